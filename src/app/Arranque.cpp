@@ -1,0 +1,246 @@
+#include "Arranque.h"
+
+#include "Datos.h"
+#include "Esquema.h"
+#include "Globales.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vindaro {
+
+namespace {
+
+// Creates an empty file readable and writable by its owner only.
+void crearFicheroPrivado(const QString& ruta) {
+  const QByteArray nativa = QFile::encodeName(ruta);
+  const int fd = ::open(nativa.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+  if (fd < 0) {
+    throw ErrorBD(QStringLiteral("No se ha podido crear el fichero %1: %2")
+                      .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(strerror(errno))));
+  }
+  ::close(fd);
+}
+
+// What the first bytes of a file say it is.
+enum class TipoFichero { SQLite, Jet, Vacio, Otro };
+
+TipoFichero tipoFichero(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return TipoFichero::Otro;
+  const QByteArray cabecera = f.read(32);
+  if (cabecera.isEmpty()) return TipoFichero::Vacio;
+  if (cabecera.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return TipoFichero::SQLite;
+  if (cabecera.mid(4).startsWith("Standard Jet DB") || cabecera.mid(4).startsWith("Standard ACE DB"))
+    return TipoFichero::Jet;
+  return TipoFichero::Otro;
+}
+
+bool esBloqueo(const ErrorBD& e) {
+  return e.texto().contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+         e.texto().contains(QLatin1String("busy"), Qt::CaseInsensitive);
+}
+
+const QStringList& tablasNecesarias() {
+  static const QStringList t = {"Color",    "PuntoSuelta", "Club",     "Socio",    "Paloma",
+                                "Campeonato", "Concurso",  "Serie",    "PaloConc", "PaloSeri",
+                                "Genera",   "SerieAux",    "Ejercicios", "Moneda"};
+  return t;
+}
+
+QSqlDatabase abrirFlag(const QString& ruta) {
+  const QFileInfo fi(ruta);
+  const bool nueva = !fi.exists();
+  if (nueva) {
+    if (!QDir().mkpath(fi.absolutePath()))
+      throw ErrorBD(QStringLiteral("No se ha podido crear la carpeta %1.").arg(fi.absolutePath()));
+    crearFicheroPrivado(ruta);
+  } else if (tipoFichero(ruta) != TipoFichero::SQLite && tipoFichero(ruta) != TipoFichero::Vacio) {
+    throw ErrorBD(QStringLiteral("El fichero de control %1 no es una base de datos de Vindaro.").arg(ruta));
+  }
+  QSqlDatabase db = abrirSqlite(ruta);
+  try {
+    ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS Integridad (INTEGRIDAD TEXT, REPARACION INTEGER)"));
+    if (!valor(db, QStringLiteral("SELECT COUNT(*) FROM Integridad")).toInt())
+      ejecutar(db, QStringLiteral("INSERT INTO Integridad (INTEGRIDAD, REPARACION) VALUES ('0', 0)"));
+  } catch (...) {
+    cerrarConexion(db);
+    throw;
+  }
+  return db;
+}
+
+}  // namespace
+
+namespace BanderaEjecucion {
+
+QString ruta() {
+  const QString appdata = qEnvironmentVariable("APPDATA");
+  const QString carpeta = !appdata.isEmpty()
+                              ? QDir(appdata).filePath(QStringLiteral("Vindaro"))
+                              : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  return QDir(carpeta).filePath(QStringLiteral("winsetco.mdb"));
+}
+
+bool abrir(const QString& ruta) {
+  QSqlDatabase db = abrirFlag(ruta);
+  bool sucia = false;
+  try {
+    const QString bandera = valor(db, QStringLiteral("SELECT INTEGRIDAD FROM Integridad ORDER BY rowid LIMIT 1")).toString();
+    sucia = bandera == QLatin1String("1");
+    if (sucia) {
+      ejecutar(db, QStringLiteral("UPDATE Integridad SET REPARACION = COALESCE(REPARACION, 0) + 1 "
+                                  "WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
+    } else {
+      ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '1' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
+    }
+  } catch (...) {
+    cerrarConexion(db);
+    throw;
+  }
+  cerrarConexion(db);
+  return sucia;
+}
+
+void cerrar(const QString& ruta) {
+  QSqlDatabase db = abrirFlag(ruta);
+  try {
+    ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '0' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
+  } catch (...) {
+    cerrarConexion(db);
+    throw;
+  }
+  cerrarConexion(db);
+}
+
+}  // namespace BanderaEjecucion
+
+QString textoAvisoIntegridad() {
+  return QStringLiteral(
+      "Por problemas en la integridad de sus datos, se aconseja reparar la Base de Datos. \r\n"
+      "Acceda al Programa de Copias de Seguridad para realizar una copia de seguridad y a continuación ejecute la "
+      "opción de Compactar. \r\n"
+      "Asegúrese que los demás puestos de trabajo no estén utilizando la aplicación. ");
+}
+
+void fijarRutas(const QString& carpetaTrabajo) {
+  Globales::gRutaBD = QDir(carpetaTrabajo).filePath(QStringLiteral("Vindaro.mdb"));
+  Globales::gRutaBDTerminal = QDir(carpetaTrabajo).filePath(QStringLiteral("VindaroTerminal.mdb"));
+}
+
+void AbrirBaseDatos() {
+  const QString ruta = Globales::gRutaBD;
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  const QFileInfo fi(ruta);
+  const QFileInfo carpeta(fi.absolutePath());
+
+  if (!fi.exists()) {
+    if (!carpeta.isDir() || !carpeta.isWritable())
+      throw ErrorBD(QStringLiteral("No existe la base de datos %1 y no se puede crear: la carpeta %2 es de solo "
+                                   "lectura o no existe.")
+                        .arg(nombre, QDir::toNativeSeparators(carpeta.absoluteFilePath())));
+    crearFicheroPrivado(ruta);
+    QSqlDatabase db;
+    try {
+      db = abrirSqlite(ruta);
+      aplicarEsquema(db);
+    } catch (const ErrorBD& e) {
+      cerrarConexion(db);
+      QFile::remove(ruta);
+      throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
+    }
+    Globales::gBaseDatos = db;
+    return;
+  }
+
+  if (!fi.isReadable())
+    throw ErrorBD(QStringLiteral("No se puede leer la base de datos %1: no tiene permiso de lectura.").arg(nombre));
+  switch (tipoFichero(ruta)) {
+    case TipoFichero::SQLite:
+      break;
+    case TipoFichero::Jet:
+      throw ErrorBD(QStringLiteral("El fichero %1 es una base de datos de Access de la versión para Windows. "
+                                   "Esta versión de Vindaro no puede abrirla.")
+                        .arg(nombre));
+    case TipoFichero::Vacio:
+    case TipoFichero::Otro:
+      throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+  }
+  if (!fi.isWritable() || !carpeta.isWritable())
+    throw ErrorBD(QStringLiteral("No se puede escribir en la base de datos %1: el fichero o su carpeta es de solo "
+                                 "lectura.")
+                      .arg(nombre));
+
+  // Checks run on a read-only connection so that nothing touches a file
+  // that turns out not to be ours.
+  {
+    QSqlDatabase lectura;
+    try {
+      lectura = abrirSqlite(ruta, true);
+      const int version = versionEsquema(lectura);
+      if (version > kVersionEsquema)
+        throw ErrorBD(QStringLiteral("La base de datos %1 es de una versión de Vindaro más reciente que este programa.")
+                          .arg(nombre));
+      for (const QString& t : tablasNecesarias()) {
+        if (!valor(lectura, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {t})
+                 .isValid())
+          throw ErrorBD(QStringLiteral("La base de datos %1 no es válida: le falta la tabla %2.").arg(nombre, t));
+      }
+      if (!valor(lectura, QStringLiteral("SELECT COUNT(*) FROM Genera")).toInt())
+        throw ErrorBD(QStringLiteral("La base de datos %1 no es válida: la tabla Genera no tiene el registro de "
+                                     "parámetros.")
+                          .arg(nombre));
+    } catch (const ErrorBD& e) {
+      cerrarConexion(lectura);
+      if (esBloqueo(e))
+        throw ErrorBD(QStringLiteral("La base de datos %1 está bloqueada por otro programa.").arg(nombre));
+      if (e.texto().contains(QLatin1String("not a database"), Qt::CaseInsensitive))
+        throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+      throw;
+    }
+    cerrarConexion(lectura);
+  }
+
+  QSqlDatabase db = abrirSqlite(ruta);
+  try {
+    // Takes and drops the write lock: a database another program holds
+    // locked is reported now rather than at the first save.
+    ejecutar(db, QStringLiteral("BEGIN IMMEDIATE"));
+    ejecutar(db, QStringLiteral("ROLLBACK"));
+  } catch (const ErrorBD& e) {
+    cerrarConexion(db);
+    if (esBloqueo(e)) throw ErrorBD(QStringLiteral("La base de datos %1 está bloqueada por otro programa.").arg(nombre));
+    throw ErrorBD(QStringLiteral("No se puede escribir en la base de datos %1.\n%2").arg(nombre, e.texto()));
+  }
+  Globales::gBaseDatos = db;
+}
+
+void CerrarBaseDatos() { cerrarConexion(Globales::gBaseDatos); }
+
+void leerGenera() {
+  const Fila g = fila(Globales::gBaseDatos, QStringLiteral("SELECT Clave, Dibujo FROM Genera ORDER BY rowid LIMIT 1"));
+  if (g.isEmpty()) throw ErrorBD(QStringLiteral("La tabla Genera no tiene el registro de parámetros."));
+  Globales::gClaveAcceso = g.value(QStringLiteral("Clave")).toString();
+  Globales::gDibujo = g.value(QStringLiteral("Dibujo")).toInt() != 0;
+}
+
+void CargarMonedas() {
+  Globales::gFormatoNormal.clear();
+  const QVariant codigo = valor(Globales::gBaseDatos, QStringLiteral("SELECT moneda FROM Ejercicios ORDER BY rowid LIMIT 1"));
+  if (!codigo.isValid()) return;
+  const QVariant formato =
+      valor(Globales::gBaseDatos, QStringLiteral("SELECT Formatonormal FROM Moneda WHERE moneda = ?"), {codigo});
+  if (formato.isValid()) Globales::gFormatoNormal = formato.toString();
+}
+
+ResultadoClave comprobarClave(const QString& texto) {
+  if (texto == kCodigoMaestro) return ResultadoClave::Programador;
+  if (texto == Globales::gClaveAcceso) return ResultadoClave::Usuario;
+  return ResultadoClave::Incorrecta;
+}
+
+}  // namespace vindaro

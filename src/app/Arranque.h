@@ -1,0 +1,49 @@
+#pragma once
+// Start of a run and its orderly end, without any window: the run flag,
+// the main database (created when missing, checked when present), the
+// access password, the currency format and the login check.
+
+#include <QString>
+
+namespace vindaro {
+
+
+// The run-flag database of this machine: table Integridad with one row.
+// INTEGRIDAD is "1" while a run is going on and "0" after an orderly end.
+namespace BanderaEjecucion {
+// $APPDATA/Vindaro when APPDATA is set, else the application data folder.
+QString ruta();
+// Opening half: creates the database with its row when missing. When the
+// flag is still "1" (the last run did not end in order) raises REPARACION
+// and returns true; otherwise sets the flag to "1" and returns false.
+bool abrir(const QString& ruta);
+// Closing half: sets the flag to "0".
+void cerrar(const QString& ruta);
+}  // namespace BanderaEjecucion
+
+// The three-line advice shown after a run that did not end in order.
+QString textoAvisoIntegridad();
+
+// Sets gRutaBD and gRutaBDTerminal from the working folder.
+void fijarRutas(const QString& carpetaTrabajo);
+
+// Opens the main database at gRutaBD into gBaseDatos, creating it with
+// its base schema when the file is missing. A file that is not a database
+// of this program, is locked, lacks a table or the Genera record, or lies
+// where it cannot be written gives an ErrorBD naming it; nothing is
+// written to such a file.
+void AbrirBaseDatos();
+// Closes gBaseDatos.
+void CerrarBaseDatos();
+
+// Reads the access password and the pictures flag of Genera, and the
+// display format of the main currency (CargarMonedas).
+void leerGenera();
+void CargarMonedas();
+
+// The login check: the master code first, then the access password; the
+// whole text, letter case and blanks included.
+enum class ResultadoClave { Incorrecta, Usuario, Programador };
+ResultadoClave comprobarClave(const QString& texto);
+
+}  // namespace vindaro

@@ -1,0 +1,123 @@
+#include "Datos.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace vindaro {
+
+namespace {
+QAtomicInt contadorConexiones;
+
+QString textoError(const QSqlError& e) {
+  QString t = e.driverText();
+  if (!e.databaseText().isEmpty() && e.databaseText() != t) t += (t.isEmpty() ? "" : ": ") + e.databaseText();
+  return t;
+}
+}  // namespace
+
+QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
+  const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+  db.setDatabaseName(ruta);
+  QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
+  if (soloLectura) opciones += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  db.setConnectOptions(opciones);
+  if (!db.open()) {
+    const QString err = textoError(db.lastError());
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+    throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
+  }
+  QSqlQuery q(db);
+  q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+  return db;
+}
+
+void cerrarConexion(QSqlDatabase& db) {
+  if (!db.isValid()) return;
+  const QString nombre = db.connectionName();
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(nombre);
+}
+
+QSqlQuery ejecutar(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  QSqlQuery q(db);
+  q.setForwardOnly(true);
+  if (!q.prepare(sql)) {
+    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoError(q.lastError())));
+  }
+  for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+  if (!q.exec()) {
+    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoError(q.lastError())));
+  }
+  return q;
+}
+
+QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  QSqlQuery q = ejecutar(db, sql, valores);
+  if (q.next()) return q.value(0);
+  return {};
+}
+
+std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  QSqlQuery q = ejecutar(db, sql, valores);
+  std::vector<Fila> r;
+  const QSqlRecord rec = q.record();
+  while (q.next()) {
+    Fila f;
+    for (int i = 0; i < rec.count(); ++i) f.insert(rec.fieldName(i), q.value(i));
+    r.push_back(std::move(f));
+  }
+  return r;
+}
+
+Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  QSqlQuery q = ejecutar(db, sql, valores);
+  Fila f;
+  if (q.next()) {
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i) f.insert(rec.fieldName(i), q.value(i));
+  }
+  return f;
+}
+
+QString ident(const QString& nombre) {
+  QString n = nombre;
+  n.replace('"', QStringLiteral("\"\""));
+  return '"' + n + '"';
+}
+
+Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
+  // Opens a transaction, or joins the one already open on this connection.
+  propia_ = db_.transaction();
+  if (!propia_) {
+    // Either a transaction is already open (join it) or the driver failed.
+    QSqlQuery prueba(db_);
+    if (!prueba.exec(QStringLiteral("SAVEPOINT vindaro_prueba"))) {
+      throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError())));
+    }
+    prueba.exec(QStringLiteral("RELEASE vindaro_prueba"));
+  }
+}
+
+Transaccion::~Transaccion() {
+  if (propia_ && !hecha_) db_.rollback();
+}
+
+void Transaccion::confirmar() {
+  if (!propia_) {
+    hecha_ = true;
+    return;
+  }
+  if (!db_.commit()) {
+    const QString err = textoError(db_.lastError());
+    db_.rollback();
+    hecha_ = true;
+    throw ErrorBD(QStringLiteral("No se han podido guardar los cambios: %1").arg(err));
+  }
+  hecha_ = true;
+}
+
+}  // namespace vindaro

@@ -1,0 +1,64 @@
+#pragma once
+// The one data-access helper: bound queries on a QSqlDatabase connection,
+// errors as exceptions with a Spanish text, and a scoped transaction.
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <stdexcept>
+#include <vector>
+
+namespace vindaro {
+
+// A failure of the data layer, with a Spanish text that a window can show.
+class ErrorBD : public std::runtime_error {
+ public:
+  explicit ErrorBD(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+  const QString& texto() const { return texto_; }
+
+ private:
+  QString texto_;
+};
+
+using Fila = QVariantMap;
+
+// Opens a SQLite file under a connection name of its own. `soloLectura`
+// opens it without any write access. Throws ErrorBD when the driver fails.
+QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura = false);
+// Closes and forgets the connection.
+void cerrarConexion(QSqlDatabase& db);
+
+// Runs one statement with bound values (positional "?" placeholders).
+// Throws ErrorBD on failure; the query is positioned before its first row.
+QSqlQuery ejecutar(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+// The first column of the first row, or an invalid QVariant when no row.
+QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+// All rows as column-name → value maps.
+std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+// The first row, or an empty map.
+Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+
+// A name of a table or column that comes from the program (never from the
+// user) quoted for SQL.
+QString ident(const QString& nombre);
+
+// Scoped transaction: rolls back on destruction unless committed. Nested
+// guards on the same connection join the outer transaction.
+class Transaccion {
+ public:
+  explicit Transaccion(QSqlDatabase db);
+  ~Transaccion();
+  Transaccion(const Transaccion&) = delete;
+  Transaccion& operator=(const Transaccion&) = delete;
+  void confirmar();
+
+ private:
+  QSqlDatabase db_;
+  bool propia_ = false;
+  bool hecha_ = false;
+};
+
+}  // namespace vindaro

@@ -1,0 +1,102 @@
+#include "Esquema.h"
+
+#include "Datos.h"
+#include "Registro.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <functional>
+#include <vector>
+
+static void iniciarRecursosEsquema() { Q_INIT_RESOURCE(esquema); }
+
+namespace vindaro {
+
+namespace {
+
+QString leerRecurso(const QString& ruta) {
+  iniciarRecursosEsquema();
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) throw ErrorBD(QStringLiteral("Falta el recurso %1.").arg(ruta));
+  return QString::fromUtf8(f.readAll());
+}
+
+void filasPorDefecto(const QSqlDatabase& db) {
+  GuardarRegistro(db, QStringLiteral("Genera"),
+                  {{"Clave", kClaveInicial},
+                   {"Dibujo", 1},
+                   {"ClubPorDefecto", QStringLiteral("00000")},
+                   {"MaxARComprobador", QStringLiteral("00:01:00")},
+                   {"HoraARComprobador", 1},
+                   {"MaxARCorreccion", QStringLiteral("00:01:00")},
+                   {"HoraARCorreccion", 1},
+                   {"MaxDifSol", QStringLiteral("00:05:00")},
+                   {"PorcentajePuntos", 10},
+                   {"PorcentajePuntosMedioFondo", 10},
+                   {"PorcentajePuntosFondo", 10},
+                   {"PorcentajePuntosGranFondo", 10},
+                   {"VelMin", 500},
+                   {"PorcentajeOrganizacionPUL", 10},
+                   {"Predeterminado", 3},
+                   {"FormatoAnilla", 0}},
+                  {});
+  GuardarRegistro(db, QStringLiteral("Moneda"), {{"moneda", "EUR"}, {"Formatonormal", QStringLiteral("#,##0.00 €")}},
+                  {"moneda"});
+  GuardarRegistro(db, QStringLiteral("Ejercicios"), {{"moneda", "EUR"}}, {});
+  for (const char* t : {"ESP", "CAN"}) GuardarRegistro(db, QStringLiteral("TipoAnilla"), {{"Codigo", t}}, {});
+  const char* modalidades[] = {"CO", "DE", "SE", "SD", "FC"};
+  for (int i = 0; i < 5; ++i)
+    GuardarRegistro(db, QStringLiteral("Modalidad"), {{"Modalidad", modalidades[i]}, {"Orden", i + 1}},
+                    {"Modalidad"});
+  // Pool types: multiplier, percentage kept, least stakes for a tier to play.
+  const double tipos[][3] = {{2, 10, 2}, {3, 10, 3}, {5, 10, 5}};
+  for (int i = 0; i < 3; ++i)
+    GuardarRegistro(db, QStringLiteral("ApuestasTipo"),
+                    {{"CodigoApuestaTipo", i + 1},
+                     {"Multiplicativo", tipos[i][0]},
+                     {"Porcentaje", tipos[i][1]},
+                     {"Minimo", tipos[i][2]}},
+                    {"CodigoApuestaTipo"});
+  const double importes[] = {0.5, 1, 2, 3, 5, 10, 20};
+  for (int i = 0; i < 7; ++i)
+    GuardarRegistro(db, QStringLiteral("ApuestasImportes"),
+                    {{"CodigoApuestaImporte", i + 1}, {"Importe", importes[i]}}, {"CodigoApuestaImporte"});
+}
+
+// The numbered steps; step n brings a database from version n-1 to n.
+const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
+  static const std::vector<std::function<void(const QSqlDatabase&)>> p = {
+      [](const QSqlDatabase& db) {
+        ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/main_base.sql")));
+        filasPorDefecto(db);
+      },
+  };
+  return p;
+}
+
+}  // namespace
+
+void ejecutarGuion(const QSqlDatabase& db, const QString& guion) {
+  static const QRegularExpression fin(QStringLiteral(";\\s*(\\n|$)"));
+  for (const QString& sentencia : guion.split(fin, Qt::SkipEmptyParts)) {
+    QStringList lineas;
+    for (const QString& l : sentencia.split('\n'))
+      if (!l.trimmed().startsWith(QLatin1String("--"))) lineas << l;
+    const QString s = lineas.join('\n').trimmed();
+    if (!s.isEmpty()) ejecutar(db, s);
+  }
+}
+
+int versionEsquema(const QSqlDatabase& db) { return valor(db, QStringLiteral("PRAGMA user_version")).toInt(); }
+
+void aplicarEsquema(const QSqlDatabase& db) {
+  const auto& p = pasos();
+  for (int v = versionEsquema(db); v < static_cast<int>(p.size()); ++v) {
+    Transaccion t(db);
+    p[static_cast<size_t>(v)](db);
+    ejecutar(db, QStringLiteral("PRAGMA user_version = %1").arg(v + 1));
+    t.confirmar();
+  }
+}
+
+}  // namespace vindaro

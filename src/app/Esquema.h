@@ -1,0 +1,27 @@
+#pragma once
+// Creation of the main database: the numbered schema steps and the
+// default rows a new installation starts with.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vindaro {
+
+// Access password of a new database (the README tells it to new users).
+inline const QString kClaveInicial = QStringLiteral("VINDARO");
+
+// Schema version written by the steps below (PRAGMA user_version).
+inline constexpr int kVersionEsquema = 1;
+
+// Brings an empty or older database up to kVersionEsquema, one numbered
+// step after the other, each in its own transaction. Step 1 is the base
+// schema with its default rows. Throws ErrorBD.
+void aplicarEsquema(const QSqlDatabase& db);
+
+// The version a database carries (0 for a file no step has touched).
+int versionEsquema(const QSqlDatabase& db);
+
+// Runs a text of SQL statements, one per ";" at the end of a line.
+void ejecutarGuion(const QSqlDatabase& db, const QString& guion);
+
+}  // namespace vindaro

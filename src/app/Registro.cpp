@@ -1,0 +1,197 @@
+#include "Registro.h"
+
+#include "Formato.h"
+
+namespace vindaro {
+
+QVariant valorPorDefecto(const QString& tipoDeclarado) {
+  const QString t = tipoDeclarado.trimmed().toUpper();
+  if (t.startsWith(QLatin1String("DATE"))) return kFechaVaciaIso;
+  if (t.startsWith(QLatin1String("TIME"))) return QStringLiteral("00:00:00");
+  if (t.contains(QLatin1String("BLOB"))) return {};
+  if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")) ||
+      t.isEmpty())
+    return QStringLiteral(" ");
+  return 0;  // INTEGER, REAL, NUMERIC, BOOLEAN, CURRENCY ...
+}
+
+bool esVacio(const QVariant& v) { return v.isNull() || !v.isValid() || v.toString().isEmpty(); }
+
+std::vector<Columna> columnasDe(const QSqlDatabase& db, const QString& tabla) {
+  std::vector<Columna> r;
+  QSqlQuery q = ejecutar(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {tabla});
+  while (q.next()) r.push_back({q.value(0).toString(), q.value(1).toString()});
+  return r;
+}
+
+namespace {
+QString condicionClave(const QStringList& claves) {
+  QStringList partes;
+  for (const auto& c : claves) partes << ident(c) + QStringLiteral(" = ?");
+  return partes.join(QStringLiteral(" AND "));
+}
+
+QVariantList valoresClave(const Fila& campos, const QStringList& claves) {
+  QVariantList v;
+  for (const auto& c : claves) {
+    if (!campos.contains(c)) throw ErrorBD(QStringLiteral("Falta el valor de la clave %1.").arg(c));
+    v << campos.value(c);
+  }
+  return v;
+}
+}  // namespace
+
+void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& campos, const QStringList& claves) {
+  const auto columnas = columnasDe(db, tabla);
+  if (columnas.empty()) throw ErrorBD(QStringLiteral("No existe la tabla %1.").arg(tabla));
+  for (auto it = campos.begin(); it != campos.end(); ++it) {
+    bool existe = false;
+    for (const auto& c : columnas) existe = existe || c.nombre.compare(it.key(), Qt::CaseInsensitive) == 0;
+    if (!existe) throw ErrorBD(QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tabla, it.key()));
+  }
+  const QVariantList clave = valoresClave(campos, claves);
+  Fila actual;
+  if (!claves.isEmpty()) {
+    actual = fila(db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(ident(tabla), condicionClave(claves)), clave);
+  }
+  const bool existe = !actual.isEmpty();
+
+  auto buscar = [&](const QString& nombre) -> std::optional<QVariant> {
+    for (auto it = campos.begin(); it != campos.end(); ++it)
+      if (it.key().compare(nombre, Qt::CaseInsensitive) == 0) return it.value();
+    return std::nullopt;
+  };
+
+  QStringList nombres;
+  QVariantList valores;
+  for (const auto& c : columnas) {
+    QVariant v;
+    if (auto dado = buscar(c.nombre)) {
+      v = *dado;
+    } else if (existe) {
+      v = actual.value(c.nombre);
+    }
+    if (esVacio(v)) {
+      const QVariant d = valorPorDefecto(c.tipo);
+      if (d.isValid()) {
+        v = d;
+      } else if (!buscar(c.nombre)) {
+        continue;  // a BLOB never assigned keeps what it holds
+      }
+    }
+    nombres << c.nombre;
+    valores << v;
+  }
+
+  if (existe) {
+    QStringList asignaciones;
+    for (const auto& n : nombres) asignaciones << ident(n) + QStringLiteral(" = ?");
+    ejecutar(db,
+             QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                 .arg(ident(tabla), asignaciones.join(QStringLiteral(", ")), condicionClave(claves)),
+             valores + clave);
+  } else {
+    QStringList ids, marcas;
+    for (const auto& n : nombres) {
+      ids << ident(n);
+      marcas << QStringLiteral("?");
+    }
+    ejecutar(db,
+             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(ident(tabla), ids.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+             valores);
+  }
+}
+
+bool BorrarRegistro(const QSqlDatabase& db, const QString& tabla, const QStringList& claves,
+                    const QVariantList& valores) {
+  QSqlQuery q = ejecutar(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(tabla), condicionClave(claves)),
+                         valores);
+  return q.numRowsAffected() > 0;
+}
+
+bool ExisteCampo(const QSqlDatabase& db, const QString& tabla, const QString& campo) {
+  try {
+    for (const auto& c : columnasDe(db, tabla))
+      if (c.nombre.toUpper() == campo.toUpper()) return true;
+  } catch (const ErrorBD&) {
+  }
+  return false;
+}
+
+bool RecordsetVacio(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  try {
+    QSqlQuery q = ejecutar(db, sql, valores);
+    return !q.next();
+  } catch (const ErrorBD&) {
+    return true;
+  }
+}
+
+Navegador::Navegador(QSqlDatabase db, QString tabla, QStringList orden, QString filtro, QVariantList valoresFiltro)
+    : db_(std::move(db)),
+      tabla_(std::move(tabla)),
+      orden_(std::move(orden)),
+      filtro_(std::move(filtro)),
+      valoresFiltro_(std::move(valoresFiltro)) {}
+
+QString Navegador::comparacion(const QString& op, int columnas) const {
+  QStringList ids, marcas;
+  for (int i = 0; i < columnas; ++i) {
+    ids << ident(orden_[i]);
+    marcas << QStringLiteral("?");
+  }
+  return QStringLiteral("(%1) %2 (%3)").arg(ids.join(','), op, marcas.join(','));
+}
+
+std::optional<Fila> Navegador::una(const QString& condicion, const QVariantList& valores, bool descendente) const {
+  QStringList partes;
+  if (!filtro_.isEmpty()) partes << '(' + filtro_ + ')';
+  if (!condicion.isEmpty()) partes << condicion;
+  QStringList orden;
+  for (const auto& c : orden_) orden << ident(c) + (descendente ? QStringLiteral(" DESC") : QString());
+  const QString sql = QStringLiteral("SELECT * FROM %1%2 ORDER BY %3 LIMIT 1")
+                          .arg(ident(tabla_),
+                               partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND ")),
+                               orden.join(','));
+  Fila f = fila(db_, sql, valoresFiltro_ + valores);
+  if (f.isEmpty()) return std::nullopt;
+  return f;
+}
+
+std::optional<Fila> Navegador::primero() const { return una({}, {}, false); }
+std::optional<Fila> Navegador::ultimo() const { return una({}, {}, true); }
+
+std::optional<Fila> Navegador::siguiente(const QVariantList& clave) const {
+  return una(comparacion(QStringLiteral(">"), static_cast<int>(clave.size())), clave, false);
+}
+
+std::optional<Fila> Navegador::anterior(const QVariantList& clave) const {
+  return una(comparacion(QStringLiteral("<"), static_cast<int>(clave.size())), clave, true);
+}
+
+std::optional<Fila> Navegador::posicionar(const QVariantList& clave) const {
+  if (auto f = una(comparacion(QStringLiteral("<="), static_cast<int>(clave.size())), clave, true)) return f;
+  return primero();
+}
+
+std::vector<Fila> Navegador::desde(const QVariantList& clave, int n) const {
+  QStringList partes;
+  if (!filtro_.isEmpty()) partes << '(' + filtro_ + ')';
+  if (!clave.isEmpty()) partes << comparacion(QStringLiteral(">="), static_cast<int>(clave.size()));
+  QStringList orden;
+  for (const auto& c : orden_) orden << ident(c);
+  const QString sql = QStringLiteral("SELECT * FROM %1%2 ORDER BY %3 LIMIT ?")
+                          .arg(ident(tabla_),
+                               partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND ")),
+                               orden.join(','));
+  return filas(db_, sql, valoresFiltro_ + clave + QVariantList{n});
+}
+
+QVariantList Navegador::claveDe(const Fila& f) const {
+  QVariantList r;
+  for (const auto& c : orden_) r << f.value(c);
+  return r;
+}
+
+}  // namespace vindaro

@@ -1,0 +1,133 @@
+#include "Acceso1.h"
+
+#include "Mensajes.h"
+#include "app/Arranque.h"
+#include "app/Datos.h"
+#include "app/Globales.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace vindaro {
+
+namespace {
+// Label that acts on a click ("Salir").
+class EtiquetaPulsable : public QLabel {
+ public:
+  EtiquetaPulsable(const QString& texto, std::function<void()> accion, QWidget* padre)
+      : QLabel(texto, padre), accion_(std::move(accion)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent*) override { accion_(); }
+
+ private:
+  std::function<void()> accion_;
+};
+}  // namespace
+
+Acceso1::Acceso1(std::function<bool()> entrar, std::function<void()> salir, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      entrar_(std::move(entrar)),
+      salir_(std::move(salir)) {
+  setObjectName(QStringLiteral("Acceso1"));
+  setWindowTitle(QStringLiteral("Vindaro"));
+  // 5685 × 4890 twips.
+  setFixedSize(379, 326);
+
+  Label1 = new QLabel(QStringLiteral("Clave de Acceso"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
+  Label1->setGeometry(40, 205, 300, 20);
+
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setEchoMode(QLineEdit::Password);
+  Text1->setMaxLength(13);
+  Text1->setStyleSheet(QStringLiteral("color: white; background: grey;"));
+  Text1->setGeometry(40, 228, 200, 24);
+
+  Label2 = new EtiquetaPulsable(QStringLiteral("Salir"), [this] { salirPrograma(); }, this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setAlignment(Qt::AlignCenter);
+  Label2->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
+  Label2->setGeometry(270, 280, 80, 24);
+
+  Label1->setVisible(Globales::gDibujo);
+  Label2->setVisible(Globales::gDibujo);
+}
+
+void Acceso1::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!Globales::gDibujo) {
+    p.fillRect(rect(), palette().window());
+    return;
+  }
+  // The background picture: a sky gradient with the program's name.
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, QColor(20, 60, 120));
+  g.setColorAt(1, QColor(90, 150, 210));
+  p.fillRect(rect(), g);
+  p.setPen(Qt::white);
+  QFont f = font();
+  f.setPointSize(28);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, 40, width(), 80), Qt::AlignCenter, QStringLiteral("VINDARO"));
+  f.setPointSize(10);
+  f.setBold(false);
+  p.setFont(f);
+  p.drawText(QRect(0, 110, width(), 30), Qt::AlignCenter, QStringLiteral("Gestión de concursos colombófilos"));
+}
+
+void Acceso1::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  Text1->setFocus();
+}
+
+void Acceso1::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    login();
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) {
+    salirPrograma();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void Acceso1::reject() { salirPrograma(); }
+
+void Acceso1::login() {
+  switch (comprobarClave(Text1->text())) {
+    case ResultadoClave::Incorrecta:
+      Mensajes::aviso(QStringLiteral("Clave incorrecta. Inténtelo de nuevo."), QString(), this);
+      Text1->clear();
+      Text1->setFocus();
+      return;
+    case ResultadoClave::Programador:
+      Globales::gModoUsuario = 0;
+      break;
+    case ResultadoClave::Usuario:
+      Globales::gModoUsuario = 1;
+      break;
+  }
+  Text1->clear();
+  if (entrar_()) {
+    done(QDialog::Accepted);
+  } else {
+    Text1->setFocus();
+  }
+}
+
+void Acceso1::salirPrograma() {
+  salir_();
+  done(QDialog::Rejected);
+}
+
+}  // namespace vindaro

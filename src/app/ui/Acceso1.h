@@ -1,0 +1,39 @@
+#pragma once
+// The start-up window: the password box of the login.
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+
+namespace vindaro {
+
+class Acceso1 : public QDialog {
+  Q_OBJECT
+ public:
+  // `entrar` runs after a right password (the mode is in gModoUsuario):
+  // the upgrades and the main menu; when it returns true the program ends.
+  // `salir` is the orderly exit before login.
+  Acceso1(std::function<bool()> entrar, std::function<void()> salir, QWidget* padre = nullptr);
+
+  QLineEdit* cajaClave() const { return Text1; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void reject() override;
+
+ private:
+  void login();
+  void salirPrograma();
+
+  std::function<bool()> entrar_;
+  std::function<void()> salir_;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLineEdit* Text1 = nullptr;
+};
+
+}  // namespace vindaro

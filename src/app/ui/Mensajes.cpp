@@ -1,0 +1,62 @@
+#include "Mensajes.h"
+
+#include "app/Globales.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace vindaro::Mensajes {
+
+namespace {
+Respondedor& respondedor() {
+  static Respondedor r;
+  return r;
+}
+RespuestaTexto& respuestaTexto() {
+  static RespuestaTexto r;
+  return r;
+}
+}  // namespace
+
+void fijarRespondedor(Respondedor r) { respondedor() = std::move(r); }
+void fijarRespuestaTexto(RespuestaTexto r) { respuestaTexto() = std::move(r); }
+
+bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo, QWidget* padre) {
+  const QString t = titulo.isEmpty() ? kTituloMensajes : titulo;
+  if (respondedor()) return respondedor()(Mensaje{tipo, t, texto});
+  switch (tipo) {
+    case TipoMensaje::Informacion:
+      QMessageBox::information(padre, t, texto);
+      return true;
+    case TipoMensaje::Aviso:
+      QMessageBox::warning(padre, t, texto);
+      return true;
+    case TipoMensaje::Critico:
+      QMessageBox::critical(padre, t, texto);
+      return true;
+    case TipoMensaje::Pregunta: {
+      QMessageBox caja(QMessageBox::Question, t, texto, QMessageBox::Yes | QMessageBox::No, padre);
+      caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
+      caja.button(QMessageBox::No)->setText(QStringLiteral("No"));
+      return caja.exec() == QMessageBox::Yes;
+    }
+  }
+  return false;
+}
+
+std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo, QWidget* padre, bool oculto) {
+  const QString t = titulo.isEmpty() ? kTituloMensajes : titulo;
+  if (respuestaTexto()) return respuestaTexto()(pregunta, t);
+  QInputDialog d(padre);
+  d.setWindowTitle(t);
+  d.setLabelText(pregunta);
+  d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
+  d.setOkButtonText(QStringLiteral("Aceptar"));
+  d.setCancelButtonText(QStringLiteral("Cancelar"));
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  return d.textValue();
+}
+
+}  // namespace vindaro::Mensajes

@@ -1,0 +1,51 @@
+#pragma once
+// The one message module: every message box of the program goes through
+// it. Tests replace the answerer to read the messages and give answers.
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vindaro {
+
+enum class TipoMensaje { Informacion, Aviso, Critico, Pregunta };
+
+struct Mensaje {
+  TipoMensaje tipo;
+  QString titulo;
+  QString texto;
+};
+
+namespace Mensajes {
+
+// Shows a message; for a question returns true when the answer is Yes.
+bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr);
+
+inline void informacion(const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr) {
+  mostrar(TipoMensaje::Informacion, texto, titulo, padre);
+}
+inline void aviso(const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr) {
+  mostrar(TipoMensaje::Aviso, texto, titulo, padre);
+}
+inline void critico(const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr) {
+  mostrar(TipoMensaje::Critico, texto, titulo, padre);
+}
+inline bool pregunta(const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr) {
+  return mostrar(TipoMensaje::Pregunta, texto, titulo, padre);
+}
+
+// Asks for a text (an input box); nothing when cancelled.
+using RespuestaTexto = std::function<std::optional<QString>(const QString& pregunta, const QString& titulo)>;
+std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo = QString(), QWidget* padre = nullptr,
+                                  bool oculto = false);
+
+// Replaces how messages are answered (tests); an empty function restores
+// the message boxes. The answerer returns the answer of a question.
+using Respondedor = std::function<bool(const Mensaje&)>;
+void fijarRespondedor(Respondedor r);
+void fijarRespuestaTexto(RespuestaTexto r);
+
+}  // namespace Mensajes
+}  // namespace vindaro
