@@ -221,6 +221,28 @@ void AbrirBaseDatos() {
 
 void CerrarBaseDatos() { cerrarConexion(Globales::gBaseDatos); }
 
+bool AbrirBaseDatosTerminal(QString& error, QSqlDatabase& db) {
+  const QString ruta = Globales::gRutaBDTerminal;
+  const QString cabecera = QStringLiteral("No se ha podido abrir la base de datos.\r\n");
+  if (!QFileInfo::exists(ruta)) {
+    error = cabecera + QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta));
+    return false;
+  }
+  if (tipoFichero(ruta) != TipoFichero::SQLite) {
+    error = cabecera + QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(QDir::toNativeSeparators(ruta));
+    return false;
+  }
+  try {
+    QSqlDatabase nueva = abrirSqlite(ruta);
+    valor(nueva, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    db = nueva;
+    return true;
+  } catch (const ErrorBD& e) {
+    error = cabecera + e.texto();
+    return false;
+  }
+}
+
 void leerGenera() {
   const Fila g = fila(Globales::gBaseDatos, QStringLiteral("SELECT Clave, Dibujo FROM Genera ORDER BY rowid LIMIT 1"));
   if (g.isEmpty()) throw ErrorBD(QStringLiteral("La tabla Genera no tiene el registro de parámetros."));

@@ -3,6 +3,7 @@
 // the main database (created when missing, checked when present), the
 // access password, the currency format and the login check.
 
+#include <QSqlDatabase>
 #include <QString>
 
 namespace vindaro {
@@ -35,6 +36,11 @@ void fijarRutas(const QString& carpetaTrabajo);
 void AbrirBaseDatos();
 // Closes gBaseDatos.
 void CerrarBaseDatos();
+
+// Opens the clock-terminal database at gRutaBDTerminal into `db`. False,
+// with "No se ha podido abrir la base de datos." and the cause in `error`,
+// when it is missing or cannot be opened; `db` then keeps what it held.
+bool AbrirBaseDatosTerminal(QString& error, QSqlDatabase& db);
 
 // Reads the access password and the pictures flag of Genera, and the
 // display format of the main currency (CargarMonedas).

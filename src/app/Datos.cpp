@@ -1,6 +1,7 @@
 #include "Datos.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -8,6 +9,12 @@ namespace vindaro {
 
 namespace {
 QAtomicInt contadorConexiones;
+
+// Open transaction guards per connection name.
+QHash<QString, int>& nivelesTransaccion() {
+  static QHash<QString, int> niveles;
+  return niveles;
+}
 
 QString textoError(const QSqlError& e) {
   QString t = e.driverText();
@@ -90,34 +97,30 @@ QString ident(const QString& nombre) {
 }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
-  // Opens a transaction, or joins the one already open on this connection.
-  propia_ = db_.transaction();
-  if (!propia_) {
-    // Either a transaction is already open (join it) or the driver failed.
-    QSqlQuery prueba(db_);
-    if (!prueba.exec(QStringLiteral("SAVEPOINT vindaro_prueba"))) {
+  // A guard inside another on the same connection joins its transaction.
+  int& nivel = nivelesTransaccion()[db_.connectionName()];
+  if (nivel == 0) {
+    if (!db_.transaction()) {
       throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError())));
     }
-    prueba.exec(QStringLiteral("RELEASE vindaro_prueba"));
+    propia_ = true;
   }
+  ++nivel;
 }
 
 Transaccion::~Transaccion() {
+  --nivelesTransaccion()[db_.connectionName()];
   if (propia_ && !hecha_) db_.rollback();
 }
 
 void Transaccion::confirmar() {
-  if (!propia_) {
-    hecha_ = true;
-    return;
-  }
+  hecha_ = true;
+  if (!propia_) return;
   if (!db_.commit()) {
     const QString err = textoError(db_.lastError());
     db_.rollback();
-    hecha_ = true;
     throw ErrorBD(QStringLiteral("No se han podido guardar los cambios: %1").arg(err));
   }
-  hecha_ = true;
 }
 
 }  // namespace vindaro

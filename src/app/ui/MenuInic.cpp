@@ -1,5 +1,6 @@
 #include "MenuInic.h"
 
+#include "Mensajes.h"
 #include "app/Globales.h"
 
 #include <QAction>
@@ -258,6 +259,11 @@ void MenuInic::construirCuerpo() {
   }
   capa->addWidget(abajo);
   setCentralWidget(centro);
+}
+
+bool pedirCodigoMaestro(QWidget* padre) {
+  const auto texto = Mensajes::pedirTexto(QStringLiteral("Introduzca la Clave"), kTituloMensajes, padre, true);
+  return texto && *texto == kCodigoMaestro;
 }
 
 void MenuInic::ejecutar() {

@@ -43,6 +43,10 @@ class MenuInic : public QMainWindow {
   QWidget* Picture1_1 = nullptr;
 };
 
+// Asks for the master access code ("Introduzca la Clave"); true only for
+// that exact text. A wrong text, an empty one or a cancel say nothing.
+bool pedirCodigoMaestro(QWidget* padre);
+
 // Who may see an item of the main menu.
 enum class Visibilidad { Siempre, NoEnModoUsuario, Federacion, Oculto };
 // Whether an item with that rule shows for a login mode and installation club.

@@ -1,0 +1,288 @@
+// The start-up window, the login and the main menu, driven as a user would.
+
+#include "app/Arranque.h"
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/ui/Acceso1.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/MenuInic.h"
+#include "app/ui/Programa.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <deque>
+#include <functional>
+
+using namespace vindaro;
+
+namespace {
+
+template <typename T>
+T* ventanaVisible(const char* nombre) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(nombre) && w->isVisible()) return qobject_cast<T*>(w);
+  return nullptr;
+}
+
+// Steps run in order while the program's own event loops run: each waits
+// until its condition holds, then acts.
+class Guion : public QObject {
+ public:
+  struct Paso {
+    std::function<bool()> listo;
+    std::function<void()> accion;
+  };
+  void agregar(std::function<bool()> listo, std::function<void()> accion) {
+    pasos.push_back({std::move(listo), std::move(accion)});
+  }
+  void iniciar() {
+    inicio.start();
+    connect(&reloj, &QTimer::timeout, this, [this] {
+      if (pasos.empty()) return;
+      if (inicio.elapsed() > 20000) {
+        // A step never became ready: close every window so the run ends
+        // and the test fails on terminado() instead of hanging.
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->isVisible()) w->close();
+        return;
+      }
+      if (!pasos.front().listo()) return;
+      auto paso = pasos.front();
+      pasos.pop_front();
+      // Acts outside this timer's slot: an action may open a modal loop,
+      // and the timer must keep running inside it.
+      QTimer::singleShot(0, this, paso.accion);
+    });
+    reloj.start(10);
+  }
+  bool terminado() const { return pasos.empty(); }
+
+ private:
+  std::deque<Paso> pasos;
+  QTimer reloj;
+  QElapsedTimer inicio;
+};
+
+void teclear(QLineEdit* caja, const QString& texto) {
+  caja->setFocus();
+  QTest::keyClicks(caja, texto);
+  QTest::keyClick(caja, Qt::Key_Return);
+}
+
+}  // namespace
+
+class TestAccesoMenu : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir trabajo, appdata;
+  std::vector<Mensaje> mensajes;
+  bool baseAbiertaEnAviso = false;
+
+  QString bandera() { return BanderaEjecucion::ruta(); }
+  QString valorBandera() {
+    QSqlDatabase db = abrirSqlite(bandera(), true);
+    const QString v = valor(db, "SELECT INTEGRIDAD FROM Integridad").toString();
+    cerrarConexion(db);
+    return v;
+  }
+  void cambiarGenera(const QString& sql, const QVariantList& valores = {}) {
+    QSqlDatabase db = abrirSqlite(trabajo.filePath("Vindaro.mdb"));
+    ejecutar(db, sql, valores);
+    cerrarConexion(db);
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("APPDATA", appdata.path().toUtf8());
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      if (m.texto == textoAvisoIntegridad()) baseAbiertaEnAviso = Globales::gBaseDatos.isOpen();
+      mensajes.push_back(m);
+      return true;
+    });
+  }
+  void init() { mensajes.clear(); }
+
+  // A new folder: the database is created, a wrong password is refused and
+  // the box emptied, the right one shows the menu, and closing the menu
+  // ends the run in order.
+  void primerArranqueYLogin() {
+    Guion g;
+    Acceso1* acceso = nullptr;
+    g.agregar([&] { return (acceso = ventanaVisible<Acceso1>("Acceso1")) != nullptr; },
+              [&] {
+                QVERIFY(QFile::exists(trabajo.filePath("Vindaro.mdb")));
+                QCOMPARE(acceso->cajaClave()->maxLength(), 13);
+                QCOMPARE(acceso->cajaClave()->echoMode(), QLineEdit::Password);
+                teclear(acceso->cajaClave(), "vindaro");
+                QCOMPARE(mensajes.size(), size_t(1));
+                QCOMPARE(mensajes[0].texto, QStringLiteral("Clave incorrecta. Inténtelo de nuevo."));
+                QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+                QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
+                QVERIFY(acceso->cajaClave()->text().isEmpty());
+                QCOMPARE(valorBandera(), QStringLiteral("1"));
+                teclear(acceso->cajaClave(), "VINDARO");
+              });
+    g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
+              [&] {
+                auto* menu = ventanaVisible<MenuInic>("MenuInic");
+                QCOMPARE(Globales::gModoUsuario, std::int16_t(1));
+                QCOMPARE(menu->windowTitle(), QStringLiteral("Menu Principal - 00000 - ") + kTituloFederacion);
+                QVERIFY(!menu->accion("mprogramador")->isVisible());
+                menu->accion("MSalir")->trigger();
+              });
+    g.iniciar();
+    const int rc = ejecutarPrograma(trabajo.path());
+    QCOMPARE(rc, 0);
+    QVERIFY(g.terminado());
+    QCOMPARE(valorBandera(), QStringLiteral("0"));
+    QVERIFY(!Globales::gBaseDatos.isOpen());
+  }
+
+  // A killed run: the advice comes before the main database is opened;
+  // Esc leaves in order.
+  void arranqueTrasFinInterrumpido() {
+    BanderaEjecucion::abrir(bandera());  // a run starts and is never closed
+    Guion g;
+    g.agregar([] { return ventanaVisible<Acceso1>("Acceso1") != nullptr; },
+              [&] {
+                QCOMPARE(mensajes.size(), size_t(1));
+                QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
+                QCOMPARE(mensajes[0].texto, textoAvisoIntegridad());
+                QVERIFY(!baseAbiertaEnAviso);
+                QTest::keyClick(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), Qt::Key_Escape);
+              });
+    g.iniciar();
+    QCOMPARE(ejecutarPrograma(trabajo.path()), 0);
+    QVERIFY(g.terminado());
+    QCOMPARE(valorBandera(), QStringLiteral("0"));
+  }
+
+  // Without pictures only the password box shows; a stored password
+  // longer than the box can never be typed; the master code still enters,
+  // in programmer mode; toolbar button 4 ends the run.
+  void sinDibujoYClaveLarga() {
+    cambiarGenera("UPDATE Genera SET Dibujo = 0, Clave = ?", {"CATORCELETRAS1"});
+    Guion g;
+    g.agregar([] { return ventanaVisible<Acceso1>("Acceso1") != nullptr; },
+              [&] {
+                auto* acceso = ventanaVisible<Acceso1>("Acceso1");
+                QVERIFY(!acceso->findChild<QLabel*>("Label1")->isVisible());
+                QVERIFY(!acceso->findChild<QLabel*>("Label2")->isVisible());
+                teclear(acceso->cajaClave(), "CATORCELETRAS1");
+                QCOMPARE(mensajes.size(), size_t(1));
+                teclear(acceso->cajaClave(), "TRUVENHALK");
+              });
+    g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
+              [&] {
+                auto* menu = ventanaVisible<MenuInic>("MenuInic");
+                QCOMPARE(Globales::gModoUsuario, std::int16_t(0));
+                QVERIFY(menu->accion("mprogramador")->isVisible());
+                QVERIFY(!menu->findChild<QWidget*>("Picture1(0)")->isVisible());
+                QVERIFY(menu->boton(4)->isEnabled());
+                QVERIFY(!menu->boton(5)->isEnabled());  // its window comes later
+                QTest::mouseClick(menu->boton(4), Qt::LeftButton);
+              });
+    g.iniciar();
+    QCOMPARE(ejecutarPrograma(trabajo.path()), 0);
+    QVERIFY(g.terminado());
+    QCOMPARE(valorBandera(), QStringLiteral("0"));
+    cambiarGenera("UPDATE Genera SET Dibujo = 1, Clave = 'VINDARO'");
+  }
+
+  // The "Salir" label leaves like Esc.
+  void etiquetaSalir() {
+    Guion g;
+    g.agregar([] { return ventanaVisible<Acceso1>("Acceso1") != nullptr; },
+              [&] {
+                QTest::mouseClick(ventanaVisible<Acceso1>("Acceso1")->findChild<QLabel*>("Label2"), Qt::LeftButton);
+              });
+    g.iniciar();
+    QCOMPARE(ejecutarPrograma(trabajo.path()), 0);
+    QVERIFY(g.terminado());
+    QCOMPARE(valorBandera(), QStringLiteral("0"));
+  }
+
+  // A main database copied from the Windows program: one critical message
+  // naming it, no login window, the file untouched.
+  void arranqueFallido() {
+    QTemporaryDir otra;
+    const QString ruta = otra.filePath("Vindaro.mdb");
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    const QByteArray jet("\x00\x01\x00\x00Standard Jet DB\x00", 20);
+    f.write(jet);
+    f.close();
+    QCOMPARE(ejecutarPrograma(otra.path()), 1);
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY(mensajes[0].texto.contains(ruta));
+    QFile leido(ruta);
+    leido.open(QIODevice::ReadOnly);
+    QCOMPARE(leido.readAll(), jet);
+  }
+
+  void codigoMaestro() {
+    std::optional<QString> respuesta;
+    QString preguntaHecha;
+    Mensajes::fijarRespuestaTexto([&](const QString& p, const QString&) {
+      preguntaHecha = p;
+      return respuesta;
+    });
+    const std::pair<std::optional<QString>, bool> casos[] = {
+        {QString("TRUVENHALK"), true}, {QString("truvenhalk"), false}, {QString(""), false}, {std::nullopt, false}};
+    for (const auto& [r, esperado] : casos) {
+      respuesta = r;
+      QCOMPARE(pedirCodigoMaestro(nullptr), esperado);
+    }
+    QCOMPARE(preguntaHecha, QStringLiteral("Introduzca la Clave"));
+    QVERIFY(mensajes.empty());
+    Mensajes::fijarRespuestaTexto({});
+  }
+
+  // Which items show, by login mode and installation club.
+  void visibilidadDelMenu_data() {
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<bool>("programador");
+    QTest::addColumn<bool>("federacion");
+    QTest::newRow("usuario, club") << 1 << "00101" << false << false;
+    QTest::newRow("programador, club") << 0 << "00101" << true << false;
+    QTest::newRow("usuario, federacion") << 1 << "38000" << false << true;
+    QTest::newRow("programador, federacion") << 0 << "38000" << true << true;
+  }
+  void visibilidadDelMenu() {
+    QFETCH(int, modo);
+    QFETCH(QString, club);
+    QFETCH(bool, programador);
+    QFETCH(bool, federacion);
+    Globales::gModoUsuario = static_cast<std::int16_t>(modo);
+    Globales::gClubPorDefecto = club;
+    Globales::gNombreClubPorDefecto = "Club";
+    Globales::gDibujo = true;
+    MenuInic menu;
+    for (const char* n : {"mprogramador", "mparasiste"}) QCOMPARE(menu.accion(n)->isVisible(), programador);
+    for (const char* n : {"mnuImprimirTodosEncestes", "guion23", "mnuCensos"})
+      QCOMPARE(menu.accion(n)->isVisible(), federacion);
+    for (const char* n : {"mcampabso", "mgrafica", "mactuvers", "mtrasdatoinic", "mactudato",
+                          "mnuConvertirAnillasNuevoFormato(0)"})
+      QVERIFY2(!menu.accion(n)->isVisible(), n);
+    for (const char* n : {"MSalir", "mnuweb", "mnuMarcarPalomasFederativas", "mnuEnceste", "mnuDescargarPichones",
+                          "mborrar", "mnuVaciar"})
+      QVERIFY2(menu.accion(n)->isVisible(), n);
+    QCOMPARE(menu.accion("mnuManRapPalomas")->shortcut(), QKeySequence("Ctrl+M"));
+    QCOMPARE(menu.accion("mnuImportarToFichero")->shortcut(), QKeySequence("Ctrl+F"));
+    QCOMPARE(menu.accion("mresuconc")->text(), QStringLiteral("&Resultado del Concurso"));
+    QCOMPARE(menu.windowTitle(), "Menu Principal - " + club + " - Club");
+    QVERIFY(menu.findChild<QWidget*>("Picture1(0)") != nullptr);
+  }
+};
+
+QTEST_MAIN(TestAccesoMenu)
+#include "test_acceso_menu.moc"

@@ -1,0 +1,308 @@
+#include "app/Arranque.h"
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/Parametros.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace vindaro;
+
+namespace {
+
+QByteArray huella(const QString& ruta) {
+  QFile f(ruta);
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+Fila integridad(const QString& ruta) {
+  QSqlDatabase db = abrirSqlite(ruta, true);
+  Fila f = fila(db, "SELECT INTEGRIDAD, REPARACION FROM Integridad");
+  cerrarConexion(db);
+  return f;
+}
+
+void ponerBandera(const QString& ruta, const QVariant& valorBandera) {
+  QSqlDatabase db = abrirSqlite(ruta);
+  ejecutar(db, "UPDATE Integridad SET INTEGRIDAD = ?", {valorBandera});
+  cerrarConexion(db);
+}
+
+}  // namespace
+
+TEST(BanderaEjecucion, FinOrdenadoYFinInterrumpido) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("datos/winsetco.mdb");
+
+  // First start on a machine: the flag database is made with its row.
+  EXPECT_FALSE(BanderaEjecucion::abrir(ruta));
+  EXPECT_EQ(integridad(ruta)["INTEGRIDAD"].toString(), "1");
+  EXPECT_EQ(integridad(ruta)["REPARACION"].toInt(), 0);
+  EXPECT_EQ(QFile::permissions(ruta) & 0x0077, 0) << "the file is private to its owner";
+
+  // Orderly end, then a start: no advice, the count stays.
+  BanderaEjecucion::cerrar(ruta);
+  EXPECT_EQ(integridad(ruta)["INTEGRIDAD"].toString(), "0");
+  EXPECT_FALSE(BanderaEjecucion::abrir(ruta));
+  EXPECT_EQ(integridad(ruta)["REPARACION"].toInt(), 0);
+
+  // The run was killed: the next start counts a repair and keeps the flag up.
+  EXPECT_TRUE(BanderaEjecucion::abrir(ruta));
+  EXPECT_EQ(integridad(ruta)["REPARACION"].toInt(), 1);
+  EXPECT_EQ(integridad(ruta)["INTEGRIDAD"].toString(), "1");
+  EXPECT_TRUE(BanderaEjecucion::abrir(ruta));
+  EXPECT_EQ(integridad(ruta)["REPARACION"].toInt(), 2);
+
+  // Any flag but the text "1" counts as an orderly end.
+  for (const QVariant& v : {QVariant(""), QVariant("0"), QVariant("2"), QVariant(" 1")}) {
+    ponerBandera(ruta, v);
+    EXPECT_FALSE(BanderaEjecucion::abrir(ruta)) << v.toString().toStdString();
+    EXPECT_EQ(integridad(ruta)["REPARACION"].toInt(), 2);
+  }
+}
+
+TEST(BanderaEjecucion, FicheroAjenoNoSeToca) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("winsetco.mdb");
+  QFile f(ruta);
+  f.open(QIODevice::WriteOnly);
+  f.write("esto no es una base de datos");
+  f.close();
+  const QByteArray antes = huella(ruta);
+  try {
+    BanderaEjecucion::abrir(ruta);
+    FAIL() << "a foreign file must be refused";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.texto().contains(ruta)) << e.texto().toStdString();
+  }
+  EXPECT_EQ(huella(ruta), antes);
+}
+
+TEST(AvisoIntegridad, TresLineasTerminadasEnBlanco) {
+  const QStringList lineas = textoAvisoIntegridad().split("\r\n");
+  ASSERT_EQ(lineas.size(), 3);
+  EXPECT_TRUE(lineas[0].startsWith("Por problemas en la integridad de sus datos"));
+  for (const auto& l : lineas) EXPECT_TRUE(l.endsWith(". ")) << l.toStdString();
+}
+
+class BaseDatosTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fijarRutas(dir.path()); }
+  void TearDown() override { CerrarBaseDatos(); }
+
+  // Expects AbrirBaseDatos to refuse the file with a text naming it and
+  // containing `causa`, and the file to be left as it was.
+  void esperarRechazo(const QString& causa) {
+    const QByteArray antes = huella(Globales::gRutaBD);
+    try {
+      AbrirBaseDatos();
+      FAIL() << "se esperaba: " << causa.toStdString();
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.texto().contains(QDir::toNativeSeparators(Globales::gRutaBD))) << e.texto().toStdString();
+      EXPECT_TRUE(e.texto().contains(causa)) << e.texto().toStdString();
+    }
+    EXPECT_FALSE(Globales::gBaseDatos.isOpen());
+    EXPECT_EQ(huella(Globales::gRutaBD), antes);
+  }
+
+  void crearYCerrar() {
+    AbrirBaseDatos();
+    CerrarBaseDatos();
+  }
+
+  void alterar(const QString& sql) {
+    QSqlDatabase db = abrirSqlite(Globales::gRutaBD);
+    ejecutar(db, sql);
+    cerrarConexion(db);
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(BaseDatosTest, UnaBaseNuevaSeCreaConSusFilas) {
+  AbrirBaseDatos();
+  ASSERT_TRUE(Globales::gBaseDatos.isOpen());
+  EXPECT_EQ(QFile::permissions(Globales::gRutaBD) & 0x0077, 0);
+  const QSqlDatabase& db = Globales::gBaseDatos;
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Genera").toInt(), 1);
+  const Fila g = fila(db, "SELECT * FROM Genera");
+  EXPECT_EQ(g["ClubPorDefecto"].toString(), "00000");
+  EXPECT_EQ(g["Predeterminado"].toInt(), 3);
+  EXPECT_EQ(g["MaxARCorreccion"].toString(), "00:01:00");
+  EXPECT_EQ(g["HoraARComprobador"].toDouble(), 1.0);
+  EXPECT_EQ(g["PorcentajePuntos"].toInt(), 10);
+  EXPECT_EQ(g["EMail"].toString(), " ");
+
+  leerGenera();
+  CargarMonedas();
+  EXPECT_EQ(Globales::gFormatoNormal, QStringLiteral("#,##0.00 €"));
+  EXPECT_EQ(comprobarClave(QStringLiteral("VINDARO")), ResultadoClave::Usuario);
+
+  auto columna = [&](const QString& sql) {
+    QStringList r;
+    for (const auto& f : filas(db, sql)) r << f.first().toString();
+    return r;
+  };
+  EXPECT_EQ(columna("SELECT Codigo FROM TipoAnilla ORDER BY rowid"), (QStringList{"ESP", "CAN"}));
+  EXPECT_EQ(columna("SELECT Modalidad FROM Modalidad ORDER BY Orden"), (QStringList{"CO", "DE", "SE", "SD", "FC"}));
+  EXPECT_EQ(columna("SELECT CodigoApuestaImporte FROM ApuestasImportes ORDER BY Importe"),
+            (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+  EXPECT_GT(valor(db, "SELECT COUNT(*) FROM ApuestasTipo").toInt(), 0);
+  // Codes and rings are compared without regard to case.
+  ejecutar(db, "INSERT INTO Club (Codigo, Nombre) VALUES ('0010A', 'Uno')");
+  EXPECT_EQ(valor(db, "SELECT Nombre FROM Club WHERE Codigo = ?", {"0010a"}).toString(), "Uno");
+
+  // A second start opens the same file without creating anything.
+  CerrarBaseDatos();
+  AbrirBaseDatos();
+  EXPECT_EQ(valor(Globales::gBaseDatos, "SELECT COUNT(*) FROM Genera").toInt(), 1);
+}
+
+TEST_F(BaseDatosTest, FicherosQueNoSonDeVindaroSeRechazan) {
+  struct Caso {
+    QByteArray contenido;
+    const char* causa;
+  };
+  const Caso casos[] = {
+      {QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24), "Access"},
+      {QByteArray("texto cualquiera que no es una base de datos"), "no es una base de datos de Vindaro"},
+      {QByteArray(), "no es una base de datos de Vindaro"},
+  };
+  for (const auto& c : casos) {
+    QFile f(Globales::gRutaBD);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.contenido);
+    f.close();
+    esperarRechazo(QString::fromUtf8(c.causa));
+  }
+}
+
+TEST_F(BaseDatosTest, BasesIncompletasSeRechazan) {
+  crearYCerrar();
+  alterar("DROP TABLE Socio");
+  esperarRechazo("le falta la tabla Socio");
+
+  QFile::remove(Globales::gRutaBD);
+  crearYCerrar();
+  alterar("DELETE FROM Genera");
+  esperarRechazo("Genera no tiene el registro");
+
+  QFile::remove(Globales::gRutaBD);
+  crearYCerrar();
+  alterar("PRAGMA user_version = 99");
+  esperarRechazo("más reciente");
+}
+
+TEST_F(BaseDatosTest, BaseBloqueadaPorOtroPrograma) {
+  crearYCerrar();
+  QSqlDatabase otro = abrirSqlite(Globales::gRutaBD);
+  ejecutar(otro, "BEGIN EXCLUSIVE");
+  ejecutar(otro, "UPDATE Genera SET Clave = 'x'");
+  esperarRechazo("bloqueada");
+  ejecutar(otro, "ROLLBACK");
+  cerrarConexion(otro);
+  AbrirBaseDatos();
+  EXPECT_TRUE(Globales::gBaseDatos.isOpen());
+}
+
+TEST_F(BaseDatosTest, CarpetaDeSoloLectura) {
+  crearYCerrar();
+  // Root writes anywhere, so the folder is made immutable instead of read-only.
+  if (QProcess::execute("chattr", {"+i", dir.path()}) != 0) GTEST_SKIP() << "chattr no disponible";
+  esperarRechazo("solo lectura");
+  QProcess::execute("chattr", {"-i", dir.path()});
+
+  // Nor is a missing database created in such a folder.
+  QFile::remove(Globales::gRutaBD);
+  ASSERT_EQ(QProcess::execute("chattr", {"+i", dir.path()}), 0);
+  EXPECT_THROW(AbrirBaseDatos(), ErrorBD);
+  QProcess::execute("chattr", {"-i", dir.path()});
+  EXPECT_FALSE(QFile::exists(Globales::gRutaBD));
+}
+
+TEST_F(BaseDatosTest, ParametrosDelSistema) {
+  AbrirBaseDatos();
+  const QSqlDatabase& db = Globales::gBaseDatos;
+  ejecutar(db, "UPDATE Genera SET MaxARComprobador = '00:01:00', HoraARComprobador = 10, "
+               "MaxARCorreccion = '00:01:30', HoraARCorreccion = 1.5, MaxDifSol = '00:10:00', "
+               "PorcentajePuntos = 25, EMail = 'fed@example.org', ControlEnvio = 'cuenta'");
+  CargarParametros(db);
+  EXPECT_EQ(Globales::gMaxARComprobador, 60);
+  EXPECT_EQ(Globales::gHoraARComprobador, 36000);
+  EXPECT_EQ(Globales::gMaxARCorreccion, 90);
+  EXPECT_EQ(Globales::gHoraARCorreccion, 5400);
+  EXPECT_EQ(Globales::gMaxDifSol, 600);
+  EXPECT_EQ(Globales::gPorcentajePuntos, 25);
+  EXPECT_EQ(Globales::gEmailDestino, "fed@example.org");
+  EXPECT_EQ(Globales::gCuentaCorreo, "cuenta");
+  // The installation club is not a club: the federation title stands for it.
+  EXPECT_EQ(Globales::gClubPorDefecto, "00000");
+  EXPECT_EQ(Globales::gNombreClubPorDefecto.size(), 70);
+  EXPECT_EQ(Globales::gNombreClubPorDefecto, kTituloFederacion);
+
+  ejecutar(db, "INSERT INTO Club (Codigo, Nombre) VALUES ('00000', 'C.C. La Atalaya')");
+  CargarParametros(db);
+  EXPECT_EQ(Globales::gNombreClubPorDefecto, "C.C. La Atalaya");
+
+  ejecutar(db, "UPDATE Genera SET MaxARCorreccion = 'nada'");
+  EXPECT_THROW(CargarParametros(db), ErrorBD);
+}
+
+TEST_F(BaseDatosTest, MonedaSinEjercicioNoEsUnError) {
+  AbrirBaseDatos();
+  ejecutar(Globales::gBaseDatos, "UPDATE Ejercicios SET moneda = 'USD'");
+  CargarMonedas();
+  EXPECT_EQ(Globales::gFormatoNormal, "");
+  ejecutar(Globales::gBaseDatos, "DELETE FROM Ejercicios");
+  CargarMonedas();
+  EXPECT_EQ(Globales::gFormatoNormal, "");
+}
+
+TEST(Login, ComparaElTextoEntero) {
+  struct Caso {
+    const char* guardada;
+    const char* tecleada;
+    ResultadoClave resultado;
+  };
+  const Caso casos[] = {
+      {"Secreto", "Secreto", ResultadoClave::Usuario},
+      {"Secreto", "secreto", ResultadoClave::Incorrecta},
+      {"Secreto", "Secreto ", ResultadoClave::Incorrecta},
+      {"Secreto", "", ResultadoClave::Incorrecta},
+      {"Secreto", "TRUVENHALK", ResultadoClave::Programador},
+      {"Secreto", "truvenhalk", ResultadoClave::Incorrecta},
+      {"TRUVENHALK", "TRUVENHALK", ResultadoClave::Programador},  // the master code is tried first
+      {" ", " ", ResultadoClave::Usuario},
+      {" ", "", ResultadoClave::Incorrecta},
+  };
+  for (const auto& c : casos) {
+    Globales::gClaveAcceso = QString::fromUtf8(c.guardada);
+    EXPECT_EQ(comprobarClave(QString::fromUtf8(c.tecleada)), c.resultado) << c.guardada << " / " << c.tecleada;
+  }
+}
+
+TEST(BaseDatosTerminal, AbrirOExplicarPorQueNo) {
+  QTemporaryDir dir;
+  fijarRutas(dir.path());
+  QString error;
+  QSqlDatabase db;
+  EXPECT_FALSE(AbrirBaseDatosTerminal(error, db));
+  EXPECT_TRUE(error.startsWith("No se ha podido abrir la base de datos.\r\n")) << error.toStdString();
+  EXPECT_FALSE(db.isValid());
+  EXPECT_FALSE(QFile::exists(Globales::gRutaBDTerminal)) << "a missing database is not created here";
+
+  QSqlDatabase crear = abrirSqlite(Globales::gRutaBDTerminal);
+  ejecutar(crear, "CREATE TABLE Terminal (Codigo TEXT)");
+  cerrarConexion(crear);
+  error.clear();
+  EXPECT_TRUE(AbrirBaseDatosTerminal(error, db));
+  EXPECT_TRUE(error.isEmpty());
+  EXPECT_TRUE(db.isOpen());
+  cerrarConexion(db);
+}

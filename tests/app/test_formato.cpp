@@ -1,0 +1,73 @@
+#include "app/Formato.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+
+struct CasoFormato {
+  double valor;
+  const char* patron;
+  const char* esperado;
+};
+
+TEST(Formatear, PatronesDelPrograma) {
+  const CasoFormato casos[] = {
+      {998.3355, "#.##0", "998,336"},       // half away on the decimal value, not the binary one
+      {998.3, "#.##0", "998,300"},          // the last "0" fixes three decimals
+      {1234.5, "#,0.00", "1.234,50"},       // grouping of a four-digit number
+      {352000, "#,#", "352.000"},
+      {1234567.891, "#,##0.00 €", "1.234.567,89 €"},
+      {0.5, "#0.000000", "0,500000"},
+      {2.675, "0.00", "2,68"},              // 2.675 is 2.67499... in binary
+      {-2.5, "0", "-3"},                    // away from zero
+      {-1234.5, "#,0.00", "-1.234,50"},
+      {999.9996, "#.##0", "1000,000"},      // the carry reaches the integer part
+      {0, "#,#", ""},                       // "#" shows no zero
+      {0, "#,##0.00 €", "0,00 €"},
+      {12.5, "0.0#", "12,5"},               // optional decimals are dropped
+      {0.25, "0%", "25%"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(formatear(c.valor, QString::fromUtf8(c.patron)).toStdString(), c.esperado)
+        << c.valor << " con " << c.patron;
+  }
+}
+
+TEST(Redondeo, ParYLejosDeCero) {
+  const std::pair<double, long> pares[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {2.4999, 2}, {3.5000001, 4}};
+  for (const auto& [v, r] : pares) EXPECT_EQ(redondearPar(v), r) << v;
+  EXPECT_DOUBLE_EQ(redondearLejos(2.5), 3);
+  EXPECT_DOUBLE_EQ(redondearLejos(-2.5), -3);
+  EXPECT_DOUBLE_EQ(redondearLejos(1.005, 2), 1.01);
+  EXPECT_DOUBLE_EQ(redondearLejos(580.2705, 3), 580.271);
+}
+
+TEST(LeerNumero, TextosConSeparadoresEspanoles) {
+  EXPECT_EQ(leerNumero("1.234,5"), 1234.5);
+  EXPECT_EQ(leerNumero(" 12,5 "), 12.5);
+  EXPECT_EQ(leerNumero("-7"), -7);
+  for (const char* malo : {"", "abc", "1,2,3", "12.34", "1.2345", "1e5"})
+    EXPECT_FALSE(leerNumero(malo).has_value()) << malo;
+}
+
+TEST(Fechas, TextoIsoYPivote) {
+  EXPECT_EQ(fechaDesdeTexto("16/05/2026"), QDate(2026, 5, 16));
+  EXPECT_EQ(fechaDesdeTexto("1/2/29"), QDate(2029, 2, 1));
+  EXPECT_EQ(fechaDesdeTexto("1/2/30"), QDate(1930, 2, 1));
+  for (const char* mala : {"", "31/02/2026", "2026-05-16", "16/05", "aa/bb/cccc"})
+    EXPECT_FALSE(fechaDesdeTexto(mala).isValid()) << mala;
+  EXPECT_EQ(fechaIso(QDate(2026, 5, 6)), "2026-05-06");
+  EXPECT_EQ(isoATexto("2026-05-06"), "06/05/2026");
+  EXPECT_EQ(isoATexto(""), "");
+  EXPECT_EQ(nombreMes(9), QStringLiteral("septiembre"));
+  EXPECT_EQ(nombreDiaSemana(QDate(2026, 12, 12).dayOfWeek()), QStringLiteral("sábado"));
+}
+
+TEST(Horas, SegundosYTexto) {
+  EXPECT_EQ(segundosDesdeHora("00:01:30"), 90);
+  EXPECT_EQ(segundosDesdeHora("23:59:59"), 86399);
+  EXPECT_FALSE(segundosDesdeHora("12:60:00").has_value());
+  EXPECT_FALSE(segundosDesdeHora("doce").has_value());
+  EXPECT_EQ(horaDesdeSegundos(90), "00:01:30");
+  EXPECT_EQ(horaDesdeSegundos(100000), "27:46:40");
+}

@@ -1,0 +1,147 @@
+#include "app/Datos.h"
+#include "app/Registro.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+
+namespace {
+
+// A table with one column of each kind the defaults rule knows.
+class RegistroTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = abrirSqlite(QStringLiteral(":memory:"));
+    ejecutar(db, "CREATE TABLE Ficha (Codigo TEXT COLLATE NOCASE NOT NULL, Sub INTEGER NOT NULL, Nombre TEXT, "
+                 "\"Año\" INTEGER, Peso REAL, Baja INTEGER, FAlta DATE, HCierre TIME, Foto BLOB, "
+                 "PRIMARY KEY (Codigo, Sub))");
+  }
+  void TearDown() override { cerrarConexion(db); }
+
+  Fila leer(const QString& codigo, int sub) {
+    return fila(db, "SELECT * FROM Ficha WHERE Codigo = ? AND Sub = ?", {codigo, sub});
+  }
+  void alta(const QString& codigo, int sub, const QString& nombre) {
+    GuardarRegistro(db, "Ficha", {{"Codigo", codigo}, {"Sub", sub}, {"Nombre", nombre}}, {"Codigo", "Sub"});
+  }
+
+  QSqlDatabase db;
+};
+
+}  // namespace
+
+TEST_F(RegistroTest, UnaFichaNuevaNoGuardaCamposVacios) {
+  GuardarRegistro(db, "Ficha", {{"Codigo", "001"}, {"Sub", 1}, {"Nombre", ""}, {"Peso", 0}, {"Baja", false}},
+                  {"Codigo", "Sub"});
+  const Fila f = leer("001", 1);
+  EXPECT_EQ(f["Nombre"].toString(), " ");
+  EXPECT_EQ(f["Año"].toInt(), 0);
+  EXPECT_FALSE(f["Año"].isNull());
+  EXPECT_EQ(f["Peso"].toDouble(), 0.0);
+  EXPECT_EQ(f["Baja"].toInt(), 0);
+  EXPECT_EQ(f["FAlta"].toString(), "1900-01-01");
+  EXPECT_EQ(f["HCierre"].toString(), "00:00:00");
+  EXPECT_TRUE(f["Foto"].isNull());  // byte strings are left as they are
+}
+
+TEST_F(RegistroTest, GuardarActualizaPorClaveYConservaLoDemas) {
+  GuardarRegistro(db, "Ficha", {{"Codigo", "001"}, {"Sub", 1}, {"Nombre", "Ana"}, {"Peso", 2.5}}, {"Codigo", "Sub"});
+  ejecutar(db, "UPDATE Ficha SET FAlta = NULL WHERE Codigo = '001'");
+  // The key is compared without regard to case, as codes are.
+  GuardarRegistro(db, "Ficha", {{"Codigo", "001"}, {"Sub", 1}, {"Nombre", "O'Brien"}}, {"Codigo", "Sub"});
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Ficha").toInt(), 1);
+  const Fila f = leer("001", 1);
+  EXPECT_EQ(f["Nombre"].toString(), "O'Brien");
+  EXPECT_EQ(f["Peso"].toDouble(), 2.5);
+  EXPECT_EQ(f["FAlta"].toString(), "1900-01-01");  // a stored null gets its default on save
+}
+
+TEST_F(RegistroTest, CamposDesconocidosOClaveAusenteSeRechazan) {
+  EXPECT_THROW(GuardarRegistro(db, "Ficha", {{"Codigo", "1"}, {"Sub", 1}, {"NoExiste", 1}}, {"Codigo", "Sub"}), ErrorBD);
+  EXPECT_THROW(GuardarRegistro(db, "Ficha", {{"Codigo", "1"}}, {"Codigo", "Sub"}), ErrorBD);
+  EXPECT_THROW(GuardarRegistro(db, "NoHay", {{"Codigo", "1"}}, {"Codigo"}), ErrorBD);
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Ficha").toInt(), 0);
+}
+
+TEST_F(RegistroTest, BorrarPorClave) {
+  alta("001", 1, "Ana");
+  alta("001", 2, "Luis");
+  EXPECT_FALSE(BorrarRegistro(db, "Ficha", {"Codigo", "Sub"}, {"001", 3}));
+  EXPECT_TRUE(BorrarRegistro(db, "Ficha", {"Codigo", "Sub"}, {"001", 1}));
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Ficha").toInt(), 1);
+}
+
+TEST_F(RegistroTest, ExisteCampoYConsultaVacia) {
+  EXPECT_TRUE(ExisteCampo(db, "Ficha", "nombre"));
+  EXPECT_TRUE(ExisteCampo(db, "ficha", "AÑO"));
+  EXPECT_FALSE(ExisteCampo(db, "Ficha", "Licencia"));
+  EXPECT_FALSE(ExisteCampo(db, "NoHay", "Nombre"));
+  EXPECT_TRUE(RecordsetVacio(db, "SELECT * FROM Ficha"));
+  alta("001", 1, "Ana");
+  EXPECT_FALSE(RecordsetVacio(db, "SELECT * FROM Ficha WHERE Nombre = ?", {"Ana"}));
+  EXPECT_TRUE(RecordsetVacio(db, "SELECT * FROM NoHay"));
+}
+
+TEST_F(RegistroTest, NavegacionEnOrdenDeIndice) {
+  for (const auto& [c, s] : std::vector<std::pair<QString, int>>{{"020", 1}, {"010", 2}, {"010", 1}, {"030", 1}})
+    alta(c, s, "x");
+  Navegador nav(db, "Ficha", {"Codigo", "Sub"});
+  EXPECT_EQ(nav.claveDe(*nav.primero()), (QVariantList{"010", 1}));
+  EXPECT_EQ(nav.claveDe(*nav.ultimo()), (QVariantList{"030", 1}));
+  EXPECT_EQ(nav.claveDe(*nav.siguiente({"010", 1})), (QVariantList{"010", 2}));
+  EXPECT_EQ(nav.claveDe(*nav.anterior({"020", 1})), (QVariantList{"010", 2}));
+  EXPECT_FALSE(nav.siguiente({"030", 1}).has_value());
+  EXPECT_FALSE(nav.anterior({"010", 1}).has_value());
+
+  // The greatest key not above the one given, else the first.
+  struct Caso {
+    QVariantList buscada;
+    QVariantList hallada;
+  };
+  const Caso casos[] = {
+      {{"020", 1}, {"020", 1}},  // exact
+      {{"025", 9}, {"020", 1}},  // between
+      {{"010", 5}, {"010", 2}},
+      {{"001", 1}, {"010", 1}},  // every key is greater: the first
+      {{"999", 1}, {"030", 1}},
+      {{"015"}, {"010", 2}},     // leading column only
+  };
+  for (const auto& c : casos) EXPECT_EQ(nav.claveDe(*nav.posicionar(c.buscada)), c.hallada) << c.buscada[0].toString().toStdString();
+
+  // Ten rows from the first not before the text typed, within a filter.
+  Navegador delDiez(db, "Ficha", {"Codigo", "Sub"}, "Codigo >= ?", {"015"});
+  const auto desde = delDiez.desde({"0"}, 10);
+  ASSERT_EQ(desde.size(), 2u);
+  EXPECT_EQ(desde[0]["Codigo"].toString(), "020");
+
+  Navegador vacio(db, "Ficha", {"Codigo", "Sub"}, "Codigo = ?", {"nada"});
+  EXPECT_FALSE(vacio.posicionar({"010"}).has_value());
+}
+
+TEST_F(RegistroTest, TransaccionConfirmaODeshaceTodo) {
+  {
+    Transaccion t(db);
+    alta("001", 1, "Ana");
+    alta("001", 2, "Luis");
+    // Leaving without confirming (an error thrown half-way) undoes both.
+  }
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Ficha").toInt(), 0);
+  try {
+    Transaccion t(db);
+    alta("001", 1, "Ana");
+    {
+      Transaccion interior(db);  // joins the outer one
+      alta("001", 2, "Luis");
+      interior.confirmar();
+    }
+    throw ErrorBD("fallo");
+  } catch (const ErrorBD&) {
+  }
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Ficha").toInt(), 0);
+  {
+    Transaccion t(db);
+    alta("001", 1, "Ana");
+    t.confirmar();
+  }
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Ficha").toInt(), 1);
+}
