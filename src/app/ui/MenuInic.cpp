@@ -9,7 +9,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -270,6 +272,9 @@ void MenuInic::ejecutar() {
   QEventLoop bucle;
   connect(this, &MenuInic::cerrado, &bucle, &QEventLoop::quit);
   setWindowModality(Qt::ApplicationModal);
+  // Without a window manager a maximise request does nothing: take the
+  // whole screen first.
+  if (QScreen* pantalla = QGuiApplication::primaryScreen()) setGeometry(pantalla->availableGeometry());
   showMaximized();
   bucle.exec();
 }
