@@ -3,6 +3,7 @@
 #include "Datos.h"
 #include "Formato.h"
 #include "Globales.h"
+#include "Registro.h"
 
 namespace vindaro {
 
@@ -14,10 +15,21 @@ std::int32_t segundosDe(const Fila& g, const QString& campo) {
 }
 }  // namespace
 
+Fila registroGenera(const QSqlDatabase& db) {
+  const Fila g = fila(db, QStringLiteral("SELECT rowid AS rowid, * FROM Genera ORDER BY rowid LIMIT 1"));
+  if (g.isEmpty()) throw ErrorBD(QStringLiteral("La tabla Genera no tiene el registro de parámetros."));
+  return g;
+}
+
+void GuardarGenera(const QSqlDatabase& db, const Fila& cambios) {
+  Fila f = cambios;
+  f.insert(QStringLiteral("rowid"), registroGenera(db).value(QStringLiteral("rowid")));
+  GuardarRegistro(db, QStringLiteral("Genera"), f, {QStringLiteral("rowid")});
+}
+
 void CargarParametros(const QSqlDatabase& db) {
   using namespace Globales;
-  const Fila g = fila(db, QStringLiteral("SELECT * FROM Genera ORDER BY rowid LIMIT 1"));
-  if (g.isEmpty()) throw ErrorBD(QStringLiteral("La tabla Genera no tiene el registro de parámetros."));
+  const Fila g = registroGenera(db);
   gMaxARCorreccion = segundosDe(g, QStringLiteral("MaxARCorreccion"));
   gHoraARCorreccion = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARCorreccion")).toDouble() * 3600));
   gMaxARComprobador = segundosDe(g, QStringLiteral("MaxARComprobador"));

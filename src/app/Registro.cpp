@@ -45,7 +45,7 @@ void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& c
   const auto columnas = columnasDe(db, tabla);
   if (columnas.empty()) throw ErrorBD(QStringLiteral("No existe la tabla %1.").arg(tabla));
   for (auto it = campos.begin(); it != campos.end(); ++it) {
-    bool existe = false;
+    bool existe = it.key().compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
     for (const auto& c : columnas) existe = existe || c.nombre.compare(it.key(), Qt::CaseInsensitive) == 0;
     if (!existe) throw ErrorBD(QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tabla, it.key()));
   }

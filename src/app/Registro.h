@@ -20,7 +20,7 @@ bool esVacio(const QVariant& v);
 
 // Saves one record of `tabla` identified by the values of `claves` (which
 // `campos` must hold): updates the row with that key, or adds it when
-// there is none. Every field left empty (given empty, or not given on a
+// there is none. A table without a key is addressed by "rowid". Every field left empty (given empty, or not given on a
 // new row, or null in the stored row) receives its type's default first.
 // Throws ErrorBD when the write fails.
 void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& campos,
