@@ -128,6 +128,7 @@ QString textoAvisoIntegridad() {
 }
 
 void fijarRutas(const QString& carpetaTrabajo) {
+  Globales::gCarpetaTrabajo = carpetaTrabajo;
   Globales::gRutaBD = QDir(carpetaTrabajo).filePath(QStringLiteral("Vindaro.mdb"));
   Globales::gRutaBDTerminal = QDir(carpetaTrabajo).filePath(QStringLiteral("VindaroTerminal.mdb"));
 }
@@ -218,6 +219,28 @@ void AbrirBaseDatos() {
   }
   Globales::gBaseDatos = db;
 }
+
+QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  if (!QFileInfo::exists(ruta)) {
+    crearFicheroPrivado(ruta);
+    QSqlDatabase db;
+    try {
+      db = abrirSqlite(ruta);
+      crear(db);
+    } catch (const ErrorBD& e) {
+      cerrarConexion(db);
+      QFile::remove(ruta);
+      throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
+    }
+    return db;
+  }
+  if (tipoFichero(ruta) != TipoFichero::SQLite)
+    throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+  return abrirSqlite(ruta);
+}
+
+QString rutaPlantillaExportar() { return QDir(Globales::gCarpetaTrabajo).filePath(QStringLiteral("exportar.mdb")); }
 
 void CerrarBaseDatos() { cerrarConexion(Globales::gBaseDatos); }
 

@@ -42,6 +42,15 @@ void CerrarBaseDatos();
 // when it is missing or cannot be opened; `db` then keeps what it held.
 bool AbrirBaseDatosTerminal(QString& error, QSqlDatabase& db);
 
+// Opens a side database of the working folder (the clock-terminal
+// database, the exchange template), creating it private to its owner with
+// `crear` when missing. A file that is not a SQLite database is refused
+// with an ErrorBD naming it and is left untouched.
+QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&));
+
+// Path of the exchange template in the working folder.
+QString rutaPlantillaExportar();
+
 // Reads the access password and the pictures flag of Genera, and the
 // display format of the main currency (CargarMonedas).
 void leerGenera();

@@ -87,6 +87,18 @@ void ejecutarGuion(const QSqlDatabase& db, const QString& guion) {
   }
 }
 
+void crearEsquemaTerminal(const QSqlDatabase& db) {
+  Transaccion t(db);
+  ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/terminal_base.sql")));
+  t.confirmar();
+}
+
+void crearEsquemaPlantilla(const QSqlDatabase& db) {
+  Transaccion t(db);
+  ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/exportar_base.sql")));
+  t.confirmar();
+}
+
 int versionEsquema(const QSqlDatabase& db) { return valor(db, QStringLiteral("PRAGMA user_version")).toInt(); }
 
 void aplicarEsquema(const QSqlDatabase& db) {

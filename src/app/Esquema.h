@@ -21,6 +21,11 @@ void aplicarEsquema(const QSqlDatabase& db);
 // The version a database carries (0 for a file no step has touched).
 int versionEsquema(const QSqlDatabase& db);
 
+// Base schemas of the clock-terminal database and of the exchange
+// template, for a new empty file. Throws ErrorBD.
+void crearEsquemaTerminal(const QSqlDatabase& db);
+void crearEsquemaPlantilla(const QSqlDatabase& db);
+
 // Runs a text of SQL statements, one per ";" at the end of a line.
 void ejecutarGuion(const QSqlDatabase& db, const QString& guion);
 

@@ -23,6 +23,7 @@ inline const QString kTituloMensajes = QStringLiteral("VINDARO");
 namespace Globales {
 
 // Paths and connection.
+inline QString gCarpetaTrabajo;  // the working folder of the run
 inline QString gRutaBD;          // working folder + "/Vindaro.mdb"
 inline QString gRutaBDTerminal;  // working folder + "/VindaroTerminal.mdb"
 inline QSqlDatabase gBaseDatos;  // the main database, open from start to end

@@ -3,6 +3,7 @@
 #include "Acceso1.h"
 #include "Mensajes.h"
 #include "MenuInic.h"
+#include "app/Actualizaciones.h"
 #include "app/Arranque.h"
 #include "app/Datos.h"
 #include "app/Globales.h"
@@ -23,9 +24,12 @@ void cerrarEnOrden() {
   }
 }
 
-// After a right password: loads the parameters and shows the main menu
-// until it is closed. False when the menu could not be shown.
+// After a right password: brings the databases up to date, loads the
+// parameters and shows the main menu until it is closed. False when the menu could not be shown.
 bool entrar() {
+  const AvisosActualizacion avisos = ejecutarActualizaciones(Globales::gModoUsuario);
+  for (const QString& t : avisos.informacion) Mensajes::informacion(t);
+  for (const QString& t : avisos.avisos) Mensajes::aviso(t);
   try {
     CargarParametros(Globales::gBaseDatos);
   } catch (const ErrorBD& e) {
