@@ -246,6 +246,27 @@ class TestAccesoMenu : public QObject {
     Mensajes::fijarRespuestaTexto({});
   }
 
+  // The programmer's maintenance commands from the menu.
+  void vaciarDesdeElMenu() {
+    QTemporaryDir otra;
+    fijarRutas(otra.path());
+    AbrirBaseDatos();
+    ejecutar(Globales::gBaseDatos, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0001')");
+    ejecutar(Globales::gBaseDatos, "INSERT INTO Club (Codigo) VALUES ('00101')");
+    Globales::gModoUsuario = 0;
+    MenuInic menu;
+    QVERIFY(menu.accion("mnuVaciar")->isEnabled());
+    menu.accion("mnuVaciar")->trigger();
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].texto, QStringLiteral("Vaciado Realizado con éxito."));
+    QCOMPARE(valor(Globales::gBaseDatos, "SELECT COUNT(*) FROM Socio").toInt(), 0);
+    QCOMPARE(valor(Globales::gBaseDatos, "SELECT COUNT(*) FROM Club").toInt(), 1);
+    menu.accion("mborrar")->trigger();
+    QCOMPARE(mensajes.size(), size_t(1));  // "&Borrar" says nothing when all went
+    QCOMPARE(valor(Globales::gBaseDatos, "SELECT COUNT(*) FROM Club").toInt(), 0);
+    CerrarBaseDatos();
+  }
+
   // Which items show, by login mode and installation club.
   void visibilidadDelMenu_data() {
     QTest::addColumn<int>("modo");

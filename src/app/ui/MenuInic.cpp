@@ -1,7 +1,9 @@
 #include "MenuInic.h"
 
 #include "Mensajes.h"
+#include "app/Datos.h"
 #include "app/Globales.h"
+#include "app/Mantenimiento.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -168,6 +170,7 @@ MenuInic::MenuInic(QWidget* padre) : QMainWindow(padre) {
   setObjectName(QStringLiteral("MenuInic"));
   setWindowTitle(QStringLiteral("Menú Principal"));
   construirMenus();
+  conectarComandos();
   construirBarra();
   construirCuerpo();
 
@@ -206,9 +209,36 @@ void MenuInic::construirMenus() {
     acciones_.insert(nombre, a);
   }
 
-  QAction* salir = acciones_.value(QStringLiteral("MSalir"));
-  salir->setEnabled(true);
-  connect(salir, &QAction::triggered, this, &QWidget::close);
+}
+
+void MenuInic::conectar(const QString& nombre, std::function<void()> comando) {
+  QAction* a = acciones_.value(nombre);
+  a->setEnabled(true);
+  connect(a, &QAction::triggered, this, [comando = std::move(comando)] { comando(); });
+}
+
+void MenuInic::conectarComandos() {
+  conectar(QStringLiteral("MSalir"), [this] { close(); });
+
+  // Programmer's maintenance commands.
+  auto informarConservadas = [this](const QStringList& conservadas) {
+    if (!conservadas.isEmpty()) Mensajes::aviso(conservadas.join('\n'), QString(), this);
+  };
+  conectar(QStringLiteral("mborrar"), [this, informarConservadas] {
+    try {
+      informarConservadas(BorrarRegistros(Globales::gBaseDatos));
+    } catch (const ErrorBD& e) {
+      Mensajes::critico(e.texto(), QString(), this);
+    }
+  });
+  conectar(QStringLiteral("mnuVaciar"), [this, informarConservadas] {
+    try {
+      informarConservadas(VaciarBaseDatos(Globales::gBaseDatos));
+      Mensajes::informacion(QStringLiteral("Vaciado Realizado con éxito."), QString(), this);
+    } catch (const ErrorBD& e) {
+      Mensajes::critico(e.texto(), QString(), this);
+    }
+  });
 }
 
 void MenuInic::construirBarra() {

@@ -33,6 +33,9 @@ class MenuInic : public QMainWindow {
 
  private:
   void construirMenus();
+  void conectarComandos();
+  // Enables a menu item and makes it run `comando`.
+  void conectar(const QString& nombre, std::function<void()> comando);
   void construirBarra();
   void construirCuerpo();
 

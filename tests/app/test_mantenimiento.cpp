@@ -1,0 +1,52 @@
+#include "app/Datos.h"
+#include "app/Mantenimiento.h"
+
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+
+namespace {
+
+int cuenta(const QSqlDatabase& db, const QString& tabla) {
+  return valor(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(ident(tabla))).toInt();
+}
+
+class MantenimientoTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
+  fixtures::BaseTemporal b;
+};
+
+}  // namespace
+
+TEST_F(MantenimientoTest, VaciarDejaLosDatosMinimos) {
+  EXPECT_TRUE(VaciarBaseDatos(b.db).isEmpty());
+  for (const char* t : {"Concurso", "PaloConc", "Paloma", "PaloSeri", "Socio", "Ejercicios", "Moneda"})
+    EXPECT_EQ(cuenta(b.db, t), 0) << t;
+  for (const char* t : {"Campeonato", "Club", "Color", "PuntoSuelta", "Serie", "Genera"})
+    EXPECT_GT(cuenta(b.db, t), 0) << t;
+}
+
+TEST_F(MantenimientoTest, BorrarVaciaRegistrosYConservaParametros) {
+  EXPECT_TRUE(BorrarRegistros(b.db).isEmpty());
+  for (const char* t : {"Campeonato", "Club", "Color", "Concurso", "PaloConc", "Paloma", "PaloSeri", "PuntoSuelta",
+                        "Serie", "Socio"})
+    EXPECT_EQ(cuenta(b.db, t), 0) << t;
+  for (const char* t : {"Genera", "Ejercicios", "Moneda", "TipoAnilla"}) EXPECT_GT(cuenta(b.db, t), 0) << t;
+  // On an empty database it runs again without error.
+  EXPECT_TRUE(BorrarRegistros(b.db).isEmpty());
+}
+
+TEST_F(MantenimientoTest, LoQueOtrosDatosNecesitanSeConservaYSeDice) {
+  // A dependency that refuses deleting one club.
+  ejecutar(b.db, QStringLiteral("CREATE TRIGGER protegido BEFORE DELETE ON Club WHEN OLD.Codigo = '%1' "
+                                "BEGIN SELECT RAISE(ABORT, 'en uso'); END")
+                     .arg(fixtures::kClubNorte));
+  const Conservadas c = BorrarRegistros(b.db);
+  ASSERT_EQ(c.size(), 1);
+  EXPECT_TRUE(c[0].startsWith("Club: se han conservado 1 registros")) << c[0].toStdString();
+  EXPECT_EQ(cuenta(b.db, "Club"), 1);
+  EXPECT_EQ(cuenta(b.db, "Socio"), 0);  // the later tables were still emptied
+}
