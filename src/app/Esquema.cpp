@@ -99,6 +99,23 @@ void crearEsquemaPlantilla(const QSqlDatabase& db) {
   t.confirmar();
 }
 
+void crearEsquemaSoporte(const QSqlDatabase& db) {
+  Transaccion t(db);
+  ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/soporte_base.sql")));
+  // An empty letterhead, so that the preview always finds its first row.
+  GuardarRegistro(db, QStringLiteral("datos"), {}, {});
+  // The report paper format: A4 with the fonts stored by their Windows
+  // names; the printer maps them to their installed metric twins.
+  GuardarRegistro(db, QStringLiteral("Formatos impresora"),
+                  {{"Clave", 6},
+                   {"Fuente General", QStringLiteral("Arial")},
+                   {"Fuente detalle", QStringLiteral("Courier New")},
+                   {"Ancho papel", 210},
+                   {"Alto papel", 297}},
+                  {"Clave"});
+  t.confirmar();
+}
+
 int versionEsquema(const QSqlDatabase& db) { return valor(db, QStringLiteral("PRAGMA user_version")).toInt(); }
 
 void aplicarEsquema(const QSqlDatabase& db) {

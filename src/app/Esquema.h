@@ -26,6 +26,10 @@ int versionEsquema(const QSqlDatabase& db);
 void crearEsquemaTerminal(const QSqlDatabase& db);
 void crearEsquemaPlantilla(const QSqlDatabase& db);
 
+// Base schema of the support database with its letterhead row and the
+// report paper format 6 (A4). Throws ErrorBD.
+void crearEsquemaSoporte(const QSqlDatabase& db);
+
 // Runs a text of SQL statements, one per ";" at the end of a line.
 void ejecutarGuion(const QSqlDatabase& db, const QString& guion);
 

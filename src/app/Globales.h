@@ -58,7 +58,9 @@ inline QString gCodigoPuntoSuelta, gNombrePuntoSuelta;
 inline std::int32_t gCoordenadaXPuntoSuelta = 0, gCoordenadaYPuntoSuelta = 0;
 inline QString gCodigoCampeonato, gNombreCampeonato;
 inline QString gCodigoColor, gCodigoTerminal;
-inline QString gAnillaBusqueda, gAnioBusqueda, gPalomaSeleccionada;
+inline QString gAnillaBusqueda;            // ring of the last club-member-pigeon search
+inline std::int32_t gAnioBusqueda = 0;     // its year
+inline QString gPalomaSeleccionada;        // ring "-" year
 
 }  // namespace Globales
 }  // namespace vindaro

@@ -2,6 +2,8 @@
 
 #include "Formato.h"
 
+#include <algorithm>
+
 namespace vindaro {
 
 QVariant valorPorDefecto(const QString& tipoDeclarado) {
@@ -133,30 +135,48 @@ Navegador::Navegador(QSqlDatabase db, QString tabla, QStringList orden, QString 
       tabla_(std::move(tabla)),
       orden_(std::move(orden)),
       filtro_(std::move(filtro)),
-      valoresFiltro_(std::move(valoresFiltro)) {}
+      valoresFiltro_(std::move(valoresFiltro)),
+      colaciones_(orden_.size()) {}
+
+void Navegador::fijarColacion(const QString& columna, const QString& colacion) {
+  const auto i = orden_.indexOf(columna);
+  if (i < 0) throw ErrorBD(QStringLiteral("La columna %1 no forma parte del orden.").arg(columna));
+  colaciones_[i] = colacion;
+}
+
+QString Navegador::columna(int i) const {
+  QString c = ident(orden_[i]);
+  if (!colaciones_[i].isEmpty()) c += QStringLiteral(" COLLATE ") + colaciones_[i];
+  return c;
+}
 
 QString Navegador::comparacion(const QString& op, int columnas) const {
   QStringList ids, marcas;
   for (int i = 0; i < columnas; ++i) {
-    ids << ident(orden_[i]);
+    ids << columna(i);
     marcas << QStringLiteral("?");
   }
   return QStringLiteral("(%1) %2 (%3)").arg(ids.join(','), op, marcas.join(','));
 }
 
-std::optional<Fila> Navegador::una(const QString& condicion, const QVariantList& valores, bool descendente) const {
+std::vector<Fila> Navegador::consulta(const QString& condicion, const QVariantList& valores, bool descendente,
+                                      int n) const {
   QStringList partes;
   if (!filtro_.isEmpty()) partes << '(' + filtro_ + ')';
   if (!condicion.isEmpty()) partes << condicion;
   QStringList orden;
-  for (const auto& c : orden_) orden << ident(c) + (descendente ? QStringLiteral(" DESC") : QString());
-  const QString sql = QStringLiteral("SELECT * FROM %1%2 ORDER BY %3 LIMIT 1")
+  for (int i = 0; i < orden_.size(); ++i) orden << columna(i) + (descendente ? QStringLiteral(" DESC") : QString());
+  const QString sql = QStringLiteral("SELECT * FROM %1%2 ORDER BY %3 LIMIT ?")
                           .arg(ident(tabla_),
                                partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND ")),
                                orden.join(','));
-  Fila f = fila(db_, sql, valoresFiltro_ + valores);
-  if (f.isEmpty()) return std::nullopt;
-  return f;
+  return filas(db_, sql, valoresFiltro_ + valores + QVariantList{n});
+}
+
+std::optional<Fila> Navegador::una(const QString& condicion, const QVariantList& valores, bool descendente) const {
+  auto r = consulta(condicion, valores, descendente, 1);
+  if (r.empty()) return std::nullopt;
+  return r.front();
 }
 
 std::optional<Fila> Navegador::primero() const { return una({}, {}, false); }
@@ -176,16 +196,15 @@ std::optional<Fila> Navegador::posicionar(const QVariantList& clave) const {
 }
 
 std::vector<Fila> Navegador::desde(const QVariantList& clave, int n) const {
-  QStringList partes;
-  if (!filtro_.isEmpty()) partes << '(' + filtro_ + ')';
-  if (!clave.isEmpty()) partes << comparacion(QStringLiteral(">="), static_cast<int>(clave.size()));
-  QStringList orden;
-  for (const auto& c : orden_) orden << ident(c);
-  const QString sql = QStringLiteral("SELECT * FROM %1%2 ORDER BY %3 LIMIT ?")
-                          .arg(ident(tabla_),
-                               partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND ")),
-                               orden.join(','));
-  return filas(db_, sql, valoresFiltro_ + clave + QVariantList{n});
+  if (clave.isEmpty()) return consulta({}, {}, false, n);
+  return consulta(comparacion(QStringLiteral(">="), static_cast<int>(clave.size())), clave, false, n);
+}
+
+std::vector<Fila> Navegador::antes(const QVariantList& clave, int n) const {
+  auto r = clave.isEmpty() ? consulta({}, {}, true, n)
+                           : consulta(comparacion(QStringLiteral("<"), static_cast<int>(clave.size())), clave, true, n);
+  std::reverse(r.begin(), r.end());
+  return r;
 }
 
 QVariantList Navegador::claveDe(const Fila& f) const {

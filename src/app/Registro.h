@@ -49,6 +49,8 @@ std::vector<Columna> columnasDe(const QSqlDatabase& db, const QString& tabla);
 // first, previous, next, last, and positioning on the greatest key not
 // above a given one, else the first row. `filtro` is an optional fixed
 // condition with its own bound values (for example one club's members).
+// A key column may be ordered and compared with a collation of its own
+// (see fijarColacion); the others use the collation of their declaration.
 class Navegador {
  public:
   Navegador(QSqlDatabase db, QString tabla, QStringList orden, QString filtro = {},
@@ -62,21 +64,32 @@ class Navegador {
   // The row with the greatest key not above `clave` (which may give only
   // the leading columns), else the first row; nothing when the table is empty.
   std::optional<Fila> posicionar(const QVariantList& clave) const;
-  // Up to `n` rows from the first one not before `clave`.
+  // Up to `n` rows from the first one not before `clave`; from the first
+  // row when `clave` is empty.
   std::vector<Fila> desde(const QVariantList& clave, int n) const;
+  // Up to `n` rows just before `clave`, in order; the last `n` rows when
+  // `clave` is empty.
+  std::vector<Fila> antes(const QVariantList& clave, int n) const;
+
+  // Orders and compares `columna` (one of the order's columns) with the
+  // named collation, which must exist on the connection.
+  void fijarColacion(const QString& columna, const QString& colacion);
 
   // The key values of a row in this order.
   QVariantList claveDe(const Fila& f) const;
 
  private:
+  std::vector<Fila> consulta(const QString& condicion, const QVariantList& valores, bool descendente, int n) const;
   std::optional<Fila> una(const QString& condicion, const QVariantList& valores, bool descendente) const;
   QString comparacion(const QString& op, int columnas) const;
+  QString columna(int i) const;
 
   QSqlDatabase db_;
   QString tabla_;
   QStringList orden_;
   QString filtro_;
   QVariantList valoresFiltro_;
+  QStringList colaciones_;  // per order column; empty: the declared one
 };
 
 }  // namespace vindaro

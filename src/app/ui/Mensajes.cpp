@@ -36,6 +36,11 @@ bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo, QWid
     case TipoMensaje::Critico:
       QMessageBox::critical(padre, t, texto);
       return true;
+    case TipoMensaje::Simple: {
+      QMessageBox caja(QMessageBox::NoIcon, t, texto, QMessageBox::Ok, padre);
+      caja.exec();
+      return true;
+    }
     case TipoMensaje::Pregunta: {
       QMessageBox caja(QMessageBox::Question, t, texto, QMessageBox::Yes | QMessageBox::No, padre);
       caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));

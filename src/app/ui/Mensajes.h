@@ -2,6 +2,8 @@
 // The one message module: every message box of the program goes through
 // it. Tests replace the answerer to read the messages and give answers.
 
+#include "app/Mensaje.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -9,14 +11,6 @@
 class QWidget;
 
 namespace vindaro {
-
-enum class TipoMensaje { Informacion, Aviso, Critico, Pregunta };
-
-struct Mensaje {
-  TipoMensaje tipo;
-  QString titulo;
-  QString texto;
-};
 
 namespace Mensajes {
 
@@ -40,6 +34,9 @@ inline bool pregunta(const QString& texto, const QString& titulo = QString(), QW
 using RespuestaTexto = std::function<std::optional<QString>(const QString& pregunta, const QString& titulo)>;
 std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo = QString(), QWidget* padre = nullptr,
                                   bool oculto = false);
+
+// Shows a message handed over by the logic.
+inline bool mostrar(const Mensaje& m, QWidget* padre = nullptr) { return mostrar(m.tipo, m.texto, m.titulo, padre); }
 
 // Replaces how messages are answered (tests); an empty function restores
 // the message boxes. The answerer returns the answer of a question.

@@ -1,6 +1,10 @@
 #include "MenuInic.h"
 
 #include "Mensajes.h"
+#include "ParaSist.h"
+#include "ParaSiste.h"
+#include "TipoCalc.h"
+#include "frmConfigSistema.h"
 #include "app/Datos.h"
 #include "app/Globales.h"
 #include "app/Mantenimiento.h"
@@ -219,6 +223,12 @@ void MenuInic::conectar(const QString& nombre, std::function<void()> comando) {
 
 void MenuInic::conectarComandos() {
   conectar(QStringLiteral("MSalir"), [this] { close(); });
+
+  // Parameter windows.
+  conectar(QStringLiteral("mparasiste"), [this] { abrirParaSiste(this); });
+  conectar(QStringLiteral("mmetcal"), [this] { abrirTipoCalc(this); });
+  conectar(QStringLiteral("mnuParametrosConcursos"), [this] { abrirParaSist(this); });
+  conectar(QStringLiteral("mnuParametrosSistema"), [this] { abrirfrmConfigSistema(this); });
 
   // Programmer's maintenance commands.
   auto informarConservadas = [this](const QStringList& conservadas) {

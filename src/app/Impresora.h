@@ -1,0 +1,139 @@
+#pragma once
+// The printer as a drawing surface: a current position, a scale (twips,
+// millimetres, character cells or a scale of the caller's own), a font,
+// colours, line width, fill, paper and orientation. Everything drawn goes
+// into page buffers; the job reaches the printer, or a PDF in the working
+// folder's "temp" folder, only when it is ended, so an abandoned job
+// prints nothing and leaves no file. The printer's state persists from one
+// job to the next: every listing sets what it needs.
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QImage;
+
+namespace vindaro {
+
+class Impresora {
+ public:
+  // Units of positions and sizes: twips (1/1440 inch), millimetres,
+  // character cells of 120 twips across and 240 down, or a scale of the
+  // caller's own set through the four scale values.
+  enum class Escala { Usuario, Twips, Milimetros, Caracteres };
+  enum class Orientacion { Vertical, Horizontal };
+
+  // The output goes to the default installed printer, or to a PDF when
+  // none is installed. Paper A4 portrait, twips, "Arial" 10, black.
+  Impresora();
+  // A job that was not ended is abandoned.
+  ~Impresora();
+  Impresora(const Impresora&) = delete;
+  Impresora& operator=(const Impresora&) = delete;
+
+  // Destination of the jobs ended from now on.
+  static QStringList impresorasInstaladas();
+  // An installed printer by name; a name that is not installed gives PDF.
+  void fijarImpresora(const QString& nombre);
+  // A PDF in <working folder>/temp named <nombre>_<date and time>.pdf.
+  void fijarSalidaPdf(const QString& nombre = QStringLiteral("Vindaro"));
+  bool salidaPdf() const;
+  QString impresora() const;  // empty for PDF
+
+  // The job. Drawing anything starts it; nuevaPagina ejects the page.
+  bool documentoEnCurso() const;
+  int pagina() const;  // the current page, from 1; 0 when no job
+  void nuevaPagina();
+  // Sends the job to its destination and ends it; a last page ejected and
+  // left empty is not printed. False, with the reason
+  // in `error`, when the printer or the file cannot be written; nothing is
+  // left of a PDF that failed. Ending without a job does nothing.
+  bool finalizarDocumento(QString* error = nullptr);
+  // The PDF written by the last job ended (empty when it went to a printer).
+  QString rutaPdf() const;
+  // Discards everything drawn since the last end of a job.
+  void abandonar();
+
+  // Page size in twips as the page is oriented (the printer's Width and
+  // Height). A size the printer cannot take (not above 0, or over 32767
+  // twips) is refused: false, and the paper stays as it was.
+  int anchoPapel() const;
+  int altoPapel() const;
+  bool fijarAnchoPapel(int twips);
+  bool fijarAltoPapel(int twips);
+  Orientacion orientacion() const;
+  void fijarOrientacion(Orientacion o);
+
+  // Scale. Choosing twips, millimetres or cells puts the origin at the
+  // sheet's top left corner; setting one of the four values switches to
+  // the caller's own scale, which maps the sheet onto the given extent.
+  Escala escala() const;
+  void fijarEscala(Escala e);
+  double izquierdaEscala() const;
+  double superiorEscala() const;
+  double anchoEscala() const;
+  double altoEscala() const;
+  void fijarIzquierdaEscala(double v);
+  void fijarSuperiorEscala(double v);
+  void fijarAnchoEscala(double v);
+  void fijarAltoEscala(double v);
+
+  // Current position, in the current scale.
+  double x() const;
+  double y() const;
+  void fijarX(double v);
+  void fijarY(double v);
+
+  // Font. The name is the one the listings use ("Courier New", "Arial",
+  // "Times New Roman", ...); familiaInstalada gives the face that prints it.
+  static QString familiaInstalada(const QString& nombre);
+  QString fuente() const;
+  void fijarFuente(const QString& nombre);
+  double tamanoFuente() const;  // points
+  void fijarTamanoFuente(double puntos);
+  bool negrita() const;
+  void fijarNegrita(bool b);
+  bool subrayado() const;
+  void fijarSubrayado(bool b);
+  bool cursiva() const;
+  void fijarCursiva(bool b);
+
+  // Colours, line width (in dots of 1/600 inch) and fill of boxes
+  // (0 solid, 1 transparent, 2 to 7 hatched).
+  QColor colorTexto() const;
+  void fijarColorTexto(const QColor& c);
+  QColor colorRelleno() const;
+  void fijarColorRelleno(const QColor& c);
+  int estiloRelleno() const;
+  void fijarEstiloRelleno(int estilo);
+  int grosorLinea() const;
+  void fijarGrosorLinea(int puntos);
+
+  // Text, placed by its top left corner at the current position.
+  // imprimir leaves the position just after the text; imprimirLinea moves
+  // it to the left edge one text line lower. Line breaks in the text start
+  // new lines.
+  void imprimir(const QString& texto);
+  void imprimirLinea(const QString& texto = QString());
+  // Printed width and line height of a text in the current font and scale.
+  double anchoTexto(const QString& texto) const;
+  double altoTexto() const;
+
+  // A line in the text colour (or the given one, which does not become
+  // the text colour) and the line width; the position ends at (x2, y2).
+  void linea(double x1, double y1, double x2, double y2);
+  void linea(double x1, double y1, double x2, double y2, const QColor& color);
+  // A box with the given corners: outlined in the text colour and line
+  // width, filled with the fill colour in the fill style. The position
+  // ends at (x2, y2).
+  void rectangulo(double x1, double y1, double x2, double y2);
+  // A picture stretched over the given area.
+  void imagen(const QImage& imagen, double x, double y, double ancho, double alto);
+
+ private:
+  struct Estado;
+  std::unique_ptr<Estado> e_;
+};
+
+}  // namespace vindaro

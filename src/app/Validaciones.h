@@ -1,0 +1,69 @@
+#pragma once
+// Lookups of codes into the shared lookup values, the delete guard, the
+// federation-rights guard, the owner check and ring masking. No window:
+// each check returns the message the caller shows when it refuses.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+
+namespace vindaro {
+
+// Outcome of a check: `mensaje` is empty when it passed.
+struct Comprobacion {
+  bool valido = true;
+  QString mensaje;
+  static Comprobacion bien() { return {}; }
+  static Comprobacion mal(const QString& m) { return {false, m}; }
+};
+
+// Lookups: on success they fill the shared lookup values of Globales with
+// the record found and the code passed in; on failure they leave them.
+Comprobacion ValidarCampeonato(const QSqlDatabase& db, const QString& codigo);
+Comprobacion ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo);
+Comprobacion ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+Comprobacion ValidarClub(const QSqlDatabase& db, const QString& codigo);
+
+// May pigeons be added to this member (exists, not withdrawn, licensed).
+Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio);
+
+// The kind of record the guards speak of.
+enum class TipoFicha { Campeonato = 0, Club, Color, Concurso, Paloma, PuntoSuelta, Serie, Socio };
+
+// Refuses the delete while other rows depend on the record (valido false
+// with the kind's message). Keys by kind: Campeonato code; Club code;
+// Color name as pigeons store it; Concurso date dd/mm/yyyy and number;
+// Paloma ring and year; PuntoSuelta code; Serie code, date dd/mm/yyyy and
+// number; Socio member code and club code. A count that fails refuses.
+Comprobacion ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QString& clave1,
+                              const QString& clave2 = QString(), const QString& clave3 = QString());
+
+// Runs a counting query with bound values; its field Total, 0 when it has
+// no row, 1 when it fails (so that a failed count refuses a delete).
+std::int64_t ContarRegistros(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+
+// First code of the second half of an L-digit code range: 50 for two
+// digits, 500 for three. Codes below it are reserved for the federation.
+std::int64_t RangoFederativo(int digitos);
+
+// On a club installation refuses a change to a code the federation
+// reserves; the federation's installation ("38000") may change anything.
+Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo,
+                                        const QString& clubInstalacion);
+
+// Ring masking of listings, from Genera.FormatoAnilla.
+int formatoAnilla(const QSqlDatabase& db);  // -1 when unreadable
+bool FormatoAnillaNuevo(const QSqlDatabase& db);
+// The ring text with all but its last F + 5 characters hidden; "" when F
+// is outside 0..6.
+QString FormatearAnilla(const QString& anilla, int formato);
+// A pigeon as listings print it: the ring, masked when masking is on,
+// then "-" and the year.
+QString anillaParaListado(const QString& anilla, const QVariant& anio, int formato);
+
+// The ring types in table order.
+QStringList tiposAnilla(const QSqlDatabase& db);
+
+}  // namespace vindaro

@@ -1,0 +1,75 @@
+#pragma once
+// The club-member-pigeon search: the user picks a club from every club,
+// then a member of that club, then one of the member's pigeons, without
+// typing codes; the choice is returned in the shared lookup values.
+
+#include "app/BusquedaRapida.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace vindaro {
+
+// Runs the search modally over the main database. True when accepted with
+// a club and a member: gCodigoClub and gCodigoSocio hold them,
+// gAnillaBusqueda the ring as shown (blank when no pigeon was chosen),
+// gAnioBusqueda its year (0 when none) and gPalomaSeleccionada ring "-"
+// year. False when cancelled (gCodigoClub and gCodigoSocio empty,
+// gPalomaSeleccionada "-", ring and year as they were) or accepted
+// without a club or member.
+bool buscarClubSocioPaloma(QWidget* padre);
+
+class BuRaCSP : public QDialog {
+  Q_OBJECT
+ public:
+  enum class Paso { Club, Socio, Paloma };
+
+  explicit BuRaCSP(QWidget* padre = nullptr);
+
+  Paso paso() const { return paso_; }
+  QTableView* rejilla() const { return Grid1; }
+  QLineEdit* cajaClub() const { return Text1_0; }
+  QLineEdit* cajaSocio() const { return Text1_1; }
+  QLineEdit* cajaAnilla() const { return MaskEdBox1_0; }
+  QLineEdit* cajaAnio() const { return MaskEdBox1_1; }
+  QLabel* indicacion() const { return SSPanel1_0; }
+  QPushButton* botonAceptar() const { return aceptar_; }
+  QPushButton* botonCancelar() const { return cancelar_; }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void showEvent(QShowEvent* e) override;
+  void reject() override;
+
+ private:
+  void listar(Paso paso, std::vector<OpcionBusqueda> opciones);
+  void listarClubes();
+  void listarSocios();
+  void listarPalomas();
+  void intro(QWidget* caja);
+  void introRejilla();
+  void aceptar();
+  void cancelar();
+
+  Paso paso_ = Paso::Club;
+  std::vector<OpcionBusqueda> opciones_;
+  QStandardItemModel* modelo_ = nullptr;
+  QLabel* SSPanel1_0 = nullptr;
+  QLabel* SSPanel1_1 = nullptr;
+  QTableView* Grid1 = nullptr;
+  QLineEdit* Text1_0 = nullptr;
+  QLineEdit* Text1_1 = nullptr;
+  QLineEdit* MaskEdBox1_0 = nullptr;
+  QLineEdit* MaskEdBox1_1 = nullptr;
+  QLabel* Label1_0 = nullptr;
+  QLabel* Label1_1 = nullptr;
+  QPushButton* aceptar_ = nullptr;
+  QPushButton* cancelar_ = nullptr;
+};
+
+}  // namespace vindaro

@@ -1,0 +1,269 @@
+#include "BusqRapi.h"
+
+#include "Mensajes.h"
+#include "app/Arranque.h"
+#include "app/Formato.h"
+#include "app/Globales.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace vindaro {
+
+namespace {
+
+// Sizes in pixels (15 twips each).
+constexpr int kAnchoRejilla = 473;
+constexpr int kAltoCabecera = 19;
+constexpr int kAltoFila = 16;
+constexpr int kAnchoPrimeraColumna = 233;
+const QColor kFondoBusqueda(0x00, 0xC0, 0xC0);
+
+TeclaBusqueda teclaBusqueda(int tecla) {
+  switch (tecla) {
+    case Qt::Key_PageUp: return TeclaBusqueda::RePag;
+    case Qt::Key_PageDown: return TeclaBusqueda::AvPag;
+    case Qt::Key_Home: return TeclaBusqueda::Inicio;
+    case Qt::Key_End: return TeclaBusqueda::Fin;
+    case Qt::Key_Up: return TeclaBusqueda::Arriba;
+    case Qt::Key_Down: return TeclaBusqueda::Abajo;
+    default: return TeclaBusqueda::Otra;
+  }
+}
+
+bool esTeclaDeRejilla(int tecla) {
+  return tecla == Qt::Key_PageUp || tecla == Qt::Key_PageDown || tecla == Qt::Key_Home || tecla == Qt::Key_End ||
+         tecla == Qt::Key_Up || tecla == Qt::Key_Down;
+}
+
+}  // namespace
+
+bool buscarRapido(QWidget* padre, const QString& modo, const QSqlDatabase& baseTerminal) {
+  const std::optional<ModoBusqueda> m = modoBusqueda(modo);
+  if (!m) {
+    BusquedaRapida::cancelar();
+    return false;
+  }
+  QSqlDatabase propia;
+  if (*m == ModoBusqueda::Terminal && !baseTerminal.isValid()) {
+    QString error;
+    if (!AbrirBaseDatosTerminal(error, propia)) {
+      Mensajes::critico(error, kTituloMensajes, padre);
+      BusquedaRapida::cancelar();
+      return false;
+    }
+  }
+  bool elegido = false;
+  try {
+    const QSqlDatabase db =
+        *m != ModoBusqueda::Terminal ? Globales::gBaseDatos : (propia.isValid() ? propia : baseTerminal);
+    BusqRapi dialogo(db, *m, padre);
+    dialogo.exec();
+    elegido = dialogo.elegido();
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(e.texto(), kTituloMensajes, padre);
+    BusquedaRapida::cancelar();
+  }
+  cerrarConexion(propia);
+  return elegido;
+}
+
+BusqRapi::BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      busqueda_(std::make_unique<BusquedaRapida>(db, modo)) {
+  setObjectName(QStringLiteral("BusqRapi"));
+  setWindowTitle(QStringLiteral("BUSQUEDAS RAPIDAS"));
+  setFixedSize(475, 212);
+  setAutoFillBackground(true);
+  QPalette fondo = palette();
+  fondo.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  setPalette(fondo);
+  QFont letra = font();
+  letra.setBold(true);
+  letra.setPointSizeF(8.25);
+  setFont(letra);
+
+  // Headings side by side: the index field's column is the widest, the
+  // others share the rest.
+  const QStringList& campos = busqueda_->campos();
+  const int resto = campos.size() > 1 ? (kAnchoRejilla - kAnchoPrimeraColumna) / int(campos.size() - 1) : 0;
+  modelo_ = new QStandardItemModel(BusquedaRapida::kFilas, int(campos.size()), this);
+  Grid1 = new QTableView(this);
+  Grid1->setObjectName(QStringLiteral("Grid1"));
+  Grid1->setModel(modelo_);
+  Grid1->setGeometry(1, kAltoCabecera + 1, kAnchoRejilla, BusquedaRapida::kFilas * kAltoFila + 2);
+  Grid1->horizontalHeader()->hide();
+  Grid1->verticalHeader()->hide();
+  Grid1->verticalHeader()->setMinimumSectionSize(kAltoFila);
+  Grid1->verticalHeader()->setDefaultSectionSize(kAltoFila);
+  Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1->setTabKeyNavigation(false);
+  int x = 1;
+  for (int c = 0; c < campos.size(); ++c) {
+    const int ancho = c == 0 ? kAnchoPrimeraColumna : resto;
+    auto* cabecera = new QLabel(QLatin1Char(' ') + campos[c], this);
+    cabecera->setObjectName(QStringLiteral("Label1_%1").arg(c));
+    cabecera->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    cabecera->setGeometry(x, 0, ancho, kAltoCabecera);
+    Grid1->setColumnWidth(c, ancho - 1);
+    x += ancho;
+  }
+  // A click on a row makes it the current one (a blank row gives way to
+  // the last record shown).
+  connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& actual) {
+            busqueda_->situar(actual.row());
+            if (busqueda_->filaActual() != actual.row()) mostrar();
+          }, Qt::QueuedConnection);
+
+  const int y = kAltoCabecera + Grid1->height() + 8;
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setGeometry(1, y, 333, 22);
+  aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
+  aceptar_->setObjectName(QStringLiteral("Command3d1_0"));
+  aceptar_->setGeometry(340, y - 2, 65, 26);
+  cancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+  cancelar_->setObjectName(QStringLiteral("Command3d1_1"));
+  cancelar_->setGeometry(408, y - 2, 65, 26);
+  connect(aceptar_, &QPushButton::clicked, this, &BusqRapi::aceptar);
+  connect(cancelar_, &QPushButton::clicked, this, &BusqRapi::reject);
+  // Races are sought when Enter confirms a whole date; the rest follow the
+  // typing.
+  connect(Text1, &QLineEdit::textChanged, this, [this](const QString& texto) {
+    if (busqueda_->modo() != ModoBusqueda::Concurso) buscar(texto);
+  });
+
+  for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Grid1), static_cast<QWidget*>(aceptar_),
+                     static_cast<QWidget*>(cancelar_)})
+    w->installEventFilter(this);
+}
+
+BusqRapi::~BusqRapi() = default;
+
+void BusqRapi::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  {
+    const QSignalBlocker bloqueo(Text1);
+    Text1->clear();
+  }
+  buscar(QString());
+  Text1->setFocus();
+}
+
+void BusqRapi::buscar(const QString& texto) {
+  try {
+    busqueda_->buscar(texto, true);
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(e.texto(), kTituloMensajes, this);
+  }
+  mostrar();
+}
+
+void BusqRapi::desplazar(TeclaBusqueda tecla) {
+  try {
+    busqueda_->desplazar(tecla);
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(e.texto(), kTituloMensajes, this);
+  }
+  mostrar();
+}
+
+void BusqRapi::mostrar() {
+  for (int f = 0; f < BusquedaRapida::kFilas; ++f)
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+      auto* item = new QStandardItem(busqueda_->celda(f, c));
+      item->setEditable(false);
+      modelo_->setItem(f, c, item);
+    }
+  const QModelIndex actual = modelo_->index(busqueda_->filaActual(), 0);
+  const QSignalBlocker bloqueo(Grid1->selectionModel());
+  Grid1->selectionModel()->setCurrentIndex(actual, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Grid1->viewport()->update();
+}
+
+void BusqRapi::aceptar() {
+  elegido_ = busqueda_->aceptar();
+  accept();
+}
+
+void BusqRapi::reject() {
+  elegido_ = false;
+  BusquedaRapida::cancelar();
+  QDialog::reject();
+}
+
+bool BusqRapi::teclaCaja(int tecla) {
+  if (tecla == Qt::Key_Escape) {
+    reject();
+    return true;
+  }
+  if (tecla != Qt::Key_Return) return false;
+  if (busqueda_->modo() != ModoBusqueda::Concurso) {
+    aceptar();
+    return true;
+  }
+  const QDate fecha = fechaDesdeTexto(Text1->text());
+  if (!fecha.isValid()) {
+    Mensajes::informacion(QStringLiteral("Fecha incorrecta. El formato de la fecha es dd/mm/yyyy"), QStringLiteral("AVISO"),
+                          this);
+    return true;
+  }
+  buscar(fechaATexto(fecha));
+  return true;
+}
+
+bool BusqRapi::teclaRejilla(int tecla) {
+  switch (tecla) {
+    case Qt::Key_Return:
+      // A blank row (an empty table) has nothing to choose.
+      if (busqueda_->celda(busqueda_->filaActual(), 0).isEmpty()) {
+        reject();
+      } else {
+        aceptar();
+      }
+      return true;
+    case Qt::Key_Escape:
+      reject();
+      return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return false;
+    default:
+      desplazar(teclaBusqueda(tecla));
+      return true;
+  }
+}
+
+bool BusqRapi::eventFilter(QObject* objeto, QEvent* evento) {
+  if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
+    if (objeto == Text1) {
+      QPalette p = Text1->palette();
+      p.setColor(QPalette::Base, evento->type() == QEvent::FocusIn ? kFondoBusqueda : QColor(Qt::white));
+      Text1->setPalette(p);
+    }
+    return false;
+  }
+  if (evento->type() != QEvent::KeyPress) return false;
+  auto* k = static_cast<QKeyEvent*>(evento);
+  const int tecla = k->key() == Qt::Key_Enter ? Qt::Key_Return : k->key();
+  if (objeto == Grid1) return teclaRejilla(tecla);
+  // Movement keys anywhere else take the user to the list.
+  if (esTeclaDeRejilla(tecla)) {
+    Grid1->setFocus();
+    return true;
+  }
+  if (objeto == Text1) return teclaCaja(tecla);
+  return false;
+}
+
+}  // namespace vindaro

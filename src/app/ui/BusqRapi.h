@@ -1,0 +1,63 @@
+#pragma once
+// The quick search of a code field: the user types the beginning of a name
+// (or a race date), the list shows ten consecutive records from the first
+// one not before it, and Enter returns the highlighted record in the
+// shared lookup values.
+
+#include "app/BusquedaRapida.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace vindaro {
+
+// Runs the quick search named by `modo` ("Terminal", "Concurso", "Club",
+// "PuntoSuelta", "Color", "Campeonato", in any case) modally over the main
+// database; in mode "Terminal" over `baseTerminal` when given, else over
+// the clock-terminal database of the working folder. True when a record
+// was chosen: its code is in the mode's value of Globales (races:
+// gFechaConcurso dd/mm/yyyy and gNumeroConcurso). False when cancelled (the
+// codes of every mode and gNumeroConcurso are then empty), when a blank
+// row was chosen, or when the search could not start (its message shown).
+bool buscarRapido(QWidget* padre, const QString& modo, const QSqlDatabase& baseTerminal = {});
+
+class BusqRapi : public QDialog {
+  Q_OBJECT
+ public:
+  // Throws ErrorBD when the search cannot be prepared on `db`.
+  BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre = nullptr);
+  ~BusqRapi() override;
+
+  QLineEdit* cajaBusqueda() const { return Text1; }
+  QTableView* rejilla() const { return Grid1; }
+  // True after an accept on a record (not on a blank row).
+  bool elegido() const { return elegido_; }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+  void showEvent(QShowEvent* e) override;
+  void reject() override;
+
+ private:
+  void buscar(const QString& texto);
+  void desplazar(TeclaBusqueda tecla);
+  void mostrar();
+  void aceptar();
+  bool teclaRejilla(int tecla);
+  bool teclaCaja(int tecla);
+
+  std::unique_ptr<BusquedaRapida> busqueda_;
+  bool elegido_ = false;
+  QStandardItemModel* modelo_ = nullptr;
+  QTableView* Grid1 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QPushButton* aceptar_ = nullptr;
+  QPushButton* cancelar_ = nullptr;
+};
+
+}  // namespace vindaro

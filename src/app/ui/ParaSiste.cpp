@@ -1,0 +1,80 @@
+#include "ParaSiste.h"
+
+#include "EditarParametros.h"
+#include "Teclas.h"
+#include "Validar.h"
+#include "app/Globales.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vindaro {
+
+ParaSiste::ParaSiste(const ParametrosInstalacion& valor, QWidget* padre) : QDialog(padre) {
+  setObjectName(QStringLiteral("ParaSiste"));
+  setWindowTitle(QStringLiteral("Parametros del Sistema"));
+  setMinimumSize(445, 123);  // 6675 × 1845 twips
+
+  auto* Label1 = new QLabel(QStringLiteral("Club por Defecto"), this);
+  Text1 = new QLineEdit(valor.clubPorDefecto, this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setMaxLength(5);
+  Text1->setFixedWidth(70);
+  Label2 = new QLabel(this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setFrameShape(QFrame::Box);
+  Label2->setAutoFillBackground(true);
+  Label2->setStyleSheet(QStringLiteral("background: white;"));
+  SSCheck1 = new QCheckBox(QStringLiteral("   &Presentar Dibujos  "), this);
+  SSCheck1->setObjectName(QStringLiteral("SSCheck1"));
+  SSCheck1->setChecked(valor.dibujo);
+  aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
+  aceptar_->setObjectName(QStringLiteral("SSCommand1(1)"));
+  auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
+  salir->setObjectName(QStringLiteral("SSCommand1(0)"));
+
+  auto* rejilla = new QGridLayout(this);
+  rejilla->addWidget(Label1, 0, 0);
+  rejilla->addWidget(Text1, 0, 1);
+  rejilla->addWidget(Label2, 0, 2);
+  rejilla->setColumnStretch(2, 1);
+  auto* botones = new QHBoxLayout;
+  botones->addWidget(SSCheck1);
+  botones->addStretch();
+  botones->addWidget(aceptar_);
+  botones->addWidget(salir);
+  rejilla->addLayout(botones, 1, 0, 1, 3);
+
+  connect(aceptar_, &QPushButton::clicked, this, &QDialog::accept);
+  connect(salir, &QPushButton::clicked, this, &QDialog::reject);
+  alPulsar(Text1, Qt::Key_Return, [this] {
+    buscarClub();
+    SSCheck1->setFocus();
+  });
+  alPulsar(SSCheck1, Qt::Key_Return, [this] { aceptar_->setFocus(); });
+  alPulsar(SSCheck1, Qt::Key_Escape, [this] { ui::SeleccionarTexto(Text1); });
+
+  buscarClub();
+}
+
+void ParaSiste::buscarClub() {
+  if (ui::ValidarClub(Text1->text(), this)) Label2->setText(Globales::gNombreClub);
+}
+
+void ParaSiste::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  ui::SeleccionarTexto(Text1);
+}
+
+ParametrosInstalacion ParaSiste::valor() const { return {Text1->text(), SSCheck1->isChecked()}; }
+
+void abrirParaSiste(QWidget* padre) {
+  editarParametros<ParaSiste>(padre, leerParametrosInstalacion, guardarParametrosInstalacion,
+                              [](const ParametrosInstalacion& p) { Globales::gClubPorDefecto = p.clubPorDefecto; });
+}
+
+}  // namespace vindaro

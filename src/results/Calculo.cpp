@@ -1,0 +1,468 @@
+#include "Calculo.h"
+
+#include "CalculoNacional.h"
+#include "Limites.h"
+#include "Puntos.h"
+#include "PuntosNacional.h"
+#include "app/Datos.h"
+#include "app/Formato.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace vindaro::resultados {
+
+namespace {
+
+std::int64_t segundos(const QVariant& v) { return segundosDesdeHora(v.toString()).value_or(0); }
+
+QString textoMetodoInvalido() { return QStringLiteral("El método de cálculo elegido no es válido."); }
+
+Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(), texto}; }
+
+}  // namespace
+
+std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  const Fila f = fila(db, QStringLiteral("SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, numero});
+  if (f.isEmpty()) return std::nullopt;
+  DatosConcurso c;
+  c.fecha = fecha;
+  c.numero = f.value(QStringLiteral("Numero")).toString();
+  c.nombre = f.value(QStringLiteral("Nombre")).toString();
+  c.tCampeonato = f.value(QStringLiteral("TCampeonato")).toString();
+  c.puntoSuelta = f.value(QStringLiteral("PuntoSuelta")).toString();
+  c.tConcurso = f.value(QStringLiteral("TConcurso")).toString();
+  c.duracion = f.value(QStringLiteral("Duracion")).toInt();
+  c.horaApertura = segundos(f.value(QStringLiteral("HApertura")));
+  c.horaSuelta = segundos(f.value(QStringLiteral("HSuelta")));
+  c.horaCierre = segundos(f.value(QStringLiteral("HCierre")));
+  for (int n = 2; n <= 7; ++n) {
+    c.sol.puesta[static_cast<size_t>(n)] = segundos(f.value(QStringLiteral("HPuestaSol%1").arg(n)));
+    c.sol.salida[static_cast<size_t>(n)] = segundos(f.value(QStringLiteral("HSalidaSol%1").arg(n)));
+    c.porcentajes[static_cast<size_t>(n)] = f.value(QStringLiteral("Porcentaje%1").arg(n)).toLongLong();
+  }
+  c.total = f.value(QStringLiteral("Total")).toLongLong();
+  c.puntos = f.value(QStringLiteral("Puntos")).toLongLong();
+  c.puntuan = f.value(QStringLiteral("Puntuan")).toLongLong();
+  c.incremento = f.value(QStringLiteral("Incremento")).toLongLong();
+  c.puntosD = f.value(QStringLiteral("PuntosD")).toLongLong();
+  c.puntuanD = f.value(QStringLiteral("PuntuanD")).toLongLong();
+  c.incrementoD = f.value(QStringLiteral("IncrementoD")).toLongLong();
+  c.nombreCampeonato =
+      valor(db, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?"), {c.tCampeonato}).toString();
+  const Fila ps = fila(db, QStringLiteral("SELECT CoordenadaX, CoordenadaY, DistanciaM, IslaNoInsular FROM PuntoSuelta "
+                                          "WHERE Codigo = ?"),
+                       {c.puntoSuelta});
+  if (!ps.isEmpty()) {
+    c.hayPuntoSuelta = true;
+    c.xSuelta = ps.value(QStringLiteral("CoordenadaX")).toLongLong();
+    c.ySuelta = ps.value(QStringLiteral("CoordenadaY")).toLongLong();
+    c.distanciaMinima = redondearPar(ps.value(QStringLiteral("DistanciaM")).toDouble());
+    const QVariant isla = ps.value(QStringLiteral("IslaNoInsular"));
+    c.islaNoInsular = isla.isNull() || isla.toInt() != 0;
+  }
+  return c;
+}
+
+bool esMunicipal(const DatosConcurso& c) {
+  return c.nombreCampeonato.trimmed().contains(QLatin1String("MUNICIPAL"), Qt::CaseInsensitive);
+}
+
+bool esNacional(const DatosConcurso& c) {
+  return c.nombreCampeonato.trimmed().compare(QLatin1String("NACIONAL"), Qt::CaseInsensitive) == 0 || esMunicipal(c);
+}
+
+ParametrosMetodo cargarParametrosMetodo(const QSqlDatabase& db) {
+  const Fila g = fila(db, QStringLiteral("SELECT * FROM Genera ORDER BY rowid LIMIT 1"));
+  ParametrosMetodo p;
+  p.xBaricentro = g.value(QStringLiteral("CoordenadaXB")).toLongLong();
+  p.yBaricentro = g.value(QStringLiteral("CoordenadaYB")).toLongLong();
+  p.bvFija = g.value(QStringLiteral("BVFija")).toInt() != 0;
+  p.vFijaB = static_cast<float>(g.value(QStringLiteral("VFijaB")).toDouble());
+  p.xEntrada = g.value(QStringLiteral("CoordenadaXPE")).toLongLong();
+  p.yEntrada = g.value(QStringLiteral("CoordenadaYPE")).toLongLong();
+  p.peVFija = g.value(QStringLiteral("PEVFija")).toInt() != 0;
+  p.vFijaPE = static_cast<float>(g.value(QStringLiteral("VFijaPE")).toDouble());
+  return p;
+}
+
+namespace {
+double hipotenusa(std::int64_t dx, std::int64_t dy) {
+  return std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) + static_cast<double>(dy) * static_cast<double>(dy));
+}
+}  // namespace
+
+std::optional<std::int64_t> calcularDistancia(int metodo, const ParametrosMetodo& p, std::int64_t xs, std::int64_t ys,
+                                              std::int64_t xp, std::int64_t yp, std::int64_t& tiempo) {
+  switch (metodo) {
+    case PuntoSueltaPalomar:
+      return redondearPar(hipotenusa(xs - xp, ys - yp));
+    case PuntoEntrada: {
+      const std::int64_t b = redondearPar(hipotenusa(p.xEntrada - xp, p.yEntrada - yp));
+      if (p.peVFija && p.vFijaPE > 0) {
+        tiempo -= redondearPar(static_cast<double>(b * 60) / p.vFijaPE);
+        return redondearPar(hipotenusa(xs - p.xEntrada, ys - p.yEntrada));
+      }
+      return redondearPar(hipotenusa(xs - p.xEntrada, ys - p.yEntrada) + static_cast<double>(b));
+    }
+    case Baricentro: {
+      // Foot of the perpendicular from the loft on the line through the
+      // release point and the barycentre.
+      const std::int64_t dx = p.xBaricentro - xs, dy = p.yBaricentro - ys;
+      std::int64_t xf = 0, yf = 0;
+      if (dx != 0 && dy != 0) {
+        const float m = static_cast<float>(static_cast<double>(dy) / static_cast<double>(dx));
+        const double k = m / (static_cast<double>(m) * m + 1);
+        xf = redondearPar(k * ((static_cast<double>(xp) / m + static_cast<double>(yp)) - static_cast<double>(ys) +
+                               static_cast<double>(m) * static_cast<double>(xs)));
+        yf = redondearPar(static_cast<double>(m) * static_cast<double>(xf - xs) + static_cast<double>(ys));
+      } else if (dx == 0 && dy == 0) {
+        xf = xs;  // no line: the release point itself
+        yf = ys;
+      } else {
+        // A line parallel to an axis: the projection is exact.
+        const double largo2 = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+        const double t = (static_cast<double>(xp - xs) * dx + static_cast<double>(yp - ys) * dy) / largo2;
+        xf = redondearPar(static_cast<double>(xs) + t * static_cast<double>(dx));
+        yf = redondearPar(static_cast<double>(ys) + t * static_cast<double>(dy));
+      }
+      const std::int64_t a = redondearPar(hipotenusa(xf - xp, yf - yp));
+      if (p.bvFija && p.vFijaB > 0) {
+        tiempo -= redondearPar(static_cast<double>(a * 60) / p.vFijaB);
+        return redondearPar(hipotenusa(xs - xf, ys - yf));
+      }
+      return redondearPar(hipotenusa(xs - xf, ys - yf) + static_cast<double>(a));
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  QSqlQuery q = ejecutar(db,
+                         QStringLiteral(
+                             "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Paloma IS NOT NULL, c.Club, c.Socio, "
+                             "c.HComprobacion, c.HCierre, c.Dia, so.Codigo IS NOT NULL, so.CoordenadaX, so.CoordenadaY "
+                             "FROM PaloSeri s "
+                             "LEFT JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" "
+                             "LEFT JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
+                             "WHERE s.Fecha = ? AND s.NConcurso = ? ORDER BY s.Paloma, s.\"Año\""),
+                         {fecha, numero});
+  std::vector<Entrada> r;
+  while (q.next()) {
+    Entrada e;
+    e.anilla = q.value(0).toString();
+    e.anio = q.value(1).toString();
+    e.modalidad = q.value(2).toString().trimmed();
+    e.series = q.value(3).toString();
+    e.hayCesta = q.value(4).toBool();
+    e.club = q.value(5).toString();
+    e.socio = q.value(6).toString();
+    e.hComprobacion = q.value(7).toString();
+    e.hCierre = q.value(8).toString();
+    e.dia = q.value(9).toInt();
+    e.haySocio = q.value(10).toBool();
+    e.xPalomar = q.value(11).toLongLong();
+    e.yPalomar = q.value(12).toLongLong();
+    r.push_back(std::move(e));
+  }
+  return r;
+}
+
+bool entraEnClasificacion(ModoResultado modo, const QString& modalidad, const QString& series, const QString& numero,
+                          const QString& serieElegida) {
+  switch (modo) {
+    case ModoResultado::Designada:
+      return modalidad.compare(QLatin1String("DE"), Qt::CaseInsensitive) == 0 ||
+             modalidad.compare(QLatin1String("SD"), Qt::CaseInsensitive) == 0;
+    case ModoResultado::Serie:
+      if (modalidad.compare(QLatin1String("SE"), Qt::CaseInsensitive) != 0 &&
+          modalidad.compare(QLatin1String("SD"), Qt::CaseInsensitive) != 0)
+        return false;
+      return (QLatin1Char('(') + numero + QLatin1Char(':') + series + QLatin1Char(')'))
+          .contains(serieElegida, Qt::CaseInsensitive);
+    default:
+      return true;
+  }
+}
+
+void reconstruirNumeroPalomas(const QSqlDatabase& db, const QString& fecha) {
+  ejecutar(db, QStringLiteral("DELETE FROM NumeroPalomas"));
+  ejecutar(db, QStringLiteral("INSERT INTO NumeroPalomas (Club, Socio, contador, contador2) "
+                              "SELECT Club, Socio, 0, 0 FROM PaloConc WHERE Fecha = ? GROUP BY Club, Socio "
+                              "ORDER BY Socio"),
+           {fecha});
+}
+
+namespace {
+
+// A pigeon that passed every test, before it is placed.
+struct Clasificada {
+  FilaResultado fila;
+  double velocidad = 0;
+};
+
+// Series classification: members with exactly the series size, ranked by
+// the average speed of their series; members with more are named in one
+// message; members with fewer are left out.
+void clasificarSerie(const QSqlDatabase& db, std::vector<Clasificada>& palomas, std::int64_t tamanoSerie,
+                     bool avisarExcedidos, ResultadoCalculo& r) {
+  // Work table kept as the program always has: one row per pigeon.
+  QSqlQuery ins(db);
+  ins.prepare(QStringLiteral("INSERT INTO SerieAux (Club, Socio, Paloma, \"Año\", NPal, Modalidad, HComprobacion, HReal, "
+                             "Distancia, Tiempo, NPalSer, Dia) VALUES (?,?,?,?,0,?,?,?,?,?,?,?)"));
+  for (const auto& p : palomas) {
+    const FilaResultado& f = p.fila;
+    for (const QVariant& v : {QVariant(f.club), QVariant(f.socio), QVariant(f.anilla), QVariant(f.anio),
+                              QVariant(f.modalidad), QVariant(f.hComprobacion), QVariant(f.hReal),
+                              QVariant(static_cast<qlonglong>(*f.distancia)), QVariant(static_cast<qlonglong>(*f.tiempo)),
+                              QVariant(static_cast<qlonglong>(tamanoSerie)), QVariant(f.dia)})
+      ins.addBindValue(v);
+    if (!ins.exec()) throw ErrorBD(QStringLiteral("No se ha podido preparar la clasificación por series."));
+  }
+
+  struct Socio {
+    QString club, socio;
+    std::vector<const Clasificada*> palomas;
+    std::int64_t tiempoTotal = 0;
+    int diaMaximo = 0;
+    double velocidad = 0;
+  };
+  std::vector<Socio> socios;
+  QHash<QString, size_t> indice;
+  for (const auto& p : palomas) {
+    const QString clave = p.fila.club.toUpper() + '\x1f' + p.fila.socio.toUpper();
+    auto it = indice.find(clave);
+    if (it == indice.end()) {
+      it = indice.insert(clave, socios.size());
+      socios.push_back({p.fila.club, p.fila.socio, {}, 0, 0, 0});
+    }
+    Socio& s = socios[*it];
+    s.palomas.push_back(&p);
+    s.tiempoTotal += *p.fila.tiempo;
+    s.diaMaximo = std::max(s.diaMaximo, p.fila.dia);
+  }
+  for (Socio& s : socios) {
+    const std::int64_t distancia = *s.palomas.front()->fila.distancia;
+    s.velocidad = s.tiempoTotal > 0 ? static_cast<double>(distancia * 60 * tamanoSerie) / s.tiempoTotal : 0;
+  }
+  // Slowest first, as the members are listed in the exclusion message.
+  std::stable_sort(socios.begin(), socios.end(), [](const Socio& a, const Socio& b) {
+    if (a.velocidad != b.velocidad) return a.velocidad < b.velocidad;
+    return std::make_pair(a.club.toUpper(), a.socio.toUpper()) < std::make_pair(b.club.toUpper(), b.socio.toUpper());
+  });
+  QStringList excluidos;
+  for (const Socio& s : socios)
+    if (static_cast<std::int64_t>(s.palomas.size()) > tamanoSerie) excluidos << s.socio;
+  if (avisarExcedidos && !excluidos.isEmpty())
+    r.mensajes.push_back({TipoMensaje::Critico, QStringLiteral("Aviso"),
+                          QStringLiteral("Se han excluido socios por superar el número de palomas en la serie : ") +
+                              excluidos.join(',')});
+  // Fastest member first; among equal speeds, club and member order.
+  std::vector<const Socio*> clasificados;
+  for (const Socio& s : socios)
+    if (static_cast<std::int64_t>(s.palomas.size()) == tamanoSerie) clasificados.push_back(&s);
+  std::stable_sort(clasificados.begin(), clasificados.end(),
+                   [](const Socio* a, const Socio* b) { return a->velocidad > b->velocidad; });
+  for (const Socio* s : clasificados) {
+    std::vector<const Clasificada*> propias = s->palomas;
+    std::stable_sort(propias.begin(), propias.end(),
+                     [](const Clasificada* a, const Clasificada* b) { return *a->fila.tiempo < *b->fila.tiempo; });
+    bool primera = true;
+    for (const Clasificada* p : propias) {
+      FilaResultado f = p->fila;
+      f.np = 0;
+      f.puntos.reset();
+      f.tiempo.reset();
+      f.clas.reset();
+      f.dia = s->diaMaximo;
+      if (primera) {
+        f.velocidad = s->velocidad;
+      } else {
+        f.distancia.reset();
+        f.velocidad.reset();
+      }
+      primera = false;
+      r.filas.push_back(std::move(f));
+    }
+  }
+}
+
+}  // namespace
+
+void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
+                        const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional) {
+  const ParametrosMetodo metodo = cargarParametrosMetodo(db);
+  std::int64_t tamanoSerie = 0;
+  if (p.modo == ModoResultado::Serie) {
+    tamanoSerie = valor(db, QStringLiteral("SELECT NPalomas FROM Serie WHERE Fecha = ? AND Numero = ? AND Codigo = ?"),
+                        {c.fecha, c.numero, p.serie})
+                      .toLongLong();
+  }
+  const std::int64_t dia0Apertura = c.horaApertura;  // (day 0, opening)
+  std::vector<Clasificada> palomas;
+  palomas.reserve(entradas.size());
+
+  for (const Entrada& e : entradas) {
+    if (!entraEnClasificacion(p.modo, e.modalidad, e.series, c.numero, p.serie)) continue;
+    const QString paloma = e.anilla + '-' + e.anio;
+    if (!e.hayCesta) {
+      r.mensajes.push_back({TipoMensaje::Simple, QString(),
+                            nacional ? QStringLiteral("No hay resultados para este concurso.")
+                                     : QStringLiteral("No hay resultados para este concurso.Paloma:") + paloma});
+      continue;
+    }
+    if (!HoraCierreComprobacionCorrecta(e.hCierre, e.hComprobacion)) continue;
+    const std::int64_t cierreReloj = *segundosDesdeHora(e.hCierre);
+    const std::int64_t comprobacion = *segundosDesdeHora(e.hComprobacion);
+    if (!nacional && !HoraCierreComprobacionCorrectaConDuracionConcurso(cierreReloj, comprobacion, c.duracion, e.dia)) {
+      r.mensajes.push_back(critico(QStringLiteral("La paloma nº ") + paloma +
+                                   QStringLiteral(" ha sido excluida del concurso porque el concurso es de 1 día y la "
+                                                  "hora de comprobación es superior a la hora de cierre.")));
+      continue;
+    }
+    if (!e.haySocio) {
+      r.mensajes.push_back(critico(QStringLiteral("No se pueden calcular los resultados del concurso para la paloma :") +
+                                   '\t' + QStringLiteral("Nº Anilla : ") + paloma + '\t' +
+                                   QStringLiteral("ya que se ha eliminado el socio.")));
+      continue;
+    }
+    if (e.dia > c.duracion) {
+      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque ha llegado el "
+                                                  "día '%2' siendo el máximo permitido el día '%3'.")
+                                       .arg(paloma)
+                                       .arg(e.dia)
+                                       .arg(c.duracion)));
+      continue;
+    }
+    const std::int64_t xPalomar = e.xPalomar != 0 ? e.xPalomar : c.xSuelta;
+    const std::int64_t yPalomar = e.yPalomar != 0 ? e.yPalomar : c.ySuelta;
+
+    // Spans from the opening on day 0, the clock's deviation and its correction.
+    const std::int64_t s = static_cast<std::int64_t>(e.dia) * kSegundosDia + comprobacion - dia0Apertura;
+    const std::int64_t t = static_cast<std::int64_t>(e.dia) * kSegundosDia + c.horaCierre - dia0Apertura;
+    const std::int64_t d = c.horaCierre - cierreReloj;
+    std::int64_t correccion = correccionProrrateada(d, s, t);
+    correccion = limitarCorreccion(correccion, t, p.limites);
+    const std::int64_t horaReal = comprobacion + correccion;
+    std::int64_t tiempo = static_cast<std::int64_t>(e.dia) * kSegundosDia + horaReal - (kSegundosDia + c.horaSuelta);
+    if (e.dia > 1) tiempo = DescontarNoches(tiempo, e.dia, c.sol);
+    const auto distancia = calcularDistancia(p.metodo, metodo, c.xSuelta, c.ySuelta, xPalomar, yPalomar, tiempo);
+    if (!distancia) {
+      r.mensajes.push_back(critico(textoMetodoInvalido()));
+      return;
+    }
+    if (!ComprobadorDentroTolerancia(t, d, p.limites)) {
+      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1, ha sido excluida del concurso, debido a que el "
+                                                  "comprobador tiene un adelanto/retraso de %2 segundos, siendo el máximo "
+                                                  "adelanto/retraso permitido de %3 segundos.")
+                                       .arg(paloma)
+                                       .arg(d)
+                                       .arg(p.limites.maxComprobador - 1)));
+      continue;
+    }
+    if (tiempo <= 0) {
+      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su tiempo de "
+                                                  "vuelo no es válido.")
+                                       .arg(paloma)));
+      continue;
+    }
+    Clasificada cl;
+    cl.velocidad = velocidadSimple(static_cast<double>(*distancia * 60) / static_cast<double>(tiempo));
+    FilaResultado& f = cl.fila;
+    f.anilla = e.anilla;
+    f.anio = e.anio;
+    f.club = e.club;
+    f.socio = e.socio;
+    f.modalidad = e.modalidad;
+    f.hComprobacion = e.hComprobacion;
+    f.hReal = horaDesdeSegundos(((horaReal % kSegundosDia) + kSegundosDia) % kSegundosDia);
+    f.distancia = *distancia;
+    f.velocidad = cl.velocidad;
+    f.puntos = 0;
+    f.tiempo = tiempo;
+    f.dia = e.dia;
+    palomas.push_back(std::move(cl));
+  }
+
+  if (p.modo == ModoResultado::Serie) {
+    clasificarSerie(db, palomas, tamanoSerie, !nacional, r);
+    return;
+  }
+  // Fastest first; a pigeon met later stands below one of equal speed.
+  std::stable_sort(palomas.begin(), palomas.end(),
+                   [](const Clasificada& a, const Clasificada& b) { return a.velocidad > b.velocidad; });
+  r.filas.reserve(palomas.size());
+  for (auto& pl : palomas) r.filas.push_back(std::move(pl.fila));
+}
+
+ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo& p) {
+  ResultadoCalculo r;
+  if (p.metodo < Baricentro || p.metodo > PuntoSueltaPalomar) {
+    r.mensajes.push_back(critico(textoMetodoInvalido()));
+    return r;
+  }
+  if (p.limites.horaCorreccion <= 0 || p.limites.horaComprobador <= 0) {
+    r.mensajes.push_back(critico(QStringLiteral("Los periodos de corrección y de anulación del comprobador de los "
+                                                "parámetros de los concursos deben ser mayores que 0.")));
+    return r;
+  }
+  const auto concurso = cargarDatosConcurso(db, p.fecha, p.numero.trimmed());
+  if (!concurso) {
+    r.mensajes.push_back(critico(QStringLiteral("No existe el concurso %1 del día %2.").arg(p.numero, isoATexto(p.fecha))));
+    return r;
+  }
+  if (p.modo == ModoResultado::Serie) {
+    const bool existe =
+        !p.serie.trimmed().isEmpty() &&
+        valor(db, QStringLiteral("SELECT 1 FROM Serie WHERE Fecha = ? AND Numero = ? AND Codigo = ?"),
+              {p.fecha, concurso->numero, p.serie.trimmed()})
+            .isValid();
+    if (!existe) {
+      r.mensajes.push_back({TipoMensaje::Aviso, QString(),
+                            p.serie.trimmed().isEmpty()
+                                ? QStringLiteral("Debe elegir la serie del concurso que desea calcular.")
+                                : QStringLiteral("La serie %1 no existe en este concurso.").arg(p.serie.trimmed())});
+      return r;
+    }
+  }
+  PeticionCalculo peticion = p;
+  peticion.serie = p.serie.trimmed();
+  peticion.numero = concurso->numero;
+
+  Transaccion t(db);
+  reconstruirNumeroPalomas(db, p.fecha);
+  ejecutar(db, QStringLiteral("DELETE FROM SerieAux"));
+  r.distanciaMinima = concurso->distanciaMinima;
+  // The race's own championship decides which rules classify it.
+  const bool nacional = esNacional(*concurso);
+  r.nacional = nacional;
+  r.calculado = true;
+  const std::vector<Entrada> entradas = nacional ? entradasNacionales(db, *concurso, peticion, r.mensajes)
+                                                 : entradasDelConcurso(db, p.fecha, concurso->numero);
+  if (!entradas.empty()) {
+    if (!concurso->hayPuntoSuelta) {
+      r.calculado = false;
+      r.mensajes.push_back(critico(QStringLiteral(
+          "No se pueden calcular los resultados del concurso, ya que se ha eliminado el punto de suelta.")));
+      t.confirmar();
+      return r;
+    }
+    clasificarEntradas(db, peticion, *concurso, entradas, r, nacional);
+  }
+  if (!r.filas.empty()) {
+    // A national classification may be tried out with another number of
+    // scoring pigeons per member: it replaces the championship's.
+    CalculaNumPaloma(db, *concurso, nacional ? peticion.palomasPuntuan : std::nullopt, r);
+    const Escala escala = escalaDe(db, *concurso, peticion.modo, peticion.serie);
+    if (nacional)
+      CalcularPuntosNacional(*concurso, peticion.modo, escala, r.filas);
+    else
+      CalcularPuntos(*concurso, peticion.modo, escala, r.filas);
+  }
+  t.confirmar();
+  return r;
+}
+
+}  // namespace vindaro::resultados

@@ -1,0 +1,95 @@
+#pragma once
+// The calculation of one race's classification: the race's data, the
+// entries, the per-pigeon flight time, distance and speed, the order, and
+// the closing steps (member limits, points). Club races and national or
+// municipal championships share everything but the selection of entries
+// and the points.
+
+#include "ReglasVuelo.h"
+#include "Resultado.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <optional>
+
+namespace vindaro::resultados {
+
+// The race and what the calculation reads about it.
+struct DatosConcurso {
+  QString fecha, numero;
+  QString nombre, tCampeonato, puntoSuelta, tConcurso;
+  QString nombreCampeonato;  // Campeonato.Campeonato of TCampeonato ("" when missing)
+  int duracion = 1;
+  std::int64_t horaApertura = 0, horaSuelta = 0, horaCierre = 0;
+  HorasSol sol;
+  std::int64_t total = 0;
+  std::int64_t puntos = 0, puntuan = 0, incremento = 0;
+  std::int64_t puntosD = 0, puntuanD = 0, incrementoD = 0;
+  std::array<std::int64_t, 8> porcentajes{};  // per arrival day 2..7
+  // Release point.
+  bool hayPuntoSuelta = false;
+  std::int64_t xSuelta = 0, ySuelta = 0, distanciaMinima = 0;
+  bool islaNoInsular = true;  // true or missing: the island limits apply
+};
+
+// Reads the race; nothing when there is no such race.
+std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+
+// National or municipal championship: calculated by the national rules.
+bool esNacional(const DatosConcurso& c);
+bool esMunicipal(const DatosConcurso& c);
+
+// Parameters of the distance methods (Genera).
+struct ParametrosMetodo {
+  std::int64_t xBaricentro = 0, yBaricentro = 0;
+  bool bvFija = false;
+  double vFijaB = 0;
+  std::int64_t xEntrada = 0, yEntrada = 0;
+  bool peVFija = false;
+  double vFijaPE = 0;
+};
+ParametrosMetodo cargarParametrosMetodo(const QSqlDatabase& db);
+
+// Distance from the release point to the loft by a method; `tiempo` loses
+// the leg flown at a fixed speed when the method uses one. Nothing for a
+// method outside 1..3.
+std::optional<std::int64_t> calcularDistancia(int metodo, const ParametrosMetodo& p, std::int64_t xs, std::int64_t ys,
+                                              std::int64_t xp, std::int64_t yp, std::int64_t& tiempo);
+
+// One entry of the race with its basketing record and its member's loft.
+struct Entrada {
+  QString anilla, anio, modalidad, series;
+  bool hayCesta = false;  // PaloConc row found
+  QString club, socio, hComprobacion, hCierre;
+  int dia = 0;
+  bool haySocio = false;  // Socio row found
+  std::int64_t xPalomar = 0, yPalomar = 0;
+};
+
+// The race's entries in the order of their keys (date, number, ring, year).
+std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+
+// Whether an entry takes part in a classification.
+bool entraEnClasificacion(ModoResultado modo, const QString& modalidad, const QString& series, const QString& numero,
+                          const QString& serieElegida);
+
+// Empties NumeroPalomas and refills it with one row per member with a
+// basketing record on the date (dates bound as full dates).
+void reconstruirNumeroPalomas(const QSqlDatabase& db, const QString& fecha);
+
+// Classifies the entries into `r.filas` (speed order, or member blocks for
+// a series), writing SerieAux and adding the messages of the pigeons left
+// out. Needs the race's release point. `nacional` applies the national
+// rules: the missing-basketing message does not name the pigeon, the
+// one-day closing rule is not applied, and members over the series size
+// are left out without a warning.
+void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
+                        const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional = false);
+
+// The whole calculation of a race: refused with a message when the
+// request or the race makes it impossible; otherwise the classification
+// with its member limits, places, points and tie coefficients. Runs in one
+// transaction on the work tables.
+ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo& p);
+
+}  // namespace vindaro::resultados

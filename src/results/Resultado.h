@@ -1,0 +1,85 @@
+#pragma once
+// The classification of one race as the results engine builds it: its
+// rows, the request that produced it and what the calculation has to tell.
+
+#include "app/Mensaje.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vindaro::resultados {
+
+// Which classification: the codes stored in Concurso.tipres.
+enum class ModoResultado { Ninguno = 0, General = 1, Designada = 2, Serie = 3 };
+
+// Distance calculation methods (Genera.Predeterminado, Concurso.metcal).
+enum MetodoCalculo { Baricentro = 1, PuntoEntrada = 2, PuntoSueltaPalomar = 3 };
+
+// One row of the classification.
+struct FilaResultado {
+  std::optional<std::int64_t> clas;  // place; empty on a series member's later rows
+  QString anilla;                    // ring text
+  QString anio;                      // ring year
+  QString club, socio;
+  std::int64_t np = 0;               // running number among the member's kept pigeons
+  QString modalidad;
+  QString hComprobacion;             // clocked time as stored
+  QString hReal;                     // corrected time
+  std::optional<std::int64_t> distancia;  // metres; empty on a series member's later rows
+  std::optional<double> velocidad;        // metres per minute, the value held in single precision
+  std::optional<double> velocidadCalculada;  // the speed before the minimum-speed pass rewrote it
+  std::optional<std::int64_t> puntos;
+  std::optional<std::int64_t> tiempo;     // flight time, seconds, after every deduction
+  int dia = 0;                            // arrival day, 1 = release day
+  bool noPuntua = false;                  // "X": classified but does not score
+  std::optional<double> coeficiente;      // tie coefficient
+
+  // The pigeon as listings and messages show it: ring "-" year.
+  QString paloma() const { return anilla + '-' + anio; }
+};
+
+// Texts of the columns as the grid and the listing show them.
+QString textoVelocidad(const std::optional<double>& v);     // "#.##0"
+QString textoCoeficiente(const std::optional<double>& c);   // "#0.000000"
+
+// Clock limits of Genera, in seconds (CargarParametros).
+struct LimitesReloj {
+  std::int64_t maxCorreccion = 0;   // gMaxARCorreccion
+  std::int64_t horaCorreccion = 0;  // gHoraARCorreccion
+  std::int64_t maxComprobador = 0;  // gMaxARComprobador
+  std::int64_t horaComprobador = 0; // gHoraARComprobador
+};
+
+// What to calculate.
+struct PeticionCalculo {
+  QString fecha;     // race date, ISO
+  QString numero;    // race number, two digits
+  ModoResultado modo = ModoResultado::General;
+  int metodo = PuntoSueltaPalomar;
+  QString serie;     // series chosen for a Serie classification
+  LimitesReloj limites;
+  // National points: the number typed in the window's "pigeons that
+  // score" box, when the user changed it; it replaces the scoring limit.
+  std::optional<int> palomasPuntuan;
+  // National and municipal calculation: the zone of the owners' clubs
+  // ("" for all) and the ring-type filter.
+  QString zona;
+};
+
+// A pigeon removed by the member limits, as logged in errortraspaso.
+struct Incidencia {
+  QString club, socio, anilla, anio, descripcion;
+};
+
+struct ResultadoCalculo {
+  bool calculado = false;            // false when the calculation was refused
+  bool nacional = false;             // the national/municipal calculation ran
+  std::vector<FilaResultado> filas;  // the classification, in order
+  std::vector<Mensaje> mensajes;     // what to show, in order
+  std::vector<Incidencia> incidencias;
+  std::int64_t distanciaMinima = 0;  // the release point's DistanciaM, for the minimum-speed pass
+};
+
+}  // namespace vindaro::resultados

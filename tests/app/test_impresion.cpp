@@ -1,0 +1,456 @@
+// The printing surface and the shared printing routines, printed to PDF
+// and read back with pdftotext (text) and pdftoppm (lines and boxes).
+
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/Impresion.h"
+#include "app/Impresora.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace vindaro;
+using namespace vindaro::Impresion;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// Fonts and painting need a GUI application; tests run offscreen.
+class EntornoGui : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char nombre_[16] = "test_impresion";
+  char* argv_[2] = {nombre_, nullptr};
+  std::unique_ptr<QGuiApplication> app_;
+};
+::testing::Environment* const kEntornoGui = ::testing::AddGlobalTestEnvironment(new EntornoGui);
+
+QString ejecutarPoppler(const QString& programa, const QStringList& argumentos) {
+  QProcess p;
+  p.start(programa, argumentos);
+  EXPECT_TRUE(p.waitForFinished(30000)) << programa.toStdString();
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The pages of a PDF as text laid out as printed.
+QStringList paginasPdf(const QString& ruta) {
+  QStringList paginas = ejecutarPoppler(QStringLiteral("pdftotext"), {"-layout", ruta, "-"}).split(u'\f');
+  if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty()) paginas.removeLast();
+  return paginas;
+}
+
+// A printed word with its top left corner in millimetres, read with
+// pdftotext -bbox (the -layout text only approximates long gaps).
+struct Palabra {
+  QString texto;
+  double x, y;
+};
+
+// The words of each page of a PDF, in reading order.
+QList<QList<Palabra>> palabrasPdf(const QString& ruta) {
+  static const QRegularExpression marca(
+      QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+  QList<QList<Palabra>> paginas;
+  const QString bbox = ejecutarPoppler(QStringLiteral("pdftotext"), {"-bbox", ruta, "-"});
+  for (auto it = marca.globalMatch(bbox); it.hasNext();) {
+    const auto m = it.next();
+    if (m.captured(0).startsWith(QLatin1String("<page"))) {
+      paginas.append(QList<Palabra>());
+    } else if (!paginas.isEmpty()) {
+      const double mm = 25.4 / 72;
+      paginas.last().append(Palabra{m.captured(3), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm});
+    }
+  }
+  return paginas;
+}
+
+// Page 1 of a PDF as a grey image of 10 pixels to the millimetre.
+QImage imagenPdf(const QString& ruta, const QString& carpeta) {
+  const QString prefijo = QDir(carpeta).filePath(QStringLiteral("pagina"));
+  ejecutarPoppler(QStringLiteral("pdftoppm"), {"-f", "1", "-l", "1", "-r", "254", "-gray", "-png", "-singlefile",
+                                               ruta, prefijo});
+  return QImage(prefijo + QStringLiteral(".png"));
+}
+
+bool oscuro(const QImage& img, double xMm, double yMm) {
+  return qGray(img.pixel(qRound(xMm * 10), qRound(yMm * 10))) < 128;
+}
+
+// The non-empty lines of a page, without their surrounding blanks.
+QStringList lineas(const QString& pagina) {
+  QStringList r;
+  for (const QString& l : pagina.split(u'\n'))
+    if (!l.trimmed().isEmpty()) r << l.trimmed();
+  return r;
+}
+
+// A printer writing PDF into a temporary working folder.
+class ImpresionPdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    carpetaAnterior = Globales::gCarpetaTrabajo;
+    Globales::gCarpetaTrabajo = dir.path();
+    imp = std::make_unique<Impresora>();
+    imp->fijarSalidaPdf(QStringLiteral("prueba"));
+  }
+  void TearDown() override {
+    imp.reset();
+    cerrarBaseSoporte();
+    Globales::gCarpetaTrabajo = carpetaAnterior;
+  }
+
+  QString terminar() {
+    QString error;
+    EXPECT_TRUE(imp->finalizarDocumento(&error)) << error.toStdString();
+    return imp->rutaPdf();
+  }
+
+  QStringList pdfsEnTemp() const {
+    return QDir(dir.filePath(QStringLiteral("temp"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  }
+
+  void celdasCourier() {
+    imp->fijarEscala(Impresora::Escala::Caracteres);
+    imp->fijarFuente(QStringLiteral("Courier New"));
+    imp->fijarTamanoFuente(10);
+  }
+
+  QTemporaryDir dir;
+  QString carpetaAnterior;
+  std::unique_ptr<Impresora> imp;
+};
+
+}  // namespace
+
+TEST(Impresora, NombresDeFuenteDeWindowsImprimenConSuGemeloInstalado) {
+  const struct {
+    const char* windows;
+    const char* instalada;
+  } casos[] = {
+      {"Courier New", "Liberation Mono"},     {"courier new", "Liberation Mono"},
+      {"Arial", "Liberation Sans"},           {"MS Sans Serif", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"}, {"Monotype Corsiva", "Z003"},
+  };
+  for (const auto& c : casos) {
+    const QString familia = Impresora::familiaInstalada(QString::fromUtf8(c.windows));
+    EXPECT_EQ(familia, QString::fromUtf8(c.instalada)) << c.windows;
+    EXPECT_TRUE(QFontInfo(QFont(familia)).family().startsWith(familia)) << familia.toStdString() << " no instalada";
+  }
+}
+
+TEST(Impresora, EscalasSobreLaHojaA4) {
+  Impresora imp;
+  const struct {
+    Impresora::Escala escala;
+    double ancho, alto;
+  } casos[] = {
+      {Impresora::Escala::Twips, 11906, 16838},
+      {Impresora::Escala::Milimetros, 11906 * 25.4 / 1440, 16838 * 25.4 / 1440},
+      {Impresora::Escala::Caracteres, 11906 / 120.0, 16838 / 240.0},
+  };
+  for (const auto& c : casos) {
+    imp.fijarEscala(c.escala);
+    EXPECT_NEAR(imp.anchoEscala(), c.ancho, 1e-6);
+    EXPECT_NEAR(imp.altoEscala(), c.alto, 1e-6);
+  }
+
+  // A position keeps its place on the sheet when the scale changes.
+  imp.fijarEscala(Impresora::Escala::Milimetros);
+  imp.fijarX(25.4);
+  imp.fijarY(50.8);
+  imp.fijarEscala(Impresora::Escala::Caracteres);
+  EXPECT_NEAR(imp.x(), 1440 / 120.0, 1e-9);
+  EXPECT_NEAR(imp.y(), 2880 / 240.0, 1e-9);
+
+  // A scale of one's own maps the sheet onto the extent given.
+  imp.fijarEscala(Impresora::Escala::Twips);
+  imp.fijarIzquierdaEscala(100);
+  imp.fijarAnchoEscala(1000);
+  EXPECT_EQ(imp.escala(), Impresora::Escala::Usuario);
+  EXPECT_NEAR(imp.x(), 100 + 1440 * 1000.0 / 11906, 1e-9);
+  EXPECT_NEAR(imp.altoEscala(), 16838, 1e-9);
+
+  // Landscape turns the page; a paper side the printer cannot take is refused.
+  imp.fijarOrientacion(Impresora::Orientacion::Horizontal);
+  EXPECT_EQ(imp.anchoPapel(), 16838);
+  EXPECT_EQ(imp.altoPapel(), 11906);
+  EXPECT_FALSE(imp.fijarAnchoPapel(40000));
+  EXPECT_FALSE(imp.fijarAltoPapel(0));
+  EXPECT_EQ(imp.anchoPapel(), 16838);
+}
+
+TEST_F(ImpresionPdf, JustificarLineaEnsanchaLosHuecosDeIzquierdaADerecha) {
+  celdasCourier();  // one character per cell
+  const struct {
+    const char* linea;
+    int ancho;
+    const char* resultado;
+  } casos[] = {
+      {"aa bb cc dd", 20, "aa    bb    cc    dd"},  // one space per gap, then doubling
+      {"aa bb cc dd", 13, "aa  bb  cc dd"},          // stops as soon as the width is reached
+      {"aa bb", 8, "aa    bb"},
+      {"aa bb ", 8, "aa  bb  "},  // a space at the end is a gap too
+      {"aabbccdd", 20, "aabbccdd"},
+      {"", 20, ""},
+      {"aa bb cc dd", 5, "aa bb cc dd"},  // already as wide
+  };
+  for (const auto& c : casos) {
+    QString linea = QString::fromUtf8(c.linea);
+    JustificarLinea(*imp, linea, static_cast<std::int16_t>(c.ancho));
+    EXPECT_EQ(linea, QString::fromUtf8(c.resultado)) << c.linea << " / " << c.ancho;
+  }
+}
+
+TEST_F(ImpresionPdf, TextoAjustadoSeCortaAlAnchoYSeAlineaEnSuCelda) {
+  celdasCourier();
+  const struct {
+    const char* texto;
+    int ancho;
+    int alineacion;
+    const char* cortado;
+    int columna;  // where the printed text starts
+  } casos[] = {
+      {"0123456789", 10, 0, "0123456789", 10},
+      {"ABCDEFGHIJKLMNOP", 6, 0, "ABCDEF", 10},
+      {"XY", 10, 1, "XY", 18},     // flush with the cell's right edge
+      {"MID", 9, 2, "MID", 13},    // centred
+      {"WIDE", 0, 0, "W", 10},     // one character always stays
+      {"QRSTUV", 3, 3, "QRS", 30},  // cut, printed at the current X
+  };
+  int fila = 2;
+  for (const auto& c : casos) {
+    imp->fijarX(30);
+    imp->fijarY(fila++);
+    QString texto = QString::fromUtf8(c.texto);
+    ImprimirTextoAjustado(*imp, texto, c.ancho, static_cast<std::int16_t>(c.alineacion), 10.0f);
+    EXPECT_EQ(texto, QString::fromUtf8(c.cortado));
+    EXPECT_DOUBLE_EQ(imp->x(), 0) << "the position goes to the left edge";
+    EXPECT_DOUBLE_EQ(imp->y(), fila - 1 + imp->altoTexto());
+  }
+
+  const QString ruta = terminar();
+  const QStringList texto = lineas(paginasPdf(ruta).value(0));
+  const auto palabras = palabrasPdf(ruta).value(0);
+  ASSERT_EQ(palabras.size(), std::size(casos));
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    EXPECT_EQ(texto.value(int(i)), QString::fromUtf8(casos[i].cortado));
+    EXPECT_EQ(palabras[int(i)].texto, QString::fromUtf8(casos[i].cortado));
+    EXPECT_NEAR(palabras[int(i)].x / (120 * 25.4 / 1440), casos[i].columna, 0.01) << casos[i].cortado;
+  }
+}
+
+TEST_F(ImpresionPdf, ParrafoJustificadoCruzaLaPaginaConSuNumero) {
+  imp->fijarEscala(Impresora::Escala::Milimetros);
+  imp->fijarFuente(QStringLiteral("Courier New"));
+  imp->fijarTamanoFuente(10);  // 28 characters fit in 60 mm
+  const QString texto = QStringLiteral(
+      "Uno dos tres cuatro cinco seis siete ocho nueve diez once doce.\r\n\r\n"
+      "PALABRAINTERMINABLEQUENOCABEENUNALINEA final");
+  std::int16_t x = 20, y = 250, pagina = 1;
+  // Lines at 250 and 260; at 270 the foot (297 - 30) is reached.
+  EXPECT_TRUE(ImprimirParrafo(*imp, x, y, pagina, true, 60, texto, 10, 25, 20, 30));
+  EXPECT_EQ(x, 25);
+  EXPECT_EQ(y, 60) << "four lines on the new page";
+  EXPECT_EQ(pagina, 2);
+  EXPECT_TRUE(ImprimirNumeroPagina(*imp, pagina, 30));
+  EXPECT_EQ(pagina, 3);
+
+  const QString ruta = terminar();
+  const QStringList paginas = paginasPdf(ruta);
+  ASSERT_EQ(paginas.size(), 2);
+  auto simplificadas = [](const QString& pagina) {
+    QStringList r;
+    for (const QString& l : lineas(pagina)) r << l.simplified();
+    return r;
+  };
+  // A word wider than the line is broken where it fills it, and nothing
+  // after it is lost; the blank line between paragraphs stays.
+  EXPECT_EQ(simplificadas(paginas[0]), QStringList({"Uno dos tres cuatro cinco", "seis siete ocho nueve diez",
+                                                    "P\u00e1gina 1"}));
+  EXPECT_EQ(simplificadas(paginas[1]), QStringList({"once doce.", "PALABRAINTERMINABLEQUENOCABE", "ENUNALINEA final",
+                                                    "P\u00e1gina 2"}));
+
+  // Where each word starts, in characters from the line's start: justified
+  // lines are widened from the left until they fill the width; the last
+  // line of a paragraph is not justified.
+  const auto palabras = palabrasPdf(ruta);
+  ASSERT_EQ(palabras.size(), 2);
+  auto columnas = [](const QList<Palabra>& ps, double y) {
+    QList<int> r;
+    for (const Palabra& p : ps)
+      if (std::abs(p.y - ps.first().y - y) < 1) r << qRound((p.x - ps.first().x) / (120 * 25.4 / 1440));
+    return r;
+  };
+  EXPECT_EQ(columnas(palabras[0], 0), QList<int>({0, 5, 10, 16, 23}));
+  EXPECT_EQ(columnas(palabras[0], 10), QList<int>({0, 6, 13, 18, 24}));
+  EXPECT_EQ(columnas(palabras[1], 0), QList<int>({0, 5}));
+  EXPECT_NEAR(palabras[0].first().x, 20, 0.1);
+  EXPECT_NEAR(palabras[1].first().x, 25, 0.1) << "the new page's x";
+  EXPECT_NEAR(palabras[1].first().y, 20, 1) << "the new page's y";
+  // The foot: 50 mm from the right edge, half the bottom margin above it.
+  const Palabra pie = palabras[0][palabras[0].size() - 2];
+  EXPECT_EQ(pie.texto, QStringLiteral("P\u00e1gina"));
+  EXPECT_NEAR(pie.x, 210.0 - 50, 0.1);
+  EXPECT_NEAR(pie.y, 297.0 - 15, 1);
+}
+
+TEST_F(ImpresionPdf, ParrafoYDevuelveLaYDeSuUltimaLinea) {
+  imp->fijarEscala(Impresora::Escala::Milimetros);
+  imp->fijarFuente(QStringLiteral("Courier New"));
+  imp->fijarTamanoFuente(10);
+  const QString texto = QStringLiteral("Uno dos tres cuatro cinco seis siete ocho nueve diez once doce.");
+  const struct {
+    std::int16_t y;
+    const char* texto;
+    std::int16_t resultado, yDespues, paginasNuevas;
+  } casos[] = {
+      {100, "", 90, 100, 0},       // nothing printed
+      {100, "corto", 100, 110, 0},  // one line, unjustified
+      {100, nullptr, 120, 130, 0},  // three lines
+      {260, nullptr, 280, 40, 1},   // keeps counting from the start across the page
+      {270, "corto", 270, 30, 1},   // starts below the foot: a new page first
+  };
+  for (const auto& c : casos) {
+    std::int16_t x = 20, y = c.y, pagina = 1;
+    const int paginasAntes = imp->pagina();
+    const QString t = c.texto ? QString::fromUtf8(c.texto) : texto;
+    EXPECT_EQ(ImprimirParrafoY(*imp, x, y, pagina, false, 60, t, 10, 20, 20, 30), c.resultado) << c.y;
+    EXPECT_EQ(y, c.yDespues) << c.y;
+    EXPECT_EQ(pagina, 1) << "no numbering asked for";
+    EXPECT_EQ(std::max(imp->pagina(), 1) - std::max(paginasAntes, 1), c.paginasNuevas) << c.y;
+  }
+  imp->abandonar();
+}
+
+TEST_F(ImpresionPdf, RecuadroSinRellenoYCajaRellenaEnHojaApaisada) {
+  imp->fijarOrientacion(Impresora::Orientacion::Horizontal);
+  imp->fijarEscala(Impresora::Escala::Milimetros);
+  imp->fijarGrosorLinea(10);
+  imp->fijarColorRelleno(Qt::black);
+  imp->fijarEstiloRelleno(0);  // a frame is never filled, whatever the fill
+  ImprimirRecuadro(*imp, 20, 20, 120, 80);
+  EXPECT_DOUBLE_EQ(imp->x(), 20);
+  EXPECT_DOUBLE_EQ(imp->y(), 20);
+  imp->rectangulo(150, 20, 250, 80);
+  // Text stands below its top left corner.
+  imp->fijarFuente(QStringLiteral("Arial"));
+  imp->fijarTamanoFuente(20);
+  imp->fijarX(40);
+  imp->fijarY(40);
+  imp->imprimirLinea(QStringLiteral("MARCO"));
+
+  const QString ruta = terminar();
+  EXPECT_TRUE(paginasPdf(ruta).value(0).contains(QStringLiteral("MARCO")));
+  const QImage img = imagenPdf(ruta, dir.path());
+  ASSERT_FALSE(img.isNull());
+  EXPECT_GT(img.width(), img.height()) << "landscape page";
+  for (auto [x, y] : {std::pair{70.0, 20.0}, {120.0, 50.0}, {70.0, 80.0}, {20.0, 50.0}})
+    EXPECT_TRUE(oscuro(img, x, y)) << "frame edge at " << x << "," << y;
+  EXPECT_FALSE(oscuro(img, 70, 65)) << "inside of the frame";
+  EXPECT_TRUE(oscuro(img, 200, 50)) << "inside of the filled box";
+  bool tintaEncima = false, tintaDebajo = false;
+  for (double x = 40; x < 70; x += 0.2) {
+    for (double y = 34; y < 39.5; y += 0.2) tintaEncima = tintaEncima || oscuro(img, x, y);
+    for (double y = 40.5; y < 47; y += 0.2) tintaDebajo = tintaDebajo || oscuro(img, x, y);
+  }
+  EXPECT_FALSE(tintaEncima);
+  EXPECT_TRUE(tintaDebajo);
+}
+
+TEST_F(ImpresionPdf, TrabajoAbandonadoNoDejaFichero) {
+  {
+    Impresora otra;
+    otra.fijarSalidaPdf(QStringLiteral("perdido"));
+    otra.imprimirLinea(QStringLiteral("nunca"));
+    otra.nuevaPagina();
+  }
+  EXPECT_TRUE(pdfsEnTemp().isEmpty());
+
+  imp->imprimirLinea(QStringLiteral("descartado"));
+  imp->abandonar();
+  EXPECT_FALSE(imp->documentoEnCurso());
+  EXPECT_TRUE(imp->finalizarDocumento());
+  EXPECT_TRUE(pdfsEnTemp().isEmpty());
+
+  imp->imprimirLinea(QStringLiteral("impreso"));
+  imp->nuevaPagina();  // ejected last and left empty: not printed
+  const QString ruta = terminar();
+  EXPECT_EQ(pdfsEnTemp().size(), 1);
+  EXPECT_EQ(QFileInfo(ruta).absolutePath(), QDir(dir.filePath(QStringLiteral("temp"))).absolutePath());
+  EXPECT_EQ(QFile::permissions(ruta) & 0x0077, 0) << "the file is private to its owner";
+  const QStringList paginas = paginasPdf(ruta);
+  ASSERT_EQ(paginas.size(), 1);
+  EXPECT_TRUE(paginas[0].contains(QStringLiteral("impreso")));
+  EXPECT_FALSE(paginas[0].contains(QStringLiteral("descartado")));
+}
+
+TEST_F(ImpresionPdf, BaseDeSoporteSeCreaConElFormatoA4) {
+  EXPECT_THROW(CargarFormatoImpresora(*imp, 6), ErrorBD) << "the support database is not open";
+
+  abrirBaseSoporte();
+  const QString ruta = rutaBaseSoporte();
+  ASSERT_TRUE(QFile::exists(ruta));
+  EXPECT_EQ(QFile::permissions(ruta) & 0x0077, 0);
+  for (const char* tabla : {"Informes", "datos", "Formatos impresora"})
+    EXPECT_EQ(valor(gBaseDatosSoporte, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+                    {QString::fromUtf8(tabla)})
+                  .toInt(),
+              1)
+        << tabla;
+  ejecutar(gBaseDatosSoporte,
+           "INSERT INTO \"Formatos impresora\" VALUES (7, '  Times New Roman ', 'Courier New  ', 600, 297)");
+
+  // A job in progress on US Letter.
+  imp->fijarAnchoPapel(12240);
+  imp->fijarAltoPapel(15840);
+  imp->imprimirLinea(QStringLiteral("pendiente"));
+  gFuenteGeneral = gFuenteDetalle = QStringLiteral("antes");
+
+  CargarFormatoImpresora(*imp, 9);  // no such format: nothing changes
+  EXPECT_EQ(gFuenteGeneral, QStringLiteral("antes"));
+  EXPECT_EQ(imp->anchoPapel(), 12240);
+  EXPECT_TRUE(imp->documentoEnCurso());
+
+  CargarFormatoImpresora(*imp, 7);  // 600 mm is beyond the printer: fonts only
+  EXPECT_EQ(gFuenteGeneral, QStringLiteral("Times New Roman"));
+  EXPECT_EQ(gFuenteDetalle, QStringLiteral("Courier New"));
+  EXPECT_EQ(imp->anchoPapel(), 12240);
+  EXPECT_TRUE(imp->documentoEnCurso());
+
+  CargarFormatoImpresora(*imp, 6);
+  EXPECT_EQ(gFuenteGeneral, QStringLiteral("Arial"));
+  EXPECT_EQ(gFuenteDetalle, QStringLiteral("Courier New"));
+  EXPECT_EQ(imp->anchoPapel(), 11906);
+  EXPECT_EQ(imp->altoPapel(), 16838);
+  EXPECT_FALSE(imp->documentoEnCurso()) << "the job in progress is abandoned";
+  EXPECT_EQ(imp->escala(), Impresora::Escala::Usuario);
+  EXPECT_DOUBLE_EQ(imp->anchoEscala(), 11906);
+  EXPECT_DOUBLE_EQ(imp->altoEscala(), 16838);
+  EXPECT_DOUBLE_EQ(imp->izquierdaEscala(), 0);
+
+  // Opened again, the existing file is kept with its rows.
+  abrirBaseSoporte();
+  EXPECT_EQ(valor(gBaseDatosSoporte, "SELECT COUNT(*) FROM \"Formatos impresora\"").toInt(), 2);
+  EXPECT_EQ(valor(gBaseDatosSoporte, "SELECT COUNT(*) FROM datos").toInt(), 1);
+}

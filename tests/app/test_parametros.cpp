@@ -1,0 +1,251 @@
+// The parameter forms' data: what each one reads, refuses and stores.
+
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/Parametros.h"
+#include "app/ParametrosSistema.h"
+#include "fixtures/Fixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+
+namespace {
+
+Fila genera(const QSqlDatabase& db) { return registroGenera(db); }
+
+// A main database and a settings folder of its own for each test.
+class ParametrosTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path()); }
+
+  QString ficheroAjustes() { return abrirAjustesCorreo()->fileName(); }
+  // Keys of the group "Correo" as the file holds them.
+  QStringList clavesGuardadas() {
+    QSettings s(ficheroAjustes(), QSettings::IniFormat);
+    s.beginGroup(ClaveCorreo::kGrupo);
+    return s.childKeys();
+  }
+
+  QTemporaryDir ajustes;
+  fixtures::BaseTemporal b;
+};
+
+}  // namespace
+
+// The club code is stored exactly as typed, an empty one as one blank.
+TEST_F(ParametrosTest, ClubDeLaInstalacionComoSeTeclea) {
+  const std::pair<QString, QString> casos[] = {{"00101", "00101"}, {"101", "101"}, {"", " "}, {"38000", "38000"}};
+  for (const auto& [tecleado, guardado] : casos) {
+    guardarParametrosInstalacion(b.db, {tecleado, false});
+    EXPECT_EQ(genera(b.db)["ClubPorDefecto"].toString(), guardado) << tecleado.toStdString();
+    EXPECT_EQ(genera(b.db)["Dibujo"].toInt(), 0);
+  }
+  guardarParametrosInstalacion(b.db, {"00101", true});
+  const ParametrosInstalacion leido = leerParametrosInstalacion(b.db);
+  EXPECT_EQ(leido.clubPorDefecto, "00101");
+  EXPECT_TRUE(leido.dibujo);
+}
+
+// No settings yet: Genera's values, the SMTP way, and nothing written.
+TEST_F(ParametrosTest, CorreoSinAjustesLeeGenera) {
+  ejecutar(b.db, "UPDATE Genera SET EMail = ?, ControlEnvio = ?, SecretarioComisionConcurso = ?",
+           {"club@ejemplo.es", "envios", "Ana Pérez"});
+  const ConfiguracionCorreo c = leerConfiguracionCorreo(b.db);
+  EXPECT_FALSE(c.ordenExterna);
+  EXPECT_EQ(c.email, "club@ejemplo.es");
+  EXPECT_EQ(c.cuenta, "envios");
+  EXPECT_EQ(c.secretario, "Ana Pérez");
+  EXPECT_TRUE(c.hostSmtp.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(ficheroAjustes()));
+}
+
+// The external command: "NO" and the five keys as typed, the destination
+// in Genera without its blanks, the file readable by its owner only; going
+// back to SMTP writes "SI" alone and keeps the server keys and the mode.
+TEST_F(ParametrosTest, CorreoConOrdenExternaYVueltaASmtp) {
+  ConfiguracionCorreo c{"  a@b.es; c@d.es  ", "remitente@b.es", "", true, "smtp.b.es", "587", "s3cr€to"};
+  guardarConfiguracionCorreo(b.db, c);
+  const Fila g = genera(b.db);
+  EXPECT_EQ(g["EMail"].toString(), "a@b.es; c@d.es");
+  EXPECT_EQ(g["ControlEnvio"].toString(), "remitente@b.es");
+  EXPECT_EQ(g["SecretarioComisionConcurso"].toString(), " ");
+  QStringList claves = clavesGuardadas();
+  claves.sort();
+  EXPECT_EQ(claves, QStringList({"Contraseña", "CorreoMAPI", "From", "HostSMTP", "Puerto", "To"}));
+  const auto soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const auto permisos = [&] {
+    return QFileInfo(ficheroAjustes()).permissions() &
+           (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+            soloDueno);
+  };
+  EXPECT_EQ(permisos(), soloDueno);
+
+  const ConfiguracionCorreo leido = leerConfiguracionCorreo(b.db);
+  EXPECT_TRUE(leido.ordenExterna);
+  EXPECT_EQ(leido.email, "  a@b.es; c@d.es  ");  // "To" as typed
+  EXPECT_EQ(leido.cuenta, "remitente@b.es");
+  EXPECT_EQ(leido.hostSmtp, "smtp.b.es");
+  EXPECT_EQ(leido.puerto, "587");
+  EXPECT_EQ(leido.contrasena, "s3cr€to");
+
+  c.ordenExterna = false;
+  c.email = "otro@b.es";
+  guardarConfiguracionCorreo(b.db, c);
+  EXPECT_EQ(abrirAjustesCorreo()->value(ClaveCorreo::kCorreoMAPI).toString(), "SI");
+  EXPECT_EQ(abrirAjustesCorreo()->value(ClaveCorreo::kTo).toString(), "  a@b.es; c@d.es  ");
+  EXPECT_EQ(permisos(), soloDueno);
+  const ConfiguracionCorreo smtp = leerConfiguracionCorreo(b.db);
+  EXPECT_FALSE(smtp.ordenExterna);
+  EXPECT_EQ(smtp.email, "otro@b.es");
+}
+
+// A settings file that cannot be written: the error names it, and Genera
+// keeps what it had.
+TEST_F(ParametrosTest, CorreoSinPoderEscribirNoCambiaNada) {
+  ASSERT_TRUE(QDir().mkpath(ficheroAjustes()));  // a folder where the file should be
+  try {
+    guardarConfiguracionCorreo(b.db, {"nuevo@b.es", "cuenta", "Secretario", false, {}, {}, {}});
+    FAIL() << "debía fallar";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.texto().contains(ficheroAjustes())) << e.texto().toStdString();
+  }
+  EXPECT_NE(genera(b.db)["EMail"].toString(), "nuevo@b.es");
+  EXPECT_NE(genera(b.db)["SecretarioComisionConcurso"].toString(), "Secretario");
+}
+
+TEST(Coordenadas, LecturaYPresentacion) {
+  const std::pair<const char*, std::optional<std::int32_t>> casos[] = {
+      {"352.000", 352000}, {"352000", 352000},   {"1.234.567", 1234567}, {"", 0},
+      {"35.20", 3520},     {"12,5", 12},         {"13,5", 14},           {"1,2,3", std::nullopt},
+      {"abc", std::nullopt}, {"9999999999", std::nullopt}};
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(leerCoordenada(texto), esperado) << texto;
+  EXPECT_EQ(textoCoordenada(1234567), "1.234.567");
+  EXPECT_EQ(textoCoordenada(0), "");
+}
+
+// Each method stores only its own point and the default; method 3 only the
+// default; no method, nothing.
+TEST_F(ParametrosTest, MetodoGuardaSoloSuPunto) {
+  ejecutar(b.db, "UPDATE Genera SET CoordenadaXPE = 5, CoordenadaYPE = 6, PEVFija = 1, VFijaPE = 900");
+  ParametrosMetodo p = leerParametrosMetodo(b.db);
+  EXPECT_EQ(p.predeterminado, 3);
+  p.predeterminado = 1;
+  p.baricentro = {352000, 1234567, true, 1200.5};
+  p.puntoEntrada = {7, 8, false, 1};  // not the method saved: stays as stored
+  guardarParametrosMetodo(b.db, p, kBaricentro);
+  const ParametrosMetodo leido = leerParametrosMetodo(b.db);
+  EXPECT_EQ(leido.predeterminado, 1);
+  EXPECT_EQ(leido.baricentro.x, 352000);
+  EXPECT_EQ(leido.baricentro.y, 1234567);
+  EXPECT_TRUE(leido.baricentro.velocidadFija);
+  EXPECT_DOUBLE_EQ(leido.baricentro.velocidad, 1200.5);
+  EXPECT_EQ(leido.puntoEntrada.x, 5);
+  EXPECT_TRUE(leido.puntoEntrada.velocidadFija);
+
+  p.predeterminado = 2;
+  p.baricentro = {};
+  guardarParametrosMetodo(b.db, p, kSueltaPalomar);
+  EXPECT_EQ(leerParametrosMetodo(b.db).predeterminado, 2);
+  EXPECT_EQ(leerParametrosMetodo(b.db).baricentro.x, 352000);
+  p.predeterminado = 3;
+  guardarParametrosMetodo(b.db, p, 0);
+  EXPECT_EQ(leerParametrosMetodo(b.db).predeterminado, 2);
+
+  ejecutar(b.db, "UPDATE Genera SET Predeterminado = 7");
+  EXPECT_EQ(leerParametrosMetodo(b.db).predeterminado, 0);
+}
+
+TEST(Metodo, PuntoIlegibleNombraLaCaja) {
+  PuntoMetodo punto{1, 2, false, 3};
+  EXPECT_EQ(leerPunto(kPuntoEntrada, "1,2,3", "5", false, "", punto),
+            std::optional<QString>("La Coordenada X del método Punto de Entrada no es correcta."));
+  EXPECT_EQ(leerPunto(kBaricentro, "5", "x", false, "", punto),
+            std::optional<QString>("La Coordenada Y del método Baricentro no es correcta."));
+  EXPECT_TRUE(leerPunto(kBaricentro, "5", "6", true, "1,2,3", punto).has_value());
+  EXPECT_EQ(punto.x, 1);  // unchanged on failure
+  EXPECT_FALSE(leerPunto(kBaricentro, "5", "", true, "", punto).has_value());
+  EXPECT_EQ(punto.x, 5);
+  EXPECT_EQ(punto.y, 0);
+  EXPECT_EQ(punto.velocidad, 0);
+}
+
+// What the boxes show: times "hh:mm:ss", numbers with the decimal comma,
+// an empty organisers' share as 0.
+TEST_F(ParametrosTest, CompeticionSeMuestraComoSeGuardo) {
+  ejecutar(b.db, "UPDATE Genera SET HoraARCorreccion = 1.5, PorcentajeOrganizacionPUL = NULL, Machos = 350");
+  const ParametrosCompeticion p = leerParametrosCompeticion(b.db);
+  EXPECT_EQ(p.maxARComprobador, "00:01:00");
+  EXPECT_EQ(p.horaARComprobador, "1");
+  EXPECT_EQ(p.horaARCorreccion, "1,5");
+  EXPECT_EQ(p.maxDifSol, "00:05:00");
+  EXPECT_EQ(p.machos, "350");
+  EXPECT_EQ(p.velMin, "500");
+  EXPECT_EQ(p.porcentajeOrganizacionPUL, "0");
+}
+
+// Every refusal names its field and stores nothing.
+TEST_F(ParametrosTest, CompeticionRechazaYNoGuarda) {
+  struct Caso {
+    QString ParametrosCompeticion::*campo;
+    const char* texto;
+    const char* nombrado;
+  };
+  const Caso casos[] = {
+      {&ParametrosCompeticion::horaARComprobador, "0", "Anulación de Comprobador"},
+      {&ParametrosCompeticion::horaARCorreccion, "-1", "Corrección de Comprobador"},
+      {&ParametrosCompeticion::horaARCorreccion, "dos", "Corrección de Comprobador"},
+      {&ParametrosCompeticion::horaARComprobador, "", "Anulación de Comprobador"},
+      {&ParametrosCompeticion::maxARComprobador, "12:3:", "Anulación de Comprobador"},
+      {&ParametrosCompeticion::maxDifSol, "24:00:00", "Puesta/Salida del Sol"},
+      {&ParametrosCompeticion::maxARCorreccion, "00:60:00", "Corrección de Comprobador"},
+      {&ParametrosCompeticion::porcentajePuntos, "abc", "puntuan en Velocidad"},
+      {&ParametrosCompeticion::porcentajePuntosGranFondo, "", "Gran Fondo"},
+      {&ParametrosCompeticion::velMin, "rápido", "Velocidad Mínima"},
+      {&ParametrosCompeticion::porcentajeOrganizacionPUL, "diez", "PUL para la Organización"},
+      {&ParametrosCompeticion::machos, "muchos", "Machos"},
+  };
+  const Fila antes = genera(b.db);
+  for (const auto& c : casos) {
+    ParametrosCompeticion p = leerParametrosCompeticion(b.db);
+    p.*c.campo = QString::fromUtf8(c.texto);
+    const auto error = validar(p);
+    ASSERT_TRUE(error.has_value()) << c.texto;
+    EXPECT_TRUE(error->contains(QString::fromUtf8(c.nombrado))) << error->toStdString();
+    EXPECT_THROW(guardarParametrosCompeticion(b.db, p), ErrorBD) << c.texto;
+    EXPECT_EQ(genera(b.db), antes) << c.texto;
+  }
+}
+
+// Accepted values reach the shared values through CargarParametros.
+TEST_F(ParametrosTest, CompeticionGuardadaYRecargada) {
+  ParametrosCompeticion p = leerParametrosCompeticion(b.db);
+  p.maxARComprobador = "00:10:00";
+  p.horaARComprobador = "2";
+  p.horaARCorreccion = "0,5";
+  p.porcentajePuntos = "12,5";
+  p.porcentajePuntosFondo = "13,5";
+  p.porcentajeOrganizacionPUL = "12,5";
+  p.machos = "";
+  p.hembras = "1.200,5";
+  p.velMin = "850";
+  guardarParametrosCompeticion(b.db, p);
+  const Fila g = genera(b.db);
+  EXPECT_EQ(g["MaxARComprobador"].toString(), "00:10:00");
+  EXPECT_EQ(g["PorcentajePuntos"].toInt(), 12);       // half to even
+  EXPECT_EQ(g["PorcentajePuntosFondo"].toInt(), 14);
+  EXPECT_DOUBLE_EQ(g["PorcentajeOrganizacionPUL"].toDouble(), 12.5);
+  EXPECT_DOUBLE_EQ(g["Machos"].toDouble(), 0);
+  EXPECT_FALSE(g["Machos"].isNull());
+  EXPECT_DOUBLE_EQ(g["Hembras"].toDouble(), 1200.5);
+  EXPECT_DOUBLE_EQ(g["VelMin"].toDouble(), 850);
+  CargarParametros(b.db);
+  EXPECT_EQ(Globales::gMaxARComprobador, 600);
+  EXPECT_EQ(Globales::gHoraARComprobador, 7200);
+  EXPECT_EQ(Globales::gHoraARCorreccion, 1800);
+  EXPECT_EQ(Globales::gPorcentajePuntos, 12);
+  EXPECT_EQ(leerParametrosCompeticion(b.db).porcentajeOrganizacionPUL, "12,5");
+}

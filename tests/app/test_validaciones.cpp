@@ -1,0 +1,194 @@
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/Validaciones.h"
+
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+using fixtures::kClubNorte;
+
+namespace {
+
+class ValidacionesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
+  // Any value, to see that a failed lookup leaves it.
+  void ensuciar() {
+    Globales::gCodigoClub = Globales::gNombreClub = Globales::gZonaClub = "previo";
+    Globales::gCodigoSocio = Globales::gNombreSocio = "previo";
+  }
+  fixtures::BaseTemporal b;
+};
+
+}  // namespace
+
+TEST_F(ValidacionesTest, BusquedasDeCodigosConSusMensajes) {
+  struct Caso {
+    std::function<Comprobacion()> comprobar;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {[&] { return ValidarClub(b.db, ""); },
+       "El código del club no puede ser un valor nulo. Si desea buscarlo pulse la tecla <F4>."},
+      {[&] { return ValidarClub(b.db, "99999"); },
+       "El código del club no existe. Si desea buscarlo pulse la tecla <F4>."},
+      {[&] { return ValidarClub(b.db, "0'1;--"); },
+       "El código del club no existe. Si desea buscarlo pulse la tecla <F4>."},
+      {[&] { return ValidarSocio(b.db, "", "0001"); },
+       "El código del socio no puede ser un valor nulo. Si desea buscarlo pulse la tecla <F5>."},
+      {[&] { return ValidarSocio(b.db, kClubNorte, "9999"); },
+       "El código del socio no existe en este club. Si desea buscarlo pulse la tecla <F5>."},
+      {[&] { return ValidarPuntoSuelta(b.db, ""); },
+       "El código del punto de suelta no puede ser un valor nulo. Si desea buscarlo pulse la tecla <F6>."},
+      {[&] { return ValidarPuntoSuelta(b.db, "999"); },
+       "El código del punto de suelta no existe. Si desea buscarlo pulse la tecla <F6>."},
+      {[&] { return ValidarCampeonato(b.db, ""); },
+       "El código del campeonato no puede ser un valor nulo. Si desea buscarlo pulse la tecla <F8>."},
+      {[&] { return ValidarCampeonato(b.db, "9'"); },
+       "El código del campeonato no existe. Si desea buscarlo pulse la tecla <F8>."},
+  };
+  for (const auto& c : casos) {
+    ensuciar();
+    const Comprobacion r = c.comprobar();
+    EXPECT_FALSE(r.valido);
+    EXPECT_EQ(r.mensaje.toStdString(), c.mensaje);
+    EXPECT_EQ(Globales::gCodigoClub, "previo");
+    EXPECT_EQ(Globales::gCodigoSocio, "previo");
+  }
+
+  ASSERT_TRUE(ValidarClub(b.db, kClubNorte).valido);
+  EXPECT_EQ(Globales::gCodigoClub, kClubNorte);
+  EXPECT_EQ(Globales::gZonaClub, "NORTE");
+  EXPECT_FALSE(Globales::gNombreClub.trimmed().isEmpty());
+  ASSERT_TRUE(ValidarSocio(b.db, kClubNorte, "0002").valido);
+  EXPECT_EQ(Globales::gCodigoSocio, "0002");
+  ASSERT_TRUE(ValidarPuntoSuelta(b.db, fixtures::kPuntoSuelta).valido);
+  EXPECT_EQ(Globales::gCoordenadaXPuntoSuelta, 645210);
+  ASSERT_TRUE(ValidarCampeonato(b.db, fixtures::kCampeonato).valido);
+  EXPECT_EQ(Globales::gCodigoCampeonato, fixtures::kCampeonato);
+}
+
+TEST_F(ValidacionesTest, SocioQuePuedeTenerPalomas) {
+  ejecutar(b.db, "UPDATE Socio SET Baja = 1 WHERE Club = ? AND Codigo = '0001'", {kClubNorte});
+  ejecutar(b.db, "UPDATE Socio SET Licencia = ' ' WHERE Club = ? AND Codigo = '0002'", {kClubNorte});
+  const std::tuple<const char*, const char*, const char*> casos[] = {
+      {"", "0001", "El código del socio no puede ser un valor nulo."},
+      {"00101", "9999", "El código del socio no existe en este club."},
+      {"00101", "0001", "No se puede añadir palomas a este socio debido a que ha sido dado de baja."},
+      {"00101", "0002", "No se puede añadir palomas a este socio porque no tiene el número de licencia."},
+      {"00101", "0003", ""},
+  };
+  for (const auto& [club, socio, mensaje] : casos) {
+    const Comprobacion r = ValidarSocioPaloma(b.db, club, socio);
+    EXPECT_EQ(r.mensaje.toStdString(), mensaje) << club << "/" << socio;
+    EXPECT_EQ(r.valido, *mensaje == '\0');
+  }
+}
+
+TEST_F(ValidacionesTest, NoSeBorraMientrasHayFilasQueDependen) {
+  const Fila entrada = fila(b.db, "SELECT Paloma, \"Año\" FROM PaloConc LIMIT 1");
+  const QString anilla = entrada["Paloma"].toString(), anio = entrada["Año"].toString();
+  const Fila serie = fila(b.db, "SELECT Series, NConcurso FROM PaloSeri WHERE Modalidad IN ('SE','SD') LIMIT 1");
+  const QString color = valor(b.db, "SELECT Color FROM Paloma WHERE NAnilla = ?", {anilla}).toString();
+  struct Caso {
+    TipoFicha tipo;
+    QStringList claves;
+    const char* mensaje;
+    const char* liberar;  // deletes what depends on the record
+  };
+  const Caso casos[] = {
+      {TipoFicha::Campeonato, {fixtures::kCampeonato}, "No se puede eliminar el Campeonato porque hay concursos asociados a él.",
+       "DELETE FROM Concurso"},
+      {TipoFicha::Club, {kClubNorte}, "No se puede eliminar el Club porque hay socios asociados a él.",
+       "DELETE FROM Socio"},
+      {TipoFicha::Color, {color}, "No se puede eliminar el Color porque hay palomas asociadas a él.",
+       "UPDATE Paloma SET Color = 'OTRO'"},
+      {TipoFicha::Concurso, {"16/05/2026", serie["NConcurso"].toString()},
+       "No se puede eliminar el Concurso porque hay palomas asociadas a él.", "DELETE FROM PaloSeri"},
+      {TipoFicha::Paloma, {anilla, anio}, "No se puede eliminar la Paloma porque hay concursos asociados a ella.",
+       "DELETE FROM PaloConc"},
+      {TipoFicha::PuntoSuelta, {fixtures::kPuntoSuelta},
+       "No se puede eliminar el Punto de Suelta porque hay concursos asociados a él.", "DELETE FROM Concurso"},
+      {TipoFicha::Serie, {serie["Series"].toString(), "16/05/2026", serie["NConcurso"].toString()},
+       "No se puede eliminar la Serie porque hay palomas asociadas a él.", "DELETE FROM PaloSeri"},
+      {TipoFicha::Socio, {"0001", kClubNorte}, "No se puede eliminar el Socio porque hay palomas asociadas a él.",
+       "DELETE FROM Paloma"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.mensaje);
+    const Comprobacion antes = ComprobarBorrado(b.db, c.tipo, c.claves.value(0), c.claves.value(1), c.claves.value(2));
+    EXPECT_FALSE(antes.valido);
+    EXPECT_EQ(antes.mensaje.toStdString(), c.mensaje);
+    Transaccion t(b.db);  // frees the record, then puts the day back
+    ejecutar(b.db, c.liberar);
+    EXPECT_TRUE(ComprobarBorrado(b.db, c.tipo, c.claves.value(0), c.claves.value(1), c.claves.value(2)).valido);
+  }
+  // Quotes in a key are data, not SQL.
+  EXPECT_TRUE(ComprobarBorrado(b.db, TipoFicha::Color, "GRIS O'HARA").valido);
+  // A count that fails refuses.
+  ejecutar(b.db, "DROP TABLE Socio");
+  EXPECT_FALSE(ComprobarBorrado(b.db, TipoFicha::Club, "77777").valido);
+}
+
+TEST(PermisoFederacion, CodigosReservadosEnUnClub) {
+  struct Caso {
+    TipoFicha tipo;
+    const char* codigo;
+    bool federativo;
+    const char* mensaje;  // "" when allowed
+  };
+  const char* campeonato = "Este Campeonato está clasificado como federativo, y solo la federación puede modificarlo.";
+  const char* concurso = "Este Concurso está clasificado como federativo, y solo la federación puede modificarlo.";
+  const char* punto = "Este Punto de Suelta está clasificado como federativo, y solo la federación puede modificarlo.";
+  const char* datos = "Debe introducir todos los datos correctamente.";
+  const Caso casos[] = {
+      {TipoFicha::PuntoSuelta, "499", false, punto},
+      {TipoFicha::PuntoSuelta, "500", false, ""},
+      {TipoFicha::Campeonato, "49", false, campeonato},
+      {TipoFicha::Campeonato, "50", false, ""},
+      {TipoFicha::Campeonato, "50", true, campeonato},
+      {TipoFicha::Concurso, "49", false, concurso},
+      {TipoFicha::Concurso, "07", false, concurso},
+      {TipoFicha::Concurso, "50", false, ""},
+      {TipoFicha::Club, "38000", false, "Solo la Federación puede realizar cambios en el Club."},
+      {TipoFicha::Club, "38001", false, ""},
+      {TipoFicha::Color, "01", false, "Solo la Federación puede realizar cambios en los Colores."},
+      {TipoFicha::Color, "99", false, "Solo la Federación puede realizar cambios en los Colores."},
+      {TipoFicha::Paloma, "1234567", false, ""},
+      {TipoFicha::Serie, "01", false, ""},
+      {TipoFicha::Socio, "0001", false, ""},
+      {TipoFicha::Concurso, "", false, datos},
+      {TipoFicha::Socio, "A1", false, datos},
+      {TipoFicha::PuntoSuelta, "5O0", false, datos},
+  };
+  for (const auto& c : casos) {
+    const Comprobacion r = ComprobarPermisoFederacion(c.tipo, c.codigo, c.federativo, "00101");
+    EXPECT_EQ(r.mensaje.toStdString(), c.mensaje) << static_cast<int>(c.tipo) << " " << c.codigo;
+    EXPECT_EQ(r.valido, *c.mensaje == '\0');
+    // The federation may change everything, even an empty code.
+    EXPECT_TRUE(ComprobarPermisoFederacion(c.tipo, c.codigo, c.federativo, "38000").valido);
+  }
+  EXPECT_EQ(RangoFederativo(2), 50);
+  EXPECT_EQ(RangoFederativo(3), 500);
+}
+
+TEST(FormatearAnilla, MascaraDelAnilloSolo) {
+  const std::pair<int, const char*> casos[] = {{1, "xxxx234567"}, {2, "xxx1234567"}, {3, "xxP1234567"},
+                                               {4, "xSP1234567"}, {5, "ESP1234567"}, {6, "ESP1234567"},
+                                               {7, ""},           {-1, ""}};
+  for (const auto& [f, esperado] : casos) EXPECT_EQ(FormatearAnilla("ESP1234567", f).toStdString(), esperado) << f;
+  EXPECT_EQ(FormatearAnilla("P12", 1), "P12");  // short rings come back whole
+  // The year is appended after masking, so it never uncovers a digit.
+  EXPECT_EQ(anillaParaListado("ESP1234567", 2011, 1), "xxxx234567-2011");
+  EXPECT_EQ(anillaParaListado("ESP1234567", 2011, 0), "ESP1234567-2011");
+}
+
+TEST_F(ValidacionesTest, FormatoYTiposDeAnilla) {
+  EXPECT_FALSE(FormatoAnillaNuevo(b.db));
+  ejecutar(b.db, "UPDATE Genera SET FormatoAnilla = 3");
+  EXPECT_TRUE(FormatoAnillaNuevo(b.db));
+  EXPECT_EQ(formatoAnilla(b.db), 3);
+  EXPECT_EQ(tiposAnilla(b.db), (QStringList{"ESP", "CAN"}));
+}

@@ -1,0 +1,59 @@
+// The lookups and guards as windows call them: which box each shows.
+
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Validar.h"
+#include "fixtures/Fixtures.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+using namespace vindaro;
+
+class TestValidar : public QObject {
+  Q_OBJECT
+  std::vector<Mensaje> mensajes;
+
+ private slots:
+  void init() {
+    mensajes.clear();
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      return true;
+    });
+  }
+
+  void clasesDeMensaje() {
+    fixtures::BaseTemporal b;
+    fixtures::cargarDiaPequeno(b.db);
+    Globales::gBaseDatos = b.db;
+    Globales::gClubPorDefecto = "00101";
+
+    QVERIFY(!ui::ValidarClub("99999"));
+    QVERIFY(ui::ValidarClub(fixtures::kClubNorte));
+    QVERIFY(ui::ComprobarBorrado(TipoFicha::Club, fixtures::kClubNorte));
+    QVERIFY(!ui::ComprobarBorrado(TipoFicha::Club, "99999"));
+    QVERIFY(!ui::ComprobarPermisoFederacion(TipoFicha::PuntoSuelta, "499"));
+    QVERIFY(ui::ComprobarPermisoFederacion(TipoFicha::PuntoSuelta, "500"));
+    QCOMPARE(mensajes.size(), size_t(3));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);        // lookups warn
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Informacion);  // guards inform
+    QCOMPARE(mensajes[2].tipo, TipoMensaje::Informacion);
+    for (const auto& m : mensajes) QCOMPARE(m.titulo, QStringLiteral("VINDARO"));
+
+    QComboBox lista;
+    ui::CargarTiposAnilla(&lista);
+    QCOMPARE(lista.count(), 2);
+    QCOMPARE(lista.currentText(), QStringLiteral("ESP"));
+    ejecutar(b.db, "DELETE FROM TipoAnilla");
+    QComboBox vacia;
+    ui::CargarTiposAnilla(&vacia);
+    QCOMPARE(vacia.count(), 0);
+    QCOMPARE(vacia.currentIndex(), -1);
+    Globales::gBaseDatos = QSqlDatabase();
+  }
+};
+
+QTEST_MAIN(TestValidar)
+#include "test_validar.moc"

@@ -1,0 +1,315 @@
+// The four parameter windows driven as a user would: opened through their
+// menu functions on a fixture database, typed into, accepted or left.
+
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/Parametros.h"
+#include "app/ParametrosSistema.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/ParaSist.h"
+#include "app/ui/ParaSiste.h"
+#include "app/ui/TipoCalc.h"
+#include "app/ui/frmConfigSistema.h"
+#include "fixtures/Fixtures.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+using namespace vindaro;
+
+namespace {
+
+// Runs `accion` on the modal window of type T as soon as it shows, while
+// the function under test waits in its exec(). A window the action leaves
+// open is closed, so a failed check never hangs the run.
+template <typename T>
+void alAbrirse(std::function<void(T*)> accion) {
+  auto* reloj = new QTimer;
+  QObject::connect(reloj, &QTimer::timeout, [reloj, accion] {
+    auto* v = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!v || !v->isVisible()) return;
+    reloj->stop();
+    reloj->deleteLater();
+    v->activateWindow();
+    if (QTest::qWaitForWindowActive(v)) accion(v);
+    if (v->isVisible()) v->reject();
+  });
+  reloj->start(10);
+}
+
+template <typename T = QLineEdit>
+T* hijo(QWidget* v, const char* nombre) {
+  T* w = v->findChild<T*>(QString::fromUtf8(nombre));
+  if (!w) qFatal("no existe el control %s", nombre);
+  return w;
+}
+
+// Replaces a box's text by typing, as a user does.
+void teclear(QLineEdit* caja, const QString& texto) {
+  caja->setFocus();
+  caja->selectAll();
+  QTest::keyClick(caja, Qt::Key_Backspace);
+  QTest::keyClicks(caja, texto);
+}
+
+void pulsar(QWidget* w, Qt::Key tecla = Qt::Key_Return) { QTest::keyClick(w, tecla); }
+
+}  // namespace
+
+class TestVentanasParametros : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir ajustes;
+  std::unique_ptr<fixtures::BaseTemporal> base;
+  std::vector<Mensaje> mensajes;
+
+  QVariant genera(const char* campo) { return registroGenera(base->db).value(QString::fromUtf8(campo)); }
+  QStringList textos() {
+    QStringList t;
+    for (const auto& m : mensajes) t << m.texto;
+    return t;
+  }
+
+ private slots:
+  void initTestCase() {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      return true;
+    });
+  }
+  void init() {
+    mensajes.clear();
+    base = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaPequeno(base->db);
+    Globales::gBaseDatos = base->db;
+    CargarParametros(base->db);
+  }
+  void cleanup() {
+    Globales::gBaseDatos = QSqlDatabase();
+    base.reset();
+  }
+
+  // A stored code that is no club's is warned about as the window opens;
+  // Enter looks the typed code up and moves to the check box, which Enter
+  // leaves for "&Aceptar". Accepting stores the code and the flag and sets
+  // the installation club at once; "&Salir" stores nothing.
+  void clubDeLaInstalacion_data() {
+    QTest::addColumn<bool>("aceptar");
+    QTest::newRow("aceptar") << true;
+    QTest::newRow("salir") << false;
+  }
+  void clubDeLaInstalacion() {
+    QFETCH(bool, aceptar);
+    alAbrirse<ParaSiste>([&](ParaSiste* v) {
+      QCOMPARE(textos(), QStringList{"El código del club no existe. Si desea buscarlo pulse la tecla <F4>."});
+      QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+      QVERIFY(hijo<QLabel>(v, "Label2")->text().isEmpty());
+      auto* codigo = hijo(v, "Text1");
+      QCOMPARE(codigo->selectedText(), QStringLiteral("00000"));
+      teclear(codigo, "001015");  // five characters at most
+      pulsar(codigo);
+      QCOMPARE(hijo<QLabel>(v, "Label2")->text(), QStringLiteral("C.C. ALTAMAR"));
+      auto* dibujo = hijo<QCheckBox>(v, "SSCheck1");
+      QCOMPARE(QApplication::focusWidget(), dibujo);
+      QVERIFY(dibujo->isChecked());
+      QTest::keyClick(dibujo, Qt::Key_Space);
+      pulsar(dibujo, Qt::Key_Escape);
+      QCOMPARE(QApplication::focusWidget(), codigo);
+      pulsar(codigo);
+      pulsar(dibujo);
+      QCOMPARE(QApplication::focusWidget(), hijo<QPushButton>(v, "SSCommand1(1)"));
+      QTest::mouseClick(hijo<QPushButton>(v, aceptar ? "SSCommand1(1)" : "SSCommand1(0)"), Qt::LeftButton);
+    });
+    abrirParaSiste(nullptr);
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(genera("ClubPorDefecto").toString(), aceptar ? QStringLiteral("00101") : QStringLiteral("00000"));
+    QCOMPARE(genera("Dibujo").toInt(), aceptar ? 0 : 1);
+    QCOMPARE(Globales::gClubPorDefecto, aceptar ? QStringLiteral("00101") : QStringLiteral("00000"));
+  }
+
+  // The external mail command: the server frame follows the check box;
+  // accepting stores Genera without the blanks, the settings as typed, and
+  // the shared values at once; opening again shows what was stored.
+  void correoConOrdenExterna() {
+    ejecutar(base->db, "UPDATE Genera SET EMail = 'club@b.es', ControlEnvio = 'envios'");
+    alAbrirse<frmConfigSistema>([&](frmConfigSistema* v) {
+      auto* marco = hijo<QGroupBox>(v, "Frame2");
+      auto* externa = hijo<QCheckBox>(v, "SSCheck2");
+      QVERIFY(!externa->isChecked());
+      QVERIFY(!marco->isVisible());
+      QCOMPARE(hijo(v, "txtMail")->text(), QStringLiteral("club@b.es"));
+      externa->click();
+      QVERIFY(marco->isVisible());
+      teclear(hijo(v, "txtMail"), "  fed@b.es  ");
+      pulsar(hijo(v, "txtMail"));
+      QCOMPARE(QApplication::focusWidget(), hijo(v, "txtControl"));
+      teclear(hijo(v, "txtControl"), "remite@b.es");
+      teclear(hijo(v, "txtSMTP"), "smtp.b.es");
+      teclear(hijo(v, "txtPuerto"), "465");
+      teclear(hijo(v, "txtContraseña"), "clave");
+      teclear(hijo(v, "txtSecretario"), "");
+      pulsar(hijo(v, "txtSecretario"));
+      pulsar(QApplication::focusWidget());  // Enter on "&Aceptar"
+    });
+    abrirfrmConfigSistema(nullptr);
+    QCOMPARE(genera("EMail").toString(), QStringLiteral("fed@b.es"));
+    QCOMPARE(genera("ControlEnvio").toString(), QStringLiteral("remite@b.es"));
+    QCOMPARE(genera("SecretarioComisionConcurso").toString(), QStringLiteral(" "));
+    QCOMPARE(Globales::gEmailDestino, QStringLiteral("fed@b.es"));
+    QCOMPARE(Globales::gCuentaCorreo, QStringLiteral("remite@b.es"));
+    const auto s = abrirAjustesCorreo();
+    QCOMPARE(s->value("CorreoMAPI").toString(), QStringLiteral("NO"));
+    QCOMPARE(s->value("To").toString(), QStringLiteral("  fed@b.es  "));
+    QCOMPARE(s->value("Puerto").toString(), QStringLiteral("465"));
+
+    alAbrirse<frmConfigSistema>([&](frmConfigSistema* v) {
+      QVERIFY(hijo<QGroupBox>(v, "Frame2")->isVisible());
+      QCOMPARE(hijo(v, "txtMail")->text(), QStringLiteral("  fed@b.es  "));
+      QCOMPARE(hijo(v, "txtSMTP")->text(), QStringLiteral("smtp.b.es"));
+      hijo<QCheckBox>(v, "SSCheck2")->click();
+      QTest::mouseClick(hijo<QPushButton>(v, "SSCommand1(0)"), Qt::LeftButton);
+    });
+    abrirfrmConfigSistema(nullptr);
+    QCOMPARE(abrirAjustesCorreo()->value("CorreoMAPI").toString(), QStringLiteral("NO"));
+    QVERIFY(mensajes.empty());
+  }
+
+  // Opening selects the stored default and sets the method; choosing one
+  // sets it at once. Grouped coordinates are kept as whole numbers, letters
+  // never reach a box, and "&Aceptar" stores the shown method's point with
+  // the default chosen by "&Predeterminado", leaving the window open.
+  void metodoDeCalculo() {
+    Globales::gMetodoCalculo = 2;
+    alAbrirse<TipoCalc>([&](TipoCalc* v) {
+      QCOMPARE(Globales::gMetodoCalculo, std::int16_t(3));
+      auto* coordenadas = hijo<QGroupBox>(v, "fraCoordenadas");
+      QVERIFY(!coordenadas->isVisible());
+      auto* lista = hijo<QComboBox>(v, "cboMetodo");
+      lista->setCurrentIndex(0);
+      QCOMPARE(Globales::gMetodoCalculo, std::int16_t(1));
+      QVERIFY(coordenadas->isVisible());
+      auto* x = hijo(v, "txtCoordenadaX");
+      auto* y = hijo(v, "txtCoordenadaY");
+      teclear(x, "352.000");
+      pulsar(x);
+      QCOMPARE(QApplication::focusWidget(), y);
+      QCOMPARE(hijo<QLabel>(v, "lblAyuda")->text(), QStringLiteral("Coordenada Y para el método Baricentro"));
+      teclear(y, "12a34567");
+      QCOMPARE(y->text(), QStringLiteral("1234567"));
+      pulsar(y);
+      QCOMPARE(y->text(), QStringLiteral("1.234.567"));
+      auto* fija = hijo<QCheckBox>(v, "chkVelocidadFija");
+      QCOMPARE(QApplication::focusWidget(), fija);
+      auto* velocidad = hijo(v, "txtVelocidad");
+      QVERIFY(!velocidad->isVisible());
+      fija->click();
+      QVERIFY(velocidad->isVisible());
+      teclear(velocidad, "1200,5");
+      QTest::mouseClick(hijo<QPushButton>(v, "cmdPredeterminado"), Qt::LeftButton);
+      QTest::mouseClick(hijo<QPushButton>(v, "cmdAceptar"), Qt::LeftButton);
+      QVERIFY(v->isVisible());
+      QCOMPARE(genera("CoordenadaXB").toInt(), 352000);
+      QCOMPARE(genera("CoordenadaYB").toInt(), 1234567);
+      QCOMPARE(genera("BVFija").toInt(), 1);
+      QCOMPARE(genera("VFijaB").toDouble(), 1200.5);
+      QCOMPARE(genera("Predeterminado").toInt(), 1);
+      // Another method's typed values are lost with "&Salir", but it counts.
+      lista->setCurrentIndex(1);
+      teclear(x, "999");
+      QTest::mouseClick(hijo<QPushButton>(v, "cmdSalir"), Qt::LeftButton);
+    });
+    abrirTipoCalc(nullptr);
+    QCOMPARE(Globales::gMetodoCalculo, std::int16_t(2));
+    QCOMPARE(genera("CoordenadaXPE").toInt(), 0);
+    QVERIFY(mensajes.empty());
+
+    alAbrirse<TipoCalc>([&](TipoCalc* v) {
+      QCOMPARE(Globales::gMetodoCalculo, std::int16_t(1));
+      QCOMPARE(hijo(v, "txtCoordenadaX")->text(), QStringLiteral("352.000"));
+      QVERIFY(hijo(v, "txtVelocidad")->isVisible());
+      auto* lista = hijo<QComboBox>(v, "cboMetodo");
+      lista->setCurrentIndex(-1);
+      pulsar(lista);
+      QTest::mouseClick(hijo<QPushButton>(v, "cmdAceptar"), Qt::LeftButton);
+      v->reject();
+    });
+    abrirTipoCalc(nullptr);
+    QCOMPARE(textos(), QStringList{"Debe seleccionar un método de cálculo."});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
+    QCOMPARE(genera("Predeterminado").toInt(), 1);
+  }
+
+  // Leaving a time or hours box that holds no time or number is refused
+  // with the box's message and the focus comes back; hours of 0 pass the
+  // box but "&Aceptar" refuses them naming the field and stores nothing;
+  // right values are stored and reloaded into the shared values.
+  void parametrosDeConcursos() {
+    ejecutar(base->db, "UPDATE Genera SET PorcentajeOrganizacionPUL = NULL");
+    alAbrirse<ParaSist>([&](ParaSist* v) {
+      auto* maximo = hijo(v, "MaxARComprobador");
+      auto* horas = hijo(v, "HoraARComprobador");
+      QCOMPARE(QApplication::focusWidget(), maximo);
+      QCOMPARE(hijo(v, "PorcentajeOrganizacionPUL")->text(), QStringLiteral("0"));
+      pulsar(maximo, Qt::Key_Escape);
+      QVERIFY(v->isVisible());
+      teclear(maximo, "123");
+      pulsar(maximo);
+      QCOMPARE(textos(), QStringList{kHoraIncorrecta});
+      QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+      QTRY_COMPARE(QApplication::focusWidget(), maximo);
+      teclear(maximo, "001000");
+      pulsar(maximo);
+      QCOMPARE(QApplication::focusWidget(), horas);
+      teclear(horas, "dos");
+      pulsar(horas);
+      QCOMPARE(textos().last(), kHorasIncorrectas);
+      QTRY_COMPARE(QApplication::focusWidget(), horas);
+      teclear(horas, "0");
+      pulsar(horas);
+      QCOMPARE(QApplication::focusWidget(), hijo(v, "MaxARCorreccion"));
+      teclear(hijo(v, "PorcentajeOrganizacionPUL"), "12,5");
+      mensajes.clear();
+      QTest::mouseClick(hijo<QPushButton>(v, "cmdAceptar"), Qt::LeftButton);
+      QCOMPARE(textos(),
+               QStringList{"Las horas de \"Anulación de Comprobador\" deben ser un número mayor que 0."});
+      QVERIFY(v->isVisible());
+      QCOMPARE(genera("MaxARComprobador").toString(), QStringLiteral("00:01:00"));
+      teclear(horas, "2");
+      QTest::mouseClick(hijo<QPushButton>(v, "cmdAceptar"), Qt::LeftButton);
+    });
+    abrirParaSist(nullptr);
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(genera("MaxARComprobador").toString(), QStringLiteral("00:10:00"));
+    QCOMPARE(genera("HoraARComprobador").toDouble(), 2.0);
+    QCOMPARE(genera("PorcentajeOrganizacionPUL").toDouble(), 12.5);
+    QCOMPARE(Globales::gMaxARComprobador, 600);
+    QCOMPARE(Globales::gHoraARComprobador, 7200);
+  }
+
+  // "&Salir" after changes leaves Genera and the shared values as they were.
+  void parametrosDeConcursosSinGuardar() {
+    alAbrirse<ParaSist>([&](ParaSist* v) {
+      teclear(hijo(v, "VelMin"), "900");
+      teclear(hijo(v, "HoraARCorreccion"), "3");
+      QTest::mouseClick(hijo<QPushButton>(v, "cmdSalir"), Qt::LeftButton);
+    });
+    abrirParaSist(nullptr);
+    QCOMPARE(genera("VelMin").toDouble(), 500.0);
+    QCOMPARE(Globales::gHoraARCorreccion, 3600);
+    QVERIFY(mensajes.empty());
+  }
+};
+
+QTEST_MAIN(TestVentanasParametros)
+#include "test_ventanas_parametros.moc"

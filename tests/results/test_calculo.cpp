@@ -1,0 +1,357 @@
+#include "results/Calculo.h"
+#include "results/Limites.h"
+#include "results/Puntos.h"
+
+#include "app/Datos.h"
+#include "app/Registro.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+using namespace vindaro::resultados;
+
+namespace {
+
+const QString kFecha = "2026-06-06";
+
+// A race built pigeon by pigeon: release point 101 at (0,0), championship
+// 60, race 51 on kFecha released at 07:00:00, clocks opened at 18:00:00 on
+// day 0 and closed at 20:00:00.
+class CarreraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GuardarRegistro(b.db, "PuntoSuelta", {{"Codigo", "101"}, {"Nombre", "PUNTO"}, {"IslaNoInsular", 1}}, {"Codigo"});
+    GuardarRegistro(b.db, "Campeonato",
+                    {{"Codigo", "60"}, {"Campeonato", "SOCIAL"}, {"NPalomas", 99}, {"NPalomasPuntuanIsla", 99},
+                     {"NPalomasNoIsla", 99}, {"NPalomasPuntuanNoIsla", 99}},
+                    {"Codigo"});
+    concurso({});
+    peticion.fecha = kFecha;
+    peticion.numero = "51";
+    peticion.limites = {30, 3600, 60, 3600};
+  }
+
+  void concurso(const Fila& cambios) {
+    Fila f{{"Fecha", kFecha}, {"Numero", "51"}, {"Nombre", "PRUEBA"}, {"TCampeonato", "60"}, {"PuntoSuelta", "101"},
+           {"TConcurso", "VELOCIDAD"}, {"Duracion", 1}, {"HSuelta", "07:00:00"}, {"HApertura", "18:00:00"},
+           {"HCierre", "20:00:00"}, {"Total", 100}, {"Puntos", 100}, {"Puntuan", 50}, {"Incremento", -1}};
+    for (auto it = cambios.begin(); it != cambios.end(); ++it) f[it.key()] = it.value();
+    GuardarRegistro(b.db, "Concurso", f, {"Fecha", "Numero"});
+  }
+
+  // A member's loft at `x` metres east of the release point.
+  void socio(const QString& club, const QString& codigo, std::int64_t x) {
+    GuardarRegistro(b.db, "Socio",
+                    {{"Club", club}, {"Codigo", codigo}, {"Licencia", "L" + codigo}, {"CoordenadaX", qlonglong(x)},
+                     {"CoordenadaY", 1}},
+                    {"Club", "Codigo"});
+  }
+
+  // An entered pigeon with its clock readings.
+  void paloma(const QString& anilla, const QString& club, const QString& socioCodigo, const QString& hora,
+              const QString& modalidad = "CO", int dia = 1, const QString& cierreReloj = "20:00:00",
+              const QString& series = "") {
+    GuardarRegistro(b.db, "Paloma", {{"NAnilla", anilla}, {"Año", 2025}, {"Club", club}, {"Socio", socioCodigo}},
+                    {"NAnilla", "Año"});
+    GuardarRegistro(b.db, "PaloConc",
+                    {{"Fecha", kFecha}, {"Paloma", anilla}, {"Año", 2025}, {"Club", club}, {"Socio", socioCodigo},
+                     {"HComprobacion", hora}, {"HCierre", cierreReloj}, {"Dia", dia}},
+                    {"Fecha", "Paloma", "Año"});
+    GuardarRegistro(b.db, "PaloSeri",
+                    {{"Fecha", kFecha}, {"NConcurso", "51"}, {"Paloma", anilla}, {"Año", 2025},
+                     {"Modalidad", modalidad}, {"Series", series}},
+                    {"Fecha", "NConcurso", "Paloma", "Año"});
+  }
+
+  ResultadoCalculo calcular() { return calcularResultado(b.db, peticion); }
+
+  static QStringList anillas(const ResultadoCalculo& r) {
+    QStringList a;
+    for (const auto& f : r.filas) a << f.anilla;
+    return a;
+  }
+  static QStringList textos(const ResultadoCalculo& r) {
+    QStringList t;
+    for (const auto& m : r.mensajes) t << m.texto;
+    return t;
+  }
+
+  fixtures::BaseTemporal b;
+  PeticionCalculo peticion;
+};
+
+}  // namespace
+
+TEST_F(CarreraTest, UnaPalomaCorregidaAlSegundoYAlMetro) {
+  socio("00101", "0001", 180000);
+  paloma("ESP0000001", "00101", "0001", "10:00:00", "CO", 1, "19:59:30");
+  const ResultadoCalculo r = calcular();
+  ASSERT_TRUE(r.calculado);
+  ASSERT_EQ(r.filas.size(), 1u) << textos(r).join('\n').toStdString();
+  const FilaResultado& f = r.filas[0];
+  EXPECT_EQ(f.hReal, "10:00:18");
+  EXPECT_EQ(f.tiempo, 10818);
+  EXPECT_EQ(f.distancia, 180000);
+  EXPECT_EQ(textoVelocidad(f.velocidad), "998,336");
+  EXPECT_EQ(f.clas, 1);
+  EXPECT_EQ(f.np, 1);
+  EXPECT_EQ(f.puntos, 100);
+  EXPECT_TRUE(r.mensajes.empty());
+}
+
+TEST_F(CarreraTest, PalomasQueQuedanFueraConSuMensaje) {
+  socio("00101", "0001", 180000);
+  paloma("ESP0000001", "00101", "0001", "20:01:00", "CO", 1, "20:00:30");  // after its clock's closing
+  paloma("ESP0000002", "00101", "0001", "19:59:59", "CO", 1, "19:59:30");  // same minute: kept
+  paloma("ESP0000003", "00101", "0001", "00:00:00");                       // never clocked: silent
+  paloma("ESP0000004", "00101", "0001", "12:00:00", "CO", 2);              // day 2 of a 1-day race
+  paloma("ESP0000005", "00101", "0001", "12:00:00", "CO", 1, "19:30:00");  // clock half an hour off
+  paloma("ESP0000006", "00202", "0009", "12:00:00");                       // member gone
+  ejecutar(b.db, "DELETE FROM PaloConc WHERE Paloma = 'ESP0000003'");
+  paloma("ESP0000007", "00101", "0001", "00:00:00");
+  const ResultadoCalculo r = calcular();
+  EXPECT_EQ(anillas(r), QStringList{"ESP0000002"});
+  const QStringList t = textos(r);
+  ASSERT_EQ(t.size(), 5) << t.join('\n').toStdString();
+  EXPECT_EQ(t[0], "La paloma nº ESP0000001-2025 ha sido excluida del concurso porque el concurso es de 1 día y la hora "
+                  "de comprobación es superior a la hora de cierre.");
+  EXPECT_EQ(t[1], "No hay resultados para este concurso.Paloma:ESP0000003-2025");
+  EXPECT_EQ(r.mensajes[1].tipo, TipoMensaje::Simple);
+  EXPECT_EQ(t[2], "La paloma nº ESP0000004-2025 ha sido excluida del concurso porque ha llegado el día '2' siendo el "
+                  "máximo permitido el día '1'.");
+  EXPECT_EQ(t[3], "La paloma nº ESP0000005-2025, ha sido excluida del concurso, debido a que el comprobador tiene un "
+                  "adelanto/retraso de 1800 segundos, siendo el máximo adelanto/retraso permitido de 59 segundos.");
+  EXPECT_EQ(t[4], "No se pueden calcular los resultados del concurso para la paloma :\tNº Anilla : ESP0000006-2025\tya "
+                  "que se ha eliminado el socio.");
+}
+
+TEST_F(CarreraTest, OrdenPorVelocidadSinRedondear) {
+  // 1234.5676 and 1234.5678 m/min both show 1234,568: the faster goes first.
+  socio("00101", "0001", 0);
+  socio("00101", "0002", 0);
+  socio("00101", "0003", 0);
+  ejecutar(b.db, "UPDATE Socio SET CoordenadaX = ? WHERE Codigo = '0001'", {qlonglong(1234567600)});
+  ejecutar(b.db, "UPDATE Socio SET CoordenadaX = ? WHERE Codigo = '0002'", {qlonglong(1234567800)});
+  ejecutar(b.db, "UPDATE Socio SET CoordenadaX = ? WHERE Codigo = '0003'", {qlonglong(1234567800)});
+  concurso({{"Duracion", 7}});
+  // Each flies 1,000,000 minutes... too long for a day; scale the day instead.
+  ejecutar(b.db, "UPDATE Concurso SET HSuelta = '07:00:00'");
+  ejecutar(b.db, "UPDATE Socio SET CoordenadaX = CoordenadaX / 10000");
+  paloma("ESP0000001", "00101", "0001", "08:40:00");  // 123456 m in 100 min
+  paloma("ESP0000002", "00101", "0002", "08:40:00");  // 123456 m too, met later: below
+  paloma("ESP0000003", "00101", "0003", "08:40:00");
+  const ResultadoCalculo r = calcular();
+  EXPECT_EQ(anillas(r), (QStringList{"ESP0000001", "ESP0000002", "ESP0000003"}));
+
+  std::vector<FilaResultado> filas(2);
+  filas[0].velocidad = 1234.5676;
+  filas[1].velocidad = 1234.5678;
+  EXPECT_EQ(textoVelocidad(filas[0].velocidad), textoVelocidad(filas[1].velocidad));
+}
+
+TEST_F(CarreraTest, PeticionesQueSeRechazan) {
+  socio("00101", "0001", 180000);
+  paloma("ESP0000001", "00101", "0001", "10:00:00");
+  struct Caso {
+    std::function<void(PeticionCalculo&)> cambiar;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {[](PeticionCalculo& p) { p.metodo = 4; }, "El método de cálculo elegido no es válido."},
+      {[](PeticionCalculo& p) { p.metodo = 0; }, "El método de cálculo elegido no es válido."},
+      {[](PeticionCalculo& p) { p.modo = ModoResultado::Serie; }, "Debe elegir la serie del concurso que desea calcular."},
+      {[](PeticionCalculo& p) {
+         p.modo = ModoResultado::Serie;
+         p.serie = "ZZ";
+       },
+       "La serie ZZ no existe en este concurso."},
+      {[](PeticionCalculo& p) { p.limites.horaComprobador = 0; },
+       "Los periodos de corrección y de anulación del comprobador de los parámetros de los concursos deben ser "
+       "mayores que 0."},
+  };
+  for (const auto& c : casos) {
+    PeticionCalculo p = peticion;
+    c.cambiar(p);
+    const ResultadoCalculo r = calcularResultado(b.db, p);
+    EXPECT_FALSE(r.calculado);
+    EXPECT_TRUE(r.filas.empty());
+    ASSERT_EQ(r.mensajes.size(), 1u);
+    EXPECT_EQ(r.mensajes[0].texto.toStdString(), c.mensaje);
+  }
+  // A race without its release point stops before any pigeon.
+  ejecutar(b.db, "DELETE FROM PuntoSuelta");
+  const ResultadoCalculo r = calcular();
+  EXPECT_FALSE(r.calculado);
+  EXPECT_EQ(textos(r), QStringList{"No se pueden calcular los resultados del concurso, ya que se ha eliminado el "
+                                   "punto de suelta."});
+}
+
+TEST_F(CarreraTest, LimitesDelSocio) {
+  ejecutar(b.db, "UPDATE Campeonato SET NPalomas = 3, NPalomasPuntuanIsla = 2");
+  socio("00101", "0001", 180000);
+  // Five CO pigeons of one member, a minute apart, and an FC placed first.
+  paloma("ESP0000000", "00101", "0001", "09:59:00", "FC");
+  for (int i = 1; i <= 5; ++i)
+    paloma(QStringLiteral("ESP000000%1").arg(i), "00101", "0001", QStringLiteral("10:0%1:00").arg(i));
+  const ResultadoCalculo r = calcular();
+  EXPECT_EQ(anillas(r), (QStringList{"ESP0000000", "ESP0000001", "ESP0000002", "ESP0000003"}));
+  std::vector<std::int64_t> np;
+  std::vector<bool> x;
+  for (const auto& f : r.filas) {
+    np.push_back(f.np);
+    x.push_back(f.noPuntua);
+  }
+  EXPECT_EQ(np, (std::vector<std::int64_t>{1, 2, 3, 4}));
+  EXPECT_EQ(x, (std::vector<bool>{false, false, false, true}));
+  ASSERT_EQ(r.mensajes.size(), 2u);
+  EXPECT_EQ(r.mensajes[0].titulo, "AVISO");
+  EXPECT_EQ(r.mensajes[0].texto, "La paloma nº ESP0000004-2025, no puede ser incluida en el concurso debido a que el "
+                                 "socio nº 0001, del club nº 00101, excede el nº de palomas permitidas.");
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM errortraspaso WHERE Descripcion = ?", {kExcesoPalomas}).toInt(), 2);
+  EXPECT_EQ(valor(b.db, "SELECT contador FROM NumeroPalomas WHERE Club = '00101' AND Socio = '0001'").toInt(), 5);
+  EXPECT_EQ(valor(b.db, "SELECT contador2 FROM NumeroPalomas WHERE Club = '00101' AND Socio = '0001'").toInt(), 1);
+
+  // Entry limit 0: every non-FC pigeon goes, and the FC pigeon met first stays.
+  ejecutar(b.db, "UPDATE Campeonato SET NPalomas = 0");
+  EXPECT_EQ(anillas(calcular()), QStringList{"ESP0000000"});
+  // A championship that is gone: its warning, and no limits at all.
+  ejecutar(b.db, "DELETE FROM Campeonato");
+  const ResultadoCalculo sin = calcular();
+  EXPECT_EQ(sin.filas.size(), 6u);
+  EXPECT_EQ(textos(sin), QStringList{"El código del campeonato no existe. Si desea buscarlo pulse la tecla <F8>."});
+  EXPECT_EQ(sin.filas[0].np, 0);
+}
+
+TEST(Puntos, EscalaDiasYCoeficientes) {
+  DatosConcurso c;
+  c.total = 200;
+  auto fila = [](const char* mod, bool x, int dia = 1, std::int64_t distancia = 150000) {
+    FilaResultado f;
+    f.modalidad = mod;
+    f.noPuntua = x;
+    f.dia = dia;
+    f.distancia = distancia;
+    f.puntos = 0;
+    return f;
+  };
+  std::vector<FilaResultado> filas{fila("CO", false), fila("FC", false), fila("CO", false),
+                                   fila("CO", true),  fila("CO", false), fila("CO", false)};
+  CalcularPuntos(c, ModoResultado::General, {100, 3, -1}, filas);
+  std::vector<std::int64_t> clas, puntos;
+  for (const auto& f : filas) {
+    clas.push_back(*f.clas);
+    puntos.push_back(*f.puntos);
+  }
+  EXPECT_EQ(clas, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(puntos, (std::vector<std::int64_t>{100, 0, 99, 0, 98, 0}));
+  EXPECT_EQ(textoCoeficiente(filas[2].coeficiente), "0,100000");  // place 3, Total 200, 150 km
+  EXPECT_FALSE(filas[1].coeficiente.has_value());
+
+  // Day percentages: the first scorer of day 2 loses 10 % of the previous points.
+  c.porcentajes[2] = 10;
+  std::vector<FilaResultado> dias{fila("CO", false), fila("CO", false), fila("CO", false), fila("CO", false, 2),
+                                  fila("CO", false, 2)};
+  CalcularPuntos(c, ModoResultado::General, {100, 10, -2}, dias);
+  std::vector<std::int64_t> p2;
+  for (const auto& f : dias) p2.push_back(*f.puntos);
+  EXPECT_EQ(p2, (std::vector<std::int64_t>{100, 98, 96, 86, 84}));
+  std::vector<FilaResultado> primero{fila("CO", false, 2)};
+  CalcularPuntos(c, ModoResultado::General, {100, 10, -2}, primero);
+  EXPECT_EQ(primero[0].puntos, 92);  // (100 + 2) × 0.9 = 91.8
+
+  // Halves go to the even neighbour.
+  c.porcentajes[2] = 50;
+  for (const auto& [anteriores, esperado] : {std::pair{85, 42}, std::pair{87, 44}}) {
+    std::vector<FilaResultado> f{fila("CO", false), fila("CO", false, 2)};
+    CalcularPuntos(c, ModoResultado::General, {anteriores, 10, 0}, f);
+    EXPECT_EQ(f[1].puntos, esperado) << anteriores;
+  }
+  // A scale below zero prints 0.
+  std::vector<FilaResultado> bajo{fila("CO", false), fila("CO", false)};
+  c.porcentajes[2] = 0;
+  CalcularPuntos(c, ModoResultado::General, {0, 10, -5}, bajo);
+  EXPECT_EQ(bajo[1].puntos, 0);
+
+  EXPECT_EQ(textoCoeficiente(coeficienteDesempate(2, 150, 123456)), "0,108001");
+  EXPECT_EQ(coeficienteDesempate(2, 0, 123456), 0.0);  // a race not counted yet
+  EXPECT_EQ(coeficienteDesempate(2, 150, 0), 0.0);
+}
+
+TEST_F(CarreraTest, SeriesDeDosPorBloquesDeSocio) {
+  GuardarRegistro(b.db, "Serie",
+                  {{"Fecha", kFecha}, {"Numero", "51"}, {"Codigo", "A"}, {"NPalomas", 2}, {"NSPuntuan", 5},
+                   {"PuntosS", 50}, {"IncrementoS", -5}},
+                  {"Fecha", "Numero", "Codigo"});
+  for (const char* s : {"0001", "0002", "0003", "0004"}) socio("00101", s, 180000);
+  // 0001: three pigeons (excluded, with the message); 0002: one (silently out);
+  // 0003 and 0004: two each, 0004 faster.
+  int n = 0;
+  auto entrar = [&](const char* s, const char* hora) {
+    paloma(QStringLiteral("ESP00001%1").arg(++n, 2, 10, QChar('0')), "00101", s, hora, "SE", 1, "20:00:00", "A");
+  };
+  entrar("0001", "10:00:00");
+  entrar("0001", "10:01:00");
+  entrar("0001", "10:02:00");
+  entrar("0002", "10:00:00");
+  entrar("0003", "10:30:00");
+  entrar("0003", "10:20:00");
+  entrar("0004", "10:05:00");
+  entrar("0004", "10:06:00");
+  peticion.modo = ModoResultado::Serie;
+  peticion.serie = "A";
+  const ResultadoCalculo r = calcular();
+  EXPECT_EQ(textos(r), QStringList{"Se han excluido socios por superar el número de palomas en la serie : 0001"});
+  EXPECT_EQ(r.mensajes[0].titulo, "Aviso");
+  ASSERT_EQ(r.filas.size(), 4u);
+  QStringList socios;
+  for (const auto& f : r.filas) socios << f.socio;
+  EXPECT_EQ(socios, (QStringList{"0004", "0004", "0003", "0003"}));
+  // The member's first row carries place, distance, series speed and points.
+  EXPECT_EQ(r.filas[0].clas, 1);
+  EXPECT_EQ(r.filas[0].puntos, 50);
+  EXPECT_EQ(r.filas[0].distancia, 180000);
+  EXPECT_FALSE(r.filas[1].clas.has_value());
+  EXPECT_FALSE(r.filas[1].distancia.has_value());
+  EXPECT_FALSE(r.filas[1].velocidad.has_value());
+  EXPECT_EQ(r.filas[2].clas, 2);
+  EXPECT_EQ(r.filas[2].puntos, 45);
+  EXPECT_EQ(r.filas[2].anilla, "ESP0000106");  // the shorter flight first
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM SerieAux").toInt(), 8);
+
+  // A member block shortened by the member limits still gets one place.
+  ejecutar(b.db, "UPDATE Campeonato SET NPalomas = 1");
+  const ResultadoCalculo limitado = calcular();
+  ASSERT_EQ(limitado.filas.size(), 2u);
+  EXPECT_EQ(limitado.filas[0].clas, 1);
+  EXPECT_EQ(limitado.filas[1].clas, 2);
+  EXPECT_EQ(limitado.filas[1].socio, "0003");
+}
+
+TEST_F(CarreraTest, TablaDeSociosConFechasDeCualquierAnio) {
+  // Dates are bound whole: a race in 2031 still finds its members.
+  ejecutar(b.db, "UPDATE Concurso SET Fecha = '2031-06-06'");
+  socio("00101", "0001", 180000);
+  paloma("ESP0000001", "00101", "0001", "10:00:00");
+  ejecutar(b.db, "UPDATE PaloConc SET Fecha = '2031-06-06'");
+  ejecutar(b.db, "UPDATE PaloSeri SET Fecha = '2031-06-06'");
+  peticion.fecha = "2031-06-06";
+  const ResultadoCalculo r = calcular();
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM NumeroPalomas").toInt(), 1);
+  ASSERT_EQ(r.filas.size(), 1u);
+  EXPECT_EQ(r.filas[0].np, 1);
+}
+
+TEST_F(CarreraTest, ConcursoDeTresDiasYVelocidadMinima) {
+  concurso({{"Duracion", 3}, {"HPuestaSol2", "20:00:00"}, {"HSalidaSol2", "07:00:00"}, {"HPuestaSol3", "20:30:00"},
+            {"HSalidaSol3", "06:45:00"}, {"Porcentaje2", 10}});
+  socio("00101", "0001", 300000);
+  paloma("ESP0000001", "00101", "0001", "19:00:00", "CO", 1);
+  paloma("ESP0000002", "00101", "0001", "08:00:00", "CO", 3);
+  const ResultadoCalculo r = calcular();
+  ASSERT_EQ(r.filas.size(), 2u);
+  // Day 3 at 08:00: 2 days + 1 h after the release, less the two nights, plus 2 h.
+  const std::int64_t esperado = 2 * 86400 + 3600 - 11 * 3600 - (10 * 3600 + 15 * 60) + 2 * 3600;
+  EXPECT_EQ(r.filas[1].tiempo, esperado);
+  EXPECT_EQ(r.filas[1].dia, 3);
+}
