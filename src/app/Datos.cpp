@@ -38,6 +38,8 @@ QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
   }
   QSqlQuery q(db);
   q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+  // A page cache large enough for a whole race day of the federation.
+  q.exec(QStringLiteral("PRAGMA cache_size=-32768"));
   return db;
 }
 

@@ -216,24 +216,54 @@ QDate fechaDesdeIso(const QString& iso) {
 QString isoATexto(const QString& iso) { return fechaATexto(fechaDesdeIso(iso)); }
 
 std::optional<std::int64_t> segundosDesdeHora(const QString& hora) {
-  static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,3}):(\\d{1,2})(?::(\\d{1,2}))?\\s*$"));
-  const auto m = re.match(hora);
-  if (!m.hasMatch()) return std::nullopt;
-  const std::int64_t h = m.captured(1).toLongLong();
-  const std::int64_t mi = m.captured(2).toLongLong();
-  const std::int64_t s = m.captured(3).isEmpty() ? 0 : m.captured(3).toLongLong();
-  if (mi > 59 || s > 59) return std::nullopt;
-  return h * 3600 + mi * 60 + s;
+  // Read by hand: the results engine converts several times per pigeon.
+  const QChar* c = hora.constData();
+  const QChar* fin = c + hora.size();
+  while (c < fin && c->isSpace()) ++c;
+  while (fin > c && (fin - 1)->isSpace()) --fin;
+  std::int64_t partes[3] = {0, 0, 0};
+  int numPartes = 0;
+  while (c < fin && numPartes < 3) {
+    int digitos = 0;
+    std::int64_t n = 0;
+    while (c < fin && c->unicode() >= '0' && c->unicode() <= '9' && digitos < 3) {
+      n = n * 10 + (c->unicode() - '0');
+      ++c;
+      ++digitos;
+    }
+    if (digitos == 0 || (numPartes > 0 && digitos > 2)) return std::nullopt;
+    partes[numPartes++] = n;
+    if (c == fin) break;
+    if (*c != QLatin1Char(':')) return std::nullopt;
+    ++c;
+    if (c == fin) return std::nullopt;
+  }
+  if (c != fin || numPartes < 2) return std::nullopt;
+  if (partes[1] > 59 || partes[2] > 59) return std::nullopt;
+  return partes[0] * 3600 + partes[1] * 60 + partes[2];
 }
 
 QString horaDesdeSegundos(std::int64_t segundos) {
-  const bool neg = segundos < 0;
-  if (neg) segundos = -segundos;
-  const QString t = QStringLiteral("%1:%2:%3")
-                        .arg(segundos / 3600, 2, 10, QChar('0'))
-                        .arg((segundos / 60) % 60, 2, 10, QChar('0'))
-                        .arg(segundos % 60, 2, 10, QChar('0'));
-  return neg ? "-" + t : t;
+  const bool negativa = segundos < 0;
+  if (negativa) segundos = -segundos;
+  // Built by hand: the results engine writes one per pigeon.
+  char16_t texto[32];
+  int n = 0;
+  if (negativa) texto[n++] = u'-';
+  const std::int64_t horas = segundos / 3600;
+  if (horas >= 100) {
+    const QString h = QString::number(horas);
+    for (QChar ch : h) texto[n++] = ch.unicode();
+  } else {
+    texto[n++] = static_cast<char16_t>(u'0' + horas / 10);
+    texto[n++] = static_cast<char16_t>(u'0' + horas % 10);
+  }
+  for (const std::int64_t parte : {(segundos / 60) % 60, segundos % 60}) {
+    texto[n++] = u':';
+    texto[n++] = static_cast<char16_t>(u'0' + parte / 10);
+    texto[n++] = static_cast<char16_t>(u'0' + parte % 10);
+  }
+  return QString(reinterpret_cast<const QChar*>(texto), n);
 }
 
 QString nombreMes(int mes) {

@@ -139,7 +139,12 @@ std::optional<std::int64_t> calcularDistancia(int metodo, const ParametrosMetodo
   }
 }
 
-std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+namespace {
+
+// Reads the race's entries one by one, in the order of their keys.
+template <typename Procesar>
+void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero,
+                                 Procesar&& procesar) {
   QSqlQuery q = ejecutar(db,
                          QStringLiteral(
                              "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Paloma IS NOT NULL, c.Club, c.Socio, "
@@ -149,9 +154,8 @@ std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const QString& 
                              "LEFT JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
                              "WHERE s.Fecha = ? AND s.NConcurso = ? ORDER BY s.Paloma, s.\"Año\""),
                          {fecha, numero});
-  std::vector<Entrada> r;
+  Entrada e;
   while (q.next()) {
-    Entrada e;
     e.anilla = q.value(0).toString();
     e.anio = q.value(1).toString();
     e.modalidad = q.value(2).toString().trimmed();
@@ -165,8 +169,15 @@ std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const QString& 
     e.haySocio = q.value(10).toBool();
     e.xPalomar = q.value(11).toLongLong();
     e.yPalomar = q.value(12).toLongLong();
-    r.push_back(std::move(e));
+    procesar(e);
   }
+}
+
+}  // namespace
+
+std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  std::vector<Entrada> r;
+  recorrerEntradasDelConcurso(db, fecha, numero, [&](const Entrada& e) { r.push_back(e); });
   return r;
 }
 
@@ -198,22 +209,16 @@ void reconstruirNumeroPalomas(const QSqlDatabase& db, const QString& fecha) {
 namespace {
 
 // A pigeon that passed every test, before it is placed.
-struct Clasificada {
-  FilaResultado fila;
-  double velocidad = 0;
-};
-
 // Series classification: members with exactly the series size, ranked by
 // the average speed of their series; members with more are named in one
 // message; members with fewer are left out.
-void clasificarSerie(const QSqlDatabase& db, std::vector<Clasificada>& palomas, std::int64_t tamanoSerie,
+void clasificarSerie(const QSqlDatabase& db, std::vector<FilaResultado>& palomas, std::int64_t tamanoSerie,
                      bool avisarExcedidos, ResultadoCalculo& r) {
   // Work table kept as the program always has: one row per pigeon.
   QSqlQuery ins(db);
   ins.prepare(QStringLiteral("INSERT INTO SerieAux (Club, Socio, Paloma, \"Año\", NPal, Modalidad, HComprobacion, HReal, "
                              "Distancia, Tiempo, NPalSer, Dia) VALUES (?,?,?,?,0,?,?,?,?,?,?,?)"));
-  for (const auto& p : palomas) {
-    const FilaResultado& f = p.fila;
+  for (const FilaResultado& f : palomas) {
     for (const QVariant& v : {QVariant(f.club), QVariant(f.socio), QVariant(f.anilla), QVariant(f.anio),
                               QVariant(f.modalidad), QVariant(f.hComprobacion), QVariant(f.hReal),
                               QVariant(static_cast<qlonglong>(*f.distancia)), QVariant(static_cast<qlonglong>(*f.tiempo)),
@@ -224,7 +229,7 @@ void clasificarSerie(const QSqlDatabase& db, std::vector<Clasificada>& palomas, 
 
   struct Socio {
     QString club, socio;
-    std::vector<const Clasificada*> palomas;
+    std::vector<const FilaResultado*> palomas;
     std::int64_t tiempoTotal = 0;
     int diaMaximo = 0;
     double velocidad = 0;
@@ -232,19 +237,19 @@ void clasificarSerie(const QSqlDatabase& db, std::vector<Clasificada>& palomas, 
   std::vector<Socio> socios;
   QHash<QString, size_t> indice;
   for (const auto& p : palomas) {
-    const QString clave = p.fila.club.toUpper() + '\x1f' + p.fila.socio.toUpper();
+    const QString clave = p.club.toUpper() + '\x1f' + p.socio.toUpper();
     auto it = indice.find(clave);
     if (it == indice.end()) {
       it = indice.insert(clave, socios.size());
-      socios.push_back({p.fila.club, p.fila.socio, {}, 0, 0, 0});
+      socios.push_back({p.club, p.socio, {}, 0, 0, 0});
     }
     Socio& s = socios[*it];
     s.palomas.push_back(&p);
-    s.tiempoTotal += *p.fila.tiempo;
-    s.diaMaximo = std::max(s.diaMaximo, p.fila.dia);
+    s.tiempoTotal += *p.tiempo;
+    s.diaMaximo = std::max(s.diaMaximo, p.dia);
   }
   for (Socio& s : socios) {
-    const std::int64_t distancia = *s.palomas.front()->fila.distancia;
+    const std::int64_t distancia = *s.palomas.front()->distancia;
     s.velocidad = s.tiempoTotal > 0 ? static_cast<double>(distancia * 60 * tamanoSerie) / s.tiempoTotal : 0;
   }
   // Slowest first, as the members are listed in the exclusion message.
@@ -266,12 +271,12 @@ void clasificarSerie(const QSqlDatabase& db, std::vector<Clasificada>& palomas, 
   std::stable_sort(clasificados.begin(), clasificados.end(),
                    [](const Socio* a, const Socio* b) { return a->velocidad > b->velocidad; });
   for (const Socio* s : clasificados) {
-    std::vector<const Clasificada*> propias = s->palomas;
+    std::vector<const FilaResultado*> propias = s->palomas;
     std::stable_sort(propias.begin(), propias.end(),
-                     [](const Clasificada* a, const Clasificada* b) { return *a->fila.tiempo < *b->fila.tiempo; });
+                     [](const FilaResultado* a, const FilaResultado* b) { return *a->tiempo < *b->tiempo; });
     bool primera = true;
-    for (const Clasificada* p : propias) {
-      FilaResultado f = p->fila;
+    for (const FilaResultado* p : propias) {
+      FilaResultado f = *p;
       f.np = 0;
       f.puntos.reset();
       f.tiempo.reset();
@@ -291,8 +296,12 @@ void clasificarSerie(const QSqlDatabase& db, std::vector<Clasificada>& palomas, 
 
 }  // namespace
 
-void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
-                        const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional) {
+namespace {
+
+// Classifies the entries a source hands over one by one.
+template <typename Fuente>
+void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c, size_t reserva,
+                Fuente&& fuente, ResultadoCalculo& r, bool nacional) {
   const ParametrosMetodo metodo = cargarParametrosMetodo(db);
   std::int64_t tamanoSerie = 0;
   if (p.modo == ModoResultado::Serie) {
@@ -301,32 +310,32 @@ void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const 
                       .toLongLong();
   }
   const std::int64_t dia0Apertura = c.horaApertura;  // (day 0, opening)
-  std::vector<Clasificada> palomas;
-  palomas.reserve(entradas.size());
+  std::vector<FilaResultado> palomas;
+  palomas.reserve(reserva);
 
-  for (const Entrada& e : entradas) {
-    if (!entraEnClasificacion(p.modo, e.modalidad, e.series, c.numero, p.serie)) continue;
+  auto procesar = [&](const Entrada& e) {
+    if (!entraEnClasificacion(p.modo, e.modalidad, e.series, c.numero, p.serie)) return;
     const QString paloma = e.anilla + '-' + e.anio;
     if (!e.hayCesta) {
       r.mensajes.push_back({TipoMensaje::Simple, QString(),
                             nacional ? QStringLiteral("No hay resultados para este concurso.")
                                      : QStringLiteral("No hay resultados para este concurso.Paloma:") + paloma});
-      continue;
+      return;
     }
-    if (!HoraCierreComprobacionCorrecta(e.hCierre, e.hComprobacion)) continue;
+    if (!HoraCierreComprobacionCorrecta(e.hCierre, e.hComprobacion)) return;
     const std::int64_t cierreReloj = *segundosDesdeHora(e.hCierre);
     const std::int64_t comprobacion = *segundosDesdeHora(e.hComprobacion);
     if (!nacional && !HoraCierreComprobacionCorrectaConDuracionConcurso(cierreReloj, comprobacion, c.duracion, e.dia)) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº ") + paloma +
                                    QStringLiteral(" ha sido excluida del concurso porque el concurso es de 1 día y la "
                                                   "hora de comprobación es superior a la hora de cierre.")));
-      continue;
+      return;
     }
     if (!e.haySocio) {
       r.mensajes.push_back(critico(QStringLiteral("No se pueden calcular los resultados del concurso para la paloma :") +
                                    '\t' + QStringLiteral("Nº Anilla : ") + paloma + '\t' +
                                    QStringLiteral("ya que se ha eliminado el socio.")));
-      continue;
+      return;
     }
     if (e.dia > c.duracion) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque ha llegado el "
@@ -334,7 +343,7 @@ void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const 
                                        .arg(paloma)
                                        .arg(e.dia)
                                        .arg(c.duracion)));
-      continue;
+      return;
     }
     const std::int64_t xPalomar = e.xPalomar != 0 ? e.xPalomar : c.xSuelta;
     const std::int64_t yPalomar = e.yPalomar != 0 ? e.yPalomar : c.ySuelta;
@@ -360,17 +369,15 @@ void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const 
                                        .arg(paloma)
                                        .arg(d)
                                        .arg(p.limites.maxComprobador - 1)));
-      continue;
+      return;
     }
     if (tiempo <= 0) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su tiempo de "
                                                   "vuelo no es válido.")
                                        .arg(paloma)));
-      continue;
+      return;
     }
-    Clasificada cl;
-    cl.velocidad = velocidadSimple(static_cast<double>(*distancia * 60) / static_cast<double>(tiempo));
-    FilaResultado& f = cl.fila;
+    FilaResultado& f = palomas.emplace_back();
     f.anilla = e.anilla;
     f.anio = e.anio;
     f.club = e.club;
@@ -379,22 +386,65 @@ void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const 
     f.hComprobacion = e.hComprobacion;
     f.hReal = horaDesdeSegundos(((horaReal % kSegundosDia) + kSegundosDia) % kSegundosDia);
     f.distancia = *distancia;
-    f.velocidad = cl.velocidad;
+    f.velocidad = velocidadSimple(static_cast<double>(*distancia * 60) / static_cast<double>(tiempo));
     f.puntos = 0;
     f.tiempo = tiempo;
     f.dia = e.dia;
-    palomas.push_back(std::move(cl));
-  }
+  };
+  fuente(procesar);
 
   if (p.modo == ModoResultado::Serie) {
     clasificarSerie(db, palomas, tamanoSerie, !nacional, r);
     return;
   }
   // Fastest first; a pigeon met later stands below one of equal speed.
-  std::stable_sort(palomas.begin(), palomas.end(),
-                   [](const Clasificada& a, const Clasificada& b) { return a.velocidad > b.velocidad; });
-  r.filas.reserve(palomas.size());
-  for (auto& pl : palomas) r.filas.push_back(std::move(pl.fila));
+  // The order is found on (speed, position) pairs and applied in place,
+  // so that the rows themselves move once.
+  std::vector<std::pair<double, size_t>> orden;
+  orden.reserve(palomas.size());
+  for (size_t i = 0; i < palomas.size(); ++i) orden.emplace_back(*palomas[i].velocidad, i);
+  std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<bool> colocada(palomas.size(), false);
+  for (size_t destino = 0; destino < orden.size(); ++destino) {
+    if (colocada[destino]) continue;
+    // Follow the cycle that starts here: position `destino` takes the row
+    // from orden[destino], whose place takes the row from its own origin...
+    FilaResultado guardada = std::move(palomas[destino]);
+    size_t actual = destino;
+    while (true) {
+      colocada[actual] = true;
+      const size_t origen = orden[actual].second;
+      if (origen == destino) {
+        palomas[actual] = std::move(guardada);
+        break;
+      }
+      palomas[actual] = std::move(palomas[origen]);
+      actual = origen;
+    }
+  }
+  r.filas = std::move(palomas);
+}
+
+}  // namespace
+
+void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
+                        const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional) {
+  clasificar(
+      db, p, c, entradas.size(),
+      [&](auto&& procesar) {
+        for (const Entrada& e : entradas) procesar(e);
+      },
+      r, nacional);
+}
+
+void clasificarEntradasDelConcurso(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
+                                   ResultadoCalculo& r) {
+  const size_t reserva =
+      valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ?"), {c.fecha, c.numero})
+          .toULongLong();
+  clasificar(
+      db, p, c, reserva, [&](auto&& procesar) { recorrerEntradasDelConcurso(db, c.fecha, c.numero, procesar); }, r,
+      false);
 }
 
 ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo& p) {
@@ -432,26 +482,37 @@ ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo
   peticion.numero = concurso->numero;
 
   Transaccion t(db);
-  reconstruirNumeroPalomas(db, p.fecha);
   ejecutar(db, QStringLiteral("DELETE FROM SerieAux"));
   r.distanciaMinima = concurso->distanciaMinima;
   // The race's own championship decides which rules classify it.
   const bool nacional = esNacional(*concurso);
   r.nacional = nacional;
   r.calculado = true;
-  const std::vector<Entrada> entradas = nacional ? entradasNacionales(db, *concurso, peticion, r.mensajes)
-                                                 : entradasDelConcurso(db, p.fecha, concurso->numero);
-  if (!entradas.empty()) {
+  const std::vector<Entrada> entradas =
+      nacional ? entradasNacionales(db, *concurso, peticion, r.mensajes) : std::vector<Entrada>{};
+  const bool hayEntradas =
+      nacional ? !entradas.empty()
+               : valor(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? LIMIT 1"),
+                       {p.fecha, concurso->numero})
+                     .isValid();
+  if (hayEntradas) {
     if (!concurso->hayPuntoSuelta) {
+      reconstruirNumeroPalomas(db, p.fecha);
       r.calculado = false;
       r.mensajes.push_back(critico(QStringLiteral(
           "No se pueden calcular los resultados del concurso, ya que se ha eliminado el punto de suelta.")));
       t.confirmar();
       return r;
     }
-    clasificarEntradas(db, peticion, *concurso, entradas, r, nacional);
+    if (nacional)
+      clasificarEntradas(db, peticion, *concurso, entradas, r, true);
+    else
+      clasificarEntradasDelConcurso(db, peticion, *concurso, r);
   }
-  if (!r.filas.empty()) {
+  if (r.filas.empty()) {
+    reconstruirNumeroPalomas(db, p.fecha);
+  } else {
+    // The member limits rebuild NumeroPalomas with this run's counts.
     // A national classification may be tried out with another number of
     // scoring pigeons per member: it replaces the championship's.
     CalculaNumPaloma(db, *concurso, nacional ? peticion.palomasPuntuan : std::nullopt, r);

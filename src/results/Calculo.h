@@ -86,6 +86,10 @@ void reconstruirNumeroPalomas(const QSqlDatabase& db, const QString& fecha);
 void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
                         const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional = false);
 
+// The same for a club race, reading its entries as it goes.
+void clasificarEntradasDelConcurso(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
+                                   ResultadoCalculo& r);
+
 // The whole calculation of a race: refused with a message when the
 // request or the race makes it impossible; otherwise the classification
 // with its member limits, places, points and tie coefficients. Runs in one

@@ -13,7 +13,6 @@ QString claveSocio(const QString& club, const QString& socio) { return club.toUp
 struct Contadores {
   QString club, socio;
   std::int64_t contador = 0, contador2 = 0;
-  bool cambiado = false;
 };
 }  // namespace
 
@@ -22,6 +21,7 @@ void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optio
   ejecutar(db, QStringLiteral("DELETE FROM errortraspaso"));
   const Comprobacion campeonato = ValidarCampeonato(db, c.tCampeonato);
   if (!campeonato.valido) {
+    reconstruirNumeroPalomas(db, c.fecha);
     r.mensajes.push_back({TipoMensaje::Aviso, QString(), campeonato.mensaje});
     return;
   }
@@ -36,16 +36,18 @@ void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optio
           .toLongLong();
   if (limitePuntuan) limitePuntua = *limitePuntuan;
 
-  // The members with basketing records on the date, with their counters.
+  // The members with basketing records on the race date, counted from 0.
   QHash<QString, Contadores> contadores;
-  for (const Fila& f : filas(db, QStringLiteral("SELECT Club, Socio, contador, contador2 FROM NumeroPalomas"))) {
-    Contadores k{f.value(QStringLiteral("Club")).toString(), f.value(QStringLiteral("Socio")).toString(),
-                 f.value(QStringLiteral("contador")).toLongLong(), f.value(QStringLiteral("contador2")).toLongLong()};
+  QSqlQuery socios = ejecutar(
+      db, QStringLiteral("SELECT Club, Socio FROM PaloConc WHERE Fecha = ? GROUP BY Club, Socio ORDER BY Socio"),
+      {c.fecha});
+  while (socios.next()) {
+    Contadores k{socios.value(0).toString(), socios.value(1).toString(), 0, 0};
     contadores.insert(claveSocio(k.club, k.socio), k);
   }
 
-  std::vector<FilaResultado> quedan;
-  quedan.reserve(r.filas.size());
+  // Kept rows are compacted in place.
+  size_t quedan = 0;
   for (FilaResultado& f : r.filas) {
     std::int64_t cuenta = 0, total = 0;
     auto it = contadores.find(claveSocio(f.club, f.socio));
@@ -54,7 +56,6 @@ void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optio
         ++it->contador;
       else
         ++it->contador2;
-      it->cambiado = true;
       cuenta = it->contador;
       total = it->contador + it->contador2;
     }
@@ -68,26 +69,33 @@ void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optio
     }
     if (cuenta > limitePuntua) f.noPuntua = true;
     f.np = total;
-    quedan.push_back(std::move(f));
+    if (&r.filas[quedan] != &f) r.filas[quedan] = std::move(f);
+    ++quedan;
   }
-  r.filas = std::move(quedan);
+  r.filas.resize(quedan);
 
+  // The counters of this run replace the table's, and the removed pigeons
+  // are logged, through two prepared statements.
+  ejecutar(db, QStringLiteral("DELETE FROM NumeroPalomas"));
   QSqlQuery contar(db);
-  contar.prepare(QStringLiteral("UPDATE NumeroPalomas SET contador = ?, contador2 = ? WHERE Club = ? AND Socio = ?"));
+  contar.prepare(QStringLiteral("INSERT INTO NumeroPalomas (Club, Socio, contador, contador2) VALUES (?, ?, ?, ?)"));
   for (const Contadores& k : contadores) {
-    if (!k.cambiado) continue;
-    for (const QVariant& v : {QVariant(static_cast<qlonglong>(k.contador)), QVariant(static_cast<qlonglong>(k.contador2)),
-                              QVariant(k.club), QVariant(k.socio)})
-      contar.addBindValue(v);
+    contar.bindValue(0, k.club);
+    contar.bindValue(1, k.socio);
+    contar.bindValue(2, qlonglong(k.contador));
+    contar.bindValue(3, qlonglong(k.contador2));
     if (!contar.exec()) throw ErrorBD(QStringLiteral("No se han podido anotar las palomas de cada socio."));
   }
   QSqlQuery incidencia(db);
   incidencia.prepare(QStringLiteral(
       "INSERT INTO errortraspaso (Fecha, Club, Socio, Paloma, \"Año\", Descripcion) VALUES (?, ?, ?, ?, ?, ?)"));
+  incidencia.bindValue(0, c.fecha);
   for (const Incidencia& i : r.incidencias) {
-    for (const QVariant& v : {QVariant(c.fecha), QVariant(i.club), QVariant(i.socio), QVariant(i.anilla),
-                              QVariant(i.anio.toInt()), QVariant(i.descripcion)})
-      incidencia.addBindValue(v);
+    incidencia.bindValue(1, i.club);
+    incidencia.bindValue(2, i.socio);
+    incidencia.bindValue(3, i.anilla);
+    incidencia.bindValue(4, i.anio.toInt());
+    incidencia.bindValue(5, i.descripcion);
     if (!incidencia.exec()) throw ErrorBD(QStringLiteral("No se han podido anotar las palomas excluidas."));
   }
 }

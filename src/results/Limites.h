@@ -13,8 +13,9 @@ inline const QString kExcesoPalomas =
 // limit (with a message and an incident row each), marks "X" those beyond
 // the scoring limit, numbers each member's kept pigeons. `limitePuntuan`
 // replaces the championship's scoring limit when given. Empties
-// errortraspaso first and appends the removed pigeons; updates the counters
-// of NumeroPalomas.
+// errortraspaso first and appends the removed pigeons; rebuilds NumeroPalomas
+// with one row per member with basketing records on the date and this
+// run's counts.
 void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optional<int> limitePuntuan,
                       ResultadoCalculo& r);
 

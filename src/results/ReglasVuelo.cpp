@@ -3,7 +3,6 @@
 #include "app/Formato.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace vindaro::resultados {
@@ -50,9 +49,13 @@ std::int64_t DescontarNoches(std::int64_t tiempo, int dia, const HorasSol& sol) 
 }
 
 double velocidadSimple(double metrosPorMinuto) {
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%.7g", static_cast<double>(static_cast<float>(metrosPorMinuto)));
-  return std::strtod(texto, nullptr);
+  // The single-precision value, rounded to the seven significant digits it
+  // carries, as the program has always read its speeds back.
+  const double v = static_cast<float>(metrosPorMinuto);
+  if (v == 0 || !std::isfinite(v)) return v;
+  const int exponente = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  const double escala = std::pow(10.0, 6 - exponente);
+  return std::nearbyint(v * escala) / escala;
 }
 
 void AplicarVelocidadMinima(std::vector<FilaResultado>& filas, std::int64_t distanciaMinima, double velMin) {

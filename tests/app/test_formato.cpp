@@ -71,3 +71,10 @@ TEST(Horas, SegundosYTexto) {
   EXPECT_EQ(horaDesdeSegundos(90), "00:01:30");
   EXPECT_EQ(horaDesdeSegundos(100000), "27:46:40");
 }
+
+TEST(Horas, TextosQueNoSonHoras) {
+  for (const char* mala : {"", ":", "12:", "12", "1:2:3:4", "12:5a:00", "12:345:00", "1234:00:00", " : : "})
+    EXPECT_FALSE(segundosDesdeHora(mala).has_value()) << mala;
+  EXPECT_EQ(segundosDesdeHora(" 7:05 "), 7 * 3600 + 5 * 60);
+  EXPECT_EQ(segundosDesdeHora("100:00:00"), 360000);
+}

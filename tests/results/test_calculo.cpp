@@ -1,6 +1,7 @@
 #include "results/Calculo.h"
 #include "results/Limites.h"
 #include "results/Puntos.h"
+#include "Resumen.h"
 
 #include "app/Datos.h"
 #include "app/Registro.h"
@@ -10,6 +11,7 @@
 
 using namespace vindaro;
 using namespace vindaro::resultados;
+using namespace vindaro::resultados::prueba;
 
 namespace {
 
@@ -66,16 +68,6 @@ class CarreraTest : public ::testing::Test {
 
   ResultadoCalculo calcular() { return calcularResultado(b.db, peticion); }
 
-  static QStringList anillas(const ResultadoCalculo& r) {
-    QStringList a;
-    for (const auto& f : r.filas) a << f.anilla;
-    return a;
-  }
-  static QStringList textos(const ResultadoCalculo& r) {
-    QStringList t;
-    for (const auto& m : r.mensajes) t << m.texto;
-    return t;
-  }
 
   fixtures::BaseTemporal b;
   PeticionCalculo peticion;

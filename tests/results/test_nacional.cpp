@@ -1,5 +1,6 @@
 #include "results/Calculo.h"
 #include "results/PuntosNacional.h"
+#include "Resumen.h"
 
 #include "app/Datos.h"
 #include "app/Registro.h"
@@ -9,6 +10,7 @@
 
 using namespace vindaro;
 using namespace vindaro::resultados;
+using namespace vindaro::resultados::prueba;
 
 namespace {
 
@@ -91,16 +93,6 @@ class NacionalTest : public ::testing::Test {
 
   ResultadoCalculo calcular() { return calcularResultado(b.db, peticion); }
 
-  static QStringList anillas(const ResultadoCalculo& r) {
-    QStringList a;
-    for (const auto& f : r.filas) a << f.anilla;
-    return a;
-  }
-  static QStringList textos(const ResultadoCalculo& r) {
-    QStringList t;
-    for (const auto& m : r.mensajes) t << m.texto;
-    return t;
-  }
   // Which rows scored (a scoring row gets a tie coefficient).
   static std::vector<bool> puntuadas(const ResultadoCalculo& r) {
     std::vector<bool> p;
@@ -163,7 +155,9 @@ TEST(PuntosNacional, VelocidadFrenteALaReferencia) {
       EXPECT_EQ(filas[i].clas, std::int64_t(i + 1));
       EXPECT_EQ(filas[i].coeficiente.has_value(), k.puntos[i].has_value());
       puntos.push_back(filas[i].coeficiente ? filas[i].puntos : P{});
-      if (!filas[i].coeficiente) EXPECT_EQ(filas[i].puntos, 0);
+      if (!filas[i].coeficiente) {
+        EXPECT_EQ(filas[i].puntos, 0);
+      }
     }
     EXPECT_EQ(puntos, k.puntos);
   }

@@ -1,6 +1,7 @@
 #include "BuRaCSP.h"
 
 #include "Mensajes.h"
+#include "Validar.h"
 #include "app/Globales.h"
 
 #include <QHeaderView>
@@ -45,6 +46,7 @@ BuRaCSP::BuRaCSP(QWidget* padre)
   setWindowTitle(QStringLiteral("Búsqueda Rápida Club-Socio-Paloma"));
   // 8820 × 5490 twips.
   setFixedSize(588, 366);
+  ui::CentrarFormulario(this);
 
   SSPanel1_0 = panel(kPromptClub, this);
   SSPanel1_0->setObjectName(QStringLiteral("SSPanel1_0"));

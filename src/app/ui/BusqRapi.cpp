@@ -1,6 +1,7 @@
 #include "BusqRapi.h"
 
 #include "Mensajes.h"
+#include "Validar.h"
 #include "app/Arranque.h"
 #include "app/Formato.h"
 #include "app/Globales.h"
@@ -79,6 +80,7 @@ BusqRapi::BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre)
   setObjectName(QStringLiteral("BusqRapi"));
   setWindowTitle(QStringLiteral("BUSQUEDAS RAPIDAS"));
   setFixedSize(475, 212);
+  ui::CentrarFormulario(this);
   setAutoFillBackground(true);
   QPalette fondo = palette();
   fondo.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));

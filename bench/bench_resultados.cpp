@@ -1,0 +1,124 @@
+// Cost of calculating a club race against the floor any calculation pays:
+// reading the race's entries with their members and release point in one
+// query. Prints both times, their ratio, the growth from 10,000 to
+// 100,000 entries and the peak memory.
+
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "fixtures/Fixtures.h"
+#include "results/Calculo.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <map>
+#include <memory>
+
+using namespace vindaro;
+using namespace vindaro::resultados;
+
+namespace {
+
+// One database per size, built once: a two-day race with series and
+// member limits.
+std::map<int, std::unique_ptr<fixtures::BaseTemporal>> bases;
+
+QSqlDatabase& base(int n) {
+  auto& b = bases[n];
+  if (!b) {
+    b = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaGrande(b->db, n);
+    ejecutar(b->db, "UPDATE Concurso SET Duracion = 2, HPuestaSol2 = '20:30:00', HSalidaSol2 = '07:00:00', "
+                    "Porcentaje2 = 10");
+    ejecutar(b->db, "UPDATE PaloConc SET Dia = 2 WHERE rowid % 10 = 0 AND HComprobacion <> '00:00:00'");
+    // Entries beyond a member's quota are refused when they are entered,
+    // so few reach the results: one pigeon in ten is over the limit here,
+    // and half of each member's pigeons score.
+    ejecutar(b->db, "UPDATE Campeonato SET NPalomas = 9, NPalomasPuntuanIsla = 5");
+  }
+  return b->db;
+}
+
+PeticionCalculo peticion() {
+  PeticionCalculo p;
+  p.fecha = fixtures::kFechaDia;
+  p.numero = fixtures::kConcursoVelocidad;
+  p.modo = ModoResultado::General;
+  p.metodo = PuntoSueltaPalomar;
+  p.limites = {60, 3600, 60, 3600};
+  return p;
+}
+
+// The floor: the entries with their basketing records, members and release
+// point, read in one query.
+void BM_LeerEntradas(benchmark::State& state) {
+  QSqlDatabase& db = base(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    QSqlQuery q = ejecutar(db,
+                           "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
+                           "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY, p.CoordenadaX, p.CoordenadaY "
+                           "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
+                           "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
+                           "JOIN Concurso k ON k.Fecha = s.Fecha AND k.Numero = s.NConcurso "
+                           "JOIN PuntoSuelta p ON p.Codigo = k.PuntoSuelta WHERE s.Fecha = ? AND s.NConcurso = ?",
+                           {fixtures::kFechaDia, fixtures::kConcursoVelocidad});
+    std::int64_t filas = 0;
+    while (q.next()) {
+      for (int i = 0; i < 13; ++i) benchmark::DoNotOptimize(q.value(i));
+      ++filas;
+    }
+    benchmark::DoNotOptimize(filas);
+  }
+}
+
+// The whole calculation, member limits and points included.
+void BM_CalcularConcurso(benchmark::State& state) {
+  QSqlDatabase& db = base(static_cast<int>(state.range(0)));
+  const PeticionCalculo p = peticion();
+  for (auto _ : state) {
+    ResultadoCalculo r = calcularResultado(db, p);
+    benchmark::DoNotOptimize(r.filas.size());
+  }
+}
+
+BENCHMARK(BM_LeerEntradas)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcularConcurso)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Keeps every run's time to print the ratios at the end.
+class Informe : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> tiempos;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Informe informe;
+  benchmark::RunSpecifiedBenchmarks(&informe);
+  auto t = [&](const char* n) {
+    auto it = informe.tiempos.find(n);
+    return it == informe.tiempos.end() ? 0.0 : it->second;
+  };
+  for (int n : {10000, 100000}) {
+    const double piso = t(("BM_LeerEntradas/" + std::to_string(n)).c_str());
+    const double calculo = t(("BM_CalcularConcurso/" + std::to_string(n)).c_str());
+    if (piso > 0 && calculo > 0)
+      std::printf("%d entradas: lectura %.1f ms, cálculo %.1f ms, cociente %.2f (máximo 3)\n", n, piso, calculo,
+                  calculo / piso);
+  }
+  const double c10 = t("BM_CalcularConcurso/10000"), c100 = t("BM_CalcularConcurso/100000");
+  if (c10 > 0 && c100 > 0) std::printf("de 10.000 a 100.000 entradas: %.2f veces (máximo 12)\n", c100 / c10);
+  rusage uso{};
+  getrusage(RUSAGE_SELF, &uso);
+  std::printf("memoria máxima: %.1f MB (máximo 200)\n", static_cast<double>(uso.ru_maxrss) / 1024.0);
+  benchmark::Shutdown();
+  bases.clear();  // close the databases while the application still exists
+  return 0;
+}

@@ -1,0 +1,48 @@
+#include "ModuloEnceste.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Registro.h"
+
+namespace vindaro {
+
+std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QString& tipoConcurso) {
+  const Fila g = fila(db, QStringLiteral("SELECT * FROM Genera ORDER BY rowid LIMIT 1"));
+  if (g.isEmpty()) return 0;
+  static const std::pair<const char*, const char*> campos[] = {
+      {"VELOCIDAD", "PorcentajePuntos"},
+      {"MEDIO FONDO", "PorcentajePuntosMedioFondo"},
+      {"FONDO", "PorcentajePuntosFondo"},
+      {"GRAN FONDO", "PorcentajePuntosGranFondo"},
+  };
+  for (const auto& [tipo, campo] : campos)
+    if (tipoConcurso == QLatin1String(tipo)) return g.value(QString::fromLatin1(campo)).toLongLong();
+  return 0;
+}
+
+void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  const std::int64_t total =
+      valor(db, QStringLiteral("SELECT COUNT(Paloma) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ?"), {fecha, numero})
+          .toLongLong();
+  const std::int64_t competicion =
+      valor(db,
+            QStringLiteral("SELECT COUNT(Paloma) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Modalidad <> 'FC'"),
+            {fecha, numero})
+          .toLongLong();
+  const Fila concurso =
+      fila(db, QStringLiteral("SELECT TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, numero});
+  if (concurso.isEmpty()) return;
+  const std::int64_t porcentaje =
+      CalcularPorcentajePalomasPuntuan(db, concurso.value(QStringLiteral("TConcurso")).toString());
+  const std::int64_t puntuan =
+      redondearPar(static_cast<double>(porcentaje) / 100.0 * static_cast<double>(competicion));
+  GuardarRegistro(db, QStringLiteral("Concurso"),
+                  {{"Fecha", fecha},
+                   {"Numero", numero},
+                   {"Total", qlonglong(total)},
+                   {"Competicion", qlonglong(competicion)},
+                   {"Puntuan", qlonglong(puntuan)}},
+                  {"Fecha", "Numero"});
+}
+
+}  // namespace vindaro

@@ -1,0 +1,22 @@
+#pragma once
+// Counts of a race kept from its entries: pigeons taken, pigeons in
+// competition and pigeons that score.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <cstdint>
+
+namespace vindaro {
+
+// The scoring percentage of Genera for a race type ("VELOCIDAD",
+// "MEDIO FONDO", "FONDO", "GRAN FONDO", written exactly); 0 for any other
+// text or without a Genera record.
+std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QString& tipoConcurso);
+
+// Recounts Concurso.Total (entries of the race), Competicion (those not
+// "FC") and Puntuan (the scoring percentage of the race type applied to
+// Competicion, halves to even). A race that does not exist is left alone.
+// `fecha` is ISO.
+void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+
+}  // namespace vindaro

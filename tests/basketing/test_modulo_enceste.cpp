@@ -1,0 +1,57 @@
+#include "basketing/ModuloEnceste.h"
+
+#include "app/Datos.h"
+#include "app/Registro.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+
+namespace {
+class RecuentoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GuardarRegistro(b.db, "Concurso", {{"Fecha", "2026-06-06"}, {"Numero", "51"}, {"TConcurso", "VELOCIDAD"}},
+                    {"Fecha", "Numero"});
+  }
+  void entradas(int co, int fc) {
+    ejecutar(b.db, "DELETE FROM PaloSeri");
+    for (int i = 0; i < co + fc; ++i)
+      GuardarRegistro(b.db, "PaloSeri",
+                      {{"Fecha", "2026-06-06"}, {"NConcurso", "51"}, {"Paloma", QStringLiteral("ESP%1").arg(i, 7, 10, QChar('0'))},
+                       {"Año", 2025}, {"Modalidad", i < co ? "CO" : "FC"}},
+                      {"Fecha", "NConcurso", "Paloma", "Año"});
+  }
+  Fila cuentas() { return fila(b.db, "SELECT Total, Competicion, Puntuan FROM Concurso"); }
+  fixtures::BaseTemporal b;
+};
+}  // namespace
+
+TEST_F(RecuentoTest, TotalCompeticionYPuntuan) {
+  struct Caso {
+    int porcentaje, co, fc, puntuan;
+  };
+  const Caso casos[] = {{50, 5, 1, 2}, {50, 7, 0, 4}, {30, 11, 2, 3}, {10, 0, 3, 0}, {10, 0, 0, 0}};
+  for (const auto& c : casos) {
+    ejecutar(b.db, "UPDATE Genera SET PorcentajePuntos = ?", {c.porcentaje});
+    entradas(c.co, c.fc);
+    ActualizarNumeroPalomasConcurso(b.db, "2026-06-06", "51");
+    const Fila f = cuentas();
+    EXPECT_EQ(f["Total"].toInt(), c.co + c.fc);
+    EXPECT_EQ(f["Competicion"].toInt(), c.co);
+    EXPECT_EQ(f["Puntuan"].toInt(), c.puntuan) << c.porcentaje << "% de " << c.co;
+  }
+}
+
+TEST_F(RecuentoTest, TipoDeConcursoExactoYConcursoInexistente) {
+  ejecutar(b.db, "UPDATE Genera SET PorcentajePuntos = 50, PorcentajePuntosGranFondo = 20");
+  EXPECT_EQ(CalcularPorcentajePalomasPuntuan(b.db, "VELOCIDAD"), 50);
+  EXPECT_EQ(CalcularPorcentajePalomasPuntuan(b.db, "GRAN FONDO"), 20);
+  EXPECT_EQ(CalcularPorcentajePalomasPuntuan(b.db, "velocidad"), 0);
+  EXPECT_EQ(CalcularPorcentajePalomasPuntuan(b.db, "VELOCIDAD "), 0);
+  entradas(4, 0);
+  ActualizarNumeroPalomasConcurso(b.db, "2026-06-06", "52");  // no such race: nothing written
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Concurso").toInt(), 1);
+  EXPECT_EQ(cuentas()["Total"].toInt(), 0);
+}
