@@ -119,27 +119,18 @@ TEST_F(CarreraTest, PalomasQueQuedanFueraConSuMensaje) {
 }
 
 TEST_F(CarreraTest, OrdenPorVelocidadSinRedondear) {
-  // 1234.5676 and 1234.5678 m/min both show 1234,568: the faster goes first.
-  socio("00101", "0001", 0);
-  socio("00101", "0002", 0);
-  socio("00101", "0003", 0);
-  ejecutar(b.db, "UPDATE Socio SET CoordenadaX = ? WHERE Codigo = '0001'", {qlonglong(1234567600)});
-  ejecutar(b.db, "UPDATE Socio SET CoordenadaX = ? WHERE Codigo = '0002'", {qlonglong(1234567800)});
-  ejecutar(b.db, "UPDATE Socio SET CoordenadaX = ? WHERE Codigo = '0003'", {qlonglong(1234567800)});
-  concurso({{"Duracion", 7}});
-  // Each flies 1,000,000 minutes... too long for a day; scale the day instead.
-  ejecutar(b.db, "UPDATE Concurso SET HSuelta = '07:00:00'");
-  ejecutar(b.db, "UPDATE Socio SET CoordenadaX = CoordenadaX / 10000");
-  paloma("ESP0000001", "00101", "0001", "08:40:00");  // 123456 m in 100 min
-  paloma("ESP0000002", "00101", "0002", "08:40:00");  // 123456 m too, met later: below
-  paloma("ESP0000003", "00101", "0003", "08:40:00");
+  // 180000 m in 10818 s is 998,3361 m/min; 179035 m in 10760 s is 998,3364:
+  // both show 998,336, and the faster one, met later, still goes first.
+  socio("00101", "0001", 180000);
+  socio("00101", "0002", 179035);
+  socio("00101", "0003", 180000);
+  paloma("ESP0000001", "00101", "0001", "10:00:18");
+  paloma("ESP0000002", "00101", "0002", "09:59:20");
+  paloma("ESP0000003", "00101", "0003", "10:00:18");  // equal to the first, met later: below it
   const ResultadoCalculo r = calcular();
-  EXPECT_EQ(anillas(r), (QStringList{"ESP0000001", "ESP0000002", "ESP0000003"}));
-
-  std::vector<FilaResultado> filas(2);
-  filas[0].velocidad = 1234.5676;
-  filas[1].velocidad = 1234.5678;
-  EXPECT_EQ(textoVelocidad(filas[0].velocidad), textoVelocidad(filas[1].velocidad));
+  EXPECT_EQ(anillas(r), (QStringList{"ESP0000002", "ESP0000001", "ESP0000003"}));
+  ASSERT_EQ(r.filas.size(), 3u);
+  EXPECT_EQ(textoVelocidad(r.filas[0].velocidad), textoVelocidad(r.filas[1].velocidad));
 }
 
 TEST_F(CarreraTest, PeticionesQueSeRechazan) {
@@ -334,14 +325,25 @@ TEST_F(CarreraTest, TablaDeSociosConFechasDeCualquierAnio) {
   EXPECT_EQ(r.filas[0].np, 1);
 }
 
-TEST_F(CarreraTest, ConcursoDeTresDiasYVelocidadMinima) {
+TEST_F(CarreraTest, ConcursoDeTresDias) {
   concurso({{"Duracion", 3}, {"HPuestaSol2", "20:00:00"}, {"HSalidaSol2", "07:00:00"}, {"HPuestaSol3", "20:30:00"},
             {"HSalidaSol3", "06:45:00"}, {"Porcentaje2", 10}});
   socio("00101", "0001", 300000);
   paloma("ESP0000001", "00101", "0001", "19:00:00", "CO", 1);
   paloma("ESP0000002", "00101", "0001", "08:00:00", "CO", 3);
-  const ResultadoCalculo r = calcular();
-  ASSERT_EQ(r.filas.size(), 2u);
+  // A real reading half an hour after midnight counts (and, the night
+  // counting as one hour, it is the fastest).
+  paloma("ESP0000003", "00101", "0001", "00:30:00", "CO", 2);
+  // A closing reading typed wrong: D × S passes 32 bits and is still just
+  // a clock outside its tolerance.
+  paloma("ESP0000004", "00101", "0001", "09:00:00", "CO", 3, "00:00:05");
+  ResultadoCalculo r = calcular();
+  EXPECT_EQ(anillas(r), (QStringList{"ESP0000003", "ESP0000001", "ESP0000002"}));
+  EXPECT_EQ(textos(r), QStringList{"La paloma nº ESP0000004-2025, ha sido excluida del concurso, debido a que el "
+                                   "comprobador tiene un adelanto/retraso de 71995 segundos, siendo el máximo "
+                                   "adelanto/retraso permitido de 59 segundos."});
+  ASSERT_EQ(r.filas.size(), 3u);
+  r.filas.erase(r.filas.begin() + 1);
   // Day 3 at 08:00: 2 days + 1 h after the release, less the two nights, plus 2 h.
   const std::int64_t esperado = 2 * 86400 + 3600 - 11 * 3600 - (10 * 3600 + 15 * 60) + 2 * 3600;
   EXPECT_EQ(r.filas[1].tiempo, esperado);
