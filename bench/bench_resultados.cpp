@@ -1,11 +1,13 @@
 // Cost of calculating a club race against the floor any calculation pays:
 // reading the race's entries with their members and release point in one
-// query. Prints both times, their ratio, the growth from 10,000 to
-// 100,000 entries and the peak memory.
+// query; and of calculating and storing it against that read plus writing
+// as many entries in one transaction. Prints the times, their ratios, the
+// growth from 10,000 to 100,000 entries and the peak memory.
 
 #include "app/Datos.h"
 #include "app/Globales.h"
 #include "fixtures/Fixtures.h"
+#include "results/Almacen.h"
 #include "results/Calculo.h"
 
 #include <QCoreApplication>
@@ -82,8 +84,54 @@ void BM_CalcularConcurso(benchmark::State& state) {
   }
 }
 
+// The floor of storing: the same read, plus writing as many PaloSeri rows
+// by their key in one transaction.
+void BM_LeerYEscribir(benchmark::State& state) {
+  QSqlDatabase& db = base(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    QSqlQuery q = ejecutar(db,
+                           "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
+                           "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY "
+                           "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
+                           "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
+                           "WHERE s.Fecha = ? AND s.NConcurso = ?",
+                           {fixtures::kFechaDia, fixtures::kConcursoVelocidad});
+    std::vector<std::pair<QString, int>> claves;
+    while (q.next()) {
+      for (int i = 2; i < 11; ++i) benchmark::DoNotOptimize(q.value(i));
+      claves.emplace_back(q.value(0).toString(), q.value(1).toInt());
+    }
+    Transaccion t(db);
+    QSqlQuery u(db);
+    u.prepare("UPDATE PaloSeri SET Clas = ?, Puntos = ? WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?");
+    int lugar = 0;
+    for (const auto& [anilla, anio] : claves) {
+      u.bindValue(0, ++lugar);
+      u.bindValue(1, 0);
+      u.bindValue(2, fixtures::kFechaDia);
+      u.bindValue(3, fixtures::kConcursoVelocidad);
+      u.bindValue(4, anilla);
+      u.bindValue(5, anio);
+      u.exec();
+    }
+    t.confirmar();
+  }
+}
+
+// Calculating and storing the general classification.
+void BM_CalcularYGuardar(benchmark::State& state) {
+  QSqlDatabase& db = base(static_cast<int>(state.range(0)));
+  const PeticionCalculo p = peticion();
+  for (auto _ : state) {
+    ResultadoCalculo r = calcularResultado(db, p);
+    GuardarResultados(db, p.fecha, p.numero, p.modo, p.metodo, r.filas);
+  }
+}
+
 BENCHMARK(BM_LeerEntradas)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcularConcurso)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerYEscribir)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcularYGuardar)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Keeps every run's time to print the ratios at the end.
 class Informe : public benchmark::ConsoleReporter {
@@ -113,6 +161,10 @@ int main(int argc, char** argv) {
       std::printf("%d entradas: lectura %.1f ms, cálculo %.1f ms, cociente %.2f (máximo 3)\n", n, piso, calculo,
                   calculo / piso);
   }
+  const double pisoGuardar = t("BM_LeerYEscribir/100000"), guardar = t("BM_CalcularYGuardar/100000");
+  if (pisoGuardar > 0 && guardar > 0)
+    std::printf("100000 entradas: leer y escribir %.1f ms, calcular y guardar %.1f ms, cociente %.2f (máximo 2)\n",
+                pisoGuardar, guardar, guardar / pisoGuardar);
   const double c10 = t("BM_CalcularConcurso/10000"), c100 = t("BM_CalcularConcurso/100000");
   if (c10 > 0 && c100 > 0) std::printf("de 10.000 a 100.000 entradas: %.2f veces (máximo 12)\n", c100 / c10);
   rusage uso{};

@@ -148,7 +148,8 @@ void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, c
   QSqlQuery q = ejecutar(db,
                          QStringLiteral(
                              "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Paloma IS NOT NULL, c.Club, c.Socio, "
-                             "c.HComprobacion, c.HCierre, c.Dia, so.Codigo IS NOT NULL, so.CoordenadaX, so.CoordenadaY "
+                             "c.HComprobacion, c.HCierre, c.Dia, so.Codigo IS NOT NULL, so.CoordenadaX, so.CoordenadaY, "
+                             "s.rowid "
                              "FROM PaloSeri s "
                              "LEFT JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" "
                              "LEFT JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
@@ -169,6 +170,7 @@ void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, c
     e.haySocio = q.value(10).toBool();
     e.xPalomar = q.value(11).toLongLong();
     e.yPalomar = q.value(12).toLongLong();
+    e.id = q.value(13).toLongLong();
     procesar(e);
   }
 }
@@ -378,6 +380,7 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
       return;
     }
     FilaResultado& f = palomas.emplace_back();
+    f.idEntrada = e.id;
     f.anilla = e.anilla;
     f.anio = e.anio;
     f.club = e.club;

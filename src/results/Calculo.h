@@ -58,6 +58,7 @@ std::optional<std::int64_t> calcularDistancia(int metodo, const ParametrosMetodo
 
 // One entry of the race with its basketing record and its member's loft.
 struct Entrada {
+  std::int64_t id = 0;  // the entry's row, to store its result by
   QString anilla, anio, modalidad, series;
   bool hayCesta = false;  // PaloConc row found
   QString club, socio, hComprobacion, hCierre;

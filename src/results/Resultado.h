@@ -19,6 +19,7 @@ enum MetodoCalculo { Baricentro = 1, PuntoEntrada = 2, PuntoSueltaPalomar = 3 };
 
 // One row of the classification.
 struct FilaResultado {
+  std::int64_t idEntrada = 0;        // the pigeon's PaloSeri row (0: find it by its key)
   std::optional<std::int64_t> clas;  // place; empty on a series member's later rows
   QString anilla;                    // ring text
   QString anio;                      // ring year

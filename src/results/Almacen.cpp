@@ -1,0 +1,175 @@
+#include "Almacen.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+
+#include <QSet>
+
+namespace vindaro::resultados {
+
+namespace {
+
+// The fields each mode stores, cleared before a store.
+QString limpiezaDe(ModoResultado modo) {
+  switch (modo) {
+    case ModoResultado::General:
+      return QStringLiteral("Clas = 0, NPal = 0, HReal = '00:00:00', Distancia = 0, Velocidad = 0, Puntos = 0, "
+                            "CoeficienteDesempate = 0");
+    case ModoResultado::Designada:
+      return QStringLiteral("ClasD = 0, PuntosD = 0, CoeficienteDesempateD = 0");
+    case ModoResultado::Serie:
+      return QStringLiteral("ClasS = 0, PuntosS = 0, VelocidadS = 0, CoeficienteDesempateS = 0");
+    default:
+      return {};
+  }
+}
+
+// A row holds a result of the mode when any of its fields is set.
+QString conResultadoDe(ModoResultado modo) {
+  switch (modo) {
+    case ModoResultado::General:
+      return QStringLiteral("Clas <> 0 OR NPal <> 0 OR HReal <> '00:00:00' OR Distancia <> 0 OR Velocidad <> 0 OR "
+                            "Puntos <> 0 OR CoeficienteDesempate <> 0");
+    case ModoResultado::Designada:
+      return QStringLiteral("ClasD <> 0 OR PuntosD <> 0 OR CoeficienteDesempateD <> 0");
+    default:
+      return QStringLiteral("ClasS <> 0 OR PuntosS <> 0 OR VelocidadS <> 0 OR CoeficienteDesempateS <> 0");
+  }
+}
+
+QString actualizacionDe(ModoResultado modo) {
+  switch (modo) {
+    case ModoResultado::General:
+      return QStringLiteral("Clas = ?, NPal = ?, HReal = ?, Distancia = ?, Velocidad = ?, Puntos = ?, "
+                            "CoeficienteDesempate = ?");
+    case ModoResultado::Designada:
+      return QStringLiteral("ClasD = ?, PuntosD = ?, CoeficienteDesempateD = ?");
+    case ModoResultado::Serie:
+      return QStringLiteral("ClasS = ?, PuntosS = ?, VelocidadS = ?, CoeficienteDesempateS = ?");
+    default:
+      return {};
+  }
+}
+
+// Values as the listing shows them: speeds with three decimals,
+// coefficients with six.
+double velocidadMostrada(const std::optional<double>& v) { return v ? redondearLejos(*v, 3) : 0.0; }
+double coeficienteMostrado(const std::optional<double>& c) { return c ? redondearLejos(*c, 6) : 0.0; }
+
+}  // namespace
+
+void GuardarResultados(const QSqlDatabase& db, const QString& fecha, const QString& numero, ModoResultado modo,
+                       int metodo, const std::vector<FilaResultado>& filas) {
+  Transaccion t(db);
+  const QString limpieza = limpiezaDe(modo);
+  if (!limpieza.isEmpty()) {
+    // Every row of the classification gets all the mode's fields anew; of
+    // the rest, those that hold a result of this mode are cleared.
+    QSet<QString> escritas;
+    escritas.reserve(static_cast<qsizetype>(filas.size()));
+    for (const FilaResultado& f : filas) escritas.insert(f.anilla.toUpper() + '\x1f' + f.anio);
+    QSqlQuery guardadas = ejecutar(
+        db,
+        QStringLiteral("SELECT Paloma, \"Año\" FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND (%1)").arg(conResultadoDe(modo)),
+        {fecha, numero});
+    QSqlQuery limpiar(db);
+    limpiar.prepare(QStringLiteral("UPDATE PaloSeri SET %1 WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?")
+                        .arg(limpieza));
+    limpiar.bindValue(0, fecha);
+    limpiar.bindValue(1, numero);
+    while (guardadas.next()) {
+      if (escritas.contains(guardadas.value(0).toString().toUpper() + '\x1f' + guardadas.value(1).toString())) continue;
+      limpiar.bindValue(2, guardadas.value(0));
+      limpiar.bindValue(3, guardadas.value(1));
+      if (!limpiar.exec()) throw ErrorBD(QStringLiteral("No se pueden guardar los resultados del concurso."));
+    }
+
+    // A row is found by the entry it was calculated from when it carries
+    // it (checked against the pigeon's key), else by the key alone.
+    QSqlQuery porId(db), porClave(db);
+    const QString condicion = QStringLiteral("Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?");
+    if (!porId.prepare(QStringLiteral("UPDATE PaloSeri SET %1 WHERE %2 AND rowid = ?").arg(actualizacionDe(modo), condicion)) ||
+        !porClave.prepare(QStringLiteral("UPDATE PaloSeri SET %1 WHERE %2").arg(actualizacionDe(modo), condicion)))
+      throw ErrorBD(QStringLiteral("No se pueden guardar los resultados del concurso."));
+    // The race's key stays bound for every row.
+    const int campos = static_cast<int>(actualizacionDe(modo).count(QLatin1Char('?')));
+    for (QSqlQuery* u : {&porId, &porClave}) {
+      u->bindValue(campos, fecha);
+      u->bindValue(campos + 1, numero);
+    }
+    for (const FilaResultado& f : filas) {
+      if (f.anilla.isEmpty()) continue;
+      QSqlQuery& q = f.idEntrada > 0 ? porId : porClave;
+      int i = 0;
+      auto ligar = [&](const QVariant& v) { q.bindValue(i++, v); };
+      switch (modo) {
+        case ModoResultado::General:
+          ligar(qlonglong(f.clas.value_or(0)));
+          ligar(qlonglong(f.np));
+          ligar(f.hReal.isEmpty() ? kHoraVacia : f.hReal);
+          ligar(qlonglong(f.distancia.value_or(0)));
+          ligar(velocidadMostrada(f.velocidad));
+          ligar(qlonglong(f.puntos.value_or(0)));
+          ligar(coeficienteMostrado(f.coeficiente));
+          break;
+        case ModoResultado::Designada:
+          ligar(qlonglong(f.clas.value_or(0)));
+          ligar(qlonglong(f.puntos.value_or(0)));
+          ligar(coeficienteMostrado(f.coeficiente));
+          break;
+        default:
+          ligar(qlonglong(f.clas.value_or(0)));
+          ligar(qlonglong(f.puntos.value_or(0)));
+          ligar(velocidadMostrada(f.velocidad));
+          ligar(coeficienteMostrado(f.coeficiente));
+          break;
+      }
+      q.bindValue(campos + 2, f.anilla);
+      q.bindValue(campos + 3, f.anio.toInt());
+      if (f.idEntrada > 0) q.bindValue(campos + 4, qlonglong(f.idEntrada));
+      if (!q.exec()) throw ErrorBD(QStringLiteral("No se han podido guardar los resultados de la paloma %1.").arg(f.paloma()));
+    }
+  }
+  ejecutar(db, QStringLiteral("UPDATE Concurso SET metcal = ?, tipres = ? WHERE Fecha = ? AND Numero = ?"),
+           {metodo, static_cast<int>(modo), fecha, numero});
+  t.confirmar();
+}
+
+std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  QSqlQuery q = ejecutar(db,
+                         QStringLiteral("SELECT s.Clas, s.Paloma, s.\"Año\", c.Club, c.Socio, s.NPal, s.Modalidad, "
+                                        "c.HComprobacion, s.HReal, s.Distancia, s.Velocidad, s.Puntos, "
+                                        "s.CoeficienteDesempate, s.rowid FROM PaloSeri s LEFT JOIN PaloConc c ON "
+                                        "c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" "
+                                        "WHERE s.Fecha = ? AND s.NConcurso = ? AND s.Clas >= 1 "
+                                        "ORDER BY s.Clas, s.Paloma, s.\"Año\""),
+                         {fecha, numero});
+  std::vector<FilaResultado> r;
+  while (q.next()) {
+    FilaResultado f;
+    f.clas = q.value(0).toLongLong();
+    f.anilla = q.value(1).toString();
+    f.anio = q.value(2).toString();
+    f.club = q.value(3).toString();
+    f.socio = q.value(4).toString();
+    f.np = q.value(5).toLongLong();
+    f.modalidad = q.value(6).toString();
+    f.hComprobacion = q.value(7).toString();
+    f.hReal = q.value(8).toString();
+    f.distancia = q.value(9).toLongLong();
+    f.velocidad = q.value(10).toDouble();
+    f.puntos = q.value(11).toLongLong();
+    const double coef = q.value(12).toDouble();
+    if (coef != 0) f.coeficiente = coef;
+    f.idEntrada = q.value(13).toLongLong();
+    r.push_back(std::move(f));
+  }
+  return r;
+}
+
+ModoResultado modoGuardado(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  const int m = valor(db, QStringLiteral("SELECT tipres FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, numero}).toInt();
+  return (m >= 1 && m <= 3) ? static_cast<ModoResultado>(m) : ModoResultado::Ninguno;
+}
+
+}  // namespace vindaro::resultados
