@@ -186,7 +186,7 @@ class TestAccesoMenu : public QObject {
                 QVERIFY(menu->accion("mprogramador")->isVisible());
                 QVERIFY(!menu->findChild<QWidget*>("Picture1(0)")->isVisible());
                 QVERIFY(menu->boton(4)->isEnabled());
-                QVERIFY(!menu->boton(5)->isEnabled());  // its window comes later
+                QVERIFY(!menu->boton(5)->isEnabled());  // no results window registered in this test
                 QTest::mouseClick(menu->boton(4), Qt::LeftButton);
               });
     g.iniciar();

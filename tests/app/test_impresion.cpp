@@ -5,6 +5,7 @@
 #include "app/Globales.h"
 #include "app/Impresion.h"
 #include "app/Impresora.h"
+#include "fixtures/Pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,81 +21,13 @@
 
 using namespace vindaro;
 using namespace vindaro::Impresion;
+using namespace vindaro::fixtures;
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 QT_END_NAMESPACE
 
 namespace {
-
-// Fonts and painting need a GUI application; tests run offscreen.
-class EntornoGui : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!QCoreApplication::instance()) app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-  }
-  void TearDown() override { app_.reset(); }
-
- private:
-  int argc_ = 1;
-  char nombre_[16] = "test_impresion";
-  char* argv_[2] = {nombre_, nullptr};
-  std::unique_ptr<QGuiApplication> app_;
-};
-::testing::Environment* const kEntornoGui = ::testing::AddGlobalTestEnvironment(new EntornoGui);
-
-QString ejecutarPoppler(const QString& programa, const QStringList& argumentos) {
-  QProcess p;
-  p.start(programa, argumentos);
-  EXPECT_TRUE(p.waitForFinished(30000)) << programa.toStdString();
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The pages of a PDF as text laid out as printed.
-QStringList paginasPdf(const QString& ruta) {
-  QStringList paginas = ejecutarPoppler(QStringLiteral("pdftotext"), {"-layout", ruta, "-"}).split(u'\f');
-  if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty()) paginas.removeLast();
-  return paginas;
-}
-
-// A printed word with its top left corner in millimetres, read with
-// pdftotext -bbox (the -layout text only approximates long gaps).
-struct Palabra {
-  QString texto;
-  double x, y;
-};
-
-// The words of each page of a PDF, in reading order.
-QList<QList<Palabra>> palabrasPdf(const QString& ruta) {
-  static const QRegularExpression marca(
-      QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
-  QList<QList<Palabra>> paginas;
-  const QString bbox = ejecutarPoppler(QStringLiteral("pdftotext"), {"-bbox", ruta, "-"});
-  for (auto it = marca.globalMatch(bbox); it.hasNext();) {
-    const auto m = it.next();
-    if (m.captured(0).startsWith(QLatin1String("<page"))) {
-      paginas.append(QList<Palabra>());
-    } else if (!paginas.isEmpty()) {
-      const double mm = 25.4 / 72;
-      paginas.last().append(Palabra{m.captured(3), m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm});
-    }
-  }
-  return paginas;
-}
-
-// Page 1 of a PDF as a grey image of 10 pixels to the millimetre.
-QImage imagenPdf(const QString& ruta, const QString& carpeta) {
-  const QString prefijo = QDir(carpeta).filePath(QStringLiteral("pagina"));
-  ejecutarPoppler(QStringLiteral("pdftoppm"), {"-f", "1", "-l", "1", "-r", "254", "-gray", "-png", "-singlefile",
-                                               ruta, prefijo});
-  return QImage(prefijo + QStringLiteral(".png"));
-}
-
-bool oscuro(const QImage& img, double xMm, double yMm) {
-  return qGray(img.pixel(qRound(xMm * 10), qRound(yMm * 10))) < 128;
-}
 
 // The non-empty lines of a page, without their surrounding blanks.
 QStringList lineas(const QString& pagina) {

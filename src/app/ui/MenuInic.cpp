@@ -143,6 +143,11 @@ const BotonBarra kBarra[] = {
 
 constexpr double kPixelesPorTwip = 1.0 / 15.0;
 
+QMap<QString, MenuInic::Comando>& comandosRegistrados() {
+  static QMap<QString, MenuInic::Comando> comandos;
+  return comandos;
+}
+
 // The emblem picture: drawn, as the program carries no picture files.
 class Emblema : public QWidget {
  public:
@@ -221,8 +226,14 @@ void MenuInic::conectar(const QString& nombre, std::function<void()> comando) {
   connect(a, &QAction::triggered, this, [comando = std::move(comando)] { comando(); });
 }
 
+void MenuInic::registrarComando(const QString& nombre, Comando comando) {
+  comandosRegistrados().insert(nombre, std::move(comando));
+}
+
 void MenuInic::conectarComandos() {
   conectar(QStringLiteral("MSalir"), [this] { close(); });
+  for (auto it = comandosRegistrados().cbegin(); it != comandosRegistrados().cend(); ++it)
+    conectar(it.key(), [this, comando = it.value()] { comando(this); });
 
   // Parameter windows.
   conectar(QStringLiteral("mparasiste"), [this] { abrirParaSiste(this); });

@@ -25,6 +25,13 @@ class MenuInic : public QMainWindow {
   // Shows the window maximised and returns when it has been closed.
   void ejecutar();
 
+  // Commands whose windows live in the subsystems' libraries, which build
+  // on this one: the program registers them before the menu is made, and
+  // each menu made afterwards enables the item and runs the command with
+  // the menu as parent.
+  using Comando = std::function<void(QWidget* padre)>;
+  static void registrarComando(const QString& nombre, Comando comando);
+
  signals:
   void cerrado();
 

@@ -1,0 +1,228 @@
+#include "ListadoResultados.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Globales.h"
+#include "app/Impresion.h"
+#include "app/Validaciones.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+
+namespace vindaro::resultados {
+
+namespace {
+
+constexpr int kFilaTitulos = 8;
+constexpr int kUltimaFila = 44;  // the last pigeon line of a page
+constexpr int kDerecha = 128;    // right edge of rules and boxes
+
+// The text preceded by blanks up to n characters; a longer text is kept whole.
+QString derecha(const QString& texto, int n) { return texto.rightJustified(n, u' '); }
+
+void imprimirEn(Impresora& imp, double x, double y, const QString& texto) {
+  imp.fijarX(x);
+  imp.fijarY(y);
+  imp.imprimir(texto);
+}
+
+// Width of the font's average character in the current scale: the unit in
+// which the title's print column is counted.
+double anchoMedioCaracter(const Impresora& imp) {
+  QFont f(Impresora::familiaInstalada(imp.fuente()));
+  f.setPixelSize(2000);
+  const QFontMetricsF m(f);
+  return imp.anchoTexto(QStringLiteral("x")) * m.averageCharWidth() / m.horizontalAdvance(u'x');
+}
+
+// The installation's title on row 1, from print column (190 - length) / 2.
+void imprimirTitulo(Impresora& imp) {
+  const QString& titulo = Globales::gNombreClubPorDefecto;
+  const double columna = std::nearbyint((190 - static_cast<double>(titulo.size())) / 2);
+  // A column left of x 44 would fall on the next row: stay at 44 instead.
+  imprimirEn(imp, std::max(44.0, (columna - 1) * anchoMedioCaracter(imp)), 1, titulo);
+}
+
+QString textoModo(ModoResultado modo) {
+  switch (modo) {
+    case ModoResultado::General:
+      return QStringLiteral("GENERAL");
+    case ModoResultado::Designada:
+      return QStringLiteral("DESIGNADAS");
+    case ModoResultado::Serie:
+      return QStringLiteral("SERIES");
+    case ModoResultado::Ninguno:
+      break;
+  }
+  return QString();
+}
+
+// A stored time as "hh:mm:ss"; text that is not a time is printed as it is.
+QString textoHora(const QVariant& v) {
+  const auto s = segundosDesdeHora(v.toString());
+  return s ? horaDesdeSegundos(*s) : v.toString();
+}
+
+void imprimirBloqueApuestas(Impresora& imp, const BloqueApuestas& a) {
+  const QString textos[] = {
+      QStringLiteral("PUL"),
+      QStringLiteral("SIMPLE"),
+      QStringLiteral("AL ") + formatear(a.porcentaje, QStringLiteral("0")) + QStringLiteral("% =  x ") +
+          formatear(a.multiplicativo, QStringLiteral("0.00")),
+  };
+  int y = 4;
+  for (const QString& t : textos) imprimirEn(imp, 92 - imp.anchoTexto(t) / 2, y++, t);
+  imp.linea(84, 3, 84, 7);
+}
+
+// The thirteen headings on row y, ruled at y and y + 1.
+void ImprimirTitulosColumnas(Impresora& imp, int y) {
+  static const struct {
+    int x;
+    const char* texto;
+  } kTitulos[] = {
+      {2, "Clas"},        {8, "Club"},   {15, "Socio"},    {20, "NºAnilla"}, {37, "Nombre y Apellidos"},
+      {70, "NP"},         {74, "Mo"},    {77, "H.Compro"}, {86, "H.Real"},   {94, "Distan."},
+      {103, "Velocidad"}, {114, "Ptos"}, {122, "Coefic."},
+  };
+  for (const auto& t : kTitulos) imprimirEn(imp, t.x, y, QString::fromUtf8(t.texto));
+  imp.linea(1, y, kDerecha, y);
+  imp.linea(1, y + 1, kDerecha, y + 1);
+}
+
+// The bottom rule, the column rules from `superior` down to it and the page number.
+void ImprimirMarcoPagina(Impresora& imp, int superior, int inferior, int pagina) {
+  static const int kReglas[] = {1, 7, 14, 19, 34, 69, 73, 77, 85, 93, 102, 113, 120, kDerecha};
+  imp.linea(1, inferior + 1, kDerecha, inferior + 1);
+  for (int x : kReglas) imp.linea(x, superior, x, inferior + 1);
+  imprimirEn(imp, 123, inferior + 2, QStringLiteral("Pag. ") + QString::number(pagina));
+}
+
+// Member names by club and code, read once each: "Nombre Apellidos" cut or
+// blank-filled to 31; 31 blanks for a member not in the register.
+class NombresSocios {
+ public:
+  explicit NombresSocios(const QSqlDatabase& db) : db_(db) {}
+
+  QString nombre(const QString& club, const QString& socio) {
+    const QString clave = club + u'\x1f' + socio;
+    auto it = cache_.constFind(clave);
+    if (it == cache_.constEnd()) {
+      const Fila f =
+          fila(db_, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
+      const QString texto = f.isEmpty() ? QString()
+                                        : f.value(QStringLiteral("Nombre")).toString() + u' ' +
+                                              f.value(QStringLiteral("Apellidos")).toString();
+      it = cache_.insert(clave, texto.leftJustified(31, u' ', true));
+    }
+    return *it;
+  }
+
+ private:
+  QSqlDatabase db_;
+  QHash<QString, QString> cache_;
+};
+
+// One pigeon line on row y; a ring format above 0 masks the ring alone,
+// and the year is appended after it, so no digit of the ring shows through.
+void imprimirFila(Impresora& imp, const FilaResultado& f, int y, const QString& nombre, int formatoAnilla) {
+  const QString anilla = derecha(anillaParaListado(f.anilla, f.anio, formatoAnilla), 15);
+  const QString puntos = f.puntos.value_or(0) != 0 ? derecha(QString::number(*f.puntos), 6) : QString();
+
+  const struct {
+    int x;
+    QString texto;
+  } celdas[] = {
+      {2, derecha(QString::number(f.clas.value_or(0)), 4)},
+      {8, f.club},
+      {20, anilla},
+      {35, nombre},
+      {15, f.socio},
+      {70, derecha(QString::number(f.np), 3)},
+      {74, f.modalidad},
+      {76, derecha(f.hComprobacion, 12)},
+      {84, derecha(f.hReal, 12)},
+      {93, derecha(f.distancia ? QString::number(*f.distancia) : QString(), 12)},
+      {103, derecha(textoVelocidad(f.velocidad).left(9), 10)},
+      {114, puntos},
+      {120, derecha(textoCoeficiente(f.coeficiente).left(9), 10)},
+  };
+  for (const auto& c : celdas)
+    if (!c.texto.isEmpty()) imprimirEn(imp, c.x, y, c.texto);
+}
+
+}  // namespace
+
+void ImprimirCabeceraConcurso(Impresora& imp, const QSqlDatabase& db, const DatosListado& d,
+                              const std::optional<BloqueApuestas>& apuestas) {
+  const Fila c = fila(db,
+                      QStringLiteral("SELECT C.Fecha, C.TConcurso, C.HSuelta, C.HApertura, C.Total, C.Competicion, "
+                                     "C.Puntuan, P.Nombre AS NombrePunto, K.Campeonato AS NombreCampeonato "
+                                     "FROM Concurso C LEFT JOIN PuntoSuelta P ON P.Codigo = C.PuntoSuelta "
+                                     "LEFT JOIN Campeonato K ON K.Codigo = C.TCampeonato "
+                                     "WHERE C.Fecha = ? AND C.Numero = ?"),
+                      {d.fecha, d.numero});
+  const auto texto = [&c](const char* campo) { return c.value(QString::fromLatin1(campo)).toString(); };
+
+  imprimirTitulo(imp);
+
+  Impresion::ImprimirRecuadro(imp, 1, 2, 40, 7);
+  imprimirEn(imp, 2, 3, QStringLiteral("CONCURSO              : ") + textoModo(d.modo));
+  imprimirEn(imp, 2, 4, QStringLiteral("Nº TOTAL DE PALOMAS   : ") + derecha(texto("Total"), 8));
+  imprimirEn(imp, 2, 5, QStringLiteral("PALOMAS A CAMPEONATO  : ") + derecha(texto("Competicion"), 8));
+  imprimirEn(imp, 2, 6, QStringLiteral("PALOMAS QUE PUNTUAN   : ") + derecha(texto("Puntuan"), 8));
+
+  Impresion::ImprimirRecuadro(imp, 48, 3, 98, 7);
+  imprimirEn(imp, 49, 4, QStringLiteral("PUNTO SUELTA  : ") + texto("NombrePunto").leftJustified(20, u' ', true));
+  imprimirEn(imp, 49, 5, QStringLiteral("CAMPEONATO    : ") + texto("NombreCampeonato").leftJustified(20, u' '));
+  QString modalidad = QStringLiteral("MODALIDAD     : ") + texto("TConcurso").leftJustified(12, u' ');
+  if (!d.zona.isEmpty()) modalidad += QStringLiteral("       - ZONA : ") + d.zona;
+  imprimirEn(imp, 49, 6, modalidad);
+
+  Impresion::ImprimirRecuadro(imp, 102, 3, kDerecha, 7);
+  const QDate fecha = fechaDesdeIso(texto("Fecha"));
+  imprimirEn(
+      imp, 103, 4,
+      QStringLiteral("FECHA         : ") + (fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yy")) : QString()));
+  imprimirEn(imp, 103, 5, QStringLiteral("HORA SUELTA   : ") + textoHora(c.value(QStringLiteral("HSuelta"))));
+  imprimirEn(imp, 103, 6, QStringLiteral("HORA APERTURA : ") + textoHora(c.value(QStringLiteral("HApertura"))));
+
+  if (apuestas) imprimirBloqueApuestas(imp, *apuestas);
+}
+
+void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosListado& d) {
+  imp.fijarNegrita(false);
+  imp.fijarOrientacion(Impresora::Orientacion::Horizontal);
+  imp.fijarEscala(Impresora::Escala::Caracteres);
+  imp.fijarFuente(QStringLiteral("Times New Roman"));
+  imp.fijarTamanoFuente(10);
+
+  const int formato = d.ocultarAnilla ? formatoAnilla(db) : 0;
+  NombresSocios nombres(db);
+
+  int pagina = 1;
+  const auto empezarPagina = [&] {
+    ImprimirCabeceraConcurso(imp, db, d);
+    ImprimirTitulosColumnas(imp, kFilaTitulos);
+    ImprimirMarcoPagina(imp, kFilaTitulos, kUltimaFila, pagina);
+  };
+  empezarPagina();
+  int y = kFilaTitulos + 1;
+  for (const FilaResultado& f : d.filas) {
+    if (y == kUltimaFila) {
+      imp.nuevaPagina();
+      ++pagina;
+      empezarPagina();
+      y = kFilaTitulos + 1;
+    }
+    Globales::gCodigoClub = f.club;
+    Globales::gCodigoSocio = f.socio;
+    imprimirFila(imp, f, y + 1, nombres.nombre(f.club, f.socio), formato);
+    ++y;
+  }
+}
+
+}  // namespace vindaro::resultados

@@ -1,0 +1,139 @@
+#include "ResultadosConcurso.h"
+
+#include "Almacen.h"
+#include "Calculo.h"
+#include "ReglasVuelo.h"
+
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/Parametros.h"
+#include "app/ParametrosSistema.h"
+#include "app/Validaciones.h"
+
+namespace vindaro::resultados {
+
+bool hayConcursos(const QSqlDatabase& db) {
+  return valor(db, QStringLiteral("SELECT 1 FROM Concurso LIMIT 1")).isValid();
+}
+
+bool hayEncestes(const QSqlDatabase& db) {
+  return valor(db, QStringLiteral("SELECT 1 FROM PaloConc LIMIT 1")).isValid();
+}
+
+std::vector<ConcursoDelDia> concursosDelDia(const QSqlDatabase& db, const QString& fecha,
+                                            std::vector<Mensaje>& avisos) {
+  std::vector<ConcursoDelDia> r;
+  const auto carreras = filas(db,
+                              QStringLiteral("SELECT Numero, PuntoSuelta, TCampeonato FROM Concurso WHERE Fecha = ? "
+                                             "ORDER BY Numero"),
+                              {fecha});
+  for (const Fila& f : carreras) {
+    const Comprobacion suelta = ValidarPuntoSuelta(db, f.value(QStringLiteral("PuntoSuelta")).toString());
+    const Comprobacion campeonato = ValidarCampeonato(db, f.value(QStringLiteral("TCampeonato")).toString());
+    for (const Comprobacion* c : {&suelta, &campeonato})
+      if (!c->valido) avisos.push_back({TipoMensaje::Aviso, QString(), c->mensaje});
+    if (suelta.valido && campeonato.valido)
+      r.push_back({f.value(QStringLiteral("Numero")).toString(), Globales::gNombreCampeonato,
+                   Globales::gNombrePuntoSuelta});
+  }
+  return r;
+}
+
+std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  const Fila f = fila(db,
+                      QStringLiteral("SELECT c.Numero, c.CodigoApuestaTipo, p.Nombre AS Suelta, "
+                                     "k.Campeonato, k.NPalomasPuntuanIsla FROM Concurso c "
+                                     "LEFT JOIN PuntoSuelta p ON p.Codigo = c.PuntoSuelta "
+                                     "LEFT JOIN Campeonato k ON k.Codigo = c.TCampeonato "
+                                     "WHERE c.Fecha = ? AND c.Numero = ?"),
+                      {fecha, numero.trimmed()});
+  if (f.isEmpty()) return std::nullopt;
+  ConcursoElegido c;
+  c.fecha = fecha;
+  c.numero = f.value(QStringLiteral("Numero")).toString();
+  c.campeonato = f.value(QStringLiteral("Campeonato")).toString();
+  c.puntoSuelta = f.value(QStringLiteral("Suelta")).toString();
+  c.palomasPuntuan = f.value(QStringLiteral("NPalomasPuntuanIsla")).toInt();
+  c.modo = modoGuardado(db, fecha, c.numero);
+  const QString apuesta = f.value(QStringLiteral("CodigoApuestaTipo")).toString().trimmed();
+  c.apuestas = !apuesta.isEmpty() && apuesta != QLatin1String("0");
+  c.campeonatoNacional = c.campeonato.trimmed().compare(QLatin1String("NACIONAL"), Qt::CaseInsensitive) == 0;
+  const auto series =
+      filas(db, QStringLiteral("SELECT Codigo FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo"),
+            {fecha, c.numero});
+  for (const Fila& s : series)
+    c.series << s.value(QStringLiteral("Codigo")).toString();
+  return c;
+}
+
+Clasificacion clasificacionCalculada(const PeticionCalculo& p, ResultadoCalculo&& r) {
+  Clasificacion c;
+  c.fecha = p.fecha;
+  c.numero = p.numero;
+  c.modo = p.modo;
+  c.palomasPuntuan = r.nacional ? p.palomasPuntuan : std::nullopt;
+  c.distanciaMinima = r.distanciaMinima;
+  c.filas = std::move(r.filas);
+  return c;
+}
+
+Clasificacion clasificacionGuardada(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  Clasificacion c;
+  c.fecha = fecha;
+  c.numero = numero;
+  c.modo = ModoResultado::General;
+  c.listada = true;
+  c.filas = ListarResultados(db, fecha, numero);
+  return c;
+}
+
+PeticionCalculo peticionPara(const ConcursoElegido& c, ModoResultado modo, const QString& serie) {
+  PeticionCalculo p;
+  p.fecha = c.fecha;
+  p.numero = c.numero;
+  p.modo = modo;
+  p.metodo = Globales::gMetodoCalculo;
+  p.serie = serie;
+  p.limites = {Globales::gMaxARCorreccion, Globales::gHoraARCorreccion, Globales::gMaxARComprobador,
+               Globales::gHoraARComprobador};
+  return p;
+}
+
+ResultadoCalculo calcularEnConexionPropia(const QString& rutaBase, const PeticionCalculo& p) {
+  QSqlDatabase propia = abrirSqlite(rutaBase);
+  try {
+    ResultadoCalculo r = calcularResultado(propia, p);
+    cerrarConexion(propia);
+    return r;
+  } catch (...) {
+    cerrarConexion(propia);
+    throw;
+  }
+}
+
+bool admiteVelocidadMinima(const Clasificacion& c) {
+  return !c.listada && (c.modo == ModoResultado::General || c.modo == ModoResultado::Designada);
+}
+
+bool aplicarVelocidadMinima(const QSqlDatabase& db, Clasificacion& c) {
+  if (!admiteVelocidadMinima(c)) return false;
+  const double velMin = registroGenera(db).value(QStringLiteral("VelMin")).toDouble();
+  AplicarVelocidadMinima(c.filas, c.distanciaMinima, velMin);
+  return true;
+}
+
+bool imprimible(const Clasificacion& c) { return !c.filas.empty() && c.filas.front().clas.has_value(); }
+
+QString textoConfirmacionGuardar(int metodo) {
+  return QStringLiteral("Se van a almacenar los resultados del concurso por el siguiente método de cálculo :\n\n"
+                        "    - %1.\n\n¿Está seguro de realizar dicha operación?")
+      .arg(nombreMetodo(metodo));
+}
+
+QString textoSimulacion(const QString& palomasPuntuan) {
+  return QStringLiteral("No se pueden guardar los resultados, debido a se está haciendo una simulación cuando "
+                        "puntuan las ") +
+         palomasPuntuan;
+}
+
+}  // namespace vindaro::resultados

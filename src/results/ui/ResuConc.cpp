@@ -1,0 +1,514 @@
+#include "ResuConc.h"
+
+#include "ModeloResultados.h"
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Globales.h"
+#include "app/Impresora.h"
+#include "app/ParametrosSistema.h"
+#include "app/Validaciones.h"
+#include "app/ui/BusqRapi.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
+#include "app/ui/TipoCalc.h"
+#include "app/ui/Validar.h"
+#include "basketing/ModuloEnceste.h"
+#include "results/Almacen.h"
+#include "results/ListadoResultados.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+#include <functional>
+
+namespace vindaro::resultados {
+
+namespace {
+
+const QString kAyudaFecha =
+    QStringLiteral("Fecha del concurso al que desea calcular los resultados (F9 : Búsqueda rápida)");
+const QString kAyudaNumero = QStringLiteral("Nº del concurso al que desea calcular los resultados");
+const QString kAyudaSerie = QStringLiteral("Nº de serie al que desea calcular los resultados");
+const QString kFechaIncorrecta = QStringLiteral("La fecha introducida no es correcta.");
+const QString kConcursoNoExiste = QStringLiteral("El concurso no existe.");
+const QString kFaltaConcurso =
+    QStringLiteral("Debe introducir la fecha y nº de concurso correctas para poder calcular los resultados.");
+
+// The widest text each column of the result grid holds in a real race;
+// the working columns have none and stay hidden.
+const char* const kMuestraColumna[ModeloResultados::kColumnas] = {
+    "9999", "ESP1234567-2024", "00000", "0000", "999", "CO", "00:00:00", "00:00:00",
+    "9999999", "9999,999", "9999", nullptr, nullptr, nullptr, nullptr, "0,000000"};
+
+// Nothing typed in a masked date box: only its separators and blanks.
+bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
+
+// The busy pointer for the length of a scope.
+struct PunteroOcupado {
+  PunteroOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~PunteroOcupado() { QApplication::restoreOverrideCursor(); }
+};
+
+// Runs `trabajo` in a thread of its own while the window shows the busy
+// pointer and a progress dialog without end; its exception reaches the
+// caller.
+void conEspera(QWidget* padre, const QString& texto, const std::function<void()>& trabajo) {
+  PunteroOcupado ocupado;
+  QProgressDialog espera(texto, QString(), 0, 0, padre);
+  espera.setWindowTitle(kTituloMensajes);
+  espera.setWindowModality(Qt::ApplicationModal);
+  espera.setMinimumDuration(0);
+  std::exception_ptr error;
+  QThread* hilo = QThread::create([&] {
+    try {
+      trabajo();
+    } catch (...) {
+      error = std::current_exception();
+    }
+  });
+  QEventLoop bucle;
+  QObject::connect(hilo, &QThread::finished, &bucle, &QEventLoop::quit);
+  hilo->start();
+  espera.show();
+  bucle.exec();
+  hilo->wait();
+  delete hilo;
+  espera.close();
+  if (padre) padre->activateWindow();
+  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
+ResuConc::ResuConc(const QSqlDatabase& db, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      db_(db) {
+  setObjectName(QStringLiteral("ResuConc"));
+  setWindowTitle(QStringLiteral("Cálculo de Resultados del Concurso"));
+  construir();
+  Globales::gMetodoCalculo = static_cast<std::int16_t>(leerParametrosMetodo(db_).predeterminado);
+  chkFormatoAnilla->setVisible(FormatoAnillaNuevo(db_));
+  lblZona->setVisible(federacion());
+  cmbZonas->setVisible(federacion());
+}
+
+ResuConc::~ResuConc() = default;
+
+bool ResuConc::federacion() const { return Globales::gClubPorDefecto == kClubFederacion; }
+
+void ResuConc::construir() {
+  auto* marco = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);
+
+  MaskEdBox1 = new QLineEdit(marco);
+  MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
+  MaskEdBox1->setInputMask(QStringLiteral("00/00/0000; "));
+  MaskEdBox1->setMaxLength(10);
+  Text1 = new QLineEdit(marco);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setMaxLength(2);
+  Text1->setReadOnly(true);  // filled by picking a race only
+  cmbZonas = new QComboBox(marco);
+  cmbZonas->setObjectName(QStringLiteral("cmbZonas"));
+  cmbZonas->addItems({QStringLiteral("NORTE"), QStringLiteral("CENTRO"), QStringLiteral("SUR")});
+  cmbZonas->setCurrentIndex(-1);
+  lblZona = new QLabel(QStringLiteral("Zona"), marco);
+
+  concursos_ = new QStandardItemModel(0, 3, this);
+  concursos_->setHorizontalHeaderLabels(
+      {QStringLiteral("NC"), QStringLiteral("Tipo Campeonato"), QStringLiteral("Punto Suelta")});
+  Grid1_0 = new QTableView(marco);
+  Grid1_0->setObjectName(QStringLiteral("Grid1(0)"));
+  Grid1_0->setModel(concursos_);
+  Grid1_0->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1_0->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1_0->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid1_0->verticalHeader()->hide();
+  Grid1_0->horizontalHeader()->setStretchLastSection(true);
+  Grid1_0->setColumnWidth(0, 40);
+  Grid1_0->setColumnWidth(1, 190);
+  Grid1_0->setFixedHeight(110);
+
+  auto* datos = new QGridLayout;
+  datos->addWidget(new QLabel(QStringLiteral("Fecha Concurso"), marco), 0, 0);
+  datos->addWidget(MaskEdBox1, 0, 1);
+  datos->addWidget(new QLabel(QStringLiteral("Nº Concurso"), marco), 0, 2);
+  datos->addWidget(Text1, 0, 3);
+  datos->addWidget(lblZona, 0, 4);
+  datos->addWidget(cmbZonas, 0, 5);
+  datos->addWidget(Grid1_0, 1, 0, 1, 6);
+
+  Combo1 = new QComboBox(marco);
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->setEditable(true);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  static const char* const kTextos[kBotones] = {"&Salir",  "&General",    "&Designada",   "S&erie",
+                                                "&Método", "&Listar",     "G&uardar",     "&Imprimir",
+                                                "&Vel.Mínima", "&PUL",    "&Imprimir PUL"};
+  for (int i = 0; i < kBotones; ++i) {
+    SSCommand1[i] = new QPushButton(QString::fromUtf8(kTextos[i]), marco);
+    SSCommand1[i]->setObjectName(QStringLiteral("SSCommand1(%1)").arg(i));
+  }
+  auto* botones = new QGridLayout;
+  const int kPosicion[4][3] = {{kImprimir, kMetodo, kListar},
+                               {kVelMinima, kGeneral, kDesignada},
+                               {kPul, kSerie, -1},
+                               {kImprimirPul, kGuardar, kSalir}};
+  for (int fila = 0; fila < 4; ++fila)
+    for (int col = 0; col < 3; ++col) {
+      const int b = kPosicion[fila][col];
+      botones->addWidget(b < 0 ? static_cast<QWidget*>(Combo1) : SSCommand1[b], fila, col);
+    }
+
+  chkFormatoAnilla = new QCheckBox(QStringLiteral("Ocultar Anilla en Impresión"), marco);
+  chkFormatoAnilla->setObjectName(QStringLiteral("chkFormatoAnilla"));
+  lblPalomasPuntuan = new QLabel(QStringLiteral("Palomas que puntúan"), marco);
+  txtPalomasPuntuan = new QLineEdit(marco);
+  txtPalomasPuntuan->setObjectName(QStringLiteral("txtPalomasPuntuan"));
+  txtPalomasPuntuan->setMaxLength(1);
+  txtPalomasPuntuan->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), this));
+  txtPalomasPuntuan->setFixedWidth(30);
+  lblPalomasPuntuan->hide();
+  txtPalomasPuntuan->hide();
+  auto* pie = new QHBoxLayout;
+  pie->addWidget(chkFormatoAnilla);
+  pie->addStretch();
+  pie->addWidget(lblPalomasPuntuan);
+  pie->addWidget(txtPalomasPuntuan);
+  auto* derecha = new QVBoxLayout;
+  derecha->addLayout(botones);
+  derecha->addLayout(pie);
+
+  auto* capaMarco = new QHBoxLayout(marco);
+  capaMarco->addLayout(datos, 1);
+  capaMarco->addLayout(derecha);
+
+  modelo_ = new ModeloResultados(this);
+  Grid1_1 = new QTableView(this);
+  Grid1_1->setObjectName(QStringLiteral("Grid1(1)"));
+  Grid1_1->setModel(modelo_);
+  Grid1_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1_1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1_1->verticalHeader()->hide();
+  // Rows of one height: the view then lays out any number of them at once.
+  Grid1_1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  Grid1_1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  int ancho = Grid1_1->verticalScrollBar()->sizeHint().width() + 4;
+  for (int c = 0; c < ModeloResultados::kColumnas; ++c) {
+    if (!kMuestraColumna[c]) {
+      Grid1_1->setColumnHidden(c, true);
+      continue;
+    }
+    const QFontMetrics m = Grid1_1->fontMetrics();
+    const int w = std::max(m.horizontalAdvance(QString::fromUtf8(kMuestraColumna[c])),
+                           m.horizontalAdvance(ModeloResultados::titulo(c))) + 14;
+    Grid1_1->setColumnWidth(c, w);
+    ancho += w;
+  }
+  Grid1_1->setMinimumSize(ancho, 320);
+
+  Label4 = new QLabel(this);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->setAlignment(Qt::AlignCenter);
+  Label4->setStyleSheet(QStringLiteral("background: grey; color: white;"));
+  Label4->setMinimumHeight(fontMetrics().height() + 6);
+
+  auto* capa = new QVBoxLayout(this);
+  capa->addWidget(marco);
+  capa->addWidget(Grid1_1, 1);
+  capa->addWidget(Label4);
+  capa->setSizeConstraint(QLayout::SetFixedSize);
+
+  // The pools pass and its printouts are offered for races with a pool
+  // type but are not available here.
+  for (int b : {kPul, kImprimirPul}) {
+    SSCommand1[b]->hide();
+    SSCommand1[b]->setEnabled(false);
+  }
+
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Combo1)})
+    w->installEventFilter(this);
+  Grid1_0->installEventFilter(this);
+
+  alPulsar(MaskEdBox1, Qt::Key_Return, [this] { listarConcursos(); });
+  alPulsar(MaskEdBox1, Qt::Key_F9, [this] { buscarConcurso(); });
+  alPulsar(Text1, Qt::Key_Return, [this] { seleccionarConcurso(); });
+  alPulsar(Text1, Qt::Key_Escape, [this] { MaskEdBox1->setFocus(); });
+  alPulsar(Combo1, Qt::Key_Return, [this] { Text1->setFocus(); });
+  alPulsar(Combo1, Qt::Key_Escape, [this] { Text1->setFocus(); });
+  connect(Grid1_0, &QTableView::doubleClicked, this, [this] { tomarDeRejilla(true); });
+
+  connect(SSCommand1[kSalir], &QPushButton::clicked, this, &QDialog::reject);
+  connect(SSCommand1[kGeneral], &QPushButton::clicked, this, [this] { calcular(ModoResultado::General); });
+  connect(SSCommand1[kDesignada], &QPushButton::clicked, this, [this] { calcular(ModoResultado::Designada); });
+  connect(SSCommand1[kSerie], &QPushButton::clicked, this, [this] { calcular(ModoResultado::Serie); });
+  connect(SSCommand1[kMetodo], &QPushButton::clicked, this, [this] { abrirTipoCalc(this); });
+  connect(SSCommand1[kListar], &QPushButton::clicked, this, &ResuConc::listar);
+  connect(SSCommand1[kGuardar], &QPushButton::clicked, this, &ResuConc::guardar);
+  connect(SSCommand1[kImprimir], &QPushButton::clicked, this, &ResuConc::imprimir);
+  connect(SSCommand1[kVelMinima], &QPushButton::clicked, this, &ResuConc::velocidadMinima);
+}
+
+void ResuConc::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  ui::CentrarFormulario(this);
+  MaskEdBox1->setFocus();
+}
+
+bool ResuConc::eventFilter(QObject* o, QEvent* e) {
+  if (o == Grid1_0 && e->type() == QEvent::KeyPress) {
+    // Any character, Enter included, picks the race of the current row.
+    auto* k = static_cast<QKeyEvent*>(e);
+    const bool intro = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (intro || (!k->text().isEmpty() && k->text().at(0).isPrint())) {
+      tomarDeRejilla(false);
+      return true;
+    }
+    return false;
+  }
+  auto* w = o == Grid1_0 ? nullptr : qobject_cast<QWidget*>(o);
+  if (w && e->type() == QEvent::FocusIn) {
+    Label4->setText(w == MaskEdBox1 ? kAyudaFecha : w == Text1 ? kAyudaNumero : kAyudaSerie);
+    w->setStyleSheet(QStringLiteral("background: cyan;"));
+  } else if (w && e->type() == QEvent::FocusOut) {
+    w->setStyleSheet(QStringLiteral("background: white;"));
+    const auto razon = static_cast<QFocusEvent*>(e)->reason();
+    if (w == MaskEdBox1 && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+      QTimer::singleShot(0, this, &ResuConc::salirDeFecha);
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+bool ResuConc::sinErrorBD(const std::function<void()>& paso) {
+  try {
+    paso();
+    return true;
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(e.texto(), QString(), this);
+    return false;
+  }
+}
+
+void ResuConc::volverAFecha(TipoMensaje tipo, const QString& texto) {
+  Mensajes::mostrar(tipo, texto, QString(), this);
+  MaskEdBox1->setFocus();
+}
+
+// Leaving the date box: a valid or untouched date becomes the current
+// race date; anything else is refused and the box takes the focus back.
+// A button checks the boxes itself when it needs a race, so moving to a
+// button (or closing the window) says nothing.
+void ResuConc::salirDeFecha() {
+  QWidget* foco = QApplication::focusWidget();
+  if (!isVisible() || foco == MaskEdBox1 || qobject_cast<QPushButton*>(foco)) return;
+  const QString texto = MaskEdBox1->displayText();
+  if (!fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid())
+    return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
+  Globales::gFechaConcurso = texto;
+}
+
+void ResuConc::listarConcursos() {
+  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  if (!fecha.isValid()) return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
+  Globales::gFechaConcurso = MaskEdBox1->displayText();
+  concursos_->removeRows(0, concursos_->rowCount());
+  std::vector<Mensaje> avisos;
+  std::vector<ConcursoDelDia> lista;
+  if (!sinErrorBD([&] { lista = concursosDelDia(db_, fechaIso(fecha), avisos); })) return;
+  for (const Mensaje& m : avisos) Mensajes::mostrar(m, this);
+  if (lista.empty() && avisos.empty()) return volverAFecha(TipoMensaje::Critico, kConcursoNoExiste);
+  for (const ConcursoDelDia& c : lista)
+    concursos_->appendRow({new QStandardItem(c.numero), new QStandardItem(c.campeonato),
+                           new QStandardItem(c.puntoSuelta)});
+  if (lista.empty()) return;
+  Grid1_0->setCurrentIndex(concursos_->index(0, 0));
+  Grid1_0->setFocus();
+}
+
+void ResuConc::buscarConcurso() {
+  bool hay = false;
+  if (!sinErrorBD([&] { hay = hayConcursos(db_); })) return;
+  if (!hay) {
+    Mensajes::informacion(QStringLiteral("No existe ningún concurso."), QString(), this);
+    return;
+  }
+  buscarRapido(this, QStringLiteral("Concurso"));
+  const QDate fecha = fechaDesdeTexto(Globales::gFechaConcurso);
+  if (Globales::gNumeroConcurso.trimmed().isEmpty() || !fecha.isValid()) {
+    MaskEdBox1->setFocus();
+    return;
+  }
+  MaskEdBox1->setText(fechaATexto(fecha));
+  Text1->setText(Globales::gNumeroConcurso);
+  listarConcursos();
+}
+
+void ResuConc::tomarDeRejilla(bool dobleClic) {
+  const QString numero = concursos_->index(Grid1_0->currentIndex().row(), 0).data().toString();
+  if (!numero.trimmed().isEmpty()) Text1->setText(numero);
+  Text1->setFocus();
+  seleccionarConcurso();
+  // The federation may try a national race out with another number of
+  // scoring pigeons: the box starts at the championship's number.
+  if (dobleClic && federacion() && elegido_ && elegido_->campeonatoNacional) {
+    lblPalomasPuntuan->show();
+    txtPalomasPuntuan->show();
+    palomasPuntuanReferencia_ = elegido_->palomasPuntuan;
+    txtPalomasPuntuan->setText(QString::number(palomasPuntuanReferencia_));
+  }
+}
+
+// Selects the race of the boxes: the classification of another race no
+// longer shows.
+void ResuConc::seleccionarConcurso() {
+  const QString numero = Text1->text().trimmed();
+  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  if (numero.isEmpty() || !fecha.isValid()) return volverAFecha(TipoMensaje::Critico, kFaltaConcurso);
+  std::optional<ConcursoElegido> c;
+  if (!sinErrorBD([&] { c = elegirConcurso(db_, fechaIso(fecha), numero); })) return;
+  if (!c) return volverAFecha(TipoMensaje::Critico, kConcursoNoExiste);
+  elegido_ = std::move(c);
+  mostrarClasificacion(std::nullopt);
+  Combo1->clear();
+  Combo1->addItems(elegido_->series);
+  Combo1->setCurrentIndex(-1);
+  Globales::gFechaConcurso = MaskEdBox1->displayText();
+  Globales::gNumeroConcurso = elegido_->numero;
+  for (int b : {kPul, kImprimirPul}) SSCommand1[b]->setVisible(elegido_->apuestas);
+  Combo1->setFocus();
+}
+
+// The race the boxes show must be the race picked: a date typed since, or
+// no race picked at all, is refused before anything reads them.
+bool ResuConc::concursoEnCajas() {
+  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  if (!elegido_ || !fecha.isValid() || fechaIso(fecha) != elegido_->fecha ||
+      Text1->text().trimmed() != elegido_->numero.trimmed()) {
+    volverAFecha(TipoMensaje::Critico, kFaltaConcurso);
+    return false;
+  }
+  return true;
+}
+
+void ResuConc::mostrarClasificacion(std::optional<Clasificacion> c) {
+  modelo_->mostrar(nullptr);
+  clasificacion_ = std::move(c);
+  if (clasificacion_) modelo_->mostrar(&clasificacion_->filas);
+}
+
+void ResuConc::calcular(ModoResultado modo) {
+  if (!concursoEnCajas()) return;
+  mostrarClasificacion(std::nullopt);
+  sinErrorBD([&] {
+    if (!hayEncestes(db_)) return;
+    if (federacion() &&
+        Mensajes::pregunta(QStringLiteral("¿Desea actualizar las palomas a concurso?"), QStringLiteral("Aviso"), this))
+      ActualizarNumeroPalomasConcurso(db_, elegido_->fecha, elegido_->numero);
+    PeticionCalculo p = peticionPara(*elegido_, modo, Combo1->currentText());
+    if (federacion()) p.zona = cmbZonas->currentText();
+    if (!txtPalomasPuntuan->isHidden()) {
+      bool numero = false;
+      const int n = txtPalomasPuntuan->text().trimmed().toInt(&numero);
+      if (numero && n != palomasPuntuanReferencia_) p.palomasPuntuan = n;
+    }
+    ResultadoCalculo r;
+    const QString ruta = db_.databaseName();
+    conEspera(this, QStringLiteral("Calculando los resultados del concurso..."),
+              [&] { r = calcularEnConexionPropia(ruta, p); });
+    std::vector<Mensaje> mensajes = std::move(r.mensajes);
+    if (r.calculado) mostrarClasificacion(clasificacionCalculada(p, std::move(r)));
+    for (const Mensaje& m : mensajes) Mensajes::mostrar(m, this);
+  });
+  Combo1->setFocus();
+}
+
+void ResuConc::listar() {
+  if (!concursoEnCajas()) return;
+  mostrarClasificacion(std::nullopt);
+  PunteroOcupado ocupado;
+  sinErrorBD([&] { mostrarClasificacion(clasificacionGuardada(db_, elegido_->fecha, elegido_->numero)); });
+}
+
+// Stores the classification on screen into the race it belongs to, in
+// its own mode.
+void ResuConc::guardar() {
+  if (!clasificacion_) return;
+  if (clasificacion_->palomasPuntuan) {
+    Mensajes::informacion(textoSimulacion(QString::number(*clasificacion_->palomasPuntuan)), QString(), this);
+    return;
+  }
+  const int metodo = Globales::gMetodoCalculo;
+  if (!Mensajes::pregunta(textoConfirmacionGuardar(metodo), QString(), this)) return;
+  const bool guardado = sinErrorBD([&] {
+    PunteroOcupado ocupado;
+    GuardarResultados(db_, clasificacion_->fecha, clasificacion_->numero, clasificacion_->modo, metodo,
+                      clasificacion_->filas);
+  });
+  if (guardado) Mensajes::informacion(QStringLiteral("Los resultados han sido almacenados."), QString(), this);
+}
+
+void ResuConc::imprimir() {
+  if (!clasificacion_ || !imprimible(*clasificacion_)) return;
+  DatosListado d;
+  d.fecha = clasificacion_->fecha;
+  d.numero = clasificacion_->numero;
+  d.modo = clasificacion_->modo;
+  d.zona = cmbZonas->isHidden() ? QString() : cmbZonas->currentText();
+  d.ocultarAnilla = !chkFormatoAnilla->isHidden() && chkFormatoAnilla->isChecked();
+  d.filas = clasificacion_->filas;
+  Impresora imp;
+  QString error;
+  bool hecho = false;
+  const bool dibujado = sinErrorBD([&] {
+    PunteroOcupado ocupado;
+    ImprimirResultados(imp, db_, d);
+    hecho = imp.finalizarDocumento(&error);
+  });
+  if (!dibujado) return;  // the job unfinished is abandoned with the printer
+  if (!hecho)
+    Mensajes::critico(error, QString(), this);
+  else if (imp.salidaPdf())
+    Mensajes::informacion(QStringLiteral("El listado se ha guardado en %1.").arg(imp.rutaPdf()), QString(), this);
+}
+
+void ResuConc::velocidadMinima() {
+  if (!clasificacion_ || !imprimible(*clasificacion_)) return;
+  bool aplicada = false;
+  if (!sinErrorBD([&] { aplicada = aplicarVelocidadMinima(db_, *clasificacion_); })) return;
+  if (!aplicada) {
+    Mensajes::informacion(QStringLiteral("La velocidad mínima sólo se aplica a una clasificación General o "
+                                         "Designada recién calculada."),
+                          QString(), this);
+    return;
+  }
+  modelo_->actualizar();
+}
+
+void abrirResuConc(QWidget* padre) {
+  try {
+    ResuConc ventana(Globales::gBaseDatos, padre);
+    ventana.exec();
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(e.texto(), QString(), padre);
+  }
+}
+
+}  // namespace vindaro::resultados

@@ -1,0 +1,95 @@
+#pragma once
+// The results window: the user picks a race by its date and number,
+// calculates its general, designated or series classification, sees it in
+// the result grid and stores, reloads, prints it or applies the minimum
+// speed to it. The classification on screen stays tied to the race it was
+// calculated for.
+
+#include "results/ResultadosConcurso.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace vindaro::resultados {
+
+class ModeloResultados;
+
+class ResuConc : public QDialog {
+  Q_OBJECT
+ public:
+  // Buttons, by their index in the window.
+  enum Boton {
+    kSalir = 0, kGeneral, kDesignada, kSerie, kMetodo, kListar, kGuardar, kImprimir, kVelMinima, kPul, kImprimirPul,
+    kBotones
+  };
+
+  // Works on `db`; resets gMetodoCalculo to the stored default method.
+  // Throws ErrorBD when the parameters cannot be read.
+  explicit ResuConc(const QSqlDatabase& db, QWidget* padre = nullptr);
+  ~ResuConc() override;
+
+  // The race picked, and the classification on screen (nothing when the
+  // grid is empty).
+  const std::optional<ConcursoElegido>& concursoElegido() const { return elegido_; }
+  const std::optional<Clasificacion>& clasificacion() const { return clasificacion_; }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void construir();
+  void salirDeFecha();
+  void listarConcursos();
+  void buscarConcurso();
+  void tomarDeRejilla(bool dobleClic);
+  void seleccionarConcurso();
+  bool concursoEnCajas();
+  void calcular(ModoResultado modo);
+  void listar();
+  void guardar();
+  void imprimir();
+  void velocidadMinima();
+  void mostrarClasificacion(std::optional<Clasificacion> c);
+  bool federacion() const;
+  // Runs a step that reads or writes the data; a database failure is
+  // shown and the step reports false.
+  bool sinErrorBD(const std::function<void()>& paso);
+  // Shows why the boxes were refused and gives the date box the focus.
+  void volverAFecha(TipoMensaje tipo, const QString& texto);
+
+  QSqlDatabase db_;
+  std::optional<ConcursoElegido> elegido_;
+  std::optional<Clasificacion> clasificacion_;
+  int palomasPuntuanReferencia_ = 0;
+  bool comprobandoFecha_ = false;
+
+  QLineEdit* MaskEdBox1 = nullptr;       // race date
+  QLineEdit* Text1 = nullptr;            // race number
+  QTableView* Grid1_0 = nullptr;         // the races of the date
+  QStandardItemModel* concursos_ = nullptr;
+  QComboBox* Combo1 = nullptr;           // series
+  QLabel* lblZona = nullptr;
+  QComboBox* cmbZonas = nullptr;
+  QLabel* lblPalomasPuntuan = nullptr;
+  QLineEdit* txtPalomasPuntuan = nullptr;
+  QCheckBox* chkFormatoAnilla = nullptr;
+  QPushButton* SSCommand1[kBotones] = {};
+  QTableView* Grid1_1 = nullptr;         // the classification
+  ModeloResultados* modelo_ = nullptr;
+  QLabel* Label4 = nullptr;              // hint line
+};
+
+// Opens the window modally on the main database.
+void abrirResuConc(QWidget* padre);
+
+}  // namespace vindaro::resultados

@@ -1,0 +1,470 @@
+// The results window driven as a user would on the small race day: a date
+// typed, a race picked in the races list, a classification calculated,
+// stored, reloaded and corrected, with the messages read and answered.
+
+#include "app/Datos.h"
+#include "app/Globales.h"
+#include "app/Parametros.h"
+#include "app/ui/Mensajes.h"
+#include "fixtures/Fixtures.h"
+#include "results/ResultadosConcurso.h"
+#include "results/ui/ModeloResultados.h"
+#include "results/ui/ResuConc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <deque>
+#include <memory>
+
+using namespace vindaro;
+using namespace vindaro::resultados;
+
+namespace {
+
+const QString kFecha = QStringLiteral("16/05/2026");
+const QString kFaltaConcurso =
+    QStringLiteral("Debe introducir la fecha y nº de concurso correctas para poder calcular los resultados.");
+const QString kFechaIncorrecta = QStringLiteral("La fecha introducida no es correcta.");
+const QString kAlmacenados = QStringLiteral("Los resultados han sido almacenados.");
+
+template <typename T = QLineEdit>
+T* hijo(QWidget* v, const QString& nombre) {
+  T* w = v->findChild<T*>(nombre);
+  if (!w) qFatal("no existe el control %s", qPrintable(nombre));
+  return w;
+}
+
+QPushButton* boton(QWidget* v, ResuConc::Boton b) {
+  return hijo<QPushButton>(v, QStringLiteral("SSCommand1(%1)").arg(b));
+}
+// Clicks a button; the window is active again once the progress of a
+// calculation has closed.
+void pulsar(QWidget* v, ResuConc::Boton b) {
+  QTest::mouseClick(boton(v, b), Qt::LeftButton);
+  if (v->isVisible() && !v->isActiveWindow()) QVERIFY(QTest::qWaitForWindowActive(v));
+}
+
+// Replaces a box's text by typing.
+void teclear(QLineEdit* caja, const QString& texto) {
+  caja->setFocus();
+  caja->selectAll();
+  QTest::keyClick(caja, Qt::Key_Backspace);
+  QTest::keyClicks(caja, texto);
+}
+
+// The result grid as it shows: place, pigeon and speed of each row.
+QStringList grid(QWidget* v) {
+  QAbstractItemModel* m = hijo<QTableView>(v, "Grid1(1)")->model();
+  QStringList r;
+  for (int i = 0; i < m->rowCount(); ++i)
+    r << QStringList{m->index(i, ModeloResultados::colClas).data().toString(),
+                     m->index(i, ModeloResultados::colAnilla).data().toString(),
+                     m->index(i, ModeloResultados::colVelocidad).data().toString()}
+             .join(' ');
+  return r;
+}
+
+}  // namespace
+
+class TestVentanaResultados : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<fixtures::BaseTemporal> base;
+  std::unique_ptr<ResuConc> v;
+  std::vector<Mensaje> mensajes;
+  std::deque<bool> respuestas;  // answers to the next questions; Yes when none
+
+  QStringList textos() const {
+    QStringList t;
+    for (const auto& m : mensajes) t << m.texto;
+    return t;
+  }
+  QVariant consulta(const QString& sql, const QVariantList& valores = {}) { return valor(base->db, sql, valores); }
+  int colocadas(const QString& campo, const QString& numero) {
+    return consulta(QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE NConcurso = ? AND %1 > 0").arg(campo),
+                    {numero})
+        .toInt();
+  }
+  // Places of a race's entries in one field, pigeon by pigeon.
+  QStringList lugares(const QString& campo, const QString& numero) {
+    QStringList r;
+    for (const Fila& f : filas(base->db,
+                               QStringLiteral("SELECT Paloma, %1 FROM PaloSeri WHERE NConcurso = ? ORDER BY Paloma")
+                                   .arg(campo),
+                               {numero}))
+      r << f.value("Paloma").toString() + '=' + f.value(campo).toString();
+    return r;
+  }
+
+  void abrir() {
+    v = std::make_unique<ResuConc>(base->db);
+    v->show();
+    QVERIFY(QTest::qWaitForWindowActive(v.get()));
+  }
+  QLineEdit* fecha() { return hijo(v.get(), "MaskEdBox1"); }
+  QTableView* concursos() { return hijo<QTableView>(v.get(), "Grid1(0)"); }
+
+  // Types the date, lists its races and moves to the row of `numero`.
+  void listarDia(const QString& dia = kFecha) {
+    teclear(fecha(), dia);
+    QTest::keyClick(fecha(), Qt::Key_Return);
+  }
+  void irAFila(const QString& numero) {
+    QTableView* t = concursos();
+    for (int i = 0; i < t->model()->rowCount(); ++i)
+      if (t->model()->index(i, 0).data().toString() == numero) t->setCurrentIndex(t->model()->index(i, 0));
+  }
+  // Opens the window and stores the general classification of a race.
+  void guardarGeneral(const QString& numero) {
+    abrir();
+    elegir(numero);
+    pulsar(v.get(), ResuConc::kGeneral);
+    pulsar(v.get(), ResuConc::kGuardar);
+  }
+  // Picks the race with Enter on its row of the races list.
+  void elegir(const QString& numero) {
+    listarDia();
+    irAFila(numero);
+    QTest::keyClick(concursos(), Qt::Key_Return);
+  }
+
+ private slots:
+  void initTestCase() {
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      if (m.tipo != TipoMensaje::Pregunta || respuestas.empty()) return true;
+      const bool r = respuestas.front();
+      respuestas.pop_front();
+      return r;
+    });
+  }
+  void init() {
+    mensajes.clear();
+    respuestas.clear();
+    base = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaPequeno(base->db);
+    Globales::gBaseDatos = base->db;
+    CargarParametros(base->db);
+    Globales::gMetodoCalculo = 1;  // the window goes back to the stored default
+    Globales::gFechaConcurso.clear();
+    Globales::gNumeroConcurso.clear();
+  }
+  void cleanup() {
+    v.reset();
+    Globales::gBaseDatos = QSqlDatabase();
+    base.reset();
+  }
+
+  // A date, a race picked in the list, a general classification stored and
+  // reloaded with the same places; the club installation never asks to
+  // recount the race.
+  void calcularGuardarYListar() {
+    abrir();
+    QCOMPARE(Globales::gMetodoCalculo, std::int16_t(3));
+    QCOMPARE(QApplication::focusWidget(), fecha());
+    QCOMPARE(hijo<QLabel>(v.get(), "Label4")->text(),
+             QStringLiteral("Fecha del concurso al que desea calcular los resultados (F9 : Búsqueda rápida)"));
+    listarDia();
+    QCOMPARE(concursos()->model()->rowCount(), 2);
+    QCOMPARE(concursos()->model()->index(0, 1).data().toString(), QStringLiteral("LOCAL SOCIAL"));
+    QCOMPARE(concursos()->model()->index(1, 2).data().toString(), QStringLiteral("ORZOLA"));
+    QCOMPARE(QApplication::focusWidget(), concursos());
+    irAFila("51");
+    QTest::keyClick(concursos(), Qt::Key_Return);
+    auto* series = hijo<QComboBox>(v.get(), "Combo1");
+    QCOMPARE(hijo(v.get(), "Text1")->text(), QStringLiteral("51"));
+    QCOMPARE(QApplication::focusWidget(), series);
+    QCOMPARE(series->count(), 2);
+    QCOMPARE(Globales::gFechaConcurso, kFecha);
+    QCOMPARE(Globales::gNumeroConcurso, QStringLiteral("51"));
+
+    pulsar(v.get(), ResuConc::kGeneral);
+    const QStringList calculada = grid(v.get());
+    QVERIFY(calculada.size() >= 3);
+    QVERIFY(calculada[0].startsWith("1 "));
+    QVERIFY(!textos().contains("¿Desea actualizar las palomas a concurso?"));
+
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(mensajes.size(), size_t(2));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Pregunta);
+    QVERIFY(mensajes[0].texto.contains("\n\n    - Punto de Suelta a Palomar.\n\n"));
+    QCOMPARE(mensajes[1].texto, kAlmacenados);
+    QCOMPARE(colocadas("Clas", "51"), calculada.size());
+    QCOMPARE(colocadas("Clas", "52"), 0);
+
+    pulsar(v.get(), ResuConc::kDesignada);
+    QVERIFY(grid(v.get()) != calculada);
+    pulsar(v.get(), ResuConc::kListar);
+    QCOMPARE(grid(v.get()), calculada);
+  }
+
+  // General then designated: both places kept, the race records the last
+  // mode and the method. Storing after a reload writes the general fields
+  // again, never the designated ones.
+  void generalDesignadaYListado() {
+    guardarGeneral("51");
+    pulsar(v.get(), ResuConc::kDesignada);
+    QVERIFY(!v->clasificacion()->filas.empty());
+    pulsar(v.get(), ResuConc::kGuardar);
+    QVERIFY(colocadas("Clas", "51") > 0);
+    QVERIFY(colocadas("ClasD", "51") > 0);
+    QCOMPARE(consulta("SELECT tipres FROM Concurso WHERE Numero = '51'").toInt(), 2);
+    QCOMPARE(consulta("SELECT metcal FROM Concurso WHERE Numero = '51'").toInt(), 3);
+
+    const QStringList general = lugares("Clas", "51"), designada = lugares("ClasD", "51");
+    pulsar(v.get(), ResuConc::kListar);
+    QCOMPARE(v->clasificacion()->modo, ModoResultado::General);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(textos().last(), kAlmacenados);
+    QCOMPARE(lugares("Clas", "51"), general);
+    QCOMPARE(lugares("ClasD", "51"), designada);
+    QCOMPARE(consulta("SELECT tipres FROM Concurso WHERE Numero = '51'").toInt(), 1);
+  }
+
+  // The classification belongs to the race it was calculated for: storing
+  // after another date was typed and the list moved still writes only that
+  // race; picking another race empties the grid, and storing does nothing.
+  void guardaEnSuConcurso() {
+    abrir();
+    elegir("51");
+    pulsar(v.get(), ResuConc::kGeneral);
+    const int clasificadas = grid(v.get()).size();
+    listarDia("17/05/2026");
+    QCOMPARE(textos().last(), QStringLiteral("El concurso no existe."));
+    QCOMPARE(concursos()->model()->rowCount(), 0);
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(textos().last(), kAlmacenados);
+    QCOMPARE(colocadas("Clas", "51"), clasificadas);
+    QCOMPARE(colocadas("Clas", "52"), 0);
+
+    // The boxes no longer show the race picked: a new calculation or a
+    // reload is refused before anything is read.
+    pulsar(v.get(), ResuConc::kListar);
+    QCOMPARE(textos().last(), kFaltaConcurso);
+    QCOMPARE(QApplication::focusWidget(), fecha());
+    QCOMPARE(grid(v.get()).size(), clasificadas);
+
+    listarDia();
+    irAFila("52");
+    QTest::keyClick(concursos(), Qt::Key_Return);
+    QVERIFY(grid(v.get()).isEmpty());
+    QVERIFY(!v->clasificacion());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    pulsar(v.get(), ResuConc::kImprimir);
+    pulsar(v.get(), ResuConc::kVelMinima);
+    QVERIFY(mensajes.empty());
+  }
+
+  // An empty or impossible date is refused wherever it is read: Enter in
+  // the date box, leaving it for another box, and the buttons that need the
+  // race of the boxes.
+  void fechaIncorrecta_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("vacia") << "";
+    QTest::newRow("imposible") << "31/02/2026";
+  }
+  void fechaIncorrecta() {
+    QFETCH(QString, texto);
+    abrir();
+    listarDia(texto);
+    QCOMPARE(textos(), QStringList{kFechaIncorrecta});
+    QCOMPARE(QApplication::focusWidget(), fecha());
+
+    elegir("51");
+    mensajes.clear();
+    teclear(fecha(), texto);
+    for (ResuConc::Boton b : {ResuConc::kGeneral, ResuConc::kListar}) {
+      pulsar(v.get(), b);
+      QCOMPARE(textos().last(), kFaltaConcurso);
+      QVERIFY(!v->clasificacion());
+    }
+    QCOMPARE(mensajes.size(), size_t(2));
+
+    // Leaving the box for another one: an impossible date is refused and
+    // the box keeps the focus; an untouched one is taken as it stands.
+    mensajes.clear();
+    fecha()->setFocus();
+    QTest::keyClick(fecha(), Qt::Key_Tab);
+    QTest::qWait(20);
+    if (texto.isEmpty()) {
+      QVERIFY(mensajes.empty());
+      QCOMPARE(Globales::gFechaConcurso, QStringLiteral("  /  /    "));
+    } else {
+      QCOMPARE(textos(), QStringList{kFechaIncorrecta});
+      QCOMPARE(QApplication::focusWidget(), fecha());
+      QCOMPARE(Globales::gFechaConcurso, kFecha);
+    }
+  }
+
+  // The minimum speed changes the later-day speeds of a fresh general
+  // result once; a series result or a reload is left as it is.
+  void velocidadMinima() {
+    ejecutar(base->db, "UPDATE Genera SET VelMin = 900");
+    abrir();
+    elegir("52");
+    pulsar(v.get(), ResuConc::kGeneral);
+    const QStringList calculada = grid(v.get());
+    pulsar(v.get(), ResuConc::kVelMinima);
+    const QStringList corregida = grid(v.get());
+    QVERIFY(corregida != calculada);
+    QCOMPARE(corregida.size(), calculada.size());
+    pulsar(v.get(), ResuConc::kVelMinima);
+    QCOMPARE(grid(v.get()), corregida);
+    QVERIFY(mensajes.empty());
+
+    const QString soloFresca =
+        QStringLiteral("La velocidad mínima sólo se aplica a una clasificación General o Designada recién calculada.");
+    pulsar(v.get(), ResuConc::kGuardar);
+    pulsar(v.get(), ResuConc::kListar);
+    QCOMPARE(grid(v.get()), corregida);  // the corrected speeds were stored
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kVelMinima);
+    QCOMPARE(textos(), QStringList{soloFresca});
+
+    hijo<QComboBox>(v.get(), "Combo1")->setCurrentText("S0");
+    pulsar(v.get(), ResuConc::kSerie);
+    const QStringList serie = grid(v.get());
+    QVERIFY(!serie.isEmpty());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kVelMinima);
+    QCOMPARE(textos(), QStringList{soloFresca});
+    QCOMPARE(grid(v.get()), serie);
+  }
+
+  // A failed store says why and leaves the stored classification whole.
+  void guardadoFallido() {
+    guardarGeneral("51");
+    const QStringList antes = lugares("Clas", "51");
+    const QString primera = v->clasificacion()->filas.front().anilla;
+    ejecutar(base->db, QStringLiteral("CREATE TRIGGER bloqueo BEFORE UPDATE OF Clas ON PaloSeri WHEN NEW.Clas > 0 "
+                                      "AND NEW.Paloma = '%1' BEGIN SELECT RAISE(ABORT, 'bloqueada'); END")
+                           .arg(primera));
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(mensajes.size(), size_t(2));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Critico);
+    QVERIFY(mensajes[1].texto.contains(primera));
+    QCOMPARE(lugares("Clas", "51"), antes);
+  }
+
+  // The federation tries a national race out with another number of
+  // scoring pigeons: the box shows on a double-click only, and a
+  // classification calculated with a changed number is never stored.
+  void simulacionNacional() {
+    Globales::gClubPorDefecto = kClubFederacion;
+    ejecutar(base->db, "UPDATE Campeonato SET Campeonato = 'NACIONAL', NPalomasPuntuanIsla = 2");
+    abrir();
+    QVERIFY(hijo<QComboBox>(v.get(), "cmbZonas")->isVisible());
+    auto* puntuan = hijo(v.get(), "txtPalomasPuntuan");
+    elegir("51");
+    QVERIFY(!puntuan->isVisible());
+
+    listarDia();
+    const QRect celda = concursos()->visualRect(concursos()->model()->index(0, 0));
+    QTest::mouseClick(concursos()->viewport(), Qt::LeftButton, {}, celda.center());
+    QTest::mouseDClick(concursos()->viewport(), Qt::LeftButton, {}, celda.center());
+    QVERIFY(puntuan->isVisible());
+    QCOMPARE(puntuan->text(), QStringLiteral("2"));
+
+    teclear(puntuan, "3");
+    respuestas = {false};
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGeneral);
+    QCOMPARE(mensajes.at(0).texto, QStringLiteral("¿Desea actualizar las palomas a concurso?"));
+    QCOMPARE(mensajes.at(0).titulo, QStringLiteral("Aviso"));
+    QVERIFY(v->clasificacion());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(textos(), QStringList{textoSimulacion("3")});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
+    teclear(puntuan, "2");
+    pulsar(v.get(), ResuConc::kGuardar);  // the grid still holds the simulation
+    QCOMPARE(textos().last(), textoSimulacion("3"));
+    QCOMPARE(colocadas("Clas", "51"), 0);
+
+    // Answering Yes recounts the race before calculating it.
+    ejecutar(base->db, "UPDATE Concurso SET Total = 0 WHERE Numero = '51'");
+    respuestas = {true};
+    pulsar(v.get(), ResuConc::kGeneral);
+    QCOMPARE(consulta("SELECT Total FROM Concurso WHERE Numero = '51'").toInt(), fixtures::kEntradasVelocidad);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(textos().last(), kAlmacenados);
+    QCOMPARE(consulta("SELECT tipres FROM Concurso WHERE Numero = '51'").toInt(), 1);
+  }
+
+  // Races with a pool type show the pools buttons, which this window does
+  // not run; other races hide them.
+  void botonesDeApuestas() {
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = ' 1 ' WHERE Numero = '51'");
+    abrir();
+    elegir("51");
+    for (ResuConc::Boton b : {ResuConc::kPul, ResuConc::kImprimirPul}) {
+      QVERIFY(boton(v.get(), b)->isVisible());
+      QVERIFY(!boton(v.get(), b)->isEnabled());
+    }
+    elegir("52");
+    for (ResuConc::Boton b : {ResuConc::kPul, ResuConc::kImprimirPul}) QVERIFY(!boton(v.get(), b)->isVisible());
+  }
+
+  // A classification of a hundred thousand pigeons: the window keeps
+  // answering while it is calculated, then shows every row and scrolls to
+  // the last one at once.
+  void clasificacionGrande() {
+    v.reset();
+    base = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaGrande(base->db, 100000);
+    ejecutar(base->db, "UPDATE Campeonato SET NPalomas = 99, NPalomasNoIsla = 99");  // every clocked pigeon counts
+    Globales::gBaseDatos = base->db;
+    CargarParametros(base->db);
+    abrir();
+    elegir("51");
+    int latidos = 0;
+    QTimer reloj;
+    connect(&reloj, &QTimer::timeout, [&] { ++latidos; });
+    reloj.start(10);
+    pulsar(v.get(), ResuConc::kGeneral);
+    reloj.stop();
+    QVERIFY2(latidos > 0, "the window did not answer while calculating");
+    auto* tabla = hijo<QTableView>(v.get(), "Grid1(1)");
+    const int filasGrid = tabla->model()->rowCount();
+    QVERIFY2(filasGrid > 90000, qPrintable(QString::number(filasGrid)));
+    QCOMPARE(size_t(filasGrid), v->clasificacion()->filas.size());
+    QElapsedTimer t;
+    t.start();
+    tabla->scrollToBottom();
+    tabla->grab();
+    QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    QCOMPARE(tabla->model()->index(filasGrid - 1, 0).data().toString(), QString::number(filasGrid));
+  }
+
+  // The race number box takes no typing; Enter and Esc move between the
+  // boxes, and Esc in the date box closes the window.
+  void teclas() {
+    abrir();
+    elegir("51");
+    auto* numero = hijo(v.get(), "Text1");
+    auto* series = hijo<QComboBox>(v.get(), "Combo1");
+    QTest::keyClick(series, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), numero);
+    QCOMPARE(hijo<QLabel>(v.get(), "Label4")->text(),
+             QStringLiteral("Nº del concurso al que desea calcular los resultados"));
+    QTest::keyClicks(numero, "52");
+    QCOMPARE(numero->text(), QStringLiteral("51"));
+    QTest::keyClick(numero, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), fecha());
+    QTest::keyClick(fecha(), Qt::Key_Escape);
+    QVERIFY(!v->isVisible());
+  }
+};
+
+QTEST_MAIN(TestVentanaResultados)
+#include "test_ventana_resultados.moc"
