@@ -10,9 +10,10 @@ namespace vindaro {
 namespace {
 QAtomicInt contadorConexiones;
 
-// Open transaction guards per connection name.
+// Open transaction guards per connection name. A connection lives in one
+// thread, so each thread keeps its own count.
 QHash<QString, int>& nivelesTransaccion() {
-  static QHash<QString, int> niveles;
+  thread_local QHash<QString, int> niveles;
   return niveles;
 }
 
