@@ -24,20 +24,10 @@ int compararEspanol(void*, int n1, const void* t1, int n2, const void* t2) {
                          QString::fromUtf8(static_cast<const char*>(t2), n2));
 }
 
-sqlite3* manejador(const QSqlDatabase& db) {
-  if (!db.isOpen() || !db.driver()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
-  const QVariant h = db.driver()->handle();
-  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-    throw ErrorBD(QStringLiteral("La base de datos no es de SQLite."));
-  sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
-  if (!s) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
-  return s;
-}
-
 }  // namespace
 
 void registrarColacionEspanola(const QSqlDatabase& db) {
-  sqlite3* s = manejador(db);
+  sqlite3* s = manejadorSqlite(db);
   const QByteArray nombre = kColacionEspanola.toUtf8();
   // Replacing a collation fails while statements of the connection are
   // active, so an existing one is left alone: a statement naming an

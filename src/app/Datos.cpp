@@ -3,7 +3,9 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace vindaro {
 
@@ -43,6 +45,59 @@ QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
   q.exec(QStringLiteral("PRAGMA cache_size=-32768"));
   return db;
 }
+
+sqlite3* manejadorSqlite(const QSqlDatabase& db) {
+  if (!db.isOpen() || !db.driver()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+    throw ErrorBD(QStringLiteral("La base de datos no es de SQLite."));
+  sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+  if (!s) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
+  return s;
+}
+
+SentenciaRepetida::SentenciaRepetida(const QSqlDatabase& db, const QString& sql) : db_(manejadorSqlite(db)) {
+  const QByteArray texto = sql.toUtf8();
+  if (sqlite3_prepare_v2(db_, texto.constData(), static_cast<int>(texto.size()), &sentencia_, nullptr) != SQLITE_OK)
+    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+}
+
+SentenciaRepetida::~SentenciaRepetida() { sqlite3_finalize(sentencia_); }
+
+void SentenciaRepetida::ligar(int posicion, long long valor) { sqlite3_bind_int64(sentencia_, posicion + 1, valor); }
+
+void SentenciaRepetida::ligar(int posicion, double valor) { sqlite3_bind_double(sentencia_, posicion + 1, valor); }
+
+void SentenciaRepetida::ligar(int posicion, const QString& valor) {
+  sqlite3_bind_text16(sentencia_, posicion + 1, valor.utf16(), static_cast<int>(valor.size() * 2), SQLITE_TRANSIENT);
+}
+
+bool SentenciaRepetida::ejecutar() {
+  const int rc = sqlite3_step(sentencia_);
+  sqlite3_reset(sentencia_);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+  return sqlite3_changes(db_) > 0;
+}
+
+bool SentenciaRepetida::siguiente() {
+  const int rc = sqlite3_step(sentencia_);
+  if (rc == SQLITE_ROW) return true;
+  sqlite3_reset(sentencia_);
+  if (rc != SQLITE_DONE)
+    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+  return false;
+}
+
+QString SentenciaRepetida::texto(int columna) const {
+  const void* t = sqlite3_column_text16(sentencia_, columna);
+  if (!t) return {};
+  return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(sentencia_, columna) / 2);
+}
+
+long long SentenciaRepetida::entero(int columna) const { return sqlite3_column_int64(sentencia_, columna); }
+
+bool SentenciaRepetida::nulo(int columna) const { return sqlite3_column_type(sentencia_, columna) == SQLITE_NULL; }
 
 void cerrarConexion(QSqlDatabase& db) {
   if (!db.isValid()) return;

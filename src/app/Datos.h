@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace vindaro {
 
 // A failure of the data layer, with a Spanish text that a window can show.
@@ -28,6 +31,9 @@ using Fila = QVariantMap;
 // Opens a SQLite file under a connection name of its own. `soloLectura`
 // opens it without any write access. Throws ErrorBD when the driver fails.
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura = false);
+// The SQLite connection under an open QSqlDatabase. Throws ErrorBD.
+sqlite3* manejadorSqlite(const QSqlDatabase& db);
+
 // Closes and forgets the connection.
 void cerrarConexion(QSqlDatabase& db);
 
@@ -40,6 +46,36 @@ QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
 // The first row, or an empty map.
 Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+
+// A statement run many times in a row, or read row by row, straight on
+// SQLite without the per-value cost of QSqlQuery: the bulk reads and
+// writes of the results engine. Bound by position; bindings stay between
+// runs. Throws ErrorBD.
+class SentenciaRepetida {
+ public:
+  SentenciaRepetida(const QSqlDatabase& db, const QString& sql);
+  ~SentenciaRepetida();
+  SentenciaRepetida(const SentenciaRepetida&) = delete;
+  SentenciaRepetida& operator=(const SentenciaRepetida&) = delete;
+
+  // Positions count from 0.
+  void ligar(int posicion, long long valor);
+  void ligar(int posicion, double valor);
+  void ligar(int posicion, const QString& valor);
+  // Runs the statement once; true when it changed a row.
+  bool ejecutar();
+
+  // Reading: steps to the next row (false at the end); the columns of the
+  // current row count from 0.
+  bool siguiente();
+  QString texto(int columna) const;
+  long long entero(int columna) const;
+  bool nulo(int columna) const;
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* sentencia_ = nullptr;
+};
 
 // A name of a table or column that comes from the program (never from the
 // user) quoted for SQL.

@@ -72,62 +72,68 @@ void GuardarResultados(const QSqlDatabase& db, const QString& fecha, const QStri
         db,
         QStringLiteral("SELECT Paloma, \"Año\" FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND (%1)").arg(conResultadoDe(modo)),
         {fecha, numero});
-    QSqlQuery limpiar(db);
-    limpiar.prepare(QStringLiteral("UPDATE PaloSeri SET %1 WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?")
-                        .arg(limpieza));
-    limpiar.bindValue(0, fecha);
-    limpiar.bindValue(1, numero);
+    SentenciaRepetida limpiar(
+        db, QStringLiteral("UPDATE PaloSeri SET %1 WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?")
+                .arg(limpieza));
+    limpiar.ligar(0, fecha);
+    limpiar.ligar(1, numero);
     while (guardadas.next()) {
-      if (escritas.contains(guardadas.value(0).toString().toUpper() + '\x1f' + guardadas.value(1).toString())) continue;
-      limpiar.bindValue(2, guardadas.value(0));
-      limpiar.bindValue(3, guardadas.value(1));
-      if (!limpiar.exec()) throw ErrorBD(QStringLiteral("No se pueden guardar los resultados del concurso."));
+      const QString anilla = guardadas.value(0).toString();
+      const QString anio = guardadas.value(1).toString();
+      if (escritas.contains(anilla.toUpper() + '\x1f' + anio)) continue;
+      limpiar.ligar(2, anilla);
+      limpiar.ligar(3, anio.toLongLong());
+      limpiar.ejecutar();
     }
 
     // A row is found by the entry it was calculated from when it carries
     // it (checked against the pigeon's key), else by the key alone.
-    QSqlQuery porId(db), porClave(db);
     const QString condicion = QStringLiteral("Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?");
-    if (!porId.prepare(QStringLiteral("UPDATE PaloSeri SET %1 WHERE %2 AND rowid = ?").arg(actualizacionDe(modo), condicion)) ||
-        !porClave.prepare(QStringLiteral("UPDATE PaloSeri SET %1 WHERE %2").arg(actualizacionDe(modo), condicion)))
-      throw ErrorBD(QStringLiteral("No se pueden guardar los resultados del concurso."));
+    SentenciaRepetida porId(db, QStringLiteral("UPDATE PaloSeri SET %1 WHERE %2 AND rowid = ?")
+                                    .arg(actualizacionDe(modo), condicion));
+    SentenciaRepetida porClave(db, QStringLiteral("UPDATE PaloSeri SET %1 WHERE %2").arg(actualizacionDe(modo), condicion));
     // The race's key stays bound for every row.
     const int campos = static_cast<int>(actualizacionDe(modo).count(QLatin1Char('?')));
-    for (QSqlQuery* u : {&porId, &porClave}) {
-      u->bindValue(campos, fecha);
-      u->bindValue(campos + 1, numero);
+    for (SentenciaRepetida* u : {&porId, &porClave}) {
+      u->ligar(campos, fecha);
+      u->ligar(campos + 1, numero);
     }
     for (const FilaResultado& f : filas) {
       if (f.anilla.isEmpty()) continue;
-      QSqlQuery& q = f.idEntrada > 0 ? porId : porClave;
+      SentenciaRepetida& q = f.idEntrada > 0 ? porId : porClave;
       int i = 0;
-      auto ligar = [&](const QVariant& v) { q.bindValue(i++, v); };
+      auto entero = [&](std::int64_t v) { q.ligar(i++, static_cast<long long>(v)); };
+      auto real = [&](double v) { q.ligar(i++, v); };
       switch (modo) {
         case ModoResultado::General:
-          ligar(qlonglong(f.clas.value_or(0)));
-          ligar(qlonglong(f.np));
-          ligar(f.hReal.isEmpty() ? kHoraVacia : f.hReal);
-          ligar(qlonglong(f.distancia.value_or(0)));
-          ligar(velocidadMostrada(f.velocidad));
-          ligar(qlonglong(f.puntos.value_or(0)));
-          ligar(coeficienteMostrado(f.coeficiente));
+          entero(f.clas.value_or(0));
+          entero(f.np);
+          q.ligar(i++, f.hReal.isEmpty() ? kHoraVacia : f.hReal);
+          entero(f.distancia.value_or(0));
+          real(velocidadMostrada(f.velocidad));
+          entero(f.puntos.value_or(0));
+          real(coeficienteMostrado(f.coeficiente));
           break;
         case ModoResultado::Designada:
-          ligar(qlonglong(f.clas.value_or(0)));
-          ligar(qlonglong(f.puntos.value_or(0)));
-          ligar(coeficienteMostrado(f.coeficiente));
+          entero(f.clas.value_or(0));
+          entero(f.puntos.value_or(0));
+          real(coeficienteMostrado(f.coeficiente));
           break;
         default:
-          ligar(qlonglong(f.clas.value_or(0)));
-          ligar(qlonglong(f.puntos.value_or(0)));
-          ligar(velocidadMostrada(f.velocidad));
-          ligar(coeficienteMostrado(f.coeficiente));
+          entero(f.clas.value_or(0));
+          entero(f.puntos.value_or(0));
+          real(velocidadMostrada(f.velocidad));
+          real(coeficienteMostrado(f.coeficiente));
           break;
       }
-      q.bindValue(campos + 2, f.anilla);
-      q.bindValue(campos + 3, f.anio.toInt());
-      if (f.idEntrada > 0) q.bindValue(campos + 4, qlonglong(f.idEntrada));
-      if (!q.exec()) throw ErrorBD(QStringLiteral("No se han podido guardar los resultados de la paloma %1.").arg(f.paloma()));
+      q.ligar(campos + 2, f.anilla);
+      q.ligar(campos + 3, f.anio.toLongLong());
+      if (f.idEntrada > 0) q.ligar(campos + 4, static_cast<long long>(f.idEntrada));
+      try {
+        q.ejecutar();
+      } catch (const ErrorBD& e) {
+        throw ErrorBD(QStringLiteral("No se han podido guardar los resultados de la paloma %1.\n%2").arg(f.paloma(), e.texto()));
+      }
     }
   }
   ejecutar(db, QStringLiteral("UPDATE Concurso SET metcal = ?, tipres = ? WHERE Fecha = ? AND Numero = ?"),

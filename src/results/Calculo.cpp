@@ -145,32 +145,33 @@ namespace {
 template <typename Procesar>
 void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero,
                                  Procesar&& procesar) {
-  QSqlQuery q = ejecutar(db,
-                         QStringLiteral(
-                             "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Paloma IS NOT NULL, c.Club, c.Socio, "
-                             "c.HComprobacion, c.HCierre, c.Dia, so.Codigo IS NOT NULL, so.CoordenadaX, so.CoordenadaY, "
-                             "s.rowid "
-                             "FROM PaloSeri s "
-                             "LEFT JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" "
-                             "LEFT JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
-                             "WHERE s.Fecha = ? AND s.NConcurso = ? ORDER BY s.Paloma, s.\"Año\""),
-                         {fecha, numero});
+  SentenciaRepetida q(db,
+                      QStringLiteral(
+                          "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Paloma IS NOT NULL, c.Club, c.Socio, "
+                          "c.HComprobacion, c.HCierre, c.Dia, so.Codigo IS NOT NULL, so.CoordenadaX, so.CoordenadaY, "
+                          "s.rowid "
+                          "FROM PaloSeri s "
+                          "LEFT JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" "
+                          "LEFT JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
+                          "WHERE s.Fecha = ? AND s.NConcurso = ? ORDER BY s.Paloma, s.\"Año\""));
+  q.ligar(0, fecha);
+  q.ligar(1, numero);
   Entrada e;
-  while (q.next()) {
-    e.anilla = q.value(0).toString();
-    e.anio = q.value(1).toString();
-    e.modalidad = q.value(2).toString().trimmed();
-    e.series = q.value(3).toString();
-    e.hayCesta = q.value(4).toBool();
-    e.club = q.value(5).toString();
-    e.socio = q.value(6).toString();
-    e.hComprobacion = q.value(7).toString();
-    e.hCierre = q.value(8).toString();
-    e.dia = q.value(9).toInt();
-    e.haySocio = q.value(10).toBool();
-    e.xPalomar = q.value(11).toLongLong();
-    e.yPalomar = q.value(12).toLongLong();
-    e.id = q.value(13).toLongLong();
+  while (q.siguiente()) {
+    e.anilla = q.texto(0);
+    e.anio = q.texto(1);
+    e.modalidad = q.texto(2).trimmed();
+    e.series = q.texto(3);
+    e.hayCesta = q.entero(4) != 0;
+    e.club = q.texto(5);
+    e.socio = q.texto(6);
+    e.hComprobacion = q.texto(7);
+    e.hCierre = q.texto(8);
+    e.dia = static_cast<int>(q.entero(9));
+    e.haySocio = q.entero(10) != 0;
+    e.xPalomar = q.entero(11);
+    e.yPalomar = q.entero(12);
+    e.id = q.entero(13);
     procesar(e);
   }
 }

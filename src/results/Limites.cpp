@@ -38,11 +38,10 @@ void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optio
 
   // The members with basketing records on the race date, counted from 0.
   QHash<QString, Contadores> contadores;
-  QSqlQuery socios = ejecutar(
-      db, QStringLiteral("SELECT Club, Socio FROM PaloConc WHERE Fecha = ? GROUP BY Club, Socio ORDER BY Socio"),
-      {c.fecha});
-  while (socios.next()) {
-    Contadores k{socios.value(0).toString(), socios.value(1).toString(), 0, 0};
+  SentenciaRepetida socios(db, QStringLiteral("SELECT Club, Socio FROM PaloConc WHERE Fecha = ? GROUP BY Club, Socio"));
+  socios.ligar(0, c.fecha);
+  while (socios.siguiente()) {
+    Contadores k{socios.texto(0), socios.texto(1), 0, 0};
     contadores.insert(claveSocio(k.club, k.socio), k);
   }
 
@@ -77,26 +76,25 @@ void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optio
   // The counters of this run replace the table's, and the removed pigeons
   // are logged, through two prepared statements.
   ejecutar(db, QStringLiteral("DELETE FROM NumeroPalomas"));
-  QSqlQuery contar(db);
-  contar.prepare(QStringLiteral("INSERT INTO NumeroPalomas (Club, Socio, contador, contador2) VALUES (?, ?, ?, ?)"));
+  SentenciaRepetida contar(
+      db, QStringLiteral("INSERT INTO NumeroPalomas (Club, Socio, contador, contador2) VALUES (?, ?, ?, ?)"));
   for (const Contadores& k : contadores) {
-    contar.bindValue(0, k.club);
-    contar.bindValue(1, k.socio);
-    contar.bindValue(2, qlonglong(k.contador));
-    contar.bindValue(3, qlonglong(k.contador2));
-    if (!contar.exec()) throw ErrorBD(QStringLiteral("No se han podido anotar las palomas de cada socio."));
+    contar.ligar(0, k.club);
+    contar.ligar(1, k.socio);
+    contar.ligar(2, static_cast<long long>(k.contador));
+    contar.ligar(3, static_cast<long long>(k.contador2));
+    contar.ejecutar();
   }
-  QSqlQuery incidencia(db);
-  incidencia.prepare(QStringLiteral(
-      "INSERT INTO errortraspaso (Fecha, Club, Socio, Paloma, \"Año\", Descripcion) VALUES (?, ?, ?, ?, ?, ?)"));
-  incidencia.bindValue(0, c.fecha);
+  SentenciaRepetida incidencia(db, QStringLiteral("INSERT INTO errortraspaso (Fecha, Club, Socio, Paloma, \"Año\", "
+                                                  "Descripcion) VALUES (?, ?, ?, ?, ?, ?)"));
+  incidencia.ligar(0, c.fecha);
   for (const Incidencia& i : r.incidencias) {
-    incidencia.bindValue(1, i.club);
-    incidencia.bindValue(2, i.socio);
-    incidencia.bindValue(3, i.anilla);
-    incidencia.bindValue(4, i.anio.toInt());
-    incidencia.bindValue(5, i.descripcion);
-    if (!incidencia.exec()) throw ErrorBD(QStringLiteral("No se han podido anotar las palomas excluidas."));
+    incidencia.ligar(1, i.club);
+    incidencia.ligar(2, i.socio);
+    incidencia.ligar(3, i.anilla);
+    incidencia.ligar(4, i.anio.toLongLong());
+    incidencia.ligar(5, i.descripcion);
+    incidencia.ejecutar();
   }
 }
 
