@@ -8,7 +8,9 @@
 namespace vindaro::resultados {
 
 namespace {
-QString claveSocio(const QString& club, const QString& socio) { return club.toUpper() + '\x1f' + socio.toUpper(); }
+// A member's key; codes compare without regard to case.
+using ClaveSocio = std::pair<QString, QString>;
+ClaveSocio claveSocio(const QString& club, const QString& socio) { return {club.toUpper(), socio.toUpper()}; }
 
 struct Contadores {
   QString club, socio;
@@ -37,12 +39,13 @@ void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optio
   if (limitePuntuan) limitePuntua = *limitePuntuan;
 
   // The members with basketing records on the race date, counted from 0.
-  QHash<QString, Contadores> contadores;
-  SentenciaRepetida socios(db, QStringLiteral("SELECT Club, Socio FROM PaloConc WHERE Fecha = ? GROUP BY Club, Socio"));
+  QHash<ClaveSocio, Contadores> contadores;
+  SentenciaRepetida socios(db, QStringLiteral("SELECT Club, Socio FROM PaloConc WHERE Fecha = ?"));
   socios.ligar(0, c.fecha);
   while (socios.siguiente()) {
-    Contadores k{socios.texto(0), socios.texto(1), 0, 0};
-    contadores.insert(claveSocio(k.club, k.socio), k);
+    const QString club = socios.texto(0), socio = socios.texto(1);
+    const ClaveSocio clave = claveSocio(club, socio);
+    if (!contadores.contains(clave)) contadores.insert(clave, {club, socio, 0, 0});
   }
 
   // Kept rows are compacted in place.
