@@ -1,6 +1,5 @@
-#include "app/ui/MenuInic.h"
+#include "ComandosMenu.h"
 #include "app/ui/Programa.h"
-#include "results/ui/ResuConc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +8,6 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vindaro"));
   QApplication::setOrganizationName(QStringLiteral("Pembrilo"));
-  vindaro::MenuInic::registrarComando(QStringLiteral("mresuconc"), vindaro::resultados::abrirResuConc);
+  vindaro::registrarComandosMenu();
   return vindaro::ejecutarPrograma(QDir::currentPath());
 }
