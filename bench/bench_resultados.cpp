@@ -53,23 +53,32 @@ PeticionCalculo peticion() {
 }
 
 // The floor: the entries with their basketing records, members and release
-// point, read in one query.
+// point, read in one query; `fila` sees each row.
+template <typename PorFila>
+void leerEntradas(const QSqlDatabase& db, PorFila&& fila) {
+  QSqlQuery q = ejecutar(db,
+                         "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
+                         "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY, p.CoordenadaX, p.CoordenadaY "
+                         "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
+                         "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
+                         "JOIN Concurso k ON k.Fecha = s.Fecha AND k.Numero = s.NConcurso "
+                         "JOIN PuntoSuelta p ON p.Codigo = k.PuntoSuelta WHERE s.Fecha = ? AND s.NConcurso = ?",
+                         {fixtures::kFechaDia, fixtures::kConcursoVelocidad});
+  while (q.next()) {
+    for (int i = 2; i < 13; ++i) benchmark::DoNotOptimize(q.value(i));
+    fila(q);
+  }
+}
+
 void BM_LeerEntradas(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    QSqlQuery q = ejecutar(db,
-                           "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
-                           "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY, p.CoordenadaX, p.CoordenadaY "
-                           "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
-                           "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
-                           "JOIN Concurso k ON k.Fecha = s.Fecha AND k.Numero = s.NConcurso "
-                           "JOIN PuntoSuelta p ON p.Codigo = k.PuntoSuelta WHERE s.Fecha = ? AND s.NConcurso = ?",
-                           {fixtures::kFechaDia, fixtures::kConcursoVelocidad});
     std::int64_t filas = 0;
-    while (q.next()) {
-      for (int i = 0; i < 13; ++i) benchmark::DoNotOptimize(q.value(i));
+    leerEntradas(db, [&](QSqlQuery& q) {
+      benchmark::DoNotOptimize(q.value(0));
+      benchmark::DoNotOptimize(q.value(1));
       ++filas;
-    }
+    });
     benchmark::DoNotOptimize(filas);
   }
 }
@@ -89,18 +98,8 @@ void BM_CalcularConcurso(benchmark::State& state) {
 void BM_LeerYEscribir(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    QSqlQuery q = ejecutar(db,
-                           "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
-                           "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY "
-                           "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
-                           "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
-                           "WHERE s.Fecha = ? AND s.NConcurso = ?",
-                           {fixtures::kFechaDia, fixtures::kConcursoVelocidad});
     std::vector<std::pair<QString, int>> claves;
-    while (q.next()) {
-      for (int i = 2; i < 11; ++i) benchmark::DoNotOptimize(q.value(i));
-      claves.emplace_back(q.value(0).toString(), q.value(1).toInt());
-    }
+    leerEntradas(db, [&](QSqlQuery& q) { claves.emplace_back(q.value(0).toString(), q.value(1).toInt()); });
     Transaccion t(db);
     QSqlQuery u(db);
     u.prepare("UPDATE PaloSeri SET Clas = ?, Puntos = ? WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?");

@@ -6,7 +6,6 @@
 #include "Globales.h"
 #include "Registro.h"
 
-#include <QRegularExpression>
 
 namespace vindaro {
 
@@ -71,47 +70,6 @@ void avisarRechazadas(AvisosActualizacion& avisos, int rechazadas, int total, co
 }
 
 }  // namespace
-
-void CopiarEstructuraTabla(const QSqlDatabase& origen, const QString& tablaOrigen, const QSqlDatabase& destino,
-                           const QString& tablaNueva) {
-  const Fila tabla = fila(origen,
-                          QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                         "COLLATE NOCASE ORDER BY rowid DESC LIMIT 1"),
-                          {tablaOrigen});
-  if (tabla.isEmpty()) return;
-  const QString nombreOrigen = tabla.value(QStringLiteral("name")).toString();
-  // The stored definition keeps every column appended since, with its
-  // type, collation and key: only the table's name changes.
-  static const QRegularExpression cabecera(QStringLiteral("^\\s*CREATE\\s+TABLE\\s+(\"[^\"]+\"|\\S+?)\\s*\\("),
-                                           QRegularExpression::CaseInsensitiveOption);
-  QString sql = tabla.value(QStringLiteral("sql")).toString();
-  const auto m = cabecera.match(sql);
-  if (!m.hasMatch()) throw ErrorBD(QStringLiteral("No se puede copiar la estructura de la tabla %1.").arg(nombreOrigen));
-  sql.replace(m.capturedStart(1), m.capturedLength(1), ident(tablaNueva));
-  ejecutar(destino, sql);
-
-  static const QRegularExpression indice(
-      QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\"[^\"]+\"|\\S+)\\s+ON\\s+(\"[^\"]+\"|\\S+?)\\s*\\("),
-      QRegularExpression::CaseInsensitiveOption);
-  for (const Fila& i : filas(origen,
-                             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
-                                            "tbl_name = ? AND sql IS NOT NULL ORDER BY rowid"),
-                             {nombreOrigen})) {
-    QString sqlIndice = i.value(QStringLiteral("sql")).toString();
-    const auto mi = indice.match(sqlIndice);
-    if (!mi.hasMatch()) continue;
-    // Index names are shared by all the tables of a database: the copy's
-    // indexes take the new table's name as prefix.
-    QString nombre = i.value(QStringLiteral("name")).toString();
-    if (nombre.startsWith(nombreOrigen + '_', Qt::CaseInsensitive)) nombre = nombre.mid(nombreOrigen.size() + 1);
-    const QString nuevoNombre =
-        tablaNueva.compare(nombreOrigen, Qt::CaseInsensitive) == 0 ? i.value(QStringLiteral("name")).toString()
-                                                                   : tablaNueva + '_' + nombre;
-    sqlIndice.replace(mi.capturedStart(3), mi.capturedLength(3), ident(tablaNueva));
-    sqlIndice.replace(mi.capturedStart(2), mi.capturedLength(2), ident(nuevoNombre));
-    ejecutar(destino, sqlIndice);
-  }
-}
 
 void CrearCamposWeb(const QSqlDatabase& principal, const QSqlDatabase& plantilla, AvisosActualizacion& avisos) {
   bool cambiado = false;

@@ -5,6 +5,8 @@
 // so a step is done once per file and an interrupted one is completed at
 // the next login.
 
+#include "Esquema.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -16,12 +18,6 @@ struct AvisosActualizacion {
   QStringList informacion;  // "Sistema actualizado a opción Web."
   QStringList avisos;       // seed rows refused, a database that could not be upgraded
 };
-
-// Copies the structure of a table (columns with their types and collations,
-// key and indexes, no rows) into `destino` under a new name. Nothing is
-// done when the source table does not exist.
-void CopiarEstructuraTabla(const QSqlDatabase& origen, const QString& tablaOrigen, const QSqlDatabase& destino,
-                           const QString& tablaNueva);
 
 // The steps. `principal` is the main database, `plantilla` the exchange
 // template. Each throws ErrorBD when a change fails (that file's change is

@@ -3,6 +3,7 @@
 #include "Datos.h"
 #include "Esquema.h"
 #include "Globales.h"
+#include "Parametros.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,17 +145,7 @@ void AbrirBaseDatos() {
       throw ErrorBD(QStringLiteral("No existe la base de datos %1 y no se puede crear: la carpeta %2 es de solo "
                                    "lectura o no existe.")
                         .arg(nombre, QDir::toNativeSeparators(carpeta.absoluteFilePath())));
-    crearFicheroPrivado(ruta);
-    QSqlDatabase db;
-    try {
-      db = abrirSqlite(ruta);
-      aplicarEsquema(db);
-    } catch (const ErrorBD& e) {
-      cerrarConexion(db);
-      QFile::remove(ruta);
-      throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
-    }
-    Globales::gBaseDatos = db;
+    Globales::gBaseDatos = abrirBaseAuxiliar(ruta, aplicarEsquema);
     return;
   }
 
@@ -267,8 +258,7 @@ bool AbrirBaseDatosTerminal(QString& error, QSqlDatabase& db) {
 }
 
 void leerGenera() {
-  const Fila g = fila(Globales::gBaseDatos, QStringLiteral("SELECT Clave, Dibujo FROM Genera ORDER BY rowid LIMIT 1"));
-  if (g.isEmpty()) throw ErrorBD(QStringLiteral("La tabla Genera no tiene el registro de parámetros."));
+  const Fila g = registroGenera(Globales::gBaseDatos);
   Globales::gClaveAcceso = g.value(QStringLiteral("Clave")).toString();
   Globales::gDibujo = g.value(QStringLiteral("Dibujo")).toInt() != 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Creation of the main database: the numbered schema steps and the
-// default rows a new installation starts with.
+// Creation of the databases: the numbered schema steps and the default
+// rows of a new main database, the base schemas of the side databases,
+// and structure copies of tables.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +30,12 @@ void crearEsquemaPlantilla(const QSqlDatabase& db);
 // Base schema of the support database with its letterhead row and the
 // report paper format 6 (A4). Throws ErrorBD.
 void crearEsquemaSoporte(const QSqlDatabase& db);
+
+// Copies the structure of a table (columns with their types and collations,
+// key and indexes, no rows) into `destino` under a new name. Nothing is
+// done when the source table does not exist.
+void CopiarEstructuraTabla(const QSqlDatabase& origen, const QString& tablaOrigen, const QSqlDatabase& destino,
+                           const QString& tablaNueva);
 
 // Runs a text of SQL statements, one per ";" at the end of a line.
 void ejecutarGuion(const QSqlDatabase& db, const QString& guion);

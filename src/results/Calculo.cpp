@@ -6,6 +6,7 @@
 #include "PuntosNacional.h"
 #include "app/Datos.h"
 #include "app/Formato.h"
+#include "app/Parametros.h"
 
 #include <QHash>
 #include <algorithm>
@@ -69,12 +70,14 @@ bool esMunicipal(const DatosConcurso& c) {
   return c.nombreCampeonato.trimmed().contains(QLatin1String("MUNICIPAL"), Qt::CaseInsensitive);
 }
 
-bool esNacional(const DatosConcurso& c) {
-  return c.nombreCampeonato.trimmed().compare(QLatin1String("NACIONAL"), Qt::CaseInsensitive) == 0 || esMunicipal(c);
+bool esCampeonatoNacional(const QString& nombreCampeonato) {
+  return nombreCampeonato.trimmed().compare(QLatin1String("NACIONAL"), Qt::CaseInsensitive) == 0;
 }
 
+bool esNacional(const DatosConcurso& c) { return esCampeonatoNacional(c.nombreCampeonato) || esMunicipal(c); }
+
 ParametrosMetodo cargarParametrosMetodo(const QSqlDatabase& db) {
-  const Fila g = fila(db, QStringLiteral("SELECT * FROM Genera ORDER BY rowid LIMIT 1"));
+  const Fila g = registroGenera(db);
   ParametrosMetodo p;
   p.xBaricentro = g.value(QStringLiteral("CoordenadaXB")).toLongLong();
   p.yBaricentro = g.value(QStringLiteral("CoordenadaYB")).toLongLong();

@@ -37,6 +37,8 @@ std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const Q
 
 // National or municipal championship: calculated by the national rules.
 bool esNacional(const DatosConcurso& c);
+// The championship named exactly "NACIONAL" (blanks around it aside).
+bool esCampeonatoNacional(const QString& nombreCampeonato);
 bool esMunicipal(const DatosConcurso& c);
 
 // Parameters of the distance methods (Genera).

@@ -2,6 +2,7 @@
 
 #include "Almacen.h"
 #include "Calculo.h"
+#include "PuntosNacional.h"
 #include "ReglasVuelo.h"
 
 #include "app/Datos.h"
@@ -42,7 +43,7 @@ std::vector<ConcursoDelDia> concursosDelDia(const QSqlDatabase& db, const QStrin
 std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
   const Fila f = fila(db,
                       QStringLiteral("SELECT c.Numero, c.CodigoApuestaTipo, p.Nombre AS Suelta, "
-                                     "k.Campeonato, k.NPalomasPuntuanIsla FROM Concurso c "
+                                     "k.Campeonato FROM Concurso c "
                                      "LEFT JOIN PuntoSuelta p ON p.Codigo = c.PuntoSuelta "
                                      "LEFT JOIN Campeonato k ON k.Codigo = c.TCampeonato "
                                      "WHERE c.Fecha = ? AND c.Numero = ?"),
@@ -53,11 +54,11 @@ std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const QStr
   c.numero = f.value(QStringLiteral("Numero")).toString();
   c.campeonato = f.value(QStringLiteral("Campeonato")).toString();
   c.puntoSuelta = f.value(QStringLiteral("Suelta")).toString();
-  c.palomasPuntuan = f.value(QStringLiteral("NPalomasPuntuanIsla")).toInt();
+  c.palomasPuntuan = static_cast<int>(PalomasPuntuanCampeonato(db, c.campeonato));
   c.modo = modoGuardado(db, fecha, c.numero);
   const QString apuesta = f.value(QStringLiteral("CodigoApuestaTipo")).toString().trimmed();
   c.apuestas = !apuesta.isEmpty() && apuesta != QLatin1String("0");
-  c.campeonatoNacional = c.campeonato.trimmed().compare(QLatin1String("NACIONAL"), Qt::CaseInsensitive) == 0;
+  c.campeonatoNacional = esCampeonatoNacional(c.campeonato);
   const auto series =
       filas(db, QStringLiteral("SELECT Codigo FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo"),
             {fecha, c.numero});

@@ -48,7 +48,7 @@ struct ConcursoElegido {
   // The championship is exactly "NACIONAL": the federation may try out
   // another number of scoring pigeons.
   bool campeonatoNacional = false;
-  int palomasPuntuan = 0;   // the championship's scoring pigeons (NPalomasPuntuanIsla)
+  int palomasPuntuan = 0;   // the championship's scoring pigeons (NPalomasPuntuanIsla of its name)
 };
 
 // Nothing when there is no race with that date and number.
