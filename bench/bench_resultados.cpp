@@ -5,7 +5,6 @@
 // growth from 10,000 to 100,000 entries and the peak memory.
 
 #include "app/Datos.h"
-#include "app/Globales.h"
 #include "fixtures/Fixtures.h"
 #include "results/Almacen.h"
 #include "results/Calculo.h"

@@ -1,12 +1,40 @@
 #include "ComandosMenu.h"
 
-#include "app/ui/MenuInic.h"
+#include "app/Mantenimiento.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/ParaSist.h"
+#include "app/ui/ParaSiste.h"
+#include "app/ui/TipoCalc.h"
+#include "app/ui/frmConfigSistema.h"
 #include "results/ui/ResuConc.h"
 
 namespace vindaro {
 
-void registrarComandosMenu() {
-  MenuInic::registrarComando(QStringLiteral("mresuconc"), resultados::abrirResuConc);
+namespace {
+// The programmer's maintenance commands report the tables they kept.
+void informarConservadas(const QStringList& conservadas, QWidget* padre) {
+  if (!conservadas.isEmpty()) Mensajes::aviso(conservadas.join('\n'), QString(), padre);
+}
+}  // namespace
+
+ComandosMenu comandosMenu() {
+  return {
+      // Parameter windows.
+      {QStringLiteral("mparasiste"), abrirParaSiste},
+      {QStringLiteral("mmetcal"), abrirTipoCalc},
+      {QStringLiteral("mnuParametrosConcursos"), abrirParaSist},
+      {QStringLiteral("mnuParametrosSistema"), abrirfrmConfigSistema},
+      // Race days.
+      {QStringLiteral("mresuconc"), resultados::abrirResuConc},
+      // Programmer's maintenance commands.
+      {QStringLiteral("mborrar"),
+       [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},
+      {QStringLiteral("mnuVaciar"),
+       [](Sesion& sesion, QWidget* padre) {
+         informarConservadas(VaciarBaseDatos(sesion.gBaseDatos), padre);
+         Mensajes::informacion(QStringLiteral("Vaciado Realizado con éxito."), QString(), padre);
+       }},
+  };
 }
 
 }  // namespace vindaro

@@ -1,9 +1,11 @@
 #pragma once
-// The main-menu commands that open windows of the subsystems built on top
-// of the start-up library.
+// The main-menu commands of the program: every window the menu opens, by
+// the name of its menu item.
+
+#include "app/ui/MenuInic.h"
 
 namespace vindaro {
 
-void registrarComandosMenu();
+ComandosMenu comandosMenu();
 
 }  // namespace vindaro

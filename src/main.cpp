@@ -8,6 +8,5 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vindaro"));
   QApplication::setOrganizationName(QStringLiteral("Pembrilo"));
-  vindaro::registrarComandosMenu();
-  return vindaro::ejecutarPrograma(QDir::currentPath());
+  return vindaro::ejecutarPrograma(QDir::currentPath(), vindaro::comandosMenu());
 }

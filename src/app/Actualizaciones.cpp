@@ -3,7 +3,6 @@
 #include "Arranque.h"
 #include "Datos.h"
 #include "Esquema.h"
-#include "Globales.h"
 #include "Registro.h"
 
 
@@ -247,16 +246,15 @@ void ActualizarBDTerminal(const QSqlDatabase& terminal, AvisosActualizacion& avi
   t.confirmar();
 }
 
-AvisosActualizacion ejecutarActualizaciones(int modoUsuario) {
+AvisosActualizacion ejecutarActualizaciones(int modoUsuario, const QSqlDatabase& principal, const RutasTrabajo& rutas) {
   AvisosActualizacion avisos;
-  const QSqlDatabase& principal = Globales::gBaseDatos;
   auto informar = [&](const QString& que, const ErrorBD& e) {
     avisos.avisos << QStringLiteral("No se ha podido actualizar %1.\n%2").arg(que, e.texto());
   };
 
   QSqlDatabase plantilla;
   try {
-    plantilla = abrirBaseAuxiliar(rutaPlantillaExportar(), crearEsquemaPlantilla);
+    plantilla = abrirBaseAuxiliar(rutaPlantillaExportar(rutas.gCarpetaTrabajo), crearEsquemaPlantilla);
   } catch (const ErrorBD& e) {
     informar(QStringLiteral("la plantilla de exportación"), e);
   }
@@ -280,7 +278,7 @@ AvisosActualizacion ejecutarActualizaciones(int modoUsuario) {
   if (modoUsuario != 0) {
     QSqlDatabase terminal;
     try {
-      terminal = abrirBaseAuxiliar(Globales::gRutaBDTerminal, crearEsquemaTerminal);
+      terminal = abrirBaseAuxiliar(rutas.gRutaBDTerminal, crearEsquemaTerminal);
       ActualizarBDTerminal(terminal, avisos);
     } catch (const ErrorBD& e) {
       informar(QStringLiteral("la base de datos de terminales"), e);

@@ -6,6 +6,7 @@
 // the next login.
 
 #include "Esquema.h"
+#include "Sesion.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -29,11 +30,11 @@ void CrearCampeonatoTConcurso(const QSqlDatabase& principal, const QSqlDatabase&
                               AvisosActualizacion& avisos);
 void ActualizarBDTerminal(const QSqlDatabase& terminal, AvisosActualizacion& avisos);
 
-// Runs the upgrades of a login on the open main database (gBaseDatos) and
+// Runs the upgrades of a login on the open main database `principal` and
 // the side databases of the working folder, which are created when
-// missing: programmer mode (gModoUsuario 0) runs the web links step only,
-// user mode all five. A failure is reported in the warnings and the
-// remaining steps still run.
-AvisosActualizacion ejecutarActualizaciones(int modoUsuario);
+// missing: programmer mode (0) runs the web links step only, user mode all
+// five. A failure is reported in the warnings and the remaining steps
+// still run.
+AvisosActualizacion ejecutarActualizaciones(int modoUsuario, const QSqlDatabase& principal, const RutasTrabajo& rutas);
 
 }  // namespace vindaro

@@ -2,7 +2,7 @@
 
 #include "Datos.h"
 #include "Esquema.h"
-#include "Globales.h"
+#include "Constantes.h"
 #include "Parametros.h"
 
 #include <QDir>
@@ -128,14 +128,7 @@ QString textoAvisoIntegridad() {
       "Asegúrese que los demás puestos de trabajo no estén utilizando la aplicación. ");
 }
 
-void fijarRutas(const QString& carpetaTrabajo) {
-  Globales::gCarpetaTrabajo = carpetaTrabajo;
-  Globales::gRutaBD = QDir(carpetaTrabajo).filePath(QStringLiteral("Vindaro.mdb"));
-  Globales::gRutaBDTerminal = QDir(carpetaTrabajo).filePath(QStringLiteral("VindaroTerminal.mdb"));
-}
-
-void AbrirBaseDatos() {
-  const QString ruta = Globales::gRutaBD;
+QSqlDatabase AbrirBaseDatos(const QString& ruta) {
   const QString nombre = QDir::toNativeSeparators(ruta);
   const QFileInfo fi(ruta);
   const QFileInfo carpeta(fi.absolutePath());
@@ -145,8 +138,7 @@ void AbrirBaseDatos() {
       throw ErrorBD(QStringLiteral("No existe la base de datos %1 y no se puede crear: la carpeta %2 es de solo "
                                    "lectura o no existe.")
                         .arg(nombre, QDir::toNativeSeparators(carpeta.absoluteFilePath())));
-    Globales::gBaseDatos = abrirBaseAuxiliar(ruta, aplicarEsquema);
-    return;
+    return abrirBaseAuxiliar(ruta, aplicarEsquema);
   }
 
   if (!fi.isReadable())
@@ -208,7 +200,7 @@ void AbrirBaseDatos() {
     if (esBloqueo(e)) throw ErrorBD(QStringLiteral("La base de datos %1 está bloqueada por otro programa.").arg(nombre));
     throw ErrorBD(QStringLiteral("No se puede escribir en la base de datos %1.\n%2").arg(nombre, e.texto()));
   }
-  Globales::gBaseDatos = db;
+  return db;
 }
 
 QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
@@ -231,12 +223,13 @@ QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlData
   return abrirSqlite(ruta);
 }
 
-QString rutaPlantillaExportar() { return QDir(Globales::gCarpetaTrabajo).filePath(QStringLiteral("exportar.mdb")); }
+QString rutaPlantillaExportar(const QString& carpetaTrabajo) {
+  return QDir(carpetaTrabajo).filePath(QStringLiteral("exportar.mdb"));
+}
 
-void CerrarBaseDatos() { cerrarConexion(Globales::gBaseDatos); }
+void CerrarBaseDatos(QSqlDatabase& db) { cerrarConexion(db); }
 
-bool AbrirBaseDatosTerminal(QString& error, QSqlDatabase& db) {
-  const QString ruta = Globales::gRutaBDTerminal;
+bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db) {
   const QString cabecera = QStringLiteral("No se ha podido abrir la base de datos.\r\n");
   if (!QFileInfo::exists(ruta)) {
     error = cabecera + QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta));
@@ -257,24 +250,21 @@ bool AbrirBaseDatosTerminal(QString& error, QSqlDatabase& db) {
   }
 }
 
-void leerGenera() {
-  const Fila g = registroGenera(Globales::gBaseDatos);
-  Globales::gClaveAcceso = g.value(QStringLiteral("Clave")).toString();
-  Globales::gDibujo = g.value(QStringLiteral("Dibujo")).toInt() != 0;
+DatosAcceso leerGenera(const QSqlDatabase& db) {
+  const Fila g = registroGenera(db);
+  return {g.value(QStringLiteral("Clave")).toString(), g.value(QStringLiteral("Dibujo")).toInt() != 0};
 }
 
-void CargarMonedas() {
-  Globales::gFormatoNormal.clear();
-  const QVariant codigo = valor(Globales::gBaseDatos, QStringLiteral("SELECT moneda FROM Ejercicios ORDER BY rowid LIMIT 1"));
-  if (!codigo.isValid()) return;
-  const QVariant formato =
-      valor(Globales::gBaseDatos, QStringLiteral("SELECT Formatonormal FROM Moneda WHERE moneda = ?"), {codigo});
-  if (formato.isValid()) Globales::gFormatoNormal = formato.toString();
+QString CargarMonedas(const QSqlDatabase& db) {
+  const QVariant codigo = valor(db, QStringLiteral("SELECT moneda FROM Ejercicios ORDER BY rowid LIMIT 1"));
+  if (!codigo.isValid()) return {};
+  const QVariant formato = valor(db, QStringLiteral("SELECT Formatonormal FROM Moneda WHERE moneda = ?"), {codigo});
+  return formato.isValid() ? formato.toString() : QString();
 }
 
-ResultadoClave comprobarClave(const QString& texto) {
+ResultadoClave comprobarClave(const QString& texto, const QString& claveAcceso) {
   if (texto == kCodigoMaestro) return ResultadoClave::Programador;
-  if (texto == Globales::gClaveAcceso) return ResultadoClave::Usuario;
+  if (texto == claveAcceso) return ResultadoClave::Usuario;
   return ResultadoClave::Incorrecta;
 }
 

@@ -25,22 +25,18 @@ void cerrar(const QString& ruta);
 // The three-line advice shown after a run that did not end in order.
 QString textoAvisoIntegridad();
 
-// Sets gRutaBD and gRutaBDTerminal from the working folder.
-void fijarRutas(const QString& carpetaTrabajo);
+// Opens the main database at `ruta`, creating it with its base schema
+// when the file is missing. A file that is not a database of this program,
+// is locked, lacks a table or the Genera record, or lies where it cannot
+// be written gives an ErrorBD naming it; nothing is written to such a file.
+QSqlDatabase AbrirBaseDatos(const QString& ruta);
+// Closes the main database.
+void CerrarBaseDatos(QSqlDatabase& db);
 
-// Opens the main database at gRutaBD into gBaseDatos, creating it with
-// its base schema when the file is missing. A file that is not a database
-// of this program, is locked, lacks a table or the Genera record, or lies
-// where it cannot be written gives an ErrorBD naming it; nothing is
-// written to such a file.
-void AbrirBaseDatos();
-// Closes gBaseDatos.
-void CerrarBaseDatos();
-
-// Opens the clock-terminal database at gRutaBDTerminal into `db`. False,
-// with "No se ha podido abrir la base de datos." and the cause in `error`,
-// when it is missing or cannot be opened; `db` then keeps what it held.
-bool AbrirBaseDatosTerminal(QString& error, QSqlDatabase& db);
+// Opens the clock-terminal database at `ruta` into `db`. False, with "No
+// se ha podido abrir la base de datos." and the cause in `error`, when it
+// is missing or cannot be opened; `db` then keeps what it held.
+bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db);
 
 // Opens a side database of the working folder (the clock-terminal
 // database, the exchange template), creating it private to its owner with
@@ -49,16 +45,20 @@ bool AbrirBaseDatosTerminal(QString& error, QSqlDatabase& db);
 QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&));
 
 // Path of the exchange template in the working folder.
-QString rutaPlantillaExportar();
+QString rutaPlantillaExportar(const QString& carpetaTrabajo);
 
-// Reads the access password and the pictures flag of Genera, and the
-// display format of the main currency (CargarMonedas).
-void leerGenera();
-void CargarMonedas();
+// The access password and the pictures flag of Genera.
+struct DatosAcceso {
+  QString clave;
+  bool dibujo = false;
+};
+DatosAcceso leerGenera(const QSqlDatabase& db);
+// The display format of the main currency; empty when there is none.
+QString CargarMonedas(const QSqlDatabase& db);
 
 // The login check: the master code first, then the access password; the
 // whole text, letter case and blanks included.
 enum class ResultadoClave { Incorrecta, Usuario, Programador };
-ResultadoClave comprobarClave(const QString& texto);
+ResultadoClave comprobarClave(const QString& texto, const QString& claveAcceso);
 
 }  // namespace vindaro

@@ -2,7 +2,6 @@
 
 #include "Colacion.h"
 #include "Formato.h"
-#include "Globales.h"
 
 #include <algorithm>
 
@@ -126,31 +125,19 @@ void BusquedaRapida::desplazar(TeclaBusqueda tecla) {
   situar(actual_);
 }
 
-bool BusquedaRapida::aceptar() const {
+RespuestaBusqueda BusquedaRapida::aceptar() const {
   const auto valor = [this](const char* campo) {
     return celda(actual_, static_cast<int>(campos_.indexOf(QLatin1String(campo))));
   };
-  switch (modo_) {
-    case ModoBusqueda::Terminal: Globales::gCodigoTerminal = valor("Codigo"); break;
-    case ModoBusqueda::Concurso:
-      Globales::gFechaConcurso = valor("Fecha");
-      Globales::gNumeroConcurso = valor("Numero");
-      break;
-    case ModoBusqueda::Club: Globales::gCodigoClub = valor("Codigo"); break;
-    case ModoBusqueda::PuntoSuelta: Globales::gCodigoPuntoSuelta = valor("Codigo"); break;
-    case ModoBusqueda::Color: Globales::gCodigoColor = valor("Codigo"); break;
-    case ModoBusqueda::Campeonato: Globales::gCodigoCampeonato = valor("Codigo"); break;
+  RespuestaBusqueda r;
+  r.elegida = actual_ < filas();
+  if (modo_ == ModoBusqueda::Concurso) {
+    r.codigo = valor("Numero");
+    r.fecha = valor("Fecha");
+  } else {
+    r.codigo = valor("Codigo");
   }
-  return actual_ < filas();
-}
-
-void BusquedaRapida::cancelar() {
-  Globales::gCodigoClub.clear();
-  Globales::gCodigoPuntoSuelta.clear();
-  Globales::gNumeroConcurso.clear();
-  Globales::gCodigoCampeonato.clear();
-  Globales::gCodigoTerminal.clear();
-  Globales::gCodigoColor.clear();
+  return r;
 }
 
 std::vector<OpcionBusqueda> clubesPorNombre(const QSqlDatabase& db) {
@@ -183,21 +170,18 @@ std::vector<OpcionBusqueda> palomasDeSocio(const QSqlDatabase& db, const QString
   return r;
 }
 
-void aceptarClubSocioPaloma(const QString& club, const QString& socio, const QString& anilla, const QString& anio) {
-  Globales::gCodigoClub = club;
-  Globales::gCodigoSocio = socio;
-  Globales::gAnillaBusqueda = anilla;
+SeleccionClubSocioPaloma aceptarClubSocioPaloma(const QString& club, const QString& socio, const QString& anilla,
+                                                const QString& anio) {
+  SeleccionClubSocioPaloma r;
+  r.gCodigoClub = club;
+  r.gCodigoSocio = socio;
+  r.gAnillaBusqueda = anilla;
   const QString cifras = anio.trimmed();
   qsizetype n = 0;
   while (n < cifras.size() && n < 9 && cifras[n].isDigit()) ++n;
-  Globales::gAnioBusqueda = cifras.left(n).toInt();
-  Globales::gPalomaSeleccionada = anilla + '-' + anio;
-}
-
-void cancelarClubSocioPaloma() {
-  Globales::gCodigoClub.clear();
-  Globales::gCodigoSocio.clear();
-  Globales::gPalomaSeleccionada = QStringLiteral("-");
+  r.gAnioBusqueda = cifras.left(n).toInt();
+  r.gPalomaSeleccionada = anilla + '-' + anio;
+  return r;
 }
 
 }  // namespace vindaro

@@ -3,11 +3,11 @@
 //
 // BusquedaRapida browses one register in the order of one of its indexes:
 // a page of ten consecutive rows starting at the first row not before a
-// typed text, scrolled by rows and pages, and the shared lookup values the
-// chosen row answers in. Names are in Spanish order, races by date.
+// typed text, scrolled by rows and pages, and the code of the chosen row.
+// Names are in Spanish order, races by date.
 //
 // The club-member-pigeon search lists the clubs, one club's members and
-// one member's pigeons, and answers in the shared values as well.
+// one member's pigeons, and answers with the club, member and pigeon.
 
 #include "Datos.h"
 #include "Registro.h"
@@ -25,6 +25,15 @@ enum class ModoBusqueda { Terminal, Concurso, Club, PuntoSuelta, Color, Campeona
 // The mode of a tag ("Terminal", "Concurso", "Club", "PuntoSuelta",
 // "Color", "Campeonato"), compared without regard to case.
 std::optional<ModoBusqueda> modoBusqueda(const QString& etiqueta);
+
+// The row chosen in a quick search: its code (races: the race number and
+// the date dd/mm/yyyy). `elegida` is false for a blank row, whose values
+// are empty.
+struct RespuestaBusqueda {
+  bool elegida = false;
+  QString codigo;
+  QString fecha;
+};
 
 // Keys that scroll the list.
 enum class TeclaBusqueda { RePag, AvPag, Inicio, Fin, Arriba, Abajo, Otra };
@@ -65,15 +74,8 @@ class BusquedaRapida {
   // from its top row.
   void desplazar(TeclaBusqueda tecla);
 
-  // Writes the current row into the mode's shared values (Terminal:
-  // gCodigoTerminal; Concurso: gFechaConcurso dd/mm/yyyy and
-  // gNumeroConcurso; Club: gCodigoClub; PuntoSuelta: gCodigoPuntoSuelta;
-  // Color: gCodigoColor; Campeonato: gCodigoCampeonato). A blank row
-  // writes empty values and returns false.
-  bool aceptar() const;
-  // Empties the codes of every mode and the race number; the race date
-  // stays.
-  static void cancelar();
+  // The current row's code (races: number and date).
+  RespuestaBusqueda aceptar() const;
 
  private:
   // Fills the page from the first row not before `clave` (the index
@@ -105,13 +107,15 @@ std::vector<OpcionBusqueda> sociosDeClub(const QSqlDatabase& db, const QString& 
 // A member's pigeons, newest year first, then by ring.
 std::vector<OpcionBusqueda> palomasDeSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
 
-// The answer of the club-member-pigeon search from what its boxes show:
-// gCodigoClub, gCodigoSocio, gAnillaBusqueda (the ring as shown),
-// gAnioBusqueda (the leading number of the year box, 0 when there is
-// none) and gPalomaSeleccionada (ring, "-", year).
-void aceptarClubSocioPaloma(const QString& club, const QString& socio, const QString& anilla, const QString& anio);
-// A cancelled club-member-pigeon search: no club, no member, pigeon "-";
-// the ring and year of the last answer stay.
-void cancelarClubSocioPaloma();
+// The answer of the club-member-pigeon search.
+struct SeleccionClubSocioPaloma {
+  QString gCodigoClub, gCodigoSocio;
+  QString gAnillaBusqueda;         // the ring as shown
+  std::int32_t gAnioBusqueda = 0;  // the leading number of the year box, 0 when none
+  QString gPalomaSeleccionada;     // ring, "-", year
+};
+// The answer from what the search's boxes show.
+SeleccionClubSocioPaloma aceptarClubSocioPaloma(const QString& club, const QString& socio, const QString& anilla,
+                                                const QString& anio);
 
 }  // namespace vindaro

@@ -4,7 +4,6 @@
 #include "Datos.h"
 #include "Esquema.h"
 #include "Formato.h"
-#include "Globales.h"
 
 #include <QDir>
 #include <QImage>
@@ -122,15 +121,13 @@ ResultadoParrafo parrafo(Impresora& imp, std::int16_t& x, std::int16_t& y, std::
 
 }  // namespace
 
-QString rutaBaseSoporte() { return QDir(Globales::gCarpetaTrabajo).filePath(QStringLiteral("soporte.mdb")); }
-
-void abrirBaseSoporte() {
-  QSqlDatabase db = abrirBaseAuxiliar(rutaBaseSoporte(), crearEsquemaSoporte);
-  cerrarConexion(gBaseDatosSoporte);
-  gBaseDatosSoporte = db;
+QString rutaBaseSoporte(const QString& carpetaTrabajo) {
+  return QDir(carpetaTrabajo).filePath(QStringLiteral("soporte.mdb"));
 }
 
-void cerrarBaseSoporte() { cerrarConexion(gBaseDatosSoporte); }
+QSqlDatabase abrirBaseSoporte(const QString& carpetaTrabajo) {
+  return abrirBaseAuxiliar(rutaBaseSoporte(carpetaTrabajo), crearEsquemaSoporte);
+}
 
 void ImprimirTextoAjustado(Impresora& imp, QString& texto, std::int32_t ancho, std::int16_t alineacion, float x) {
   while (texto.size() > 1 && imp.anchoTexto(texto) > ancho) texto.chop(1);
@@ -197,21 +194,20 @@ void ImprimirImagen(Impresora& imp, const QImage& imagen, double izquierda, doub
 
 void FuenteImpresora(Impresora& imp, const QString& nombre) { imp.fijarFuente(nombre); }
 
-void CargarFormatoImpresora(Impresora& imp, std::int16_t clave) {
-  if (!gBaseDatosSoporte.isOpen())
-    throw ErrorBD(QStringLiteral("La base de datos de soporte %1 no est\u00e1 abierta.")
-                      .arg(QDir::toNativeSeparators(rutaBaseSoporte())));
-  const Fila f = fila(gBaseDatosSoporte,
+std::optional<FuentesFormato> CargarFormatoImpresora(Impresora& imp, const QSqlDatabase& soporte, std::int16_t clave) {
+  if (!soporte.isOpen())
+    throw ErrorBD(QStringLiteral("La base de datos de soporte soporte.mdb no est\u00e1 abierta."));
+  const Fila f = fila(soporte,
                       QStringLiteral("SELECT \"Fuente General\", \"Fuente detalle\", \"Ancho papel\", \"Alto papel\" "
                                      "FROM \"Formatos impresora\" WHERE Clave = ?"),
                       {clave});
-  if (f.isEmpty()) return;
-  gFuenteGeneral = f.value(QStringLiteral("Fuente General")).toString().trimmed();
-  gFuenteDetalle = f.value(QStringLiteral("Fuente detalle")).toString().trimmed();
+  if (f.isEmpty()) return std::nullopt;
+  const FuentesFormato fuentes{f.value(QStringLiteral("Fuente General")).toString().trimmed(),
+                               f.value(QStringLiteral("Fuente detalle")).toString().trimmed()};
 
   const auto ancho = milimetrosATwips(f.value(QStringLiteral("Ancho papel")));
   const auto alto = milimetrosATwips(f.value(QStringLiteral("Alto papel")));
-  if (!ancho || !alto) return;
+  if (!ancho || !alto) return fuentes;
   imp.abandonar();
   imp.fijarEscala(Impresora::Escala::Milimetros);
   // A side the printer refuses is skipped; it keeps its own.
@@ -222,6 +218,7 @@ void CargarFormatoImpresora(Impresora& imp, std::int16_t clave) {
   imp.fijarSuperiorEscala(0);
   imp.fijarAltoEscala(imp.altoPapel());
   imp.fijarAnchoEscala(imp.anchoPapel());
+  return fuentes;
 }
 
 }  // namespace vindaro::Impresion

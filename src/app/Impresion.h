@@ -10,24 +10,23 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QImage;
 
 namespace vindaro::Impresion {
 
 // Font names for the free text and for the grid cells of a printed window.
-inline QString gFuenteGeneral;
-inline QString gFuenteDetalle;
-// The support database soporte.mdb of the working folder, when open.
-inline QSqlDatabase gBaseDatosSoporte;
+struct FuentesFormato {
+  QString gFuenteGeneral;
+  QString gFuenteDetalle;
+};
 
 // <working folder>/soporte.mdb
-QString rutaBaseSoporte();
-// Opens the support database into gBaseDatosSoporte (replacing what it
-// held), creating it with its tables and paper formats when missing.
-// Throws ErrorBD.
-void abrirBaseSoporte();
-void cerrarBaseSoporte();
+QString rutaBaseSoporte(const QString& carpetaTrabajo);
+// Opens the support database of the working folder, creating it with its
+// tables and paper formats when missing. Throws ErrorBD.
+QSqlDatabase abrirBaseSoporte(const QString& carpetaTrabajo);
 
 // Prints `texto` as one line in the cell from x to x + ancho: characters
 // are dropped from its end while it is wider than the cell (one always
@@ -74,11 +73,12 @@ void ImprimirImagen(Impresora& imp, const QImage& imagen, double izquierda, doub
 // Sets the printer's font name; size and style stay.
 void FuenteImpresora(Impresora& imp, const QString& nombre);
 
-// Loads paper format `clave` of table "Formatos impresora": the two font
-// names, and the paper size after abandoning the job in progress; the
-// scale then maps the sheet in twips. A key without a row changes nothing;
-// a size that does not fit the printer leaves its paper as it was. Throws
-// ErrorBD when the support database is not open or cannot be read.
-void CargarFormatoImpresora(Impresora& imp, std::int16_t clave);
+// Loads paper format `clave` of table "Formatos impresora" of the support
+// database: returns its two font names, and sets the paper size after
+// abandoning the job in progress; the scale then maps the sheet in twips.
+// A key without a row changes nothing and returns nothing; a size that
+// does not fit the printer leaves its paper as it was. Throws ErrorBD when
+// the support database is not open or cannot be read.
+std::optional<FuentesFormato> CargarFormatoImpresora(Impresora& imp, const QSqlDatabase& soporte, std::int16_t clave);
 
 }  // namespace vindaro::Impresion

@@ -1,6 +1,5 @@
 #include "Impresora.h"
 
-#include "Globales.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -62,8 +61,8 @@ Qt::BrushStyle estiloPincel(int estiloRelleno) {
 }
 
 // Creates a new PDF file, private to its owner, in <working folder>/temp.
-QString crearPdf(const QString& nombre, QString& error) {
-  QDir carpeta(Globales::gCarpetaTrabajo);
+QString crearPdf(const QString& carpetaTrabajo, const QString& nombre, QString& error) {
+  QDir carpeta(carpetaTrabajo);
   if (!carpeta.mkpath(QStringLiteral("temp"))) {
     error = QStringLiteral("No se ha podido crear la carpeta %1.")
                 .arg(QDir::toNativeSeparators(carpeta.filePath(QStringLiteral("temp"))));
@@ -92,6 +91,7 @@ QString crearPdf(const QString& nombre, QString& error) {
 }  // namespace
 
 struct Impresora::Estado {
+  QString carpetaTrabajo;  // the PDF goes into its "temp" folder
   QString impresora;  // empty: PDF
   QString nombrePdf = QStringLiteral("Vindaro");
   QString rutaPdf;
@@ -186,7 +186,8 @@ struct Impresora::Estado {
   }
 };
 
-Impresora::Impresora() : e_(std::make_unique<Estado>()) { fijarImpresora(QPrinterInfo::defaultPrinterName()); }
+Impresora::Impresora(const QString& carpetaTrabajo) : e_(std::make_unique<Estado>()) {
+  e_->carpetaTrabajo = carpetaTrabajo; fijarImpresora(QPrinterInfo::defaultPrinterName()); }
 
 Impresora::~Impresora() = default;
 
@@ -230,7 +231,7 @@ bool Impresora::finalizarDocumento(QString* error) {
   QString ruta;
   if (e_->impresora.isEmpty()) {
     QString texto;
-    ruta = crearPdf(e_->nombrePdf, texto);
+    ruta = crearPdf(e_->carpetaTrabajo, e_->nombrePdf, texto);
     if (ruta.isEmpty()) return fallo(texto);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(ruta);

@@ -24,9 +24,10 @@ class Impresora {
   enum class Escala { Usuario, Twips, Milimetros, Caracteres };
   enum class Orientacion { Vertical, Horizontal };
 
-  // The output goes to the default installed printer, or to a PDF when
-  // none is installed. Paper A4 portrait, twips, "Arial" 10, black.
-  Impresora();
+  // The output goes to the default installed printer, or to a PDF in the
+  // "temp" folder of `carpetaTrabajo` when none is installed. Paper A4
+  // portrait, twips, "Arial" 10, black.
+  explicit Impresora(const QString& carpetaTrabajo);
   // A job that was not ended is abandoned.
   ~Impresora();
   Impresora(const Impresora&) = delete;

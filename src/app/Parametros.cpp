@@ -2,7 +2,7 @@
 
 #include "Datos.h"
 #include "Formato.h"
-#include "Globales.h"
+#include "Constantes.h"
 #include "Registro.h"
 
 namespace vindaro {
@@ -27,20 +27,21 @@ void GuardarGenera(const QSqlDatabase& db, const Fila& cambios) {
   GuardarRegistro(db, QStringLiteral("Genera"), f, {QStringLiteral("rowid")});
 }
 
-void CargarParametros(const QSqlDatabase& db) {
-  using namespace Globales;
+ParametrosGenera CargarParametros(const QSqlDatabase& db) {
   const Fila g = registroGenera(db);
-  gMaxARCorreccion = segundosDe(g, QStringLiteral("MaxARCorreccion"));
-  gHoraARCorreccion = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARCorreccion")).toDouble() * 3600));
-  gMaxARComprobador = segundosDe(g, QStringLiteral("MaxARComprobador"));
-  gHoraARComprobador = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARComprobador")).toDouble() * 3600));
-  gMaxDifSol = segundosDe(g, QStringLiteral("MaxDifSol"));
-  gPorcentajePuntos = static_cast<std::int16_t>(redondearPar(g.value(QStringLiteral("PorcentajePuntos")).toDouble()));
-  gClubPorDefecto = g.value(QStringLiteral("ClubPorDefecto")).toString();
-  gEmailDestino = g.value(QStringLiteral("EMail")).toString();
-  gCuentaCorreo = g.value(QStringLiteral("ControlEnvio")).toString();
-  const QVariant nombre = valor(db, QStringLiteral("SELECT Nombre FROM Club WHERE Codigo = ?"), {gClubPorDefecto});
-  gNombreClubPorDefecto = nombre.isValid() ? nombre.toString() : kTituloFederacion;
+  ParametrosGenera p;
+  p.gMaxARCorreccion = segundosDe(g, QStringLiteral("MaxARCorreccion"));
+  p.gHoraARCorreccion = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARCorreccion")).toDouble() * 3600));
+  p.gMaxARComprobador = segundosDe(g, QStringLiteral("MaxARComprobador"));
+  p.gHoraARComprobador = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARComprobador")).toDouble() * 3600));
+  p.gClubPorDefecto = g.value(QStringLiteral("ClubPorDefecto")).toString();
+  p.gNombreClubPorDefecto = nombreInstalacion(db, p.gClubPorDefecto);
+  return p;
+}
+
+QString nombreInstalacion(const QSqlDatabase& db, const QString& club) {
+  const QVariant nombre = valor(db, QStringLiteral("SELECT Nombre FROM Club WHERE Codigo = ?"), {club});
+  return nombre.isValid() ? nombre.toString() : kTituloFederacion;
 }
 
 }  // namespace vindaro

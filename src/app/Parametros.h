@@ -1,16 +1,20 @@
 #pragma once
-// System parameters: the one Genera record loaded into the shared values.
+// System parameters: the one Genera record and the values loaded from it.
 
 #include "Datos.h"
+#include "Sesion.h"
 
 #include <QSqlDatabase>
 
 namespace vindaro {
 
-// Loads the parameter values of Globales from the first Genera record and
-// the installation club's name (the federation title when the code is not
-// a club). Throws ErrorBD when Genera has no record or a field is missing.
-void CargarParametros(const QSqlDatabase& db);
+// The parameter values of the first Genera record and the installation
+// club's name. Throws ErrorBD when Genera has no record or a clock limit is
+// not a time.
+ParametrosGenera CargarParametros(const QSqlDatabase& db);
+// The name of the installation club; the federation's title when the
+// code is not a club.
+QString nombreInstalacion(const QSqlDatabase& db, const QString& club);
 
 // The first Genera record, every field.
 Fila registroGenera(const QSqlDatabase& db);

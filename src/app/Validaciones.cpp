@@ -1,8 +1,8 @@
 #include "Validaciones.h"
 
+#include "Constantes.h"
 #include "Datos.h"
 #include "Formato.h"
-#include "Globales.h"
 
 namespace vindaro {
 
@@ -15,46 +15,39 @@ QString mensajeClave(const char* que, const char* tecla, bool vacio, const char*
 }
 }  // namespace
 
-Comprobacion ValidarCampeonato(const QSqlDatabase& db, const QString& codigo) {
-  if (codigo.isEmpty()) return Comprobacion::mal(mensajeClave("campeonato", "F8", true));
+Hallazgo<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const QString& codigo) {
+  using H = Hallazgo<CampeonatoHallado>;
+  if (codigo.isEmpty()) return H::mal(mensajeClave("campeonato", "F8", true));
   const Fila f = fila(db, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?"), {codigo});
-  if (f.isEmpty()) return Comprobacion::mal(mensajeClave("campeonato", "F8", false));
-  Globales::gNombreCampeonato = f.value(QStringLiteral("Campeonato")).toString();
-  Globales::gCodigoCampeonato = codigo;
-  return Comprobacion::bien();
+  if (f.isEmpty()) return H::mal(mensajeClave("campeonato", "F8", false));
+  return H::bien({codigo, f.value(QStringLiteral("Campeonato")).toString()});
 }
 
-Comprobacion ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo) {
-  if (codigo.isEmpty()) return Comprobacion::mal(mensajeClave("punto de suelta", "F6", true));
+Hallazgo<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo) {
+  using H = Hallazgo<PuntoSueltaHallado>;
+  if (codigo.isEmpty()) return H::mal(mensajeClave("punto de suelta", "F6", true));
   const Fila f =
       fila(db, QStringLiteral("SELECT Nombre, CoordenadaX, CoordenadaY FROM PuntoSuelta WHERE Codigo = ?"), {codigo});
-  if (f.isEmpty()) return Comprobacion::mal(mensajeClave("punto de suelta", "F6", false));
-  Globales::gNombrePuntoSuelta = f.value(QStringLiteral("Nombre")).toString();
-  Globales::gCodigoPuntoSuelta = codigo;
-  Globales::gCoordenadaXPuntoSuelta = f.value(QStringLiteral("CoordenadaX")).toInt();
-  Globales::gCoordenadaYPuntoSuelta = f.value(QStringLiteral("CoordenadaY")).toInt();
-  return Comprobacion::bien();
+  if (f.isEmpty()) return H::mal(mensajeClave("punto de suelta", "F6", false));
+  return H::bien({codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("CoordenadaX")).toInt(),
+                  f.value(QStringLiteral("CoordenadaY")).toInt()});
 }
 
-Comprobacion ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
-  if (club.isEmpty() || socio.isEmpty()) return Comprobacion::mal(mensajeClave("socio", "F5", true));
+Hallazgo<SocioHallado> ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
+  using H = Hallazgo<SocioHallado>;
+  if (club.isEmpty() || socio.isEmpty()) return H::mal(mensajeClave("socio", "F5", true));
   const Fila f =
       fila(db, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
-  if (f.isEmpty()) return Comprobacion::mal(mensajeClave("socio", "F5", false, "no existe en este club"));
-  Globales::gNombreSocio = f.value(QStringLiteral("Nombre")).toString();
-  Globales::gApellidosSocio = f.value(QStringLiteral("Apellidos")).toString();
-  Globales::gCodigoSocio = socio;
-  return Comprobacion::bien();
+  if (f.isEmpty()) return H::mal(mensajeClave("socio", "F5", false, "no existe en este club"));
+  return H::bien({socio, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Apellidos")).toString()});
 }
 
-Comprobacion ValidarClub(const QSqlDatabase& db, const QString& codigo) {
-  if (codigo.isEmpty()) return Comprobacion::mal(mensajeClave("club", "F4", true));
+Hallazgo<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo) {
+  using H = Hallazgo<ClubHallado>;
+  if (codigo.isEmpty()) return H::mal(mensajeClave("club", "F4", true));
   const Fila f = fila(db, QStringLiteral("SELECT Nombre, Zona FROM Club WHERE Codigo = ?"), {codigo});
-  if (f.isEmpty()) return Comprobacion::mal(mensajeClave("club", "F4", false));
-  Globales::gNombreClub = f.value(QStringLiteral("Nombre")).toString();
-  Globales::gZonaClub = f.value(QStringLiteral("Zona")).toString();
-  Globales::gCodigoClub = codigo;
-  return Comprobacion::bien();
+  if (f.isEmpty()) return H::mal(mensajeClave("club", "F4", false));
+  return H::bien({codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Zona")).toString()});
 }
 
 Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio) {

@@ -1,7 +1,7 @@
 #pragma once
-// Lookups of codes into the shared lookup values, the delete guard, the
-// federation-rights guard, the owner check and ring masking. No window:
-// each check returns the message the caller shows when it refuses.
+// Lookups of codes, the delete guard, the federation-rights guard, the
+// owner check and ring masking. No window: each check returns what it
+// found, or the message the caller shows when it refuses.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -19,12 +19,34 @@ struct Comprobacion {
   static Comprobacion mal(const QString& m) { return {false, m}; }
 };
 
-// Lookups: on success they fill the shared lookup values of Globales with
-// the record found and the code passed in; on failure they leave them.
-Comprobacion ValidarCampeonato(const QSqlDatabase& db, const QString& codigo);
-Comprobacion ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo);
-Comprobacion ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
-Comprobacion ValidarClub(const QSqlDatabase& db, const QString& codigo);
+// A lookup's outcome: the check and, when it passed, the record found.
+template <typename Registro>
+struct Hallazgo : Comprobacion {
+  Registro registro;
+  static Hallazgo bien(Registro r) { return {{true, QString()}, std::move(r)}; }
+  static Hallazgo mal(const QString& m) { return {{false, m}, Registro{}}; }
+};
+
+// What the lookups find: the code passed in and the fields of the record.
+struct CampeonatoHallado {
+  QString gCodigoCampeonato, gNombreCampeonato;
+};
+struct PuntoSueltaHallado {
+  QString gCodigoPuntoSuelta, gNombrePuntoSuelta;
+  std::int32_t gCoordenadaXPuntoSuelta = 0, gCoordenadaYPuntoSuelta = 0;
+};
+struct SocioHallado {
+  QString gCodigoSocio, gNombreSocio, gApellidosSocio;
+};
+struct ClubHallado {
+  QString gCodigoClub, gNombreClub, gZonaClub;
+};
+
+// Lookups of a code: the record, or the message naming what is wrong.
+Hallazgo<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const QString& codigo);
+Hallazgo<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo);
+Hallazgo<SocioHallado> ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+Hallazgo<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo);
 
 // May pigeons be added to this member (exists, not withdrawn, licensed).
 Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio);

@@ -2,7 +2,6 @@
 
 #include "app/Datos.h"
 #include "app/Formato.h"
-#include "app/Globales.h"
 #include "app/Impresion.h"
 #include "app/Validaciones.h"
 
@@ -39,8 +38,7 @@ double anchoMedioCaracter(const Impresora& imp) {
 }
 
 // The installation's title on row 1, from print column (190 - length) / 2.
-void imprimirTitulo(Impresora& imp) {
-  const QString& titulo = Globales::gNombreClubPorDefecto;
+void imprimirTitulo(Impresora& imp, const QString& titulo) {
   const double columna = std::nearbyint((190 - static_cast<double>(titulo.size())) / 2);
   // A column left of x 44 would fall on the next row: stay at 44 instead.
   imprimirEn(imp, std::max(44.0, (columna - 1) * anchoMedioCaracter(imp)), 1, titulo);
@@ -167,7 +165,7 @@ void ImprimirCabeceraConcurso(Impresora& imp, const QSqlDatabase& db, const Dato
                       {d.fecha, d.numero});
   const auto texto = [&c](const char* campo) { return c.value(QString::fromLatin1(campo)).toString(); };
 
-  imprimirTitulo(imp);
+  imprimirTitulo(imp, d.titulo);
 
   Impresion::ImprimirRecuadro(imp, 1, 2, 40, 7);
   imprimirEn(imp, 2, 3, QStringLiteral("CONCURSO              : ") + textoModo(d.modo));
@@ -218,8 +216,6 @@ void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosLista
       empezarPagina();
       y = kFilaTitulos + 1;
     }
-    Globales::gCodigoClub = f.club;
-    Globales::gCodigoSocio = f.socio;
     imprimirFila(imp, f, y + 1, nombres.nombre(f.club, f.socio), formato);
     ++y;
   }

@@ -23,6 +23,7 @@ namespace vindaro::resultados {
 
 // What the results window hands to the listing.
 struct DatosListado {
+  QString titulo;                               // the installation's name (gNombreClubPorDefecto)
   QString fecha;                                // race key: date (ISO) and number; the header reads the
   QString numero;                               // race's Concurso row with its release point and championship
   ModoResultado modo = ModoResultado::Ninguno;  // names the classification in the header
@@ -38,8 +39,7 @@ struct BloqueApuestas {
 };
 
 // Prints the whole listing: sets landscape, character cells and the font,
-// then the pages. The shared lookup values gCodigoClub and gCodigoSocio
-// are left holding the codes of the last line printed.
+// then the pages.
 void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosListado& d);
 
 // Prints the header block of the race on rows 1 to 7 of the current page

@@ -6,7 +6,6 @@
 #include "ReglasVuelo.h"
 
 #include "app/Datos.h"
-#include "app/Globales.h"
 #include "app/Parametros.h"
 #include "app/ParametrosSistema.h"
 #include "app/Validaciones.h"
@@ -29,13 +28,13 @@ std::vector<ConcursoDelDia> concursosDelDia(const QSqlDatabase& db, const QStrin
                                              "ORDER BY Numero"),
                               {fecha});
   for (const Fila& f : carreras) {
-    const Comprobacion suelta = ValidarPuntoSuelta(db, f.value(QStringLiteral("PuntoSuelta")).toString());
-    const Comprobacion campeonato = ValidarCampeonato(db, f.value(QStringLiteral("TCampeonato")).toString());
-    for (const Comprobacion* c : {&suelta, &campeonato})
+    const auto suelta = ValidarPuntoSuelta(db, f.value(QStringLiteral("PuntoSuelta")).toString());
+    const auto campeonato = ValidarCampeonato(db, f.value(QStringLiteral("TCampeonato")).toString());
+    for (const Comprobacion* c : {static_cast<const Comprobacion*>(&suelta), static_cast<const Comprobacion*>(&campeonato)})
       if (!c->valido) avisos.push_back({TipoMensaje::Aviso, QString(), c->mensaje});
     if (suelta.valido && campeonato.valido)
-      r.push_back({f.value(QStringLiteral("Numero")).toString(), Globales::gNombreCampeonato,
-                   Globales::gNombrePuntoSuelta});
+      r.push_back({f.value(QStringLiteral("Numero")).toString(), campeonato.registro.gNombreCampeonato,
+                   suelta.registro.gNombrePuntoSuelta});
   }
   return r;
 }
@@ -88,15 +87,15 @@ Clasificacion clasificacionGuardada(const QSqlDatabase& db, const QString& fecha
   return c;
 }
 
-PeticionCalculo peticionPara(const ConcursoElegido& c, ModoResultado modo, const QString& serie) {
+PeticionCalculo peticionPara(const ConcursoElegido& c, ModoResultado modo, const QString& serie, int metodo,
+                             const LimitesReloj& limites) {
   PeticionCalculo p;
   p.fecha = c.fecha;
   p.numero = c.numero;
   p.modo = modo;
-  p.metodo = Globales::gMetodoCalculo;
+  p.metodo = metodo;
   p.serie = serie;
-  p.limites = {Globales::gMaxARCorreccion, Globales::gHoraARCorreccion, Globales::gMaxARComprobador,
-               Globales::gHoraARComprobador};
+  p.limites = limites;
   return p;
 }
 

@@ -75,9 +75,10 @@ Clasificacion clasificacionCalculada(const PeticionCalculo& p, ResultadoCalculo&
 // race stored last, so that storing it again writes the general fields.
 Clasificacion clasificacionGuardada(const QSqlDatabase& db, const QString& fecha, const QString& numero);
 
-// The calculation request of a race from the shared values: the clock
-// limits of the system parameters and the calculation method in force.
-PeticionCalculo peticionPara(const ConcursoElegido& c, ModoResultado modo, const QString& serie);
+// The calculation request of a race with the calculation method in force
+// and the clock limits of the system parameters.
+PeticionCalculo peticionPara(const ConcursoElegido& c, ModoResultado modo, const QString& serie, int metodo,
+                             const LimitesReloj& limites);
 
 // The whole calculation (calcularResultado) on a connection of its own to
 // the database file at `rutaBase`, opened and closed here, so that it may

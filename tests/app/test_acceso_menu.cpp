@@ -2,7 +2,9 @@
 
 #include "app/Arranque.h"
 #include "app/Datos.h"
-#include "app/Globales.h"
+#include "ComandosMenu.h"
+#include "app/Constantes.h"
+#include "app/Sesion.h"
 #include "app/ui/Acceso1.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/MenuInic.h"
@@ -23,6 +25,15 @@
 using namespace vindaro;
 
 namespace {
+
+// Whether some connection of this process holds a main database open.
+bool baseAbierta() {
+  for (const QString& n : QSqlDatabase::connectionNames()) {
+    const QSqlDatabase c = QSqlDatabase::database(n, false);
+    if (c.isOpen() && c.databaseName().endsWith(QLatin1String("Vindaro.mdb"))) return true;
+  }
+  return false;
+}
 
 template <typename T>
 T* ventanaVisible(const char* nombre) {
@@ -102,7 +113,7 @@ class TestAccesoMenu : public QObject {
   void initTestCase() {
     qputenv("APPDATA", appdata.path().toUtf8());
     Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      if (m.texto == textoAvisoIntegridad()) baseAbiertaEnAviso = Globales::gBaseDatos.isOpen();
+      if (m.texto == textoAvisoIntegridad()) baseAbiertaEnAviso = baseAbierta();
       mensajes.push_back(m);
       return true;
     });
@@ -132,17 +143,16 @@ class TestAccesoMenu : public QObject {
     g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
               [&] {
                 auto* menu = ventanaVisible<MenuInic>("MenuInic");
-                QCOMPARE(Globales::gModoUsuario, std::int16_t(1));
                 QCOMPARE(menu->windowTitle(), QStringLiteral("Menu Principal - 00000 - ") + kTituloFederacion);
                 QVERIFY(!menu->accion("mprogramador")->isVisible());
                 menu->accion("MSalir")->trigger();
               });
     g.iniciar();
-    const int rc = ejecutarPrograma(trabajo.path());
+    const int rc = ejecutarPrograma(trabajo.path(), {});
     QCOMPARE(rc, 0);
     QVERIFY(g.terminado());
     QCOMPARE(valorBandera(), QStringLiteral("0"));
-    QVERIFY(!Globales::gBaseDatos.isOpen());
+    QVERIFY(!baseAbierta());
   }
 
   // A killed run: the advice comes before the main database is opened;
@@ -159,7 +169,7 @@ class TestAccesoMenu : public QObject {
                 QTest::keyClick(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), Qt::Key_Escape);
               });
     g.iniciar();
-    QCOMPARE(ejecutarPrograma(trabajo.path()), 0);
+    QCOMPARE(ejecutarPrograma(trabajo.path(), {}), 0);
     QVERIFY(g.terminado());
     QCOMPARE(valorBandera(), QStringLiteral("0"));
   }
@@ -182,7 +192,6 @@ class TestAccesoMenu : public QObject {
     g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
               [&] {
                 auto* menu = ventanaVisible<MenuInic>("MenuInic");
-                QCOMPARE(Globales::gModoUsuario, std::int16_t(0));
                 QVERIFY(menu->accion("mprogramador")->isVisible());
                 QVERIFY(!menu->findChild<QWidget*>("Picture1(0)")->isVisible());
                 QVERIFY(menu->boton(4)->isEnabled());
@@ -190,7 +199,7 @@ class TestAccesoMenu : public QObject {
                 QTest::mouseClick(menu->boton(4), Qt::LeftButton);
               });
     g.iniciar();
-    QCOMPARE(ejecutarPrograma(trabajo.path()), 0);
+    QCOMPARE(ejecutarPrograma(trabajo.path(), {}), 0);
     QVERIFY(g.terminado());
     QCOMPARE(valorBandera(), QStringLiteral("0"));
     cambiarGenera("UPDATE Genera SET Dibujo = 1, Clave = 'VINDARO'");
@@ -204,7 +213,7 @@ class TestAccesoMenu : public QObject {
                 QTest::mouseClick(ventanaVisible<Acceso1>("Acceso1")->findChild<QLabel*>("Label2"), Qt::LeftButton);
               });
     g.iniciar();
-    QCOMPARE(ejecutarPrograma(trabajo.path()), 0);
+    QCOMPARE(ejecutarPrograma(trabajo.path(), {}), 0);
     QVERIFY(g.terminado());
     QCOMPARE(valorBandera(), QStringLiteral("0"));
   }
@@ -219,7 +228,7 @@ class TestAccesoMenu : public QObject {
     const QByteArray jet("\x00\x01\x00\x00Standard Jet DB\x00", 20);
     f.write(jet);
     f.close();
-    QCOMPARE(ejecutarPrograma(otra.path()), 1);
+    QCOMPARE(ejecutarPrograma(otra.path(), {}), 1);
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
     QVERIFY(mensajes[0].texto.contains(ruta));
@@ -249,22 +258,24 @@ class TestAccesoMenu : public QObject {
   // The programmer's maintenance commands from the menu.
   void vaciarDesdeElMenu() {
     QTemporaryDir otra;
-    fijarRutas(otra.path());
-    AbrirBaseDatos();
-    ejecutar(Globales::gBaseDatos, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0001')");
-    ejecutar(Globales::gBaseDatos, "INSERT INTO Club (Codigo) VALUES ('00101')");
-    Globales::gModoUsuario = 0;
-    MenuInic menu;
+    Sesion sesion;
+    sesion.rutas = RutasTrabajo::de(otra.path());
+    sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD);
+    const QSqlDatabase& db = sesion.gBaseDatos;
+    ejecutar(db, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0001')");
+    ejecutar(db, "INSERT INTO Club (Codigo) VALUES ('00101')");
+    sesion.gModoUsuario = 0;
+    MenuInic menu(sesion, comandosMenu());
     QVERIFY(menu.accion("mnuVaciar")->isEnabled());
     menu.accion("mnuVaciar")->trigger();
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].texto, QStringLiteral("Vaciado Realizado con éxito."));
-    QCOMPARE(valor(Globales::gBaseDatos, "SELECT COUNT(*) FROM Socio").toInt(), 0);
-    QCOMPARE(valor(Globales::gBaseDatos, "SELECT COUNT(*) FROM Club").toInt(), 1);
+    QCOMPARE(valor(db, "SELECT COUNT(*) FROM Socio").toInt(), 0);
+    QCOMPARE(valor(db, "SELECT COUNT(*) FROM Club").toInt(), 1);
     menu.accion("mborrar")->trigger();
     QCOMPARE(mensajes.size(), size_t(1));  // "&Borrar" says nothing when all went
-    QCOMPARE(valor(Globales::gBaseDatos, "SELECT COUNT(*) FROM Club").toInt(), 0);
-    CerrarBaseDatos();
+    QCOMPARE(valor(db, "SELECT COUNT(*) FROM Club").toInt(), 0);
+    CerrarBaseDatos(sesion.gBaseDatos);
   }
 
   // Which items show, by login mode and installation club.
@@ -283,11 +294,12 @@ class TestAccesoMenu : public QObject {
     QFETCH(QString, club);
     QFETCH(bool, programador);
     QFETCH(bool, federacion);
-    Globales::gModoUsuario = static_cast<std::int16_t>(modo);
-    Globales::gClubPorDefecto = club;
-    Globales::gNombreClubPorDefecto = "Club";
-    Globales::gDibujo = true;
-    MenuInic menu;
+    Sesion sesion;
+    sesion.gModoUsuario = static_cast<std::int16_t>(modo);
+    sesion.parametros.gClubPorDefecto = club;
+    sesion.parametros.gNombreClubPorDefecto = "Club";
+    sesion.gDibujo = true;
+    MenuInic menu(sesion, {});
     for (const char* n : {"mprogramador", "mparasiste"}) QCOMPARE(menu.accion(n)->isVisible(), programador);
     for (const char* n : {"mnuImprimirTodosEncestes", "guion23", "mnuCensos"})
       QCOMPARE(menu.accion(n)->isVisible(), federacion);

@@ -2,7 +2,7 @@
 #include "app/Arranque.h"
 #include "app/Datos.h"
 #include "app/Esquema.h"
-#include "app/Globales.h"
+#include "app/Sesion.h"
 #include "app/Registro.h"
 
 #include <QFile>
@@ -32,39 +32,41 @@ QString esquemaDe(const QSqlDatabase& db) {
 class ActualizacionesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fijarRutas(dir.path());
-    AbrirBaseDatos();
+    rutas = RutasTrabajo::de(dir.path());
+    base = AbrirBaseDatos(rutas.gRutaBD);
   }
   void TearDown() override {
     cerrarConexion(plantilla);
     cerrarConexion(terminal);
-    CerrarBaseDatos();
+    CerrarBaseDatos(base);
   }
   QSqlDatabase& abrirPlantilla() {
     cerrarConexion(plantilla);
-    plantilla = abrirSqlite(rutaPlantillaExportar());
+    plantilla = abrirSqlite(rutaPlantillaExportar(rutas.gCarpetaTrabajo));
     return plantilla;
   }
   QSqlDatabase& abrirTerminal() {
     cerrarConexion(terminal);
-    terminal = abrirSqlite(Globales::gRutaBDTerminal);
+    terminal = abrirSqlite(rutas.gRutaBDTerminal);
     return terminal;
   }
-  QSqlDatabase& principal() { return Globales::gBaseDatos; }
+  QSqlDatabase& principal() { return base; }
+  AvisosActualizacion actualizar(int modo) { return ejecutarActualizaciones(modo, base, rutas); }
 
   QTemporaryDir dir;
-  QSqlDatabase plantilla, terminal;
+  RutasTrabajo rutas;
+  QSqlDatabase base, plantilla, terminal;
 };
 
 }  // namespace
 
 TEST_F(ActualizacionesTest, PrimerLoginDeUsuarioActualizaLasDosBasesUnaVez) {
-  const AvisosActualizacion a = ejecutarActualizaciones(1);
+  const AvisosActualizacion a = actualizar(1);
   EXPECT_EQ(a.informacion, QStringList{"Sistema actualizado a opción Web."});
   EXPECT_TRUE(a.avisos.isEmpty()) << a.avisos.join('\n').toStdString();
 
   abrirPlantilla();
-  for (const QSqlDatabase* db : {&Globales::gBaseDatos, &plantilla}) {
+  for (const QSqlDatabase* db : {&base, &plantilla}) {
     const QStringList paloma = columnas(*db, "Paloma");
     EXPECT_EQ(paloma.mid(paloma.size() - 3), (QStringList{"Censo", "Chip", "idPasarelaPaloma"}));
     EXPECT_TRUE(columnas(*db, "Socio").contains("idPasarelaSocio"));
@@ -105,7 +107,7 @@ TEST_F(ActualizacionesTest, PrimerLoginDeUsuarioActualizaLasDosBasesUnaVez) {
   // A second login changes nothing and says nothing.
   const QString antesPrincipal = esquemaDe(principal()), antesPlantilla = esquemaDe(plantilla);
   const QString antesTerminal = esquemaDe(abrirTerminal());
-  const AvisosActualizacion b = ejecutarActualizaciones(1);
+  const AvisosActualizacion b = actualizar(1);
   EXPECT_TRUE(b.informacion.isEmpty());
   EXPECT_TRUE(b.avisos.isEmpty());
   EXPECT_EQ(esquemaDe(principal()), antesPrincipal);
@@ -115,7 +117,7 @@ TEST_F(ActualizacionesTest, PrimerLoginDeUsuarioActualizaLasDosBasesUnaVez) {
 }
 
 TEST_F(ActualizacionesTest, ModoProgramadorSoloAnadeLosEnlacesWeb) {
-  EXPECT_EQ(ejecutarActualizaciones(0).informacion, QStringList{"Sistema actualizado a opción Web."});
+  EXPECT_EQ(actualizar(0).informacion, QStringList{"Sistema actualizado a opción Web."});
   EXPECT_TRUE(ExisteCampo(principal(), "Paloma", "idPasarelaPaloma"));
   EXPECT_TRUE(ExisteCampo(abrirPlantilla(), "Club", "idPasarelaClub"));
   for (const char* t : {"ConcursoCestaDesglose", "PalomaEnceste", "CampeonatoTConcurso"})
@@ -123,22 +125,22 @@ TEST_F(ActualizacionesTest, ModoProgramadorSoloAnadeLosEnlacesWeb) {
                  ExisteCampo(principal(), t, "CodigoCampeonato"))
         << t;
   EXPECT_FALSE(ExisteCampo(principal(), "Socio", "idReloj"));
-  EXPECT_FALSE(QFile::exists(Globales::gRutaBDTerminal));
+  EXPECT_FALSE(QFile::exists(rutas.gRutaBDTerminal));
 
   // The next user login does the rest, without the web message.
-  const AvisosActualizacion a = ejecutarActualizaciones(1);
+  const AvisosActualizacion a = actualizar(1);
   EXPECT_TRUE(a.informacion.isEmpty());
   EXPECT_TRUE(ExisteCampo(principal(), "CampeonatoTConcurso", "codigocampeonato"));
   EXPECT_TRUE(ExisteCampo(abrirTerminal(), "CamposFicheros", "Formato"));
 }
 
 TEST_F(ActualizacionesTest, UnaPlantillaRetrasadaSeCompletaEnElSiguienteLogin) {
-  ejecutarActualizaciones(1);
+  actualizar(1);
   // The template is replaced by one at the base schema (or its upgrade was
   // interrupted): its markers are tested on it, not on the main database.
-  QFile::remove(rutaPlantillaExportar());
+  QFile::remove(rutaPlantillaExportar(rutas.gCarpetaTrabajo));
   const QString antesPrincipal = esquemaDe(principal());
-  const AvisosActualizacion a = ejecutarActualizaciones(1);
+  const AvisosActualizacion a = actualizar(1);
   EXPECT_EQ(a.informacion, QStringList{"Sistema actualizado a opción Web."});
   EXPECT_EQ(esquemaDe(principal()), antesPrincipal);
   abrirPlantilla();
@@ -150,9 +152,9 @@ TEST_F(ActualizacionesTest, UnaPlantillaRetrasadaSeCompletaEnElSiguienteLogin) {
 
 TEST_F(ActualizacionesTest, UnPasoQueFallaSeDeshaceEnteroYSeAvisa) {
   // A template whose Club table is gone: its web step for clubs fails.
-  plantilla = abrirBaseAuxiliar(rutaPlantillaExportar(), crearEsquemaPlantilla);
+  plantilla = abrirBaseAuxiliar(rutaPlantillaExportar(rutas.gCarpetaTrabajo), crearEsquemaPlantilla);
   ejecutar(plantilla, "DROP TABLE Club");
-  const AvisosActualizacion a = ejecutarActualizaciones(1);
+  const AvisosActualizacion a = actualizar(1);
   EXPECT_EQ(a.informacion, QStringList{"Sistema actualizado a opción Web."});
   ASSERT_EQ(a.avisos.size(), 1);
   EXPECT_TRUE(a.avisos[0].startsWith("No se ha podido actualizar")) << a.avisos[0].toStdString();

@@ -1,6 +1,6 @@
 #include "app/Arranque.h"
 #include "app/Datos.h"
-#include "app/Globales.h"
+#include "app/Sesion.h"
 #include "app/Parametros.h"
 
 #include <QCryptographicHash>
@@ -93,43 +93,44 @@ TEST(AvisoIntegridad, TresLineasTerminadasEnBlanco) {
 
 class BaseDatosTest : public ::testing::Test {
  protected:
-  void SetUp() override { fijarRutas(dir.path()); }
-  void TearDown() override { CerrarBaseDatos(); }
+  void SetUp() override { rutas = RutasTrabajo::de(dir.path()); }
+  void TearDown() override { CerrarBaseDatos(db); }
 
   // Expects AbrirBaseDatos to refuse the file with a text naming it and
   // containing `causa`, and the file to be left as it was.
   void esperarRechazo(const QString& causa) {
-    const QByteArray antes = huella(Globales::gRutaBD);
+    const QByteArray antes = huella(rutas.gRutaBD);
     try {
-      AbrirBaseDatos();
+      db = AbrirBaseDatos(rutas.gRutaBD);
       FAIL() << "se esperaba: " << causa.toStdString();
     } catch (const ErrorBD& e) {
-      EXPECT_TRUE(e.texto().contains(QDir::toNativeSeparators(Globales::gRutaBD))) << e.texto().toStdString();
+      EXPECT_TRUE(e.texto().contains(QDir::toNativeSeparators(rutas.gRutaBD))) << e.texto().toStdString();
       EXPECT_TRUE(e.texto().contains(causa)) << e.texto().toStdString();
     }
-    EXPECT_FALSE(Globales::gBaseDatos.isOpen());
-    EXPECT_EQ(huella(Globales::gRutaBD), antes);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(huella(rutas.gRutaBD), antes);
   }
 
   void crearYCerrar() {
-    AbrirBaseDatos();
-    CerrarBaseDatos();
+    db = AbrirBaseDatos(rutas.gRutaBD);
+    CerrarBaseDatos(db);
   }
 
   void alterar(const QString& sql) {
-    QSqlDatabase db = abrirSqlite(Globales::gRutaBD);
-    ejecutar(db, sql);
-    cerrarConexion(db);
+    QSqlDatabase otra = abrirSqlite(rutas.gRutaBD);
+    ejecutar(otra, sql);
+    cerrarConexion(otra);
   }
 
   QTemporaryDir dir;
+  RutasTrabajo rutas;
+  QSqlDatabase db;
 };
 
 TEST_F(BaseDatosTest, UnaBaseNuevaSeCreaConSusFilas) {
-  AbrirBaseDatos();
-  ASSERT_TRUE(Globales::gBaseDatos.isOpen());
-  EXPECT_EQ(QFile::permissions(Globales::gRutaBD) & 0x0077, 0);
-  const QSqlDatabase& db = Globales::gBaseDatos;
+  db = AbrirBaseDatos(rutas.gRutaBD);
+  ASSERT_TRUE(db.isOpen());
+  EXPECT_EQ(QFile::permissions(rutas.gRutaBD) & 0x0077, 0);
   EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Genera").toInt(), 1);
   const Fila g = fila(db, "SELECT * FROM Genera");
   EXPECT_EQ(g["ClubPorDefecto"].toString(), "00000");
@@ -139,10 +140,9 @@ TEST_F(BaseDatosTest, UnaBaseNuevaSeCreaConSusFilas) {
   EXPECT_EQ(g["PorcentajePuntos"].toInt(), 10);
   EXPECT_EQ(g["EMail"].toString(), " ");
 
-  leerGenera();
-  CargarMonedas();
-  EXPECT_EQ(Globales::gFormatoNormal, QStringLiteral("#,##0.00 €"));
-  EXPECT_EQ(comprobarClave(QStringLiteral("VINDARO")), ResultadoClave::Usuario);
+  const DatosAcceso acceso = leerGenera(db);
+  EXPECT_EQ(CargarMonedas(db), QStringLiteral("#,##0.00 €"));
+  EXPECT_EQ(comprobarClave(QStringLiteral("VINDARO"), acceso.clave), ResultadoClave::Usuario);
 
   auto columna = [&](const QString& sql) {
     QStringList r;
@@ -159,9 +159,9 @@ TEST_F(BaseDatosTest, UnaBaseNuevaSeCreaConSusFilas) {
   EXPECT_EQ(valor(db, "SELECT Nombre FROM Club WHERE Codigo = ?", {"0010a"}).toString(), "Uno");
 
   // A second start opens the same file without creating anything.
-  CerrarBaseDatos();
-  AbrirBaseDatos();
-  EXPECT_EQ(valor(Globales::gBaseDatos, "SELECT COUNT(*) FROM Genera").toInt(), 1);
+  CerrarBaseDatos(db);
+  db = AbrirBaseDatos(rutas.gRutaBD);
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Genera").toInt(), 1);
 }
 
 TEST_F(BaseDatosTest, FicherosQueNoSonDeVindaroSeRechazan) {
@@ -175,7 +175,7 @@ TEST_F(BaseDatosTest, FicherosQueNoSonDeVindaroSeRechazan) {
       {QByteArray(), "no es una base de datos de Vindaro"},
   };
   for (const auto& c : casos) {
-    QFile f(Globales::gRutaBD);
+    QFile f(rutas.gRutaBD);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(c.contenido);
     f.close();
@@ -188,12 +188,12 @@ TEST_F(BaseDatosTest, BasesIncompletasSeRechazan) {
   alterar("DROP TABLE Socio");
   esperarRechazo("le falta la tabla Socio");
 
-  QFile::remove(Globales::gRutaBD);
+  QFile::remove(rutas.gRutaBD);
   crearYCerrar();
   alterar("DELETE FROM Genera");
   esperarRechazo("Genera no tiene el registro");
 
-  QFile::remove(Globales::gRutaBD);
+  QFile::remove(rutas.gRutaBD);
   crearYCerrar();
   alterar("PRAGMA user_version = 99");
   esperarRechazo("más reciente");
@@ -201,14 +201,14 @@ TEST_F(BaseDatosTest, BasesIncompletasSeRechazan) {
 
 TEST_F(BaseDatosTest, BaseBloqueadaPorOtroPrograma) {
   crearYCerrar();
-  QSqlDatabase otro = abrirSqlite(Globales::gRutaBD);
+  QSqlDatabase otro = abrirSqlite(rutas.gRutaBD);
   ejecutar(otro, "BEGIN EXCLUSIVE");
   ejecutar(otro, "UPDATE Genera SET Clave = 'x'");
   esperarRechazo("bloqueada");
   ejecutar(otro, "ROLLBACK");
   cerrarConexion(otro);
-  AbrirBaseDatos();
-  EXPECT_TRUE(Globales::gBaseDatos.isOpen());
+  db = AbrirBaseDatos(rutas.gRutaBD);
+  EXPECT_TRUE(db.isOpen());
 }
 
 TEST_F(BaseDatosTest, CarpetaDeSoloLectura) {
@@ -219,49 +219,41 @@ TEST_F(BaseDatosTest, CarpetaDeSoloLectura) {
   QProcess::execute("chattr", {"-i", dir.path()});
 
   // Nor is a missing database created in such a folder.
-  QFile::remove(Globales::gRutaBD);
+  QFile::remove(rutas.gRutaBD);
   ASSERT_EQ(QProcess::execute("chattr", {"+i", dir.path()}), 0);
-  EXPECT_THROW(AbrirBaseDatos(), ErrorBD);
+  EXPECT_THROW(AbrirBaseDatos(rutas.gRutaBD), ErrorBD);
   QProcess::execute("chattr", {"-i", dir.path()});
-  EXPECT_FALSE(QFile::exists(Globales::gRutaBD));
+  EXPECT_FALSE(QFile::exists(rutas.gRutaBD));
 }
 
 TEST_F(BaseDatosTest, ParametrosDelSistema) {
-  AbrirBaseDatos();
-  const QSqlDatabase& db = Globales::gBaseDatos;
+  db = AbrirBaseDatos(rutas.gRutaBD);
   ejecutar(db, "UPDATE Genera SET MaxARComprobador = '00:01:00', HoraARComprobador = 10, "
                "MaxARCorreccion = '00:01:30', HoraARCorreccion = 1.5, MaxDifSol = '00:10:00', "
                "PorcentajePuntos = 25, EMail = 'fed@example.org', ControlEnvio = 'cuenta'");
-  CargarParametros(db);
-  EXPECT_EQ(Globales::gMaxARComprobador, 60);
-  EXPECT_EQ(Globales::gHoraARComprobador, 36000);
-  EXPECT_EQ(Globales::gMaxARCorreccion, 90);
-  EXPECT_EQ(Globales::gHoraARCorreccion, 5400);
-  EXPECT_EQ(Globales::gMaxDifSol, 600);
-  EXPECT_EQ(Globales::gPorcentajePuntos, 25);
-  EXPECT_EQ(Globales::gEmailDestino, "fed@example.org");
-  EXPECT_EQ(Globales::gCuentaCorreo, "cuenta");
+  const ParametrosGenera p = CargarParametros(db);
+  EXPECT_EQ(p.gMaxARComprobador, 60);
+  EXPECT_EQ(p.gHoraARComprobador, 36000);
+  EXPECT_EQ(p.gMaxARCorreccion, 90);
+  EXPECT_EQ(p.gHoraARCorreccion, 5400);
   // The installation club is not a club: the federation title stands for it.
-  EXPECT_EQ(Globales::gClubPorDefecto, "00000");
-  EXPECT_EQ(Globales::gNombreClubPorDefecto.size(), 70);
-  EXPECT_EQ(Globales::gNombreClubPorDefecto, kTituloFederacion);
+  EXPECT_EQ(p.gClubPorDefecto, "00000");
+  EXPECT_EQ(p.gNombreClubPorDefecto.size(), 70);
+  EXPECT_EQ(p.gNombreClubPorDefecto, kTituloFederacion);
 
   ejecutar(db, "INSERT INTO Club (Codigo, Nombre) VALUES ('00000', 'C.C. La Atalaya')");
-  CargarParametros(db);
-  EXPECT_EQ(Globales::gNombreClubPorDefecto, "C.C. La Atalaya");
+  EXPECT_EQ(CargarParametros(db).gNombreClubPorDefecto, "C.C. La Atalaya");
 
   ejecutar(db, "UPDATE Genera SET MaxARCorreccion = 'nada'");
   EXPECT_THROW(CargarParametros(db), ErrorBD);
 }
 
 TEST_F(BaseDatosTest, MonedaSinEjercicioNoEsUnError) {
-  AbrirBaseDatos();
-  ejecutar(Globales::gBaseDatos, "UPDATE Ejercicios SET moneda = 'USD'");
-  CargarMonedas();
-  EXPECT_EQ(Globales::gFormatoNormal, "");
-  ejecutar(Globales::gBaseDatos, "DELETE FROM Ejercicios");
-  CargarMonedas();
-  EXPECT_EQ(Globales::gFormatoNormal, "");
+  db = AbrirBaseDatos(rutas.gRutaBD);
+  ejecutar(db, "UPDATE Ejercicios SET moneda = 'USD'");
+  EXPECT_EQ(CargarMonedas(db), "");
+  ejecutar(db, "DELETE FROM Ejercicios");
+  EXPECT_EQ(CargarMonedas(db), "");
 }
 
 TEST(Login, ComparaElTextoEntero) {
@@ -282,26 +274,25 @@ TEST(Login, ComparaElTextoEntero) {
       {" ", "", ResultadoClave::Incorrecta},
   };
   for (const auto& c : casos) {
-    Globales::gClaveAcceso = QString::fromUtf8(c.guardada);
-    EXPECT_EQ(comprobarClave(QString::fromUtf8(c.tecleada)), c.resultado) << c.guardada << " / " << c.tecleada;
+    EXPECT_EQ(comprobarClave(QString::fromUtf8(c.tecleada), QString::fromUtf8(c.guardada)), c.resultado) << c.guardada << " / " << c.tecleada;
   }
 }
 
 TEST(BaseDatosTerminal, AbrirOExplicarPorQueNo) {
   QTemporaryDir dir;
-  fijarRutas(dir.path());
+  const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
   QString error;
   QSqlDatabase db;
-  EXPECT_FALSE(AbrirBaseDatosTerminal(error, db));
+  EXPECT_FALSE(AbrirBaseDatosTerminal(rutas.gRutaBDTerminal, error, db));
   EXPECT_TRUE(error.startsWith("No se ha podido abrir la base de datos.\r\n")) << error.toStdString();
   EXPECT_FALSE(db.isValid());
-  EXPECT_FALSE(QFile::exists(Globales::gRutaBDTerminal)) << "a missing database is not created here";
+  EXPECT_FALSE(QFile::exists(rutas.gRutaBDTerminal)) << "a missing database is not created here";
 
-  QSqlDatabase crear = abrirSqlite(Globales::gRutaBDTerminal);
+  QSqlDatabase crear = abrirSqlite(rutas.gRutaBDTerminal);
   ejecutar(crear, "CREATE TABLE Terminal (Codigo TEXT)");
   cerrarConexion(crear);
   error.clear();
-  EXPECT_TRUE(AbrirBaseDatosTerminal(error, db));
+  EXPECT_TRUE(AbrirBaseDatosTerminal(rutas.gRutaBDTerminal, error, db));
   EXPECT_TRUE(error.isEmpty());
   EXPECT_TRUE(db.isOpen());
   cerrarConexion(db);

@@ -6,7 +6,6 @@
 #include "app/Colacion.h"
 #include "app/Datos.h"
 #include "app/Esquema.h"
-#include "app/Globales.h"
 #include "app/Registro.h"
 #include "fixtures/Fixtures.h"
 
@@ -139,9 +138,9 @@ TEST_F(BusquedaRapidaTest, UnaTablaCortaDejaFilasEnBlanco) {
   r.buscar("a", true);
   EXPECT_EQ(r.filas(), 0);
   r.desplazar(TeclaBusqueda::AvPag);
-  Globales::gCodigoColor = "03";
-  EXPECT_FALSE(r.aceptar());  // a blank row answers nothing
-  EXPECT_EQ(Globales::gCodigoColor, "");
+  const RespuestaBusqueda vacia = r.aceptar();  // a blank row answers nothing
+  EXPECT_FALSE(vacia.elegida);
+  EXPECT_EQ(vacia.codigo, "");
 }
 
 TEST_F(BusquedaRapidaTest, ConcursosPorFecha) {
@@ -151,53 +150,38 @@ TEST_F(BusquedaRapidaTest, ConcursosPorFecha) {
                                     "16/05/2026"}));
   EXPECT_EQ(pagina(r, 1), (QStringList{"01", "02", "03", "04", "51", "52"}));
   EXPECT_EQ(r.filaActual(), 1);
-  EXPECT_TRUE(r.aceptar());
-  EXPECT_EQ(Globales::gFechaConcurso, "05/03/2015");
-  EXPECT_EQ(Globales::gNumeroConcurso, "02");
+  const RespuestaBusqueda elegida = r.aceptar();
+  EXPECT_TRUE(elegida.elegida);
+  EXPECT_EQ(elegida.fecha, "05/03/2015");
+  EXPECT_EQ(elegida.codigo, "02");
   r.buscar("31/02/2015", true);  // not a date: from the first race
   EXPECT_EQ(r.filaActual(), 0);
   r.buscar("1/1/2030", true);
   EXPECT_EQ(r.filaActual(), 5);
 }
 
-TEST_F(BusquedaRapidaTest, AceptarEscribeElValorDeCadaModo) {
+TEST_F(BusquedaRapidaTest, AceptarDevuelveElCodigoDeCadaModo) {
   struct Caso {
     const char* etiqueta;
     const char* texto;
-    QString* valor;
     const char* esperado;
   };
   const Caso casos[] = {
-      {"club", "gav", &Globales::gCodigoClub, "00403"},
-      {"PUNTOSUELTA", "orz", &Globales::gCodigoPuntoSuelta, "101"},
-      {"Color", "pi", &Globales::gCodigoColor, "03"},
-      {"Campeonato", "LOC", &Globales::gCodigoCampeonato, "50"},
+      {"club", "gav", "00403"},
+      {"PUNTOSUELTA", "orz", "101"},
+      {"Color", "pi", "03"},
+      {"Campeonato", "LOC", "50"},
   };
   for (const Caso& c : casos) {
     const auto modo = modoBusqueda(c.etiqueta);
     ASSERT_TRUE(modo.has_value()) << c.etiqueta;
     BusquedaRapida r(b.db, *modo);
     r.buscar(c.texto, true);
-    EXPECT_TRUE(r.aceptar());
-    EXPECT_EQ(*c.valor, c.esperado) << c.etiqueta;
+    const RespuestaBusqueda respuesta = r.aceptar();
+    EXPECT_TRUE(respuesta.elegida);
+    EXPECT_EQ(respuesta.codigo, c.esperado) << c.etiqueta;
   }
   EXPECT_FALSE(modoBusqueda("Paloma").has_value());
-}
-
-TEST_F(BusquedaRapidaTest, CancelarVaciaLosCodigosYConservaLaFecha) {
-  BusquedaRapida color(b.db, ModoBusqueda::Color);
-  color.buscar("rojo", true);
-  ASSERT_TRUE(color.aceptar());
-  ASSERT_EQ(Globales::gCodigoColor, "02");
-  for (QString* v : {&Globales::gCodigoClub, &Globales::gCodigoPuntoSuelta, &Globales::gNumeroConcurso,
-                     &Globales::gCodigoCampeonato, &Globales::gCodigoTerminal})
-    *v = "X";
-  Globales::gFechaConcurso = "16/05/2026";
-  BusquedaRapida::cancelar();
-  for (const QString* v : {&Globales::gCodigoClub, &Globales::gCodigoPuntoSuelta, &Globales::gNumeroConcurso,
-                           &Globales::gCodigoCampeonato, &Globales::gCodigoTerminal, &Globales::gCodigoColor})
-    EXPECT_EQ(*v, "");
-  EXPECT_EQ(Globales::gFechaConcurso, "16/05/2026");
 }
 
 TEST(BusquedaRapidaTerminal, BuscaLosTerminalesPorNombre) {
@@ -210,8 +194,7 @@ TEST(BusquedaRapidaTerminal, BuscaLosTerminalesPorNombre) {
     r.buscar("b", true);
     EXPECT_EQ(r.filaActual(), 1);
     EXPECT_EQ(r.celda(0, 0), "alfa");
-    EXPECT_TRUE(r.aceptar());
-    EXPECT_EQ(Globales::gCodigoTerminal, "00003");
+    EXPECT_EQ(r.aceptar().codigo, "00003");
   }
   cerrarConexion(db);
 }
@@ -259,18 +242,11 @@ TEST_F(BusquedaRapidaTest, ClubSocioPalomaListasYRespuesta) {
       {"", "", 0, "-"},  // only club and member chosen
   };
   for (const Caso& c : casos) {
-    aceptarClubSocioPaloma("00101", "0002", c.anilla, c.anio);
-    EXPECT_EQ(Globales::gCodigoClub, "00101");
-    EXPECT_EQ(Globales::gCodigoSocio, "0002");
-    EXPECT_EQ(Globales::gAnillaBusqueda, c.anilla);
-    EXPECT_EQ(Globales::gAnioBusqueda, c.anioNumero);
-    EXPECT_EQ(Globales::gPalomaSeleccionada, c.seleccionada);
+    const SeleccionClubSocioPaloma s = aceptarClubSocioPaloma("00101", "0002", c.anilla, c.anio);
+    EXPECT_EQ(s.gCodigoClub, "00101");
+    EXPECT_EQ(s.gCodigoSocio, "0002");
+    EXPECT_EQ(s.gAnillaBusqueda, c.anilla);
+    EXPECT_EQ(s.gAnioBusqueda, c.anioNumero);
+    EXPECT_EQ(s.gPalomaSeleccionada, c.seleccionada);
   }
-  aceptarClubSocioPaloma("00101", "0002", "ESP0001234", "2012");
-  cancelarClubSocioPaloma();
-  EXPECT_EQ(Globales::gCodigoClub, "");
-  EXPECT_EQ(Globales::gCodigoSocio, "");
-  EXPECT_EQ(Globales::gPalomaSeleccionada, "-");
-  EXPECT_EQ(Globales::gAnillaBusqueda, "ESP0001234");  // ring and year stay
-  EXPECT_EQ(Globales::gAnioBusqueda, 2012);
 }

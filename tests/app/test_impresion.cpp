@@ -2,7 +2,6 @@
 // and read back with pdftotext (text) and pdftoppm (lines and boxes).
 
 #include "app/Datos.h"
-#include "app/Globales.h"
 #include "app/Impresion.h"
 #include "app/Impresora.h"
 #include "fixtures/Pdf.h"
@@ -42,15 +41,12 @@ class ImpresionPdf : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    carpetaAnterior = Globales::gCarpetaTrabajo;
-    Globales::gCarpetaTrabajo = dir.path();
-    imp = std::make_unique<Impresora>();
+    imp = std::make_unique<Impresora>(dir.path());
     imp->fijarSalidaPdf(QStringLiteral("prueba"));
   }
   void TearDown() override {
     imp.reset();
-    cerrarBaseSoporte();
-    Globales::gCarpetaTrabajo = carpetaAnterior;
+    cerrarConexion(soporte);
   }
 
   QString terminar() {
@@ -70,7 +66,7 @@ class ImpresionPdf : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  QString carpetaAnterior;
+  QSqlDatabase soporte;
   std::unique_ptr<Impresora> imp;
 };
 
@@ -93,7 +89,7 @@ TEST(Impresora, NombresDeFuenteDeWindowsImprimenConSuGemeloInstalado) {
 }
 
 TEST(Impresora, EscalasSobreLaHojaA4) {
-  Impresora imp;
+  Impresora imp(QDir::tempPath());
   const struct {
     Impresora::Escala escala;
     double ancho, alto;
@@ -313,7 +309,7 @@ TEST_F(ImpresionPdf, RecuadroSinRellenoYCajaRellenaEnHojaApaisada) {
 
 TEST_F(ImpresionPdf, TrabajoAbandonadoNoDejaFichero) {
   {
-    Impresora otra;
+    Impresora otra(dir.path());
     otra.fijarSalidaPdf(QStringLiteral("perdido"));
     otra.imprimirLinea(QStringLiteral("nunca"));
     otra.nuevaPagina();
@@ -339,41 +335,40 @@ TEST_F(ImpresionPdf, TrabajoAbandonadoNoDejaFichero) {
 }
 
 TEST_F(ImpresionPdf, BaseDeSoporteSeCreaConElFormatoA4) {
-  EXPECT_THROW(CargarFormatoImpresora(*imp, 6), ErrorBD) << "the support database is not open";
+  EXPECT_THROW(CargarFormatoImpresora(*imp, soporte, 6), ErrorBD) << "the support database is not open";
 
-  abrirBaseSoporte();
-  const QString ruta = rutaBaseSoporte();
+  soporte = abrirBaseSoporte(dir.path());
+  const QString ruta = rutaBaseSoporte(dir.path());
   ASSERT_TRUE(QFile::exists(ruta));
   EXPECT_EQ(QFile::permissions(ruta) & 0x0077, 0);
   for (const char* tabla : {"Informes", "datos", "Formatos impresora"})
-    EXPECT_EQ(valor(gBaseDatosSoporte, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+    EXPECT_EQ(valor(soporte, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
                     {QString::fromUtf8(tabla)})
                   .toInt(),
               1)
         << tabla;
-  ejecutar(gBaseDatosSoporte,
+  ejecutar(soporte,
            "INSERT INTO \"Formatos impresora\" VALUES (7, '  Times New Roman ', 'Courier New  ', 600, 297)");
 
   // A job in progress on US Letter.
   imp->fijarAnchoPapel(12240);
   imp->fijarAltoPapel(15840);
   imp->imprimirLinea(QStringLiteral("pendiente"));
-  gFuenteGeneral = gFuenteDetalle = QStringLiteral("antes");
-
-  CargarFormatoImpresora(*imp, 9);  // no such format: nothing changes
-  EXPECT_EQ(gFuenteGeneral, QStringLiteral("antes"));
+  EXPECT_FALSE(CargarFormatoImpresora(*imp, soporte, 9));  // no such format: nothing changes
   EXPECT_EQ(imp->anchoPapel(), 12240);
   EXPECT_TRUE(imp->documentoEnCurso());
 
-  CargarFormatoImpresora(*imp, 7);  // 600 mm is beyond the printer: fonts only
-  EXPECT_EQ(gFuenteGeneral, QStringLiteral("Times New Roman"));
-  EXPECT_EQ(gFuenteDetalle, QStringLiteral("Courier New"));
+  auto fuentes = CargarFormatoImpresora(*imp, soporte, 7);  // 600 mm is beyond the printer: fonts only
+  ASSERT_TRUE(fuentes);
+  EXPECT_EQ(fuentes->gFuenteGeneral, QStringLiteral("Times New Roman"));
+  EXPECT_EQ(fuentes->gFuenteDetalle, QStringLiteral("Courier New"));
   EXPECT_EQ(imp->anchoPapel(), 12240);
   EXPECT_TRUE(imp->documentoEnCurso());
 
-  CargarFormatoImpresora(*imp, 6);
-  EXPECT_EQ(gFuenteGeneral, QStringLiteral("Arial"));
-  EXPECT_EQ(gFuenteDetalle, QStringLiteral("Courier New"));
+  fuentes = CargarFormatoImpresora(*imp, soporte, 6);
+  ASSERT_TRUE(fuentes);
+  EXPECT_EQ(fuentes->gFuenteGeneral, QStringLiteral("Arial"));
+  EXPECT_EQ(fuentes->gFuenteDetalle, QStringLiteral("Courier New"));
   EXPECT_EQ(imp->anchoPapel(), 11906);
   EXPECT_EQ(imp->altoPapel(), 16838);
   EXPECT_FALSE(imp->documentoEnCurso()) << "the job in progress is abandoned";
@@ -383,7 +378,8 @@ TEST_F(ImpresionPdf, BaseDeSoporteSeCreaConElFormatoA4) {
   EXPECT_DOUBLE_EQ(imp->izquierdaEscala(), 0);
 
   // Opened again, the existing file is kept with its rows.
-  abrirBaseSoporte();
-  EXPECT_EQ(valor(gBaseDatosSoporte, "SELECT COUNT(*) FROM \"Formatos impresora\"").toInt(), 2);
-  EXPECT_EQ(valor(gBaseDatosSoporte, "SELECT COUNT(*) FROM datos").toInt(), 1);
+  cerrarConexion(soporte);
+  soporte = abrirBaseSoporte(dir.path());
+  EXPECT_EQ(valor(soporte, "SELECT COUNT(*) FROM \"Formatos impresora\"").toInt(), 2);
+  EXPECT_EQ(valor(soporte, "SELECT COUNT(*) FROM datos").toInt(), 1);
 }

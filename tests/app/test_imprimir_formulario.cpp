@@ -1,7 +1,6 @@
 // A window printed as one page: each printable control at its own place,
 // read back from the PDF with pdftotext.
 
-#include "app/Globales.h"
 #include "app/Impresion.h"
 #include "app/Impresora.h"
 #include "app/ui/ImprimirFormulario.h"
@@ -50,9 +49,7 @@ class TestImprimirFormulario : public QObject {
  private slots:
   void init() {
     QVERIFY(dir.isValid());
-    Globales::gCarpetaTrabajo = dir.path();
-    gFuenteGeneral = QStringLiteral("Arial");
-    gFuenteDetalle = QStringLiteral("Courier New");
+    fuentes = {QStringLiteral("Arial"), QStringLiteral("Courier New")};
   }
 
   void ventanaImpresaComoPagina() {
@@ -101,10 +98,10 @@ class TestImprimirFormulario : public QObject {
     sinMarca->setPixmap(dibujo);
     sinMarca->setGeometry(600, 40, 20, 20);
 
-    Impresora imp;
+    Impresora imp(dir.path());
     imp.fijarSalidaPdf(QStringLiteral("formulario"));
     imp.fijarEscala(Impresora::Escala::Twips);
-    ImprimirFormulario(imp, &ventana);
+    ImprimirFormulario(imp, &ventana, fuentes);
     QCOMPARE(imp.pagina(), 2);  // a new page is started after the window
     QString error;
     QVERIFY2(imp.finalizarDocumento(&error), qPrintable(error));
@@ -119,20 +116,21 @@ class TestImprimirFormulario : public QObject {
 
     // Places in twips: 15 to the pixel; cells 45 twips into their column,
     // right-aligned ones 30 twips short of its right edge.
-    imp.fijarFuente(gFuenteDetalle);
+    imp.fijarFuente(fuentes.gFuenteDetalle);
     imp.fijarTamanoFuente(tabla->font().pointSizeF());
     const auto x = izquierdas(imp.rutaPdf());
     QVERIFY(std::abs(x.value(QStringLiteral("F0")) - (1500 + 45)) < 2);
     QVERIFY(std::abs(x.value(QStringLiteral("PALOMA0")) - (1500 + 900 + 45)) < 2);
     const double finColumna = 1500 + 900 + 3000 + 1500;
     QVERIFY(std::abs(x.value(QStringLiteral("100")) - (finColumna - 30 - imp.anchoTexto(QStringLiteral("100")))) < 2);
-    imp.fijarFuente(gFuenteGeneral);
+    imp.fijarFuente(fuentes.gFuenteGeneral);
     imp.fijarTamanoFuente(club->font().pointSizeF());
     QVERIFY(std::abs(x.value(QStringLiteral("ALTAMAR")) - (1500 + 4500 - imp.anchoTexto(QStringLiteral("ALTAMAR")))) < 2);
   }
 
  private:
   QTemporaryDir dir;
+  FuentesFormato fuentes;
 };
 
 QTEST_MAIN(TestImprimirFormulario)

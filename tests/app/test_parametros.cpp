@@ -1,7 +1,6 @@
 // The parameter forms' data: what each one reads, refuses and stores.
 
 #include "app/Datos.h"
-#include "app/Globales.h"
 #include "app/Parametros.h"
 #include "app/ParametrosSistema.h"
 #include "fixtures/Fixtures.h"
@@ -242,10 +241,9 @@ TEST_F(ParametrosTest, CompeticionGuardadaYRecargada) {
   EXPECT_FALSE(g["Machos"].isNull());
   EXPECT_DOUBLE_EQ(g["Hembras"].toDouble(), 1200.5);
   EXPECT_DOUBLE_EQ(g["VelMin"].toDouble(), 850);
-  CargarParametros(b.db);
-  EXPECT_EQ(Globales::gMaxARComprobador, 600);
-  EXPECT_EQ(Globales::gHoraARComprobador, 7200);
-  EXPECT_EQ(Globales::gHoraARCorreccion, 1800);
-  EXPECT_EQ(Globales::gPorcentajePuntos, 12);
+  const ParametrosGenera cargados = CargarParametros(b.db);
+  EXPECT_EQ(cargados.gMaxARComprobador, 600);
+  EXPECT_EQ(cargados.gHoraARComprobador, 7200);
+  EXPECT_EQ(cargados.gHoraARCorreccion, 1800);
   EXPECT_EQ(leerParametrosCompeticion(b.db).porcentajeOrganizacionPUL, "12,5");
 }

@@ -1,5 +1,4 @@
 #include "app/Datos.h"
-#include "app/Globales.h"
 #include "app/Validaciones.h"
 
 #include "fixtures/Fixtures.h"
@@ -14,11 +13,6 @@ namespace {
 class ValidacionesTest : public ::testing::Test {
  protected:
   void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
-  // Any value, to see that a failed lookup leaves it.
-  void ensuciar() {
-    Globales::gCodigoClub = Globales::gNombreClub = Globales::gZonaClub = "previo";
-    Globales::gCodigoSocio = Globales::gNombreSocio = "previo";
-  }
   fixtures::BaseTemporal b;
 };
 
@@ -50,24 +44,27 @@ TEST_F(ValidacionesTest, BusquedasDeCodigosConSusMensajes) {
        "El código del campeonato no existe. Si desea buscarlo pulse la tecla <F8>."},
   };
   for (const auto& c : casos) {
-    ensuciar();
     const Comprobacion r = c.comprobar();
     EXPECT_FALSE(r.valido);
     EXPECT_EQ(r.mensaje.toStdString(), c.mensaje);
-    EXPECT_EQ(Globales::gCodigoClub, "previo");
-    EXPECT_EQ(Globales::gCodigoSocio, "previo");
   }
 
-  ASSERT_TRUE(ValidarClub(b.db, kClubNorte).valido);
-  EXPECT_EQ(Globales::gCodigoClub, kClubNorte);
-  EXPECT_EQ(Globales::gZonaClub, "NORTE");
-  EXPECT_FALSE(Globales::gNombreClub.trimmed().isEmpty());
-  ASSERT_TRUE(ValidarSocio(b.db, kClubNorte, "0002").valido);
-  EXPECT_EQ(Globales::gCodigoSocio, "0002");
-  ASSERT_TRUE(ValidarPuntoSuelta(b.db, fixtures::kPuntoSuelta).valido);
-  EXPECT_EQ(Globales::gCoordenadaXPuntoSuelta, 645210);
-  ASSERT_TRUE(ValidarCampeonato(b.db, fixtures::kCampeonato).valido);
-  EXPECT_EQ(Globales::gCodigoCampeonato, fixtures::kCampeonato);
+  const auto club = ValidarClub(b.db, kClubNorte);
+  ASSERT_TRUE(club.valido);
+  EXPECT_EQ(club.registro.gCodigoClub, kClubNorte);
+  EXPECT_EQ(club.registro.gZonaClub, "NORTE");
+  EXPECT_FALSE(club.registro.gNombreClub.trimmed().isEmpty());
+  const auto socio = ValidarSocio(b.db, kClubNorte, "0002");
+  ASSERT_TRUE(socio.valido);
+  EXPECT_EQ(socio.registro.gCodigoSocio, "0002");
+  EXPECT_EQ(socio.registro.gNombreSocio, "MARIA");
+  const auto suelta = ValidarPuntoSuelta(b.db, fixtures::kPuntoSuelta);
+  ASSERT_TRUE(suelta.valido);
+  EXPECT_EQ(suelta.registro.gCoordenadaXPuntoSuelta, 645210);
+  const auto campeonato = ValidarCampeonato(b.db, fixtures::kCampeonato);
+  ASSERT_TRUE(campeonato.valido);
+  EXPECT_EQ(campeonato.registro.gCodigoCampeonato, fixtures::kCampeonato);
+  EXPECT_FALSE(campeonato.registro.gNombreCampeonato.isEmpty());
 }
 
 TEST_F(ValidacionesTest, SocioQuePuedeTenerPalomas) {

@@ -1,7 +1,6 @@
 // The lookups and guards as windows call them: which box each shows.
 
 #include "app/Datos.h"
-#include "app/Globales.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Validar.h"
 #include "fixtures/Fixtures.h"
@@ -27,15 +26,14 @@ class TestValidar : public QObject {
   void clasesDeMensaje() {
     fixtures::BaseTemporal b;
     fixtures::cargarDiaPequeno(b.db);
-    Globales::gBaseDatos = b.db;
-    Globales::gClubPorDefecto = "00101";
+    const QString club = QStringLiteral("00101");
 
-    QVERIFY(!ui::ValidarClub("99999"));
-    QVERIFY(ui::ValidarClub(fixtures::kClubNorte));
-    QVERIFY(ui::ComprobarBorrado(TipoFicha::Club, fixtures::kClubNorte));
-    QVERIFY(!ui::ComprobarBorrado(TipoFicha::Club, "99999"));
-    QVERIFY(!ui::ComprobarPermisoFederacion(TipoFicha::PuntoSuelta, "499"));
-    QVERIFY(ui::ComprobarPermisoFederacion(TipoFicha::PuntoSuelta, "500"));
+    QVERIFY(!ui::ValidarClub(b.db, "99999"));
+    QCOMPARE(ui::ValidarClub(b.db, fixtures::kClubNorte)->gCodigoClub, fixtures::kClubNorte);
+    QVERIFY(ui::ComprobarBorrado(b.db, TipoFicha::Club, fixtures::kClubNorte));
+    QVERIFY(!ui::ComprobarBorrado(b.db, TipoFicha::Club, "99999"));
+    QVERIFY(!ui::ComprobarPermisoFederacion(TipoFicha::PuntoSuelta, "499", club));
+    QVERIFY(ui::ComprobarPermisoFederacion(TipoFicha::PuntoSuelta, "500", club));
     QCOMPARE(mensajes.size(), size_t(3));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);        // lookups warn
     QCOMPARE(mensajes[1].tipo, TipoMensaje::Informacion);  // guards inform
@@ -43,15 +41,14 @@ class TestValidar : public QObject {
     for (const auto& m : mensajes) QCOMPARE(m.titulo, QStringLiteral("VINDARO"));
 
     QComboBox lista;
-    ui::CargarTiposAnilla(&lista);
+    ui::CargarTiposAnilla(b.db, &lista);
     QCOMPARE(lista.count(), 2);
     QCOMPARE(lista.currentText(), QStringLiteral("ESP"));
     ejecutar(b.db, "DELETE FROM TipoAnilla");
     QComboBox vacia;
-    ui::CargarTiposAnilla(&vacia);
+    ui::CargarTiposAnilla(b.db, &vacia);
     QCOMPARE(vacia.count(), 0);
     QCOMPARE(vacia.currentIndex(), -1);
-    Globales::gBaseDatos = QSqlDatabase();
   }
 };
 

@@ -3,7 +3,7 @@
 // cancelling answer in the shared values.
 
 #include "app/Datos.h"
-#include "app/Globales.h"
+#include "app/Sesion.h"
 #include "app/Registro.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/BusqRapi.h"
@@ -40,9 +40,10 @@ struct DiaAbierto {
   fixtures::BaseTemporal base;
   DiaAbierto() {
     fixtures::cargarDiaPequeno(base.db);
-    Globales::gBaseDatos = base.db;
+    sesion.gBaseDatos = base.db;
+    sesion.rutas = RutasTrabajo::de(base.dir.path());
   }
-  ~DiaAbierto() { Globales::gBaseDatos = QSqlDatabase(); }
+  Sesion sesion;
 };
 
 class TestVentanasBusqueda : public QObject {
@@ -107,24 +108,19 @@ class TestVentanasBusqueda : public QObject {
     pulsar(Qt::Key_Down);
     pulsar(Qt::Key_Return);
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QVERIFY(d.elegido());
-    QCOMPARE(Globales::gCodigoClub, QStringLiteral("00313"));  // CLUB M
+    QVERIFY(d.respuesta().elegida);
+    QCOMPARE(d.respuesta().codigo, QStringLiteral("00313"));  // CLUB M
   }
 
-  // Esc in the search box cancels and empties every code, even one an
-  // earlier search answered; the race date stays.
+  // Esc in the search box cancels: nothing is chosen.
   void escCancela() {
-    Globales::gCodigoColor = QStringLiteral("02");
-    Globales::gNumeroConcurso = QStringLiteral("51");
-    Globales::gFechaConcurso = QStringLiteral("16/05/2026");
     BusqRapi d(base->db, ModoBusqueda::Color);
     mostrar(d);
     QTest::keyClicks(d.cajaBusqueda(), "ro");
     QTest::keyClick(d.cajaBusqueda(), Qt::Key_Escape);
     QCOMPARE(d.result(), int(QDialog::Rejected));
-    QCOMPARE(Globales::gCodigoColor, QString());
-    QCOMPARE(Globales::gNumeroConcurso, QString());
-    QCOMPARE(Globales::gFechaConcurso, QStringLiteral("16/05/2026"));
+    QVERIFY(!d.respuesta().elegida);
+    QCOMPARE(d.respuesta().codigo, QString());
   }
 
   // Five colours: rows 5 to 9 stay blank and Down on the last colour is
@@ -140,7 +136,7 @@ class TestVentanasBusqueda : public QObject {
     for (int i = 0; i < 6; ++i) pulsar(Qt::Key_Down);
     QCOMPARE(filaActual(grid), 4);
     QTest::keyClick(d.cajaBusqueda(), Qt::Key_Return);
-    QCOMPARE(Globales::gCodigoColor, QStringLiteral("02"));
+    QCOMPARE(d.respuesta().codigo, QStringLiteral("02"));
   }
 
   // Races: typing does not move the list; Enter checks the date first.
@@ -168,8 +164,8 @@ class TestVentanasBusqueda : public QObject {
     pulsar(Qt::Key_Down);  // to the list
     pulsar(Qt::Key_Down);
     pulsar(Qt::Key_Return);
-    QCOMPARE(Globales::gFechaConcurso, QStringLiteral("10/01/2016"));
-    QCOMPARE(Globales::gNumeroConcurso, QStringLiteral("03"));
+    QCOMPARE(d.respuesta().fecha, QStringLiteral("10/01/2016"));
+    QCOMPARE(d.respuesta().codigo, QStringLiteral("03"));
   }
 
   // The call later windows make: modal, answered from the keyboard; a
@@ -184,15 +180,15 @@ class TestVentanasBusqueda : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     reloj.start(10);
-    QVERIFY(buscarRapido(nullptr, QStringLiteral("puntosuelta")));
-    QCOMPARE(Globales::gCodigoPuntoSuelta, fixtures::kPuntoSuelta);
+    const RespuestaBusqueda suelta = buscarRapido(nullptr, dia->sesion, QStringLiteral("puntosuelta"));
+    QVERIFY(suelta.elegida);
+    QCOMPARE(suelta.codigo, fixtures::kPuntoSuelta);
 
-    Globales::gCodigoTerminal = QStringLiteral("00001");
-    Globales::gRutaBDTerminal = base->dir.filePath("VindaroTerminal.mdb");
-    QVERIFY(!buscarRapido(nullptr, QStringLiteral("Terminal")));
+    const RespuestaBusqueda terminal = buscarRapido(nullptr, dia->sesion, QStringLiteral("Terminal"));
+    QVERIFY(!terminal.elegida);
     QCOMPARE(mensajes.size(), size_t(1));
     QVERIFY(mensajes[0].texto.startsWith(QStringLiteral("No se ha podido abrir la base de datos.")));
-    QCOMPARE(Globales::gCodigoTerminal, QString());
+    QCOMPARE(terminal.codigo, QString());
   }
 
   // Club, member, pigeon: each Enter on the list takes the line and lists
@@ -201,8 +197,7 @@ class TestVentanasBusqueda : public QObject {
     GuardarRegistro(base->db, "Paloma",
                     {{"NAnilla", "ESP0001234"}, {"Año", 2012}, {"Club", fixtures::kClubNorte}, {"Socio", "0001"}},
                     {"NAnilla", "Año"});
-    Globales::gAnillaBusqueda.clear();
-    BuRaCSP d;
+    BuRaCSP d(base->db);
     mostrar(d);
     QTableView* grid = d.rejilla();
     QCOMPARE(d.indicacion()->text(), QStringLiteral("Seleccione el CLUB"));
@@ -233,20 +228,17 @@ class TestVentanasBusqueda : public QObject {
     QVERIFY(d.cajaAnilla()->hasFocus());
     pulsar(Qt::Key_Return);
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(Globales::gCodigoClub, fixtures::kClubNorte);
-    QCOMPARE(Globales::gCodigoSocio, QStringLiteral("0001"));
-    QCOMPARE(Globales::gAnillaBusqueda, QStringLiteral("ESP0001234"));
-    QCOMPARE(Globales::gAnioBusqueda, 2012);
-    QCOMPARE(Globales::gPalomaSeleccionada, QStringLiteral("ESP0001234-2012"));
+    QCOMPARE(d.seleccion().gCodigoClub, fixtures::kClubNorte);
+    QCOMPARE(d.seleccion().gCodigoSocio, QStringLiteral("0001"));
+    QCOMPARE(d.seleccion().gAnillaBusqueda, QStringLiteral("ESP0001234"));
+    QCOMPARE(d.seleccion().gAnioBusqueda, 2012);
+    QCOMPARE(d.seleccion().gPalomaSeleccionada, QStringLiteral("ESP0001234-2012"));
   }
 
   // A typed ring is right-aligned and moves on to the year; Esc goes back
-  // box by box and never leaves the window; Cancel empties the codes and
-  // keeps the last ring and year.
+  // box by box and never leaves the window; Cancel hands back nothing.
   void clubSocioPalomaTecleoYCancelar() {
-    Globales::gAnillaBusqueda = QStringLiteral("ESP7777777");
-    Globales::gAnioBusqueda = 2020;
-    BuRaCSP d;
+    BuRaCSP d(base->db);
     mostrar(d);
     pulsar(Qt::Key_Return);
     pulsar(Qt::Key_Return);
@@ -270,18 +262,15 @@ class TestVentanasBusqueda : public QObject {
 
     QTest::mouseClick(d.botonCancelar(), Qt::LeftButton);
     QCOMPARE(d.result(), int(QDialog::Rejected));
-    QCOMPARE(Globales::gCodigoClub, QString());
-    QCOMPARE(Globales::gCodigoSocio, QString());
-    QCOMPARE(Globales::gPalomaSeleccionada, QStringLiteral("-"));
-    QCOMPARE(Globales::gAnillaBusqueda, QStringLiteral("ESP7777777"));
-    QCOMPARE(Globales::gAnioBusqueda, 2020);
+    QCOMPARE(d.seleccion().gCodigoClub, QString());
+    QCOMPARE(d.seleccion().gCodigoSocio, QString());
   }
 
   // A club without members lists one blank row; accepting with only club
   // and member chosen answers a blank ring and year 0.
   void clubSocioPalomaSinPaloma() {
     GuardarRegistro(base->db, "Club", {{"Codigo", "00303"}, {"Nombre", "AAA VACIO"}}, {"Codigo"});
-    BuRaCSP d;
+    BuRaCSP d(base->db);
     mostrar(d);
     pulsar(Qt::Key_Return);  // AAA VACIO
     QCOMPARE(d.rejilla()->model()->rowCount(), 1);
@@ -297,11 +286,11 @@ class TestVentanasBusqueda : public QObject {
     pulsar(Qt::Key_Return);  // JOSE
     QCOMPARE(d.cajaSocio()->text(), QStringLiteral("JOSE GONZALEZ RAMOS"));
     QTest::mouseClick(d.botonAceptar(), Qt::LeftButton);
-    QCOMPARE(Globales::gCodigoClub, fixtures::kClubSur);
-    QCOMPARE(Globales::gCodigoSocio, QStringLiteral("0002"));
-    QCOMPARE(Globales::gAnillaBusqueda, QString());
-    QCOMPARE(Globales::gAnioBusqueda, 0);
-    QCOMPARE(Globales::gPalomaSeleccionada, QStringLiteral("-"));
+    QCOMPARE(d.seleccion().gCodigoClub, fixtures::kClubSur);
+    QCOMPARE(d.seleccion().gCodigoSocio, QStringLiteral("0002"));
+    QCOMPARE(d.seleccion().gAnillaBusqueda, QString());
+    QCOMPARE(d.seleccion().gAnioBusqueda, 0);
+    QCOMPARE(d.seleccion().gPalomaSeleccionada, QStringLiteral("-"));
   }
 };
 

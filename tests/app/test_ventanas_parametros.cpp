@@ -2,7 +2,7 @@
 // menu functions on a fixture database, typed into, accepted or left.
 
 #include "app/Datos.h"
-#include "app/Globales.h"
+#include "app/Sesion.h"
 #include "app/Parametros.h"
 #include "app/ParametrosSistema.h"
 #include "app/ui/Mensajes.h"
@@ -71,6 +71,7 @@ class TestVentanasParametros : public QObject {
 
   QTemporaryDir ajustes;
   std::unique_ptr<fixtures::BaseTemporal> base;
+  Sesion sesion;
   std::vector<Mensaje> mensajes;
 
   QVariant genera(const char* campo) { return registroGenera(base->db).value(QString::fromUtf8(campo)); }
@@ -92,11 +93,12 @@ class TestVentanasParametros : public QObject {
     mensajes.clear();
     base = std::make_unique<fixtures::BaseTemporal>();
     fixtures::cargarDiaPequeno(base->db);
-    Globales::gBaseDatos = base->db;
-    CargarParametros(base->db);
+    sesion = Sesion{};
+    sesion.gBaseDatos = base->db;
+    sesion.parametros = CargarParametros(base->db);
   }
   void cleanup() {
-    Globales::gBaseDatos = QSqlDatabase();
+    sesion = Sesion{};
     base.reset();
   }
 
@@ -131,11 +133,11 @@ class TestVentanasParametros : public QObject {
       QCOMPARE(QApplication::focusWidget(), hijo<QPushButton>(v, "SSCommand1(1)"));
       QTest::mouseClick(hijo<QPushButton>(v, aceptar ? "SSCommand1(1)" : "SSCommand1(0)"), Qt::LeftButton);
     });
-    abrirParaSiste(nullptr);
+    abrirParaSiste(sesion, nullptr);
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(genera("ClubPorDefecto").toString(), aceptar ? QStringLiteral("00101") : QStringLiteral("00000"));
     QCOMPARE(genera("Dibujo").toInt(), aceptar ? 0 : 1);
-    QCOMPARE(Globales::gClubPorDefecto, aceptar ? QStringLiteral("00101") : QStringLiteral("00000"));
+    QCOMPARE(sesion.parametros.gClubPorDefecto, aceptar ? QStringLiteral("00101") : QStringLiteral("00000"));
   }
 
   // The external mail command: the server frame follows the check box;
@@ -162,12 +164,10 @@ class TestVentanasParametros : public QObject {
       pulsar(hijo(v, "txtSecretario"));
       pulsar(QApplication::focusWidget());  // Enter on "&Aceptar"
     });
-    abrirfrmConfigSistema(nullptr);
+    abrirfrmConfigSistema(sesion, nullptr);
     QCOMPARE(genera("EMail").toString(), QStringLiteral("fed@b.es"));
     QCOMPARE(genera("ControlEnvio").toString(), QStringLiteral("remite@b.es"));
     QCOMPARE(genera("SecretarioComisionConcurso").toString(), QStringLiteral(" "));
-    QCOMPARE(Globales::gEmailDestino, QStringLiteral("fed@b.es"));
-    QCOMPARE(Globales::gCuentaCorreo, QStringLiteral("remite@b.es"));
     const auto s = abrirAjustesCorreo();
     QCOMPARE(s->value("CorreoMAPI").toString(), QStringLiteral("NO"));
     QCOMPARE(s->value("To").toString(), QStringLiteral("  fed@b.es  "));
@@ -180,7 +180,7 @@ class TestVentanasParametros : public QObject {
       hijo<QCheckBox>(v, "SSCheck2")->click();
       QTest::mouseClick(hijo<QPushButton>(v, "SSCommand1(0)"), Qt::LeftButton);
     });
-    abrirfrmConfigSistema(nullptr);
+    abrirfrmConfigSistema(sesion, nullptr);
     QCOMPARE(abrirAjustesCorreo()->value("CorreoMAPI").toString(), QStringLiteral("NO"));
     QVERIFY(mensajes.empty());
   }
@@ -190,14 +190,14 @@ class TestVentanasParametros : public QObject {
   // never reach a box, and "&Aceptar" stores the shown method's point with
   // the default chosen by "&Predeterminado", leaving the window open.
   void metodoDeCalculo() {
-    Globales::gMetodoCalculo = 2;
+    sesion.gMetodoCalculo = 2;
     alAbrirse<TipoCalc>([&](TipoCalc* v) {
-      QCOMPARE(Globales::gMetodoCalculo, std::int16_t(3));
+      QCOMPARE(v->metodoElegido(), 3);
       auto* coordenadas = hijo<QGroupBox>(v, "fraCoordenadas");
       QVERIFY(!coordenadas->isVisible());
       auto* lista = hijo<QComboBox>(v, "cboMetodo");
       lista->setCurrentIndex(0);
-      QCOMPARE(Globales::gMetodoCalculo, std::int16_t(1));
+      QCOMPARE(v->metodoElegido(), 1);
       QVERIFY(coordenadas->isVisible());
       auto* x = hijo(v, "txtCoordenadaX");
       auto* y = hijo(v, "txtCoordenadaY");
@@ -229,13 +229,13 @@ class TestVentanasParametros : public QObject {
       teclear(x, "999");
       QTest::mouseClick(hijo<QPushButton>(v, "cmdSalir"), Qt::LeftButton);
     });
-    abrirTipoCalc(nullptr);
-    QCOMPARE(Globales::gMetodoCalculo, std::int16_t(2));
+    abrirTipoCalc(sesion, nullptr);
+    QCOMPARE(sesion.gMetodoCalculo, std::int16_t(2));
     QCOMPARE(genera("CoordenadaXPE").toInt(), 0);
     QVERIFY(mensajes.empty());
 
     alAbrirse<TipoCalc>([&](TipoCalc* v) {
-      QCOMPARE(Globales::gMetodoCalculo, std::int16_t(1));
+      QCOMPARE(v->metodoElegido(), 1);
       QCOMPARE(hijo(v, "txtCoordenadaX")->text(), QStringLiteral("352.000"));
       QVERIFY(hijo(v, "txtVelocidad")->isVisible());
       auto* lista = hijo<QComboBox>(v, "cboMetodo");
@@ -244,7 +244,8 @@ class TestVentanasParametros : public QObject {
       QTest::mouseClick(hijo<QPushButton>(v, "cmdAceptar"), Qt::LeftButton);
       v->reject();
     });
-    abrirTipoCalc(nullptr);
+    abrirTipoCalc(sesion, nullptr);
+    QCOMPARE(sesion.gMetodoCalculo, std::int16_t(1));
     QCOMPARE(textos(), QStringList{"Debe seleccionar un método de cálculo."});
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
     QCOMPARE(genera("Predeterminado").toInt(), 1);
@@ -288,13 +289,13 @@ class TestVentanasParametros : public QObject {
       teclear(horas, "2");
       QTest::mouseClick(hijo<QPushButton>(v, "cmdAceptar"), Qt::LeftButton);
     });
-    abrirParaSist(nullptr);
+    abrirParaSist(sesion, nullptr);
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(genera("MaxARComprobador").toString(), QStringLiteral("00:10:00"));
     QCOMPARE(genera("HoraARComprobador").toDouble(), 2.0);
     QCOMPARE(genera("PorcentajeOrganizacionPUL").toDouble(), 12.5);
-    QCOMPARE(Globales::gMaxARComprobador, 600);
-    QCOMPARE(Globales::gHoraARComprobador, 7200);
+    QCOMPARE(sesion.parametros.gMaxARComprobador, 600);
+    QCOMPARE(sesion.parametros.gHoraARComprobador, 7200);
   }
 
   // "&Salir" after changes leaves Genera and the shared values as they were.
@@ -304,9 +305,9 @@ class TestVentanasParametros : public QObject {
       teclear(hijo(v, "HoraARCorreccion"), "3");
       QTest::mouseClick(hijo<QPushButton>(v, "cmdSalir"), Qt::LeftButton);
     });
-    abrirParaSist(nullptr);
+    abrirParaSist(sesion, nullptr);
     QCOMPARE(genera("VelMin").toDouble(), 500.0);
-    QCOMPARE(Globales::gHoraARCorreccion, 3600);
+    QCOMPARE(sesion.parametros.gHoraARCorreccion, 3600);
     QVERIFY(mensajes.empty());
   }
 };

@@ -6,7 +6,7 @@
 #include "results/ListadoResultados.h"
 
 #include "app/Datos.h"
-#include "app/Globales.h"
+#include "app/Constantes.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 
@@ -47,11 +47,8 @@ class ListadoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fixtures::cargarDiaPequeno(b.db);
-    carpetaAnterior = Globales::gCarpetaTrabajo;
-    tituloAnterior = Globales::gNombreClubPorDefecto;
-    Globales::gCarpetaTrabajo = b.dir.path();
-    Globales::gNombreClubPorDefecto = QStringLiteral("C.C. ALTAMAR");
-    imp = std::make_unique<Impresora>();
+    imp = std::make_unique<Impresora>(b.dir.path());
+    datos.titulo = QStringLiteral("C.C. ALTAMAR");
     imp->fijarSalidaPdf(QStringLiteral("listado"));
     datos.fecha = fixtures::kFechaDia;
     datos.numero = fixtures::kConcursoVelocidad;
@@ -59,8 +56,6 @@ class ListadoTest : public ::testing::Test {
   }
   void TearDown() override {
     imp.reset();
-    Globales::gCarpetaTrabajo = carpetaAnterior;
-    Globales::gNombreClubPorDefecto = tituloAnterior;
   }
 
   // Prints the listing of `datos` and returns the PDF.
@@ -80,7 +75,6 @@ class ListadoTest : public ::testing::Test {
   }
 
   fixtures::BaseTemporal b;
-  QString carpetaAnterior, tituloAnterior;
   std::unique_ptr<Impresora> imp;
   DatosListado datos;
 };
@@ -169,7 +163,6 @@ TEST_F(ListadoTest, LineasDePalomaComoLasMuestraLaRejilla) {
        "0,012346"},
   };
   for (const auto& c : casos) EXPECT_EQ(lineaCon(pagina, QString::fromLatin1(c.anilla)), QString::fromLatin1(c.linea));
-  EXPECT_EQ(Globales::gCodigoSocio, QStringLiteral("0003"));  // the last line's member
 }
 
 TEST_F(ListadoTest, AnillaOcultaSoloConFormatoYCasillaMarcada) {
@@ -205,7 +198,7 @@ TEST_F(ListadoTest, CabeceraConLosDatosDelConcurso) {
            {fixtures::kCampeonato});
   ejecutar(b.db, "UPDATE Concurso SET Total = 17, Competicion = 15, Puntuan = 5 WHERE Numero = ?",
            {fixtures::kConcursoFondo});
-  Globales::gNombreClubPorDefecto = kTituloFederacion;
+  datos.titulo = kTituloFederacion;
   datos.numero = fixtures::kConcursoFondo;
   datos.zona = QStringLiteral("NORTE");
   datos.filas = {paloma(1)};

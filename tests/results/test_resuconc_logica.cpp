@@ -24,9 +24,7 @@ class ResuConcLogicaTest : public ::testing::Test {
     return *c;
   }
   PeticionCalculo peticion(ModoResultado modo, const QString& numero = fixtures::kConcursoVelocidad) {
-    PeticionCalculo p = peticionPara(elegido(numero), modo, QString());
-    p.limites = {60, 3600, 60, 3600};
-    return p;
+    return peticionPara(elegido(numero), modo, QString(), PuntoSueltaPalomar, {60, 3600, 60, 3600});
   }
   fixtures::BaseTemporal b;
 };

@@ -3,7 +3,8 @@
 // stored, reloaded and corrected, with the messages read and answered.
 
 #include "app/Datos.h"
-#include "app/Globales.h"
+#include "app/Constantes.h"
+#include "app/Sesion.h"
 #include "app/Parametros.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
@@ -75,6 +76,7 @@ class TestVentanaResultados : public QObject {
   Q_OBJECT
 
   std::unique_ptr<fixtures::BaseTemporal> base;
+  Sesion sesion;
   std::unique_ptr<ResuConc> v;
   std::vector<Mensaje> mensajes;
   std::deque<bool> respuestas;  // answers to the next questions; Yes when none
@@ -102,7 +104,7 @@ class TestVentanaResultados : public QObject {
   }
 
   void abrir() {
-    v = std::make_unique<ResuConc>(base->db);
+    v = std::make_unique<ResuConc>(sesion);
     v->show();
     QVERIFY(QTest::qWaitForWindowActive(v.get()));
   }
@@ -148,15 +150,15 @@ class TestVentanaResultados : public QObject {
     respuestas.clear();
     base = std::make_unique<fixtures::BaseTemporal>();
     fixtures::cargarDiaPequeno(base->db);
-    Globales::gBaseDatos = base->db;
-    CargarParametros(base->db);
-    Globales::gMetodoCalculo = 1;  // the window goes back to the stored default
-    Globales::gFechaConcurso.clear();
-    Globales::gNumeroConcurso.clear();
+    sesion = Sesion{};
+    sesion.gBaseDatos = base->db;
+    sesion.rutas = RutasTrabajo::de(base->dir.path());
+    sesion.parametros = CargarParametros(base->db);
+    sesion.gMetodoCalculo = 1;  // the window goes back to the stored default
   }
   void cleanup() {
     v.reset();
-    Globales::gBaseDatos = QSqlDatabase();
+    sesion = Sesion{};
     base.reset();
   }
 
@@ -165,7 +167,7 @@ class TestVentanaResultados : public QObject {
   // recount the race.
   void calcularGuardarYListar() {
     abrir();
-    QCOMPARE(Globales::gMetodoCalculo, std::int16_t(3));
+    QCOMPARE(sesion.gMetodoCalculo, std::int16_t(3));
     QCOMPARE(QApplication::focusWidget(), fecha());
     QCOMPARE(hijo<QLabel>(v.get(), "Label4")->text(),
              QStringLiteral("Fecha del concurso al que desea calcular los resultados (F9 : Búsqueda rápida)"));
@@ -180,8 +182,8 @@ class TestVentanaResultados : public QObject {
     QCOMPARE(hijo(v.get(), "Text1")->text(), QStringLiteral("51"));
     QCOMPARE(QApplication::focusWidget(), series);
     QCOMPARE(series->count(), 2);
-    QCOMPARE(Globales::gFechaConcurso, kFecha);
-    QCOMPARE(Globales::gNumeroConcurso, QStringLiteral("51"));
+    QCOMPARE(sesion.gFechaConcurso, kFecha);
+    QCOMPARE(sesion.gNumeroConcurso, QStringLiteral("51"));
 
     pulsar(v.get(), ResuConc::kGeneral);
     const QStringList calculada = grid(v.get());
@@ -296,11 +298,11 @@ class TestVentanaResultados : public QObject {
     QTest::qWait(20);
     if (texto.isEmpty()) {
       QVERIFY(mensajes.empty());
-      QCOMPARE(Globales::gFechaConcurso, QStringLiteral("  /  /    "));
+      QCOMPARE(sesion.gFechaConcurso, QStringLiteral("  /  /    "));
     } else {
       QCOMPARE(textos(), QStringList{kFechaIncorrecta});
       QCOMPARE(QApplication::focusWidget(), fecha());
-      QCOMPARE(Globales::gFechaConcurso, kFecha);
+      QCOMPARE(sesion.gFechaConcurso, kFecha);
     }
   }
 
@@ -359,7 +361,7 @@ class TestVentanaResultados : public QObject {
   // scoring pigeons: the box shows on a double-click only, and a
   // classification calculated with a changed number is never stored.
   void simulacionNacional() {
-    Globales::gClubPorDefecto = kClubFederacion;
+    sesion.parametros.gClubPorDefecto = kClubFederacion;
     ejecutar(base->db, "UPDATE Campeonato SET Campeonato = 'NACIONAL', NPalomasPuntuanIsla = 2");
     abrir();
     QVERIFY(hijo<QComboBox>(v.get(), "cmbZonas")->isVisible());
@@ -423,8 +425,9 @@ class TestVentanaResultados : public QObject {
     base = std::make_unique<fixtures::BaseTemporal>();
     fixtures::cargarDiaGrande(base->db, 100000);
     ejecutar(base->db, "UPDATE Campeonato SET NPalomas = 99, NPalomasNoIsla = 99");  // every clocked pigeon counts
-    Globales::gBaseDatos = base->db;
-    CargarParametros(base->db);
+    sesion.gBaseDatos = base->db;
+    sesion.rutas = RutasTrabajo::de(base->dir.path());
+    sesion.parametros = CargarParametros(base->db);
     abrir();
     elegir("51");
     int latidos = 0;

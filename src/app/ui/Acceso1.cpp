@@ -3,7 +3,7 @@
 #include "Mensajes.h"
 #include "app/Arranque.h"
 #include "app/Datos.h"
-#include "app/Globales.h"
+#include "Guardia.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,8 +30,11 @@ class EtiquetaPulsable : public QLabel {
 };
 }  // namespace
 
-Acceso1::Acceso1(std::function<bool()> entrar, std::function<void()> salir, QWidget* padre)
+Acceso1::Acceso1(const QString& claveAcceso, bool dibujo, std::function<bool(int)> entrar, std::function<void()> salir,
+                 QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      claveAcceso_(claveAcceso),
+      dibujo_(dibujo),
       entrar_(std::move(entrar)),
       salir_(std::move(salir)) {
   setObjectName(QStringLiteral("Acceso1"));
@@ -57,13 +60,13 @@ Acceso1::Acceso1(std::function<bool()> entrar, std::function<void()> salir, QWid
   Label2->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
   Label2->setGeometry(270, 280, 80, 24);
 
-  Label1->setVisible(Globales::gDibujo);
-  Label2->setVisible(Globales::gDibujo);
+  Label1->setVisible(dibujo_);
+  Label2->setVisible(dibujo_);
 }
 
 void Acceso1::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (!Globales::gDibujo) {
+  if (!dibujo_) {
     p.fillRect(rect(), palette().window());
     return;
   }
@@ -91,11 +94,11 @@ void Acceso1::showEvent(QShowEvent* e) {
 
 void Acceso1::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    login();
+    ui::protegido(this, [this] { login(); });
     return;
   }
   if (e->key() == Qt::Key_Escape) {
-    salirPrograma();
+    ui::protegido(this, [this] { salirPrograma(); });
     return;
   }
   QDialog::keyPressEvent(e);
@@ -104,21 +107,22 @@ void Acceso1::keyPressEvent(QKeyEvent* e) {
 void Acceso1::reject() { salirPrograma(); }
 
 void Acceso1::login() {
-  switch (comprobarClave(Text1->text())) {
+  int modo = 1;
+  switch (comprobarClave(Text1->text(), claveAcceso_)) {
     case ResultadoClave::Incorrecta:
       Mensajes::aviso(QStringLiteral("Clave incorrecta. Inténtelo de nuevo."), QString(), this);
       Text1->clear();
       Text1->setFocus();
       return;
     case ResultadoClave::Programador:
-      Globales::gModoUsuario = 0;
+      modo = 0;
       break;
     case ResultadoClave::Usuario:
-      Globales::gModoUsuario = 1;
+      modo = 1;
       break;
   }
   Text1->clear();
-  if (entrar_()) {
+  if (entrar_(modo)) {
     done(QDialog::Accepted);
   } else {
     Text1->setFocus();

@@ -12,10 +12,12 @@ namespace vindaro {
 class Acceso1 : public QDialog {
   Q_OBJECT
  public:
-  // `entrar` runs after a right password (the mode is in gModoUsuario):
-  // the upgrades and the main menu; when it returns true the program ends.
-  // `salir` is the orderly exit before login.
-  Acceso1(std::function<bool()> entrar, std::function<void()> salir, QWidget* padre = nullptr);
+  // `claveAcceso` is the password of Genera and `dibujo` its pictures
+  // flag. `entrar` runs after a right password with the login mode (1
+  // user, 0 programmer): the upgrades and the main menu; when it returns
+  // true the program ends. `salir` is the orderly exit before login.
+  Acceso1(const QString& claveAcceso, bool dibujo, std::function<bool(int modo)> entrar,
+          std::function<void()> salir, QWidget* padre = nullptr);
 
   QLineEdit* cajaClave() const { return Text1; }
 
@@ -29,7 +31,9 @@ class Acceso1 : public QDialog {
   void login();
   void salirPrograma();
 
-  std::function<bool()> entrar_;
+  QString claveAcceso_;
+  bool dibujo_ = false;
+  std::function<bool(int)> entrar_;
   std::function<void()> salir_;
   QLabel* Label1 = nullptr;
   QLabel* Label2 = nullptr;

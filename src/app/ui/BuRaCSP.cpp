@@ -2,7 +2,8 @@
 
 #include "Mensajes.h"
 #include "Validar.h"
-#include "app/Globales.h"
+#include "Guardia.h"
+#include "app/Constantes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -35,13 +36,17 @@ QLabel* panel(const QString& texto, QWidget* padre) {
 
 }  // namespace
 
-bool buscarClubSocioPaloma(QWidget* padre) {
-  BuRaCSP dialogo(padre);
-  return dialogo.exec() == QDialog::Accepted && !Globales::gCodigoClub.isEmpty() && !Globales::gCodigoSocio.isEmpty();
+std::optional<SeleccionClubSocioPaloma> buscarClubSocioPaloma(QWidget* padre, const QSqlDatabase& db) {
+  BuRaCSP dialogo(db, padre);
+  if (dialogo.exec() != QDialog::Accepted) return std::nullopt;
+  const SeleccionClubSocioPaloma s = dialogo.seleccion();
+  if (s.gCodigoClub.isEmpty() || s.gCodigoSocio.isEmpty()) return std::nullopt;
+  return s;
 }
 
-BuRaCSP::BuRaCSP(QWidget* padre)
-    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+BuRaCSP::BuRaCSP(const QSqlDatabase& db, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      db_(db) {
   setObjectName(QStringLiteral("BuRaCSP"));
   setWindowTitle(QStringLiteral("Búsqueda Rápida Club-Socio-Paloma"));
   // 8820 × 5490 twips.
@@ -131,27 +136,15 @@ void BuRaCSP::listar(Paso paso, std::vector<OpcionBusqueda> opciones) {
 }
 
 void BuRaCSP::listarClubes() {
-  try {
-    listar(Paso::Club, clubesPorNombre(Globales::gBaseDatos));
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), kTituloMensajes, this);
-  }
+  ui::protegido(this, [&] { listar(Paso::Club, clubesPorNombre(db_)); });
 }
 
 void BuRaCSP::listarSocios() {
-  try {
-    listar(Paso::Socio, sociosDeClub(Globales::gBaseDatos, Label1_0->text()));
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), kTituloMensajes, this);
-  }
+  ui::protegido(this, [&] { listar(Paso::Socio, sociosDeClub(db_, Label1_0->text())); });
 }
 
 void BuRaCSP::listarPalomas() {
-  try {
-    listar(Paso::Paloma, palomasDeSocio(Globales::gBaseDatos, Label1_0->text(), Label1_1->text()));
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), kTituloMensajes, this);
-  }
+  ui::protegido(this, [&] { listar(Paso::Paloma, palomasDeSocio(db_, Label1_0->text(), Label1_1->text())); });
 }
 
 // Enter in a box: an empty club or member box lists its choices, an empty
@@ -216,12 +209,12 @@ void BuRaCSP::introRejilla() {
 }
 
 void BuRaCSP::aceptar() {
-  aceptarClubSocioPaloma(Label1_0->text(), Label1_1->text(), MaskEdBox1_0->text(), MaskEdBox1_1->text());
+  seleccion_ = aceptarClubSocioPaloma(Label1_0->text(), Label1_1->text(), MaskEdBox1_0->text(), MaskEdBox1_1->text());
   done(QDialog::Accepted);
 }
 
 void BuRaCSP::cancelar() {
-  cancelarClubSocioPaloma();
+  seleccion_ = {};
   done(QDialog::Rejected);
 }
 

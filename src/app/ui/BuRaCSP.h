@@ -1,11 +1,12 @@
 #pragma once
 // The club-member-pigeon search: the user picks a club from every club,
 // then a member of that club, then one of the member's pigeons, without
-// typing codes; the choice is returned in the shared lookup values.
+// typing codes; the choice is handed back.
 
 #include "app/BusquedaRapida.h"
 
 #include <QDialog>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -15,21 +16,21 @@ class QTableView;
 
 namespace vindaro {
 
-// Runs the search modally over the main database. True when accepted with
-// a club and a member: gCodigoClub and gCodigoSocio hold them,
-// gAnillaBusqueda the ring as shown (blank when no pigeon was chosen),
-// gAnioBusqueda its year (0 when none) and gPalomaSeleccionada ring "-"
-// year. False when cancelled (gCodigoClub and gCodigoSocio empty,
-// gPalomaSeleccionada "-", ring and year as they were) or accepted
-// without a club or member.
-bool buscarClubSocioPaloma(QWidget* padre);
+// Runs the search modally over the main database `db`. The club and
+// member chosen, with the ring as shown (blank when no pigeon was chosen)
+// and its year (0 when none); nothing when cancelled or accepted without
+// a club or member.
+std::optional<SeleccionClubSocioPaloma> buscarClubSocioPaloma(QWidget* padre, const QSqlDatabase& db);
 
 class BuRaCSP : public QDialog {
   Q_OBJECT
  public:
   enum class Paso { Club, Socio, Paloma };
 
-  explicit BuRaCSP(QWidget* padre = nullptr);
+  explicit BuRaCSP(const QSqlDatabase& db, QWidget* padre = nullptr);
+
+  // What an accept handed back; empty after a cancel.
+  const SeleccionClubSocioPaloma& seleccion() const { return seleccion_; }
 
   Paso paso() const { return paso_; }
   QTableView* rejilla() const { return Grid1; }
@@ -56,6 +57,8 @@ class BuRaCSP : public QDialog {
   void aceptar();
   void cancelar();
 
+  QSqlDatabase db_;
+  SeleccionClubSocioPaloma seleccion_;
   Paso paso_ = Paso::Club;
   std::vector<OpcionBusqueda> opciones_;
   QStandardItemModel* modelo_ = nullptr;

@@ -1,10 +1,11 @@
 #include "BusqRapi.h"
 
 #include "Mensajes.h"
+#include "Guardia.h"
 #include "Validar.h"
 #include "app/Arranque.h"
 #include "app/Formato.h"
-#include "app/Globales.h"
+#include "app/Constantes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -44,34 +45,28 @@ bool esTeclaDeRejilla(int tecla) {
 
 }  // namespace
 
-bool buscarRapido(QWidget* padre, const QString& modo, const QSqlDatabase& baseTerminal) {
+RespuestaBusqueda buscarRapido(QWidget* padre, const Sesion& sesion, const QString& modo,
+                               const QSqlDatabase& baseTerminal) {
   const std::optional<ModoBusqueda> m = modoBusqueda(modo);
-  if (!m) {
-    BusquedaRapida::cancelar();
-    return false;
-  }
+  if (!m) return {};
   QSqlDatabase propia;
   if (*m == ModoBusqueda::Terminal && !baseTerminal.isValid()) {
     QString error;
-    if (!AbrirBaseDatosTerminal(error, propia)) {
+    if (!AbrirBaseDatosTerminal(sesion.rutas.gRutaBDTerminal, error, propia)) {
       Mensajes::critico(error, kTituloMensajes, padre);
-      BusquedaRapida::cancelar();
-      return false;
+      return {};
     }
   }
-  bool elegido = false;
-  try {
+  RespuestaBusqueda respuesta;
+  ui::protegido(padre, [&] {
     const QSqlDatabase db =
-        *m != ModoBusqueda::Terminal ? Globales::gBaseDatos : (propia.isValid() ? propia : baseTerminal);
+        *m != ModoBusqueda::Terminal ? sesion.gBaseDatos : (propia.isValid() ? propia : baseTerminal);
     BusqRapi dialogo(db, *m, padre);
     dialogo.exec();
-    elegido = dialogo.elegido();
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), kTituloMensajes, padre);
-    BusquedaRapida::cancelar();
-  }
+    respuesta = dialogo.respuesta();
+  });
   cerrarConexion(propia);
-  return elegido;
+  return respuesta;
 }
 
 BusqRapi::BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre)
@@ -163,20 +158,12 @@ void BusqRapi::showEvent(QShowEvent* e) {
 }
 
 void BusqRapi::buscar(const QString& texto) {
-  try {
-    busqueda_->buscar(texto, true);
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), kTituloMensajes, this);
-  }
+  ui::protegido(this, [&] { busqueda_->buscar(texto, true); });
   mostrar();
 }
 
 void BusqRapi::desplazar(TeclaBusqueda tecla) {
-  try {
-    busqueda_->desplazar(tecla);
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), kTituloMensajes, this);
-  }
+  ui::protegido(this, [&] { busqueda_->desplazar(tecla); });
   mostrar();
 }
 
@@ -194,13 +181,12 @@ void BusqRapi::mostrar() {
 }
 
 void BusqRapi::aceptar() {
-  elegido_ = busqueda_->aceptar();
+  respuesta_ = busqueda_->aceptar();
   accept();
 }
 
 void BusqRapi::reject() {
-  elegido_ = false;
-  BusquedaRapida::cancelar();
+  respuesta_ = {};
   QDialog::reject();
 }
 

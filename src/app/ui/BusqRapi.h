@@ -1,10 +1,10 @@
 #pragma once
 // The quick search of a code field: the user types the beginning of a name
 // (or a race date), the list shows ten consecutive records from the first
-// one not before it, and Enter returns the highlighted record in the
-// shared lookup values.
+// one not before it, and Enter returns the highlighted record.
 
 #include "app/BusquedaRapida.h"
+#include "app/Sesion.h"
 
 #include <QDialog>
 #include <memory>
@@ -19,12 +19,12 @@ namespace vindaro {
 // Runs the quick search named by `modo` ("Terminal", "Concurso", "Club",
 // "PuntoSuelta", "Color", "Campeonato", in any case) modally over the main
 // database; in mode "Terminal" over `baseTerminal` when given, else over
-// the clock-terminal database of the working folder. True when a record
-// was chosen: its code is in the mode's value of Globales (races:
-// gFechaConcurso dd/mm/yyyy and gNumeroConcurso). False when cancelled (the
-// codes of every mode and gNumeroConcurso are then empty), when a blank
-// row was chosen, or when the search could not start (its message shown).
-bool buscarRapido(QWidget* padre, const QString& modo, const QSqlDatabase& baseTerminal = {});
+// the clock-terminal database of the working folder. The record chosen
+// (races: number and date dd/mm/yyyy); `elegida` false and empty values
+// when cancelled, when a blank row was chosen, or when the search could
+// not start (its message shown).
+RespuestaBusqueda buscarRapido(QWidget* padre, const Sesion& sesion, const QString& modo,
+                               const QSqlDatabase& baseTerminal = {});
 
 class BusqRapi : public QDialog {
   Q_OBJECT
@@ -35,8 +35,8 @@ class BusqRapi : public QDialog {
 
   QLineEdit* cajaBusqueda() const { return Text1; }
   QTableView* rejilla() const { return Grid1; }
-  // True after an accept on a record (not on a blank row).
-  bool elegido() const { return elegido_; }
+  // The record accepted; `elegida` false after a cancel or a blank row.
+  const RespuestaBusqueda& respuesta() const { return respuesta_; }
 
  protected:
   bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -52,7 +52,7 @@ class BusqRapi : public QDialog {
   bool teclaCaja(int tecla);
 
   std::unique_ptr<BusquedaRapida> busqueda_;
-  bool elegido_ = false;
+  RespuestaBusqueda respuesta_;
   QStandardItemModel* modelo_ = nullptr;
   QTableView* Grid1 = nullptr;
   QLineEdit* Text1 = nullptr;

@@ -1,11 +1,12 @@
 #pragma once
 // The round of a parameter window on the main database: its values are
 // read, the window edits them, and when it is accepted they are stored and
-// applied. A data error is shown as a critical message at the window's edge.
+// applied to the session. A data error is shown as a critical message at
+// the window's edge.
 
-#include "Mensajes.h"
+#include "Guardia.h"
 #include "app/Datos.h"
-#include "app/Globales.h"
+#include "app/Sesion.h"
 
 #include <QDialog>
 #include <functional>
@@ -13,21 +14,26 @@
 
 namespace vindaro {
 
-// `Ventana` is built from (value, parent) and hands back valor().
+// `Ventana` is built from (value, parent), or (value, database, parent)
+// when it looks codes up, and hands back valor().
 template <typename Ventana, typename Valor>
-void editarParametros(QWidget* padre, Valor (*leer)(const QSqlDatabase&),
+void editarParametros(Sesion& sesion, QWidget* padre, Valor (*leer)(const QSqlDatabase&),
                       void (*guardar)(const QSqlDatabase&, const Valor&),
-                      const std::type_identity_t<std::function<void(const Valor&)>>& aplicar) {
-  const QSqlDatabase& db = Globales::gBaseDatos;
-  try {
-    Ventana ventana(leer(db), padre);
-    if (ventana.exec() != QDialog::Accepted) return;
-    const Valor valor = ventana.valor();
+                      const std::type_identity_t<std::function<void(Sesion&, const Valor&)>>& aplicar) {
+  const QSqlDatabase& db = sesion.gBaseDatos;
+  ui::protegido(padre, [&] {
+    auto abrir = [&] {
+      if constexpr (std::is_constructible_v<Ventana, const Valor&, const QSqlDatabase&, QWidget*>)
+        return std::make_unique<Ventana>(leer(db), db, padre);
+      else
+        return std::make_unique<Ventana>(leer(db), padre);
+    };
+    const auto ventana = abrir();
+    if (ventana->exec() != QDialog::Accepted) return;
+    const Valor valor = ventana->valor();
     guardar(db, valor);
-    aplicar(valor);
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), QString(), padre);
-  }
+    if (aplicar) aplicar(sesion, valor);
+  });
 }
 
 }  // namespace vindaro

@@ -46,7 +46,7 @@ void colocarX(Impresora& imp, int alineacion, double x, double ancho, double w, 
   }
 }
 
-void imprimirRejilla(Impresora& imp, const QTableView* t) {
+void imprimirRejilla(Impresora& imp, const QTableView* t, const QString& fuente) {
   const QRect g = t->geometry();
   const double izq = twips(g.x()), arriba = twips(g.y()), ancho = twips(g.width());
   const double abajo = arriba + twips(g.height());
@@ -72,7 +72,7 @@ void imprimirRejilla(Impresora& imp, const QTableView* t) {
   }
 
   imp.fijarTamanoFuente(puntosDe(t->font()));
-  FuenteImpresora(imp, gFuenteDetalle);
+  FuenteImpresora(imp, fuente);
   imp.fijarNegrita(t->font().bold());
   imp.fijarColorTexto(t->palette().color(QPalette::Text));
   if (filas == 0 || t->rowHeight(0) <= 0) return;
@@ -98,10 +98,11 @@ void imprimirRejilla(Impresora& imp, const QTableView* t) {
   }
 }
 
-void imprimirTexto(Impresora& imp, const QWidget* w, const QString& texto, Qt::Alignment alineacion) {
+void imprimirTexto(Impresora& imp, const QWidget* w, const QString& texto, Qt::Alignment alineacion,
+                   const QString& fuente) {
   const QFont& f = w->font();
   imp.fijarTamanoFuente(puntosDe(f));
-  FuenteImpresora(imp, gFuenteGeneral);
+  FuenteImpresora(imp, fuente);
   imp.fijarNegrita(f.bold());
   imp.fijarColorTexto(w->palette().color(w->foregroundRole()));
   imp.fijarSubrayado(f.underline());
@@ -142,7 +143,7 @@ bool esFigura(const QWidget* w) {
          f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty();
 }
 
-void recorrer(Impresora& imp, const QWidget* contenedor) {
+void recorrer(Impresora& imp, const QWidget* contenedor, const FuentesFormato& fuentes) {
   for (const QWidget* w : contenedor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     const bool mostrado = !w->isHidden();
     if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->pixmap().isNull()) {
@@ -151,27 +152,27 @@ void recorrer(Impresora& imp, const QWidget* contenedor) {
         ImprimirImagen(imp, l->pixmap().toImage(), twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height()));
       }
     } else if (const auto* t = qobject_cast<const QTableView*>(w)) {
-      if (mostrado) imprimirRejilla(imp, t);
+      if (mostrado) imprimirRejilla(imp, t, fuentes.gFuenteDetalle);
     } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
-      if (mostrado) imprimirTexto(imp, l, textoEtiqueta(l), l->alignment());
+      if (mostrado) imprimirTexto(imp, l, textoEtiqueta(l), l->alignment(), fuentes.gFuenteGeneral);
     } else if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
-      if (mostrado) imprimirTexto(imp, e, e->text(), e->alignment());
+      if (mostrado) imprimirTexto(imp, e, e->text(), e->alignment(), fuentes.gFuenteGeneral);
     } else if (esFigura(w)) {
       if (mostrado) imprimirFigura(imp, static_cast<const QFrame*>(w));
     } else if (const auto* s = qobject_cast<const QScrollArea*>(w)) {
-      if (s->widget()) recorrer(imp, s->widget());
+      if (s->widget()) recorrer(imp, s->widget(), fuentes);
     } else if (!qobject_cast<const QAbstractScrollArea*>(w) && !qobject_cast<const QComboBox*>(w) &&
                !w->inherits("QAbstractSpinBox")) {
       // A panel: its controls are laid out within it.
-      recorrer(imp, w);
+      recorrer(imp, w, fuentes);
     }
   }
 }
 
 }  // namespace
 
-void ImprimirFormulario(Impresora& imp, QWidget* ventana) {
-  recorrer(imp, ventana);
+void ImprimirFormulario(Impresora& imp, QWidget* ventana, const FuentesFormato& fuentes) {
+  recorrer(imp, ventana, fuentes);
   imp.nuevaPagina();
 }
 

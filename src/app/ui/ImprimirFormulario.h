@@ -3,11 +3,11 @@
 // boxes, shapes, lines and marked pictures, each at its own place, on the
 // printer's current page.
 
+#include "app/Impresion.h"
+
 class QWidget;
 
 namespace vindaro {
-class Impresora;
-
 namespace Impresion {
 
 // Window measures become printer units at 15 twips to the pixel (a
@@ -23,13 +23,13 @@ inline constexpr int kTwipsPorPixel = 15;
 //   property is "1", shown or hidden;
 // - a shown QTableView prints the cells of its rows in view (its header is
 //   not a row), framed with column separators when its "Tag" is "1", in
-//   the detail font gFuenteDetalle;
+//   the detail font of `fuentes`;
 // - a shown QLabel or QLineEdit prints its text as one line in the general
-//   font gFuenteGeneral, aligned as in the window;
+//   font of `fuentes`, aligned as in the window;
 // - a shown plain QFrame with a box shape prints as a rectangle (filled
 //   when it fills its background), one with a line shape as a line.
 // Anything else is passed over.
-void ImprimirFormulario(Impresora& imp, QWidget* ventana);
+void ImprimirFormulario(Impresora& imp, QWidget* ventana, const FuentesFormato& fuentes);
 
 }  // namespace Impresion
 }  // namespace vindaro

@@ -1,6 +1,6 @@
 #include "Mensajes.h"
 
-#include "app/Globales.h"
+#include "app/Constantes.h"
 
 #include <QInputDialog>
 #include <QLineEdit>

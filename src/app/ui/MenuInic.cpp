@@ -1,13 +1,7 @@
 #include "MenuInic.h"
 
+#include "Guardia.h"
 #include "Mensajes.h"
-#include "ParaSist.h"
-#include "ParaSiste.h"
-#include "TipoCalc.h"
-#include "frmConfigSistema.h"
-#include "app/Datos.h"
-#include "app/Globales.h"
-#include "app/Mantenimiento.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -143,11 +137,6 @@ const BotonBarra kBarra[] = {
 
 constexpr double kPixelesPorTwip = 1.0 / 15.0;
 
-QMap<QString, MenuInic::Comando>& comandosRegistrados() {
-  static QMap<QString, MenuInic::Comando> comandos;
-  return comandos;
-}
-
 // The emblem picture: drawn, as the program carries no picture files.
 class Emblema : public QWidget {
  public:
@@ -175,24 +164,24 @@ class Emblema : public QWidget {
 
 }  // namespace
 
-MenuInic::MenuInic(QWidget* padre) : QMainWindow(padre) {
+MenuInic::MenuInic(Sesion& sesion, const ComandosMenu& comandos, QWidget* padre) : QMainWindow(padre), sesion_(sesion) {
   setObjectName(QStringLiteral("MenuInic"));
   setWindowTitle(QStringLiteral("Menú Principal"));
   construirMenus();
-  conectarComandos();
+  conectarComandos(comandos);
   construirBarra();
   construirCuerpo();
 
   // Loading: the parameters were loaded by the caller (CargarParametros).
-  const int modo = Globales::gModoUsuario;
-  const QString club = Globales::gClubPorDefecto;
+  const int modo = sesion_.gModoUsuario;
+  const QString club = sesion_.parametros.gClubPorDefecto;
   for (const auto& item : kMenu) {
     if (QAction* a = acciones_.value(QString::fromUtf8(item.nombre))) a->setVisible(itemVisible(item.visible, modo, club));
   }
-  Picture1_0->setVisible(Globales::gDibujo);
-  Picture1_1->setVisible(Globales::gDibujo);
-  setWindowTitle(QStringLiteral("Menu Principal - ") + Globales::gClubPorDefecto + QStringLiteral(" - ") +
-                 Globales::gNombreClubPorDefecto);
+  Picture1_0->setVisible(sesion_.gDibujo);
+  Picture1_1->setVisible(sesion_.gDibujo);
+  setWindowTitle(QStringLiteral("Menu Principal - ") + club + QStringLiteral(" - ") +
+                 sesion_.parametros.gNombreClubPorDefecto);
 }
 
 void MenuInic::construirMenus() {
@@ -220,46 +209,24 @@ void MenuInic::construirMenus() {
 
 }
 
-void MenuInic::conectar(const QString& nombre, std::function<void()> comando) {
+bool MenuInic::conectar(const QString& nombre, std::function<void()> comando) {
   QAction* a = acciones_.value(nombre);
+  if (!a || a->menu() || a->isSeparator()) return false;
   a->setEnabled(true);
-  connect(a, &QAction::triggered, this, [comando = std::move(comando)] { comando(); });
+  ui::alElegir(a, this, std::move(comando));
+  return true;
 }
 
-void MenuInic::registrarComando(const QString& nombre, Comando comando) {
-  comandosRegistrados().insert(nombre, std::move(comando));
-}
-
-void MenuInic::conectarComandos() {
+void MenuInic::conectarComandos(const ComandosMenu& comandos) {
   conectar(QStringLiteral("MSalir"), [this] { close(); });
-  for (auto it = comandosRegistrados().cbegin(); it != comandosRegistrados().cend(); ++it)
-    conectar(it.key(), [this, comando = it.value()] { comando(this); });
-
-  // Parameter windows.
-  conectar(QStringLiteral("mparasiste"), [this] { abrirParaSiste(this); });
-  conectar(QStringLiteral("mmetcal"), [this] { abrirTipoCalc(this); });
-  conectar(QStringLiteral("mnuParametrosConcursos"), [this] { abrirParaSist(this); });
-  conectar(QStringLiteral("mnuParametrosSistema"), [this] { abrirfrmConfigSistema(this); });
-
-  // Programmer's maintenance commands.
-  auto informarConservadas = [this](const QStringList& conservadas) {
-    if (!conservadas.isEmpty()) Mensajes::aviso(conservadas.join('\n'), QString(), this);
-  };
-  conectar(QStringLiteral("mborrar"), [this, informarConservadas] {
-    try {
-      informarConservadas(BorrarRegistros(Globales::gBaseDatos));
-    } catch (const ErrorBD& e) {
-      Mensajes::critico(e.texto(), QString(), this);
-    }
-  });
-  conectar(QStringLiteral("mnuVaciar"), [this, informarConservadas] {
-    try {
-      informarConservadas(VaciarBaseDatos(Globales::gBaseDatos));
-      Mensajes::informacion(QStringLiteral("Vaciado Realizado con éxito."), QString(), this);
-    } catch (const ErrorBD& e) {
-      Mensajes::critico(e.texto(), QString(), this);
-    }
-  });
+  QStringList desconocidos;
+  for (auto it = comandos.cbegin(); it != comandos.cend(); ++it) {
+    if (!conectar(it.key(), [this, comando = it.value()] { comando(sesion_, this); })) desconocidos << it.key();
+  }
+  if (!desconocidos.isEmpty())
+    Mensajes::critico(QStringLiteral("El menú principal no tiene la orden %1: no se podrá usar.")
+                          .arg(desconocidos.join(QStringLiteral(", "))),
+                      QString(), this);
 }
 
 void MenuInic::construirBarra() {

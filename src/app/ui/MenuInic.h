@@ -2,6 +2,8 @@
 // The main menu: every command of the program, the toolbar and the
 // installation caption. Closing it is the orderly shutdown.
 
+#include "app/Sesion.h"
+
 #include <QMainWindow>
 #include <QMap>
 #include <functional>
@@ -12,10 +14,20 @@ class QToolButton;
 
 namespace vindaro {
 
+// A command of the main menu: opens its window over `padre` with the
+// session of the run.
+using Comando = std::function<void(Sesion& sesion, QWidget* padre)>;
+// The commands by the name of their menu item.
+using ComandosMenu = QMap<QString, Comando>;
+
 class MenuInic : public QMainWindow {
   Q_OBJECT
  public:
-  explicit MenuInic(QWidget* padre = nullptr);
+  // The menu of the session's login mode and installation club. Each item
+  // named in `comandos` is enabled and runs its command; a name the menu
+  // does not have is reported with its name. The other items stay
+  // disabled.
+  MenuInic(Sesion& sesion, const ComandosMenu& comandos, QWidget* padre = nullptr);
 
   // The menu item of that name (a command, a submenu or a separator).
   QAction* accion(const QString& nombre) const { return acciones_.value(nombre); }
@@ -25,13 +37,6 @@ class MenuInic : public QMainWindow {
   // Shows the window maximised and returns when it has been closed.
   void ejecutar();
 
-  // Commands whose windows live in the subsystems' libraries, which build
-  // on this one: the program registers them before the menu is made, and
-  // each menu made afterwards enables the item and runs the command with
-  // the menu as parent.
-  using Comando = std::function<void(QWidget* padre)>;
-  static void registrarComando(const QString& nombre, Comando comando);
-
  signals:
   void cerrado();
 
@@ -40,12 +45,14 @@ class MenuInic : public QMainWindow {
 
  private:
   void construirMenus();
-  void conectarComandos();
-  // Enables a menu item and makes it run `comando`.
-  void conectar(const QString& nombre, std::function<void()> comando);
+  void conectarComandos(const ComandosMenu& comandos);
+  // Enables a menu item and makes it run `comando`; false when the menu
+  // has no command item of that name.
+  bool conectar(const QString& nombre, std::function<void()> comando);
   void construirBarra();
   void construirCuerpo();
 
+  Sesion& sesion_;
   QMap<QString, QAction*> acciones_;
   QMap<int, QToolButton*> botones_;
   QWidget* SSPanel1 = nullptr;

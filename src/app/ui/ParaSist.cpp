@@ -4,7 +4,6 @@
 #include "Mensajes.h"
 #include "Teclas.h"
 #include "Validar.h"
-#include "app/Globales.h"
 #include "app/Parametros.h"
 
 #include <QApplication>
@@ -189,9 +188,9 @@ void ParaSist::accept() {
   QDialog::accept();
 }
 
-void abrirParaSist(QWidget* padre) {
-  editarParametros<ParaSist>(padre, leerParametrosCompeticion, guardarParametrosCompeticion,
-                             [](const ParametrosCompeticion&) { CargarParametros(Globales::gBaseDatos); });
+void abrirParaSist(Sesion& sesion, QWidget* padre) {
+  editarParametros<ParaSist>(sesion, padre, leerParametrosCompeticion, guardarParametrosCompeticion,
+                             [](Sesion& s, const ParametrosCompeticion&) { s.parametros = CargarParametros(s.gBaseDatos); });
 }
 
 }  // namespace vindaro

@@ -4,6 +4,8 @@
 
 #include "app/ParametrosSistema.h"
 
+#include "app/Sesion.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -39,6 +41,6 @@ class ParaSist : public QDialog {
 
 // Opens the window modally; "&Aceptar" stores the parameters and reloads
 // the shared parameter values.
-void abrirParaSist(QWidget* padre);
+void abrirParaSist(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro

@@ -3,7 +3,7 @@
 #include "EditarParametros.h"
 #include "Teclas.h"
 #include "Validar.h"
-#include "app/Globales.h"
+#include "app/Parametros.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -14,7 +14,8 @@
 
 namespace vindaro {
 
-ParaSiste::ParaSiste(const ParametrosInstalacion& valor, QWidget* padre) : QDialog(padre) {
+ParaSiste::ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db, QWidget* padre)
+    : QDialog(padre), db_(db) {
   setObjectName(QStringLiteral("ParaSiste"));
   setWindowTitle(QStringLiteral("Parametros del Sistema"));
   setMinimumSize(445, 123);  // 6675 × 1845 twips
@@ -62,7 +63,7 @@ ParaSiste::ParaSiste(const ParametrosInstalacion& valor, QWidget* padre) : QDial
 }
 
 void ParaSiste::buscarClub() {
-  if (ui::ValidarClub(Text1->text(), this)) Label2->setText(Globales::gNombreClub);
+  if (const auto club = ui::ValidarClub(db_, Text1->text(), this)) Label2->setText(club->gNombreClub);
 }
 
 void ParaSiste::showEvent(QShowEvent* e) {
@@ -72,9 +73,9 @@ void ParaSiste::showEvent(QShowEvent* e) {
 
 ParametrosInstalacion ParaSiste::valor() const { return {Text1->text(), SSCheck1->isChecked()}; }
 
-void abrirParaSiste(QWidget* padre) {
-  editarParametros<ParaSiste>(padre, leerParametrosInstalacion, guardarParametrosInstalacion,
-                              [](const ParametrosInstalacion& p) { Globales::gClubPorDefecto = p.clubPorDefecto; });
+void abrirParaSiste(Sesion& sesion, QWidget* padre) {
+  editarParametros<ParaSiste>(sesion, padre, leerParametrosInstalacion, guardarParametrosInstalacion,
+                              [](Sesion& s, const ParametrosInstalacion&) { s.parametros = CargarParametros(s.gBaseDatos); });
 }
 
 }  // namespace vindaro

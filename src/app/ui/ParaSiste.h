@@ -3,6 +3,8 @@
 
 #include "app/ParametrosSistema.h"
 
+#include "app/Sesion.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -17,7 +19,7 @@ class ParaSiste : public QDialog {
  public:
   // Shows the stored values, warning at once when the stored code is not
   // a club's.
-  explicit ParaSiste(const ParametrosInstalacion& valor, QWidget* padre = nullptr);
+  ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db, QWidget* padre = nullptr);
 
   // The values shown, to store after "&Aceptar".
   ParametrosInstalacion valor() const;
@@ -29,6 +31,7 @@ class ParaSiste : public QDialog {
   // Looks the typed code up: the club's name, or the lookup's warning.
   void buscarClub();
 
+  QSqlDatabase db_;
   QLineEdit* Text1 = nullptr;
   QLabel* Label2 = nullptr;
   QCheckBox* SSCheck1 = nullptr;
@@ -37,6 +40,6 @@ class ParaSiste : public QDialog {
 
 // Opens the window modally on the main database; "&Aceptar" stores the
 // club and the flag, and the installation club takes effect at once.
-void abrirParaSiste(QWidget* padre);
+void abrirParaSiste(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro

@@ -2,12 +2,11 @@
 
 #include "Acceso1.h"
 #include "Mensajes.h"
-#include "MenuInic.h"
 #include "app/Actualizaciones.h"
 #include "app/Arranque.h"
 #include "app/Datos.h"
-#include "app/Globales.h"
 #include "app/Parametros.h"
+#include "app/Sesion.h"
 
 namespace vindaro {
 
@@ -15,8 +14,8 @@ namespace {
 
 // The orderly end: closes the main database and lowers the run flag.
 // A failure is reported; the flag then stays up for the next start.
-void cerrarEnOrden() {
-  CerrarBaseDatos();
+void cerrarEnOrden(Sesion& sesion) {
+  CerrarBaseDatos(sesion.gBaseDatos);
   try {
     BanderaEjecucion::cerrar(BanderaEjecucion::ruta());
   } catch (const ErrorBD& e) {
@@ -25,29 +24,31 @@ void cerrarEnOrden() {
 }
 
 // After a right password: brings the databases up to date, loads the
-// parameters and shows the main menu until it is closed. False when the menu could not be shown.
-bool entrar() {
-  const AvisosActualizacion avisos = ejecutarActualizaciones(Globales::gModoUsuario);
+// parameters and shows the main menu until it is closed. False when the
+// menu could not be shown.
+bool entrar(Sesion& sesion, const ComandosMenu& comandos) {
+  const AvisosActualizacion avisos = ejecutarActualizaciones(sesion.gModoUsuario, sesion.gBaseDatos, sesion.rutas);
   for (const QString& t : avisos.informacion) Mensajes::informacion(t);
   for (const QString& t : avisos.avisos) Mensajes::aviso(t);
   try {
-    CargarParametros(Globales::gBaseDatos);
+    sesion.parametros = CargarParametros(sesion.gBaseDatos);
   } catch (const ErrorBD& e) {
     Mensajes::critico(QStringLiteral("No se han podido cargar los parámetros del sistema.\n") + e.texto());
     return false;
   }
   {
-    MenuInic menu;
+    MenuInic menu(sesion, comandos);
     menu.ejecutar();
   }
-  cerrarEnOrden();
+  cerrarEnOrden(sesion);
   return true;
 }
 
 }  // namespace
 
-int ejecutarPrograma(const QString& carpetaTrabajo) {
-  fijarRutas(carpetaTrabajo);
+int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos) {
+  Sesion sesion;
+  sesion.rutas = RutasTrabajo::de(carpetaTrabajo);
   const QString bandera = BanderaEjecucion::ruta();
   try {
     if (BanderaEjecucion::abrir(bandera)) Mensajes::informacion(textoAvisoIntegridad());
@@ -55,17 +56,25 @@ int ejecutarPrograma(const QString& carpetaTrabajo) {
     Mensajes::critico(QStringLiteral("No se puede iniciar Vindaro.\n") + e.texto());
     return 1;
   }
+  DatosAcceso acceso;
   try {
-    AbrirBaseDatos();
-    leerGenera();
-    CargarMonedas();
+    sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD);
+    acceso = leerGenera(sesion.gBaseDatos);
+    sesion.gDibujo = acceso.dibujo;
+    sesion.gFormatoNormal = CargarMonedas(sesion.gBaseDatos);
   } catch (const ErrorBD& e) {
-    CerrarBaseDatos();
+    CerrarBaseDatos(sesion.gBaseDatos);
     Mensajes::critico(QStringLiteral("No se puede iniciar Vindaro.\n") + e.texto());
     return 1;
   }
-  Acceso1 acceso(entrar, cerrarEnOrden);
-  acceso.exec();
+  Acceso1 ventana(
+      acceso.clave, acceso.dibujo,
+      [&](int modo) {
+        sesion.gModoUsuario = static_cast<std::int16_t>(modo);
+        return entrar(sesion, comandos);
+      },
+      [&] { cerrarEnOrden(sesion); });
+  ventana.exec();
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "Teclas.h"
 
+#include "Guardia.h"
+
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -28,7 +30,7 @@ class FiltroTeclas : public QObject {
       return true;
     }
     const auto accion = *it;  // the action may rebind keys
-    accion();
+    ui::protegido(static_cast<QWidget*>(parent())->window(), accion);
     return true;
   }
 };

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace vindaro {
 
-// Runs `accion` when `tecla` is pressed in `caja`. Qt::Key_Return also
-// stands for the keypad's Enter. Several keys may be bound to one box.
+// Runs `accion` when `tecla` is pressed in `caja`, through the window
+// guard (an error becomes a message). Qt::Key_Return also stands for the
+// keypad's Enter. Several keys may be bound to one box.
 void alPulsar(QWidget* caja, int tecla, std::function<void()> accion);
 
 }  // namespace vindaro

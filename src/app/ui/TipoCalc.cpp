@@ -3,7 +3,7 @@
 #include "Mensajes.h"
 #include "Teclas.h"
 #include "app/Formato.h"
-#include "app/Globales.h"
+#include "Guardia.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +95,7 @@ TipoCalc::TipoCalc(const ParametrosMetodo& valor, Guardar guardar, QWidget* padr
   connect(fija_, &QCheckBox::toggled, velocidad_, &QWidget::setVisible);
   connect(lista_, &QComboBox::currentIndexChanged, this, [this](int i) {
     mostrarMetodo();
-    if (i >= 0) Globales::gMetodoCalculo = static_cast<std::int16_t>(i + 1);
+    if (i >= 0) elegido_ = i + 1;
   });
   connect(predeterminado, &QPushButton::clicked, this, [this] {
     if (metodo() != 0) valor_.predeterminado = metodo();
@@ -170,23 +170,18 @@ void TipoCalc::GuardarMetodo() {
   if (guardar_(nuevo, m)) valor_ = nuevo;
 }
 
-void abrirTipoCalc(QWidget* padre) {
-  const QSqlDatabase& db = Globales::gBaseDatos;
-  try {
-    auto guardar = [&db, padre](const ParametrosMetodo& p, int metodo) {
-      try {
-        guardarParametrosMetodo(db, p, metodo);
-        return true;
-      } catch (const ErrorBD& e) {
-        Mensajes::critico(e.texto(), QString(), padre);
-        return false;
-      }
+void abrirTipoCalc(Sesion& sesion, QWidget* padre) {
+  const QSqlDatabase db = sesion.gBaseDatos;
+  ui::protegido(padre, [&] {
+    TipoCalc* abierta = nullptr;
+    auto guardar = [db, &abierta](const ParametrosMetodo& p, int metodo) {
+      return ui::protegido(abierta, [&] { guardarParametrosMetodo(db, p, metodo); });
     };
     TipoCalc ventana(leerParametrosMetodo(db), guardar, padre);
+    abierta = &ventana;
     ventana.exec();
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), QString(), padre);
-  }
+    if (ventana.metodoElegido() != 0) sesion.gMetodoCalculo = static_cast<std::int16_t>(ventana.metodoElegido());
+  });
 }
 
 }  // namespace vindaro

@@ -4,6 +4,8 @@
 
 #include "app/ParametrosSistema.h"
 
+#include "app/Sesion.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -20,12 +22,15 @@ class TipoCalc : public QDialog {
  public:
   // `guardar` stores what "&Aceptar" hands it (the values and the method in
   // the list) and returns true when it was stored; the window stays open.
-  // Opening selects the stored default, which sets gMetodoCalculo.
+  // Opening selects the stored default.
   using Guardar = std::function<bool(const ParametrosMetodo&, int metodo)>;
   TipoCalc(const ParametrosMetodo& valor, Guardar guardar, QWidget* padre = nullptr);
 
   // The method in the list (0 when none).
   int metodo() const;
+  // The method chosen last, the stored default selected on opening
+  // included (0 when none was).
+  int metodoElegido() const { return elegido_; }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -36,6 +41,7 @@ class TipoCalc : public QDialog {
 
   ParametrosMetodo valor_;
   Guardar guardar_;
+  int elegido_ = 0;
   QComboBox* lista_ = nullptr;
   QGroupBox* coordenadas_ = nullptr;
   QGroupBox* velocidadFija_ = nullptr;
@@ -47,8 +53,8 @@ class TipoCalc : public QDialog {
 };
 
 // Opens the window modally on the main database (from the main menu and
-// from the results window). "&Aceptar" stores; the method last chosen stays
-// in gMetodoCalculo whether or not anything was stored.
-void abrirTipoCalc(QWidget* padre);
+// from the results window). "&Aceptar" stores; the method last chosen
+// becomes the session's gMetodoCalculo whether or not anything was stored.
+void abrirTipoCalc(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro

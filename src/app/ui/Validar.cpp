@@ -2,7 +2,6 @@
 
 #include "Mensajes.h"
 #include "app/Datos.h"
-#include "app/Globales.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -20,36 +19,45 @@ bool mostrar(const Comprobacion& c, TipoMensaje tipo, QWidget* padre) {
 }
 }  // namespace
 
-bool ValidarCampeonato(const QString& codigo, QWidget* padre) {
-  return mostrar(vindaro::ValidarCampeonato(Globales::gBaseDatos, codigo), TipoMensaje::Aviso, padre);
+namespace {
+template <typename Registro>
+std::optional<Registro> hallado(const Hallazgo<Registro>& h, QWidget* padre) {
+  if (!mostrar(h, TipoMensaje::Aviso, padre)) return std::nullopt;
+  return h.registro;
 }
-bool ValidarPuntoSuelta(const QString& codigo, QWidget* padre) {
-  return mostrar(vindaro::ValidarPuntoSuelta(Globales::gBaseDatos, codigo), TipoMensaje::Aviso, padre);
+}  // namespace
+
+std::optional<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const QString& codigo, QWidget* padre) {
+  return hallado(vindaro::ValidarCampeonato(db, codigo), padre);
 }
-bool ValidarSocio(const QString& club, const QString& socio, QWidget* padre) {
-  return mostrar(vindaro::ValidarSocio(Globales::gBaseDatos, club, socio), TipoMensaje::Aviso, padre);
+std::optional<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo, QWidget* padre) {
+  return hallado(vindaro::ValidarPuntoSuelta(db, codigo), padre);
 }
-bool ValidarClub(const QString& codigo, QWidget* padre) {
-  return mostrar(vindaro::ValidarClub(Globales::gBaseDatos, codigo), TipoMensaje::Aviso, padre);
+std::optional<SocioHallado> ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio,
+                                         QWidget* padre) {
+  return hallado(vindaro::ValidarSocio(db, club, socio), padre);
 }
-bool ValidarSocioPaloma(const QString& club, const QString& socio, QWidget* padre) {
-  return mostrar(vindaro::ValidarSocioPaloma(Globales::gBaseDatos, club, socio), TipoMensaje::Aviso, padre);
+std::optional<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo, QWidget* padre) {
+  return hallado(vindaro::ValidarClub(db, codigo), padre);
+}
+bool ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio, QWidget* padre) {
+  return mostrar(vindaro::ValidarSocioPaloma(db, club, socio), TipoMensaje::Aviso, padre);
 }
 
-bool ComprobarBorrado(TipoFicha tipo, const QString& clave1, const QString& clave2, const QString& clave3,
-                      QWidget* padre) {
-  return !mostrar(vindaro::ComprobarBorrado(Globales::gBaseDatos, tipo, clave1, clave2, clave3),
-                  TipoMensaje::Informacion, padre);
+bool ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QString& clave1, const QString& clave2,
+                      const QString& clave3, QWidget* padre) {
+  return !mostrar(vindaro::ComprobarBorrado(db, tipo, clave1, clave2, clave3), TipoMensaje::Informacion, padre);
 }
 
-bool ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo, QWidget* padre) {
-  return mostrar(vindaro::ComprobarPermisoFederacion(tipo, codigo, federativo, Globales::gClubPorDefecto),
+bool ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, const QString& clubInstalacion, bool federativo,
+                                QWidget* padre) {
+  return mostrar(vindaro::ComprobarPermisoFederacion(tipo, codigo, federativo, clubInstalacion),
                  TipoMensaje::Informacion, padre);
 }
 
-void CargarTiposAnilla(QComboBox* lista, QWidget* padre) {
+void CargarTiposAnilla(const QSqlDatabase& db, QComboBox* lista, QWidget* padre) {
   try {
-    const QStringList tipos = tiposAnilla(Globales::gBaseDatos);
+    const QStringList tipos = tiposAnilla(db);
     lista->addItems(tipos);
     if (!tipos.isEmpty()) lista->setCurrentText(QStringLiteral("ESP"));
   } catch (const ErrorBD&) {

@@ -4,30 +4,37 @@
 
 #include "app/Validaciones.h"
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QWidget;
 
 namespace vindaro::ui {
 
-// True when found; otherwise the warning has been shown.
-bool ValidarCampeonato(const QString& codigo, QWidget* padre = nullptr);
-bool ValidarPuntoSuelta(const QString& codigo, QWidget* padre = nullptr);
-bool ValidarSocio(const QString& club, const QString& socio, QWidget* padre = nullptr);
-bool ValidarClub(const QString& codigo, QWidget* padre = nullptr);
-bool ValidarSocioPaloma(const QString& club, const QString& socio, QWidget* padre = nullptr);
+// The record found; otherwise nothing, and the warning has been shown.
+std::optional<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const QString& codigo,
+                                                   QWidget* padre = nullptr);
+std::optional<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo,
+                                                     QWidget* padre = nullptr);
+std::optional<SocioHallado> ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio,
+                                         QWidget* padre = nullptr);
+std::optional<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo, QWidget* padre = nullptr);
+// True when pigeons may be added to the member (else the reason has been
+// shown).
+bool ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio, QWidget* padre = nullptr);
 
 // True when the delete must be refused (the reason has been shown).
-bool ComprobarBorrado(TipoFicha tipo, const QString& clave1, const QString& clave2 = QString(),
-                      const QString& clave3 = QString(), QWidget* padre = nullptr);
+bool ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QString& clave1,
+                      const QString& clave2 = QString(), const QString& clave3 = QString(), QWidget* padre = nullptr);
 
-// True when this installation may change the code (else the reason has
-// been shown).
-bool ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo = false,
-                                QWidget* padre = nullptr);
+// True when the installation `clubInstalacion` may change the code (else
+// the reason has been shown).
+bool ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, const QString& clubInstalacion,
+                                bool federativo = false, QWidget* padre = nullptr);
 
 // Fills a ring-type list in table order and preselects "ESP".
-void CargarTiposAnilla(QComboBox* lista, QWidget* padre = nullptr);
+void CargarTiposAnilla(const QSqlDatabase& db, QComboBox* lista, QWidget* padre = nullptr);
 
 // Centres a window on its screen.
 void CentrarFormulario(QWidget* ventana);

@@ -2,7 +2,6 @@
 
 #include "EditarParametros.h"
 #include "Teclas.h"
-#include "app/Globales.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -118,12 +117,8 @@ ConfiguracionCorreo frmConfigSistema::valor() const {
           txtSMTP->text(),    txtPuerto->text(),     txtContrasena->text()};
 }
 
-void abrirfrmConfigSistema(QWidget* padre) {
-  editarParametros<frmConfigSistema>(padre, leerConfiguracionCorreo, guardarConfiguracionCorreo,
-                                     [](const ConfiguracionCorreo& c) {
-                                       Globales::gEmailDestino = c.email.trimmed();
-                                       Globales::gCuentaCorreo = c.cuenta;
-                                     });
+void abrirfrmConfigSistema(Sesion& sesion, QWidget* padre) {
+  editarParametros<frmConfigSistema>(sesion, padre, leerConfiguracionCorreo, guardarConfiguracionCorreo, {});
 }
 
 }  // namespace vindaro

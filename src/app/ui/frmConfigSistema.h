@@ -3,6 +3,8 @@
 
 #include "app/ParametrosSistema.h"
 
+#include "app/Sesion.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -33,6 +35,6 @@ class frmConfigSistema : public QDialog {
 
 // Opens the window modally; "&Aceptar" stores Genera's fields and the
 // mail settings, and the destination and account take effect at once.
-void abrirfrmConfigSistema(QWidget* padre);
+void abrirfrmConfigSistema(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro

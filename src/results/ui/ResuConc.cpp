@@ -3,7 +3,8 @@
 #include "ModeloResultados.h"
 #include "app/Datos.h"
 #include "app/Formato.h"
-#include "app/Globales.h"
+#include "app/Constantes.h"
+#include "app/ui/Guardia.h"
 #include "app/Impresora.h"
 #include "app/ParametrosSistema.h"
 #include "app/Validaciones.h"
@@ -99,13 +100,14 @@ void conEspera(QWidget* padre, const QString& texto, const std::function<void()>
 
 }  // namespace
 
-ResuConc::ResuConc(const QSqlDatabase& db, QWidget* padre)
+ResuConc::ResuConc(Sesion& sesion, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      db_(db) {
+      sesion_(sesion),
+      db_(sesion.gBaseDatos) {
   setObjectName(QStringLiteral("ResuConc"));
   setWindowTitle(QStringLiteral("Cálculo de Resultados del Concurso"));
   construir();
-  Globales::gMetodoCalculo = static_cast<std::int16_t>(leerParametrosMetodo(db_).predeterminado);
+  sesion_.gMetodoCalculo = static_cast<std::int16_t>(leerParametrosMetodo(db_).predeterminado);
   chkFormatoAnilla->setVisible(FormatoAnillaNuevo(db_));
   lblZona->setVisible(federacion());
   cmbZonas->setVisible(federacion());
@@ -113,7 +115,7 @@ ResuConc::ResuConc(const QSqlDatabase& db, QWidget* padre)
 
 ResuConc::~ResuConc() = default;
 
-bool ResuConc::federacion() const { return Globales::gClubPorDefecto == kClubFederacion; }
+bool ResuConc::federacion() const { return sesion_.parametros.gClubPorDefecto == kClubFederacion; }
 
 void ResuConc::construir() {
   auto* marco = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);
@@ -257,14 +259,14 @@ void ResuConc::construir() {
   connect(Grid1_0, &QTableView::doubleClicked, this, [this] { tomarDeRejilla(true); });
 
   connect(SSCommand1[kSalir], &QPushButton::clicked, this, &QDialog::reject);
-  connect(SSCommand1[kGeneral], &QPushButton::clicked, this, [this] { calcular(ModoResultado::General); });
-  connect(SSCommand1[kDesignada], &QPushButton::clicked, this, [this] { calcular(ModoResultado::Designada); });
-  connect(SSCommand1[kSerie], &QPushButton::clicked, this, [this] { calcular(ModoResultado::Serie); });
-  connect(SSCommand1[kMetodo], &QPushButton::clicked, this, [this] { abrirTipoCalc(this); });
-  connect(SSCommand1[kListar], &QPushButton::clicked, this, &ResuConc::listar);
-  connect(SSCommand1[kGuardar], &QPushButton::clicked, this, &ResuConc::guardar);
-  connect(SSCommand1[kImprimir], &QPushButton::clicked, this, &ResuConc::imprimir);
-  connect(SSCommand1[kVelMinima], &QPushButton::clicked, this, &ResuConc::velocidadMinima);
+  ui::alPulsarBoton(SSCommand1[kGeneral], [this] { calcular(ModoResultado::General); });
+  ui::alPulsarBoton(SSCommand1[kDesignada], [this] { calcular(ModoResultado::Designada); });
+  ui::alPulsarBoton(SSCommand1[kSerie], [this] { calcular(ModoResultado::Serie); });
+  ui::alPulsarBoton(SSCommand1[kMetodo], [this] { abrirTipoCalc(sesion_, this); });
+  ui::alPulsarBoton(SSCommand1[kListar], [this] { listar(); });
+  ui::alPulsarBoton(SSCommand1[kGuardar], [this] { guardar(); });
+  ui::alPulsarBoton(SSCommand1[kImprimir], [this] { imprimir(); });
+  ui::alPulsarBoton(SSCommand1[kVelMinima], [this] { velocidadMinima(); });
 }
 
 void ResuConc::showEvent(QShowEvent* e) {
@@ -297,16 +299,6 @@ bool ResuConc::eventFilter(QObject* o, QEvent* e) {
   return QDialog::eventFilter(o, e);
 }
 
-bool ResuConc::sinErrorBD(const std::function<void()>& paso) {
-  try {
-    paso();
-    return true;
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), QString(), this);
-    return false;
-  }
-}
-
 void ResuConc::volverAFecha(TipoMensaje tipo, const QString& texto) {
   Mensajes::mostrar(tipo, texto, QString(), this);
   MaskEdBox1->setFocus();
@@ -322,17 +314,17 @@ void ResuConc::salirDeFecha() {
   const QString texto = MaskEdBox1->displayText();
   if (!fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid())
     return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
-  Globales::gFechaConcurso = texto;
+  sesion_.gFechaConcurso = texto;
 }
 
 void ResuConc::listarConcursos() {
   const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
   if (!fecha.isValid()) return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
-  Globales::gFechaConcurso = MaskEdBox1->displayText();
+  sesion_.gFechaConcurso = MaskEdBox1->displayText();
   concursos_->removeRows(0, concursos_->rowCount());
   std::vector<Mensaje> avisos;
   std::vector<ConcursoDelDia> lista;
-  if (!sinErrorBD([&] { lista = concursosDelDia(db_, fechaIso(fecha), avisos); })) return;
+  if (!ui::protegido(this, [&] { lista = concursosDelDia(db_, fechaIso(fecha), avisos); })) return;
   for (const Mensaje& m : avisos) Mensajes::mostrar(m, this);
   if (lista.empty() && avisos.empty()) return volverAFecha(TipoMensaje::Critico, kConcursoNoExiste);
   for (const ConcursoDelDia& c : lista)
@@ -345,19 +337,21 @@ void ResuConc::listarConcursos() {
 
 void ResuConc::buscarConcurso() {
   bool hay = false;
-  if (!sinErrorBD([&] { hay = hayConcursos(db_); })) return;
+  if (!ui::protegido(this, [&] { hay = hayConcursos(db_); })) return;
   if (!hay) {
     Mensajes::informacion(QStringLiteral("No existe ningún concurso."), QString(), this);
     return;
   }
-  buscarRapido(this, QStringLiteral("Concurso"));
-  const QDate fecha = fechaDesdeTexto(Globales::gFechaConcurso);
-  if (Globales::gNumeroConcurso.trimmed().isEmpty() || !fecha.isValid()) {
+  const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
+  if (r.elegida) sesion_.gFechaConcurso = r.fecha;
+  sesion_.gNumeroConcurso = r.codigo;
+  const QDate fecha = fechaDesdeTexto(sesion_.gFechaConcurso);
+  if (sesion_.gNumeroConcurso.trimmed().isEmpty() || !fecha.isValid()) {
     MaskEdBox1->setFocus();
     return;
   }
   MaskEdBox1->setText(fechaATexto(fecha));
-  Text1->setText(Globales::gNumeroConcurso);
+  Text1->setText(sesion_.gNumeroConcurso);
   listarConcursos();
 }
 
@@ -383,15 +377,15 @@ void ResuConc::seleccionarConcurso() {
   const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
   if (numero.isEmpty() || !fecha.isValid()) return volverAFecha(TipoMensaje::Critico, kFaltaConcurso);
   std::optional<ConcursoElegido> c;
-  if (!sinErrorBD([&] { c = elegirConcurso(db_, fechaIso(fecha), numero); })) return;
+  if (!ui::protegido(this, [&] { c = elegirConcurso(db_, fechaIso(fecha), numero); })) return;
   if (!c) return volverAFecha(TipoMensaje::Critico, kConcursoNoExiste);
   elegido_ = std::move(c);
   mostrarClasificacion(std::nullopt);
   Combo1->clear();
   Combo1->addItems(elegido_->series);
   Combo1->setCurrentIndex(-1);
-  Globales::gFechaConcurso = MaskEdBox1->displayText();
-  Globales::gNumeroConcurso = elegido_->numero;
+  sesion_.gFechaConcurso = MaskEdBox1->displayText();
+  sesion_.gNumeroConcurso = elegido_->numero;
   for (int b : {kPul, kImprimirPul}) SSCommand1[b]->setVisible(elegido_->apuestas);
   Combo1->setFocus();
 }
@@ -417,12 +411,14 @@ void ResuConc::mostrarClasificacion(std::optional<Clasificacion> c) {
 void ResuConc::calcular(ModoResultado modo) {
   if (!concursoEnCajas()) return;
   mostrarClasificacion(std::nullopt);
-  sinErrorBD([&] {
+  ui::protegido(this, [&] {
     if (!hayEncestes(db_)) return;
     if (federacion() &&
         Mensajes::pregunta(QStringLiteral("¿Desea actualizar las palomas a concurso?"), QStringLiteral("Aviso"), this))
       ActualizarNumeroPalomasConcurso(db_, elegido_->fecha, elegido_->numero);
-    PeticionCalculo p = peticionPara(*elegido_, modo, Combo1->currentText());
+    const ParametrosGenera& g = sesion_.parametros;
+    PeticionCalculo p = peticionPara(*elegido_, modo, Combo1->currentText(), sesion_.gMetodoCalculo,
+                                     {g.gMaxARCorreccion, g.gHoraARCorreccion, g.gMaxARComprobador, g.gHoraARComprobador});
     if (federacion()) p.zona = cmbZonas->currentText();
     if (!txtPalomasPuntuan->isHidden()) {
       bool numero = false;
@@ -444,7 +440,7 @@ void ResuConc::listar() {
   if (!concursoEnCajas()) return;
   mostrarClasificacion(std::nullopt);
   PunteroOcupado ocupado;
-  sinErrorBD([&] { mostrarClasificacion(clasificacionGuardada(db_, elegido_->fecha, elegido_->numero)); });
+  ui::protegido(this, [&] { mostrarClasificacion(clasificacionGuardada(db_, elegido_->fecha, elegido_->numero)); });
 }
 
 // Stores the classification on screen into the race it belongs to, in
@@ -455,9 +451,9 @@ void ResuConc::guardar() {
     Mensajes::informacion(textoSimulacion(QString::number(*clasificacion_->palomasPuntuan)), QString(), this);
     return;
   }
-  const int metodo = Globales::gMetodoCalculo;
+  const int metodo = sesion_.gMetodoCalculo;
   if (!Mensajes::pregunta(textoConfirmacionGuardar(metodo), QString(), this)) return;
-  const bool guardado = sinErrorBD([&] {
+  const bool guardado = ui::protegido(this, [&] {
     PunteroOcupado ocupado;
     GuardarResultados(db_, clasificacion_->fecha, clasificacion_->numero, clasificacion_->modo, metodo,
                       clasificacion_->filas);
@@ -468,16 +464,17 @@ void ResuConc::guardar() {
 void ResuConc::imprimir() {
   if (!clasificacion_ || !imprimible(*clasificacion_)) return;
   DatosListado d;
+  d.titulo = sesion_.parametros.gNombreClubPorDefecto;
   d.fecha = clasificacion_->fecha;
   d.numero = clasificacion_->numero;
   d.modo = clasificacion_->modo;
   d.zona = cmbZonas->isHidden() ? QString() : cmbZonas->currentText();
   d.ocultarAnilla = !chkFormatoAnilla->isHidden() && chkFormatoAnilla->isChecked();
   d.filas = clasificacion_->filas;
-  Impresora imp;
+  Impresora imp(sesion_.rutas.gCarpetaTrabajo);
   QString error;
   bool hecho = false;
-  const bool dibujado = sinErrorBD([&] {
+  const bool dibujado = ui::protegido(this, [&] {
     PunteroOcupado ocupado;
     ImprimirResultados(imp, db_, d);
     hecho = imp.finalizarDocumento(&error);
@@ -492,7 +489,7 @@ void ResuConc::imprimir() {
 void ResuConc::velocidadMinima() {
   if (!clasificacion_ || !imprimible(*clasificacion_)) return;
   bool aplicada = false;
-  if (!sinErrorBD([&] { aplicada = aplicarVelocidadMinima(db_, *clasificacion_); })) return;
+  if (!ui::protegido(this, [&] { aplicada = aplicarVelocidadMinima(db_, *clasificacion_); })) return;
   if (!aplicada) {
     Mensajes::informacion(QStringLiteral("La velocidad mínima sólo se aplica a una clasificación General o "
                                          "Designada recién calculada."),
@@ -502,13 +499,11 @@ void ResuConc::velocidadMinima() {
   modelo_->actualizar();
 }
 
-void abrirResuConc(QWidget* padre) {
-  try {
-    ResuConc ventana(Globales::gBaseDatos, padre);
+void abrirResuConc(Sesion& sesion, QWidget* padre) {
+  ui::protegido(padre, [&] {
+    ResuConc ventana(sesion, padre);
     ventana.exec();
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(e.texto(), QString(), padre);
-  }
+  });
 }
 
 }  // namespace vindaro::resultados

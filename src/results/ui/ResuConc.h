@@ -5,6 +5,7 @@
 // speed to it. The classification on screen stays tied to the race it was
 // calculated for.
 
+#include "app/Sesion.h"
 #include "results/ResultadosConcurso.h"
 
 #include <QDialog>
@@ -32,9 +33,10 @@ class ResuConc : public QDialog {
     kBotones
   };
 
-  // Works on `db`; resets gMetodoCalculo to the stored default method.
-  // Throws ErrorBD when the parameters cannot be read.
-  explicit ResuConc(const QSqlDatabase& db, QWidget* padre = nullptr);
+  // Works on the session's main database; resets the session's
+  // calculation method to the stored default method. Throws ErrorBD when
+  // the parameters cannot be read.
+  explicit ResuConc(Sesion& sesion, QWidget* padre = nullptr);
   ~ResuConc() override;
 
   // The race picked, and the classification on screen (nothing when the
@@ -61,12 +63,10 @@ class ResuConc : public QDialog {
   void velocidadMinima();
   void mostrarClasificacion(std::optional<Clasificacion> c);
   bool federacion() const;
-  // Runs a step that reads or writes the data; a database failure is
-  // shown and the step reports false.
-  bool sinErrorBD(const std::function<void()>& paso);
   // Shows why the boxes were refused and gives the date box the focus.
   void volverAFecha(TipoMensaje tipo, const QString& texto);
 
+  Sesion& sesion_;
   QSqlDatabase db_;
   std::optional<ConcursoElegido> elegido_;
   std::optional<Clasificacion> clasificacion_;
@@ -90,6 +90,6 @@ class ResuConc : public QDialog {
 };
 
 // Opens the window modally on the main database.
-void abrirResuConc(QWidget* padre);
+void abrirResuConc(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro::resultados

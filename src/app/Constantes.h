@@ -1,0 +1,19 @@
+#pragma once
+// Fixed values of the program.
+
+#include <QString>
+
+namespace vindaro {
+
+// The master access code: programmer mode at login, and the guard of the
+// pigeon download command.
+inline const QString kCodigoMaestro = QStringLiteral("TRUVENHALK");
+// The installation code of the federation.
+inline const QString kClubFederacion = QStringLiteral("38000");
+// Stands for the installation club's name when its code is not a club.
+inline const QString kTituloFederacion = QStringLiteral(
+    "F E D E R A C I \u00d3 N    C O L O M B \u00d3 F I L A    D E    C O R V A N T A");
+// Title of the program's message boxes.
+inline const QString kTituloMensajes = QStringLiteral("VINDARO");
+
+}  // namespace vindaro
