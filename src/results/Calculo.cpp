@@ -559,8 +559,7 @@ ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo
     for (const QString& texto : concurso->horasNoValidas) r.mensajes.push_back(critico(texto));
     return r;
   }
-  if (const auto error =
-          parametrosMetodoNoValidos(p.metodo, cargarParametrosMetodo(db), *concurso)) {
+  if (const auto error = parametrosMetodoNoValidos(p.metodo, cargarParametrosMetodo(db), *concurso)) {
     r.mensajes.push_back(critico(*error));
     return r;
   }
