@@ -243,6 +243,27 @@ std::optional<std::int64_t> segundosDesdeHora(const QString& hora) {
   return partes[0] * 3600 + partes[1] * 60 + partes[2];
 }
 
+std::optional<std::int64_t> segundosDelDia(const QString& hora) {
+  const QString texto = hora.trimmed();
+  QStringView parteHora(texto);
+  // A date before the time: ISO "yyyy-mm-dd" or "dd/mm/yyyy", then a blank
+  // or "T"; the time may then carry fractions of a second.
+  qsizetype corte = texto.indexOf(QLatin1Char(' '));
+  if (corte < 0) corte = texto.indexOf(QLatin1Char('T'));
+  if (corte >= 0) {
+    const QString fecha = texto.left(corte);
+    if (!(fecha.size() == 10 && fechaDesdeIso(fecha).isValid()) && !fechaDesdeTexto(fecha).isValid())
+      return std::nullopt;
+    parteHora = QStringView(texto).mid(corte + 1).trimmed();
+    static const QRegularExpression fraccion(QStringLiteral("^(\\d{1,2}:\\d{2}:\\d{2})\\.\\d+$"));
+    const auto m = fraccion.match(parteHora);
+    if (m.hasMatch()) parteHora = m.capturedView(1);
+  }
+  const auto s = segundosDesdeHora(parteHora.toString());
+  if (!s || *s >= 86400) return std::nullopt;
+  return s;
+}
+
 QString horaDesdeSegundos(std::int64_t segundos) {
   const bool negativa = segundos < 0;
   if (negativa) segundos = -segundos;

@@ -42,6 +42,10 @@ QString isoATexto(const QString& iso);
 
 // "hh:mm:ss" to seconds from midnight; nothing when it is not a time.
 std::optional<std::int64_t> segundosDesdeHora(const QString& hora);
+// A time of day, 00:00:00 to 23:59:59, to seconds from midnight; a value
+// stored as a date and a time ("1899-12-30 10:05:00", ISO with "T") is
+// read by its time. Nothing for any other text ("24:00:00", "10.05.00").
+std::optional<std::int64_t> segundosDelDia(const QString& hora);
 // Seconds to "hh:mm:ss" (hours may pass 23 for durations).
 QString horaDesdeSegundos(std::int64_t segundos);
 

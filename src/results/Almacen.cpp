@@ -51,9 +51,8 @@ QString actualizacionDe(ModoResultado modo) {
   }
 }
 
-// Values as the listing shows them: speeds with three decimals,
-// coefficients with six.
-double velocidadMostrada(const std::optional<double>& v) { return v ? redondearLejos(*v, 3) : 0.0; }
+// Values as the listing shows them: speeds with three decimals
+// (velocidadMostrada), coefficients with six.
 double coeficienteMostrado(const std::optional<double>& c) { return c ? redondearLejos(*c, 6) : 0.0; }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/Datos.h"
 #include "app/Formato.h"
 #include "app/Parametros.h"
+#include "app/ParametrosSistema.h"
 
 #include <QHash>
 #include <algorithm>
@@ -17,6 +18,12 @@ namespace vindaro::resultados {
 namespace {
 
 std::int64_t segundos(const QVariant& v) { return segundosDesdeHora(v.toString()).value_or(0); }
+
+// A reading that stands for no reading ("00:00:00" or nothing): the clock
+// gave none. `segundos` is the reading as a time of day.
+bool sinLectura(const QString& hora, const std::optional<std::int64_t>& segundos) {
+  return segundos == 0 || hora.trimmed().isEmpty();
+}
 
 QString textoMetodoInvalido() { return QStringLiteral("El método de cálculo elegido no es válido."); }
 
@@ -35,9 +42,25 @@ std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const Q
   c.puntoSuelta = f.value(QStringLiteral("PuntoSuelta")).toString();
   c.tConcurso = f.value(QStringLiteral("TConcurso")).toString();
   c.duracion = f.value(QStringLiteral("Duracion")).toInt();
-  c.horaApertura = segundos(f.value(QStringLiteral("HApertura")));
-  c.horaSuelta = segundos(f.value(QStringLiteral("HSuelta")));
-  c.horaCierre = segundos(f.value(QStringLiteral("HCierre")));
+  // The race's own times must be times of day: read as 0 they would
+  // calculate the race from midnight.
+  const struct {
+    const char* campo;
+    const char* nombre;
+    std::int64_t* destino;
+  } horas[] = {{"HApertura", "apertura", &c.horaApertura},
+               {"HSuelta", "suelta", &c.horaSuelta},
+               {"HCierre", "cierre", &c.horaCierre}};
+  for (const auto& h : horas) {
+    const QString texto = f.value(QLatin1String(h.campo)).toString();
+    if (const auto s = segundosDelDia(texto)) {
+      *h.destino = *s;
+    } else {
+      c.horasNoValidas << QStringLiteral("No se pueden calcular los resultados del concurso %1 del día %2: su hora de "
+                                         "%3 ('%4') no es una hora válida.")
+                              .arg(c.numero, isoATexto(fecha), QLatin1String(h.nombre), texto.trimmed());
+    }
+  }
   for (int n = 2; n <= 7; ++n) {
     c.sol.puesta[static_cast<size_t>(n)] = segundos(f.value(QStringLiteral("HPuestaSol%1").arg(n)));
     c.sol.salida[static_cast<size_t>(n)] = segundos(f.value(QStringLiteral("HSalidaSol%1").arg(n)));
@@ -88,6 +111,25 @@ ParametrosMetodo cargarParametrosMetodo(const QSqlDatabase& db) {
   p.peVFija = g.value(QStringLiteral("PEVFija")).toInt() != 0;
   p.vFijaPE = static_cast<float>(g.value(QStringLiteral("VFijaPE")).toDouble());
   return p;
+}
+
+std::optional<QString> parametrosMetodoNoValidos(int metodo, const ParametrosMetodo& p, const DatosConcurso& c) {
+  const QString inicio = QStringLiteral("No se pueden calcular los resultados del concurso por el método %1: ")
+                             .arg(nombreMetodo(metodo));
+  if (metodo == Baricentro) {
+    if (p.bvFija && !(p.vFijaB > 0))
+      return inicio + QStringLiteral("tiene marcada la velocidad fija y su velocidad fija es %1.")
+                          .arg(formatear(p.vFijaB, QString()));
+    if (c.hayPuntoSuelta && p.xBaricentro == c.xSuelta && p.yBaricentro == c.ySuelta)
+      return inicio + QStringLiteral("las coordenadas del baricentro (%1, %2) son las del punto de suelta del "
+                                     "concurso.")
+                          .arg(p.xBaricentro)
+                          .arg(p.yBaricentro);
+  } else if (metodo == PuntoEntrada && p.peVFija && !(p.vFijaPE > 0)) {
+    return inicio + QStringLiteral("tiene marcada la velocidad fija y su velocidad fija es %1.")
+                        .arg(formatear(p.vFijaPE, QString()));
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -328,9 +370,27 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
                                      : QStringLiteral("No hay resultados para este concurso.Paloma:") + paloma});
       return;
     }
+    // A pigeon never clocked, or whose clock was not read, is passed over
+    // in silence; a reading that is not a time of day is named.
+    const auto horaComprobacion = segundosDelDia(e.hComprobacion);
+    if (sinLectura(e.hComprobacion, horaComprobacion)) return;
+    if (!horaComprobacion) {
+      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su hora de "
+                                                  "comprobación ('%2') no es una hora válida.")
+                                       .arg(paloma, e.hComprobacion.trimmed())));
+      return;
+    }
+    const auto horaCierreReloj = segundosDelDia(e.hCierre);
+    if (sinLectura(e.hCierre, horaCierreReloj)) return;
+    if (!horaCierreReloj) {
+      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque la hora de "
+                                                  "cierre de su comprobador ('%2') no es una hora válida.")
+                                       .arg(paloma, e.hCierre.trimmed())));
+      return;
+    }
     if (!HoraCierreComprobacionCorrecta(e.hCierre, e.hComprobacion)) return;
-    const std::int64_t cierreReloj = *segundosDesdeHora(e.hCierre);
-    const std::int64_t comprobacion = *segundosDesdeHora(e.hComprobacion);
+    const std::int64_t cierreReloj = *horaCierreReloj;
+    const std::int64_t comprobacion = *horaComprobacion;
     if (!nacional && !HoraCierreComprobacionCorrectaConDuracionConcurso(cierreReloj, comprobacion, c.duracion, e.dia)) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº ") + paloma +
                                    QStringLiteral(" ha sido excluida del concurso porque el concurso es de 1 día y la "
@@ -341,6 +401,13 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
       r.mensajes.push_back(critico(QStringLiteral("No se pueden calcular los resultados del concurso para la paloma :") +
                                    '\t' + QStringLiteral("Nº Anilla : ") + paloma + '\t' +
                                    QStringLiteral("ya que se ha eliminado el socio.")));
+      return;
+    }
+    if (e.dia < 1) {
+      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su día de "
+                                                  "llegada ('%2') no es válido: el primer día del concurso es el 1.")
+                                       .arg(paloma)
+                                       .arg(e.dia)));
       return;
     }
     if (e.dia > c.duracion) {
@@ -393,6 +460,8 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     f.hComprobacion = e.hComprobacion;
     f.hReal = horaDesdeSegundos(((horaReal % kSegundosDia) + kSegundosDia) % kSegundosDia);
     f.distancia = *distancia;
+    // Held as the single-precision value itself: the order compares it
+    // exactly, and the shown text is rounded from it once.
     f.velocidad = velocidadSimple(static_cast<double>(*distancia * 60) / static_cast<double>(tiempo));
     f.puntos = 0;
     f.tiempo = tiempo;
@@ -483,6 +552,16 @@ ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo
                                 : QStringLiteral("La serie %1 no existe en este concurso.").arg(p.serie.trimmed())});
       return r;
     }
+  }
+  // Race data that cannot be read, and method parameters that cannot
+  // measure, refuse the calculation before anything is written.
+  if (!concurso->horasNoValidas.isEmpty()) {
+    for (const QString& texto : concurso->horasNoValidas) r.mensajes.push_back(critico(texto));
+    return r;
+  }
+  if (const auto error = parametrosMetodoNoValidos(p.metodo, cargarParametrosMetodo(db), *concurso)) {
+    r.mensajes.push_back(critico(*error));
+    return r;
   }
   PeticionCalculo peticion = p;
   peticion.serie = p.serie.trimmed();

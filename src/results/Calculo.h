@@ -21,6 +21,9 @@ struct DatosConcurso {
   QString nombreCampeonato;  // Campeonato.Campeonato of TCampeonato ("" when missing)
   int duracion = 1;
   std::int64_t horaApertura = 0, horaSuelta = 0, horaCierre = 0;
+  // One text per opening, release or closing time that is not a time of
+  // day, naming the race and the field: the race cannot be calculated.
+  QStringList horasNoValidas;
   HorasSol sol;
   std::int64_t total = 0;
   std::int64_t puntos = 0, puntuan = 0, incremento = 0;
@@ -51,6 +54,11 @@ struct ParametrosMetodo {
   double vFijaPE = 0;
 };
 ParametrosMetodo cargarParametrosMetodo(const QSqlDatabase& db);
+
+// Why the parameters of `metodo` cannot measure the race: a fixed speed
+// ticked with no speed above 0, or a barycentre on the race's release
+// point (no line to measure along). Nothing when they can.
+std::optional<QString> parametrosMetodoNoValidos(int metodo, const ParametrosMetodo& p, const DatosConcurso& c);
 
 // Distance from the release point to the loft by a method; `tiempo` loses
 // the leg flown at a fixed speed when the method uses one. Nothing for a

@@ -7,9 +7,8 @@ namespace vindaro::resultados {
 
 namespace {
 
-// The speed as the classification shows it ("#.##0"): the points are
-// worked out from the shown value.
-double velocidadMostrada(const FilaResultado& f) { return redondearLejos(f.velocidad.value_or(0), 3); }
+// The points are worked out from the speed the classification shows.
+double velocidadMostrada(const FilaResultado& f) { return resultados::velocidadMostrada(f.velocidad); }
 
 bool es(const FilaResultado& f, const char* modalidad) {
   return f.modalidad.compare(QLatin1String(modalidad), Qt::CaseInsensitive) == 0;

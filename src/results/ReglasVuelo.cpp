@@ -8,8 +8,8 @@
 namespace vindaro::resultados {
 
 bool HoraCierreComprobacionCorrecta(const QString& horaCierre, const QString& horaComprobacion) {
-  const auto cierre = segundosDesdeHora(horaCierre);
-  const auto comprobacion = segundosDesdeHora(horaComprobacion);
+  const auto cierre = segundosDelDia(horaCierre);
+  const auto comprobacion = segundosDelDia(horaComprobacion);
   return cierre && comprobacion && *cierre != 0 && *comprobacion != 0;
 }
 
@@ -48,15 +48,7 @@ std::int64_t DescontarNoches(std::int64_t tiempo, int dia, const HorasSol& sol) 
   return tiempo + 3600 * static_cast<std::int64_t>(dia > 1 ? dia - 1 : 0);
 }
 
-double velocidadSimple(double metrosPorMinuto) {
-  // The single-precision value, rounded to the seven significant digits it
-  // carries, as the program has always read its speeds back.
-  const double v = static_cast<float>(metrosPorMinuto);
-  if (v == 0 || !std::isfinite(v)) return v;
-  const int exponente = static_cast<int>(std::floor(std::log10(std::fabs(v))));
-  const double escala = std::pow(10.0, 6 - exponente);
-  return std::nearbyint(v * escala) / escala;
-}
+double velocidadSimple(double metrosPorMinuto) { return static_cast<float>(metrosPorMinuto); }
 
 void AplicarVelocidadMinima(std::vector<FilaResultado>& filas, std::int64_t distanciaMinima, double velMin) {
   if (velMin <= 0) return;

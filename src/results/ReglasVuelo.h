@@ -14,7 +14,8 @@ namespace vindaro::resultados {
 inline constexpr std::int64_t kSegundosDia = 86400;
 
 // True when both readings are real ones: only the exact "00:00:00" (or a
-// text that is not a time) means the clock gave none.
+// text that is not a time of day, which the calculation names first) means
+// the clock gave none.
 bool HoraCierreComprobacionCorrecta(const QString& horaCierre, const QString& horaComprobacion);
 
 // False when a one-day race's pigeon, arriving on day 1, was clocked in a
@@ -49,8 +50,9 @@ std::int64_t DescontarNoches(std::int64_t tiempo, int dia, const HorasSol& sol);
 // distance, speed or flight time are left as they are.
 void AplicarVelocidadMinima(std::vector<FilaResultado>& filas, std::int64_t distanciaMinima, double velMin);
 
-// A speed as the program holds it: metres per minute in single precision,
-// read back with the seven significant digits it shows.
+// A pigeon's speed as the program holds it: metres per minute, the
+// single-precision value itself. The order compares it exactly; the shown
+// text is rounded from it once (velocidadMostrada).
 double velocidadSimple(double metrosPorMinuto);
 
 }  // namespace vindaro::resultados

@@ -29,7 +29,10 @@ struct FilaResultado {
   QString hComprobacion;             // clocked time as stored
   QString hReal;                     // corrected time
   std::optional<std::int64_t> distancia;  // metres; empty on a series member's later rows
-  std::optional<double> velocidad;        // metres per minute, the value held in single precision
+  // Metres per minute: a pigeon's speed is the single-precision value
+  // itself, a series speed the double it is computed as; stored and
+  // reloaded rows hold the shown value.
+  std::optional<double> velocidad;
   std::optional<double> velocidadCalculada;  // the speed before the minimum-speed pass rewrote it
   std::optional<std::int64_t> puntos;
   std::optional<std::int64_t> tiempo;     // flight time, seconds, after every deduction
@@ -41,8 +44,13 @@ struct FilaResultado {
   QString paloma() const { return anilla + '-' + anio; }
 };
 
+// The speed a row shows: its value rounded once, half away from zero, to
+// the three decimals of "#.##0" (0 when there is none). The grid and the
+// listing write it, storing saves it and the national points read it.
+double velocidadMostrada(const std::optional<double>& v);
+
 // Texts of the columns as the grid and the listing show them.
-QString textoVelocidad(const std::optional<double>& v);     // "#.##0"
+QString textoVelocidad(const std::optional<double>& v);     // "#.##0", the shown value
 QString textoCoeficiente(const std::optional<double>& c);   // "#0.000000"
 
 // Clock limits of Genera, in seconds (CargarParametros).

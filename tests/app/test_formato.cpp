@@ -78,3 +78,22 @@ TEST(Horas, TextosQueNoSonHoras) {
   EXPECT_EQ(segundosDesdeHora(" 7:05 "), 7 * 3600 + 5 * 60);
   EXPECT_EQ(segundosDesdeHora("100:00:00"), 360000);
 }
+
+TEST(Horas, HoraDelDia) {
+  const std::pair<const char*, std::optional<std::int64_t>> casos[] = {
+      {"10:05:00", 36300},
+      {"23:59:59", 86399},
+      {"00:00:00", 0},
+      {"24:00:00", std::nullopt},  // past the day
+      {"25:10:00", std::nullopt},
+      {"10.05.00", std::nullopt},
+      {"7h00", std::nullopt},
+      {"", std::nullopt},
+      {"1899-12-30 10:05:00", 36300},  // a date and a time: read by its time
+      {"2026-06-06T10:05:00.000", 36300},
+      {"30/12/1899 10:05:00", 36300},
+      {"1899-12-30 24:00:00", std::nullopt},
+      {"mañana 10:05:00", std::nullopt},
+  };
+  for (const auto& [texto, segundos] : casos) EXPECT_EQ(segundosDelDia(texto), segundos) << texto;
+}

@@ -1,9 +1,12 @@
+#include "results/Almacen.h"
 #include "results/Calculo.h"
 #include "results/Limites.h"
 #include "results/Puntos.h"
+#include "results/ResultadosConcurso.h"
 #include "Resumen.h"
 
 #include "app/Datos.h"
+#include "app/Formato.h"
 #include "app/Registro.h"
 #include "fixtures/Fixtures.h"
 
@@ -68,6 +71,22 @@ class CarreraTest : public ::testing::Test {
 
   ResultadoCalculo calcular() { return calcularResultado(b.db, peticion); }
 
+  // One pigeon per member, the member's loft `metros` east of the release
+  // point, clocked `segundos` after the release at 07:00:00 with its clock
+  // read at the closing time (no correction).
+  void vuelo(const QString& anilla, std::int64_t metros, std::int64_t segundos) {
+    const QString codigo = anilla.right(4);
+    socio("00101", codigo, metros);
+    paloma(anilla, "00101", codigo, horaDesdeSegundos(7 * 3600 + segundos));
+  }
+
+  // The stored general speed of a pigeon.
+  double velocidadGuardada(const QString& anilla) {
+    return valor(b.db, "SELECT Velocidad FROM PaloSeri WHERE Fecha = ? AND NConcurso = '51' AND Paloma = ?",
+                 {kFecha, anilla})
+        .toDouble();
+  }
+
 
   fixtures::BaseTemporal b;
   PeticionCalculo peticion;
@@ -131,6 +150,182 @@ TEST_F(CarreraTest, OrdenPorVelocidadSinRedondear) {
   EXPECT_EQ(anillas(r), (QStringList{"ESP0000002", "ESP0000001", "ESP0000003"}));
   ASSERT_EQ(r.filas.size(), 3u);
   EXPECT_EQ(textoVelocidad(r.filas[0].velocidad), textoVelocidad(r.filas[1].velocidad));
+}
+
+TEST_F(CarreraTest, OrdenPorLaVelocidadExacta) {
+  struct Vuelo {
+    std::int64_t metros, segundos;
+  };
+  struct Caso {
+    const char* nombre;
+    std::vector<Vuelo> vuelos;  // in the order they are met
+    QStringList orden;          // the rings placed, from the first place down
+  };
+  const Caso casos[] = {
+      // 1352,32361 and 1352,32397 m/min: equal in seven digits, apart in
+      // single precision. The faster, met second, is placed first.
+      {"above 1000 m/min", {{203119, 9012}, {203953, 9049}}, {"ESP0000002", "ESP0000001"}},
+      {"below 1000 m/min", {{180000, 10818}, {179035, 10760}}, {"ESP0000002", "ESP0000001"}},
+      {"exactly equal: the order met", {{203119, 9012}, {203119, 9012}, {100000, 6000}},
+       {"ESP0000001", "ESP0000002", "ESP0000003"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const char* tabla : {"PaloSeri", "PaloConc", "Paloma", "Socio"}) ejecutar(b.db, QString("DELETE FROM ") + tabla);
+    int n = 0;
+    for (const Vuelo& v : c.vuelos) vuelo(QStringLiteral("ESP%1").arg(++n, 7, 10, QChar('0')), v.metros, v.segundos);
+    const ResultadoCalculo r = calcular();
+    EXPECT_EQ(anillas(r), c.orden) << textos(r).join('\n').toStdString();
+  }
+}
+
+// Each speed is rounded once, from the value held, and every reader takes
+// that one value: the grid text, the stored Velocidad, and the minimum
+// speed pass of a one-day race, which leaves them.
+TEST_F(CarreraTest, VelocidadMostradaYGuardada) {
+  struct Caso {
+    const char* anilla;
+    std::int64_t metros, segundos;
+    const char* texto;
+    double guardada;
+  };
+  const Caso casos[] = {
+      {"ESP0000001", 141349, 9005, "941,803", 941.803},    // 941,80347: no second rounding up
+      {"ESP0000002", 22645, 960, "1415,313", 1415.313},    // exactly 1415,3125: half away from zero
+      {"ESP0000003", 180000, 10818, "998,336", 998.336},   // 998,33611
+  };
+  for (const Caso& c : casos) vuelo(c.anilla, c.metros, c.segundos);
+  peticion.metodo = PuntoSueltaPalomar;
+  ResultadoCalculo r = calcular();
+  ASSERT_EQ(r.filas.size(), 3u) << textos(r).join('\n').toStdString();
+  Clasificacion clasificacion = clasificacionCalculada(peticion, std::move(r));
+  ejecutar(b.db, "UPDATE Genera SET VelMin = 900");
+  ASSERT_TRUE(aplicarVelocidadMinima(b.db, clasificacion));
+  GuardarResultados(b.db, kFecha, "51", ModoResultado::General, PuntoSueltaPalomar, clasificacion.filas);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.anilla);
+    const auto f = std::find_if(clasificacion.filas.begin(), clasificacion.filas.end(),
+                                [&](const FilaResultado& f) { return f.anilla == c.anilla; });
+    ASSERT_NE(f, clasificacion.filas.end());
+    EXPECT_EQ(textoVelocidad(f->velocidad), QString(c.texto));
+    EXPECT_EQ(velocidadMostrada(f->velocidad), c.guardada);
+    EXPECT_EQ(velocidadGuardada(c.anilla), c.guardada);
+    EXPECT_EQ(textoVelocidad(velocidadGuardada(c.anilla)), QString(c.texto));
+  }
+  // Reloaded, the listing shows the same texts.
+  QStringList listados;
+  for (const FilaResultado& f : ListarResultados(b.db, kFecha, "51")) listados << textoVelocidad(f.velocidad);
+  EXPECT_EQ(listados, (QStringList{"1415,313", "998,336", "941,803"}));
+}
+
+// Race data that cannot be read refuses the calculation, naming the race
+// or the method and the field: no classification, and nothing written.
+TEST_F(CarreraTest, DatosDelConcursoQueNoSePuedenLeer) {
+  socio("00101", "0001", 180000);
+  paloma("ESP0000001", "00101", "0001", "10:00:18");
+  GuardarResultados(b.db, kFecha, "51", ModoResultado::General, PuntoSueltaPalomar, calcular().filas);
+  ASSERT_EQ(velocidadGuardada("ESP0000001"), 998.336);
+  ejecutar(b.db, "INSERT INTO SerieAux (Club, Socio, Paloma) VALUES ('99999', '9999', 'TESTIGO')");
+  struct Caso {
+    const char* nombre;
+    const char* cambio;  // SQL that spoils the race or the method
+    int metodo;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {"release time", "UPDATE Concurso SET HSuelta = '7h00'", PuntoSueltaPalomar,
+       "No se pueden calcular los resultados del concurso 51 del día 06/06/2026: su hora de suelta ('7h00') no es "
+       "una hora válida."},
+      {"opening time", "UPDATE Concurso SET HApertura = '24:00:00'", PuntoSueltaPalomar,
+       "No se pueden calcular los resultados del concurso 51 del día 06/06/2026: su hora de apertura ('24:00:00') no "
+       "es una hora válida."},
+      {"closing time", "UPDATE Concurso SET HCierre = ''", PuntoSueltaPalomar,
+       "No se pueden calcular los resultados del concurso 51 del día 06/06/2026: su hora de cierre ('') no es una "
+       "hora válida."},
+      {"barycentre fixed speed 0",
+       "UPDATE Genera SET CoordenadaXB = 100000, CoordenadaYB = 100000, BVFija = 1, VFijaB = 0", Baricentro,
+       "No se pueden calcular los resultados del concurso por el método Baricentro: tiene marcada la velocidad fija "
+       "y su velocidad fija es 0."},
+      {"entry point fixed speed 0", "UPDATE Genera SET CoordenadaXPE = 100000, PEVFija = 1, VFijaPE = 0",
+       PuntoEntrada,
+       "No se pueden calcular los resultados del concurso por el método Punto de Entrada: tiene marcada la velocidad "
+       "fija y su velocidad fija es 0."},
+      {"barycentre on the release point", "UPDATE Genera SET CoordenadaXB = 0, CoordenadaYB = 0, BVFija = 0",
+       Baricentro,
+       "No se pueden calcular los resultados del concurso por el método Baricentro: las coordenadas del baricentro "
+       "(0, 0) son las del punto de suelta del concurso."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Transaccion t(b.db);  // each case spoils one thing only
+    ejecutar(b.db, c.cambio);
+    peticion.metodo = c.metodo;
+    const ResultadoCalculo r = calcular();
+    EXPECT_FALSE(r.calculado);
+    EXPECT_TRUE(r.filas.empty());
+    EXPECT_EQ(textos(r), QStringList{c.mensaje});
+    EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM SerieAux WHERE Paloma = 'TESTIGO'").toInt(), 1);
+    EXPECT_EQ(velocidadGuardada("ESP0000001"), 998.336);
+  }
+}
+
+// A pigeon whose readings or arrival day cannot be read is left out with a
+// message that names it and the field; the others are classified, and the
+// one left out stores nothing.
+TEST_F(CarreraTest, PalomasConLecturasQueNoSePuedenLeer) {
+  socio("00101", "0001", 180000);
+  paloma("ESP0000001", "00101", "0001", "10:00:18");
+  struct Caso {
+    const char* hora;
+    const char* cierreReloj;
+    int dia;
+    const char* mensaje;  // nullptr: classified like the pigeon clocked at 10:00:18
+  };
+  const Caso casos[] = {
+      {"10.05.00", "20:00:00", 1,
+       "La paloma nº ESP0000002-2025 ha sido excluida del concurso porque su hora de comprobación ('10.05.00') no es "
+       "una hora válida."},
+      {"24:00:00", "20:00:00", 1,
+       "La paloma nº ESP0000002-2025 ha sido excluida del concurso porque su hora de comprobación ('24:00:00') no es "
+       "una hora válida."},
+      {"10:00:18", "24:10:00", 1,
+       "La paloma nº ESP0000002-2025 ha sido excluida del concurso porque la hora de cierre de su comprobador "
+       "('24:10:00') no es una hora válida."},
+      {"10:00:18", "20h00", 1,
+       "La paloma nº ESP0000002-2025 ha sido excluida del concurso porque la hora de cierre de su comprobador "
+       "('20h00') no es una hora válida."},
+      {"10:00:18", "20:00:00", 0,
+       "La paloma nº ESP0000002-2025 ha sido excluida del concurso porque su día de llegada ('0') no es válido: el "
+       "primer día del concurso es el 1."},
+      {"10:00:18", "20:00:00", -1,
+       "La paloma nº ESP0000002-2025 ha sido excluida del concurso porque su día de llegada ('-1') no es válido: el "
+       "primer día del concurso es el 1."},
+      {"1899-12-30 10:00:18", "1899-12-30 20:00:00", 1, nullptr},  // a date and a time: read by its time
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.hora + std::string(" ") + c.cierreReloj + " " + std::to_string(c.dia));
+    paloma("ESP0000002", "00101", "0001", c.hora, "CO", c.dia, c.cierreReloj);
+    const ResultadoCalculo r = calcular();
+    ASSERT_TRUE(r.calculado);
+    GuardarResultados(b.db, kFecha, "51", ModoResultado::General, PuntoSueltaPalomar, r.filas);
+    if (c.mensaje) {
+      EXPECT_EQ(anillas(r), QStringList{"ESP0000001"});
+      EXPECT_EQ(textos(r), QStringList{c.mensaje});
+      EXPECT_EQ(velocidadGuardada("ESP0000002"), 0.0);
+    } else {
+      EXPECT_EQ(anillas(r), (QStringList{"ESP0000001", "ESP0000002"}));
+      EXPECT_TRUE(r.mensajes.empty()) << textos(r).join('\n').toStdString();
+      EXPECT_EQ(velocidadGuardada("ESP0000002"), 998.336);
+    }
+  }
+  // The fixed-speed leg longer than the flight leaves no flight time.
+  ejecutar(b.db, "UPDATE Genera SET CoordenadaXPE = 0, CoordenadaYPE = 0, PEVFija = 1, VFijaPE = 10");
+  ejecutar(b.db, "DELETE FROM PaloSeri WHERE Paloma = 'ESP0000002'");
+  peticion.metodo = PuntoEntrada;
+  const ResultadoCalculo r = calcular();
+  EXPECT_TRUE(r.filas.empty());
+  EXPECT_EQ(textos(r), QStringList{"La paloma nº ESP0000001-2025 ha sido excluida del concurso porque su tiempo de "
+                                   "vuelo no es válido."});
 }
 
 TEST_F(CarreraTest, PeticionesQueSeRechazan) {
@@ -294,6 +489,8 @@ TEST_F(CarreraTest, SeriesDeDosPorBloquesDeSocio) {
   EXPECT_EQ(r.filas[0].clas, 1);
   EXPECT_EQ(r.filas[0].puntos, 50);
   EXPECT_EQ(r.filas[0].distancia, 180000);
+  // The series speed is the double it is computed as: 2 pigeons, 11100 s and 11160 s.
+  EXPECT_EQ(r.filas[0].velocidad, 180000.0 * 60 * 2 / (11100 + 11160));
   EXPECT_FALSE(r.filas[1].clas.has_value());
   EXPECT_FALSE(r.filas[1].distancia.has_value());
   EXPECT_FALSE(r.filas[1].velocidad.has_value());

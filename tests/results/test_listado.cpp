@@ -165,6 +165,27 @@ TEST_F(ListadoTest, LineasDePalomaComoLasMuestraLaRejilla) {
   for (const auto& c : casos) EXPECT_EQ(lineaCon(pagina, QString::fromLatin1(c.anilla)), QString::fromLatin1(c.linea));
 }
 
+// The listing prints each speed as the grid shows it, rounded once from
+// the value the calculation holds.
+TEST_F(ListadoTest, VelocidadComoLaCalcula) {
+  const struct {
+    std::int64_t metros, segundos;
+    const char* impresa;
+  } casos[] = {{141349, 9005, "941,803"}, {22645, 960, "1415,313"}, {180000, 10818, "998,336"}};
+  datos.filas.clear();
+  for (const auto& c : casos) {
+    FilaResultado f = paloma(static_cast<int>(datos.filas.size()) + 1);
+    f.distancia = c.metros;
+    f.velocidad = velocidadSimple(static_cast<double>(c.metros * 60) / static_cast<double>(c.segundos));
+    datos.filas.push_back(f);
+  }
+  const QString pagina = paginas().value(0);
+  for (size_t i = 0; i < datos.filas.size(); ++i) {
+    const QString linea = lineaCon(pagina, datos.filas[i].paloma());
+    EXPECT_EQ(linea.section(u' ', 12, 12), QString::fromLatin1(casos[i].impresa)) << linea.toStdString();
+  }
+}
+
 TEST_F(ListadoTest, AnillaOcultaSoloConFormatoYCasillaMarcada) {
   FilaResultado f = paloma(1);
   f.anilla = QStringLiteral("ESP1234567");

@@ -143,6 +143,13 @@ TEST(PuntosNacional, VelocidadFrenteALaReferencia) {
        {fila("CO", 1000), fila("FC", 990), fila("CO", 980, true), fila("CO", 970), fila("CO", 960)},
        {1000, P{}, P{}, 970, P{}}},
       {"a reference of 0 gives no points", 3, {fila("CO", 0), fila("CO", 0)}, {0, 0}},
+      // 170288 m in 9893 s and 180000 m in 10818 s, held as the engine holds
+      // them: shown 1032,779 and 998,336 give 1034,5004 points, rounded to
+      // 1035; the unrounded speeds would give 1034,49997.
+      {"points from the shown speeds",
+       2,
+       {fila("DE", velocidadSimple(170288 * 60.0 / 9893)), fila("CO", velocidadSimple(180000 * 60.0 / 10818))},
+       {1035, 1000}},
   };
   DatosConcurso c;
   c.total = 200;
