@@ -52,19 +52,23 @@ PeticionCalculo peticion() {
 }
 
 // The floor: the entries with their basketing records, members and release
-// point, read in one query; `fila` sees each row.
+// point, read in one query straight on SQLite, as the engine reads; each
+// column is taken as the engine takes it (texts and whole numbers), and
+// `fila` sees each row.
 template <typename PorFila>
 void leerEntradas(const QSqlDatabase& db, PorFila&& fila) {
-  QSqlQuery q = ejecutar(db,
-                         "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
-                         "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY, p.CoordenadaX, p.CoordenadaY "
-                         "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
-                         "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
-                         "JOIN Concurso k ON k.Fecha = s.Fecha AND k.Numero = s.NConcurso "
-                         "JOIN PuntoSuelta p ON p.Codigo = k.PuntoSuelta WHERE s.Fecha = ? AND s.NConcurso = ?",
-                         {fixtures::kFechaDia, fixtures::kConcursoVelocidad});
-  while (q.next()) {
-    for (int i = 2; i < 13; ++i) benchmark::DoNotOptimize(q.value(i));
+  SentenciaRepetida q(db, QStringLiteral(
+                              "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
+                              "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY, p.CoordenadaX, p.CoordenadaY "
+                              "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
+                              "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
+                              "JOIN Concurso k ON k.Fecha = s.Fecha AND k.Numero = s.NConcurso "
+                              "JOIN PuntoSuelta p ON p.Codigo = k.PuntoSuelta WHERE s.Fecha = ? AND s.NConcurso = ?"));
+  q.ligar(0, fixtures::kFechaDia);
+  q.ligar(1, fixtures::kConcursoVelocidad);
+  while (q.siguiente()) {
+    for (int i = 2; i < 8; ++i) benchmark::DoNotOptimize(q.texto(i));
+    for (int i = 8; i < 13; ++i) benchmark::DoNotOptimize(q.entero(i));
     fila(q);
   }
 }
@@ -73,9 +77,9 @@ void BM_LeerEntradas(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::int64_t filas = 0;
-    leerEntradas(db, [&](QSqlQuery& q) {
-      benchmark::DoNotOptimize(q.value(0));
-      benchmark::DoNotOptimize(q.value(1));
+    leerEntradas(db, [&](SentenciaRepetida& q) {
+      benchmark::DoNotOptimize(q.texto(0));
+      benchmark::DoNotOptimize(q.texto(1));
       ++filas;
     });
     benchmark::DoNotOptimize(filas);
@@ -97,20 +101,20 @@ void BM_CalcularConcurso(benchmark::State& state) {
 void BM_LeerYEscribir(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    std::vector<std::pair<QString, int>> claves;
-    leerEntradas(db, [&](QSqlQuery& q) { claves.emplace_back(q.value(0).toString(), q.value(1).toInt()); });
+    std::vector<std::pair<QString, long long>> claves;
+    leerEntradas(db, [&](SentenciaRepetida& q) { claves.emplace_back(q.texto(0), q.entero(1)); });
     Transaccion t(db);
-    QSqlQuery u(db);
-    u.prepare("UPDATE PaloSeri SET Clas = ?, Puntos = ? WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?");
-    int lugar = 0;
+    SentenciaRepetida u(db, QStringLiteral("UPDATE PaloSeri SET Clas = ?, Puntos = ? WHERE Fecha = ? AND "
+                                           "NConcurso = ? AND Paloma = ? AND \"Año\" = ?"));
+    u.ligar(1, 0LL);
+    u.ligar(2, fixtures::kFechaDia);
+    u.ligar(3, fixtures::kConcursoVelocidad);
+    long long lugar = 0;
     for (const auto& [anilla, anio] : claves) {
-      u.bindValue(0, ++lugar);
-      u.bindValue(1, 0);
-      u.bindValue(2, fixtures::kFechaDia);
-      u.bindValue(3, fixtures::kConcursoVelocidad);
-      u.bindValue(4, anilla);
-      u.bindValue(5, anio);
-      u.exec();
+      u.ligar(0, ++lugar);
+      u.ligar(4, anilla);
+      u.ligar(5, anio);
+      u.ejecutar();
     }
     t.confirmar();
   }
@@ -141,6 +145,8 @@ class Informe : public benchmark::ConsoleReporter {
   std::map<std::string, double> tiempos;
 };
 
+const char* cumple(bool si) { return si ? "cumple" : "NO CUMPLE"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,18 +162,20 @@ int main(int argc, char** argv) {
     const double piso = t(("BM_LeerEntradas/" + std::to_string(n)).c_str());
     const double calculo = t(("BM_CalcularConcurso/" + std::to_string(n)).c_str());
     if (piso > 0 && calculo > 0)
-      std::printf("%d entradas: lectura %.1f ms, cálculo %.1f ms, cociente %.2f (máximo 3)\n", n, piso, calculo,
-                  calculo / piso);
+      std::printf("%d entradas: lectura %.1f ms, cálculo %.1f ms, cociente %.2f (máximo 3): %s\n", n, piso, calculo,
+                  calculo / piso, cumple(calculo / piso <= 3));
   }
   const double pisoGuardar = t("BM_LeerYEscribir/100000"), guardar = t("BM_CalcularYGuardar/100000");
   if (pisoGuardar > 0 && guardar > 0)
-    std::printf("100000 entradas: leer y escribir %.1f ms, calcular y guardar %.1f ms, cociente %.2f (máximo 2)\n",
-                pisoGuardar, guardar, guardar / pisoGuardar);
+    std::printf("100000 entradas: leer y escribir %.1f ms, calcular y guardar %.1f ms, cociente %.2f (máximo 2): %s\n",
+                pisoGuardar, guardar, guardar / pisoGuardar, cumple(guardar / pisoGuardar <= 2));
   const double c10 = t("BM_CalcularConcurso/10000"), c100 = t("BM_CalcularConcurso/100000");
-  if (c10 > 0 && c100 > 0) std::printf("de 10.000 a 100.000 entradas: %.2f veces (máximo 12)\n", c100 / c10);
+  if (c10 > 0 && c100 > 0)
+    std::printf("de 10.000 a 100.000 entradas: %.2f veces (máximo 12): %s\n", c100 / c10, cumple(c100 / c10 <= 12));
   rusage uso{};
   getrusage(RUSAGE_SELF, &uso);
-  std::printf("memoria máxima: %.1f MB (máximo 200)\n", static_cast<double>(uso.ru_maxrss) / 1024.0);
+  const double memoria = static_cast<double>(uso.ru_maxrss) / 1024.0;
+  std::printf("memoria máxima: %.1f MB (máximo 200): %s\n", memoria, cumple(memoria < 200));
   benchmark::Shutdown();
   bases.clear();  // close the databases while the application still exists
   return 0;

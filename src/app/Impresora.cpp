@@ -8,14 +8,21 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace vindaro {
 
@@ -60,33 +67,88 @@ Qt::BrushStyle estiloPincel(int estiloRelleno) {
   }
 }
 
-// Creates a new PDF file, private to its owner, in <working folder>/temp.
-QString crearPdf(const QString& carpetaTrabajo, const QString& nombre, QString& error) {
+// <working folder>/temp, created when missing; empty, with the reason in
+// `error`, when it cannot be.
+QString carpetaTemporal(const QString& carpetaTrabajo, QString& error) {
   QDir carpeta(carpetaTrabajo);
   if (!carpeta.mkpath(QStringLiteral("temp"))) {
     error = QStringLiteral("No se ha podido crear la carpeta %1.")
                 .arg(QDir::toNativeSeparators(carpeta.filePath(QStringLiteral("temp"))));
     return {};
   }
+  return carpeta.filePath(QStringLiteral("temp"));
+}
+
+// A job's name as it can stand in a file name.
+QString nombreFichero(const QString& nombre) {
   QString limpio = nombre.trimmed();
   limpio.replace(QRegularExpression(QStringLiteral("[/\\\\:*?\"<>|]")), QStringLiteral("_"));
-  if (limpio.isEmpty()) limpio = QStringLiteral("Vindaro");
-  const QString base = carpeta.filePath(QStringLiteral("temp/%1_%2").arg(
-      limpio, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))));
+  return limpio.isEmpty() ? QStringLiteral("Vindaro") : limpio;
+}
+
+// A new file, private to its owner, in the temp folder, into which the
+// pages of a job are written while it runs. Nothing else takes it for a
+// finished PDF: its name ends in ".parcial".
+QString crearParte(const QString& carpetaTrabajo, const QString& nombre, QString& error) {
+  const QString carpeta = carpetaTemporal(carpetaTrabajo, error);
+  if (carpeta.isEmpty()) return {};
+  QTemporaryFile f(QDir(carpeta).filePath(nombreFichero(nombre) + QStringLiteral("_XXXXXX.parcial")));
+  f.setAutoRemove(false);
+  if (!f.open()) {
+    error = QStringLiteral("No se ha podido crear un fichero en la carpeta %1: %2")
+                .arg(QDir::toNativeSeparators(carpeta), f.errorString());
+    return {};
+  }
+  return f.fileName();
+}
+
+// Gives the finished job's file its name, <nombre>_<date and time>.pdf in
+// the temp folder (with _2, _3, ... after it when taken), without ever
+// replacing a file. Empty, with the reason in `error`, when it cannot.
+QString colocarPdf(const QString& carpetaTrabajo, const QString& parte, const QString& nombre, QString& error) {
+  const QString carpeta = carpetaTemporal(carpetaTrabajo, error);
+  if (carpeta.isEmpty()) return {};
+  const QString base = QDir(carpeta).filePath(QStringLiteral("%1_%2").arg(
+      nombreFichero(nombre), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss"))));
   for (int n = 1; n < 1000; ++n) {
     const QString ruta = base + (n > 1 ? QStringLiteral("_%1").arg(n) : QString()) + QStringLiteral(".pdf");
-    QFile f(ruta);
-    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-      return ruta;
-    if (!f.exists()) {
-      error = QStringLiteral("No se ha podido crear el fichero %1: %2")
-                  .arg(QDir::toNativeSeparators(ruta), f.errorString());
+    if (QFile::rename(parte, ruta)) return ruta;
+    if (!QFile::exists(ruta)) {
+      error = QStringLiteral("No se ha podido crear el fichero %1.").arg(QDir::toNativeSeparators(ruta));
       return {};
     }
   }
   error = QStringLiteral("No se ha podido crear el fichero %1.pdf.").arg(QDir::toNativeSeparators(base));
   return {};
 }
+
+// Hands a finished PDF to an installed printer through CUPS (the library
+// the printer list itself comes from), which copies it to its spool.
+bool enviarAImpresora(const QString& impresora, const QString& pdf) {
+  using ImprimirFichero = int (*)(const char*, const char*, const char*, int, void*);
+  QLibrary cups(QStringLiteral("cups"), 2);
+  const auto imprimirFichero = reinterpret_cast<ImprimirFichero>(cups.resolve("cupsPrintFile"));
+  if (!imprimirFichero) return false;
+  // An instance ("impresora/copia") is printed by its queue.
+  const QByteArray cola = impresora.section(u'/', 0, 0).toLocal8Bit();
+  return imprimirFichero(cola.constData(), QFile::encodeName(pdf).constData(), "Vindaro", 0, nullptr) > 0;
+}
+
+// Hands back to the system the memory a long job left free.
+void devolverMemoria() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// The output of a job in progress: the pages finished so far, written to
+// a partial file as each is finished.
+struct Salida {
+  QString parte;
+  QPrinter printer{QPrinter::HighResolution};
+  QPainter painter;  // ends before the printer is destroyed
+  int paginas = 0;   // pages written
+};
 
 }  // namespace
 
@@ -95,7 +157,16 @@ struct Impresora::Estado {
   QString impresora;  // empty: PDF
   QString nombrePdf = QStringLiteral("Vindaro");
   QString rutaPdf;
-  std::vector<Pagina> paginas;
+  std::function<bool(int)> progreso;
+
+  // The job: the page being drawn (the pages before it are already in
+  // the output), the number of pages, the output, the first failure to
+  // write it, and whether the progress callback cancelled it.
+  std::optional<Pagina> actual;
+  int paginas = 0;
+  std::unique_ptr<Salida> salida;
+  QString errorSalida;
+  bool cancelado = false;
 
   int anchoHoja = 11906;  // A4, portrait
   int altoHoja = 16838;
@@ -152,17 +223,87 @@ struct Impresora::Estado {
   }
 
   Pagina& paginaActual() {
-    if (paginas.empty()) paginas.push_back({anchoHoja, altoHoja, orientacion, {}});
-    return paginas.back();
+    if (!actual) {
+      actual = Pagina{anchoHoja, altoHoja, orientacion, {}};
+      ++paginas;
+    }
+    return *actual;
   }
-  void trazar(Trazo t) { paginaActual().trazos.push_back(std::move(t)); }
+  // Drawing on a cancelled job is dropped until the job is ended.
+  void trazar(Trazo t) {
+    if (!cancelado) paginaActual().trazos.push_back(std::move(t));
+  }
 
   // A page on which nothing is drawn yet takes the paper as it now is.
   void ajustarPaginaVacia() {
-    if (paginas.empty() || !paginas.back().trazos.empty()) return;
-    paginas.back().anchoHoja = anchoHoja;
-    paginas.back().altoHoja = altoHoja;
-    paginas.back().orientacion = orientacion;
+    if (!actual || !actual->trazos.empty()) return;
+    actual->anchoHoja = anchoHoja;
+    actual->altoHoja = altoHoja;
+    actual->orientacion = orientacion;
+  }
+
+  QString destino() const {
+    return impresora.isEmpty() ? QDir::toNativeSeparators(salida ? salida->parte : QString()) : impresora;
+  }
+
+  // Drops the output and its partial file.
+  void descartarSalida() {
+    if (!salida) return;
+    const QString parte = salida->parte;
+    salida.reset();
+    QFile::remove(parte);
+  }
+
+  void fallarSalida(const QString& texto) {
+    if (errorSalida.isEmpty()) errorSalida = texto;
+    descartarSalida();
+  }
+
+  // Writes a finished page to the output, opening it with the first page,
+  // and tells the progress callback; a page is dropped once the output has
+  // failed (the failure is reported when the job ends).
+  void enviar(const Pagina& pagina) {
+    if (!errorSalida.isEmpty()) return;
+    if (!salida) {
+      QString texto;
+      const QString parte = crearParte(carpetaTrabajo, nombrePdf, texto);
+      if (parte.isEmpty()) return fallarSalida(texto);
+      salida = std::make_unique<Salida>();
+      salida->parte = parte;
+      QPrinter& printer = salida->printer;
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(parte);
+      printer.setDocName(QStringLiteral("Vindaro"));
+      printer.setFullPage(true);
+      printer.setPageLayout(disenoDe(pagina));
+      if (!salida->painter.begin(&printer))
+        return fallarSalida(QStringLiteral("No se ha podido imprimir en %1.").arg(destino()));
+    } else {
+      salida->printer.setPageLayout(disenoDe(pagina));
+      if (!salida->printer.newPage())
+        return fallarSalida(QStringLiteral("No se ha podido imprimir en %1.").arg(destino()));
+    }
+    QPainter& p = salida->painter;
+    const double escala = salida->printer.resolution() / 1440.0;
+    p.save();
+    p.scale(escala, escala);
+    for (const Trazo& t : pagina.trazos) t(p);
+    p.restore();
+    ++salida->paginas;
+    if (progreso && !progreso(salida->paginas)) cancelar();
+  }
+
+  // Ends the job where it stands: nothing of it is printed.
+  void descartarTrabajo() {
+    actual.reset();
+    paginas = 0;
+    errorSalida.clear();
+    descartarSalida();
+  }
+
+  void cancelar() {
+    descartarTrabajo();
+    cancelado = true;
   }
 
   // Draws one line of text (no line breaks) and moves past it.
@@ -189,7 +330,7 @@ struct Impresora::Estado {
 Impresora::Impresora(const QString& carpetaTrabajo) : e_(std::make_unique<Estado>()) {
   e_->carpetaTrabajo = carpetaTrabajo; fijarImpresora(QPrinterInfo::defaultPrinterName()); }
 
-Impresora::~Impresora() = default;
+Impresora::~Impresora() { abandonar(); }
 
 QStringList Impresora::impresorasInstaladas() { return QPrinterInfo::availablePrinterNames(); }
 
@@ -205,73 +346,84 @@ void Impresora::fijarSalidaPdf(const QString& nombre) {
 bool Impresora::salidaPdf() const { return e_->impresora.isEmpty(); }
 QString Impresora::impresora() const { return e_->impresora; }
 
-bool Impresora::documentoEnCurso() const { return !e_->paginas.empty(); }
-int Impresora::pagina() const { return static_cast<int>(e_->paginas.size()); }
+void Impresora::fijarProgreso(std::function<bool(int pagina)> progreso) { e_->progreso = std::move(progreso); }
+bool Impresora::cancelado() const { return e_->cancelado; }
+
+bool Impresora::documentoEnCurso() const { return e_->paginas > 0; }
+int Impresora::pagina() const { return e_->paginas; }
 
 void Impresora::nuevaPagina() {
+  if (e_->cancelado) return;
   e_->paginaActual();
-  e_->paginas.push_back({e_->anchoHoja, e_->altoHoja, e_->orientacion, {}});
+  const Pagina terminada = std::move(*e_->actual);
+  e_->actual.reset();
   e_->xTwips = e_->yTwips = 0;
+  e_->enviar(terminada);
+  if (e_->cancelado) return;
+  e_->paginaActual();
 }
 
 bool Impresora::finalizarDocumento(QString* error) {
-  if (e_->paginas.empty()) return true;
-  std::vector<Pagina> trabajo = std::move(e_->paginas);
-  e_->paginas.clear();
-  // A page ejected last and left empty is not printed.
-  if (trabajo.size() > 1 && trabajo.back().trazos.empty()) trabajo.pop_back();
-  e_->xTwips = e_->yTwips = 0;
-
   auto fallo = [error](const QString& texto) {
     if (error) *error = texto;
     return false;
   };
-
-  QPrinter printer(QPrinter::HighResolution);
-  QString ruta;
-  if (e_->impresora.isEmpty()) {
-    QString texto;
-    ruta = crearPdf(e_->carpetaTrabajo, e_->nombrePdf, texto);
-    if (ruta.isEmpty()) return fallo(texto);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(ruta);
-  } else {
-    printer.setPrinterName(e_->impresora);
-  }
-  printer.setDocName(QStringLiteral("Vindaro"));
-  printer.setFullPage(true);
-  printer.setPageLayout(disenoDe(trabajo.front()));
-
-  const QString destino = ruta.isEmpty() ? e_->impresora : QDir::toNativeSeparators(ruta);
-  auto abandonarSalida = [&] {
-    if (!ruta.isEmpty()) QFile::remove(ruta);
-    return fallo(QStringLiteral("No se ha podido imprimir en %1.").arg(destino));
+  auto cancelacion = [&] {
+    e_->cancelado = false;
+    devolverMemoria();
+    return fallo(QStringLiteral("La impresi\u00f3n se ha cancelado."));
   };
+  if (e_->cancelado) return cancelacion();
+  if (e_->paginas == 0) return true;
 
-  QPainter p;
-  if (!p.begin(&printer)) return abandonarSalida();
-  const double escala = printer.resolution() / 1440.0;
-  for (size_t i = 0; i < trabajo.size(); ++i) {
-    if (i > 0) {
-      printer.setPageLayout(disenoDe(trabajo[i]));
-      if (!printer.newPage()) {
-        p.end();
-        return abandonarSalida();
-      }
-    }
-    p.save();
-    p.scale(escala, escala);
-    for (const Trazo& t : trabajo[i].trazos) t(p);
-    p.restore();
+  // A page ejected last and left empty is not printed.
+  const Pagina ultima = std::move(*e_->actual);
+  const bool imprimirUltima = e_->paginas == 1 || !ultima.trazos.empty();
+  e_->actual.reset();
+  e_->paginas = 0;
+  e_->xTwips = e_->yTwips = 0;
+  if (imprimirUltima) e_->enviar(ultima);
+  if (e_->cancelado) return cancelacion();
+  if (!e_->errorSalida.isEmpty()) {
+    const QString texto = e_->errorSalida;
+    e_->descartarTrabajo();
+    devolverMemoria();
+    return fallo(texto);
   }
-  if (!p.end() || printer.printerState() == QPrinter::Error) return abandonarSalida();
+
+  const QString destino = e_->destino();
+  std::unique_ptr<Salida> salida = std::move(e_->salida);
+  const QString parte = salida->parte;
+  const bool escrito = salida->painter.end() && salida->printer.printerState() != QPrinter::Error;
+  salida.reset();
+  devolverMemoria();
+  if (!escrito) {
+    QFile::remove(parte);
+    return fallo(QStringLiteral("No se ha podido imprimir en %1.").arg(destino));
+  }
+  if (!e_->impresora.isEmpty()) {
+    const bool enviado = enviarAImpresora(e_->impresora, parte);
+    QFile::remove(parte);
+    if (!enviado) return fallo(QStringLiteral("No se ha podido imprimir en %1.").arg(destino));
+    e_->rutaPdf.clear();
+    return true;
+  }
+  QString texto;
+  const QString ruta = colocarPdf(e_->carpetaTrabajo, parte, e_->nombrePdf, texto);
+  if (ruta.isEmpty()) {
+    QFile::remove(parte);
+    return fallo(texto);
+  }
   e_->rutaPdf = ruta;
   return true;
 }
 
 QString Impresora::rutaPdf() const { return e_->rutaPdf; }
 
-void Impresora::abandonar() { e_->paginas.clear(); }
+void Impresora::abandonar() {
+  e_->descartarTrabajo();
+  e_->cancelado = false;
+}
 
 int Impresora::anchoPapel() const { return e_->anchoPagina(); }
 int Impresora::altoPapel() const { return e_->altoPagina(); }

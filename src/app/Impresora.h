@@ -1,15 +1,19 @@
 #pragma once
 // The printer as a drawing surface: a current position, a scale (twips,
 // millimetres, character cells or a scale of the caller's own), a font,
-// colours, line width, fill, paper and orientation. Everything drawn goes
-// into page buffers; the job reaches the printer, or a PDF in the working
-// folder's "temp" folder, only when it is ended, so an abandoned job
-// prints nothing and leaves no file. The printer's state persists from one
-// job to the next: every listing sets what it needs.
+// colours, line width, fill, paper and orientation. Only the page being
+// drawn is held in memory: each page is written out as soon as it is
+// ejected, to a partial file in the working folder's "temp" folder, so a
+// job of thousands of pages takes no more memory than one of a few. The
+// finished file becomes the job's PDF, or goes to the printer, only when
+// the job is ended, so an abandoned job prints nothing and leaves no file.
+// The printer's state persists from one job to the next: every listing
+// sets what it needs.
 
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QImage;
@@ -42,14 +46,25 @@ class Impresora {
   bool salidaPdf() const;
   QString impresora() const;  // empty for PDF
 
+  // Told of every page written out, with its number, from 1, in the job;
+  // answering false cancels the job: what it printed is discarded, drawing
+  // is ignored until the job is ended, and finalizarDocumento answers
+  // false. An empty function (the default) tells nothing. It stays set
+  // for the jobs that follow.
+  void fijarProgreso(std::function<bool(int pagina)> progreso);
+  // The progress callback cancelled the job in progress (until it is
+  // ended or abandoned): a listing stops drawing when it sees this.
+  bool cancelado() const;
+
   // The job. Drawing anything starts it; nuevaPagina ejects the page.
   bool documentoEnCurso() const;
   int pagina() const;  // the current page, from 1; 0 when no job
   void nuevaPagina();
   // Sends the job to its destination and ends it; a last page ejected and
   // left empty is not printed. False, with the reason
-  // in `error`, when the printer or the file cannot be written; nothing is
-  // left of a PDF that failed. Ending without a job does nothing.
+  // in `error`, when the printer or the file cannot be written, or when the
+  // job was cancelled; nothing is left of a PDF that failed. Ending
+  // without a job does nothing. The memory the job took is given back.
   bool finalizarDocumento(QString* error = nullptr);
   // The PDF written by the last job ended (empty when it went to a printer).
   QString rutaPdf() const;

@@ -18,6 +18,7 @@ namespace {
 constexpr int kFilaTitulos = 8;
 constexpr int kUltimaFila = 44;  // the last pigeon line of a page
 constexpr int kDerecha = 128;    // right edge of rules and boxes
+constexpr int kLineasPorPagina = kUltimaFila - kFilaTitulos - 1;
 
 // The text preceded by blanks up to n characters; a longer text is kept whole.
 QString derecha(const QString& texto, int n) { return texto.rightJustified(n, u' '); }
@@ -191,6 +192,10 @@ void ImprimirCabeceraConcurso(Impresora& imp, const QSqlDatabase& db, const Dato
   if (apuestas) imprimirBloqueApuestas(imp, *apuestas);
 }
 
+int paginasListado(std::size_t filas) {
+  return filas == 0 ? 1 : static_cast<int>((filas + kLineasPorPagina - 1) / kLineasPorPagina);
+}
+
 void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosListado& d) {
   imp.fijarNegrita(false);
   imp.fijarOrientacion(Impresora::Orientacion::Horizontal);
@@ -212,6 +217,7 @@ void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosLista
   for (const FilaResultado& f : d.filas) {
     if (y == kUltimaFila) {
       imp.nuevaPagina();
+      if (imp.cancelado()) return;
       ++pagina;
       empezarPagina();
       y = kFilaTitulos + 1;

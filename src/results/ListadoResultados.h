@@ -9,6 +9,10 @@
 // The caller chooses the destination and ends the job:
 //   ImprimirResultados(imp, db, datos);
 //   imp.finalizarDocumento(&error);
+// Each page goes to the output as it is finished; a window shows the
+// progress through the printer's callback (Impresora::fijarProgreso),
+// counting up to paginasListado pages, and a job cancelled there stops the
+// listing at once.
 // Database errors are not caught (ErrorBD reaches the caller).
 
 #include "Resultado.h"
@@ -16,6 +20,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -37,6 +42,9 @@ struct BloqueApuestas {
   double porcentaje = 0;
   double multiplicativo = 0;
 };
+
+// Number of pages of a listing of `filas` pigeon lines (one page when none).
+int paginasListado(std::size_t filas);
 
 // Prints the whole listing: sets landscape, character cells and the font,
 // then the pages.

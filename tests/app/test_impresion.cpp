@@ -15,8 +15,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace vindaro;
 using namespace vindaro::Impresion;
@@ -382,4 +384,103 @@ TEST_F(ImpresionPdf, BaseDeSoporteSeCreaConElFormatoA4) {
   soporte = abrirBaseSoporte(dir.path());
   EXPECT_EQ(valor(soporte, "SELECT COUNT(*) FROM \"Formatos impresora\"").toInt(), 2);
   EXPECT_EQ(valor(soporte, "SELECT COUNT(*) FROM datos").toInt(), 1);
+}
+
+TEST_F(ImpresionPdf, PaginasSalenAlFicheroParcialAMedidaQueSeTerminan) {
+  const QDir temp(dir.filePath(QStringLiteral("temp")));
+  auto parciales = [&] { return temp.entryInfoList({QStringLiteral("*.parcial")}, QDir::Files); };
+  constexpr int kPaginas = 60;
+  std::vector<int> avisadas;
+  std::vector<qint64> tamanos;  // of the partial file as each page is told
+  imp->fijarProgreso([&](int pagina) {
+    avisadas.push_back(pagina);
+    const auto p = parciales();
+    tamanos.push_back(p.size() == 1 ? p.first().size() : -1);
+    return true;
+  });
+  for (int i = 1; i <= kPaginas; ++i) {
+    if (i > 1) imp->nuevaPagina();
+    for (int l = 0; l < 40; ++l) imp->imprimirLinea(QStringLiteral("hoja %1 linea %2 de un listado largo").arg(i).arg(l));
+    if (i == 1) {
+      EXPECT_TRUE(parciales().isEmpty()) << "nothing is written before a page is finished";
+    }
+  }
+  ASSERT_EQ(avisadas.size(), size_t(kPaginas - 1));
+  for (int i = 0; i < kPaginas - 1; ++i) EXPECT_EQ(avisadas[i], i + 1);
+  EXPECT_TRUE(pdfsEnTemp().isEmpty()) << "no PDF until the job is ended";
+  ASSERT_EQ(parciales().size(), 1);
+  EXPECT_EQ(parciales().first().permissions() & 0x0077, 0) << "the partial file is private to its owner";
+  // The file grows as the pages are finished (the writer buffers a little).
+  EXPECT_TRUE(std::is_sorted(tamanos.begin(), tamanos.end()));
+  EXPECT_GT(tamanos.back(), tamanos[kPaginas / 3]);
+
+  const QString ruta = terminar();
+  EXPECT_EQ(avisadas.size(), size_t(kPaginas)) << "the last page is told when the job ends";
+  EXPECT_TRUE(parciales().isEmpty()) << "the partial file became the PDF";
+  const QStringList paginas = paginasPdf(ruta);
+  ASSERT_EQ(paginas.size(), kPaginas);
+  EXPECT_TRUE(paginas[0].contains(QStringLiteral("hoja 1 linea 0")));
+  EXPECT_TRUE(paginas[kPaginas - 1].contains(QStringLiteral("hoja %1 linea 39").arg(kPaginas)));
+}
+
+TEST_F(ImpresionPdf, TrabajoCanceladoDesdeElProgresoNoDejaNada) {
+  const QDir temp(dir.filePath(QStringLiteral("temp")));
+  for (int cancelarEn : {1, 2, 3}) {  // 3: the last page, sent when the job is ended
+    int avisos = 0;
+    imp->fijarProgreso([&](int pagina) {
+      ++avisos;
+      return pagina < cancelarEn;
+    });
+    imp->imprimirLinea(QStringLiteral("uno"));
+    imp->nuevaPagina();
+    imp->imprimirLinea(QStringLiteral("dos"));
+    imp->nuevaPagina();
+    imp->imprimirLinea(QStringLiteral("tres"));  // dropped when cancelled before
+    EXPECT_EQ(imp->cancelado(), cancelarEn < 3) << cancelarEn;
+    QString error;
+    EXPECT_FALSE(imp->finalizarDocumento(&error)) << cancelarEn;
+    EXPECT_EQ(error, QStringLiteral("La impresi\u00f3n se ha cancelado.")) << cancelarEn;
+    EXPECT_EQ(avisos, cancelarEn) << "nothing is told after the cancel";
+    EXPECT_FALSE(imp->cancelado());
+    EXPECT_TRUE(temp.entryList(QDir::Files).isEmpty()) << cancelarEn;
+  }
+
+  // The next job prints whole.
+  imp->fijarProgreso({});
+  imp->imprimirLinea(QStringLiteral("de nuevo"));
+  const QStringList paginas = paginasPdf(terminar());
+  ASSERT_EQ(paginas.size(), 1);
+  EXPECT_TRUE(paginas[0].contains(QStringLiteral("de nuevo")));
+}
+
+TEST_F(ImpresionPdf, TrabajoAbandonadoAMitadBorraSuFicheroParcial) {
+  const QDir temp(dir.filePath(QStringLiteral("temp")));
+  for (int i = 0; i < 3; ++i) {
+    imp->imprimirLinea(QStringLiteral("hoja"));
+    imp->nuevaPagina();
+  }
+  EXPECT_EQ(temp.entryList({QStringLiteral("*.parcial")}, QDir::Files).size(), 1);
+  imp->abandonar();
+  EXPECT_TRUE(temp.entryList(QDir::Files).isEmpty());
+
+  imp->imprimirLinea(QStringLiteral("hoja"));
+  imp->nuevaPagina();
+  imp->imprimirLinea(QStringLiteral("hoja"));
+  imp.reset();  // the printer goes away with the job unfinished
+  EXPECT_TRUE(temp.entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ImpresionPdf, CarpetaTemporalQueNoSePuedeCrearSeDiceAlTerminar) {
+  // A file where the temp folder should be.
+  QFile bloqueo(dir.filePath(QStringLiteral("temp")));
+  ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+  bloqueo.close();
+  imp->imprimirLinea(QStringLiteral("uno"));
+  imp->nuevaPagina();
+  imp->imprimirLinea(QStringLiteral("dos"));
+  QString error;
+  EXPECT_FALSE(imp->finalizarDocumento(&error));
+  EXPECT_TRUE(error.startsWith(QStringLiteral("No se ha podido crear la carpeta"))) << error.toStdString();
+  EXPECT_FALSE(imp->documentoEnCurso());
+  EXPECT_TRUE(imp->rutaPdf().isEmpty());
 }

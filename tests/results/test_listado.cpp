@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace vindaro;
 using namespace vindaro::resultados;
@@ -326,4 +327,38 @@ TEST_F(ListadoTest, ClasificacionCalculadaEnSuOrden) {
   QStringList esperadas;
   for (const FilaResultado& f : datos.filas) esperadas << f.paloma();
   EXPECT_EQ(impresas, esperadas);
+}
+
+TEST_F(ListadoTest, ProgresoPorPaginaHastaLasDelListado) {
+  for (int palomas : {0, 35, 36, 71}) {
+    SCOPED_TRACE(palomas);
+    datos.filas.clear();
+    for (int n = 1; n <= palomas; ++n) datos.filas.push_back(paloma(n));
+    std::vector<int> avisadas;
+    imp->fijarProgreso([&](int pagina) {
+      avisadas.push_back(pagina);
+      return true;
+    });
+    const QStringList p = paginas();
+    const int total = paginasListado(datos.filas.size());
+    EXPECT_EQ(int(p.size()), total);
+    ASSERT_EQ(int(avisadas.size()), total);
+    EXPECT_EQ(avisadas.back(), total);
+  }
+}
+
+TEST_F(ListadoTest, ListadoCanceladoSeDetieneSinDejarFichero) {
+  for (int n = 1; n <= 100; ++n) datos.filas.push_back(paloma(n));
+  std::vector<int> avisadas;
+  imp->fijarProgreso([&](int pagina) {
+    avisadas.push_back(pagina);
+    return false;
+  });
+  ImprimirResultados(*imp, b.db, datos);
+  EXPECT_TRUE(imp->cancelado());
+  EXPECT_EQ(avisadas, std::vector<int>({1}));
+  QString error;
+  EXPECT_FALSE(imp->finalizarDocumento(&error));
+  EXPECT_EQ(error, QStringLiteral("La impresi\u00f3n se ha cancelado."));
+  EXPECT_TRUE(QDir(b.dir.filePath(QStringLiteral("temp"))).entryList(QDir::Files).isEmpty());
 }
