@@ -49,12 +49,10 @@ int insertarSemillas(const QSqlDatabase& db, const QString& tabla, const QString
   int rechazadas = 0;
   for (const auto& f : filasSemilla) {
     try {
-      ejecutar(db, QStringLiteral("SAVEPOINT semilla"));
+      Transaccion semilla(db);
       ejecutar(db, sql, f);
-      ejecutar(db, QStringLiteral("RELEASE semilla"));
+      semilla.confirmar();
     } catch (const ErrorBD&) {
-      ejecutar(db, QStringLiteral("ROLLBACK TO semilla"));
-      ejecutar(db, QStringLiteral("RELEASE semilla"));
       ++rechazadas;
     }
   }
