@@ -245,20 +245,20 @@ void ActualizarBDTerminal(const QSqlDatabase& terminal, AvisosActualizacion& avi
   t.confirmar();
 }
 
-AvisosActualizacion ejecutarActualizaciones(int modoUsuario) {
+AvisosActualizacion ejecutarActualizaciones(const QSqlDatabase& principal, const QString& rutaPlantilla,
+                                            const QString& rutaTerminal, int modoUsuario) {
   AvisosActualizacion avisos;
-  const QSqlDatabase& principal = Globales::gBaseDatos;
   auto informar = [&](const QString& que, const ErrorBD& e) {
     avisos.avisos << QStringLiteral("No se ha podido actualizar %1.\n%2").arg(que, e.texto());
   };
 
-  QSqlDatabase plantilla;
+  Conexion plantilla;
   try {
-    plantilla = abrirBaseAuxiliar(rutaPlantillaExportar(), crearEsquemaPlantilla);
+    plantilla = Conexion(abrirBaseAuxiliar(rutaPlantilla, crearEsquemaPlantilla));
   } catch (const ErrorBD& e) {
     informar(QStringLiteral("la plantilla de exportación"), e);
   }
-  if (plantilla.isOpen()) {
+  if (plantilla.db().isOpen()) {
     auto paso = [&](auto&& f) {
       try {
         f();
@@ -272,20 +272,22 @@ AvisosActualizacion ejecutarActualizaciones(int modoUsuario) {
       paso([&] { CrearTablasEnceste(principal, plantilla); });
       paso([&] { CrearCampeonatoTConcurso(principal, plantilla, avisos); });
     }
-    cerrarConexion(plantilla);
   }
 
   if (modoUsuario != 0) {
-    QSqlDatabase terminal;
     try {
-      terminal = abrirBaseAuxiliar(Globales::gRutaBDTerminal, crearEsquemaTerminal);
+      const Conexion terminal(abrirBaseAuxiliar(rutaTerminal, crearEsquemaTerminal));
       ActualizarBDTerminal(terminal, avisos);
     } catch (const ErrorBD& e) {
       informar(QStringLiteral("la base de datos de terminales"), e);
     }
-    cerrarConexion(terminal);
   }
   return avisos;
+}
+
+AvisosActualizacion ejecutarActualizaciones(int modoUsuario) {
+  return ejecutarActualizaciones(Globales::gBaseDatos, rutaPlantillaExportar(), Globales::gRutaBDTerminal,
+                                 modoUsuario);
 }
 
 }  // namespace vindaro

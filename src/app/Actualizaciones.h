@@ -29,11 +29,15 @@ void CrearCampeonatoTConcurso(const QSqlDatabase& principal, const QSqlDatabase&
                               AvisosActualizacion& avisos);
 void ActualizarBDTerminal(const QSqlDatabase& terminal, AvisosActualizacion& avisos);
 
-// Runs the upgrades of a login on the open main database (gBaseDatos) and
-// the side databases of the working folder, which are created when
-// missing: programmer mode (gModoUsuario 0) runs the web links step only,
+// Runs the upgrades of a login on the open main database `principal` and
+// on the side databases at `rutaPlantilla` (the exchange template) and
+// `rutaTerminal` (the clock-terminal database), which are created when
+// missing: programmer mode (modoUsuario 0) runs the web links step only,
 // user mode all five. A failure is reported in the warnings and the
 // remaining steps still run.
+AvisosActualizacion ejecutarActualizaciones(const QSqlDatabase& principal, const QString& rutaPlantilla,
+                                            const QString& rutaTerminal, int modoUsuario);
+// The same for the login: the run's main database and working folder.
 AvisosActualizacion ejecutarActualizaciones(int modoUsuario);
 
 }  // namespace vindaro

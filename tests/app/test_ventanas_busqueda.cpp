@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QFile>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -189,6 +190,7 @@ class TestVentanasBusqueda : public QObject {
 
     Globales::gCodigoTerminal = QStringLiteral("00001");
     Globales::gRutaBDTerminal = base->dir.filePath("VindaroTerminal.mdb");
+    QVERIFY(QFile::remove(Globales::gRutaBDTerminal));  // the fixture's folder has one
     QVERIFY(!buscarRapido(nullptr, QStringLiteral("Terminal")));
     QCOMPARE(mensajes.size(), size_t(1));
     QVERIFY(mensajes[0].texto.startsWith(QStringLiteral("No se ha podido abrir la base de datos.")));
