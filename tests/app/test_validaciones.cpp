@@ -88,6 +88,8 @@ TEST_F(ValidacionesTest, SocioQuePuedeTenerPalomas) {
 }
 
 TEST_F(ValidacionesTest, NoSeBorraMientrasHayFilasQueDependen) {
+  // The day sits on the schema of a user-mode login, upgrade rows included.
+  ASSERT_EQ(valor(b.db, "SELECT COUNT(*) FROM CampeonatoTConcurso").toInt(), 24);
   const Fila entrada = fila(b.db, "SELECT Paloma, \"Año\" FROM PaloConc LIMIT 1");
   const QString anilla = entrada["Paloma"].toString(), anio = entrada["Año"].toString();
   const Fila serie = fila(b.db, "SELECT Series, NConcurso FROM PaloSeri WHERE Modalidad IN ('SE','SD') LIMIT 1");
