@@ -40,6 +40,7 @@ struct BloqueApuestas {
 // Prints the whole listing: sets landscape, character cells and the font,
 // then the pages. The shared lookup values gCodigoClub and gCodigoSocio
 // are left holding the codes of the last line printed.
+// A ring format that cannot be read throws ErrorBD before anything is drawn.
 void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosListado& d);
 
 // Prints the header block of the race on rows 1 to 7 of the current page

@@ -83,7 +83,11 @@ TEST_F(RegistroTest, ExisteCampoYConsultaVacia) {
   EXPECT_TRUE(RecordsetVacio(db, "SELECT * FROM Ficha"));
   alta("001", 1, "Ana");
   EXPECT_FALSE(RecordsetVacio(db, "SELECT * FROM Ficha WHERE Nombre = ?", {"Ana"}));
-  EXPECT_TRUE(RecordsetVacio(db, "SELECT * FROM NoHay"));
+  // A query that fails is an error, not an empty answer.
+  EXPECT_THROW(RecordsetVacio(db, "SELECT * FROM NoHay"), ErrorBD);
+  ejecutar(db, "CREATE VIEW Rota AS SELECT * FROM Ficha");
+  ejecutar(db, "DROP TABLE Ficha");
+  EXPECT_THROW(ExisteCampo(db, "Rota", "Nombre"), ErrorBD);
 }
 
 TEST_F(RegistroTest, NavegacionEnOrdenDeIndice) {
