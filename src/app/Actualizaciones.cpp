@@ -48,12 +48,10 @@ int insertarSemillas(const QSqlDatabase& db, const QString& tabla, const QString
   int rechazadas = 0;
   for (const auto& f : filasSemilla) {
     try {
-      ejecutar(db, QStringLiteral("SAVEPOINT semilla"));
+      Transaccion semilla(db);
       ejecutar(db, sql, f);
-      ejecutar(db, QStringLiteral("RELEASE semilla"));
+      semilla.confirmar();
     } catch (const ErrorBD&) {
-      ejecutar(db, QStringLiteral("ROLLBACK TO semilla"));
-      ejecutar(db, QStringLiteral("RELEASE semilla"));
       ++rechazadas;
     }
   }
@@ -246,19 +244,20 @@ void ActualizarBDTerminal(const QSqlDatabase& terminal, AvisosActualizacion& avi
   t.confirmar();
 }
 
-AvisosActualizacion ejecutarActualizaciones(int modoUsuario, const QSqlDatabase& principal, const RutasTrabajo& rutas) {
+AvisosActualizacion ejecutarActualizaciones(const QSqlDatabase& principal, const QString& rutaPlantilla,
+                                            const QString& rutaTerminal, int modoUsuario) {
   AvisosActualizacion avisos;
   auto informar = [&](const QString& que, const ErrorBD& e) {
     avisos.avisos << QStringLiteral("No se ha podido actualizar %1.\n%2").arg(que, e.texto());
   };
 
-  QSqlDatabase plantilla;
+  Conexion plantilla;
   try {
-    plantilla = abrirBaseAuxiliar(rutaPlantillaExportar(rutas.gCarpetaTrabajo), crearEsquemaPlantilla);
+    plantilla = Conexion(abrirBaseAuxiliar(rutaPlantilla, crearEsquemaPlantilla));
   } catch (const ErrorBD& e) {
     informar(QStringLiteral("la plantilla de exportación"), e);
   }
-  if (plantilla.isOpen()) {
+  if (plantilla.db().isOpen()) {
     auto paso = [&](auto&& f) {
       try {
         f();
@@ -272,18 +271,15 @@ AvisosActualizacion ejecutarActualizaciones(int modoUsuario, const QSqlDatabase&
       paso([&] { CrearTablasEnceste(principal, plantilla); });
       paso([&] { CrearCampeonatoTConcurso(principal, plantilla, avisos); });
     }
-    cerrarConexion(plantilla);
   }
 
   if (modoUsuario != 0) {
-    QSqlDatabase terminal;
     try {
-      terminal = abrirBaseAuxiliar(rutas.gRutaBDTerminal, crearEsquemaTerminal);
+      const Conexion terminal(abrirBaseAuxiliar(rutaTerminal, crearEsquemaTerminal));
       ActualizarBDTerminal(terminal, avisos);
     } catch (const ErrorBD& e) {
       informar(QStringLiteral("la base de datos de terminales"), e);
     }
-    cerrarConexion(terminal);
   }
   return avisos;
 }

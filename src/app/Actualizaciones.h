@@ -6,7 +6,6 @@
 // the next login.
 
 #include "Esquema.h"
-#include "Sesion.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -31,10 +30,12 @@ void CrearCampeonatoTConcurso(const QSqlDatabase& principal, const QSqlDatabase&
 void ActualizarBDTerminal(const QSqlDatabase& terminal, AvisosActualizacion& avisos);
 
 // Runs the upgrades of a login on the open main database `principal` and
-// the side databases of the working folder, which are created when
-// missing: programmer mode (0) runs the web links step only, user mode all
-// five. A failure is reported in the warnings and the remaining steps
-// still run.
-AvisosActualizacion ejecutarActualizaciones(int modoUsuario, const QSqlDatabase& principal, const RutasTrabajo& rutas);
+// on the side databases at `rutaPlantilla` (the exchange template) and
+// `rutaTerminal` (the clock-terminal database), which are created when
+// missing: programmer mode (modoUsuario 0) runs the web links step only,
+// user mode all five. A failure is reported in the warnings and the
+// remaining steps still run.
+AvisosActualizacion ejecutarActualizaciones(const QSqlDatabase& principal, const QString& rutaPlantilla,
+                                            const QString& rutaTerminal, int modoUsuario);
 
 }  // namespace vindaro

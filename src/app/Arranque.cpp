@@ -53,7 +53,7 @@ const QStringList& tablasNecesarias() {
   return t;
 }
 
-QSqlDatabase abrirFlag(const QString& ruta) {
+Conexion abrirFlag(const QString& ruta) {
   const QFileInfo fi(ruta);
   const bool nueva = !fi.exists();
   if (nueva) {
@@ -63,15 +63,10 @@ QSqlDatabase abrirFlag(const QString& ruta) {
   } else if (tipoFichero(ruta) != TipoFichero::SQLite && tipoFichero(ruta) != TipoFichero::Vacio) {
     throw ErrorBD(QStringLiteral("El fichero de control %1 no es una base de datos de Vindaro.").arg(ruta));
   }
-  QSqlDatabase db = abrirSqlite(ruta);
-  try {
-    ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS Integridad (INTEGRIDAD TEXT, REPARACION INTEGER)"));
-    if (!valor(db, QStringLiteral("SELECT COUNT(*) FROM Integridad")).toInt())
-      ejecutar(db, QStringLiteral("INSERT INTO Integridad (INTEGRIDAD, REPARACION) VALUES ('0', 0)"));
-  } catch (...) {
-    cerrarConexion(db);
-    throw;
-  }
+  Conexion db(abrirSqlite(ruta));
+  ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS Integridad (INTEGRIDAD TEXT, REPARACION INTEGER)"));
+  if (!valor(db, QStringLiteral("SELECT COUNT(*) FROM Integridad")).toInt())
+    ejecutar(db, QStringLiteral("INSERT INTO Integridad (INTEGRIDAD, REPARACION) VALUES ('0', 0)"));
   return db;
 }
 
@@ -88,34 +83,21 @@ QString ruta() {
 }
 
 bool abrir(const QString& ruta) {
-  QSqlDatabase db = abrirFlag(ruta);
-  bool sucia = false;
-  try {
-    const QString bandera = valor(db, QStringLiteral("SELECT INTEGRIDAD FROM Integridad ORDER BY rowid LIMIT 1")).toString();
-    sucia = bandera == QLatin1String("1");
-    if (sucia) {
-      ejecutar(db, QStringLiteral("UPDATE Integridad SET REPARACION = COALESCE(REPARACION, 0) + 1 "
-                                  "WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
-    } else {
-      ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '1' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
-    }
-  } catch (...) {
-    cerrarConexion(db);
-    throw;
+  const Conexion db = abrirFlag(ruta);
+  const QString bandera = valor(db, QStringLiteral("SELECT INTEGRIDAD FROM Integridad ORDER BY rowid LIMIT 1")).toString();
+  const bool sucia = bandera == QLatin1String("1");
+  if (sucia) {
+    ejecutar(db, QStringLiteral("UPDATE Integridad SET REPARACION = COALESCE(REPARACION, 0) + 1 "
+                                "WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
+  } else {
+    ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '1' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
   }
-  cerrarConexion(db);
   return sucia;
 }
 
 void cerrar(const QString& ruta) {
-  QSqlDatabase db = abrirFlag(ruta);
-  try {
-    ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '0' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
-  } catch (...) {
-    cerrarConexion(db);
-    throw;
-  }
-  cerrarConexion(db);
+  const Conexion db = abrirFlag(ruta);
+  ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '0' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
 }
 
 }  // namespace BanderaEjecucion
@@ -207,16 +189,14 @@ QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlData
   const QString nombre = QDir::toNativeSeparators(ruta);
   if (!QFileInfo::exists(ruta)) {
     crearFicheroPrivado(ruta);
-    QSqlDatabase db;
     try {
-      db = abrirSqlite(ruta);
+      Conexion db(abrirSqlite(ruta));
       crear(db);
+      return db.soltar();
     } catch (const ErrorBD& e) {
-      cerrarConexion(db);
       QFile::remove(ruta);
       throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
     }
-    return db;
   }
   if (tipoFichero(ruta) != TipoFichero::SQLite)
     throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));

@@ -1,7 +1,6 @@
 #include "Datos.h"
 
 #include <QAtomicInt>
-#include <QHash>
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -11,18 +10,23 @@ namespace vindaro {
 
 namespace {
 QAtomicInt contadorConexiones;
-
-// Open transaction guards per connection name. A connection lives in one
-// thread, so each thread keeps its own count.
-QHash<QString, int>& nivelesTransaccion() {
-  thread_local QHash<QString, int> niveles;
-  return niveles;
-}
+QAtomicInt contadorPuntosGuardado;
 
 QString textoError(const QSqlError& e) {
   QString t = e.driverText();
   if (!e.databaseText().isEmpty() && e.databaseText() != t) t += (t.isEmpty() ? "" : ": ") + e.databaseText();
   return t;
+}
+
+QString textoSqlite(sqlite3* db, int rc) {
+  // A failed bind leaves its own code; the connection's message may be of
+  // an earlier call.
+  const QString mensaje = QString::fromUtf8(sqlite3_errmsg(db));
+  return (sqlite3_errcode(db) & 0xff) == (rc & 0xff) ? mensaje : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+ErrorBD errorSqlite(sqlite3* db, int rc) {
+  return ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoSqlite(db, rc)));
 }
 }  // namespace
 
@@ -39,10 +43,17 @@ QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
     QSqlDatabase::removeDatabase(nombre);
     throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
   }
-  QSqlQuery q(db);
-  q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-  // A page cache large enough for a whole race day of the federation.
-  q.exec(QStringLiteral("PRAGMA cache_size=-32768"));
+  // No foreign-key enforcement, and a page cache large enough for a whole
+  // race day of the federation.
+  for (const QString& pragma : {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA cache_size=-32768")}) {
+    QSqlQuery q(db);
+    if (!q.exec(pragma)) {
+      const QString err = textoError(q.lastError());
+      q = QSqlQuery();
+      cerrarConexion(db);
+      throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
+    }
+  }
   return db;
 }
 
@@ -58,34 +69,48 @@ sqlite3* manejadorSqlite(const QSqlDatabase& db) {
 
 SentenciaRepetida::SentenciaRepetida(const QSqlDatabase& db, const QString& sql) : db_(manejadorSqlite(db)) {
   const QByteArray texto = sql.toUtf8();
-  if (sqlite3_prepare_v2(db_, texto.constData(), static_cast<int>(texto.size()), &sentencia_, nullptr) != SQLITE_OK)
-    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+  const int rc = sqlite3_prepare_v2(db_, texto.constData(), static_cast<int>(texto.size()), &sentencia_, nullptr);
+  if (rc != SQLITE_OK) throw errorSqlite(db_, rc);
 }
 
 SentenciaRepetida::~SentenciaRepetida() { sqlite3_finalize(sentencia_); }
 
-void SentenciaRepetida::ligar(int posicion, long long valor) { sqlite3_bind_int64(sentencia_, posicion + 1, valor); }
+void SentenciaRepetida::ligar(int posicion, long long valor) {
+  const int rc = sqlite3_bind_int64(sentencia_, posicion + 1, valor);
+  if (rc != SQLITE_OK) throw errorSqlite(db_, rc);
+}
 
-void SentenciaRepetida::ligar(int posicion, double valor) { sqlite3_bind_double(sentencia_, posicion + 1, valor); }
+void SentenciaRepetida::ligar(int posicion, double valor) {
+  const int rc = sqlite3_bind_double(sentencia_, posicion + 1, valor);
+  if (rc != SQLITE_OK) throw errorSqlite(db_, rc);
+}
 
 void SentenciaRepetida::ligar(int posicion, const QString& valor) {
-  sqlite3_bind_text16(sentencia_, posicion + 1, valor.utf16(), static_cast<int>(valor.size() * 2), SQLITE_TRANSIENT);
+  const int rc =
+      sqlite3_bind_text16(sentencia_, posicion + 1, valor.utf16(), static_cast<int>(valor.size() * 2), SQLITE_TRANSIENT);
+  if (rc != SQLITE_OK) throw errorSqlite(db_, rc);
 }
 
 bool SentenciaRepetida::ejecutar() {
   const int rc = sqlite3_step(sentencia_);
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    const ErrorBD error = errorSqlite(db_, rc);
+    sqlite3_reset(sentencia_);
+    throw error;
+  }
   sqlite3_reset(sentencia_);
-  if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
   return sqlite3_changes(db_) > 0;
 }
 
 bool SentenciaRepetida::siguiente() {
   const int rc = sqlite3_step(sentencia_);
   if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) {
+    const ErrorBD error = errorSqlite(db_, rc);
+    sqlite3_reset(sentencia_);
+    throw error;
+  }
   sqlite3_reset(sentencia_);
-  if (rc != SQLITE_DONE)
-    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
   return false;
 }
 
@@ -120,9 +145,19 @@ QSqlQuery ejecutar(const QSqlDatabase& db, const QString& sql, const QVariantLis
   return q;
 }
 
+namespace {
+// After next() answered false: the end of the rows, or a row that could
+// not be read.
+void comprobarFin(const QSqlQuery& q) {
+  if (q.lastError().isValid())
+    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoError(q.lastError())));
+}
+}  // namespace
+
 QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
   QSqlQuery q = ejecutar(db, sql, valores);
   if (q.next()) return q.value(0);
+  comprobarFin(q);
   return {};
 }
 
@@ -135,6 +170,7 @@ std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVaria
     for (int i = 0; i < rec.count(); ++i) f.insert(rec.fieldName(i), q.value(i));
     r.push_back(std::move(f));
   }
+  comprobarFin(q);
   return r;
 }
 
@@ -144,6 +180,8 @@ Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valore
   if (q.next()) {
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) f.insert(rec.fieldName(i), q.value(i));
+  } else {
+    comprobarFin(q);
   }
   return f;
 }
@@ -155,25 +193,48 @@ QString ident(const QString& nombre) {
 }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
-  // A guard inside another on the same connection joins its transaction.
-  int& nivel = nivelesTransaccion()[db_.connectionName()];
-  if (nivel == 0) {
+  if (sqlite3_get_autocommit(manejadorSqlite(db_))) {
     if (!db_.transaction()) {
       throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError())));
     }
-    propia_ = true;
+    return;
   }
-  ++nivel;
+  // Inside a transaction already: a savepoint of a name of its own, so that
+  // only this guard's work is undone when it is left unconfirmed.
+  const QString nombre = QStringLiteral("transaccion_%1").arg(contadorPuntosGuardado.fetchAndAddRelaxed(1));
+  try {
+    ejecutar(db_, QStringLiteral("SAVEPOINT %1").arg(ident(nombre)));
+  } catch (const ErrorBD& e) {
+    throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(e.texto()));
+  }
+  puntoGuardado_ = nombre;
 }
 
 Transaccion::~Transaccion() {
-  --nivelesTransaccion()[db_.connectionName()];
-  if (propia_ && !hecha_) db_.rollback();
+  if (hecha_) return;
+  if (puntoGuardado_.isEmpty()) {
+    db_.rollback();
+    return;
+  }
+  // Errors cannot leave a destructor; when the whole transaction is gone
+  // already (the engine rolled it back) there is nothing left to undo.
+  QSqlQuery q(db_);
+  q.exec(QStringLiteral("ROLLBACK TO %1").arg(ident(puntoGuardado_)));
+  q.exec(QStringLiteral("RELEASE %1").arg(ident(puntoGuardado_)));
 }
 
 void Transaccion::confirmar() {
+  if (hecha_) return;
+  if (!puntoGuardado_.isEmpty()) {
+    try {
+      ejecutar(db_, QStringLiteral("RELEASE %1").arg(ident(puntoGuardado_)));
+    } catch (const ErrorBD& e) {
+      throw ErrorBD(QStringLiteral("No se han podido guardar los cambios: %1").arg(e.texto()));
+    }
+    hecha_ = true;
+    return;
+  }
   hecha_ = true;
-  if (!propia_) return;
   if (!db_.commit()) {
     const QString err = textoError(db_.lastError());
     db_.rollback();

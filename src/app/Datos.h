@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -36,6 +37,34 @@ sqlite3* manejadorSqlite(const QSqlDatabase& db);
 
 // Closes and forgets the connection.
 void cerrarConexion(QSqlDatabase& db);
+
+// Owner of an open connection: closes it (cerrarConexion) when it goes out
+// of scope, also when an error leaves the scope early; soltar() hands it
+// to the caller, who closes it from then on.
+//   Conexion c(abrirSqlite(ruta));  ...  return c.soltar();
+class Conexion {
+ public:
+  Conexion() = default;
+  explicit Conexion(QSqlDatabase db) : db_(std::move(db)) {}
+  ~Conexion() { cerrarConexion(db_); }
+  Conexion(const Conexion&) = delete;
+  Conexion& operator=(const Conexion&) = delete;
+  Conexion(Conexion&& otra) noexcept : db_(otra.soltar()) {}
+  Conexion& operator=(Conexion&& otra) noexcept {
+    if (this != &otra) {
+      cerrarConexion(db_);
+      db_ = otra.soltar();
+    }
+    return *this;
+  }
+
+  const QSqlDatabase& db() const { return db_; }
+  operator const QSqlDatabase&() const { return db_; }
+  QSqlDatabase soltar() { return std::exchange(db_, QSqlDatabase()); }
+
+ private:
+  QSqlDatabase db_;
+};
 
 // Runs one statement with bound values (positional "?" placeholders).
 // Throws ErrorBD on failure; the query is positioned before its first row.
@@ -81,8 +110,11 @@ class SentenciaRepetida {
 // user) quoted for SQL.
 QString ident(const QString& nombre);
 
-// Scoped transaction: rolls back on destruction unless committed. Nested
-// guards on the same connection join the outer transaction.
+// Scoped transaction: undone on destruction unless confirmed. The
+// outermost guard of a connection is a transaction (BEGIN ... COMMIT); a
+// guard opened while one is going on is a savepoint inside it: confirming
+// releases it into the outer unit, leaving without confirming rolls back
+// what was done since it opened and nothing before. Throws ErrorBD.
 class Transaccion {
  public:
   explicit Transaccion(QSqlDatabase db);
@@ -93,7 +125,7 @@ class Transaccion {
 
  private:
   QSqlDatabase db_;
-  bool propia_ = false;
+  QString puntoGuardado_;  // the savepoint's name; empty for the outermost guard
   bool hecha_ = false;
 };
 

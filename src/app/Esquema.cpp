@@ -94,15 +94,9 @@ namespace {
 // indexes, into another database: the side databases lay those tables out
 // exactly as the main database does.
 void copiarTablasBase(const QSqlDatabase& destino, const QStringList& tablas) {
-  QSqlDatabase base = abrirSqlite(QStringLiteral(":memory:"));
-  try {
-    ejecutarGuion(base, leerRecurso(QStringLiteral(":/esquema/main_base.sql")));
-    for (const QString& t : tablas) CopiarEstructuraTabla(base, t, destino, t);
-  } catch (...) {
-    cerrarConexion(base);
-    throw;
-  }
-  cerrarConexion(base);
+  const Conexion base(abrirSqlite(QStringLiteral(":memory:")));
+  ejecutarGuion(base, leerRecurso(QStringLiteral(":/esquema/main_base.sql")));
+  for (const QString& t : tablas) CopiarEstructuraTabla(base, t, destino, t);
 }
 
 }  // namespace

@@ -19,21 +19,17 @@ Conservadas vaciar(const QSqlDatabase& db, const QStringList& tablas) {
     if (!nombre.isValid()) continue;
     const QString id = ident(nombre.toString());
     try {
-      ejecutar(db, QStringLiteral("SAVEPOINT vaciado"));
+      Transaccion vaciado(db);
       ejecutar(db, QStringLiteral("DELETE FROM %1").arg(id));
-      ejecutar(db, QStringLiteral("RELEASE vaciado"));
+      vaciado.confirmar();
     } catch (const ErrorBD&) {
       // Deletes row by row, so that only the rows that are refused stay.
-      ejecutar(db, QStringLiteral("ROLLBACK TO vaciado"));
-      ejecutar(db, QStringLiteral("RELEASE vaciado"));
       for (const Fila& f : filas(db, QStringLiteral("SELECT rowid AS r FROM %1").arg(id))) {
         try {
-          ejecutar(db, QStringLiteral("SAVEPOINT fila"));
+          Transaccion borrado(db);
           ejecutar(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(id), {f.value(QStringLiteral("r"))});
-          ejecutar(db, QStringLiteral("RELEASE fila"));
+          borrado.confirmar();
         } catch (const ErrorBD&) {
-          ejecutar(db, QStringLiteral("ROLLBACK TO fila"));
-          ejecutar(db, QStringLiteral("RELEASE fila"));
         }
       }
     }

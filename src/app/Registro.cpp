@@ -113,21 +113,14 @@ bool BorrarRegistro(const QSqlDatabase& db, const QString& tabla, const QStringL
 }
 
 bool ExisteCampo(const QSqlDatabase& db, const QString& tabla, const QString& campo) {
-  try {
-    for (const auto& c : columnasDe(db, tabla))
-      if (c.nombre.toUpper() == campo.toUpper()) return true;
-  } catch (const ErrorBD&) {
-  }
+  // A missing table has no columns: no error.
+  for (const auto& c : columnasDe(db, tabla))
+    if (c.nombre.toUpper() == campo.toUpper()) return true;
   return false;
 }
 
 bool RecordsetVacio(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-  try {
-    QSqlQuery q = ejecutar(db, sql, valores);
-    return !q.next();
-  } catch (const ErrorBD&) {
-    return true;
-  }
+  return fila(db, sql, valores).isEmpty();
 }
 
 Navegador::Navegador(QSqlDatabase db, QString tabla, QStringList orden, QString filtro, QVariantList valoresFiltro)

@@ -32,10 +32,11 @@ bool BorrarRegistro(const QSqlDatabase& db, const QString& tabla, const QStringL
                     const QVariantList& valores);
 
 // True when `tabla` has a column named `campo`, compared without regard to
-// case; false for a missing table or any error.
+// case; false for a missing table. Throws ErrorBD when the table's
+// definition cannot be read.
 bool ExisteCampo(const QSqlDatabase& db, const QString& tabla, const QString& campo);
 
-// True when the query returns no row (or fails).
+// True when the query returns no row. Throws ErrorBD when it fails.
 bool RecordsetVacio(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
 
 // Columns of a table with their declared types, in table order.

@@ -70,12 +70,8 @@ Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, con
 }
 
 std::int64_t ContarRegistros(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-  try {
-    const Fila f = fila(db, sql, valores);
-    return f.isEmpty() ? 0 : f.value(QStringLiteral("Total")).toLongLong();
-  } catch (const ErrorBD&) {
-    return 1;
-  }
+  const Fila f = fila(db, sql, valores);
+  return f.isEmpty() ? 0 : f.value(QStringLiteral("Total")).toLongLong();
 }
 
 Comprobacion ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QString& clave1, const QString& clave2,
@@ -127,7 +123,15 @@ Comprobacion ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QStr
       mensaje = QStringLiteral("No se puede eliminar el Socio porque hay palomas asociadas a él.");
       break;
   }
-  return ContarRegistros(db, sql, valores) > 0 ? Comprobacion::mal(mensaje) : Comprobacion::bien();
+  // A count that fails refuses too, with the database's own text: it says
+  // nothing about dependent records.
+  std::int64_t total = 0;
+  try {
+    total = ContarRegistros(db, sql, valores);
+  } catch (const ErrorBD& e) {
+    return Comprobacion::mal(e.texto());
+  }
+  return total > 0 ? Comprobacion::mal(mensaje) : Comprobacion::bien();
 }
 
 std::int64_t RangoFederativo(int digitos) {
@@ -178,13 +182,10 @@ Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, b
 }
 
 int formatoAnilla(const QSqlDatabase& db) {
-  try {
-    const QVariant v = valor(db, QStringLiteral("SELECT FormatoAnilla FROM Genera ORDER BY rowid LIMIT 1"));
-    if (!v.isValid() || v.isNull()) return -1;
-    return v.toInt();
-  } catch (const ErrorBD&) {
-    return -1;
-  }
+  const QVariant v = valor(db, QStringLiteral("SELECT FormatoAnilla FROM Genera ORDER BY rowid LIMIT 1"));
+  // No value set: masking is off.
+  if (!v.isValid() || v.isNull()) return 0;
+  return v.toInt();
 }
 
 bool FormatoAnillaNuevo(const QSqlDatabase& db) { return formatoAnilla(db) > 0; }

@@ -58,12 +58,13 @@ enum class TipoFicha { Campeonato = 0, Club, Color, Concurso, Paloma, PuntoSuelt
 // with the kind's message). Keys by kind: Campeonato code; Club code;
 // Color name as pigeons store it; Concurso date dd/mm/yyyy and number;
 // Paloma ring and year; PuntoSuelta code; Serie code, date dd/mm/yyyy and
-// number; Socio member code and club code. A count that fails refuses.
+// number; Socio member code and club code. A count that fails refuses
+// with the database's error text.
 Comprobacion ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QString& clave1,
                               const QString& clave2 = QString(), const QString& clave3 = QString());
 
 // Runs a counting query with bound values; its field Total, 0 when it has
-// no row, 1 when it fails (so that a failed count refuses a delete).
+// no row. Throws ErrorBD when the query fails.
 std::int64_t ContarRegistros(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
 
 // First code of the second half of an L-digit code range: 50 for two
@@ -75,8 +76,10 @@ std::int64_t RangoFederativo(int digitos);
 Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo,
                                         const QString& clubInstalacion);
 
-// Ring masking of listings, from Genera.FormatoAnilla.
-int formatoAnilla(const QSqlDatabase& db);  // -1 when unreadable
+// Ring masking of listings, from Genera.FormatoAnilla: its value (0 when
+// none is set), and whether masking is on. Throw ErrorBD when it cannot be
+// read.
+int formatoAnilla(const QSqlDatabase& db);
 bool FormatoAnillaNuevo(const QSqlDatabase& db);
 // The ring text with all but its last F + 5 characters hidden; "" when F
 // is outside 0..6.

@@ -197,13 +197,15 @@ int paginasListado(std::size_t filas) {
 }
 
 void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosListado& d) {
+  // Read before anything is drawn: when it cannot be read the error goes to
+  // the caller and no listing, masked or not, is printed.
+  const int formato = d.ocultarAnilla ? formatoAnilla(db) : 0;
   imp.fijarNegrita(false);
   imp.fijarOrientacion(Impresora::Orientacion::Horizontal);
   imp.fijarEscala(Impresora::Escala::Caracteres);
   imp.fijarFuente(QStringLiteral("Times New Roman"));
   imp.fijarTamanoFuente(10);
 
-  const int formato = d.ocultarAnilla ? formatoAnilla(db) : 0;
   NombresSocios nombres(db);
 
   int pagina = 1;

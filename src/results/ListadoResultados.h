@@ -47,7 +47,8 @@ struct BloqueApuestas {
 int paginasListado(std::size_t filas);
 
 // Prints the whole listing: sets landscape, character cells and the font,
-// then the pages.
+// then the pages. A ring format that cannot be read throws ErrorBD before
+// anything is drawn.
 void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosListado& d);
 
 // Prints the header block of the race on rows 1 to 7 of the current page

@@ -100,15 +100,8 @@ PeticionCalculo peticionPara(const ConcursoElegido& c, ModoResultado modo, const
 }
 
 ResultadoCalculo calcularEnConexionPropia(const QString& rutaBase, const PeticionCalculo& p) {
-  QSqlDatabase propia = abrirSqlite(rutaBase);
-  try {
-    ResultadoCalculo r = calcularResultado(propia, p);
-    cerrarConexion(propia);
-    return r;
-  } catch (...) {
-    cerrarConexion(propia);
-    throw;
-  }
+  const Conexion propia(abrirSqlite(rutaBase));
+  return calcularResultado(propia, p);
 }
 
 bool admiteVelocidadMinima(const Clasificacion& c) {

@@ -51,7 +51,9 @@ class ActualizacionesTest : public ::testing::Test {
     return terminal;
   }
   QSqlDatabase& principal() { return base; }
-  AvisosActualizacion actualizar(int modo) { return ejecutarActualizaciones(modo, base, rutas); }
+  AvisosActualizacion actualizar(int modo) {
+    return ejecutarActualizaciones(base, rutaPlantillaExportar(rutas.gCarpetaTrabajo), rutas.gRutaBDTerminal, modo);
+  }
 
   QTemporaryDir dir;
   RutasTrabajo rutas;

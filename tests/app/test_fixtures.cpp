@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "app/Actualizaciones.h"
+#include "app/Arranque.h"
 #include "app/Datos.h"
 #include "app/Esquema.h"
+#include "app/Registro.h"
+#include "app/Sesion.h"
 #include "app/Formato.h"
 #include "fixtures/Fixtures.h"
 
@@ -115,6 +121,57 @@ TEST(BaseTemporal, CreaLaBaseConSuEsquemaYLaCierraAlSalir) {
   }
   EXPECT_FALSE(QSqlDatabase::contains(conexion));
   EXPECT_FALSE(QFile::exists(ruta));
+}
+
+namespace {
+
+// Every table of a database with its columns (name, declared type, NOT
+// NULL, key position), then every index with its table.
+QStringList tablasYColumnas(const QSqlDatabase& db) {
+  QStringList r;
+  for (const Fila& t : filas(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name COLLATE NOCASE")) {
+    const QString tabla = t["name"].toString();
+    QStringList columnas;
+    for (const Fila& c : filas(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)", {tabla}))
+      columnas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(c["name"].toString(), c["type"].toString(), c["notnull"].toString(), c["pk"].toString());
+    r << tabla + ": " + columnas.join(", ");
+  }
+  for (const Fila& i : filas(db, "SELECT name, tbl_name FROM sqlite_master WHERE type = 'index' ORDER BY name"))
+    r << "índice " + i["name"].toString() + " de " + i["tbl_name"].toString();
+  return r;
+}
+
+}  // namespace
+
+TEST(BaseTemporal, TieneLasTablasYColumnasDeUnLoginDeUsuario) {
+  // A working folder after a user's first login.
+  QTemporaryDir trabajo;
+  ASSERT_TRUE(trabajo.isValid());
+  const RutasTrabajo rutas = RutasTrabajo::de(trabajo.path());
+  QSqlDatabase principal = AbrirBaseDatos(rutas.gRutaBD);
+  const AvisosActualizacion avisos =
+      ejecutarActualizaciones(principal, rutaPlantillaExportar(rutas.gCarpetaTrabajo), rutas.gRutaBDTerminal, 1);
+  CerrarBaseDatos(principal);
+  ASSERT_TRUE(avisos.avisos.isEmpty()) << avisos.avisos.join('\n').toStdString();
+
+  fixtures::BaseTemporal b;
+  // The main database, the exchange template and the clock-terminal database.
+  for (const char* fichero : {"Vindaro.mdb", "exportar.mdb", "VindaroTerminal.mdb"}) {
+    SCOPED_TRACE(fichero);
+    const Conexion login(abrirSqlite(QDir(trabajo.path()).filePath(fichero), true));
+    const Conexion prueba(abrirSqlite(b.dir.filePath(fichero), true));
+    const QStringList esperado = tablasYColumnas(login);
+    EXPECT_EQ(tablasYColumnas(prueba), esperado);
+    EXPECT_GT(esperado.size(), 3);
+  }
+  // What the upgrades add is there: tables, columns and rows.
+  for (const auto& [tabla, columna] : {std::pair{"CampeonatoTConcurso", "CodigoCampeonato"},
+                                       std::pair{"ConcursoCestaDesglose", "Fecha"}, std::pair{"PalomaEnceste", "Chip"},
+                                       std::pair{"Socio", "idReloj"}, std::pair{"Paloma", "Chip"},
+                                       std::pair{"Club", "idPasarelaClub"}})
+    EXPECT_TRUE(ExisteCampo(b.db, tabla, columna)) << tabla << "." << columna;
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM CampeonatoTConcurso").toInt(), 24);
 }
 
 class DiaPequenoTest : public ::testing::Test {

@@ -1,7 +1,11 @@
 #include "app/Datos.h"
 #include "app/Registro.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace vindaro;
 
@@ -79,7 +83,11 @@ TEST_F(RegistroTest, ExisteCampoYConsultaVacia) {
   EXPECT_TRUE(RecordsetVacio(db, "SELECT * FROM Ficha"));
   alta("001", 1, "Ana");
   EXPECT_FALSE(RecordsetVacio(db, "SELECT * FROM Ficha WHERE Nombre = ?", {"Ana"}));
-  EXPECT_TRUE(RecordsetVacio(db, "SELECT * FROM NoHay"));
+  // A query that fails is an error, not an empty answer.
+  EXPECT_THROW(RecordsetVacio(db, "SELECT * FROM NoHay"), ErrorBD);
+  ejecutar(db, "CREATE VIEW Rota AS SELECT * FROM Ficha");
+  ejecutar(db, "DROP TABLE Ficha");
+  EXPECT_THROW(ExisteCampo(db, "Rota", "Nombre"), ErrorBD);
 }
 
 TEST_F(RegistroTest, NavegacionEnOrdenDeIndice) {
@@ -130,7 +138,7 @@ TEST_F(RegistroTest, TransaccionConfirmaODeshaceTodo) {
     Transaccion t(db);
     alta("001", 1, "Ana");
     {
-      Transaccion interior(db);  // joins the outer one
+      Transaccion interior(db);  // confirmed into the outer one
       alta("001", 2, "Luis");
       interior.confirmar();
     }
@@ -144,4 +152,106 @@ TEST_F(RegistroTest, TransaccionConfirmaODeshaceTodo) {
     t.confirmar();
   }
   EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Ficha").toInt(), 1);
+}
+
+TEST_F(RegistroTest, TransaccionInteriorSinConfirmarSoloDeshaceLoSuyo) {
+  auto nombres = [this] {
+    QStringList r;
+    for (const Fila& f : filas(db, "SELECT Nombre FROM Ficha ORDER BY Sub")) r << f["Nombre"].toString();
+    return r;
+  };
+  {
+    Transaccion t(db);
+    alta("001", 1, "Ana");
+    try {
+      Transaccion interior(db);
+      alta("001", 2, "Luis");
+      {
+        Transaccion honda(db);  // confirmed into `interior`, which is then undone
+        alta("001", 3, "Eva");
+        honda.confirmar();
+      }
+      throw ErrorBD("fallo");
+    } catch (const ErrorBD&) {
+    }
+    {
+      Transaccion interior(db);
+      alta("001", 4, "Pedro");
+      {
+        Transaccion honda(db);  // left unconfirmed: only its row goes
+        alta("001", 5, "Rosa");
+        EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Ficha").toInt(), 3);
+      }
+      interior.confirmar();
+    }
+    alta("001", 6, "Marta");
+    t.confirmar();
+  }
+  EXPECT_EQ(nombres(), (QStringList{"Ana", "Pedro", "Marta"}));
+
+  // The outer unit stays usable after an inner one was undone, and a new
+  // outer guard starts a transaction of its own again.
+  {
+    Transaccion t(db);
+    alta("002", 1, "Sara");
+  }
+  EXPECT_EQ(nombres().size(), 3);
+}
+
+TEST(Conexion, SeCierraAlSalirTambienPorUnError) {
+  QString nombre;
+  try {
+    Conexion c(abrirSqlite(":memory:"));
+    nombre = c.db().connectionName();
+    EXPECT_TRUE(QSqlDatabase::contains(nombre));
+    ejecutar(c, "SELECT * FROM NoHay");
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.texto().contains("no such table")) << e.texto().toStdString();
+  }
+  EXPECT_FALSE(QSqlDatabase::contains(nombre));
+
+  // Handed on, it stays open for its new owner.
+  QSqlDatabase suelta;
+  {
+    Conexion c(abrirSqlite(":memory:"));
+    suelta = c.soltar();
+  }
+  EXPECT_TRUE(suelta.isOpen());
+  cerrarConexion(suelta);
+}
+
+TEST(SentenciaRepetida, LosErroresDeLigarLlevanElTextoDelMotor) {
+  Conexion c(abrirSqlite(":memory:"));
+  ejecutar(c, "CREATE TABLE T (A INTEGER)");
+  SentenciaRepetida s(c, "INSERT INTO T (A) VALUES (?)");
+  for (const auto& ligar : std::vector<std::function<void()>>{[&] { s.ligar(1, 5LL); }, [&] { s.ligar(-1, 1.5); },
+                                                              [&] { s.ligar(3, QStringLiteral("x")); }}) {
+    try {
+      ligar();
+      ADD_FAILURE() << "a position that does not exist was accepted";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.texto().contains("out of range")) << e.texto().toStdString();
+    }
+  }
+  s.ligar(0, 7LL);
+  EXPECT_TRUE(s.ejecutar());
+  EXPECT_EQ(valor(c, "SELECT A FROM T").toInt(), 7);
+}
+
+TEST(AbrirSqlite, UnFicheroQueNoEsUnaBaseSeRechazaConElTextoDelMotor) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("otro.mdb");
+  const auto abiertas = QSqlDatabase::connectionNames().size();
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'x'));
+  f.close();
+  try {
+    QSqlDatabase db = abrirSqlite(ruta);
+    cerrarConexion(db);
+    ADD_FAILURE() << "a file that is not a database was opened";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.texto().contains("not a database")) << e.texto().toStdString();
+  }
+  EXPECT_EQ(QSqlDatabase::connectionNames().size(), abiertas);  // nothing left open
 }

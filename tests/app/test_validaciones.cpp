@@ -85,6 +85,8 @@ TEST_F(ValidacionesTest, SocioQuePuedeTenerPalomas) {
 }
 
 TEST_F(ValidacionesTest, NoSeBorraMientrasHayFilasQueDependen) {
+  // The day sits on the schema of a user-mode login, upgrade rows included.
+  ASSERT_EQ(valor(b.db, "SELECT COUNT(*) FROM CampeonatoTConcurso").toInt(), 24);
   const Fila entrada = fila(b.db, "SELECT Paloma, \"Año\" FROM PaloConc LIMIT 1");
   const QString anilla = entrada["Paloma"].toString(), anio = entrada["Año"].toString();
   const Fila serie = fila(b.db, "SELECT Series, NConcurso FROM PaloSeri WHERE Modalidad IN ('SE','SD') LIMIT 1");
@@ -124,9 +126,14 @@ TEST_F(ValidacionesTest, NoSeBorraMientrasHayFilasQueDependen) {
   }
   // Quotes in a key are data, not SQL.
   EXPECT_TRUE(ComprobarBorrado(b.db, TipoFicha::Color, "GRIS O'HARA").valido);
-  // A count that fails refuses.
+  // A count that fails refuses with the database's error, not with the
+  // text of dependent records.
   ejecutar(b.db, "DROP TABLE Socio");
-  EXPECT_FALSE(ComprobarBorrado(b.db, TipoFicha::Club, "77777").valido);
+  const Comprobacion fallo = ComprobarBorrado(b.db, TipoFicha::Club, kClubNorte);
+  EXPECT_FALSE(fallo.valido);
+  EXPECT_TRUE(fallo.mensaje.contains("no such table: Socio")) << fallo.mensaje.toStdString();
+  EXPECT_FALSE(fallo.mensaje.contains("asociados")) << fallo.mensaje.toStdString();
+  EXPECT_THROW(ContarRegistros(b.db, "SELECT COUNT(*) AS Total FROM Socio"), ErrorBD);
 }
 
 TEST(PermisoFederacion, CodigosReservadosEnUnClub) {
@@ -188,4 +195,10 @@ TEST_F(ValidacionesTest, FormatoYTiposDeAnilla) {
   EXPECT_TRUE(FormatoAnillaNuevo(b.db));
   EXPECT_EQ(formatoAnilla(b.db), 3);
   EXPECT_EQ(tiposAnilla(b.db), (QStringList{"ESP", "CAN"}));
+  ejecutar(b.db, "UPDATE Genera SET FormatoAnilla = NULL");
+  EXPECT_EQ(formatoAnilla(b.db), 0);  // none set: no masking
+  // A format that cannot be read is an error, not "no masking".
+  ejecutar(b.db, "ALTER TABLE Genera DROP COLUMN FormatoAnilla");
+  EXPECT_THROW(formatoAnilla(b.db), ErrorBD);
+  EXPECT_THROW(FormatoAnillaNuevo(b.db), ErrorBD);
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QFile>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -184,6 +185,7 @@ class TestVentanasBusqueda : public QObject {
     QVERIFY(suelta.elegida);
     QCOMPARE(suelta.codigo, fixtures::kPuntoSuelta);
 
+    QVERIFY(QFile::remove(dia->sesion.rutas.gRutaBDTerminal));  // the fixture's folder has one
     const RespuestaBusqueda terminal = buscarRapido(nullptr, dia->sesion, QStringLiteral("Terminal"));
     QVERIFY(!terminal.elegida);
     QCOMPARE(mensajes.size(), size_t(1));

@@ -212,6 +212,22 @@ TEST_F(ListadoTest, AnillaOcultaSoloConFormatoYCasillaMarcada) {
   }
 }
 
+TEST_F(ListadoTest, UnFormatoDeAnillaIlegibleNoImprimeNada) {
+  ejecutar(b.db, "UPDATE Genera SET FormatoAnilla = 3");
+  ejecutar(b.db, "ALTER TABLE Genera RENAME COLUMN FormatoAnilla TO Otro");
+  datos.ocultarAnilla = true;
+  datos.filas = {paloma(1)};
+  try {
+    ImprimirResultados(*imp, b.db, datos);
+    ADD_FAILURE() << "the listing was printed";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.texto().contains("FormatoAnilla")) << e.texto().toStdString();
+  }
+  EXPECT_FALSE(imp->documentoEnCurso());
+  EXPECT_TRUE(imp->finalizarDocumento());
+  EXPECT_TRUE(imp->rutaPdf().isEmpty());  // no file either
+}
+
 TEST_F(ListadoTest, CabeceraConLosDatosDelConcurso) {
   // Names longer than 20: the release point is cut, the championship is not.
   ejecutar(b.db, "UPDATE PuntoSuelta SET Nombre = 'PUERTO DE LAS NIEVES ALTO' WHERE Codigo = ?",

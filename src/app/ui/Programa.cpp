@@ -27,7 +27,8 @@ void cerrarEnOrden(Sesion& sesion) {
 // parameters and shows the main menu until it is closed. False when the
 // menu could not be shown.
 bool entrar(Sesion& sesion, const ComandosMenu& comandos) {
-  const AvisosActualizacion avisos = ejecutarActualizaciones(sesion.gModoUsuario, sesion.gBaseDatos, sesion.rutas);
+  const AvisosActualizacion avisos = ejecutarActualizaciones(sesion.gBaseDatos, rutaPlantillaExportar(sesion.rutas.gCarpetaTrabajo),
+                                                               sesion.rutas.gRutaBDTerminal, sesion.gModoUsuario);
   for (const QString& t : avisos.informacion) Mensajes::informacion(t);
   for (const QString& t : avisos.avisos) Mensajes::aviso(t);
   try {
