@@ -46,7 +46,7 @@ PeticionCalculo peticion() {
   p.fecha = fixtures::kFechaDia;
   p.numero = fixtures::kConcursoVelocidad;
   p.modo = ModoResultado::General;
-  p.metodo = PuntoSueltaPalomar;
+  p.metodo = kSueltaPalomar;
   p.limites = {60, 3600, 60, 3600};
   return p;
 }

@@ -99,35 +99,27 @@ bool esCampeonatoNacional(const QString& nombreCampeonato) {
 
 bool esNacional(const DatosConcurso& c) { return esCampeonatoNacional(c.nombreCampeonato) || esMunicipal(c); }
 
-ParametrosMetodo cargarParametrosMetodo(const QSqlDatabase& db) {
-  const Fila g = registroGenera(db);
-  ParametrosMetodo p;
-  p.xBaricentro = g.value(QStringLiteral("CoordenadaXB")).toLongLong();
-  p.yBaricentro = g.value(QStringLiteral("CoordenadaYB")).toLongLong();
-  p.bvFija = g.value(QStringLiteral("BVFija")).toInt() != 0;
-  p.vFijaB = static_cast<float>(g.value(QStringLiteral("VFijaB")).toDouble());
-  p.xEntrada = g.value(QStringLiteral("CoordenadaXPE")).toLongLong();
-  p.yEntrada = g.value(QStringLiteral("CoordenadaYPE")).toLongLong();
-  p.peVFija = g.value(QStringLiteral("PEVFija")).toInt() != 0;
-  p.vFijaPE = static_cast<float>(g.value(QStringLiteral("VFijaPE")).toDouble());
-  return p;
-}
+namespace {
+// A fixed speed as the calculation uses it: single precision, as stored.
+double velocidadFija(const PuntoMetodo& punto) { return static_cast<float>(punto.velocidad); }
+}  // namespace
 
 std::optional<QString> parametrosMetodoNoValidos(int metodo, const ParametrosMetodo& p, const DatosConcurso& c) {
   const QString inicio = QStringLiteral("No se pueden calcular los resultados del concurso por el método %1: ")
                              .arg(nombreMetodo(metodo));
-  if (metodo == Baricentro) {
-    if (p.bvFija && !(p.vFijaB > 0))
+  if (metodo == kBaricentro) {
+    const PuntoMetodo& b = p.baricentro;
+    if (b.velocidadFija && !(velocidadFija(b) > 0))
       return inicio + QStringLiteral("tiene marcada la velocidad fija y su velocidad fija es %1.")
-                          .arg(formatear(p.vFijaB, QString()));
-    if (c.hayPuntoSuelta && p.xBaricentro == c.xSuelta && p.yBaricentro == c.ySuelta)
+                          .arg(formatear(velocidadFija(b), QString()));
+    if (c.hayPuntoSuelta && b.x == c.xSuelta && b.y == c.ySuelta)
       return inicio + QStringLiteral("las coordenadas del baricentro (%1, %2) son las del punto de suelta del "
                                      "concurso.")
-                          .arg(p.xBaricentro)
-                          .arg(p.yBaricentro);
-  } else if (metodo == PuntoEntrada && p.peVFija && !(p.vFijaPE > 0)) {
+                          .arg(b.x)
+                          .arg(b.y);
+  } else if (metodo == kPuntoEntrada && p.puntoEntrada.velocidadFija && !(velocidadFija(p.puntoEntrada) > 0)) {
     return inicio + QStringLiteral("tiene marcada la velocidad fija y su velocidad fija es %1.")
-                        .arg(formatear(p.vFijaPE, QString()));
+                        .arg(formatear(velocidadFija(p.puntoEntrada), QString()));
   }
   return std::nullopt;
 }
@@ -141,20 +133,22 @@ double hipotenusa(std::int64_t dx, std::int64_t dy) {
 std::optional<std::int64_t> calcularDistancia(int metodo, const ParametrosMetodo& p, std::int64_t xs, std::int64_t ys,
                                               std::int64_t xp, std::int64_t yp, std::int64_t& tiempo) {
   switch (metodo) {
-    case PuntoSueltaPalomar:
+    case kSueltaPalomar:
       return redondearPar(hipotenusa(xs - xp, ys - yp));
-    case PuntoEntrada: {
-      const std::int64_t b = redondearPar(hipotenusa(p.xEntrada - xp, p.yEntrada - yp));
-      if (p.peVFija && p.vFijaPE > 0) {
-        tiempo -= redondearPar(static_cast<double>(b * 60) / p.vFijaPE);
-        return redondearPar(hipotenusa(xs - p.xEntrada, ys - p.yEntrada));
+    case kPuntoEntrada: {
+      const std::int64_t xe = p.puntoEntrada.x, ye = p.puntoEntrada.y;
+      const double v = velocidadFija(p.puntoEntrada);
+      const std::int64_t b = redondearPar(hipotenusa(xe - xp, ye - yp));
+      if (p.puntoEntrada.velocidadFija && v > 0) {
+        tiempo -= redondearPar(static_cast<double>(b * 60) / v);
+        return redondearPar(hipotenusa(xs - xe, ys - ye));
       }
-      return redondearPar(hipotenusa(xs - p.xEntrada, ys - p.yEntrada) + static_cast<double>(b));
+      return redondearPar(hipotenusa(xs - xe, ys - ye) + static_cast<double>(b));
     }
-    case Baricentro: {
+    case kBaricentro: {
       // Foot of the perpendicular from the loft on the line through the
       // release point and the barycentre.
-      const std::int64_t dx = p.xBaricentro - xs, dy = p.yBaricentro - ys;
+      const std::int64_t dx = std::int64_t{p.baricentro.x} - xs, dy = std::int64_t{p.baricentro.y} - ys;
       std::int64_t xf = 0, yf = 0;
       if (dx != 0 && dy != 0) {
         const float m = static_cast<float>(static_cast<double>(dy) / static_cast<double>(dx));
@@ -173,8 +167,9 @@ std::optional<std::int64_t> calcularDistancia(int metodo, const ParametrosMetodo
         yf = redondearPar(static_cast<double>(ys) + t * static_cast<double>(dy));
       }
       const std::int64_t a = redondearPar(hipotenusa(xf - xp, yf - yp));
-      if (p.bvFija && p.vFijaB > 0) {
-        tiempo -= redondearPar(static_cast<double>(a * 60) / p.vFijaB);
+      const double v = velocidadFija(p.baricentro);
+      if (p.baricentro.velocidadFija && v > 0) {
+        tiempo -= redondearPar(static_cast<double>(a * 60) / v);
         return redondearPar(hipotenusa(xs - xf, ys - yf));
       }
       return redondearPar(hipotenusa(xs - xf, ys - yf) + static_cast<double>(a));
@@ -350,7 +345,7 @@ namespace {
 template <typename Fuente>
 void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c, size_t reserva,
                 Fuente&& fuente, ResultadoCalculo& r, bool nacional) {
-  const ParametrosMetodo metodo = cargarParametrosMetodo(db);
+  const ParametrosMetodo metodo = leerParametrosMetodo(db);
   std::int64_t tamanoSerie = 0;
   if (p.modo == ModoResultado::Serie) {
     tamanoSerie = valor(db, QStringLiteral("SELECT NPalomas FROM Serie WHERE Fecha = ? AND Numero = ? AND Codigo = ?"),
@@ -525,7 +520,7 @@ void clasificarEntradasDelConcurso(const QSqlDatabase& db, const PeticionCalculo
 
 ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo& p) {
   ResultadoCalculo r;
-  if (p.metodo < Baricentro || p.metodo > PuntoSueltaPalomar) {
+  if (p.metodo < kBaricentro || p.metodo > kSueltaPalomar) {
     r.mensajes.push_back(critico(textoMetodoInvalido()));
     return r;
   }
@@ -559,7 +554,7 @@ ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo
     for (const QString& texto : concurso->horasNoValidas) r.mensajes.push_back(critico(texto));
     return r;
   }
-  if (const auto error = parametrosMetodoNoValidos(p.metodo, cargarParametrosMetodo(db), *concurso)) {
+  if (const auto error = parametrosMetodoNoValidos(p.metodo, leerParametrosMetodo(db), *concurso)) {
     r.mensajes.push_back(critico(*error));
     return r;
   }

@@ -7,6 +7,7 @@
 
 #include "ReglasVuelo.h"
 #include "Resultado.h"
+#include "app/ParametrosSistema.h"
 
 #include <QSqlDatabase>
 #include <QStringList>
@@ -44,16 +45,8 @@ bool esNacional(const DatosConcurso& c);
 bool esCampeonatoNacional(const QString& nombreCampeonato);
 bool esMunicipal(const DatosConcurso& c);
 
-// Parameters of the distance methods (Genera).
-struct ParametrosMetodo {
-  std::int64_t xBaricentro = 0, yBaricentro = 0;
-  bool bvFija = false;
-  double vFijaB = 0;
-  std::int64_t xEntrada = 0, yEntrada = 0;
-  bool peVFija = false;
-  double vFijaPE = 0;
-};
-ParametrosMetodo cargarParametrosMetodo(const QSqlDatabase& db);
+// The parameters of the distance methods are those of the calculation
+// methods' window (leerParametrosMetodo).
 
 // Why the parameters of `metodo` cannot measure the race: a fixed speed
 // ticked with no speed above 0, or a barycentre on the race's release

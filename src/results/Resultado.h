@@ -9,13 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/ParametrosSistema.h"
+
 namespace vindaro::resultados {
 
 // Which classification: the codes stored in Concurso.tipres.
 enum class ModoResultado { Ninguno = 0, General = 1, Designada = 2, Serie = 3 };
 
-// Distance calculation methods (Genera.Predeterminado, Concurso.metcal).
-enum MetodoCalculo { Baricentro = 1, PuntoEntrada = 2, PuntoSueltaPalomar = 3 };
 
 // One row of the classification.
 struct FilaResultado {
@@ -66,7 +66,7 @@ struct PeticionCalculo {
   QString fecha;     // race date, ISO
   QString numero;    // race number, two digits
   ModoResultado modo = ModoResultado::General;
-  int metodo = PuntoSueltaPalomar;
+  int metodo = kSueltaPalomar;  // MetodoCalculo
   QString serie;     // series chosen for a Serie classification
   LimitesReloj limites;
   // National points: the number typed in the window's "pigeons that

@@ -25,7 +25,7 @@ class AlmacenTest : public ::testing::Test {
     p.limites = {60, 3600, 60, 3600};
     return calcularResultado(b.db, p);
   }
-  void guardar(ModoResultado modo, const std::vector<FilaResultado>& filas, int metodo = PuntoSueltaPalomar) {
+  void guardar(ModoResultado modo, const std::vector<FilaResultado>& filas, int metodo = kSueltaPalomar) {
     GuardarResultados(b.db, fixtures::kFechaDia, fixtures::kConcursoVelocidad, modo, metodo, filas);
   }
   Fila entrada(const FilaResultado& f) {
@@ -44,7 +44,7 @@ class AlmacenTest : public ::testing::Test {
 TEST_F(AlmacenTest, GeneralYDesignadaConviven) {
   const ResultadoCalculo general = calcular(ModoResultado::General);
   ASSERT_GE(general.filas.size(), 3u);
-  guardar(ModoResultado::General, general.filas, Baricentro);
+  guardar(ModoResultado::General, general.filas, kBaricentro);
   EXPECT_EQ(concurso()["metcal"].toInt(), 1);
   EXPECT_EQ(concurso()["tipres"].toInt(), 1);
 
@@ -123,7 +123,7 @@ TEST_F(AlmacenTest, CeldasVaciasSeGuardanComoCero) {
   EXPECT_FALSE(listado[0].coeficiente.has_value());
 
   // No mode: only the race's method and mode are written.
-  guardar(ModoResultado::Ninguno, {serie}, Baricentro);
+  guardar(ModoResultado::Ninguno, {serie}, kBaricentro);
   EXPECT_EQ(concurso()["tipres"].toInt(), 0);
   EXPECT_EQ(concurso()["metcal"].toInt(), 1);
   EXPECT_EQ(entrada(serie)["Clas"].toInt(), 1);

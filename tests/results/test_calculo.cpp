@@ -195,13 +195,13 @@ TEST_F(CarreraTest, VelocidadMostradaYGuardada) {
       {"ESP0000003", 180000, 10818, "998,336", 998.336},   // 998,33611
   };
   for (const Caso& c : casos) vuelo(c.anilla, c.metros, c.segundos);
-  peticion.metodo = PuntoSueltaPalomar;
+  peticion.metodo = kSueltaPalomar;
   ResultadoCalculo r = calcular();
   ASSERT_EQ(r.filas.size(), 3u) << textos(r).join('\n').toStdString();
   Clasificacion clasificacion = clasificacionCalculada(peticion, std::move(r));
   ejecutar(b.db, "UPDATE Genera SET VelMin = 900");
   ASSERT_TRUE(aplicarVelocidadMinima(b.db, clasificacion));
-  GuardarResultados(b.db, kFecha, "51", ModoResultado::General, PuntoSueltaPalomar, clasificacion.filas);
+  GuardarResultados(b.db, kFecha, "51", ModoResultado::General, kSueltaPalomar, clasificacion.filas);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.anilla);
     const auto f = std::find_if(clasificacion.filas.begin(), clasificacion.filas.end(),
@@ -223,7 +223,7 @@ TEST_F(CarreraTest, VelocidadMostradaYGuardada) {
 TEST_F(CarreraTest, DatosDelConcursoQueNoSePuedenLeer) {
   socio("00101", "0001", 180000);
   paloma("ESP0000001", "00101", "0001", "10:00:18");
-  GuardarResultados(b.db, kFecha, "51", ModoResultado::General, PuntoSueltaPalomar, calcular().filas);
+  GuardarResultados(b.db, kFecha, "51", ModoResultado::General, kSueltaPalomar, calcular().filas);
   ASSERT_EQ(velocidadGuardada("ESP0000001"), 998.336);
   ejecutar(b.db, "INSERT INTO SerieAux (Club, Socio, Paloma) VALUES ('99999', '9999', 'TESTIGO')");
   struct Caso {
@@ -233,25 +233,25 @@ TEST_F(CarreraTest, DatosDelConcursoQueNoSePuedenLeer) {
     const char* mensaje;
   };
   const Caso casos[] = {
-      {"release time", "UPDATE Concurso SET HSuelta = '7h00'", PuntoSueltaPalomar,
+      {"release time", "UPDATE Concurso SET HSuelta = '7h00'", kSueltaPalomar,
        "No se pueden calcular los resultados del concurso 51 del día 06/06/2026: su hora de suelta ('7h00') no es "
        "una hora válida."},
-      {"opening time", "UPDATE Concurso SET HApertura = '24:00:00'", PuntoSueltaPalomar,
+      {"opening time", "UPDATE Concurso SET HApertura = '24:00:00'", kSueltaPalomar,
        "No se pueden calcular los resultados del concurso 51 del día 06/06/2026: su hora de apertura ('24:00:00') no "
        "es una hora válida."},
-      {"closing time", "UPDATE Concurso SET HCierre = ''", PuntoSueltaPalomar,
+      {"closing time", "UPDATE Concurso SET HCierre = ''", kSueltaPalomar,
        "No se pueden calcular los resultados del concurso 51 del día 06/06/2026: su hora de cierre ('') no es una "
        "hora válida."},
       {"barycentre fixed speed 0",
-       "UPDATE Genera SET CoordenadaXB = 100000, CoordenadaYB = 100000, BVFija = 1, VFijaB = 0", Baricentro,
+       "UPDATE Genera SET CoordenadaXB = 100000, CoordenadaYB = 100000, BVFija = 1, VFijaB = 0", kBaricentro,
        "No se pueden calcular los resultados del concurso por el método Baricentro: tiene marcada la velocidad fija "
        "y su velocidad fija es 0."},
       {"entry point fixed speed 0", "UPDATE Genera SET CoordenadaXPE = 100000, PEVFija = 1, VFijaPE = 0",
-       PuntoEntrada,
+       kPuntoEntrada,
        "No se pueden calcular los resultados del concurso por el método Punto de Entrada: tiene marcada la velocidad "
        "fija y su velocidad fija es 0."},
       {"barycentre on the release point", "UPDATE Genera SET CoordenadaXB = 0, CoordenadaYB = 0, BVFija = 0",
-       Baricentro,
+       kBaricentro,
        "No se pueden calcular los resultados del concurso por el método Baricentro: las coordenadas del baricentro "
        "(0, 0) son las del punto de suelta del concurso."},
   };
@@ -307,7 +307,7 @@ TEST_F(CarreraTest, PalomasConLecturasQueNoSePuedenLeer) {
     paloma("ESP0000002", "00101", "0001", c.hora, "CO", c.dia, c.cierreReloj);
     const ResultadoCalculo r = calcular();
     ASSERT_TRUE(r.calculado);
-    GuardarResultados(b.db, kFecha, "51", ModoResultado::General, PuntoSueltaPalomar, r.filas);
+    GuardarResultados(b.db, kFecha, "51", ModoResultado::General, kSueltaPalomar, r.filas);
     if (c.mensaje) {
       EXPECT_EQ(anillas(r), QStringList{"ESP0000001"});
       EXPECT_EQ(textos(r), QStringList{c.mensaje});
@@ -321,7 +321,7 @@ TEST_F(CarreraTest, PalomasConLecturasQueNoSePuedenLeer) {
   // The fixed-speed leg longer than the flight leaves no flight time.
   ejecutar(b.db, "UPDATE Genera SET CoordenadaXPE = 0, CoordenadaYPE = 0, PEVFija = 1, VFijaPE = 10");
   ejecutar(b.db, "DELETE FROM PaloSeri WHERE Paloma = 'ESP0000002'");
-  peticion.metodo = PuntoEntrada;
+  peticion.metodo = kPuntoEntrada;
   const ResultadoCalculo r = calcular();
   EXPECT_TRUE(r.filas.empty());
   EXPECT_EQ(textos(r), QStringList{"La paloma nº ESP0000001-2025 ha sido excluida del concurso porque su tiempo de "

@@ -92,24 +92,24 @@ TEST(ReglasVuelo, VelocidadMinimaDesdeLaVelocidadCalculada) {
 
 TEST(Distancias, LosTresMetodos) {
   ParametrosMetodo p;
-  p.xBaricentro = 100000;
-  p.yBaricentro = 100000;
-  p.xEntrada = 30000;
-  p.yEntrada = 40000;
+  p.baricentro.x = 100000;
+  p.baricentro.y = 100000;
+  p.puntoEntrada.x = 30000;
+  p.puntoEntrada.y = 40000;
   struct Caso {
     int metodo;
     bool fija;
     std::int64_t xp, yp, distancia, descuento;
   };
   const Caso casos[] = {
-      {Baricentro, false, 50000, 0, 70710, 0},       {Baricentro, true, 50000, 0, 35355, 2121},
-      {PuntoEntrada, false, 30000, 45000, 55000, 0}, {PuntoEntrada, true, 30000, 45000, 50000, 300},
-      {PuntoSueltaPalomar, false, 30000, 40000, 50000, 0},
+      {kBaricentro, false, 50000, 0, 70710, 0},       {kBaricentro, true, 50000, 0, 35355, 2121},
+      {kPuntoEntrada, false, 30000, 45000, 55000, 0}, {kPuntoEntrada, true, 30000, 45000, 50000, 300},
+      {kSueltaPalomar, false, 30000, 40000, 50000, 0},
   };
   for (const auto& c : casos) {
     ParametrosMetodo q = p;
-    q.bvFija = q.peVFija = c.fija;
-    q.vFijaB = q.vFijaPE = 1000;
+    q.baricentro.velocidadFija = q.puntoEntrada.velocidadFija = c.fija;
+    q.baricentro.velocidad = q.puntoEntrada.velocidad = 1000;
     std::int64_t tiempo = 10000;
     EXPECT_EQ(calcularDistancia(c.metodo, q, 0, 0, c.xp, c.yp, tiempo), c.distancia) << c.metodo << " " << c.fija;
     EXPECT_EQ(tiempo, 10000 - c.descuento) << c.metodo << " " << c.fija;
@@ -118,6 +118,6 @@ TEST(Distancias, LosTresMetodos) {
   EXPECT_FALSE(calcularDistancia(4, p, 0, 0, 1, 1, tiempo).has_value());
   // A release-barycentre line parallel to an axis still has a foot.
   ParametrosMetodo vertical;
-  vertical.yBaricentro = 100000;
-  EXPECT_EQ(calcularDistancia(Baricentro, vertical, 0, 0, 30000, 40000, tiempo), 70000);
+  vertical.baricentro.y = 100000;
+  EXPECT_EQ(calcularDistancia(kBaricentro, vertical, 0, 0, 30000, 40000, tiempo), 70000);
 }

@@ -24,7 +24,7 @@ class ResuConcLogicaTest : public ::testing::Test {
     return *c;
   }
   PeticionCalculo peticion(ModoResultado modo, const QString& numero = fixtures::kConcursoVelocidad) {
-    return peticionPara(elegido(numero), modo, QString(), PuntoSueltaPalomar, {60, 3600, 60, 3600});
+    return peticionPara(elegido(numero), modo, QString(), kSueltaPalomar, {60, 3600, 60, 3600});
   }
   fixtures::BaseTemporal b;
 };
