@@ -287,6 +287,12 @@ QString horaDesdeSegundos(std::int64_t segundos) {
   return QString(reinterpret_cast<const QChar*>(texto), n);
 }
 
+std::optional<QString> textoHora(const QVariant& valor) {
+  const auto s = segundosDesdeHora(valor.toString());
+  if (!s) return std::nullopt;
+  return horaDesdeSegundos(*s);
+}
+
 QString nombreMes(int mes) {
   static const char* const nombres[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio",
                                         "julio", "agosto", "septiembre", "octubre", "noviembre", "diciembre"};

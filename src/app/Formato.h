@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -48,6 +49,8 @@ std::optional<std::int64_t> segundosDesdeHora(const QString& hora);
 std::optional<std::int64_t> segundosDelDia(const QString& hora);
 // Seconds to "hh:mm:ss" (hours may pass 23 for durations).
 QString horaDesdeSegundos(std::int64_t segundos);
+// A stored time shown "hh:mm:ss"; nothing when the field holds no time.
+std::optional<QString> textoHora(const QVariant& valor);
 
 // Spanish month and day names, whatever the machine's locale.
 QString nombreMes(int mes);        // 1..12: "enero" ...

@@ -15,10 +15,16 @@ std::int32_t segundosDe(const Fila& g, const QString& campo) {
 }
 }  // namespace
 
-Fila registroGenera(const QSqlDatabase& db) {
-  const Fila g = fila(db, QStringLiteral("SELECT rowid AS rowid, * FROM Genera ORDER BY rowid LIMIT 1"));
-  if (g.isEmpty()) throw ErrorBD(QStringLiteral("La tabla Genera no tiene el registro de parámetros."));
+std::optional<Fila> registroGeneraSiHay(const QSqlDatabase& db) {
+  Fila g = fila(db, QStringLiteral("SELECT rowid AS rowid, * FROM Genera ORDER BY rowid LIMIT 1"));
+  if (g.isEmpty()) return std::nullopt;
   return g;
+}
+
+Fila registroGenera(const QSqlDatabase& db) {
+  auto g = registroGeneraSiHay(db);
+  if (!g) throw ErrorBD(QStringLiteral("La tabla Genera no tiene el registro de parámetros."));
+  return *g;
 }
 
 void GuardarGenera(const QSqlDatabase& db, const Fila& cambios) {

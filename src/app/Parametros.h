@@ -5,6 +5,7 @@
 #include "Sesion.h"
 
 #include <QSqlDatabase>
+#include <optional>
 
 namespace vindaro {
 
@@ -16,8 +17,11 @@ ParametrosGenera CargarParametros(const QSqlDatabase& db);
 // code is not a club.
 QString nombreInstalacion(const QSqlDatabase& db, const QString& club);
 
-// The first Genera record, every field.
+// The first Genera record, every field (and its rowid). Throws ErrorBD
+// when there is none.
 Fila registroGenera(const QSqlDatabase& db);
+// The same, nothing when Genera holds no record.
+std::optional<Fila> registroGeneraSiHay(const QSqlDatabase& db);
 
 // Saves fields of the first Genera record with the empty-field defaults.
 // Throws ErrorBD when there is no record or the write fails.

@@ -21,12 +21,6 @@ QString textoNumero(const QVariant& v) {
   return formatear(v.toDouble(), QString());
 }
 
-// A stored time shown "hh:mm:ss" (empty when the field holds no time).
-QString textoHora(const QVariant& v) {
-  const auto s = segundosDesdeHora(v.toString());
-  return s ? horaDesdeSegundos(*s) : QString();
-}
-
 }  // namespace
 
 // ---- Installation club and pictures flag ----------------------------------
@@ -233,7 +227,7 @@ ParametrosCompeticion leerParametrosCompeticion(const QSqlDatabase& db) {
   ParametrosCompeticion p;
   for (const auto& c : kCamposCompeticion) {
     const QVariant v = g.value(QString::fromUtf8(c.campo));
-    p.*c.texto = c.clase == Clase::Hora ? textoHora(v) : textoNumero(v);
+    p.*c.texto = c.clase == Clase::Hora ? textoHora(v).value_or(QString()) : textoNumero(v);
   }
   if (p.porcentajeOrganizacionPUL.isEmpty()) p.porcentajeOrganizacionPUL = QStringLiteral("0");
   return p;

@@ -182,6 +182,7 @@ Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, b
 }
 
 int formatoAnilla(const QSqlDatabase& db) {
+  // The field itself is asked for, so that a database without it fails.
   const QVariant v = valor(db, QStringLiteral("SELECT FormatoAnilla FROM Genera ORDER BY rowid LIMIT 1"));
   // No value set: masking is off.
   if (!v.isValid() || v.isNull()) return 0;

@@ -2,13 +2,14 @@
 
 #include "app/Datos.h"
 #include "app/Formato.h"
+#include "app/Parametros.h"
 #include "app/Registro.h"
 
 namespace vindaro {
 
 std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QString& tipoConcurso) {
-  const Fila g = fila(db, QStringLiteral("SELECT * FROM Genera ORDER BY rowid LIMIT 1"));
-  if (g.isEmpty()) return 0;
+  const auto g = registroGeneraSiHay(db);
+  if (!g) return 0;
   static const std::pair<const char*, const char*> campos[] = {
       {"VELOCIDAD", "PorcentajePuntos"},
       {"MEDIO FONDO", "PorcentajePuntosMedioFondo"},
@@ -16,7 +17,7 @@ std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QStr
       {"GRAN FONDO", "PorcentajePuntosGranFondo"},
   };
   for (const auto& [tipo, campo] : campos)
-    if (tipoConcurso == QLatin1String(tipo)) return g.value(QString::fromLatin1(campo)).toLongLong();
+    if (tipoConcurso == QLatin1String(tipo)) return g->value(QString::fromLatin1(campo)).toLongLong();
   return 0;
 }
 

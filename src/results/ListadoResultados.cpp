@@ -60,10 +60,7 @@ QString textoModo(ModoResultado modo) {
 }
 
 // A stored time as "hh:mm:ss"; text that is not a time is printed as it is.
-QString textoHora(const QVariant& v) {
-  const auto s = segundosDesdeHora(v.toString());
-  return s ? horaDesdeSegundos(*s) : v.toString();
-}
+QString horaImpresa(const QVariant& v) { return textoHora(v).value_or(v.toString()); }
 
 void imprimirBloqueApuestas(Impresora& imp, const BloqueApuestas& a) {
   const QString textos[] = {
@@ -186,8 +183,8 @@ void ImprimirCabeceraConcurso(Impresora& imp, const QSqlDatabase& db, const Dato
   imprimirEn(
       imp, 103, 4,
       QStringLiteral("FECHA         : ") + (fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yy")) : QString()));
-  imprimirEn(imp, 103, 5, QStringLiteral("HORA SUELTA   : ") + textoHora(c.value(QStringLiteral("HSuelta"))));
-  imprimirEn(imp, 103, 6, QStringLiteral("HORA APERTURA : ") + textoHora(c.value(QStringLiteral("HApertura"))));
+  imprimirEn(imp, 103, 5, QStringLiteral("HORA SUELTA   : ") + horaImpresa(c.value(QStringLiteral("HSuelta"))));
+  imprimirEn(imp, 103, 6, QStringLiteral("HORA APERTURA : ") + horaImpresa(c.value(QStringLiteral("HApertura"))));
 
   if (apuestas) imprimirBloqueApuestas(imp, *apuestas);
 }
