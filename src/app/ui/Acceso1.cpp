@@ -4,6 +4,7 @@
 #include "app/Arranque.h"
 #include "app/Datos.h"
 #include "Guardia.h"
+#include "Teclas.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -60,6 +61,9 @@ Acceso1::Acceso1(const QString& claveAcceso, bool dibujo, std::function<bool(int
   Label2->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
   Label2->setGeometry(270, 280, 80, 24);
 
+  alPulsar(Text1, Qt::Key_Return, [this] { login(); });
+  alPulsar(Text1, Qt::Key_Escape, [this] { salirPrograma(); });
+
   Label1->setVisible(dibujo_);
   Label2->setVisible(dibujo_);
 }
@@ -90,18 +94,6 @@ void Acceso1::paintEvent(QPaintEvent*) {
 void Acceso1::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   Text1->setFocus();
-}
-
-void Acceso1::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    ui::protegido(this, [this] { login(); });
-    return;
-  }
-  if (e->key() == Qt::Key_Escape) {
-    ui::protegido(this, [this] { salirPrograma(); });
-    return;
-  }
-  QDialog::keyPressEvent(e);
 }
 
 void Acceso1::reject() { salirPrograma(); }

@@ -22,7 +22,6 @@ class Acceso1 : public QDialog {
   QLineEdit* cajaClave() const { return Text1; }
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void reject() override;

@@ -3,6 +3,7 @@
 #include "Mensajes.h"
 #include "Validar.h"
 #include "Guardia.h"
+#include "Teclas.h"
 #include "app/Constantes.h"
 
 #include <QHeaderView>
@@ -110,9 +111,18 @@ BuRaCSP::BuRaCSP(const QSqlDatabase& db, QWidget* padre)
   connect(aceptar_, &QPushButton::clicked, this, &BuRaCSP::aceptar);
   connect(cancelar_, &QPushButton::clicked, this, &BuRaCSP::cancelar);
 
-  for (QWidget* w : {static_cast<QWidget*>(Grid1), static_cast<QWidget*>(Text1_0), static_cast<QWidget*>(Text1_1),
-                     static_cast<QWidget*>(MaskEdBox1_0), static_cast<QWidget*>(MaskEdBox1_1)})
-    w->installEventFilter(this);
+  // Enter takes the line or moves on; Esc goes back one box (the club box
+  // and the list stay).
+  alPulsar(Grid1, Qt::Key_Return, [this] { introRejilla(); });
+  alPulsar(Grid1, Qt::Key_Escape, [] {});
+  QWidget* const cajas[] = {Text1_0, Text1_1, MaskEdBox1_0, MaskEdBox1_1};
+  for (size_t i = 0; i < std::size(cajas); ++i) {
+    QWidget* caja = cajas[i];
+    QWidget* anterior = i > 0 ? cajas[i - 1] : caja;
+    alPulsar(caja, Qt::Key_Return, [this, caja] { intro(caja); });
+    alPulsar(caja, Qt::Key_Escape, [anterior] { anterior->setFocus(); });
+    caja->installEventFilter(this);
+  }
 }
 
 void BuRaCSP::showEvent(QShowEvent* e) {
@@ -221,29 +231,12 @@ void BuRaCSP::cancelar() {
 // The window is left through its two buttons only.
 void BuRaCSP::reject() {}
 
+// The hint line names what the box that takes the focus asks for.
 bool BuRaCSP::eventFilter(QObject* objeto, QEvent* evento) {
   if (evento->type() == QEvent::FocusIn) {
     if (objeto == Text1_0) SSPanel1_0->setText(kPromptClub);
     if (objeto == Text1_1) SSPanel1_0->setText(kPromptSocio);
     if (objeto == MaskEdBox1_0 || objeto == MaskEdBox1_1) SSPanel1_0->setText(kPromptPaloma);
-    return false;
-  }
-  if (evento->type() != QEvent::KeyPress) return false;
-  const int tecla = static_cast<QKeyEvent*>(evento)->key();
-  if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-    if (objeto == Grid1) {
-      introRejilla();
-    } else {
-      intro(static_cast<QWidget*>(objeto));
-    }
-    return true;
-  }
-  if (tecla == Qt::Key_Escape) {
-    // Back one box; the club box and the list stay.
-    if (objeto == MaskEdBox1_1) MaskEdBox1_0->setFocus();
-    if (objeto == MaskEdBox1_0) Text1_1->setFocus();
-    if (objeto == Text1_1) Text1_0->setFocus();
-    return true;
   }
   return false;
 }

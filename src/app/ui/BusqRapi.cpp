@@ -2,6 +2,7 @@
 
 #include "Mensajes.h"
 #include "Guardia.h"
+#include "Teclas.h"
 #include "Validar.h"
 #include "app/Arranque.h"
 #include "app/Formato.h"
@@ -24,7 +25,6 @@ constexpr int kAnchoRejilla = 473;
 constexpr int kAltoCabecera = 19;
 constexpr int kAltoFila = 16;
 constexpr int kAnchoPrimeraColumna = 233;
-const QColor kFondoBusqueda(0x00, 0xC0, 0xC0);
 
 TeclaBusqueda teclaBusqueda(int tecla) {
   switch (tecla) {
@@ -37,6 +37,9 @@ TeclaBusqueda teclaBusqueda(int tecla) {
     default: return TeclaBusqueda::Otra;
   }
 }
+
+// The key pressed, the keypad's Enter standing for Return.
+int teclaDe(const QKeyEvent& k) { return k.key() == Qt::Key_Enter ? Qt::Key_Return : k.key(); }
 
 bool esTeclaDeRejilla(int tecla) {
   return tecla == Qt::Key_PageUp || tecla == Qt::Key_PageDown || tecla == Qt::Key_Home || tecla == Qt::Key_End ||
@@ -140,9 +143,19 @@ BusqRapi::BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre)
     if (busqueda_->modo() != ModoBusqueda::Concurso) buscar(texto);
   });
 
-  for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Grid1), static_cast<QWidget*>(aceptar_),
-                     static_cast<QWidget*>(cancelar_)})
-    w->installEventFilter(this);
+  resaltarFoco(Text1);
+  alPulsarOtra(Grid1, [this](const QKeyEvent& k) { return teclaRejilla(teclaDe(k)); });
+  for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(aceptar_), static_cast<QWidget*>(cancelar_)}) {
+    alPulsarOtra(w, [this, w](const QKeyEvent& k) {
+      const int tecla = teclaDe(k);
+      // Movement keys anywhere else take the user to the list.
+      if (esTeclaDeRejilla(tecla)) {
+        Grid1->setFocus();
+        return true;
+      }
+      return w == Text1 && teclaCaja(tecla);
+    });
+  }
 }
 
 BusqRapi::~BusqRapi() = default;
@@ -230,28 +243,6 @@ bool BusqRapi::teclaRejilla(int tecla) {
       desplazar(teclaBusqueda(tecla));
       return true;
   }
-}
-
-bool BusqRapi::eventFilter(QObject* objeto, QEvent* evento) {
-  if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
-    if (objeto == Text1) {
-      QPalette p = Text1->palette();
-      p.setColor(QPalette::Base, evento->type() == QEvent::FocusIn ? kFondoBusqueda : QColor(Qt::white));
-      Text1->setPalette(p);
-    }
-    return false;
-  }
-  if (evento->type() != QEvent::KeyPress) return false;
-  auto* k = static_cast<QKeyEvent*>(evento);
-  const int tecla = k->key() == Qt::Key_Enter ? Qt::Key_Return : k->key();
-  if (objeto == Grid1) return teclaRejilla(tecla);
-  // Movement keys anywhere else take the user to the list.
-  if (esTeclaDeRejilla(tecla)) {
-    Grid1->setFocus();
-    return true;
-  }
-  if (objeto == Text1) return teclaCaja(tecla);
-  return false;
 }
 
 }  // namespace vindaro

@@ -39,7 +39,6 @@ class BusqRapi : public QDialog {
   const RespuestaBusqueda& respuesta() const { return respuesta_; }
 
  protected:
-  bool eventFilter(QObject* objeto, QEvent* evento) override;
   void showEvent(QShowEvent* e) override;
   void reject() override;
 

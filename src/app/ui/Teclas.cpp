@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QWidget>
 
 namespace vindaro {
@@ -16,33 +17,68 @@ class FiltroTeclas : public QObject {
  public:
   explicit FiltroTeclas(QWidget* caja) : QObject(caja) { caja->installEventFilter(this); }
   QHash<int, std::function<void()>> acciones;
+  std::function<bool(const QKeyEvent&)> otra;
 
  protected:
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
     auto* k = static_cast<QKeyEvent*>(e);
+    QWidget* ventana = static_cast<QWidget*>(parent())->window();
     const int tecla = k->key() == Qt::Key_Enter ? Qt::Key_Return : k->key();
-    if (k->modifiers() & ~Qt::KeypadModifier) return false;
-    const auto it = acciones.constFind(tecla);
-    if (it == acciones.constEnd()) return false;
+    const auto it = (k->modifiers() & ~Qt::KeypadModifier) ? acciones.constEnd() : acciones.constFind(tecla);
+    if (it == acciones.constEnd()) {
+      if (!otra || e->type() != QEvent::KeyPress) return false;
+      const auto accion = otra;
+      bool usada = false;
+      ui::protegido(ventana, [&] { usada = accion(*k); });
+      return usada;
+    }
     if (e->type() == QEvent::ShortcutOverride) {
       e->accept();  // the key is this box's, not a shortcut's
       return true;
     }
     const auto accion = *it;  // the action may rebind keys
-    ui::protegido(static_cast<QWidget*>(parent())->window(), accion);
+    ui::protegido(ventana, accion);
     return true;
+  }
+};
+
+FiltroTeclas* filtroDe(QWidget* caja) {
+  for (QObject* hijo : caja->children())
+    if (auto* f = dynamic_cast<FiltroTeclas*>(hijo)) return f;
+  return new FiltroTeclas(caja);
+}
+
+// Paints the box's background while it has the focus.
+class Resalte : public QObject {
+ public:
+  explicit Resalte(QWidget* caja) : QObject(caja) { caja->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
+    auto* caja = static_cast<QWidget*>(o);
+    QPalette p = caja->palette();
+    p.setColor(QPalette::Base, e->type() == QEvent::FocusIn ? QColor(Qt::cyan) : QColor(Qt::white));
+    caja->setPalette(p);
+    return false;
   }
 };
 
 }  // namespace
 
 void alPulsar(QWidget* caja, int tecla, std::function<void()> accion) {
-  FiltroTeclas* filtro = nullptr;
+  filtroDe(caja)->acciones.insert(tecla == Qt::Key_Enter ? Qt::Key_Return : tecla, std::move(accion));
+}
+
+void alPulsarOtra(QWidget* caja, std::function<bool(const QKeyEvent&)> accion) {
+  filtroDe(caja)->otra = std::move(accion);
+}
+
+void resaltarFoco(QWidget* caja) {
   for (QObject* hijo : caja->children())
-    if (!filtro) filtro = dynamic_cast<FiltroTeclas*>(hijo);
-  if (!filtro) filtro = new FiltroTeclas(caja);
-  filtro->acciones.insert(tecla == Qt::Key_Enter ? Qt::Key_Return : tecla, std::move(accion));
+    if (dynamic_cast<Resalte*>(hijo)) return;
+  new Resalte(caja);
 }
 
 }  // namespace vindaro

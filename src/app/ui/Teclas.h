@@ -1,10 +1,13 @@
 #pragma once
-// Enter and Esc of a window's boxes: each box says what the key does there
-// (moving on, going back, checking), and the key goes no further, so the
-// window's default button and its cancel never see it.
+// The keyboard and the focus of a window's boxes. Enter and Esc (and any
+// other key a box binds) do what each box says (moving on, going back,
+// checking), and the key goes no further, so the window's default button
+// and its cancel never see it. The box that has the focus is highlighted
+// the same way in every window.
 
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 
 namespace vindaro {
@@ -13,5 +16,14 @@ namespace vindaro {
 // guard (an error becomes a message). Qt::Key_Return also stands for the
 // keypad's Enter. Several keys may be bound to one box.
 void alPulsar(QWidget* caja, int tecla, std::function<void()> accion);
+
+// Hands every other key pressed in `caja` (one that no alPulsar binds) to
+// `accion`, through the window guard; the key goes no further when it
+// answers true.
+void alPulsarOtra(QWidget* caja, std::function<bool(const QKeyEvent&)> accion);
+
+// Highlights `caja` while it has the focus: cyan background, white again
+// when it leaves.
+void resaltarFoco(QWidget* caja);
 
 }  // namespace vindaro

@@ -39,6 +39,7 @@ TipoCalc::TipoCalc(const ParametrosMetodo& valor, Guardar guardar, QWidget* padr
     c->setMaxLength(largo);
     c->setValidator(cifras);
     c->installEventFilter(this);
+    resaltarFoco(c);
     return c;
   };
   coordenadas_ = new QGroupBox(this);
@@ -147,9 +148,7 @@ bool TipoCalc::eventFilter(QObject* o, QEvent* e) {
                            : caja == y_ ? QStringLiteral("Coordenada Y para el método ")
                                         : QStringLiteral("Velocidad para el método ");
     ayuda_->setText(inicio + lista_->currentText());
-    caja->setStyleSheet(QStringLiteral("background: cyan;"));
   } else if (caja && e->type() == QEvent::FocusOut) {
-    caja->setStyleSheet(QStringLiteral("background: white;"));
     if (caja != velocidad_)
       if (const auto v = leerCoordenada(caja->text())) caja->setText(textoCoordenada(*v));
   }
