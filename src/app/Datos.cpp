@@ -12,17 +12,28 @@ namespace {
 QAtomicInt contadorConexiones;
 QAtomicInt contadorPuntosGuardado;
 
+// What a user is told when another program or workstation holds the
+// database: the driver's own words follow it.
+const QString kBaseOcupada = QStringLiteral(
+    "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
+    "nuevo.\n");
+
+bool esCodigoBloqueo(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
+
 QString textoError(const QSqlError& e) {
   QString t = e.driverText();
   if (!e.databaseText().isEmpty() && e.databaseText() != t) t += (t.isEmpty() ? "" : ": ") + e.databaseText();
-  return t;
+  bool numero = false;
+  const int codigo = e.nativeErrorCode().toInt(&numero);
+  return numero && esCodigoBloqueo(codigo) ? kBaseOcupada + t : t;
 }
 
 QString textoSqlite(sqlite3* db, int rc) {
   // A failed bind leaves its own code; the connection's message may be of
   // an earlier call.
   const QString mensaje = QString::fromUtf8(sqlite3_errmsg(db));
-  return (sqlite3_errcode(db) & 0xff) == (rc & 0xff) ? mensaje : QString::fromUtf8(sqlite3_errstr(rc));
+  const QString t = (sqlite3_errcode(db) & 0xff) == (rc & 0xff) ? mensaje : QString::fromUtf8(sqlite3_errstr(rc));
+  return esCodigoBloqueo(rc) ? kBaseOcupada + t : t;
 }
 
 ErrorBD errorSqlite(sqlite3* db, int rc) {

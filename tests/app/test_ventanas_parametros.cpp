@@ -106,6 +106,34 @@ class TestVentanasParametros : public QObject {
   // Enter looks the typed code up and moves to the check box, which Enter
   // leaves for "&Aceptar". Accepting stores the code and the flag and sets
   // the installation club at once; "&Salir" stores nothing.
+  // Another program holds the database while the user presses Enter in
+  // the club box: a critical message names the lock, the window stays open
+  // with what was typed, and the run goes on.
+  void baseBloqueadaAlPulsarUnaTecla() {
+    QSqlDatabase otra = abrirSqlite(base->db.databaseName());
+    bool abierta = false;
+    QString escrito;
+    alAbrirse<ParaSiste>([&](ParaSiste* v) {
+      auto* codigo = hijo(v, "Text1");
+      teclear(codigo, "00101");
+      mensajes.clear();
+      ejecutar(otra, "BEGIN EXCLUSIVE");
+      pulsar(codigo);
+      ejecutar(otra, "ROLLBACK");
+      abierta = v->isVisible();
+      escrito = codigo->text();
+      QTest::mouseClick(hijo<QPushButton>(v, "SSCommand1(0)"), Qt::LeftButton);
+    });
+    abrirParaSiste(sesion, nullptr);
+    cerrarConexion(otra);
+    QVERIFY(abierta);
+    QCOMPARE(escrito, QStringLiteral("00101"));
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY2(mensajes[0].texto.contains(QStringLiteral("La base de datos está bloqueada")),
+             qPrintable(mensajes[0].texto));
+  }
+
   void clubDeLaInstalacion_data() {
     QTest::addColumn<bool>("aceptar");
     QTest::newRow("aceptar") << true;

@@ -449,6 +449,25 @@ class TestVentanaResultados : public QObject {
 
   // The race number box takes no typing; Enter and Esc move between the
   // boxes, and Esc in the date box closes the window.
+  // Another program holds the database when "&Listar" is pressed: a
+  // critical message names the lock and the window stays open on its race.
+  void baseBloqueadaAlPulsarUnBoton() {
+    abrir();
+    elegir("51");
+    QSqlDatabase otra = abrirSqlite(base->db.databaseName());
+    ejecutar(otra, "BEGIN EXCLUSIVE");
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kListar);
+    ejecutar(otra, "ROLLBACK");
+    cerrarConexion(otra);
+    QVERIFY(v->isVisible());
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY2(mensajes[0].texto.contains(QStringLiteral("La base de datos está bloqueada")),
+             qPrintable(mensajes[0].texto));
+    QCOMPARE(hijo(v.get(), "Text1")->text(), QStringLiteral("51"));
+  }
+
   void teclas() {
     abrir();
     elegir("51");
