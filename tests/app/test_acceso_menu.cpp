@@ -278,6 +278,51 @@ class TestAccesoMenu : public QObject {
     CerrarBaseDatos(sesion.gBaseDatos);
   }
 
+  // The program's own commands: each one's item exists and is enabled,
+  // and the toolbar buttons follow their items.
+  void comandosDelPrograma() {
+    Sesion sesion;
+    sesion.gModoUsuario = 0;
+    sesion.parametros.gClubPorDefecto = kClubFederacion;
+    const ComandosMenu comandos = comandosMenu();
+    MenuInic menu(sesion, comandos);
+    QVERIFY(mensajes.empty());
+    for (auto it = comandos.cbegin(); it != comandos.cend(); ++it) {
+      QAction* a = menu.accion(it.key());
+      QVERIFY2(a, qPrintable(it.key()));
+      QVERIFY2(a->isEnabled(), qPrintable(it.key()));
+    }
+    QVERIFY(menu.boton(5)->isEnabled());   // results
+    QVERIFY(!menu.boton(1)->isEnabled());  // members: not built yet
+  }
+
+  // A command under a name the menu does not have is reported by its name;
+  // the menu is built with the others.
+  void comandoConNombreDesconocido() {
+    Sesion sesion;
+    int llamadas = 0;
+    const ComandosMenu comandos{{"mnoexiste", [&](Sesion&, QWidget*) { ++llamadas; }},
+                                {"MPuntosSuelta", [&](Sesion&, QWidget*) { ++llamadas; }},
+                                {"MMantenimiento", [&](Sesion&, QWidget*) { ++llamadas; }},
+                                {"MSocios", [](Sesion&, QWidget*) { throw ErrorBD("fallo de prueba"); }}};
+    MenuInic menu(sesion, comandos);
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY(mensajes[0].texto.contains("mnoexiste"));
+    QVERIFY(mensajes[0].texto.contains("MMantenimiento"));  // a submenu is no command
+    QVERIFY(menu.accion("MPuntosSuelta")->isEnabled());
+    QVERIFY(menu.boton(0)->isEnabled());
+    QTest::mouseClick(menu.boton(0), Qt::LeftButton);
+    QCOMPARE(llamadas, 1);
+
+    // A command that fails is shown as a message; the menu goes on.
+    mensajes.clear();
+    menu.accion("MSocios")->trigger();
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QCOMPARE(mensajes[0].texto, QStringLiteral("fallo de prueba"));
+  }
+
   // Which items show, by login mode and installation club.
   void visibilidadDelMenu_data() {
     QTest::addColumn<int>("modo");
