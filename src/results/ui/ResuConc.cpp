@@ -322,6 +322,7 @@ void ResuConc::listarConcursos() {
   if (!fecha.isValid()) return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
   sesion_.gFechaConcurso = MaskEdBox1->displayText();
   concursos_->removeRows(0, concursos_->rowCount());
+  fechaLista_ = fechaATexto(fecha);
   std::vector<Mensaje> avisos;
   std::vector<ConcursoDelDia> lista;
   if (!ui::protegido(this, [&] { lista = concursosDelDia(db_, fechaIso(fecha), avisos); })) return;
@@ -353,11 +354,25 @@ void ResuConc::buscarConcurso() {
   MaskEdBox1->setText(fechaATexto(fecha));
   Text1->setText(sesion_.gNumeroConcurso);
   listarConcursos();
+  // The race picked is the race selected, and the list stands on its row,
+  // so the next Enter there opens it again.
+  const QString numero = sesion_.gNumeroConcurso.trimmed();
+  int fila = -1;
+  for (int i = 0; i < concursos_->rowCount() && fila < 0; ++i)
+    if (concursos_->index(i, 0).data().toString().trimmed() == numero) fila = i;
+  Grid1_0->setCurrentIndex(fila < 0 ? QModelIndex() : concursos_->index(fila, 0));
+  seleccionarConcurso();
+  if (fila >= 0) Grid1_0->setFocus();
 }
 
 void ResuConc::tomarDeRejilla(bool dobleClic) {
+  // A race row stands for the race of the date it was listed for, whatever
+  // the date box holds since: both boxes take it.
   const QString numero = concursos_->index(Grid1_0->currentIndex().row(), 0).data().toString();
-  if (!numero.trimmed().isEmpty()) Text1->setText(numero);
+  if (!numero.trimmed().isEmpty()) {
+    MaskEdBox1->setText(fechaLista_);
+    Text1->setText(numero);
+  }
   Text1->setFocus();
   seleccionarConcurso();
   // The federation may try a national race out with another number of
@@ -431,7 +446,7 @@ void ResuConc::calcular(ModoResultado modo) {
               [&] { r = calcularEnConexionPropia(ruta, p); });
     std::vector<Mensaje> mensajes = std::move(r.mensajes);
     if (r.calculado) mostrarClasificacion(clasificacionCalculada(p, std::move(r)));
-    for (const Mensaje& m : mensajes) Mensajes::mostrar(m, this);
+    Mensajes::lista(mensajes, this);
   });
   Combo1->setFocus();
 }
