@@ -113,6 +113,7 @@ void lista(const std::vector<Mensaje>& mensajes, QWidget* padre) {
   cuadro->setObjectName(QStringLiteral("textoMensajes"));
   cuadro->setReadOnly(true);
   cuadro->setPlainText(texto);
+  cuadro->moveCursor(QTextCursor::Start);  // the list is read from its first message
   cuadro->setMinimumSize(560, 320);
   auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok, &caja);
   botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
