@@ -6,8 +6,10 @@
 #include "app/Constantes.h"
 #include "app/Sesion.h"
 #include "app/Parametros.h"
+#include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
+#include "results/ListadoResultados.h"
 #include "results/ResultadosConcurso.h"
 #include "results/ui/ModeloResultados.h"
 #include "results/ui/ResuConc.h"
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -32,6 +35,7 @@ const QString kFaltaConcurso =
     QStringLiteral("Debe introducir la fecha y nº de concurso correctas para poder calcular los resultados.");
 const QString kFechaIncorrecta = QStringLiteral("La fecha introducida no es correcta.");
 const QString kAlmacenados = QStringLiteral("Los resultados han sido almacenados.");
+const QString kGuardadoEn = QStringLiteral("El listado se ha guardado en ");
 
 template <typename T = QLineEdit>
 T* hijo(QWidget* v, const QString& nombre) {
@@ -128,6 +132,32 @@ class TestVentanaResultados : public QObject {
     pulsar(v.get(), ResuConc::kGeneral);
     pulsar(v.get(), ResuConc::kGuardar);
   }
+  // F9 in the date box; the quick search is answered from the keyboard:
+  // the race date typed, then Down `bajadas` times from its first race.
+  void buscarConF9(int bajadas) {
+    QTimer reloj;
+    connect(&reloj, &QTimer::timeout, this, [&reloj, bajadas] {
+      auto* busqueda = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
+      if (!busqueda || !QApplication::focusWidget()) return;
+      reloj.stop();
+      QTest::keyClicks(QApplication::focusWidget(), kFecha);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // to the list
+      for (int i = 0; i < bajadas; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    reloj.start(10);
+    fecha()->setFocus();
+    QTest::keyClick(fecha(), Qt::Key_F9);
+    QVERIFY(!reloj.isActive());
+    v->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(v.get()));
+  }
+  // The PDFs printed so far.
+  QStringList pdfs() const {
+    return QDir(base->dir.filePath(QStringLiteral("temp"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+  }
+
   // Picks the race with Enter on its row of the races list.
   void elegir(const QString& numero) {
     listarDia();
@@ -263,6 +293,132 @@ class TestVentanaResultados : public QObject {
     pulsar(v.get(), ResuConc::kImprimir);
     pulsar(v.get(), ResuConc::kVelMinima);
     QVERIFY(mensajes.empty());
+  }
+
+  // The race picked in the quick search is the race selected: the races
+  // list stands on its row and Enter there opens it, and the calculate
+  // buttons take it at once. Picking another race, by any road, empties
+  // the grid, and printing waits for the new race to be calculated.
+  void busquedaRapidaEligeElConcurso() {
+    abrir();
+    elegir("51");
+    pulsar(v.get(), ResuConc::kGeneral);
+    QCOMPARE(v->clasificacion()->numero, QStringLiteral("51"));
+
+    buscarConF9(1);
+    QCOMPARE(hijo(v.get(), "Text1")->text(), QStringLiteral("52"));
+    QCOMPARE(concursos()->model()->index(concursos()->currentIndex().row(), 0).data().toString(),
+             QStringLiteral("52"));
+    QCOMPARE(QApplication::focusWidget(), concursos());
+    QCOMPARE(v->concursoElegido()->numero, QStringLiteral("52"));
+    QCOMPARE(sesion.gNumeroConcurso, QStringLiteral("52"));
+    QVERIFY(!v->clasificacion());
+    QVERIFY(grid(v.get()).isEmpty());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kImprimir);
+    QVERIFY(mensajes.empty());
+    QVERIFY(pdfs().isEmpty());
+
+    concursos()->setFocus();
+    QTest::keyClick(concursos(), Qt::Key_Return);
+    QCOMPARE(v->concursoElegido()->numero, QStringLiteral("52"));
+    pulsar(v.get(), ResuConc::kGeneral);
+    QVERIFY(!textos().contains(kFaltaConcurso));
+    QCOMPARE(v->clasificacion()->numero, QStringLiteral("52"));
+    QVERIFY(!grid(v.get()).isEmpty());
+    pulsar(v.get(), ResuConc::kImprimir);
+    QVERIFY2(textos().last().startsWith(kGuardadoEn), qPrintable(textos().last()));
+    QCOMPARE(pdfs().size(), 1);
+
+    // Straight after a pick the calculate buttons work on the race picked.
+    buscarConF9(0);
+    QCOMPARE(v->concursoElegido()->numero, QStringLiteral("51"));
+    QVERIFY(grid(v.get()).isEmpty());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGeneral);
+    QVERIFY(mensajes.empty());
+    QCOMPARE(v->clasificacion()->numero, QStringLiteral("51"));
+  }
+
+  // A row of the races list is the race of the date it was listed for:
+  // Enter on it with the date box emptied since picks that race. Only with
+  // no race row is the date asked for.
+  void filaDelListadoConFechaBorrada() {
+    abrir();
+    listarDia();
+    irAFila("52");
+    teclear(fecha(), "");
+    concursos()->setFocus();
+    QTest::keyClick(concursos(), Qt::Key_Return);
+    QVERIFY(mensajes.empty());
+    QCOMPARE(fecha()->text(), kFecha);
+    QCOMPARE(v->concursoElegido()->numero, QStringLiteral("52"));
+
+    v.reset();
+    abrir();
+    listarDia("17/05/2026");  // no race that day
+    QCOMPARE(concursos()->model()->rowCount(), 0);
+    teclear(fecha(), "");
+    mensajes.clear();
+    concursos()->setFocus();
+    QTest::keyClick(concursos(), Qt::Key_Return);
+    QCOMPARE(textos(), QStringList{kFaltaConcurso});
+    QVERIFY(!v->concursoElegido());
+  }
+
+  // Every pigeon the member limits leave out is told of in one box, in
+  // the order they were left out.
+  void palomasExcluidasEnUnaCaja() {
+    ejecutar(base->db, "UPDATE Campeonato SET NPalomas = 1, NPalomasNoIsla = 1");
+    abrir();
+    elegir("51");
+    pulsar(v.get(), ResuConc::kGeneral);
+    QVERIFY(v->clasificacion());
+    QStringList excluidas;
+    for (const Fila& f : filas(base->db, "SELECT Paloma, \"Año\" FROM errortraspaso ORDER BY rowid"))
+      excluidas << f.value("Paloma").toString() + '-' + f.value("Año").toString();
+    QVERIFY2(excluidas.size() >= 3, qPrintable(excluidas.join(' ')));
+    QCOMPARE(mensajes.size(), size_t(1));
+    const QStringList lineas = mensajes[0].texto.split(QStringLiteral("\n\n"));
+    QCOMPARE(lineas.size(), excluidas.size());
+    for (int i = 0; i < lineas.size(); ++i) {
+      QVERIFY2(lineas[i].startsWith(QStringLiteral("La paloma nº %1, no puede ser incluida").arg(excluidas[i])),
+               qPrintable(lineas[i]));
+      QVERIFY(lineas[i].endsWith(QStringLiteral("excede el nº de palomas permitidas.")));
+    }
+    QCOMPARE(mensajes[0].titulo, QStringLiteral("AVISO"));
+  }
+
+  // A print shows its progress page by page; cancelling it leaves no file
+  // and says so.
+  void impresionCancelada() {
+    abrir();
+    elegir("52");
+    pulsar(v.get(), ResuConc::kGeneral);
+    int maximo = -1;
+    QTimer reloj;
+    connect(&reloj, &QTimer::timeout, this, [&] {
+      auto* progreso = v->findChild<QProgressDialog*>("progresoImpresion");
+      if (!progreso || !progreso->isVisible()) return;
+      maximo = progreso->maximum();
+      progreso->cancel();
+    });
+    reloj.start(0);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kImprimir);
+    reloj.stop();
+    QCOMPARE(maximo, paginasListado(v->clasificacion()->filas.size()));
+    QCOMPARE(textos(), QStringList{QStringLiteral("La impresión se ha cancelado.")});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
+    QVERIFY(!QDir(base->dir.filePath(QStringLiteral("temp"))).exists() ||
+            QDir(base->dir.filePath(QStringLiteral("temp"))).isEmpty(QDir::Files | QDir::NoDotAndDotDot));
+
+    // Printed again without cancelling, the listing is written.
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kImprimir);
+    QCOMPARE(textos().size(), 1);
+    QVERIFY(textos()[0].startsWith(kGuardadoEn));
+    QCOMPARE(pdfs().size(), 1);
   }
 
   // An empty or impossible date is refused wherever it is read: Enter in
@@ -445,6 +601,10 @@ class TestVentanaResultados : public QObject {
     tabla->scrollToBottom();
     tabla->grab();
     QCOMPARE(tabla->model()->index(filasGrid - 1, 0).data().toString(), QString::number(filasGrid));
+    // Places of five digits show whole: the column is as wide as the
+    // widest place on show needs.
+    const int necesario = static_cast<QAbstractItemView*>(tabla)->sizeHintForColumn(ModeloResultados::colClas);
+    QVERIFY2(necesario <= tabla->columnWidth(ModeloResultados::colClas), qPrintable(QString::number(necesario)));
   }
 
   // The race number box takes no typing; Enter and Esc move between the

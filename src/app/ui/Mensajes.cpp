@@ -2,7 +2,15 @@
 
 #include "app/Constantes.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -17,6 +25,24 @@ Respondedor& respondedor() {
 RespuestaTexto& respuestaTexto() {
   static RespuestaTexto r;
   return r;
+}
+// How serious a kind of message is, for the icon of a list of them.
+int gravedad(TipoMensaje t) {
+  switch (t) {
+    case TipoMensaje::Critico: return 3;
+    case TipoMensaje::Aviso: return 2;
+    case TipoMensaje::Informacion: return 1;
+    default: return 0;
+  }
+}
+
+QStyle::StandardPixmap icono(TipoMensaje t) {
+  switch (t) {
+    case TipoMensaje::Critico: return QStyle::SP_MessageBoxCritical;
+    case TipoMensaje::Aviso: return QStyle::SP_MessageBoxWarning;
+    case TipoMensaje::Pregunta: return QStyle::SP_MessageBoxQuestion;
+    default: return QStyle::SP_MessageBoxInformation;
+  }
 }
 }  // namespace
 
@@ -49,6 +75,57 @@ bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo, QWid
     }
   }
   return false;
+}
+
+void lista(const std::vector<Mensaje>& mensajes, QWidget* padre) {
+  if (mensajes.empty()) return;
+  if (mensajes.size() == 1) {
+    mostrar(mensajes.front(), padre);
+    return;
+  }
+  TipoMensaje tipo = mensajes.front().tipo;
+  QString titulo = mensajes.front().titulo;
+  QStringList textos;
+  for (const Mensaje& m : mensajes) {
+    if (gravedad(m.tipo) > gravedad(tipo)) tipo = m.tipo;
+    if (m.titulo != titulo) titulo.clear();
+    textos << m.texto;
+  }
+  if (titulo.isEmpty()) titulo = kTituloMensajes;
+  // A question has no place in a list: it is shown as a warning.
+  if (tipo == TipoMensaje::Pregunta) tipo = TipoMensaje::Aviso;
+  const QString texto = textos.join(QStringLiteral("\n\n"));
+  if (respondedor()) {
+    respondedor()(Mensaje{tipo, titulo, texto});
+    return;
+  }
+
+  QDialog caja(padre);
+  caja.setObjectName(QStringLiteral("listaMensajes"));
+  caja.setWindowTitle(titulo);
+  auto* dibujo = new QLabel(&caja);
+  if (tipo != TipoMensaje::Simple) {
+    const int lado = caja.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &caja);
+    dibujo->setPixmap(caja.style()->standardIcon(icono(tipo), nullptr, &caja).pixmap(lado, lado));
+  }
+  dibujo->setAlignment(Qt::AlignTop);
+  auto* cuadro = new QPlainTextEdit(&caja);
+  cuadro->setObjectName(QStringLiteral("textoMensajes"));
+  cuadro->setReadOnly(true);
+  cuadro->setPlainText(texto);
+  cuadro->moveCursor(QTextCursor::Start);  // the list is read from its first message
+  cuadro->setMinimumSize(560, 320);
+  auto* botones = new QDialogButtonBox(QDialogButtonBox::Ok, &caja);
+  botones->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
+  QObject::connect(botones, &QDialogButtonBox::accepted, &caja, &QDialog::accept);
+  auto* fila = new QHBoxLayout;
+  fila->addWidget(dibujo);
+  fila->addWidget(cuadro, 1);
+  auto* capa = new QVBoxLayout(&caja);
+  capa->addLayout(fila, 1);
+  capa->addWidget(botones);
+  botones->button(QDialogButtonBox::Ok)->setFocus();
+  caja.exec();
 }
 
 std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo, QWidget* padre, bool oculto) {

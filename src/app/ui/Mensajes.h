@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -37,6 +38,14 @@ std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo
 
 // Shows a message handed over by the logic.
 inline bool mostrar(const Mensaje& m, QWidget* padre = nullptr) { return mostrar(m.tipo, m.texto, m.titulo, padre); }
+
+// Shows the messages of one piece of work together, in their order: none
+// shows nothing, one shows as its own box, more show as one box with a
+// scrollable list of their texts, one after another with a blank line
+// between them. The box has the title the messages share ("VINDARO" when
+// they differ) and the icon of the most serious. The answerer of tests is
+// asked once, with that title, kind and text.
+void lista(const std::vector<Mensaje>& mensajes, QWidget* padre = nullptr);
 
 // Replaces how messages are answered (tests); an empty function restores
 // the message boxes. The answerer returns the answer of a question.

@@ -38,6 +38,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <functional>
 
@@ -57,7 +58,7 @@ const QString kFaltaConcurso =
 // The widest text each column of the result grid holds in a real race;
 // the working columns have none and stay hidden.
 const char* const kMuestraColumna[ModeloResultados::kColumnas] = {
-    "9999", "ESP1234567-2024", "00000", "0000", "999", "CO", "00:00:00", "00:00:00",
+    "999999", "ESP1234567-2024", "00000", "0000", "999", "CO", "00:00:00", "00:00:00",
     "9999999", "9999,999", "9999", nullptr, nullptr, nullptr, nullptr, "0,000000"};
 
 // Nothing typed in a masked date box: only its separators and blanks.
@@ -322,6 +323,7 @@ void ResuConc::listarConcursos() {
   if (!fecha.isValid()) return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
   sesion_.gFechaConcurso = MaskEdBox1->displayText();
   concursos_->removeRows(0, concursos_->rowCount());
+  fechaLista_ = fechaATexto(fecha);
   std::vector<Mensaje> avisos;
   std::vector<ConcursoDelDia> lista;
   if (!ui::protegido(this, [&] { lista = concursosDelDia(db_, fechaIso(fecha), avisos); })) return;
@@ -353,11 +355,25 @@ void ResuConc::buscarConcurso() {
   MaskEdBox1->setText(fechaATexto(fecha));
   Text1->setText(sesion_.gNumeroConcurso);
   listarConcursos();
+  // The race picked is the race selected, and the list stands on its row,
+  // so the next Enter there opens it again.
+  const QString numero = sesion_.gNumeroConcurso.trimmed();
+  int fila = -1;
+  for (int i = 0; i < concursos_->rowCount() && fila < 0; ++i)
+    if (concursos_->index(i, 0).data().toString().trimmed() == numero) fila = i;
+  Grid1_0->setCurrentIndex(fila < 0 ? QModelIndex() : concursos_->index(fila, 0));
+  seleccionarConcurso();
+  if (fila >= 0) Grid1_0->setFocus();
 }
 
 void ResuConc::tomarDeRejilla(bool dobleClic) {
+  // A race row stands for the race of the date it was listed for, whatever
+  // the date box holds since: both boxes take it.
   const QString numero = concursos_->index(Grid1_0->currentIndex().row(), 0).data().toString();
-  if (!numero.trimmed().isEmpty()) Text1->setText(numero);
+  if (!numero.trimmed().isEmpty()) {
+    MaskEdBox1->setText(fechaLista_);
+    Text1->setText(numero);
+  }
   Text1->setFocus();
   seleccionarConcurso();
   // The federation may try a national race out with another number of
@@ -431,7 +447,7 @@ void ResuConc::calcular(ModoResultado modo) {
               [&] { r = calcularEnConexionPropia(ruta, p); });
     std::vector<Mensaje> mensajes = std::move(r.mensajes);
     if (r.calculado) mostrarClasificacion(clasificacionCalculada(p, std::move(r)));
-    for (const Mensaje& m : mensajes) Mensajes::mostrar(m, this);
+    Mensajes::lista(mensajes, this);
   });
   Combo1->setFocus();
 }
@@ -472,15 +488,39 @@ void ResuConc::imprimir() {
   d.ocultarAnilla = !chkFormatoAnilla->isHidden() && chkFormatoAnilla->isChecked();
   d.filas = clasificacion_->filas;
   Impresora imp(sesion_.rutas.gCarpetaTrabajo);
-  QString error;
-  bool hecho = false;
-  const bool dibujado = ui::protegido(this, [&] {
-    PunteroOcupado ocupado;
-    ImprimirResultados(imp, db_, d);
-    hecho = imp.finalizarDocumento(&error);
+  // Each page written out moves the progress on; Cancel stops the job,
+  // which then leaves nothing printed.
+  const int paginas = paginasListado(d.filas.size());
+  QProgressDialog progreso(QStringLiteral("Imprimiendo el listado de resultados..."), QStringLiteral("Cancelar"), 0,
+                           paginas, this);
+  progreso.setObjectName(QStringLiteral("progresoImpresion"));
+  progreso.setWindowTitle(kTituloMensajes);
+  progreso.setWindowModality(Qt::ApplicationModal);
+  progreso.setAutoClose(false);
+  progreso.setAutoReset(false);
+  progreso.setMinimumDuration(0);
+  imp.fijarProgreso([&](int pagina) {
+    progreso.setLabelText(QStringLiteral("Imprimiendo la página %1 de %2...").arg(pagina).arg(paginas));
+    progreso.setValue(std::min(pagina, paginas));
+    // The dialog repaints and its Cancel button answers between pages.
+    QCoreApplication::processEvents();
+    return !progreso.wasCanceled();
   });
+  QString error;
+  bool hecho = false, cancelado = false;
+  progreso.show();
+  const bool dibujado = ui::protegido(this, [&] {
+    ImprimirResultados(imp, db_, d);
+    cancelado = imp.cancelado();
+    hecho = imp.finalizarDocumento(&error);
+    cancelado = cancelado || (!hecho && progreso.wasCanceled());
+  });
+  progreso.close();
+  activateWindow();
   if (!dibujado) return;  // the job unfinished is abandoned with the printer
-  if (!hecho)
+  if (cancelado)
+    Mensajes::informacion(error, QString(), this);
+  else if (!hecho)
     Mensajes::critico(error, QString(), this);
   else if (imp.salidaPdf())
     Mensajes::informacion(QStringLiteral("El listado se ha guardado en %1.").arg(imp.rutaPdf()), QString(), this);

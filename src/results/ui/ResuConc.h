@@ -72,6 +72,7 @@ class ResuConc : public QDialog {
   std::optional<Clasificacion> clasificacion_;
   int palomasPuntuanReferencia_ = 0;
   bool comprobandoFecha_ = false;
+  QString fechaLista_;  // dd/mm/yyyy of the races listed
 
   QLineEdit* MaskEdBox1 = nullptr;       // race date
   QLineEdit* Text1 = nullptr;            // race number
