@@ -49,20 +49,27 @@ FiltroTeclas* filtroDe(QWidget* caja) {
   return new FiltroTeclas(caja);
 }
 
-// Paints the box's background while it has the focus.
+// Paints the box's background while it has the focus and gives it back
+// its own colours when it leaves.
 class Resalte : public QObject {
  public:
-  explicit Resalte(QWidget* caja) : QObject(caja) { caja->installEventFilter(this); }
+  explicit Resalte(QWidget* caja) : QObject(caja), propia_(caja->palette()) { caja->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) return false;
     auto* caja = static_cast<QWidget*>(o);
-    QPalette p = caja->palette();
-    p.setColor(QPalette::Base, e->type() == QEvent::FocusIn ? QColor(Qt::cyan) : QColor(Qt::white));
+    QPalette p = propia_;
+    if (e->type() == QEvent::FocusIn) {
+      p.setColor(QPalette::Base, Qt::cyan);
+      p.setColor(QPalette::Button, Qt::cyan);  // a list without a text box
+    }
     caja->setPalette(p);
     return false;
   }
+
+ private:
+  QPalette propia_;
 };
 
 }  // namespace

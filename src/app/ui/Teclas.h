@@ -22,8 +22,8 @@ void alPulsar(QWidget* caja, int tecla, std::function<void()> accion);
 // answers true.
 void alPulsarOtra(QWidget* caja, std::function<bool(const QKeyEvent&)> accion);
 
-// Highlights `caja` while it has the focus: cyan background, white again
-// when it leaves.
+// Highlights `caja` while it has the focus: cyan background, its own
+// colours again when it leaves.
 void resaltarFoco(QWidget* caja);
 
 }  // namespace vindaro

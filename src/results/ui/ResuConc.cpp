@@ -247,9 +247,17 @@ void ResuConc::construir() {
     SSCommand1[b]->setEnabled(false);
   }
 
-  for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Combo1)})
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Combo1)}) {
     w->installEventFilter(this);
-  Grid1_0->installEventFilter(this);
+    resaltarFoco(w);
+  }
+  // Any character, Enter included, picks the race of the current row.
+  alPulsarOtra(Grid1_0, [this](const QKeyEvent& k) {
+    const bool intro = k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
+    if (!intro && (k.text().isEmpty() || !k.text().at(0).isPrint())) return false;
+    tomarDeRejilla(false);
+    return true;
+  });
 
   alPulsar(MaskEdBox1, Qt::Key_Return, [this] { listarConcursos(); });
   alPulsar(MaskEdBox1, Qt::Key_F9, [this] { buscarConcurso(); });
@@ -277,22 +285,12 @@ void ResuConc::showEvent(QShowEvent* e) {
 }
 
 bool ResuConc::eventFilter(QObject* o, QEvent* e) {
-  if (o == Grid1_0 && e->type() == QEvent::KeyPress) {
-    // Any character, Enter included, picks the race of the current row.
-    auto* k = static_cast<QKeyEvent*>(e);
-    const bool intro = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-    if (intro || (!k->text().isEmpty() && k->text().at(0).isPrint())) {
-      tomarDeRejilla(false);
-      return true;
-    }
-    return false;
-  }
-  auto* w = o == Grid1_0 ? nullptr : qobject_cast<QWidget*>(o);
+  // The hint line names what the box asks for; leaving the date box
+  // checks it.
+  auto* w = qobject_cast<QWidget*>(o);
   if (w && e->type() == QEvent::FocusIn) {
     Label4->setText(w == MaskEdBox1 ? kAyudaFecha : w == Text1 ? kAyudaNumero : kAyudaSerie);
-    w->setStyleSheet(QStringLiteral("background: cyan;"));
   } else if (w && e->type() == QEvent::FocusOut) {
-    w->setStyleSheet(QStringLiteral("background: white;"));
     const auto razon = static_cast<QFocusEvent*>(e)->reason();
     if (w == MaskEdBox1 && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
       QTimer::singleShot(0, this, &ResuConc::salirDeFecha);
