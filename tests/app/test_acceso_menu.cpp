@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,12 @@ bool baseAbierta() {
     if (c.isOpen() && c.databaseName().endsWith(QLatin1String("Vindaro.mdb"))) return true;
   }
   return false;
+}
+
+QByteArray huella(const QString& ruta) {
+  QFile f(ruta);
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 template <typename T>
@@ -145,6 +152,7 @@ class TestAccesoMenu : public QObject {
                 auto* menu = ventanaVisible<MenuInic>("MenuInic");
                 QCOMPARE(menu->windowTitle(), QStringLiteral("Menu Principal - 00000 - ") + kTituloFederacion);
                 QVERIFY(!menu->accion("mprogramador")->isVisible());
+                QVERIFY2(!BloqueoCarpeta(trabajo.path()).tomado(), "the run holds its working folder");
                 menu->accion("MSalir")->trigger();
               });
     g.iniciar();
@@ -216,6 +224,43 @@ class TestAccesoMenu : public QObject {
     QCOMPARE(ejecutarPrograma(trabajo.path(), {}), 0);
     QVERIFY(g.terminado());
     QCOMPARE(valorBandera(), QStringLiteral("0"));
+  }
+
+  // A second start on a folder that a run holds: one message naming the
+  // folder, no login window, the run flag and the database untouched.
+  void segundoArranqueEnCarpetaEnUso() {
+    QTemporaryDir otra;
+    {
+      QSqlDatabase db = AbrirBaseDatos(otra.filePath("Vindaro.mdb"));
+      CerrarBaseDatos(db);
+    }
+    BanderaEjecucion::cerrar(bandera());
+    const QByteArray baseAntes = huella(otra.filePath("Vindaro.mdb"));
+    const QByteArray banderaAntes = huella(bandera());
+    bool ventanaAbierta = false;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, this, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+          ventanaAbierta = true;
+          w->close();
+        }
+    });
+    vigia.start(50);
+    {
+      BloqueoCarpeta primerArranque(otra.path());
+      QVERIFY(primerArranque.tomado());
+      QCOMPARE(ejecutarPrograma(otra.path(), {}), 1);
+    }
+    QVERIFY(!ventanaAbierta);
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QCOMPARE(mensajes[0].texto, textoCarpetaEnUso(otra.path()));
+    QVERIFY(mensajes[0].texto.contains(QDir::toNativeSeparators(otra.path())));
+    QCOMPARE(huella(bandera()), banderaAntes);
+    QCOMPARE(valorBandera(), QStringLiteral("0"));
+    QCOMPARE(huella(otra.filePath("Vindaro.mdb")), baseAntes);
+    QVERIFY(!QFile::exists(otra.filePath("VindaroTerminal.mdb")));
   }
 
   // A main database copied from the Windows program: one critical message
