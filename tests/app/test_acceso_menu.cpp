@@ -323,6 +323,53 @@ class TestAccesoMenu : public QObject {
     CerrarBaseDatos(sesion.gBaseDatos);
   }
 
+  // Each toolbar button follows its menu command: enabled and running it
+  // while the command is, disabled, faded and inert while it is not.
+  void barraSigueASusOrdenes() {
+    Sesion sesion;
+    int palomas = 0;
+    MenuInic menu(sesion, {{"MPalomas", [&](Sesion&, QWidget*) { ++palomas; }}});
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QToolButton* boton = menu.boton(2);  // MPalomas
+    QVERIFY(boton->isEnabled());
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(palomas, 1);
+
+    menu.accion("MPalomas")->setEnabled(false);
+    QVERIFY(!boton->isEnabled());
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(palomas, 1);
+    menu.accion("MPalomas")->setEnabled(true);
+    QVERIFY(boton->isEnabled());
+
+    // A command with no window in this build: its button does nothing.
+    QVERIFY(!menu.accion("MPuntosSuelta")->isEnabled());
+    QVERIFY(!menu.boton(0)->isEnabled());
+    QTest::mouseClick(menu.boton(0), Qt::LeftButton);
+    QVERIFY(mensajes.empty());
+
+    // A disabled button shows much less ink than an enabled one: the
+    // standard pictures are grey already, so a plain greying is not seen.
+    auto tinta = [](const QImage& imagen) {
+      double t = 0;
+      const QImage i = imagen.convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < i.height(); ++y)
+        for (int x = 0; x < i.width(); ++x) {
+          const QRgb c = i.pixel(x, y);
+          t += qAlpha(c) / 255.0 * (255 - qGray(c)) / 255.0;
+        }
+      return t;
+    };
+    for (int indice : {0, 1, 2, 3, 4, 5}) {
+      QToolButton* b = menu.boton(indice);
+      const double encendido = tinta(b->icon().pixmap(b->iconSize(), QIcon::Normal).toImage());
+      const double apagado = tinta(b->icon().pixmap(b->iconSize(), QIcon::Disabled).toImage());
+      QVERIFY2(encendido > 0, qPrintable(b->objectName()));
+      QVERIFY2(apagado < 0.5 * encendido, qPrintable(QStringLiteral("%1: %2 / %3").arg(b->objectName()).arg(apagado).arg(encendido)));
+    }
+  }
+
   // Which items show, by login mode and installation club.
   void visibilidadDelMenu_data() {
     QTest::addColumn<int>("modo");
