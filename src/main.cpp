@@ -1,5 +1,6 @@
 #include "ComandosMenu.h"
 #include "app/ui/Programa.h"
+#include "app/ui/Traducciones.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,5 +9,8 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vindaro"));
   QApplication::setOrganizationName(QStringLiteral("Pembrilo"));
+  // Standard buttons and dialogs in Spanish; without the translation
+  // they stay in English and the program still runs.
+  vindaro::ui::cargarTraduccionesQt();
   return vindaro::ejecutarPrograma(QDir::currentPath(), vindaro::comandosMenu());
 }

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace vindaro {
@@ -101,6 +104,39 @@ void cerrar(const QString& ruta) {
 }
 
 }  // namespace BanderaEjecucion
+
+BloqueoCarpeta::BloqueoCarpeta(const QString& carpeta) {
+  const QString fichero = ruta(carpeta);
+  const QByteArray nativa = QFile::encodeName(fichero);
+  const int fd = ::open(nativa.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    throw ErrorBD(QStringLiteral("No se ha podido abrir el fichero %1: %2")
+                      .arg(QDir::toNativeSeparators(fichero), QString::fromLocal8Bit(strerror(errno))));
+  }
+  // The lock belongs to this open file, not to the process: a second
+  // opening finds it taken even inside the same process.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int causa = errno;
+    ::close(fd);
+    if (causa == EWOULDBLOCK) return;
+    throw ErrorBD(QStringLiteral("No se ha podido bloquear el fichero %1: %2")
+                      .arg(QDir::toNativeSeparators(fichero), QString::fromLocal8Bit(strerror(causa))));
+  }
+  fd_ = fd;
+}
+
+BloqueoCarpeta::~BloqueoCarpeta() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+QString BloqueoCarpeta::ruta(const QString& carpeta) { return QDir(carpeta).filePath(QStringLiteral("Vindaro.bloqueo")); }
+
+QString textoCarpetaEnUso(const QString& carpeta) {
+  return QStringLiteral(
+             "Vindaro ya se está ejecutando con la carpeta de trabajo %1.\n"
+             "Use la ventana que ya está abierta, o ciérrela antes de volver a iniciar el programa.")
+      .arg(QDir::toNativeSeparators(carpeta));
+}
 
 QString textoAvisoIntegridad() {
   return QStringLiteral(

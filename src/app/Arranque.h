@@ -8,6 +8,31 @@
 
 namespace vindaro {
 
+// Holds a working folder for one run of the program, so that a second
+// start on the same folder does not work beside the first on the same
+// databases. The hold is an advisory lock on a file of the folder
+// (Vindaro.bloqueo, created private to its owner); the system releases
+// it when the run ends, however it ends.
+class BloqueoCarpeta {
+ public:
+  // Takes the folder's lock when it is free. A lock file that cannot be
+  // made or opened gives an ErrorBD naming it.
+  explicit BloqueoCarpeta(const QString& carpeta);
+  ~BloqueoCarpeta();
+  BloqueoCarpeta(const BloqueoCarpeta&) = delete;
+  BloqueoCarpeta& operator=(const BloqueoCarpeta&) = delete;
+
+  // False when another run holds the folder.
+  bool tomado() const { return fd_ >= 0; }
+
+  static QString ruta(const QString& carpeta);
+
+ private:
+  int fd_ = -1;
+};
+
+// What a start on a folder in use is told before it ends.
+QString textoCarpetaEnUso(const QString& carpeta);
 
 // The run-flag database of this machine: table Integridad with one row.
 // INTEGRIDAD is "1" while a run is going on and "0" after an orderly end.

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,12 @@ bool baseAbierta() {
     if (c.isOpen() && c.databaseName().endsWith(QLatin1String("Vindaro.mdb"))) return true;
   }
   return false;
+}
+
+QByteArray huella(const QString& ruta) {
+  QFile f(ruta);
+  f.open(QIODevice::ReadOnly);
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
 template <typename T>
@@ -145,6 +152,7 @@ class TestAccesoMenu : public QObject {
                 auto* menu = ventanaVisible<MenuInic>("MenuInic");
                 QCOMPARE(menu->windowTitle(), QStringLiteral("Menu Principal - 00000 - ") + kTituloFederacion);
                 QVERIFY(!menu->accion("mprogramador")->isVisible());
+                QVERIFY2(!BloqueoCarpeta(trabajo.path()).tomado(), "the run holds its working folder");
                 menu->accion("MSalir")->trigger();
               });
     g.iniciar();
@@ -216,6 +224,43 @@ class TestAccesoMenu : public QObject {
     QCOMPARE(ejecutarPrograma(trabajo.path(), {}), 0);
     QVERIFY(g.terminado());
     QCOMPARE(valorBandera(), QStringLiteral("0"));
+  }
+
+  // A second start on a folder that a run holds: one message naming the
+  // folder, no login window, the run flag and the database untouched.
+  void segundoArranqueEnCarpetaEnUso() {
+    QTemporaryDir otra;
+    {
+      QSqlDatabase db = AbrirBaseDatos(otra.filePath("Vindaro.mdb"));
+      CerrarBaseDatos(db);
+    }
+    BanderaEjecucion::cerrar(bandera());
+    const QByteArray baseAntes = huella(otra.filePath("Vindaro.mdb"));
+    const QByteArray banderaAntes = huella(bandera());
+    bool ventanaAbierta = false;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, this, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+          ventanaAbierta = true;
+          w->close();
+        }
+    });
+    vigia.start(50);
+    {
+      BloqueoCarpeta primerArranque(otra.path());
+      QVERIFY(primerArranque.tomado());
+      QCOMPARE(ejecutarPrograma(otra.path(), {}), 1);
+    }
+    QVERIFY(!ventanaAbierta);
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QCOMPARE(mensajes[0].texto, textoCarpetaEnUso(otra.path()));
+    QVERIFY(mensajes[0].texto.contains(QDir::toNativeSeparators(otra.path())));
+    QCOMPARE(huella(bandera()), banderaAntes);
+    QCOMPARE(valorBandera(), QStringLiteral("0"));
+    QCOMPARE(huella(otra.filePath("Vindaro.mdb")), baseAntes);
+    QVERIFY(!QFile::exists(otra.filePath("VindaroTerminal.mdb")));
   }
 
   // A main database copied from the Windows program: one critical message
@@ -321,6 +366,53 @@ class TestAccesoMenu : public QObject {
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
     QCOMPARE(mensajes[0].texto, QStringLiteral("fallo de prueba"));
+  }
+
+  // Each toolbar button follows its menu command: enabled and running it
+  // while the command is, disabled, faded and inert while it is not.
+  void barraSigueASusOrdenes() {
+    Sesion sesion;
+    int palomas = 0;
+    MenuInic menu(sesion, {{"MPalomas", [&](Sesion&, QWidget*) { ++palomas; }}});
+    menu.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QToolButton* boton = menu.boton(2);  // MPalomas
+    QVERIFY(boton->isEnabled());
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(palomas, 1);
+
+    menu.accion("MPalomas")->setEnabled(false);
+    QVERIFY(!boton->isEnabled());
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(palomas, 1);
+    menu.accion("MPalomas")->setEnabled(true);
+    QVERIFY(boton->isEnabled());
+
+    // A command with no window in this build: its button does nothing.
+    QVERIFY(!menu.accion("MPuntosSuelta")->isEnabled());
+    QVERIFY(!menu.boton(0)->isEnabled());
+    QTest::mouseClick(menu.boton(0), Qt::LeftButton);
+    QVERIFY(mensajes.empty());
+
+    // A disabled button shows much less ink than an enabled one: the
+    // standard pictures are grey already, so a plain greying is not seen.
+    auto tinta = [](const QImage& imagen) {
+      double t = 0;
+      const QImage i = imagen.convertToFormat(QImage::Format_ARGB32);
+      for (int y = 0; y < i.height(); ++y)
+        for (int x = 0; x < i.width(); ++x) {
+          const QRgb c = i.pixel(x, y);
+          t += qAlpha(c) / 255.0 * (255 - qGray(c)) / 255.0;
+        }
+      return t;
+    };
+    for (int indice : {0, 1, 2, 3, 4, 5}) {
+      QToolButton* b = menu.boton(indice);
+      const double encendido = tinta(b->icon().pixmap(b->iconSize(), QIcon::Normal).toImage());
+      const double apagado = tinta(b->icon().pixmap(b->iconSize(), QIcon::Disabled).toImage());
+      QVERIFY2(encendido > 0, qPrintable(b->objectName()));
+      QVERIFY2(apagado < 0.5 * encendido, qPrintable(QStringLiteral("%1: %2 / %3").arg(b->objectName()).arg(apagado).arg(encendido)));
+    }
   }
 
   // Which items show, by login mode and installation club.

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -82,6 +83,38 @@ TEST(BanderaEjecucion, FicheroAjenoNoSeToca) {
     EXPECT_TRUE(e.texto().contains(ruta)) << e.texto().toStdString();
   }
   EXPECT_EQ(huella(ruta), antes);
+}
+
+// The hold on a working folder: one holder at a time, whether the other
+// is this process or another one; released when the holder goes.
+TEST(BloqueoCarpeta, UnSoloTitularALaVez) {
+  QTemporaryDir dir;
+  const QString fichero = BloqueoCarpeta::ruta(dir.path());
+  // Another process asks the way a second start would, without waiting.
+  auto libreParaOtroProceso = [&] { return QProcess::execute("flock", {"-n", fichero, "true"}) == 0; };
+  {
+    BloqueoCarpeta primero(dir.path());
+    ASSERT_TRUE(primero.tomado());
+    EXPECT_EQ(QFile::permissions(fichero) & 0x0077, 0) << "the lock file is private to its owner";
+    BloqueoCarpeta segundo(dir.path());
+    EXPECT_FALSE(segundo.tomado());
+    EXPECT_FALSE(libreParaOtroProceso());
+  }
+  EXPECT_TRUE(libreParaOtroProceso());
+  BloqueoCarpeta otraVez(dir.path());
+  EXPECT_TRUE(otraVez.tomado());
+}
+
+TEST(BloqueoCarpeta, CarpetaInexistenteSeNombra) {
+  QTemporaryDir dir;
+  const QString carpeta = dir.filePath("no/existe");
+  try {
+    BloqueoCarpeta b(carpeta);
+    FAIL() << "a missing folder cannot be held";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.texto().contains(QDir::toNativeSeparators(BloqueoCarpeta::ruta(carpeta)))) << e.texto().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(carpeta));
 }
 
 TEST(AvisoIntegridad, TresLineasTerminadasEnBlanco) {

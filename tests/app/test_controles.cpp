@@ -1,7 +1,8 @@
-// Show/hide animation and grid emptying.
+// Show/hide animation, grid emptying and the caret of masked boxes.
 
 #include "app/ui/Controles.h"
 
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -70,6 +71,67 @@ class TestControles : public QObject {
     for (int f = 0; f < 10; ++f) QVERIFY(!grid.item(f, 0) || grid.item(f, 0)->text().isEmpty());
     ui::VaciarGrid(&grid);
     QCOMPARE(grid.rowCount(), 1);
+  }
+
+  // A masked date box clicked somewhere, then typed into. A click on an
+  // empty position starts at the first empty one; a click on a filled
+  // position stays there to correct it.
+  void cajaConMascara_data() {
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<int>("columna");  // character cell clicked
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("despues");
+    QTest::newRow("vacía, en medio") << "" << 5 << "16052026" << "16/05/2026";
+    QTest::newRow("vacía, al final") << "" << 12 << "16052026" << "16/05/2026";
+    QTest::newRow("a medias, tras lo escrito") << "1605" << 8 << "2026" << "16/05/2026";
+    QTest::newRow("llena, sobre el mes") << "16052026" << 3 << "06" << "16/06/2026";
+  }
+  void cajaConMascara() {
+    QFETCH(QString, antes);
+    QFETCH(int, columna);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, despues);
+    QWidget ventana;
+    auto* otra = new QLineEdit(&ventana);
+    auto* caja = new QLineEdit(&ventana);
+    caja->setInputMask(QStringLiteral("00/00/0000; "));
+    ui::prepararCajaConMascara(caja);
+    caja->setText(antes);
+    caja->setFont(QFont(QStringLiteral("Liberation Mono"), 12));
+    caja->setGeometry(10, 40, 200, 30);
+    ventana.resize(240, 100);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    otra->setFocus();
+    // Where that character cell lies: the box's own mapping from a
+    // position to its pixel.
+    caja->setCursorPosition(columna);
+    const QRect celda = caja->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const QPoint punto(celda.center().x() + 1, caja->height() / 2);
+    caja->setCursorPosition(0);
+    QTest::mouseClick(caja, Qt::LeftButton, {}, punto);
+    QVERIFY(caja->hasFocus());
+    QTest::keyClicks(caja, tecleado);
+    QCOMPARE(caja->text(), despues);
+  }
+
+  // Entered by the keyboard, a half-filled box goes on where it stopped.
+  void cajaConMascaraEntradaPorTeclado() {
+    QWidget ventana;
+    auto* otra = new QLineEdit(&ventana);
+    auto* caja = new QLineEdit(&ventana);
+    caja->setGeometry(0, 40, 200, 30);
+    caja->setInputMask(QStringLiteral("99:99:99;_"));
+    ui::prepararCajaConMascara(caja);
+    caja->setText(QStringLiteral("01"));
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    otra->setFocus();
+    QTest::keyClick(otra, Qt::Key_Tab);
+    QVERIFY(caja->hasFocus());
+    QTRY_COMPARE(caja->cursorPosition(), 3);
+    QTest::keyClicks(caja, "3045");
+    QCOMPARE(caja->text(), QStringLiteral("01:30:45"));
   }
 };
 

@@ -1,6 +1,10 @@
 #include "Controles.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWidget>
 
 namespace vindaro::ui {
@@ -48,5 +52,114 @@ void LimpiarGrid(QTableWidget* grid, int filas) {
 }
 
 void VaciarGrid(QTableWidget* grid) { LimpiarGrid(grid, 1); }
+
+namespace {
+
+// For each displayed position of a masked box, whether the user types
+// there (true) or it is a fixed separator (false). Case modifiers
+// (> < !) take no position; a backslash makes the next character a
+// separator; ";c" at the end names the blank character.
+std::vector<bool> posicionesDeEntrada(const QString& mascara) {
+  QString m = mascara;
+  const int pc = m.lastIndexOf(QLatin1Char(';'));
+  if (pc >= 0 && pc == m.size() - 2 && (pc == 0 || m.at(pc - 1) != QLatin1Char('\\'))) m.truncate(pc);
+  static const QString kEntrada = QStringLiteral("AaNnXx90Dd#HhBb");
+  std::vector<bool> r;
+  for (int i = 0; i < m.size(); ++i) {
+    const QChar c = m.at(i);
+    if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) continue;
+    if (c == QLatin1Char('\\')) {
+      if (i + 1 < m.size()) ++i;
+      r.push_back(false);
+      continue;
+    }
+    r.push_back(kEntrada.contains(c));
+  }
+  return r;
+}
+
+QChar caracterBlanco(const QString& mascara) {
+  const int pc = mascara.lastIndexOf(QLatin1Char(';'));
+  if (pc >= 0 && pc == mascara.size() - 2) return mascara.at(pc + 1);
+  return QLatin1Char(' ');
+}
+
+// The first empty input position of the box, or -1 when it is full.
+int primerHueco(const QLineEdit* caja) {
+  const QString mascara = caja->inputMask();
+  const std::vector<bool> entrada = posicionesDeEntrada(mascara);
+  const QChar blanco = caracterBlanco(mascara);
+  const QString visto = caja->displayText();
+  for (int i = 0; i < static_cast<int>(entrada.size()) && i < visto.size(); ++i)
+    if (entrada[i] && visto.at(i) == blanco) return i;
+  return -1;
+}
+
+// Whether the caret at `pos` stands on an empty position: the next input
+// position from there is blank, or there is none.
+bool enHueco(const QLineEdit* caja, int pos) {
+  const QString mascara = caja->inputMask();
+  const std::vector<bool> entrada = posicionesDeEntrada(mascara);
+  const QChar blanco = caracterBlanco(mascara);
+  const QString visto = caja->displayText();
+  for (int i = pos; i < static_cast<int>(entrada.size()) && i < visto.size(); ++i)
+    if (entrada[i]) return visto.at(i) == blanco;
+  return true;
+}
+
+// Moves the caret back to the first empty position when it stands on an
+// empty position after it.
+void ajustarCursor(QLineEdit* caja) {
+  if (caja->inputMask().isEmpty() || caja->hasSelectedText()) return;
+  const int hueco = primerHueco(caja);
+  const int pos = caja->cursorPosition();
+  if (hueco >= 0 && pos > hueco && enHueco(caja, pos)) caja->setCursorPosition(hueco);
+}
+
+class CursorDeMascara : public QObject {
+ public:
+  static constexpr const char* kNombre = "cursorDeMascara";
+  explicit CursorDeMascara(QLineEdit* caja) : QObject(caja), caja_(caja) { setObjectName(QLatin1String(kNombre)); }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* e) override {
+    if (objeto != caja_) return false;
+    switch (e->type()) {
+      case QEvent::MouseButtonRelease:
+        // The press has placed the caret where the mouse fell.
+        ajustarCursor(caja_);
+        break;
+      case QEvent::FocusIn: {
+        // Entered by keyboard or by the program: the box places its caret
+        // while handling this event, so adjust once it is done. A click
+        // is handled on release; a window coming back keeps the caret.
+        const auto motivo = static_cast<QFocusEvent*>(e)->reason();
+        if (motivo != Qt::MouseFocusReason && motivo != Qt::ActiveWindowFocusReason &&
+            motivo != Qt::PopupFocusReason)
+          QTimer::singleShot(0, caja_, [c = caja_] { irAlPrimerHueco(c); });
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  static void irAlPrimerHueco(QLineEdit* caja) {
+    if (caja->inputMask().isEmpty() || caja->hasSelectedText()) return;
+    const int hueco = primerHueco(caja);
+    if (hueco >= 0) caja->setCursorPosition(hueco);
+  }
+
+  QLineEdit* caja_;
+};
+
+}  // namespace
+
+void prepararCajaConMascara(QLineEdit* caja) {
+  if (caja->findChild<QObject*>(QLatin1String(CursorDeMascara::kNombre), Qt::FindDirectChildrenOnly)) return;
+  caja->installEventFilter(new CursorDeMascara(caja));
+}
 
 }  // namespace vindaro::ui

@@ -1,7 +1,9 @@
 #pragma once
 // Small window routines shared by the windows: showing or hiding a
-// control with a growing or shrinking animation, and emptying grids.
+// control with a growing or shrinking animation, emptying grids, and the
+// caret of masked boxes.
 
+class QLineEdit;
 class QTableWidget;
 class QWidget;
 
@@ -20,5 +22,14 @@ void LimpiarGrid(QTableWidget* grid, int filas);
 
 // Leaves a grid with one blank row.
 void VaciarGrid(QTableWidget* grid);
+
+// Makes a masked box (a QLineEdit with an input mask) take typed digits
+// in order: when it is entered, or clicked on an empty position, the
+// caret goes to its first empty position, so a date typed into an empty
+// box clicked in the middle does not come out scrambled. A click on a
+// filled position leaves the caret there, to correct that character.
+// Every window that builds a masked box calls it once, after setting
+// the mask.
+void prepararCajaConMascara(QLineEdit* caja);
 
 }  // namespace vindaro::ui

@@ -9,11 +9,11 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace vindaro::Mensajes {
 
@@ -68,9 +68,8 @@ bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo, QWid
       return true;
     }
     case TipoMensaje::Pregunta: {
+      // The buttons' texts ("Sí", "No") come from Qt's Spanish translation.
       QMessageBox caja(QMessageBox::Question, t, texto, QMessageBox::Yes | QMessageBox::No, padre);
-      caja.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-      caja.button(QMessageBox::No)->setText(QStringLiteral("No"));
       return caja.exec() == QMessageBox::Yes;
     }
   }
@@ -135,8 +134,6 @@ std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo
   d.setWindowTitle(t);
   d.setLabelText(pregunta);
   d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
-  d.setOkButtonText(QStringLiteral("Aceptar"));
-  d.setCancelButtonText(QStringLiteral("Cancelar"));
   if (d.exec() != QDialog::Accepted) return std::nullopt;
   return d.textValue();
 }

@@ -137,6 +137,25 @@ const BotonBarra kBarra[] = {
 
 constexpr double kPixelesPorTwip = 1.0 / 15.0;
 
+// A toolbar picture whose disabled look is clearly faded: the style's
+// standard pictures are mostly grey, so its own greying of a disabled
+// button is hardly seen and the button looks as if it would work.
+QIcon iconoBarra(const QIcon& estandar, const QSize& tamano) {
+  const QPixmap normal = estandar.pixmap(tamano);
+  QPixmap apagado(normal.size());
+  apagado.setDevicePixelRatio(normal.devicePixelRatio());
+  apagado.fill(Qt::transparent);
+  {
+    QPainter p(&apagado);
+    p.setOpacity(0.25);
+    p.drawPixmap(0, 0, normal);
+  }
+  QIcon icono;
+  icono.addPixmap(normal, QIcon::Normal);
+  icono.addPixmap(apagado, QIcon::Disabled);
+  return icono;
+}
+
 // The emblem picture: drawn, as the program carries no picture files.
 class Emblema : public QWidget {
  public:
@@ -239,9 +258,10 @@ void MenuInic::construirBarra() {
     auto* boton = new QToolButton(panel);
     boton->setObjectName(QStringLiteral("SSCommand1(%1)").arg(b.indice));
     boton->setGeometry(static_cast<int>(b.izquierda * kPixelesPorTwip), 5, lado, lado);
-    boton->setIcon(style()->standardIcon(b.icono));
     boton->setIconSize(QSize(lado - 10, lado - 10));
+    boton->setIcon(iconoBarra(style()->standardIcon(b.icono), boton->iconSize()));
     boton->setToolTip(QString::fromUtf8(b.ayuda));
+    // The button runs its menu command and is enabled exactly when it is.
     QAction* a = acciones_.value(QString::fromUtf8(b.item));
     boton->setEnabled(a->isEnabled());
     connect(a, &QAction::changed, boton, [boton, a] { boton->setEnabled(a->isEnabled()); });

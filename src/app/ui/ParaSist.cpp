@@ -1,5 +1,6 @@
 #include "ParaSist.h"
 
+#include "Controles.h"
 #include "EditarParametros.h"
 #include "Mensajes.h"
 #include "Teclas.h"
@@ -35,6 +36,7 @@ ParaSist::ParaSist(const ParametrosCompeticion& valor, QWidget* padre)
   auto hora = [&](const char* nombre, const QString& texto) {
     auto* c = caja(nombre, QString());
     c->setInputMask(QStringLiteral("99:99:99;_"));
+    ui::prepararCajaConMascara(c);
     c->setText(texto);
     c->setFixedWidth(80);
     c->installEventFilter(this);

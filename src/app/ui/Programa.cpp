@@ -8,6 +8,8 @@
 #include "app/Parametros.h"
 #include "app/Sesion.h"
 
+#include <optional>
+
 namespace vindaro {
 
 namespace {
@@ -48,6 +50,19 @@ bool entrar(Sesion& sesion, const ComandosMenu& comandos) {
 }  // namespace
 
 int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos) {
+  // The folder stays held until this function returns; a second start on
+  // it ends here, before the run flag or any database is touched.
+  std::optional<BloqueoCarpeta> bloqueo;
+  try {
+    bloqueo.emplace(carpetaTrabajo);
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("No se puede iniciar Vindaro.\n") + e.texto());
+    return 1;
+  }
+  if (!bloqueo->tomado()) {
+    Mensajes::aviso(textoCarpetaEnUso(carpetaTrabajo));
+    return 1;
+  }
   Sesion sesion;
   sesion.rutas = RutasTrabajo::de(carpetaTrabajo);
   const QString bandera = BanderaEjecucion::ruta();

@@ -9,6 +9,7 @@
 #include "app/ParametrosSistema.h"
 #include "app/Validaciones.h"
 #include "app/ui/BusqRapi.h"
+#include "app/ui/Controles.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/TipoCalc.h"
@@ -124,6 +125,7 @@ void ResuConc::construir() {
   MaskEdBox1 = new QLineEdit(marco);
   MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
   MaskEdBox1->setInputMask(QStringLiteral("00/00/0000; "));
+  ui::prepararCajaConMascara(MaskEdBox1);
   MaskEdBox1->setMaxLength(10);
   Text1 = new QLineEdit(marco);
   Text1->setObjectName(QStringLiteral("Text1"));
