@@ -7,7 +7,12 @@ namespace vindaro::registros {
 int indiceZona(const QString& zona) { return static_cast<int>(kZonas.indexOf(zona.trimmed().toUpper())); }
 
 Club clubDesdeFila(const Fila& f) {
-  auto t = [&](const char* campo) { return f.value(QString::fromUtf8(campo)).toString(); };
+  // The blank that a save stores for an empty text shows as an empty box,
+  // so that what is typed there does not start with it.
+  auto t = [&](const char* campo) {
+    const QString v = f.value(QString::fromUtf8(campo)).toString();
+    return v.trimmed().isEmpty() ? QString() : v;
+  };
   Club c;
   c.Codigo = t("Codigo");
   c.Nombre = t("Nombre");

@@ -26,6 +26,8 @@ inline const QStringList kZonas = {QStringLiteral("CENTRO"), QStringLiteral("NOR
 // The list position of a stored zone; -1 when it is blank or none of them.
 int indiceZona(const QString& zona);
 
+// A stored club; a text holding only blanks (the stored empty value) reads
+// as empty.
 Club clubDesdeFila(const Fila& f);
 // The card's fields of a club, for saving: an empty foundation date and
 // empty texts take the record's defaults, the e-mail is trimmed.
