@@ -155,6 +155,7 @@ void VentanaFicha::fijarOrden(const std::vector<QWidget*>& orden) {
     });
     if (i > 0) setTabOrder(orden[i - 1], caja);
   }
+  ordenFoco_ = orden;
 }
 
 void VentanaFicha::fijarPista(QWidget* control, const QString& texto) {
@@ -188,7 +189,15 @@ void VentanaFicha::abrirFicha() {
     if (QPushButton* b = boton(indice)) b->setVisible(false);
   for (int i = 8; i <= 9; ++i) boton(i)->setVisible(false);
   navegando_ = true;
+  // Tab goes along the boxes first, then along the buttons.
+  QWidget* previo = ordenFoco_.empty() ? nullptr : ordenFoco_.back();
+  for (QPushButton* b : botones_) {
+    if (previo) setTabOrder(previo, b);
+    previo = b;
+  }
   protegido(this, [&] { aplicar(ficha_.abrir()); });
+  // The card opens with the focus, and its hint, on the first key box.
+  focoClave();
   adjustSize();
   CentrarFormulario(this);
 }

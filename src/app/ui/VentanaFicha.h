@@ -95,6 +95,7 @@ class VentanaFicha : public QDialog {
   QHBoxLayout* filaPropios_ = nullptr;
   QMap<int, QPushButton*> botones_;
   std::vector<QLineEdit*> claves_;
+  std::vector<QWidget*> ordenFoco_;
   QMap<QWidget*, QString> pistas_;
   std::vector<std::pair<QLineEdit*, std::function<std::optional<QString>()>>> salidas_;
   bool cargando_ = false;
