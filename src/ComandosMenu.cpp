@@ -6,6 +6,7 @@
 #include "app/ui/ParaSiste.h"
 #include "app/ui/TipoCalc.h"
 #include "app/ui/frmConfigSistema.h"
+#include "registers/ui/MantClub.h"
 #include "results/ui/ResuConc.h"
 
 namespace vindaro {
@@ -24,6 +25,8 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mmetcal"), abrirTipoCalc},
       {QStringLiteral("mnuParametrosConcursos"), abrirParaSist},
       {QStringLiteral("mnuParametrosSistema"), abrirfrmConfigSistema},
+      // Registers.
+      {QStringLiteral("MClubs"), registros::abrirMantClub},
       // Race days.
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
       // Programmer's maintenance commands.

@@ -1,0 +1,439 @@
+#include "VentanaFicha.h"
+
+#include "BuRaCSP.h"
+#include "BusqRapi.h"
+#include "Guardia.h"
+#include "Mensajes.h"
+#include "Teclas.h"
+#include "Validar.h"
+#include "app/Constantes.h"
+#include "app/Formato.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vindaro::ui {
+
+namespace {
+
+// Keys that never start an edit: the Shift key itself (and the other
+// modifier and lock keys pressed alone), the arrows and the focus moves.
+bool teclaNeutra(int tecla) {
+  switch (tecla) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_unknown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+VentanaFicha::VentanaFicha(const Sesion& sesion, FichaRegistro ficha, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      sesion_(sesion),
+      ficha_(std::move(ficha)) {
+  const ValoresFicha& v = ficha_.valores();
+  setObjectName(v.ventana);
+  setWindowTitle(v.titulo);
+
+  cuerpo_ = new QWidget(this);
+  auto* comandos = new QHBoxLayout;
+  const std::pair<QStyle::StandardPixmap, const char*> dibujos[] = {
+      {QStyle::SP_MediaSkipBackward, "Primero"},
+      {QStyle::SP_MediaSeekBackward, "Anterior"},
+      {QStyle::SP_FileDialogContentsView, "Búsqueda rápida"},
+      {QStyle::SP_MediaSeekForward, "Siguiente"},
+      {QStyle::SP_MediaSkipForward, "Último"},
+  };
+  auto crear = [this](int indice) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QStringLiteral("SSCommand1_%1").arg(indice));
+    b->setAutoDefault(false);
+    botones_.insert(indice, b);
+    alPulsarBoton(b, [this, indice] { ejecutar(indice); });
+    return b;
+  };
+  for (int i = 0; i < 5; ++i) {
+    QPushButton* b = crear(i);
+    b->setIcon(style()->standardIcon(dibujos[i].first));
+    b->setToolTip(QString::fromUtf8(dibujos[i].second));
+    b->setMinimumWidth(48);
+    comandos->addWidget(b);
+  }
+  comandos->addStretch();
+  // "&Aceptar" stands in the place of "&Nuevo", "&Cancelar" in that of "&Salir".
+  const std::pair<int, const char*> textos[] = {
+      {5, "&Nuevo"}, {8, "&Aceptar"}, {6, "&Eliminar"}, {7, "&Salir"}, {9, "&Cancelar"}};
+  for (const auto& [indice, texto] : textos) {
+    QPushButton* b = crear(indice);
+    b->setText(QString::fromUtf8(texto));
+    b->setMinimumWidth(90);
+    comandos->addWidget(b);
+  }
+  filaPropios_ = new QHBoxLayout;
+  filaPropios_->addStretch();
+
+  pista_ = new QLabel(this);
+  pista_->setObjectName(v.etiquetaPista);
+  pista_->setAlignment(Qt::AlignCenter);
+  pista_->setFrameShape(QFrame::Box);
+  pista_->setMinimumHeight(22);
+  pista_->setStyleSheet(QStringLiteral("QLabel { background-color: grey; color: white; border: 1px solid black; }"));
+
+  auto* columna = new QVBoxLayout(this);
+  columna->addWidget(cuerpo_);
+  columna->addLayout(comandos);
+  columna->addLayout(filaPropios_);
+  columna->addWidget(pista_);
+  columna->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QPushButton* VentanaFicha::anadirBoton(int indice, const QString& texto) {
+  auto* b = new QPushButton(texto, this);
+  b->setObjectName(QStringLiteral("SSCommand1_%1").arg(indice));
+  b->setAutoDefault(false);
+  botones_.insert(indice, b);
+  filaPropios_->insertWidget(filaPropios_->count() - 1, b);
+  return b;
+}
+
+int VentanaFicha::anchoClave(QLineEdit* caja) const {
+  for (size_t i = 0; i < claves_.size(); ++i)
+    if (claves_[i] == caja && i < ficha_.valores().claves.size()) return ficha_.valores().claves[i].ancho;
+  return 0;
+}
+
+void VentanaFicha::fijarClaves(const std::vector<QLineEdit*>& cajas) {
+  claves_ = cajas;
+  for (QLineEdit* c : claves_) c->setProperty("Tag", QStringLiteral("Codigo"));
+}
+
+void VentanaFicha::fijarOrden(const std::vector<QWidget*>& orden) {
+  for (size_t i = 0; i < orden.size(); ++i) {
+    QWidget* caja = orden[i];
+    QWidget* siguiente = i + 1 < orden.size() ? orden[i + 1] : nullptr;
+    QWidget* anterior = i > 0 ? orden[i - 1] : nullptr;
+    alPulsar(caja, Qt::Key_Return, [this, caja, siguiente] {
+      auto* linea = qobject_cast<QLineEdit*>(caja);
+      if (linea && ficha_.estado().clavesEditables()) {
+        const int ancho = anchoClave(linea);
+        if (ancho > 0) linea->setText(rellenarCodigo(linea->text(), ancho));
+      }
+      if (siguiente) siguiente->setFocus(Qt::TabFocusReason);
+    });
+    alPulsar(caja, Qt::Key_Escape, [anterior] {
+      if (anterior) anterior->setFocus(Qt::BacktabFocusReason);
+    });
+    if (i > 0) setTabOrder(orden[i - 1], caja);
+  }
+  ordenFoco_ = orden;
+}
+
+void VentanaFicha::fijarPista(QWidget* control, const QString& texto) {
+  pistas_.insert(control, texto);
+  if (!qobject_cast<QAbstractButton*>(control)) resaltarFoco(control);
+}
+
+void VentanaFicha::alSalir(QLineEdit* caja, std::function<std::optional<QString>()> comprobar) {
+  salidas_.emplace_back(caja, std::move(comprobar));
+}
+
+void VentanaFicha::editaAlElegir(QComboBox* lista) {
+  connect(lista, &QComboBox::activated, this, [this] {
+    if (!cargando_ && navegando_) entrarEdicion();
+  });
+}
+
+void VentanaFicha::editaAlPulsar(QAbstractButton* casilla) {
+  connect(casilla, &QAbstractButton::clicked, this, [this] {
+    if (!cargando_ && navegando_) entrarEdicion();
+  });
+}
+
+void VentanaFicha::abrirFicha() {
+  // The card sees every key before the box that has the focus: installed
+  // last, this filter runs before the boxes' own.
+  installEventFilter(this);
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  const ValoresFicha& v = ficha_.valores();
+  for (int indice : v.botonesDeEdicion)
+    if (QPushButton* b = boton(indice)) b->setVisible(false);
+  for (int i = 8; i <= 9; ++i) boton(i)->setVisible(false);
+  navegando_ = true;
+  // Tab goes along the boxes first, then along the buttons.
+  QWidget* previo = ordenFoco_.empty() ? nullptr : ordenFoco_.back();
+  for (QPushButton* b : botones_) {
+    if (previo) setTabOrder(previo, b);
+    previo = b;
+  }
+  protegido(this, [&] { aplicar(ficha_.abrir()); });
+  // The card opens with the focus, and its hint, on the first key box.
+  focoClave();
+  adjustSize();
+  CentrarFormulario(this);
+}
+
+void VentanaFicha::ejecutar(int comando) {
+  QPushButton* b = boton(comando);
+  // A command whose button the mode hides does nothing.
+  if (!b || b->isHidden()) return;
+  protegido(this, [&] {
+    switch (comando) {
+      case 0: aplicar(ficha_.primero()); break;
+      case 1: aplicar(ficha_.anterior()); break;
+      case 2: buscar(); break;
+      case 3: aplicar(ficha_.siguiente()); break;
+      case 4: aplicar(ficha_.ultimo()); break;
+      case 5: aplicar(ficha_.nuevo()); break;
+      case 6: eliminar(); break;
+      case 7:
+        cerrando_ = true;
+        done(QDialog::Accepted);
+        break;
+      case 8: aceptar(); break;
+      case 9: aplicar(ficha_.cancelar()); break;
+      default: break;
+    }
+  });
+}
+
+void VentanaFicha::aplicar(const ResultadoFicha& r) {
+  for (const Mensaje& m : r.mensajes) Mensajes::mostrar(m, this);
+  if (r.cajas != ResultadoFicha::Cajas::Igual) {
+    cargando_ = true;
+    if (r.cajas == ResultadoFicha::Cajas::Registro)
+      mostrarRegistro(r.registro);
+    else
+      limpiarCajas();
+    cargando_ = false;
+  }
+  sincronizar();
+  if (r.focoClave) focoClave();
+}
+
+void VentanaFicha::sincronizar() {
+  const EstadoFicha& e = ficha_.estado();
+  const bool navegar = e.modo == ModoFicha::Navegacion;
+  if (navegar != navegando_) {
+    QPointer<QWidget> foco = QApplication::focusWidget();
+    for (int i = 0; i <= 7; ++i) boton(i)->setVisible(navegar);
+    for (int i = 8; i <= 9; ++i) boton(i)->setVisible(!navegar);
+    for (int indice : ficha_.valores().botonesDeEdicion)
+      if (QPushButton* b = boton(indice)) b->setVisible(!navegar);
+    navegando_ = navegar;
+    if (foco && foco->isVisible()) foco->setFocus(Qt::OtherFocusReason);
+  }
+  const bool editables = e.clavesEditables();
+  for (QLineEdit* c : claves_) {
+    if (ficha_.valores().clavesDeshabilitadas)
+      c->setEnabled(editables);
+    else
+      c->setReadOnly(!editables);
+  }
+}
+
+void VentanaFicha::entrarEdicion() {
+  ficha_.editar();
+  sincronizar();
+}
+
+void VentanaFicha::focoClave() {
+  if (claves_.empty()) return;
+  QLineEdit* c = claves_.front();
+  if (c->isEnabled()) c->setFocus(Qt::OtherFocusReason);
+}
+
+bool VentanaFicha::comprobarSalidas() {
+  for (const auto& [caja, comprobar] : salidas_) {
+    if (const auto m = comprobar()) {
+      Mensajes::aviso(*m, kTituloMensajes, this);
+      caja->setFocus(Qt::OtherFocusReason);
+      caja->selectAll();
+      return false;
+    }
+  }
+  return true;
+}
+
+void VentanaFicha::aceptar() {
+  if (!comprobarSalidas()) return;
+  aplicar(ficha_.aceptar(leerRegistro()));
+}
+
+void VentanaFicha::buscar() {
+  if (const auto m = ficha_.antesDeBuscar()) {
+    Mensajes::mostrar(*m, this);
+    focoClave();
+    return;
+  }
+  if (const auto clave = pedirBusqueda())
+    aplicar(ficha_.buscado(*clave));
+  else
+    focoClave();
+}
+
+void VentanaFicha::eliminar() {
+  const ResultadoFicha r = ficha_.pedirEliminar();
+  aplicar(r);
+  if (r.pregunta && Mensajes::mostrar(*r.pregunta, this)) aplicar(ficha_.eliminar());
+}
+
+std::optional<QVariantList> VentanaFicha::pedirBusqueda() {
+  const ValoresFicha& v = ficha_.valores();
+  if (v.dialogo == DialogoBusqueda::BuRaCSP) {
+    const auto s = buscarClubSocioPaloma(this, sesion_.gBaseDatos);
+    if (!s) return std::nullopt;
+    if (v.tarjeta == Tarjeta::Paloma) {
+      if (s->gAnillaBusqueda.trimmed().isEmpty() || s->gAnioBusqueda == 0) return std::nullopt;
+      return QVariantList{s->gAnillaBusqueda, s->gAnioBusqueda};
+    }
+    if (s->gCodigoClub.isEmpty() || s->gCodigoSocio.isEmpty()) return std::nullopt;
+    return QVariantList{s->gCodigoClub, s->gCodigoSocio};
+  }
+  const RespuestaBusqueda r = buscarRapido(this, sesion_, v.modoBusqueda);
+  if (!r.elegida || r.codigo.isEmpty()) return std::nullopt;
+  if (v.tarjeta == Tarjeta::Concurso) return QVariantList{fechaIso(fechaDesdeTexto(r.fecha)), r.codigo};
+  return QVariantList{r.codigo};
+}
+
+bool VentanaFicha::teclaNavegacion(QKeyEvent* k) {
+  const ValoresFicha& v = ficha_.valores();
+  const int tecla = k->key();
+  if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape) return false;
+  int comando = -1;
+  if (tecla == Qt::Key_PageUp) comando = 1;
+  if (tecla == Qt::Key_PageDown) comando = 3;
+  if (tecla == Qt::Key_End) comando = 4;
+  if (tecla == Qt::Key_Home) comando = 0;
+  if (tecla == v.teclaBusqueda) comando = 2;
+  if (comando >= 0) {
+    ejecutar(comando);
+    return true;
+  }
+  QWidget* foco = QApplication::focusWidget();
+  if (!foco || !isAncestorOf(foco)) return false;
+  if (foco->property("Tag").toString() == QLatin1String("Codigo")) return false;
+  // Keys on a command button press it; they start no edit.
+  for (QPushButton* b : botones_)
+    if (b == foco) return false;
+  const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+  if (teclaNeutra(tecla) || mods == Qt::ControlModifier || mods == Qt::AltModifier) return false;
+  if (v.teclaIgnorada != 0 && tecla == v.teclaIgnorada) return false;
+  // Any other key starts the edit and still reaches the box.
+  entrarEdicion();
+  return false;
+}
+
+bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
+  switch (evento->type()) {
+    case QEvent::KeyPress: {
+      // Each key acts once: on the widget it was sent to, not again as it
+      // travels up to the parents.
+      QWidget* foco = QApplication::focusWidget();
+      const bool destino = objeto == foco || (!foco && objeto == this);
+      if (destino && navegando_) {
+        bool usada = false;
+        protegido(this, [&] { usada = teclaNavegacion(static_cast<QKeyEvent*>(evento)); });
+        if (usada) return true;
+      }
+      break;
+    }
+    case QEvent::FocusIn: {
+      auto* w = qobject_cast<QWidget*>(objeto);
+      if (pistas_.contains(w)) pista_->setText(pistas_.value(w));
+      if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, Qt::cyan);
+        w->setPalette(p);
+      }
+      break;
+    }
+    case QEvent::FocusOut: {
+      auto* w = qobject_cast<QWidget*>(objeto);
+      if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        w->setPalette(p);
+      }
+      auto* caja = qobject_cast<QLineEdit*>(objeto);
+      if (!caja || cargando_) break;
+      // A code left with the mouse is padded as Enter pads it.
+      if (ficha_.estado().clavesEditables()) {
+        const int ancho = anchoClave(caja);
+        if (ancho > 0 && !caja->text().trimmed().isEmpty()) caja->setText(rellenarCodigo(caja->text(), ancho));
+      }
+      const auto razon = static_cast<QFocusEvent*>(evento)->reason();
+      QWidget* hacia = QApplication::focusWidget();
+      // A message or another window taking the focus is no leaving; Cancel
+      // is always reachable and Accept checks every box again.
+      if (devolviendo_ || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason || !isVisible() ||
+          hacia == boton(8) || hacia == boton(9))
+        break;
+      for (const auto& [c, comprobar] : salidas_) {
+        if (c != caja) continue;
+        std::optional<QString> m;
+        protegido(this, [&] { m = comprobar(); });
+        if (!m) break;
+        devolviendo_ = true;
+        Mensajes::aviso(*m, kTituloMensajes, this);
+        QTimer::singleShot(0, this, [this, c = QPointer<QLineEdit>(caja)] {
+          if (c) {
+            c->setFocus(Qt::OtherFocusReason);
+            c->selectAll();
+          }
+          devolviendo_ = false;
+        });
+        break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QDialog::eventFilter(objeto, evento);
+}
+
+void VentanaFicha::reject() {
+  // Esc outside the boxes does not close the card: only "&Salir" does.
+  if (cerrando_) QDialog::reject();
+}
+
+void VentanaFicha::closeEvent(QCloseEvent* e) {
+  if (!cerrando_ && !navegando_) {
+    e->ignore();  // the card cannot be closed while editing
+    return;
+  }
+  cerrando_ = true;
+  QDialog::closeEvent(e);
+}
+
+}  // namespace vindaro::ui

@@ -1,0 +1,39 @@
+#pragma once
+// The clubs' register: a club as the club card reads and writes it, and
+// the card's logic on the main database.
+
+#include "app/Ficha.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace vindaro::registros {
+
+// A club: the fields the club card keeps. The club's web id is written
+// elsewhere and is not part of it.
+struct Club {
+  QString Codigo;
+  QString Nombre;
+  QDate FFundacion;  // null: no foundation date
+  QString Presidente, CIF, Calle, Numero, Piso, Puerta, Localidad, CP, Provincia;
+  QString Zona;
+  QString TelefonoA, TelefonoB, Fax;
+  QString EMail;
+};
+
+// The zones of the zone list, in its order.
+inline const QStringList kZonas = {QStringLiteral("CENTRO"), QStringLiteral("NORTE"), QStringLiteral("SUR")};
+// The list position of a stored zone; -1 when it is blank or none of them.
+int indiceZona(const QString& zona);
+
+// A stored club; a text holding only blanks (the stored empty value) reads
+// as empty.
+Club clubDesdeFila(const Fila& f);
+// The card's fields of a club, for saving: an empty foundation date and
+// empty texts take the record's defaults, the e-mail is trimmed.
+Fila filaDeClub(const Club& c);
+
+// The club card on the main database of an installation.
+FichaRegistro fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion);
+
+}  // namespace vindaro::registros

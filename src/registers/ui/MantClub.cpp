@@ -1,0 +1,197 @@
+#include "MantClub.h"
+
+#include "app/Constantes.h"
+#include "app/Formato.h"
+#include "registers/Clubes.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace vindaro::registros {
+
+namespace {
+
+// The boxes of the card: field, label, width, digits only, hint.
+struct Caja {
+  const char* campo;
+  const char* etiqueta;
+  int ancho;
+  bool digitos;
+  const char* pista;
+};
+const Caja kCajas[15] = {
+    {"Codigo", "Código", 5, false, "Código del club (F4 : Búsqueda Rápida)"},
+    {"Nombre", "Nombre", 50, false, "Nombre del club"},
+    {"Presidente", "Presidente Actual", 50, false, "Presidente actual del club"},
+    {"CIF", "C.I.F.", 10, false, "C.I.F. del club"},
+    {"Calle", "Calle", 40, false, "Calle donde está situado el club"},
+    {"Numero", "Núm.", 3, true, "Número de la calle"},
+    {"Piso", "Piso", 3, true, "Nº de piso de la dirección del club"},
+    {"Puerta", "Puerta", 3, false, "Nº de puerta de la dirección del club"},
+    {"Localidad", "Localidad", 40, false, "Localidad donde está situado el club"},
+    {"CP", "C.P.", 5, true, "C.P. de la localidad"},
+    {"Provincia", "Provincia", 40, false, "Provincia donde está situado el club"},
+    {"TelefonoA", "Teléfono - A", 12, false, "Teléfono del club"},
+    {"TelefonoB", "Teléfono - B", 12, false, "Teléfono del club"},
+    {"Fax", "Fax", 12, false, "Fax del club"},
+    {"EMail", "Correo Electrónico", 12, false, "Dirección de correo electrónico"},
+};
+
+}  // namespace
+
+MantClub::MantClub(const Sesion& sesion, QWidget* padre)
+    : VentanaFicha(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+  auto* digitos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
+  for (int i = 0; i < 15; ++i) {
+    auto* c = new QLineEdit(cuerpo());
+    c->setObjectName(QStringLiteral("Text1_%1").arg(i));
+    c->setMaxLength(kCajas[i].ancho);
+    if (kCajas[i].digitos) c->setValidator(digitos);
+    fijarPista(c, QString::fromUtf8(kCajas[i].pista));
+    Text1_[i] = c;
+  }
+  MaskEdBox1 = new QLineEdit(cuerpo());
+  MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
+  MaskEdBox1->setInputMask(QStringLiteral("99/99/9999;_"));
+  fijarPista(MaskEdBox1, QStringLiteral("Fecha en la que se fundó el club"));
+  Combo1 = new QComboBox(cuerpo());
+  Combo1->setObjectName(QStringLiteral("Combo1"));
+  Combo1->addItems(kZonas);
+  Combo1->setCurrentIndex(-1);
+  fijarPista(Combo1, QStringLiteral("Zona a la que pertenece el club."));
+  editaAlElegir(Combo1);
+
+  auto etiqueta = [this](const QString& texto) { return new QLabel(texto, cuerpo()); };
+  auto etiquetaDe = [&](int i) { return etiqueta(QString::fromUtf8(kCajas[i].etiqueta)); };
+  auto ancho = [](QLineEdit* c, int caracteres) {
+    c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
+  };
+  ancho(Text1_[0], 5);
+  ancho(MaskEdBox1, 8);
+  for (int i : {5, 6, 7}) ancho(Text1_[i], 3);
+  ancho(Text1_[9], 5);
+  for (int i : {11, 12, 13, 14}) ancho(Text1_[i], 10);
+  ancho(Text1_[3], 9);
+  Text1_[1]->setMinimumWidth(320);
+
+  auto* datos = new QGroupBox(QStringLiteral(" Datos del Club "), cuerpo());
+  auto* g1 = new QGridLayout(datos);
+  g1->addWidget(etiquetaDe(0), 0, 0);
+  g1->addWidget(Text1_[0], 0, 1);
+  g1->addWidget(etiquetaDe(1), 0, 2);
+  g1->addWidget(Text1_[1], 0, 3, 1, 3);
+  g1->addWidget(etiqueta(QStringLiteral("Fecha Fundación")), 1, 0);
+  g1->addWidget(MaskEdBox1, 1, 1);
+  g1->addWidget(etiquetaDe(2), 1, 2);
+  g1->addWidget(Text1_[2], 1, 3, 1, 3);
+  g1->addWidget(etiquetaDe(3), 2, 0);
+  g1->addWidget(Text1_[3], 2, 1);
+  g1->addWidget(etiqueta(QStringLiteral("Zona")), 2, 2);
+  g1->addWidget(Combo1, 2, 3);
+  g1->setColumnStretch(5, 1);
+
+  auto* direccion = new QGroupBox(QStringLiteral(" Dirección "), cuerpo());
+  auto* g2 = new QGridLayout(direccion);
+  g2->addWidget(etiquetaDe(4), 0, 0);
+  g2->addWidget(Text1_[4], 0, 1, 1, 3);
+  auto* numeros = new QHBoxLayout;
+  for (int i : {5, 6, 7}) {
+    numeros->addWidget(etiquetaDe(i));
+    numeros->addWidget(Text1_[i]);
+  }
+  numeros->addStretch();
+  g2->addLayout(numeros, 0, 4, 1, 2);
+  g2->addWidget(etiquetaDe(8), 1, 0);
+  g2->addWidget(Text1_[8], 1, 1, 1, 3);
+  g2->addWidget(etiquetaDe(9), 1, 4);
+  g2->addWidget(Text1_[9], 1, 5);
+  g2->addWidget(etiquetaDe(10), 2, 0);
+  g2->addWidget(Text1_[10], 2, 1, 1, 3);
+  g2->addWidget(etiquetaDe(11), 3, 0);
+  g2->addWidget(Text1_[11], 3, 1);
+  g2->addWidget(etiquetaDe(12), 3, 2);
+  g2->addWidget(Text1_[12], 3, 3);
+  g2->addWidget(etiquetaDe(13), 3, 4);
+  g2->addWidget(Text1_[13], 3, 5);
+  g2->addWidget(etiquetaDe(14), 4, 0);
+  g2->addWidget(Text1_[14], 4, 1, 1, 2);
+
+  lblProceso = new QLabel(cuerpo());
+  lblProceso->setObjectName(QStringLiteral("lblProceso"));
+  lblProceso->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
+
+  auto* columna = new QVBoxLayout(cuerpo());
+  columna->setContentsMargins(0, 0, 0, 0);
+  columna->addWidget(datos);
+  columna->addWidget(direccion);
+  columna->addWidget(lblProceso);
+
+  // The web uploads and the census close exist only in the federation's
+  // installation; they have no command here yet.
+  const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;
+  const std::pair<int, const char*> propios[] = {{13, "&Actualizar Rango Anillas Web"},
+                                                 {14, "&Actualizar Web Socios"},
+                                                 {15, "&Actualizar Palomas Web"},
+                                                 {16, "&Cerrar Censo"}};
+  for (const auto& [indice, texto] : propios) {
+    QPushButton* b = anadirBoton(indice, QString::fromUtf8(texto));
+    b->setEnabled(false);
+    b->setVisible(federacion);
+  }
+
+  fijarClaves({Text1_[0]});
+  fijarOrden({Text1_[0], Text1_[1], MaskEdBox1, Text1_[2], Text1_[3], Text1_[4], Text1_[5], Text1_[6], Text1_[7],
+              Text1_[8], Text1_[9], Text1_[10], Text1_[11], Text1_[12], Text1_[13], Combo1, Text1_[14]});
+  alSalir(MaskEdBox1, [this]() -> std::optional<QString> {
+    if (fechaDeCaja(MaskEdBox1->text())) return std::nullopt;
+    return kFechaIncorrecta;
+  });
+  abrirFicha();
+}
+
+void MantClub::mostrarRegistro(const Fila& registro) {
+  const Club c = clubDesdeFila(registro);
+  const QString* textos[15] = {&c.Codigo,    &c.Nombre,    &c.Presidente, &c.CIF,       &c.Calle,
+                               &c.Numero,    &c.Piso,      &c.Puerta,     &c.Localidad, &c.CP,
+                               &c.Provincia, &c.TelefonoA, &c.TelefonoB,  &c.Fax,       &c.EMail};
+  for (int i = 0; i < 15; ++i) Text1_[i]->setText(*textos[i]);
+  if (c.FFundacion.isValid())
+    MaskEdBox1->setText(fechaATexto(c.FFundacion));
+  else
+    MaskEdBox1->clear();
+  // A zone that is blank or not in the list shows no zone and is kept.
+  Combo1->setCurrentIndex(indiceZona(c.Zona));
+  zonaMostrada_ = c.Zona;
+}
+
+void MantClub::limpiarCajas() {
+  for (QLineEdit* c : Text1_) c->clear();
+  MaskEdBox1->clear();
+  Combo1->setCurrentIndex(-1);
+  zonaMostrada_.clear();
+}
+
+Fila MantClub::leerRegistro() const {
+  Club c;
+  QString* textos[15] = {&c.Codigo,    &c.Nombre,    &c.Presidente, &c.CIF,       &c.Calle,
+                         &c.Numero,    &c.Piso,      &c.Puerta,     &c.Localidad, &c.CP,
+                         &c.Provincia, &c.TelefonoA, &c.TelefonoB,  &c.Fax,       &c.EMail};
+  for (int i = 0; i < 15; ++i) *textos[i] = Text1_[i]->text();
+  const auto fecha = fechaDeCaja(MaskEdBox1->text());
+  if (fecha && *fecha != kFechaVaciaIso) c.FFundacion = fechaDesdeIso(*fecha);
+  c.Zona = Combo1->currentIndex() >= 0 ? Combo1->currentText() : zonaMostrada_;
+  return filaDeClub(c);
+}
+
+void abrirMantClub(Sesion& sesion, QWidget* padre) {
+  MantClub ficha(sesion, padre);
+  ficha.exec();
+}
+
+}  // namespace vindaro::registros

@@ -1,0 +1,35 @@
+#pragma once
+// The club card: the register of the federation's clubs, one club at a
+// time, browsed in code order, with new, change and delete.
+
+#include "app/ui/VentanaFicha.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace vindaro::registros {
+
+class MantClub : public ui::VentanaFicha {
+  Q_OBJECT
+ public:
+  explicit MantClub(const Sesion& sesion, QWidget* padre = nullptr);
+
+ protected:
+  void mostrarRegistro(const Fila& registro) override;
+  void limpiarCajas() override;
+  Fila leerRegistro() const override;
+
+ private:
+  QLineEdit* Text1_[15] = {};
+  QLineEdit* MaskEdBox1 = nullptr;
+  QComboBox* Combo1 = nullptr;
+  QLabel* lblProceso = nullptr;
+  // The zone of the club shown, kept when the list shows none of its zones.
+  QString zonaMostrada_;
+};
+
+// Opens the club card modally (main menu "&Clubes").
+void abrirMantClub(Sesion& sesion, QWidget* padre);
+
+}  // namespace vindaro::registros
