@@ -14,7 +14,6 @@ namespace {
 
 const QString kTabla = QStringLiteral("Socio");
 const QStringList kClaves = {QStringLiteral("Club"), QStringLiteral("Codigo")};
-const QString kFechaIncorrecta = QStringLiteral("La fecha introducida no es correcta.");
 const QString kSinLicencia =
     QStringLiteral("No se puede  dar de alta al socio porque no tiene número de licencia.");
 const QString kLicenciaUsada = QStringLiteral(
@@ -27,10 +26,6 @@ constexpr std::int32_t kMaximaCoordenada = 9'999'999;
 bool soloDigitos(const QString& t) {
   return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
-
-// A code trimmed and padded on the left with zeros to its width; a longer
-// code stays as it is.
-QString conCeros(const QString& codigo, int ancho) { return codigo.trimmed().rightJustified(ancho, u'0'); }
 
 // A stored text; the one blank of an empty field reads as empty.
 QString texto(const Fila& f, const char* campo) {
@@ -226,8 +221,8 @@ SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const FichaSocio& ficha,
   Socio s;
   // A new member's codes are stored padded, so "7" and "0007" cannot
   // become two members; a stored member keeps its key as stored.
-  s.Club = nuevo ? conCeros(ficha.Club, kAnchoClubSocio) : ficha.Club;
-  s.Codigo = nuevo ? conCeros(ficha.Codigo, kAnchoCodigoSocio) : ficha.Codigo;
+  s.Club = nuevo ? rellenarCodigo(ficha.Club, kAnchoClubSocio) : ficha.Club;
+  s.Codigo = nuevo ? rellenarCodigo(ficha.Codigo, kAnchoCodigoSocio) : ficha.Codigo;
 
   // Licence: required and not another member's.
   if (ficha.Licencia.trimmed().isEmpty()) return rechazo(critico(kSinLicencia), "Licencia");
@@ -276,12 +271,93 @@ SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const FichaSocio& ficha,
   return {std::move(s), std::nullopt};
 }
 
+namespace {
+
+// The boxes of the card in field order, with their FichaSocio member.
+const std::pair<const char*, QString FichaSocio::*> kCajasSocio[] = {
+    {"Club", &FichaSocio::Club},
+    {"Codigo", &FichaSocio::Codigo},
+    {"Nombre", &FichaSocio::Nombre},
+    {"Apellidos", &FichaSocio::Apellidos},
+    {"FAlta", &FichaSocio::FAlta},
+    {"DNI", &FichaSocio::DNI},
+    {"Licencia", &FichaSocio::Licencia},
+    {"Observacion", &FichaSocio::Observacion},
+    {"Calle", &FichaSocio::Calle},
+    {"Num", &FichaSocio::Num},
+    {"Piso", &FichaSocio::Piso},
+    {"Puerta", &FichaSocio::Puerta},
+    {"Localidad", &FichaSocio::Localidad},
+    {"CP", &FichaSocio::CP},
+    {"Provincia", &FichaSocio::Provincia},
+    {"TelefonoA", &FichaSocio::TelefonoA},
+    {"TelefonoB", &FichaSocio::TelefonoB},
+    {"FAX", &FichaSocio::FAX},
+    {"CoordenadaX", &FichaSocio::CoordenadaX},
+    {"CoordenadaY", &FichaSocio::CoordenadaY},
+    {"CalleP", &FichaSocio::CalleP},
+    {"NumP", &FichaSocio::NumP},
+    {"PisoP", &FichaSocio::PisoP},
+    {"PuertaP", &FichaSocio::PuertaP},
+    {"LocalidadP", &FichaSocio::LocalidadP},
+    {"CPP", &FichaSocio::CPP},
+    {"ProvinciaP", &FichaSocio::ProvinciaP},
+};
+
+// The member the card shows, when it shows one.
+std::optional<ClaveSocio> claveMostrada(const EstadoFicha& e) {
+  if (e.posicion.size() != 2) return std::nullopt;
+  return ClaveSocio{e.posicion[0].toString(), e.posicion[1].toString()};
+}
+
+SocioAceptado aceptarRegistro(const QSqlDatabase& db, const Fila& registro, const EstadoFicha& e) {
+  return aceptarFichaSocio(db, fichaSocioDeFila(registro), claveMostrada(e), e.nuevo || e.posicion.isEmpty());
+}
+
+}  // namespace
+
+Fila filaDeFichaSocio(const FichaSocio& f) {
+  Fila r;
+  for (const auto& [campo, miembro] : kCajasSocio) r.insert(QString::fromLatin1(campo), f.*miembro);
+  r.insert(QStringLiteral("tramite"), f.tramite);
+  r.insert(QStringLiteral("Baja"), f.Baja);
+  r.insert(QStringLiteral("idReloj"), f.idReloj ? QVariant(*f.idReloj) : QVariant());
+  return r;
+}
+
+FichaSocio fichaSocioDeFila(const Fila& r) {
+  FichaSocio f;
+  for (const auto& [campo, miembro] : kCajasSocio) f.*miembro = r.value(QString::fromLatin1(campo)).toString();
+  f.tramite = r.value(QStringLiteral("tramite")).toBool();
+  f.Baja = r.value(QStringLiteral("Baja")).toBool();
+  const QVariant reloj = r.value(QStringLiteral("idReloj"));
+  if (reloj.isValid() && !reloj.isNull()) f.idReloj = static_cast<std::int32_t>(reloj.toLongLong());
+  return f;
+}
+
+FichaRegistro fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion) {
+  GanchosFicha ganchos;
+  // The licence, the joining date and the coordinates, after the key checks.
+  ganchos.comprobar = [db](const Fila& registro, const EstadoFicha& e) -> std::optional<Mensaje> {
+    auto a = aceptarRegistro(db, registro, e);
+    if (a.rechazo) return a.rechazo->mensaje;
+    return std::nullopt;
+  };
+  // Only the card's own columns are written.
+  ganchos.guardar = [](const QSqlDatabase& base, const Fila& registro, const EstadoFicha& e) {
+    const auto a = aceptarRegistro(base, registro, e);
+    if (!a.socio) throw ErrorBD(a.rechazo ? a.rechazo->mensaje.texto : QString());
+    guardarSocio(base, *a.socio);
+  };
+  return FichaRegistro(db, valoresFicha(Tarjeta::Socio), clubInstalacion, std::move(ganchos));
+}
+
 // ---- Provisional licences -------------------------------------------------------
 
 bool esLicenciaTramite(const QString& licencia) { return licencia.startsWith(u'T', Qt::CaseInsensitive); }
 
 QString licenciaTramiteCorta(const QString& club, const QString& propuesta) {
-  return QStringLiteral("T") + conCeros(club, kAnchoClubSocio).right(2) + propuesta.trimmed().right(2);
+  return QStringLiteral("T") + rellenarCodigo(club, kAnchoClubSocio).right(2) + propuesta.trimmed().right(2);
 }
 
 Hallazgo<QString> SiguienteLicenciaTramite(const QSqlDatabase& db, const QString& club) {
@@ -298,7 +374,7 @@ Hallazgo<QString> SiguienteLicenciaTramite(const QSqlDatabase& db, const QString
         QStringLiteral("No quedan licencias en trámite libres: el número %1 ya está en uso y es el último posible.")
             .arg(kUltimaLicenciaTramite));
   return Hallazgo<QString>::bien(QStringLiteral("T/%1-%2")
-                                     .arg(conCeros(club, kAnchoClubSocio))
+                                     .arg(rellenarCodigo(club, kAnchoClubSocio))
                                      .arg(mayor + 1, 3, 10, QLatin1Char('0')));
 }
 
@@ -339,7 +415,7 @@ ListaRelojes cargarRelojes(const QString& rutaTerminal) {
 
 std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const QString& club, const QString& socio) {
   if (club.trimmed().isEmpty() || socio.trimmed().isEmpty()) return std::nullopt;
-  const QString codigo = soloDigitos(socio.trimmed()) ? conCeros(socio, kAnchoCodigoSocio) : socio;
+  const QString codigo = soloDigitos(socio.trimmed()) ? rellenarCodigo(socio, kAnchoCodigoSocio) : socio;
   return leerSocio(db, {club, codigo});
 }
 

@@ -6,6 +6,7 @@
 // returns what it finds or the message to show.
 
 #include "app/Datos.h"
+#include "app/Ficha.h"
 #include "app/Mensaje.h"
 #include "app/Validaciones.h"
 
@@ -135,6 +136,17 @@ struct SocioAceptado {
 };
 SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const FichaSocio& ficha,
                                 const std::optional<ClaveSocio>& mostrado, bool nuevo);
+
+// The boxes as the record card hands them to its checks and its save: each
+// box under its field's name, "tramite" for En Trámite and "idReloj" null
+// when no clock is chosen.
+Fila filaDeFichaSocio(const FichaSocio& f);
+FichaSocio fichaSocioDeFila(const Fila& f);
+
+// The member card on the main database of an installation: the record card
+// with the member's own checks on Accept and a save of the card's own
+// columns only.
+FichaRegistro fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion);
 
 // ---- Provisional licences ("En Trámite") ------------------------------------
 

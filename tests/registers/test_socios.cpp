@@ -19,7 +19,6 @@ const QString kLicenciaUsada = QStringLiteral(
     "No se puede dar de alta al socio porque el número de licencia ya esta siendo usado por otro socio.");
 const QString kSinLicencia =
     QStringLiteral("No se puede  dar de alta al socio porque no tiene número de licencia.");
-const QString kFechaIncorrecta = QStringLiteral("La fecha introducida no es correcta.");
 
 // A member with only its key and licence.
 Socio socioMinimo(const QString& club, const QString& codigo, const QString& licencia) {

@@ -23,8 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vindaro::ui {
 
@@ -55,6 +57,19 @@ bool teclaNeutra(int tecla) {
   }
 }
 
+// Gives the focus to a box, first showing the tab it lies on: a box on a
+// hidden tab cannot take it.
+void enfocar(QWidget* caja, Qt::FocusReason razon) {
+  for (QWidget* hijo = caja; hijo; hijo = hijo->parentWidget()) {
+    QWidget* pila = hijo->parentWidget();
+    if (auto* pestanas = qobject_cast<QTabWidget*>(pila ? pila->parentWidget() : nullptr)) {
+      const int i = pestanas->indexOf(hijo);
+      if (i >= 0 && pestanas->currentIndex() != i) pestanas->setCurrentIndex(i);
+    }
+  }
+  caja->setFocus(razon);
+}
+
 }  // namespace
 
 VentanaFicha::VentanaFicha(const Sesion& sesion, FichaRegistro ficha, QWidget* padre)
@@ -66,7 +81,7 @@ VentanaFicha::VentanaFicha(const Sesion& sesion, FichaRegistro ficha, QWidget* p
   setWindowTitle(v.titulo);
 
   cuerpo_ = new QWidget(this);
-  auto* comandos = new QHBoxLayout;
+  auto* comandos = comandos_ = new QHBoxLayout;
   const std::pair<QStyle::StandardPixmap, const char*> dibujos[] = {
       {QStyle::SP_MediaSkipBackward, "Primero"},
       {QStyle::SP_MediaSeekBackward, "Anterior"},
@@ -117,13 +132,30 @@ VentanaFicha::VentanaFicha(const Sesion& sesion, FichaRegistro ficha, QWidget* p
   columna->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QPushButton* VentanaFicha::anadirBoton(int indice, const QString& texto) {
+QPushButton* VentanaFicha::anadirBoton(int indice, const QString& texto, QBoxLayout* donde) {
   auto* b = new QPushButton(texto, this);
   b->setObjectName(QStringLiteral("SSCommand1_%1").arg(indice));
   b->setAutoDefault(false);
   botones_.insert(indice, b);
-  filaPropios_->insertWidget(filaPropios_->count() - 1, b);
+  if (donde)
+    donde->addWidget(b);
+  else
+    filaPropios_->insertWidget(filaPropios_->count() - 1, b);
   return b;
+}
+
+void VentanaFicha::colocarPasos(QBoxLayout* fila) {
+  for (int i = 0; i < 5; ++i) {
+    comandos_->removeWidget(boton(i));
+    fila->addWidget(boton(i));
+  }
+}
+
+void VentanaFicha::fueraDeFicha(QWidget* control) { fuera_.push_back(control); }
+
+void VentanaFicha::irARegistro(const QVariantList& clave) {
+  if (ficha_.estado().modo == ModoFicha::Edicion) aplicar(ficha_.cancelar());
+  aplicar(ficha_.buscado(clave));
 }
 
 int VentanaFicha::anchoClave(QLineEdit* caja) const {
@@ -148,10 +180,10 @@ void VentanaFicha::fijarOrden(const std::vector<QWidget*>& orden) {
         const int ancho = anchoClave(linea);
         if (ancho > 0) linea->setText(rellenarCodigo(linea->text(), ancho));
       }
-      if (siguiente) siguiente->setFocus(Qt::TabFocusReason);
+      if (siguiente) enfocar(siguiente, Qt::TabFocusReason);
     });
     alPulsar(caja, Qt::Key_Escape, [anterior] {
-      if (anterior) anterior->setFocus(Qt::BacktabFocusReason);
+      if (anterior) enfocar(anterior, Qt::BacktabFocusReason);
     });
     if (i > 0) setTabOrder(orden[i - 1], caja);
   }
@@ -269,14 +301,14 @@ void VentanaFicha::entrarEdicion() {
 void VentanaFicha::focoClave() {
   if (claves_.empty()) return;
   QLineEdit* c = claves_.front();
-  if (c->isEnabled()) c->setFocus(Qt::OtherFocusReason);
+  if (c->isEnabled()) enfocar(c, Qt::OtherFocusReason);
 }
 
 bool VentanaFicha::comprobarSalidas() {
   for (const auto& [caja, comprobar] : salidas_) {
     if (const auto m = comprobar()) {
       Mensajes::aviso(*m, kTituloMensajes, this);
-      caja->setFocus(Qt::OtherFocusReason);
+      enfocar(caja, Qt::OtherFocusReason);
       caja->selectAll();
       return false;
     }
@@ -342,6 +374,7 @@ bool VentanaFicha::teclaNavegacion(QKeyEvent* k) {
   QWidget* foco = QApplication::focusWidget();
   if (!foco || !isAncestorOf(foco)) return false;
   if (foco->property("Tag").toString() == QLatin1String("Codigo")) return false;
+  if (std::find(fuera_.begin(), fuera_.end(), foco) != fuera_.end()) return false;
   // Keys on a command button press it; they start no edit.
   for (QPushButton* b : botones_)
     if (b == foco) return false;
@@ -407,7 +440,7 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
         Mensajes::aviso(*m, kTituloMensajes, this);
         QTimer::singleShot(0, this, [this, c = QPointer<QLineEdit>(caja)] {
           if (c) {
-            c->setFocus(Qt::OtherFocusReason);
+            enfocar(c, Qt::OtherFocusReason);
             c->selectAll();
           }
           devolviendo_ = false;

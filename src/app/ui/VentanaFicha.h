@@ -16,6 +16,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -53,9 +54,19 @@ class VentanaFicha : public QDialog {
 
   // Building, from the card's constructor.
   QWidget* cuerpo() const { return cuerpo_; }
-  // A further button, laid under the commands; the mode switch leaves it
-  // alone unless the card's values say it follows the edit mode.
-  QPushButton* anadirBoton(int indice, const QString& texto);
+  // A further button, laid under the commands (or in `donde`); the mode
+  // switch leaves it alone unless the card's values say it follows the
+  // edit mode.
+  QPushButton* anadirBoton(int indice, const QString& texto, QBoxLayout* donde = nullptr);
+  // Lays the step buttons 0 to 4 in `fila` instead of beside the commands
+  // (a card whose steps sit on one of its tabs).
+  void colocarPasos(QBoxLayout* fila);
+  // A control that is no part of the record (a search box): keys typed
+  // there never start an edit.
+  void fueraDeFicha(QWidget* control);
+  // Shows the record with that key, ending an edit first as Cancel ends
+  // it. The caller knows the record exists.
+  void irARegistro(const QVariantList& clave);
   // The key boxes in key order (the first takes the focus after each
   // command); code boxes are padded to their width on Enter and on leaving.
   void fijarClaves(const std::vector<QLineEdit*>& cajas);
@@ -93,6 +104,8 @@ class VentanaFicha : public QDialog {
   QWidget* cuerpo_ = nullptr;
   QLabel* pista_ = nullptr;
   QHBoxLayout* filaPropios_ = nullptr;
+  QHBoxLayout* comandos_ = nullptr;
+  std::vector<QWidget*> fuera_;
   QMap<int, QPushButton*> botones_;
   std::vector<QLineEdit*> claves_;
   std::vector<QWidget*> ordenFoco_;

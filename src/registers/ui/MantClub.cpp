@@ -2,6 +2,7 @@
 
 #include "app/Constantes.h"
 #include "app/Formato.h"
+#include "app/ui/Controles.h"
 #include "registers/Clubes.h"
 
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace vindaro::registros {
@@ -47,12 +47,11 @@ const Caja kCajas[15] = {
 
 MantClub::MantClub(const Sesion& sesion, QWidget* padre)
     : VentanaFicha(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
-  auto* digitos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
   for (int i = 0; i < 15; ++i) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(i));
     c->setMaxLength(kCajas[i].ancho);
-    if (kCajas[i].digitos) c->setValidator(digitos);
+    if (kCajas[i].digitos) ui::soloCifras(c);
     fijarPista(c, QString::fromUtf8(kCajas[i].pista));
     Text1_[i] = c;
   }
