@@ -7,6 +7,7 @@
 #include "app/ui/TipoCalc.h"
 #include "app/ui/frmConfigSistema.h"
 #include "registers/ui/MantClub.h"
+#include "registers/ui/MantSoci.h"
 #include "results/ui/ResuConc.h"
 
 namespace vindaro {
@@ -27,6 +28,7 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mnuParametrosSistema"), abrirfrmConfigSistema},
       // Registers.
       {QStringLiteral("MClubs"), registros::abrirMantClub},
+      {QStringLiteral("MSocios"), registros::abrirMantSoci},
       // Race days.
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
       // Programmer's maintenance commands.

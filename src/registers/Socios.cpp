@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 namespace vindaro {
 
@@ -400,7 +401,7 @@ ListaRelojes cargarRelojes(const QString& rutaTerminal) {
     r.error = critico(QStringLiteral("ERROR:") + error);
     return r;
   }
-  Conexion terminal(abierta);
+  Conexion terminal(std::exchange(abierta, QSqlDatabase()));
   try {
     QSqlQuery q = ejecutar(terminal, QStringLiteral("SELECT idReloj, Reloj FROM Reloj ORDER BY rowid"));
     while (q.next()) r.relojes.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});

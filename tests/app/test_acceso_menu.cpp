@@ -338,7 +338,7 @@ class TestAccesoMenu : public QObject {
       QVERIFY2(a->isEnabled(), qPrintable(it.key()));
     }
     QVERIFY(menu.boton(5)->isEnabled());   // results
-    QVERIFY(!menu.boton(1)->isEnabled());  // members: not built yet
+    QVERIFY(menu.boton(1)->isEnabled());   // members
   }
 
   // A command under a name the menu does not have is reported by its name;

@@ -8,6 +8,7 @@
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
 #include "registers/ui/MantClub.h"
+#include "PruebaFicha.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,61 +24,22 @@ using registros::MantClub;
 Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
-class TestMantClub : public QObject {
+class TestMantClub : public QObject, pruebas::PruebaFicha {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  bool respuesta = true;  // the answer to questions
-
   std::unique_ptr<MantClub> abrir(const QString& instalacion = kClubFederacion) {
-    sesion.gBaseDatos = base->db;
-    sesion.parametros.gClubPorDefecto = instalacion;
-    auto v = std::make_unique<MantClub>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ficha no se activa");
-    return v;
+    return PruebaFicha::abrir<MantClub>(instalacion);
   }
-  static QLineEdit* caja(QWidget* v, const char* nombre) {
-    auto* c = v->findChild<QLineEdit*>(QString::fromUtf8(nombre));
-    if (!c) qFatal("no existe el control %s", nombre);
-    return c;
-  }
+  static QLineEdit* caja(QWidget* v, const char* nombre) { return control(v, nombre); }
   static bool editando(MantClub* v) { return v->boton(8)->isVisible(); }
   Fila club(const QString& codigo) { return fila(base->db, "SELECT * FROM Club WHERE Codigo = ?", {codigo}); }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
-  }
   void alta(const QString& codigo, const QString& nombre, const QString& zona = QString()) {
     GuardarRegistro(base->db, "Club", {{"Codigo", codigo}, {"Nombre", nombre}, {"Zona", zona}}, {"Codigo"});
   }
-  static void teclear(QLineEdit* c, const QString& texto) {
-    c->setFocus();
-    c->selectAll();
-    QTest::keyClick(c, Qt::Key_Backspace);
-    QTest::keyClicks(c, texto);
-  }
 
  private slots:
-  void init() {
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    mensajes.clear();
-    respuesta = true;
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return respuesta;
-    });
-  }
-  void cleanup() {
-    Mensajes::fijarRespondedor({});
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
-  }
+  void init() { preparar(); }
+  void cleanup() { terminar(); }
 
   // In browse mode only some keys start an edit; the key still reaches
   // the box.

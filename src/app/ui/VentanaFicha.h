@@ -52,6 +52,8 @@ class VentanaFicha : public QDialog {
   // By default the BusqRapi search of the card's mode.
   virtual std::optional<QVariantList> pedirBusqueda();
 
+  const Sesion& sesion() const { return sesion_; }
+
   // Building, from the card's constructor.
   QWidget* cuerpo() const { return cuerpo_; }
   // A further button, laid under the commands (or in `donde`); the mode

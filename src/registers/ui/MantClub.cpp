@@ -4,6 +4,7 @@
 #include "app/Formato.h"
 #include "app/ui/Controles.h"
 #include "registers/Clubes.h"
+#include "registers/ui/Direccion.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -97,27 +98,9 @@ MantClub::MantClub(const Sesion& sesion, QWidget* padre)
 
   auto* direccion = new QGroupBox(QStringLiteral(" Dirección "), cuerpo());
   auto* g2 = new QGridLayout(direccion);
-  g2->addWidget(etiquetaDe(4), 0, 0);
-  g2->addWidget(Text1_[4], 0, 1, 1, 3);
-  auto* numeros = new QHBoxLayout;
-  for (int i : {5, 6, 7}) {
-    numeros->addWidget(etiquetaDe(i));
-    numeros->addWidget(Text1_[i]);
-  }
-  numeros->addStretch();
-  g2->addLayout(numeros, 0, 4, 1, 2);
-  g2->addWidget(etiquetaDe(8), 1, 0);
-  g2->addWidget(Text1_[8], 1, 1, 1, 3);
-  g2->addWidget(etiquetaDe(9), 1, 4);
-  g2->addWidget(Text1_[9], 1, 5);
-  g2->addWidget(etiquetaDe(10), 2, 0);
-  g2->addWidget(Text1_[10], 2, 1, 1, 3);
-  g2->addWidget(etiquetaDe(11), 3, 0);
-  g2->addWidget(Text1_[11], 3, 1);
-  g2->addWidget(etiquetaDe(12), 3, 2);
-  g2->addWidget(Text1_[12], 3, 3);
-  g2->addWidget(etiquetaDe(13), 3, 4);
-  g2->addWidget(Text1_[13], 3, 5);
+  std::vector<CajaDireccion> domicilio;
+  for (int i = 4; i <= 13; ++i) domicilio.push_back({QString::fromUtf8(kCajas[i].etiqueta), Text1_[i]});
+  ponerDireccion(g2, domicilio);
   g2->addWidget(etiquetaDe(14), 4, 0);
   g2->addWidget(Text1_[14], 4, 1, 1, 2);
 

@@ -1,0 +1,62 @@
+#pragma once
+// The member card: the members of every club, one at a time, browsed in
+// club and member order, on three tabs (personal data with licence and
+// clock, address, loft with its coordinates), with new, change, delete and
+// a search line that goes straight to a member by club and member code.
+
+#include "app/ui/VentanaFicha.h"
+#include "registers/Socios.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace vindaro::registros {
+
+class MantSoci : public ui::VentanaFicha {
+  Q_OBJECT
+ public:
+  explicit MantSoci(const Sesion& sesion, QWidget* padre = nullptr);
+
+ protected:
+  void mostrarRegistro(const Fila& registro) override;
+  void limpiarCajas() override;
+  Fila leerRegistro() const override;
+
+ private:
+  void ponerTexto(int indice, const QString& texto);
+  void mostrarLicencia(const QString& licencia, bool tramite);
+  void buscarClubDeLaCaja();
+  void alPulsarTramite();
+  void buscarEnLinea();
+  void copiarDireccion();
+
+  // The card's text boxes by their old index (Text1(0) to Text1(24));
+  // index 5, the notes, is the several-line box.
+  QLineEdit* cajas_[25] = {};
+  QPlainTextEdit* observaciones_ = nullptr;
+  QLabel* nombreClub_ = nullptr;
+  QLineEdit* fechaAlta_ = nullptr;
+  QLineEdit* dni_ = nullptr;
+  QCheckBox* enTramite_ = nullptr;
+  QCheckBox* baja_ = nullptr;
+  QLabel* selloBaja_ = nullptr;
+  QComboBox* listaRelojes_ = nullptr;
+  QPushButton* copiarDatos_ = nullptr;
+  QTabWidget* pestanas_ = nullptr;
+  QLineEdit* lineaClub_ = nullptr;
+  QLineEdit* lineaSocio_ = nullptr;
+  std::vector<TipoReloj> relojes_;
+  int limiteObservaciones_ = 0;
+};
+
+// Opens the member card modally (main menu "&Socios", toolbar button 1).
+void abrirMantSoci(Sesion& sesion, QWidget* padre);
+
+}  // namespace vindaro::registros

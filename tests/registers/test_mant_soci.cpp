@@ -1,0 +1,366 @@
+// The member card driven as a secretary would, on the small race day
+// (club 00101 with members 0001 to 0003, club 00202 with 0001 and 0002,
+// every member with pigeons; clocks of the clock-terminal database).
+
+#include "app/Constantes.h"
+#include "app/Datos.h"
+#include "app/Registro.h"
+#include "registers/ui/MantSoci.h"
+#include "PruebaFicha.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace vindaro;
+using registros::MantSoci;
+
+namespace {
+const QString kLicenciaUsada = QStringLiteral(
+    "No se puede dar de alta al socio porque el número de licencia ya esta siendo usado por otro socio.");
+}
+
+class TestMantSoci : public QObject, pruebas::PruebaFicha {
+  Q_OBJECT
+
+  std::unique_ptr<MantSoci> abrir(const QString& instalacion = kClubFederacion) {
+    return PruebaFicha::abrir<MantSoci>(instalacion);
+  }
+  static QLineEdit* caja(QWidget* v, const char* nombre) { return control(v, nombre); }
+  static bool editando(MantSoci* v) { return v->boton(8)->isVisible(); }
+  static QString mostrado(MantSoci* v) { return caja(v, "Text1_0")->text() + '/' + caja(v, "Text1_1")->text(); }
+  Fila socio(const QString& club, const QString& codigo) {
+    return fila(base->db, "SELECT * FROM Socio WHERE Club = ? AND Codigo = ?", {club, codigo});
+  }
+  // Goes to a member with the search line.
+  static void buscar(MantSoci* v, const QString& club, const QString& codigo) {
+    teclear(caja(v, "Text2"), club);
+    teclear(caja(v, "Text3"), codigo);
+    QTest::mouseClick(v->boton(14), Qt::LeftButton);
+  }
+
+ private slots:
+  void init() {
+    preparar();
+    GuardarRegistro(base->db, "Club", {{"Codigo", "38007"}, {"Nombre", "C.C. TRAMITE"}}, {"Codigo"});
+  }
+  void cleanup() { terminar(); }
+
+  // Ticking "En Trámite" on a new member proposes the next provisional
+  // licence of the one sequence of all clubs; saving stores its short
+  // form. Once 99 is taken the tick is refused and the box stays typed.
+  void licenciaEnTramite_data() {
+    QTest::addColumn<QString>("existente");  // a provisional licence already stored, or none
+    QTest::addColumn<QString>("propuesta");  // empty: refused
+    QTest::addColumn<QString>("guardada");
+    QTest::newRow("ninguna") << "" << "T/38007-001" << "T0701";
+    QTest::newRow("otra de otro club") << "T0141" << "T/38007-042" << "T0742";
+    QTest::newRow("la 99 ocupada") << "T0199" << "" << "";
+  }
+  void licenciaEnTramite() {
+    QFETCH(QString, existente);
+    QFETCH(QString, propuesta);
+    QFETCH(QString, guardada);
+    if (!existente.isEmpty())
+      ejecutar(base->db, "UPDATE Socio SET Licencia = ? WHERE Club = '00101' AND Codigo = '0003'", {existente});
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    auto* club = caja(v.get(), "Text1_0");
+    teclear(club, "38007");
+    QTest::keyClick(club, Qt::Key_Return);
+    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. TRAMITE");
+    QTest::keyClicks(caja(v.get(), "Text1_1"), "1");
+    QTest::keyClicks(caja(v.get(), "Text1_2"), "PEPE");
+    auto* tramite = control<QCheckBox>(v.get(), "chkTramite");
+    auto* licencia = caja(v.get(), "Text1_4");
+    QTest::mouseClick(tramite, Qt::LeftButton, {}, QPoint(5, tramite->height() / 2));
+    if (propuesta.isEmpty()) {
+      QCOMPARE(mensajes.size(), size_t(1));
+      QVERIFY2(mensajes[0].texto.contains("99"), qPrintable(mensajes[0].texto));
+      QVERIFY(!tramite->isChecked());
+      QVERIFY(!licencia->isReadOnly());
+      QVERIFY(licencia->text().isEmpty());
+      QVERIFY(editando(v.get()));
+      return;
+    }
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QVERIFY(tramite->isChecked());
+    QCOMPARE(licencia->text(), propuesta);
+    QVERIFY(licencia->isReadOnly());
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QVERIFY(!editando(v.get()));
+    QCOMPARE(socio("38007", "0001").value("Licencia").toString(), guardada);
+    QCOMPARE(licencia->text(), guardada);
+    QVERIFY(tramite->isChecked());
+    // Unticking gives back an empty box for a typed licence.
+    QTest::mouseClick(tramite, Qt::LeftButton, {}, QPoint(5, tramite->height() / 2));
+    QVERIFY(editando(v.get()));
+    QVERIFY(!licencia->isReadOnly());
+    QVERIFY(licencia->text().isEmpty());
+    QVERIFY(licencia->hasFocus());
+  }
+
+  // Another member's licence is refused and the edit stays open; the
+  // licence box takes digits only.
+  void licenciaDeOtroSocio() {
+    auto v = abrir();
+    buscar(v.get(), "00101", "2");
+    QCOMPARE(mostrado(v.get()), "00101/0002");
+    auto* licencia = caja(v.get(), "Text1_4");
+    teclear(licencia, "1a0-2 31");
+    QCOMPARE(licencia->text(), "10231");
+    QVERIFY(editando(v.get()));
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{kLicenciaUsada});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY(editando(v.get()));
+    QCOMPARE(licencia->text(), "10231");
+    QCOMPARE(socio("00101", "0002").value("Licencia").toString(), "10232");
+    // Its own licence passes.
+    mensajes.clear();
+    teclear(licencia, "10232");
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QVERIFY(!editando(v.get()));
+  }
+
+  // A member with pigeons cannot be deleted; without them, after the
+  // question, the next member is shown.
+  void eliminar() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(6), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"No se puede eliminar el Socio porque hay palomas asociadas a él."});
+    QVERIFY(!socio("00101", "0001").isEmpty());
+
+    mensajes.clear();
+    ejecutar(base->db, "DELETE FROM Paloma WHERE Club = '00101' AND Socio = '0002'");
+    buscar(v.get(), "00101", "2");
+    QTest::mouseClick(v->boton(6), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"¿Eliminar el socio actual?"});
+    QVERIFY(socio("00101", "0002").isEmpty());
+    QCOMPARE(mostrado(v.get()), "00101/0003");
+  }
+
+  // A coordinate box left empty keeps the stored value; more than seven
+  // digits are refused; a number comes back grouped once left.
+  void coordenadas_data() {
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<int>("guardada");
+    QTest::addColumn<QString>("mostrada");  // after Accept; empty for a refusal
+    QTest::newRow("vaciada") << "" << 441250 << "441.250";
+    QTest::newRow("nueva") << "352000" << 352000 << "352.000";
+    QTest::newRow("ocho cifras") << "12345678" << 441250 << "";
+  }
+  void coordenadas() {
+    QFETCH(QString, tecleado);
+    QFETCH(int, guardada);
+    QFETCH(QString, mostrada);
+    auto v = abrir();
+    buscar(v.get(), "00101", "2");
+    auto* x = caja(v.get(), "Text1_16");
+    QCOMPARE(x->text(), "441.250");
+    teclear(x, tecleado);
+    QTest::keyClick(x, Qt::Key_Return);
+    QVERIFY(caja(v.get(), "Text1_17")->hasFocus());
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QCOMPARE(socio("00101", "0002").value("CoordenadaX").toInt(), guardada);
+    if (mostrada.isEmpty()) {
+      QCOMPARE(mensajes.size(), size_t(1));
+      QVERIFY2(mensajes[0].texto.contains("Coordenada X"), qPrintable(mensajes[0].texto));
+      QVERIFY(editando(v.get()));
+      QCOMPARE(x->text(), tecleado);
+    } else {
+      QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+      QVERIFY(!editando(v.get()));
+      QCOMPARE(x->text(), mostrada);
+    }
+  }
+
+  // The clock list holds the clocks of the clock-terminal database in
+  // table order; a chosen clock is stored, a stored clock not in the list
+  // shows none and is kept.
+  void listaDeRelojes() {
+    ejecutar(base->db, "UPDATE Socio SET idReloj = 3 WHERE Club = '00101' AND Codigo = '0001'");
+    ejecutar(base->db, "UPDATE Socio SET idReloj = 9 WHERE Club = '00101' AND Codigo = '0002'");
+    auto v = abrir();
+    auto* relojes = control<QComboBox>(v.get(), "Combo1");
+    QStringList nombres;
+    for (int i = 0; i < relojes->count(); ++i) nombres << relojes->itemText(i);
+    QCOMPARE(nombres, (QStringList{"TAURIS V8.1", "TAURIS V8.2", "BRICON", "UNIKON"}));
+    QCOMPARE(relojes->currentText(), "BRICON");
+
+    QTest::mouseClick(v->boton(3), Qt::LeftButton);
+    QCOMPARE(relojes->currentIndex(), -1);
+    caja(v.get(), "Text1_2")->setFocus();
+    QTest::keyClicks(caja(v.get(), "Text1_2"), "X");
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(socio("00101", "0002").value("idReloj").toInt(), 9);
+
+    // A clock chosen by the user starts the edit and is stored.
+    relojes->setFocus();
+    QTest::keyClick(relojes, Qt::Key_Down);
+    QVERIFY(editando(v.get()));
+    relojes->setCurrentIndex(relojes->findText("UNIKON"));
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QCOMPARE(socio("00101", "0002").value("idReloj").toInt(), 5);
+  }
+
+  // Without the clock-terminal database the card says so and works
+  // without the list.
+  void sinBaseDeTerminales() {
+    QFile::remove(RutasTrabajo::de(base->dir.path()).gRutaBDTerminal);
+    auto v = abrir();
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY2(mensajes[0].texto.startsWith("ERROR:"), qPrintable(mensajes[0].texto));
+    QCOMPARE(control<QComboBox>(v.get(), "Combo1")->count(), 0);
+    QCOMPARE(mostrado(v.get()), "00101/0001");
+    mensajes.clear();
+    caja(v.get(), "Text1_3")->setFocus();
+    QTest::keyClicks(caja(v.get(), "Text1_3"), " JR");
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(socio("00101", "0001").value("Apellidos").toString(), "PEREZ GARCIA JR");
+  }
+
+  // The search line takes the club as typed and pads the member code;
+  // the member box is emptied after every search, typing there starts no
+  // edit.
+  void lineaDeBusqueda_data() {
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("resultado");
+    QTest::newRow("club y socio") << "00101" << "2" << "00101/0002";
+    QTest::newRow("otro club") << "00202" << "0001" << "00202/0001";
+    QTest::newRow("club sin ceros") << "101" << "2" << "00101/0001";
+    QTest::newRow("socio que no existe") << "00101" << "9" << "00101/0001";
+    QTest::newRow("sin socio") << "00101" << "" << "00101/0001";
+  }
+  void lineaDeBusqueda() {
+    QFETCH(QString, club);
+    QFETCH(QString, codigo);
+    QFETCH(QString, resultado);
+    auto v = abrir();
+    buscar(v.get(), club, codigo);
+    QCOMPARE(mostrado(v.get()), resultado);
+    QVERIFY(!editando(v.get()));
+    QVERIFY(caja(v.get(), "Text3")->text().isEmpty());
+    QCOMPARE(caja(v.get(), "Text2")->text(), club);
+    QVERIFY(mensajes.empty());
+  }
+
+  // Used while a new member is typed, the search line ends the edit as
+  // Cancel does before it shows the member found.
+  void lineaDeBusquedaDuranteUnAlta() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    QVERIFY(v->ficha().estado().nuevo);
+    QTest::keyClicks(caja(v.get(), "Text1_1"), "9");
+    buscar(v.get(), "00202", "2");
+    QCOMPARE(mostrado(v.get()), "00202/0002");
+    QVERIFY(!editando(v.get()));
+    QVERIFY(!v->ficha().estado().nuevo);
+    QVERIFY(caja(v.get(), "Text1_0")->isReadOnly());
+    QVERIFY(caja(v.get(), "Text1_1")->isReadOnly());
+    QVERIFY(socio("00101", "0009").isEmpty());
+    // A member that does not exist leaves the edit as it was.
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    buscar(v.get(), "00202", "9");
+    QVERIFY(editando(v.get()));
+    QVERIFY(v->ficha().estado().nuevo);
+  }
+
+  // A new member keeps the club of the member shown before; the name of
+  // the club shows after Enter; an unknown club gets the lookup's warning.
+  void nuevoSocioEnElMismoClub() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(4), Qt::LeftButton);
+    QCOMPARE(mostrado(v.get()), "00202/0002");
+    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. LOS ALISIOS");
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    auto* club = caja(v.get(), "Text1_0");
+    QCOMPARE(club->text(), "00202");
+    QVERIFY(club->hasFocus());
+    QVERIFY(control<QLabel>(v.get(), "Label2_0")->text().isEmpty());
+    QCOMPARE(caja(v.get(), "MaskEdBox1_1")->text(), kDniVacio);
+    QTest::keyClick(club, Qt::Key_Return);
+    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. LOS ALISIOS");
+    QVERIFY(caja(v.get(), "Text1_1")->hasFocus());
+    QTest::keyClicks(caja(v.get(), "Text1_1"), "3");
+    QTest::keyClick(caja(v.get(), "Text1_1"), Qt::Key_Return);
+    QCOMPARE(caja(v.get(), "Text1_1")->text(), "0003");
+    QTest::keyClicks(caja(v.get(), "Text1_2"), "LUIS");
+    caja(v.get(), "Text1_4")->setFocus();
+    QTest::keyClicks(caja(v.get(), "Text1_4"), "30001");
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    const Fila nuevo = socio("00202", "0003");
+    QCOMPARE(nuevo.value("Nombre").toString(), "LUIS");
+    QCOMPARE(nuevo.value("FAlta").toString(), "1900-01-01");
+    QCOMPARE(nuevo.value("DNI").toString(), kDniVacio);
+
+    // A club not on file: the lookup's warning, the name emptied.
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    teclear(club, "777");
+    QTest::keyClick(club, Qt::Key_Return);
+    QCOMPARE(club->text(), "00777");
+    QCOMPARE(mensajes.size(), size_t(1));
+    QVERIFY(control<QLabel>(v.get(), "Label2_0")->text().isEmpty());
+  }
+
+  // Enter runs along the tabs; Esc in a tab's first box shows the tab
+  // before it; Accept and Cancel come back to the first tab.
+  void pestanas() {
+    auto v = abrir();
+    auto* pestanas = control<QTabWidget>(v.get(), "SSTab1");
+    auto* notas = control<QPlainTextEdit>(v.get(), "Text1_5");
+    notas->setFocus();
+    QTest::keyClick(notas, Qt::Key_Return);
+    QCOMPARE(pestanas->currentIndex(), 1);
+    QVERIFY(caja(v.get(), "Text1_6")->hasFocus());
+    QVERIFY(notas->toPlainText().isEmpty());
+    QTest::keyClick(caja(v.get(), "Text1_6"), Qt::Key_Escape);
+    QCOMPARE(pestanas->currentIndex(), 0);
+    QVERIFY(caja(v.get(), "Text1_0")->hasFocus());
+    auto* fax = caja(v.get(), "Text1_15");
+    pestanas->setCurrentIndex(1);
+    fax->setFocus();
+    QTest::keyClick(fax, Qt::Key_Return);
+    QCOMPARE(pestanas->currentIndex(), 2);
+    QVERIFY(caja(v.get(), "Text1_16")->hasFocus());
+    // The address copy starts an edit; Cancel shows the first tab again.
+    QTest::mouseClick(control<QPushButton>(v.get(), "SSCommand2"), Qt::LeftButton);
+    QVERIFY(editando(v.get()));
+    QCOMPARE(caja(v.get(), "Text1_22")->text(), caja(v.get(), "Text1_10")->text());
+    QTest::mouseClick(v->boton(9), Qt::LeftButton);
+    QCOMPARE(pestanas->currentIndex(), 0);
+    QVERIFY(caja(v.get(), "Text1_0")->hasFocus());
+  }
+
+  // Ring ranges and the web uploads: federation only, disabled; the search
+  // line's club is preset elsewhere.
+  void botonesDeLaFederacion() {
+    for (const auto& [instalacion, visibles] : {std::pair{kClubFederacion, true}, std::pair{QString("00101"), false}}) {
+      auto v = abrir(instalacion);
+      for (int i : {12, 13, 15}) {
+        QCOMPARE(v->boton(i)->isVisible(), visibles);
+        QVERIFY(!v->boton(i)->isEnabled());
+      }
+      QVERIFY(v->boton(14)->isVisible() && v->boton(14)->isEnabled());
+      QCOMPARE(caja(v.get(), "Text2")->text(), visibles ? QString() : QString("00101"));
+      QCOMPARE(v->pista()->objectName(), "Label2_1");
+    }
+  }
+};
+
+QTEST_MAIN(TestMantSoci)
+#include "test_mant_soci.moc"
