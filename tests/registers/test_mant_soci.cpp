@@ -299,6 +299,9 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     QTest::keyClick(caja(v.get(), "Text1_1"), Qt::Key_Return);
     QCOMPARE(caja(v.get(), "Text1_1")->text(), "0003");
     QTest::keyClicks(caja(v.get(), "Text1_2"), "LUIS");
+    // The DNI typed over the cleared box replaces it.
+    caja(v.get(), "MaskEdBox1_1")->setFocus();
+    QTest::keyClicks(caja(v.get(), "MaskEdBox1_1"), "12345678Z");
     caja(v.get(), "Text1_4")->setFocus();
     QTest::keyClicks(caja(v.get(), "Text1_4"), "30001");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
@@ -306,7 +309,7 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     const Fila nuevo = socio("00202", "0003");
     QCOMPARE(nuevo.value("Nombre").toString(), "LUIS");
     QCOMPARE(nuevo.value("FAlta").toString(), "1900-01-01");
-    QCOMPARE(nuevo.value("DNI").toString(), kDniVacio);
+    QCOMPARE(nuevo.value("DNI").toString(), "12345678Z");
 
     // A club not on file: the lookup's warning, the name emptied.
     QTest::mouseClick(v->boton(5), Qt::LeftButton);

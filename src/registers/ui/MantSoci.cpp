@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -121,6 +122,11 @@ MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
   dni_->setObjectName(QStringLiteral("MaskEdBox1_1"));
   dni_->setMaxLength(10);
   fijarPista(dni_, QStringLiteral("DNI del socio"));
+  // The cleared box fills its width: the first character typed replaces it.
+  alPulsarOtra(dni_, [this](const QKeyEvent& k) {
+    if (dni_->text() == kDniVacio && !k.text().isEmpty() && k.text().front().isPrint()) dni_->clear();
+    return false;
+  });
 
   enTramite_ = new QCheckBox(QStringLiteral("En Trámite"), base);
   enTramite_->setObjectName(QStringLiteral("chkTramite"));
