@@ -177,16 +177,9 @@ FichaSocio fichaSocioVacia(const QString& club) {
 }
 
 std::optional<QDate> leerFechaCaja(const QString& texto) {
-  QString t = texto;
-  t.remove(u' ');
-  if (t.isEmpty() || t == QLatin1String("//")) return QDate();
-  // A four-digit year: "12/03/20" is a date left half typed, not 2020.
-  static const QRegularExpression forma(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
-  const auto m = forma.match(t);
-  if (!m.hasMatch()) return std::nullopt;
-  const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
-  if (!d.isValid()) return std::nullopt;
-  return d;
+  const auto iso = fechaDeCaja(texto);
+  if (!iso) return std::nullopt;
+  return *iso == kFechaVaciaIso ? QDate() : fechaDesdeIso(*iso);
 }
 
 Comprobacion comprobarFechaCaja(const QString& texto) {
