@@ -174,11 +174,13 @@ class TestVentanasBusqueda : public QObject {
   void llamadaModal() {
     QTimer reloj;
     connect(&reloj, &QTimer::timeout, this, [&reloj] {
-      // Once the modal search has the focus, answer it.
-      if (!QApplication::activeModalWidget() || !QApplication::focusWidget()) return;
+      // Once the modal search shows, answer it in its own box.
+      auto* busqueda = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
+      if (!busqueda || !busqueda->isVisible()) return;
       reloj.stop();
-      QTest::keyClicks(QApplication::focusWidget(), "orz");
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClicks(busqueda->cajaBusqueda(), "orz");
+      QTest::keyClick(busqueda->cajaBusqueda(), Qt::Key_Return);
+      if (busqueda->isVisible()) static_cast<QDialog*>(busqueda)->reject();  // never leave the run waiting
     });
     reloj.start(10);
     const RespuestaBusqueda suelta = buscarRapido(nullptr, dia->sesion, QStringLiteral("puntosuelta"));

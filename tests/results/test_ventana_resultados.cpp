@@ -138,13 +138,16 @@ class TestVentanaResultados : public QObject {
     QTimer reloj;
     connect(&reloj, &QTimer::timeout, this, [&reloj, bajadas] {
       auto* busqueda = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!busqueda || !QApplication::focusWidget()) return;
+      if (!busqueda || !busqueda->isVisible()) return;
       reloj.stop();
-      QTest::keyClicks(QApplication::focusWidget(), kFecha);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // to the list
-      for (int i = 0; i < bajadas; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      // Keys go to the search's own boxes: on a loaded machine the
+      // offscreen platform may not have moved the focus into it yet.
+      QTest::keyClicks(busqueda->cajaBusqueda(), kFecha);
+      QTest::keyClick(busqueda->cajaBusqueda(), Qt::Key_Return);
+      QTest::keyClick(busqueda->cajaBusqueda(), Qt::Key_Down);  // to the list
+      for (int i = 0; i < bajadas; ++i) QTest::keyClick(busqueda->rejilla(), Qt::Key_Down);
+      QTest::keyClick(busqueda->rejilla(), Qt::Key_Return);
+      if (busqueda->isVisible()) static_cast<QDialog*>(busqueda)->reject();  // never leave the run waiting
     });
     reloj.start(10);
     fecha()->setFocus();
