@@ -6,7 +6,11 @@
 #include "app/ui/ParaSiste.h"
 #include "app/ui/TipoCalc.h"
 #include "app/ui/frmConfigSistema.h"
+#include "registers/ui/Mapa.h"
+#include "registers/ui/MantCamp.h"
 #include "registers/ui/MantClub.h"
+#include "registers/ui/MantColo.h"
+#include "registers/ui/MantPuSu.h"
 #include "results/ui/ResuConc.h"
 
 namespace vindaro {
@@ -27,6 +31,10 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mnuParametrosSistema"), abrirfrmConfigSistema},
       // Registers.
       {QStringLiteral("MClubs"), registros::abrirMantClub},
+      {QStringLiteral("MCampeonatos"), registros::abrirMantCamp},
+      {QStringLiteral("MPuntosSuelta"), registros::abrirMantPuSu},
+      {QStringLiteral("MColores"), registros::abrirMantColo},
+      {QStringLiteral("mmapa"), registros::abrirMapa},
       // Race days.
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
       // Programmer's maintenance commands.

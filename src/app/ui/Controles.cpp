@@ -1,6 +1,9 @@
 #include "Controles.h"
 
+#include "Teclas.h"
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -160,6 +163,15 @@ class CursorDeMascara : public QObject {
 void prepararCajaConMascara(QLineEdit* caja) {
   if (caja->findChild<QObject*>(QLatin1String(CursorDeMascara::kNombre), Qt::FindDirectChildrenOnly)) return;
   caja->installEventFilter(new CursorDeMascara(caja));
+}
+
+void soloCifras(QLineEdit* caja) {
+  alPulsarOtra(caja, [](const QKeyEvent& k) {
+    const QString texto = k.text();
+    if (texto.isEmpty() || (k.modifiers() & Qt::ControlModifier)) return false;
+    const QChar c = texto.front();
+    return c.isPrint() && !(c >= u'0' && c <= u'9');
+  });
 }
 
 }  // namespace vindaro::ui

@@ -32,4 +32,10 @@ void VaciarGrid(QTableWidget* grid);
 // the mask.
 void prepararCajaConMascara(QLineEdit* caja);
 
+// Makes a box take typed digits only: any other character typed there is
+// dropped, while Backspace, the arrows and the keys with Ctrl work as
+// usual. What the box already holds (a grouped number, a value stored
+// elsewhere) stays editable.
+void soloCifras(QLineEdit* caja);
+
 }  // namespace vindaro::ui
