@@ -1,9 +1,11 @@
 #include "Mapa.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <vector>
 
 namespace vindaro::registros {
@@ -87,11 +89,16 @@ QImage imagenMapa() {
     p.setBrush(kTierra);
     p.drawPolygon(costa);
     if (*isla.nombre == '\0') continue;
-    // The name under the island, centred on it.
+    // The name under the island, centred on it; over it when the island
+    // reaches the foot of the map; always inside the picture.
+    const QString nombre = QString::fromLatin1(isla.nombre);
     const QRectF caja = costa.boundingRect();
-    const QRectF rotulo(caja.center().x() - 60, caja.bottom() + 1, 120, 12);
+    const double ancho = p.fontMetrics().horizontalAdvance(nombre) + 4;
+    const double alto = p.fontMetrics().height();
+    const double arriba = caja.bottom() + alto + 1 <= kAltoImagenMapa ? caja.bottom() + 1 : caja.top() - alto - 1;
+    const double izquierda = std::clamp(caja.center().x() - ancho / 2, 2.0, kAnchoImagenMapa - ancho - 2);
     p.setPen(QColor(60, 80, 110));
-    p.drawText(rotulo, Qt::AlignHCenter | Qt::AlignTop, QString::fromLatin1(isla.nombre));
+    p.drawText(QRectF(izquierda, arriba, ancho, alto), Qt::AlignCenter, nombre);
   }
   p.setPen(QPen(QColor(90, 110, 140), 1));
   p.setBrush(Qt::NoBrush);

@@ -38,7 +38,7 @@ class Mapa : public QDialog {
  public:
   explicit Mapa(const Sesion& sesion, QWidget* padre = nullptr);
 
-  const LienzoMapa* lienzo() const { return lienzo_; }
+  LienzoMapa* lienzo() const { return lienzo_; }
 
  private:
   void buscarClub();
