@@ -6,8 +6,12 @@
 #include "app/ui/ParaSiste.h"
 #include "app/ui/TipoCalc.h"
 #include "app/ui/frmConfigSistema.h"
+#include "registers/ui/Mapa.h"
+#include "registers/ui/MantCamp.h"
 #include "registers/ui/MantClub.h"
 #include "registers/ui/MantSoci.h"
+#include "registers/ui/MantColo.h"
+#include "registers/ui/MantPuSu.h"
 #include "results/ui/ResuConc.h"
 
 namespace vindaro {
@@ -29,6 +33,10 @@ ComandosMenu comandosMenu() {
       // Registers.
       {QStringLiteral("MClubs"), registros::abrirMantClub},
       {QStringLiteral("MSocios"), registros::abrirMantSoci},
+      {QStringLiteral("MCampeonatos"), registros::abrirMantCamp},
+      {QStringLiteral("MPuntosSuelta"), registros::abrirMantPuSu},
+      {QStringLiteral("MColores"), registros::abrirMantColo},
+      {QStringLiteral("mmapa"), registros::abrirMapa},
       // Race days.
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
       // Programmer's maintenance commands.

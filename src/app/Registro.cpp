@@ -26,6 +26,11 @@ std::vector<Columna> columnasDe(const QSqlDatabase& db, const QString& tabla) {
   return r;
 }
 
+QString textoGuardado(const Fila& f, const QString& campo) {
+  const QString t = f.value(campo).toString();
+  return t.trimmed().isEmpty() ? QString() : t;
+}
+
 namespace {
 QString condicionClave(const QStringList& claves) {
   QStringList partes;

@@ -18,6 +18,10 @@ QVariant valorPorDefecto(const QString& tipoDeclarado);
 // A value is empty when it is null or its text form has length 0.
 bool esVacio(const QVariant& v);
 
+// A stored text as a box shows it: a text of blanks only (the one blank a
+// save stores for an empty text) reads as empty.
+QString textoGuardado(const Fila& f, const QString& campo);
+
 // Saves one record of `tabla` identified by the values of `claves` (which
 // `campos` must hold): updates the row with that key, or adds it when
 // there is none. A table without a key is addressed by "rowid". Every field left empty (given empty, or not given on a

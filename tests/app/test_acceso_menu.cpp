@@ -338,6 +338,7 @@ class TestAccesoMenu : public QObject {
       QVERIFY2(a->isEnabled(), qPrintable(it.key()));
     }
     QVERIFY(menu.boton(5)->isEnabled());   // results
+    QVERIFY(menu.boton(0)->isEnabled());   // release points
     QVERIFY(menu.boton(1)->isEnabled());   // members
   }
 

@@ -1,0 +1,162 @@
+#include "Campeonatos.h"
+
+#include "app/Constantes.h"
+#include "app/Formato.h"
+#include "app/Registro.h"
+#include "app/Validaciones.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace vindaro::registros {
+
+namespace {
+
+const QString kTabla = QStringLiteral("Campeonato");
+const QString kTablaTConcurso = QStringLiteral("CampeonatoTConcurso");
+const QString kNoNumericos = QStringLiteral("Los Números de Palomas deben ser numéricos.");
+const QString kFueraDeRango = QStringLiteral("Los Números de Palomas deben ser números enteros de 0 a 99.");
+
+Mensaje mensaje(TipoMensaje tipo, const QString& texto) { return {tipo, kTituloMensajes, texto}; }
+
+std::optional<int> limite(const Fila& f, const char* campo) {
+  const QVariant v = f.value(QString::fromLatin1(campo));
+  if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
+  return v.toInt();
+}
+
+}  // namespace
+
+ColumnasCampeonato columnasCampeonato(const QSqlDatabase& db) {
+  return {ExisteCampo(db, kTabla, QStringLiteral("Zona")), ExisteCampo(db, kTabla, QStringLiteral("Nacional"))};
+}
+
+TipoCampeonato campeonatoDesdeFila(const Fila& f) {
+  TipoCampeonato c;
+  c.Codigo = textoGuardado(f, QStringLiteral("Codigo"));
+  c.Campeonato = textoGuardado(f, QStringLiteral("Campeonato"));
+  c.NPalomas = limite(f, "NPalomas");
+  c.NPalomasPuntuanIsla = limite(f, "NPalomasPuntuanIsla");
+  c.NPalomasNoIsla = limite(f, "NPalomasNoIsla");
+  c.NPalomasPuntuanNoIsla = limite(f, "NPalomasPuntuanNoIsla");
+  c.Observacion = textoGuardado(f, QStringLiteral("Observacion"));
+  c.Federativo = f.value(QStringLiteral("Federativo")).toInt() != 0;
+  c.Zona = f.value(QStringLiteral("Zona")).toString().trimmed();
+  c.Nacional = f.value(QStringLiteral("Nacional")).toInt() != 0;
+  return c;
+}
+
+Fila filaDeCampeonato(const TipoCampeonato& c, const ColumnasCampeonato& columnas) {
+  Fila f{{"Codigo", c.Codigo},
+         {"Campeonato", c.Campeonato},
+         {"NPalomas", c.NPalomas.value_or(0)},
+         {"NPalomasPuntuanIsla", c.NPalomasPuntuanIsla.value_or(0)},
+         {"NPalomasNoIsla", c.NPalomasNoIsla.value_or(0)},
+         {"NPalomasPuntuanNoIsla", c.NPalomasPuntuanNoIsla.value_or(0)},
+         {"Observacion", c.Observacion},
+         {"Federativo", c.Federativo ? 1 : 0}};
+  if (columnas.Zona) f.insert(QStringLiteral("Zona"), c.Zona);
+  if (columnas.Nacional) f.insert(QStringLiteral("Nacional"), c.Nacional ? 1 : 0);
+  return f;
+}
+
+std::optional<int> leerLimite(const QString& texto) {
+  static const QRegularExpression dosCifras(QStringLiteral("^\\d{0,2}$"));
+  const QString t = texto.trimmed();
+  if (!dosCifras.match(t).hasMatch()) return std::nullopt;
+  return t.isEmpty() ? 0 : t.toInt();
+}
+
+FichaRegistro fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion) {
+  GanchosFicha ganchos;
+  // The rights check counts the championship's federative tick.
+  ganchos.bandera = [](const Fila& registro) { return registro.value(QStringLiteral("Federativo")).toInt() != 0; };
+  return FichaRegistro(db, valoresFicha(Tarjeta::Campeonato), clubInstalacion, std::move(ganchos));
+}
+
+std::vector<LimitesTConcurso> CargarCampeonatoTConcurso(const QSqlDatabase& db, const QString& codigo) {
+  std::vector<LimitesTConcurso> r;
+  if (!ExisteCampo(db, kTablaTConcurso, QStringLiteral("CodigoCampeonato"))) return r;
+  for (const Fila& f : filas(db,
+                             QStringLiteral("SELECT * FROM CampeonatoTConcurso WHERE CodigoCampeonato = ? "
+                                            "ORDER BY TConcurso, rowid"),
+                             {codigo.trimmed()})) {
+    LimitesTConcurso l;
+    l.CodigoCampeonato = f.value(QStringLiteral("CodigoCampeonato")).toString();
+    l.TConcurso = f.value(QStringLiteral("TConcurso")).toString();
+    l.NPalomas = f.value(QStringLiteral("NPalomas")).toInt();
+    l.NPalomasPuntuanIsla = f.value(QStringLiteral("NPalomasPuntuanIsla")).toInt();
+    l.NPalomasNoIsla = f.value(QStringLiteral("NPalomasNoIsla")).toInt();
+    l.NPalomasPuntuanNoIsla = f.value(QStringLiteral("NPalomasPuntuanNoIsla")).toInt();
+    r.push_back(l);
+  }
+  // Shortest races first; a type of another spelling after the four.
+  auto orden = [](const LimitesTConcurso& l) {
+    const auto i = kTiposConcurso.indexOf(l.TConcurso.trimmed().toUpper());
+    return i < 0 ? kTiposConcurso.size() : i;
+  };
+  std::stable_sort(r.begin(), r.end(), [&](const auto& a, const auto& b) { return orden(a) < orden(b); });
+  return r;
+}
+
+ValidacionTConcurso ValidarDatosTConcurso(const LineaTConcurso& linea) {
+  ValidacionTConcurso v;
+  if (linea.TConcurso.trimmed().isEmpty()) return v;
+  int valores[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const QString t = linea.limites[i].trimmed();
+    if (t.isEmpty() || !leerNumero(t)) {
+      v.mensaje = mensaje(TipoMensaje::Critico, kNoNumericos);
+      return v;
+    }
+    const auto n = leerLimite(t);
+    if (!n) {
+      v.mensaje = mensaje(TipoMensaje::Critico, kFueraDeRango);
+      return v;
+    }
+    valores[i] = *n;
+  }
+  v.valida = true;
+  v.limites.TConcurso = linea.TConcurso.trimmed();
+  v.limites.NPalomas = valores[0];
+  v.limites.NPalomasPuntuanIsla = valores[1];
+  v.limites.NPalomasNoIsla = valores[2];
+  v.limites.NPalomasPuntuanNoIsla = valores[3];
+  return v;
+}
+
+std::optional<Mensaje> GuardarTconcurso(const QSqlDatabase& db, const QString& clubInstalacion, const QString& codigo,
+                                        bool federativo, const LimitesTConcurso& limites) {
+  if (!ExisteCampo(db, kTablaTConcurso, QStringLiteral("CodigoCampeonato")))
+    return mensaje(TipoMensaje::Critico,
+                   QStringLiteral("No se pueden guardar los límites por tipo de concurso: la base de datos no tiene "
+                                  "la tabla CampeonatoTConcurso."));
+  // The line goes under the code the championship is stored with.
+  const QString c = rellenarCodigo(codigo, valoresFicha(Tarjeta::Campeonato).claves.front().ancho);
+  if (c.isEmpty())
+    return mensaje(TipoMensaje::Aviso, valoresFicha(Tarjeta::Campeonato).textoCodigoVacio);
+  const Comprobacion permiso = ComprobarPermisoFederacion(TipoFicha::Campeonato, c, federativo, clubInstalacion);
+  if (!permiso.valido) return mensaje(TipoMensaje::Informacion, permiso.mensaje);
+
+  const QVariantList valores = {limites.NPalomas, limites.NPalomasPuntuanIsla, limites.NPalomasNoIsla,
+                                limites.NPalomasPuntuanNoIsla, c, limites.TConcurso};
+  Transaccion t(db);
+  // One row per championship and race type: the pair is looked up first.
+  const bool existe = !RecordsetVacio(
+      db, QStringLiteral("SELECT 1 FROM CampeonatoTConcurso WHERE CodigoCampeonato = ? AND TConcurso = ?"),
+      {c, limites.TConcurso});
+  if (existe)
+    ejecutar(db,
+             QStringLiteral("UPDATE CampeonatoTConcurso SET NPalomas = ?, NPalomasPuntuanIsla = ?, NPalomasNoIsla = ?, "
+                            "NPalomasPuntuanNoIsla = ? WHERE CodigoCampeonato = ? AND TConcurso = ?"),
+             valores);
+  else
+    ejecutar(db,
+             QStringLiteral("INSERT INTO CampeonatoTConcurso (NPalomas, NPalomasPuntuanIsla, NPalomasNoIsla, "
+                            "NPalomasPuntuanNoIsla, CodigoCampeonato, TConcurso) VALUES (?, ?, ?, ?, ?, ?)"),
+             valores);
+  t.confirmar();
+  return std::nullopt;
+}
+
+}  // namespace vindaro::registros

@@ -1,0 +1,89 @@
+#pragma once
+// The championship types: a championship as its card reads and writes it,
+// the card's logic on the main database, and the limits per race type
+// kept in CampeonatoTConcurso (stored line by line, apart from the card's
+// Accept and Cancel).
+
+#include "app/Ficha.h"
+#include "app/Mensaje.h"
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace vindaro::registros {
+
+// A championship: the fields its card keeps. `Orden` and `Social` belong
+// to other features and are never written here.
+struct TipoCampeonato {
+  QString Codigo;
+  QString Campeonato;
+  // Null (a row written elsewhere) reads as nothing and shows an empty box.
+  std::optional<int> NPalomas, NPalomasPuntuanIsla, NPalomasNoIsla, NPalomasPuntuanNoIsla;
+  QString Observacion;
+  bool Federativo = false;
+  QString Zona;  // as stored, blanks trimmed; empty: tied to no zone
+  bool Nacional = false;
+};
+
+// The optional columns of an older database.
+struct ColumnasCampeonato {
+  bool Zona = true;
+  bool Nacional = true;
+};
+// Which optional columns the main database's table has. Throws ErrorBD.
+ColumnasCampeonato columnasCampeonato(const QSqlDatabase& db);
+
+TipoCampeonato campeonatoDesdeFila(const Fila& f);
+// The fields the card writes: the limits (nothing gives 0), the texts, the
+// tick, and the zone and national flag only where the table has them.
+Fila filaDeCampeonato(const TipoCampeonato& c, const ColumnasCampeonato& columnas);
+
+// A limit box: empty is 0, two digits at most. Nothing for anything else.
+std::optional<int> leerLimite(const QString& texto);
+
+// The championship card on the main database of an installation.
+FichaRegistro fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion);
+
+// ---- Limits per race type ---------------------------------------------------
+
+// The race types, in their order of length.
+inline const QStringList kTiposConcurso = {QStringLiteral("VELOCIDAD"), QStringLiteral("MEDIO FONDO"),
+                                           QStringLiteral("FONDO"), QStringLiteral("GRAN FONDO")};
+
+// One line: the four limits of a championship for one race type.
+struct LimitesTConcurso {
+  QString CodigoCampeonato;
+  QString TConcurso;
+  int NPalomas = 0, NPalomasPuntuanIsla = 0, NPalomasNoIsla = 0, NPalomasPuntuanNoIsla = 0;
+};
+
+// The lines of a championship (code trimmed), in race-type order; none
+// when the table does not exist. Throws ErrorBD.
+std::vector<LimitesTConcurso> CargarCampeonatoTConcurso(const QSqlDatabase& db, const QString& codigo);
+
+// The entry line as typed: a race type and the four limit boxes.
+struct LineaTConcurso {
+  QString TConcurso;
+  QString limites[4];
+};
+
+// The outcome of checking an entry line.
+struct ValidacionTConcurso {
+  bool valida = false;
+  std::optional<Mensaje> mensaje;  // none: nothing to say (no race type chosen)
+  LimitesTConcurso limites;        // when valid; without the code
+};
+// No race type: not valid, without a message. An empty or non-numeric
+// limit, or one that is not a whole number from 0 to 99: the message.
+ValidacionTConcurso ValidarDatosTConcurso(const LineaTConcurso& linea);
+
+// Stores the line under the championship `codigo` (padded to two digits
+// as the card stores it), when the installation may change that
+// championship (`federativo`: the card's tick): updates the pair's row,
+// or adds one when it has none. The refusal's message otherwise, also
+// when the table does not exist. Throws ErrorBD when the write fails.
+std::optional<Mensaje> GuardarTconcurso(const QSqlDatabase& db, const QString& clubInstalacion, const QString& codigo,
+                                        bool federativo, const LimitesTConcurso& limites);
+
+}  // namespace vindaro::registros

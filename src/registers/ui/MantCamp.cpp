@@ -1,0 +1,293 @@
+#include "MantCamp.h"
+
+#include "CajaNotas.h"
+#include "app/Constantes.h"
+#include "app/ui/Controles.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
+#include "registers/Clubes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vindaro::registros {
+
+namespace {
+
+const char* const kPistasLimites[4] = {
+    "Nº máximo de palomas a concurso para un mismo socio y en la misma isla",
+    "Nº máximo de palomas que puntuan para un mismo socio y en la misma isla",
+    "Nº máximo de palomas a concurso para un mismo socio y fuera de la isla",
+    "Nº máximo de palomas que puntuan para un mismo socio y fuera de la isla",
+};
+
+QString textoLimite(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
+
+}  // namespace
+
+MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
+    : VentanaFicha(sesion, fichaCampeonatos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre),
+      sesion_(sesion),
+      columnas_(columnasCampeonato(sesion.gBaseDatos)) {
+  const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;
+  auto caja = [this](int indice, int longitud) {
+    auto* c = new QLineEdit(cuerpo());
+    c->setObjectName(QStringLiteral("Text1_%1").arg(indice));
+    c->setMaxLength(longitud);
+    return c;
+  };
+  auto anchoDe = [](QWidget* c, int caracteres) {
+    c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 14);
+  };
+  // Two digits, nothing else: the limits are whole numbers from 0 to 99.
+  auto* dosCifras = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this);
+
+  codigo_ = caja(0, 2);
+  codigo_->setAlignment(Qt::AlignRight);
+  anchoDe(codigo_, 2);
+  fijarPista(codigo_, QStringLiteral("Código del campeonato (F8 : Búsqueda rápida)"));
+  nombre_ = caja(1, 50);
+  nombre_->setMinimumWidth(300);
+  fijarPista(nombre_, QStringLiteral("Nombre del campeonato"));
+  for (int i = 0; i < 4; ++i) {
+    limites_[i] = caja(2 + i, 2);
+    limites_[i]->setValidator(dosCifras);
+    limites_[i]->setAlignment(Qt::AlignRight);
+    anchoDe(limites_[i], 2);
+    fijarPista(limites_[i], QString::fromUtf8(kPistasLimites[i]));
+  }
+  observaciones_ = crearCajaNotas(cuerpo(), "Text1_6", 250);
+  fijarPista(observaciones_, QStringLiteral("Observaciones sobre el campeonato"));
+  federativo_ = new QCheckBox(QStringLiteral("Federativo"), cuerpo());
+  federativo_->setObjectName(QStringLiteral("SSCheck1"));
+  federativo_->setVisible(federacion);
+  fijarPista(federativo_,
+             QStringLiteral("Pulse la barra espaciadora para indicar si el campeonato es federativo o no."));
+  editaAlPulsar(federativo_);
+  nacional_ = new QCheckBox(QStringLiteral("Nacional"), cuerpo());
+  nacional_->setObjectName(QStringLiteral("SSCheck2"));
+  nacional_->setVisible(false);
+  zona_ = new QComboBox(cuerpo());
+  zona_->setObjectName(QStringLiteral("Combo1"));
+  zona_->addItems(kZonas);
+  zona_->setCurrentIndex(-1);
+  editaAlElegir(zona_);
+
+  auto etiqueta = [this](const QString& texto) { return new QLabel(texto, cuerpo()); };
+  auto* datos = new QGroupBox(QStringLiteral(" Datos del Campeonato "), cuerpo());
+  datos->setObjectName(QStringLiteral("SSFrame1"));
+  auto* g = new QGridLayout(datos);
+  g->addWidget(etiqueta(QStringLiteral("Código")), 0, 0);
+  g->addWidget(codigo_, 0, 1);
+  g->addWidget(etiqueta(QStringLiteral("Nombre")), 1, 0);
+  g->addWidget(nombre_, 1, 1, 1, 3);
+  const char* grupos[2] = {"Puntos de suelta desde las islas", "Puntos de suelta desde fuera de las islas"};
+  for (int grupo = 0; grupo < 2; ++grupo) {
+    auto* marco = new QGroupBox(QString::fromUtf8(grupos[grupo]), datos);
+    auto* m = new QGridLayout(marco);
+    m->addWidget(etiqueta(QStringLiteral("Nº Palomas Concurso")), 0, 0);
+    m->addWidget(limites_[grupo * 2], 0, 1);
+    m->addWidget(etiqueta(QStringLiteral("Nº Palomas Puntuan")), 1, 0);
+    m->addWidget(limites_[grupo * 2 + 1], 1, 1);
+    g->addWidget(marco, 2, grupo * 2, 1, 2);
+  }
+  auto* filaZona = new QHBoxLayout;
+  filaZona->addWidget(etiqueta(QStringLiteral("Zona")));
+  filaZona->addWidget(zona_);
+  filaZona->addSpacing(20);
+  filaZona->addWidget(federativo_);
+  filaZona->addWidget(nacional_);
+  filaZona->addStretch();
+  g->addLayout(filaZona, 3, 0, 1, 4);
+  g->addWidget(etiqueta(QStringLiteral("Observaciones")), 4, 0, 1, 4);
+  g->addWidget(observaciones_, 5, 0, 1, 4);
+  g->setRowStretch(6, 1);
+
+  // The limits per race type: a grid of the championship's lines over the
+  // entry line, each column as wide as the box under it.
+  auto* marcoTipos = new QGroupBox(QStringLiteral(" Límites por Tipo de Concurso "), cuerpo());
+  marcoTipos->setObjectName(QStringLiteral("FrameTConcurso"));
+  tipoConcurso_ = new QComboBox(marcoTipos);
+  tipoConcurso_->setObjectName(QStringLiteral("Combo2"));
+  QStringList tipos = kTiposConcurso;
+  tipos.sort();
+  tipoConcurso_->addItems(tipos);
+  tipoConcurso_->setCurrentIndex(-1);
+  for (int i = 0; i < 4; ++i) {
+    auto* c = new QLineEdit(marcoTipos);
+    c->setObjectName(QStringLiteral("Text1_%1").arg(7 + i));
+    c->setMaxLength(2);
+    c->setAlignment(Qt::AlignRight);
+    c->setValidator(dosCifras);
+    resaltarFoco(c);
+    limitesLinea_[i] = c;
+  }
+  lineas_ = new QTableWidget(0, 5, marcoTipos);
+  lineas_->setObjectName(QStringLiteral("Grid1"));
+  lineas_->setHorizontalHeaderLabels({QStringLiteral("Tipo Concurso"), QStringLiteral("N Palomas\nConcurso"),
+                                      QStringLiteral("Palomas\nPuntuan"), QStringLiteral("N Palomas\nConcurso"),
+                                      QStringLiteral("Palomas\nPuntuan")});
+  lineas_->verticalHeader()->setVisible(false);
+  lineas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lineas_->setSelectionMode(QAbstractItemView::NoSelection);
+  lineas_->setFocusPolicy(Qt::NoFocus);
+  const int anchoTipo = tipoConcurso_->fontMetrics().horizontalAdvance(QStringLiteral("MEDIO FONDO")) + 48;
+  const int anchoLimite = 80;
+  tipoConcurso_->setFixedWidth(anchoTipo);
+  lineas_->setColumnWidth(0, anchoTipo);
+  for (int i = 0; i < 4; ++i) {
+    limitesLinea_[i]->setFixedWidth(anchoLimite);
+    lineas_->setColumnWidth(1 + i, anchoLimite);
+  }
+  lineas_->setFixedWidth(anchoTipo + 4 * anchoLimite + 2 * lineas_->frameWidth());
+  lineas_->setMinimumHeight(170);
+
+  auto* t = new QGridLayout(marcoTipos);
+  t->setHorizontalSpacing(0);
+  auto* islas = new QLabel(QStringLiteral("Puntos de suelta desde las islas"), marcoTipos);
+  islas->setObjectName(QStringLiteral("Label3_2"));
+  auto* fuera = new QLabel(QStringLiteral("Puntos de suelta desde fuera de las islas"), marcoTipos);
+  fuera->setObjectName(QStringLiteral("Label3_3"));
+  for (QLabel* l : {islas, fuera}) {
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+  }
+  t->addWidget(islas, 0, 1, 1, 2);
+  t->addWidget(fuera, 0, 3, 1, 2);
+  t->addWidget(lineas_, 1, 0, 1, 5);
+  t->addWidget(tipoConcurso_, 2, 0);
+  for (int i = 0; i < 4; ++i) t->addWidget(limitesLinea_[i], 2, 1 + i);
+  t->setRowStretch(3, 1);
+
+  auto* fila = new QHBoxLayout(cuerpo());
+  fila->setContentsMargins(0, 0, 0, 0);
+  fila->addWidget(datos);
+  fila->addWidget(marcoTipos);
+
+  fijarClaves({codigo_});
+  std::vector<QWidget*> orden = {codigo_, nombre_, limites_[0], limites_[1], limites_[2], limites_[3], zona_};
+  if (federacion) orden.push_back(federativo_);
+  orden.push_back(observaciones_);
+  fijarOrden(orden);
+  enterNuevaLinea(observaciones_);
+
+  // The entry line: Enter moves along it and, in its last box, stores it.
+  alPulsar(tipoConcurso_, Qt::Key_Return, [this] { limitesLinea_[0]->setFocus(Qt::TabFocusReason); });
+  for (int i = 0; i < 4; ++i) {
+    QWidget* anterior = i == 0 ? static_cast<QWidget*>(tipoConcurso_) : limitesLinea_[i - 1];
+    alPulsar(limitesLinea_[i], Qt::Key_Escape, [anterior] { anterior->setFocus(Qt::BacktabFocusReason); });
+    if (i < 3)
+      alPulsar(limitesLinea_[i], Qt::Key_Return, [this, i] { limitesLinea_[i + 1]->setFocus(Qt::TabFocusReason); });
+  }
+  alPulsar(limitesLinea_[3], Qt::Key_Return, [this] { guardarLinea(); });
+  setTabOrder(observaciones_, tipoConcurso_);
+  for (int i = 0; i < 4; ++i) setTabOrder(i == 0 ? static_cast<QWidget*>(tipoConcurso_) : limitesLinea_[i - 1], limitesLinea_[i]);
+
+  abrirFicha();
+}
+
+void MantCamp::mostrarRegistro(const Fila& registro) {
+  const TipoCampeonato c = campeonatoDesdeFila(registro);
+  codigo_->setText(c.Codigo);
+  nombre_->setText(c.Campeonato);
+  limites_[0]->setText(textoLimite(c.NPalomas));
+  limites_[1]->setText(textoLimite(c.NPalomasPuntuanIsla));
+  limites_[2]->setText(textoLimite(c.NPalomasNoIsla));
+  limites_[3]->setText(textoLimite(c.NPalomasPuntuanNoIsla));
+  observaciones_->setPlainText(c.Observacion);
+  federativo_->setChecked(c.Federativo);
+  // A zone that is blank or not in the list shows no zone and is kept.
+  if (columnas_.Zona) {
+    zona_->setCurrentIndex(indiceZona(c.Zona));
+    zonaMostrada_ = c.Zona;
+  }
+  if (columnas_.Nacional) nacional_->setChecked(c.Nacional);
+  CargarCampeonatoTConcurso();
+}
+
+void MantCamp::limpiarCajas() {
+  for (QLineEdit* c : {codigo_, nombre_, limites_[0], limites_[1], limites_[2], limites_[3]}) c->clear();
+  observaciones_->clear();
+  federativo_->setChecked(false);
+  nacional_->setChecked(false);
+  // The zone list keeps its choice: a new championship takes the zone of
+  // the one shown before unless another is chosen.
+  zonaMostrada_.clear();
+  VaciarLinea();
+  ui::LimpiarGrid(lineas_, 0);
+}
+
+Fila MantCamp::leerRegistro() const {
+  TipoCampeonato c;
+  c.Codigo = codigo_->text();
+  c.Campeonato = nombre_->text();
+  c.NPalomas = leerLimite(limites_[0]->text());
+  c.NPalomasPuntuanIsla = leerLimite(limites_[1]->text());
+  c.NPalomasNoIsla = leerLimite(limites_[2]->text());
+  c.NPalomasPuntuanNoIsla = leerLimite(limites_[3]->text());
+  c.Observacion = observaciones_->toPlainText();
+  c.Federativo = federativo_->isChecked();
+  c.Zona = zona_->currentIndex() >= 0 ? zona_->currentText() : zonaMostrada_;
+  c.Nacional = nacional_->isChecked();
+  return filaDeCampeonato(c, columnas_);
+}
+
+void MantCamp::CargarCampeonatoTConcurso() {
+  const auto lineas = registros::CargarCampeonatoTConcurso(sesion_.gBaseDatos, codigo_->text());
+  ui::LimpiarGrid(lineas_, 0);
+  lineas_->setRowCount(static_cast<int>(lineas.size()));
+  for (int fila = 0; fila < lineas_->rowCount(); ++fila) {
+    const LimitesTConcurso& l = lineas[fila];
+    const QString textos[5] = {l.TConcurso, QString::number(l.NPalomas), QString::number(l.NPalomasPuntuanIsla),
+                               QString::number(l.NPalomasNoIsla), QString::number(l.NPalomasPuntuanNoIsla)};
+    for (int col = 0; col < 5; ++col) {
+      auto* celda = new QTableWidgetItem(textos[col]);
+      celda->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+      lineas_->setItem(fila, col, celda);
+    }
+  }
+}
+
+void MantCamp::VaciarLinea() {
+  for (QLineEdit* c : limitesLinea_) c->clear();
+  tipoConcurso_->setCurrentIndex(-1);
+}
+
+void MantCamp::guardarLinea() {
+  LineaTConcurso linea;
+  linea.TConcurso = tipoConcurso_->currentIndex() >= 0 ? tipoConcurso_->currentText() : QString();
+  for (int i = 0; i < 4; ++i) linea.limites[i] = limitesLinea_[i]->text();
+  const ValidacionTConcurso v = ValidarDatosTConcurso(linea);
+  if (!v.valida) {
+    // Kept as typed, for correction.
+    if (v.mensaje) Mensajes::mostrar(*v.mensaje, this);
+    return;
+  }
+  if (const auto m = GuardarTconcurso(sesion_.gBaseDatos, sesion_.parametros.gClubPorDefecto, codigo_->text(),
+                                      federativo_->isChecked(), v.limites)) {
+    Mensajes::mostrar(*m, this);
+    return;
+  }
+  CargarCampeonatoTConcurso();
+  VaciarLinea();
+  // Ready for the next line.
+  tipoConcurso_->setFocus(Qt::OtherFocusReason);
+}
+
+void abrirMantCamp(Sesion& sesion, QWidget* padre) {
+  MantCamp ficha(sesion, padre);
+  ficha.exec();
+}
+
+}  // namespace vindaro::registros

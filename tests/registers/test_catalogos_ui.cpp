@@ -1,0 +1,298 @@
+// The championship, release point and colour cards and the coordinate map
+// driven as a secretary would, on the small race day (championship 50,
+// release point 101, colours 01..05, club 00101 with member 0001).
+
+#include "app/Constantes.h"
+#include "app/Datos.h"
+#include "app/Sesion.h"
+#include "app/ui/Mensajes.h"
+#include "fixtures/Fixtures.h"
+#include "registers/Mapa.h"
+#include "registers/ui/Mapa.h"
+#include "registers/ui/MantCamp.h"
+#include "registers/ui/MantColo.h"
+#include "registers/ui/MantPuSu.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace vindaro;
+using namespace vindaro::registros;
+
+class TestCatalogosUi : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<fixtures::BaseTemporal> base;
+  Sesion sesion;
+  std::vector<Mensaje> mensajes;
+
+  template <typename V>
+  std::unique_ptr<V> abrir(const QString& instalacion = kClubFederacion) {
+    sesion.gBaseDatos = base->db;
+    sesion.parametros.gClubPorDefecto = instalacion;
+    auto v = std::make_unique<V>(sesion);
+    v->show();
+    QApplication::setActiveWindow(v.get());
+    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
+    return v;
+  }
+  template <typename T = QLineEdit>
+  static T* control(QWidget* v, const char* nombre) {
+    auto* c = v->findChild<T*>(QString::fromUtf8(nombre));
+    if (!c) qFatal("no existe el control %s", nombre);
+    return c;
+  }
+  static void teclear(QLineEdit* c, const QString& texto, bool intro = true) {
+    c->setFocus();
+    c->selectAll();
+    QTest::keyClick(c, Qt::Key_Backspace);
+    QTest::keyClicks(c, texto);
+    if (intro) QTest::keyClick(c, Qt::Key_Return);
+  }
+  QStringList textos() const {
+    QStringList t;
+    for (const auto& m : mensajes) t << m.texto;
+    return t;
+  }
+  Fila registro(const QString& tabla, const QString& codigo) {
+    return fila(base->db, QStringLiteral("SELECT * FROM %1 WHERE Codigo = ?").arg(tabla), {codigo});
+  }
+  static QStringList lineasGrid(QTableWidget* g) {
+    QStringList r;
+    for (int f = 0; f < g->rowCount(); ++f) {
+      QStringList celdas;
+      for (int c = 0; c < g->columnCount(); ++c) celdas << (g->item(f, c) ? g->item(f, c)->text() : QString());
+      r << celdas.join(',');
+    }
+    return r;
+  }
+  void entrarLinea(MantCamp* v, const QString& tipo, const QStringList& valores) {
+    auto* lista = control<QComboBox>(v, "Combo2");
+    lista->setCurrentIndex(lista->findText(tipo));
+    for (int i = 0; i < 4; ++i) teclear(control(v, QStringLiteral("Text1_%1").arg(7 + i).toUtf8().constData()), valores[i], i == 3);
+  }
+
+ private slots:
+  void init() {
+    base = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaPequeno(base->db);
+    mensajes.clear();
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      return true;
+    });
+  }
+  void cleanup() {
+    Mensajes::fijarRespondedor({});
+    sesion.gBaseDatos = QSqlDatabase();
+    base.reset();
+  }
+
+  // The federative tick shows only in the federation's installation; a
+  // new championship typed there shows the default lines of its code once
+  // stored.
+  void campeonatoNuevoMuestraSusLineas() {
+    auto v = abrir<MantCamp>();
+    QVERIFY(control<QCheckBox>(v.get(), "SSCheck1")->isVisible());
+    QVERIFY(!control<QCheckBox>(v.get(), "SSCheck2")->isVisible());
+    auto* grid = control<QTableWidget>(v.get(), "Grid1");
+    QVERIFY(lineasGrid(grid).isEmpty());  // championship 50 has no lines
+    v->ejecutar(5);
+    teclear(control(v.get(), "Text1_0"), "2");
+    QCOMPARE(control(v.get(), "Text1_0")->text(), "02");
+    teclear(control(v.get(), "Text1_1"), "INSULAR");
+    v->ejecutar(8);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(lineasGrid(grid), QStringList({"VELOCIDAD,5,3,5,3", "MEDIO FONDO,5,3,5,3", "FONDO,3,3,3,3",
+                                            "GRAN FONDO,3,3,3,3"}));
+    auto v2 = abrir<MantCamp>(QStringLiteral("00101"));
+    QVERIFY(!control<QCheckBox>(v2.get(), "SSCheck1")->isVisible());
+  }
+
+  // A line re-entered for a type changes it; the line is stored at once
+  // and Cancel of the card leaves it; a bad limit keeps the line typed.
+  void lineaDeLimites() {
+    auto v = abrir<MantCamp>();
+    auto* grid = control<QTableWidget>(v.get(), "Grid1");
+    entrarLinea(v.get(), "FONDO", {"4", "3", "4", "2"});
+    entrarLinea(v.get(), "FONDO", {"6", "3", "4", "2"});
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(lineasGrid(grid), QStringList{"FONDO,6,3,4,2"});
+    QCOMPARE(control<QComboBox>(v.get(), "Combo2")->currentIndex(), -1);
+    QVERIFY(control(v.get(), "Text1_7")->text().isEmpty());
+    v->ejecutar(9);
+    QCOMPARE(lineasGrid(grid), QStringList{"FONDO,6,3,4,2"});
+
+    entrarLinea(v.get(), "VELOCIDAD", {"5", "", "5", "3"});
+    QCOMPARE(textos(), QStringList{"Los Números de Palomas deben ser numéricos."});
+    QCOMPARE(control(v.get(), "Text1_10")->text(), "3");
+    QCOMPARE(control<QComboBox>(v.get(), "Combo2")->currentText(), "VELOCIDAD");
+    QCOMPARE(lineasGrid(grid).size(), 1);
+    // The boxes take two digits only.
+    teclear(control(v.get(), "Text1_8"), "-1x", false);
+    QCOMPARE(control(v.get(), "Text1_8")->text(), "1");
+  }
+
+  // A club installation may not store a line of a federative championship.
+  void lineaFederativaEnUnClub() {
+    ejecutar(base->db, "UPDATE Campeonato SET Federativo = 1 WHERE Codigo = '50'");
+    auto v = abrir<MantCamp>(QStringLiteral("00101"));
+    entrarLinea(v.get(), "FONDO", {"4", "3", "4", "2"});
+    QCOMPARE(textos(), QStringList{
+                           "Este Campeonato está clasificado como federativo, y solo la federación puede modificarlo."});
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM CampeonatoTConcurso WHERE CodigoCampeonato = '50'").toInt(), 0);
+  }
+
+  // A zone outside the list shows none and is kept when the championship
+  // is stored without touching the list; a listed zone shows and stores.
+  void zonaFueraDeLaLista() {
+    ejecutar(base->db, "UPDATE Campeonato SET Zona = 'OESTE' WHERE Codigo = '50'");
+    auto v = abrir<MantCamp>();
+    auto* zona = control<QComboBox>(v.get(), "Combo1");
+    QCOMPARE(zona->currentIndex(), -1);
+    teclear(control(v.get(), "Text1_1"), "LOCAL SOCIAL 2", false);
+    v->ejecutar(8);
+    QCOMPARE(registro("Campeonato", "50").value("Zona").toString(), "OESTE");
+    ejecutar(base->db, "UPDATE Campeonato SET Zona = 'NORTE' WHERE Codigo = '50'");
+    v->ejecutar(0);
+    QCOMPARE(zona->currentText(), "NORTE");
+  }
+
+  // A database without the zone, the national flag and the lines table.
+  void baseAntigua() {
+    ejecutar(base->db, "ALTER TABLE Campeonato DROP COLUMN Zona");
+    ejecutar(base->db, "ALTER TABLE Campeonato DROP COLUMN Nacional");
+    ejecutar(base->db, "DROP TABLE CampeonatoTConcurso");
+    auto v = abrir<MantCamp>();
+    QCOMPARE(control(v.get(), "Text1_0")->text(), "50");
+    teclear(control(v.get(), "Text1_2"), "7", false);
+    v->ejecutar(8);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(registro("Campeonato", "50").value("NPalomas").toInt(), 7);
+    entrarLinea(v.get(), "FONDO", {"4", "3", "4", "2"});
+    QCOMPARE(mensajes.size(), size_t(1));
+    QVERIFY(mensajes[0].texto.contains("CampeonatoTConcurso"));
+  }
+
+  // A coordinate shows grouped once left and is stored as a number; one of
+  // eight digits is refused; an emptied one keeps the stored value.
+  void coordenadasDelPunto() {
+    auto v = abrir<MantPuSu>(QStringLiteral("00101"));
+    auto* x = control(v.get(), "Text1_2");
+    auto* y = control(v.get(), "Text1_3");
+    QCOMPARE(x->text(), "645.210");
+    v->ejecutar(5);
+    teclear(control(v.get(), "Text1_0"), "600");
+    teclear(control(v.get(), "Text1_1"), "LA RESTINGA");
+    teclear(x, "352000a");
+    QCOMPARE(x->text(), "352.000");
+    teclear(y, "12345678", false);
+    v->ejecutar(8);
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].texto,
+             "La Coordenada Y del punto de suelta no es correcta: debe ser un número de hasta siete cifras.");
+    QVERIFY(registro("PuntoSuelta", "600").isEmpty());
+    teclear(y, "3150000");
+    v->ejecutar(8);
+    QCOMPARE(mensajes.size(), size_t(1));
+    const Fila f = registro("PuntoSuelta", "600");
+    QCOMPARE(f.value("CoordenadaX").toInt(), 352000);
+    QCOMPARE(f.value("CoordenadaY").toInt(), 3150000);
+
+    // Emptied on a stored point: the stored coordinate stays.
+    teclear(x, "", false);
+    v->ejecutar(8);
+    QCOMPARE(registro("PuntoSuelta", "600").value("CoordenadaX").toInt(), 352000);
+  }
+
+  // On a club installation a new colour is refused and the card shows the
+  // colour it showed before.
+  void colorEnUnClub() {
+    auto v = abrir<MantColo>(QStringLiteral("00101"));
+    QCOMPARE(control(v.get(), "Text1_1")->text(), "AZUL");
+    v->ejecutar(5);
+    teclear(control(v.get(), "Text1_0"), "9");
+    teclear(control(v.get(), "Text1_1"), "BAYO");
+    v->ejecutar(8);
+    QCOMPARE(textos(), QStringList{"Solo la Federación puede realizar cambios en los Colores."});
+    QVERIFY(registro("Color", "09").isEmpty());
+    QCOMPARE(control(v.get(), "Text1_1")->text(), "AZUL");
+    QVERIFY(v->boton(5)->isVisible());
+  }
+
+  // The map: lookups fill the displays; a route is drawn from the loft
+  // found in the window, marks stay through a repaint and add up; a point
+  // entered before any member was found draws nothing.
+  void mapa() {
+    auto v = abrir<Mapa>();
+    const QImage limpio = v->lienzo()->imagen();
+    auto* punto = control(v.get(), "Text1_2");
+    teclear(punto, "101");
+    QCOMPARE(control<QLabel>(v.get(), "Label2_3")->text(), "ORZOLA");
+    QCOMPARE(v->lienzo()->imagen(), limpio);
+
+    teclear(control(v.get(), "Text1_0"), "00101");
+    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. ALTAMAR");
+    QVERIFY(control(v.get(), "Text1_1")->hasFocus());
+    teclear(control(v.get(), "Text1_1"), "0001");
+    QCOMPARE(control<QLabel>(v.get(), "Label2_1")->text(), "JUAN PEREZ GARCIA");
+    QCOMPARE(control<QLabel>(v.get(), "Label2_2")->text(), "X = 362415     /     Y = 3152380");
+    teclear(punto, "101");
+    QCOMPARE(control<QLabel>(v.get(), "Label2_4")->text(), "X = 645210     /     Y = 3234870");
+    const QPointF medio = (pixelEnMapa(362415, 3152380) + pixelEnMapa(645210, 3234870)) / 2;
+    auto rojo = [&](QPointF p) {
+      const QImage i = v->lienzo()->grab().toImage();
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          const QColor c = i.pixelColor(int(p.x()) + dx, int(p.y()) + dy);
+          if (c.red() > 200 && c.green() < 80 && c.blue() < 80) return true;
+        }
+      return false;
+    };
+    QVERIFY(rojo(medio));
+
+    // Another member's route joins the first.
+    teclear(control(v.get(), "Text1_0"), "00202");
+    teclear(control(v.get(), "Text1_1"), "0001");
+    teclear(punto, "101");
+    QVERIFY(rojo(medio));
+    QVERIFY(rojo((pixelEnMapa(458760, 3101845) + pixelEnMapa(645210, 3234870)) / 2));
+
+    // A member not found: a warning, empty displays, and no route after it.
+    const QImage antes = v->lienzo()->imagen();
+    mensajes.clear();
+    teclear(control(v.get(), "Text1_1"), "0009");
+    QCOMPARE(mensajes.size(), size_t(1));
+    QVERIFY(control<QLabel>(v.get(), "Label2_1")->text().isEmpty());
+    QVERIFY(punto->hasFocus());
+    teclear(punto, "101");
+    QCOMPARE(v->lienzo()->imagen(), antes);
+    // A release point not found empties its displays.
+    teclear(punto, "999");
+    QCOMPARE(mensajes.size(), size_t(2));
+    QVERIFY(control<QLabel>(v.get(), "Label2_3")->text().isEmpty());
+    QVERIFY(control<QLabel>(v.get(), "Label2_4")->text().isEmpty());
+    // Esc goes back a box; in the first box it does not close the window.
+    QTest::keyClick(punto, Qt::Key_Escape);
+    QVERIFY(control(v.get(), "Text1_1")->hasFocus());
+    auto* club = control(v.get(), "Text1_0");
+    club->setFocus();
+    QTest::keyClick(club, Qt::Key_Escape);
+    QVERIFY(v->isVisible());
+
+    // A new window shows the bare map.
+    auto otra = abrir<Mapa>();
+    QCOMPARE(otra->lienzo()->imagen(), limpio);
+  }
+};
+
+QTEST_MAIN(TestCatalogosUi)
+#include "test_catalogos_ui.moc"
