@@ -72,6 +72,10 @@ class VentanaFicha : public QDialog {
   void editaAlPulsar(QAbstractButton* casilla);
   // Opening: the first record in browse mode.
   void abrirFicha();
+  // Where the focus goes after a command: by default the first key box,
+  // when it can take it.
+  virtual void focoClave();
+  bool navegando() const { return navegando_; }
 
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void closeEvent(QCloseEvent* e) override;
@@ -81,7 +85,6 @@ class VentanaFicha : public QDialog {
   void sincronizar();
   void entrarEdicion();
   bool teclaNavegacion(QKeyEvent* k);
-  void focoClave();
   bool comprobarSalidas();
   void aceptar();
   void buscar();
