@@ -7,6 +7,7 @@
 #include "app/ui/TipoCalc.h"
 #include "app/ui/frmConfigSistema.h"
 #include "registers/ui/MantClub.h"
+#include "registers/ui/MantConc.h"
 #include "results/ui/ResuConc.h"
 
 namespace vindaro {
@@ -28,6 +29,7 @@ ComandosMenu comandosMenu() {
       // Registers.
       {QStringLiteral("MClubs"), registros::abrirMantClub},
       // Race days.
+      {QStringLiteral("MConcurso"), registros::abrirMantConc},
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),

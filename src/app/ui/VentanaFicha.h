@@ -76,6 +76,9 @@ class VentanaFicha : public QDialog {
   // when it can take it.
   virtual void focoClave();
   bool navegando() const { return navegando_; }
+  // The quick search of command 2, whatever the mode (a card's own command
+  // may start it): the record chosen is shown and kept.
+  void buscar();
 
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void closeEvent(QCloseEvent* e) override;
@@ -87,7 +90,6 @@ class VentanaFicha : public QDialog {
   bool teclaNavegacion(QKeyEvent* k);
   bool comprobarSalidas();
   void aceptar();
-  void buscar();
   void eliminar();
   int anchoClave(QLineEdit* caja) const;
 
