@@ -338,7 +338,15 @@ void MantConc::construir() {
                                       QStringLiteral("  Increm.  Decrem."),
                                       QStringLiteral("Fecha"),
                                       QStringLiteral("Numero")};
-  Grid2->setHorizontalHeaderLabels(cabecerasSerie);
+  // The long headings break into lines to fit their columns.
+  QStringList partidas;
+  for (const QString& c : cabecerasSerie) {
+    QStringList palabras = c.trimmed().split(' ', Qt::SkipEmptyParts);
+    const qsizetype mitad = (palabras.size() + 1) / 2;
+    partidas << (palabras.size() > 3 ? palabras.mid(0, mitad).join(' ') + '\n' + palabras.mid(mitad).join(' ')
+                                     : c.trimmed());
+  }
+  Grid2->setHorizontalHeaderLabels(partidas);
   Grid2->setColumnHidden(6, true);
   Grid2->setColumnHidden(7, true);
   Grid2->verticalHeader()->setVisible(false);
@@ -400,7 +408,8 @@ void MantConc::construir() {
   auto* c3 = new QVBoxLayout(pagina3);
   c3->addWidget(apuestas);
   c3->addStretch();
-  SSTab1->addTab(pagina3, QStringLiteral("&PUL"));
+  // Alt+P belongs to "Copiar"; the tab is chosen with the mouse or Ctrl+Tab.
+  SSTab1->addTab(pagina3, QStringLiteral("PUL"));
 
   anadirBoton(10, QStringLiteral("Co&piar"));
   ui::alPulsarBoton(boton(10), [this] { copiar(); });
@@ -412,8 +421,7 @@ void MantConc::construir() {
   connect(Grid2, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) {
     if (celda(Grid2, fila, 0).trimmed().isEmpty()) return;
     for (int i = 0; i < 6; ++i) Text2_[i]->setText(celda(Grid2, fila, i));
-    Text2_[1]->setFocus();
-    Text2_[1]->selectAll();
+    Text2_[1]->setFocus(Qt::TabFocusReason);
   });
   // Choosing no pool type leaves no pool series.
   connect(Combo1_[4], &QComboBox::activated, this, [this](int i) {
@@ -440,39 +448,39 @@ void MantConc::teclas() {
 
   alPulsar(fecha, Qt::Key_Return, [this] {
     sesion_.gFechaConcurso = MaskEdBox1_[0]->text();
-    Text1_[0]->setFocus();
+    Text1_[0]->setFocus(Qt::TabFocusReason);
   });
   alPulsar(Text1_[0], Qt::Key_Return, [this] {
     Text1_[0]->setText(rellenarCodigo(Text1_[0]->text(), 2));
     sesion_.gNumeroConcurso = Text1_[0]->text();
-    Text1_[1]->setFocus();
+    Text1_[1]->setFocus(Qt::TabFocusReason);
   });
   alPulsar(Text1_[2], Qt::Key_Return, [this] {
     buscarCampeonato(true);
-    Combo1_[0]->setFocus();
+    Combo1_[0]->setFocus(Qt::TabFocusReason);
   });
   alPulsar(Text1_[2], Qt::Key_F8, [this] {
     const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Campeonato"));
     if (!r.elegida || r.codigo.isEmpty()) return;
     Text1_[2]->setText(r.codigo);
     buscarCampeonato(true);
-    Combo1_[0]->setFocus();
+    Combo1_[0]->setFocus(Qt::TabFocusReason);
   });
   alPulsar(Combo1_[0], Qt::Key_Return, [this] {
     const QString t = Combo1_[0]->currentText().trimmed();
     if (!t.isEmpty()) Text1_[2]->setText(t.right(2));
-    Text1_[3]->setFocus();
+    Text1_[3]->setFocus(Qt::TabFocusReason);
   });
   alPulsar(Text1_[3], Qt::Key_Return, [this] {
     buscarPuntoSuelta(true);
-    Combo1_[1]->setFocus();
+    Combo1_[1]->setFocus(Qt::TabFocusReason);
   });
   alPulsar(Text1_[3], Qt::Key_F6, [this] {
     const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("PuntoSuelta"));
     if (!r.elegida || r.codigo.isEmpty()) return;
     Text1_[3]->setText(r.codigo);
     buscarPuntoSuelta(true);
-    Combo1_[1]->setFocus();
+    Combo1_[1]->setFocus(Qt::TabFocusReason);
   });
   alPulsar(Combo1_[1], Qt::Key_Return, [this] {
     const QString t = Combo1_[1]->currentText().trimmed();
@@ -480,7 +488,7 @@ void MantConc::teclas() {
       Text1_[3]->setText(t.right(3));
       buscarPuntoSuelta(true);
     }
-    Combo1_[2]->setFocus();
+    Combo1_[2]->setFocus(Qt::TabFocusReason);
   });
   // The counts may not grow along the block.
   const std::pair<QLineEdit*, QLineEdit*> cuentas[] = {
@@ -492,53 +500,53 @@ void MantConc::teclas() {
     QLineEdit* caja = cuentas[i].second;
     QWidget* siguiente = siguientes[i].second;
     alPulsar(caja, Qt::Key_Return, [this, antes, caja, siguiente] {
-      if (comprobarMenor(antes, caja)) siguiente->setFocus();
+      if (comprobarMenor(antes, caja)) siguiente->setFocus(Qt::TabFocusReason);
     });
   }
   alPulsar(Text1_[14], Qt::Key_Return, [this] { SSTab1->setCurrentIndex(1); });
 
   // Tab 1.
-  alPulsar(SSCheck1_[1], Qt::Key_Return, [this] { MaskEdBox1_[3]->setFocus(); });
+  alPulsar(SSCheck1_[1], Qt::Key_Return, [this] { MaskEdBox1_[3]->setFocus(Qt::TabFocusReason); });
   alPulsar(SSCheck1_[1], Qt::Key_Escape, [this] { SSTab1->setCurrentIndex(0); });
   auto opcionMarcada = [this]() -> QWidget* {
     for (QRadioButton* o : SSOption1_)
       if (o->isChecked()) return o;
     return SSOption1_[2];
   };
-  alPulsar(MaskEdBox1_[3], Qt::Key_Return, [opcionMarcada] { opcionMarcada()->setFocus(); });
-  alPulsar(MaskEdBox1_[3], Qt::Key_Escape, [this] { SSCheck1_[1]->setFocus(); });
+  alPulsar(MaskEdBox1_[3], Qt::Key_Return, [opcionMarcada] { opcionMarcada()->setFocus(Qt::TabFocusReason); });
+  alPulsar(MaskEdBox1_[3], Qt::Key_Escape, [this] { SSCheck1_[1]->setFocus(Qt::TabFocusReason); });
   for (QRadioButton* o : SSOption1_) {
     alPulsar(o, Qt::Key_Return, [this] {
       if (SSFrame2_3->isVisible())
-        MaskEdBox2_[0]->setFocus();
+        MaskEdBox2_[0]->setFocus(Qt::TabFocusReason);
       else
-        Text1_15->setFocus();
+        Text1_15->setFocus(Qt::TabFocusReason);
     });
-    alPulsar(o, Qt::Key_Escape, [this] { MaskEdBox1_[3]->setFocus(); });
+    alPulsar(o, Qt::Key_Escape, [this] { MaskEdBox1_[3]->setFocus(Qt::TabFocusReason); });
   }
   alPulsar(MaskEdBox2_[0], Qt::Key_Return, [this] { cargarDia(); });
-  alPulsar(MaskEdBox2_[0], Qt::Key_Escape, [opcionMarcada] { opcionMarcada()->setFocus(); });
-  alPulsar(MaskEdBox2_[1], Qt::Key_Return, [this] { MaskEdBox2_[2]->setFocus(); });
-  alPulsar(MaskEdBox2_[1], Qt::Key_Escape, [this] { MaskEdBox2_[0]->setFocus(); });
-  alPulsar(MaskEdBox2_[2], Qt::Key_Return, [this] { Text3->setFocus(); });
-  alPulsar(MaskEdBox2_[2], Qt::Key_Escape, [this] { MaskEdBox2_[1]->setFocus(); });
+  alPulsar(MaskEdBox2_[0], Qt::Key_Escape, [opcionMarcada] { opcionMarcada()->setFocus(Qt::TabFocusReason); });
+  alPulsar(MaskEdBox2_[1], Qt::Key_Return, [this] { MaskEdBox2_[2]->setFocus(Qt::TabFocusReason); });
+  alPulsar(MaskEdBox2_[1], Qt::Key_Escape, [this] { MaskEdBox2_[0]->setFocus(Qt::TabFocusReason); });
+  alPulsar(MaskEdBox2_[2], Qt::Key_Return, [this] { Text3->setFocus(Qt::TabFocusReason); });
+  alPulsar(MaskEdBox2_[2], Qt::Key_Escape, [this] { MaskEdBox2_[1]->setFocus(Qt::TabFocusReason); });
   alPulsar(Text3, Qt::Key_Return, [this] { escribirDia(); });
   alPulsar(Text1_15, Qt::Key_Return, [this] { SSTab1->setCurrentIndex(2); });
-  alPulsar(Text1_15, Qt::Key_Escape, [opcionMarcada] { opcionMarcada()->setFocus(); });
+  alPulsar(Text1_15, Qt::Key_Escape, [opcionMarcada] { opcionMarcada()->setFocus(Qt::TabFocusReason); });
 
   // Tab 2: the series editor.
   alPulsar(Text2_[0], Qt::Key_Return, [this] {
     seleccionarSerie(Text2_[0]->text().trimmed());
-    Text2_[1]->setFocus();
+    Text2_[1]->setFocus(Qt::TabFocusReason);
   });
   alPulsar(Text2_[0], Qt::Key_Escape, [this] { SSTab1->setCurrentIndex(1); });
   for (int i = 1; i < 6; ++i) {
-    alPulsar(Text2_[i], Qt::Key_Escape, [this, i] { Text2_[i - 1]->setFocus(); });
+    alPulsar(Text2_[i], Qt::Key_Escape, [this, i] { Text2_[i - 1]->setFocus(Qt::TabFocusReason); });
     alPulsar(Text2_[i], Qt::Key_Return, [this, i] {
       Text2_[i]->setText(numeroLimpio(Text2_[i]->text()));
       if (i == 3 && !comprobarMenor(Text2_[2], Text2_[3])) return;
       if (i < 5) {
-        Text2_[i + 1]->setFocus();
+        Text2_[i + 1]->setFocus(Qt::TabFocusReason);
         return;
       }
       const QString codigo = Text2_[0]->text().trimmed();
@@ -546,11 +554,11 @@ void MantConc::teclas() {
         Mensajes::informacion(QStringLiteral("No se puede añadir esta serie porque no tiene un número de serie "
                                              "asignado.\nPara lograrlo, pulse el botón Nueva."),
                               kTituloMensajes, this);
-        SSCommand2_[1]->setFocus();
+        SSCommand2_[1]->setFocus(Qt::TabFocusReason);
         return;
       }
       actualizarSerie(codigo);
-      Text2_[0]->setFocus();
+      Text2_[0]->setFocus(Qt::TabFocusReason);
     });
   }
 
@@ -624,16 +632,16 @@ void MantConc::irA(int pestana, QWidget* control) {
 void MantConc::cambioDePestana(int indice) {
   switch (indice) {
     case 0:
-      (MaskEdBox1_[0]->isEnabled() ? static_cast<QWidget*>(MaskEdBox1_[0]) : Text1_[1])->setFocus();
+      (MaskEdBox1_[0]->isEnabled() ? static_cast<QWidget*>(MaskEdBox1_[0]) : Text1_[1])->setFocus(Qt::TabFocusReason);
       break;
     case 1:
       if (!validarDuracion()) return;
       mostrarDias();
-      SSCheck1_[1]->setFocus();
+      SSCheck1_[1]->setFocus(Qt::TabFocusReason);
       break;
     case 2:
       if (Grid2->rowCount() == 1 && celda(Grid2, 0, 0).trimmed().isEmpty()) ui::VaciarGrid(Grid2);
-      Text2_[1]->setFocus();
+      Text2_[1]->setFocus(Qt::TabFocusReason);
       break;
     case 3:
       if (seriesCambiadas_) rehacerListaSeries();
@@ -818,7 +826,7 @@ std::array<DiaConcurso, kDiasMaximos - 1> MantConc::diasDeRejilla() const {
 void MantConc::cargarDia() {
   const QString t = MaskEdBox2_[0]->text().trimmed();
   if (t.isEmpty()) {
-    Text1_15->setFocus();
+    Text1_15->setFocus(Qt::TabFocusReason);
     return;
   }
   bool ok = false;
@@ -828,7 +836,7 @@ void MantConc::cargarDia() {
   MaskEdBox2_[1]->setText(celda(Grid1, fila, 0));
   MaskEdBox2_[2]->setText(celda(Grid1, fila, 1));
   Text3->setText(numeroLimpio(celda(Grid1, fila, 2)));
-  MaskEdBox2_[1]->setFocus();
+  MaskEdBox2_[1]->setFocus(Qt::TabFocusReason);
 }
 
 void MantConc::escribirDia() {
@@ -853,7 +861,7 @@ void MantConc::escribirDia() {
     MaskEdBox2_[2]->clear();
     Text3->setText(QStringLiteral("0"));
   }
-  MaskEdBox2_[0]->setFocus();
+  MaskEdBox2_[0]->setFocus(Qt::TabFocusReason);
 }
 
 std::vector<SerieConcurso> MantConc::seriesDeRejilla() const {
@@ -908,7 +916,7 @@ void MantConc::actualizarSerie(const QString& codigo) {
 void MantConc::nuevaSerie() {
   Text2_[0]->setText(siguienteCodigoSerie(seriesDeRejilla()));
   for (int i = 1; i < 6; ++i) Text2_[i]->clear();
-  Text2_[1]->setFocus();
+  Text2_[1]->setFocus(Qt::TabFocusReason);
 }
 
 void MantConc::eliminarSerie() {
@@ -925,7 +933,7 @@ void MantConc::eliminarSerie() {
     seriesCambiadas_ = true;
   }
   for (int i = 1; i < 6; ++i) Text2_[i]->clear();
-  Text2_[1]->setFocus();
+  Text2_[1]->setFocus(Qt::TabFocusReason);
 }
 
 void MantConc::rehacerListaSeries() {
@@ -946,7 +954,7 @@ bool MantConc::comprobarMenor(QLineEdit* antes, QLineEdit* caja) {
   const qint64 c = caja->text().trimmed().toLongLong(&okCaja);
   if (okAntes && okCaja && c > a) {
     Mensajes::aviso(kPalomasMenor, kTituloMensajes, this);
-    caja->setFocus();
+    caja->setFocus(Qt::TabFocusReason);
     caja->selectAll();
     return false;
   }
@@ -961,7 +969,7 @@ void MantConc::copiar() {
     Mensajes::aviso(QStringLiteral("Para copiar los datos de otro concurso debe introducir : \n\n"
                                    "     - Fecha de Concurso.\n     - Código de Concurso."),
                     kTituloMensajes, this);
-    if (MaskEdBox1_[0]->isEnabled()) MaskEdBox1_[0]->setFocus();
+    if (MaskEdBox1_[0]->isEnabled()) MaskEdBox1_[0]->setFocus(Qt::TabFocusReason);
     return;
   }
   const int antes = mostrados_;
