@@ -12,6 +12,7 @@
 #include "registers/ui/MantSoci.h"
 #include "registers/ui/MantColo.h"
 #include "registers/ui/MantPuSu.h"
+#include "registers/ui/MantConc.h"
 #include "results/ui/ResuConc.h"
 
 namespace vindaro {
@@ -38,6 +39,7 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("MColores"), registros::abrirMantColo},
       {QStringLiteral("mmapa"), registros::abrirMapa},
       // Race days.
+      {QStringLiteral("MConcurso"), registros::abrirMantConc},
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),

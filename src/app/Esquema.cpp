@@ -71,6 +71,8 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
         ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/main_base.sql")));
         filasPorDefecto(db);
       },
+      // The stakes of the pools.
+      [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso2_apuestas.sql"))); },
   };
   return p;
 }

@@ -12,11 +12,12 @@ namespace vindaro {
 inline const QString kClaveInicial = QStringLiteral("VINDARO");
 
 // Schema version written by the steps below (PRAGMA user_version).
-inline constexpr int kVersionEsquema = 1;
+inline constexpr int kVersionEsquema = 2;
 
 // Brings an empty or older database up to kVersionEsquema, one numbered
 // step after the other, each in its own transaction. Step 1 is the base
-// schema with its default rows. Throws ErrorBD.
+// schema with its default rows; step 2 adds the stake tables of the
+// pools. Throws ErrorBD.
 void aplicarEsquema(const QSqlDatabase& db);
 
 // The version a database carries (0 for a file no step has touched).

@@ -385,6 +385,7 @@ ResultadoFicha FichaRegistro::aceptar(Fila registro) {
 
   if (ganchos_.comprobar)
     if (auto m = ganchos_.comprobar(registro, estado_)) return rechazo(*m);
+  if (ganchos_.ajustar) r.mensajes = ganchos_.ajustar(registro, estado_);
 
   try {
     if (ganchos_.guardar)
@@ -400,7 +401,9 @@ ResultadoFicha FichaRegistro::aceptar(Fila registro) {
 
   estado_.modo = ModoFicha::Navegacion;
   estado_.nuevo = false;
+  std::vector<Mensaje> avisos = std::move(r.mensajes);
   r = mostrar(guardado);
+  r.mensajes = std::move(avisos);
   r.focoClave = true;
   r.guardado = true;
   return r;

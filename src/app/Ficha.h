@@ -109,6 +109,9 @@ struct GanchosFicha {
   std::function<std::optional<Mensaje>(const Fila& registro, const EstadoFicha&)> comprobarAntes;
   // Checks after the key checks, before the write (a refusal keeps the edit open).
   std::function<std::optional<Mensaje>(const Fila& registro, const EstadoFicha&)> comprobar;
+  // Puts back, after the checks, values that may no longer change; its
+  // messages are shown and the write goes on with the record as it leaves it.
+  std::function<std::vector<Mensaje>(Fila& registro, const EstadoFicha&)> ajustar;
   // The rights flag of a record (the championship's federative tick).
   std::function<bool(const Fila& registro)> bandera;
   // Writes the record; by default the given fields with the empty-field

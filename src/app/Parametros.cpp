@@ -40,6 +40,9 @@ ParametrosGenera CargarParametros(const QSqlDatabase& db) {
   p.gHoraARCorreccion = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARCorreccion")).toDouble() * 3600));
   p.gMaxARComprobador = segundosDe(g, QStringLiteral("MaxARComprobador"));
   p.gHoraARComprobador = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARComprobador")).toDouble() * 3600));
+  // A limit that is not a time counts as none: every difference warns.
+  p.gMaxDifSol = static_cast<std::int32_t>(segundosDelDia(g.value(QStringLiteral("MaxDifSol")).toString()).value_or(0));
+  p.gPorcentajePuntos = g.value(QStringLiteral("PorcentajePuntos")).toInt();
   p.gClubPorDefecto = g.value(QStringLiteral("ClubPorDefecto")).toString();
   p.gNombreClubPorDefecto = nombreInstalacion(db, p.gClubPorDefecto);
   return p;

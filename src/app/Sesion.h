@@ -23,6 +23,11 @@ struct ParametrosGenera {
   std::int32_t gHoraARCorreccion = 0;
   std::int32_t gMaxARComprobador = 0;
   std::int32_t gHoraARComprobador = 0;
+  // The largest difference, in seconds, between the sunsets (or the
+  // sunrises) of two consecutive race days that passes without a warning.
+  std::int32_t gMaxDifSol = 0;
+  // Share of the competing pigeons that score, in percent (Genera.PorcentajePuntos).
+  std::int32_t gPorcentajePuntos = 0;
   QString gClubPorDefecto;        // the installation club, as stored
   QString gNombreClubPorDefecto;  // its name, or the federation's title
 };

@@ -85,6 +85,13 @@ class VentanaFicha : public QDialog {
   void editaAlPulsar(QAbstractButton* casilla);
   // Opening: the first record in browse mode.
   void abrirFicha();
+  // Where the focus goes after a command: by default the first key box,
+  // when it can take it.
+  virtual void focoClave();
+  bool navegando() const { return navegando_; }
+  // The quick search of command 2, whatever the mode (a card's own command
+  // may start it): the record chosen is shown and kept.
+  void buscar();
 
   bool eventFilter(QObject* objeto, QEvent* evento) override;
   void closeEvent(QCloseEvent* e) override;
@@ -94,10 +101,8 @@ class VentanaFicha : public QDialog {
   void sincronizar();
   void entrarEdicion();
   bool teclaNavegacion(QKeyEvent* k);
-  void focoClave();
   bool comprobarSalidas();
   void aceptar();
-  void buscar();
   void eliminar();
   int anchoClave(QLineEdit* caja) const;
 

@@ -1,0 +1,522 @@
+// The race card's logic on the small race day: the checks before storing
+// in their order, the store of a race with its series and days in one
+// unit, copy, delete, the kept pool setting, the sun-time warning, the
+// scoring share and the next series code.
+
+#include "registers/Concursos.h"
+
+#include "app/Constantes.h"
+#include "app/Datos.h"
+#include "app/Esquema.h"
+#include "app/Registro.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+using namespace vindaro::registros;
+using fixtures::kFechaDia;
+
+namespace {
+
+const QString kDuplicado = QStringLiteral("No se permiten concursos con la misma fecha y número de concurso.");
+const QString kClaveNula = QStringLiteral("La fecha y número del concurso no pueden tener un valor nulo.");
+const QString kFederativo =
+    QStringLiteral("Este Concurso está clasificado como federativo, y solo la federación puede modificarlo.");
+
+// An open race card on a database, as its window drives it.
+struct TarjetaAbierta {
+  TarjetaAbierta(const QSqlDatabase& db, const QString& instalacion)
+      : envio(std::make_shared<EnvioConcurso>()), ficha(fichaConcursos(db, instalacion, envio)) {
+    ficha.abrir();
+  }
+  ResultadoFicha aceptar(const CajasConcurso& c) {
+    envio->cajas = c;
+    return ficha.aceptar(filaDeConcurso(c));
+  }
+  std::shared_ptr<EnvioConcurso> envio;
+  FichaRegistro ficha;
+};
+
+QStringList textos(const ResultadoFicha& r) {
+  QStringList t;
+  for (const auto& m : r.mensajes) t << m.texto;
+  return t;
+}
+
+// A complete new race of one day.
+CajasConcurso carreraNueva(const QString& fecha = "12/04/2014", const QString& numero = "05") {
+  CajasConcurso c;
+  c.Fecha = fecha;
+  c.Numero = numero;
+  c.Nombre = "PRUEBA";
+  c.TCampeonato = "50";
+  c.PuntoSuelta = "101";
+  c.TConcurso = "VELOCIDAD";
+  c.TSerie = "GENERAL";
+  c.Duracion = "1";
+  c.HSuelta = "07:30:00";
+  c.HApertura = "07:00:00";
+  c.HCierre = "07:00:00";
+  c.Puntos = "100";
+  c.Incremento = "-10";
+  return c;
+}
+
+SerieConcurso serie(const QString& codigo, const QString& palomas) {
+  SerieConcurso s;
+  s.Codigo = codigo;
+  s.NPalomas = palomas;
+  s.NSeries = "4";
+  s.NSPuntuan = "2";
+  s.PuntosS = "50";
+  s.IncrementoS = "-5";
+  return s;
+}
+
+class ConcursosTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
+
+  Fila concurso(const QString& fechaIso, const QString& numero) const {
+    return fila(b.db, "SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?", {fechaIso, numero});
+  }
+  QStringList series(const QString& fechaIso, const QString& numero) const {
+    QStringList r;
+    for (const Fila& f : seriesDeConcurso(b.db, fechaIso, numero))
+      r << f.value("Codigo").toString() + (f.value("Apuesta").toInt() ? "*" : "");
+    return r;
+  }
+  qint64 cuenta(const char* tabla) const {
+    return valor(b.db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(tabla))).toLongLong();
+  }
+  // The race as the card shows it.
+  CajasConcurso mostrado(const QString& fechaIso, const QString& numero) const {
+    return cajasDeConcurso(concurso(fechaIso, numero), seriesDeConcurso(b.db, fechaIso, numero));
+  }
+  void guardar(const CajasConcurso& c) const {
+    guardarConcurso(b.db, c, fechaDeCaja(c.Fecha).value(), rellenarCodigo(c.Numero, 2));
+  }
+
+  fixtures::BaseTemporal b;
+};
+
+}  // namespace
+
+// ---- Checks before storing --------------------------------------------------
+
+// Each refusal in the order of the checks, with its message; nothing is
+// stored and the card stays in edit mode with what was typed.
+TEST_F(ConcursosTest, ComprobacionesEnOrdenConSusMensajes) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(CajasConcurso&)> cambio;
+    QString mensaje;  // empty: accepted
+  };
+  const std::vector<Caso> casos = {
+      {"fecha sin tocar", [](CajasConcurso& c) { c.Fecha = "  /  /    "; }, kClaveNula},
+      {"número vacío", [](CajasConcurso& c) { c.Numero = " "; }, kClaveNula},
+      {"fecha imposible", [](CajasConcurso& c) { c.Fecha = "31/02/2014"; }, kFechaIncorrecta},
+      {"fecha incompleta", [](CajasConcurso& c) { c.Fecha = "12/04/20__"; }, kFechaIncorrecta},
+      {"sin suelta", [](CajasConcurso& c) { c.HSuelta = "  :  :  "; }, "Debe indicar la Hora de Suelta"},
+      {"suelta imposible", [](CajasConcurso& c) { c.HSuelta = "25:00:00"; }, kHoraIncorrecta},
+      {"minutos imposibles", [](CajasConcurso& c) { c.HSuelta = "12:60:00"; }, kHoraIncorrecta},
+      {"sin apertura", [](CajasConcurso& c) { c.HApertura = ""; }, "Debe indicar la Hora de Apertura"},
+      {"sin cierre", [](CajasConcurso& c) { c.HCierre = ""; }, "Debe indicar la Hora de Cierre"},
+      {"cierre distinto", [](CajasConcurso& c) { c.HCierre = "07:00:01"; },
+       "La Hora de Apertura y la Hora de Cierre no coinciden. Revise los datos."},
+      {"cierre igual", [](CajasConcurso&) {}, ""},
+      {"puntos 32000", [](CajasConcurso& c) { c.Puntos = "32000"; c.PuntosD = "32000"; }, ""},
+      {"puntos 32001", [](CajasConcurso& c) { c.Puntos = "32001"; }, kPuntosFueraDeRango},
+      {"puntos designados 32001", [](CajasConcurso& c) { c.PuntosD = "32001"; }, kPuntosFueraDeRango},
+      {"serie PUL sin tipo", [](CajasConcurso& c) { c.series = {serie("S0", "2")}; c.serieApuesta = "S0"; },
+       "Debe elegir el tipo de pul."},
+      {"tipo PUL sin serie", [](CajasConcurso& c) { c.CodigoApuestaTipo = 2; }, ""},
+      {"incremento con letras", [](CajasConcurso& c) { c.Incremento = "abc"; },
+       "El valor de \"Incremento/Decremento\" no es correcto: escriba un número, con un signo + o - delante si "
+       "hace falta."},
+      {"incremento con signo", [](CajasConcurso& c) { c.IncrementoD = "+5"; }, ""},
+      {"total con letras", [](CajasConcurso& c) { c.Total = "1a"; },
+       "El valor de \"Total\" no es correcto: escriba solo dígitos."},
+      {"duración 0", [](CajasConcurso& c) { c.Duracion = "0"; }, kDuracionIncorrecta},
+      {"duración 8", [](CajasConcurso& c) { c.Duracion = "8"; }, kDuracionIncorrecta},
+      {"duración vacía", [](CajasConcurso& c) { c.Duracion = ""; }, kDuracionIncorrecta},
+      {"decremento 101", [](CajasConcurso& c) { c.Duracion = "2"; c.dias[0].decremento = "101"; },
+       kDecrementoIncorrecto},
+      {"decremento 100", [](CajasConcurso& c) { c.Duracion = "2"; c.dias[0].decremento = "100"; }, ""},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    ejecutar(b.db, "DELETE FROM Concurso WHERE Fecha = '2014-04-12'");
+    TarjetaAbierta t(b.db, kClubFederacion);
+    t.ficha.nuevo();
+    CajasConcurso c = carreraNueva();
+    caso.cambio(c);
+    const ResultadoFicha r = t.aceptar(c);
+    if (caso.mensaje.isEmpty()) {
+      EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
+      EXPECT_FALSE(concurso("2014-04-12", "05").isEmpty());
+    } else {
+      EXPECT_EQ(textos(r), QStringList{caso.mensaje});
+      EXPECT_TRUE(concurso("2014-04-12", "05").isEmpty());
+      EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Edicion);
+      EXPECT_TRUE(t.ficha.estado().nuevo);
+    }
+  }
+}
+
+TEST_F(ConcursosTest, NuevoConClaveGuardadaDaElDuplicadoConSusDatos) {
+  TarjetaAbierta t(b.db, kClubFederacion);
+  t.ficha.nuevo();
+  const ResultadoFicha r = t.aceptar(carreraNueva("16/05/2026", "51"));
+  ASSERT_EQ(r.mensajes.size(), 1u);
+  const QString m = r.mensajes[0].texto;
+  EXPECT_TRUE(m.startsWith(kDuplicado)) << m.toStdString();
+  EXPECT_TRUE(m.contains("16/05/2026")) << m.toStdString();
+  EXPECT_TRUE(m.contains("    Numero    : 51")) << m.toStdString();
+  EXPECT_TRUE(m.contains(concurso(kFechaDia, "51").value("Nombre").toString()));
+  EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Edicion);
+}
+
+// The federation's rights: on a club installation race 49 is refused and
+// the changes dropped, 50 is allowed; an empty number is met by the key
+// check and stays for correction.
+TEST_F(ConcursosTest, DerechosDeLaFederacionYNumeroVacio) {
+  {
+    TarjetaAbierta t(b.db, "00101");
+    t.ficha.nuevo();
+    const ResultadoFicha r = t.aceptar(carreraNueva("12/04/2014", "49"));
+    EXPECT_EQ(textos(r), QStringList{kFederativo});
+    EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Navegacion);
+    EXPECT_TRUE(concurso("2014-04-12", "49").isEmpty());
+  }
+  {
+    TarjetaAbierta t(b.db, "00101");
+    t.ficha.nuevo();
+    const ResultadoFicha r = t.aceptar(carreraNueva("12/04/2014", ""));
+    EXPECT_EQ(textos(r), QStringList{kClaveNula});
+    EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Edicion);
+    EXPECT_TRUE(t.ficha.estado().nuevo);
+    EXPECT_EQ(t.envio->foco, FocoConcurso::Fecha);
+  }
+  {
+    TarjetaAbierta t(b.db, "00101");
+    t.ficha.nuevo();
+    EXPECT_TRUE(t.aceptar(carreraNueva("12/04/2014", "50")).guardado);
+  }
+}
+
+// ---- Storing: series, days, values ------------------------------------------
+
+TEST_F(ConcursosTest, SeriesSeReescribenConLaPulSoloEnLaElegida) {
+  TarjetaAbierta t(b.db, kClubFederacion);
+  t.ficha.nuevo();
+  CajasConcurso c = carreraNueva();
+  c.CodigoApuestaTipo = 2;
+  c.series = {serie("S1", "2"), serie("S2", "3"), serie("  ", "9")};
+  c.serieApuesta = "S2";
+  ASSERT_TRUE(t.aceptar(c).guardado);
+  EXPECT_EQ(series("2014-04-12", "05"), (QStringList{"S1", "S2*"}));  // the blank row is not stored
+  const Fila s1 = fila(b.db, "SELECT * FROM Serie WHERE Fecha = '2014-04-12' AND Codigo = 'S1'");
+  EXPECT_EQ(s1.value("NPalomas").toInt(), 2);
+  EXPECT_EQ(s1.value("IncrementoS").toInt(), -5);
+
+  // Removing S2 from the grid and storing leaves S1 alone.
+  CajasConcurso editado = mostrado("2014-04-12", "05");
+  EXPECT_EQ(editado.serieApuesta, "S2");
+  editado.series.pop_back();
+  editado.serieApuesta.clear();
+  ASSERT_TRUE(t.aceptar(editado).guardado) << textos(t.aceptar(editado)).join('|').toStdString();
+  EXPECT_EQ(series("2014-04-12", "05"), QStringList{"S1"});
+}
+
+TEST_F(ConcursosTest, DiasDeLaDuracionSoloYHorasVaciasComoCeros) {
+  guardar(carreraNueva());
+  // Values of later days that a shorter race leaves alone.
+  ejecutar(b.db,
+           "UPDATE Concurso SET HPuestaSol4 = '19:00:00', HSalidaSol4 = '06:00:00', Porcentaje4 = 40, "
+           "HPuestaSol7 = '18:00:00', Porcentaje7 = 70 WHERE Fecha = '2014-04-12'");
+  CajasConcurso c = mostrado("2014-04-12", "05");
+  c.Duracion = "3";
+  c.dias[0] = {"20:00:00", "", "10"};
+  c.dias[1] = {"20:01:00", "06:30:00", ""};
+  c.dias[2] = {"21:00:00", "05:00:00", "99"};  // day 4: beyond the duration
+  TarjetaAbierta t(b.db, kClubFederacion);
+  t.ficha.buscado({"2014-04-12", "05"});
+  ASSERT_TRUE(t.aceptar(c).guardado);
+
+  const Fila f = concurso("2014-04-12", "05");
+  EXPECT_EQ(f.value("Duracion").toInt(), 3);
+  EXPECT_EQ(f.value("HPuestaSol2").toString(), "20:00:00");
+  EXPECT_EQ(f.value("HSalidaSol2").toString(), "00:00:00");
+  EXPECT_EQ(f.value("Porcentaje2").toInt(), 10);
+  EXPECT_EQ(f.value("Porcentaje3").toInt(), 0);
+  EXPECT_EQ(f.value("HPuestaSol4").toString(), "19:00:00");
+  EXPECT_EQ(f.value("HSalidaSol4").toString(), "06:00:00");
+  EXPECT_EQ(f.value("Porcentaje4").toInt(), 40);
+  EXPECT_EQ(f.value("HPuestaSol7").toString(), "18:00:00");
+  EXPECT_EQ(f.value("Porcentaje7").toInt(), 70);
+
+  const CajasConcurso visto = mostrado("2014-04-12", "05");
+  EXPECT_EQ(visto.dias[0].salida, "");  // 00:00:00 shows empty
+  EXPECT_EQ(visto.dias[1].salida, "06:30:00");
+  EXPECT_EQ(visto.Duracion, "3");
+}
+
+// What is typed comes back as typed: quotes, an unknown pool type, the
+// code of a championship no longer on file.
+TEST_F(ConcursosTest, TextosYCodigosSeGuardanComoEstan) {
+  CajasConcurso c = carreraNueva();
+  c.Nombre = "O'DONNELL \"GRAN\" % _";
+  c.Metereologia = "Viento 'norte'";
+  c.TCampeonato = "77";
+  c.CodigoApuestaTipo = 99;
+  c.series = {serie("SA", "2")};
+  guardar(c);
+  const CajasConcurso visto = mostrado("2014-04-12", "05");
+  EXPECT_EQ(visto.Nombre, c.Nombre);
+  EXPECT_EQ(visto.Metereologia, c.Metereologia);
+  EXPECT_EQ(visto.TCampeonato, "77");
+  EXPECT_EQ(visto.CodigoApuestaTipo, 99);
+  guardar(visto);
+  EXPECT_EQ(concurso("2014-04-12", "05").value("CodigoApuestaTipo").toInt(), 99);
+  EXPECT_EQ(series("2014-04-12", "05"), QStringList{"SA"});
+}
+
+// A store the database refuses after the race row leaves race and series
+// as they were, says so, and keeps the edit open.
+TEST_F(ConcursosTest, GuardadoFallidoNoDejaNadaAMedias) {
+  ejecutar(b.db,
+           "CREATE TRIGGER serie_rechazada BEFORE INSERT ON Serie WHEN NEW.Codigo = 'SX' "
+           "BEGIN SELECT RAISE(ABORT, 'serie rechazada'); END");
+  const Fila antes = concurso(kFechaDia, "51");
+  const QStringList seriesAntes = series(kFechaDia, "51");
+  TarjetaAbierta t(b.db, kClubFederacion);
+  t.ficha.buscado({kFechaDia, "51"});
+  t.ficha.editar();
+  CajasConcurso c = mostrado(kFechaDia, "51");
+  c.Nombre = "CAMBIADO";
+  c.series.push_back(serie("SX", "2"));
+  const ResultadoFicha r = t.aceptar(c);
+  ASSERT_EQ(r.mensajes.size(), 1u);
+  EXPECT_TRUE(r.mensajes[0].texto.startsWith("No se ha podido guardar el registro.")) << r.mensajes[0].texto.toStdString();
+  EXPECT_FALSE(r.guardado);
+  EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Edicion);
+  EXPECT_EQ(concurso(kFechaDia, "51"), antes);
+  EXPECT_EQ(series(kFechaDia, "51"), seriesAntes);
+}
+
+// ---- Copy ------------------------------------------------------------------
+
+TEST_F(ConcursosTest, CopiarLlevaLosDatosYLasSeriesALaCarreraNueva) {
+  CajasConcurso c03 = carreraNueva("05/04/2014", "03");
+  c03.Nombre = "CARRERA 03";
+  c03.Duracion = "2";
+  c03.dias[0] = {"20:00:00", "06:00:00", "15"};
+  c03.CodigoApuestaTipo = 1;
+  c03.series = {serie("S0", "2"), serie("S1", "3")};
+  c03.serieApuesta = "S1";
+  guardar(c03);
+  const Fila fila03 = concurso("2014-04-05", "03");
+
+  // New, the new key typed, the copied race shown under it; the grid rows
+  // still name race 03, and a row is added after the copy.
+  TarjetaAbierta t(b.db, kClubFederacion);
+  t.ficha.nuevo();
+  t.ficha.buscado({"2014-04-05", "03"});
+  CajasConcurso c = mostrado("2014-04-05", "03");
+  c.Fecha = "12/04/2014";
+  c.Numero = "05";
+  SerieConcurso anadida = serie("S2", "4");
+  anadida.Fecha = "05/04/2014";
+  anadida.Numero = "03";
+  c.series.push_back(anadida);
+  ASSERT_TRUE(t.aceptar(c).guardado);
+
+  EXPECT_EQ(series("2014-04-12", "05"), (QStringList{"S0", "S1*", "S2"}));
+  EXPECT_EQ(series("2014-04-05", "03"), (QStringList{"S0", "S1*"}));
+  EXPECT_EQ(concurso("2014-04-05", "03"), fila03);
+  const Fila f = concurso("2014-04-12", "05");
+  EXPECT_EQ(f.value("Nombre").toString(), "CARRERA 03");
+  EXPECT_EQ(f.value("Duracion").toInt(), 2);
+  EXPECT_EQ(f.value("Porcentaje2").toInt(), 15);
+  EXPECT_EQ(f.value("CodigoApuestaTipo").toInt(), 1);
+}
+
+// Copying into a stored race without New keeps that race's key in the
+// boxes: Accept refuses it as a duplicate of that race.
+TEST_F(ConcursosTest, CopiarSinNuevoEsUnDuplicado) {
+  guardar(carreraNueva("05/04/2014", "03"));
+  TarjetaAbierta t(b.db, kClubFederacion);
+  t.ficha.buscado({kFechaDia, "52"});
+  t.ficha.editar();
+  t.ficha.buscado({"2014-04-05", "03"});
+  CajasConcurso c = mostrado("2014-04-05", "03");
+  c.Fecha = "16/05/2026";
+  c.Numero = "52";
+  const ResultadoFicha r = t.aceptar(c);
+  ASSERT_EQ(r.mensajes.size(), 1u);
+  EXPECT_TRUE(r.mensajes[0].texto.startsWith(kDuplicado));
+  EXPECT_TRUE(r.mensajes[0].texto.contains("    Numero    : 52"));
+  EXPECT_EQ(concurso("2014-04-05", "03").value("Nombre").toString(), "PRUEBA");
+}
+
+// ---- Delete -----------------------------------------------------------------
+
+TEST_F(ConcursosTest, EliminarQuitaLasSeriesYRespetaLasEntradas) {
+  CajasConcurso c = carreraNueva();
+  c.series = {serie("S0", "2")};
+  guardar(c);
+  TarjetaAbierta t(b.db, kClubFederacion);
+  t.ficha.buscado({"2014-04-12", "05"});
+  const ResultadoFicha pedido = t.ficha.pedirEliminar();
+  ASSERT_TRUE(pedido.pregunta);
+  EXPECT_EQ(pedido.pregunta->texto, "¿Eliminar el concurso actual?");
+  t.ficha.eliminar();
+  EXPECT_TRUE(concurso("2014-04-12", "05").isEmpty());
+  EXPECT_TRUE(series("2014-04-12", "05").isEmpty());
+
+  // Race 51 has entries.
+  t.ficha.buscado({kFechaDia, "51"});
+  const ResultadoFicha r = t.ficha.pedirEliminar();
+  EXPECT_FALSE(r.pregunta);
+  EXPECT_EQ(textos(r), QStringList{"No se puede eliminar el Concurso porque hay palomas asociadas a él."});
+  EXPECT_FALSE(concurso(kFechaDia, "51").isEmpty());
+}
+
+// ---- The pool setting once stakes exist -------------------------------------
+
+TEST_F(ConcursosTest, PulConApuestasNoSeQuitaNiSeCambiaDeSerie) {
+  ejecutar(b.db, "UPDATE Concurso SET CodigoApuestaTipo = 2 WHERE Fecha = ? AND Numero = '51'", {kFechaDia});
+  ejecutar(b.db, "UPDATE Serie SET Apuesta = 1 WHERE Fecha = ? AND Numero = '51' AND Codigo = 'S1'", {kFechaDia});
+  TarjetaAbierta t(b.db, kClubFederacion);
+  t.ficha.buscado({kFechaDia, "51"});
+
+  // Without stakes the choice may change.
+  CajasConcurso c = mostrado(kFechaDia, "51");
+  c.CodigoApuestaTipo = 0;
+  c.serieApuesta.clear();
+  const ResultadoFicha libre = t.aceptar(c);
+  ASSERT_TRUE(libre.guardado) << textos(libre).join('|').toStdString();
+  EXPECT_TRUE(libre.mensajes.empty());
+  EXPECT_EQ(concurso(kFechaDia, "51").value("CodigoApuestaTipo").toInt(), 0);
+
+  ejecutar(b.db, "UPDATE Concurso SET CodigoApuestaTipo = 2 WHERE Fecha = ? AND Numero = '51'", {kFechaDia});
+  ejecutar(b.db, "UPDATE Serie SET Apuesta = 1 WHERE Fecha = ? AND Numero = '51' AND Codigo = 'S1'", {kFechaDia});
+  ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") VALUES (?, '51', 'ESP0000001', 2024, 1)",
+           {kFechaDia});
+  ejecutar(b.db,
+           "INSERT INTO PaloSeriApuestasSeries (Fecha, NConcurso, Club, CodigoSocio, CodigoSerie, \"1\") "
+           "VALUES (?, '51', '00101', '0001', 'S1', 1)",
+           {kFechaDia});
+  c = mostrado(kFechaDia, "51");
+  c.CodigoApuestaTipo = 0;
+  c.serieApuesta.clear();
+  c.Nombre = "CON APUESTAS";
+  const ResultadoFicha r = t.aceptar(c);
+  ASSERT_TRUE(r.guardado) << textos(r).join('|').toStdString();
+  EXPECT_EQ(textos(r), (QStringList{"No se puede cambiar el tipo de PUL. Ya tiene asignaciones.",
+                                    "No se puede cambiar la Serie S1 debido a que ya tiene apuestas asignadas."}));
+  const Fila f = concurso(kFechaDia, "51");
+  EXPECT_EQ(f.value("CodigoApuestaTipo").toInt(), 2);
+  EXPECT_EQ(f.value("Nombre").toString(), "CON APUESTAS");
+  EXPECT_EQ(series(kFechaDia, "51"), (QStringList{"S0", "S1*"}));
+
+  // Another pool series for a type kept: the staked series comes back.
+  c = mostrado(kFechaDia, "51");
+  c.serieApuesta = "S0";
+  EXPECT_EQ(textos(t.aceptar(c)),
+            QStringList{"No se puede cambiar la Serie S1 debido a que ya tiene apuestas asignadas."});
+  EXPECT_EQ(series(kFechaDia, "51"), (QStringList{"S0", "S1*"}));
+}
+
+// ---- Helpers of the card ----------------------------------------------------
+
+TEST(HorasSol, AvisoSoloPorEncimaDelLimite) {
+  struct Caso {
+    const char* nombre;
+    int dia;
+    const char *puesta, *salida;
+    int limite;
+    const char* aviso;  // "" none
+  };
+  const Caso casos[] = {
+      {"puesta 10 min, límite 5", 3, "20:10:00", "06:00:00", 300, "puesta"},
+      {"puesta 10 min, límite 10", 3, "20:10:00", "06:00:00", 600, ""},
+      {"justo el límite", 3, "20:05:00", "06:00:00", 300, ""},
+      {"salida 6 min", 3, "20:00:00", "06:06:00", 300, "salida"},
+      {"día 2 no compara", 2, "23:00:00", "06:00:00", 300, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    std::array<DiaConcurso, kDiasMaximos - 1> dias{};
+    dias[0] = {"20:00:00", "06:00:00", ""};
+    dias[static_cast<size_t>(c.dia - 2)] = {c.puesta, c.salida, ""};
+    const auto m = comprobarHorasSol(dias, c.dia, c.limite);
+    if (QString(c.aviso).isEmpty()) {
+      EXPECT_FALSE(m);
+    } else {
+      ASSERT_TRUE(m);
+      EXPECT_EQ(m->texto, QStringLiteral("La hora de %1 del sol difiere en más de %2 segundos de la del día anterior. "
+                                         "Compruebe sus datos.")
+                              .arg(c.aviso)
+                              .arg(c.limite));
+    }
+  }
+}
+
+TEST(Puntuan, MitadAlParYSoloConNumeros) {
+  EXPECT_EQ(puntuanDe("25", 30), 8);  // 7,5
+  EXPECT_EQ(puntuanDe("15", 30), 4);  // 4,5
+  EXPECT_EQ(puntuanDe("100", 10), 10);
+  EXPECT_FALSE(puntuanDe("", 30));
+  EXPECT_FALSE(puntuanDe("2x", 30));
+}
+
+TEST(SiguienteSerie, UnoMasQueElMayorYSinCodigosAjenos) {
+  auto codigos = [](QStringList l) {
+    std::vector<SerieConcurso> v;
+    for (const auto& c : l) v.push_back(serie(c, "1"));
+    return v;
+  };
+  EXPECT_EQ(siguienteCodigoSerie(codigos({"S0", "S1", "S3"})), "S4");
+  EXPECT_EQ(siguienteCodigoSerie({}), "S0");
+  EXPECT_EQ(siguienteCodigoSerie(codigos({"SA", "S1", " ", "X9"})), "S2");
+  EXPECT_EQ(siguienteCodigoSerie(codigos({"SA"})), "S0");
+}
+
+TEST(EstadoHoraCaja, VaciaValidaOIncorrecta) {
+  EXPECT_EQ(estadoHora("  :  :  "), EstadoHora::Vacia);
+  EXPECT_EQ(estadoHora("__:__:__"), EstadoHora::Vacia);
+  EXPECT_EQ(estadoHora("07:00:00"), EstadoHora::Valida);
+  EXPECT_EQ(estadoHora("23:59:59"), EstadoHora::Valida);
+  EXPECT_EQ(estadoHora("25:00:00"), EstadoHora::Incorrecta);
+  EXPECT_EQ(estadoHora("12:60:00"), EstadoHora::Incorrecta);
+  EXPECT_EQ(estadoHora("12:3_:__"), EstadoHora::Incorrecta);
+}
+
+TEST(TiposDeApuesta, TextoDeLaLista) {
+  fixtures::BaseTemporal b;
+  const auto tipos = tiposApuesta(b.db);
+  ASSERT_EQ(tipos.size(), 3u);
+  EXPECT_EQ(tipos[1].codigo, 2);
+  EXPECT_EQ(tipos[1].texto, "x3 - 10%");
+}
+
+// A database at the previous schema version gets the two stake tables.
+TEST(EsquemaApuestas, UnaBaseAnteriorRecibeLasTablasDeApuestas) {
+  fixtures::BaseTemporal b;
+  ejecutar(b.db, "DROP TABLE PaloSeriApuestas");
+  ejecutar(b.db, "DROP TABLE PaloSeriApuestasSeries");
+  ejecutar(b.db, "PRAGMA user_version = 1");
+  aplicarEsquema(b.db);
+  EXPECT_EQ(versionEsquema(b.db), kVersionEsquema);
+  for (const char* t : {"PaloSeriApuestas", "PaloSeriApuestasSeries"}) {
+    EXPECT_TRUE(ExisteCampo(b.db, t, "NConcurso")) << t;
+    EXPECT_TRUE(ExisteCampo(b.db, t, "7")) << t;
+  }
+  ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\") VALUES ('2014-04-12', '05', 'ESP1', 2024)");
+  EXPECT_THROW(ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\") VALUES "
+                              "('2014-04-12', '05', 'ESP1', 2024)"),
+               ErrorBD);
+}

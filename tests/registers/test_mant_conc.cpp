@@ -1,0 +1,275 @@
+// The race card driven as a secretary would, on the small race day (races
+// 51 and 52 of 16/05/2026): a new race typed box by box with its days,
+// series and pool, the boxes that cannot be left, the duration on the
+// General tab, the sun-time warning, the next series code and the copy.
+
+#include "app/Constantes.h"
+#include "app/Datos.h"
+#include "app/Sesion.h"
+#include "app/ui/BusqRapi.h"
+#include "app/ui/Mensajes.h"
+#include "fixtures/Fixtures.h"
+#include "registers/ui/MantConc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace vindaro;
+using registros::MantConc;
+
+class TestMantConc : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<fixtures::BaseTemporal> base;
+  Sesion sesion;
+  std::vector<Mensaje> mensajes;
+
+  std::unique_ptr<MantConc> abrir() {
+    sesion.gBaseDatos = base->db;
+    sesion.parametros.gClubPorDefecto = kClubFederacion;
+    sesion.parametros.gPorcentajePuntos = 30;
+    sesion.parametros.gMaxDifSol = 300;
+    auto v = std::make_unique<MantConc>(sesion);
+    v->show();
+    QApplication::setActiveWindow(v.get());
+    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ficha no se activa");
+    return v;
+  }
+  template <typename T = QLineEdit>
+  static T* control(QWidget* v, const char* nombre) {
+    auto* c = v->findChild<T*>(QString::fromUtf8(nombre));
+    if (!c) qFatal("no existe el control %s", nombre);
+    return c;
+  }
+  QStringList textos() const {
+    QStringList t;
+    for (const auto& m : mensajes) t << m.texto;
+    return t;
+  }
+  Fila concurso(const QString& fechaIso, const QString& numero) {
+    return fila(base->db, "SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?", {fechaIso, numero});
+  }
+  // Types `texto` and Enter into the box that has the focus.
+  static void intro(const QString& texto = QString()) {
+    QWidget* w = QApplication::focusWidget();
+    QVERIFY(w);
+    if (!texto.isEmpty()) QTest::keyClicks(w, texto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  // Chooses in the quick search that the next command opens the row
+  // whose text starts with `busqueda`.
+  static void elegirEnBusqueda(const QString& busqueda) {
+    QTimer::singleShot(50, [busqueda] {
+      auto* d = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
+      if (!d) qFatal("no se abrió la búsqueda");
+      QTest::keyClicks(d->cajaBusqueda(), busqueda);
+      QTest::keyClick(d->cajaBusqueda(), Qt::Key_Return);
+      if (d->isVisible()) QTest::keyClick(d->rejilla(), Qt::Key_Return);
+    });
+  }
+  // A new race typed on the first tab: key, name, codes, type, duration
+  // and times, with Enter from box to box.
+  void teclearCarrera(MantConc* v, const QString& fecha, const QString& numero, const QString& duracion) {
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    QVERIFY(control(v, "MaskEdBox1_0")->hasFocus());
+    intro(fecha);
+    intro(numero);
+    intro("CARRERA ' NUEVA");
+    intro("50");
+    intro();
+    intro("101");
+    intro();
+    intro("VELOCIDAD");
+    intro(duracion);
+    intro();  // Derby
+    intro();  // series type
+    intro("073000");
+    intro("200000");
+    intro("30");
+    intro("25");
+  }
+
+ private slots:
+  void init() {
+    base = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaPequeno(base->db);
+    mensajes.clear();
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      return true;
+    });
+  }
+  void cleanup() {
+    Mensajes::fijarRespondedor({});
+    sesion.gBaseDatos = QSqlDatabase();
+    base.reset();
+  }
+
+  // Opening shows the first race with its lookups and sets the current race.
+  void abreEnLaPrimeraCarrera() {
+    auto v = abrir();
+    QCOMPARE(control(v.get(), "MaskEdBox1_0")->text(), "16/05/2026");
+    QCOMPARE(control(v.get(), "Text1_0")->text(), "51");
+    QVERIFY(!control(v.get(), "MaskEdBox1_0")->isEnabled());
+    QVERIFY(control<QComboBox>(v.get(), "Combo1_1")->currentText().endsWith(" - 101"));
+    QCOMPARE(sesion.gFechaConcurso, "16/05/2026");
+    QCOMPARE(sesion.gNumeroConcurso, "51");
+    QVERIFY(control(v.get(), "Text1_1")->hasFocus());
+    QVERIFY(mensajes.empty());
+    QTest::keyClick(control(v.get(), "Text1_1"), Qt::Key_PageDown);
+    QCOMPARE(control(v.get(), "Text1_0")->text(), "52");
+    QCOMPARE(v->diasVigentes(), 3);
+  }
+
+  // A new race typed by keyboard: scoring pigeons from the share, a day,
+  // two series and the pool on the second, stored on Accept.
+  void nuevaCarreraPorTeclado() {
+    auto v = abrir();
+    teclearCarrera(v.get(), "23052026", "7", "2");
+    QCOMPARE(control(v.get(), "Text1_0")->text(), "07");
+    QCOMPARE(sesion.gNumeroConcurso, "07");
+    QCOMPARE(control(v.get(), "Text1_8")->text(), "8");  // 25 x 30% = 7,5 to the even 8
+    for (const char* t : {"", "100", "-10", "", "", "", "+5"}) intro(t);
+    QCOMPARE(v->pestanas()->currentIndex(), 1);
+
+    intro();  // " Común"
+    intro("200000");
+    intro();  // age option
+    QVERIFY(control(v.get(), "MaskEdBox2_0")->hasFocus());
+    intro("2");
+    intro("203000");
+    intro("");
+    intro("10");  // an empty sunrise: nothing written
+    QCOMPARE(v->rejillaDias()->item(0, 0)->text(), "");
+    intro("2");
+    intro("203000");
+    intro("070000");
+    intro("10");
+    QCOMPARE(v->rejillaDias()->item(0, 0)->text(), "20:30:00");
+    intro();  // empty day box: to the weather
+    QVERIFY(control<QWidget>(v.get(), "Text1_15")->hasFocus());
+    intro("Calma");
+    QCOMPARE(v->pestanas()->currentIndex(), 2);
+
+    QTest::mouseClick(control<QPushButton>(v.get(), "SSCommand2_1"), Qt::LeftButton);
+    QCOMPARE(control(v.get(), "Text2_0")->text(), "S0");
+    for (const char* t : {"2", "4", "2", "50", "-5"}) intro(t);
+    QTest::mouseClick(control<QPushButton>(v.get(), "SSCommand2_1"), Qt::LeftButton);
+    QCOMPARE(control(v.get(), "Text2_0")->text(), "S1");
+    for (const char* t : {"3", "4", "1", "40", "-5"}) intro(t);
+    QCOMPARE(v->rejillaSeries()->rowCount(), 2);
+
+    v->pestanas()->setCurrentIndex(3);
+    auto* tipo = control<QComboBox>(v.get(), "Combo1_4");
+    auto* serie = control<QComboBox>(v.get(), "Combo1_5");
+    tipo->setCurrentIndex(2);
+    QCOMPARE(serie->count(), 3);
+    serie->setCurrentIndex(serie->findText("S1"));
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+
+    const Fila f = concurso("2026-05-23", "07");
+    QCOMPARE(f.value("Nombre").toString(), "CARRERA ' NUEVA");
+    QCOMPARE(f.value("Duracion").toInt(), 2);
+    QCOMPARE(f.value("Puntuan").toInt(), 8);
+    QCOMPARE(f.value("IncrementoD").toInt(), 5);
+    QCOMPARE(f.value("HPuestaSol2").toString(), "20:30:00");
+    QCOMPARE(f.value("Porcentaje2").toInt(), 10);
+    QCOMPARE(f.value("CodigoApuestaTipo").toInt(), 2);
+    QCOMPARE(valor(base->db, "SELECT group_concat(Codigo || Apuesta) FROM Serie WHERE Numero = '07'").toString(),
+             "S00,S11");
+    QVERIFY(!control(v.get(), "MaskEdBox1_0")->isEnabled());
+    QVERIFY(control(v.get(), "Text1_1")->hasFocus());
+    QCOMPARE(v->pestanas()->currentIndex(), 0);
+  }
+
+  // Boxes that cannot be left with bad input, and Accept from a selected
+  // date box.
+  void cajasQueNoSeDejan() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    auto* fecha = control(v.get(), "MaskEdBox1_0");
+    QTest::keyClicks(fecha, "31022014");
+    control(v.get(), "Text1_1")->setFocus();
+    QCOMPARE(textos(), QStringList{kFechaIncorrecta});
+    QTRY_VERIFY(fecha->hasFocus());
+    fecha->selectAll();
+    QTest::keyClicks(fecha, "23052026");
+    mensajes.clear();
+
+    auto* suelta = control(v.get(), "MaskEdBox1_1");
+    suelta->setFocus();
+    QTest::keyClicks(suelta, "250000");
+    control(v.get(), "Text1_1")->setFocus();
+    QCOMPARE(textos(), QStringList{"La hora introducida no es correcta."});
+    QTRY_VERIFY(suelta->hasFocus());
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM Concurso").toInt(), 2);
+  }
+
+  // The General tab with a bad duration goes back to the duration box.
+  void duracionAlIrAGeneral() {
+    auto v = abrir();
+    auto* duracion = control(v.get(), "Text1_4");
+    duracion->setFocus();
+    duracion->selectAll();
+    QTest::keyClicks(duracion, "8");
+    v->pestanas()->setCurrentIndex(1);
+    QVERIFY(textos().contains(registros::kDuracionIncorrecta));
+    QCOMPARE(v->pestanas()->currentIndex(), 0);
+    QCOMPARE(v->diasVigentes(), 0);
+  }
+
+  // The day editor warns when a sunset moves more than the limit.
+  void avisoDePuestaDelSol() {
+    auto v = abrir();
+    QTest::keyClick(control(v.get(), "Text1_1"), Qt::Key_PageDown);  // race 52, three days
+    v->pestanas()->setCurrentIndex(1);
+    auto* dia = control(v.get(), "MaskEdBox2_0");
+    dia->setFocus();
+    QTest::keyClick(dia, Qt::Key_X);  // starts the edit
+    dia->clear();
+    intro("2");
+    control(v.get(), "MaskEdBox2_1")->selectAll();
+    intro("200000");
+    intro("070000");
+    intro("0");
+    intro("3");
+    control(v.get(), "MaskEdBox2_1")->selectAll();
+    intro("201000");
+    intro("070000");
+    intro("0");
+    QCOMPARE(textos(), QStringList{"La hora de puesta del sol difiere en más de 300 segundos de la del día anterior. "
+                                   "Compruebe sus datos."});
+    QCOMPARE(v->rejillaDias()->item(1, 0)->text(), "20:10:00");
+  }
+
+  // Copy: the picked race under the typed key with its series, the
+  // picked race left as it was.
+  void copiarUnaCarrera() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    intro("30052026");
+    intro("54");
+    elegirEnBusqueda("16/05/2026");
+    QTest::mouseClick(v->boton(10), Qt::LeftButton);
+    QCOMPARE(control(v.get(), "MaskEdBox1_0")->text(), "30/05/2026");
+    QCOMPARE(control(v.get(), "Text1_0")->text(), "54");
+    QCOMPARE(control(v.get(), "Text1_1")->text(), concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
+    QCOMPARE(v->rejillaSeries()->item(0, 6)->text(), "30/05/2026");
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(concurso("2026-05-30", "54").value("Nombre").toString(),
+             concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM Serie WHERE Fecha = '2026-05-30' AND Numero = '54'").toInt(), 2);
+  }
+};
+
+QTEST_MAIN(TestMantConc)
+#include "test_mant_conc.moc"
