@@ -133,6 +133,36 @@ class TestControles : public QObject {
     QTest::keyClicks(caja, "3045");
     QCOMPARE(caja->text(), QStringLiteral("01:30:45"));
   }
+
+  // Alt with a character that no shortcut takes leaves a masked box's
+  // selected text as it was; plain digits still replace it, and Ctrl+Alt
+  // (AltGr on some keyboards) is left to the box.
+  void cajaConMascaraAltNoEscribe_data() {
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<Qt::KeyboardModifiers>("mods");
+    QTest::addColumn<QString>("despues");
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::AltModifier) << "16/05/2026";
+    QTest::newRow("Alt+1") << int(Qt::Key_1) << Qt::KeyboardModifiers(Qt::AltModifier) << "16/05/2026";
+    QTest::newRow("Alt+Mayús+7") << int(Qt::Key_7) << (Qt::AltModifier | Qt::ShiftModifier) << "16/05/2026";
+    QTest::newRow("1 sin Alt") << int(Qt::Key_1) << Qt::KeyboardModifiers() << "1_/__/____";
+    QTest::newRow("Ctrl+Alt+1") << int(Qt::Key_1) << (Qt::ControlModifier | Qt::AltModifier) << "1_/__/____";
+  }
+  void cajaConMascaraAltNoEscribe() {
+    QFETCH(int, tecla);
+    QFETCH(Qt::KeyboardModifiers, mods);
+    QFETCH(QString, despues);
+    QWidget ventana;
+    auto* caja = new QLineEdit(&ventana);
+    caja->setInputMask(QStringLiteral("99/99/9999;_"));
+    ui::prepararCajaConMascara(caja);
+    caja->setText(QStringLiteral("16052026"));
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    caja->setFocus();
+    caja->selectAll();
+    QTest::keyClick(caja, static_cast<Qt::Key>(tecla), mods);
+    QCOMPARE(caja->displayText(), despues);
+  }
 };
 
 QTEST_MAIN(TestControles)

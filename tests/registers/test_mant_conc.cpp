@@ -269,6 +269,40 @@ class TestMantConc : public QObject {
              concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
     QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM Serie WHERE Fecha = '2026-05-30' AND Numero = '54'").toInt(), 2);
   }
+
+  // Alt with a letter is never typing. Right after the copy, with the
+  // date selected, Alt+A accepts the race and the date stays as typed; an
+  // Alt+letter that is no shortcut leaves each box as it was.
+  void altConLetraTrasCopiar() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    intro("30052026");
+    intro("54");
+    elegirEnBusqueda("16/05/2026");
+    QTest::mouseClick(v->boton(10), Qt::LeftButton);
+    auto* fecha = control(v.get(), "MaskEdBox1_0");
+    QTRY_VERIFY(v->isActiveWindow());
+    for (const char* nombre : {"MaskEdBox1_0", "Text1_1", "MaskEdBox1_1", "Text1_6"}) {
+      auto* c = control(v.get(), nombre);
+      c->setFocus();
+      c->selectAll();
+      const QString antes = c->text();
+      for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
+        QTest::keyClick(c, Qt::Key_X, mods);
+        QTest::keyClick(c, Qt::Key_1, mods);
+      }
+      QVERIFY2(c->text() == antes, nombre);
+    }
+    QVERIFY(v->boton(8)->isVisible());  // still editing
+    fecha->setFocus();
+    fecha->selectAll();
+    QTest::keyClick(fecha, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!v->boton(8)->isVisible());
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(fecha->text(), "30/05/2026");
+    QCOMPARE(concurso("2026-05-30", "54").value("Nombre").toString(),
+             concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
+  }
 };
 
 QTEST_MAIN(TestMantConc)

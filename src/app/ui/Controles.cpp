@@ -128,6 +128,10 @@ class CursorDeMascara : public QObject {
   bool eventFilter(QObject* objeto, QEvent* e) override {
     if (objeto != caja_) return false;
     switch (e->type()) {
+      case QEvent::KeyPress:
+        // Alt with a letter that no shortcut took would replace the
+        // selected text with a letter the mask refuses.
+        return letraConAlt(*static_cast<QKeyEvent*>(e));
       case QEvent::MouseButtonRelease:
         // The press has placed the caret where the mouse fell.
         ajustarCursor(caja_);

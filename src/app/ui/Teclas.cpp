@@ -82,6 +82,13 @@ void alPulsarOtra(QWidget* caja, std::function<bool(const QKeyEvent&)> accion) {
   filtroDe(caja)->otra = std::move(accion);
 }
 
+bool letraConAlt(const QKeyEvent& k) {
+  const Qt::KeyboardModifiers mods = k.modifiers();
+  if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier)) return false;
+  const QString texto = k.text();
+  return !texto.isEmpty() && texto.front().isPrint();
+}
+
 void resaltarFoco(QWidget* caja) {
   for (QObject* hijo : caja->children())
     if (dynamic_cast<Resalte*>(hijo)) return;

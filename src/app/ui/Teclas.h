@@ -22,6 +22,13 @@ void alPulsar(QWidget* caja, int tecla, std::function<void()> accion);
 // answers true.
 void alPulsarOtra(QWidget* caja, std::function<bool(const QKeyEvent&)> accion);
 
+// Whether a key pressed with Alt (and without Ctrl, so AltGr typing on
+// Windows is left alone) carries a character. Qt's boxes take it as
+// typing: when no shortcut claims it, a selected text is replaced by the
+// letter, and a masked box that refuses the letter ends up empty. Such a
+// key is a shortcut that missed, never typing, so the boxes drop it.
+bool letraConAlt(const QKeyEvent& k);
+
 // Highlights `caja` while it has the focus: cyan background, its own
 // colours again when it leaves.
 void resaltarFoco(QWidget* caja);

@@ -327,7 +327,11 @@ void VentanaFicha::buscar() {
     focoClave();
     return;
   }
-  if (const auto clave = pedirBusqueda())
+  const auto clave = pedirBusqueda();
+  // The card takes the activation back from the closed search at once, so
+  // its mnemonics answer the next key.
+  activateWindow();
+  if (clave)
     aplicar(ficha_.buscado(*clave));
   else
     focoClave();
@@ -393,6 +397,10 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
       // travels up to the parents.
       QWidget* foco = QApplication::focusWidget();
       const bool destino = objeto == foco || (!foco && objeto == this);
+      // Alt with a letter that no shortcut took (a hidden button's, or the
+      // card not yet active again after a dialog) is not typing: the box
+      // would replace its selected text with the letter.
+      if (destino && letraConAlt(*static_cast<QKeyEvent*>(evento))) return true;
       if (destino && navegando_) {
         bool usada = false;
         protegido(this, [&] { usada = teclaNavegacion(static_cast<QKeyEvent*>(evento)); });
