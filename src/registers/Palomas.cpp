@@ -4,6 +4,10 @@
 #include "app/Registro.h"
 #include "app/Validaciones.h"
 
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+
 namespace vindaro {
 
 namespace {
@@ -140,6 +144,15 @@ FichaRegistro fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacio
     GuardarRegistro(base, QStringLiteral("Paloma"), campos, {QStringLiteral("NAnilla"), kAnio});
   };
   return FichaRegistro(db, valoresFicha(Tarjeta::Paloma), clubInstalacion, std::move(ganchos));
+}
+
+QStringList nombresColores(const QSqlDatabase& db) {
+  QStringList r;
+  for (const Fila& f : filas(db, QStringLiteral("SELECT Color FROM Color")))
+    if (const QString c = textoGuardado(f, QStringLiteral("Color")).trimmed(); !c.isEmpty() && !r.contains(c)) r << c;
+  QCollator orden(QLocale(QLocale::Spanish, QLocale::Spain));
+  std::sort(r.begin(), r.end(), orden);
+  return r;
 }
 
 std::optional<QString> colorDePaloma(const QSqlDatabase& db, const QString& anilla, const QString& anio) {

@@ -11,6 +11,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace vindaro {
@@ -63,6 +64,9 @@ Fila filaDeFichaPaloma(const FichaPaloma& f);
 // for new pigeons and owner changes after the key checks, and a save of
 // the card's own columns.
 FichaRegistro fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacion);
+
+// The colour names the card's colour lists offer, in Spanish order.
+QStringList nombresColores(const QSqlDatabase& db);
 
 // The colour of the pigeon with that ring and year (the parent lookup);
 // nothing when there is no such pigeon or the year is not a number.
