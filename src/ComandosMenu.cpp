@@ -10,6 +10,8 @@
 #include "registers/ui/MantCamp.h"
 #include "registers/ui/MantClub.h"
 #include "registers/ui/MantSoci.h"
+#include "registers/ui/MantPalo.h"
+#include "registers/ui/ComandosConcursos.h"
 #include "registers/ui/MantColo.h"
 #include "registers/ui/MantPuSu.h"
 #include "registers/ui/MantConc.h"
@@ -34,6 +36,7 @@ ComandosMenu comandosMenu() {
       // Registers.
       {QStringLiteral("MClubs"), registros::abrirMantClub},
       {QStringLiteral("MSocios"), registros::abrirMantSoci},
+      {QStringLiteral("MPalomas"), registros::abrirMantPalo},
       {QStringLiteral("MCampeonatos"), registros::abrirMantCamp},
       {QStringLiteral("MPuntosSuelta"), registros::abrirMantPuSu},
       {QStringLiteral("MColores"), registros::abrirMantColo},
@@ -41,6 +44,11 @@ ComandosMenu comandosMenu() {
       // Race days.
       {QStringLiteral("MConcurso"), registros::abrirMantConc},
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
+      // Race maintenance commands.
+      {QStringLiteral("Achora"), registros::actualizarHorasCierre},
+      {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},
+      {QStringLiteral("MTraspasaConcurso"), registros::traspasarConcursoClub},
+      {QStringLiteral("mlimpconc"), registros::limpiarPuntosConcursos},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},

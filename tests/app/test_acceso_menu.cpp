@@ -340,6 +340,7 @@ class TestAccesoMenu : public QObject {
     QVERIFY(menu.boton(5)->isEnabled());   // results
     QVERIFY(menu.boton(0)->isEnabled());   // release points
     QVERIFY(menu.boton(1)->isEnabled());   // members
+    QVERIFY(menu.boton(2)->isEnabled());   // pigeons
   }
 
   // A command under a name the menu does not have is reported by its name;

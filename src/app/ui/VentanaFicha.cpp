@@ -291,6 +291,7 @@ void VentanaFicha::sincronizar() {
     else
       c->setReadOnly(!editables);
   }
+  for (QWidget* c : otrasClaves_) c->setEnabled(editables);
 }
 
 void VentanaFicha::entrarEdicion() {

@@ -72,6 +72,9 @@ class VentanaFicha : public QDialog {
   // The key boxes in key order (the first takes the focus after each
   // command); code boxes are padded to their width on Enter and on leaving.
   void fijarClaves(const std::vector<QLineEdit*>& cajas);
+  // Further controls of the key that are not boxes (a ring-type list):
+  // locked and unlocked with the key boxes.
+  void fijarOtrasClaves(const std::vector<QWidget*>& controles) { otrasClaves_ = controles; }
   // The boxes in the order Enter follows and Esc goes back along.
   void fijarOrden(const std::vector<QWidget*>& orden);
   // The hint line's text while `control` has the focus; the control is
@@ -115,6 +118,7 @@ class VentanaFicha : public QDialog {
   std::vector<QWidget*> fuera_;
   QMap<int, QPushButton*> botones_;
   std::vector<QLineEdit*> claves_;
+  std::vector<QWidget*> otrasClaves_;
   std::vector<QWidget*> ordenFoco_;
   QMap<QWidget*, QString> pistas_;
   std::vector<std::pair<QLineEdit*, std::function<std::optional<QString>()>>> salidas_;

@@ -1,0 +1,249 @@
+#include "MantenimientoConcursos.h"
+
+#include "app/Constantes.h"
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Registro.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace vindaro {
+
+namespace {
+
+const QString kAtencion = QStringLiteral("Atención");
+const QString kTituloAviso = QStringLiteral("AVISO");
+
+QString horaDeMinutos(int minutos) {
+  return QStringLiteral("%1:%2:00").arg(minutos / 60, 2, 10, QLatin1Char('0')).arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A typed date as the tables hold it; empty when it is no date.
+QString fechaTecleada(const QString& texto) { return fechaIso(fechaDesdeTexto(texto.trimmed())); }
+
+bool existe(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  return valor(db, sql, valores).isValid();
+}
+
+}  // namespace
+
+// ---- Closing-time update and race-type copy ---------------------------------
+
+std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool horas, bool tipos) {
+  if (!horas && !tipos)
+    return Mensaje{TipoMensaje::Informacion, kAtencion,
+                   QStringLiteral("No ha seleccionado ninguna de las opciones por lo que los datos no han sido "
+                                  "actualizados.")};
+  const std::vector<Fila> concursos =
+      filas(db, QStringLiteral("SELECT Fecha, Numero, HCierre, TCampeonato, TConcurso FROM Concurso "
+                               "ORDER BY Fecha, Numero"));
+  if (concursos.empty()) return std::nullopt;
+
+  QStringList saltados;
+  if (horas) {
+    Transaccion t(db);
+    for (const Fila& c : concursos) {
+      const QString fecha = c.value(QStringLiteral("Fecha")).toString();
+      const QString cierre = c.value(QStringLiteral("HCierre")).toString().trimmed();
+      const auto segundos = segundosDesdeHora(cierre.right(8));
+      // Only the hours and minutes count; the bounds must fall inside the day.
+      const int minutos = segundos ? static_cast<int>(*segundos / 60) : 0;
+      if (!segundos || *segundos == 0 || minutos < 30 || minutos >= 23 * 60 + 30) {
+        saltados << QStringLiteral("    %1  nº %2  (%3)")
+                        .arg(isoATexto(fecha), c.value(QStringLiteral("Numero")).toString(),
+                             cierre.isEmpty() ? kHoraVacia : cierre);
+        continue;
+      }
+      // An entry without a closing time holds "00:00:00" and is left alone.
+      ejecutar(db,
+               QStringLiteral("UPDATE PaloConc SET HCierre = time(HCierre, '+1 hour') "
+                              "WHERE Fecha = ? AND HCierre > '00:00:00' AND HCierre < ?"),
+               {fecha, horaDeMinutos(minutos - 30)});
+      ejecutar(db,
+               QStringLiteral("UPDATE PaloConc SET HCierre = time(HCierre, '-1 hour') "
+                              "WHERE Fecha = ? AND HCierre > ?"),
+               {fecha, horaDeMinutos(minutos + 30)});
+    }
+    t.confirmar();
+  }
+  if (tipos) {
+    Transaccion t(db);
+    for (const Fila& c : concursos)
+      ejecutar(db, QStringLiteral("UPDATE PaloSeri SET TCampeonato = ?, TConcurso = ? WHERE Fecha = ? AND NConcurso = ?"),
+               {c.value(QStringLiteral("TCampeonato")), c.value(QStringLiteral("TConcurso")),
+                c.value(QStringLiteral("Fecha")), c.value(QStringLiteral("Numero"))});
+    t.confirmar();
+  }
+  QString texto = QStringLiteral("Proceso finalizado.");
+  if (!saltados.isEmpty())
+    texto += QStringLiteral(
+                 "\n\nNo se han actualizado las horas de cierre de estos concursos, que no tienen hora de cierre "
+                 "o cierran antes de las 00:30 o desde las 23:30:\n") +
+             saltados.join('\n');
+  return Mensaje{TipoMensaje::Informacion, kAtencion, texto};
+}
+
+// ---- Zone filter ---------------------------------------------------------------
+
+std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTexto) {
+  const QString fecha = fechaTecleada(fechaTexto);
+  if (fecha.isEmpty())
+    return {{TipoMensaje::Informacion, kTituloMensajes,
+             QStringLiteral("El proceso se ha cancelado por una de estas razones: \r\n"
+                            "     * Se ha añadido un valor incorrecto.\r\n"
+                            "     * El usuario ha cancelado el proceso.")}};
+  // Each municipal row with its pigeon's club and zone; a row whose pigeon,
+  // owner or club is missing has no club here and stays.
+  const std::vector<Fila> filasZona = filas(
+      db,
+      QStringLiteral("SELECT s.NConcurso, s.Paloma, s.\"Año\", s.TCampeonato, c.Codigo AS Club, c.Nombre, c.Zona "
+                     "FROM PaloSeri s "
+                     "JOIN Paloma p ON p.NAnilla = s.Paloma AND p.\"Año\" = s.\"Año\" "
+                     "JOIN Socio so ON so.Club = p.Club AND so.Codigo = p.Socio "
+                     "JOIN Club c ON c.Codigo = p.Club "
+                     "WHERE s.Fecha = ? AND s.TCampeonato IN ('03', '04', '05') "
+                     "ORDER BY s.NConcurso, s.Paloma, s.\"Año\""),
+      {fecha});
+  QStringList sinZona;
+  Transaccion t(db);
+  for (const Fila& f : filasZona) {
+    const QString zona = f.value(QStringLiteral("Zona")).toString().trimmed().toUpper();
+    QString codigo;
+    if (zona == QLatin1String("NORTE")) codigo = QStringLiteral("03");
+    if (zona == QLatin1String("CENTRO")) codigo = QStringLiteral("04");
+    if (zona == QLatin1String("SUR")) codigo = QStringLiteral("05");
+    if (codigo.isEmpty()) {
+      const QString club = QStringLiteral("    %1  %2").arg(f.value(QStringLiteral("Club")).toString(),
+                                                          f.value(QStringLiteral("Nombre")).toString().trimmed());
+      if (!sinZona.contains(club)) sinZona << club;
+      continue;
+    }
+    if (f.value(QStringLiteral("TCampeonato")).toString() == codigo) continue;
+    ejecutar(db,
+             QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
+             {fecha, f.value(QStringLiteral("NConcurso")), f.value(QStringLiteral("Paloma")),
+              f.value(QStringLiteral("Año"))});
+  }
+  t.confirmar();
+  std::vector<Mensaje> r{{TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")}};
+  if (!sinZona.isEmpty())
+    r.push_back({TipoMensaje::Aviso, kTituloAviso,
+                 QStringLiteral("Estos clubes no tienen zona NORTE, CENTRO o SUR; sus palomas siguen en todos los "
+                                "campeonatos municipales:\n") +
+                     sinZona.join('\n')});
+  return r;
+}
+
+// ---- Clearing of points ----------------------------------------------------------
+
+std::optional<Mensaje> limpiarPuntos(const QSqlDatabase& db) {
+  try {
+    Transaccion t(db);
+    ejecutar(db, QStringLiteral("UPDATE PaloSeri SET Clas = 0, Puntos = 0, ClasD = 0, PuntosD = 0, ClasS = 0, "
+                                "PuntosS = 0"));
+    t.confirmar();
+  } catch (const ErrorBD& e) {
+    return Mensaje{TipoMensaje::Critico, kTituloAviso,
+                   QStringLiteral("No se han podido inicializar los puntos; no se ha cambiado nada.\n") + e.texto()};
+  }
+  return std::nullopt;
+}
+
+// ---- Moving a club's entries ---------------------------------------------------------
+
+QString preguntaTraspaso(int paso) {
+  switch (paso) {
+    case 0: return QStringLiteral("Introduzca la fecha del concurso origen :");
+    case 1: return QStringLiteral("Introduzca el nº de concurso del concurso origen :");
+    case 2: return QStringLiteral("Introduzca el códgio del club a traspasar :");
+    case 3: return QStringLiteral("Introduzca la fecha del concurso destino :");
+    default: return QStringLiteral("Introduzca el nº de concurso del concurso destino :");
+  }
+}
+
+std::optional<Mensaje> comprobarTraspaso(const QSqlDatabase& db, const PeticionTraspaso& p, int pasos) {
+  auto rechazo = [](const QString& texto) { return Mensaje{TipoMensaje::Aviso, kTituloAviso, texto}; };
+  const QString fechaMal = QStringLiteral("La fecha introducida no es correcta.");
+  const QString sinConcurso = QStringLiteral("No se ha encontrado ningun concurso con esa fecha y numero.");
+  auto hayConcurso = [&](const QString& fecha, const QString& numero) {
+    return existe(db, QStringLiteral("SELECT 1 FROM Concurso WHERE Fecha = ? AND Numero = ?"),
+                  {fechaTecleada(fecha), numero.trimmed()});
+  };
+  if (pasos >= 1 && fechaTecleada(p.fechaOrigen).isEmpty()) return rechazo(fechaMal);
+  if (pasos >= 2 && !hayConcurso(p.fechaOrigen, p.numeroOrigen)) return rechazo(sinConcurso);
+  if (pasos >= 3 && !existe(db, QStringLiteral("SELECT 1 FROM Club WHERE Codigo = ?"), {p.club.trimmed()}))
+    return rechazo(QStringLiteral("El club introducido no existe."));
+  if (pasos >= 4 && fechaTecleada(p.fechaDestino).isEmpty()) return rechazo(fechaMal);
+  if (pasos >= 5 && !hayConcurso(p.fechaDestino, p.numeroDestino)) return rechazo(sinConcurso);
+  return std::nullopt;
+}
+
+Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
+  if (auto m = comprobarTraspaso(db, p)) return *m;
+  const QString origen = fechaTecleada(p.fechaOrigen), destino = fechaTecleada(p.fechaDestino);
+  const QString nOrigen = p.numeroOrigen.trimmed(), nDestino = p.numeroDestino.trimmed();
+  const QString club = p.club.trimmed();
+  try {
+    Transaccion t(db);
+    const Fila carrera = fila(db, QStringLiteral("SELECT TCampeonato, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"),
+                              {destino, nDestino});
+
+    // The club's pigeons in the origin race go to the destination race,
+    // unless they are there already.
+    const std::vector<Fila> enOrigen =
+        filas(db,
+              QStringLiteral("SELECT s.Paloma, s.\"Año\" FROM PaloSeri s "
+                             "JOIN Paloma p ON p.NAnilla = s.Paloma AND p.\"Año\" = s.\"Año\" "
+                             "WHERE p.Club = ? AND s.Fecha = ? AND s.NConcurso = ?"),
+              {club, origen, nOrigen});
+    for (const Fila& f : enOrigen) {
+      const QVariant paloma = f.value(QStringLiteral("Paloma")), anio = f.value(QStringLiteral("Año"));
+      if (existe(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
+                 {destino, nDestino, paloma, anio}))
+        continue;
+      ejecutar(db,
+               QStringLiteral("UPDATE PaloSeri SET Fecha = ?, NConcurso = ?, TCampeonato = ?, TConcurso = ? "
+                              "WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
+               {destino, nDestino, carrera.value(QStringLiteral("TCampeonato")), carrera.value(QStringLiteral("TConcurso")),
+                origen, nOrigen, paloma, anio});
+    }
+
+    // The club's entries of the origin date follow their pigeons.
+    const QString columnasSinFecha = [&] {
+      QStringList c;
+      for (const Columna& col : columnasDe(db, QStringLiteral("PaloConc")))
+        if (col.nombre.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) != 0) c << ident(col.nombre);
+      return c.join(QStringLiteral(", "));
+    }();
+    const std::vector<Fila> entradas = filas(
+        db, QStringLiteral("SELECT Paloma, \"Año\" FROM PaloConc WHERE Club = ? AND Fecha = ?"), {club, origen});
+    const QString enSerie = QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?");
+    const QString enConc = QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?");
+    for (const Fila& f : entradas) {
+      const QVariant paloma = f.value(QStringLiteral("Paloma")), anio = f.value(QStringLiteral("Año"));
+      if (!existe(db, enSerie, {destino, paloma, anio})) continue;
+      const bool sigueEnOrigen = existe(db, enSerie, {origen, paloma, anio});
+      const bool entradaDestino = existe(db, enConc, {destino, paloma, anio});
+      if (!sigueEnOrigen && !entradaDestino)
+        ejecutar(db, QStringLiteral("UPDATE PaloConc SET Fecha = ? WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                 {destino, origen, paloma, anio});
+      else if (!sigueEnOrigen && entradaDestino)
+        ejecutar(db, QStringLiteral("DELETE FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                 {origen, paloma, anio});
+      else if (sigueEnOrigen && !entradaDestino)
+        ejecutar(db,
+                 QStringLiteral("INSERT INTO PaloConc (Fecha, %1) SELECT ?, %1 FROM PaloConc "
+                                "WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?")
+                     .arg(columnasSinFecha),
+                 {destino, origen, paloma, anio});
+    }
+    t.confirmar();
+  } catch (const ErrorBD& e) {
+    return {TipoMensaje::Critico, kTituloAviso,
+            QStringLiteral("No se ha podido realizar el traspaso; no se ha cambiado nada.\n") + e.texto()};
+  }
+  return {TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")};
+}
+
+}  // namespace vindaro

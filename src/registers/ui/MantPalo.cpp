@@ -1,0 +1,460 @@
+#include "MantPalo.h"
+
+#include "app/Constantes.h"
+#include "app/ui/BuRaCSP.h"
+#include "app/ui/BusqRapi.h"
+#include "app/ui/Controles.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
+#include "app/ui/Validar.h"
+#include "registers/Socios.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+namespace vindaro::registros {
+
+namespace {
+
+// The picture shown while the pigeon is on the flight roster.
+QPixmap dibujoPaloma() {
+  QPixmap p(64, 42);
+  p.fill(Qt::transparent);
+  QPainter g(&p);
+  g.setRenderHint(QPainter::Antialiasing);
+  g.setPen(QPen(Qt::darkGray, 1.5));
+  g.setBrush(QColor(190, 200, 215));
+  g.drawEllipse(QRectF(14, 18, 34, 16));  // body
+  g.drawEllipse(QRectF(42, 12, 12, 12));  // head
+  QPainterPath ala;
+  ala.moveTo(22, 24);
+  ala.quadTo(26, 0, 44, 4);
+  ala.quadTo(36, 18, 34, 24);
+  g.drawPath(ala);
+  QPainterPath cola;
+  cola.moveTo(16, 24);
+  cola.lineTo(2, 20);
+  cola.lineTo(4, 30);
+  cola.closeSubpath();
+  g.drawPath(cola);
+  g.setBrush(QColor(230, 150, 60));
+  g.drawPolygon(QPolygonF({QPointF(54, 17), QPointF(61, 19), QPointF(54, 21)}));  // beak
+  return p;
+}
+
+// An owner code on Enter: padded with zeros, an empty box all zeros.
+QString rellenarConCeros(const QString& texto, int ancho) {
+  const QString t = texto.trimmed();
+  return t.isEmpty() ? QString(ancho, QLatin1Char('0')) : rellenarCodigo(t, ancho);
+}
+
+}  // namespace
+
+MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
+    : VentanaFicha(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+  QWidget* base = cuerpo();
+  auto letras = [](QWidget* c, int caracteres) {
+    c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
+  };
+  auto caja = [&](const char* nombre, int ancho, const char* pista, bool cifras) {
+    auto* c = new QLineEdit(base);
+    c->setObjectName(QString::fromUtf8(nombre));
+    c->setMaxLength(ancho);
+    if (cifras) ui::soloCifras(c);
+    if (pista) fijarPista(c, QString::fromUtf8(pista));
+    return c;
+  };
+  auto lista = [&](const char* nombre, bool escribir, const char* pista) {
+    auto* l = new QComboBox(base);
+    l->setObjectName(QString::fromUtf8(nombre));
+    l->setEditable(escribir);
+    if (escribir) l->setInsertPolicy(QComboBox::NoInsert);
+    if (pista) fijarPista(l, QString::fromUtf8(pista));
+    return l;
+  };
+  auto nombre = [&](const char* objeto) {
+    auto* l = new QLabel(base);
+    l->setObjectName(QString::fromUtf8(objeto));
+    l->setStyleSheet(QStringLiteral("QLabel { background-color: white; border: 1px solid grey; }"));
+    l->setMinimumWidth(180);
+    return l;
+  };
+  auto etiqueta = [base](const char* texto) { return new QLabel(QString::fromUtf8(texto), base); };
+
+  tipo_ = lista("Combo1_3", false, nullptr);
+  anilla_ = caja("MaskEdBox1_0", kDigitosAnilla, "Número de anilla de la paloma (F3 : Búsqueda Rápida)", true);
+  anio_ = caja("MaskEdBox1_1", kAnchoAnioAnilla, "Año correspondiente al nº de anilla de la paloma", true);
+  chip_ = caja("Text1_3", kAnchoChip, nullptr, false);
+  club_ = caja("Text1_0", kAnchoClubSocio, "Código del club en el que está inscrita la paloma (F4 : Búsqueda Rápida)",
+               false);
+  socio_ = caja("Text1_1", kAnchoCodigoSocio, "Código del socio al que pertenece la paloma (F5 : Búsqueda Rápida)",
+                false);
+  nombreClub_ = nombre("Label2_0");
+  nombreSocio_ = nombre("Label2_1");
+  apellidosSocio_ = nombre("Label2_2");
+  color_ = lista("Combo1_0", true, "Color de la paloma");
+  aVuelo_ = new QRadioButton(QStringLiteral("A vuelo"));
+  aVuelo_->setObjectName(QStringLiteral("optEstado_0"));
+  enReserva_ = new QRadioButton(QStringLiteral("En Reserva"));
+  enReserva_->setObjectName(QStringLiteral("optEstado_1"));
+  macho_ = new QRadioButton(QStringLiteral("Macho"));
+  macho_->setObjectName(QStringLiteral("SSOption1_0"));
+  hembra_ = new QRadioButton(QStringLiteral("Hembra"));
+  hembra_->setObjectName(QStringLiteral("SSOption1_1"));
+  for (QRadioButton* o : {aVuelo_, enReserva_}) fijarPista(o, QStringLiteral("Estado de la paloma"));
+  for (QRadioButton* o : {macho_, hembra_}) fijarPista(o, QStringLiteral("Sexo de la paloma"));
+  baja_ = new QCheckBox(QStringLiteral("Baja  "), base);
+  baja_->setObjectName(QStringLiteral("SSCheck1_1"));
+  fijarPista(baja_, QStringLiteral("Pulse la barra espaciadora para indicar que la paloma ha sido dada de baja"));
+  motivo_ = caja("Text1_2", kAnchoMotivoBaja, "Motivos de la baja", false);
+
+  selloBaja_ = new QLabel(QStringLiteral("BAJA"), base);
+  selloBaja_->setObjectName(QStringLiteral("Picture1"));
+  selloBaja_->setFixedSize(110, 40);
+  selloBaja_->setAlignment(Qt::AlignCenter);
+  selloBaja_->setStyleSheet(
+      QStringLiteral("QLabel { color: red; font-style: italic; font-weight: bold; font-size: 26px; }"));
+  selloBaja_->setVisible(false);
+  dibujoVuelo_ = new QLabel(base);
+  dibujoVuelo_->setObjectName(QStringLiteral("Picture2"));
+  dibujoVuelo_->setPixmap(dibujoPaloma());
+  dibujoVuelo_->setVisible(false);
+  // The pictures follow the tick and the option, also when the card sets them.
+  connect(baja_, &QCheckBox::toggled, selloBaja_, &QWidget::setVisible);
+  connect(aVuelo_, &QRadioButton::toggled, dibujoVuelo_, &QWidget::setVisible);
+
+  auto padreDe = [&](const char* tipo, const char* anilla, const char* anio, const char* color, const char* pistaAnilla,
+                     const char* pistaColor) {
+    Padre p;
+    p.tipo = lista(tipo, false, nullptr);
+    p.anilla = caja(anilla, kDigitosAnilla, pistaAnilla, true);
+    p.anio = caja(anio, kAnchoAnioAnilla, "Año correspondiente al nº de anilla de la paloma", true);
+    p.color = lista(color, true, pistaColor);
+    return p;
+  };
+  padre_ = padreDe("Combo1_4", "MaskEdBox1_2", "MaskEdBox1_3", "Combo1_1",
+                   "Número de anilla del padre de la paloma (F2 : Búsqueda Rápida)", "Color del padre de la paloma");
+  madre_ = padreDe("Combo1_5", "MaskEdBox1_4", "MaskEdBox1_5", "Combo1_2",
+                   "Número de anilla de la madre de la paloma (F2 : Búsqueda Rápida)", "Color de la madre de la paloma");
+
+  for (QComboBox* t : {tipo_, padre_.tipo, madre_.tipo}) {
+    ui::CargarTiposAnilla(sesion.gBaseDatos, t, this);
+    letras(t, 3);
+  }
+  const QStringList colores = nombresColores(sesion.gBaseDatos);
+  for (QComboBox* c : {color_, padre_.color, madre_.color}) {
+    c->addItems(colores);
+    c->setCurrentIndex(-1);
+    c->lineEdit()->setMaxLength(kAnchoColorPaloma + 20);  // longer names are refused on leaving
+    c->setMinimumWidth(170);
+  }
+  for (QLineEdit* c : {anilla_, padre_.anilla, madre_.anilla}) letras(c, 7);
+  for (QLineEdit* c : {anio_, padre_.anio, madre_.anio}) letras(c, 4);
+  letras(club_, 5);
+  letras(socio_, 4);
+  letras(chip_, 16);
+
+  // Frame " Datos de la Paloma ".
+  auto* datos = new QGroupBox(QStringLiteral(" Datos de la Paloma "), base);
+  auto* g = new QGridLayout(datos);
+  auto* filaAnilla = new QHBoxLayout;
+  filaAnilla->addWidget(tipo_);
+  filaAnilla->addWidget(anilla_);
+  filaAnilla->addWidget(anio_);
+  filaAnilla->addStretch();
+  filaAnilla->addWidget(etiqueta("Chip"));
+  filaAnilla->addWidget(chip_);
+  g->addWidget(etiqueta("Nº de Anilla"), 0, 0);
+  g->addLayout(filaAnilla, 0, 1, 1, 4);
+  g->addWidget(etiqueta("Código Club"), 1, 0);
+  g->addWidget(club_, 1, 1);
+  g->addWidget(etiqueta("Nombre Club"), 1, 2);
+  g->addWidget(nombreClub_, 1, 3, 1, 2);
+  g->addWidget(etiqueta("Código Socio"), 2, 0);
+  g->addWidget(socio_, 2, 1);
+  g->addWidget(etiqueta("Nombre"), 2, 2);
+  g->addWidget(nombreSocio_, 2, 3);
+  g->addWidget(apellidosSocio_, 2, 4);
+  g->addWidget(etiqueta("Color"), 3, 0);
+  g->addWidget(color_, 3, 1, 1, 2);
+  auto* estado = new QGroupBox(QStringLiteral("Estado"), base);
+  auto* e = new QHBoxLayout(estado);
+  e->addWidget(aVuelo_);
+  e->addWidget(enReserva_);
+  auto* sexo = new QGroupBox(QStringLiteral(" Sexo "), base);
+  auto* s = new QHBoxLayout(sexo);
+  s->addWidget(macho_);
+  s->addWidget(hembra_);
+  auto* filaEstado = new QHBoxLayout;
+  filaEstado->addWidget(estado);
+  filaEstado->addWidget(sexo);
+  filaEstado->addWidget(dibujoVuelo_);
+  filaEstado->addStretch();
+  g->addLayout(filaEstado, 4, 0, 1, 5);
+  auto* filaBaja = new QHBoxLayout;
+  filaBaja->addWidget(baja_);
+  filaBaja->addWidget(motivo_, 1);
+  filaBaja->addWidget(selloBaja_);
+  g->addLayout(filaBaja, 5, 0, 1, 5);
+
+  // Frame " Ascendencia ".
+  auto* ascendencia = new QGroupBox(QStringLiteral(" Ascendencia "), base);
+  auto* a = new QGridLayout(ascendencia);
+  int filaPadre = 0;
+  for (const auto& [p, texto] : {std::pair{padre_, "Nº de Anilla Padre"}, std::pair{madre_, "Nº de Anilla Madre"}}) {
+    a->addWidget(etiqueta(texto), filaPadre, 0);
+    a->addWidget(p.tipo, filaPadre, 1);
+    a->addWidget(p.anilla, filaPadre, 2);
+    a->addWidget(p.anio, filaPadre, 3);
+    a->addWidget(etiqueta("Color"), filaPadre, 4);
+    a->addWidget(p.color, filaPadre, 5);
+    ++filaPadre;
+  }
+  a->setColumnStretch(6, 1);
+
+  // The search line.
+  auto* linea = new QHBoxLayout;
+  lineaAnilla_ = caja("Text2", 20, nullptr, false);
+  lineaAnio_ = caja("Text3", 20, nullptr, false);
+  letras(lineaAnilla_, 10);
+  letras(lineaAnio_, 4);
+  linea->addStretch();
+  linea->addWidget(etiqueta("Paloma"));
+  linea->addWidget(lineaAnilla_);
+  linea->addWidget(lineaAnio_);
+  QPushButton* buscar = anadirBoton(12, QStringLiteral("&Buscar"), linea);
+  ui::alPulsarBoton(buscar, [this] { buscarEnLinea(); });
+  fueraDeFicha(lineaAnilla_);
+  fueraDeFicha(lineaAnio_);
+  alPulsar(lineaAnilla_, Qt::Key_Return, [this] { lineaAnio_->setFocus(Qt::TabFocusReason); });
+  alPulsar(lineaAnio_, Qt::Key_Return, [this] { buscarEnLinea(); });
+
+  // The upload to the federation's web database: its installation only,
+  // with no command here yet.
+  QPushButton* web = anadirBoton(15, QStringLiteral("Actualizar WEB "));
+  web->setEnabled(false);
+  web->setVisible(sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion);
+
+  auto* columna = new QVBoxLayout(base);
+  columna->setContentsMargins(0, 0, 0, 0);
+  columna->addWidget(datos);
+  columna->addWidget(ascendencia);
+  columna->addLayout(linea);
+
+  fijarClaves({anilla_, anio_});
+  fijarOtrasClaves({tipo_});
+  // Enter along the boxes; the options go to the one selected.
+  fijarOrden({tipo_, anilla_, anio_, club_, socio_, color_, aVuelo_, macho_, baja_, motivo_, padre_.anilla,
+              padre_.anio, padre_.color, madre_.anilla, madre_.anio, madre_.color});
+  auto seleccionada = [](QRadioButton* a1, QRadioButton* a2) { return a2->isChecked() ? a2 : a1; };
+  alPulsar(color_, Qt::Key_Return, [=] { seleccionada(aVuelo_, enReserva_)->setFocus(Qt::TabFocusReason); });
+  for (QRadioButton* o : {aVuelo_, enReserva_}) {
+    alPulsar(o, Qt::Key_Return, [=] { seleccionada(macho_, hembra_)->setFocus(Qt::TabFocusReason); });
+    alPulsar(o, Qt::Key_Escape, [this] { color_->setFocus(Qt::BacktabFocusReason); });
+  }
+  for (QRadioButton* o : {macho_, hembra_}) {
+    alPulsar(o, Qt::Key_Return, [this] { baja_->setFocus(Qt::TabFocusReason); });
+    alPulsar(o, Qt::Key_Escape, [=] { seleccionada(aVuelo_, enReserva_)->setFocus(Qt::BacktabFocusReason); });
+  }
+  alPulsar(baja_, Qt::Key_Escape, [=] { seleccionada(macho_, hembra_)->setFocus(Qt::BacktabFocusReason); });
+  alPulsar(tipo_, Qt::Key_Escape, [] {});
+  alPulsar(anilla_, Qt::Key_Escape, [] {});
+  alPulsar(club_, Qt::Key_Escape, [this] {
+    if (anio_->isEnabled()) anio_->setFocus(Qt::BacktabFocusReason);
+  });
+  alPulsar(madre_.color, Qt::Key_Return, [] {});
+  for (const Padre* p : {&padre_, &madre_}) {
+    alPulsar(p->tipo, Qt::Key_Return, [p] { p->anilla->setFocus(Qt::TabFocusReason); });
+    alPulsar(p->anio, Qt::Key_Return, [this, p] { buscarPadre(*p); });
+    alPulsar(p->anilla, Qt::Key_F2, [this, p] { elegirPadre(*p); });
+  }
+
+  // Ring boxes are filled to seven digits on Enter and when left.
+  for (QLineEdit* c : {anilla_, padre_.anilla, madre_.anilla}) {
+    auto rellenar = [this, c] {
+      if (!cargando() && c->isEnabled() && !c->text().trimmed().isEmpty() && c->text().size() <= kDigitosAnilla)
+        c->setText(rellenarAnilla(c->text()));
+    };
+    connect(c, &QLineEdit::editingFinished, this, rellenar);
+  }
+  alPulsar(anilla_, Qt::Key_Return, [this] {
+    if (!anilla_->text().trimmed().isEmpty()) anilla_->setText(rellenarAnilla(anilla_->text()));
+    anio_->setFocus(Qt::TabFocusReason);
+  });
+  for (const Padre* p : {&padre_, &madre_})
+    alPulsar(p->anilla, Qt::Key_Return, [p] {
+      if (!p->anilla->text().trimmed().isEmpty()) p->anilla->setText(rellenarAnilla(p->anilla->text()));
+      p->anio->setFocus(Qt::TabFocusReason);
+    });
+
+  // The owner.
+  alPulsar(club_, Qt::Key_Return, [this] {
+    club_->setText(rellenarConCeros(club_->text(), kAnchoClubSocio));
+    buscarClub();
+    socio_->setFocus(Qt::TabFocusReason);
+  });
+  alPulsar(socio_, Qt::Key_Return, [this] {
+    socio_->setText(rellenarConCeros(socio_->text(), kAnchoCodigoSocio));
+    buscarSocio();
+    color_->setFocus(Qt::TabFocusReason);
+  });
+  alPulsar(club_, Qt::Key_F4, [this] {
+    const RespuestaBusqueda r = buscarRapido(this, this->sesion(), QStringLiteral("Club"));
+    if (!r.elegida || r.codigo.isEmpty()) return;
+    club_->setText(rellenarCodigo(r.codigo, kAnchoClubSocio));
+    buscarClub();
+    socio_->setFocus(Qt::TabFocusReason);
+  });
+  // F5 takes back the member with the club it belongs to.
+  alPulsar(socio_, Qt::Key_F5, [this] {
+    const auto s = buscarClubSocioPaloma(this, this->sesion().gBaseDatos);
+    if (!s || s->gCodigoSocio.isEmpty()) return;
+    club_->setText(s->gCodigoClub);
+    socio_->setText(s->gCodigoSocio);
+    buscarClub();
+    buscarSocio();
+    color_->setFocus(Qt::TabFocusReason);
+  });
+
+  // A colour name is at most 20 characters.
+  for (QComboBox* c : {color_, padre_.color, madre_.color})
+    alSalir(c->lineEdit(), [c]() -> std::optional<QString> {
+      if (c->currentText().size() > kAnchoColorPaloma) return kColorDemasiadoLargo;
+      return std::nullopt;
+    });
+
+  for (QComboBox* c : {tipo_, padre_.tipo, madre_.tipo, color_, padre_.color, madre_.color}) editaAlElegir(c);
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{aVuelo_, enReserva_, macho_, hembra_, baja_})
+    editaAlPulsar(b);
+
+  abrirFicha();
+}
+
+void MantPalo::mostrarRegistro(const Fila& registro) {
+  const FichaPaloma p = fichaDePaloma(registro);
+  tipo_->setCurrentIndex(tipo_->findText(p.tipo));
+  anilla_->setMaxLength(std::max<int>(kDigitosAnilla, p.digitos.size()));
+  anilla_->setText(p.digitos);
+  anio_->setText(p.anio);
+  chip_->setText(p.Chip);
+  club_->setText(p.Club);
+  socio_->setText(p.Socio);
+  color_->setEditText(p.Color);
+  (p.AVuelo ? aVuelo_ : enReserva_)->setChecked(true);
+  (p.Sexo ? macho_ : hembra_)->setChecked(true);
+  baja_->setChecked(p.Baja);
+  motivo_->setText(p.MotivoBaja);
+  const std::pair<const Padre*, std::array<QString, 4>> padres[] = {
+      {&padre_, {p.tipoP, p.digitosP, p.anioP, p.ColorP}}, {&madre_, {p.tipoM, p.digitosM, p.anioM, p.ColorM}}};
+  for (const auto& [d, v] : padres) {
+    d->tipo->setCurrentIndex(d->tipo->findText(v[0]));
+    d->anilla->setText(v[1]);
+    d->anio->setText(v[2]);
+    d->color->setEditText(v[3]);
+  }
+  buscarClub();
+  buscarSocio();
+}
+
+void MantPalo::limpiarCajas() {
+  // The owner codes, chip, reason, options and parents' types stay for the
+  // next pigeon.
+  tipo_->setCurrentText(kTipoAnillaPorDefecto);
+  for (QLineEdit* c : {anilla_, anio_, padre_.anilla, padre_.anio, madre_.anilla, madre_.anio}) c->clear();
+  anilla_->setMaxLength(kDigitosAnilla);
+  for (QComboBox* c : {color_, padre_.color, madre_.color}) c->setEditText(QString());
+  for (QLabel* l : {nombreClub_, nombreSocio_, apellidosSocio_}) l->clear();
+  baja_->setChecked(false);
+}
+
+Fila MantPalo::leerRegistro() const {
+  FichaPaloma p;
+  p.tipo = tipo_->currentText();
+  p.digitos = anilla_->text();
+  p.anio = anio_->text();
+  p.Chip = chip_->text();
+  p.Club = club_->text();
+  p.Socio = socio_->text();
+  p.Color = color_->currentText();
+  p.Sexo = macho_->isChecked();
+  p.AVuelo = aVuelo_->isChecked();
+  p.Baja = baja_->isChecked();
+  p.MotivoBaja = motivo_->text();
+  p.tipoP = padre_.tipo->currentText();
+  p.digitosP = padre_.anilla->text();
+  p.anioP = padre_.anio->text();
+  p.ColorP = padre_.color->currentText();
+  p.tipoM = madre_.tipo->currentText();
+  p.digitosM = madre_.anilla->text();
+  p.anioM = madre_.anio->text();
+  p.ColorM = madre_.color->currentText();
+  return filaDeFichaPaloma(p);
+}
+
+void MantPalo::focoClave() {
+  if (anilla_->isEnabled())
+    anilla_->setFocus(Qt::OtherFocusReason);
+  else
+    club_->setFocus(Qt::OtherFocusReason);
+}
+
+void MantPalo::buscarClub() {
+  const auto c = ui::ValidarClub(sesion().gBaseDatos, club_->text(), this);
+  nombreClub_->setText(c ? c->gNombreClub : QString());
+}
+
+void MantPalo::buscarSocio() {
+  const auto s = ui::ValidarSocio(sesion().gBaseDatos, club_->text(), socio_->text(), this);
+  nombreSocio_->setText(s ? s->gNombreSocio : QString());
+  apellidosSocio_->setText(s ? s->gApellidosSocio : QString());
+}
+
+void MantPalo::buscarPadre(const Padre& p) {
+  if (!p.anilla->text().trimmed().isEmpty()) {
+    const auto color = colorDePaloma(sesion().gBaseDatos, anillaDeCajas(p.tipo->currentText(), p.anilla->text()),
+                                     p.anio->text());
+    if (!color) Mensajes::aviso(kPadreNoExiste, kTituloMensajes, this);
+    p.color->setEditText(color.value_or(QString()));
+  }
+  p.color->setFocus(Qt::TabFocusReason);
+}
+
+void MantPalo::elegirPadre(const Padre& p) {
+  const auto s = buscarClubSocioPaloma(this, sesion().gBaseDatos);
+  if (!s || s->gAnillaBusqueda.trimmed().isEmpty() || s->gAnioBusqueda == 0) return;
+  const QString anilla = s->gAnillaBusqueda.trimmed();
+  p.tipo->setCurrentText(anilla.left(3));
+  p.anilla->setText(anilla.right(kDigitosAnilla));
+  p.anio->setText(QString::number(s->gAnioBusqueda));
+  buscarPadre(p);
+}
+
+void MantPalo::buscarEnLinea() {
+  const BusquedaAnilla b = buscarPalomaPorAnilla(sesion().gBaseDatos, lineaAnilla_->text(), lineaAnio_->text());
+  if (!b.buscada) return;
+  if (!b.clave) {
+    Mensajes::informacion(kPalomaNoExiste, QStringLiteral("Vindaro"), this);
+    return;
+  }
+  irARegistro(*b.clave);
+}
+
+void abrirMantPalo(Sesion& sesion, QWidget* padre) {
+  MantPalo ficha(sesion, padre);
+  ficha.exec();
+}
+
+}  // namespace vindaro::registros

@@ -1,0 +1,70 @@
+#pragma once
+// The pigeon card: the pigeons of every club, one at a time, browsed in
+// ring and year order, with the owner, colour, sex, flight state,
+// withdrawal, parents and chip; new, change, delete, the quick search and
+// a search line that goes straight to a pigeon by its full ring and year.
+
+#include "app/ui/VentanaFicha.h"
+#include "registers/Palomas.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace vindaro::registros {
+
+class MantPalo : public ui::VentanaFicha {
+  Q_OBJECT
+ public:
+  explicit MantPalo(const Sesion& sesion, QWidget* padre = nullptr);
+
+ protected:
+  void mostrarRegistro(const Fila& registro) override;
+  void limpiarCajas() override;
+  Fila leerRegistro() const override;
+  void focoClave() override;
+
+ private:
+  // One parent's boxes.
+  struct Padre {
+    QComboBox* tipo = nullptr;
+    QLineEdit* anilla = nullptr;
+    QLineEdit* anio = nullptr;
+    QComboBox* color = nullptr;
+  };
+  void buscarClub();
+  void buscarSocio();
+  void buscarPadre(const Padre& p);
+  void elegirPadre(const Padre& p);
+  void buscarEnLinea();
+
+  QComboBox* tipo_ = nullptr;
+  QLineEdit* anilla_ = nullptr;
+  QLineEdit* anio_ = nullptr;
+  QLineEdit* chip_ = nullptr;
+  QLineEdit* club_ = nullptr;
+  QLineEdit* socio_ = nullptr;
+  QLabel* nombreClub_ = nullptr;
+  QLabel* nombreSocio_ = nullptr;
+  QLabel* apellidosSocio_ = nullptr;
+  QComboBox* color_ = nullptr;
+  QRadioButton* aVuelo_ = nullptr;
+  QRadioButton* enReserva_ = nullptr;
+  QRadioButton* macho_ = nullptr;
+  QRadioButton* hembra_ = nullptr;
+  QCheckBox* baja_ = nullptr;
+  QLineEdit* motivo_ = nullptr;
+  QLabel* selloBaja_ = nullptr;
+  QLabel* dibujoVuelo_ = nullptr;
+  Padre padre_, madre_;
+  QLineEdit* lineaAnilla_ = nullptr;
+  QLineEdit* lineaAnio_ = nullptr;
+};
+
+// Opens the pigeon card modally (main menu "&Palomas", toolbar button 2,
+// and the basketing desk's "Palomas", which reloads its list afterwards).
+void abrirMantPalo(Sesion& sesion, QWidget* padre);
+
+}  // namespace vindaro::registros

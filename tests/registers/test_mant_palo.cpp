@@ -1,0 +1,70 @@
+// The pigeon card driven as a secretary would, on the small race day.
+
+#include "app/Constantes.h"
+#include "app/Datos.h"
+#include "registers/ui/MantPalo.h"
+#include "PruebaFicha.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace vindaro;
+using registros::MantPalo;
+
+class TestMantPalo : public QObject, pruebas::PruebaFicha {
+  Q_OBJECT
+
+  static QLineEdit* caja(QWidget* v, const char* nombre) { return control(v, nombre); }
+
+ private slots:
+  void init() { preparar(); }
+  void cleanup() { terminar(); }
+
+  // A new pigeon typed by keyboard: the ring box fills to seven digits on
+  // Enter and the pigeon is stored under type and digits.
+  void nuevaPalomaPorTeclado() {
+    auto v = abrir<MantPalo>(fixtures::kClubNorte);
+    QVERIFY(!caja(v.get(), "MaskEdBox1_0")->isEnabled());
+    QVERIFY(!control<QComboBox>(v.get(), "Combo1_3")->isEnabled());
+    QVERIFY(!v->boton(15)->isVisible());  // a club installation
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    auto* anilla = caja(v.get(), "MaskEdBox1_0");
+    QVERIFY(anilla->isEnabled());
+    QTest::keyClicks(anilla, "12a3");
+    QTest::keyClick(anilla, Qt::Key_Return);
+    QCOMPARE(anilla->text(), "0000123");
+    teclear(caja(v.get(), "MaskEdBox1_1"), "2005");
+    teclear(caja(v.get(), "Text1_0"), "101");
+    QTest::keyClick(caja(v.get(), "Text1_0"), Qt::Key_Return);
+    QCOMPARE(caja(v.get(), "Text1_0")->text(), fixtures::kClubNorte);
+    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. ALTAMAR");
+    teclear(caja(v.get(), "Text1_1"), "1");
+    QTest::keyClick(caja(v.get(), "Text1_1"), Qt::Key_Return);
+    QVERIFY(mensajes.empty());
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QVERIFY(valor(base->db, "SELECT COUNT(*) FROM Paloma WHERE NAnilla = 'ESP0000123' AND \"Año\" = 2005").toInt() == 1);
+    QVERIFY(!anilla->isEnabled());
+    QVERIFY(v->boton(5)->isVisible());
+  }
+
+  // The search line finds a ring in any letter case; another year is
+  // answered "La paloma no existe.".
+  void busquedaPorAnilla() {
+    auto v = abrir<MantPalo>(fixtures::kClubNorte);
+    teclear(caja(v.get(), "Text2"), "esp1203457");
+    teclear(caja(v.get(), "Text3"), "2024");
+    QTest::mouseClick(v->boton(12), Qt::LeftButton);
+    QVERIFY(mensajes.empty());
+    QCOMPARE(caja(v.get(), "MaskEdBox1_0")->text(), "1203457");
+    teclear(caja(v.get(), "Text3"), "2023");
+    QTest::mouseClick(v->boton(12), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"La paloma no existe."});
+    QCOMPARE(caja(v.get(), "MaskEdBox1_0")->text(), "1203457");
+  }
+};
+
+QTEST_MAIN(TestMantPalo)
+#include "test_mant_palo.moc"

@@ -1,0 +1,395 @@
+// The pigeon register and the race maintenance commands on the small race
+// day (club 00101 NORTE with members 0001 to 0003, club 00202 SUR, races
+// 51 and 52 on 16/05/2026 closing at 20:00:00).
+
+#include "registers/MantenimientoConcursos.h"
+#include "registers/Palomas.h"
+#include "app/Datos.h"
+#include "app/Registro.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+using fixtures::kClubNorte;
+using fixtures::kClubSur;
+using fixtures::kFechaDia;
+
+namespace {
+
+class PalomasTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
+
+  // A new pigeon typed on the card: type ESP, ring box, year box, owner.
+  ResultadoFicha alta(FichaRegistro& f, const QString& digitos, const QString& anio,
+                      const QString& club = kClubNorte, const QString& socio = "0001") {
+    f.nuevo();
+    FichaPaloma p;
+    p.tipo = "ESP";
+    p.digitos = digitos;
+    p.anio = anio;
+    p.Club = club;
+    p.Socio = socio;
+    p.Color = "AZUL";
+    return f.aceptar(filaDeFichaPaloma(p));
+  }
+  static QStringList textos(const ResultadoFicha& r) {
+    QStringList t;
+    for (const auto& m : r.mensajes) t << m.texto;
+    return t;
+  }
+  Fila paloma(const QString& anilla, int anio) const {
+    return fila(b.db, "SELECT * FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?", {anilla, anio});
+  }
+
+  fixtures::BaseTemporal b;
+};
+
+TEST_F(PalomasTest, UnaPalomaNuevaSeGuardaConSuAnillaDeDiezCaracteresYSuAnio) {
+  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  const ResultadoFicha r = alta(f, "123", "2005");
+  ASSERT_TRUE(r.guardado) << textos(r).join('|').toStdString();
+  const Fila p = paloma("ESP0000123", 2005);
+  ASSERT_FALSE(p.isEmpty());
+  EXPECT_EQ(p.value("Club").toString(), kClubNorte);
+  EXPECT_EQ(p.value("NAnillaP").toString(), " ");  // no sire
+  EXPECT_EQ(p.value("AñoP").toInt(), 0);
+  EXPECT_EQ(p.value("ConcursoFederativo").toInt(), 0);
+
+  // The same ring and year again is a duplicate naming the ring on file;
+  // another year is another pigeon.
+  const ResultadoFicha otra = alta(f, "0000123", "2005");
+  EXPECT_FALSE(otra.guardado);
+  EXPECT_EQ(textos(otra), QStringList{"No se permiten palomas con el mismo código.\n\n    Codigo : ESP0000123"});
+  EXPECT_TRUE(alta(f, "123", "2006").guardado);
+}
+
+TEST_F(PalomasTest, AceptarRechazaAntesDeGuardar) {
+  struct Caso {
+    const char* nombre;
+    QString digitos, anio, club, socio;
+    QString mensaje;
+  };
+  const Caso casos[] = {
+      {"año de tres cifras", "123", "205", kClubNorte, "0001", kAnioCuatroDigitos},
+      {"año vacío", "123", "", kClubNorte, "0001", kAnioCuatroDigitos},
+      {"anilla vacía", "", "2005", kClubNorte, "0001", "El número de la paloma no puede ser un valor nulo."},
+      {"socio que no existe", "123", "2005", kClubNorte, "0099",
+       "El código del socio no existe en este club. Si desea buscarlo pulse la tecla <F5>."},
+  };
+  for (const Caso& c : casos) {
+    FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+    f.abrir();
+    const ResultadoFicha r = alta(f, c.digitos, c.anio, c.club, c.socio);
+    EXPECT_FALSE(r.guardado) << c.nombre;
+    ASSERT_FALSE(r.mensajes.empty()) << c.nombre;
+    EXPECT_EQ(r.mensajes.front().texto, c.mensaje) << c.nombre;
+    EXPECT_EQ(f.estado().modo, ModoFicha::Edicion) << c.nombre;
+  }
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Paloma WHERE \"Año\" = 2005").toInt(), 0);
+}
+
+// A withdrawn member gets no new pigeons, but the pigeons he has can
+// still be changed, withdrawn themselves included.
+TEST_F(PalomasTest, SocioDeBajaSoloParaPalomasNuevasOCambiosDeDueno) {
+  const Fila primera = fila(b.db, "SELECT * FROM Paloma WHERE Club = ? AND Socio = '0001' ORDER BY NAnilla", {kClubNorte});
+  ejecutar(b.db, "UPDATE Socio SET Baja = 1 WHERE Club = ? AND Codigo = '0001'", {kClubNorte});
+  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  f.abrir();
+  const ResultadoFicha nueva = alta(f, "777", "2005");
+  EXPECT_FALSE(nueva.guardado);
+  EXPECT_EQ(textos(nueva),
+            QStringList{"No se puede añadir palomas a este socio debido a que ha sido dado de baja."});
+  f.cancelar();
+
+  f.buscado({primera.value("NAnilla"), primera.value("Año")});
+  f.editar();
+  FichaPaloma p = fichaDePaloma(primera);
+  p.Baja = true;
+  p.MotivoBaja = "PERDIDA";
+  ASSERT_TRUE(f.aceptar(filaDeFichaPaloma(p)).guardado);
+  EXPECT_EQ(paloma(primera.value("NAnilla").toString(), primera.value("Año").toInt()).value("Baja").toInt(), 1);
+
+  // Moving it to the withdrawn member's club mate with no licence is refused.
+  ejecutar(b.db, "UPDATE Socio SET Licencia = ' ' WHERE Club = ? AND Codigo = '0002'", {kClubNorte});
+  f.editar();
+  p.Socio = "0002";
+  const ResultadoFicha cambio = f.aceptar(filaDeFichaPaloma(p));
+  EXPECT_FALSE(cambio.guardado);
+  EXPECT_EQ(textos(cambio),
+            QStringList{"No se puede añadir palomas a este socio porque no tiene el número de licencia."});
+}
+
+TEST_F(PalomasTest, EliminarSeRechazaMientrasTieneConcursos) {
+  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  f.abrir();
+  const ResultadoFicha r = f.pedirEliminar();  // every pigeon of the day is entered
+  EXPECT_FALSE(r.pregunta);
+  EXPECT_EQ(textos(r), QStringList{"No se puede eliminar la Paloma porque hay concursos asociados a ella."});
+  ASSERT_TRUE(alta(f, "4321", "2020").guardado);
+  const ResultadoFicha libre = f.pedirEliminar();
+  ASSERT_TRUE(libre.pregunta);
+  f.eliminar();
+  EXPECT_TRUE(paloma("ESP0004321", 2020).isEmpty());
+}
+
+// Emptying a parent's ring removes the parent; an older ring that is not
+// ten characters is saved under its own key.
+TEST_F(PalomasTest, PadresYAnillasAntiguas) {
+  GuardarRegistro(b.db, "Paloma",
+                  {{"NAnilla", "12345678"}, {"Año", 1999}, {"Club", kClubNorte}, {"Socio", "0001"},
+                   {"NAnillaP", "ESP0000001"}, {"AñoP", 1997}, {"NAnillaM", "0"}},
+                  {"NAnilla", "Año"});
+  const FichaPaloma vista = fichaDePaloma(paloma("12345678", 1999));
+  EXPECT_EQ(vista.tipo, "");
+  EXPECT_EQ(vista.digitos, "12345678");
+  EXPECT_EQ(vista.tipoP, "ESP");
+  EXPECT_EQ(vista.digitosP, "0000001");
+  EXPECT_EQ(vista.anioP, "1997");
+  EXPECT_EQ(vista.tipoM, "ESP");  // a dam "0" is no dam
+  EXPECT_EQ(vista.digitosM, "");
+
+  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  f.buscado({"12345678", 1999});
+  f.editar();
+  FichaPaloma p = vista;
+  p.digitosP.clear();
+  ASSERT_TRUE(f.aceptar(filaDeFichaPaloma(p)).guardado);
+  const Fila guardada = paloma("12345678", 1999);
+  ASSERT_FALSE(guardada.isEmpty());
+  EXPECT_EQ(guardada.value("NAnillaP").toString().trimmed(), "");
+  EXPECT_EQ(guardada.value("AñoP").toInt(), 0);
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Paloma WHERE \"Año\" = 1999").toInt(), 1);
+
+  EXPECT_EQ(colorDePaloma(b.db, "ESP1203456", "2024"), std::optional<QString>("AZUL"));
+  EXPECT_EQ(colorDePaloma(b.db, "ESP1203456", "2023"), std::nullopt);
+}
+
+TEST_F(PalomasTest, BusquedaPorAnilla) {
+  GuardarRegistro(b.db, "Paloma", {{"NAnilla", "ESP0001234"}, {"Año", 2005}}, {"NAnilla", "Año"});
+  struct Caso {
+    QString anilla, anio;
+    bool buscada, hallada;
+  };
+  const Caso casos[] = {
+      {"esp0001234", "2005", true, true}, {" ESP0001234 ", "2005", true, true}, {"ESP0001234", "2006", true, false},
+      {"0001234", "2005", true, false},   {"", "2005", false, false},          {"ESP0001234", "0", false, false},
+      {"ESP0001234", "", false, false},   {"ESP0001234", "año", false, false},
+  };
+  for (const Caso& c : casos) {
+    const BusquedaAnilla r = buscarPalomaPorAnilla(b.db, c.anilla, c.anio);
+    EXPECT_EQ(r.buscada, c.buscada) << c.anilla.toStdString() << " " << c.anio.toStdString();
+    EXPECT_EQ(r.clave.has_value(), c.hallada) << c.anilla.toStdString() << " " << c.anio.toStdString();
+    if (r.clave) EXPECT_EQ((*r.clave)[0].toString(), "ESP0001234");
+  }
+}
+
+// ---- Race maintenance commands ------------------------------------------------
+
+class ComandosConcursoTest : public PalomasTest {
+ protected:
+  // An entry of a pigeon on a date with its clock closing time.
+  void entrada(const QString& fecha, const QString& anilla, const QString& cierre, const QString& club = kClubNorte) {
+    GuardarRegistro(b.db, "PaloConc",
+                    {{"Fecha", fecha}, {"Paloma", anilla}, {"Año", 2024}, {"Club", club}, {"Socio", "0001"},
+                     {"HCierre", cierre}},
+                    {"Fecha", "Paloma", "Año"});
+  }
+  QString cierre(const QString& fecha, const QString& anilla) const {
+    return valor(b.db, "SELECT HCierre FROM PaloConc WHERE Fecha = ? AND Paloma = ?", {fecha, anilla}).toString();
+  }
+  void carrera(const QString& fecha, const QString& numero, const QString& cierre, const QString& tCamp = "50",
+               const QString& tConc = "VELOCIDAD") {
+    GuardarRegistro(b.db, "Concurso",
+                    {{"Fecha", fecha}, {"Numero", numero}, {"HCierre", cierre}, {"TCampeonato", tCamp},
+                     {"TConcurso", tConc}},
+                    {"Fecha", "Numero"});
+  }
+  void enCarrera(const QString& fecha, const QString& numero, const QString& anilla, const QString& tCamp = "50") {
+    GuardarRegistro(b.db, "PaloSeri",
+                    {{"Fecha", fecha}, {"NConcurso", numero}, {"Paloma", anilla}, {"Año", 2024}, {"TCampeonato", tCamp},
+                     {"Clas", 3}, {"Puntos", 90}},
+                    {"Fecha", "NConcurso", "Paloma", "Año"});
+  }
+  int cuenta(const QString& sql, const QVariantList& v = {}) const { return valor(b.db, sql, v).toInt(); }
+};
+
+TEST_F(ComandosConcursoTest, HorasDeCierreSeAcercanUnaHoraAlCierreDelConcurso) {
+  const QString dia = "2026-06-01";
+  carrera(dia, "01", "20:00:45");  // the seconds do not count
+  struct Caso {
+    QString antes, primera, segunda;
+  };
+  const Caso casos[] = {
+      {"19:29:59", "20:29:59", "20:29:59"}, {"19:30:00", "19:30:00", "19:30:00"},
+      {"20:30:00", "20:30:00", "20:30:00"}, {"20:30:01", "19:30:01", "19:30:01"},
+      {"18:00:00", "19:00:00", "20:00:00"}, {"00:00:00", "00:00:00", "00:00:00"},
+  };
+  int n = 0;
+  for (const Caso& c : casos) entrada(dia, QStringLiteral("ESP99000%1").arg(n++, 2, 10, QLatin1Char('0')), c.antes);
+  // Another date's entries belong to another race.
+  const QString otroDia = "2026-06-08";
+  entrada(otroDia, "ESP9900099", "18:00:00");
+
+  auto fin = actualizarHorasCierreTipos(b.db, true, false);
+  ASSERT_TRUE(fin);
+  EXPECT_TRUE(fin->texto.startsWith("Proceso finalizado.")) << fin->texto.toStdString();
+  n = 0;
+  for (const Caso& c : casos)
+    EXPECT_EQ(cierre(dia, QStringLiteral("ESP99000%1").arg(n++, 2, 10, QLatin1Char('0'))), c.primera) << c.antes.toStdString();
+  EXPECT_EQ(cierre(otroDia, "ESP9900099"), "18:00:00");
+  actualizarHorasCierreTipos(b.db, true, false);
+  n = 0;
+  for (const Caso& c : casos)
+    EXPECT_EQ(cierre(dia, QStringLiteral("ESP99000%1").arg(n++, 2, 10, QLatin1Char('0'))), c.segunda) << c.antes.toStdString();
+}
+
+TEST_F(ComandosConcursoTest, ConcursoQueCierraFueraDelDiaSeSaltaYSeNombra) {
+  const QString dia = "2026-06-01";
+  carrera(dia, "07", "23:45:00");
+  entrada(dia, "ESP9900001", "22:00:00");
+  const auto fin = actualizarHorasCierreTipos(b.db, true, false);
+  ASSERT_TRUE(fin);
+  EXPECT_TRUE(fin->texto.contains("01/06/2026  nº 07  (23:45:00)")) << fin->texto.toStdString();
+  EXPECT_EQ(cierre(dia, "ESP9900001"), "22:00:00");
+}
+
+TEST_F(ComandosConcursoTest, OpcionesDeLaActualizacion) {
+  const auto ninguna = actualizarHorasCierreTipos(b.db, false, false);
+  ASSERT_TRUE(ninguna);
+  EXPECT_EQ(ninguna->texto,
+            "No ha seleccionado ninguna de las opciones por lo que los datos no han sido actualizados.");
+
+  // Only the race-type copy: each race's rows take its championship and type.
+  ejecutar(b.db, "UPDATE PaloSeri SET TCampeonato = '99', TConcurso = 'X'");
+  ejecutar(b.db, "UPDATE Concurso SET TCampeonato = '02', TConcurso = 'FONDO' WHERE Numero = '52'");
+  const QString antes = cierre(kFechaDia, valor(b.db, "SELECT Paloma FROM PaloConc").toString());
+  const auto fin = actualizarHorasCierreTipos(b.db, false, true);
+  ASSERT_TRUE(fin);
+  EXPECT_EQ(fin->texto, "Proceso finalizado.");
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE NConcurso = '52' AND (TCampeonato <> '02' OR TConcurso <> 'FONDO')"), 0);
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE NConcurso = '51' AND TCampeonato = '50' AND TConcurso = 'VELOCIDAD'"),
+            fixtures::kEntradasVelocidad);
+  EXPECT_EQ(cierre(kFechaDia, valor(b.db, "SELECT Paloma FROM PaloConc").toString()), antes);
+}
+
+TEST_F(ComandosConcursoTest, FiltroDeZonasDejaSoloElCampeonatoMunicipalDelClub) {
+  const QString dia = "2026-06-01";
+  GuardarRegistro(b.db, "Club", {{"Codigo", "00303"}, {"Nombre", "C.C. CENTRO"}, {"Zona", "CENTRO"}}, {"Codigo"});
+  GuardarRegistro(b.db, "Club", {{"Codigo", "00404"}, {"Nombre", "C.C. SIN ZONA"}, {"Zona", " "}}, {"Codigo"});
+  const std::pair<QString, QString> palomas[] = {
+      {"ESP9900001", kClubNorte}, {"ESP9900002", "00303"}, {"ESP9900003", kClubSur}, {"ESP9900004", "00404"}};
+  for (const auto& [anilla, club] : palomas) {
+    GuardarRegistro(b.db, "Socio", {{"Club", club}, {"Codigo", "0001"}, {"Licencia", "1"}}, {"Club", "Codigo"});
+    GuardarRegistro(b.db, "Paloma", {{"NAnilla", anilla}, {"Año", 2024}, {"Club", club}, {"Socio", "0001"}},
+                    {"NAnilla", "Año"});
+    for (const char* c : {"01", "02", "03", "04", "05"}) enCarrera(dia, c, anilla, c);
+  }
+  enCarrera(dia, "03", "ESP9999999", "04");  // a pigeon not on file
+
+  const std::vector<Mensaje> informe = filtrarZonas(b.db, "  01/06/2026 ");
+  ASSERT_EQ(informe.size(), 2u);
+  EXPECT_EQ(informe[0].texto, "Traspaso realizado.");
+  EXPECT_TRUE(informe[1].texto.contains("00404  C.C. SIN ZONA"));
+  auto campeonatos = [&](const QString& anilla) {
+    QStringList r;
+    for (const Fila& f : filas(b.db, "SELECT TCampeonato FROM PaloSeri WHERE Fecha = ? AND Paloma = ? ORDER BY 1",
+                               {dia, anilla}))
+      r << f.value("TCampeonato").toString();
+    return r.join(',');
+  };
+  EXPECT_EQ(campeonatos("ESP9900001"), "01,02,03");
+  EXPECT_EQ(campeonatos("ESP9900002"), "01,02,04");
+  EXPECT_EQ(campeonatos("ESP9900003"), "01,02,05");
+  EXPECT_EQ(campeonatos("ESP9900004"), "01,02,03,04,05");
+  EXPECT_EQ(campeonatos("ESP9999999"), "04");
+
+  // A text that is no date changes nothing.
+  for (const QString& mal : {QString(), QStringLiteral("32/01/2026"), QStringLiteral("ayer")}) {
+    const auto r = filtrarZonas(b.db, mal);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_TRUE(r[0].texto.startsWith("El proceso se ha cancelado por una de estas razones: "));
+  }
+}
+
+TEST_F(ComandosConcursoTest, LimpiarPuntosPoneACeroLosSeisCampos) {
+  ejecutar(b.db, "UPDATE PaloSeri SET Clas = 4, Puntos = 80, ClasD = 2, PuntosD = 70, ClasS = 1, PuntosS = 60, Velocidad = 1234.5");
+  EXPECT_EQ(limpiarPuntos(b.db), std::nullopt);
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Clas <> 0 OR Puntos <> 0 OR ClasD <> 0 OR PuntosD <> 0 "
+                   "OR ClasS <> 0 OR PuntosS <> 0"),
+            0);
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Velocidad = 1234.5"),
+            fixtures::kEntradasVelocidad + fixtures::kEntradasFondo);
+}
+
+TEST_F(ComandosConcursoTest, TraspasoDeLasPalomasDeUnClub) {
+  const QString origen = "2026-06-01", destino = "2026-06-08";
+  carrera(origen, "01", "20:00:00");
+  carrera(origen, "02", "20:00:00");
+  carrera(destino, "03", "20:00:00", "02", "FONDO");
+  for (const char* anilla : {"ESP9900001", "ESP9900002", "ESP9900003"})
+    GuardarRegistro(b.db, "Paloma", {{"NAnilla", anilla}, {"Año", 2024}, {"Club", kClubNorte}, {"Socio", "0001"}},
+                    {"NAnilla", "Año"});
+  // 1: only in the origin race; 2: also in race 02 of the origin date;
+  // 3: already entered on the destination date.
+  for (const char* anilla : {"ESP9900001", "ESP9900002", "ESP9900003"}) {
+    enCarrera(origen, "01", anilla);
+    entrada(origen, anilla, "20:00:00");
+  }
+  enCarrera(origen, "02", "ESP9900002");
+  entrada(destino, "ESP9900003", "20:00:00");
+
+  const PeticionTraspaso p{"01/06/2026", "01", kClubNorte, "08/06/2026", "03"};
+  // A failed write leaves both races as they were.
+  ejecutar(b.db, "CREATE TRIGGER falla BEFORE INSERT ON PaloConc BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+  const Mensaje fallo = traspasarConcurso(b.db, p);
+  EXPECT_EQ(fallo.tipo, TipoMensaje::Critico);
+  EXPECT_TRUE(fallo.texto.contains("disco lleno"));
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = '01'", {origen}), 3);
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?", {origen}), 3);
+  ejecutar(b.db, "DROP TRIGGER falla");
+
+  EXPECT_EQ(traspasarConcurso(b.db, p).texto, "Traspaso realizado.");
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = '01'", {origen}), 0);
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = '03' AND TCampeonato = '02' "
+                   "AND TConcurso = 'FONDO' AND Puntos = 90",
+                   {destino}),
+            3);
+  auto entradas = [&](const QString& anilla) {
+    return QStringLiteral("%1/%2").arg(cuenta("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ? AND Paloma = ?", {origen, anilla}))
+        .arg(cuenta("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ? AND Paloma = ?", {destino, anilla}));
+  };
+  EXPECT_EQ(entradas("ESP9900001"), "0/1");  // moved
+  EXPECT_EQ(entradas("ESP9900002"), "1/1");  // copied
+  EXPECT_EQ(entradas("ESP9900003"), "0/1");  // origin entry deleted
+
+  // The same race as origin and destination changes nothing.
+  EXPECT_EQ(traspasarConcurso(b.db, {"08/06/2026", "03", kClubNorte, "08/06/2026", "03"}).texto, "Traspaso realizado.");
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ?", {destino}), 3);
+}
+
+TEST_F(ComandosConcursoTest, RespuestasDelTraspasoSeCompruebanEnOrden) {
+  struct Caso {
+    PeticionTraspaso p;
+    int pasos;
+    QString mensaje;  // empty: accepted
+  };
+  const QString sinConcurso = "No se ha encontrado ningun concurso con esa fecha y numero.";
+  const Caso casos[] = {
+      {{"", "", "", "", ""}, 1, "La fecha introducida no es correcta."},
+      {{"16/05/2026", "51", "", "", ""}, 2, ""},
+      {{"16/05/2026", "5", "", "", ""}, 2, sinConcurso},
+      {{" 16/05/2026 ", "51' OR '1'='1", "", "", ""}, 2, sinConcurso},
+      {{"16/05/2026", "51", "99999", "", ""}, 3, "El club introducido no existe."},
+      {{"16/05/2026", "51", kClubNorte, "31/02/2026", ""}, 4, "La fecha introducida no es correcta."},
+      {{"16/05/2026", "51", kClubNorte, "16/05/2026", "3"}, 5, sinConcurso},
+      {{"16/05/2026", "51", kClubNorte, "16/05/2026", "52"}, 5, ""},
+  };
+  for (const Caso& c : casos) {
+    const auto m = comprobarTraspaso(b.db, c.p, c.pasos);
+    EXPECT_EQ(m ? m->texto : QString(), c.mensaje) << c.p.numeroOrigen.toStdString() << " " << c.pasos;
+  }
+}
+
+}  // namespace
