@@ -48,9 +48,13 @@ QString horaGuardada(const QString& v) {
 
 std::vector<ConcursoDeFecha> concursosDeFecha(const QSqlDatabase& db, const QDate& fecha, const QString& numero) {
   std::vector<ConcursoDeFecha> r;
-  for (const auto& f : filas(db, QStringLiteral("SELECT Numero, TCampeonato, PuntoSuelta, Duracion FROM Concurso "
-                                                "WHERE Fecha = ? AND (? = '' OR Numero = ?) ORDER BY Numero"),
-                             {fechaIso(fecha), numero, numero}))
+  const bool todos = numero.isEmpty();
+  QVariantList valores{fechaIso(fecha)};
+  if (!todos) valores << numero;
+  for (const auto& f : filas(db,
+                             QStringLiteral("SELECT Numero, TCampeonato, PuntoSuelta, Duracion FROM Concurso WHERE Fecha = ?") +
+                                 (todos ? QString() : QStringLiteral(" AND Numero = ?")) + QStringLiteral(" ORDER BY Numero"),
+                             valores))
     r.push_back({f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
                  f.value(QStringLiteral("PuntoSuelta")).toString(), f.value(QStringLiteral("Duracion")).toInt()});
   return r;

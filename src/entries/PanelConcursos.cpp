@@ -18,8 +18,9 @@ std::vector<ConcursoPanel> concursosDelPanel(const QSqlDatabase& db, const QDate
       "(SELECT COUNT(*) FROM Serie s WHERE s.Fecha = c.Fecha AND s.Numero = c.Numero) AS Series "
       "FROM Concurso c LEFT JOIN Campeonato cp ON c.TCampeonato = cp.Codigo "
       "LEFT JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
-      "WHERE c.Fecha = ? AND (? = '' OR c.Numero = ?) ORDER BY c.Numero"),
-      {fechaIso(fecha), numero, numero});
+      "WHERE c.Fecha = ?") + (numero.isEmpty() ? QString() : QStringLiteral(" AND c.Numero = ?")) +
+      QStringLiteral(" ORDER BY c.Numero"),
+      numero.isEmpty() ? QVariantList{fechaIso(fecha)} : QVariantList{fechaIso(fecha), numero});
   std::vector<ConcursoPanel> r;
   for (const auto& f : q) {
     const QString n = f.value(QStringLiteral("Concurso")).toString();

@@ -22,13 +22,13 @@
 #include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vindaro::entradas {
 
 namespace {
 const QString kTitulo = QStringLiteral("VINDARO");
-const QString kFechaVacia = QStringLiteral("  /  /    ");
 const QString kNoExiste = QStringLiteral("El concurso no existe.");
 
 QLineEdit* caja(QWidget* padre, const QString& nombre, int largo = 0) {
@@ -233,7 +233,7 @@ bool PaloConc::fechaValida(QDate* fecha) const {
 }
 
 bool PaloConc::comprobarFecha() {
-  if (MaskEdBox1->text() == kFechaVacia || fechaValida()) return true;
+  if (QString(MaskEdBox1->text()).remove(u'/').trimmed().isEmpty() || fechaValida()) return true;
   Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), kTitulo, this);
   MaskEdBox1->setFocus();
   return false;
@@ -325,7 +325,8 @@ void PaloConc::busquedaRapida() {
     Text1->setText(r.codigo);
     listarConcursosFecha();
   }
-  MaskEdBox1->setFocus();
+  // Once the search has closed and given the focus back.
+  QTimer::singleShot(0, MaskEdBox1, [this] { MaskEdBox1->setFocus(); });
 }
 
 bool PaloConc::eliminarFila(int fila) {
