@@ -66,7 +66,8 @@ std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAb
   // Columns 0 and 1 are the pigeon's key, then kColumnas from 2 on.
   const QString sql =
       todo ? QStringLiteral("SELECT c.Paloma, c.\"Año\", ") + kColumnas +
-                 QStringLiteral("FROM PaloConc c LEFT JOIN PaloSeri s ON s.Fecha = c.Fecha AND s.Paloma = c.Paloma "
+                 QStringLiteral("FROM PaloConc c LEFT JOIN PaloSeri s INDEXED BY FechaPaloma ON s.Fecha = c.Fecha "
+                                "AND s.Paloma = c.Paloma "
                                 "AND s.\"Año\" = c.\"Año\" ") +
                  kApuestas + QStringLiteral("WHERE c.Fecha = ? ORDER BY c.Paloma, c.\"Año\", s.NConcurso")
            : QStringLiteral("SELECT s.Paloma, s.\"Año\", ") + kColumnas +

@@ -272,7 +272,9 @@ TEST_F(Base, GuardarSegunLoAbierto) {
     EXPECT_EQ(r[0].value("Clas").toInt(), c.conservaResultado ? 4 : 0) << c.abierto.toStdString();
     EXPECT_EQ(r[1].value("Modalidad").toString(), "SE");
     EXPECT_EQ(r[1].value("Series").toString(), "S0,S1");
-    if (c.abierto == "03") EXPECT_EQ(r[1].value("Clas").toInt(), 0);
+    if (c.abierto == "03") {
+      EXPECT_EQ(r[1].value("Clas").toInt(), 0);
+    }
     const Fila pc = fila(b.db, "SELECT * FROM PaloConc WHERE Paloma = ?", {kAnilla});
     EXPECT_EQ(pc.value("NumeroCesta").toInt(), 7);
     EXPECT_EQ(pc.value("SerieAnilla").toString(), "XY");

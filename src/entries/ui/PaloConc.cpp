@@ -46,7 +46,7 @@ PaloConc::PaloConc(Sesion& sesion, QWidget* padre) : QDialog(padre), sesion_(ses
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   construir();
   teclas();
-  resize(748, 477);
+  setFixedSize(1000, 680);
   ui::CentrarFormulario(this);
 }
 
@@ -87,6 +87,7 @@ void PaloConc::construir() {
   ga->addWidget(Grid1_1, 1, 3, 2, 1);
   Label3_3->hide();
   Grid1_1->hide();
+  arriba->setFixedHeight(170);
   raiz->addWidget(arriba);
 
   SSFrame1_1 = new QGroupBox(QStringLiteral(" Palomas a Concurso "), this);
@@ -102,9 +103,8 @@ void PaloConc::construir() {
   Grid1_2->setSelectionMode(QAbstractItemView::SingleSelection);
   Grid1_2->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Grid1_2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  Grid1_2->setColumnWidth(ModeloEntradas::colAnilla, 100);
-  Grid1_2->setColumnWidth(ModeloEntradas::colModalidad, 125);
-  for (int c : {1, 2, 3, 4, 9}) Grid1_2->setColumnWidth(c, 45);
+  const int anchos[] = {110, 50, 45, 55, 45, 150, 110, 80, 65, 25, 65, 65};
+  for (int c = 0; c < ModeloEntradas::kColumnas; ++c) Grid1_2->setColumnWidth(c, anchos[c]);
   gb->addWidget(Grid1_2, 0, 0, 1, 12);
 
   // The input line, under the grid: its keys come with the entering of a pigeon.
@@ -122,6 +122,7 @@ void PaloConc::construir() {
     Label2_[i] = new QLabel(SSFrame1_1);
     Label2_[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
     Label2_[i]->setFrameShape(QFrame::Panel);
+    Label2_[i]->setMinimumWidth(40);
   }
   for (int i = 0; i < 5; ++i) Text2_[i] = caja(SSFrame1_1, QStringLiteral("Text2_%1").arg(i), i == 0 ? 5 : 0);
   for (int i : {1, 2, 4}) Text2_[i]->setReadOnly(true);
@@ -162,6 +163,7 @@ void PaloConc::construir() {
   ui::alPulsarBoton(cancelar, [this] { cancelarPanel(); });
   SSFrame1_1->hide();
   raiz->addWidget(SSFrame1_1, 1);
+  raiz->addStretch();
 
   auto* abajo = new QHBoxLayout;
   Label4 = new QLabel(this);
