@@ -15,6 +15,7 @@
 #include "registers/ui/MantColo.h"
 #include "registers/ui/MantPuSu.h"
 #include "registers/ui/MantConc.h"
+#include "entries/ui/PaloConc.h"
 #include "results/ui/ResuConc.h"
 
 namespace vindaro {
@@ -43,6 +44,7 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mmapa"), registros::abrirMapa},
       // Race days.
       {QStringLiteral("MConcurso"), registros::abrirMantConc},
+      {QStringLiteral("MPaloConc"), entradas::abrirPaloConc},
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
       // Race maintenance commands.
       {QStringLiteral("Achora"), registros::actualizarHorasCierre},

@@ -1,0 +1,204 @@
+#include "entries/Entradas.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Registro.h"
+
+#include <map>
+
+namespace vindaro::entradas {
+
+namespace {
+
+const QStringList kClavePaloConc{QStringLiteral("Fecha"), QStringLiteral("Paloma"), QStringLiteral("Año")};
+const QStringList kClavePaloSeri{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"),
+                                 QStringLiteral("Año")};
+
+// The amount of each stake tier, as the visible stakes write it.
+std::map<long long, QString> importesApuesta(const QSqlDatabase& db) {
+  std::map<long long, QString> r;
+  for (const auto& f : filas(db, QStringLiteral("SELECT CodigoApuestaImporte, Importe FROM ApuestasImportes")))
+    r[f.value(QStringLiteral("CodigoApuestaImporte")).toLongLong()] =
+        QString::number(f.value(QStringLiteral("Importe")).toDouble()).replace(u'.', u',');
+  return r;
+}
+
+// The columns read per race row: the entry row's values, the race row's,
+// the highest tier of the pigeon's stake and whether the member has a
+// series stake in that race.
+const QString kColumnas = QStringLiteral(
+    "c.Paloma IS NOT NULL, c.Club, c.Socio, c.Pichon, c.Rosor, c.HComprobacion, c.Dia, c.HCierre, "
+    "s.NConcurso, s.Modalidad, s.Series, "
+    "CASE WHEN a.\"7\" THEN 7 WHEN a.\"6\" THEN 6 WHEN a.\"5\" THEN 5 WHEN a.\"4\" THEN 4 WHEN a.\"3\" THEN 3 "
+    "WHEN a.\"2\" THEN 2 WHEN a.\"1\" THEN 1 ELSE 0 END, "
+    "(COALESCE(ss.\"1\",0) OR COALESCE(ss.\"2\",0) OR COALESCE(ss.\"3\",0) OR COALESCE(ss.\"4\",0) "
+    "OR COALESCE(ss.\"5\",0) OR COALESCE(ss.\"6\",0) OR COALESCE(ss.\"7\",0)) ");
+const QString kApuestas = QStringLiteral(
+    "LEFT JOIN PaloSeriApuestas a ON a.Fecha = s.Fecha AND a.NConcurso = s.NConcurso AND a.Paloma = s.Paloma "
+    "AND a.\"Año\" = s.\"Año\" "
+    "LEFT JOIN PaloSeriApuestasSeries ss ON ss.Fecha = s.Fecha AND ss.NConcurso = s.NConcurso "
+    "AND ss.Club = c.Club AND ss.CodigoSocio = c.Socio ");
+
+QString horaGuardada(const QString& v) {
+  const auto h = textoHora(v);
+  return h ? *h : QString();
+}
+
+}  // namespace
+
+std::vector<ConcursoDeFecha> concursosDeFecha(const QSqlDatabase& db, const QDate& fecha, const QString& numero) {
+  std::vector<ConcursoDeFecha> r;
+  const bool todos = numero.isEmpty();
+  QVariantList valores{fechaIso(fecha)};
+  if (!todos) valores << numero;
+  for (const auto& f : filas(db,
+                             QStringLiteral("SELECT Numero, TCampeonato, PuntoSuelta, Duracion FROM Concurso WHERE Fecha = ?") +
+                                 (todos ? QString() : QStringLiteral(" AND Numero = ?")) + QStringLiteral(" ORDER BY Numero"),
+                             valores))
+    r.push_back({f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
+                 f.value(QStringLiteral("PuntoSuelta")).toString(), f.value(QStringLiteral("Duracion")).toInt()});
+  return r;
+}
+
+std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAbierto& abierto) {
+  const auto importes = importesApuesta(db);
+  const bool todo = abierto.todaLaFecha();
+  // Columns 0 and 1 are the pigeon's key, then kColumnas from 2 on.
+  const QString sql =
+      todo ? QStringLiteral("SELECT c.Paloma, c.\"Año\", ") + kColumnas +
+                 QStringLiteral("FROM PaloConc c LEFT JOIN PaloSeri s INDEXED BY FechaPaloma ON s.Fecha = c.Fecha "
+                                "AND s.Paloma = c.Paloma "
+                                "AND s.\"Año\" = c.\"Año\" ") +
+                 kApuestas + QStringLiteral("WHERE c.Fecha = ? ORDER BY c.Paloma, c.\"Año\", s.NConcurso")
+           : QStringLiteral("SELECT s.Paloma, s.\"Año\", ") + kColumnas +
+                 QStringLiteral("FROM PaloSeri s LEFT JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma "
+                                "AND c.\"Año\" = s.\"Año\" ") +
+                 kApuestas + QStringLiteral("WHERE s.Fecha = ? AND s.NConcurso = ? ORDER BY s.Paloma, s.\"Año\"");
+  SentenciaRepetida q(db, sql);
+  q.ligar(0, fechaIso(abierto.fecha));
+  if (!todo) q.ligar(1, abierto.numero);
+
+  std::vector<FilaEntrada> r;
+  while (q.siguiente()) {
+    const QString anilla = q.texto(0);
+    const int anio = int(q.entero(1));
+    if (r.empty() || r.back().anilla != anilla || r.back().anio != anio) {
+      FilaEntrada f;
+      f.anilla = anilla;
+      f.anio = anio;
+      if (q.entero(2)) {
+        f.club = q.texto(3);
+        f.socio = q.texto(4);
+        f.pichon = q.entero(5) != 0;
+        f.rosor = q.texto(6);
+        f.hComprobacion = horaGuardada(q.texto(7));
+        f.dia = q.nulo(8) ? QString() : QString::number(q.entero(8));
+        f.hCierre = horaGuardada(q.texto(9));
+      }
+      r.push_back(std::move(f));
+    }
+    if (q.nulo(10)) continue;  // an entry row without race rows
+    FilaEntrada& f = r.back();
+    const QString nc = q.texto(10);
+    const QString modalidad = q.texto(11);
+    QStringList series;
+    if (llevaSeries(modalidad)) {
+      for (const QString& c : q.texto(12).split(u',', Qt::SkipEmptyParts))
+        if (!c.trimmed().isEmpty()) series << c.trimmed();
+    }
+    f.textos.anadir({nc, modalidad, series});
+    if (const long long nivel = q.entero(13)) {
+      const auto it = importes.find(nivel);
+      f.apuestas += u'(' + nc + QStringLiteral(":C") + (it == importes.end() ? QStringLiteral("0") : it->second) + u')';
+    } else if (q.entero(14)) {
+      f.apuestas += u'(' + nc + QStringLiteral(":)");
+    }
+  }
+  return r;
+}
+
+std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbierto& abierto, const LineaEntrada& linea,
+                                      const TextosEntrada& textos, const QString& textoApuestas,
+                                      const EscritorApuestas& apuestas) {
+  if ((linea.anilla + u'-' + linea.anio).trimmed() == QStringLiteral("-"))
+    return Mensaje{TipoMensaje::Aviso, QString(), kFaltaAnilla};
+  const int anio = linea.anio.trimmed().toInt();
+  const QString fecha = fechaIso(abierto.fecha);
+  try {
+    bool diaValido = false;
+    const int dia = linea.dia.trimmed().toInt(&diaValido);
+    if (!diaValido) throw ErrorBD(QStringLiteral("el día de llegada no es un número."));
+
+    Transaccion t(db);
+    if (abierto.todaLaFecha())
+      ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+               {fecha, linea.anilla, anio});
+    else
+      ejecutar(db,
+               QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
+               {fecha, abierto.numero, linea.anilla, anio});
+
+    Fila entrada{{QStringLiteral("Fecha"), fecha},       {QStringLiteral("Paloma"), linea.anilla},
+                 {QStringLiteral("Año"), anio},          {QStringLiteral("Club"), linea.club},
+                 {QStringLiteral("Socio"), linea.socio}, {QStringLiteral("Pichon"), linea.pichon ? 1 : 0},
+                 {QStringLiteral("Rosor"), linea.rosor}, {QStringLiteral("Dia"), dia}};
+    if (const auto s = segundosDelDia(linea.hComprobacion))
+      entrada[QStringLiteral("HComprobacion")] = horaDesdeSegundos(*s);
+    if (const auto s = segundosDelDia(linea.hCierre)) entrada[QStringLiteral("HCierre")] = horaDesdeSegundos(*s);
+    GuardarRegistro(db, QStringLiteral("PaloConc"), entrada, kClavePaloConc);
+
+    for (const auto& g : textos.grupos()) {
+      Fila carrera{{QStringLiteral("Fecha"), fecha},
+                   {QStringLiteral("NConcurso"), g.concurso},
+                   {QStringLiteral("Paloma"), linea.anilla},
+                   {QStringLiteral("Año"), anio},
+                   {QStringLiteral("Pichon"), linea.pichon ? 1 : 0},
+                   {QStringLiteral("Modalidad"), g.modalidad},
+                   {QStringLiteral("Series"), g.series.join(u',')}};
+      const Fila c = fila(db, QStringLiteral("SELECT TCampeonato, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"),
+                          {fecha, g.concurso});
+      if (!c.isEmpty()) {
+        carrera[QStringLiteral("TCampeonato")] = c.value(QStringLiteral("TCampeonato"));
+        carrera[QStringLiteral("TConcurso")] = c.value(QStringLiteral("TConcurso"));
+      }
+      GuardarRegistro(db, QStringLiteral("PaloSeri"), carrera, kClavePaloSeri);
+    }
+
+    if (!textoApuestas.trimmed().isEmpty() && apuestas)
+      apuestas(db, textoApuestas, abierto.fecha, linea.anilla, anio, linea.club, linea.socio);
+    t.confirmar();
+    return std::nullopt;
+  } catch (const ErrorBD& e) {
+    return Mensaje{TipoMensaje::Critico, QString(),
+                   QStringLiteral("No se ha podido guardar la paloma ") + linea.anilla.trimmed() + u'-' +
+                       QString::number(anio) + QStringLiteral(": ") + e.texto()};
+  } catch (const std::exception& e) {
+    return Mensaje{TipoMensaje::Critico, QString(),
+                   QStringLiteral("No se ha podido guardar la paloma ") + linea.anilla.trimmed() + u'-' +
+                       QString::number(anio) + QStringLiteral(": ") + QString::fromUtf8(e.what())};
+  }
+}
+
+void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const QString& anilla, int anio) {
+  const QString fecha = fechaIso(abierto.fecha);
+  Transaccion t(db);
+  if (abierto.todaLaFecha()) {
+    ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+             {fecha, anilla, anio});
+    ejecutar(db, QStringLiteral("DELETE FROM PaloSeriApuestas WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+             {fecha, anilla, anio});
+  } else {
+    ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
+             {fecha, abierto.numero, anilla, anio});
+    ejecutar(db,
+             QStringLiteral(
+                 "DELETE FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
+             {fecha, abierto.numero, anilla, anio});
+  }
+  if (RecordsetVacio(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                     {fecha, anilla, anio}))
+    BorrarRegistro(db, QStringLiteral("PaloConc"), kClavePaloConc, {fecha, anilla, anio});
+  t.confirmar();
+}
+
+}  // namespace vindaro::entradas

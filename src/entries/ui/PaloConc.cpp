@@ -1,0 +1,390 @@
+#include "entries/ui/PaloConc.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/ui/BusqRapi.h"
+#include "app/ui/Controles.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
+#include "app/ui/Validar.h"
+#include "entries/PanelConcursos.h"
+#include "entries/ui/ModeloEntradas.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vindaro::entradas {
+
+namespace {
+const QString kTitulo = QStringLiteral("VINDARO");
+const QString kNoExiste = QStringLiteral("El concurso no existe.");
+
+QLineEdit* caja(QWidget* padre, const QString& nombre, int largo = 0) {
+  auto* c = new QLineEdit(padre);
+  c->setObjectName(nombre);
+  if (largo) c->setMaxLength(largo);
+  resaltarFoco(c);
+  return c;
+}
+}  // namespace
+
+PaloConc::PaloConc(Sesion& sesion, QWidget* padre) : QDialog(padre), sesion_(sesion), db_(sesion.gBaseDatos) {
+  setObjectName(QStringLiteral("PaloConc"));
+  setWindowTitle(QStringLiteral("Palomas a Concurso"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  construir();
+  teclas();
+  setFixedSize(1000, 680);
+  ui::CentrarFormulario(this);
+}
+
+void PaloConc::construir() {
+  auto* raiz = new QVBoxLayout(this);
+
+  auto* arriba = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);
+  arriba->setObjectName(QStringLiteral("SSFrame1_0"));
+  auto* ga = new QGridLayout(arriba);
+  ga->addWidget(new QLabel(QStringLiteral("Fecha Concurso"), arriba), 0, 0);
+  ga->addWidget(new QLabel(QStringLiteral("Nº Concurso"), arriba), 0, 1);
+  MaskEdBox1 = caja(arriba, QStringLiteral("MaskEdBox1"));
+  MaskEdBox1->setInputMask(QStringLiteral("99/99/9999;_"));
+  ui::prepararCajaConMascara(MaskEdBox1);
+  MaskEdBox1->installEventFilter(this);
+  Text1 = caja(arriba, QStringLiteral("Text1"), 2);
+  Text1->installEventFilter(this);
+  ga->addWidget(MaskEdBox1, 1, 0);
+  ga->addWidget(Text1, 1, 1);
+  Grid1_0 = new QTableWidget(1, 3, arriba);
+  Grid1_0->setObjectName(QStringLiteral("Grid1_0"));
+  Grid1_0->setHorizontalHeaderLabels({QStringLiteral("NC"), QStringLiteral("Tipo Campeonato"), QStringLiteral("Punto Suelta")});
+  Grid1_0->verticalHeader()->hide();
+  Grid1_0->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1_0->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1_0->setColumnWidth(0, 40);
+  Grid1_0->setColumnWidth(1, 135);
+  Grid1_0->setColumnWidth(2, 220);
+  ga->addWidget(Grid1_0, 0, 2, 3, 1);
+  Label3_3 = new QLabel(QStringLiteral("Palomas del Socio"), arriba);
+  Label3_3->setObjectName(QStringLiteral("Label3_3"));
+  Grid1_1 = new QTableWidget(1, 1, arriba);
+  Grid1_1->setObjectName(QStringLiteral("Grid1_1"));
+  Grid1_1->horizontalHeader()->hide();
+  Grid1_1->verticalHeader()->hide();
+  Grid1_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ga->addWidget(Label3_3, 0, 3);
+  ga->addWidget(Grid1_1, 1, 3, 2, 1);
+  Label3_3->hide();
+  Grid1_1->hide();
+  arriba->setFixedHeight(170);
+  raiz->addWidget(arriba);
+
+  SSFrame1_1 = new QGroupBox(QStringLiteral(" Palomas a Concurso "), this);
+  SSFrame1_1->setObjectName(QStringLiteral("SSFrame1_1"));
+  auto* gb = new QGridLayout(SSFrame1_1);
+  modelo_ = new ModeloEntradas(this);
+  Grid1_2 = new QTableView(SSFrame1_1);
+  Grid1_2->setObjectName(QStringLiteral("Grid1_2"));
+  Grid1_2->setModel(modelo_);
+  Grid1_2->verticalHeader()->hide();
+  Grid1_2->verticalHeader()->setDefaultSectionSize(Grid1_2->fontMetrics().height() + 4);
+  Grid1_2->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Grid1_2->setSelectionMode(QAbstractItemView::SingleSelection);
+  Grid1_2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1_2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  const int anchos[] = {110, 50, 45, 55, 45, 150, 110, 80, 65, 25, 65, 65};
+  for (int c = 0; c < ModeloEntradas::kColumnas; ++c) Grid1_2->setColumnWidth(c, anchos[c]);
+  gb->addWidget(Grid1_2, 0, 0, 1, 12);
+
+  // The input line, under the grid: its keys come with the entering of a pigeon.
+  MaskEdBox2_[0] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_0"), 10);
+  MaskEdBox2_[1] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_1"));
+  MaskEdBox2_[1]->setInputMask(QStringLiteral("9999;_"));
+  ui::prepararCajaConMascara(MaskEdBox2_[1]);
+  MaskEdBox2_[2] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_2"));
+  MaskEdBox2_[3] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_3"));
+  for (int i : {2, 3}) {
+    MaskEdBox2_[i]->setInputMask(QStringLiteral("99:99:99;_"));
+    ui::prepararCajaConMascara(MaskEdBox2_[i]);
+  }
+  for (int i = 0; i < 3; ++i) {
+    Label2_[i] = new QLabel(SSFrame1_1);
+    Label2_[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
+    Label2_[i]->setFrameShape(QFrame::Panel);
+    Label2_[i]->setMinimumWidth(40);
+  }
+  for (int i = 0; i < 5; ++i) Text2_[i] = caja(SSFrame1_1, QStringLiteral("Text2_%1").arg(i), i == 0 ? 5 : 0);
+  for (int i : {1, 2, 4}) Text2_[i]->setReadOnly(true);
+  QWidget* linea[] = {MaskEdBox2_[0], MaskEdBox2_[1], Label2_[0], Label2_[1], Label2_[2], Text2_[0],
+                      Text2_[1],      Text2_[2],      Text2_[4],  MaskEdBox2_[2], Text2_[3], MaskEdBox2_[3]};
+  for (int i = 0; i < 12; ++i) gb->addWidget(linea[i], 1, i);
+
+  pnlConcurso = new QFrame(SSFrame1_1);
+  pnlConcurso->setObjectName(QStringLiteral("pnlConcurso"));
+  static_cast<QFrame*>(pnlConcurso)->setFrameShape(QFrame::Box);
+  auto* gp = new QVBoxLayout(pnlConcurso);
+  panel_ = new PanelConcursos(this);
+  grdConcurso = new QTableView(pnlConcurso);
+  grdConcurso->setObjectName(QStringLiteral("grdConcurso"));
+  grdConcurso->setModel(panel_);
+  grdConcurso->verticalHeader()->hide();
+  grdConcurso->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdConcurso->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(panel_, &QAbstractItemModel::modelReset, this, [this] {
+    for (int c = 0; c < panel_->columnCount(); ++c) {
+      grdConcurso->setColumnHidden(c, c < PanelConcursos::kColTitulo);
+      grdConcurso->setColumnWidth(c, c == PanelConcursos::kColTitulo ? 100 : c == PanelConcursos::kColSeparador ? 8 : 30);
+    }
+    grdConcurso->resizeRowsToContents();
+  });
+  gp->addWidget(grdConcurso);
+  auto* botonesPanel = new QHBoxLayout;
+  auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), pnlConcurso);
+  aceptar->setObjectName(QStringLiteral("cmdAceptar"));
+  auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), pnlConcurso);
+  cancelar->setObjectName(QStringLiteral("cmdCancelar"));
+  botonesPanel->addWidget(aceptar);
+  botonesPanel->addWidget(cancelar);
+  gp->addLayout(botonesPanel);
+  gb->addWidget(pnlConcurso, 0, 4, 1, 8);
+  pnlConcurso->hide();
+  ui::alPulsarBoton(aceptar, [this] { aceptarPanel(); });
+  ui::alPulsarBoton(cancelar, [this] { cancelarPanel(); });
+  SSFrame1_1->hide();
+  raiz->addWidget(SSFrame1_1, 1);
+  raiz->addStretch();
+
+  auto* abajo = new QHBoxLayout;
+  Label4 = new QLabel(this);
+  Label4->setObjectName(QStringLiteral("Label4"));
+  Label4->setAlignment(Qt::AlignCenter);
+  Label4->setFrameShape(QFrame::Box);
+  Label4->setAutoFillBackground(true);
+  Label4->setStyleSheet(QStringLiteral("background: grey; color: white;"));
+  Label4->installEventFilter(this);
+  abajo->addWidget(Label4, 1);
+  auto* botones = new QGridLayout;
+  vaciar_ = new QPushButton(QStringLiteral("&Vaciar"), this);
+  vaciar_->setObjectName(QStringLiteral("cmdVaciar"));
+  importar_ = new QPushButton(QStringLiteral("&Importar"), this);
+  importar_->setObjectName(QStringLiteral("cmdImportar"));
+  eliminar_ = new QPushButton(QStringLiteral("&Eliminar"), this);
+  eliminar_->setObjectName(QStringLiteral("SSCommand1_1"));
+  salir_ = new QPushButton(QStringLiteral("&Salir"), this);
+  salir_->setObjectName(QStringLiteral("SSCommand1_0"));
+  botones->addWidget(vaciar_, 0, 0);
+  botones->addWidget(importar_, 1, 0);
+  botones->addWidget(eliminar_, 0, 1);
+  botones->addWidget(salir_, 1, 1);
+  abajo->addLayout(botones);
+  raiz->addLayout(abajo);
+  for (auto* b : {vaciar_, importar_, eliminar_, salir_}) b->setAutoDefault(false);
+  // Deleting works on the race open on this form: nothing until one is.
+  eliminar_->setEnabled(false);
+  vaciar_->setEnabled(false);
+  // The import of staged entries is not available yet.
+  importar_->setEnabled(false);
+}
+
+void PaloConc::teclas() {
+  alPulsar(MaskEdBox1, Qt::Key_Return, [this] { listarConcursosFecha(); });
+  alPulsar(Text1, Qt::Key_Return, [this] { abrirConcurso(); });
+  alPulsar(Text1, Qt::Key_Escape, [this] { MaskEdBox1->setFocus(); });
+  auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
+  connect(f9, &QShortcut::activated, this, [this] { ui::protegido(this, [this] { busquedaRapida(); }); });
+  connect(grdConcurso, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { panel_->pulsar(i.row(), i.column()); });
+  alPulsar(grdConcurso, Qt::Key_Return, [this] {
+    const QModelIndex i = grdConcurso->currentIndex();
+    if (i.isValid()) panel_->pulsar(i.row(), i.column());
+  });
+  ui::alPulsarBoton(salir_, [this] { accept(); });
+  ui::alPulsarBoton(eliminar_, [this] { eliminarPaloma(); });
+  ui::alPulsarBoton(vaciar_, [this] { vaciarConcurso(); });
+}
+
+bool PaloConc::eventFilter(QObject* o, QEvent* e) {
+  if (o == MaskEdBox1 && e->type() == QEvent::FocusIn)
+    pista(QStringLiteral("Fecha del concurso en el que se van a incluir las palomas (F9 : Búsqueda rápida)"));
+  else if (o == Text1 && e->type() == QEvent::FocusIn)
+    pista(QStringLiteral("Número del concurso, para dicha fecha, en el que va a incluir las palomas"));
+  else if (o == MaskEdBox1 && e->type() == QEvent::FocusOut && isVisible())
+    ui::protegido(this, [this] { comprobarFecha(); });
+  else if (o == Label4 && e->type() == QEvent::MouseButtonPress)
+    pnlConcurso->setVisible(!pnlConcurso->isVisible());
+  return QDialog::eventFilter(o, e);
+}
+
+void PaloConc::pista(const QString& texto) { Label4->setText(texto); }
+
+bool PaloConc::fechaValida(QDate* fecha) const {
+  const QDate d = fechaDesdeTexto(MaskEdBox1->text());
+  if (fecha) *fecha = d;
+  return MaskEdBox1->hasAcceptableInput() && d.isValid();
+}
+
+bool PaloConc::comprobarFecha() {
+  if (QString(MaskEdBox1->text()).remove(u'/').trimmed().isEmpty() || fechaValida()) return true;
+  Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), kTitulo, this);
+  MaskEdBox1->setFocus();
+  return false;
+}
+
+int PaloConc::llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos) {
+  ui::VaciarGrid(Grid1_0);
+  int n = 0;
+  for (const auto& c : concursos) {
+    const auto punto = ui::ValidarPuntoSuelta(db_, c.puntoSuelta, this);
+    const auto campeonato = ui::ValidarCampeonato(db_, c.tCampeonato, this);
+    if (!punto || !campeonato) continue;
+    const int fila = n == 0 ? 0 : Grid1_0->rowCount();
+    if (n > 0) Grid1_0->insertRow(fila);
+    Grid1_0->setItem(fila, 0, new QTableWidgetItem(c.numero));
+    Grid1_0->setItem(fila, 1, new QTableWidgetItem(campeonato->gNombreCampeonato));
+    Grid1_0->setItem(fila, 2, new QTableWidgetItem(punto->gNombrePuntoSuelta));
+    ++n;
+  }
+  return n;
+}
+
+void PaloConc::listarConcursosFecha() {
+  QDate fecha;
+  if (!fechaValida(&fecha)) return;
+  const auto concursos = concursosDeFecha(db_, fecha);
+  if (concursos.empty()) {
+    Mensajes::critico(kNoExiste, kTitulo, this);
+    MaskEdBox1->setFocus();
+    return;
+  }
+  if (llenarListaConcursos(concursos) > 0) {
+    Grid1_0->setCurrentCell(0, 0);
+    Grid1_0->setFocus();
+  }
+}
+
+void PaloConc::abrirConcurso() {
+  QDate fecha;
+  if (!fechaValida(&fecha)) return;
+  const QString numero = Text1->text().trimmed().isEmpty() ? QString() : Text1->text();
+  const auto concursos = concursosDeFecha(db_, fecha, numero);
+  if (concursos.empty()) {
+    bolErrorEntrada = true;
+    Mensajes::critico(kNoExiste, kTitulo, this);
+    MaskEdBox1->setFocus();
+    return;
+  }
+  intDiasConcurso = concursos.front().duracion;
+  if (llenarListaConcursos(concursos) == 0) return;
+
+  const ConcursoAbierto abierto{fecha, numero};
+  abierto_ = abierto;
+  sesion_.gFechaConcurso = fechaATexto(fecha);
+  sesion_.gNumeroConcurso = Text1->text();
+  eliminar_->setEnabled(true);
+  vaciar_->setEnabled(true);
+
+  SSFrame1_1->show();
+  Label3_3->show();
+  ui::VaciarGrid(Grid1_1);
+  Grid1_1->show();
+  vaciarEntrada();
+  modelo_->mostrar(cargarEntradas(db_, abierto));
+  panel_->cargar(concursosDelPanel(db_, fecha, numero));
+  pnlConcurso->hide();
+  MaskEdBox2_[0]->setFocus();
+}
+
+void PaloConc::vaciarEntrada() {
+  for (auto* c : MaskEdBox2_) c->clear();
+  MaskEdBox2_[0]->setText(QString(10, u' '));
+  MaskEdBox2_[1]->setText(QStringLiteral("    "));
+  for (auto* l : Label2_) l->clear();
+  for (auto* t : Text2_) {
+    t->clear();
+    t->setProperty("etiqueta", QString());
+  }
+}
+
+void PaloConc::busquedaRapida() {
+  if (RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM Concurso"))) {
+    Mensajes::informacion(QStringLiteral("No existe ningún concurso."), kTitulo, this);
+    return;
+  }
+  const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
+  if (r.elegida && !r.codigo.isEmpty() && fechaDesdeTexto(r.fecha).isValid()) {
+    MaskEdBox1->setText(fechaATexto(fechaDesdeTexto(r.fecha)));
+    Text1->setText(r.codigo);
+    listarConcursosFecha();
+  }
+  // Once the search has closed and given the focus back.
+  QTimer::singleShot(0, MaskEdBox1, [this] { MaskEdBox1->setFocus(); });
+}
+
+bool PaloConc::eliminarFila(int fila) {
+  if (!abierto_ || fila < 0 || fila >= modelo_->rowCount()) return false;
+  const FilaEntrada f = modelo_->filas()[fila];
+  Grid1_2->setCurrentIndex(modelo_->index(fila, 0));
+  if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTitulo, this)) return false;
+  entradas::eliminarPaloma(db_, *abierto_, f.anilla, f.anio);
+  modelo_->quitar(fila);
+  return true;
+}
+
+void PaloConc::eliminarPaloma() { eliminarFila(Grid1_2->currentIndex().row()); }
+
+void PaloConc::vaciarConcurso() {
+  if (!abierto_ || !Mensajes::pregunta(QStringLiteral("Esta opción borra todas las palomas que van a dicho concurso, no "
+                                                       "pudiendo recuperarlas. ¿Está seguro de realizar dicha operación?"),
+                                       QStringLiteral("AVISO"), this))
+    return;
+  // Each pigeon is asked about once; one kept moves the next to the row below it.
+  int fila = 0;
+  while (fila < modelo_->rowCount()) {
+    if (!eliminarFila(fila)) ++fila;
+  }
+}
+
+void PaloConc::seleccionarConcursos() {
+  panel_->marcar(TextosEntrada::leer(Text2_[1]->text(), Text2_[2]->text()));
+  pnlConcurso->show();
+  pnlConcurso->raise();
+  grdConcurso->setFocus();
+  if (panel_->rowCount() > 0) grdConcurso->setCurrentIndex(panel_->index(0, PanelConcursos::kColPrimeraModalidad));
+}
+
+void PaloConc::aceptarPanel() {
+  QString error;
+  const auto textos = panel_->aceptar(&error);
+  if (!textos) {
+    Mensajes::informacion(error, kTitulo, this);
+    return;
+  }
+  Text2_[1]->setText(textos->textoModalidad());
+  Text2_[2]->setText(textos->textoSeries());
+  // No race of the date has a stake layout yet: on to the check time.
+  MaskEdBox2_[2]->setFocus();
+  pnlConcurso->hide();
+}
+
+void PaloConc::cancelarPanel() {
+  ui::SeleccionarTexto(Text2_[0]);
+  pnlConcurso->hide();
+}
+
+void abrirPaloConc(Sesion& sesion, QWidget* padre) {
+  PaloConc ventana(sesion, padre);
+  ventana.exec();
+}
+
+}  // namespace vindaro::entradas

@@ -1,0 +1,105 @@
+#pragma once
+// The entries form: the user types a race date, sees its races, opens one
+// race or the whole date and sees its entries; takes pigeons out of the
+// open race (or of the whole date) and empties it. The races panel turns
+// a pigeon's marks into its entry texts on the input line.
+
+#include "app/Sesion.h"
+#include "entries/Entradas.h"
+
+#include <QDialog>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTableWidget;
+class QWidget;
+
+namespace vindaro::entradas {
+
+class ModeloEntradas;
+class PanelConcursos;
+
+class PaloConc : public QDialog {
+  Q_OBJECT
+ public:
+  explicit PaloConc(Sesion& sesion, QWidget* padre = nullptr);
+
+  QLineEdit* cajaFecha() const { return MaskEdBox1; }
+  QLineEdit* cajaNumero() const { return Text1; }
+  QTableWidget* listaConcursos() const { return Grid1_0; }
+  QTableView* rejillaEntradas() const { return Grid1_2; }
+  ModeloEntradas* modeloEntradas() const { return modelo_; }
+  QGroupBox* marcoEntradas() const { return SSFrame1_1; }
+  QWidget* panelConcursos() const { return pnlConcurso; }
+  QTableView* rejillaConcursos() const { return grdConcurso; }
+  PanelConcursos* modeloPanel() const { return panel_; }
+  QPushButton* botonEliminar() const { return eliminar_; }
+  QPushButton* botonVaciar() const { return vaciar_; }
+  QLineEdit* cajaModalidad() const { return Text2_[1]; }
+  QLineEdit* cajaSeries() const { return Text2_[2]; }
+  // The race or date open on the form, fixed by the race number's Enter.
+  const std::optional<ConcursoAbierto>& abierto() const { return abierto_; }
+  // A step refused its value (a race that does not exist).
+  bool errorEntrada() const { return bolErrorEntrada; }
+
+  // The steps the keys run.
+  void listarConcursosFecha();
+  void abrirConcurso();
+  void busquedaRapida();
+  void eliminarPaloma();
+  void vaciarConcurso();
+  // Opens the races panel for the texts on the input line, on the first
+  // race's "SD" cell.
+  void seleccionarConcursos();
+  void aceptarPanel();
+  void cancelarPanel();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void construir();
+  void teclas();
+  bool fechaValida(QDate* fecha = nullptr) const;
+  bool comprobarFecha();
+  // Fills the races list with the races that pass both lookups.
+  int llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos);
+  void vaciarEntrada();
+  void pista(const QString& texto);
+  bool eliminarFila(int fila);
+
+  Sesion& sesion_;
+  QSqlDatabase db_;
+  std::optional<ConcursoAbierto> abierto_;
+  bool bolErrorEntrada = false;
+  int intDiasConcurso = 0;
+
+  QLineEdit* MaskEdBox1 = nullptr;
+  QLineEdit* Text1 = nullptr;
+  QTableWidget* Grid1_0 = nullptr;
+  QTableWidget* Grid1_1 = nullptr;
+  QLabel* Label3_3 = nullptr;
+  QGroupBox* SSFrame1_1 = nullptr;
+  QTableView* Grid1_2 = nullptr;
+  ModeloEntradas* modelo_ = nullptr;
+  QLineEdit* MaskEdBox2_[4] = {};  // ring, year, check time, closing time
+  QLabel* Label2_[3] = {};         // club, member, young/adult
+  QLineEdit* Text2_[5] = {};       // rosor, modality, series, day, bets
+  QWidget* pnlConcurso = nullptr;
+  QTableView* grdConcurso = nullptr;
+  PanelConcursos* panel_ = nullptr;
+  QLabel* Label4 = nullptr;
+  QPushButton* eliminar_ = nullptr;
+  QPushButton* vaciar_ = nullptr;
+  QPushButton* importar_ = nullptr;
+  QPushButton* salir_ = nullptr;
+};
+
+// The main menu's "&Palomas a Concurso".
+void abrirPaloConc(Sesion& sesion, QWidget* padre);
+
+}  // namespace vindaro::entradas

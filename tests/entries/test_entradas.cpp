@@ -1,0 +1,349 @@
+// The entries' logic: the two entry texts, the races panel's rules, the
+// loading of a race or a whole date with its stakes, the save of one entry
+// in one unit and the deletion of a pigeon.
+
+#include "entries/Entradas.h"
+#include "entries/PanelConcursos.h"
+#include "entries/TextosEntrada.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "fixtures/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace vindaro;
+using namespace vindaro::entradas;
+
+namespace {
+
+const QDate kFecha(2026, 6, 6);
+const QString kIso = QStringLiteral("2026-06-06");
+const QString kAnilla = QStringLiteral("ESP1234567");
+
+TextosEntrada textos(const char* m, const char* s) { return TextosEntrada::leer(QString::fromUtf8(m), QString::fromUtf8(s)); }
+
+// ---- Entry texts -----------------------------------------------------------
+
+TEST(TextosEntrada, QuitarYAnadir) {
+  struct Caso {
+    const char *modalidad, *series;
+    std::function<void(TextosEntrada&)> cambio;
+    const char *modalidadFinal, *seriesFinal;
+  };
+  const Caso casos[] = {
+      {"(01/CO)(03/SE)(05/FC)", "(01:)(03:S0,S1)(05:)", [](auto& t) { t.quitarConcurso("03"); }, "(01/CO)(05/FC)",
+       "(01:)(05:)"},
+      {"(01/CO)(05/FC)", "(01:)(05:)", [](auto& t) { t.quitarConcurso("03"); }, "(01/CO)(05/FC)", "(01:)(05:)"},
+      {"(01/CO)", "(01:)", [](auto& t) { t.anadirModalidad("03", "SE", {"S0", "S2"}); }, "(01/CO)(03/SE)",
+       "(01:)(03:S0,S2)"},
+      {"(01/CO)", "(01:)", [](auto& t) { t.anadirModalidad("03", "DE", {"S0", "S2"}); }, "(01/CO)(03/DE)",
+       "(01:)(03:)"},
+      {"", "", [](auto& t) { t.anadirModalidad("55", "SD", {"S1"}); }, "(55/SD)", "(55:S1)"},
+  };
+  for (const auto& c : casos) {
+    TextosEntrada t = textos(c.modalidad, c.series);
+    c.cambio(t);
+    EXPECT_EQ(t.textoModalidad(), QString::fromUtf8(c.modalidadFinal)) << c.modalidad;
+    EXPECT_EQ(t.textoSeries(), QString::fromUtf8(c.seriesFinal)) << c.modalidad;
+  }
+}
+
+TEST(TextosEntrada, MarcasDeConcursosYSeries) {
+  const auto t = textos("(01/SE)(03/SD)", "(01:S1)(03:S0)");
+  EXPECT_EQ(t.marcarSeries("01", {"S0", "S1", "S2"}), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(t.marcarConcursos({"01", "02", "03"}), (std::vector<bool>{true, false, true}));
+  // Codes compare whole: a group with S10 does not mark S1.
+  EXPECT_EQ(textos("(01/SE)", "(01:S10)").marcarSeries("01", {"S1", "S10"}), (std::vector<bool>{false, true}));
+  EXPECT_EQ(textos("", "").marcarConcursos({"01"}), std::vector<bool>{false});
+}
+
+// ---- Races panel ------------------------------------------------------------
+
+constexpr int SD = 4, SE = 5, DE = 6, CO = 7, FC = 8, S0 = 10, S1 = 11;
+
+struct Panel : ::testing::Test {
+  Panel() {
+    p.cargar({{0, "03", "101", "03"}, {2, "55", "101", "55"}, {0, "60", "102", "60"}});
+  }
+  QStringList marcas(int fila) const {
+    QStringList r;
+    for (int c = 4; c < p.columnCount(); ++c)
+      if (p.marcada(fila, c)) r << p.headerData(c, Qt::Horizontal).toString();
+    return r;
+  }
+  PanelConcursos p;
+};
+
+TEST_F(Panel, ColumnasYCabeceras) {
+  EXPECT_EQ(p.columnCount(), 12);
+  EXPECT_EQ(p.headerData(S0, Qt::Horizontal).toString(), "S0");
+  EXPECT_EQ(p.headerData(S1, Qt::Horizontal).toString(), "S1");
+  EXPECT_EQ(p.headerData(SD, Qt::Horizontal).toString(), "SD");
+  EXPECT_EQ(p.headerData(9, Qt::Horizontal).toString(), "");
+}
+
+TEST_F(Panel, ReglasDeLosClics) {
+  // Race 03 (under 50, no series) takes only CO and FC.
+  for (int c : {SD, SE, DE, S0, S1}) EXPECT_FALSE(p.pulsar(0, c)) << c;
+  // Race 60 (no series) takes DE but not SD, SE or series.
+  for (int c : {SD, SE, S0, S1}) EXPECT_FALSE(p.pulsar(2, c)) << c;
+  EXPECT_TRUE(p.pulsar(2, DE));
+  EXPECT_TRUE(p.pulsar(2, DE));  // unmarked again
+  // Race 55: series only after SD or SE.
+  EXPECT_FALSE(p.pulsar(1, S1));
+  EXPECT_TRUE(p.pulsar(1, SE));
+  EXPECT_TRUE(p.pulsar(1, S1));
+  EXPECT_EQ(marcas(1), (QStringList{"SE", "S1"}));
+  // A modality click empties the row's other marks; a second click empties it.
+  EXPECT_TRUE(p.pulsar(1, CO));
+  EXPECT_EQ(marcas(1), QStringList{"CO"});
+  EXPECT_TRUE(p.pulsar(1, CO));
+  EXPECT_TRUE(marcas(1).isEmpty());
+}
+
+TEST_F(Panel, UnSoloPuntoDeSuelta) {
+  ASSERT_TRUE(p.pulsar(1, CO));
+  EXPECT_FALSE(p.pulsar(2, CO));
+  EXPECT_TRUE(marcas(2).isEmpty());
+  ASSERT_TRUE(p.pulsar(1, CO));
+  EXPECT_TRUE(p.pulsar(2, CO));
+}
+
+TEST_F(Panel, Aceptar) {
+  QString error;
+  p.pulsar(1, SE);
+  EXPECT_FALSE(p.aceptar(&error));
+  EXPECT_EQ(error, PanelConcursos::kFaltaSerie);
+  EXPECT_EQ(error, "Para las Modalidades 'SE'(Serie) o 'SD'(Serie-Designada) se ha de seleccionar una serie.");
+  p.pulsar(1, S0);
+  p.pulsar(1, S1);
+  const auto t = p.aceptar(&error);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->textoModalidad(), "(55/SE)");
+  EXPECT_EQ(t->textoSeries(), "(55:S0,S1)");
+  p.vaciarMarcas();
+  const auto nada = p.aceptar(&error);
+  ASSERT_TRUE(nada);
+  EXPECT_TRUE(nada->textoModalidad().isEmpty());
+  EXPECT_TRUE(nada->textoSeries().isEmpty());
+}
+
+TEST_F(Panel, MarcasDesdeLosTextos) {
+  p.marcar(TextosEntrada());
+  EXPECT_EQ(marcas(0), QStringList{"FC"});
+  EXPECT_EQ(marcas(1), QStringList{"FC"});
+  EXPECT_TRUE(marcas(2).isEmpty());
+
+  PanelConcursos q;
+  q.cargar({{0, "01", "101", "01"}, {11, "55", "101", "55"}});
+  q.marcar(textos("(01/CO)(55/SD)", "(01:)(55:S1)"));
+  EXPECT_EQ(q.marcada(0, CO), true);
+  EXPECT_EQ(q.marcada(1, SD), true);
+  EXPECT_EQ(q.marcada(1, S1), true);
+  EXPECT_FALSE(q.marcada(1, S0));
+  // A group with S10 marks S10 only, not S1; Accept stores what it marked.
+  q.marcar(textos("(55/SE)", "(55:S10)"));
+  EXPECT_FALSE(q.marcada(1, S1));
+  EXPECT_TRUE(q.marcada(1, 20));
+  QString error;
+  EXPECT_EQ(q.aceptar(&error)->textoSeries(), "(55:S10)");
+}
+
+// ---- Stored entries ---------------------------------------------------------
+
+struct Base : ::testing::Test {
+  fixtures::BaseTemporal b;
+  void entrada(const QString& anilla, int anio, const QString& club = "00101", const QString& socio = "0001",
+               const QString& rosor = "12") {
+    ejecutar(b.db,
+             "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, HComprobacion, Dia, HCierre, "
+             "NumeroCesta, SerieAnilla) VALUES (?, ?, ?, ?, ?, 0, ?, '08:00:00', 1, '21:00:00', 7, 'XY')",
+             {kIso, anilla, anio, club, socio, rosor});
+  }
+  void carrera(const QString& anilla, int anio, const QString& nc, const QString& mod, const QString& series = " ",
+               int clas = 0) {
+    ejecutar(b.db,
+             "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series, Clas) VALUES (?,?,?,?,?,?,?)",
+             {kIso, nc, anilla, anio, mod, series, clas});
+  }
+  std::vector<Fila> carreras(const QString& anilla = kAnilla) {
+    return filas(b.db, "SELECT * FROM PaloSeri WHERE Paloma = ? ORDER BY NConcurso", {anilla});
+  }
+  FilaEntrada cargarUna(const QString& numero, const QString& anilla = kAnilla) {
+    for (auto& f : cargarEntradas(b.db, {kFecha, numero}))
+      if (f.anilla == anilla) return f;
+    ADD_FAILURE() << "no cargada " << numero.toStdString();
+    return {};
+  }
+};
+
+TEST_F(Base, CargaDeUnConcursoYDeLaFecha) {
+  entrada(kAnilla, 2011);
+  carrera(kAnilla, 2011, "53", "SE", "S0,S1");
+  carrera(kAnilla, 2011, "01", "FC", "S0");
+  entrada("ESP7654321", 2012);
+  carrera("ESP7654321", 2012, "55", "DE", "S0");
+  entrada("ESP0000001", 2013);  // no race rows
+
+  struct Caso {
+    QString numero, modalidad, series;
+  } casos[] = {{"53", "(53/SE)", "(53:S0,S1)"}, {"01", "(01/FC)", "(01:)"}, {"", "(01/FC)(53/SE)", "(01:)(53:S0,S1)"}};
+  for (const auto& c : casos) {
+    const auto f = cargarUna(c.numero);
+    EXPECT_EQ(f.textos.textoModalidad(), c.modalidad) << c.numero.toStdString();
+    EXPECT_EQ(f.textos.textoSeries(), c.series) << c.numero.toStdString();
+    EXPECT_EQ(f.clave(), "ESP1234567-2011");
+    EXPECT_EQ(f.club, "00101");
+    EXPECT_EQ(f.hComprobacion, "08:00:00");
+  }
+  EXPECT_EQ(cargarUna("55", "ESP7654321").textos.textoSeries(), "(55:)");
+  // An entry row without race rows shows with the whole date only.
+  EXPECT_EQ(cargarEntradas(b.db, {kFecha, "53"}).size(), 1u);
+  const auto fecha = cargarEntradas(b.db, {kFecha, ""});
+  ASSERT_EQ(fecha.size(), 3u);
+  EXPECT_EQ(fecha[0].anilla, "ESP0000001");
+  EXPECT_TRUE(fecha[0].textos.vacio());
+}
+
+TEST_F(Base, ApuestasVisibles) {
+  ejecutar(b.db, "DELETE FROM ApuestasImportes");
+  for (int i = 1; i <= 3; ++i) ejecutar(b.db, "INSERT INTO ApuestasImportes VALUES (?, ?)", {i, i == 3 ? 5.0 : i * 1.0});
+  entrada(kAnilla, 2011, "00101", "0001");
+  carrera(kAnilla, 2011, "01", "CO");
+  carrera(kAnilla, 2011, "03", "CO");
+  carrera(kAnilla, 2011, "05", "CO");
+  ejecutar(b.db,
+           "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", "
+           "\"7\") VALUES (?, '01', ?, 2011, 1, 1, 1, 0, 0, 0, 0)",
+           {kIso, kAnilla});
+  ejecutar(b.db,
+           "INSERT INTO PaloSeriApuestasSeries (Fecha, NConcurso, Club, CodigoSocio, CodigoSerie, \"1\", \"2\", \"3\", "
+           "\"4\", \"5\", \"6\", \"7\") VALUES (?, '03', '00101', '0001', 'S0', 1, 0, 0, 0, 0, 0, 0)",
+           {kIso});
+  EXPECT_EQ(cargarUna("").apuestas, "(01:C5)(03:)");
+  EXPECT_EQ(cargarUna("03").apuestas, "(03:)");
+  EXPECT_EQ(cargarUna("05").apuestas, "");
+}
+
+TEST_F(Base, CarreraSinFilaDeEntrada) {
+  // The race row of a pigeon without its own entry row; the next pigeon's
+  // entry must not show in its place.
+  carrera("ESP1111111", 2011, "01", "CO");
+  entrada("ESP2222222", 2011, "00202", "0009", "77");
+  carrera("ESP2222222", 2011, "01", "CO");
+  const auto filas1 = cargarEntradas(b.db, {kFecha, "01"});
+  ASSERT_EQ(filas1.size(), 2u);
+  EXPECT_EQ(filas1[0].clave(), "ESP1111111-2011");
+  EXPECT_EQ(filas1[0].textos.textoModalidad(), "(01/CO)");
+  EXPECT_TRUE(filas1[0].club.isEmpty());
+  EXPECT_TRUE(filas1[0].rosor.isEmpty());
+  EXPECT_TRUE(filas1[0].hComprobacion.isEmpty());
+  EXPECT_EQ(filas1[1].club, "00202");
+}
+
+LineaEntrada linea(const QString& anilla = kAnilla, const QString& anio = "2011") {
+  return {anilla, anio, "00101", "0001", true, "33", "09:10:11", "1", "20:00:00"};
+}
+
+TEST_F(Base, GuardarSegunLoAbierto) {
+  const auto nuevos = textos("(01/CO)(03/SE)", "(01:)(03:S0,S1)");
+  struct Caso {
+    QString abierto;
+    QStringList quedan;      // races stored after the save
+    bool conservaResultado;  // row 01 keeps its result
+  } casos[] = {{"", {"01", "03"}, false}, {"03", {"01", "03"}, true}, {"05", {"01", "03", "07"}, true}};
+  for (const auto& c : casos) {
+    ejecutar(b.db, "DELETE FROM PaloSeri");
+    ejecutar(b.db, "DELETE FROM PaloConc");
+    entrada(kAnilla, 2011);
+    carrera(kAnilla, 2011, "01", "FC", " ", 4);
+    carrera(kAnilla, 2011, "03", "CO", " ", 9);
+    if (c.abierto == "05") {
+      carrera(kAnilla, 2011, "07", "CO", " ", 2);
+    }
+    EXPECT_FALSE(guardarEntrada(b.db, {kFecha, c.abierto}, linea(), nuevos));
+    const auto r = carreras();
+    QStringList nc;
+    for (const auto& f : r) nc << f.value("NConcurso").toString();
+    EXPECT_EQ(nc, c.quedan) << c.abierto.toStdString();
+    EXPECT_EQ(r[0].value("Modalidad").toString(), "CO");
+    EXPECT_EQ(r[0].value("Series").toString(), " ");
+    EXPECT_EQ(r[0].value("Clas").toInt(), c.conservaResultado ? 4 : 0) << c.abierto.toStdString();
+    EXPECT_EQ(r[1].value("Modalidad").toString(), "SE");
+    EXPECT_EQ(r[1].value("Series").toString(), "S0,S1");
+    if (c.abierto == "03") {
+      EXPECT_EQ(r[1].value("Clas").toInt(), 0);
+    }
+    const Fila pc = fila(b.db, "SELECT * FROM PaloConc WHERE Paloma = ?", {kAnilla});
+    EXPECT_EQ(pc.value("NumeroCesta").toInt(), 7);
+    EXPECT_EQ(pc.value("SerieAnilla").toString(), "XY");
+    EXPECT_EQ(pc.value("Rosor").toString(), "33");
+    EXPECT_EQ(pc.value("HComprobacion").toString(), "09:10:11");
+  }
+}
+
+TEST_F(Base, GuardarSinCarrerasYGuardas) {
+  EXPECT_FALSE(guardarEntrada(b.db, {kFecha, ""}, linea(), TextosEntrada()));
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 1);
+  EXPECT_TRUE(carreras().empty());
+
+  const auto m = guardarEntrada(b.db, {kFecha, ""}, linea("          ", "    "), textos("(01/CO)", "(01:)"));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->texto, "Debe introducir el nº de anilla de la paloma.");
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 1);
+  EXPECT_TRUE(carreras().empty());
+}
+
+TEST_F(Base, UnFalloNoDejaNadaAMedias) {
+  entrada(kAnilla, 2011);
+  carrera(kAnilla, 2011, "01", "FC", " ", 4);
+  carrera(kAnilla, 2011, "03", "CO", " ", 9);
+  ejecutar(b.db,
+           "CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeri WHEN NEW.NConcurso = '03' "
+           "BEGIN SELECT RAISE(ABORT, 'carrera rechazada'); END");
+  const auto m = guardarEntrada(b.db, {kFecha, ""}, linea(), textos("(01/CO)(03/SE)", "(01:)(03:S0,S1)"));
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->texto.startsWith("No se ha podido guardar la paloma ESP1234567-2011: ")) << m->texto.toStdString();
+  const auto r = carreras();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].value("Modalidad").toString(), "FC");
+  EXPECT_EQ(r[0].value("Clas").toInt(), 4);
+  EXPECT_EQ(r[1].value("Clas").toInt(), 9);
+  EXPECT_EQ(fila(b.db, "SELECT Rosor FROM PaloConc").value("Rosor").toString(), "12");
+}
+
+TEST_F(Base, LasApuestasVanEnLaMismaUnidad) {
+  QString recibido;
+  const EscritorApuestas escritor = [&](const QSqlDatabase& db, const QString& t, const QDate&, const QString&, int,
+                                        const QString&, const QString&) {
+    recibido = t;
+    throw ErrorBD("apuesta rechazada");
+  };
+  EXPECT_FALSE(guardarEntrada(b.db, {kFecha, ""}, linea(), textos("(01/CO)", "(01:)"), "  ", escritor));
+  EXPECT_TRUE(recibido.isEmpty());
+  ejecutar(b.db, "DELETE FROM PaloSeri");
+  const auto m = guardarEntrada(b.db, {kFecha, ""}, linea(), textos("(01/CO)", "(01:)"), "(01:C5)", escritor);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(recibido, "(01:C5)");
+  EXPECT_TRUE(carreras().empty());
+}
+
+TEST_F(Base, EliminarDeUnConcursoYLuegoDelOtro) {
+  entrada(kAnilla, 2011);
+  carrera(kAnilla, 2011, "01", "CO");
+  carrera(kAnilla, 2011, "03", "CO");
+  for (const char* nc : {"01", "03"})
+    ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") VALUES (?, ?, ?, 2011, 1)",
+             {kIso, nc, kAnilla});
+  eliminarPaloma(b.db, {kFecha, "01"}, kAnilla, 2011);
+  EXPECT_EQ(carreras().size(), 1u);
+  EXPECT_EQ(valor(b.db, "SELECT NConcurso FROM PaloSeriApuestas").toString(), "03");
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 1);
+  eliminarPaloma(b.db, {kFecha, "03"}, kAnilla, 2011);
+  EXPECT_TRUE(carreras().empty());
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloSeriApuestas").toInt(), 0);
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 0);
+}
+
+}  // namespace

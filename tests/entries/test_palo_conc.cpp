@@ -1,0 +1,272 @@
+// The entries form driven as a secretary would on the small race day
+// (races 51 and 52 of 16/05/2026): typing the date and race number,
+// opening a race or the whole date, the quick search, deleting a pigeon
+// from one race and then the other, and emptying a race.
+
+#include "app/Datos.h"
+#include "app/Sesion.h"
+#include "app/ui/BusqRapi.h"
+#include "app/ui/Mensajes.h"
+#include "entries/PanelConcursos.h"
+#include "entries/ui/ModeloEntradas.h"
+#include "entries/ui/PaloConc.h"
+#include "fixtures/Fixtures.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace vindaro;
+using entradas::PaloConc;
+
+class TestPaloConc : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<fixtures::BaseTemporal> base;
+  Sesion sesion;
+  std::vector<Mensaje> mensajes;
+  std::vector<bool> respuestas;  // answers to the questions, in order; Yes when they run out
+
+  std::unique_ptr<PaloConc> abrir() {
+    sesion.gBaseDatos = base->db;
+    auto v = std::make_unique<PaloConc>(sesion);
+    v->show();
+    QApplication::setActiveWindow(v.get());
+    if (!QTest::qWaitForWindowActive(v.get())) qFatal("el formulario no se activa");
+    return v;
+  }
+  QStringList textos() const {
+    QStringList t;
+    for (const auto& m : mensajes) t << m.texto;
+    return t;
+  }
+  static void teclearFecha(PaloConc* v, const QString& fecha) {
+    v->cajaFecha()->setFocus();
+    v->cajaFecha()->selectAll();
+    QTest::keyClicks(v->cajaFecha(), fecha);
+    QTest::keyClick(v->cajaFecha(), Qt::Key_Return);
+  }
+  static void abrirNumero(PaloConc* v, const QString& fecha, const QString& numero) {
+    teclearFecha(v, fecha);
+    v->cajaNumero()->setFocus();
+    v->cajaNumero()->clear();
+    QTest::keyClicks(v->cajaNumero(), numero);
+    QTest::keyClick(v->cajaNumero(), Qt::Key_Return);
+  }
+  // The row of the grid that shows a pigeon, or -1.
+  static int filaDe(PaloConc* v, const QString& clave) {
+    const auto& f = v->modeloEntradas()->filas();
+    for (size_t i = 0; i < f.size(); ++i)
+      if (f[i].clave() == clave) return int(i);
+    return -1;
+  }
+  int carrerasDe(const QString& anilla) {
+    return valor(base->db, "SELECT COUNT(*) FROM PaloSeri WHERE Paloma = ?", {anilla}).toInt();
+  }
+  int entradasDe(const QString& anilla) {
+    return valor(base->db, "SELECT COUNT(*) FROM PaloConc WHERE Paloma = ?", {anilla}).toInt();
+  }
+  // A pigeon of the day entered in both races.
+  QString palomaDeDos() {
+    return valor(base->db,
+                 "SELECT Paloma FROM PaloSeri GROUP BY Paloma, \"Año\" HAVING COUNT(*) = 2 ORDER BY Paloma LIMIT 1")
+        .toString();
+  }
+
+ private slots:
+  void init() {
+    base = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaPequeno(base->db);
+    mensajes.clear();
+    respuestas.clear();
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      if (m.tipo != TipoMensaje::Pregunta || respuestas.empty()) return true;
+      const bool r = respuestas.front();
+      respuestas.erase(respuestas.begin());
+      return r;
+    });
+  }
+  void cleanup() {
+    Mensajes::fijarRespondedor({});
+    sesion.gBaseDatos = QSqlDatabase();
+    base.reset();
+  }
+
+  void unConcursoYLaFechaEntera() {
+    auto v = abrir();
+    QVERIFY(!v->botonEliminar()->isEnabled());
+    QVERIFY(!v->botonVaciar()->isEnabled());
+    abrirNumero(v.get(), "16052026", "51");
+    QCOMPARE(textos(), QStringList());
+    QVERIFY(v->marcoEntradas()->isVisible());
+    QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kEntradasVelocidad);
+    QCOMPARE(v->listaConcursos()->rowCount(), 1);
+    QCOMPARE(sesion.gFechaConcurso, "16/05/2026");
+    QCOMPARE(sesion.gNumeroConcurso, "51");
+    QVERIFY(v->botonEliminar()->isEnabled());
+
+    abrirNumero(v.get(), "16052026", "");
+    QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kPalomasDiaPequeno);
+    QCOMPARE(v->listaConcursos()->rowCount(), 2);
+    const int f = filaDe(v.get(), palomaDeDos() + "-" +
+                                      valor(base->db, "SELECT \"Año\" FROM PaloSeri WHERE Paloma = ?", {palomaDeDos()})
+                                          .toString());
+    QVERIFY(f >= 0);
+    QVERIFY(v->modeloEntradas()->filas()[f].textos.textoModalidad().contains("(51/"));
+    QVERIFY(v->modeloEntradas()->filas()[f].textos.textoModalidad().contains("(52/"));
+    QCOMPARE(v->panelConcursos()->isVisible(), false);
+    QCOMPARE(v->modeloPanel()->rowCount(), 2);
+  }
+
+  void numeroSinRellenarYFechasMalas() {
+    ejecutar(base->db,
+             "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta, Duracion) VALUES ('2026-05-16', '01', "
+             "'50', '101', 1)");
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "1");
+    QCOMPARE(textos(), QStringList{"El concurso no existe."});
+    QVERIFY(v->errorEntrada());
+    QVERIFY(!v->marcoEntradas()->isVisible());
+    QVERIFY(v->cajaFecha()->hasFocus());
+
+    mensajes.clear();
+    v->cajaFecha()->setFocus();
+    v->cajaFecha()->clear();
+    v->cajaNumero()->setFocus();
+    QVERIFY(mensajes.empty());  // an empty date box says nothing
+
+    v->cajaFecha()->setFocus();
+    QTest::keyClicks(v->cajaFecha(), "31022026");
+    QTest::keyClick(v->cajaFecha(), Qt::Key_Return);  // Enter without a valid date does nothing
+    QCOMPARE(textos(), QStringList());
+    v->cajaNumero()->setFocus();
+    QCOMPARE(textos(), QStringList{"La fecha introducida no es correcta."});
+    QVERIFY(v->cajaFecha()->hasFocus());
+  }
+
+  void puntoDeSueltaQueFalta() {
+    ejecutar(base->db,
+             "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta, Duracion) VALUES ('2026-06-01', '53', "
+             "'50', '999', 1)");
+    auto v = abrir();
+    teclearFecha(v.get(), "01062026");
+    mensajes.clear();
+    abrirNumero(v.get(), "01062026", "");
+    mensajes.erase(mensajes.begin());  // the date's own listing, again
+    QCOMPARE(textos(),
+             QStringList{"El código del punto de suelta no existe. Si desea buscarlo pulse la tecla <F6>."});
+    QVERIFY(!v->marcoEntradas()->isVisible());
+    QVERIFY(!v->abierto());
+  }
+
+  void busquedaRapidaLlenaLasCajas() {
+    auto v = abrir();
+    QTimer::singleShot(50, [] {
+      auto* d = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
+      if (!d) qFatal("no se abrió la búsqueda");
+      QTest::keyClicks(d->cajaBusqueda(), "16/05/2026");
+      QTest::keyClick(d->cajaBusqueda(), Qt::Key_Return);
+      if (d->isVisible()) QTest::keyClick(d->rejilla(), Qt::Key_Return);
+    });
+    QTest::keyClick(v->cajaFecha(), Qt::Key_F9);
+    QCOMPARE(v->cajaFecha()->text(), "16/05/2026");
+    QVERIFY(v->cajaNumero()->text() == "51" || v->cajaNumero()->text() == "52");
+    QCOMPARE(v->listaConcursos()->rowCount(), 2);
+    QTRY_COMPARE(v->focusWidget(), v->cajaFecha());
+    QVERIFY(!v->marcoEntradas()->isVisible());
+  }
+
+  void eliminarDeUnConcursoYDelOtro() {
+    const QString anilla = palomaDeDos();
+    const QString clave =
+        anilla.trimmed() + "-" + valor(base->db, "SELECT \"Año\" FROM PaloConc WHERE Paloma = ?", {anilla}).toString();
+    ejecutar(base->db,
+             "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") SELECT Fecha, NConcurso, Paloma, "
+             "\"Año\", 1 FROM PaloSeri WHERE Paloma = ?",
+             {anilla});
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "51");
+    const int f = filaDe(v.get(), clave);
+    QVERIFY(f >= 0);
+    // The row is made current with the keyboard, as the arrow keys do.
+    v->rejillaEntradas()->setFocus();
+    v->rejillaEntradas()->setCurrentIndex(v->modeloEntradas()->index(f, 3));
+    QTest::mouseClick(v->botonEliminar(), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"¿Eliminar la paloma : " + clave + "?"});
+    QCOMPARE(carrerasDe(anilla), 1);
+    QCOMPARE(entradasDe(anilla), 1);
+    QCOMPARE(valor(base->db, "SELECT NConcurso FROM PaloSeriApuestas WHERE Paloma = ?", {anilla}).toString(), "52");
+    QCOMPARE(filaDe(v.get(), clave), -1);
+    QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kEntradasVelocidad - 1);
+
+    abrirNumero(v.get(), "16052026", "52");
+    v->rejillaEntradas()->setCurrentIndex(v->modeloEntradas()->index(filaDe(v.get(), clave), 0));
+    QTest::mouseClick(v->botonEliminar(), Qt::LeftButton);
+    QCOMPARE(carrerasDe(anilla), 0);
+    QCOMPARE(entradasDe(anilla), 0);
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloSeriApuestas WHERE Paloma = ?", {anilla}).toInt(), 0);
+  }
+
+  void eliminarPreguntaPorLaFilaActual() {
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "51");
+    respuestas = {false};
+    const auto filas = v->modeloEntradas()->filas();
+    v->rejillaEntradas()->setFocus();
+    v->rejillaEntradas()->setCurrentIndex(v->modeloEntradas()->index(0, 0));
+    QTest::keyClick(v->rejillaEntradas(), Qt::Key_Down);
+    QTest::keyClick(v->rejillaEntradas(), Qt::Key_Down);
+    QTest::mouseClick(v->botonEliminar(), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"¿Eliminar la paloma : " + filas[2].clave() + "?"});
+    QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kEntradasVelocidad);  // No keeps it
+    mensajes.clear();
+    QTest::mouseClick(v->botonEliminar(), Qt::LeftButton);
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloSeri WHERE Paloma = ? AND NConcurso = '51'", {filas[2].anilla})
+                 .toInt(),
+             0);
+    QCOMPARE(filaDe(v.get(), filas[2].clave()), -1);
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloSeri WHERE Paloma = ? AND NConcurso = '51'", {filas[1].anilla})
+                 .toInt(),
+             1);
+  }
+
+  void vaciarPasaALaSiguienteConNo() {
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "51");
+    const auto filas = v->modeloEntradas()->filas();
+    // Yes to the warning, then No to the first pigeon and Yes to the rest.
+    respuestas = {true, false};
+    QTest::mouseClick(v->botonVaciar(), Qt::LeftButton);
+    QCOMPARE(mensajes.size(), size_t(1 + filas.size()));
+    QCOMPARE(mensajes[1].texto, "¿Eliminar la paloma : " + filas[0].clave() + "?");
+    QCOMPARE(mensajes[2].texto, "¿Eliminar la paloma : " + filas[1].clave() + "?");
+    QCOMPARE(v->modeloEntradas()->rowCount(), 1);
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloSeri WHERE NConcurso = '51'").toInt(), 1);
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloSeri WHERE NConcurso = '52'").toInt(),
+             fixtures::kEntradasFondo);
+  }
+
+  void elPanelEscribeLosTextos() {
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "");
+    v->seleccionarConcursos();
+    QVERIFY(v->panelConcursos()->isVisible());
+    QCOMPARE(v->rejillaConcursos()->currentIndex().column(), entradas::PanelConcursos::kColPrimeraModalidad);
+    QCOMPARE(v->rejillaConcursos()->currentIndex().row(), 0);
+    // A new pigeon opens with FC on both races of the release point.
+    QTest::mouseClick(v->panelConcursos()->findChild<QPushButton*>("cmdAceptar"), Qt::LeftButton);
+    QCOMPARE(v->cajaModalidad()->text(), "(51/FC)(52/FC)");
+    QCOMPARE(v->cajaSeries()->text(), "(51:)(52:)");
+    QVERIFY(!v->panelConcursos()->isVisible());
+  }
+};
+
+QTEST_MAIN(TestPaloConc)
+#include "test_palo_conc.moc"
