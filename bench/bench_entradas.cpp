@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include "Informe.h"
+
 #include <map>
 #include <memory>
 
@@ -64,28 +66,17 @@ void BM_AbrirFecha(benchmark::State& state) {
 BENCHMARK(BM_LeerFecha)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AbrirFecha)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-class Informe : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> tiempos;
-};
-
-const char* cumple(bool si) { return si ? "cumple" : "NO CUMPLE"; }
-
 }  // namespace
+
+using vindaro::bench::cumple;
+using vindaro::bench::Informe;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  auto t = [&](const std::string& n) {
-    auto it = informe.tiempos.find(n);
-    return it == informe.tiempos.end() ? 0.0 : it->second;
-  };
+  auto t = [&](const std::string& n) { return informe.tiempo(n); };
   for (int n : {10000, 100000}) {
     const double piso = t("BM_LeerFecha/" + std::to_string(n)), abrir = t("BM_AbrirFecha/" + std::to_string(n));
     if (piso > 0 && abrir > 0)

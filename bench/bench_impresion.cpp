@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "Informe.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -156,22 +158,10 @@ void BM_ImprimirListado(benchmark::State& state) {
 BENCHMARK(BM_EscribirLineasPdf)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImprimirListado)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Keeps every run's time and counters to print the figures at the end.
-class Informe : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-      for (const auto& [nombre, c] : r.counters) contadores[r.benchmark_name() + "." + nombre] = c.value;
-    }
-  }
-  std::map<std::string, double> tiempos, contadores;
-};
-
-const char* cumple(bool si) { return si ? "cumple" : "NO CUMPLE"; }
-
 }  // namespace
+
+using vindaro::bench::cumple;
+using vindaro::bench::Informe;
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -189,21 +179,17 @@ int main(int argc, char** argv) {
 
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  auto valor = [](const std::map<std::string, double>& m, const std::string& n) {
-    auto it = m.find(n);
-    return it == m.end() ? 0.0 : it->second;
-  };
   for (int n : {1000, 100000}) {
     const std::string sufijo = "/" + std::to_string(n);
-    const double piso = valor(informe.tiempos, "BM_EscribirLineasPdf" + sufijo);
-    const double listado = valor(informe.tiempos, "BM_ImprimirListado" + sufijo);
+    const double piso = informe.tiempo("BM_EscribirLineasPdf" + sufijo);
+    const double listado = informe.tiempo("BM_ImprimirListado" + sufijo);
     if (listado <= 0) continue;
-    const double paginas = valor(informe.contadores, "BM_ImprimirListado" + sufijo + ".paginas");
+    const double paginas = informe.contador("BM_ImprimirListado" + sufijo + ".paginas");
     if (piso > 0)
       std::printf("%d filas (%.0f páginas): líneas a PDF %.1f ms, listado %.1f ms, cociente %.2f (sin objetivo fijado)\n",
                   n, paginas, piso, listado, listado / piso);
-    const double pico = valor(informe.contadores, "BM_ImprimirListado" + sufijo + ".pico_MB");
-    const double retenida = valor(informe.contadores, "BM_ImprimirListado" + sufijo + ".retenida_MB");
+    const double pico = informe.contador("BM_ImprimirListado" + sufijo + ".pico_MB");
+    const double retenida = informe.contador("BM_ImprimirListado" + sufijo + ".retenida_MB");
     std::printf("%d filas: memoria máxima al imprimir %.1f MB (máximo %.0f): %s\n", n, pico, kMaximoMB,
                 cumple(pico < kMaximoMB));
     std::printf("%d filas: memoria retenida al terminar %.1f MB\n", n, retenida);

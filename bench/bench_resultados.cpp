@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+
+#include "Informe.h"
 #include <sys/resource.h>
 
 #include <map>
@@ -135,29 +137,17 @@ BENCHMARK(BM_CalcularConcurso)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 BENCHMARK(BM_LeerYEscribir)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcularYGuardar)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Keeps every run's time to print the ratios at the end.
-class Informe : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) tiempos[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> tiempos;
-};
-
-const char* cumple(bool si) { return si ? "cumple" : "NO CUMPLE"; }
-
 }  // namespace
+
+using vindaro::bench::cumple;
+using vindaro::bench::Informe;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  auto t = [&](const char* n) {
-    auto it = informe.tiempos.find(n);
-    return it == informe.tiempos.end() ? 0.0 : it->second;
-  };
+  auto t = [&](const std::string& n) { return informe.tiempo(n); };
   for (int n : {10000, 100000}) {
     const double piso = t(("BM_LeerEntradas/" + std::to_string(n)).c_str());
     const double calculo = t(("BM_CalcularConcurso/" + std::to_string(n)).c_str());
