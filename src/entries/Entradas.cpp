@@ -44,6 +44,10 @@ QString horaGuardada(const QString& v) {
   return h ? *h : QString();
 }
 
+// The young/adult rule as the rule check reads it: the stored number as
+// text, empty when the race has none.
+QString textoRegla(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
+
 }  // namespace
 
 std::vector<ConcursoDeFecha> concursosDeFecha(const QSqlDatabase& db, const QDate& fecha, const QString& numero) {
@@ -52,12 +56,18 @@ std::vector<ConcursoDeFecha> concursosDeFecha(const QSqlDatabase& db, const QDat
   QVariantList valores{fechaIso(fecha)};
   if (!todos) valores << numero;
   for (const auto& f : filas(db,
-                             QStringLiteral("SELECT Numero, TCampeonato, PuntoSuelta, Duracion FROM Concurso WHERE Fecha = ?") +
+                             QStringLiteral("SELECT Numero, TCampeonato, PuntoSuelta, Duracion, PichonAdulta FROM Concurso "
+                                            "WHERE Fecha = ?") +
                                  (todos ? QString() : QStringLiteral(" AND Numero = ?")) + QStringLiteral(" ORDER BY Numero"),
                              valores))
     r.push_back({f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
-                 f.value(QStringLiteral("PuntoSuelta")).toString(), f.value(QStringLiteral("Duracion")).toInt()});
+                 f.value(QStringLiteral("PuntoSuelta")).toString(), f.value(QStringLiteral("Duracion")).toInt(),
+                 textoRegla(f.value(QStringLiteral("PichonAdulta")))});
   return r;
+}
+
+FilaConcursoAntiguo filaConcursoAntiguo(const ConcursoDeFecha& concurso, const QString& nombreCampeonato) {
+  return {concurso.numero, nombreCampeonato, QStringLiteral("N"), concurso.pichonAdulta};
 }
 
 std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAbierto& abierto) {

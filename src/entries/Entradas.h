@@ -25,11 +25,21 @@ struct ConcursoAbierto {
 struct ConcursoDeFecha {
   QString numero, tCampeonato, puntoSuelta;
   int duracion = 0;
+  QString pichonAdulta;  // young/adult rule as stored: "0", "1" or "2"; empty when unset
 };
 
 // The races of a date by race number; only the race `numero` (exactly as
 // stored, never padded) when it is not empty. Throws ErrorBD.
 std::vector<ConcursoDeFecha> concursosDeFecha(const QSqlDatabase& db, const QDate& fecha, const QString& numero = {});
+
+// One row of the older method's races grid: the race, its championship's
+// name, the participation mark ("N" until the race is marked) and the
+// race's young/adult rule, which the grid keeps out of sight for the rule
+// check when a race is marked.
+struct FilaConcursoAntiguo {
+  QString numero, campeonato, marca, pichonAdulta;
+};
+FilaConcursoAntiguo filaConcursoAntiguo(const ConcursoDeFecha& concurso, const QString& nombreCampeonato);
 
 // One row of the entries grid.
 struct FilaEntrada {

@@ -242,6 +242,29 @@ TEST_F(Base, CarreraSinFilaDeEntrada) {
   EXPECT_EQ(filas1[1].club, "00202");
 }
 
+TEST_F(Base, FilasDelMetodoAntiguo) {
+  // Races 01 (young birds only), 03 (adults only) and 05 (no rule stored) on
+  // the date, and a race 01 of another day that must not show.
+  const char* sql =
+      "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta, Duracion, PichonAdulta) VALUES (?, ?, '50', "
+      "'101', ?, ?)";
+  ejecutar(b.db, sql, {kIso, "03", 2, 1});
+  ejecutar(b.db, sql, {kIso, "01", 1, 0});
+  ejecutar(b.db, sql, {kIso, "05", 1, QVariant()});
+  ejecutar(b.db, sql, {"2026-06-07", "01", 1, 2});
+  const auto filasDe = [&](const QString& numero) {
+    QStringList r;
+    for (const auto& c : concursosDeFecha(b.db, kFecha, numero)) {
+      const FilaConcursoAntiguo f = filaConcursoAntiguo(c, "LOCAL " + c.numero);
+      r << QStringList{f.numero, f.campeonato, f.marca, f.pichonAdulta}.join('|');
+    }
+    return r;
+  };
+  EXPECT_EQ(filasDe(""), (QStringList{"01|LOCAL 01|N|0", "03|LOCAL 03|N|1", "05|LOCAL 05|N|"}));
+  EXPECT_EQ(filasDe("03"), QStringList{"03|LOCAL 03|N|1"});
+  EXPECT_TRUE(filasDe("3").isEmpty());
+}
+
 LineaEntrada linea(const QString& anilla = kAnilla, const QString& anio = "2011") {
   return {anilla, anio, "00101", "0001", true, "33", "09:10:11", "1", "20:00:00"};
 }

@@ -125,6 +125,32 @@ class TestPaloConc : public QObject {
     QCOMPARE(v->modeloPanel()->rowCount(), 2);
   }
 
+  void rejillaDelMetodoAntiguo() {
+    ejecutar(base->db, "UPDATE Concurso SET PichonAdulta = 1 WHERE Numero = '52'");
+    auto v = abrir();
+    QTableWidget* g = v->rejillaConcursosAntiguos();
+    const auto filas = [g] {
+      QStringList r;
+      for (int f = 0; f < g->rowCount(); ++f) {
+        QStringList celdas;
+        for (int c = 0; c < g->columnCount(); ++c) celdas << (g->item(f, c) ? g->item(f, c)->text() : QString());
+        r << celdas.join('|');
+      }
+      return r;
+    };
+    // Listing the date's races alone leaves it as it was.
+    teclearFecha(v.get(), "16052026");
+    QCOMPARE(filas(), QStringList{"|||"});
+
+    abrirNumero(v.get(), "16052026", "");
+    QCOMPARE(filas(), (QStringList{"51|LOCAL SOCIAL|N|2", "52|LOCAL SOCIAL|N|1"}));
+    QVERIFY(!g->isVisible());
+    QVERIFY(g->isColumnHidden(3));
+
+    abrirNumero(v.get(), "16052026", "52");
+    QCOMPARE(filas(), QStringList{"52|LOCAL SOCIAL|N|1"});
+  }
+
   void numeroSinRellenarYFechasMalas() {
     ejecutar(base->db,
              "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta, Duracion) VALUES ('2026-05-16', '01', "

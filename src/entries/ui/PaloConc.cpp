@@ -107,6 +107,20 @@ void PaloConc::construir() {
   for (int c = 0; c < ModeloEntradas::kColumnas; ++c) Grid1_2->setColumnWidth(c, anchos[c]);
   gb->addWidget(Grid1_2, 0, 0, 1, 12);
 
+  // The older method's races grid; hidden until that method's panels open.
+  // Column 3 holds the race's young/adult rule, never shown.
+  Grid1_3 = new QTableWidget(1, 4, SSFrame1_1);
+  Grid1_3->setObjectName(QStringLiteral("Grid1_3"));
+  Grid1_3->horizontalHeader()->hide();
+  Grid1_3->verticalHeader()->hide();
+  Grid1_3->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1_3->setColumnWidth(0, 25);
+  Grid1_3->setColumnWidth(1, 157);
+  Grid1_3->setColumnWidth(2, 15);
+  Grid1_3->setColumnHidden(3, true);
+  gb->addWidget(Grid1_3, 0, 0, 1, 4);
+  Grid1_3->hide();
+
   // The input line, under the grid: its keys come with the entering of a pigeon.
   MaskEdBox2_[0] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_0"), 10);
   MaskEdBox2_[1] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_1"));
@@ -241,8 +255,9 @@ bool PaloConc::comprobarFecha() {
   return false;
 }
 
-int PaloConc::llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos) {
+int PaloConc::llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos, bool tambienAntiguos) {
   ui::VaciarGrid(Grid1_0);
+  if (tambienAntiguos) ui::VaciarGrid(Grid1_3);
   int n = 0;
   for (const auto& c : concursos) {
     const auto punto = ui::ValidarPuntoSuelta(db_, c.puntoSuelta, this);
@@ -253,6 +268,12 @@ int PaloConc::llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos
     Grid1_0->setItem(fila, 0, new QTableWidgetItem(c.numero));
     Grid1_0->setItem(fila, 1, new QTableWidgetItem(campeonato->gNombreCampeonato));
     Grid1_0->setItem(fila, 2, new QTableWidgetItem(punto->gNombrePuntoSuelta));
+    if (tambienAntiguos) {
+      if (n > 0) Grid1_3->insertRow(fila);
+      const FilaConcursoAntiguo a = filaConcursoAntiguo(c, campeonato->gNombreCampeonato);
+      const QString celdas[] = {a.numero, a.campeonato, a.marca, a.pichonAdulta};
+      for (int col = 0; col < 4; ++col) Grid1_3->setItem(fila, col, new QTableWidgetItem(celdas[col]));
+    }
     ++n;
   }
   return n;
@@ -285,7 +306,7 @@ void PaloConc::abrirConcurso() {
     return;
   }
   intDiasConcurso = concursos.front().duracion;
-  if (llenarListaConcursos(concursos) == 0) return;
+  if (llenarListaConcursos(concursos, true) == 0) return;
 
   const ConcursoAbierto abierto{fecha, numero};
   abierto_ = abierto;

@@ -32,6 +32,8 @@ class PaloConc : public QDialog {
   QLineEdit* cajaNumero() const { return Text1; }
   QTableWidget* listaConcursos() const { return Grid1_0; }
   QTableView* rejillaEntradas() const { return Grid1_2; }
+  // The older method's races grid: number, championship, mark, rule.
+  QTableWidget* rejillaConcursosAntiguos() const { return Grid1_3; }
   ModeloEntradas* modeloEntradas() const { return modelo_; }
   QGroupBox* marcoEntradas() const { return SSFrame1_1; }
   QWidget* panelConcursos() const { return pnlConcurso; }
@@ -66,8 +68,9 @@ class PaloConc : public QDialog {
   void teclas();
   bool fechaValida(QDate* fecha = nullptr) const;
   bool comprobarFecha();
-  // Fills the races list with the races that pass both lookups.
-  int llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos);
+  // Fills the races list, and the older method's races grid when asked,
+  // with the races that pass both lookups; returns how many did.
+  int llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos, bool tambienAntiguos = false);
   void vaciarEntrada();
   void pista(const QString& texto);
   bool eliminarFila(int fila);
@@ -85,6 +88,7 @@ class PaloConc : public QDialog {
   QLabel* Label3_3 = nullptr;
   QGroupBox* SSFrame1_1 = nullptr;
   QTableView* Grid1_2 = nullptr;
+  QTableWidget* Grid1_3 = nullptr;
   ModeloEntradas* modelo_ = nullptr;
   QLineEdit* MaskEdBox2_[4] = {};  // ring, year, check time, closing time
   QLabel* Label2_[3] = {};         // club, member, young/adult
