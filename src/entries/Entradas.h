@@ -51,6 +51,7 @@ struct FilaEntrada {
   TextosEntrada textos;
   QString apuestas;  // the visible stakes: "(01:C5)(03:)"
   QString hComprobacion, dia, hCierre;
+  QString incidencia;  // "X" when the quota put the pigeon out of competition as it was entered
   QString clave() const { return anilla.trimmed() + u'-' + QString::number(anio); }
 };
 

@@ -28,6 +28,7 @@ QString ModeloEntradas::texto(const FilaEntrada& f, int columna) {
     case colHComp: return f.hComprobacion;
     case colDia: return f.dia;
     case colHCierre: return f.hCierre;
+    case colIncidencia: return f.incidencia;
     default: return {};
   }
 }

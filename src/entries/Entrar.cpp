@@ -1,0 +1,321 @@
+#include "entries/Entrar.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+
+namespace vindaro::entradas {
+
+namespace {
+
+const QString kNoExistePaloma =
+    QStringLiteral("No existe ninguna paloma con dicho nº de anilla. Introduzca otro nº de anilla.");
+const QString kDiaFueraDeRango = QStringLiteral("El día en que llegó la paloma debe estar entre 1 y 7.");
+const QString kDiaNoNumerico = QStringLiteral("El día en que llegó la paloma debe ser un valor numérico.");
+const QString kSinConcursos =
+    QStringLiteral("No se puede añadir esta paloma porque no ha seleccionado ningún concurso.");
+// The title of the quota's message: the program's own name.
+const QString kTituloAplicacion = QStringLiteral("Vindaro");
+
+std::optional<bool> sino(const QVariant& v) {
+  if (v.isNull()) return std::nullopt;
+  return v.toLongLong() != 0;
+}
+
+// The limit a row gives for the island flag of the race's release point:
+// the outside-the-islands column when the flag is 0, else the islands one.
+std::optional<int> limiteDe(const Fila& f) {
+  const QVariant isla = f.value(QStringLiteral("IslaNoInsular"));
+  const bool fuera = !isla.isNull() && isla.toLongLong() == 0;
+  const QVariant v = f.value(fuera ? QStringLiteral("NPalomasNoIsla") : QStringLiteral("NPalomas"));
+  if (v.isNull()) return std::nullopt;
+  return v.toInt();
+}
+
+// The member's limit in one race of the date: the championship's, replaced
+// by the championship's row for the race type when that row sets one.
+// Nothing when it cannot be found. Throws ErrorBD.
+std::optional<int> limiteConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+  const Fila campeonato =
+      fila(db,
+           QStringLiteral("SELECT ps.IslaNoInsular, ca.NPalomas, ca.NPalomasNoIsla FROM Concurso c "
+                          "JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
+                          "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.Numero = ?"),
+           {fecha, numero});
+  if (campeonato.isEmpty()) return std::nullopt;
+  std::optional<int> limite = limiteDe(campeonato);
+  if (!limite) return std::nullopt;
+  const Fila tipo =
+      fila(db,
+           QStringLiteral("SELECT ps.IslaNoInsular, ct.NPalomas, ct.NPalomasNoIsla FROM Concurso c "
+                          "JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
+                          "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo "
+                          "JOIN CampeonatoTConcurso ct ON ct.CodigoCampeonato = ca.Codigo AND ct.TConcurso = c.TConcurso "
+                          "WHERE c.Fecha = ? AND c.Numero = ? ORDER BY ct.rowid LIMIT 1"),
+           {fecha, numero});
+  if (!tipo.isEmpty() && !tipo.value(QStringLiteral("NPalomas")).isNull()) limite = limiteDe(tipo);
+  return limite;
+}
+
+}  // namespace
+
+QString pichonOAdulta(int anioConcurso, int anioAnilla) { return anioConcurso - anioAnilla > 1 ? kAdulta : kPichon; }
+
+std::optional<Mensaje> ValidarPichonAdulta(const QString& pichonAdulta, const QString& regla) {
+  if (pichonAdulta == kPichon && regla == QStringLiteral("1"))
+    return Mensaje{TipoMensaje::Critico, QString(),
+                   QStringLiteral("La paloma no puede participar en dicho concurso, ya que sólo se permite la "
+                                  "participación de adultas.")};
+  if (pichonAdulta == kAdulta && regla == QStringLiteral("0"))
+    return Mensaje{TipoMensaje::Critico, QString(),
+                   QStringLiteral("La paloma no puede participar en dicho concurso, ya que sólo se permite la "
+                                  "participación de pichones.")};
+  return std::nullopt;
+}
+
+std::optional<PalomaRegistro> buscarPaloma(const QSqlDatabase& db, const QString& anilla, int anio) {
+  const Fila f = fila(db,
+                      QStringLiteral("SELECT NAnilla, \"Año\", Club, Socio, AVuelo, Baja FROM Paloma "
+                                     "WHERE NAnilla = ? AND \"Año\" = ?"),
+                      {anilla, anio});
+  if (f.isEmpty()) return std::nullopt;
+  return PalomaRegistro{f.value(QStringLiteral("NAnilla")).toString(), f.value(QStringLiteral("Año")).toInt(),
+                        f.value(QStringLiteral("Club")).toString(),    f.value(QStringLiteral("Socio")).toString(),
+                        sino(f.value(QStringLiteral("AVuelo"))),       sino(f.value(QStringLiteral("Baja")))};
+}
+
+Eligibilidad ValidarPalomaSocio(const QSqlDatabase& db, const PalomaRegistro& paloma) {
+  Eligibilidad r;
+  const Fila socio = fila(db, QStringLiteral("SELECT Nombre, Apellidos, Baja FROM Socio WHERE Club = ? AND Codigo = ?"),
+                          {paloma.club, paloma.socio});
+  if (!socio.isEmpty()) {
+    r.nombreSocio = socio.value(QStringLiteral("Nombre")).toString();
+    r.apellidosSocio = socio.value(QStringLiteral("Apellidos")).toString();
+  }
+  const auto rechazo = [&](const char* texto) { r.rechazo = Mensaje{TipoMensaje::Aviso, QString(), QString::fromUtf8(texto)}; };
+  if (paloma.aVuelo == false)
+    rechazo("La paloma no está seleccionada a vuelo, por lo que no puede ser incluida en el concurso.");
+  else if (paloma.baja == true)
+    rechazo("La paloma ha sido dada de baja, por lo que no puede ser incluida en el concurso.");
+  else if (socio.isEmpty())
+    rechazo("El socio ha sido eliminado, por lo que no puede ser incluida la paloma en el concurso.");
+  else if (sino(socio.value(QStringLiteral("Baja"))) == true)
+    rechazo("El socio ha sido dado de baja, por lo que no puede ser incluida la paloma en el concurso.");
+  return r;
+}
+
+ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, const QString& club, const QString& socio,
+                                 const QString& anilla, const QString& anio, const TextosEntrada& textos) {
+  ResultadoCupo r;
+  const QString iso = fechaIso(fecha);
+  const QString ring = anilla.trimmed();
+  const int year = anio.trimmed().toInt();
+  try {
+    // The member's other pigeons in competition in the race, walked from
+    // his pigeons: the cost follows the member, not the race.
+    SentenciaRepetida cuenta(
+        db, QStringLiteral("SELECT COUNT(*) FROM Paloma p INDEXED BY Paloma_ClubSocio "
+                           "JOIN Socio so ON so.Club = p.Club AND so.Codigo = p.Socio "
+                           "JOIN PaloSeri s ON s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Paloma = p.NAnilla "
+                           "AND s.\"Año\" = p.\"Año\" "
+                           "WHERE p.Club = ?3 AND p.Socio = ?4 AND s.Modalidad <> 'FC' "
+                           "AND NOT (TRIM(p.NAnilla) = ?5 COLLATE NOCASE AND p.\"Año\" = ?6)"));
+    cuenta.ligar(0, iso);
+    cuenta.ligar(2, club);
+    cuenta.ligar(3, socio);
+    cuenta.ligar(4, ring);
+    cuenta.ligar(5, static_cast<long long>(year));
+    TextosEntrada nuevos;
+    for (const GrupoEntrada& g : textos.grupos()) {
+      if (g.modalidad.compare(kFueraConcurso, Qt::CaseInsensitive) == 0) {
+        nuevos.anadirModalidad(g.concurso, kFueraConcurso, {});
+        continue;
+      }
+      const auto limite = limiteConcurso(db, iso, g.concurso);
+      if (!limite) {
+        r.fallo = Mensaje{TipoMensaje::Critico, QString(),
+                          QStringLiteral("No se ha podido encontrar el número de palomas a campeonato del concurso ") +
+                              g.concurso + u'.'};
+        return r;
+      }
+      cuenta.ligar(1, g.concurso);
+      const long long otras = cuenta.siguiente() ? cuenta.entero(0) : 0;
+      while (cuenta.siguiente()) {
+      }
+      if (otras >= *limite) {
+        nuevos.anadirModalidad(g.concurso, kFueraConcurso, {});
+        r.excedidos << g.concurso;
+      } else {
+        nuevos.anadir(g);
+      }
+    }
+    r.textos = std::move(nuevos);
+  } catch (const ErrorBD& e) {
+    r.fallo = Mensaje{TipoMensaje::Critico, QString(), e.texto()};
+    return r;
+  }
+  if (!r.excedidos.isEmpty())
+    r.aviso = Mensaje{TipoMensaje::Simple, kTituloAplicacion,
+                      QStringLiteral("En los siguientes concursos (") + r.excedidos.join(QStringLiteral(", ")) +
+                          QStringLiteral(") el socio ya tiene completo el cupo de palomas a concurso,\r\n"
+                                         "por lo que se ha asignado a la paloma ") +
+                          ring + u'-' + anio.trimmed() + QStringLiteral(" a Fuera de Concurso")};
+  return r;
+}
+
+void LineaPaloma::vaciarEntrada() {
+  pichonAdulta.clear();
+  series.clear();
+  rosor.clear();
+  modalidad.clear();
+  dia.clear();
+  hComprobacion.clear();
+  incidencia.clear();
+  apuestas.clear();
+  etiquetaApuestas.clear();
+}
+
+QString LineaPaloma::clave() const { return anilla.trimmed() + u'-' + QString::number(anio.trimmed().toInt()); }
+
+int buscarEnRejilla(const std::vector<FilaEntrada>& filas, const QString& clave) {
+  for (size_t i = 0; i < filas.size(); ++i)
+    if (filas[i].clave().compare(clave.trimmed(), Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+void editarDesdeFila(LineaPaloma& linea, const FilaEntrada& f) {
+  linea.anilla = f.anilla.trimmed().leftJustified(10, u' ', true);
+  linea.anio = QString::number(f.anio).rightJustified(4, u' ');
+  linea.club = f.club;
+  linea.socio = f.socio;
+  linea.pichonAdulta = f.pichon ? kPichon : kAdulta;
+  linea.rosor = f.rosor;
+  linea.modalidad = f.textos.textoModalidad();
+  linea.series = f.textos.textoSeries();
+  linea.apuestas = f.apuestas;
+  linea.etiquetaApuestas.clear();
+  linea.hComprobacion = f.hComprobacion;
+  linea.dia = f.dia;
+  linea.hCierre = f.hCierre;
+}
+
+PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const std::vector<FilaEntrada>& filas,
+                      int anioConcurso) {
+  PasoAnilla r{{Caja::Rosor, {}, false}};
+  const int anio = linea.anio.trimmed().toInt();
+  const auto paloma = buscarPaloma(db, linea.anilla, anio);
+  if (!paloma) {
+    r.foco = Caja::Anilla;
+    r.bolErrorEntrada = true;
+    r.mensajes.push_back({TipoMensaje::Critico, QString(), kNoExistePaloma});
+    return r;
+  }
+  const bool otroSocio = paloma->club != linea.club || paloma->socio != linea.socio;
+  r.filaExistente = buscarEnRejilla(filas, linea.clave());
+  if (r.filaExistente < 0) {
+    linea.vaciarEntrada();
+    const Eligibilidad e = ValidarPalomaSocio(db, *paloma);
+    if (e.rechazo) {
+      r.foco = Caja::Anilla;
+      r.bolErrorEntrada = true;
+      r.mensajes.push_back(*e.rechazo);
+      return r;
+    }
+    r.tituloSocio = e.nombreSocio + u' ' + e.apellidosSocio;
+    linea.pichonAdulta = pichonOAdulta(anioConcurso, anio);
+  } else {
+    // An entry taken back: its stored class and values stand; the check
+    // runs only for the owner's names, and its answer does not refuse.
+    if (otroSocio) {
+      const Eligibilidad e = ValidarPalomaSocio(db, *paloma);
+      if (e.rechazo) r.mensajes.push_back(*e.rechazo);
+      r.tituloSocio = e.nombreSocio + u' ' + e.apellidosSocio;
+    }
+    editarDesdeFila(linea, filas[r.filaExistente]);
+  }
+  if (otroSocio) {
+    linea.club = paloma->club;
+    linea.socio = paloma->socio;
+    r.socioCambiado = true;
+  }
+  return r;
+}
+
+bool horaValida(const QString& texto) {
+  const QString t = texto.trimmed();
+  return t.size() == 8 && segundosDelDia(t).has_value();
+}
+
+bool horaIncorrecta(const QString& texto) {
+  QString vacio = texto;
+  vacio.remove(u':');
+  return !vacio.trimmed().isEmpty() && !horaValida(texto);
+}
+
+Paso pasoHoraComprobacion(LineaPaloma& linea, int diasConcurso) {
+  if (!horaValida(linea.hComprobacion)) return {Caja::HComprobacion, {}, false};
+  if (linea.dia.trimmed().isEmpty() && diasConcurso == 1) {
+    linea.dia = QStringLiteral("1");
+    return {Caja::HCierre, {}, false};
+  }
+  return {Caja::Dia, {}, false};
+}
+
+Paso pasoDia(const LineaPaloma& linea) {
+  bool numero = false;
+  const int dia = linea.dia.trimmed().toInt(&numero);
+  if (numero && dia > 0 && dia < 8) return {Caja::HCierre, {}, false};
+  return {Caja::Dia, {{TipoMensaje::Aviso, QString(), numero ? kDiaFueraDeRango : kDiaNoNumerico}}, true};
+}
+
+PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, LineaPaloma& linea,
+                        const EscritorApuestas& apuestas) {
+  PasoGuardar r{{Caja::HCierre, {}, false}};
+  if (!horaValida(linea.hComprobacion) || !horaValida(linea.hCierre)) return r;
+  r.hecho = true;
+  if (linea.modalidad.trimmed().isEmpty()) {
+    r.foco = Caja::Rosor;
+    r.mensajes.push_back({TipoMensaje::Informacion, QString(), kSinConcursos});
+    return r;
+  }
+  r.foco = Caja::Anilla;
+  const ResultadoCupo cupo = ComprobarCupoSocio(db, abierto.fecha, linea.club, linea.socio, linea.anilla, linea.anio,
+                                                TextosEntrada::leer(linea.modalidad, linea.series));
+  if (cupo.fallo) {
+    r.bolErrorEntrada = true;
+    r.mensajes.push_back(*cupo.fallo);
+    return r;
+  }
+  if (cupo.aviso) r.mensajes.push_back(*cupo.aviso);
+
+  const bool pichon = linea.pichonAdulta == kPichon;
+  const LineaEntrada entrada{linea.anilla, linea.anio, linea.club,    linea.socio, pichon,
+                             linea.rosor,  linea.hComprobacion, linea.dia.trimmed(), linea.hCierre};
+  if (const auto fallo = guardarEntrada(db, abierto, entrada, cupo.textos, linea.etiquetaApuestas, apuestas)) {
+    // Not stored: the grid and the line stay as they were.
+    r.bolErrorEntrada = true;
+    r.mensajes.push_back(*fallo);
+    return r;
+  }
+
+  FilaEntrada f;
+  f.anilla = linea.anilla;
+  f.anio = linea.anio.trimmed().toInt();
+  f.club = linea.club;
+  f.socio = linea.socio;
+  f.pichon = pichon;
+  f.rosor = linea.rosor;
+  f.textos = cupo.textos;
+  f.apuestas = linea.apuestas;
+  f.hComprobacion = horaDesdeSegundos(*segundosDelDia(linea.hComprobacion));
+  f.dia = linea.dia.trimmed();
+  f.hCierre = horaDesdeSegundos(*segundosDelDia(linea.hCierre));
+  f.incidencia = cupo.excedidos.isEmpty() ? QString() : QStringLiteral("X");
+  r.fila = std::move(f);
+
+  linea.vaciarEntrada();
+  linea.anilla = QString(10, u' ');
+  linea.anio = QStringLiteral("    ");
+  return r;
+}
+
+}  // namespace vindaro::entradas

@@ -1,0 +1,140 @@
+#pragma once
+// Entering one pigeon on the entries form's input line: the line's values,
+// the ring lookup with the pigeon's and member's eligibility, young or
+// adult from the race's year, the member's quota per race and the last
+// step that stores the entry. Each step takes the line and what it needs
+// as values and says which box takes the focus next and, when it refuses,
+// the message to show. The typed entry and the import both go through
+// these steps.
+
+#include "app/Mensaje.h"
+#include "entries/Entradas.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace vindaro::entradas {
+
+inline const QString kPichon = QStringLiteral("Pichón");
+inline const QString kAdulta = QStringLiteral("Adulta");
+
+// "Pichón" when the race's year minus the ring year is 1 or less,
+// otherwise "Adulta".
+QString pichonOAdulta(int anioConcurso, int anioAnilla);
+
+// The race's young/adult rule ("0" young birds only, "1" adults only, "2"
+// both) held against the pigeon's class: the refusal, or nothing.
+std::optional<Mensaje> ValidarPichonAdulta(const QString& pichonAdulta, const QString& regla);
+
+// The `Paloma` row of a ring and year: the ring compared as typed, all its
+// characters, without regard to letter case. AVuelo and Baja stay Null
+// when the row holds no value.
+struct PalomaRegistro {
+  QString anilla;
+  int anio = 0;
+  QString club, socio;
+  std::optional<bool> aVuelo, baja;
+};
+std::optional<PalomaRegistro> buscarPaloma(const QSqlDatabase& db, const QString& anilla, int anio);
+
+// May the pigeon be entered: on the flight roster, not withdrawn, its owner
+// still a member and not withdrawn, checked in that order. The owner's
+// names when it passes.
+struct Eligibilidad {
+  std::optional<Mensaje> rechazo;
+  QString nombreSocio, apellidosSocio;
+};
+Eligibilidad ValidarPalomaSocio(const QSqlDatabase& db, const PalomaRegistro& paloma);
+
+// The member's quota in the races of a pigeon's texts. A group over the
+// limit becomes "FC" with its series emptied; a group typed "FC" is never
+// counted. `aviso` names the races over the limit (none: no message);
+// `fallo` is set, and nothing else means anything, when a race's limit
+// cannot be found or the database fails.
+struct ResultadoCupo {
+  TextosEntrada textos;
+  QStringList excedidos;
+  std::optional<Mensaje> aviso;
+  std::optional<Mensaje> fallo;
+};
+ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, const QString& club, const QString& socio,
+                                 const QString& anilla, const QString& anio, const TextosEntrada& textos);
+
+// The boxes of the input line, in the order the Enter key walks them.
+enum class Caja { Anilla, Anio, Rosor, Modalidad, Series, HComprobacion, Dia, HCierre };
+
+// What the input line holds.
+struct LineaPaloma {
+  QString anilla = QString(10, u' ');
+  QString anio = QStringLiteral("    ");
+  QString club, socio;  // the owner of the last pigeon looked up
+  QString pichonAdulta;
+  QString rosor, modalidad, series;
+  QString apuestas, etiquetaApuestas;  // the stakes shown, and the bet text handed to the save
+  QString hComprobacion, dia, hCierre;
+  QString incidencia;
+  bool bolImportando = false;
+
+  // Empties what belongs to one pigeon; the ring, year, owner and the
+  // closing time stay.
+  void vaciarEntrada();
+  // The grid's key of the pigeon on the line: the ring as typed, "-", the
+  // year as a number.
+  QString clave() const;
+};
+
+// The outcome of a step: the box that takes the focus, the messages to
+// show in their order, and `bolErrorEntrada` when the step refused the
+// pigeon.
+struct Paso {
+  Caja foco;
+  std::vector<Mensaje> mensajes;
+  bool bolErrorEntrada = false;
+};
+
+// The ring lookup (Enter in the year box). `filas` is the entries grid;
+// `anioConcurso` the year of the open race. Besides the step it says
+// whether the owner changed (the member's list must be reloaded, with the
+// title `tituloSocio`) and which grid row the pigeon was taken from (-1
+// for a new pigeon).
+struct PasoAnilla : Paso {
+  bool socioCambiado = false;
+  QString tituloSocio;
+  int filaExistente = -1;
+};
+PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const std::vector<FilaEntrada>& filas,
+                      int anioConcurso);
+
+// The row of the grid that holds the pigeon of this key, or -1. The ring
+// part compares without regard to letter case.
+int buscarEnRejilla(const std::vector<FilaEntrada>& filas, const QString& clave);
+// Copies a grid row into the line (an entry taken back for editing); the
+// incidence is not copied and the bets tag is emptied.
+void editarDesdeFila(LineaPaloma& linea, const FilaEntrada& fila);
+
+// Whether a time box's text is a time; an empty box is none.
+bool horaValida(const QString& texto);
+// Whether a time box left with this text must be reported: something
+// typed that is no time.
+bool horaIncorrecta(const QString& texto);
+inline const QString kHoraIncorrecta = QStringLiteral("La hora introducida no es correcta.");
+
+// Enter in the check-time box: on a one-day race an empty day becomes "1".
+Paso pasoHoraComprobacion(LineaPaloma& linea, int diasConcurso);
+// Enter in the day box: a number 1 to 7.
+Paso pasoDia(const LineaPaloma& linea);
+
+// Enter in the closing-time box: quota, save, and only once the save has
+// committed the grid row (`fila`) and the cleared line. Nothing is done
+// while either time is invalid (`hecho` false, no message).
+struct PasoGuardar : Paso {
+  bool hecho = false;
+  std::optional<FilaEntrada> fila;
+};
+PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, LineaPaloma& linea,
+                        const EscritorApuestas& apuestas = {});
+
+}  // namespace vindaro::entradas
