@@ -1,5 +1,7 @@
 #include "entries/ui/ModeloEntradas.h"
 
+#include "entries/Entrar.h"
+
 namespace vindaro::entradas {
 
 void ModeloEntradas::mostrar(std::vector<FilaEntrada> filas) {
@@ -13,6 +15,20 @@ void ModeloEntradas::quitar(int fila) {
   beginRemoveRows({}, fila, fila);
   filas_.erase(filas_.begin() + fila);
   endRemoveRows();
+}
+
+int ModeloEntradas::poner(FilaEntrada f) {
+  const int i = buscarEnRejilla(filas_, f.clave());
+  if (i >= 0) {
+    filas_[i] = std::move(f);
+    emit dataChanged(index(i, 0), index(i, kColumnas - 1));
+    return i;
+  }
+  const int n = rowCount();
+  beginInsertRows({}, n, n);
+  filas_.push_back(std::move(f));
+  endInsertRows();
+  return n;
 }
 
 QString ModeloEntradas::texto(const FilaEntrada& f, int columna) {

@@ -21,6 +21,9 @@ class ModeloEntradas : public QAbstractTableModel {
   void mostrar(std::vector<FilaEntrada> filas);
   const std::vector<FilaEntrada>& filas() const { return filas_; }
   void quitar(int fila);
+  // Writes a pigeon's row: in place when the grid holds its key, else at
+  // the end. Returns its row.
+  int poner(FilaEntrada fila);
 
   static QString texto(const FilaEntrada& f, int columna);
   static QString titulo(int columna);

@@ -12,6 +12,7 @@
 #include "entries/ui/ModeloEntradas.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -105,7 +106,7 @@ void PaloConc::construir() {
   Grid1_2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   const int anchos[] = {110, 50, 45, 55, 45, 150, 110, 80, 65, 25, 65, 65};
   for (int c = 0; c < ModeloEntradas::kColumnas; ++c) Grid1_2->setColumnWidth(c, anchos[c]);
-  gb->addWidget(Grid1_2, 0, 0, 1, 12);
+  gb->addWidget(Grid1_2, 0, 0, 1, 13);
 
   // The older method's races grid; hidden until that method's panels open.
   // Column 3 holds the race's young/adult rule, never shown.
@@ -140,9 +141,19 @@ void PaloConc::construir() {
   }
   for (int i = 0; i < 5; ++i) Text2_[i] = caja(SSFrame1_1, QStringLiteral("Text2_%1").arg(i), i == 0 ? 5 : 0);
   for (int i : {1, 2, 4}) Text2_[i]->setReadOnly(true);
-  QWidget* linea[] = {MaskEdBox2_[0], MaskEdBox2_[1], Label2_[0], Label2_[1], Label2_[2], Text2_[0],
-                      Text2_[1],      Text2_[2],      Text2_[4],  MaskEdBox2_[2], Text2_[3], MaskEdBox2_[3]};
-  for (int i = 0; i < 12; ++i) gb->addWidget(linea[i], 1, i);
+  Text2_[3]->setMaxLength(1);
+  lblIncidencia = new QLabel(SSFrame1_1);
+  lblIncidencia->setObjectName(QStringLiteral("lblIncidencia"));
+  lblIncidencia->setFrameShape(QFrame::Panel);
+  lblIncidencia->setAlignment(Qt::AlignCenter);
+  QWidget* linea[] = {MaskEdBox2_[0], MaskEdBox2_[1], Label2_[0], Label2_[1],     Label2_[2], Text2_[0],     Text2_[1],
+                      Text2_[2],      Text2_[4],      MaskEdBox2_[2], Text2_[3], MaskEdBox2_[3], lblIncidencia};
+  for (int i = 0; i < 13; ++i) gb->addWidget(linea[i], 1, i);
+  for (QWidget* w : {static_cast<QWidget*>(MaskEdBox2_[0]), static_cast<QWidget*>(MaskEdBox2_[1]),
+                     static_cast<QWidget*>(MaskEdBox2_[2]), static_cast<QWidget*>(MaskEdBox2_[3]),
+                     static_cast<QWidget*>(Text2_[0]), static_cast<QWidget*>(Text2_[1]),
+                     static_cast<QWidget*>(Text2_[2]), static_cast<QWidget*>(Text2_[3])})
+    w->installEventFilter(this);
 
   pnlConcurso = new QFrame(SSFrame1_1);
   pnlConcurso->setObjectName(QStringLiteral("pnlConcurso"));
@@ -226,6 +237,171 @@ void PaloConc::teclas() {
   ui::alPulsarBoton(salir_, [this] { accept(); });
   ui::alPulsarBoton(eliminar_, [this] { eliminarPaloma(); });
   ui::alPulsarBoton(vaciar_, [this] { vaciarConcurso(); });
+  teclasLinea();
+}
+
+void PaloConc::teclasLinea() {
+  QLineEdit* anilla = MaskEdBox2_[0];
+  QLineEdit* anio = MaskEdBox2_[1];
+  QLineEdit* hComp = MaskEdBox2_[2];
+  QLineEdit* hCierre = MaskEdBox2_[3];
+  QLineEdit* rosor = Text2_[0];
+  QLineEdit* modalidad = Text2_[1];
+  QLineEdit* series = Text2_[2];
+  QLineEdit* dia = Text2_[3];
+  alPulsar(anilla, Qt::Key_Return, [this] { enfocar(Caja::Anio); });
+  alPulsar(anilla, Qt::Key_Escape, [this] {
+    SSFrame1_1->hide();
+    Grid1_1->hide();
+    Label3_3->hide();
+    MaskEdBox1->setFocus();
+  });
+  alPulsar(anio, Qt::Key_Return, [this] { buscarAnilla(); });
+  alPulsar(anio, Qt::Key_Escape, [this] { enfocar(Caja::Anilla); });
+  alPulsar(rosor, Qt::Key_Return, [this] {
+    if (!linea_.bolImportando) seleccionarConcursos();
+  });
+  alPulsar(rosor, Qt::Key_Escape, [this] { enfocar(Caja::Anio); });
+  alPulsar(modalidad, Qt::Key_Return, [this] { enfocar(Caja::Series); });
+  alPulsar(modalidad, Qt::Key_Escape, [this] { enfocar(Caja::Rosor); });
+  alPulsar(series, Qt::Key_Return, [this] { enfocar(Caja::HComprobacion); });
+  alPulsar(series, Qt::Key_Escape, [this] { enfocar(Caja::Modalidad); });
+  alPulsar(hComp, Qt::Key_Return, [this] { horaComprobacion(); });
+  alPulsar(hComp, Qt::Key_Escape, [this] { enfocar(Caja::Series); });
+  alPulsar(dia, Qt::Key_Return, [this] { diaLlegada(); });
+  alPulsar(dia, Qt::Key_Escape, [this] { enfocar(Caja::HComprobacion); });
+  alPulsar(hCierre, Qt::Key_Return, [this] { anadirPaloma(); });
+  alPulsar(hCierre, Qt::Key_Escape, [this] { enfocar(Caja::Dia); });
+  connect(Grid1_1, &QTableWidget::cellClicked, this,
+          [this](int fila, int) { ui::protegido(this, [&] { elegirPalomaSocio(fila); }); });
+  connect(Grid1_2, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { ui::protegido(this, [&] { editarFila(i.row()); }); });
+}
+
+void PaloConc::tomarLinea() {
+  linea_.anilla = MaskEdBox2_[0]->text();
+  linea_.anio = MaskEdBox2_[1]->text();
+  linea_.hComprobacion = MaskEdBox2_[2]->text();
+  linea_.hCierre = MaskEdBox2_[3]->text();
+  linea_.rosor = Text2_[0]->text();
+  linea_.modalidad = Text2_[1]->text();
+  linea_.series = Text2_[2]->text();
+  linea_.dia = Text2_[3]->text();
+  linea_.apuestas = Text2_[4]->text();
+  linea_.etiquetaApuestas = Text2_[4]->property("etiqueta").toString();
+}
+
+void PaloConc::mostrarLinea() {
+  MaskEdBox2_[0]->setText(linea_.anilla);
+  MaskEdBox2_[1]->setText(linea_.anio);
+  MaskEdBox2_[2]->setText(linea_.hComprobacion);
+  MaskEdBox2_[3]->setText(linea_.hCierre);
+  Label2_[0]->setText(linea_.club);
+  Label2_[1]->setText(linea_.socio);
+  Label2_[2]->setText(linea_.pichonAdulta);
+  Text2_[0]->setText(linea_.rosor);
+  Text2_[1]->setText(linea_.modalidad);
+  Text2_[2]->setText(linea_.series);
+  Text2_[3]->setText(linea_.dia);
+  Text2_[4]->setText(linea_.apuestas);
+  Text2_[4]->setProperty("etiqueta", linea_.etiquetaApuestas);
+  lblIncidencia->setText(linea_.incidencia);
+}
+
+void PaloConc::enfocar(Caja caja) {
+  QLineEdit* c = nullptr;
+  switch (caja) {
+    case Caja::Anilla: c = MaskEdBox2_[0]; break;
+    case Caja::Anio: c = MaskEdBox2_[1]; break;
+    case Caja::Rosor: c = Text2_[0]; break;
+    case Caja::Modalidad: c = Text2_[1]; break;
+    case Caja::Series: c = Text2_[2]; break;
+    case Caja::HComprobacion: c = MaskEdBox2_[2]; break;
+    case Caja::Dia: c = Text2_[3]; break;
+    case Caja::HCierre: c = MaskEdBox2_[3]; break;
+  }
+  c->setFocus();
+  c->selectAll();
+}
+
+void PaloConc::cargarPalomasSocio() {
+  ++cargasListaSocio_;
+  ui::VaciarGrid(Grid1_1);
+  const auto palomas =
+      filas(db_,
+            QStringLiteral("SELECT TRIM(NAnilla) || '-' || \"Año\" AS Clave FROM Paloma INDEXED BY Paloma_ClubSocio "
+                           "WHERE Club = ? AND Socio = ? AND AVuelo <> 0 ORDER BY NAnilla, \"Año\""),
+            {linea_.club, linea_.socio});
+  for (size_t i = 0; i < palomas.size(); ++i) {
+    if (i > 0) Grid1_1->insertRow(int(i));
+    Grid1_1->setItem(int(i), 0, new QTableWidgetItem(palomas[i].value(QStringLiteral("Clave")).toString()));
+  }
+}
+
+void PaloConc::buscarAnilla() {
+  if (!abierto_) return;
+  tomarLinea();
+  const PasoAnilla p = pasoAnilla(db_, linea_, modelo_->filas(), abierto_->fecha.year());
+  if (p.bolErrorEntrada) bolErrorEntrada = true;
+  mostrarLinea();
+  if (p.filaExistente >= 0) Grid1_2->setCurrentIndex(modelo_->index(p.filaExistente, 0));
+  if (p.socioCambiado) {
+    Label3_3->setText(p.tituloSocio);
+    cargarPalomasSocio();
+  }
+  for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
+  enfocar(p.foco);
+}
+
+void PaloConc::horaComprobacion() {
+  tomarLinea();
+  const Paso p = pasoHoraComprobacion(linea_, intDiasConcurso);
+  Text2_[3]->setText(linea_.dia);
+  enfocar(p.foco);
+}
+
+void PaloConc::diaLlegada() {
+  tomarLinea();
+  const Paso p = pasoDia(linea_);
+  if (p.bolErrorEntrada) bolErrorEntrada = true;
+  for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
+  enfocar(p.foco);
+}
+
+void PaloConc::anadirPaloma() {
+  if (!abierto_) return;
+  tomarLinea();
+  const PasoGuardar p = pasoGuardar(db_, *abierto_, linea_);
+  if (!p.hecho) return;
+  if (p.bolErrorEntrada) bolErrorEntrada = true;
+  if (p.fila) {
+    const int fila = modelo_->poner(*p.fila);
+    Grid1_2->scrollTo(modelo_->index(fila, 0));
+    mostrarLinea();
+  }
+  for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
+  enfocar(p.foco);
+}
+
+void PaloConc::elegirPalomaSocio(int fila) {
+  const QTableWidgetItem* item = Grid1_1->item(fila, 0);
+  const QString clave = item ? item->text().trimmed() : QString();
+  if (clave.isEmpty()) return;
+  tomarLinea();
+  linea_.vaciarEntrada();
+  linea_.anilla = clave.left(10);
+  linea_.anio = clave.right(4);
+  mostrarLinea();
+  buscarAnilla();
+}
+
+void PaloConc::editarFila(int fila) {
+  if (fila >= 0 && fila < modelo_->rowCount()) {
+    tomarLinea();
+    editarDesdeFila(linea_, modelo_->filas()[fila]);
+    mostrarLinea();
+  }
+  enfocar(Caja::Anilla);
 }
 
 bool PaloConc::eventFilter(QObject* o, QEvent* e) {
@@ -235,7 +411,28 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
     pista(QStringLiteral("Número del concurso, para dicha fecha, en el que va a incluir las palomas"));
   else if (o == MaskEdBox1 && e->type() == QEvent::FocusOut && isVisible())
     ui::protegido(this, [this] { comprobarFecha(); });
-  else if (o == Label4 && e->type() == QEvent::MouseButtonPress)
+  else if (e->type() == QEvent::FocusIn && (o == MaskEdBox2_[0] || o == MaskEdBox2_[1] || o == MaskEdBox2_[2] ||
+                                            o == MaskEdBox2_[3] || o == Text2_[0] || o == Text2_[1] ||
+                                            o == Text2_[2] || o == Text2_[3])) {
+    static const QString pistas[] = {
+        QStringLiteral("Nº de anilla de la paloma que va a concurso"),
+        QStringLiteral("Año correspondiente al nº de anilla de la paloma"),
+        QStringLiteral("Hora de comprobación de la paloma"),
+        QStringLiteral("Hora de cierre del comprobador"),
+        QStringLiteral("Número de rosor de la paloma a concurso (F12: Introducción de palomas a concurso mediante "
+                       "método anterior)"),
+        QStringLiteral("Campeonatos y Modalidades en los que participa la paloma (S=participa/N=no participa)"),
+        QStringLiteral("Series en las que participa la paloma"),
+        QStringLiteral("Día en el que llegó la paloma")};
+    QObject* cajas[] = {MaskEdBox2_[0], MaskEdBox2_[1], MaskEdBox2_[2], MaskEdBox2_[3],
+                        Text2_[0],      Text2_[1],      Text2_[2],      Text2_[3]};
+    for (int i = 0; i < 8; ++i)
+      if (o == cajas[i]) pista(pistas[i]);
+    pnlConcurso->hide();
+  } else if (e->type() == QEvent::FocusOut && (o == MaskEdBox2_[2] || o == MaskEdBox2_[3]) && isVisible()) {
+    if (horaIncorrecta(static_cast<QLineEdit*>(o)->text()))
+      ui::protegido(this, [this] { Mensajes::aviso(kHoraIncorrecta, QStringLiteral("AVISO"), this); });
+  } else if (o == Label4 && e->type() == QEvent::MouseButtonPress)
     pnlConcurso->setVisible(!pnlConcurso->isVisible());
   return QDialog::eventFilter(o, e);
 }
@@ -318,6 +515,7 @@ void PaloConc::abrirConcurso() {
   SSFrame1_1->show();
   Label3_3->show();
   ui::VaciarGrid(Grid1_1);
+  Label3_3->setText(QStringLiteral("Palomas del Socio"));
   Grid1_1->show();
   vaciarEntrada();
   modelo_->mostrar(cargarEntradas(db_, abierto));
@@ -327,14 +525,8 @@ void PaloConc::abrirConcurso() {
 }
 
 void PaloConc::vaciarEntrada() {
-  for (auto* c : MaskEdBox2_) c->clear();
-  MaskEdBox2_[0]->setText(QString(10, u' '));
-  MaskEdBox2_[1]->setText(QStringLiteral("    "));
-  for (auto* l : Label2_) l->clear();
-  for (auto* t : Text2_) {
-    t->clear();
-    t->setProperty("etiqueta", QString());
-  }
+  linea_ = LineaPaloma{};
+  mostrarLinea();
 }
 
 void PaloConc::busquedaRapida() {

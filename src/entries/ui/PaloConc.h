@@ -6,6 +6,7 @@
 
 #include "app/Sesion.h"
 #include "entries/Entradas.h"
+#include "entries/Entrar.h"
 
 #include <QDialog>
 #include <optional>
@@ -43,6 +44,16 @@ class PaloConc : public QDialog {
   QPushButton* botonVaciar() const { return vaciar_; }
   QLineEdit* cajaModalidad() const { return Text2_[1]; }
   QLineEdit* cajaSeries() const { return Text2_[2]; }
+  // The input line: ring, year, check time, closing time; rosor, modality,
+  // series, day, bets; club, member, young/adult; incidence.
+  QLineEdit* cajaLinea(int i) const { return MaskEdBox2_[i]; }
+  QLineEdit* textoLinea(int i) const { return Text2_[i]; }
+  QLabel* etiquetaLinea(int i) const { return Label2_[i]; }
+  QLabel* etiquetaIncidencia() const { return lblIncidencia; }
+  QTableWidget* listaPalomasSocio() const { return Grid1_1; }
+  QLabel* tituloPalomasSocio() const { return Label3_3; }
+  // How many times the member's list was loaded.
+  int cargasListaSocio() const { return cargasListaSocio_; }
   // The race or date open on the form, fixed by the race number's Enter.
   const std::optional<ConcursoAbierto>& abierto() const { return abierto_; }
   // A step refused its value (a race that does not exist).
@@ -59,6 +70,14 @@ class PaloConc : public QDialog {
   void seleccionarConcursos();
   void aceptarPanel();
   void cancelarPanel();
+  // The Enter steps of the input line.
+  void buscarAnilla();
+  void horaComprobacion();
+  void diaLlegada();
+  void anadirPaloma();
+  // A click on the member's list and on the entries grid.
+  void elegirPalomaSocio(int fila);
+  void editarFila(int fila);
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -73,6 +92,11 @@ class PaloConc : public QDialog {
   int llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos, bool tambienAntiguos = false);
   void vaciarEntrada();
   void pista(const QString& texto);
+  void tomarLinea();
+  void mostrarLinea();
+  void enfocar(Caja caja);
+  void cargarPalomasSocio();
+  void teclasLinea();
   bool eliminarFila(int fila);
 
   Sesion& sesion_;
@@ -80,6 +104,8 @@ class PaloConc : public QDialog {
   std::optional<ConcursoAbierto> abierto_;
   bool bolErrorEntrada = false;
   int intDiasConcurso = 0;
+  LineaPaloma linea_;
+  int cargasListaSocio_ = 0;
 
   QLineEdit* MaskEdBox1 = nullptr;
   QLineEdit* Text1 = nullptr;
@@ -92,6 +118,7 @@ class PaloConc : public QDialog {
   ModeloEntradas* modelo_ = nullptr;
   QLineEdit* MaskEdBox2_[4] = {};  // ring, year, check time, closing time
   QLabel* Label2_[3] = {};         // club, member, young/adult
+  QLabel* lblIncidencia = nullptr;
   QLineEdit* Text2_[5] = {};       // rosor, modality, series, day, bets
   QWidget* pnlConcurso = nullptr;
   QTableView* grdConcurso = nullptr;
