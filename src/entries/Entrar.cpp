@@ -209,6 +209,8 @@ PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const std::vec
     r.mensajes.push_back({TipoMensaje::Critico, QString(), kNoExistePaloma});
     return r;
   }
+  // The entry is stored with the ring as the register spells it.
+  linea.anilla = paloma->anilla.leftJustified(10, u' ', true);
   const bool otroSocio = paloma->club != linea.club || paloma->socio != linea.socio;
   r.filaExistente = buscarEnRejilla(filas, linea.clave());
   if (r.filaExistente < 0) {

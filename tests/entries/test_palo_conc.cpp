@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -291,6 +292,156 @@ class TestPaloConc : public QObject {
     QCOMPARE(v->cajaModalidad()->text(), "(51/FC)(52/FC)");
     QCOMPARE(v->cajaSeries()->text(), "(51:)(52:)");
     QVERIFY(!v->panelConcursos()->isVisible());
+  }
+
+  // Types into a box of the line and presses Enter.
+  static void teclear(QLineEdit* c, const QString& texto) {
+    c->setFocus();
+    c->selectAll();
+    QTest::keyClicks(c, texto);
+    QTest::keyClick(c, Qt::Key_Return);
+  }
+  static void anillaYAnio(PaloConc* v, const QString& anilla, const QString& anio) {
+    teclear(v->cajaLinea(0), anilla);
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(1));
+    teclear(v->cajaLinea(1), anio);
+  }
+  // A flying pigeon of member 0001 of club 00101 that race 51 does not hold.
+  QStringList palomaNueva(int cual = 0) {
+    const auto f = filas(base->db,
+                         "SELECT NAnilla, \"Año\" FROM Paloma p WHERE Club = '00101' AND Socio = '0001' AND AVuelo <> 0 "
+                         "AND NOT EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = '2026-05-16' AND s.NConcurso = '51' "
+                         "AND s.Paloma = p.NAnilla AND s.\"Año\" = p.\"Año\") ORDER BY NAnilla");
+    if (int(f.size()) <= cual) return {};
+    return {f[cual].value("NAnilla").toString(), f[cual].value("Año").toString()};
+  }
+
+ private slots:
+  void teclearUnaPalomaYGuardarla() {
+    const QStringList p = palomaNueva();
+    if (p.isEmpty()) QSKIP("el día pequeño no tiene paloma libre del socio 0001");
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "51");
+    anillaYAnio(v.get(), "ESP0000000", "2024");
+    QCOMPARE(textos(), QStringList{"No existe ninguna paloma con dicho nº de anilla. Introduzca otro nº de anilla."});
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(0));
+    mensajes.clear();
+
+    anillaYAnio(v.get(), p[0].toLower(), p[1]);
+    QCOMPARE(textos(), QStringList());
+    QCOMPARE(QApplication::focusWidget(), v->textoLinea(0));
+    QCOMPARE(v->etiquetaLinea(0)->text(), "00101");
+    QCOMPARE(v->etiquetaLinea(1)->text(), "0001");
+    QCOMPARE(v->etiquetaLinea(2)->text(), p[1] == "2024" ? "Adulta" : "Pichón");
+    QCOMPARE(v->cargasListaSocio(), 1);
+    QVERIFY(v->tituloPalomasSocio()->text() != "Palomas del Socio");
+    // Esc walks back; Enter in the rosor opens the races panel.
+    QTest::keyClick(v->textoLinea(0), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(1));
+    teclear(v->textoLinea(0), "7");
+    QVERIFY(v->panelConcursos()->isVisible());
+    QVERIFY(v->modeloPanel()->pulsar(0, entradas::PanelConcursos::kColPrimeraModalidad + 3));  // CO
+    v->aceptarPanel();
+    QCOMPARE(v->cajaModalidad()->text(), "(51/CO)");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
+    // One-day race: the day fills itself and the closing time takes the focus.
+    teclear(v->cajaLinea(2), "081530");
+    QCOMPARE(v->textoLinea(3)->text(), "1");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(3));
+    const int antes = v->modeloEntradas()->rowCount();
+    teclear(v->cajaLinea(3), "200005");
+    QCOMPARE(textos(), QStringList());
+    QCOMPARE(v->modeloEntradas()->rowCount(), antes + 1);
+    const QString clave = p[0] + "-" + p[1];
+    QVERIFY(filaDe(v.get(), clave) >= 0);
+    QCOMPARE(valor(base->db, "SELECT HComprobacion FROM PaloConc WHERE Paloma = ? AND Fecha = '2026-05-16'", {p[0]})
+                 .toString(),
+             "08:15:30");
+    QCOMPARE(carrerasDe(p[0]) >= 1, true);
+    QCOMPARE(v->cajaLinea(0)->text().trimmed(), "");
+    QCOMPARE(v->cajaModalidad()->text(), "");
+    QCOMPARE(v->cajaLinea(3)->text(), "20:00:05");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(0));
+
+    // Closed and opened again, it is still there.
+    v.reset();
+    v = abrir();
+    abrirNumero(v.get(), "16052026", "51");
+    QVERIFY(filaDe(v.get(), clave) >= 0);
+
+    // A pigeon of the grid looks its owner up; a second pigeon of the same
+    // member does not reload his list.
+    anillaYAnio(v.get(), p[0], p[1]);
+    QCOMPARE(v->cargasListaSocio(), 1);
+    const Fila otra = fila(base->db, "SELECT NAnilla, \"Año\" FROM Paloma WHERE Club = '00101' AND Socio = '0001' "
+                                     "AND NAnilla <> ? ORDER BY NAnilla LIMIT 1", {p[0]});
+    anillaYAnio(v.get(), otra.value("NAnilla").toString(), otra.value("Año").toString());
+    QCOMPARE(v->cargasListaSocio(), 1);
+    // A click in the member's list puts that pigeon on the line.
+    mensajes.clear();
+    QVERIFY(v->listaPalomasSocio()->item(0, 0));
+    v->elegirPalomaSocio(0);
+    QCOMPARE(textos(), QStringList());
+    QVERIFY(!v->cajaLinea(0)->text().trimmed().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), v->textoLinea(0));
+  }
+
+  void diaYSinConcurso() {
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "52");
+    teclear(v->cajaLinea(2), "081530");
+    QCOMPARE(QApplication::focusWidget(), v->textoLinea(3));  // a three-day race
+    teclear(v->textoLinea(3), "8");
+    teclear(v->textoLinea(3), "x");
+    QCOMPARE(textos(), (QStringList{"El día en que llegó la paloma debe estar entre 1 y 7.",
+                                    "El día en que llegó la paloma debe ser un valor numérico."}));
+    QCOMPARE(QApplication::focusWidget(), v->textoLinea(3));
+    mensajes.clear();
+    teclear(v->textoLinea(3), "2");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(3));
+    teclear(v->cajaLinea(3), "200000");
+    QCOMPARE(textos(),
+             QStringList{"No se puede añadir esta paloma porque no ha seleccionado ningún concurso."});
+    QCOMPARE(QApplication::focusWidget(), v->textoLinea(0));
+    // A time left half typed is reported when its box loses the focus.
+    mensajes.clear();
+    teclear(v->cajaLinea(2), "0815");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
+    v->textoLinea(0)->setFocus();
+    QCOMPARE(textos(), QStringList{"La hora introducida no es correcta."});
+    QCOMPARE(mensajes[0].titulo, "AVISO");
+  }
+
+  void editarUnaFilaYGuardadoRechazado() {
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "51");
+    const entradas::FilaEntrada f = v->modeloEntradas()->filas()[2];
+    QTest::mouseClick(v->rejillaEntradas()->viewport(), Qt::LeftButton, {},
+                      v->rejillaEntradas()->visualRect(v->modeloEntradas()->index(2, 0)).center());
+    QCOMPARE(v->cajaLinea(0)->text().trimmed(), f.anilla.trimmed());
+    QCOMPARE(v->cajaModalidad()->text(), f.textos.textoModalidad());
+    QCOMPARE(v->textoLinea(0)->text(), f.rosor);
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(0));
+
+    // The store refuses: the grid row and the line stay as they were.
+    ejecutar(base->db, "CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeri BEGIN SELECT RAISE(ABORT, 'no'); END");
+    v->cajaLinea(0)->setFocus();
+    teclear(v->cajaLinea(2), "091010");
+    teclear(v->cajaLinea(3), "200001");
+    QCOMPARE(textos().size(), 1);
+    QVERIFY(textos()[0].startsWith("No se ha podido guardar la paloma"));
+    QCOMPARE(v->modeloEntradas()->filas()[2].hComprobacion, f.hComprobacion);
+    QCOMPARE(v->cajaLinea(2)->text(), "09:10:10");
+    QCOMPARE(v->cajaModalidad()->text(), f.textos.textoModalidad());
+
+    // Once the store takes it, the row is replaced in place.
+    ejecutar(base->db, "DROP TRIGGER rechazo");
+    mensajes.clear();
+    const int filasAntes = v->modeloEntradas()->rowCount();
+    teclear(v->cajaLinea(3), "200001");
+    QCOMPARE(v->modeloEntradas()->rowCount(), filasAntes);
+    QCOMPARE(v->modeloEntradas()->filas()[2].hComprobacion, "09:10:10");
+    QCOMPARE(v->modeloEntradas()->filas()[2].clave(), f.clave());
   }
 };
 
