@@ -322,6 +322,10 @@ class TestPaloConc : public QObject {
     if (p.isEmpty()) QSKIP("el día pequeño no tiene paloma libre del socio 0001");
     auto v = abrir();
     abrirNumero(v.get(), "16052026", "51");
+    // The ring box opens empty: a ring typed without selecting lands in it.
+    QCOMPARE(v->cajaLinea(0)->text(), QString());
+    QTest::keyClicks(v->cajaLinea(0), "ESP");
+    QCOMPARE(v->cajaLinea(0)->text(), QStringLiteral("ESP"));
     anillaYAnio(v.get(), "ESP0000000", "2024");
     QCOMPARE(textos(), QStringList{"No existe ninguna paloma con dicho nº de anilla. Introduzca otro nº de anilla."});
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(0));
@@ -358,7 +362,7 @@ class TestPaloConc : public QObject {
                  .toString(),
              "08:15:30");
     QCOMPARE(carrerasDe(p[0]) >= 1, true);
-    QCOMPARE(v->cajaLinea(0)->text().trimmed(), "");
+    QCOMPARE(v->cajaLinea(0)->text(), "");  // cleared for the next ring, not filled with blanks
     QCOMPARE(v->cajaModalidad()->text(), "");
     QCOMPARE(v->cajaLinea(3)->text(), "20:00:05");
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(0));

@@ -292,7 +292,9 @@ void PaloConc::tomarLinea() {
 }
 
 void PaloConc::mostrarLinea() {
-  MaskEdBox2_[0]->setText(linea_.anilla);
+  // A cleared ring is held as ten blanks; the box shows it empty, so that
+  // what is typed is not pushed out by the blanks.
+  MaskEdBox2_[0]->setText(linea_.anilla.trimmed().isEmpty() ? QString() : linea_.anilla);
   MaskEdBox2_[1]->setText(linea_.anio);
   MaskEdBox2_[2]->setText(linea_.hComprobacion);
   MaskEdBox2_[3]->setText(linea_.hCierre);
