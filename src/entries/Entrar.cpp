@@ -176,10 +176,42 @@ void LineaPaloma::vaciarEntrada() {
 
 QString LineaPaloma::clave() const { return anilla.trimmed() + u'-' + QString::number(anio.trimmed().toInt()); }
 
-int buscarEnRejilla(const std::vector<FilaEntrada>& filas, const QString& clave) {
-  for (size_t i = 0; i < filas.size(); ++i)
-    if (filas[i].clave().compare(clave.trimmed(), Qt::CaseInsensitive) == 0) return int(i);
-  return -1;
+RejillaEntradas::RejillaEntradas(std::vector<FilaEntrada> filas) : filas_(std::move(filas)) {
+  indice_.reserve(qsizetype(filas_.size()));
+  reindexar();
+}
+
+QString RejillaEntradas::claveIndice(const FilaEntrada& f) { return f.clave().toCaseFolded(); }
+
+void RejillaEntradas::indexar(int fila) {
+  const QString clave = claveIndice(filas_[size_t(fila)]);
+  if (!indice_.contains(clave)) indice_.insert(clave, fila);
+}
+
+void RejillaEntradas::reindexar() {
+  indice_.clear();
+  for (int i = 0; i < size(); ++i) indexar(i);
+}
+
+int RejillaEntradas::buscar(const QString& clave) const { return indice_.value(clave.trimmed().toCaseFolded(), -1); }
+
+void RejillaEntradas::reemplazar(int fila, FilaEntrada f) {
+  const QString antes = claveIndice(filas_[size_t(fila)]);
+  filas_[size_t(fila)] = std::move(f);
+  // Another key (a ring retyped in other letter case) may uncover a row
+  // of the old key further down: the index is made again.
+  if (claveIndice(filas_[size_t(fila)]) != antes) reindexar();
+}
+
+void RejillaEntradas::anadir(FilaEntrada f) {
+  filas_.push_back(std::move(f));
+  indexar(size() - 1);
+}
+
+void RejillaEntradas::quitar(int fila) {
+  filas_.erase(filas_.begin() + fila);
+  // The rows after it move up one: the index is made again.
+  reindexar();
 }
 
 void editarDesdeFila(LineaPaloma& linea, const FilaEntrada& f) {
@@ -198,8 +230,7 @@ void editarDesdeFila(LineaPaloma& linea, const FilaEntrada& f) {
   linea.hCierre = f.hCierre;
 }
 
-PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const std::vector<FilaEntrada>& filas,
-                      int anioConcurso) {
+PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const RejillaEntradas& filas, int anioConcurso) {
   PasoAnilla r{{Caja::Rosor, {}, false}};
   const int anio = linea.anio.trimmed().toInt();
   const auto paloma = buscarPaloma(db, linea.anilla, anio);
@@ -212,7 +243,7 @@ PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const std::vec
   // The entry is stored with the ring as the register spells it.
   linea.anilla = paloma->anilla.leftJustified(10, u' ', true);
   const bool otroSocio = paloma->club != linea.club || paloma->socio != linea.socio;
-  r.filaExistente = buscarEnRejilla(filas, linea.clave());
+  r.filaExistente = filas.buscar(linea.clave());
   if (r.filaExistente < 0) {
     linea.vaciarEntrada();
     const Eligibilidad e = ValidarPalomaSocio(db, *paloma);

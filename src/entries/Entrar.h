@@ -10,9 +10,11 @@
 #include "app/Mensaje.h"
 #include "entries/Entradas.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -95,6 +97,37 @@ struct Paso {
   bool bolErrorEntrada = false;
 };
 
+// The entries grid's rows with their keys indexed, so that finding a pigeon
+// in the grid costs the same on a date of a thousand entries as on one of a
+// hundred thousand. A row's key is its ring without blanks, "-", the year
+// as a number; the ring part compares without regard to letter case. When
+// two rows share a key, the first one is found.
+class RejillaEntradas {
+ public:
+  RejillaEntradas() = default;
+  RejillaEntradas(std::vector<FilaEntrada> filas);  // NOLINT: a grid is its rows
+  RejillaEntradas(std::initializer_list<FilaEntrada> filas) : RejillaEntradas(std::vector<FilaEntrada>(filas)) {}
+
+  const std::vector<FilaEntrada>& filas() const { return filas_; }
+  int size() const { return int(filas_.size()); }
+  const FilaEntrada& operator[](int fila) const { return filas_[size_t(fila)]; }
+
+  // The row that holds the pigeon of this key, or -1.
+  int buscar(const QString& clave) const;
+  // Writes a row over row `fila`.
+  void reemplazar(int fila, FilaEntrada f);
+  // Adds a row at the end.
+  void anadir(FilaEntrada f);
+  void quitar(int fila);
+
+ private:
+  static QString claveIndice(const FilaEntrada& f);
+  void indexar(int fila);
+  void reindexar();
+  std::vector<FilaEntrada> filas_;
+  QHash<QString, int> indice_;
+};
+
 // The ring lookup (Enter in the year box). `filas` is the entries grid;
 // `anioConcurso` the year of the open race. Besides the step it says
 // whether the owner changed (the member's list must be reloaded, with the
@@ -105,12 +138,8 @@ struct PasoAnilla : Paso {
   QString tituloSocio;
   int filaExistente = -1;
 };
-PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const std::vector<FilaEntrada>& filas,
-                      int anioConcurso);
+PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const RejillaEntradas& filas, int anioConcurso);
 
-// The row of the grid that holds the pigeon of this key, or -1. The ring
-// part compares without regard to letter case.
-int buscarEnRejilla(const std::vector<FilaEntrada>& filas, const QString& clave);
 // Copies a grid row into the line (an entry taken back for editing); the
 // incidence is not copied and the bets tag is emptied.
 void editarDesdeFila(LineaPaloma& linea, const FilaEntrada& fila);

@@ -325,6 +325,46 @@ TEST_F(Registro, PasoDeLaAnilla) {
   EXPECT_EQ(l.socio, "0001");
 }
 
+// The grid's lookup by key follows the rows through every change: case of
+// the ring, blanks, a row taken out (the rows after it move up), a row
+// written over with another key, and a key held twice.
+TEST(RejillaDeEntradas, BuscaPorClave) {
+  auto fila = [](const char* anilla, int anio) {
+    FilaEntrada f;
+    f.anilla = QString::fromLatin1(anilla);
+    f.anio = anio;
+    return f;
+  };
+  RejillaEntradas r{fila("ESP1111111", 2010), fila("ESP2222222 ", 2011), fila("esp3333333", 2010),
+                    fila("ESP1111111", 2011)};
+  const struct {
+    const char* clave;
+    int fila;
+  } casos[] = {{"ESP1111111-2010", 0}, {"esp2222222-2011", 1}, {" ESP3333333-2010 ", 2},
+               {"ESP1111111-2011", 3}, {"ESP2222222-2010", -1}, {"ESP222222-2011", -1}};
+  for (const auto& c : casos) EXPECT_EQ(r.buscar(QString::fromLatin1(c.clave)), c.fila) << c.clave;
+
+  r.quitar(1);
+  EXPECT_EQ(r.buscar("ESP2222222-2011"), -1);
+  EXPECT_EQ(r.buscar("ESP3333333-2010"), 1);
+  EXPECT_EQ(r.buscar("ESP1111111-2011"), 2);
+
+  r.anadir(fila("ESP4444444", 2012));
+  EXPECT_EQ(r.buscar("ESP4444444-2012"), 3);
+
+  // Written over with another pigeon: the old key is gone, the new one found.
+  r.reemplazar(1, fila("ESP5555555", 2012));
+  EXPECT_EQ(r.buscar("ESP3333333-2010"), -1);
+  EXPECT_EQ(r.buscar("ESP5555555-2012"), 1);
+
+  // A key held twice finds the first row, and the second once the first goes.
+  r.anadir(fila("esp5555555", 2012));
+  EXPECT_EQ(r.buscar("ESP5555555-2012"), 1);
+  r.reemplazar(1, fila("ESP6666666", 2013));
+  EXPECT_EQ(r.buscar("ESP5555555-2012"), 4);
+  EXPECT_EQ(r.buscar("ESP6666666-2013"), 1);
+}
+
 TEST(PasosDeLaLinea, HoraYDia) {
   struct Caso {
     QString hora, dia;

@@ -6,27 +6,27 @@ namespace vindaro::entradas {
 
 void ModeloEntradas::mostrar(std::vector<FilaEntrada> filas) {
   beginResetModel();
-  filas_ = std::move(filas);
+  filas_ = RejillaEntradas(std::move(filas));
   endResetModel();
 }
 
 void ModeloEntradas::quitar(int fila) {
   if (fila < 0 || fila >= rowCount()) return;
   beginRemoveRows({}, fila, fila);
-  filas_.erase(filas_.begin() + fila);
+  filas_.quitar(fila);
   endRemoveRows();
 }
 
 int ModeloEntradas::poner(FilaEntrada f) {
-  const int i = buscarEnRejilla(filas_, f.clave());
+  const int i = filas_.buscar(f.clave());
   if (i >= 0) {
-    filas_[i] = std::move(f);
+    filas_.reemplazar(i, std::move(f));
     emit dataChanged(index(i, 0), index(i, kColumnas - 1));
     return i;
   }
   const int n = rowCount();
   beginInsertRows({}, n, n);
-  filas_.push_back(std::move(f));
+  filas_.anadir(std::move(f));
   endInsertRows();
   return n;
 }
@@ -57,7 +57,7 @@ QString ModeloEntradas::titulo(int columna) {
   return t.value(columna);
 }
 
-int ModeloEntradas::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : int(filas_.size()); }
+int ModeloEntradas::rowCount(const QModelIndex& p) const { return p.isValid() ? 0 : filas_.size(); }
 int ModeloEntradas::columnCount(const QModelIndex& p) const { return p.isValid() ? 0 : kColumnas; }
 
 QVariant ModeloEntradas::data(const QModelIndex& i, int rol) const {

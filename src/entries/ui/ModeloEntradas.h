@@ -3,6 +3,7 @@
 // headings of the form. It owns the rows it shows.
 
 #include "entries/Entradas.h"
+#include "entries/Entrar.h"
 
 #include <QAbstractTableModel>
 #include <vector>
@@ -19,7 +20,9 @@ class ModeloEntradas : public QAbstractTableModel {
   using QAbstractTableModel::QAbstractTableModel;
 
   void mostrar(std::vector<FilaEntrada> filas);
-  const std::vector<FilaEntrada>& filas() const { return filas_; }
+  const std::vector<FilaEntrada>& filas() const { return filas_.filas(); }
+  // The rows with their lookup by key.
+  const RejillaEntradas& rejilla() const { return filas_; }
   void quitar(int fila);
   // Writes a pigeon's row: in place when the grid holds its key, else at
   // the end. Returns its row.
@@ -33,7 +36,7 @@ class ModeloEntradas : public QAbstractTableModel {
   QVariant headerData(int seccion, Qt::Orientation o, int rol = Qt::DisplayRole) const override;
 
  private:
-  std::vector<FilaEntrada> filas_;
+  RejillaEntradas filas_;
 };
 
 }  // namespace vindaro::entradas

@@ -343,7 +343,7 @@ void PaloConc::cargarPalomasSocio() {
 void PaloConc::buscarAnilla() {
   if (!abierto_) return;
   tomarLinea();
-  const PasoAnilla p = pasoAnilla(db_, linea_, modelo_->filas(), abierto_->fecha.year());
+  const PasoAnilla p = pasoAnilla(db_, linea_, modelo_->rejilla(), abierto_->fecha.year());
   if (p.bolErrorEntrada) bolErrorEntrada = true;
   mostrarLinea();
   if (p.filaExistente >= 0) Grid1_2->setCurrentIndex(modelo_->index(p.filaExistente, 0));
