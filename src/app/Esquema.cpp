@@ -73,6 +73,8 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       },
       // The stakes of the pools.
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso2_apuestas.sql"))); },
+      // The basket sizes of a race date and release point.
+      [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso3_cestas.sql"))); },
   };
   return p;
 }

@@ -1,0 +1,276 @@
+#include "Cestas.h"
+
+#include "ModuloEnceste.h"
+#include "app/Datos.h"
+#include "app/Registro.h"
+
+#include <QSet>
+
+namespace vindaro {
+
+namespace {
+
+// The stored sex of a word: true for "Macho", false for "Hembra".
+bool esMacho(const QString& sexo) {
+  if (sexo == QLatin1String("Macho")) return true;
+  if (sexo == QLatin1String("Hembra")) return false;
+  throw ErrorBD(QStringLiteral("El sexo \"%1\" no es \"Macho\" ni \"Hembra\".").arg(sexo));
+}
+
+QString palabraSexo(const QVariant& sexo) { return sexo.toInt() != 0 ? QStringLiteral("Macho") : QStringLiteral("Hembra"); }
+
+// The entry `pc` flies in some race of the release point bound next.
+const char* const enPunto =
+    "EXISTS (SELECT 1 FROM PaloSeri s JOIN Concurso c ON c.Fecha = s.Fecha AND c.Numero = s.NConcurso "
+    "WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" AND c.PuntoSuelta = ?)";
+
+Fila configuracion(const QSqlDatabase& db, const QString& fecha, const QString& punto) {
+  return fila(db, QStringLiteral("SELECT * FROM ConcursoCesta WHERE Fecha = ? AND PuntoSuelta = ?"),
+              {fecha, punto.trimmed()});
+}
+
+}  // namespace
+
+std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
+                                    const QString& sexo, std::int64_t cesta) {
+  const bool macho = esMacho(sexo);
+  return valor(db,
+               QStringLiteral("SELECT COUNT(*) FROM PaloConc pc JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = "
+                              "pc.\"Año\" WHERE pc.Fecha = ? AND pc.NumeroCesta = ? AND (COALESCE(p.Sexo, 0) <> 0) = ? "
+                              "AND ") + QString::fromUtf8(enPunto),
+               {fecha, qlonglong(cesta), macho ? 1 : 0, puntoSuelta.trimmed()})
+      .toLongLong();
+}
+
+std::int64_t PalomasPorCestaSexo(const QSqlDatabase& db, const QString& fecha, const QString& sexo,
+                                 const QString& puntoSuelta) {
+  const bool macho = esMacho(sexo);
+  const Fila c = configuracion(db, fecha, puntoSuelta);
+  if (c.isEmpty()) return 0;
+  return c.value(macho ? QStringLiteral("NPalomasCestaMacho") : QStringLiteral("NPalomasCestaHembra")).toLongLong();
+}
+
+void ActualizarDatosCesta(const QSqlDatabase& db, const QString& fecha, const QString& sexo, std::int64_t cesta,
+                          const QString& puntoSuelta, bool fueraConcurso) {
+  const QString punto = puntoSuelta.trimmed();
+  const std::int64_t cuenta = NumeroPalomasSexoCesta(db, fecha, punto, sexo, cesta);
+  if (configuracion(db, fecha, punto).isEmpty()) return;
+  const Fila existente = fila(db,
+                              QStringLiteral("SELECT Sexo FROM ConcursoCestaDesglose WHERE Fecha = ? AND PuntoSuelta = ? "
+                                             "AND NumeroCesta = ?"),
+                              {fecha, punto, qlonglong(cesta)});
+  // Full is judged the same way on a new row as on a recounted one, so a
+  // basket of size 1 closes with its first pigeon.
+  const std::int64_t tamano = PalomasPorCestaSexo(db, fecha, sexo, punto);
+  if (existente.isEmpty()) {
+    ejecutar(db,
+             QStringLiteral("INSERT INTO ConcursoCestaDesglose (Fecha, PuntoSuelta, NumeroCesta, Sexo, NumeroPalomas, "
+                            "Modalidad, Completo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {fecha, punto, qlonglong(cesta), sexo, qlonglong(cuenta), fueraConcurso ? "FC" : "CO",
+              cuenta >= tamano ? -1 : 0});
+    return;
+  }
+  ejecutar(db,
+           QStringLiteral("UPDATE ConcursoCestaDesglose SET NumeroPalomas = ?, Completo = ? WHERE Fecha = ? AND "
+                          "PuntoSuelta = ? AND NumeroCesta = ?"),
+           {qlonglong(cuenta), cuenta >= tamano ? -1 : 0, fecha, punto, qlonglong(cesta)});
+}
+
+bool GuardarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
+                                std::int64_t hembras, std::int64_t machos, bool separarPorModalidad) {
+  const QString punto = puntoSuelta.trimmed();
+  try {
+    Transaccion t(db);
+    GuardarRegistro(db, QStringLiteral("ConcursoCesta"),
+                    {{"Fecha", fecha},
+                     {"PuntoSuelta", punto},
+                     {"NPalomasCestaHembra", qlonglong(hembras)},
+                     {"NPalomasCestaMacho", qlonglong(machos)},
+                     {"SepararPorModalidad", separarPorModalidad ? -1 : 0}},
+                    {"Fecha", "PuntoSuelta"});
+    const bool encestadas =
+        valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc pc WHERE pc.Fecha = ? AND ") + QString::fromUtf8(enPunto),
+              {fecha, punto})
+            .toLongLong() > 0;
+    if (encestadas) {
+      for (const Fila& f : filas(db,
+                                 QStringLiteral("SELECT NumeroCesta, Sexo, Modalidad FROM ConcursoCestaDesglose "
+                                                "WHERE Fecha = ? AND PuntoSuelta = ? ORDER BY NumeroCesta"),
+                                 {fecha, punto}))
+        ActualizarDatosCesta(db, fecha, f.value("Sexo").toString(), f.value("NumeroCesta").toLongLong(), punto,
+                             f.value("Modalidad").toString() == QLatin1String("FC"));
+    } else {
+      ejecutar(db, QStringLiteral("DELETE FROM ConcursoCestaDesglose WHERE Fecha = ? AND PuntoSuelta = ?"),
+               {fecha, punto});
+      for (int cesta : {1, 2})
+        ejecutar(db,
+                 QStringLiteral("INSERT INTO ConcursoCestaDesglose (Fecha, PuntoSuelta, NumeroCesta, Sexo, "
+                                "NumeroPalomas, Modalidad, Completo) VALUES (?, ?, ?, ?, 0, 'CO', 0)"),
+                 {fecha, punto, cesta, cesta == 1 ? "Macho" : "Hembra"});
+    }
+    t.confirmar();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+QString NumeroConcursoSocial(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
+  return valor(db,
+               QStringLiteral("SELECT c.Numero FROM Concurso c JOIN Campeonato k ON k.Codigo = c.TCampeonato "
+                              "WHERE c.Fecha = ? AND c.PuntoSuelta = ? AND COALESCE(k.Social, 0) <> 0 "
+                              "ORDER BY c.Numero LIMIT 1"),
+               {fecha, puntoSuelta.trimmed()})
+      .toString();
+}
+
+QStringList NumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
+  QStringList r;
+  for (const Fila& f : filas(db,
+                             QStringLiteral("SELECT Numero FROM Concurso WHERE Fecha = ? AND PuntoSuelta = ? "
+                                            "ORDER BY Numero"),
+                             {fecha, puntoSuelta.trimmed()}))
+    r << f.value("Numero").toString();
+  return r;
+}
+
+QString ListaNumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
+  QStringList r;
+  for (const QString& n : NumerosConcurso(db, fecha, puntoSuelta)) r << QLatin1Char('\'') + n + QLatin1Char('\'');
+  return r.join(QLatin1Char(','));
+}
+
+std::int64_t NumeroCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta, const QString& sexo,
+                         bool fueraConcurso) {
+  const QString punto = puntoSuelta.trimmed();
+  const QString base = QStringLiteral("FROM ConcursoCestaDesglose WHERE Fecha = ? AND PuntoSuelta = ?");
+  const QVariant abierta = valor(db,
+                                 QStringLiteral("SELECT MIN(NumeroCesta) ") + base +
+                                     QStringLiteral(" AND Sexo = ? AND Modalidad = ? AND COALESCE(Completo, 0) = 0 "
+                                                    "AND NumeroCesta <> 0"),
+                                 {fecha, punto, sexo, fueraConcurso ? "FC" : "CO"});
+  if (!abierta.isNull()) return abierta.toLongLong();
+  const QVariant ultima =
+      valor(db, QStringLiteral("SELECT MAX(NumeroCesta) ") + base + QStringLiteral(" AND Sexo = ?"), {fecha, punto, sexo});
+  if (!ultima.isNull()) return ultima.toLongLong() + 2;
+  const QVariant primera = valor(db, QStringLiteral("SELECT MIN(NumeroCesta) ") + base, {fecha, punto});
+  if (!primera.isNull()) return primera.toLongLong() + 1;
+  return 1;
+}
+
+void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla, int anio,
+                  const QString& puntoSuelta, const QStringList& concursos) {
+  Transaccion t(db);
+  bool fuera = false;
+  QStringList dejados;
+  for (const QString& n : concursos) {
+    const Fila s = fila(db,
+                        QStringLiteral("SELECT Modalidad FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? "
+                                       "AND \"Año\" = ?"),
+                        {fecha, n, anilla, anio});
+    if (s.isEmpty()) continue;
+    if (s.value("Modalidad").toString().trimmed() == QLatin1String("FC")) fuera = true;
+    BorrarRegistro(db, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, {fecha, n, anilla, anio});
+    dejados << n;
+  }
+  const bool quedan = valor(db,
+                            QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                            {fecha, anilla, anio})
+                          .toLongLong() > 0;
+  const Fila entrada = fila(db,
+                            QStringLiteral("SELECT NumeroCesta FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                            {fecha, anilla, anio});
+  if (!quedan && !entrada.isEmpty())
+    BorrarRegistro(db, QStringLiteral("PaloConc"), {"Fecha", "Paloma", "Año"}, {fecha, anilla, anio});
+  const Fila paloma =
+      fila(db, QStringLiteral("SELECT Sexo FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"), {anilla, anio});
+  const std::int64_t cesta = entrada.value("NumeroCesta").toLongLong();
+  if (!entrada.isEmpty() && cesta > 0 && !paloma.isEmpty())
+    ActualizarDatosCesta(db, fecha, palabraSexo(paloma.value("Sexo")), cesta, puntoSuelta, fuera);
+  for (const QString& n : dejados) ActualizarNumeroPalomasConcurso(db, fecha, n);
+  t.confirmar();
+}
+
+std::optional<Mensaje> CambiarPalomaCesta(const QSqlDatabase& db, const QString& anilla, int anio,
+                                          const QString& sexo, std::int64_t origen, std::int64_t destino,
+                                          const QString& fecha, const QString& puntoSuelta,
+                                          bool separarPorModalidad, const QString& tipo) {
+  const auto aviso = [](const QString& texto) { return Mensaje{TipoMensaje::Informacion, QString(), texto}; };
+  const QString punto = puntoSuelta.trimmed();
+  const bool macho = esMacho(sexo);
+  if (destino <= 0) return aviso(QStringLiteral("El número de cesta debe ser un número entero mayor que 0."));
+  const Fila fil = fila(db,
+                        QStringLiteral("SELECT Sexo, Modalidad FROM ConcursoCestaDesglose WHERE Fecha = ? AND "
+                                       "PuntoSuelta = ? AND NumeroCesta = ?"),
+                        {fecha, punto, qlonglong(destino)});
+  if (!fil.isEmpty() && fil.value("Sexo").toString().trimmed() != sexo)
+    return aviso(QStringLiteral("La Cesta nº%1 es de %2: no puede recibir %3.")
+                     .arg(destino)
+                     .arg(macho ? QStringLiteral("hembras") : QStringLiteral("machos"))
+                     .arg(macho ? QStringLiteral("un macho") : QStringLiteral("una hembra")));
+  const QString modalidad = tipo.trimmed() == QLatin1String("FC") ? QStringLiteral("FC") : QStringLiteral("CO");
+  if (separarPorModalidad && !fil.isEmpty() && fil.value("Modalidad").toString().trimmed() != modalidad)
+    return aviso(QStringLiteral("La Cesta nº%1 es de palomas %2: no puede recibir esta paloma.")
+                     .arg(destino)
+                     .arg(modalidad == QLatin1String("FC") ? QStringLiteral("en concurso")
+                                                           : QStringLiteral("fuera de concurso")));
+  const std::int64_t cuenta = NumeroPalomasSexoCesta(db, fecha, punto, sexo, destino);
+  if (cuenta + 1 > PalomasPorCestaSexo(db, fecha, sexo, punto))
+    return aviso(QStringLiteral("Si cambia la paloma a la Cesta nº%1, ésta superará el máximo de palomas por cesta")
+                     .arg(destino));
+  Transaccion t(db);
+  const QSqlQuery q = ejecutar(db,
+                               QStringLiteral("UPDATE PaloConc SET NumeroCesta = ? WHERE Fecha = ? AND Paloma = ? AND "
+                                              "\"Año\" = ?"),
+                               {qlonglong(destino), fecha, anilla, anio});
+  if (q.numRowsAffected() < 1)
+    return aviso(QStringLiteral("No se encuentra la entrada de la paloma %1 del año %2 en esta fecha.").arg(anilla).arg(anio));
+  const bool fuera = modalidad == QLatin1String("FC");
+  if (origen > 0) ActualizarDatosCesta(db, fecha, sexo, origen, punto, fuera);
+  ActualizarDatosCesta(db, fecha, sexo, destino, punto, fuera);
+  t.confirmar();
+  return std::nullopt;
+}
+
+ConfiguracionCestas CargarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha,
+                                              const QString& puntoSuelta) {
+  ConfiguracionCestas r;
+  const QString punto = puntoSuelta.trimmed();
+  r.nombrePunto = valor(db, QStringLiteral("SELECT Nombre FROM PuntoSuelta WHERE Codigo = ?"), {punto}).toString();
+  const Fila c = configuracion(db, fecha, punto);
+  if (!c.isEmpty()) {
+    r.configurada = true;
+    r.machos = c.value("NPalomasCestaMacho").toLongLong();
+    r.hembras = c.value("NPalomasCestaHembra").toLongLong();
+    r.separar = c.value("SepararPorModalidad").toInt() != 0;
+  }
+  r.hayPalomas = valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?"), {fecha}).toLongLong() > 0;
+  // Every entry of the date with its modality in the point's club race
+  // (null when it is not entered there).
+  const auto lista = filas(db,
+                           QStringLiteral("SELECT pc.NumeroCesta, pc.Paloma, pc.\"Año\" AS Anio, p.Sexo, "
+                                          "(SELECT s.Modalidad FROM PaloSeri s JOIN Concurso k ON k.Fecha = s.Fecha "
+                                          "AND k.Numero = s.NConcurso WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
+                                          "AND s.\"Año\" = pc.\"Año\" AND k.PuntoSuelta = ? AND k.TCampeonato = '50' "
+                                          "LIMIT 1) AS Modalidad FROM PaloConc pc JOIN Paloma p ON p.NAnilla = "
+                                          "pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ? "
+                                          "ORDER BY pc.NumeroCesta, pc.Paloma"),
+                           {punto, fecha});
+  const auto tipoDe = [&](const Fila& f) {
+    return r.separar && f.value("Modalidad").toString().trimmed() == QLatin1String("FC") ? QStringLiteral("FC")
+                                                                                         : QString();
+  };
+  QSet<std::int64_t> vistas;
+  for (const Fila& f : lista) {
+    if (f.value("Modalidad").isNull()) continue;
+    const std::int64_t cesta = f.value("NumeroCesta").toLongLong();
+    const QString sexo = palabraSexo(f.value("Sexo"));
+    r.palomas.push_back({cesta, tipoDe(f), f.value("Paloma").toString(), f.value("Anio").toInt(), sexo});
+    if (vistas.contains(cesta)) continue;
+    vistas.insert(cesta);
+    r.cestas.push_back({cesta, tipoDe(f), sexo, NumeroPalomasSexoCesta(db, fecha, punto, sexo, cesta)});
+  }
+  return r;
+}
+
+}  // namespace vindaro

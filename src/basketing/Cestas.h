@@ -1,0 +1,100 @@
+#pragma once
+// Baskets of a race date and release point: their sizes, the basket a
+// pigeon is proposed, each basket's count and full mark, the removal of a
+// basketed pigeon and the move of a pigeon to another basket. Dates are
+// ISO text; sex words are "Macho" and "Hembra".
+
+#include "app/Mensaje.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vindaro {
+
+// Pigeons of `sexo` entered on `fecha`, of every club, whose entry lies in
+// basket `cesta` and who fly in a race of `puntoSuelta`. Throws ErrorBD for
+// a sex word other than "Macho" or "Hembra".
+std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
+                                    const QString& sexo, std::int64_t cesta);
+
+// Saves the sizes of a date and release point in one transaction. With no
+// pigeon basketed there the breakdown starts over with basket 1 "Macho" and
+// basket 2 "Hembra"; otherwise the baskets stay and are recounted against
+// the new sizes. False (and nothing changed) when any step fails.
+bool GuardarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
+                                std::int64_t hembras, std::int64_t machos, bool separarPorModalidad);
+
+// The most pigeons of `sexo` one basket of the date and point may hold; 0
+// without configuration. Throws ErrorBD for any other sex word.
+std::int64_t PalomasPorCestaSexo(const QSqlDatabase& db, const QString& fecha, const QString& sexo,
+                                 const QString& puntoSuelta);
+
+// The lowest number of the club races (championship `Social`) of the date
+// and point; empty text when there is none.
+QString NumeroConcursoSocial(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta);
+// The race numbers of the date and point in order; for bound queries.
+QStringList NumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta);
+// The same numbers as text, each in apostrophes, separated by commas:
+// '01','02','50'. Empty without races.
+QString ListaNumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta);
+
+// The basket proposed for one more pigeon of `sexo`, in competition or
+// out of it: the lowest open basket of that kind, else the highest basket
+// of the sex + 2, else the lowest basket + 1, else 1. Writes nothing.
+std::int64_t NumeroCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta, const QString& sexo,
+                         bool fueraConcurso);
+
+// Recounts one basket when the date and point have a configuration: adds
+// its breakdown row when missing ("FC" or "CO" by the flag), else stores
+// its count; either way the basket is full when its count is at least the
+// size of the sex.
+void ActualizarDatosCesta(const QSqlDatabase& db, const QString& fecha, const QString& sexo, std::int64_t cesta,
+                          const QString& puntoSuelta, bool fueraConcurso);
+
+// Takes a basketed pigeon out, in one transaction: deletes its race rows of
+// `concursos`, its entry of the date when no race row of that date remains,
+// recounts the basket it was in and the count of every race it left.
+void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla, int anio,
+                  const QString& puntoSuelta, const QStringList& concursos);
+
+// Moves a pigeon to basket `destino` and recounts both baskets in one
+// transaction. Nothing when moved; otherwise the message that says why
+// not, with nothing changed.
+std::optional<Mensaje> CambiarPalomaCesta(const QSqlDatabase& db, const QString& anilla, int anio,
+                                          const QString& sexo, std::int64_t origen, std::int64_t destino,
+                                          const QString& fecha, const QString& puntoSuelta,
+                                          bool separarPorModalidad, const QString& tipo);
+
+// What the configuration window shows of a date and release point.
+struct FilaCesta {
+  std::int64_t cesta = 0;
+  QString tipo;  // "FC" or empty
+  QString sexo;
+  std::int64_t palomas = 0;
+};
+struct FilaPalomaCesta {
+  std::int64_t cesta = 0;
+  QString tipo;
+  QString anilla;
+  int anio = 0;
+  QString sexo;
+};
+struct ConfiguracionCestas {
+  QString nombrePunto;
+  bool configurada = false;
+  std::int64_t machos = 0, hembras = 0;
+  bool separar = false;
+  bool hayPalomas = false;  // some pigeon is entered on the date
+  std::vector<FilaCesta> cestas;
+  std::vector<FilaPalomaCesta> palomas;
+};
+// Baskets and pigeons listed are those entered in the club race ("50") of
+// the point; a basket's count is its count of the point.
+ConfiguracionCestas CargarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha,
+                                              const QString& puntoSuelta);
+
+}  // namespace vindaro
