@@ -2,6 +2,7 @@
 #include "basketing/ModuloEnceste.h"
 
 #include "app/Datos.h"
+#include "app/Esquema.h"
 #include "app/Registro.h"
 #include "fixtures/Fixtures.h"
 
@@ -256,4 +257,19 @@ TEST_F(CestasTest, CambiarDeCesta) {
   EXPECT_EQ(cesta(3).value("NumeroPalomas").toInt(), 2);
   EXPECT_NE(cesta(3).value("Completo").toInt(), 0);
   EXPECT_EQ(valor(b.db, "SELECT NumeroCesta FROM PaloConc WHERE Paloma = 'M3'").toInt(), 3);
+}
+
+// A database made before the basket sizes existed gets their table, with
+// one row per date and release point.
+TEST(EsquemaCestas, UnaBaseAnteriorRecibeLaTablaDeTamanos) {
+  fixtures::BaseTemporal b;
+  ejecutar(b.db, "DROP TABLE ConcursoCesta");
+  ejecutar(b.db, "PRAGMA user_version = 2");
+  aplicarEsquema(b.db);
+  EXPECT_EQ(versionEsquema(b.db), kVersionEsquema);
+  EXPECT_TRUE(ExisteCampo(b.db, "ConcursoCesta", "NPalomasCestaHembra"));
+  ejecutar(b.db, "INSERT INTO ConcursoCesta (Fecha, PuntoSuelta, NPalomasCestaMacho) VALUES ('2026-05-16', '101', 20)");
+  EXPECT_THROW(ejecutar(b.db, "INSERT INTO ConcursoCesta (Fecha, PuntoSuelta, NPalomasCestaMacho) VALUES "
+                              "('2026-05-16', '101', 25)"),
+               ErrorBD);
 }
