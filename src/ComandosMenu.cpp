@@ -17,6 +17,7 @@
 #include "registers/ui/MantConc.h"
 #include "entries/ui/PaloConc.h"
 #include "results/ui/ResuConc.h"
+#include "basketing/ui/FrmEncesteInicial.h"
 
 namespace vindaro {
 
@@ -46,6 +47,9 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("MConcurso"), registros::abrirMantConc},
       {QStringLiteral("MPaloConc"), entradas::abrirPaloConc},
       {QStringLiteral("mresuconc"), resultados::abrirResuConc},
+      // Basketing.
+      {QStringLiteral("mnuEnceste"), ui::abrirEnceste},
+      {QStringLiteral("mnuImprimirEnceste"), ui::abrirImprimirEnceste},
       // Race maintenance commands.
       {QStringLiteral("Achora"), registros::actualizarHorasCierre},
       {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},

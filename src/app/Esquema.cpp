@@ -75,6 +75,8 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso2_apuestas.sql"))); },
       // The basket sizes of a race date and release point.
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso3_cestas.sql"))); },
+      // The record of each member's basketing.
+      [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso4_enceste.sql"))); },
   };
   return p;
 }

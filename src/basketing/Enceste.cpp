@@ -1,0 +1,205 @@
+#include "Enceste.h"
+
+#include "app/Datos.h"
+#include "app/Impresora.h"
+#include "basketing/Cestas.h"
+
+#include <exception>
+
+namespace vindaro {
+
+namespace {
+
+std::function<QDate()>& fuenteHoy() {
+  static std::function<QDate()> f;
+  return f;
+}
+
+QString fechaImpresa(const QString& iso) {
+  return QDate::fromString(iso, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace
+
+QDate Hoy() { return fuenteHoy() ? fuenteHoy()() : QDate::currentDate(); }
+void FijarHoy(std::function<QDate()> fuente) { fuenteHoy() = std::move(fuente); }
+
+QString CarreraEnceste::texto() const {
+  return fechaImpresa(fecha) + QStringLiteral(" - ") + nombrePunto + QStringLiteral(" - ") + codigoPunto;
+}
+
+std::vector<CarreraEnceste> CarrerasTemporada(const QSqlDatabase& db, int anio) {
+  std::vector<CarreraEnceste> r;
+  const auto fs = filas(db,
+                        QStringLiteral("SELECT c.Fecha AS Fecha, p.Nombre AS Nombre, MAX(p.Codigo) AS Codigo "
+                                       "FROM Concurso c JOIN PuntoSuelta p ON c.PuntoSuelta = p.Codigo "
+                                       "WHERE c.Fecha >= ? AND c.Fecha < ? GROUP BY c.Fecha, p.Nombre "
+                                       "ORDER BY c.Fecha, p.Nombre"),
+                        {QStringLiteral("%1-01-01").arg(anio, 4, 10, QChar('0')),
+                         QStringLiteral("%1-01-01").arg(anio + 1, 4, 10, QChar('0'))});
+  for (const Fila& f : fs)
+    r.push_back({f.value("Fecha").toString().left(10), f.value("Nombre").toString(), f.value("Codigo").toString()});
+  return r;
+}
+
+std::optional<SocioEnceste> SocioDelClub(const QSqlDatabase& db, const QString& club, const QString& socio) {
+  if (socio.trimmed().isEmpty()) return std::nullopt;
+  const Fila f = fila(db, QStringLiteral("SELECT Nombre, Apellidos, LicenciaNacional FROM Socio WHERE Club = ? AND "
+                                         "Codigo = ?"),
+                      {club.trimmed(), socio.trimmed()});
+  if (f.isEmpty()) return std::nullopt;
+  return SocioEnceste{f.value("Nombre").toString() + u' ' + f.value("Apellidos").toString(),
+                      f.value("LicenciaNacional").toInt() != 0};
+}
+
+std::optional<TamanosCesta> PalomasCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
+  const Fila f = fila(db,
+                      QStringLiteral("SELECT NPalomasCestaMacho, NPalomasCestaHembra, SepararPorModalidad FROM "
+                                     "ConcursoCesta WHERE Fecha = ? AND PuntoSuelta = ?"),
+                      {fecha, puntoSuelta.trimmed()});
+  if (f.isEmpty()) return std::nullopt;
+  return TamanosCesta{f.value("NPalomasCestaMacho").toLongLong(), f.value("NPalomasCestaHembra").toLongLong(),
+                      f.value("SepararPorModalidad").toInt() != 0};
+}
+
+void IniciarEnceste(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
+                    const QString& puntoSuelta) {
+  ejecutar(db,
+           QStringLiteral("INSERT OR IGNORE INTO Enceste (Club, Socio, FechaConcurso, PuntoSuelta, Finalizado) "
+                          "VALUES (?, ?, ?, ?, 0)"),
+           {club.trimmed(), socio.trimmed(), fecha, puntoSuelta.trimmed()});
+}
+
+bool EncesteFinalizado(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
+                       const QString& puntoSuelta) {
+  return valor(db,
+               QStringLiteral("SELECT COALESCE(Finalizado, 0) FROM Enceste WHERE Club = ? AND Socio = ? AND "
+                              "FechaConcurso = ? AND PuntoSuelta = ?"),
+               {club.trimmed(), socio.trimmed(), fecha, puntoSuelta.trimmed()})
+             .toInt() != 0;
+}
+
+QString InformacionCestas(const QString& machos, const QString& hembras, bool separar) {
+  return QStringLiteral("Palomas por Cesta- Machos:") + machos + QStringLiteral(" Hembras:") + hembras +
+         (separar ? QStringLiteral("-Separar FC") : QString());
+}
+
+namespace {
+
+constexpr int kIzquierda = 5;  // the page's left edge, base of the basket blocks
+constexpr int kPrimeraCesta = 45;
+constexpr int kDerecha = 190;
+
+void texto(Impresora& imp, double x, double y, const QString& t) {
+  imp.fijarX(x);
+  imp.fijarY(y);
+  imp.imprimir(t);
+}
+
+void letra(Impresora& imp, double puntos, bool negrita) {
+  imp.fijarTamanoFuente(puntos);
+  imp.fijarNegrita(negrita);
+}
+
+// The page header; the y of the page's first basket heading.
+int cabecera(Impresora& imp, const QSqlDatabase& db, const QString& fecha, const QString& club,
+             const QString& nombrePunto) {
+  letra(imp, 12, true);
+  texto(imp, 5, 5, QStringLiteral("PALOMAS DEL ENCESTE POR CESTA"));
+  letra(imp, 10, true);
+  const QVariant nombreClub = valor(db, QStringLiteral("SELECT Nombre FROM Club WHERE Codigo = ?"), {club});
+  if (nombreClub.isValid()) texto(imp, 5, 21, QStringLiteral("Club : ") + nombreClub.toString());
+  texto(imp, 5, 27, QStringLiteral("Fecha:          ") + fechaImpresa(fecha));
+  texto(imp, 5, 33, QStringLiteral("Punto Suelta:   ") + nombrePunto);
+  texto(imp, 5, 39, QStringLiteral("CESTAS:   "));
+  imp.linea(5, 42, kDerecha, 42);
+  return kPrimeraCesta;
+}
+
+// A basket heading and its column titles at y; y is left on the titles' line.
+void cabeceraCesta(Impresora& imp, int& y, std::int64_t cesta, bool fueraConcurso, bool nuevaPagina, bool conSocio) {
+  letra(imp, 10, true);
+  texto(imp, kIzquierda + 5, y,
+        (nuevaPagina ? QStringLiteral("..... ") : QString()) + QStringLiteral("Cesta nº ") + QString::number(cesta) +
+            (fueraConcurso ? QStringLiteral(" - Fuera de Concurso") : QString()));
+  letra(imp, 10, false);
+  y += 6;
+  texto(imp, kIzquierda + 5, y, QStringLiteral("Paloma"));
+  texto(imp, kIzquierda + 30, y, QStringLiteral("Año"));
+  texto(imp, kIzquierda + 40, y, QStringLiteral("Color"));
+  texto(imp, kIzquierda + 65, y, QStringLiteral("Sexo"));
+  texto(imp, kIzquierda + 80, y, QStringLiteral("Rossor"));
+  texto(imp, kIzquierda + 95, y, QStringLiteral("Serie"));
+  if (conSocio) texto(imp, kIzquierda + 110, y, QStringLiteral("Socio"));
+  imp.linea(kIzquierda + 5, y + 4, kDerecha, y + 4);
+}
+
+void lineaPaloma(Impresora& imp, const Fila& f, int y, bool conSocio) {
+  letra(imp, 10, false);
+  texto(imp, kIzquierda + 5, y, f.value("Paloma").toString());
+  texto(imp, kIzquierda + 30, y, f.value("Anio").toString());
+  texto(imp, kIzquierda + 40, y, f.value("Color").toString());
+  texto(imp, kIzquierda + 65, y, f.value("Sexo").toString());
+  texto(imp, kIzquierda + 80, y, f.value("Rosor").toString());
+  texto(imp, kIzquierda + 95, y, f.value("SerieAnilla").toString());
+  if (conSocio)
+    texto(imp, kIzquierda + 110, y,
+          u'(' + f.value("CodigoSocio").toString() + QStringLiteral(") ") + f.value("NombreSocio").toString());
+}
+
+}  // namespace
+
+bool ImprimirEncesteCestas(Impresora& imp, const QSqlDatabase& db, const QString& fecha, const QString& club,
+                           const QString& nombrePuntoSuelta, const QString& codigoPuntoSuelta, bool conSocio) {
+  try {
+    const QString clubT = club.trimmed();
+    imp.fijarEscala(Impresora::Escala::Milimetros);
+    const double limite = imp.altoPapel() / 1440.0 * 25.4 - 30;
+    int y = cabecera(imp, db, fecha, clubT, nombrePuntoSuelta);
+    const auto tamanos = PalomasCesta(db, fecha, codigoPuntoSuelta);
+    const bool separar = tamanos && tamanos->separar;
+    const QString social = NumeroConcursoSocial(db, fecha, codigoPuntoSuelta.trimmed());
+    const auto palomas =
+        filas(db,
+              QStringLiteral("SELECT COALESCE(pc.NumeroCesta, 0) AS NumeroCesta, pc.Paloma AS Paloma, pc.\"Año\" AS "
+                             "Anio, p.Color AS Color, CASE WHEN COALESCE(p.Sexo, 0) <> 0 THEN 'Macho' ELSE 'Hembra' "
+                             "END AS Sexo, pc.Rosor AS Rosor, pc.SerieAnilla AS SerieAnilla, ps.Modalidad AS "
+                             "Modalidad, s.Codigo AS CodigoSocio, s.Nombre || ' ' || s.Apellidos AS NombreSocio "
+                             "FROM PaloConc pc "
+                             "JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" "
+                             "JOIN Socio s ON s.Club = p.Club AND s.Codigo = p.Socio "
+                             "JOIN PaloSeri ps ON ps.Paloma = pc.Paloma AND ps.\"Año\" = pc.\"Año\" AND ps.Fecha = "
+                             "pc.Fecha AND ps.NConcurso = ? "
+                             "WHERE pc.Fecha = ? AND pc.Club = ? "
+                             "ORDER BY COALESCE(pc.NumeroCesta, 0), pc.Paloma, pc.\"Año\""),
+              {social, fecha, clubT});
+    bool primera = true, nuevaPagina = false;
+    std::int64_t cestaActual = 0;
+    for (const Fila& f : palomas) {
+      if (imp.cancelado()) break;
+      // A new page only when there is another line to print on it.
+      if (y >= limite) {
+        imp.nuevaPagina();
+        y = cabecera(imp, db, fecha, clubT, nombrePuntoSuelta);
+        nuevaPagina = true;
+      }
+      const std::int64_t cesta = f.value("NumeroCesta").toLongLong();
+      if (primera || nuevaPagina || cesta != cestaActual) {
+        cestaActual = cesta;
+        const bool fc = separar && f.value("Modalidad").toString() == QLatin1String("FC");
+        cabeceraCesta(imp, y, cesta, fc, nuevaPagina, conSocio);
+        nuevaPagina = false;
+        primera = false;
+        y += 8;
+      }
+      lineaPaloma(imp, f, y, conSocio);
+      y += 6;
+    }
+    return imp.finalizarDocumento();
+  } catch (const std::exception&) {
+    imp.abandonar();
+    return false;
+  }
+}
+
+}  // namespace vindaro

@@ -1,0 +1,297 @@
+#include "FrmEncesteInicial.h"
+
+#include "app/Datos.h"
+#include "app/Impresora.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Validar.h"
+#include "basketing/Cestas.h"
+#include "basketing/ui/FrmEncesteCestasConfiguracion.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <cmath>
+
+namespace vindaro::ui {
+
+namespace {
+
+const QString kTitulo = QStringLiteral("VINDARO");
+
+// The numeric value of a size box: 0 when empty or not a number.
+double numero(const QString& texto) {
+  bool ok = false;
+  const double v = QString(texto).trimmed().replace(u',', u'.').toDouble(&ok);
+  return ok ? v : 0;
+}
+
+}  // namespace
+
+FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidget* padre)
+    : QDialog(padre), sesion_(sesion), modo_(modo) {
+  setObjectName(QStringLiteral("FrmEncesteInicial"));
+  setWindowTitle(QStringLiteral("Módulo de Enceste"));
+  setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint & ~Qt::WindowSystemMenuHint);
+  auto* g = new QGridLayout(this);
+  const auto caja = [this](const char* nombre) {
+    auto* t = new QLineEdit(this);
+    t->setObjectName(QString::fromLatin1(nombre));
+    return t;
+  };
+  const auto etiqueta = [this](const char* nombre, const QString& texto) {
+    auto* l = new QLabel(texto, this);
+    l->setObjectName(QString::fromLatin1(nombre));
+    return l;
+  };
+  g->addWidget(etiqueta("SSPanel2", QStringLiteral("Campaña")), 0, 0);
+  Text2_ = caja("Text2");
+  Text2_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), Text2_));
+  Text2_->setText(QString::number(Hoy().year()));
+  g->addWidget(Text2_, 1, 0);
+  g->addWidget(etiqueta("SSPanel5", QStringLiteral("Club")), 0, 1);
+  Text3_ = caja("Text3");
+  Text3_->setReadOnly(true);
+  g->addWidget(Text3_, 1, 1);
+  auto* panelSocio = etiqueta("SSPanel1", QStringLiteral("Código de Socio"));
+  g->addWidget(panelSocio, 2, 0);
+  Text1_ = caja("Text1");
+  g->addWidget(Text1_, 3, 0);
+  auto* panelNombre = etiqueta("SSPanel3", QStringLiteral("Socio"));
+  g->addWidget(panelNombre, 2, 1);
+  Label1_ = etiqueta("Label1", QString());
+  Label1_->setFrameShape(QFrame::Box);
+  g->addWidget(Label1_, 3, 1);
+  g->addWidget(etiqueta("SSPanel4", QStringLiteral("Concurso")), 4, 0, 1, 2);
+  Combo1_ = new QComboBox(this);
+  Combo1_->setObjectName(QStringLiteral("Combo1"));
+  g->addWidget(Combo1_, 5, 0, 1, 2);
+  lblLicenciaNacional_ = etiqueta("lblLicenciaNacional", QString());
+  lblLicenciaNacional_->hide();
+  Label2_ = etiqueta("Label2", QStringLiteral("Cestas ________________________________"));
+  g->addWidget(Label2_, 6, 0, 1, 2);
+  auto* lblH = etiqueta("lblNumeroPalomasCestaHembra", QStringLiteral("Nº Palomas Hembra"));
+  auto* lblM = etiqueta("lblNumeroPalomasCestaMacho", QStringLiteral("Nº Palomas  Macho"));
+  txtHembras_ = caja("txtPalomasCestaHembra");
+  txtMachos_ = caja("txtPalomasCestaMacho");
+  for (QLineEdit* t : {txtHembras_, txtMachos_}) t->setReadOnly(true);
+  g->addWidget(lblH, 7, 0);
+  g->addWidget(txtHembras_, 7, 1);
+  g->addWidget(lblM, 8, 0);
+  g->addWidget(txtMachos_, 8, 1);
+  const char* nombres[] = {"Command1(0)", "Command1(1)", "Command1(2)", "Command1(3)"};
+  const QString textos[] = {QStringLiteral("Aceptar"), QStringLiteral("Salir"), QStringLiteral("Configuración Cestas"),
+                            QStringLiteral("Imprimir Datos Socio")};
+  for (int i = 0; i < 4; ++i) {
+    botones_[i] = new QPushButton(textos[i], this);
+    botones_[i]->setObjectName(QString::fromLatin1(nombres[i]));
+  }
+  g->addWidget(botones_[2], 9, 0, 1, 2);
+  g->addWidget(botones_[3], 10, 0, 1, 2);
+  g->addWidget(botones_[0], 11, 0);
+  g->addWidget(botones_[1], 11, 1);
+  botones_[3]->hide();
+
+  if (modo_ != QLatin1String("0")) {
+    for (QWidget* w : std::initializer_list<QWidget*>{panelSocio, Text1_, panelNombre, Label1_, Label2_, lblH, lblM,
+                                                      txtHembras_, txtMachos_})
+      w->hide();
+    botones_[0]->setText(QStringLiteral("Imprimir"));
+    botones_[3]->show();
+  }
+
+  abrirConfiguracion_ = [this](const QString& fecha, const QString& punto,
+                               const QString& club) -> std::optional<TamanosGuardados> {
+    FrmEncesteCestasConfiguracion v(sesion_.gBaseDatos, fecha, punto, club, this);
+    v.exec();
+    if (!v.tamanos()) return std::nullopt;
+    return TamanosGuardados{v.tamanos()->machos, v.tamanos()->hembras, v.tamanos()->separar == QLatin1String("SI")};
+  };
+
+  alPulsarBoton(botones_[0], [this] {
+    if (modo_ == QLatin1String("0")) aceptar();
+    else if (modo_ == QLatin1String("1")) imprimir(false);
+  });
+  connect(botones_[1], &QPushButton::clicked, this, &QDialog::reject);
+  alPulsarBoton(botones_[2], [this] { configuracion(); });
+  alPulsarBoton(botones_[3], [this] {
+    if (modo_ == QLatin1String("1")) imprimir(true);
+  });
+  connect(Combo1_, &QComboBox::activated, this, [this](int) { protegido(this, [this] { elegirCarrera(); }); });
+  connect(Text1_, &QLineEdit::editingFinished, this, [this] { protegido(this, [this] { buscarSocio(); }); });
+  connect(Text2_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    if (t.size() == 4) protegido(this, [this] { cargarCarreras(); });
+  });
+
+  protegido(this, [this] {
+    const auto club = vindaro::ValidarClub(sesion_.gBaseDatos, sesion_.parametros.gClubPorDefecto);
+    if (club.valido) Text3_->setText(club.registro.gCodigoClub);
+    setWindowTitle(QStringLiteral("Enceste del club ") + Text3_->text() + u'-' +
+                   (club.valido ? club.registro.gNombreClub : QString()));
+    cargarCarreras();
+  });
+  CentrarFormulario(this);
+}
+
+void FrmEncesteInicial::cargarCarreras() {
+  Combo1_->clear();
+  bool ok = false;
+  const int anio = Text2_->text().toInt(&ok);
+  if (!ok) return;
+  for (const CarreraEnceste& c : CarrerasTemporada(sesion_.gBaseDatos, anio))
+    Combo1_->addItem(c.texto(), QStringList{c.fecha, c.codigoPunto, c.nombrePunto});
+  Combo1_->setCurrentIndex(-1);
+}
+
+std::optional<CarreraEnceste> FrmEncesteInicial::carreraElegida() const {
+  const QStringList d = Combo1_->currentData().toStringList();
+  if (Combo1_->currentIndex() < 0 || d.size() != 3) return std::nullopt;
+  return CarreraEnceste{d[0], d[2], d[1]};
+}
+
+void FrmEncesteInicial::cargarTamanos(const CarreraEnceste& c) {
+  txtHembras_->clear();
+  txtMachos_->clear();
+  tagHembras_ = tagMachos_ = QStringLiteral("0");
+  separar_ = QStringLiteral("NO");
+  if (const auto t = PalomasCesta(sesion_.gBaseDatos, c.fecha, c.codigoPunto)) {
+    tagMachos_ = QString::number(t->machos);
+    tagHembras_ = QString::number(t->hembras);
+    txtMachos_->setText(tagMachos_);
+    txtHembras_->setText(tagHembras_);
+    if (t->separar) separar_ = QStringLiteral("SI");
+  }
+}
+
+void FrmEncesteInicial::elegirCarrera() {
+  if (const auto c = carreraElegida()) cargarTamanos(*c);
+}
+
+void FrmEncesteInicial::buscarSocio() {
+  if (Text1_->text().trimmed().isEmpty()) return;
+  if (const auto s = SocioDelClub(sesion_.gBaseDatos, Text3_->text(), Text1_->text())) {
+    Label1_->setText(s->nombre);
+    lblLicenciaNacional_->setText(s->licenciaNacional ? QStringLiteral("SI") : QStringLiteral("NO"));
+  } else {
+    Mensajes::mostrar(TipoMensaje::Informacion, QStringLiteral("No existe el socio"), QString(), this);
+  }
+}
+
+bool FrmEncesteInicial::validarDatos() {
+  bool bien = true;
+  if (!SocioDelClub(sesion_.gBaseDatos, Text3_->text(), Text1_->text())) {
+    Mensajes::critico(QStringLiteral("Debe elegir el SOCIO."), kTitulo, this);
+    bien = false;
+  }
+  const auto c = carreraElegida();
+  if (!c) {
+    Mensajes::critico(QStringLiteral("Debe elegir el concurso."), kTitulo, this);
+    return false;
+  }
+  if (NumeroConcursoSocial(sesion_.gBaseDatos, c->fecha, c->codigoPunto).isEmpty()) {
+    Mensajes::critico(QStringLiteral("Debe crear un concurso social, para comenzar con el enceste."), kTitulo, this);
+    return false;
+  }
+  return bien;
+}
+
+void FrmEncesteInicial::aceptar() {
+  if (!validarDatos()) return;
+  const CarreraEnceste c = *carreraElegida();
+  const QSqlDatabase& db = sesion_.gBaseDatos;
+  EntregaEnceste e;
+  e.anio = Text2_->text();
+  e.club = Text3_->text();
+  e.socio = Text1_->text().trimmed();
+  e.nombreSocio = Label1_->text();
+  e.licenciaNacional = lblLicenciaNacional_->text() == QLatin1String("SI");
+  e.fecha = c.fecha;
+  e.puntoSuelta = c.codigoPunto;
+  for (QLineEdit* t : {txtHembras_, txtMachos_}) t->setReadOnly(true);
+  if (numero(txtHembras_->text()) == 0 && numero(txtMachos_->text()) == 0) cargarTamanos(c);
+  if (numero(txtHembras_->text()) < 0 || numero(txtMachos_->text()) < 0) {
+    for (QLineEdit* t : {txtHembras_, txtMachos_}) t->setReadOnly(false);
+    Mensajes::critico(QStringLiteral("El número de palomas por cesta debe ser mayor que 0."), kTitulo, this);
+    return;
+  }
+  if (numero(txtHembras_->text()) == 0 || numero(txtMachos_->text()) == 0) {
+    for (QLineEdit* t : {txtHembras_, txtMachos_}) t->setReadOnly(false);
+    separar_ = QStringLiteral("NO");
+    if (Mensajes::pregunta(QStringLiteral("Debe indicar las palomas hembras y machos para este concurso por "
+                                          "cesta.¿Desea Separar las palomas de Fuera de Concurso de las que "
+                                          "Concursan?"),
+                           kTitulo, this)) {
+      separar_ = QStringLiteral("SI");
+      txtHembras_->setFocus();
+    }
+    return;
+  }
+  const double hembras = numero(txtHembras_->text()), machos = numero(txtMachos_->text());
+  if (hembras != numero(tagHembras_) || machos != numero(tagMachos_)) {
+    const auto h = static_cast<std::int64_t>(std::nearbyint(hembras));
+    const auto m = static_cast<std::int64_t>(std::nearbyint(machos));
+    if (!GuardarConfiguracionCestas(db, c.fecha, c.codigoPunto, h, m, separar_ == QLatin1String("SI"))) {
+      Mensajes::critico(QStringLiteral("No se han podido llenar las palomas hembras y machos para este concurso."),
+                        kTitulo, this);
+      return;
+    }
+    // From now on the stored sizes are what the boxes are compared with.
+    tagHembras_ = QString::number(h);
+    tagMachos_ = QString::number(m);
+  }
+  if (EncesteFinalizado(db, e.club, e.socio, c.fecha, c.codigoPunto))
+    e.finalizado = true;
+  else
+    IniciarEnceste(db, e.club, e.socio, c.fecha, c.codigoPunto);
+  e.separar = separar_ == QLatin1String("SI");
+  e.informacionCestas = InformacionCestas(txtMachos_->text(), txtHembras_->text(), e.separar);
+  entrega_ = e;
+  if (abrirMesa_) abrirMesa_(e);
+}
+
+void FrmEncesteInicial::configuracion() {
+  const auto c = carreraElegida();
+  if (!c) {
+    Mensajes::informacion(QStringLiteral("Debe elegir el concurso"), kTitulo, this);
+    return;
+  }
+  if (!PalomasCesta(sesion_.gBaseDatos, c->fecha, c->codigoPunto)) {
+    Mensajes::informacion(QStringLiteral("No se han configurado las cestas."), kTitulo, this);
+    return;
+  }
+  if (const auto t = abrirConfiguracion_(c->fecha, c->codigoPunto, Text3_->text())) {
+    // The window stored these sizes: they are the stored ones now.
+    txtMachos_->setText(t->machos);
+    txtHembras_->setText(t->hembras);
+    tagMachos_ = QString::number(std::nearbyint(numero(t->machos)));
+    tagHembras_ = QString::number(std::nearbyint(numero(t->hembras)));
+    separar_ = t->separar ? QStringLiteral("SI") : QStringLiteral("NO");
+  }
+}
+
+void FrmEncesteInicial::imprimir(bool conSocio) {
+  const auto c = carreraElegida();
+  if (!c) return;
+  const auto punto = vindaro::ValidarPuntoSuelta(sesion_.gBaseDatos, c->codigoPunto);
+  if (!punto.valido) return;
+  Impresora imp(sesion_.rutas.gCarpetaTrabajo);
+  if (!ImprimirEncesteCestas(imp, sesion_.gBaseDatos, c->fecha, Text3_->text(), punto.registro.gNombrePuntoSuelta,
+                             c->codigoPunto, conSocio))
+    Mensajes::critico(QStringLiteral("Ha ocurrido un error al imprimir."), kTitulo, this);
+  ultimoPdf_ = imp.rutaPdf();
+}
+
+void abrirEnceste(Sesion& sesion, QWidget* padre) {
+  FrmEncesteInicial f(sesion, QStringLiteral("0"), padre);
+  f.exec();
+}
+
+void abrirImprimirEnceste(Sesion& sesion, QWidget* padre) {
+  FrmEncesteInicial f(sesion, QStringLiteral("1"), padre);
+  f.exec();
+}
+
+}  // namespace vindaro::ui

@@ -1,0 +1,71 @@
+#pragma once
+// "Módulo de Enceste": the start of a member's basketing (mode "0") and
+// the per-basket list of a race date and release point (mode "1").
+
+#include "app/Sesion.h"
+#include "basketing/Enceste.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vindaro::ui {
+
+class FrmEncesteInicial : public QDialog {
+ public:
+  // Sizes the configuration window stored: machos, hembras, separate flag.
+  struct TamanosGuardados {
+    QString machos, hembras;
+    bool separar = false;
+  };
+  // Opens the basket configuration of (date ISO, point, club) modally;
+  // the sizes it stored, if any.
+  using AbrirConfiguracion =
+      std::function<std::optional<TamanosGuardados>(const QString&, const QString&, const QString&)>;
+  // Shows the basketing desk for the hand-over.
+  using AbrirMesa = std::function<void(const EntregaEnceste&)>;
+
+  FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidget* padre = nullptr);
+
+  void fijarAbrirConfiguracion(AbrirConfiguracion f) { abrirConfiguracion_ = std::move(f); }
+  void fijarAbrirMesa(AbrirMesa f) { abrirMesa_ = std::move(f); }
+  // The last hand-over to the desk (tests and the desk's caller).
+  const std::optional<EntregaEnceste>& entrega() const { return entrega_; }
+  // The PDF of the last list printed to a file.
+  const QString& ultimoPdf() const { return ultimoPdf_; }
+
+ private:
+  void cargarCarreras();
+  std::optional<CarreraEnceste> carreraElegida() const;
+  void elegirCarrera();
+  void buscarSocio();
+  bool validarDatos();
+  void aceptar();
+  void configuracion();
+  void imprimir(bool conSocio);
+  void cargarTamanos(const CarreraEnceste& c);
+
+  Sesion& sesion_;
+  QString modo_;
+  QLineEdit *Text2_, *Text3_, *Text1_, *txtHembras_, *txtMachos_;
+  QLabel *Label1_, *Label2_, *lblLicenciaNacional_;
+  QComboBox* Combo1_;
+  QPushButton* botones_[4];
+  QString separar_ = QStringLiteral("NO");
+  QString tagHembras_ = QStringLiteral("0"), tagMachos_ = QStringLiteral("0");
+  AbrirConfiguracion abrirConfiguracion_;
+  AbrirMesa abrirMesa_;
+  std::optional<EntregaEnceste> entrega_;
+  QString ultimoPdf_;
+};
+
+// Opens the start form in mode "0" (basketing) or "1" (per-basket list).
+void abrirEnceste(Sesion& sesion, QWidget* padre);
+void abrirImprimirEnceste(Sesion& sesion, QWidget* padre);
+
+}  // namespace vindaro::ui

@@ -1,0 +1,320 @@
+// The basketing start form driven as the club's operator would, on the
+// small race day (installation club 00101, today fixed in May 2026), with
+// the messages read and answered in order.
+#include "app/Datos.h"
+#include "app/Registro.h"
+#include "app/Sesion.h"
+#include "app/ui/Mensajes.h"
+#include "basketing/Cestas.h"
+#include "basketing/Enceste.h"
+#include "basketing/ui/FrmEncesteInicial.h"
+#include "fixtures/Fixtures.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace vindaro;
+using vindaro::ui::FrmEncesteInicial;
+
+class VentanaEnceste : public QObject {
+  Q_OBJECT
+  std::unique_ptr<fixtures::BaseTemporal> b;
+  Sesion sesion;
+  std::vector<Mensaje> mensajes;
+  bool respuesta = true;
+  int mesas = 0;  // times the desk was opened
+
+  std::unique_ptr<FrmEncesteInicial> abrir(const QString& modo = "0") {
+    auto f = std::make_unique<FrmEncesteInicial>(sesion, modo);
+    f->fijarAbrirMesa([this](const EntregaEnceste&) { ++mesas; });
+    return f;
+  }
+  template <class T = QLineEdit>
+  static T* hijo(QWidget* w, const char* nombre) {
+    auto* c = w->findChild<T*>(QString::fromLatin1(nombre));
+    if (!c) qFatal("no existe el control %s", nombre);
+    return c;
+  }
+  static QPushButton* boton(QWidget* w, int i) {
+    return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i).toLatin1().constData());
+  }
+  // Chooses the race item whose text ends with " - <punto>".
+  static void elegir(QWidget* w, const QString& punto) {
+    auto* c = hijo<QComboBox>(w, "Combo1");
+    for (int i = 0; i < c->count(); ++i)
+      if (c->itemText(i).endsWith(" - " + punto)) {
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+        return;
+      }
+    qFatal("no hay concurso en %s", qPrintable(punto));
+  }
+  // Types the member code and leaves the box, which looks the member up.
+  static void socio(QWidget* w, const QString& codigo) {
+    auto* t = hijo(w, "Text1");
+    t->setText(codigo);
+    emit t->editingFinished();
+  }
+  static void tamanos(QWidget* w, const QString& machos, const QString& hembras) {
+    hijo(w, "txtPalomasCestaMacho")->setText(machos);
+    hijo(w, "txtPalomasCestaHembra")->setText(hembras);
+  }
+  QStringList textos() const {
+    QStringList t;
+    for (const auto& m : mensajes) t << m.texto;
+    return t;
+  }
+  // The text of a PDF as pdftotext -layout reads it.
+  static QString textoPdf(const QString& ruta) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-layout", ruta, "-"});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+  int cuenta(const char* sql) { return valor(b->db, QString::fromLatin1(sql)).toInt(); }
+  int escriturasTamanos() { return cuenta("SELECT COUNT(*) FROM EscriturasCesta"); }
+
+  const QString kPregunta = QStringLiteral(
+      "Debe indicar las palomas hembras y machos para este concurso por cesta.¿Desea Separar las palomas de Fuera de "
+      "Concurso de las que Concursan?");
+
+ private slots:
+  void init() {
+    FijarHoy([] { return QDate(2026, 5, 10); });
+    b = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaPequeno(b->db);
+    sesion.gBaseDatos = b->db;
+    sesion.rutas = RutasTrabajo::de(b->dir.path());
+    sesion.parametros.gClubPorDefecto = fixtures::kClubNorte;
+    mensajes.clear();
+    respuesta = true;
+    mesas = 0;
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      return respuesta;
+    });
+    // A member of the other club only, and a point whose race is no club race.
+    GuardarRegistro(b->db, "Socio", {{"Club", "00202"}, {"Codigo", "0009"}, {"Nombre", "ANA"}}, {"Club", "Codigo"});
+    GuardarRegistro(b->db, "PuntoSuelta", {{"Codigo", "102"}, {"Nombre", "TEGUISE"}}, {"Codigo"});
+    GuardarRegistro(b->db, "Concurso",
+                    {{"Fecha", fixtures::kFechaDia}, {"Numero", "60"}, {"PuntoSuelta", "102"}, {"TCampeonato", "10"}},
+                    {"Fecha", "Numero"});
+    // Every write of basket sizes is counted.
+    ejecutar(b->db, "CREATE TABLE EscriturasCesta (n INTEGER)");
+    ejecutar(b->db, "CREATE TRIGGER altaCesta AFTER INSERT ON ConcursoCesta BEGIN INSERT INTO EscriturasCesta "
+                    "VALUES (1); END");
+    ejecutar(b->db, "CREATE TRIGGER cambioCesta AFTER UPDATE ON ConcursoCesta BEGIN INSERT INTO EscriturasCesta "
+                    "VALUES (1); END");
+  }
+  void cleanup() {
+    Mensajes::fijarRespondedor({});
+    FijarHoy({});
+    sesion.gBaseDatos = QSqlDatabase();
+    b.reset();
+  }
+
+  void temporada() {
+    auto f = abrir();
+    auto* c = hijo<QComboBox>(f.get(), "Combo1");
+    QCOMPARE(hijo(f.get(), "Text2")->text(), QStringLiteral("2026"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Enceste del club 00101-C.C. ALTAMAR"));
+    QCOMPARE(c->itemText(0), QStringLiteral("16/05/2026 - ORZOLA - 101"));
+    QCOMPARE(c->count(), 2);
+    QTest::keyClicks(hijo(f.get(), "Text2"), "x");  // four digits only
+    QCOMPARE(hijo(f.get(), "Text2")->text(), QStringLiteral("2026"));
+    hijo(f.get(), "Text2")->clear();
+    QTest::keyClicks(hijo(f.get(), "Text2"), "2025");
+    QCOMPARE(c->count(), 0);
+  }
+
+  // "Aceptar" with a bad member or race: the messages in order, and
+  // nothing stored nor handed over.
+  void socioYConcurso_data() {
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("punto");  // empty: no race chosen
+    QTest::addColumn<QStringList>("esperados");
+    const QString socio = "Debe elegir el SOCIO.", noExiste = "No existe el socio",
+                  concurso = "Debe elegir el concurso.",
+                  social = "Debe crear un concurso social, para comenzar con el enceste.";
+    QTest::newRow("nada") << "" << "" << QStringList{socio, concurso};
+    QTest::newRow("socio desconocido") << "9999" << "101" << QStringList{noExiste, socio};
+    QTest::newRow("socio de otro club") << "0009" << "101" << QStringList{noExiste, socio};
+    QTest::newRow("comilla") << "00'1" << "101" << QStringList{noExiste, socio};
+    QTest::newRow("sin concurso") << "0001" << "" << QStringList{concurso};
+    QTest::newRow("sin concurso social") << "0001" << "102" << QStringList{social};
+    QTest::newRow("socio y concurso social") << "9999" << "102" << QStringList{noExiste, socio, social};
+  }
+  void socioYConcurso() {
+    QFETCH(QString, codigo);
+    QFETCH(QString, punto);
+    QFETCH(QStringList, esperados);
+    auto f = abrir();
+    if (!punto.isEmpty()) elegir(f.get(), punto);
+    socio(f.get(), codigo);
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), esperados);
+    QCOMPARE(cuenta("SELECT COUNT(*) FROM Enceste"), 0);
+    QCOMPARE(escriturasTamanos(), 0);
+    QVERIFY(!f->entrega());
+    QCOMPARE(mesas, 0);
+  }
+
+  // The sizes question, then 20 and 20 stored once; the next member's
+  // "Aceptar" stores nothing.
+  void tamanosSeGuardanUnaVez() {
+    auto f = abrir();
+    elegir(f.get(), "101");
+    socio(f.get(), "0001");
+    auto* machos = hijo(f.get(), "txtPalomasCestaMacho");
+    QVERIFY(machos->isReadOnly());
+
+    respuesta = false;
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), QStringList{kPregunta});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Pregunta);
+    QVERIFY(!machos->isReadOnly());
+    QVERIFY(!hijo(f.get(), "txtPalomasCestaHembra")->isReadOnly());
+
+    mensajes.clear();
+    respuesta = true;
+    tamanos(f.get(), "20", "");
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), QStringList{kPregunta});
+    QCOMPARE(escriturasTamanos(), 0);
+    QVERIFY(!f->entrega());
+
+    mensajes.clear();
+    tamanos(f.get(), "20", "20");
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), QStringList{});
+    QCOMPARE(escriturasTamanos(), 1);
+    const auto t = PalomasCesta(b->db, fixtures::kFechaDia, "101");
+    QVERIFY(t);
+    QCOMPARE(t->machos, 20);
+    QCOMPARE(t->hembras, 20);
+    QVERIFY(t->separar);
+    QCOMPARE(cuenta("SELECT COUNT(*) FROM Enceste WHERE Club = '00101' AND Socio = '0001' AND PuntoSuelta = '101' "
+                    "AND Finalizado = 0"),
+             1);
+    QVERIFY(f->entrega());
+    QCOMPARE(f->entrega()->informacionCestas, QStringLiteral("Palomas por Cesta- Machos:20 Hembras:20-Separar FC"));
+    QCOMPARE(f->entrega()->socio, QStringLiteral("0001"));
+    QCOMPARE(f->entrega()->club, QStringLiteral("00101"));
+    QCOMPARE(f->entrega()->nombreSocio, valor(b->db, "SELECT Nombre || ' ' || Apellidos FROM Socio WHERE Club = "
+                                                     "'00101' AND Codigo = '0001'").toString());
+    QCOMPARE(f->entrega()->fecha, fixtures::kFechaDia);
+    QCOMPARE(f->entrega()->puntoSuelta, QStringLiteral("101"));
+    QVERIFY(!f->entrega()->finalizado);
+    QCOMPARE(mesas, 1);
+    QVERIFY(machos->isReadOnly());
+
+    socio(f.get(), "0002");
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), QStringList{});
+    QCOMPARE(escriturasTamanos(), 1);
+    QCOMPARE(cuenta("SELECT COUNT(*) FROM Enceste"), 2);
+    QCOMPARE(f->entrega()->socio, QStringLiteral("0002"));
+    QCOMPARE(mesas, 2);
+
+    // Reopened on the same race: the stored sizes, locked.
+    auto g = abrir();
+    elegir(g.get(), "101");
+    QCOMPARE(hijo(g.get(), "txtPalomasCestaMacho")->text(), QStringLiteral("20"));
+    QCOMPARE(hijo(g.get(), "txtPalomasCestaHembra")->text(), QStringLiteral("20"));
+    QVERIFY(hijo(g.get(), "txtPalomasCestaMacho")->isReadOnly());
+  }
+
+  void tamanoNegativo() {
+    auto f = abrir();
+    elegir(f.get(), "101");
+    socio(f.get(), "0001");
+    boton(f.get(), 0)->click();
+    mensajes.clear();
+    tamanos(f.get(), "-5", "20");
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), QStringList{"El número de palomas por cesta debe ser mayor que 0."});
+    QCOMPARE(escriturasTamanos(), 0);
+    QCOMPARE(cuenta("SELECT COUNT(*) FROM Enceste"), 0);
+    QVERIFY(!f->entrega());
+    QVERIFY(!hijo(f.get(), "txtPalomasCestaMacho")->isReadOnly());
+  }
+
+  void encesteFinalizado() {
+    QVERIFY(GuardarConfiguracionCestas(b->db, fixtures::kFechaDia, "101", 20, 20, false));
+    IniciarEnceste(b->db, "00101", "0001", fixtures::kFechaDia, "101");
+    ejecutar(b->db, "UPDATE Enceste SET Finalizado = -1");
+    ejecutar(b->db, "DELETE FROM EscriturasCesta");
+    auto f = abrir();
+    elegir(f.get(), "101");
+    socio(f.get(), "0001");
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), QStringList{});
+    QVERIFY(f->entrega());
+    QVERIFY(f->entrega()->finalizado);
+    QCOMPARE(f->entrega()->informacionCestas, QStringLiteral("Palomas por Cesta- Machos:20 Hembras:20"));
+    QCOMPARE(cuenta("SELECT COUNT(*) FROM Enceste"), 1);
+    QCOMPARE(cuenta("SELECT Finalizado FROM Enceste"), -1);
+    QCOMPARE(escriturasTamanos(), 0);
+  }
+
+  // "Configuración Cestas": its two refusals, then the window's own store
+  // is not repeated by "Aceptar".
+  void configuracion() {
+    auto f = abrir();
+    QStringList abiertas;
+    f->fijarAbrirConfiguracion([&](const QString& fecha, const QString& punto, const QString& club) {
+      abiertas << fecha + "|" + punto + "|" + club;
+      GuardarConfiguracionCestas(b->db, fecha, punto, 9, 12, false);
+      return std::optional(FrmEncesteInicial::TamanosGuardados{"12", "9", false});
+    });
+    boton(f.get(), 2)->click();
+    elegir(f.get(), "101");
+    boton(f.get(), 2)->click();
+    QCOMPARE(textos(), (QStringList{"Debe elegir el concurso", "No se han configurado las cestas."}));
+    QVERIFY(abiertas.isEmpty());
+
+    mensajes.clear();
+    QVERIFY(GuardarConfiguracionCestas(b->db, fixtures::kFechaDia, "101", 20, 20, true));
+    elegir(f.get(), "101");
+    boton(f.get(), 2)->click();
+    QCOMPARE(abiertas, QStringList{fixtures::kFechaDia + "|101|00101"});
+    QCOMPARE(hijo(f.get(), "txtPalomasCestaMacho")->text(), QStringLiteral("12"));
+    ejecutar(b->db, "DELETE FROM EscriturasCesta");
+    socio(f.get(), "0001");
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), QStringList{});
+    QCOMPARE(escriturasTamanos(), 0);
+    QCOMPARE(f->entrega()->informacionCestas, QStringLiteral("Palomas por Cesta- Machos:12 Hembras:9"));
+  }
+
+  // Mode "1": the per-basket list as a PDF in the working folder's temp.
+  void listaPorCestas() {
+    auto f = abrir("1");
+    QVERIFY(hijo(f.get(), "Text1")->isHidden());
+    QCOMPARE(boton(f.get(), 0)->text(), QStringLiteral("Imprimir"));
+    boton(f.get(), 0)->click();  // no race: nothing printed, nothing said
+    QVERIFY(f->ultimoPdf().isEmpty());
+    QVERIFY(mensajes.empty());
+
+    elegir(f.get(), "101");
+    for (bool conSocio : {false, true}) {
+      boton(f.get(), conSocio ? 3 : 0)->click();
+      QVERIFY(mensajes.empty());
+      QVERIFY2(QFileInfo(f->ultimoPdf()).absolutePath() == QDir(b->dir.filePath("temp")).absolutePath(),
+               qPrintable(f->ultimoPdf()));
+      const QString t = textoPdf(f->ultimoPdf());
+      QVERIFY(t.contains("PALOMAS DEL ENCESTE POR CESTA"));
+      QVERIFY(t.contains("Cesta nº 1"));
+      QVERIFY(t.contains("Cesta nº 2"));
+      QCOMPARE(t.contains("(0001) "), conSocio);
+    }
+  }
+};
+
+QTEST_MAIN(VentanaEnceste)
+#include "test_ventana_enceste.moc"
