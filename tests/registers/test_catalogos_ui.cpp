@@ -13,6 +13,8 @@
 #include "registers/ui/MantColo.h"
 #include "registers/ui/MantPuSu.h"
 
+#include "PruebaFicha.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,28 +29,12 @@
 using namespace vindaro;
 using namespace vindaro::registros;
 
-class TestCatalogosUi : public QObject {
+class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   Q_OBJECT
-
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
 
   template <typename V>
   std::unique_ptr<V> abrir(const QString& instalacion = kClubFederacion) {
-    sesion.gBaseDatos = base->db;
-    sesion.parametros.gClubPorDefecto = instalacion;
-    auto v = std::make_unique<V>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
-    return v;
-  }
-  template <typename T = QLineEdit>
-  static T* control(QWidget* v, const char* nombre) {
-    auto* c = v->findChild<T*>(QString::fromUtf8(nombre));
-    if (!c) qFatal("no existe el control %s", nombre);
-    return c;
+    return PruebaFicha::abrir<V>(instalacion);
   }
   static void teclear(QLineEdit* c, const QString& texto, bool intro = true) {
     c->setFocus();
@@ -56,11 +42,6 @@ class TestCatalogosUi : public QObject {
     QTest::keyClick(c, Qt::Key_Backspace);
     QTest::keyClicks(c, texto);
     if (intro) QTest::keyClick(c, Qt::Key_Return);
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
   }
   Fila registro(const QString& tabla, const QString& codigo) {
     return fila(base->db, QStringLiteral("SELECT * FROM %1 WHERE Codigo = ?").arg(tabla), {codigo});
@@ -81,20 +62,8 @@ class TestCatalogosUi : public QObject {
   }
 
  private slots:
-  void init() {
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    mensajes.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return true;
-    });
-  }
-  void cleanup() {
-    Mensajes::fijarRespondedor({});
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
-  }
+  void init() { preparar(); }
+  void cleanup() { terminar(); }
 
   // The federative tick shows only in the federation's installation; a
   // new championship typed there shows the default lines of its code once

@@ -11,6 +11,8 @@
 #include "fixtures/Fixtures.h"
 #include "registers/ui/MantConc.h"
 
+#include "PruebaFicha.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,34 +26,13 @@
 using namespace vindaro;
 using registros::MantConc;
 
-class TestMantConc : public QObject {
+class TestMantConc : public QObject, pruebas::PruebaFicha {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
-
   std::unique_ptr<MantConc> abrir() {
-    sesion.gBaseDatos = base->db;
-    sesion.parametros.gClubPorDefecto = kClubFederacion;
     sesion.parametros.gPorcentajePuntos = 30;
     sesion.parametros.gMaxDifSol = 300;
-    auto v = std::make_unique<MantConc>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ficha no se activa");
-    return v;
-  }
-  template <typename T = QLineEdit>
-  static T* control(QWidget* v, const char* nombre) {
-    auto* c = v->findChild<T*>(QString::fromUtf8(nombre));
-    if (!c) qFatal("no existe el control %s", nombre);
-    return c;
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
+    return PruebaFicha::abrir<MantConc>(kClubFederacion);
   }
   Fila concurso(const QString& fechaIso, const QString& numero) {
     return fila(base->db, "SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?", {fechaIso, numero});
@@ -97,20 +78,8 @@ class TestMantConc : public QObject {
   }
 
  private slots:
-  void init() {
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    mensajes.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return true;
-    });
-  }
-  void cleanup() {
-    Mensajes::fijarRespondedor({});
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
-  }
+  void init() { preparar(); }
+  void cleanup() { terminar(); }
 
   // Opening shows the first race with its lookups and sets the current race.
   void abreEnLaPrimeraCarrera() {
