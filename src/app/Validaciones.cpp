@@ -209,4 +209,8 @@ QStringList tiposAnilla(const QSqlDatabase& db) {
   return r;
 }
 
+bool hayConcursos(const QSqlDatabase& db) {
+  return valor(db, QStringLiteral("SELECT 1 FROM Concurso LIMIT 1")).isValid();
+}
+
 }  // namespace vindaro

@@ -91,4 +91,8 @@ QString anillaParaListado(const QString& anilla, const QVariant& anio, int forma
 // The ring types in table order.
 QStringList tiposAnilla(const QSqlDatabase& db);
 
+// True when the race register holds at least one race (the race quick
+// search has something to show).
+bool hayConcursos(const QSqlDatabase& db);
+
 }  // namespace vindaro

@@ -351,4 +351,15 @@ PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, 
   return r;
 }
 
+QStringList palomasAVueloDelSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
+  QStringList r;
+  for (const Fila& f :
+       filas(db,
+             QStringLiteral("SELECT TRIM(NAnilla) || '-' || \"Año\" AS Clave FROM Paloma INDEXED BY Paloma_ClubSocio "
+                            "WHERE Club = ? AND Socio = ? AND AVuelo <> 0 ORDER BY NAnilla, \"Año\""),
+             {club, socio}))
+    r << f.value(QStringLiteral("Clave")).toString();
+  return r;
+}
+
 }  // namespace vindaro::entradas

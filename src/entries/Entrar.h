@@ -166,4 +166,8 @@ struct PasoGuardar : Paso {
 PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, LineaPaloma& linea,
                         const EscritorApuestas& apuestas = {});
 
+// The flying pigeons of a member, as "ring-year", in ring order: the
+// member's list beside the input line.
+QStringList palomasAVueloDelSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+
 }  // namespace vindaro::entradas

@@ -445,4 +445,23 @@ FichaRegistro fichaConcursos(const QSqlDatabase& db, const QString& clubInstalac
   return FichaRegistro(db, valoresFicha(Tarjeta::Concurso), clubInstalacion, std::move(g));
 }
 
+namespace {
+QStringList lista(const QSqlDatabase& db, const QString& sql, const char* nombre) {
+  QStringList r;
+  for (const Fila& f : filas(db, sql))
+    r << f.value(QString::fromLatin1(nombre)).toString().trimmed() + QStringLiteral(" - ") +
+             f.value(QStringLiteral("Codigo")).toString();
+  r.sort();
+  return r;
+}
+}  // namespace
+
+QStringList listaCampeonatos(const QSqlDatabase& db) {
+  return lista(db, QStringLiteral("SELECT Codigo, Campeonato FROM Campeonato ORDER BY Codigo"), "Campeonato");
+}
+
+QStringList listaPuntosSuelta(const QSqlDatabase& db) {
+  return lista(db, QStringLiteral("SELECT Codigo, Nombre FROM PuntoSuelta ORDER BY Codigo"), "Nombre");
+}
+
 }  // namespace vindaro::registros

@@ -165,4 +165,8 @@ struct EnvioConcurso {
 FichaRegistro fichaConcursos(const QSqlDatabase& db, const QString& clubInstalacion,
                              std::shared_ptr<EnvioConcurso> envio);
 
+// The race card's two fixed lists, "name - code", sorted by their text.
+QStringList listaCampeonatos(const QSqlDatabase& db);
+QStringList listaPuntosSuelta(const QSqlDatabase& db);
+
 }  // namespace vindaro::registros

@@ -12,10 +12,6 @@
 
 namespace vindaro::resultados {
 
-bool hayConcursos(const QSqlDatabase& db) {
-  return valor(db, QStringLiteral("SELECT 1 FROM Concurso LIMIT 1")).isValid();
-}
-
 bool hayEncestes(const QSqlDatabase& db) {
   return valor(db, QStringLiteral("SELECT 1 FROM PaloConc LIMIT 1")).isValid();
 }

@@ -15,9 +15,6 @@
 
 namespace vindaro::resultados {
 
-// True when the race register holds at least one race.
-bool hayConcursos(const QSqlDatabase& db);
-
 // True when some pigeon has been basketed (PaloConc holds a row): without
 // one no race can be calculated.
 bool hayEncestes(const QSqlDatabase& db);

@@ -4,6 +4,7 @@
 #include "Resumen.h"
 
 #include "app/Datos.h"
+#include "app/Validaciones.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

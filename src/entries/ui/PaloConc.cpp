@@ -329,14 +329,10 @@ void PaloConc::enfocar(Caja caja) {
 void PaloConc::cargarPalomasSocio() {
   ++cargasListaSocio_;
   ui::VaciarGrid(Grid1_1);
-  const auto palomas =
-      filas(db_,
-            QStringLiteral("SELECT TRIM(NAnilla) || '-' || \"Año\" AS Clave FROM Paloma INDEXED BY Paloma_ClubSocio "
-                           "WHERE Club = ? AND Socio = ? AND AVuelo <> 0 ORDER BY NAnilla, \"Año\""),
-            {linea_.club, linea_.socio});
-  for (size_t i = 0; i < palomas.size(); ++i) {
-    if (i > 0) Grid1_1->insertRow(int(i));
-    Grid1_1->setItem(int(i), 0, new QTableWidgetItem(palomas[i].value(QStringLiteral("Clave")).toString()));
+  const QStringList palomas = palomasAVueloDelSocio(db_, linea_.club, linea_.socio);
+  for (int i = 0; i < palomas.size(); ++i) {
+    if (i > 0) Grid1_1->insertRow(i);
+    Grid1_1->setItem(i, 0, new QTableWidgetItem(palomas[i]));
   }
 }
 
@@ -532,7 +528,7 @@ void PaloConc::vaciarEntrada() {
 }
 
 void PaloConc::busquedaRapida() {
-  if (RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM Concurso"))) {
+  if (!hayConcursos(db_)) {
     Mensajes::informacion(QStringLiteral("No existe ningún concurso."), kTitulo, this);
     return;
   }

@@ -147,13 +147,8 @@ void MantConc::construir() {
   Combo1_[1]->setMinimumWidth(260);
 
   // The fixed lists.
-  QStringList campeonatos, puntos;
-  for (const Fila& f : filas(sesion_.gBaseDatos, QStringLiteral("SELECT Codigo, Campeonato FROM Campeonato ORDER BY Codigo")))
-    campeonatos << f.value("Campeonato").toString().trimmed() + QStringLiteral(" - ") + f.value("Codigo").toString();
-  for (const Fila& f : filas(sesion_.gBaseDatos, QStringLiteral("SELECT Codigo, Nombre FROM PuntoSuelta ORDER BY Codigo")))
-    puntos << f.value("Nombre").toString().trimmed() + QStringLiteral(" - ") + f.value("Codigo").toString();
-  campeonatos.sort();
-  puntos.sort();
+  const QStringList campeonatos = listaCampeonatos(sesion_.gBaseDatos);
+  const QStringList puntos = listaPuntosSuelta(sesion_.gBaseDatos);
   Combo1_[0]->addItems(campeonatos);
   Combo1_[1]->addItems(puntos);
   QStringList tipos;
