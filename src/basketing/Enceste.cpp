@@ -10,19 +10,11 @@ namespace vindaro {
 
 namespace {
 
-std::function<QDate()>& fuenteHoy() {
-  static std::function<QDate()> f;
-  return f;
-}
-
 QString fechaImpresa(const QString& iso) {
   return QDate::fromString(iso, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 }  // namespace
-
-QDate Hoy() { return fuenteHoy() ? fuenteHoy()() : QDate::currentDate(); }
-void FijarHoy(std::function<QDate()> fuente) { fuenteHoy() = std::move(fuente); }
 
 QString CarreraEnceste::texto() const {
   return fechaImpresa(fecha) + QStringLiteral(" - ") + nombrePunto + QStringLiteral(" - ") + codigoPunto;

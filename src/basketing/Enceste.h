@@ -4,6 +4,8 @@
 // Enceste record of each member's basketing, the hand-over to the
 // basketing desk and the per-basket list. Dates are ISO text.
 
+#include "app/Hoy.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -15,11 +17,6 @@
 namespace vindaro {
 
 class Impresora;
-
-// Today's date as the basketing sees it; tests fix it with FijarHoy (an
-// empty function restores the system clock).
-QDate Hoy();
-void FijarHoy(std::function<QDate()> fuente);
 
 // One item of the race list: a race date at a release point.
 struct CarreraEnceste {
