@@ -1,0 +1,144 @@
+#include "Terminales.h"
+
+#include "app/Datos.h"
+
+#include <QStringConverter>
+#include <QTextCodec>
+#include <limits>
+
+namespace vindaro {
+
+namespace {
+
+Terminal terminalDeFila(const Fila& f) {
+  Terminal t;
+  t.Codigo = f.value(QStringLiteral("Codigo")).toString();
+  t.Nombre = f.value(QStringLiteral("Nombre")).toString();
+  t.NombreFichero = f.value(QStringLiteral("NombreFichero")).toString();
+  t.idReloj = f.value(QStringLiteral("idReloj")).toLongLong();
+  t.Puerto = f.value(QStringLiteral("Puerto")).toString();
+  t.ConfiguracionPuerto = f.value(QStringLiteral("ConfiguracionPuerto")).toString();
+  t.InicialesFichero = f.value(QStringLiteral("InicialesFichero")).toString();
+  t.LineaInicioLectura = f.value(QStringLiteral("LineaInicioLectura")).toLongLong();
+  t.CadenaInicio = f.value(QStringLiteral("CadenaInicio")).toString();
+  t.LineaFinLectura = f.value(QStringLiteral("LineaFinLectura")).toLongLong();
+  t.CadenaFin = f.value(QStringLiteral("CadenaFin")).toString();
+  t.Tipo = f.value(QStringLiteral("Tipo")).toString();
+  return t;
+}
+
+QTextCodec* codec1252() {
+  static QTextCodec* c = QTextCodec::codecForName("windows-1252");
+  return c;
+}
+
+}  // namespace
+
+std::optional<Terminal> terminalPorCodigo(const QSqlDatabase& terminales, const QString& codigo) {
+  const Fila f = fila(terminales, QStringLiteral("SELECT * FROM Terminal WHERE Codigo = ?"), {codigo});
+  if (f.isEmpty()) return std::nullopt;
+  return terminalDeFila(f);
+}
+
+std::optional<Terminal> terminalDeReloj(const QSqlDatabase& terminales, qint64 idReloj, const QString& tipo) {
+  const Fila f = fila(terminales,
+                      QStringLiteral("SELECT * FROM Terminal WHERE idReloj = ? AND Tipo = ? ORDER BY Codigo LIMIT 1"),
+                      {idReloj, tipo});
+  if (f.isEmpty()) return std::nullopt;
+  return terminalDeFila(f);
+}
+
+FormatoFicheroTerminal formatoFichero(const QSqlDatabase& terminales, const QString& codigo) {
+  FormatoFicheroTerminal formato;
+  for (const Fila& f : filas(terminales,
+                             QStringLiteral("SELECT Campo, PosicionInicial, Longitud, Valor, Formato "
+                                            "FROM CamposFicheros WHERE Codigo = ? ORDER BY PosicionInicial, rowid"),
+                             {codigo})) {
+    CampoFichero c;
+    c.Campo = f.value(QStringLiteral("Campo")).toString();
+    c.PosicionInicial = f.value(QStringLiteral("PosicionInicial")).toLongLong();
+    c.Longitud = f.value(QStringLiteral("Longitud")).toLongLong();
+    c.Valor = f.value(QStringLiteral("Valor")).toString();
+    c.Formato = f.value(QStringLiteral("Formato")).toString();
+    formato.push_back(std::move(c));
+  }
+  return formato;
+}
+
+const CampoFichero* campoFormato(const FormatoFicheroTerminal& formato, const QString& campo) {
+  for (const CampoFichero& c : formato)
+    if (c.Campo.compare(campo, Qt::CaseInsensitive) == 0) return &c;
+  return nullptr;
+}
+
+std::optional<QString> cortar(const QString& linea, qint64 posicion, qint64 longitud) {
+  if (posicion < 1 || longitud < 1) return std::nullopt;
+  if (posicion > linea.size()) return QString();
+  const qint64 disponible = linea.size() - (posicion - 1);
+  return linea.mid(static_cast<qsizetype>(posicion - 1), static_cast<qsizetype>(std::min(longitud, disponible)));
+}
+
+std::optional<QString> cortar(const QString& linea, const CampoFichero& campo) {
+  return cortar(linea, campo.PosicionInicial, campo.Longitud);
+}
+
+std::optional<qint64> leerEntero(const QString& corte) {
+  const QString t = corte.trimmed();
+  if (t.isEmpty()) return 0;
+  qsizetype i = 0;
+  bool negativo = false;
+  if (t[0] == '+' || t[0] == '-') {
+    negativo = t[0] == '-';
+    i = 1;
+  }
+  if (i >= t.size()) return std::nullopt;
+  qint64 n = 0;
+  for (; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    const int d = c.unicode() - '0';
+    if (n > (std::numeric_limits<qint64>::max() - d) / 10) return std::nullopt;
+    n = n * 10 + d;
+  }
+  return negativo ? -n : n;
+}
+
+QString conCeros(const QString& texto, int cifras) {
+  const QString t = texto.trimmed();
+  if (t.isEmpty()) return texto;
+  const auto n = leerEntero(t);
+  if (!n || *n < 0) return texto;
+  return QStringLiteral("%1").arg(*n, cifras, 10, QLatin1Char('0'));
+}
+
+std::vector<QByteArray> lineasFichero(const QByteArray& contenido) {
+  std::vector<QByteArray> lineas;
+  qsizetype inicio = 0;
+  const qsizetype n = contenido.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    if (contenido[i] != '\r') continue;
+    lineas.push_back(contenido.mid(inicio, i - inicio));
+    if (i + 1 < n && contenido[i + 1] == '\n') ++i;
+    inicio = i + 1;
+  }
+  if (inicio < n) lineas.push_back(contenido.mid(inicio));
+  return lineas;
+}
+
+LineaLeida leerLinea(const QByteArray& bytes, qint64 numero) {
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    const bool control = (b < 0x20 && b != '\t') || b == 0x7F;
+    const bool indefinido = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    if (control || indefinido)
+      return {QString(), QStringLiteral("La línea %1 contiene un carácter no válido (código %2).")
+                             .arg(numero)
+                             .arg(QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper())};
+  }
+  return {deWindows1252(bytes), std::nullopt};
+}
+
+QByteArray aWindows1252(const QString& texto) { return codec1252()->fromUnicode(texto); }
+QString deWindows1252(const QByteArray& bytes) { return codec1252()->toUnicode(bytes); }
+
+}  // namespace vindaro

@@ -1,0 +1,90 @@
+#pragma once
+// The clock-terminal database as every clock road reads it: a terminal by
+// code or by clock type and purpose, a terminal's file layout, and the
+// reading of a clock or terminal file: its lines (Windows-1252, ending at
+// CR LF or a lone CR), the fixed-column cut of a layout row and the
+// reading of a cut as a number.
+
+#include "app/Mensaje.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vindaro {
+
+// One row of Terminal.
+struct Terminal {
+  QString Codigo;
+  QString Nombre;
+  QString NombreFichero;
+  qint64 idReloj = 0;
+  QString Puerto;
+  QString ConfiguracionPuerto;
+  QString InicialesFichero;
+  qint64 LineaInicioLectura = 0;
+  QString CadenaInicio;
+  qint64 LineaFinLectura = 0;
+  QString CadenaFin;
+  QString Tipo;  // "E" basketing, "C" checks
+};
+
+// One row of a terminal's file layout (CamposFicheros).
+struct CampoFichero {
+  QString Campo;
+  qint64 PosicionInicial = 0;  // counted from 1
+  qint64 Longitud = 0;
+  QString Valor;    // the value of the control rows "Linea" and "CaracterInicial"
+  QString Formato;  // the text form of a "Dia" or "hComprobacion" column; empty: plain
+};
+using FormatoFicheroTerminal = std::vector<CampoFichero>;
+
+// The terminal of that code, or nothing.
+std::optional<Terminal> terminalPorCodigo(const QSqlDatabase& terminales, const QString& codigo);
+// The terminal of a clock type and purpose ("E" or "C"): the lowest code
+// when several match, or nothing.
+std::optional<Terminal> terminalDeReloj(const QSqlDatabase& terminales, qint64 idReloj, const QString& tipo);
+// The layout of a terminal in column order (ties in the order stored).
+FormatoFicheroTerminal formatoFichero(const QSqlDatabase& terminales, const QString& codigo);
+// The first layout row of that name (compared without regard to case).
+const CampoFichero* campoFormato(const FormatoFicheroTerminal& formato, const QString& campo);
+
+// The characters of `linea` from column `posicion` (counted from 1),
+// `longitud` of them; a short line gives those there are, possibly none.
+// Nothing when the position or the length is below 1: such a layout row
+// cannot be cut.
+std::optional<QString> cortar(const QString& linea, qint64 posicion, qint64 longitud);
+std::optional<QString> cortar(const QString& linea, const CampoFichero& campo);
+
+// A cut read as a whole number: blanks around it are ignored, leading
+// zeros go ("0001234567" is 1234567), a blank cut is 0. Nothing when it
+// holds anything but digits (an optional leading sign aside) or does not
+// fit in 64 bits.
+std::optional<qint64> leerEntero(const QString& corte);
+
+// A number written with leading zeros up to `cifras` digits when the text
+// reads as a number ("123" gives "0000123" for seven; a longer number keeps
+// all its digits); a text that is not a number stays as it is.
+QString conCeros(const QString& texto, int cifras);
+
+// The lines of a clock or terminal file. A line ends at CR LF or at a lone
+// CR; the end of the file ends the last line (an empty last line after a
+// final line end is not a line).
+std::vector<QByteArray> lineasFichero(const QByteArray& contenido);
+
+// A line's bytes as text (Windows-1252), or the reason it cannot be read:
+// a control character other than TAB, or a byte Windows-1252 does not
+// define (81, 8D, 8F, 90, 9D). `numero` names the line in the message.
+struct LineaLeida {
+  QString texto;
+  std::optional<QString> defecto;  // e.g. "La línea 12 contiene un carácter no válido (código 81)."
+};
+LineaLeida leerLinea(const QByteArray& bytes, qint64 numero);
+
+// Text as Windows-1252 bytes (characters the code page lacks become "?").
+QByteArray aWindows1252(const QString& texto);
+QString deWindows1252(const QByteArray& bytes);
+
+}  // namespace vindaro

@@ -1,0 +1,101 @@
+// The clock-terminal database as the clock roads read it, and the reading
+// of clock-file lines: cuts, numbers, line ends and forbidden bytes.
+
+#include "fixtures/Fixtures.h"
+#include "app/Datos.h"
+#include "clocks/Terminales.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace vindaro {
+namespace {
+
+class TerminalesSembrados : public ::testing::Test {
+ protected:
+  fixtures::BaseTemporal base;
+  Conexion terminales{abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb")))};
+};
+
+TEST_F(TerminalesSembrados, TerminalPorCodigoYPorTipoDeReloj) {
+  const auto t = terminalPorCodigo(terminales, QStringLiteral("00002"));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->idReloj, 1);
+  EXPECT_EQ(t->Tipo, "C");
+  EXPECT_EQ(t->LineaInicioLectura, 12);
+  EXPECT_EQ(t->CadenaFin, "------");
+  EXPECT_FALSE(terminalPorCodigo(terminales, QStringLiteral("00007")));
+
+  // The UNIKON type has a terminal of each purpose; type 4 has none.
+  EXPECT_EQ(terminalDeReloj(terminales, 5, QStringLiteral("E"))->Codigo, "00009");
+  EXPECT_EQ(terminalDeReloj(terminales, 5, QStringLiteral("C"))->Codigo, "00010");
+  EXPECT_FALSE(terminalDeReloj(terminales, 4, QStringLiteral("E")));
+}
+
+TEST_F(TerminalesSembrados, FormatoEnOrdenDeColumnaConSuFormato) {
+  const FormatoFicheroTerminal f = formatoFichero(terminales, QStringLiteral("00010"));
+  QStringList campos;
+  for (const auto& c : f) campos << c.Campo;
+  EXPECT_EQ(campos, QStringList({"TipoAnilla", "Año", "nAnilla", "Dia", "hComprobacion"}));
+  ASSERT_TRUE(campoFormato(f, QStringLiteral("HCOMPROBACION")));
+  EXPECT_EQ(campoFormato(f, QStringLiteral("hComprobacion"))->Formato, "hh-mm-ss");
+  EXPECT_EQ(campoFormato(f, QStringLiteral("Dia"))->PosicionInicial, 32);
+  EXPECT_FALSE(campoFormato(f, QStringLiteral("Sexo")));
+  EXPECT_TRUE(formatoFichero(terminales, QStringLiteral("00003")).empty());
+}
+
+TEST(CorteDeLinea, ColumnasContadasDesdeUnoYLineasCortas) {
+  struct Caso {
+    qint64 posicion, longitud;
+    std::optional<QString> esperado;
+  };
+  const QString linea = QStringLiteral("ABCDEFGHIJ");
+  const Caso casos[] = {
+      {1, 3, QStringLiteral("ABC")},  {8, 5, QStringLiteral("HIJ")},  {10, 1, QStringLiteral("J")},
+      {11, 2, QStringLiteral("")},    {0, 2, std::nullopt},           {3, 0, std::nullopt},
+      {-4, 2, std::nullopt},          {2, -1, std::nullopt},          {1, 1LL << 40, QStringLiteral("ABCDEFGHIJ")},
+      {1LL << 40, 2, QStringLiteral("")},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(cortar(linea, c.posicion, c.longitud), c.esperado) << c.posicion << "," << c.longitud;
+}
+
+TEST(CorteDeLinea, NumerosYCeros) {
+  const std::pair<QString, std::optional<qint64>> numeros[] = {
+      {" 123456", 123456}, {"0001234567", 1234567}, {"   ", 0}, {"", 0}, {"07", 7}, {"12a", std::nullopt},
+      {"1 2", std::nullopt}, {"-", std::nullopt}, {"99999999999999999999", std::nullopt}, {"-12", -12},
+  };
+  for (const auto& [texto, esperado] : numeros) EXPECT_EQ(leerEntero(texto), esperado) << texto.toStdString();
+
+  EXPECT_EQ(conCeros(QStringLiteral("123"), 7), "0000123");
+  EXPECT_EQ(conCeros(QStringLiteral(" 12345"), 7), "0012345");
+  EXPECT_EQ(conCeros(QStringLiteral("123456789"), 7), "123456789");
+  EXPECT_EQ(conCeros(QStringLiteral("AB1"), 7), "AB1");
+  EXPECT_EQ(conCeros(QStringLiteral("7"), 2), "07");
+}
+
+TEST(LineasDeFichero, CrLfYCrSueltoTerminanLinea) {
+  const auto l = lineasFichero(QByteArray("uno\r\ndos\rtres\r\n\r\ncuatro"));
+  ASSERT_EQ(l.size(), 5u);
+  EXPECT_EQ(l[0], "uno");
+  EXPECT_EQ(l[1], "dos");
+  EXPECT_EQ(l[2], "tres");
+  EXPECT_EQ(l[3], "");
+  EXPECT_EQ(l[4], "cuatro");
+  EXPECT_EQ(lineasFichero(QByteArray("a\r\n")).size(), 1u);
+  EXPECT_TRUE(lineasFichero(QByteArray()).empty());
+}
+
+TEST(LineasDeFichero, BytesProhibidosNombranLaLinea) {
+  EXPECT_EQ(leerLinea(QByteArray("Pe\xf1" "a\tX"), 3).texto, QStringLiteral("Peña\tX"));
+  EXPECT_EQ(leerLinea(QByteArray("\x80"), 1).texto, QStringLiteral("€"));
+  for (const char* malo : {"A\x81", "\x8d", "x\x8fy", "\x90", "\x9d", "a\nb", "\x01", "\x7f"}) {
+    const LineaLeida l = leerLinea(QByteArray(malo), 12);
+    ASSERT_TRUE(l.defecto) << malo;
+    EXPECT_TRUE(l.defecto->contains(QStringLiteral("línea 12"))) << l.defecto->toStdString();
+  }
+  EXPECT_EQ(aWindows1252(QStringLiteral("Año €")), QByteArray("A\xf1o \x80"));
+}
+
+}  // namespace
+}  // namespace vindaro
