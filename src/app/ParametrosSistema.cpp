@@ -37,12 +37,21 @@ void guardarParametrosInstalacion(const QSqlDatabase& db, const ParametrosInstal
 // ---- Mail settings and the committee's secretary ---------------------------
 
 std::unique_ptr<QSettings> abrirAjustesCorreo() {
-  auto s = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pembrilo"));
+  auto s = abrirAjustes();
   s->beginGroup(ClaveCorreo::kGrupo);
   return s;
 }
 
+std::unique_ptr<QSettings> abrirAjustes() {
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pembrilo"));
+}
+
 void sincronizarAjustesCorreo(QSettings& ajustes) {
+  if (!sincronizarAjustes(ajustes))
+    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración del correo en %1.").arg(ajustes.fileName()));
+}
+
+bool sincronizarAjustes(QSettings& ajustes) {
   const QString ruta = ajustes.fileName();
   const auto soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   // A new file is made owner-only before anything is written into it; the
@@ -53,8 +62,7 @@ void sincronizarAjustesCorreo(QSettings& ajustes) {
     if (nuevo.open(QIODevice::WriteOnly)) nuevo.setPermissions(soloDueno);
   }
   ajustes.sync();
-  if (ajustes.status() != QSettings::NoError || !QFile::setPermissions(ruta, soloDueno))
-    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración del correo en %1.").arg(ruta));
+  return ajustes.status() == QSettings::NoError && QFile::setPermissions(ruta, soloDueno);
 }
 
 ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db) {

@@ -42,6 +42,12 @@ inline const QString kFiles = QStringLiteral("Files");
 inline const QString kSubject = QStringLiteral("Subject");
 }  // namespace ClaveCorreo
 
+// The program's settings file (INI in the user's config folder).
+std::unique_ptr<QSettings> abrirAjustes();
+// Writes the settings to disk and leaves the file readable by its owner
+// only. False when it cannot be written.
+bool sincronizarAjustes(QSettings& ajustes);
+
 // The settings file, positioned inside the group "Correo".
 std::unique_ptr<QSettings> abrirAjustesCorreo();
 // Writes the settings to disk and leaves the file readable by its owner

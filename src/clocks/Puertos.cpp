@@ -1,0 +1,110 @@
+#include "Puertos.h"
+
+#include "app/ParametrosSistema.h"
+
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <algorithm>
+
+namespace vindaro {
+
+namespace {
+
+QString claveDispositivo(const QString& codigo) {
+  return QStringLiteral("Terminales/%1/Dispositivo").arg(codigo.trimmed());
+}
+
+}  // namespace
+
+std::optional<ConfiguracionSerie> leerConfiguracionPuerto(const QString& texto) {
+  ConfiguracionSerie c;
+  if (texto.trimmed().isEmpty()) return c;
+  const QStringList partes = texto.split(QLatin1Char(','));
+  if (partes.size() != 4) return std::nullopt;
+  bool ok = false;
+  const qint64 baudios = partes[0].trimmed().toLongLong(&ok);
+  if (!ok || baudios <= 0 || baudios > 4000000) return std::nullopt;
+  c.baudios = static_cast<qint32>(baudios);
+
+  const QString paridad = partes[1].trimmed().toUpper();
+  if (paridad == QLatin1String("N"))
+    c.paridad = QSerialPort::NoParity;
+  else if (paridad == QLatin1String("E"))
+    c.paridad = QSerialPort::EvenParity;
+  else if (paridad == QLatin1String("O"))
+    c.paridad = QSerialPort::OddParity;
+  else if (paridad == QLatin1String("M"))
+    c.paridad = QSerialPort::MarkParity;
+  else if (paridad == QLatin1String("S"))
+    c.paridad = QSerialPort::SpaceParity;
+  else
+    return std::nullopt;
+
+  const QString datos = partes[2].trimmed();
+  if (datos == QLatin1String("5"))
+    c.datos = QSerialPort::Data5;
+  else if (datos == QLatin1String("6"))
+    c.datos = QSerialPort::Data6;
+  else if (datos == QLatin1String("7"))
+    c.datos = QSerialPort::Data7;
+  else if (datos == QLatin1String("8"))
+    c.datos = QSerialPort::Data8;
+  else
+    return std::nullopt;
+
+  const QString parada = partes[3].trimmed();
+  if (parada == QLatin1String("1"))
+    c.parada = QSerialPort::OneStop;
+  else if (parada == QLatin1String("1.5") || parada == QLatin1String("1,5"))
+    c.parada = QSerialPort::OneAndHalfStop;
+  else if (parada == QLatin1String("2"))
+    c.parada = QSerialPort::TwoStop;
+  else
+    return std::nullopt;
+  return c;
+}
+
+int numeroPuerto(const QString& puerto) {
+  bool ok = false;
+  const int n = puerto.trimmed().toInt(&ok);
+  return ok && n >= 1 ? n : 1;
+}
+
+QStringList dispositivosSerie() {
+  QStringList d;
+  for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts()) d << p.systemLocation();
+  std::sort(d.begin(), d.end());
+  return d;
+}
+
+QString dispositivoTerminal(const QString& codigo, int puerto) {
+  const auto ajustes = abrirAjustes();
+  const QString elegido = ajustes->value(claveDispositivo(codigo)).toString();
+  if (!elegido.isEmpty()) return elegido;
+  const QStringList lista = dispositivosSerie();
+  const int n = std::max(puerto, 1);
+  return n <= lista.size() ? lista[n - 1] : QString();
+}
+
+bool fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo) {
+  const auto ajustes = abrirAjustes();
+  ajustes->setValue(claveDispositivo(codigo), dispositivo);
+  return sincronizarAjustes(*ajustes);
+}
+
+std::optional<QString> abrirPuertoSerie(QSerialPort& puerto, const QString& dispositivo, const ConfiguracionSerie& c) {
+  if (dispositivo.trimmed().isEmpty())
+    return QStringLiteral("ERROR: No se ha encontrado ningún puerto serie en este equipo.");
+  puerto.setPortName(dispositivo);
+  if (!puerto.open(QIODevice::ReadWrite)) return QStringLiteral("ERROR: ") + puerto.errorString();
+  const bool bien = puerto.setBaudRate(c.baudios) && puerto.setParity(c.paridad) && puerto.setDataBits(c.datos) &&
+                    puerto.setStopBits(c.parada) && puerto.setFlowControl(QSerialPort::NoFlowControl);
+  if (!bien) {
+    const QString causa = puerto.errorString();
+    puerto.close();
+    return QStringLiteral("ERROR: ") + causa;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vindaro

@@ -1,0 +1,44 @@
+#pragma once
+// Serial ports of the clock terminals. A terminal keeps the number of its
+// port ("1" is the first serial port) and its settings ("9600,N,8,1");
+// the device each terminal opens is a setting of the program, chosen once
+// by the user and by default the n-th serial port the system lists.
+
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vindaro {
+
+struct ConfiguracionSerie {
+  qint32 baudios = 9600;
+  QSerialPort::Parity paridad = QSerialPort::NoParity;
+  QSerialPort::DataBits datos = QSerialPort::Data8;
+  QSerialPort::StopBits parada = QSerialPort::OneStop;
+};
+
+// "9600,N,8,1": speed, parity (N, E, O, M, S), data bits (5 to 8) and stop
+// bits (1, 1.5, 2). An empty text is "9600,N,8,1". Nothing when the text
+// cannot be used.
+std::optional<ConfiguracionSerie> leerConfiguracionPuerto(const QString& texto);
+
+// The port number of a terminal's `Puerto`: 0, empty or not a number is 1.
+int numeroPuerto(const QString& puerto);
+
+// The serial devices the system lists, by name ("/dev/ttyS0", ...).
+QStringList dispositivosSerie();
+
+// The device chosen for terminal `codigo`; when none was chosen, the n-th
+// device the system lists for port n, or empty when there is no such device.
+QString dispositivoTerminal(const QString& codigo, int puerto);
+// Keeps the device chosen for a terminal. False when the settings cannot
+// be written.
+bool fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo);
+
+// Opens `puerto` on `dispositivo` with the settings, for reading and
+// writing, without flow control. The error text ("ERROR: " and the cause)
+// when it cannot be opened or configured.
+std::optional<QString> abrirPuertoSerie(QSerialPort& puerto, const QString& dispositivo, const ConfiguracionSerie& c);
+
+}  // namespace vindaro
