@@ -135,6 +135,7 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   msfPalomas_ = rejilla(this, QStringLiteral("msfPalomas"), modeloPalomas_);
   msfPalomas_->setFixedHeight(pixeles(kAltoCorto));
   msfPalomas_->setMinimumWidth(420);
+  msfPalomas_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // the years share the width
   msfPalomas_->hide();
   izquierda->addWidget(msfPalomas_);
   izquierda->addStretch();
@@ -265,6 +266,14 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   alPulsarBoton(Command1_[5], [this] { cancelar(); });
   alPulsarBoton(Command2_, [this] { cambiar(); });
   alPulsarBoton(Command3_, [this] { palomas(); });
+  // The panel keeps its place while hidden, so that the boxes under it stay put.
+  for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
+                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_,
+                                                    lblConcursoFederativo_}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
   mostrarSeleccion();
   resize(1000, 720);
 }
@@ -332,8 +341,12 @@ void FrmEnceste::mostrarConcursos() {
   }
   if (m->rowCount() == 0) m->setRowCount(1);
   grdConcursos_->setColumnHidden(0, true);
+  // The widths of the design, widened where a text would not fit.
   const int anchos[] = {1, 1000, 500, 2000, 2000};
-  for (int c = 0; c < 5; ++c) grdConcursos_->setColumnWidth(c, pixeles(anchos[c]));
+  for (int c = 1; c < 5; ++c) {
+    grdConcursos_->resizeColumnToContents(c);
+    grdConcursos_->setColumnWidth(c, std::max(pixeles(anchos[c]), grdConcursos_->columnWidth(c)));
+  }
   for (int c = 5; c < 10; ++c) grdConcursos_->setColumnWidth(c, pixeles(800));
   Command1_[4]->setVisible(mesa_.hayFederativo());
 }
@@ -355,8 +368,6 @@ void FrmEnceste::mostrarPalomas() {
       if (AnillaCanaria(anillas[c][r])) i->setForeground(kAzulCanaria);
       m->setItem(r, int(c), i);
     }
-  const int ancho = msfPalomas_->viewport()->width() > 0 ? msfPalomas_->width() - 500 / 15 : 400;
-  for (int c = 0; c < m->columnCount(); ++c) msfPalomas_->setColumnWidth(c, std::max(60, ancho / m->columnCount()));
 }
 
 void FrmEnceste::mostrarEncestadas() {
@@ -379,6 +390,7 @@ void FrmEnceste::mostrarEncestadas() {
   if (m->rowCount() == 0) m->setRowCount(1);
   const int anchos[] = {1000, 1500, 1000, 1500, 1000, 1000};
   for (int c = 0; c < m->columnCount(); ++c) msfPalomasConcurso_->setColumnWidth(c, pixeles(c < 6 ? anchos[c] : 1000));
+  msfPalomasConcurso_->resizeColumnToContents(1);
 }
 
 void FrmEnceste::mostrarSeleccion() {
