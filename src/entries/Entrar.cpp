@@ -31,10 +31,20 @@ std::optional<int> limiteDe(const Fila& f) {
   return v.toInt();
 }
 
-// The member's limit in one race of the date: the championship's, replaced
-// by the championship's row for the race type when that row sets one.
-// Nothing when it cannot be found. Throws ErrorBD.
-std::optional<int> limiteConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+// The member's other pigeons in competition in one race, walked from his
+// pigeons: the cost follows the member, not the race. Bound: ?1 date,
+// ?2 race, ?3 club, ?4 member, ?5 ring trimmed, ?6 ring year.
+const QString kSqlOtrasEnCompeticion = QStringLiteral(
+    "SELECT COUNT(*) FROM Paloma p INDEXED BY Paloma_ClubSocio "
+    "JOIN Socio so ON so.Club = p.Club AND so.Codigo = p.Socio "
+    "JOIN PaloSeri s ON s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Paloma = p.NAnilla "
+    "AND s.\"Año\" = p.\"Año\" "
+    "WHERE p.Club = ?3 AND p.Socio = ?4 AND s.Modalidad <> 'FC' "
+    "AND NOT (TRIM(p.NAnilla) = ?5 COLLATE NOCASE AND p.\"Año\" = ?6)");
+
+}  // namespace
+
+std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
   const Fila campeonato =
       fila(db,
            QStringLiteral("SELECT ps.IslaNoInsular, ca.NPalomas, ca.NPalomasNoIsla FROM Concurso c "
@@ -56,7 +66,20 @@ std::optional<int> limiteConcurso(const QSqlDatabase& db, const QString& fecha, 
   return limite;
 }
 
-}  // namespace
+long long OtrasPalomasEnCompeticion(const QSqlDatabase& db, const QString& fecha, const QString& numero,
+                                    const QString& club, const QString& socio, const QString& anilla, int anio) {
+  SentenciaRepetida cuenta(db, kSqlOtrasEnCompeticion);
+  cuenta.ligar(0, fecha);
+  cuenta.ligar(1, numero);
+  cuenta.ligar(2, club);
+  cuenta.ligar(3, socio);
+  cuenta.ligar(4, anilla.trimmed());
+  cuenta.ligar(5, static_cast<long long>(anio));
+  const long long n = cuenta.siguiente() ? cuenta.entero(0) : 0;
+  while (cuenta.siguiente()) {
+  }
+  return n;
+}
 
 QString pichonOAdulta(int anioConcurso, int anioAnilla) { return anioConcurso - anioAnilla > 1 ? kAdulta : kPichon; }
 
@@ -112,13 +135,7 @@ ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, con
   try {
     // The member's other pigeons in competition in the race, walked from
     // his pigeons: the cost follows the member, not the race.
-    SentenciaRepetida cuenta(
-        db, QStringLiteral("SELECT COUNT(*) FROM Paloma p INDEXED BY Paloma_ClubSocio "
-                           "JOIN Socio so ON so.Club = p.Club AND so.Codigo = p.Socio "
-                           "JOIN PaloSeri s ON s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Paloma = p.NAnilla "
-                           "AND s.\"Año\" = p.\"Año\" "
-                           "WHERE p.Club = ?3 AND p.Socio = ?4 AND s.Modalidad <> 'FC' "
-                           "AND NOT (TRIM(p.NAnilla) = ?5 COLLATE NOCASE AND p.\"Año\" = ?6)"));
+    SentenciaRepetida cuenta(db, kSqlOtrasEnCompeticion);
     cuenta.ligar(0, iso);
     cuenta.ligar(2, club);
     cuenta.ligar(3, socio);
@@ -130,7 +147,7 @@ ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, con
         nuevos.anadirModalidad(g.concurso, kFueraConcurso, {});
         continue;
       }
-      const auto limite = limiteConcurso(db, iso, g.concurso);
+      const auto limite = LimiteSocioConcurso(db, iso, g.concurso);
       if (!limite) {
         r.fallo = Mensaje{TipoMensaje::Critico, QString(),
                           QStringLiteral("No se ha podido encontrar el número de palomas a campeonato del concurso ") +

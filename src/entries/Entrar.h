@@ -51,6 +51,20 @@ struct Eligibilidad {
 };
 Eligibilidad ValidarPalomaSocio(const QSqlDatabase& db, const PalomaRegistro& paloma);
 
+// The member's limit in one race of the date (ISO): the championship's,
+// replaced by the championship's row for the race's type when that row
+// sets `NPalomas`; of each, `NPalomasNoIsla` when the release point's
+// `IslaNoInsular` is 0, else `NPalomas`. Nothing when the race, its
+// championship or release point is missing or the limit is Null. The one
+// rule of the entries form and the basketing desk. Throws ErrorBD.
+std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+
+// The member's pigeons, other than ring `anilla` of `anio`, entered in
+// race `numero` of the date in any modality but "FC"; the owner is the
+// one each pigeon's record names. Throws ErrorBD.
+long long OtrasPalomasEnCompeticion(const QSqlDatabase& db, const QString& fecha, const QString& numero,
+                                    const QString& club, const QString& socio, const QString& anilla, int anio);
+
 // The member's quota in the races of a pigeon's texts. A group over the
 // limit becomes "FC" with its series emptied; a group typed "FC" is never
 // counted. `aviso` names the races over the limit (none: no message);

@@ -6,6 +6,7 @@
 #include "app/ui/Mensajes.h"
 #include "app/ui/Validar.h"
 #include "basketing/Cestas.h"
+#include "basketing/ui/FrmEnceste.h"
 #include "basketing/ui/FrmEncesteCestasConfiguracion.h"
 
 #include <QComboBox>
@@ -110,6 +111,8 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
     if (!v.tamanos()) return std::nullopt;
     return TamanosGuardados{v.tamanos()->machos, v.tamanos()->hembras, v.tamanos()->separar == QLatin1String("SI")};
   };
+
+  abrirMesa_ = [this](const EntregaEnceste& e) { abrirFrmEnceste(sesion_, e, this); };
 
   alPulsarBoton(botones_[0], [this] {
     if (modo_ == QLatin1String("0")) aceptar();

@@ -1,0 +1,556 @@
+#include "basketing/MesaEnceste.h"
+
+#include "app/Datos.h"
+#include "app/Hoy.h"
+#include "app/Registro.h"
+#include "basketing/Cestas.h"
+#include "basketing/ModuloEnceste.h"
+#include "entries/Entrar.h"
+#include "registers/Socios.h"
+
+#include <QDate>
+#include <algorithm>
+#include <set>
+
+namespace vindaro {
+
+namespace {
+
+Mensaje critico(const QString& texto, const QString& titulo = QString()) {
+  return {TipoMensaje::Critico, titulo, texto};
+}
+Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, QString(), texto}; }
+
+// A refusal that shows nothing.
+ResultadoMesa sinEfecto() { return {ResultadoMesa::Estado::Rechazado, std::nullopt}; }
+
+QString palabraSexo(const QVariant& sexo) { return sexo.toLongLong() != 0 ? kMacho : kHembra; }
+
+// "?, ?, ?" for `n` bound values.
+QString marcas(qsizetype n) {
+  QStringList l;
+  for (qsizetype i = 0; i < n; ++i) l << QStringLiteral("?");
+  return l.join(QStringLiteral(", "));
+}
+
+QVariantList comoValores(const QStringList& l) {
+  QVariantList v;
+  for (const QString& s : l) v << s;
+  return v;
+}
+
+}  // namespace
+
+QString textoColumna(ColumnaMarca c) { return kModalidadesMesa[size_t(c)]; }
+
+std::optional<ColumnaMarca> columnaDeModalidad(const QString& modalidad) {
+  for (size_t i = 0; i < kModalidadesMesa.size(); ++i)
+    if (kModalidadesMesa[i] == modalidad.trimmed()) return ColumnaMarca(i);
+  return std::nullopt;
+}
+
+std::optional<ColumnaMarca> FilaConcursoMesa::marca() const {
+  for (size_t i = 0; i < marcas.size(); ++i)
+    if (marcas[i]) return ColumnaMarca(i);
+  return std::nullopt;
+}
+
+bool AnillaCanaria(const QString& anilla) { return anilla.startsWith(QLatin1String("CAN")); }
+
+bool MarcarDesmarcar(ColumnaMarca columna, bool marcada, bool federativo) {
+  if (marcada) return false;
+  const bool coFc = columna == ColumnaMarca::CO || columna == ColumnaMarca::FC;
+  return federativo ? coFc : !coFc;
+}
+
+void FinalizarEnceste(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
+                      const QString& puntoSuelta, bool finalizado) {
+  Transaccion t(db);
+  IniciarEnceste(db, club, socio, fecha, puntoSuelta);
+  ejecutar(db,
+           QStringLiteral("UPDATE Enceste SET Finalizado = ? WHERE Club = ? AND Socio = ? AND FechaConcurso = ? AND "
+                          "PuntoSuelta = ?"),
+           {finalizado ? 1 : 0, club.trimmed(), socio.trimmed(), fecha, puntoSuelta.trimmed()});
+  t.confirmar();
+}
+
+bool GuardarRelojSocio(const QSqlDatabase& db, qint64 idReloj, const QString& socio, const QString& club) {
+  if (!ExisteCampo(db, QStringLiteral("Socio"), QStringLiteral("idReloj"))) return false;
+  QSqlQuery q = ejecutar(db, QStringLiteral("UPDATE Socio SET idReloj = ? WHERE Club = ? AND Codigo = ?"),
+                         {idReloj, club, socio});
+  return q.numRowsAffected() > 0;
+}
+
+// ---- The desk ---------------------------------------------------------------------
+
+MesaEnceste::MesaEnceste(QSqlDatabase db, EntregaEnceste entrega)
+    : rosor(QStringLiteral("Chip")), db_(std::move(db)), entrega_(std::move(entrega)) {
+  finalizado_ = entrega_.finalizado;
+}
+
+std::vector<Mensaje> MesaEnceste::cargar() {
+  std::vector<Mensaje> avisos = CargarConcursos();
+  CargarPalomas();
+  CargarPalomasConcurso();
+  return avisos;
+}
+
+std::optional<Mensaje> MesaEnceste::cargarRelojes(const QString& rutaTerminal) {
+  relojes_.clear();
+  relojElegido.reset();
+  const ListaRelojes l = vindaro::cargarRelojes(rutaTerminal);
+  for (const TipoReloj& r : l.relojes) relojes_.push_back({r.idReloj, r.Reloj});
+  if (ExisteCampo(db_, QStringLiteral("Socio"), QStringLiteral("idReloj"))) {
+    const QVariant id = valor(db_, QStringLiteral("SELECT idReloj FROM Socio WHERE Codigo = ? AND Club = ?"),
+                              {entrega_.socio, entrega_.club});
+    if (!id.isNull() && id.toLongLong() != 0) {
+      for (const RelojMesa& r : relojes_)
+        if (r.idReloj == id.toLongLong()) {
+          relojElegido = r.idReloj;
+          break;
+        }
+    }
+  }
+  return l.error;
+}
+
+// ---- Races grid
+
+std::vector<Mensaje> MesaEnceste::CargarConcursos() {
+  std::vector<Mensaje> avisos;
+  concursos_.clear();
+  const QString zona =
+      valor(db_, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {entrega_.club.trimmed()}).toString().trimmed();
+  if (zona.isEmpty()) avisos.push_back(critico(QStringLiteral("Debe asignar la zona al club."), kTituloPembrilo));
+  const std::vector<Fila> carreras =
+      filas(db_,
+            QStringLiteral("SELECT c.Fecha, c.Numero, ca.Campeonato, ca.Zona, ca.Federativo, ca.Nacional, "
+                           "ps.Nombre AS Punto FROM Concurso c JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
+                           "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.PuntoSuelta = ? "
+                           "ORDER BY ca.Orden, c.Numero"),
+            {entrega_.fecha, entrega_.puntoSuelta.trimmed()});
+  for (const Fila& f : carreras) {
+    if (!entrega_.licenciaNacional && f.value("Nacional").toLongLong() != 0) continue;
+    const QVariant zonaCampeonato = f.value("Zona");
+    if (!zona.isEmpty() && !zonaCampeonato.isNull() && !zonaCampeonato.toString().trimmed().isEmpty() &&
+        zonaCampeonato.toString().compare(zona, Qt::CaseInsensitive) != 0)
+      continue;
+    FilaConcursoMesa c;
+    c.federativo = f.value("Federativo").toLongLong() != 0;
+    c.fecha = f.value("Fecha").toString();
+    c.numero = f.value("Numero").toString();
+    c.campeonato = f.value("Campeonato").toString();
+    c.puntoSuelta = f.value("Punto").toString();
+    concursos_.push_back(c);
+  }
+  if (concursos_.empty())
+    avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
+  for (FilaConcursoMesa& c : concursos_) {
+    if (const auto limite = entradas::LimiteSocioConcurso(db_, entrega_.fecha, c.numero))
+      c.cupo = *limite;
+    else
+      avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
+  }
+  // The series of a race of this grid: the lowest race number, then the
+  // lowest series code.
+  palomasSerie_ = 0;
+  concursoSerie_.clear();
+  const QStringList numeros = numerosGrid();
+  Fila serie;
+  if (!numeros.isEmpty()) {
+    QVariantList v{entrega_.fecha};
+    v << comoValores(numeros);
+    serie = fila(db_,
+                 QStringLiteral("SELECT NPalomas, Numero FROM Serie WHERE Fecha = ? AND Numero IN (%1) "
+                                "ORDER BY Numero, Codigo LIMIT 1")
+                     .arg(marcas(numeros.size())),
+                 v);
+  }
+  if (serie.isEmpty()) {
+    avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas de la serie.")));
+  } else {
+    palomasSerie_ = serie.value("NPalomas").toLongLong();
+    concursoSerie_ = serie.value("Numero").toString();
+  }
+  return avisos;
+}
+
+QStringList MesaEnceste::numerosGrid() const {
+  QStringList l;
+  for (const FilaConcursoMesa& c : concursos_) l << c.numero;
+  return l;
+}
+
+bool MesaEnceste::hayFederativo() const {
+  return std::any_of(concursos_.begin(), concursos_.end(), [](const FilaConcursoMesa& c) { return c.federativo; });
+}
+
+std::vector<ConcursoMesa> MesaEnceste::concursosMesa() const {
+  std::vector<ConcursoMesa> r;
+  for (const FilaConcursoMesa& c : concursos_) r.push_back({c.federativo, c.numero, c.cupo.value_or(0)});
+  return r;
+}
+
+bool MesaEnceste::ConcursoNacional(int fila) const {
+  if (fila < 0 || fila >= int(concursos_.size())) return false;
+  const FilaConcursoMesa& c = concursos_[size_t(fila)];
+  return valor(db_,
+               QStringLiteral("SELECT ca.Nacional FROM Campeonato ca JOIN Concurso c ON ca.Codigo = c.TCampeonato "
+                              "WHERE c.Numero = ? AND c.Fecha = ?"),
+               {c.numero.trimmed(), c.fecha})
+             .toLongLong() != 0;
+}
+
+void MesaEnceste::escribirMarca(int fila, ColumnaMarca columna, bool marcada) {
+  if (fila < 0 || fila >= int(concursos_.size())) return;
+  concursos_[size_t(fila)].marcas[size_t(columna)] = marcada;
+}
+
+ResultadoMesa MesaEnceste::pulsarMarca(int fila, ColumnaMarca columna) {
+  if (!seleccion_) return ResultadoMesa::rechazo(informacion(QStringLiteral("Debe elegir una paloma.")));
+  if (fila < 0 || fila >= int(concursos_.size())) return sinEfecto();
+  FilaConcursoMesa& c = concursos_[size_t(fila)];
+  auto& m = c.marcas;
+  if (c.federativo) {
+    if (!seleccion_->federativa) return sinEfecto();
+    if (columna != ColumnaMarca::CO && columna != ColumnaMarca::FC) return sinEfecto();
+    m[size_t(columna)] = MarcarDesmarcar(columna, m[size_t(columna)], true);
+    if (columna == ColumnaMarca::CO && m[size_t(columna)] && PalomaCanaria(seleccion_->anilla, seleccion_->anio) &&
+        ConcursoNacional(fila)) {
+      m[size_t(columna)] = false;
+      return sinEfecto();
+    }
+    if (m[size_t(columna)])
+      m[size_t(columna == ColumnaMarca::CO ? ColumnaMarca::FC : ColumnaMarca::CO)] = false;
+    return ResultadoMesa::ok();
+  }
+  m.fill(false);
+  m[size_t(columna)] = true;
+  return ResultadoMesa::ok();
+}
+
+ResultadoMesa MesaEnceste::concursoFederativo() {
+  if (!seleccion_) return sinEfecto();
+  if (!seleccion_->federativa)
+    return ResultadoMesa::rechazo(
+        informacion(QStringLiteral("La Paloma no puede participar en Concursos Federativos.")));
+  const bool canaria = PalomaCanaria(seleccion_->anilla, seleccion_->anio);
+  for (int i = 0; i < int(concursos_.size()); ++i) {
+    FilaConcursoMesa& c = concursos_[size_t(i)];
+    if (!c.federativo) continue;
+    c.marcas[size_t(ColumnaMarca::CO)] = !(canaria && ConcursoNacional(i));
+    c.marcas[size_t(ColumnaMarca::FC)] = false;
+  }
+  return ResultadoMesa::ok();
+}
+
+// ---- Pigeon lists
+
+void MesaEnceste::CargarPalomas() {
+  anios_.clear();
+  anillas_.clear();
+  // One entry per ring, under its latest year.
+  const std::vector<Fila> l =
+      filas(db_,
+            QStringLiteral("SELECT NAnilla, MAX(\"Año\") AS Anio FROM Paloma WHERE Baja = 0 AND AVuelo <> 0 "
+                           "AND Socio = ? AND Club = ? GROUP BY NAnilla ORDER BY NAnilla"),
+            {entrega_.socio.trimmed(), entrega_.club});
+  std::set<int> anios;
+  for (const Fila& f : l) anios.insert(f.value("Anio").toInt());
+  anios_.assign(anios.begin(), anios.end());
+  anillas_.resize(anios_.size());
+  for (const Fila& f : l) {
+    const auto it = std::find(anios_.begin(), anios_.end(), f.value("Anio").toInt());
+    anillas_[size_t(it - anios_.begin())] << f.value("NAnilla").toString();
+  }
+}
+
+void MesaEnceste::recargarPalomas() { CargarPalomas(); }
+
+int MesaEnceste::filasPalomas() const {
+  qsizetype n = 1;
+  for (const QStringList& a : anillas_) n = std::max(n, a.size());
+  return int(n);
+}
+
+bool MesaEnceste::palomaDisponible(const QString& anilla, int anio) const {
+  const auto it = std::find(anios_.begin(), anios_.end(), anio);
+  if (it == anios_.end()) return false;
+  const QStringList& l = anillas_[size_t(it - anios_.begin())];
+  return std::any_of(l.begin(), l.end(),
+                     [&](const QString& a) { return a.trimmed().compare(anilla.trimmed(), Qt::CaseInsensitive) == 0; });
+}
+
+void MesaEnceste::CargarPalomasConcurso() {
+  encestadas_.clear();
+  const QStringList numeros = NumerosConcurso(db_, entrega_.fecha, entrega_.puntoSuelta.trimmed());
+  if (numeros.isEmpty()) return;
+  const QString en = marcas(numeros.size());
+  // A pigeon sorts by the mode of its race row of the lowest race number.
+  QVariantList v = comoValores(numeros);
+  v << comoValores(numeros) << entrega_.club.trimmed() << entrega_.socio.trimmed() << entrega_.fecha;
+  const std::vector<Fila> l = filas(
+      db_,
+      QStringLiteral("SELECT pc.Paloma, pc.\"Año\" AS Anio, pc.Rosor, p.Color, p.Sexo, pc.NumeroCesta, "
+                     "(SELECT m.Orden FROM PaloSeri s LEFT JOIN Modalidad m ON m.Modalidad = s.Modalidad "
+                     " WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
+                     " AND s.NConcurso IN (%1) ORDER BY s.NConcurso LIMIT 1) AS Orden "
+                     "FROM PaloConc pc JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" "
+                     "WHERE EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
+                     " AND s.\"Año\" = pc.\"Año\" AND s.NConcurso IN (%1)) "
+                     "AND pc.Club = ? AND pc.Socio = ? AND pc.Fecha = ? "
+                     "ORDER BY Orden IS NULL, Orden, pc.\"Año\", pc.Paloma")
+          .arg(en),
+      v);
+  const QStringList grid = numerosGrid();
+  for (const Fila& f : l) {
+    PalomaEncestada p;
+    p.anilla = f.value("Paloma").toString();
+    p.anio = f.value("Anio").toInt();
+    p.rosor = textoGuardado(f, "Rosor");
+    p.color = textoGuardado(f, "Color");
+    p.macho = f.value("Sexo").toLongLong() != 0;
+    p.cesta = f.value("NumeroCesta").toLongLong();
+    for (const Fila& s : filas(db_,
+                               QStringLiteral("SELECT NConcurso, Modalidad FROM PaloSeri WHERE Fecha = ? AND "
+                                              "Paloma = ? AND \"Año\" = ? ORDER BY NConcurso"),
+                               {entrega_.fecha, p.anilla, p.anio})) {
+      const QString n = s.value("NConcurso").toString();
+      if (grid.contains(n)) p.modalidades[n] = s.value("Modalidad").toString().trimmed();
+    }
+    encestadas_.push_back(std::move(p));
+  }
+}
+
+// ---- Selection
+
+void MesaEnceste::PalomaDatos() {
+  const Fila p = fila(db_, QStringLiteral("SELECT ConcursoFederativo, Sexo FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                      {seleccion_->anilla, seleccion_->anio});
+  seleccion_->federativa = false;
+  if (p.isEmpty()) return;
+  seleccion_->federativa = p.value("ConcursoFederativo").toLongLong() != 0;
+  seleccion_->sexoGuardado = palabraSexo(p.value("Sexo"));
+  seleccion_->sexo = seleccion_->sexoGuardado;
+}
+
+ResultadoMesa MesaEnceste::elegirPaloma(const QString& anilla, int anio) {
+  if (finalizado_)
+    return ResultadoMesa::rechazo(
+        informacion(QStringLiteral("No se puede elegir otra paloma debido a que se ha finalizado el enceste.")));
+  if (anilla.trimmed().isEmpty()) return sinEfecto();
+  if (seleccion_)
+    return ResultadoMesa::rechazo({TipoMensaje::Simple, kTituloPembrilo,
+                                   QStringLiteral("Debe Aceptar o Cancelar la operación para elegir otra paloma.")});
+  if (!RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                      {entrega_.fecha, anilla, anio}))
+    return ResultadoMesa::rechazo(informacion(QStringLiteral("Paloma ya seleccionada.")));
+  seleccion_ = SeleccionMesa{anilla, anio, {}, {}, {}, false};
+  PalomaDatos();
+  return ResultadoMesa::ok();
+}
+
+ResultadoMesa MesaEnceste::elegirEncestada(int fila) {
+  if (finalizado_ || fila < 0 || fila >= int(encestadas_.size())) return sinEfecto();
+  if (seleccion_)
+    return ResultadoMesa::rechazo(informacion(
+        QStringLiteral("Ya ha seleccionado una paloma, debe <Aceptar> o <Cancelar> para elegir la siguiente.")));
+  const PalomaEncestada& p = encestadas_[size_t(fila)];
+  seleccion_ = SeleccionMesa{p.anilla, p.anio, {}, {}, {}, false};
+  PalomaDatos();
+  const Fila e = vindaro::fila(
+      db_, QStringLiteral("SELECT Rosor, NumeroCesta, SerieAnilla FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND "
+                          "\"Año\" = ?"),
+      {entrega_.fecha, p.anilla, p.anio});
+  if (!e.isEmpty()) {
+    rosor = e.value("Rosor").toString();
+    seleccion_->cesta = QString::number(e.value("NumeroCesta").toLongLong());
+    serieAnilla = e.value("SerieAnilla").isNull() ? QString() : e.value("SerieAnilla").toString();
+  }
+  for (FilaConcursoMesa& c : concursos_) {
+    const auto it = p.modalidades.find(c.numero);
+    if (it == p.modalidades.end()) continue;
+    if (const auto col = columnaDeModalidad(it->second)) c.marcas[size_t(*col)] = true;
+  }
+  return ResultadoMesa::ok();
+}
+
+std::optional<QString> MesaEnceste::preguntaQuitar(int fila) const {
+  if (finalizado_ || fila < 0 || fila >= int(encestadas_.size())) return std::nullopt;
+  const PalomaEncestada& p = encestadas_[size_t(fila)];
+  return QStringLiteral("¿Desea quitar del enceste la paloma <") + QString::number(p.anio) + u'-' + p.anilla + u'?';
+}
+
+ResultadoMesa MesaEnceste::quitarEncestada(int fila) {
+  if (!preguntaQuitar(fila)) return sinEfecto();
+  const PalomaEncestada p = encestadas_[size_t(fila)];
+  BorrarPaloma(db_, entrega_.fecha, p.anilla, p.anio, entrega_.puntoSuelta.trimmed(), numerosGrid());
+  cancelar();
+  CargarPalomasConcurso();
+  return ResultadoMesa::ok();
+}
+
+ResultadoMesa MesaEnceste::cambiarSexo() {
+  if (!seleccion_) return sinEfecto();
+  seleccion_->sexo = seleccion_->sexoGuardado == kHembra ? kMacho : kHembra;
+  seleccion_->cesta = QString::number(
+      NumeroCesta(db_, entrega_.fecha, entrega_.puntoSuelta.trimmed(), seleccion_->sexo, false));
+  return ResultadoMesa::ok();
+}
+
+void MesaEnceste::cancelar() {
+  seleccion_.reset();
+  for (FilaConcursoMesa& c : concursos_) c.marcas.fill(false);
+}
+
+// ---- Finalising and the clock type
+
+bool MesaEnceste::puedeReabrir() const { return Hoy().daysTo(QDate::fromString(entrega_.fecha, Qt::ISODate)) > 0; }
+
+ResultadoMesa MesaEnceste::finalizar(bool finalizado) {
+  try {
+    FinalizarEnceste(db_, entrega_.club, entrega_.socio, entrega_.fecha, entrega_.puntoSuelta, finalizado);
+  } catch (const ErrorBD& e) {
+    return ResultadoMesa::fallo(critico(e.texto()));
+  }
+  finalizado_ = finalizado;
+  return ResultadoMesa::ok();
+}
+
+ResultadoMesa MesaEnceste::guardarReloj() {
+  if (!relojElegido) return sinEfecto();
+  try {
+    if (!GuardarRelojSocio(db_, *relojElegido, entrega_.socio, entrega_.club))
+      return ResultadoMesa::fallo(critico(QStringLiteral("No se ha podido guardar el tipo de reloj del socio.")));
+  } catch (const ErrorBD& e) {
+    return ResultadoMesa::fallo(critico(e.texto()));
+  }
+  return ResultadoMesa::ok();
+}
+
+// ---- Accepting a pigeon
+
+ResultadoMesa MesaEnceste::aceptar() {
+  if (!seleccion_) return sinEfecto();
+  try {
+    if (ResultadoMesa r = ValidarDatos(); !r.hecho()) return r;
+    GuardarPalomaEnceste();
+  } catch (const ErrorBD& e) {
+    return ResultadoMesa::fallo(critico(e.texto()));
+  }
+  cancelar();
+  try {
+    CargarPalomasConcurso();
+  } catch (const ErrorBD& e) {
+    return ResultadoMesa::fallo(critico(e.texto()));
+  }
+  return ResultadoMesa::ok();
+}
+
+ResultadoMesa MesaEnceste::ValidarDatos() const {
+  const bool alguna = std::any_of(concursos_.begin(), concursos_.end(),
+                                  [](const FilaConcursoMesa& c) { return c.marca().has_value(); });
+  if (!alguna) return ResultadoMesa::rechazo(critico(QStringLiteral("Debe marcar algún concurso.")));
+  return ValidarCupoPalomas();
+}
+
+ResultadoMesa MesaEnceste::ValidarCupoPalomas() const {
+  for (const FilaConcursoMesa& c : concursos_) {
+    const auto m = c.marca();
+    if (!m || *m == ColumnaMarca::FC) continue;
+    const auto limite = entradas::LimiteSocioConcurso(db_, entrega_.fecha, c.numero);
+    if (!limite)
+      return ResultadoMesa::rechazo(
+          critico(QStringLiteral("No se ha podido encontrar el número de palomas a campeonato del concurso ") +
+                  c.numero + u'.'));
+    const long long otras = entradas::OtrasPalomasEnCompeticion(db_, entrega_.fecha, c.numero, entrega_.club.trimmed(),
+                                                                entrega_.socio.trimmed(), seleccion_->anilla,
+                                                                seleccion_->anio);
+    if (otras >= *limite)
+      return ResultadoMesa::rechazo(critico(QStringLiteral("En concurso ") + c.numero +
+                                            QStringLiteral(" el socio ya tiene completo el cupo de palomas a concurso.")));
+  }
+  return ResultadoMesa::ok();
+}
+
+void MesaEnceste::GuardarPalomaEnceste() {
+  const SeleccionMesa& s = *seleccion_;
+  const QString& fecha = entrega_.fecha;
+  const QString punto = entrega_.puntoSuelta.trimmed();
+  const int anioConcurso = QDate::fromString(fecha, Qt::ISODate).year();
+  const bool pichon = entradas::pichonOAdulta(anioConcurso, s.anio) == entradas::kPichon;
+  Transaccion t(db_);
+
+  const Fila actual =
+      fila(db_, QStringLiteral("SELECT NumeroCesta FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+           {fecha, s.anilla, s.anio});
+  const bool nueva = actual.isEmpty();
+  const qint64 cestaGuardada = actual.value("NumeroCesta").toLongLong();
+  // A pigeon keeps its basket while the basket box still shows it.
+  const bool elegirCesta = nueva || cestaGuardada <= 0 || cestaGuardada != s.cesta.trimmed().toLongLong();
+  Fila entrada{{"Fecha", fecha},
+               {"Paloma", s.anilla},
+               {"Año", s.anio},
+               {"Club", entrega_.club},
+               {"Socio", entrega_.socio},
+               {"Pichon", pichon ? 1 : 0},
+               {"Rosor", rosor},
+               {"SerieAnilla", serieAnilla.trimmed()}};
+  if (nueva) {
+    entrada["HComprobacion"] = QStringLiteral("00:00:00");
+    entrada["HCierre"] = QStringLiteral("00:00:00");
+    const QVariant duracion =
+        valor(db_, QStringLiteral("SELECT Duracion FROM Concurso WHERE Fecha = ? ORDER BY Numero LIMIT 1"), {fecha});
+    if (duracion.isValid()) entrada["Dia"] = duracion.toLongLong() == 0 ? 1 : duracion.toLongLong();
+  }
+  GuardarRegistro(db_, QStringLiteral("PaloConc"), entrada, {"Fecha", "Paloma", "Año"});
+
+  if (s.sexo != s.sexoGuardado)
+    ejecutar(db_, QStringLiteral("UPDATE Paloma SET Sexo = ? WHERE NAnilla = ? AND \"Año\" = ?"),
+             {s.sexo == kMacho ? 1 : 0, s.anilla, s.anio});
+
+  // Out of competition for the basket: marked "FC" in the club race.
+  bool fuera = false;
+  const QString social = NumeroConcursoSocial(db_, fecha, punto);
+  for (const FilaConcursoMesa& c : concursos_)
+    if (!social.isEmpty() && c.numero.trimmed() == social.trimmed()) fuera = c.marca() == ColumnaMarca::FC;
+
+  for (const FilaConcursoMesa& c : concursos_) {
+    const auto m = c.marca();
+    const QVariantList clave{fecha, c.numero, s.anilla, s.anio};
+    if (!m) {
+      // A race the pigeon no longer flies loses its row and its stakes.
+      if (BorrarRegistro(db_, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave)) {
+        BorrarRegistro(db_, QStringLiteral("PaloSeriApuestas"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave);
+        ActualizarNumeroPalomasConcurso(db_, fecha, c.numero);
+      }
+      continue;
+    }
+    const QString modalidad = textoColumna(*m);
+    Fila serie{{"Fecha", fecha},   {"NConcurso", c.numero}, {"Paloma", s.anilla}, {"Año", s.anio},
+               {"Pichon", pichon ? 1 : 0}, {"Modalidad", modalidad}};
+    const Fila concurso = fila(
+        db_, QStringLiteral("SELECT TCampeonato, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, c.numero});
+    if (!concurso.isEmpty()) {
+      serie["TCampeonato"] = concurso.value("TCampeonato");
+      serie["TConcurso"] = concurso.value("TConcurso");
+    }
+    if (modalidad == QLatin1String("SE") || modalidad == QLatin1String("SD")) serie["Series"] = QStringLiteral("S0");
+    GuardarRegistro(db_, QStringLiteral("PaloSeri"), serie, {"Fecha", "NConcurso", "Paloma", "Año"});
+    ActualizarNumeroPalomasConcurso(db_, fecha, c.numero);
+  }
+
+  if (elegirCesta) {
+    const qint64 cesta = NumeroCesta(db_, fecha, punto, s.sexo, fuera);
+    ejecutar(db_, QStringLiteral("UPDATE PaloConc SET NumeroCesta = ? WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+             {cesta, fecha, s.anilla, s.anio});
+    ActualizarDatosCesta(db_, fecha, s.sexo, cesta, punto, fuera);
+    // The basket the pigeon left counts one pigeon less.
+    if (!nueva && cestaGuardada > 0 && cestaGuardada != cesta)
+      ActualizarDatosCesta(db_, fecha, s.sexoGuardado.isEmpty() ? s.sexo : s.sexoGuardado, cestaGuardada, punto, fuera);
+    seleccion_->cesta = QString::number(cesta);
+  }
+  t.confirmar();
+}
+
+}  // namespace vindaro

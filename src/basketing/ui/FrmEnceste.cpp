@@ -1,0 +1,511 @@
+#include "FrmEnceste.h"
+
+#include "app/Formato.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "registers/ui/MantPalo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vindaro::ui {
+
+namespace {
+
+const QString kTitulo = QStringLiteral("VINDARO");
+// Heights of the flyable pigeons' list, in twips, as its caption toggles them.
+constexpr int kAltoCorto = 2925, kAltoLargo = 5445;
+int pixeles(int twips) { return twips / 15; }
+
+QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto = QString()) {
+  auto* l = new QLabel(texto, padre);
+  l->setObjectName(nombre);
+  return l;
+}
+
+QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto) {
+  auto* b = new QPushButton(texto, padre);
+  b->setObjectName(nombre);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QTableView* rejilla(QWidget* padre, const QString& nombre, QStandardItemModel*& modelo) {
+  auto* t = new QTableView(padre);
+  t->setObjectName(nombre);
+  modelo = new QStandardItemModel(t);
+  t->setModel(modelo);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setSelectionMode(QAbstractItemView::SingleSelection);
+  t->verticalHeader()->hide();
+  t->verticalHeader()->setDefaultSectionSize(20);
+  return t;
+}
+
+QStandardItem* celda(const QString& texto, bool centrada = false) {
+  auto* i = new QStandardItem(texto);
+  if (centrada) i->setTextAlignment(Qt::AlignCenter);
+  return i;
+}
+
+}  // namespace
+
+FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* padre)
+    : QDialog(padre), sesion_(sesion), mesa_(sesion.gBaseDatos, entrega) {
+  setObjectName(QStringLiteral("FrmEnceste"));
+  setWindowTitle(QStringLiteral(" Enceste"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  abrirPalomas_ = [this] { registros::abrirMantPalo(sesion_, this); };
+
+  auto* principal = new QVBoxLayout(this);
+
+  // Header of the member.
+  auto* Frame1 = new QGroupBox(QStringLiteral("Datos Iniciales"), this);
+  Frame1->setObjectName(QStringLiteral("Frame1"));
+  auto* cabecera = new QHBoxLayout(Frame1);
+  cabecera->addWidget(etiqueta(this, QStringLiteral("Label1(3)"), QStringLiteral("Campaña")));
+  lblAnio_ = etiqueta(this, QStringLiteral("lblAño"), entrega.anio);
+  cabecera->addWidget(lblAnio_);
+  cabecera->addWidget(etiqueta(this, QStringLiteral("Label7"), QStringLiteral("Club")));
+  lblCodigoClub_ = etiqueta(this, QStringLiteral("lblCodigoClub"), entrega.club);
+  cabecera->addWidget(lblCodigoClub_);
+  cabecera->addWidget(etiqueta(this, QStringLiteral("Label2"), QStringLiteral("Socio")));
+  lblCodigoSocio_ = etiqueta(this, QStringLiteral("lblCodigoSocio"), entrega.socio);
+  cabecera->addWidget(lblCodigoSocio_);
+  lblSocio_ = etiqueta(this, QStringLiteral("lblSocio"), entrega.nombreSocio);
+  cabecera->addWidget(lblSocio_, 1);
+  lblLicenciaNacional_ = etiqueta(this, QStringLiteral("lblLicenciaNacional"), QStringLiteral("(TIENE LICENCIA NACIONAL)"));
+  lblLicenciaNacional_->setStyleSheet(QStringLiteral("color: #008000; font-weight: bold;"));
+  lblLicenciaNacional_->setVisible(entrega.licenciaNacional);
+  cabecera->addWidget(lblLicenciaNacional_);
+  principal->addWidget(Frame1);
+
+  // The race's labels, kept hidden.
+  auto* Frame2 = new QFrame(this);
+  Frame2->setObjectName(QStringLiteral("Frame2"));
+  Frame2->hide();
+  auto* ocultas = new QHBoxLayout(Frame2);
+  ocultas->addWidget(etiqueta(Frame2, QStringLiteral("LblConcurso")));
+  lblFecha_ = etiqueta(Frame2, QStringLiteral("lblFecha"), isoATexto(entrega.fecha));
+  ocultas->addWidget(lblFecha_);
+  ocultas->addWidget(etiqueta(Frame2, QStringLiteral("lblNumero")));
+  lblCodigoPuntoSuelta_ = etiqueta(Frame2, QStringLiteral("lblCodigoPuntoSuelta"), entrega.puntoSuelta.trimmed());
+  ocultas->addWidget(lblCodigoPuntoSuelta_);
+  lblPalomasSerie_ = etiqueta(Frame2, QStringLiteral("lblPalomasSerie"), QStringLiteral("0"));
+  ocultas->addWidget(lblPalomasSerie_);
+  lblconcursoserie_ = etiqueta(Frame2, QStringLiteral("lblconcursoserie"));
+  ocultas->addWidget(lblconcursoserie_);
+  ocultas->addWidget(etiqueta(Frame2, QStringLiteral("lblhoracierre")));
+  principal->addWidget(Frame2);
+
+  // Races grid.
+  auto* Frame3 = new QGroupBox(QStringLiteral("Concursos"), this);
+  Frame3->setObjectName(QStringLiteral("Frame3"));
+  auto* concursos = new QGridLayout(Frame3);
+  grdConcursos_ = rejilla(Frame3, QStringLiteral("grdConcursos"), modeloConcursos_);
+  grdConcursos_->setMinimumHeight(130);
+  concursos->addWidget(grdConcursos_, 0, 0, 3, 1);
+  Command3_ = boton(Frame3, QStringLiteral("Command3"), QStringLiteral("Palomas"));
+  concursos->addWidget(Command3_, 0, 1);
+  for (int i = 0; i < 11; ++i) Command1_[i] = nullptr;
+  Command1_[4] = boton(Frame3, QStringLiteral("Command1(4)"), QStringLiteral("Concurso Federativo"));
+  Command1_[4]->hide();
+  concursos->addWidget(Command1_[4], 1, 1);
+  principal->addWidget(Frame3);
+
+  auto* centro = new QHBoxLayout;
+  // Flyable pigeons.
+  auto* izquierda = new QVBoxLayout;
+  etiquetaPalomas_ = etiqueta(this, QStringLiteral("Label1(1)"), QStringLiteral("Palomas en la Base de Datos"));
+  etiquetaPalomas_->installEventFilter(this);
+  etiquetaPalomas_->setCursor(Qt::PointingHandCursor);
+  izquierda->addWidget(etiquetaPalomas_);
+  msfPalomas_ = rejilla(this, QStringLiteral("msfPalomas"), modeloPalomas_);
+  msfPalomas_->setFixedHeight(pixeles(kAltoCorto));
+  msfPalomas_->setMinimumWidth(420);
+  msfPalomas_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // the years share the width
+  msfPalomas_->hide();
+  izquierda->addWidget(msfPalomas_);
+  izquierda->addStretch();
+  centro->addLayout(izquierda, 3);
+
+  // Selection panel.
+  auto* panel = new QGridLayout;
+  etiquetaSeleccionada_ = etiqueta(this, QStringLiteral("Label1(0)"), QStringLiteral("Paloma Seleccionada:"));
+  panel->addWidget(etiquetaSeleccionada_, 0, 0, 1, 2);
+  for (int i = 0; i < 2; ++i) {
+    lblPalomaSeleccionada_[i] = etiqueta(this, QStringLiteral("lblPalomaSeleccionada(%1)").arg(i));
+    lblPalomaSeleccionada_[i]->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    panel->addWidget(lblPalomaSeleccionada_[i], 1, i);
+  }
+  lblSexo_ = etiqueta(this, QStringLiteral("lblSexo"), QStringLiteral("Sexo"));
+  panel->addWidget(lblSexo_, 2, 0);
+  cmbSexo_ = new QComboBox(this);
+  cmbSexo_->setObjectName(QStringLiteral("cmbSexo"));
+  cmbSexo_->addItems({kHembra, kMacho});  // sorted, as the list shows them
+  cmbSexo_->setEnabled(false);
+  panel->addWidget(cmbSexo_, 2, 1);
+  Command2_ = boton(this, QStringLiteral("Command2"), QStringLiteral("Cambiar"));
+  panel->addWidget(Command2_, 3, 1);
+  auto* Label9 = etiqueta(this, QStringLiteral("Label9(0)"), QStringLiteral("Cesta nº"));
+  Label9->hide();
+  panel->addWidget(Label9, 4, 0);
+  txtCesta_ = new QLineEdit(this);
+  txtCesta_->setObjectName(QStringLiteral("txtCesta"));
+  txtCesta_->setMaxLength(3);
+  txtCesta_->hide();
+  panel->addWidget(txtCesta_, 4, 1);
+  lblConcursoFederativo_ =
+      etiqueta(this, QStringLiteral("lblConcursoFederativo"), QStringLiteral("->  BASE DATOS FEDERATIVA FEDERATIVO"));
+  lblConcursoFederativo_->setStyleSheet(QStringLiteral("color: #C00000; font-weight: bold;"));
+  panel->addWidget(lblConcursoFederativo_, 5, 0, 1, 2);
+  panel->addWidget(etiqueta(this, QStringLiteral("Label8"), QStringLiteral("Rossor")), 6, 0);
+  txtRossor_ = new QLineEdit(mesa_.rosor, this);
+  txtRossor_->setObjectName(QStringLiteral("txtRossor"));
+  panel->addWidget(txtRossor_, 6, 1);
+  panel->addWidget(etiqueta(this, QStringLiteral("lblSerie"), QStringLiteral("Serie")), 7, 0);
+  txtSerieAnilla_ = new QLineEdit(this);
+  txtSerieAnilla_->setObjectName(QStringLiteral("txtSerieAnilla"));
+  txtSerieAnilla_->setMaxLength(10);
+  panel->addWidget(txtSerieAnilla_, 7, 1);
+  for (QLineEdit* t : {txtRossor_, txtSerieAnilla_}) t->installEventFilter(this);
+  Command1_[0] = boton(this, QStringLiteral("Command1(0)"), QStringLiteral("Aceptar"));
+  Command1_[5] = boton(this, QStringLiteral("Command1(5)"), QStringLiteral("Cancelar"));
+  panel->addWidget(Command1_[0], 8, 0);
+  panel->addWidget(Command1_[5], 8, 1);
+  lblInformacionCestas_ = etiqueta(this, QStringLiteral("lblInformacionCestas"), entrega.informacionCestas);
+  panel->addWidget(lblInformacionCestas_, 9, 0, 1, 2);
+  panel->setRowStretch(10, 1);
+  centro->addLayout(panel, 2);
+  principal->addLayout(centro);
+
+  // Basketed pigeons.
+  principal->addWidget(etiqueta(this, QStringLiteral("Label1(2)"), QStringLiteral("Palomas del Enceste")));
+  msfPalomasConcurso_ = rejilla(this, QStringLiteral("msfPalomasConcurso"), modeloEncestadas_);
+  msfPalomasConcurso_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  msfPalomasConcurso_->setMinimumHeight(150);
+  principal->addWidget(msfPalomasConcurso_);
+
+  // Bottom: finalising, the sheet, the clock, leaving.
+  auto* pie = new QHBoxLayout;
+  Command1_[1] = boton(this, QStringLiteral("Command1(1)"), QStringLiteral("Finalizar Enceste"));
+  pie->addWidget(Command1_[1]);
+  lblEncesteFinalizado_ = etiqueta(this, QStringLiteral("lblEncesteFinalizado"), QStringLiteral("ENCESTE FINALIZADO"));
+  lblEncesteFinalizado_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+  pie->addWidget(lblEncesteFinalizado_);
+  Command1_[2] = boton(this, QStringLiteral("Command1(2)"), QStringLiteral("Imprimir CN1"));
+  Command1_[2]->setEnabled(false);
+  pie->addWidget(Command1_[2]);
+  panelImpresion_ = new QFrame(this);
+  panelImpresion_->setObjectName(QStringLiteral("panelImpresion"));
+  auto* copias = new QVBoxLayout(panelImpresion_);
+  for (int i = 0; i < 5; ++i) {
+    chkCopia_[i] = new QCheckBox(panelImpresion_);
+    chkCopia_[i]->setObjectName(QStringLiteral("chkCopia(%1)").arg(i));
+    copias->addWidget(chkCopia_[i]);
+  }
+  Command1_[6] = boton(panelImpresion_, QStringLiteral("Command1(6)"), QStringLiteral("Imprimir"));
+  Command1_[6]->setEnabled(false);
+  copias->addWidget(Command1_[6]);
+  panelImpresion_->hide();
+  pie->addWidget(panelImpresion_);
+  pie->addStretch();
+  auto* reloj = new QGridLayout;
+  reloj->addWidget(etiqueta(this, QStringLiteral("Label10"), QStringLiteral("Reloj ---------------")), 0, 0);
+  Combo1_ = new QComboBox(this);
+  Combo1_->setObjectName(QStringLiteral("Combo1"));
+  reloj->addWidget(Combo1_, 0, 1);
+  const char* capturas[] = {"Capturar Enceste", "Imprimir Enceste", "Capturar Comprobaciones",
+                            "Imprimir Comprobaciones"};
+  for (int i = 7; i <= 10; ++i) {
+    Command1_[i] = boton(this, QStringLiteral("Command1(%1)").arg(i), QString::fromUtf8(capturas[i - 7]));
+    Command1_[i]->setEnabled(false);
+    reloj->addWidget(Command1_[i], 1 + (i - 7) / 2, (i - 7) % 2);
+  }
+  pie->addLayout(reloj);
+  Command1_[3] = boton(this, QStringLiteral("Command1(3)"), QStringLiteral("Salir"));
+  pie->addWidget(Command1_[3]);
+  principal->addLayout(pie);
+
+  lblEncesteFinalizado_->setVisible(entrega.finalizado);
+
+  connect(grdConcursos_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    protegido(this, [&] { pulsarConcurso(i.row(), i.column()); });
+  });
+  connect(msfPalomas_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    protegido(this, [&] { pulsarPaloma(i.row(), i.column()); });
+  });
+  connect(msfPalomasConcurso_, &QTableView::clicked, this,
+          [this](const QModelIndex& i) { protegido(this, [&] { pulsarEncestada(i.row()); }); });
+  connect(msfPalomasConcurso_, &QTableView::doubleClicked, this,
+          [this](const QModelIndex& i) { protegido(this, [&] { quitarEncestada(i.row()); }); });
+  connect(txtRossor_, &QLineEdit::textEdited, this, [this](const QString& t) { mesa_.rosor = t; });
+  connect(txtSerieAnilla_, &QLineEdit::textEdited, this, [this](const QString& t) { mesa_.serieAnilla = t; });
+  connect(Combo1_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i >= 0)
+      mesa_.relojElegido = Combo1_->itemData(i).toLongLong();
+    else
+      mesa_.relojElegido.reset();
+  });
+  alPulsarBoton(Command1_[0], [this] { aceptar(); });
+  alPulsarBoton(Command1_[1], [this] { finalizar(); });
+  alPulsarBoton(Command1_[3], [this] { salir(); });
+  alPulsarBoton(Command1_[4], [this] { concursoFederativo(); });
+  alPulsarBoton(Command1_[5], [this] { cancelar(); });
+  alPulsarBoton(Command2_, [this] { cambiar(); });
+  alPulsarBoton(Command3_, [this] { palomas(); });
+  // The panel keeps its place while hidden, so that the boxes under it stay put.
+  for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
+                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_,
+                                                    lblConcursoFederativo_}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
+  mostrarSeleccion();
+  resize(1000, 720);
+}
+
+void FrmEnceste::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!primeraActivacion_) return;
+  primeraActivacion_ = false;
+  // After the window is on screen, so that its messages stand over it.
+  QTimer::singleShot(0, this, [this] { protegido(this, [this] { abrir(); }); });
+}
+
+void FrmEnceste::abrir() {
+  primeraActivacion_ = false;
+  const auto errorRelojes = mesa_.cargarRelojes(sesion_.rutas.gRutaBDTerminal);
+  if (errorRelojes) Mensajes::mostrar(*errorRelojes, this);
+  for (const Mensaje& m : mesa_.cargar()) Mensajes::mostrar(m, this);
+  {
+    const QSignalBlocker bloqueo(Combo1_);
+    Combo1_->clear();
+    for (const RelojMesa& r : mesa_.relojes()) Combo1_->addItem(r.nombre, r.idReloj);
+    Combo1_->setCurrentIndex(mesa_.relojElegido ? Combo1_->findData(*mesa_.relojElegido) : -1);
+  }
+  if (mesa_.finalizado() && mesa_.puedeReabrir()) Command1_[1]->setText(QStringLiteral("Modificar Enceste"));
+  mostrar();
+  msfPalomas_->show();
+}
+
+bool FrmEnceste::eventFilter(QObject* o, QEvent* e) {
+  if (o == etiquetaPalomas_ && e->type() == QEvent::MouseButtonPress) {
+    msfPalomas_->setFixedHeight(msfPalomas_->height() == pixeles(kAltoCorto) ? pixeles(kAltoLargo)
+                                                                             : pixeles(kAltoCorto));
+    return true;
+  }
+  if ((o == txtRossor_ || o == txtSerieAnilla_) && e->type() == QEvent::FocusIn) {
+    auto* t = static_cast<QLineEdit*>(o);
+    QTimer::singleShot(0, t, [t] {
+      if (t->isEnabled()) t->selectAll();
+    });
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+// ---- Showing the desk
+
+void FrmEnceste::mostrar() {
+  mostrarConcursos();
+  mostrarPalomas();
+  mostrarEncestadas();
+  mostrarSeleccion();
+  lblEncesteFinalizado_->setVisible(mesa_.finalizado());
+  lblPalomasSerie_->setText(QString::number(mesa_.palomasSerie()));
+  lblconcursoserie_->setText(mesa_.concursoSerieMesa());
+}
+
+void FrmEnceste::mostrarConcursos() {
+  QStandardItemModel* m = modeloConcursos_;
+  m->clear();
+  m->setHorizontalHeaderLabels({"F", "Fecha", "NC", "T Campeonato", "Punto Suelta", "SD", "SE", "DE", "CO", "FC"});
+  for (const FilaConcursoMesa& c : mesa_.concursos()) {
+    QList<QStandardItem*> fila{celda(c.federativo ? "S" : "N", true), celda(isoATexto(c.fecha)),
+                               celda(c.numero, true), celda(c.campeonato), celda(c.puntoSuelta)};
+    for (size_t j = 0; j < c.marcas.size(); ++j) fila << celda(c.marcas[j] ? QStringLiteral("X") : QString(), true);
+    m->appendRow(fila);
+  }
+  if (m->rowCount() == 0) m->setRowCount(1);
+  grdConcursos_->setColumnHidden(0, true);
+  // The widths of the design, widened where a text would not fit.
+  const int anchos[] = {1, 1000, 500, 2000, 2000};
+  for (int c = 1; c < 5; ++c) {
+    grdConcursos_->resizeColumnToContents(c);
+    grdConcursos_->setColumnWidth(c, std::max(pixeles(anchos[c]), grdConcursos_->columnWidth(c)));
+  }
+  for (int c = 5; c < 10; ++c) grdConcursos_->setColumnWidth(c, pixeles(800));
+  Command1_[4]->setVisible(mesa_.hayFederativo());
+}
+
+void FrmEnceste::mostrarPalomas() {
+  QStandardItemModel* m = modeloPalomas_;
+  m->clear();
+  const auto& anios = mesa_.anios();
+  const auto& anillas = mesa_.anillasPorAnio();
+  m->setColumnCount(std::max<int>(1, int(anios.size())));
+  m->setRowCount(mesa_.filasPalomas());
+  QStringList titulos;
+  for (int a : anios) titulos << QString::number(a);
+  if (titulos.isEmpty()) titulos << QString();
+  m->setHorizontalHeaderLabels(titulos);
+  for (size_t c = 0; c < anillas.size(); ++c)
+    for (int r = 0; r < anillas[c].size(); ++r) {
+      auto* i = celda(anillas[c][r]);
+      if (AnillaCanaria(anillas[c][r])) i->setForeground(kAzulCanaria);
+      m->setItem(r, int(c), i);
+    }
+}
+
+void FrmEnceste::mostrarEncestadas() {
+  QStandardItemModel* m = modeloEncestadas_;
+  m->clear();
+  QStringList titulos{"Año", "Paloma", "Rossor", "Color", "Sexo", "Cesta"};
+  for (const FilaConcursoMesa& c : mesa_.concursos()) titulos << c.numero;
+  m->setColumnCount(int(titulos.size()));
+  m->setHorizontalHeaderLabels(titulos);
+  for (const PalomaEncestada& p : mesa_.encestadas()) {
+    QList<QStandardItem*> fila{celda(QString::number(p.anio)), celda(p.anilla),           celda(p.rosor),
+                               celda(p.color),                 celda(p.macho ? kMacho : kHembra),
+                               celda(QString::number(p.cesta))};
+    for (const FilaConcursoMesa& c : mesa_.concursos()) {
+      const auto it = p.modalidades.find(c.numero);
+      fila << celda(it == p.modalidades.end() ? QString() : it->second, true);
+    }
+    m->appendRow(fila);
+  }
+  if (m->rowCount() == 0) m->setRowCount(1);
+  const int anchos[] = {1000, 1500, 1000, 1500, 1000, 1000};
+  for (int c = 0; c < m->columnCount(); ++c) msfPalomasConcurso_->setColumnWidth(c, pixeles(c < 6 ? anchos[c] : 1000));
+  msfPalomasConcurso_->resizeColumnToContents(1);
+}
+
+void FrmEnceste::mostrarSeleccion() {
+  const auto& s = mesa_.seleccion();
+  const bool hay = s.has_value();
+  for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
+                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_})
+    w->setVisible(hay);
+  lblPalomaSeleccionada_[0]->setText(hay ? s->anilla : QString());
+  lblPalomaSeleccionada_[1]->setText(hay ? QString::number(s->anio) : QString());
+  lblSexo_->setProperty("tag", hay ? s->sexoGuardado : QString());
+  cmbSexo_->setCurrentIndex(hay ? cmbSexo_->findText(s->sexo) : -1);
+  txtCesta_->setText(hay ? s->cesta : QString());
+  lblConcursoFederativo_->setVisible(hay && s->federativa);
+  if (txtRossor_->text() != mesa_.rosor) txtRossor_->setText(mesa_.rosor);
+  if (txtSerieAnilla_->text() != mesa_.serieAnilla) txtSerieAnilla_->setText(mesa_.serieAnilla);
+}
+
+void FrmEnceste::mostrarResultado(const ResultadoMesa& r) {
+  if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
+}
+
+// ---- Clicks and buttons
+
+void FrmEnceste::pulsarConcurso(int fila, int columna) {
+  if (!mesa_.seleccion()) {  // the desk's refusal, whatever the cell
+    mostrarResultado(mesa_.pulsarMarca(fila, ColumnaMarca::SD));
+    return;
+  }
+  if (columna < 5 || fila >= int(mesa_.concursos().size())) return;
+  mostrarResultado(mesa_.pulsarMarca(fila, ColumnaMarca(columna - 5)));
+  mostrarConcursos();
+}
+
+void FrmEnceste::pulsarPaloma(int fila, int columna) {
+  const auto& anios = mesa_.anios();
+  if (columna < 0 || columna >= int(anios.size())) return;
+  const QStringList& l = mesa_.anillasPorAnio()[size_t(columna)];
+  const QString anilla = fila < l.size() ? l[fila] : QString();
+  if (mesa_.finalizado()) {
+    mostrarResultado(mesa_.elegirPaloma(anilla, anios[size_t(columna)]));
+    return;
+  }
+  if (anilla.trimmed().isEmpty()) return;
+  mostrarResultado(mesa_.elegirPaloma(anilla, anios[size_t(columna)]));
+  mostrarSeleccion();
+}
+
+void FrmEnceste::pulsarEncestada(int fila) {
+  mostrarResultado(mesa_.elegirEncestada(fila));
+  mostrarSeleccion();
+  mostrarConcursos();
+  msfPalomasConcurso_->selectRow(fila);
+}
+
+void FrmEnceste::quitarEncestada(int fila) {
+  const auto pregunta = mesa_.preguntaQuitar(fila);
+  if (!pregunta) return;
+  if (!Mensajes::pregunta(*pregunta, kTitulo, this)) return;
+  mostrarResultado(mesa_.quitarEncestada(fila));
+  mostrar();
+}
+
+void FrmEnceste::aceptar() {
+  mostrarResultado(mesa_.aceptar());
+  mostrar();
+}
+
+void FrmEnceste::cancelar() {
+  mesa_.cancelar();
+  mostrar();
+}
+
+void FrmEnceste::finalizar() {
+  if (!mesa_.finalizado()) {
+    if (!mesa_.ValidarFinalizarEnceste()) return;
+    if (!Mensajes::pregunta(QStringLiteral("¿Desea finalizar el enceste?"), kTitulo, this)) return;
+    mostrarResultado(mesa_.finalizar(true));
+  } else {
+    if (!mesa_.puedeReabrir()) return;
+    if (!Mensajes::pregunta(QStringLiteral("El enceste está finalizado. ¿Desea volver a desmarcarlo?"), kTitulo, this))
+      return;
+    const ResultadoMesa r = mesa_.finalizar(false);
+    mostrarResultado(r);
+    if (r.hecho()) Command1_[1]->setText(QStringLiteral("Finalizar Enceste"));
+  }
+  lblEncesteFinalizado_->setVisible(mesa_.finalizado());
+}
+
+void FrmEnceste::salir() {
+  mostrarResultado(mesa_.guardarReloj());
+  done(QDialog::Accepted);
+}
+
+void FrmEnceste::concursoFederativo() {
+  mostrarResultado(mesa_.concursoFederativo());
+  mostrarConcursos();
+}
+
+void FrmEnceste::cambiar() {
+  mostrarResultado(mesa_.cambiarSexo());
+  mostrarSeleccion();
+}
+
+void FrmEnceste::palomas() {
+  abrirPalomas_();
+  msfPalomas_->hide();
+  mesa_.recargarPalomas();
+  mostrarPalomas();
+  msfPalomas_->show();
+}
+
+void abrirFrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* padre) {
+  FrmEnceste f(sesion, entrega, padre);
+  f.exec();
+}
+
+}  // namespace vindaro::ui

@@ -1,0 +1,90 @@
+#pragma once
+// The basketing desk of one member, race date and release point: the
+// races grid with the marks of the pigeon in hand, the member's flyable
+// and basketed pigeons, the selected pigeon, finalising and the clock
+// type. The state lives in MesaEnceste; the window shows it and turns
+// clicks into its operations.
+
+#include "app/Sesion.h"
+#include "basketing/MesaEnceste.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace vindaro::ui {
+
+class FrmEnceste : public QDialog {
+ public:
+  FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* padre = nullptr);
+
+  // The desk's state, which the clock-file reader drives too. After
+  // driving it from outside, call mostrar() to bring the window up to date.
+  MesaEnceste& mesa() { return mesa_; }
+  void mostrar();
+
+  // Loads the clock list, the races grid and the pigeon lists; runs once,
+  // on the first showing of the window.
+  void abrir();
+
+  // Replaces what the button "Palomas" opens (tests); by default the
+  // pigeon record card.
+  void fijarAbrirPalomas(std::function<void()> f) { abrirPalomas_ = std::move(f); }
+
+  // Public values of the desk for the clock roads.
+  QString strEstadoCapturaPuerto, strNombreFichero, strConsulta;
+
+  void reject() override {}  // no close box: only "Salir" leaves
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void pulsarConcurso(int fila, int columna);
+  void pulsarPaloma(int fila, int columna);
+  void pulsarEncestada(int fila);
+  void quitarEncestada(int fila);
+  void aceptar();
+  void cancelar();
+  void finalizar();
+  void salir();
+  void concursoFederativo();
+  void cambiar();
+  void palomas();
+  void mostrarResultado(const ResultadoMesa& r);
+  void mostrarConcursos();
+  void mostrarPalomas();
+  void mostrarEncestadas();
+  void mostrarSeleccion();
+
+  Sesion& sesion_;
+  MesaEnceste mesa_;
+  bool primeraActivacion_ = true;
+  std::function<void()> abrirPalomas_;
+
+  QLabel *lblAnio_, *lblCodigoClub_, *lblCodigoSocio_, *lblSocio_, *lblLicenciaNacional_;
+  QLabel *lblFecha_, *lblCodigoPuntoSuelta_, *lblPalomasSerie_, *lblconcursoserie_;
+  QTableView *grdConcursos_, *msfPalomas_, *msfPalomasConcurso_;
+  QStandardItemModel *modeloConcursos_, *modeloPalomas_, *modeloEncestadas_;
+  QLabel *etiquetaPalomas_, *etiquetaSeleccionada_, *lblPalomaSeleccionada_[2], *lblSexo_, *lblConcursoFederativo_;
+  QLabel *lblEncesteFinalizado_, *lblInformacionCestas_;
+  QComboBox *cmbSexo_, *Combo1_;
+  QLineEdit *txtCesta_, *txtRossor_, *txtSerieAnilla_;
+  QPushButton *Command1_[11], *Command2_, *Command3_;
+  QFrame* panelImpresion_;
+  QCheckBox* chkCopia_[5];
+};
+
+// Shows the desk modally for a hand-over of the start form.
+void abrirFrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* padre);
+
+}  // namespace vindaro::ui

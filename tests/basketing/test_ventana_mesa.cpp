@@ -1,0 +1,313 @@
+// The basketing desk driven as the club's operator would: clicks on the
+// grids and buttons, with the messages read and answered in order.
+#include "DiaMesa.h"
+#include "app/Hoy.h"
+#include "app/Sesion.h"
+#include "app/ui/Mensajes.h"
+#include "basketing/ui/FrmEnceste.h"
+#include "basketing/ui/FrmEncesteInicial.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using namespace vindaro;
+using namespace dia_mesa;
+using vindaro::ui::FrmEnceste;
+
+class VentanaMesa : public QObject {
+  Q_OBJECT
+  std::unique_ptr<fixtures::BaseTemporal> b;
+  Sesion sesion;
+  std::vector<Mensaje> mensajes;
+  std::vector<bool> respuestas;  // answers to the questions, in order; Yes when none is left
+
+  std::unique_ptr<FrmEnceste> abrir(const EntregaEnceste& e = entrega()) {
+    auto f = std::make_unique<FrmEnceste>(sesion, e);
+    f->show();
+    auto* lista = hijo<QTableView>(f.get(), "msfPalomas");
+    if (!QTest::qWaitFor([&] { return lista->isVisible(); }, 5000)) qFatal("la mesa no se ha abierto");
+    return f;
+  }
+  template <class T = QLabel>
+  static T* hijo(QWidget* w, const char* nombre) {
+    auto* c = w->findChild<T*>(QString::fromUtf8(nombre));
+    if (!c) qFatal("no existe el control %s", nombre);
+    return c;
+  }
+  static QPushButton* boton(QWidget* w, int i) {
+    return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i).toUtf8().constData());
+  }
+  static QString celda(QWidget* w, const char* grid, int fila, int columna) {
+    auto* t = hijo<QTableView>(w, grid);
+    return t->model()->index(fila, columna).data().toString();
+  }
+  static QStringList titulos(QWidget* w, const char* grid) {
+    auto* t = hijo<QTableView>(w, grid);
+    QStringList l;
+    for (int c = 0; c < t->model()->columnCount(); ++c) l << t->model()->headerData(c, Qt::Horizontal).toString();
+    return l;
+  }
+  static void pulsar(QWidget* w, const char* grid, int fila, int columna, bool doble = false) {
+    auto* t = hijo<QTableView>(w, grid);
+    const QModelIndex i = t->model()->index(fila, columna);
+    t->scrollTo(i);
+    const QPoint p = t->visualRect(i).center();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+    if (doble) QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+  }
+  // The grid row of race `numero`.
+  static int filaConcurso(QWidget* w, const QString& numero) {
+    auto* t = hijo<QTableView>(w, "grdConcursos");
+    for (int r = 0; r < t->model()->rowCount(); ++r)
+      if (t->model()->index(r, 2).data().toString() == numero) return r;
+    qFatal("no hay concurso %s", qPrintable(numero));
+  }
+  // Clicks the ring's cell in the flyable pigeons' list.
+  static void elegir(QWidget* w, const QString& anilla) {
+    auto* t = hijo<QTableView>(w, "msfPalomas");
+    for (int c = 0; c < t->model()->columnCount(); ++c)
+      for (int r = 0; r < t->model()->rowCount(); ++r)
+        if (t->model()->index(r, c).data().toString() == anilla) return pulsar(w, "msfPalomas", r, c);
+    qFatal("no hay paloma %s", qPrintable(anilla));
+  }
+  QStringList textos() const {
+    QStringList t;
+    for (const auto& m : mensajes) t << m.texto;
+    return t;
+  }
+  QVariant leer(const char* sql, const QVariantList& v = {}) { return valor(b->db, QString::fromUtf8(sql), v); }
+
+ private slots:
+  void init() {
+    FijarHoy([] { return QDate(2014, 6, 6); });
+    b = std::make_unique<fixtures::BaseTemporal>();
+    cargarDiaMesa(b->db);
+    sesion.gBaseDatos = b->db;
+    sesion.rutas = RutasTrabajo::de(b->dir.path());
+    sesion.parametros.gClubPorDefecto = kClub;
+    mensajes.clear();
+    respuestas.clear();
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      if (m.tipo != TipoMensaje::Pregunta) return true;
+      if (respuestas.empty()) return true;
+      const bool r = respuestas.front();
+      respuestas.erase(respuestas.begin());
+      return r;
+    });
+    paloma(b->db, "ESP0012345", 2014, true);
+    paloma(b->db, "ESP0000002", 2013, false);
+    paloma(b->db, "CAN1234567", 2014, true, true);
+  }
+  void cleanup() {
+    Mensajes::fijarRespondedor({});
+    FijarHoy({});
+    sesion.gBaseDatos = QSqlDatabase();
+    b.reset();
+  }
+
+  void abreConSusListasYBotones() {
+    const auto f = abrir();
+    QCOMPARE(f->windowTitle(), QStringLiteral(" Enceste"));
+    QCOMPARE(titulos(f.get(), "grdConcursos"),
+             (QStringList{"F", "Fecha", "NC", "T Campeonato", "Punto Suelta", "SD", "SE", "DE", "CO", "FC"}));
+    QCOMPARE(celda(f.get(), "grdConcursos", 0, 2), QStringLiteral("50"));
+    QCOMPARE(celda(f.get(), "grdConcursos", 0, 1), QStringLiteral("07/06/2014"));
+    QCOMPARE(titulos(f.get(), "msfPalomas"), (QStringList{"2013", "2014"}));
+    QCOMPARE(titulos(f.get(), "msfPalomasConcurso"),
+             (QStringList{"Año", "Paloma", "Rossor", "Color", "Sexo", "Cesta", "50", "01", "03"}));
+    QCOMPARE(hijo<QTableView>(f.get(), "msfPalomasConcurso")->model()->rowCount(), 1);
+    // The Canarian ring is dark blue.
+    auto* palomas = hijo<QTableView>(f.get(), "msfPalomas");
+    QCOMPARE(palomas->model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 0xC0));
+    QVERIFY(boton(f.get(), 4)->isVisible());
+    QVERIFY(hijo(f.get(), "lblLicenciaNacional")->isVisible());
+    QCOMPARE(hijo(f.get(), "lblPalomasSerie")->text(), QStringLiteral("4"));
+    QCOMPARE(hijo<QLineEdit>(f.get(), "txtRossor")->text(), QStringLiteral("Chip"));
+    for (int i : {2, 6, 7, 8, 9, 10}) QVERIFY2(!boton(f.get(), i)->isEnabled(), qPrintable(QString::number(i)));
+    QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QVERIFY(!hijo(f.get(), "lblEncesteFinalizado")->isVisible());
+    QVERIFY(textos().isEmpty());
+  }
+
+  void eligeMarcaYGuarda() {
+    const auto f = abrir();
+    pulsar(f.get(), "grdConcursos", 0, 8);
+    QCOMPARE(textos(), QStringList{"Debe elegir una paloma."});
+    elegir(f.get(), "ESP0012345");
+    QVERIFY(hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QCOMPARE(hijo(f.get(), "lblPalomaSeleccionada(1)")->text(), QStringLiteral("2014"));
+    QCOMPARE(hijo<QComboBox>(f.get(), "cmbSexo")->currentText(), QStringLiteral("Macho"));
+    QVERIFY(!hijo(f.get(), "lblConcursoFederativo")->isVisible());
+    const int social = filaConcurso(f.get(), "50");
+    pulsar(f.get(), "grdConcursos", social, 6);  // SE
+    pulsar(f.get(), "grdConcursos", social, 8);  // then CO: the only mark
+    QCOMPARE(celda(f.get(), "grdConcursos", social, 6), QString());
+    QCOMPARE(celda(f.get(), "grdConcursos", social, 8), QStringLiteral("X"));
+    auto* rossor = hijo<QLineEdit>(f.get(), "txtRossor");
+    rossor->clear();
+    QTest::keyClicks(rossor, "R77");
+    boton(f.get(), 0)->click();
+    QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 1), QStringLiteral("ESP0012345"));
+    QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 2), QStringLiteral("R77"));
+    QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 5), QStringLiteral("1"));
+    QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 6), QStringLiteral("CO"));
+    QCOMPARE(celda(f.get(), "grdConcursos", social, 8), QString());
+    QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QCOMPARE(leer("SELECT Total FROM Concurso WHERE Fecha = ? AND Numero = '50'", {kFechaMesa}).toInt(), 1);
+    // Picking it again is refused: it is entered on the date.
+    elegir(f.get(), "ESP0012345");
+    QCOMPARE(textos().last(), QStringLiteral("Paloma ya seleccionada."));
+  }
+
+  void aceptarSinMarcaYCancelar() {
+    const auto f = abrir();
+    elegir(f.get(), "ESP0012345");
+    boton(f.get(), 0)->click();
+    QCOMPARE(textos(), QStringList{"Debe marcar algún concurso."});
+    QVERIFY(hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    elegir(f.get(), "ESP0000002");
+    QCOMPARE(mensajes.back().titulo, QStringLiteral("Pembrilo"));
+    boton(f.get(), 5)->click();
+    QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QCOMPARE(leer("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt(), 0);
+  }
+
+  void concursoFederativo() {
+    const auto f = abrir();
+    elegir(f.get(), "CAN1234567");
+    QVERIFY(hijo(f.get(), "lblConcursoFederativo")->isVisible());
+    boton(f.get(), 4)->click();
+    QCOMPARE(celda(f.get(), "grdConcursos", filaConcurso(f.get(), "01"), 8), QString());  // national, Canarian 2014
+    QCOMPARE(celda(f.get(), "grdConcursos", filaConcurso(f.get(), "03"), 8), QStringLiteral("X"));
+    boton(f.get(), 5)->click();
+    elegir(f.get(), "ESP0012345");
+    boton(f.get(), 4)->click();
+    QCOMPARE(textos(), QStringList{"La Paloma no puede participar en Concursos Federativos."});
+  }
+
+  void reseleccionCambiarYQuitar() {
+    entrada(b->db, "ESP0012345", 2014, {{"50", "SE"}}, 1);
+    const auto f = abrir();
+    pulsar(f.get(), "msfPalomasConcurso", 0, 1);
+    QCOMPARE(hijo(f.get(), "lblPalomaSeleccionada(0)")->text(), QStringLiteral("ESP0012345"));
+    QCOMPARE(celda(f.get(), "grdConcursos", filaConcurso(f.get(), "50"), 6), QStringLiteral("X"));
+    QCOMPARE(hijo<QLineEdit>(f.get(), "txtRossor")->text(), QStringLiteral("R-345"));
+    for (int vez = 0; vez < 2; ++vez) {
+      hijo<QPushButton>(f.get(), "Command2")->click();
+      QCOMPARE(hijo<QComboBox>(f.get(), "cmbSexo")->currentText(), QStringLiteral("Hembra"));
+      QCOMPARE(hijo<QLineEdit>(f.get(), "txtCesta")->text(), QStringLiteral("2"));
+    }
+    // A double click offers the removal; No keeps the pigeon selected.
+    boton(f.get(), 5)->click();
+    respuestas = {false};
+    pulsar(f.get(), "msfPalomasConcurso", 0, 1, true);
+    QCOMPARE(textos().last(), QStringLiteral("¿Desea quitar del enceste la paloma <2014-ESP0012345?"));
+    QVERIFY(hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QCOMPARE(leer("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt(), 1);
+    // Yes takes it out; the list keeps its captions and one empty row.
+    boton(f.get(), 5)->click();
+    pulsar(f.get(), "msfPalomasConcurso", 0, 1, true);
+    QCOMPARE(leer("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt(), 0);
+    QCOMPARE(hijo<QTableView>(f.get(), "msfPalomasConcurso")->model()->rowCount(), 1);
+    QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 1), QString());
+    QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+  }
+
+  void finalizarYReabrir() {
+    entrada(b->db, "ESP0012345", 2014, {{"50", "CO"}}, 1);
+    {
+      const auto f = abrir();
+      boton(f.get(), 1)->click();
+      QCOMPARE(textos(), QStringList{"¿Desea finalizar el enceste?"});
+      QVERIFY(hijo(f.get(), "lblEncesteFinalizado")->isVisible());
+      QVERIFY(EncesteFinalizado(b->db, kClub, kSocio, kFechaMesa, "101"));
+      elegir(f.get(), "ESP0000002");
+      QCOMPARE(textos().last(),
+               QStringLiteral("No se puede elegir otra paloma debido a que se ha finalizado el enceste."));
+    }
+    // Reopened the day before the race.
+    EntregaEnceste e = entrega();
+    e.finalizado = true;
+    {
+      mensajes.clear();
+      const auto f = abrir(e);
+      QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Modificar Enceste"));
+      boton(f.get(), 1)->click();
+      QCOMPARE(textos(), QStringList{"El enceste está finalizado. ¿Desea volver a desmarcarlo?"});
+      QVERIFY(!hijo(f.get(), "lblEncesteFinalizado")->isVisible());
+      QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Finalizar Enceste"));
+      QVERIFY(!EncesteFinalizado(b->db, kClub, kSocio, kFechaMesa, "101"));
+    }
+    // On the race day nothing happens.
+    FinalizarEnceste(b->db, kClub, kSocio, kFechaMesa, "101", true);
+    FijarHoy([] { return QDate(2014, 6, 7); });
+    mensajes.clear();
+    const auto f = abrir(e);
+    QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Finalizar Enceste"));
+    boton(f.get(), 1)->click();
+    QVERIFY(textos().isEmpty());
+    QVERIFY(hijo(f.get(), "lblEncesteFinalizado")->isVisible());
+  }
+
+  void salirGuardaElReloj() {
+    const auto f = abrir();
+    auto* relojes = hijo<QComboBox>(f.get(), "Combo1");
+    QCOMPARE(relojes->count(), 4);
+    QCOMPARE(relojes->currentIndex(), -1);
+    relojes->setCurrentIndex(relojes->findText("BRICON"));
+    boton(f.get(), 3)->click();
+    QVERIFY(!f->isVisible());
+    QCOMPARE(leer("SELECT idReloj FROM Socio WHERE Club = ? AND Codigo = ?", {kClub, kSocio}).toInt(), 3);
+  }
+
+  void palomasRecargaLaLista() {
+    const auto f = abrir();
+    f->fijarAbrirPalomas([this] { paloma(b->db, "ESP0099999", 2012); });
+    hijo<QPushButton>(f.get(), "Command3")->click();
+    QCOMPARE(titulos(f.get(), "msfPalomas"), (QStringList{"2012", "2013", "2014"}));
+    QCOMPARE(celda(f.get(), "msfPalomas", 0, 0), QStringLiteral("ESP0099999"));
+  }
+
+  // The start form's "Aceptar" opens the desk for the member.
+  void elInicioAbreLaMesa() {
+    ejecutar(b->db, "INSERT INTO ConcursoCesta (Fecha, PuntoSuelta, NPalomasCestaMacho, NPalomasCestaHembra, "
+                    "SepararPorModalidad) VALUES ('2014-06-07', '101', 2, 2, 0) ON CONFLICT DO NOTHING");
+    ui::FrmEncesteInicial inicio(sesion, "0");
+    hijo<QLineEdit>(&inicio, "Text2")->clear();
+    QTest::keyClicks(hijo<QLineEdit>(&inicio, "Text2"), "2014");
+    auto* carreras = hijo<QComboBox>(&inicio, "Combo1");
+    for (int i = 0; i < carreras->count(); ++i)
+      if (carreras->itemText(i).startsWith("07/06/2014")) {
+        carreras->setCurrentIndex(i);
+        emit carreras->activated(i);
+      }
+    hijo<QLineEdit>(&inicio, "Text1")->setText(kSocio);
+    emit hijo<QLineEdit>(&inicio, "Text1")->editingFinished();
+    bool vista = false;
+    QTimer::singleShot(0, this, [&] {
+      // Whatever modal window is up is closed, so that a failure cannot hang.
+      if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000)) return;
+      auto* mesa = QApplication::activeModalWidget();
+      if (!mesa) return;
+      if (mesa->objectName() == QLatin1String("FrmEnceste")) {
+        vista = QTest::qWaitFor([&] { return hijo<QTableView>(mesa, "msfPalomas")->isVisible(); }, 5000) &&
+                hijo(mesa, "lblSocio")->text().contains("PEDRO");
+        boton(mesa, 3)->click();
+      } else {
+        mesa->close();
+      }
+    });
+    boton(&inicio, 0)->click();
+    QVERIFY(vista);
+  }
+};
+
+QTEST_MAIN(VentanaMesa)
+#include "test_ventana_mesa.moc"
