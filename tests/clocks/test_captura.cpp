@@ -239,6 +239,26 @@ class CapturaReloj : public QObject {
     QVERIFY(!QFile::exists(ruta));
   }
 
+  void loEscritoAManoSeGuardaConLoRecibido() {
+    QTemporaryDir dir;
+    ParPty pty(dir.path());
+    QVERIFY(pty.listo());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    const QString ruta = dir.filePath(QStringLiteral("T.txt"));
+    FrmLeerPuerto w(QStringLiteral("00001"));
+    w.strNombreFichero = ruta;
+    w.show();
+    QTRY_VERIFY(w.leyendo());
+    QVERIFY(pty.enviar("0001ES0000001   20M\r"));
+    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
+    texto->moveCursor(QTextCursor::End);
+    QTest::keyClicks(texto, QStringLiteral("0002ES0000002   20H"));
+    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    QCOMPARE(leerFichero(ruta), QByteArray("0001ES0000001   20M\r\n0002ES0000002   20H"));
+  }
+
   void ficheroQueNoSePuedeEscribirNoEsOk() {
     QTemporaryDir dir;
     ParPty pty(dir.path());
