@@ -141,6 +141,7 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& 
       continue;
     }
     QString anilla = l.anilla;
+    if (anilla.isEmpty() || l.anio == 0) continue;
     if (anilla.at(0).isDigit()) {
       // Bare digits: the entry of either ring type, silently none.
       if (existe(QStringLiteral("ESP") + anilla, l.anio))
