@@ -1,0 +1,203 @@
+#include "LectorComprobaciones.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+
+#include <QFile>
+
+namespace vindaro {
+
+namespace {
+
+// A check file names a Spanish ring "E"; a "B" line of the TAURIS V8.1
+// check terminal carries a Canary ring with its year in columns 13 to 16
+// and its number in columns 17 to 24.
+const lectura::ReglasAnilla& reglasComprobaciones() {
+  static const lectura::ReglasAnilla r{{QStringLiteral("E")}, QStringLiteral("00002"), 13, 4, 17, 8};
+  return r;
+}
+
+Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(), texto}; }
+
+// The largest day a check can have: a day that far from the race is no check.
+constexpr qint64 kDiaMaximo = 32767;
+
+}  // namespace
+
+qint64 diaComprobacion(const QString& texto, const QString& formato, const QDate& fechaConcurso) {
+  if (texto.trimmed().isEmpty() || !fechaConcurso.isValid()) return 0;
+  const QString f = formato.trimmed();
+  const int mes = fechaConcurso.month();
+  const int anio = fechaConcurso.year();
+  QDate fecha;
+  if (f == QLatin1String("dd")) {
+    const auto d = leerEntero(texto);
+    if (!d || *d < 1 || *d > 31) return 0;
+    // A day of the month before the race's falls in the next month.
+    if (fechaConcurso.day() > *d)
+      fecha = mes == 12 ? QDate(anio + 1, 1, int(*d)) : QDate(anio, mes + 1, int(*d));
+    else
+      fecha = QDate(anio, mes, int(*d));
+  } else if (f == QLatin1String("dd/mm")) {
+    fecha = fechaDesdeTexto(texto.trimmed() + u'/' + QString::number(anio));
+  } else if (f == QLatin1String("dd.mm")) {
+    fecha = fechaDesdeTexto(texto.mid(0, 2) + u'/' + texto.mid(3, 2) + u'/' + QString::number(anio));
+  } else {
+    fecha = fechaDesdeTexto(texto.trimmed());
+  }
+  if (!fecha.isValid()) return 0;
+  const qint64 dia = fechaConcurso.daysTo(fecha) + 1;
+  return dia >= 1 && dia <= kDiaMaximo ? dia : 0;
+}
+
+LecturaComprobaciones leerFicheroComprobaciones(const QByteArray& contenido, const QString& codigoTerminal,
+                                                const std::optional<Terminal>& terminal,
+                                                const FormatoFicheroTerminal& formato, const QDate& fechaConcurso) {
+  LecturaComprobaciones r;
+  const qint64 primera = terminal && terminal->LineaInicioLectura != 0 ? terminal->LineaInicioLectura : 12;
+  auto examinadas = lectura::lineasExaminadas(contenido, primera, kMarcaFinComprobaciones);
+  if (examinadas.rechazo) {
+    r.rechazo = examinadas.rechazo;
+    return r;
+  }
+  bool algunaAnilla = false;
+  for (const auto& [numero, texto] : examinadas.lineas) {
+    const lectura::AnillaLinea a = lectura::leerAnilla(texto, formato, codigoTerminal, reglasComprobaciones());
+    if (!a.conNumero) continue;  // a line without a ring: blank, a rule, a signature
+    algunaAnilla = true;
+    LineaComprobacion l;
+    l.numero = numero;
+    if (a.cortada) {
+      l.defecto = lectura::lineaCortada(numero);
+      r.lineas.push_back(std::move(l));
+      continue;
+    }
+    if (a.anilla.isEmpty() || a.anio == 0) continue;
+    l.anilla = a.anilla;
+    l.anio = a.anio;
+
+    QString hora;
+    for (const CampoFichero& campo : formato) {
+      const auto corte = cortar(texto, campo);
+      if (!corte) continue;
+      if (campo.Campo == QLatin1String("Dia")) {
+        if (l.dia == 0 && !campo.Formato.trimmed().isEmpty())
+          l.dia = diaComprobacion(*corte, campo.Formato, fechaConcurso);
+      } else if (campo.Campo == QLatin1String("hComprobacion")) {
+        if (hora.trimmed().isEmpty()) {
+          hora = *corte;
+          if (campo.Formato.trimmed() == QLatin1String("hh-mm-ss"))
+            hora = hora.mid(0, 2) + u':' + hora.mid(3, 2) + u':' + hora.mid(6, 2);
+        }
+      }
+    }
+    if (l.dia == 0 || hora.trimmed().isEmpty()) continue;
+    const auto segundos = segundosDelDia(hora.trimmed());
+    if (!segundos) {
+      l.defecto = critico(QStringLiteral("La hora de comprobación de la línea %1 no es válida: %2")
+                              .arg(numero)
+                              .arg(hora.trimmed()));
+    } else {
+      l.hora = horaDesdeSegundos(*segundos);
+    }
+    r.lineas.push_back(std::move(l));
+  }
+  if (!algunaAnilla) r.rechazo = critico(kFicheroIncorrecto);
+  return r;
+}
+
+bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& lectura, const QDate& fecha,
+                           const QString& numeroConcurso, const Avisador& avisar) {
+  auto decir = [&](const Mensaje& m) {
+    if (avisar) avisar(m);
+  };
+  if (lectura.rechazo) {
+    decir(*lectura.rechazo);
+    return false;
+  }
+  const QString iso = fechaIso(fecha);
+  const QVariant cierre = numeroConcurso.trimmed().isEmpty()
+                              ? QVariant()
+                              : valor(db, QStringLiteral("SELECT HCierre FROM Concurso WHERE Fecha = ? AND Numero = ?"),
+                                      {iso, numeroConcurso});
+  const auto horaCierre = textoHora(cierre);
+  if (!horaCierre) {
+    decir(critico(QStringLiteral("No se han guardado las comprobaciones: el concurso %1 del %2 no tiene hora de cierre.")
+                      .arg(numeroConcurso.trimmed(), fechaATexto(fecha))));
+    return false;
+  }
+
+  auto existe = [&](const QString& anilla, qint64 anio) {
+    return valor(db, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                 {iso, anilla, anio})
+        .isValid();
+  };
+
+  bool guardada = false;
+  Transaccion t(db);
+  for (const LineaComprobacion& l : lectura.lineas) {
+    if (l.defecto) {
+      decir(*l.defecto);
+      continue;
+    }
+    QString anilla = l.anilla;
+    if (anilla.isEmpty() || l.anio == 0) continue;
+    if (anilla.at(0).isDigit()) {
+      // Bare digits: the entry of either ring type, silently none.
+      if (existe(QStringLiteral("ESP") + anilla, l.anio))
+        anilla = QStringLiteral("ESP") + anilla;
+      else if (existe(QStringLiteral("CAN") + anilla, l.anio))
+        anilla = QStringLiteral("CAN") + anilla;
+      else
+        continue;
+    } else if (!existe(anilla, l.anio)) {
+      decir(critico(QStringLiteral("La paloma no se está incluida en el enceste: ") + anilla + u'-' +
+                    QString::number(l.anio)));
+      continue;
+    }
+    try {
+      Transaccion fila(db);
+      const QSqlQuery q = ejecutar(db,
+                                   QStringLiteral("UPDATE PaloConc SET HComprobacion = ?, HCierre = ?, Dia = ? "
+                                                  "WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                                   {l.hora, *horaCierre, l.dia, iso, anilla, l.anio});
+      if (q.numRowsAffected() < 1) throw ErrorBD(QStringLiteral("la entrada ya no existe."));
+      fila.confirmar();
+      guardada = true;
+    } catch (const ErrorBD& e) {
+      decir(critico(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2: %3")
+                        .arg(anilla)
+                        .arg(l.anio)
+                        .arg(e.texto())));
+    }
+  }
+  try {
+    t.confirmar();
+  } catch (const ErrorBD& e) {
+    decir(critico(QStringLiteral("No se han podido guardar las comprobaciones: ") + e.texto()));
+    return false;
+  }
+  return guardada;
+}
+
+bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& terminales,
+                                 const QString& codigoTerminal, const QString& rutaFichero, const QDate& fecha,
+                                 const QString& numeroConcurso, const Avisador& avisar) {
+  QFile f(rutaFichero);
+  if (rutaFichero.isEmpty() || !f.exists()) {
+    if (avisar) avisar({TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj});
+    return false;
+  }
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (avisar) avisar(critico(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
+    return false;
+  }
+  const QByteArray contenido = f.readAll();
+  f.close();
+  const auto terminal = terminalPorCodigo(terminales, codigoTerminal);
+  const auto formato = formatoFichero(terminales, codigoTerminal);
+  return aplicarComprobaciones(db, leerFicheroComprobaciones(contenido, codigoTerminal, terminal, formato, fecha), fecha,
+                               numeroConcurso, avisar);
+}
+
+}  // namespace vindaro

@@ -1,0 +1,146 @@
+#include "LectorEnceste.h"
+
+#include <QFile>
+#include <limits>
+
+namespace vindaro {
+
+namespace {
+
+// A basketing file names a Spanish ring "E" or "ES"; a "B" line of the
+// TAURIS V8.1 basketing terminal carries a Canary ring with its year in
+// columns 8 to 11 and its number in columns 12 to 19.
+const lectura::ReglasAnilla& reglasEnceste() {
+  static const lectura::ReglasAnilla r{{QStringLiteral("ES"), QStringLiteral("E")}, QStringLiteral("00001"), 8, 4, 12, 8};
+  return r;
+}
+
+Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(), texto}; }
+
+}  // namespace
+
+LecturaEnceste leerFicheroEnceste(const QByteArray& contenido, const QString& codigoTerminal,
+                                  const std::optional<Terminal>& terminal, const FormatoFicheroTerminal& formato) {
+  LecturaEnceste r;
+  qint64 primera = 12;
+  QString marca = kMarcaFinComprobaciones;
+  if (terminal) {
+    primera = terminal->LineaInicioLectura;
+    if (!terminal->CadenaFin.trimmed().isEmpty()) marca = terminal->CadenaFin;
+  }
+  auto examinadas = lectura::lineasExaminadas(contenido, primera, marca);
+  if (examinadas.rechazo) {
+    r.rechazo = examinadas.rechazo;
+    return r;
+  }
+  for (const auto& [numero, texto] : examinadas.lineas) {
+    const lectura::AnillaLinea a = lectura::leerAnilla(texto, formato, codigoTerminal, reglasEnceste());
+    if (!a.conNumero) continue;  // a line without a ring: blank, a rule, a signature
+    LineaEnceste l;
+    l.numero = numero;
+    l.anio = a.anio;
+    if (a.cortada) {
+      l.defecto = lectura::lineaCortada(numero);
+    } else if (!a.anilla.isEmpty() && a.anilla.at(0).isDigit()) {
+      l.intentos = {QStringLiteral("CAN") + a.anilla, QStringLiteral("ESP") + a.anilla};
+    } else {
+      l.intentos = {a.anilla};
+    }
+    r.lineas.push_back(std::move(l));
+  }
+  if (r.lineas.empty()) r.rechazo = critico(kFicheroIncorrecto);
+  return r;
+}
+
+void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar) {
+  auto decir = [&](const Mensaje& m) {
+    if (avisar) avisar(m);
+  };
+  if (lectura.rechazo) {
+    decir(*lectura.rechazo);
+    return;
+  }
+  const std::vector<ConcursoMesa> concursos = mesa.concursosMesa();
+  const QString serie = mesa.concursoSerieMesa().trimmed();
+  qint64 orden = 0;  // the clock order of the pigeons picked so far
+
+  for (const LineaEnceste& l : lectura.lineas) {
+    if (l.defecto) {
+      decir(*l.defecto);
+      continue;
+    }
+    const bool anioValido = l.anio > 0 && l.anio <= std::numeric_limits<int>::max();
+    QString anilla;
+    bool hallada = false;
+    for (const QString& intento : l.intentos) {
+      anilla = intento;
+      if (anioValido && mesa.palomaDisponible(intento, int(l.anio))) {
+        hallada = true;
+        break;
+      }
+    }
+    if (!hallada) {
+      decir(critico(QStringLiteral("La paloma no existe o no está marcada a vuelo: ") + anilla + u'-' +
+                    QString::number(l.anio)));
+      continue;
+    }
+    const int anio = int(l.anio);
+
+    const ResultadoMesa eleccion = mesa.elegirPaloma(anilla, anio);
+    if (!eleccion.hecho()) {
+      if (eleccion.mensaje) decir(*eleccion.mensaje);
+      if (eleccion.estado == ResultadoMesa::Estado::Fallido) return;
+      continue;
+    }
+    ++orden;
+
+    for (int fila = 0; fila < int(concursos.size()); ++fila) {
+      const ConcursoMesa& c = concursos[size_t(fila)];
+      const bool dentro = orden <= c.cupo;
+      std::optional<ColumnaMarca> marca;
+      if (c.federativo) {
+        if (!dentro)
+          marca = ColumnaMarca::FC;
+        else if (!(PalomaCanaria(anilla, anio) && mesa.ConcursoNacional(fila)))
+          marca = ColumnaMarca::CO;
+      } else if (dentro && c.numeroConcurso.trimmed() != serie) {
+        marca = ColumnaMarca::CO;
+      } else if (orden == 1) {
+        marca = ColumnaMarca::SD;
+      } else if (orden <= 3) {
+        marca = ColumnaMarca::SE;
+      } else {
+        marca = dentro ? ColumnaMarca::CO : ColumnaMarca::FC;
+      }
+      if (marca) mesa.escribirMarca(fila, *marca, true);
+    }
+
+    const ResultadoMesa aceptado = mesa.aceptar();
+    if (!aceptado.hecho()) {
+      if (aceptado.mensaje) decir(*aceptado.mensaje);
+      // The next line starts from a clear desk, as after "Cancelar".
+      mesa.cancelar();
+      if (aceptado.estado == ResultadoMesa::Estado::Fallido) return;
+    }
+  }
+}
+
+void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
+                          OperacionesMesa& mesa, const Avisador& avisar) {
+  QFile f(rutaFichero);
+  if (rutaFichero.isEmpty() || !f.exists()) {
+    if (avisar) avisar({TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj});
+    return;
+  }
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (avisar) avisar(critico(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
+    return;
+  }
+  const QByteArray contenido = f.readAll();
+  f.close();
+  const auto terminal = terminalPorCodigo(terminales, codigoTerminal);
+  const auto formato = formatoFichero(terminales, codigoTerminal);
+  aplicarFicheroEnceste(leerFicheroEnceste(contenido, codigoTerminal, terminal, formato), mesa, avisar);
+}
+
+}  // namespace vindaro

@@ -1,0 +1,55 @@
+#pragma once
+// The basketing clock-file reader: enters the pigeons of a member's clock
+// file at the basketing desk, as the operator would by hand (pick, marks,
+// "Aceptar"), marking the races by the order in which the pigeons come out
+// of the clock and the member's quota in each race.
+//
+// Reading is two stages: leerFicheroEnceste turns the file's bytes into the
+// lines to act on (or refuses the file), aplicarFicheroEnceste drives the
+// desk with them.
+
+#include "basketing/OperacionesMesa.h"
+#include "clocks/FicheroReloj.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <optional>
+#include <vector>
+
+namespace vindaro {
+
+// One line of the file that holds a ring.
+struct LineaEnceste {
+  qint64 numero = 0;     // its line number in the file
+  QStringList intentos;  // the rings to seek, in order ("CAN..." then "ESP..." for bare digits)
+  qint64 anio = 0;       // 0: none
+  std::optional<Mensaje> defecto;  // a line reported instead of entered
+};
+
+struct LecturaEnceste {
+  std::vector<LineaEnceste> lineas;
+  std::optional<Mensaje> rechazo;  // the file is refused; nothing is entered
+};
+
+// The lines of a basketing clock file to act on. `terminal` is the
+// terminal's row (nothing when it has none: first data line 12, end marker
+// "------"), `formato` its layout in column order.
+LecturaEnceste leerFicheroEnceste(const QByteArray& contenido, const QString& codigoTerminal,
+                                  const std::optional<Terminal>& terminal, const FormatoFicheroTerminal& formato);
+
+// Enters the lines' pigeons at the desk. For each ring found among the
+// member's flyable pigeons: pick it (a refused pick is told and skipped,
+// without counting it in the clock order), mark its races by clock order
+// and quota, and accept it (a refused accept is told and the selection is
+// cleared). Messages go to `avisar` in order. A failure of the database
+// ends the reading.
+void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar);
+
+// Reads the clock file at `rutaFichero` with the layout of terminal
+// `codigoTerminal` and enters its pigeons at the desk. A missing file:
+// "No existe fichero del reloj.", nothing entered. Throws ErrorBD when the
+// terminal database cannot be read.
+void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
+                          OperacionesMesa& mesa, const Avisador& avisar);
+
+}  // namespace vindaro

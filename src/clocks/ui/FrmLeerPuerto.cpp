@@ -1,0 +1,177 @@
+#include "FrmLeerPuerto.h"
+
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "clocks/Terminales.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vindaro {
+
+namespace {
+
+const QString kConfiguracionPorDefecto = QStringLiteral("9600,N,8,1");
+
+// What arrived, as the text box shows it: every line end a new line.
+QString textoVisible(const QByteArray& bytes) {
+  QString t = deWindows1252(bytes);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return t;
+}
+
+}  // namespace
+
+FrmLeerPuerto::FrmLeerPuerto(const QString& terminal, QWidget* padre) : QDialog(padre), terminal_(terminal) {
+  setObjectName(QStringLiteral("FrmLeerPuerto"));
+  setWindowTitle(QStringLiteral("Captura de Datos desde Terminal"));
+  // No close box: the buttons are the way out.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+  auto* etiqueta = new QLabel(QStringLiteral("Puerto:"), this);
+  dispositivo_ = new QComboBox(this);
+  dispositivo_->setObjectName(QStringLiteral("cmbDispositivo"));
+  dispositivo_->setEditable(true);
+  dispositivo_->setMinimumContentsLength(20);
+  texto_ = new QPlainTextEdit(this);
+  texto_->setObjectName(QStringLiteral("Text2"));
+  texto_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  texto_->setFont(QFont(QStringLiteral("Liberation Mono"), 10));
+  finalizar_ = new QPushButton(QStringLiteral("Finalizar Lectura"), this);
+  finalizar_->setObjectName(QStringLiteral("Command2"));
+  salir_ = new QPushButton(QStringLiteral("Salir"), this);
+  salir_->setObjectName(QStringLiteral("Command1"));
+  finalizar_->setAutoDefault(false);
+  salir_->setAutoDefault(false);
+
+  auto* arriba = new QHBoxLayout;
+  arriba->addWidget(etiqueta);
+  arriba->addWidget(dispositivo_, 1);
+  auto* botones = new QHBoxLayout;
+  botones->addStretch();
+  botones->addWidget(finalizar_);
+  botones->addWidget(salir_);
+  auto* todo = new QVBoxLayout(this);
+  todo->addLayout(arriba);
+  todo->addWidget(texto_, 1);
+  todo->addLayout(botones);
+  resize(640, 420);
+
+  connect(&serie_, &QSerialPort::readyRead, this, [this] { recibir(); });
+  connect(texto_, &QPlainTextEdit::textChanged, this, [this] {
+    if (!anadiendo_) editadoAMano_ = true;
+  });
+  ui::alPulsarBoton(finalizar_, [this] { finalizarLectura(); });
+  ui::alPulsarBoton(salir_, [this] { salir(); });
+  connect(dispositivo_, &QComboBox::activated, this,
+          [this](int) { ui::protegido(this, [this] { cambiarDispositivo(dispositivo_->currentText()); }); });
+}
+
+FrmLeerPuerto::~FrmLeerPuerto() { cerrarPuerto(); }
+
+QString FrmLeerPuerto::dispositivo() const { return dispositivo_->currentText().trimmed(); }
+
+void FrmLeerPuerto::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!primeraVez_) return;
+  primeraVez_ = false;
+  puerto_ = intPuerto >= 1 ? intPuerto : 1;
+  configuracion_ = strconfigPuerto.trimmed().isEmpty() ? kConfiguracionPorDefecto : strconfigPuerto;
+  const QString elegido = dispositivoTerminal(terminal_, puerto_);
+  dispositivo_->clear();
+  dispositivo_->addItems(dispositivosSerie());
+  if (!elegido.isEmpty() && dispositivo_->findText(elegido) < 0) dispositivo_->insertItem(0, elegido);
+  dispositivo_->setCurrentText(elegido);
+  // Opened once the window is on screen, so that an error shows over it.
+  QTimer::singleShot(0, this, [this] { ui::protegido(this, [this] { abrir(); }); });
+}
+
+void FrmLeerPuerto::abrir() {
+  cerrarPuerto();
+  const auto c = leerConfiguracionPuerto(configuracion_);
+  if (!c) {
+    Mensajes::critico(QStringLiteral("ERROR: La configuración del puerto no es válida: ") + configuracion_,
+                      QStringLiteral("ATENCION"), this);
+    return;
+  }
+  if (const auto error = abrirPuertoSerie(serie_, dispositivo(), *c)) {
+    Mensajes::critico(*error, QStringLiteral("ATENCION"), this);
+    return;
+  }
+  recibir();
+}
+
+void FrmLeerPuerto::recibir() {
+  if (!serie_.isOpen()) return;
+  const QByteArray nuevo = serie_.readAll();
+  if (nuevo.isEmpty()) return;
+  recibido_ += nuevo;
+  // The box shows the whole text received so far; what the user typed in
+  // it stays, with the new text after it.
+  anadiendo_ = true;
+  texto_->moveCursor(QTextCursor::End);
+  texto_->insertPlainText(textoVisible(nuevo));
+  anadiendo_ = false;
+}
+
+void FrmLeerPuerto::cerrarPuerto() {
+  if (serie_.isOpen()) {
+    recibir();
+    serie_.close();
+  }
+}
+
+void FrmLeerPuerto::cambiarDispositivo(const QString& dispositivo) {
+  const QString d = dispositivo.trimmed();
+  if (d.isEmpty()) return;
+  if (!fijarDispositivoTerminal(terminal_, d))
+    Mensajes::critico(QStringLiteral("No se ha podido guardar el puerto elegido para el terminal."),
+                      QStringLiteral("ATENCION"), this);
+  abrir();
+}
+
+void FrmLeerPuerto::finalizarLectura() {
+  cerrarPuerto();
+  if (texto_->toPlainText().trimmed().isEmpty()) {
+    Mensajes::critico(QStringLiteral("No se han leido datos."), QString(), this);
+    return;
+  }
+  const QString ruta =
+      strNombreFichero.trimmed().isEmpty() ? QDir::current().filePath(QStringLiteral("Datos.txt")) : strNombreFichero;
+  // What arrived is written byte for byte; when the user typed into the
+  // box, its text is written instead, its lines ending in CR LF.
+  QByteArray bytes = recibido_;
+  if (editadoAMano_) {
+    QString t = texto_->toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    bytes = aWindows1252(t);
+  }
+  // The file is replaced as a whole: an older file of the same name stays
+  // until the new one is complete.
+  QSaveFile f(ruta);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    Mensajes::critico(QStringLiteral("No se ha podido escribir el fichero del reloj %1: %2").arg(ruta, f.errorString()),
+                      QString(), this);
+    return;
+  }
+  estado_ = QStringLiteral("OK");
+  accept();
+}
+
+void FrmLeerPuerto::salir() {
+  cerrarPuerto();
+  QDialog::reject();
+}
+
+void FrmLeerPuerto::reject() { salir(); }
+
+}  // namespace vindaro

@@ -1,0 +1,72 @@
+#pragma once
+// "Captura de Datos desde Terminal": listens on a clock's serial port,
+// shows everything the clock sends, and on "Finalizar Lectura" writes what
+// arrived to the clock file exactly as it came. It sends nothing to the
+// device. Reading follows the port's ready-read signal, so both buttons
+// stay live while the clock sends.
+
+#include "clocks/Puertos.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QSerialPort>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vindaro {
+
+class FrmLeerPuerto : public QDialog {
+  Q_OBJECT
+ public:
+  // `terminal` is the code whose chosen device is used and kept.
+  explicit FrmLeerPuerto(const QString& terminal, QWidget* padre = nullptr);
+  ~FrmLeerPuerto() override;
+
+  // Filled by the caller before the window is shown: the port number
+  // (0 is port 1), its settings (empty is "9600,N,8,1") and the file to
+  // write (empty is Datos.txt in the current folder).
+  int intPuerto = 0;
+  QString strconfigPuerto;
+  QString strNombreFichero;
+
+  // "OK" once the file has been written; empty otherwise.
+  QString estadoCaptura() const { return estado_; }
+  // The device and the settings the window opens.
+  QString dispositivo() const;
+  QString configuracionUsada() const { return configuracion_; }
+  int puertoUsado() const { return puerto_; }
+  bool leyendo() const { return serie_.isOpen(); }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void reject() override;  // Esc is "Salir"
+
+ private:
+  void abrir();
+  void recibir();
+  void finalizarLectura();
+  void salir();
+  void cerrarPuerto();
+  void cambiarDispositivo(const QString& dispositivo);
+
+  QString terminal_;
+  QSerialPort serie_;
+  QByteArray recibido_;       // the bytes as they arrived
+  bool editadoAMano_ = false;  // the user typed into the text box
+  bool anadiendo_ = false;     // the window is appending what arrived
+  bool primeraVez_ = true;
+  QString estado_;
+  QString configuracion_;
+  int puerto_ = 1;
+
+  QComboBox* dispositivo_ = nullptr;  // cmbDispositivo
+  QPlainTextEdit* texto_ = nullptr;   // Text2
+  QPushButton* finalizar_ = nullptr;  // Command2
+  QPushButton* salir_ = nullptr;      // Command1
+};
+
+}  // namespace vindaro

@@ -1,0 +1,445 @@
+// The raw serial capture window and the desk's clock commands, with a
+// scripted clock on the far end of a pseudo-terminal pair made by socat.
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/ui/Mensajes.h"
+#include "clocks/Puertos.h"
+#include "clocks/ui/CapturaReloj.h"
+#include "clocks/ui/FrmLeerPuerto.h"
+#include "fixtures/Fixtures.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+
+using namespace vindaro;
+
+namespace {
+
+// Two linked pseudo-terminals: the program opens `programa`, the scripted
+// clock writes to `reloj`.
+class ParPty {
+ public:
+  explicit ParPty(const QString& carpeta)
+      : reloj(carpeta + QStringLiteral("/reloj")), programa(carpeta + QStringLiteral("/vindaro")) {
+    socat_.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
+                                           QStringLiteral("pty,raw,echo=0,link=") + reloj,
+                                           QStringLiteral("pty,raw,echo=0,link=") + programa});
+    for (int i = 0; i < 100 && !(QFile::exists(reloj) && QFile::exists(programa)); ++i) QTest::qWait(50);
+    fd_ = ::open(QFile::encodeName(reloj).constData(), O_RDWR | O_NOCTTY);
+  }
+  ~ParPty() {
+    if (fd_ >= 0) ::close(fd_);
+    socat_.terminate();
+    if (!socat_.waitForFinished(2000)) socat_.kill();
+    socat_.waitForFinished(2000);
+  }
+  bool listo() const { return fd_ >= 0; }
+  // The clock sends these bytes.
+  bool enviar(const QByteArray& bytes) const { return ::write(fd_, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
+
+  const QString reloj, programa;
+
+ private:
+  QProcess socat_;
+  int fd_ = -1;
+};
+
+// Eleven header lines. The raw capture keeps any line end as it came
+// (`conLF` adds lone LFs, which the readers do not take as line ends);
+// the readers' lines end in CR LF or a lone CR.
+QByteArray cabeceraReloj(bool conLF = false) {
+  QByteArray c;
+  const char* finales[] = {"\r\n", "\r", "\n"};
+  for (int i = 1; i <= 11; ++i)
+    c += QByteArray("TAURIS V8.1 linea ") + QByteArray::number(i) + finales[i % (conLF ? 3 : 2)];
+  return c;
+}
+
+QString anioCorto(int anio) { return QString::number(anio % 100).rightJustified(2, u'0'); }
+
+// A basketing line of terminal 00001 and a check line of terminal 00002.
+QByteArray lineaEnceste(int n, const QString& anilla, int anio) {
+  return QStringLiteral("%1ES%2   %3M    01 08:00:00\r\n")
+      .arg(n, 4, 10, QLatin1Char('0'))
+      .arg(anilla.mid(3))
+      .arg(anioCorto(anio))
+      .toLatin1();
+}
+
+QByteArray lineaComprobacion(int n, const QString& anilla, int anio, const QString& dia, const QString& hora) {
+  return QStringLiteral("%1     E %2   %3M   %4 %5\r\n")
+      .arg(n, 4, 10, QLatin1Char('0'))
+      .arg(anilla.mid(3))
+      .arg(anioCorto(anio), dia, hora)
+      .toLatin1();
+}
+
+// A PDF's text as laid out, read with pdftotext.
+QString textoPdf(const QString& ruta) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
+  p.waitForFinished(30000);
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QByteArray leerFichero(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs `paso` once the capture window is the active modal window.
+void alAbrirseCaptura(std::function<void(FrmLeerPuerto&)> paso) {
+  auto* reloj = new QTimer;
+  reloj->setInterval(20);
+  QObject::connect(reloj, &QTimer::timeout, [reloj, paso] {
+    if (auto* w = qobject_cast<FrmLeerPuerto*>(QApplication::activeModalWidget())) {
+      reloj->stop();
+      reloj->deleteLater();
+      paso(*w);
+    }
+  });
+  reloj->start();
+}
+
+// A desk that lists the member's flyable pigeons and enters whatever is
+// accepted with its marks.
+class MesaSencilla : public OperacionesMesa {
+ public:
+  std::vector<ConcursoMesa> concursos;
+  QSet<QString> disponibles;  // "ring-year"
+  struct Entrada {
+    QString clave;
+    std::map<int, ColumnaMarca> marcas;
+  };
+  std::vector<Entrada> entradas;
+
+  std::vector<ConcursoMesa> concursosMesa() const override { return concursos; }
+  QString concursoSerieMesa() const override { return concursos.empty() ? QString() : concursos.back().numeroConcurso; }
+  bool ConcursoNacional(int) const override { return false; }
+  bool palomaDisponible(const QString& anilla, int anio) const override {
+    return disponibles.contains(anilla.trimmed() + u'-' + QString::number(anio));
+  }
+  ResultadoMesa elegirPaloma(const QString& anilla, int anio) override {
+    elegida_ = Entrada{anilla + u'-' + QString::number(anio), {}};
+    return ResultadoMesa::ok();
+  }
+  void escribirMarca(int fila, ColumnaMarca columna, bool marcada) override {
+    if (marcada) elegida_.marcas[fila] = columna;
+  }
+  ResultadoMesa aceptar() override {
+    entradas.push_back(elegida_);
+    return ResultadoMesa::ok();
+  }
+  void cancelar() override {}
+
+ private:
+  Entrada elegida_;
+};
+
+}  // namespace
+
+class CapturaReloj : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir ajustes_;
+  QStringList mensajes_;
+
+  void escucharMensajes() {
+    mensajes_.clear();
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes_ << m.texto;
+      return true;
+    });
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ajustes_.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
+  }
+  void init() { escucharMensajes(); }
+  void cleanup() { Mensajes::fijarRespondedor({}); }
+
+  void finalizarEscribeLoRecibidoTalCual() {
+    QTemporaryDir dir;
+    ParPty pty(dir.path());
+    QVERIFY(pty.listo());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    const QString ruta = dir.filePath(QStringLiteral("T.txt"));
+    {
+      QFile viejo(ruta);
+      QVERIFY(viejo.open(QIODevice::WriteOnly));
+      viejo.write(QByteArray(5000, 'x'));
+    }
+
+    FrmLeerPuerto w(QStringLiteral("00001"));
+    w.intPuerto = 0;
+    w.strNombreFichero = ruta;
+    w.show();
+    QTRY_VERIFY(w.leyendo());
+    // Port 0 and empty settings: port 1 at 9600,N,8,1 on the device chosen for the terminal.
+    QCOMPARE(w.puertoUsado(), 1);
+    QCOMPARE(w.configuracionUsada(), QStringLiteral("9600,N,8,1"));
+    QCOMPARE(w.dispositivo(), pty.programa);
+
+    const QByteArray datos = cabeceraReloj(true) + lineaEnceste(1, QStringLiteral("ESP0012345"), 2007) +
+                             lineaEnceste(2, QStringLiteral("ESP0000002"), 2020) +
+                             lineaEnceste(3, QStringLiteral("ESP0000003"), 2020) + QByteArray("------");
+    // Sent in two pieces, as a clock does; the buttons stay live meanwhile.
+    QVERIFY(pty.enviar(datos.left(100)));
+    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("linea 5")));
+    QVERIFY(pty.enviar(datos.mid(100)));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
+
+    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    QVERIFY(!w.isVisible());
+    QCOMPARE(leerFichero(ruta), datos);
+    QVERIFY(mensajes_.isEmpty());
+  }
+
+  void soloBlancosNoSeGuardaYLaVentanaSigue() {
+    QTemporaryDir dir;
+    ParPty pty(dir.path());
+    QVERIFY(pty.listo());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.programa));
+    const QString ruta = dir.filePath(QStringLiteral("C.txt"));
+    FrmLeerPuerto w(QStringLiteral("00002"));
+    w.strNombreFichero = ruta;
+    w.show();
+    QTRY_VERIFY(w.leyendo());
+    QVERIFY(pty.enviar("   \r\n  "));
+    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    QTRY_VERIFY(texto->toPlainText().size() >= 4);
+    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QCOMPARE(mensajes_, QStringList{QStringLiteral("No se han leido datos.")});
+    QVERIFY(w.isVisible());
+    QVERIFY(w.estadoCaptura().isEmpty());
+    QVERIFY(!QFile::exists(ruta));
+
+    // "Salir": no file, no status.
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QVERIFY(!w.isVisible());
+    QVERIFY(w.estadoCaptura().isEmpty());
+    QVERIFY(!QFile::exists(ruta));
+  }
+
+  void loEscritoAManoSeGuardaConLoRecibido() {
+    QTemporaryDir dir;
+    ParPty pty(dir.path());
+    QVERIFY(pty.listo());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    const QString ruta = dir.filePath(QStringLiteral("T.txt"));
+    FrmLeerPuerto w(QStringLiteral("00001"));
+    w.strNombreFichero = ruta;
+    w.show();
+    QTRY_VERIFY(w.leyendo());
+    QVERIFY(pty.enviar("0001ES0000001   20M\r"));
+    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
+    texto->moveCursor(QTextCursor::End);
+    QTest::keyClicks(texto, QStringLiteral("0002ES0000002   20H"));
+    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    QCOMPARE(leerFichero(ruta), QByteArray("0001ES0000001   20M\r\n0002ES0000002   20H"));
+  }
+
+  void ficheroQueNoSePuedeEscribirNoEsOk() {
+    QTemporaryDir dir;
+    ParPty pty(dir.path());
+    QVERIFY(pty.listo());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    FrmLeerPuerto w(QStringLiteral("00001"));
+    w.strNombreFichero = dir.filePath(QStringLiteral("no/existe/T.txt"));
+    w.show();
+    QTRY_VERIFY(w.leyendo());
+    QVERIFY(pty.enviar("0001ES0000001   20M\r\n"));
+    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    QTRY_VERIFY(!texto->toPlainText().isEmpty());
+    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QCOMPARE(mensajes_.size(), 1);
+    QVERIFY(mensajes_[0].startsWith(QStringLiteral("No se ha podido escribir el fichero del reloj")));
+    QVERIFY(w.isVisible());
+    QVERIFY(w.estadoCaptura().isEmpty());
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+  }
+
+  void puertoQueNoExisteDaErrorAtencion() {
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")));
+    QStringList titulos;
+    Mensajes::fijarRespondedor([&](const Mensaje& m) {
+      titulos << m.titulo;
+      mensajes_ << m.texto;
+      return true;
+    });
+    FrmLeerPuerto w(QStringLiteral("00003"));
+    w.show();
+    QTRY_COMPARE(mensajes_.size(), 1);
+    QVERIFY(mensajes_[0].startsWith(QStringLiteral("ERROR: ")));
+    QCOMPARE(titulos, QStringList{QStringLiteral("ATENCION")});
+    QVERIFY(w.isVisible());
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QVERIFY(!w.isVisible());
+  }
+
+  void ordenesDeLaMesaSinCaptura() {
+    QTemporaryDir dir;
+    Conexion db(fixtures::crearBaseVacia(dir.path()));
+    const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
+    MesaReloj mesa;
+    mesa.enceste = {QStringLiteral("2026"), QDate(2026, 5, 16), QStringLiteral("101"), QStringLiteral("00101"),
+                    QStringLiteral("0001")};
+    mesa.palomasSerie = 3;
+    EstadoCapturaReloj estado;
+    MesaSencilla desk;
+    desk.concursos = {{false, QStringLiteral("51"), 6}};
+
+    struct Caso {
+      const char* nombre;
+      std::function<void()> orden;
+      QStringList mensajes;
+    };
+    MesaReloj sinReloj = mesa;
+    MesaReloj conPalomas = mesa;
+    conPalomas.idReloj = 1;
+    conPalomas.palomasEntradas = 2;
+    MesaReloj sinSerie = mesa;
+    sinSerie.idReloj = 1;
+    sinSerie.palomasSerie = 0;
+    MesaReloj vacia = mesa;
+    vacia.idReloj = 1;
+    MesaReloj tipo4 = mesa;
+    tipo4.idReloj = 4;
+    MesaSencilla sinCupo;
+    sinCupo.concursos = {{false, QStringLiteral("51"), 6}, {true, QStringLiteral("01"), 0}};
+    const Caso casos[] = {
+        {"sin reloj: capturar", [&] { capturarEnceste(nullptr, rutas, sinReloj, desk, estado); },
+         {QStringLiteral("Debe elegir el tipo de Reloj.")}},
+        {"sin reloj: comprobaciones", [&] { capturarComprobaciones(nullptr, db, rutas, sinReloj, estado); },
+         {QStringLiteral("Debe elegir el tipo de Reloj.")}},
+        {"sin reloj: imprimir", [&] { imprimirFicheroReloj(nullptr, rutas, sinReloj, false); },
+         {QStringLiteral("Debe elegir el tipo de Reloj.")}},
+        {"ya encestado", [&] { capturarEnceste(nullptr, rutas, conPalomas, desk, estado); },
+         {QStringLiteral("Ya se ha capturado el enceste.")}},
+        {"sin cupo", [&] { capturarEnceste(nullptr, rutas, vacia, sinCupo, estado); },
+         {QStringLiteral("No se ha podido encontrar el número de palomas a campeonato.")}},
+        {"sin serie", [&] { capturarEnceste(nullptr, rutas, sinSerie, desk, estado); },
+         {QStringLiteral("No se ha podido encontrar el número de palomas de la serie.")}},
+        {"comprobaciones sin palomas", [&] { capturarComprobaciones(nullptr, db, rutas, vacia, estado); },
+         {QStringLiteral("Debe capturar el enceste.")}},
+        {"imprimir sin fichero", [&] { imprimirFicheroReloj(nullptr, rutas, vacia, false); },
+         {QStringLiteral("No existe fichero del reloj.")}},
+        {"tipo de reloj sin terminal", [&] { capturarEnceste(nullptr, rutas, tipo4, desk, estado); }, {}},
+        {"tipo de reloj sin terminal: comprobaciones",
+         [&] { capturarComprobaciones(nullptr, db, rutas, tipo4, estado); }, {}},
+    };
+    for (const Caso& c : casos) {
+      mensajes_.clear();
+      c.orden();
+      QVERIFY2(mensajes_ == c.mensajes, c.nombre);
+    }
+    QVERIFY(desk.entradas.empty());
+  }
+
+  // A member of the small race day with a TAURIS V8.1 clock: basketing
+  // from the clock, the checks after the race, and the clock file printed.
+  void comoUnUsuarioNuevo() {
+    QTemporaryDir dir;
+    Conexion db(fixtures::crearBaseVacia(dir.path()));
+    fixtures::cargarDiaPequeno(db);
+    const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
+    ParPty pty(dir.path());
+    QVERIFY(pty.listo());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.programa));
+
+    // The member's pigeons entered on the day stand for its flyable pigeons.
+    std::vector<std::pair<QString, int>> palomas;
+    for (const Fila& f : filas(db,
+                               QStringLiteral("SELECT Paloma, \"Año\" FROM PaloConc WHERE Fecha = ? AND Club = ? AND "
+                                              "Socio = ? ORDER BY Paloma LIMIT 3"),
+                               {fixtures::kFechaDia, fixtures::kClubNorte, QStringLiteral("0001")}))
+      palomas.emplace_back(f.value(QStringLiteral("Paloma")).toString(), f.value(QStringLiteral("Año")).toInt());
+    QCOMPARE(palomas.size(), size_t(3));
+
+    MesaReloj mesa;
+    mesa.idReloj = 1;
+    mesa.enceste = {QStringLiteral("2026"), QDate(2026, 5, 16), fixtures::kPuntoSuelta, fixtures::kClubNorte,
+                    QStringLiteral("0001")};
+    mesa.palomasSerie = 3;
+    mesa.primerConcurso = fixtures::kConcursoVelocidad;
+    MesaSencilla desk;
+    desk.concursos = {{false, fixtures::kConcursoVelocidad, 2}, {false, fixtures::kConcursoFondo, 6}};
+    for (const auto& [anilla, anio] : palomas) desk.disponibles.insert(anilla + u'-' + QString::number(anio));
+    EstadoCapturaReloj estado;
+
+    QByteArray enceste = cabeceraReloj();
+    for (int i = 0; i < 3; ++i) enceste += lineaEnceste(i + 1, palomas[size_t(i)].first, palomas[size_t(i)].second);
+    enceste += "------\r\n";
+    alAbrirseCaptura([&](FrmLeerPuerto& w) {
+      QTRY_VERIFY(w.leyendo());
+      QVERIFY(pty.enviar(enceste));
+      auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+      QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
+      w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    });
+    capturarEnceste(nullptr, rutas, mesa, desk, estado);
+    QCOMPARE(estado.estado, QStringLiteral("OK"));
+    QCOMPARE(estado.nombreFichero,
+             dir.filePath(QStringLiteral("enceste/2026/16052026-101/T-16052026-101-00101-0001E.txt")));
+    QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(u'|')));
+    QCOMPARE(desk.entradas.size(), size_t(3));
+    using C = ColumnaMarca;
+    QVERIFY((desk.entradas[0].marcas == std::map<int, ColumnaMarca>{{0, C::CO}, {1, C::SD}}));
+    QVERIFY((desk.entradas[2].marcas == std::map<int, ColumnaMarca>{{0, C::SE}, {1, C::SE}}));
+
+    // After the race: the clock's checks, day 1 and day 2.
+    mesa.palomasEntradas = 3;
+    QByteArray checks = cabeceraReloj();
+    checks += lineaComprobacion(1, palomas[0].first, palomas[0].second, QStringLiteral("16"), QStringLiteral("10:11:12"));
+    checks += lineaComprobacion(2, palomas[1].first, palomas[1].second, QStringLiteral("17"), QStringLiteral("08:09:10"));
+    checks += "------\r\n";
+    alAbrirseCaptura([&](FrmLeerPuerto& w) {
+      QTRY_VERIFY(w.leyendo());
+      QVERIFY(pty.enviar(checks));
+      auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+      QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
+      w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    });
+    capturarComprobaciones(nullptr, db, rutas, mesa, estado);
+    QCOMPARE(mensajes_, QStringList{QStringLiteral("Comprobaciones capturadas.")});
+    const Fila f = fila(db,
+                        QStringLiteral("SELECT HComprobacion, Dia FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND "
+                                       "\"Año\" = ?"),
+                        {fixtures::kFechaDia, palomas[1].first, palomas[1].second});
+    QCOMPARE(f.value(QStringLiteral("HComprobacion")).toString(), QStringLiteral("08:09:10"));
+    QCOMPARE(f.value(QStringLiteral("Dia")).toInt(), 2);
+
+    // "Imprimir Enceste": the basketing clock file on paper.
+    mensajes_.clear();
+    const QString pdf = imprimirFicheroReloj(nullptr, rutas, mesa, false);
+    QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(u'|')));
+    QVERIFY(!pdf.isEmpty());
+    const QString texto = textoPdf(pdf);
+    QVERIFY(texto.contains(QStringLiteral("TAURIS V8.1 linea 11")));
+    QVERIFY(texto.contains(palomas[2].first.mid(3)));
+  }
+};
+
+QTEST_MAIN(CapturaReloj)
+#include "test_captura.moc"

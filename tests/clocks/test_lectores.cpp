@@ -1,0 +1,611 @@
+// The clock file: its path, the desk's capture checks, the basketing
+// reader driving a desk, the check reader on the small race day, and the
+// printing of a clock file.
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Impresora.h"
+#include "clocks/FicheroReloj.h"
+#include "clocks/LectorComprobaciones.h"
+#include "clocks/LectorEnceste.h"
+#include "fixtures/Fixtures.h"
+#include "fixtures/Pdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace vindaro {
+namespace {
+
+// ---------------------------------------------------------------- files
+
+QStringList cabecera() {
+  QStringList c;
+  for (int i = 1; i <= 11; ++i) c << QStringLiteral("TAURIS V8.1 cabecera %1").arg(i);
+  return c;
+}
+
+// A basketing line of terminal 00001: type 5-6, number 7-13, year 17-18.
+QString lineaEnceste(int n, const QString& tipo, const QString& numero, const QString& anio) {
+  return QStringLiteral("%1%2%3   %4M    01 08:00:00")
+      .arg(n, 4, 10, QLatin1Char('0'))
+      .arg(tipo, -2)
+      .arg(numero, 7)
+      .arg(anio, 2);
+}
+
+// A check line of terminal 00002: type 10-11, number 12-18, year 22-23,
+// day 28-29, time 31-38.
+QString lineaComprobacion(const QString& tipo, const QString& numero, const QString& anio, const QString& dia,
+                          const QString& hora) {
+  return QStringLiteral("0001     %1%2   %3M   %4 %5").arg(tipo, -2).arg(numero, 7).arg(anio, 2).arg(dia, 2).arg(hora);
+}
+
+QByteArray fichero(const QStringList& lineas, const char* fin = "\r\n") {
+  return aWindows1252(lineas.join(QString::fromLatin1(fin)) + QString::fromLatin1(fin));
+}
+
+Terminal terminal(const QString& codigo, qint64 primera = 12, const QString& fin = QStringLiteral("------")) {
+  Terminal t;
+  t.Codigo = codigo;
+  t.LineaInicioLectura = primera;
+  t.CadenaFin = fin;
+  return t;
+}
+
+FormatoFicheroTerminal formatoEnceste() {
+  return {{QStringLiteral("TipoAnilla"), 5, 2, {}, {}},
+          {QStringLiteral("nAnilla"), 7, 7, {}, {}},
+          {QStringLiteral("Año"), 17, 2, {}, {}},
+          {QStringLiteral("Sexo"), 19, 1, {}, {}}};
+}
+
+FormatoFicheroTerminal formatoComprobaciones(const QString& formatoDia = QStringLiteral("dd"),
+                                             const QString& formatoHora = {}) {
+  return {{QStringLiteral("TipoAnilla"), 10, 2, {}, {}},
+          {QStringLiteral("nAnilla"), 12, 7, {}, {}},
+          {QStringLiteral("Año"), 22, 2, {}, {}},
+          {QStringLiteral("Dia"), 28, 2, {}, formatoDia},
+          {QStringLiteral("hComprobacion"), 31, 8, {}, formatoHora}};
+}
+
+// ------------------------------------------------------------ path rule
+
+TEST(FicheroEnceste, RutaBajoLaCarpetaEnceste) {
+  const EncesteMesa e{QStringLiteral("2014"), QDate(2014, 5, 12), QStringLiteral(" 001 "), QStringLiteral("38012"),
+                      QStringLiteral("0012")};
+  EXPECT_EQ(rutaFicheroEnceste(QStringLiteral("/w"), e, QStringLiteral(" T "), false, QStringLiteral(".txt")),
+            QStringLiteral("/w/enceste/2014/12052014-001/T-12052014-001-38012-0012E.txt"));
+  EXPECT_EQ(rutaFicheroEnceste(QStringLiteral("/w"), e, QStringLiteral("B"), true, QStringLiteral(".rdo")),
+            QStringLiteral("/w/enceste/2014/12052014-001/B-12052014-001-38012-0012C.rdo"));
+
+  // Blanks in the season, club and member stay.
+  const EncesteMesa blancos{QStringLiteral("2014 "), QDate(2014, 5, 12), QStringLiteral("001"), QStringLiteral("380 "),
+                            QStringLiteral(" 12")};
+  EXPECT_EQ(rutaFicheroEnceste(QStringLiteral("/w"), blancos, QStringLiteral("T"), false, QStringLiteral(".txt")),
+            QStringLiteral("/w/enceste/2014 /12052014-001/T-12052014-001-380 - 12E.txt"));
+
+  // No part can take the file out of the clock folder.
+  struct Caso {
+    const char *temporada, *club, *socio;
+  };
+  for (const Caso& c : {Caso{"../x", "38012", "0012"}, Caso{"2014", "38/12", "0012"}, Caso{"2014", "38012", ".."},
+                        Caso{"2014", "38012", "a\\b"}, Caso{"..", "38012", "0012"}}) {
+    const EncesteMesa malo{QString::fromLatin1(c.temporada), QDate(2014, 5, 12), QStringLiteral("001"),
+                           QString::fromLatin1(c.club), QString::fromLatin1(c.socio)};
+    EXPECT_FALSE(rutaFicheroEnceste(QStringLiteral("/w"), malo, QStringLiteral("T"), false, QStringLiteral(".txt")))
+        << c.temporada << " " << c.club << " " << c.socio;
+  }
+}
+
+TEST(FicheroEnceste, CreaLasCarpetasYReutilizaElNombre) {
+  fixtures::BaseTemporal base;
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const EncesteMesa e{QStringLiteral("2014"), QDate(2014, 5, 12), QStringLiteral("001"), QStringLiteral("38012"),
+                      QStringLiteral("0012")};
+  const auto a = ConstruirNombreFicheroEnceste(terminales, base.dir.path(), e, QStringLiteral("00001"), false,
+                                               QStringLiteral(".txt"));
+  ASSERT_FALSE(a.mensaje);
+  EXPECT_EQ(a.ruta, QDir(base.dir.path()).filePath(QStringLiteral("enceste/2014/12052014-001/T-12052014-001-38012-0012E.txt")));
+  EXPECT_TRUE(QDir(QDir(base.dir.path()).filePath(QStringLiteral("enceste/2014/12052014-001"))).exists());
+  EXPECT_EQ(ConstruirNombreFicheroEnceste(terminales, base.dir.path(), e, QStringLiteral("00001"), false,
+                                          QStringLiteral(".txt"))
+                .ruta,
+            a.ruta);
+  // A terminal without a row: nothing, no folder.
+  const auto sin = ConstruirNombreFicheroEnceste(terminales, base.dir.path(), e, QStringLiteral("00077"), false,
+                                                 QStringLiteral(".txt"));
+  EXPECT_TRUE(sin.ruta.isEmpty());
+  EXPECT_FALSE(sin.mensaje);
+  // An unsafe member code is refused with a message.
+  EncesteMesa malo = e;
+  malo.socio = QStringLiteral("../../x");
+  const auto r = ConstruirNombreFicheroEnceste(terminales, base.dir.path(), malo, QStringLiteral("00001"), false,
+                                               QStringLiteral(".txt"));
+  EXPECT_TRUE(r.ruta.isEmpty());
+  ASSERT_TRUE(r.mensaje);
+
+  EXPECT_EQ(BuscarCodigoTerminalReloj(terminales, 1, true), "00001");
+  EXPECT_EQ(BuscarCodigoTerminalReloj(terminales, 2, false), "00004");
+  EXPECT_EQ(BuscarCodigoTerminalReloj(terminales, 4, true), "");
+}
+
+TEST(FicheroEnceste, ValidacionesDeLaMesa) {
+  const std::vector<ConcursoMesa> bien{{false, QStringLiteral("51"), 6}, {true, QStringLiteral("01"), 2}};
+  const std::vector<ConcursoMesa> sinCupo{{false, QStringLiteral("51"), 6}, {true, QStringLiteral("01"), 0}};
+  struct Caso {
+    int entradas;
+    std::vector<ConcursoMesa> concursos;
+    qint64 serie;
+    const char* mensaje;  // nullptr: may start
+  };
+  const Caso casos[] = {
+      {0, bien, 3, nullptr},
+      {1, bien, 3, "Ya se ha capturado el enceste."},
+      {0, sinCupo, 3, "No se ha podido encontrar el número de palomas a campeonato."},
+      {0, bien, 0, "No se ha podido encontrar el número de palomas de la serie."},
+  };
+  for (const Caso& c : casos) {
+    const auto m = ValidarCapturarEnceste(c.entradas, c.concursos, c.serie);
+    if (!c.mensaje) {
+      EXPECT_FALSE(m);
+    } else {
+      ASSERT_TRUE(m) << c.mensaje;
+      EXPECT_EQ(m->texto, QString::fromUtf8(c.mensaje));
+      EXPECT_EQ(m->tipo, TipoMensaje::Critico);
+    }
+  }
+  ASSERT_TRUE(ValidarCapturarComprobaciones(0));
+  EXPECT_EQ(ValidarCapturarComprobaciones(0)->texto, "Debe capturar el enceste.");
+  EXPECT_FALSE(ValidarCapturarComprobaciones(3));
+}
+
+// ------------------------------------------------------- basketing reader
+
+// A desk that lists some flyable pigeons and records what it is asked.
+class MesaFalsa : public OperacionesMesa {
+ public:
+  std::vector<ConcursoMesa> concursos;
+  QString serie;
+  std::set<int> nacionales;
+  std::set<std::pair<QString, int>> disponibles;
+  std::set<std::pair<QString, int>> rechazarAceptar;  // "Aceptar" refuses these
+
+  // What happened: each entered pigeon with its marks, and every call.
+  struct Entrada {
+    QString anilla;
+    int anio;
+    std::map<int, ColumnaMarca> marcas;
+  };
+  std::vector<Entrada> entradas;
+  QStringList llamadas;
+
+  std::vector<ConcursoMesa> concursosMesa() const override { return concursos; }
+  QString concursoSerieMesa() const override { return serie; }
+  bool ConcursoNacional(int fila) const override { return nacionales.count(fila) > 0; }
+  bool palomaDisponible(const QString& anilla, int anio) const override {
+    return disponibles.count({anilla.trimmed(), anio}) > 0;
+  }
+  ResultadoMesa elegirPaloma(const QString& anilla, int anio) override {
+    llamadas << QStringLiteral("elegir %1-%2").arg(anilla).arg(anio);
+    if (elegida_) return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Hay una paloma elegida.")});
+    for (const auto& e : entradas)
+      if (e.anilla == anilla && e.anio == anio)
+        return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Paloma ya seleccionada.")});
+    elegida_ = Entrada{anilla, anio, {}};
+    return ResultadoMesa::ok();
+  }
+  void escribirMarca(int fila, ColumnaMarca columna, bool marcada) override {
+    ASSERT_TRUE(elegida_) << "marca sin paloma elegida";
+    if (marcada) elegida_->marcas[fila] = columna;
+  }
+  ResultadoMesa aceptar() override {
+    llamadas << QStringLiteral("aceptar");
+    if (!elegida_) return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Sin paloma.")});
+    if (rechazarAceptar.count({elegida_->anilla, elegida_->anio}))
+      return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Cupo completo.")});
+    entradas.push_back(*elegida_);
+    elegida_.reset();
+    return ResultadoMesa::ok();
+  }
+  void cancelar() override {
+    llamadas << QStringLiteral("cancelar");
+    elegida_.reset();
+  }
+
+ private:
+  std::optional<Entrada> elegida_;
+};
+
+struct Ejecucion {
+  QStringList mensajes;
+};
+
+Ejecucion leerEn(MesaFalsa& mesa, const QByteArray& contenido, const Terminal& t = terminal(QStringLiteral("00001")),
+                 const FormatoFicheroTerminal& formato = formatoEnceste()) {
+  Ejecucion e;
+  aplicarFicheroEnceste(leerFicheroEnceste(contenido, t.Codigo, t, formato), mesa,
+                        [&](const Mensaje& m) { e.mensajes << m.texto; });
+  return e;
+}
+
+TEST(LectorEnceste, AnillasDeLaLinea) {
+  MesaFalsa mesa;
+  mesa.concursos = {{false, QStringLiteral("51"), 6}};
+  mesa.disponibles = {{QStringLiteral("ESP0012345"), 2007}, {QStringLiteral("CAN0123456"), 2014},
+                      {QStringLiteral("ESP0000777"), 2020}};
+  const QStringList lineas = cabecera() + QStringList{
+                                              lineaEnceste(1, QStringLiteral("ES"), QStringLiteral("12345"), QStringLiteral("07")),
+                                              // "B": year in 8-11, number in 12-19, whatever the layout says.
+                                              QStringLiteral("0002B   14 0123456   99M"),
+                                              // Another type: tried as CAN, then ESP.
+                                              lineaEnceste(3, QStringLiteral("X"), QStringLiteral("777"), QStringLiteral("20")),
+                                              QStringLiteral("------"),
+                                              lineaEnceste(4, QStringLiteral("ES"), QStringLiteral("99"), QStringLiteral("07")),
+                                          };
+  const Ejecucion e = leerEn(mesa, fichero(lineas));
+  EXPECT_TRUE(e.mensajes.isEmpty()) << e.mensajes.join(u'|').toStdString();
+  ASSERT_EQ(mesa.entradas.size(), 3u);
+  EXPECT_EQ(mesa.entradas[0].anilla, "ESP0012345");
+  EXPECT_EQ(mesa.entradas[0].anio, 2007);
+  EXPECT_EQ(mesa.entradas[1].anilla, "CAN0123456");
+  EXPECT_EQ(mesa.entradas[1].anio, 2014);
+  EXPECT_EQ(mesa.entradas[2].anilla, "ESP0000777");
+  EXPECT_TRUE(mesa.llamadas.contains(QStringLiteral("elegir ESP0000777-2020")));
+
+  // On another terminal a "B" line has no prefix: CAN then ESP of the layout's digits.
+  MesaFalsa otra;
+  otra.concursos = mesa.concursos;
+  otra.disponibles = {{QStringLiteral("ESP0012345"), 2007}};
+  const Ejecucion o = leerEn(otra, fichero(cabecera() << lineaEnceste(1, QStringLiteral("B"), QStringLiteral("12345"), QStringLiteral("07"))),
+                             terminal(QStringLiteral("00003")));
+  EXPECT_TRUE(o.mensajes.isEmpty());
+  ASSERT_EQ(otra.entradas.size(), 1u);
+  EXPECT_EQ(otra.entradas[0].anilla, "ESP0012345");
+}
+
+TEST(LectorEnceste, OrdenDelRelojYMarcas) {
+  MesaFalsa mesa;
+  // Row 0: club race within quota 2; row 1: the series race (quota 5);
+  // row 2: federative national race (quota 1); row 3: federative, not national (quota 9).
+  mesa.concursos = {{false, QStringLiteral("51"), 2},
+                    {false, QStringLiteral("52"), 5},
+                    {true, QStringLiteral("01"), 1},
+                    {true, QStringLiteral("02"), 9}};
+  mesa.serie = QStringLiteral("52");
+  mesa.nacionales = {2};
+  QStringList lineas = cabecera();
+  const char* numeros[] = {"1", "2", "3", "4", "5", "6"};
+  for (int i = 0; i < 6; ++i) {
+    const QString tipo = i == 0 ? QStringLiteral("B") : QStringLiteral("ES");
+    if (i == 0)
+      lineas << QStringLiteral("0001B   14 0000001   99M");  // CAN0000001 of 2014
+    else
+      lineas << lineaEnceste(i + 1, tipo, QString::fromLatin1(numeros[i]), QStringLiteral("20"));
+    mesa.disponibles.insert({i == 0 ? QStringLiteral("CAN0000001") : QStringLiteral("ESP000000%1").arg(i + 1),
+                             i == 0 ? 2014 : 2020});
+  }
+  // An unknown ring between pigeons 2 and 3 does not shift the order.
+  lineas.insert(13, lineaEnceste(9, QStringLiteral("ES"), QStringLiteral("12345"), QStringLiteral("07")));
+  lineas << QStringLiteral("------");
+  const Ejecucion e = leerEn(mesa, fichero(lineas));
+  EXPECT_EQ(e.mensajes, QStringList{QStringLiteral("La paloma no existe o no está marcada a vuelo: ESP0012345-2007")});
+  ASSERT_EQ(mesa.entradas.size(), 6u);
+
+  using C = ColumnaMarca;
+  const std::map<int, ColumnaMarca> esperadas[] = {
+      {{0, C::CO}, {1, C::SD}, {3, C::CO}},  // a Canarian ring of 2014: no mark in the national race
+      {{0, C::CO}, {1, C::SE}, {2, C::FC}, {3, C::CO}},
+      // Beyond the club race's quota the first three pigeons still take SD/SE there.
+      {{0, C::SE}, {1, C::SE}, {2, C::FC}, {3, C::CO}},
+      {{0, C::FC}, {1, C::CO}, {2, C::FC}, {3, C::CO}},
+      {{0, C::FC}, {1, C::CO}, {2, C::FC}, {3, C::CO}},
+      {{0, C::FC}, {1, C::FC}, {2, C::FC}, {3, C::CO}},
+  };
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(mesa.entradas[i].marcas, esperadas[i]) << "paloma " << i + 1;
+}
+
+TEST(LectorEnceste, ElegirOAceptarRechazadosNoDesplazanNiArrastran) {
+  MesaFalsa mesa;
+  mesa.concursos = {{false, QStringLiteral("52"), 9}};
+  mesa.serie = QStringLiteral("52");
+  mesa.disponibles = {{QStringLiteral("ESP0000001"), 2020}, {QStringLiteral("ESP0000002"), 2020},
+                      {QStringLiteral("ESP0000003"), 2020}};
+  mesa.rechazarAceptar = {{QStringLiteral("ESP0000002"), 2020}};
+  const QStringList lineas = cabecera() + QStringList{
+      lineaEnceste(1, QStringLiteral("ES"), QStringLiteral("1"), QStringLiteral("20")),
+      lineaEnceste(2, QStringLiteral("ES"), QStringLiteral("1"), QStringLiteral("20")),  // twice
+      lineaEnceste(3, QStringLiteral("ES"), QStringLiteral("2"), QStringLiteral("20")),  // accept refused
+      lineaEnceste(4, QStringLiteral("ES"), QStringLiteral("3"), QStringLiteral("20")),
+  };
+  // Without an end marker: the last line is read too.
+  const Ejecucion e = leerEn(mesa, fichero(lineas));
+  EXPECT_EQ(e.mensajes, (QStringList{QStringLiteral("Paloma ya seleccionada."), QStringLiteral("Cupo completo.")}));
+  ASSERT_EQ(mesa.entradas.size(), 2u);
+  EXPECT_EQ(mesa.entradas[0].marcas.at(0), ColumnaMarca::SD);
+  // The repeated ring did not count; the refused pigeon 2 did, as the clock gave it.
+  EXPECT_EQ(mesa.entradas[1].anilla, "ESP0000003");
+  EXPECT_EQ(mesa.entradas[1].marcas.at(0), ColumnaMarca::SE);
+  EXPECT_TRUE(mesa.llamadas.contains(QStringLiteral("cancelar")));
+}
+
+TEST(LectorEnceste, FicherosQueNoSeLeen) {
+  struct Caso {
+    const char* nombre;
+    QByteArray contenido;
+    Terminal t;
+    FormatoFicheroTerminal formato;
+    QStringList mensajes;
+    size_t entradas;
+  };
+  const QString p1 = lineaEnceste(1, QStringLiteral("ES"), QStringLiteral("1"), QStringLiteral("20"));
+  QByteArray byte81 = fichero(cabecera() << p1);
+  byte81.append("0002ES\x81" "000002   20M\r\n");
+  FormatoFicheroTerminal posicionCero = formatoEnceste();
+  posicionCero[1].PosicionInicial = 0;
+  FormatoFicheroTerminal anioLargo = formatoEnceste();
+  anioLargo[2].Longitud = 4;
+  const QString incorrecto = kFicheroIncorrecto;
+  const Caso casos[] = {
+      {"solo cabecera", fichero(cabecera()), terminal(QStringLiteral("00001")), formatoEnceste(), {incorrecto}, 0},
+      {"cabecera y una paloma", fichero(cabecera() << p1), terminal(QStringLiteral("00001")), formatoEnceste(), {}, 1},
+      {"CR sueltos", fichero(cabecera() << p1, "\r"), terminal(QStringLiteral("00001")), formatoEnceste(), {}, 1},
+      {"marca vacía para en ------",
+       fichero(cabecera() << QStringLiteral("  ------") << p1),
+       terminal(QStringLiteral("00001"), 12, QString()),
+       formatoEnceste(),
+       {incorrecto},
+       0},
+      {"raya y firma", fichero(cabecera() << p1 << QString(78, u'_') << QStringLiteral("Firma: ")),
+       terminal(QStringLiteral("00001")), formatoEnceste(), {}, 1},
+      {"de otro terminal", fichero(cabecera() << QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXXXXXXX") << QStringLiteral("nada")),
+       terminal(QStringLiteral("00001")), formatoEnceste(), {incorrecto}, 0},
+      {"byte 81", byte81, terminal(QStringLiteral("00001")), formatoEnceste(),
+       {leerLinea(QByteArray("\x81"), 13).defecto.value_or(QString())}, 0},
+      {"cortada en el número", fichero(cabecera() << p1 << QStringLiteral("0002ES00000")),
+       terminal(QStringLiteral("00001")), formatoEnceste(), {lectura::lineaCortada(13).texto}, 1},
+      {"posición 0 del número", fichero(cabecera() << p1), terminal(QStringLiteral("00001")), posicionCero,
+       {incorrecto}, 0},
+      {"año de cuatro cifras", fichero(cabecera() << QStringLiteral("0001ES0000001   2014M")),
+       terminal(QStringLiteral("00001")), anioLargo,
+       {QStringLiteral("La paloma no existe o no está marcada a vuelo: ESP0000001-202014")}, 0},
+      {"primera línea 0", fichero(QStringList{p1}), terminal(QStringLiteral("00001"), 0), formatoEnceste(), {}, 1},
+      {"primera línea enorme", fichero(QStringList{p1}), terminal(QStringLiteral("00001"), qint64(1) << 62),
+       formatoEnceste(), {incorrecto}, 0},
+  };
+  for (const Caso& c : casos) {
+    MesaFalsa mesa;
+    mesa.concursos = {{false, QStringLiteral("51"), 6}};
+    mesa.disponibles = {{QStringLiteral("ESP0000001"), 2020}, {QStringLiteral("ESP0000002"), 2020}};
+    const Ejecucion e = leerEn(mesa, c.contenido, c.t, c.formato);
+    EXPECT_EQ(e.mensajes, c.mensajes) << c.nombre;
+    EXPECT_EQ(mesa.entradas.size(), c.entradas) << c.nombre;
+  }
+}
+
+TEST(LectorEnceste, FicheroQueNoExiste) {
+  fixtures::BaseTemporal base;
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  MesaFalsa mesa;
+  QStringList mensajes;
+  CargarFicheroEnceste(terminales, QStringLiteral("00001"), QDir(base.dir.path()).filePath(QStringLiteral("no.txt")),
+                       mesa, [&](const Mensaje& m) { mensajes << m.texto; });
+  EXPECT_EQ(mensajes, QStringList{kNoExisteFicheroReloj});
+  EXPECT_TRUE(mesa.llamadas.isEmpty());
+}
+
+// ----------------------------------------------------------- check reader
+
+TEST(LectorComprobaciones, DiaDeLaComprobacion) {
+  struct Caso {
+    const char *texto, *formato;
+    QDate concurso;
+    qint64 dia;
+  };
+  const QDate marzo(2014, 3, 28);
+  const Caso casos[] = {
+      {"02", "dd", marzo, 6},          {"28", "dd", marzo, 1},          {"29", "dd", marzo, 2},
+      {"02", "dd", QDate(2014, 12, 28), 6}, {"30/03", "dd/mm", marzo, 3},  {"30.03", "dd.mm", marzo, 3},
+      {"27/03", "dd/mm", marzo, 0},    {"  ", "dd", marzo, 0},          {"31", "dd", QDate(2014, 4, 28), 0},
+      {"30/03/2014", "dd/mm/yyyy", marzo, 3}, {"01/01/9000", "dd/mm/yyyy", marzo, 0}, {"xx", "dd", marzo, 0},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(diaComprobacion(QString::fromLatin1(c.texto), QString::fromLatin1(c.formato), c.concurso), c.dia)
+        << c.texto << " " << c.formato;
+}
+
+// The small race day with the check terminal 00002's layout; the race
+// date is the fixture's.
+class Comprobaciones : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::cargarDiaPequeno(base.db);
+    const Fila f = fila(base.db, QStringLiteral("SELECT Paloma, \"Año\" FROM PaloConc WHERE Fecha = ? ORDER BY Paloma "
+                                                "LIMIT 1"),
+                        {fixtures::kFechaDia});
+    anilla = f.value(QStringLiteral("Paloma")).toString();
+    anio = f.value(QStringLiteral("Año")).toInt();
+    // A Canary ring entered on the date.
+    ejecutar(base.db,
+             QStringLiteral("INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, HComprobacion, Dia, HCierre) "
+                            "VALUES (?, 'CAN0123456', 2014, '00101', '0001', '00:00:00', 1, '00:00:00')"),
+             {fixtures::kFechaDia});
+  }
+
+  // The digits and year of the fixture pigeon as a check line.
+  QString linea(const QString& tipo, const QString& dia, const QString& hora) const {
+    return lineaComprobacion(tipo, anilla.mid(3), QString::number(anio % 100).rightJustified(2, u'0'), dia, hora);
+  }
+
+  struct Resultado {
+    bool guardada;
+    QStringList mensajes;
+  };
+  Resultado leer(const QStringList& lineas, const FormatoFicheroTerminal& formato = formatoComprobaciones(),
+                 const QString& concurso = fixtures::kConcursoVelocidad) {
+    Resultado r;
+    const QDate fecha = fechaDesdeIso(fixtures::kFechaDia);
+    const auto lectura = leerFicheroComprobaciones(fichero(lineas), QStringLiteral("00002"),
+                                                   terminal(QStringLiteral("00002")), formato, fecha);
+    r.guardada = aplicarComprobaciones(base.db, lectura, fecha, concurso, [&](const Mensaje& m) { r.mensajes << m.texto; });
+    return r;
+  }
+
+  Fila entrada(const QString& a, int an) const {
+    return fila(base.db,
+                QStringLiteral("SELECT HComprobacion, Dia, HCierre FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND "
+                               "\"Año\" = ?"),
+                {fixtures::kFechaDia, a, an});
+  }
+
+  fixtures::BaseTemporal base;
+  QString anilla;
+  int anio = 0;
+};
+
+TEST_F(Comprobaciones, GuardaHoraDiaYCierreDelPrimerConcurso) {
+  ejecutar(base.db, QStringLiteral("UPDATE Concurso SET HCierre = '21:15:00' WHERE Fecha = ? AND Numero = ?"),
+           {fixtures::kFechaDia, fixtures::kConcursoVelocidad});
+  // Day 17 of May is the race's day 2; the last line has no marker after it.
+  const Resultado r = leer(cabecera() << linea(QStringLiteral("E"), QStringLiteral("17"), QStringLiteral("12:34:56"))
+                                      << QStringLiteral("0002     B    14  123456   16 10:00:00"));
+  EXPECT_TRUE(r.guardada);
+  EXPECT_TRUE(r.mensajes.isEmpty()) << r.mensajes.join(u'|').toStdString();
+  const Fila f = entrada(anilla, anio);
+  EXPECT_EQ(f.value(QStringLiteral("HComprobacion")).toString(), "12:34:56");
+  EXPECT_EQ(f.value(QStringLiteral("Dia")).toInt(), 2);
+  EXPECT_EQ(f.value(QStringLiteral("HCierre")).toString(), "21:15:00");
+  const Fila c = entrada(QStringLiteral("CAN0123456"), 2014);
+  EXPECT_EQ(c.value(QStringLiteral("HComprobacion")).toString(), "10:00:00");
+  EXPECT_EQ(c.value(QStringLiteral("Dia")).toInt(), 1);
+  EXPECT_EQ(c.value(QStringLiteral("HCierre")).toString(), "21:15:00");
+}
+
+TEST_F(Comprobaciones, CasosDeLinea) {
+  struct Caso {
+    const char* nombre;
+    QStringList lineas;
+    FormatoFicheroTerminal formato;
+    bool guardada;
+    QStringList mensajes;
+    const char* hora;  // the fixture pigeon's check time afterwards; nullptr: unchanged
+  };
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  const Caso casos[] = {
+      {"formato hh-mm-ss", {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("12-34-56"))},
+       formatoComprobaciones(QStringLiteral("dd"), QStringLiteral("hh-mm-ss")), true, {}, "12:34:56"},
+      {"otro tipo: ESP y luego CAN, en silencio",
+       {linea(QStringLiteral("X"), QStringLiteral("16"), QStringLiteral("11:00:00")),
+        lineaComprobacion(QStringLiteral("X"), QStringLiteral("7654321"), QStringLiteral("14"), QStringLiteral("16"),
+                          QStringLiteral("11:00:00"))},
+       formatoComprobaciones(), true, {}, "11:00:00"},
+      {"sin entrada", {lineaComprobacion(QStringLiteral("E"), QStringLiteral("1234567"), QStringLiteral("14"),
+                                         QStringLiteral("16"), QStringLiteral("11:00:00"))},
+       formatoComprobaciones(), false, {QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014")},
+       nullptr},
+      {"el día antes del concurso", {linea(QStringLiteral("E"), QStringLiteral("15"), QStringLiteral("11:00:00"))},
+       formatoComprobaciones(QStringLiteral("dd/mm/yyyy")), false, {}, nullptr},
+      {"Dia sin formato", {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00"))},
+       formatoComprobaciones(QString()), false, {}, nullptr},
+      {"solo cabecera", {}, formatoComprobaciones(), false, {kFicheroIncorrecto}, nullptr},
+      {"raya y firma",
+       {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")), QString(78, u'_'),
+        QStringLiteral("Firma: ")},
+       formatoComprobaciones(), true, {}, "11:00:00"},
+      {"de otro terminal", {QStringLiteral("0001ES0012345   07M    01 08:00:00")}, formatoComprobaciones(), false,
+       {kFicheroIncorrecto}, nullptr},
+      {"cortada en el número",
+       {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")), QStringLiteral("0002     E 12345")},
+       formatoComprobaciones(), true, {lectura::lineaCortada(13).texto}, "11:00:00"},
+      {"hora que no es hora", {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("25:99:00"))},
+       formatoComprobaciones(), false, {QStringLiteral("La hora de comprobación de la línea 12 no es válida: 25:99:00")},
+       nullptr},
+  };
+  for (const Caso& c : casos) {
+    ejecutar(base.db, QStringLiteral("UPDATE PaloConc SET HComprobacion = ? WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+             {antes, fixtures::kFechaDia, anilla, anio});
+    const Resultado r = leer(cabecera() + c.lineas, c.formato);
+    EXPECT_EQ(r.guardada, c.guardada) << c.nombre;
+    EXPECT_EQ(r.mensajes, c.mensajes) << c.nombre;
+    EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(),
+              c.hora ? QString::fromLatin1(c.hora) : antes)
+        << c.nombre;
+  }
+}
+
+TEST_F(Comprobaciones, ByteNoDefinidoRechazaElFicheroEntero) {
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  QByteArray contenido = fichero(cabecera() << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")));
+  contenido.append("0002     E \x81" "234567   14M   16 11:00:00\r\n");
+  QStringList mensajes;
+  const QDate fecha = fechaDesdeIso(fixtures::kFechaDia);
+  EXPECT_FALSE(aplicarComprobaciones(
+      base.db,
+      leerFicheroComprobaciones(contenido, QStringLiteral("00002"), terminal(QStringLiteral("00002")),
+                                formatoComprobaciones(), fecha),
+      fecha, fixtures::kConcursoVelocidad, [&](const Mensaje& m) { mensajes << m.texto; }));
+  ASSERT_EQ(mensajes.size(), 1);
+  EXPECT_TRUE(mensajes[0].contains(QStringLiteral("13"))) << mensajes[0].toStdString();
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
+}
+
+TEST_F(Comprobaciones, GuardadoFallidoSeDiceYNoCuenta) {
+  ejecutar(base.db, QStringLiteral("CREATE TRIGGER bloquear BEFORE UPDATE ON PaloConc WHEN OLD.Paloma = '%1' "
+                                   "BEGIN SELECT RAISE(ABORT, 'bloqueada'); END")
+                        .arg(anilla));
+  const Resultado r = leer(cabecera() << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")));
+  EXPECT_FALSE(r.guardada);
+  ASSERT_EQ(r.mensajes.size(), 1);
+  EXPECT_TRUE(r.mensajes[0].contains(anilla + u'-' + QString::number(anio))) << r.mensajes[0].toStdString();
+}
+
+TEST_F(Comprobaciones, ConcursoSinCierreNoGuardaNada) {
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  for (const QString& concurso : {QStringLiteral("77"), QString()}) {
+    const Resultado r = leer(cabecera() << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00")),
+                             formatoComprobaciones(), concurso);
+    EXPECT_FALSE(r.guardada);
+    ASSERT_EQ(r.mensajes.size(), 1);
+    EXPECT_TRUE(r.mensajes[0].startsWith(QStringLiteral("No se han guardado las comprobaciones")));
+  }
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
+}
+
+// --------------------------------------------------------------- printing
+
+TEST(ImprimirFicheroEnceste, CadaLineaEnSuOrdenEnLasPaginasNecesarias) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath(QStringLiteral("reloj.txt"));
+  QStringList lineas;
+  for (int i = 1; i <= 120; ++i) lineas << QStringLiteral("%1 ES%2   14M  línea %1").arg(i, 4, 10, QLatin1Char('0')).arg(i, 7, 10, QLatin1Char('0'));
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(fichero(lineas));
+  f.close();
+
+  Impresora imp(dir.path());
+  imp.fijarSalidaPdf(QStringLiteral("reloj"));
+  ASSERT_FALSE(ImprimirFicheroEnceste(imp, ruta, kFuenteFicheroReloj, tamanoFuenteTerminal(QStringLiteral("00001")), true));
+  const QStringList paginas = fixtures::paginasPdf(imp.rutaPdf());
+  EXPECT_GE(paginas.size(), 2);  // more than one page
+  QStringList leidas;
+  for (const QString& p : paginas)
+    for (const QString& l : p.split(u'\n'))
+      if (!l.trimmed().isEmpty()) leidas << l.simplified();
+  // pdftotext lays out runs of blanks only approximately.
+  QStringList esperadas;
+  for (const QString& l : lineas) esperadas << l.simplified();
+  EXPECT_EQ(leidas, esperadas);
+
+  EXPECT_EQ(ImprimirFicheroEnceste(imp, dir.filePath(QStringLiteral("no.txt")), kFuenteFicheroReloj, 10, true)->texto,
+            kNoExisteFicheroReloj);
+  EXPECT_EQ(tamanoFuenteTerminal(QStringLiteral("00006")), 11);
+  EXPECT_EQ(tamanoFuenteTerminal(QStringLiteral("00010")), 11.75);
+}
+
+}  // namespace
+}  // namespace vindaro
