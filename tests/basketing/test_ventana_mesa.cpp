@@ -130,10 +130,19 @@ class VentanaMesa : public QObject {
     QVERIFY(hijo(f.get(), "lblLicenciaNacional")->isVisible());
     QCOMPARE(hijo(f.get(), "lblPalomasSerie")->text(), QStringLiteral("4"));
     QCOMPARE(hijo<QLineEdit>(f.get(), "txtRossor")->text(), QStringLiteral("Chip"));
-    for (int i : {2, 6, 7, 8, 9, 10}) QVERIFY2(!boton(f.get(), i)->isEnabled(), qPrintable(QString::number(i)));
+    for (int i : {2, 6}) QVERIFY2(!boton(f.get(), i)->isEnabled(), qPrintable(QString::number(i)));
+    for (int i : {7, 8, 9, 10}) QVERIFY2(boton(f.get(), i)->isEnabled(), qPrintable(QString::number(i)));
     QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
     QVERIFY(!hijo(f.get(), "lblEncesteFinalizado")->isVisible());
     QVERIFY(textos().isEmpty());
+  }
+
+  // The clock buttons ask the desk for its clock type and its pigeons.
+  void botonesDeRelojSinTipoDeReloj() {
+    const auto f = abrir();
+    f->findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(-1);
+    for (int i : {7, 9}) boton(f.get(), i)->click();
+    QCOMPARE(textos(), (QStringList{"Debe elegir el tipo de Reloj.", "Debe elegir el tipo de Reloj."}));
   }
 
   void eligeMarcaYGuarda() {

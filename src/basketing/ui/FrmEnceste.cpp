@@ -231,7 +231,6 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
                             "Imprimir Comprobaciones"};
   for (int i = 7; i <= 10; ++i) {
     Command1_[i] = boton(this, QStringLiteral("Command1(%1)").arg(i), QString::fromUtf8(capturas[i - 7]));
-    Command1_[i]->setEnabled(false);
     reloj->addWidget(Command1_[i], 1 + (i - 7) / 2, (i - 7) % 2);
   }
   pie->addLayout(reloj);
@@ -240,6 +239,9 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   principal->addLayout(pie);
 
   lblEncesteFinalizado_->setVisible(entrega.finalizado);
+
+  for (int i = 7; i <= 10; ++i)
+    connect(Command1_[i], &QPushButton::clicked, this, [this, i] { protegido(this, [&] { this->reloj(i); }); });
 
   connect(grdConcursos_, &QTableView::clicked, this, [this](const QModelIndex& i) {
     protegido(this, [&] { pulsarConcurso(i.row(), i.column()); });
@@ -478,6 +480,35 @@ void FrmEnceste::finalizar() {
     if (r.hecho()) Command1_[1]->setText(QStringLiteral("Finalizar Enceste"));
   }
   lblEncesteFinalizado_->setVisible(mesa_.finalizado());
+}
+
+MesaReloj FrmEnceste::valoresReloj() const {
+  const EntregaEnceste& e = mesa_.entrega();
+  MesaReloj m;
+  m.idReloj = mesa_.relojElegido.value_or(0);
+  m.enceste = {e.anio, QDate::fromString(e.fecha, Qt::ISODate), e.puntoSuelta, e.club, e.socio};
+  m.palomasEntradas = static_cast<int>(mesa_.encestadas().size());
+  m.palomasSerie = mesa_.palomasSerie();
+  if (!mesa_.concursos().empty()) m.primerConcurso = mesa_.concursos().front().numero;
+  return m;
+}
+
+// The clock buttons: 7 "Capturar Enceste", 8 "Imprimir Enceste", 9
+// "Capturar Comprobaciones", 10 "Imprimir Comprobaciones".
+void FrmEnceste::reloj(int boton) {
+  const MesaReloj valores = valoresReloj();
+  estadoReloj_.nombreFichero = strNombreFichero;
+  estadoReloj_.estado = strEstadoCapturaPuerto;
+  switch (boton) {
+    case 7: capturarEnceste(this, sesion_.rutas, valores, mesa_, estadoReloj_); break;
+    case 8: imprimirFicheroReloj(this, sesion_.rutas, valores, false); break;
+    case 9: capturarComprobaciones(this, sesion_.gBaseDatos, sesion_.rutas, valores, estadoReloj_); break;
+    case 10: imprimirFicheroReloj(this, sesion_.rutas, valores, true); break;
+    default: break;
+  }
+  strNombreFichero = estadoReloj_.nombreFichero;
+  strEstadoCapturaPuerto = estadoReloj_.estado;
+  mostrar();
 }
 
 void FrmEnceste::salir() {

@@ -7,6 +7,7 @@
 
 #include "app/Sesion.h"
 #include "basketing/MesaEnceste.h"
+#include "clocks/ui/CapturaReloj.h"
 
 #include <QDialog>
 #include <functional>
@@ -60,6 +61,8 @@ class FrmEnceste : public QDialog {
   void concursoFederativo();
   void cambiar();
   void palomas();
+  void reloj(int boton);
+  MesaReloj valoresReloj() const;
   void mostrarResultado(const ResultadoMesa& r);
   void mostrarConcursos();
   void mostrarPalomas();
@@ -69,6 +72,7 @@ class FrmEnceste : public QDialog {
   Sesion& sesion_;
   MesaEnceste mesa_;
   bool primeraActivacion_ = true;
+  EstadoCapturaReloj estadoReloj_;
   std::function<void()> abrirPalomas_;
 
   QLabel *lblAnio_, *lblCodigoClub_, *lblCodigoSocio_, *lblSocio_, *lblLicenciaNacional_;
