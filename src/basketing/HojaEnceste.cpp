@@ -320,7 +320,8 @@ std::vector<ConcursoHoja> ConcursosHojaSocio(const QSqlDatabase& db, const QStri
   for (const Fila& f :
        filas(db,
              QStringLiteral("SELECT c.Numero AS Numero, TRIM(COALESCE(c.TCampeonato, '')) AS Campeonato "
-                            "FROM Concurso c LEFT JOIN Campeonato k ON k.Codigo = c.TCampeonato "
+                            "FROM Concurso c JOIN Campeonato k ON k.Codigo = c.TCampeonato "
+                            "JOIN PuntoSuelta p ON p.Codigo = c.PuntoSuelta "
                             "WHERE c.Fecha = ? AND c.PuntoSuelta = ? "
                             "AND (COALESCE(k.Nacional, 0) = 0 OR ? <> 0) "
                             "AND (? = '' OR TRIM(COALESCE(k.Zona, '')) = '' OR k.Zona = ?) "

@@ -92,8 +92,9 @@ std::optional<Mensaje> ImprimirHojasEnceste(Impresora& imp, const std::vector<Ho
                                             const EmblemasHoja& emblemas);
 
 // Loading from the database. Dates ISO, codes trimmed here.
-// The races of the member's grid: the date's races at the point, by the
-// championship's order then race number; national races only for a
+// The races of the member's grid: the date's races at the point with
+// their championship, by the championship's order then race number (so
+// the desk's grid and the sheet agree); national races only for a
 // member with a national licence, and, when the club has a zone, only
 // races without a zone or of the club's zone.
 std::vector<ConcursoHoja> ConcursosHojaSocio(const QSqlDatabase& db, const QString& fecha, const QString& punto,
