@@ -50,6 +50,7 @@ ComandosMenu comandosMenu() {
       // Basketing.
       {QStringLiteral("mnuEnceste"), ui::abrirEnceste},
       {QStringLiteral("mnuImprimirEnceste"), ui::abrirImprimirEnceste},
+      {QStringLiteral("mnuImprimirTodosEncestes"), ui::abrirImprimirTodosEncestes},
       // Race maintenance commands.
       {QStringLiteral("Achora"), registros::actualizarHorasCierre},
       {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},

@@ -2,6 +2,7 @@
 
 #include "Guardia.h"
 #include "Mensajes.h"
+#include "app/Emblema.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -166,15 +167,7 @@ class Emblema : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), grande_ ? QColor(235, 242, 250) : Qt::white);
-    p.setPen(QPen(QColor(20, 60, 120), 3));
-    p.drawRoundedRect(rect().adjusted(2, 2, -2, -2), 12, 12);
-    QFont f = font();
-    f.setBold(true);
-    f.setPointSize(grande_ ? 32 : 12);
-    p.setFont(f);
-    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("VINDARO"));
+    DibujarEmblema(p, rect(), grande_);
   }
 
  private:

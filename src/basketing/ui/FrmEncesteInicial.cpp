@@ -7,6 +7,7 @@
 #include "app/ui/Validar.h"
 #include "basketing/Cestas.h"
 #include "basketing/ui/FrmEnceste.h"
+#include "basketing/HojaEnceste.h"
 #include "basketing/ui/FrmEncesteCestasConfiguracion.h"
 
 #include <QComboBox>
@@ -103,6 +104,12 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
     botones_[0]->setText(QStringLiteral("Imprimir"));
     botones_[3]->show();
   }
+  if (modo_ == QLatin1String("2")) {
+    // Print all: any club may be typed ("38000": every club).
+    Text3_->setReadOnly(false);
+    botones_[2]->hide();
+    botones_[3]->hide();
+  }
 
   abrirConfiguracion_ = [this](const QString& fecha, const QString& punto,
                                const QString& club) -> std::optional<TamanosGuardados> {
@@ -117,6 +124,7 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
   alPulsarBoton(botones_[0], [this] {
     if (modo_ == QLatin1String("0")) aceptar();
     else if (modo_ == QLatin1String("1")) imprimir(false);
+    else if (modo_ == QLatin1String("2")) imprimirTodos();
   });
   connect(botones_[1], &QPushButton::clicked, this, &QDialog::reject);
   alPulsarBoton(botones_[2], [this] { configuracion(); });
@@ -124,6 +132,7 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
     if (modo_ == QLatin1String("1")) imprimir(true);
   });
   connect(Combo1_, &QComboBox::activated, this, [this](int) { protegido(this, [this] { elegirCarrera(); }); });
+  connect(Text3_, &QLineEdit::editingFinished, this, [this] { protegido(this, [this] { comprobarClub(); }); });
   connect(Text1_, &QLineEdit::editingFinished, this, [this] { protegido(this, [this] { buscarSocio(); }); });
   connect(Text2_, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t.size() == 4) protegido(this, [this] { cargarCarreras(); });
@@ -287,6 +296,26 @@ void FrmEncesteInicial::imprimir(bool conSocio) {
   ultimoPdf_ = imp.rutaPdf();
 }
 
+void FrmEncesteInicial::comprobarClub() {
+  if (Text3_->isReadOnly() || Text3_->text().trimmed().isEmpty()) return;
+  if (!vindaro::ValidarClub(sesion_.gBaseDatos, Text3_->text().trimmed()).valido) Text3_->clear();
+}
+
+void FrmEncesteInicial::imprimirTodos() {
+  const auto c = carreraElegida();
+  if (Text2_->text().trimmed().isEmpty() || Text3_->text().trimmed().isEmpty() || !c) {
+    Mensajes::critico(QStringLiteral("Debe elegir el club"), QStringLiteral("Aviso"), this);
+    return;
+  }
+  const QString carpeta = sesion_.rutas.gCarpetaTrabajo;
+  Impresora imp(carpeta);
+  const auto r = ImprimirTodosEncestes(imp, sesion_.gBaseDatos, c->fecha, c->codigoPunto, Text3_->text(),
+                                       CargarEmblemas(carpeta));
+  ultimoPdf_ = r.error ? QString() : imp.rutaPdf();
+  if (r.error) Mensajes::mostrar(*r.error, this);
+  if (!r.sinSocio.isEmpty()) Mensajes::mostrar(MensajeSociosNoEncontrados(r.sinSocio), this);
+}
+
 void abrirEnceste(Sesion& sesion, QWidget* padre) {
   FrmEncesteInicial f(sesion, QStringLiteral("0"), padre);
   f.exec();
@@ -294,6 +323,11 @@ void abrirEnceste(Sesion& sesion, QWidget* padre) {
 
 void abrirImprimirEnceste(Sesion& sesion, QWidget* padre) {
   FrmEncesteInicial f(sesion, QStringLiteral("1"), padre);
+  f.exec();
+}
+
+void abrirImprimirTodosEncestes(Sesion& sesion, QWidget* padre) {
+  FrmEncesteInicial f(sesion, QStringLiteral("2"), padre);
   f.exec();
 }
 

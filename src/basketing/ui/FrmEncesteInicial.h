@@ -1,6 +1,7 @@
 #pragma once
-// "Módulo de Enceste": the start of a member's basketing (mode "0") and
-// the per-basket list of a race date and release point (mode "1").
+// "Módulo de Enceste": the start of a member's basketing (mode "0"), the
+// per-basket list of a race date and release point (mode "1") and the
+// national copy of every member's basketing sheet of them (mode "2").
 
 #include "app/Sesion.h"
 #include "basketing/Enceste.h"
@@ -36,7 +37,7 @@ class FrmEncesteInicial : public QDialog {
   void fijarAbrirMesa(AbrirMesa f) { abrirMesa_ = std::move(f); }
   // The last hand-over to the desk (tests and the desk's caller).
   const std::optional<EntregaEnceste>& entrega() const { return entrega_; }
-  // The PDF of the last list printed to a file.
+  // The PDF of the last list or sheets printed to a file.
   const QString& ultimoPdf() const { return ultimoPdf_; }
 
  private:
@@ -48,6 +49,8 @@ class FrmEncesteInicial : public QDialog {
   void aceptar();
   void configuracion();
   void imprimir(bool conSocio);
+  void comprobarClub();
+  void imprimirTodos();
   void cargarTamanos(const CarreraEnceste& c);
 
   Sesion& sesion_;
@@ -64,8 +67,10 @@ class FrmEncesteInicial : public QDialog {
   QString ultimoPdf_;
 };
 
-// Opens the start form in mode "0" (basketing) or "1" (per-basket list).
+// Opens the start form in mode "0" (basketing), "1" (per-basket list) or
+// "2" (the national copy of every member's basketing sheet).
 void abrirEnceste(Sesion& sesion, QWidget* padre);
 void abrirImprimirEnceste(Sesion& sesion, QWidget* padre);
+void abrirImprimirTodosEncestes(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro::ui
