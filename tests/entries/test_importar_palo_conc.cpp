@@ -81,8 +81,7 @@ class TestImportarPaloConc : public QObject {
              {anilla, anio, club, socio});
   }
   void escenificar(const std::vector<Escenificada>& filas, const QString& fecha = fixtures::kFechaDia) {
-    Conexion t(abrirSqlite(sesion.rutas.gRutaBDTerminal.isEmpty() ? base->dir.filePath("VindaroTerminal.mdb")
-                                                                    : sesion.rutas.gRutaBDTerminal));
+    Conexion t(abrirSqlite(base->dir.filePath("VindaroTerminal.mdb")));
     for (const auto& f : filas) {
       ejecutar(t,
                "INSERT OR IGNORE INTO PaloConc (Fecha, Paloma, \"Año\", Rosor, HComprobacion, Dia, HCierre) "
@@ -149,9 +148,6 @@ class TestImportarPaloConc : public QObject {
     QFETCH(bool, respuesta);
     QFETCH(bool, sinTerminal);
     QFETCH(QStringList, esperados);
-    const QString anilla = valor(base->db, "SELECT NAnilla FROM Paloma WHERE NOT EXISTS (SELECT 1 FROM PaloConc c "
-                                           "WHERE c.Paloma = NAnilla) ORDER BY NAnilla LIMIT 1")
-                               .toString();
     nuevaPaloma("ESP0900001", 2025, "00101", "0002");
     escenificar({{"ESP0900001", 2025, "51", "CO", "", "", "10:30:00", 1, "20:00:00"}});
     if (sinTerminal) QVERIFY(QFile::remove(base->dir.filePath("VindaroTerminal.mdb")));
@@ -171,12 +167,11 @@ class TestImportarPaloConc : public QObject {
       QCOMPARE(mensajes.back().titulo, "Vindaro");
       QCOMPARE(mensajes.back().tipo, TipoMensaje::Informacion);
     }
-    Q_UNUSED(anilla);
   }
 
   void cadaFilaPorSusPasos() {
     vaciarElDia();
-    for (int i = 1; i <= 5; ++i) nuevaPaloma(QString("ESP010000%1").arg(i), 2025, "00101", "0001");
+    for (int i = 1; i <= 6; ++i) nuevaPaloma(QString("ESP010000%1").arg(i), 2025, "00101", "0001");
     escenificar({
         // Two races: each replay carries only its own groups; Null rosor,
         // series and closing time.
@@ -186,6 +181,7 @@ class TestImportarPaloConc : public QObject {
         {"ESP0100003", 2025, "51", "CO", "", "R3", "10:32:00", 0, "20:00:00"},
         {"ESP0100004", 2025, "53", "CO", "", "R4", "10:33:00", 1, "20:00:00"},
         {"ESP0100005", 2025, "51", "DE", "", "R'5", "10:34:00", 1, "20:00:01"},
+        {"ESP0100006", 2025, "51", "CO", "", "", "25:00:00", 1, "20:00:00"},
     });
     auto v = abrir();
     importar(v.get(), "16052026");
@@ -193,7 +189,9 @@ class TestImportarPaloConc : public QObject {
                                     kFin + "\r\n\r\nPalomas no introducidas:\r\n"
                                            "ESP0100002-2025 (concurso 51): día de llegada incorrecto\r\n"
                                            "ESP0100003-2025 (concurso 51): día de llegada incorrecto\r\n"
-                                           "ESP0100004-2025 (concurso 53): no se ha podido abrir el concurso"}));
+                                           "ESP0100004-2025 (concurso 53): no se ha podido abrir el concurso\r\n"
+                                           "ESP0100006-2025 (concurso 51): la hora de comprobación no es una hora "
+                                           "válida"}));
 
     const Fila uno = entrada("ESP0100001");
     QCOMPARE(uno["HCierre"].toString(), "21:00:00");
@@ -203,7 +201,7 @@ class TestImportarPaloConc : public QObject {
     QCOMPARE(carrera("ESP0100001", "51")["Series"].toString(), "S0");
     QCOMPARE(carrera("ESP0100001", "52")["Modalidad"].toString(), "SE");
     QCOMPARE(carrera("ESP0100001", "52")["Series"].toString().trimmed(), "");
-    for (const char* r : {"ESP0100002", "ESP0100003", "ESP0100004"}) QVERIFY2(entrada(r).isEmpty(), r);
+    for (const char* r : {"ESP0100002", "ESP0100003", "ESP0100004", "ESP0100006"}) QVERIFY2(entrada(r).isEmpty(), r);
     QCOMPARE(entrada("ESP0100005")["Rosor"].toString(), "R'5");
     QCOMPARE(carrera("ESP0100005", "51")["Modalidad"].toString(), "DE");
 
