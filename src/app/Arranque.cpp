@@ -245,7 +245,7 @@ QString rutaPlantillaExportar(const QString& carpetaTrabajo) {
 
 void CerrarBaseDatos(QSqlDatabase& db) { cerrarConexion(db); }
 
-bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db) {
+bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db, bool soloLectura) {
   const QString cabecera = QStringLiteral("No se ha podido abrir la base de datos.\r\n");
   if (!QFileInfo::exists(ruta)) {
     error = cabecera + QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta));
@@ -256,9 +256,9 @@ bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& d
     return false;
   }
   try {
-    QSqlDatabase nueva = abrirSqlite(ruta);
+    Conexion nueva(abrirSqlite(ruta, soloLectura));
     valor(nueva, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-    db = nueva;
+    db = nueva.soltar();
     return true;
   } catch (const ErrorBD& e) {
     error = cabecera + e.texto();

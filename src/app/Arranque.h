@@ -61,7 +61,8 @@ void CerrarBaseDatos(QSqlDatabase& db);
 // Opens the clock-terminal database at `ruta` into `db`. False, with "No
 // se ha podido abrir la base de datos." and the cause in `error`, when it
 // is missing or cannot be opened; `db` then keeps what it held.
-bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db);
+// `soloLectura` opens it without any write access.
+bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db, bool soloLectura = false);
 
 // Opens a side database of the working folder (the clock-terminal
 // database, the exchange template), creating it private to its owner with

@@ -168,6 +168,7 @@ ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, con
     r.textos = std::move(nuevos);
   } catch (const ErrorBD& e) {
     r.fallo = Mensaje{TipoMensaje::Critico, QString(), e.texto()};
+    r.errorBaseDatos = true;
     return r;
   }
   if (!r.excedidos.isEmpty())
@@ -248,7 +249,8 @@ void editarDesdeFila(LineaPaloma& linea, const FilaEntrada& f) {
 }
 
 PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const RejillaEntradas& filas, int anioConcurso) {
-  PasoAnilla r{{Caja::Rosor, {}, false}};
+  PasoAnilla r{};
+  r.foco = Caja::Rosor;
   const int anio = linea.anio.trimmed().toInt();
   const auto paloma = buscarPaloma(db, linea.anilla, anio);
   if (!paloma) {
@@ -319,7 +321,8 @@ Paso pasoDia(const LineaPaloma& linea) {
 
 PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, LineaPaloma& linea,
                         const EscritorApuestas& apuestas) {
-  PasoGuardar r{{Caja::HCierre, {}, false}};
+  PasoGuardar r{};
+  r.foco = Caja::HCierre;
   if (!horaValida(linea.hComprobacion) || !horaValida(linea.hCierre)) return r;
   r.hecho = true;
   if (linea.modalidad.trimmed().isEmpty()) {
@@ -332,6 +335,7 @@ PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, 
                                                 TextosEntrada::leer(linea.modalidad, linea.series));
   if (cupo.fallo) {
     r.bolErrorEntrada = true;
+    r.errorBaseDatos = cupo.errorBaseDatos;
     r.mensajes.push_back(*cupo.fallo);
     return r;
   }
@@ -343,6 +347,7 @@ PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, 
   if (const auto fallo = guardarEntrada(db, abierto, entrada, cupo.textos, linea.etiquetaApuestas, apuestas)) {
     // Not stored: the grid and the line stay as they were.
     r.bolErrorEntrada = true;
+    r.errorBaseDatos = true;
     r.mensajes.push_back(*fallo);
     return r;
   }

@@ -75,6 +75,7 @@ struct ResultadoCupo {
   QStringList excedidos;
   std::optional<Mensaje> aviso;
   std::optional<Mensaje> fallo;
+  bool errorBaseDatos = false;  // the failure is the database's
 };
 ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, const QString& club, const QString& socio,
                                  const QString& anilla, const QString& anio, const TextosEntrada& textos);
@@ -175,6 +176,9 @@ Paso pasoDia(const LineaPaloma& linea);
 // while either time is invalid (`hecho` false, no message).
 struct PasoGuardar : Paso {
   bool hecho = false;
+  // The database failed (its message is the last one): not a refusal of
+  // the pigeon but of the store.
+  bool errorBaseDatos = false;
   std::optional<FilaEntrada> fila;
 };
 PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, LineaPaloma& linea,

@@ -11,6 +11,7 @@
 #include "entries/PanelConcursos.h"
 #include "entries/ui/ModeloEntradas.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
@@ -218,8 +220,7 @@ void PaloConc::construir() {
   // Deleting works on the race open on this form: nothing until one is.
   eliminar_->setEnabled(false);
   vaciar_->setEnabled(false);
-  // The import of staged entries is not available yet.
-  importar_->setEnabled(false);
+  ui::alPulsarBoton(importar_, [this] { importarPalomas(); });
 }
 
 void PaloConc::teclas() {
@@ -366,12 +367,18 @@ void PaloConc::diaLlegada() {
   enfocar(p.foco);
 }
 
-void PaloConc::anadirPaloma() {
-  if (!abierto_) return;
+bool PaloConc::anadirPaloma() {
+  if (!abierto_) return false;
   tomarLinea();
-  const PasoGuardar p = pasoGuardar(db_, *abierto_, linea_);
-  if (!p.hecho) return;
+  PasoGuardar p = pasoGuardar(db_, *abierto_, linea_);
+  if (!p.hecho) return false;
   if (p.bolErrorEntrada) bolErrorEntrada = true;
+  // While importing, a failing store undoes the whole import, which
+  // reports it.
+  if (p.errorBaseDatos && linea_.bolImportando && !p.mensajes.empty()) {
+    falloGuardado_ = p.mensajes.back();
+    p.mensajes.pop_back();
+  }
   if (p.fila) {
     const int fila = modelo_->poner(*p.fila);
     Grid1_2->scrollTo(modelo_->index(fila, 0));
@@ -379,6 +386,7 @@ void PaloConc::anadirPaloma() {
   }
   for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
   enfocar(p.foco);
+  return p.fila.has_value();
 }
 
 void PaloConc::elegirPalomaSocio(int fila) {
@@ -427,7 +435,8 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
     for (int i = 0; i < 8; ++i)
       if (o == cajas[i]) pista(pistas[i]);
     pnlConcurso->hide();
-  } else if (e->type() == QEvent::FocusOut && (o == MaskEdBox2_[2] || o == MaskEdBox2_[3]) && isVisible()) {
+  } else if (e->type() == QEvent::FocusOut && (o == MaskEdBox2_[2] || o == MaskEdBox2_[3]) && isVisible() &&
+             !linea_.bolImportando) {
     if (horaIncorrecta(static_cast<QLineEdit*>(o)->text()))
       ui::protegido(this, [this] { Mensajes::aviso(kHoraIncorrecta, QStringLiteral("AVISO"), this); });
   } else if (o == Label4 && e->type() == QEvent::MouseButtonPress)
@@ -501,7 +510,10 @@ void PaloConc::abrirConcurso() {
     return;
   }
   intDiasConcurso = concursos.front().duracion;
-  if (llenarListaConcursos(concursos, true) == 0) return;
+  if (llenarListaConcursos(concursos, true) == 0) {
+    bolErrorEntrada = true;
+    return;
+  }
 
   const ConcursoAbierto abierto{fecha, numero};
   abierto_ = abierto;
@@ -596,6 +608,156 @@ void PaloConc::cancelarPanel() {
 void abrirPaloConc(Sesion& sesion, QWidget* padre) {
   PaloConc ventana(sesion, padre);
   ventana.exec();
+}
+
+}  // namespace vindaro::entradas
+
+namespace vindaro::entradas {
+
+void PaloConc::vaciarPantalla() {
+  Text1->clear();
+  ui::VaciarGrid(Grid1_1);
+  modelo_->mostrar({});
+  for (QLabel* l : Label2_) l->clear();
+}
+
+void PaloConc::importarPalomas() {
+  QDate fecha;
+  if (!fechaValida(&fecha)) {
+    Mensajes::informacion(QStringLiteral("ERROR: Introduzca una fecha valida y vuelva a intentarlo"),
+                          QStringLiteral("Vindaro"), this);
+    MaskEdBox1->setFocus();
+    return;
+  }
+  sesion_.gFechaConcurso = fechaATexto(fecha);
+  if (!Mensajes::pregunta(QStringLiteral("Se va a realizar la importación de las palomas desde la Base de Datos "
+                                         "Temporal a la aplicación.\r\n¿Desea continuar?"),
+                          kTitulo, this))
+    return;
+  if (!importarPalomasTemporal(fecha)) return;
+  // Every race of the date with all its entries.
+  Text1->clear();
+  abrirConcurso();
+}
+
+bool PaloConc::importarPalomasTemporal(const QDate& fecha) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto fin = qScopeGuard([this] {
+    linea_.bolImportando = false;
+    falloGuardado_.reset();
+    QApplication::restoreOverrideCursor();
+  });
+  const auto fallo = [this](const QString& texto) {
+    Mensajes::informacion(QStringLiteral("ERROR: ") + texto, QStringLiteral("Vindaro"), this);
+    return false;
+  };
+
+  std::vector<EntradaTemporal> staged;
+  {
+    // Read whole and closed at once: nothing in it is changed.
+    AperturaTerminal terminal = abrirTerminalLectura(sesion_.rutas.gRutaBDTerminal);
+    if (!terminal.error.isEmpty()) return fallo(terminal.error);
+    try {
+      staged = ConsultaPalomasTemporal(terminal.conexion, fecha);
+    } catch (const ErrorBD& e) {
+      return fallo(e.texto());
+    }
+  }
+  if (staged.empty()) return fallo(QStringLiteral("No se ha encontrado datos que importar para este concurso"));
+
+  std::vector<PalomaNoEntrada> noEntradas;
+  try {
+    const bool hayEnceste = HayEnceste(db_, fecha);
+    // All or nothing: a failing store undoes every entry of the run.
+    Transaccion t(db_);
+    vaciarPantalla();
+    SSFrame1_1->show();
+    for (size_t i = 0; i < staged.size(); ++i) {
+      const EntradaTemporal& e = staged[i];
+      if (i > 0 && e.tCampeonato != staged[i - 1].tCampeonato) vaciarPantalla();
+      std::optional<QString> motivo = filaInservible(e);
+      if (!motivo) motivo = importarFila(e, fecha, hayEnceste);
+      linea_.bolImportando = false;
+      if (motivo) noEntradas.push_back({e.clave(), e.nConcurso.value_or(QString()), *motivo});
+    }
+    t.confirmar();
+  } catch (const ErrorBD& e) {
+    vaciarPantalla();
+    return fallo(e.texto() + QStringLiteral("\r\nNo se ha introducido ninguna paloma de esta importación."));
+  }
+  try {
+    Mensajes::mostrar(informeCierre(hayFueraDeConcurso(db_, fecha), noEntradas), this);
+  } catch (const ErrorBD& e) {
+    return fallo(e.texto());
+  }
+  return true;
+}
+
+std::optional<QString> PaloConc::importarFila(const EntradaTemporal& e, const QDate& fecha, bool hayEnceste) {
+  bolErrorEntrada = false;
+  tomarLinea();
+  linea_.vaciarEntrada();
+  mostrarLinea();
+  linea_.bolImportando = true;
+
+  Text1->setText(*e.nConcurso);
+  abrirConcurso();
+  if (bolErrorEntrada) return QStringLiteral("no se ha podido abrir el concurso");
+  // Opening the race starts a clean line.
+  linea_.bolImportando = true;
+
+  MaskEdBox2_[0]->setText(e.paloma->rightJustified(10, u' '));
+  enfocar(Caja::Anio);
+  MaskEdBox2_[1]->setText(e.anio->rightJustified(4, u' '));
+  buscarAnilla();
+  if (bolErrorEntrada) return QStringLiteral("rechazada al buscar la paloma");
+
+  // The rosor's Enter does nothing while importing: the row brings its
+  // modality and series texts.
+  Text2_[0]->setText(e.rosor.value_or(QString()));
+  Text2_[1]->setText(e.campMod);
+  enfocar(Caja::Series);
+  Text2_[2]->setText(e.campSerie);
+  enfocar(Caja::HComprobacion);
+  MaskEdBox2_[2]->setText(*e.hComprobacion);
+  horaComprobacion();
+
+  if (e.dia->size() > Text2_[3]->maxLength()) {
+    // More than the box holds is no day of the week: the day's own refusal.
+    LineaPaloma conDia;
+    conDia.dia = *e.dia;
+    const Paso p = pasoDia(conDia);
+    bolErrorEntrada = p.bolErrorEntrada;
+    for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
+  } else {
+    Text2_[3]->setText(*e.dia);
+    diaLlegada();
+  }
+  if (bolErrorEntrada) return QStringLiteral("día de llegada incorrecto");
+
+  MaskEdBox2_[3]->setText(e.hCierre.value_or(QStringLiteral("21:00:00")));
+  const QString hComprobacion = MaskEdBox2_[2]->text();
+  const QString hCierre = MaskEdBox2_[3]->text();
+  const QString horaMala = QStringLiteral("la hora de comprobación no es una hora válida");
+  const QString cierreMalo = QStringLiteral("la hora de cierre no es una hora válida");
+
+  // A member basketed on the date only gets the clock data on the entries
+  // he has.
+  if (hayEnceste && socioEncestado(db_, fecha, Label2_[0]->text(), Label2_[1]->text())) {
+    const DatosRelojEscritos w = escribirDatosReloj(db_, fecha, *e.paloma, e.anio->trimmed().toInt(), hComprobacion,
+                                                    Text2_[3]->text().trimmed().toInt(), hCierre);
+    if (!w.hayEntrada) return QStringLiteral("el socio tiene enceste en la fecha y la paloma no está encestada");
+    if (!w.horaComprobacion) return horaMala + QStringLiteral("; se conserva la guardada");
+    if (!w.horaCierre) return cierreMalo + QStringLiteral("; se conserva la guardada");
+    return std::nullopt;
+  }
+
+  const bool guardada = anadirPaloma();
+  if (falloGuardado_) throw ErrorBD(falloGuardado_->texto);
+  if (guardada) return std::nullopt;
+  if (!horaValida(hComprobacion)) return horaMala;
+  if (!horaValida(hCierre)) return cierreMalo;
+  return QStringLiteral("no se ha podido guardar");
 }
 
 }  // namespace vindaro::entradas

@@ -7,6 +7,7 @@
 #include "app/Sesion.h"
 #include "entries/Entradas.h"
 #include "entries/Entrar.h"
+#include "entries/ImportarEntradas.h"
 
 #include <QDialog>
 #include <optional>
@@ -42,6 +43,7 @@ class PaloConc : public QDialog {
   PanelConcursos* modeloPanel() const { return panel_; }
   QPushButton* botonEliminar() const { return eliminar_; }
   QPushButton* botonVaciar() const { return vaciar_; }
+  QPushButton* botonImportar() const { return importar_; }
   QLineEdit* cajaModalidad() const { return Text2_[1]; }
   QLineEdit* cajaSeries() const { return Text2_[2]; }
   // The input line: ring, year, check time, closing time; rosor, modality,
@@ -74,10 +76,17 @@ class PaloConc : public QDialog {
   void buscarAnilla();
   void horaComprobacion();
   void diaLlegada();
-  void anadirPaloma();
+  // True when the entry was stored.
+  bool anadirPaloma();
   // A click on the member's list and on the entries grid.
   void elegirPalomaSocio(int fila);
   void editarFila(int fila);
+  // "&Importar": the entries staged in the clock-terminal database for the
+  // date typed, replayed through the input line's steps.
+  void importarPalomas();
+  // Empties the race number, the member's list, the entries grid and the
+  // input line's labels.
+  void vaciarPantalla();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -98,6 +107,12 @@ class PaloConc : public QDialog {
   void cargarPalomasSocio();
   void teclasLinea();
   bool eliminarFila(int fila);
+  // The import: true when it ran to its end and was stored.
+  bool importarPalomasTemporal(const QDate& fecha);
+  // Replays one staged row through the input line: nothing when it was
+  // entered (or took the basketed member's clock data), otherwise why not.
+  // Throws ErrorBD when the database fails, which undoes the whole import.
+  std::optional<QString> importarFila(const EntradaTemporal& e, const QDate& fecha, bool hayEnceste);
 
   Sesion& sesion_;
   QSqlDatabase db_;
@@ -106,6 +121,7 @@ class PaloConc : public QDialog {
   int intDiasConcurso = 0;
   LineaPaloma linea_;
   int cargasListaSocio_ = 0;
+  std::optional<Mensaje> falloGuardado_;  // the store's failure while importing
 
   QLineEdit* MaskEdBox1 = nullptr;
   QLineEdit* Text1 = nullptr;

@@ -1,0 +1,90 @@
+#pragma once
+// The entries that the terminal-file import staged in the clock-terminal
+// database, read for one race date so that the entries form can replay
+// them through its own input steps; the clock data written onto the
+// entries of a member already basketed on the date; and the closing
+// report of an import.
+
+#include "app/Datos.h"
+#include "app/Mensaje.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vindaro::entradas {
+
+// One staged pigeon in one race of the date. A field the staging tables
+// left Null is empty here (nothing); times read as "hh:mm:ss" when they
+// are times, otherwise as stored.
+struct EntradaTemporal {
+  QString tCampeonato;
+  std::optional<QString> nConcurso;
+  std::optional<QString> paloma;  // the ring exactly as staged
+  std::optional<QString> anio;
+  std::optional<QString> rosor;
+  QString campMod;    // "(" race "/" modality ")"
+  QString campSerie;  // "(" race ":" series ")"; "(51:)" when the series are Null
+  std::optional<QString> hComprobacion;
+  std::optional<QString> dia;
+  std::optional<QString> hCierre;
+
+  // The pigeon as the report names it: ring and year joined by "-".
+  QString clave() const;
+};
+
+// Opens the clock-terminal database at `ruta` for reading only. On
+// failure the text "No se ha podido abrir la base de datos.", a line break
+// and the cause (missing, locked, not a database of this program, which
+// holds the staging tables).
+struct AperturaTerminal {
+  Conexion conexion;
+  QString error;  // empty when it opened
+};
+AperturaTerminal abrirTerminalLectura(const QString& ruta);
+
+// The staged rows of the date, ordered by championship, ring, year and
+// race number. Throws ErrorBD with the engine's text.
+std::vector<EntradaTemporal> ConsultaPalomasTemporal(const QSqlDatabase& terminal, const QDate& fecha);
+
+// Why a staged row cannot be replayed at all, or nothing when it can.
+std::optional<QString> filaInservible(const EntradaTemporal& e);
+
+// Whether the date has any basketing row. Throws ErrorBD.
+bool HayEnceste(const QSqlDatabase& db, const QDate& fecha);
+// Whether the member has basketing rows for the date. Throws ErrorBD.
+bool socioEncestado(const QSqlDatabase& db, const QDate& fecha, const QString& club, const QString& socio);
+
+// Copies the staged clock data onto a basketed pigeon's entry of the date
+// (ring and year as staged): the check and closing times only when they
+// are times, the day always. Nothing else of the entry changes.
+struct DatosRelojEscritos {
+  bool hayEntrada = false;        // false: no entry row, nothing written
+  bool horaComprobacion = false;  // the check time was written
+  bool horaCierre = false;        // the closing time was written
+};
+DatosRelojEscritos escribirDatosReloj(const QSqlDatabase& db, const QDate& fecha, const QString& anilla, int anio,
+                                      const QString& hComprobacion, int dia, const QString& hCierre);
+
+// Whether the date has any pigeon out of competition. Throws ErrorBD.
+bool hayFueraDeConcurso(const QSqlDatabase& db, const QDate& fecha);
+
+// A staged row that did not become an entry, and why.
+struct PalomaNoEntrada {
+  QString clave;     // ring-year
+  QString concurso;  // the race number as staged
+  QString motivo;
+};
+
+inline const QString kImportacionFinalizada = QStringLiteral("El proceso de importación ha finalizado.");
+inline const QString kAvisoFueraConcurso =
+    QStringLiteral("Existen palomas marcadas a Fuera de Concurso. Revise sus datos.");
+
+// The closing message: the out-of-competition warning when the date has
+// such pigeons, the end of the import, then one line per pigeon not
+// entered.
+Mensaje informeCierre(bool fueraDeConcurso, const std::vector<PalomaNoEntrada>& noEntradas);
+
+}  // namespace vindaro::entradas
