@@ -7,7 +7,10 @@
 #include "basketing/ui/FrmEnceste.h"
 #include "basketing/ui/FrmEncesteInicial.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QProcess>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,11 +133,39 @@ class VentanaMesa : public QObject {
     QVERIFY(hijo(f.get(), "lblLicenciaNacional")->isVisible());
     QCOMPARE(hijo(f.get(), "lblPalomasSerie")->text(), QStringLiteral("4"));
     QCOMPARE(hijo<QLineEdit>(f.get(), "txtRossor")->text(), QStringLiteral("Chip"));
-    for (int i : {2, 6}) QVERIFY2(!boton(f.get(), i)->isEnabled(), qPrintable(QString::number(i)));
-    for (int i : {7, 8, 9, 10}) QVERIFY2(boton(f.get(), i)->isEnabled(), qPrintable(QString::number(i)));
+    QVERIFY(!hijo<QWidget>(f.get(), "panelImpresion")->isVisible());
+    for (int i : {2, 7, 8, 9, 10}) QVERIFY2(boton(f.get(), i)->isEnabled(), qPrintable(QString::number(i)));
     QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
     QVERIFY(!hijo(f.get(), "lblEncesteFinalizado")->isVisible());
     QVERIFY(textos().isEmpty());
+  }
+
+  // "Imprimir CN1" needs a finalised basketing; then the copies chosen in
+  // the panel print as one job.
+  void imprimeLaHojaDelEnceste() {
+    const auto f = abrir();
+    boton(f.get(), 2)->click();
+    QCOMPARE(textos(), QStringList{"Debe finalizar el enceste para imprimir."});
+    QVERIFY(!hijo<QWidget>(f.get(), "panelImpresion")->isVisible());
+    mensajes.clear();
+    QVERIFY(f->mesa().finalizar(true).hecho());
+    f->mostrar();
+    boton(f.get(), 2)->click();
+    auto* panel = hijo<QWidget>(f.get(), "panelImpresion");
+    QVERIFY(panel->isVisible());
+    for (int i = 1; i < 5; ++i)
+      hijo<QCheckBox>(f.get(), QStringLiteral("chkCopia(%1)").arg(i).toUtf8().constData())->setChecked(false);
+    boton(f.get(), 6)->click();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(textos().isEmpty());
+    const QStringList pdfs = QDir(b->dir.filePath("temp")).entryList({"*.pdf"});
+    QCOMPARE(pdfs.size(), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-layout", QDir(b->dir.filePath("temp")).filePath(pdfs[0]), "-"});
+    QVERIFY(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY(texto.contains(QStringLiteral("Ejemplar para el Colombófilo")));
+    QVERIFY(!texto.contains(QStringLiteral("Ejemplar para el Club")));
   }
 
   // The clock buttons ask the desk for its clock type and its pigeons.

@@ -206,20 +206,10 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   lblEncesteFinalizado_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
   pie->addWidget(lblEncesteFinalizado_);
   Command1_[2] = boton(this, QStringLiteral("Command1(2)"), QStringLiteral("Imprimir CN1"));
-  Command1_[2]->setEnabled(false);
   pie->addWidget(Command1_[2]);
-  panelImpresion_ = new QFrame(this);
-  panelImpresion_->setObjectName(QStringLiteral("panelImpresion"));
-  auto* copias = new QVBoxLayout(panelImpresion_);
-  for (int i = 0; i < 5; ++i) {
-    chkCopia_[i] = new QCheckBox(panelImpresion_);
-    chkCopia_[i]->setObjectName(QStringLiteral("chkCopia(%1)").arg(i));
-    copias->addWidget(chkCopia_[i]);
-  }
-  Command1_[6] = boton(panelImpresion_, QStringLiteral("Command1(6)"), QStringLiteral("Imprimir"));
-  Command1_[6]->setEnabled(false);
-  copias->addWidget(Command1_[6]);
-  panelImpresion_->hide();
+  panelImpresion_ = new PanelImpresion(this);
+  Command1_[6] = panelImpresion_->botonImprimir();
+  panelImpresion_->fijarAlImprimir([this](const CopiasHoja& copias) { return imprimirCopias(copias); });
   pie->addWidget(panelImpresion_);
   pie->addStretch();
   auto* reloj = new QGridLayout;
@@ -240,6 +230,7 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
 
   lblEncesteFinalizado_->setVisible(entrega.finalizado);
 
+  connect(Command1_[2], &QPushButton::clicked, this, [this] { protegido(this, [&] { imprimirCN1(); }); });
   for (int i = 7; i <= 10; ++i)
     connect(Command1_[i], &QPushButton::clicked, this, [this, i] { protegido(this, [&] { this->reloj(i); }); });
 
@@ -480,6 +471,31 @@ void FrmEnceste::finalizar() {
     if (r.hecho()) Command1_[1]->setText(QStringLiteral("Finalizar Enceste"));
   }
   lblEncesteFinalizado_->setVisible(mesa_.finalizado());
+}
+
+// "Imprimir CN1": a finalised basketing offers the copies of its sheet.
+void FrmEnceste::imprimirCN1() {
+  if (!mesa_.finalizado()) {
+    Mensajes::critico(QStringLiteral("Debe finalizar el enceste para imprimir."), {}, this);
+    return;
+  }
+  const EntregaEnceste& e = mesa_.entrega();
+  hoja_ = CargarHojaEnceste(sesion_.gBaseDatos, e.fecha, e.puntoSuelta, e.club, e.socio);
+  if (!hoja_) {
+    Mensajes::critico(QStringLiteral("El socio no existe."), {}, this);
+    return;
+  }
+  panelImpresion_->ofrecer(CopiasOfrecidas(hoja_->concursos.empty() ? QString() : hoja_->concursos.back().numero));
+}
+
+bool FrmEnceste::imprimirCopias(const CopiasHoja& copias) {
+  if (!hoja_) return true;
+  bool alguna = false;
+  for (bool c : copias) alguna = alguna || c;
+  if (!alguna) return true;
+  HojaEnceste hoja = *hoja_;
+  hoja.copias = copias;
+  return imprimirHojas(sesion_.rutas.gCarpetaTrabajo, {hoja}, this);
 }
 
 MesaReloj FrmEnceste::valoresReloj() const {

@@ -7,6 +7,7 @@
 
 #include "app/Sesion.h"
 #include "basketing/MesaEnceste.h"
+#include "basketing/ui/PanelImpresion.h"
 #include "clocks/ui/CapturaReloj.h"
 
 #include <QDialog>
@@ -62,6 +63,8 @@ class FrmEnceste : public QDialog {
   void cambiar();
   void palomas();
   void reloj(int boton);
+  void imprimirCN1();
+  bool imprimirCopias(const CopiasHoja& copias);
   MesaReloj valoresReloj() const;
   void mostrarResultado(const ResultadoMesa& r);
   void mostrarConcursos();
@@ -84,8 +87,8 @@ class FrmEnceste : public QDialog {
   QComboBox *cmbSexo_, *Combo1_;
   QLineEdit *txtCesta_, *txtRossor_, *txtSerieAnilla_;
   QPushButton *Command1_[11], *Command2_, *Command3_;
-  QFrame* panelImpresion_;
-  QCheckBox* chkCopia_[5];
+  PanelImpresion* panelImpresion_;
+  std::optional<HojaEnceste> hoja_;  // the sheet offered in the copies panel
 };
 
 // Shows the desk modally for a hand-over of the start form.
