@@ -245,7 +245,7 @@ TEST(CapturaBricon, LecturasQueFaltanOSobran) {
   EXPECT_EQ(c.enCarpeta(), QStringList{QStringLiteral("notas.txt")});
 }
 
-TEST(CapturaBricon, CopiaImposible) {
+TEST(CapturaBricon, CopiaOListadoImposibles) {
   Captura c;
   c.dejar(xml(tresPalomas()));
   const ResultadoBricon r =
@@ -254,6 +254,15 @@ TEST(CapturaBricon, CopiaImposible) {
   EXPECT_EQ(r.mensaje->texto, QStringLiteral("Error de Copia del archivo de Bricon. Vuelva a intentarlo."));
   EXPECT_EQ(r.mensaje->titulo, QStringLiteral("ATENCION"));
   EXPECT_EQ(c.enCarpeta().size(), 1);
+
+  // A listing that cannot be written: the reason, the read-out kept, the
+  // staging emptied.
+  QDir().mkpath(rutaListadoBricon(c.camino('C')));
+  const ResultadoBricon s = c.capturar('C');
+  EXPECT_FALSE(s.hecho);
+  EXPECT_TRUE(s.mensaje->texto.startsWith(QStringLiteral("No se puede escribir el fichero"))) << s.mensaje->texto.toStdString();
+  EXPECT_EQ(c.enCarpeta().size(), 1);
+  EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
 }
 
 TEST(CapturaBricon, LecturaRechazadaQuedaEnSuCarpeta) {

@@ -7,6 +7,8 @@
 #include "clocks/Puertos.h"
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
+#include "clocks/Bricon.h"
+#include "clocks/ui/CapturaBricon.h"
 #include "clocks/ui/FrmLeerUnikon.h"
 #include "fixtures/Fixtures.h"
 
@@ -17,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -312,6 +315,45 @@ class PruebaLeerUnikon : public QObject {
     w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     QVERIFY(w.listadoEscrito());
     QCOMPARE(lineasDe(dir_.filePath(QStringLiteral("vacio.txt"))).size(), 4);
+  }
+
+  // What the user corrects in the text is what the listing takes.
+  void textoCorregido() {
+    FrmLeerUnikon w(datos(QStringLiteral("corregido.txt")));
+    w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"))
+        ->setPlainText(QString::fromLatin1(kCabecera + "\n" + kEntrada + "\n"));
+    QCOMPARE(w.textoLectura(), QString::fromLatin1(kCabecera + "\r\n" + kEntrada + "\r\n"));
+    w.salir();
+    QCOMPARE(lineasDe(dir_.filePath(QStringLiteral("corregido.txt")))[20],
+             QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+  }
+
+  // The desk's Bricon capture: the read-out folder of the settings, and the
+  // conversion's message shown.
+  void capturaBriconDesdeLaMesa() {
+    QTemporaryDir trabajo;
+    const QString lecturas = QDir(trabajo.path()).filePath(QStringLiteral("ReadOuts"));
+    QVERIFY(QDir().mkpath(lecturas));
+    QVERIFY(fijarCarpetaLecturasBricon(lecturas));
+    const QString camino = QDir(trabajo.path()).filePath(QStringLiteral("B-12052014-001-38012-0012E.rdo"));
+    ResultadoBricon r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
+    QVERIFY(!r.hecho);
+    QCOMPARE(mensajes_.back().texto, QStringLiteral("Archivo no disponible."));
+    QCOMPARE(mensajes_.back().titulo, QStringLiteral("ATENCION"));
+
+    QFile f(QDir(lecturas).filePath(QStringLiteral("R1.rdo")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<ReadOutDataSet><Fancier><Name>A</Name></Fancier><Pigeons><FlightID>1</FlightID>"
+            "<FedBand>ES-14-1234567</FedBand><Time>2014-05-12T08:15:30</Time></Pigeons></ReadOutDataSet>");
+    f.close();
+    mensajes_.clear();
+    r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
+    QVERIFY(r.hecho);
+    QVERIFY(mensajes_.empty());
+    QCOMPARE(r.primeraLineaPaloma, 10);
+    QVERIFY(lineasDe(r.rutaListado)[9].startsWith(QStringLiteral("  1")));
+    QVERIFY(!f.exists());
+    QVERIFY(fijarCarpetaLecturasBricon(QString()));
   }
 
   // A clock that stops mid-transfer: the read ends by time, keeps the whole
