@@ -163,7 +163,9 @@ void FrmLeerUnikon::leer() {
   puerto_ = &puerto;
   recibido_.clear();
   errorPuerto_.reset();
-  connect(&puerto, &QSerialPort::readyRead, this, [this] { recibido_ += puerto_->readAll(); });
+  connect(&puerto, &QSerialPort::readyRead, this, [this] {
+    if (puerto_) recibido_ += puerto_->readAll();
+  });
   connect(&puerto, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
     if (puerto_ && e != QSerialPort::NoError && e != QSerialPort::TimeoutError && puerto_->isOpen() && !errorPuerto_)
       errorPuerto_ = QStringLiteral("ERROR: ") + puerto_->errorString();
