@@ -1,0 +1,378 @@
+#include "Bricon.h"
+
+#include "app/Datos.h"
+#include "app/ParametrosSistema.h"
+#include "clocks/Terminales.h"
+#include "clocks/Unikon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+namespace vindaro {
+
+namespace {
+
+const QString kRaiz = QStringLiteral("ReadOutDataSet");
+const QString kTitulo = QStringLiteral("ATENCION");
+
+// The table of a record element, or empty when it is not one.
+QString tablaDeRegistro(QStringView elemento) {
+  if (elemento == QLatin1String("Fancier")) return QStringLiteral("FANCIER");
+  if (elemento == QLatin1String("Pigeons")) return QStringLiteral("PIGEONS");
+  if (elemento == QLatin1String("Timers")) return QStringLiteral("TIMERS");
+  return {};
+}
+
+// The read-out as text. The XML default is UTF-8; a read-out that declares a
+// single-byte code page, or declares nothing and is not valid UTF-8, is
+// Windows-1252. Nothing for other encodings, which the XML reader decodes
+// from the bytes itself.
+std::optional<QString> textoLectura(const QByteArray& contenido) {
+  if (contenido.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(contenido.mid(3));
+  if (contenido.startsWith("\xFF\xFE") || contenido.startsWith("\xFE\xFF")) return std::nullopt;
+  static const QRegularExpression declaracion(QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']*)["'])"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  const auto m = declaracion.match(QString::fromLatin1(contenido.left(256)));
+  const QString declarada = m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
+  static const QStringList unByte = {QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
+                                     QStringLiteral("iso-8859-1"),   QStringLiteral("iso8859-1"),
+                                     QStringLiteral("latin1"),       QStringLiteral("latin-1"),
+                                     QStringLiteral("iso-8859-15"),  QStringLiteral("us-ascii"),
+                                     QStringLiteral("ascii")};
+  if (unByte.contains(declarada)) return deWindows1252(contenido);
+  if (!declarada.isEmpty() && declarada != QLatin1String("utf-8") && declarada != QLatin1String("utf8"))
+    return std::nullopt;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString texto = utf8.decode(contenido);
+  if (!utf8.hasError()) return texto;
+  return deWindows1252(contenido);
+}
+
+QString relleno(const QString& s, int n) { return s.left(n).leftJustified(n, QLatin1Char(' ')); }
+QString aLaDerecha(const QString& s, int n) { return (QString(n, QLatin1Char(' ')) + s).right(n); }
+QString tramo(const QString& s, int desde, int cuantos) { return desde > s.size() ? QString() : s.mid(desde - 1, cuantos); }
+
+// "dd/mm/yy" and "hh:mm:ss" of an XML date-time "yyyy-mm-ddThh:mm:ss".
+QString fechaCorta(const QString& t) { return tramo(t, 9, 2) + QLatin1Char('/') + tramo(t, 6, 2) + QLatin1Char('/') + tramo(t, 3, 2); }
+QString horaDe(const QString& t) { return tramo(t, 12, 8); }
+
+QString texto(const Fila& f, const char* campo) { return f.value(QString::fromLatin1(campo)).toString(); }
+
+// The columns a table has, in lower case (SQLite compares column names
+// without regard to case).
+QStringList columnas(const QSqlDatabase& db, const QString& tabla) {
+  QStringList c;
+  for (const Fila& f : filas(db, QStringLiteral("PRAGMA table_info(%1)").arg(ident(tabla))))
+    c << f.value(QStringLiteral("name")).toString().toLower();
+  return c;
+}
+
+Mensaje atencion(const QString& texto) { return Mensaje{TipoMensaje::Critico, kTitulo, texto}; }
+
+}  // namespace
+
+QString RegistroBricon::campo(const QString& nombre) const {
+  QString v;
+  for (const auto& [n, valor] : campos)
+    if (n == nombre) v = valor;
+  return v;
+}
+
+LecturaBricon leerLecturaBricon(const QByteArray& contenido) {
+  LecturaBricon res;
+  QXmlStreamReader x;
+  if (const auto texto = textoLectura(contenido))
+    x.addData(*texto);
+  else
+    x.addData(contenido);
+
+  const auto rechazo = [&res](qint64 linea, const QString& causa) {
+    res.registros.clear();
+    res.defecto = QStringLiteral("La lectura del reloj Bricon no es válida: %1 (línea %2).").arg(causa).arg(linea);
+    return res;
+  };
+
+  bool raiz = false;
+  bool hayFancier = false;
+  std::optional<RegistroBricon> actual;
+  QString elementoActual;
+  while (!x.atEnd()) {
+    const auto token = x.readNext();
+    if (token == QXmlStreamReader::Invalid) break;
+    if (token == QXmlStreamReader::Characters) {
+      if (!x.isWhitespace()) return rechazo(x.lineNumber(), QStringLiteral("hay texto fuera de un campo"));
+      continue;
+    }
+    if (token == QXmlStreamReader::StartElement) {
+      const QString nombre = x.name().toString();
+      if (!raiz) {
+        if (nombre != kRaiz)
+          return rechazo(x.lineNumber(), QStringLiteral("el elemento raíz es «%1» y no «%2»").arg(nombre, kRaiz));
+        raiz = true;
+        continue;
+      }
+      if (!actual) {
+        const QString tabla = tablaDeRegistro(x.name());
+        if (tabla.isEmpty()) return rechazo(x.lineNumber(), QStringLiteral("el elemento «%1» no es un registro").arg(nombre));
+        if (tabla == QLatin1String("FANCIER")) hayFancier = true;
+        if (!hayFancier)
+          return rechazo(x.lineNumber(), QStringLiteral("el registro «%1» va antes del primer «Fancier»").arg(nombre));
+        actual = RegistroBricon{tabla, {}, x.lineNumber()};
+        elementoActual = nombre;
+        continue;
+      }
+      // A field of the current record: its text, trimmed; an empty one is
+      // passed over.
+      const qint64 linea = x.lineNumber();
+      const QString valor = x.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
+      if (x.hasError()) {
+        if (x.error() == QXmlStreamReader::UnexpectedElementError)
+          return rechazo(linea, QStringLiteral("el campo «%1» contiene otros elementos").arg(nombre));
+        break;
+      }
+      if (!valor.isEmpty()) actual->campos.emplace_back(nombre, valor);
+      continue;
+    }
+    if (token == QXmlStreamReader::EndElement) {
+      if (!actual) continue;  // the root's end
+      if (actual->tabla == QLatin1String("PIGEONS") && !actual->campo(QStringLiteral("FlightID")).isEmpty() &&
+          actual->campo(QStringLiteral("FedBand")).isEmpty())
+        return rechazo(actual->linea, QStringLiteral("la paloma no tiene anilla federativa (FedBand)"));
+      res.registros.push_back(std::move(*actual));
+      actual.reset();
+    }
+  }
+  if (x.hasError()) {
+    if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError && actual)
+      return rechazo(actual->linea, QStringLiteral("el registro «%1» no termina").arg(elementoActual));
+    if (x.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+      return rechazo(x.lineNumber(), raiz ? QStringLiteral("el fichero está incompleto")
+                                          : QStringLiteral("el fichero está vacío o no es una lectura"));
+    return rechazo(x.lineNumber(), QStringLiteral("no es un XML bien formado"));
+  }
+  return res;
+}
+
+QSqlDatabase abrirBricon(const QString& carpetaTrabajo) {
+  Conexion db(abrirSqlite(QDir(carpetaTrabajo).filePath(QStringLiteral("bricon.mdb"))));
+  QFile::setPermissions(QDir(carpetaTrabajo).filePath(QStringLiteral("bricon.mdb")),
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS FANCIER (idLectura INTEGER PRIMARY KEY AUTOINCREMENT, "
+                              "FechaLectura TEXT, License TEXT, Name TEXT)"));
+  ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS PIGEONS (idLectura INTEGER, ClubID TEXT, FlightID TEXT, "
+                              "FedBand TEXT, ElBand TEXT, Time TEXT, Position1 TEXT, Evaluation TEXT)"));
+  ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS TIMERS (idLectura INTEGER, ClubID TEXT, FlightID TEXT, "
+                              "BasketingMasterTime TEXT, BasketingInternalTime TEXT, ReadOutMasterTime TEXT, "
+                              "ReadOutInternalTime TEXT)"));
+  return db.soltar();
+}
+
+void vaciarBricon(const QSqlDatabase& db) {
+  Transaccion t(db);
+  for (const char* tabla : {"FANCIER", "PIGEONS", "TIMERS"}) ejecutar(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
+  t.confirmar();
+}
+
+void guardarLecturaBricon(const QSqlDatabase& db, const std::vector<RegistroBricon>& registros, const QDateTime& ahora) {
+  Transaccion t(db);
+  for (const char* tabla : {"FANCIER", "PIGEONS", "TIMERS"}) ejecutar(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
+  QHash<QString, QStringList> existentes;
+  for (const char* tabla : {"FANCIER", "PIGEONS", "TIMERS"})
+    existentes[QLatin1String(tabla)] = columnas(db, QLatin1String(tabla));
+
+  qint64 idLectura = 0;
+  for (const RegistroBricon& r : registros) {
+    QStringList nombres;
+    QVariantList valores;
+    QStringList vistos;  // a field given twice keeps its last value
+    for (auto it = r.campos.rbegin(); it != r.campos.rend(); ++it) {
+      const QString clave = it->first.toLower();
+      // The program sets the read-out's identifier and the capture moment.
+      if (clave == QLatin1String("idlectura") || (r.tabla == QLatin1String("FANCIER") && clave == QLatin1String("fechalectura")))
+        continue;
+      if (vistos.contains(clave)) continue;
+      vistos << clave;
+      if (!existentes[r.tabla].contains(clave)) {
+        ejecutar(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(r.tabla, ident(it->first)));
+        existentes[r.tabla] << clave;
+      }
+      nombres << ident(it->first);
+      valores << it->second;
+    }
+    if (r.tabla == QLatin1String("FANCIER")) {
+      nombres << QStringLiteral("FechaLectura");
+      valores << ahora.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    } else {
+      nombres << QStringLiteral("idLectura");
+      valores << idLectura;
+    }
+    QStringList marcas;
+    for (int i = 0; i < nombres.size(); ++i) marcas << QStringLiteral("?");
+    const QSqlQuery q = ejecutar(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(r.tabla, nombres.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))), valores);
+    if (r.tabla == QLatin1String("FANCIER")) idLectura = q.lastInsertId().toLongLong();
+  }
+  t.confirmar();
+}
+
+ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones) {
+  ListadoBricon res;
+  QStringList& l = res.lineas;
+  const QString guiones(78, QLatin1Char('-'));
+
+  const Fila aficionado = fila(db, QStringLiteral("SELECT * FROM FANCIER ORDER BY idLectura LIMIT 1"));
+  if (!aficionado.isEmpty()) {
+    const QDateTime momento = QDateTime::fromString(texto(aficionado, "FechaLectura"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString cuando = momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : texto(aficionado, "FechaLectura");
+    cuando.replace(QLatin1Char(' '), QLatin1Char('-'));
+    l << guiones;
+    l << relleno(cuando, 30) + relleno(QStringLiteral("ESA :"), 30) + QStringLiteral("RacePoints");
+    l << guiones;
+    l << relleno(texto(aficionado, "License"), 9) + texto(aficionado, "Name");
+    l << QString() << QString();
+    l << guiones;
+  }
+  l << relleno(QStringLiteral("Timers"), 20) + relleno(QStringLiteral("Encestar"), 27) +
+           (comprobaciones ? QStringLiteral("Resultados") : QString());
+
+  const auto relojes = filas(db, QStringLiteral("SELECT * FROM TIMERS WHERE ClubID || FlightID IN "
+                                                "(SELECT ClubID || FlightID FROM PIGEONS) "
+                                                "ORDER BY ClubID, FlightID, rowid"));
+  for (const Fila& t : relojes) {
+    const QString vuelo = texto(t, "FlightID");
+    QString linea = relleno(vuelo, 2) + relleno(texto(t, "ClubID"), 5) + relleno(vuelo, 3) + QLatin1Char(' ') +
+                    fechaCorta(texto(t, "BasketingMasterTime")) + QLatin1Char(' ') + horaDe(texto(t, "BasketingMasterTime")) +
+                    QLatin1Char(' ') + horaDe(texto(t, "BasketingInternalTime"));
+    if (comprobaciones)
+      linea += QLatin1Char(' ') + fechaCorta(texto(t, "ReadOutMasterTime")) + QLatin1Char(' ') +
+               horaDe(texto(t, "ReadOutMasterTime")) + QLatin1Char(' ') + horaDe(texto(t, "ReadOutInternalTime"));
+    l << linea;
+  }
+  l << guiones;
+  res.primeraLineaPaloma = l.size() + 1;
+
+  const auto palomas = filas(db, QStringLiteral("SELECT * FROM PIGEONS WHERE FlightID <> '' ORDER BY Evaluation, Time, rowid"));
+  int numero = 0;
+  for (const Fila& p : palomas) {
+    ++numero;
+    const QString evaluacion = texto(p, "Evaluation");
+    if (comprobaciones && evaluacion == QLatin1String("2")) continue;
+    QString anilla = texto(p, "FedBand");
+    anilla.replace(QLatin1Char('H'), QStringLiteral(" H"));
+    anilla = anilla.left(6) + QStringLiteral("000") + anilla.mid(6);
+    const QString hora = texto(p, "Time");
+    l << aLaDerecha(QString::number(numero), 3) + QLatin1Char(' ') + relleno(texto(p, "ElBand"), 9) + relleno(anilla, 28) +
+             QString(5, QLatin1Char(' ')) + tramo(hora, 9, 2) + QLatin1Char('/') + tramo(hora, 6, 2) + QLatin1Char(' ') +
+             horaDe(hora) + QStringLiteral(" |  |") + aLaDerecha(texto(p, "Position1"), 3) + QStringLiteral("|   ") +
+             (comprobaciones && evaluacion == QLatin1String("1") ? QStringLiteral("OK") : QString());
+  }
+  if (comprobaciones) {
+    l << QString();
+    l << QStringLiteral(" Encestar     : ") + QString::number(palomas.size());
+  }
+  l << QString();
+  l << QStringLiteral("Aficionado") + QString(20, QLatin1Char(' ')) + QStringLiteral("Club") + QString(16, QLatin1Char(' ')) +
+           QStringLiteral("Club");
+  return res;
+}
+
+QString carpetaLecturasBricon() {
+  const auto ajustes = abrirAjustes();
+  const QString elegida = ajustes->value(QStringLiteral("Bricon/CarpetaLecturas")).toString();
+  if (!elegida.trimmed().isEmpty()) return elegida;
+  const QString appdata = qEnvironmentVariable("APPDATA");
+  const QString base = !appdata.isEmpty() ? appdata : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return QDir(base).filePath(QStringLiteral("Bricon NV/USB Printmanager/ReadOuts"));
+}
+
+bool fijarCarpetaLecturasBricon(const QString& carpeta) {
+  const auto ajustes = abrirAjustes();
+  ajustes->setValue(QStringLiteral("Bricon/CarpetaLecturas"), carpeta);
+  return sincronizarAjustes(*ajustes);
+}
+
+QString rutaListadoBricon(const QString& camino) {
+  if (camino.endsWith(QLatin1String(".rdo"), Qt::CaseInsensitive)) return camino.left(camino.size() - 4) + QStringLiteral(".txt");
+  return camino + QStringLiteral(".txt");
+}
+
+ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QString& carpetaLecturas, const QString& camino,
+                                      const QDateTime& ahora) {
+  ResultadoBricon res;
+  Conexion db;
+  try {
+    db = Conexion(abrirBricon(carpetaTrabajo));
+    vaciarBricon(db);
+  } catch (const ErrorBD& e) {
+    res.mensaje = atencion(e.texto());
+    return res;
+  }
+
+  const QDir carpeta(carpetaLecturas);
+  // Matched without regard to case, as the maker's program runs on Windows.
+  const QStringList lecturas = carpeta.entryList({QStringLiteral("*.rdo")}, QDir::Files, QDir::Name);
+  if (lecturas.isEmpty()) {
+    res.mensaje = atencion(QStringLiteral("Archivo no disponible."));
+    return res;
+  }
+  if (lecturas.size() > 1) {
+    res.mensaje = atencion(QStringLiteral("No se puede capturar, debido a que hay más de una lectura."));
+    return res;
+  }
+  const QString lectura = carpeta.filePath(lecturas.front());
+
+  if (QFileInfo(camino).exists() && QFileInfo(camino).canonicalFilePath() != QFileInfo(lectura).canonicalFilePath())
+    QFile::remove(camino);
+  if (!QFile::copy(lectura, camino) || !QFileInfo::exists(camino)) {
+    res.mensaje = atencion(QStringLiteral("Error de Copia del archivo de Bricon. Vuelva a intentarlo."));
+    return res;
+  }
+
+  QFile copia(camino);
+  if (!copia.open(QIODevice::ReadOnly)) {
+    res.mensaje = atencion(QStringLiteral("No se puede leer la copia de la lectura %1: %2")
+                               .arg(QDir::toNativeSeparators(camino), copia.errorString()));
+    return res;
+  }
+  const LecturaBricon leida = leerLecturaBricon(copia.readAll());
+  copia.close();
+  if (leida.defecto) {
+    res.mensaje = atencion(*leida.defecto);
+    return res;
+  }
+
+  const bool comprobaciones = !camino.endsWith(QLatin1String("E.rdo"), Qt::CaseInsensitive);
+  const QString rutaListado = rutaListadoBricon(camino);
+  try {
+    guardarLecturaBricon(db, leida.registros, ahora);
+    const ListadoBricon listado = generarListadoBricon(db, comprobaciones);
+    if (const auto error = escribirFicheroReloj(rutaListado, listado.lineas)) {
+      vaciarBricon(db);
+      res.mensaje = atencion(*error);
+      return res;
+    }
+    res.primeraLineaPaloma = listado.primeraLineaPaloma;
+  } catch (const ErrorBD& e) {
+    try {
+      vaciarBricon(db);
+    } catch (const ErrorBD&) {
+    }
+    res.mensaje = atencion(e.texto());
+    return res;
+  }
+
+  res.hecho = true;
+  res.rutaListado = rutaListado;
+  if (!QFile::remove(lectura))
+    res.mensaje = Mensaje{TipoMensaje::Aviso, kTitulo,
+                          QStringLiteral("La lectura se ha capturado, pero no se ha podido borrar %1. Bórrela antes de "
+                                         "la próxima captura.")
+                              .arg(QDir::toNativeSeparators(lectura))};
+  return res;
+}
+
+}  // namespace vindaro

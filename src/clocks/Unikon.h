@@ -1,0 +1,61 @@
+#pragma once
+// The UNIKON clock's read-out: the cleaning of what the port delivers and
+// the listing (the clock file) written from the received text. The listing
+// is both printed and read by the clock-file readers, whose UNIKON layouts
+// cut its entry lines by fixed columns.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vindaro {
+
+// Bytes of the UNIKON exchange.
+namespace unikon {
+inline constexpr char kStx = 0x02;
+inline constexpr char kEtx = 0x03;
+inline constexpr char kEot = 0x04;
+inline constexpr char kAck = 0x06;
+// The request frame that starts a read-out: 02 81 57 D8 80 03.
+QByteArray tramaPeticion();
+}  // namespace unikon
+
+// A chunk received from the clock made text: every ETX becomes CR LF and
+// every STX, ACK, 81, 87, 8D and 8F goes. EOT stays (it ends the polling
+// and is removed from the whole text afterwards).
+QByteArray limpiarTrozoUnikon(const QByteArray& trozo);
+
+// Occurrences of `buscar` in `texto`, letters compared without regard to
+// case; after a match the search goes on from the character after the
+// match's first character. An empty `buscar` occurs nowhere.
+int ContarOcurrencias(const QString& texto, const QString& buscar);
+
+// What the listing prints besides the received text.
+struct DatosListadoUnikon {
+  QString temporada;  // the season, e.g. "2014"
+  QString socio;      // the member's name (its first 24 characters are printed)
+  QString version;    // the three boxes of the read-out window
+  QString antena;
+  QString codigo;
+  QDateTime ahora;    // printed as "Impreso en"
+};
+
+// The listing's lines (without line ends) for the received `texto`: the
+// first record (up to a line feed, "*" removed) is the flight header, every
+// later one an entry. `entradas` asks for the entries form, else the
+// arrival form. Only records ended by a line feed are written; an empty
+// record ends the entries.
+QStringList GenerarListadoUnikon(const QString& texto, const DatosListadoUnikon& datos, bool entradas);
+
+// Line of the entries form's first entry line, counted as the readers count
+// (the race line ends in CR CR LF and so counts twice).
+inline constexpr int kPrimeraLineaEntradaUnikon = 21;
+
+// Writes a clock file: each line in Windows-1252 followed by CR LF,
+// replacing a file of that path only once the whole file is written. The
+// reason, in Spanish, when it cannot be written.
+std::optional<QString> escribirFicheroReloj(const QString& ruta, const QStringList& lineas);
+
+}  // namespace vindaro

@@ -1,0 +1,14 @@
+#include "CapturaBricon.h"
+
+#include "app/Hoy.h"
+#include "app/ui/Mensajes.h"
+
+namespace vindaro {
+
+ResultadoBricon capturarLecturaBricon(QWidget* padre, const QString& carpetaTrabajo, const QString& camino) {
+  ResultadoBricon r = CapturarFicheroBricon(carpetaTrabajo, carpetaLecturasBricon(), camino, Ahora());
+  if (r.mensaje) Mensajes::mostrar(*r.mensaje, padre);
+  return r;
+}
+
+}  // namespace vindaro

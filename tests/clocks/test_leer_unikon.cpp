@@ -1,0 +1,469 @@
+// The UNIKON read-out window against a scripted clock on the other end of a
+// socat pty pair.
+
+#include "app/Datos.h"
+#include "app/Hoy.h"
+#include "app/ui/Mensajes.h"
+#include "clocks/Puertos.h"
+#include "clocks/Terminales.h"
+#include "clocks/Unikon.h"
+#include "clocks/Bricon.h"
+#include "clocks/ui/CapturaBricon.h"
+#include "clocks/ui/FrmLeerUnikon.h"
+#include "fixtures/Fixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace vindaro;
+
+namespace {
+
+const QByteArray kTrama = QByteArray::fromHex("028157D88003");
+const QByteArray kCabecera = "001    0120001234510051407000010051407050010051407001003 10 05 MADRID";
+const QByteArray kEntrada = "E14   123456MAB12CD34   0815301205";
+
+QByteArray trama(const QByteArray& registro) { return "\x02" + registro + "\x03"; }
+
+// Two linked pseudo-terminals: the window opens `a`, the clock talks on `b`.
+// A spare descriptor keeps `a` open, so that the window closing and
+// reopening its port does not end the link.
+struct ParPty {
+  QTemporaryDir dir;
+  QProcess socat;
+  QString a, b;
+  int fdA = -1, fdB = -1;
+
+  ParPty() {
+    a = dir.filePath(QStringLiteral("A"));
+    b = dir.filePath(QStringLiteral("B"));
+    socat.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
+                                          QStringLiteral("pty,raw,echo=0,link=%1").arg(a),
+                                          QStringLiteral("pty,raw,echo=0,link=%1").arg(b)});
+    QElapsedTimer t;
+    t.start();
+    while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000) QThread::msleep(20);
+    fdA = ::open(a.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    fdB = ::open(b.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fdB >= 0) {
+      termios t{};
+      tcgetattr(fdB, &t);
+      cfmakeraw(&t);
+      tcsetattr(fdB, TCSANOW, &t);
+    }
+  }
+  ~ParPty() {
+    if (fdA >= 0) ::close(fdA);
+    if (fdB >= 0) ::close(fdB);
+    socat.terminate();
+    socat.waitForFinished(3000);
+  }
+  bool listo() const { return fdA >= 0 && fdB >= 0; }
+};
+
+// The clock: runs its script on its own thread and keeps every byte the
+// window sent, with the moment it arrived.
+class Reloj {
+ public:
+  using Guion = std::function<void(Reloj&)>;
+
+  Reloj(int fd, Guion guion) : fd_(fd) {
+    reloj_.start();
+    hilo_ = std::thread([this, guion] {
+      guion(*this);
+      // Takes what still comes until the window has finished.
+      while (!parar_) leer(20);
+      leer(100);
+    });
+  }
+  ~Reloj() { terminar(); }
+  void terminar() {
+    parar_ = true;
+    if (hilo_.joinable()) hilo_.join();
+  }
+
+  // Waits until polling has begun (the request frame followed by the two
+  // blocks of 60 ACK) after position `desde`; returns where polling began.
+  qsizetype esperarSondeo(qsizetype desde = 0) {
+    for (;;) {
+      {
+        std::lock_guard l(m_);
+        const qsizetype t = recibido_.lastIndexOf(kTrama);
+        if (t >= desde) {
+          qsizetype n = t + kTrama.size();
+          while (n < recibido_.size() && recibido_[n] == unikon::kAck) ++n;
+          if (n - (t + kTrama.size()) >= 120) {
+            inicioSondeo_ = t + kTrama.size() + 120;
+            return inicioSondeo_;
+          }
+        }
+      }
+      if (parar_) return -1;
+      leer(20);
+    }
+  }
+  // Waits for the next ACK of a silent polling slice.
+  void esperarAck() {
+    const int antes = acksSondeo();
+    while (acksSondeo() == antes && !parar_) leer(20);
+  }
+  void enviar(const QByteArray& bytes) { [[maybe_unused]] auto n = ::write(fd_, bytes.constData(), bytes.size()); }
+  void dormir(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) leer(ms - static_cast<int>(t.elapsed()));
+  }
+
+  int acksSondeo() {
+    std::lock_guard l(m_);
+    return inicioSondeo_ < 0 ? 0 : static_cast<int>(recibido_.mid(inicioSondeo_).count(unikon::kAck));
+  }
+  QByteArray recibido() {
+    std::lock_guard l(m_);
+    return recibido_;
+  }
+  std::vector<qint64> momentos() {
+    std::lock_guard l(m_);
+    return momentos_;
+  }
+
+ private:
+  void leer(int ms) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, std::max(ms, 0)) <= 0) return;
+    char buf[4096];
+    const auto n = ::read(fd_, buf, sizeof buf);
+    if (n <= 0) return;
+    std::lock_guard l(m_);
+    recibido_.append(buf, n);
+    momentos_.insert(momentos_.end(), n, reloj_.elapsed());
+  }
+
+  int fd_;
+  std::thread hilo_;
+  std::atomic<bool> parar_{false};
+  std::mutex m_;
+  QByteArray recibido_;
+  std::vector<qint64> momentos_;
+  qsizetype inicioSondeo_ = -1;
+  QElapsedTimer reloj_;
+};
+
+}  // namespace
+
+class PruebaLeerUnikon : public QObject {
+  Q_OBJECT
+
+  std::vector<Mensaje> mensajes_;
+  QTemporaryDir dir_;
+
+  FrmLeerUnikon::Datos datos(const QString& nombre = QStringLiteral("U-0012E.txt")) {
+    return {QString(), 1, QStringLiteral("9600,N,8,1"), dir_.filePath(nombre), QStringLiteral("2014"), QStringLiteral("PEREZ LUIS")};
+  }
+  static void usar(FrmLeerUnikon& w, const QString& dispositivo) {
+    w.findChild<QComboBox*>(QStringLiteral("cboDispositivo"))->setCurrentText(dispositivo);
+  }
+  static QStringList lineasDe(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList l;
+    for (const QByteArray& b : lineasFichero(f.readAll())) l << deWindows1252(b);
+    return l;
+  }
+
+ private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes_.push_back(m);
+      return true;
+    });
+    FijarAhora([] { return QDateTime(QDate(2014, 5, 12), QTime(9, 0, 0)); });
+  }
+  void init() { mensajes_.clear(); }
+  void cleanupTestCase() {
+    Mensajes::fijarRespondedor({});
+    FijarAhora({});
+  }
+
+  // The request script, two records, EOT, and the ACK pacing.
+  void leeDosRegistrosHastaEot() {
+    ParPty par;
+    QVERIFY(par.listo());
+    Reloj reloj(par.fdB, [](Reloj& r) {
+      r.esperarSondeo();
+      r.enviar(trama(kCabecera));
+      r.esperarAck();
+      // Bytes the host drops, and a "*" that stays for the listing to remove.
+      r.enviar(trama("E14   12\x06\x81" "3456MAB\x87" "12*CD34\x8D   0815\x8F" "301205") + "\x04");
+    });
+    FrmLeerUnikon w(datos());
+    usar(w, par.a);
+    QElapsedTimer t;
+    t.start();
+    w.leer();
+    const qint64 duracion = t.elapsed();
+    reloj.terminar();
+
+    QCOMPARE(w.textoLectura(), QString::fromLatin1(kCabecera + "\r\nE14   123456MAB12*CD34   0815301205\r\n"));
+    QVERIFY(mensajes_.empty());
+    QVERIFY2(duracion < 5000, "la lectura termina con el EOT");
+    QVERIFY(!w.leyendo());
+    QCOMPARE(w.findChild<QProgressBar*>(QStringLiteral("ProgressBarUnikon"))->value(), w.ciclos());
+
+    // The script: frame + ACK twice, the frame for a second, once more after
+    // reopening, then 60 ACK twice.
+    const QByteArray r = reloj.recibido();
+    const QByteArray ack(1, unikon::kAck);
+    QVERIFY(r.startsWith(kTrama + ack + kTrama + ack));
+    const qsizetype fin = r.indexOf(QByteArray(120, unikon::kAck));
+    QVERIFY(fin > 0);
+    const QByteArray repetidas = r.mid(2 * (kTrama.size() + 1), fin - 2 * (kTrama.size() + 1));
+    QVERIFY(repetidas.size() >= 2 * kTrama.size());
+    QCOMPARE(repetidas.size() % kTrama.size(), 0);
+    QCOMPARE(repetidas, kTrama.repeated(repetidas.size() / kTrama.size()));
+    const auto momentos = reloj.momentos();
+    QVERIFY2(momentos[fin - 1] - momentos[2 * (kTrama.size() + 1)] >= 900, "la trama se repite durante un segundo");
+
+    // Exactly one ACK for each slice that received nothing, none for one
+    // that received data.
+    const int acks = static_cast<int>(r.mid(fin + 120).count(unikon::kAck));
+    QCOMPARE(acks, w.ciclosSinDatos());
+    QVERIFY(acks >= 1);
+    QVERIFY(w.ciclos() - w.ciclosSinDatos() >= 2);
+    QCOMPARE(r.mid(fin + 120).count(unikon::kAck), r.size() - fin - 120);  // nothing else was sent while polling
+  }
+
+  void tramaPartidaQuedaEnUnaLinea() {
+    ParPty par;
+    QVERIFY(par.listo());
+    Reloj reloj(par.fdB, [](Reloj& r) {
+      r.esperarSondeo();
+      r.enviar("\x02" + kEntrada.left(10));
+      r.dormir(80);
+      r.enviar(kEntrada.mid(10) + "\x03");
+      r.esperarAck();
+      r.enviar("\x04");
+    });
+    FrmLeerUnikon w(datos());
+    usar(w, par.a);
+    w.leer();
+    reloj.terminar();
+    QCOMPARE(w.textoLectura(), QString::fromLatin1(kEntrada + "\r\n"));
+    QVERIFY(mensajes_.empty());
+  }
+
+  // Two reads append; leaving writes the listing of the whole text.
+  void dosLecturasYSalir() {
+    ParPty par;
+    QVERIFY(par.listo());
+    Reloj reloj(par.fdB, [](Reloj& r) {
+      qsizetype desde = r.esperarSondeo();
+      r.enviar(trama(kCabecera) + trama(kEntrada) + "\x04");
+      r.dormir(200);
+      r.esperarSondeo(desde);
+      r.enviar(trama(kCabecera) + trama("E14   654321WAB12CD35   0816011205") + "\x04");
+    });
+    FrmLeerUnikon w(datos());
+    usar(w, par.a);
+    w.findChild<QLineEdit*>(QStringLiteral("Text1(1)"))->setText(QStringLiteral("v3"));
+    w.leer();
+    w.leer();
+    reloj.terminar();
+    QVERIFY(mensajes_.empty());
+    QCOMPARE(w.textoLectura().count(QStringLiteral("\r\n")), 4);
+
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QVERIFY(w.listadoEscrito());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    const QStringList l = lineasDe(dir_.filePath(QStringLiteral("U-0012E.txt")));
+    QVERIFY(l.size() > 24);
+    QCOMPARE(l[14], QStringLiteral("Entrada: 3"));
+    QVERIFY(l[9].endsWith(QStringLiteral("módulo memoria : 12345    v3")));
+    QCOMPARE(l[20], QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+    QVERIFY(l[21].startsWith(QStringLiteral("   2| 0 01-")));  // the second read's header is an entry
+    QCOMPARE(l[22], QStringLiteral("   3| E 14- 654321 H| AB12CD35|12.05. 08-16-01|"));
+  }
+
+  void salirSinLeer() {
+    FrmLeerUnikon w(datos(QStringLiteral("vacio.txt")));
+    QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1(1)"))->text(), QString());
+    QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1(2)"))->text(), QString());
+    QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1(3)"))->text(), QString());
+    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QVERIFY(w.listadoEscrito());
+    QCOMPARE(lineasDe(dir_.filePath(QStringLiteral("vacio.txt"))).size(), 4);
+  }
+
+  // What the user corrects in the text is what the listing takes.
+  void textoCorregido() {
+    FrmLeerUnikon w(datos(QStringLiteral("corregido.txt")));
+    w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"))
+        ->setPlainText(QString::fromLatin1(kCabecera + "\n" + kEntrada + "\n"));
+    QCOMPARE(w.textoLectura(), QString::fromLatin1(kCabecera + "\r\n" + kEntrada + "\r\n"));
+    w.salir();
+    QCOMPARE(lineasDe(dir_.filePath(QStringLiteral("corregido.txt")))[20],
+             QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+  }
+
+  // The desk's Bricon capture: the read-out folder of the settings, and the
+  // conversion's message shown.
+  void capturaBriconDesdeLaMesa() {
+    QTemporaryDir trabajo;
+    const QString lecturas = QDir(trabajo.path()).filePath(QStringLiteral("ReadOuts"));
+    QVERIFY(QDir().mkpath(lecturas));
+    QVERIFY(fijarCarpetaLecturasBricon(lecturas));
+    const QString camino = QDir(trabajo.path()).filePath(QStringLiteral("B-12052014-001-38012-0012E.rdo"));
+    ResultadoBricon r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
+    QVERIFY(!r.hecho);
+    QCOMPARE(mensajes_.back().texto, QStringLiteral("Archivo no disponible."));
+    QCOMPARE(mensajes_.back().titulo, QStringLiteral("ATENCION"));
+
+    QFile f(QDir(lecturas).filePath(QStringLiteral("R1.rdo")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<ReadOutDataSet><Fancier><Name>A</Name></Fancier><Pigeons><FlightID>1</FlightID>"
+            "<FedBand>ES-14-1234567</FedBand><Time>2014-05-12T08:15:30</Time></Pigeons></ReadOutDataSet>");
+    f.close();
+    mensajes_.clear();
+    r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
+    QVERIFY(r.hecho);
+    QVERIFY(mensajes_.empty());
+    QCOMPARE(r.primeraLineaPaloma, 10);
+    QVERIFY(lineasDe(r.rutaListado)[9].startsWith(QStringLiteral("  1")));
+    QVERIFY(!f.exists());
+    QVERIFY(fijarCarpetaLecturasBricon(QString()));
+  }
+
+  // A clock that stops mid-transfer: the read ends by time, keeps the whole
+  // records, and says the clock did not finish.
+  void relojQueSeCalla() {
+    ParPty par;
+    QVERIFY(par.listo());
+    Reloj reloj(par.fdB, [](Reloj& r) {
+      r.esperarSondeo();
+      r.enviar(trama(kCabecera) + "\x02" + kEntrada.left(12));
+    });
+    FrmLeerUnikon w(datos(QStringLiteral("callado.txt")));
+    usar(w, par.a);
+    QElapsedTimer t;
+    t.start();
+    w.leer();
+    reloj.terminar();
+    QVERIFY(t.elapsed() >= 10000);
+    QCOMPARE(w.textoLectura(), QString::fromLatin1(kCabecera + "\r\n" + kEntrada.left(12)));
+    QCOMPARE(mensajes_.size(), size_t(1));
+    QCOMPARE(mensajes_[0].tipo, TipoMensaje::Aviso);
+    QVERIFY(mensajes_[0].texto.contains(QStringLiteral("no ha terminado")));
+    w.salir();
+    const QStringList l = lineasDe(dir_.filePath(QStringLiteral("callado.txt")));
+    QCOMPARE(l[14], QStringLiteral("Entrada: 0"));
+    QCOMPARE(l[20], QString());  // no entry line for the broken record
+  }
+
+  // Leaving during a read stops it first and then writes the listing.
+  void salirDuranteLaLectura() {
+    ParPty par;
+    QVERIFY(par.listo());
+    Reloj reloj(par.fdB, [](Reloj& r) {
+      r.esperarSondeo();
+      r.enviar(trama(kCabecera) + trama(kEntrada));
+    });
+    FrmLeerUnikon w(datos(QStringLiteral("parada.txt")));
+    usar(w, par.a);
+    QTimer::singleShot(2500, &w, [&w] {
+      QVERIFY(w.leyendo());
+      w.findChild<QPushButton*>(QStringLiteral("LeeUnikon"))->click();  // ignored while reading
+      w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    QElapsedTimer t;
+    t.start();
+    w.leer();
+    reloj.terminar();
+    QVERIFY(t.elapsed() < 6000);
+    QVERIFY(mensajes_.empty());
+    QVERIFY(w.listadoEscrito());
+    QCOMPARE(lineasDe(dir_.filePath(QStringLiteral("parada.txt")))[20],
+             QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+  }
+
+  void puertoQueNoSeAbre() {
+    FrmLeerUnikon w(datos(QStringLiteral("nada.txt")));
+    usar(w, QStringLiteral("/dev/no-existe-vindaro"));
+    w.leer();
+    QCOMPARE(mensajes_.size(), size_t(1));
+    QCOMPARE(mensajes_[0].tipo, TipoMensaje::Critico);
+    QVERIFY(mensajes_[0].texto.startsWith(QStringLiteral("ERROR: ")));
+    QVERIFY(!w.leyendo());
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("nada.txt"))));
+
+    // A listing that cannot be written: told, and the user may stay or go.
+    FrmLeerUnikon x({QString(), 1, QString(), dir_.filePath(QStringLiteral("falta/U.txt")), QString(), QString()});
+    mensajes_.clear();
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes_.push_back(m);
+      return false;
+    });
+    x.salir();
+    QCOMPARE(mensajes_.size(), size_t(1));
+    QVERIFY(mensajes_[0].texto.startsWith(QStringLiteral("No se puede escribir el fichero")));
+    QVERIFY(!x.listadoEscrito());
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes_.push_back(m);
+      return true;
+    });
+  }
+
+  // The desk's capture: the terminal's port settings and device, the window
+  // shown, and whether it wrote the listing.
+  void capturaDesdeLaMesa() {
+    QTemporaryDir trabajo;
+    QSqlDatabase db = fixtures::crearBaseVacia(trabajo.path());
+    cerrarConexion(db);
+    const QString terminales = QDir(trabajo.path()).filePath(QStringLiteral("VindaroTerminal.mdb"));
+    const QString fichero = QDir(trabajo.path()).filePath(QStringLiteral("U-12052014-001-38012-0012E.txt"));
+
+    QVERIFY(!CapturarFicheroEncesteUnikon(nullptr, terminales, QStringLiteral("00099"), fichero, QString(), QString()));
+    QCOMPARE(mensajes_.back().texto, QStringLiteral("No se ha configurado el terminal"));
+    QVERIFY(!CapturarFicheroEncesteUnikon(nullptr, QDir(trabajo.path()).filePath(QStringLiteral("falta/T.mdb")),
+                                          QStringLiteral("00009"), fichero, QString(), QString()));
+    QVERIFY(mensajes_.back().texto.startsWith(QStringLiteral("ERROR:")));
+
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QStringLiteral("/dev/pts-vindaro-prueba")));
+    QTimer::singleShot(0, [] {
+      auto* w = qobject_cast<FrmLeerUnikon*>(QApplication::activeModalWidget());
+      QVERIFY(w);
+      QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cboDispositivo"))->currentText(),
+               QStringLiteral("/dev/pts-vindaro-prueba"));
+      w->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    QVERIFY(CapturarFicheroEncesteUnikon(nullptr, terminales, QStringLiteral("00009"), fichero, QStringLiteral("2014"),
+                                         QStringLiteral("PEREZ LUIS")));
+    QCOMPARE(lineasDe(fichero).size(), 4);
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QString()));
+  }
+};
+
+QTEST_MAIN(PruebaLeerUnikon)
+#include "test_leer_unikon.moc"

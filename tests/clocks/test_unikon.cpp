@@ -1,0 +1,184 @@
+// The UNIKON read-out's cleaning and the listing written from it.
+
+#include "clocks/Terminales.h"
+#include "clocks/Unikon.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace vindaro {
+namespace {
+
+QString b(int n) { return QString(n, QLatin1Char(' ')); }
+
+const QString kCabecera = QStringLiteral("001    0120001234510051407000010051407050010051407001003 10 05 MADRID\r");
+const QString kEntrada = QStringLiteral("E14   123456MAB12CD34   0815301205\r");
+
+DatosListadoUnikon datos() {
+  return {QStringLiteral("2014"), QStringLiteral("GARCIA PEREZ, JUAN ANTONIO DE LA CRUZ"), QStringLiteral("v1"),
+          QStringLiteral("A7"), QStringLiteral("C9"), QDateTime(QDate(2014, 5, 12), QTime(9, 5, 7))};
+}
+
+// A read-out of the header record and `n` entries, each line ending in CR LF.
+QString lectura(int n, const QString& entrada = kEntrada) {
+  QString t = kCabecera + QStringLiteral("\n");
+  for (int i = 0; i < n; ++i) t += entrada + QStringLiteral("\n");
+  return t;
+}
+
+// The file's lines as the clock-file readers take them.
+std::vector<QString> releer(const QStringList& lineas) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath(QStringLiteral("U.txt"));
+  EXPECT_FALSE(escribirFicheroReloj(ruta, lineas));
+  QFile f(ruta);
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  std::vector<QString> r;
+  for (const QByteArray& b : lineasFichero(f.readAll())) r.push_back(deWindows1252(b));
+  return r;
+}
+
+TEST(ListadoUnikon, FormaDeEntradas) {
+  const QStringList l = GenerarListadoUnikon(lectura(3), datos(), true);
+  ASSERT_GE(l.size(), 24);
+  EXPECT_EQ(l[0], QLatin1Char('+') + QString(78, QLatin1Char('-')) + QLatin1Char('+'));
+  EXPECT_EQ(l[1].size(), 80);
+  EXPECT_EQ(l[1], QLatin1Char('|') + b(13) + QStringLiteral("U N I K O N   -   L I S T A   DE   E N T R A D A S") + b(15) +
+                      QLatin1Char('|'));
+  EXPECT_EQ(l[3], QString());
+  EXPECT_EQ(l[4], QStringLiteral("No. CARRERA 03    Fecha 10.05.2014   Punto de Liberación MADRID\r"));
+  EXPECT_EQ(l[6], QStringLiteral("Region 001   Ciudad      Club      Colombófilo 012 -  GARCIA PEREZ, JUAN ANTON"));
+  EXPECT_EQ(l[8], QStringLiteral("Impreso en     :  12.05.2014 09-05-07      módulo memoria : 12345    v1"));
+  EXPECT_EQ(l[9], QStringLiteral("Arranque       :  10.05.2014 07-00-00m"));
+  EXPECT_EQ(l[11], QStringLiteral("Vuelo xxxxxx") + b(16) + QStringLiteral("Antena :A7") + b(12) + QStringLiteral("Código C9"));
+  EXPECT_EQ(l[13], QStringLiteral("Entrada: 3"));
+  EXPECT_EQ(l[15].size(), 80);
+  EXPECT_EQ(l[16], QStringLiteral("    |               | Electr. |Hora de entrada|     Juego     |"));
+  EXPECT_EQ(l[19], QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+  EXPECT_TRUE(l[20].startsWith(QStringLiteral("   2|")));
+  EXPECT_TRUE(l[21].startsWith(QStringLiteral("   3|")));
+  // 32 filler lines, the rule and the signatures.
+  ASSERT_EQ(l.size(), 22 + 32 + 2);
+  for (int i = 22; i < 54; ++i) EXPECT_EQ(l[i], QString()) << i;
+  EXPECT_EQ(l[54], QString(78, QLatin1Char('_')));
+  EXPECT_EQ(l[55], QStringLiteral("Firma: ") + b(13) + QStringLiteral("Colombfilo") + b(16) + QStringLiteral("Club") + b(15) +
+                       QStringLiteral("Reloj Revisado"));
+
+  // Read back as the readers do (CR LF and a lone CR end a line), the race
+  // line counts twice and the first entry is line 21, its columns those of
+  // the UNIKON layouts.
+  const auto leidas = releer(l);
+  ASSERT_GE(leidas.size(), 21u);
+  EXPECT_EQ(leidas[20], QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+  EXPECT_EQ(kPrimeraLineaEntradaUnikon, 21);
+  EXPECT_EQ(*cortar(leidas[20], 7, 1), QStringLiteral("E"));
+  EXPECT_EQ(*cortar(leidas[20], 9, 2), QStringLiteral("14"));
+  EXPECT_EQ(*cortar(leidas[20], 12, 7), QStringLiteral(" 123456"));
+  EXPECT_EQ(*cortar(leidas[20], 32, 5), QStringLiteral("12.05"));
+  EXPECT_EQ(*cortar(leidas[20], 39, 8), QStringLiteral("08-15-30"));
+}
+
+TEST(ListadoUnikon, FormaDeLlegadas) {
+  const QStringList l = GenerarListadoUnikon(lectura(1), datos(), false);
+  EXPECT_EQ(l[1], QLatin1Char('|') + b(14) + QStringLiteral("U N I K O N   -   L I S T A   DE   L L E G A D A") + b(16) +
+                      QLatin1Char('|'));
+  EXPECT_EQ(l[1].size(), 80);
+  EXPECT_EQ(l[9], QStringLiteral("Arranque       :  10.05.2014 07-00-00m") + b(6) + QStringLiteral("Verificado") + b(5) +
+                      QStringLiteral(":  10.05.2014 07-05-00"));
+  EXPECT_EQ(l[11], b(42) + QStringLiteral("Tiempo Reloj   :  10.05.2014 07-00-10"));
+  EXPECT_EQ(l[13], QStringLiteral("1a. entrada    :  10.05.2014 07-00-00") + b(7) +
+                       QStringLiteral("Ultima entrada :  xx.xx.xx xx-xx-xx"));
+  EXPECT_EQ(l[15], QStringLiteral("Vuelo xxxxxx") + b(16) + QStringLiteral("Antena :A7") + b(12) + QStringLiteral("Código C9"));
+  EXPECT_EQ(l[20], QStringLiteral("    |               | Electr. |Hora de llegada|     Juego     |"));
+  EXPECT_EQ(releer(l)[24], QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+}
+
+TEST(ListadoUnikon, RellenoHasta35Entradas) {
+  const struct {
+    int entradas;
+    int relleno;
+  } casos[] = {{0, 35}, {3, 32}, {34, 1}, {35, 0}, {40, 0}};
+  for (const auto& c : casos) {
+    const QStringList l = GenerarListadoUnikon(lectura(c.entradas), datos(), true);
+    EXPECT_EQ(l.size(), 19 + c.entradas + c.relleno + 2) << c.entradas;
+    EXPECT_EQ(l[19 + c.entradas + c.relleno], QString(78, QLatin1Char('_'))) << c.entradas;
+    if (c.entradas == 40) {
+      EXPECT_TRUE(l[19 + 39].startsWith(QStringLiteral("  40|")));
+    }
+  }
+}
+
+TEST(ListadoUnikon, SexoAsteriscosYCampos) {
+  const struct {
+    const char* entrada;
+    const char* linea;
+  } casos[] = {
+      {"E14   123456wAB12CD34   0815301205\r", "   1| E 14- 123456 H| AB12CD34|12.05. 08-15-30|"},
+      {"E14   123456WAB12CD34   0815301205\r", "   1| E 14- 123456 H| AB12CD34|12.05. 08-15-30|"},
+      {"E14   123456MAB12CD34   0815301205\r", "   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"},
+      {"E14   123456XAB12CD34   0815301205\r", "   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"},
+      {"E14   123456 AB12CD34   0815301205\r", "   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"},
+      // A "*" goes before the positions are counted.
+      {"E1*4   123456MAB12CD34   0815301205\r", "   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"},
+      {"**E14   123456MAB12CD34   0815301205*\r", "   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"},
+      // A short record gives short fields; nothing is refused.
+      {"E14   123\r", "   1| E 14- 123\r M| |.. --|"},
+  };
+  for (const auto& c : casos) {
+    const QStringList l = GenerarListadoUnikon(lectura(1, QString::fromLatin1(c.entrada)), datos(), true);
+    EXPECT_EQ(l[19], QString::fromLatin1(c.linea)) << c.entrada;
+  }
+}
+
+TEST(ListadoUnikon, TextosSinRegistros) {
+  // Nothing received: the title box only.
+  EXPECT_EQ(GenerarListadoUnikon(QString(), datos(), true).size(), 4);
+  // Text without a line feed: no record; the footer follows a CR.
+  EXPECT_EQ(GenerarListadoUnikon(QStringLiteral("001   sin fin"), datos(), true).size(), 4);
+  EXPECT_EQ(GenerarListadoUnikon(QStringLiteral("001   sin fin\r"), datos(), true).size(), 4 + 35 + 2);
+  // An empty record ends the entries; later ones are not written.
+  const QStringList l = GenerarListadoUnikon(lectura(1) + QStringLiteral("**\n") + kEntrada + QStringLiteral("\n"), datos(), true);
+  EXPECT_EQ(l[13], QStringLiteral("Entrada: 2"));
+  EXPECT_EQ(l[19], QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+  ASSERT_EQ(l.size(), 19 + 1 + 33 + 2);
+  EXPECT_EQ(l[20], QString());
+}
+
+TEST(ListadoUnikon, ModuloYOcurrencias) {
+  QString cabecera = kCabecera;
+  cabecera.replace(10, 8, QStringLiteral("ab      "));
+  EXPECT_EQ(GenerarListadoUnikon(cabecera + QStringLiteral("\n"), datos(), true)[8],
+            QStringLiteral("Impreso en     :  12.05.2014 09-05-07      módulo memoria : 0    v1"));
+
+  const struct {
+    const char* texto;
+    const char* buscar;
+    int n;
+  } casos[] = {{"a\rb\rc\r", "\r", 3}, {"aaa", "aa", 2}, {"AbAB", "ab", 2}, {"", "\r", 0}, {"abc", "", 0}};
+  for (const auto& c : casos)
+    EXPECT_EQ(ContarOcurrencias(QString::fromLatin1(c.texto), QString::fromLatin1(c.buscar)), c.n) << c.texto;
+}
+
+TEST(TrozoUnikon, LimpiezaDeBytes) {
+  const struct {
+    QByteArray trozo;
+    QByteArray limpio;
+  } casos[] = {
+      {QByteArray("\x02" "E14*\x06\x81\x87\x8D\x8F" "Z\x03", 12), QByteArray("E14*Z\r\n")},
+      {QByteArray("\x03\x03\x04"), QByteArray("\r\n\r\n\x04")},
+      {QByteArray("\x80\xD1\x90"), QByteArray("\x80\xD1\x90")},  // other bytes stay
+      {QByteArray(), QByteArray()},
+  };
+  for (const auto& c : casos) EXPECT_EQ(limpiarTrozoUnikon(c.trozo), c.limpio) << c.trozo.toHex().constData();
+  EXPECT_EQ(unikon::tramaPeticion(), QByteArray::fromHex("028157D88003"));
+}
+
+TEST(FicheroReloj, CarpetaInexistenteDaMotivo) {
+  const auto error = escribirFicheroReloj(QStringLiteral("/no-existe-vindaro/U.txt"), {QStringLiteral("x")});
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->startsWith(QStringLiteral("No se puede escribir el fichero")));
+}
+
+}  // namespace
+}  // namespace vindaro
