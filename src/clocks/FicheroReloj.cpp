@@ -78,6 +78,16 @@ std::optional<Mensaje> ValidarCapturarComprobaciones(int palomasEntradas) {
   return std::nullopt;
 }
 
+std::optional<Terminal> conPrimeraLinea(std::optional<Terminal> terminal, std::optional<qint64> primeraLinea) {
+  if (!primeraLinea) return terminal;
+  if (!terminal) {
+    terminal = Terminal{};
+    terminal->CadenaFin = QStringLiteral("------");
+  }
+  terminal->LineaInicioLectura = *primeraLinea;
+  return terminal;
+}
+
 double tamanoFuenteTerminal(const QString& terminal) {
   const QString c = terminal.trimmed();
   if (c == QLatin1String("00005") || c == QLatin1String("00006") || c == QLatin1String("00007") ||

@@ -52,6 +52,10 @@ std::optional<QString> rutaFicheroEnceste(const QString& carpetaTrabajo, const E
 // folders made when missing. Empty path and no message when the terminal
 // has no row; a message when the path would leave the clock folder or the
 // folders cannot be made.
+// The terminal row with its first data line replaced by `primeraLinea`
+// when given (a terminal without a row then ends at "------").
+std::optional<Terminal> conPrimeraLinea(std::optional<Terminal> terminal, std::optional<qint64> primeraLinea);
+
 struct FicheroEnceste {
   QString ruta;
   std::optional<Mensaje> mensaje;

@@ -182,7 +182,8 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& 
 
 bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& terminales,
                                  const QString& codigoTerminal, const QString& rutaFichero, const QDate& fecha,
-                                 const QString& numeroConcurso, const Avisador& avisar) {
+                                 const QString& numeroConcurso, const Avisador& avisar,
+                                 std::optional<qint64> primeraLinea) {
   QFile f(rutaFichero);
   if (rutaFichero.isEmpty() || !f.exists()) {
     if (avisar) avisar({TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj});
@@ -194,7 +195,7 @@ bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& ter
   }
   const QByteArray contenido = f.readAll();
   f.close();
-  const auto terminal = terminalPorCodigo(terminales, codigoTerminal);
+  const auto terminal = conPrimeraLinea(terminalPorCodigo(terminales, codigoTerminal), primeraLinea);
   const auto formato = formatoFichero(terminales, codigoTerminal);
   return aplicarComprobaciones(db, leerFicheroComprobaciones(contenido, codigoTerminal, terminal, formato, fecha), fecha,
                                numeroConcurso, avisar);

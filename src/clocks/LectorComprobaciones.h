@@ -59,6 +59,7 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& 
 // fichero del reloj.", False.
 bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& terminales,
                                  const QString& codigoTerminal, const QString& rutaFichero, const QDate& fecha,
-                                 const QString& numeroConcurso, const Avisador& avisar);
+                                 const QString& numeroConcurso, const Avisador& avisar,
+                                 std::optional<qint64> primeraLinea = std::nullopt);
 
 }  // namespace vindaro

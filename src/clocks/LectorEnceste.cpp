@@ -126,7 +126,7 @@ void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa,
 }
 
 void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
-                          OperacionesMesa& mesa, const Avisador& avisar) {
+                          OperacionesMesa& mesa, const Avisador& avisar, std::optional<qint64> primeraLinea) {
   QFile f(rutaFichero);
   if (rutaFichero.isEmpty() || !f.exists()) {
     if (avisar) avisar({TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj});
@@ -138,7 +138,7 @@ void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoT
   }
   const QByteArray contenido = f.readAll();
   f.close();
-  const auto terminal = terminalPorCodigo(terminales, codigoTerminal);
+  const auto terminal = conPrimeraLinea(terminalPorCodigo(terminales, codigoTerminal), primeraLinea);
   const auto formato = formatoFichero(terminales, codigoTerminal);
   aplicarFicheroEnceste(leerFicheroEnceste(contenido, codigoTerminal, terminal, formato), mesa, avisar);
 }

@@ -50,6 +50,7 @@ void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa,
 // "No existe fichero del reloj.", nothing entered. Throws ErrorBD when the
 // terminal database cannot be read.
 void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
-                          OperacionesMesa& mesa, const Avisador& avisar);
+                          OperacionesMesa& mesa, const Avisador& avisar,
+                          std::optional<qint64> primeraLinea = std::nullopt);
 
 }  // namespace vindaro

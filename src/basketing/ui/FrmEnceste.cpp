@@ -503,6 +503,7 @@ MesaReloj FrmEnceste::valoresReloj() const {
   MesaReloj m;
   m.idReloj = mesa_.relojElegido.value_or(0);
   m.enceste = {e.anio, QDate::fromString(e.fecha, Qt::ISODate), e.puntoSuelta, e.club, e.socio};
+  m.nombreSocio = e.nombreSocio;
   m.palomasEntradas = static_cast<int>(mesa_.encestadas().size());
   m.palomasSerie = mesa_.palomasSerie();
   if (!mesa_.concursos().empty()) m.primerConcurso = mesa_.concursos().front().numero;

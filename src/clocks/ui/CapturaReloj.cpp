@@ -5,7 +5,9 @@
 #include "app/ui/Mensajes.h"
 #include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"
+#include "clocks/ui/CapturaBricon.h"
 #include "clocks/ui/FrmLeerPuerto.h"
+#include "clocks/ui/FrmLeerUnikon.h"
 
 #include <QFile>
 
@@ -67,6 +69,64 @@ bool CapturarFicheroEncesteTAURIS(QWidget* padre, const RutasTrabajo& rutas, con
   return true;
 }
 
+namespace {
+
+// The clock file of the basketing on show for a terminal, or nothing (its
+// message shown) when it cannot be named.
+std::optional<QString> rutaFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa,
+                                        const QString& terminal, bool comprobaciones, const QString& extension) {
+  FicheroEnceste fichero;
+  {
+    const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
+    fichero = ConstruirNombreFicheroEnceste(terminales, rutas.gCarpetaTrabajo, mesa.enceste, terminal, comprobaciones,
+                                            extension);
+  }
+  if (fichero.mensaje) {
+    Mensajes::mostrar(*fichero.mensaje, padre);
+    return std::nullopt;
+  }
+  if (fichero.ruta.isEmpty()) return std::nullopt;
+  return fichero.ruta;
+}
+
+}  // namespace
+
+// Runs the device road of the terminal, which leaves the clock file of
+// the basketing on show: the raw serial capture (TAURIS), the Bricon
+// read-out conversion, or the UNIKON read-out. False when the road failed,
+// was left, or the terminal has none; `primeraLinea` is the first data
+// line of a Bricon listing.
+bool capturarFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa, const QString& terminal,
+                          bool comprobaciones, EstadoCapturaReloj& estado, std::optional<qint64>& primeraLinea) {
+  const bool tauris = comprobaciones ? esUno(terminal, {"00002", "00004"}) : esUno(terminal, {"00001", "00003"});
+  const bool bricon = comprobaciones ? esUno(terminal, {"00006", "00008"}) : esUno(terminal, {"00005", "00007"});
+  const bool unikon = terminal == QLatin1String(comprobaciones ? "00010" : "00009");
+  if (tauris)
+    return CapturarFicheroEncesteTAURIS(padre, rutas, mesa.enceste, terminal, comprobaciones, estado) &&
+           estado.estado == QLatin1String("OK");
+  if (bricon) {
+    const auto lectura = rutaFicheroReloj(padre, rutas, mesa, terminal, comprobaciones, QStringLiteral(".rdo"));
+    if (!lectura) return false;
+    const ResultadoBricon r = capturarLecturaBricon(padre, rutas.gCarpetaTrabajo, *lectura);
+    if (!r.hecho) return false;
+    estado.nombreFichero = r.rutaListado;
+    estado.estado = QStringLiteral("OK");
+    primeraLinea = r.primeraLineaPaloma;
+    return true;
+  }
+  if (unikon) {
+    const auto fichero = rutaFicheroReloj(padre, rutas, mesa, terminal, comprobaciones, QStringLiteral(".txt"));
+    if (!fichero) return false;
+    if (!CapturarFicheroEncesteUnikon(padre, rutas.gRutaBDTerminal, terminal, *fichero, mesa.enceste.temporada,
+                                      mesa.nombreSocio))
+      return false;
+    estado.nombreFichero = *fichero;
+    estado.estado = QStringLiteral("OK");
+    return true;
+  }
+  return false;
+}
+
 void capturarEnceste(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa, OperacionesMesa& operaciones,
                      EstadoCapturaReloj& estado) {
   if (mesa.idReloj == 0) {
@@ -81,19 +141,11 @@ void capturarEnceste(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj&
   const QString terminal = terminalDeMesa(rutas, mesa.idReloj, true);
   if (terminal.isEmpty()) return;
 
-  if (esUno(terminal, {"00001", "00003"})) {
-    if (!CapturarFicheroEncesteTAURIS(padre, rutas, mesa.enceste, terminal, false, estado) ||
-        estado.estado != QLatin1String("OK"))
-      return;
-  } else {
-    // The Bricon (00005, 00007) and UNIKON (00009) roads leave their
-    // clock file here and go on to the reader below; any other terminal
-    // has no capture road.
-    return;
-  }
+  std::optional<qint64> primeraLinea;
+  if (!capturarFicheroReloj(padre, rutas, mesa, terminal, false, estado, primeraLinea)) return;
 
   const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
-  CargarFicheroEnceste(terminales, terminal, estado.nombreFichero, operaciones, mostrarEn(padre));
+  CargarFicheroEnceste(terminales, terminal, estado.nombreFichero, operaciones, mostrarEn(padre), primeraLinea);
 }
 
 void capturarComprobaciones(QWidget* padre, const QSqlDatabase& db, const RutasTrabajo& rutas, const MesaReloj& mesa,
@@ -110,17 +162,12 @@ void capturarComprobaciones(QWidget* padre, const QSqlDatabase& db, const RutasT
     return;
   }
 
-  if (esUno(terminal, {"00002", "00004"})) {
-    CapturarFicheroEncesteTAURIS(padre, rutas, mesa.enceste, terminal, true, estado);
-  }
-  // The Bricon (00006, 00008) and UNIKON (00010) check roads set the
-  // status "OK" here when their capture succeeded; any other terminal has
-  // no capture road.
-  if (estado.estado != QLatin1String("OK")) return;
+  std::optional<qint64> primeraLinea;
+  if (!capturarFicheroReloj(padre, rutas, mesa, terminal, true, estado, primeraLinea)) return;
 
   const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
   if (CargarFicheroComprobaciones(db, terminales, terminal, estado.nombreFichero, mesa.enceste.fecha,
-                                  mesa.primerConcurso, mostrarEn(padre)))
+                                  mesa.primerConcurso, mostrarEn(padre), primeraLinea))
     Mensajes::informacion(QStringLiteral("Comprobaciones capturadas."), QString(), padre);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -21,6 +22,7 @@ namespace vindaro {
 struct MesaReloj {
   qint64 idReloj = 0;        // the clock type chosen in the clock list; 0: none chosen
   EncesteMesa enceste;       // season, race date, release point, club, member
+  QString nombreSocio;       // the member's name as the desk shows it
   int palomasEntradas = 0;   // pigeons in the entered-pigeons list
   qint64 palomasSerie = 0;   // the series size of the date
   QString primerConcurso;    // race number of the first row of the races grid
@@ -39,6 +41,14 @@ struct EstadoCapturaReloj {
 // was filled and shown; `estado.estado` is "OK" when it wrote the file.
 bool CapturarFicheroEncesteTAURIS(QWidget* padre, const RutasTrabajo& rutas, const EncesteMesa& enceste,
                                   const QString& terminal, bool comprobaciones, EstadoCapturaReloj& estado);
+
+// Runs the device road of the terminal (TAURIS raw serial capture, Bricon
+// read-out conversion, UNIKON read-out), which leaves the clock file of
+// the basketing on show in `estado.nombreFichero`. False when the road
+// failed, was left, or the terminal has none; `primeraLinea` is the first
+// data line of a Bricon listing.
+bool capturarFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa, const QString& terminal,
+                          bool comprobaciones, EstadoCapturaReloj& estado, std::optional<qint64>& primeraLinea);
 
 // "Capturar Enceste": the clock's basketing file entered at the desk.
 void capturarEnceste(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa, OperacionesMesa& operaciones,
