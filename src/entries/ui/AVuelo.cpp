@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vindaro::entradas {
@@ -133,6 +134,8 @@ void AVuelo::teclas() {
       club->setText(r.codigo);
       validarClub();
     }
+    // Once the search has closed and given the focus back.
+    QTimer::singleShot(0, this, [this, vacio = r.codigo.isEmpty()] { Text1_[vacio ? 0 : 1]->setFocus(); });
   });
   alPulsar(socio, Qt::Key_Return, [this] { validarSocio(); });
   alPulsar(socio, Qt::Key_Escape, [club] { club->setFocus(); });
@@ -147,6 +150,7 @@ void AVuelo::teclas() {
     }
     socio->setText(r->gCodigoSocio);
     validarSocio();
+    QTimer::singleShot(0, socio, [socio] { socio->setFocus(); });
   });
   alPulsar(Grid1, Qt::Key_Space, [this] { modelo_->alternar(Grid1->currentIndex().row()); });
   alPulsar(Grid1, Qt::Key_Return, [club] { club->setFocus(); });
