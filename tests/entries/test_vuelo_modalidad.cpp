@@ -10,6 +10,8 @@
 #include "entries/PalomasAVuelo.h"
 
 #include "app/Datos.h"
+#include "results/Calculo.h"
+#include "results/ResultadosConcurso.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +322,53 @@ TEST_F(DiaPequeno, LasSeriesDeUnConcurso) {
   EXPECT_EQ(s51[1].codigo, "S1");
   EXPECT_EQ(s51[1].nPalomas, 3);
   EXPECT_TRUE(seriesAntiguas(b.db, QDate(2026, 5, 16), "53").empty());
+}
+
+// ---- From the roster and the bulk change to the entries and the results -----
+
+// A pigeon taken off the roster can no longer be entered; a club's pigeons
+// moved to "FC" in race 51 are classified there without points, which go
+// to the next pigeons in competition.
+TEST_F(DiaPequeno, ElRosterYElCambioLleganALaEntradaYAlResultado) {
+  auto lista = palomasDelSocio(b.db, fixtures::kClubNorte, "0001");
+  ASSERT_FALSE(lista.empty());
+  lista[0].marca.clear();
+  guardarAVuelo(b.db, lista);
+  const auto paloma = buscarPaloma(b.db, lista[0].anilla, lista[0].anio);
+  ASSERT_TRUE(paloma);
+  const auto e = ValidarPalomaSocio(b.db, *paloma);
+  ASSERT_TRUE(e.rechazo);
+  EXPECT_EQ(e.rechazo->texto,
+            "La paloma no está seleccionada a vuelo, por lo que no puede ser incluida en el concurso.");
+
+  const auto calcular = [&] {
+    const auto elegido = resultados::elegirConcurso(b.db, fixtures::kFechaDia, fixtures::kConcursoVelocidad);
+    if (!elegido) throw std::runtime_error("no existe el concurso");
+    const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(), kSueltaPalomar,
+                                            {60, 3600, 60, 3600});
+    return resultados::calcularResultado(b.db, p).filas;
+  };
+  const auto puntuadas = [](const std::vector<resultados::FilaResultado>& filas, const QString& club) {
+    int n = 0;
+    for (const auto& f : filas)
+      if (f.club == club && f.puntos.value_or(0) > 0) ++n;
+    return n;
+  };
+  // On the small day the two scoring pigeons of race 51 are club 00202's.
+  ASSERT_GT(puntuadas(calcular(), fixtures::kClubSur), 0);
+  ASSERT_EQ(puntuadas(calcular(), fixtures::kClubNorte), 0);
+
+  cambiarModalidad(b.db, {QDate(2026, 5, 16), "51", fixtures::kClubSur, "", "FC"});
+  const auto despues = calcular();
+  EXPECT_EQ(puntuadas(despues, fixtures::kClubSur), 0);
+  EXPECT_GT(puntuadas(despues, fixtures::kClubNorte), 0);
+  int sur = 0;
+  for (const auto& f : despues)
+    if (f.club == fixtures::kClubSur) {
+      ++sur;
+      EXPECT_EQ(f.modalidad, "FC");
+    }
+  EXPECT_GT(sur, 0);
 }
 
 }  // namespace

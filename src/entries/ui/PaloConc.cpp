@@ -653,7 +653,8 @@ void PaloConc::construirMetodoAnterior(QGridLayout* marco) {
   Grid1_3->setColumnWidth(1, 158);
   Grid1_3->setColumnWidth(2, 20);
   g0->addWidget(Grid1_3, 1, 0, 1, 4);
-  marco->addWidget(p0, 0, 0, 1, 4);
+  p0->setFixedWidth(260);
+  marco->addWidget(p0, 0, 0, 1, 4, Qt::AlignTop | Qt::AlignLeft);
 
   // The five modality options.
   QWidget* p1 = panel(1);
@@ -680,7 +681,8 @@ void PaloConc::construirMetodoAnterior(QGridLayout* marco) {
   Grid1_4->setColumnWidth(1, 20);
   Grid1_4->setColumnHidden(2, true);
   g2->addWidget(Grid1_4, 1, 0, 1, 3);
-  marco->addWidget(p2, 0, 6, 1, 3);
+  p2->setFixedWidth(140);
+  marco->addWidget(p2, 0, 6, 1, 3, Qt::AlignTop | Qt::AlignLeft);
 }
 
 void PaloConc::teclasMetodoAnterior() {
