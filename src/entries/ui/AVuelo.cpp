@@ -35,6 +35,8 @@ AVuelo::AVuelo(Sesion& sesion, QWidget* padre) : QDialog(padre), sesion_(sesion)
   setWindowTitle(QStringLiteral("Palomas a Vuelo"));
   construir();
   teclas();
+  // Centred at the size its layout gives it.
+  adjustSize();
   ui::CentrarFormulario(this);
 }
 

@@ -45,6 +45,8 @@ frmCambioModalidad::frmCambioModalidad(Sesion& sesion, QWidget* padre)
   setWindowTitle(QStringLiteral("Cambio Modalidad"));
   construir();
   teclas();
+  // Centred at the size its layout gives it.
+  adjustSize();
   ui::CentrarFormulario(this);
 }
 
