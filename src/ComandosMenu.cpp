@@ -15,7 +15,9 @@
 #include "registers/ui/MantColo.h"
 #include "registers/ui/MantPuSu.h"
 #include "registers/ui/MantConc.h"
+#include "entries/ui/AVuelo.h"
 #include "entries/ui/PaloConc.h"
+#include "entries/ui/frmCambioModalidad.h"
 #include "results/ui/ResuConc.h"
 #include "basketing/ui/FrmEncesteInicial.h"
 
@@ -56,6 +58,9 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},
       {QStringLiteral("MTraspasaConcurso"), registros::traspasarConcursoClub},
       {QStringLiteral("mlimpconc"), registros::limpiarPuntosConcursos},
+      // Entry utilities.
+      {QStringLiteral("palovuel"), entradas::abrirAVuelo},
+      {QStringLiteral("mnuCambiarModalidad"), entradas::abrirCambioModalidad},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -446,6 +447,202 @@ class TestPaloConc : public QObject {
     QCOMPARE(v->modeloEntradas()->rowCount(), filasAntes);
     QCOMPARE(v->modeloEntradas()->filas()[2].hComprobacion, "09:10:10");
     QCOMPARE(v->modeloEntradas()->filas()[2].clave(), f.clave());
+  }
+
+  // ---- The older method of choosing races (F12) ----
+
+  static QString marcasAntiguas(PaloConc* v) {
+    QStringList r;
+    QTableWidget* g = v->rejillaConcursosAntiguos();
+    for (int f = 0; f < g->rowCount(); ++f) r << g->item(f, 0)->text() + "=" + g->item(f, 2)->text();
+    return r.join(',');
+  }
+  static void teclaEn(QWidget* w, int fila, Qt::Key tecla) {
+    if (auto* g = qobject_cast<QTableWidget*>(w)) g->setCurrentCell(fila, 0);
+    QTest::keyClick(w, tecla);
+  }
+  // The whole date open, a pigeon of member 0001 of club 00101 looked up
+  // (one of `anio`) and the rosor box reached.
+  std::unique_ptr<PaloConc> lineaConPaloma(const QString& anio) {
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "");
+    const Fila p = fila(base->db, "SELECT NAnilla FROM Paloma WHERE Club = '00101' AND Socio = '0001' AND \"Año\" = ? "
+                                  "ORDER BY NAnilla LIMIT 1", {anio});
+    anillaYAnio(v.get(), p.value("NAnilla").toString(), anio);
+    if (QApplication::focusWidget() != v->textoLinea(0)) qFatal("la paloma no llegó al rosor");
+    return v;
+  }
+
+  void f12CambiaDeMetodo() {
+    auto v = lineaConPaloma("2025");
+    QVERIFY(v->metodoNuevo());
+    QTest::keyClick(v->textoLinea(0), Qt::Key_Return);
+    QVERIFY(v->panelConcursos()->isVisible());
+    QTest::keyClick(v->rejillaConcursos(), Qt::Key_F12);
+    QVERIFY(!v->metodoNuevo());
+    QVERIFY(!v->panelConcursos()->isVisible());
+    QVERIFY(v->panelAntiguo(0)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), v->rejillaConcursosAntiguos());
+    QTest::keyClick(v->rejillaConcursosAntiguos(), Qt::Key_Escape);
+    QVERIFY(!v->panelAntiguo(0)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), v->cajaModalidad());
+    // Enter in the rosor now opens the older method; F12 there turns back.
+    v->textoLinea(0)->setFocus();
+    QTest::keyClick(v->textoLinea(0), Qt::Key_Return);
+    QVERIFY(v->panelAntiguo(0)->isVisible());
+    v->textoLinea(0)->setFocus();
+    QTest::keyClick(v->textoLinea(0), Qt::Key_F12);
+    QVERIFY(v->metodoNuevo());
+    QVERIFY(v->panelConcursos()->isVisible());
+    QVERIFY(!v->panelAntiguo(0)->isVisible());
+  }
+
+  // Space or a click marks a race "S" only when its young/adult rule takes
+  // the pigeon; the refusal leaves "N" and says why.
+  void laReglaPichonAdulta() {
+    ejecutar(base->db, "UPDATE Concurso SET PichonAdulta = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "UPDATE Concurso SET PichonAdulta = 0 WHERE Numero = '52'");
+    const QString soloAdultas = QStringLiteral(
+        "La paloma no puede participar en dicho concurso, ya que sólo se permite la participación de adultas.");
+    const QString soloPichones = QStringLiteral(
+        "La paloma no puede participar en dicho concurso, ya que sólo se permite la participación de pichones.");
+    struct Caso {
+      QString anio;
+      int fila;
+      bool clic;
+      QString marcas, mensaje;
+    } casos[] = {
+        {"2025", 0, false, "51=N,52=N", soloAdultas}, {"2025", 1, true, "51=N,52=S", ""},
+        {"2024", 1, false, "51=N,52=N", soloPichones}, {"2024", 0, true, "51=S,52=N", ""},
+    };
+    for (const auto& c : casos) {
+      auto v = lineaConPaloma(c.anio);
+      QCOMPARE(v->etiquetaLinea(2)->text(), c.anio == "2025" ? "Pichón" : "Adulta");
+      v->cajaModalidad()->clear();
+      v->cajaSeries()->clear();
+      QTest::keyClick(v->textoLinea(0), Qt::Key_F12);
+      QCOMPARE(marcasAntiguas(v.get()), "51=N,52=N");
+      mensajes.clear();
+      QTableWidget* g = v->rejillaConcursosAntiguos();
+      if (c.clic)
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(c.fila, 1)).center());
+      else
+        teclaEn(g, c.fila, Qt::Key_Space);
+      QCOMPARE(marcasAntiguas(v.get()), c.marcas);
+      QCOMPARE(textos(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
+      if (!c.mensaje.isEmpty()) QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+      // Accepted, the race's options open on "Concurso", not yet in the texts.
+      QCOMPARE(v->panelAntiguo(1)->isVisible(), c.mensaje.isEmpty());
+      if (c.mensaje.isEmpty()) {
+        QVERIFY(v->opcionModalidad(3)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), v->opcionModalidad(3));
+      }
+    }
+    // Rule 2 takes both; the letter S marks without the rule.
+    ejecutar(base->db, "UPDATE Concurso SET PichonAdulta = 2 WHERE Numero = '52'");
+    auto v = lineaConPaloma("2025");
+    v->cajaModalidad()->clear();
+    v->cajaSeries()->clear();
+    QTest::keyClick(v->textoLinea(0), Qt::Key_F12);
+    mensajes.clear();
+    teclaEn(v->rejillaConcursosAntiguos(), 1, Qt::Key_Space);
+    QCOMPARE(marcasAntiguas(v.get()), "51=N,52=S");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), v->rejillaConcursosAntiguos());
+    teclaEn(v->rejillaConcursosAntiguos(), 0, Qt::Key_S);
+    QCOMPARE(marcasAntiguas(v.get()), "51=S,52=S");
+    QCOMPARE(textos(), QStringList());
+    QVERIFY(!v->panelAntiguo(1)->isVisible());
+  }
+
+  void opcionesYSeries() {
+    auto v = lineaConPaloma("2025");
+    v->cajaModalidad()->setText("(51/SE)(52/FC)");
+    v->cajaSeries()->setText("(51:S0)(52:)");
+    QTest::keyClick(v->textoLinea(0), Qt::Key_F12);
+    QTableWidget* g = v->rejillaConcursosAntiguos();
+    QCOMPARE(marcasAntiguas(v.get()), "51=S,52=S");
+
+    // "N" on a race with groups takes both groups out.
+    teclaEn(g, 1, Qt::Key_Space);
+    QCOMPARE(marcasAntiguas(v.get()), "51=S,52=N");
+    QCOMPARE(v->cajaModalidad()->text(), "(51/SE)");
+    QCOMPARE(v->cajaSeries()->text(), "(51:S0)");
+
+    // Enter on a race marked "S" opens on its present modality.
+    teclaEn(g, 0, Qt::Key_Return);
+    QVERIFY(v->panelAntiguo(1)->isVisible());
+    QVERIFY(v->opcionModalidad(2)->isChecked());
+    QCOMPARE(QApplication::focusWidget(), v->opcionModalidad(2));
+    QTest::keyClick(v->opcionModalidad(2), Qt::Key_Return);
+    QVERIFY(v->panelAntiguo(2)->isVisible());
+    QTableWidget* s = v->rejillaSeriesAntiguas();
+    QCOMPARE(QApplication::focusWidget(), s);
+    QCOMPARE(s->rowCount(), 2);
+    QCOMPARE(s->item(0, 0)->text() + s->item(0, 1)->text() + s->item(1, 0)->text() + s->item(1, 1)->text(), "S0SS1N");
+    teclaEn(s, 1, Qt::Key_Space);
+    teclaEn(s, 0, Qt::Key_N);
+    QCOMPARE(s->item(0, 1)->text() + s->item(1, 1)->text(), "NS");
+    // Esc goes back to the chosen option; Enter on it reloads the grid from the texts.
+    QTest::keyClick(s, Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), v->opcionModalidad(2));
+    QTest::keyClick(v->opcionModalidad(2), Qt::Key_Return);
+    QCOMPARE(s->item(0, 1)->text() + s->item(1, 1)->text(), "SN");
+    teclaEn(s, 1, Qt::Key_S);
+    QTest::keyClick(s, Qt::Key_Return);
+    QCOMPARE(v->cajaModalidad()->text(), "(51/SE)");
+    QCOMPARE(v->cajaSeries()->text(), "(51:S0,S1)");
+    QVERIFY(!v->panelAntiguo(1)->isVisible());
+    QVERIFY(!v->panelAntiguo(2)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), g);
+
+    // Race 52 marked with the letter, then Enter: "Concurso" is proposed;
+    // moving to "Fuera Concurso" chooses it.
+    teclaEn(g, 1, Qt::Key_S);
+    QCOMPARE(v->cajaModalidad()->text(), "(51/SE)");
+    teclaEn(g, 1, Qt::Key_Return);
+    QVERIFY(v->opcionModalidad(3)->isChecked());
+    QTest::keyClick(v->opcionModalidad(3), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), v->opcionModalidad(4));
+    QVERIFY(v->opcionModalidad(4)->isChecked());
+    QTest::keyClick(v->opcionModalidad(4), Qt::Key_Return);
+    QCOMPARE(v->cajaModalidad()->text(), "(51/SE)(52/FC)");
+    QCOMPARE(v->cajaSeries()->text(), "(51:S0,S1)(52:)");
+
+    // A confirmed race moves to the end.
+    teclaEn(g, 0, Qt::Key_Return);
+    v->opcionModalidad(1)->setFocus();
+    QTest::keyClick(v->opcionModalidad(1), Qt::Key_Return);
+    QCOMPARE(v->cajaModalidad()->text(), "(52/FC)(51/DE)");
+    QCOMPARE(v->cajaSeries()->text(), "(52:)(51:)");
+
+    QTest::keyClick(g, Qt::Key_Escape);
+    QVERIFY(!v->panelAntiguo(0)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), v->cajaModalidad());
+  }
+
+  // A race without series shows an empty series grid, and "Serie" then
+  // gives the race an empty series group.
+  void serieSinSeries() {
+    ejecutar(base->db, "DELETE FROM Serie WHERE Numero = '52'");
+    auto v = lineaConPaloma("2025");
+    v->cajaModalidad()->clear();
+    v->cajaSeries()->clear();
+    QTest::keyClick(v->textoLinea(0), Qt::Key_F12);
+    QTableWidget* g = v->rejillaConcursosAntiguos();
+    teclaEn(g, 1, Qt::Key_Space);
+    v->opcionModalidad(2)->setFocus();
+    QVERIFY(v->opcionModalidad(2)->isChecked());
+    QTest::keyClick(v->opcionModalidad(2), Qt::Key_Return);
+    QTableWidget* s = v->rejillaSeriesAntiguas();
+    QVERIFY(v->panelAntiguo(2)->isVisible());
+    QCOMPARE(s->rowCount(), 1);
+    QVERIFY(!s->item(0, 0) || s->item(0, 0)->text().isEmpty());
+    QTest::keyClick(s, Qt::Key_Space);  // a blank row is no series
+    QTest::keyClick(s, Qt::Key_Return);
+    QCOMPARE(v->cajaModalidad()->text(), "(52/SE)");
+    QCOMPARE(v->cajaSeries()->text(), "(52:)");
+    QCOMPARE(textos(), QStringList());
   }
 };
 

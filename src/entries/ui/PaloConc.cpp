@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QTableView>
 #include <QTableWidget>
@@ -110,20 +111,6 @@ void PaloConc::construir() {
   for (int c = 0; c < ModeloEntradas::kColumnas; ++c) Grid1_2->setColumnWidth(c, anchos[c]);
   gb->addWidget(Grid1_2, 0, 0, 1, 13);
 
-  // The older method's races grid; hidden until that method's panels open.
-  // Column 3 holds the race's young/adult rule, never shown.
-  Grid1_3 = new QTableWidget(1, 4, SSFrame1_1);
-  Grid1_3->setObjectName(QStringLiteral("Grid1_3"));
-  Grid1_3->horizontalHeader()->hide();
-  Grid1_3->verticalHeader()->hide();
-  Grid1_3->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1_3->setColumnWidth(0, 25);
-  Grid1_3->setColumnWidth(1, 157);
-  Grid1_3->setColumnWidth(2, 15);
-  Grid1_3->setColumnHidden(3, true);
-  gb->addWidget(Grid1_3, 0, 0, 1, 4);
-  Grid1_3->hide();
-
   // The input line, under the grid: its keys come with the entering of a pigeon.
   MaskEdBox2_[0] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_0"), 10);
   MaskEdBox2_[1] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_1"));
@@ -156,6 +143,8 @@ void PaloConc::construir() {
                      static_cast<QWidget*>(Text2_[0]), static_cast<QWidget*>(Text2_[1]),
                      static_cast<QWidget*>(Text2_[2]), static_cast<QWidget*>(Text2_[3])})
     w->installEventFilter(this);
+
+  construirMetodoAnterior(gb);
 
   pnlConcurso = new QFrame(SSFrame1_1);
   pnlConcurso->setObjectName(QStringLiteral("pnlConcurso"));
@@ -235,10 +224,16 @@ void PaloConc::teclas() {
     const QModelIndex i = grdConcurso->currentIndex();
     if (i.isValid()) panel_->pulsar(i.row(), i.column());
   });
+  alPulsar(grdConcurso, Qt::Key_F12, [this] {
+    bolMetodoNuevo = false;
+    seleccionarConcursos();
+  });
+  grdConcurso->installEventFilter(this);
   ui::alPulsarBoton(salir_, [this] { accept(); });
   ui::alPulsarBoton(eliminar_, [this] { eliminarPaloma(); });
   ui::alPulsarBoton(vaciar_, [this] { vaciarConcurso(); });
   teclasLinea();
+  teclasMetodoAnterior();
 }
 
 void PaloConc::teclasLinea() {
@@ -263,8 +258,18 @@ void PaloConc::teclasLinea() {
     if (!linea_.bolImportando) seleccionarConcursos();
   });
   alPulsar(rosor, Qt::Key_Escape, [this] { enfocar(Caja::Anio); });
+  alPulsar(rosor, Qt::Key_F12, [this] {
+    bolMetodoNuevo = !bolMetodoNuevo;
+    if (!linea_.bolImportando) seleccionarConcursos();
+  });
   alPulsar(modalidad, Qt::Key_Return, [this] { enfocar(Caja::Series); });
   alPulsar(modalidad, Qt::Key_Escape, [this] { enfocar(Caja::Rosor); });
+  for (int flecha : {Qt::Key_Up, Qt::Key_Down})
+    alPulsar(modalidad, flecha, [this] {
+      if (!SSPanel2_[0]->isVisible()) return;
+      Grid1_3->setFocus();
+      Grid1_3->setCurrentCell(0, 0);
+    });
   alPulsar(series, Qt::Key_Return, [this] { enfocar(Caja::HComprobacion); });
   alPulsar(series, Qt::Key_Escape, [this] { enfocar(Caja::Modalidad); });
   alPulsar(hComp, Qt::Key_Return, [this] { horaComprobacion(); });
@@ -435,10 +440,16 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
     for (int i = 0; i < 8; ++i)
       if (o == cajas[i]) pista(pistas[i]);
     pnlConcurso->hide();
+    if (o == MaskEdBox2_[0] || o == MaskEdBox2_[1]) cerrarMetodoAnterior();
   } else if (e->type() == QEvent::FocusOut && (o == MaskEdBox2_[2] || o == MaskEdBox2_[3]) && isVisible() &&
              !linea_.bolImportando) {
     if (horaIncorrecta(static_cast<QLineEdit*>(o)->text()))
       ui::protegido(this, [this] { Mensajes::aviso(kHoraIncorrecta, QStringLiteral("AVISO"), this); });
+  } else if (o == grdConcurso && e->type() == QEvent::FocusIn) {
+    pista(QStringLiteral("F12: Introducción de palomas a concurso mediante método anterior"));
+  } else if (e->type() == QEvent::FocusIn && qobject_cast<QRadioButton*>(o)) {
+    // Moving among the options moves the choice with the focus.
+    static_cast<QRadioButton*>(o)->setChecked(true);
   } else if (o == Label4 && e->type() == QEvent::MouseButtonPress)
     pnlConcurso->setVisible(!pnlConcurso->isVisible());
   return QDialog::eventFilter(o, e);
@@ -579,6 +590,11 @@ void PaloConc::vaciarConcurso() {
 }
 
 void PaloConc::seleccionarConcursos() {
+  if (!bolMetodoNuevo) {
+    abrirMetodoAnterior();
+    return;
+  }
+  cerrarMetodoAnterior();
   panel_->marcar(TextosEntrada::leer(Text2_[1]->text(), Text2_[2]->text()));
   pnlConcurso->show();
   pnlConcurso->raise();
@@ -603,6 +619,244 @@ void PaloConc::aceptarPanel() {
 void PaloConc::cancelarPanel() {
   ui::SeleccionarTexto(Text2_[0]);
   pnlConcurso->hide();
+}
+
+void PaloConc::construirMetodoAnterior(QGridLayout* marco) {
+  const auto panel = [this](int i) {
+    auto* p = new QFrame(SSFrame1_1);
+    p->setObjectName(QStringLiteral("SSPanel2_%1").arg(i));
+    p->setFrameShape(QFrame::Box);
+    p->setAutoFillBackground(true);
+    p->hide();
+    SSPanel2_[i] = p;
+    return p;
+  };
+  const auto cabecera = [](QWidget* padre, const QString& texto, const QString& nombre, int ancho) {
+    auto* l = new QLabel(texto, padre);
+    l->setObjectName(nombre);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Raised);
+    l->setAlignment(Qt::AlignCenter);
+    if (ancho) l->setFixedWidth(ancho);
+    return l;
+  };
+  const auto rejilla = [](QWidget* padre, const QString& nombre) {
+    auto* g = new QTableWidget(1, 4, padre);
+    g->setObjectName(nombre);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setColumnHidden(3, true);
+    return g;
+  };
+
+  // Races: number, championship, mark; column 3 holds the race's
+  // young/adult rule, never shown.
+  QWidget* p0 = panel(0);
+  auto* g0 = new QGridLayout(p0);
+  g0->setSpacing(0);
+  g0->addWidget(cabecera(p0, QStringLiteral("NC"), QStringLiteral("SSPanel3_0"), 30), 0, 0);
+  g0->addWidget(cabecera(p0, QStringLiteral("Tipo Campeonato"), QStringLiteral("SSPanel3_1"), 160), 0, 1);
+  g0->addWidget(cabecera(p0, QString(), QStringLiteral("SSPanel3_2"), 22), 0, 2);
+  Grid1_3 = rejilla(p0, QStringLiteral("Grid1_3"));
+  Grid1_3->setColumnWidth(0, 28);
+  Grid1_3->setColumnWidth(1, 158);
+  Grid1_3->setColumnWidth(2, 20);
+  g0->addWidget(Grid1_3, 1, 0, 1, 4);
+  p0->setFixedWidth(260);
+  marco->addWidget(p0, 0, 0, 1, 4, Qt::AlignTop | Qt::AlignLeft);
+
+  // The five modality options.
+  QWidget* p1 = panel(1);
+  auto* g1 = new QVBoxLayout(p1);
+  const QString opciones[] = {QStringLiteral("Serie-Designada"), QStringLiteral("Designada"), QStringLiteral("Serie"),
+                              QStringLiteral("Concurso"), QStringLiteral("Fuera Concurso")};
+  for (int i = 0; i < 5; ++i) {
+    SSOption1_[i] = new QRadioButton(opciones[i], p1);
+    SSOption1_[i]->setObjectName(QStringLiteral("SSOption1_%1").arg(i));
+    SSOption1_[i]->installEventFilter(this);
+    g1->addWidget(SSOption1_[i]);
+  }
+  g1->addStretch();
+  marco->addWidget(p1, 0, 4, 1, 2, Qt::AlignTop);
+
+  // Series: code, mark, then the pigeons and series counts, never shown.
+  QWidget* p2 = panel(2);
+  auto* g2 = new QGridLayout(p2);
+  g2->setSpacing(0);
+  g2->addWidget(cabecera(p2, QStringLiteral("Nº de Serie"), QStringLiteral("SSPanel3_3"), 85), 0, 0);
+  g2->addWidget(cabecera(p2, QString(), QStringLiteral("SSPanel3_4"), 22), 0, 1);
+  Grid1_4 = rejilla(p2, QStringLiteral("Grid1_4"));
+  Grid1_4->setColumnWidth(0, 83);
+  Grid1_4->setColumnWidth(1, 20);
+  Grid1_4->setColumnHidden(2, true);
+  g2->addWidget(Grid1_4, 1, 0, 1, 3);
+  p2->setFixedWidth(140);
+  marco->addWidget(p2, 0, 6, 1, 3, Qt::AlignTop | Qt::AlignLeft);
+}
+
+void PaloConc::teclasMetodoAnterior() {
+  const auto filaActual = [](QTableWidget* g) { return g->currentRow(); };
+  alPulsar(Grid1_3, Qt::Key_Space, [=, this] { pulsarConcursoAntiguo(filaActual(Grid1_3)); });
+  alPulsar(Grid1_3, Qt::Key_Return, [=, this] { introConcursoAntiguo(filaActual(Grid1_3)); });
+  alPulsar(Grid1_3, Qt::Key_Escape, [this] {
+    cerrarMetodoAnterior();
+    enfocar(Caja::Modalidad);
+  });
+  alPulsarOtra(Grid1_3, [this](const QKeyEvent& k) {
+    const QString t = k.text();
+    if (t.size() != 1 || !MetodoAnterior::esLetraMarca(t[0])) return false;
+    metodo_.letra(Grid1_3->currentRow(), t[0]);
+    pintarConcursosAntiguos();
+    return true;
+  });
+  connect(Grid1_3, &QTableWidget::cellClicked, this,
+          [this](int fila, int) { ui::protegido(this, [&] { pulsarConcursoAntiguo(fila); }); });
+
+  for (int i = 0; i < 5; ++i) {
+    alPulsar(SSOption1_[i], Qt::Key_Return, [this, i] { confirmarOpcion(i); });
+    alPulsar(SSOption1_[i], Qt::Key_Escape, [this] {
+      SSPanel2_[1]->hide();
+      Grid1_3->setFocus();
+    });
+  }
+
+  alPulsar(Grid1_4, Qt::Key_Space, [this] {
+    metodo_.alternarSerie(Grid1_4->currentRow());
+    pintarSeriesAntiguas();
+  });
+  alPulsarOtra(Grid1_4, [this](const QKeyEvent& k) {
+    const QString t = k.text();
+    if (t.size() != 1 || !MetodoAnterior::esLetraMarca(t[0])) return false;
+    metodo_.letraSerie(Grid1_4->currentRow(), t[0]);
+    pintarSeriesAntiguas();
+    return true;
+  });
+  alPulsar(Grid1_4, Qt::Key_Return, [this] { confirmarSeries(); });
+  alPulsar(Grid1_4, Qt::Key_Escape, [this] {
+    SSPanel2_[2]->hide();
+    const int o = opcionElegida();
+    SSOption1_[o < 0 ? int(OpcionModalidad::Concurso) : o]->setFocus();
+  });
+  // A click marks or unmarks a series; the marks reach the texts with Enter.
+  connect(Grid1_4, &QTableWidget::cellClicked, this, [this](int fila, int) {
+    metodo_.alternarSerie(fila);
+    pintarSeriesAntiguas();
+  });
+}
+
+TextosEntrada PaloConc::textosLinea() const { return TextosEntrada::leer(Text2_[1]->text(), Text2_[2]->text()); }
+
+void PaloConc::ponerTextos(const TextosEntrada& t) {
+  Text2_[1]->setText(t.textoModalidad());
+  Text2_[2]->setText(t.textoSeries());
+}
+
+int PaloConc::opcionElegida() const {
+  for (int i = 0; i < 5; ++i)
+    if (SSOption1_[i]->isChecked()) return i;
+  return -1;
+}
+
+void PaloConc::abrirMetodoAnterior() {
+  pnlConcurso->hide();
+  // The races grid as the race's opening filled it; a blank row is no race.
+  std::vector<CarreraAntigua> filas;
+  for (int f = 0; f < Grid1_3->rowCount(); ++f) {
+    const auto celda = [&](int c) { return Grid1_3->item(f, c) ? Grid1_3->item(f, c)->text() : QString(); };
+    if (!celda(0).isEmpty()) filas.push_back({celda(0), celda(1), celda(2), celda(3)});
+  }
+  metodo_.cargarConcursos(std::move(filas));
+  metodo_.marcarDesdeTextos(textosLinea());
+  pintarConcursosAntiguos();
+  SSPanel2_[0]->show();
+  SSPanel2_[0]->raise();
+  Grid1_3->setFocus();
+  Grid1_3->setCurrentCell(0, 0);
+}
+
+void PaloConc::cerrarMetodoAnterior() {
+  for (QWidget* p : SSPanel2_) p->hide();
+}
+
+void PaloConc::pintarConcursosAntiguos() {
+  const auto& c = metodo_.concursos();
+  for (int f = 0; f < int(c.size()) && f < Grid1_3->rowCount(); ++f) {
+    auto* item = Grid1_3->item(f, 2);
+    if (!item) Grid1_3->setItem(f, 2, item = new QTableWidgetItem);
+    item->setText(c[size_t(f)].marca);
+  }
+}
+
+void PaloConc::pintarSeriesAntiguas() {
+  const auto& s = metodo_.series();
+  ui::VaciarGrid(Grid1_4);
+  for (int f = 0; f < int(s.size()); ++f) {
+    if (f > 0) Grid1_4->insertRow(f);
+    const QString celdas[] = {s[size_t(f)].codigo, s[size_t(f)].marca, QString::number(s[size_t(f)].nPalomas),
+                              QString::number(s[size_t(f)].nSeries)};
+    for (int col = 0; col < 4; ++col) Grid1_4->setItem(f, col, new QTableWidgetItem(celdas[col]));
+  }
+}
+
+void PaloConc::pulsarConcursoAntiguo(int fila) {
+  if (fila < 0 || fila >= int(metodo_.concursos().size())) return;
+  Grid1_3->setCurrentCell(fila, Grid1_3->currentColumn() < 0 ? 0 : Grid1_3->currentColumn());
+  if (const auto rechazo = metodo_.alternar(fila, Label2_[2]->text())) {
+    Mensajes::mostrar(*rechazo, this);
+    return;
+  }
+  pintarConcursosAntiguos();
+  introConcursoAntiguo(fila);
+}
+
+void PaloConc::introConcursoAntiguo(int fila) {
+  if (fila < 0 || fila >= int(metodo_.concursos().size())) return;
+  filaAntigua_ = fila;
+  TextosEntrada textos = textosLinea();
+  const auto opcion = metodo_.intro(fila, textos);
+  if (!opcion) {
+    ponerTextos(textos);
+    return;
+  }
+  SSPanel2_[1]->show();
+  SSPanel2_[1]->raise();
+  QRadioButton* b = SSOption1_[int(*opcion)];
+  b->setChecked(true);
+  b->setFocus();
+}
+
+void PaloConc::confirmarOpcion(int opcion) {
+  const auto o = OpcionModalidad(opcion);
+  if (o == OpcionModalidad::Serie || o == OpcionModalidad::SerieDesignada) {
+    if (!abierto_ || filaAntigua_ < 0) return;
+    const QString numero = metodo_.concursos()[size_t(filaAntigua_)].numero;
+    metodo_.cargarSeries(seriesAntiguas(db_, abierto_->fecha, numero), numero, textosLinea());
+    pintarSeriesAntiguas();
+    SSPanel2_[2]->show();
+    SSPanel2_[2]->raise();
+    Grid1_4->setFocus();
+    Grid1_4->setCurrentCell(0, 0);
+    return;
+  }
+  TextosEntrada textos = textosLinea();
+  metodo_.confirmar(filaAntigua_, o, textos);
+  ponerTextos(textos);
+  SSPanel2_[2]->hide();
+  SSPanel2_[1]->hide();
+  Grid1_3->setFocus();
+}
+
+void PaloConc::confirmarSeries() {
+  const int o = opcionElegida();
+  TextosEntrada textos = textosLinea();
+  metodo_.confirmar(filaAntigua_, o < 0 ? OpcionModalidad::Serie : OpcionModalidad(o), textos);
+  ponerTextos(textos);
+  SSPanel2_[2]->hide();
+  SSPanel2_[1]->hide();
+  Grid1_3->setFocus();
 }
 
 void abrirPaloConc(Sesion& sesion, QWidget* padre) {

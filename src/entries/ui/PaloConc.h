@@ -8,14 +8,17 @@
 #include "entries/Entradas.h"
 #include "entries/Entrar.h"
 #include "entries/ImportarEntradas.h"
+#include "entries/MetodoAnterior.h"
 
 #include <QDialog>
 #include <optional>
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTableView;
 class QTableWidget;
 class QWidget;
@@ -36,6 +39,14 @@ class PaloConc : public QDialog {
   QTableView* rejillaEntradas() const { return Grid1_2; }
   // The older method's races grid: number, championship, mark, rule.
   QTableWidget* rejillaConcursosAntiguos() const { return Grid1_3; }
+  // The older method's panels (0 races, 1 modality options, 2 series), its
+  // option buttons and its series grid: code, mark, then two hidden counts.
+  QWidget* panelAntiguo(int i) const { return SSPanel2_[i]; }
+  QRadioButton* opcionModalidad(int i) const { return SSOption1_[i]; }
+  QTableWidget* rejillaSeriesAntiguas() const { return Grid1_4; }
+  // True while a pigeon's races are chosen on the races panel; F12 turns
+  // to the older method.
+  bool metodoNuevo() const { return bolMetodoNuevo; }
   ModeloEntradas* modeloEntradas() const { return modelo_; }
   QGroupBox* marcoEntradas() const { return SSFrame1_1; }
   QWidget* panelConcursos() const { return pnlConcurso; }
@@ -72,6 +83,12 @@ class PaloConc : public QDialog {
   void seleccionarConcursos();
   void aceptarPanel();
   void cancelarPanel();
+  // The older method: Space or a click on a race, Enter on it, Enter on
+  // an option, Enter in the series grid.
+  void pulsarConcursoAntiguo(int fila);
+  void introConcursoAntiguo(int fila);
+  void confirmarOpcion(int opcion);
+  void confirmarSeries();
   // The Enter steps of the input line.
   void buscarAnilla();
   void horaComprobacion();
@@ -113,6 +130,15 @@ class PaloConc : public QDialog {
   // entered (or took the basketed member's clock data), otherwise why not.
   // Throws ErrorBD when the database fails, which undoes the whole import.
   std::optional<QString> importarFila(const EntradaTemporal& e, const QDate& fecha, bool hayEnceste);
+  void construirMetodoAnterior(QGridLayout* marco);
+  void teclasMetodoAnterior();
+  void abrirMetodoAnterior();
+  void cerrarMetodoAnterior();
+  void pintarConcursosAntiguos();
+  void pintarSeriesAntiguas();
+  TextosEntrada textosLinea() const;
+  void ponerTextos(const TextosEntrada& t);
+  int opcionElegida() const;
 
   Sesion& sesion_;
   QSqlDatabase db_;
@@ -122,6 +148,9 @@ class PaloConc : public QDialog {
   LineaPaloma linea_;
   int cargasListaSocio_ = 0;
   std::optional<Mensaje> falloGuardado_;  // the store's failure while importing
+  bool bolMetodoNuevo = true;
+  MetodoAnterior metodo_;
+  int filaAntigua_ = -1;  // the race of the older method being worked on
 
   QLineEdit* MaskEdBox1 = nullptr;
   QLineEdit* Text1 = nullptr;
@@ -131,6 +160,9 @@ class PaloConc : public QDialog {
   QGroupBox* SSFrame1_1 = nullptr;
   QTableView* Grid1_2 = nullptr;
   QTableWidget* Grid1_3 = nullptr;
+  QTableWidget* Grid1_4 = nullptr;
+  QWidget* SSPanel2_[3] = {};
+  QRadioButton* SSOption1_[5] = {};
   ModeloEntradas* modelo_ = nullptr;
   QLineEdit* MaskEdBox2_[4] = {};  // ring, year, check time, closing time
   QLabel* Label2_[3] = {};         // club, member, young/adult
