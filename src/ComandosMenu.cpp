@@ -18,6 +18,7 @@
 #include "entries/ui/PaloConc.h"
 #include "results/ui/ResuConc.h"
 #include "basketing/ui/FrmEncesteInicial.h"
+#include "clocks/ui/frmImportarFichero.h"
 
 namespace vindaro {
 
@@ -50,6 +51,8 @@ ComandosMenu comandosMenu() {
       // Basketing.
       {QStringLiteral("mnuEnceste"), ui::abrirEnceste},
       {QStringLiteral("mnuImprimirEnceste"), ui::abrirImprimirEnceste},
+      // Clock terminals.
+      {QStringLiteral("mnuImportarToFichero"), ui::abrirImportarFichero},
       // Race maintenance commands.
       {QStringLiteral("Achora"), registros::actualizarHorasCierre},
       {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},

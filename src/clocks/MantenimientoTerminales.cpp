@@ -4,6 +4,7 @@
 #include "app/Datos.h"
 #include "app/Registro.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -188,6 +189,17 @@ std::optional<QString> terminalTrasEliminar(const QSqlDatabase& terminales) {
 
 bool hayTerminales(const QSqlDatabase& terminales) {
   return !RecordsetVacio(terminales, QStringLiteral("SELECT 1 FROM Terminal"));
+}
+
+QString carpetaInicialFichero(const QString& rutaFichero, const QString& carpetaTrabajo) {
+  const qsizetype barra = rutaFichero.lastIndexOf(QLatin1Char('/'));
+  if (barra >= 0) {
+    const QString carpeta = rutaFichero.left(barra + 1);
+    if (QFileInfo(carpeta).isDir()) return carpeta;
+  }
+  const QString ficheros = QDir(carpetaTrabajo).filePath(QStringLiteral("Ficheros"));
+  if (QFileInfo(ficheros).isDir()) return ficheros;
+  return carpetaTrabajo;
 }
 
 const QStringList& nombresCamposFichero() {

@@ -94,6 +94,11 @@ std::optional<QString> terminalTrasEliminar(const QSqlDatabase& terminales);
 
 bool hayTerminales(const QSqlDatabase& terminales);
 
+// The folder the file chooser opens in: the folder of `rutaFichero` when
+// it exists, else the "Ficheros" subfolder of the working folder when it
+// exists, else the working folder.
+QString carpetaInicialFichero(const QString& rutaFichero, const QString& carpetaTrabajo);
+
 // Messages of the layout editor.
 inline const QString kErrorPosicion = QStringLiteral("ERROR: La Posición Inicial debe ser un dato numérico");
 inline const QString kErrorLongitud = QStringLiteral("ERROR: La Longitud debe ser un dato numérico");
