@@ -366,6 +366,21 @@ class PruebaVentanaTerminales : public QObject {
     }
   }
 
+  void altConLetraNoEscribeEnLasCajas() {
+    auto v = abrir();
+    // After the delete's question, Alt+S closes the window: no "s" lands
+    // in the name box that has the focus.
+    respuesta = false;
+    pulsar(v.get(), "cmdEliminar");
+    caja(v.get(), 1)->setFocus();
+    QTest::keyClick(caja(v.get(), 1), Qt::Key_X, Qt::AltModifier);
+    QCOMPARE(caja(v.get(), 1)->text(), QStringLiteral("Tauris v8.1"));
+    QVERIFY(!v->enEdicion());
+    QTest::keyClick(caja(v.get(), 1), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!v->isVisible());
+    QCOMPARE(terminalPorCodigo(*terminales, QStringLiteral("00001"))->Nombre, QStringLiteral("Tauris v8.1"));
+  }
+
   void editorFilasDeControlYOrdinarias() {
     auto v = abrir();
     pulsar(v.get(), "cmdMovimiento_4");

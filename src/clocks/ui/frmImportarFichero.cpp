@@ -151,45 +151,42 @@ QWidget* frmImportarFichero::construirCampos() {
   frmCamposTerminal->setObjectName(QStringLiteral("frmCamposTerminal"));
   auto* columna = new QVBoxLayout(frmCamposTerminal);
 
-  const int anchos[] = {3315, 1995, 1665, 1695};
-  const char* titulos[] = {"Nombre del Campo", "Posición Inicial", "Longitud", "Valor"};
-  auto* cabecera = new QHBoxLayout;
-  cabecera->setSpacing(0);
-  for (int i = 0; i < 4; ++i) {
-    auto* l = new QLabel(QString::fromUtf8(titulos[i]), frmCamposTerminal);
-    l->setObjectName(QStringLiteral("lblCampos_%1").arg(i));
-    l->setFixedWidth(px(anchos[i]));
-    l->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Raised);
-    cabecera->addWidget(l);
-  }
-  cabecera->addStretch();
-  columna->addLayout(cabecera);
-
+  // Column widths in proportion to the window's 3315, 1995, 1665 and 1695
+  // twips, fitted to the frame so that no column hides behind a scroll bar.
+  const int anchos[] = {208, 124, 104, 104};
   GrdCampos = new QTableWidget(1, 4, frmCamposTerminal);
   GrdCampos->setObjectName(QStringLiteral("GrdCampos"));
-  GrdCampos->horizontalHeader()->hide();
+  GrdCampos->setHorizontalHeaderLabels({QStringLiteral("Nombre del Campo"), QStringLiteral("Posición Inicial"),
+                                        QStringLiteral("Longitud"), QStringLiteral("Valor")});
+  for (int i = 0; i < 4; ++i)
+    GrdCampos->horizontalHeaderItem(i)->setTextAlignment((i == 0 ? Qt::AlignLeft : Qt::AlignRight) |
+                                                         Qt::AlignVCenter);
+  GrdCampos->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  GrdCampos->horizontalHeader()->setHighlightSections(false);
+  GrdCampos->horizontalHeader()->setStretchLastSection(true);
+  GrdCampos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   GrdCampos->verticalHeader()->hide();
   GrdCampos->verticalHeader()->setDefaultSectionSize(18);
   GrdCampos->setEditTriggers(QAbstractItemView::NoEditTriggers);
   GrdCampos->setSelectionBehavior(QAbstractItemView::SelectRows);
   GrdCampos->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (int i = 0; i < 4; ++i) GrdCampos->setColumnWidth(i, px(anchos[i] - 15));
-  columna->addWidget(GrdCampos, 1);
+  for (int i = 0; i < 4; ++i) GrdCampos->setColumnWidth(i, anchos[i]);
+  GrdCampos->setFixedWidth(anchos[0] + anchos[1] + anchos[2] + anchos[3] + 2 * GrdCampos->frameWidth() + 18);
+  columna->addWidget(GrdCampos, 1, Qt::AlignLeft);
 
+  // The edit line, one box under each column.
   auto* linea = new QHBoxLayout;
   linea->setSpacing(0);
   cboCampo = new QComboBox(frmCamposTerminal);
   cboCampo->setObjectName(QStringLiteral("cboCampo"));
   cboCampo->setEditable(false);
-  cboCampo->setFixedWidth(px(anchos[0]));
+  cboCampo->setFixedWidth(anchos[0] + GrdCampos->frameWidth());
   cajaPosicion = caja(QStringLiteral("Text_3"), 4, true, frmCamposTerminal);
   cajaLongitud = caja(QStringLiteral("Text_4"), 4, true, frmCamposTerminal);
   cajaValor = caja(QStringLiteral("Text_5"), 4, true, frmCamposTerminal);
-  cajaPosicion->setFixedWidth(px(anchos[1]));
-  cajaLongitud->setFixedWidth(px(anchos[2]));
-  cajaValor->setFixedWidth(px(anchos[3]));
+  cajaPosicion->setFixedWidth(anchos[1]);
+  cajaLongitud->setFixedWidth(anchos[2]);
+  cajaValor->setFixedWidth(anchos[3]);
   linea->addWidget(cboCampo);
   linea->addWidget(cajaPosicion);
   linea->addWidget(cajaLongitud);
@@ -365,6 +362,9 @@ void frmImportarFichero::conectar() {
     if (!cargando_) situarFila(GrdCampos, fila);
   });
 
+  // An Alt+letter that no button took is a missed shortcut, never typing.
+  for (QLineEdit* c : {cajaCodigo, cajaNombre, cajaFichero, cajaPosicion, cajaLongitud})
+    alPulsarOtra(c, [](const QKeyEvent& k) { return letraConAlt(k); });
   for (QLineEdit* c : {cajaCodigo, cajaNombre, cajaFichero, cajaPosicion, cajaLongitud, cajaValor}) {
     connect(c, &QLineEdit::textEdited, this, [this] {
       if (!cargando_) modoEdicion(true);
@@ -570,9 +570,12 @@ void frmImportarFichero::cancelar() {
 
 void frmImportarFichero::eliminar() {
   if (!baseTerminal().isValid() || !hayTerminales(baseTerminal()) || codigoMostrado_.isEmpty()) return;
-  if (!Mensajes::mostrar(TipoMensaje::Pregunta, QStringLiteral("¿Eliminar la terminal actual?"), kTituloMensajes,
-                         this))
-    return;
+  const bool si =
+      Mensajes::mostrar(TipoMensaje::Pregunta, QStringLiteral("¿Eliminar la terminal actual?"), kTituloMensajes, this);
+  // The window takes the activation back from the closed question, so its
+  // mnemonics (Alt+S) answer the next key instead of typing into a box.
+  activateWindow();
+  if (!si) return;
   try {
     EliminarTerminal(baseTerminal(), codigoMostrado_);
   } catch (const ErrorBD& e) {
