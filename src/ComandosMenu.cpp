@@ -20,6 +20,7 @@
 #include "entries/ui/frmCambioModalidad.h"
 #include "results/ui/ResuConc.h"
 #include "basketing/ui/FrmEncesteInicial.h"
+#include "clocks/ui/frmImportarFichero.h"
 
 namespace vindaro {
 
@@ -53,6 +54,8 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mnuEnceste"), ui::abrirEnceste},
       {QStringLiteral("mnuImprimirEnceste"), ui::abrirImprimirEnceste},
       {QStringLiteral("mnuImprimirTodosEncestes"), ui::abrirImprimirTodosEncestes},
+      // Clock terminals.
+      {QStringLiteral("mnuImportarToFichero"), ui::abrirImportarFichero},
       // Race maintenance commands.
       {QStringLiteral("Achora"), registros::actualizarHorasCierre},
       {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},

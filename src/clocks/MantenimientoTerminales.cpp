@@ -1,0 +1,280 @@
+#include "MantenimientoTerminales.h"
+
+#include "app/Colacion.h"
+#include "app/Datos.h"
+#include "app/Registro.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace vindaro {
+
+namespace {
+
+Navegador navegadorTerminales(const QSqlDatabase& db) {
+  return Navegador(db, QStringLiteral("Terminal"), {QStringLiteral("Codigo")});
+}
+
+QString codigoDe(const std::optional<Fila>& f) {
+  return f ? f->value(QStringLiteral("Codigo")).toString() : QString();
+}
+
+}  // namespace
+
+FormatoFicheroTerminal camposPorNombre(const QSqlDatabase& terminales, const QString& codigo) {
+  FormatoFicheroTerminal campos;
+  for (const Fila& f : filas(terminales,
+                             QStringLiteral("SELECT Campo, PosicionInicial, Longitud, Valor, Formato "
+                                            "FROM CamposFicheros WHERE Codigo = ? ORDER BY rowid"),
+                             {codigo})) {
+    CampoFichero c;
+    c.Campo = f.value(QStringLiteral("Campo")).toString();
+    c.PosicionInicial = f.value(QStringLiteral("PosicionInicial")).toLongLong();
+    c.Longitud = f.value(QStringLiteral("Longitud")).toLongLong();
+    c.Valor = textoGuardado(f, QStringLiteral("Valor"));
+    c.Formato = f.value(QStringLiteral("Formato")).toString();
+    campos.push_back(std::move(c));
+  }
+  const QCollator orden = colacionEspanola();
+  std::stable_sort(campos.begin(), campos.end(),
+                   [&](const CampoFichero& a, const CampoFichero& b) { return orden.compare(a.Campo, b.Campo) < 0; });
+  return campos;
+}
+
+std::optional<FichaTerminal> leerFichaTerminal(const QSqlDatabase& terminales, const QString& codigo) {
+  const Fila f = fila(terminales, QStringLiteral("SELECT Codigo, Nombre, NombreFichero FROM Terminal WHERE Codigo = ?"),
+                      {codigo});
+  if (f.isEmpty()) return std::nullopt;
+  FichaTerminal ficha;
+  ficha.Codigo = f.value(QStringLiteral("Codigo")).toString();
+  ficha.Nombre = textoGuardado(f, QStringLiteral("Nombre"));
+  ficha.NombreFichero = textoGuardado(f, QStringLiteral("NombreFichero"));
+  ficha.campos = camposPorNombre(terminales, ficha.Codigo);
+  return ficha;
+}
+
+QString SiguienteCodigoTerminal(const QSqlDatabase& terminales, int inicio) {
+  qint64 contador = inicio;
+  bool primero = true;
+  for (const Fila& f : filas(terminales, QStringLiteral("SELECT Codigo FROM Terminal ORDER BY Codigo"))) {
+    const auto n = leerEntero(f.value(QStringLiteral("Codigo")).toString());
+    if (primero && n && *n < contador) contador = *n;
+    primero = false;
+    if (!n || *n != contador) break;
+    ++contador;
+  }
+  return QStringLiteral("%1").arg(contador, 5, 10, QLatin1Char('0'));
+}
+
+QString formatoCodigoTerminal(const QString& codigo) {
+  if (codigo.trimmed().isEmpty()) return codigo;
+  return conCeros(codigo, 5);
+}
+
+bool ExisteTerminal(const QSqlDatabase& terminales, const QString& codigo, bool nuevo, const QString& codigoMostrado) {
+  const QVariant hallado = valor(terminales, QStringLiteral("SELECT Codigo FROM Terminal WHERE Codigo = ?"), {codigo});
+  if (!hallado.isValid()) return false;
+  if (nuevo) return true;
+  return hallado.toString().compare(codigoMostrado, Qt::CaseInsensitive) != 0;
+}
+
+namespace {
+bool codigoNumerico(const QString& codigo) {
+  const auto n = leerEntero(codigo);
+  return n && *n >= 0;
+}
+}  // namespace
+
+ValidacionTerminal ValidarTerminal(const QSqlDatabase& terminales, const FichaTerminal& ficha, bool nuevo,
+                                   const QString& codigoMostrado) {
+  ValidacionTerminal v;
+  bool alguna = false;
+  auto falla = [&](const QString& linea, CajaTerminal caja) {
+    v.errores += linea + QLatin1Char('\n');
+    if (!alguna) v.primera = caja;
+    alguna = true;
+  };
+  const QString codigo = ficha.Codigo.trimmed();
+  if (codigo.isEmpty()) {
+    falla(QStringLiteral(" El código del Terminal no puede estar vacío."), CajaTerminal::Codigo);
+  } else if (!codigoNumerico(codigo)) {
+    falla(QStringLiteral(" El código del Terminal debe ser un valor numérico."), CajaTerminal::Codigo);
+  } else if (ExisteTerminal(terminales, codigo, nuevo, codigoMostrado)) {
+    falla(QStringLiteral(" Ya existe un Terminal con este código."), CajaTerminal::Codigo);
+  }
+  if (ficha.Nombre.trimmed().isEmpty())
+    falla(QStringLiteral(" El nombre del Terminal no puede estar vacío."), CajaTerminal::Nombre);
+  if (ficha.NombreFichero.trimmed().isEmpty() || !QFileInfo(ficha.NombreFichero).isFile())
+    falla(QStringLiteral(" El fichero asignado al Terminal no existe."), CajaTerminal::Fichero);
+  return v;
+}
+
+QString mensajeValidacion(const ValidacionTerminal& v) { return QStringLiteral("ERROR: \n") + v.errores; }
+
+void BorrarCamposTerminal(const QSqlDatabase& terminales, const QString& codigo) {
+  ejecutar(terminales, QStringLiteral("DELETE FROM CamposFicheros WHERE Codigo = ?"), {codigo});
+}
+
+QString GuardarTerminal(const QSqlDatabase& terminales, const FichaTerminal& ficha, const QString& codigoMostrado,
+                        bool conCampos) {
+  const QString codigo = formatoCodigoTerminal(ficha.Codigo.trimmed());
+  Transaccion t(terminales);
+  const bool cambiaCodigo =
+      !codigoMostrado.isEmpty() && codigoMostrado.compare(codigo, Qt::CaseInsensitive) != 0;
+  if (cambiaCodigo) {
+    ejecutar(terminales, QStringLiteral("UPDATE Terminal SET Codigo = ? WHERE Codigo = ?"), {codigo, codigoMostrado});
+    // The layout goes with the terminal: rows left under the old code would
+    // be inherited by a later terminal of that code.
+    if (conCampos)
+      BorrarCamposTerminal(terminales, codigoMostrado);
+    else
+      ejecutar(terminales, QStringLiteral("UPDATE CamposFicheros SET Codigo = ? WHERE Codigo = ?"),
+               {codigo, codigoMostrado});
+  }
+  GuardarRegistro(terminales, QStringLiteral("Terminal"),
+                  {{QStringLiteral("Codigo"), codigo},
+                   {QStringLiteral("Nombre"), ficha.Nombre},
+                   {QStringLiteral("NombreFichero"), ficha.NombreFichero}},
+                  {QStringLiteral("Codigo")});
+  if (conCampos) {
+    BorrarCamposTerminal(terminales, codigo);
+    // Formato is written back as the row carries it (empty as the seeding
+    // stores it), so a rewritten check layout keeps its day and time forms.
+    for (const CampoFichero& c : ficha.campos) {
+      if (c.Campo.trimmed().isEmpty()) continue;
+      ejecutar(terminales,
+               QStringLiteral("INSERT INTO CamposFicheros (Codigo, Campo, PosicionInicial, Longitud, Valor, Formato) "
+                              "VALUES (?, ?, ?, ?, ?, ?)"),
+               {codigo, c.Campo, c.PosicionInicial, c.Longitud, c.Valor.isEmpty() ? QStringLiteral(" ") : c.Valor,
+                c.Formato});
+    }
+  }
+  t.confirmar();
+  return codigo;
+}
+
+void EliminarTerminal(const QSqlDatabase& terminales, const QString& codigo) {
+  Transaccion t(terminales);
+  BorrarCamposTerminal(terminales, codigo);
+  ejecutar(terminales, QStringLiteral("DELETE FROM Terminal WHERE Codigo = ?"), {codigo});
+  t.confirmar();
+}
+
+std::optional<QString> moverTerminal(const QSqlDatabase& terminales, MovimientoTerminal movimiento,
+                                     const QString& codigoMostrado) {
+  const Navegador nav = navegadorTerminales(terminales);
+  std::optional<Fila> f;
+  switch (movimiento) {
+    case MovimientoTerminal::Primero: f = nav.primero(); break;
+    case MovimientoTerminal::Ultimo: f = nav.ultimo(); break;
+    case MovimientoTerminal::Anterior:
+    case MovimientoTerminal::Siguiente: {
+      f = nav.posicionar({codigoMostrado});
+      if (!f) break;
+      const auto otro = movimiento == MovimientoTerminal::Anterior ? nav.anterior(nav.claveDe(*f))
+                                                                    : nav.siguiente(nav.claveDe(*f));
+      if (otro) f = otro;
+      break;
+    }
+  }
+  if (!f) return std::nullopt;
+  return codigoDe(f);
+}
+
+std::optional<QString> terminalTrasEliminar(const QSqlDatabase& terminales) {
+  // The step "next" from a code no longer there: from the first terminal, one on.
+  return moverTerminal(terminales, MovimientoTerminal::Siguiente, QString());
+}
+
+bool hayTerminales(const QSqlDatabase& terminales) {
+  return !RecordsetVacio(terminales, QStringLiteral("SELECT 1 FROM Terminal"));
+}
+
+QString carpetaInicialFichero(const QString& rutaFichero, const QString& carpetaTrabajo) {
+  const qsizetype barra = rutaFichero.lastIndexOf(QLatin1Char('/'));
+  if (barra >= 0) {
+    const QString carpeta = rutaFichero.left(barra + 1);
+    if (QFileInfo(carpeta).isDir()) return carpeta;
+  }
+  const QString ficheros = QDir(carpetaTrabajo).filePath(QStringLiteral("Ficheros"));
+  if (QFileInfo(ficheros).isDir()) return ficheros;
+  return carpetaTrabajo;
+}
+
+const QStringList& nombresCamposFichero() {
+  static const QStringList nombres = {
+      QStringLiteral("Año"),      QStringLiteral("Armas/Bingo"), QStringLiteral("Concurso"),
+      QStringLiteral("CaracterInicial"), QStringLiteral("Designado"), QStringLiteral("Dia"),
+      QStringLiteral("Fecha"),    QStringLiteral("hComprobacion"), QStringLiteral("Insular"),
+      QStringLiteral("Linea"),    QStringLiteral("Municipal"), QStringLiteral("Nacional"),
+      QStringLiteral("nAnilla"),  QStringLiteral("pSuelta"), QStringLiteral("Regional"),
+      QStringLiteral("S2"),       QStringLiteral("Serie"),
+  };
+  return nombres;
+}
+
+bool esCampoDeControl(const QString& campo) {
+  return campo.compare(QLatin1String("Linea"), Qt::CaseInsensitive) == 0 ||
+         campo.compare(QLatin1String("CaracterInicial"), Qt::CaseInsensitive) == 0;
+}
+
+bool esNumeroCaja(const QString& texto) {
+  const auto n = leerEntero(texto);
+  return n.has_value() && !texto.trimmed().isEmpty();
+}
+
+EdicionCampos::EdicionCampos() { vaciar(); }
+
+void EdicionCampos::vaciar() {
+  filas_.clear();
+  formatosSacados_.clear();
+  ofrecidos_.clear();
+  for (const QString& n : nombresCamposFichero()) ofrecidos_.insert(n);
+}
+
+void EdicionCampos::cargar(const FormatoFicheroTerminal& campos) {
+  vaciar();
+  for (const CampoFichero& c : campos) {
+    if (c.Campo.trimmed().isEmpty()) continue;
+    filas_.push_back(c);
+    ofrecidos_.erase(c.Campo);
+  }
+}
+
+QStringList EdicionCampos::nombresOfrecidos() const {
+  QStringList l(ofrecidos_.begin(), ofrecidos_.end());
+  const QCollator orden = colacionEspanola();
+  std::stable_sort(l.begin(), l.end(), [&](const QString& a, const QString& b) { return orden.compare(a, b) < 0; });
+  return l;
+}
+
+CampoFichero EdicionCampos::sacar(int i) {
+  if (i < 0 || i >= static_cast<int>(filas_.size())) return {};
+  CampoFichero c = filas_[static_cast<size_t>(i)];
+  filas_.erase(filas_.begin() + i);
+  ofrecidos_.insert(c.Campo);
+  formatosSacados_.emplace_back(c.Campo, c.Formato);
+  return c;
+}
+
+void EdicionCampos::anadir(const QString& campo, const QString& posicion, const QString& longitud,
+                           const QString& valor) {
+  CampoFichero c;
+  c.Campo = campo;
+  c.PosicionInicial = leerEntero(posicion).value_or(0);
+  c.Longitud = leerEntero(longitud).value_or(0);
+  c.Valor = valor;
+  if (esCampoDeControl(campo) && valor.isEmpty()) c.Valor = QStringLiteral("0");
+  for (auto it = formatosSacados_.rbegin(); it != formatosSacados_.rend(); ++it) {
+    if (it->first == campo) {
+      c.Formato = it->second;
+      formatosSacados_.erase(std::next(it).base());
+      break;
+    }
+  }
+  filas_.push_back(std::move(c));
+  ofrecidos_.erase(campo);
+}
+
+}  // namespace vindaro
