@@ -412,8 +412,10 @@ class Importacion {
     } else {
       club = duenio->first;
       socio = duenio->second;
-      const SocioImportado s{club, socio};
-      if (std::find(r.socios.begin(), r.socios.end(), s) == r.socios.end()) r.socios.push_back(s);
+      if (!sociosVistos_.contains(clave({club, socio}))) {
+        sociosVistos_.insert(clave({club, socio}));
+        r.socios.push_back({club, socio});
+      }
     }
 
     bool fueraDeConcurso = false;
@@ -540,6 +542,7 @@ class Importacion {
   }
 
   Consultas consultas_;
+  QSet<QString> sociosVistos_;
   SentenciaRepetida paloma_;
   QSqlDatabase terminales_;
   std::unique_ptr<Escritura> paloConc_, paloSeri_;
@@ -585,6 +588,9 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
     }
 
     Importacion importacion(principal, terminales);
+    // Each line's savepoint keeps the pages it changes in a journal of
+    // its own: in memory, not in a temporary file.
+    ejecutar(terminales, QStringLiteral("PRAGMA temp_store = MEMORY"));
     Transaccion t(terminales);
     ejecutar(terminales, QStringLiteral("DELETE FROM PaloConc"));
     ejecutar(terminales, QStringLiteral("DELETE FROM PaloSeri"));
