@@ -554,6 +554,12 @@ Mensaje error(const QString& texto, const QString& titulo = kTituloTerminal) {
 
 }  // namespace
 
+Mensaje preguntaImportarFichero() {
+  return {TipoMensaje::Pregunta, QString(),
+          QStringLiteral("Se va a realizar la importación de las palomas desde el fichero del Terminal a la Base de "
+                         "Datos Temporal.\r\n¿Desea continuar?")};
+}
+
 ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, const QSqlDatabase& terminales,
                                              const QString& codigoTerminal, const QString& rutaFichero) {
   ResultadoImportacion r;

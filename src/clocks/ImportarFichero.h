@@ -113,6 +113,9 @@ inline const QString kMotivoNoCompro = QStringLiteral("No Compro");
 inline const QString kMotivoConcurso = QStringLiteral("Concurso");
 inline const QString kMotivoBaseDatos = QStringLiteral("Base Datos");
 
+// The question the window asks before a run (Yes and No).
+Mensaje preguntaImportarFichero();
+
 // Imports the file `rutaFichero` of terminal `codigoTerminal` (its layout
 // read from `terminales`): the main database `principal` is only read;
 // PaloConc and PaloSeri of `terminales` are emptied and filled in one
