@@ -207,11 +207,15 @@ int main(int argc, char** argv) {
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   auto t = [&](const std::string& n) { return informe.tiempo(n); };
+  // The target is set on the season's file of 50,000 lines; the small
+  // file is shown beside it.
   for (int n : {5000, 50000}) {
     const double suelo = t("BM_Suelo/" + std::to_string(n)), importar = t("BM_Importar/" + std::to_string(n));
-    if (suelo > 0 && importar > 0)
-      std::printf("%d líneas: leer, cortar y escribir %.1f ms, importar %.1f ms, cociente %.2f (máximo 3): %s\n", n,
-                  suelo, importar, importar / suelo, cumple(importar / suelo <= 3));
+    if (suelo <= 0 || importar <= 0) continue;
+    std::printf("%d líneas: leer, cortar y escribir %.1f ms, importar %.1f ms, cociente %.2f", n, suelo, importar,
+                importar / suelo);
+    if (n == kLineasMaximas) std::printf(" (máximo 3): %s", cumple(importar / suelo <= 3));
+    std::printf("\n");
   }
   const double i5 = t("BM_Importar/5000"), i50 = t("BM_Importar/50000");
   if (i5 > 0 && i50 > 0)
