@@ -1,0 +1,210 @@
+#include "ListadosImportacion.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Hoy.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace vindaro {
+
+namespace {
+
+constexpr double kFinPagina = 10500;  // nothing starts at this y or below
+constexpr double kIzquierda = 700;
+constexpr double kPrimeraY = 500;
+constexpr double kXEtiquetas = 1200;
+constexpr std::array<double, 8> kColumnas = {1300, 2490, 4450, 5820, 6680, 7450, 11385, 14100};
+
+const std::array<QString, 8>& titulosColumnas(bool incidencias) {
+  static const std::array<QString, 8> existentes = {
+      QStringLiteral("Fecha"),  QStringLiteral("Nº Concurso"),        QStringLiteral("Nº Anilla"),
+      QStringLiteral("Club"),   QStringLiteral("Socio"),              QStringLiteral("Concurso/Modalidad"),
+      QStringLiteral("Series"), QStringLiteral("H.Comp.")};
+  static const std::array<QString, 8> fallidas = [] {
+    auto t = existentes;
+    t[7] = QStringLiteral("Motivo");
+    return t;
+  }();
+  return incidencias ? fallidas : existentes;
+}
+
+using Filtro = std::function<bool(const FilaImportacion&)>;
+
+class Listado {
+ public:
+  Listado(Impresora& imp, const CabeceraListadoImportacion& cabecera) : imp_(imp), cab_(cabecera) {}
+
+  // One listing: header, terminal data and both tables; `nombreSocio`
+  // non-empty puts the member line on its first page.
+  void imprimir(const ResultadoImportacion& r, const QString& nombreSocio, const Filtro& filtro) {
+    pagina_ = 1;
+    imp_.fijarOrientacion(Impresora::Orientacion::Horizontal);
+    imp_.fijarEscala(Impresora::Escala::Twips);
+    cabeceraPagina(nombreSocio);
+    apartado(QStringLiteral("DATOS DEL TERMINAL:"));
+    etiqueta(QStringLiteral("Número: "), cab_.codigoTerminal);
+    etiqueta(QStringLiteral("Nombre: "), cab_.nombreTerminal);
+    etiqueta(QStringLiteral("Fichero: "), cab_.ficheroTerminal);
+    y_ += 300;
+    apartado(QStringLiteral("DATOS DE LA IMPORTACIÓN:"));
+    etiqueta(QStringLiteral("PALOMAS EXISTENTES: "), QString(), true);
+    tabla(r.existentes, false, filtro);
+    etiqueta(QStringLiteral("PALOMAS NO EXISTENTES:"), QString(), true);
+    tabla(r.incidencias, true, filtro);
+  }
+
+ private:
+  void fuente(bool negrita, bool subrayado, double tamano) {
+    imp_.fijarFuente(QStringLiteral("Arial"));
+    imp_.fijarTamanoFuente(tamano);
+    imp_.fijarNegrita(negrita);
+    imp_.fijarSubrayado(subrayado);
+  }
+
+  void texto(double x, double y, const QString& t) {
+    imp_.fijarX(x);
+    imp_.fijarY(y);
+    imp_.imprimir(t);
+  }
+
+  void etiquetaEn(double x, const QString& etiqueta, const QString& valor, bool subrayada = false) {
+    fuente(true, subrayada, 10);
+    texto(x, y_, etiqueta);
+    if (!valor.isEmpty()) {
+      fuente(false, false, 8);
+      texto(x + 1100, y_, valor);
+    }
+    y_ += 300;
+  }
+
+  void cabeceraPagina(const QString& nombreSocio) {
+    y_ = kPrimeraY;
+    fuente(true, true, 16);
+    texto(4000, y_, QStringLiteral("LISTADO DE PALOMAS A CONCURSO - TERMINAL"));
+    y_ += 600 + 500;
+    const double yClub = y_;
+    etiquetaEn(kIzquierda, QStringLiteral("CLUB: "), cab_.nombreClub.toUpper());
+    y_ = yClub;
+    etiquetaEn(14000, QStringLiteral("Fecha: "), fechaATexto(Hoy()));
+    const double yHoja = y_;
+    if (!nombreSocio.isEmpty()) {
+      etiquetaEn(kIzquierda, QStringLiteral("SOCIO: "), nombreSocio.toUpper());
+      y_ = yHoja;
+    }
+    etiquetaEn(14000, QStringLiteral("Nº Hoja: "), QString::number(pagina_));
+    if (!nombreSocio.isEmpty()) y_ += 500;
+  }
+
+  void nuevaPagina(const std::array<QString, 8>* titulos) {
+    ++pagina_;
+    imp_.nuevaPagina();
+    cabeceraPagina(QString());
+    if (titulos) titulosTabla(*titulos);
+  }
+
+  void saltoSiLlena() {
+    if (y_ >= kFinPagina) nuevaPagina(nullptr);
+  }
+
+  void apartado(const QString& t) {
+    saltoSiLlena();
+    fuente(true, true, 12);
+    texto(kIzquierda, y_, t);
+    y_ += 400;
+  }
+
+  void etiqueta(const QString& e, const QString& valor, bool subrayada = false) {
+    saltoSiLlena();
+    etiquetaEn(kXEtiquetas, e, valor, subrayada);
+  }
+
+  void titulosTabla(const std::array<QString, 8>& titulos) {
+    fuente(true, false, 8);
+    for (size_t c = 0; c < titulos.size(); ++c) texto(kColumnas[c], y_, titulos[c]);
+    y_ += 240;
+  }
+
+  void tabla(const std::vector<FilaImportacion>& filas, bool incidencias, const Filtro& filtro) {
+    const auto& titulos = titulosColumnas(incidencias);
+    saltoSiLlena();
+    titulosTabla(titulos);
+    // An empty table prints as one empty line.
+    if (filas.empty()) y_ += 240;
+    for (const FilaImportacion& f : filas) {
+      if (filtro && !filtro(f)) continue;
+      if (y_ >= kFinPagina) nuevaPagina(&titulos);
+      fuente(false, false, 8);
+      for (int c = 0; c < 8; ++c) texto(kColumnas[static_cast<size_t>(c)], y_, f.celda(c));
+      y_ += 240;
+    }
+    y_ += 300;
+  }
+
+  Impresora& imp_;
+  const CabeceraListadoImportacion& cab_;
+  double y_ = kPrimeraY;
+  int pagina_ = 1;
+};
+
+Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, QString(), texto}; }
+
+// The checks both commands make before printing; nothing when they pass.
+std::optional<Mensaje> comprobar(const CabeceraListadoImportacion& cabecera, const ResultadoImportacion& r) {
+  if (cabecera.codigoTerminal.trimmed().isEmpty())
+    return informacion(QStringLiteral("ERROR: No hay ningún Terminal selecionado."));
+  if (r.existentes.empty() && r.incidencias.empty())
+    return informacion(QStringLiteral("ERROR: No hay información para imprimir."));
+  return std::nullopt;
+}
+
+Mensaje terminar(Impresora& imp) {
+  QString error;
+  if (!imp.finalizarDocumento(&error)) return informacion(QStringLiteral("ERROR: ") + error);
+  return {TipoMensaje::Aviso, QString(), QStringLiteral("La impresión ha finalizado.")};
+}
+
+}  // namespace
+
+Mensaje imprimirResultadoImportacion(Impresora& imp, const CabeceraListadoImportacion& cabecera,
+                                     const ResultadoImportacion& resultado) {
+  if (auto m = comprobar(cabecera, resultado)) return *m;
+  Listado(imp, cabecera).imprimir(resultado, QString(), {});
+  return terminar(imp);
+}
+
+Mensaje imprimirImportacionPorSocio(Impresora& imp, const QSqlDatabase& principal,
+                                    const CabeceraListadoImportacion& cabecera, const ResultadoImportacion& resultado) {
+  if (auto m = comprobar(cabecera, resultado)) return *m;
+  if (resultado.socios.empty()) return informacion(QStringLiteral("ERROR: No hay información para imprimir."));
+  int impresos = 0;
+  try {
+    for (const SocioImportado& s : resultado.socios) {
+      const Fila f = fila(principal, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"),
+                          {s.Club, s.Codigo});
+      if (f.isEmpty()) continue;
+      const QString nombre = (f.value(QStringLiteral("Nombre")).toString().trimmed() + ' ' +
+                              f.value(QStringLiteral("Apellidos")).toString().trimmed())
+                                 .trimmed();
+      // Each member's listing starts on a page of its own; no page is
+      // ejected for a member that prints nothing.
+      if (impresos > 0) imp.nuevaPagina();
+      Listado(imp, cabecera).imprimir(resultado, nombre.isEmpty() ? s.Codigo : nombre, [&s](const FilaImportacion& fi) {
+        return fi.Socio.compare(s.Codigo, Qt::CaseInsensitive) == 0 && fi.Club.compare(s.Club, Qt::CaseInsensitive) == 0;
+      });
+      ++impresos;
+    }
+  } catch (const ErrorBD& e) {
+    imp.abandonar();
+    return informacion(QStringLiteral("ERROR: ") + e.texto());
+  }
+  if (impresos == 0) {
+    imp.abandonar();
+    return informacion(QStringLiteral("ERROR: No hay información para imprimir."));
+  }
+  return terminar(imp);
+}
+
+}  // namespace vindaro
