@@ -243,6 +243,7 @@ class VentanaMesa : public QObject {
       hijo<QPushButton>(f.get(), "Command2")->click();
       QCOMPARE(hijo<QComboBox>(f.get(), "cmbSexo")->currentText(), QStringLiteral("Hembra"));
       QCOMPARE(hijo<QLineEdit>(f.get(), "txtCesta")->text(), QStringLiteral("2"));
+      QVERIFY(hijo<QLineEdit>(f.get(), "txtCesta")->isVisible());
     }
     // A double click offers the removal; No keeps the pigeon selected.
     boton(f.get(), 5)->click();

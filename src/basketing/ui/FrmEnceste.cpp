@@ -159,9 +159,9 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   panel->addWidget(cmbSexo_, 2, 1);
   Command2_ = boton(this, QStringLiteral("Command2"), QStringLiteral("Cambiar"));
   panel->addWidget(Command2_, 3, 1);
-  auto* Label9 = etiqueta(this, QStringLiteral("Label9(0)"), QStringLiteral("Cesta nº"));
-  Label9->hide();
-  panel->addWidget(Label9, 4, 0);
+  etiquetaCesta_ = etiqueta(this, QStringLiteral("Label9(0)"), QStringLiteral("Cesta nº"));
+  etiquetaCesta_->hide();
+  panel->addWidget(etiquetaCesta_, 4, 0);
   txtCesta_ = new QLineEdit(this);
   txtCesta_->setObjectName(QStringLiteral("txtCesta"));
   txtCesta_->setMaxLength(3);
@@ -390,7 +390,8 @@ void FrmEnceste::mostrarSeleccion() {
   const auto& s = mesa_.seleccion();
   const bool hay = s.has_value();
   for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
-                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_})
+                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_,
+                                                    etiquetaCesta_, txtCesta_})
     w->setVisible(hay);
   lblPalomaSeleccionada_[0]->setText(hay ? s->anilla : QString());
   lblPalomaSeleccionada_[1]->setText(hay ? QString::number(s->anio) : QString());

@@ -83,7 +83,7 @@ class FrmEnceste : public QDialog {
   QTableView *grdConcursos_, *msfPalomas_, *msfPalomasConcurso_;
   QStandardItemModel *modeloConcursos_, *modeloPalomas_, *modeloEncestadas_;
   QLabel *etiquetaPalomas_, *etiquetaSeleccionada_, *lblPalomaSeleccionada_[2], *lblSexo_, *lblConcursoFederativo_;
-  QLabel *lblEncesteFinalizado_, *lblInformacionCestas_;
+  QLabel *lblEncesteFinalizado_, *lblInformacionCestas_, *etiquetaCesta_;
   QComboBox *cmbSexo_, *Combo1_;
   QLineEdit *txtCesta_, *txtRossor_, *txtSerieAnilla_;
   QPushButton *Command1_[11], *Command2_, *Command3_;
