@@ -204,13 +204,19 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   pie->addWidget(Command1_[1]);
   lblEncesteFinalizado_ = etiqueta(this, QStringLiteral("lblEncesteFinalizado"), QStringLiteral("ENCESTE FINALIZADO"));
   lblEncesteFinalizado_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
+  {
+    // Its place is kept while it is hidden, so the buttons beside it stay put.
+    QSizePolicy p = lblEncesteFinalizado_->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    lblEncesteFinalizado_->setSizePolicy(p);
+  }
   pie->addWidget(lblEncesteFinalizado_);
   Command1_[2] = boton(this, QStringLiteral("Command1(2)"), QStringLiteral("Imprimir CN1"));
   pie->addWidget(Command1_[2]);
   panelImpresion_ = new PanelImpresion(this);
   Command1_[6] = panelImpresion_->botonImprimir();
   panelImpresion_->fijarAlImprimir([this](const CopiasHoja& copias) { return imprimirCopias(copias); });
-  pie->addWidget(panelImpresion_);
+  panelImpresion_->setAutoFillBackground(true);
   pie->addStretch();
   auto* reloj = new QGridLayout;
   reloj->addWidget(etiqueta(this, QStringLiteral("Label10"), QStringLiteral("Reloj ---------------")), 0, 0);
@@ -487,6 +493,9 @@ void FrmEnceste::imprimirCN1() {
     return;
   }
   panelImpresion_->ofrecer(CopiasOfrecidas(hoja_->concursos.empty() ? QString() : hoja_->concursos.back().numero));
+  // The panel floats over the desk, above the lists, until it prints.
+  panelImpresion_->move((width() - panelImpresion_->width()) / 2, (height() - panelImpresion_->height()) / 2);
+  panelImpresion_->raise();
 }
 
 bool FrmEnceste::imprimirCopias(const CopiasHoja& copias) {
