@@ -3,7 +3,9 @@
 
 #include "app/Datos.h"
 #include "clocks/Bricon.h"
+#include "clocks/LectorEnceste.h"
 #include "clocks/Terminales.h"
+#include "fixtures/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,6 +210,65 @@ TEST(CapturaBricon, PalomasYRelojesQueSeListan) {
       EXPECT_EQ(despues, QString());
       EXPECT_TRUE(l[r.primeraLineaPaloma + caso.palomas.size()].startsWith(QStringLiteral("Aficionado")));
     }
+  }
+}
+
+// A desk where every ring is flyable; it keeps the pigeons entered.
+class MesaAbierta : public OperacionesMesa {
+ public:
+  QStringList entradas;
+  std::vector<ConcursoMesa> concursosMesa() const override { return {{false, QStringLiteral("03"), 6}}; }
+  QString concursoSerieMesa() const override { return {}; }
+  bool ConcursoNacional(int) const override { return false; }
+  bool palomaDisponible(const QString&, int) const override { return true; }
+  ResultadoMesa elegirPaloma(const QString& anilla, int anio) override {
+    elegida_ = anilla + u'-' + QString::number(anio);
+    return ResultadoMesa::ok();
+  }
+  void escribirMarca(int, ColumnaMarca, bool) override {}
+  ResultadoMesa aceptar() override {
+    entradas << elegida_;
+    return ResultadoMesa::ok();
+  }
+  void cancelar() override {}
+
+ private:
+  QString elegida_;
+};
+
+// The basketing reader on the Bricon listing starts at the first pigeon
+// line the conversion hands back, wherever the timers put it.
+TEST(CapturaBricon, ElLectorLeeCadaPalomaDesdeLaPrimeraLinea) {
+  const struct {
+    const char* caso;
+    std::vector<Elemento> registros;
+  } casos[] = {
+      {"un reloj",
+       {kAficionado, kReloj, paloma("ES-14-1111111", "1", "2014-05-12T08:00:00", "1", "1"),
+        paloma("ES-14-2222222", "2", "2014-05-12T08:01:00", "2", "1")}},
+      {"dos relojes",
+       {kAficionado, kReloj, Elemento{"Timers", {{"ClubID", "38012"}, {"FlightID", "8"}}},
+        paloma("ES-14-1111111", "1", "2014-05-12T08:00:00", "1", "1"),
+        paloma("ES-14-2222222", "2", "2014-05-12T08:01:00", "2", "1", "8")}},
+      {"ningún reloj de sus palomas",
+       {kAficionado, Elemento{"Timers", {{"ClubID", "99999"}, {"FlightID", "1"}}},
+        paloma("ES-14-1111111", "1", "2014-05-12T08:00:00", "1", "1"),
+        paloma("ES-14-2222222", "2", "2014-05-12T08:01:00", "2", "1")}},
+  };
+  fixtures::BaseTemporal base;
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    Captura c;
+    c.dejar(xml(caso.registros));
+    const ResultadoBricon r = c.capturar('E');
+    ASSERT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : "");
+    MesaAbierta mesa;
+    QStringList mensajes;
+    CargarFicheroEnceste(terminales, QStringLiteral("00005"), r.rutaListado, mesa,
+                         [&](const Mensaje& m) { mensajes << m.texto; }, r.primeraLineaPaloma);
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+    EXPECT_EQ(mesa.entradas, QStringList({QStringLiteral("ESP1111111-2014"), QStringLiteral("ESP2222222-2014")}));
   }
 }
 

@@ -5,9 +5,12 @@
 #include "app/Datos.h"
 #include "app/Formato.h"
 #include "app/Impresora.h"
+#include "app/Registro.h"
 #include "clocks/FicheroReloj.h"
 #include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"
+#include "clocks/MantenimientoTerminales.h"
+#include "clocks/Unikon.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -573,6 +577,112 @@ TEST_F(Comprobaciones, ConcursoSinCierreNoGuardaNada) {
     EXPECT_TRUE(r.mensajes[0].startsWith(QStringLiteral("No se han guardado las comprobaciones")));
   }
   EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
+}
+
+// ------------------------------------------------ UNIKON listing read back
+
+// The listing the UNIKON read-out window writes for a header record and
+// one entry: ESP0123456 of 2014, a cock, clocked at 08:15:30 on 12 May.
+QString escribirListadoUnikon(const QString& carpeta) {
+  const QString texto = QStringLiteral(
+      "001    0120001234510051407000010051407050010051407001003 10 05 MADRID\r\n"
+      "E14   123456MAB12CD34   0815301205\r\n");
+  const DatosListadoUnikon datos{QStringLiteral("2014"), QStringLiteral("PEREZ LUIS"), {}, {}, {},
+                                 QDateTime(QDate(2014, 5, 12), QTime(9, 0))};
+  const QString ruta = QDir(carpeta).filePath(QStringLiteral("U-listado.txt"));
+  EXPECT_FALSE(escribirFicheroReloj(ruta, GenerarListadoUnikon(texto, datos, true)));
+  return ruta;
+}
+
+TEST(ListadoUnikonLeido, ElEncesteConLaDisposicion00009) {
+  fixtures::BaseTemporal base;
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  MesaFalsa mesa;
+  mesa.concursos = {{false, QStringLiteral("03"), 6}};
+  mesa.disponibles = {{QStringLiteral("ESP0123456"), 2014}};
+  QStringList mensajes;
+  CargarFicheroEnceste(terminales, QStringLiteral("00009"), escribirListadoUnikon(base.dir.path()), mesa,
+                       [&](const Mensaje& m) { mensajes << m.texto; });
+  // The filler, the rule and the signatures after the entries pass silently.
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+  ASSERT_EQ(mesa.entradas.size(), 1u);
+  EXPECT_EQ(mesa.entradas[0].anilla, "ESP0123456");
+  EXPECT_EQ(mesa.entradas[0].anio, 2014);
+  EXPECT_EQ(mesa.entradas[0].marcas.size(), 1u);
+}
+
+// A race on 10 May 2014 with ESP0123456 of 2014 entered and not clocked.
+class ListadoUnikonComprobado : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GuardarRegistro(base.db, QStringLiteral("Concurso"),
+                    {{QStringLiteral("Fecha"), kFecha}, {QStringLiteral("Numero"), QStringLiteral("03")},
+                     {QStringLiteral("Duracion"), 3}, {QStringLiteral("HCierre"), QStringLiteral("20:00:00")}},
+                    {QStringLiteral("Fecha"), QStringLiteral("Numero")});
+    sinComprobar();
+  }
+  void sinComprobar() {
+    GuardarRegistro(base.db, QStringLiteral("PaloConc"),
+                    {{QStringLiteral("Fecha"), kFecha}, {QStringLiteral("Paloma"), QStringLiteral("ESP0123456")},
+                     {QStringLiteral("Año"), 2014}, {QStringLiteral("Club"), QStringLiteral("00101")},
+                     {QStringLiteral("Socio"), QStringLiteral("0001")},
+                     {QStringLiteral("HComprobacion"), QStringLiteral("00:00:00")}, {QStringLiteral("Dia"), 1},
+                     {QStringLiteral("HCierre"), QStringLiteral("00:00:00")}},
+                    {QStringLiteral("Fecha"), QStringLiteral("Paloma"), QStringLiteral("Año")});
+  }
+  Fila entrada() const {
+    return fila(base.db,
+                QStringLiteral("SELECT HComprobacion, Dia, HCierre FROM PaloConc WHERE Fecha = ? AND Paloma = ?"),
+                {kFecha, QStringLiteral("ESP0123456")});
+  }
+
+  const QString kFecha = QStringLiteral("2014-05-10");
+  fixtures::BaseTemporal base;
+  Conexion terminales{abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb")))};
+};
+
+// The check layout as seeded, then after the terminal card saved it: once
+// unchanged, once with its "Dia" row taken out and added back.
+TEST_F(ListadoUnikonComprobado, DiaYHoraConLaDisposicion00010AunGuardadaDesdeLaFicha) {
+  const QString ruta = escribirListadoUnikon(base.dir.path());
+  struct Caso {
+    const char* nombre;
+    std::function<void()> antes;
+  };
+  const auto guardar = [&](bool sacarDia) {
+    auto ficha = leerFichaTerminal(terminales, QStringLiteral("00010"));
+    ASSERT_TRUE(ficha);
+    if (sacarDia) {
+      EdicionCampos e;
+      e.cargar(ficha->campos);
+      for (int i = 0; i < static_cast<int>(e.filas().size()); ++i)
+        if (e.filas()[static_cast<size_t>(i)].Campo == QLatin1String("Dia")) {
+          const CampoFichero dia = e.sacar(i);
+          e.anadir(dia.Campo, QString::number(dia.PosicionInicial), QString::number(dia.Longitud), QString());
+          break;
+        }
+      ficha->campos = e.filas();
+    }
+    GuardarTerminal(terminales, *ficha, QStringLiteral("00010"), true);
+  };
+  const Caso casos[] = {
+      {"disposición sembrada", [] {}},
+      {"guardada sin cambios", [&] { guardar(false); }},
+      {"Dia sacado y vuelto a poner", [&] { guardar(true); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    sinComprobar();
+    c.antes();
+    QStringList mensajes;
+    EXPECT_TRUE(CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00010"), ruta, QDate(2014, 5, 10),
+                                            QStringLiteral("03"), [&](const Mensaje& m) { mensajes << m.texto; }));
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+    const Fila f = entrada();
+    EXPECT_EQ(f.value(QStringLiteral("HComprobacion")).toString(), "08:15:30");
+    EXPECT_EQ(f.value(QStringLiteral("Dia")).toInt(), 3);  // 12 May of a race on 10 May
+    EXPECT_EQ(f.value(QStringLiteral("HCierre")).toString(), "20:00:00");
+  }
 }
 
 // --------------------------------------------------------------- printing

@@ -11,6 +11,7 @@
 #include "clocks/ui/CapturaBricon.h"
 #include "clocks/ui/FrmLeerUnikon.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/RelojPty.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,135 +42,13 @@ using namespace vindaro;
 
 namespace {
 
-const QByteArray kTrama = QByteArray::fromHex("028157D88003");
 const QByteArray kCabecera = "001    0120001234510051407000010051407050010051407001003 10 05 MADRID";
 const QByteArray kEntrada = "E14   123456MAB12CD34   0815301205";
 
-QByteArray trama(const QByteArray& registro) { return "\x02" + registro + "\x03"; }
-
-// Two linked pseudo-terminals: the window opens `a`, the clock talks on `b`.
-// A spare descriptor keeps `a` open, so that the window closing and
-// reopening its port does not end the link.
-struct ParPty {
-  QTemporaryDir dir;
-  QProcess socat;
-  QString a, b;
-  int fdA = -1, fdB = -1;
-
-  ParPty() {
-    a = dir.filePath(QStringLiteral("A"));
-    b = dir.filePath(QStringLiteral("B"));
-    socat.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
-                                          QStringLiteral("pty,raw,echo=0,link=%1").arg(a),
-                                          QStringLiteral("pty,raw,echo=0,link=%1").arg(b)});
-    QElapsedTimer t;
-    t.start();
-    while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000) QThread::msleep(20);
-    fdA = ::open(a.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    fdB = ::open(b.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fdB >= 0) {
-      termios t{};
-      tcgetattr(fdB, &t);
-      cfmakeraw(&t);
-      tcsetattr(fdB, TCSANOW, &t);
-    }
-  }
-  ~ParPty() {
-    if (fdA >= 0) ::close(fdA);
-    if (fdB >= 0) ::close(fdB);
-    socat.terminate();
-    socat.waitForFinished(3000);
-  }
-  bool listo() const { return fdA >= 0 && fdB >= 0; }
-};
-
-// The clock: runs its script on its own thread and keeps every byte the
-// window sent, with the moment it arrived.
-class Reloj {
- public:
-  using Guion = std::function<void(Reloj&)>;
-
-  Reloj(int fd, Guion guion) : fd_(fd) {
-    reloj_.start();
-    hilo_ = std::thread([this, guion] {
-      guion(*this);
-      // Takes what still comes until the window has finished.
-      while (!parar_) leer(20);
-      leer(100);
-    });
-  }
-  ~Reloj() { terminar(); }
-  void terminar() {
-    parar_ = true;
-    if (hilo_.joinable()) hilo_.join();
-  }
-
-  // Waits until polling has begun (the request frame followed by the two
-  // blocks of 60 ACK) after position `desde`; returns where polling began.
-  qsizetype esperarSondeo(qsizetype desde = 0) {
-    for (;;) {
-      {
-        std::lock_guard l(m_);
-        const qsizetype t = recibido_.lastIndexOf(kTrama);
-        if (t >= desde) {
-          qsizetype n = t + kTrama.size();
-          while (n < recibido_.size() && recibido_[n] == unikon::kAck) ++n;
-          if (n - (t + kTrama.size()) >= 120) {
-            inicioSondeo_ = t + kTrama.size() + 120;
-            return inicioSondeo_;
-          }
-        }
-      }
-      if (parar_) return -1;
-      leer(20);
-    }
-  }
-  // Waits for the next ACK of a silent polling slice.
-  void esperarAck() {
-    const int antes = acksSondeo();
-    while (acksSondeo() == antes && !parar_) leer(20);
-  }
-  void enviar(const QByteArray& bytes) { [[maybe_unused]] auto n = ::write(fd_, bytes.constData(), bytes.size()); }
-  void dormir(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) leer(ms - static_cast<int>(t.elapsed()));
-  }
-
-  int acksSondeo() {
-    std::lock_guard l(m_);
-    return inicioSondeo_ < 0 ? 0 : static_cast<int>(recibido_.mid(inicioSondeo_).count(unikon::kAck));
-  }
-  QByteArray recibido() {
-    std::lock_guard l(m_);
-    return recibido_;
-  }
-  std::vector<qint64> momentos() {
-    std::lock_guard l(m_);
-    return momentos_;
-  }
-
- private:
-  void leer(int ms) {
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, std::max(ms, 0)) <= 0) return;
-    char buf[4096];
-    const auto n = ::read(fd_, buf, sizeof buf);
-    if (n <= 0) return;
-    std::lock_guard l(m_);
-    recibido_.append(buf, n);
-    momentos_.insert(momentos_.end(), n, reloj_.elapsed());
-  }
-
-  int fd_;
-  std::thread hilo_;
-  std::atomic<bool> parar_{false};
-  std::mutex m_;
-  QByteArray recibido_;
-  std::vector<qint64> momentos_;
-  qsizetype inicioSondeo_ = -1;
-  QElapsedTimer reloj_;
-};
+using reloj_pty::kTrama;
+using reloj_pty::ParPty;
+using reloj_pty::Reloj;
+using reloj_pty::trama;
 
 }  // namespace
 
