@@ -1,0 +1,239 @@
+// A whole race day from the clocks to the classification, on one fixture:
+// member 0001's basketing is captured at the desk from his UNIKON clock
+// (scripted on a pty), his checks after the race from the same clock, the
+// club terminal's file brings member 0002's pigeons and one more check of
+// member 0001, the entries window takes the staged entries, and the race
+// is calculated from the release point to each loft.
+#include "app/Datos.h"
+#include "app/Hoy.h"
+#include "app/ParametrosSistema.h"
+#include "app/Sesion.h"
+#include "app/ui/Mensajes.h"
+#include "basketing/Enceste.h"
+#include "basketing/ui/FrmEnceste.h"
+#include "clocks/ImportarFichero.h"
+#include "clocks/Puertos.h"
+#include "clocks/ui/FrmLeerUnikon.h"
+#include "entries/ui/PaloConc.h"
+#include "fixtures/Fixtures.h"
+#include "fixtures/RelojPty.h"
+#include "results/Calculo.h"
+#include "results/ResultadosConcurso.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace vindaro;
+using reloj_pty::ParPty;
+using reloj_pty::Reloj;
+using reloj_pty::trama;
+
+namespace {
+
+const QString kClub = fixtures::kClubNorte;
+const QString kFecha = fixtures::kFechaCarrera;
+
+// Runs `paso` on the modal window of type T once it is up; the window is
+// closed afterwards, and any modal window still up after a minute too, so
+// that a failing step cannot hang the test.
+template <class T>
+void alAbrirse(QObject* dueno, std::function<void(T&)> paso) {
+  auto* espera = new QTimer(dueno);
+  espera->setInterval(20);
+  QObject::connect(espera, &QTimer::timeout, dueno, [espera, paso] {
+    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!w) return;
+    espera->stop();
+    espera->deleteLater();
+    paso(*w);
+    if (w->isVisible()) static_cast<QDialog*>(w)->reject();
+  });
+  espera->start();
+  QTimer::singleShot(60000, dueno, [] {
+    if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
+  });
+}
+
+// A UNIKON record of ring ESP0<club><n> of 2025 clocked at `hora` (hhmmss)
+// on `diaMes` (ddmm); the basketing read-out carries no time.
+QByteArray registro(const char* numero, const char* sexo, const char* hora, const char* diaMes) {
+  return QByteArray("E25   ") + numero + sexo + "AB0000" + QByteArray(numero).right(2) + "   " + hora + diaMes;
+}
+
+}  // namespace
+
+class DiaDeCarrera : public QObject {
+  Q_OBJECT
+  QTemporaryDir ajustes_;
+  std::unique_ptr<fixtures::BaseTemporal> b;
+  Sesion sesion;
+  QStringList mensajes;
+
+  // The race rows of the date: ring, modality and series.
+  QStringList entradas(const QString& socio) const {
+    QStringList l;
+    for (const Fila& f : filas(b->db,
+                               "SELECT s.Paloma, s.Modalidad, COALESCE(s.Series, '') AS Series, c.HComprobacion "
+                               "FROM PaloSeri s JOIN PaloConc c USING (Fecha, Paloma, \"Año\") "
+                               "WHERE s.Fecha = ? AND s.NConcurso = '51' AND c.Socio = ? ORDER BY s.Paloma",
+                               {kFecha, socio}))
+      l << QStringLiteral("%1 %2%3 %4")
+               .arg(f.value("Paloma").toString(), f.value("Modalidad").toString(),
+                    f.value("Series").toString().trimmed().isEmpty() ? QString()
+                                                                      : ":" + f.value("Series").toString().trimmed(),
+                    f.value("HComprobacion").toString());
+    return l;
+  }
+
+ private slots:
+  void initTestCase() {
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ajustes_.path()));
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
+  }
+
+  void delRelojAlResultado() {
+    b = std::make_unique<fixtures::BaseTemporal>();
+    fixtures::cargarDiaCarrera(b->db);
+    sesion.gBaseDatos = b->db;
+    sesion.rutas = RutasTrabajo::de(b->dir.path());
+    sesion.parametros.gClubPorDefecto = kClub;
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes << m.texto;
+      return true;
+    });
+    const auto limpiar = qScopeGuard([this] {
+      Mensajes::fijarRespondedor({});
+      FijarHoy({});
+      FijarAhora({});
+    });
+
+    ParPty par;
+    QVERIFY(par.listo());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), par.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00010"), par.a));
+    const QByteArray cabecera = "001    0120001234510051407000010051407050010051407001051 13 06 TEJINA";
+    const auto leerDelReloj = [&](const QByteArray& registros) {
+      auto reloj = std::make_shared<Reloj>(par.fdB, [registros](Reloj& r) {
+        r.esperarSondeo();
+        r.enviar(registros + "\x04");
+      });
+      alAbrirse<FrmLeerUnikon>(this, [reloj](FrmLeerUnikon& w) {
+        w.findChild<QPushButton*>(QStringLiteral("LeeUnikon"))->click();
+        reloj->terminar();
+        w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+      });
+    };
+
+    // 1. The evening before, member 0001 baskets at the desk from his clock.
+    FijarHoy([] { return QDate(2026, 6, 12); });
+    FijarAhora([] { return QDateTime(QDate(2026, 6, 12), QTime(19, 0)); });
+    IniciarEnceste(b->db, kClub, "0001", kFecha, fixtures::kPuntoCarrera);
+    EntregaEnceste entrega;
+    entrega.anio = "2026";
+    entrega.club = kClub;
+    entrega.socio = "0001";
+    entrega.nombreSocio = "JUAN PEREZ";
+    entrega.fecha = kFecha;
+    entrega.puntoSuelta = fixtures::kPuntoCarrera;
+    {
+      ui::FrmEnceste mesa(sesion, entrega);
+      mesa.show();
+      QVERIFY(QTest::qWaitFor([&] { return mesa.findChild<QTableView*>("msfPalomas")->isVisible(); }, 5000));
+      auto* relojes = mesa.findChild<QComboBox*>(QStringLiteral("Combo1"));
+      QCOMPARE(relojes->currentText(), QStringLiteral("UNIKON"));
+      leerDelReloj(trama(cabecera) + trama(registro("100001", "M", "000000", "0000")) +
+                   trama(registro("100002", "W", "000000", "0000")) + trama(registro("100003", "M", "000000", "0000")) +
+                   trama(registro("100004", "W", "000000", "0000")));
+      mesa.findChild<QPushButton*>(QStringLiteral("Command1(7)"))->click();
+      QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(u'|')));
+      QCOMPARE(entradas("0001"), (QStringList{"ESP0100001 SD:S0 00:00:00", "ESP0100002 SE:S0 00:00:00",
+                                              "ESP0100003 SE:S0 00:00:00", "ESP0100004 CO 00:00:00"}));
+
+      // 2. After the race, the same clock's check read-out.
+      FijarHoy([] { return QDate(2026, 6, 13); });
+      FijarAhora([] { return QDateTime(QDate(2026, 6, 13), QTime(21, 0)); });
+      leerDelReloj(trama(cabecera) + trama(registro("100001", "M", "103000", "1306")) +
+                   trama(registro("100002", "W", "103600", "1306")) + trama(registro("100004", "W", "104500", "1306")));
+      mesa.findChild<QPushButton*>(QStringLiteral("Command1(9)"))->click();
+      QCOMPARE(mensajes, QStringList{"Comprobaciones capturadas."});
+      mesa.findChild<QPushButton*>(QStringLiteral("Command1(3)"))->click();
+    }
+    QCOMPARE(entradas("0001"), (QStringList{"ESP0100001 SD:S0 10:30:00", "ESP0100002 SE:S0 10:36:00",
+                                            "ESP0100003 SE:S0 00:00:00", "ESP0100004 CO 10:45:00"}));
+
+    // 3. The club terminal's file, imported into the staging and taken by
+    // the entries window.
+    const QString rutaFichero = QDir(b->dir.path()).filePath("terminal.txt");
+    {
+      QFile f(rutaFichero);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(fixtures::lineasFicheroTerminalCarrera().join("\r\n").toLatin1() + "\r\n");
+    }
+    {
+      const Conexion terminales(abrirSqlite(sesion.rutas.gRutaBDTerminal));
+      ejecutar(terminales, "INSERT INTO Terminal (Codigo, Nombre, NombreFichero) VALUES ('00020', 'CLUB', ?)",
+               {rutaFichero});
+      for (const auto& c : fixtures::formatoTerminalCarrera())
+        ejecutar(terminales,
+                 "INSERT INTO CamposFicheros (Codigo, Campo, PosicionInicial, Longitud, Valor, Formato) "
+                 "VALUES ('00020', ?, ?, ?, ?, '')",
+                 {QString::fromUtf8(c.campo), c.posicion, c.longitud, QString::fromUtf8(c.valor)});
+      const ResultadoImportacion r = importarFicheroTerminal(b->db, terminales, "00020", rutaFichero);
+      QVERIFY2(r.exito, qPrintable(r.mensaje.texto));
+      QCOMPARE(int(r.existentes.size()), 3);
+      QVERIFY(r.incidencias.empty());
+    }
+    mensajes.clear();
+    {
+      entradas::PaloConc ventana(sesion);
+      ventana.show();
+      QApplication::setActiveWindow(&ventana);
+      QVERIFY(QTest::qWaitForWindowActive(&ventana));
+      ventana.cajaFecha()->setFocus();
+      ventana.cajaFecha()->selectAll();
+      QTest::keyClicks(ventana.cajaFecha(), "13062026");
+      QTest::mouseClick(ventana.botonImportar(), Qt::LeftButton);
+    }
+    QVERIFY2(mensajes.size() == 2 && mensajes.last() == "El proceso de importación ha finalizado.",
+             qPrintable(mensajes.join(u'|')));
+    QCOMPARE(entradas("0002"), (QStringList{"ESP0200001 CO 10:48:00", "ESP0200002 CO 11:10:00"}));
+    QCOMPARE(entradas("0001"), (QStringList{"ESP0100001 SD:S0 10:30:00", "ESP0100002 SE:S0 10:36:00",
+                                            "ESP0100003 SE:S0 10:40:00", "ESP0100004 CO 10:45:00"}));
+    // Every clock was read at closing as the race closed: no correction.
+    QCOMPARE(valor(b->db, "SELECT COUNT(*) FROM PaloConc WHERE Fecha = ? AND HCierre <> '20:00:00'", {kFecha}).toInt(),
+             0);
+
+    // 4. The classification of race 51, General, from the release point to
+    // each loft.
+    const auto elegido = resultados::elegirConcurso(b->db, kFecha, fixtures::kConcursoVelocidad);
+    QVERIFY(elegido);
+    const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(), kSueltaPalomar,
+                                            {60, 3600, 60, 3600});
+    const auto filas = resultados::calcularResultado(b->db, p).filas;
+    const std::pair<const char*, double> esperado[] = {{"ESP0200001", 1010.101}, {"ESP0100001", 1000.000},
+                                                       {"ESP0100002", 967.742},  {"ESP0100003", 947.368},
+                                                       {"ESP0100004", 923.077},  {"ESP0200002", 909.091}};
+    QCOMPARE(int(filas.size()), 6);
+    for (int i = 0; i < 6; ++i) {
+      QCOMPARE(filas[size_t(i)].anilla, QString::fromLatin1(esperado[i].first));
+      QCOMPARE(filas[size_t(i)].clas.value_or(0), i + 1);
+      QVERIFY2(std::abs(resultados::velocidadMostrada(filas[size_t(i)].velocidad) - esperado[i].second) < 0.0005,
+               qPrintable(QString::number(resultados::velocidadMostrada(filas[size_t(i)].velocidad), 'f', 4)));
+      QCOMPARE(filas[size_t(i)].hReal, filas[size_t(i)].hComprobacion);
+    }
+  }
+};
+
+QTEST_MAIN(DiaDeCarrera)
+#include "test_dia_de_carrera.moc"
