@@ -12,6 +12,7 @@
 #include "clocks/ui/RejillasImportacion.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -275,6 +276,14 @@ void frmImportarFichero::ajustarModoInstalacion() {
   // The club's card: only the file can change.
   cajaCodigo->setReadOnly(!federacion_);
   cajaNombre->setReadOnly(!federacion_);
+  if (!federacion_) {
+    // The club's window is as wide as the result grids' eight columns, so
+    // the check time and the reason show without scrolling.
+    const QTableView* g = palomasExistentes();
+    const int grid = g->horizontalHeader()->length() + 2 * g->frameWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
+    setFixedWidth(std::max(width(), grid + 12));
+  }
 }
 
 void frmImportarFichero::conectar() {
