@@ -1,8 +1,8 @@
 #include "frmImportarFichero.h"
 
 #include "app/Arranque.h"
-#include "app/Impresora.h"
 #include "app/Constantes.h"
+#include "app/Impresora.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
@@ -12,7 +12,6 @@
 #include "clocks/ui/RejillasImportacion.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -29,6 +28,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vindaro::ui {
 
