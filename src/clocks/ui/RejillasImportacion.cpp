@@ -2,16 +2,21 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace vindaro::ui {
 
 namespace {
 
-// Column widths of the window's captions, in pixels at 15 twips each.
-constexpr std::array<int, 8> kAnchos = {66, 64, 78, 44, 38, 129, 81, 57};
+// A typical text of each column: a column starts wide enough for it and
+// for its caption, so a usual result shows whole without resizing.
+constexpr std::array<const char*, 8> kMuestras = {"00/00/0000",     "(00)(00)",       "ESP0000000-0000",
+                                                  "00000",          "0000",           "(00/CO)(00/SD)",
+                                                  "(00:S0)(00:S0)", "Base Datos"};
 
 QTableView* rejilla(ModeloFilasImportacion* modelo, const QString& nombre, QWidget* padre) {
   auto* v = new QTableView(padre);
@@ -20,9 +25,19 @@ QTableView* rejilla(ModeloFilasImportacion* modelo, const QString& nombre, QWidg
   v->setSelectionBehavior(QAbstractItemView::SelectRows);
   v->setEditTriggers(QAbstractItemView::NoEditTriggers);
   v->verticalHeader()->hide();
-  for (int c = 0; c < 8; ++c) v->setColumnWidth(c, kAnchos[static_cast<size_t>(c)] * 3 / 2);
+  v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
+  const int relleno = 2 * v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 12;
+  for (int c = 0; c < 8; ++c)
+    v->setColumnWidth(c, std::max(v->horizontalHeader()->sectionSizeHint(c),
+                                  v->fontMetrics().horizontalAdvance(QString::fromLatin1(kMuestras[static_cast<size_t>(c)])) +
+                                      relleno));
   v->horizontalHeader()->setStretchLastSection(true);
   return v;
+}
+
+// Widens the columns whose rows hold longer texts than the column shows.
+void ajustarColumnas(QTableView* v) {
+  for (int c = 0; c < 7; ++c) v->setColumnWidth(c, std::max(v->columnWidth(c), static_cast<const QAbstractItemView*>(v)->sizeHintForColumn(c)));
 }
 
 QGroupBox* marco(const QString& titulo, QTableView* vista, QWidget* padre) {
@@ -78,6 +93,8 @@ RejillasImportacion::RejillasImportacion(QWidget* padre)
 void RejillasImportacion::mostrar(const ResultadoImportacion& resultado) {
   modeloExistentes_->mostrar(resultado.existentes);
   modeloIncidencias_->mostrar(resultado.incidencias);
+  ajustarColumnas(rejillaExistentes_);
+  ajustarColumnas(rejillaIncidencias_);
 }
 
 void RejillasImportacion::vaciar() {

@@ -2,11 +2,14 @@
 
 #include "app/Arranque.h"
 #include "app/Constantes.h"
+#include "app/Impresora.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
+#include "clocks/ListadosImportacion.h"
+#include "clocks/ui/RejillasImportacion.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,8 +25,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vindaro::ui {
 
@@ -207,36 +212,9 @@ QWidget* frmImportarFichero::construirPalomas() {
   pnlPalomas->setObjectName(QStringLiteral("pnlPalomas"));
   auto* columna = new QVBoxLayout(pnlPalomas);
   columna->setContentsMargins(0, 0, 0, 0);
-  // Both result grids: eight columns with the widths and alignments of the
-  // import's listing.
-  const int anchos[] = {955, 955, 1150, 625, 540, 1900, 1200, 850};
-  const Qt::Alignment alineaciones[] = {Qt::AlignLeft,    Qt::AlignRight, Qt::AlignRight, Qt::AlignHCenter,
-                                        Qt::AlignHCenter, Qt::AlignLeft,  Qt::AlignLeft,  Qt::AlignLeft};
-  const QStringList comunes = {QStringLiteral("Fecha"),    QStringLiteral("Nº Concurso"),
-                               QStringLiteral("Nº Anilla"), QStringLiteral("Club"),
-                               QStringLiteral("Socio"),    QStringLiteral("Concurso/Modalidad"),
-                               QStringLiteral("Series")};
-  auto rejilla = [&](const QString& nombre, const QString& titulo, const QString& ultima) {
-    auto* marco = new QGroupBox(titulo, pnlPalomas);
-    auto* l = new QVBoxLayout(marco);
-    auto* g = new QTableWidget(1, 8, marco);
-    g->setObjectName(nombre);
-    g->setHorizontalHeaderLabels(QStringList(comunes) << ultima);
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(18);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int i = 0; i < 8; ++i) {
-      g->setColumnWidth(i, px(anchos[i]));
-      g->horizontalHeaderItem(i)->setTextAlignment(alineaciones[i] | Qt::AlignVCenter);
-    }
-    l->addWidget(g);
-    columna->addWidget(marco, 1);
-    return g;
-  };
-  grdPaloExisten = rejilla(QStringLiteral("grdPaloExisten"), QStringLiteral(" Palomas Existentes"),
-                           QStringLiteral("H.Comp."));
-  grdPaloNoExisten = rejilla(QStringLiteral("grdPaloNoExisten"), QStringLiteral(" Incidencias"),
-                             QStringLiteral("Motivo"));
+  // The two result grids of the import: pigeons staged and lines failed.
+  rejillas_ = new RejillasImportacion(pnlPalomas);
+  columna->addWidget(rejillas_, 1);
   auto* fila = new QHBoxLayout;
   fila->addStretch();
   cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), pnlPalomas);
@@ -245,15 +223,17 @@ QWidget* frmImportarFichero::construirPalomas() {
   cmdImprimirPorSocio->setObjectName(QStringLiteral("cmdImprimirPorSocio"));
   for (auto* b : {cmdImprimir, cmdImprimirPorSocio}) {
     b->setAutoDefault(false);
-    b->setEnabled(false);  // the listings of an import's result
     fila->addWidget(b);
   }
   columna->addLayout(fila);
   return pnlPalomas;
 }
 
+QTableView* frmImportarFichero::palomasExistentes() const { return rejillas_->rejillaExistentes(); }
+QTableView* frmImportarFichero::incidencias() const { return rejillas_->rejillaIncidencias(); }
+
 QWidget* frmImportarFichero::construirBotonera() {
-  auto* marco = new QFrame(this);
+  auto* marco = frmBotonera = new QFrame(this);
   marco->setObjectName(QStringLiteral("frmBotonera"));
   marco->setFrameShape(QFrame::StyledPanel);
   auto* fila = new QHBoxLayout(marco);
@@ -287,7 +267,6 @@ QWidget* frmImportarFichero::construirBotonera() {
   boton(cmdAceptar, QStringLiteral("cmdAceptar"), QStringLiteral("&Aceptar"));
   boton(cmdCancelar, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"));
   boton(cmdSalir, QStringLiteral("cmdSalir"), QStringLiteral("&Salir"));
-  cmdImportar->setEnabled(false);  // the import of the terminal's file
   return marco;
 }
 
@@ -297,6 +276,14 @@ void frmImportarFichero::ajustarModoInstalacion() {
   // The club's card: only the file can change.
   cajaCodigo->setReadOnly(!federacion_);
   cajaNombre->setReadOnly(!federacion_);
+  if (!federacion_) {
+    // The club's window is as wide as the result grids' eight columns, so
+    // the check time and the reason show without scrolling.
+    const QTableView* g = palomasExistentes();
+    const int grid = g->horizontalHeader()->length() + 2 * g->frameWidth() +
+                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
+    setFixedWidth(std::max(width(), grid + 12));
+  }
 }
 
 void frmImportarFichero::conectar() {
@@ -314,6 +301,9 @@ void frmImportarFichero::conectar() {
   alPulsarBoton(cmdAceptar, [this] { aceptar(); });
   alPulsarBoton(cmdCancelar, [this] { cancelar(); });
   alPulsarBoton(cmdFichero, [this] { elegirFichero(); });
+  alPulsarBoton(cmdImportar, [this] { importar(); });
+  alPulsarBoton(cmdImprimir, [this] { imprimir(false); });
+  alPulsarBoton(cmdImprimirPorSocio, [this] { imprimir(true); });
   alPulsarBoton(cmdSalir, [this] { accept(); });
 
   auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
@@ -468,8 +458,8 @@ void frmImportarFichero::limpiarLineaCampo() {
 }
 
 void frmImportarFichero::vaciarResultados() {
-  VaciarGrid(grdPaloExisten);
-  VaciarGrid(grdPaloNoExisten);
+  resultado_ = ResultadoImportacion();
+  rejillas_->vaciar();
 }
 
 FichaTerminal frmImportarFichero::fichaDeCajas() const {
@@ -608,6 +598,50 @@ void frmImportarFichero::elegirFichero() {
   cargando_ = false;
   modoEdicion(true);
   foco(cmdAceptar);
+}
+
+void frmImportarFichero::importar() {
+  const auto terminal = terminalActual();
+  if (!terminal) {
+    // No terminal: the run refuses before it touches anything, and the
+    // grids keep what they show.
+    Mensajes::mostrar(importarFicheroTerminal(sesion_.gBaseDatos, baseTerminal(), QString(), QString()).mensaje, this);
+    return;
+  }
+  const bool seguir = Mensajes::mostrar(preguntaImportarFichero(), this);
+  activateWindow();
+  if (!seguir) return;
+  // Whatever the run gives, success or failure, is now the last result.
+  vaciarResultados();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  resultado_ = importarFicheroTerminal(sesion_.gBaseDatos, baseTerminal(), terminal->Codigo, terminal->NombreFichero);
+  rejillas_->mostrar(resultado_);
+  QApplication::restoreOverrideCursor();
+  Mensajes::mostrar(resultado_.mensaje, this);
+}
+
+void frmImportarFichero::imprimir(bool porSocio) {
+  const CabeceraListadoImportacion cabecera{sesion_.parametros.gNombreClubPorDefecto, cajaCodigo->text(),
+                                            cajaNombre->text(), cajaFichero->text()};
+  ultimoPdf_.clear();
+  Mensaje mensaje;
+  {
+    // The command buttons stay out of reach while the listing prints.
+    frmBotonera->hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restaurar {
+      QFrame* botonera;
+      ~Restaurar() {
+        QApplication::restoreOverrideCursor();
+        botonera->show();
+      }
+    } restaurar{frmBotonera};
+    Impresora imp(sesion_.rutas.gCarpetaTrabajo);
+    mensaje = porSocio ? imprimirImportacionPorSocio(imp, sesion_.gBaseDatos, cabecera, resultado_)
+                       : imprimirResultadoImportacion(imp, cabecera, resultado_);
+    ultimoPdf_ = imp.rutaPdf();
+  }
+  Mensajes::mostrar(mensaje, this);
 }
 
 // ---------------------------------------------------------------- keys

@@ -7,6 +7,7 @@
 
 #include "app/Sesion.h"
 #include "app/Datos.h"
+#include "clocks/ImportarFichero.h"
 #include "clocks/MantenimientoTerminales.h"
 
 #include <QDialog>
@@ -19,9 +20,12 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace vindaro::ui {
+
+class RejillasImportacion;
 
 class frmImportarFichero : public QDialog {
   Q_OBJECT
@@ -43,8 +47,14 @@ class frmImportarFichero : public QDialog {
   QPushButton* botonImportar() const { return cmdImportar; }
   QPushButton* botonImprimir() const { return cmdImprimir; }
   QPushButton* botonImprimirPorSocio() const { return cmdImprimirPorSocio; }
-  QTableWidget* palomasExistentes() const { return grdPaloExisten; }
-  QTableWidget* incidencias() const { return grdPaloNoExisten; }
+  QTableView* palomasExistentes() const;
+  QTableView* incidencias() const;
+  // What the last import left: its rows, shown in the two grids, and the
+  // members it met. Moving to another terminal empties it.
+  const ResultadoImportacion& resultadoImportacion() const { return resultado_; }
+  // The PDF of the last listing printed without a printer; empty when it
+  // went to a printer or failed.
+  const QString& ultimoPdf() const { return ultimoPdf_; }
 
   void reject() override;
 
@@ -76,6 +86,8 @@ class frmImportarFichero : public QDialog {
   void cancelar();
   void eliminar();
   void elegirFichero();
+  void importar();
+  void imprimir(bool porSocio);
 
   void enterCodigo();
   void enterCampo();
@@ -93,6 +105,8 @@ class frmImportarFichero : public QDialog {
   QString codigoMostrado_;  // the terminal the card stands on; empty: none
   EdicionCampos campos_;
   QHash<QWidget*, QString> ayudas_;
+  ResultadoImportacion resultado_;
+  QString ultimoPdf_;
 
   QFrame* pnlTerminal = nullptr;
   QLineEdit* cajaCodigo = nullptr;   // Text(0)
@@ -108,11 +122,11 @@ class frmImportarFichero : public QDialog {
   QLineEdit* cajaValor = nullptr;     // Text(5)
 
   QFrame* pnlPalomas = nullptr;
-  QTableWidget* grdPaloExisten = nullptr;
-  QTableWidget* grdPaloNoExisten = nullptr;
+  RejillasImportacion* rejillas_ = nullptr;  // grdPaloExisten and grdPaloNoExisten
   QPushButton* cmdImprimir = nullptr;
   QPushButton* cmdImprimirPorSocio = nullptr;
 
+  QFrame* frmBotonera = nullptr;
   QPushButton* cmdMovimiento[5] = {};
   QPushButton* cmdNuevo = nullptr;
   QPushButton* cmdEliminar = nullptr;

@@ -1,0 +1,326 @@
+// The terminal window of a club installation as its secretary drives it:
+// import the terminal's file, read the two grids, print both listings to
+// PDF, and the refusals when there is no terminal or nothing to print.
+
+#include "app/Datos.h"
+#include "app/Hoy.h"
+#include "app/Registro.h"
+#include "app/Sesion.h"
+#include "app/ui/Mensajes.h"
+#include "clocks/ImportarFichero.h"
+#include "clocks/ui/frmImportarFichero.h"
+#include "fixtures/Fixtures.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+namespace vindaro {
+
+using ui::frmImportarFichero;
+
+namespace {
+
+const QString kTerminal = QStringLiteral("00020");
+const QString kClub = QStringLiteral("00202");
+const QString kExito = QStringLiteral("El proceso ha finalizado con éxito.");
+const QString kImpreso = QStringLiteral("La impresión ha finalizado.");
+const QString kSinInformacion = QStringLiteral("ERROR: No hay información para imprimir.");
+
+// The club terminal's file: a header line, then ring type, ring, year,
+// date, check time, day, point, a blank and the nine flags.
+QString linea(const QString& anilla, const QString& banderas, const QString& dia = "1", const QString& anio = "14") {
+  return "E" + anilla + anio + "1205" + "081530" + dia + "01" + " " + banderas;
+}
+
+}  // namespace
+
+class PruebaVentanaImportar : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<fixtures::BaseTemporal> base;
+  std::unique_ptr<Conexion> terminales;
+  Sesion sesion;
+  std::vector<Mensaje> mensajes;
+  bool respuesta = true;
+  QString fichero;
+
+  std::unique_ptr<frmImportarFichero> abrir() {
+    sesion.gBaseDatos = base->db;
+    sesion.rutas = RutasTrabajo::de(base->dir.path());
+    sesion.parametros.gClubPorDefecto = kClub;
+    sesion.parametros.gNombreClubPorDefecto = QStringLiteral("C.C. Los Alisios");
+    auto v = std::make_unique<frmImportarFichero>(sesion);
+    v->show();
+    QApplication::setActiveWindow(v.get());
+    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
+    // The club's terminal is the last one in code order.
+    pulsar(v.get(), "cmdMovimiento_4");
+    if (v->findChild<QLineEdit*>(QStringLiteral("Text_0"))->text() != kTerminal) qFatal("no se llega al terminal");
+    return v;
+  }
+  static void pulsar(QWidget* v, const char* nombre) {
+    auto* b = v->findChild<QPushButton*>(QString::fromLatin1(nombre));
+    if (!b) qFatal("no existe el botón %s", nombre);
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  void escribir(const QStringList& lineas) {
+    QFile f(fichero);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(aWindows1252((QStringList{QStringLiteral("FICHERO DEL TERMINAL")} + lineas).join("\r\n") + "\r\n"));
+  }
+  // The rows of a grid, their cells joined with "|".
+  static QStringList filas(QTableView* grid) {
+    QStringList l;
+    const QAbstractItemModel* m = grid->model();
+    for (int i = 0; i < m->rowCount(); ++i) {
+      QStringList celdas;
+      for (int j = 0; j < m->columnCount(); ++j) celdas << m->index(i, j).data().toString();
+      l << celdas.join('|');
+    }
+    return l;
+  }
+  QStringList textos() const {
+    QStringList t;
+    for (const auto& m : mensajes) t << m.texto;
+    return t;
+  }
+  int cuenta(const QString& tabla) { return valor(*terminales, "SELECT COUNT(*) FROM " + tabla).toInt(); }
+  static QStringList paginas(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+    if (!p.waitForFinished(30000)) return {};
+    QStringList l = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
+    if (!l.isEmpty() && l.last().trimmed().isEmpty()) l.removeLast();
+    return l;
+  }
+
+  // Two pigeons staged (members 0001 and 0002), one unknown ring, one
+  // pigeon that did not check.
+  const QStringList lineasDelDia = {linea("0012345", "000001000"), linea("0012346", "000000010"),
+                                    linea("0099999", "000001000"), linea("0012347", "000001000", "0")};
+  const QStringList existentesDelDia = {
+      "12/05/2026|(17)|ESP0012345-2014|00202|0001|(17/CO)|(17:)|08:15:30",
+      "12/05/2026|(17)|ESP0012346-2014|00202|0002|(17/SE)|(17:S0)|08:15:30"};
+  const QStringList incidenciasDelDia = {"12/05/2026|(17)|ESP0099999-2014|||(17/CO)|(17:)|Paloma",
+                                         "12/05/2026||ESP0012347-2014|00202|0001|||No Compro"};
+
+ private slots:
+  void init() {
+    FijarHoy([] { return QDate(2026, 5, 20); });
+    base = std::make_unique<fixtures::BaseTemporal>();
+    terminales = std::make_unique<Conexion>(
+        abrirSqlite(QDir(base->dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+    fichero = QDir(base->dir.path()).filePath(QStringLiteral("terminal.txt"));
+    const QSqlDatabase& db = base->db;
+    GuardarRegistro(db, "Club", {{"Codigo", kClub}, {"Nombre", "C.C. LOS ALISIOS"}, {"Zona", "SUR"}}, {"Codigo"});
+    for (const auto& [codigo, nombre] : {std::pair{"0001", "Luis"}, std::pair{"0002", "Eva"}})
+      GuardarRegistro(db, "Socio", {{"Club", kClub}, {"Codigo", codigo}, {"Nombre", nombre}, {"Apellidos", "Pérez"}},
+                      {"Club", "Codigo"});
+    for (const auto& [anilla, socio] : {std::pair{"ESP0012345", "0001"}, std::pair{"ESP0012346", "0002"},
+                                        std::pair{"ESP0012347", "0001"}})
+      GuardarRegistro(db, "Paloma", {{"NAnilla", anilla}, {"Año", 2014}, {"Club", kClub}, {"Socio", socio}},
+                      {"NAnilla", "Año"});
+    GuardarRegistro(db, "Campeonato", {{"Codigo", "50"}, {"Campeonato", "LOCAL SOCIAL"}}, {"Codigo"});
+    GuardarRegistro(db, "Concurso",
+                    {{"Fecha", "2026-05-12"},
+                     {"Numero", "17"},
+                     {"TCampeonato", "50"},
+                     {"PuntoSuelta", "001"},
+                     {"TConcurso", "VELOCIDAD"},
+                     {"HCierre", "20:00:00"}},
+                    {"Fecha", "Numero"});
+    GuardarRegistro(db, "Serie", {{"Fecha", "2026-05-12"}, {"Numero", "17"}, {"Codigo", "S0"}},
+                    {"Fecha", "Numero", "Codigo"});
+
+    GuardarRegistro(*terminales, "Terminal",
+                    {{"Codigo", kTerminal}, {"Nombre", "Terminal del club"}, {"NombreFichero", fichero}}, {"Codigo"});
+    FormatoFicheroTerminal capa = {
+        {"Linea", 0, 0, "2", ""},     {"TipoAnilla", 1, 1, "", ""},     {"nAnilla", 2, 7, "", ""},
+        {"Año", 9, 2, "", ""},        {"Fecha", 11, 4, "", ""},         {"hComprobacion", 15, 6, "", ""},
+        {"Dia", 21, 1, "", ""},       {"pSuelta", 22, 2, "", ""},
+    };
+    for (int b = 0; b < kNumeroBanderas; ++b)
+      capa.push_back({nombreBandera(static_cast<Bandera>(b)), 25 + b, 1, "", ""});
+    for (const CampoFichero& c : capa)
+      ejecutar(*terminales,
+               "INSERT INTO CamposFicheros (Codigo, Campo, PosicionInicial, Longitud, Valor, Formato) "
+               "VALUES (?, ?, ?, ?, ?, ?)",
+               {kTerminal, c.Campo, c.PosicionInicial, c.Longitud, c.Valor, c.Formato});
+    escribir(lineasDelDia);
+
+    mensajes.clear();
+    respuesta = true;
+    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+      mensajes.push_back(m);
+      return respuesta;
+    });
+  }
+  void cleanup() {
+    Mensajes::fijarRespondedor({});
+    FijarHoy({});
+    terminales.reset();
+    sesion.gBaseDatos = QSqlDatabase();
+    base.reset();
+  }
+
+  void importaYLlenaLasDosRejillas() {
+    auto v = abrir();
+    QVERIFY(v->botonImportar()->isEnabled());
+    pulsar(v.get(), "cmdImportar");
+    QCOMPARE(mensajes.size(), size_t{2});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Pregunta);
+    QVERIFY(mensajes[0].texto.endsWith(QStringLiteral("¿Desea continuar?")));
+    QCOMPARE(mensajes[1].texto, kExito);
+    QCOMPARE(mensajes[1].titulo, QStringLiteral("Vindaro"));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(filas(v->palomasExistentes()), existentesDelDia);
+    QCOMPARE(filas(v->incidencias()), incidenciasDelDia);
+    QCOMPARE(v->palomasExistentes()->objectName(), QStringLiteral("grdPaloExisten"));
+    QCOMPARE(v->incidencias()->objectName(), QStringLiteral("grdPaloNoExisten"));
+    QCOMPARE(v->palomasExistentes()->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("H.Comp."));
+    QCOMPARE(v->incidencias()->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Motivo"));
+    QCOMPARE(cuenta("PaloConc"), 2);
+    QCOMPARE(cuenta("PaloSeri"), 2);
+    // The result stays while the window stands on its terminal.
+    QCOMPARE(v->resultadoImportacion().socios,
+             (std::vector<SocioImportado>{{kClub, QStringLiteral("0001")}, {kClub, QStringLiteral("0002")}}));
+  }
+
+  void imprimeLosDosListados() {
+    auto v = abrir();
+    pulsar(v.get(), "cmdImportar");
+    mensajes.clear();
+
+    pulsar(v.get(), "cmdImprimir");
+    QCOMPARE(textos(), QStringList{kImpreso});
+    QVERIFY(v->findChild<QFrame*>(QStringLiteral("frmBotonera"))->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(v->ultimoPdf().startsWith(QDir(base->dir.filePath("temp")).path()));
+    const QStringList entero = paginas(v->ultimoPdf());
+    QCOMPARE(entero.size(), 1);
+    for (const char* t : {"LISTADO DE PALOMAS A CONCURSO - TERMINAL", "C.C. LOS ALISIOS", "20/05/2026",
+                          "DATOS DEL TERMINAL:", "00020", "Terminal del club", "terminal.txt",
+                          "DATOS DE LA IMPORTACIÓN:", "PALOMAS EXISTENTES:", "PALOMAS NO EXISTENTES:",
+                          "ESP0012345-2014", "ESP0012346-2014", "ESP0099999-2014", "No Compro", "(17/SE)"})
+      QVERIFY2(entero[0].contains(QString::fromUtf8(t)), t);
+    QVERIFY(!entero[0].contains(QStringLiteral("SOCIO:")));
+
+    mensajes.clear();
+    pulsar(v.get(), "cmdImprimirPorSocio");
+    QCOMPARE(textos(), QStringList{kImpreso});
+    const QStringList porSocio = paginas(v->ultimoPdf());
+    QCOMPARE(porSocio.size(), 2);
+    // Luis: his staged pigeon and his pigeon that did not check; Eva: hers.
+    QVERIFY(porSocio[0].contains(QStringLiteral("LUIS PÉREZ")));
+    QVERIFY(porSocio[0].contains(QStringLiteral("ESP0012345-2014")));
+    QVERIFY(porSocio[0].contains(QStringLiteral("ESP0012347-2014")));
+    QVERIFY(!porSocio[0].contains(QStringLiteral("ESP0012346-2014")));
+    QVERIFY(porSocio[1].contains(QStringLiteral("EVA PÉREZ")));
+    QVERIFY(porSocio[1].contains(QRegularExpression(QStringLiteral("Nº Hoja: +1"))));
+    QVERIFY(porSocio[1].contains(QStringLiteral("ESP0012346-2014")));
+    QVERIFY(!porSocio[1].contains(QStringLiteral("ESP0099999-2014")));
+  }
+
+  // "No" to the question leaves grids and staging as they were.
+  void preguntaContestadaNoNoCambiaNada() {
+    auto v = abrir();
+    pulsar(v.get(), "cmdImportar");
+    escribir({linea("0012345", "000001000")});
+    respuesta = false;
+    mensajes.clear();
+    pulsar(v.get(), "cmdImportar");
+    QCOMPARE(mensajes.size(), size_t{1});
+    QCOMPARE(filas(v->palomasExistentes()), existentesDelDia);
+    QCOMPARE(cuenta("PaloConc"), 2);
+  }
+
+  // A run that stops replaces the result shown: its grids are empty, its
+  // members none, while the staging keeps the previous run.
+  void ejecucionFallidaSustituyeElResultado() {
+    auto v = abrir();
+    pulsar(v.get(), "cmdImportar");
+    escribir({linea("0012345", "000001000"), linea("0012346", "000001000", "1", "X4")});
+    mensajes.clear();
+    pulsar(v.get(), "cmdImportar");
+    QCOMPARE(mensajes.size(), size_t{2});
+    QVERIFY2(mensajes[1].texto.startsWith(QStringLiteral("ERROR: Línea 3, campo «Año»")),
+             qPrintable(mensajes[1].texto));
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(filas(v->palomasExistentes()).isEmpty());
+    QVERIFY(filas(v->incidencias()).isEmpty());
+    QCOMPARE(cuenta("PaloConc"), 2);
+    mensajes.clear();
+    pulsar(v.get(), "cmdImprimir");
+    pulsar(v.get(), "cmdImprimirPorSocio");
+    QCOMPARE(textos(), (QStringList{kSinInformacion, kSinInformacion}));
+    QVERIFY(v->ultimoPdf().isEmpty());
+  }
+
+  void moverseDeTerminalVaciaElResultado() {
+    auto v = abrir();
+    pulsar(v.get(), "cmdImportar");
+    pulsar(v.get(), "cmdMovimiento_0");
+    pulsar(v.get(), "cmdMovimiento_4");
+    QVERIFY(filas(v->palomasExistentes()).isEmpty());
+    QVERIFY(filas(v->incidencias()).isEmpty());
+    mensajes.clear();
+    pulsar(v.get(), "cmdImprimirPorSocio");
+    QCOMPARE(textos(), QStringList{kSinInformacion});
+  }
+
+  void rechazos_data() {
+    QTest::addColumn<bool>("sinTerminales");
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<QString>("texto");
+    const QString sinTerminal = QStringLiteral(
+        "ERROR: \r\nNo hay ningún Terminal activo.\r\nSeleccione un Terminal e inténtelo de nuevo.");
+    const QString sinSeleccion = QStringLiteral("ERROR: No hay ningún Terminal selecionado.");
+    QTest::newRow("importar sin terminal") << true << "cmdImportar" << sinTerminal;
+    QTest::newRow("imprimir sin terminal") << true << "cmdImprimir" << sinSeleccion;
+    QTest::newRow("por socio sin terminal") << true << "cmdImprimirPorSocio" << sinSeleccion;
+    QTest::newRow("imprimir sin importar") << false << "cmdImprimir" << kSinInformacion;
+    QTest::newRow("por socio sin importar") << false << "cmdImprimirPorSocio" << kSinInformacion;
+  }
+  void rechazos() {
+    QFETCH(bool, sinTerminales);
+    QFETCH(QString, boton);
+    QFETCH(QString, texto);
+    if (sinTerminales) ejecutar(*terminales, QStringLiteral("DELETE FROM Terminal"));
+    sesion.gBaseDatos = base->db;
+    sesion.rutas = RutasTrabajo::de(base->dir.path());
+    sesion.parametros.gClubPorDefecto = kClub;
+    frmImportarFichero v(sesion);
+    v.show();
+    if (!sinTerminales) pulsar(&v, "cmdMovimiento_4");
+    pulsar(&v, boton.toLatin1().constData());
+    QCOMPARE(textos(), QStringList{texto});
+    QVERIFY(v.ultimoPdf().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(cuenta("PaloConc"), 0);
+  }
+
+  void ficheroQueNoExiste() {
+    auto v = abrir();
+    pulsar(v.get(), "cmdImportar");
+    QVERIFY(QFile::remove(fichero));
+    mensajes.clear();
+    pulsar(v.get(), "cmdImportar");
+    QCOMPARE(textos().value(1), QStringLiteral("ERROR: El archivo no existe."));
+    QVERIFY(filas(v->palomasExistentes()).isEmpty());
+    QCOMPARE(cuenta("PaloConc"), 2);
+  }
+};
+
+}  // namespace vindaro
+
+QTEST_MAIN(vindaro::PruebaVentanaImportar)
+#include "test_ventana_importar.moc"
