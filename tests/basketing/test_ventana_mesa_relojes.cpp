@@ -121,7 +121,6 @@ QString textoPdf(const QString& ruta) {
 
 class VentanaMesaRelojes : public QObject {
   Q_OBJECT
-  QTemporaryDir ajustes_;
   std::unique_ptr<fixtures::BaseTemporal> b;
   Sesion sesion;
   QStringList mensajes;
@@ -171,8 +170,7 @@ class VentanaMesaRelojes : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ajustes_.path()));
-    QStandardPaths::setTestModeEnabled(true);
+    fixtures::ajustesPropios();
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
   }
   void init() {

@@ -420,7 +420,7 @@ TEST(StagingBricon, CamposSinColumnaEIdentificador) {
 }
 
 TEST(StagingBricon, CarpetaDeLecturas) {
-  QStandardPaths::setTestModeEnabled(true);
+  fixtures::ajustesPropios();
   ASSERT_TRUE(fijarCarpetaLecturasBricon(QString()));
   qputenv("APPDATA", "/home/socio/appdata");
   EXPECT_EQ(carpetaLecturasBricon(), QStringLiteral("/home/socio/appdata/Bricon NV/USB Printmanager/ReadOuts"));

@@ -154,7 +154,6 @@ class CapturaReloj : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir ajustes_;
   QStringList mensajes_;
 
   void escucharMensajes() {
@@ -167,8 +166,7 @@ class CapturaReloj : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ajustes_.path()));
-    QStandardPaths::setTestModeEnabled(true);
+    fixtures::ajustesPropios();
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
   }
   void init() { escucharMensajes(); }

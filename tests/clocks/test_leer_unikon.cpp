@@ -74,7 +74,7 @@ class PruebaLeerUnikon : public QObject {
 
  private slots:
   void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
+    fixtures::ajustesPropios();
     Mensajes::fijarRespondedor([this](const Mensaje& m) {
       mensajes_.push_back(m);
       return true;

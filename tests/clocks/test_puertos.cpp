@@ -1,6 +1,7 @@
 // Serial settings of the terminals and the device kept for each one.
 
 #include "clocks/Puertos.h"
+#include "fixtures/Fixtures.h"
 
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(ConfiguracionPuerto, NumeroDePuerto) {
 }
 
 TEST(ConfiguracionPuerto, DispositivoElegidoSeGuardaPorTerminal) {
-  QStandardPaths::setTestModeEnabled(true);
+  fixtures::ajustesPropios();
   ASSERT_TRUE(fijarDispositivoTerminal(QStringLiteral("00001"), QStringLiteral("/dev/pts/7")));
   EXPECT_EQ(dispositivoTerminal(QStringLiteral("00001"), 1), "/dev/pts/7");
   ASSERT_TRUE(fijarDispositivoTerminal(QStringLiteral("00001"), QString()));

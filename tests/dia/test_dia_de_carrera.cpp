@@ -74,7 +74,6 @@ QByteArray registro(const char* numero, const char* sexo, const char* hora, cons
 
 class DiaDeCarrera : public QObject {
   Q_OBJECT
-  QTemporaryDir ajustes_;
   std::unique_ptr<fixtures::BaseTemporal> b;
   Sesion sesion;
   QStringList mensajes;
@@ -97,8 +96,7 @@ class DiaDeCarrera : public QObject {
 
  private slots:
   void initTestCase() {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ajustes_.path()));
-    QStandardPaths::setTestModeEnabled(true);
+    fixtures::ajustesPropios();
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
   }
 

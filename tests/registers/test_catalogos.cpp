@@ -203,7 +203,9 @@ TEST_F(Catalogos, DerechosDeLasLineas) {
     SCOPED_TRACE(std::string(c.instalacion) + " " + c.codigo);
     const auto m = GuardarTconcurso(base.db, c.instalacion, c.codigo, c.federativo, limites("VELOCIDAD", 9, 9, 9, 9));
     EXPECT_EQ(!m.has_value(), c.permitido);
-    if (m) EXPECT_EQ(m->texto, kFederativoTexto);
+    if (m) {
+      EXPECT_EQ(m->texto, kFederativoTexto);
+    }
     const QString codigo = rellenarCodigo(c.codigo, 2);
     EXPECT_EQ(valor(base.db,
                     "SELECT COUNT(*) FROM CampeonatoTConcurso WHERE CodigoCampeonato = ? AND TConcurso = 'VELOCIDAD' "
@@ -239,8 +241,12 @@ TEST(LineaTConcurso, Validacion) {
     const ValidacionTConcurso v = ValidarDatosTConcurso(l);
     EXPECT_EQ(v.valida, c.valida);
     EXPECT_EQ(v.mensaje.has_value(), c.mensaje != nullptr);
-    if (v.mensaje && c.mensaje) EXPECT_EQ(v.mensaje->texto, QString::fromUtf8(c.mensaje));
-    if (v.valida) EXPECT_EQ(v.limites.NPalomasPuntuanNoIsla, QString(c.valor).trimmed().toInt());
+    if (v.mensaje && c.mensaje) {
+      EXPECT_EQ(v.mensaje->texto, QString::fromUtf8(c.mensaje));
+    }
+    if (v.valida) {
+      EXPECT_EQ(v.limites.NPalomasPuntuanNoIsla, QString(c.valor).trimmed().toInt());
+    }
   }
   // Only the faulty box makes the line invalid.
   LineaTConcurso l{"VELOCIDAD", {"5", "3", "5", ""}};
@@ -284,8 +290,12 @@ TEST(CoordenadaPunto, Lectura) {
     SCOPED_TRACE(c.texto);
     const auto r = leerCoordenadaPunto(c.texto, "X");
     EXPECT_EQ(r.valido, c.valida);
-    if (c.valida) EXPECT_EQ(r.registro, c.valor);
-    if (!c.valida) EXPECT_TRUE(r.mensaje.contains("Coordenada X del punto de suelta"));
+    if (c.valida) {
+      EXPECT_EQ(r.registro, c.valor);
+    }
+    if (!c.valida) {
+      EXPECT_TRUE(r.mensaje.contains("Coordenada X del punto de suelta"));
+    }
   }
 }
 

@@ -181,7 +181,9 @@ TEST_F(PalomasTest, BusquedaPorAnilla) {
     const BusquedaAnilla r = buscarPalomaPorAnilla(b.db, c.anilla, c.anio);
     EXPECT_EQ(r.buscada, c.buscada) << c.anilla.toStdString() << " " << c.anio.toStdString();
     EXPECT_EQ(r.clave.has_value(), c.hallada) << c.anilla.toStdString() << " " << c.anio.toStdString();
-    if (r.clave) EXPECT_EQ((*r.clave)[0].toString(), "ESP0001234");
+    if (r.clave) {
+      EXPECT_EQ((*r.clave)[0].toString(), "ESP0001234");
+    }
   }
 }
 

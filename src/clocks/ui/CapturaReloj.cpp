@@ -37,48 +37,16 @@ QString terminalDeMesa(const RutasTrabajo& rutas, qint64 idReloj, bool enceste) 
 
 }  // namespace
 
-bool CapturarFicheroEncesteTAURIS(QWidget* padre, const RutasTrabajo& rutas, const EncesteMesa& enceste,
-                                  const QString& terminal, bool comprobaciones, EstadoCapturaReloj& estado) {
-  std::optional<Terminal> t;
-  FicheroEnceste fichero;
-  try {
-    const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal));
-    t = terminalPorCodigo(terminales, terminal);
-    if (t) fichero = ConstruirNombreFicheroEnceste(terminales, rutas.gCarpetaTrabajo, enceste, terminal, comprobaciones,
-                                                   QStringLiteral(".txt"));
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(QStringLiteral("ERROR:") + e.texto(), QString(), padre);
-    return false;
-  }
-  if (!t) {
-    Mensajes::critico(QStringLiteral("No se ha configurado el terminal"), QString(), padre);
-    return false;
-  }
-  if (fichero.mensaje) {
-    Mensajes::mostrar(*fichero.mensaje, padre);
-    return false;
-  }
-  estado.nombreFichero = fichero.ruta;
-
-  FrmLeerPuerto ventana(terminal, padre);
-  ventana.intPuerto = numeroPuerto(t->Puerto);
-  ventana.strconfigPuerto = t->ConfiguracionPuerto;
-  ventana.strNombreFichero = fichero.ruta;
-  ventana.exec();
-  if (ventana.estadoCaptura() == QLatin1String("OK")) estado.estado = QStringLiteral("OK");
-  return true;
-}
-
 namespace {
 
 // The clock file of the basketing on show for a terminal, or nothing (its
 // message shown) when it cannot be named.
-std::optional<QString> rutaFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa,
+std::optional<QString> rutaFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const EncesteMesa& enceste,
                                         const QString& terminal, bool comprobaciones, const QString& extension) {
   FicheroEnceste fichero;
   {
     const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
-    fichero = ConstruirNombreFicheroEnceste(terminales, rutas.gCarpetaTrabajo, mesa.enceste, terminal, comprobaciones,
+    fichero = ConstruirNombreFicheroEnceste(terminales, rutas.gCarpetaTrabajo, enceste, terminal, comprobaciones,
                                             extension);
   }
   if (fichero.mensaje) {
@@ -90,6 +58,37 @@ std::optional<QString> rutaFicheroReloj(QWidget* padre, const RutasTrabajo& ruta
 }
 
 }  // namespace
+
+std::optional<Terminal> terminalDeCaptura(QWidget* padre, const QString& rutaBDTerminal, const QString& codigo) {
+  std::optional<Terminal> t;
+  try {
+    const Conexion terminales(abrirSqlite(rutaBDTerminal, true));
+    t = terminalPorCodigo(terminales, codigo);
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("ERROR:") + e.texto(), QString(), padre);
+    return std::nullopt;
+  }
+  if (!t) Mensajes::critico(QStringLiteral("No se ha configurado el terminal"), QString(), padre);
+  return t;
+}
+
+bool CapturarFicheroEncesteTAURIS(QWidget* padre, const RutasTrabajo& rutas, const EncesteMesa& enceste,
+                                  const QString& terminal, bool comprobaciones, EstadoCapturaReloj& estado) {
+  const auto t = terminalDeCaptura(padre, rutas.gRutaBDTerminal, terminal);
+  if (!t) return false;
+  const auto fichero = rutaFicheroReloj(padre, rutas, enceste, terminal, comprobaciones, QStringLiteral(".txt"));
+  if (!fichero) return false;
+  estado.nombreFichero = *fichero;
+
+  FrmLeerPuerto ventana(terminal, padre);
+  ventana.intPuerto = numeroPuerto(t->Puerto);
+  ventana.strconfigPuerto = t->ConfiguracionPuerto;
+  ventana.strNombreFichero = *fichero;
+  ventana.exec();
+  if (ventana.estadoCaptura() == QLatin1String("OK")) estado.estado = QStringLiteral("OK");
+  return true;
+}
+
 
 // Runs the device road of the terminal, which leaves the clock file of
 // the basketing on show: the raw serial capture (TAURIS), the Bricon
@@ -105,7 +104,7 @@ bool capturarFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaR
     return CapturarFicheroEncesteTAURIS(padre, rutas, mesa.enceste, terminal, comprobaciones, estado) &&
            estado.estado == QLatin1String("OK");
   if (bricon) {
-    const auto lectura = rutaFicheroReloj(padre, rutas, mesa, terminal, comprobaciones, QStringLiteral(".rdo"));
+    const auto lectura = rutaFicheroReloj(padre, rutas, mesa.enceste, terminal, comprobaciones, QStringLiteral(".rdo"));
     if (!lectura) return false;
     const ResultadoBricon r = capturarLecturaBricon(padre, rutas.gCarpetaTrabajo, *lectura);
     if (!r.hecho) return false;
@@ -115,7 +114,7 @@ bool capturarFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaR
     return true;
   }
   if (unikon) {
-    const auto fichero = rutaFicheroReloj(padre, rutas, mesa, terminal, comprobaciones, QStringLiteral(".txt"));
+    const auto fichero = rutaFicheroReloj(padre, rutas, mesa.enceste, terminal, comprobaciones, QStringLiteral(".txt"));
     if (!fichero) return false;
     if (!CapturarFicheroEncesteUnikon(padre, rutas.gRutaBDTerminal, terminal, *fichero, mesa.enceste.temporada,
                                       mesa.nombreSocio))

@@ -36,6 +36,11 @@ struct EstadoCapturaReloj {
   QString nombreFichero;
 };
 
+// The terminal of that code for a capture; nothing, with its message shown
+// ("ERROR:" and the cause, or "No se ha configurado el terminal"), when
+// the terminal database cannot be read or has no such terminal.
+std::optional<Terminal> terminalDeCaptura(QWidget* padre, const QString& rutaBDTerminal, const QString& codigo);
+
 // Shows the raw serial capture window for terminal `terminal` (TAURIS),
 // writing to the clock file of the basketing on show. True when the window
 // was filled and shown; `estado.estado` is "OK" when it wrote the file.

@@ -7,6 +7,7 @@
 #include "clocks/Puertos.h"
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
+#include "clocks/ui/CapturaReloj.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -264,18 +265,8 @@ void FrmLeerUnikon::reject() { salir(); }
 
 bool CapturarFicheroEncesteUnikon(QWidget* padre, const QString& rutaBDTerminal, const QString& codigoTerminal,
                                   const QString& rutaFichero, const QString& temporada, const QString& socio) {
-  std::optional<Terminal> terminal;
-  try {
-    const Conexion bd(abrirSqlite(rutaBDTerminal, true));
-    terminal = terminalPorCodigo(bd, codigoTerminal);
-  } catch (const ErrorBD& e) {
-    Mensajes::critico(QStringLiteral("ERROR:") + e.texto(), QString(), padre);
-    return false;
-  }
-  if (!terminal) {
-    Mensajes::critico(QStringLiteral("No se ha configurado el terminal"), QString(), padre);
-    return false;
-  }
+  const auto terminal = terminalDeCaptura(padre, rutaBDTerminal, codigoTerminal);
+  if (!terminal) return false;
   FrmLeerUnikon ventana({terminal->Codigo, numeroPuerto(terminal->Puerto), terminal->ConfiguracionPuerto, rutaFichero,
                          temporada, socio},
                         padre);

@@ -260,16 +260,16 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
   fijarOrden({tipo_, anilla_, anio_, club_, socio_, color_, aVuelo_, macho_, baja_, motivo_, padre_.anilla,
               padre_.anio, padre_.color, madre_.anilla, madre_.anio, madre_.color});
   auto seleccionada = [](QRadioButton* a1, QRadioButton* a2) { return a2->isChecked() ? a2 : a1; };
-  alPulsar(color_, Qt::Key_Return, [=] { seleccionada(aVuelo_, enReserva_)->setFocus(Qt::TabFocusReason); });
+  alPulsar(color_, Qt::Key_Return, [this, seleccionada] { seleccionada(aVuelo_, enReserva_)->setFocus(Qt::TabFocusReason); });
   for (QRadioButton* o : {aVuelo_, enReserva_}) {
-    alPulsar(o, Qt::Key_Return, [=] { seleccionada(macho_, hembra_)->setFocus(Qt::TabFocusReason); });
+    alPulsar(o, Qt::Key_Return, [this, seleccionada] { seleccionada(macho_, hembra_)->setFocus(Qt::TabFocusReason); });
     alPulsar(o, Qt::Key_Escape, [this] { color_->setFocus(Qt::BacktabFocusReason); });
   }
   for (QRadioButton* o : {macho_, hembra_}) {
     alPulsar(o, Qt::Key_Return, [this] { baja_->setFocus(Qt::TabFocusReason); });
-    alPulsar(o, Qt::Key_Escape, [=] { seleccionada(aVuelo_, enReserva_)->setFocus(Qt::BacktabFocusReason); });
+    alPulsar(o, Qt::Key_Escape, [this, seleccionada] { seleccionada(aVuelo_, enReserva_)->setFocus(Qt::BacktabFocusReason); });
   }
-  alPulsar(baja_, Qt::Key_Escape, [=] { seleccionada(macho_, hembra_)->setFocus(Qt::BacktabFocusReason); });
+  alPulsar(baja_, Qt::Key_Escape, [this, seleccionada] { seleccionada(macho_, hembra_)->setFocus(Qt::BacktabFocusReason); });
   alPulsar(tipo_, Qt::Key_Escape, [] {});
   alPulsar(anilla_, Qt::Key_Escape, [] {});
   alPulsar(club_, Qt::Key_Escape, [this] {
