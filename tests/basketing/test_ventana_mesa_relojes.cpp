@@ -28,6 +28,7 @@
 
 using namespace vindaro;
 using namespace dia_mesa;
+using reloj_pty::alAbrirse;
 using reloj_pty::ParPty;
 using reloj_pty::Reloj;
 using reloj_pty::trama;
@@ -44,28 +45,6 @@ T* hijo(QWidget* w, const char* nombre) {
 
 QPushButton* boton(QWidget* w, int i) {
   return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i).toUtf8().constData());
-}
-
-// Runs `paso` on the capture window of type T once it is the active modal
-// window. Whatever happens in `paso`, the window is closed afterwards, and
-// any modal window still up after a minute is closed too, so that a failing
-// step cannot hang the test.
-template <class T>
-void alAbrirse(QObject* dueno, std::function<void(T&)> paso) {
-  auto* espera = new QTimer(dueno);
-  espera->setInterval(20);
-  QObject::connect(espera, &QTimer::timeout, dueno, [espera, paso] {
-    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!w) return;
-    espera->stop();
-    espera->deleteLater();
-    paso(*w);
-    if (w->isVisible()) static_cast<QDialog*>(w)->reject();
-  });
-  espera->start();
-  QTimer::singleShot(60000, dueno, [] {
-    if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-  });
 }
 
 QString anioCorto(int anio) { return QString::number(anio % 100).rightJustified(2, u'0'); }

@@ -34,6 +34,7 @@
 #include <memory>
 
 using namespace vindaro;
+using reloj_pty::alAbrirse;
 using reloj_pty::ParPty;
 using reloj_pty::Reloj;
 using reloj_pty::trama;
@@ -42,27 +43,6 @@ namespace {
 
 const QString kClub = fixtures::kClubNorte;
 const QString kFecha = fixtures::kFechaCarrera;
-
-// Runs `paso` on the modal window of type T once it is up; the window is
-// closed afterwards, and any modal window still up after a minute too, so
-// that a failing step cannot hang the test.
-template <class T>
-void alAbrirse(QObject* dueno, std::function<void(T&)> paso) {
-  auto* espera = new QTimer(dueno);
-  espera->setInterval(20);
-  QObject::connect(espera, &QTimer::timeout, dueno, [espera, paso] {
-    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!w) return;
-    espera->stop();
-    espera->deleteLater();
-    paso(*w);
-    if (w->isVisible()) static_cast<QDialog*>(w)->reject();
-  });
-  espera->start();
-  QTimer::singleShot(60000, dueno, [] {
-    if (auto* w = qobject_cast<QDialog*>(QApplication::activeModalWidget())) w->reject();
-  });
-}
 
 // A UNIKON record of ring ESP0<club><n> of 2025 clocked at `hora` (hhmmss)
 // on `diaMes` (ddmm); the basketing read-out carries no time.
