@@ -10,6 +10,7 @@
 #include "entries/PalomasAVuelo.h"
 #include "entries/ui/AVuelo.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/GuionMensajes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,13 +24,11 @@
 using namespace vindaro;
 using entradas::AVuelo;
 
-class TestAVuelo : public QObject {
+class TestAVuelo : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
 
   std::unique_ptr<fixtures::BaseTemporal> base;
   Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  std::vector<bool> respuestas;  // answers to the questions, in order; Yes when they run out
 
   std::unique_ptr<AVuelo> abrir() {
     sesion.gBaseDatos = base->db;
@@ -38,11 +37,6 @@ class TestAVuelo : public QObject {
     QApplication::setActiveWindow(v.get());
     if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
     return v;
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
   }
   static void teclear(QLineEdit* caja, const QString& texto) {
     caja->setFocus();
@@ -80,20 +74,12 @@ class TestAVuelo : public QObject {
   void init() {
     base = std::make_unique<fixtures::BaseTemporal>();
     fixtures::cargarDiaPequeno(base->db);
-    mensajes.clear();
-    respuestas.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      if (m.tipo != TipoMensaje::Pregunta || respuestas.empty()) return true;
-      const bool r = respuestas.front();
-      respuestas.erase(respuestas.begin());
-      return r;
-    });
+    instalarGuion();
     FijarHoy([] { return QDate(2026, 5, 20); });
   }
   void cleanup() {
     FijarHoy({});
-    Mensajes::fijarRespondedor({});
+    quitarGuion();
     sesion.gBaseDatos = QSqlDatabase();
     base.reset();
   }

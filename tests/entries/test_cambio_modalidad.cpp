@@ -10,6 +10,7 @@
 #include "app/ui/Mensajes.h"
 #include "entries/ui/frmCambioModalidad.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/GuionMensajes.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,12 +24,11 @@
 using namespace vindaro;
 using entradas::frmCambioModalidad;
 
-class TestCambioModalidad : public QObject {
+class TestCambioModalidad : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
 
   std::unique_ptr<fixtures::BaseTemporal> base;
   Sesion sesion;
-  std::vector<Mensaje> mensajes;
 
   std::unique_ptr<frmCambioModalidad> abrir() {
     sesion.gBaseDatos = base->db;
@@ -37,11 +37,6 @@ class TestCambioModalidad : public QObject {
     QApplication::setActiveWindow(v.get());
     if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
     return v;
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
   }
   // What the searches would have filled, and the modality typed and left.
   static void rellenar(frmCambioModalidad* v, const QString& fecha, const QString& numero, const QString& club,
@@ -91,14 +86,10 @@ class TestCambioModalidad : public QObject {
   void init() {
     base = std::make_unique<fixtures::BaseTemporal>();
     fixtures::cargarDiaPequeno(base->db);
-    mensajes.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return true;
-    });
+    instalarGuion();
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
+    quitarGuion();
     sesion.gBaseDatos = QSqlDatabase();
     base.reset();
   }

@@ -8,6 +8,7 @@
 #include "entries/ui/ModeloEntradas.h"
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/GuionMensajes.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,13 +39,11 @@ struct Escenificada {
 };
 }  // namespace
 
-class TestImportarPaloConc : public QObject {
+class TestImportarPaloConc : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
 
   std::unique_ptr<fixtures::BaseTemporal> base;
   Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  std::vector<bool> respuestas;  // answers to the questions, in order; Yes when they run out
 
   std::unique_ptr<PaloConc> abrir() {
     sesion.gBaseDatos = base->db;
@@ -54,11 +53,6 @@ class TestImportarPaloConc : public QObject {
     QApplication::setActiveWindow(v.get());
     if (!QTest::qWaitForWindowActive(v.get())) qFatal("el formulario no se activa");
     return v;
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
   }
   static void importar(PaloConc* v, const QString& fecha) {
     v->cajaFecha()->setFocus();
@@ -110,18 +104,10 @@ class TestImportarPaloConc : public QObject {
     base = std::make_unique<fixtures::BaseTemporal>();
     fixtures::cargarDiaPequeno(base->db);
     sesion = Sesion{};
-    mensajes.clear();
-    respuestas.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      if (m.tipo != TipoMensaje::Pregunta || respuestas.empty()) return true;
-      const bool r = respuestas.front();
-      respuestas.erase(respuestas.begin());
-      return r;
-    });
+    instalarGuion();
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
+    quitarGuion();
     sesion = Sesion{};
     base.reset();
   }

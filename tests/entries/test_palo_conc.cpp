@@ -11,6 +11,7 @@
 #include "entries/ui/ModeloEntradas.h"
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/GuionMensajes.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -27,13 +28,11 @@
 using namespace vindaro;
 using entradas::PaloConc;
 
-class TestPaloConc : public QObject {
+class TestPaloConc : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
 
   std::unique_ptr<fixtures::BaseTemporal> base;
   Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  std::vector<bool> respuestas;  // answers to the questions, in order; Yes when they run out
 
   std::unique_ptr<PaloConc> abrir() {
     sesion.gBaseDatos = base->db;
@@ -42,11 +41,6 @@ class TestPaloConc : public QObject {
     QApplication::setActiveWindow(v.get());
     if (!QTest::qWaitForWindowActive(v.get())) qFatal("el formulario no se activa");
     return v;
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
   }
   static void teclearFecha(PaloConc* v, const QString& fecha) {
     v->cajaFecha()->setFocus();
@@ -85,18 +79,10 @@ class TestPaloConc : public QObject {
   void init() {
     base = std::make_unique<fixtures::BaseTemporal>();
     fixtures::cargarDiaPequeno(base->db);
-    mensajes.clear();
-    respuestas.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      if (m.tipo != TipoMensaje::Pregunta || respuestas.empty()) return true;
-      const bool r = respuestas.front();
-      respuestas.erase(respuestas.begin());
-      return r;
-    });
+    instalarGuion();
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
+    quitarGuion();
     sesion.gBaseDatos = QSqlDatabase();
     base.reset();
   }
