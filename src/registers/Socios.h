@@ -5,6 +5,7 @@
 // club and member code. No window: each function takes what it needs and
 // returns what it finds or the message to show.
 
+#include "app/Claves.h"
 #include "app/Datos.h"
 #include "app/Ficha.h"
 #include "app/Mensaje.h"
@@ -27,11 +28,6 @@ inline constexpr int kAnchoLicenciaTramite = 11;  // a provisional proposal, "T/
 
 // What the DNI box holds on a cleared card (and is stored when left so).
 inline const QString kDniVacio = QStringLiteral("        - ");
-
-// The key of one member.
-struct ClaveSocio {
-  QString Club, Codigo;
-};
 
 // A member as stored in `Socio`, for the columns the member card writes.
 // The columns written elsewhere (`idPasarelaSocio`, `LicenciaNacional`,
