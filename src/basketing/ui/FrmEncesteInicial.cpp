@@ -4,6 +4,7 @@
 #include "app/Impresora.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
+#include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
 #include "basketing/Cestas.h"
 #include "basketing/ui/FrmEnceste.h"
@@ -289,11 +290,15 @@ void FrmEncesteInicial::imprimir(bool conSocio) {
   if (!c) return;
   const auto punto = vindaro::ValidarPuntoSuelta(sesion_.gBaseDatos, c->codigoPunto);
   if (!punto.valido) return;
-  Impresora imp(sesion_.rutas.gCarpetaTrabajo);
-  if (!ImprimirEncesteCestas(imp, sesion_.gBaseDatos, c->fecha, Text3_->text(), punto.registro.gNombrePuntoSuelta,
-                             c->codigoPunto, conSocio))
-    Mensajes::critico(QStringLiteral("Ha ocurrido un error al imprimir."), kTitulo, this);
-  ultimoPdf_ = imp.rutaPdf();
+  ultimoPdf_ = ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el enceste por cestas...")},
+                            [&](Impresora& imp) -> std::optional<Mensaje> {
+                              if (ImprimirEncesteCestas(imp, sesion_.gBaseDatos, c->fecha, Text3_->text(),
+                                                        punto.registro.gNombrePuntoSuelta, c->codigoPunto, conSocio))
+                                return std::nullopt;
+                              return Mensaje{TipoMensaje::Critico, kTitulo,
+                                             QStringLiteral("Ha ocurrido un error al imprimir.")};
+                            })
+                   .rutaPdf;
 }
 
 void FrmEncesteInicial::comprobarClub() {
@@ -308,11 +313,15 @@ void FrmEncesteInicial::imprimirTodos() {
     return;
   }
   const QString carpeta = sesion_.rutas.gCarpetaTrabajo;
-  Impresora imp(carpeta);
-  const auto r = ImprimirTodosEncestes(imp, sesion_.gBaseDatos, c->fecha, c->codigoPunto, Text3_->text(),
-                                       CargarEmblemas(carpeta));
-  ultimoPdf_ = r.error ? QString() : imp.rutaPdf();
-  if (r.error) Mensajes::mostrar(*r.error, this);
+  ResultadoImprimirTodos r;
+  const QString pdf = ui::imprimir(this, carpeta, {QStringLiteral("Imprimiendo las hojas de enceste...")},
+                                   [&](Impresora& imp) {
+                                     r = ImprimirTodosEncestes(imp, sesion_.gBaseDatos, c->fecha, c->codigoPunto,
+                                                               Text3_->text(), CargarEmblemas(carpeta));
+                                     return r.error;
+                                   })
+                          .rutaPdf;
+  ultimoPdf_ = r.error ? QString() : pdf;
   if (!r.sinSocio.isEmpty()) Mensajes::mostrar(MensajeSociosNoEncontrados(r.sinSocio), this);
 }
 

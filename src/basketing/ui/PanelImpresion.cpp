@@ -3,6 +3,7 @@
 #include "app/Impresora.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
+#include "app/ui/Trabajo.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -55,14 +56,15 @@ CopiasHoja PanelImpresion::eleccion() const {
 
 bool imprimirHojas(const QString& carpetaTrabajo, const std::vector<HojaEnceste>& hojas, QWidget* padre,
                    QString* rutaPdf) {
-  Impresora imp(carpetaTrabajo);
-  const auto error = ImprimirHojasEnceste(imp, hojas, CargarEmblemas(carpetaTrabajo));
-  if (rutaPdf) *rutaPdf = error ? QString() : imp.rutaPdf();
-  if (error) {
-    Mensajes::mostrar(*error, padre);
-    return false;
-  }
-  return true;
+  bool fallo = false;
+  const ResultadoImpresion r =
+      imprimir(padre, carpetaTrabajo, {QStringLiteral("Imprimiendo las hojas de enceste...")}, [&](Impresora& imp) {
+        const auto error = ImprimirHojasEnceste(imp, hojas, CargarEmblemas(carpetaTrabajo));
+        fallo = error.has_value();
+        return error;
+      });
+  if (rutaPdf) *rutaPdf = fallo ? QString() : r.rutaPdf;
+  return r.dibujado && !fallo && !r.cancelado;
 }
 
 }  // namespace vindaro::ui

@@ -8,6 +8,7 @@
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
+#include "app/ui/Trabajo.h"
 #include "clocks/ListadosImportacion.h"
 #include "clocks/ui/RejillasImportacion.h"
 
@@ -68,26 +69,25 @@ frmImportarFichero::frmImportarFichero(const Sesion& sesion, QWidget* padre)
   conectar();
   modoEdicion(false);
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   QString error;
-  QSqlDatabase db;
   bool abierta = false;
-  try {
-    abierta = AbrirBaseDatosTerminal(sesion_.rutas.gRutaBDTerminal, error, db);
-  } catch (const ErrorBD& e) {
-    error = e.texto();
-  }
-  if (abierta) base_ = Conexion(db);
+  std::optional<QString> primero;
+  ejecutar(this, {QStringLiteral("Abriendo la base de datos de terminales...")}, [&](Avance&) {
+    QSqlDatabase db;
+    try {
+      abierta = AbrirBaseDatosTerminal(sesion_.rutas.gRutaBDTerminal, error, db);
+    } catch (const ErrorBD& e) {
+      error = e.texto();
+    }
+    if (!abierta) return;
+    base_ = Conexion(db);
+    primero = moverTerminal(baseTerminal(), MovimientoTerminal::Primero, QString());
+  });
   if (!abierta) {
-    QApplication::restoreOverrideCursor();
     Mensajes::informacion(QStringLiteral("ERROR: ") + error, kTituloVentana, this);
     return;
   }
-  protegido(this, [this] {
-    if (const auto primero = moverTerminal(baseTerminal(), MovimientoTerminal::Primero, QString()))
-      mostrarTerminal(*primero);
-  });
-  QApplication::restoreOverrideCursor();
+  if (primero) protegido(this, [&] { mostrarTerminal(*primero); });
 }
 
 frmImportarFichero::~frmImportarFichero() = default;
@@ -613,35 +613,29 @@ void frmImportarFichero::importar() {
   if (!seguir) return;
   // Whatever the run gives, success or failure, is now the last result.
   vaciarResultados();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  resultado_ = importarFicheroTerminal(sesion_.gBaseDatos, baseTerminal(), terminal->Codigo, terminal->NombreFichero);
+  ResultadoImportacion r;
+  if (!ejecutar(this, {QStringLiteral("Importando el fichero del terminal...")}, [&](Avance&) {
+        r = importarFicheroTerminal(sesion_.gBaseDatos, baseTerminal(), terminal->Codigo, terminal->NombreFichero);
+      }))
+    return;
+  resultado_ = std::move(r);
   rejillas_->mostrar(resultado_);
-  QApplication::restoreOverrideCursor();
   Mensajes::mostrar(resultado_.mensaje, this);
 }
 
 void frmImportarFichero::imprimir(bool porSocio) {
   const CabeceraListadoImportacion cabecera{sesion_.parametros.gNombreClubPorDefecto, cajaCodigo->text(),
                                             cajaNombre->text(), cajaFichero->text()};
-  ultimoPdf_.clear();
-  Mensaje mensaje;
-  {
-    // The command buttons stay out of reach while the listing prints.
-    frmBotonera->hide();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Restaurar {
-      QFrame* botonera;
-      ~Restaurar() {
-        QApplication::restoreOverrideCursor();
-        botonera->show();
-      }
-    } restaurar{frmBotonera};
-    Impresora imp(sesion_.rutas.gCarpetaTrabajo);
-    mensaje = porSocio ? imprimirImportacionPorSocio(imp, sesion_.gBaseDatos, cabecera, resultado_)
-                       : imprimirResultadoImportacion(imp, cabecera, resultado_);
-    ultimoPdf_ = imp.rutaPdf();
-  }
-  Mensajes::mostrar(mensaje, this);
+  // The command buttons stay out of reach while the listing prints.
+  frmBotonera->hide();
+  const ResultadoImpresion r =
+      ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el listado de la importación...")},
+                   [&](Impresora& imp) -> std::optional<Mensaje> {
+                     return porSocio ? imprimirImportacionPorSocio(imp, sesion_.gBaseDatos, cabecera, resultado_)
+                                     : imprimirResultadoImportacion(imp, cabecera, resultado_);
+                   });
+  frmBotonera->show();
+  ultimoPdf_ = r.rutaPdf;
 }
 
 // ---------------------------------------------------------------- keys

@@ -8,10 +8,10 @@
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
+#include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
 #include "entries/CambioModalidad.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,12 +30,6 @@ const QString kPistas[] = {
     QStringLiteral("Introduzca el Código del Club (F4 : Búsqueda Rápida)"),
     QStringLiteral("Introduzca el Código del Socio (F5 : Búsqueda Rápida)"),
     QStringLiteral("Introduzca la Modalidad a la que desea pasar las Palomas"),
-};
-
-// The hourglass while the change runs.
-struct RelojDeArena {
-  RelojDeArena() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~RelojDeArena() { QApplication::restoreOverrideCursor(); }
 };
 }  // namespace
 
@@ -188,14 +182,18 @@ void frmCambioModalidad::aceptar() {
     campos[int(falta->campo)]->setFocus();
     return;
   }
-  {
-    RelojDeArena reloj;
-    try {
-      cambiarModalidad(db_, cambio);
-    } catch (const ErrorBD& e) {
-      Mensajes::informacion(e.texto(), kTitulo, this);
-      return;
-    }
+  std::optional<QString> fallo;
+  if (!ui::ejecutar(this, {QStringLiteral("Cambiando la modalidad...")}, [&](ui::Avance&) {
+        try {
+          cambiarModalidad(db_, cambio);
+        } catch (const ErrorBD& e) {
+          fallo = e.texto();
+        }
+      }))
+    return;
+  if (fallo) {
+    Mensajes::informacion(*fallo, kTitulo, this);
+    return;
   }
   Mensajes::mostrar(TipoMensaje::Simple, QStringLiteral("Proceso finalizado"), QString(), this);
 }

@@ -2,51 +2,36 @@
 
 #include "app/Constantes.h"
 #include "app/ui/Mensajes.h"
+#include "app/ui/Trabajo.h"
 #include "registers/MantenimientoConcursos.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-
 namespace vindaro::registros {
-
-namespace {
-
-// The hourglass while the work runs.
-struct RelojDeArena {
-  RelojDeArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~RelojDeArena() { QGuiApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 void actualizarHorasCierre(Sesion& sesion, QWidget* padre) {
   const bool horas = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaHorasCierre, kTituloAtencionPregunta, padre);
   const bool tipos = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaTiposConcurso, kTituloAtencionPregunta, padre);
   std::optional<Mensaje> final;
-  {
-    RelojDeArena reloj;
-    final = actualizarHorasCierreTipos(sesion.gBaseDatos, horas, tipos);
-  }
+  if (!ui::ejecutar(padre, {QStringLiteral("Actualizando los concursos...")},
+                    [&](ui::Avance&) { final = actualizarHorasCierreTipos(sesion.gBaseDatos, horas, tipos); }))
+    return;
   if (final) Mensajes::mostrar(*final, padre);
 }
 
 void cambiarPalomasPorZonas(Sesion& sesion, QWidget* padre) {
   const QString fecha = Mensajes::pedirTexto(kPreguntaFechaZonas, QString(), padre).value_or(QString());
   std::vector<Mensaje> informe;
-  {
-    RelojDeArena reloj;
-    informe = filtrarZonas(sesion.gBaseDatos, fecha);
-  }
+  if (!ui::ejecutar(padre, {QStringLiteral("Cambiando las palomas de los concursos por zonas...")},
+                    [&](ui::Avance&) { informe = filtrarZonas(sesion.gBaseDatos, fecha); }))
+    return;
   Mensajes::lista(informe, padre);
 }
 
 void limpiarPuntosConcursos(Sesion& sesion, QWidget* padre) {
   if (!Mensajes::pregunta(kPreguntaLimpiarPuntos, QStringLiteral("AVISO"), padre)) return;
   std::optional<Mensaje> error;
-  {
-    RelojDeArena reloj;
-    error = limpiarPuntos(sesion.gBaseDatos);
-  }
+  if (!ui::ejecutar(padre, {QStringLiteral("Limpiando los puntos de los concursos...")},
+                    [&](ui::Avance&) { error = limpiarPuntos(sesion.gBaseDatos); }))
+    return;
   if (error) Mensajes::mostrar(*error, padre);
 }
 
@@ -63,10 +48,9 @@ void traspasarConcursoClub(Sesion& sesion, QWidget* padre) {
     }
   }
   Mensaje final;
-  {
-    RelojDeArena reloj;
-    final = traspasarConcurso(sesion.gBaseDatos, p);
-  }
+  if (!ui::ejecutar(padre, {QStringLiteral("Traspasando el concurso...")},
+                    [&](ui::Avance&) { final = traspasarConcurso(sesion.gBaseDatos, p); }))
+    return;
   Mensajes::mostrar(final, padre);
 }
 

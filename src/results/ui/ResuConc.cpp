@@ -12,16 +12,17 @@
 #include "app/ui/Controles.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
+#include "app/ui/Trabajo.h"
 #include "app/ui/TipoCalc.h"
 #include "app/ui/Validar.h"
 #include "basketing/ModuloEnceste.h"
 #include "results/Almacen.h"
+#include "results/Calculo.h"
 #include "results/ListadoResultados.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,13 +31,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,41 +63,6 @@ const char* const kMuestraColumna[ModeloResultados::kColumnas] = {
 
 // Nothing typed in a masked date box: only its separators and blanks.
 bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
-
-// The busy pointer for the length of a scope.
-struct PunteroOcupado {
-  PunteroOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~PunteroOcupado() { QApplication::restoreOverrideCursor(); }
-};
-
-// Runs `trabajo` in a thread of its own while the window shows the busy
-// pointer and a progress dialog without end; its exception reaches the
-// caller.
-void conEspera(QWidget* padre, const QString& texto, const std::function<void()>& trabajo) {
-  PunteroOcupado ocupado;
-  QProgressDialog espera(texto, QString(), 0, 0, padre);
-  espera.setWindowTitle(kTituloMensajes);
-  espera.setWindowModality(Qt::ApplicationModal);
-  espera.setMinimumDuration(0);
-  std::exception_ptr error;
-  QThread* hilo = QThread::create([&] {
-    try {
-      trabajo();
-    } catch (...) {
-      error = std::current_exception();
-    }
-  });
-  QEventLoop bucle;
-  QObject::connect(hilo, &QThread::finished, &bucle, &QEventLoop::quit);
-  hilo->start();
-  espera.show();
-  bucle.exec();
-  hilo->wait();
-  delete hilo;
-  espera.close();
-  if (padre) padre->activateWindow();
-  if (error) std::rethrow_exception(error);
-}
 
 }  // namespace
 
@@ -442,9 +406,9 @@ void ResuConc::calcular(ModoResultado modo) {
       if (numero && n != palomasPuntuanReferencia_) p.palomasPuntuan = n;
     }
     ResultadoCalculo r;
-    const QString ruta = db_.databaseName();
-    conEspera(this, QStringLiteral("Calculando los resultados del concurso..."),
-              [&] { r = calcularEnConexionPropia(ruta, p); });
+    if (!ui::ejecutarEnHilo(this, {QStringLiteral("Calculando los resultados del concurso...")}, db_.databaseName(),
+                            [&](const QSqlDatabase& propia, ui::Avance&) { r = calcularResultado(propia, p); }))
+      return;
     std::vector<Mensaje> mensajes = std::move(r.mensajes);
     if (r.calculado) mostrarClasificacion(clasificacionCalculada(p, std::move(r)));
     Mensajes::lista(mensajes, this);
@@ -455,8 +419,10 @@ void ResuConc::calcular(ModoResultado modo) {
 void ResuConc::listar() {
   if (!concursoEnCajas()) return;
   mostrarClasificacion(std::nullopt);
-  PunteroOcupado ocupado;
-  ui::protegido(this, [&] { mostrarClasificacion(clasificacionGuardada(db_, elegido_->fecha, elegido_->numero)); });
+  std::optional<Clasificacion> guardada;
+  if (ui::ejecutar(this, {QStringLiteral("Leyendo los resultados del concurso...")},
+                   [&](ui::Avance&) { guardada = clasificacionGuardada(db_, elegido_->fecha, elegido_->numero); }))
+    mostrarClasificacion(std::move(guardada));
 }
 
 // Stores the classification on screen into the race it belongs to, in
@@ -469,8 +435,7 @@ void ResuConc::guardar() {
   }
   const int metodo = sesion_.gMetodoCalculo;
   if (!Mensajes::pregunta(textoConfirmacionGuardar(metodo), QString(), this)) return;
-  const bool guardado = ui::protegido(this, [&] {
-    PunteroOcupado ocupado;
+  const bool guardado = ui::ejecutar(this, {QStringLiteral("Guardando los resultados del concurso...")}, [&](ui::Avance&) {
     GuardarResultados(db_, clasificacion_->fecha, clasificacion_->numero, clasificacion_->modo, metodo,
                       clasificacion_->filas);
   });
@@ -487,43 +452,12 @@ void ResuConc::imprimir() {
   d.zona = cmbZonas->isHidden() ? QString() : cmbZonas->currentText();
   d.ocultarAnilla = !chkFormatoAnilla->isHidden() && chkFormatoAnilla->isChecked();
   d.filas = clasificacion_->filas;
-  Impresora imp(sesion_.rutas.gCarpetaTrabajo);
-  // Each page written out moves the progress on; Cancel stops the job,
-  // which then leaves nothing printed.
-  const int paginas = paginasListado(d.filas.size());
-  QProgressDialog progreso(QStringLiteral("Imprimiendo el listado de resultados..."), QStringLiteral("Cancelar"), 0,
-                           paginas, this);
-  progreso.setObjectName(QStringLiteral("progresoImpresion"));
-  progreso.setWindowTitle(kTituloMensajes);
-  progreso.setWindowModality(Qt::ApplicationModal);
-  progreso.setAutoClose(false);
-  progreso.setAutoReset(false);
-  progreso.setMinimumDuration(0);
-  imp.fijarProgreso([&](int pagina) {
-    progreso.setLabelText(QStringLiteral("Imprimiendo la página %1 de %2...").arg(pagina).arg(paginas));
-    progreso.setValue(std::min(pagina, paginas));
-    // The dialog repaints and its Cancel button answers between pages.
-    QCoreApplication::processEvents();
-    return !progreso.wasCanceled();
-  });
-  QString error;
-  bool hecho = false, cancelado = false;
-  progreso.show();
-  const bool dibujado = ui::protegido(this, [&] {
-    ImprimirResultados(imp, db_, d);
-    cancelado = imp.cancelado();
-    hecho = imp.finalizarDocumento(&error);
-    cancelado = cancelado || (!hecho && progreso.wasCanceled());
-  });
-  progreso.close();
-  activateWindow();
-  if (!dibujado) return;  // the job unfinished is abandoned with the printer
-  if (cancelado)
-    Mensajes::informacion(error, QString(), this);
-  else if (!hecho)
-    Mensajes::critico(error, QString(), this);
-  else if (imp.salidaPdf())
-    Mensajes::informacion(QStringLiteral("El listado se ha guardado en %1.").arg(imp.rutaPdf()), QString(), this);
+  ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo,
+               {QStringLiteral("Imprimiendo el listado de resultados..."), paginasListado(d.filas.size()), true},
+               [&](Impresora& imp) -> std::optional<Mensaje> {
+                 ImprimirResultados(imp, db_, d);
+                 return std::nullopt;
+               });
 }
 
 void ResuConc::velocidadMinima() {

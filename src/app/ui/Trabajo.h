@@ -1,0 +1,81 @@
+#pragma once
+// Long work out of the windows: the one job runner and the one print job.
+//
+// A window hands the runner a piece of work; the runner shows the busy
+// pointer and a progress dialog (text, bar, and a Cancel button when the
+// work can stop), runs the work on the window's thread or, when it is
+// long, in a thread of its own on a connection of its own, and turns what
+// the work throws into the one error message. The print job does the same
+// for a listing: page-by-page progress, Cancel that leaves nothing
+// printed and no file, and the errors and the PDF written told at the end.
+
+#include "app/Mensaje.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace vindaro {
+class Impresora;
+}
+
+namespace vindaro::ui {
+
+// What the work tells the window while it runs, and asks of it. Safe to
+// call from the work's own thread.
+class Avance {
+ public:
+  virtual ~Avance() = default;
+  // The progress text, and how far the work is: `hecho` of `total` (a
+  // total of 0 shows a bar without end).
+  virtual void informar(const QString& texto, int hecho = 0, int total = 0) = 0;
+  // The user asked to stop: the work ends at its next step.
+  virtual bool cancelado() const = 0;
+};
+
+struct Trabajo {
+  QString texto;            // the progress text at the start
+  bool cancelable = false;  // the progress offers "Cancelar"
+  QString nombre = QStringLiteral("progresoTrabajo");  // the progress dialog's object name
+};
+
+// Runs `trabajo` on the window's thread under the busy pointer. The
+// progress shows once the work has taken a moment and reports progress;
+// between reports the window repaints and Cancel answers. What the work
+// throws is shown as the one critical message over `padre`. True when the
+// work ended without throwing.
+bool ejecutar(QWidget* padre, const Trabajo& t, const std::function<void(Avance&)>& trabajo);
+
+// Runs `trabajo` in a thread of its own, on a connection of its own to the
+// SQLite database `rutaBase` (opened and closed in that thread), while the
+// window shows the busy pointer and the progress at once. The opening's
+// failure and what the work throws are shown as by `ejecutar`.
+bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const QString& rutaBase,
+                    const std::function<void(const QSqlDatabase& propia, Avance&)>& trabajo);
+
+struct TrabajoImpresion {
+  QString texto;            // "Imprimiendo el listado de ...", before the first page
+  int paginas = 0;          // pages expected; 0 when not known beforehand
+  bool nombrarPdf = false;  // tell at the end where the PDF was written
+};
+
+struct ResultadoImpresion {
+  bool dibujado = false;   // the listing ran without throwing
+  bool cancelado = false;  // Cancel stopped it: nothing printed, no file
+  QString rutaPdf;         // the PDF written; empty when none (printer, failure, cancel)
+};
+
+// Prints one listing on a printer of the working folder: `dibujar` draws
+// it and may end the job itself, and returns the message the listing
+// gives, if any. Each page written out moves the progress on ("Imprimiendo
+// la página N de M..."); Cancel stops the job, which leaves nothing. A job
+// the listing left open is ended here. At the end one message: the
+// listing's own, else the cancel, the failure to print, or, when asked,
+// "El listado se ha guardado en <PDF>.".
+ResultadoImpresion imprimir(QWidget* padre, const QString& carpetaTrabajo, const TrabajoImpresion& t,
+                            const std::function<std::optional<Mensaje>(Impresora&)>& dibujar);
+
+}  // namespace vindaro::ui
