@@ -93,7 +93,6 @@ struct LineaPaloma {
   QString apuestas, etiquetaApuestas;  // the stakes shown, and the bet text handed to the save
   QString hComprobacion, dia, hCierre;
   QString incidencia;
-  bool bolImportando = false;
 
   // Empties what belongs to one pigeon; the ring, year, owner and the
   // closing time stay.

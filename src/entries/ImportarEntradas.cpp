@@ -3,6 +3,8 @@
 #include "app/Arranque.h"
 #include "app/Formato.h"
 #include "app/Registro.h"
+#include "app/Validaciones.h"
+#include "entries/Entrar.h"
 
 #include <QDir>
 
@@ -144,6 +146,165 @@ Mensaje informeCierre(bool fueraDeConcurso, const std::vector<PalomaNoEntrada>& 
                  QStringLiteral("): ") + p.motivo;
   }
   return m;
+}
+
+namespace {
+
+const QString kTituloImportacion = QStringLiteral("Vindaro");
+const QString kConcursoNoExiste = QStringLiteral("El concurso no existe.");
+const QString kHoraCierrePorDefecto = QStringLiteral("21:00:00");
+// What the input line's boxes hold at most.
+constexpr int kLargoRosor = 5;
+constexpr int kLargoDia = 1;
+
+Mensaje errorImportacion(const QString& texto) {
+  return {TipoMensaje::Informacion, kTituloImportacion, QStringLiteral("ERROR: ") + texto};
+}
+
+// Replays one staged row through the entries' steps, as the input line
+// takes a typed pigeon: nothing when it was entered (or its clock data
+// went onto a basketed member's entry), otherwise why not. The steps'
+// messages go to `mensajes`. Throws ErrorBD when the store fails.
+std::optional<QString> importarFila(const QSqlDatabase& db, const EntradaTemporal& e, const QDate& fecha,
+                                    bool hayEnceste, std::vector<Mensaje>& mensajes) {
+  const auto decir = [&](const std::vector<Mensaje>& m) { mensajes.insert(mensajes.end(), m.begin(), m.end()); };
+
+  // The race of the row opens as its number's Enter opens it; a race
+  // whose release point or championship is not found is no race to enter.
+  const QString numero = e.nConcurso->trimmed().isEmpty() ? QString() : *e.nConcurso;
+  const auto concursos = concursosDeFecha(db, fecha, numero);
+  if (concursos.empty()) {
+    mensajes.push_back({TipoMensaje::Critico, QStringLiteral("VINDARO"), kConcursoNoExiste});
+    return QStringLiteral("no se ha podido abrir el concurso");
+  }
+  int validos = 0;
+  for (const ConcursoDeFecha& c : concursos) {
+    const auto punto = vindaro::ValidarPuntoSuelta(db, c.puntoSuelta);
+    const auto campeonato = vindaro::ValidarCampeonato(db, c.tCampeonato);
+    for (const Comprobacion* h : {static_cast<const Comprobacion*>(&punto), static_cast<const Comprobacion*>(&campeonato)})
+      if (!h->valido) mensajes.push_back({TipoMensaje::Aviso, QString(), h->mensaje});
+    if (punto.valido && campeonato.valido) ++validos;
+  }
+  if (validos == 0) return QStringLiteral("no se ha podido abrir el concurso");
+  const ConcursoAbierto abierto{fecha, numero};
+  const int diasConcurso = concursos.front().duracion;
+  const RejillaEntradas rejilla(cargarEntradas(db, abierto));
+
+  // A clean line with the ring and year typed.
+  LineaPaloma linea;
+  linea.anilla = e.paloma->rightJustified(10, u' ');
+  linea.anio = e.anio->rightJustified(4, u' ');
+  const PasoAnilla anilla = pasoAnilla(db, linea, rejilla, fecha.year());
+  decir(anilla.mensajes);
+  if (anilla.bolErrorEntrada) return QStringLiteral("rechazada al buscar la paloma");
+
+  // The row brings its rosor, modality and series texts: the races panel
+  // is not asked.
+  linea.rosor = e.rosor.value_or(QString()).left(kLargoRosor);
+  linea.modalidad = e.campMod;
+  linea.series = e.campSerie;
+  linea.hComprobacion = *e.hComprobacion;
+  pasoHoraComprobacion(linea, diasConcurso);
+
+  // More than the day box holds is no day of the week: the day's own refusal.
+  linea.dia = *e.dia;
+  const Paso dia = pasoDia(linea);
+  decir(dia.mensajes);
+  if (dia.bolErrorEntrada) return QStringLiteral("día de llegada incorrecto");
+  linea.dia = e.dia->left(kLargoDia);
+
+  linea.hCierre = e.hCierre.value_or(kHoraCierrePorDefecto);
+  const QString horaMala = QStringLiteral("la hora de comprobación no es una hora válida");
+  const QString cierreMalo = QStringLiteral("la hora de cierre no es una hora válida");
+
+  // A member basketed on the date only gets the clock data on the entries
+  // he has.
+  if (hayEnceste && socioEncestado(db, fecha, linea.club, linea.socio)) {
+    const DatosRelojEscritos w = escribirDatosReloj(db, fecha, *e.paloma, e.anio->trimmed().toInt(),
+                                                    linea.hComprobacion, linea.dia.trimmed().toInt(), linea.hCierre);
+    if (!w.hayEntrada) return QStringLiteral("el socio tiene enceste en la fecha y la paloma no está encestada");
+    if (!w.horaComprobacion) return horaMala + QStringLiteral("; se conserva la guardada");
+    if (!w.horaCierre) return cierreMalo + QStringLiteral("; se conserva la guardada");
+    return std::nullopt;
+  }
+
+  const QString hComprobacion = linea.hComprobacion;
+  const QString hCierre = linea.hCierre;
+  PasoGuardar guardado = pasoGuardar(db, abierto, linea);
+  // A failing store undoes the whole import, which reports it.
+  if (guardado.errorBaseDatos && !guardado.mensajes.empty()) {
+    const Mensaje fallo = guardado.mensajes.back();
+    guardado.mensajes.pop_back();
+    decir(guardado.mensajes);
+    throw ErrorBD(fallo.texto);
+  }
+  decir(guardado.mensajes);
+  if (guardado.fila) return std::nullopt;
+  if (!horaValida(hComprobacion)) return horaMala;
+  if (!horaValida(hCierre)) return cierreMalo;
+  return QStringLiteral("no se ha podido guardar");
+}
+
+}  // namespace
+
+InformeImportacion importarEntradasTemporal(const QSqlDatabase& db, const QString& rutaTerminal, const QDate& fecha,
+                                            const AvanceImportacion& avance) {
+  InformeImportacion r;
+  std::vector<EntradaTemporal> staged;
+  {
+    // Read whole and closed at once: nothing in it is changed.
+    AperturaTerminal terminal = abrirTerminalLectura(rutaTerminal);
+    if (!terminal.error.isEmpty()) {
+      r.error = errorImportacion(terminal.error);
+      return r;
+    }
+    try {
+      staged = ConsultaPalomasTemporal(terminal.conexion, fecha);
+    } catch (const ErrorBD& e) {
+      r.error = errorImportacion(e.texto());
+      return r;
+    }
+  }
+  if (staged.empty()) {
+    r.error = errorImportacion(kNadaQueImportar);
+    return r;
+  }
+  r.leidas = int(staged.size());
+
+  try {
+    const bool hayEnceste = HayEnceste(db, fecha);
+    // All or nothing: a failing store undoes every entry of the run.
+    Transaccion t(db);
+    for (size_t i = 0; i < staged.size(); ++i) {
+      if (avance && !avance(int(i), int(staged.size()))) {
+        r.cancelada = true;
+        r.error = Mensaje{TipoMensaje::Informacion, kTituloImportacion,
+                          QStringLiteral("La importación se ha cancelado.\r\n") + kNingunaImportada};
+        r.entradas = 0;
+        return r;
+      }
+      const EntradaTemporal& e = staged[i];
+      std::optional<QString> motivo = filaInservible(e);
+      const bool inservible = motivo.has_value();
+      if (!motivo) motivo = importarFila(db, e, fecha, hayEnceste, r.mensajes);
+      if (motivo)
+        r.noEntradas.push_back({e.clave(), e.nConcurso.value_or(QString()), *motivo, inservible});
+      else
+        ++r.entradas;
+    }
+    t.confirmar();
+  } catch (const ErrorBD& e) {
+    r.entradas = 0;
+    r.error = errorImportacion(e.texto() + QStringLiteral("\r\n") + kNingunaImportada);
+    return r;
+  }
+  if (avance) avance(int(staged.size()), int(staged.size()));
+  try {
+    r.cierre = informeCierre(hayFueraDeConcurso(db, fecha), r.noEntradas);
+  } catch (const ErrorBD& e) {
+    r.error = errorImportacion(e.texto());
+  }
+  return r;
 }
 
 }  // namespace vindaro::entradas

@@ -1,9 +1,8 @@
 #pragma once
 // The entries that the terminal-file import staged in the clock-terminal
-// database, read for one race date so that the entries form can replay
-// them through its own input steps; the clock data written onto the
-// entries of a member already basketed on the date; and the closing
-// report of an import.
+// database, read for one race date and replayed through the entries' own
+// input steps; the clock data written onto the entries of a member
+// already basketed on the date; and the closing report of an import.
 
 #include "app/Datos.h"
 #include "app/Mensaje.h"
@@ -11,6 +10,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -76,6 +76,7 @@ struct PalomaNoEntrada {
   QString clave;     // ring-year
   QString concurso;  // the race number as staged
   QString motivo;
+  bool filaInservible = false;  // the row itself could not be replayed
 };
 
 inline const QString kImportacionFinalizada = QStringLiteral("El proceso de importación ha finalizado.");
@@ -86,5 +87,41 @@ inline const QString kAvisoFueraConcurso =
 // such pigeons, the end of the import, then one line per pigeon not
 // entered.
 Mensaje informeCierre(bool fueraDeConcurso, const std::vector<PalomaNoEntrada>& noEntradas);
+
+// What an import of staged entries did.
+struct InformeImportacion {
+  // The messages the entries' steps gave on the way (a race that does not
+  // exist, a ring refused, a wrong day, a member over his quota), in order.
+  std::vector<Mensaje> mensajes;
+  int leidas = 0;    // staged rows of the date; 0 when the run stopped before any
+  int entradas = 0;  // rows entered, or whose clock data a basketed member's entry took
+  // Rows not entered, in the staged order: skipped as unusable, or refused
+  // by a step, each with why.
+  std::vector<PalomaNoEntrada> noEntradas;
+  // The run stopped (no terminal database, nothing staged for the date, a
+  // failing store, cancelled): nothing of it was stored. Also set, with
+  // the run stored, when the closing report cannot be read.
+  std::optional<Mensaje> error;
+  bool cancelada = false;
+  // The closing report when the run was stored.
+  Mensaje cierre{TipoMensaje::Informacion, QString(), QString()};
+};
+
+inline const QString kNadaQueImportar = QStringLiteral("No se ha encontrado datos que importar para este concurso");
+inline const QString kNingunaImportada = QStringLiteral("No se ha introducido ninguna paloma de esta importación.");
+
+// Told before each staged row with how many were done and how many there
+// are; answering false cancels the run.
+using AvanceImportacion = std::function<bool(int hechas, int total)>;
+
+// Imports the entries staged in the clock-terminal database at
+// `rutaTerminal` for the date into the main database: each staged row goes
+// through the entries' own steps as if typed on the input line (the race
+// opened, the ring looked up, the check time, the day, the closing time
+// or 21:00:00, the quota and the store); a member basketed on the date
+// only gets the clock data on the entries he has. All rows in one unit:
+// a failing store or a cancel leaves the database as it was.
+InformeImportacion importarEntradasTemporal(const QSqlDatabase& db, const QString& rutaTerminal, const QDate& fecha,
+                                            const AvanceImportacion& avance = {});
 
 }  // namespace vindaro::entradas

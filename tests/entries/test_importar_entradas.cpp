@@ -1,6 +1,8 @@
 // The staged entries of the clock-terminal database as the entries form's
 // import reads them, the opening of that database for reading only, the
-// clock data written for a basketed member and the closing report.
+// clock data written for a basketed member, the closing report, and the
+// import itself: each staged row through the entries' own steps, all or
+// nothing.
 
 #include "entries/ImportarEntradas.h"
 
@@ -8,6 +10,7 @@
 #include "fixtures/Fixtures.h"
 
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vindaro;
@@ -195,6 +198,265 @@ TEST_F(EncesteImportacion, FueraDeConcursoYInformeDeCierre) {
             "Existen palomas marcadas a Fuera de Concurso. Revise sus datos.\r\n\r\n"
             "El proceso de importación ha finalizado.\r\n\r\nPalomas no introducidas:\r\n"
             "ESP0100003-2025 (concurso 51): motivo uno\r\nESP0200001-2024 (concurso 03): dos");
+}
+
+// The import on the small race day (races 51 and 52 of 16/05/2026).
+struct ImportacionEntradas : ::testing::Test {
+  ImportacionEntradas() { fixtures::cargarDiaPequeno(b.db); }
+
+  struct Escenificada {
+    QString anilla;
+    int anio;
+    QString concurso;
+    QVariant modalidad, series, rosor, hComprobacion, dia, hCierre;
+  };
+  void escenificar(const std::vector<Escenificada>& lista) {
+    Conexion t(abrirSqlite(rutaTerminal));
+    for (const auto& f : lista) {
+      ejecutar(t,
+               "INSERT OR IGNORE INTO PaloConc (Fecha, Paloma, \"Año\", Rosor, HComprobacion, Dia, HCierre) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?)",
+               {fixtures::kFechaDia, f.anilla, f.anio, f.rosor, f.hComprobacion, f.dia, f.hCierre});
+      ejecutar(t,
+               "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", TCampeonato, Modalidad, Series) "
+               "VALUES (?, ?, ?, ?, '50', ?, ?)",
+               {fixtures::kFechaDia, f.concurso, f.anilla, f.anio, f.modalidad, f.series});
+    }
+  }
+  void nuevaPaloma(const QString& anilla, int anio, const QString& club, const QString& socio) {
+    ejecutar(b.db,
+             "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color, Sexo, AVuelo, Baja) VALUES (?, ?, ?, ?, '01', "
+             "1, 1, 0)",
+             {anilla, anio, club, socio});
+  }
+  void vaciarElDia() {
+    ejecutar(b.db, "DELETE FROM PaloSeri");
+    ejecutar(b.db, "DELETE FROM PaloConc");
+  }
+  // Every entry row of the main database, for "nothing changed".
+  QString entradas() {
+    return valor(b.db,
+                 "SELECT COALESCE(group_concat(x, ';'), '') FROM (SELECT c.Paloma || c.\"Año\" || c.HComprobacion || "
+                 "c.Dia || c.HCierre || COALESCE(c.Rosor, '') || s.NConcurso || s.Modalidad || COALESCE(s.Series, '') "
+                 "AS x FROM PaloConc c LEFT JOIN PaloSeri s USING (Fecha, Paloma, \"Año\") ORDER BY 1)")
+        .toString();
+  }
+  Fila entrada(const QString& anilla) {
+    return fila(b.db, "SELECT * FROM PaloConc WHERE Fecha = ? AND Paloma = ?", {fixtures::kFechaDia, anilla});
+  }
+  Fila carrera(const QString& anilla, const QString& nc) {
+    return fila(b.db, "SELECT * FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND NConcurso = ?",
+                {fixtures::kFechaDia, anilla, nc});
+  }
+  InformeImportacion importar(const AvanceImportacion& avance = {}) {
+    return importarEntradasTemporal(b.db, rutaTerminal, kFecha, avance);
+  }
+  static QStringList textos(const std::vector<Mensaje>& m) {
+    QStringList t;
+    for (const auto& x : m) t << x.texto;
+    return t;
+  }
+  static QStringList noEntradas(const InformeImportacion& r) {
+    QStringList t;
+    for (const auto& p : r.noEntradas)
+      t << p.clave + "|" + p.concurso + "|" + p.motivo + (p.filaInservible ? "|inservible" : "");
+    return t;
+  }
+
+  fixtures::BaseTemporal b;
+  QString rutaTerminal = b.dir.filePath(QStringLiteral("VindaroTerminal.mdb"));
+};
+
+const QString kDiaFuera = QStringLiteral("El día en que llegó la paloma debe estar entre 1 y 7.");
+const QString kFin = QStringLiteral("El proceso de importación ha finalizado.");
+
+TEST_F(ImportacionEntradas, NadaQueImportarNoCambiaNada) {
+  nuevaPaloma("ESP0900001", 2025, "00101", "0002");
+  escenificar({{"ESP0900001", 2025, "51", "CO", "", "", "10:30:00", 1, "20:00:00"}});
+  const QString antes = entradas();
+  struct Caso {
+    const char* nombre;
+    std::function<void()> preparar;
+    QDate fecha;
+    QString comienzo;
+  } casos[] = {
+      {"sin filas de la fecha", [] {}, kFecha.addDays(1), "ERROR: " + kNadaQueImportar},
+      {"sin base temporal", [this] { ASSERT_TRUE(QFile::remove(rutaTerminal)); }, kFecha,
+       "ERROR: No se ha podido abrir la base de datos.\r\n"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    c.preparar();
+    const InformeImportacion r = importarEntradasTemporal(b.db, rutaTerminal, c.fecha);
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_TRUE(r.error->texto.startsWith(c.comienzo)) << r.error->texto.toStdString();
+    EXPECT_EQ(r.error->titulo, "Vindaro");
+    EXPECT_EQ(r.error->tipo, TipoMensaje::Informacion);
+    EXPECT_EQ(r.leidas, 0);
+    EXPECT_EQ(r.entradas, 0);
+    EXPECT_TRUE(r.mensajes.empty());
+    EXPECT_EQ(entradas(), antes);
+  }
+}
+
+TEST_F(ImportacionEntradas, CadaFilaPorLosPasosDeLasEntradas) {
+  vaciarElDia();
+  for (int i = 1; i <= 7; ++i) nuevaPaloma(QString("ESP010000%1").arg(i), 2025, "00101", "0001");
+  const QVariant nulo(QMetaType(QMetaType::QString));
+  escenificar({
+      // Two races: each replay carries only its own groups; Null rosor,
+      // series and closing time.
+      {"ESP0100001", 2025, "51", "SD", "S0", nulo, "10:30:00", 1, nulo},
+      {"ESP0100001", 2025, "52", "SE", nulo, nulo, "10:30:00", 1, nulo},
+      {"ESP0100002", 2025, "51", "CO", "", "R2", "10:31:00", 8, "20:00:00"},
+      {"ESP0100003", 2025, "51", "CO", "", "R3", "10:32:00", 0, "20:00:00"},
+      {"ESP0100004", 2025, "53", "CO", "", "R4", "10:33:00", 1, "20:00:00"},
+      // A rosor longer than the box keeps what the box holds.
+      {"ESP0100005", 2025, "51", "DE", "", "R'5678", "10:34:00", 1, "20:00:01"},
+      {"ESP0100006", 2025, "51", "CO", "", "", "25:00:00", 1, "20:00:00"},
+      {"ESP0100007", 2025, "51", "CO", "", "", nulo, 1, "20:00:00"},
+      {"ESP01000071", 2025, "51", "CO", "", "", "10:35:00", 1, "20:00:00"},
+  });
+  std::vector<std::pair<int, int>> avances;
+  const InformeImportacion r = importar([&](int hechas, int total) {
+    avances.emplace_back(hechas, total);
+    return true;
+  });
+  ASSERT_FALSE(r.error.has_value()) << r.error->texto.toStdString();
+  EXPECT_EQ(textos(r.mensajes), (QStringList{kDiaFuera, kDiaFuera, "El concurso no existe."}));
+  EXPECT_EQ(r.mensajes[2].titulo, "VINDARO");
+  EXPECT_EQ(r.leidas, 9);
+  EXPECT_EQ(r.entradas, 3);
+  EXPECT_EQ(noEntradas(r), (QStringList{"ESP0100002-2025|51|día de llegada incorrecto",
+                                        "ESP0100003-2025|51|día de llegada incorrecto",
+                                        "ESP0100004-2025|53|no se ha podido abrir el concurso",
+                                        "ESP0100006-2025|51|la hora de comprobación no es una hora válida",
+                                        "ESP0100007-2025|51|la fila no tiene hora de comprobación|inservible",
+                                        "ESP01000071-2025|51|el nº de anilla tiene más de 10 caracteres|inservible"}));
+  EXPECT_EQ(r.cierre.texto, informeCierre(false, r.noEntradas).texto);
+  EXPECT_TRUE(r.cierre.texto.startsWith(kFin + "\r\n\r\nPalomas no introducidas:\r\nESP0100002-2025"));
+  ASSERT_EQ(avances.size(), 10u);
+  EXPECT_EQ(avances.front(), std::make_pair(0, 9));
+  EXPECT_EQ(avances.back(), std::make_pair(9, 9));
+
+  const Fila uno = entrada("ESP0100001");
+  EXPECT_EQ(uno["HCierre"].toString(), "21:00:00");
+  EXPECT_EQ(uno["Rosor"].toString().trimmed(), "");
+  EXPECT_EQ(uno["HComprobacion"].toString(), "10:30:00");
+  EXPECT_EQ(carrera("ESP0100001", "51")["Modalidad"].toString(), "SD");
+  EXPECT_EQ(carrera("ESP0100001", "51")["Series"].toString(), "S0");
+  EXPECT_EQ(carrera("ESP0100001", "52")["Modalidad"].toString(), "SE");
+  EXPECT_EQ(carrera("ESP0100001", "52")["Series"].toString().trimmed(), "");
+  for (const char* a : {"ESP0100002", "ESP0100003", "ESP0100004", "ESP0100006", "ESP0100007"})
+    EXPECT_TRUE(entrada(a).isEmpty()) << a;
+  EXPECT_EQ(entrada("ESP0100005")["Rosor"].toString(), "R'567");
+  EXPECT_EQ(entrada("ESP0100005")["HCierre"].toString(), "20:00:01");
+  EXPECT_EQ(carrera("ESP0100005", "51")["Modalidad"].toString(), "DE");
+
+  // Run again, the same rows take their entries back: nothing doubles.
+  const QString tras = entradas();
+  const InformeImportacion otra = importar();
+  ASSERT_FALSE(otra.error.has_value());
+  EXPECT_EQ(otra.entradas, 3);
+  EXPECT_EQ(entradas(), tras);
+}
+
+TEST_F(ImportacionEntradas, SocioEncestadoSoloRecibeLosDatosDelReloj) {
+  ejecutar(b.db, "INSERT INTO Enceste (Club, Socio, FechaConcurso, PuntoSuelta) VALUES ('00101', '0001', ?, '101')",
+           {fixtures::kFechaDia});
+  const auto suyas = filas(b.db,
+                           "SELECT c.Paloma, c.\"Año\", c.HComprobacion FROM PaloConc c JOIN Paloma p "
+                           "ON p.NAnilla = c.Paloma AND p.\"Año\" = c.\"Año\" WHERE p.Club = '00101' "
+                           "AND p.Socio = '0001' ORDER BY c.Paloma LIMIT 2");
+  ASSERT_EQ(suyas.size(), 2u);
+  const QString a = suyas[0]["Paloma"].toString(), otra = suyas[1]["Paloma"].toString();
+  const int anioA = suyas[0]["Año"].toInt(), anioOtra = suyas[1]["Año"].toInt();
+  const auto carrerasDe = [this](const QString& anilla) {
+    return valor(b.db,
+                 "SELECT group_concat(NConcurso || Modalidad || COALESCE(Series, ''), ';') FROM PaloSeri "
+                 "WHERE Paloma = ?",
+                 {anilla})
+        .toString();
+  };
+  const QString carrerasA = carrerasDe(a), carrerasOtra = carrerasDe(otra);
+  nuevaPaloma("ESP0100009", 2025, "00101", "0001");  // basketed member, not basketed pigeon
+  nuevaPaloma("ESP0200009", 2025, "00202", "0001");  // a member who did not basket
+  escenificar({
+      {a, anioA, "51", "CO", "", "9", "11:11:11", 1, "20:00:07"},
+      {otra, anioOtra, "51", "CO", "", "9", "99:99:99", 1, "20:00:08"},
+      {"ESP0100009", 2025, "51", "CO", "", "", "10:40:00", 1, "20:00:00"},
+      {"ESP0200009", 2025, "51", "SE", "S1", "", "10:41:00", 1, "20:00:00"},
+  });
+  const InformeImportacion r = importar();
+  ASSERT_FALSE(r.error.has_value()) << r.error->texto.toStdString();
+  EXPECT_TRUE(r.mensajes.empty()) << textos(r.mensajes).join('|').toStdString();
+  EXPECT_EQ(r.entradas, 2);
+  EXPECT_EQ(noEntradas(r),
+            (QStringList{"ESP0100009-2025|51|el socio tiene enceste en la fecha y la paloma no está encestada",
+                         otra.trimmed() + "-" + QString::number(anioOtra) +
+                             "|51|la hora de comprobación no es una hora válida; se conserva la guardada"}));
+  // The small day has pigeons out of competition.
+  EXPECT_EQ(r.cierre.titulo, "VINDARO");
+  EXPECT_TRUE(r.cierre.texto.startsWith(kAvisoFueraConcurso + "\r\n\r\n" + kFin));
+
+  EXPECT_EQ(entrada(a)["HComprobacion"].toString(), "11:11:11");
+  EXPECT_EQ(entrada(a)["HCierre"].toString(), "20:00:07");
+  EXPECT_EQ(entrada(a)["Dia"].toInt(), 1);
+  EXPECT_EQ(carrerasDe(a), carrerasA);
+  EXPECT_EQ(entrada(otra)["HComprobacion"], suyas[1]["HComprobacion"]);
+  EXPECT_EQ(entrada(otra)["HCierre"].toString(), "20:00:08");
+  EXPECT_EQ(carrerasDe(otra), carrerasOtra);
+  EXPECT_TRUE(entrada("ESP0100009").isEmpty());
+  EXPECT_EQ(carrera("ESP0200009", "51")["Modalidad"].toString(), "SE");
+  EXPECT_EQ(carrera("ESP0200009", "51")["Series"].toString(), "S1");
+}
+
+// A store that fails on the third pigeon, or a cancel after the second:
+// none of the run stays.
+TEST_F(ImportacionEntradas, FalloDelGuardadoOCancelacionNoDejanNada) {
+  vaciarElDia();
+  for (int i = 1; i <= 4; ++i) nuevaPaloma(QString("ESP030000%1").arg(i), 2025, "00202", "0002");
+  escenificar({
+      {"ESP0300001", 2025, "51", "CO", "", "", "10:30:00", 1, "20:00:00"},
+      {"ESP0300002", 2025, "51", "CO", "", "", "10:31:00", 1, "20:00:00"},
+      {"ESP0300003", 2025, "51", "CO", "", "", "10:32:00", 1, "20:00:00"},
+      {"ESP0300004", 2025, "51", "CO", "", "", "10:33:00", 1, "20:00:00"},
+  });
+  struct Caso {
+    const char* nombre;
+    bool disparador;
+    int cancelarEn;  // -1: never
+    QString comienzo, contiene;
+    bool cancelada;
+  } casos[] = {
+      {"guardado que falla", true, -1, "ERROR: No se ha podido guardar la paloma ESP0300003-2025",
+       "tercera paloma rechazada", false},
+      {"cancelada", false, 2, "La importación se ha cancelado.", "", true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    if (c.disparador)
+      ejecutar(b.db,
+               "CREATE TRIGGER tercera BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0300003' "
+               "BEGIN SELECT RAISE(ABORT, 'tercera paloma rechazada'); END");
+    const InformeImportacion r = importar([&](int hechas, int) { return hechas != c.cancelarEn; });
+    ASSERT_TRUE(r.error.has_value());
+    EXPECT_TRUE(r.error->texto.startsWith(c.comienzo)) << r.error->texto.toStdString();
+    EXPECT_TRUE(r.error->texto.contains(c.contiene));
+    EXPECT_TRUE(r.error->texto.endsWith(kNingunaImportada));
+    EXPECT_EQ(r.error->titulo, "Vindaro");
+    EXPECT_EQ(r.cancelada, c.cancelada);
+    EXPECT_EQ(r.leidas, 4);
+    EXPECT_EQ(r.entradas, 0);
+    EXPECT_EQ(entradas(), QString());
+    if (c.disparador) ejecutar(b.db, "DROP TRIGGER tercera");
+  }
+  // Nothing left in the way: the same rows import whole.
+  const InformeImportacion r = importar();
+  ASSERT_FALSE(r.error.has_value());
+  EXPECT_EQ(r.entradas, 4);
+  EXPECT_EQ(r.cierre.texto, kFin);
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 4);
 }
 
 }  // namespace

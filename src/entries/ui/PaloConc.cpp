@@ -7,11 +7,11 @@
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
+#include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
 #include "entries/PanelConcursos.h"
 #include "entries/ui/ModeloEntradas.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTableView>
@@ -254,13 +253,11 @@ void PaloConc::teclasLinea() {
   });
   alPulsar(anio, Qt::Key_Return, [this] { buscarAnilla(); });
   alPulsar(anio, Qt::Key_Escape, [this] { enfocar(Caja::Anilla); });
-  alPulsar(rosor, Qt::Key_Return, [this] {
-    if (!linea_.bolImportando) seleccionarConcursos();
-  });
+  alPulsar(rosor, Qt::Key_Return, [this] { seleccionarConcursos(); });
   alPulsar(rosor, Qt::Key_Escape, [this] { enfocar(Caja::Anio); });
   alPulsar(rosor, Qt::Key_F12, [this] {
     bolMetodoNuevo = !bolMetodoNuevo;
-    if (!linea_.bolImportando) seleccionarConcursos();
+    seleccionarConcursos();
   });
   alPulsar(modalidad, Qt::Key_Return, [this] { enfocar(Caja::Series); });
   alPulsar(modalidad, Qt::Key_Escape, [this] { enfocar(Caja::Rosor); });
@@ -378,12 +375,6 @@ bool PaloConc::anadirPaloma() {
   PasoGuardar p = pasoGuardar(db_, *abierto_, linea_);
   if (!p.hecho) return false;
   if (p.bolErrorEntrada) bolErrorEntrada = true;
-  // While importing, a failing store undoes the whole import, which
-  // reports it.
-  if (p.errorBaseDatos && linea_.bolImportando && !p.mensajes.empty()) {
-    falloGuardado_ = p.mensajes.back();
-    p.mensajes.pop_back();
-  }
   if (p.fila) {
     const int fila = modelo_->poner(*p.fila);
     Grid1_2->scrollTo(modelo_->index(fila, 0));
@@ -441,8 +432,7 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
       if (o == cajas[i]) pista(pistas[i]);
     pnlConcurso->hide();
     if (o == MaskEdBox2_[0] || o == MaskEdBox2_[1]) cerrarMetodoAnterior();
-  } else if (e->type() == QEvent::FocusOut && (o == MaskEdBox2_[2] || o == MaskEdBox2_[3]) && isVisible() &&
-             !linea_.bolImportando) {
+  } else if (e->type() == QEvent::FocusOut && (o == MaskEdBox2_[2] || o == MaskEdBox2_[3]) && isVisible()) {
     if (horaIncorrecta(static_cast<QLineEdit*>(o)->text()))
       ui::protegido(this, [this] { Mensajes::aviso(kHoraIncorrecta, QStringLiteral("AVISO"), this); });
   } else if (o == grdConcurso && e->type() == QEvent::FocusIn) {
@@ -888,130 +878,30 @@ void PaloConc::importarPalomas() {
                                          "Temporal a la aplicación.\r\n¿Desea continuar?"),
                           kTitulo, this))
     return;
-  if (!importarPalomasTemporal(fecha)) return;
+  InformeImportacion informe;
+  const bool corrida = ui::ejecutar(
+      this, {QStringLiteral("Importando las palomas de la Base de Datos Temporal..."), true}, [&](ui::Avance& avance) {
+        informe = importarEntradasTemporal(db_, sesion_.rutas.gRutaBDTerminal, fecha, [&](int hechas, int total) {
+          avance.informar(QStringLiteral("Importando la paloma %1 de %2...").arg(hechas + 1).arg(total), hechas,
+                          total);
+          return !avance.cancelado();
+        });
+      });
+  if (!corrida) return;
+  for (const Mensaje& m : informe.mensajes) Mensajes::mostrar(m, this);
+  if (informe.error) {
+    // A run that had started leaves the form as empty as it found the date.
+    if (informe.leidas > 0) {
+      vaciarPantalla();
+      SSFrame1_1->show();
+    }
+    Mensajes::mostrar(*informe.error, this);
+    return;
+  }
+  Mensajes::mostrar(informe.cierre, this);
   // Every race of the date with all its entries.
   Text1->clear();
   abrirConcurso();
-}
-
-bool PaloConc::importarPalomasTemporal(const QDate& fecha) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto fin = qScopeGuard([this] {
-    linea_.bolImportando = false;
-    falloGuardado_.reset();
-    QApplication::restoreOverrideCursor();
-  });
-  const auto fallo = [this](const QString& texto) {
-    Mensajes::informacion(QStringLiteral("ERROR: ") + texto, QStringLiteral("Vindaro"), this);
-    return false;
-  };
-
-  std::vector<EntradaTemporal> staged;
-  {
-    // Read whole and closed at once: nothing in it is changed.
-    AperturaTerminal terminal = abrirTerminalLectura(sesion_.rutas.gRutaBDTerminal);
-    if (!terminal.error.isEmpty()) return fallo(terminal.error);
-    try {
-      staged = ConsultaPalomasTemporal(terminal.conexion, fecha);
-    } catch (const ErrorBD& e) {
-      return fallo(e.texto());
-    }
-  }
-  if (staged.empty()) return fallo(QStringLiteral("No se ha encontrado datos que importar para este concurso"));
-
-  std::vector<PalomaNoEntrada> noEntradas;
-  try {
-    const bool hayEnceste = HayEnceste(db_, fecha);
-    // All or nothing: a failing store undoes every entry of the run.
-    Transaccion t(db_);
-    vaciarPantalla();
-    SSFrame1_1->show();
-    for (size_t i = 0; i < staged.size(); ++i) {
-      const EntradaTemporal& e = staged[i];
-      if (i > 0 && e.tCampeonato != staged[i - 1].tCampeonato) vaciarPantalla();
-      std::optional<QString> motivo = filaInservible(e);
-      if (!motivo) motivo = importarFila(e, fecha, hayEnceste);
-      linea_.bolImportando = false;
-      if (motivo) noEntradas.push_back({e.clave(), e.nConcurso.value_or(QString()), *motivo});
-    }
-    t.confirmar();
-  } catch (const ErrorBD& e) {
-    vaciarPantalla();
-    return fallo(e.texto() + QStringLiteral("\r\nNo se ha introducido ninguna paloma de esta importación."));
-  }
-  try {
-    Mensajes::mostrar(informeCierre(hayFueraDeConcurso(db_, fecha), noEntradas), this);
-  } catch (const ErrorBD& e) {
-    return fallo(e.texto());
-  }
-  return true;
-}
-
-std::optional<QString> PaloConc::importarFila(const EntradaTemporal& e, const QDate& fecha, bool hayEnceste) {
-  bolErrorEntrada = false;
-  tomarLinea();
-  linea_.vaciarEntrada();
-  mostrarLinea();
-  linea_.bolImportando = true;
-
-  Text1->setText(*e.nConcurso);
-  abrirConcurso();
-  if (bolErrorEntrada) return QStringLiteral("no se ha podido abrir el concurso");
-  // Opening the race starts a clean line.
-  linea_.bolImportando = true;
-
-  MaskEdBox2_[0]->setText(e.paloma->rightJustified(10, u' '));
-  enfocar(Caja::Anio);
-  MaskEdBox2_[1]->setText(e.anio->rightJustified(4, u' '));
-  buscarAnilla();
-  if (bolErrorEntrada) return QStringLiteral("rechazada al buscar la paloma");
-
-  // The rosor's Enter does nothing while importing: the row brings its
-  // modality and series texts.
-  Text2_[0]->setText(e.rosor.value_or(QString()));
-  Text2_[1]->setText(e.campMod);
-  enfocar(Caja::Series);
-  Text2_[2]->setText(e.campSerie);
-  enfocar(Caja::HComprobacion);
-  MaskEdBox2_[2]->setText(*e.hComprobacion);
-  horaComprobacion();
-
-  if (e.dia->size() > Text2_[3]->maxLength()) {
-    // More than the box holds is no day of the week: the day's own refusal.
-    LineaPaloma conDia;
-    conDia.dia = *e.dia;
-    const Paso p = pasoDia(conDia);
-    bolErrorEntrada = p.bolErrorEntrada;
-    for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
-  } else {
-    Text2_[3]->setText(*e.dia);
-    diaLlegada();
-  }
-  if (bolErrorEntrada) return QStringLiteral("día de llegada incorrecto");
-
-  MaskEdBox2_[3]->setText(e.hCierre.value_or(QStringLiteral("21:00:00")));
-  const QString hComprobacion = MaskEdBox2_[2]->text();
-  const QString hCierre = MaskEdBox2_[3]->text();
-  const QString horaMala = QStringLiteral("la hora de comprobación no es una hora válida");
-  const QString cierreMalo = QStringLiteral("la hora de cierre no es una hora válida");
-
-  // A member basketed on the date only gets the clock data on the entries
-  // he has.
-  if (hayEnceste && socioEncestado(db_, fecha, Label2_[0]->text(), Label2_[1]->text())) {
-    const DatosRelojEscritos w = escribirDatosReloj(db_, fecha, *e.paloma, e.anio->trimmed().toInt(), hComprobacion,
-                                                    Text2_[3]->text().trimmed().toInt(), hCierre);
-    if (!w.hayEntrada) return QStringLiteral("el socio tiene enceste en la fecha y la paloma no está encestada");
-    if (!w.horaComprobacion) return horaMala + QStringLiteral("; se conserva la guardada");
-    if (!w.horaCierre) return cierreMalo + QStringLiteral("; se conserva la guardada");
-    return std::nullopt;
-  }
-
-  const bool guardada = anadirPaloma();
-  if (falloGuardado_) throw ErrorBD(falloGuardado_->texto);
-  if (guardada) return std::nullopt;
-  if (!horaValida(hComprobacion)) return horaMala;
-  if (!horaValida(hCierre)) return cierreMalo;
-  return QStringLiteral("no se ha podido guardar");
 }
 
 }  // namespace vindaro::entradas

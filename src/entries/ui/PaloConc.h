@@ -99,7 +99,8 @@ class PaloConc : public QDialog {
   void elegirPalomaSocio(int fila);
   void editarFila(int fila);
   // "&Importar": the entries staged in the clock-terminal database for the
-  // date typed, replayed through the input line's steps.
+  // date typed, imported through the entries' own steps; then the whole
+  // date is shown.
   void importarPalomas();
   // Empties the race number, the member's list, the entries grid and the
   // input line's labels.
@@ -124,12 +125,6 @@ class PaloConc : public QDialog {
   void cargarPalomasSocio();
   void teclasLinea();
   bool eliminarFila(int fila);
-  // The import: true when it ran to its end and was stored.
-  bool importarPalomasTemporal(const QDate& fecha);
-  // Replays one staged row through the input line: nothing when it was
-  // entered (or took the basketed member's clock data), otherwise why not.
-  // Throws ErrorBD when the database fails, which undoes the whole import.
-  std::optional<QString> importarFila(const EntradaTemporal& e, const QDate& fecha, bool hayEnceste);
   void construirMetodoAnterior(QGridLayout* marco);
   void teclasMetodoAnterior();
   void abrirMetodoAnterior();
@@ -147,7 +142,6 @@ class PaloConc : public QDialog {
   int intDiasConcurso = 0;
   LineaPaloma linea_;
   int cargasListaSocio_ = 0;
-  std::optional<Mensaje> falloGuardado_;  // the store's failure while importing
   bool bolMetodoNuevo = true;
   MetodoAnterior metodo_;
   int filaAntigua_ = -1;  // the race of the older method being worked on
