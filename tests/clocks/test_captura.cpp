@@ -10,9 +10,11 @@
 #include "fixtures/Fixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSet>
 #include <QStandardPaths>
@@ -184,7 +186,7 @@ class CapturaReloj : public QObject {
       viejo.write(QByteArray(5000, 'x'));
     }
 
-    FrmLeerPuerto w(QStringLiteral("00001"));
+    FrmLeerPuerto w(QStringLiteral("00001"), dir.path());
     w.intPuerto = 0;
     w.strNombreFichero = ruta;
     w.show();
@@ -211,13 +213,36 @@ class CapturaReloj : public QObject {
     QVERIFY(mensajes_.isEmpty());
   }
 
+  // Without a file name the capture goes to Datos.txt of the session's
+  // working folder, wherever the process stands.
+  void sinNombreVaADatosDeLaCarpetaDeTrabajo() {
+    QTemporaryDir dir, trabajo;
+    ParPty pty(dir.path());
+    QVERIFY(pty.listo());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    const QString antes = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const auto volver = qScopeGuard([&] { QDir::setCurrent(antes); });
+    FrmLeerPuerto w(QStringLiteral("00001"), trabajo.path());
+    w.show();
+    QTRY_VERIFY(w.leyendo());
+    QVERIFY(pty.enviar("0001ES0000001   20M\r\n"));
+    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
+    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    QCOMPARE(leerFichero(QDir(trabajo.path()).filePath(QStringLiteral("Datos.txt"))),
+             QByteArray("0001ES0000001   20M\r\n"));
+    QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Datos.txt"))));
+  }
+
   void soloBlancosNoSeGuardaYLaVentanaSigue() {
     QTemporaryDir dir;
     ParPty pty(dir.path());
     QVERIFY(pty.listo());
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.programa));
     const QString ruta = dir.filePath(QStringLiteral("C.txt"));
-    FrmLeerPuerto w(QStringLiteral("00002"));
+    FrmLeerPuerto w(QStringLiteral("00002"), dir.path());
     w.strNombreFichero = ruta;
     w.show();
     QTRY_VERIFY(w.leyendo());
@@ -243,7 +268,7 @@ class CapturaReloj : public QObject {
     QVERIFY(pty.listo());
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
     const QString ruta = dir.filePath(QStringLiteral("T.txt"));
-    FrmLeerPuerto w(QStringLiteral("00001"));
+    FrmLeerPuerto w(QStringLiteral("00001"), dir.path());
     w.strNombreFichero = ruta;
     w.show();
     QTRY_VERIFY(w.leyendo());
@@ -262,7 +287,7 @@ class CapturaReloj : public QObject {
     ParPty pty(dir.path());
     QVERIFY(pty.listo());
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
-    FrmLeerPuerto w(QStringLiteral("00001"));
+    FrmLeerPuerto w(QStringLiteral("00001"), dir.path());
     w.strNombreFichero = dir.filePath(QStringLiteral("no/existe/T.txt"));
     w.show();
     QTRY_VERIFY(w.leyendo());
@@ -278,6 +303,7 @@ class CapturaReloj : public QObject {
   }
 
   void puertoQueNoExisteDaErrorAtencion() {
+    QTemporaryDir dir;
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")));
     QStringList titulos;
     Mensajes::fijarRespondedor([&](const Mensaje& m) {
@@ -285,7 +311,7 @@ class CapturaReloj : public QObject {
       mensajes_ << m.texto;
       return true;
     });
-    FrmLeerPuerto w(QStringLiteral("00003"));
+    FrmLeerPuerto w(QStringLiteral("00003"), dir.path());
     w.show();
     QTRY_COMPARE(mensajes_.size(), 1);
     QVERIFY(mensajes_[0].startsWith(QStringLiteral("ERROR: ")));

@@ -3,6 +3,7 @@
 #include "app/Datos.h"
 #include "app/Impresora.h"
 #include "app/ui/Mensajes.h"
+#include "app/ui/Trabajo.h"
 #include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"
 #include "clocks/ui/CapturaBricon.h"
@@ -80,7 +81,7 @@ bool CapturarFicheroEncesteTAURIS(QWidget* padre, const RutasTrabajo& rutas, con
   if (!fichero) return false;
   estado.nombreFichero = *fichero;
 
-  FrmLeerPuerto ventana(terminal, padre);
+  FrmLeerPuerto ventana(terminal, rutas.gCarpetaTrabajo, padre);
   ventana.intPuerto = numeroPuerto(t->Puerto);
   ventana.strconfigPuerto = t->ConfiguracionPuerto;
   ventana.strNombreFichero = *fichero;
@@ -193,13 +194,16 @@ QString imprimirFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const Me
     Mensajes::informacion(kNoExisteFicheroReloj, QString(), padre);
     return {};
   }
-  Impresora impresora(rutas.gCarpetaTrabajo);
-  if (const auto m = ImprimirFicheroEnceste(impresora, fichero.ruta, kFuenteFicheroReloj,
-                                            tamanoFuenteTerminal(terminal), true)) {
-    Mensajes::mostrar(*m, padre);
-    return {};
-  }
-  return impresora.rutaPdf();
+  bool fallo = false;
+  const ui::ResultadoImpresion r =
+      ui::imprimir(padre, rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el fichero del reloj...")},
+                   [&](Impresora& imp) {
+                     const auto m = ImprimirFicheroEnceste(imp, fichero.ruta, kFuenteFicheroReloj,
+                                                           tamanoFuenteTerminal(terminal), true);
+                     fallo = m.has_value();
+                     return m;
+                   });
+  return fallo ? QString() : r.rutaPdf;
 }
 
 }  // namespace vindaro

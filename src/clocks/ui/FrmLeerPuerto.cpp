@@ -31,7 +31,8 @@ QString textoVisible(const QByteArray& bytes) {
 
 }  // namespace
 
-FrmLeerPuerto::FrmLeerPuerto(const QString& terminal, QWidget* padre) : QDialog(padre), terminal_(terminal) {
+FrmLeerPuerto::FrmLeerPuerto(const QString& terminal, const QString& carpetaTrabajo, QWidget* padre)
+    : QDialog(padre), terminal_(terminal), carpetaTrabajo_(carpetaTrabajo) {
   setObjectName(QStringLiteral("FrmLeerPuerto"));
   setWindowTitle(QStringLiteral("Captura de Datos desde Terminal"));
   // No close box: the buttons are the way out.
@@ -146,7 +147,7 @@ void FrmLeerPuerto::finalizarLectura() {
     return;
   }
   const QString ruta =
-      strNombreFichero.trimmed().isEmpty() ? QDir::current().filePath(QStringLiteral("Datos.txt")) : strNombreFichero;
+      strNombreFichero.trimmed().isEmpty() ? QDir(carpetaTrabajo_).filePath(QStringLiteral("Datos.txt")) : strNombreFichero;
   // What arrived is written byte for byte; when the user typed into the
   // box, its text is written instead, its lines ending in CR LF.
   QByteArray bytes = recibido_;

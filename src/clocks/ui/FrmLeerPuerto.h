@@ -22,13 +22,14 @@ namespace vindaro {
 class FrmLeerPuerto : public QDialog {
   Q_OBJECT
  public:
-  // `terminal` is the code whose chosen device is used and kept.
-  explicit FrmLeerPuerto(const QString& terminal, QWidget* padre = nullptr);
+  // `terminal` is the code whose chosen device is used and kept;
+  // `carpetaTrabajo` the session's working folder.
+  FrmLeerPuerto(const QString& terminal, const QString& carpetaTrabajo, QWidget* padre = nullptr);
   ~FrmLeerPuerto() override;
 
   // Filled by the caller before the window is shown: the port number
   // (0 is port 1), its settings (empty is "9600,N,8,1") and the file to
-  // write (empty is Datos.txt in the current folder).
+  // write (empty is Datos.txt in the working folder).
   int intPuerto = 0;
   QString strconfigPuerto;
   QString strNombreFichero;
@@ -54,6 +55,7 @@ class FrmLeerPuerto : public QDialog {
   void cambiarDispositivo(const QString& dispositivo);
 
   QString terminal_;
+  QString carpetaTrabajo_;
   QSerialPort serie_;
   QByteArray recibido_;       // the bytes as they arrived
   bool editadoAMano_ = false;  // the user typed into the text box
