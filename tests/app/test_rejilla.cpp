@@ -2,6 +2,7 @@
 
 #include "app/ui/ModeloRejilla.h"
 
+#include <QBrush>
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -113,6 +114,8 @@ class TestRejilla : public QObject {
     const QVariant visto = m.data(m.index(fila, columna), rol);
     if (rol == Qt::TextAlignmentRole)
       QCOMPARE(visto.value<Qt::Alignment>(), esperado.value<Qt::Alignment>());
+    else if (rol == Qt::ForegroundRole && esperado.isValid())
+      QCOMPARE(visto.value<QBrush>().color(), esperado.value<QColor>());
     else if (rol == Qt::CheckStateRole && esperado.isValid())
       QCOMPARE(visto.value<Qt::CheckState>(), esperado.value<Qt::CheckState>());
     else
@@ -168,6 +171,40 @@ class TestRejilla : public QObject {
     m.vaciar();
     QCOMPARE(m.rowCount(), 0);
     QCOMPARE(reinicios.count(), 2);
+  }
+
+  // A grid with a blank row shows it while it has no row of data; the
+  // blank row is never read as data, and the first row added takes its
+  // place.
+  void filaEnBlanco() {
+    Modelo m(columnas());
+    m.ponerFilaEnBlanco(true);
+    QSignalSpy anadidas(&m, &QAbstractItemModel::rowsInserted);
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(m.cuantasFilas(), 0);
+    QVERIFY(!m.hayFila(0));
+    QCOMPARE(m.index(0, 0).data().toString(), QString());
+    QVERIFY(!m.index(0, 2).data(Qt::CheckStateRole).isValid());
+    QVERIFY(!(m.flags(m.index(0, 2)) & Qt::ItemIsUserCheckable));
+    QVERIFY(!m.setData(m.index(0, 2), Qt::Checked, Qt::CheckStateRole));
+    m.reemplazar(0, {QStringLiteral("ESP0000000"), 2020});
+    QCOMPARE(m.cuantasFilas(), 0);
+
+    QCOMPARE(m.anadir({QStringLiteral("ESP1111111"), 2020}), 0);
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(anadidas.count(), 0);
+    QCOMPARE(m.index(0, 0).data().toString(), QStringLiteral("ESP1111111"));
+    QCOMPARE(m.anadir({QStringLiteral("ESP2222222"), 2021}), 1);
+    QCOMPARE(m.rowCount(), 2);
+    m.quitar(0, 2);
+    QCOMPARE(m.rowCount(), 1);
+    QCOMPARE(m.index(0, 0).data().toString(), QString());
+    m.mostrar(tres());
+    QCOMPARE(m.rowCount(), 3);
+    m.vaciar();
+    QCOMPARE(m.rowCount(), 1);
+    m.ponerFilaEnBlanco(false);
+    QCOMPARE(m.rowCount(), 0);
   }
 
   // A check box the table allows writes the row; others refuse.

@@ -127,7 +127,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     };
     // Listing the date's races alone leaves it as it was.
     teclearFecha(v.get(), "16052026");
-    QCOMPARE(filas(), QStringList());
+    QCOMPARE(filas(), QStringList{"|||"});
 
     abrirNumero(v.get(), "16052026", "");
     QCOMPARE(filas(), (QStringList{"51|LOCAL SOCIAL|N|2", "52|LOCAL SOCIAL|N|1"}));
@@ -623,7 +623,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     QTableView* s = v->rejillaSeriesAntiguas();
     const auto celda = [s](int f, int c) { return s->model()->index(f, c).data().toString(); };
     QVERIFY(v->panelAntiguo(2)->isVisible());
-    QCOMPARE(s->model()->rowCount(), 0);
+    QCOMPARE(s->model()->rowCount(), 1);
     QVERIFY(celda(0, 0).isEmpty());
     QTest::keyClick(s, Qt::Key_Space);  // a blank row is no series
     QTest::keyClick(s, Qt::Key_Return);

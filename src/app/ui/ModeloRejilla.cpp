@@ -1,6 +1,7 @@
 #include "ModeloRejilla.h"
 
 #include <QAbstractItemView>
+#include <QBrush>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -9,6 +10,18 @@
 namespace vindaro::ui {
 
 void ModeloTabla::ponerFormas(std::vector<FormaColumna> formas) { formas_ = std::move(formas); }
+
+void ModeloTabla::ponerFilaEnBlanco(bool si) {
+  beginResetModel();
+  filaEnBlanco_ = si;
+  endResetModel();
+}
+
+int ModeloTabla::rowCount(const QModelIndex& padre) const {
+  if (padre.isValid()) return 0;
+  const int n = cuantasFilas();
+  return n == 0 && filaEnBlanco_ ? 1 : n;
+}
 
 int ModeloTabla::columnCount(const QModelIndex& padre) const {
   return padre.isValid() ? 0 : static_cast<int>(formas_.size());
@@ -21,7 +34,11 @@ QVariant ModeloTabla::headerData(int seccion, Qt::Orientation o, int rol) const 
 }
 
 QVariant ModeloTabla::data(const QModelIndex& i, int rol) const {
-  if (!i.isValid() || i.row() >= rowCount() || i.column() >= columnCount()) return {};
+  if (!i.isValid() || i.column() >= columnCount()) return {};
+  if (!hayFila(i.row())) {  // the blank row
+    if (rol == Qt::TextAlignmentRole) return QVariant::fromValue(formas_[static_cast<size_t>(i.column())].alineacion);
+    return rol == Qt::DisplayRole && i.row() < rowCount() ? QVariant(QString()) : QVariant();
+  }
   switch (rol) {
     case Qt::DisplayRole:
       return texto(i.row(), i.column());
@@ -34,7 +51,7 @@ QVariant ModeloTabla::data(const QModelIndex& i, int rol) const {
     }
     case Qt::ForegroundRole: {
       const QColor c = color(i.row(), i.column());
-      return c.isValid() ? QVariant(c) : QVariant();
+      return c.isValid() ? QVariant(QBrush(c)) : QVariant();
     }
     default:
       return {};
@@ -43,12 +60,13 @@ QVariant ModeloTabla::data(const QModelIndex& i, int rol) const {
 
 Qt::ItemFlags ModeloTabla::flags(const QModelIndex& i) const {
   Qt::ItemFlags f = QAbstractTableModel::flags(i);
-  if (i.isValid() && i.column() < columnCount() && marcable(i.column())) f |= Qt::ItemIsUserCheckable;
+  if (i.isValid() && hayFila(i.row()) && i.column() < columnCount() && marcable(i.column()))
+    f |= Qt::ItemIsUserCheckable;
   return f;
 }
 
 bool ModeloTabla::setData(const QModelIndex& i, const QVariant& valor, int rol) {
-  if (rol != Qt::CheckStateRole || !i.isValid() || i.row() >= rowCount() || i.column() >= columnCount() ||
+  if (rol != Qt::CheckStateRole || !i.isValid() || !hayFila(i.row()) || i.column() >= columnCount() ||
       !marcable(i.column()))
     return false;
   marcar(i.row(), i.column(), valor.value<Qt::CheckState>() == Qt::Checked);

@@ -77,6 +77,13 @@ class ModeloTabla : public QAbstractTableModel {
   using QAbstractTableModel::QAbstractTableModel;
 
   const std::vector<FormaColumna>& formas() const { return formas_; }
+  // Shows one blank row while there is no row, as the form's grids did;
+  // the blank row is no row of data.
+  void ponerFilaEnBlanco(bool si);
+  // The rows of data.
+  virtual int cuantasFilas() const = 0;
+  bool hayFila(int i) const { return i >= 0 && i < cuantasFilas(); }
+  int rowCount(const QModelIndex& padre = {}) const override;
   int columnCount(const QModelIndex& padre = {}) const override;
   QVariant headerData(int seccion, Qt::Orientation o, int rol = Qt::DisplayRole) const override;
   QVariant data(const QModelIndex& i, int rol = Qt::DisplayRole) const override;
@@ -96,9 +103,11 @@ class ModeloTabla : public QAbstractTableModel {
   virtual bool marcable(int columna) const = 0;
   virtual void marcar(int fila, int columna, bool si) = 0;
   virtual QColor color(int fila, int columna) const = 0;
+  bool filaEnBlanco() const { return filaEnBlanco_; }
 
  private:
   std::vector<FormaColumna> formas_;
+  bool filaEnBlanco_ = false;
 };
 
 template <class Fila, class Filas = ListaFilas<Fila>>
@@ -121,7 +130,7 @@ class ModeloRejilla : public ModeloTabla {
     endResetModel();
     emit columnasCambiadas();
   }
-  const Columnas& columnas() const { return columnas_; }
+  const Columnas& tablaDeColumnas() const { return columnas_; }
 
   // Shows these rows instead of the ones shown.
   void mostrar(Filas filas) {
@@ -135,7 +144,7 @@ class ModeloRejilla : public ModeloTabla {
   // The rows' store, for a grid that looks them up by key.
   const Filas& almacen() const { return filas_; }
   const Fila& fila(int i) const { return filas()[static_cast<size_t>(i)]; }
-  bool hayFila(int i) const { return i >= 0 && i < rowCount(); }
+  int cuantasFilas() const override { return static_cast<int>(filas_.filas().size()); }
 
   // Writes `f` over row `i`.
   void reemplazar(int i, Fila f) {
@@ -145,7 +154,12 @@ class ModeloRejilla : public ModeloTabla {
   }
   // Adds a row at the end; returns its row.
   int anadir(Fila f) {
-    const int n = rowCount();
+    const int n = cuantasFilas();
+    if (n == 0 && filaEnBlanco()) {  // the blank row becomes the first
+      filas_.anadir(std::move(f));
+      if (columnCount() > 0) emit dataChanged(index(0, 0), index(0, columnCount() - 1));
+      return 0;
+    }
     beginInsertRows({}, n, n);
     filas_.anadir(std::move(f));
     endInsertRows();
@@ -153,18 +167,21 @@ class ModeloRejilla : public ModeloTabla {
   }
   // Removes `cuantas` rows from row `primera` (those that exist).
   void quitar(int primera, int cuantas = 1) {
-    if (primera < 0 || cuantas <= 0 || primera >= rowCount()) return;
-    const int ultima = std::min(rowCount(), primera + cuantas) - 1;
+    if (!hayFila(primera) || cuantas <= 0) return;
+    const int ultima = std::min(cuantasFilas(), primera + cuantas) - 1;
+    if (filaEnBlanco() && primera == 0 && ultima == cuantasFilas() - 1) {  // all go: the blank row stays
+      beginResetModel();
+      for (int i = ultima; i >= primera; --i) filas_.quitar(i);
+      endResetModel();
+      return;
+    }
     beginRemoveRows({}, primera, ultima);
     for (int i = ultima; i >= primera; --i) filas_.quitar(i);
     endRemoveRows();
   }
 
-  int rowCount(const QModelIndex& padre = {}) const override {
-    return padre.isValid() ? 0 : static_cast<int>(filas_.filas().size());
-  }
-
  protected:
+  // The base asks only for rows of data.
   QString texto(int i, int c) const override {
     const auto& col = columnas_[static_cast<size_t>(c)];
     return col.texto ? col.texto(fila(i)) : QString();

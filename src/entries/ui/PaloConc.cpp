@@ -96,6 +96,7 @@ void PaloConc::construir() {
        {.titulo = QStringLiteral("Punto Suelta"), .ancho = 220,
         .texto = [](const ConcursoListado& c) { return c.puntoSuelta; }}},
       this);
+  concursosListados_->ponerFilaEnBlanco(true);
   listaConcursos_ = new QTableView(arriba);
   listaConcursos_->setObjectName(QStringLiteral("Grid1_0"));
   ui::prepararRejilla(listaConcursos_, concursosListados_);
@@ -103,6 +104,7 @@ void PaloConc::construir() {
   Label3_3 = new QLabel(QStringLiteral("Palomas del Socio"), arriba);
   Label3_3->setObjectName(QStringLiteral("Label3_3"));
   palomasSocio_ = new ui::ModeloRejilla<QString>({{.ancho = 100, .texto = [](const QString& clave) { return clave; }}}, this);
+  palomasSocio_->ponerFilaEnBlanco(true);
   listaPalomasSocio_ = new QTableView(arriba);
   listaPalomasSocio_->setObjectName(QStringLiteral("Grid1_1"));
   ui::prepararRejilla(listaPalomasSocio_, palomasSocio_);
@@ -648,6 +650,7 @@ void PaloConc::construirMetodoAnterior(QGridLayout* marco) {
     return l;
   };
   const auto rejilla = [](QWidget* padre, const QString& nombre, ui::ModeloTabla* modelo) {
+    modelo->ponerFilaEnBlanco(true);
     auto* g = new QTableView(padre);
     g->setObjectName(nombre);
     ui::prepararRejilla(g, modelo, ui::Seleccion::Celdas);
@@ -787,13 +790,13 @@ void PaloConc::cerrarMetodoAnterior() {
 void PaloConc::pintarConcursosAntiguos() {
   const auto& c = metodo_.concursos();
   // Row by row, so that the cell the user stands on stays current.
-  for (int f = 0; f < int(c.size()) && f < concursosAntiguos_->rowCount(); ++f)
+  for (int f = 0; f < int(c.size()) && f < concursosAntiguos_->cuantasFilas(); ++f)
     concursosAntiguos_->reemplazar(f, c[size_t(f)]);
 }
 
 void PaloConc::pintarSeriesAntiguas() {
   const auto& s = metodo_.series();
-  if (seriesAntiguas_->rowCount() != int(s.size())) {
+  if (seriesAntiguas_->cuantasFilas() != int(s.size())) {
     seriesAntiguas_->mostrar(s);
     return;
   }
