@@ -212,6 +212,9 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   txtCesta_ = new QLineEdit(this);
   txtCesta_->setObjectName(QStringLiteral("txtCesta"));
   txtCesta_->setMaxLength(3);
+  // The basket is shown, not typed: a move goes through "Cambiar".
+  txtCesta_->setReadOnly(true);
+  txtCesta_->setFocusPolicy(Qt::NoFocus);
   txtCesta_->hide();
   panel->addWidget(txtCesta_, 4, 1);
   lblConcursoFederativo_ =
