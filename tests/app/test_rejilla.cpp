@@ -35,6 +35,7 @@ Modelo::Columnas columnas() {
       {.titulo = QStringLiteral("Año"),
        .muestra = QStringLiteral("00000000"),
        .alineacion = Qt::AlignRight | Qt::AlignVCenter,
+       .alineacionTitulo = Qt::AlignRight | Qt::AlignVCenter,
        .texto = [](const Paloma& p) { return QString::number(p.anio); }},
       {.titulo = QStringLiteral("En cesta"),
        .marcada = [](const Paloma& p) { return p.encestada; },
@@ -128,6 +129,9 @@ class TestRejilla : public QObject {
     QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nº Anilla"));
     QCOMPARE(m.headerData(2, Qt::Horizontal).toString(), QStringLiteral("En cesta"));
     QCOMPARE(m.headerData(3, Qt::Horizontal).toString(), QString());
+    QCOMPARE(m.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignRight | Qt::AlignVCenter);
+    QVERIFY(!m.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).isValid());
   }
 
   // Show, read, replace, add and remove work on the rows and tell the

@@ -29,7 +29,9 @@ int ModeloTabla::columnCount(const QModelIndex& padre) const {
 
 QVariant ModeloTabla::headerData(int seccion, Qt::Orientation o, int rol) const {
   if (o != Qt::Horizontal || seccion < 0 || seccion >= columnCount()) return QAbstractTableModel::headerData(seccion, o, rol);
-  if (rol == Qt::DisplayRole) return formas_[static_cast<size_t>(seccion)].titulo;
+  const FormaColumna& f = formas_[static_cast<size_t>(seccion)];
+  if (rol == Qt::DisplayRole) return f.titulo;
+  if (rol == Qt::TextAlignmentRole && f.alineacionTitulo) return QVariant::fromValue(f.alineacionTitulo);
   return {};
 }
 

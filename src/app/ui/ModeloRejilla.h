@@ -29,6 +29,8 @@ struct FormaColumna {
   bool oculta = false;
   // Widened after each showing to the longest text on view.
   bool ajustar = false;
+  // The title's alignment; none: the view's.
+  Qt::Alignment alineacionTitulo{};
 };
 
 // A column of a grid of rows of type Fila, written with designated
@@ -42,6 +44,7 @@ struct ColumnaRejilla {
   Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
   bool oculta = false;
   bool ajustar = false;
+  Qt::Alignment alineacionTitulo{};
   std::function<QString(const Fila&)> texto{};
   // A check column: the box is checked when it returns true.
   std::function<bool(const Fila&)> marcada{};
@@ -50,7 +53,7 @@ struct ColumnaRejilla {
   // The text's colour for a row; an invalid colour keeps the view's.
   std::function<QColor(const Fila&)> color{};
 
-  FormaColumna forma() const { return {titulo, ancho, muestra, alineacion, oculta, ajustar}; }
+  FormaColumna forma() const { return {titulo, ancho, muestra, alineacion, oculta, ajustar, alineacionTitulo}; }
 };
 
 // The rows of a plain grid. A grid that looks rows up by key keeps them
