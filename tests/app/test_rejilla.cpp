@@ -172,9 +172,24 @@ class TestRejilla : public QObject {
     QCOMPARE(cambios.count(), 1);
     QCOMPARE(m.rowCount(), 1);
 
+    // Rows changed in place keep the views' place; another number of
+    // rows is shown anew.
+    m.mostrar(tres());
+    QCOMPARE(reinicios.count(), 2);
+    auto cambiadas = tres();
+    cambiadas[2].anio = 1999;
+    m.renovar(cambiadas);
+    QCOMPARE(reinicios.count(), 2);
+    QCOMPARE(cambios.count(), 2);
+    QCOMPARE(m.index(2, 1).data().toString(), QStringLiteral("1999"));
+    cambiadas.pop_back();
+    m.renovar(cambiadas);
+    QCOMPARE(reinicios.count(), 3);
+    QCOMPARE(m.rowCount(), 2);
+
     m.vaciar();
     QCOMPARE(m.rowCount(), 0);
-    QCOMPARE(reinicios.count(), 2);
+    QCOMPARE(reinicios.count(), 4);
   }
 
   // A grid with a blank row shows it while it has no row of data; the

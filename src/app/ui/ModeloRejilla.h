@@ -142,6 +142,13 @@ class ModeloRejilla : public ModeloTabla {
     endResetModel();
   }
   void vaciar() { mostrar(Filas()); }
+  // The same rows changed in place (as many, in the same order): the
+  // views keep their place and selection.
+  void renovar(Filas filas) {
+    if (static_cast<int>(filas.filas().size()) != cuantasFilas()) return mostrar(std::move(filas));
+    filas_ = std::move(filas);
+    if (cuantasFilas() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(cuantasFilas() - 1, columnCount() - 1));
+  }
 
   const std::vector<Fila>& filas() const { return filas_.filas(); }
   // The rows' store, for a grid that looks them up by key.

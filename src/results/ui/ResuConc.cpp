@@ -518,7 +518,7 @@ void ResuConc::velocidadMinima() {
                           QString(), this);
     return;
   }
-  modelo_->mostrar(clasificacion_->filas);
+  modelo_->renovar(clasificacion_->filas);
 }
 
 void abrirResuConc(Sesion& sesion, QWidget* padre) {
