@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace vindaro;
@@ -37,11 +37,11 @@ class VentanaCestas : public QObject {
   static T* hijo(QWidget* w, const char* nombre) {
     return w->findChild<T*>(QString::fromLatin1(nombre));
   }
-  static QString celda(QTableWidget* t, int f, int c) { return t->item(f, c) ? t->item(f, c)->text() : QString(); }
+  static QString celda(QTableView* t, int f, int c) { return t->model()->index(f, c).data().toString(); }
   // Selects the pigeon of `fila`, types `cesta` and presses "Cambiar".
   void mover(QWidget* w, int fila, const QString& cesta) {
-    auto* p = hijo<QTableWidget>(w, "msfPalomasCestas");
-    emit p->cellClicked(fila, 0);
+    auto* p = hijo<QTableView>(w, "msfPalomasCestas");
+    emit p->clicked(p->model()->index(fila, 0));
     hijo<QLineEdit>(w, "txtCesta")->setText(cesta);
     hijo<QPushButton>(w, "Command2(0)")->click();
   }
@@ -64,10 +64,10 @@ class VentanaCestas : public QObject {
 
   void sinPalomasSeEditanLosTamanos() {
     auto w = abrir();
-    auto* c = hijo<QTableWidget>(w.get(), "msfCestas");
-    auto* p = hijo<QTableWidget>(w.get(), "msfPalomasCestas");
-    QCOMPARE(c->rowCount(), 1);
-    QCOMPARE(p->rowCount(), 1);
+    auto* c = hijo<QTableView>(w.get(), "msfCestas");
+    auto* p = hijo<QTableView>(w.get(), "msfPalomasCestas");
+    QCOMPARE(c->model()->rowCount(), 1);
+    QCOMPARE(p->model()->rowCount(), 1);
     QVERIFY(celda(c, 0, 0).isEmpty());
     QVERIFY(!hijo<QPushButton>(w.get(), "Command2(2)")->isHidden());
     QVERIFY(!hijo<QCheckBox>(w.get(), "Check1")->isHidden());
@@ -101,9 +101,9 @@ class VentanaCestas : public QObject {
     encestar("M1", true, 1, "01");
     encestar("M2", true, 1, "02");  // not in the club race
     auto w = abrir();
-    auto* c = hijo<QTableWidget>(w.get(), "msfCestas");
-    auto* p = hijo<QTableWidget>(w.get(), "msfPalomasCestas");
-    QCOMPARE(p->rowCount(), 1);
+    auto* c = hijo<QTableView>(w.get(), "msfCestas");
+    auto* p = hijo<QTableView>(w.get(), "msfPalomasCestas");
+    QCOMPARE(p->model()->rowCount(), 1);
     QCOMPARE(celda(p, 0, 2), QStringLiteral("M1"));
     QCOMPARE(celda(c, 0, 3), QStringLiteral("2"));
     QVERIFY(hijo<QPushButton>(w.get(), "Command2(2)")->isHidden());
@@ -138,8 +138,8 @@ class VentanaCestas : public QObject {
       QCOMPARE(mensajes[0].texto, mensaje);
     }
     QCOMPARE(valor(b->db, "SELECT NumeroCesta FROM PaloConc").toInt(), cestaFinal);
-    auto* p = hijo<QTableWidget>(w.get(), "msfPalomasCestas");
-    auto* c = hijo<QTableWidget>(w.get(), "msfCestas");
+    auto* p = hijo<QTableView>(w.get(), "msfPalomasCestas");
+    auto* c = hijo<QTableView>(w.get(), "msfCestas");
     QCOMPARE(celda(p, 0, 0), QString::number(cestaFinal));
     QCOMPARE(celda(c, 0, 0), QString::number(cestaFinal));
     QCOMPARE(celda(c, 0, 3), QStringLiteral("1"));

@@ -232,6 +232,27 @@ class VentanaMesa : public QObject {
     QCOMPARE(textos(), QStringList{"La Paloma no puede participar en Concursos Federativos."});
   }
 
+  // The basket box shows the selected pigeon's basket and takes nothing
+  // typed: a move of basket goes through "Cambiar" of the baskets window.
+  void laCestaNoSeTeclea() {
+    entrada(b->db, "ESP0012345", 2014, {{"50", "SE"}}, 1);
+    const auto f = abrir();
+    pulsar(f.get(), "msfPalomasConcurso", 0, 1);
+    auto* cesta = hijo<QLineEdit>(f.get(), "txtCesta");
+    QVERIFY(cesta->isVisible());
+    const QString antes = cesta->text();
+    QVERIFY(!antes.isEmpty());
+    QVERIFY(cesta->isReadOnly());
+    cesta->setFocus();
+    QTest::keyClicks(cesta, "7");
+    QTest::keyClick(cesta, Qt::Key_Backspace);
+    QCOMPARE(cesta->text(), antes);
+    // Accepting keeps the stored basket.
+    const int guardada = leer("SELECT NumeroCesta FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt();
+    boton(f.get(), 0)->click();
+    QCOMPARE(leer("SELECT NumeroCesta FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt(), guardada);
+  }
+
   void reseleccionCambiarYQuitar() {
     entrada(b->db, "ESP0012345", 2014, {{"50", "SE"}}, 1);
     const auto f = abrir();

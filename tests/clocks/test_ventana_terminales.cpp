@@ -20,7 +20,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -72,11 +72,11 @@ class PruebaVentanaTerminales : public QObject {
   }
   // The grid's rows as "name|position|length|value".
   static QStringList rejilla(QWidget* v) {
-    auto* g = control<QTableWidget>(v, QStringLiteral("GrdCampos"));
+    const auto* g = control<QTableView>(v, QStringLiteral("GrdCampos"))->model();
     QStringList filas;
     for (int i = 0; i < g->rowCount(); ++i) {
       QStringList celdas;
-      for (int j = 0; j < 4; ++j) celdas << (g->item(i, j) ? g->item(i, j)->text() : QString());
+      for (int j = 0; j < 4; ++j) celdas << g->index(i, j).data().toString();
       filas << celdas.join('|');
     }
     return filas;
@@ -105,7 +105,7 @@ class PruebaVentanaTerminales : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   }
   static void clicFila(QWidget* v, int fila) {
-    auto* g = control<QTableWidget>(v, QStringLiteral("GrdCampos"));
+    auto* g = control<QTableView>(v, QStringLiteral("GrdCampos"));
     const QRect r = g->visualRect(g->model()->index(fila, 0));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
   }

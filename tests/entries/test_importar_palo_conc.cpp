@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 #include <memory>
 
@@ -195,7 +195,7 @@ class TestImportarPaloConc : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(v->cajaNumero()->text(), "");
     QCOMPARE(v->modeloEntradas()->rowCount(), 2);
     QCOMPARE(v->modeloEntradas()->filas()[0].textos.textoModalidad(), "(51/SD)(52/SE)");
-    QCOMPARE(v->listaConcursos()->rowCount(), 2);
+    QCOMPARE(v->listaConcursos()->model()->rowCount(), 2);
   }
 
   void socioEncestado() {

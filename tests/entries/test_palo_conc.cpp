@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -95,14 +94,14 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(textos(), QStringList());
     QVERIFY(v->marcoEntradas()->isVisible());
     QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kEntradasVelocidad);
-    QCOMPARE(v->listaConcursos()->rowCount(), 1);
+    QCOMPARE(v->listaConcursos()->model()->rowCount(), 1);
     QCOMPARE(sesion.gFechaConcurso, "16/05/2026");
     QCOMPARE(sesion.gNumeroConcurso, "51");
     QVERIFY(v->botonEliminar()->isEnabled());
 
     abrirNumero(v.get(), "16052026", "");
     QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kPalomasDiaPequeno);
-    QCOMPARE(v->listaConcursos()->rowCount(), 2);
+    QCOMPARE(v->listaConcursos()->model()->rowCount(), 2);
     const int f = filaDe(v.get(), palomaDeDos() + "-" +
                                       valor(base->db, "SELECT \"Año\" FROM PaloSeri WHERE Paloma = ?", {palomaDeDos()})
                                           .toString());
@@ -116,12 +115,12 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
   void rejillaDelMetodoAntiguo() {
     ejecutar(base->db, "UPDATE Concurso SET PichonAdulta = 1 WHERE Numero = '52'");
     auto v = abrir();
-    QTableWidget* g = v->rejillaConcursosAntiguos();
-    const auto filas = [g] {
+    QTableView* g = v->rejillaConcursosAntiguos();
+    const auto filas = [m = g->model()] {
       QStringList r;
-      for (int f = 0; f < g->rowCount(); ++f) {
+      for (int f = 0; f < m->rowCount(); ++f) {
         QStringList celdas;
-        for (int c = 0; c < g->columnCount(); ++c) celdas << (g->item(f, c) ? g->item(f, c)->text() : QString());
+        for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(f, c).data().toString();
         r << celdas.join('|');
       }
       return r;
@@ -192,7 +191,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     QTest::keyClick(v->cajaFecha(), Qt::Key_F9);
     QCOMPARE(v->cajaFecha()->text(), "16/05/2026");
     QVERIFY(v->cajaNumero()->text() == "51" || v->cajaNumero()->text() == "52");
-    QCOMPARE(v->listaConcursos()->rowCount(), 2);
+    QCOMPARE(v->listaConcursos()->model()->rowCount(), 2);
     QTRY_COMPARE(v->focusWidget(), v->cajaFecha());
     QVERIFY(!v->marcoEntradas()->isVisible());
   }
@@ -370,7 +369,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(v->cargasListaSocio(), 1);
     // A click in the member's list puts that pigeon on the line.
     mensajes.clear();
-    QVERIFY(v->listaPalomasSocio()->item(0, 0));
+    QVERIFY(!v->listaPalomasSocio()->model()->index(0, 0).data().toString().isEmpty());
     v->elegirPalomaSocio(0);
     QCOMPARE(textos(), QStringList());
     QVERIFY(!v->cajaLinea(0)->text().trimmed().isEmpty());
@@ -439,12 +438,12 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
 
   static QString marcasAntiguas(PaloConc* v) {
     QStringList r;
-    QTableWidget* g = v->rejillaConcursosAntiguos();
-    for (int f = 0; f < g->rowCount(); ++f) r << g->item(f, 0)->text() + "=" + g->item(f, 2)->text();
+    const QAbstractItemModel* g = v->rejillaConcursosAntiguos()->model();
+    for (int f = 0; f < g->rowCount(); ++f) r << g->index(f, 0).data().toString() + "=" + g->index(f, 2).data().toString();
     return r.join(',');
   }
   static void teclaEn(QWidget* w, int fila, Qt::Key tecla) {
-    if (auto* g = qobject_cast<QTableWidget*>(w)) g->setCurrentCell(fila, 0);
+    if (auto* g = qobject_cast<QTableView*>(w)) g->setCurrentIndex(g->model()->index(fila, 0));
     QTest::keyClick(w, tecla);
   }
   // The whole date open, a pigeon of member 0001 of club 00101 looked up
@@ -509,9 +508,9 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
       QTest::keyClick(v->textoLinea(0), Qt::Key_F12);
       QCOMPARE(marcasAntiguas(v.get()), "51=N,52=N");
       mensajes.clear();
-      QTableWidget* g = v->rejillaConcursosAntiguos();
+      QTableView* g = v->rejillaConcursosAntiguos();
       if (c.clic)
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(c.fila, 1)).center());
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(c.fila, 1)).center());
       else
         teclaEn(g, c.fila, Qt::Key_Space);
       QCOMPARE(marcasAntiguas(v.get()), c.marcas);
@@ -546,7 +545,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     v->cajaModalidad()->setText("(51/SE)(52/FC)");
     v->cajaSeries()->setText("(51:S0)(52:)");
     QTest::keyClick(v->textoLinea(0), Qt::Key_F12);
-    QTableWidget* g = v->rejillaConcursosAntiguos();
+    QTableView* g = v->rejillaConcursosAntiguos();
     QCOMPARE(marcasAntiguas(v.get()), "51=S,52=S");
 
     // "N" on a race with groups takes both groups out.
@@ -562,18 +561,19 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(QApplication::focusWidget(), v->opcionModalidad(2));
     QTest::keyClick(v->opcionModalidad(2), Qt::Key_Return);
     QVERIFY(v->panelAntiguo(2)->isVisible());
-    QTableWidget* s = v->rejillaSeriesAntiguas();
+    QTableView* s = v->rejillaSeriesAntiguas();
+    const auto celda = [s](int f, int c) { return s->model()->index(f, c).data().toString(); };
     QCOMPARE(QApplication::focusWidget(), s);
-    QCOMPARE(s->rowCount(), 2);
-    QCOMPARE(s->item(0, 0)->text() + s->item(0, 1)->text() + s->item(1, 0)->text() + s->item(1, 1)->text(), "S0SS1N");
+    QCOMPARE(s->model()->rowCount(), 2);
+    QCOMPARE(celda(0, 0) + celda(0, 1) + celda(1, 0) + celda(1, 1), "S0SS1N");
     teclaEn(s, 1, Qt::Key_Space);
     teclaEn(s, 0, Qt::Key_N);
-    QCOMPARE(s->item(0, 1)->text() + s->item(1, 1)->text(), "NS");
+    QCOMPARE(celda(0, 1) + celda(1, 1), "NS");
     // Esc goes back to the chosen option; Enter on it reloads the grid from the texts.
     QTest::keyClick(s, Qt::Key_Escape);
     QCOMPARE(QApplication::focusWidget(), v->opcionModalidad(2));
     QTest::keyClick(v->opcionModalidad(2), Qt::Key_Return);
-    QCOMPARE(s->item(0, 1)->text() + s->item(1, 1)->text(), "SN");
+    QCOMPARE(celda(0, 1) + celda(1, 1), "SN");
     teclaEn(s, 1, Qt::Key_S);
     QTest::keyClick(s, Qt::Key_Return);
     QCOMPARE(v->cajaModalidad()->text(), "(51/SE)");
@@ -615,15 +615,16 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     v->cajaModalidad()->clear();
     v->cajaSeries()->clear();
     QTest::keyClick(v->textoLinea(0), Qt::Key_F12);
-    QTableWidget* g = v->rejillaConcursosAntiguos();
+    QTableView* g = v->rejillaConcursosAntiguos();
     teclaEn(g, 1, Qt::Key_Space);
     v->opcionModalidad(2)->setFocus();
     QVERIFY(v->opcionModalidad(2)->isChecked());
     QTest::keyClick(v->opcionModalidad(2), Qt::Key_Return);
-    QTableWidget* s = v->rejillaSeriesAntiguas();
+    QTableView* s = v->rejillaSeriesAntiguas();
+    const auto celda = [s](int f, int c) { return s->model()->index(f, c).data().toString(); };
     QVERIFY(v->panelAntiguo(2)->isVisible());
-    QCOMPARE(s->rowCount(), 1);
-    QVERIFY(!s->item(0, 0) || s->item(0, 0)->text().isEmpty());
+    QCOMPARE(s->model()->rowCount(), 1);
+    QVERIFY(celda(0, 0).isEmpty());
     QTest::keyClick(s, Qt::Key_Space);  // a blank row is no series
     QTest::keyClick(s, Qt::Key_Return);
     QCOMPARE(v->cajaModalidad()->text(), "(52/SE)");

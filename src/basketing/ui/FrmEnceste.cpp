@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -42,22 +41,67 @@ QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto) 
   return b;
 }
 
-QTableView* rejilla(QWidget* padre, const QString& nombre, QStandardItemModel*& modelo) {
+QTableView* rejilla(QWidget* padre, const QString& nombre, ModeloTabla* modelo, Seleccion seleccion) {
   auto* t = new QTableView(padre);
   t->setObjectName(nombre);
-  modelo = new QStandardItemModel(t);
-  t->setModel(modelo);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  t->setSelectionMode(QAbstractItemView::SingleSelection);
-  t->verticalHeader()->hide();
-  t->verticalHeader()->setDefaultSectionSize(20);
+  prepararRejilla(t, modelo, seleccion);
   return t;
 }
 
-QStandardItem* celda(const QString& texto, bool centrada = false) {
-  auto* i = new QStandardItem(texto);
-  if (centrada) i->setTextAlignment(Qt::AlignCenter);
-  return i;
+// The races grid: hidden federation flag, date, number, championship,
+// release point, then the five marks. The design's widths, widened where
+// a text would not fit.
+std::vector<ColumnaRejilla<FilaConcursoMesa>> columnasConcursos() {
+  using F = FilaConcursoMesa;
+  std::vector<ColumnaRejilla<F>> c{
+      {.titulo = QStringLiteral("F"), .ancho = pixeles(1), .alineacion = Qt::AlignCenter, .oculta = true,
+       .texto = [](const F& f) { return f.federativo ? QStringLiteral("S") : QStringLiteral("N"); }},
+      {.titulo = QStringLiteral("Fecha"), .ancho = pixeles(1000), .ajustar = true,
+       .texto = [](const F& f) { return isoATexto(f.fecha); }},
+      {.titulo = QStringLiteral("NC"), .ancho = pixeles(500), .alineacion = Qt::AlignCenter, .ajustar = true,
+       .texto = [](const F& f) { return f.numero; }},
+      {.titulo = QStringLiteral("T Campeonato"), .ancho = pixeles(2000), .ajustar = true,
+       .texto = [](const F& f) { return f.campeonato; }},
+      {.titulo = QStringLiteral("Punto Suelta"), .ancho = pixeles(2000), .ajustar = true,
+       .texto = [](const F& f) { return f.puntoSuelta; }},
+  };
+  const char* const marcas[] = {"SD", "SE", "DE", "CO", "FC"};
+  for (size_t m = 0; m < 5; ++m)
+    c.push_back({.titulo = QString::fromLatin1(marcas[m]), .ancho = pixeles(800), .alineacion = Qt::AlignCenter,
+                 .texto = [m](const F& f) { return f.marcas[m] ? QStringLiteral("X") : QString(); }});
+  return c;
+}
+
+// The member's flyable pigeons: one column per year, each row the rings
+// at that place of every year; Canarian rings in blue.
+std::vector<ColumnaRejilla<QStringList>> columnasPalomas(const std::vector<int>& anios) {
+  std::vector<ColumnaRejilla<QStringList>> c;
+  for (size_t a = 0; a < anios.size(); ++a)
+    c.push_back({.titulo = QString::number(anios[a]),
+                 .texto = [a](const QStringList& f) { return f.value(qsizetype(a)); },
+                 .color = [a](const QStringList& f) { return AnillaCanaria(f.value(qsizetype(a))) ? kAzulCanaria : QColor(); }});
+  if (c.empty()) c.push_back({});
+  return c;
+}
+
+// The basketed pigeons, then one column per race with its modality.
+std::vector<ColumnaRejilla<PalomaEncestada>> columnasEncestadas(const std::vector<FilaConcursoMesa>& concursos) {
+  using P = PalomaEncestada;
+  std::vector<ColumnaRejilla<P>> c{
+      {.titulo = QStringLiteral("Año"), .ancho = pixeles(1000), .texto = [](const P& p) { return QString::number(p.anio); }},
+      {.titulo = QStringLiteral("Paloma"), .ancho = pixeles(1500), .ajustar = true, .texto = [](const P& p) { return p.anilla; }},
+      {.titulo = QStringLiteral("Rossor"), .ancho = pixeles(1000), .texto = [](const P& p) { return p.rosor; }},
+      {.titulo = QStringLiteral("Color"), .ancho = pixeles(1500), .texto = [](const P& p) { return p.color; }},
+      {.titulo = QStringLiteral("Sexo"), .ancho = pixeles(1000), .texto = [](const P& p) { return p.macho ? kMacho : kHembra; }},
+      {.titulo = QStringLiteral("Cesta"), .ancho = pixeles(1000), .texto = [](const P& p) { return QString::number(p.cesta); }},
+  };
+  for (const FilaConcursoMesa& concurso : concursos)
+    c.push_back({.titulo = concurso.numero, .ancho = pixeles(1000), .alineacion = Qt::AlignCenter,
+                 .texto = [n = concurso.numero](const P& p) {
+                   const auto it = p.modalidades.find(n);
+                   return it == p.modalidades.end() ? QString() : it->second;
+                 }});
+  return c;
 }
 
 }  // namespace
@@ -114,7 +158,9 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   auto* Frame3 = new QGroupBox(QStringLiteral("Concursos"), this);
   Frame3->setObjectName(QStringLiteral("Frame3"));
   auto* concursos = new QGridLayout(Frame3);
-  grdConcursos_ = rejilla(Frame3, QStringLiteral("grdConcursos"), modeloConcursos_);
+  modeloConcursos_ = new ModeloRejilla<FilaConcursoMesa>(columnasConcursos(), this);
+  modeloConcursos_->ponerFilaEnBlanco(true);
+  grdConcursos_ = rejilla(Frame3, QStringLiteral("grdConcursos"), modeloConcursos_, Seleccion::Celdas);
   grdConcursos_->setMinimumHeight(130);
   concursos->addWidget(grdConcursos_, 0, 0, 3, 1);
   Command3_ = boton(Frame3, QStringLiteral("Command3"), QStringLiteral("Palomas"));
@@ -132,7 +178,8 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   etiquetaPalomas_->installEventFilter(this);
   etiquetaPalomas_->setCursor(Qt::PointingHandCursor);
   izquierda->addWidget(etiquetaPalomas_);
-  msfPalomas_ = rejilla(this, QStringLiteral("msfPalomas"), modeloPalomas_);
+  modeloPalomas_ = new ModeloRejilla<QStringList>({}, this);
+  msfPalomas_ = rejilla(this, QStringLiteral("msfPalomas"), modeloPalomas_, Seleccion::Celdas);
   msfPalomas_->setFixedHeight(pixeles(kAltoCorto));
   msfPalomas_->setMinimumWidth(420);
   msfPalomas_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // the years share the width
@@ -165,6 +212,9 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   txtCesta_ = new QLineEdit(this);
   txtCesta_->setObjectName(QStringLiteral("txtCesta"));
   txtCesta_->setMaxLength(3);
+  // The basket is shown, not typed: a move goes through "Cambiar".
+  txtCesta_->setReadOnly(true);
+  txtCesta_->setFocusPolicy(Qt::NoFocus);
   txtCesta_->hide();
   panel->addWidget(txtCesta_, 4, 1);
   lblConcursoFederativo_ =
@@ -193,8 +243,9 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
 
   // Basketed pigeons.
   principal->addWidget(etiqueta(this, QStringLiteral("Label1(2)"), QStringLiteral("Palomas del Enceste")));
-  msfPalomasConcurso_ = rejilla(this, QStringLiteral("msfPalomasConcurso"), modeloEncestadas_);
-  msfPalomasConcurso_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  modeloEncestadas_ = new ModeloRejilla<PalomaEncestada>({}, this);
+  modeloEncestadas_->ponerFilaEnBlanco(true);
+  msfPalomasConcurso_ = rejilla(this, QStringLiteral("msfPalomasConcurso"), modeloEncestadas_, Seleccion::Filas);
   msfPalomasConcurso_->setMinimumHeight(150);
   principal->addWidget(msfPalomasConcurso_);
 
@@ -329,67 +380,22 @@ void FrmEnceste::mostrar() {
 }
 
 void FrmEnceste::mostrarConcursos() {
-  QStandardItemModel* m = modeloConcursos_;
-  m->clear();
-  m->setHorizontalHeaderLabels({"F", "Fecha", "NC", "T Campeonato", "Punto Suelta", "SD", "SE", "DE", "CO", "FC"});
-  for (const FilaConcursoMesa& c : mesa_.concursos()) {
-    QList<QStandardItem*> fila{celda(c.federativo ? "S" : "N", true), celda(isoATexto(c.fecha)),
-                               celda(c.numero, true), celda(c.campeonato), celda(c.puntoSuelta)};
-    for (size_t j = 0; j < c.marcas.size(); ++j) fila << celda(c.marcas[j] ? QStringLiteral("X") : QString(), true);
-    m->appendRow(fila);
-  }
-  if (m->rowCount() == 0) m->setRowCount(1);
-  grdConcursos_->setColumnHidden(0, true);
-  // The widths of the design, widened where a text would not fit.
-  const int anchos[] = {1, 1000, 500, 2000, 2000};
-  for (int c = 1; c < 5; ++c) {
-    grdConcursos_->resizeColumnToContents(c);
-    grdConcursos_->setColumnWidth(c, std::max(pixeles(anchos[c]), grdConcursos_->columnWidth(c)));
-  }
-  for (int c = 5; c < 10; ++c) grdConcursos_->setColumnWidth(c, pixeles(800));
+  modeloConcursos_->mostrar(mesa_.concursos());
   Command1_[4]->setVisible(mesa_.hayFederativo());
 }
 
 void FrmEnceste::mostrarPalomas() {
-  QStandardItemModel* m = modeloPalomas_;
-  m->clear();
-  const auto& anios = mesa_.anios();
   const auto& anillas = mesa_.anillasPorAnio();
-  m->setColumnCount(std::max<int>(1, int(anios.size())));
-  m->setRowCount(mesa_.filasPalomas());
-  QStringList titulos;
-  for (int a : anios) titulos << QString::number(a);
-  if (titulos.isEmpty()) titulos << QString();
-  m->setHorizontalHeaderLabels(titulos);
-  for (size_t c = 0; c < anillas.size(); ++c)
-    for (int r = 0; r < anillas[c].size(); ++r) {
-      auto* i = celda(anillas[c][r]);
-      if (AnillaCanaria(anillas[c][r])) i->setForeground(kAzulCanaria);
-      m->setItem(r, int(c), i);
-    }
+  std::vector<QStringList> filas(size_t(std::max(0, mesa_.filasPalomas())));
+  for (size_t r = 0; r < filas.size(); ++r)
+    for (const QStringList& anio : anillas) filas[r] << anio.value(qsizetype(r));
+  modeloPalomas_->ponerColumnas(columnasPalomas(mesa_.anios()));
+  modeloPalomas_->mostrar(std::move(filas));
 }
 
 void FrmEnceste::mostrarEncestadas() {
-  QStandardItemModel* m = modeloEncestadas_;
-  m->clear();
-  QStringList titulos{"Año", "Paloma", "Rossor", "Color", "Sexo", "Cesta"};
-  for (const FilaConcursoMesa& c : mesa_.concursos()) titulos << c.numero;
-  m->setColumnCount(int(titulos.size()));
-  m->setHorizontalHeaderLabels(titulos);
-  for (const PalomaEncestada& p : mesa_.encestadas()) {
-    QList<QStandardItem*> fila{celda(QString::number(p.anio)), celda(p.anilla),           celda(p.rosor),
-                               celda(p.color),                 celda(p.macho ? kMacho : kHembra),
-                               celda(QString::number(p.cesta))};
-    for (const FilaConcursoMesa& c : mesa_.concursos()) {
-      const auto it = p.modalidades.find(c.numero);
-      fila << celda(it == p.modalidades.end() ? QString() : it->second, true);
-    }
-    m->appendRow(fila);
-  }
-  if (m->rowCount() == 0) m->setRowCount(1);
-  const int anchos[] = {1000, 1500, 1000, 1500, 1000, 1000};
-  for (int c = 0; c < m->columnCount(); ++c) msfPalomasConcurso_->setColumnWidth(c, pixeles(c < 6 ? anchos[c] : 1000));
-  msfPalomasConcurso_->resizeColumnToContents(1);
+  modeloEncestadas_->ponerColumnas(columnasEncestadas(mesa_.concursos()));
+  modeloEncestadas_->mostrar(mesa_.encestadas());
 }
 
 void FrmEnceste::mostrarSeleccion() {

@@ -6,6 +6,7 @@
 // clicks into its operations.
 
 #include "app/Sesion.h"
+#include "app/ui/ModeloRejilla.h"
 #include "basketing/MesaEnceste.h"
 #include "basketing/ui/PanelImpresion.h"
 #include "clocks/ui/CapturaReloj.h"
@@ -19,7 +20,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
 namespace vindaro::ui {
@@ -81,7 +81,9 @@ class FrmEnceste : public QDialog {
   QLabel *lblAnio_, *lblCodigoClub_, *lblCodigoSocio_, *lblSocio_, *lblLicenciaNacional_;
   QLabel *lblFecha_, *lblCodigoPuntoSuelta_, *lblPalomasSerie_, *lblconcursoserie_;
   QTableView *grdConcursos_, *msfPalomas_, *msfPalomasConcurso_;
-  QStandardItemModel *modeloConcursos_, *modeloPalomas_, *modeloEncestadas_;
+  ModeloRejilla<FilaConcursoMesa>* modeloConcursos_;
+  ModeloRejilla<QStringList>* modeloPalomas_;  // a row: the ring at that place of each year
+  ModeloRejilla<PalomaEncestada>* modeloEncestadas_;
   QLabel *etiquetaPalomas_, *etiquetaSeleccionada_, *lblPalomaSeleccionada_[2], *lblSexo_, *lblConcursoFederativo_;
   QLabel *lblEncesteFinalizado_, *lblInformacionCestas_, *etiquetaCesta_;
   QComboBox *cmbSexo_, *Combo1_;

@@ -11,28 +11,43 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace vindaro::ui {
 
 namespace {
 
-QTableWidget* rejilla(QWidget* padre, const char* nombre, const QStringList& titulos, const QList<int>& anchos) {
-  auto* t = new QTableWidget(0, int(titulos.size()), padre);
+// Each grid shows one empty row when it lists nothing.
+QTableView* rejilla(QWidget* padre, const char* nombre, ModeloTabla* modelo) {
+  modelo->ponerFilaEnBlanco(true);
+  auto* t = new QTableView(padre);
   t->setObjectName(QString::fromLatin1(nombre));
-  t->setHorizontalHeaderLabels(titulos);
-  for (int i = 0; i < anchos.size(); ++i) t->setColumnWidth(i, anchos[i] / 15);
-  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  t->setSelectionBehavior(QAbstractItemView::SelectRows);
-  t->setSelectionMode(QAbstractItemView::SingleSelection);
-  t->verticalHeader()->hide();
+  prepararRejilla(t, modelo);
   return t;
 }
 
-void anadirFila(QTableWidget* t, const QStringList& celdas) {
-  const int f = t->rowCount();
-  t->insertRow(f);
-  for (int c = 0; c < celdas.size(); ++c) t->setItem(f, c, new QTableWidgetItem(celdas[c]));
+int pixeles(int twips) { return twips / 15; }
+
+std::vector<ColumnaRejilla<FilaCesta>> columnasCestas() {
+  return {
+      {.titulo = QStringLiteral("Cesta"), .ancho = pixeles(900),
+       .texto = [](const FilaCesta& f) { return QString::number(f.cesta); }},
+      {.titulo = QStringLiteral("Tipo"), .ancho = pixeles(900), .texto = [](const FilaCesta& f) { return f.tipo; }},
+      {.titulo = QStringLiteral("Sexo"), .ancho = pixeles(1000), .texto = [](const FilaCesta& f) { return f.sexo; }},
+      {.titulo = QStringLiteral("Palomas"), .ancho = pixeles(900),
+       .texto = [](const FilaCesta& f) { return QString::number(f.palomas); }},
+  };
+}
+
+std::vector<ColumnaRejilla<FilaPalomaCesta>> columnasPalomas() {
+  using P = FilaPalomaCesta;
+  return {
+      {.titulo = QStringLiteral("Cesta"), .ancho = pixeles(900), .texto = [](const P& p) { return QString::number(p.cesta); }},
+      {.titulo = QStringLiteral("Tipo"), .ancho = pixeles(900), .texto = [](const P& p) { return p.tipo; }},
+      {.titulo = QStringLiteral("Paloma"), .ancho = pixeles(1500), .texto = [](const P& p) { return p.anilla; }},
+      {.titulo = QStringLiteral("Año"), .ancho = pixeles(900), .texto = [](const P& p) { return QString::number(p.anio); }},
+      {.titulo = QStringLiteral("Sexo"), .ancho = pixeles(900), .texto = [](const P& p) { return p.sexo; }},
+  };
 }
 
 // A whole number of 0 or more, or nothing.
@@ -87,11 +102,12 @@ FrmEncesteCestasConfiguracion::FrmEncesteCestasConfiguracion(QSqlDatabase db, co
   g->addWidget(Check1_, 5, 0);
   g->addWidget(lblSepararPalomasCestaFC_, 5, 1, 1, 2);
   g->addWidget(etiqueta(nullptr, QStringLiteral("Cestas")), 6, 0);
-  msfCestas_ = rejilla(this, "msfCestas", {"Cesta", "Tipo", "Sexo", "Palomas"}, {900, 900, 1000, 900});
+  cestas_ = new ModeloRejilla<FilaCesta>(columnasCestas(), this);
+  msfCestas_ = rejilla(this, "msfCestas", cestas_);
   g->addWidget(msfCestas_, 7, 0, 1, 3);
   g->addWidget(etiqueta(nullptr, QStringLiteral("Palomas")), 0, 3);
-  msfPalomasCestas_ =
-      rejilla(this, "msfPalomasCestas", {"Cesta", "Tipo", "Paloma", "Año", "Sexo"}, {900, 900, 1500, 900, 900});
+  palomas_ = new ModeloRejilla<FilaPalomaCesta>(columnasPalomas(), this);
+  msfPalomasCestas_ = rejilla(this, "msfPalomasCestas", palomas_);
   g->addWidget(msfPalomasCestas_, 1, 3, 7, 6);
   txtCesta_ = new QLineEdit(this);
   txtCesta_->setObjectName(QStringLiteral("txtCesta"));
@@ -117,8 +133,8 @@ FrmEncesteCestasConfiguracion::FrmEncesteCestasConfiguracion(QSqlDatabase db, co
   alPulsarBoton(cancelar_, [this] { vaciarLinea(); });
   alPulsarBoton(modificar_, [this] { modificar(); });
   connect(salir_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(msfPalomasCestas_, &QTableWidget::cellClicked, this,
-          [this](int f, int) { protegido(this, [&] { seleccionar(f); }); });
+  connect(msfPalomasCestas_, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { protegido(this, [&] { seleccionar(i.row()); }); });
   vaciarLinea();
   protegido(this, [this] { cargarDatos(); });
 }
@@ -134,15 +150,8 @@ void FrmEncesteCestasConfiguracion::cargarDatos() {
   lblSepararPalomasCestaFC_->setVisible(c.separar);
   modificar_->hide();
   Check1_->hide();
-  msfCestas_->setRowCount(0);
-  msfPalomasCestas_->setRowCount(0);
-  for (const FilaCesta& f : c.cestas)
-    anadirFila(msfCestas_, {QString::number(f.cesta), f.tipo, f.sexo, QString::number(f.palomas)});
-  for (const FilaPalomaCesta& p : c.palomas)
-    anadirFila(msfPalomasCestas_, {QString::number(p.cesta), p.tipo, p.anilla, QString::number(p.anio), p.sexo});
-  // Each grid shows one empty row when it lists nothing.
-  for (QTableWidget* t : {msfCestas_, msfPalomasCestas_})
-    if (t->rowCount() == 0) t->setRowCount(1);
+  cestas_->mostrar(c.cestas);
+  palomas_->mostrar(c.palomas);
   if (!c.hayPalomas) {
     modificar_->show();
     Check1_->show();
@@ -163,17 +172,15 @@ void FrmEncesteCestasConfiguracion::seleccionar(int fila) {
     Mensajes::informacion(QStringLiteral("Debe Cambiar o Cancelar"), QStringLiteral("VINDARO"), this);
     return;
   }
-  const auto celda = [&](int c) {
-    const QTableWidgetItem* i = msfPalomasCestas_->item(fila, c);
-    return i ? i->text() : QString();
-  };
-  if (celda(2).trimmed().isEmpty()) return;  // the empty row
-  txtCesta_->setText(celda(0));
-  cestaActual_ = celda(0).toLongLong();
-  lblPaloma_[3]->setText(celda(1));
-  lblPaloma_[0]->setText(celda(2));
-  lblPaloma_[1]->setText(celda(3));
-  lblPaloma_[2]->setText(celda(4));
+  if (!palomas_->hayFila(fila)) return;  // the empty row
+  const FilaPalomaCesta& p = palomas_->fila(fila);
+  if (p.anilla.trimmed().isEmpty()) return;
+  txtCesta_->setText(QString::number(p.cesta));
+  cestaActual_ = p.cesta;
+  lblPaloma_[3]->setText(p.tipo);
+  lblPaloma_[0]->setText(p.anilla);
+  lblPaloma_[1]->setText(QString::number(p.anio));
+  lblPaloma_[2]->setText(p.sexo);
 }
 
 void FrmEncesteCestasConfiguracion::cambiar() {

@@ -3,6 +3,9 @@
 // pigeons of one race date and release point. The sizes can change while
 // no pigeon is entered on the date; a pigeon can move to another basket.
 
+#include "app/ui/ModeloRejilla.h"
+#include "basketing/Cestas.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <optional>
@@ -11,7 +14,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace vindaro::ui {
 
@@ -44,7 +47,9 @@ class FrmEncesteCestasConfiguracion : public QDialog {
   QLineEdit *txtMachos_, *txtHembras_, *txtCesta_;
   QCheckBox* Check1_;
   QPushButton *modificar_, *cambiar_, *cancelar_, *salir_;
-  QTableWidget *msfCestas_, *msfPalomasCestas_;
+  QTableView *msfCestas_, *msfPalomasCestas_;
+  ModeloRejilla<FilaCesta>* cestas_;
+  ModeloRejilla<FilaPalomaCesta>* palomas_;
   QLabel* lblPaloma_[4];  // ring, year, sex, type
   qint64 cestaActual_ = 0;
 };

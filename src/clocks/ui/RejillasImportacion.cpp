@@ -2,42 +2,46 @@
 
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <array>
 
 namespace vindaro::ui {
 
 namespace {
 
-// A typical text of each column: a column starts wide enough for it and
-// for its caption, so a usual result shows whole without resizing.
-constexpr std::array<const char*, 8> kMuestras = {"00/00/0000",     "(00)(00)",       "ESP0000000-0000",
-                                                  "00000",          "0000",           "(00/CO)(00/SD)",
-                                                  "(00:S0)(00:S0)", "Base Datos"};
+// Eight columns; the last is the check time of a staged pigeon or the
+// reason of an incident. Each column starts wide enough for a typical
+// text and its caption, so a usual result shows whole without resizing,
+// and widens to longer texts when a result is shown.
+std::vector<ColumnaRejilla<FilaImportacion>> columnas(bool incidencias) {
+  using F = FilaImportacion;
+  return {
+      {.titulo = QStringLiteral("Fecha"), .muestra = QStringLiteral("00/00/0000"), .ajustar = true,
+       .texto = [](const F& f) { return f.Fecha; }},
+      {.titulo = QStringLiteral("Nº Concurso"), .muestra = QStringLiteral("(00)(00)"), .ajustar = true,
+       .texto = [](const F& f) { return f.NConcurso; }},
+      {.titulo = QStringLiteral("Nº Anilla"), .muestra = QStringLiteral("ESP0000000-0000"), .ajustar = true,
+       .texto = [](const F& f) { return f.NAnilla; }},
+      {.titulo = QStringLiteral("Club"), .muestra = QStringLiteral("00000"), .ajustar = true,
+       .texto = [](const F& f) { return f.Club; }},
+      {.titulo = QStringLiteral("Socio"), .muestra = QStringLiteral("0000"), .ajustar = true,
+       .texto = [](const F& f) { return f.Socio; }},
+      {.titulo = QStringLiteral("Concurso/Modalidad"), .muestra = QStringLiteral("(00/CO)(00/SD)"), .ajustar = true,
+       .texto = [](const F& f) { return f.Modalidad; }},
+      {.titulo = QStringLiteral("Series"), .muestra = QStringLiteral("(00:S0)(00:S0)"), .ajustar = true,
+       .texto = [](const F& f) { return f.Series; }},
+      {.titulo = incidencias ? QStringLiteral("Motivo") : QStringLiteral("H.Comp."),
+       .muestra = QStringLiteral("Base Datos"), .texto = [](const F& f) { return f.Ultima; }},
+  };
+}
 
 QTableView* rejilla(ModeloFilasImportacion* modelo, const QString& nombre, QWidget* padre) {
   auto* v = new QTableView(padre);
   v->setObjectName(nombre);
-  v->setModel(modelo);
-  v->setSelectionBehavior(QAbstractItemView::SelectRows);
-  v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  v->verticalHeader()->hide();
-  v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 6);
-  const int relleno = 2 * v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 12;
-  for (int c = 0; c < 8; ++c)
-    v->setColumnWidth(c, std::max(v->horizontalHeader()->sectionSizeHint(c),
-                                  v->fontMetrics().horizontalAdvance(QString::fromLatin1(kMuestras[static_cast<size_t>(c)])) +
-                                      relleno));
+  prepararRejilla(v, modelo);
+  v->setSelectionMode(QAbstractItemView::ExtendedSelection);
   v->horizontalHeader()->setStretchLastSection(true);
   return v;
-}
-
-// Widens the columns whose rows hold longer texts than the column shows.
-void ajustarColumnas(QTableView* v) {
-  for (int c = 0; c < 7; ++c) v->setColumnWidth(c, std::max(v->columnWidth(c), static_cast<const QAbstractItemView*>(v)->sizeHintForColumn(c)));
 }
 
 QGroupBox* marco(const QString& titulo, QTableView* vista, QWidget* padre) {
@@ -49,39 +53,10 @@ QGroupBox* marco(const QString& titulo, QTableView* vista, QWidget* padre) {
 
 }  // namespace
 
-ModeloFilasImportacion::ModeloFilasImportacion(bool incidencias, QObject* padre)
-    : QAbstractTableModel(padre), incidencias_(incidencias) {}
-
-void ModeloFilasImportacion::mostrar(std::vector<FilaImportacion> filas) {
-  beginResetModel();
-  filas_ = std::move(filas);
-  endResetModel();
-}
-
-int ModeloFilasImportacion::rowCount(const QModelIndex& padre) const {
-  return padre.isValid() ? 0 : static_cast<int>(filas_.size());
-}
-
-int ModeloFilasImportacion::columnCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : 8; }
-
-QVariant ModeloFilasImportacion::data(const QModelIndex& indice, int rol) const {
-  if (!indice.isValid() || rol != Qt::DisplayRole || indice.row() >= rowCount()) return {};
-  return filas_[static_cast<size_t>(indice.row())].celda(indice.column());
-}
-
-QVariant ModeloFilasImportacion::headerData(int seccion, Qt::Orientation orientacion, int rol) const {
-  if (orientacion != Qt::Horizontal || rol != Qt::DisplayRole) return {};
-  static const char* const titulos[] = {"Fecha", "Nº Concurso", "Nº Anilla", "Club", "Socio", "Concurso/Modalidad",
-                                        "Series"};
-  if (seccion >= 0 && seccion < 7) return QString::fromUtf8(titulos[seccion]);
-  if (seccion == 7) return incidencias_ ? QStringLiteral("Motivo") : QStringLiteral("H.Comp.");
-  return {};
-}
-
 RejillasImportacion::RejillasImportacion(QWidget* padre)
     : QWidget(padre),
-      modeloExistentes_(new ModeloFilasImportacion(false, this)),
-      modeloIncidencias_(new ModeloFilasImportacion(true, this)) {
+      modeloExistentes_(new ModeloFilasImportacion(columnas(false), this)),
+      modeloIncidencias_(new ModeloFilasImportacion(columnas(true), this)) {
   rejillaExistentes_ = rejilla(modeloExistentes_, QStringLiteral("grdPaloExisten"), this);
   rejillaIncidencias_ = rejilla(modeloIncidencias_, QStringLiteral("grdPaloNoExisten"), this);
   auto* l = new QVBoxLayout(this);
@@ -93,13 +68,11 @@ RejillasImportacion::RejillasImportacion(QWidget* padre)
 void RejillasImportacion::mostrar(const ResultadoImportacion& resultado) {
   modeloExistentes_->mostrar(resultado.existentes);
   modeloIncidencias_->mostrar(resultado.incidencias);
-  ajustarColumnas(rejillaExistentes_);
-  ajustarColumnas(rejillaIncidencias_);
 }
 
 void RejillasImportacion::vaciar() {
-  modeloExistentes_->mostrar({});
-  modeloIncidencias_->mostrar({});
+  modeloExistentes_->vaciar();
+  modeloIncidencias_->vaciar();
 }
 
 }  // namespace vindaro::ui

@@ -4,35 +4,17 @@
 // and the lines that failed with their reason (" Incidencias",
 // grdPaloNoExisten), eight columns each, read-only.
 
+#include "app/ui/ModeloRejilla.h"
 #include "clocks/ImportarFichero.h"
 
-#include <QAbstractTableModel>
 #include <QWidget>
-#include <vector>
 
 class QTableView;
 
 namespace vindaro::ui {
 
 // The rows of one result grid.
-class ModeloFilasImportacion : public QAbstractTableModel {
-  Q_OBJECT
- public:
-  // `incidencias`: the last column is "Motivo" instead of "H.Comp.".
-  explicit ModeloFilasImportacion(bool incidencias, QObject* padre = nullptr);
-
-  void mostrar(std::vector<FilaImportacion> filas);
-  const std::vector<FilaImportacion>& filas() const { return filas_; }
-
-  int rowCount(const QModelIndex& padre = {}) const override;
-  int columnCount(const QModelIndex& padre = {}) const override;
-  QVariant data(const QModelIndex& indice, int rol) const override;
-  QVariant headerData(int seccion, Qt::Orientation orientacion, int rol) const override;
-
- private:
-  bool incidencias_;
-  std::vector<FilaImportacion> filas_;
-};
+using ModeloFilasImportacion = ModeloRejilla<FilaImportacion>;
 
 class RejillasImportacion : public QWidget {
   Q_OBJECT

@@ -27,7 +27,6 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -43,10 +42,28 @@ constexpr int kPixelesPorTwip = 15;
 int px(int twips) { return twips / kPixelesPorTwip; }
 
 // Picks the grid's current row and shows it whole.
-void situarFila(QTableWidget* grid, int fila) {
-  if (fila < 0 || fila >= grid->rowCount()) return;
-  grid->setCurrentCell(fila, 0);
+void situarFila(QTableView* grid, int fila) {
+  if (fila < 0 || fila >= grid->model()->rowCount()) return;
+  grid->setCurrentIndex(grid->model()->index(fila, 0));
   grid->selectRow(fila);
+}
+
+// The terminal's file layout: name, first position, length, value.
+// Widths in proportion to the window's 3315, 1995, 1665 and 1695 twips,
+// fitted to the frame so that no column hides behind a scroll bar.
+std::vector<ColumnaRejilla<CampoFichero>> columnasCampos() {
+  constexpr Qt::Alignment kIzquierda = Qt::AlignLeft | Qt::AlignVCenter;
+  constexpr Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
+  return {
+      {.titulo = QStringLiteral("Nombre del Campo"), .ancho = 208, .alineacion = kIzquierda,
+       .alineacionTitulo = kIzquierda, .texto = [](const CampoFichero& c) { return c.Campo; }},
+      {.titulo = QStringLiteral("Posición Inicial"), .ancho = 124, .alineacion = kDerecha, .alineacionTitulo = kDerecha,
+       .texto = [](const CampoFichero& c) { return QString::number(c.PosicionInicial); }},
+      {.titulo = QStringLiteral("Longitud"), .ancho = 104, .alineacion = kDerecha, .alineacionTitulo = kDerecha,
+       .texto = [](const CampoFichero& c) { return QString::number(c.Longitud); }},
+      {.titulo = QStringLiteral("Valor"), .ancho = 104, .alineacion = kDerecha, .alineacionTitulo = kDerecha,
+       .texto = [](const CampoFichero& c) { return c.Valor; }},
+  };
 }
 
 QLineEdit* caja(const QString& nombre, int maximo, bool derecha, QWidget* padre) {
@@ -156,27 +173,19 @@ QWidget* frmImportarFichero::construirCampos() {
   frmCamposTerminal->setObjectName(QStringLiteral("frmCamposTerminal"));
   auto* columna = new QVBoxLayout(frmCamposTerminal);
 
-  // Column widths in proportion to the window's 3315, 1995, 1665 and 1695
-  // twips, fitted to the frame so that no column hides behind a scroll bar.
-  const int anchos[] = {208, 124, 104, 104};
-  GrdCampos = new QTableWidget(1, 4, frmCamposTerminal);
+  modeloCampos_ = new ModeloRejilla<CampoFichero>(columnasCampos(), this);
+  modeloCampos_->ponerFilaEnBlanco(true);
+  GrdCampos = new QTableView(frmCamposTerminal);
   GrdCampos->setObjectName(QStringLiteral("GrdCampos"));
-  GrdCampos->setHorizontalHeaderLabels({QStringLiteral("Nombre del Campo"), QStringLiteral("Posición Inicial"),
-                                        QStringLiteral("Longitud"), QStringLiteral("Valor")});
-  for (int i = 0; i < 4; ++i)
-    GrdCampos->horizontalHeaderItem(i)->setTextAlignment((i == 0 ? Qt::AlignLeft : Qt::AlignRight) |
-                                                         Qt::AlignVCenter);
+  prepararRejilla(GrdCampos, modeloCampos_);
   GrdCampos->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   GrdCampos->horizontalHeader()->setHighlightSections(false);
   GrdCampos->horizontalHeader()->setStretchLastSection(true);
   GrdCampos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  GrdCampos->verticalHeader()->hide();
   GrdCampos->verticalHeader()->setDefaultSectionSize(18);
-  GrdCampos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  GrdCampos->setSelectionBehavior(QAbstractItemView::SelectRows);
-  GrdCampos->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (int i = 0; i < 4; ++i) GrdCampos->setColumnWidth(i, anchos[i]);
-  GrdCampos->setFixedWidth(anchos[0] + anchos[1] + anchos[2] + anchos[3] + 2 * GrdCampos->frameWidth() + 18);
+  int ancho = 0;
+  for (const auto& c : modeloCampos_->tablaDeColumnas()) ancho += c.ancho;
+  GrdCampos->setFixedWidth(ancho + 2 * GrdCampos->frameWidth() + 18);
   columna->addWidget(GrdCampos, 1, Qt::AlignLeft);
 
   // The edit line, one box under each column.
@@ -185,13 +194,13 @@ QWidget* frmImportarFichero::construirCampos() {
   cboCampo = new QComboBox(frmCamposTerminal);
   cboCampo->setObjectName(QStringLiteral("cboCampo"));
   cboCampo->setEditable(false);
-  cboCampo->setFixedWidth(anchos[0] + GrdCampos->frameWidth());
+  cboCampo->setFixedWidth(GrdCampos->columnWidth(0) + GrdCampos->frameWidth());
   cajaPosicion = caja(QStringLiteral("Text_3"), 4, true, frmCamposTerminal);
   cajaLongitud = caja(QStringLiteral("Text_4"), 4, true, frmCamposTerminal);
   cajaValor = caja(QStringLiteral("Text_5"), 4, true, frmCamposTerminal);
-  cajaPosicion->setFixedWidth(anchos[1]);
-  cajaLongitud->setFixedWidth(anchos[2]);
-  cajaValor->setFixedWidth(anchos[3]);
+  cajaPosicion->setFixedWidth(GrdCampos->columnWidth(1));
+  cajaLongitud->setFixedWidth(GrdCampos->columnWidth(2));
+  cajaValor->setFixedWidth(GrdCampos->columnWidth(3));
   linea->addWidget(cboCampo);
   linea->addWidget(cajaPosicion);
   linea->addWidget(cajaLongitud);
@@ -346,10 +355,10 @@ void frmImportarFichero::conectar() {
     const bool linea = cboCampo->currentText().compare(QLatin1String("Linea"), Qt::CaseInsensitive) == 0;
     return linea && !t.front().isDigit();
   });
-  connect(GrdCampos, &QTableWidget::cellClicked, this,
-          [this](int fila, int) { protegido(this, [this, fila] { sacarFila(fila); }); });
-  connect(GrdCampos, &QTableWidget::currentCellChanged, this, [this](int fila) {
-    if (!cargando_) situarFila(GrdCampos, fila);
+  connect(GrdCampos, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { protegido(this, [this, fila = i.row()] { sacarFila(fila); }); });
+  connect(GrdCampos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+    if (!cargando_) situarFila(GrdCampos, i.row());
   });
 
   // An Alt+letter that no button took is a missed shortcut, never typing.
@@ -424,18 +433,7 @@ void frmImportarFichero::limpiarTerminal() {
 
 void frmImportarFichero::cargarRejilla() {
   cargando_ = true;
-  const auto& filas = campos_.filas();
-  GrdCampos->clearContents();
-  GrdCampos->setRowCount(std::max<int>(1, static_cast<int>(filas.size())));
-  for (int i = 0; i < static_cast<int>(filas.size()); ++i) {
-    const CampoFichero& c = filas[static_cast<size_t>(i)];
-    const QString celdas[] = {c.Campo, QString::number(c.PosicionInicial), QString::number(c.Longitud), c.Valor};
-    for (int j = 0; j < 4; ++j) {
-      auto* item = new QTableWidgetItem(celdas[j]);
-      item->setTextAlignment((j == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
-      GrdCampos->setItem(i, j, item);
-    }
-  }
+  modeloCampos_->mostrar(campos_.filas());
   cargando_ = false;
   cargarListaCampos();
 }
@@ -706,14 +704,13 @@ void frmImportarFichero::enterLongitudOValor(QLineEdit* caja) {
   campos_.anadir(campo, cajaPosicion->text(), cajaLongitud->text(), cajaValor->text());
   cargando_ = false;
   cargarRejilla();
-  situarFila(GrdCampos, GrdCampos->rowCount() - 1);
+  situarFila(GrdCampos, modeloCampos_->cuantasFilas() - 1);
   limpiarLineaCampo();
   foco(cmdMovimiento[0]->isHidden() ? cmdAceptar : cmdMovimiento[0]);
 }
 
 void frmImportarFichero::sacarFila(int fila) {
-  const QTableWidgetItem* nombre = GrdCampos->item(fila, 0);
-  if (!nombre || nombre->text().isEmpty()) return;
+  if (!modeloCampos_->hayFila(fila) || modeloCampos_->fila(fila).Campo.isEmpty()) return;
   modoEdicion(true);
   const CampoFichero c = campos_.sacar(fila);
   cargarRejilla();

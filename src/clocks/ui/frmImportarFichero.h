@@ -7,6 +7,7 @@
 
 #include "app/Sesion.h"
 #include "app/Datos.h"
+#include "app/ui/ModeloRejilla.h"
 #include "clocks/ImportarFichero.h"
 #include "clocks/MantenimientoTerminales.h"
 
@@ -21,7 +22,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class QTableWidget;
 
 namespace vindaro::ui {
 
@@ -115,7 +115,8 @@ class frmImportarFichero : public QDialog {
   QPushButton* cmdFichero = nullptr;
 
   QGroupBox* frmCamposTerminal = nullptr;
-  QTableWidget* GrdCampos = nullptr;
+  QTableView* GrdCampos = nullptr;  // the file layout
+  ModeloRejilla<CampoFichero>* modeloCampos_ = nullptr;
   QComboBox* cboCampo = nullptr;
   QLineEdit* cajaPosicion = nullptr;  // Text(3)
   QLineEdit* cajaLongitud = nullptr;  // Text(4)

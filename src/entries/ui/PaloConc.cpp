@@ -24,7 +24,6 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,6 +52,26 @@ PaloConc::PaloConc(Sesion& sesion, QWidget* padre) : QDialog(padre), sesion_(ses
   ui::CentrarFormulario(this);
 }
 
+QWidget* PaloConc::panelAntiguo(int i) const {
+  QWidget* const paneles[] = {panelConcursosAntiguos_, panelOpciones_, panelSeriesAntiguas_};
+  return paneles[i];
+}
+
+QLineEdit* PaloConc::cajaLinea(int i) const {
+  QLineEdit* const cajas[] = {cajaAnilla_, cajaAnio_, cajaHoraComprobacion_, cajaHoraCierre_};
+  return cajas[i];
+}
+
+QLineEdit* PaloConc::textoLinea(int i) const {
+  QLineEdit* const cajas[] = {cajaRosor_, cajaModalidad_, cajaSeries_, cajaDia_, cajaApuestas_};
+  return cajas[i];
+}
+
+QLabel* PaloConc::etiquetaLinea(int i) const {
+  QLabel* const etiquetas[] = {etiquetaClub_, etiquetaSocio_, etiquetaPichonAdulta_};
+  return etiquetas[i];
+}
+
 void PaloConc::construir() {
   auto* raiz = new QVBoxLayout(this);
 
@@ -69,27 +88,30 @@ void PaloConc::construir() {
   Text1->installEventFilter(this);
   ga->addWidget(MaskEdBox1, 1, 0);
   ga->addWidget(Text1, 1, 1);
-  Grid1_0 = new QTableWidget(1, 3, arriba);
-  Grid1_0->setObjectName(QStringLiteral("Grid1_0"));
-  Grid1_0->setHorizontalHeaderLabels({QStringLiteral("NC"), QStringLiteral("Tipo Campeonato"), QStringLiteral("Punto Suelta")});
-  Grid1_0->verticalHeader()->hide();
-  Grid1_0->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1_0->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1_0->setColumnWidth(0, 40);
-  Grid1_0->setColumnWidth(1, 135);
-  Grid1_0->setColumnWidth(2, 220);
-  ga->addWidget(Grid1_0, 0, 2, 3, 1);
+  concursosListados_ = new ui::ModeloRejilla<ConcursoListado>(
+      {{.titulo = QStringLiteral("NC"), .ancho = 40, .texto = [](const ConcursoListado& c) { return c.numero; }},
+       {.titulo = QStringLiteral("Tipo Campeonato"), .ancho = 135,
+        .texto = [](const ConcursoListado& c) { return c.campeonato; }},
+       {.titulo = QStringLiteral("Punto Suelta"), .ancho = 220,
+        .texto = [](const ConcursoListado& c) { return c.puntoSuelta; }}},
+      this);
+  concursosListados_->ponerFilaEnBlanco(true);
+  listaConcursos_ = new QTableView(arriba);
+  listaConcursos_->setObjectName(QStringLiteral("Grid1_0"));
+  ui::prepararRejilla(listaConcursos_, concursosListados_);
+  ga->addWidget(listaConcursos_, 0, 2, 3, 1);
   Label3_3 = new QLabel(QStringLiteral("Palomas del Socio"), arriba);
   Label3_3->setObjectName(QStringLiteral("Label3_3"));
-  Grid1_1 = new QTableWidget(1, 1, arriba);
-  Grid1_1->setObjectName(QStringLiteral("Grid1_1"));
-  Grid1_1->horizontalHeader()->hide();
-  Grid1_1->verticalHeader()->hide();
-  Grid1_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  palomasSocio_ = new ui::ModeloRejilla<QString>({{.ancho = 100, .texto = [](const QString& clave) { return clave; }}}, this);
+  palomasSocio_->ponerFilaEnBlanco(true);
+  listaPalomasSocio_ = new QTableView(arriba);
+  listaPalomasSocio_->setObjectName(QStringLiteral("Grid1_1"));
+  ui::prepararRejilla(listaPalomasSocio_, palomasSocio_);
+  listaPalomasSocio_->horizontalHeader()->hide();
   ga->addWidget(Label3_3, 0, 3);
-  ga->addWidget(Grid1_1, 1, 3, 2, 1);
+  ga->addWidget(listaPalomasSocio_, 1, 3, 2, 1);
   Label3_3->hide();
-  Grid1_1->hide();
+  listaPalomasSocio_->hide();
   arriba->setFixedHeight(170);
   raiz->addWidget(arriba);
 
@@ -97,50 +119,50 @@ void PaloConc::construir() {
   SSFrame1_1->setObjectName(QStringLiteral("SSFrame1_1"));
   auto* gb = new QGridLayout(SSFrame1_1);
   modelo_ = new ModeloEntradas(this);
-  Grid1_2 = new QTableView(SSFrame1_1);
-  Grid1_2->setObjectName(QStringLiteral("Grid1_2"));
-  Grid1_2->setModel(modelo_);
-  Grid1_2->verticalHeader()->hide();
-  Grid1_2->verticalHeader()->setDefaultSectionSize(Grid1_2->fontMetrics().height() + 4);
-  Grid1_2->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1_2->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid1_2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1_2->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  const int anchos[] = {110, 50, 45, 55, 45, 150, 110, 80, 65, 25, 65, 65};
-  for (int c = 0; c < ModeloEntradas::kColumnas; ++c) Grid1_2->setColumnWidth(c, anchos[c]);
-  gb->addWidget(Grid1_2, 0, 0, 1, 13);
+  rejillaEntradas_ = new QTableView(SSFrame1_1);
+  rejillaEntradas_->setObjectName(QStringLiteral("rejillaEntradas_"));
+  ui::prepararRejilla(rejillaEntradas_, modelo_);
+  gb->addWidget(rejillaEntradas_, 0, 0, 1, 13);
 
   // The input line, under the grid: its keys come with the entering of a pigeon.
-  MaskEdBox2_[0] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_0"), 10);
-  MaskEdBox2_[1] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_1"));
-  MaskEdBox2_[1]->setInputMask(QStringLiteral("9999;_"));
-  ui::prepararCajaConMascara(MaskEdBox2_[1]);
-  MaskEdBox2_[2] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_2"));
-  MaskEdBox2_[3] = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_3"));
-  for (int i : {2, 3}) {
-    MaskEdBox2_[i]->setInputMask(QStringLiteral("99:99:99;_"));
-    ui::prepararCajaConMascara(MaskEdBox2_[i]);
+  cajaAnilla_ = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_0"), 10);
+  cajaAnio_ = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_1"));
+  cajaAnio_->setInputMask(QStringLiteral("9999;_"));
+  ui::prepararCajaConMascara(cajaAnio_);
+  cajaHoraComprobacion_ = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_2"));
+  cajaHoraCierre_ = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_3"));
+  for (QLineEdit* hora : {cajaHoraComprobacion_, cajaHoraCierre_}) {
+    hora->setInputMask(QStringLiteral("99:99:99;_"));
+    ui::prepararCajaConMascara(hora);
   }
-  for (int i = 0; i < 3; ++i) {
-    Label2_[i] = new QLabel(SSFrame1_1);
-    Label2_[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
-    Label2_[i]->setFrameShape(QFrame::Panel);
-    Label2_[i]->setMinimumWidth(40);
-  }
-  for (int i = 0; i < 5; ++i) Text2_[i] = caja(SSFrame1_1, QStringLiteral("Text2_%1").arg(i), i == 0 ? 5 : 0);
-  for (int i : {1, 2, 4}) Text2_[i]->setReadOnly(true);
-  Text2_[3]->setMaxLength(1);
+  const auto etiqueta = [this](const QString& nombre) {
+    auto* l = new QLabel(SSFrame1_1);
+    l->setObjectName(nombre);
+    l->setFrameShape(QFrame::Panel);
+    l->setMinimumWidth(40);
+    return l;
+  };
+  etiquetaClub_ = etiqueta(QStringLiteral("Label2_0"));
+  etiquetaSocio_ = etiqueta(QStringLiteral("Label2_1"));
+  etiquetaPichonAdulta_ = etiqueta(QStringLiteral("Label2_2"));
+  cajaRosor_ = caja(SSFrame1_1, QStringLiteral("Text2_0"), 5);
+  cajaModalidad_ = caja(SSFrame1_1, QStringLiteral("Text2_1"));
+  cajaSeries_ = caja(SSFrame1_1, QStringLiteral("Text2_2"));
+  cajaDia_ = caja(SSFrame1_1, QStringLiteral("Text2_3"));
+  cajaApuestas_ = caja(SSFrame1_1, QStringLiteral("Text2_4"));
+  for (QLineEdit* c : {cajaModalidad_, cajaSeries_, cajaApuestas_}) c->setReadOnly(true);
+  cajaDia_->setMaxLength(1);
   lblIncidencia = new QLabel(SSFrame1_1);
   lblIncidencia->setObjectName(QStringLiteral("lblIncidencia"));
   lblIncidencia->setFrameShape(QFrame::Panel);
   lblIncidencia->setAlignment(Qt::AlignCenter);
-  QWidget* linea[] = {MaskEdBox2_[0], MaskEdBox2_[1], Label2_[0], Label2_[1],     Label2_[2], Text2_[0],     Text2_[1],
-                      Text2_[2],      Text2_[4],      MaskEdBox2_[2], Text2_[3], MaskEdBox2_[3], lblIncidencia};
+  QWidget* linea[] = {cajaAnilla_, cajaAnio_, etiquetaClub_, etiquetaSocio_,     etiquetaPichonAdulta_, cajaRosor_,     cajaModalidad_,
+                      cajaSeries_,      cajaApuestas_,      cajaHoraComprobacion_, cajaDia_, cajaHoraCierre_, lblIncidencia};
   for (int i = 0; i < 13; ++i) gb->addWidget(linea[i], 1, i);
-  for (QWidget* w : {static_cast<QWidget*>(MaskEdBox2_[0]), static_cast<QWidget*>(MaskEdBox2_[1]),
-                     static_cast<QWidget*>(MaskEdBox2_[2]), static_cast<QWidget*>(MaskEdBox2_[3]),
-                     static_cast<QWidget*>(Text2_[0]), static_cast<QWidget*>(Text2_[1]),
-                     static_cast<QWidget*>(Text2_[2]), static_cast<QWidget*>(Text2_[3])})
+  for (QWidget* w : {static_cast<QWidget*>(cajaAnilla_), static_cast<QWidget*>(cajaAnio_),
+                     static_cast<QWidget*>(cajaHoraComprobacion_), static_cast<QWidget*>(cajaHoraCierre_),
+                     static_cast<QWidget*>(cajaRosor_), static_cast<QWidget*>(cajaModalidad_),
+                     static_cast<QWidget*>(cajaSeries_), static_cast<QWidget*>(cajaDia_)})
     w->installEventFilter(this);
 
   construirMetodoAnterior(gb);
@@ -236,18 +258,18 @@ void PaloConc::teclas() {
 }
 
 void PaloConc::teclasLinea() {
-  QLineEdit* anilla = MaskEdBox2_[0];
-  QLineEdit* anio = MaskEdBox2_[1];
-  QLineEdit* hComp = MaskEdBox2_[2];
-  QLineEdit* hCierre = MaskEdBox2_[3];
-  QLineEdit* rosor = Text2_[0];
-  QLineEdit* modalidad = Text2_[1];
-  QLineEdit* series = Text2_[2];
-  QLineEdit* dia = Text2_[3];
+  QLineEdit* anilla = cajaAnilla_;
+  QLineEdit* anio = cajaAnio_;
+  QLineEdit* hComp = cajaHoraComprobacion_;
+  QLineEdit* hCierre = cajaHoraCierre_;
+  QLineEdit* rosor = cajaRosor_;
+  QLineEdit* modalidad = cajaModalidad_;
+  QLineEdit* series = cajaSeries_;
+  QLineEdit* dia = cajaDia_;
   alPulsar(anilla, Qt::Key_Return, [this] { enfocar(Caja::Anio); });
   alPulsar(anilla, Qt::Key_Escape, [this] {
     SSFrame1_1->hide();
-    Grid1_1->hide();
+    listaPalomasSocio_->hide();
     Label3_3->hide();
     MaskEdBox1->setFocus();
   });
@@ -263,9 +285,9 @@ void PaloConc::teclasLinea() {
   alPulsar(modalidad, Qt::Key_Escape, [this] { enfocar(Caja::Rosor); });
   for (int flecha : {Qt::Key_Up, Qt::Key_Down})
     alPulsar(modalidad, flecha, [this] {
-      if (!SSPanel2_[0]->isVisible()) return;
-      Grid1_3->setFocus();
-      Grid1_3->setCurrentCell(0, 0);
+      if (!panelConcursosAntiguos_->isVisible()) return;
+      rejillaConcursosAntiguos_->setFocus();
+      rejillaConcursosAntiguos_->setCurrentIndex(concursosAntiguos_->index(0, 0));
     });
   alPulsar(series, Qt::Key_Return, [this] { enfocar(Caja::HComprobacion); });
   alPulsar(series, Qt::Key_Escape, [this] { enfocar(Caja::Modalidad); });
@@ -275,55 +297,55 @@ void PaloConc::teclasLinea() {
   alPulsar(dia, Qt::Key_Escape, [this] { enfocar(Caja::HComprobacion); });
   alPulsar(hCierre, Qt::Key_Return, [this] { anadirPaloma(); });
   alPulsar(hCierre, Qt::Key_Escape, [this] { enfocar(Caja::Dia); });
-  connect(Grid1_1, &QTableWidget::cellClicked, this,
-          [this](int fila, int) { ui::protegido(this, [&] { elegirPalomaSocio(fila); }); });
-  connect(Grid1_2, &QAbstractItemView::clicked, this,
+  connect(listaPalomasSocio_, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { ui::protegido(this, [&] { elegirPalomaSocio(i.row()); }); });
+  connect(rejillaEntradas_, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& i) { ui::protegido(this, [&] { editarFila(i.row()); }); });
 }
 
 void PaloConc::tomarLinea() {
-  linea_.anilla = MaskEdBox2_[0]->text();
-  linea_.anio = MaskEdBox2_[1]->text();
-  linea_.hComprobacion = MaskEdBox2_[2]->text();
-  linea_.hCierre = MaskEdBox2_[3]->text();
-  linea_.rosor = Text2_[0]->text();
-  linea_.modalidad = Text2_[1]->text();
-  linea_.series = Text2_[2]->text();
-  linea_.dia = Text2_[3]->text();
-  linea_.apuestas = Text2_[4]->text();
-  linea_.etiquetaApuestas = Text2_[4]->property("etiqueta").toString();
+  linea_.anilla = cajaAnilla_->text();
+  linea_.anio = cajaAnio_->text();
+  linea_.hComprobacion = cajaHoraComprobacion_->text();
+  linea_.hCierre = cajaHoraCierre_->text();
+  linea_.rosor = cajaRosor_->text();
+  linea_.modalidad = cajaModalidad_->text();
+  linea_.series = cajaSeries_->text();
+  linea_.dia = cajaDia_->text();
+  linea_.apuestas = cajaApuestas_->text();
+  linea_.etiquetaApuestas = cajaApuestas_->property("etiqueta").toString();
 }
 
 void PaloConc::mostrarLinea() {
   // A cleared ring is held as ten blanks; the box shows it empty, so that
   // what is typed is not pushed out by the blanks.
-  MaskEdBox2_[0]->setText(linea_.anilla.trimmed().isEmpty() ? QString() : linea_.anilla);
-  MaskEdBox2_[1]->setText(linea_.anio);
-  MaskEdBox2_[2]->setText(linea_.hComprobacion);
-  MaskEdBox2_[3]->setText(linea_.hCierre);
-  Label2_[0]->setText(linea_.club);
-  Label2_[1]->setText(linea_.socio);
-  Label2_[2]->setText(linea_.pichonAdulta);
-  Text2_[0]->setText(linea_.rosor);
-  Text2_[1]->setText(linea_.modalidad);
-  Text2_[2]->setText(linea_.series);
-  Text2_[3]->setText(linea_.dia);
-  Text2_[4]->setText(linea_.apuestas);
-  Text2_[4]->setProperty("etiqueta", linea_.etiquetaApuestas);
+  cajaAnilla_->setText(linea_.anilla.trimmed().isEmpty() ? QString() : linea_.anilla);
+  cajaAnio_->setText(linea_.anio);
+  cajaHoraComprobacion_->setText(linea_.hComprobacion);
+  cajaHoraCierre_->setText(linea_.hCierre);
+  etiquetaClub_->setText(linea_.club);
+  etiquetaSocio_->setText(linea_.socio);
+  etiquetaPichonAdulta_->setText(linea_.pichonAdulta);
+  cajaRosor_->setText(linea_.rosor);
+  cajaModalidad_->setText(linea_.modalidad);
+  cajaSeries_->setText(linea_.series);
+  cajaDia_->setText(linea_.dia);
+  cajaApuestas_->setText(linea_.apuestas);
+  cajaApuestas_->setProperty("etiqueta", linea_.etiquetaApuestas);
   lblIncidencia->setText(linea_.incidencia);
 }
 
 void PaloConc::enfocar(Caja caja) {
   QLineEdit* c = nullptr;
   switch (caja) {
-    case Caja::Anilla: c = MaskEdBox2_[0]; break;
-    case Caja::Anio: c = MaskEdBox2_[1]; break;
-    case Caja::Rosor: c = Text2_[0]; break;
-    case Caja::Modalidad: c = Text2_[1]; break;
-    case Caja::Series: c = Text2_[2]; break;
-    case Caja::HComprobacion: c = MaskEdBox2_[2]; break;
-    case Caja::Dia: c = Text2_[3]; break;
-    case Caja::HCierre: c = MaskEdBox2_[3]; break;
+    case Caja::Anilla: c = cajaAnilla_; break;
+    case Caja::Anio: c = cajaAnio_; break;
+    case Caja::Rosor: c = cajaRosor_; break;
+    case Caja::Modalidad: c = cajaModalidad_; break;
+    case Caja::Series: c = cajaSeries_; break;
+    case Caja::HComprobacion: c = cajaHoraComprobacion_; break;
+    case Caja::Dia: c = cajaDia_; break;
+    case Caja::HCierre: c = cajaHoraCierre_; break;
   }
   c->setFocus();
   c->selectAll();
@@ -331,12 +353,8 @@ void PaloConc::enfocar(Caja caja) {
 
 void PaloConc::cargarPalomasSocio() {
   ++cargasListaSocio_;
-  ui::VaciarGrid(Grid1_1);
   const QStringList palomas = palomasAVueloDelSocio(db_, linea_.club, linea_.socio);
-  for (int i = 0; i < palomas.size(); ++i) {
-    if (i > 0) Grid1_1->insertRow(i);
-    Grid1_1->setItem(i, 0, new QTableWidgetItem(palomas[i]));
-  }
+  palomasSocio_->mostrar(std::vector<QString>(palomas.begin(), palomas.end()));
 }
 
 void PaloConc::buscarAnilla() {
@@ -345,7 +363,7 @@ void PaloConc::buscarAnilla() {
   const PasoAnilla p = pasoAnilla(db_, linea_, modelo_->rejilla(), abierto_->fecha.year());
   if (p.bolErrorEntrada) bolErrorEntrada = true;
   mostrarLinea();
-  if (p.filaExistente >= 0) Grid1_2->setCurrentIndex(modelo_->index(p.filaExistente, 0));
+  if (p.filaExistente >= 0) rejillaEntradas_->setCurrentIndex(modelo_->index(p.filaExistente, 0));
   if (p.socioCambiado) {
     Label3_3->setText(p.tituloSocio);
     cargarPalomasSocio();
@@ -357,7 +375,7 @@ void PaloConc::buscarAnilla() {
 void PaloConc::horaComprobacion() {
   tomarLinea();
   const Paso p = pasoHoraComprobacion(linea_, intDiasConcurso);
-  Text2_[3]->setText(linea_.dia);
+  cajaDia_->setText(linea_.dia);
   enfocar(p.foco);
 }
 
@@ -377,7 +395,7 @@ bool PaloConc::anadirPaloma() {
   if (p.bolErrorEntrada) bolErrorEntrada = true;
   if (p.fila) {
     const int fila = modelo_->poner(*p.fila);
-    Grid1_2->scrollTo(modelo_->index(fila, 0));
+    rejillaEntradas_->scrollTo(modelo_->index(fila, 0));
     mostrarLinea();
   }
   for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
@@ -386,8 +404,7 @@ bool PaloConc::anadirPaloma() {
 }
 
 void PaloConc::elegirPalomaSocio(int fila) {
-  const QTableWidgetItem* item = Grid1_1->item(fila, 0);
-  const QString clave = item ? item->text().trimmed() : QString();
+  const QString clave = palomasSocio_->hayFila(fila) ? palomasSocio_->fila(fila).trimmed() : QString();
   if (clave.isEmpty()) return;
   tomarLinea();
   linea_.vaciarEntrada();
@@ -413,9 +430,9 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
     pista(QStringLiteral("Número del concurso, para dicha fecha, en el que va a incluir las palomas"));
   else if (o == MaskEdBox1 && e->type() == QEvent::FocusOut && isVisible())
     ui::protegido(this, [this] { comprobarFecha(); });
-  else if (e->type() == QEvent::FocusIn && (o == MaskEdBox2_[0] || o == MaskEdBox2_[1] || o == MaskEdBox2_[2] ||
-                                            o == MaskEdBox2_[3] || o == Text2_[0] || o == Text2_[1] ||
-                                            o == Text2_[2] || o == Text2_[3])) {
+  else if (e->type() == QEvent::FocusIn && (o == cajaAnilla_ || o == cajaAnio_ || o == cajaHoraComprobacion_ ||
+                                            o == cajaHoraCierre_ || o == cajaRosor_ || o == cajaModalidad_ ||
+                                            o == cajaSeries_ || o == cajaDia_)) {
     static const QString pistas[] = {
         QStringLiteral("Nº de anilla de la paloma que va a concurso"),
         QStringLiteral("Año correspondiente al nº de anilla de la paloma"),
@@ -426,13 +443,13 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
         QStringLiteral("Campeonatos y Modalidades en los que participa la paloma (S=participa/N=no participa)"),
         QStringLiteral("Series en las que participa la paloma"),
         QStringLiteral("Día en el que llegó la paloma")};
-    QObject* cajas[] = {MaskEdBox2_[0], MaskEdBox2_[1], MaskEdBox2_[2], MaskEdBox2_[3],
-                        Text2_[0],      Text2_[1],      Text2_[2],      Text2_[3]};
+    QObject* cajas[] = {cajaAnilla_, cajaAnio_, cajaHoraComprobacion_, cajaHoraCierre_,
+                        cajaRosor_,      cajaModalidad_,      cajaSeries_,      cajaDia_};
     for (int i = 0; i < 8; ++i)
       if (o == cajas[i]) pista(pistas[i]);
     pnlConcurso->hide();
-    if (o == MaskEdBox2_[0] || o == MaskEdBox2_[1]) cerrarMetodoAnterior();
-  } else if (e->type() == QEvent::FocusOut && (o == MaskEdBox2_[2] || o == MaskEdBox2_[3]) && isVisible()) {
+    if (o == cajaAnilla_ || o == cajaAnio_) cerrarMetodoAnterior();
+  } else if (e->type() == QEvent::FocusOut && (o == cajaHoraComprobacion_ || o == cajaHoraCierre_) && isVisible()) {
     if (horaIncorrecta(static_cast<QLineEdit*>(o)->text()))
       ui::protegido(this, [this] { Mensajes::aviso(kHoraIncorrecta, QStringLiteral("AVISO"), this); });
   } else if (o == grdConcurso && e->type() == QEvent::FocusIn) {
@@ -461,26 +478,19 @@ bool PaloConc::comprobarFecha() {
 }
 
 int PaloConc::llenarListaConcursos(const std::vector<ConcursoDeFecha>& concursos, bool tambienAntiguos) {
-  ui::VaciarGrid(Grid1_0);
-  if (tambienAntiguos) ui::VaciarGrid(Grid1_3);
-  int n = 0;
+  std::vector<ConcursoListado> lista;
+  std::vector<CarreraAntigua> antiguos;
   for (const auto& c : concursos) {
     const auto punto = ui::ValidarPuntoSuelta(db_, c.puntoSuelta, this);
     const auto campeonato = ui::ValidarCampeonato(db_, c.tCampeonato, this);
     if (!punto || !campeonato) continue;
-    const int fila = n == 0 ? 0 : Grid1_0->rowCount();
-    if (n > 0) Grid1_0->insertRow(fila);
-    Grid1_0->setItem(fila, 0, new QTableWidgetItem(c.numero));
-    Grid1_0->setItem(fila, 1, new QTableWidgetItem(campeonato->gNombreCampeonato));
-    Grid1_0->setItem(fila, 2, new QTableWidgetItem(punto->gNombrePuntoSuelta));
-    if (tambienAntiguos) {
-      if (n > 0) Grid1_3->insertRow(fila);
-      const FilaConcursoAntiguo a = filaConcursoAntiguo(c, campeonato->gNombreCampeonato);
-      const QString celdas[] = {a.numero, a.campeonato, a.marca, a.pichonAdulta};
-      for (int col = 0; col < 4; ++col) Grid1_3->setItem(fila, col, new QTableWidgetItem(celdas[col]));
-    }
-    ++n;
+    lista.push_back({c.numero, campeonato->gNombreCampeonato, punto->gNombrePuntoSuelta});
+    const FilaConcursoAntiguo a = filaConcursoAntiguo(c, campeonato->gNombreCampeonato);
+    antiguos.push_back({a.numero, a.campeonato, a.marca, a.pichonAdulta});
   }
+  const int n = int(lista.size());
+  concursosListados_->mostrar(std::move(lista));
+  if (tambienAntiguos) concursosAntiguos_->mostrar(std::move(antiguos));
   return n;
 }
 
@@ -494,8 +504,8 @@ void PaloConc::listarConcursosFecha() {
     return;
   }
   if (llenarListaConcursos(concursos) > 0) {
-    Grid1_0->setCurrentCell(0, 0);
-    Grid1_0->setFocus();
+    listaConcursos_->setCurrentIndex(concursosListados_->index(0, 0));
+    listaConcursos_->setFocus();
   }
 }
 
@@ -525,14 +535,14 @@ void PaloConc::abrirConcurso() {
 
   SSFrame1_1->show();
   Label3_3->show();
-  ui::VaciarGrid(Grid1_1);
+  palomasSocio_->vaciar();
   Label3_3->setText(QStringLiteral("Palomas del Socio"));
-  Grid1_1->show();
+  listaPalomasSocio_->show();
   vaciarEntrada();
   modelo_->mostrar(cargarEntradas(db_, abierto));
   panel_->cargar(concursosDelPanel(db_, fecha, numero));
   pnlConcurso->hide();
-  MaskEdBox2_[0]->setFocus();
+  cajaAnilla_->setFocus();
 }
 
 void PaloConc::vaciarEntrada() {
@@ -558,14 +568,14 @@ void PaloConc::busquedaRapida() {
 bool PaloConc::eliminarFila(int fila) {
   if (!abierto_ || fila < 0 || fila >= modelo_->rowCount()) return false;
   const FilaEntrada f = modelo_->filas()[fila];
-  Grid1_2->setCurrentIndex(modelo_->index(fila, 0));
+  rejillaEntradas_->setCurrentIndex(modelo_->index(fila, 0));
   if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTitulo, this)) return false;
   entradas::eliminarPaloma(db_, *abierto_, f.anilla, f.anio);
   modelo_->quitar(fila);
   return true;
 }
 
-void PaloConc::eliminarPaloma() { eliminarFila(Grid1_2->currentIndex().row()); }
+void PaloConc::eliminarPaloma() { eliminarFila(rejillaEntradas_->currentIndex().row()); }
 
 void PaloConc::vaciarConcurso() {
   if (!abierto_ || !Mensajes::pregunta(QStringLiteral("Esta opción borra todas las palomas que van a dicho concurso, no "
@@ -585,7 +595,7 @@ void PaloConc::seleccionarConcursos() {
     return;
   }
   cerrarMetodoAnterior();
-  panel_->marcar(TextosEntrada::leer(Text2_[1]->text(), Text2_[2]->text()));
+  panel_->marcar(TextosEntrada::leer(cajaModalidad_->text(), cajaSeries_->text()));
   pnlConcurso->show();
   pnlConcurso->raise();
   grdConcurso->setFocus();
@@ -599,15 +609,15 @@ void PaloConc::aceptarPanel() {
     Mensajes::informacion(error, kTitulo, this);
     return;
   }
-  Text2_[1]->setText(textos->textoModalidad());
-  Text2_[2]->setText(textos->textoSeries());
+  cajaModalidad_->setText(textos->textoModalidad());
+  cajaSeries_->setText(textos->textoSeries());
   // No race of the date has a stake layout yet: on to the check time.
-  MaskEdBox2_[2]->setFocus();
+  cajaHoraComprobacion_->setFocus();
   pnlConcurso->hide();
 }
 
 void PaloConc::cancelarPanel() {
-  ui::SeleccionarTexto(Text2_[0]);
+  ui::SeleccionarTexto(cajaRosor_);
   pnlConcurso->hide();
 }
 
@@ -618,7 +628,6 @@ void PaloConc::construirMetodoAnterior(QGridLayout* marco) {
     p->setFrameShape(QFrame::Box);
     p->setAutoFillBackground(true);
     p->hide();
-    SSPanel2_[i] = p;
     return p;
   };
   const auto cabecera = [](QWidget* padre, const QString& texto, const QString& nombre, int ancho) {
@@ -630,171 +639,166 @@ void PaloConc::construirMetodoAnterior(QGridLayout* marco) {
     if (ancho) l->setFixedWidth(ancho);
     return l;
   };
-  const auto rejilla = [](QWidget* padre, const QString& nombre) {
-    auto* g = new QTableWidget(1, 4, padre);
+  const auto rejilla = [](QWidget* padre, const QString& nombre, ui::ModeloTabla* modelo) {
+    modelo->ponerFilaEnBlanco(true);
+    auto* g = new QTableView(padre);
     g->setObjectName(nombre);
+    ui::prepararRejilla(g, modelo, ui::Seleccion::Celdas);
     g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
-    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setColumnHidden(3, true);
     return g;
   };
-
-  // Races: number, championship, mark; column 3 holds the race's
-  // young/adult rule, never shown.
-  QWidget* p0 = panel(0);
+  // Races: number, championship, mark; the race's young/adult rule is
+  // never shown.
+  QWidget* p0 = panelConcursosAntiguos_ = panel(0);
   auto* g0 = new QGridLayout(p0);
   g0->setSpacing(0);
   g0->addWidget(cabecera(p0, QStringLiteral("NC"), QStringLiteral("SSPanel3_0"), 30), 0, 0);
   g0->addWidget(cabecera(p0, QStringLiteral("Tipo Campeonato"), QStringLiteral("SSPanel3_1"), 160), 0, 1);
   g0->addWidget(cabecera(p0, QString(), QStringLiteral("SSPanel3_2"), 22), 0, 2);
-  Grid1_3 = rejilla(p0, QStringLiteral("Grid1_3"));
-  Grid1_3->setColumnWidth(0, 28);
-  Grid1_3->setColumnWidth(1, 158);
-  Grid1_3->setColumnWidth(2, 20);
-  g0->addWidget(Grid1_3, 1, 0, 1, 4);
+  concursosAntiguos_ = new ui::ModeloRejilla<CarreraAntigua>(
+      {{.ancho = 28, .texto = [](const CarreraAntigua& c) { return c.numero; }},
+       {.ancho = 158, .texto = [](const CarreraAntigua& c) { return c.campeonato; }},
+       {.ancho = 20, .texto = [](const CarreraAntigua& c) { return c.marca; }},
+       {.oculta = true, .texto = [](const CarreraAntigua& c) { return c.regla; }}},
+      this);
+  rejillaConcursosAntiguos_ = rejilla(p0, QStringLiteral("rejillaConcursosAntiguos_"), concursosAntiguos_);
+  g0->addWidget(rejillaConcursosAntiguos_, 1, 0, 1, 4);
   p0->setFixedWidth(260);
   marco->addWidget(p0, 0, 0, 1, 4, Qt::AlignTop | Qt::AlignLeft);
 
   // The five modality options.
-  QWidget* p1 = panel(1);
+  QWidget* p1 = panelOpciones_ = panel(1);
   auto* g1 = new QVBoxLayout(p1);
   const QString opciones[] = {QStringLiteral("Serie-Designada"), QStringLiteral("Designada"), QStringLiteral("Serie"),
                               QStringLiteral("Concurso"), QStringLiteral("Fuera Concurso")};
   for (int i = 0; i < 5; ++i) {
-    SSOption1_[i] = new QRadioButton(opciones[i], p1);
-    SSOption1_[i]->setObjectName(QStringLiteral("SSOption1_%1").arg(i));
-    SSOption1_[i]->installEventFilter(this);
-    g1->addWidget(SSOption1_[i]);
+    opcionesModalidad_[i] = new QRadioButton(opciones[i], p1);
+    opcionesModalidad_[i]->setObjectName(QStringLiteral("SSOption1_%1").arg(i));
+    opcionesModalidad_[i]->installEventFilter(this);
+    g1->addWidget(opcionesModalidad_[i]);
   }
   g1->addStretch();
   marco->addWidget(p1, 0, 4, 1, 2, Qt::AlignTop);
 
-  // Series: code, mark, then the pigeons and series counts, never shown.
-  QWidget* p2 = panel(2);
+  // Series: code, mark; the pigeons and series counts are never shown.
+  QWidget* p2 = panelSeriesAntiguas_ = panel(2);
   auto* g2 = new QGridLayout(p2);
   g2->setSpacing(0);
   g2->addWidget(cabecera(p2, QStringLiteral("Nº de Serie"), QStringLiteral("SSPanel3_3"), 85), 0, 0);
   g2->addWidget(cabecera(p2, QString(), QStringLiteral("SSPanel3_4"), 22), 0, 1);
-  Grid1_4 = rejilla(p2, QStringLiteral("Grid1_4"));
-  Grid1_4->setColumnWidth(0, 83);
-  Grid1_4->setColumnWidth(1, 20);
-  Grid1_4->setColumnHidden(2, true);
-  g2->addWidget(Grid1_4, 1, 0, 1, 3);
+  seriesAntiguas_ = new ui::ModeloRejilla<SerieAntigua>(
+      {{.ancho = 83, .texto = [](const SerieAntigua& s) { return s.codigo; }},
+       {.ancho = 20, .texto = [](const SerieAntigua& s) { return s.marca; }},
+       {.oculta = true, .texto = [](const SerieAntigua& s) { return QString::number(s.nPalomas); }},
+       {.oculta = true, .texto = [](const SerieAntigua& s) { return QString::number(s.nSeries); }}},
+      this);
+  rejillaSeriesAntiguas_ = rejilla(p2, QStringLiteral("rejillaSeriesAntiguas_"), seriesAntiguas_);
+  g2->addWidget(rejillaSeriesAntiguas_, 1, 0, 1, 3);
   p2->setFixedWidth(140);
   marco->addWidget(p2, 0, 6, 1, 3, Qt::AlignTop | Qt::AlignLeft);
 }
 
 void PaloConc::teclasMetodoAnterior() {
-  const auto filaActual = [](QTableWidget* g) { return g->currentRow(); };
-  alPulsar(Grid1_3, Qt::Key_Space, [=, this] { pulsarConcursoAntiguo(filaActual(Grid1_3)); });
-  alPulsar(Grid1_3, Qt::Key_Return, [=, this] { introConcursoAntiguo(filaActual(Grid1_3)); });
-  alPulsar(Grid1_3, Qt::Key_Escape, [this] {
+  const auto filaActual = [](QTableView* g) { return g->currentIndex().row(); };
+  alPulsar(rejillaConcursosAntiguos_, Qt::Key_Space, [=, this] { pulsarConcursoAntiguo(filaActual(rejillaConcursosAntiguos_)); });
+  alPulsar(rejillaConcursosAntiguos_, Qt::Key_Return, [=, this] { introConcursoAntiguo(filaActual(rejillaConcursosAntiguos_)); });
+  alPulsar(rejillaConcursosAntiguos_, Qt::Key_Escape, [this] {
     cerrarMetodoAnterior();
     enfocar(Caja::Modalidad);
   });
-  alPulsarOtra(Grid1_3, [this](const QKeyEvent& k) {
+  alPulsarOtra(rejillaConcursosAntiguos_, [this](const QKeyEvent& k) {
     const QString t = k.text();
     if (t.size() != 1 || !MetodoAnterior::esLetraMarca(t[0])) return false;
-    metodo_.letra(Grid1_3->currentRow(), t[0]);
+    metodo_.letra(rejillaConcursosAntiguos_->currentIndex().row(), t[0]);
     pintarConcursosAntiguos();
     return true;
   });
-  connect(Grid1_3, &QTableWidget::cellClicked, this,
-          [this](int fila, int) { ui::protegido(this, [&] { pulsarConcursoAntiguo(fila); }); });
+  connect(rejillaConcursosAntiguos_, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { ui::protegido(this, [&] { pulsarConcursoAntiguo(i.row()); }); });
 
   for (int i = 0; i < 5; ++i) {
-    alPulsar(SSOption1_[i], Qt::Key_Return, [this, i] { confirmarOpcion(i); });
-    alPulsar(SSOption1_[i], Qt::Key_Escape, [this] {
-      SSPanel2_[1]->hide();
-      Grid1_3->setFocus();
+    alPulsar(opcionesModalidad_[i], Qt::Key_Return, [this, i] { confirmarOpcion(i); });
+    alPulsar(opcionesModalidad_[i], Qt::Key_Escape, [this] {
+      panelOpciones_->hide();
+      rejillaConcursosAntiguos_->setFocus();
     });
   }
 
-  alPulsar(Grid1_4, Qt::Key_Space, [this] {
-    metodo_.alternarSerie(Grid1_4->currentRow());
+  alPulsar(rejillaSeriesAntiguas_, Qt::Key_Space, [this] {
+    metodo_.alternarSerie(rejillaSeriesAntiguas_->currentIndex().row());
     pintarSeriesAntiguas();
   });
-  alPulsarOtra(Grid1_4, [this](const QKeyEvent& k) {
+  alPulsarOtra(rejillaSeriesAntiguas_, [this](const QKeyEvent& k) {
     const QString t = k.text();
     if (t.size() != 1 || !MetodoAnterior::esLetraMarca(t[0])) return false;
-    metodo_.letraSerie(Grid1_4->currentRow(), t[0]);
+    metodo_.letraSerie(rejillaSeriesAntiguas_->currentIndex().row(), t[0]);
     pintarSeriesAntiguas();
     return true;
   });
-  alPulsar(Grid1_4, Qt::Key_Return, [this] { confirmarSeries(); });
-  alPulsar(Grid1_4, Qt::Key_Escape, [this] {
-    SSPanel2_[2]->hide();
+  alPulsar(rejillaSeriesAntiguas_, Qt::Key_Return, [this] { confirmarSeries(); });
+  alPulsar(rejillaSeriesAntiguas_, Qt::Key_Escape, [this] {
+    panelSeriesAntiguas_->hide();
     const int o = opcionElegida();
-    SSOption1_[o < 0 ? int(OpcionModalidad::Concurso) : o]->setFocus();
+    opcionesModalidad_[o < 0 ? int(OpcionModalidad::Concurso) : o]->setFocus();
   });
   // A click marks or unmarks a series; the marks reach the texts with Enter.
-  connect(Grid1_4, &QTableWidget::cellClicked, this, [this](int fila, int) {
-    metodo_.alternarSerie(fila);
+  connect(rejillaSeriesAntiguas_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+    metodo_.alternarSerie(i.row());
     pintarSeriesAntiguas();
   });
 }
 
-TextosEntrada PaloConc::textosLinea() const { return TextosEntrada::leer(Text2_[1]->text(), Text2_[2]->text()); }
+TextosEntrada PaloConc::textosLinea() const { return TextosEntrada::leer(cajaModalidad_->text(), cajaSeries_->text()); }
 
 void PaloConc::ponerTextos(const TextosEntrada& t) {
-  Text2_[1]->setText(t.textoModalidad());
-  Text2_[2]->setText(t.textoSeries());
+  cajaModalidad_->setText(t.textoModalidad());
+  cajaSeries_->setText(t.textoSeries());
 }
 
 int PaloConc::opcionElegida() const {
   for (int i = 0; i < 5; ++i)
-    if (SSOption1_[i]->isChecked()) return i;
+    if (opcionesModalidad_[i]->isChecked()) return i;
   return -1;
 }
 
 void PaloConc::abrirMetodoAnterior() {
   pnlConcurso->hide();
-  // The races grid as the race's opening filled it; a blank row is no race.
-  std::vector<CarreraAntigua> filas;
-  for (int f = 0; f < Grid1_3->rowCount(); ++f) {
-    const auto celda = [&](int c) { return Grid1_3->item(f, c) ? Grid1_3->item(f, c)->text() : QString(); };
-    if (!celda(0).isEmpty()) filas.push_back({celda(0), celda(1), celda(2), celda(3)});
-  }
-  metodo_.cargarConcursos(std::move(filas));
+  // The races as the race's opening listed them.
+  metodo_.cargarConcursos(concursosAntiguos_->filas());
   metodo_.marcarDesdeTextos(textosLinea());
   pintarConcursosAntiguos();
-  SSPanel2_[0]->show();
-  SSPanel2_[0]->raise();
-  Grid1_3->setFocus();
-  Grid1_3->setCurrentCell(0, 0);
+  panelConcursosAntiguos_->show();
+  panelConcursosAntiguos_->raise();
+  rejillaConcursosAntiguos_->setFocus();
+  rejillaConcursosAntiguos_->setCurrentIndex(concursosAntiguos_->index(0, 0));
 }
 
 void PaloConc::cerrarMetodoAnterior() {
-  for (QWidget* p : SSPanel2_) p->hide();
+  for (QWidget* p : {panelConcursosAntiguos_, panelOpciones_, panelSeriesAntiguas_}) p->hide();
 }
 
 void PaloConc::pintarConcursosAntiguos() {
   const auto& c = metodo_.concursos();
-  for (int f = 0; f < int(c.size()) && f < Grid1_3->rowCount(); ++f) {
-    auto* item = Grid1_3->item(f, 2);
-    if (!item) Grid1_3->setItem(f, 2, item = new QTableWidgetItem);
-    item->setText(c[size_t(f)].marca);
-  }
+  // Row by row, so that the cell the user stands on stays current.
+  for (int f = 0; f < int(c.size()) && f < concursosAntiguos_->cuantasFilas(); ++f)
+    concursosAntiguos_->reemplazar(f, c[size_t(f)]);
 }
 
 void PaloConc::pintarSeriesAntiguas() {
   const auto& s = metodo_.series();
-  ui::VaciarGrid(Grid1_4);
-  for (int f = 0; f < int(s.size()); ++f) {
-    if (f > 0) Grid1_4->insertRow(f);
-    const QString celdas[] = {s[size_t(f)].codigo, s[size_t(f)].marca, QString::number(s[size_t(f)].nPalomas),
-                              QString::number(s[size_t(f)].nSeries)};
-    for (int col = 0; col < 4; ++col) Grid1_4->setItem(f, col, new QTableWidgetItem(celdas[col]));
+  if (seriesAntiguas_->cuantasFilas() != int(s.size())) {
+    seriesAntiguas_->mostrar(s);
+    return;
   }
+  // Row by row, so that the cell the user stands on stays current.
+  for (int f = 0; f < int(s.size()); ++f) seriesAntiguas_->reemplazar(f, s[size_t(f)]);
 }
 
 void PaloConc::pulsarConcursoAntiguo(int fila) {
   if (fila < 0 || fila >= int(metodo_.concursos().size())) return;
-  Grid1_3->setCurrentCell(fila, Grid1_3->currentColumn() < 0 ? 0 : Grid1_3->currentColumn());
-  if (const auto rechazo = metodo_.alternar(fila, Label2_[2]->text())) {
+  const int columna = rejillaConcursosAntiguos_->currentIndex().column();
+  rejillaConcursosAntiguos_->setCurrentIndex(concursosAntiguos_->index(fila, columna < 0 ? 0 : columna));
+  if (const auto rechazo = metodo_.alternar(fila, etiquetaPichonAdulta_->text())) {
     Mensajes::mostrar(*rechazo, this);
     return;
   }
@@ -811,9 +815,9 @@ void PaloConc::introConcursoAntiguo(int fila) {
     ponerTextos(textos);
     return;
   }
-  SSPanel2_[1]->show();
-  SSPanel2_[1]->raise();
-  QRadioButton* b = SSOption1_[int(*opcion)];
+  panelOpciones_->show();
+  panelOpciones_->raise();
+  QRadioButton* b = opcionesModalidad_[int(*opcion)];
   b->setChecked(true);
   b->setFocus();
 }
@@ -825,18 +829,18 @@ void PaloConc::confirmarOpcion(int opcion) {
     const QString numero = metodo_.concursos()[size_t(filaAntigua_)].numero;
     metodo_.cargarSeries(seriesAntiguas(db_, abierto_->fecha, numero), numero, textosLinea());
     pintarSeriesAntiguas();
-    SSPanel2_[2]->show();
-    SSPanel2_[2]->raise();
-    Grid1_4->setFocus();
-    Grid1_4->setCurrentCell(0, 0);
+    panelSeriesAntiguas_->show();
+    panelSeriesAntiguas_->raise();
+    rejillaSeriesAntiguas_->setFocus();
+    rejillaSeriesAntiguas_->setCurrentIndex(seriesAntiguas_->index(0, 0));
     return;
   }
   TextosEntrada textos = textosLinea();
   metodo_.confirmar(filaAntigua_, o, textos);
   ponerTextos(textos);
-  SSPanel2_[2]->hide();
-  SSPanel2_[1]->hide();
-  Grid1_3->setFocus();
+  panelSeriesAntiguas_->hide();
+  panelOpciones_->hide();
+  rejillaConcursosAntiguos_->setFocus();
 }
 
 void PaloConc::confirmarSeries() {
@@ -844,9 +848,9 @@ void PaloConc::confirmarSeries() {
   TextosEntrada textos = textosLinea();
   metodo_.confirmar(filaAntigua_, o < 0 ? OpcionModalidad::Serie : OpcionModalidad(o), textos);
   ponerTextos(textos);
-  SSPanel2_[2]->hide();
-  SSPanel2_[1]->hide();
-  Grid1_3->setFocus();
+  panelSeriesAntiguas_->hide();
+  panelOpciones_->hide();
+  rejillaConcursosAntiguos_->setFocus();
 }
 
 void abrirPaloConc(Sesion& sesion, QWidget* padre) {
@@ -860,9 +864,9 @@ namespace vindaro::entradas {
 
 void PaloConc::vaciarPantalla() {
   Text1->clear();
-  ui::VaciarGrid(Grid1_1);
-  modelo_->mostrar({});
-  for (QLabel* l : Label2_) l->clear();
+  palomasSocio_->vaciar();
+  modelo_->vaciar();
+  for (QLabel* l : {etiquetaClub_, etiquetaSocio_, etiquetaPichonAdulta_}) l->clear();
 }
 
 void PaloConc::importarPalomas() {

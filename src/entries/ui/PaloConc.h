@@ -5,6 +5,7 @@
 // a pigeon's marks into its entry texts on the input line.
 
 #include "app/Sesion.h"
+#include "app/ui/ModeloRejilla.h"
 #include "entries/Entradas.h"
 #include "entries/Entrar.h"
 #include "entries/ImportarEntradas.h"
@@ -20,13 +21,18 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
-class QTableWidget;
 class QWidget;
 
 namespace vindaro::entradas {
 
 class ModeloEntradas;
 class PanelConcursos;
+
+// A race of the date in the races list, with its championship's and
+// release point's names.
+struct ConcursoListado {
+  QString numero, campeonato, puntoSuelta;
+};
 
 class PaloConc : public QDialog {
   Q_OBJECT
@@ -35,15 +41,15 @@ class PaloConc : public QDialog {
 
   QLineEdit* cajaFecha() const { return MaskEdBox1; }
   QLineEdit* cajaNumero() const { return Text1; }
-  QTableWidget* listaConcursos() const { return Grid1_0; }
-  QTableView* rejillaEntradas() const { return Grid1_2; }
+  QTableView* listaConcursos() const { return listaConcursos_; }
+  QTableView* rejillaEntradas() const { return rejillaEntradas_; }
   // The older method's races grid: number, championship, mark, rule.
-  QTableWidget* rejillaConcursosAntiguos() const { return Grid1_3; }
+  QTableView* rejillaConcursosAntiguos() const { return rejillaConcursosAntiguos_; }
   // The older method's panels (0 races, 1 modality options, 2 series), its
   // option buttons and its series grid: code, mark, then two hidden counts.
-  QWidget* panelAntiguo(int i) const { return SSPanel2_[i]; }
-  QRadioButton* opcionModalidad(int i) const { return SSOption1_[i]; }
-  QTableWidget* rejillaSeriesAntiguas() const { return Grid1_4; }
+  QWidget* panelAntiguo(int i) const;
+  QRadioButton* opcionModalidad(int i) const { return opcionesModalidad_[i]; }
+  QTableView* rejillaSeriesAntiguas() const { return rejillaSeriesAntiguas_; }
   // True while a pigeon's races are chosen on the races panel; F12 turns
   // to the older method.
   bool metodoNuevo() const { return bolMetodoNuevo; }
@@ -55,15 +61,15 @@ class PaloConc : public QDialog {
   QPushButton* botonEliminar() const { return eliminar_; }
   QPushButton* botonVaciar() const { return vaciar_; }
   QPushButton* botonImportar() const { return importar_; }
-  QLineEdit* cajaModalidad() const { return Text2_[1]; }
-  QLineEdit* cajaSeries() const { return Text2_[2]; }
+  QLineEdit* cajaModalidad() const { return cajaModalidad_; }
+  QLineEdit* cajaSeries() const { return cajaSeries_; }
   // The input line: ring, year, check time, closing time; rosor, modality,
   // series, day, bets; club, member, young/adult; incidence.
-  QLineEdit* cajaLinea(int i) const { return MaskEdBox2_[i]; }
-  QLineEdit* textoLinea(int i) const { return Text2_[i]; }
-  QLabel* etiquetaLinea(int i) const { return Label2_[i]; }
+  QLineEdit* cajaLinea(int i) const;
+  QLineEdit* textoLinea(int i) const;
+  QLabel* etiquetaLinea(int i) const;
   QLabel* etiquetaIncidencia() const { return lblIncidencia; }
-  QTableWidget* listaPalomasSocio() const { return Grid1_1; }
+  QTableView* listaPalomasSocio() const { return listaPalomasSocio_; }
   QLabel* tituloPalomasSocio() const { return Label3_3; }
   // How many times the member's list was loaded.
   int cargasListaSocio() const { return cargasListaSocio_; }
@@ -148,20 +154,37 @@ class PaloConc : public QDialog {
 
   QLineEdit* MaskEdBox1 = nullptr;
   QLineEdit* Text1 = nullptr;
-  QTableWidget* Grid1_0 = nullptr;
-  QTableWidget* Grid1_1 = nullptr;
+  QTableView* listaConcursos_ = nullptr;  // Grid1_0
+  ui::ModeloRejilla<ConcursoListado>* concursosListados_ = nullptr;
+  QTableView* listaPalomasSocio_ = nullptr;  // Grid1_1, by ring key
+  ui::ModeloRejilla<QString>* palomasSocio_ = nullptr;
   QLabel* Label3_3 = nullptr;
   QGroupBox* SSFrame1_1 = nullptr;
-  QTableView* Grid1_2 = nullptr;
-  QTableWidget* Grid1_3 = nullptr;
-  QTableWidget* Grid1_4 = nullptr;
-  QWidget* SSPanel2_[3] = {};
-  QRadioButton* SSOption1_[5] = {};
+  QTableView* rejillaEntradas_ = nullptr;  // Grid1_2
+  QTableView* rejillaConcursosAntiguos_ = nullptr;  // Grid1_3
+  ui::ModeloRejilla<CarreraAntigua>* concursosAntiguos_ = nullptr;
+  QTableView* rejillaSeriesAntiguas_ = nullptr;  // Grid1_4
+  ui::ModeloRejilla<SerieAntigua>* seriesAntiguas_ = nullptr;
+  QWidget* panelConcursosAntiguos_ = nullptr;  // SSPanel2_0
+  QWidget* panelOpciones_ = nullptr;           // SSPanel2_1
+  QWidget* panelSeriesAntiguas_ = nullptr;     // SSPanel2_2
+  // SSOption1_0 to 4, by OpcionModalidad.
+  QRadioButton* opcionesModalidad_[5] = {};
   ModeloEntradas* modelo_ = nullptr;
-  QLineEdit* MaskEdBox2_[4] = {};  // ring, year, check time, closing time
-  QLabel* Label2_[3] = {};         // club, member, young/adult
+  // The input line.
+  QLineEdit* cajaAnilla_ = nullptr;            // MaskEdBox2_0
+  QLineEdit* cajaAnio_ = nullptr;              // MaskEdBox2_1
+  QLineEdit* cajaHoraComprobacion_ = nullptr;  // MaskEdBox2_2
+  QLineEdit* cajaHoraCierre_ = nullptr;        // MaskEdBox2_3
+  QLabel* etiquetaClub_ = nullptr;             // Label2_0
+  QLabel* etiquetaSocio_ = nullptr;            // Label2_1
+  QLabel* etiquetaPichonAdulta_ = nullptr;     // Label2_2
   QLabel* lblIncidencia = nullptr;
-  QLineEdit* Text2_[5] = {};       // rosor, modality, series, day, bets
+  QLineEdit* cajaRosor_ = nullptr;             // Text2_0
+  QLineEdit* cajaModalidad_ = nullptr;         // Text2_1
+  QLineEdit* cajaSeries_ = nullptr;            // Text2_2
+  QLineEdit* cajaDia_ = nullptr;               // Text2_3
+  QLineEdit* cajaApuestas_ = nullptr;          // Text2_4
   QWidget* pnlConcurso = nullptr;
   QTableView* grdConcurso = nullptr;
   PanelConcursos* panel_ = nullptr;

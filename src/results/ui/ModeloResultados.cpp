@@ -4,73 +4,50 @@ namespace vindaro::resultados {
 
 namespace {
 
+using Columna = ui::ColumnaRejilla<FilaResultado>;
+
+constexpr Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
+
 QString numero(const std::optional<std::int64_t>& v) { return v ? QString::number(*v) : QString(); }
+
+// In the order of ModeloResultados::Columna; each visible column is as
+// wide as the widest text it holds in a real race.
+std::vector<Columna> columnasResultados() {
+  return {
+      {.titulo = QStringLiteral("Clas."), .muestra = QStringLiteral("999999"), .alineacion = kDerecha,
+       .texto = [](const FilaResultado& f) { return numero(f.clas); }},
+      {.titulo = QStringLiteral("Nº Anilla"), .muestra = QStringLiteral("ESP1234567-2024"),
+       .texto = [](const FilaResultado& f) { return f.paloma(); }},
+      {.titulo = QStringLiteral("Club"), .muestra = QStringLiteral("00000"),
+       .texto = [](const FilaResultado& f) { return f.club; }},
+      {.titulo = QStringLiteral("Socio"), .muestra = QStringLiteral("0000"),
+       .texto = [](const FilaResultado& f) { return f.socio; }},
+      {.titulo = QStringLiteral("Nº P"), .muestra = QStringLiteral("999"), .alineacion = kDerecha,
+       .texto = [](const FilaResultado& f) { return QString::number(f.np); }},
+      {.titulo = QStringLiteral("Mod."), .muestra = QStringLiteral("CO"),
+       .texto = [](const FilaResultado& f) { return f.modalidad; }},
+      {.titulo = QStringLiteral("H.Comp."), .muestra = QStringLiteral("00:00:00"),
+       .texto = [](const FilaResultado& f) { return f.hComprobacion; }},
+      {.titulo = QStringLiteral("H.Real"), .muestra = QStringLiteral("00:00:00"),
+       .texto = [](const FilaResultado& f) { return f.hReal; }},
+      {.titulo = QStringLiteral("Distancia"), .muestra = QStringLiteral("9999999"), .alineacion = kDerecha,
+       .texto = [](const FilaResultado& f) { return numero(f.distancia); }},
+      {.titulo = QStringLiteral("Velocidad"), .muestra = QStringLiteral("9999,999"), .alineacion = kDerecha,
+       .texto = [](const FilaResultado& f) { return textoVelocidad(f.velocidad); }},
+      {.titulo = QStringLiteral("Puntos"), .muestra = QStringLiteral("9999"), .alineacion = kDerecha,
+       .texto = [](const FilaResultado& f) { return numero(f.puntos); }},
+      {.alineacion = kDerecha, .oculta = true, .texto = [](const FilaResultado& f) { return numero(f.tiempo); }},
+      {.oculta = true, .texto = [](const FilaResultado& f) { return f.dia > 0 ? QString::number(f.dia) : QString(); }},
+      {.oculta = true},
+      {.oculta = true,
+       .texto = [](const FilaResultado& f) { return f.noPuntua ? QStringLiteral("X") : QString(); }},
+      {.titulo = QStringLiteral("Coefi."), .muestra = QStringLiteral("0,000000"), .alineacion = Qt::AlignCenter,
+       .texto = [](const FilaResultado& f) { return textoCoeficiente(f.coeficiente); }},
+  };
+}
 
 }  // namespace
 
-void ModeloResultados::mostrar(const std::vector<FilaResultado>* filas) {
-  beginResetModel();
-  filas_ = filas;
-  endResetModel();
-}
-
-void ModeloResultados::actualizar() {
-  if (filas_ && !filas_->empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnas - 1));
-}
-
-QString ModeloResultados::texto(const FilaResultado& f, int columna) {
-  switch (columna) {
-    case colClas: return numero(f.clas);
-    case colAnilla: return f.paloma();
-    case colClub: return f.club;
-    case colSocio: return f.socio;
-    case colNP: return QString::number(f.np);
-    case colMod: return f.modalidad;
-    case colHComp: return f.hComprobacion;
-    case colHReal: return f.hReal;
-    case colDistancia: return numero(f.distancia);
-    case colVelocidad: return textoVelocidad(f.velocidad);
-    case colPuntos: return numero(f.puntos);
-    case colTiempo: return numero(f.tiempo);
-    case colDia: return f.dia > 0 ? QString::number(f.dia) : QString();
-    case colNoPuntua: return f.noPuntua ? QStringLiteral("X") : QString();
-    case colCoefi: return textoCoeficiente(f.coeficiente);
-    default: return {};
-  }
-}
-
-QString ModeloResultados::titulo(int columna) {
-  static const char* const kTitulos[] = {"Clas.",     "Nº Anilla", "Club",   "Socio", "Nº P", "Mod.",
-                                         "H.Comp.",   "H.Real",    "Distancia", "Velocidad", "Puntos"};
-  if (columna >= colClas && columna <= colPuntos) return QString::fromUtf8(kTitulos[columna]);
-  return columna == colCoefi ? QStringLiteral("Coefi.") : QString();
-}
-
-int ModeloResultados::rowCount(const QModelIndex& padre) const {
-  return padre.isValid() || !filas_ ? 0 : static_cast<int>(filas_->size());
-}
-
-int ModeloResultados::columnCount(const QModelIndex& padre) const { return padre.isValid() ? 0 : kColumnas; }
-
-QVariant ModeloResultados::data(const QModelIndex& i, int rol) const {
-  if (!i.isValid() || !filas_) return {};
-  if (rol == Qt::DisplayRole) return texto((*filas_)[static_cast<std::size_t>(i.row())], i.column());
-  if (rol == Qt::TextAlignmentRole) {
-    switch (i.column()) {
-      case colClas: case colNP: case colDistancia: case colVelocidad: case colPuntos: case colTiempo:
-        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-      case colCoefi:
-        return QVariant(Qt::AlignCenter);
-      default:
-        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-  }
-  return {};
-}
-
-QVariant ModeloResultados::headerData(int seccion, Qt::Orientation o, int rol) const {
-  if (o == Qt::Horizontal && rol == Qt::DisplayRole) return titulo(seccion);
-  return QAbstractTableModel::headerData(seccion, o, rol);
-}
+ModeloResultados::ModeloResultados(QObject* padre) : ModeloRejilla(columnasResultados(), padre) {}
 
 }  // namespace vindaro::resultados

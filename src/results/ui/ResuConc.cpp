@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,11 +54,15 @@ const QString kConcursoNoExiste = QStringLiteral("El concurso no existe.");
 const QString kFaltaConcurso =
     QStringLiteral("Debe introducir la fecha y nº de concurso correctas para poder calcular los resultados.");
 
-// The widest text each column of the result grid holds in a real race;
-// the working columns have none and stay hidden.
-const char* const kMuestraColumna[ModeloResultados::kColumnas] = {
-    "999999", "ESP1234567-2024", "00000", "0000", "999", "CO", "00:00:00", "00:00:00",
-    "9999999", "9999,999", "9999", nullptr, nullptr, nullptr, nullptr, "0,000000"};
+// The races of the date, as the grid lists them.
+std::vector<ui::ColumnaRejilla<ConcursoDelDia>> columnasConcursos() {
+  return {
+      {.titulo = QStringLiteral("NC"), .ancho = 40, .texto = [](const ConcursoDelDia& c) { return c.numero; }},
+      {.titulo = QStringLiteral("Tipo Campeonato"), .ancho = 190,
+       .texto = [](const ConcursoDelDia& c) { return c.campeonato; }},
+      {.titulo = QStringLiteral("Punto Suelta"), .texto = [](const ConcursoDelDia& c) { return c.puntoSuelta; }},
+  };
+}
 
 // Nothing typed in a masked date box: only its separators and blanks.
 bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
@@ -101,19 +104,11 @@ void ResuConc::construir() {
   cmbZonas->setCurrentIndex(-1);
   lblZona = new QLabel(QStringLiteral("Zona"), marco);
 
-  concursos_ = new QStandardItemModel(0, 3, this);
-  concursos_->setHorizontalHeaderLabels(
-      {QStringLiteral("NC"), QStringLiteral("Tipo Campeonato"), QStringLiteral("Punto Suelta")});
+  concursos_ = new ui::ModeloRejilla<ConcursoDelDia>(columnasConcursos(), this);
   Grid1_0 = new QTableView(marco);
   Grid1_0->setObjectName(QStringLiteral("Grid1(0)"));
-  Grid1_0->setModel(concursos_);
-  Grid1_0->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1_0->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1_0->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid1_0->verticalHeader()->hide();
+  ui::prepararRejilla(Grid1_0, concursos_);
   Grid1_0->horizontalHeader()->setStretchLastSection(true);
-  Grid1_0->setColumnWidth(0, 40);
-  Grid1_0->setColumnWidth(1, 190);
   Grid1_0->setFixedHeight(110);
 
   auto* datos = new QGridLayout;
@@ -173,25 +168,11 @@ void ResuConc::construir() {
   modelo_ = new ModeloResultados(this);
   Grid1_1 = new QTableView(this);
   Grid1_1->setObjectName(QStringLiteral("Grid1(1)"));
-  Grid1_1->setModel(modelo_);
-  Grid1_1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1_1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1_1->verticalHeader()->hide();
-  // Rows of one height: the view then lays out any number of them at once.
-  Grid1_1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  Grid1_1->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  ui::prepararRejilla(Grid1_1, modelo_);
+  Grid1_1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   int ancho = Grid1_1->verticalScrollBar()->sizeHint().width() + 4;
-  for (int c = 0; c < ModeloResultados::kColumnas; ++c) {
-    if (!kMuestraColumna[c]) {
-      Grid1_1->setColumnHidden(c, true);
-      continue;
-    }
-    const QFontMetrics m = Grid1_1->fontMetrics();
-    const int w = std::max(m.horizontalAdvance(QString::fromUtf8(kMuestraColumna[c])),
-                           m.horizontalAdvance(ModeloResultados::titulo(c))) + 14;
-    Grid1_1->setColumnWidth(c, w);
-    ancho += w;
-  }
+  for (int c = 0; c < ModeloResultados::kColumnas; ++c)
+    if (!Grid1_1->isColumnHidden(c)) ancho += Grid1_1->columnWidth(c);
   Grid1_1->setMinimumSize(ancho, 320);
 
   Label4 = new QLabel(this);
@@ -286,17 +267,15 @@ void ResuConc::listarConcursos() {
   const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
   if (!fecha.isValid()) return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
   sesion_.gFechaConcurso = MaskEdBox1->displayText();
-  concursos_->removeRows(0, concursos_->rowCount());
+  concursos_->vaciar();
   fechaLista_ = fechaATexto(fecha);
   std::vector<Mensaje> avisos;
   std::vector<ConcursoDelDia> lista;
   if (!ui::protegido(this, [&] { lista = concursosDelDia(db_, fechaIso(fecha), avisos); })) return;
   for (const Mensaje& m : avisos) Mensajes::mostrar(m, this);
   if (lista.empty() && avisos.empty()) return volverAFecha(TipoMensaje::Critico, kConcursoNoExiste);
-  for (const ConcursoDelDia& c : lista)
-    concursos_->appendRow({new QStandardItem(c.numero), new QStandardItem(c.campeonato),
-                           new QStandardItem(c.puntoSuelta)});
   if (lista.empty()) return;
+  concursos_->mostrar(std::move(lista));
   Grid1_0->setCurrentIndex(concursos_->index(0, 0));
   Grid1_0->setFocus();
 }
@@ -324,7 +303,7 @@ void ResuConc::buscarConcurso() {
   const QString numero = sesion_.gNumeroConcurso.trimmed();
   int fila = -1;
   for (int i = 0; i < concursos_->rowCount() && fila < 0; ++i)
-    if (concursos_->index(i, 0).data().toString().trimmed() == numero) fila = i;
+    if (concursos_->fila(i).numero.trimmed() == numero) fila = i;
   Grid1_0->setCurrentIndex(fila < 0 ? QModelIndex() : concursos_->index(fila, 0));
   seleccionarConcurso();
   if (fila >= 0) Grid1_0->setFocus();
@@ -333,7 +312,8 @@ void ResuConc::buscarConcurso() {
 void ResuConc::tomarDeRejilla(bool dobleClic) {
   // A race row stands for the race of the date it was listed for, whatever
   // the date box holds since: both boxes take it.
-  const QString numero = concursos_->index(Grid1_0->currentIndex().row(), 0).data().toString();
+  const int fila = Grid1_0->currentIndex().row();
+  const QString numero = concursos_->hayFila(fila) ? concursos_->fila(fila).numero : QString();
   if (!numero.trimmed().isEmpty()) {
     MaskEdBox1->setText(fechaLista_);
     Text1->setText(numero);
@@ -383,9 +363,11 @@ bool ResuConc::concursoEnCajas() {
 }
 
 void ResuConc::mostrarClasificacion(std::optional<Clasificacion> c) {
-  modelo_->mostrar(nullptr);
   clasificacion_ = std::move(c);
-  if (clasificacion_) modelo_->mostrar(&clasificacion_->filas);
+  if (clasificacion_)
+    modelo_->mostrar(clasificacion_->filas);
+  else
+    modelo_->vaciar();
 }
 
 void ResuConc::calcular(ModoResultado modo) {
@@ -470,7 +452,7 @@ void ResuConc::velocidadMinima() {
                           QString(), this);
     return;
   }
-  modelo_->actualizar();
+  modelo_->renovar(clasificacion_->filas);
 }
 
 void abrirResuConc(Sesion& sesion, QWidget* padre) {

@@ -6,6 +6,7 @@
 // calculated for.
 
 #include "app/Sesion.h"
+#include "app/ui/ModeloRejilla.h"
 #include "results/ResultadosConcurso.h"
 
 #include <QDialog>
@@ -17,7 +18,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
 namespace vindaro::resultados {
@@ -77,7 +77,7 @@ class ResuConc : public QDialog {
   QLineEdit* MaskEdBox1 = nullptr;       // race date
   QLineEdit* Text1 = nullptr;            // race number
   QTableView* Grid1_0 = nullptr;         // the races of the date
-  QStandardItemModel* concursos_ = nullptr;
+  ui::ModeloRejilla<ConcursoDelDia>* concursos_ = nullptr;
   QComboBox* Combo1 = nullptr;           // series
   QLabel* lblZona = nullptr;
   QComboBox* cmbZonas = nullptr;
