@@ -8,6 +8,7 @@
 #include "clocks/ui/CapturaReloj.h"
 #include "clocks/ui/FrmLeerPuerto.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <unistd.h>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 
 namespace {
 
@@ -99,20 +101,6 @@ QByteArray leerFichero(const QString& ruta) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs `paso` once the capture window is the active modal window.
-void alAbrirseCaptura(std::function<void(FrmLeerPuerto&)> paso) {
-  auto* reloj = new QTimer;
-  reloj->setInterval(20);
-  QObject::connect(reloj, &QTimer::timeout, [reloj, paso] {
-    if (auto* w = qobject_cast<FrmLeerPuerto*>(QApplication::activeModalWidget())) {
-      reloj->stop();
-      reloj->deleteLater();
-      paso(*w);
-    }
-  });
-  reloj->start();
-}
-
 // A desk that lists the member's flyable pigeons and enters whatever is
 // accepted with its marks.
 class MesaSencilla : public OperacionesMesa {
@@ -150,27 +138,16 @@ class MesaSencilla : public OperacionesMesa {
 
 }  // namespace
 
-class CapturaReloj : public QObject {
+class CapturaReloj : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
-
- private:
-  QStringList mensajes_;
-
-  void escucharMensajes() {
-    mensajes_.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes_ << m.texto;
-      return true;
-    });
-  }
 
  private slots:
   void initTestCase() {
     fixtures::ajustesPropios();
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
   }
-  void init() { escucharMensajes(); }
-  void cleanup() { Mensajes::fijarRespondedor({}); }
+  void init() { instalarGuion(); }
+  void cleanup() { quitarGuion(); }
 
   void finalizarEscribeLoRecibidoTalCual() {
     QTemporaryDir dir;
@@ -199,16 +176,16 @@ class CapturaReloj : public QObject {
                              lineaEnceste(3, QStringLiteral("ESP0000003"), 2020) + QByteArray("------");
     // Sent in two pieces, as a clock does; the buttons stay live meanwhile.
     QVERIFY(pty.enviar(datos.left(100)));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("linea 5")));
     QVERIFY(pty.enviar(datos.mid(100)));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
 
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
     QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
     QVERIFY(!w.isVisible());
     QCOMPARE(leerFichero(ruta), datos);
-    QVERIFY(mensajes_.isEmpty());
+    QVERIFY(mensajes.empty());
   }
 
   void soloBlancosNoSeGuardaYLaVentanaSigue() {
@@ -222,16 +199,16 @@ class CapturaReloj : public QObject {
     w.show();
     QTRY_VERIFY(w.leyendo());
     QVERIFY(pty.enviar("   \r\n  "));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().size() >= 4);
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    QCOMPARE(mensajes_, QStringList{QStringLiteral("No se han leido datos.")});
+    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
+    QCOMPARE(textos(), QStringList{QStringLiteral("No se han leido datos.")});
     QVERIFY(w.isVisible());
     QVERIFY(w.estadoCaptura().isEmpty());
     QVERIFY(!QFile::exists(ruta));
 
     // "Salir": no file, no status.
-    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     QVERIFY(!w.isVisible());
     QVERIFY(w.estadoCaptura().isEmpty());
     QVERIFY(!QFile::exists(ruta));
@@ -248,11 +225,11 @@ class CapturaReloj : public QObject {
     w.show();
     QTRY_VERIFY(w.leyendo());
     QVERIFY(pty.enviar("0001ES0000001   20M\r"));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
     texto->moveCursor(QTextCursor::End);
     QTest::keyClicks(texto, QStringLiteral("0002ES0000002   20H"));
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
     QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
     QCOMPARE(leerFichero(ruta), QByteArray("0001ES0000001   20M\r\n0002ES0000002   20H"));
   }
@@ -267,31 +244,25 @@ class CapturaReloj : public QObject {
     w.show();
     QTRY_VERIFY(w.leyendo());
     QVERIFY(pty.enviar("0001ES0000001   20M\r\n"));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
     QTRY_VERIFY(!texto->toPlainText().isEmpty());
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    QCOMPARE(mensajes_.size(), 1);
-    QVERIFY(mensajes_[0].startsWith(QStringLiteral("No se ha podido escribir el fichero del reloj")));
+    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
+    QCOMPARE(textos().size(), 1);
+    QVERIFY(textos()[0].startsWith(QStringLiteral("No se ha podido escribir el fichero del reloj")));
     QVERIFY(w.isVisible());
     QVERIFY(w.estadoCaptura().isEmpty());
-    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
   }
 
   void puertoQueNoExisteDaErrorAtencion() {
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")));
-    QStringList titulos;
-    Mensajes::fijarRespondedor([&](const Mensaje& m) {
-      titulos << m.titulo;
-      mensajes_ << m.texto;
-      return true;
-    });
     FrmLeerPuerto w(QStringLiteral("00003"));
     w.show();
-    QTRY_COMPARE(mensajes_.size(), 1);
-    QVERIFY(mensajes_[0].startsWith(QStringLiteral("ERROR: ")));
-    QCOMPARE(titulos, QStringList{QStringLiteral("ATENCION")});
+    QTRY_COMPARE(textos().size(), 1);
+    QVERIFY(textos()[0].startsWith(QStringLiteral("ERROR: ")));
+    QCOMPARE(mensajes[0].titulo, QStringLiteral("ATENCION"));
     QVERIFY(w.isVisible());
-    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     QVERIFY(!w.isVisible());
   }
 
@@ -347,9 +318,9 @@ class CapturaReloj : public QObject {
          [&] { capturarComprobaciones(nullptr, db, rutas, tipo4, estado); }, {}},
     };
     for (const Caso& c : casos) {
-      mensajes_.clear();
+      mensajes.clear();
       c.orden();
-      QVERIFY2(mensajes_ == c.mensajes, c.nombre);
+      QVERIFY2(textos() == c.mensajes, c.nombre);
     }
     QVERIFY(desk.entradas.empty());
   }
@@ -389,18 +360,18 @@ class CapturaReloj : public QObject {
     QByteArray enceste = cabeceraReloj();
     for (int i = 0; i < 3; ++i) enceste += lineaEnceste(i + 1, palomas[size_t(i)].first, palomas[size_t(i)].second);
     enceste += "------\r\n";
-    alAbrirseCaptura([&](FrmLeerPuerto& w) {
+    alAbrirse<FrmLeerPuerto>(this, [&](FrmLeerPuerto& w) {
       QTRY_VERIFY(w.leyendo());
       QVERIFY(pty.enviar(enceste));
-      auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+      auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
       QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
-      w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+      hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
     });
     capturarEnceste(nullptr, rutas, mesa, desk, estado);
     QCOMPARE(estado.estado, QStringLiteral("OK"));
     QCOMPARE(estado.nombreFichero,
              dir.filePath(QStringLiteral("enceste/2026/16052026-101/T-16052026-101-00101-0001E.txt")));
-    QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QCOMPARE(desk.entradas.size(), size_t(3));
     using C = ColumnaMarca;
     QVERIFY((desk.entradas[0].marcas == std::map<int, ColumnaMarca>{{0, C::CO}, {1, C::SD}}));
@@ -412,15 +383,15 @@ class CapturaReloj : public QObject {
     checks += lineaComprobacion(1, palomas[0].first, palomas[0].second, QStringLiteral("16"), QStringLiteral("10:11:12"));
     checks += lineaComprobacion(2, palomas[1].first, palomas[1].second, QStringLiteral("17"), QStringLiteral("08:09:10"));
     checks += "------\r\n";
-    alAbrirseCaptura([&](FrmLeerPuerto& w) {
+    alAbrirse<FrmLeerPuerto>(this, [&](FrmLeerPuerto& w) {
       QTRY_VERIFY(w.leyendo());
       QVERIFY(pty.enviar(checks));
-      auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+      auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
       QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
-      w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+      hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
     });
     capturarComprobaciones(nullptr, db, rutas, mesa, estado);
-    QCOMPARE(mensajes_, QStringList{QStringLiteral("Comprobaciones capturadas.")});
+    QCOMPARE(textos(), QStringList{QStringLiteral("Comprobaciones capturadas.")});
     const Fila f = fila(db,
                         QStringLiteral("SELECT HComprobacion, Dia FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND "
                                        "\"Año\" = ?"),
@@ -429,9 +400,9 @@ class CapturaReloj : public QObject {
     QCOMPARE(f.value(QStringLiteral("Dia")).toInt(), 2);
 
     // "Imprimir Enceste": the basketing clock file on paper.
-    mensajes_.clear();
+    mensajes.clear();
     const QString pdf = imprimirFicheroReloj(nullptr, rutas, mesa, false);
-    QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QVERIFY(!pdf.isEmpty());
     const QString texto = textoPdf(pdf);
     QVERIFY(texto.contains(QStringLiteral("TAURIS V8.1 linea 11")));

@@ -10,6 +10,7 @@
 #include "clocks/ImportarFichero.h"
 #include "clocks/ui/frmImportarFichero.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,6 +26,7 @@
 
 namespace vindaro {
 
+using namespace pruebas;
 using ui::frmImportarFichero;
 
 namespace {
@@ -43,35 +45,22 @@ QString linea(const QString& anilla, const QString& banderas, const QString& dia
 
 }  // namespace
 
-class PruebaVentanaImportar : public QObject {
+class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
   std::unique_ptr<Conexion> terminales;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  bool respuesta = true;
   QString fichero;
 
   std::unique_ptr<frmImportarFichero> abrir() {
-    sesion.gBaseDatos = base->db;
-    sesion.rutas = RutasTrabajo::de(base->dir.path());
     sesion.parametros.gClubPorDefecto = kClub;
     sesion.parametros.gNombreClubPorDefecto = QStringLiteral("C.C. Los Alisios");
-    auto v = std::make_unique<frmImportarFichero>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
+    auto v = abrirVentana<frmImportarFichero>(sesion);
     // The club's terminal is the last one in code order.
     pulsar(v.get(), "cmdMovimiento_4");
-    if (v->findChild<QLineEdit*>(QStringLiteral("Text_0"))->text() != kTerminal) qFatal("no se llega al terminal");
+    if (hijo(v.get(), QStringLiteral("Text_0"))->text() != kTerminal) qFatal("no se llega al terminal");
     return v;
   }
-  static void pulsar(QWidget* v, const char* nombre) {
-    auto* b = v->findChild<QPushButton*>(QString::fromLatin1(nombre));
-    if (!b) qFatal("no existe el botón %s", nombre);
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
+  static void pulsar(QWidget* v, const char* nombre) { QTest::mouseClick(hijo<QPushButton>(v, nombre), Qt::LeftButton); }
   void escribir(const QStringList& lineas) {
     QFile f(fichero);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -87,11 +76,6 @@ class PruebaVentanaImportar : public QObject {
       l << celdas.join('|');
     }
     return l;
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
   }
   int cuenta(const QString& tabla) { return valor(*terminales, "SELECT COUNT(*) FROM " + tabla).toInt(); }
   static QStringList paginas(const QString& pdf) {
@@ -116,7 +100,7 @@ class PruebaVentanaImportar : public QObject {
  private slots:
   void init() {
     FijarHoy([] { return QDate(2026, 5, 20); });
-    base = std::make_unique<fixtures::BaseTemporal>();
+    preparar();
     terminales = std::make_unique<Conexion>(
         abrirSqlite(QDir(base->dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
     fichero = QDir(base->dir.path()).filePath(QStringLiteral("terminal.txt"));
@@ -156,20 +140,11 @@ class PruebaVentanaImportar : public QObject {
                "VALUES (?, ?, ?, ?, ?, ?)",
                {kTerminal, c.Campo, c.PosicionInicial, c.Longitud, c.Valor, c.Formato});
     escribir(lineasDelDia);
-
-    mensajes.clear();
-    respuesta = true;
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return respuesta;
-    });
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
     FijarHoy({});
     terminales.reset();
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
+    terminar();
   }
 
   void importaYLlenaLasDosRejillas() {
@@ -295,8 +270,6 @@ class PruebaVentanaImportar : public QObject {
     QFETCH(QString, boton);
     QFETCH(QString, texto);
     if (sinTerminales) ejecutar(*terminales, QStringLiteral("DELETE FROM Terminal"));
-    sesion.gBaseDatos = base->db;
-    sesion.rutas = RutasTrabajo::de(base->dir.path());
     sesion.parametros.gClubPorDefecto = kClub;
     frmImportarFichero v(sesion);
     v.show();
