@@ -36,22 +36,9 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i).toLatin1().constData());
   }
   // Chooses the race item whose text ends with " - <punto>".
-  static void elegir(QWidget* w, const QString& punto) {
-    auto* c = hijo<QComboBox>(w, "Combo1");
-    for (int i = 0; i < c->count(); ++i)
-      if (c->itemText(i).endsWith(" - " + punto)) {
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-        return;
-      }
-    qFatal("no hay concurso en %s", qPrintable(punto));
-  }
+  static void elegir(QWidget* w, const QString& punto) { elegirTerminadoEn(hijo<QComboBox>(w, "Combo1"), " - " + punto); }
   // Types the member code and leaves the box, which looks the member up.
-  static void socio(QWidget* w, const QString& codigo) {
-    auto* t = hijo(w, "Text1");
-    t->setText(codigo);
-    emit t->editingFinished();
-  }
+  static void socio(QWidget* w, const QString& codigo) { rellenarYSalir(hijo(w, "Text1"), codigo); }
   static void tamanos(QWidget* w, const QString& machos, const QString& hembras) {
     hijo(w, "txtPalomasCestaMacho")->setText(machos);
     hijo(w, "txtPalomasCestaHembra")->setText(hembras);

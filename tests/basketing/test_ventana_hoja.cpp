@@ -29,21 +29,8 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
   static QPushButton* boton(QWidget* w, int i) { return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i)); }
-  static void elegir(QWidget* w, const QString& punto) {
-    auto* c = hijo<QComboBox>(w, "Combo1");
-    for (int i = 0; i < c->count(); ++i)
-      if (c->itemText(i).endsWith(" - " + punto)) {
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-        return;
-      }
-    qFatal("no hay concurso en %s", qPrintable(punto));
-  }
-  static void club(QWidget* w, const QString& codigo) {
-    auto* t = hijo(w, "Text3");
-    t->setText(codigo);
-    emit t->editingFinished();
-  }
+  static void elegir(QWidget* w, const QString& punto) { elegirTerminadoEn(hijo<QComboBox>(w, "Combo1"), " - " + punto); }
+  static void club(QWidget* w, const QString& codigo) { rellenarYSalir(hijo(w, "Text3"), codigo); }
   static QStringList paginasPdf(const QString& ruta) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {"-layout", ruta, "-"});

@@ -218,15 +218,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     // The clock answers the request with its records and EOT; the
     // secretary reads once and leaves, which writes the listing.
     const auto leerDelReloj = [&](const QByteArray& registros) {
-      auto reloj = std::make_shared<Reloj>(par.fdB, [registros](Reloj& r) {
-        r.esperarSondeo();
-        r.enviar(registros + "\x04");
-      });
-      alAbrirse<FrmLeerUnikon>(this, [reloj](FrmLeerUnikon& w) {
-        w.findChild<QPushButton*>(QStringLiteral("LeeUnikon"))->click();
-        reloj->terminar();
-        w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-      });
+      reloj_pty::leerUnikon<FrmLeerUnikon>(this, par.fdB, registros);
     };
     leerDelReloj(trama(cabecera) + trama("E14   123456MAB12CD34   0815301205") +
                  trama("E14   654321WAB12CD35   0816011205"));

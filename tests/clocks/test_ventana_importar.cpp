@@ -66,17 +66,6 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(aWindows1252((QStringList{QStringLiteral("FICHERO DEL TERMINAL")} + lineas).join("\r\n") + "\r\n"));
   }
-  // The rows of a grid, their cells joined with "|".
-  static QStringList filas(QTableView* grid) {
-    QStringList l;
-    const QAbstractItemModel* m = grid->model();
-    for (int i = 0; i < m->rowCount(); ++i) {
-      QStringList celdas;
-      for (int j = 0; j < m->columnCount(); ++j) celdas << m->index(i, j).data().toString();
-      l << celdas.join('|');
-    }
-    return l;
-  }
   int cuenta(const QString& tabla) { return valor(*terminales, "SELECT COUNT(*) FROM " + tabla).toInt(); }
   static QStringList paginas(const QString& pdf) {
     QProcess p;
@@ -157,8 +146,8 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(mensajes[1].texto, kExito);
     QCOMPARE(mensajes[1].titulo, QStringLiteral("Vindaro"));
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(filas(v->palomasExistentes()), existentesDelDia);
-    QCOMPARE(filas(v->incidencias()), incidenciasDelDia);
+    QCOMPARE(filasMostradas(v->palomasExistentes()), existentesDelDia);
+    QCOMPARE(filasMostradas(v->incidencias()), incidenciasDelDia);
     QCOMPARE(v->palomasExistentes()->objectName(), QStringLiteral("grdPaloExisten"));
     QCOMPARE(v->incidencias()->objectName(), QStringLiteral("grdPaloNoExisten"));
     QCOMPARE(v->palomasExistentes()->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("H.Comp."));
@@ -214,7 +203,7 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     mensajes.clear();
     pulsar(v.get(), "cmdImportar");
     QCOMPARE(mensajes.size(), size_t{1});
-    QCOMPARE(filas(v->palomasExistentes()), existentesDelDia);
+    QCOMPARE(filasMostradas(v->palomasExistentes()), existentesDelDia);
     QCOMPARE(cuenta("PaloConc"), 2);
   }
 
@@ -230,8 +219,8 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     QVERIFY2(mensajes[1].texto.startsWith(QStringLiteral("ERROR: Línea 3, campo «Año»")),
              qPrintable(mensajes[1].texto));
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(filas(v->palomasExistentes()).isEmpty());
-    QVERIFY(filas(v->incidencias()).isEmpty());
+    QVERIFY(filasMostradas(v->palomasExistentes()).isEmpty());
+    QVERIFY(filasMostradas(v->incidencias()).isEmpty());
     QCOMPARE(cuenta("PaloConc"), 2);
     mensajes.clear();
     pulsar(v.get(), "cmdImprimir");
@@ -245,8 +234,8 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     pulsar(v.get(), "cmdImportar");
     pulsar(v.get(), "cmdMovimiento_0");
     pulsar(v.get(), "cmdMovimiento_4");
-    QVERIFY(filas(v->palomasExistentes()).isEmpty());
-    QVERIFY(filas(v->incidencias()).isEmpty());
+    QVERIFY(filasMostradas(v->palomasExistentes()).isEmpty());
+    QVERIFY(filasMostradas(v->incidencias()).isEmpty());
     mensajes.clear();
     pulsar(v.get(), "cmdImprimirPorSocio");
     QCOMPARE(textos(), QStringList{kSinInformacion});
@@ -288,7 +277,7 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     mensajes.clear();
     pulsar(v.get(), "cmdImportar");
     QCOMPARE(textos().value(1), QStringLiteral("ERROR: El archivo no existe."));
-    QVERIFY(filas(v->palomasExistentes()).isEmpty());
+    QVERIFY(filasMostradas(v->palomasExistentes()).isEmpty());
     QCOMPARE(cuenta("PaloConc"), 2);
   }
 };

@@ -46,16 +46,7 @@ class PruebaVentanaTerminales : public QObject, public pruebas::PruebaVentana {
   static void pulsar(QWidget* v, const char* nombre) { QTest::mouseClick(boton(v, nombre), Qt::LeftButton); }
   static bool visible(QWidget* v, const char* nombre) { return hijo<QWidget>(v, nombre)->isVisibleTo(v); }
   // The grid's rows as "name|position|length|value".
-  static QStringList rejilla(QWidget* v) {
-    auto* g = hijo<QTableWidget>(v, QStringLiteral("GrdCampos"));
-    QStringList filas;
-    for (int i = 0; i < g->rowCount(); ++i) {
-      QStringList celdas;
-      for (int j = 0; j < 4; ++j) celdas << (g->item(i, j) ? g->item(i, j)->text() : QString());
-      filas << celdas.join('|');
-    }
-    return filas;
-  }
+  static QStringList rejilla(QWidget* v) { return filasMostradas(hijo<QTableWidget>(v, QStringLiteral("GrdCampos")), "|", 4); }
   static QStringList ofrecidos(QWidget* v) {
     auto* c = hijo<QComboBox>(v, QStringLiteral("cboCampo"));
     QStringList l;

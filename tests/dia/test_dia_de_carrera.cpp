@@ -94,15 +94,7 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00010"), par.a));
     const QByteArray cabecera = "001    0120001234510051407000010051407050010051407001051 13 06 TEJINA";
     const auto leerDelReloj = [&](const QByteArray& registros) {
-      auto reloj = std::make_shared<Reloj>(par.fdB, [registros](Reloj& r) {
-        r.esperarSondeo();
-        r.enviar(registros + "\x04");
-      });
-      alAbrirse<FrmLeerUnikon>(this, [reloj](FrmLeerUnikon& w) {
-        hijo<QPushButton>(&w, QStringLiteral("LeeUnikon"))->click();
-        reloj->terminar();
-        hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
-      });
+      reloj_pty::leerUnikon<FrmLeerUnikon>(this, par.fdB, registros);
     };
 
     // 1. The evening before, member 0001 baskets at the desk from his clock.
@@ -166,9 +158,7 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
     {
       entradas::PaloConc ventana(sesion);
       mostrarActiva(&ventana);
-      ventana.cajaFecha()->setFocus();
-      ventana.cajaFecha()->selectAll();
-      QTest::keyClicks(ventana.cajaFecha(), "13062026");
+      teclear(ventana.cajaFecha(), "13062026");
       QTest::mouseClick(ventana.botonImportar(), Qt::LeftButton);
     }
     QVERIFY2(mensajes.size() == 2 && textos().last() == "El proceso de importación ha finalizado.",

@@ -28,7 +28,6 @@ using entradas::AVuelo;
 class TestAVuelo : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-
   std::unique_ptr<AVuelo> abrir() { return abrirVentana<AVuelo>(sesion); }
   static void elegirSocio(AVuelo* v, const QString& club, const QString& socio) {
     teclearIntro(v->cajaClub(), club);

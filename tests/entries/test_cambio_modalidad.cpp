@@ -28,7 +28,6 @@ using entradas::frmCambioModalidad;
 class TestCambioModalidad : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-
   std::unique_ptr<frmCambioModalidad> abrir() { return abrirVentana<frmCambioModalidad>(sesion); }
   // What the searches would have filled, and the modality typed and left.
   static void rellenar(frmCambioModalidad* v, const QString& fecha, const QString& numero, const QString& club,

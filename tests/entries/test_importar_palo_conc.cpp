@@ -43,12 +43,9 @@ struct Escenificada {
 class TestImportarPaloConc : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-
   std::unique_ptr<PaloConc> abrir() { return abrirVentana<PaloConc>(sesion); }
   static void importar(PaloConc* v, const QString& fecha) {
-    v->cajaFecha()->setFocus();
-    v->cajaFecha()->selectAll();
-    QTest::keyClicks(v->cajaFecha(), fecha);
+    teclear(v->cajaFecha(), fecha);
     QTest::mouseClick(v->botonImportar(), Qt::LeftButton);
   }
   // Every entry row of the main database, for "nothing changed".

@@ -32,14 +32,8 @@ using entradas::PaloConc;
 class TestPaloConc : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-
   std::unique_ptr<PaloConc> abrir() { return abrirVentana<PaloConc>(sesion); }
-  static void teclearFecha(PaloConc* v, const QString& fecha) {
-    v->cajaFecha()->setFocus();
-    v->cajaFecha()->selectAll();
-    QTest::keyClicks(v->cajaFecha(), fecha);
-    QTest::keyClick(v->cajaFecha(), Qt::Key_Return);
-  }
+  static void teclearFecha(PaloConc* v, const QString& fecha) { teclearIntro(v->cajaFecha(), fecha); }
   static void abrirNumero(PaloConc* v, const QString& fecha, const QString& numero) {
     teclearFecha(v, fecha);
     v->cajaNumero()->setFocus();
@@ -105,15 +99,7 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
     ejecutar(base->db, "UPDATE Concurso SET PichonAdulta = 1 WHERE Numero = '52'");
     auto v = abrir();
     QTableWidget* g = v->rejillaConcursosAntiguos();
-    const auto filas = [g] {
-      QStringList r;
-      for (int f = 0; f < g->rowCount(); ++f) {
-        QStringList celdas;
-        for (int c = 0; c < g->columnCount(); ++c) celdas << (g->item(f, c) ? g->item(f, c)->text() : QString());
-        r << celdas.join('|');
-      }
-      return r;
-    };
+    const auto filas = [g] { return filasMostradas(g); };
     // Listing the date's races alone leaves it as it was.
     teclearFecha(v.get(), "16052026");
     QCOMPARE(filas(), QStringList{"|||"});

@@ -40,15 +40,7 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   Fila registro(const QString& tabla, const QString& codigo) {
     return fila(base->db, QStringLiteral("SELECT * FROM %1 WHERE Codigo = ?").arg(tabla), {codigo});
   }
-  static QStringList lineasGrid(QTableWidget* g) {
-    QStringList r;
-    for (int f = 0; f < g->rowCount(); ++f) {
-      QStringList celdas;
-      for (int c = 0; c < g->columnCount(); ++c) celdas << (g->item(f, c) ? g->item(f, c)->text() : QString());
-      r << celdas.join(',');
-    }
-    return r;
-  }
+  static QStringList lineasGrid(QTableWidget* g) { return filasMostradas(g, ","); }
   void entrarLinea(MantCamp* v, const QString& tipo, const QStringList& valores) {
     auto* lista = hijo<QComboBox>(v, "Combo2");
     lista->setCurrentIndex(lista->findText(tipo));
