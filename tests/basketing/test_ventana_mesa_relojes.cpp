@@ -165,7 +165,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     const auto leerDelReloj = [&](const QByteArray& datos) {
       alAbrirse<FrmLeerPuerto>(this, [&par, datos](FrmLeerPuerto& w) {
         QVERIFY(QTest::qWaitFor([&] { return w.leyendo(); }, 5000));
-        QVERIFY(::write(par.fdB, datos.constData(), size_t(datos.size())) == datos.size());
+        QVERIFY(par.enviar(datos));
         auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
         QVERIFY(QTest::qWaitFor([&] { return texto->toPlainText().contains(QStringLiteral("------")); }, 5000));
         w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();

@@ -9,6 +9,7 @@
 #include "clocks/ui/FrmLeerPuerto.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/RelojPty.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,43 +21,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fcntl.h>
 #include <functional>
-#include <unistd.h>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
+using reloj_pty::ParPty;
 
 namespace {
-
-// Two linked pseudo-terminals: the program opens `programa`, the scripted
-// clock writes to `reloj`.
-class ParPty {
- public:
-  explicit ParPty(const QString& carpeta)
-      : reloj(carpeta + QStringLiteral("/reloj")), programa(carpeta + QStringLiteral("/vindaro")) {
-    socat_.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
-                                           QStringLiteral("pty,raw,echo=0,link=") + reloj,
-                                           QStringLiteral("pty,raw,echo=0,link=") + programa});
-    for (int i = 0; i < 100 && !(QFile::exists(reloj) && QFile::exists(programa)); ++i) QTest::qWait(50);
-    fd_ = ::open(QFile::encodeName(reloj).constData(), O_RDWR | O_NOCTTY);
-  }
-  ~ParPty() {
-    if (fd_ >= 0) ::close(fd_);
-    socat_.terminate();
-    if (!socat_.waitForFinished(2000)) socat_.kill();
-    socat_.waitForFinished(2000);
-  }
-  bool listo() const { return fd_ >= 0; }
-  // The clock sends these bytes.
-  bool enviar(const QByteArray& bytes) const { return ::write(fd_, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
-
-  const QString reloj, programa;
-
- private:
-  QProcess socat_;
-  int fd_ = -1;
-};
 
 // Eleven header lines. The raw capture keeps any line end as it came
 // (`conLF` adds lone LFs, which the readers do not take as line ends);
@@ -151,9 +122,9 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
 
   void finalizarEscribeLoRecibidoTalCual() {
     QTemporaryDir dir;
-    ParPty pty(dir.path());
+    ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
     const QString ruta = dir.filePath(QStringLiteral("T.txt"));
     {
       QFile viejo(ruta);
@@ -169,7 +140,7 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
     // Port 0 and empty settings: port 1 at 9600,N,8,1 on the device chosen for the terminal.
     QCOMPARE(w.puertoUsado(), 1);
     QCOMPARE(w.configuracionUsada(), QStringLiteral("9600,N,8,1"));
-    QCOMPARE(w.dispositivo(), pty.programa);
+    QCOMPARE(w.dispositivo(), pty.a);
 
     const QByteArray datos = cabeceraReloj(true) + lineaEnceste(1, QStringLiteral("ESP0012345"), 2007) +
                              lineaEnceste(2, QStringLiteral("ESP0000002"), 2020) +
@@ -190,9 +161,9 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
 
   void soloBlancosNoSeGuardaYLaVentanaSigue() {
     QTemporaryDir dir;
-    ParPty pty(dir.path());
+    ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.programa));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.a));
     const QString ruta = dir.filePath(QStringLiteral("C.txt"));
     FrmLeerPuerto w(QStringLiteral("00002"));
     w.strNombreFichero = ruta;
@@ -216,9 +187,9 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
 
   void loEscritoAManoSeGuardaConLoRecibido() {
     QTemporaryDir dir;
-    ParPty pty(dir.path());
+    ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
     const QString ruta = dir.filePath(QStringLiteral("T.txt"));
     FrmLeerPuerto w(QStringLiteral("00001"));
     w.strNombreFichero = ruta;
@@ -236,9 +207,9 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
 
   void ficheroQueNoSePuedeEscribirNoEsOk() {
     QTemporaryDir dir;
-    ParPty pty(dir.path());
+    ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
     FrmLeerPuerto w(QStringLiteral("00001"));
     w.strNombreFichero = dir.filePath(QStringLiteral("no/existe/T.txt"));
     w.show();
@@ -332,10 +303,10 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
     Conexion db(fixtures::crearBaseVacia(dir.path()));
     fixtures::cargarDiaPequeno(db);
     const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
-    ParPty pty(dir.path());
+    ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.programa));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.a));
 
     // The member's pigeons entered on the day stand for its flyable pigeons.
     std::vector<std::pair<QString, int>> palomas;
