@@ -109,7 +109,7 @@ class MesaSencilla : public OperacionesMesa {
 
 }  // namespace
 
-class CapturaReloj : public QObject, public pruebas::GuionMensajes {
+class CapturaReloj : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
  private slots:
@@ -118,7 +118,7 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
   }
   void init() { instalarGuion(); }
-  void cleanup() { quitarGuion(); }
+  void cleanup() { terminar(); }
 
   void finalizarEscribeLoRecibidoTalCual() {
     QTemporaryDir dir;
@@ -238,9 +238,9 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
   }
 
   void ordenesDeLaMesaSinCaptura() {
-    QTemporaryDir dir;
-    Conexion db(fixtures::crearBaseVacia(dir.path()));
-    const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
+    preparar();
+    const QSqlDatabase& db = base->db;
+    const RutasTrabajo& rutas = sesion.rutas;
     MesaReloj mesa;
     mesa.enceste = {QStringLiteral("2026"), QDate(2026, 5, 16), QStringLiteral("101"), QStringLiteral("00101"),
                     QStringLiteral("0001")};
@@ -299,10 +299,9 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
   // A member of the small race day with a TAURIS V8.1 clock: basketing
   // from the clock, the checks after the race, and the clock file printed.
   void comoUnUsuarioNuevo() {
-    QTemporaryDir dir;
-    Conexion db(fixtures::crearBaseVacia(dir.path()));
-    fixtures::cargarDiaPequeno(db);
-    const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
+    preparar(fixtures::cargarDiaPequeno);
+    const QSqlDatabase& db = base->db;
+    const RutasTrabajo& rutas = sesion.rutas;
     ParPty pty;
     QVERIFY(pty.listo());
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
@@ -341,7 +340,7 @@ class CapturaReloj : public QObject, public pruebas::GuionMensajes {
     capturarEnceste(nullptr, rutas, mesa, desk, estado);
     QCOMPARE(estado.estado, QStringLiteral("OK"));
     QCOMPARE(estado.nombreFichero,
-             dir.filePath(QStringLiteral("enceste/2026/16052026-101/T-16052026-101-00101-0001E.txt")));
+             base->dir.filePath(QStringLiteral("enceste/2026/16052026-101/T-16052026-101-00101-0001E.txt")));
     QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QCOMPARE(desk.entradas.size(), size_t(3));
     using C = ColumnaMarca;

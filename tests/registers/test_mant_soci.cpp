@@ -217,7 +217,7 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
   // Without the clock-terminal database the card says so and works
   // without the list.
   void sinBaseDeTerminales() {
-    QFile::remove(RutasTrabajo::de(base->dir.path()).gRutaBDTerminal);
+    QFile::remove(sesion.rutas.gRutaBDTerminal);
     auto v = abrir();
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);

@@ -123,8 +123,7 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
     fecha()->setFocus();
     QTest::keyClick(fecha(), Qt::Key_F9);
     QVERIFY(*respondida);
-    v->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(v.get()));
+    mostrarActiva(v.get());
   }
   // The PDFs printed so far.
   QStringList pdfs() const {
