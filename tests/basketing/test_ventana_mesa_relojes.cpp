@@ -163,13 +163,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     // The clock sends its basketing once the capture window listens; the
     // secretary ends the read when the "------" has come.
     const auto leerDelReloj = [&](const QByteArray& datos) {
-      alAbrirse<FrmLeerPuerto>(this, [&par, datos](FrmLeerPuerto& w) {
-        QVERIFY(QTest::qWaitFor([&] { return w.leyendo(); }, 5000));
-        QVERIFY(par.enviar(datos));
-        auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
-        QVERIFY(QTest::qWaitFor([&] { return texto->toPlainText().contains(QStringLiteral("------")); }, 5000));
-        w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-      });
+      reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, par, datos);
     };
     leerDelReloj(cabeceraTauris() + lineaEnceste(1, "ESP0012345", 2014) + lineaEnceste(2, "ESP0000002", 2013) +
                  lineaEnceste(3, "ESP0000003", 2014) + "------\r\n");

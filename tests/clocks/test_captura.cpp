@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -112,13 +113,31 @@ class MesaSencilla : public OperacionesMesa {
 class CapturaReloj : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
+  std::unique_ptr<ParPty> pty;  // the clock of the capture window
+
+  // The capture window of `terminal`, its device on a new pty pair, writing
+  // `ruta`: shown and reading.
+  std::unique_ptr<FrmLeerPuerto> abrirCaptura(const QString& terminal, const QString& ruta) {
+    pty = std::make_unique<ParPty>();
+    if (!pty->listo()) qFatal("no se ha podido crear el par de pseudoterminales");
+    if (!fijarDispositivoTerminal(terminal, pty->a)) qFatal("no se fija el dispositivo del terminal");
+    auto w = std::make_unique<FrmLeerPuerto>(terminal);
+    w->strNombreFichero = ruta;
+    w->show();
+    esperarQue([&] { return w->leyendo(); }, "la captura no lee del puerto");
+    return w;
+  }
+
  private slots:
   void initTestCase() {
     fixtures::ajustesPropios();
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
   }
   void init() { instalarGuion(); }
-  void cleanup() { terminar(); }
+  void cleanup() {
+    pty.reset();
+    terminar();
+  }
 
   void finalizarEscribeLoRecibidoTalCual() {
     QTemporaryDir dir;
@@ -161,68 +180,50 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
 
   void soloBlancosNoSeGuardaYLaVentanaSigue() {
     QTemporaryDir dir;
-    ParPty pty;
-    QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.a));
     const QString ruta = dir.filePath(QStringLiteral("C.txt"));
-    FrmLeerPuerto w(QStringLiteral("00002"));
-    w.strNombreFichero = ruta;
-    w.show();
-    QTRY_VERIFY(w.leyendo());
-    QVERIFY(pty.enviar("   \r\n  "));
-    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
+    const auto w = abrirCaptura(QStringLiteral("00002"), ruta);
+    QVERIFY(pty->enviar("   \r\n  "));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().size() >= 4);
-    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
     QCOMPARE(textos(), QStringList{QStringLiteral("No se han leido datos.")});
-    QVERIFY(w.isVisible());
-    QVERIFY(w.estadoCaptura().isEmpty());
+    QVERIFY(w->isVisible());
+    QVERIFY(w->estadoCaptura().isEmpty());
     QVERIFY(!QFile::exists(ruta));
 
     // "Salir": no file, no status.
-    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
-    QVERIFY(!w.isVisible());
-    QVERIFY(w.estadoCaptura().isEmpty());
+    hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->estadoCaptura().isEmpty());
     QVERIFY(!QFile::exists(ruta));
   }
 
   void loEscritoAManoSeGuardaConLoRecibido() {
     QTemporaryDir dir;
-    ParPty pty;
-    QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
     const QString ruta = dir.filePath(QStringLiteral("T.txt"));
-    FrmLeerPuerto w(QStringLiteral("00001"));
-    w.strNombreFichero = ruta;
-    w.show();
-    QTRY_VERIFY(w.leyendo());
-    QVERIFY(pty.enviar("0001ES0000001   20M\r"));
-    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
+    const auto w = abrirCaptura(QStringLiteral("00001"), ruta);
+    QVERIFY(pty->enviar("0001ES0000001   20M\r"));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
     texto->moveCursor(QTextCursor::End);
     QTest::keyClicks(texto, QStringLiteral("0002ES0000002   20H"));
-    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
-    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    QCOMPARE(w->estadoCaptura(), QStringLiteral("OK"));
     QCOMPARE(leerFichero(ruta), QByteArray("0001ES0000001   20M\r\n0002ES0000002   20H"));
   }
 
   void ficheroQueNoSePuedeEscribirNoEsOk() {
     QTemporaryDir dir;
-    ParPty pty;
-    QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
-    FrmLeerPuerto w(QStringLiteral("00001"));
-    w.strNombreFichero = dir.filePath(QStringLiteral("no/existe/T.txt"));
-    w.show();
-    QTRY_VERIFY(w.leyendo());
-    QVERIFY(pty.enviar("0001ES0000001   20M\r\n"));
-    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
+    const auto w = abrirCaptura(QStringLiteral("00001"), dir.filePath(QStringLiteral("no/existe/T.txt")));
+    QVERIFY(pty->enviar("0001ES0000001   20M\r\n"));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
     QTRY_VERIFY(!texto->toPlainText().isEmpty());
-    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
     QCOMPARE(textos().size(), 1);
     QVERIFY(textos()[0].startsWith(QStringLiteral("No se ha podido escribir el fichero del reloj")));
-    QVERIFY(w.isVisible());
-    QVERIFY(w.estadoCaptura().isEmpty());
-    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
+    QVERIFY(w->isVisible());
+    QVERIFY(w->estadoCaptura().isEmpty());
+    hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
   }
 
   void puertoQueNoExisteDaErrorAtencion() {
@@ -330,13 +331,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QByteArray enceste = cabeceraReloj();
     for (int i = 0; i < 3; ++i) enceste += lineaEnceste(i + 1, palomas[size_t(i)].first, palomas[size_t(i)].second);
     enceste += "------\r\n";
-    alAbrirse<FrmLeerPuerto>(this, [&](FrmLeerPuerto& w) {
-      QTRY_VERIFY(w.leyendo());
-      QVERIFY(pty.enviar(enceste));
-      auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
-      QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
-      hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
-    });
+    reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, pty, enceste);
     capturarEnceste(nullptr, rutas, mesa, desk, estado);
     QCOMPARE(estado.estado, QStringLiteral("OK"));
     QCOMPARE(estado.nombreFichero,
@@ -353,13 +348,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     checks += lineaComprobacion(1, palomas[0].first, palomas[0].second, QStringLiteral("16"), QStringLiteral("10:11:12"));
     checks += lineaComprobacion(2, palomas[1].first, palomas[1].second, QStringLiteral("17"), QStringLiteral("08:09:10"));
     checks += "------\r\n";
-    alAbrirse<FrmLeerPuerto>(this, [&](FrmLeerPuerto& w) {
-      QTRY_VERIFY(w.leyendo());
-      QVERIFY(pty.enviar(checks));
-      auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
-      QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
-      hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
-    });
+    reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, pty, checks);
     capturarComprobaciones(nullptr, db, rutas, mesa, estado);
     QCOMPARE(textos(), QStringList{QStringLiteral("Comprobaciones capturadas.")});
     const Fila f = fila(db,

@@ -38,6 +38,18 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   Fila concurso(const QString& fechaIso, const QString& numero) {
     return fila(base->db, "SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?", {fechaIso, numero});
   }
+  // The card copying race 51 under 30/05/2026 and number 54, not yet
+  // accepted: "Nuevo", the key typed, the race picked in the search and
+  // "Copiar".
+  std::unique_ptr<MantConc> copiaEmpezada() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    intro("30052026");
+    intro("54");
+    elegirEnBusqueda(this, "16/05/2026");
+    QTest::mouseClick(v->boton(10), Qt::LeftButton);
+    return v;
+  }
   // A new race typed on the first tab: key, name, codes, type, duration
   // and times, with Enter from box to box.
   void teclearCarrera(MantConc* v, const QString& fecha, const QString& numero, const QString& duracion) {
@@ -205,12 +217,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // Copy: the picked race under the typed key with its series, the
   // picked race left as it was.
   void copiarUnaCarrera() {
-    auto v = abrir();
-    QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    intro("30052026");
-    intro("54");
-    elegirEnBusqueda(this, "16/05/2026");
-    QTest::mouseClick(v->boton(10), Qt::LeftButton);
+    auto v = copiaEmpezada();
     QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "30/05/2026");
     QCOMPARE(hijo(v.get(), "Text1_0")->text(), "54");
     QCOMPARE(hijo(v.get(), "Text1_1")->text(), concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
@@ -226,12 +233,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // date selected, Alt+A accepts the race and the date stays as typed; an
   // Alt+letter that is no shortcut leaves each box as it was.
   void altConLetraTrasCopiar() {
-    auto v = abrir();
-    QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    intro("30052026");
-    intro("54");
-    elegirEnBusqueda(this, "16/05/2026");
-    QTest::mouseClick(v->boton(10), Qt::LeftButton);
+    auto v = copiaEmpezada();
     auto* fecha = hijo(v.get(), "MaskEdBox1_0");
     QTRY_VERIFY(v->isActiveWindow());
     for (const char* nombre : {"MaskEdBox1_0", "Text1_1", "MaskEdBox1_1", "Text1_6"}) {
