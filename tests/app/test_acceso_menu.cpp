@@ -9,6 +9,7 @@
 #include "app/ui/Mensajes.h"
 #include "app/ui/MenuInic.h"
 #include "app/ui/Programa.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <functional>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 
 namespace {
 
@@ -88,19 +90,12 @@ class Guion : public QObject {
   QElapsedTimer inicio;
 };
 
-void teclear(QLineEdit* caja, const QString& texto) {
-  caja->setFocus();
-  QTest::keyClicks(caja, texto);
-  QTest::keyClick(caja, Qt::Key_Return);
-}
-
 }  // namespace
 
-class TestAccesoMenu : public QObject {
+class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
 
   QTemporaryDir trabajo, appdata;
-  std::vector<Mensaje> mensajes;
   bool baseAbiertaEnAviso = false;
 
   QString bandera() { return BanderaEjecucion::ruta(); }
@@ -119,13 +114,12 @@ class TestAccesoMenu : public QObject {
  private slots:
   void initTestCase() {
     qputenv("APPDATA", appdata.path().toUtf8());
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
+    alMostrar = [this](const Mensaje& m) {
       if (m.texto == textoAvisoIntegridad()) baseAbiertaEnAviso = baseAbierta();
-      mensajes.push_back(m);
-      return true;
-    });
+    };
   }
-  void init() { mensajes.clear(); }
+  void init() { instalarGuion(); }
+  void cleanup() { quitarGuion(); }
 
   // A new folder: the database is created, a wrong password is refused and
   // the box emptied, the right one shows the menu, and closing the menu
@@ -138,14 +132,14 @@ class TestAccesoMenu : public QObject {
                 QVERIFY(QFile::exists(trabajo.filePath("Vindaro.mdb")));
                 QCOMPARE(acceso->cajaClave()->maxLength(), 13);
                 QCOMPARE(acceso->cajaClave()->echoMode(), QLineEdit::Password);
-                teclear(acceso->cajaClave(), "vindaro");
+                teclearIntro(acceso->cajaClave(), "vindaro");
                 QCOMPARE(mensajes.size(), size_t(1));
                 QCOMPARE(mensajes[0].texto, QStringLiteral("Clave incorrecta. Inténtelo de nuevo."));
                 QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
                 QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
                 QVERIFY(acceso->cajaClave()->text().isEmpty());
                 QCOMPARE(valorBandera(), QStringLiteral("1"));
-                teclear(acceso->cajaClave(), "VINDARO");
+                teclearIntro(acceso->cajaClave(), "VINDARO");
               });
     g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
               [&] {
@@ -193,9 +187,9 @@ class TestAccesoMenu : public QObject {
                 auto* acceso = ventanaVisible<Acceso1>("Acceso1");
                 QVERIFY(!acceso->findChild<QLabel*>("Label1")->isVisible());
                 QVERIFY(!acceso->findChild<QLabel*>("Label2")->isVisible());
-                teclear(acceso->cajaClave(), "CATORCELETRAS1");
+                teclearIntro(acceso->cajaClave(), "CATORCELETRAS1");
                 QCOMPARE(mensajes.size(), size_t(1));
-                teclear(acceso->cajaClave(), "TRUVENHALK");
+                teclearIntro(acceso->cajaClave(), "TRUVENHALK");
               });
     g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
               [&] {
@@ -283,29 +277,20 @@ class TestAccesoMenu : public QObject {
   }
 
   void codigoMaestro() {
-    std::optional<QString> respuesta;
-    QString preguntaHecha;
-    Mensajes::fijarRespuestaTexto([&](const QString& p, const QString&) {
-      preguntaHecha = p;
-      return respuesta;
-    });
     const std::pair<std::optional<QString>, bool> casos[] = {
         {QString("TRUVENHALK"), true}, {QString("truvenhalk"), false}, {QString(""), false}, {std::nullopt, false}};
     for (const auto& [r, esperado] : casos) {
-      respuesta = r;
+      respuestasTexto = {r};
       QCOMPARE(pedirCodigoMaestro(nullptr), esperado);
     }
-    QCOMPARE(preguntaHecha, QStringLiteral("Introduzca la Clave"));
+    QCOMPARE(preguntasTexto.last(), QStringLiteral("Introduzca la Clave"));
     QVERIFY(mensajes.empty());
-    Mensajes::fijarRespuestaTexto({});
   }
 
   // The programmer's maintenance commands from the menu.
   void vaciarDesdeElMenu() {
     QTemporaryDir otra;
-    Sesion sesion;
-    sesion.rutas = RutasTrabajo::de(otra.path());
-    sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD);
+    Sesion sesion = pruebas::sesionDeLogin(AbrirBaseDatos(RutasTrabajo::de(otra.path()).gRutaBD), otra.path());
     const QSqlDatabase& db = sesion.gBaseDatos;
     ejecutar(db, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0001')");
     ejecutar(db, "INSERT INTO Club (Codigo) VALUES ('00101')");

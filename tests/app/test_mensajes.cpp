@@ -3,6 +3,7 @@
 
 #include "app/Constantes.h"
 #include "app/ui/Mensajes.h"
+#include "fixtures/GuionMensajes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,11 +22,11 @@ Mensaje m(TipoMensaje tipo, const QString& texto, const QString& titulo = QStrin
 
 }  // namespace
 
-class TestMensajes : public QObject {
+class TestMensajes : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
 
  private slots:
-  void cleanup() { Mensajes::fijarRespondedor({}); }
+  void cleanup() { quitarGuion(); }
 
   // What the answerer is asked: nothing for no message, a single message
   // as it stands, several as one message.
@@ -47,12 +48,9 @@ class TestMensajes : public QObject {
   void listaAlRespondedor() {
     QFETCH(std::vector<Mensaje>, entrada);
     QFETCH(std::vector<Mensaje>, preguntados);
-    std::vector<Mensaje> vistos;
-    Mensajes::fijarRespondedor([&](const Mensaje& x) {
-      vistos.push_back(x);
-      return true;
-    });
+    instalarGuion();
     Mensajes::lista(entrada);
+    const std::vector<Mensaje>& vistos = mensajes;
     QCOMPARE(vistos.size(), preguntados.size());
     for (size_t i = 0; i < vistos.size(); ++i) {
       QCOMPARE(vistos[i].tipo, preguntados[i].tipo);

@@ -4,24 +4,19 @@
 #include "app/ui/Mensajes.h"
 #include "app/ui/Validar.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/GuionMensajes.h"
 
 #include <QComboBox>
 #include <QtTest>
 
 using namespace vindaro;
 
-class TestValidar : public QObject {
+class TestValidar : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
-  std::vector<Mensaje> mensajes;
 
  private slots:
-  void init() {
-    mensajes.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return true;
-    });
-  }
+  void init() { instalarGuion(); }
+  void cleanup() { quitarGuion(); }
 
   void clasesDeMensaje() {
     fixtures::BaseTemporal b;

@@ -9,6 +9,7 @@
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 
 namespace {
 
@@ -36,40 +38,12 @@ void pulsar(int tecla) { QTest::keyClick(QApplication::focusWidget(), static_cas
 
 }  // namespace
 
-// The small day as the program's open database, for one test.
-struct DiaAbierto {
-  fixtures::BaseTemporal base;
-  DiaAbierto() {
-    fixtures::cargarDiaPequeno(base.db);
-    sesion.gBaseDatos = base.db;
-    sesion.rutas = RutasTrabajo::de(base.dir.path());
-  }
-  Sesion sesion;
-};
-
-class TestVentanasBusqueda : public QObject {
+class TestVentanasBusqueda : public QObject, public PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<DiaAbierto> dia;
-  fixtures::BaseTemporal* base = nullptr;
-  std::vector<Mensaje> mensajes;
-
-  template <typename Ventana>
-  void mostrar(Ventana& v) {
-    v.show();
-    QVERIFY(QTest::qWaitForWindowActive(&v));
-  }
-
  private slots:
-  void initTestCase() {
-    Mensajes::fijarRespondedor([this](const Mensaje& m) { mensajes.push_back(m); return true; });
-  }
-  void init() {
-    mensajes.clear();
-    dia = std::make_unique<DiaAbierto>();
-    base = &dia->base;
-  }
-  void cleanup() { dia.reset(); }
+  void init() { preparar(fixtures::cargarDiaPequeno); }
+  void cleanup() { terminar(); }
 
   // Clubs: the list follows the typing; movement keys first take the focus
   // to the list, then page; Enter on the list answers the club's code.
@@ -81,7 +55,7 @@ class TestVentanasBusqueda : public QObject {
                       {"Codigo"});
     // Order: C.C. ALTAMAR, C.C. LOS ALISIOS, CLUB A .. CLUB N.
     BusqRapi d(base->db, ModoBusqueda::Club);
-    mostrar(d);
+    mostrarActiva(&d);
     QTableView* grid = d.rejilla();
     QCOMPARE(celda(grid, 0), QStringLiteral("C.C. ALTAMAR"));
     QCOMPARE(celda(grid, 9), QStringLiteral("CLUB H"));
@@ -116,7 +90,7 @@ class TestVentanasBusqueda : public QObject {
   // Esc in the search box cancels: nothing is chosen.
   void escCancela() {
     BusqRapi d(base->db, ModoBusqueda::Color);
-    mostrar(d);
+    mostrarActiva(&d);
     QTest::keyClicks(d.cajaBusqueda(), "ro");
     QTest::keyClick(d.cajaBusqueda(), Qt::Key_Escape);
     QCOMPARE(d.result(), int(QDialog::Rejected));
@@ -128,7 +102,7 @@ class TestVentanasBusqueda : public QObject {
   // swallowed; Enter in the box accepts the highlighted colour.
   void tablaCorta() {
     BusqRapi d(base->db, ModoBusqueda::Color);
-    mostrar(d);
+    mostrarActiva(&d);
     QTableView* grid = d.rejilla();
     QCOMPARE(celda(grid, 4), QStringLiteral("ROJO"));
     QCOMPARE(celda(grid, 5), QString());
@@ -146,7 +120,7 @@ class TestVentanasBusqueda : public QObject {
       GuardarRegistro(base->db, "Concurso", {{"Fecha", fecha}, {"Numero", numero}, {"Nombre", "PRUEBA"}},
                       {"Fecha", "Numero"});
     BusqRapi d(base->db, ModoBusqueda::Concurso);
-    mostrar(d);
+    mostrarActiva(&d);
     QTableView* grid = d.rejilla();
     QTest::keyClicks(d.cajaBusqueda(), "31/02/2015");
     QCOMPARE(filaActual(grid), 0);
@@ -172,23 +146,17 @@ class TestVentanasBusqueda : public QObject {
   // The call later windows make: modal, answered from the keyboard; a
   // missing clock-terminal database is reported and answers nothing.
   void llamadaModal() {
-    QTimer reloj;
-    connect(&reloj, &QTimer::timeout, this, [&reloj] {
-      // Once the modal search shows, answer it in its own box.
-      auto* busqueda = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!busqueda || !busqueda->isVisible()) return;
-      reloj.stop();
-      QTest::keyClicks(busqueda->cajaBusqueda(), "orz");
-      QTest::keyClick(busqueda->cajaBusqueda(), Qt::Key_Return);
-      if (busqueda->isVisible()) static_cast<QDialog*>(busqueda)->reject();  // never leave the run waiting
+    // Once the modal search shows, answer it in its own box.
+    alAbrirse<BusqRapi>(this, [](BusqRapi& busqueda) {
+      QTest::keyClicks(busqueda.cajaBusqueda(), "orz");
+      QTest::keyClick(busqueda.cajaBusqueda(), Qt::Key_Return);
     });
-    reloj.start(10);
-    const RespuestaBusqueda suelta = buscarRapido(nullptr, dia->sesion, QStringLiteral("puntosuelta"));
+    const RespuestaBusqueda suelta = buscarRapido(nullptr, sesion, QStringLiteral("puntosuelta"));
     QVERIFY(suelta.elegida);
     QCOMPARE(suelta.codigo, fixtures::kPuntoSuelta);
 
-    QVERIFY(QFile::remove(dia->sesion.rutas.gRutaBDTerminal));  // the fixture's folder has one
-    const RespuestaBusqueda terminal = buscarRapido(nullptr, dia->sesion, QStringLiteral("Terminal"));
+    QVERIFY(QFile::remove(sesion.rutas.gRutaBDTerminal));  // the fixture's folder has one
+    const RespuestaBusqueda terminal = buscarRapido(nullptr, sesion, QStringLiteral("Terminal"));
     QVERIFY(!terminal.elegida);
     QCOMPARE(mensajes.size(), size_t(1));
     QVERIFY(mensajes[0].texto.startsWith(QStringLiteral("No se ha podido abrir la base de datos.")));
@@ -202,7 +170,7 @@ class TestVentanasBusqueda : public QObject {
                     {{"NAnilla", "ESP0001234"}, {"Año", 2012}, {"Club", fixtures::kClubNorte}, {"Socio", "0001"}},
                     {"NAnilla", "Año"});
     BuRaCSP d(base->db);
-    mostrar(d);
+    mostrarActiva(&d);
     QTableView* grid = d.rejilla();
     QCOMPARE(d.indicacion()->text(), QStringLiteral("Seleccione el CLUB"));
     QCOMPARE(grid->model()->rowCount(), 2);
@@ -243,7 +211,7 @@ class TestVentanasBusqueda : public QObject {
   // box by box and never leaves the window; Cancel hands back nothing.
   void clubSocioPalomaTecleoYCancelar() {
     BuRaCSP d(base->db);
-    mostrar(d);
+    mostrarActiva(&d);
     pulsar(Qt::Key_Return);
     pulsar(Qt::Key_Return);
     QVERIFY(QApplication::focusWidget() == d.rejilla());
@@ -275,7 +243,7 @@ class TestVentanasBusqueda : public QObject {
   void clubSocioPalomaSinPaloma() {
     GuardarRegistro(base->db, "Club", {{"Codigo", "00303"}, {"Nombre", "AAA VACIO"}}, {"Codigo"});
     BuRaCSP d(base->db);
-    mostrar(d);
+    mostrarActiva(&d);
     pulsar(Qt::Key_Return);  // AAA VACIO
     QCOMPARE(d.rejilla()->model()->rowCount(), 1);
     QCOMPARE(celda(d.rejilla(), 0), QString());

@@ -11,6 +11,7 @@
 #include "app/ui/TipoCalc.h"
 #include "app/ui/frmConfigSistema.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,81 +27,25 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 
 namespace {
-
-// Runs `accion` on the modal window of type T as soon as it shows, while
-// the function under test waits in its exec(). A window the action leaves
-// open is closed, so a failed check never hangs the run.
-template <typename T>
-void alAbrirse(std::function<void(T*)> accion) {
-  auto* reloj = new QTimer;
-  QObject::connect(reloj, &QTimer::timeout, [reloj, accion] {
-    auto* v = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!v || !v->isVisible()) return;
-    reloj->stop();
-    reloj->deleteLater();
-    v->activateWindow();
-    if (QTest::qWaitForWindowActive(v)) accion(v);
-    if (v->isVisible()) v->reject();
-  });
-  reloj->start(10);
-}
-
-template <typename T = QLineEdit>
-T* hijo(QWidget* v, const char* nombre) {
-  T* w = v->findChild<T*>(QString::fromUtf8(nombre));
-  if (!w) qFatal("no existe el control %s", nombre);
-  return w;
-}
-
-// Replaces a box's text by typing, as a user does.
-void teclear(QLineEdit* caja, const QString& texto) {
-  caja->setFocus();
-  caja->selectAll();
-  QTest::keyClick(caja, Qt::Key_Backspace);
-  QTest::keyClicks(caja, texto);
-}
 
 void pulsar(QWidget* w, Qt::Key tecla = Qt::Key_Return) { QTest::keyClick(w, tecla); }
 
 }  // namespace
 
-class TestVentanasParametros : public QObject {
+class TestVentanasParametros : public QObject, public PruebaVentana {
   Q_OBJECT
 
   QTemporaryDir ajustes;
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
 
   QVariant genera(const char* campo) { return registroGenera(base->db).value(QString::fromUtf8(campo)); }
-  QStringList textos() {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
-  }
 
  private slots:
-  void initTestCase() {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return true;
-    });
-  }
-  void init() {
-    mensajes.clear();
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    sesion = Sesion{};
-    sesion.gBaseDatos = base->db;
-    sesion.parametros = CargarParametros(base->db);
-  }
-  void cleanup() {
-    sesion = Sesion{};
-    base.reset();
-  }
+  void initTestCase() { QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path()); }
+  void init() { preparar(fixtures::cargarDiaPequeno); }
+  void cleanup() { terminar(); }
 
   // A stored code that is no club's is warned about as the window opens;
   // Enter looks the typed code up and moves to the check box, which Enter
@@ -113,7 +58,8 @@ class TestVentanasParametros : public QObject {
     QSqlDatabase otra = abrirSqlite(base->db.databaseName());
     bool abierta = false;
     QString escrito;
-    alAbrirse<ParaSiste>([&](ParaSiste* v) {
+    alAbrirse<ParaSiste>(this, [&](ParaSiste& ventana) {
+      auto* v = &ventana;
       auto* codigo = hijo(v, "Text1");
       teclear(codigo, "00101");
       mensajes.clear();
@@ -141,7 +87,8 @@ class TestVentanasParametros : public QObject {
   }
   void clubDeLaInstalacion() {
     QFETCH(bool, aceptar);
-    alAbrirse<ParaSiste>([&](ParaSiste* v) {
+    alAbrirse<ParaSiste>(this, [&](ParaSiste& ventana) {
+      auto* v = &ventana;
       QCOMPARE(textos(), QStringList{"El código del club no existe. Si desea buscarlo pulse la tecla <F4>."});
       QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
       QVERIFY(hijo<QLabel>(v, "Label2")->text().isEmpty());
@@ -173,7 +120,8 @@ class TestVentanasParametros : public QObject {
   // the shared values at once; opening again shows what was stored.
   void correoConOrdenExterna() {
     ejecutar(base->db, "UPDATE Genera SET EMail = 'club@b.es', ControlEnvio = 'envios'");
-    alAbrirse<frmConfigSistema>([&](frmConfigSistema* v) {
+    alAbrirse<frmConfigSistema>(this, [&](frmConfigSistema& ventana) {
+      auto* v = &ventana;
       auto* marco = hijo<QGroupBox>(v, "Frame2");
       auto* externa = hijo<QCheckBox>(v, "SSCheck2");
       QVERIFY(!externa->isChecked());
@@ -201,7 +149,8 @@ class TestVentanasParametros : public QObject {
     QCOMPARE(s->value("To").toString(), QStringLiteral("  fed@b.es  "));
     QCOMPARE(s->value("Puerto").toString(), QStringLiteral("465"));
 
-    alAbrirse<frmConfigSistema>([&](frmConfigSistema* v) {
+    alAbrirse<frmConfigSistema>(this, [&](frmConfigSistema& ventana) {
+      auto* v = &ventana;
       QVERIFY(hijo<QGroupBox>(v, "Frame2")->isVisible());
       QCOMPARE(hijo(v, "txtMail")->text(), QStringLiteral("  fed@b.es  "));
       QCOMPARE(hijo(v, "txtSMTP")->text(), QStringLiteral("smtp.b.es"));
@@ -219,7 +168,8 @@ class TestVentanasParametros : public QObject {
   // the default chosen by "&Predeterminado", leaving the window open.
   void metodoDeCalculo() {
     sesion.gMetodoCalculo = 2;
-    alAbrirse<TipoCalc>([&](TipoCalc* v) {
+    alAbrirse<TipoCalc>(this, [&](TipoCalc& ventana) {
+      auto* v = &ventana;
       QCOMPARE(v->metodoElegido(), 3);
       auto* coordenadas = hijo<QGroupBox>(v, "fraCoordenadas");
       QVERIFY(!coordenadas->isVisible());
@@ -262,7 +212,8 @@ class TestVentanasParametros : public QObject {
     QCOMPARE(genera("CoordenadaXPE").toInt(), 0);
     QVERIFY(mensajes.empty());
 
-    alAbrirse<TipoCalc>([&](TipoCalc* v) {
+    alAbrirse<TipoCalc>(this, [&](TipoCalc& ventana) {
+      auto* v = &ventana;
       QCOMPARE(v->metodoElegido(), 1);
       QCOMPARE(hijo(v, "txtCoordenadaX")->text(), QStringLiteral("352.000"));
       QVERIFY(hijo(v, "txtVelocidad")->isVisible());
@@ -285,7 +236,8 @@ class TestVentanasParametros : public QObject {
   // right values are stored and reloaded into the shared values.
   void parametrosDeConcursos() {
     ejecutar(base->db, "UPDATE Genera SET PorcentajeOrganizacionPUL = NULL");
-    alAbrirse<ParaSist>([&](ParaSist* v) {
+    alAbrirse<ParaSist>(this, [&](ParaSist& ventana) {
+      auto* v = &ventana;
       auto* maximo = hijo(v, "MaxARComprobador");
       auto* horas = hijo(v, "HoraARComprobador");
       QCOMPARE(QApplication::focusWidget(), maximo);
@@ -328,7 +280,8 @@ class TestVentanasParametros : public QObject {
 
   // "&Salir" after changes leaves Genera and the shared values as they were.
   void parametrosDeConcursosSinGuardar() {
-    alAbrirse<ParaSist>([&](ParaSist* v) {
+    alAbrirse<ParaSist>(this, [&](ParaSist& ventana) {
+      auto* v = &ventana;
       teclear(hijo(v, "VelMin"), "900");
       teclear(hijo(v, "HoraARCorreccion"), "3");
       QTest::mouseClick(hijo<QPushButton>(v, "cmdSalir"), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "basketing/Cestas.h"
 #include "basketing/ui/FrmEncesteCestasConfiguracion.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -14,28 +15,23 @@
 #include <QtTest>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using vindaro::ui::FrmEncesteCestasConfiguracion;
 
-class VentanaCestas : public QObject {
+class VentanaCestas : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
   const QString F = QStringLiteral("2026-06-06");
-  std::unique_ptr<fixtures::BaseTemporal> b;
-  std::vector<Mensaje> mensajes;
 
   void encestar(const QString& anilla, bool macho, int cesta, const QString& carrera) {
-    GuardarRegistro(b->db, "Paloma", {{"NAnilla", anilla}, {"Año", 2025}, {"Sexo", macho ? -1 : 0}}, {"NAnilla", "Año"});
-    GuardarRegistro(b->db, "PaloConc", {{"Fecha", F}, {"Paloma", anilla}, {"Año", 2025}, {"NumeroCesta", cesta}},
+    GuardarRegistro(base->db, "Paloma", {{"NAnilla", anilla}, {"Año", 2025}, {"Sexo", macho ? -1 : 0}}, {"NAnilla", "Año"});
+    GuardarRegistro(base->db, "PaloConc", {{"Fecha", F}, {"Paloma", anilla}, {"Año", 2025}, {"NumeroCesta", cesta}},
                     {"Fecha", "Paloma", "Año"});
-    GuardarRegistro(b->db, "PaloSeri",
+    GuardarRegistro(base->db, "PaloSeri",
                     {{"Fecha", F}, {"NConcurso", carrera}, {"Paloma", anilla}, {"Año", 2025}, {"Modalidad", "CO"}},
                     {"Fecha", "NConcurso", "Paloma", "Año"});
   }
   std::unique_ptr<FrmEncesteCestasConfiguracion> abrir() {
-    return std::make_unique<FrmEncesteCestasConfiguracion>(b->db, F, "001", "38001");
-  }
-  template <class T>
-  static T* hijo(QWidget* w, const char* nombre) {
-    return w->findChild<T*>(QString::fromLatin1(nombre));
+    return std::make_unique<FrmEncesteCestasConfiguracion>(base->db, F, "001", "38001");
   }
   static QString celda(QTableView* t, int f, int c) { return t->model()->index(f, c).data().toString(); }
   // Selects the pigeon of `fila`, types `cesta` and presses "Cambiar".
@@ -48,19 +44,14 @@ class VentanaCestas : public QObject {
 
  private slots:
   void init() {
-    b = std::make_unique<fixtures::BaseTemporal>();
-    mensajes.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return true;
-    });
-    GuardarRegistro(b->db, "Concurso", {{"Fecha", F}, {"Numero", "01"}, {"PuntoSuelta", "001"}, {"TCampeonato", "50"}},
+    preparar();
+    GuardarRegistro(base->db, "Concurso", {{"Fecha", F}, {"Numero", "01"}, {"PuntoSuelta", "001"}, {"TCampeonato", "50"}},
                     {"Fecha", "Numero"});
-    GuardarRegistro(b->db, "Concurso", {{"Fecha", F}, {"Numero", "02"}, {"PuntoSuelta", "001"}, {"TCampeonato", "10"}},
+    GuardarRegistro(base->db, "Concurso", {{"Fecha", F}, {"Numero", "02"}, {"PuntoSuelta", "001"}, {"TCampeonato", "10"}},
                     {"Fecha", "Numero"});
-    QVERIFY(GuardarConfiguracionCestas(b->db, F, "001", 2, 2, false));
+    QVERIFY(GuardarConfiguracionCestas(base->db, F, "001", 2, 2, false));
   }
-  void cleanup() { Mensajes::fijarRespondedor({}); }
+  void cleanup() { terminar(); }
 
   void sinPalomasSeEditanLosTamanos() {
     auto w = abrir();
@@ -77,7 +68,7 @@ class VentanaCestas : public QObject {
     hijo<QLineEdit>(w.get(), "txtMachos")->setText("x");
     hijo<QPushButton>(w.get(), "Command2(2)")->click();
     QCOMPARE(mensajes.size(), size_t(1));
-    QCOMPARE(PalomasPorCestaSexo(b->db, F, "Macho", "001"), 2);
+    QCOMPARE(PalomasPorCestaSexo(base->db, F, "Macho", "001"), 2);
     QVERIFY(!w->tamanos());
 
     for (bool marcado : {true, false}) {
@@ -94,7 +85,7 @@ class VentanaCestas : public QObject {
       QCOMPARE(w->tamanos()->hembras, QStringLiteral("9"));
       QCOMPARE(w->tamanos()->separar, marcado ? QStringLiteral("SI") : QStringLiteral("NO"));
     }
-    QCOMPARE(PalomasPorCestaSexo(b->db, F, "Macho", "001"), 12);
+    QCOMPARE(PalomasPorCestaSexo(base->db, F, "Macho", "001"), 12);
   }
 
   void palomaFueraDeLaCarreraSocialCuentaPeroNoSeLista() {
@@ -127,7 +118,7 @@ class VentanaCestas : public QObject {
     QFETCH(QString, destino);
     QFETCH(QString, mensaje);
     QFETCH(int, cestaFinal);
-    QVERIFY(GuardarConfiguracionCestas(b->db, F, "001", 2, capacidadMachos, false));
+    QVERIFY(GuardarConfiguracionCestas(base->db, F, "001", 2, capacidadMachos, false));
     encestar("M3", true, 3, "01");
     auto w = abrir();
     mover(w.get(), 0, destino);
@@ -137,7 +128,7 @@ class VentanaCestas : public QObject {
       QCOMPARE(mensajes.size(), size_t(1));
       QCOMPARE(mensajes[0].texto, mensaje);
     }
-    QCOMPARE(valor(b->db, "SELECT NumeroCesta FROM PaloConc").toInt(), cestaFinal);
+    QCOMPARE(valor(base->db, "SELECT NumeroCesta FROM PaloConc").toInt(), cestaFinal);
     auto* p = hijo<QTableView>(w.get(), "msfPalomasCestas");
     auto* c = hijo<QTableView>(w.get(), "msfCestas");
     QCOMPARE(celda(p, 0, 0), QString::number(cestaFinal));

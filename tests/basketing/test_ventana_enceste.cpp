@@ -9,6 +9,7 @@
 #include "basketing/Enceste.h"
 #include "basketing/ui/FrmEncesteInicial.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,14 +20,11 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using vindaro::ui::FrmEncesteInicial;
 
-class VentanaEnceste : public QObject {
+class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
-  std::unique_ptr<fixtures::BaseTemporal> b;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  bool respuesta = true;
   int mesas = 0;  // times the desk was opened
 
   std::unique_ptr<FrmEncesteInicial> abrir(const QString& modo = "0") {
@@ -34,40 +32,16 @@ class VentanaEnceste : public QObject {
     f->fijarAbrirMesa([this](const EntregaEnceste&) { ++mesas; });
     return f;
   }
-  template <class T = QLineEdit>
-  static T* hijo(QWidget* w, const char* nombre) {
-    auto* c = w->findChild<T*>(QString::fromLatin1(nombre));
-    if (!c) qFatal("no existe el control %s", nombre);
-    return c;
-  }
   static QPushButton* boton(QWidget* w, int i) {
     return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i).toLatin1().constData());
   }
   // Chooses the race item whose text ends with " - <punto>".
-  static void elegir(QWidget* w, const QString& punto) {
-    auto* c = hijo<QComboBox>(w, "Combo1");
-    for (int i = 0; i < c->count(); ++i)
-      if (c->itemText(i).endsWith(" - " + punto)) {
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-        return;
-      }
-    qFatal("no hay concurso en %s", qPrintable(punto));
-  }
+  static void elegir(QWidget* w, const QString& punto) { elegirTerminadoEn(hijo<QComboBox>(w, "Combo1"), " - " + punto); }
   // Types the member code and leaves the box, which looks the member up.
-  static void socio(QWidget* w, const QString& codigo) {
-    auto* t = hijo(w, "Text1");
-    t->setText(codigo);
-    emit t->editingFinished();
-  }
+  static void socio(QWidget* w, const QString& codigo) { rellenarYSalir(hijo(w, "Text1"), codigo); }
   static void tamanos(QWidget* w, const QString& machos, const QString& hembras) {
     hijo(w, "txtPalomasCestaMacho")->setText(machos);
     hijo(w, "txtPalomasCestaHembra")->setText(hembras);
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
   }
   // The text of a PDF as pdftotext -layout reads it.
   static QString textoPdf(const QString& ruta) {
@@ -76,7 +50,7 @@ class VentanaEnceste : public QObject {
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
   }
-  int cuenta(const char* sql) { return valor(b->db, QString::fromLatin1(sql)).toInt(); }
+  int cuenta(const char* sql) { return valor(base->db, QString::fromLatin1(sql)).toInt(); }
   int escriturasTamanos() { return cuenta("SELECT COUNT(*) FROM EscriturasCesta"); }
 
   const QString kPregunta = QStringLiteral(
@@ -86,36 +60,25 @@ class VentanaEnceste : public QObject {
  private slots:
   void init() {
     FijarHoy([] { return QDate(2026, 5, 10); });
-    b = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(b->db);
-    sesion.gBaseDatos = b->db;
-    sesion.rutas = RutasTrabajo::de(b->dir.path());
+    preparar(fixtures::cargarDiaPequeno);
     sesion.parametros.gClubPorDefecto = fixtures::kClubNorte;
-    mensajes.clear();
-    respuesta = true;
     mesas = 0;
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return respuesta;
-    });
     // A member of the other club only, and a point whose race is no club race.
-    GuardarRegistro(b->db, "Socio", {{"Club", "00202"}, {"Codigo", "0009"}, {"Nombre", "ANA"}}, {"Club", "Codigo"});
-    GuardarRegistro(b->db, "PuntoSuelta", {{"Codigo", "102"}, {"Nombre", "TEGUISE"}}, {"Codigo"});
-    GuardarRegistro(b->db, "Concurso",
+    GuardarRegistro(base->db, "Socio", {{"Club", "00202"}, {"Codigo", "0009"}, {"Nombre", "ANA"}}, {"Club", "Codigo"});
+    GuardarRegistro(base->db, "PuntoSuelta", {{"Codigo", "102"}, {"Nombre", "TEGUISE"}}, {"Codigo"});
+    GuardarRegistro(base->db, "Concurso",
                     {{"Fecha", fixtures::kFechaDia}, {"Numero", "60"}, {"PuntoSuelta", "102"}, {"TCampeonato", "10"}},
                     {"Fecha", "Numero"});
     // Every write of basket sizes is counted.
-    ejecutar(b->db, "CREATE TABLE EscriturasCesta (n INTEGER)");
-    ejecutar(b->db, "CREATE TRIGGER altaCesta AFTER INSERT ON ConcursoCesta BEGIN INSERT INTO EscriturasCesta "
+    ejecutar(base->db, "CREATE TABLE EscriturasCesta (n INTEGER)");
+    ejecutar(base->db, "CREATE TRIGGER altaCesta AFTER INSERT ON ConcursoCesta BEGIN INSERT INTO EscriturasCesta "
                     "VALUES (1); END");
-    ejecutar(b->db, "CREATE TRIGGER cambioCesta AFTER UPDATE ON ConcursoCesta BEGIN INSERT INTO EscriturasCesta "
+    ejecutar(base->db, "CREATE TRIGGER cambioCesta AFTER UPDATE ON ConcursoCesta BEGIN INSERT INTO EscriturasCesta "
                     "VALUES (1); END");
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
     FijarHoy({});
-    sesion.gBaseDatos = QSqlDatabase();
-    b.reset();
+    terminar();
   }
 
   void temporada() {
@@ -193,7 +156,7 @@ class VentanaEnceste : public QObject {
     boton(f.get(), 0)->click();
     QCOMPARE(textos(), QStringList{});
     QCOMPARE(escriturasTamanos(), 1);
-    const auto t = PalomasCesta(b->db, fixtures::kFechaDia, "101");
+    const auto t = PalomasCesta(base->db, fixtures::kFechaDia, "101");
     QVERIFY(t);
     QCOMPARE(t->machos, 20);
     QCOMPARE(t->hembras, 20);
@@ -205,7 +168,7 @@ class VentanaEnceste : public QObject {
     QCOMPARE(f->entrega()->informacionCestas, QStringLiteral("Palomas por Cesta- Machos:20 Hembras:20-Separar FC"));
     QCOMPARE(f->entrega()->socio, QStringLiteral("0001"));
     QCOMPARE(f->entrega()->club, QStringLiteral("00101"));
-    QCOMPARE(f->entrega()->nombreSocio, valor(b->db, "SELECT Nombre || ' ' || Apellidos FROM Socio WHERE Club = "
+    QCOMPARE(f->entrega()->nombreSocio, valor(base->db, "SELECT Nombre || ' ' || Apellidos FROM Socio WHERE Club = "
                                                      "'00101' AND Codigo = '0001'").toString());
     QCOMPARE(f->entrega()->fecha, fixtures::kFechaDia);
     QCOMPARE(f->entrega()->puntoSuelta, QStringLiteral("101"));
@@ -245,10 +208,10 @@ class VentanaEnceste : public QObject {
   }
 
   void encesteFinalizado() {
-    QVERIFY(GuardarConfiguracionCestas(b->db, fixtures::kFechaDia, "101", 20, 20, false));
-    IniciarEnceste(b->db, "00101", "0001", fixtures::kFechaDia, "101");
-    ejecutar(b->db, "UPDATE Enceste SET Finalizado = -1");
-    ejecutar(b->db, "DELETE FROM EscriturasCesta");
+    QVERIFY(GuardarConfiguracionCestas(base->db, fixtures::kFechaDia, "101", 20, 20, false));
+    IniciarEnceste(base->db, "00101", "0001", fixtures::kFechaDia, "101");
+    ejecutar(base->db, "UPDATE Enceste SET Finalizado = -1");
+    ejecutar(base->db, "DELETE FROM EscriturasCesta");
     auto f = abrir();
     elegir(f.get(), "101");
     socio(f.get(), "0001");
@@ -269,7 +232,7 @@ class VentanaEnceste : public QObject {
     QStringList abiertas;
     f->fijarAbrirConfiguracion([&](const QString& fecha, const QString& punto, const QString& club) {
       abiertas << fecha + "|" + punto + "|" + club;
-      GuardarConfiguracionCestas(b->db, fecha, punto, 9, 12, false);
+      GuardarConfiguracionCestas(base->db, fecha, punto, 9, 12, false);
       return std::optional(FrmEncesteInicial::TamanosGuardados{"12", "9", false});
     });
     boton(f.get(), 2)->click();
@@ -279,12 +242,12 @@ class VentanaEnceste : public QObject {
     QVERIFY(abiertas.isEmpty());
 
     mensajes.clear();
-    QVERIFY(GuardarConfiguracionCestas(b->db, fixtures::kFechaDia, "101", 20, 20, true));
+    QVERIFY(GuardarConfiguracionCestas(base->db, fixtures::kFechaDia, "101", 20, 20, true));
     elegir(f.get(), "101");
     boton(f.get(), 2)->click();
     QCOMPARE(abiertas, QStringList{fixtures::kFechaDia + "|101|00101"});
     QCOMPARE(hijo(f.get(), "txtPalomasCestaMacho")->text(), QStringLiteral("12"));
-    ejecutar(b->db, "DELETE FROM EscriturasCesta");
+    ejecutar(base->db, "DELETE FROM EscriturasCesta");
     socio(f.get(), "0001");
     boton(f.get(), 0)->click();
     QCOMPARE(textos(), QStringList{});
@@ -305,7 +268,7 @@ class VentanaEnceste : public QObject {
     for (bool conSocio : {false, true}) {
       boton(f.get(), conSocio ? 3 : 0)->click();
       QVERIFY(mensajes.empty());
-      QVERIFY2(QFileInfo(f->ultimoPdf()).absolutePath() == QDir(b->dir.filePath("temp")).absolutePath(),
+      QVERIFY2(QFileInfo(f->ultimoPdf()).absolutePath() == QDir(base->dir.filePath("temp")).absolutePath(),
                qPrintable(f->ultimoPdf()));
       const QString t = textoPdf(f->ultimoPdf());
       QVERIFY(t.contains("PALOMAS DEL ENCESTE POR CESTA"));

@@ -9,6 +9,7 @@
 #include "basketing/ui/FrmEncesteInicial.h"
 #include "basketing/ui/PanelImpresion.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,37 +21,16 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using vindaro::ui::FrmEncesteInicial;
 using vindaro::ui::PanelImpresion;
 
-class VentanaHoja : public QObject {
+class VentanaHoja : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
-  std::unique_ptr<fixtures::BaseTemporal> b;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
 
-  template <class T = QLineEdit>
-  static T* hijo(QWidget* w, const QString& nombre) {
-    auto* c = w->findChild<T*>(nombre);
-    if (!c) qFatal("no existe el control %s", qPrintable(nombre));
-    return c;
-  }
   static QPushButton* boton(QWidget* w, int i) { return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i)); }
-  static void elegir(QWidget* w, const QString& punto) {
-    auto* c = hijo<QComboBox>(w, "Combo1");
-    for (int i = 0; i < c->count(); ++i)
-      if (c->itemText(i).endsWith(" - " + punto)) {
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-        return;
-      }
-    qFatal("no hay concurso en %s", qPrintable(punto));
-  }
-  static void club(QWidget* w, const QString& codigo) {
-    auto* t = hijo(w, "Text3");
-    t->setText(codigo);
-    emit t->editingFinished();
-  }
+  static void elegir(QWidget* w, const QString& punto) { elegirTerminadoEn(hijo<QComboBox>(w, "Combo1"), " - " + punto); }
+  static void club(QWidget* w, const QString& codigo) { rellenarYSalir(hijo(w, "Text3"), codigo); }
   static QStringList paginasPdf(const QString& ruta) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {"-layout", ruta, "-"});
@@ -59,45 +39,35 @@ class VentanaHoja : public QObject {
     if (!r.isEmpty() && r.last().trimmed().isEmpty()) r.removeLast();
     return r;
   }
-  QStringList pdfs() const { return QDir(b->dir.filePath("temp")).entryList({"*.pdf"}); }
+  QStringList pdfs() const { return QDir(base->dir.filePath("temp")).entryList({"*.pdf"}); }
 
  private slots:
   void init() {
-    b = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(b->db);
-    sesion.gBaseDatos = b->db;
-    sesion.rutas = RutasTrabajo::de(b->dir.path());
+    preparar(fixtures::cargarDiaPequeno);
     sesion.parametros.gClubPorDefecto = "38000";
-    GuardarRegistro(b->db, "Club", {{"Codigo", "38000"}, {"Nombre", "FEDERACION"}}, {"Codigo"});
-    mensajes.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return true;
-    });
+    GuardarRegistro(base->db, "Club", {{"Codigo", "38000"}, {"Nombre", "FEDERACION"}}, {"Codigo"});
     // A national race "01" listed last at point 101; members 00101/0001,
     // 00101/0002 and 00202/0001 fly it, the first and the last with a
     // national licence.
-    GuardarRegistro(b->db, "Campeonato", {{"Codigo", "01"}, {"Campeonato", "NACIONAL"}, {"Orden", 99}, {"Nacional", 1}},
+    GuardarRegistro(base->db, "Campeonato", {{"Codigo", "01"}, {"Campeonato", "NACIONAL"}, {"Orden", 99}, {"Nacional", 1}},
                     {"Codigo"});
-    GuardarRegistro(b->db, "Concurso",
+    GuardarRegistro(base->db, "Concurso",
                     {{"Fecha", fixtures::kFechaDia}, {"Numero", "01"}, {"PuntoSuelta", "101"}, {"TCampeonato", "01"}},
                     {"Fecha", "Numero"});
     for (const auto& [c, s] : {std::pair{"00101", "0001"}, {"00101", "0002"}, {"00202", "0001"}}) {
-      const Fila f = fila(b->db, "SELECT Paloma, \"Año\" AS Anio FROM PaloConc WHERE Club = ? AND Socio = ? "
+      const Fila f = fila(base->db, "SELECT Paloma, \"Año\" AS Anio FROM PaloConc WHERE Club = ? AND Socio = ? "
                                  "ORDER BY Paloma",
                           {c, s});
-      GuardarRegistro(b->db, "PaloSeri",
+      GuardarRegistro(base->db, "PaloSeri",
                       {{"Fecha", fixtures::kFechaDia}, {"NConcurso", "01"}, {"Paloma", f.value("Paloma")},
                        {"Año", f.value("Anio")}, {"Modalidad", "CO"}},
                       {"Fecha", "NConcurso", "Paloma", "Año"});
     }
-    ejecutar(b->db, "UPDATE Socio SET LicenciaNacional = 1 WHERE (Club = '00101' AND Codigo = '0001') OR "
+    ejecutar(base->db, "UPDATE Socio SET LicenciaNacional = 1 WHERE (Club = '00101' AND Codigo = '0001') OR "
                     "(Club = '00202' AND Codigo = '0001')");
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
-    sesion.gBaseDatos = QSqlDatabase();
-    b.reset();
+    terminar();
   }
 
   void panelDeCopias_data() {
@@ -141,14 +111,14 @@ class VentanaHoja : public QObject {
   // job; with every box unticked nothing prints and the panel goes away;
   // a failed print keeps it for another try.
   void panelImprimeLaHoja() {
-    auto hoja = CargarHojaEnceste(b->db, fixtures::kFechaDia, "101", "00101", "0001");
+    auto hoja = CargarHojaEnceste(base->db, fixtures::kFechaDia, "101", "00101", "0001");
     QVERIFY(hoja.has_value());
     const CopiasHoja ofrecidas = hoja->copias;
     QWidget desk;
     auto* panel = new PanelImpresion(&desk);
     desk.show();
     QString pdf;
-    QString carpeta = b->dir.path();
+    QString carpeta = base->dir.path();
     panel->fijarAlImprimir([&](const CopiasHoja& c) {
       hoja->copias = c;
       return ui::imprimirHojas(carpeta, {*hoja}, &desk, &pdf);
@@ -173,11 +143,11 @@ class VentanaHoja : public QObject {
     QVERIFY(mensajes.empty());
 
     // A working folder whose temp cannot be made: the message and its cause.
-    QVERIFY(QDir(b->dir.path()).mkpath("otra2"));
-    QFile tempComoFichero(b->dir.filePath("otra2/temp"));
+    QVERIFY(QDir(base->dir.path()).mkpath("otra2"));
+    QFile tempComoFichero(base->dir.filePath("otra2/temp"));
     QVERIFY(tempComoFichero.open(QIODevice::WriteOnly));
     tempComoFichero.close();
-    carpeta = b->dir.filePath("otra2");
+    carpeta = base->dir.filePath("otra2");
     panel->ofrecer(ofrecidas);
     boton(panel, 6)->click();
     QCOMPARE(mensajes.size(), size_t(1));
@@ -235,7 +205,7 @@ class VentanaHoja : public QObject {
   // A member row whose member is gone prints nothing and is named after
   // the run; the others print under their own names.
   void imprimirTodosSinSocio() {
-    ejecutar(b->db, "DELETE FROM Socio WHERE Club = '00101' AND Codigo = '0001'");
+    ejecutar(base->db, "DELETE FROM Socio WHERE Club = '00101' AND Codigo = '0001'");
     FrmEncesteInicial f(sesion, "2");
     elegir(&f, "101");
     boton(&f, 0)->click();

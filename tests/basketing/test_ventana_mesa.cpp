@@ -1,6 +1,6 @@
 // The basketing desk driven as the club's operator would: clicks on the
 // grids and buttons, with the messages read and answered in order.
-#include "DiaMesa.h"
+#include "PruebaMesa.h"
 #include "app/Hoy.h"
 #include "app/Sesion.h"
 #include "app/ui/Mensajes.h"
@@ -20,32 +20,14 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using namespace dia_mesa;
 using vindaro::ui::FrmEnceste;
 
-class VentanaMesa : public QObject {
+class VentanaMesa : public QObject, public PruebaMesa {
   Q_OBJECT
-  std::unique_ptr<fixtures::BaseTemporal> b;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  std::vector<bool> respuestas;  // answers to the questions, in order; Yes when none is left
 
-  std::unique_ptr<FrmEnceste> abrir(const EntregaEnceste& e = entrega()) {
-    auto f = std::make_unique<FrmEnceste>(sesion, e);
-    f->show();
-    auto* lista = hijo<QTableView>(f.get(), "msfPalomas");
-    if (!QTest::qWaitFor([&] { return lista->isVisible(); }, 5000)) qFatal("la mesa no se ha abierto");
-    return f;
-  }
-  template <class T = QLabel>
-  static T* hijo(QWidget* w, const char* nombre) {
-    auto* c = w->findChild<T*>(QString::fromUtf8(nombre));
-    if (!c) qFatal("no existe el control %s", nombre);
-    return c;
-  }
-  static QPushButton* boton(QWidget* w, int i) {
-    return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i).toUtf8().constData());
-  }
+  std::unique_ptr<FrmEnceste> abrir(const EntregaEnceste& e = entrega()) { return abrirMesa(e); }
   static QString celda(QWidget* w, const char* grid, int fila, int columna) {
     auto* t = hijo<QTableView>(w, grid);
     return t->model()->index(fila, columna).data().toString();
@@ -79,40 +61,19 @@ class VentanaMesa : public QObject {
         if (t->model()->index(r, c).data().toString() == anilla) return pulsar(w, "msfPalomas", r, c);
     qFatal("no hay paloma %s", qPrintable(anilla));
   }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
-  }
-  QVariant leer(const char* sql, const QVariantList& v = {}) { return valor(b->db, QString::fromUtf8(sql), v); }
+  QVariant leer(const char* sql, const QVariantList& v = {}) { return valor(base->db, QString::fromUtf8(sql), v); }
 
  private slots:
   void init() {
     FijarHoy([] { return QDate(2014, 6, 6); });
-    b = std::make_unique<fixtures::BaseTemporal>();
-    cargarDiaMesa(b->db);
-    sesion.gBaseDatos = b->db;
-    sesion.rutas = RutasTrabajo::de(b->dir.path());
-    sesion.parametros.gClubPorDefecto = kClub;
-    mensajes.clear();
-    respuestas.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      if (m.tipo != TipoMensaje::Pregunta) return true;
-      if (respuestas.empty()) return true;
-      const bool r = respuestas.front();
-      respuestas.erase(respuestas.begin());
-      return r;
-    });
-    paloma(b->db, "ESP0012345", 2014, true);
-    paloma(b->db, "ESP0000002", 2013, false);
-    paloma(b->db, "CAN1234567", 2014, true, true);
+    preparar();
+    paloma(base->db, "ESP0012345", 2014, true);
+    paloma(base->db, "ESP0000002", 2013, false);
+    paloma(base->db, "CAN1234567", 2014, true, true);
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
     FijarHoy({});
-    sesion.gBaseDatos = QSqlDatabase();
-    b.reset();
+    terminar();
   }
 
   void abreConSusListasYBotones() {
@@ -130,13 +91,13 @@ class VentanaMesa : public QObject {
     auto* palomas = hijo<QTableView>(f.get(), "msfPalomas");
     QCOMPARE(palomas->model()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(0, 0, 0xC0));
     QVERIFY(boton(f.get(), 4)->isVisible());
-    QVERIFY(hijo(f.get(), "lblLicenciaNacional")->isVisible());
-    QCOMPARE(hijo(f.get(), "lblPalomasSerie")->text(), QStringLiteral("4"));
+    QVERIFY(hijo<QLabel>(f.get(), "lblLicenciaNacional")->isVisible());
+    QCOMPARE(hijo<QLabel>(f.get(), "lblPalomasSerie")->text(), QStringLiteral("4"));
     QCOMPARE(hijo<QLineEdit>(f.get(), "txtRossor")->text(), QStringLiteral("Chip"));
     QVERIFY(!hijo<QWidget>(f.get(), "panelImpresion")->isVisible());
     for (int i : {2, 7, 8, 9, 10}) QVERIFY2(boton(f.get(), i)->isEnabled(), qPrintable(QString::number(i)));
-    QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
-    QVERIFY(!hijo(f.get(), "lblEncesteFinalizado")->isVisible());
+    QVERIFY(!hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QVERIFY(!hijo<QLabel>(f.get(), "lblEncesteFinalizado")->isVisible());
     QVERIFY(textos().isEmpty());
   }
 
@@ -158,10 +119,10 @@ class VentanaMesa : public QObject {
     boton(f.get(), 6)->click();
     QVERIFY(!panel->isVisible());
     QVERIFY(textos().isEmpty());
-    const QStringList pdfs = QDir(b->dir.filePath("temp")).entryList({"*.pdf"});
+    const QStringList pdfs = QDir(base->dir.filePath("temp")).entryList({"*.pdf"});
     QCOMPARE(pdfs.size(), 1);
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {"-layout", QDir(b->dir.filePath("temp")).filePath(pdfs[0]), "-"});
+    p.start(QStringLiteral("pdftotext"), {"-layout", QDir(base->dir.filePath("temp")).filePath(pdfs[0]), "-"});
     QVERIFY(p.waitForFinished(30000));
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
     QVERIFY(texto.contains(QStringLiteral("Ejemplar para el Colombófilo")));
@@ -181,10 +142,10 @@ class VentanaMesa : public QObject {
     pulsar(f.get(), "grdConcursos", 0, 8);
     QCOMPARE(textos(), QStringList{"Debe elegir una paloma."});
     elegir(f.get(), "ESP0012345");
-    QVERIFY(hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
-    QCOMPARE(hijo(f.get(), "lblPalomaSeleccionada(1)")->text(), QStringLiteral("2014"));
+    QVERIFY(hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QCOMPARE(hijo<QLabel>(f.get(), "lblPalomaSeleccionada(1)")->text(), QStringLiteral("2014"));
     QCOMPARE(hijo<QComboBox>(f.get(), "cmbSexo")->currentText(), QStringLiteral("Macho"));
-    QVERIFY(!hijo(f.get(), "lblConcursoFederativo")->isVisible());
+    QVERIFY(!hijo<QLabel>(f.get(), "lblConcursoFederativo")->isVisible());
     const int social = filaConcurso(f.get(), "50");
     pulsar(f.get(), "grdConcursos", social, 6);  // SE
     pulsar(f.get(), "grdConcursos", social, 8);  // then CO: the only mark
@@ -199,7 +160,7 @@ class VentanaMesa : public QObject {
     QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 5), QStringLiteral("1"));
     QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 6), QStringLiteral("CO"));
     QCOMPARE(celda(f.get(), "grdConcursos", social, 8), QString());
-    QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QVERIFY(!hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
     QCOMPARE(leer("SELECT Total FROM Concurso WHERE Fecha = ? AND Numero = '50'", {kFechaMesa}).toInt(), 1);
     // Picking it again is refused: it is entered on the date.
     elegir(f.get(), "ESP0012345");
@@ -211,18 +172,18 @@ class VentanaMesa : public QObject {
     elegir(f.get(), "ESP0012345");
     boton(f.get(), 0)->click();
     QCOMPARE(textos(), QStringList{"Debe marcar algún concurso."});
-    QVERIFY(hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QVERIFY(hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
     elegir(f.get(), "ESP0000002");
     QCOMPARE(mensajes.back().titulo, QStringLiteral("Pembrilo"));
     boton(f.get(), 5)->click();
-    QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QVERIFY(!hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
     QCOMPARE(leer("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt(), 0);
   }
 
   void concursoFederativo() {
     const auto f = abrir();
     elegir(f.get(), "CAN1234567");
-    QVERIFY(hijo(f.get(), "lblConcursoFederativo")->isVisible());
+    QVERIFY(hijo<QLabel>(f.get(), "lblConcursoFederativo")->isVisible());
     boton(f.get(), 4)->click();
     QCOMPARE(celda(f.get(), "grdConcursos", filaConcurso(f.get(), "01"), 8), QString());  // national, Canarian 2014
     QCOMPARE(celda(f.get(), "grdConcursos", filaConcurso(f.get(), "03"), 8), QStringLiteral("X"));
@@ -235,7 +196,7 @@ class VentanaMesa : public QObject {
   // The basket box shows the selected pigeon's basket and takes nothing
   // typed: a move of basket goes through "Cambiar" of the baskets window.
   void laCestaNoSeTeclea() {
-    entrada(b->db, "ESP0012345", 2014, {{"50", "SE"}}, 1);
+    entrada(base->db, "ESP0012345", 2014, {{"50", "SE"}}, 1);
     const auto f = abrir();
     pulsar(f.get(), "msfPalomasConcurso", 0, 1);
     auto* cesta = hijo<QLineEdit>(f.get(), "txtCesta");
@@ -254,10 +215,10 @@ class VentanaMesa : public QObject {
   }
 
   void reseleccionCambiarYQuitar() {
-    entrada(b->db, "ESP0012345", 2014, {{"50", "SE"}}, 1);
+    entrada(base->db, "ESP0012345", 2014, {{"50", "SE"}}, 1);
     const auto f = abrir();
     pulsar(f.get(), "msfPalomasConcurso", 0, 1);
-    QCOMPARE(hijo(f.get(), "lblPalomaSeleccionada(0)")->text(), QStringLiteral("ESP0012345"));
+    QCOMPARE(hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->text(), QStringLiteral("ESP0012345"));
     QCOMPARE(celda(f.get(), "grdConcursos", filaConcurso(f.get(), "50"), 6), QStringLiteral("X"));
     QCOMPARE(hijo<QLineEdit>(f.get(), "txtRossor")->text(), QStringLiteral("R-345"));
     for (int vez = 0; vez < 2; ++vez) {
@@ -271,7 +232,7 @@ class VentanaMesa : public QObject {
     respuestas = {false};
     pulsar(f.get(), "msfPalomasConcurso", 0, 1, true);
     QCOMPARE(textos().last(), QStringLiteral("¿Desea quitar del enceste la paloma <2014-ESP0012345?"));
-    QVERIFY(hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QVERIFY(hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
     QCOMPARE(leer("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt(), 1);
     // Yes takes it out; the list keeps its captions and one empty row.
     boton(f.get(), 5)->click();
@@ -279,17 +240,17 @@ class VentanaMesa : public QObject {
     QCOMPARE(leer("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt(), 0);
     QCOMPARE(hijo<QTableView>(f.get(), "msfPalomasConcurso")->model()->rowCount(), 1);
     QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 1), QString());
-    QVERIFY(!hijo(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
+    QVERIFY(!hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
   }
 
   void finalizarYReabrir() {
-    entrada(b->db, "ESP0012345", 2014, {{"50", "CO"}}, 1);
+    entrada(base->db, "ESP0012345", 2014, {{"50", "CO"}}, 1);
     {
       const auto f = abrir();
       boton(f.get(), 1)->click();
       QCOMPARE(textos(), QStringList{"¿Desea finalizar el enceste?"});
-      QVERIFY(hijo(f.get(), "lblEncesteFinalizado")->isVisible());
-      QVERIFY(EncesteFinalizado(b->db, kClub, kSocio, kFechaMesa, "101"));
+      QVERIFY(hijo<QLabel>(f.get(), "lblEncesteFinalizado")->isVisible());
+      QVERIFY(EncesteFinalizado(base->db, kClub, kSocio, kFechaMesa, "101"));
       elegir(f.get(), "ESP0000002");
       QCOMPARE(textos().last(),
                QStringLiteral("No se puede elegir otra paloma debido a que se ha finalizado el enceste."));
@@ -303,19 +264,19 @@ class VentanaMesa : public QObject {
       QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Modificar Enceste"));
       boton(f.get(), 1)->click();
       QCOMPARE(textos(), QStringList{"El enceste está finalizado. ¿Desea volver a desmarcarlo?"});
-      QVERIFY(!hijo(f.get(), "lblEncesteFinalizado")->isVisible());
+      QVERIFY(!hijo<QLabel>(f.get(), "lblEncesteFinalizado")->isVisible());
       QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Finalizar Enceste"));
-      QVERIFY(!EncesteFinalizado(b->db, kClub, kSocio, kFechaMesa, "101"));
+      QVERIFY(!EncesteFinalizado(base->db, kClub, kSocio, kFechaMesa, "101"));
     }
     // On the race day nothing happens.
-    FinalizarEnceste(b->db, kClub, kSocio, kFechaMesa, "101", true);
+    FinalizarEnceste(base->db, kClub, kSocio, kFechaMesa, "101", true);
     FijarHoy([] { return QDate(2014, 6, 7); });
     mensajes.clear();
     const auto f = abrir(e);
     QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Finalizar Enceste"));
     boton(f.get(), 1)->click();
     QVERIFY(textos().isEmpty());
-    QVERIFY(hijo(f.get(), "lblEncesteFinalizado")->isVisible());
+    QVERIFY(hijo<QLabel>(f.get(), "lblEncesteFinalizado")->isVisible());
   }
 
   void salirGuardaElReloj() {
@@ -331,7 +292,7 @@ class VentanaMesa : public QObject {
 
   void palomasRecargaLaLista() {
     const auto f = abrir();
-    f->fijarAbrirPalomas([this] { paloma(b->db, "ESP0099999", 2012); });
+    f->fijarAbrirPalomas([this] { paloma(base->db, "ESP0099999", 2012); });
     hijo<QPushButton>(f.get(), "Command3")->click();
     QCOMPARE(titulos(f.get(), "msfPalomas"), (QStringList{"2012", "2013", "2014"}));
     QCOMPARE(celda(f.get(), "msfPalomas", 0, 0), QStringLiteral("ESP0099999"));
@@ -339,7 +300,7 @@ class VentanaMesa : public QObject {
 
   // The start form's "Aceptar" opens the desk for the member.
   void elInicioAbreLaMesa() {
-    ejecutar(b->db, "INSERT INTO ConcursoCesta (Fecha, PuntoSuelta, NPalomasCestaMacho, NPalomasCestaHembra, "
+    ejecutar(base->db, "INSERT INTO ConcursoCesta (Fecha, PuntoSuelta, NPalomasCestaMacho, NPalomasCestaHembra, "
                     "SepararPorModalidad) VALUES ('2014-06-07', '101', 2, 2, 0) ON CONFLICT DO NOTHING");
     ui::FrmEncesteInicial inicio(sesion, "0");
     hijo<QLineEdit>(&inicio, "Text2")->clear();
@@ -360,7 +321,7 @@ class VentanaMesa : public QObject {
       if (!mesa) return;
       if (mesa->objectName() == QLatin1String("FrmEnceste")) {
         vista = QTest::qWaitFor([&] { return hijo<QTableView>(mesa, "msfPalomas")->isVisible(); }, 5000) &&
-                hijo(mesa, "lblSocio")->text().contains("PEDRO");
+                hijo<QLabel>(mesa, "lblSocio")->text().contains("PEDRO");
         boton(mesa, 3)->click();
       } else {
         mesa->close();

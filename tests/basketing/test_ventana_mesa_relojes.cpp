@@ -2,7 +2,7 @@
 // TAURIS, a UNIKON or a Bricon clock, the basketing captured from the clock,
 // the checks after the race, and the clock file printed. The serial clocks
 // are scripted on the far end of a socat pty pair.
-#include "DiaMesa.h"
+#include "PruebaMesa.h"
 #include "app/Hoy.h"
 #include "app/Sesion.h"
 #include "app/ui/Mensajes.h"
@@ -27,25 +27,14 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using namespace dia_mesa;
-using reloj_pty::alAbrirse;
 using reloj_pty::ParPty;
 using reloj_pty::Reloj;
 using reloj_pty::trama;
 using vindaro::ui::FrmEnceste;
 
 namespace {
-
-template <class T = QWidget>
-T* hijo(QWidget* w, const char* nombre) {
-  auto* c = w->findChild<T*>(QString::fromUtf8(nombre));
-  if (!c) qFatal("no existe el control %s", nombre);
-  return c;
-}
-
-QPushButton* boton(QWidget* w, int i) {
-  return hijo<QPushButton>(w, QStringLiteral("Command1(%1)").arg(i).toUtf8().constData());
-}
 
 QString anioCorto(int anio) { return QString::number(anio % 100).rightJustified(2, u'0'); }
 
@@ -98,18 +87,12 @@ QString textoPdf(const QString& ruta) {
 
 }  // namespace
 
-class VentanaMesaRelojes : public QObject {
+class VentanaMesaRelojes : public QObject, public PruebaMesa {
   Q_OBJECT
-  std::unique_ptr<fixtures::BaseTemporal> b;
-  Sesion sesion;
-  QStringList mensajes;
 
   // The desk of member 0009 with the clock type chosen in its list.
   std::unique_ptr<FrmEnceste> abrir(const QString& reloj) {
-    auto f = std::make_unique<FrmEnceste>(sesion, entrega());
-    f->show();
-    if (!QTest::qWaitFor([&] { return hijo<QTableView>(f.get(), "msfPalomas")->isVisible(); }, 5000))
-      qFatal("la mesa no se ha abierto");
+    auto f = abrirMesa();
     auto* relojes = hijo<QComboBox>(f.get(), "Combo1");
     relojes->setCurrentIndex(relojes->findText(reloj));
     if (relojes->currentText() != reloj) qFatal("no existe el reloj %s", qPrintable(reloj));
@@ -119,7 +102,7 @@ class VentanaMesaRelojes : public QObject {
   QStringList encestadas() const {
     QStringList l;
     for (const Fila& f :
-         filas(b->db,
+         filas(base->db,
                "SELECT c.Paloma, c.\"Año\", c.NumeroCesta, "
                "(SELECT group_concat(s.NConcurso || ':' || s.Modalidad, ' ') FROM "
                "(SELECT * FROM PaloSeri s WHERE s.Fecha = c.Fecha AND s.Paloma = c.Paloma AND s.\"Año\" = c.\"Año\" "
@@ -133,13 +116,13 @@ class VentanaMesaRelojes : public QObject {
   }
   // Check time and day of an entry.
   QString comprobacion(const QString& anilla, int anio) const {
-    const Fila f = fila(b->db, "SELECT HComprobacion, Dia FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?",
+    const Fila f = fila(base->db, "SELECT HComprobacion, Dia FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?",
                         {kFechaMesa, anilla, anio});
     return f.value("HComprobacion").toString() + QStringLiteral(" dia ") + f.value("Dia").toString();
   }
   // "Imprimir Enceste": the PDF written in the working folder's temp.
   QString imprimirEnceste(QWidget* mesa) {
-    const QDir temp(b->dir.filePath("temp"));
+    const QDir temp(base->dir.filePath("temp"));
     const QStringList antes = temp.entryList({"*.pdf"});
     boton(mesa, 8)->click();
     QStringList pdfs = temp.entryList({"*.pdf"});
@@ -155,33 +138,22 @@ class VentanaMesaRelojes : public QObject {
   void init() {
     FijarHoy([] { return QDate(2014, 6, 6); });
     FijarAhora([] { return QDateTime(QDate(2014, 6, 6), QTime(19, 0)); });
-    b = std::make_unique<fixtures::BaseTemporal>();
-    cargarDiaMesa(b->db);
+    preparar();
     // The club race closes at 20:00 on the race day.
-    ejecutar(b->db, "UPDATE Concurso SET HCierre = '20:00:00' WHERE Fecha = ?", {kFechaMesa});
+    ejecutar(base->db, "UPDATE Concurso SET HCierre = '20:00:00' WHERE Fecha = ?", {kFechaMesa});
     // The series is the club race's, so that the clock order marks it.
-    ejecutar(b->db, "UPDATE Serie SET Numero = '50' WHERE Fecha = ?", {kFechaMesa});
-    sesion.gBaseDatos = b->db;
-    sesion.rutas = RutasTrabajo::de(b->dir.path());
-    sesion.parametros.gClubPorDefecto = kClub;
-    mensajes.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes << m.texto;
-      return true;
-    });
+    ejecutar(base->db, "UPDATE Serie SET Numero = '50' WHERE Fecha = ?", {kFechaMesa});
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
     FijarHoy({});
     FijarAhora({});
-    sesion.gBaseDatos = QSqlDatabase();
-    b.reset();
+    terminar();
   }
 
   void tauris() {
-    paloma(b->db, "ESP0012345", 2014, true);
-    paloma(b->db, "ESP0000002", 2013, false);
-    paloma(b->db, "ESP0000003", 2014, false);
+    paloma(base->db, "ESP0012345", 2014, true);
+    paloma(base->db, "ESP0000002", 2013, false);
+    paloma(base->db, "ESP0000003", 2014, false);
     ParPty par;
     QVERIFY(par.listo());
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), par.a));
@@ -191,18 +163,12 @@ class VentanaMesaRelojes : public QObject {
     // The clock sends its basketing once the capture window listens; the
     // secretary ends the read when the "------" has come.
     const auto leerDelReloj = [&](const QByteArray& datos) {
-      alAbrirse<FrmLeerPuerto>(this, [&par, datos](FrmLeerPuerto& w) {
-        QVERIFY(QTest::qWaitFor([&] { return w.leyendo(); }, 5000));
-        QVERIFY(::write(par.fdB, datos.constData(), size_t(datos.size())) == datos.size());
-        auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
-        QVERIFY(QTest::qWaitFor([&] { return texto->toPlainText().contains(QStringLiteral("------")); }, 5000));
-        w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-      });
+      reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, par, datos);
     };
     leerDelReloj(cabeceraTauris() + lineaEnceste(1, "ESP0012345", 2014) + lineaEnceste(2, "ESP0000002", 2013) +
                  lineaEnceste(3, "ESP0000003", 2014) + "------\r\n");
     boton(mesa.get(), 7)->click();
-    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     // In the order of the clock: the series race 50 marks the first SD and
     // the next two SE, the federative races CO within their quota; each
     // pigeon in its sex's basket.
@@ -210,17 +176,17 @@ class VentanaMesaRelojes : public QObject {
                                         "ESP0000003-2014 cesta 2 01:CO 03:CO 50:SE",
                                         "ESP0012345-2014 cesta 1 01:CO 03:CO 50:SD"}));
     QCOMPARE(hijo<QTableView>(mesa.get(), "msfPalomasConcurso")->model()->rowCount(), 3);
-    QVERIFY(QFile::exists(b->dir.filePath("enceste/2014/07062014-101/T-07062014-101-00101-0009E.txt")));
+    QVERIFY(QFile::exists(base->dir.filePath("enceste/2014/07062014-101/T-07062014-101-00101-0009E.txt")));
     // A second capture is refused: the pigeons are there.
     boton(mesa.get(), 7)->click();
-    QCOMPARE(mensajes, QStringList{"Ya se ha capturado el enceste."});
+    QCOMPARE(textos(), QStringList{"Ya se ha capturado el enceste."});
 
     // After the race: the checks of two pigeons.
     mensajes.clear();
     leerDelReloj(cabeceraTauris() + lineaComprobacion(1, "ESP0012345", 2014, "07", "10:11:12") +
                  lineaComprobacion(2, "ESP0000003", 2014, "07", "10:20:30") + "------\r\n");
     boton(mesa.get(), 9)->click();
-    QCOMPARE(mensajes, QStringList{"Comprobaciones capturadas."});
+    QCOMPARE(textos(), QStringList{"Comprobaciones capturadas."});
     QCOMPARE(comprobacion("ESP0012345", 2014), QStringLiteral("10:11:12 dia 1"));
     QCOMPARE(comprobacion("ESP0000003", 2014), QStringLiteral("10:20:30 dia 1"));
     QCOMPARE(comprobacion("ESP0000002", 2013), QStringLiteral("00:00:00 dia 1"));
@@ -228,14 +194,14 @@ class VentanaMesaRelojes : public QObject {
     // "Imprimir Enceste": the basketing clock file on paper.
     mensajes.clear();
     const QString texto = imprimirEnceste(mesa.get());
-    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QVERIFY(texto.contains(QStringLiteral("TAURIS V8.1 linea 11")));
     QVERIFY(texto.contains(QStringLiteral("0003ES0000003   14M")));
   }
 
   void unikon() {
-    paloma(b->db, "ESP0123456", 2014, true);
-    paloma(b->db, "ESP0654321", 2014, false);
+    paloma(base->db, "ESP0123456", 2014, true);
+    paloma(base->db, "ESP0654321", 2014, false);
     ParPty par;
     QVERIFY(par.listo());
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), par.a));
@@ -246,41 +212,33 @@ class VentanaMesaRelojes : public QObject {
     // The clock answers the request with its records and EOT; the
     // secretary reads once and leaves, which writes the listing.
     const auto leerDelReloj = [&](const QByteArray& registros) {
-      auto reloj = std::make_shared<Reloj>(par.fdB, [registros](Reloj& r) {
-        r.esperarSondeo();
-        r.enviar(registros + "\x04");
-      });
-      alAbrirse<FrmLeerUnikon>(this, [reloj](FrmLeerUnikon& w) {
-        w.findChild<QPushButton*>(QStringLiteral("LeeUnikon"))->click();
-        reloj->terminar();
-        w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-      });
+      reloj_pty::leerUnikon<FrmLeerUnikon>(this, par.fdB, registros);
     };
     leerDelReloj(trama(cabecera) + trama("E14   123456MAB12CD34   0815301205") +
                  trama("E14   654321WAB12CD35   0816011205"));
     boton(mesa.get(), 7)->click();
-    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QCOMPARE(encestadas(), (QStringList{"ESP0123456-2014 cesta 1 01:CO 03:CO 50:SD",
                                         "ESP0654321-2014 cesta 2 01:CO 03:CO 50:SE"}));
-    QVERIFY(QFile::exists(b->dir.filePath("enceste/2014/07062014-101/U-07062014-101-00101-0009E.txt")));
+    QVERIFY(QFile::exists(base->dir.filePath("enceste/2014/07062014-101/U-07062014-101-00101-0009E.txt")));
 
     leerDelReloj(trama(cabecera) + trama("E14   123456MAB12CD34   0815300706") +
                  trama("E14   654321WAB12CD35   0816010806"));
     boton(mesa.get(), 9)->click();
-    QCOMPARE(mensajes, QStringList{"Comprobaciones capturadas."});
+    QCOMPARE(textos(), QStringList{"Comprobaciones capturadas."});
     QCOMPARE(comprobacion("ESP0123456", 2014), QStringLiteral("08:15:30 dia 1"));
     QCOMPARE(comprobacion("ESP0654321", 2014), QStringLiteral("08:16:01 dia 2"));
 
     mensajes.clear();
     const QString texto = imprimirEnceste(mesa.get());
-    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QVERIFY(texto.contains(QStringLiteral("L I S T A   DE   E N T R A D A S")));
     QVERIFY(texto.contains(QStringLiteral("E 14- 654321 H")));
   }
 
   void bricon() {
-    paloma(b->db, "ESP0012345", 2014, true);
-    paloma(b->db, "ESP0000003", 2014, false);
+    paloma(base->db, "ESP0012345", 2014, true);
+    paloma(base->db, "ESP0000003", 2014, false);
     QTemporaryDir lecturas;
     QVERIFY(fijarCarpetaLecturasBricon(lecturas.path()));
     const auto dejar = [&](const QString& nombre, const QByteArray& contenido) {
@@ -292,29 +250,29 @@ class VentanaMesaRelojes : public QObject {
 
     // No read-out yet: told, nothing entered.
     boton(mesa.get(), 7)->click();
-    QCOMPARE(mensajes, QStringList{"Archivo no disponible."});
+    QCOMPARE(textos(), QStringList{"Archivo no disponible."});
     QVERIFY(encestadas().isEmpty());
 
     mensajes.clear();
     dejar("lectura.RDO", lecturaBricon({{"ES-14-0012345", "00:00:00"}, {"ES-14-0000003", "00:00:00"}}, true));
     boton(mesa.get(), 7)->click();
-    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QCOMPARE(encestadas(), (QStringList{"ESP0000003-2014 cesta 2 01:CO 03:CO 50:SE",
                                         "ESP0012345-2014 cesta 1 01:CO 03:CO 50:SD"}));
     QVERIFY(QDir(lecturas.path()).entryList(QDir::Files).isEmpty());
-    QVERIFY(QFile::exists(b->dir.filePath("enceste/2014/07062014-101/B-07062014-101-00101-0009E.txt")));
+    QVERIFY(QFile::exists(base->dir.filePath("enceste/2014/07062014-101/B-07062014-101-00101-0009E.txt")));
 
     // After the race the check read-out.
     dejar("comprobacion.rdo", lecturaBricon({{"ES-14-0012345", "09:10:11"}}));
     boton(mesa.get(), 9)->click();
-    QCOMPARE(mensajes, QStringList{"Comprobaciones capturadas."});
+    QCOMPARE(textos(), QStringList{"Comprobaciones capturadas."});
     QCOMPARE(comprobacion("ESP0012345", 2014), QStringLiteral("09:10:11 dia 1"));
     QVERIFY(QDir(lecturas.path()).entryList(QDir::Files).isEmpty());
 
     // "Imprimir Enceste": the Bricon basketing listing.
     mensajes.clear();
     const QString texto = imprimirEnceste(mesa.get());
-    QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QVERIFY(texto.contains(QStringLiteral("ES-14-0000012345")));
     QVERIFY(fijarCarpetaLecturasBricon(QString()));
   }

@@ -8,6 +8,8 @@
 #include "clocks/ui/CapturaReloj.h"
 #include "clocks/ui/FrmLeerPuerto.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
+#include "fixtures/RelojPty.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,42 +23,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <fcntl.h>
 #include <functional>
-#include <unistd.h>
+#include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
+using reloj_pty::ParPty;
 
 namespace {
-
-// Two linked pseudo-terminals: the program opens `programa`, the scripted
-// clock writes to `reloj`.
-class ParPty {
- public:
-  explicit ParPty(const QString& carpeta)
-      : reloj(carpeta + QStringLiteral("/reloj")), programa(carpeta + QStringLiteral("/vindaro")) {
-    socat_.start(QStringLiteral("socat"), {QStringLiteral("-d"), QStringLiteral("-d"),
-                                           QStringLiteral("pty,raw,echo=0,link=") + reloj,
-                                           QStringLiteral("pty,raw,echo=0,link=") + programa});
-    for (int i = 0; i < 100 && !(QFile::exists(reloj) && QFile::exists(programa)); ++i) QTest::qWait(50);
-    fd_ = ::open(QFile::encodeName(reloj).constData(), O_RDWR | O_NOCTTY);
-  }
-  ~ParPty() {
-    if (fd_ >= 0) ::close(fd_);
-    socat_.terminate();
-    if (!socat_.waitForFinished(2000)) socat_.kill();
-    socat_.waitForFinished(2000);
-  }
-  bool listo() const { return fd_ >= 0; }
-  // The clock sends these bytes.
-  bool enviar(const QByteArray& bytes) const { return ::write(fd_, bytes.constData(), size_t(bytes.size())) == bytes.size(); }
-
-  const QString reloj, programa;
-
- private:
-  QProcess socat_;
-  int fd_ = -1;
-};
 
 // Eleven header lines. The raw capture keeps any line end as it came
 // (`conLF` adds lone LFs, which the readers do not take as line ends);
@@ -101,20 +75,6 @@ QByteArray leerFichero(const QString& ruta) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Runs `paso` once the capture window is the active modal window.
-void alAbrirseCaptura(std::function<void(FrmLeerPuerto&)> paso) {
-  auto* reloj = new QTimer;
-  reloj->setInterval(20);
-  QObject::connect(reloj, &QTimer::timeout, [reloj, paso] {
-    if (auto* w = qobject_cast<FrmLeerPuerto*>(QApplication::activeModalWidget())) {
-      reloj->stop();
-      reloj->deleteLater();
-      paso(*w);
-    }
-  });
-  reloj->start();
-}
-
 // A desk that lists the member's flyable pigeons and enters whatever is
 // accepted with its marks.
 class MesaSencilla : public OperacionesMesa {
@@ -152,18 +112,22 @@ class MesaSencilla : public OperacionesMesa {
 
 }  // namespace
 
-class CapturaReloj : public QObject {
+class CapturaReloj : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
- private:
-  QStringList mensajes_;
+  std::unique_ptr<ParPty> pty;  // the clock of the capture window
 
-  void escucharMensajes() {
-    mensajes_.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes_ << m.texto;
-      return true;
-    });
+  // The capture window of `terminal`, its device on a new pty pair, writing
+  // `ruta`: shown and reading.
+  std::unique_ptr<FrmLeerPuerto> abrirCaptura(const QString& terminal, const QString& ruta, const QString& carpeta) {
+    pty = std::make_unique<ParPty>();
+    if (!pty->listo()) qFatal("no se ha podido crear el par de pseudoterminales");
+    if (!fijarDispositivoTerminal(terminal, pty->a)) qFatal("no se fija el dispositivo del terminal");
+    auto w = std::make_unique<FrmLeerPuerto>(terminal, carpeta);
+    w->strNombreFichero = ruta;
+    w->show();
+    esperarQue([&] { return w->leyendo(); }, "la captura no lee del puerto");
+    return w;
   }
 
  private slots:
@@ -171,14 +135,17 @@ class CapturaReloj : public QObject {
     fixtures::ajustesPropios();
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(), "socat no está instalado");
   }
-  void init() { escucharMensajes(); }
-  void cleanup() { Mensajes::fijarRespondedor({}); }
+  void init() { instalarGuion(); }
+  void cleanup() {
+    pty.reset();
+    terminar();
+  }
 
   void finalizarEscribeLoRecibidoTalCual() {
     QTemporaryDir dir;
-    ParPty pty(dir.path());
+    ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
     const QString ruta = dir.filePath(QStringLiteral("T.txt"));
     {
       QFile viejo(ruta);
@@ -194,43 +161,38 @@ class CapturaReloj : public QObject {
     // Port 0 and empty settings: port 1 at 9600,N,8,1 on the device chosen for the terminal.
     QCOMPARE(w.puertoUsado(), 1);
     QCOMPARE(w.configuracionUsada(), QStringLiteral("9600,N,8,1"));
-    QCOMPARE(w.dispositivo(), pty.programa);
+    QCOMPARE(w.dispositivo(), pty.a);
 
     const QByteArray datos = cabeceraReloj(true) + lineaEnceste(1, QStringLiteral("ESP0012345"), 2007) +
                              lineaEnceste(2, QStringLiteral("ESP0000002"), 2020) +
                              lineaEnceste(3, QStringLiteral("ESP0000003"), 2020) + QByteArray("------");
     // Sent in two pieces, as a clock does; the buttons stay live meanwhile.
     QVERIFY(pty.enviar(datos.left(100)));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    auto* texto = hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("linea 5")));
     QVERIFY(pty.enviar(datos.mid(100)));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
 
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    hijo<QPushButton>(&w, QStringLiteral("Command2"))->click();
     QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
     QVERIFY(!w.isVisible());
     QCOMPARE(leerFichero(ruta), datos);
-    QVERIFY(mensajes_.isEmpty());
+    QVERIFY(mensajes.empty());
   }
 
   // Without a file name the capture goes to Datos.txt of the session's
   // working folder, wherever the process stands.
   void sinNombreVaADatosDeLaCarpetaDeTrabajo() {
     QTemporaryDir dir, trabajo;
-    ParPty pty(dir.path());
-    QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
     const QString antes = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     const auto volver = qScopeGuard([&] { QDir::setCurrent(antes); });
-    FrmLeerPuerto w(QStringLiteral("00001"), trabajo.path());
-    w.show();
-    QTRY_VERIFY(w.leyendo());
-    QVERIFY(pty.enviar("0001ES0000001   20M\r\n"));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    const auto w = abrirCaptura(QStringLiteral("00001"), QString(), trabajo.path());
+    QVERIFY(pty->enviar("0001ES0000001   20M\r\n"));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    QCOMPARE(w->estadoCaptura(), QStringLiteral("OK"));
     QCOMPARE(leerFichero(QDir(trabajo.path()).filePath(QStringLiteral("Datos.txt"))),
              QByteArray("0001ES0000001   20M\r\n"));
     QVERIFY(!QFile::exists(QDir(dir.path()).filePath(QStringLiteral("Datos.txt"))));
@@ -238,93 +200,69 @@ class CapturaReloj : public QObject {
 
   void soloBlancosNoSeGuardaYLaVentanaSigue() {
     QTemporaryDir dir;
-    ParPty pty(dir.path());
-    QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.programa));
     const QString ruta = dir.filePath(QStringLiteral("C.txt"));
-    FrmLeerPuerto w(QStringLiteral("00002"), dir.path());
-    w.strNombreFichero = ruta;
-    w.show();
-    QTRY_VERIFY(w.leyendo());
-    QVERIFY(pty.enviar("   \r\n  "));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    const auto w = abrirCaptura(QStringLiteral("00002"), ruta, dir.path());
+    QVERIFY(pty->enviar("   \r\n  "));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().size() >= 4);
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    QCOMPARE(mensajes_, QStringList{QStringLiteral("No se han leido datos.")});
-    QVERIFY(w.isVisible());
-    QVERIFY(w.estadoCaptura().isEmpty());
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    QCOMPARE(textos(), QStringList{QStringLiteral("No se han leido datos.")});
+    QVERIFY(w->isVisible());
+    QVERIFY(w->estadoCaptura().isEmpty());
     QVERIFY(!QFile::exists(ruta));
 
     // "Salir": no file, no status.
-    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-    QVERIFY(!w.isVisible());
-    QVERIFY(w.estadoCaptura().isEmpty());
+    hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->estadoCaptura().isEmpty());
     QVERIFY(!QFile::exists(ruta));
   }
 
   void loEscritoAManoSeGuardaConLoRecibido() {
     QTemporaryDir dir;
-    ParPty pty(dir.path());
-    QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
     const QString ruta = dir.filePath(QStringLiteral("T.txt"));
-    FrmLeerPuerto w(QStringLiteral("00001"), dir.path());
-    w.strNombreFichero = ruta;
-    w.show();
-    QTRY_VERIFY(w.leyendo());
-    QVERIFY(pty.enviar("0001ES0000001   20M\r"));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    const auto w = abrirCaptura(QStringLiteral("00001"), ruta, dir.path());
+    QVERIFY(pty->enviar("0001ES0000001   20M\r"));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
     texto->moveCursor(QTextCursor::End);
     QTest::keyClicks(texto, QStringLiteral("0002ES0000002   20H"));
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    QCOMPARE(w.estadoCaptura(), QStringLiteral("OK"));
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    QCOMPARE(w->estadoCaptura(), QStringLiteral("OK"));
     QCOMPARE(leerFichero(ruta), QByteArray("0001ES0000001   20M\r\n0002ES0000002   20H"));
   }
 
   void ficheroQueNoSePuedeEscribirNoEsOk() {
     QTemporaryDir dir;
-    ParPty pty(dir.path());
-    QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
-    FrmLeerPuerto w(QStringLiteral("00001"), dir.path());
-    w.strNombreFichero = dir.filePath(QStringLiteral("no/existe/T.txt"));
-    w.show();
-    QTRY_VERIFY(w.leyendo());
-    QVERIFY(pty.enviar("0001ES0000001   20M\r\n"));
-    auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
+    const auto w = abrirCaptura(QStringLiteral("00001"), dir.filePath(QStringLiteral("no/existe/T.txt")), dir.path());
+    QVERIFY(pty->enviar("0001ES0000001   20M\r\n"));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
     QTRY_VERIFY(!texto->toPlainText().isEmpty());
-    w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    QCOMPARE(mensajes_.size(), 1);
-    QVERIFY(mensajes_[0].startsWith(QStringLiteral("No se ha podido escribir el fichero del reloj")));
-    QVERIFY(w.isVisible());
-    QVERIFY(w.estadoCaptura().isEmpty());
-    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    QCOMPARE(textos().size(), 1);
+    QVERIFY(textos()[0].startsWith(QStringLiteral("No se ha podido escribir el fichero del reloj")));
+    QVERIFY(w->isVisible());
+    QVERIFY(w->estadoCaptura().isEmpty());
+    hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
   }
 
   void puertoQueNoExisteDaErrorAtencion() {
     QTemporaryDir dir;
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")));
-    QStringList titulos;
-    Mensajes::fijarRespondedor([&](const Mensaje& m) {
-      titulos << m.titulo;
-      mensajes_ << m.texto;
-      return true;
-    });
     FrmLeerPuerto w(QStringLiteral("00003"), dir.path());
     w.show();
-    QTRY_COMPARE(mensajes_.size(), 1);
-    QVERIFY(mensajes_[0].startsWith(QStringLiteral("ERROR: ")));
-    QCOMPARE(titulos, QStringList{QStringLiteral("ATENCION")});
+    QTRY_COMPARE(textos().size(), 1);
+    QVERIFY(textos()[0].startsWith(QStringLiteral("ERROR: ")));
+    QCOMPARE(mensajes[0].titulo, QStringLiteral("ATENCION"));
     QVERIFY(w.isVisible());
-    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     QVERIFY(!w.isVisible());
   }
 
   void ordenesDeLaMesaSinCaptura() {
-    QTemporaryDir dir;
-    Conexion db(fixtures::crearBaseVacia(dir.path()));
-    const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
+    preparar();
+    const QSqlDatabase& db = base->db;
+    const RutasTrabajo& rutas = sesion.rutas;
     MesaReloj mesa;
     mesa.enceste = {QStringLiteral("2026"), QDate(2026, 5, 16), QStringLiteral("101"), QStringLiteral("00101"),
                     QStringLiteral("0001")};
@@ -373,9 +311,9 @@ class CapturaReloj : public QObject {
          [&] { capturarComprobaciones(nullptr, db, rutas, tipo4, estado); }, {}},
     };
     for (const Caso& c : casos) {
-      mensajes_.clear();
+      mensajes.clear();
       c.orden();
-      QVERIFY2(mensajes_ == c.mensajes, c.nombre);
+      QVERIFY2(textos() == c.mensajes, c.nombre);
     }
     QVERIFY(desk.entradas.empty());
   }
@@ -383,14 +321,13 @@ class CapturaReloj : public QObject {
   // A member of the small race day with a TAURIS V8.1 clock: basketing
   // from the clock, the checks after the race, and the clock file printed.
   void comoUnUsuarioNuevo() {
-    QTemporaryDir dir;
-    Conexion db(fixtures::crearBaseVacia(dir.path()));
-    fixtures::cargarDiaPequeno(db);
-    const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
-    ParPty pty(dir.path());
+    preparar(fixtures::cargarDiaPequeno);
+    const QSqlDatabase& db = base->db;
+    const RutasTrabajo& rutas = sesion.rutas;
+    ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.programa));
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.programa));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.a));
 
     // The member's pigeons entered on the day stand for its flyable pigeons.
     std::vector<std::pair<QString, int>> palomas;
@@ -415,18 +352,12 @@ class CapturaReloj : public QObject {
     QByteArray enceste = cabeceraReloj();
     for (int i = 0; i < 3; ++i) enceste += lineaEnceste(i + 1, palomas[size_t(i)].first, palomas[size_t(i)].second);
     enceste += "------\r\n";
-    alAbrirseCaptura([&](FrmLeerPuerto& w) {
-      QTRY_VERIFY(w.leyendo());
-      QVERIFY(pty.enviar(enceste));
-      auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
-      QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
-      w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    });
+    reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, pty, enceste);
     capturarEnceste(nullptr, rutas, mesa, desk, estado);
     QCOMPARE(estado.estado, QStringLiteral("OK"));
     QCOMPARE(estado.nombreFichero,
-             dir.filePath(QStringLiteral("enceste/2026/16052026-101/T-16052026-101-00101-0001E.txt")));
-    QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(u'|')));
+             base->dir.filePath(QStringLiteral("enceste/2026/16052026-101/T-16052026-101-00101-0001E.txt")));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QCOMPARE(desk.entradas.size(), size_t(3));
     using C = ColumnaMarca;
     QVERIFY((desk.entradas[0].marcas == std::map<int, ColumnaMarca>{{0, C::CO}, {1, C::SD}}));
@@ -438,15 +369,9 @@ class CapturaReloj : public QObject {
     checks += lineaComprobacion(1, palomas[0].first, palomas[0].second, QStringLiteral("16"), QStringLiteral("10:11:12"));
     checks += lineaComprobacion(2, palomas[1].first, palomas[1].second, QStringLiteral("17"), QStringLiteral("08:09:10"));
     checks += "------\r\n";
-    alAbrirseCaptura([&](FrmLeerPuerto& w) {
-      QTRY_VERIFY(w.leyendo());
-      QVERIFY(pty.enviar(checks));
-      auto* texto = w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"));
-      QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("------")));
-      w.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
-    });
+    reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, pty, checks);
     capturarComprobaciones(nullptr, db, rutas, mesa, estado);
-    QCOMPARE(mensajes_, QStringList{QStringLiteral("Comprobaciones capturadas.")});
+    QCOMPARE(textos(), QStringList{QStringLiteral("Comprobaciones capturadas.")});
     const Fila f = fila(db,
                         QStringLiteral("SELECT HComprobacion, Dia FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND "
                                        "\"Año\" = ?"),
@@ -455,9 +380,9 @@ class CapturaReloj : public QObject {
     QCOMPARE(f.value(QStringLiteral("Dia")).toInt(), 2);
 
     // "Imprimir Enceste": the basketing clock file on paper.
-    mensajes_.clear();
+    mensajes.clear();
     const QString pdf = imprimirFicheroReloj(nullptr, rutas, mesa, false);
-    QVERIFY2(mensajes_.isEmpty(), qPrintable(mensajes_.join(u'|')));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QVERIFY(!pdf.isEmpty());
     const QString texto = textoPdf(pdf);
     QVERIFY(texto.contains(QStringLiteral("TAURIS V8.1 linea 11")));

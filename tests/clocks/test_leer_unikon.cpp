@@ -11,6 +11,7 @@
 #include "clocks/ui/CapturaBricon.h"
 #include "clocks/ui/FrmLeerUnikon.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 #include "fixtures/RelojPty.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@
 #include <unistd.h>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 
 namespace {
 
@@ -52,17 +54,16 @@ using reloj_pty::trama;
 
 }  // namespace
 
-class PruebaLeerUnikon : public QObject {
+class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
   Q_OBJECT
 
-  std::vector<Mensaje> mensajes_;
   QTemporaryDir dir_;
 
   FrmLeerUnikon::Datos datos(const QString& nombre = QStringLiteral("U-0012E.txt")) {
     return {QString(), 1, QStringLiteral("9600,N,8,1"), dir_.filePath(nombre), QStringLiteral("2014"), QStringLiteral("PEREZ LUIS")};
   }
   static void usar(FrmLeerUnikon& w, const QString& dispositivo) {
-    w.findChild<QComboBox*>(QStringLiteral("cboDispositivo"))->setCurrentText(dispositivo);
+    hijo<QComboBox>(&w, QStringLiteral("cboDispositivo"))->setCurrentText(dispositivo);
   }
   static QStringList lineasDe(const QString& ruta) {
     QFile f(ruta);
@@ -75,17 +76,11 @@ class PruebaLeerUnikon : public QObject {
  private slots:
   void initTestCase() {
     fixtures::ajustesPropios();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes_.push_back(m);
-      return true;
-    });
     FijarAhora([] { return QDateTime(QDate(2014, 5, 12), QTime(9, 0, 0)); });
   }
-  void init() { mensajes_.clear(); }
-  void cleanupTestCase() {
-    Mensajes::fijarRespondedor({});
-    FijarAhora({});
-  }
+  void init() { instalarGuion(); }
+  void cleanup() { quitarGuion(); }
+  void cleanupTestCase() { FijarAhora({}); }
 
   // The request script, two records, EOT, and the ACK pacing.
   void leeDosRegistrosHastaEot() {
@@ -107,10 +102,10 @@ class PruebaLeerUnikon : public QObject {
     reloj.terminar();
 
     QCOMPARE(w.textoLectura(), QString::fromLatin1(kCabecera + "\r\nE14   123456MAB12*CD34   0815301205\r\n"));
-    QVERIFY(mensajes_.empty());
+    QVERIFY(mensajes.empty());
     QVERIFY2(duracion < 5000, "la lectura termina con el EOT");
     QVERIFY(!w.leyendo());
-    QCOMPARE(w.findChild<QProgressBar*>(QStringLiteral("ProgressBarUnikon"))->value(), w.ciclos());
+    QCOMPARE(hijo<QProgressBar>(&w, QStringLiteral("ProgressBarUnikon"))->value(), w.ciclos());
 
     // The script: frame + ACK twice, the frame for a second, once more after
     // reopening, then 60 ACK twice.
@@ -151,7 +146,7 @@ class PruebaLeerUnikon : public QObject {
     w.leer();
     reloj.terminar();
     QCOMPARE(w.textoLectura(), QString::fromLatin1(kEntrada + "\r\n"));
-    QVERIFY(mensajes_.empty());
+    QVERIFY(mensajes.empty());
   }
 
   // Two reads append; leaving writes the listing of the whole text.
@@ -167,14 +162,14 @@ class PruebaLeerUnikon : public QObject {
     });
     FrmLeerUnikon w(datos());
     usar(w, par.a);
-    w.findChild<QLineEdit*>(QStringLiteral("Text1(1)"))->setText(QStringLiteral("v3"));
+    hijo<QLineEdit>(&w, QStringLiteral("Text1(1)"))->setText(QStringLiteral("v3"));
     w.leer();
     w.leer();
     reloj.terminar();
-    QVERIFY(mensajes_.empty());
+    QVERIFY(mensajes.empty());
     QCOMPARE(w.textoLectura().count(QStringLiteral("\r\n")), 4);
 
-    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     QVERIFY(w.listadoEscrito());
     QCOMPARE(w.result(), int(QDialog::Accepted));
     const QStringList l = lineasDe(dir_.filePath(QStringLiteral("U-0012E.txt")));
@@ -188,10 +183,10 @@ class PruebaLeerUnikon : public QObject {
 
   void salirSinLeer() {
     FrmLeerUnikon w(datos(QStringLiteral("vacio.txt")));
-    QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1(1)"))->text(), QString());
-    QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1(2)"))->text(), QString());
-    QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Text1(3)"))->text(), QString());
-    w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCOMPARE(hijo<QLineEdit>(&w, QStringLiteral("Text1(1)"))->text(), QString());
+    QCOMPARE(hijo<QLineEdit>(&w, QStringLiteral("Text1(2)"))->text(), QString());
+    QCOMPARE(hijo<QLineEdit>(&w, QStringLiteral("Text1(3)"))->text(), QString());
+    hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     QVERIFY(w.listadoEscrito());
     QCOMPARE(lineasDe(dir_.filePath(QStringLiteral("vacio.txt"))).size(), 4);
   }
@@ -199,7 +194,7 @@ class PruebaLeerUnikon : public QObject {
   // What the user corrects in the text is what the listing takes.
   void textoCorregido() {
     FrmLeerUnikon w(datos(QStringLiteral("corregido.txt")));
-    w.findChild<QPlainTextEdit*>(QStringLiteral("Text2"))
+    hijo<QPlainTextEdit>(&w, QStringLiteral("Text2"))
         ->setPlainText(QString::fromLatin1(kCabecera + "\n" + kEntrada + "\n"));
     QCOMPARE(w.textoLectura(), QString::fromLatin1(kCabecera + "\r\n" + kEntrada + "\r\n"));
     w.salir();
@@ -217,18 +212,18 @@ class PruebaLeerUnikon : public QObject {
     const QString camino = QDir(trabajo.path()).filePath(QStringLiteral("B-12052014-001-38012-0012E.rdo"));
     ResultadoBricon r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
     QVERIFY(!r.hecho);
-    QCOMPARE(mensajes_.back().texto, QStringLiteral("Archivo no disponible."));
-    QCOMPARE(mensajes_.back().titulo, QStringLiteral("ATENCION"));
+    QCOMPARE(mensajes.back().texto, QStringLiteral("Archivo no disponible."));
+    QCOMPARE(mensajes.back().titulo, QStringLiteral("ATENCION"));
 
     QFile f(QDir(lecturas).filePath(QStringLiteral("R1.rdo")));
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("<ReadOutDataSet><Fancier><Name>A</Name></Fancier><Pigeons><FlightID>1</FlightID>"
             "<FedBand>ES-14-1234567</FedBand><Time>2014-05-12T08:15:30</Time></Pigeons></ReadOutDataSet>");
     f.close();
-    mensajes_.clear();
+    mensajes.clear();
     r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
     QVERIFY(r.hecho);
-    QVERIFY(mensajes_.empty());
+    QVERIFY(mensajes.empty());
     QCOMPARE(r.primeraLineaPaloma, 10);
     QVERIFY(lineasDe(r.rutaListado)[9].startsWith(QStringLiteral("  1")));
     QVERIFY(!f.exists());
@@ -252,9 +247,9 @@ class PruebaLeerUnikon : public QObject {
     reloj.terminar();
     QVERIFY(t.elapsed() >= 10000);
     QCOMPARE(w.textoLectura(), QString::fromLatin1(kCabecera + "\r\n" + kEntrada.left(12)));
-    QCOMPARE(mensajes_.size(), size_t(1));
-    QCOMPARE(mensajes_[0].tipo, TipoMensaje::Aviso);
-    QVERIFY(mensajes_[0].texto.contains(QStringLiteral("no ha terminado")));
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QVERIFY(mensajes[0].texto.contains(QStringLiteral("no ha terminado")));
     w.salir();
     const QStringList l = lineasDe(dir_.filePath(QStringLiteral("callado.txt")));
     QCOMPARE(l[14], QStringLiteral("Entrada: 0"));
@@ -273,15 +268,15 @@ class PruebaLeerUnikon : public QObject {
     usar(w, par.a);
     QTimer::singleShot(2500, &w, [&w] {
       QVERIFY(w.leyendo());
-      w.findChild<QPushButton*>(QStringLiteral("LeeUnikon"))->click();  // ignored while reading
-      w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+      hijo<QPushButton>(&w, QStringLiteral("LeeUnikon"))->click();  // ignored while reading
+      hijo<QPushButton>(&w, QStringLiteral("Command1"))->click();
     });
     QElapsedTimer t;
     t.start();
     w.leer();
     reloj.terminar();
     QVERIFY(t.elapsed() < 6000);
-    QVERIFY(mensajes_.empty());
+    QVERIFY(mensajes.empty());
     QVERIFY(w.listadoEscrito());
     QCOMPARE(lineasDe(dir_.filePath(QStringLiteral("parada.txt")))[20],
              QStringLiteral("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
@@ -291,27 +286,21 @@ class PruebaLeerUnikon : public QObject {
     FrmLeerUnikon w(datos(QStringLiteral("nada.txt")));
     usar(w, QStringLiteral("/dev/no-existe-vindaro"));
     w.leer();
-    QCOMPARE(mensajes_.size(), size_t(1));
-    QCOMPARE(mensajes_[0].tipo, TipoMensaje::Critico);
-    QVERIFY(mensajes_[0].texto.startsWith(QStringLiteral("ERROR: ")));
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY(mensajes[0].texto.startsWith(QStringLiteral("ERROR: ")));
     QVERIFY(!w.leyendo());
     QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("nada.txt"))));
 
     // A listing that cannot be written: told, and the user may stay or go.
     FrmLeerUnikon x({QString(), 1, QString(), dir_.filePath(QStringLiteral("falta/U.txt")), QString(), QString()});
-    mensajes_.clear();
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes_.push_back(m);
-      return false;
-    });
+    mensajes.clear();
+    respuesta = false;
     x.salir();
-    QCOMPARE(mensajes_.size(), size_t(1));
-    QVERIFY(mensajes_[0].texto.startsWith(QStringLiteral("No se puede escribir el fichero")));
+    QCOMPARE(mensajes.size(), size_t(1));
+    QVERIFY(mensajes[0].texto.startsWith(QStringLiteral("No se puede escribir el fichero")));
     QVERIFY(!x.listadoEscrito());
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes_.push_back(m);
-      return true;
-    });
+    respuesta = true;
   }
 
   // The desk's capture: the terminal's port settings and device, the window
@@ -324,10 +313,10 @@ class PruebaLeerUnikon : public QObject {
     const QString fichero = QDir(trabajo.path()).filePath(QStringLiteral("U-12052014-001-38012-0012E.txt"));
 
     QVERIFY(!CapturarFicheroEncesteUnikon(nullptr, terminales, QStringLiteral("00099"), fichero, QString(), QString()));
-    QCOMPARE(mensajes_.back().texto, QStringLiteral("No se ha configurado el terminal"));
+    QCOMPARE(mensajes.back().texto, QStringLiteral("No se ha configurado el terminal"));
     QVERIFY(!CapturarFicheroEncesteUnikon(nullptr, QDir(trabajo.path()).filePath(QStringLiteral("falta/T.mdb")),
                                           QStringLiteral("00009"), fichero, QString(), QString()));
-    QVERIFY(mensajes_.back().texto.startsWith(QStringLiteral("ERROR:")));
+    QVERIFY(mensajes.back().texto.startsWith(QStringLiteral("ERROR:")));
 
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QStringLiteral("/dev/pts-vindaro-prueba")));
     QTimer::singleShot(0, [] {

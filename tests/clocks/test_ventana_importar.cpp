@@ -10,6 +10,7 @@
 #include "clocks/ImportarFichero.h"
 #include "clocks/ui/frmImportarFichero.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -25,6 +26,7 @@
 
 namespace vindaro {
 
+using namespace pruebas;
 using ui::frmImportarFichero;
 
 namespace {
@@ -43,55 +45,26 @@ QString linea(const QString& anilla, const QString& banderas, const QString& dia
 
 }  // namespace
 
-class PruebaVentanaImportar : public QObject {
+class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
   std::unique_ptr<Conexion> terminales;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  bool respuesta = true;
   QString fichero;
 
   std::unique_ptr<frmImportarFichero> abrir() {
-    sesion.gBaseDatos = base->db;
-    sesion.rutas = RutasTrabajo::de(base->dir.path());
     sesion.parametros.gClubPorDefecto = kClub;
     sesion.parametros.gNombreClubPorDefecto = QStringLiteral("C.C. Los Alisios");
-    auto v = std::make_unique<frmImportarFichero>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
+    auto v = abrirVentana<frmImportarFichero>(sesion);
     // The club's terminal is the last one in code order.
     pulsar(v.get(), "cmdMovimiento_4");
-    if (v->findChild<QLineEdit*>(QStringLiteral("Text_0"))->text() != kTerminal) qFatal("no se llega al terminal");
+    if (hijo(v.get(), QStringLiteral("Text_0"))->text() != kTerminal) qFatal("no se llega al terminal");
     return v;
   }
-  static void pulsar(QWidget* v, const char* nombre) {
-    auto* b = v->findChild<QPushButton*>(QString::fromLatin1(nombre));
-    if (!b) qFatal("no existe el botón %s", nombre);
-    QTest::mouseClick(b, Qt::LeftButton);
-  }
+  static void pulsar(QWidget* v, const char* nombre) { QTest::mouseClick(hijo<QPushButton>(v, nombre), Qt::LeftButton); }
   void escribir(const QStringList& lineas) {
     QFile f(fichero);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(aWindows1252((QStringList{QStringLiteral("FICHERO DEL TERMINAL")} + lineas).join("\r\n") + "\r\n"));
-  }
-  // The rows of a grid, their cells joined with "|".
-  static QStringList filas(QTableView* grid) {
-    QStringList l;
-    const QAbstractItemModel* m = grid->model();
-    for (int i = 0; i < m->rowCount(); ++i) {
-      QStringList celdas;
-      for (int j = 0; j < m->columnCount(); ++j) celdas << m->index(i, j).data().toString();
-      l << celdas.join('|');
-    }
-    return l;
-  }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
   }
   int cuenta(const QString& tabla) { return valor(*terminales, "SELECT COUNT(*) FROM " + tabla).toInt(); }
   static QStringList paginas(const QString& pdf) {
@@ -116,7 +89,7 @@ class PruebaVentanaImportar : public QObject {
  private slots:
   void init() {
     FijarHoy([] { return QDate(2026, 5, 20); });
-    base = std::make_unique<fixtures::BaseTemporal>();
+    preparar();
     terminales = std::make_unique<Conexion>(
         abrirSqlite(QDir(base->dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
     fichero = QDir(base->dir.path()).filePath(QStringLiteral("terminal.txt"));
@@ -156,20 +129,11 @@ class PruebaVentanaImportar : public QObject {
                "VALUES (?, ?, ?, ?, ?, ?)",
                {kTerminal, c.Campo, c.PosicionInicial, c.Longitud, c.Valor, c.Formato});
     escribir(lineasDelDia);
-
-    mensajes.clear();
-    respuesta = true;
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return respuesta;
-    });
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
     FijarHoy({});
     terminales.reset();
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
+    terminar();
   }
 
   void importaYLlenaLasDosRejillas() {
@@ -182,8 +146,8 @@ class PruebaVentanaImportar : public QObject {
     QCOMPARE(mensajes[1].texto, kExito);
     QCOMPARE(mensajes[1].titulo, QStringLiteral("Vindaro"));
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(filas(v->palomasExistentes()), existentesDelDia);
-    QCOMPARE(filas(v->incidencias()), incidenciasDelDia);
+    QCOMPARE(filasMostradas(v->palomasExistentes()), existentesDelDia);
+    QCOMPARE(filasMostradas(v->incidencias()), incidenciasDelDia);
     QCOMPARE(v->palomasExistentes()->objectName(), QStringLiteral("grdPaloExisten"));
     QCOMPARE(v->incidencias()->objectName(), QStringLiteral("grdPaloNoExisten"));
     QCOMPARE(v->palomasExistentes()->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("H.Comp."));
@@ -239,7 +203,7 @@ class PruebaVentanaImportar : public QObject {
     mensajes.clear();
     pulsar(v.get(), "cmdImportar");
     QCOMPARE(mensajes.size(), size_t{1});
-    QCOMPARE(filas(v->palomasExistentes()), existentesDelDia);
+    QCOMPARE(filasMostradas(v->palomasExistentes()), existentesDelDia);
     QCOMPARE(cuenta("PaloConc"), 2);
   }
 
@@ -255,8 +219,8 @@ class PruebaVentanaImportar : public QObject {
     QVERIFY2(mensajes[1].texto.startsWith(QStringLiteral("ERROR: Línea 3, campo «Año»")),
              qPrintable(mensajes[1].texto));
     QVERIFY(!QApplication::overrideCursor());
-    QVERIFY(filas(v->palomasExistentes()).isEmpty());
-    QVERIFY(filas(v->incidencias()).isEmpty());
+    QVERIFY(filasMostradas(v->palomasExistentes()).isEmpty());
+    QVERIFY(filasMostradas(v->incidencias()).isEmpty());
     QCOMPARE(cuenta("PaloConc"), 2);
     mensajes.clear();
     pulsar(v.get(), "cmdImprimir");
@@ -270,8 +234,8 @@ class PruebaVentanaImportar : public QObject {
     pulsar(v.get(), "cmdImportar");
     pulsar(v.get(), "cmdMovimiento_0");
     pulsar(v.get(), "cmdMovimiento_4");
-    QVERIFY(filas(v->palomasExistentes()).isEmpty());
-    QVERIFY(filas(v->incidencias()).isEmpty());
+    QVERIFY(filasMostradas(v->palomasExistentes()).isEmpty());
+    QVERIFY(filasMostradas(v->incidencias()).isEmpty());
     mensajes.clear();
     pulsar(v.get(), "cmdImprimirPorSocio");
     QCOMPARE(textos(), QStringList{kSinInformacion});
@@ -295,8 +259,6 @@ class PruebaVentanaImportar : public QObject {
     QFETCH(QString, boton);
     QFETCH(QString, texto);
     if (sinTerminales) ejecutar(*terminales, QStringLiteral("DELETE FROM Terminal"));
-    sesion.gBaseDatos = base->db;
-    sesion.rutas = RutasTrabajo::de(base->dir.path());
     sesion.parametros.gClubPorDefecto = kClub;
     frmImportarFichero v(sesion);
     v.show();
@@ -315,7 +277,7 @@ class PruebaVentanaImportar : public QObject {
     mensajes.clear();
     pulsar(v.get(), "cmdImportar");
     QCOMPARE(textos().value(1), QStringLiteral("ERROR: El archivo no existe."));
-    QVERIFY(filas(v->palomasExistentes()).isEmpty());
+    QVERIFY(filasMostradas(v->palomasExistentes()).isEmpty());
     QCOMPARE(cuenta("PaloConc"), 2);
   }
 };

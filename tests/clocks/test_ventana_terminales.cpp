@@ -9,6 +9,7 @@
 #include "clocks/MantenimientoTerminales.h"
 #include "clocks/ui/frmImportarFichero.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,69 +28,34 @@
 
 namespace vindaro {
 
+using namespace pruebas;
 using ui::frmImportarFichero;
 
-class PruebaVentanaTerminales : public QObject {
+class PruebaVentanaTerminales : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
   std::unique_ptr<Conexion> terminales;
-  Sesion sesion;
-  std::vector<Mensaje> mensajes;
-  bool respuesta = true;
   QString fichero;  // a file that exists
 
   std::unique_ptr<frmImportarFichero> abrir(const QString& instalacion = kClubFederacion) {
-    sesion.gBaseDatos = base->db;
-    sesion.rutas = RutasTrabajo::de(base->dir.path());
     sesion.parametros.gClubPorDefecto = instalacion;
-    auto v = std::make_unique<frmImportarFichero>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
-    return v;
+    return abrirVentana<frmImportarFichero>(sesion);
   }
-  template <typename T = QLineEdit>
-  static T* control(QWidget* v, const QString& nombre) {
-    auto* c = v->findChild<T*>(nombre);
-    if (!c) qFatal("no existe el control %s", qPrintable(nombre));
-    return c;
-  }
-  static QLineEdit* caja(QWidget* v, int i) { return control(v, QStringLiteral("Text_%1").arg(i)); }
-  static QPushButton* boton(QWidget* v, const char* nombre) { return control<QPushButton>(v, nombre); }
+  static QLineEdit* caja(QWidget* v, int i) { return hijo(v, QStringLiteral("Text_%1").arg(i)); }
+  static QPushButton* boton(QWidget* v, const char* nombre) { return hijo<QPushButton>(v, nombre); }
   static void pulsar(QWidget* v, const char* nombre) { QTest::mouseClick(boton(v, nombre), Qt::LeftButton); }
-  static void teclear(QLineEdit* c, const QString& texto) {
-    c->setFocus();
-    c->selectAll();
-    QTest::keyClick(c, Qt::Key_Backspace);
-    QTest::keyClicks(c, texto);
-  }
-  static bool visible(QWidget* v, const char* nombre) { return control<QWidget>(v, nombre)->isVisibleTo(v); }
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
-  }
+  static bool visible(QWidget* v, const char* nombre) { return hijo<QWidget>(v, nombre)->isVisibleTo(v); }
   // The grid's rows as "name|position|length|value".
-  static QStringList rejilla(QWidget* v) {
-    const auto* g = control<QTableView>(v, QStringLiteral("GrdCampos"))->model();
-    QStringList filas;
-    for (int i = 0; i < g->rowCount(); ++i) {
-      QStringList celdas;
-      for (int j = 0; j < 4; ++j) celdas << g->index(i, j).data().toString();
-      filas << celdas.join('|');
-    }
-    return filas;
-  }
+  static QStringList rejilla(QWidget* v) { return filasMostradas(hijo<QTableView>(v, QStringLiteral("GrdCampos")), "|", 4); }
   static QStringList ofrecidos(QWidget* v) {
-    auto* c = control<QComboBox>(v, QStringLiteral("cboCampo"));
+    auto* c = hijo<QComboBox>(v, QStringLiteral("cboCampo"));
     QStringList l;
     for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
     return l;
   }
   // Chooses a field name as the user does and presses Enter in the list.
   static void elegirCampo(QWidget* v, const QString& nombre) {
-    auto* c = control<QComboBox>(v, QStringLiteral("cboCampo"));
+    auto* c = hijo<QComboBox>(v, QStringLiteral("cboCampo"));
     c->setFocus();
     const int i = c->findText(nombre);
     QVERIFY2(i >= 0, qPrintable(nombre));
@@ -97,44 +63,25 @@ class PruebaVentanaTerminales : public QObject {
     emit c->activated(i);
     QTest::keyClick(c, Qt::Key_Return);
   }
-  // Types into the focused box and presses Enter.
-  static void intro(const QString& texto = QString()) {
-    QWidget* w = QApplication::focusWidget();
-    QVERIFY(w);
-    if (!texto.isEmpty()) QTest::keyClicks(w, texto);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  }
   static void clicFila(QWidget* v, int fila) {
-    auto* g = control<QTableView>(v, QStringLiteral("GrdCampos"));
+    auto* g = hijo<QTableView>(v, QStringLiteral("GrdCampos"));
     const QRect r = g->visualRect(g->model()->index(fila, 0));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
   }
   // Answers the next file chooser with `ruta` through its own name box
   // and buttons (empty: cancels it).
-  static void responderFichero(const QString& ruta) {
-    QTimer::singleShot(50, [ruta] {
-      auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!d) qFatal("no se abrió el selector de ficheros");
-      auto* botones = d->findChild<QDialogButtonBox*>();
+  void responderFichero(const QString& ruta) {
+    alAbrirse<QFileDialog>(this, [ruta](QFileDialog& d) {
+      auto* botones = d.findChild<QDialogButtonBox*>();
       if (!botones) qFatal("el selector no tiene botones");
       if (ruta.isEmpty()) {
         QTest::mouseClick(botones->button(QDialogButtonBox::Cancel), Qt::LeftButton);
         return;
       }
-      auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-      if (!nombre) qFatal("el selector no tiene caja de nombre");
+      auto* nombre = hijo(&d, QStringLiteral("fileNameEdit"));
       nombre->setText(ruta);
       QTest::keyClick(nombre, Qt::Key_Return);
-      if (d->isVisible()) qFatal("el selector no aceptó %s", qPrintable(ruta));
-    });
-  }
-  static void elegirEnBusqueda(const QString& texto) {
-    QTimer::singleShot(50, [texto] {
-      auto* d = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!d) qFatal("no se abrió la búsqueda");
-      QTest::keyClicks(d->cajaBusqueda(), texto);
-      QTest::keyClick(d->cajaBusqueda(), Qt::Key_Return);
-      if (d->isVisible()) QTest::keyClick(d->rejilla(), Qt::Key_Return);
+      if (d.isVisible()) qFatal("el selector no aceptó %s", qPrintable(ruta));
     });
   }
   QStringList codigos() {
@@ -158,25 +105,17 @@ class PruebaVentanaTerminales : public QObject {
 
  private slots:
   void init() {
-    base = std::make_unique<fixtures::BaseTemporal>();
+    preparar();
     terminales = std::make_unique<Conexion>(
         abrirSqlite(QDir(base->dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
     fichero = QDir(base->dir.path()).filePath(QStringLiteral("terminal.txt"));
     QFile f(fichero);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("linea\r\n");
-    mensajes.clear();
-    respuesta = true;
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      return respuesta;
-    });
   }
   void cleanup() {
-    Mensajes::fijarRespondedor({});
     terminales.reset();
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
+    terminar();
   }
 
   void carasDeInstalacion_data() {
@@ -296,7 +235,7 @@ class PruebaVentanaTerminales : public QObject {
   void busquedaDuranteNuevoYCodigoRepetido() {
     auto v = abrir();
     pulsar(v.get(), "cmdNuevo");
-    elegirEnBusqueda(QStringLiteral("Bricon"));
+    elegirEnBusqueda(this, QStringLiteral("Bricon"));
     QTest::keyClick(caja(v.get(), 0), Qt::Key_F7);
     QCOMPARE(caja(v.get(), 0)->text(), QStringLiteral("00005"));
     QCOMPARE(caja(v.get(), 1)->text(), QStringLiteral("Bricon"));
@@ -466,7 +405,7 @@ class PruebaVentanaTerminales : public QObject {
     clicFila(v.get(), 4);
     QVERIFY(v->enEdicion());
     QVERIFY(ofrecidos(v.get()).contains("Sexo"));
-    QCOMPARE(control<QComboBox>(v.get(), "cboCampo")->currentText(), QStringLiteral("Sexo"));
+    QCOMPARE(hijo<QComboBox>(v.get(), "cboCampo")->currentText(), QStringLiteral("Sexo"));
     QCOMPARE(caja(v.get(), 3)->text(), QStringLiteral("19"));
     QCOMPARE(rejilla(v.get()).size(), 5);
     // Cancel brings the stored layout back.
@@ -499,8 +438,8 @@ class PruebaVentanaTerminales : public QObject {
     QCOMPARE(camposGuardados(QStringLiteral("00010")), antes);
     // "Dia" taken out and added back under its name.
     clicFila(v.get(), 1);
-    QCOMPARE(control<QComboBox>(v.get(), "cboCampo")->currentText(), QStringLiteral("Dia"));
-    QTest::keyClick(control<QComboBox>(v.get(), "cboCampo"), Qt::Key_Return);
+    QCOMPARE(hijo<QComboBox>(v.get(), "cboCampo")->currentText(), QStringLiteral("Dia"));
+    QTest::keyClick(hijo<QComboBox>(v.get(), "cboCampo"), Qt::Key_Return);
     intro("32");
     intro("5");
     pulsar(v.get(), "cmdAceptar");

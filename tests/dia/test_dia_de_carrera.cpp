@@ -16,7 +16,9 @@
 #include "clocks/ui/FrmLeerUnikon.h"
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 #include "fixtures/RelojPty.h"
+#include "basketing/PruebaMesa.h"
 #include "results/Calculo.h"
 #include "results/ResultadosConcurso.h"
 
@@ -34,7 +36,7 @@
 #include <memory>
 
 using namespace vindaro;
-using reloj_pty::alAbrirse;
+using namespace vindaro::pruebas;
 using reloj_pty::ParPty;
 using reloj_pty::Reloj;
 using reloj_pty::trama;
@@ -52,16 +54,13 @@ QByteArray registro(const char* numero, const char* sexo, const char* hora, cons
 
 }  // namespace
 
-class DiaDeCarrera : public QObject {
+class DiaDeCarrera : public QObject, public PruebaVentana {
   Q_OBJECT
-  std::unique_ptr<fixtures::BaseTemporal> b;
-  Sesion sesion;
-  QStringList mensajes;
 
   // The race rows of the date: ring, modality and series.
   QStringList entradas(const QString& socio) const {
     QStringList l;
-    for (const Fila& f : filas(b->db,
+    for (const Fila& f : filas(base->db,
                                "SELECT s.Paloma, s.Modalidad, COALESCE(s.Series, '') AS Series, c.HComprobacion "
                                "FROM PaloSeri s JOIN PaloConc c USING (Fecha, Paloma, \"Año\") "
                                "WHERE s.Fecha = ? AND s.NConcurso = '51' AND c.Socio = ? ORDER BY s.Paloma",
@@ -81,17 +80,10 @@ class DiaDeCarrera : public QObject {
   }
 
   void delRelojAlResultado() {
-    b = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaCarrera(b->db);
-    sesion.gBaseDatos = b->db;
-    sesion.rutas = RutasTrabajo::de(b->dir.path());
+    preparar(fixtures::cargarDiaCarrera);
     sesion.parametros.gClubPorDefecto = kClub;
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes << m.texto;
-      return true;
-    });
     const auto limpiar = qScopeGuard([this] {
-      Mensajes::fijarRespondedor({});
+      terminar();
       FijarHoy({});
       FijarAhora({});
     });
@@ -102,21 +94,13 @@ class DiaDeCarrera : public QObject {
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00010"), par.a));
     const QByteArray cabecera = "001    0120001234510051407000010051407050010051407001051 13 06 TEJINA";
     const auto leerDelReloj = [&](const QByteArray& registros) {
-      auto reloj = std::make_shared<Reloj>(par.fdB, [registros](Reloj& r) {
-        r.esperarSondeo();
-        r.enviar(registros + "\x04");
-      });
-      alAbrirse<FrmLeerUnikon>(this, [reloj](FrmLeerUnikon& w) {
-        w.findChild<QPushButton*>(QStringLiteral("LeeUnikon"))->click();
-        reloj->terminar();
-        w.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-      });
+      reloj_pty::leerUnikon<FrmLeerUnikon>(this, par.fdB, registros);
     };
 
     // 1. The evening before, member 0001 baskets at the desk from his clock.
     FijarHoy([] { return QDate(2026, 6, 12); });
     FijarAhora([] { return QDateTime(QDate(2026, 6, 12), QTime(19, 0)); });
-    IniciarEnceste(b->db, kClub, "0001", kFecha, fixtures::kPuntoCarrera);
+    IniciarEnceste(base->db, kClub, "0001", kFecha, fixtures::kPuntoCarrera);
     EntregaEnceste entrega;
     entrega.anio = "2026";
     entrega.club = kClub;
@@ -125,16 +109,14 @@ class DiaDeCarrera : public QObject {
     entrega.fecha = kFecha;
     entrega.puntoSuelta = fixtures::kPuntoCarrera;
     {
-      ui::FrmEnceste mesa(sesion, entrega);
-      mesa.show();
-      QVERIFY(QTest::qWaitFor([&] { return mesa.findChild<QTableView*>("msfPalomas")->isVisible(); }, 5000));
-      auto* relojes = mesa.findChild<QComboBox*>(QStringLiteral("Combo1"));
+      const auto mesa = dia_mesa::abrirMesa(sesion, entrega);
+      auto* relojes = hijo<QComboBox>(mesa.get(), QStringLiteral("Combo1"));
       QCOMPARE(relojes->currentText(), QStringLiteral("UNIKON"));
       leerDelReloj(trama(cabecera) + trama(registro("100001", "M", "000000", "0000")) +
                    trama(registro("100002", "W", "000000", "0000")) + trama(registro("100003", "M", "000000", "0000")) +
                    trama(registro("100004", "W", "000000", "0000")));
-      mesa.findChild<QPushButton*>(QStringLiteral("Command1(7)"))->click();
-      QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(u'|')));
+      hijo<QPushButton>(mesa.get(), QStringLiteral("Command1(7)"))->click();
+      QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
       QCOMPARE(entradas("0001"), (QStringList{"ESP0100001 SD:S0 00:00:00", "ESP0100002 SE:S0 00:00:00",
                                               "ESP0100003 SE:S0 00:00:00", "ESP0100004 CO 00:00:00"}));
 
@@ -143,16 +125,16 @@ class DiaDeCarrera : public QObject {
       FijarAhora([] { return QDateTime(QDate(2026, 6, 13), QTime(21, 0)); });
       leerDelReloj(trama(cabecera) + trama(registro("100001", "M", "103000", "1306")) +
                    trama(registro("100002", "W", "103600", "1306")) + trama(registro("100004", "W", "104500", "1306")));
-      mesa.findChild<QPushButton*>(QStringLiteral("Command1(9)"))->click();
-      QCOMPARE(mensajes, QStringList{"Comprobaciones capturadas."});
-      mesa.findChild<QPushButton*>(QStringLiteral("Command1(3)"))->click();
+      hijo<QPushButton>(mesa.get(), QStringLiteral("Command1(9)"))->click();
+      QCOMPARE(textos(), QStringList{"Comprobaciones capturadas."});
+      hijo<QPushButton>(mesa.get(), QStringLiteral("Command1(3)"))->click();
     }
     QCOMPARE(entradas("0001"), (QStringList{"ESP0100001 SD:S0 10:30:00", "ESP0100002 SE:S0 10:36:00",
                                             "ESP0100003 SE:S0 00:00:00", "ESP0100004 CO 10:45:00"}));
 
     // 3. The club terminal's file, imported into the staging and taken by
     // the entries window.
-    const QString rutaFichero = QDir(b->dir.path()).filePath("terminal.txt");
+    const QString rutaFichero = QDir(base->dir.path()).filePath("terminal.txt");
     {
       QFile f(rutaFichero);
       QVERIFY(f.open(QIODevice::WriteOnly));
@@ -167,7 +149,7 @@ class DiaDeCarrera : public QObject {
                  "INSERT INTO CamposFicheros (Codigo, Campo, PosicionInicial, Longitud, Valor, Formato) "
                  "VALUES ('00020', ?, ?, ?, ?, '')",
                  {QString::fromUtf8(c.campo), c.posicion, c.longitud, QString::fromUtf8(c.valor)});
-      const ResultadoImportacion r = importarFicheroTerminal(b->db, terminales, "00020", rutaFichero);
+      const ResultadoImportacion r = importarFicheroTerminal(base->db, terminales, "00020", rutaFichero);
       QVERIFY2(r.exito, qPrintable(r.mensaje.texto));
       QCOMPARE(int(r.existentes.size()), 3);
       QVERIFY(r.incidencias.empty());
@@ -175,30 +157,26 @@ class DiaDeCarrera : public QObject {
     mensajes.clear();
     {
       entradas::PaloConc ventana(sesion);
-      ventana.show();
-      QApplication::setActiveWindow(&ventana);
-      QVERIFY(QTest::qWaitForWindowActive(&ventana));
-      ventana.cajaFecha()->setFocus();
-      ventana.cajaFecha()->selectAll();
-      QTest::keyClicks(ventana.cajaFecha(), "13062026");
+      mostrarActiva(&ventana);
+      teclear(ventana.cajaFecha(), "13062026");
       QTest::mouseClick(ventana.botonImportar(), Qt::LeftButton);
     }
-    QVERIFY2(mensajes.size() == 2 && mensajes.last() == "El proceso de importación ha finalizado.",
-             qPrintable(mensajes.join(u'|')));
+    QVERIFY2(mensajes.size() == 2 && textos().last() == "El proceso de importación ha finalizado.",
+             qPrintable(textos().join(u'|')));
     QCOMPARE(entradas("0002"), (QStringList{"ESP0200001 CO 10:48:00", "ESP0200002 CO 11:10:00"}));
     QCOMPARE(entradas("0001"), (QStringList{"ESP0100001 SD:S0 10:30:00", "ESP0100002 SE:S0 10:36:00",
                                             "ESP0100003 SE:S0 10:40:00", "ESP0100004 CO 10:45:00"}));
     // Every clock was read at closing as the race closed: no correction.
-    QCOMPARE(valor(b->db, "SELECT COUNT(*) FROM PaloConc WHERE Fecha = ? AND HCierre <> '20:00:00'", {kFecha}).toInt(),
+    QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloConc WHERE Fecha = ? AND HCierre <> '20:00:00'", {kFecha}).toInt(),
              0);
 
     // 4. The classification of race 51, General, from the release point to
     // each loft.
-    const auto elegido = resultados::elegirConcurso(b->db, kFecha, fixtures::kConcursoVelocidad);
+    const auto elegido = resultados::elegirConcurso(base->db, kFecha, fixtures::kConcursoVelocidad);
     QVERIFY(elegido);
     const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(), kSueltaPalomar,
                                             {60, 3600, 60, 3600});
-    const auto filas = resultados::calcularResultado(b->db, p).filas;
+    const auto filas = resultados::calcularResultado(base->db, p).filas;
     const std::pair<const char*, double> esperado[] = {{"ESP0200001", 1010.101}, {"ESP0100001", 1000.000},
                                                        {"ESP0100002", 967.742},  {"ESP0100003", 947.368},
                                                        {"ESP0100004", 923.077},  {"ESP0200002", 909.091}};

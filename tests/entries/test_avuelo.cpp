@@ -10,7 +10,7 @@
 #include "entries/PalomasAVuelo.h"
 #include "entries/ui/AVuelo.h"
 #include "fixtures/Fixtures.h"
-#include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,32 +22,16 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using entradas::AVuelo;
 
-class TestAVuelo : public QObject, public pruebas::GuionMensajes {
+class TestAVuelo : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
-
-  std::unique_ptr<AVuelo> abrir() {
-    sesion.gBaseDatos = base->db;
-    auto v = std::make_unique<AVuelo>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
-    return v;
-  }
-  static void teclear(QLineEdit* caja, const QString& texto) {
-    caja->setFocus();
-    caja->selectAll();
-    QTest::keyClick(caja, Qt::Key_Backspace);
-    QTest::keyClicks(caja, texto);
-    QTest::keyClick(caja, Qt::Key_Return);
-  }
+  std::unique_ptr<AVuelo> abrir() { return abrirVentana<AVuelo>(sesion); }
   static void elegirSocio(AVuelo* v, const QString& club, const QString& socio) {
-    teclear(v->cajaClub(), club);
-    teclear(v->cajaSocio(), socio);
+    teclearIntro(v->cajaClub(), club);
+    teclearIntro(v->cajaSocio(), socio);
   }
   static QStringList rejilla(AVuelo* v) {
     QStringList r;
@@ -72,16 +56,12 @@ class TestAVuelo : public QObject, public pruebas::GuionMensajes {
 
  private slots:
   void init() {
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    instalarGuion();
+    preparar(fixtures::cargarDiaPequeno);
     FijarHoy([] { return QDate(2026, 5, 20); });
   }
   void cleanup() {
     FijarHoy({});
-    quitarGuion();
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
+    terminar();
   }
 
   void clubYSocioConSusMensajes() {
@@ -100,9 +80,9 @@ class TestAVuelo : public QObject, public pruebas::GuionMensajes {
     };
     for (const auto& c : casos) {
       mensajes.clear();
-      teclear(v->cajaClub(), c.club);
+      teclearIntro(v->cajaClub(), c.club);
       QVERIFY(v->cajaSocio()->hasFocus());
-      teclear(v->cajaSocio(), c.socio);
+      teclearIntro(v->cajaSocio(), c.socio);
       QCOMPARE(v->cajaSocio()->text(), c.socioMostrado);
       QCOMPARE(v->nombreClub()->text(), c.nombreClub);
       QCOMPARE(v->nombreSocio()->text(), c.nombreSocio);
@@ -116,13 +96,7 @@ class TestAVuelo : public QObject, public pruebas::GuionMensajes {
 
   void clubConF4() {
     auto v = abrir();
-    QTimer::singleShot(50, [] {
-      auto* d = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!d) qFatal("no se abrió la búsqueda");
-      QTest::keyClicks(d->cajaBusqueda(), "C.C. LOS");
-      QTest::keyClick(d->cajaBusqueda(), Qt::Key_Return);
-      if (d->isVisible()) QTest::keyClick(d->rejilla(), Qt::Key_Return);
-    });
+    elegirEnBusqueda(this, "C.C. LOS");
     v->cajaClub()->setFocus();
     QTest::keyClick(v->cajaClub(), Qt::Key_F4);
     QCOMPARE(v->cajaClub()->text(), fixtures::kClubSur);

@@ -10,7 +10,7 @@
 #include "app/ui/Mensajes.h"
 #include "entries/ui/frmCambioModalidad.h"
 #include "fixtures/Fixtures.h"
-#include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -22,22 +22,13 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using entradas::frmCambioModalidad;
 
-class TestCambioModalidad : public QObject, public pruebas::GuionMensajes {
+class TestCambioModalidad : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
-
-  std::unique_ptr<frmCambioModalidad> abrir() {
-    sesion.gBaseDatos = base->db;
-    auto v = std::make_unique<frmCambioModalidad>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("la ventana no se activa");
-    return v;
-  }
+  std::unique_ptr<frmCambioModalidad> abrir() { return abrirVentana<frmCambioModalidad>(sesion); }
   // What the searches would have filled, and the modality typed and left.
   static void rellenar(frmCambioModalidad* v, const QString& fecha, const QString& numero, const QString& club,
                        const QString& socio, const QString& modalidad) {
@@ -84,14 +75,10 @@ class TestCambioModalidad : public QObject, public pruebas::GuionMensajes {
 
  private slots:
   void init() {
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    instalarGuion();
+    preparar(fixtures::cargarDiaPequeno);
   }
   void cleanup() {
-    quitarGuion();
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
+    terminar();
   }
 
   void faltasEnSuOrden() {
@@ -173,13 +160,7 @@ class TestCambioModalidad : public QObject, public pruebas::GuionMensajes {
     auto v = abrir();
     v->cajaFecha()->setFocus();
     QCOMPARE(v->pista()->text(), QStringLiteral("Introduzca la Fecha del Concurso (F9 : Búsqueda rápida)"));
-    QTimer::singleShot(50, [] {
-      auto* d = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!d) qFatal("no se abrió la búsqueda de concursos");
-      QTest::keyClicks(d->cajaBusqueda(), "16/05/2026");
-      QTest::keyClick(d->cajaBusqueda(), Qt::Key_Return);
-      if (d->isVisible()) QTest::keyClick(d->rejilla(), Qt::Key_Return);
-    });
+    elegirEnBusqueda(this, "16/05/2026");
     QTest::keyClick(v->cajaFecha(), Qt::Key_F9);
     QCOMPARE(v->cajaFecha()->text(), QStringLiteral("16/05/2026"));
     const QString numero = v->texto(0)->text();
@@ -189,12 +170,10 @@ class TestCambioModalidad : public QObject, public pruebas::GuionMensajes {
     QVERIFY(!v->nombre(0)->text().isEmpty());
 
     v->texto(2)->setFocus();
-    QTimer::singleShot(50, [] {
-      auto* d = qobject_cast<BuRaCSP*>(QApplication::activeModalWidget());
-      if (!d) qFatal("no se abrió la búsqueda de socios");
-      QTest::keyClick(d->rejilla(), Qt::Key_Return);  // C.C. ALTAMAR
-      QTest::keyClick(d->rejilla(), Qt::Key_Return);  // JUAN, 0001
-      QTest::mouseClick(d->botonAceptar(), Qt::LeftButton);
+    alAbrirse<BuRaCSP>(this, [](BuRaCSP& d) {
+      QTest::keyClick(d.rejilla(), Qt::Key_Return);  // C.C. ALTAMAR
+      QTest::keyClick(d.rejilla(), Qt::Key_Return);  // JUAN, 0001
+      QTest::mouseClick(d.botonAceptar(), Qt::LeftButton);
     });
     QTest::keyClick(v->texto(2), Qt::Key_F5);
     QCOMPARE(v->texto(1)->text(), QStringLiteral("00101"));
@@ -204,13 +183,7 @@ class TestCambioModalidad : public QObject, public pruebas::GuionMensajes {
 
     QTRY_COMPARE(v->focusWidget(), v->texto(2));
     v->texto(1)->setFocus();
-    QTimer::singleShot(50, [] {
-      auto* d = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!d) qFatal("no se abrió la búsqueda de clubes");
-      QTest::keyClicks(d->cajaBusqueda(), "C.C. LOS");
-      QTest::keyClick(d->cajaBusqueda(), Qt::Key_Return);
-      if (d->isVisible()) QTest::keyClick(d->rejilla(), Qt::Key_Return);
-    });
+    elegirEnBusqueda(this, "C.C. LOS");
     QTest::keyClick(v->texto(1), Qt::Key_F4);
     QCOMPARE(v->texto(1)->text(), fixtures::kClubSur);
     QCOMPARE(v->nombre(1)->text(), QStringLiteral("C.C. LOS ALISIOS"));

@@ -8,7 +8,7 @@
 #include "entries/ui/ModeloEntradas.h"
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
-#include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using entradas::PaloConc;
 
 namespace {
@@ -39,25 +40,12 @@ struct Escenificada {
 };
 }  // namespace
 
-class TestImportarPaloConc : public QObject, public pruebas::GuionMensajes {
+class TestImportarPaloConc : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
-
-  std::unique_ptr<PaloConc> abrir() {
-    sesion.gBaseDatos = base->db;
-    sesion.rutas = RutasTrabajo::de(base->dir.path());
-    auto v = std::make_unique<PaloConc>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("el formulario no se activa");
-    return v;
-  }
+  std::unique_ptr<PaloConc> abrir() { return abrirVentana<PaloConc>(sesion); }
   static void importar(PaloConc* v, const QString& fecha) {
-    v->cajaFecha()->setFocus();
-    v->cajaFecha()->selectAll();
-    QTest::keyClicks(v->cajaFecha(), fecha);
+    teclear(v->cajaFecha(), fecha);
     QTest::mouseClick(v->botonImportar(), Qt::LeftButton);
   }
   // Every entry row of the main database, for "nothing changed".
@@ -101,15 +89,10 @@ class TestImportarPaloConc : public QObject, public pruebas::GuionMensajes {
 
  private slots:
   void init() {
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    sesion = Sesion{};
-    instalarGuion();
+    preparar(fixtures::cargarDiaPequeno);
   }
   void cleanup() {
-    quitarGuion();
-    sesion = Sesion{};
-    base.reset();
+    terminar();
   }
 
   void nadaQueImportar_data() {

@@ -11,7 +11,7 @@
 #include "entries/ui/ModeloEntradas.h"
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
-#include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -25,28 +25,14 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using entradas::PaloConc;
 
-class TestPaloConc : public QObject, public pruebas::GuionMensajes {
+class TestPaloConc : public QObject, public pruebas::PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
-
-  std::unique_ptr<PaloConc> abrir() {
-    sesion.gBaseDatos = base->db;
-    auto v = std::make_unique<PaloConc>(sesion);
-    v->show();
-    QApplication::setActiveWindow(v.get());
-    if (!QTest::qWaitForWindowActive(v.get())) qFatal("el formulario no se activa");
-    return v;
-  }
-  static void teclearFecha(PaloConc* v, const QString& fecha) {
-    v->cajaFecha()->setFocus();
-    v->cajaFecha()->selectAll();
-    QTest::keyClicks(v->cajaFecha(), fecha);
-    QTest::keyClick(v->cajaFecha(), Qt::Key_Return);
-  }
+  std::unique_ptr<PaloConc> abrir() { return abrirVentana<PaloConc>(sesion); }
+  static void teclearFecha(PaloConc* v, const QString& fecha) { teclearIntro(v->cajaFecha(), fecha); }
   static void abrirNumero(PaloConc* v, const QString& fecha, const QString& numero) {
     teclearFecha(v, fecha);
     v->cajaNumero()->setFocus();
@@ -76,14 +62,10 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
 
  private slots:
   void init() {
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    instalarGuion();
+    preparar(fixtures::cargarDiaPequeno);
   }
   void cleanup() {
-    quitarGuion();
-    sesion.gBaseDatos = QSqlDatabase();
-    base.reset();
+    terminar();
   }
 
   void unConcursoYLaFechaEntera() {
@@ -116,15 +98,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     ejecutar(base->db, "UPDATE Concurso SET PichonAdulta = 1 WHERE Numero = '52'");
     auto v = abrir();
     QTableView* g = v->rejillaConcursosAntiguos();
-    const auto filas = [m = g->model()] {
-      QStringList r;
-      for (int f = 0; f < m->rowCount(); ++f) {
-        QStringList celdas;
-        for (int c = 0; c < m->columnCount(); ++c) celdas << m->index(f, c).data().toString();
-        r << celdas.join('|');
-      }
-      return r;
-    };
+    const auto filas = [g] { return filasMostradas(g); };
     // Listing the date's races alone leaves it as it was.
     teclearFecha(v.get(), "16052026");
     QCOMPARE(filas(), QStringList{"|||"});
@@ -181,13 +155,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
 
   void busquedaRapidaLlenaLasCajas() {
     auto v = abrir();
-    QTimer::singleShot(50, [] {
-      auto* d = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!d) qFatal("no se abrió la búsqueda");
-      QTest::keyClicks(d->cajaBusqueda(), "16/05/2026");
-      QTest::keyClick(d->cajaBusqueda(), Qt::Key_Return);
-      if (d->isVisible()) QTest::keyClick(d->rejilla(), Qt::Key_Return);
-    });
+    elegirEnBusqueda(this, "16/05/2026");
     QTest::keyClick(v->cajaFecha(), Qt::Key_F9);
     QCOMPARE(v->cajaFecha()->text(), "16/05/2026");
     QVERIFY(v->cajaNumero()->text() == "51" || v->cajaNumero()->text() == "52");
@@ -280,17 +248,10 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     QVERIFY(!v->panelConcursos()->isVisible());
   }
 
-  // Types into a box of the line and presses Enter.
-  static void teclear(QLineEdit* c, const QString& texto) {
-    c->setFocus();
-    c->selectAll();
-    QTest::keyClicks(c, texto);
-    QTest::keyClick(c, Qt::Key_Return);
-  }
   static void anillaYAnio(PaloConc* v, const QString& anilla, const QString& anio) {
-    teclear(v->cajaLinea(0), anilla);
+    teclearIntro(v->cajaLinea(0), anilla);
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(1));
-    teclear(v->cajaLinea(1), anio);
+    teclearIntro(v->cajaLinea(1), anio);
   }
   // A flying pigeon of member 0001 of club 00101 that race 51 does not hold.
   QStringList palomaNueva(int cual = 0) {
@@ -328,18 +289,18 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     // Esc walks back; Enter in the rosor opens the races panel.
     QTest::keyClick(v->textoLinea(0), Qt::Key_Escape);
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(1));
-    teclear(v->textoLinea(0), "7");
+    teclearIntro(v->textoLinea(0), "7");
     QVERIFY(v->panelConcursos()->isVisible());
     QVERIFY(v->modeloPanel()->pulsar(0, entradas::PanelConcursos::kColPrimeraModalidad + 3));  // CO
     v->aceptarPanel();
     QCOMPARE(v->cajaModalidad()->text(), "(51/CO)");
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
     // One-day race: the day fills itself and the closing time takes the focus.
-    teclear(v->cajaLinea(2), "081530");
+    teclearIntro(v->cajaLinea(2), "081530");
     QCOMPARE(v->textoLinea(3)->text(), "1");
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(3));
     const int antes = v->modeloEntradas()->rowCount();
-    teclear(v->cajaLinea(3), "200005");
+    teclearIntro(v->cajaLinea(3), "200005");
     QCOMPARE(textos(), QStringList());
     QCOMPARE(v->modeloEntradas()->rowCount(), antes + 1);
     const QString clave = p[0] + "-" + p[1];
@@ -379,23 +340,23 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
   void diaYSinConcurso() {
     auto v = abrir();
     abrirNumero(v.get(), "16052026", "52");
-    teclear(v->cajaLinea(2), "081530");
+    teclearIntro(v->cajaLinea(2), "081530");
     QCOMPARE(QApplication::focusWidget(), v->textoLinea(3));  // a three-day race
-    teclear(v->textoLinea(3), "8");
-    teclear(v->textoLinea(3), "x");
+    teclearIntro(v->textoLinea(3), "8");
+    teclearIntro(v->textoLinea(3), "x");
     QCOMPARE(textos(), (QStringList{"El día en que llegó la paloma debe estar entre 1 y 7.",
                                     "El día en que llegó la paloma debe ser un valor numérico."}));
     QCOMPARE(QApplication::focusWidget(), v->textoLinea(3));
     mensajes.clear();
-    teclear(v->textoLinea(3), "2");
+    teclearIntro(v->textoLinea(3), "2");
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(3));
-    teclear(v->cajaLinea(3), "200000");
+    teclearIntro(v->cajaLinea(3), "200000");
     QCOMPARE(textos(),
              QStringList{"No se puede añadir esta paloma porque no ha seleccionado ningún concurso."});
     QCOMPARE(QApplication::focusWidget(), v->textoLinea(0));
     // A time left half typed is reported when its box loses the focus.
     mensajes.clear();
-    teclear(v->cajaLinea(2), "0815");
+    teclearIntro(v->cajaLinea(2), "0815");
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
     v->textoLinea(0)->setFocus();
     QCOMPARE(textos(), QStringList{"La hora introducida no es correcta."});
@@ -416,8 +377,8 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     // The store refuses: the grid row and the line stay as they were.
     ejecutar(base->db, "CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeri BEGIN SELECT RAISE(ABORT, 'no'); END");
     v->cajaLinea(0)->setFocus();
-    teclear(v->cajaLinea(2), "091010");
-    teclear(v->cajaLinea(3), "200001");
+    teclearIntro(v->cajaLinea(2), "091010");
+    teclearIntro(v->cajaLinea(3), "200001");
     QCOMPARE(textos().size(), 1);
     QVERIFY(textos()[0].startsWith("No se ha podido guardar la paloma"));
     QCOMPARE(v->modeloEntradas()->filas()[2].hComprobacion, f.hComprobacion);
@@ -428,7 +389,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     ejecutar(base->db, "DROP TRIGGER rechazo");
     mensajes.clear();
     const int filasAntes = v->modeloEntradas()->rowCount();
-    teclear(v->cajaLinea(3), "200001");
+    teclearIntro(v->cajaLinea(3), "200001");
     QCOMPARE(v->modeloEntradas()->rowCount(), filasAntes);
     QCOMPARE(v->modeloEntradas()->filas()[2].hComprobacion, "09:10:10");
     QCOMPARE(v->modeloEntradas()->filas()[2].clave(), f.clave());

@@ -27,6 +27,7 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using namespace vindaro::registros;
 
 class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
@@ -36,29 +37,20 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   std::unique_ptr<V> abrir(const QString& instalacion = kClubFederacion) {
     return PruebaFicha::abrir<V>(instalacion);
   }
-  static void teclear(QLineEdit* c, const QString& texto, bool intro = true) {
-    c->setFocus();
-    c->selectAll();
-    QTest::keyClick(c, Qt::Key_Backspace);
-    QTest::keyClicks(c, texto);
-    if (intro) QTest::keyClick(c, Qt::Key_Return);
-  }
   Fila registro(const QString& tabla, const QString& codigo) {
     return fila(base->db, QStringLiteral("SELECT * FROM %1 WHERE Codigo = ?").arg(tabla), {codigo});
   }
-  static QStringList lineasGrid(QTableWidget* g) {
-    QStringList r;
-    for (int f = 0; f < g->rowCount(); ++f) {
-      QStringList celdas;
-      for (int c = 0; c < g->columnCount(); ++c) celdas << (g->item(f, c) ? g->item(f, c)->text() : QString());
-      r << celdas.join(',');
-    }
-    return r;
-  }
+  static QStringList lineasGrid(QTableWidget* g) { return filasMostradas(g, ","); }
   void entrarLinea(MantCamp* v, const QString& tipo, const QStringList& valores) {
-    auto* lista = control<QComboBox>(v, "Combo2");
+    auto* lista = hijo<QComboBox>(v, "Combo2");
     lista->setCurrentIndex(lista->findText(tipo));
-    for (int i = 0; i < 4; ++i) teclear(control(v, QStringLiteral("Text1_%1").arg(7 + i).toUtf8().constData()), valores[i], i == 3);
+    for (int i = 0; i < 4; ++i) {
+      auto* caja = hijo(v, QStringLiteral("Text1_%1").arg(7 + i));
+      if (i == 3)
+        teclearIntro(caja, valores[i]);
+      else
+        teclear(caja, valores[i]);
+    }
   }
 
  private slots:
@@ -70,44 +62,44 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   // stored.
   void campeonatoNuevoMuestraSusLineas() {
     auto v = abrir<MantCamp>();
-    QVERIFY(control<QCheckBox>(v.get(), "SSCheck1")->isVisible());
-    QVERIFY(!control<QCheckBox>(v.get(), "SSCheck2")->isVisible());
-    auto* grid = control<QTableWidget>(v.get(), "Grid1");
+    QVERIFY(hijo<QCheckBox>(v.get(), "SSCheck1")->isVisible());
+    QVERIFY(!hijo<QCheckBox>(v.get(), "SSCheck2")->isVisible());
+    auto* grid = hijo<QTableWidget>(v.get(), "Grid1");
     QVERIFY(lineasGrid(grid).isEmpty());  // championship 50 has no lines
     v->ejecutar(5);
-    teclear(control(v.get(), "Text1_0"), "2");
-    QCOMPARE(control(v.get(), "Text1_0")->text(), "02");
-    teclear(control(v.get(), "Text1_1"), "INSULAR");
+    teclearIntro(hijo(v.get(), "Text1_0"), "2");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "02");
+    teclearIntro(hijo(v.get(), "Text1_1"), "INSULAR");
     v->ejecutar(8);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(lineasGrid(grid), QStringList({"VELOCIDAD,5,3,5,3", "MEDIO FONDO,5,3,5,3", "FONDO,3,3,3,3",
                                             "GRAN FONDO,3,3,3,3"}));
     auto v2 = abrir<MantCamp>(QStringLiteral("00101"));
-    QVERIFY(!control<QCheckBox>(v2.get(), "SSCheck1")->isVisible());
+    QVERIFY(!hijo<QCheckBox>(v2.get(), "SSCheck1")->isVisible());
   }
 
   // A line re-entered for a type changes it; the line is stored at once
   // and Cancel of the card leaves it; a bad limit keeps the line typed.
   void lineaDeLimites() {
     auto v = abrir<MantCamp>();
-    auto* grid = control<QTableWidget>(v.get(), "Grid1");
+    auto* grid = hijo<QTableWidget>(v.get(), "Grid1");
     entrarLinea(v.get(), "FONDO", {"4", "3", "4", "2"});
     entrarLinea(v.get(), "FONDO", {"6", "3", "4", "2"});
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(lineasGrid(grid), QStringList{"FONDO,6,3,4,2"});
-    QCOMPARE(control<QComboBox>(v.get(), "Combo2")->currentIndex(), -1);
-    QVERIFY(control(v.get(), "Text1_7")->text().isEmpty());
+    QCOMPARE(hijo<QComboBox>(v.get(), "Combo2")->currentIndex(), -1);
+    QVERIFY(hijo(v.get(), "Text1_7")->text().isEmpty());
     v->ejecutar(9);
     QCOMPARE(lineasGrid(grid), QStringList{"FONDO,6,3,4,2"});
 
     entrarLinea(v.get(), "VELOCIDAD", {"5", "", "5", "3"});
     QCOMPARE(textos(), QStringList{"Los Números de Palomas deben ser numéricos."});
-    QCOMPARE(control(v.get(), "Text1_10")->text(), "3");
-    QCOMPARE(control<QComboBox>(v.get(), "Combo2")->currentText(), "VELOCIDAD");
+    QCOMPARE(hijo(v.get(), "Text1_10")->text(), "3");
+    QCOMPARE(hijo<QComboBox>(v.get(), "Combo2")->currentText(), "VELOCIDAD");
     QCOMPARE(lineasGrid(grid).size(), 1);
     // The boxes take two digits only.
-    teclear(control(v.get(), "Text1_8"), "-1x", false);
-    QCOMPARE(control(v.get(), "Text1_8")->text(), "1");
+    teclear(hijo(v.get(), "Text1_8"), "-1x");
+    QCOMPARE(hijo(v.get(), "Text1_8")->text(), "1");
   }
 
   // A club installation may not store a line of a federative championship.
@@ -125,9 +117,9 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   void zonaFueraDeLaLista() {
     ejecutar(base->db, "UPDATE Campeonato SET Zona = 'OESTE' WHERE Codigo = '50'");
     auto v = abrir<MantCamp>();
-    auto* zona = control<QComboBox>(v.get(), "Combo1");
+    auto* zona = hijo<QComboBox>(v.get(), "Combo1");
     QCOMPARE(zona->currentIndex(), -1);
-    teclear(control(v.get(), "Text1_1"), "LOCAL SOCIAL 2", false);
+    teclear(hijo(v.get(), "Text1_1"), "LOCAL SOCIAL 2");
     v->ejecutar(8);
     QCOMPARE(registro("Campeonato", "50").value("Zona").toString(), "OESTE");
     ejecutar(base->db, "UPDATE Campeonato SET Zona = 'NORTE' WHERE Codigo = '50'");
@@ -141,8 +133,8 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
     ejecutar(base->db, "ALTER TABLE Campeonato DROP COLUMN Nacional");
     ejecutar(base->db, "DROP TABLE CampeonatoTConcurso");
     auto v = abrir<MantCamp>();
-    QCOMPARE(control(v.get(), "Text1_0")->text(), "50");
-    teclear(control(v.get(), "Text1_2"), "7", false);
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "50");
+    teclear(hijo(v.get(), "Text1_2"), "7");
     v->ejecutar(8);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(registro("Campeonato", "50").value("NPalomas").toInt(), 7);
@@ -155,21 +147,21 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   // eight digits is refused; an emptied one keeps the stored value.
   void coordenadasDelPunto() {
     auto v = abrir<MantPuSu>(QStringLiteral("00101"));
-    auto* x = control(v.get(), "Text1_2");
-    auto* y = control(v.get(), "Text1_3");
+    auto* x = hijo(v.get(), "Text1_2");
+    auto* y = hijo(v.get(), "Text1_3");
     QCOMPARE(x->text(), "645.210");
     v->ejecutar(5);
-    teclear(control(v.get(), "Text1_0"), "600");
-    teclear(control(v.get(), "Text1_1"), "LA RESTINGA");
-    teclear(x, "352000a");
+    teclearIntro(hijo(v.get(), "Text1_0"), "600");
+    teclearIntro(hijo(v.get(), "Text1_1"), "LA RESTINGA");
+    teclearIntro(x, "352000a");
     QCOMPARE(x->text(), "352.000");
-    teclear(y, "12345678", false);
+    teclear(y, "12345678");
     v->ejecutar(8);
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].texto,
              "La Coordenada Y del punto de suelta no es correcta: debe ser un número de hasta siete cifras.");
     QVERIFY(registro("PuntoSuelta", "600").isEmpty());
-    teclear(y, "3150000");
+    teclearIntro(y, "3150000");
     v->ejecutar(8);
     QCOMPARE(mensajes.size(), size_t(1));
     const Fila f = registro("PuntoSuelta", "600");
@@ -177,7 +169,7 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
     QCOMPARE(f.value("CoordenadaY").toInt(), 3150000);
 
     // Emptied on a stored point: the stored coordinate stays.
-    teclear(x, "", false);
+    teclear(x, "");
     v->ejecutar(8);
     QCOMPARE(registro("PuntoSuelta", "600").value("CoordenadaX").toInt(), 352000);
   }
@@ -186,14 +178,14 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   // colour it showed before.
   void colorEnUnClub() {
     auto v = abrir<MantColo>(QStringLiteral("00101"));
-    QCOMPARE(control(v.get(), "Text1_1")->text(), "AZUL");
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "AZUL");
     v->ejecutar(5);
-    teclear(control(v.get(), "Text1_0"), "9");
-    teclear(control(v.get(), "Text1_1"), "BAYO");
+    teclearIntro(hijo(v.get(), "Text1_0"), "9");
+    teclearIntro(hijo(v.get(), "Text1_1"), "BAYO");
     v->ejecutar(8);
     QCOMPARE(textos(), QStringList{"Solo la Federación puede realizar cambios en los Colores."});
     QVERIFY(registro("Color", "09").isEmpty());
-    QCOMPARE(control(v.get(), "Text1_1")->text(), "AZUL");
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "AZUL");
     QVERIFY(v->boton(5)->isVisible());
   }
 
@@ -203,19 +195,19 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   void mapa() {
     auto v = abrir<Mapa>();
     const QImage limpio = v->lienzo()->imagen();
-    auto* punto = control(v.get(), "Text1_2");
-    teclear(punto, "101");
-    QCOMPARE(control<QLabel>(v.get(), "Label2_3")->text(), "ORZOLA");
+    auto* punto = hijo(v.get(), "Text1_2");
+    teclearIntro(punto, "101");
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_3")->text(), "ORZOLA");
     QCOMPARE(v->lienzo()->imagen(), limpio);
 
-    teclear(control(v.get(), "Text1_0"), "00101");
-    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. ALTAMAR");
-    QVERIFY(control(v.get(), "Text1_1")->hasFocus());
-    teclear(control(v.get(), "Text1_1"), "0001");
-    QCOMPARE(control<QLabel>(v.get(), "Label2_1")->text(), "JUAN PEREZ GARCIA");
-    QCOMPARE(control<QLabel>(v.get(), "Label2_2")->text(), "X = 362415     /     Y = 3152380");
-    teclear(punto, "101");
-    QCOMPARE(control<QLabel>(v.get(), "Label2_4")->text(), "X = 645210     /     Y = 3234870");
+    teclearIntro(hijo(v.get(), "Text1_0"), "00101");
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_0")->text(), "C.C. ALTAMAR");
+    QVERIFY(hijo(v.get(), "Text1_1")->hasFocus());
+    teclearIntro(hijo(v.get(), "Text1_1"), "0001");
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_1")->text(), "JUAN PEREZ GARCIA");
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_2")->text(), "X = 362415     /     Y = 3152380");
+    teclearIntro(punto, "101");
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_4")->text(), "X = 645210     /     Y = 3234870");
     const QPointF medio = (pixelEnMapa(362415, 3152380) + pixelEnMapa(645210, 3234870)) / 2;
     auto rojo = [&](QPointF p) {
       const QImage i = v->lienzo()->grab().toImage();
@@ -229,30 +221,30 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
     QVERIFY(rojo(medio));
 
     // Another member's route joins the first.
-    teclear(control(v.get(), "Text1_0"), "00202");
-    teclear(control(v.get(), "Text1_1"), "0001");
-    teclear(punto, "101");
+    teclearIntro(hijo(v.get(), "Text1_0"), "00202");
+    teclearIntro(hijo(v.get(), "Text1_1"), "0001");
+    teclearIntro(punto, "101");
     QVERIFY(rojo(medio));
     QVERIFY(rojo((pixelEnMapa(458760, 3101845) + pixelEnMapa(645210, 3234870)) / 2));
 
     // A member not found: a warning, empty displays, and no route after it.
     const QImage antes = v->lienzo()->imagen();
     mensajes.clear();
-    teclear(control(v.get(), "Text1_1"), "0009");
+    teclearIntro(hijo(v.get(), "Text1_1"), "0009");
     QCOMPARE(mensajes.size(), size_t(1));
-    QVERIFY(control<QLabel>(v.get(), "Label2_1")->text().isEmpty());
+    QVERIFY(hijo<QLabel>(v.get(), "Label2_1")->text().isEmpty());
     QVERIFY(punto->hasFocus());
-    teclear(punto, "101");
+    teclearIntro(punto, "101");
     QCOMPARE(v->lienzo()->imagen(), antes);
     // A release point not found empties its displays.
-    teclear(punto, "999");
+    teclearIntro(punto, "999");
     QCOMPARE(mensajes.size(), size_t(2));
-    QVERIFY(control<QLabel>(v.get(), "Label2_3")->text().isEmpty());
-    QVERIFY(control<QLabel>(v.get(), "Label2_4")->text().isEmpty());
+    QVERIFY(hijo<QLabel>(v.get(), "Label2_3")->text().isEmpty());
+    QVERIFY(hijo<QLabel>(v.get(), "Label2_4")->text().isEmpty());
     // Esc goes back a box; in the first box it does not close the window.
     QTest::keyClick(punto, Qt::Key_Escape);
-    QVERIFY(control(v.get(), "Text1_1")->hasFocus());
-    auto* club = control(v.get(), "Text1_0");
+    QVERIFY(hijo(v.get(), "Text1_1")->hasFocus());
+    auto* club = hijo(v.get(), "Text1_0");
     club->setFocus();
     QTest::keyClick(club, Qt::Key_Escape);
     QVERIFY(v->isVisible());

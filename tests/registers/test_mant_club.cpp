@@ -19,6 +19,7 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using registros::MantClub;
 
 Q_DECLARE_METATYPE(Qt::Key)
@@ -30,7 +31,6 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
   std::unique_ptr<MantClub> abrir(const QString& instalacion = kClubFederacion) {
     return PruebaFicha::abrir<MantClub>(instalacion);
   }
-  static QLineEdit* caja(QWidget* v, const char* nombre) { return control(v, nombre); }
   static bool editando(MantClub* v) { return v->boton(8)->isVisible(); }
   Fila club(const QString& codigo) { return fila(base->db, "SELECT * FROM Club WHERE Codigo = ?", {codigo}); }
   void alta(const QString& codigo, const QString& nombre, const QString& zona = QString()) {
@@ -66,7 +66,7 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     QFETCH(Qt::KeyboardModifiers, mods);
     QFETCH(bool, edita);
     auto v = abrir();
-    auto* c = TestMantClub::caja(v.get(), caja.toUtf8().constData());
+    auto* c = pruebas::hijo(v.get(), caja);
     c->setFocus();
     c->end(false);
     QTest::keyClick(c, tecla, mods);
@@ -80,22 +80,22 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
   void teclasDePaginaSonPasos() {
     alta("00300", "C.C. TERCERO");
     auto v = abrir();
-    auto* nombre = caja(v.get(), "Text1_1");
+    auto* nombre = hijo(v.get(), "Text1_1");
     nombre->setFocus();
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00101");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00101");
     QTest::keyClick(nombre, Qt::Key_PageDown);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00202");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00202");
     QTest::keyClick(nombre, Qt::Key_End);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00300");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00300");
     QTest::keyClick(nombre, Qt::Key_PageUp);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00202");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00202");
     QTest::keyClick(nombre, Qt::Key_Home);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00101");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00101");
     QVERIFY(!editando(v.get()));
     // In edit mode they belong to the box.
     QTest::keyClick(nombre, Qt::Key_A);
     QTest::keyClick(nombre, Qt::Key_PageDown);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00101");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00101");
   }
 
   // 7 and Enter give 00007; 7 left with the mouse is stored as 00007 too.
@@ -103,7 +103,7 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     for (bool conIntro : {true, false}) {
       auto v = abrir();
       QTest::mouseClick(v->boton(5), Qt::LeftButton);
-      auto* codigo = caja(v.get(), "Text1_0");
+      auto* codigo = hijo(v.get(), "Text1_0");
       QVERIFY(!codigo->isReadOnly());
       QVERIFY(codigo->hasFocus());
       QTest::keyClicks(codigo, "7");
@@ -111,9 +111,9 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
         QTest::keyClick(codigo, Qt::Key_Return);
         QCOMPARE(codigo->text(), "00007");
       } else {
-        QTest::mouseClick(caja(v.get(), "Text1_1"), Qt::LeftButton);
+        QTest::mouseClick(hijo(v.get(), "Text1_1"), Qt::LeftButton);
       }
-      QTest::keyClicks(caja(v.get(), "Text1_1"), "C.C. SIETE");
+      QTest::keyClicks(hijo(v.get(), "Text1_1"), "C.C. SIETE");
       QTest::mouseClick(v->boton(8), Qt::LeftButton);
       QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
       QCOMPARE(codigo->text(), "00007");
@@ -130,19 +130,19 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
   void codigoDuplicado() {
     auto v = abrir();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    QTest::keyClicks(caja(v.get(), "Text1_0"), "00202");
-    QTest::keyClicks(caja(v.get(), "Text1_1"), "OTRO");
+    QTest::keyClicks(hijo(v.get(), "Text1_0"), "00202");
+    QTest::keyClicks(hijo(v.get(), "Text1_1"), "OTRO");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"No se permiten clubes con el mismo código.\n\n    Codigo : 00202\n"
                                    "    Club     : C.C. LOS ALISIOS"});
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
     QVERIFY(editando(v.get()));
-    QVERIFY(!caja(v.get(), "Text1_0")->isReadOnly());
-    QCOMPARE(caja(v.get(), "Text1_1")->text(), "OTRO");
+    QVERIFY(!hijo(v.get(), "Text1_0")->isReadOnly());
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "OTRO");
     // Cancel shows the club shown before New.
     QTest::mouseClick(v->boton(9), Qt::LeftButton);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00101");
-    QVERIFY(caja(v.get(), "Text1_0")->isReadOnly());
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00101");
+    QVERIFY(hijo(v.get(), "Text1_0")->isReadOnly());
   }
 
   // Delete asks; the guard refuses while the club has members.
@@ -154,7 +154,7 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     QVERIFY(!club("00101").isEmpty());
 
     QTest::mouseClick(v->boton(4), Qt::LeftButton);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00300");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00300");
     mensajes.clear();
     respuesta = false;
     QTest::mouseClick(v->boton(6), Qt::LeftButton);
@@ -164,7 +164,7 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     respuesta = true;
     QTest::mouseClick(v->boton(6), Qt::LeftButton);
     QVERIFY(club("00300").isEmpty());
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "00202");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00202");
   }
 
   // On a club installation the federation's club cannot be changed or
@@ -173,13 +173,13 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     alta("38000", "FEDERACION");
     auto v = abrir("00101");
     QTest::mouseClick(v->boton(4), Qt::LeftButton);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "38000");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "38000");
     QTest::mouseClick(v->boton(6), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"Solo la Federación puede realizar cambios en el Club."});
     QVERIFY(!club("38000").isEmpty());
 
     mensajes.clear();
-    auto* nombre = caja(v.get(), "Text1_1");
+    auto* nombre = hijo(v.get(), "Text1_1");
     nombre->setFocus();
     nombre->end(false);
     QTest::keyClicks(nombre, " CAMBIADA");
@@ -191,12 +191,12 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
 
     mensajes.clear();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    QTest::keyClicks(caja(v.get(), "Text1_0"), "AB");
+    QTest::keyClicks(hijo(v.get(), "Text1_0"), "AB");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"Debe introducir todos los datos correctamente."});
     QVERIFY(editando(v.get()));
-    QVERIFY(!caja(v.get(), "Text1_0")->isReadOnly());
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), "000AB");
+    QVERIFY(!hijo(v.get(), "Text1_0")->isReadOnly());
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "000AB");
   }
 
   // A blank or unknown zone shows no zone and is kept by a save.
@@ -208,10 +208,10 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     for (const QString codigo : {"00050", "00060"}) {
       QTest::mouseClick(v->boton(0), Qt::LeftButton);
       if (codigo == "00060") QTest::mouseClick(v->boton(3), Qt::LeftButton);
-      QCOMPARE(caja(v.get(), "Text1_0")->text(), codigo);
+      QCOMPARE(hijo(v.get(), "Text1_0")->text(), codigo);
       QCOMPARE(zona->currentIndex(), -1);
       const QString antes = club(codigo).value("Zona").toString();
-      auto* presidente = caja(v.get(), "Text1_2");
+      auto* presidente = hijo(v.get(), "Text1_2");
       presidente->setFocus();
       QTest::keyClicks(presidente, "PEPE");
       QTest::mouseClick(v->boton(8), Qt::LeftButton);
@@ -232,7 +232,7 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
   // empty date stores the no-date value and shows empty.
   void fechaDeFundacion() {
     auto v = abrir();
-    auto* fecha = caja(v.get(), "MaskEdBox1");
+    auto* fecha = hijo(v.get(), "MaskEdBox1");
     fecha->setFocus();
     fecha->setCursorPosition(0);
     QTest::keyClicks(fecha, "31022001");
@@ -247,8 +247,8 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
 
     mensajes.clear();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    QTest::keyClicks(caja(v.get(), "Text1_0"), "400");
-    QTest::keyClicks(caja(v.get(), "Text1_1"), "SIN FECHA");
+    QTest::keyClicks(hijo(v.get(), "Text1_0"), "400");
+    QTest::keyClicks(hijo(v.get(), "Text1_1"), "SIN FECHA");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(club("00400").value("FFundacion").toString(), "1900-01-01");
@@ -262,12 +262,12 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
   void cajasDeDigitosYAnchos() {
     auto v = abrir();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    teclear(caja(v.get(), "Text1_5"), "1a2b3");
-    QCOMPARE(caja(v.get(), "Text1_5")->text(), "123");
-    teclear(caja(v.get(), "Text1_9"), "38x0015");
-    QCOMPARE(caja(v.get(), "Text1_9")->text(), "38001");
-    teclear(caja(v.get(), "Text1_14"), "club@ejemplo.es");
-    QCOMPARE(caja(v.get(), "Text1_14")->text().size(), 12);
+    teclear(hijo(v.get(), "Text1_5"), "1a2b3");
+    QCOMPARE(hijo(v.get(), "Text1_5")->text(), "123");
+    teclear(hijo(v.get(), "Text1_9"), "38x0015");
+    QCOMPARE(hijo(v.get(), "Text1_9")->text(), "38001");
+    teclear(hijo(v.get(), "Text1_14"), "club@ejemplo.es");
+    QCOMPARE(hijo(v.get(), "Text1_14")->text().size(), 12);
   }
 
   // The web buttons and the census close: federation only, disabled.
@@ -289,7 +289,7 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
   // The focused box is highlighted and the hint line names it.
   void resalteYPista() {
     auto v = abrir();
-    auto* nombre = caja(v.get(), "Text1_1");
+    auto* nombre = hijo(v.get(), "Text1_1");
     nombre->setFocus();
     QTRY_COMPARE(nombre->palette().color(QPalette::Base), QColor(Qt::cyan));
     QCOMPARE(v->pista()->text(), "Nombre del club");

@@ -24,6 +24,7 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using registros::MantConc;
 
 class TestMantConc : public QObject, pruebas::PruebaFicha {
@@ -37,29 +38,23 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   Fila concurso(const QString& fechaIso, const QString& numero) {
     return fila(base->db, "SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?", {fechaIso, numero});
   }
-  // Types `texto` and Enter into the box that has the focus.
-  static void intro(const QString& texto = QString()) {
-    QWidget* w = QApplication::focusWidget();
-    QVERIFY(w);
-    if (!texto.isEmpty()) QTest::keyClicks(w, texto);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  }
-  // Chooses in the quick search that the next command opens the row
-  // whose text starts with `busqueda`.
-  static void elegirEnBusqueda(const QString& busqueda) {
-    QTimer::singleShot(50, [busqueda] {
-      auto* d = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!d) qFatal("no se abrió la búsqueda");
-      QTest::keyClicks(d->cajaBusqueda(), busqueda);
-      QTest::keyClick(d->cajaBusqueda(), Qt::Key_Return);
-      if (d->isVisible()) QTest::keyClick(d->rejilla(), Qt::Key_Return);
-    });
+  // The card copying race 51 under 30/05/2026 and number 54, not yet
+  // accepted: "Nuevo", the key typed, the race picked in the search and
+  // "Copiar".
+  std::unique_ptr<MantConc> copiaEmpezada() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    intro("30052026");
+    intro("54");
+    elegirEnBusqueda(this, "16/05/2026");
+    QTest::mouseClick(v->boton(10), Qt::LeftButton);
+    return v;
   }
   // A new race typed on the first tab: key, name, codes, type, duration
   // and times, with Enter from box to box.
   void teclearCarrera(MantConc* v, const QString& fecha, const QString& numero, const QString& duracion) {
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    QVERIFY(control(v, "MaskEdBox1_0")->hasFocus());
+    QVERIFY(hijo(v, "MaskEdBox1_0")->hasFocus());
     intro(fecha);
     intro(numero);
     intro("CARRERA ' NUEVA");
@@ -84,16 +79,16 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // Opening shows the first race with its lookups and sets the current race.
   void abreEnLaPrimeraCarrera() {
     auto v = abrir();
-    QCOMPARE(control(v.get(), "MaskEdBox1_0")->text(), "16/05/2026");
-    QCOMPARE(control(v.get(), "Text1_0")->text(), "51");
-    QVERIFY(!control(v.get(), "MaskEdBox1_0")->isEnabled());
-    QVERIFY(control<QComboBox>(v.get(), "Combo1_1")->currentText().endsWith(" - 101"));
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "16/05/2026");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "51");
+    QVERIFY(!hijo(v.get(), "MaskEdBox1_0")->isEnabled());
+    QVERIFY(hijo<QComboBox>(v.get(), "Combo1_1")->currentText().endsWith(" - 101"));
     QCOMPARE(sesion.gFechaConcurso, "16/05/2026");
     QCOMPARE(sesion.gNumeroConcurso, "51");
-    QVERIFY(control(v.get(), "Text1_1")->hasFocus());
+    QVERIFY(hijo(v.get(), "Text1_1")->hasFocus());
     QVERIFY(mensajes.empty());
-    QTest::keyClick(control(v.get(), "Text1_1"), Qt::Key_PageDown);
-    QCOMPARE(control(v.get(), "Text1_0")->text(), "52");
+    QTest::keyClick(hijo(v.get(), "Text1_1"), Qt::Key_PageDown);
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "52");
     QCOMPARE(v->diasVigentes(), 3);
   }
 
@@ -102,16 +97,16 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   void nuevaCarreraPorTeclado() {
     auto v = abrir();
     teclearCarrera(v.get(), "23052026", "7", "2");
-    QCOMPARE(control(v.get(), "Text1_0")->text(), "07");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "07");
     QCOMPARE(sesion.gNumeroConcurso, "07");
-    QCOMPARE(control(v.get(), "Text1_8")->text(), "8");  // 25 x 30% = 7,5 to the even 8
+    QCOMPARE(hijo(v.get(), "Text1_8")->text(), "8");  // 25 x 30% = 7,5 to the even 8
     for (const char* t : {"", "100", "-10", "", "", "", "+5"}) intro(t);
     QCOMPARE(v->pestanas()->currentIndex(), 1);
 
     intro();  // " Común"
     intro("200000");
     intro();  // age option
-    QVERIFY(control(v.get(), "MaskEdBox2_0")->hasFocus());
+    QVERIFY(hijo(v.get(), "MaskEdBox2_0")->hasFocus());
     intro("2");
     intro("203000");
     intro("");
@@ -123,21 +118,21 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     intro("10");
     QCOMPARE(v->rejillaDias()->item(0, 0)->text(), "20:30:00");
     intro();  // empty day box: to the weather
-    QVERIFY(control<QWidget>(v.get(), "Text1_15")->hasFocus());
+    QVERIFY(hijo<QWidget>(v.get(), "Text1_15")->hasFocus());
     intro("Calma");
     QCOMPARE(v->pestanas()->currentIndex(), 2);
 
-    QTest::mouseClick(control<QPushButton>(v.get(), "SSCommand2_1"), Qt::LeftButton);
-    QCOMPARE(control(v.get(), "Text2_0")->text(), "S0");
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "SSCommand2_1"), Qt::LeftButton);
+    QCOMPARE(hijo(v.get(), "Text2_0")->text(), "S0");
     for (const char* t : {"2", "4", "2", "50", "-5"}) intro(t);
-    QTest::mouseClick(control<QPushButton>(v.get(), "SSCommand2_1"), Qt::LeftButton);
-    QCOMPARE(control(v.get(), "Text2_0")->text(), "S1");
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "SSCommand2_1"), Qt::LeftButton);
+    QCOMPARE(hijo(v.get(), "Text2_0")->text(), "S1");
     for (const char* t : {"3", "4", "1", "40", "-5"}) intro(t);
     QCOMPARE(v->rejillaSeries()->rowCount(), 2);
 
     v->pestanas()->setCurrentIndex(3);
-    auto* tipo = control<QComboBox>(v.get(), "Combo1_4");
-    auto* serie = control<QComboBox>(v.get(), "Combo1_5");
+    auto* tipo = hijo<QComboBox>(v.get(), "Combo1_4");
+    auto* serie = hijo<QComboBox>(v.get(), "Combo1_5");
     tipo->setCurrentIndex(2);
     QCOMPARE(serie->count(), 3);
     serie->setCurrentIndex(serie->findText("S1"));
@@ -154,8 +149,8 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QCOMPARE(f.value("CodigoApuestaTipo").toInt(), 2);
     QCOMPARE(valor(base->db, "SELECT group_concat(Codigo || Apuesta) FROM Serie WHERE Numero = '07'").toString(),
              "S00,S11");
-    QVERIFY(!control(v.get(), "MaskEdBox1_0")->isEnabled());
-    QVERIFY(control(v.get(), "Text1_1")->hasFocus());
+    QVERIFY(!hijo(v.get(), "MaskEdBox1_0")->isEnabled());
+    QVERIFY(hijo(v.get(), "Text1_1")->hasFocus());
     QCOMPARE(v->pestanas()->currentIndex(), 0);
   }
 
@@ -164,19 +159,19 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   void cajasQueNoSeDejan() {
     auto v = abrir();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    auto* fecha = control(v.get(), "MaskEdBox1_0");
+    auto* fecha = hijo(v.get(), "MaskEdBox1_0");
     QTest::keyClicks(fecha, "31022014");
-    control(v.get(), "Text1_1")->setFocus();
+    hijo(v.get(), "Text1_1")->setFocus();
     QCOMPARE(textos(), QStringList{kFechaIncorrecta});
     QTRY_VERIFY(fecha->hasFocus());
     fecha->selectAll();
     QTest::keyClicks(fecha, "23052026");
     mensajes.clear();
 
-    auto* suelta = control(v.get(), "MaskEdBox1_1");
+    auto* suelta = hijo(v.get(), "MaskEdBox1_1");
     suelta->setFocus();
     QTest::keyClicks(suelta, "250000");
-    control(v.get(), "Text1_1")->setFocus();
+    hijo(v.get(), "Text1_1")->setFocus();
     QCOMPARE(textos(), QStringList{"La hora introducida no es correcta."});
     QTRY_VERIFY(suelta->hasFocus());
     QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM Concurso").toInt(), 2);
@@ -185,7 +180,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // The General tab with a bad duration goes back to the duration box.
   void duracionAlIrAGeneral() {
     auto v = abrir();
-    auto* duracion = control(v.get(), "Text1_4");
+    auto* duracion = hijo(v.get(), "Text1_4");
     duracion->setFocus();
     duracion->selectAll();
     QTest::keyClicks(duracion, "8");
@@ -198,19 +193,19 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // The day editor warns when a sunset moves more than the limit.
   void avisoDePuestaDelSol() {
     auto v = abrir();
-    QTest::keyClick(control(v.get(), "Text1_1"), Qt::Key_PageDown);  // race 52, three days
+    QTest::keyClick(hijo(v.get(), "Text1_1"), Qt::Key_PageDown);  // race 52, three days
     v->pestanas()->setCurrentIndex(1);
-    auto* dia = control(v.get(), "MaskEdBox2_0");
+    auto* dia = hijo(v.get(), "MaskEdBox2_0");
     dia->setFocus();
     QTest::keyClick(dia, Qt::Key_X);  // starts the edit
     dia->clear();
     intro("2");
-    control(v.get(), "MaskEdBox2_1")->selectAll();
+    hijo(v.get(), "MaskEdBox2_1")->selectAll();
     intro("200000");
     intro("070000");
     intro("0");
     intro("3");
-    control(v.get(), "MaskEdBox2_1")->selectAll();
+    hijo(v.get(), "MaskEdBox2_1")->selectAll();
     intro("201000");
     intro("070000");
     intro("0");
@@ -222,15 +217,10 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // Copy: the picked race under the typed key with its series, the
   // picked race left as it was.
   void copiarUnaCarrera() {
-    auto v = abrir();
-    QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    intro("30052026");
-    intro("54");
-    elegirEnBusqueda("16/05/2026");
-    QTest::mouseClick(v->boton(10), Qt::LeftButton);
-    QCOMPARE(control(v.get(), "MaskEdBox1_0")->text(), "30/05/2026");
-    QCOMPARE(control(v.get(), "Text1_0")->text(), "54");
-    QCOMPARE(control(v.get(), "Text1_1")->text(), concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
+    auto v = copiaEmpezada();
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "30/05/2026");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "54");
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
     QCOMPARE(v->rejillaSeries()->item(0, 6)->text(), "30/05/2026");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
@@ -243,16 +233,11 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // date selected, Alt+A accepts the race and the date stays as typed; an
   // Alt+letter that is no shortcut leaves each box as it was.
   void altConLetraTrasCopiar() {
-    auto v = abrir();
-    QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    intro("30052026");
-    intro("54");
-    elegirEnBusqueda("16/05/2026");
-    QTest::mouseClick(v->boton(10), Qt::LeftButton);
-    auto* fecha = control(v.get(), "MaskEdBox1_0");
+    auto v = copiaEmpezada();
+    auto* fecha = hijo(v.get(), "MaskEdBox1_0");
     QTRY_VERIFY(v->isActiveWindow());
     for (const char* nombre : {"MaskEdBox1_0", "Text1_1", "MaskEdBox1_1", "Text1_6"}) {
-      auto* c = control(v.get(), nombre);
+      auto* c = hijo(v.get(), nombre);
       c->setFocus();
       c->selectAll();
       const QString antes = c->text();

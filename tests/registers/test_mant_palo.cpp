@@ -11,12 +11,12 @@
 #include <QtTest>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using registros::MantPalo;
 
 class TestMantPalo : public QObject, pruebas::PruebaFicha {
   Q_OBJECT
 
-  static QLineEdit* caja(QWidget* v, const char* nombre) { return control(v, nombre); }
 
  private slots:
   void init() { preparar(); }
@@ -26,22 +26,22 @@ class TestMantPalo : public QObject, pruebas::PruebaFicha {
   // Enter and the pigeon is stored under type and digits.
   void nuevaPalomaPorTeclado() {
     auto v = abrir<MantPalo>(fixtures::kClubNorte);
-    QVERIFY(!caja(v.get(), "MaskEdBox1_0")->isEnabled());
-    QVERIFY(!control<QComboBox>(v.get(), "Combo1_3")->isEnabled());
+    QVERIFY(!hijo(v.get(), "MaskEdBox1_0")->isEnabled());
+    QVERIFY(!hijo<QComboBox>(v.get(), "Combo1_3")->isEnabled());
     QVERIFY(!v->boton(15)->isVisible());  // a club installation
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    auto* anilla = caja(v.get(), "MaskEdBox1_0");
+    auto* anilla = hijo(v.get(), "MaskEdBox1_0");
     QVERIFY(anilla->isEnabled());
     QTest::keyClicks(anilla, "12a3");
     QTest::keyClick(anilla, Qt::Key_Return);
     QCOMPARE(anilla->text(), "0000123");
-    teclear(caja(v.get(), "MaskEdBox1_1"), "2005");
-    teclear(caja(v.get(), "Text1_0"), "101");
-    QTest::keyClick(caja(v.get(), "Text1_0"), Qt::Key_Return);
-    QCOMPARE(caja(v.get(), "Text1_0")->text(), fixtures::kClubNorte);
-    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. ALTAMAR");
-    teclear(caja(v.get(), "Text1_1"), "1");
-    QTest::keyClick(caja(v.get(), "Text1_1"), Qt::Key_Return);
+    teclear(hijo(v.get(), "MaskEdBox1_1"), "2005");
+    teclear(hijo(v.get(), "Text1_0"), "101");
+    QTest::keyClick(hijo(v.get(), "Text1_0"), Qt::Key_Return);
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), fixtures::kClubNorte);
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_0")->text(), "C.C. ALTAMAR");
+    teclear(hijo(v.get(), "Text1_1"), "1");
+    QTest::keyClick(hijo(v.get(), "Text1_1"), Qt::Key_Return);
     QVERIFY(mensajes.empty());
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
@@ -54,15 +54,15 @@ class TestMantPalo : public QObject, pruebas::PruebaFicha {
   // answered "La paloma no existe.".
   void busquedaPorAnilla() {
     auto v = abrir<MantPalo>(fixtures::kClubNorte);
-    teclear(caja(v.get(), "Text2"), "esp1203457");
-    teclear(caja(v.get(), "Text3"), "2024");
+    teclear(hijo(v.get(), "Text2"), "esp1203457");
+    teclear(hijo(v.get(), "Text3"), "2024");
     QTest::mouseClick(v->boton(12), Qt::LeftButton);
     QVERIFY(mensajes.empty());
-    QCOMPARE(caja(v.get(), "MaskEdBox1_0")->text(), "1203457");
-    teclear(caja(v.get(), "Text3"), "2023");
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "1203457");
+    teclear(hijo(v.get(), "Text3"), "2023");
     QTest::mouseClick(v->boton(12), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"La paloma no existe."});
-    QCOMPARE(caja(v.get(), "MaskEdBox1_0")->text(), "1203457");
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "1203457");
   }
 };
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace vindaro;
+using namespace vindaro::pruebas;
 using registros::MantSoci;
 
 namespace {
@@ -33,16 +34,15 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
   std::unique_ptr<MantSoci> abrir(const QString& instalacion = kClubFederacion) {
     return PruebaFicha::abrir<MantSoci>(instalacion);
   }
-  static QLineEdit* caja(QWidget* v, const char* nombre) { return control(v, nombre); }
   static bool editando(MantSoci* v) { return v->boton(8)->isVisible(); }
-  static QString mostrado(MantSoci* v) { return caja(v, "Text1_0")->text() + '/' + caja(v, "Text1_1")->text(); }
+  static QString mostrado(MantSoci* v) { return hijo(v, "Text1_0")->text() + '/' + hijo(v, "Text1_1")->text(); }
   Fila socio(const QString& club, const QString& codigo) {
     return fila(base->db, "SELECT * FROM Socio WHERE Club = ? AND Codigo = ?", {club, codigo});
   }
   // Goes to a member with the search line.
   static void buscar(MantSoci* v, const QString& club, const QString& codigo) {
-    teclear(caja(v, "Text2"), club);
-    teclear(caja(v, "Text3"), codigo);
+    teclear(hijo(v, "Text2"), club);
+    teclear(hijo(v, "Text3"), codigo);
     QTest::mouseClick(v->boton(14), Qt::LeftButton);
   }
 
@@ -72,14 +72,14 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
       ejecutar(base->db, "UPDATE Socio SET Licencia = ? WHERE Club = '00101' AND Codigo = '0003'", {existente});
     auto v = abrir();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    auto* club = caja(v.get(), "Text1_0");
+    auto* club = hijo(v.get(), "Text1_0");
     teclear(club, "38007");
     QTest::keyClick(club, Qt::Key_Return);
-    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. TRAMITE");
-    QTest::keyClicks(caja(v.get(), "Text1_1"), "1");
-    QTest::keyClicks(caja(v.get(), "Text1_2"), "PEPE");
-    auto* tramite = control<QCheckBox>(v.get(), "chkTramite");
-    auto* licencia = caja(v.get(), "Text1_4");
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_0")->text(), "C.C. TRAMITE");
+    QTest::keyClicks(hijo(v.get(), "Text1_1"), "1");
+    QTest::keyClicks(hijo(v.get(), "Text1_2"), "PEPE");
+    auto* tramite = hijo<QCheckBox>(v.get(), "chkTramite");
+    auto* licencia = hijo(v.get(), "Text1_4");
     QTest::mouseClick(tramite, Qt::LeftButton, {}, QPoint(5, tramite->height() / 2));
     if (propuesta.isEmpty()) {
       QCOMPARE(mensajes.size(), size_t(1));
@@ -114,7 +114,7 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     auto v = abrir();
     buscar(v.get(), "00101", "2");
     QCOMPARE(mostrado(v.get()), "00101/0002");
-    auto* licencia = caja(v.get(), "Text1_4");
+    auto* licencia = hijo(v.get(), "Text1_4");
     teclear(licencia, "1a0-2 31");
     QCOMPARE(licencia->text(), "10231");
     QVERIFY(editando(v.get()));
@@ -165,11 +165,11 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     QFETCH(QString, mostrada);
     auto v = abrir();
     buscar(v.get(), "00101", "2");
-    auto* x = caja(v.get(), "Text1_16");
+    auto* x = hijo(v.get(), "Text1_16");
     QCOMPARE(x->text(), "441.250");
     teclear(x, tecleado);
     QTest::keyClick(x, Qt::Key_Return);
-    QVERIFY(caja(v.get(), "Text1_17")->hasFocus());
+    QVERIFY(hijo(v.get(), "Text1_17")->hasFocus());
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QCOMPARE(socio("00101", "0002").value("CoordenadaX").toInt(), guardada);
     if (mostrada.isEmpty()) {
@@ -191,7 +191,7 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     ejecutar(base->db, "UPDATE Socio SET idReloj = 3 WHERE Club = '00101' AND Codigo = '0001'");
     ejecutar(base->db, "UPDATE Socio SET idReloj = 9 WHERE Club = '00101' AND Codigo = '0002'");
     auto v = abrir();
-    auto* relojes = control<QComboBox>(v.get(), "Combo1");
+    auto* relojes = hijo<QComboBox>(v.get(), "Combo1");
     QStringList nombres;
     for (int i = 0; i < relojes->count(); ++i) nombres << relojes->itemText(i);
     QCOMPARE(nombres, (QStringList{"TAURIS V8.1", "TAURIS V8.2", "BRICON", "UNIKON"}));
@@ -199,8 +199,8 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
 
     QTest::mouseClick(v->boton(3), Qt::LeftButton);
     QCOMPARE(relojes->currentIndex(), -1);
-    caja(v.get(), "Text1_2")->setFocus();
-    QTest::keyClicks(caja(v.get(), "Text1_2"), "X");
+    hijo(v.get(), "Text1_2")->setFocus();
+    QTest::keyClicks(hijo(v.get(), "Text1_2"), "X");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(socio("00101", "0002").value("idReloj").toInt(), 9);
@@ -217,16 +217,16 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
   // Without the clock-terminal database the card says so and works
   // without the list.
   void sinBaseDeTerminales() {
-    QFile::remove(RutasTrabajo::de(base->dir.path()).gRutaBDTerminal);
+    QFile::remove(sesion.rutas.gRutaBDTerminal);
     auto v = abrir();
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
     QVERIFY2(mensajes[0].texto.startsWith("ERROR:"), qPrintable(mensajes[0].texto));
-    QCOMPARE(control<QComboBox>(v.get(), "Combo1")->count(), 0);
+    QCOMPARE(hijo<QComboBox>(v.get(), "Combo1")->count(), 0);
     QCOMPARE(mostrado(v.get()), "00101/0001");
     mensajes.clear();
-    caja(v.get(), "Text1_3")->setFocus();
-    QTest::keyClicks(caja(v.get(), "Text1_3"), " JR");
+    hijo(v.get(), "Text1_3")->setFocus();
+    QTest::keyClicks(hijo(v.get(), "Text1_3"), " JR");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(socio("00101", "0001").value("Apellidos").toString(), "PEREZ GARCIA JR");
@@ -253,8 +253,8 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     buscar(v.get(), club, codigo);
     QCOMPARE(mostrado(v.get()), resultado);
     QVERIFY(!editando(v.get()));
-    QVERIFY(caja(v.get(), "Text3")->text().isEmpty());
-    QCOMPARE(caja(v.get(), "Text2")->text(), club);
+    QVERIFY(hijo(v.get(), "Text3")->text().isEmpty());
+    QCOMPARE(hijo(v.get(), "Text2")->text(), club);
     QVERIFY(mensajes.empty());
   }
 
@@ -264,13 +264,13 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     auto v = abrir();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
     QVERIFY(v->ficha().estado().nuevo);
-    QTest::keyClicks(caja(v.get(), "Text1_1"), "9");
+    QTest::keyClicks(hijo(v.get(), "Text1_1"), "9");
     buscar(v.get(), "00202", "2");
     QCOMPARE(mostrado(v.get()), "00202/0002");
     QVERIFY(!editando(v.get()));
     QVERIFY(!v->ficha().estado().nuevo);
-    QVERIFY(caja(v.get(), "Text1_0")->isReadOnly());
-    QVERIFY(caja(v.get(), "Text1_1")->isReadOnly());
+    QVERIFY(hijo(v.get(), "Text1_0")->isReadOnly());
+    QVERIFY(hijo(v.get(), "Text1_1")->isReadOnly());
     QVERIFY(socio("00101", "0009").isEmpty());
     // A member that does not exist leaves the edit as it was.
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
@@ -285,25 +285,25 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     auto v = abrir();
     QTest::mouseClick(v->boton(4), Qt::LeftButton);
     QCOMPARE(mostrado(v.get()), "00202/0002");
-    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. LOS ALISIOS");
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_0")->text(), "C.C. LOS ALISIOS");
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    auto* club = caja(v.get(), "Text1_0");
+    auto* club = hijo(v.get(), "Text1_0");
     QCOMPARE(club->text(), "00202");
     QVERIFY(club->hasFocus());
-    QVERIFY(control<QLabel>(v.get(), "Label2_0")->text().isEmpty());
-    QCOMPARE(caja(v.get(), "MaskEdBox1_1")->text(), kDniVacio);
+    QVERIFY(hijo<QLabel>(v.get(), "Label2_0")->text().isEmpty());
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_1")->text(), kDniVacio);
     QTest::keyClick(club, Qt::Key_Return);
-    QCOMPARE(control<QLabel>(v.get(), "Label2_0")->text(), "C.C. LOS ALISIOS");
-    QVERIFY(caja(v.get(), "Text1_1")->hasFocus());
-    QTest::keyClicks(caja(v.get(), "Text1_1"), "3");
-    QTest::keyClick(caja(v.get(), "Text1_1"), Qt::Key_Return);
-    QCOMPARE(caja(v.get(), "Text1_1")->text(), "0003");
-    QTest::keyClicks(caja(v.get(), "Text1_2"), "LUIS");
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_0")->text(), "C.C. LOS ALISIOS");
+    QVERIFY(hijo(v.get(), "Text1_1")->hasFocus());
+    QTest::keyClicks(hijo(v.get(), "Text1_1"), "3");
+    QTest::keyClick(hijo(v.get(), "Text1_1"), Qt::Key_Return);
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "0003");
+    QTest::keyClicks(hijo(v.get(), "Text1_2"), "LUIS");
     // The DNI typed over the cleared box replaces it.
-    caja(v.get(), "MaskEdBox1_1")->setFocus();
-    QTest::keyClicks(caja(v.get(), "MaskEdBox1_1"), "12345678Z");
-    caja(v.get(), "Text1_4")->setFocus();
-    QTest::keyClicks(caja(v.get(), "Text1_4"), "30001");
+    hijo(v.get(), "MaskEdBox1_1")->setFocus();
+    QTest::keyClicks(hijo(v.get(), "MaskEdBox1_1"), "12345678Z");
+    hijo(v.get(), "Text1_4")->setFocus();
+    QTest::keyClicks(hijo(v.get(), "Text1_4"), "30001");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     const Fila nuevo = socio("00202", "0003");
@@ -317,36 +317,36 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     QTest::keyClick(club, Qt::Key_Return);
     QCOMPARE(club->text(), "00777");
     QCOMPARE(mensajes.size(), size_t(1));
-    QVERIFY(control<QLabel>(v.get(), "Label2_0")->text().isEmpty());
+    QVERIFY(hijo<QLabel>(v.get(), "Label2_0")->text().isEmpty());
   }
 
   // Enter runs along the tabs; Esc in a tab's first box shows the tab
   // before it; Accept and Cancel come back to the first tab.
   void pestanas() {
     auto v = abrir();
-    auto* pestanas = control<QTabWidget>(v.get(), "SSTab1");
-    auto* notas = control<QPlainTextEdit>(v.get(), "Text1_5");
+    auto* pestanas = hijo<QTabWidget>(v.get(), "SSTab1");
+    auto* notas = hijo<QPlainTextEdit>(v.get(), "Text1_5");
     notas->setFocus();
     QTest::keyClick(notas, Qt::Key_Return);
     QCOMPARE(pestanas->currentIndex(), 1);
-    QVERIFY(caja(v.get(), "Text1_6")->hasFocus());
+    QVERIFY(hijo(v.get(), "Text1_6")->hasFocus());
     QVERIFY(notas->toPlainText().isEmpty());
-    QTest::keyClick(caja(v.get(), "Text1_6"), Qt::Key_Escape);
+    QTest::keyClick(hijo(v.get(), "Text1_6"), Qt::Key_Escape);
     QCOMPARE(pestanas->currentIndex(), 0);
-    QVERIFY(caja(v.get(), "Text1_0")->hasFocus());
-    auto* fax = caja(v.get(), "Text1_15");
+    QVERIFY(hijo(v.get(), "Text1_0")->hasFocus());
+    auto* fax = hijo(v.get(), "Text1_15");
     pestanas->setCurrentIndex(1);
     fax->setFocus();
     QTest::keyClick(fax, Qt::Key_Return);
     QCOMPARE(pestanas->currentIndex(), 2);
-    QVERIFY(caja(v.get(), "Text1_16")->hasFocus());
+    QVERIFY(hijo(v.get(), "Text1_16")->hasFocus());
     // The address copy starts an edit; Cancel shows the first tab again.
-    QTest::mouseClick(control<QPushButton>(v.get(), "SSCommand2"), Qt::LeftButton);
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "SSCommand2"), Qt::LeftButton);
     QVERIFY(editando(v.get()));
-    QCOMPARE(caja(v.get(), "Text1_22")->text(), caja(v.get(), "Text1_10")->text());
+    QCOMPARE(hijo(v.get(), "Text1_22")->text(), hijo(v.get(), "Text1_10")->text());
     QTest::mouseClick(v->boton(9), Qt::LeftButton);
     QCOMPARE(pestanas->currentIndex(), 0);
-    QVERIFY(caja(v.get(), "Text1_0")->hasFocus());
+    QVERIFY(hijo(v.get(), "Text1_0")->hasFocus());
   }
 
   // Ring ranges and the web uploads: federation only, disabled; the search
@@ -359,7 +359,7 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
         QVERIFY(!v->boton(i)->isEnabled());
       }
       QVERIFY(v->boton(14)->isVisible() && v->boton(14)->isEnabled());
-      QCOMPARE(caja(v.get(), "Text2")->text(), visibles ? QString() : QString("00101"));
+      QCOMPARE(hijo(v.get(), "Text2")->text(), visibles ? QString() : QString("00101"));
       QCOMPARE(v->pista()->objectName(), "Label2_1");
     }
   }

@@ -9,6 +9,7 @@
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebaVentana.h"
 #include "results/ListadoResultados.h"
 #include "results/ResultadosConcurso.h"
 #include "results/ui/ModeloResultados.h"
@@ -27,6 +28,7 @@
 
 using namespace vindaro;
 using namespace vindaro::resultados;
+using namespace vindaro::pruebas;
 
 namespace {
 
@@ -37,13 +39,6 @@ const QString kFechaIncorrecta = QStringLiteral("La fecha introducida no es corr
 const QString kAlmacenados = QStringLiteral("Los resultados han sido almacenados.");
 const QString kGuardadoEn = QStringLiteral("El listado se ha guardado en ");
 
-template <typename T = QLineEdit>
-T* hijo(QWidget* v, const QString& nombre) {
-  T* w = v->findChild<T*>(nombre);
-  if (!w) qFatal("no existe el control %s", qPrintable(nombre));
-  return w;
-}
-
 QPushButton* boton(QWidget* v, ResuConc::Boton b) {
   return hijo<QPushButton>(v, QStringLiteral("SSCommand1(%1)").arg(b));
 }
@@ -52,14 +47,6 @@ QPushButton* boton(QWidget* v, ResuConc::Boton b) {
 void pulsar(QWidget* v, ResuConc::Boton b) {
   QTest::mouseClick(boton(v, b), Qt::LeftButton);
   if (v->isVisible() && !v->isActiveWindow()) QVERIFY(QTest::qWaitForWindowActive(v));
-}
-
-// Replaces a box's text by typing.
-void teclear(QLineEdit* caja, const QString& texto) {
-  caja->setFocus();
-  caja->selectAll();
-  QTest::keyClick(caja, Qt::Key_Backspace);
-  QTest::keyClicks(caja, texto);
 }
 
 // The result grid as it shows: place, pigeon and speed of each row.
@@ -76,20 +63,11 @@ QStringList grid(QWidget* v) {
 
 }  // namespace
 
-class TestVentanaResultados : public QObject {
+class TestVentanaResultados : public QObject, public PruebaVentana {
   Q_OBJECT
 
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  Sesion sesion;
   std::unique_ptr<ResuConc> v;
-  std::vector<Mensaje> mensajes;
-  std::deque<bool> respuestas;  // answers to the next questions; Yes when none
 
-  QStringList textos() const {
-    QStringList t;
-    for (const auto& m : mensajes) t << m.texto;
-    return t;
-  }
   QVariant consulta(const QString& sql, const QVariantList& valores = {}) { return valor(base->db, sql, valores); }
   int colocadas(const QString& campo, const QString& numero) {
     return consulta(QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE NConcurso = ? AND %1 > 0").arg(campo),
@@ -107,11 +85,7 @@ class TestVentanaResultados : public QObject {
     return r;
   }
 
-  void abrir() {
-    v = std::make_unique<ResuConc>(sesion);
-    v->show();
-    QVERIFY(QTest::qWaitForWindowActive(v.get()));
-  }
+  void abrir() { v = abrirVentana<ResuConc>(sesion); }
   QLineEdit* fecha() { return hijo(v.get(), "MaskEdBox1"); }
   QTableView* concursos() { return hijo<QTableView>(v.get(), "Grid1(0)"); }
 
@@ -135,26 +109,21 @@ class TestVentanaResultados : public QObject {
   // F9 in the date box; the quick search is answered from the keyboard:
   // the race date typed, then Down `bajadas` times from its first race.
   void buscarConF9(int bajadas) {
-    QTimer reloj;
-    connect(&reloj, &QTimer::timeout, this, [&reloj, bajadas] {
-      auto* busqueda = qobject_cast<BusqRapi*>(QApplication::activeModalWidget());
-      if (!busqueda || !busqueda->isVisible()) return;
-      reloj.stop();
+    const auto respondida = std::make_shared<bool>(false);
+    alAbrirse<BusqRapi>(this, [respondida, bajadas](BusqRapi& busqueda) {
+      *respondida = true;
       // Keys go to the search's own boxes: on a loaded machine the
       // offscreen platform may not have moved the focus into it yet.
-      QTest::keyClicks(busqueda->cajaBusqueda(), kFecha);
-      QTest::keyClick(busqueda->cajaBusqueda(), Qt::Key_Return);
-      QTest::keyClick(busqueda->cajaBusqueda(), Qt::Key_Down);  // to the list
-      for (int i = 0; i < bajadas; ++i) QTest::keyClick(busqueda->rejilla(), Qt::Key_Down);
-      QTest::keyClick(busqueda->rejilla(), Qt::Key_Return);
-      if (busqueda->isVisible()) static_cast<QDialog*>(busqueda)->reject();  // never leave the run waiting
+      QTest::keyClicks(busqueda.cajaBusqueda(), kFecha);
+      QTest::keyClick(busqueda.cajaBusqueda(), Qt::Key_Return);
+      QTest::keyClick(busqueda.cajaBusqueda(), Qt::Key_Down);  // to the list
+      for (int i = 0; i < bajadas; ++i) QTest::keyClick(busqueda.rejilla(), Qt::Key_Down);
+      QTest::keyClick(busqueda.rejilla(), Qt::Key_Return);
     });
-    reloj.start(10);
     fecha()->setFocus();
     QTest::keyClick(fecha(), Qt::Key_F9);
-    QVERIFY(!reloj.isActive());
-    v->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(v.get()));
+    QVERIFY(*respondida);
+    mostrarActiva(v.get());
   }
   // The PDFs printed so far.
   QStringList pdfs() const {
@@ -169,30 +138,13 @@ class TestVentanaResultados : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    Mensajes::fijarRespondedor([this](const Mensaje& m) {
-      mensajes.push_back(m);
-      if (m.tipo != TipoMensaje::Pregunta || respuestas.empty()) return true;
-      const bool r = respuestas.front();
-      respuestas.pop_front();
-      return r;
-    });
-  }
   void init() {
-    mensajes.clear();
-    respuestas.clear();
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaPequeno(base->db);
-    sesion = Sesion{};
-    sesion.gBaseDatos = base->db;
-    sesion.rutas = RutasTrabajo::de(base->dir.path());
-    sesion.parametros = CargarParametros(base->db);
+    preparar(fixtures::cargarDiaPequeno);
     sesion.gMetodoCalculo = 1;  // the window goes back to the stored default
   }
   void cleanup() {
     v.reset();
-    sesion = Sesion{};
-    base.reset();
+    terminar();
   }
 
   // A date, a race picked in the list, a general classification stored and
@@ -581,12 +533,12 @@ class TestVentanaResultados : public QObject {
   // the last one at once.
   void clasificacionGrande() {
     v.reset();
-    base = std::make_unique<fixtures::BaseTemporal>();
-    fixtures::cargarDiaGrande(base->db, 100000);
-    ejecutar(base->db, "UPDATE Campeonato SET NPalomas = 99, NPalomasNoIsla = 99");  // every clocked pigeon counts
-    sesion.gBaseDatos = base->db;
-    sesion.rutas = RutasTrabajo::de(base->dir.path());
-    sesion.parametros = CargarParametros(base->db);
+    terminar();
+    preparar([](const QSqlDatabase& db) {
+      fixtures::cargarDiaGrande(db, 100000);
+      ejecutar(db, "UPDATE Campeonato SET NPalomas = 99, NPalomasNoIsla = 99");  // every clocked pigeon counts
+    });
+    sesion.gMetodoCalculo = 1;
     abrir();
     elegir("51");
     int latidos = 0;
