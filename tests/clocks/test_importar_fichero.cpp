@@ -364,7 +364,9 @@ TEST_F(ImportarFichero, FicheroSinDatosODemasiadoGrandeSeRechazaYDejaLaAnterior)
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(c.contenido);
-    if (c.tamano) ASSERT_TRUE(f.resize(c.tamano));
+    if (c.tamano) {
+      ASSERT_TRUE(f.resize(c.tamano));
+    }
     f.close();
     const ResultadoImportacion r = importarFicheroTerminal(base.db, terminales, kTerminal, ruta);
     EXPECT_FALSE(r.exito);

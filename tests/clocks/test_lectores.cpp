@@ -696,6 +696,48 @@ TEST_F(Comprobaciones, GuardadoFallidoSeDiceYNoCuenta) {
   EXPECT_TRUE(r.mensajes[0].contains(anilla + u'-' + QString::number(anio))) << r.mensajes[0].toStdString();
 }
 
+// Another program holding the database stops the run at the first check
+// with one failure, stores nothing and tells no line; once the lock is
+// released the same file stores its checks.
+TEST_F(Comprobaciones, BaseBloqueadaParaLaLecturaEnSuPrimeraLineaSinGuardarNada) {
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("comprobaciones.txt"));
+  // Twenty checks of the fixture pigeon, the first one valid.
+  QStringList lineas = cabecera();
+  for (int i = 0; i < 20; ++i) lineas << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:%1").arg(i, 2, 10, QLatin1Char('0')));
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fichero(lineas));
+  }
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  const auto cargar = [&](QStringList& mensajes) {
+    return CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00002"), ruta, fechaDesdeIso(fixtures::kFechaDia),
+                                       fixtures::kConcursoVelocidad, [&](const Mensaje& m) { mensajes << m.texto; });
+  };
+  // Reads blocked as well (an exclusive lock), or only writes (a write
+  // under way in another program).
+  for (const char* bloqueo : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+    SCOPED_TRACE(bloqueo);
+    Conexion otro(abrirSqlite(base.ruta()));
+    ejecutar(otro, QString::fromLatin1(bloqueo));
+    QStringList mensajes;
+    try {
+      cargar(mensajes);
+      ADD_FAILURE() << "la lectura no se ha parado";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(esErrorDeBloqueo(e)) << e.texto().toStdString();
+    }
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+    ejecutar(otro, QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
+  }
+  QStringList mensajes;
+  EXPECT_TRUE(cargar(mensajes));
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), QStringLiteral("11:00:19"));
+}
+
 TEST_F(Comprobaciones, ConcursoSinCierreNoGuardaNada) {
   const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
   for (const QString& concurso : {QStringLiteral("77"), QString()}) {
