@@ -41,6 +41,8 @@ ErrorBD errorSqlite(sqlite3* db, int rc) {
 }
 }  // namespace
 
+bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(kBaseOcupada); }
+
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
   const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);

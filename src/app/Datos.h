@@ -27,6 +27,10 @@ class ErrorBD : public std::runtime_error {
   QString texto_;
 };
 
+// Whether the failure is another program or workstation holding the
+// database (SQLite's busy or locked), not something of the data written.
+bool esErrorDeBloqueo(const ErrorBD& e);
+
 using Fila = QVariantMap;
 
 // Opens a SQLite file under a connection name of its own. `soloLectura`

@@ -3,7 +3,9 @@
 // of box, its title and its text. Windows show it through the message
 // module.
 
+#include <QHash>
 #include <QString>
+#include <vector>
 
 namespace vindaro {
 
@@ -19,6 +21,53 @@ struct Mensaje {
   TipoMensaje tipo;
   QString titulo;  // empty: "VINDARO"
   QString texto;
+};
+
+// The messages of one run gathered to be shown once, together: a message
+// given again (same kind, title and text) is kept once with its count, and
+// past a bound of different messages the rest are only counted, so that a
+// file of millions of refused lines holds a bounded list.
+class RecopilacionMensajes {
+ public:
+  static constexpr size_t kMaximoDistintos = 200;
+
+  void anadir(const Mensaje& m) {
+    const QString clave = QString::number(int(m.tipo)) + QChar(0x1F) + m.titulo + QChar(0x1F) + m.texto;
+    if (const auto i = indice_.constFind(clave); i != indice_.constEnd()) {
+      ++entradas_[*i].veces;
+    } else if (entradas_.size() < kMaximoDistintos) {
+      indice_.insert(clave, entradas_.size());
+      entradas_.push_back({m, 1});
+    } else {
+      ++omitidos_;
+    }
+  }
+  void operator()(const Mensaje& m) { anadir(m); }
+  bool vacia() const { return entradas_.empty(); }
+
+  // Each message once, in the order first given; " (N veces)" after one
+  // given N times, and a last line counting those left out.
+  std::vector<Mensaje> mensajes() const {
+    std::vector<Mensaje> r;
+    for (const Entrada& e : entradas_) {
+      Mensaje m = e.mensaje;
+      if (e.veces > 1) m.texto += QStringLiteral(" (%1 veces)").arg(e.veces);
+      r.push_back(std::move(m));
+    }
+    if (omitidos_ > 0)
+      r.push_back({TipoMensaje::Aviso, entradas_.front().mensaje.titulo,
+                   QStringLiteral("Y %1 mensajes más, que no se muestran.").arg(omitidos_)});
+    return r;
+  }
+
+ private:
+  struct Entrada {
+    Mensaje mensaje;
+    qint64 veces;
+  };
+  std::vector<Entrada> entradas_;
+  QHash<QString, size_t> indice_;
+  qint64 omitidos_ = 0;
 };
 
 }  // namespace vindaro

@@ -1,7 +1,6 @@
 #include "Bricon.h"
 
 #include "app/Datos.h"
-#include "app/ParametrosSistema.h"
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
 
@@ -9,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace vindaro {
 
@@ -30,8 +29,10 @@ QString tablaDeRegistro(QStringView elemento) {
 
 // The read-out as text. The XML default is UTF-8; a read-out that declares a
 // single-byte code page, or declares nothing and is not valid UTF-8, is
-// Windows-1252. Nothing for other encodings, which the XML reader decodes
-// from the bytes itself.
+// Windows-1252, unless its bytes above ASCII are all valid UTF-8: the
+// maker's program writes UTF-8 under a Windows-1252 declaration, and such
+// bytes read as Windows-1252 would store "PÃ‰REZ" for "PÉREZ". Nothing for
+// other encodings, which the XML reader decodes from the bytes itself.
 std::optional<QString> textoLectura(const QByteArray& contenido) {
   if (contenido.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(contenido.mid(3));
   if (contenido.startsWith("\xFF\xFE") || contenido.startsWith("\xFE\xFF")) return std::nullopt;
@@ -44,7 +45,15 @@ std::optional<QString> textoLectura(const QByteArray& contenido) {
                                      QStringLiteral("latin1"),       QStringLiteral("latin-1"),
                                      QStringLiteral("iso-8859-15"),  QStringLiteral("us-ascii"),
                                      QStringLiteral("ascii")};
-  if (unByte.contains(declarada)) return deWindows1252(contenido);
+  if (unByte.contains(declarada)) {
+    const bool soloAscii = std::all_of(contenido.begin(), contenido.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!soloAscii) {
+      QStringDecoder utf8(QStringDecoder::Utf8);
+      const QString texto = utf8.decode(contenido);
+      if (!utf8.hasError()) return texto;
+    }
+    return deWindows1252(contenido);
+  }
   if (!declarada.isEmpty() && declarada != QLatin1String("utf-8") && declarada != QLatin1String("utf8"))
     return std::nullopt;
   QStringDecoder utf8(QStringDecoder::Utf8);
@@ -280,19 +289,9 @@ ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones) 
   return res;
 }
 
-QString carpetaLecturasBricon() {
-  const auto ajustes = abrirAjustes();
-  const QString elegida = ajustes->value(QStringLiteral("Bricon/CarpetaLecturas")).toString();
+QString carpetaLecturasBricon(const QString& elegida, const QString& carpetaDatos) {
   if (!elegida.trimmed().isEmpty()) return elegida;
-  const QString appdata = qEnvironmentVariable("APPDATA");
-  const QString base = !appdata.isEmpty() ? appdata : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  return QDir(base).filePath(QStringLiteral("Bricon NV/USB Printmanager/ReadOuts"));
-}
-
-bool fijarCarpetaLecturasBricon(const QString& carpeta) {
-  const auto ajustes = abrirAjustes();
-  ajustes->setValue(QStringLiteral("Bricon/CarpetaLecturas"), carpeta);
-  return sincronizarAjustes(*ajustes);
+  return QDir(carpetaDatos).filePath(QStringLiteral("Bricon NV/USB Printmanager/ReadOuts"));
 }
 
 QString rutaListadoBricon(const QString& camino) {

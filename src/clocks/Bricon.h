@@ -60,11 +60,11 @@ struct ListadoBricon {
 // listing, else a basketing one. Throws ErrorBD.
 ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones);
 
-// The folder where the maker's program leaves the read-outs: the one chosen
-// in the settings, else "Bricon NV/USB Printmanager/ReadOuts" under APPDATA
-// when that is set, else under the user's data folder.
-QString carpetaLecturasBricon();
-bool fijarCarpetaLecturasBricon(const QString& carpeta);
+// The folder where the maker's program leaves the read-outs: `elegida` (the
+// folder the user chose, which the window reads from the settings) when not
+// blank, else "Bricon NV/USB Printmanager/ReadOuts" under `carpetaDatos`
+// (the APPDATA variable when set, else the user's data folder).
+QString carpetaLecturasBricon(const QString& elegida, const QString& carpetaDatos);
 
 // The listing path of a read-out copy: its final ".rdo" becomes ".txt".
 QString rutaListadoBricon(const QString& camino);

@@ -2,7 +2,9 @@
 
 #include "app/Impresora.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -139,25 +141,38 @@ std::optional<Mensaje> ImprimirFicheroEnceste(Impresora& impresora, const QStrin
 
 namespace lectura {
 
+bool lineaResumen(const QString& texto) {
+  static const QRegularExpression resumen(QStringLiteral(R"(^\s*\p{L}[\p{L}\s.]*:\s*\d+\s*$)"));
+  return resumen.match(texto).hasMatch();
+}
+
+std::optional<Mensaje> recorrerLineasExaminadas(QIODevice& dispositivo, qint64 primeraLinea, const QString& marcaFin,
+                                                const CadaLinea& cadaLinea) {
+  const qint64 desde = std::max<qint64>(primeraLinea, 1);
+  const QString marca = marcaFin.trimmed().isEmpty() ? kMarcaFinComprobaciones : marcaFin;
+  LineasFichero lineas(dispositivo);
+  while (lineas.siguiente()) {
+    if (lineas.numero() < desde) continue;
+    const LineaLeida l = leerLinea(lineas.linea(), lineas.numero());
+    if (l.defecto) return critico(*l.defecto);
+    if (l.texto.trimmed().startsWith(marca)) return std::nullopt;
+    if (lineaResumen(l.texto)) continue;
+    if (!cadaLinea(lineas.numero(), l.texto)) return std::nullopt;
+  }
+  if (lineas.numero() < desde) return critico(kFicheroIncorrecto);
+  return std::nullopt;
+}
+
 LineasExaminadas lineasExaminadas(const QByteArray& contenido, qint64 primeraLinea, const QString& marcaFin) {
   LineasExaminadas r;
-  const std::vector<QByteArray> lineas = lineasFichero(contenido);
-  const qint64 desde = std::max<qint64>(primeraLinea, 1);
-  if (qint64(lineas.size()) < desde) {
-    r.rechazo = critico(kFicheroIncorrecto);
-    return r;
-  }
-  const QString marca = marcaFin.trimmed().isEmpty() ? kMarcaFinComprobaciones : marcaFin;
-  for (qint64 n = desde; n <= qint64(lineas.size()); ++n) {
-    const LineaLeida l = leerLinea(lineas[size_t(n - 1)], n);
-    if (l.defecto) {
-      r.lineas.clear();
-      r.rechazo = critico(*l.defecto);
-      return r;
-    }
-    if (l.texto.trimmed().startsWith(marca)) break;
-    r.lineas.emplace_back(n, l.texto);
-  }
+  QBuffer b;
+  b.setData(contenido);
+  b.open(QIODevice::ReadOnly);
+  r.rechazo = recorrerLineasExaminadas(b, primeraLinea, marcaFin, [&r](qint64 n, const QString& t) {
+    r.lineas.emplace_back(n, t);
+    return true;
+  });
+  if (r.rechazo) r.lineas.clear();
   return r;
 }
 

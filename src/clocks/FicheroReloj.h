@@ -94,11 +94,22 @@ namespace lectura {
 // `marcaFin`. Refused with "Fichero Incorrecto." when the file has no line
 // from `primeraLinea` on, and with a message naming the line when an
 // examined line holds a byte that cannot be read.
+// A summary line of a listing ("Encestar     : 1000": words, a colon and a
+// count) is no pigeon's line and is passed over, whatever the count.
 struct LineasExaminadas {
   std::vector<std::pair<qint64, QString>> lineas;  // line number, text
   std::optional<Mensaje> rechazo;
 };
 LineasExaminadas lineasExaminadas(const QByteArray& contenido, qint64 primeraLinea, const QString& marcaFin);
+// The same read from a device line by line: each examined line goes to
+// `cadaLinea` as it is read, which answers false to stop the reading. The
+// refusal, if any; lines before a refused line have been handed over.
+using CadaLinea = std::function<bool(qint64 numero, const QString& texto)>;
+std::optional<Mensaje> recorrerLineasExaminadas(QIODevice& dispositivo, qint64 primeraLinea, const QString& marcaFin,
+                                                const CadaLinea& cadaLinea);
+
+// Whether a line is a listing's summary line: words, a colon and a number.
+bool lineaResumen(const QString& texto);
 
 // How a reader recognises ring types: the ring-type texts of a Spanish
 // ring, and the terminal whose "B" lines carry a Canary ring in fixed

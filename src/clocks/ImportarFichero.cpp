@@ -5,6 +5,8 @@
 #include "app/Hoy.h"
 #include "app/Registro.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -118,6 +120,20 @@ QString FilaImportacion::celda(int columna) const {
 
 AnalisisFichero analizarFicheroTerminal(const QByteArray& contenido, const FormatoFicheroTerminal& formato,
                                         const QDate& hoy) {
+  std::vector<LineaTerminal> lineas;
+  QBuffer b;
+  b.setData(contenido);
+  b.open(QIODevice::ReadOnly);
+  AnalisisFichero r = recorrerFicheroTerminal(b, formato, hoy, [&lineas](const LineaTerminal& l) {
+    lineas.push_back(l);
+    return true;
+  });
+  if (r.rechazo == AnalisisFichero::Rechazo::Ninguno) r.lineas = std::move(lineas);
+  return r;
+}
+
+AnalisisFichero recorrerFicheroTerminal(QIODevice& dispositivo, const FormatoFicheroTerminal& formato,
+                                        const QDate& hoy, const CadaLineaTerminal& cadaLinea) {
   AnalisisFichero r;
   auto rechazar = [&r](AnalisisFichero::Rechazo motivo, const QString& error) {
     r.rechazo = motivo;
@@ -155,12 +171,13 @@ AnalisisFichero analizarFicheroTerminal(const QByteArray& contenido, const Forma
   QString prefijoAnilla;
   std::array<bool, kNumeroBanderas> banderas{};
 
-  const std::vector<QByteArray> lineas = lineasFichero(contenido);
-  for (size_t i = 0; i < lineas.size(); ++i) {
-    const qint64 numero = static_cast<qint64>(i) + 1;
+  qint64 datos = 0;  // data lines handed over
+  LineasFichero lineas(dispositivo);
+  while (lineas.siguiente()) {
+    const qint64 numero = lineas.numero();
     if (numero < primera) continue;
-    if (prefijo && !deWindows1252(lineas[i]).startsWith(*prefijo, Qt::CaseInsensitive)) continue;
-    const LineaLeida leida = leerLinea(lineas[i], numero);
+    if (prefijo && !deWindows1252(lineas.linea()).startsWith(*prefijo, Qt::CaseInsensitive)) continue;
+    const LineaLeida leida = leerLinea(lineas.linea(), numero);
     if (leida.defecto) return rechazar(AnalisisFichero::Rechazo::Ilegible, *leida.defecto);
     const QString& texto = leida.texto;
     if (texto.trimmed().isEmpty()) continue;
@@ -248,8 +265,10 @@ AnalisisFichero analizarFicheroTerminal(const QByteArray& contenido, const Forma
     l.anilla = (conTipoAnilla ? prefijoAnilla : QString()) +
                (l.anillaLegible ? cifras.rightJustified(7, '0').right(7) : cifras);
     l.banderas = banderas;
-    r.lineas.push_back(std::move(l));
+    ++datos;
+    if (!cadaLinea(l)) return r;
   }
+  if (datos == 0) return rechazar(AnalisisFichero::Rechazo::SinLineas, {});
   return r;
 }
 
@@ -578,20 +597,25 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
       return r;
     }
     QFile f(rutaFichero);
-    if (!f.open(QIODevice::ReadOnly)) {
-      r.mensaje = error(QStringLiteral("No se ha podido abrir el archivo %1: %2").arg(rutaFichero, f.errorString()));
+    if (const auto e = abrirFicheroLectura(f)) {
+      r.mensaje = error(*e);
       return r;
     }
-    const AnalisisFichero analisis = analizarFicheroTerminal(f.readAll(), formato, Hoy());
-    if (analisis.rechazo == AnalisisFichero::Rechazo::SinDatoInicial) {
-      r.mensaje = {TipoMensaje::Informacion, QString(),
-                   QStringLiteral("No se ha encontrado el valor del dato inicial (Línea o Carácter Inicial)")};
+    // A refusal found while reading leaves the staging as it was: the
+    // unit is not confirmed, and the rows of the lines read go with it.
+    const auto rechazo = [&r, &rutaFichero](const AnalisisFichero& analisis) {
+      r = ResultadoImportacion();
+      if (analisis.rechazo == AnalisisFichero::Rechazo::SinDatoInicial)
+        r.mensaje = {TipoMensaje::Informacion, QString(),
+                     QStringLiteral("No se ha encontrado el valor del dato inicial (Línea o Carácter Inicial)")};
+      else if (analisis.rechazo == AnalisisFichero::Rechazo::SinLineas)
+        r.mensaje = error(QStringLiteral("El fichero %1 no tiene ninguna línea de datos: no se ha importado nada y "
+                                         "la Base de Datos Temporal sigue como estaba.")
+                              .arg(QDir::toNativeSeparators(rutaFichero)));
+      else
+        r.mensaje = error(analisis.error);
       return r;
-    }
-    if (analisis.rechazo == AnalisisFichero::Rechazo::Ilegible) {
-      r.mensaje = error(analisis.error);
-      return r;
-    }
+    };
 
     Importacion importacion(principal, terminales);
     // Each line's savepoint keeps the pages it changes in a journal of
@@ -600,7 +624,11 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
     Transaccion t(terminales);
     ejecutar(terminales, QStringLiteral("DELETE FROM PaloConc"));
     ejecutar(terminales, QStringLiteral("DELETE FROM PaloSeri"));
-    for (const LineaTerminal& l : analisis.lineas) importacion.linea(l, r);
+    const AnalisisFichero analisis = recorrerFicheroTerminal(f, formato, Hoy(), [&](const LineaTerminal& l) {
+      importacion.linea(l, r);
+      return true;
+    });
+    if (analisis.rechazo != AnalisisFichero::Rechazo::Ninguno) return rechazo(analisis);
     t.confirmar();
   } catch (const ErrorBD& e) {
     // Nothing of the run stays: the staging holds what it held before.

@@ -17,9 +17,11 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QIODevice>
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace vindaro {
@@ -51,6 +53,7 @@ struct AnalisisFichero {
     Ninguno,
     SinDatoInicial,  // the layout has neither "Linea" nor "CaracterInicial" (or its value is -1)
     Ilegible,        // a line, a field or a control row does not read: `error` says which
+    SinLineas,       // the file holds no data line (empty, or only its header)
   };
   Rechazo rechazo = Rechazo::Ninguno;
   QString error;  // Spanish, naming the line and the field
@@ -65,6 +68,12 @@ struct AnalisisFichero {
 // that makes it the latest such date not after `hoy`.
 AnalisisFichero analizarFicheroTerminal(const QByteArray& contenido, const FormatoFicheroTerminal& formato,
                                         const QDate& hoy);
+// The same from a device, line by line: each data line goes to
+// `cadaLinea` as it is read (false stops the reading) and the result holds
+// no lines. Lines before a refused line have been handed over.
+using CadaLineaTerminal = std::function<bool(const LineaTerminal&)>;
+AnalisisFichero recorrerFicheroTerminal(QIODevice& dispositivo, const FormatoFicheroTerminal& formato,
+                                        const QDate& hoy, const CadaLineaTerminal& cadaLinea);
 
 // One championship entry of a line's pigeon.
 struct CampeonatoPaloma {
@@ -121,8 +130,9 @@ Mensaje preguntaImportarFichero();
 // PaloConc and PaloSeri of `terminales` are emptied and filled in one
 // transaction, each line under a savepoint of its own, so a line whose
 // rows cannot all be stored leaves none. A run that stops (a line that
-// does not read, a database error) leaves the staging as it was and gives
-// no result rows. Today's date comes from the program's clock. Throws
+// does not read, a file without data lines, a file larger than
+// kTamanoMaximoFichero, a database error) leaves the staging as it was and
+// gives no result rows. The file is read line by line. Today's date comes from the program's clock. Throws
 // nothing: every failure is in the result's message.
 ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, const QSqlDatabase& terminales,
                                              const QString& codigoTerminal, const QString& rutaFichero);

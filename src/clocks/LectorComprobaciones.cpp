@@ -3,7 +3,10 @@
 #include "app/Datos.h"
 #include "app/Formato.h"
 
+#include <QBuffer>
 #include <QFile>
+
+#include <algorithm>
 
 namespace vindaro {
 
@@ -50,71 +53,103 @@ qint64 diaComprobacion(const QString& texto, const QString& formato, const QDate
   return dia >= 1 && dia <= kDiaMaximo ? dia : 0;
 }
 
+std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, const QString& codigoTerminal,
+                                                     const std::optional<Terminal>& terminal,
+                                                     const FormatoFicheroTerminal& formato,
+                                                     const QDate& fechaConcurso, const CadaComprobacion& cadaLinea) {
+  const qint64 primera = terminal && terminal->LineaInicioLectura != 0 ? terminal->LineaInicioLectura : 12;
+  bool algunaAnilla = false;
+  const auto rechazo = lectura::recorrerLineasExaminadas(
+      dispositivo, primera, kMarcaFinComprobaciones, [&](qint64 numero, const QString& texto) {
+        const lectura::AnillaLinea a = lectura::leerAnilla(texto, formato, codigoTerminal, reglasComprobaciones());
+        if (!a.conNumero) return true;  // a line without a ring: blank, a rule, a signature
+        algunaAnilla = true;
+        LineaComprobacion l;
+        l.numero = numero;
+        if (a.cortada) {
+          l.defecto = lectura::lineaCortada(numero);
+          return cadaLinea(l);
+        }
+        if (a.anilla.isEmpty() || a.anio == 0) return true;
+        l.anilla = a.anilla;
+        l.anio = a.anio;
+
+        QString hora, textoDia;
+        bool conDia = false;  // the layout reads a day
+        for (const CampoFichero& campo : formato) {
+          const auto corte = cortar(texto, campo);
+          if (!corte) continue;
+          if (campo.Campo == QLatin1String("Dia")) {
+            if (l.dia == 0 && !campo.Formato.trimmed().isEmpty()) {
+              conDia = true;
+              textoDia = *corte;
+              l.dia = diaComprobacion(*corte, campo.Formato, fechaConcurso);
+            }
+          } else if (campo.Campo == QLatin1String("hComprobacion")) {
+            if (hora.trimmed().isEmpty()) {
+              hora = *corte;
+              if (campo.Formato.trimmed() == QLatin1String("hh-mm-ss"))
+                hora = hora.mid(0, 2) + u':' + hora.mid(3, 2) + u':' + hora.mid(6, 2);
+            }
+          }
+        }
+        // A line that gives neither day nor time holds no check; one that
+        // gives either must give both, readable.
+        const auto conCifras = [](const QString& t) { return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }); };
+        if (!conDia || (!conCifras(textoDia) && !conCifras(hora))) return true;
+        const auto segundos = segundosDelDia(hora.trimmed());
+        if (l.dia == 0 || !segundos) {
+          const QString leido = (l.dia == 0 ? textoDia.trimmed() + u' ' : QString()) +
+                                (hora.trimmed().isEmpty() ? QStringLiteral("sin hora") : hora.trimmed());
+          l.defecto = critico(QStringLiteral("La hora de comprobación de la línea %1 no es válida: %2")
+                                  .arg(numero)
+                                  .arg(leido.trimmed()));
+        } else {
+          l.hora = horaDesdeSegundos(*segundos);
+        }
+        return cadaLinea(l);
+      });
+  if (rechazo) return rechazo;
+  if (!algunaAnilla) return critico(kFicheroIncorrecto);
+  return std::nullopt;
+}
+
 LecturaComprobaciones leerFicheroComprobaciones(const QByteArray& contenido, const QString& codigoTerminal,
                                                 const std::optional<Terminal>& terminal,
                                                 const FormatoFicheroTerminal& formato, const QDate& fechaConcurso) {
   LecturaComprobaciones r;
-  const qint64 primera = terminal && terminal->LineaInicioLectura != 0 ? terminal->LineaInicioLectura : 12;
-  auto examinadas = lectura::lineasExaminadas(contenido, primera, kMarcaFinComprobaciones);
-  if (examinadas.rechazo) {
-    r.rechazo = examinadas.rechazo;
-    return r;
-  }
-  bool algunaAnilla = false;
-  for (const auto& [numero, texto] : examinadas.lineas) {
-    const lectura::AnillaLinea a = lectura::leerAnilla(texto, formato, codigoTerminal, reglasComprobaciones());
-    if (!a.conNumero) continue;  // a line without a ring: blank, a rule, a signature
-    algunaAnilla = true;
-    LineaComprobacion l;
-    l.numero = numero;
-    if (a.cortada) {
-      l.defecto = lectura::lineaCortada(numero);
-      r.lineas.push_back(std::move(l));
-      continue;
-    }
-    if (a.anilla.isEmpty() || a.anio == 0) continue;
-    l.anilla = a.anilla;
-    l.anio = a.anio;
-
-    QString hora;
-    for (const CampoFichero& campo : formato) {
-      const auto corte = cortar(texto, campo);
-      if (!corte) continue;
-      if (campo.Campo == QLatin1String("Dia")) {
-        if (l.dia == 0 && !campo.Formato.trimmed().isEmpty())
-          l.dia = diaComprobacion(*corte, campo.Formato, fechaConcurso);
-      } else if (campo.Campo == QLatin1String("hComprobacion")) {
-        if (hora.trimmed().isEmpty()) {
-          hora = *corte;
-          if (campo.Formato.trimmed() == QLatin1String("hh-mm-ss"))
-            hora = hora.mid(0, 2) + u':' + hora.mid(3, 2) + u':' + hora.mid(6, 2);
-        }
-      }
-    }
-    if (l.dia == 0 || hora.trimmed().isEmpty()) continue;
-    const auto segundos = segundosDelDia(hora.trimmed());
-    if (!segundos) {
-      l.defecto = critico(QStringLiteral("La hora de comprobación de la línea %1 no es válida: %2")
-                              .arg(numero)
-                              .arg(hora.trimmed()));
-    } else {
-      l.hora = horaDesdeSegundos(*segundos);
-    }
-    r.lineas.push_back(std::move(l));
-  }
-  if (!algunaAnilla) r.rechazo = critico(kFicheroIncorrecto);
+  QBuffer b;
+  b.setData(contenido);
+  b.open(QIODevice::ReadOnly);
+  r.rechazo = recorrerFicheroComprobaciones(b, codigoTerminal, terminal, formato, fechaConcurso,
+                                            [&r](const LineaComprobacion& l) {
+                                              r.lineas.push_back(l);
+                                              return true;
+                                            });
+  if (r.rechazo) r.lineas.clear();
   return r;
 }
 
 bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& lectura, const QDate& fecha,
                            const QString& numeroConcurso, const Avisador& avisar) {
+  if (lectura.rechazo) {
+    if (avisar) avisar(*lectura.rechazo);
+    return false;
+  }
+  return aplicarComprobaciones(
+      db,
+      [&lectura](const CadaComprobacion& cada) {
+        for (const LineaComprobacion& l : lectura.lineas)
+          if (!cada(l)) return;
+      },
+      fecha, numeroConcurso, avisar);
+}
+
+bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones& recorrer, const QDate& fecha,
+                           const QString& numeroConcurso, const Avisador& avisar) {
   auto decir = [&](const Mensaje& m) {
     if (avisar) avisar(m);
   };
-  if (lectura.rechazo) {
-    decir(*lectura.rechazo);
-    return false;
-  }
   const QString iso = fechaIso(fecha);
   const QVariant cierre = numeroConcurso.trimmed().isEmpty()
                               ? QVariant()
@@ -135,13 +170,13 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& 
 
   bool guardada = false;
   Transaccion t(db);
-  for (const LineaComprobacion& l : lectura.lineas) {
+  recorrer([&](const LineaComprobacion& l) {
     if (l.defecto) {
       decir(*l.defecto);
-      continue;
+      return true;
     }
     QString anilla = l.anilla;
-    if (anilla.isEmpty() || l.anio == 0) continue;
+    if (anilla.isEmpty() || l.anio == 0) return true;
     if (anilla.at(0).isDigit()) {
       // Bare digits: the entry of either ring type, silently none.
       if (existe(QStringLiteral("ESP") + anilla, l.anio))
@@ -149,11 +184,11 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& 
       else if (existe(QStringLiteral("CAN") + anilla, l.anio))
         anilla = QStringLiteral("CAN") + anilla;
       else
-        continue;
+        return true;
     } else if (!existe(anilla, l.anio)) {
       decir(critico(QStringLiteral("La paloma no se está incluida en el enceste: ") + anilla + u'-' +
                     QString::number(l.anio)));
-      continue;
+      return true;
     }
     try {
       Transaccion fila(db);
@@ -165,12 +200,15 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& 
       fila.confirmar();
       guardada = true;
     } catch (const ErrorBD& e) {
+      // A locked database is no line's fault: the run stops, nothing stored.
+      if (esErrorDeBloqueo(e)) throw;
       decir(critico(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2: %3")
                         .arg(anilla)
                         .arg(l.anio)
                         .arg(e.texto())));
     }
-  }
+    return true;
+  });
   try {
     t.confirmar();
   } catch (const ErrorBD& e) {
@@ -189,16 +227,25 @@ bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& ter
     if (avisar) avisar({TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj});
     return false;
   }
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (avisar) avisar(critico(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
+  if (const auto error = abrirFicheroLectura(f)) {
+    if (avisar) avisar(critico(*error));
     return false;
   }
-  const QByteArray contenido = f.readAll();
-  f.close();
   const auto terminal = conPrimeraLinea(terminalPorCodigo(terminales, codigoTerminal), primeraLinea);
   const auto formato = formatoFichero(terminales, codigoTerminal);
-  return aplicarComprobaciones(db, leerFicheroComprobaciones(contenido, codigoTerminal, terminal, formato, fecha), fecha,
-                               numeroConcurso, avisar);
+  // A first reading finds whether the file is refused; the second stores.
+  if (const auto rechazo = recorrerFicheroComprobaciones(f, codigoTerminal, terminal, formato, fecha,
+                                                         [](const LineaComprobacion&) { return true; })) {
+    if (avisar) avisar(*rechazo);
+    return false;
+  }
+  return aplicarComprobaciones(
+      db,
+      [&](const CadaComprobacion& cada) {
+        if (!f.seek(0)) throw ErrorBD(QStringLiteral("No se ha podido volver a leer el fichero del reloj: ") + f.errorString());
+        recorrerFicheroComprobaciones(f, codigoTerminal, terminal, formato, fecha, cada);
+      },
+      fecha, numeroConcurso, avisar);
 }
 
 }  // namespace vindaro

@@ -12,7 +12,9 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QIODevice>
 #include <QSqlDatabase>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -42,21 +44,44 @@ qint64 diaComprobacion(const QString& texto, const QString& formato, const QDate
 // The checks of a check clock-file. `terminal` is the terminal's row
 // (nothing when it has none: the first data line is 12); the reading ends
 // at the first line beginning with "------".
+// A line whose day or time is given but does not read (an impossible day
+// such as 31/02, a time such as 25:99, a day without its time) is told
+// with its line number instead of stored; a line that gives neither is no
+// check.
 LecturaComprobaciones leerFicheroComprobaciones(const QByteArray& contenido, const QString& codigoTerminal,
                                                 const std::optional<Terminal>& terminal,
                                                 const FormatoFicheroTerminal& formato, const QDate& fechaConcurso);
+// The same from a device, line by line: each check goes to `cadaLinea` as
+// it is read (false stops the reading). The refusal of the file, if any;
+// checks before the line that refused it have been handed over.
+using CadaComprobacion = std::function<bool(const LineaComprobacion&)>;
+std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, const QString& codigoTerminal,
+                                                     const std::optional<Terminal>& terminal,
+                                                     const FormatoFicheroTerminal& formato,
+                                                     const QDate& fechaConcurso, const CadaComprobacion& cadaLinea);
 
 // Stores the checks in the entries of `fecha`, every one with the closing
 // time of race `numeroConcurso` of that date; one transaction. A ring with
 // a type that has no entry, or an entry that cannot be saved, is told with
 // its ring. True only when a check was stored. A race without a closing
 // time stores nothing and says so.
+// A failure of the database that is not the line's own (a locked
+// database, a lost unit) stops the run: nothing is stored and ErrorBD is
+// thrown.
 bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& lectura, const QDate& fecha,
+                           const QString& numeroConcurso, const Avisador& avisar);
+// The same over checks handed over one by one by `recorrer`, which calls
+// its argument for each (a file read line by line).
+using RecorridoComprobaciones = std::function<void(const CadaComprobacion&)>;
+bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones& recorrer, const QDate& fecha,
                            const QString& numeroConcurso, const Avisador& avisar);
 
 // Reads the check file at `rutaFichero` with the layout of terminal
-// `codigoTerminal` and stores its checks. A missing file: "No existe
-// fichero del reloj.", False.
+// `codigoTerminal` and stores its checks, reading the file line by line
+// (once to find whether it is refused, once to store). A missing file: "No
+// existe fichero del reloj.", False; a file larger than
+// kTamanoMaximoFichero is refused with its size. Throws ErrorBD when the
+// database fails (see aplicarComprobaciones).
 bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& terminales,
                                  const QString& codigoTerminal, const QString& rutaFichero, const QDate& fecha,
                                  const QString& numeroConcurso, const Avisador& avisar,

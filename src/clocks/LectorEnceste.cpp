@@ -1,5 +1,6 @@
 #include "LectorEnceste.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <limits>
 
@@ -19,55 +20,77 @@ Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(),
 
 }  // namespace
 
-LecturaEnceste leerFicheroEnceste(const QByteArray& contenido, const QString& codigoTerminal,
-                                  const std::optional<Terminal>& terminal, const FormatoFicheroTerminal& formato) {
-  LecturaEnceste r;
+std::optional<Mensaje> recorrerFicheroEnceste(QIODevice& dispositivo, const QString& codigoTerminal,
+                                              const std::optional<Terminal>& terminal,
+                                              const FormatoFicheroTerminal& formato, const CadaLineaEnceste& cadaLinea) {
   qint64 primera = 12;
   QString marca = kMarcaFinComprobaciones;
   if (terminal) {
     primera = terminal->LineaInicioLectura;
     if (!terminal->CadenaFin.trimmed().isEmpty()) marca = terminal->CadenaFin;
   }
-  auto examinadas = lectura::lineasExaminadas(contenido, primera, marca);
-  if (examinadas.rechazo) {
-    r.rechazo = examinadas.rechazo;
-    return r;
-  }
-  for (const auto& [numero, texto] : examinadas.lineas) {
-    const lectura::AnillaLinea a = lectura::leerAnilla(texto, formato, codigoTerminal, reglasEnceste());
-    if (!a.conNumero) continue;  // a line without a ring: blank, a rule, a signature
-    LineaEnceste l;
-    l.numero = numero;
-    l.anio = a.anio;
-    if (a.cortada) {
-      l.defecto = lectura::lineaCortada(numero);
-    } else if (!a.anilla.isEmpty() && a.anilla.at(0).isDigit()) {
-      l.intentos = {QStringLiteral("CAN") + a.anilla, QStringLiteral("ESP") + a.anilla};
-    } else {
-      l.intentos = {a.anilla};
-    }
-    r.lineas.push_back(std::move(l));
-  }
-  if (r.lineas.empty()) r.rechazo = critico(kFicheroIncorrecto);
+  bool alguna = false;
+  const auto rechazo =
+      lectura::recorrerLineasExaminadas(dispositivo, primera, marca, [&](qint64 numero, const QString& texto) {
+        const lectura::AnillaLinea a = lectura::leerAnilla(texto, formato, codigoTerminal, reglasEnceste());
+        if (!a.conNumero) return true;  // a line without a ring: blank, a rule, a signature
+        alguna = true;
+        LineaEnceste l;
+        l.numero = numero;
+        l.anio = a.anio;
+        if (a.cortada) {
+          l.defecto = lectura::lineaCortada(numero);
+        } else if (!a.anilla.isEmpty() && a.anilla.at(0).isDigit()) {
+          l.intentos = {QStringLiteral("CAN") + a.anilla, QStringLiteral("ESP") + a.anilla};
+        } else {
+          l.intentos = {a.anilla};
+        }
+        return cadaLinea(l);
+      });
+  if (rechazo) return rechazo;
+  if (!alguna) return critico(kFicheroIncorrecto);
+  return std::nullopt;
+}
+
+LecturaEnceste leerFicheroEnceste(const QByteArray& contenido, const QString& codigoTerminal,
+                                  const std::optional<Terminal>& terminal, const FormatoFicheroTerminal& formato) {
+  LecturaEnceste r;
+  QBuffer b;
+  b.setData(contenido);
+  b.open(QIODevice::ReadOnly);
+  r.rechazo = recorrerFicheroEnceste(b, codigoTerminal, terminal, formato, [&r](const LineaEnceste& l) {
+    r.lineas.push_back(l);
+    return true;
+  });
+  if (r.rechazo) r.lineas.clear();
   return r;
 }
 
 void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar) {
+  if (lectura.rechazo) {
+    if (avisar) avisar(*lectura.rechazo);
+    return;
+  }
+  aplicarFicheroEnceste(
+      [&lectura](const CadaLineaEnceste& cada) {
+        for (const LineaEnceste& l : lectura.lineas)
+          if (!cada(l)) return;
+      },
+      mesa, avisar);
+}
+
+void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& mesa, const Avisador& avisar) {
   auto decir = [&](const Mensaje& m) {
     if (avisar) avisar(m);
   };
-  if (lectura.rechazo) {
-    decir(*lectura.rechazo);
-    return;
-  }
   const std::vector<ConcursoMesa> concursos = mesa.concursosMesa();
   const QString serie = mesa.concursoSerieMesa().trimmed();
   qint64 orden = 0;  // the clock order of the pigeons picked so far
 
-  for (const LineaEnceste& l : lectura.lineas) {
+  recorrer([&](const LineaEnceste& l) {
     if (l.defecto) {
       decir(*l.defecto);
-      continue;
+      return true;
     }
     const bool anioValido = l.anio > 0 && l.anio <= std::numeric_limits<int>::max();
     QString anilla;
@@ -82,15 +105,15 @@ void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa,
     if (!hallada) {
       decir(critico(QStringLiteral("La paloma no existe o no está marcada a vuelo: ") + anilla + u'-' +
                     QString::number(l.anio)));
-      continue;
+      return true;
     }
     const int anio = int(l.anio);
 
     const ResultadoMesa eleccion = mesa.elegirPaloma(anilla, anio);
     if (!eleccion.hecho()) {
       if (eleccion.mensaje) decir(*eleccion.mensaje);
-      if (eleccion.estado == ResultadoMesa::Estado::Fallido) return;
-      continue;
+      if (eleccion.estado == ResultadoMesa::Estado::Fallido) return false;
+      return true;
     }
     ++orden;
 
@@ -120,9 +143,10 @@ void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa,
       if (aceptado.mensaje) decir(*aceptado.mensaje);
       // The next line starts from a clear desk, as after "Cancelar".
       mesa.cancelar();
-      if (aceptado.estado == ResultadoMesa::Estado::Fallido) return;
+      if (aceptado.estado == ResultadoMesa::Estado::Fallido) return false;
     }
-  }
+    return true;
+  });
 }
 
 void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
@@ -132,15 +156,24 @@ void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoT
     if (avisar) avisar({TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj});
     return;
   }
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (avisar) avisar(critico(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
+  if (const auto error = abrirFicheroLectura(f)) {
+    if (avisar) avisar(critico(*error));
     return;
   }
-  const QByteArray contenido = f.readAll();
-  f.close();
   const auto terminal = conPrimeraLinea(terminalPorCodigo(terminales, codigoTerminal), primeraLinea);
   const auto formato = formatoFichero(terminales, codigoTerminal);
-  aplicarFicheroEnceste(leerFicheroEnceste(contenido, codigoTerminal, terminal, formato), mesa, avisar);
+  // A first reading finds whether the file is refused; the second enters.
+  if (const auto rechazo =
+          recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, [](const LineaEnceste&) { return true; })) {
+    if (avisar) avisar(*rechazo);
+    return;
+  }
+  aplicarFicheroEnceste(
+      [&](const CadaLineaEnceste& cada) {
+        if (f.seek(0)) recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, cada);
+        else if (avisar) avisar(critico(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
+      },
+      mesa, avisar);
 }
 
 }  // namespace vindaro

@@ -12,7 +12,9 @@
 #include "clocks/FicheroReloj.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QSqlDatabase>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +38,12 @@ struct LecturaEnceste {
 // "------"), `formato` its layout in column order.
 LecturaEnceste leerFicheroEnceste(const QByteArray& contenido, const QString& codigoTerminal,
                                   const std::optional<Terminal>& terminal, const FormatoFicheroTerminal& formato);
+// The same from a device, line by line: each line goes to `cadaLinea` as it
+// is read (false stops the reading). The refusal of the file, if any.
+using CadaLineaEnceste = std::function<bool(const LineaEnceste&)>;
+std::optional<Mensaje> recorrerFicheroEnceste(QIODevice& dispositivo, const QString& codigoTerminal,
+                                              const std::optional<Terminal>& terminal,
+                                              const FormatoFicheroTerminal& formato, const CadaLineaEnceste& cadaLinea);
 
 // Enters the lines' pigeons at the desk. For each ring found among the
 // member's flyable pigeons: pick it (a refused pick is told and skipped,
@@ -44,11 +52,17 @@ LecturaEnceste leerFicheroEnceste(const QByteArray& contenido, const QString& co
 // cleared). Messages go to `avisar` in order. A failure of the database
 // ends the reading.
 void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar);
+// The same over lines handed over one by one by `recorrer` (a file read
+// line by line).
+using RecorridoEnceste = std::function<void(const CadaLineaEnceste&)>;
+void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& mesa, const Avisador& avisar);
 
 // Reads the clock file at `rutaFichero` with the layout of terminal
 // `codigoTerminal` and enters its pigeons at the desk. A missing file:
-// "No existe fichero del reloj.", nothing entered. Throws ErrorBD when the
-// terminal database cannot be read.
+// "No existe fichero del reloj.", nothing entered; a file larger than
+// kTamanoMaximoFichero is refused with its size. The file is read line by
+// line, once to find whether it is refused and once to enter. Throws
+// ErrorBD when the terminal database cannot be read.
 void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
                           OperacionesMesa& mesa, const Avisador& avisar,
                           std::optional<qint64> primeraLinea = std::nullopt);

@@ -1,20 +1,9 @@
 #include "Puertos.h"
 
-#include "app/ParametrosSistema.h"
-
 #include <QSerialPortInfo>
-#include <QSettings>
 #include <algorithm>
 
 namespace vindaro {
-
-namespace {
-
-QString claveDispositivo(const QString& codigo) {
-  return QStringLiteral("Terminales/%1/Dispositivo").arg(codigo.trimmed());
-}
-
-}  // namespace
 
 std::optional<ConfiguracionSerie> leerConfiguracionPuerto(const QString& texto) {
   ConfiguracionSerie c;
@@ -77,19 +66,10 @@ QStringList dispositivosSerie() {
   return d;
 }
 
-QString dispositivoTerminal(const QString& codigo, int puerto) {
-  const auto ajustes = abrirAjustes();
-  const QString elegido = ajustes->value(claveDispositivo(codigo)).toString();
+QString dispositivoDePuerto(const QString& elegido, int puerto, const QStringList& listados) {
   if (!elegido.isEmpty()) return elegido;
-  const QStringList lista = dispositivosSerie();
   const int n = std::max(puerto, 1);
-  return n <= lista.size() ? lista[n - 1] : QString();
-}
-
-bool fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo) {
-  const auto ajustes = abrirAjustes();
-  ajustes->setValue(claveDispositivo(codigo), dispositivo);
-  return sincronizarAjustes(*ajustes);
+  return n <= listados.size() ? listados[n - 1] : QString();
 }
 
 std::optional<QString> abrirPuertoSerie(QSerialPort& puerto, const QString& dispositivo, const ConfiguracionSerie& c) {

@@ -1,8 +1,9 @@
 #pragma once
 // Serial ports of the clock terminals. A terminal keeps the number of its
 // port ("1" is the first serial port) and its settings ("9600,N,8,1");
-// the device each terminal opens is a setting of the program, chosen once
-// by the user and by default the n-th serial port the system lists.
+// the device each terminal opens is chosen once by the user (the windows
+// keep it in the settings) and by default the n-th serial port the system
+// lists.
 
 #include <QSerialPort>
 #include <QString>
@@ -29,12 +30,11 @@ int numeroPuerto(const QString& puerto);
 // The serial devices the system lists, by name ("/dev/ttyS0", ...).
 QStringList dispositivosSerie();
 
-// The device chosen for terminal `codigo`; when none was chosen, the n-th
-// device the system lists for port n, or empty when there is no such device.
-QString dispositivoTerminal(const QString& codigo, int puerto);
-// Keeps the device chosen for a terminal. False when the settings cannot
-// be written.
-bool fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo);
+// The device a terminal opens: `elegido` (the device the user chose for it,
+// which the window reads from the settings) when not empty; else the n-th
+// device of `listados` (dispositivosSerie()) for port n, or empty when
+// there is no such device.
+QString dispositivoDePuerto(const QString& elegido, int puerto, const QStringList& listados);
 
 // Opens `puerto` on `dispositivo` with the settings, for reading and
 // writing, without flow control. The error text ("ERROR: " and the cause)

@@ -1,9 +1,14 @@
 #include "Terminales.h"
 
 #include "app/Datos.h"
+#include "app/Formato.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QStringConverter>
 #include <QTextCodec>
+#include <algorithm>
 #include <limits>
 
 namespace vindaro {
@@ -125,7 +130,67 @@ std::vector<QByteArray> lineasFichero(const QByteArray& contenido) {
   return lineas;
 }
 
+std::optional<QString> abrirFicheroLectura(QFile& fichero) {
+  const QString nombre = QDir::toNativeSeparators(fichero.fileName());
+  const qint64 tamano = QFileInfo(fichero).size();
+  if (tamano > kTamanoMaximoFichero)
+    return QStringLiteral("El fichero %1 ocupa %2 MB, más de los %3 MB que puede ocupar un fichero de reloj o de "
+                          "terminal: no se ha leído.")
+        .arg(nombre, formatear(double(tamano) / (1024 * 1024), QStringLiteral("#,0.0")),
+             formatear(double(kTamanoMaximoFichero) / (1024 * 1024), QStringLiteral("#,0")));
+  if (!fichero.open(QIODevice::ReadOnly))
+    return QStringLiteral("No se ha podido leer el fichero %1: %2").arg(nombre, fichero.errorString());
+  return std::nullopt;
+}
+
+bool LineasFichero::rellenar() {
+  constexpr qint64 kBloque = 64 * 1024;
+  for (;;) {
+    bloque_.resize(kBloque);
+    const qint64 leidos = dispositivo_.read(bloque_.data(), kBloque);
+    bloque_.resize(leidos > 0 ? qsizetype(leidos) : 0);
+    posicion_ = 0;
+    if (bloque_.isEmpty()) return false;
+    if (saltarLF_ && bloque_[0] == '\n') posicion_ = 1;
+    saltarLF_ = false;
+    if (posicion_ < bloque_.size()) return true;
+  }
+}
+
+bool LineasFichero::siguiente() {
+  linea_.clear();
+  bool algo = false;  // some byte of this line was met
+  for (;;) {
+    if (posicion_ >= bloque_.size() && !rellenar()) {
+      if (!algo) return false;
+      ++numero_;
+      return true;
+    }
+    const qsizetype cr = bloque_.indexOf('\r', posicion_);
+    const qsizetype fin = cr < 0 ? bloque_.size() : cr;
+    const qsizetype cabe = std::max<qsizetype>(0, kLongitudMaximaLinea + 1 - linea_.size());
+    linea_.append(bloque_.constData() + posicion_, std::min(fin - posicion_, cabe));
+    algo = true;
+    if (cr < 0) {
+      posicion_ = bloque_.size();
+      continue;
+    }
+    posicion_ = cr + 1;
+    if (posicion_ < bloque_.size()) {
+      if (bloque_[posicion_] == '\n') ++posicion_;
+    } else {
+      saltarLF_ = true;
+    }
+    ++numero_;
+    return true;
+  }
+}
+
 LineaLeida leerLinea(const QByteArray& bytes, qint64 numero) {
+  if (bytes.size() > kLongitudMaximaLinea)
+    return {QString(), QStringLiteral("La línea %1 es demasiado larga: tiene más de %2 caracteres.")
+                           .arg(numero)
+                           .arg(kLongitudMaximaLinea)};
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
     const bool control = (b < 0x20 && b != '\t') || b == 0x7F;

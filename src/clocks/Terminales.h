@@ -8,6 +8,8 @@
 #include "app/Mensaje.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QIODevice>
 #include <QSqlDatabase>
 #include <QString>
 #include <optional>
@@ -74,9 +76,45 @@ QString conCeros(const QString& texto, int cifras);
 // final line end is not a line).
 std::vector<QByteArray> lineasFichero(const QByteArray& contenido);
 
+// The largest clock or terminal file the readers take. No clock or
+// terminal writes a file near this size; a larger one is refused before it
+// is read, so that memory never grows with what a file holds.
+inline constexpr qint64 kTamanoMaximoFichero = 64LL * 1024 * 1024;
+// The longest line a reader takes: a longer one is kept cut to one byte
+// more than this, and refused by leerLinea.
+inline constexpr qsizetype kLongitudMaximaLinea = 4096;
+
+// Opens a clock or terminal file for reading. The reason, in Spanish and
+// naming the file, when it cannot be opened or is larger than
+// kTamanoMaximoFichero (with its size).
+std::optional<QString> abrirFicheroLectura(QFile& fichero);
+
+// The lines of a device as lineasFichero cuts them, read in blocks of a
+// fixed size: memory holds one block and one line whatever the device's
+// size. A line longer than kLongitudMaximaLinea comes cut to one byte
+// more than that.
+class LineasFichero {
+ public:
+  explicit LineasFichero(QIODevice& dispositivo) : dispositivo_(dispositivo) {}
+  // Steps to the next line; false at the end of the device.
+  bool siguiente();
+  const QByteArray& linea() const { return linea_; }
+  qint64 numero() const { return numero_; }  // from 1
+
+ private:
+  bool rellenar();
+  QIODevice& dispositivo_;
+  QByteArray bloque_;
+  qsizetype posicion_ = 0;
+  bool saltarLF_ = false;  // the last line ended at a CR that closed its block
+  QByteArray linea_;
+  qint64 numero_ = 0;
+};
+
 // A line's bytes as text (Windows-1252), or the reason it cannot be read:
 // a control character other than TAB, or a byte Windows-1252 does not
-// define (81, 8D, 8F, 90, 9D). `numero` names the line in the message.
+// define (81, 8D, 8F, 90, 9D), or a line longer than kLongitudMaximaLinea.
+// `numero` names the line in the message.
 struct LineaLeida {
   QString texto;
   std::optional<QString> defecto;  // e.g. "La línea 12 contiene un carácter no válido (código 81)."

@@ -9,6 +9,7 @@
 #include "basketing/ui/FrmEnceste.h"
 #include "clocks/Bricon.h"
 #include "clocks/Puertos.h"
+#include "clocks/ui/AjustesRelojes.h"
 #include "clocks/ui/FrmLeerPuerto.h"
 #include "clocks/ui/FrmLeerUnikon.h"
 #include "fixtures/RelojPty.h"

@@ -3,6 +3,7 @@
 
 #include "app/Datos.h"
 #include "clocks/Bricon.h"
+#include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"
 #include "clocks/Terminales.h"
 #include "fixtures/Fixtures.h"
@@ -384,10 +385,21 @@ TEST(LecturaBricon, JuegosDeCaracteres) {
   const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<ReadOutDataSet><Fancier><Name>PE\xC3\x91" "A</Name></Fancier></ReadOutDataSet>";
   const QByteArray cp1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ReadOutDataSet><Fancier><Name>PE\xD1" "A</Name></Fancier></ReadOutDataSet>";
   const QByteArray sinDeclarar = "<ReadOutDataSet><Fancier><Name>PE\xD1" "A</Name></Fancier></ReadOutDataSet>";
-  for (const QByteArray& lectura : {utf8, cp1252, sinDeclarar}) {
+  // The maker's program may write UTF-8 under a Windows-1252 declaration.
+  const QByteArray utf8Declarado1252 =
+      "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n<ReadOutDataSet><Fancier><Name>P\xC3\x89REZ "
+      "\xC3\x91\xC3\x9A\xC3\x91" "EZ</Name></Fancier></ReadOutDataSet>";
+  const std::pair<QByteArray, QString> casos[] = {
+      {utf8, QStringLiteral("PEÑA")},
+      {cp1252, QStringLiteral("PEÑA")},
+      {sinDeclarar, QStringLiteral("PEÑA")},
+      {utf8Declarado1252, QStringLiteral("PÉREZ ÑÚÑEZ")},
+      {QByteArray(cp1252).replace("PE\xD1" "A", "P\xC9REZ \xC3\x91"), QStringLiteral("PÉREZ Ã‘")},
+  };
+  for (const auto& [lectura, nombre] : casos) {
     const LecturaBricon l = leerLecturaBricon(lectura);
     ASSERT_FALSE(l.defecto) << l.defecto->toStdString();
-    EXPECT_EQ(l.registros.at(0).campo(QStringLiteral("Name")), QStringLiteral("PEÑA"));
+    EXPECT_EQ(l.registros.at(0).campo(QStringLiteral("Name")), nombre) << lectura.toStdString();
   }
   // The listing is Windows-1252.
   Captura c;
@@ -397,6 +409,66 @@ TEST(LecturaBricon, JuegosDeCaracteres) {
   QFile f(r.rutaListado);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.readAll().contains("PE\xD1" "A"));
+}
+
+// A check listing read back with the Bricon check layout (00006) of the
+// terminal database.
+struct ListadoComprobacionesBricon {
+  fixtures::BaseTemporal base;
+  Conexion terminales{abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb")))};
+  Captura c;
+  QStringList mensajes;
+  std::vector<LineaComprobacion> leer(const std::vector<Elemento>& registros) {
+    c.dejar(xml(registros));
+    const ResultadoBricon r = c.capturar('C');
+    EXPECT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : "");
+    QFile f(r.rutaListado);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto lectura =
+        leerFicheroComprobaciones(f.readAll(), QStringLiteral("00006"),
+                                  conPrimeraLinea(terminalPorCodigo(terminales, QStringLiteral("00006")), r.primeraLineaPaloma),
+                                  formatoFichero(terminales, QStringLiteral("00006")), QDate(2014, 5, 12));
+    mensajes.clear();
+    if (lectura.rechazo) mensajes << lectura.rechazo->texto;
+    for (const LineaComprobacion& l : lectura.lineas)
+      if (l.defecto) mensajes << l.defecto->texto;
+    return lectura.lineas;
+  }
+};
+
+TEST(CapturaBricon, ListadoDeMilPalomasOMasSinLineasDeResumenLeidas) {
+  for (const int palomas : {999, 1000, 1234}) {
+    SCOPED_TRACE(palomas);
+    std::vector<Elemento> registros = {kAficionado, kReloj};
+    std::vector<QByteArray> textos;  // the elements keep pointers into these
+    textos.reserve(size_t(palomas) * 2);
+    for (int i = 1; i <= palomas; ++i) {
+      textos.push_back(QStringLiteral("ES-14-%1").arg(i, 7, 10, QLatin1Char('0')).toLatin1());
+      textos.push_back(("2014-05-12T" + QTime(8, 0).addSecs(i).toString(QStringLiteral("HH:mm:ss"))).toLatin1());
+      registros.push_back(paloma(textos[textos.size() - 2].constData(), "1", textos.back().constData(), "1", "1"));
+    }
+    ListadoComprobacionesBricon l;
+    const auto lineas = l.leer(registros);
+    EXPECT_TRUE(l.mensajes.isEmpty()) << l.mensajes.join(u'|').toStdString();
+    EXPECT_EQ(lineas.size(), size_t(palomas));
+  }
+}
+
+TEST(CapturaBricon, DiaImposibleDeUnaPalomaSeDiceYLasDemasSeLeen) {
+  ListadoComprobacionesBricon l;
+  const auto lineas = l.leer({kAficionado, kReloj, paloma("ES-14-1111111", "1", "2014-05-12T08:00:00", "1", "1"),
+                              paloma("ES-14-2222222", "2", "2014-02-31T08:01:00", "2", "1"),
+                              paloma("ES-14-3333333", "3", "2014-05-13T09:30:00", "3", "1")});
+  // The listing goes by time: the impossible day first.
+  ASSERT_EQ(lineas.size(), 3u);
+  ASSERT_EQ(l.mensajes.size(), 1) << l.mensajes.join(u'|').toStdString();
+  EXPECT_TRUE(l.mensajes[0].startsWith(QStringLiteral("La hora de comprobación de la línea %1 no es válida: 31/02")
+                                           .arg(lineas[0].numero)))
+      << l.mensajes[0].toStdString();
+  EXPECT_EQ(lineas[1].hora, QStringLiteral("08:00:00"));
+  EXPECT_EQ(lineas[1].dia, 1);
+  EXPECT_EQ(lineas[2].hora, QStringLiteral("09:30:00"));
+  EXPECT_EQ(lineas[2].dia, 2);
 }
 
 TEST(StagingBricon, CamposSinColumnaEIdentificador) {
@@ -420,15 +492,12 @@ TEST(StagingBricon, CamposSinColumnaEIdentificador) {
 }
 
 TEST(StagingBricon, CarpetaDeLecturas) {
-  fixtures::ajustesPropios();
-  ASSERT_TRUE(fijarCarpetaLecturasBricon(QString()));
-  qputenv("APPDATA", "/home/socio/appdata");
-  EXPECT_EQ(carpetaLecturasBricon(), QStringLiteral("/home/socio/appdata/Bricon NV/USB Printmanager/ReadOuts"));
-  qunsetenv("APPDATA");
-  EXPECT_TRUE(carpetaLecturasBricon().endsWith(QStringLiteral("/Bricon NV/USB Printmanager/ReadOuts")));
-  ASSERT_TRUE(fijarCarpetaLecturasBricon(QStringLiteral("/srv/bricon")));
-  EXPECT_EQ(carpetaLecturasBricon(), QStringLiteral("/srv/bricon"));
-  ASSERT_TRUE(fijarCarpetaLecturasBricon(QString()));
+  // The chosen folder and the data folder come in from the window.
+  const QString bajoDatos = QStringLiteral("/home/socio/appdata/Bricon NV/USB Printmanager/ReadOuts");
+  EXPECT_EQ(carpetaLecturasBricon(QString(), QStringLiteral("/home/socio/appdata")), bajoDatos);
+  EXPECT_EQ(carpetaLecturasBricon(QStringLiteral("  "), QStringLiteral("/home/socio/appdata")), bajoDatos);
+  EXPECT_EQ(carpetaLecturasBricon(QStringLiteral("/srv/bricon"), QStringLiteral("/home/socio/appdata")),
+            QStringLiteral("/srv/bricon"));
 
   EXPECT_EQ(rutaListadoBricon(QStringLiteral("/a.rdo/B-1E.rdo")), QStringLiteral("/a.rdo/B-1E.txt"));
 }

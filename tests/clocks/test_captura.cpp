@@ -5,6 +5,7 @@
 #include "app/Formato.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/Puertos.h"
+#include "clocks/ui/AjustesRelojes.h"
 #include "clocks/ui/CapturaReloj.h"
 #include "clocks/ui/FrmLeerPuerto.h"
 #include "fixtures/Fixtures.h"

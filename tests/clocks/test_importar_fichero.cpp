@@ -337,6 +337,46 @@ TEST_F(ImportarFichero, LineaIlegibleDeshaceLaImportacionYDejaLaAnterior) {
   EXPECT_EQ(valor(terminales, "SELECT Paloma FROM PaloConc").toString(), "ESP0012345");
 }
 
+// A file without a data line (a transfer cut short) or larger than any
+// terminal writes is refused naming the file; the previous staging stays.
+TEST_F(ImportarFichero, FicheroSinDatosODemasiadoGrandeSeRechazaYDejaLaAnterior) {
+  ASSERT_TRUE(importar({linea("0012345", "1205", "000001000")}).exito);
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  const QString sinDatos = "ERROR: El fichero " + nombre +
+                           " no tiene ninguna línea de datos: no se ha importado nada y la Base de Datos Temporal sigue "
+                           "como estaba.";
+  const struct {
+    const char* nombre;
+    QByteArray contenido;
+    qint64 tamano;  // grown to this size (sparse) when not 0
+    QString texto;
+  } casos[] = {
+      {"vacío", "", 0, sinDatos},
+      {"solo la cabecera", "FICHERO DEL TERMINAL\r\n", 0, sinDatos},
+      {"la cabecera sin fin de línea", "FICHERO DEL TERMINAL", 0, sinDatos},
+      {"la cabecera y líneas en blanco", "FICHERO DEL TERMINAL\r\n   \r\n\r\n", 0, sinDatos},
+      {"mayor que el límite", aWindows1252("CAB\r\n" + linea("0012346", "1205", "000001000") + "\r\n"),
+       kTamanoMaximoFichero + 1, "ERROR: El fichero " + nombre + " ocupa 64,0 MB, más de los 64 MB que puede ocupar un "
+                                 "fichero de reloj o de terminal: no se ha leído."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.contenido);
+    if (c.tamano) {
+      ASSERT_TRUE(f.resize(c.tamano));
+    }
+    f.close();
+    const ResultadoImportacion r = importarFicheroTerminal(base.db, terminales, kTerminal, ruta);
+    EXPECT_FALSE(r.exito);
+    EXPECT_EQ(r.mensaje.texto, c.texto);
+    EXPECT_TRUE(r.existentes.empty() && r.incidencias.empty());
+    EXPECT_EQ(cuenta("PaloConc"), 1);
+    EXPECT_EQ(valor(terminales, "SELECT Paloma FROM PaloConc").toString(), "ESP0012345");
+  }
+}
+
 TEST_F(ImportarFichero, MensajesDeLaOrden) {
   struct Caso {
     const char* nombre;

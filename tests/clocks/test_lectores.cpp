@@ -402,6 +402,85 @@ TEST(LectorEnceste, FicheroQueNoExiste) {
   EXPECT_TRUE(mesa.llamadas.isEmpty());
 }
 
+// The messages of a run: a pigeon refused on every line of a long file is
+// told once with its count; past the bound of different messages the rest
+// are counted, so the list stays small.
+TEST(LectorEnceste, MensajesDeUnaLecturaUnaVezConSuCuenta) {
+  fixtures::BaseTemporal base;
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("reloj.txt"));
+  const struct {
+    const char* nombre;
+    int lineas;
+    std::function<QString(int)> numero;  // the ring number of line i
+    size_t distintos;
+    const char* primero;  // how the first message ends
+  } casos[] = {
+      {"la misma paloma 5000 veces", 5000, [](int) { return QStringLiteral("0000009"); }, 1, "2020 (5000 veces)"},
+      {"5000 palomas distintas", 5000, [](int i) { return QString::number(1000000 + i); },
+       RecopilacionMensajes::kMaximoDistintos + 1, "1000000-2020"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QStringList lineas = cabecera();
+    for (int i = 0; i < c.lineas; ++i)
+      lineas << lineaEnceste(i + 1, QStringLiteral("ES"), c.numero(i), QStringLiteral("20"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(fichero(lineas));
+    f.close();
+    MesaFalsa mesa;
+    RecopilacionMensajes mensajes;
+    CargarFicheroEnceste(terminales, QStringLiteral("00001"), ruta, mesa, [&](const Mensaje& m) { mensajes.anadir(m); });
+    const std::vector<Mensaje> lista = mensajes.mensajes();
+    ASSERT_EQ(lista.size(), c.distintos);
+    EXPECT_TRUE(lista.front().texto.endsWith(QLatin1String(c.primero))) << lista.front().texto.toStdString();
+    if (c.distintos > 1) {
+      EXPECT_EQ(lista.back().texto, QStringLiteral("Y %1 mensajes más, que no se muestran.")
+                                        .arg(c.lineas - qint64(RecopilacionMensajes::kMaximoDistintos)));
+    }
+  }
+}
+
+// A file larger than any clock or terminal writes is refused before it is
+// read, with its size; nothing is read or stored.
+TEST(FicheroReloj, FicheroDemasiadoGrandeSeRechazaConSuTamano) {
+  fixtures::BaseTemporal base;
+  fixtures::cargarDiaPequeno(base.db);
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("enorme.txt"));
+  {
+    // A valid start, then the file grown (sparse) past the limit.
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fichero(cabecera() << lineaEnceste(1, QStringLiteral("ES"), QStringLiteral("0000001"), QStringLiteral("20"))));
+    ASSERT_TRUE(f.resize(kTamanoMaximoFichero + 1024 * 1024));
+  }
+  const QString esperado = QStringLiteral("El fichero %1 ocupa 65,0 MB, más de los 64 MB que puede ocupar un fichero de reloj o de terminal: no se ha leído.")
+                               .arg(QDir::toNativeSeparators(ruta));
+  const struct {
+    const char* lector;
+    std::function<void(const Avisador&)> leer;
+  } casos[] = {
+      {"enceste",
+       [&](const Avisador& avisar) {
+         MesaFalsa mesa;
+         CargarFicheroEnceste(terminales, QStringLiteral("00001"), ruta, mesa, avisar);
+         EXPECT_TRUE(mesa.llamadas.isEmpty());
+       }},
+      {"comprobaciones",
+       [&](const Avisador& avisar) {
+         EXPECT_FALSE(CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00002"), ruta,
+                                                  fechaDesdeIso(fixtures::kFechaDia), fixtures::kConcursoVelocidad, avisar));
+       }},
+  };
+  for (const auto& c : casos) {
+    QStringList mensajes;
+    c.leer([&](const Mensaje& m) { mensajes << m.texto; });
+    EXPECT_EQ(mensajes, QStringList{esperado}) << c.lector;
+  }
+}
+
 // ----------------------------------------------------------- check reader
 
 TEST(LectorComprobaciones, DiaDeLaComprobacion) {
@@ -420,6 +499,55 @@ TEST(LectorComprobaciones, DiaDeLaComprobacion) {
   for (const Caso& c : casos)
     EXPECT_EQ(diaComprobacion(QString::fromLatin1(c.texto), QString::fromLatin1(c.formato), c.concurso), c.dia)
         << c.texto << " " << c.formato;
+}
+
+// A day or time that is given but cannot be (a 31st of a 30-day month, a
+// day without its time) is told with its line; the other checks are read,
+// and a line giving neither is no check.
+TEST(LectorComprobaciones, DiaOHoraImposiblesSeDicenConSuLinea) {
+  const QDate junio(2026, 6, 13);
+  const QString buena = lineaComprobacion(QStringLiteral("E"), QStringLiteral("1111111"), QStringLiteral("14"),
+                                          QStringLiteral("13"), QStringLiteral("10:00:00"));
+  const auto otra = [](const QString& dia, const QString& hora) {
+    return lineaComprobacion(QStringLiteral("E"), QStringLiteral("2222222"), QStringLiteral("14"), dia, hora);
+  };
+  const struct {
+    const char* nombre;
+    QString linea;  // line 13, after the good line 12
+    FormatoFicheroTerminal formato;
+    QStringList mensajes;
+    QString buenaDelCaso = {};  // line 12 when the layout needs its own
+  } casos[] = {
+      {"día 31 de un concurso del 13/06", otra(QStringLiteral("31"), QStringLiteral("10:05:00")), formatoComprobaciones(),
+       {QStringLiteral("La hora de comprobación de la línea 13 no es válida: 31 10:05:00")}},
+      {"31/02 de una disposición dd/mm", otra(QStringLiteral("31/02"), QStringLiteral("10:05:00")),
+       {{QStringLiteral("TipoAnilla"), 10, 2, {}, {}}, {QStringLiteral("nAnilla"), 12, 7, {}, {}},
+        {QStringLiteral("Año"), 22, 2, {}, {}}, {QStringLiteral("Dia"), 28, 5, {}, QStringLiteral("dd/mm")},
+        {QStringLiteral("hComprobacion"), 34, 8, {}, {}}},
+       {QStringLiteral("La hora de comprobación de la línea 13 no es válida: 31/02 10:05:00")},
+       lineaComprobacion(QStringLiteral("E"), QStringLiteral("1111111"), QStringLiteral("14"), QStringLiteral("13/06"),
+                         QStringLiteral("10:00:00"))},
+      {"cortada antes de su hora", otra(QStringLiteral("14"), QString()), formatoComprobaciones(),
+       {QStringLiteral("La hora de comprobación de la línea 13 no es válida: sin hora")}},
+      {"hora sin día", otra(QStringLiteral("  "), QStringLiteral("10:05:00")), formatoComprobaciones(),
+       {QStringLiteral("La hora de comprobación de la línea 13 no es válida:   10:05:00").simplified()}},
+      {"sin día ni hora: no comprobó", otra(QStringLiteral("  "), QString()), formatoComprobaciones(), {}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const QString doce = c.buenaDelCaso.isEmpty() ? buena : c.buenaDelCaso;
+    const auto l = leerFicheroComprobaciones(fichero(cabecera() << doce << c.linea), QStringLiteral("00002"),
+                                             terminal(QStringLiteral("00002")), c.formato, junio);
+    ASSERT_FALSE(l.rechazo);
+    QStringList mensajes;
+    for (const LineaComprobacion& x : l.lineas)
+      if (x.defecto) mensajes << x.defecto->texto.trimmed();
+    EXPECT_EQ(mensajes, c.mensajes);
+    ASSERT_GE(l.lineas.size(), 1u);
+    EXPECT_EQ(l.lineas[0].numero, 12);
+    EXPECT_EQ(l.lineas[0].hora, QStringLiteral("10:00:00"));
+    EXPECT_EQ(l.lineas[0].dia, 1);
+  }
 }
 
 // The small race day with the check terminal 00002's layout; the race
@@ -511,8 +639,9 @@ TEST_F(Comprobaciones, CasosDeLinea) {
                                          QStringLiteral("16"), QStringLiteral("11:00:00"))},
        formatoComprobaciones(), false, {QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014")},
        nullptr},
-      {"el día antes del concurso", {linea(QStringLiteral("E"), QStringLiteral("15"), QStringLiteral("11:00:00"))},
-       formatoComprobaciones(QStringLiteral("dd/mm/yyyy")), false, {}, nullptr},
+      {"el día, que no es una fecha entera", {linea(QStringLiteral("E"), QStringLiteral("15"), QStringLiteral("11:00:00"))},
+       formatoComprobaciones(QStringLiteral("dd/mm/yyyy")), false,
+       {QStringLiteral("La hora de comprobación de la línea 12 no es válida: 15 11:00:00")}, nullptr},
       {"Dia sin formato", {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00"))},
        formatoComprobaciones(QString()), false, {}, nullptr},
       {"solo cabecera", {}, formatoComprobaciones(), false, {kFicheroIncorrecto}, nullptr},
@@ -565,6 +694,48 @@ TEST_F(Comprobaciones, GuardadoFallidoSeDiceYNoCuenta) {
   EXPECT_FALSE(r.guardada);
   ASSERT_EQ(r.mensajes.size(), 1);
   EXPECT_TRUE(r.mensajes[0].contains(anilla + u'-' + QString::number(anio))) << r.mensajes[0].toStdString();
+}
+
+// Another program holding the database stops the run at the first check
+// with one failure, stores nothing and tells no line; once the lock is
+// released the same file stores its checks.
+TEST_F(Comprobaciones, BaseBloqueadaParaLaLecturaEnSuPrimeraLineaSinGuardarNada) {
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("comprobaciones.txt"));
+  // Twenty checks of the fixture pigeon, the first one valid.
+  QStringList lineas = cabecera();
+  for (int i = 0; i < 20; ++i) lineas << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:%1").arg(i, 2, 10, QLatin1Char('0')));
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fichero(lineas));
+  }
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  const auto cargar = [&](QStringList& mensajes) {
+    return CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00002"), ruta, fechaDesdeIso(fixtures::kFechaDia),
+                                       fixtures::kConcursoVelocidad, [&](const Mensaje& m) { mensajes << m.texto; });
+  };
+  // Reads blocked as well (an exclusive lock), or only writes (a write
+  // under way in another program).
+  for (const char* bloqueo : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+    SCOPED_TRACE(bloqueo);
+    Conexion otro(abrirSqlite(base.ruta()));
+    ejecutar(otro, QString::fromLatin1(bloqueo));
+    QStringList mensajes;
+    try {
+      cargar(mensajes);
+      ADD_FAILURE() << "la lectura no se ha parado";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(esErrorDeBloqueo(e)) << e.texto().toStdString();
+    }
+    EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+    ejecutar(otro, QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
+  }
+  QStringList mensajes;
+  EXPECT_TRUE(cargar(mensajes));
+  EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), QStringLiteral("11:00:19"));
 }
 
 TEST_F(Comprobaciones, ConcursoSinCierreNoGuardaNada) {
@@ -683,6 +854,25 @@ TEST_F(ListadoUnikonComprobado, DiaYHoraConLaDisposicion00010AunGuardadaDesdeLaF
     EXPECT_EQ(f.value(QStringLiteral("Dia")).toInt(), 3);  // 12 May of a race on 10 May
     EXPECT_EQ(f.value(QStringLiteral("HCierre")).toString(), "20:00:00");
   }
+}
+
+// A UNIKON entry dated 31.02 in the listing: told with its line, and the
+// other entry's check stored.
+TEST_F(ListadoUnikonComprobado, DiaImposibleSeDiceYLaOtraComprobacionSeGuarda) {
+  const QString texto = QStringLiteral(
+      "001    0120001234510051407000010051407050010051407001003 10 05 MADRID\r\n"
+      "E14   123456MAB12CD34   0815301205\r\n"
+      "E14   654321MAB12CD35   0816003102\r\n");
+  const DatosListadoUnikon datos{QStringLiteral("2014"), QStringLiteral("PEREZ LUIS"), {}, {}, {},
+                                 QDateTime(QDate(2014, 5, 12), QTime(9, 0))};
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("U-listado.txt"));
+  ASSERT_FALSE(escribirFicheroReloj(ruta, GenerarListadoUnikon(texto, datos, true)));
+  QStringList mensajes;
+  EXPECT_TRUE(CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00010"), ruta, QDate(2014, 5, 10),
+                                          QStringLiteral("03"), [&](const Mensaje& m) { mensajes << m.texto; }));
+  EXPECT_EQ(mensajes, QStringList{QStringLiteral("La hora de comprobación de la línea %1 no es válida: 31.02 08:16:00")
+                                      .arg(kPrimeraLineaEntradaUnikon + 1)});
+  EXPECT_EQ(entrada().value(QStringLiteral("HComprobacion")).toString(), "08:15:30");
 }
 
 // --------------------------------------------------------------- printing

@@ -8,6 +8,7 @@
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
 #include "clocks/Bricon.h"
+#include "clocks/ui/AjustesRelojes.h"
 #include "clocks/ui/CapturaBricon.h"
 #include "clocks/ui/FrmLeerUnikon.h"
 #include "fixtures/Fixtures.h"

@@ -35,13 +35,21 @@ TEST(ConfiguracionPuerto, NumeroDePuerto) {
   for (const auto& [texto, n] : casos) EXPECT_EQ(numeroPuerto(QString::fromLatin1(texto)), n) << texto;
 }
 
-TEST(ConfiguracionPuerto, DispositivoElegidoSeGuardaPorTerminal) {
-  fixtures::ajustesPropios();
-  ASSERT_TRUE(fijarDispositivoTerminal(QStringLiteral("00001"), QStringLiteral("/dev/pts/7")));
-  EXPECT_EQ(dispositivoTerminal(QStringLiteral("00001"), 1), "/dev/pts/7");
-  ASSERT_TRUE(fijarDispositivoTerminal(QStringLiteral("00001"), QString()));
-  // Without a choice: the n-th device listed, or none.
-  EXPECT_EQ(dispositivoTerminal(QStringLiteral("00001"), 99), QString());
+TEST(ConfiguracionPuerto, DispositivoElegidoOElDelNumeroDePuerto) {
+  // The chosen device comes in from the window; the logic reads no settings.
+  const QStringList listados = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyS1")};
+  const struct {
+    const char* elegido;
+    int puerto;
+    const char* dispositivo;
+  } casos[] = {
+      {"/dev/pts/7", 1, "/dev/pts/7"}, {"/dev/pts/7", 99, "/dev/pts/7"}, {"", 1, "/dev/ttyS0"},
+      {"", 2, "/dev/ttyS1"},           {"", 0, "/dev/ttyS0"},            {"", 99, ""},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(dispositivoDePuerto(QString::fromLatin1(c.elegido), c.puerto, listados), QString::fromLatin1(c.dispositivo))
+        << c.elegido << " " << c.puerto;
+  EXPECT_EQ(dispositivoDePuerto(QString(), 1, {}), QString());
 }
 
 TEST(ConfiguracionPuerto, DispositivoInexistenteDaError) {

@@ -5,6 +5,7 @@
 #include "app/Datos.h"
 #include "clocks/Terminales.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,47 @@ TEST(LineasDeFichero, CrLfYCrSueltoTerminanLinea) {
   EXPECT_EQ(l[4], "cuatro");
   EXPECT_EQ(lineasFichero(QByteArray("a\r\n")).size(), 1u);
   EXPECT_TRUE(lineasFichero(QByteArray()).empty());
+}
+
+// The line-by-line reader cuts a device as lineasFichero cuts the whole
+// file, also where a line end or a CR LF pair falls across its blocks; a
+// line too long to be a clock's comes cut and is refused.
+TEST(LineasDeFichero, LeidasPorBloquesComoElFicheroEntero) {
+  constexpr int kBloque = 64 * 1024;
+  const auto relleno = [](qsizetype n) { return QByteArray(n, 'x'); };
+  const struct {
+    const char* nombre;
+    QByteArray contenido;
+  } casos[] = {
+      {"vacío", QByteArray()},
+      {"CR LF partido entre bloques", relleno(kBloque - 1) + "\r\nsiguiente\r\n"},
+      {"CR al final del bloque y LF solo en el siguiente", relleno(kBloque - 1) + "\r\n"},
+      {"CR suelto al final del bloque", relleno(kBloque - 1) + "\rsiguiente"},
+      {"CR CR LF", "uno\r\r\ndos\r\n\r\ntres"},
+      {"LF sueltos dentro de la línea", "a\nb\r\nc\n"},
+      {"muchas líneas cortas", QByteArray("0123456789abc\r\n").repeated(20000)},
+      {"línea de varios bloques", relleno(3 * kBloque) + "\r\nfin"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QBuffer b;
+    b.setData(c.contenido);
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    LineasFichero lector(b);
+    std::vector<QByteArray> leidas;
+    while (lector.siguiente()) {
+      leidas.push_back(lector.linea());
+      EXPECT_EQ(lector.numero(), qint64(leidas.size()));
+    }
+    std::vector<QByteArray> esperadas = lineasFichero(c.contenido);
+    for (QByteArray& l : esperadas) l.truncate(kLongitudMaximaLinea + 1);
+    EXPECT_EQ(leidas, esperadas);
+    for (size_t i = 0; i < leidas.size(); ++i)
+      if (leidas[i].size() > kLongitudMaximaLinea) {
+        EXPECT_EQ(leerLinea(leidas[i], qint64(i) + 1).defecto,
+                  QStringLiteral("La línea %1 es demasiado larga: tiene más de 4096 caracteres.").arg(i + 1));
+      }
+  }
 }
 
 TEST(LineasDeFichero, BytesProhibidosNombranLaLinea) {

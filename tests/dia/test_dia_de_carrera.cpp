@@ -13,6 +13,7 @@
 #include "basketing/ui/FrmEnceste.h"
 #include "clocks/ImportarFichero.h"
 #include "clocks/Puertos.h"
+#include "clocks/ui/AjustesRelojes.h"
 #include "clocks/ui/FrmLeerUnikon.h"
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"

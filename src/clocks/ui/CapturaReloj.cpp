@@ -24,9 +24,17 @@ bool esUno(const QString& codigo, std::initializer_list<const char*> codigos) {
   return false;
 }
 
-// The messages of a reader, shown one after another as they come.
-Avisador mostrarEn(QWidget* padre) {
-  return [padre](const Mensaje& m) { Mensajes::mostrar(m, padre); };
+// Runs a reader, gathering its messages, and shows them once, in one list,
+// when it ends; a failure of the database stops it and joins the list.
+template <typename Lectura>
+void leerConMensajes(QWidget* padre, Lectura&& leer, std::optional<Mensaje> alTerminar = std::nullopt) {
+  RecopilacionMensajes mensajes;
+  try {
+    if (leer([&mensajes](const Mensaje& m) { mensajes.anadir(m); }) && alTerminar) mensajes.anadir(*alTerminar);
+  } catch (const ErrorBD& e) {
+    mensajes.anadir({TipoMensaje::Critico, QString(), e.texto()});
+  }
+  Mensajes::lista(mensajes.mensajes(), padre);
 }
 
 // The terminal of the member's clock type for the purpose; empty when
@@ -144,8 +152,11 @@ void capturarEnceste(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj&
   std::optional<qint64> primeraLinea;
   if (!capturarFicheroReloj(padre, rutas, mesa, terminal, false, estado, primeraLinea)) return;
 
-  const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
-  CargarFicheroEnceste(terminales, terminal, estado.nombreFichero, operaciones, mostrarEn(padre), primeraLinea);
+  leerConMensajes(padre, [&](const Avisador& avisar) {
+    const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
+    CargarFicheroEnceste(terminales, terminal, estado.nombreFichero, operaciones, avisar, primeraLinea);
+    return false;
+  });
 }
 
 void capturarComprobaciones(QWidget* padre, const QSqlDatabase& db, const RutasTrabajo& rutas, const MesaReloj& mesa,
@@ -165,10 +176,14 @@ void capturarComprobaciones(QWidget* padre, const QSqlDatabase& db, const RutasT
   std::optional<qint64> primeraLinea;
   if (!capturarFicheroReloj(padre, rutas, mesa, terminal, true, estado, primeraLinea)) return;
 
-  const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
-  if (CargarFicheroComprobaciones(db, terminales, terminal, estado.nombreFichero, mesa.enceste.fecha,
-                                  mesa.primerConcurso, mostrarEn(padre), primeraLinea))
-    Mensajes::informacion(QStringLiteral("Comprobaciones capturadas."), QString(), padre);
+  leerConMensajes(
+      padre,
+      [&](const Avisador& avisar) {
+        const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
+        return CargarFicheroComprobaciones(db, terminales, terminal, estado.nombreFichero, mesa.enceste.fecha,
+                                           mesa.primerConcurso, avisar, primeraLinea);
+      },
+      Mensaje{TipoMensaje::Informacion, QString(), QStringLiteral("Comprobaciones capturadas.")});
 }
 
 QString imprimirFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa, bool comprobaciones) {

@@ -3,6 +3,7 @@
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/Terminales.h"
+#include "clocks/ui/AjustesRelojes.h"
 
 #include <QComboBox>
 #include <QDir>

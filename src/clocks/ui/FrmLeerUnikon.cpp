@@ -7,6 +7,7 @@
 #include "clocks/Puertos.h"
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
+#include "clocks/ui/AjustesRelojes.h"
 #include "clocks/ui/CapturaReloj.h"
 
 #include <QComboBox>

@@ -1,0 +1,46 @@
+#include "AjustesRelojes.h"
+
+#include "app/ParametrosSistema.h"
+#include "clocks/Bricon.h"
+#include "clocks/Puertos.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace vindaro {
+
+namespace {
+
+QString claveDispositivo(const QString& codigo) {
+  return QStringLiteral("Terminales/%1/Dispositivo").arg(codigo.trimmed());
+}
+
+const QString kClaveCarpetaBricon = QStringLiteral("Bricon/CarpetaLecturas");
+
+}  // namespace
+
+QString dispositivoTerminal(const QString& codigo, int puerto) {
+  const QString elegido = abrirAjustes()->value(claveDispositivo(codigo)).toString();
+  return dispositivoDePuerto(elegido, puerto, elegido.isEmpty() ? dispositivosSerie() : QStringList());
+}
+
+bool fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo) {
+  const auto ajustes = abrirAjustes();
+  ajustes->setValue(claveDispositivo(codigo), dispositivo);
+  return sincronizarAjustes(*ajustes);
+}
+
+QString carpetaLecturasBriconAjustes() {
+  const QString appdata = qEnvironmentVariable("APPDATA");
+  return carpetaLecturasBricon(abrirAjustes()->value(kClaveCarpetaBricon).toString(),
+                               !appdata.isEmpty() ? appdata
+                                                  : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+bool fijarCarpetaLecturasBricon(const QString& carpeta) {
+  const auto ajustes = abrirAjustes();
+  ajustes->setValue(kClaveCarpetaBricon, carpeta);
+  return sincronizarAjustes(*ajustes);
+}
+
+}  // namespace vindaro
