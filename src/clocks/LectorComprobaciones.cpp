@@ -165,6 +165,11 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& 
       fila.confirmar();
       guardada = true;
     } catch (const ErrorBD& e) {
+      // A lost transaction is no check's fault: nothing is stored, the run stops.
+      if (e.unidadPerdida()) {
+        decir(critico(QStringLiteral("No se han podido guardar las comprobaciones: ") + e.texto()));
+        return false;
+      }
       decir(critico(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2: %3")
                         .arg(anilla)
                         .arg(l.anio)

@@ -58,7 +58,7 @@ class VentanaCestas : public QObject {
                     {"Fecha", "Numero"});
     GuardarRegistro(b->db, "Concurso", {{"Fecha", F}, {"Numero", "02"}, {"PuntoSuelta", "001"}, {"TCampeonato", "10"}},
                     {"Fecha", "Numero"});
-    QVERIFY(GuardarConfiguracionCestas(b->db, F, "001", 2, 2, false));
+    QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(b->db, F, "001", 2, 2, false));
   }
   void cleanup() { Mensajes::fijarRespondedor({}); }
 
@@ -127,7 +127,7 @@ class VentanaCestas : public QObject {
     QFETCH(QString, destino);
     QFETCH(QString, mensaje);
     QFETCH(int, cestaFinal);
-    QVERIFY(GuardarConfiguracionCestas(b->db, F, "001", 2, capacidadMachos, false));
+    QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(b->db, F, "001", 2, capacidadMachos, false));
     encestar("M3", true, 3, "01");
     auto w = abrir();
     mover(w.get(), 0, destino);

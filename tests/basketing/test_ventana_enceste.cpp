@@ -245,7 +245,7 @@ class VentanaEnceste : public QObject {
   }
 
   void encesteFinalizado() {
-    QVERIFY(GuardarConfiguracionCestas(b->db, fixtures::kFechaDia, "101", 20, 20, false));
+    QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(b->db, fixtures::kFechaDia, "101", 20, 20, false));
     IniciarEnceste(b->db, "00101", "0001", fixtures::kFechaDia, "101");
     ejecutar(b->db, "UPDATE Enceste SET Finalizado = -1");
     ejecutar(b->db, "DELETE FROM EscriturasCesta");
@@ -279,7 +279,7 @@ class VentanaEnceste : public QObject {
     QVERIFY(abiertas.isEmpty());
 
     mensajes.clear();
-    QVERIFY(GuardarConfiguracionCestas(b->db, fixtures::kFechaDia, "101", 20, 20, true));
+    QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(b->db, fixtures::kFechaDia, "101", 20, 20, true));
     elegir(f.get(), "101");
     boton(f.get(), 2)->click();
     QCOMPARE(abiertas, QStringList{fixtures::kFechaDia + "|101|00101"});

@@ -207,8 +207,10 @@ void FrmEncesteCestasConfiguracion::modificar() {
                       QStringLiteral("VINDARO"), this);
     return;
   }
-  if (!GuardarConfiguracionCestas(db_, fecha_, punto_, *hembras, *machos, Check1_->isChecked())) {
-    Mensajes::critico(QStringLiteral("No se ha podido guardar la configuración de las cestas."),
+  try {
+    GuardarConfiguracionCestas(db_, fecha_, punto_, *hembras, *machos, Check1_->isChecked());
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("No se ha podido guardar la configuración de las cestas.\n") + e.texto(),
                       QStringLiteral("VINDARO"), this);
     return;
   }
