@@ -128,8 +128,9 @@ bool transaccionViva(const QSqlDriver* d) {
 ErrorBD perder(EstadoUnidades* estado, const QString& causa, const QString& texto) {
   if (!estado->perdida) {
     estado->perdida = true;
-    estado->mensaje = QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.\n%2")
-                          .arg(causa, texto);
+    estado->mensaje =
+        QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa);
+    if (!texto.isEmpty()) estado->mensaje += u'\n' + texto;
   }
   return estado->error();
 }
@@ -398,8 +399,8 @@ Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   if (estado_->perdida) throw estado_->error();
   if (estado_->profundidad == 0) {
     if (!db_.transaction()) {
-      const ErrorBD e = errorDe(db_.driver(), db_.lastError());
-      throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(e.texto()));
+      throw ErrorBD(
+          QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError(), db_.driver())));
     }
     estado_->profundidad = 1;
     return;

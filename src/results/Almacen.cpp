@@ -133,7 +133,9 @@ void GuardarResultados(const QSqlDatabase& db, const QString& fecha, const QStri
       try {
         q.ejecutar();
       } catch (const ErrorBD& e) {
-        throw ErrorBD(QStringLiteral("No se han podido guardar los resultados de la paloma %1.\n%2").arg(f.paloma(), e.texto()));
+        throw ErrorBD(
+            QStringLiteral("No se han podido guardar los resultados de la paloma %1.\n%2").arg(f.paloma(), e.texto()),
+            e.tipo());
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "FrmEncesteCestasConfiguracion.h"
 
+#include "app/Datos.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/Cestas.h"
