@@ -197,6 +197,7 @@ QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
       throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
     }
   }
+  estadoDe(db.driver(), true);  // in the thread that owns the connection
   return db;
 }
 
@@ -253,6 +254,7 @@ QSqlDatabase abrirMysql(const DatosServidor& datos) {
                               .arg(juegos.join(QStringLiteral(", ")))
                         : error);
   }
+  estadoDe(db.driver(), true);  // in the thread that owns the connection
   return db;
 }
 

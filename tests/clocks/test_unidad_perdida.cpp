@@ -21,13 +21,15 @@
 namespace vindaro {
 namespace {
 
-enum class Perdida { DiscoLleno, Deshecha };
+enum class Perdida { DiscoLleno, Deshecha, Bloqueada };
 
 // From the n-th row that `evento` ("INSERT", "UPDATE", "DELETE") touches in
 // `tabla` on, the transaction of `db` is lost: DiscoLleno caps the file a
 // few dozen pages above its size and makes that row write more than that;
-// Deshecha makes that row raise RAISE(ROLLBACK).
+// Deshecha makes that row raise RAISE(ROLLBACK). (Bloqueada is another
+// program's lock, taken just before the command.)
 void perderEnFila(const QSqlDatabase& db, const QString& tabla, const QString& evento, int n, Perdida como) {
+  if (como == Perdida::Bloqueada) return;
   ejecutar(db, "CREATE TABLE Relleno (x BLOB)");
   const QString tamano = como == Perdida::DiscoLleno
                              ? QStringLiteral("CASE WHEN (SELECT COUNT(*) FROM Relleno) + 1 >= %1 "
@@ -123,7 +125,8 @@ TEST(UnidadPerdida, LaOrdenSeDetieneConUnMensajeYNadaCambia) {
        "BEGIN SELECT RAISE(ABORT, 'en uso'); END"},
   };
   const std::pair<Perdida, const char*> perdidas[] = {{Perdida::DiscoLleno, "(disco lleno)"},
-                                                      {Perdida::Deshecha, "ha deshecho la transacción"}};
+                                                      {Perdida::Deshecha, "ha deshecho la transacción"},
+                                                      {Perdida::Bloqueada, "La base de datos está bloqueada"}};
   for (const Caso& c : casos) {
     for (const auto& [perdida, causa] : perdidas) {
       const std::string nombre = std::string(c.nombre) + " / " + causa;
@@ -135,12 +138,20 @@ TEST(UnidadPerdida, LaOrdenSeDetieneConUnMensajeYNadaCambia) {
       perderEnFila(db, QString::fromLatin1(c.tabla), QString::fromLatin1(c.evento), 2, perdida);
       const QStringList antes = volcado(d.principal), antesTerminales = volcado(d.terminales);
 
+      // Another workstation holds the database for the whole run.
+      Conexion cerrojo;
+      if (perdida == Perdida::Bloqueada) {
+        cerrojo = Conexion(abrirSqlite(db.databaseName()));
+        ejecutar(cerrojo, "BEGIN IMMEDIATE");  // others read, none writes
+      }
+
       QElapsedTimer reloj;
       reloj.start();
       const QStringList mensajes = c.orden(d);
-      EXPECT_LT(reloj.elapsed(), 5000) << nombre;
+      EXPECT_LT(reloj.elapsed(), 5000) << nombre;  // a lock waits 2 s once, not once a row
+      if (cerrojo.db().isValid()) ejecutar(cerrojo, "ROLLBACK");
       ASSERT_EQ(mensajes.size(), 1) << nombre << ": " << mensajes.join(" | ").toStdString();
-      EXPECT_TRUE(mensajes[0].contains("Se ha perdido la transacción")) << nombre << ": " << mensajes[0].toStdString();
+      EXPECT_TRUE(mensajes[0].contains("Se ha perdido la transacción (")) << nombre << ": " << mensajes[0].toStdString();
       EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(causa))) << nombre << ": " << mensajes[0].toStdString();
       EXPECT_EQ(volcado(d.principal), antes) << nombre;
       EXPECT_EQ(volcado(d.terminales), antesTerminales) << nombre;
