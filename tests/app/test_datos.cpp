@@ -4,9 +4,11 @@
 
 #include "app/Datos.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace vindaro;
 
@@ -188,6 +190,52 @@ INSTANTIATE_TEST_SUITE_P(Motores, Unidades, ::testing::Values(Motor::Sqlite, Mot
                          [](const ::testing::TestParamInfo<Motor>& i) {
                            return i.param == Motor::Sqlite ? std::string("SQLite") : std::string("MariaDB");
                          });
+
+// Two workstations take the same two rows in opposite order: InnoDB undoes
+// the lighter transaction, ours, which is then a lost unit.
+TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
+  const auto servidor = servidorDePruebas();
+  if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+  Conexion db(abrirMysql(*servidor));
+  ejecutar(db, "DROP TABLE IF EXISTS Mutuo");
+  ejecutar(db, "CREATE TABLE Mutuo (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre VARCHAR(40))");
+  ejecutar(db, "INSERT INTO Mutuo (Codigo, Nombre) VALUES ('A', ''), ('B', '')");
+  const QString cambiar = QStringLiteral("UPDATE Mutuo SET Nombre = ? WHERE Codigo = ?");
+
+  QSemaphore tieneB;
+  QString falloOtro;
+  std::thread otro([&] {
+    try {
+      Conexion o(abrirMysql(*servidor));
+      Transaccion t(o);
+      for (int i = 0; i < 20; ++i) ejecutar(o, "INSERT INTO Mutuo (Codigo, Nombre) VALUES (?, 'o')", {QString::number(i)});
+      ejecutar(o, cambiar, {"otro", "B"});
+      tieneB.release();
+      ejecutar(o, cambiar, {"otro", "A"});  // waits for ours, until InnoDB undoes it
+      t.confirmar();
+    } catch (const ErrorBD& e) {
+      falloOtro = e.texto();
+      tieneB.release();
+    }
+  });
+  {
+    Transaccion t(db);
+    ejecutar(db, cambiar, {"nuestro", "A"});
+    tieneB.acquire();
+    try {
+      ejecutar(db, cambiar, {"nuestro", "B"});
+      ADD_FAILURE() << "no deadlock";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+      EXPECT_TRUE(e.texto().contains("bloqueo mutuo")) << e.texto().toStdString();
+    }
+    EXPECT_THROW(t.confirmar(), ErrorBD);
+  }
+  otro.join();
+  EXPECT_EQ(falloOtro, QString());
+  EXPECT_EQ(valor(db, "SELECT GROUP_CONCAT(Nombre ORDER BY Codigo) FROM Mutuo WHERE Codigo IN ('A', 'B')").toString(),
+            "otro,otro");
+}
 
 TEST(AbrirMysql, JuegoUtf8mb4YFallosSinLaClave) {
   const auto servidor = servidorDePruebas();
