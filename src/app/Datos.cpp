@@ -124,13 +124,18 @@ bool transaccionViva(const QSqlDriver* d) {
   return d && d->isOpen();
 }
 
+// What a lost unit is told with: its cause, then the engine's words.
+QString mensajePerdida(const QString& causa, const QString& texto) {
+  const QString m =
+      QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa);
+  return texto.isEmpty() ? m : m + u'\n' + texto;
+}
+
 // Marks the connection's unit lost, once: the first cause is the one told.
 ErrorBD perder(EstadoUnidades* estado, const QString& causa, const QString& texto) {
   if (!estado->perdida) {
     estado->perdida = true;
-    estado->mensaje =
-        QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa);
-    if (!texto.isEmpty()) estado->mensaje += u'\n' + texto;
+    estado->mensaje = mensajePerdida(causa, texto);
   }
   return estado->error();
 }
@@ -455,14 +460,15 @@ void Transaccion::confirmar() {
     return;
   }
   hecha_ = true;
-  if (!db_.commit()) {
-    const QSqlError error = db_.lastError();
+  // As text, not through QSqlDatabase::commit(), which drops the engine's code.
+  if (const auto fallo = sentenciaGuardia(db_, QStringLiteral("COMMIT"))) {
+    const QSqlError error = *fallo;
     db_.rollback();
     estado_->terminar();
     const QString causa = causaDe(db_.driver(), codigoDe(error));
     const QString texto = textoError(error, db_.driver());
     throw ErrorBD(causa.isEmpty() ? QStringLiteral("No se han podido guardar los cambios: %1").arg(texto)
-                                  : QStringLiteral("No se han podido guardar los cambios (%1): %2").arg(causa, texto),
+                                  : mensajePerdida(causa, texto),
                   TipoErrorBD::UnidadPerdida);
   }
   estado_->terminar();

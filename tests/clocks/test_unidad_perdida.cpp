@@ -14,24 +14,29 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/resource.h>
 
 namespace vindaro {
 namespace {
 
-enum class Perdida { DiscoLleno, Deshecha, Bloqueada };
+enum class Perdida { DiscoLleno, ErrorES, Deshecha, Bloqueada };
 
 // From the n-th row that `evento` ("INSERT", "UPDATE", "DELETE") touches in
 // `tabla` on, the transaction of `db` is lost: DiscoLleno caps the file a
 // few dozen pages above its size and makes that row write more than that;
+// ErrorES makes it write as much, which the process may not (LimiteFicheros);
 // Deshecha makes that row raise RAISE(ROLLBACK). (Bloqueada is another
 // program's lock, taken just before the command.)
 void perderEnFila(const QSqlDatabase& db, const QString& tabla, const QString& evento, int n, Perdida como) {
   if (como == Perdida::Bloqueada) return;
   ejecutar(db, "CREATE TABLE Relleno (x BLOB)");
-  const QString tamano = como == Perdida::DiscoLleno
+  const QString tamano = como == Perdida::DiscoLleno || como == Perdida::ErrorES
                              ? QStringLiteral("CASE WHEN (SELECT COUNT(*) FROM Relleno) + 1 >= %1 "
                                               "THEN zeroblob(100 * 4096) END")
                                    .arg(n)
@@ -41,12 +46,35 @@ void perderEnFila(const QSqlDatabase& db, const QString& tabla, const QString& e
   if (como == Perdida::DiscoLleno) {
     const int paginas = valor(db, "PRAGMA page_count").toInt();
     ejecutar(db, QStringLiteral("PRAGMA max_page_count = %1").arg(paginas + 40));
-  } else {
+  } else if (como == Perdida::Deshecha) {
     ejecutar(db, QStringLiteral("CREATE TRIGGER Deshacer BEFORE INSERT ON Relleno WHEN (SELECT COUNT(*) FROM Relleno) "
                                 "+ 1 >= %1 BEGIN SELECT RAISE(ROLLBACK, 'deshecha por la prueba'); END")
                      .arg(n));
   }
 }
+
+// While it lives, no file of the process grows past `bytes` (as under
+// `ulimit -f`): a write beyond fails with an I/O error instead of a signal.
+class LimiteFicheros {
+ public:
+  explicit LimiteFicheros(rlim_t bytes) {
+    anterior_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &limite_);
+    rlimit nuevo = limite_;
+    nuevo.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &nuevo);
+  }
+  ~LimiteFicheros() {
+    setrlimit(RLIMIT_FSIZE, &limite_);
+    std::signal(SIGXFSZ, anterior_);
+  }
+  LimiteFicheros(const LimiteFicheros&) = delete;
+  LimiteFicheros& operator=(const LimiteFicheros&) = delete;
+
+ private:
+  rlimit limite_{};
+  void (*anterior_)(int) = nullptr;
+};
 
 // Every row of every table, in a fixed order.
 QStringList volcado(const QSqlDatabase& db) {
@@ -125,6 +153,7 @@ TEST(UnidadPerdida, LaOrdenSeDetieneConUnMensajeYNadaCambia) {
        "BEGIN SELECT RAISE(ABORT, 'en uso'); END"},
   };
   const std::pair<Perdida, const char*> perdidas[] = {{Perdida::DiscoLleno, "(disco lleno)"},
+                                                      {Perdida::ErrorES, "(error de E/S)"},
                                                       {Perdida::Deshecha, "ha deshecho la transacción"},
                                                       {Perdida::Bloqueada, "La base de datos está bloqueada"}};
   for (const Caso& c : casos) {
@@ -145,9 +174,16 @@ TEST(UnidadPerdida, LaOrdenSeDetieneConUnMensajeYNadaCambia) {
         ejecutar(cerrojo, "BEGIN IMMEDIATE");  // others read, none writes
       }
 
+      std::optional<LimiteFicheros> limite;
+      if (perdida == Perdida::ErrorES)
+        limite.emplace(std::max(QFileInfo(d.dir.filePath("Vindaro.mdb")).size(),
+                                QFileInfo(d.dir.filePath("VindaroTerminal.mdb")).size()) +
+                       64 * 1024);
+
       QElapsedTimer reloj;
       reloj.start();
       const QStringList mensajes = c.orden(d);
+      limite.reset();
       EXPECT_LT(reloj.elapsed(), 5000) << nombre;  // a lock waits 2 s once, not once a row
       if (cerrojo.db().isValid()) ejecutar(cerrojo, "ROLLBACK");
       ASSERT_EQ(mensajes.size(), 1) << nombre << ": " << mensajes.join(" | ").toStdString();
