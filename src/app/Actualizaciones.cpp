@@ -51,7 +51,8 @@ int insertarSemillas(const QSqlDatabase& db, const QString& tabla, const QString
       Transaccion semilla(db);
       ejecutar(db, sql, f);
       semilla.confirmar();
-    } catch (const ErrorBD&) {
+    } catch (const ErrorBD& e) {
+      if (e.unidadPerdida()) throw;  // the engine's failure, not the row's
       ++rechazadas;
     }
   }

@@ -4,9 +4,30 @@
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <optional>
 #include <sqlite3.h>
 
 namespace vindaro {
+
+// The units of work open on one connection, kept as a child of its driver
+// so that every copy of the QSqlDatabase (and every query on it) sees the
+// same, and it goes with the connection.
+class EstadoUnidades : public QObject {
+ public:
+  explicit EstadoUnidades(QObject* driver) : QObject(driver) { setObjectName(nombre()); }
+  static QString nombre() { return QStringLiteral("vindaro-unidades"); }
+
+  int profundidad = 0;   // guards open: the transaction and its savepoints
+  bool perdida = false;  // the engine lost the transaction; until the outermost guard ends
+  QString mensaje;       // what the loss is told with
+
+  ErrorBD error() const { return ErrorBD(mensaje, TipoErrorBD::UnidadPerdida); }
+  void terminar() {
+    profundidad = 0;
+    perdida = false;
+    mensaje.clear();
+  }
+};
 
 namespace {
 QAtomicInt contadorConexiones;
@@ -17,15 +38,127 @@ QAtomicInt contadorPuntosGuardado;
 const QString kBaseOcupada = QStringLiteral(
     "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
     "nuevo.\n");
+const QString kDeshecha = QStringLiteral("la base de datos ha deshecho la transacción");
 
 bool esCodigoBloqueo(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
 
-QString textoError(const QSqlError& e) {
-  QString t = e.driverText();
-  if (!e.databaseText().isEmpty() && e.databaseText() != t) t += (t.isEmpty() ? "" : ": ") + e.databaseText();
+bool esSqlite(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::SQLite; }
+bool esMysql(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::MySqlServer; }
+
+// The engine's code of an error, when it gave one.
+std::optional<int> codigoDe(const QSqlError& e) {
   bool numero = false;
   const int codigo = e.nativeErrorCode().toInt(&numero);
-  return numero && esCodigoBloqueo(codigo) ? kBaseOcupada + t : t;
+  return numero ? std::optional<int>(codigo) : std::nullopt;
+}
+
+QString textoError(const QSqlError& e, const QSqlDriver* d = nullptr) {
+  QString t = e.driverText();
+  if (!e.databaseText().isEmpty() && e.databaseText() != t) t += (t.isEmpty() ? "" : ": ") + e.databaseText();
+  const auto codigo = codigoDe(e);
+  return codigo && !esMysql(d) && esCodigoBloqueo(*codigo) ? kBaseOcupada + t : t;
+}
+
+// The cause, in a user's words, of an engine error that loses or spoils
+// the transaction it happens in; empty for a statement's own refusal.
+QString causaSqlite(int codigo) {
+  switch (codigo & 0xff) {
+    case SQLITE_FULL: return QStringLiteral("disco lleno");
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: return QStringLiteral("error de E/S");
+    case SQLITE_NOMEM: return QStringLiteral("memoria agotada");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("base bloqueada");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("base dañada");
+    case SQLITE_INTERRUPT: return QStringLiteral("operación interrumpida");
+    default: return {};
+  }
+}
+
+QString causaMysql(int codigo) {
+  switch (codigo) {
+    case 1213: return QStringLiteral("bloqueo mutuo con otro puesto de trabajo");  // deadlock: InnoDB undid it
+    case 1205: return QStringLiteral("base bloqueada");                            // lock wait time-out
+    case 1021:                                                                     // disk full
+    case 1114: return QStringLiteral("disco lleno");                               // table full
+    case 1053:                                                                     // server shutdown
+    case 1152:                                                                     // aborted connection
+    case 1927:                                                                     // connection killed
+    case 2006:                                                                     // server has gone away
+    case 2013:                                                                     // lost during query
+    case 2055:                                                                     // lost, system error
+    case 4031: return QStringLiteral("conexión perdida");                          // idle disconnect
+    default: return {};
+  }
+}
+
+QString causaDe(const QSqlDriver* d, std::optional<int> codigo) {
+  if (!codigo) return {};
+  if (esSqlite(d)) return causaSqlite(*codigo);
+  if (esMysql(d)) return causaMysql(*codigo);
+  return {};
+}
+
+EstadoUnidades* estadoDe(const QSqlDriver* d, bool crear) {
+  if (!d) return nullptr;
+  if (auto* e = d->findChild<QObject*>(EstadoUnidades::nombre(), Qt::FindDirectChildrenOnly))
+    return static_cast<EstadoUnidades*>(e);
+  return crear ? new EstadoUnidades(const_cast<QSqlDriver*>(d)) : nullptr;
+}
+
+// Whether the engine still holds the connection's transaction, asked after
+// a failure inside a unit (SQLite undoes the whole transaction on some
+// errors and on a trigger's RAISE(ROLLBACK) without saying so in the code).
+bool transaccionViva(const QSqlDriver* d) {
+  if (esSqlite(d)) {
+    const QVariant h = d->handle();
+    sqlite3* s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                          : nullptr;
+    return s && !sqlite3_get_autocommit(s);
+  }
+  if (esMysql(d)) {
+    QSqlQuery q(d->createResult());
+    return q.exec(QStringLiteral("SELECT @@in_transaction")) && q.next() && q.value(0).toInt() != 0;
+  }
+  return d && d->isOpen();
+}
+
+// What a lost unit is told with: its cause, then the engine's words.
+QString mensajePerdida(const QString& causa, const QString& texto) {
+  const QString m =
+      QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa);
+  return texto.isEmpty() ? m : m + u'\n' + texto;
+}
+
+// Marks the connection's unit lost, once: the first cause is the one told.
+ErrorBD perder(EstadoUnidades* estado, const QString& causa, const QString& texto) {
+  if (!estado->perdida) {
+    estado->perdida = true;
+    estado->mensaje = mensajePerdida(causa, texto);
+  }
+  return estado->error();
+}
+
+// A failed statement as ErrorBD. Inside a unit, an error that loses it (by
+// its code, or because `viva` says the engine no longer holds the
+// transaction) marks the unit lost; anything else is the statement's own
+// refusal.
+template <typename Viva>
+ErrorBD clasificar(EstadoUnidades* estado, const QString& causa, const QString& texto, Viva viva) {
+  if (estado && estado->profundidad > 0) {
+    if (estado->perdida) return estado->error();
+    if (!causa.isEmpty()) return perder(estado, causa, texto);
+    if (!viva()) return perder(estado, kDeshecha, texto);
+  }
+  // A lock says so in its own words already.
+  const bool dicha = causa.isEmpty() || texto.startsWith(kBaseOcupada);
+  return ErrorBD(dicha ? QStringLiteral("Error en la base de datos: %1").arg(texto)
+                       : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
+}
+
+ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) {
+  return clasificar(estadoDe(d, false), causaDe(d, codigoDe(e)), textoError(e, d), [d] { return transaccionViva(d); });
 }
 
 QString textoSqlite(sqlite3* db, int rc) {
@@ -36,8 +169,12 @@ QString textoSqlite(sqlite3* db, int rc) {
   return esCodigoBloqueo(rc) ? kBaseOcupada + t : t;
 }
 
-ErrorBD errorSqlite(sqlite3* db, int rc) {
-  return ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoSqlite(db, rc)));
+// A statement of the guard itself, run as text (MariaDB does not prepare
+// savepoints); the error when it fails.
+std::optional<QSqlError> sentenciaGuardia(const QSqlDatabase& db, const QString& sql) {
+  QSqlQuery q(db);
+  if (q.exec(sql)) return std::nullopt;
+  return q.lastError();
 }
 }  // namespace
 
@@ -51,7 +188,7 @@ QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
   if (soloLectura) opciones += QStringLiteral(";QSQLITE_OPEN_READONLY");
   db.setConnectOptions(opciones);
   if (!db.open()) {
-    const QString err = textoError(db.lastError());
+    const QString err = textoError(db.lastError(), db.driver());
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(nombre);
     throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
@@ -67,6 +204,64 @@ QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
       throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
     }
   }
+  estadoDe(db.driver(), true);  // in the thread that owns the connection
+  return db;
+}
+
+QSqlDatabase abrirMysql(const DatosServidor& datos) {
+  const QString donde = datos.socket.isEmpty() ? QStringLiteral("%1:%2").arg(datos.servidor).arg(datos.puerto)
+                                               : datos.socket;
+  // The driver's own texts name the user and the server, never the password;
+  // nor do these.
+  auto rechazo = [&](const QString& porque) {
+    return ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1 del servidor %2 como usuario %3.\n%4")
+                       .arg(datos.base, donde, datos.usuario, porque));
+  };
+  if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL")))
+    throw rechazo(QStringLiteral("Falta el controlador QMYSQL de Qt (paquete libqt6sql6-mysql)."));
+  const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nombre);
+  db.setDatabaseName(datos.base);
+  db.setUserName(datos.usuario);
+  db.setPassword(datos.clave);
+  QStringList opciones{QStringLiteral("MYSQL_OPT_RECONNECT=0"),
+                       QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(datos.segundosConexion),
+                       QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(datos.segundosLectura),
+                       QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(datos.segundosEscritura)};
+  if (!datos.socket.isEmpty()) {
+    opciones << QStringLiteral("UNIX_SOCKET=%1").arg(datos.socket);
+  } else {
+    db.setHostName(datos.servidor);
+    db.setPort(datos.puerto);
+  }
+  db.setConnectOptions(opciones.join(u';'));
+  auto descartar = [&] {
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+  };
+  if (!db.open()) {
+    const QString err = textoError(db.lastError(), db.driver());
+    descartar();
+    throw rechazo(err.isEmpty() ? QStringLiteral("El servidor no responde.") : err);
+  }
+  // Every text travels as utf8mb4, whatever the server's default.
+  QSqlQuery q(db);
+  const bool juego = q.exec(QStringLiteral("SET NAMES utf8mb4")) &&
+                     q.exec(QStringLiteral("SELECT @@character_set_client, @@character_set_connection, "
+                                           "@@character_set_results")) &&
+                     q.next();
+  const QString error = juego ? QString() : textoError(q.lastError(), db.driver());
+  const QStringList juegos = juego ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
+                                   : QStringList();
+  q = QSqlQuery();
+  if (!juego || juegos != QStringList(3, QStringLiteral("utf8mb4"))) {
+    descartar();
+    throw rechazo(juego ? QStringLiteral("El servidor no acepta el juego de caracteres utf8mb4 (usa %1).")
+                              .arg(juegos.join(QStringLiteral(", ")))
+                        : error);
+  }
+  estadoDe(db.driver(), true);  // in the thread that owns the connection
   return db;
 }
 
@@ -80,48 +275,55 @@ sqlite3* manejadorSqlite(const QSqlDatabase& db) {
   return s;
 }
 
-SentenciaRepetida::SentenciaRepetida(const QSqlDatabase& db, const QString& sql) : db_(manejadorSqlite(db)) {
+SentenciaRepetida::SentenciaRepetida(const QSqlDatabase& db, const QString& sql)
+    : db_(manejadorSqlite(db)), estado_(estadoDe(db.driver(), true)) {
   const QByteArray texto = sql.toUtf8();
   const int rc = sqlite3_prepare_v2(db_, texto.constData(), static_cast<int>(texto.size()), &sentencia_, nullptr);
-  if (rc != SQLITE_OK) throw errorSqlite(db_, rc);
+  if (rc != SQLITE_OK) throw error(rc);
+}
+
+ErrorBD SentenciaRepetida::error(int rc) const {
+  return clasificar(estado_, causaSqlite(rc), textoSqlite(db_, rc), [this] { return !sqlite3_get_autocommit(db_); });
 }
 
 SentenciaRepetida::~SentenciaRepetida() { sqlite3_finalize(sentencia_); }
 
 void SentenciaRepetida::ligar(int posicion, long long valor) {
   const int rc = sqlite3_bind_int64(sentencia_, posicion + 1, valor);
-  if (rc != SQLITE_OK) throw errorSqlite(db_, rc);
+  if (rc != SQLITE_OK) throw error(rc);
 }
 
 void SentenciaRepetida::ligar(int posicion, double valor) {
   const int rc = sqlite3_bind_double(sentencia_, posicion + 1, valor);
-  if (rc != SQLITE_OK) throw errorSqlite(db_, rc);
+  if (rc != SQLITE_OK) throw error(rc);
 }
 
 void SentenciaRepetida::ligar(int posicion, const QString& valor) {
   const int rc =
       sqlite3_bind_text16(sentencia_, posicion + 1, valor.utf16(), static_cast<int>(valor.size() * 2), SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) throw errorSqlite(db_, rc);
+  if (rc != SQLITE_OK) throw error(rc);
 }
 
 bool SentenciaRepetida::ejecutar() {
+  if (estado_->perdida) throw estado_->error();
   const int rc = sqlite3_step(sentencia_);
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    const ErrorBD error = errorSqlite(db_, rc);
+    const ErrorBD e = error(rc);
     sqlite3_reset(sentencia_);
-    throw error;
+    throw e;
   }
   sqlite3_reset(sentencia_);
   return sqlite3_changes(db_) > 0;
 }
 
 bool SentenciaRepetida::siguiente() {
+  if (estado_->perdida) throw estado_->error();
   const int rc = sqlite3_step(sentencia_);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
-    const ErrorBD error = errorSqlite(db_, rc);
+    const ErrorBD e = error(rc);
     sqlite3_reset(sentencia_);
-    throw error;
+    throw e;
   }
   sqlite3_reset(sentencia_);
   return false;
@@ -146,31 +348,24 @@ void cerrarConexion(QSqlDatabase& db) {
 }
 
 QSqlQuery ejecutar(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  // Nothing more runs in a lost unit: on its own it would be committed.
+  if (const EstadoUnidades* estado = estadoDe(db.driver(), false); estado && estado->perdida) throw estado->error();
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!q.prepare(sql)) {
-    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoError(q.lastError())));
-  }
+  if (!q.prepare(sql)) throw errorDe(db.driver(), q.lastError());
   for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
-  if (!q.exec()) {
-    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoError(q.lastError())));
-  }
+  if (!q.exec()) throw errorDe(db.driver(), q.lastError());
   return q;
 }
 
-namespace {
-// After next() answered false: the end of the rows, or a row that could
-// not be read.
-void comprobarFin(const QSqlQuery& q) {
-  if (q.lastError().isValid())
-    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoError(q.lastError())));
+void comprobarLectura(const QSqlQuery& q) {
+  if (q.lastError().isValid()) throw errorDe(q.driver(), q.lastError());
 }
-}  // namespace
 
 QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
   QSqlQuery q = ejecutar(db, sql, valores);
   if (q.next()) return q.value(0);
-  comprobarFin(q);
+  comprobarLectura(q);
   return {};
 }
 
@@ -183,7 +378,7 @@ std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVaria
     for (int i = 0; i < rec.count(); ++i) f.insert(rec.fieldName(i), q.value(i));
     r.push_back(std::move(f));
   }
-  comprobarFin(q);
+  comprobarLectura(q);
   return r;
 }
 
@@ -194,7 +389,7 @@ Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valore
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) f.insert(rec.fieldName(i), q.value(i));
   } else {
-    comprobarFin(q);
+    comprobarLectura(q);
   }
   return f;
 }
@@ -206,53 +401,79 @@ QString ident(const QString& nombre) {
 }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
-  if (sqlite3_get_autocommit(manejadorSqlite(db_))) {
+  if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
+  estado_ = estadoDe(db_.driver(), true);
+  // Within a lost unit nothing opens: a savepoint there would start a
+  // transaction of its own and commit what follows.
+  if (estado_->perdida) throw estado_->error();
+  if (estado_->profundidad == 0) {
     if (!db_.transaction()) {
-      throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError())));
+      throw ErrorBD(
+          QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError(), db_.driver())));
     }
+    estado_->profundidad = 1;
     return;
   }
   // Inside a transaction already: a savepoint of a name of its own, so that
   // only this guard's work is undone when it is left unconfirmed.
+  // On SQLite a savepoint outside a transaction would begin one of its own.
+  if (esSqlite(db_.driver()) && !transaccionViva(db_.driver())) throw perder(estado_, kDeshecha, QString());
   const QString nombre = QStringLiteral("transaccion_%1").arg(contadorPuntosGuardado.fetchAndAddRelaxed(1));
-  try {
-    ejecutar(db_, QStringLiteral("SAVEPOINT %1").arg(ident(nombre)));
-  } catch (const ErrorBD& e) {
+  if (const auto error = sentenciaGuardia(db_, QStringLiteral("SAVEPOINT %1").arg(nombre))) {
+    const ErrorBD e = errorDe(db_.driver(), *error);
+    if (e.unidadPerdida()) throw e;
     throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(e.texto()));
   }
   puntoGuardado_ = nombre;
+  ++estado_->profundidad;
 }
 
 Transaccion::~Transaccion() {
   if (hecha_) return;
   if (puntoGuardado_.isEmpty()) {
+    // Errors cannot leave a destructor; when the engine undid the
+    // transaction already there is nothing left to undo.
     db_.rollback();
+    estado_->terminar();
     return;
   }
-  // Errors cannot leave a destructor; when the whole transaction is gone
-  // already (the engine rolled it back) there is nothing left to undo.
-  QSqlQuery q(db_);
-  q.exec(QStringLiteral("ROLLBACK TO %1").arg(ident(puntoGuardado_)));
-  q.exec(QStringLiteral("RELEASE %1").arg(ident(puntoGuardado_)));
+  --estado_->profundidad;
+  // A lost unit is undone whole by its outermost guard.
+  if (estado_->perdida) return;
+  if (const auto error = sentenciaGuardia(db_, QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(puntoGuardado_))) {
+    // The savepoint is gone: so is the transaction it was in.
+    perder(estado_, kDeshecha, textoError(*error, db_.driver()));
+    return;
+  }
+  sentenciaGuardia(db_, QStringLiteral("RELEASE SAVEPOINT %1").arg(puntoGuardado_));
 }
 
 void Transaccion::confirmar() {
   if (hecha_) return;
+  if (estado_->perdida) throw estado_->error();
   if (!puntoGuardado_.isEmpty()) {
-    try {
-      ejecutar(db_, QStringLiteral("RELEASE %1").arg(ident(puntoGuardado_)));
-    } catch (const ErrorBD& e) {
+    if (const auto error = sentenciaGuardia(db_, QStringLiteral("RELEASE SAVEPOINT %1").arg(puntoGuardado_))) {
+      const ErrorBD e = errorDe(db_.driver(), *error);
+      if (e.unidadPerdida()) throw e;
       throw ErrorBD(QStringLiteral("No se han podido guardar los cambios: %1").arg(e.texto()));
     }
     hecha_ = true;
+    --estado_->profundidad;
     return;
   }
   hecha_ = true;
-  if (!db_.commit()) {
-    const QString err = textoError(db_.lastError());
+  // As text, not through QSqlDatabase::commit(), which drops the engine's code.
+  if (const auto fallo = sentenciaGuardia(db_, QStringLiteral("COMMIT"))) {
+    const QSqlError error = *fallo;
     db_.rollback();
-    throw ErrorBD(QStringLiteral("No se han podido guardar los cambios: %1").arg(err));
+    estado_->terminar();
+    const QString causa = causaDe(db_.driver(), codigoDe(error));
+    const QString texto = textoError(error, db_.driver());
+    throw ErrorBD(causa.isEmpty() ? QStringLiteral("No se han podido guardar los cambios: %1").arg(texto)
+                                  : mensajePerdida(causa, texto),
+                  TipoErrorBD::UnidadPerdida);
   }
+  estado_->terminar();
 }
 
 }  // namespace vindaro

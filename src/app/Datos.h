@@ -17,14 +17,28 @@ struct sqlite3_stmt;
 
 namespace vindaro {
 
+class EstadoUnidades;
+
+// What kind of failure an ErrorBD is. Most refuse one statement (a row's
+// own data: a repeated key, a trigger's refusal, a missing table) and the
+// command may go on without it. UnidadPerdida says the unit of work
+// (Transaccion) it ran in is gone: the engine undid it or it can no longer
+// be trusted (disk full, I/O error, locked database, lost connection), so
+// nothing of the command is kept and the command stops.
+enum class TipoErrorBD { Sentencia, UnidadPerdida };
+
 // A failure of the data layer, with a Spanish text that a window can show.
 class ErrorBD : public std::runtime_error {
  public:
-  explicit ErrorBD(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+  explicit ErrorBD(const QString& texto, TipoErrorBD tipo = TipoErrorBD::Sentencia)
+      : std::runtime_error(texto.toStdString()), texto_(texto), tipo_(tipo) {}
   const QString& texto() const { return texto_; }
+  TipoErrorBD tipo() const { return tipo_; }
+  bool unidadPerdida() const { return tipo_ == TipoErrorBD::UnidadPerdida; }
 
  private:
   QString texto_;
+  TipoErrorBD tipo_;
 };
 
 // Whether the failure is another program or workstation holding the
@@ -38,6 +52,26 @@ using Fila = QVariantMap;
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura = false);
 // The SQLite connection under an open QSqlDatabase. Throws ErrorBD.
 sqlite3* manejadorSqlite(const QSqlDatabase& db);
+
+// Where a MariaDB/MySQL server is and who logs in: a local socket (when
+// given) or a host and port.
+struct DatosServidor {
+  QString socket;
+  QString servidor;
+  int puerto = 3306;
+  QString base;
+  QString usuario;
+  QString clave;
+  int segundosConexion = 10;  // time-outs of connecting, reading and writing
+  int segundosLectura = 30;
+  int segundosEscritura = 30;
+};
+// Opens a MariaDB/MySQL database (driver QMYSQL) under a connection name of
+// its own: character set utf8mb4, set and checked; the time-outs above; no
+// automatic reconnect (a lost connection is an error, never a silent new
+// session outside the transaction). Throws ErrorBD with a Spanish text
+// that never holds the password.
+QSqlDatabase abrirMysql(const DatosServidor& datos);
 
 // Closes and forgets the connection.
 void cerrarConexion(QSqlDatabase& db);
@@ -73,6 +107,10 @@ class Conexion {
 // Runs one statement with bound values (positional "?" placeholders).
 // Throws ErrorBD on failure; the query is positioned before its first row.
 QSqlQuery ejecutar(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+// After a loop of next() on a query of ejecutar() ended: the end of its
+// rows, or a row that could not be read, thrown as ErrorBD. Every read loop
+// calls it, so that a read error never passes for the end.
+void comprobarLectura(const QSqlQuery& q);
 // The first column of the first row, or an invalid QVariant when no row.
 QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
 // All rows as column-name → value maps.
@@ -106,19 +144,32 @@ class SentenciaRepetida {
   bool nulo(int columna) const;
 
  private:
+  ErrorBD error(int rc) const;
+
   sqlite3* db_ = nullptr;
   sqlite3_stmt* sentencia_ = nullptr;
+  EstadoUnidades* estado_ = nullptr;
 };
 
 // A name of a table or column that comes from the program (never from the
 // user) quoted for SQL.
 QString ident(const QString& nombre);
 
-// Scoped transaction: undone on destruction unless confirmed. The
-// outermost guard of a connection is a transaction (BEGIN ... COMMIT); a
-// guard opened while one is going on is a savepoint inside it: confirming
+// Scoped transaction, on any Qt Sql connection: undone on destruction
+// unless confirmed. The guards of a connection nest (the connection keeps
+// their count): the outermost is a transaction (BEGIN ... COMMIT); a guard
+// opened while one is going on is a savepoint inside it: confirming
 // releases it into the outer unit, leaving without confirming rolls back
-// what was done since it opened and nothing before. Throws ErrorBD.
+// what was done since it opened and nothing before.
+//
+// When the engine loses the transaction (SQLite undoes it on a full disk,
+// an I/O error, lack of memory or a trigger's RAISE(ROLLBACK); a
+// locked database; on MariaDB a deadlock or a lost connection) the unit is
+// lost until its outermost guard ends: that failure and every later
+// statement, nested guard and confirmation on the connection throw ErrorBD
+// of kind UnidadPerdida with one message naming the cause, and no fresh
+// transaction is opened in its place, so nothing more is written. Guards
+// end in the reverse order of their opening. Throws ErrorBD.
 class Transaccion {
  public:
   explicit Transaccion(QSqlDatabase db);
@@ -129,7 +180,8 @@ class Transaccion {
 
  private:
   QSqlDatabase db_;
-  QString puntoGuardado_;  // the savepoint's name; empty for the outermost guard
+  EstadoUnidades* estado_ = nullptr;  // the connection's units; lives with its driver
+  QString puntoGuardado_;             // the savepoint's name; empty for the outermost guard
   bool hecha_ = false;
 };
 

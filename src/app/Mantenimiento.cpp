@@ -22,14 +22,17 @@ Conservadas vaciar(const QSqlDatabase& db, const QStringList& tablas) {
       Transaccion vaciado(db);
       ejecutar(db, QStringLiteral("DELETE FROM %1").arg(id));
       vaciado.confirmar();
-    } catch (const ErrorBD&) {
-      // Deletes row by row, so that only the rows that are refused stay.
+    } catch (const ErrorBD& e) {
+      if (e.unidadPerdida()) throw;
+      // Deletes row by row, so that only the rows that are refused stay; a
+      // lost transaction is no row's refusal and ends the command.
       for (const Fila& f : filas(db, QStringLiteral("SELECT rowid AS r FROM %1").arg(id))) {
         try {
           Transaccion borrado(db);
           ejecutar(db, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(id), {f.value(QStringLiteral("r"))});
           borrado.confirmar();
-        } catch (const ErrorBD&) {
+        } catch (const ErrorBD& e) {
+          if (e.unidadPerdida()) throw;
         }
       }
     }

@@ -23,6 +23,7 @@ std::vector<Columna> columnasDe(const QSqlDatabase& db, const QString& tabla) {
   std::vector<Columna> r;
   QSqlQuery q = ejecutar(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {tabla});
   while (q.next()) r.push_back({q.value(0).toString(), q.value(1).toString()});
+  comprobarLectura(q);
   return r;
 }
 

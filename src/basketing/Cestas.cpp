@@ -76,43 +76,38 @@ void ActualizarDatosCesta(const QSqlDatabase& db, const QString& fecha, const QS
            {qlonglong(cuenta), cuenta >= tamano ? -1 : 0, fecha, punto, qlonglong(cesta)});
 }
 
-bool GuardarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
+void GuardarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
                                 std::int64_t hembras, std::int64_t machos, bool separarPorModalidad) {
   const QString punto = puntoSuelta.trimmed();
-  try {
-    Transaccion t(db);
-    GuardarRegistro(db, QStringLiteral("ConcursoCesta"),
-                    {{"Fecha", fecha},
-                     {"PuntoSuelta", punto},
-                     {"NPalomasCestaHembra", qlonglong(hembras)},
-                     {"NPalomasCestaMacho", qlonglong(machos)},
-                     {"SepararPorModalidad", separarPorModalidad ? -1 : 0}},
-                    {"Fecha", "PuntoSuelta"});
-    const bool encestadas =
-        valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc pc WHERE pc.Fecha = ? AND ") + QString::fromUtf8(enPunto),
-              {fecha, punto})
-            .toLongLong() > 0;
-    if (encestadas) {
-      for (const Fila& f : filas(db,
-                                 QStringLiteral("SELECT NumeroCesta, Sexo, Modalidad FROM ConcursoCestaDesglose "
-                                                "WHERE Fecha = ? AND PuntoSuelta = ? ORDER BY NumeroCesta"),
-                                 {fecha, punto}))
-        ActualizarDatosCesta(db, fecha, f.value("Sexo").toString(), f.value("NumeroCesta").toLongLong(), punto,
-                             f.value("Modalidad").toString() == QLatin1String("FC"));
-    } else {
-      ejecutar(db, QStringLiteral("DELETE FROM ConcursoCestaDesglose WHERE Fecha = ? AND PuntoSuelta = ?"),
-               {fecha, punto});
-      for (int cesta : {1, 2})
-        ejecutar(db,
-                 QStringLiteral("INSERT INTO ConcursoCestaDesglose (Fecha, PuntoSuelta, NumeroCesta, Sexo, "
-                                "NumeroPalomas, Modalidad, Completo) VALUES (?, ?, ?, ?, 0, 'CO', 0)"),
-                 {fecha, punto, cesta, cesta == 1 ? "Macho" : "Hembra"});
-    }
-    t.confirmar();
-    return true;
-  } catch (const std::exception&) {
-    return false;
+  Transaccion t(db);
+  GuardarRegistro(db, QStringLiteral("ConcursoCesta"),
+                  {{"Fecha", fecha},
+                   {"PuntoSuelta", punto},
+                   {"NPalomasCestaHembra", qlonglong(hembras)},
+                   {"NPalomasCestaMacho", qlonglong(machos)},
+                   {"SepararPorModalidad", separarPorModalidad ? -1 : 0}},
+                  {"Fecha", "PuntoSuelta"});
+  const bool encestadas =
+      valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc pc WHERE pc.Fecha = ? AND ") + QString::fromUtf8(enPunto),
+            {fecha, punto})
+          .toLongLong() > 0;
+  if (encestadas) {
+    for (const Fila& f : filas(db,
+                               QStringLiteral("SELECT NumeroCesta, Sexo, Modalidad FROM ConcursoCestaDesglose "
+                                              "WHERE Fecha = ? AND PuntoSuelta = ? ORDER BY NumeroCesta"),
+                               {fecha, punto}))
+      ActualizarDatosCesta(db, fecha, f.value("Sexo").toString(), f.value("NumeroCesta").toLongLong(), punto,
+                           f.value("Modalidad").toString() == QLatin1String("FC"));
+  } else {
+    ejecutar(db, QStringLiteral("DELETE FROM ConcursoCestaDesglose WHERE Fecha = ? AND PuntoSuelta = ?"),
+             {fecha, punto});
+    for (int cesta : {1, 2})
+      ejecutar(db,
+               QStringLiteral("INSERT INTO ConcursoCestaDesglose (Fecha, PuntoSuelta, NumeroCesta, Sexo, "
+                              "NumeroPalomas, Modalidad, Completo) VALUES (?, ?, ?, ?, 0, 'CO', 0)"),
+               {fecha, punto, cesta, cesta == 1 ? "Macho" : "Hembra"});
   }
+  t.confirmar();
 }
 
 QString NumeroConcursoSocial(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
@@ -132,12 +127,6 @@ QStringList NumerosConcurso(const QSqlDatabase& db, const QString& fecha, const 
                              {fecha, puntoSuelta.trimmed()}))
     r << f.value("Numero").toString();
   return r;
-}
-
-QString ListaNumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
-  QStringList r;
-  for (const QString& n : NumerosConcurso(db, fecha, puntoSuelta)) r << QLatin1Char('\'') + n + QLatin1Char('\'');
-  return r.join(QLatin1Char(','));
 }
 
 std::int64_t NumeroCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta, const QString& sexo,

@@ -24,8 +24,8 @@ std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha
 // Saves the sizes of a date and release point in one transaction. With no
 // pigeon basketed there the breakdown starts over with basket 1 "Macho" and
 // basket 2 "Hembra"; otherwise the baskets stay and are recounted against
-// the new sizes. False (and nothing changed) when any step fails.
-bool GuardarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
+// the new sizes. Throws ErrorBD (and nothing changed) when any step fails.
+void GuardarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
                                 std::int64_t hembras, std::int64_t machos, bool separarPorModalidad);
 
 // The most pigeons of `sexo` one basket of the date and point may hold; 0
@@ -36,11 +36,9 @@ std::int64_t PalomasPorCestaSexo(const QSqlDatabase& db, const QString& fecha, c
 // The lowest number of the club races (championship `Social`) of the date
 // and point; empty text when there is none.
 QString NumeroConcursoSocial(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta);
-// The race numbers of the date and point in order; for bound queries.
+// The race numbers of the date and point in order, each to be bound as a
+// value of its own (never joined into SQL text).
 QStringList NumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta);
-// The same numbers as text, each in apostrophes, separated by commas:
-// '01','02','50'. Empty without races.
-QString ListaNumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta);
 
 // The basket proposed for one more pigeon of `sexo`, in competition or
 // out of it: the lowest open basket of that kind, else the highest basket

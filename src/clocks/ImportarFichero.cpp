@@ -555,7 +555,10 @@ class Importacion {
         paloSeri_->escribir({iso, e.NConcurso, l.anilla, l.anio, e.TCampeonato, e.TConcurso, e.Modalidad, e.Series});
       t.confirmar();
       return true;
-    } catch (const ErrorBD&) {
+    } catch (const ErrorBD& e) {
+      // A row refused for its own data is the line's incidence; a lost
+      // transaction ends the whole import.
+      if (e.unidadPerdida()) throw;
       return false;
     }
   }

@@ -200,8 +200,9 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
       fila.confirmar();
       guardada = true;
     } catch (const ErrorBD& e) {
-      // A locked database is no line's fault: the run stops, nothing stored.
-      if (esErrorDeBloqueo(e)) throw;
+      // A lost unit or a locked database is no line's fault: the run stops,
+      // nothing stored.
+      if (e.unidadPerdida() || esErrorDeBloqueo(e)) throw;
       decir(critico(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2: %3")
                         .arg(anilla)
                         .arg(l.anio)

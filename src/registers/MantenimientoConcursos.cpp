@@ -41,8 +41,10 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
   if (concursos.empty()) return std::nullopt;
 
   QStringList saltados;
+  // Both steps are one unit: a failed race-type copy leaves the closing
+  // times as they were.
+  Transaccion t(db);
   if (horas) {
-    Transaccion t(db);
     for (const Fila& c : concursos) {
       const QString fecha = c.value(QStringLiteral("Fecha")).toString();
       const QString cierre = c.value(QStringLiteral("HCierre")).toString().trimmed();
@@ -65,16 +67,14 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
                               "WHERE Fecha = ? AND HCierre > ?"),
                {fecha, horaDeMinutos(minutos + 30)});
     }
-    t.confirmar();
   }
   if (tipos) {
-    Transaccion t(db);
     for (const Fila& c : concursos)
       ejecutar(db, QStringLiteral("UPDATE PaloSeri SET TCampeonato = ?, TConcurso = ? WHERE Fecha = ? AND NConcurso = ?"),
                {c.value(QStringLiteral("TCampeonato")), c.value(QStringLiteral("TConcurso")),
                 c.value(QStringLiteral("Fecha")), c.value(QStringLiteral("Numero"))});
-    t.confirmar();
   }
+  t.confirmar();
   QString texto = QStringLiteral("Proceso finalizado.");
   if (!saltados.isEmpty())
     texto += QStringLiteral(

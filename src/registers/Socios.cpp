@@ -363,6 +363,7 @@ Hallazgo<QString> SiguienteLicenciaTramite(const QSqlDatabase& db, const QString
     // digits count.
     if (numero.size() == 2 && soloDigitos(numero)) mayor = std::max(mayor, numero.toInt());
   }
+  comprobarLectura(q);
   if (mayor >= kUltimaLicenciaTramite)
     return Hallazgo<QString>::mal(
         QStringLiteral("No quedan licencias en trámite libres: el número %1 ya está en uso y es el último posible.")
@@ -398,6 +399,7 @@ ListaRelojes cargarRelojes(const QString& rutaTerminal) {
   try {
     QSqlQuery q = ejecutar(terminal, QStringLiteral("SELECT idReloj, Reloj FROM Reloj ORDER BY rowid"));
     while (q.next()) r.relojes.push_back({static_cast<std::int32_t>(q.value(0).toLongLong()), q.value(1).toString()});
+    comprobarLectura(q);
   } catch (const ErrorBD& e) {
     r.relojes.clear();
     r.error = critico(QStringLiteral("ERROR:") + e.texto());

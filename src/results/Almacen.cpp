@@ -84,6 +84,8 @@ void GuardarResultados(const QSqlDatabase& db, const QString& fecha, const QStri
       limpiar.ligar(3, anio.toLongLong());
       limpiar.ejecutar();
     }
+    // A row that cannot be read stops the store: nothing is committed.
+    comprobarLectura(guardadas);
 
     // A row is found by the entry it was calculated from when it carries
     // it (checked against the pigeon's key), else by the key alone.
@@ -131,7 +133,9 @@ void GuardarResultados(const QSqlDatabase& db, const QString& fecha, const QStri
       try {
         q.ejecutar();
       } catch (const ErrorBD& e) {
-        throw ErrorBD(QStringLiteral("No se han podido guardar los resultados de la paloma %1.\n%2").arg(f.paloma(), e.texto()));
+        throw ErrorBD(
+            QStringLiteral("No se han podido guardar los resultados de la paloma %1.\n%2").arg(f.paloma(), e.texto()),
+            e.tipo());
       }
     }
   }
@@ -169,6 +173,7 @@ std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const QStrin
     f.idEntrada = q.value(13).toLongLong();
     r.push_back(std::move(f));
   }
+  comprobarLectura(q);
   return r;
 }
 

@@ -43,6 +43,7 @@ std::vector<Entrada> entradasNacionales(const QSqlDatabase& db, const DatosConcu
   while (q.next())
     seleccion.insert(clave(q.value(0).toString(), q.value(1).toString()),
                      {q.value(2).toBool(), q.value(3).toBool(), q.value(4).toString()});
+  comprobarLectura(q);
 
   std::vector<Entrada> r;
   for (Entrada& e : entradasDelConcurso(db, c.fecha, c.numero)) {

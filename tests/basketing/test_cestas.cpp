@@ -30,7 +30,7 @@ class CestasTest : public ::testing::Test {
                     {"Fecha", "Numero"});
   }
   void configurar(int machos, int hembras, bool separar = false, const QString& punto = "001") {
-    ASSERT_TRUE(GuardarConfiguracionCestas(b.db, F, punto, hembras, machos, separar));
+    ASSERT_NO_THROW(GuardarConfiguracionCestas(b.db, F, punto, hembras, machos, separar));
   }
   // Enters a pigeon of `club` in `cesta`, in the races given with a modality.
   void encestar(const QString& anilla, bool macho, int cesta, const QStringList& carreras,
@@ -152,7 +152,12 @@ TEST_F(CestasTest, GuardarConfiguracion) {
 
   // A failure in the middle leaves the previous configuration whole.
   ejecutar(b.db, "ALTER TABLE ConcursoCestaDesglose RENAME TO Otra");
-  EXPECT_FALSE(GuardarConfiguracionCestas(b.db, F, "001", 30, 40, false));
+  try {
+    GuardarConfiguracionCestas(b.db, F, "001", 30, 40, false);
+    ADD_FAILURE() << "the failure was not reported";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.texto().contains("ConcursoCestaDesglose")) << e.texto().toStdString();  // the engine's words kept
+  }
   ejecutar(b.db, "ALTER TABLE Otra RENAME TO ConcursoCestaDesglose");
   EXPECT_EQ(PalomasPorCestaSexo(b.db, F, "Macho", "001"), 2);
   EXPECT_EQ(filasDesglose(), 3);
@@ -175,9 +180,9 @@ TEST_F(CestasTest, TamanosCuentasYNumerosDeCarreras) {
 
   EXPECT_EQ(NumeroConcursoSocial(b.db, F, "001"), "01");
   EXPECT_EQ(NumeroConcursoSocial(b.db, F, "009"), "");
-  EXPECT_EQ(ListaNumerosConcurso(b.db, F, "009"), "");
+  EXPECT_EQ(NumerosConcurso(b.db, F, "009"), QStringList());
   carrera("50", "001", "10");
-  EXPECT_EQ(ListaNumerosConcurso(b.db, F, "001"), "'01','02','50'");
+  EXPECT_EQ(NumerosConcurso(b.db, F, "001"), (QStringList{"01", "02", "50"}));
 }
 
 TEST_F(CestasTest, BorrarPaloma) {

@@ -171,7 +171,7 @@ TEST_F(ListadoCestasTest, SinCestaTieneSuPropioEncabezado) {
 TEST_F(ListadoCestasTest, FueraDeConcursoSoloConSeparar) {
   encestar(2, 3, "FC");
   EXPECT_FALSE(imprimir(false).join("").contains("Fuera de Concurso"));
-  ASSERT_TRUE(GuardarConfiguracionCestas(b.db, fixtures::kFechaDia, "101", 20, 20, true));
+  ASSERT_NO_THROW(GuardarConfiguracionCestas(b.db, fixtures::kFechaDia, "101", 20, 20, true));
   ejecutar(b.db, "UPDATE PaloConc SET NumeroCesta = 3 WHERE Paloma LIKE 'ESP9%'");
   const QString t = imprimir(false).join("");
   EXPECT_TRUE(t.contains("Cesta nº 3 - Fuera de Concurso"));

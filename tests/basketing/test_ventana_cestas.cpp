@@ -49,7 +49,7 @@ class VentanaCestas : public QObject, public pruebas::PruebaVentana {
                     {"Fecha", "Numero"});
     GuardarRegistro(base->db, "Concurso", {{"Fecha", F}, {"Numero", "02"}, {"PuntoSuelta", "001"}, {"TCampeonato", "10"}},
                     {"Fecha", "Numero"});
-    QVERIFY(GuardarConfiguracionCestas(base->db, F, "001", 2, 2, false));
+    QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(base->db, F, "001", 2, 2, false));
   }
   void cleanup() { terminar(); }
 
@@ -118,7 +118,7 @@ class VentanaCestas : public QObject, public pruebas::PruebaVentana {
     QFETCH(QString, destino);
     QFETCH(QString, mensaje);
     QFETCH(int, cestaFinal);
-    QVERIFY(GuardarConfiguracionCestas(base->db, F, "001", 2, capacidadMachos, false));
+    QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(base->db, F, "001", 2, capacidadMachos, false));
     encestar("M3", true, 3, "01");
     auto w = abrir();
     mover(w.get(), 0, destino);

@@ -208,7 +208,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
   }
 
   void encesteFinalizado() {
-    QVERIFY(GuardarConfiguracionCestas(base->db, fixtures::kFechaDia, "101", 20, 20, false));
+    QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(base->db, fixtures::kFechaDia, "101", 20, 20, false));
     IniciarEnceste(base->db, "00101", "0001", fixtures::kFechaDia, "101");
     ejecutar(base->db, "UPDATE Enceste SET Finalizado = -1");
     ejecutar(base->db, "DELETE FROM EscriturasCesta");
@@ -242,7 +242,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     QVERIFY(abiertas.isEmpty());
 
     mensajes.clear();
-    QVERIFY(GuardarConfiguracionCestas(base->db, fixtures::kFechaDia, "101", 20, 20, true));
+    QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(base->db, fixtures::kFechaDia, "101", 20, 20, true));
     elegir(f.get(), "101");
     boton(f.get(), 2)->click();
     QCOMPARE(abiertas, QStringList{fixtures::kFechaDia + "|101|00101"});

@@ -276,6 +276,23 @@ TEST_F(ComandosConcursoTest, OpcionesDeLaActualizacion) {
   EXPECT_EQ(cierre(kFechaDia, valor(b.db, "SELECT Paloma FROM PaloConc").toString()), antes);
 }
 
+TEST_F(ComandosConcursoTest, CopiaDeTiposRechazadaDejaLasHorasDeCierreComoEstaban) {
+  const QString dia = "2026-06-01";
+  carrera(dia, "01", "20:00:00");
+  entrada(dia, "ESP9900001", "18:00:00");
+  enCarrera(dia, "01", "ESP9900001", "99");
+  ejecutar(b.db, "CREATE TRIGGER noCopiar BEFORE UPDATE OF TCampeonato ON PaloSeri "
+                 "BEGIN SELECT RAISE(ABORT, 'copia rechazada'); END");
+  try {
+    actualizarHorasCierreTipos(b.db, true, true);
+    ADD_FAILURE() << "the refused copy was not reported";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.texto().contains("copia rechazada")) << e.texto().toStdString();
+  }
+  EXPECT_EQ(cierre(dia, "ESP9900001"), "18:00:00");
+  EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE TCampeonato = '99'"), 1);
+}
+
 TEST_F(ComandosConcursoTest, FiltroDeZonasDejaSoloElCampeonatoMunicipalDelClub) {
   const QString dia = "2026-06-01";
   GuardarRegistro(b.db, "Club", {{"Codigo", "00303"}, {"Nombre", "C.C. CENTRO"}, {"Zona", "CENTRO"}}, {"Codigo"});

@@ -5,6 +5,7 @@
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace vindaro;
 using namespace vindaro::resultados;
@@ -98,6 +99,24 @@ TEST_F(AlmacenTest, UnFalloDejaElResultadoAnteriorEntero) {
   EXPECT_THROW(guardar(ModoResultado::General, otras), ErrorBD);
   EXPECT_EQ(fila(b.db, "SELECT group_concat(Clas || '/' || Puntos) AS t FROM PaloSeri")["t"].toString(), antes);
   EXPECT_EQ(concurso()["tipres"].toInt(), 1);
+}
+
+TEST_F(AlmacenTest, UnaFilaIlegibleDetieneElGuardadoSinConfirmarNada) {
+  const std::vector<FilaResultado> filas = calcular(ModoResultado::General).filas;
+  guardar(ModoResultado::General, filas);
+  // A stored place whose ring is longer than the connection may read: the
+  // clearing of old places cannot read it.
+  ejecutar(b.db, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Clas, Puntos) VALUES (?, ?, ?, 2024, 7, 1)",
+           {fixtures::kFechaDia, fixtures::kConcursoVelocidad, QString(2000, u'9')});
+  const QString antes = fila(b.db, "SELECT group_concat(Clas || '/' || Puntos) AS t FROM PaloSeri")["t"].toString();
+  sqlite3_limit(manejadorSqlite(b.db), SQLITE_LIMIT_LENGTH, 1000);
+  std::vector<FilaResultado> otras = filas;
+  std::reverse(otras.begin(), otras.end());
+  for (size_t i = 0; i < otras.size(); ++i) otras[i].clas = static_cast<std::int64_t>(i + 1);
+  EXPECT_THROW(guardar(ModoResultado::General, otras, kBaricentro), ErrorBD);
+  EXPECT_EQ(fila(b.db, "SELECT group_concat(Clas || '/' || Puntos) AS t FROM PaloSeri")["t"].toString(), antes);
+  EXPECT_EQ(concurso()["tipres"].toInt(), 1);
+  EXPECT_EQ(concurso()["metcal"].toInt(), kSueltaPalomar);
 }
 
 TEST_F(AlmacenTest, CeldasVaciasSeGuardanComoCero) {

@@ -1,5 +1,6 @@
 #include "FrmEncesteCestasConfiguracion.h"
 
+#include "app/Datos.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/Cestas.h"
@@ -214,8 +215,10 @@ void FrmEncesteCestasConfiguracion::modificar() {
                       QStringLiteral("VINDARO"), this);
     return;
   }
-  if (!GuardarConfiguracionCestas(db_, fecha_, punto_, *hembras, *machos, Check1_->isChecked())) {
-    Mensajes::critico(QStringLiteral("No se ha podido guardar la configuración de las cestas."),
+  try {
+    GuardarConfiguracionCestas(db_, fecha_, punto_, *hembras, *machos, Check1_->isChecked());
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("No se ha podido guardar la configuración de las cestas.\n") + e.texto(),
                       QStringLiteral("VINDARO"), this);
     return;
   }

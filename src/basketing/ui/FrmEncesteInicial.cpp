@@ -246,9 +246,12 @@ void FrmEncesteInicial::aceptar() {
   if (hembras != numero(tagHembras_) || machos != numero(tagMachos_)) {
     const auto h = static_cast<std::int64_t>(std::nearbyint(hembras));
     const auto m = static_cast<std::int64_t>(std::nearbyint(machos));
-    if (!GuardarConfiguracionCestas(db, c.fecha, c.codigoPunto, h, m, separar_ == QLatin1String("SI"))) {
-      Mensajes::critico(QStringLiteral("No se han podido llenar las palomas hembras y machos para este concurso."),
-                        kTitulo, this);
+    try {
+      GuardarConfiguracionCestas(db, c.fecha, c.codigoPunto, h, m, separar_ == QLatin1String("SI"));
+    } catch (const ErrorBD& e) {
+      Mensajes::critico(
+          QStringLiteral("No se han podido llenar las palomas hembras y machos para este concurso.\n") + e.texto(),
+          kTitulo, this);
       return;
     }
     // From now on the stored sizes are what the boxes are compared with.

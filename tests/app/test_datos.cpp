@@ -1,0 +1,277 @@
+// The data layer on both engines: the transaction guard's units on SQLite
+// and on the MariaDB test server that CTest starts (scripts/servidor-web),
+// one table of cases run on each; and the opening of a MariaDB database.
+
+#include "app/Datos.h"
+
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace vindaro;
+
+namespace {
+
+enum class Motor { Sqlite, Mariadb };
+
+// The test server's database and account, from the environment CTest sets.
+std::optional<DatosServidor> servidorDePruebas() {
+  const QString socket = qEnvironmentVariable("VINDARO_WEB_SOCKET");
+  if (socket.isEmpty()) return std::nullopt;
+  DatosServidor d;
+  d.socket = socket;
+  d.base = qEnvironmentVariable("VINDARO_WEB_BASE");
+  d.usuario = qEnvironmentVariable("VINDARO_WEB_USUARIO");
+  d.clave = qEnvironmentVariable("VINDARO_WEB_CLAVE");
+  d.segundosConexion = 5;
+  d.segundosLectura = 10;
+  d.segundosEscritura = 10;
+  return d;
+}
+
+class Unidades : public ::testing::TestWithParam<Motor> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Motor::Sqlite) {
+      abrir = [this] { return abrirSqlite(dir.filePath("prueba.db")); };
+    } else {
+      const auto servidor = servidorDePruebas();
+      if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+      abrir = [servidor] { return abrirMysql(*servidor); };
+    }
+    db = Conexion(abrir());
+    ejecutar(db, "DROP TABLE IF EXISTS Prueba");
+    ejecutar(db, "CREATE TABLE Prueba (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre VARCHAR(40))");
+  }
+
+  void alta(const QString& codigo) { ejecutar(db, "INSERT INTO Prueba (Codigo, Nombre) VALUES (?, ?)", {codigo, "x"}); }
+  // What the table holds, read on a connection of its own.
+  QStringList codigos() {
+    Conexion otra(abrir());
+    QStringList r;
+    for (const Fila& f : filas(otra, "SELECT Codigo FROM Prueba ORDER BY Codigo")) r << f["Codigo"].toString();
+    return r;
+  }
+
+  QTemporaryDir dir;
+  std::function<QSqlDatabase()> abrir;
+  Conexion db;
+};
+
+TEST_P(Unidades, ConfirmarDeshacerYAnidar) {
+  struct Caso {
+    const char* nombre;
+    std::function<void()> guion;
+    QStringList quedan;
+  };
+  const Caso casos[] = {
+      {"confirmada",
+       [&] {
+         Transaccion t(db);
+         alta("A");
+         alta("B");
+         t.confirmar();
+       },
+       {"A", "B"}},
+      {"deshecha al salir sin confirmar",
+       [&] {
+         Transaccion t(db);
+         alta("A");
+       },
+       {}},
+      {"interior deshecha, exterior confirmada",
+       [&] {
+         Transaccion t(db);
+         alta("A");
+         {
+           Transaccion interior(db);
+           alta("B");
+         }
+         alta("C");
+         t.confirmar();
+       },
+       {"A", "C"}},
+      {"interior confirmada dentro de una exterior deshecha",
+       [&] {
+         Transaccion t(db);
+         alta("A");
+         {
+           Transaccion interior(db);
+           alta("B");
+           interior.confirmar();
+         }
+       },
+       {}},
+      {"error de una fila en una interior: la exterior sigue",
+       [&] {
+         Transaccion t(db);
+         alta("A");
+         try {
+           Transaccion interior(db);
+           alta("B");
+           alta("A");  // a repeated key: this row's own refusal
+           interior.confirmar();
+           ADD_FAILURE() << "the repeated key was accepted";
+         } catch (const ErrorBD& e) {
+           EXPECT_FALSE(e.unidadPerdida()) << e.texto().toStdString();
+         }
+         {
+           Transaccion otra(db);  // a new savepoint after the undone one
+           alta("C");
+           otra.confirmar();
+         }
+         t.confirmar();
+       },
+       {"A", "C"}},
+  };
+  for (const Caso& c : casos) {
+    ejecutar(db, "DELETE FROM Prueba");
+    c.guion();
+    EXPECT_EQ(codigos(), c.quedan) << c.nombre;
+    // The connection is left with no unit open: a new one commits alone.
+    {
+      Transaccion t(db);
+      alta("Z");
+      t.confirmar();
+    }
+    EXPECT_EQ(codigos(), c.quedan + QStringList{"Z"}) << c.nombre;
+  }
+}
+
+// The engine loses the transaction half-way: SQLite by a trigger's
+// RAISE(ROLLBACK), MariaDB by the connection killed from another one.
+TEST_P(Unidades, UnidadPerdidaNoSigueNiAbreOtra) {
+  QString causa;
+  std::function<void()> perder;
+  if (GetParam() == Motor::Sqlite) {
+    ejecutar(db, "CREATE TRIGGER Perder BEFORE INSERT ON Prueba WHEN NEW.Codigo = 'P' "
+                 "BEGIN SELECT RAISE(ROLLBACK, 'deshecha por la prueba'); END");
+    perder = [&] { alta("P"); };
+    causa = "ha deshecho la transacción";
+  } else {
+    const QVariant id = valor(db, "SELECT CONNECTION_ID()");
+    perder = [&, id] {
+      Conexion otra(abrir());
+      ejecutar(otra, QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
+      alta("P");
+    };
+    causa = "conexión perdida";
+  }
+  auto esPerdida = [&](const std::function<void()>& paso, const char* que) {
+    try {
+      paso();
+      ADD_FAILURE() << que << ": went on in a lost unit";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.unidadPerdida()) << que << ": " << e.texto().toStdString();
+      EXPECT_TRUE(e.texto().startsWith("Se ha perdido la transacción (")) << que << ": " << e.texto().toStdString();
+      EXPECT_TRUE(e.texto().contains(causa)) << que << ": " << e.texto().toStdString();
+    }
+  };
+  {
+    Transaccion t(db);
+    alta("A");
+    {
+      Transaccion interior(db);
+      alta("B");
+      esPerdida(perder, "the failure itself");
+      esPerdida([&] { alta("C"); }, "a later statement");
+      esPerdida([&] { Transaccion otra(db); }, "a nested unit");
+      esPerdida([&] { interior.confirmar(); }, "the inner confirmation");
+    }
+    esPerdida([&] { Transaccion otra(db); }, "a unit after the inner one ended");
+    esPerdida([&] { t.confirmar(); }, "the outer confirmation");
+  }
+  EXPECT_EQ(codigos(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Unidades, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
+                         [](const ::testing::TestParamInfo<Motor>& i) {
+                           return i.param == Motor::Sqlite ? std::string("SQLite") : std::string("MariaDB");
+                         });
+
+// Two workstations take the same two rows in opposite order: InnoDB undoes
+// the lighter transaction, ours, which is then a lost unit.
+TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
+  const auto servidor = servidorDePruebas();
+  if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+  Conexion db(abrirMysql(*servidor));
+  ejecutar(db, "DROP TABLE IF EXISTS Mutuo");
+  ejecutar(db, "CREATE TABLE Mutuo (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre VARCHAR(40))");
+  ejecutar(db, "INSERT INTO Mutuo (Codigo, Nombre) VALUES ('A', ''), ('B', '')");
+  const QString cambiar = QStringLiteral("UPDATE Mutuo SET Nombre = ? WHERE Codigo = ?");
+
+  QSemaphore tieneB;
+  QString falloOtro;
+  std::thread otro([&] {
+    try {
+      Conexion o(abrirMysql(*servidor));
+      Transaccion t(o);
+      for (int i = 0; i < 20; ++i) ejecutar(o, "INSERT INTO Mutuo (Codigo, Nombre) VALUES (?, 'o')", {QString::number(i)});
+      ejecutar(o, cambiar, {"otro", "B"});
+      tieneB.release();
+      ejecutar(o, cambiar, {"otro", "A"});  // waits for ours, until InnoDB undoes it
+      t.confirmar();
+    } catch (const ErrorBD& e) {
+      falloOtro = e.texto();
+      tieneB.release();
+    }
+  });
+  {
+    Transaccion t(db);
+    ejecutar(db, cambiar, {"nuestro", "A"});
+    tieneB.acquire();
+    try {
+      ejecutar(db, cambiar, {"nuestro", "B"});
+      ADD_FAILURE() << "no deadlock";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+      EXPECT_TRUE(e.texto().contains("bloqueo mutuo")) << e.texto().toStdString();
+    }
+    EXPECT_THROW(t.confirmar(), ErrorBD);
+  }
+  otro.join();
+  EXPECT_EQ(falloOtro, QString());
+  EXPECT_EQ(valor(db, "SELECT GROUP_CONCAT(Nombre ORDER BY Codigo) FROM Mutuo WHERE Codigo IN ('A', 'B')").toString(),
+            "otro,otro");
+}
+
+TEST(AbrirMysql, JuegoUtf8mb4YFallosSinLaClave) {
+  const auto servidor = servidorDePruebas();
+  if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+  {
+    Conexion db(abrirMysql(*servidor));
+    EXPECT_EQ(valor(db, "SELECT @@character_set_connection").toString(), "utf8mb4");
+    ejecutar(db, "DROP TABLE IF EXISTS Nombres");
+    ejecutar(db, "CREATE TABLE Nombres (Nombre VARCHAR(40)) CHARACTER SET utf8mb4");
+    const QString nombre = QStringLiteral("PÉREZ ÑÚÑEZ 🕊");
+    ejecutar(db, "INSERT INTO Nombres (Nombre) VALUES (?)", {nombre});
+    EXPECT_EQ(valor(db, "SELECT Nombre FROM Nombres").toString(), nombre);
+  }
+  struct Caso {
+    const char* nombre;
+    std::function<void(DatosServidor&)> cambiar;
+  };
+  const Caso casos[] = {
+      {"clave equivocada", [](DatosServidor& d) { d.clave = "clave-secreta-equivocada"; }},
+      {"base que no existe", [](DatosServidor& d) { d.base = "no_existe"; }},
+      {"socket sin servidor", [](DatosServidor& d) { d.socket += ".no"; }},
+  };
+  const auto abiertas = QSqlDatabase::connectionNames().size();
+  for (const Caso& c : casos) {
+    DatosServidor d = *servidor;
+    c.cambiar(d);
+    try {
+      Conexion db(abrirMysql(d));
+      ADD_FAILURE() << c.nombre << ": opened";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.texto().startsWith("No se ha podido abrir la base de datos")) << c.nombre << ": "
+                                                                                  << e.texto().toStdString();
+      EXPECT_FALSE(e.texto().contains(d.clave)) << c.nombre << ": " << e.texto().toStdString();
+    }
+  }
+  EXPECT_EQ(QSqlDatabase::connectionNames().size(), abiertas);  // nothing left open
+}
+
+}  // namespace
