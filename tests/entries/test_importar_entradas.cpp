@@ -424,25 +424,28 @@ TEST_F(ImportacionEntradas, FalloDelGuardadoOCancelacionNoDejanNada) {
   });
   struct Caso {
     const char* nombre;
-    bool disparador;
+    const char* disparador;  // the trigger's action on the third pigeon, or none
     int cancelarEn;  // -1: never
     QString comienzo, contiene;
     bool cancelada;
   } casos[] = {
-      {"guardado que falla", true, -1, "ERROR: No se ha podido guardar la paloma ESP0300003-2025",
-       "tercera paloma rechazada", false},
-      {"cancelada", false, 2, "La importación se ha cancelado.", "", true},
+      {"guardado que falla", "RAISE(ABORT, 'tercera paloma rechazada')", -1,
+       "ERROR: No se ha podido guardar la paloma ESP0300003-2025", "tercera paloma rechazada", false},
+      // The engine undoes the whole unit: the run stops there, with one message.
+      {"unidad perdida", "RAISE(ROLLBACK, 'unidad deshecha')", -1,
+       "ERROR: No se ha podido guardar la paloma ESP0300003-2025", "Se ha perdido la transacción", false},
+      {"cancelada", nullptr, 2, "La importación se ha cancelado.", "", true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     if (c.disparador)
-      ejecutar(b.db,
-               "CREATE TRIGGER tercera BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0300003' "
-               "BEGIN SELECT RAISE(ABORT, 'tercera paloma rechazada'); END");
+      ejecutar(b.db, QStringLiteral("CREATE TRIGGER tercera BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0300003' "
+                                    "BEGIN SELECT %1; END")
+                         .arg(QString::fromLatin1(c.disparador)));
     const InformeImportacion r = importar([&](int hechas, int) { return hechas != c.cancelarEn; });
     ASSERT_TRUE(r.error.has_value());
     EXPECT_TRUE(r.error->texto.startsWith(c.comienzo)) << r.error->texto.toStdString();
-    EXPECT_TRUE(r.error->texto.contains(c.contiene));
+    EXPECT_TRUE(r.error->texto.contains(c.contiene)) << r.error->texto.toStdString();
     EXPECT_TRUE(r.error->texto.endsWith(kNingunaImportada));
     EXPECT_EQ(r.error->titulo, "Vindaro");
     EXPECT_EQ(r.cancelada, c.cancelada);
