@@ -67,11 +67,29 @@ std::optional<int> leerLimite(const QString& texto) {
   return t.isEmpty() ? 0 : t.toInt();
 }
 
-FichaRegistro fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion) {
-  GanchosFicha ganchos;
+const ValoresFicha& valoresCampeonatos() {
+  static const ValoresFicha valores = [] {
+    ValoresFicha v;
+    v.claves = {{"Codigo", 2}};
+    v.textoVacia = "No existe ningún campeonato.";
+    v.preguntaBorrar = "¿Eliminar el campeonato actual?";
+    v.tipoGuardia = TipoFicha::Campeonato;
+    v.camposGuardia = {"Codigo"};
+    v.tipoPermiso = TipoFicha::Campeonato;
+    v.banderaFederativa = true;
+    v.textoCodigoVacio = "El código del campeonato no puede ser un valor nulo.";
+    v.textoDuplicado = "No se permiten campeonatos con el mismo código.";
+    v.detallesDuplicado = {{"    Codigo  : ", "Codigo"}, {"    Nombre : ", "Campeonato"}};
+    return v;
+  }();
+  return valores;
+}
+
+FichaRegistro<Fila> fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion) {
+  GanchosFicha<Fila> ganchos;
   // The rights check counts the championship's federative tick.
   ganchos.bandera = [](const Fila& registro) { return registro.value(QStringLiteral("Federativo")).toInt() != 0; };
-  return FichaRegistro(db, valoresFicha(Tarjeta::Campeonato), clubInstalacion, std::move(ganchos));
+  return FichaRegistro<Fila>(db, valoresCampeonatos(), accesoFilas(QStringLiteral("Campeonato"), {QStringLiteral("Codigo")}), clubInstalacion, std::move(ganchos));
 }
 
 std::vector<LimitesTConcurso> CargarCampeonatoTConcurso(const QSqlDatabase& db, const QString& codigo) {
@@ -132,9 +150,9 @@ std::optional<Mensaje> GuardarTconcurso(const QSqlDatabase& db, const QString& c
                    QStringLiteral("No se pueden guardar los límites por tipo de concurso: la base de datos no tiene "
                                   "la tabla CampeonatoTConcurso."));
   // The line goes under the code the championship is stored with.
-  const QString c = rellenarCodigo(codigo, valoresFicha(Tarjeta::Campeonato).claves.front().ancho);
+  const QString c = rellenarCodigo(codigo, valoresCampeonatos().claves.front().ancho);
   if (c.isEmpty())
-    return mensaje(TipoMensaje::Aviso, valoresFicha(Tarjeta::Campeonato).textoCodigoVacio);
+    return mensaje(TipoMensaje::Aviso, valoresCampeonatos().textoCodigoVacio);
   const Comprobacion permiso = ComprobarPermisoFederacion(TipoFicha::Campeonato, c, federativo, clubInstalacion);
   if (!permiso.valido) return mensaje(TipoMensaje::Informacion, permiso.mensaje);
 

@@ -43,7 +43,9 @@ Fila filaDeCampeonato(const TipoCampeonato& c, const ColumnasCampeonato& columna
 std::optional<int> leerLimite(const QString& texto);
 
 // The championship card on the main database of an installation.
-FichaRegistro fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresCampeonatos();
+FichaRegistro<Fila> fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion);
 
 // ---- Limits per race type ---------------------------------------------------
 

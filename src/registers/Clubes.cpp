@@ -55,8 +55,25 @@ Fila filaDeClub(const Club& c) {
           {"EMail", c.EMail.trimmed()}};
 }
 
-FichaRegistro fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion) {
-  return FichaRegistro(db, valoresFicha(Tarjeta::Club), clubInstalacion);
+const ValoresFicha& valoresClubes() {
+  static const ValoresFicha valores = [] {
+    ValoresFicha v;
+    v.claves = {{"Codigo", 5}};
+    v.textoVacia = "No existe ningún club.";
+    v.preguntaBorrar = "¿Eliminar el club actual?";
+    v.tipoGuardia = TipoFicha::Club;
+    v.camposGuardia = {"Codigo"};
+    v.tipoPermiso = TipoFicha::Club;
+    v.textoCodigoVacio = "El código del club no puede ser un valor nulo.";
+    v.textoDuplicado = "No se permiten clubes con el mismo código.";
+    v.detallesDuplicado = {{"    Codigo : ", "Codigo"}, {"    Club     : ", "Nombre"}};
+    return v;
+  }();
+  return valores;
+}
+
+FichaRegistro<Fila> fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion) {
+  return FichaRegistro<Fila>(db, valoresClubes(), accesoFilas(QStringLiteral("Club"), {QStringLiteral("Codigo")}), clubInstalacion);
 }
 
 }  // namespace vindaro::registros

@@ -34,6 +34,8 @@ Club clubDesdeFila(const Fila& f);
 Fila filaDeClub(const Club& c);
 
 // The club card on the main database of an installation.
-FichaRegistro fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresClubes();
+FichaRegistro<Fila> fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion);
 
 }  // namespace vindaro::registros

@@ -18,6 +18,8 @@ Fila filaDeColor(const ColorPaloma& c);
 
 // The colour card on the main database of an installation: only the
 // federation's installation may store or delete colours.
-FichaRegistro fichaColores(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresColores();
+FichaRegistro<Fila> fichaColores(const QSqlDatabase& db, const QString& clubInstalacion);
 
 }  // namespace vindaro::registros

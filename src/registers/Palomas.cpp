@@ -110,8 +110,26 @@ Fila filaDeFichaPaloma(const FichaPaloma& f) {
   };
 }
 
-FichaRegistro fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacion) {
-  GanchosFicha ganchos;
+const ValoresFicha& valoresPalomas() {
+  static const ValoresFicha valores = [] {
+    ValoresFicha v;
+    v.claves = {{"NAnilla", 0}, {"Año", 0}};
+    v.textoVacia = "No existe ningún club.";
+    v.preguntaBorrar = "¿Eliminar la paloma actual?";
+    v.tipoGuardia = TipoFicha::Paloma;
+    v.camposGuardia = {"NAnilla", "Año"};
+    v.tipoPermiso = TipoFicha::Paloma;
+    v.clavePermiso = 1;  // the year
+    v.textoCodigoVacio = "El número de la paloma no puede ser un valor nulo.";
+    v.textoDuplicado = "No se permiten palomas con el mismo código.";
+    v.detallesDuplicado = {{"    Codigo : ", "NAnilla"}};
+    return v;
+  }();
+  return valores;
+}
+
+FichaRegistro<Fila> fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacion) {
+  GanchosFicha<Fila> ganchos;
   // The year first; then the owner must exist, member and club.
   ganchos.comprobarAntes = [db](const Fila& registro, const EstadoFicha& e) -> std::optional<Mensaje> {
     const QString anio = registro.value(kAnio).toString().trimmed();
@@ -129,7 +147,7 @@ FichaRegistro fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacio
   // Whether pigeons may be added to the owner: asked of a new pigeon and
   // of an owner change only, so that a pigeon of a member withdrawn since
   // can still be changed (withdrawn itself).
-  ganchos.comprobar = [db](const Fila& registro, const EstadoFicha& e) -> std::optional<Mensaje> {
+  ganchos.comprobar = [db](const Fila& registro, const EstadoFichaDe<Fila>& e) -> std::optional<Mensaje> {
     if (!e.nuevo && !e.posicion.isEmpty() && mismoDueno(registro, e.mostrado)) return std::nullopt;
     const Comprobacion c = ValidarSocioPaloma(db, registro.value(QStringLiteral("Club")).toString(),
                                               registro.value(QStringLiteral("Socio")).toString());
@@ -143,7 +161,7 @@ FichaRegistro fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacio
     if (!ExisteCampo(base, QStringLiteral("Paloma"), QStringLiteral("Chip"))) campos.remove(QStringLiteral("Chip"));
     GuardarRegistro(base, QStringLiteral("Paloma"), campos, {QStringLiteral("NAnilla"), kAnio});
   };
-  return FichaRegistro(db, valoresFicha(Tarjeta::Paloma), clubInstalacion, std::move(ganchos));
+  return FichaRegistro<Fila>(db, valoresPalomas(), accesoFilas(QStringLiteral("Paloma"), {QStringLiteral("NAnilla"), QStringLiteral("Año")}), clubInstalacion, std::move(ganchos));
 }
 
 QStringList nombresColores(const QSqlDatabase& db) {

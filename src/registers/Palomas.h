@@ -63,7 +63,9 @@ Fila filaDeFichaPaloma(const FichaPaloma& f);
 // check and the owner lookups before the rights check, the owner check
 // for new pigeons and owner changes after the key checks, and a save of
 // the card's own columns.
-FichaRegistro fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresPalomas();
+FichaRegistro<Fila> fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacion);
 
 // The colour names the card's colour lists offer, in Spanish order.
 QStringList nombresColores(const QSqlDatabase& db);

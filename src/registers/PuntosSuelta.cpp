@@ -64,8 +64,25 @@ Fila filaDePunto(const CajasPuntoSuelta& c) {
   return f;
 }
 
-FichaRegistro fichaPuntosSuelta(const QSqlDatabase& db, const QString& clubInstalacion) {
-  return FichaRegistro(db, valoresFicha(Tarjeta::PuntoSuelta), clubInstalacion);
+const ValoresFicha& valoresPuntosSuelta() {
+  static const ValoresFicha valores = [] {
+    ValoresFicha v;
+    v.claves = {{"Codigo", 3}};
+    v.textoVacia = "No existe ningún punto de suelta.";
+    v.preguntaBorrar = "¿Eliminar el punto de suelta actual?";
+    v.tipoGuardia = TipoFicha::PuntoSuelta;
+    v.camposGuardia = {"Codigo"};
+    v.tipoPermiso = TipoFicha::PuntoSuelta;
+    v.textoCodigoVacio = "El código del punto de suelta no puede ser un valor nulo.";
+    v.textoDuplicado = "No se permiten puntos de suelta con el mismo código.";
+    v.detallesDuplicado = {{"    Codigo   : ", "Codigo"}, {"    Nombre : ", "Nombre"}};
+    return v;
+  }();
+  return valores;
+}
+
+FichaRegistro<Fila> fichaPuntosSuelta(const QSqlDatabase& db, const QString& clubInstalacion) {
+  return FichaRegistro<Fila>(db, valoresPuntosSuelta(), accesoFilas(QStringLiteral("PuntoSuelta"), {QStringLiteral("Codigo")}), clubInstalacion);
 }
 
 }  // namespace vindaro::registros

@@ -38,6 +38,8 @@ double leerDistancia(const QString& texto);
 Fila filaDePunto(const CajasPuntoSuelta& c);
 
 // The release point card on the main database of an installation.
-FichaRegistro fichaPuntosSuelta(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresPuntosSuelta();
+FichaRegistro<Fila> fichaPuntosSuelta(const QSqlDatabase& db, const QString& clubInstalacion);
 
 }  // namespace vindaro::registros

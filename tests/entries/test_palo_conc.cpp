@@ -96,8 +96,7 @@ class TestPaloConc : public QObject, public pruebas::GuionMensajes {
     QVERIFY(v->marcoEntradas()->isVisible());
     QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kEntradasVelocidad);
     QCOMPARE(v->listaConcursos()->rowCount(), 1);
-    QCOMPARE(sesion.gFechaConcurso, "16/05/2026");
-    QCOMPARE(sesion.gNumeroConcurso, "51");
+    QCOMPARE(sesion.concurso, ClaveConcurso::de("16/05/2026", "51"));
     QVERIFY(v->botonEliminar()->isEnabled());
 
     abrirNumero(v.get(), "16052026", "");

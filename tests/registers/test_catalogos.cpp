@@ -29,7 +29,7 @@ class Catalogos : public ::testing::Test {
   void SetUp() override { fixtures::cargarDiaPequeno(base.db); }
   fixtures::BaseTemporal base;
 
-  QStringList textos(const ResultadoFicha& r) const {
+  QStringList textos(const SalidaFicha& r) const {
     QStringList t;
     for (const auto& m : r.mensajes) t << m.texto;
     return t;
@@ -68,10 +68,10 @@ TEST_F(Catalogos, DerechosDelCampeonatoPorInstalacion) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.instalacion) + " " + c.codigo + (c.federativo ? " federativo" : ""));
     ejecutar(base.db, "DELETE FROM Campeonato WHERE Codigo <> '50'");
-    FichaRegistro ficha = fichaCampeonatos(base.db, c.instalacion);
+    FichaRegistro<Fila> ficha = fichaCampeonatos(base.db, c.instalacion);
     ficha.abrir();
     ficha.nuevo();
-    const ResultadoFicha r = ficha.aceptar(campeonatoNuevo(c.codigo, c.federativo));
+    const ResultadoFicha<Fila> r = ficha.aceptar(campeonatoNuevo(c.codigo, c.federativo));
     if (c.guardado) {
       EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
       EXPECT_FALSE(registro("Campeonato", c.guardado).isEmpty());
@@ -86,13 +86,13 @@ TEST_F(Catalogos, DerechosDelCampeonatoPorInstalacion) {
 // installation; one a race uses cannot be deleted at all.
 TEST_F(Catalogos, BorradoDelCampeonato) {
   GuardarRegistro(base.db, "Campeonato", campeonatoNuevo("60", true), {"Codigo"});
-  FichaRegistro club = fichaCampeonatos(base.db, kClubLocal);
+  FichaRegistro<Fila> club = fichaCampeonatos(base.db, kClubLocal);
   club.buscado({"60"});
   EXPECT_EQ(club.pedirEliminar().mensajes.front().texto, kFederativoTexto);
 
-  FichaRegistro federacion = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<Fila> federacion = fichaCampeonatos(base.db, kClubFederacion);
   federacion.buscado({fixtures::kCampeonato});
-  const ResultadoFicha r = federacion.pedirEliminar();
+  const ResultadoFicha<Fila> r = federacion.pedirEliminar();
   ASSERT_EQ(r.mensajes.size(), 1u);
   EXPECT_EQ(r.mensajes[0].texto, "No se puede eliminar el Campeonato porque hay concursos asociados a él.");
   EXPECT_FALSE(r.pregunta);
@@ -101,7 +101,7 @@ TEST_F(Catalogos, BorradoDelCampeonato) {
 // Saving a championship writes the card's fields and leaves the order of
 // the basketing desk and the club-race mark alone; an empty limit is 0.
 TEST_F(Catalogos, GuardarNoTocaOrdenNiSocial) {
-  FichaRegistro ficha = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<Fila> ficha = fichaCampeonatos(base.db, kClubFederacion);
   ficha.abrir();
   TipoCampeonato c = campeonatoDesdeFila(registro("Campeonato", "50"));
   EXPECT_EQ(c.NPalomasNoIsla, 8);
@@ -139,10 +139,10 @@ TEST_F(Catalogos, TablaSinZonaNiNacional) {
   c.Campeonato = "VIEJO";
   c.Zona = "SUR";
   c.Nacional = true;
-  FichaRegistro ficha = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<Fila> ficha = fichaCampeonatos(base.db, kClubFederacion);
   ficha.abrir();
   ficha.nuevo();
-  const ResultadoFicha r = ficha.aceptar(filaDeCampeonato(c, columnas));
+  const ResultadoFicha<Fila> r = ficha.aceptar(filaDeCampeonato(c, columnas));
   EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
   EXPECT_EQ(registro("Campeonato", "70").value("Campeonato").toString(), "VIEJO");
 }
@@ -258,7 +258,7 @@ TEST(LineaTConcurso, Validacion) {
 TEST_F(Catalogos, BorrarCampeonatoConservaSusLineas) {
   GuardarRegistro(base.db, "Campeonato", campeonatoNuevo("55"), {"Codigo"});
   ASSERT_FALSE(GuardarTconcurso(base.db, kClubLocal, "55", false, limites("GRAN FONDO", 2, 1, 2, 1)));
-  FichaRegistro ficha = fichaCampeonatos(base.db, kClubLocal);
+  FichaRegistro<Fila> ficha = fichaCampeonatos(base.db, kClubLocal);
   ficha.buscado({"55"});
   ficha.eliminar();
   EXPECT_TRUE(registro("Campeonato", "55").isEmpty());
@@ -318,7 +318,7 @@ TEST_F(Catalogos, PuntoEnSusCajas) {
 // An emptied coordinate of a stored point keeps the stored value; a new
 // point without coordinates gets 0.
 TEST_F(Catalogos, CoordenadaVaciaConservaLaGuardada) {
-  FichaRegistro ficha = fichaPuntosSuelta(base.db, kClubFederacion);
+  FichaRegistro<Fila> ficha = fichaPuntosSuelta(base.db, kClubFederacion);
   ficha.abrir();
   CajasPuntoSuelta c = cajasDePunto(registro("PuntoSuelta", fixtures::kPuntoSuelta));
   c.CoordenadaX.clear();
@@ -346,10 +346,10 @@ TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
   const Caso casos[] = {{"499", nullptr}, {"500", "500"}, {"7", nullptr}, {"007", nullptr}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
-    FichaRegistro ficha = fichaPuntosSuelta(base.db, kClubLocal);
+    FichaRegistro<Fila> ficha = fichaPuntosSuelta(base.db, kClubLocal);
     ficha.abrir();
     ficha.nuevo();
-    const ResultadoFicha r = ficha.aceptar(filaDePunto({c.codigo, "PUNTO", "352000", "3150000", "", "", false}));
+    const ResultadoFicha<Fila> r = ficha.aceptar(filaDePunto({c.codigo, "PUNTO", "352000", "3150000", "", "", false}));
     EXPECT_EQ(r.guardado, c.guardado != nullptr);
     if (c.guardado)
       EXPECT_EQ(registro("PuntoSuelta", c.guardado).value("CoordenadaX").toInt(), 352000);
@@ -363,7 +363,7 @@ TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
 
 TEST_F(Catalogos, ColoresSoloLaFederacion) {
   const QString soloFederacion = QStringLiteral("Solo la Federación puede realizar cambios en los Colores.");
-  FichaRegistro club = fichaColores(base.db, kClubLocal);
+  FichaRegistro<Fila> club = fichaColores(base.db, kClubLocal);
   club.abrir();
   club.nuevo();
   EXPECT_EQ(textos(club.aceptar(filaDeColor({"09", "BAYO", ""}))), QStringList{soloFederacion});
@@ -382,11 +382,11 @@ TEST_F(Catalogos, GuardiaDeColoresPorNombre) {
   const QString anilla = valor(base.db, "SELECT NAnilla FROM Paloma ORDER BY NAnilla LIMIT 1").toString();
   ejecutar(base.db, "UPDATE Paloma SET Color = 'D''ORO', ColorP = 'CANELA', ColorM = 'CANELA' WHERE NAnilla = ?",
            {anilla});
-  FichaRegistro ficha = fichaColores(base.db, kClubFederacion);
+  FichaRegistro<Fila> ficha = fichaColores(base.db, kClubFederacion);
   ficha.buscado({"20"});
   EXPECT_EQ(textos(ficha.pedirEliminar()), QStringList{conPalomas});
   ficha.buscado({"21"});
-  const ResultadoFicha r = ficha.pedirEliminar();
+  const ResultadoFicha<Fila> r = ficha.pedirEliminar();
   EXPECT_TRUE(r.mensajes.empty());
   ASSERT_TRUE(r.pregunta);
   ficha.eliminar();

@@ -88,8 +88,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QCOMPARE(control(v.get(), "Text1_0")->text(), "51");
     QVERIFY(!control(v.get(), "MaskEdBox1_0")->isEnabled());
     QVERIFY(control<QComboBox>(v.get(), "Combo1_1")->currentText().endsWith(" - 101"));
-    QCOMPARE(sesion.gFechaConcurso, "16/05/2026");
-    QCOMPARE(sesion.gNumeroConcurso, "51");
+    QCOMPARE(sesion.concurso, ClaveConcurso::de("16/05/2026", "51"));
     QVERIFY(control(v.get(), "Text1_1")->hasFocus());
     QVERIFY(mensajes.empty());
     QTest::keyClick(control(v.get(), "Text1_1"), Qt::Key_PageDown);
@@ -103,7 +102,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     auto v = abrir();
     teclearCarrera(v.get(), "23052026", "7", "2");
     QCOMPARE(control(v.get(), "Text1_0")->text(), "07");
-    QCOMPARE(sesion.gNumeroConcurso, "07");
+    QCOMPARE(sesion.concurso, ClaveConcurso::de("23/05/2026", "07"));
     QCOMPARE(control(v.get(), "Text1_8")->text(), "8");  // 25 x 30% = 7,5 to the even 8
     for (const char* t : {"", "100", "-10", "", "", "", "+5"}) intro(t);
     QCOMPARE(v->pestanas()->currentIndex(), 1);

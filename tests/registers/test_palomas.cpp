@@ -22,7 +22,7 @@ class PalomasTest : public ::testing::Test {
   void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
 
   // A new pigeon typed on the card: type ESP, ring box, year box, owner.
-  ResultadoFicha alta(FichaRegistro& f, const QString& digitos, const QString& anio,
+  ResultadoFicha<Fila> alta(FichaRegistro<Fila>& f, const QString& digitos, const QString& anio,
                       const QString& club = kClubNorte, const QString& socio = "0001") {
     f.nuevo();
     FichaPaloma p;
@@ -34,7 +34,7 @@ class PalomasTest : public ::testing::Test {
     p.Color = "AZUL";
     return f.aceptar(filaDeFichaPaloma(p));
   }
-  static QStringList textos(const ResultadoFicha& r) {
+  static QStringList textos(const SalidaFicha& r) {
     QStringList t;
     for (const auto& m : r.mensajes) t << m.texto;
     return t;
@@ -47,8 +47,8 @@ class PalomasTest : public ::testing::Test {
 };
 
 TEST_F(PalomasTest, UnaPalomaNuevaSeGuardaConSuAnillaDeDiezCaracteresYSuAnio) {
-  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
-  const ResultadoFicha r = alta(f, "123", "2005");
+  FichaRegistro<Fila> f = fichaPalomas(b.db, kClubNorte);
+  const ResultadoFicha<Fila> r = alta(f, "123", "2005");
   ASSERT_TRUE(r.guardado) << textos(r).join('|').toStdString();
   const Fila p = paloma("ESP0000123", 2005);
   ASSERT_FALSE(p.isEmpty());
@@ -59,7 +59,7 @@ TEST_F(PalomasTest, UnaPalomaNuevaSeGuardaConSuAnillaDeDiezCaracteresYSuAnio) {
 
   // The same ring and year again is a duplicate naming the ring on file;
   // another year is another pigeon.
-  const ResultadoFicha otra = alta(f, "0000123", "2005");
+  const ResultadoFicha<Fila> otra = alta(f, "0000123", "2005");
   EXPECT_FALSE(otra.guardado);
   EXPECT_EQ(textos(otra), QStringList{"No se permiten palomas con el mismo código.\n\n    Codigo : ESP0000123"});
   EXPECT_TRUE(alta(f, "123", "2006").guardado);
@@ -79,9 +79,9 @@ TEST_F(PalomasTest, AceptarRechazaAntesDeGuardar) {
        "El código del socio no existe en este club. Si desea buscarlo pulse la tecla <F5>."},
   };
   for (const Caso& c : casos) {
-    FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+    FichaRegistro<Fila> f = fichaPalomas(b.db, kClubNorte);
     f.abrir();
-    const ResultadoFicha r = alta(f, c.digitos, c.anio, c.club, c.socio);
+    const ResultadoFicha<Fila> r = alta(f, c.digitos, c.anio, c.club, c.socio);
     EXPECT_FALSE(r.guardado) << c.nombre;
     ASSERT_FALSE(r.mensajes.empty()) << c.nombre;
     EXPECT_EQ(r.mensajes.front().texto, c.mensaje) << c.nombre;
@@ -95,9 +95,9 @@ TEST_F(PalomasTest, AceptarRechazaAntesDeGuardar) {
 TEST_F(PalomasTest, SocioDeBajaSoloParaPalomasNuevasOCambiosDeDueno) {
   const Fila primera = fila(b.db, "SELECT * FROM Paloma WHERE Club = ? AND Socio = '0001' ORDER BY NAnilla", {kClubNorte});
   ejecutar(b.db, "UPDATE Socio SET Baja = 1 WHERE Club = ? AND Codigo = '0001'", {kClubNorte});
-  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  FichaRegistro<Fila> f = fichaPalomas(b.db, kClubNorte);
   f.abrir();
-  const ResultadoFicha nueva = alta(f, "777", "2005");
+  const ResultadoFicha<Fila> nueva = alta(f, "777", "2005");
   EXPECT_FALSE(nueva.guardado);
   EXPECT_EQ(textos(nueva),
             QStringList{"No se puede añadir palomas a este socio debido a que ha sido dado de baja."});
@@ -115,20 +115,20 @@ TEST_F(PalomasTest, SocioDeBajaSoloParaPalomasNuevasOCambiosDeDueno) {
   ejecutar(b.db, "UPDATE Socio SET Licencia = ' ' WHERE Club = ? AND Codigo = '0002'", {kClubNorte});
   f.editar();
   p.Socio = "0002";
-  const ResultadoFicha cambio = f.aceptar(filaDeFichaPaloma(p));
+  const ResultadoFicha<Fila> cambio = f.aceptar(filaDeFichaPaloma(p));
   EXPECT_FALSE(cambio.guardado);
   EXPECT_EQ(textos(cambio),
             QStringList{"No se puede añadir palomas a este socio porque no tiene el número de licencia."});
 }
 
 TEST_F(PalomasTest, EliminarSeRechazaMientrasTieneConcursos) {
-  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  FichaRegistro<Fila> f = fichaPalomas(b.db, kClubNorte);
   f.abrir();
-  const ResultadoFicha r = f.pedirEliminar();  // every pigeon of the day is entered
+  const ResultadoFicha<Fila> r = f.pedirEliminar();  // every pigeon of the day is entered
   EXPECT_FALSE(r.pregunta);
   EXPECT_EQ(textos(r), QStringList{"No se puede eliminar la Paloma porque hay concursos asociados a ella."});
   ASSERT_TRUE(alta(f, "4321", "2020").guardado);
-  const ResultadoFicha libre = f.pedirEliminar();
+  const ResultadoFicha<Fila> libre = f.pedirEliminar();
   ASSERT_TRUE(libre.pregunta);
   f.eliminar();
   EXPECT_TRUE(paloma("ESP0004321", 2020).isEmpty());
@@ -150,7 +150,7 @@ TEST_F(PalomasTest, PadresYAnillasAntiguas) {
   EXPECT_EQ(vista.tipoM, "ESP");  // a dam "0" is no dam
   EXPECT_EQ(vista.digitosM, "");
 
-  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  FichaRegistro<Fila> f = fichaPalomas(b.db, kClubNorte);
   f.buscado({"12345678", 1999});
   f.editar();
   FichaPaloma p = vista;

@@ -528,8 +528,7 @@ void PaloConc::abrirConcurso() {
 
   const ConcursoAbierto abierto{fecha, numero};
   abierto_ = abierto;
-  sesion_.gFechaConcurso = fechaATexto(fecha);
-  sesion_.gNumeroConcurso = Text1->text();
+  if (const auto clave = ClaveConcurso::de(fechaATexto(fecha), Text1->text())) sesion_.concurso = clave;
   eliminar_->setEnabled(true);
   vaciar_->setEnabled(true);
 
@@ -883,7 +882,6 @@ void PaloConc::importarPalomas() {
     MaskEdBox1->setFocus();
     return;
   }
-  sesion_.gFechaConcurso = fechaATexto(fecha);
   if (!Mensajes::pregunta(QStringLiteral("Se va a realizar la importación de las palomas desde la Base de Datos "
                                          "Temporal a la aplicación.\r\n¿Desea continuar?"),
                           kTitulo, this))

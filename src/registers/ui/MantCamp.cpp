@@ -36,8 +36,22 @@ QString textoLimite(const std::optional<int>& v) { return v ? QString::number(*v
 
 }  // namespace
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantCamp");
+  p.titulo = QStringLiteral("Ficha de Tipos de Campeonatos");
+  p.etiquetaPista = QStringLiteral("Label2");
+  p.teclaBusqueda = Qt::Key_F8;
+  p.modoBusqueda = QStringLiteral("Campeonato");
+  return p;
+}
+
+}  // namespace
+
 MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaCampeonatos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre),
+    : VentanaFichaDe<Fila>(sesion, fichaCampeonatos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre),
       sesion_(sesion),
       columnas_(columnasCampeonato(sesion.gBaseDatos)) {
   const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;

@@ -14,7 +14,7 @@ class QTableWidget;
 
 namespace vindaro::registros {
 
-class MantCamp : public ui::VentanaFicha {
+class MantCamp : public ui::VentanaFichaDe<Fila> {
   Q_OBJECT
  public:
   explicit MantCamp(const Sesion& sesion, QWidget* padre = nullptr);

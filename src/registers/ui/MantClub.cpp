@@ -46,8 +46,22 @@ const Caja kCajas[15] = {
 
 }  // namespace
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantClub");
+  p.titulo = QStringLiteral("Ficha de Clubes");
+  p.etiquetaPista = QStringLiteral("Label2");
+  p.teclaBusqueda = Qt::Key_F4;
+  p.modoBusqueda = QStringLiteral("Club");
+  return p;
+}
+
+}  // namespace
+
 MantClub::MantClub(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<Fila>(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   for (int i = 0; i < 15; ++i) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(i));

@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace vindaro::registros {
 
-class MantClub : public ui::VentanaFicha {
+class MantClub : public ui::VentanaFichaDe<Fila> {
   Q_OBJECT
  public:
   explicit MantClub(const Sesion& sesion, QWidget* padre = nullptr);

@@ -12,8 +12,22 @@
 
 namespace vindaro::registros {
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantColo");
+  p.titulo = QStringLiteral("Ficha de Colores");
+  p.etiquetaPista = QStringLiteral("Label2");
+  p.teclaBusqueda = Qt::Key_F7;
+  p.modoBusqueda = QStringLiteral("Color");
+  return p;
+}
+
+}  // namespace
+
 MantColo::MantColo(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaColores(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<Fila>(sesion, fichaColores(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   codigo_ = new QLineEdit(cuerpo());
   codigo_->setObjectName(QStringLiteral("Text1_0"));
   codigo_->setMaxLength(2);

@@ -8,7 +8,7 @@ class QPlainTextEdit;
 
 namespace vindaro::registros {
 
-class MantColo : public ui::VentanaFicha {
+class MantColo : public ui::VentanaFichaDe<Fila> {
   Q_OBJECT
  public:
   explicit MantColo(const Sesion& sesion, QWidget* padre = nullptr);

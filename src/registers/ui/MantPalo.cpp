@@ -63,8 +63,23 @@ QString rellenarConCeros(const QString& texto, int ancho) {
 
 }  // namespace
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantPalo");
+  p.titulo = QStringLiteral("Ficha de Palomas");
+  p.etiquetaPista = QStringLiteral("Label3");
+  p.teclaBusqueda = Qt::Key_F3;
+  p.teclaIgnorada = Qt::Key_F7;
+  p.clavesDeshabilitadas = true;
+  return p;
+}
+
+}  // namespace
+
 MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<Fila>(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   QWidget* base = cuerpo();
   auto letras = [](QWidget* c, int caracteres) {
     c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
@@ -455,6 +470,16 @@ void MantPalo::buscarEnLinea() {
 void abrirMantPalo(Sesion& sesion, QWidget* padre) {
   MantPalo ficha(sesion, padre);
   ficha.exec();
+}
+
+}  // namespace vindaro::registros
+
+namespace vindaro::registros {
+
+std::optional<QVariantList> MantPalo::pedirBusqueda() {
+  const auto s = buscarClubSocioPaloma(this, sesion().gBaseDatos);
+  if (!s || s->gAnillaBusqueda.trimmed().isEmpty() || s->gAnioBusqueda == 0) return std::nullopt;
+  return QVariantList{s->gAnillaBusqueda, s->gAnioBusqueda};
 }
 
 }  // namespace vindaro::registros

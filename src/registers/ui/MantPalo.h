@@ -15,7 +15,7 @@ class QRadioButton;
 
 namespace vindaro::registros {
 
-class MantPalo : public ui::VentanaFicha {
+class MantPalo : public ui::VentanaFichaDe<Fila> {
   Q_OBJECT
  public:
   explicit MantPalo(const Sesion& sesion, QWidget* padre = nullptr);
@@ -24,6 +24,7 @@ class MantPalo : public ui::VentanaFicha {
   void mostrarRegistro(const Fila& registro) override;
   void limpiarCajas() override;
   Fila leerRegistro() const override;
+  std::optional<QVariantList> pedirBusqueda() override;
   void focoClave() override;
 
  private:

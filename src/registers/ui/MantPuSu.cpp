@@ -15,8 +15,23 @@
 
 namespace vindaro::registros {
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantPuSu");
+  p.titulo = QStringLiteral("Ficha de Puntos de Suelta");
+  p.etiquetaPista = QStringLiteral("Label2");
+  p.teclaBusqueda = Qt::Key_F6;
+  p.modoBusqueda = QStringLiteral("PuntoSuelta");
+  p.teclaIgnorada = Qt::Key_F7;
+  return p;
+}
+
+}  // namespace
+
 MantPuSu::MantPuSu(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaPuntosSuelta(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<Fila>(sesion, fichaPuntosSuelta(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   auto caja = [this](int indice, int longitud, const char* pista) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(indice));

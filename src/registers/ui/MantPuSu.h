@@ -11,7 +11,7 @@ class QPlainTextEdit;
 
 namespace vindaro::registros {
 
-class MantPuSu : public ui::VentanaFicha {
+class MantPuSu : public ui::VentanaFichaDe<Fila> {
   Q_OBJECT
  public:
   explicit MantPuSu(const Sesion& sesion, QWidget* padre = nullptr);
