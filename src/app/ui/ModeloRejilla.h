@@ -1,0 +1,203 @@
+#pragma once
+// The one grid model: a table over a vector of typed rows, described by a
+// column table kept by each window beside its grid. A column says its
+// title, width, alignment, whether it is hidden, the text a row shows in
+// it, and where needed a check box or a text colour. The window shows a
+// whole set of rows, reads one back, replaces or removes rows, and never
+// keeps data in cells. prepararRejilla() sets a QTableView up from it.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QTableView;
+
+namespace vindaro::ui {
+
+// What a view needs of a column, whatever the row type.
+struct FormaColumna {
+  QString titulo;
+  // Width in pixels; a column with a sample is at least as wide as the
+  // sample and its title. 0 with no sample: the view's default width.
+  int ancho = 0;
+  QString muestra;
+  Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
+  bool oculta = false;
+  // Widened after each showing to the longest text on view.
+  bool ajustar = false;
+};
+
+// A column of a grid of rows of type Fila, written with designated
+// initializers: {.titulo = "Club", .ancho = 50, .texto = ...}.
+template <class Fila>
+struct ColumnaRejilla {
+  QString titulo{};
+  // As in FormaColumna.
+  int ancho = 0;
+  QString muestra{};
+  Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
+  bool oculta = false;
+  bool ajustar = false;
+  std::function<QString(const Fila&)> texto{};
+  // A check column: the box is checked when it returns true.
+  std::function<bool(const Fila&)> marcada{};
+  // When set, the user may check or uncheck the box: it writes the row.
+  std::function<void(Fila&, bool)> marcar{};
+  // The text's colour for a row; an invalid colour keeps the view's.
+  std::function<QColor(const Fila&)> color{};
+
+  FormaColumna forma() const { return {titulo, ancho, muestra, alineacion, oculta, ajustar}; }
+};
+
+// The rows of a plain grid. A grid that looks rows up by key keeps them
+// in a store of its own with the same members (filas, reemplazar,
+// anadir, quitar).
+template <class Fila>
+class ListaFilas {
+ public:
+  ListaFilas() = default;
+  ListaFilas(std::vector<Fila> filas) : filas_(std::move(filas)) {}  // NOLINT: a grid is its rows
+  const std::vector<Fila>& filas() const { return filas_; }
+  void reemplazar(int fila, Fila f) { filas_[static_cast<size_t>(fila)] = std::move(f); }
+  void anadir(Fila f) { filas_.push_back(std::move(f)); }
+  void quitar(int fila) { filas_.erase(filas_.begin() + fila); }
+
+ private:
+  std::vector<Fila> filas_;
+};
+
+// The part of the model that does not depend on the row type.
+class ModeloTabla : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  const std::vector<FormaColumna>& formas() const { return formas_; }
+  int columnCount(const QModelIndex& padre = {}) const override;
+  QVariant headerData(int seccion, Qt::Orientation o, int rol = Qt::DisplayRole) const override;
+  QVariant data(const QModelIndex& i, int rol = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& i) const override;
+  bool setData(const QModelIndex& i, const QVariant& valor, int rol = Qt::EditRole) override;
+
+ signals:
+  // The column table was replaced (a grid whose columns follow its data):
+  // the views set their columns up again.
+  void columnasCambiadas();
+
+ protected:
+  void ponerFormas(std::vector<FormaColumna> formas);
+  virtual QString texto(int fila, int columna) const = 0;
+  // -1 no check box in the cell, else 0 or 1.
+  virtual int marca(int fila, int columna) const = 0;
+  virtual bool marcable(int columna) const = 0;
+  virtual void marcar(int fila, int columna, bool si) = 0;
+  virtual QColor color(int fila, int columna) const = 0;
+
+ private:
+  std::vector<FormaColumna> formas_;
+};
+
+template <class Fila, class Filas = ListaFilas<Fila>>
+class ModeloRejilla : public ModeloTabla {
+ public:
+  using Columnas = std::vector<ColumnaRejilla<Fila>>;
+
+  explicit ModeloRejilla(Columnas columnas = {}, QObject* padre = nullptr) : ModeloTabla(padre) {
+    ponerColumnas(std::move(columnas));
+  }
+
+  // Replaces the column table (the rows stay).
+  void ponerColumnas(Columnas columnas) {
+    beginResetModel();
+    columnas_ = std::move(columnas);
+    std::vector<FormaColumna> formas;
+    formas.reserve(columnas_.size());
+    for (const auto& c : columnas_) formas.push_back(c.forma());
+    ponerFormas(std::move(formas));
+    endResetModel();
+    emit columnasCambiadas();
+  }
+  const Columnas& columnas() const { return columnas_; }
+
+  // Shows these rows instead of the ones shown.
+  void mostrar(Filas filas) {
+    beginResetModel();
+    filas_ = std::move(filas);
+    endResetModel();
+  }
+  void vaciar() { mostrar(Filas()); }
+
+  const std::vector<Fila>& filas() const { return filas_.filas(); }
+  // The rows' store, for a grid that looks them up by key.
+  const Filas& almacen() const { return filas_; }
+  const Fila& fila(int i) const { return filas()[static_cast<size_t>(i)]; }
+  bool hayFila(int i) const { return i >= 0 && i < rowCount(); }
+
+  // Writes `f` over row `i`.
+  void reemplazar(int i, Fila f) {
+    if (!hayFila(i)) return;
+    filas_.reemplazar(i, std::move(f));
+    if (columnCount() > 0) emit dataChanged(index(i, 0), index(i, columnCount() - 1));
+  }
+  // Adds a row at the end; returns its row.
+  int anadir(Fila f) {
+    const int n = rowCount();
+    beginInsertRows({}, n, n);
+    filas_.anadir(std::move(f));
+    endInsertRows();
+    return n;
+  }
+  // Removes `cuantas` rows from row `primera` (those that exist).
+  void quitar(int primera, int cuantas = 1) {
+    if (primera < 0 || cuantas <= 0 || primera >= rowCount()) return;
+    const int ultima = std::min(rowCount(), primera + cuantas) - 1;
+    beginRemoveRows({}, primera, ultima);
+    for (int i = ultima; i >= primera; --i) filas_.quitar(i);
+    endRemoveRows();
+  }
+
+  int rowCount(const QModelIndex& padre = {}) const override {
+    return padre.isValid() ? 0 : static_cast<int>(filas_.filas().size());
+  }
+
+ protected:
+  QString texto(int i, int c) const override {
+    const auto& col = columnas_[static_cast<size_t>(c)];
+    return col.texto ? col.texto(fila(i)) : QString();
+  }
+  int marca(int i, int c) const override {
+    const auto& col = columnas_[static_cast<size_t>(c)];
+    return col.marcada ? int(col.marcada(fila(i))) : -1;
+  }
+  bool marcable(int c) const override { return bool(columnas_[static_cast<size_t>(c)].marcar); }
+  void marcar(int i, int c, bool si) override {
+    Fila f = fila(i);
+    columnas_[static_cast<size_t>(c)].marcar(f, si);
+    reemplazar(i, std::move(f));
+  }
+  QColor color(int i, int c) const override {
+    const auto& col = columnas_[static_cast<size_t>(c)];
+    return col.color ? col.color(fila(i)) : QColor();
+  }
+
+ private:
+  Columnas columnas_;
+  Filas filas_;
+};
+
+// How a grid's rows are selected.
+enum class Seleccion { Filas, Celdas };
+
+// Sets a view up over a grid model: the model, the headings, the widths,
+// alignment and hidden columns of its column table (again whenever the
+// table is replaced; columns to fit are widened after each showing), one
+// row or one cell selected at a time, no editing but the check boxes the
+// table allows, rows of one height, and Tab leaves the grid instead of
+// walking its cells.
+void prepararRejilla(QTableView* vista, ModeloTabla* modelo, Seleccion seleccion = Seleccion::Filas);
+
+}  // namespace vindaro::ui

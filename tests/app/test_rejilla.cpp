@@ -1,0 +1,260 @@
+// The grid model over typed rows and the view it sets up.
+
+#include "app/ui/ModeloRejilla.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace vindaro;
+using ui::ColumnaRejilla;
+using ui::ModeloRejilla;
+
+namespace {
+
+struct Paloma {
+  QString anilla;
+  int anio = 0;
+  bool encestada = false;
+  bool canaria = false;
+};
+
+using Modelo = ModeloRejilla<Paloma>;
+
+Modelo::Columnas columnas() {
+  return {
+      {.titulo = QStringLiteral("Nº Anilla"),
+       .ancho = 90,
+       .texto = [](const Paloma& p) { return p.anilla; },
+       .color = [](const Paloma& p) { return p.canaria ? QColor(Qt::blue) : QColor(); }},
+      {.titulo = QStringLiteral("Año"),
+       .muestra = QStringLiteral("00000000"),
+       .alineacion = Qt::AlignRight | Qt::AlignVCenter,
+       .texto = [](const Paloma& p) { return QString::number(p.anio); }},
+      {.titulo = QStringLiteral("En cesta"),
+       .marcada = [](const Paloma& p) { return p.encestada; },
+       .marcar = [](Paloma& p, bool si) { p.encestada = si; }},
+      {.oculta = true, .texto = [](const Paloma& p) { return p.anilla + QString::number(p.anio); }},
+  };
+}
+
+std::vector<Paloma> tres() {
+  return {{QStringLiteral("ESP1111111"), 2020, false, false},
+          {QStringLiteral("ESP2222222"), 2021, true, true},
+          {QStringLiteral("ESP3333333"), 2022, false, false}};
+}
+
+QStringList anillas(const Modelo& m) {
+  QStringList r;
+  for (int i = 0; i < m.rowCount(); ++i) r << m.index(i, 0).data().toString();
+  return r;
+}
+
+// A store that finds its rows by ring, as a grid looked up by key keeps.
+class PorAnilla {
+ public:
+  PorAnilla() = default;
+  PorAnilla(std::vector<Paloma> filas) : filas_(std::move(filas)) { indexar(); }  // NOLINT
+  const std::vector<Paloma>& filas() const { return filas_; }
+  int buscar(const QString& anilla) const { return indice_.value(anilla, -1); }
+  void reemplazar(int i, Paloma p) { filas_[size_t(i)] = std::move(p); indexar(); }
+  void anadir(Paloma p) { filas_.push_back(std::move(p)); indexar(); }
+  void quitar(int i) { filas_.erase(filas_.begin() + i); indexar(); }
+
+ private:
+  void indexar() {
+    indice_.clear();
+    for (size_t i = 0; i < filas_.size(); ++i) indice_.insert(filas_[i].anilla, int(i));
+  }
+  std::vector<Paloma> filas_;
+  QHash<QString, int> indice_;
+};
+
+}  // namespace
+
+class TestRejilla : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // What each role of a cell shows comes from the column table and the row.
+  void celdas_data() {
+    QTest::addColumn<int>("fila");
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<int>("rol");
+    QTest::addColumn<QVariant>("esperado");
+    const QVariant nada;
+    QTest::newRow("texto") << 1 << 0 << int(Qt::DisplayRole) << QVariant(QStringLiteral("ESP2222222"));
+    QTest::newRow("número como texto") << 0 << 1 << int(Qt::DisplayRole) << QVariant(QStringLiteral("2020"));
+    QTest::newRow("columna oculta también da su texto")
+        << 2 << 3 << int(Qt::DisplayRole) << QVariant(QStringLiteral("ESP33333332022"));
+    QTest::newRow("alineación de la columna")
+        << 0 << 1 << int(Qt::TextAlignmentRole) << QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+    QTest::newRow("alineación por omisión")
+        << 0 << 0 << int(Qt::TextAlignmentRole) << QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    QTest::newRow("marcada") << 1 << 2 << int(Qt::CheckStateRole) << QVariant(Qt::Checked);
+    QTest::newRow("sin marcar") << 0 << 2 << int(Qt::CheckStateRole) << QVariant(Qt::Unchecked);
+    QTest::newRow("columna sin casilla") << 0 << 0 << int(Qt::CheckStateRole) << nada;
+    QTest::newRow("columna de casilla sin texto") << 0 << 2 << int(Qt::DisplayRole) << QVariant(QString());
+    QTest::newRow("color de la fila") << 1 << 0 << int(Qt::ForegroundRole) << QVariant(QColor(Qt::blue));
+    QTest::newRow("color por omisión") << 0 << 0 << int(Qt::ForegroundRole) << nada;
+    QTest::newRow("fuera de las filas") << 3 << 0 << int(Qt::DisplayRole) << nada;
+  }
+  void celdas() {
+    QFETCH(int, fila);
+    QFETCH(int, columna);
+    QFETCH(int, rol);
+    QFETCH(QVariant, esperado);
+    Modelo m(columnas());
+    m.mostrar(tres());
+    const QVariant visto = m.data(m.index(fila, columna), rol);
+    if (rol == Qt::TextAlignmentRole)
+      QCOMPARE(visto.value<Qt::Alignment>(), esperado.value<Qt::Alignment>());
+    else if (rol == Qt::CheckStateRole && esperado.isValid())
+      QCOMPARE(visto.value<Qt::CheckState>(), esperado.value<Qt::CheckState>());
+    else
+      QCOMPARE(visto, esperado);
+  }
+
+  void titulos() {
+    Modelo m(columnas());
+    QCOMPARE(m.columnCount(), 4);
+    QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nº Anilla"));
+    QCOMPARE(m.headerData(2, Qt::Horizontal).toString(), QStringLiteral("En cesta"));
+    QCOMPARE(m.headerData(3, Qt::Horizontal).toString(), QString());
+  }
+
+  // Show, read, replace, add and remove work on the rows and tell the
+  // views exactly what changed.
+  void filas() {
+    Modelo m(columnas());
+    QSignalSpy reinicios(&m, &QAbstractItemModel::modelReset);
+    QSignalSpy cambios(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy quitadas(&m, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy anadidas(&m, &QAbstractItemModel::rowsInserted);
+    QCOMPARE(m.rowCount(), 0);
+    m.mostrar(tres());
+    QCOMPARE(reinicios.count(), 1);
+    QCOMPARE(m.fila(2).anio, 2022);
+
+    Paloma p = m.fila(1);
+    p.anilla = QStringLiteral("ESP9999999");
+    m.reemplazar(1, p);
+    QCOMPARE(anillas(m), (QStringList{"ESP1111111", "ESP9999999", "ESP3333333"}));
+    QCOMPARE(cambios.count(), 1);
+    QCOMPARE(cambios[0][0].toModelIndex(), m.index(1, 0));
+    QCOMPARE(cambios[0][1].toModelIndex(), m.index(1, 3));
+
+    QCOMPARE(m.anadir({QStringLiteral("ESP4444444"), 2023}), 3);
+    QCOMPARE(anadidas.count(), 1);
+
+    // Rows 1 and 2 go; a range past the end takes what there is; rows
+    // that do not exist change nothing.
+    m.quitar(1, 2);
+    QCOMPARE(anillas(m), (QStringList{"ESP1111111", "ESP4444444"}));
+    m.quitar(1, 5);
+    QCOMPARE(anillas(m), (QStringList{"ESP1111111"}));
+    QCOMPARE(quitadas.count(), 2);
+    m.quitar(-1);
+    m.quitar(1);
+    m.reemplazar(7, p);
+    QCOMPARE(quitadas.count(), 2);
+    QCOMPARE(cambios.count(), 1);
+    QCOMPARE(m.rowCount(), 1);
+
+    m.vaciar();
+    QCOMPARE(m.rowCount(), 0);
+    QCOMPARE(reinicios.count(), 2);
+  }
+
+  // A check box the table allows writes the row; others refuse.
+  void casillas() {
+    Modelo m(columnas());
+    m.mostrar(tres());
+    QVERIFY(m.flags(m.index(0, 2)) & Qt::ItemIsUserCheckable);
+    QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsUserCheckable));
+    QVERIFY(!(m.flags(m.index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(m.setData(m.index(0, 2), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(m.fila(0).encestada);
+    QVERIFY(m.setData(m.index(1, 2), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!m.fila(1).encestada);
+    QVERIFY(!m.setData(m.index(0, 0), QStringLiteral("ESP0000000"), Qt::EditRole));
+    QVERIFY(!m.setData(m.index(0, 1), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(m.fila(0).anilla, QStringLiteral("ESP1111111"));
+  }
+
+  // A store of its own keeps its lookup through every change.
+  void almacenConClave() {
+    ModeloRejilla<Paloma, PorAnilla> m(columnas());
+    m.mostrar(tres());
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP3333333")), 2);
+    m.quitar(0);
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP3333333")), 1);
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP1111111")), -1);
+    m.reemplazar(0, {QStringLiteral("ESP5555555"), 2024});
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP5555555")), 0);
+    QCOMPARE(m.anadir({QStringLiteral("ESP6666666"), 2024}), 2);
+    QCOMPARE(m.almacen().buscar(QStringLiteral("ESP6666666")), 2);
+  }
+
+  // The view takes its widths, hidden columns and selection from the
+  // table, again when the table changes, and Tab leaves the grid.
+  void vista() {
+    QWidget ventana;
+    auto* capa = new QVBoxLayout(&ventana);
+    auto* antes = new QLineEdit(&ventana);
+    auto* vista = new QTableView(&ventana);
+    auto* despues = new QLineEdit(&ventana);
+    capa->addWidget(antes);
+    capa->addWidget(vista);
+    capa->addWidget(despues);
+    Modelo m(columnas());
+    ui::prepararRejilla(vista, &m);
+    m.mostrar(tres());
+    QCOMPARE(vista->model(), &m);
+    QCOMPARE(vista->columnWidth(0), 90);
+    QVERIFY(vista->columnWidth(1) >= vista->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+    QVERIFY(vista->isColumnHidden(3));
+    QVERIFY(!vista->isColumnHidden(0));
+    QVERIFY(!vista->tabKeyNavigation());
+    QCOMPARE(vista->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(vista->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(vista->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    vista->setFocus();
+    vista->setCurrentIndex(m.index(0, 0));
+    QTest::keyClick(vista, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), despues);
+
+    // A table replaced (a grid whose columns follow its data): the view
+    // sets its columns up again, and a column to fit widens to its texts.
+    auto otras = columnas();
+    otras[0].ancho = 20;
+    otras[0].ajustar = true;
+    otras[3].oculta = false;
+    otras[3].ancho = 55;
+    m.ponerColumnas(otras);
+    QVERIFY(!vista->isColumnHidden(3));
+    QCOMPARE(vista->columnWidth(3), 55);
+    QVERIFY2(vista->columnWidth(0) >= static_cast<QAbstractItemView*>(vista)->sizeHintForColumn(0),
+             qPrintable(QString::number(vista->columnWidth(0))));
+    QVERIFY(vista->columnWidth(0) > 20);
+    m.anadir({QStringLiteral("ESP7777777-MUY-LARGA-2024"), 2024});
+    QVERIFY(vista->columnWidth(0) >= static_cast<QAbstractItemView*>(vista)->sizeHintForColumn(0));
+  }
+
+  void seleccionDeCeldas() {
+    QTableView vista;
+    Modelo m(columnas());
+    ui::prepararRejilla(&vista, &m, ui::Seleccion::Celdas);
+    QCOMPARE(vista.selectionBehavior(), QAbstractItemView::SelectItems);
+  }
+};
+
+QTEST_MAIN(TestRejilla)
+#include "test_rejilla.moc"
