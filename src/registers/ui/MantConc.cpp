@@ -7,6 +7,7 @@
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
+#include "app/ui/ModeloRejilla.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Validar.h"
 
@@ -23,7 +24,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vindaro::registros {
@@ -32,13 +33,37 @@ namespace {
 
 const char* const kTiposConcurso[] = {"VELOCIDAD", "MEDIO FONDO", "FONDO", "GRAN FONDO"};
 
-void ponerCelda(QTableWidget* g, int fila, int columna, const QString& texto) {
-  auto* i = g->item(fila, columna);
-  if (!i) {
-    i = new QTableWidgetItem;
-    g->setItem(fila, columna, i);
-  }
-  i->setText(texto);
+// The columns of the days grid: the further day, its sun times and decrease.
+ui::ModeloRejilla<MantConc::FilaDia>::Columnas columnasDias() {
+  using F = MantConc::FilaDia;
+  const auto centro = Qt::AlignCenter;
+  return {
+      {.titulo = QStringLiteral("Día"), .texto = [](const F& f) { return QStringLiteral("Día %1").arg(f.dia); }},
+      {.titulo = QStringLiteral("Puesta del Sol"), .alineacion = centro,
+       .texto = [](const F& f) { return horaParaCaja(f.valores.puesta); }},
+      {.titulo = QStringLiteral("Salida del Sol"), .alineacion = centro,
+       .texto = [](const F& f) { return horaParaCaja(f.valores.salida); }},
+      {.titulo = QStringLiteral("Decremento %"), .alineacion = Qt::AlignRight | Qt::AlignVCenter,
+       .texto = [](const F& f) { return QString::number(redondearPar(f.valores.decremento)); }},
+  };
+}
+
+// The columns of the series grid; the race each series was read or typed
+// for is kept in two hidden columns.
+ui::ModeloRejilla<SerieConcurso>::Columnas columnasSeries() {
+  using S = SerieConcurso;
+  const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
+  auto numero = [](qint64 S::*m) { return [m](const S& s) { return QString::number(s.*m); }; };
+  return {
+      {.titulo = QStringLiteral("Número de la Serie"), .texto = [](const S& s) { return s.Codigo; }},
+      {.titulo = QStringLiteral("Nº de Palomas que\nComponen la Serie"), .alineacion = derecha, .texto = numero(&S::NPalomas)},
+      {.titulo = QStringLiteral("Número de Series\nParticipantes"), .alineacion = derecha, .texto = numero(&S::NSeries)},
+      {.titulo = QStringLiteral("Número de Series\nque Puntúan"), .alineacion = derecha, .texto = numero(&S::NSPuntuan)},
+      {.titulo = QStringLiteral("Puntos para\nla 1ª Serie"), .alineacion = derecha, .texto = numero(&S::PuntosS)},
+      {.titulo = QStringLiteral("Increm.  Decrem."), .alineacion = derecha, .texto = numero(&S::IncrementoS)},
+      {.titulo = QStringLiteral("Fecha"), .oculta = true, .texto = [](const S& s) { return fechaParaCaja(fechaIso(s.Fecha)); }},
+      {.titulo = QStringLiteral("Numero"), .oculta = true, .texto = [](const S& s) { return s.Numero; }},
+  };
 }
 
 // The presentation of the race card.
@@ -292,14 +317,10 @@ void MantConc::construir() {
   cajaDecremento_->setMaxLength(3);
   ancho(cajaDecremento_, 4);
   fijarPista(cajaDecremento_, QStringLiteral("Porcentaje de decremento de puntuación"));
-  rejillaDias_ = new QTableWidget(kDiasMaximos - 1, 3, marcoDias_);
+  rejillaDias_ = new QTableView(marcoDias_);
   rejillaDias_->setObjectName(QStringLiteral("Grid1"));
-  rejillaDias_->setHorizontalHeaderLabels({QStringLiteral("Puesta del Sol"), QStringLiteral("Salida del Sol"),
-                                    QStringLiteral("Decremento %")});
-  QStringList filasDia;
-  for (int d = 2; d <= kDiasMaximos; ++d) filasDia << QStringLiteral("Día %1").arg(d);
-  rejillaDias_->setVerticalHeaderLabels(filasDia);
-  rejillaDias_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  modeloDias_ = new ui::ModeloRejilla<FilaDia>(columnasDias(), rejillaDias_);
+  ui::prepararRejilla(rejillaDias_, modeloDias_);
   rejillaDias_->setSelectionMode(QAbstractItemView::NoSelection);
   rejillaDias_->setFocusPolicy(Qt::NoFocus);
   rejillaDias_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -334,31 +355,10 @@ void MantConc::construir() {
   auto* titulo = new QLabel(QStringLiteral("Datos sobre las Series"), pagina2);
   titulo->setAlignment(Qt::AlignCenter);
   titulo->setFrameShape(QFrame::Panel);
-  rejillaSeries_ = new QTableWidget(1, 8, pagina2);
+  rejillaSeries_ = new QTableView(pagina2);
   rejillaSeries_->setObjectName(QStringLiteral("Grid2"));
-  const QStringList cabecerasSerie = {QStringLiteral(" Número de la Serie"),
-                                      QStringLiteral("Nº de Palomas que Componen la Serie"),
-                                      QStringLiteral("Número de Series Participantes"),
-                                      QStringLiteral(" Número de Series que Puntúan"),
-                                      QStringLiteral(" Puntos para  la 1ª Serie"),
-                                      QStringLiteral("  Increm.  Decrem."),
-                                      QStringLiteral("Fecha"),
-                                      QStringLiteral("Numero")};
-  // The long headings break into lines to fit their columns.
-  QStringList partidas;
-  for (const QString& c : cabecerasSerie) {
-    QStringList palabras = c.trimmed().split(' ', Qt::SkipEmptyParts);
-    const qsizetype mitad = (palabras.size() + 1) / 2;
-    partidas << (palabras.size() > 3 ? palabras.mid(0, mitad).join(' ') + '\n' + palabras.mid(mitad).join(' ')
-                                     : c.trimmed());
-  }
-  rejillaSeries_->setHorizontalHeaderLabels(partidas);
-  rejillaSeries_->setColumnHidden(6, true);
-  rejillaSeries_->setColumnHidden(7, true);
-  rejillaSeries_->verticalHeader()->setVisible(false);
-  rejillaSeries_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  rejillaSeries_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  rejillaSeries_->setSelectionMode(QAbstractItemView::SingleSelection);
+  modeloSeries_ = new ui::ModeloRejilla<SerieConcurso>(columnasSeries(), rejillaSeries_);
+  ui::prepararRejilla(rejillaSeries_, modeloSeries_);
   rejillaSeries_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   rejillaSeries_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   rejillaSeries_->horizontalHeader()->setMinimumHeight(44);
@@ -431,9 +431,9 @@ void MantConc::construir() {
   connect(pestanas_, &QTabWidget::currentChanged, this, [this](int i) {
     if (!pestanaPropia_) ui::protegido(this, [&] { cambioDePestana(i); });
   });
-  connect(rejillaSeries_, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) {
-    if (fila < 0 || fila >= static_cast<int>(editado_.series.size())) return;
-    mostrarSerie(editado_.series[static_cast<size_t>(fila)]);
+  connect(rejillaSeries_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+    if (!modeloSeries_->hayFila(i.row())) return;
+    mostrarSerie(modeloSeries_->fila(i.row()));
     cajaPalomasSerie_->setFocus(Qt::TabFocusReason);
   });
   // Choosing no pool type leaves no pool series.
@@ -822,12 +822,10 @@ Concurso MantConc::leerRegistro() const {
 }
 
 void MantConc::dibujarDias() {
-  for (int fila = 0; fila < kDiasMaximos - 1; ++fila) {
-    const DiaConcurso& d = editado_.dias[static_cast<size_t>(fila)];
-    ponerCelda(rejillaDias_, fila, 0, horaParaCaja(d.puesta));
-    ponerCelda(rejillaDias_, fila, 1, horaParaCaja(d.salida));
-    ponerCelda(rejillaDias_, fila, 2, QString::number(redondearPar(d.decremento)));
-  }
+  std::vector<FilaDia> filas;
+  for (int dia = 2; dia <= kDiasMaximos; ++dia) filas.push_back({dia, editado_.dias[static_cast<size_t>(dia - 2)]});
+  modeloDias_->mostrar(std::move(filas));
+  mostrarDias();
 }
 
 void MantConc::cargarDia() {
@@ -871,21 +869,7 @@ void MantConc::escribirDia() {
 }
 
 void MantConc::dibujarSeries() {
-  const auto& series = editado_.series;
-  rejillaSeries_->clearContents();
-  rejillaSeries_->setRowCount(static_cast<int>(series.size()));
-  for (int fila = 0; fila < static_cast<int>(series.size()); ++fila) {
-    const SerieConcurso& s = series[static_cast<size_t>(fila)];
-    const QString columnas[8] = {s.Codigo,
-                                 QString::number(s.NPalomas),
-                                 QString::number(s.NSeries),
-                                 QString::number(s.NSPuntuan),
-                                 QString::number(s.PuntosS),
-                                 QString::number(s.IncrementoS),
-                                 fechaParaCaja(fechaIso(s.Fecha)),
-                                 s.Numero};
-    for (int c = 0; c < 8; ++c) ponerCelda(rejillaSeries_, fila, c, columnas[c]);
-  }
+  modeloSeries_->mostrar(editado_.series);
 }
 
 void MantConc::mostrarSerie(const SerieConcurso& s) {
@@ -916,7 +900,7 @@ void MantConc::nuevaSerie() {
 }
 
 void MantConc::eliminarSerie() {
-  const int fila = std::max(0, rejillaSeries_->currentRow());
+  const int fila = std::max(0, rejillaSeries_->currentIndex().row());
   const bool hay = fila < static_cast<int>(editado_.series.size());
   const QString codigo = hay ? editado_.series[static_cast<size_t>(fila)].Codigo.trimmed() : QString();
   if (!codigo.isEmpty() && ui::ComprobarBorrado(sesion_.gBaseDatos, TipoFicha::Serie, codigo,

@@ -4,6 +4,7 @@
 // decrease of each further day, the series and the pool setting; new,
 // change, delete and copy of a stored race into a new one.
 
+#include "app/ui/ModeloRejilla.h"
 #include "app/ui/VentanaFicha.h"
 #include "registers/Concursos.h"
 
@@ -18,7 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 
 namespace vindaro::registros {
 
@@ -28,8 +29,13 @@ class MantConc : public ui::VentanaFichaDe<Concurso> {
   explicit MantConc(Sesion& sesion, QWidget* padre = nullptr);
 
   QTabWidget* pestanas() const { return pestanas_; }
-  QTableWidget* rejillaDias() const { return rejillaDias_; }
-  QTableWidget* rejillaSeries() const { return rejillaSeries_; }
+  QTableView* rejillaDias() const { return rejillaDias_; }
+  QTableView* rejillaSeries() const { return rejillaSeries_; }
+  // A row of the days grid: a further day of the race.
+  struct FilaDia {
+    int dia = 0;
+    DiaConcurso valores;
+  };
   // The day count: the duration last found valid (0 when none).
   int diasVigentes() const { return dias_; }
 
@@ -111,7 +117,8 @@ class MantConc : public ui::VentanaFichaDe<Concurso> {
   QLineEdit* cajaPuesta_ = nullptr;
   QLineEdit* cajaSalida_ = nullptr;
   QLineEdit* cajaDecremento_ = nullptr;
-  QTableWidget* rejillaDias_ = nullptr;
+  QTableView* rejillaDias_ = nullptr;
+  ui::ModeloRejilla<FilaDia>* modeloDias_ = nullptr;
   QPlainTextEdit* cajaTiempo_ = nullptr;  // weather
   // Tab "Series": the editor's boxes, code first.
   std::array<QLineEdit*, 6> cajasSerie_{};
@@ -121,7 +128,8 @@ class MantConc : public ui::VentanaFichaDe<Concurso> {
   QLineEdit* cajaSeriesPuntuan_ = nullptr;
   QLineEdit* cajaPuntosSerie_ = nullptr;
   QLineEdit* cajaIncrementoSerie_ = nullptr;
-  QTableWidget* rejillaSeries_ = nullptr;
+  QTableView* rejillaSeries_ = nullptr;
+  ui::ModeloRejilla<SerieConcurso>* modeloSeries_ = nullptr;
   QPushButton* botonNuevaSerie_ = nullptr;
   QPushButton* botonEliminarSerie_ = nullptr;
   // Tab "PUL".
