@@ -1,4 +1,5 @@
 #include "FrmEncesteCestasConfiguracion.h"
+#include "app/Constantes.h"
 
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
@@ -160,7 +161,7 @@ void FrmEncesteCestasConfiguracion::vaciarLinea() {
 
 void FrmEncesteCestasConfiguracion::seleccionar(int fila) {
   if (!lblPaloma_[0]->text().trimmed().isEmpty()) {
-    Mensajes::informacion(QStringLiteral("Debe Cambiar o Cancelar"), QStringLiteral("VINDARO"), this);
+    Mensajes::informacion(QStringLiteral("Debe Cambiar o Cancelar"), kTituloMensajes, this);
     return;
   }
   const auto celda = [&](int c) {
@@ -181,18 +182,18 @@ void FrmEncesteCestasConfiguracion::cambiar() {
   const auto destino = entero(txtCesta_->text(), 1);
   if (!destino) {
     Mensajes::informacion(QStringLiteral("El número de cesta debe ser un número entero mayor que 0."),
-                          QStringLiteral("VINDARO"), this);
+                          kTituloMensajes, this);
     return;
   }
   if (*destino == cestaActual_) {
-    Mensajes::informacion(QStringLiteral("No ha cambiado el número de cesta."), QStringLiteral("VINDARO"), this);
+    Mensajes::informacion(QStringLiteral("No ha cambiado el número de cesta."), kTituloMensajes, this);
     return;
   }
   const auto m = CambiarPalomaCesta(db_, lblPaloma_[0]->text().trimmed(), lblPaloma_[1]->text().toInt(),
                                     lblPaloma_[2]->text().trimmed(), cestaActual_, *destino, fecha_, punto_, separar_,
                                     lblPaloma_[3]->text());
   if (m) {
-    Mensajes::informacion(m->texto, QStringLiteral("VINDARO"), this);
+    Mensajes::informacion(m->texto, kTituloMensajes, this);
     return;
   }
   vaciarLinea();
@@ -204,12 +205,12 @@ void FrmEncesteCestasConfiguracion::modificar() {
   const auto hembras = entero(txtHembras_->text(), 0);
   if (!machos || !hembras) {
     Mensajes::critico(QStringLiteral("El número de palomas por cesta debe ser un número entero de 0 o más."),
-                      QStringLiteral("VINDARO"), this);
+                      kTituloMensajes, this);
     return;
   }
   if (!GuardarConfiguracionCestas(db_, fecha_, punto_, *hembras, *machos, Check1_->isChecked())) {
     Mensajes::critico(QStringLiteral("No se ha podido guardar la configuración de las cestas."),
-                      QStringLiteral("VINDARO"), this);
+                      kTituloMensajes, this);
     return;
   }
   tamanos_ = Tamanos{QString::number(*machos), QString::number(*hembras),

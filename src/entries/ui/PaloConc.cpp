@@ -1,4 +1,5 @@
 #include "entries/ui/PaloConc.h"
+#include "app/Constantes.h"
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -32,7 +33,6 @@
 namespace vindaro::entradas {
 
 namespace {
-const QString kTitulo = QStringLiteral("VINDARO");
 const QString kNoExiste = QStringLiteral("El concurso no existe.");
 
 QLineEdit* caja(QWidget* padre, const QString& nombre, int largo = 0) {
@@ -465,7 +465,7 @@ bool PaloConc::fechaValida(QDate* fecha) const {
 
 bool PaloConc::comprobarFecha() {
   if (QString(MaskEdBox1->text()).remove(u'/').trimmed().isEmpty() || fechaValida()) return true;
-  Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), kTitulo, this);
+  Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), kTituloMensajes, this);
   MaskEdBox1->setFocus();
   return false;
 }
@@ -499,7 +499,7 @@ void PaloConc::listarConcursosFecha() {
   if (!fechaValida(&fecha)) return;
   const auto concursos = concursosDeFecha(db_, fecha);
   if (concursos.empty()) {
-    Mensajes::critico(kNoExiste, kTitulo, this);
+    Mensajes::critico(kNoExiste, kTituloMensajes, this);
     MaskEdBox1->setFocus();
     return;
   }
@@ -516,7 +516,7 @@ void PaloConc::abrirConcurso() {
   const auto concursos = concursosDeFecha(db_, fecha, numero);
   if (concursos.empty()) {
     bolErrorEntrada = true;
-    Mensajes::critico(kNoExiste, kTitulo, this);
+    Mensajes::critico(kNoExiste, kTituloMensajes, this);
     MaskEdBox1->setFocus();
     return;
   }
@@ -551,7 +551,7 @@ void PaloConc::vaciarEntrada() {
 
 void PaloConc::busquedaRapida() {
   if (!hayConcursos(db_)) {
-    Mensajes::informacion(QStringLiteral("No existe ningún concurso."), kTitulo, this);
+    Mensajes::informacion(QStringLiteral("No existe ningún concurso."), kTituloMensajes, this);
     return;
   }
   const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
@@ -568,7 +568,7 @@ bool PaloConc::eliminarFila(int fila) {
   if (!abierto_ || fila < 0 || fila >= modelo_->rowCount()) return false;
   const FilaEntrada f = modelo_->filas()[fila];
   Grid1_2->setCurrentIndex(modelo_->index(fila, 0));
-  if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTitulo, this)) return false;
+  if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTituloMensajes, this)) return false;
   entradas::eliminarPaloma(db_, *abierto_, f.anilla, f.anio);
   modelo_->quitar(fila);
   return true;
@@ -605,7 +605,7 @@ void PaloConc::aceptarPanel() {
   QString error;
   const auto textos = panel_->aceptar(&error);
   if (!textos) {
-    Mensajes::informacion(error, kTitulo, this);
+    Mensajes::informacion(error, kTituloMensajes, this);
     return;
   }
   Text2_[1]->setText(textos->textoModalidad());
@@ -878,13 +878,13 @@ void PaloConc::importarPalomas() {
   QDate fecha;
   if (!fechaValida(&fecha)) {
     Mensajes::informacion(QStringLiteral("ERROR: Introduzca una fecha valida y vuelva a intentarlo"),
-                          QStringLiteral("Vindaro"), this);
+                          kTituloVindaro, this);
     MaskEdBox1->setFocus();
     return;
   }
   if (!Mensajes::pregunta(QStringLiteral("Se va a realizar la importación de las palomas desde la Base de Datos "
                                          "Temporal a la aplicación.\r\n¿Desea continuar?"),
-                          kTitulo, this))
+                          kTituloMensajes, this))
     return;
   if (!importarPalomasTemporal(fecha)) return;
   // Every race of the date with all its entries.
@@ -900,7 +900,7 @@ bool PaloConc::importarPalomasTemporal(const QDate& fecha) {
     QApplication::restoreOverrideCursor();
   });
   const auto fallo = [this](const QString& texto) {
-    Mensajes::informacion(QStringLiteral("ERROR: ") + texto, QStringLiteral("Vindaro"), this);
+    Mensajes::informacion(QStringLiteral("ERROR: ") + texto, kTituloVindaro, this);
     return false;
   };
 

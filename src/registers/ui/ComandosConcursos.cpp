@@ -20,8 +20,8 @@ struct RelojDeArena {
 }  // namespace
 
 void actualizarHorasCierre(Sesion& sesion, QWidget* padre) {
-  const bool horas = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaHorasCierre, kTituloAtencionPregunta, padre);
-  const bool tipos = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaTiposConcurso, kTituloAtencionPregunta, padre);
+  const bool horas = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaHorasCierre, kTituloAtencion, padre);
+  const bool tipos = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaTiposConcurso, kTituloAtencion, padre);
   std::optional<Mensaje> final;
   {
     RelojDeArena reloj;

@@ -461,7 +461,7 @@ void MantPalo::buscarEnLinea() {
   const BusquedaAnilla b = buscarPalomaPorAnilla(sesion().gBaseDatos, lineaAnilla_->text(), lineaAnio_->text());
   if (!b.buscada) return;
   if (!b.clave) {
-    Mensajes::informacion(kPalomaNoExiste, QStringLiteral("Vindaro"), this);
+    Mensajes::informacion(kPalomaNoExiste, kTituloVindaro, this);
     return;
   }
   irARegistro(*b.clave);
