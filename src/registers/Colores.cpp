@@ -4,13 +4,12 @@
 
 namespace vindaro::registros {
 
-ColorPaloma colorDesdeFila(const Fila& f) {
-  return {textoGuardado(f, QStringLiteral("Codigo")), textoGuardado(f, QStringLiteral("Color")),
-          textoGuardado(f, QStringLiteral("Observacion"))};
-}
-
-Fila filaDeColor(const ColorPaloma& c) {
-  return {{"Codigo", c.Codigo}, {"Color", c.Color}, {"Observacion", c.Observacion}};
+const Tabla<ColorPaloma>& tablaColores() {
+  using C = ColorPaloma;
+  static const Tabla<C> t(QStringLiteral("Color"), {QStringLiteral("Codigo")},
+                          {columna("Codigo", &C::Codigo), columna("Color", &C::Color),
+                           columna("Observacion", &C::Observacion)});
+  return t;
 }
 
 const ValoresFicha& valoresColores() {
@@ -30,8 +29,8 @@ const ValoresFicha& valoresColores() {
   return valores;
 }
 
-FichaRegistro<Fila> fichaColores(const QSqlDatabase& db, const QString& clubInstalacion) {
-  return FichaRegistro<Fila>(db, valoresColores(), accesoFilas(QStringLiteral("Color"), {QStringLiteral("Codigo")}), clubInstalacion);
+FichaRegistro<ColorPaloma> fichaColores(const QSqlDatabase& db, const QString& clubInstalacion) {
+  return FichaRegistro<ColorPaloma>(db, valoresColores(), accesoDe(tablaColores()), clubInstalacion);
 }
 
 }  // namespace vindaro::registros

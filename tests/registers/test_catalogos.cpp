@@ -363,10 +363,10 @@ TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
 
 TEST_F(Catalogos, ColoresSoloLaFederacion) {
   const QString soloFederacion = QStringLiteral("Solo la Federación puede realizar cambios en los Colores.");
-  FichaRegistro<Fila> club = fichaColores(base.db, kClubLocal);
+  FichaRegistro<ColorPaloma> club = fichaColores(base.db, kClubLocal);
   club.abrir();
   club.nuevo();
-  EXPECT_EQ(textos(club.aceptar(filaDeColor({"09", "BAYO", ""}))), QStringList{soloFederacion});
+  EXPECT_EQ(textos(club.aceptar({"09", "BAYO", ""})), QStringList{soloFederacion});
   EXPECT_TRUE(registro("Color", "09").isEmpty());
   ejecutar(base.db, "INSERT INTO Color (Codigo, Color, Observacion) VALUES ('08', 'SIN PALOMAS', ' ')");
   club.buscado({"08"});
@@ -382,11 +382,11 @@ TEST_F(Catalogos, GuardiaDeColoresPorNombre) {
   const QString anilla = valor(base.db, "SELECT NAnilla FROM Paloma ORDER BY NAnilla LIMIT 1").toString();
   ejecutar(base.db, "UPDATE Paloma SET Color = 'D''ORO', ColorP = 'CANELA', ColorM = 'CANELA' WHERE NAnilla = ?",
            {anilla});
-  FichaRegistro<Fila> ficha = fichaColores(base.db, kClubFederacion);
+  FichaRegistro<ColorPaloma> ficha = fichaColores(base.db, kClubFederacion);
   ficha.buscado({"20"});
   EXPECT_EQ(textos(ficha.pedirEliminar()), QStringList{conPalomas});
   ficha.buscado({"21"});
-  const ResultadoFicha<Fila> r = ficha.pedirEliminar();
+  const SalidaFicha r = ficha.pedirEliminar();
   EXPECT_TRUE(r.mensajes.empty());
   ASSERT_TRUE(r.pregunta);
   ficha.eliminar();

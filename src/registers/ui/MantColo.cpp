@@ -27,7 +27,7 @@ ui::PresentacionFicha presentacion() {
 }  // namespace
 
 MantColo::MantColo(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<Fila>(sesion, fichaColores(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+    : VentanaFichaDe<ColorPaloma>(sesion, fichaColores(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   codigo_ = new QLineEdit(cuerpo());
   codigo_->setObjectName(QStringLiteral("Text1_0"));
   codigo_->setMaxLength(2);
@@ -61,8 +61,7 @@ MantColo::MantColo(const Sesion& sesion, QWidget* padre)
   abrirFicha();
 }
 
-void MantColo::mostrarRegistro(const Fila& registro) {
-  const ColorPaloma c = colorDesdeFila(registro);
+void MantColo::mostrarRegistro(const ColorPaloma& c) {
   codigo_->setText(c.Codigo);
   nombre_->setText(c.Color);
   observaciones_->setPlainText(c.Observacion);
@@ -74,8 +73,8 @@ void MantColo::limpiarCajas() {
   observaciones_->clear();
 }
 
-Fila MantColo::leerRegistro() const {
-  return filaDeColor({codigo_->text(), nombre_->text(), observaciones_->toPlainText()});
+ColorPaloma MantColo::leerRegistro() const {
+  return {codigo_->text(), nombre_->text(), observaciones_->toPlainText()};
 }
 
 void abrirMantColo(Sesion& sesion, QWidget* padre) {
