@@ -238,10 +238,10 @@ TEST_F(FichaTest, AceptarRechazadoDejaLaEdicionAbierta) {
 // The padded code meets the federation range: "7" for a release point is
 // "007", which a club may not store.
 TEST_F(FichaTest, CodigoRellenadoAntesDeLosDerechos) {
-  FichaRegistro<Fila> f = registros::fichaPuntosSuelta(base.db, kClubInstalacion);
+  FichaRegistro<registros::PuntoSuelta> f = registros::fichaPuntosSuelta(base.db, kClubInstalacion);
   f.abrir();
   f.nuevo();
-  const ResultadoFicha<Fila> r = f.aceptar({{"Codigo", "7"}, {"Nombre", "X"}});
+  const SalidaFicha r = f.aceptar({"7", "X"});
   ASSERT_EQ(textos(r), QStringList{
       "Este Punto de Suelta está clasificado como federativo, y solo la federación puede modificarlo."});
   EXPECT_TRUE(fila(base.db, "SELECT * FROM PuntoSuelta WHERE Codigo IN ('7', '007')").isEmpty());

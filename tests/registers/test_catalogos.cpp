@@ -5,6 +5,7 @@
 
 #include "app/Constantes.h"
 #include "app/Datos.h"
+#include "app/ParametrosSistema.h"
 #include "app/Registro.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
@@ -299,41 +300,42 @@ TEST(CoordenadaPunto, Lectura) {
   }
 }
 
-TEST_F(Catalogos, PuntoEnSusCajas) {
-  CajasPuntoSuelta c = cajasDePunto(registro("PuntoSuelta", fixtures::kPuntoSuelta));
-  EXPECT_EQ(c.CoordenadaX, "645.210");
-  EXPECT_EQ(c.CoordenadaY, "3.234.870");
-  EXPECT_EQ(c.DistanciaM, "150000");
-  EXPECT_TRUE(c.IslaNoInsular);
+TEST_F(Catalogos, PuntoLeidoYSusTextos) {
+  const PuntoSuelta p = tablaPuntosSuelta().leer(base.db, {fixtures::kPuntoSuelta}).value();
+  EXPECT_EQ(textoCoordenada(static_cast<std::int32_t>(p.CoordenadaX)), "645.210");
+  EXPECT_EQ(textoCoordenada(static_cast<std::int32_t>(p.CoordenadaY)), "3.234.870");
+  EXPECT_EQ(textoDistancia(p.DistanciaM), "150000");
+  EXPECT_TRUE(p.IslaNoInsular);
   // Zero shows an empty box; the blank of an empty name too.
   GuardarRegistro(base.db, "PuntoSuelta", {{"Codigo", "600"}}, {"Codigo"});
-  c = cajasDePunto(registro("PuntoSuelta", "600"));
-  EXPECT_EQ(c.CoordenadaX, "");
-  EXPECT_EQ(c.DistanciaM, "");
-  EXPECT_EQ(c.Nombre, "");
+  const PuntoSuelta vacio = tablaPuntosSuelta().leer(base.db, {"600"}).value();
+  EXPECT_EQ(textoCoordenada(static_cast<std::int32_t>(vacio.CoordenadaX)), "");
+  EXPECT_EQ(textoDistancia(vacio.DistanciaM), "");
+  EXPECT_EQ(vacio.Nombre, "");
+  EXPECT_EQ(textoDistancia(1500.25), "1500.25");
   EXPECT_EQ(leerDistancia("1500 m"), 1500.0);
   EXPECT_EQ(leerDistancia("m"), 0.0);
 }
 
-// An emptied coordinate of a stored point keeps the stored value; a new
+// A stored point changed on the card keeps what it was not given; a new
 // point without coordinates gets 0.
-TEST_F(Catalogos, CoordenadaVaciaConservaLaGuardada) {
-  FichaRegistro<Fila> ficha = fichaPuntosSuelta(base.db, kClubFederacion);
+TEST_F(Catalogos, PuntoGuardadoYNuevoSinCoordenadas) {
+  FichaRegistro<PuntoSuelta> ficha = fichaPuntosSuelta(base.db, kClubFederacion);
   ficha.abrir();
-  CajasPuntoSuelta c = cajasDePunto(registro("PuntoSuelta", fixtures::kPuntoSuelta));
-  c.CoordenadaX.clear();
-  c.CoordenadaY = "3.100.000";
+  PuntoSuelta p = ficha.buscado({fixtures::kPuntoSuelta}).registro;
+  p.CoordenadaY = 3100000;
   ficha.editar();
-  ASSERT_TRUE(ficha.aceptar(filaDePunto(c)).guardado);
+  ASSERT_TRUE(ficha.aceptar(p).guardado);
   Fila f = registro("PuntoSuelta", fixtures::kPuntoSuelta);
   EXPECT_EQ(f.value("CoordenadaX").toInt(), 645210);
   EXPECT_EQ(f.value("CoordenadaY").toInt(), 3100000);
 
   ficha.nuevo();
-  ASSERT_TRUE(ficha.aceptar(filaDePunto({"700", "NUEVO", "", "", "", "", false})).guardado);
+  ASSERT_TRUE(ficha.aceptar({"700", "NUEVO"}).guardado);
   f = registro("PuntoSuelta", "700");
   EXPECT_EQ(f.value("CoordenadaX").toInt(), 0);
   EXPECT_EQ(f.value("DistanciaM").toDouble(), 0.0);
+  EXPECT_EQ(f.value("Direccion").toString(), " ");
 }
 
 TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
@@ -346,10 +348,10 @@ TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
   const Caso casos[] = {{"499", nullptr}, {"500", "500"}, {"7", nullptr}, {"007", nullptr}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
-    FichaRegistro<Fila> ficha = fichaPuntosSuelta(base.db, kClubLocal);
+    FichaRegistro<PuntoSuelta> ficha = fichaPuntosSuelta(base.db, kClubLocal);
     ficha.abrir();
     ficha.nuevo();
-    const ResultadoFicha<Fila> r = ficha.aceptar(filaDePunto({c.codigo, "PUNTO", "352000", "3150000", "", "", false}));
+    const SalidaFicha r = ficha.aceptar({c.codigo, "PUNTO", 352000, 3150000});
     EXPECT_EQ(r.guardado, c.guardado != nullptr);
     if (c.guardado)
       EXPECT_EQ(registro("PuntoSuelta", c.guardado).value("CoordenadaX").toInt(), 352000);
