@@ -72,6 +72,33 @@ struct ColumnaTabla {
 
 namespace detalle {
 template <class M>
+struct EsOpcional : std::false_type {};
+template <class M>
+struct EsOpcional<std::optional<M>> : std::true_type {};
+
+template <class M>
+QVariant comoValor(const M& m);
+template <class M>
+void desdeValor(M& m, TipoColumna tipo, const QVariant& v);
+
+// An optional member: nothing stores as empty (its kind's default), and
+// a null or blank value reads as nothing.
+template <class M>
+QVariant comoValor(const std::optional<M>& m) {
+  return m ? comoValor(*m) : QVariant();
+}
+template <class M>
+void desdeValor(std::optional<M>& m, TipoColumna tipo, const QVariant& v) {
+  if (v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty()) {
+    m.reset();
+    return;
+  }
+  M x{};
+  desdeValor(x, tipo, v);
+  m = x;
+}
+
+template <class M>
 QVariant comoValor(const M& m) {
   if constexpr (std::is_same_v<M, QString>) return m;
   else if constexpr (std::is_same_v<M, QDate>) return m.isValid() ? QVariant(m.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
@@ -88,7 +115,8 @@ void desdeValor(M& m, TipoColumna tipo, const QVariant& v) {
 }
 template <class M>
 constexpr TipoColumna tipoDe() {
-  if constexpr (std::is_same_v<M, QDate>) return TipoColumna::Fecha;
+  if constexpr (EsOpcional<M>::value) return tipoDe<typename M::value_type>();
+  else if constexpr (std::is_same_v<M, QDate>) return TipoColumna::Fecha;
   else if constexpr (std::is_same_v<M, bool>) return TipoColumna::SiNo;
   else if constexpr (std::is_floating_point_v<M>) return TipoColumna::Real;
   else if constexpr (std::is_integral_v<M>) return TipoColumna::Entero;

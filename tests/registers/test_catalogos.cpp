@@ -40,13 +40,13 @@ class Catalogos : public ::testing::Test {
   }
 };
 
-Fila campeonatoNuevo(const QString& codigo, bool federativo = false) {
+TipoCampeonato campeonatoNuevo(const QString& codigo, bool federativo = false) {
   TipoCampeonato c;
   c.Codigo = codigo;
   c.Campeonato = QStringLiteral("CAMPEONATO ") + codigo;
   c.NPalomas = 4;
   c.Federativo = federativo;
-  return filaDeCampeonato(c, {});
+  return c;
 }
 
 // ---- Championships ------------------------------------------------------------
@@ -69,10 +69,10 @@ TEST_F(Catalogos, DerechosDelCampeonatoPorInstalacion) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.instalacion) + " " + c.codigo + (c.federativo ? " federativo" : ""));
     ejecutar(base.db, "DELETE FROM Campeonato WHERE Codigo <> '50'");
-    FichaRegistro<Fila> ficha = fichaCampeonatos(base.db, c.instalacion);
+    FichaRegistro<TipoCampeonato> ficha = fichaCampeonatos(base.db, c.instalacion);
     ficha.abrir();
     ficha.nuevo();
-    const ResultadoFicha<Fila> r = ficha.aceptar(campeonatoNuevo(c.codigo, c.federativo));
+    const SalidaFicha r = ficha.aceptar(campeonatoNuevo(c.codigo, c.federativo));
     if (c.guardado) {
       EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
       EXPECT_FALSE(registro("Campeonato", c.guardado).isEmpty());
@@ -86,14 +86,14 @@ TEST_F(Catalogos, DerechosDelCampeonatoPorInstalacion) {
 // A stored championship that is federative cannot be deleted on a club
 // installation; one a race uses cannot be deleted at all.
 TEST_F(Catalogos, BorradoDelCampeonato) {
-  GuardarRegistro(base.db, "Campeonato", campeonatoNuevo("60", true), {"Codigo"});
-  FichaRegistro<Fila> club = fichaCampeonatos(base.db, kClubLocal);
+  tablaCampeonatos().guardar(base.db, campeonatoNuevo("60", true));
+  FichaRegistro<TipoCampeonato> club = fichaCampeonatos(base.db, kClubLocal);
   club.buscado({"60"});
   EXPECT_EQ(club.pedirEliminar().mensajes.front().texto, kFederativoTexto);
 
-  FichaRegistro<Fila> federacion = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<TipoCampeonato> federacion = fichaCampeonatos(base.db, kClubFederacion);
   federacion.buscado({fixtures::kCampeonato});
-  const ResultadoFicha<Fila> r = federacion.pedirEliminar();
+  const SalidaFicha r = federacion.pedirEliminar();
   ASSERT_EQ(r.mensajes.size(), 1u);
   EXPECT_EQ(r.mensajes[0].texto, "No se puede eliminar el Campeonato porque hay concursos asociados a él.");
   EXPECT_FALSE(r.pregunta);
@@ -102,15 +102,15 @@ TEST_F(Catalogos, BorradoDelCampeonato) {
 // Saving a championship writes the card's fields and leaves the order of
 // the basketing desk and the club-race mark alone; an empty limit is 0.
 TEST_F(Catalogos, GuardarNoTocaOrdenNiSocial) {
-  FichaRegistro<Fila> ficha = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<TipoCampeonato> ficha = fichaCampeonatos(base.db, kClubFederacion);
   ficha.abrir();
-  TipoCampeonato c = campeonatoDesdeFila(registro("Campeonato", "50"));
+  TipoCampeonato c = tablaCampeonatos().leer(base.db, {"50"}).value();
   EXPECT_EQ(c.NPalomasNoIsla, 8);
   c.NPalomasNoIsla.reset();
   c.Observacion = "DE 'TODOS' LOS CLUBES";
   c.Zona = "NORTE";
   ficha.editar();
-  ASSERT_TRUE(ficha.aceptar(filaDeCampeonato(c, {})).guardado);
+  ASSERT_TRUE(ficha.aceptar(c).guardado);
   const Fila f = registro("Campeonato", "50");
   EXPECT_EQ(f.value("NPalomasNoIsla").toInt(), 0);
   EXPECT_EQ(f.value("Observacion").toString(), "DE 'TODOS' LOS CLUBES");
@@ -122,7 +122,7 @@ TEST_F(Catalogos, GuardarNoTocaOrdenNiSocial) {
 // A null limit written elsewhere reads as nothing (an empty box).
 TEST_F(Catalogos, LimiteNuloSeLeeVacio) {
   ejecutar(base.db, "UPDATE Campeonato SET NPalomasPuntuanIsla = NULL WHERE Codigo = '50'");
-  const TipoCampeonato c = campeonatoDesdeFila(registro("Campeonato", "50"));
+  const TipoCampeonato c = tablaCampeonatos().leer(base.db, {"50"}).value();
   EXPECT_FALSE(c.NPalomasPuntuanIsla.has_value());
   EXPECT_EQ(c.NPalomas, 6);
 }
@@ -140,10 +140,10 @@ TEST_F(Catalogos, TablaSinZonaNiNacional) {
   c.Campeonato = "VIEJO";
   c.Zona = "SUR";
   c.Nacional = true;
-  FichaRegistro<Fila> ficha = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<TipoCampeonato> ficha = fichaCampeonatos(base.db, kClubFederacion);
   ficha.abrir();
   ficha.nuevo();
-  const ResultadoFicha<Fila> r = ficha.aceptar(filaDeCampeonato(c, columnas));
+  const SalidaFicha r = ficha.aceptar(c);
   EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
   EXPECT_EQ(registro("Campeonato", "70").value("Campeonato").toString(), "VIEJO");
 }
@@ -257,9 +257,9 @@ TEST(LineaTConcurso, Validacion) {
 // Deleting a championship leaves its lines; one made again with that code
 // shows them.
 TEST_F(Catalogos, BorrarCampeonatoConservaSusLineas) {
-  GuardarRegistro(base.db, "Campeonato", campeonatoNuevo("55"), {"Codigo"});
+  tablaCampeonatos().guardar(base.db, campeonatoNuevo("55"));
   ASSERT_FALSE(GuardarTconcurso(base.db, kClubLocal, "55", false, limites("GRAN FONDO", 2, 1, 2, 1)));
-  FichaRegistro<Fila> ficha = fichaCampeonatos(base.db, kClubLocal);
+  FichaRegistro<TipoCampeonato> ficha = fichaCampeonatos(base.db, kClubLocal);
   ficha.buscado({"55"});
   ficha.eliminar();
   EXPECT_TRUE(registro("Campeonato", "55").isEmpty());
