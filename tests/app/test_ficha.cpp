@@ -38,8 +38,8 @@ class FichaTest : public ::testing::Test {
   void alta(const QString& codigo, const QString& nombre) {
     GuardarRegistro(base.db, "Club", {{"Codigo", codigo}, {"Nombre", nombre}}, {"Codigo"});
   }
-  FichaRegistro<Fila> clubes(const QString& instalacion = kFederacion(), GanchosFicha<Fila> ganchos = {}) {
-    return FichaRegistro<Fila>(base.db, registros::valoresClubes(), accesoFilas("Club", {"Codigo"}), instalacion,
+  FichaRegistro<registros::Club> clubes(const QString& instalacion = kFederacion(), GanchosFicha<registros::Club> ganchos = {}) {
+    return FichaRegistro<registros::Club>(base.db, registros::valoresClubes(), accesoDe(registros::tablaClubes()), instalacion,
                                std::move(ganchos));
   }
   static QString kFederacion() { return kClubFederacion; }
@@ -48,8 +48,8 @@ class FichaTest : public ::testing::Test {
   fixtures::BaseTemporal base;
 };
 
-QString codigoDe(const ResultadoFicha<Fila>& r) {
-  return r.cajas == SalidaFicha::Cajas::Registro ? r.registro.value("Codigo").toString() : QStringLiteral("<vacía>");
+QString codigoDe(const ResultadoFicha<registros::Club>& r) {
+  return r.cajas == SalidaFicha::Cajas::Registro ? r.registro.Codigo : QStringLiteral("<vacía>");
 }
 
 QStringList textos(const SalidaFicha& r) {
@@ -64,19 +64,19 @@ QStringList textos(const SalidaFicha& r) {
 TEST_F(FichaTest, PasosEnOrdenDeClaveSeDetienenEnLosExtremos) {
   struct Caso {
     const char* desde;
-    ResultadoFicha<Fila> (FichaRegistro<Fila>::*orden)();
+    ResultadoFicha<registros::Club> (FichaRegistro<registros::Club>::*orden)();
     const char* esperado;
   };
   const Caso casos[] = {
-      {"00202", &FichaRegistro<Fila>::primero, "00050"},   {"00101", &FichaRegistro<Fila>::ultimo, "00300"},
-      {"00202", &FichaRegistro<Fila>::anterior, "00101"},  {"00101", &FichaRegistro<Fila>::siguiente, "00202"},
-      {"00050", &FichaRegistro<Fila>::anterior, "00050"},  {"00300", &FichaRegistro<Fila>::siguiente, "00300"},
+      {"00202", &FichaRegistro<registros::Club>::primero, "00050"},   {"00101", &FichaRegistro<registros::Club>::ultimo, "00300"},
+      {"00202", &FichaRegistro<registros::Club>::anterior, "00101"},  {"00101", &FichaRegistro<registros::Club>::siguiente, "00202"},
+      {"00050", &FichaRegistro<registros::Club>::anterior, "00050"},  {"00300", &FichaRegistro<registros::Club>::siguiente, "00300"},
   };
   for (const auto& c : casos) {
-    FichaRegistro<Fila> f = clubes();
+    FichaRegistro<registros::Club> f = clubes();
     f.abrir();
     ASSERT_EQ(codigoDe(f.buscado({c.desde})), c.desde);
-    const ResultadoFicha<Fila> r = (f.*c.orden)();
+    const ResultadoFicha<registros::Club> r = (f.*c.orden)();
     EXPECT_EQ(codigoDe(r), c.esperado) << c.desde;
     EXPECT_EQ(f.estado().posicion, QVariantList{c.esperado}) << c.desde;
     EXPECT_EQ(f.estado().modo, ModoFicha::Navegacion);
@@ -88,10 +88,10 @@ TEST_F(FichaTest, PasosEnOrdenDeClaveSeDetienenEnLosExtremos) {
 // only says so.
 TEST(FichaVacia, PasosDanFichaVaciaYLaBusquedaSoloAvisa) {
   fixtures::BaseTemporal base;
-  FichaRegistro<Fila> f = registros::fichaClubes(base.db, kClubFederacion);
+  FichaRegistro<registros::Club> f = registros::fichaClubes(base.db, kClubFederacion);
   EXPECT_EQ(f.abrir().cajas, SalidaFicha::Cajas::Vacias);
-  for (auto orden : {&FichaRegistro<Fila>::primero, &FichaRegistro<Fila>::anterior, &FichaRegistro<Fila>::siguiente,
-                     &FichaRegistro<Fila>::ultimo, &FichaRegistro<Fila>::cancelar})
+  for (auto orden : {&FichaRegistro<registros::Club>::primero, &FichaRegistro<registros::Club>::anterior, &FichaRegistro<registros::Club>::siguiente,
+                     &FichaRegistro<registros::Club>::ultimo, &FichaRegistro<registros::Club>::cancelar})
     EXPECT_EQ((f.*orden)().cajas, SalidaFicha::Cajas::Vacias);
   const auto m = f.antesDeBuscar();
   ASSERT_TRUE(m.has_value());
@@ -107,18 +107,18 @@ TEST(FichaVacia, PasosDanFichaVaciaYLaBusquedaSoloAvisa) {
 TEST_F(FichaTest, RegistroDesaparecidoLlevaAlMayorNoSuperiorOAlPrimero) {
   struct Caso {
     const char* mostrado;
-    ResultadoFicha<Fila> (FichaRegistro<Fila>::*orden)();
+    ResultadoFicha<registros::Club> (FichaRegistro<registros::Club>::*orden)();
     const char* esperado;
   };
   const Caso casos[] = {
-      {"00300", &FichaRegistro<Fila>::anterior, "00202"}, {"00300", &FichaRegistro<Fila>::cancelar, "00202"},
-      {"00300", &FichaRegistro<Fila>::siguiente, "00202"}, {"00050", &FichaRegistro<Fila>::anterior, "00101"},
-      {"00050", &FichaRegistro<Fila>::cancelar, "00101"}, {"00050", &FichaRegistro<Fila>::siguiente, "00101"},
-      {"00101", &FichaRegistro<Fila>::siguiente, "00202"},
+      {"00300", &FichaRegistro<registros::Club>::anterior, "00202"}, {"00300", &FichaRegistro<registros::Club>::cancelar, "00202"},
+      {"00300", &FichaRegistro<registros::Club>::siguiente, "00202"}, {"00050", &FichaRegistro<registros::Club>::anterior, "00101"},
+      {"00050", &FichaRegistro<registros::Club>::cancelar, "00101"}, {"00050", &FichaRegistro<registros::Club>::siguiente, "00101"},
+      {"00101", &FichaRegistro<registros::Club>::siguiente, "00202"},
   };
   for (const auto& c : casos) {
     Transaccion t(base.db);  // undone after each case
-    FichaRegistro<Fila> f = clubes();
+    FichaRegistro<registros::Club> f = clubes();
     f.abrir();
     ASSERT_EQ(codigoDe(f.buscado({c.mostrado})), c.mostrado);
     ejecutar(base.db, "DELETE FROM Socio WHERE Club = ?", {c.mostrado});
@@ -129,10 +129,10 @@ TEST_F(FichaTest, RegistroDesaparecidoLlevaAlMayorNoSuperiorOAlPrimero) {
 
 // A quick-search answer naming no record leaves the card as it was.
 TEST_F(FichaTest, BusquedaSinRegistroDejaLaFicha) {
-  FichaRegistro<Fila> f = clubes();
+  FichaRegistro<registros::Club> f = clubes();
   f.abrir();
   f.buscado({"00202"});
-  const ResultadoFicha<Fila> r = f.buscado({"99999"});
+  const ResultadoFicha<registros::Club> r = f.buscado({"99999"});
   EXPECT_EQ(r.cajas, SalidaFicha::Cajas::Igual);
   EXPECT_EQ(f.estado().posicion, QVariantList{"00202"});
 }
@@ -140,12 +140,12 @@ TEST_F(FichaTest, BusquedaSinRegistroDejaLaFicha) {
 // New and Accept store the padded code and the empty-field defaults, and
 // show the record as stored, in browse mode.
 TEST_F(FichaTest, NuevoYAceptarGuardanConValoresPorDefecto) {
-  FichaRegistro<Fila> f = clubes();
+  FichaRegistro<registros::Club> f = clubes();
   f.abrir();
-  const ResultadoFicha<Fila> n = f.nuevo();
+  const ResultadoFicha<registros::Club> n = f.nuevo();
   EXPECT_EQ(n.cajas, SalidaFicha::Cajas::Vacias);
   EXPECT_TRUE(f.estado().clavesEditables());
-  const ResultadoFicha<Fila> r = f.aceptar({{"Codigo", " 7"}, {"Nombre", "C.C. 'EL 50%_'"}, {"Zona", ""}, {"FFundacion", ""}});
+  const ResultadoFicha<registros::Club> r = f.aceptar({.Codigo = " 7", .Nombre = "C.C. 'EL 50%_'"});
   EXPECT_TRUE(r.mensajes.empty()) << textos(r).join('|').toStdString();
   EXPECT_TRUE(r.guardado);
   EXPECT_EQ(codigoDe(r), "00007");
@@ -154,7 +154,7 @@ TEST_F(FichaTest, NuevoYAceptarGuardanConValoresPorDefecto) {
   EXPECT_EQ(g.value("FFundacion").toString(), "1900-01-01");
   EXPECT_EQ(g.value("Zona").toString(), " ");
   EXPECT_EQ(g.value("Presidente").toString(), " ");
-  EXPECT_EQ(r.registro.value("Presidente").toString(), " ");  // shown as stored
+  EXPECT_EQ(r.registro.Presidente, "");  // shown as read: the stored blank is empty
   EXPECT_EQ(f.estado().modo, ModoFicha::Navegacion);
   EXPECT_FALSE(f.estado().nuevo);
   EXPECT_FALSE(f.estado().clavesEditables());
@@ -162,18 +162,21 @@ TEST_F(FichaTest, NuevoYAceptarGuardanConValoresPorDefecto) {
   EXPECT_TRUE(club("7").isEmpty());
 }
 
-// Saving a record shown over itself is no duplicate; only the card's own
-// fields are written, and a stored key is never rewritten.
+// Saving a record shown over itself is no duplicate; only the record's
+// columns are written (others, such as the club's web id, are kept), and
+// a stored key is never rewritten.
 TEST_F(FichaTest, AceptarElRegistroMostradoSoloEscribeSusCampos) {
   ejecutar(base.db, "UPDATE Club SET idPasarelaClub = 55 WHERE Codigo = '00101'");
   ejecutar(base.db, "INSERT INTO Club (Codigo, Nombre) VALUES ('12', 'ANTIGUO')");
-  FichaRegistro<Fila> f = clubes();
+  FichaRegistro<registros::Club> f = clubes();
   f.abrir();
   for (const QString codigo : {"00101", "12"}) {
-    f.buscado({codigo});
+    registros::Club c = f.buscado({codigo}).registro;
     f.editar();
     // The key box holds what it showed; a typed change of it is ignored.
-    const ResultadoFicha<Fila> r = f.aceptar({{"Codigo", "x"}, {"Nombre", "NUEVO NOMBRE"}});
+    c.Codigo = "x";
+    c.Nombre = "NUEVO NOMBRE";
+    const ResultadoFicha<registros::Club> r = f.aceptar(c);
     EXPECT_TRUE(r.mensajes.empty()) << textos(r).join('|').toStdString();
     EXPECT_EQ(codigoDe(r), codigo);
     EXPECT_EQ(club(codigo).value("Nombre").toString(), "NUEVO NOMBRE");
@@ -211,13 +214,13 @@ TEST_F(FichaTest, AceptarRechazadoDejaLaEdicionAbierta) {
        "Solo la Federación puede realizar cambios en el Club.", TipoMensaje::Informacion, false},
   };
   for (const auto& c : casos) {
-    GanchosFicha<Fila> g;
-    if (c.falla) g.guardar = [](const QSqlDatabase&, const Fila&, const EstadoFicha&) { throw ErrorBD("fallo de disco"); };
-    FichaRegistro<Fila> f = clubes(c.instalacion, g);
+    GanchosFicha<registros::Club> g;
+    if (c.falla) g.guardar = [](const QSqlDatabase&, const registros::Club&, const EstadoFicha&) { throw ErrorBD("fallo de disco"); };
+    FichaRegistro<registros::Club> f = clubes(c.instalacion, g);
     f.abrir();
     f.buscado({"00202"});
     f.nuevo();
-    const ResultadoFicha<Fila> r = f.aceptar({{"Codigo", c.codigo}, {"Nombre", "TECLEADO"}});
+    const ResultadoFicha<registros::Club> r = f.aceptar({.Codigo = c.codigo, .Nombre = "TECLEADO"});
     ASSERT_EQ(r.mensajes.size(), 1u) << c.nombre;
     EXPECT_EQ(r.mensajes[0].texto, c.mensaje) << c.nombre;
     EXPECT_EQ(r.mensajes[0].tipo, c.tipo) << c.nombre;
@@ -250,21 +253,21 @@ TEST_F(FichaTest, CodigoRellenadoAntesDeLosDerechos) {
 // The card's own checks refuse through their hook and keep the edit open.
 TEST_F(FichaTest, ComprobacionesPropiasPorGancho) {
   int antes = 0;
-  GanchosFicha<Fila> g;
-  g.comprobarAntes = [&](const Fila&, const EstadoFicha&) -> std::optional<Mensaje> {
+  GanchosFicha<registros::Club> g;
+  g.comprobarAntes = [&](const registros::Club&, const EstadoFicha&) -> std::optional<Mensaje> {
     ++antes;
     return std::nullopt;
   };
-  g.comprobar = [](const Fila& r, const EstadoFicha&) -> std::optional<Mensaje> {
-    if (r.value("Nombre").toString().isEmpty()) return Mensaje{TipoMensaje::Aviso, {}, "Falta el nombre."};
+  g.comprobar = [](const registros::Club& r, const EstadoFicha&) -> std::optional<Mensaje> {
+    if (r.Nombre.isEmpty()) return Mensaje{TipoMensaje::Aviso, {}, "Falta el nombre."};
     return std::nullopt;
   };
-  FichaRegistro<Fila> f = clubes(kClubFederacion, g);
+  FichaRegistro<registros::Club> f = clubes(kClubFederacion, g);
   f.abrir();
   f.nuevo();
-  EXPECT_EQ(textos(f.aceptar({{"Codigo", "00400"}})), QStringList{"Falta el nombre."});
+  EXPECT_EQ(textos(f.aceptar({.Codigo = "00400"})), QStringList{"Falta el nombre."});
   EXPECT_TRUE(f.estado().clavesEditables());
-  EXPECT_TRUE(f.aceptar({{"Codigo", "00400"}, {"Nombre", "BIEN"}}).guardado);
+  EXPECT_TRUE(f.aceptar({.Codigo = "00400", .Nombre = "BIEN"}).guardado);
   EXPECT_EQ(antes, 2);
 }
 
@@ -290,10 +293,10 @@ TEST_F(FichaTest, EliminarGuardiaLuegoDerechosLuegoPregunta) {
   for (const auto& c : casos) {
     Transaccion t(base.db);
     if (c.conSocio) ejecutar(base.db, "INSERT INTO Socio (Club, Codigo) VALUES ('38000', '0001')");
-    FichaRegistro<Fila> f = clubes(c.instalacion);
+    FichaRegistro<registros::Club> f = clubes(c.instalacion);
     f.abrir();
     f.buscado({c.codigo});
-    const ResultadoFicha<Fila> r = f.pedirEliminar();
+    const ResultadoFicha<registros::Club> r = f.pedirEliminar();
     if (c.mensaje.isEmpty()) {
       EXPECT_TRUE(r.mensajes.empty()) << c.codigo;
       ASSERT_TRUE(r.pregunta.has_value()) << c.codigo;
@@ -310,7 +313,7 @@ TEST_F(FichaTest, EliminarGuardiaLuegoDerechosLuegoPregunta) {
 // After the delete the neighbour is shown: the next one, the new last one,
 // or an empty card; a failed delete says so and the card stays.
 TEST_F(FichaTest, EliminarMuestraElVecino) {
-  FichaRegistro<Fila> f = clubes();
+  FichaRegistro<registros::Club> f = clubes();
   f.abrir();
   f.buscado({"00050"});
   EXPECT_EQ(codigoDe(f.eliminar()), "00101");
@@ -318,18 +321,18 @@ TEST_F(FichaTest, EliminarMuestraElVecino) {
   f.buscado({"00300"});
   EXPECT_EQ(codigoDe(f.eliminar()), "00202");
 
-  GanchosFicha<Fila> g;
+  GanchosFicha<registros::Club> g;
   g.borrar = [](const QSqlDatabase&, const QVariantList&) { return false; };
-  FichaRegistro<Fila> fallida = clubes(kClubFederacion, g);
+  FichaRegistro<registros::Club> fallida = clubes(kClubFederacion, g);
   fallida.abrir();
-  const ResultadoFicha<Fila> r = fallida.eliminar();
+  const ResultadoFicha<registros::Club> r = fallida.eliminar();
   EXPECT_EQ(textos(r), QStringList{"No se ha podido eliminar el registro."});
   EXPECT_EQ(r.cajas, SalidaFicha::Cajas::Igual);
   EXPECT_EQ(fallida.estado().posicion, QVariantList{"00101"});
 
   fixtures::BaseTemporal sola;
   GuardarRegistro(sola.db, "Club", {{"Codigo", "00001"}}, {"Codigo"});
-  FichaRegistro<Fila> unica = registros::fichaClubes(sola.db, kClubFederacion);
+  FichaRegistro<registros::Club> unica = registros::fichaClubes(sola.db, kClubFederacion);
   unica.abrir();
   EXPECT_EQ(unica.eliminar().cajas, SalidaFicha::Cajas::Vacias);
 }
