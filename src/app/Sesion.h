@@ -6,12 +6,14 @@
 // the main menu, which hands it to every window it opens. Logic never
 // reads it: windows pass the values it needs as parameters.
 
+#include "Claves.h"
 #include "Constantes.h"
 
 #include <QDir>
 #include <QSqlDatabase>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace vindaro {
 
@@ -53,9 +55,9 @@ struct Sesion {
   QString gFormatoNormal;         // display format of the main currency
   ParametrosGenera parametros;
 
-  // The race a window worked on last, handed to the next one.
-  QString gFechaConcurso;   // "dd/mm/yyyy"
-  QString gNumeroConcurso;  // two digits
+  // The race a window worked on last, handed to the next one: written only
+  // with a valid key (ClaveConcurso::de of what the user typed).
+  std::optional<ClaveConcurso> concurso;
   // The calculation method chosen last (1..3).
   std::int16_t gMetodoCalculo = 3;
 };

@@ -8,6 +8,7 @@
 // operation says whether it was done, refused (with the message to show)
 // or failed.
 
+#include "app/Constantes.h"
 #include "basketing/Enceste.h"
 #include "basketing/OperacionesMesa.h"
 
@@ -23,7 +24,6 @@
 
 namespace vindaro {
 
-inline const QString kTituloPembrilo = QStringLiteral("Pembrilo");
 inline const QString kMacho = QStringLiteral("Macho");
 inline const QString kHembra = QStringLiteral("Hembra");
 

@@ -1,4 +1,5 @@
 #include "Bricon.h"
+#include "app/Constantes.h"
 
 #include "app/Datos.h"
 #include "clocks/Terminales.h"
@@ -17,7 +18,6 @@ namespace vindaro {
 namespace {
 
 const QString kRaiz = QStringLiteral("ReadOutDataSet");
-const QString kTitulo = QStringLiteral("ATENCION");
 
 // The table of a record element, or empty when it is not one.
 QString tablaDeRegistro(QStringView elemento) {
@@ -81,7 +81,7 @@ QStringList columnas(const QSqlDatabase& db, const QString& tabla) {
   return c;
 }
 
-Mensaje atencion(const QString& texto) { return Mensaje{TipoMensaje::Critico, kTitulo, texto}; }
+Mensaje atencion(const QString& texto) { return Mensaje{TipoMensaje::Critico, kTituloAtencionSinAcento, texto}; }
 
 }  // namespace
 
@@ -367,7 +367,7 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
   res.hecho = true;
   res.rutaListado = rutaListado;
   if (!QFile::remove(lectura))
-    res.mensaje = Mensaje{TipoMensaje::Aviso, kTitulo,
+    res.mensaje = Mensaje{TipoMensaje::Aviso, kTituloAtencionSinAcento,
                           QStringLiteral("La lectura se ha capturado, pero no se ha podido borrar %1. Bórrela antes de "
                                          "la próxima captura.")
                               .arg(QDir::toNativeSeparators(lectura))};

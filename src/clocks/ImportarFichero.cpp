@@ -1,4 +1,5 @@
 #include "ImportarFichero.h"
+#include "app/Constantes.h"
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -19,7 +20,6 @@ namespace vindaro {
 
 namespace {
 
-const QString kTituloTerminal = QStringLiteral("Vindaro");
 
 // The layout fields the import reads.
 enum class Dato { TipoAnilla, NAnilla, Anio, Fecha, HComprobacion, Dia, PuntoSuelta, Bandera };
@@ -570,7 +570,7 @@ class Importacion {
   std::unique_ptr<Escritura> paloConc_, paloSeri_;
 };
 
-Mensaje error(const QString& texto, const QString& titulo = kTituloTerminal) {
+Mensaje error(const QString& texto, const QString& titulo = kTituloVindaro) {
   return {TipoMensaje::Informacion, titulo, QStringLiteral("ERROR: ") + texto};
 }
 
@@ -641,7 +641,7 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
   }
   r.exito = true;
   const QString fin = QStringLiteral("El proceso ha finalizado con éxito.");
-  r.mensaje = {TipoMensaje::Informacion, kTituloTerminal,
+  r.mensaje = {TipoMensaje::Informacion, kTituloVindaro,
                r.fueraDeConcurso ? QStringLiteral("Existen palomas sin designaciones por lo que se han marcado a "
                                                   "fuera de concurso.\r\n\r\n") +
                                        fin

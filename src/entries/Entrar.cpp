@@ -1,4 +1,5 @@
 #include "entries/Entrar.h"
+#include "app/Constantes.h"
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -14,7 +15,6 @@ const QString kDiaNoNumerico = QStringLiteral("El día en que llegó la paloma d
 const QString kSinConcursos =
     QStringLiteral("No se puede añadir esta paloma porque no ha seleccionado ningún concurso.");
 // The title of the quota's message: the program's own name.
-const QString kTituloAplicacion = QStringLiteral("Vindaro");
 
 std::optional<bool> sino(const QVariant& v) {
   if (v.isNull()) return std::nullopt;
@@ -172,7 +172,7 @@ ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, con
     return r;
   }
   if (!r.excedidos.isEmpty())
-    r.aviso = Mensaje{TipoMensaje::Simple, kTituloAplicacion,
+    r.aviso = Mensaje{TipoMensaje::Simple, kTituloVindaro,
                       QStringLiteral("En los siguientes concursos (") + r.excedidos.join(QStringLiteral(", ")) +
                           QStringLiteral(") el socio ya tiene completo el cupo de palomas a concurso,\r\n"
                                          "por lo que se ha asignado a la paloma ") +

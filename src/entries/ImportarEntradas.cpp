@@ -1,4 +1,5 @@
 #include "entries/ImportarEntradas.h"
+#include "app/Constantes.h"
 
 #include "app/Arranque.h"
 #include "app/Formato.h"
@@ -134,9 +135,9 @@ bool hayFueraDeConcurso(const QSqlDatabase& db, const QDate& fecha) {
 }
 
 Mensaje informeCierre(bool fueraDeConcurso, const std::vector<PalomaNoEntrada>& noEntradas) {
-  Mensaje m{TipoMensaje::Informacion, QStringLiteral("Vindaro"), kImportacionFinalizada};
+  Mensaje m{TipoMensaje::Informacion, kTituloVindaro, kImportacionFinalizada};
   if (fueraDeConcurso) {
-    m.titulo = QStringLiteral("VINDARO");
+    m.titulo = kTituloMensajes;
     m.texto = kAvisoFueraConcurso + QStringLiteral("\r\n\r\n") + kImportacionFinalizada;
   }
   if (!noEntradas.empty()) {

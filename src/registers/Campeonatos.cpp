@@ -19,45 +19,32 @@ const QString kFueraDeRango = QStringLiteral("Los Números de Palomas deben ser 
 
 Mensaje mensaje(TipoMensaje tipo, const QString& texto) { return {tipo, kTituloMensajes, texto}; }
 
-std::optional<int> limite(const Fila& f, const char* campo) {
-  const QVariant v = f.value(QString::fromLatin1(campo));
-  if (v.isNull() || v.toString().trimmed().isEmpty()) return std::nullopt;
-  return v.toInt();
-}
-
 }  // namespace
 
 ColumnasCampeonato columnasCampeonato(const QSqlDatabase& db) {
   return {ExisteCampo(db, kTabla, QStringLiteral("Zona")), ExisteCampo(db, kTabla, QStringLiteral("Nacional"))};
 }
 
-TipoCampeonato campeonatoDesdeFila(const Fila& f) {
-  TipoCampeonato c;
-  c.Codigo = textoGuardado(f, QStringLiteral("Codigo"));
-  c.Campeonato = textoGuardado(f, QStringLiteral("Campeonato"));
-  c.NPalomas = limite(f, "NPalomas");
-  c.NPalomasPuntuanIsla = limite(f, "NPalomasPuntuanIsla");
-  c.NPalomasNoIsla = limite(f, "NPalomasNoIsla");
-  c.NPalomasPuntuanNoIsla = limite(f, "NPalomasPuntuanNoIsla");
-  c.Observacion = textoGuardado(f, QStringLiteral("Observacion"));
-  c.Federativo = f.value(QStringLiteral("Federativo")).toInt() != 0;
-  c.Zona = f.value(QStringLiteral("Zona")).toString().trimmed();
-  c.Nacional = f.value(QStringLiteral("Nacional")).toInt() != 0;
-  return c;
-}
-
-Fila filaDeCampeonato(const TipoCampeonato& c, const ColumnasCampeonato& columnas) {
-  Fila f{{"Codigo", c.Codigo},
-         {"Campeonato", c.Campeonato},
-         {"NPalomas", c.NPalomas.value_or(0)},
-         {"NPalomasPuntuanIsla", c.NPalomasPuntuanIsla.value_or(0)},
-         {"NPalomasNoIsla", c.NPalomasNoIsla.value_or(0)},
-         {"NPalomasPuntuanNoIsla", c.NPalomasPuntuanNoIsla.value_or(0)},
-         {"Observacion", c.Observacion},
-         {"Federativo", c.Federativo ? 1 : 0}};
-  if (columnas.Zona) f.insert(QStringLiteral("Zona"), c.Zona);
-  if (columnas.Nacional) f.insert(QStringLiteral("Nacional"), c.Nacional ? 1 : 0);
-  return f;
+const Tabla<TipoCampeonato>& tablaCampeonatos(const ColumnasCampeonato& columnas) {
+  using C = TipoCampeonato;
+  static const auto descriptor = [](bool zona, bool nacional) {
+    std::vector<ColumnaTabla<C>> c = {
+        columna("Codigo", &C::Codigo),
+        columna("Campeonato", &C::Campeonato),
+        columna("NPalomas", &C::NPalomas),
+        columna("NPalomasPuntuanIsla", &C::NPalomasPuntuanIsla),
+        columna("NPalomasNoIsla", &C::NPalomasNoIsla),
+        columna("NPalomasPuntuanNoIsla", &C::NPalomasPuntuanNoIsla),
+        columna("Observacion", &C::Observacion),
+        columna("Federativo", &C::Federativo),
+    };
+    if (zona) c.push_back(columna("Zona", &C::Zona));
+    if (nacional) c.push_back(columna("Nacional", &C::Nacional));
+    return Tabla<C>(kTabla, {QStringLiteral("Codigo")}, std::move(c));
+  };
+  static const Tabla<C> tablas[4] = {descriptor(false, false), descriptor(false, true), descriptor(true, false),
+                                     descriptor(true, true)};
+  return tablas[(columnas.Zona ? 2 : 0) + (columnas.Nacional ? 1 : 0)];
 }
 
 std::optional<int> leerLimite(const QString& texto) {
@@ -67,11 +54,30 @@ std::optional<int> leerLimite(const QString& texto) {
   return t.isEmpty() ? 0 : t.toInt();
 }
 
-FichaRegistro fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion) {
-  GanchosFicha ganchos;
+const ValoresFicha& valoresCampeonatos() {
+  static const ValoresFicha valores = [] {
+    ValoresFicha v;
+    v.claves = {{"Codigo", 2}};
+    v.textoVacia = "No existe ningún campeonato.";
+    v.preguntaBorrar = "¿Eliminar el campeonato actual?";
+    v.tipoGuardia = TipoFicha::Campeonato;
+    v.camposGuardia = {"Codigo"};
+    v.tipoPermiso = TipoFicha::Campeonato;
+    v.banderaFederativa = true;
+    v.textoCodigoVacio = "El código del campeonato no puede ser un valor nulo.";
+    v.textoDuplicado = "No se permiten campeonatos con el mismo código.";
+    v.detallesDuplicado = {{"    Codigo  : ", "Codigo"}, {"    Nombre : ", "Campeonato"}};
+    return v;
+  }();
+  return valores;
+}
+
+FichaRegistro<TipoCampeonato> fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion) {
+  GanchosFicha<TipoCampeonato> ganchos;
   // The rights check counts the championship's federative tick.
-  ganchos.bandera = [](const Fila& registro) { return registro.value(QStringLiteral("Federativo")).toInt() != 0; };
-  return FichaRegistro(db, valoresFicha(Tarjeta::Campeonato), clubInstalacion, std::move(ganchos));
+  ganchos.bandera = [](const TipoCampeonato& c) { return c.Federativo; };
+  return FichaRegistro<TipoCampeonato>(db, valoresCampeonatos(), accesoDe(tablaCampeonatos(columnasCampeonato(db))),
+                                       clubInstalacion, std::move(ganchos));
 }
 
 std::vector<LimitesTConcurso> CargarCampeonatoTConcurso(const QSqlDatabase& db, const QString& codigo) {
@@ -132,9 +138,9 @@ std::optional<Mensaje> GuardarTconcurso(const QSqlDatabase& db, const QString& c
                    QStringLiteral("No se pueden guardar los límites por tipo de concurso: la base de datos no tiene "
                                   "la tabla CampeonatoTConcurso."));
   // The line goes under the code the championship is stored with.
-  const QString c = rellenarCodigo(codigo, valoresFicha(Tarjeta::Campeonato).claves.front().ancho);
+  const QString c = rellenarCodigo(codigo, valoresCampeonatos().claves.front().ancho);
   if (c.isEmpty())
-    return mensaje(TipoMensaje::Aviso, valoresFicha(Tarjeta::Campeonato).textoCodigoVacio);
+    return mensaje(TipoMensaje::Aviso, valoresCampeonatos().textoCodigoVacio);
   const Comprobacion permiso = ComprobarPermisoFederacion(TipoFicha::Campeonato, c, federativo, clubInstalacion);
   if (!permiso.valido) return mensaje(TipoMensaje::Informacion, permiso.mensaje);
 

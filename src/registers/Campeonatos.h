@@ -5,6 +5,7 @@
 // Accept and Cancel).
 
 #include "app/Ficha.h"
+#include "app/Tabla.h"
 #include "app/Mensaje.h"
 
 #include <QStringList>
@@ -34,16 +35,18 @@ struct ColumnasCampeonato {
 // Which optional columns the main database's table has. Throws ErrorBD.
 ColumnasCampeonato columnasCampeonato(const QSqlDatabase& db);
 
-TipoCampeonato campeonatoDesdeFila(const Fila& f);
-// The fields the card writes: the limits (nothing gives 0), the texts, the
-// tick, and the zone and national flag only where the table has them.
-Fila filaDeCampeonato(const TipoCampeonato& c, const ColumnasCampeonato& columnas);
+// The descriptor of Campeonato with the columns a table has: the limits
+// (nothing stores 0), the texts, the tick, and the zone and national flag
+// only where the table has them.
+const Tabla<TipoCampeonato>& tablaCampeonatos(const ColumnasCampeonato& columnas = {});
 
 // A limit box: empty is 0, two digits at most. Nothing for anything else.
 std::optional<int> leerLimite(const QString& texto);
 
 // The championship card on the main database of an installation.
-FichaRegistro fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresCampeonatos();
+FichaRegistro<TipoCampeonato> fichaCampeonatos(const QSqlDatabase& db, const QString& clubInstalacion);
 
 // ---- Limits per race type ---------------------------------------------------
 

@@ -6,57 +6,38 @@ namespace vindaro::registros {
 
 int indiceZona(const QString& zona) { return static_cast<int>(kZonas.indexOf(zona.trimmed().toUpper())); }
 
-Club clubDesdeFila(const Fila& f) {
-  // The blank that a save stores for an empty text shows as an empty box,
-  // so that what is typed there does not start with it.
-  auto t = [&](const char* campo) {
-    const QString v = f.value(QString::fromUtf8(campo)).toString();
-    return v.trimmed().isEmpty() ? QString() : v;
-  };
-  Club c;
-  c.Codigo = t("Codigo");
-  c.Nombre = t("Nombre");
-  const QDate fundacion = fechaDesdeIso(t("FFundacion").left(10));
-  if (fundacion.isValid() && fundacion > fechaDesdeIso(kFechaVaciaIso)) c.FFundacion = fundacion;
-  c.Presidente = t("Presidente");
-  c.CIF = t("CIF");
-  c.Calle = t("Calle");
-  c.Numero = t("Numero");
-  c.Piso = t("Piso");
-  c.Puerta = t("Puerta");
-  c.Localidad = t("Localidad");
-  c.CP = t("CP");
-  c.Provincia = t("Provincia");
-  c.Zona = t("Zona");
-  c.TelefonoA = t("TelefonoA");
-  c.TelefonoB = t("TelefonoB");
-  c.Fax = t("Fax");
-  c.EMail = t("EMail");
-  return c;
+const Tabla<Club>& tablaClubes() {
+  using C = Club;
+  static const Tabla<C> t(
+      QStringLiteral("Club"), {QStringLiteral("Codigo")},
+      {columna("Codigo", &C::Codigo), columna("Nombre", &C::Nombre), columna("FFundacion", &C::FFundacion),
+       columna("Presidente", &C::Presidente), columna("CIF", &C::CIF), columna("Calle", &C::Calle),
+       columna("Numero", &C::Numero), columna("Piso", &C::Piso), columna("Puerta", &C::Puerta),
+       columna("Localidad", &C::Localidad), columna("CP", &C::CP), columna("Provincia", &C::Provincia),
+       columna("Zona", &C::Zona), columna("TelefonoA", &C::TelefonoA), columna("TelefonoB", &C::TelefonoB),
+       columna("Fax", &C::Fax), columna("EMail", &C::EMail)});
+  return t;
 }
 
-Fila filaDeClub(const Club& c) {
-  return {{"Codigo", c.Codigo},
-          {"Nombre", c.Nombre},
-          {"FFundacion", c.FFundacion.isValid() ? fechaIso(c.FFundacion) : QString()},
-          {"Presidente", c.Presidente},
-          {"CIF", c.CIF},
-          {"Calle", c.Calle},
-          {"Numero", c.Numero},
-          {"Piso", c.Piso},
-          {"Puerta", c.Puerta},
-          {"Localidad", c.Localidad},
-          {"CP", c.CP},
-          {"Provincia", c.Provincia},
-          {"Zona", c.Zona},
-          {"TelefonoA", c.TelefonoA},
-          {"TelefonoB", c.TelefonoB},
-          {"Fax", c.Fax},
-          {"EMail", c.EMail.trimmed()}};
+const ValoresFicha& valoresClubes() {
+  static const ValoresFicha valores = [] {
+    ValoresFicha v;
+    v.claves = {{"Codigo", 5}};
+    v.textoVacia = "No existe ningún club.";
+    v.preguntaBorrar = "¿Eliminar el club actual?";
+    v.tipoGuardia = TipoFicha::Club;
+    v.camposGuardia = {"Codigo"};
+    v.tipoPermiso = TipoFicha::Club;
+    v.textoCodigoVacio = "El código del club no puede ser un valor nulo.";
+    v.textoDuplicado = "No se permiten clubes con el mismo código.";
+    v.detallesDuplicado = {{"    Codigo : ", "Codigo"}, {"    Club     : ", "Nombre"}};
+    return v;
+  }();
+  return valores;
 }
 
-FichaRegistro fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion) {
-  return FichaRegistro(db, valoresFicha(Tarjeta::Club), clubInstalacion);
+FichaRegistro<Club> fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion) {
+  return FichaRegistro<Club>(db, valoresClubes(), accesoDe(tablaClubes()), clubInstalacion);
 }
 
 }  // namespace vindaro::registros

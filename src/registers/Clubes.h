@@ -3,6 +3,7 @@
 // the card's logic on the main database.
 
 #include "app/Ficha.h"
+#include "app/Tabla.h"
 
 #include <QDate>
 #include <QStringList>
@@ -26,14 +27,13 @@ inline const QStringList kZonas = {QStringLiteral("CENTRO"), QStringLiteral("NOR
 // The list position of a stored zone; -1 when it is blank or none of them.
 int indiceZona(const QString& zona);
 
-// A stored club; a text holding only blanks (the stored empty value) reads
-// as empty.
-Club clubDesdeFila(const Fila& f);
-// The card's fields of a club, for saving: an empty foundation date and
-// empty texts take the record's defaults, the e-mail is trimmed.
-Fila filaDeClub(const Club& c);
+// The descriptor of Club: a text holding only blanks (the stored empty
+// value) reads as empty, an empty foundation date stores the no-date value.
+const Tabla<Club>& tablaClubes();
 
 // The club card on the main database of an installation.
-FichaRegistro fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresClubes();
+FichaRegistro<Club> fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion);
 
 }  // namespace vindaro::registros

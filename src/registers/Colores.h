@@ -3,21 +3,23 @@
 // card's logic on the main database. Pigeons store a colour's name.
 
 #include "app/Ficha.h"
+#include "app/Tabla.h"
 
 namespace vindaro::registros {
 
+// A colour (a row of Color).
 struct ColorPaloma {
   QString Codigo;
   QString Color;  // the name pigeons store
   QString Observacion;
 };
 
-// A stored colour; the blank of an empty text reads as empty.
-ColorPaloma colorDesdeFila(const Fila& f);
-Fila filaDeColor(const ColorPaloma& c);
+const Tabla<ColorPaloma>& tablaColores();
 
+// The rules of the card.
+const ValoresFicha& valoresColores();
 // The colour card on the main database of an installation: only the
 // federation's installation may store or delete colours.
-FichaRegistro fichaColores(const QSqlDatabase& db, const QString& clubInstalacion);
+FichaRegistro<ColorPaloma> fichaColores(const QSqlDatabase& db, const QString& clubInstalacion);
 
 }  // namespace vindaro::registros

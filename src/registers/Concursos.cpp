@@ -6,6 +6,7 @@
 #include "app/Registro.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 
 namespace vindaro::registros {
@@ -14,51 +15,10 @@ namespace {
 
 Mensaje mensaje(TipoMensaje tipo, const QString& texto) { return {tipo, kTituloMensajes, texto}; }
 
-// A stored text; the one blank an empty field is saved as reads as empty.
-QString texto(const Fila& f, const char* campo) {
-  const QString v = f.value(QString::fromUtf8(campo)).toString();
-  return v.trimmed().isEmpty() ? QString() : v;
-}
-
-// A stored number as its box shows it; 0 for none.
-QString numero(const Fila& f, const QString& campo) {
-  const QVariant v = f.value(campo);
-  if (v.isNull() || v.toString().trimmed().isEmpty()) return QStringLiteral("0");
-  const double d = v.toDouble();
-  return QString::number(static_cast<qint64>(redondearPar(d)));
-}
-
-// A stored time of one of the race's three times: "hh:mm:ss", empty when
-// the field holds none.
-QString hora(const Fila& f, const QString& campo) { return textoHora(f.value(campo)).value_or(QString()); }
-
-// A day's time: 00:00:00 stands for no time and shows as an empty cell.
-QString horaDia(const Fila& f, const QString& campo) {
-  const QString h = hora(f, campo);
-  return h == kHoraVacia ? QString() : h;
-}
-
-// The value a box's text stores: an optional sign and digits give their
-// number, anything else 0.
-qint64 valorDe(const QString& t) {
-  static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
-  if (!re.match(t).hasMatch()) return 0;
-  return t.trimmed().toLongLong();
-}
-
 bool soloDigitos(const QString& t) {
   static const QRegularExpression re(QStringLiteral("^\\d*$"));
   return re.match(t.trimmed()).hasMatch();
 }
-
-bool conSigno(const QString& t) {
-  static const QRegularExpression re(QStringLiteral("^[+-]?\\d*$"));
-  return re.match(t.trimmed()).hasMatch();
-}
-
-QString puestaSol(int dia) { return QStringLiteral("HPuestaSol%1").arg(dia); }
-QString salidaSol(int dia) { return QStringLiteral("HSalidaSol%1").arg(dia); }
-QString porcentajeDia(int dia) { return QStringLiteral("Porcentaje%1").arg(dia); }
 
 QString horaNormal(const QString& t) {
   const auto s = segundosDelDia(t);
@@ -72,69 +32,94 @@ std::optional<qint64> segundosDe(const QString& t) {
 
 }  // namespace
 
-CajasConcurso cajasDeConcurso(const Fila& f, const std::vector<Fila>& series) {
-  CajasConcurso c;
-  c.Fecha = fechaParaCaja(f.value(QStringLiteral("Fecha")));
-  c.Numero = texto(f, "Numero");
-  c.Nombre = texto(f, "Nombre");
-  c.TCampeonato = texto(f, "TCampeonato");
-  c.PuntoSuelta = texto(f, "PuntoSuelta");
-  c.TConcurso = texto(f, "TConcurso");
-  c.TSerie = texto(f, "TSerie");
-  const QVariant duracion = f.value(QStringLiteral("Duracion"));
-  c.Duracion = duracion.isNull() ? QString() : QString::number(duracion.toLongLong());
-  c.Derby = f.value(QStringLiteral("Derby")).toInt() != 0;
-  c.HSuelta = hora(f, QStringLiteral("HSuelta"));
-  c.HApertura = hora(f, QStringLiteral("HApertura"));
-  c.HCierre = hora(f, QStringLiteral("HCierre"));
-  c.HCierreUnica = f.value(QStringLiteral("HCierreUnica")).toInt() != 0;
-  c.PichonAdulta = f.value(QStringLiteral("PichonAdulta")).toInt();
-  if (c.PichonAdulta < 0 || c.PichonAdulta > 2) c.PichonAdulta = 2;
-  c.Total = numero(f, QStringLiteral("Total"));
-  c.Competicion = numero(f, QStringLiteral("Competicion"));
-  c.Puntuan = numero(f, QStringLiteral("Puntuan"));
-  c.Puntos = numero(f, QStringLiteral("Puntos"));
-  c.Incremento = numero(f, QStringLiteral("Incremento"));
-  c.CompeticionD = numero(f, QStringLiteral("CompeticionD"));
-  c.PuntuanD = numero(f, QStringLiteral("PuntuanD"));
-  c.PuntosD = numero(f, QStringLiteral("PuntosD"));
-  c.IncrementoD = numero(f, QStringLiteral("IncrementoD"));
-  c.Porcentaje = numero(f, QStringLiteral("Porcentaje"));
-  c.Metereologia = texto(f, "Metereologia");
-  c.CodigoApuestaTipo = f.value(QStringLiteral("CodigoApuestaTipo")).toLongLong();
-  for (int dia = 2; dia <= kDiasMaximos; ++dia) {
-    DiaConcurso& d = c.dias[static_cast<size_t>(dia - 2)];
-    d.puesta = horaDia(f, puestaSol(dia));
-    d.salida = horaDia(f, salidaSol(dia));
-    const QVariant p = f.value(porcentajeDia(dia));
-    d.decremento = p.isNull() ? QString() : numero(f, porcentajeDia(dia));
-  }
-  for (const Fila& s : series) {
-    SerieConcurso r;
-    r.Codigo = texto(s, "Codigo");
-    r.NPalomas = numero(s, QStringLiteral("NPalomas"));
-    r.NSeries = numero(s, QStringLiteral("NSeries"));
-    r.NSPuntuan = numero(s, QStringLiteral("NSPuntuan"));
-    r.PuntosS = numero(s, QStringLiteral("PuntosS"));
-    r.IncrementoS = numero(s, QStringLiteral("IncrementoS"));
-    r.Fecha = c.Fecha;
-    r.Numero = c.Numero;
-    if (s.value(QStringLiteral("Apuesta")).toInt() != 0) c.serieApuesta = r.Codigo;
-    c.series.push_back(r);
-  }
+QString Concurso::serieApuesta() const {
+  for (const SerieConcurso& s : series)
+    if (s.Apuesta && !s.Codigo.trimmed().isEmpty()) return s.Codigo.trimmed();
+  return {};
+}
+
+void Concurso::elegirSerieApuesta(const QString& codigo) {
+  const QString c = codigo.trimmed();
+  for (SerieConcurso& s : series) s.Apuesta = !c.isEmpty() && s.Codigo.trimmed().compare(c, Qt::CaseInsensitive) == 0;
+}
+
+const Tabla<Concurso>& tablaConcursos() {
+  static const Tabla<Concurso> t = [] {
+    using C = Concurso;
+    const auto hora = TipoColumna::Hora;
+    std::vector<ColumnaTabla<C>> c = {
+        columna("Fecha", &C::Fecha),
+        columna("Numero", &C::Numero),
+        columna("Nombre", &C::Nombre),
+        columna("TCampeonato", &C::TCampeonato),
+        columna("PuntoSuelta", &C::PuntoSuelta),
+        columna("TConcurso", &C::TConcurso),
+        columna("TSerie", &C::TSerie),
+        columna("Duracion", &C::Duracion),
+        columna("HSuelta", &C::HSuelta, hora),
+        columna("HApertura", &C::HApertura, hora),
+        columna("HCierre", &C::HCierre, hora),
+        columna("HCierreUnica", &C::HCierreUnica),
+        columna("Derby", &C::Derby),
+        columna("PichonAdulta", &C::PichonAdulta),
+        columna("Total", &C::Total),
+        columna("Competicion", &C::Competicion),
+        columna("Puntuan", &C::Puntuan),
+        columna("Puntos", &C::Puntos),
+        columna("Incremento", &C::Incremento),
+        columna("CompeticionD", &C::CompeticionD),
+        columna("PuntuanD", &C::PuntuanD),
+        columna("PuntosD", &C::PuntosD),
+        columna("IncrementoD", &C::IncrementoD),
+        columna("Porcentaje", &C::Porcentaje),
+        columna("Metereologia", &C::Metereologia),
+        columna("CodigoApuestaTipo", &C::CodigoApuestaTipo),
+        columna("metcal", &C::metcal),
+        columna("tipres", &C::tipres),
+    };
+    for (int dia = 2; dia <= kDiasMaximos; ++dia) {
+      const auto i = static_cast<size_t>(dia - 2);
+      c.push_back(columnaEn<C>(QStringLiteral("HPuestaSol%1").arg(dia), [i](C& r) -> QString& { return r.dias[i].puesta; }, hora));
+      c.push_back(columnaEn<C>(QStringLiteral("HSalidaSol%1").arg(dia), [i](C& r) -> QString& { return r.dias[i].salida; }, hora));
+      c.push_back(columnaEn<C>(QStringLiteral("Porcentaje%1").arg(dia), [i](C& r) -> double& { return r.dias[i].decremento; },
+                               TipoColumna::Real));
+    }
+    return Tabla<C>(QStringLiteral("Concurso"), {QStringLiteral("Fecha"), QStringLiteral("Numero")}, std::move(c));
+  }();
+  return t;
+}
+
+const Tabla<SerieConcurso>& tablaSeries() {
+  using S = SerieConcurso;
+  static const Tabla<S> t(QStringLiteral("Serie"),
+                          {QStringLiteral("Fecha"), QStringLiteral("Numero"), QStringLiteral("Codigo")},
+                          {columna("Codigo", &S::Codigo), columna("NPalomas", &S::NPalomas),
+                           columna("NSeries", &S::NSeries), columna("NSPuntuan", &S::NSPuntuan),
+                           columna("PuntosS", &S::PuntosS), columna("IncrementoS", &S::IncrementoS),
+                           columna("Fecha", &S::Fecha), columna("Numero", &S::Numero),
+                           columna("Apuesta", &S::Apuesta)});
+  return t;
+}
+
+std::vector<SerieConcurso> seriesDeConcurso(const QSqlDatabase& db, const ClaveConcurso& clave) {
+  return tablaSeries().leerDonde(db, QStringLiteral("Fecha = ? AND Numero = ?"), clave.valores(),
+                                 QStringLiteral("Codigo"));
+}
+
+std::optional<Concurso> leerConcurso(const QSqlDatabase& db, const ClaveConcurso& clave) {
+  auto c = tablaConcursos().leer(db, clave.valores());
+  if (c) c->series = seriesDeConcurso(db, clave);
   return c;
 }
 
-std::vector<Fila> seriesDeConcurso(const QSqlDatabase& db, const QString& fechaIso, const QString& numero) {
-  return filas(db, QStringLiteral("SELECT * FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo"),
-               {fechaIso, numero});
+std::optional<int> duracionValida(qint64 n) {
+  if (n < 1 || n > kDiasMaximos) return std::nullopt;
+  return static_cast<int>(n);
 }
 
 std::optional<int> duracionValida(const QString& t) {
   if (t.trimmed().isEmpty() || !soloDigitos(t)) return std::nullopt;
-  const qint64 n = t.trimmed().toLongLong();
-  if (n < 1 || n > kDiasMaximos) return std::nullopt;
-  return static_cast<int>(n);
+  return duracionValida(t.trimmed().toLongLong());
 }
 
 EstadoHora estadoHora(const QString& t) {
@@ -146,77 +131,50 @@ EstadoHora estadoHora(const QString& t) {
   return EstadoHora::Valida;
 }
 
-Fila filaDeConcurso(const CajasConcurso& c) {
-  Fila f;
-  f.insert(QStringLiteral("Fecha"), fechaDeCaja(c.Fecha).value_or(QString()));
-  f.insert(QStringLiteral("Numero"), rellenarCodigo(c.Numero, 2));
-  f.insert(QStringLiteral("Nombre"), c.Nombre);
-  f.insert(QStringLiteral("TCampeonato"), c.TCampeonato.trimmed());
-  f.insert(QStringLiteral("PuntoSuelta"), c.PuntoSuelta.trimmed());
-  f.insert(QStringLiteral("TConcurso"), c.TConcurso);
-  f.insert(QStringLiteral("TSerie"), c.TSerie);
-  f.insert(QStringLiteral("Porcentaje"), valorDe(c.Porcentaje));
-  f.insert(QStringLiteral("Derby"), c.Derby ? 1 : 0);
-  const std::pair<const char*, const QString*> horas[] = {
-      {"HSuelta", &c.HSuelta}, {"HApertura", &c.HApertura}, {"HCierre", &c.HCierre}};
-  for (const auto& [campo, valor] : horas)
-    if (estadoHora(*valor) == EstadoHora::Valida) f.insert(QString::fromUtf8(campo), horaNormal(*valor));
-  const std::pair<const char*, const QString*> numeros[] = {
-      {"Total", &c.Total},           {"Competicion", &c.Competicion}, {"Puntuan", &c.Puntuan},
-      {"Puntos", &c.Puntos},         {"Incremento", &c.Incremento},   {"CompeticionD", &c.CompeticionD},
-      {"PuntuanD", &c.PuntuanD},     {"PuntosD", &c.PuntosD},         {"IncrementoD", &c.IncrementoD}};
-  for (const auto& [campo, valor] : numeros) f.insert(QString::fromUtf8(campo), valorDe(*valor));
-  f.insert(QStringLiteral("HCierreUnica"), c.HCierreUnica ? 1 : 0);
-  f.insert(QStringLiteral("PichonAdulta"), c.PichonAdulta);
-  const int dias = duracionValida(c.Duracion).value_or(1);
-  f.insert(QStringLiteral("Duracion"), dias);
-  // Only the days of the race are written; the fields of later days keep
-  // what they held.
-  for (int dia = 2; dia <= dias; ++dia) {
-    const DiaConcurso& d = c.dias[static_cast<size_t>(dia - 2)];
-    f.insert(puestaSol(dia), estadoHora(d.puesta) == EstadoHora::Valida ? horaNormal(d.puesta) : kHoraVacia);
-    f.insert(salidaSol(dia), estadoHora(d.salida) == EstadoHora::Valida ? horaNormal(d.salida) : kHoraVacia);
-    f.insert(porcentajeDia(dia), valorDe(d.decremento));
+QString horaDeCaja(const QString& t) {
+  switch (estadoHora(t)) {
+    case EstadoHora::Vacia: return {};
+    case EstadoHora::Valida: return horaNormal(t.trimmed());
+    case EstadoHora::Incorrecta: break;
   }
-  f.insert(QStringLiteral("Metereologia"), c.Metereologia);
-  f.insert(QStringLiteral("CodigoApuestaTipo"), c.CodigoApuestaTipo);
-  return f;
+  return t;
 }
 
-std::optional<RechazoConcurso> comprobarClaveConcurso(const CajasConcurso& c) {
-  const auto fecha = fechaDeCaja(c.Fecha);
-  if ((fecha && *fecha == kFechaVaciaIso) || c.Numero.trimmed().isEmpty())
+QString horaParaCaja(const QString& h) { return h == kHoraVacia ? QString() : h; }
+
+qint64 numeroDeCaja(const QString& t) {
+  static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+  if (!re.match(t).hasMatch()) return 0;
+  return t.trimmed().toLongLong();
+}
+
+std::optional<RechazoConcurso> comprobarClaveConcurso(const Concurso& c) {
+  if (!c.Fecha.isValid() || c.Numero.trimmed().isEmpty())
     return RechazoConcurso{
         mensaje(TipoMensaje::Aviso, QStringLiteral("La fecha y número del concurso no pueden tener un valor nulo.")),
         FocoConcurso::Fecha};
-  if (!fecha) return RechazoConcurso{mensaje(TipoMensaje::Aviso, kFechaIncorrecta), FocoConcurso::Fecha};
   return std::nullopt;
 }
 
-std::optional<RechazoConcurso> comprobarConcurso(const QSqlDatabase& db, const CajasConcurso& c,
+std::optional<RechazoConcurso> comprobarConcurso(const QSqlDatabase& db, const Concurso& c,
                                                  const QVariantList& clave, bool nuevo) {
   auto rechazo = [](TipoMensaje tipo, const QString& t, FocoConcurso foco) {
     return std::optional<RechazoConcurso>(RechazoConcurso{mensaje(tipo, t), foco});
   };
 
-  // The key typed names another race than the one kept (a race copied
-  // into a stored race keeps the stored race's key in the boxes).
-  const QString fechaIso = fechaDeCaja(c.Fecha).value_or(QString());
-  const QString numero = rellenarCodigo(c.Numero, 2);
-  const Fila hallado = fila(db, QStringLiteral("SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?"),
-                            {fechaIso, numero});
-  const bool otro = clave.size() != 2 || hallado.value(QStringLiteral("Fecha")).toString() != clave[0].toString() ||
-                    hallado.value(QStringLiteral("Numero")).toString().compare(clave[1].toString(),
-                                                                               Qt::CaseInsensitive) != 0;
-  if (!hallado.isEmpty() && (nuevo || otro)) {
-    const ValoresFicha& v = valoresFicha(Tarjeta::Concurso);
-    QStringList lineas;
-    for (const auto& d : v.detallesDuplicado) {
-      const QString valor = hallado.value(d.campo).toString();
-      lineas << d.etiqueta + (v.camposFecha.contains(d.campo) ? isoATexto(valor) : valor);
+  // The key names another race than the one kept (a race copied into a
+  // stored race keeps the stored race's key).
+  const QVariantList propia = {c.Fecha.isValid() ? fechaIso(c.Fecha) : QString(), rellenarCodigo(c.Numero, 2)};
+  if (const auto hallado = tablaConcursos().leer(db, propia)) {
+    const bool otro = clave.size() != 2 || !detalle::mismaClave(tablaConcursos().claveDe(*hallado), clave);
+    if (nuevo || otro) {
+      const ValoresFicha& v = valoresConcursos();
+      QStringList lineas;
+      for (const auto& d : v.detallesDuplicado)
+        lineas << d.etiqueta + detalle::textoCampo(v, d.campo, tablaConcursos().valor(*hallado, d.campo));
+      return rechazo(TipoMensaje::Aviso, v.textoDuplicado + QStringLiteral("\n\n") + lineas.join('\n'),
+                     FocoConcurso::Fecha);
     }
-    return rechazo(TipoMensaje::Aviso, v.textoDuplicado + QStringLiteral("\n\n") + lineas.join('\n'),
-                   FocoConcurso::Fecha);
   }
 
   const struct {
@@ -238,57 +196,23 @@ std::optional<RechazoConcurso> comprobarConcurso(const QSqlDatabase& db, const C
                    QStringLiteral("La Hora de Apertura y la Hora de Cierre no coinciden. Revise los datos."),
                    FocoConcurso::Cierre);
 
-  if (valorDe(c.Puntos) > kPuntosMaximos)
-    return rechazo(TipoMensaje::Informacion, kPuntosFueraDeRango, FocoConcurso::Puntos);
-  if (valorDe(c.PuntosD) > kPuntosMaximos)
+  if (c.Puntos > kPuntosMaximos) return rechazo(TipoMensaje::Informacion, kPuntosFueraDeRango, FocoConcurso::Puntos);
+  if (c.PuntosD > kPuntosMaximos)
     return rechazo(TipoMensaje::Informacion, kPuntosFueraDeRango, FocoConcurso::PuntosD);
 
-  if (c.CodigoApuestaTipo == 0 && !c.serieApuesta.trimmed().isEmpty())
+  if (c.CodigoApuestaTipo == 0 && !c.serieApuesta().isEmpty())
     return rechazo(TipoMensaje::Informacion, QStringLiteral("Debe elegir el tipo de pul."), FocoConcurso::TipoApuesta);
-
-  // Counts and points are whole numbers; the steps may carry a sign.
-  const struct {
-    const QString* valor;
-    const char* caja;
-    bool signo;
-    FocoConcurso foco;
-  } numeros[] = {
-      {&c.Total, "Total", false, FocoConcurso::Total},
-      {&c.Competicion, "A Competición", false, FocoConcurso::Competicion},
-      {&c.Puntuan, "Que Puntuan", false, FocoConcurso::Puntuan},
-      {&c.Puntos, "Puntos de la 1ª Paloma", false, FocoConcurso::Puntos},
-      {&c.Incremento, "Incremento/Decremento", true, FocoConcurso::Incremento},
-      {&c.CompeticionD, "A Competición (designadas)", false, FocoConcurso::CompeticionD},
-      {&c.PuntuanD, "Que Puntuan (designadas)", false, FocoConcurso::PuntuanD},
-      {&c.PuntosD, "Puntos de la 1ª Paloma (designadas)", false, FocoConcurso::PuntosD},
-      {&c.IncrementoD, "Incremento/Decremento (designadas)", true, FocoConcurso::IncrementoD},
-  };
-  for (const auto& n : numeros) {
-    if (n.signo && !conSigno(*n.valor))
-      return rechazo(TipoMensaje::Aviso,
-                     QStringLiteral("El valor de \"%1\" no es correcto: escriba un número, con un signo + o - "
-                                    "delante si hace falta.")
-                         .arg(QString::fromUtf8(n.caja)),
-                     n.foco);
-    if (!n.signo && !soloDigitos(*n.valor))
-      return rechazo(TipoMensaje::Aviso,
-                     QStringLiteral("El valor de \"%1\" no es correcto: escriba solo dígitos.")
-                         .arg(QString::fromUtf8(n.caja)),
-                     n.foco);
-  }
 
   const auto dias = duracionValida(c.Duracion);
   if (!dias) return rechazo(TipoMensaje::Critico, kDuracionIncorrecta, FocoConcurso::Duracion);
   for (int dia = 2; dia <= *dias; ++dia) {
-    const QString& d = c.dias[static_cast<size_t>(dia - 2)].decremento;
-    if (d.trimmed().isEmpty()) continue;
-    if (!soloDigitos(d) || d.trimmed().toLongLong() > 100)
-      return rechazo(TipoMensaje::Aviso, kDecrementoIncorrecto, FocoConcurso::Dias);
+    const double d = c.dias[static_cast<size_t>(dia - 2)].decremento;
+    if (d < 0 || d > 100) return rechazo(TipoMensaje::Aviso, kDecrementoIncorrecto, FocoConcurso::Dias);
   }
   return std::nullopt;
 }
 
-std::vector<Mensaje> conservarApuestas(const QSqlDatabase& db, CajasConcurso& c, const QVariantList& clave) {
+std::vector<Mensaje> conservarApuestas(const QSqlDatabase& db, Concurso& c, const QVariantList& clave) {
   std::vector<Mensaje> avisos;
   if (clave.size() != 2) return avisos;
   if (c.CodigoApuestaTipo == 0) {
@@ -308,7 +232,7 @@ std::vector<Mensaje> conservarApuestas(const QSqlDatabase& db, CajasConcurso& c,
       clave);
   if (serie.isValid()) {
     const QString codigo = serie.toString().trimmed();
-    if (codigo.compare(c.serieApuesta.trimmed(), Qt::CaseInsensitive) != 0 &&
+    if (codigo.compare(c.serieApuesta(), Qt::CaseInsensitive) != 0 &&
         !RecordsetVacio(db,
                         QStringLiteral("SELECT 1 FROM PaloSeriApuestasSeries WHERE Fecha = ? AND NConcurso = ? "
                                        "AND CodigoSerie = ?"),
@@ -316,51 +240,43 @@ std::vector<Mensaje> conservarApuestas(const QSqlDatabase& db, CajasConcurso& c,
       avisos.push_back(mensaje(
           TipoMensaje::Informacion,
           QStringLiteral("No se puede cambiar la Serie %1 debido a que ya tiene apuestas asignadas.").arg(codigo)));
-      c.serieApuesta = codigo;
+      c.elegirSerieApuesta(codigo);
     }
   }
   return avisos;
 }
 
-void guardarConcurso(const QSqlDatabase& db, const CajasConcurso& c, const QString& fechaIso, const QString& numero) {
+void guardarConcurso(const QSqlDatabase& db, const Concurso& c) {
   Transaccion t(db);
-  Fila f = filaDeConcurso(c);
-  f.insert(QStringLiteral("Fecha"), fechaIso);
-  f.insert(QStringLiteral("Numero"), numero);
-  const QStringList clave = {QStringLiteral("Fecha"), QStringLiteral("Numero")};
-  GuardarRegistro(db, QStringLiteral("Concurso"), f, clave);
-  ejecutar(db, QStringLiteral("DELETE FROM Serie WHERE Fecha = ? AND Numero = ?"), {fechaIso, numero});
-  // Every row goes under the race being stored, whatever race the grid
-  // row was loaded or copied from.
-  for (const SerieConcurso& s : c.series) {
-    const QString codigo = s.Codigo.trimmed();
-    if (codigo.isEmpty()) continue;
-    GuardarRegistro(db, QStringLiteral("Serie"),
-                    {{"Codigo", codigo},
-                     {"NPalomas", valorDe(s.NPalomas)},
-                     {"NSeries", valorDe(s.NSeries)},
-                     {"NSPuntuan", valorDe(s.NSPuntuan)},
-                     {"PuntosS", valorDe(s.PuntosS)},
-                     {"IncrementoS", valorDe(s.IncrementoS)},
-                     {"Fecha", fechaIso},
-                     {"Numero", numero},
-                     {"Apuesta", !c.serieApuesta.trimmed().isEmpty() &&
-                                         c.serieApuesta.trimmed().compare(codigo, Qt::CaseInsensitive) == 0
-                                     ? 1
-                                     : 0}},
-                    {QStringLiteral("Fecha"), QStringLiteral("Numero"), QStringLiteral("Codigo")});
+  Concurso r = c;
+  r.Numero = rellenarCodigo(c.Numero, 2);
+  const QVariantList clave = tablaConcursos().claveDe(r);
+  // Only the days of the race are written; the later days keep what they held.
+  const Concurso guardado = tablaConcursos().leer(db, clave).value_or(Concurso{});
+  const int dias = duracionValida(r.Duracion).value_or(1);
+  r.Duracion = dias;
+  for (int dia = dias + 1; dia <= kDiasMaximos; ++dia)
+    r.dias[static_cast<size_t>(dia - 2)] = guardado.dias[static_cast<size_t>(dia - 2)];
+  tablaConcursos().guardar(db, r);
+  ejecutar(db, QStringLiteral("DELETE FROM Serie WHERE Fecha = ? AND Numero = ?"), clave);
+  // Every series goes under the race being stored, whatever race it was
+  // read or copied from.
+  for (SerieConcurso s : r.series) {
+    s.Codigo = s.Codigo.trimmed();
+    if (s.Codigo.isEmpty()) continue;
+    s.Fecha = r.Fecha;
+    s.Numero = r.Numero;
+    tablaSeries().guardar(db, s);
   }
   t.confirmar();
 }
 
-bool eliminarConcurso(const QSqlDatabase& db, const QString& fechaIso, const QString& numero) {
+bool eliminarConcurso(const QSqlDatabase& db, const ClaveConcurso& clave) {
   Transaccion t(db);
-  const int borrados =
-      ejecutar(db, QStringLiteral("DELETE FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fechaIso, numero})
-          .numRowsAffected();
-  ejecutar(db, QStringLiteral("DELETE FROM Serie WHERE Fecha = ? AND Numero = ?"), {fechaIso, numero});
+  const bool borrado = tablaConcursos().borrar(db, clave.valores());
+  ejecutar(db, QStringLiteral("DELETE FROM Serie WHERE Fecha = ? AND Numero = ?"), clave.valores());
   t.confirmar();
-  return borrados > 0;
+  return borrado;
 }
 
 std::optional<Mensaje> comprobarHorasSol(const std::array<DiaConcurso, kDiasMaximos - 1>& dias, int dia,
@@ -411,38 +327,98 @@ std::vector<TipoApuesta> tiposApuesta(const QSqlDatabase& db) {
   return r;
 }
 
-FichaRegistro fichaConcursos(const QSqlDatabase& db, const QString& clubInstalacion,
-                             std::shared_ptr<EnvioConcurso> envio) {
-  GanchosFicha g;
-  g.comprobarAntes = [envio](const Fila&, const EstadoFicha&) -> std::optional<Mensaje> {
-    envio->foco = FocoConcurso::Ninguno;
-    if (auto r = comprobarClaveConcurso(envio->cajas)) {
-      envio->foco = r->foco;
-      return r->mensaje;
-    }
+std::optional<SerieConcurso> serieConCodigo(const std::vector<SerieConcurso>& series, const QString& codigo) {
+  for (auto it = series.rbegin(); it != series.rend(); ++it)
+    if (it->Codigo.trimmed() == codigo.trimmed()) return *it;
+  return std::nullopt;
+}
+
+std::vector<SerieConcurso> ponerSerie(std::vector<SerieConcurso> series, SerieConcurso serie,
+                                      const std::optional<ClaveConcurso>& clave) {
+  auto it = std::find_if(series.rbegin(), series.rend(),
+                         [&](const SerieConcurso& s) { return s.Codigo.trimmed() == serie.Codigo.trimmed(); });
+  if (it != series.rend()) {
+    serie.Fecha = it->Fecha;
+    serie.Numero = it->Numero;
+    serie.Apuesta = it->Apuesta;
+    *it = serie;
+  } else {
+    serie.Fecha = clave ? clave->fecha : QDate();
+    serie.Numero = clave ? clave->numero : QString();
+    series.push_back(serie);
+  }
+  return series;
+}
+
+std::vector<SerieConcurso> quitarSerie(std::vector<SerieConcurso> series, int indice) {
+  if (indice >= 0 && indice < static_cast<int>(series.size())) series.erase(series.begin() + indice);
+  return series;
+}
+
+std::vector<SerieConcurso> seriesBajo(std::vector<SerieConcurso> series, const ClaveConcurso& clave) {
+  for (SerieConcurso& s : series) {
+    s.Fecha = clave.fecha;
+    s.Numero = clave.numero;
+  }
+  return series;
+}
+
+QStringList codigosDeSeries(const std::vector<SerieConcurso>& series) {
+  QStringList codigos;
+  for (const SerieConcurso& s : series)
+    if (!s.Codigo.trimmed().isEmpty() && !codigos.contains(s.Codigo.trimmed())) codigos << s.Codigo.trimmed();
+  codigos.sort();
+  return codigos;
+}
+
+const ValoresFicha& valoresConcursos() {
+  static const ValoresFicha valores = [] {
+    ValoresFicha v;
+    v.claves = {{"Fecha", 0}, {"Numero", 2}};
+    v.camposFecha = {"Fecha"};
+    v.textoVacia = "No existe ningún concurso.";
+    v.preguntaBorrar = "¿Eliminar el concurso actual?";
+    v.tipoGuardia = TipoFicha::Concurso;
+    v.camposGuardia = {"Fecha", "Numero"};
+    v.tipoPermiso = TipoFicha::Concurso;
+    v.clavePermiso = 1;  // the race number
+    v.textoCodigoVacio = "La fecha y número del concurso no pueden tener un valor nulo.";
+    v.textoDuplicado = "No se permiten concursos con la misma fecha y número de concurso.";
+    v.detallesDuplicado = {
+        {"    Fecha       : ", "Fecha"}, {"    Numero    : ", "Numero"}, {"    Nombre    : ", "Nombre"}};
+    return v;
+  }();
+  return valores;
+}
+
+FichaRegistro<Concurso> fichaConcursos(const QSqlDatabase& db, const QString& clubInstalacion) {
+  auto rechazo = [](const RechazoConcurso& r) { return RechazoFicha(r.mensaje, static_cast<int>(r.foco)); };
+  GanchosFicha<Concurso> g;
+  g.comprobarAntes = [rechazo](const Concurso& c, const EstadoFicha&) -> std::optional<RechazoFicha> {
+    if (auto r = comprobarClaveConcurso(c)) return rechazo(*r);
     return std::nullopt;
   };
-  g.comprobar = [db, envio](const Fila&, const EstadoFicha& e) -> std::optional<Mensaje> {
-    if (auto r = comprobarConcurso(db, envio->cajas, e.nuevo ? QVariantList{} : e.posicion, e.nuevo)) {
-      envio->foco = r->foco;
-      return r->mensaje;
-    }
+  // The key checked is the one the boxes show: a race copied into a stored
+  // race shows that race's key, and is refused as its duplicate.
+  g.comprobar = [db, rechazo](const Concurso& c, const EstadoFicha& e) -> std::optional<RechazoFicha> {
+    Concurso tecleado = c;
+    tablaConcursos().ponerClave(tecleado, e.tecleada);
+    if (auto r = comprobarConcurso(db, tecleado, e.nuevo ? QVariantList{} : e.posicion, e.nuevo)) return rechazo(*r);
     return std::nullopt;
   };
-  g.ajustar = [db, envio](Fila& registro, const EstadoFicha& e) {
+  g.ajustar = [db](Concurso& c, const EstadoFicha& e) {
     if (e.nuevo || e.posicion.isEmpty()) return std::vector<Mensaje>{};
-    auto avisos = conservarApuestas(db, envio->cajas, e.posicion);
-    registro.insert(QStringLiteral("CodigoApuestaTipo"), envio->cajas.CodigoApuestaTipo);
-    return avisos;
+    return conservarApuestas(db, c, e.posicion);
   };
-  g.guardar = [envio](const QSqlDatabase& base, const Fila& registro, const EstadoFicha&) {
-    guardarConcurso(base, envio->cajas, registro.value(QStringLiteral("Fecha")).toString(),
-                    registro.value(QStringLiteral("Numero")).toString());
+  g.completar = [](const QSqlDatabase& base, Concurso& c) {
+    if (const auto clave = c.clave()) c.series = seriesDeConcurso(base, *clave);
   };
+  g.guardar = [](const QSqlDatabase& base, const Concurso& c, const EstadoFicha&) { guardarConcurso(base, c); };
   g.borrar = [](const QSqlDatabase& base, const QVariantList& clave) {
-    return clave.size() == 2 && eliminarConcurso(base, clave[0].toString(), clave[1].toString());
+    const auto c = clave.size() == 2 ? ClaveConcurso::de(clave[0].toString(), clave[1].toString()) : std::nullopt;
+    return c && eliminarConcurso(base, *c);
   };
-  return FichaRegistro(db, valoresFicha(Tarjeta::Concurso), clubInstalacion, std::move(g));
+  return FichaRegistro<Concurso>(db, valoresConcursos(), accesoDe(tablaConcursos()), clubInstalacion, std::move(g));
 }
 
 namespace {

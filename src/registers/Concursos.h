@@ -6,7 +6,9 @@
 // function takes what it needs and returns what it finds or the message to
 // show.
 
+#include "app/Claves.h"
 #include "app/Ficha.h"
+#include "app/Tabla.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -20,61 +22,83 @@ namespace vindaro::registros {
 inline constexpr int kDiasMaximos = 7;
 inline constexpr int kPuntosMaximos = 32000;
 
-// One further day of a race (days 2 to 7) as the day grid holds it: the
-// sunset of the night before, the sunrise of the day ("hh:mm:ss", empty for
-// none) and the decrease of the day's points in percent.
+// One further day of a race (days 2 to 7): the sunset of the night before
+// and the sunrise of the day ("hh:mm:ss"; empty or "00:00:00" for none)
+// and the decrease of the day's points in percent.
 struct DiaConcurso {
   QString puesta, salida;
-  QString decremento;
+  double decremento = 0;
+
+  friend bool operator==(const DiaConcurso&, const DiaConcurso&) = default;
 };
 
-// One series of a race as its grid row holds it: the code and the five
-// values as typed, and the race it was loaded or typed for.
+// One series of a race (a row of Serie): its code, counts and points, the
+// race it was read or typed for, and whether it is the race's pool series.
 struct SerieConcurso {
-  QString Codigo, NPalomas, NSeries, NSPuntuan, PuntosS, IncrementoS;
-  QString Fecha;  // "dd/mm/yyyy"
+  QString Codigo;
+  qint64 NPalomas = 0, NSeries = 0, NSPuntuan = 0, PuntosS = 0, IncrementoS = 0;
+  QDate Fecha;
   QString Numero;
+  bool Apuesta = false;
+
+  friend bool operator==(const SerieConcurso&, const SerieConcurso&) = default;
 };
 
-// What the race card's boxes hold, as shown or typed.
-struct CajasConcurso {
-  QString Fecha;  // "dd/mm/yyyy"; empty (or the empty mask) when nothing is typed
+// A race (a row of Concurso) with its further days and its series.
+struct Concurso {
+  QDate Fecha;
   QString Numero, Nombre;
   QString TCampeonato, PuntoSuelta;  // the codes
   QString TConcurso, TSerie;
-  QString Duracion;
-  bool Derby = false;
-  QString HSuelta, HApertura, HCierre;  // "hh:mm:ss", empty for none
+  qint64 Duracion = 0;
+  QString HSuelta, HApertura, HCierre;  // "hh:mm:ss"
   bool HCierreUnica = false;
-  int PichonAdulta = 2;  // 0 young birds, 1 adults, 2 both
-  QString Total, Competicion, Puntuan, Puntos, Incremento;
-  QString CompeticionD, PuntuanD, PuntosD, IncrementoD;
-  QString Porcentaje;  // carried from showing to storing, never shown
+  bool Derby = false;
+  qint64 PichonAdulta = 2;  // 0 young birds, 1 adults, 2 both
+  qint64 Total = 0, Competicion = 0, Puntuan = 0, Puntos = 0, Incremento = 0;
+  qint64 CompeticionD = 0, PuntuanD = 0, PuntosD = 0, IncrementoD = 0;
+  double Porcentaje = 0;
   QString Metereologia;
   // The pool type: its code, 0 for none. A stored code that is not in the
   // catalogue is kept as it is.
   qint64 CodigoApuestaTipo = 0;
-  QString serieApuesta;  // "PUL a la Serie": the pool series' code, empty for none
   std::array<DiaConcurso, kDiasMaximos - 1> dias;  // days 2 to 7
-  std::vector<SerieConcurso> series;
+  qint64 metcal = 0, tipres = 0;
+  std::vector<SerieConcurso> series;  // in code order as read
+
+  // The key; nothing while the date or the number is missing.
+  std::optional<ClaveConcurso> clave() const { return ClaveConcurso::de(Fecha.toString(QStringLiteral("dd/MM/yyyy")), Numero); }
+  // The pool series' code, empty for none.
+  QString serieApuesta() const;
+  // Marks the series with that code (none when empty) as the pool series.
+  void elegirSerieApuesta(const QString& codigo);
+
+  friend bool operator==(const Concurso&, const Concurso&) = default;
 };
 
-// The stored race and its series as the card shows them: times of
-// 00:00:00 and empty values as empty boxes.
-CajasConcurso cajasDeConcurso(const Fila& concurso, const std::vector<Fila>& series);
-// The series of a race in code order.
-std::vector<Fila> seriesDeConcurso(const QSqlDatabase& db, const QString& fechaIso, const QString& numero);
+// The descriptors of Concurso and Serie.
+const Tabla<Concurso>& tablaConcursos();
+const Tabla<SerieConcurso>& tablaSeries();
 
-// The fields of `Concurso` that the card stores: the key (ISO date, number
-// padded to two digits), every field the card shows, and the day times
-// and decreases of days 2 up to the duration only.
-Fila filaDeConcurso(const CajasConcurso& c);
+// The series of a race in code order.
+std::vector<SerieConcurso> seriesDeConcurso(const QSqlDatabase& db, const ClaveConcurso& clave);
+// A stored race with its series; nothing when there is none.
+std::optional<Concurso> leerConcurso(const QSqlDatabase& db, const ClaveConcurso& clave);
 
 // The number of days of a valid duration text (1 to 7); nothing otherwise.
 std::optional<int> duracionValida(const QString& texto);
+std::optional<int> duracionValida(qint64 dias);
 // A time box's text: nothing typed, a valid time "hh:mm:ss", or neither.
 enum class EstadoHora { Vacia, Valida, Incorrecta };
 EstadoHora estadoHora(const QString& texto);
+// What a time box's text stores: empty when nothing is typed, a valid time
+// as "hh:mm:ss", anything else as typed (the checks refuse it).
+QString horaDeCaja(const QString& texto);
+// A stored day time as its box and grid show it: "00:00:00" shows empty.
+QString horaParaCaja(const QString& hora);
+// What a number box's text stores: an optional sign and digits give their
+// number, anything else (nothing typed) 0.
+qint64 numeroDeCaja(const QString& texto);
 
 // Messages of the race card.
 inline const QString kDuracionIncorrecta = QStringLiteral(
@@ -105,30 +129,30 @@ struct RechazoConcurso {
   FocoConcurso foco = FocoConcurso::Ninguno;
 };
 
-// Check 1 before storing: a date and a race number are typed (an
-// incomplete or impossible date is refused too).
-std::optional<RechazoConcurso> comprobarClaveConcurso(const CajasConcurso& c);
+// Check 1 before storing: a date and a race number are given.
+std::optional<RechazoConcurso> comprobarClaveConcurso(const Concurso& c);
 
-// The checks after the key: the key typed must not name another stored
-// race than the one kept (`clave`: ISO date and number; empty for a new
-// race), the release, opening and closing times, the opening equal to the
+// The checks after the key: the key must not name another stored race
+// than the one kept (`clave`: ISO date and number; empty for a new race),
+// the release, opening and closing times, the opening equal to the
 // closing, the points, the pool type when a pool series is chosen, the
-// numbers of the boxes and the duration. The first refusal.
-std::optional<RechazoConcurso> comprobarConcurso(const QSqlDatabase& db, const CajasConcurso& c,
+// duration and the days' decreases. The first refusal.
+std::optional<RechazoConcurso> comprobarConcurso(const QSqlDatabase& db, const Concurso& c,
                                                  const QVariantList& clave, bool nuevo);
 
 // For a stored race (`clave`): a pool type or a pool series that already
 // has stakes cannot be dropped; the stored choice is put back into `c`,
 // with one information message each.
-std::vector<Mensaje> conservarApuestas(const QSqlDatabase& db, CajasConcurso& c, const QVariantList& clave);
+std::vector<Mensaje> conservarApuestas(const QSqlDatabase& db, Concurso& c, const QVariantList& clave);
 
-// Stores the race under `fechaIso` and `numero` with its days and rewrites
-// its series (every grid row with a code, under that key), all in one
-// transaction. Throws ErrorBD; nothing is then changed.
-void guardarConcurso(const QSqlDatabase& db, const CajasConcurso& c, const QString& fechaIso, const QString& numero);
+// Stores the race under its key with its days and rewrites its series
+// (every series with a code, under that key), all in one transaction.
+// Only the days up to the duration are written: the later ones keep what
+// the stored race holds. Throws ErrorBD; nothing is then changed.
+void guardarConcurso(const QSqlDatabase& db, const Concurso& c);
 // Deletes the race and its series in one transaction; true when the race
 // existed. Throws ErrorBD.
-bool eliminarConcurso(const QSqlDatabase& db, const QString& fechaIso, const QString& numero);
+bool eliminarConcurso(const QSqlDatabase& db, const ClaveConcurso& clave);
 
 // The warning for day `dia` (3 to 7) whose sunset or sunrise lies more
 // than `maxDifSol` seconds from the day before; nothing for day 2, for
@@ -140,10 +164,24 @@ std::optional<Mensaje> comprobarHorasSol(const std::array<DiaConcurso, kDiasMaxi
 // half to the even neighbour; nothing when the count is not a number.
 std::optional<qint64> puntuanDe(const QString& competicion, int porcentaje);
 
+// The series editor of the race card, over the race's series.
 // The code "N&ueva" gives: "S" and one more than the highest number of the
 // codes "S<number>" in use, "S0" when there is none; other codes are
 // passed over.
 QString siguienteCodigoSerie(const std::vector<SerieConcurso>& series);
+// The last series with that code (codes compared as typed, trimmed).
+std::optional<SerieConcurso> serieConCodigo(const std::vector<SerieConcurso>& series, const QString& codigo);
+// A series typed: it replaces the last one with its code, which keeps the
+// race it was read for; otherwise it is added under `clave`, the race
+// being edited.
+std::vector<SerieConcurso> ponerSerie(std::vector<SerieConcurso> series, SerieConcurso serie,
+                                      const std::optional<ClaveConcurso>& clave);
+// The series at `indice` removed; the list as it was for an index out of range.
+std::vector<SerieConcurso> quitarSerie(std::vector<SerieConcurso> series, int indice);
+// The series copied into another race: each goes under `clave`.
+std::vector<SerieConcurso> seriesBajo(std::vector<SerieConcurso> series, const ClaveConcurso& clave);
+// The codes of the pool-series list: the distinct codes, sorted.
+QStringList codigosDeSeries(const std::vector<SerieConcurso>& series);
 
 // A pool type of the catalogue with its list text ("x3 - 10%").
 struct TipoApuesta {
@@ -152,18 +190,12 @@ struct TipoApuesta {
 };
 std::vector<TipoApuesta> tiposApuesta(const QSqlDatabase& db);
 
-// What the race card's window hands its logic at each Accept, and where a
-// refusal sends the focus.
-struct EnvioConcurso {
-  CajasConcurso cajas;
-  FocoConcurso foco = FocoConcurso::Ninguno;
-};
-
+// The rules of the race card.
+const ValoresFicha& valoresConcursos();
 // The race card on the main database of an installation: the record card
-// with the race's checks, store and delete. `envio` holds the boxes of
-// each Accept.
-FichaRegistro fichaConcursos(const QSqlDatabase& db, const QString& clubInstalacion,
-                             std::shared_ptr<EnvioConcurso> envio);
+// with the race's checks, store and delete. A refusal's place is its
+// FocoConcurso (SalidaFicha::foco).
+FichaRegistro<Concurso> fichaConcursos(const QSqlDatabase& db, const QString& clubInstalacion);
 
 // The race card's two fixed lists, "name - code", sorted by their text.
 QStringList listaCampeonatos(const QSqlDatabase& db);

@@ -13,7 +13,6 @@ namespace vindaro {
 namespace {
 
 const QString kAtencion = QStringLiteral("Atención");
-const QString kTituloAviso = QStringLiteral("AVISO");
 
 QString horaDeMinutos(int minutos) {
   return QStringLiteral("%1:%2:00").arg(minutos / 60, 2, 10, QLatin1Char('0')).arg(minutos % 60, 2, 10, QLatin1Char('0'));

@@ -5,6 +5,7 @@
 // club's entries to another race. Each takes the user's answers and
 // returns the messages that end it; each writes in one transaction.
 
+#include "app/Constantes.h"
 #include "app/Mensaje.h"
 
 #include <QSqlDatabase>
@@ -19,7 +20,6 @@ namespace vindaro {
 inline const QString kPreguntaHorasCierre = QStringLiteral("¿Desea actualizar las horas de cierre de los concursos?");
 inline const QString kPreguntaTiposConcurso =
     QStringLiteral("¿Desea actualizar los Tipos de Concurso y Tipos de Campeonato?");
-inline const QString kTituloAtencionPregunta = QStringLiteral("ATENCIÓN");
 
 // Option 1 (`horas`): for each race, in date and number order, the entry
 // closing times of its date more than 30 minutes before its own closing

@@ -7,6 +7,10 @@
 
 #include "app/Datos.h"
 #include "app/Ficha.h"
+#include "app/Tabla.h"
+
+#include <array>
+#include <utility>
 #include "app/Mensaje.h"
 
 #include <QSqlDatabase>
@@ -35,35 +39,47 @@ QString rellenarAnilla(const QString& digitos);
 // digits; empty when the ring box is blank.
 QString anillaDeCajas(const QString& tipo, const QString& digitos);
 
-// What the boxes of the pigeon card hold, as shown or typed.
-struct FichaPaloma {
-  QString tipo, digitos, anio;  // the key: ring type, ring box, year box
+// A pigeon (a row of Paloma) with its owner, state and parents. A parent
+// with no ring has a blank ring and year 0. Chip is kept only where the
+// table has the column.
+struct Paloma {
+  QString NAnilla;
+  qint64 Anio = 0;  // column "Año"
   QString Chip, Club, Socio, Color;
   bool Sexo = false;    // "Macho"
   bool AVuelo = false;  // "A vuelo"
   bool Baja = false;
   QString MotivoBaja;
-  QString tipoP, digitosP, anioP, ColorP;  // the sire
-  QString tipoM, digitosM, anioM, ColorM;  // the dam
+  QString NAnillaP;
+  qint64 AnioP = 0;
+  QString ColorP;
+  QString NAnillaM;
+  qint64 AnioM = 0;
+  QString ColorM;
 };
 
-// The boxes showing a stored pigeon. A ring that is not ten characters
-// long (an older all-digit ring) shows whole in the ring box with no type.
-// A parent whose ring is blank or "0" shows the type "ESP" with empty ring
-// and year boxes.
-FichaPaloma fichaDePaloma(const Fila& f);
+// The descriptor of Paloma, with or without the Chip column.
+const Tabla<Paloma>& tablaPalomas(bool conChip = true);
 
-// The boxes as the record card hands them to its checks and its save:
-// NAnilla built from the type and the ring box, "Año" the year box
-// trimmed, the parents' rings as their boxes give them (blank: no parent,
-// year 0), the rest as typed.
-Fila filaDeFichaPaloma(const FichaPaloma& f);
+// The ring boxes of a stored ring: the type and the seven digits; a ring
+// that is not ten characters long (an older all-digit ring) shows whole in
+// the ring box with no type.
+std::pair<QString, QString> cajasAnilla(const QString& anilla);
+// A parent's type, ring and year boxes: a ring that is blank or "0" is no
+// parent and shows the type "ESP" with empty boxes.
+std::array<QString, 3> cajasPadre(const QString& anilla, qint64 anio);
+// The year box of a year (empty for 0), and the year a box gives: 0 unless
+// it holds four digits.
+QString anioParaCaja(qint64 anio);
+qint64 anioDeCaja(const QString& texto);
 
 // The pigeon card on the main database: the record card with the year
 // check and the owner lookups before the rights check, the owner check
 // for new pigeons and owner changes after the key checks, and a save of
 // the card's own columns.
-FichaRegistro fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresPalomas();
+FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubInstalacion);
 
 // The colour names the card's colour lists offer, in Spanish order.
 QStringList nombresColores(const QSqlDatabase& db);

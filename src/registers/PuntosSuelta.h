@@ -3,6 +3,7 @@
 // card's logic on the main database.
 
 #include "app/Ficha.h"
+#include "app/Tabla.h"
 #include "app/Validaciones.h"
 
 #include <cstdint>
@@ -10,18 +11,16 @@
 
 namespace vindaro::registros {
 
-// What the boxes of the release point card hold, as shown or typed.
-struct CajasPuntoSuelta {
+// A release point (a row of PuntoSuelta): plane coordinates in metres.
+struct PuntoSuelta {
   QString Codigo, Nombre;
-  QString CoordenadaX, CoordenadaY;  // grouped "#,#" ("352.000"); empty for 0
-  QString DistanciaM;                // plain metres; empty for 0
+  qint64 CoordenadaX = 0, CoordenadaY = 0;
+  double DistanciaM = 0;
   QString Direccion;
   bool IslaNoInsular = false;
 };
 
-// The boxes showing a stored point; the blank of an empty text shows as
-// an empty box.
-CajasPuntoSuelta cajasDePunto(const Fila& f);
+const Tabla<PuntoSuelta>& tablaPuntosSuelta();
 
 // A coordinate box read: nothing typed gives an empty value (the stored
 // coordinate is kept; a new point gets 0); a whole number of up to seven
@@ -31,13 +30,13 @@ Hallazgo<std::optional<std::int32_t>> leerCoordenadaPunto(const QString& texto, 
 // The distance box read: the metres at its start, 0 when it starts with
 // no number.
 double leerDistancia(const QString& texto);
+// Metres as the distance box shows them: empty for 0, whole metres as
+// plain digits, a fraction with its decimal point.
+QString textoDistancia(double metros);
 
-// The fields a save writes: the code as typed, the texts, a coordinate
-// only when its box holds one (the caller has refused a bad one), the
-// distance and the flag.
-Fila filaDePunto(const CajasPuntoSuelta& c);
-
+// The rules of the card.
+const ValoresFicha& valoresPuntosSuelta();
 // The release point card on the main database of an installation.
-FichaRegistro fichaPuntosSuelta(const QSqlDatabase& db, const QString& clubInstalacion);
+FichaRegistro<PuntoSuelta> fichaPuntosSuelta(const QSqlDatabase& db, const QString& clubInstalacion);
 
 }  // namespace vindaro::registros

@@ -329,8 +329,26 @@ FichaSocio fichaSocioDeFila(const Fila& r) {
   return f;
 }
 
-FichaRegistro fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion) {
-  GanchosFicha ganchos;
+const ValoresFicha& valoresSocios() {
+  static const ValoresFicha valores = [] {
+    ValoresFicha v;
+    v.claves = {{"Club", 5}, {"Codigo", 4}};
+    v.textoVacia = "No existe ningún socio.";
+    v.preguntaBorrar = "¿Eliminar el socio actual?";
+    v.tipoGuardia = TipoFicha::Socio;
+    v.camposGuardia = {"Codigo", "Club"};
+    v.tipoPermiso = TipoFicha::Socio;
+    v.clavePermiso = 1;  // the member code
+    v.textoCodigoVacio = "El código del club y del socio no puede ser un valor nulo.";
+    v.textoDuplicado = "No se permiten socios con el mismo código.";
+    v.detallesDuplicado = {{"    Club     : ", "Club"}, {"    Codigo : ", "Codigo"}, {"    Socio   : ", "Nombre"}};
+    return v;
+  }();
+  return valores;
+}
+
+FichaRegistro<Fila> fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion) {
+  GanchosFicha<Fila> ganchos;
   // The licence, the joining date and the coordinates, after the key checks.
   ganchos.comprobar = [db](const Fila& registro, const EstadoFicha& e) -> std::optional<Mensaje> {
     auto a = aceptarRegistro(db, registro, e);
@@ -343,7 +361,7 @@ FichaRegistro fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion
     if (!a.socio) throw ErrorBD(a.rechazo ? a.rechazo->mensaje.texto : QString());
     guardarSocio(base, *a.socio);
   };
-  return FichaRegistro(db, valoresFicha(Tarjeta::Socio), clubInstalacion, std::move(ganchos));
+  return FichaRegistro<Fila>(db, valoresSocios(), accesoFilas(QStringLiteral("Socio"), {QStringLiteral("Club"), QStringLiteral("Codigo")}), clubInstalacion, std::move(ganchos));
 }
 
 // ---- Provisional licences -------------------------------------------------------

@@ -142,7 +142,9 @@ FichaSocio fichaSocioDeFila(const Fila& f);
 // The member card on the main database of an installation: the record card
 // with the member's own checks on Accept and a save of the card's own
 // columns only.
-FichaRegistro fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion);
+// The rules of the card.
+const ValoresFicha& valoresSocios();
+FichaRegistro<Fila> fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion);
 
 // ---- Provisional licences ("En Trámite") ------------------------------------
 

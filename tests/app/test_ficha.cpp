@@ -4,9 +4,17 @@
 
 #include "app/Constantes.h"
 #include "app/Datos.h"
+#include "app/Formato.h"
 #include "app/Ficha.h"
 #include "app/Registro.h"
 #include "fixtures/Fixtures.h"
+#include "registers/Clubes.h"
+#include "registers/Campeonatos.h"
+#include "registers/Colores.h"
+#include "registers/Concursos.h"
+#include "registers/Palomas.h"
+#include "registers/PuntosSuelta.h"
+#include "registers/Socios.h"
 
 #include <gtest/gtest.h>
 #include <QtCore/qnamespace.h>
@@ -30,8 +38,9 @@ class FichaTest : public ::testing::Test {
   void alta(const QString& codigo, const QString& nombre) {
     GuardarRegistro(base.db, "Club", {{"Codigo", codigo}, {"Nombre", nombre}}, {"Codigo"});
   }
-  FichaRegistro clubes(const QString& instalacion = kFederacion(), GanchosFicha ganchos = {}) {
-    return FichaRegistro(base.db, valoresFicha(Tarjeta::Club), instalacion, std::move(ganchos));
+  FichaRegistro<registros::Club> clubes(const QString& instalacion = kFederacion(), GanchosFicha<registros::Club> ganchos = {}) {
+    return FichaRegistro<registros::Club>(base.db, registros::valoresClubes(), accesoDe(registros::tablaClubes()), instalacion,
+                               std::move(ganchos));
   }
   static QString kFederacion() { return kClubFederacion; }
   Fila club(const QString& codigo) { return fila(base.db, "SELECT * FROM Club WHERE Codigo = ?", {codigo}); }
@@ -39,11 +48,11 @@ class FichaTest : public ::testing::Test {
   fixtures::BaseTemporal base;
 };
 
-QString codigoDe(const ResultadoFicha& r) {
-  return r.cajas == ResultadoFicha::Cajas::Registro ? r.registro.value("Codigo").toString() : QStringLiteral("<vacía>");
+QString codigoDe(const ResultadoFicha<registros::Club>& r) {
+  return r.cajas == SalidaFicha::Cajas::Registro ? r.registro.Codigo : QStringLiteral("<vacía>");
 }
 
-QStringList textos(const ResultadoFicha& r) {
+QStringList textos(const SalidaFicha& r) {
   QStringList t;
   for (const auto& m : r.mensajes) t << m.texto;
   return t;
@@ -55,19 +64,19 @@ QStringList textos(const ResultadoFicha& r) {
 TEST_F(FichaTest, PasosEnOrdenDeClaveSeDetienenEnLosExtremos) {
   struct Caso {
     const char* desde;
-    ResultadoFicha (FichaRegistro::*orden)();
+    ResultadoFicha<registros::Club> (FichaRegistro<registros::Club>::*orden)();
     const char* esperado;
   };
   const Caso casos[] = {
-      {"00202", &FichaRegistro::primero, "00050"},   {"00101", &FichaRegistro::ultimo, "00300"},
-      {"00202", &FichaRegistro::anterior, "00101"},  {"00101", &FichaRegistro::siguiente, "00202"},
-      {"00050", &FichaRegistro::anterior, "00050"},  {"00300", &FichaRegistro::siguiente, "00300"},
+      {"00202", &FichaRegistro<registros::Club>::primero, "00050"},   {"00101", &FichaRegistro<registros::Club>::ultimo, "00300"},
+      {"00202", &FichaRegistro<registros::Club>::anterior, "00101"},  {"00101", &FichaRegistro<registros::Club>::siguiente, "00202"},
+      {"00050", &FichaRegistro<registros::Club>::anterior, "00050"},  {"00300", &FichaRegistro<registros::Club>::siguiente, "00300"},
   };
   for (const auto& c : casos) {
-    FichaRegistro f = clubes();
+    FichaRegistro<registros::Club> f = clubes();
     f.abrir();
     ASSERT_EQ(codigoDe(f.buscado({c.desde})), c.desde);
-    const ResultadoFicha r = (f.*c.orden)();
+    const ResultadoFicha<registros::Club> r = (f.*c.orden)();
     EXPECT_EQ(codigoDe(r), c.esperado) << c.desde;
     EXPECT_EQ(f.estado().posicion, QVariantList{c.esperado}) << c.desde;
     EXPECT_EQ(f.estado().modo, ModoFicha::Navegacion);
@@ -79,11 +88,11 @@ TEST_F(FichaTest, PasosEnOrdenDeClaveSeDetienenEnLosExtremos) {
 // only says so.
 TEST(FichaVacia, PasosDanFichaVaciaYLaBusquedaSoloAvisa) {
   fixtures::BaseTemporal base;
-  FichaRegistro f(base.db, valoresFicha(Tarjeta::Club), kClubFederacion);
-  EXPECT_EQ(f.abrir().cajas, ResultadoFicha::Cajas::Vacias);
-  for (auto orden : {&FichaRegistro::primero, &FichaRegistro::anterior, &FichaRegistro::siguiente,
-                     &FichaRegistro::ultimo, &FichaRegistro::cancelar})
-    EXPECT_EQ((f.*orden)().cajas, ResultadoFicha::Cajas::Vacias);
+  FichaRegistro<registros::Club> f = registros::fichaClubes(base.db, kClubFederacion);
+  EXPECT_EQ(f.abrir().cajas, SalidaFicha::Cajas::Vacias);
+  for (auto orden : {&FichaRegistro<registros::Club>::primero, &FichaRegistro<registros::Club>::anterior, &FichaRegistro<registros::Club>::siguiente,
+                     &FichaRegistro<registros::Club>::ultimo, &FichaRegistro<registros::Club>::cancelar})
+    EXPECT_EQ((f.*orden)().cajas, SalidaFicha::Cajas::Vacias);
   const auto m = f.antesDeBuscar();
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(m->texto, "No existe ningún club.");
@@ -98,18 +107,18 @@ TEST(FichaVacia, PasosDanFichaVaciaYLaBusquedaSoloAvisa) {
 TEST_F(FichaTest, RegistroDesaparecidoLlevaAlMayorNoSuperiorOAlPrimero) {
   struct Caso {
     const char* mostrado;
-    ResultadoFicha (FichaRegistro::*orden)();
+    ResultadoFicha<registros::Club> (FichaRegistro<registros::Club>::*orden)();
     const char* esperado;
   };
   const Caso casos[] = {
-      {"00300", &FichaRegistro::anterior, "00202"}, {"00300", &FichaRegistro::cancelar, "00202"},
-      {"00300", &FichaRegistro::siguiente, "00202"}, {"00050", &FichaRegistro::anterior, "00101"},
-      {"00050", &FichaRegistro::cancelar, "00101"}, {"00050", &FichaRegistro::siguiente, "00101"},
-      {"00101", &FichaRegistro::siguiente, "00202"},
+      {"00300", &FichaRegistro<registros::Club>::anterior, "00202"}, {"00300", &FichaRegistro<registros::Club>::cancelar, "00202"},
+      {"00300", &FichaRegistro<registros::Club>::siguiente, "00202"}, {"00050", &FichaRegistro<registros::Club>::anterior, "00101"},
+      {"00050", &FichaRegistro<registros::Club>::cancelar, "00101"}, {"00050", &FichaRegistro<registros::Club>::siguiente, "00101"},
+      {"00101", &FichaRegistro<registros::Club>::siguiente, "00202"},
   };
   for (const auto& c : casos) {
     Transaccion t(base.db);  // undone after each case
-    FichaRegistro f = clubes();
+    FichaRegistro<registros::Club> f = clubes();
     f.abrir();
     ASSERT_EQ(codigoDe(f.buscado({c.mostrado})), c.mostrado);
     ejecutar(base.db, "DELETE FROM Socio WHERE Club = ?", {c.mostrado});
@@ -120,23 +129,23 @@ TEST_F(FichaTest, RegistroDesaparecidoLlevaAlMayorNoSuperiorOAlPrimero) {
 
 // A quick-search answer naming no record leaves the card as it was.
 TEST_F(FichaTest, BusquedaSinRegistroDejaLaFicha) {
-  FichaRegistro f = clubes();
+  FichaRegistro<registros::Club> f = clubes();
   f.abrir();
   f.buscado({"00202"});
-  const ResultadoFicha r = f.buscado({"99999"});
-  EXPECT_EQ(r.cajas, ResultadoFicha::Cajas::Igual);
+  const ResultadoFicha<registros::Club> r = f.buscado({"99999"});
+  EXPECT_EQ(r.cajas, SalidaFicha::Cajas::Igual);
   EXPECT_EQ(f.estado().posicion, QVariantList{"00202"});
 }
 
 // New and Accept store the padded code and the empty-field defaults, and
 // show the record as stored, in browse mode.
 TEST_F(FichaTest, NuevoYAceptarGuardanConValoresPorDefecto) {
-  FichaRegistro f = clubes();
+  FichaRegistro<registros::Club> f = clubes();
   f.abrir();
-  const ResultadoFicha n = f.nuevo();
-  EXPECT_EQ(n.cajas, ResultadoFicha::Cajas::Vacias);
+  const ResultadoFicha<registros::Club> n = f.nuevo();
+  EXPECT_EQ(n.cajas, SalidaFicha::Cajas::Vacias);
   EXPECT_TRUE(f.estado().clavesEditables());
-  const ResultadoFicha r = f.aceptar({{"Codigo", " 7"}, {"Nombre", "C.C. 'EL 50%_'"}, {"Zona", ""}, {"FFundacion", ""}});
+  const ResultadoFicha<registros::Club> r = f.aceptar({.Codigo = " 7", .Nombre = "C.C. 'EL 50%_'"});
   EXPECT_TRUE(r.mensajes.empty()) << textos(r).join('|').toStdString();
   EXPECT_TRUE(r.guardado);
   EXPECT_EQ(codigoDe(r), "00007");
@@ -145,7 +154,7 @@ TEST_F(FichaTest, NuevoYAceptarGuardanConValoresPorDefecto) {
   EXPECT_EQ(g.value("FFundacion").toString(), "1900-01-01");
   EXPECT_EQ(g.value("Zona").toString(), " ");
   EXPECT_EQ(g.value("Presidente").toString(), " ");
-  EXPECT_EQ(r.registro.value("Presidente").toString(), " ");  // shown as stored
+  EXPECT_EQ(r.registro.Presidente, "");  // shown as read: the stored blank is empty
   EXPECT_EQ(f.estado().modo, ModoFicha::Navegacion);
   EXPECT_FALSE(f.estado().nuevo);
   EXPECT_FALSE(f.estado().clavesEditables());
@@ -153,18 +162,21 @@ TEST_F(FichaTest, NuevoYAceptarGuardanConValoresPorDefecto) {
   EXPECT_TRUE(club("7").isEmpty());
 }
 
-// Saving a record shown over itself is no duplicate; only the card's own
-// fields are written, and a stored key is never rewritten.
+// Saving a record shown over itself is no duplicate; only the record's
+// columns are written (others, such as the club's web id, are kept), and
+// a stored key is never rewritten.
 TEST_F(FichaTest, AceptarElRegistroMostradoSoloEscribeSusCampos) {
   ejecutar(base.db, "UPDATE Club SET idPasarelaClub = 55 WHERE Codigo = '00101'");
   ejecutar(base.db, "INSERT INTO Club (Codigo, Nombre) VALUES ('12', 'ANTIGUO')");
-  FichaRegistro f = clubes();
+  FichaRegistro<registros::Club> f = clubes();
   f.abrir();
   for (const QString codigo : {"00101", "12"}) {
-    f.buscado({codigo});
+    registros::Club c = f.buscado({codigo}).registro;
     f.editar();
     // The key box holds what it showed; a typed change of it is ignored.
-    const ResultadoFicha r = f.aceptar({{"Codigo", "x"}, {"Nombre", "NUEVO NOMBRE"}});
+    c.Codigo = "x";
+    c.Nombre = "NUEVO NOMBRE";
+    const ResultadoFicha<registros::Club> r = f.aceptar(c);
     EXPECT_TRUE(r.mensajes.empty()) << textos(r).join('|').toStdString();
     EXPECT_EQ(codigoDe(r), codigo);
     EXPECT_EQ(club(codigo).value("Nombre").toString(), "NUEVO NOMBRE");
@@ -202,19 +214,19 @@ TEST_F(FichaTest, AceptarRechazadoDejaLaEdicionAbierta) {
        "Solo la Federación puede realizar cambios en el Club.", TipoMensaje::Informacion, false},
   };
   for (const auto& c : casos) {
-    GanchosFicha g;
-    if (c.falla) g.guardar = [](const QSqlDatabase&, const Fila&, const EstadoFicha&) { throw ErrorBD("fallo de disco"); };
-    FichaRegistro f = clubes(c.instalacion, g);
+    GanchosFicha<registros::Club> g;
+    if (c.falla) g.guardar = [](const QSqlDatabase&, const registros::Club&, const EstadoFicha&) { throw ErrorBD("fallo de disco"); };
+    FichaRegistro<registros::Club> f = clubes(c.instalacion, g);
     f.abrir();
     f.buscado({"00202"});
     f.nuevo();
-    const ResultadoFicha r = f.aceptar({{"Codigo", c.codigo}, {"Nombre", "TECLEADO"}});
+    const ResultadoFicha<registros::Club> r = f.aceptar({.Codigo = c.codigo, .Nombre = "TECLEADO"});
     ASSERT_EQ(r.mensajes.size(), 1u) << c.nombre;
     EXPECT_EQ(r.mensajes[0].texto, c.mensaje) << c.nombre;
     EXPECT_EQ(r.mensajes[0].tipo, c.tipo) << c.nombre;
     EXPECT_FALSE(r.guardado) << c.nombre;
     if (c.sigueEditando) {
-      EXPECT_EQ(r.cajas, ResultadoFicha::Cajas::Igual) << c.nombre;  // the boxes keep what was typed
+      EXPECT_EQ(r.cajas, SalidaFicha::Cajas::Igual) << c.nombre;  // the boxes keep what was typed
       EXPECT_EQ(f.estado().modo, ModoFicha::Edicion) << c.nombre;
       EXPECT_TRUE(f.estado().clavesEditables()) << c.nombre;
     } else {
@@ -229,10 +241,10 @@ TEST_F(FichaTest, AceptarRechazadoDejaLaEdicionAbierta) {
 // The padded code meets the federation range: "7" for a release point is
 // "007", which a club may not store.
 TEST_F(FichaTest, CodigoRellenadoAntesDeLosDerechos) {
-  FichaRegistro f(base.db, valoresFicha(Tarjeta::PuntoSuelta), kClubInstalacion);
+  FichaRegistro<registros::PuntoSuelta> f = registros::fichaPuntosSuelta(base.db, kClubInstalacion);
   f.abrir();
   f.nuevo();
-  const ResultadoFicha r = f.aceptar({{"Codigo", "7"}, {"Nombre", "X"}});
+  const SalidaFicha r = f.aceptar({"7", "X"});
   ASSERT_EQ(textos(r), QStringList{
       "Este Punto de Suelta está clasificado como federativo, y solo la federación puede modificarlo."});
   EXPECT_TRUE(fila(base.db, "SELECT * FROM PuntoSuelta WHERE Codigo IN ('7', '007')").isEmpty());
@@ -241,21 +253,21 @@ TEST_F(FichaTest, CodigoRellenadoAntesDeLosDerechos) {
 // The card's own checks refuse through their hook and keep the edit open.
 TEST_F(FichaTest, ComprobacionesPropiasPorGancho) {
   int antes = 0;
-  GanchosFicha g;
-  g.comprobarAntes = [&](const Fila&, const EstadoFicha&) -> std::optional<Mensaje> {
+  GanchosFicha<registros::Club> g;
+  g.comprobarAntes = [&](const registros::Club&, const EstadoFicha&) -> std::optional<Mensaje> {
     ++antes;
     return std::nullopt;
   };
-  g.comprobar = [](const Fila& r, const EstadoFicha&) -> std::optional<Mensaje> {
-    if (r.value("Nombre").toString().isEmpty()) return Mensaje{TipoMensaje::Aviso, {}, "Falta el nombre."};
+  g.comprobar = [](const registros::Club& r, const EstadoFicha&) -> std::optional<Mensaje> {
+    if (r.Nombre.isEmpty()) return Mensaje{TipoMensaje::Aviso, {}, "Falta el nombre."};
     return std::nullopt;
   };
-  FichaRegistro f = clubes(kClubFederacion, g);
+  FichaRegistro<registros::Club> f = clubes(kClubFederacion, g);
   f.abrir();
   f.nuevo();
-  EXPECT_EQ(textos(f.aceptar({{"Codigo", "00400"}})), QStringList{"Falta el nombre."});
+  EXPECT_EQ(textos(f.aceptar({.Codigo = "00400"})), QStringList{"Falta el nombre."});
   EXPECT_TRUE(f.estado().clavesEditables());
-  EXPECT_TRUE(f.aceptar({{"Codigo", "00400"}, {"Nombre", "BIEN"}}).guardado);
+  EXPECT_TRUE(f.aceptar({.Codigo = "00400", .Nombre = "BIEN"}).guardado);
   EXPECT_EQ(antes, 2);
 }
 
@@ -281,10 +293,10 @@ TEST_F(FichaTest, EliminarGuardiaLuegoDerechosLuegoPregunta) {
   for (const auto& c : casos) {
     Transaccion t(base.db);
     if (c.conSocio) ejecutar(base.db, "INSERT INTO Socio (Club, Codigo) VALUES ('38000', '0001')");
-    FichaRegistro f = clubes(c.instalacion);
+    FichaRegistro<registros::Club> f = clubes(c.instalacion);
     f.abrir();
     f.buscado({c.codigo});
-    const ResultadoFicha r = f.pedirEliminar();
+    const ResultadoFicha<registros::Club> r = f.pedirEliminar();
     if (c.mensaje.isEmpty()) {
       EXPECT_TRUE(r.mensajes.empty()) << c.codigo;
       ASSERT_TRUE(r.pregunta.has_value()) << c.codigo;
@@ -301,7 +313,7 @@ TEST_F(FichaTest, EliminarGuardiaLuegoDerechosLuegoPregunta) {
 // After the delete the neighbour is shown: the next one, the new last one,
 // or an empty card; a failed delete says so and the card stays.
 TEST_F(FichaTest, EliminarMuestraElVecino) {
-  FichaRegistro f = clubes();
+  FichaRegistro<registros::Club> f = clubes();
   f.abrir();
   f.buscado({"00050"});
   EXPECT_EQ(codigoDe(f.eliminar()), "00101");
@@ -309,41 +321,44 @@ TEST_F(FichaTest, EliminarMuestraElVecino) {
   f.buscado({"00300"});
   EXPECT_EQ(codigoDe(f.eliminar()), "00202");
 
-  GanchosFicha g;
+  GanchosFicha<registros::Club> g;
   g.borrar = [](const QSqlDatabase&, const QVariantList&) { return false; };
-  FichaRegistro fallida = clubes(kClubFederacion, g);
+  FichaRegistro<registros::Club> fallida = clubes(kClubFederacion, g);
   fallida.abrir();
-  const ResultadoFicha r = fallida.eliminar();
+  const ResultadoFicha<registros::Club> r = fallida.eliminar();
   EXPECT_EQ(textos(r), QStringList{"No se ha podido eliminar el registro."});
-  EXPECT_EQ(r.cajas, ResultadoFicha::Cajas::Igual);
+  EXPECT_EQ(r.cajas, SalidaFicha::Cajas::Igual);
   EXPECT_EQ(fallida.estado().posicion, QVariantList{"00101"});
 
   fixtures::BaseTemporal sola;
   GuardarRegistro(sola.db, "Club", {{"Codigo", "00001"}}, {"Codigo"});
-  FichaRegistro unica(sola.db, valoresFicha(Tarjeta::Club), kClubFederacion);
+  FichaRegistro<registros::Club> unica = registros::fichaClubes(sola.db, kClubFederacion);
   unica.abrir();
-  EXPECT_EQ(unica.eliminar().cajas, ResultadoFicha::Cajas::Vacias);
+  EXPECT_EQ(unica.eliminar().cajas, SalidaFicha::Cajas::Vacias);
 }
 
 // A card keyed by a date: the guard and the duplicate message read the
 // date as dd/mm/yyyy, the key is found with the stored date.
 TEST_F(FichaTest, FichaConFechaEnLaClave) {
-  FichaRegistro f(base.db, valoresFicha(Tarjeta::Concurso), kClubFederacion);
+  FichaRegistro<registros::Concurso> f = registros::fichaConcursos(base.db, kClubFederacion);
   f.abrir();
-  ASSERT_EQ(f.buscado({fixtures::kFechaDia, fixtures::kConcursoVelocidad}).registro.value("Numero").toString(), "51");
+  ASSERT_EQ(f.buscado({fixtures::kFechaDia, fixtures::kConcursoVelocidad}).registro.Numero, "51");
   EXPECT_EQ(textos(f.pedirEliminar()),
             QStringList{"No se puede eliminar el Concurso porque hay palomas asociadas a él."});
   f.nuevo();
-  const ResultadoFicha r = f.aceptar({{"Fecha", fixtures::kFechaDia}, {"Numero", "51"}});
+  registros::Concurso nuevo;
+  nuevo.Fecha = fechaDesdeIso(fixtures::kFechaDia);
+  nuevo.Numero = "51";
+  const SalidaFicha r = f.aceptar(nuevo);
   ASSERT_EQ(r.mensajes.size(), 1u);
   EXPECT_TRUE(r.mensajes[0].texto.contains("    Fecha       : 16/05/2026\n    Numero    : 51\n")) << r.mensajes[0].texto.toStdString();
 }
 
-// The values of the seven cards.
+// The rules of the seven cards.
 TEST(ValoresFichaTest, LasSieteFichas) {
   using T = TipoFicha;
   struct Esperado {
-    Tarjeta tarjeta;
+    const ValoresFicha& (*valores)();
     const char* ventana;
     const char* tabla;
     QStringList claves;
@@ -362,44 +377,41 @@ TEST(ValoresFichaTest, LasSieteFichas) {
     bool deshabilitadas;
   };
   const Esperado esperados[] = {
-      {Tarjeta::Club, "MantClub", "Club", {"Codigo"}, {5}, Qt::Key_F4, "No existe ningún club.",
+      {&registros::valoresClubes, "MantClub", "Club", {"Codigo"}, {5}, Qt::Key_F4, "No existe ningún club.",
        "¿Eliminar el club actual?", T::Club, {"Codigo"}, T::Club, 0, false,
        "El código del club no puede ser un valor nulo.", "No se permiten clubes con el mismo código.",
        {"    Codigo : Codigo", "    Club     : Nombre"}, false},
-      {Tarjeta::Campeonato, "MantCamp", "Campeonato", {"Codigo"}, {2}, Qt::Key_F8, "No existe ningún campeonato.",
+      {&registros::valoresCampeonatos, "MantCamp", "Campeonato", {"Codigo"}, {2}, Qt::Key_F8, "No existe ningún campeonato.",
        "¿Eliminar el campeonato actual?", T::Campeonato, {"Codigo"}, T::Campeonato, 0, true,
        "El código del campeonato no puede ser un valor nulo.", "No se permiten campeonatos con el mismo código.",
        {"    Codigo  : Codigo", "    Nombre : Campeonato"}, false},
-      {Tarjeta::Color, "MantColo", "Color", {"Codigo"}, {2}, Qt::Key_F7, "No existe ningún color.",
+      {&registros::valoresColores, "MantColo", "Color", {"Codigo"}, {2}, Qt::Key_F7, "No existe ningún color.",
        "¿Eliminar el color actual?", T::Color, {"Color"}, T::Color, 0, false,
        "El código del color no puede ser un valor nulo.", "No se permiten colores con el mismo código.",
        {"    Codigo : Codigo", "    Color    : Color"}, false},
-      {Tarjeta::PuntoSuelta, "MantPuSu", "PuntoSuelta", {"Codigo"}, {3}, Qt::Key_F6,
+      {&registros::valoresPuntosSuelta, "MantPuSu", "PuntoSuelta", {"Codigo"}, {3}, Qt::Key_F6,
        "No existe ningún punto de suelta.", "¿Eliminar el punto de suelta actual?", T::PuntoSuelta, {"Codigo"},
        T::PuntoSuelta, 0, false, "El código del punto de suelta no puede ser un valor nulo.",
        "No se permiten puntos de suelta con el mismo código.", {"    Codigo   : Codigo", "    Nombre : Nombre"},
        false},
-      {Tarjeta::Paloma, "MantPalo", "Paloma", {"NAnilla", "Año"}, {0, 0}, Qt::Key_F3, "No existe ningún club.",
+      {&valoresPalomas, "MantPalo", "Paloma", {"NAnilla", "Año"}, {0, 0}, Qt::Key_F3, "No existe ningún club.",
        "¿Eliminar la paloma actual?", T::Paloma, {"NAnilla", "Año"}, T::Paloma, 1, false,
        "El número de la paloma no puede ser un valor nulo.", "No se permiten palomas con el mismo código.",
        {"    Codigo : NAnilla"}, true},
-      {Tarjeta::Socio, "MantSoci", "Socio", {"Club", "Codigo"}, {5, 4}, Qt::Key_F5, "No existe ningún socio.",
+      {&valoresSocios, "MantSoci", "Socio", {"Club", "Codigo"}, {5, 4}, Qt::Key_F5, "No existe ningún socio.",
        "¿Eliminar el socio actual?", T::Socio, {"Codigo", "Club"}, T::Socio, 1, false,
        "El código del club y del socio no puede ser un valor nulo.", "No se permiten socios con el mismo código.",
        {"    Club     : Club", "    Codigo : Codigo", "    Socio   : Nombre"}, false},
-      {Tarjeta::Concurso, "MantConc", "Concurso", {"Fecha", "Numero"}, {0, 2}, Qt::Key_F9,
+      {&registros::valoresConcursos, "MantConc", "Concurso", {"Fecha", "Numero"}, {0, 2}, Qt::Key_F9,
        "No existe ningún concurso.", "¿Eliminar el concurso actual?", T::Concurso, {"Fecha", "Numero"}, T::Concurso,
        1, false, "La fecha y número del concurso no pueden tener un valor nulo.",
        "No se permiten concursos con la misma fecha y número de concurso.",
        {"    Fecha       : Fecha", "    Numero    : Numero", "    Nombre    : Nombre"}, true},
   };
-  ASSERT_EQ(tablaValoresFicha().size(), std::size(esperados));
   fixtures::BaseTemporal base;
   for (const auto& e : esperados) {
-    const ValoresFicha& v = valoresFicha(e.tarjeta);
+    const ValoresFicha& v = e.valores();
     SCOPED_TRACE(e.ventana);
-    EXPECT_EQ(v.ventana, e.ventana);
-    EXPECT_EQ(v.tabla, e.tabla);
     QStringList claves;
     std::vector<int> anchos;
     for (const auto& c : v.claves) {
@@ -408,7 +420,6 @@ TEST(ValoresFichaTest, LasSieteFichas) {
     }
     EXPECT_EQ(claves, e.claves);
     EXPECT_EQ(anchos, e.anchos);
-    EXPECT_EQ(v.teclaBusqueda, e.tecla);
     EXPECT_EQ(v.textoVacia, e.vacia);
     EXPECT_EQ(v.preguntaBorrar, e.pregunta);
     EXPECT_EQ(v.tipoGuardia, e.guardia);
@@ -421,14 +432,11 @@ TEST(ValoresFichaTest, LasSieteFichas) {
     QStringList detalles;
     for (const auto& d : v.detallesDuplicado) detalles << d.etiqueta + d.campo;
     EXPECT_EQ(detalles, e.detalles);
-    EXPECT_EQ(v.clavesDeshabilitadas, e.deshabilitadas);
     // Every field the card names is a column of its table.
     QStringList usados = claves + v.camposGuardia;
     for (const auto& d : v.detallesDuplicado) usados << d.campo;
-    for (const auto& campo : usados) EXPECT_TRUE(ExisteCampo(base.db, v.tabla, campo)) << campo.toStdString();
+    for (const auto& campo : usados) EXPECT_TRUE(ExisteCampo(base.db, e.tabla, campo)) << campo.toStdString();
   }
-  EXPECT_EQ(valoresFicha(Tarjeta::Concurso).botonesDeEdicion, std::vector<int>{10});
-  EXPECT_EQ(valoresFicha(Tarjeta::Club).botonesPropios, (std::vector<int>{13, 14, 15, 16}));
 }
 
 TEST(CajasDeFicha, CodigosYFechas) {

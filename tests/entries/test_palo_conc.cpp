@@ -77,8 +77,7 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
     QVERIFY(v->marcoEntradas()->isVisible());
     QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kEntradasVelocidad);
     QCOMPARE(v->listaConcursos()->model()->rowCount(), 1);
-    QCOMPARE(sesion.gFechaConcurso, "16/05/2026");
-    QCOMPARE(sesion.gNumeroConcurso, "51");
+    QCOMPARE(sesion.concurso, ClaveConcurso::de("16/05/2026", "51"));
     QVERIFY(v->botonEliminar()->isEnabled());
 
     abrirNumero(v.get(), "16052026", "");

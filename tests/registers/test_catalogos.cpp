@@ -5,6 +5,7 @@
 
 #include "app/Constantes.h"
 #include "app/Datos.h"
+#include "app/ParametrosSistema.h"
 #include "app/Registro.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
@@ -29,7 +30,7 @@ class Catalogos : public ::testing::Test {
   void SetUp() override { fixtures::cargarDiaPequeno(base.db); }
   fixtures::BaseTemporal base;
 
-  QStringList textos(const ResultadoFicha& r) const {
+  QStringList textos(const SalidaFicha& r) const {
     QStringList t;
     for (const auto& m : r.mensajes) t << m.texto;
     return t;
@@ -39,13 +40,13 @@ class Catalogos : public ::testing::Test {
   }
 };
 
-Fila campeonatoNuevo(const QString& codigo, bool federativo = false) {
+TipoCampeonato campeonatoNuevo(const QString& codigo, bool federativo = false) {
   TipoCampeonato c;
   c.Codigo = codigo;
   c.Campeonato = QStringLiteral("CAMPEONATO ") + codigo;
   c.NPalomas = 4;
   c.Federativo = federativo;
-  return filaDeCampeonato(c, {});
+  return c;
 }
 
 // ---- Championships ------------------------------------------------------------
@@ -68,10 +69,10 @@ TEST_F(Catalogos, DerechosDelCampeonatoPorInstalacion) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.instalacion) + " " + c.codigo + (c.federativo ? " federativo" : ""));
     ejecutar(base.db, "DELETE FROM Campeonato WHERE Codigo <> '50'");
-    FichaRegistro ficha = fichaCampeonatos(base.db, c.instalacion);
+    FichaRegistro<TipoCampeonato> ficha = fichaCampeonatos(base.db, c.instalacion);
     ficha.abrir();
     ficha.nuevo();
-    const ResultadoFicha r = ficha.aceptar(campeonatoNuevo(c.codigo, c.federativo));
+    const SalidaFicha r = ficha.aceptar(campeonatoNuevo(c.codigo, c.federativo));
     if (c.guardado) {
       EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
       EXPECT_FALSE(registro("Campeonato", c.guardado).isEmpty());
@@ -85,14 +86,14 @@ TEST_F(Catalogos, DerechosDelCampeonatoPorInstalacion) {
 // A stored championship that is federative cannot be deleted on a club
 // installation; one a race uses cannot be deleted at all.
 TEST_F(Catalogos, BorradoDelCampeonato) {
-  GuardarRegistro(base.db, "Campeonato", campeonatoNuevo("60", true), {"Codigo"});
-  FichaRegistro club = fichaCampeonatos(base.db, kClubLocal);
+  tablaCampeonatos().guardar(base.db, campeonatoNuevo("60", true));
+  FichaRegistro<TipoCampeonato> club = fichaCampeonatos(base.db, kClubLocal);
   club.buscado({"60"});
   EXPECT_EQ(club.pedirEliminar().mensajes.front().texto, kFederativoTexto);
 
-  FichaRegistro federacion = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<TipoCampeonato> federacion = fichaCampeonatos(base.db, kClubFederacion);
   federacion.buscado({fixtures::kCampeonato});
-  const ResultadoFicha r = federacion.pedirEliminar();
+  const SalidaFicha r = federacion.pedirEliminar();
   ASSERT_EQ(r.mensajes.size(), 1u);
   EXPECT_EQ(r.mensajes[0].texto, "No se puede eliminar el Campeonato porque hay concursos asociados a él.");
   EXPECT_FALSE(r.pregunta);
@@ -101,15 +102,15 @@ TEST_F(Catalogos, BorradoDelCampeonato) {
 // Saving a championship writes the card's fields and leaves the order of
 // the basketing desk and the club-race mark alone; an empty limit is 0.
 TEST_F(Catalogos, GuardarNoTocaOrdenNiSocial) {
-  FichaRegistro ficha = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<TipoCampeonato> ficha = fichaCampeonatos(base.db, kClubFederacion);
   ficha.abrir();
-  TipoCampeonato c = campeonatoDesdeFila(registro("Campeonato", "50"));
+  TipoCampeonato c = tablaCampeonatos().leer(base.db, {"50"}).value();
   EXPECT_EQ(c.NPalomasNoIsla, 8);
   c.NPalomasNoIsla.reset();
   c.Observacion = "DE 'TODOS' LOS CLUBES";
   c.Zona = "NORTE";
   ficha.editar();
-  ASSERT_TRUE(ficha.aceptar(filaDeCampeonato(c, {})).guardado);
+  ASSERT_TRUE(ficha.aceptar(c).guardado);
   const Fila f = registro("Campeonato", "50");
   EXPECT_EQ(f.value("NPalomasNoIsla").toInt(), 0);
   EXPECT_EQ(f.value("Observacion").toString(), "DE 'TODOS' LOS CLUBES");
@@ -121,7 +122,7 @@ TEST_F(Catalogos, GuardarNoTocaOrdenNiSocial) {
 // A null limit written elsewhere reads as nothing (an empty box).
 TEST_F(Catalogos, LimiteNuloSeLeeVacio) {
   ejecutar(base.db, "UPDATE Campeonato SET NPalomasPuntuanIsla = NULL WHERE Codigo = '50'");
-  const TipoCampeonato c = campeonatoDesdeFila(registro("Campeonato", "50"));
+  const TipoCampeonato c = tablaCampeonatos().leer(base.db, {"50"}).value();
   EXPECT_FALSE(c.NPalomasPuntuanIsla.has_value());
   EXPECT_EQ(c.NPalomas, 6);
 }
@@ -139,10 +140,10 @@ TEST_F(Catalogos, TablaSinZonaNiNacional) {
   c.Campeonato = "VIEJO";
   c.Zona = "SUR";
   c.Nacional = true;
-  FichaRegistro ficha = fichaCampeonatos(base.db, kClubFederacion);
+  FichaRegistro<TipoCampeonato> ficha = fichaCampeonatos(base.db, kClubFederacion);
   ficha.abrir();
   ficha.nuevo();
-  const ResultadoFicha r = ficha.aceptar(filaDeCampeonato(c, columnas));
+  const SalidaFicha r = ficha.aceptar(c);
   EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
   EXPECT_EQ(registro("Campeonato", "70").value("Campeonato").toString(), "VIEJO");
 }
@@ -256,9 +257,9 @@ TEST(LineaTConcurso, Validacion) {
 // Deleting a championship leaves its lines; one made again with that code
 // shows them.
 TEST_F(Catalogos, BorrarCampeonatoConservaSusLineas) {
-  GuardarRegistro(base.db, "Campeonato", campeonatoNuevo("55"), {"Codigo"});
+  tablaCampeonatos().guardar(base.db, campeonatoNuevo("55"));
   ASSERT_FALSE(GuardarTconcurso(base.db, kClubLocal, "55", false, limites("GRAN FONDO", 2, 1, 2, 1)));
-  FichaRegistro ficha = fichaCampeonatos(base.db, kClubLocal);
+  FichaRegistro<TipoCampeonato> ficha = fichaCampeonatos(base.db, kClubLocal);
   ficha.buscado({"55"});
   ficha.eliminar();
   EXPECT_TRUE(registro("Campeonato", "55").isEmpty());
@@ -299,41 +300,42 @@ TEST(CoordenadaPunto, Lectura) {
   }
 }
 
-TEST_F(Catalogos, PuntoEnSusCajas) {
-  CajasPuntoSuelta c = cajasDePunto(registro("PuntoSuelta", fixtures::kPuntoSuelta));
-  EXPECT_EQ(c.CoordenadaX, "645.210");
-  EXPECT_EQ(c.CoordenadaY, "3.234.870");
-  EXPECT_EQ(c.DistanciaM, "150000");
-  EXPECT_TRUE(c.IslaNoInsular);
+TEST_F(Catalogos, PuntoLeidoYSusTextos) {
+  const PuntoSuelta p = tablaPuntosSuelta().leer(base.db, {fixtures::kPuntoSuelta}).value();
+  EXPECT_EQ(textoCoordenada(static_cast<std::int32_t>(p.CoordenadaX)), "645.210");
+  EXPECT_EQ(textoCoordenada(static_cast<std::int32_t>(p.CoordenadaY)), "3.234.870");
+  EXPECT_EQ(textoDistancia(p.DistanciaM), "150000");
+  EXPECT_TRUE(p.IslaNoInsular);
   // Zero shows an empty box; the blank of an empty name too.
   GuardarRegistro(base.db, "PuntoSuelta", {{"Codigo", "600"}}, {"Codigo"});
-  c = cajasDePunto(registro("PuntoSuelta", "600"));
-  EXPECT_EQ(c.CoordenadaX, "");
-  EXPECT_EQ(c.DistanciaM, "");
-  EXPECT_EQ(c.Nombre, "");
+  const PuntoSuelta vacio = tablaPuntosSuelta().leer(base.db, {"600"}).value();
+  EXPECT_EQ(textoCoordenada(static_cast<std::int32_t>(vacio.CoordenadaX)), "");
+  EXPECT_EQ(textoDistancia(vacio.DistanciaM), "");
+  EXPECT_EQ(vacio.Nombre, "");
+  EXPECT_EQ(textoDistancia(1500.25), "1500.25");
   EXPECT_EQ(leerDistancia("1500 m"), 1500.0);
   EXPECT_EQ(leerDistancia("m"), 0.0);
 }
 
-// An emptied coordinate of a stored point keeps the stored value; a new
+// A stored point changed on the card keeps what it was not given; a new
 // point without coordinates gets 0.
-TEST_F(Catalogos, CoordenadaVaciaConservaLaGuardada) {
-  FichaRegistro ficha = fichaPuntosSuelta(base.db, kClubFederacion);
+TEST_F(Catalogos, PuntoGuardadoYNuevoSinCoordenadas) {
+  FichaRegistro<PuntoSuelta> ficha = fichaPuntosSuelta(base.db, kClubFederacion);
   ficha.abrir();
-  CajasPuntoSuelta c = cajasDePunto(registro("PuntoSuelta", fixtures::kPuntoSuelta));
-  c.CoordenadaX.clear();
-  c.CoordenadaY = "3.100.000";
+  PuntoSuelta p = ficha.buscado({fixtures::kPuntoSuelta}).registro;
+  p.CoordenadaY = 3100000;
   ficha.editar();
-  ASSERT_TRUE(ficha.aceptar(filaDePunto(c)).guardado);
+  ASSERT_TRUE(ficha.aceptar(p).guardado);
   Fila f = registro("PuntoSuelta", fixtures::kPuntoSuelta);
   EXPECT_EQ(f.value("CoordenadaX").toInt(), 645210);
   EXPECT_EQ(f.value("CoordenadaY").toInt(), 3100000);
 
   ficha.nuevo();
-  ASSERT_TRUE(ficha.aceptar(filaDePunto({"700", "NUEVO", "", "", "", "", false})).guardado);
+  ASSERT_TRUE(ficha.aceptar({"700", "NUEVO"}).guardado);
   f = registro("PuntoSuelta", "700");
   EXPECT_EQ(f.value("CoordenadaX").toInt(), 0);
   EXPECT_EQ(f.value("DistanciaM").toDouble(), 0.0);
+  EXPECT_EQ(f.value("Direccion").toString(), " ");
 }
 
 TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
@@ -346,10 +348,10 @@ TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
   const Caso casos[] = {{"499", nullptr}, {"500", "500"}, {"7", nullptr}, {"007", nullptr}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
-    FichaRegistro ficha = fichaPuntosSuelta(base.db, kClubLocal);
+    FichaRegistro<PuntoSuelta> ficha = fichaPuntosSuelta(base.db, kClubLocal);
     ficha.abrir();
     ficha.nuevo();
-    const ResultadoFicha r = ficha.aceptar(filaDePunto({c.codigo, "PUNTO", "352000", "3150000", "", "", false}));
+    const SalidaFicha r = ficha.aceptar({c.codigo, "PUNTO", 352000, 3150000});
     EXPECT_EQ(r.guardado, c.guardado != nullptr);
     if (c.guardado)
       EXPECT_EQ(registro("PuntoSuelta", c.guardado).value("CoordenadaX").toInt(), 352000);
@@ -363,10 +365,10 @@ TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
 
 TEST_F(Catalogos, ColoresSoloLaFederacion) {
   const QString soloFederacion = QStringLiteral("Solo la Federación puede realizar cambios en los Colores.");
-  FichaRegistro club = fichaColores(base.db, kClubLocal);
+  FichaRegistro<ColorPaloma> club = fichaColores(base.db, kClubLocal);
   club.abrir();
   club.nuevo();
-  EXPECT_EQ(textos(club.aceptar(filaDeColor({"09", "BAYO", ""}))), QStringList{soloFederacion});
+  EXPECT_EQ(textos(club.aceptar({"09", "BAYO", ""})), QStringList{soloFederacion});
   EXPECT_TRUE(registro("Color", "09").isEmpty());
   ejecutar(base.db, "INSERT INTO Color (Codigo, Color, Observacion) VALUES ('08', 'SIN PALOMAS', ' ')");
   club.buscado({"08"});
@@ -382,11 +384,11 @@ TEST_F(Catalogos, GuardiaDeColoresPorNombre) {
   const QString anilla = valor(base.db, "SELECT NAnilla FROM Paloma ORDER BY NAnilla LIMIT 1").toString();
   ejecutar(base.db, "UPDATE Paloma SET Color = 'D''ORO', ColorP = 'CANELA', ColorM = 'CANELA' WHERE NAnilla = ?",
            {anilla});
-  FichaRegistro ficha = fichaColores(base.db, kClubFederacion);
+  FichaRegistro<ColorPaloma> ficha = fichaColores(base.db, kClubFederacion);
   ficha.buscado({"20"});
   EXPECT_EQ(textos(ficha.pedirEliminar()), QStringList{conPalomas});
   ficha.buscado({"21"});
-  const ResultadoFicha r = ficha.pedirEliminar();
+  const SalidaFicha r = ficha.pedirEliminar();
   EXPECT_TRUE(r.mensajes.empty());
   ASSERT_TRUE(r.pregunta);
   ficha.eliminar();

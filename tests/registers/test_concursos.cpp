@@ -26,51 +26,46 @@ const QString kFederativo =
 
 // An open race card on a database, as its window drives it.
 struct TarjetaAbierta {
-  TarjetaAbierta(const QSqlDatabase& db, const QString& instalacion)
-      : envio(std::make_shared<EnvioConcurso>()), ficha(fichaConcursos(db, instalacion, envio)) {
+  TarjetaAbierta(const QSqlDatabase& db, const QString& instalacion) : ficha(fichaConcursos(db, instalacion)) {
     ficha.abrir();
   }
-  ResultadoFicha aceptar(const CajasConcurso& c) {
-    envio->cajas = c;
-    return ficha.aceptar(filaDeConcurso(c));
-  }
-  std::shared_ptr<EnvioConcurso> envio;
-  FichaRegistro ficha;
+  ResultadoFicha<Concurso> aceptar(const Concurso& c) { return ficha.aceptar(c); }
+  FichaRegistro<Concurso> ficha;
 };
 
-QStringList textos(const ResultadoFicha& r) {
+QStringList textos(const SalidaFicha& r) {
   QStringList t;
   for (const auto& m : r.mensajes) t << m.texto;
   return t;
 }
 
 // A complete new race of one day.
-CajasConcurso carreraNueva(const QString& fecha = "12/04/2014", const QString& numero = "05") {
-  CajasConcurso c;
-  c.Fecha = fecha;
+Concurso carreraNueva(const QString& fecha = "12/04/2014", const QString& numero = "05") {
+  Concurso c;
+  c.Fecha = QDate::fromString(fecha, "dd/MM/yyyy");
   c.Numero = numero;
   c.Nombre = "PRUEBA";
   c.TCampeonato = "50";
   c.PuntoSuelta = "101";
   c.TConcurso = "VELOCIDAD";
   c.TSerie = "GENERAL";
-  c.Duracion = "1";
+  c.Duracion = 1;
   c.HSuelta = "07:30:00";
   c.HApertura = "07:00:00";
   c.HCierre = "07:00:00";
-  c.Puntos = "100";
-  c.Incremento = "-10";
+  c.Puntos = 100;
+  c.Incremento = -10;
   return c;
 }
 
-SerieConcurso serie(const QString& codigo, const QString& palomas) {
+SerieConcurso serie(const QString& codigo, qint64 palomas) {
   SerieConcurso s;
   s.Codigo = codigo;
   s.NPalomas = palomas;
-  s.NSeries = "4";
-  s.NSPuntuan = "2";
-  s.PuntosS = "50";
-  s.IncrementoS = "-5";
+  s.NSeries = 4;
+  s.NSPuntuan = 2;
+  s.PuntosS = 50;
+  s.IncrementoS = -5;
   return s;
 }
 
@@ -83,20 +78,18 @@ class ConcursosTest : public ::testing::Test {
   }
   QStringList series(const QString& fechaIso, const QString& numero) const {
     QStringList r;
-    for (const Fila& f : seriesDeConcurso(b.db, fechaIso, numero))
-      r << f.value("Codigo").toString() + (f.value("Apuesta").toInt() ? "*" : "");
+    for (const SerieConcurso& s : seriesDeConcurso(b.db, *ClaveConcurso::de(fechaIso, numero)))
+      r << s.Codigo + (s.Apuesta ? "*" : "");
     return r;
   }
   qint64 cuenta(const char* tabla) const {
     return valor(b.db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(tabla))).toLongLong();
   }
   // The race as the card shows it.
-  CajasConcurso mostrado(const QString& fechaIso, const QString& numero) const {
-    return cajasDeConcurso(concurso(fechaIso, numero), seriesDeConcurso(b.db, fechaIso, numero));
+  Concurso mostrado(const QString& fechaIso, const QString& numero) const {
+    return leerConcurso(b.db, *ClaveConcurso::de(fechaIso, numero)).value();
   }
-  void guardar(const CajasConcurso& c) const {
-    guardarConcurso(b.db, c, fechaDeCaja(c.Fecha).value(), rellenarCodigo(c.Numero, 2));
-  }
+  void guardar(const Concurso& c) const { guardarConcurso(b.db, c); }
 
   fixtures::BaseTemporal b;
 };
@@ -110,49 +103,42 @@ class ConcursosTest : public ::testing::Test {
 TEST_F(ConcursosTest, ComprobacionesEnOrdenConSusMensajes) {
   struct Caso {
     const char* nombre;
-    std::function<void(CajasConcurso&)> cambio;
+    std::function<void(Concurso&)> cambio;
     QString mensaje;  // empty: accepted
   };
   const std::vector<Caso> casos = {
-      {"fecha sin tocar", [](CajasConcurso& c) { c.Fecha = "  /  /    "; }, kClaveNula},
-      {"número vacío", [](CajasConcurso& c) { c.Numero = " "; }, kClaveNula},
-      {"fecha imposible", [](CajasConcurso& c) { c.Fecha = "31/02/2014"; }, kFechaIncorrecta},
-      {"fecha incompleta", [](CajasConcurso& c) { c.Fecha = "12/04/20__"; }, kFechaIncorrecta},
-      {"sin suelta", [](CajasConcurso& c) { c.HSuelta = "  :  :  "; }, "Debe indicar la Hora de Suelta"},
-      {"suelta imposible", [](CajasConcurso& c) { c.HSuelta = "25:00:00"; }, kHoraIncorrecta},
-      {"minutos imposibles", [](CajasConcurso& c) { c.HSuelta = "12:60:00"; }, kHoraIncorrecta},
-      {"sin apertura", [](CajasConcurso& c) { c.HApertura = ""; }, "Debe indicar la Hora de Apertura"},
-      {"sin cierre", [](CajasConcurso& c) { c.HCierre = ""; }, "Debe indicar la Hora de Cierre"},
-      {"cierre distinto", [](CajasConcurso& c) { c.HCierre = "07:00:01"; },
+      {"fecha sin tocar", [](Concurso& c) { c.Fecha = QDate(); }, kClaveNula},
+      {"número vacío", [](Concurso& c) { c.Numero = " "; }, kClaveNula},
+      {"sin suelta", [](Concurso& c) { c.HSuelta = horaDeCaja("  :  :  "); }, "Debe indicar la Hora de Suelta"},
+      {"suelta imposible", [](Concurso& c) { c.HSuelta = horaDeCaja("25:00:00"); }, kHoraIncorrecta},
+      {"minutos imposibles", [](Concurso& c) { c.HSuelta = horaDeCaja("12:60:00"); }, kHoraIncorrecta},
+      {"sin apertura", [](Concurso& c) { c.HApertura = ""; }, "Debe indicar la Hora de Apertura"},
+      {"sin cierre", [](Concurso& c) { c.HCierre = ""; }, "Debe indicar la Hora de Cierre"},
+      {"cierre distinto", [](Concurso& c) { c.HCierre = "07:00:01"; },
        "La Hora de Apertura y la Hora de Cierre no coinciden. Revise los datos."},
-      {"cierre igual", [](CajasConcurso&) {}, ""},
-      {"puntos 32000", [](CajasConcurso& c) { c.Puntos = "32000"; c.PuntosD = "32000"; }, ""},
-      {"puntos 32001", [](CajasConcurso& c) { c.Puntos = "32001"; }, kPuntosFueraDeRango},
-      {"puntos designados 32001", [](CajasConcurso& c) { c.PuntosD = "32001"; }, kPuntosFueraDeRango},
-      {"serie PUL sin tipo", [](CajasConcurso& c) { c.series = {serie("S0", "2")}; c.serieApuesta = "S0"; },
+      {"cierre igual", [](Concurso&) {}, ""},
+      {"puntos 32000", [](Concurso& c) { c.Puntos = 32000; c.PuntosD = 32000; }, ""},
+      {"puntos 32001", [](Concurso& c) { c.Puntos = 32001; }, kPuntosFueraDeRango},
+      {"puntos designados 32001", [](Concurso& c) { c.PuntosD = 32001; }, kPuntosFueraDeRango},
+      {"serie PUL sin tipo", [](Concurso& c) { c.series = {serie("S0", 2)}; c.elegirSerieApuesta("S0"); },
        "Debe elegir el tipo de pul."},
-      {"tipo PUL sin serie", [](CajasConcurso& c) { c.CodigoApuestaTipo = 2; }, ""},
-      {"incremento con letras", [](CajasConcurso& c) { c.Incremento = "abc"; },
-       "El valor de \"Incremento/Decremento\" no es correcto: escriba un número, con un signo + o - delante si "
-       "hace falta."},
-      {"incremento con signo", [](CajasConcurso& c) { c.IncrementoD = "+5"; }, ""},
-      {"total con letras", [](CajasConcurso& c) { c.Total = "1a"; },
-       "El valor de \"Total\" no es correcto: escriba solo dígitos."},
-      {"duración 0", [](CajasConcurso& c) { c.Duracion = "0"; }, kDuracionIncorrecta},
-      {"duración 8", [](CajasConcurso& c) { c.Duracion = "8"; }, kDuracionIncorrecta},
-      {"duración vacía", [](CajasConcurso& c) { c.Duracion = ""; }, kDuracionIncorrecta},
-      {"decremento 101", [](CajasConcurso& c) { c.Duracion = "2"; c.dias[0].decremento = "101"; },
-       kDecrementoIncorrecto},
-      {"decremento 100", [](CajasConcurso& c) { c.Duracion = "2"; c.dias[0].decremento = "100"; }, ""},
+      {"tipo PUL sin serie", [](Concurso& c) { c.CodigoApuestaTipo = 2; }, ""},
+      {"incremento con signo", [](Concurso& c) { c.IncrementoD = numeroDeCaja("+5"); }, ""},
+      {"duración 0", [](Concurso& c) { c.Duracion = 0; }, kDuracionIncorrecta},
+      {"duración 8", [](Concurso& c) { c.Duracion = 8; }, kDuracionIncorrecta},
+      {"duración vacía", [](Concurso& c) { c.Duracion = numeroDeCaja(""); }, kDuracionIncorrecta},
+      {"decremento 101", [](Concurso& c) { c.Duracion = 2; c.dias[0].decremento = 101; }, kDecrementoIncorrecto},
+      {"decremento negativo", [](Concurso& c) { c.Duracion = 2; c.dias[0].decremento = -1; }, kDecrementoIncorrecto},
+      {"decremento 100", [](Concurso& c) { c.Duracion = 2; c.dias[0].decremento = 100; }, ""},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     ejecutar(b.db, "DELETE FROM Concurso WHERE Fecha = '2014-04-12'");
     TarjetaAbierta t(b.db, kClubFederacion);
     t.ficha.nuevo();
-    CajasConcurso c = carreraNueva();
+    Concurso c = carreraNueva();
     caso.cambio(c);
-    const ResultadoFicha r = t.aceptar(c);
+    const ResultadoFicha<Concurso> r = t.aceptar(c);
     if (caso.mensaje.isEmpty()) {
       EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
       EXPECT_FALSE(concurso("2014-04-12", "05").isEmpty());
@@ -168,7 +154,7 @@ TEST_F(ConcursosTest, ComprobacionesEnOrdenConSusMensajes) {
 TEST_F(ConcursosTest, NuevoConClaveGuardadaDaElDuplicadoConSusDatos) {
   TarjetaAbierta t(b.db, kClubFederacion);
   t.ficha.nuevo();
-  const ResultadoFicha r = t.aceptar(carreraNueva("16/05/2026", "51"));
+  const ResultadoFicha<Concurso> r = t.aceptar(carreraNueva("16/05/2026", "51"));
   ASSERT_EQ(r.mensajes.size(), 1u);
   const QString m = r.mensajes[0].texto;
   EXPECT_TRUE(m.startsWith(kDuplicado)) << m.toStdString();
@@ -185,7 +171,7 @@ TEST_F(ConcursosTest, DerechosDeLaFederacionYNumeroVacio) {
   {
     TarjetaAbierta t(b.db, "00101");
     t.ficha.nuevo();
-    const ResultadoFicha r = t.aceptar(carreraNueva("12/04/2014", "49"));
+    const ResultadoFicha<Concurso> r = t.aceptar(carreraNueva("12/04/2014", "49"));
     EXPECT_EQ(textos(r), QStringList{kFederativo});
     EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Navegacion);
     EXPECT_TRUE(concurso("2014-04-12", "49").isEmpty());
@@ -193,11 +179,11 @@ TEST_F(ConcursosTest, DerechosDeLaFederacionYNumeroVacio) {
   {
     TarjetaAbierta t(b.db, "00101");
     t.ficha.nuevo();
-    const ResultadoFicha r = t.aceptar(carreraNueva("12/04/2014", ""));
+    const ResultadoFicha<Concurso> r = t.aceptar(carreraNueva("12/04/2014", ""));
     EXPECT_EQ(textos(r), QStringList{kClaveNula});
     EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Edicion);
     EXPECT_TRUE(t.ficha.estado().nuevo);
-    EXPECT_EQ(t.envio->foco, FocoConcurso::Fecha);
+    EXPECT_EQ(r.foco, static_cast<int>(FocoConcurso::Fecha));
   }
   {
     TarjetaAbierta t(b.db, "00101");
@@ -211,10 +197,10 @@ TEST_F(ConcursosTest, DerechosDeLaFederacionYNumeroVacio) {
 TEST_F(ConcursosTest, SeriesSeReescribenConLaPulSoloEnLaElegida) {
   TarjetaAbierta t(b.db, kClubFederacion);
   t.ficha.nuevo();
-  CajasConcurso c = carreraNueva();
+  Concurso c = carreraNueva();
   c.CodigoApuestaTipo = 2;
-  c.series = {serie("S1", "2"), serie("S2", "3"), serie("  ", "9")};
-  c.serieApuesta = "S2";
+  c.series = {serie("S1", 2), serie("S2", 3), serie("  ", 9)};
+  c.elegirSerieApuesta("S2");
   ASSERT_TRUE(t.aceptar(c).guardado);
   EXPECT_EQ(series("2014-04-12", "05"), (QStringList{"S1", "S2*"}));  // the blank row is not stored
   const Fila s1 = fila(b.db, "SELECT * FROM Serie WHERE Fecha = '2014-04-12' AND Codigo = 'S1'");
@@ -222,10 +208,9 @@ TEST_F(ConcursosTest, SeriesSeReescribenConLaPulSoloEnLaElegida) {
   EXPECT_EQ(s1.value("IncrementoS").toInt(), -5);
 
   // Removing S2 from the grid and storing leaves S1 alone.
-  CajasConcurso editado = mostrado("2014-04-12", "05");
-  EXPECT_EQ(editado.serieApuesta, "S2");
-  editado.series.pop_back();
-  editado.serieApuesta.clear();
+  Concurso editado = mostrado("2014-04-12", "05");
+  EXPECT_EQ(editado.serieApuesta(), "S2");
+  editado.series = quitarSerie(editado.series, 1);
   ASSERT_TRUE(t.aceptar(editado).guardado) << textos(t.aceptar(editado)).join('|').toStdString();
   EXPECT_EQ(series("2014-04-12", "05"), QStringList{"S1"});
 }
@@ -236,11 +221,11 @@ TEST_F(ConcursosTest, DiasDeLaDuracionSoloYHorasVaciasComoCeros) {
   ejecutar(b.db,
            "UPDATE Concurso SET HPuestaSol4 = '19:00:00', HSalidaSol4 = '06:00:00', Porcentaje4 = 40, "
            "HPuestaSol7 = '18:00:00', Porcentaje7 = 70 WHERE Fecha = '2014-04-12'");
-  CajasConcurso c = mostrado("2014-04-12", "05");
-  c.Duracion = "3";
-  c.dias[0] = {"20:00:00", "", "10"};
-  c.dias[1] = {"20:01:00", "06:30:00", ""};
-  c.dias[2] = {"21:00:00", "05:00:00", "99"};  // day 4: beyond the duration
+  Concurso c = mostrado("2014-04-12", "05");
+  c.Duracion = 3;
+  c.dias[0] = {"20:00:00", "", 10};
+  c.dias[1] = {"20:01:00", "06:30:00", 0};
+  c.dias[2] = {"21:00:00", "05:00:00", 99};  // day 4: beyond the duration
   TarjetaAbierta t(b.db, kClubFederacion);
   t.ficha.buscado({"2014-04-12", "05"});
   ASSERT_TRUE(t.aceptar(c).guardado);
@@ -257,23 +242,24 @@ TEST_F(ConcursosTest, DiasDeLaDuracionSoloYHorasVaciasComoCeros) {
   EXPECT_EQ(f.value("HPuestaSol7").toString(), "18:00:00");
   EXPECT_EQ(f.value("Porcentaje7").toInt(), 70);
 
-  const CajasConcurso visto = mostrado("2014-04-12", "05");
-  EXPECT_EQ(visto.dias[0].salida, "");  // 00:00:00 shows empty
+  const Concurso visto = mostrado("2014-04-12", "05");
+  EXPECT_EQ(horaParaCaja(visto.dias[0].salida), "");  // 00:00:00 shows empty
   EXPECT_EQ(visto.dias[1].salida, "06:30:00");
-  EXPECT_EQ(visto.Duracion, "3");
+  EXPECT_EQ(visto.dias[2], (DiaConcurso{"19:00:00", "06:00:00", 40}));
+  EXPECT_EQ(visto.Duracion, 3);
 }
 
 // What is typed comes back as typed: quotes, an unknown pool type, the
 // code of a championship no longer on file.
 TEST_F(ConcursosTest, TextosYCodigosSeGuardanComoEstan) {
-  CajasConcurso c = carreraNueva();
+  Concurso c = carreraNueva();
   c.Nombre = "O'DONNELL \"GRAN\" % _";
   c.Metereologia = "Viento 'norte'";
   c.TCampeonato = "77";
   c.CodigoApuestaTipo = 99;
-  c.series = {serie("SA", "2")};
+  c.series = {serie("SA", 2)};
   guardar(c);
-  const CajasConcurso visto = mostrado("2014-04-12", "05");
+  const Concurso visto = mostrado("2014-04-12", "05");
   EXPECT_EQ(visto.Nombre, c.Nombre);
   EXPECT_EQ(visto.Metereologia, c.Metereologia);
   EXPECT_EQ(visto.TCampeonato, "77");
@@ -294,10 +280,10 @@ TEST_F(ConcursosTest, GuardadoFallidoNoDejaNadaAMedias) {
   TarjetaAbierta t(b.db, kClubFederacion);
   t.ficha.buscado({kFechaDia, "51"});
   t.ficha.editar();
-  CajasConcurso c = mostrado(kFechaDia, "51");
+  Concurso c = mostrado(kFechaDia, "51");
   c.Nombre = "CAMBIADO";
-  c.series.push_back(serie("SX", "2"));
-  const ResultadoFicha r = t.aceptar(c);
+  c.series.push_back(serie("SX", 2));
+  const ResultadoFicha<Concurso> r = t.aceptar(c);
   ASSERT_EQ(r.mensajes.size(), 1u);
   EXPECT_TRUE(r.mensajes[0].texto.startsWith("No se ha podido guardar el registro.")) << r.mensajes[0].texto.toStdString();
   EXPECT_FALSE(r.guardado);
@@ -309,13 +295,13 @@ TEST_F(ConcursosTest, GuardadoFallidoNoDejaNadaAMedias) {
 // ---- Copy ------------------------------------------------------------------
 
 TEST_F(ConcursosTest, CopiarLlevaLosDatosYLasSeriesALaCarreraNueva) {
-  CajasConcurso c03 = carreraNueva("05/04/2014", "03");
+  Concurso c03 = carreraNueva("05/04/2014", "03");
   c03.Nombre = "CARRERA 03";
-  c03.Duracion = "2";
-  c03.dias[0] = {"20:00:00", "06:00:00", "15"};
+  c03.Duracion = 2;
+  c03.dias[0] = {"20:00:00", "06:00:00", 15};
   c03.CodigoApuestaTipo = 1;
-  c03.series = {serie("S0", "2"), serie("S1", "3")};
-  c03.serieApuesta = "S1";
+  c03.series = {serie("S0", 2), serie("S1", 3)};
+  c03.elegirSerieApuesta("S1");
   guardar(c03);
   const Fila fila03 = concurso("2014-04-05", "03");
 
@@ -324,13 +310,11 @@ TEST_F(ConcursosTest, CopiarLlevaLosDatosYLasSeriesALaCarreraNueva) {
   TarjetaAbierta t(b.db, kClubFederacion);
   t.ficha.nuevo();
   t.ficha.buscado({"2014-04-05", "03"});
-  CajasConcurso c = mostrado("2014-04-05", "03");
-  c.Fecha = "12/04/2014";
+  Concurso c = mostrado("2014-04-05", "03");
+  c.Fecha = QDate(2014, 4, 12);
   c.Numero = "05";
-  SerieConcurso anadida = serie("S2", "4");
-  anadida.Fecha = "05/04/2014";
-  anadida.Numero = "03";
-  c.series.push_back(anadida);
+  c.series = ponerSerie(c.series, serie("S2", 4), ClaveConcurso::de("05/04/2014", "03"));
+  ASSERT_EQ(c.series.back().Numero, "03");
   ASSERT_TRUE(t.aceptar(c).guardado);
 
   EXPECT_EQ(series("2014-04-12", "05"), (QStringList{"S0", "S1*", "S2"}));
@@ -351,10 +335,10 @@ TEST_F(ConcursosTest, CopiarSinNuevoEsUnDuplicado) {
   t.ficha.buscado({kFechaDia, "52"});
   t.ficha.editar();
   t.ficha.buscado({"2014-04-05", "03"});
-  CajasConcurso c = mostrado("2014-04-05", "03");
-  c.Fecha = "16/05/2026";
+  Concurso c = mostrado("2014-04-05", "03");
+  c.Fecha = QDate(2026, 5, 16);
   c.Numero = "52";
-  const ResultadoFicha r = t.aceptar(c);
+  const ResultadoFicha<Concurso> r = t.aceptar(c);
   ASSERT_EQ(r.mensajes.size(), 1u);
   EXPECT_TRUE(r.mensajes[0].texto.startsWith(kDuplicado));
   EXPECT_TRUE(r.mensajes[0].texto.contains("    Numero    : 52"));
@@ -364,12 +348,12 @@ TEST_F(ConcursosTest, CopiarSinNuevoEsUnDuplicado) {
 // ---- Delete -----------------------------------------------------------------
 
 TEST_F(ConcursosTest, EliminarQuitaLasSeriesYRespetaLasEntradas) {
-  CajasConcurso c = carreraNueva();
-  c.series = {serie("S0", "2")};
+  Concurso c = carreraNueva();
+  c.series = {serie("S0", 2)};
   guardar(c);
   TarjetaAbierta t(b.db, kClubFederacion);
   t.ficha.buscado({"2014-04-12", "05"});
-  const ResultadoFicha pedido = t.ficha.pedirEliminar();
+  const ResultadoFicha<Concurso> pedido = t.ficha.pedirEliminar();
   ASSERT_TRUE(pedido.pregunta);
   EXPECT_EQ(pedido.pregunta->texto, "¿Eliminar el concurso actual?");
   t.ficha.eliminar();
@@ -378,7 +362,7 @@ TEST_F(ConcursosTest, EliminarQuitaLasSeriesYRespetaLasEntradas) {
 
   // Race 51 has entries.
   t.ficha.buscado({kFechaDia, "51"});
-  const ResultadoFicha r = t.ficha.pedirEliminar();
+  const ResultadoFicha<Concurso> r = t.ficha.pedirEliminar();
   EXPECT_FALSE(r.pregunta);
   EXPECT_EQ(textos(r), QStringList{"No se puede eliminar el Concurso porque hay palomas asociadas a él."});
   EXPECT_FALSE(concurso(kFechaDia, "51").isEmpty());
@@ -393,10 +377,10 @@ TEST_F(ConcursosTest, PulConApuestasNoSeQuitaNiSeCambiaDeSerie) {
   t.ficha.buscado({kFechaDia, "51"});
 
   // Without stakes the choice may change.
-  CajasConcurso c = mostrado(kFechaDia, "51");
+  Concurso c = mostrado(kFechaDia, "51");
   c.CodigoApuestaTipo = 0;
-  c.serieApuesta.clear();
-  const ResultadoFicha libre = t.aceptar(c);
+  c.elegirSerieApuesta("");
+  const ResultadoFicha<Concurso> libre = t.aceptar(c);
   ASSERT_TRUE(libre.guardado) << textos(libre).join('|').toStdString();
   EXPECT_TRUE(libre.mensajes.empty());
   EXPECT_EQ(concurso(kFechaDia, "51").value("CodigoApuestaTipo").toInt(), 0);
@@ -411,9 +395,9 @@ TEST_F(ConcursosTest, PulConApuestasNoSeQuitaNiSeCambiaDeSerie) {
            {kFechaDia});
   c = mostrado(kFechaDia, "51");
   c.CodigoApuestaTipo = 0;
-  c.serieApuesta.clear();
+  c.elegirSerieApuesta("");
   c.Nombre = "CON APUESTAS";
-  const ResultadoFicha r = t.aceptar(c);
+  const ResultadoFicha<Concurso> r = t.aceptar(c);
   ASSERT_TRUE(r.guardado) << textos(r).join('|').toStdString();
   EXPECT_EQ(textos(r), (QStringList{"No se puede cambiar el tipo de PUL. Ya tiene asignaciones.",
                                     "No se puede cambiar la Serie S1 debido a que ya tiene apuestas asignadas."}));
@@ -424,7 +408,7 @@ TEST_F(ConcursosTest, PulConApuestasNoSeQuitaNiSeCambiaDeSerie) {
 
   // Another pool series for a type kept: the staked series comes back.
   c = mostrado(kFechaDia, "51");
-  c.serieApuesta = "S0";
+  c.elegirSerieApuesta("S0");
   EXPECT_EQ(textos(t.aceptar(c)),
             QStringList{"No se puede cambiar la Serie S1 debido a que ya tiene apuestas asignadas."});
   EXPECT_EQ(series(kFechaDia, "51"), (QStringList{"S0", "S1*"}));
@@ -450,8 +434,8 @@ TEST(HorasSol, AvisoSoloPorEncimaDelLimite) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     std::array<DiaConcurso, kDiasMaximos - 1> dias{};
-    dias[0] = {"20:00:00", "06:00:00", ""};
-    dias[static_cast<size_t>(c.dia - 2)] = {c.puesta, c.salida, ""};
+    dias[0] = {"20:00:00", "06:00:00", 0};
+    dias[static_cast<size_t>(c.dia - 2)] = {c.puesta, c.salida, 0};
     const auto m = comprobarHorasSol(dias, c.dia, c.limite);
     if (QString(c.aviso).isEmpty()) {
       EXPECT_FALSE(m);
@@ -476,7 +460,7 @@ TEST(Puntuan, MitadAlParYSoloConNumeros) {
 TEST(SiguienteSerie, UnoMasQueElMayorYSinCodigosAjenos) {
   auto codigos = [](QStringList l) {
     std::vector<SerieConcurso> v;
-    for (const auto& c : l) v.push_back(serie(c, "1"));
+    for (const auto& c : l) v.push_back(serie(c, 1));
     return v;
   };
   EXPECT_EQ(siguienteCodigoSerie(codigos({"S0", "S1", "S3"})), "S4");
@@ -493,6 +477,54 @@ TEST(EstadoHoraCaja, VaciaValidaOIncorrecta) {
   EXPECT_EQ(estadoHora("25:00:00"), EstadoHora::Incorrecta);
   EXPECT_EQ(estadoHora("12:60:00"), EstadoHora::Incorrecta);
   EXPECT_EQ(estadoHora("12:3_:__"), EstadoHora::Incorrecta);
+}
+
+// What the boxes store in the race: times normalised or kept for the
+// checks, numbers with their sign, nothing typed as 0.
+TEST(CajasDelConcurso, HorasYNumeros) {
+  EXPECT_EQ(horaDeCaja("  :  :  "), "");
+  EXPECT_EQ(horaDeCaja("07:30:00"), "07:30:00");
+  EXPECT_EQ(horaDeCaja("25:00:00"), "25:00:00");
+  EXPECT_EQ(horaParaCaja("00:00:00"), "");
+  EXPECT_EQ(horaParaCaja("20:10:00"), "20:10:00");
+  EXPECT_EQ(numeroDeCaja(""), 0);
+  EXPECT_EQ(numeroDeCaja("+5"), 5);
+  EXPECT_EQ(numeroDeCaja("-10"), -10);
+  EXPECT_EQ(numeroDeCaja("007"), 7);
+  EXPECT_EQ(numeroDeCaja("+"), 0);
+  EXPECT_EQ(numeroDeCaja("1a"), 0);
+}
+
+// The series editor over the race's series: a typed series replaces the
+// last with its code and keeps its race, a new one goes under the race
+// edited; removing by row; a copy moves every series to the new race.
+TEST(EditorDeSeries, PonerQuitarYCopiar) {
+  const auto carrera03 = ClaveConcurso::de("05/04/2014", "03");
+  const auto carrera05 = ClaveConcurso::de("12/04/2014", "05");
+  std::vector<SerieConcurso> series = ponerSerie({}, serie("S0", 2), carrera03);
+  series = ponerSerie(series, serie("S1", 3), carrera03);
+  series[1].Apuesta = true;
+  series = ponerSerie(series, serie("S1", 7), carrera05);
+  ASSERT_EQ(series.size(), 2u);
+  EXPECT_EQ(series[1].NPalomas, 7);
+  EXPECT_EQ(series[1].Numero, "03");  // the race it was read for
+  EXPECT_TRUE(series[1].Apuesta);
+  series = ponerSerie(series, serie("S2", 1), carrera05);
+  EXPECT_EQ(series.back().Numero, "05");
+  EXPECT_EQ(series.back().Fecha, QDate(2014, 4, 12));
+  EXPECT_EQ(codigosDeSeries(series), (QStringList{"S0", "S1", "S2"}));
+  EXPECT_EQ(serieConCodigo(series, " S1 ")->NPalomas, 7);
+  EXPECT_FALSE(serieConCodigo(series, "S9"));
+
+  EXPECT_EQ(quitarSerie(series, 5).size(), 3u);
+  EXPECT_EQ(quitarSerie(series, -1).size(), 3u);
+  const auto sinS1 = quitarSerie(series, 1);
+  EXPECT_EQ(codigosDeSeries(sinS1), (QStringList{"S0", "S2"}));
+
+  for (const SerieConcurso& s : seriesBajo(series, *carrera05)) {
+    EXPECT_EQ(s.Numero, "05");
+    EXPECT_EQ(s.Fecha, QDate(2014, 4, 12));
+  }
 }
 
 TEST(TiposDeApuesta, TextoDeLaLista) {

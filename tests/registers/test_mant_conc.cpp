@@ -83,8 +83,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QCOMPARE(hijo(v.get(), "Text1_0")->text(), "51");
     QVERIFY(!hijo(v.get(), "MaskEdBox1_0")->isEnabled());
     QVERIFY(hijo<QComboBox>(v.get(), "Combo1_1")->currentText().endsWith(" - 101"));
-    QCOMPARE(sesion.gFechaConcurso, "16/05/2026");
-    QCOMPARE(sesion.gNumeroConcurso, "51");
+    QCOMPARE(sesion.concurso, ClaveConcurso::de("16/05/2026", "51"));
     QVERIFY(hijo(v.get(), "Text1_1")->hasFocus());
     QVERIFY(mensajes.empty());
     QTest::keyClick(hijo(v.get(), "Text1_1"), Qt::Key_PageDown);
@@ -98,7 +97,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     auto v = abrir();
     teclearCarrera(v.get(), "23052026", "7", "2");
     QCOMPARE(hijo(v.get(), "Text1_0")->text(), "07");
-    QCOMPARE(sesion.gNumeroConcurso, "07");
+    QCOMPARE(sesion.concurso, ClaveConcurso::de("23/05/2026", "07"));
     QCOMPARE(hijo(v.get(), "Text1_8")->text(), "8");  // 25 x 30% = 7,5 to the even 8
     for (const char* t : {"", "100", "-10", "", "", "", "+5"}) intro(t);
     QCOMPARE(v->pestanas()->currentIndex(), 1);
@@ -111,12 +110,12 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     intro("203000");
     intro("");
     intro("10");  // an empty sunrise: nothing written
-    QCOMPARE(v->rejillaDias()->item(0, 0)->text(), "");
+    QCOMPARE(v->rejillaDias()->model()->index(0, 1).data().toString(), "");
     intro("2");
     intro("203000");
     intro("070000");
     intro("10");
-    QCOMPARE(v->rejillaDias()->item(0, 0)->text(), "20:30:00");
+    QCOMPARE(v->rejillaDias()->model()->index(0, 1).data().toString(), "20:30:00");
     intro();  // empty day box: to the weather
     QVERIFY(hijo<QWidget>(v.get(), "Text1_15")->hasFocus());
     intro("Calma");
@@ -128,7 +127,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QTest::mouseClick(hijo<QPushButton>(v.get(), "SSCommand2_1"), Qt::LeftButton);
     QCOMPARE(hijo(v.get(), "Text2_0")->text(), "S1");
     for (const char* t : {"3", "4", "1", "40", "-5"}) intro(t);
-    QCOMPARE(v->rejillaSeries()->rowCount(), 2);
+    QCOMPARE(v->rejillaSeries()->model()->rowCount(), 2);
 
     v->pestanas()->setCurrentIndex(3);
     auto* tipo = hijo<QComboBox>(v.get(), "Combo1_4");
@@ -211,7 +210,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     intro("0");
     QCOMPARE(textos(), QStringList{"La hora de puesta del sol difiere en más de 300 segundos de la del día anterior. "
                                    "Compruebe sus datos."});
-    QCOMPARE(v->rejillaDias()->item(1, 0)->text(), "20:10:00");
+    QCOMPARE(v->rejillaDias()->model()->index(1, 1).data().toString(), "20:10:00");
   }
 
   // Copy: the picked race under the typed key with its series, the
@@ -221,7 +220,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "30/05/2026");
     QCOMPARE(hijo(v.get(), "Text1_0")->text(), "54");
     QCOMPARE(hijo(v.get(), "Text1_1")->text(), concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
-    QCOMPARE(v->rejillaSeries()->item(0, 6)->text(), "30/05/2026");
+    QCOMPARE(v->rejillaSeries()->model()->index(0, 6).data().toString(), "30/05/2026");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(concurso("2026-05-30", "54").value("Nombre").toString(),

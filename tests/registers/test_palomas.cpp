@@ -22,19 +22,18 @@ class PalomasTest : public ::testing::Test {
   void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
 
   // A new pigeon typed on the card: type ESP, ring box, year box, owner.
-  ResultadoFicha alta(FichaRegistro& f, const QString& digitos, const QString& anio,
-                      const QString& club = kClubNorte, const QString& socio = "0001") {
+  ResultadoFicha<Paloma> alta(FichaRegistro<Paloma>& f, const QString& digitos, const QString& anio,
+                               const QString& club = kClubNorte, const QString& socio = "0001") {
     f.nuevo();
-    FichaPaloma p;
-    p.tipo = "ESP";
-    p.digitos = digitos;
-    p.anio = anio;
+    Paloma p;
+    p.NAnilla = anillaDeCajas("ESP", digitos);
+    p.Anio = anioDeCaja(anio);
     p.Club = club;
     p.Socio = socio;
     p.Color = "AZUL";
-    return f.aceptar(filaDeFichaPaloma(p));
+    return f.aceptar(p);
   }
-  static QStringList textos(const ResultadoFicha& r) {
+  static QStringList textos(const SalidaFicha& r) {
     QStringList t;
     for (const auto& m : r.mensajes) t << m.texto;
     return t;
@@ -47,8 +46,8 @@ class PalomasTest : public ::testing::Test {
 };
 
 TEST_F(PalomasTest, UnaPalomaNuevaSeGuardaConSuAnillaDeDiezCaracteresYSuAnio) {
-  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
-  const ResultadoFicha r = alta(f, "123", "2005");
+  FichaRegistro<Paloma> f = fichaPalomas(b.db, kClubNorte);
+  const ResultadoFicha<Paloma> r = alta(f, "123", "2005");
   ASSERT_TRUE(r.guardado) << textos(r).join('|').toStdString();
   const Fila p = paloma("ESP0000123", 2005);
   ASSERT_FALSE(p.isEmpty());
@@ -59,7 +58,7 @@ TEST_F(PalomasTest, UnaPalomaNuevaSeGuardaConSuAnillaDeDiezCaracteresYSuAnio) {
 
   // The same ring and year again is a duplicate naming the ring on file;
   // another year is another pigeon.
-  const ResultadoFicha otra = alta(f, "0000123", "2005");
+  const ResultadoFicha<Paloma> otra = alta(f, "0000123", "2005");
   EXPECT_FALSE(otra.guardado);
   EXPECT_EQ(textos(otra), QStringList{"No se permiten palomas con el mismo código.\n\n    Codigo : ESP0000123"});
   EXPECT_TRUE(alta(f, "123", "2006").guardado);
@@ -79,9 +78,9 @@ TEST_F(PalomasTest, AceptarRechazaAntesDeGuardar) {
        "El código del socio no existe en este club. Si desea buscarlo pulse la tecla <F5>."},
   };
   for (const Caso& c : casos) {
-    FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+    FichaRegistro<Paloma> f = fichaPalomas(b.db, kClubNorte);
     f.abrir();
-    const ResultadoFicha r = alta(f, c.digitos, c.anio, c.club, c.socio);
+    const ResultadoFicha<Paloma> r = alta(f, c.digitos, c.anio, c.club, c.socio);
     EXPECT_FALSE(r.guardado) << c.nombre;
     ASSERT_FALSE(r.mensajes.empty()) << c.nombre;
     EXPECT_EQ(r.mensajes.front().texto, c.mensaje) << c.nombre;
@@ -95,40 +94,39 @@ TEST_F(PalomasTest, AceptarRechazaAntesDeGuardar) {
 TEST_F(PalomasTest, SocioDeBajaSoloParaPalomasNuevasOCambiosDeDueno) {
   const Fila primera = fila(b.db, "SELECT * FROM Paloma WHERE Club = ? AND Socio = '0001' ORDER BY NAnilla", {kClubNorte});
   ejecutar(b.db, "UPDATE Socio SET Baja = 1 WHERE Club = ? AND Codigo = '0001'", {kClubNorte});
-  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  FichaRegistro<Paloma> f = fichaPalomas(b.db, kClubNorte);
   f.abrir();
-  const ResultadoFicha nueva = alta(f, "777", "2005");
+  const ResultadoFicha<Paloma> nueva = alta(f, "777", "2005");
   EXPECT_FALSE(nueva.guardado);
   EXPECT_EQ(textos(nueva),
             QStringList{"No se puede añadir palomas a este socio debido a que ha sido dado de baja."});
   f.cancelar();
 
-  f.buscado({primera.value("NAnilla"), primera.value("Año")});
+  Paloma p = f.buscado({primera.value("NAnilla"), primera.value("Año")}).registro;
   f.editar();
-  FichaPaloma p = fichaDePaloma(primera);
   p.Baja = true;
   p.MotivoBaja = "PERDIDA";
-  ASSERT_TRUE(f.aceptar(filaDeFichaPaloma(p)).guardado);
+  ASSERT_TRUE(f.aceptar(p).guardado);
   EXPECT_EQ(paloma(primera.value("NAnilla").toString(), primera.value("Año").toInt()).value("Baja").toInt(), 1);
 
   // Moving it to the withdrawn member's club mate with no licence is refused.
   ejecutar(b.db, "UPDATE Socio SET Licencia = ' ' WHERE Club = ? AND Codigo = '0002'", {kClubNorte});
   f.editar();
   p.Socio = "0002";
-  const ResultadoFicha cambio = f.aceptar(filaDeFichaPaloma(p));
+  const ResultadoFicha<Paloma> cambio = f.aceptar(p);
   EXPECT_FALSE(cambio.guardado);
   EXPECT_EQ(textos(cambio),
             QStringList{"No se puede añadir palomas a este socio porque no tiene el número de licencia."});
 }
 
 TEST_F(PalomasTest, EliminarSeRechazaMientrasTieneConcursos) {
-  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
+  FichaRegistro<Paloma> f = fichaPalomas(b.db, kClubNorte);
   f.abrir();
-  const ResultadoFicha r = f.pedirEliminar();  // every pigeon of the day is entered
+  const ResultadoFicha<Paloma> r = f.pedirEliminar();  // every pigeon of the day is entered
   EXPECT_FALSE(r.pregunta);
   EXPECT_EQ(textos(r), QStringList{"No se puede eliminar la Paloma porque hay concursos asociados a ella."});
   ASSERT_TRUE(alta(f, "4321", "2020").guardado);
-  const ResultadoFicha libre = f.pedirEliminar();
+  const ResultadoFicha<Paloma> libre = f.pedirEliminar();
   ASSERT_TRUE(libre.pregunta);
   f.eliminar();
   EXPECT_TRUE(paloma("ESP0004321", 2020).isEmpty());
@@ -141,21 +139,21 @@ TEST_F(PalomasTest, PadresYAnillasAntiguas) {
                   {{"NAnilla", "12345678"}, {"Año", 1999}, {"Club", kClubNorte}, {"Socio", "0001"},
                    {"NAnillaP", "ESP0000001"}, {"AñoP", 1997}, {"NAnillaM", "0"}},
                   {"NAnilla", "Año"});
-  const FichaPaloma vista = fichaDePaloma(paloma("12345678", 1999));
-  EXPECT_EQ(vista.tipo, "");
-  EXPECT_EQ(vista.digitos, "12345678");
-  EXPECT_EQ(vista.tipoP, "ESP");
-  EXPECT_EQ(vista.digitosP, "0000001");
-  EXPECT_EQ(vista.anioP, "1997");
-  EXPECT_EQ(vista.tipoM, "ESP");  // a dam "0" is no dam
-  EXPECT_EQ(vista.digitosM, "");
+  FichaRegistro<Paloma> f = fichaPalomas(b.db, kClubNorte);
+  Paloma p = f.buscado({"12345678", 1999}).registro;
+  EXPECT_EQ(cajasAnilla(p.NAnilla), (std::pair<QString, QString>{"", "12345678"}));
+  EXPECT_EQ(cajasPadre(p.NAnillaP, p.AnioP), (std::array<QString, 3>{"ESP", "0000001", "1997"}));
+  EXPECT_EQ(cajasPadre(p.NAnillaM, p.AnioM), (std::array<QString, 3>{"ESP", "", ""}));  // a dam "0" is no dam
+  EXPECT_EQ(cajasAnilla("ESP0000123"), (std::pair<QString, QString>{"ESP", "0000123"}));
+  EXPECT_EQ(anioDeCaja("205"), 0);
+  EXPECT_EQ(anioDeCaja("20a5"), 0);
+  EXPECT_EQ(anioDeCaja(" 2005 "), 2005);
+  EXPECT_EQ(anioParaCaja(0), "");
 
-  FichaRegistro f = fichaPalomas(b.db, kClubNorte);
-  f.buscado({"12345678", 1999});
   f.editar();
-  FichaPaloma p = vista;
-  p.digitosP.clear();
-  ASSERT_TRUE(f.aceptar(filaDeFichaPaloma(p)).guardado);
+  p.NAnillaP = anillaDeCajas("ESP", "");
+  p.AnioP = 0;
+  ASSERT_TRUE(f.aceptar(p).guardado);
   const Fila guardada = paloma("12345678", 1999);
   ASSERT_FALSE(guardada.isEmpty());
   EXPECT_EQ(guardada.value("NAnillaP").toString().trimmed(), "");

@@ -167,8 +167,7 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
     QCOMPARE(hijo(v.get(), "Text1")->text(), QStringLiteral("51"));
     QCOMPARE(QApplication::focusWidget(), series);
     QCOMPARE(series->count(), 2);
-    QCOMPARE(sesion.gFechaConcurso, kFecha);
-    QCOMPARE(sesion.gNumeroConcurso, QStringLiteral("51"));
+    QCOMPARE(sesion.concurso, ClaveConcurso::de(kFecha, QStringLiteral("51")));
 
     pulsar(v.get(), ResuConc::kGeneral);
     const QStringList calculada = grid(v.get());
@@ -266,7 +265,7 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
              QStringLiteral("52"));
     QCOMPARE(QApplication::focusWidget(), concursos());
     QCOMPARE(v->concursoElegido()->numero, QStringLiteral("52"));
-    QCOMPARE(sesion.gNumeroConcurso, QStringLiteral("52"));
+    QCOMPARE(sesion.concurso, ClaveConcurso::de(kFecha, QStringLiteral("52")));
     QVERIFY(!v->clasificacion());
     QVERIFY(grid(v.get()).isEmpty());
     mensajes.clear();
@@ -407,14 +406,14 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
     fecha()->setFocus();
     QTest::keyClick(fecha(), Qt::Key_Tab);
     QTest::qWait(20);
+    // A date alone names no race: the current race stays the one chosen.
     if (texto.isEmpty()) {
       QVERIFY(mensajes.empty());
-      QCOMPARE(sesion.gFechaConcurso, QStringLiteral("  /  /    "));
     } else {
       QCOMPARE(textos(), QStringList{kFechaIncorrecta});
       QCOMPARE(QApplication::focusWidget(), fecha());
-      QCOMPARE(sesion.gFechaConcurso, kFecha);
     }
+    QCOMPARE(sesion.concurso, ClaveConcurso::de(kFecha, QStringLiteral("51")));
   }
 
   // The minimum speed changes the later-day speeds of a fresh general

@@ -1,4 +1,5 @@
 #include "Validar.h"
+#include "app/Constantes.h"
 
 #include "Mensajes.h"
 #include "app/Datos.h"
@@ -61,7 +62,7 @@ void CargarTiposAnilla(const QSqlDatabase& db, QComboBox* lista, QWidget* padre)
     lista->addItems(tipos);
     if (!tipos.isEmpty()) lista->setCurrentText(QStringLiteral("ESP"));
   } catch (const ErrorBD&) {
-    Mensajes::aviso(QStringLiteral("Error en la carga de los tipos de anilla"), QStringLiteral("Vindaro"), padre);
+    Mensajes::aviso(QStringLiteral("Error en la carga de los tipos de anilla"), kTituloVindaro, padre);
   }
 }
 

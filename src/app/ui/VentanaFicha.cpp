@@ -1,6 +1,5 @@
 #include "VentanaFicha.h"
 
-#include "BuRaCSP.h"
 #include "BusqRapi.h"
 #include "Guardia.h"
 #include "Mensajes.h"
@@ -72,11 +71,11 @@ void enfocar(QWidget* caja, Qt::FocusReason razon) {
 
 }  // namespace
 
-VentanaFicha::VentanaFicha(const Sesion& sesion, FichaRegistro ficha, QWidget* padre)
+VentanaFicha::VentanaFicha(const Sesion& sesion, PresentacionFicha presentacion, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       sesion_(sesion),
-      ficha_(std::move(ficha)) {
-  const ValoresFicha& v = ficha_.valores();
+      presentacion_(std::move(presentacion)) {
+  const PresentacionFicha& v = presentacion_;
   setObjectName(v.ventana);
   setWindowTitle(v.titulo);
 
@@ -154,13 +153,13 @@ void VentanaFicha::colocarPasos(QBoxLayout* fila) {
 void VentanaFicha::fueraDeFicha(QWidget* control) { fuera_.push_back(control); }
 
 void VentanaFicha::irARegistro(const QVariantList& clave) {
-  if (ficha_.estado().modo == ModoFicha::Edicion) aplicar(ficha_.cancelar());
-  aplicar(ficha_.buscado(clave));
+  if (estadoFicha().modo == ModoFicha::Edicion) correr(Orden::Cancelar);
+  correr(Orden::Buscado, clave);
 }
 
 int VentanaFicha::anchoClave(QLineEdit* caja) const {
   for (size_t i = 0; i < claves_.size(); ++i)
-    if (claves_[i] == caja && i < ficha_.valores().claves.size()) return ficha_.valores().claves[i].ancho;
+    if (claves_[i] == caja && i < valoresFicha().claves.size()) return valoresFicha().claves[i].ancho;
   return 0;
 }
 
@@ -176,7 +175,7 @@ void VentanaFicha::fijarOrden(const std::vector<QWidget*>& orden) {
     QWidget* anterior = i > 0 ? orden[i - 1] : nullptr;
     alPulsar(caja, Qt::Key_Return, [this, caja, siguiente] {
       auto* linea = qobject_cast<QLineEdit*>(caja);
-      if (linea && ficha_.estado().clavesEditables()) {
+      if (linea && estadoFicha().clavesEditables()) {
         const int ancho = anchoClave(linea);
         if (ancho > 0) linea->setText(rellenarCodigo(linea->text(), ancho));
       }
@@ -216,8 +215,7 @@ void VentanaFicha::abrirFicha() {
   // last, this filter runs before the boxes' own.
   installEventFilter(this);
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-  const ValoresFicha& v = ficha_.valores();
-  for (int indice : v.botonesDeEdicion)
+  for (int indice : presentacion_.botonesDeEdicion)
     if (QPushButton* b = boton(indice)) b->setVisible(false);
   for (int i = 8; i <= 9; ++i) boton(i)->setVisible(false);
   navegando_ = true;
@@ -227,7 +225,7 @@ void VentanaFicha::abrirFicha() {
     if (previo) setTabOrder(previo, b);
     previo = b;
   }
-  protegido(this, [&] { aplicar(ficha_.abrir()); });
+  protegido(this, [&] { correr(Orden::Abrir); });
   // The card opens with the focus, and its hint, on the first key box.
   focoClave();
   adjustSize();
@@ -240,53 +238,51 @@ void VentanaFicha::ejecutar(int comando) {
   if (!b || b->isHidden()) return;
   protegido(this, [&] {
     switch (comando) {
-      case 0: aplicar(ficha_.primero()); break;
-      case 1: aplicar(ficha_.anterior()); break;
+      case 0: correr(Orden::Primero); break;
+      case 1: correr(Orden::Anterior); break;
       case 2: buscar(); break;
-      case 3: aplicar(ficha_.siguiente()); break;
-      case 4: aplicar(ficha_.ultimo()); break;
-      case 5: aplicar(ficha_.nuevo()); break;
+      case 3: correr(Orden::Siguiente); break;
+      case 4: correr(Orden::Ultimo); break;
+      case 5: correr(Orden::Nuevo); break;
       case 6: eliminar(); break;
       case 7:
         cerrando_ = true;
         done(QDialog::Accepted);
         break;
       case 8: aceptar(); break;
-      case 9: aplicar(ficha_.cancelar()); break;
+      case 9: correr(Orden::Cancelar); break;
       default: break;
     }
   });
 }
 
-void VentanaFicha::aplicar(const ResultadoFicha& r) {
+void VentanaFicha::aplicar(const SalidaFicha& r, const std::function<void()>& cajas) {
   for (const Mensaje& m : r.mensajes) Mensajes::mostrar(m, this);
-  if (r.cajas != ResultadoFicha::Cajas::Igual) {
+  if (r.cajas != SalidaFicha::Cajas::Igual) {
     cargando_ = true;
-    if (r.cajas == ResultadoFicha::Cajas::Registro)
-      mostrarRegistro(r.registro);
-    else
-      limpiarCajas();
+    cajas();
     cargando_ = false;
   }
   sincronizar();
+  foco_ = r.foco;
   if (r.focoClave) focoClave();
 }
 
 void VentanaFicha::sincronizar() {
-  const EstadoFicha& e = ficha_.estado();
+  const EstadoFicha& e = estadoFicha();
   const bool navegar = e.modo == ModoFicha::Navegacion;
   if (navegar != navegando_) {
     QPointer<QWidget> foco = QApplication::focusWidget();
     for (int i = 0; i <= 7; ++i) boton(i)->setVisible(navegar);
     for (int i = 8; i <= 9; ++i) boton(i)->setVisible(!navegar);
-    for (int indice : ficha_.valores().botonesDeEdicion)
+    for (int indice : presentacion_.botonesDeEdicion)
       if (QPushButton* b = boton(indice)) b->setVisible(!navegar);
     navegando_ = navegar;
     if (foco && foco->isVisible()) foco->setFocus(Qt::OtherFocusReason);
   }
   const bool editables = e.clavesEditables();
   for (QLineEdit* c : claves_) {
-    if (ficha_.valores().clavesDeshabilitadas)
+    if (presentacion_.clavesDeshabilitadas)
       c->setEnabled(editables);
     else
       c->setReadOnly(!editables);
@@ -295,7 +291,7 @@ void VentanaFicha::sincronizar() {
 }
 
 void VentanaFicha::entrarEdicion() {
-  ficha_.editar();
+  editarFicha();
   sincronizar();
 }
 
@@ -319,11 +315,11 @@ bool VentanaFicha::comprobarSalidas() {
 
 void VentanaFicha::aceptar() {
   if (!comprobarSalidas()) return;
-  aplicar(ficha_.aceptar(leerRegistro()));
+  correr(Orden::Aceptar);
 }
 
 void VentanaFicha::buscar() {
-  if (const auto m = ficha_.antesDeBuscar()) {
+  if (const auto m = antesDeBuscar()) {
     Mensajes::mostrar(*m, this);
     focoClave();
     return;
@@ -333,37 +329,24 @@ void VentanaFicha::buscar() {
   // its mnemonics answer the next key.
   activateWindow();
   if (clave)
-    aplicar(ficha_.buscado(*clave));
+    correr(Orden::Buscado, *clave);
   else
     focoClave();
 }
 
 void VentanaFicha::eliminar() {
-  const ResultadoFicha r = ficha_.pedirEliminar();
-  aplicar(r);
-  if (r.pregunta && Mensajes::mostrar(*r.pregunta, this)) aplicar(ficha_.eliminar());
+  const SalidaFicha r = correr(Orden::PedirEliminar);
+  if (r.pregunta && Mensajes::mostrar(*r.pregunta, this)) correr(Orden::Eliminar);
 }
 
 std::optional<QVariantList> VentanaFicha::pedirBusqueda() {
-  const ValoresFicha& v = ficha_.valores();
-  if (v.dialogo == DialogoBusqueda::BuRaCSP) {
-    const auto s = buscarClubSocioPaloma(this, sesion_.gBaseDatos);
-    if (!s) return std::nullopt;
-    if (v.tarjeta == Tarjeta::Paloma) {
-      if (s->gAnillaBusqueda.trimmed().isEmpty() || s->gAnioBusqueda == 0) return std::nullopt;
-      return QVariantList{s->gAnillaBusqueda, s->gAnioBusqueda};
-    }
-    if (s->gCodigoClub.isEmpty() || s->gCodigoSocio.isEmpty()) return std::nullopt;
-    return QVariantList{s->gCodigoClub, s->gCodigoSocio};
-  }
-  const RespuestaBusqueda r = buscarRapido(this, sesion_, v.modoBusqueda);
+  const RespuestaBusqueda r = buscarRapido(this, sesion_, presentacion_.modoBusqueda);
   if (!r.elegida || r.codigo.isEmpty()) return std::nullopt;
-  if (v.tarjeta == Tarjeta::Concurso) return QVariantList{fechaIso(fechaDesdeTexto(r.fecha)), r.codigo};
   return QVariantList{r.codigo};
 }
 
 bool VentanaFicha::teclaNavegacion(QKeyEvent* k) {
-  const ValoresFicha& v = ficha_.valores();
+  const PresentacionFicha& v = presentacion_;
   const int tecla = k->key();
   if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Escape) return false;
   int comando = -1;
@@ -429,7 +412,7 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
       auto* caja = qobject_cast<QLineEdit*>(objeto);
       if (!caja || cargando_) break;
       // A code left with the mouse is padded as Enter pads it.
-      if (ficha_.estado().clavesEditables()) {
+      if (estadoFicha().clavesEditables()) {
         const int ancho = anchoClave(caja);
         if (ancho > 0 && !caja->text().trimmed().isEmpty()) caja->setText(rellenarCodigo(caja->text(), ancho));
       }

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -25,12 +26,25 @@ class QHBoxLayout;
 
 namespace vindaro::ui {
 
+// What a card's window shows of itself: its name and caption, the hint
+// line's control, the keys of its quick search, and how its key boxes lock.
+struct PresentacionFicha {
+  QString ventana;  // the window's name, "MantClub"
+  QString titulo;   // its caption
+  QString etiquetaPista;
+  int teclaBusqueda = 0;  // Qt::Key of the quick search
+  QString modoBusqueda;   // the BusqRapi mode of the default quick search
+  int teclaIgnorada = 0;  // a further key that never enters edit mode (0: none)
+  // The key boxes are disabled rather than made read-only when locked.
+  bool clavesDeshabilitadas = false;
+  std::vector<int> botonesDeEdicion;  // further buttons shown only in edit mode
+};
+
 class VentanaFicha : public QDialog {
   Q_OBJECT
  public:
-  VentanaFicha(const Sesion& sesion, FichaRegistro ficha, QWidget* padre = nullptr);
+  VentanaFicha(const Sesion& sesion, PresentacionFicha presentacion, QWidget* padre = nullptr);
 
-  const FichaRegistro& ficha() const { return ficha_; }
   // Button `indice` (0 to 9, and the card's further ones).
   QPushButton* boton(int indice) const { return botones_.value(indice); }
   QLabel* pista() const { return pista_; }
@@ -43,14 +57,22 @@ class VentanaFicha : public QDialog {
   void reject() override;
 
  protected:
-  // The card's parts.
-  virtual void mostrarRegistro(const Fila& registro) = 0;
-  virtual void limpiarCajas() = 0;
-  // The card's own fields as the boxes hold them, keys included.
-  virtual Fila leerRegistro() const = 0;
+  // The operations of the card on its record type (VentanaFichaDe).
+  enum class Orden { Abrir, Primero, Anterior, Siguiente, Ultimo, Buscado, Nuevo, Aceptar, PedirEliminar, Eliminar, Cancelar };
+  // Runs the operation (Buscado with `clave`), shows its messages and its
+  // record or empty boxes, and hands back what it did.
+  virtual SalidaFicha correr(Orden orden, const QVariantList& clave = {}) = 0;
+  virtual const EstadoFicha& estadoFicha() const = 0;
+  virtual const ValoresFicha& valoresFicha() const = 0;
+  virtual void editarFicha() = 0;
+  virtual std::optional<Mensaje> antesDeBuscar() const = 0;
   // Opens the card's quick search; the key chosen, nothing when cancelled.
-  // By default the BusqRapi search of the card's mode.
+  // By default the BusqRapi search of the presentation's mode, by code.
   virtual std::optional<QVariantList> pedirBusqueda();
+
+  // Shows the messages of an operation, then the boxes through `cajas`,
+  // then the mode and the focus.
+  void aplicar(const SalidaFicha& r, const std::function<void()>& cajas);
 
   const Sesion& sesion() const { return sesion_; }
 
@@ -91,6 +113,8 @@ class VentanaFicha : public QDialog {
   // Where the focus goes after a command: by default the first key box,
   // when it can take it.
   virtual void focoClave();
+  // The place the last refusal named (SalidaFicha::foco), handed once.
+  int tomarFoco() { return std::exchange(foco_, 0); }
   bool navegando() const { return navegando_; }
   // The quick search of command 2, whatever the mode (a card's own command
   // may start it): the record chosen is shown and kept.
@@ -100,7 +124,6 @@ class VentanaFicha : public QDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  void aplicar(const ResultadoFicha& r);
   void sincronizar();
   void entrarEdicion();
   bool teclaNavegacion(QKeyEvent* k);
@@ -110,7 +133,7 @@ class VentanaFicha : public QDialog {
   int anchoClave(QLineEdit* caja) const;
 
   const Sesion& sesion_;
-  FichaRegistro ficha_;
+  PresentacionFicha presentacion_;
   QWidget* cuerpo_ = nullptr;
   QLabel* pista_ = nullptr;
   QHBoxLayout* filaPropios_ = nullptr;
@@ -123,9 +146,59 @@ class VentanaFicha : public QDialog {
   QMap<QWidget*, QString> pistas_;
   std::vector<std::pair<QLineEdit*, std::function<std::optional<QString>()>>> salidas_;
   bool cargando_ = false;
+  int foco_ = 0;
   bool cerrando_ = false;
   bool devolviendo_ = false;  // the focus is on its way back to a box that cannot be left
   bool navegando_ = true;     // the mode the buttons show
+};
+
+// The window of a card on records of type R.
+template <class R>
+class VentanaFichaDe : public VentanaFicha {
+ public:
+  VentanaFichaDe(const Sesion& sesion, FichaRegistro<R> ficha, PresentacionFicha presentacion,
+                 QWidget* padre = nullptr)
+      : VentanaFicha(sesion, std::move(presentacion), padre), ficha_(std::move(ficha)) {}
+
+  const FichaRegistro<R>& ficha() const { return ficha_; }
+
+ protected:
+  // Shows a record in the boxes.
+  virtual void mostrarRegistro(const R& registro) = 0;
+  virtual void limpiarCajas() = 0;
+  // The record as the boxes hold it, keys included.
+  virtual R leerRegistro() const = 0;
+
+  SalidaFicha correr(Orden orden, const QVariantList& clave = {}) override {
+    ResultadoFicha<R> r;
+    switch (orden) {
+      case Orden::Abrir: r = ficha_.abrir(); break;
+      case Orden::Primero: r = ficha_.primero(); break;
+      case Orden::Anterior: r = ficha_.anterior(); break;
+      case Orden::Siguiente: r = ficha_.siguiente(); break;
+      case Orden::Ultimo: r = ficha_.ultimo(); break;
+      case Orden::Buscado: r = ficha_.buscado(clave); break;
+      case Orden::Nuevo: r = ficha_.nuevo(); break;
+      case Orden::Aceptar: r = ficha_.aceptar(leerRegistro()); break;
+      case Orden::PedirEliminar: r = ficha_.pedirEliminar(); break;
+      case Orden::Eliminar: r = ficha_.eliminar(); break;
+      case Orden::Cancelar: r = ficha_.cancelar(); break;
+    }
+    aplicar(r, [&] {
+      if (r.cajas == SalidaFicha::Cajas::Registro)
+        mostrarRegistro(r.registro);
+      else
+        limpiarCajas();
+    });
+    return r;
+  }
+  const EstadoFicha& estadoFicha() const override { return ficha_.estado(); }
+  const ValoresFicha& valoresFicha() const override { return ficha_.valores(); }
+  void editarFicha() override { ficha_.editar(); }
+  std::optional<Mensaje> antesDeBuscar() const override { return ficha_.antesDeBuscar(); }
+
+ private:
+  FichaRegistro<R> ficha_;
 };
 
 }  // namespace vindaro::ui

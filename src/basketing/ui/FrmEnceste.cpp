@@ -1,4 +1,5 @@
 #include "FrmEnceste.h"
+#include "app/Constantes.h"
 
 #include "app/Formato.h"
 #include "app/ui/Guardia.h"
@@ -23,7 +24,6 @@ namespace vindaro::ui {
 
 namespace {
 
-const QString kTitulo = QStringLiteral("VINDARO");
 // Heights of the flyable pigeons' list, in twips, as its caption toggles them.
 constexpr int kAltoCorto = 2925, kAltoLargo = 5445;
 int pixeles(int twips) { return twips / 15; }
@@ -455,7 +455,7 @@ void FrmEnceste::pulsarEncestada(int fila) {
 void FrmEnceste::quitarEncestada(int fila) {
   const auto pregunta = mesa_.preguntaQuitar(fila);
   if (!pregunta) return;
-  if (!Mensajes::pregunta(*pregunta, kTitulo, this)) return;
+  if (!Mensajes::pregunta(*pregunta, kTituloMensajes, this)) return;
   mostrarResultado(mesa_.quitarEncestada(fila));
   mostrar();
 }
@@ -473,11 +473,11 @@ void FrmEnceste::cancelar() {
 void FrmEnceste::finalizar() {
   if (!mesa_.finalizado()) {
     if (!mesa_.ValidarFinalizarEnceste()) return;
-    if (!Mensajes::pregunta(QStringLiteral("¿Desea finalizar el enceste?"), kTitulo, this)) return;
+    if (!Mensajes::pregunta(QStringLiteral("¿Desea finalizar el enceste?"), kTituloMensajes, this)) return;
     mostrarResultado(mesa_.finalizar(true));
   } else {
     if (!mesa_.puedeReabrir()) return;
-    if (!Mensajes::pregunta(QStringLiteral("El enceste está finalizado. ¿Desea volver a desmarcarlo?"), kTitulo, this))
+    if (!Mensajes::pregunta(QStringLiteral("El enceste está finalizado. ¿Desea volver a desmarcarlo?"), kTituloMensajes, this))
       return;
     const ResultadoMesa r = mesa_.finalizar(false);
     mostrarResultado(r);

@@ -1,4 +1,5 @@
 #include "FrmEncesteCestasConfiguracion.h"
+#include "app/Constantes.h"
 
 #include "app/Datos.h"
 #include "app/ui/Guardia.h"
@@ -170,7 +171,7 @@ void FrmEncesteCestasConfiguracion::vaciarLinea() {
 
 void FrmEncesteCestasConfiguracion::seleccionar(int fila) {
   if (!lblPaloma_[0]->text().trimmed().isEmpty()) {
-    Mensajes::informacion(QStringLiteral("Debe Cambiar o Cancelar"), QStringLiteral("VINDARO"), this);
+    Mensajes::informacion(QStringLiteral("Debe Cambiar o Cancelar"), kTituloMensajes, this);
     return;
   }
   if (!palomas_->hayFila(fila)) return;  // the empty row
@@ -189,18 +190,18 @@ void FrmEncesteCestasConfiguracion::cambiar() {
   const auto destino = entero(txtCesta_->text(), 1);
   if (!destino) {
     Mensajes::informacion(QStringLiteral("El número de cesta debe ser un número entero mayor que 0."),
-                          QStringLiteral("VINDARO"), this);
+                          kTituloMensajes, this);
     return;
   }
   if (*destino == cestaActual_) {
-    Mensajes::informacion(QStringLiteral("No ha cambiado el número de cesta."), QStringLiteral("VINDARO"), this);
+    Mensajes::informacion(QStringLiteral("No ha cambiado el número de cesta."), kTituloMensajes, this);
     return;
   }
   const auto m = CambiarPalomaCesta(db_, lblPaloma_[0]->text().trimmed(), lblPaloma_[1]->text().toInt(),
                                     lblPaloma_[2]->text().trimmed(), cestaActual_, *destino, fecha_, punto_, separar_,
                                     lblPaloma_[3]->text());
   if (m) {
-    Mensajes::informacion(m->texto, QStringLiteral("VINDARO"), this);
+    Mensajes::informacion(m->texto, kTituloMensajes, this);
     return;
   }
   vaciarLinea();
@@ -212,14 +213,14 @@ void FrmEncesteCestasConfiguracion::modificar() {
   const auto hembras = entero(txtHembras_->text(), 0);
   if (!machos || !hembras) {
     Mensajes::critico(QStringLiteral("El número de palomas por cesta debe ser un número entero de 0 o más."),
-                      QStringLiteral("VINDARO"), this);
+                      kTituloMensajes, this);
     return;
   }
   try {
     GuardarConfiguracionCestas(db_, fecha_, punto_, *hembras, *machos, Check1_->isChecked());
   } catch (const ErrorBD& e) {
     Mensajes::critico(QStringLiteral("No se ha podido guardar la configuración de las cestas.\n") + e.texto(),
-                      QStringLiteral("VINDARO"), this);
+                      kTituloMensajes, this);
     return;
   }
   tamanos_ = Tamanos{QString::number(*machos), QString::number(*hembras),

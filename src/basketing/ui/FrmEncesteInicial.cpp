@@ -1,4 +1,5 @@
 #include "FrmEncesteInicial.h"
+#include "app/Constantes.h"
 
 #include "app/Datos.h"
 #include "app/Impresora.h"
@@ -23,7 +24,6 @@ namespace vindaro::ui {
 
 namespace {
 
-const QString kTitulo = QStringLiteral("VINDARO");
 
 // The numeric value of a size box: 0 when empty or not a number.
 double numero(const QString& texto) {
@@ -196,16 +196,16 @@ void FrmEncesteInicial::buscarSocio() {
 bool FrmEncesteInicial::validarDatos() {
   bool bien = true;
   if (!SocioDelClub(sesion_.gBaseDatos, Text3_->text(), Text1_->text())) {
-    Mensajes::critico(QStringLiteral("Debe elegir el SOCIO."), kTitulo, this);
+    Mensajes::critico(QStringLiteral("Debe elegir el SOCIO."), kTituloMensajes, this);
     bien = false;
   }
   const auto c = carreraElegida();
   if (!c) {
-    Mensajes::critico(QStringLiteral("Debe elegir el concurso."), kTitulo, this);
+    Mensajes::critico(QStringLiteral("Debe elegir el concurso."), kTituloMensajes, this);
     return false;
   }
   if (NumeroConcursoSocial(sesion_.gBaseDatos, c->fecha, c->codigoPunto).isEmpty()) {
-    Mensajes::critico(QStringLiteral("Debe crear un concurso social, para comenzar con el enceste."), kTitulo, this);
+    Mensajes::critico(QStringLiteral("Debe crear un concurso social, para comenzar con el enceste."), kTituloMensajes, this);
     return false;
   }
   return bien;
@@ -227,7 +227,7 @@ void FrmEncesteInicial::aceptar() {
   if (numero(txtHembras_->text()) == 0 && numero(txtMachos_->text()) == 0) cargarTamanos(c);
   if (numero(txtHembras_->text()) < 0 || numero(txtMachos_->text()) < 0) {
     for (QLineEdit* t : {txtHembras_, txtMachos_}) t->setReadOnly(false);
-    Mensajes::critico(QStringLiteral("El número de palomas por cesta debe ser mayor que 0."), kTitulo, this);
+    Mensajes::critico(QStringLiteral("El número de palomas por cesta debe ser mayor que 0."), kTituloMensajes, this);
     return;
   }
   if (numero(txtHembras_->text()) == 0 || numero(txtMachos_->text()) == 0) {
@@ -236,7 +236,7 @@ void FrmEncesteInicial::aceptar() {
     if (Mensajes::pregunta(QStringLiteral("Debe indicar las palomas hembras y machos para este concurso por "
                                           "cesta.¿Desea Separar las palomas de Fuera de Concurso de las que "
                                           "Concursan?"),
-                           kTitulo, this)) {
+                           kTituloMensajes, this)) {
       separar_ = QStringLiteral("SI");
       txtHembras_->setFocus();
     }
@@ -251,7 +251,7 @@ void FrmEncesteInicial::aceptar() {
     } catch (const ErrorBD& e) {
       Mensajes::critico(
           QStringLiteral("No se han podido llenar las palomas hembras y machos para este concurso.\n") + e.texto(),
-          kTitulo, this);
+          kTituloMensajes, this);
       return;
     }
     // From now on the stored sizes are what the boxes are compared with.
@@ -271,11 +271,11 @@ void FrmEncesteInicial::aceptar() {
 void FrmEncesteInicial::configuracion() {
   const auto c = carreraElegida();
   if (!c) {
-    Mensajes::informacion(QStringLiteral("Debe elegir el concurso"), kTitulo, this);
+    Mensajes::informacion(QStringLiteral("Debe elegir el concurso"), kTituloMensajes, this);
     return;
   }
   if (!PalomasCesta(sesion_.gBaseDatos, c->fecha, c->codigoPunto)) {
-    Mensajes::informacion(QStringLiteral("No se han configurado las cestas."), kTitulo, this);
+    Mensajes::informacion(QStringLiteral("No se han configurado las cestas."), kTituloMensajes, this);
     return;
   }
   if (const auto t = abrirConfiguracion_(c->fecha, c->codigoPunto, Text3_->text())) {
@@ -298,7 +298,7 @@ void FrmEncesteInicial::imprimir(bool conSocio) {
                               if (ImprimirEncesteCestas(imp, sesion_.gBaseDatos, c->fecha, Text3_->text(),
                                                         punto.registro.gNombrePuntoSuelta, c->codigoPunto, conSocio))
                                 return std::nullopt;
-                              return Mensaje{TipoMensaje::Critico, kTitulo,
+                              return Mensaje{TipoMensaje::Critico, kTituloMensajes,
                                              QStringLiteral("Ha ocurrido un error al imprimir.")};
                             })
                    .rutaPdf;

@@ -36,7 +36,6 @@ namespace {
 
 // The window's own messages carry this title; the editor's and the
 // search's carry the program's.
-const QString kTituloVentana = QStringLiteral("Vindaro");
 
 constexpr int kPixelesPorTwip = 15;
 int px(int twips) { return twips / kPixelesPorTwip; }
@@ -101,7 +100,7 @@ frmImportarFichero::frmImportarFichero(const Sesion& sesion, QWidget* padre)
     primero = moverTerminal(baseTerminal(), MovimientoTerminal::Primero, QString());
   });
   if (!abierta) {
-    Mensajes::informacion(QStringLiteral("ERROR: ") + error, kTituloVentana, this);
+    Mensajes::informacion(QStringLiteral("ERROR: ") + error, kTituloVindaro, this);
     return;
   }
   if (primero) protegido(this, [&] { mostrarTerminal(*primero); });
@@ -511,7 +510,7 @@ void frmImportarFichero::aceptar() {
   const FichaTerminal ficha = fichaDeCajas();
   const ValidacionTerminal v = ValidarTerminal(baseTerminal(), ficha, nuevo_, codigoMostrado_);
   if (!v.valida()) {
-    Mensajes::informacion(mensajeValidacion(v), kTituloVentana, this);
+    Mensajes::informacion(mensajeValidacion(v), kTituloVindaro, this);
     switch (v.primera) {
       case CajaTerminal::Codigo: foco(cajaCodigo); break;
       case CajaTerminal::Nombre: foco(cajaNombre); break;
@@ -526,7 +525,7 @@ void frmImportarFichero::aceptar() {
   } catch (const ErrorBD& e) {
     // Nothing was written; the edit stays as typed, so a second Accept
     // tries the same save again.
-    Mensajes::informacion(QStringLiteral("ERROR: \n") + e.texto(), kTituloVentana, this);
+    Mensajes::informacion(QStringLiteral("ERROR: \n") + e.texto(), kTituloVindaro, this);
     return;
   }
   mostrarTerminal(guardado);

@@ -1,4 +1,5 @@
 #include "entries/ui/AVuelo.h"
+#include "app/Constantes.h"
 
 #include "app/Hoy.h"
 #include "app/ui/BuRaCSP.h"
@@ -24,7 +25,6 @@
 namespace vindaro::entradas {
 
 namespace {
-const QString kTitulo = QStringLiteral("VINDARO");
 const QString kPistaClub = QStringLiteral("Código del club al que pertenece el socio (F4 : Búsqueda Rápida)");
 const QString kPistaSocio =
     QStringLiteral("Código del socio del que se desean consultar las palomas (F5 : Búsqueda Rápida)");
@@ -192,7 +192,7 @@ void AVuelo::validarSocio() {
   const auto s = ui::ValidarSocio(db_, club, codigo, this);
   if (s) {
     if (socioDeBaja(db_, club, codigo))
-      Mensajes::aviso(QStringLiteral("El Socio no se puede procesar debido a que ha sido dado de baja."), kTitulo, this);
+      Mensajes::aviso(QStringLiteral("El Socio no se puede procesar debido a que ha sido dado de baja."), kTituloMensajes, this);
     else
       Label2_[1]->setText(s->gNombreSocio + u' ' + s->gApellidosSocio);
   }
@@ -220,10 +220,10 @@ void AVuelo::marcarAReserva() {
   }
   if (!Mensajes::mostrar(TipoMensaje::Pregunta,
                          QStringLiteral("Esta operación marcará <A Reserva> todas las palomas adultas. ¿Desea continuar?"),
-                         kTitulo, this))
+                         kTituloMensajes, this))
     return;
   marcarAdultasAReserva(db_, club, Hoy().year());
-  Mensajes::informacion(QStringLiteral("Operación realizada con éxito."), kTitulo, this);
+  Mensajes::informacion(QStringLiteral("Operación realizada con éxito."), kTituloMensajes, this);
   // The list shows the stored flags again, so that a save does not write the old ones back.
   cargarPalomas();
 }

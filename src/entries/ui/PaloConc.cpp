@@ -1,4 +1,5 @@
 #include "entries/ui/PaloConc.h"
+#include "app/Constantes.h"
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -30,7 +31,6 @@
 namespace vindaro::entradas {
 
 namespace {
-const QString kTitulo = QStringLiteral("VINDARO");
 const QString kNoExiste = QStringLiteral("El concurso no existe.");
 
 QLineEdit* caja(QWidget* padre, const QString& nombre, int largo = 0) {
@@ -472,7 +472,7 @@ bool PaloConc::fechaValida(QDate* fecha) const {
 
 bool PaloConc::comprobarFecha() {
   if (QString(MaskEdBox1->text()).remove(u'/').trimmed().isEmpty() || fechaValida()) return true;
-  Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), kTitulo, this);
+  Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), kTituloMensajes, this);
   MaskEdBox1->setFocus();
   return false;
 }
@@ -499,7 +499,7 @@ void PaloConc::listarConcursosFecha() {
   if (!fechaValida(&fecha)) return;
   const auto concursos = concursosDeFecha(db_, fecha);
   if (concursos.empty()) {
-    Mensajes::critico(kNoExiste, kTitulo, this);
+    Mensajes::critico(kNoExiste, kTituloMensajes, this);
     MaskEdBox1->setFocus();
     return;
   }
@@ -516,7 +516,7 @@ void PaloConc::abrirConcurso() {
   const auto concursos = concursosDeFecha(db_, fecha, numero);
   if (concursos.empty()) {
     bolErrorEntrada = true;
-    Mensajes::critico(kNoExiste, kTitulo, this);
+    Mensajes::critico(kNoExiste, kTituloMensajes, this);
     MaskEdBox1->setFocus();
     return;
   }
@@ -528,8 +528,7 @@ void PaloConc::abrirConcurso() {
 
   const ConcursoAbierto abierto{fecha, numero};
   abierto_ = abierto;
-  sesion_.gFechaConcurso = fechaATexto(fecha);
-  sesion_.gNumeroConcurso = Text1->text();
+  if (const auto clave = ClaveConcurso::de(fechaATexto(fecha), Text1->text())) sesion_.concurso = clave;
   eliminar_->setEnabled(true);
   vaciar_->setEnabled(true);
 
@@ -552,7 +551,7 @@ void PaloConc::vaciarEntrada() {
 
 void PaloConc::busquedaRapida() {
   if (!hayConcursos(db_)) {
-    Mensajes::informacion(QStringLiteral("No existe ningún concurso."), kTitulo, this);
+    Mensajes::informacion(QStringLiteral("No existe ningún concurso."), kTituloMensajes, this);
     return;
   }
   const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
@@ -569,7 +568,7 @@ bool PaloConc::eliminarFila(int fila) {
   if (!abierto_ || fila < 0 || fila >= modelo_->rowCount()) return false;
   const FilaEntrada f = modelo_->filas()[fila];
   rejillaEntradas_->setCurrentIndex(modelo_->index(fila, 0));
-  if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTitulo, this)) return false;
+  if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTituloMensajes, this)) return false;
   entradas::eliminarPaloma(db_, *abierto_, f.anilla, f.anio);
   modelo_->quitar(fila);
   return true;
@@ -606,7 +605,7 @@ void PaloConc::aceptarPanel() {
   QString error;
   const auto textos = panel_->aceptar(&error);
   if (!textos) {
-    Mensajes::informacion(error, kTitulo, this);
+    Mensajes::informacion(error, kTituloMensajes, this);
     return;
   }
   cajaModalidad_->setText(textos->textoModalidad());
@@ -873,14 +872,13 @@ void PaloConc::importarPalomas() {
   QDate fecha;
   if (!fechaValida(&fecha)) {
     Mensajes::informacion(QStringLiteral("ERROR: Introduzca una fecha valida y vuelva a intentarlo"),
-                          QStringLiteral("Vindaro"), this);
+                          kTituloVindaro, this);
     MaskEdBox1->setFocus();
     return;
   }
-  sesion_.gFechaConcurso = fechaATexto(fecha);
   if (!Mensajes::pregunta(QStringLiteral("Se va a realizar la importación de las palomas desde la Base de Datos "
                                          "Temporal a la aplicación.\r\n¿Desea continuar?"),
-                          kTitulo, this))
+                          kTituloMensajes, this))
     return;
   InformeImportacion informe;
   const bool corrida = ui::ejecutar(

@@ -1,4 +1,5 @@
 #include "entries/ui/frmCambioModalidad.h"
+#include "app/Constantes.h"
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -23,7 +24,6 @@
 namespace vindaro::entradas {
 
 namespace {
-const QString kTitulo = QStringLiteral("VINDARO");
 const QString kPistas[] = {
     QStringLiteral("Introduzca la Fecha del Concurso (F9 : Búsqueda rápida)"),
     QStringLiteral("Introduzca el Número del Concurso"),
@@ -131,7 +131,7 @@ bool frmCambioModalidad::eventFilter(QObject* o, QEvent* e) {
 
 void frmCambioModalidad::buscarConcurso() {
   if (!hayConcursos(db_)) {
-    Mensajes::informacion(QStringLiteral("No existe ningún concurso."), kTitulo, this);
+    Mensajes::informacion(QStringLiteral("No existe ningún concurso."), kTituloMensajes, this);
     return;
   }
   const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
@@ -144,7 +144,7 @@ void frmCambioModalidad::buscarConcurso() {
 
 void frmCambioModalidad::buscarClub() {
   if (!hayClubes(db_)) {
-    Mensajes::informacion(QStringLiteral("No existe ningún club."), kTitulo, this);
+    Mensajes::informacion(QStringLiteral("No existe ningún club."), kTituloMensajes, this);
     return;
   }
   const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Club"));
@@ -159,7 +159,7 @@ void frmCambioModalidad::buscarClub() {
 
 void frmCambioModalidad::buscarSocio() {
   if (!haySocios(db_)) {
-    Mensajes::informacion(QStringLiteral("No existe ningún socio."), kTitulo, this);
+    Mensajes::informacion(QStringLiteral("No existe ningún socio."), kTituloMensajes, this);
     return;
   }
   const auto r = buscarClubSocioPaloma(this, db_);
@@ -177,7 +177,7 @@ void frmCambioModalidad::aceptar() {
   const CambioModalidad cambio{fechaDesdeTexto(txtFecha->text()), Texto_[0]->text(), Texto_[1]->text(),
                                Texto_[2]->text(), Texto_[3]->text()};
   if (const auto falta = validarCambioModalidad(cambio)) {
-    Mensajes::informacion(falta->mensaje, kTitulo, this);
+    Mensajes::informacion(falta->mensaje, kTituloMensajes, this);
     QLineEdit* campos[] = {txtFecha, Texto_[0], Texto_[1], Texto_[3]};
     campos[int(falta->campo)]->setFocus();
     return;
@@ -192,7 +192,7 @@ void frmCambioModalidad::aceptar() {
       }))
     return;
   if (fallo) {
-    Mensajes::informacion(*fallo, kTitulo, this);
+    Mensajes::informacion(*fallo, kTituloMensajes, this);
     return;
   }
   Mensajes::mostrar(TipoMensaje::Simple, QStringLiteral("Proceso finalizado"), QString(), this);

@@ -8,8 +8,8 @@
 namespace vindaro::registros {
 
 void actualizarHorasCierre(Sesion& sesion, QWidget* padre) {
-  const bool horas = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaHorasCierre, kTituloAtencionPregunta, padre);
-  const bool tipos = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaTiposConcurso, kTituloAtencionPregunta, padre);
+  const bool horas = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaHorasCierre, kTituloAtencion, padre);
+  const bool tipos = Mensajes::mostrar(TipoMensaje::Pregunta, kPreguntaTiposConcurso, kTituloAtencion, padre);
   std::optional<Mensaje> final;
   if (!ui::ejecutar(padre, {QStringLiteral("Actualizando los concursos...")},
                     [&](ui::Avance&) { final = actualizarHorasCierreTipos(sesion.gBaseDatos, horas, tipos); }))

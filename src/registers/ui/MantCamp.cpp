@@ -36,8 +36,22 @@ QString textoLimite(const std::optional<int>& v) { return v ? QString::number(*v
 
 }  // namespace
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantCamp");
+  p.titulo = QStringLiteral("Ficha de Tipos de Campeonatos");
+  p.etiquetaPista = QStringLiteral("Label2");
+  p.teclaBusqueda = Qt::Key_F8;
+  p.modoBusqueda = QStringLiteral("Campeonato");
+  return p;
+}
+
+}  // namespace
+
 MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaCampeonatos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre),
+    : VentanaFichaDe<TipoCampeonato>(sesion, fichaCampeonatos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre),
       sesion_(sesion),
       columnas_(columnasCampeonato(sesion.gBaseDatos)) {
   const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;
@@ -197,8 +211,7 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
   abrirFicha();
 }
 
-void MantCamp::mostrarRegistro(const Fila& registro) {
-  const TipoCampeonato c = campeonatoDesdeFila(registro);
+void MantCamp::mostrarRegistro(const TipoCampeonato& c) {
   codigo_->setText(c.Codigo);
   nombre_->setText(c.Campeonato);
   limites_[0]->setText(textoLimite(c.NPalomas));
@@ -209,8 +222,8 @@ void MantCamp::mostrarRegistro(const Fila& registro) {
   federativo_->setChecked(c.Federativo);
   // A zone that is blank or not in the list shows no zone and is kept.
   if (columnas_.Zona) {
-    zona_->setCurrentIndex(indiceZona(c.Zona));
-    zonaMostrada_ = c.Zona;
+    zona_->setCurrentIndex(indiceZona(c.Zona.trimmed()));
+    zonaMostrada_ = c.Zona.trimmed();
   }
   if (columnas_.Nacional) nacional_->setChecked(c.Nacional);
   CargarCampeonatoTConcurso();
@@ -228,7 +241,7 @@ void MantCamp::limpiarCajas() {
   ui::LimpiarGrid(lineas_, 0);
 }
 
-Fila MantCamp::leerRegistro() const {
+TipoCampeonato MantCamp::leerRegistro() const {
   TipoCampeonato c;
   c.Codigo = codigo_->text();
   c.Campeonato = nombre_->text();
@@ -240,7 +253,7 @@ Fila MantCamp::leerRegistro() const {
   c.Federativo = federativo_->isChecked();
   c.Zona = zona_->currentIndex() >= 0 ? zona_->currentText() : zonaMostrada_;
   c.Nacional = nacional_->isChecked();
-  return filaDeCampeonato(c, columnas_);
+  return c;
 }
 
 void MantCamp::CargarCampeonatoTConcurso() {

@@ -14,7 +14,7 @@ class QTableWidget;
 
 namespace vindaro::registros {
 
-class MantCamp : public ui::VentanaFicha {
+class MantCamp : public ui::VentanaFichaDe<TipoCampeonato> {
   Q_OBJECT
  public:
   explicit MantCamp(const Sesion& sesion, QWidget* padre = nullptr);
@@ -25,9 +25,9 @@ class MantCamp : public ui::VentanaFicha {
   void VaciarLinea();
 
  protected:
-  void mostrarRegistro(const Fila& registro) override;
+  void mostrarRegistro(const TipoCampeonato& registro) override;
   void limpiarCajas() override;
-  Fila leerRegistro() const override;
+  TipoCampeonato leerRegistro() const override;
 
  private:
   void guardarLinea();

@@ -46,8 +46,22 @@ const Caja kCajas[15] = {
 
 }  // namespace
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantClub");
+  p.titulo = QStringLiteral("Ficha de Clubes");
+  p.etiquetaPista = QStringLiteral("Label2");
+  p.teclaBusqueda = Qt::Key_F4;
+  p.modoBusqueda = QStringLiteral("Club");
+  return p;
+}
+
+}  // namespace
+
 MantClub::MantClub(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<Club>(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   for (int i = 0; i < 15; ++i) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(i));
@@ -137,8 +151,7 @@ MantClub::MantClub(const Sesion& sesion, QWidget* padre)
   abrirFicha();
 }
 
-void MantClub::mostrarRegistro(const Fila& registro) {
-  const Club c = clubDesdeFila(registro);
+void MantClub::mostrarRegistro(const Club& c) {
   const QString* textos[15] = {&c.Codigo,    &c.Nombre,    &c.Presidente, &c.CIF,       &c.Calle,
                                &c.Numero,    &c.Piso,      &c.Puerta,     &c.Localidad, &c.CP,
                                &c.Provincia, &c.TelefonoA, &c.TelefonoB,  &c.Fax,       &c.EMail};
@@ -159,7 +172,7 @@ void MantClub::limpiarCajas() {
   zonaMostrada_.clear();
 }
 
-Fila MantClub::leerRegistro() const {
+Club MantClub::leerRegistro() const {
   Club c;
   QString* textos[15] = {&c.Codigo,    &c.Nombre,    &c.Presidente, &c.CIF,       &c.Calle,
                          &c.Numero,    &c.Piso,      &c.Puerta,     &c.Localidad, &c.CP,
@@ -168,7 +181,8 @@ Fila MantClub::leerRegistro() const {
   const auto fecha = fechaDeCaja(MaskEdBox1->text());
   if (fecha && *fecha != kFechaVaciaIso) c.FFundacion = fechaDesdeIso(*fecha);
   c.Zona = Combo1->currentIndex() >= 0 ? Combo1->currentText() : zonaMostrada_;
-  return filaDeClub(c);
+  c.EMail = c.EMail.trimmed();
+  return c;
 }
 
 void abrirMantClub(Sesion& sesion, QWidget* padre) {

@@ -3,6 +3,7 @@
 // time, browsed in code order, with new, change and delete.
 
 #include "app/ui/VentanaFicha.h"
+#include "registers/Clubes.h"
 
 class QComboBox;
 class QLabel;
@@ -10,15 +11,15 @@ class QLineEdit;
 
 namespace vindaro::registros {
 
-class MantClub : public ui::VentanaFicha {
+class MantClub : public ui::VentanaFichaDe<Club> {
   Q_OBJECT
  public:
   explicit MantClub(const Sesion& sesion, QWidget* padre = nullptr);
 
  protected:
-  void mostrarRegistro(const Fila& registro) override;
+  void mostrarRegistro(const Club& registro) override;
   void limpiarCajas() override;
-  Fila leerRegistro() const override;
+  Club leerRegistro() const override;
 
  private:
   QLineEdit* Text1_[15] = {};

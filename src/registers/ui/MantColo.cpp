@@ -12,8 +12,22 @@
 
 namespace vindaro::registros {
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantColo");
+  p.titulo = QStringLiteral("Ficha de Colores");
+  p.etiquetaPista = QStringLiteral("Label2");
+  p.teclaBusqueda = Qt::Key_F7;
+  p.modoBusqueda = QStringLiteral("Color");
+  return p;
+}
+
+}  // namespace
+
 MantColo::MantColo(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaColores(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<ColorPaloma>(sesion, fichaColores(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   codigo_ = new QLineEdit(cuerpo());
   codigo_->setObjectName(QStringLiteral("Text1_0"));
   codigo_->setMaxLength(2);
@@ -47,8 +61,7 @@ MantColo::MantColo(const Sesion& sesion, QWidget* padre)
   abrirFicha();
 }
 
-void MantColo::mostrarRegistro(const Fila& registro) {
-  const ColorPaloma c = colorDesdeFila(registro);
+void MantColo::mostrarRegistro(const ColorPaloma& c) {
   codigo_->setText(c.Codigo);
   nombre_->setText(c.Color);
   observaciones_->setPlainText(c.Observacion);
@@ -60,8 +73,8 @@ void MantColo::limpiarCajas() {
   observaciones_->clear();
 }
 
-Fila MantColo::leerRegistro() const {
-  return filaDeColor({codigo_->text(), nombre_->text(), observaciones_->toPlainText()});
+ColorPaloma MantColo::leerRegistro() const {
+  return {codigo_->text(), nombre_->text(), observaciones_->toPlainText()};
 }
 
 void abrirMantColo(Sesion& sesion, QWidget* padre) {

@@ -2,21 +2,22 @@
 // The colour card: the plumage colours whose names the pigeon card offers.
 
 #include "app/ui/VentanaFicha.h"
+#include "registers/Colores.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace vindaro::registros {
 
-class MantColo : public ui::VentanaFicha {
+class MantColo : public ui::VentanaFichaDe<ColorPaloma> {
   Q_OBJECT
  public:
   explicit MantColo(const Sesion& sesion, QWidget* padre = nullptr);
 
  protected:
-  void mostrarRegistro(const Fila& registro) override;
+  void mostrarRegistro(const ColorPaloma& registro) override;
   void limpiarCajas() override;
-  Fila leerRegistro() const override;
+  ColorPaloma leerRegistro() const override;
 
  private:
   QLineEdit* codigo_ = nullptr;

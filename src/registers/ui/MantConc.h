@@ -4,10 +4,11 @@
 // decrease of each further day, the series and the pool setting; new,
 // change, delete and copy of a stored race into a new one.
 
+#include "app/ui/ModeloRejilla.h"
 #include "app/ui/VentanaFicha.h"
 #include "registers/Concursos.h"
 
-#include <memory>
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -18,32 +19,36 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 
 namespace vindaro::registros {
 
-class MantConc : public ui::VentanaFicha {
+class MantConc : public ui::VentanaFichaDe<Concurso> {
   Q_OBJECT
  public:
   explicit MantConc(Sesion& sesion, QWidget* padre = nullptr);
 
-  QTabWidget* pestanas() const { return SSTab1; }
-  QTableWidget* rejillaDias() const { return Grid1; }
-  QTableWidget* rejillaSeries() const { return Grid2; }
+  QTabWidget* pestanas() const { return pestanas_; }
+  QTableView* rejillaDias() const { return rejillaDias_; }
+  QTableView* rejillaSeries() const { return rejillaSeries_; }
+  // A row of the days grid: a further day of the race.
+  struct FilaDia {
+    int dia = 0;
+    DiaConcurso valores;
+  };
   // The day count: the duration last found valid (0 when none).
   int diasVigentes() const { return dias_; }
 
  protected:
-  void mostrarRegistro(const Fila& registro) override;
+  void mostrarRegistro(const Concurso& registro) override;
   void limpiarCajas() override;
-  Fila leerRegistro() const override;
+  Concurso leerRegistro() const override;
   void focoClave() override;
+  std::optional<QVariantList> pedirBusqueda() override;
 
  private:
-  MantConc(Sesion& sesion, std::shared_ptr<EnvioConcurso> envio, QWidget* padre);
   void construir();
   void teclas();
-  CajasConcurso leerCajas() const;
 
   // Lookups of the codes typed, with the lists beside them.
   void buscarCampeonato(bool mensajeSiFalta);
@@ -54,14 +59,14 @@ class MantConc : public ui::VentanaFicha {
   void cambioDePestana(int indice);
   void irA(int pestana, QWidget* control);
 
-  // The day editor.
+  // The day editor over the race's days; the grid is drawn from them.
+  void dibujarDias();
   void cargarDia();
   void escribirDia();
-  std::array<DiaConcurso, kDiasMaximos - 1> diasDeRejilla() const;
 
-  // The series editor.
-  std::vector<SerieConcurso> seriesDeRejilla() const;
-  void ponerSeries(const std::vector<SerieConcurso>& series);
+  // The series editor over the race's series; the grid is drawn from them.
+  void dibujarSeries();
+  void mostrarSerie(const SerieConcurso& serie);
   void seleccionarSerie(const QString& codigo);
   void actualizarSerie(const QString& codigo);
   void nuevaSerie();
@@ -71,23 +76,65 @@ class MantConc : public ui::VentanaFicha {
   bool comprobarMenor(QLineEdit* antes, QLineEdit* caja);
 
   Sesion& sesion_;
-  std::shared_ptr<EnvioConcurso> envio_;
+  // The race shown or being edited: the boxes hold its fields as typed,
+  // its days and series are edited here.
+  Concurso editado_;
 
-  QTabWidget* SSTab1 = nullptr;
-  QLineEdit* MaskEdBox1_[4] = {};  // date, release, opening, closing
-  QLineEdit* Text1_[15] = {};      // Text1(0) .. Text1(14)
-  QPlainTextEdit* Text1_15 = nullptr;  // weather
-  QComboBox* Combo1_[6] = {};
-  QCheckBox* SSCheck1_[2] = {};
-  QRadioButton* SSOption1_[3] = {};
-  QLabel* Label2 = nullptr;
-  QGroupBox* SSFrame2_3 = nullptr;  // the day editor
-  QLineEdit* MaskEdBox2_[3] = {};   // day, sunset, sunrise
-  QLineEdit* Text3 = nullptr;       // decrease of the day
-  QTableWidget* Grid1 = nullptr;
-  QTableWidget* Grid2 = nullptr;
-  QLineEdit* Text2_[6] = {};
-  QPushButton* SSCommand2_[2] = {};  // 0 "Eliminar", 1 "Nueva"
+  QTabWidget* pestanas_ = nullptr;
+  // Tab "Datos del Concurso".
+  QLineEdit* cajaFecha_ = nullptr;
+  QLineEdit* cajaNumero_ = nullptr;
+  QLineEdit* cajaNombre_ = nullptr;
+  QLineEdit* cajaCampeonato_ = nullptr;
+  QComboBox* listaCampeonatos_ = nullptr;
+  QLineEdit* cajaPuntoSuelta_ = nullptr;
+  QComboBox* listaPuntosSuelta_ = nullptr;
+  QLabel* etiquetaCoordenadas_ = nullptr;  // of the release point
+  QComboBox* listaTipoConcurso_ = nullptr;
+  QLineEdit* cajaDuracion_ = nullptr;
+  QLineEdit* cajaPorcentaje_ = nullptr;  // hidden
+  QCheckBox* casillaDerby_ = nullptr;
+  QComboBox* listaTipoSerie_ = nullptr;
+  QLineEdit* cajaSuelta_ = nullptr;
+  QLineEdit* cajaApertura_ = nullptr;
+  QLineEdit* cajaTotal_ = nullptr;
+  QLineEdit* cajaCompeticion_ = nullptr;
+  QLineEdit* cajaPuntuan_ = nullptr;
+  QLineEdit* cajaPuntos_ = nullptr;
+  QLineEdit* cajaIncremento_ = nullptr;
+  QLineEdit* cajaCompeticionD_ = nullptr;
+  QLineEdit* cajaPuntuanD_ = nullptr;
+  QLineEdit* cajaPuntosD_ = nullptr;
+  QLineEdit* cajaIncrementoD_ = nullptr;
+  // The nine boxes above from the total to the designated step, in order.
+  std::array<QLineEdit*, 9> cajasPalomas_{};
+  // Tab "General".
+  QCheckBox* casillaCierreComun_ = nullptr;
+  QLineEdit* cajaCierre_ = nullptr;
+  QRadioButton* opcionesEdad_[3] = {};  // by PichonAdulta: young birds, adults, both
+  QGroupBox* marcoDias_ = nullptr;      // the day editor
+  QLineEdit* cajaDia_ = nullptr;
+  QLineEdit* cajaPuesta_ = nullptr;
+  QLineEdit* cajaSalida_ = nullptr;
+  QLineEdit* cajaDecremento_ = nullptr;
+  QTableView* rejillaDias_ = nullptr;
+  ui::ModeloRejilla<FilaDia>* modeloDias_ = nullptr;
+  QPlainTextEdit* cajaTiempo_ = nullptr;  // weather
+  // Tab "Series": the editor's boxes, code first.
+  std::array<QLineEdit*, 6> cajasSerie_{};
+  QLineEdit* cajaCodigoSerie_ = nullptr;
+  QLineEdit* cajaPalomasSerie_ = nullptr;
+  QLineEdit* cajaSeries_ = nullptr;
+  QLineEdit* cajaSeriesPuntuan_ = nullptr;
+  QLineEdit* cajaPuntosSerie_ = nullptr;
+  QLineEdit* cajaIncrementoSerie_ = nullptr;
+  QTableView* rejillaSeries_ = nullptr;
+  ui::ModeloRejilla<SerieConcurso>* modeloSeries_ = nullptr;
+  QPushButton* botonNuevaSerie_ = nullptr;
+  QPushButton* botonEliminarSerie_ = nullptr;
+  // Tab "PUL".
+  QComboBox* listaTipoApuesta_ = nullptr;
+  QComboBox* listaSerieApuesta_ = nullptr;
 
   int dias_ = 0;
   bool seriesCambiadas_ = false;

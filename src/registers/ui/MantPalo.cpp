@@ -63,8 +63,23 @@ QString rellenarConCeros(const QString& texto, int ancho) {
 
 }  // namespace
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantPalo");
+  p.titulo = QStringLiteral("Ficha de Palomas");
+  p.etiquetaPista = QStringLiteral("Label3");
+  p.teclaBusqueda = Qt::Key_F3;
+  p.teclaIgnorada = Qt::Key_F7;
+  p.clavesDeshabilitadas = true;
+  return p;
+}
+
+}  // namespace
+
 MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<Paloma>(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   QWidget* base = cuerpo();
   auto letras = [](QWidget* c, int caracteres) {
     c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
@@ -343,13 +358,13 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
   abrirFicha();
 }
 
-void MantPalo::mostrarRegistro(const Fila& registro) {
-  const FichaPaloma p = fichaDePaloma(registro);
-  tipo_->setCurrentIndex(tipo_->findText(p.tipo));
-  anilla_->setMaxLength(std::max<int>(kDigitosAnilla, p.digitos.size()));
-  anilla_->setText(p.digitos);
-  anio_->setText(p.anio);
-  chip_->setText(p.Chip);
+void MantPalo::mostrarRegistro(const Paloma& p) {
+  const auto [tipo, digitos] = cajasAnilla(p.NAnilla);
+  tipo_->setCurrentIndex(tipo_->findText(tipo));
+  anilla_->setMaxLength(std::max<int>(kDigitosAnilla, digitos.size()));
+  anilla_->setText(digitos);
+  anio_->setText(anioParaCaja(p.Anio));
+  chip_->setText(p.Chip.trimmed());
   club_->setText(p.Club);
   socio_->setText(p.Socio);
   color_->setEditText(p.Color);
@@ -357,13 +372,14 @@ void MantPalo::mostrarRegistro(const Fila& registro) {
   (p.Sexo ? macho_ : hembra_)->setChecked(true);
   baja_->setChecked(p.Baja);
   motivo_->setText(p.MotivoBaja);
-  const std::pair<const Padre*, std::array<QString, 4>> padres[] = {
-      {&padre_, {p.tipoP, p.digitosP, p.anioP, p.ColorP}}, {&madre_, {p.tipoM, p.digitosM, p.anioM, p.ColorM}}};
-  for (const auto& [d, v] : padres) {
-    d->tipo->setCurrentIndex(d->tipo->findText(v[0]));
-    d->anilla->setText(v[1]);
-    d->anio->setText(v[2]);
-    d->color->setEditText(v[3]);
+  const Padre* padres[] = {&padre_, &madre_};
+  for (int i = 0; i < 2; ++i) {
+    const Padre* d = padres[i];
+    const auto cajas = i == 0 ? cajasPadre(p.NAnillaP, p.AnioP) : cajasPadre(p.NAnillaM, p.AnioM);
+    d->tipo->setCurrentIndex(d->tipo->findText(cajas[0]));
+    d->anilla->setText(cajas[1]);
+    d->anio->setText(cajas[2]);
+    d->color->setEditText(i == 0 ? p.ColorP : p.ColorM);
   }
   buscarClub();
   buscarSocio();
@@ -380,28 +396,29 @@ void MantPalo::limpiarCajas() {
   baja_->setChecked(false);
 }
 
-Fila MantPalo::leerRegistro() const {
-  FichaPaloma p;
-  p.tipo = tipo_->currentText();
-  p.digitos = anilla_->text();
-  p.anio = anio_->text();
-  p.Chip = chip_->text();
+Paloma MantPalo::leerRegistro() const {
+  // A parent whose ring box is blank is no parent: blank ring, year 0.
+  auto anioPadre = [](const QLineEdit* anilla, const QLineEdit* anio) {
+    return anilla->text().trimmed().isEmpty() ? 0 : anio->text().trimmed().toLongLong();
+  };
+  Paloma p;
+  p.NAnilla = anillaDeCajas(tipo_->currentText(), anilla_->text());
+  p.Anio = anioDeCaja(anio_->text());
+  p.Chip = chip_->text().trimmed();
   p.Club = club_->text();
   p.Socio = socio_->text();
-  p.Color = color_->currentText();
+  p.Color = color_->currentText().trimmed();
   p.Sexo = macho_->isChecked();
   p.AVuelo = aVuelo_->isChecked();
   p.Baja = baja_->isChecked();
   p.MotivoBaja = motivo_->text();
-  p.tipoP = padre_.tipo->currentText();
-  p.digitosP = padre_.anilla->text();
-  p.anioP = padre_.anio->text();
-  p.ColorP = padre_.color->currentText();
-  p.tipoM = madre_.tipo->currentText();
-  p.digitosM = madre_.anilla->text();
-  p.anioM = madre_.anio->text();
-  p.ColorM = madre_.color->currentText();
-  return filaDeFichaPaloma(p);
+  p.NAnillaP = anillaDeCajas(padre_.tipo->currentText(), padre_.anilla->text());
+  p.AnioP = anioPadre(padre_.anilla, padre_.anio);
+  p.ColorP = padre_.color->currentText().trimmed();
+  p.NAnillaM = anillaDeCajas(madre_.tipo->currentText(), madre_.anilla->text());
+  p.AnioM = anioPadre(madre_.anilla, madre_.anio);
+  p.ColorM = madre_.color->currentText().trimmed();
+  return p;
 }
 
 void MantPalo::focoClave() {
@@ -446,7 +463,7 @@ void MantPalo::buscarEnLinea() {
   const BusquedaAnilla b = buscarPalomaPorAnilla(sesion().gBaseDatos, lineaAnilla_->text(), lineaAnio_->text());
   if (!b.buscada) return;
   if (!b.clave) {
-    Mensajes::informacion(kPalomaNoExiste, QStringLiteral("Vindaro"), this);
+    Mensajes::informacion(kPalomaNoExiste, kTituloVindaro, this);
     return;
   }
   irARegistro(*b.clave);
@@ -455,6 +472,16 @@ void MantPalo::buscarEnLinea() {
 void abrirMantPalo(Sesion& sesion, QWidget* padre) {
   MantPalo ficha(sesion, padre);
   ficha.exec();
+}
+
+}  // namespace vindaro::registros
+
+namespace vindaro::registros {
+
+std::optional<QVariantList> MantPalo::pedirBusqueda() {
+  const auto s = buscarClubSocioPaloma(this, sesion().gBaseDatos);
+  if (!s || s->gAnillaBusqueda.trimmed().isEmpty() || s->gAnioBusqueda == 0) return std::nullopt;
+  return QVariantList{s->gAnillaBusqueda, s->gAnioBusqueda};
 }
 
 }  // namespace vindaro::registros

@@ -15,15 +15,16 @@ class QRadioButton;
 
 namespace vindaro::registros {
 
-class MantPalo : public ui::VentanaFicha {
+class MantPalo : public ui::VentanaFichaDe<Paloma> {
   Q_OBJECT
  public:
   explicit MantPalo(const Sesion& sesion, QWidget* padre = nullptr);
 
  protected:
-  void mostrarRegistro(const Fila& registro) override;
+  void mostrarRegistro(const Paloma& registro) override;
   void limpiarCajas() override;
-  Fila leerRegistro() const override;
+  Paloma leerRegistro() const override;
+  std::optional<QVariantList> pedirBusqueda() override;
   void focoClave() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "MantPuSu.h"
 
+#include "app/ParametrosSistema.h"
+
 #include "CajaNotas.h"
 #include "app/ui/Controles.h"
 #include "registers/PuntosSuelta.h"
@@ -15,8 +17,23 @@
 
 namespace vindaro::registros {
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantPuSu");
+  p.titulo = QStringLiteral("Ficha de Puntos de Suelta");
+  p.etiquetaPista = QStringLiteral("Label2");
+  p.teclaBusqueda = Qt::Key_F6;
+  p.modoBusqueda = QStringLiteral("PuntoSuelta");
+  p.teclaIgnorada = Qt::Key_F7;
+  return p;
+}
+
+}  // namespace
+
 MantPuSu::MantPuSu(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaPuntosSuelta(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<PuntoSuelta>(sesion, fichaPuntosSuelta(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   auto caja = [this](int indice, int longitud, const char* pista) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(indice));
@@ -89,15 +106,14 @@ MantPuSu::MantPuSu(const Sesion& sesion, QWidget* padre)
   abrirFicha();
 }
 
-void MantPuSu::mostrarRegistro(const Fila& registro) {
-  const CajasPuntoSuelta c = cajasDePunto(registro);
-  codigo_->setText(c.Codigo);
-  nombre_->setText(c.Nombre);
-  coordenadaX_->setText(c.CoordenadaX);
-  coordenadaY_->setText(c.CoordenadaY);
-  distancia_->setText(c.DistanciaM);
-  ubicacion_->setPlainText(c.Direccion);
-  islas_->setChecked(c.IslaNoInsular);
+void MantPuSu::mostrarRegistro(const PuntoSuelta& p) {
+  codigo_->setText(p.Codigo);
+  nombre_->setText(p.Nombre);
+  coordenadaX_->setText(textoCoordenada(static_cast<std::int32_t>(p.CoordenadaX)));
+  coordenadaY_->setText(textoCoordenada(static_cast<std::int32_t>(p.CoordenadaY)));
+  distancia_->setText(textoDistancia(p.DistanciaM));
+  ubicacion_->setPlainText(p.Direccion);
+  islas_->setChecked(p.IslaNoInsular);
 }
 
 void MantPuSu::limpiarCajas() {
@@ -106,9 +122,19 @@ void MantPuSu::limpiarCajas() {
   islas_->setChecked(false);
 }
 
-Fila MantPuSu::leerRegistro() const {
-  return filaDePunto({codigo_->text(), nombre_->text(), coordenadaX_->text(), coordenadaY_->text(),
-                      distancia_->text(), ubicacion_->toPlainText(), islas_->isChecked()});
+PuntoSuelta MantPuSu::leerRegistro() const {
+  // A coordinate box left empty keeps the stored value (0 on a new point);
+  // a bad one was refused on leaving the box.
+  PuntoSuelta p = ficha().estado().nuevo ? PuntoSuelta{} : ficha().mostrado();
+  p.Codigo = codigo_->text();
+  p.Nombre = nombre_->text();
+  const std::pair<QLineEdit*, qint64*> coordenadas[] = {{coordenadaX_, &p.CoordenadaX}, {coordenadaY_, &p.CoordenadaY}};
+  for (const auto& [caja, valor] : coordenadas)
+    if (const auto v = leerCoordenadaPunto(caja->text(), QString()); v.valido && v.registro) *valor = *v.registro;
+  p.DistanciaM = leerDistancia(distancia_->text());
+  p.Direccion = ubicacion_->toPlainText();
+  p.IslaNoInsular = islas_->isChecked();
+  return p;
 }
 
 void abrirMantPuSu(Sesion& sesion, QWidget* padre) {

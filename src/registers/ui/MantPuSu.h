@@ -4,6 +4,7 @@
 // islands.
 
 #include "app/ui/VentanaFicha.h"
+#include "registers/PuntosSuelta.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -11,15 +12,15 @@ class QPlainTextEdit;
 
 namespace vindaro::registros {
 
-class MantPuSu : public ui::VentanaFicha {
+class MantPuSu : public ui::VentanaFichaDe<PuntoSuelta> {
   Q_OBJECT
  public:
   explicit MantPuSu(const Sesion& sesion, QWidget* padre = nullptr);
 
  protected:
-  void mostrarRegistro(const Fila& registro) override;
+  void mostrarRegistro(const PuntoSuelta& registro) override;
   void limpiarCajas() override;
-  Fila leerRegistro() const override;
+  PuntoSuelta leerRegistro() const override;
 
  private:
   QLineEdit* codigo_ = nullptr;

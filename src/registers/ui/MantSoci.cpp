@@ -1,5 +1,6 @@
 #include "MantSoci.h"
 
+#include "app/ui/BuRaCSP.h"
 #include "app/Constantes.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
@@ -76,8 +77,22 @@ constexpr int kPrimeraDePestana[3] = {0, 6, 16};
 
 }  // namespace
 
+namespace {
+
+ui::PresentacionFicha presentacion() {
+  ui::PresentacionFicha p;
+  p.ventana = QStringLiteral("MantSoci");
+  p.titulo = QStringLiteral("Ficha de Socios");
+  p.etiquetaPista = QStringLiteral("Label2_1");
+  p.teclaBusqueda = Qt::Key_F5;
+  p.teclaIgnorada = Qt::Key_F7;
+  return p;
+}
+
+}  // namespace
+
 MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
-    : VentanaFicha(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), padre) {
+    : VentanaFichaDe<Fila>(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   QWidget* base = cuerpo();
   auto letras = [](QWidget* c, int caracteres) {
     c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
@@ -433,6 +448,16 @@ void MantSoci::copiarDireccion() {
 void abrirMantSoci(Sesion& sesion, QWidget* padre) {
   MantSoci ficha(sesion, padre);
   ficha.exec();
+}
+
+}  // namespace vindaro::registros
+
+namespace vindaro::registros {
+
+std::optional<QVariantList> MantSoci::pedirBusqueda() {
+  const auto s = buscarClubSocioPaloma(this, sesion().gBaseDatos);
+  if (!s || s->gCodigoClub.isEmpty() || s->gCodigoSocio.isEmpty()) return std::nullopt;
+  return QVariantList{s->gCodigoClub, s->gCodigoSocio};
 }
 
 }  // namespace vindaro::registros

@@ -19,7 +19,7 @@ class QTabWidget;
 
 namespace vindaro::registros {
 
-class MantSoci : public ui::VentanaFicha {
+class MantSoci : public ui::VentanaFichaDe<Fila> {
   Q_OBJECT
  public:
   explicit MantSoci(const Sesion& sesion, QWidget* padre = nullptr);
@@ -28,6 +28,7 @@ class MantSoci : public ui::VentanaFicha {
   void mostrarRegistro(const Fila& registro) override;
   void limpiarCajas() override;
   Fila leerRegistro() const override;
+  std::optional<QVariantList> pedirBusqueda() override;
 
  private:
   void ponerTexto(int indice, const QString& texto);

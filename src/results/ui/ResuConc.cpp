@@ -260,13 +260,11 @@ void ResuConc::salirDeFecha() {
   const QString texto = MaskEdBox1->displayText();
   if (!fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid())
     return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
-  sesion_.gFechaConcurso = texto;
 }
 
 void ResuConc::listarConcursos() {
   const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
   if (!fecha.isValid()) return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
-  sesion_.gFechaConcurso = MaskEdBox1->displayText();
   concursos_->vaciar();
   fechaLista_ = fechaATexto(fecha);
   std::vector<Mensaje> avisos;
@@ -288,19 +286,18 @@ void ResuConc::buscarConcurso() {
     return;
   }
   const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
-  if (r.elegida) sesion_.gFechaConcurso = r.fecha;
-  sesion_.gNumeroConcurso = r.codigo;
-  const QDate fecha = fechaDesdeTexto(sesion_.gFechaConcurso);
-  if (sesion_.gNumeroConcurso.trimmed().isEmpty() || !fecha.isValid()) {
+  const auto clave = r.elegida ? ClaveConcurso::de(r.fecha, r.codigo) : std::nullopt;
+  if (!clave) {
     MaskEdBox1->setFocus();
     return;
   }
-  MaskEdBox1->setText(fechaATexto(fecha));
-  Text1->setText(sesion_.gNumeroConcurso);
+  sesion_.concurso = clave;
+  MaskEdBox1->setText(clave->fechaTexto());
+  Text1->setText(r.codigo);
   listarConcursos();
   // The race picked is the race selected, and the list stands on its row,
   // so the next Enter there opens it again.
-  const QString numero = sesion_.gNumeroConcurso.trimmed();
+  const QString numero = r.codigo.trimmed();
   int fila = -1;
   for (int i = 0; i < concursos_->rowCount() && fila < 0; ++i)
     if (concursos_->fila(i).numero.trimmed() == numero) fila = i;
@@ -344,8 +341,7 @@ void ResuConc::seleccionarConcurso() {
   Combo1->clear();
   Combo1->addItems(elegido_->series);
   Combo1->setCurrentIndex(-1);
-  sesion_.gFechaConcurso = MaskEdBox1->displayText();
-  sesion_.gNumeroConcurso = elegido_->numero;
+  if (const auto clave = ClaveConcurso::de(MaskEdBox1->displayText(), elegido_->numero)) sesion_.concurso = clave;
   for (int b : {kPul, kImprimirPul}) SSCommand1[b]->setVisible(elegido_->apuestas);
   Combo1->setFocus();
 }
