@@ -107,11 +107,7 @@ std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAb
         if (!c.trimmed().isEmpty()) series << c.trimmed();
     }
     f.textos.anadir({nc, modalidad, series});
-    if (const long long nivel = q.entero(13)) {
-      f.apuestas += u'(' + nc + QStringLiteral(":C") + catalogo.textoNivel(int(nivel)) + u')';
-    } else if (q.entero(14)) {
-      f.apuestas += u'(' + nc + QStringLiteral(":)");
-    }
+    f.apuestas += apuestas::grupoVisible(nc, catalogo.textoNivel(int(q.entero(13))), q.entero(14) != 0);
   }
   return r;
 }

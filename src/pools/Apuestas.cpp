@@ -128,12 +128,16 @@ QString ImporteApuestaConcursoSerie(const QSqlDatabase& db, const ClaveConcurso&
   return leerCatalogo(db).textoNivel(nivelApuestaSerie(db, concurso, socio));
 }
 
+QString grupoVisible(const QString& numero, const QString& importePaloma, bool hayApuestaSerie) {
+  if (!importePaloma.isEmpty()) return u'(' + numero + QStringLiteral(":C") + importePaloma + u')';
+  if (hayApuestaSerie) return u'(' + numero + QStringLiteral(":)");
+  return {};
+}
+
 QString CargarApuestaGrid(const QSqlDatabase& db, const ClaveConcurso& concurso, const Anilla& anilla,
                           const ClaveSocio& socio) {
   const QString a = ImporteApuestaConcurso(db, concurso, anilla);
-  if (!a.isEmpty()) return u'(' + concurso.numero + QStringLiteral(":C") + a + u')';
-  if (nivelApuestaSerie(db, concurso, socio) != 0) return u'(' + concurso.numero + QStringLiteral(":)");
-  return {};
+  return grupoVisible(concurso.numero, a, a.isEmpty() && nivelApuestaSerie(db, concurso, socio) != 0);
 }
 
 Consulta ConstruirConsultaConcursoSerieApuesta(const QString& sufijo, const QDate& fecha) {

@@ -80,6 +80,10 @@ int nivelApuestaSerie(const QSqlDatabase& db, const ClaveConcurso& concurso, con
 QString ImporteApuestaConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso, const Anilla& anilla);
 QString ImporteApuestaConcursoSerie(const QSqlDatabase& db, const ClaveConcurso& concurso, const ClaveSocio& socio);
 
+// The visible group of a race: "(01:C5)" for a pigeon stake of amount
+// text "5", "(01:)" for the member's series stake alone, "" for neither.
+QString grupoVisible(const QString& numero, const QString& importePaloma, bool hayApuestaSerie);
+
 // The visible group of a pigeon and race: "(01:C5)" for a pigeon stake,
 // "(01:)" for the member's series stake alone, "" for none. Throws ErrorBD.
 QString CargarApuestaGrid(const QSqlDatabase& db, const ClaveConcurso& concurso, const Anilla& anilla,

@@ -147,7 +147,7 @@ PanelApuestas::Aceptado PanelApuestas::aceptar() const {
     if (!aC.isEmpty()) partes << u'C' + aC;
     if (!aS.isEmpty()) partes << u'S' + aS;
     cambio += u'(' + c.numero + u':' + partes.join(u'-') + u')';
-    r.visible += u'(' + c.numero + u':' + (aC.isEmpty() ? QString() : u'C' + aC) + u')';
+    r.visible += grupoVisible(c.numero, aC, !aS.isEmpty());
   }
   r.cambio.texto = cambio.isEmpty() ? kBorrar : cambio;
   return r;

@@ -455,6 +455,7 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
     for (int i = 0; i < 8; ++i)
       if (o == cajas[i]) pista(pistas[i]);
     pnlConcurso->hide();
+    pnlApuestas->hide();
     if (o == cajaAnilla_ || o == cajaAnio_) cerrarMetodoAnterior();
   } else if (e->type() == QEvent::FocusOut && (o == cajaHoraComprobacion_ || o == cajaHoraCierre_) && isVisible()) {
     if (horaIncorrecta(static_cast<QLineEdit*>(o)->text()))
