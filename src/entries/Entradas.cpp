@@ -3,6 +3,7 @@
 #include "app/Datos.h"
 #include "app/Formato.h"
 #include "app/Registro.h"
+#include "pools/Apuestas.h"
 
 #include <map>
 
@@ -14,25 +15,14 @@ const QStringList kClavePaloConc{QStringLiteral("Fecha"), QStringLiteral("Paloma
 const QStringList kClavePaloSeri{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"),
                                  QStringLiteral("Año")};
 
-// The amount of each stake tier, as the visible stakes write it.
-std::map<long long, QString> importesApuesta(const QSqlDatabase& db) {
-  std::map<long long, QString> r;
-  for (const auto& f : filas(db, QStringLiteral("SELECT CodigoApuestaImporte, Importe FROM ApuestasImportes")))
-    r[f.value(QStringLiteral("CodigoApuestaImporte")).toLongLong()] =
-        QString::number(f.value(QStringLiteral("Importe")).toDouble()).replace(u'.', u',');
-  return r;
-}
-
 // The columns read per race row: the entry row's values, the race row's,
 // the highest tier of the pigeon's stake and whether the member has a
 // series stake in that race.
 const QString kColumnas = QStringLiteral(
     "c.Paloma IS NOT NULL, c.Club, c.Socio, c.Pichon, c.Rosor, c.HComprobacion, c.Dia, c.HCierre, "
-    "s.NConcurso, s.Modalidad, s.Series, "
-    "CASE WHEN a.\"7\" THEN 7 WHEN a.\"6\" THEN 6 WHEN a.\"5\" THEN 5 WHEN a.\"4\" THEN 4 WHEN a.\"3\" THEN 3 "
-    "WHEN a.\"2\" THEN 2 WHEN a.\"1\" THEN 1 ELSE 0 END, "
-    "(COALESCE(ss.\"1\",0) OR COALESCE(ss.\"2\",0) OR COALESCE(ss.\"3\",0) OR COALESCE(ss.\"4\",0) "
-    "OR COALESCE(ss.\"5\",0) OR COALESCE(ss.\"6\",0) OR COALESCE(ss.\"7\",0)) ");
+    "s.NConcurso, s.Modalidad, s.Series, ") +
+    apuestas::sqlNivelMasAlto(QStringLiteral("a")) + QStringLiteral(", ") + apuestas::sqlNivelMasAlto(QStringLiteral("ss")) +
+    QStringLiteral(" ");
 const QString kApuestas = QStringLiteral(
     "LEFT JOIN PaloSeriApuestas a ON a.Fecha = s.Fecha AND a.NConcurso = s.NConcurso AND a.Paloma = s.Paloma "
     "AND a.\"Año\" = s.\"Año\" "
@@ -71,7 +61,7 @@ FilaConcursoAntiguo filaConcursoAntiguo(const ConcursoDeFecha& concurso, const Q
 }
 
 std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAbierto& abierto) {
-  const auto importes = importesApuesta(db);
+  const apuestas::Catalogo catalogo = apuestas::leerCatalogo(db);
   const bool todo = abierto.todaLaFecha();
   // Columns 0 and 1 are the pigeon's key, then kColumnas from 2 on.
   const QString sql =
@@ -117,12 +107,7 @@ std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAb
         if (!c.trimmed().isEmpty()) series << c.trimmed();
     }
     f.textos.anadir({nc, modalidad, series});
-    if (const long long nivel = q.entero(13)) {
-      const auto it = importes.find(nivel);
-      f.apuestas += u'(' + nc + QStringLiteral(":C") + (it == importes.end() ? QStringLiteral("0") : it->second) + u')';
-    } else if (q.entero(14)) {
-      f.apuestas += u'(' + nc + QStringLiteral(":)");
-    }
+    f.apuestas += apuestas::grupoVisible(nc, catalogo.textoNivel(int(q.entero(13))), q.entero(14) != 0);
   }
   return r;
 }

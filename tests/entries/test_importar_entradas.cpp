@@ -361,6 +361,32 @@ TEST_F(ImportacionEntradas, CadaFilaPorLosPasosDeLasEntradas) {
   EXPECT_EQ(entradas(), tras);
 }
 
+// The replayed entries carry no bets tag: the pigeon's and the member's
+// stored stakes stay as they were.
+TEST_F(ImportacionEntradas, LasApuestasGuardadasNoCambian) {
+  ejecutar(b.db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+  nuevaPaloma("ESP0900001", 2025, "00101", "0002");
+  ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\") "
+                 "VALUES (?, '51', 'ESP0900001', 2025, -1, -1, 0)",
+           {fixtures::kFechaDia});
+  ejecutar(b.db, "INSERT INTO PaloSeriApuestasSeries (Fecha, NConcurso, Club, CodigoSocio, CodigoSerie, \"1\") "
+                 "VALUES (?, '51', '00101', '0002', 'S0', -1)",
+           {fixtures::kFechaDia});
+  const auto apuestas = [&] {
+    return valor(b.db, "SELECT (SELECT group_concat(Paloma || \"1\" || \"2\" || \"3\") FROM PaloSeriApuestas) || '/' || "
+                       "(SELECT group_concat(CodigoSocio || \"1\") FROM PaloSeriApuestasSeries)")
+        .toString();
+  };
+  const QString antes = apuestas();
+  escenificar({{"ESP0900001", 2025, "51", "CO", "", "", "10:30:00", 1, "20:00:00"}});
+  const InformeImportacion r = importar();
+  ASSERT_FALSE(r.error.has_value()) << r.error->texto.toStdString();
+  EXPECT_EQ(r.entradas, 1);
+  EXPECT_FALSE(carrera("ESP0900001", "51").isEmpty());
+  EXPECT_EQ(apuestas(), antes);
+  EXPECT_EQ(antes, "ESP0900001-1-10/0002-1");
+}
+
 TEST_F(ImportacionEntradas, SocioEncestadoSoloRecibeLosDatosDelReloj) {
   ejecutar(b.db, "INSERT INTO Enceste (Club, Socio, FechaConcurso, PuntoSuelta) VALUES ('00101', '0001', ?, '101')",
            {fixtures::kFechaDia});

@@ -198,6 +198,7 @@ void PaloConc::construir() {
   pnlConcurso->hide();
   ui::alPulsarBoton(aceptar, [this] { aceptarPanel(); });
   ui::alPulsarBoton(cancelar, [this] { cancelarPanel(); });
+  construirPanelApuestas();
   SSFrame1_1->hide();
   raiz->addWidget(SSFrame1_1, 1);
   raiz->addStretch();
@@ -390,7 +391,13 @@ void PaloConc::diaLlegada() {
 bool PaloConc::anadirPaloma() {
   if (!abierto_) return false;
   tomarLinea();
-  PasoGuardar p = pasoGuardar(db_, *abierto_, linea_);
+  // The bets tag goes with the races of the accept that set it.
+  const EscritorApuestas escritor = [carreras = carrerasApuestas_](const QSqlDatabase& db, const QString& texto,
+                                                                    const QDate& fecha, const QString& anilla, int anio,
+                                                                    const QString& club, const QString& socio) {
+    apuestas::GuardarDatosApuestas(db, {texto, carreras}, fecha, Anilla{anilla, anio}, ClaveSocio{club, socio});
+  };
+  PasoGuardar p = pasoGuardar(db_, *abierto_, linea_, escritor);
   if (!p.hecho) return false;
   if (p.bolErrorEntrada) bolErrorEntrada = true;
   if (p.fila) {
@@ -448,6 +455,7 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
     for (int i = 0; i < 8; ++i)
       if (o == cajas[i]) pista(pistas[i]);
     pnlConcurso->hide();
+    pnlApuestas->hide();
     if (o == cajaAnilla_ || o == cajaAnio_) cerrarMetodoAnterior();
   } else if (e->type() == QEvent::FocusOut && (o == cajaHoraComprobacion_ || o == cajaHoraCierre_) && isVisible()) {
     if (horaIncorrecta(static_cast<QLineEdit*>(o)->text()))
@@ -541,6 +549,7 @@ void PaloConc::abrirConcurso() {
   modelo_->mostrar(cargarEntradas(db_, abierto));
   panel_->cargar(concursosDelPanel(db_, fecha, numero));
   pnlConcurso->hide();
+  cargarPanelApuestas(abierto);
   cajaAnilla_->setFocus();
 }
 
@@ -610,9 +619,107 @@ void PaloConc::aceptarPanel() {
   }
   cajaModalidad_->setText(textos->textoModalidad());
   cajaSeries_->setText(textos->textoSeries());
-  // No race of the date has a stake layout yet: on to the check time.
-  cajaHoraComprobacion_->setFocus();
   pnlConcurso->hide();
+  if (apuestas_.ColumnasApuestas() == 0 || !abierto_) {
+    cajaHoraComprobacion_->setFocus();
+    return;
+  }
+  if (!ui::protegido(this, [this] {
+        apuestas::abrirPanel(db_, apuestas_, abierto_->fecha,
+                             ClaveSocio{etiquetaClub_->text(), etiquetaSocio_->text()}, cajaApuestas_->text());
+      })) {
+    cajaHoraComprobacion_->setFocus();
+    return;
+  }
+  mostrarApuestas();
+  pnlApuestas->show();
+  pnlApuestas->raise();
+  grdApuestas->setFocus();
+  grdApuestas->setCurrentIndex(modeloApuestas_->index(0, apuestas::PanelApuestas::kColPrimerTramo));
+}
+
+void PaloConc::construirPanelApuestas() {
+  // Over the entries grid, at its own place and size.
+  pnlApuestas = new QFrame(SSFrame1_1);
+  pnlApuestas->setObjectName(QStringLiteral("pnlApuestas"));
+  static_cast<QFrame*>(pnlApuestas)->setFrameShape(QFrame::Box);
+  pnlApuestas->setAutoFillBackground(true);
+  pnlApuestas->setGeometry(8, 21, 713, 227);
+  modeloApuestas_ = new ui::ModeloRejilla<apuestas::FilaApuesta>({}, this);
+  grdApuestas = new QTableView(pnlApuestas);
+  grdApuestas->setObjectName(QStringLiteral("grdApuestas"));
+  ui::prepararRejilla(grdApuestas, modeloApuestas_, ui::Seleccion::Celdas);
+  grdApuestas->verticalHeader()->hide();
+  // Every row fits in the grid, all of one height.
+  grdApuestas->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  grdApuestas->setGeometry(5, 11, 707, 193);
+  connect(grdApuestas, &QTableView::clicked, this,
+          [this](const QModelIndex& i) { pulsarApuesta(i.row() + 1, i.column()); });
+  auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), pnlApuestas);
+  aceptar->setObjectName(QStringLiteral("cmdAceptarApuesta"));
+  aceptar->setGeometry(565, 206, 69, 21);
+  auto* cancelar = new QPushButton(QStringLiteral("&Cancelar"), pnlApuestas);
+  cancelar->setObjectName(QStringLiteral("cmdCancelarApuesta"));
+  cancelar->setGeometry(637, 206, 69, 21);
+  for (auto* b : {aceptar, cancelar}) b->setAutoDefault(false);
+  ui::alPulsarBoton(aceptar, [this] { aceptarApuestas(); });
+  ui::alPulsarBoton(cancelar, [this] { cancelarApuestas(); });
+  pnlApuestas->hide();
+}
+
+void PaloConc::cargarPanelApuestas(const ConcursoAbierto& abierto) {
+  apuestas_ = {};
+  carrerasApuestas_.clear();
+  pnlApuestas->hide();
+  ui::protegido(this, [&] {
+    apuestas::PanelCargado c = apuestas::CargarApuestasConcursos(db_, abierto.fecha, abierto.numero);
+    apuestas_ = std::move(c.panel);
+    if (c.aviso) Mensajes::mostrar(*c.aviso, this);
+  });
+  // The columns follow the catalogue's tiers.
+  using Col = ui::ColumnaRejilla<apuestas::FilaApuesta>;
+  using P = apuestas::PanelApuestas;
+  std::vector<Col> columnas;
+  const int total = apuestas_.ColumnasApuestas();
+  for (int c = 0; c < total; ++c) {
+    Col col{.titulo = apuestas_.cabecera(c),
+            .texto = [this, c](const apuestas::FilaApuesta& f) { return apuestas_.texto(f, c); }};
+    if (c < P::kColDescripcion) col.oculta = true;
+    if (c == P::kColDescripcion) col.ancho = 100;
+    if (c >= P::kColPrimerTramo && c < apuestas_.colSubtotal()) {
+      col.ancho = int(std::lround((10605.0 / total - 5) / 15));
+      col.alineacion = Qt::AlignCenter;
+    }
+    if (c == apuestas_.colSubtotal()) {
+      col.ancho = 100;
+      col.alineacion = Qt::AlignRight | Qt::AlignVCenter;
+    }
+    col.alineacionTitulo = Qt::AlignCenter;
+    columnas.push_back(std::move(col));
+  }
+  modeloApuestas_->ponerColumnas(std::move(columnas));
+  mostrarApuestas();
+}
+
+void PaloConc::mostrarApuestas() { modeloApuestas_->renovar(apuestas_.filas()); }
+
+void PaloConc::pulsarApuesta(int fila, int columna) {
+  if (apuestas_.pulsar(fila, columna)) mostrarApuestas();
+  if (fila >= 1) grdApuestas->setCurrentIndex(modeloApuestas_->index(fila - 1, columna));
+}
+
+void PaloConc::aceptarApuestas() {
+  const apuestas::PanelApuestas::Aceptado a = apuestas_.aceptar();
+  cajaApuestas_->setText(a.visible);
+  cajaApuestas_->setProperty("etiqueta", a.cambio.texto);
+  carrerasApuestas_ = a.cambio.carreras;
+  cajaHoraComprobacion_->setFocus();
+  pnlApuestas->hide();
+}
+
+void PaloConc::cancelarApuestas() {
+  cajaHoraComprobacion_->setFocus();
+  pnlApuestas->hide();
 }
 
 void PaloConc::cancelarPanel() {

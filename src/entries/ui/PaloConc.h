@@ -10,6 +10,7 @@
 #include "entries/Entrar.h"
 #include "entries/ImportarEntradas.h"
 #include "entries/MetodoAnterior.h"
+#include "pools/PanelApuestas.h"
 
 #include <QDialog>
 #include <optional>
@@ -58,6 +59,10 @@ class PaloConc : public QDialog {
   QWidget* panelConcursos() const { return pnlConcurso; }
   QTableView* rejillaConcursos() const { return grdConcurso; }
   PanelConcursos* modeloPanel() const { return panel_; }
+  // The bets panel, its grid and the panel's marks.
+  QWidget* panelApuestas() const { return pnlApuestas; }
+  QTableView* rejillaApuestas() const { return grdApuestas; }
+  const apuestas::PanelApuestas& marcasApuestas() const { return apuestas_; }
   QPushButton* botonEliminar() const { return eliminar_; }
   QPushButton* botonVaciar() const { return vaciar_; }
   QPushButton* botonImportar() const { return importar_; }
@@ -89,6 +94,11 @@ class PaloConc : public QDialog {
   void seleccionarConcursos();
   void aceptarPanel();
   void cancelarPanel();
+  // The bets panel: a click on a cell of its grid (row 0 the headings),
+  // "&Aceptar" and "&Cancelar".
+  void pulsarApuesta(int fila, int columna);
+  void aceptarApuestas();
+  void cancelarApuestas();
   // The older method: Space or a click on a race, Enter on it, Enter on
   // an option, Enter in the series grid.
   void pulsarConcursoAntiguo(int fila);
@@ -140,6 +150,9 @@ class PaloConc : public QDialog {
   TextosEntrada textosLinea() const;
   void ponerTextos(const TextosEntrada& t);
   int opcionElegida() const;
+  void construirPanelApuestas();
+  void cargarPanelApuestas(const ConcursoAbierto& abierto);
+  void mostrarApuestas();
 
   Sesion& sesion_;
   QSqlDatabase db_;
@@ -188,6 +201,13 @@ class PaloConc : public QDialog {
   QWidget* pnlConcurso = nullptr;
   QTableView* grdConcurso = nullptr;
   PanelConcursos* panel_ = nullptr;
+  apuestas::PanelApuestas apuestas_;
+  // The races the last accept of the bets panel listed: the save's writer
+  // takes them with the bets tag that accept set.
+  std::vector<apuestas::CarreraListada> carrerasApuestas_;
+  QWidget* pnlApuestas = nullptr;
+  QTableView* grdApuestas = nullptr;
+  ui::ModeloRejilla<apuestas::FilaApuesta>* modeloApuestas_ = nullptr;
   QLabel* Label4 = nullptr;
   QPushButton* eliminar_ = nullptr;
   QPushButton* vaciar_ = nullptr;
