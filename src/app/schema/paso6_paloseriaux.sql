@@ -1,15 +1,15 @@
 -- The work tables of the absolute champion listing: a pigeon's points per race date and
 -- championship, in this order of fields.
-CREATE TABLE PaloSeriAux (
+CREATE TABLE IF NOT EXISTS PaloSeriAux (
     fecha DATE,
     paloma TEXT COLLATE NOCASE,
     puntos INTEGER,
     tcampeonato TEXT COLLATE NOCASE
 );
 
-CREATE INDEX fecha ON PaloSeriAux (fecha);
+CREATE INDEX IF NOT EXISTS fecha ON PaloSeriAux (fecha);
 
-CREATE TABLE PaloSeriAux2 (
+CREATE TABLE IF NOT EXISTS PaloSeriAux2 (
     fecha DATE,
     paloma TEXT COLLATE NOCASE,
     puntos INTEGER,

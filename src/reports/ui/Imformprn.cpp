@@ -43,6 +43,9 @@ QTableView* rejilla(QWidget* padre, const QString& nombre, ui::ModeloRejilla<Lin
   v->verticalHeader()->setDefaultSectionSize((kAltoFila + 15) / kTp);
   v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A text wider than its column is cut, as on paper.
+  v->setTextElideMode(Qt::ElideNone);
+  v->setWordWrap(false);
   QFont f(QStringLiteral("Times New Roman"));
   f.setPointSizeF(8);
   v->setFont(f);
