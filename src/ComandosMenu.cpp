@@ -21,11 +21,20 @@
 #include "results/ui/ResuConc.h"
 #include "basketing/ui/FrmEncesteInicial.h"
 #include "clocks/ui/frmImportarFichero.h"
+#include "classifications/PalomaCampeona.h"
+#include "reports/ui/Imformprn.h"
 
 namespace vindaro {
 
 namespace {
 // The programmer's maintenance commands report the tables they kept.
+// A champion-pigeon listing shown in the report preview.
+Comando listadoCampeonas(clasificaciones::ListadoCampeonas l) {
+  return [l](Sesion& sesion, QWidget* padre) {
+    informes::mostrarInforme(sesion, clasificaciones::solicitudCampeonas(sesion.gBaseDatos, l), padre);
+  };
+}
+
 void informarConservadas(const QStringList& conservadas, QWidget* padre) {
   if (!conservadas.isEmpty()) Mensajes::aviso(conservadas.join('\n'), QString(), padre);
 }
@@ -64,6 +73,11 @@ ComandosMenu comandosMenu() {
       // Entry utilities.
       {QStringLiteral("palovuel"), entradas::abrirAVuelo},
       {QStringLiteral("mnuCambiarModalidad"), entradas::abrirCambioModalidad},
+      // Champion-pigeon listings.
+      {QStringLiteral("mpalocampinsu"), listadoCampeonas(clasificaciones::ListadoCampeonas::Insular)},
+      {QStringLiteral("mnorte"), listadoCampeonas(clasificaciones::ListadoCampeonas::Norte)},
+      {QStringLiteral("mcentro"), listadoCampeonas(clasificaciones::ListadoCampeonas::Centro)},
+      {QStringLiteral("sur"), listadoCampeonas(clasificaciones::ListadoCampeonas::Sur)},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},

@@ -6,6 +6,14 @@ namespace vindaro::registros {
 
 int indiceZona(const QString& zona) { return static_cast<int>(kZonas.indexOf(zona.trimmed().toUpper())); }
 
+QString campeonatoDeZona(const QString& zona) {
+  const QString z = zona.trimmed().toUpper();
+  if (z == QLatin1String("NORTE")) return QStringLiteral("03");
+  if (z == QLatin1String("CENTRO")) return QStringLiteral("04");
+  if (z == QLatin1String("SUR")) return QStringLiteral("05");
+  return QString();
+}
+
 const Tabla<Club>& tablaClubes() {
   using C = Club;
   static const Tabla<C> t(

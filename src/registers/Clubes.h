@@ -26,6 +26,9 @@ struct Club {
 inline const QStringList kZonas = {QStringLiteral("CENTRO"), QStringLiteral("NORTE"), QStringLiteral("SUR")};
 // The list position of a stored zone; -1 when it is blank or none of them.
 int indiceZona(const QString& zona);
+// The municipal championship of a zone: NORTE "03", CENTRO "04", SUR "05";
+// empty for any other zone. Case and blanks around it do not count.
+QString campeonatoDeZona(const QString& zona);
 
 // The descriptor of Club: a text holding only blanks (the stored empty
 // value) reads as empty, an empty foundation date stores the no-date value.

@@ -1,4 +1,5 @@
 #include "MantenimientoConcursos.h"
+#include "Clubes.h"
 
 #include "app/Constantes.h"
 #include "app/Datos.h"
@@ -107,11 +108,7 @@ std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTe
   QStringList sinZona;
   Transaccion t(db);
   for (const Fila& f : filasZona) {
-    const QString zona = f.value(QStringLiteral("Zona")).toString().trimmed().toUpper();
-    QString codigo;
-    if (zona == QLatin1String("NORTE")) codigo = QStringLiteral("03");
-    if (zona == QLatin1String("CENTRO")) codigo = QStringLiteral("04");
-    if (zona == QLatin1String("SUR")) codigo = QStringLiteral("05");
+    const QString codigo = registros::campeonatoDeZona(f.value(QStringLiteral("Zona")).toString());
     if (codigo.isEmpty()) {
       const QString club = QStringLiteral("    %1  %2").arg(f.value(QStringLiteral("Club")).toString(),
                                                           f.value(QStringLiteral("Nombre")).toString().trimmed());

@@ -1,0 +1,578 @@
+#include "Informe.h"
+
+#include "app/Arranque.h"
+#include "app/Datos.h"
+#include "app/Formato.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace vindaro::informes {
+
+namespace {
+
+// The declared type of a column: its kind and, for VARCHAR(50), its length.
+std::optional<ColumnaListado> porTipoDeclarado(const char* declarado) {
+  if (!declarado) return std::nullopt;
+  const QString t = QString::fromUtf8(declarado).toUpper();
+  ColumnaListado c;
+  if (t.contains(QLatin1String("INT")))
+    c.tipo = TipoColumna::Entero;
+  else if (t.contains(QLatin1String("DATE")))
+    c.tipo = TipoColumna::Fecha;
+  else if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) || t.contains(QLatin1String("CLOB")))
+    c.tipo = TipoColumna::Texto;
+  else if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+           t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM")) || t.contains(QLatin1String("DEC")))
+    c.tipo = TipoColumna::Real;
+  else
+    return std::nullopt;
+  static const QRegularExpression longitud(QStringLiteral("\\(\\s*(\\d+)"));
+  const auto m = longitud.match(t);
+  c.tamano = m.hasMatch() ? m.captured(1).toInt() : -1;
+  return c;
+}
+
+bool esEntero(double v) { return std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15; }
+
+void ligar(sqlite3_stmt* s, int i, const QVariant& v) {
+  if (v.isNull()) {
+    sqlite3_bind_null(s, i);
+    return;
+  }
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      sqlite3_bind_int64(s, i, v.toLongLong());
+      return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      sqlite3_bind_double(s, i, v.toDouble());
+      return;
+    default: {
+      const QByteArray b = v.toString().toUtf8();
+      sqlite3_bind_text(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+}  // namespace
+
+Listado leerListado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  sqlite3* h = manejadorSqlite(db);
+  sqlite3_stmt* s = nullptr;
+  const QByteArray texto = sql.toUtf8();
+  if (sqlite3_prepare_v2(h, texto.constData(), static_cast<int>(texto.size()), &s, nullptr) != SQLITE_OK)
+    throw ErrorBD(QStringLiteral("No se puede leer el listado.\n%1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(s, sqlite3_finalize);
+  for (int i = 0; i < valores.size(); ++i) ligar(s, i + 1, valores[i]);
+
+  Listado l;
+  const int n = sqlite3_column_count(s);
+  std::vector<bool> declarada(static_cast<size_t>(n));
+  for (int c = 0; c < n; ++c) {
+    auto col = porTipoDeclarado(sqlite3_column_decltype(s, c));
+    declarada[static_cast<size_t>(c)] = col.has_value();
+    ColumnaListado cl = col.value_or(ColumnaListado{});
+    cl.nombre = QString::fromUtf8(sqlite3_column_name(s, c));
+    l.columnas.push_back(cl);
+  }
+  // A computed column: numbers all whole, numbers, or text once any value is.
+  std::vector<int> tipoValores(static_cast<size_t>(n), 0);  // 0 none, 1 whole, 2 number, 3 text
+  std::vector<int> masLargo(static_cast<size_t>(n), 0);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    std::vector<QVariant> fila(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+      auto& t = tipoValores[static_cast<size_t>(c)];
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER:
+          fila[static_cast<size_t>(c)] = static_cast<qint64>(sqlite3_column_int64(s, c));
+          t = std::max(t, 1);
+          break;
+        case SQLITE_FLOAT: {
+          const double v = sqlite3_column_double(s, c);
+          fila[static_cast<size_t>(c)] = v;
+          t = std::max(t, esEntero(v) ? 1 : 2);
+          break;
+        }
+        case SQLITE_NULL:
+          break;
+        default: {
+          const QString v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                              sqlite3_column_bytes(s, c));
+          masLargo[static_cast<size_t>(c)] = std::max(masLargo[static_cast<size_t>(c)], static_cast<int>(v.size()));
+          fila[static_cast<size_t>(c)] = v;
+          t = 3;
+        }
+      }
+    }
+    l.filas.push_back(std::move(fila));
+  }
+  if (rc != SQLITE_DONE)
+    throw ErrorBD(QStringLiteral("No se puede leer el listado.\n%1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
+  for (int c = 0; c < n; ++c) {
+    auto& col = l.columnas[static_cast<size_t>(c)];
+    if (!declarada[static_cast<size_t>(c)]) {
+      const int t = tipoValores[static_cast<size_t>(c)];
+      col.tipo = t == 1 ? TipoColumna::Entero : t == 2 ? TipoColumna::Real : TipoColumna::Texto;
+      col.tamano = -1;
+    }
+    if (col.tipo == TipoColumna::Texto && col.tamano < 0) col.tamano = masLargo[static_cast<size_t>(c)];
+    if (col.tamano < 0) col.tamano = 0;
+  }
+  return l;
+}
+
+QString textoCelda(TipoColumna tipo, const QVariant& valor, const QString& formatoNormal) {
+  if (valor.isNull()) return QString();
+  switch (tipo) {
+    case TipoColumna::Entero: {
+      bool ok = false;
+      const double d = valor.toDouble(&ok);
+      if (!ok) return valor.toString();
+      return esEntero(d) ? QString::number(static_cast<qint64>(d)) : formatear(d, formatoNormal.trimmed()).trimmed();
+    }
+    case TipoColumna::Real: {
+      bool ok = false;
+      const double d = valor.toDouble(&ok);
+      return ok ? formatear(d, formatoNormal.trimmed()).trimmed() : valor.toString();
+    }
+    case TipoColumna::Fecha: {
+      const QString t = isoATexto(valor.toString().left(10));
+      return t.isEmpty() ? valor.toString() : t;
+    }
+    case TipoColumna::Texto:
+      break;
+  }
+  return valor.toString();
+}
+
+// ---- Columns ----------------------------------------------------------------
+
+double numeroInicial(const QString& texto) {
+  static const QRegularExpression numero(QStringLiteral("^\\s*([-+]?(\\d+([.,]\\d*)?|[.,]\\d+))"));
+  const auto m = numero.match(texto);
+  if (!m.hasMatch()) return 0;
+  QString n = m.captured(1);
+  n.replace(u',', u'.');
+  return n.toDouble();
+}
+
+std::vector<ColumnaHoja> calcularColumnas(const std::vector<ColumnaListado>& columnas, const QString& formato,
+                                          int anchoRejilla) {
+  QStringList items = formato.trimmed().isEmpty() ? QStringList() : formato.split(u'|');
+  double sumaFormato = 0;
+  for (qsizetype i = 0; i < items.size() && i < static_cast<qsizetype>(columnas.size()); ++i)
+    sumaFormato += numeroInicial(items[i]);
+  if (sumaFormato <= 0) items.clear();
+
+  std::vector<ColumnaHoja> r;
+  double suma = 0;
+  for (size_t c = 0; c < columnas.size(); ++c) {
+    ColumnaHoja h;
+    if (c < static_cast<size_t>(items.size())) {
+      const QString item = items[static_cast<qsizetype>(c)].trimmed();
+      h.ancho = static_cast<int>(redondearPar(numeroInicial(item) * 57.6));
+      h.alineacion = item.endsWith(u'^') ? Centro : item.endsWith(u'>') ? Derecha : Izquierda;
+    } else if (columnas[c].tipo == TipoColumna::Texto) {
+      const int t = columnas[c].tamano;
+      h.ancho = (t == 0 || t > 100) ? 500 : static_cast<int>(redondearPar((t / 5.0 + 1) * 60));
+      h.alineacion = Izquierda;
+    } else {
+      h.ancho = 200;
+      h.alineacion = Derecha;
+    }
+    suma += h.ancho;
+    r.push_back(h);
+  }
+  if (items.isEmpty() && suma > 0) {
+    const double factor = anchoRejilla / suma;
+    for (auto& h : r) h.ancho = static_cast<int>(redondearPar(h.ancho * factor - 20));
+  }
+  return r;
+}
+
+void escalarColumnas(std::vector<ColumnaHoja>& columnas, double factor) {
+  for (auto& c : columnas) c.ancho = static_cast<int>(redondearPar(c.ancho * factor));
+}
+
+// ---- Sheet ------------------------------------------------------------------
+
+GeometriaHoja geometriaHoja(int ancho, int alto) {
+  GeometriaHoja g;
+  g.ancho = ancho;
+  g.alto = alto;
+  g.rejillaAncho = ancho - 845;
+  g.totalesArriba = alto - 990;
+  g.paginaAlto = g.totalesArriba - g.paginaArriba - 45;
+  g.derechaEtiquetas = g.rejillaIzquierda + g.rejillaAncho - 300;
+  return g;
+}
+
+int filasPorPagina(const GeometriaHoja& g) { return std::max(1, g.paginaAlto / (kAltoFila + 15)); }
+
+bool Membrete::milimetro() const { return TipoAjuste.trimmed() == QLatin1String("MILIMETRO"); }
+
+QSqlDatabase abrirSoporteInforme(const QString& carpetaTrabajo) {
+  const QString ruta = Impresion::rutaBaseSoporte(carpetaTrabajo);
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  Conexion db;
+  try {
+    db = Conexion(Impresion::abrirBaseSoporte(carpetaTrabajo));
+  } catch (const ErrorBD& e) {
+    throw ErrorBD(QStringLiteral("No se puede abrir la base de datos de soporte %1.\n%2").arg(nombre, e.texto()));
+  }
+  const struct {
+    const char* tabla;
+    QStringList campos;
+  } esperadas[] = {
+      {"Informes", {"Nombre", "Descripcion", "Select", "From", "WHERE", "Group By", "Order By", "General",
+                    "Numero lineas", "Lineas Blanco", "Definicion", "Filtro", "nFiltro", "Orden", "nOrden",
+                    "Condiciones", "nCondiciones"}},
+      {"datos", {"linea1", "linea2", "linea3", "linea4", "TipoAjusteImpresora"}},
+      {"Formatos impresora", {"Clave", "Fuente General", "Fuente detalle", "Ancho papel", "Alto papel"}},
+  };
+  try {
+    for (const auto& e : esperadas) {
+      QStringList hay;
+      for (const Fila& f : filas(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {QString::fromUtf8(e.tabla)}))
+        hay << f.value(QStringLiteral("name")).toString().toLower();
+      if (hay.isEmpty())
+        throw ErrorBD(QStringLiteral("La base de datos de soporte %1 no sirve: le falta la tabla \"%2\".")
+                          .arg(nombre, QString::fromUtf8(e.tabla)));
+      for (const QString& campo : e.campos)
+        if (!hay.contains(campo.toLower()))
+          throw ErrorBD(QStringLiteral("La base de datos de soporte %1 no sirve: a la tabla \"%2\" le falta el campo \"%3\".")
+                            .arg(nombre, QString::fromUtf8(e.tabla), campo));
+    }
+  } catch (const ErrorBD& e) {
+    if (e.texto().contains(nombre)) throw;
+    throw ErrorBD(QStringLiteral("No se puede leer la base de datos de soporte %1.\n%2").arg(nombre, e.texto()));
+  }
+  return db.soltar();
+}
+
+Membrete leerMembrete(const QSqlDatabase& soporte) {
+  Membrete m;
+  const Fila f = fila(soporte, QStringLiteral("SELECT linea1, linea2, linea3, linea4, TipoAjusteImpresora FROM datos "
+                                              "ORDER BY rowid LIMIT 1"));
+  if (f.isEmpty()) return m;
+  for (int i = 0; i < 4; ++i) m.lineas[i] = f.value(QStringLiteral("linea%1").arg(i + 1)).toString();
+  m.TipoAjuste = f.value(QStringLiteral("TipoAjusteImpresora")).toString();
+  return m;
+}
+
+PapelInforme prepararPapel(Impresora& imp, const QSqlDatabase& soporte, const QString& impresora, bool horizontal) {
+  if (!impresora.isEmpty()) imp.fijarImpresora(impresora);
+  PapelInforme p;
+  p.fuentes = Impresion::CargarFormatoImpresora(imp, soporte, 6);
+  imp.fijarOrientacion(horizontal ? Impresora::Orientacion::Horizontal : Impresora::Orientacion::Vertical);
+  imp.fijarEscala(Impresora::Escala::Twips);
+  p.ancho = std::abs(imp.anchoPapel());
+  p.alto = std::abs(imp.altoPapel());
+  return p;
+}
+
+// ---- Pages ------------------------------------------------------------------
+
+Paginacion::Paginacion(std::shared_ptr<const Listado> listado, std::vector<TotalInforme> totales,
+                       QString formatoNormal)
+    : listado_(std::move(listado)), totales_(std::move(totales)), formatoNormal_(std::move(formatoNormal)) {
+  visibles_.resize(listado_->filas.size());
+  for (size_t i = 0; i < visibles_.size(); ++i) visibles_[i] = static_cast<int>(i);
+}
+
+void Paginacion::paginar(int filas, int lineasPorRegistro, int lineasBlanco) {
+  filas_ = std::max(1, filas);
+  lineasPorRegistro_ = std::max(1, lineasPorRegistro);
+  lineasBlanco_ = std::clamp(lineasBlanco, 0, lineasPorRegistro_ - 1);
+  registrosPorPagina_ = std::max(1, filas_ / lineasPorRegistro_);
+  const int n = registros();
+  numPaginas_ = (n + registrosPorPagina_ - 1) / registrosPorPagina_;
+
+  sumas_.clear();
+  if (!totales_.empty()) {
+    const auto& cols = listado_->columnas;
+    std::vector<double> suma(totales_.size(), 0.0);
+    for (int i = 0; i < n; ++i) {
+      const auto& fila = listado_->filas[static_cast<size_t>(visibles_[static_cast<size_t>(i)])];
+      for (size_t j = 0; j < totales_.size(); ++j) {
+        const int o = totales_[j].ordinal;
+        if (o < 0 || o >= static_cast<int>(cols.size())) continue;
+        const TipoColumna t = cols[static_cast<size_t>(o)].tipo;
+        if (t != TipoColumna::Entero && t != TipoColumna::Real) continue;
+        const QVariant& v = fila[static_cast<size_t>(o)];
+        if (v.isNull()) continue;
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (ok) suma[j] += d;
+      }
+      if ((i + 1) % registrosPorPagina_ == 0 || i == n - 1) sumas_.push_back(suma);
+    }
+  }
+  primera();
+}
+
+void Paginacion::irA(int pagina) { paginaActual_ = std::clamp(pagina, numPaginas_ > 0 ? 1 : 0, numPaginas_); }
+
+std::vector<int> Paginacion::registrosPagina(int pagina) const {
+  std::vector<int> r;
+  if (pagina < 1 || pagina > numPaginas_) return r;
+  const int desde = (pagina - 1) * registrosPorPagina_;
+  const int hasta = std::min(registros(), desde + registrosPorPagina_);
+  for (int i = desde; i < hasta; ++i) r.push_back(visibles_[static_cast<size_t>(i)]);
+  return r;
+}
+
+std::vector<LineaPagina> Paginacion::lineasPagina(int pagina) const {
+  const auto& cols = listado_->columnas;
+  const int nCampos = static_cast<int>(cols.size());
+  const int lineasDatos = lineasPorRegistro_ - lineasBlanco_;
+  const int porLinea = std::max(1, (nCampos + lineasDatos - 1) / lineasDatos);
+  std::vector<LineaPagina> r;
+  for (int reg : registrosPagina(pagina)) {
+    const auto& fila = listado_->filas[static_cast<size_t>(reg)];
+    LineaPagina linea{reg, {}};
+    for (int c = 0; c < nCampos; ++c) {
+      linea.celdas << textoCelda(cols[static_cast<size_t>(c)].tipo, fila[static_cast<size_t>(c)], formatoNormal_);
+      if (linea.celdas.size() == porLinea && c < nCampos - 1) {
+        r.push_back(linea);
+        linea.celdas.clear();
+      }
+    }
+    r.push_back(linea);
+    for (int b = 0; b < lineasBlanco_; ++b) r.push_back(LineaPagina{});
+  }
+  while (static_cast<int>(r.size()) < filas_) r.push_back(LineaPagina{});
+  if (static_cast<int>(r.size()) > filas_) r.resize(static_cast<size_t>(filas_));
+  for (auto& l : r)
+    while (l.celdas.size() < porLinea) l.celdas << QString();
+  return r;
+}
+
+QString Paginacion::etiquetaPagina() const { return QStringLiteral("%1/%2").arg(paginaActual_).arg(numPaginas_); }
+
+std::vector<double> Paginacion::sumasPagina(int pagina) const {
+  if (pagina < 1 || pagina > static_cast<int>(sumas_.size())) return {};
+  return sumas_[static_cast<size_t>(pagina - 1)];
+}
+
+QString Paginacion::textoTotal(int total, double suma) const {
+  const int o = totales_[static_cast<size_t>(total)].ordinal;
+  const auto& cols = listado_->columnas;
+  const TipoColumna t = (o >= 0 && o < static_cast<int>(cols.size())) ? cols[static_cast<size_t>(o)].tipo : TipoColumna::Entero;
+  return textoCelda(t == TipoColumna::Real ? TipoColumna::Real : TipoColumna::Entero, suma, formatoNormal_);
+}
+
+QStringList Paginacion::totalesPagina(int pagina) const {
+  const int nCampos = static_cast<int>(listado_->columnas.size());
+  const int lineasDatos = lineasPorRegistro_ - lineasBlanco_;
+  const int columnas = std::max(1, (nCampos + lineasDatos - 1) / lineasDatos);
+  QStringList r;
+  if (totales_.empty()) return r;
+  for (int c = 0; c < columnas; ++c) r << QString();
+  const auto sumas = sumasPagina(pagina);
+  if (sumas.empty()) return r;
+  for (size_t j = 0; j < totales_.size(); ++j) {
+    const int c = nCampos > 0 ? columnas * totales_[j].posicion / nCampos : 0;
+    if (c >= 0 && c < columnas) r[c] = textoTotal(static_cast<int>(j), sumas[j]);
+  }
+  return r;
+}
+
+namespace {
+bool mismoValor(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  const bool na = a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Double;
+  const bool nb = b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Double;
+  if (na && nb) return a.toDouble() == b.toDouble();
+  if (na != nb) return false;
+  return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+bool Paginacion::ocultar(int registro) {
+  if (registro < 0 || registro >= static_cast<int>(listado_->filas.size())) return !vacio();
+  const auto modelo = listado_->filas[static_cast<size_t>(registro)];
+  std::erase_if(visibles_, [&](int i) {
+    const auto& f = listado_->filas[static_cast<size_t>(i)];
+    for (size_t c = 0; c < f.size(); ++c)
+      if (!mismoValor(f[c], modelo[c])) return false;
+    return true;
+  });
+  paginar(filas_, lineasPorRegistro_, lineasBlanco_);
+  return !vacio();
+}
+
+// ---- Printing ---------------------------------------------------------------
+
+std::pair<int, int> rangoImpresion(OpcionImpresion opcion, int paginaActual, int numPaginas, const QString& primera,
+                                   const QString& ultima) {
+  switch (opcion) {
+    case OpcionImpresion::Todo: return {1, numPaginas};
+    case OpcionImpresion::PaginaActual: return {paginaActual, paginaActual};
+    case OpcionImpresion::Paginas: break;
+  }
+  return {static_cast<int>(redondearPar(numeroInicial(primera))), static_cast<int>(redondearPar(numeroInicial(ultima)))};
+}
+
+PaginaHoja componerPagina(const Paginacion& p, const GeometriaHoja& g, const std::vector<ColumnaHoja>& columnas,
+                          const Membrete& membrete, const QString& titulo, const QString& fecha) {
+  PaginaHoja h;
+  for (int i = 0; i < 4; ++i) {
+    EtiquetaHoja e;
+    e.texto = membrete.lineas.value(i);
+    e.x = 480;
+    e.y = i == 0 ? 0 : 240 + 240 * i;
+    e.tamano = i == 0 ? 14.25 : 9.75;
+    h.etiquetas.push_back(e);
+  }
+  EtiquetaHoja t;
+  t.texto = titulo;
+  t.x = g.derechaEtiquetas;
+  t.y = 120;
+  t.anclaDerecha = true;
+  t.tamano = 12;
+  h.etiquetas.push_back(t);
+  EtiquetaHoja f = t;
+  f.texto = fecha;
+  f.y = 480;
+  f.tamano = 9.75;
+  h.etiquetas.push_back(f);
+  EtiquetaHoja pag;
+  pag.texto = QStringLiteral("Página: ");
+  pag.y = 840;
+  h.etiquetas.push_back(pag);
+  EtiquetaHoja num = pag;
+  num.texto = p.etiquetaPagina();
+  h.etiquetas.push_back(num);
+
+  QStringList titulos;
+  for (const auto& c : p.listado().columnas) titulos << c.nombre;
+  h.titulos = {g.rejillaIzquierda, g.titulosArriba, g.titulosAlto, columnas, {titulos}, true};
+  h.pagina = {g.rejillaIzquierda, g.paginaArriba, g.paginaAlto, columnas, {}, false};
+  for (const auto& l : p.lineasPagina(p.PaginaActual())) h.pagina.filas.push_back(l.celdas);
+  h.totales = {g.rejillaIzquierda, g.totalesArriba, g.totalesAlto, columnas, {}, true};
+  if (p.conTotales()) h.totales.filas.push_back(p.totalesPagina(p.PaginaActual()));
+  return h;
+}
+
+int izquierdaFecha(const EtiquetaHoja& fecha, double anchoTexto) {
+  return fecha.x - static_cast<int>(std::lround(anchoTexto));
+}
+
+QString lineaRellena(Impresora& imp, const QStringList& celdas, const std::vector<ColumnaHoja>& columnas) {
+  const double espacio = imp.anchoTexto(QStringLiteral(" "));
+  QString linea;
+  double limite = 0;
+  for (size_t c = 0; c < columnas.size(); ++c) {
+    QString s = celdas.value(static_cast<qsizetype>(c));
+    const double hueco = std::round(columnas[c].ancho - imp.anchoTexto(s));
+    if (espacio > 0 && hueco > espacio) {
+      const int n = static_cast<int>(hueco / espacio);
+      switch (columnas[c].alineacion) {
+        case Derecha: s = QString(n, u' ') + s; break;
+        case Centro: {
+          const QString lado(static_cast<int>(hueco / espacio / 2), u' ');
+          s = lado + s + lado;
+          break;
+        }
+        default: s += QString(n, u' ');
+      }
+    }
+    limite += columnas[c].ancho;
+    linea += s;
+    while (!linea.isEmpty() && imp.anchoTexto(linea) > limite) linea.chop(1);
+  }
+  while (linea.endsWith(u' ')) linea.chop(1);
+  return linea;
+}
+
+namespace {
+
+void imprimirRejilla(Impresora& imp, const RejillaHoja& r, bool milimetro) {
+  if (r.enmarcada) {
+    const int abajo = r.arriba + r.alto - 15;
+    int ancho = 0;
+    for (const auto& c : r.columnas) ancho += c.ancho;
+    imp.fijarColorTexto(Qt::black);
+    imp.fijarEstiloRelleno(1);
+    imp.fijarGrosorLinea(2);
+    imp.rectangulo(r.izquierda, r.arriba, r.izquierda + ancho, abajo);
+    imp.fijarGrosorLinea(1);
+    int x = r.izquierda;
+    for (size_t c = 0; c + 1 < r.columnas.size(); ++c) {
+      x += r.columnas[c].ancho;
+      imp.linea(x, r.arriba, x, abajo);
+    }
+  }
+  imp.fijarFuente(r.fuente);
+  imp.fijarTamanoFuente(r.tamano);
+  imp.fijarNegrita(false);
+  imp.fijarColorTexto(Qt::black);
+  int y = r.arriba;
+  for (const QStringList& fila : r.filas) {
+    if (milimetro) {
+      double x = r.izquierda;
+      for (size_t c = 0; c < r.columnas.size(); ++c) {
+        imp.fijarY(y + 15);
+        QString texto = fila.value(static_cast<qsizetype>(c));
+        if (!texto.isEmpty())
+          Impresion::ImprimirTextoAjustado(imp, texto, r.columnas[c].ancho,
+                                           static_cast<std::int16_t>(r.columnas[c].alineacion), static_cast<float>(x));
+        x += r.columnas[c].ancho;
+      }
+    } else {
+      const QString linea = lineaRellena(imp, fila, r.columnas);
+      if (!linea.isEmpty()) {
+        imp.fijarY(y + 15);
+        imp.fijarX(r.izquierda + 15);
+        imp.imprimir(linea);
+      }
+    }
+    y += kAltoFila + 15;
+  }
+}
+
+}  // namespace
+
+void imprimirPagina(Impresora& imp, const PaginaHoja& pagina, bool milimetro) {
+  imp.fijarEscala(Impresora::Escala::Twips);
+  imprimirRejilla(imp, pagina.titulos, milimetro);
+  imprimirRejilla(imp, pagina.pagina, milimetro);
+  imprimirRejilla(imp, pagina.totales, milimetro);
+  int izquierdaDeFecha = 0;
+  for (size_t i = 0; i < pagina.etiquetas.size(); ++i) {
+    const EtiquetaHoja& e = pagina.etiquetas[i];
+    imp.fijarFuente(e.fuente);
+    imp.fijarTamanoFuente(e.tamano);
+    imp.fijarNegrita(e.negrita);
+    const double ancho = imp.anchoTexto(e.texto);
+    int x = e.anclaDerecha ? izquierdaFecha(e, ancho) : e.x;
+    if (i == 5) izquierdaDeFecha = x;
+    if (i == 6) x = izquierdaDeFecha - 1200;
+    if (i == 7) x = izquierdaDeFecha;
+    if (e.texto.isEmpty()) continue;
+    if (e.fondo != QColor(Qt::white)) {
+      imp.fijarColorRelleno(e.fondo);
+      imp.fijarEstiloRelleno(0);
+      imp.fijarColorTexto(e.fondo);
+      imp.rectangulo(x, e.y, x + ancho, e.y + imp.altoTexto());
+      imp.fijarEstiloRelleno(1);
+    }
+    imp.fijarColorTexto(Qt::black);
+    imp.fijarX(x);
+    imp.fijarY(e.y);
+    imp.imprimir(e.texto);
+  }
+  imp.nuevaPagina();
+}
+
+}  // namespace vindaro::informes

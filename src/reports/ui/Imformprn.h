@@ -1,0 +1,94 @@
+#pragma once
+// The report preview "INFORMES": a listing laid out on a sheet the size of
+// the printer's page under the letterhead, page by page with running
+// totals; a double-click hides a record, the edit panel changes printer
+// and orientation, and "&Imprimir" prints all pages, the page shown or a
+// range.
+
+#include "app/Datos.h"
+#include "app/Sesion.h"
+#include "app/ui/ModeloRejilla.h"
+#include "reports/Informe.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTableView;
+
+namespace vindaro::informes {
+
+class Imformprn : public QDialog {
+  Q_OBJECT
+ public:
+  Imformprn(Sesion& sesion, SolicitudInforme solicitud, QWidget* padre = nullptr);
+  ~Imformprn() override;
+
+  // Opens the support database, reads the listing, lays the sheet out and
+  // shows page 1. False, after its message, when there is nothing to show.
+  bool preparar();
+
+  const Paginacion* paginacion() const { return paginacion_.get(); }
+  const std::vector<ColumnaHoja>& columnas() const { return columnas_; }
+  const GeometriaHoja& geometria() const { return geometria_; }
+  bool milimetro() const { return membrete_.milimetro(); }
+  // The printer chosen in the list; empty: the one in use.
+  const QString& impresoraElegida() const { return impresora_; }
+  // The PDF written by the last printing; empty when none.
+  const QString& ultimoPdf() const { return ultimoPdf_; }
+
+ private:
+  void construir();
+  // Lays the sheet out for the printer and orientation: paper, places,
+  // column widths scaled to the new width; then pages again.
+  bool formatearPagina();
+  void mostrarPagina();
+  void ocultarRegistro(const QModelIndex& i);
+  void pedirImpresion();
+  void imprimirInforme();
+  void alCambiarFoco(QWidget* antes, QWidget* ahora);
+
+  Sesion& sesion_;
+  SolicitudInforme solicitud_;
+  Conexion soporte_;
+  Membrete membrete_;
+  std::unique_ptr<Paginacion> paginacion_;
+  std::vector<ColumnaHoja> columnas_;
+  GeometriaHoja geometria_;
+  QString impresora_;
+  bool horizontal_ = false;
+  bool PrepararAlActivar = true;
+  QString ultimoPdf_;
+  QString fecha_;
+
+  QScrollArea* marcoHoja_ = nullptr;   // Picture1
+  QWidget* hoja_ = nullptr;            // Picture2
+  QLabel* etiquetas_[8] = {};          // Label2(0..7)
+  QTableView* rejillaTitulos_ = nullptr;  // Grid2
+  QTableView* rejillaPagina_ = nullptr;   // Grid1
+  QTableView* rejillaTotales_ = nullptr;  // Grid3
+  ui::ModeloRejilla<LineaPagina>* modeloTitulos_ = nullptr;
+  ui::ModeloRejilla<LineaPagina>* modeloPagina_ = nullptr;
+  ui::ModeloRejilla<LineaPagina>* modeloTotales_ = nullptr;
+  QWidget* panelEdicion_ = nullptr;    // Panel3D1
+  QComboBox* listaImpresoras_ = nullptr;  // Combo2
+  QRadioButton* vertical_ = nullptr;      // SSOption1(0)
+  QRadioButton* horizontalOpcion_ = nullptr;  // SSOption1(1)
+  QGroupBox* panelImpresion_ = nullptr;   // panel3d3
+  QRadioButton* opcionTodo_ = nullptr;    // option3d2(0)
+  QRadioButton* opcionActual_ = nullptr;  // option3d2(1)
+  QRadioButton* opcionPaginas_ = nullptr; // option3d2(2)
+  QLineEdit* primeraPagina_ = nullptr;    // Cslong1(0)
+  QLineEdit* ultimaPagina_ = nullptr;     // Cslong1(1)
+};
+
+// Shows a listing in the preview, modally; returns when it closes.
+void mostrarInforme(Sesion& sesion, SolicitudInforme solicitud, QWidget* padre);
+
+}  // namespace vindaro::informes
