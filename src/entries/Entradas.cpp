@@ -190,24 +190,32 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
 }
 
 void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const QString& anilla, int anio) {
+  eliminarPalomas(db, abierto, {PalomaAQuitar{anilla, anio}});
+}
+
+void eliminarPalomas(const QSqlDatabase& db, const ConcursoAbierto& abierto, const std::vector<PalomaAQuitar>& palomas) {
   const QString fecha = fechaIso(abierto.fecha);
+  const bool todas = abierto.todaLaFecha();
+  // Bound: ?1 date, ?2 ring, ?3 year, ?4 race.
+  const QString donde = todas ? QStringLiteral("WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3")
+                              : QStringLiteral("WHERE Fecha = ?1 AND NConcurso = ?4 AND Paloma = ?2 AND \"Año\" = ?3");
   Transaccion t(db);
-  if (abierto.todaLaFecha()) {
-    ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, anilla, anio});
-    ejecutar(db, QStringLiteral("DELETE FROM PaloSeriApuestas WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, anilla, anio});
-  } else {
-    ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, abierto.numero, anilla, anio});
-    ejecutar(db,
-             QStringLiteral(
-                 "DELETE FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, abierto.numero, anilla, anio});
+  SentenciaRepetida carreras(db, QStringLiteral("DELETE FROM PaloSeri ") + donde);
+  SentenciaRepetida apuestas(db, QStringLiteral("DELETE FROM PaloSeriApuestas ") + donde);
+  // The entry row goes once no race row of the date is left.
+  SentenciaRepetida entrada(db, QStringLiteral("DELETE FROM PaloConc WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3 "
+                                               "AND NOT EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = ?1 "
+                                               "AND s.Paloma = ?2 AND s.\"Año\" = ?3)"));
+  for (SentenciaRepetida* q : {&carreras, &apuestas, &entrada}) q->ligar(0, fecha);
+  if (!todas)
+    for (SentenciaRepetida* q : {&carreras, &apuestas}) q->ligar(3, abierto.numero);
+  for (const PalomaAQuitar& p : palomas) {
+    for (SentenciaRepetida* q : {&carreras, &apuestas, &entrada}) {
+      q->ligar(1, p.anilla);
+      q->ligar(2, static_cast<long long>(p.anio));
+      q->ejecutar();
+    }
   }
-  if (RecordsetVacio(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-                     {fecha, anilla, anio}))
-    BorrarRegistro(db, QStringLiteral("PaloConc"), kClavePaloConc, {fecha, anilla, anio});
   t.confirmar();
 }
 

@@ -3,6 +3,8 @@
 #include "app/Datos.h"
 #include "app/Formato.h"
 
+#include <algorithm>
+
 namespace vindaro::entradas {
 
 namespace {
@@ -196,40 +198,70 @@ QString LineaPaloma::clave() const { return anilla.trimmed() + u'-' + QString::n
 
 RejillaEntradas::RejillaEntradas(std::vector<FilaEntrada> filas) : filas_(std::move(filas)) {
   indice_.reserve(qsizetype(filas_.size()));
-  reindexar();
+  numeros_.reserve(filas_.size());
+  for (int i = 0; i < size(); ++i) {
+    numeros_.push_back(siguiente_++);
+    indexar(i);
+  }
 }
 
 QString RejillaEntradas::claveIndice(const FilaEntrada& f) { return f.clave().toCaseFolded(); }
 
 void RejillaEntradas::indexar(int fila) {
-  const QString clave = claveIndice(filas_[size_t(fila)]);
-  if (!indice_.contains(clave)) indice_.insert(clave, fila);
+  std::vector<long long>& l = indice_[claveIndice(filas_[size_t(fila)])];
+  const long long n = numeros_[size_t(fila)];
+  l.insert(std::lower_bound(l.begin(), l.end(), n), n);
 }
 
-void RejillaEntradas::reindexar() {
-  indice_.clear();
-  for (int i = 0; i < size(); ++i) indexar(i);
+void RejillaEntradas::olvidar(int fila) {
+  const auto it = indice_.find(claveIndice(filas_[size_t(fila)]));
+  if (it == indice_.end()) return;
+  std::vector<long long>& l = *it;
+  const long long n = numeros_[size_t(fila)];
+  const auto p = std::lower_bound(l.begin(), l.end(), n);
+  if (p != l.end() && *p == n) l.erase(p);
+  if (l.empty()) indice_.erase(it);
 }
 
-int RejillaEntradas::buscar(const QString& clave) const { return indice_.value(clave.trimmed().toCaseFolded(), -1); }
+int RejillaEntradas::buscar(const QString& clave) const {
+  const auto it = indice_.constFind(clave.trimmed().toCaseFolded());
+  if (it == indice_.cend() || it->empty()) return -1;
+  return int(std::lower_bound(numeros_.begin(), numeros_.end(), it->front()) - numeros_.begin());
+}
 
 void RejillaEntradas::reemplazar(int fila, FilaEntrada f) {
-  const QString antes = claveIndice(filas_[size_t(fila)]);
+  olvidar(fila);
   filas_[size_t(fila)] = std::move(f);
-  // Another key (a ring retyped in other letter case) may uncover a row
-  // of the old key further down: the index is made again.
-  if (claveIndice(filas_[size_t(fila)]) != antes) reindexar();
+  indexar(fila);
 }
 
 void RejillaEntradas::anadir(FilaEntrada f) {
   filas_.push_back(std::move(f));
+  numeros_.push_back(siguiente_++);
   indexar(size() - 1);
 }
 
 void RejillaEntradas::quitar(int fila) {
+  olvidar(fila);
   filas_.erase(filas_.begin() + fila);
-  // The rows after it move up one: the index is made again.
-  reindexar();
+  numeros_.erase(numeros_.begin() + fila);
+}
+
+void RejillaEntradas::quitar(const std::vector<bool>& quitadas) {
+  size_t quedan = 0;
+  for (size_t i = 0; i < filas_.size(); ++i) {
+    if (i < quitadas.size() && quitadas[i]) {
+      olvidar(int(i));
+      continue;
+    }
+    if (quedan != i) {
+      filas_[quedan] = std::move(filas_[i]);
+      numeros_[quedan] = numeros_[i];
+    }
+    ++quedan;
+  }
+  filas_.resize(quedan);
+  numeros_.resize(quedan);
 }
 
 void editarDesdeFila(LineaPaloma& linea, const FilaEntrada& f) {

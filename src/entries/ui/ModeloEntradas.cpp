@@ -17,6 +17,12 @@ void ModeloEntradas::quitar(int fila) {
   endRemoveRows();
 }
 
+void ModeloEntradas::quitar(const std::vector<bool>& quitadas) {
+  beginResetModel();
+  filas_.quitar(quitadas);
+  endResetModel();
+}
+
 int ModeloEntradas::poner(FilaEntrada f) {
   const int i = filas_.buscar(f.clave());
   if (i >= 0) {

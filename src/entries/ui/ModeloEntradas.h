@@ -24,6 +24,8 @@ class ModeloEntradas : public QAbstractTableModel {
   // The rows with their lookup by key.
   const RejillaEntradas& rejilla() const { return filas_; }
   void quitar(int fila);
+  // Takes out the rows marked true, in one reset.
+  void quitar(const std::vector<bool>& quitadas);
   // Writes a pigeon's row: in place when the grid holds its key, else at
   // the end. Returns its row.
   int poner(FilaEntrada fila);
