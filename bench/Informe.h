@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,5 +36,20 @@ class Informe : public benchmark::ConsoleReporter {
 
 // How a figure stands against its target.
 inline const char* cumple(bool si) { return si ? "cumple" : "NO CUMPLE"; }
+
+// Resident and peak resident memory of the process, in MB (VmRSS, VmHWM).
+inline double memoriaMB(const char* campo) {
+  std::ifstream f("/proc/self/status");
+  std::string linea;
+  while (std::getline(f, linea))
+    if (linea.rfind(campo, 0) == 0) return std::stod(linea.substr(std::string(campo).size())) / 1024.0;
+  return 0;
+}
+
+// Starts counting the peak resident memory again from what is resident now.
+inline void reiniciarPico() {
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
 
 }  // namespace vindaro::bench

@@ -267,34 +267,34 @@ ConfiguracionCestas CargarConfiguracionCestas(const QSqlDatabase& db, const QStr
     r.hembras = c.value("NPalomasCestaHembra").toLongLong();
     r.separar = c.value("SepararPorModalidad").toInt() != 0;
   }
-  r.hayPalomas = valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?"), {fecha}).toLongLong() > 0;
+  r.hayPalomas = valor(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM PaloConc WHERE Fecha = ?)"), {fecha}).toBool();
   // Every entry of the date with its modality in the point's club race
   // (null when it is not entered there).
-  const auto lista = filas(db,
-                           QStringLiteral("SELECT pc.NumeroCesta, pc.Paloma, pc.\"Año\" AS Anio, p.Sexo, "
-                                          "(SELECT s.Modalidad FROM PaloSeri s INDEXED BY FechaPaloma CROSS JOIN "
-                                          "Concurso k ON k.Fecha = s.Fecha "
-                                          "AND k.Numero = s.NConcurso WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
-                                          "AND s.\"Año\" = pc.\"Año\" AND k.PuntoSuelta = ? AND k.TCampeonato = '50' "
-                                          "LIMIT 1) AS Modalidad FROM PaloConc pc JOIN Paloma p ON p.NAnilla = "
-                                          "pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ? "
-                                          "ORDER BY pc.NumeroCesta, pc.Paloma"),
-                           {punto, fecha});
-  const auto tipoDe = [&](const Fila& f) {
-    return r.separar && f.value("Modalidad").toString().trimmed() == QLatin1String("FC") ? QStringLiteral("FC")
-                                                                                         : QString();
-  };
+  SentenciaRepetida lista(db,
+                          QStringLiteral("SELECT pc.NumeroCesta, pc.Paloma, pc.\"Año\", COALESCE(p.Sexo, 0) <> 0, "
+                                         "(SELECT s.Modalidad FROM PaloSeri s INDEXED BY FechaPaloma "
+                                         "WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
+                                         "AND s.NConcurso IN (SELECT Numero FROM Concurso WHERE Fecha = ?2 "
+                                         "AND PuntoSuelta = ?1 AND TCampeonato = '50') ORDER BY s.NConcurso "
+                                         "LIMIT 1) FROM PaloConc pc JOIN Paloma p ON p.NAnilla = "
+                                         "pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ?2 "
+                                         "ORDER BY pc.NumeroCesta, pc.Paloma"));
+  lista.ligar(0, punto);
+  lista.ligar(1, fecha);
+  static const QString macho = QStringLiteral("Macho"), hembra = QStringLiteral("Hembra"), fc = QStringLiteral("FC");
   const auto cuentas = CuentasCestas(db, fecha, punto);
   QSet<std::int64_t> vistas;
-  for (const Fila& f : lista) {
-    if (f.value("Modalidad").isNull()) continue;
-    const std::int64_t cesta = f.value("NumeroCesta").toLongLong();
-    const QString sexo = palabraSexo(f.value("Sexo"));
-    r.palomas.push_back({cesta, tipoDe(f), f.value("Paloma").toString(), f.value("Anio").toInt(), sexo});
+  while (lista.siguiente()) {
+    if (lista.nulo(4)) continue;
+    const std::int64_t cesta = lista.entero(0);
+    const bool esMacho = lista.entero(3) != 0;
+    const QString& sexo = esMacho ? macho : hembra;
+    const QString tipo = r.separar && lista.texto(4).trimmed() == fc ? fc : QString();
+    r.palomas.push_back({cesta, tipo, lista.texto(1), int(lista.entero(2)), sexo});
     if (vistas.contains(cesta)) continue;
     vistas.insert(cesta);
-    const auto n = cuentas.find({cesta, f.value("Sexo").toInt() != 0});
-    r.cestas.push_back({cesta, tipoDe(f), sexo, n == cuentas.end() ? 0 : n->second});
+    const auto n = cuentas.find({cesta, esMacho});
+    r.cestas.push_back({cesta, tipo, sexo, n == cuentas.end() ? 0 : n->second});
   }
   return r;
 }

@@ -250,18 +250,15 @@ void MesaEnceste::CargarPalomas() {
   anios_.clear();
   anillas_.clear();
   // One entry per ring, under its latest year.
-  const std::vector<Fila> l =
-      filas(db_,
-            QStringLiteral("SELECT NAnilla, MAX(\"Año\") AS Anio FROM Paloma WHERE Baja = 0 AND AVuelo <> 0 "
-                           "AND Socio = ? AND Club = ? GROUP BY NAnilla ORDER BY NAnilla"),
-            {entrega_.socio.trimmed(), entrega_.club});
-  std::set<int> anios;
-  for (const Fila& f : l) anios.insert(f.value("Anio").toInt());
-  anios_.assign(anios.begin(), anios.end());
-  anillas_.resize(anios_.size());
-  for (const Fila& f : l) {
-    const auto it = std::find(anios_.begin(), anios_.end(), f.value("Anio").toInt());
-    anillas_[size_t(it - anios_.begin())] << f.value("NAnilla").toString();
+  SentenciaRepetida q(db_, QStringLiteral("SELECT NAnilla, MAX(\"Año\") FROM Paloma WHERE Baja = 0 AND AVuelo <> 0 "
+                                          "AND Socio = ? AND Club = ? GROUP BY NAnilla ORDER BY NAnilla"));
+  q.ligar(0, entrega_.socio.trimmed());
+  q.ligar(1, entrega_.club);
+  std::map<int, QStringList> porAnio;
+  while (q.siguiente()) porAnio[int(q.entero(1))] << q.texto(0);
+  for (auto& [anio, anillas] : porAnio) {
+    anios_.push_back(anio);
+    anillas_.push_back(std::move(anillas));
   }
 }
 
