@@ -6,6 +6,7 @@
 #include "app/Datos.h"
 #include "basketing/Cestas.h"
 #include "basketing/MesaEnceste.h"
+#include "basketing/ModuloEnceste.h"
 #include "fixtures/Fixtures.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,7 @@ struct Consulta {
   QString sql;
   QVariantList valores;
   QStringList indices;  // each must appear in the plan, as "INDEX <name>" or the table's key
-  bool todaLaFecha = false;  // it counts every entry of the date: one walk of the date by its index
+  bool todaLaFecha = false;  // it counts every entry of the date or race: one walk of its index
 };
 
 // The plan's lines, as SQLite reports them.
@@ -70,6 +71,8 @@ std::vector<Consulta> consultas() {
        {"INDEX sqlite_autoindex_PaloConc_1", "INDEX FechaPaloma"}},
       {"cuenta de una cesta", kSqlCuentaCesta, {F, 3, 1, fixtures::kPuntoSuelta},
        {"INDEX PaloConc_FechaCesta", "INDEX FechaPaloma"}},
+      {"totales de un concurso", kSqlTotalesConcurso, {F, fixtures::kConcursoVelocidad},
+       {"COVERING INDEX PaloSeri_FechaConcursoModalidad"}, true},
       {"cuentas de todas las cestas", kSqlCuentasCestas, {F, fixtures::kPuntoSuelta},
        {"INDEX PaloConc_FechaCesta", "INDEX FechaPaloma"}, true},
   };
@@ -102,7 +105,8 @@ TEST_P(Planes, CadaConsultaUsaSuIndice) {
     const QString texto = l.join(QStringLiteral(" | "));
     for (const QString& i : c.indices) EXPECT_TRUE(texto.contains(i)) << texto.toStdString();
     for (const QString& linea : l)
-      if (!(c.todaLaFecha && linea.startsWith(QStringLiteral("SEARCH pc "))))
+      if (!(c.todaLaFecha && (linea.startsWith(QStringLiteral("SEARCH pc ")) ||
+                              linea.contains(QStringLiteral("COVERING INDEX PaloSeri_FechaConcursoModalidad")))))
         EXPECT_FALSE(recorreTabla(linea)) << texto.toStdString();
     if (qEnvironmentVariableIsSet("VINDARO_PLANES")) std::printf("%s:\n  %s\n", c.nombre, qPrintable(l.join("\n  ")));
   }
