@@ -22,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include "Informe.h"
 
@@ -33,8 +32,6 @@
 #include <string>
 
 using namespace vindaro;
-using vindaro::bench::memoriaMB;
-using vindaro::bench::reiniciarPico;
 
 namespace {
 
@@ -42,62 +39,10 @@ constexpr double kMaximoMB = 200;
 const QString kAnillaNueva = QStringLiteral("ESP9100250");  // a pigeon of the member not yet basketed
 constexpr long long kAnioNueva = 2024;
 
-// A statement prepared once on the connection's SQLite handle.
-class Cruda {
- public:
-  Cruda(const QSqlDatabase& db, const char* sql) : db_(manejadorSqlite(db)) {
-    if (sqlite3_prepare_v2(db_, sql, -1, &s_, nullptr) != SQLITE_OK)
-      throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db_)));
-  }
-  ~Cruda() { sqlite3_finalize(s_); }
-  Cruda(const Cruda&) = delete;
-  Cruda& operator=(const Cruda&) = delete;
-  Cruda& texto(int i, const QByteArray& t) {
-    sqlite3_bind_text(s_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Cruda& entero(int i, long long v) {
-    sqlite3_bind_int64(s_, i, v);
-    return *this;
-  }
-  // Runs it, reading each column of each row in place; the rows read.
-  long long correr() {
-    long long filas = 0;
-    int rc;
-    while ((rc = sqlite3_step(s_)) == SQLITE_ROW) {
-      for (int c = 0, n = sqlite3_column_count(s_); c < n; ++c) {
-        benchmark::DoNotOptimize(sqlite3_column_text(s_, c));
-        benchmark::DoNotOptimize(sqlite3_column_bytes(s_, c));
-      }
-      ++filas;
-    }
-    sqlite3_reset(s_);
-    if (rc != SQLITE_DONE) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db_)));
-    return filas;
-  }
+using Cruda = vindaro::bench::SentenciaCruda;
+using vindaro::bench::picoDe;
 
- private:
-  sqlite3* db_;
-  sqlite3_stmt* s_ = nullptr;
-};
-
-void sql(const QSqlDatabase& db, const char* texto) {
-  char* error = nullptr;
-  if (sqlite3_exec(manejadorSqlite(db), texto, nullptr, nullptr, &error) != SQLITE_OK) {
-    const QString t = QString::fromUtf8(error);
-    sqlite3_free(error);
-    throw ErrorBD(t);
-  }
-}
-
-// The peak resident memory while `f` runs once, in MB: measured on a run
-// of its own, so that reading it costs the timed runs nothing.
-template <class F>
-double picoDe(F&& f) {
-  reiniciarPico();
-  f();
-  return memoriaMB("VmHWM:");
-}
+void sql(const QSqlDatabase& db, const char* texto) { vindaro::bench::ejecutarCrudo(db, texto); }
 
 const QByteArray kFecha = fixtures::kFechaDia.toUtf8();
 const QByteArray kPunto = fixtures::kPuntoSuelta.toUtf8();
