@@ -208,25 +208,43 @@ RejillaEntradas::RejillaEntradas(std::vector<FilaEntrada> filas) : filas_(std::m
 QString RejillaEntradas::claveIndice(const FilaEntrada& f) { return f.clave().toCaseFolded(); }
 
 void RejillaEntradas::indexar(int fila) {
-  std::vector<long long>& l = indice_[claveIndice(filas_[size_t(fila)])];
-  const long long n = numeros_[size_t(fila)];
+  const QString clave = claveIndice(filas_[size_t(fila)]);
+  long long n = numeros_[size_t(fila)];
+  const auto it = indice_.find(clave);
+  if (it == indice_.end()) {
+    indice_.insert(clave, n);
+    return;
+  }
+  // The key is held twice: the first row stays in the index.
+  if (n < *it) std::swap(n, *it);
+  std::vector<long long>& l = repetidas_[clave];
   l.insert(std::lower_bound(l.begin(), l.end(), n), n);
 }
 
 void RejillaEntradas::olvidar(int fila) {
-  const auto it = indice_.find(claveIndice(filas_[size_t(fila)]));
-  if (it == indice_.end()) return;
-  std::vector<long long>& l = *it;
+  const QString clave = claveIndice(filas_[size_t(fila)]);
   const long long n = numeros_[size_t(fila)];
-  const auto p = std::lower_bound(l.begin(), l.end(), n);
-  if (p != l.end() && *p == n) l.erase(p);
-  if (l.empty()) indice_.erase(it);
+  const auto it = indice_.find(clave);
+  if (it == indice_.end()) return;
+  const auto r = repetidas_.find(clave);
+  if (*it == n) {
+    if (r == repetidas_.end()) {
+      indice_.erase(it);
+      return;
+    }
+    *it = r->front();
+    r->erase(r->begin());
+  } else if (r != repetidas_.end()) {
+    const auto p = std::lower_bound(r->begin(), r->end(), n);
+    if (p != r->end() && *p == n) r->erase(p);
+  }
+  if (r != repetidas_.end() && r->empty()) repetidas_.erase(r);
 }
 
 int RejillaEntradas::buscar(const QString& clave) const {
   const auto it = indice_.constFind(clave.trimmed().toCaseFolded());
-  if (it == indice_.cend() || it->empty()) return -1;
-  return int(std::lower_bound(numeros_.begin(), numeros_.end(), it->front()) - numeros_.begin());
+  if (it == indice_.cend()) return -1;
+  return int(std::lower_bound(numeros_.begin(), numeros_.end(), *it) - numeros_.begin());
 }
 
 void RejillaEntradas::reemplazar(int fila, FilaEntrada f) {

@@ -143,13 +143,15 @@ class RejillaEntradas {
   void indexar(int fila);
   void olvidar(int fila);
   // Each row carries a number given when it came in, never reused and
-  // ascending down the grid; the index holds, per key, the numbers of its
-  // rows in ascending order, so that taking a row out moves no entry of
-  // the index and the row of a number is found by bisection.
+  // ascending down the grid; the index holds, per key, the number of its
+  // first row (and the rest of a key held twice, in ascending order), so
+  // that taking a row out moves no entry of the index and the row of a
+  // number is found by bisection.
   std::vector<FilaEntrada> filas_;
   std::vector<long long> numeros_;
   long long siguiente_ = 0;
-  QHash<QString, std::vector<long long>> indice_;
+  QHash<QString, long long> indice_;
+  QHash<QString, std::vector<long long>> repetidas_;
 };
 
 // The ring lookup (Enter in the year box). `filas` is the entries grid;
