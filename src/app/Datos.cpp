@@ -126,9 +126,11 @@ bool SentenciaRepetida::siguiente() {
 }
 
 QString SentenciaRepetida::texto(int columna) const {
-  const void* t = sqlite3_column_text16(sentencia_, columna);
+  // The stored UTF-8 read in place and decoded once: asking SQLite for
+  // UTF-16 would translate it into a buffer of its own first.
+  const unsigned char* t = sqlite3_column_text(sentencia_, columna);
   if (!t) return {};
-  return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(sentencia_, columna) / 2);
+  return QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(sentencia_, columna));
 }
 
 long long SentenciaRepetida::entero(int columna) const { return sqlite3_column_int64(sentencia_, columna); }
