@@ -384,7 +384,8 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
                                        .arg(paloma(), e.hCierre.trimmed())));
       return;
     }
-    if (!HoraCierreComprobacionCorrecta(e.hCierre, e.hComprobacion)) return;
+    // Both readings are times of day here: the rule asks them not to be 0.
+    if (*horaCierreReloj == 0 || *horaComprobacion == 0) return;
     const std::int64_t cierreReloj = *horaCierreReloj;
     const std::int64_t comprobacion = *horaComprobacion;
     if (!nacional && !HoraCierreComprobacionCorrectaConDuracionConcurso(cierreReloj, comprobacion, c.duracion, e.dia)) {
