@@ -40,6 +40,12 @@ const QString kApuestas = QStringLiteral(
     "AND ss.Club = c.Club AND ss.CodigoSocio = c.Socio ");
 
 QString horaGuardada(const QString& v) {
+  // A stored time already written as the grid shows it ("hh:mm:ss") is
+  // shown as it is, without reading and writing it again.
+  const auto digito = [&v](int i, char hasta = '9') { return v[i] >= u'0' && v[i] <= QLatin1Char(hasta); };
+  if (v.size() == 8 && v[2] == u':' && v[5] == u':' && digito(0) && digito(1) && digito(3, '5') && digito(4) &&
+      digito(6, '5') && digito(7))
+    return v;
   const auto h = textoHora(v);
   return h ? *h : QString();
 }

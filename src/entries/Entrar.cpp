@@ -197,17 +197,30 @@ void LineaPaloma::vaciarEntrada() {
 QString LineaPaloma::clave() const { return anilla.trimmed() + u'-' + QString::number(anio.trimmed().toInt()); }
 
 RejillaEntradas::RejillaEntradas(std::vector<FilaEntrada> filas) : filas_(std::move(filas)) {
-  indice_.reserve(qsizetype(filas_.size()));
   numeros_.reserve(filas_.size());
-  for (int i = 0; i < size(); ++i) {
-    numeros_.push_back(siguiente_++);
-    indexar(i);
-  }
+  for (int i = 0; i < size(); ++i) numeros_.push_back(siguiente_++);
 }
 
-QString RejillaEntradas::claveIndice(const FilaEntrada& f) { return f.clave().toCaseFolded(); }
+QString RejillaEntradas::claveIndice(const FilaEntrada& f) {
+  // FilaEntrada::clave() folded, built in one buffer.
+  const QStringView anilla = QStringView(f.anilla).trimmed();
+  QString clave;
+  clave.reserve(anilla.size() + 12);
+  clave.append(anilla);
+  clave.append(u'-');
+  clave.append(QString::number(f.anio));
+  return std::move(clave).toCaseFolded();
+}
 
-void RejillaEntradas::indexar(int fila) {
+void RejillaEntradas::indexarTodo() const {
+  if (indexada_) return;
+  indice_.reserve(qsizetype(filas_.size()));
+  indexada_ = true;
+  for (int i = 0; i < size(); ++i) indexar(i);
+}
+
+void RejillaEntradas::indexar(int fila) const {
+  if (!indexada_) return;
   const QString clave = claveIndice(filas_[size_t(fila)]);
   long long n = numeros_[size_t(fila)];
   const auto it = indice_.find(clave);
@@ -222,6 +235,7 @@ void RejillaEntradas::indexar(int fila) {
 }
 
 void RejillaEntradas::olvidar(int fila) {
+  if (!indexada_) return;
   const QString clave = claveIndice(filas_[size_t(fila)]);
   const long long n = numeros_[size_t(fila)];
   const auto it = indice_.find(clave);
@@ -242,6 +256,7 @@ void RejillaEntradas::olvidar(int fila) {
 }
 
 int RejillaEntradas::buscar(const QString& clave) const {
+  indexarTodo();
   const auto it = indice_.constFind(clave.trimmed().toCaseFolded());
   if (it == indice_.cend()) return -1;
   return int(std::lower_bound(numeros_.begin(), numeros_.end(), *it) - numeros_.begin());

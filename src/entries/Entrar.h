@@ -140,7 +140,9 @@ class RejillaEntradas {
 
  private:
   static QString claveIndice(const FilaEntrada& f);
-  void indexar(int fila);
+  // The index is made at the first look-up, not when the grid opens.
+  void indexarTodo() const;
+  void indexar(int fila) const;
   void olvidar(int fila);
   // Each row carries a number given when it came in, never reused and
   // ascending down the grid; the index holds, per key, the number of its
@@ -150,8 +152,9 @@ class RejillaEntradas {
   std::vector<FilaEntrada> filas_;
   std::vector<long long> numeros_;
   long long siguiente_ = 0;
-  QHash<QString, long long> indice_;
-  QHash<QString, std::vector<long long>> repetidas_;
+  mutable bool indexada_ = false;
+  mutable QHash<QString, long long> indice_;
+  mutable QHash<QString, std::vector<long long>> repetidas_;
 };
 
 // The ring lookup (Enter in the year box). `filas` is the entries grid;
