@@ -39,6 +39,13 @@ QString textoSqlite(sqlite3* db, int rc) {
 ErrorBD errorSqlite(sqlite3* db, int rc) {
   return ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(textoSqlite(db, rc)));
 }
+
+// A statement of the transaction guard run straight on the connection.
+void ejecutarDirecto(const QSqlDatabase& db, const QByteArray& sql) {
+  sqlite3* h = manejadorSqlite(db);
+  const int rc = sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) throw errorSqlite(h, rc);
+}
 }  // namespace
 
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
@@ -214,9 +221,11 @@ Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   }
   // Inside a transaction already: a savepoint of a name of its own, so that
   // only this guard's work is undone when it is left unconfirmed.
+  // Run straight on SQLite: a guard per row of a bulk write must not cost
+  // a query object of the driver each time.
   const QString nombre = QStringLiteral("transaccion_%1").arg(contadorPuntosGuardado.fetchAndAddRelaxed(1));
   try {
-    ejecutar(db_, QStringLiteral("SAVEPOINT %1").arg(ident(nombre)));
+    ejecutarDirecto(db_, "SAVEPOINT " + ident(nombre).toUtf8());
   } catch (const ErrorBD& e) {
     throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(e.texto()));
   }
@@ -231,16 +240,20 @@ Transaccion::~Transaccion() {
   }
   // Errors cannot leave a destructor; when the whole transaction is gone
   // already (the engine rolled it back) there is nothing left to undo.
-  QSqlQuery q(db_);
-  q.exec(QStringLiteral("ROLLBACK TO %1").arg(ident(puntoGuardado_)));
-  q.exec(QStringLiteral("RELEASE %1").arg(ident(puntoGuardado_)));
+  try {
+    sqlite3* h = manejadorSqlite(db_);
+    const QByteArray nombre = ident(puntoGuardado_).toUtf8();
+    sqlite3_exec(h, ("ROLLBACK TO " + nombre).constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(h, ("RELEASE " + nombre).constData(), nullptr, nullptr, nullptr);
+  } catch (const ErrorBD&) {
+  }
 }
 
 void Transaccion::confirmar() {
   if (hecha_) return;
   if (!puntoGuardado_.isEmpty()) {
     try {
-      ejecutar(db_, QStringLiteral("RELEASE %1").arg(ident(puntoGuardado_)));
+      ejecutarDirecto(db_, "RELEASE " + ident(puntoGuardado_).toUtf8());
     } catch (const ErrorBD& e) {
       throw ErrorBD(QStringLiteral("No se han podido guardar los cambios: %1").arg(e.texto()));
     }
