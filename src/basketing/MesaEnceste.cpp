@@ -347,15 +347,22 @@ std::vector<PalomaEncestada> leerEncestadas(SentenciaRepetida& q, const QStringL
 
 }  // namespace
 
-void MesaEnceste::CargarPalomasConcurso() {
-  encestadas_.clear();
+std::vector<PalomaEncestada> MesaEnceste::leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma) {
   const QStringList numeros = NumerosConcurso(db_, entrega_.fecha, entrega_.puntoSuelta.trimmed());
-  if (numeros.isEmpty()) return;
-  SentenciaRepetida q(db_, kSqlEncestadasSocio);
+  if (numeros.isEmpty()) return {};
+  SentenciaRepetida q(db_, paloma ? kSqlEncestadaPaloma : kSqlEncestadasSocio);
   q.ligar(0, entrega_.fecha);
   q.ligar(1, entrega_.club.trimmed());
   q.ligar(2, entrega_.socio.trimmed());
-  encestadas_ = leerEncestadas(q, numeros, numerosGrid());
+  if (paloma) {
+    q.ligar(3, paloma->first);
+    q.ligar(4, static_cast<long long>(paloma->second));
+  }
+  return leerEncestadas(q, numeros, numerosGrid());
+}
+
+void MesaEnceste::CargarPalomasConcurso() {
+  encestadas_ = leerEncestadasSocio(std::nullopt);
   std::stable_sort(encestadas_.begin(), encestadas_.end(), antes);
 }
 
@@ -364,15 +371,7 @@ void MesaEnceste::actualizarEncestada(const QString& anilla, int anio) {
     return p.anio == anio && p.anilla.compare(anilla, Qt::CaseInsensitive) == 0;
   };
   encestadas_.erase(std::remove_if(encestadas_.begin(), encestadas_.end(), misma), encestadas_.end());
-  const QStringList numeros = NumerosConcurso(db_, entrega_.fecha, entrega_.puntoSuelta.trimmed());
-  if (numeros.isEmpty()) return;
-  SentenciaRepetida q(db_, kSqlEncestadaPaloma);
-  q.ligar(0, entrega_.fecha);
-  q.ligar(1, entrega_.club.trimmed());
-  q.ligar(2, entrega_.socio.trimmed());
-  q.ligar(3, anilla);
-  q.ligar(4, static_cast<long long>(anio));
-  std::vector<PalomaEncestada> l = leerEncestadas(q, numeros, numerosGrid());
+  std::vector<PalomaEncestada> l = leerEncestadasSocio(std::pair{anilla, anio});
   if (l.empty()) return;
   // Where a whole load would put it.
   const auto donde = std::upper_bound(encestadas_.begin(), encestadas_.end(), l.front(), antes);

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vindaro {
@@ -189,6 +190,9 @@ class MesaEnceste : public OperacionesMesa {
   // After a pigeon was stored or taken out: its row of the list again, in
   // its place, or none.
   void actualizarEncestada(const QString& anilla, int anio);
+  // The member's basketed pigeons as the list shows them, unsorted; or
+  // only the pigeon (ring, year) given.
+  std::vector<PalomaEncestada> leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma);
   void PalomaDatos();
   QStringList numerosGrid() const;
 
