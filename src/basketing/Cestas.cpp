@@ -22,9 +22,11 @@ bool esMacho(const QString& sexo) {
 QString palabraSexo(const QVariant& sexo) { return sexo.toInt() != 0 ? QStringLiteral("Macho") : QStringLiteral("Hembra"); }
 
 // The entry `pc` flies in some race of the release point bound next: its
-// own race rows, looked up by the pigeon's key in the date.
+// own race rows, looked up by the pigeon's key in the date, and each one's
+// race by its key (a season's races, never walked per entry).
 const char* const enPunto =
-    "EXISTS (SELECT 1 FROM PaloSeri s INDEXED BY FechaPaloma CROSS JOIN Concurso c ON c.Fecha = s.Fecha "
+    "EXISTS (SELECT 1 FROM PaloSeri s INDEXED BY FechaPaloma CROSS JOIN Concurso c INDEXED BY "
+    "sqlite_autoindex_Concurso_1 ON c.Fecha = s.Fecha "
     "AND c.Numero = s.NConcurso WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
     "AND c.PuntoSuelta = ?)";
 

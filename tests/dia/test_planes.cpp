@@ -78,11 +78,12 @@ std::vector<Consulta> consultas() {
   };
 }
 
-// A line that walks a whole table of the day (PaloConc, PaloSeri, Paloma or
-// the stakes, by any alias), or all its rows of the date.
+// A line that walks a whole table of the day (PaloConc, PaloSeri, Paloma,
+// the stakes or the season's races, by any alias), or all its rows of the
+// date.
 bool recorreTabla(const QString& linea) {
   static const QRegularExpression scan(
-      QStringLiteral("^SCAN (PaloConc|PaloSeri|Paloma|PaloSeriApuestas|pc|s|p)\\b"));
+      QStringLiteral("^SCAN (PaloConc|PaloSeri|Paloma|PaloSeriApuestas|Concurso|pc|s|p|c|k)\\b"));
   static const QRegularExpression fecha(QStringLiteral("^SEARCH .*\\(Fecha=\\?\\)$"));
   return scan.match(linea).hasMatch() || fecha.match(linea).hasMatch();
 }
