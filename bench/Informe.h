@@ -3,8 +3,14 @@
 // run's time and counters so that the figures can be set beside their
 // targets at the end of the run.
 
-#include <benchmark/benchmark.h>
+#include "app/Datos.h"
 
+#include <QByteArray>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,11 +23,14 @@ class Informe : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       tiempos_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
       for (const auto& [nombre, c] : r.counters) contadores_[r.benchmark_name() + "." + nombre] = c.value;
     }
   }
   // The time of a run by its name ("BM_X/100000"); 0 when it did not run.
   double tiempo(const std::string& nombre) const { return buscar(tiempos_, nombre); }
+  // Its processor time; 0 when it did not run.
+  double cpu(const std::string& nombre) const { return buscar(cpu_, nombre); }
   // A counter of a run ("BM_X/100000.pico"); 0 when there is none.
   double contador(const std::string& nombre) const { return buscar(contadores_, nombre); }
 
@@ -30,10 +39,90 @@ class Informe : public benchmark::ConsoleReporter {
     const auto it = m.find(n);
     return it == m.end() ? 0.0 : it->second;
   }
-  std::map<std::string, double> tiempos_, contadores_;
+  std::map<std::string, double> tiempos_, cpu_, contadores_;
 };
 
 // How a figure stands against its target.
 inline const char* cumple(bool si) { return si ? "cumple" : "NO CUMPLE"; }
+
+// Resident and peak resident memory of the process, in MB (VmRSS, VmHWM).
+inline double memoriaMB(const char* campo) {
+  std::ifstream f("/proc/self/status");
+  std::string linea;
+  while (std::getline(f, linea))
+    if (linea.rfind(campo, 0) == 0) return std::stod(linea.substr(std::string(campo).size())) / 1024.0;
+  return 0;
+}
+
+// Starts counting the peak resident memory again from what is resident now.
+inline void reiniciarPico() {
+  std::ofstream f("/proc/self/clear_refs");
+  f << "5";
+}
+
+// A floor's statement: prepared once on the connection's SQLite handle,
+// bound by position from 1, its rows' columns read in place as text.
+class SentenciaCruda {
+ public:
+  SentenciaCruda(const QSqlDatabase& db, const char* sql) : db_(manejadorSqlite(db)) {
+    if (sqlite3_prepare_v2(db_, sql, -1, &s_, nullptr) != SQLITE_OK)
+      throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db_)));
+  }
+  ~SentenciaCruda() { sqlite3_finalize(s_); }
+  SentenciaCruda(const SentenciaCruda&) = delete;
+  SentenciaCruda& operator=(const SentenciaCruda&) = delete;
+  SentenciaCruda& texto(int i, const QByteArray& t) {
+    sqlite3_bind_text(s_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  SentenciaCruda& entero(int i, long long v) {
+    sqlite3_bind_int64(s_, i, v);
+    return *this;
+  }
+  // Runs it, reading every column of every row in place and handing each
+  // row to `fila`; the rows read.
+  template <class Fila>
+  long long correr(Fila&& fila) {
+    long long filas = 0;
+    int rc;
+    while ((rc = sqlite3_step(s_)) == SQLITE_ROW) {
+      for (int c = 0, n = sqlite3_column_count(s_); c < n; ++c) {
+        benchmark::DoNotOptimize(sqlite3_column_text(s_, c));
+        benchmark::DoNotOptimize(sqlite3_column_bytes(s_, c));
+      }
+      fila(s_);
+      ++filas;
+    }
+    sqlite3_reset(s_);
+    if (rc != SQLITE_DONE) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db_)));
+    return filas;
+  }
+  long long correr() {
+    return correr([](sqlite3_stmt*) {});
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* s_ = nullptr;
+};
+
+// Runs SQL text (several statements allowed) straight on SQLite.
+inline void ejecutarCrudo(const QSqlDatabase& db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(manejadorSqlite(db), sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const QString t = QString::fromUtf8(error);
+    sqlite3_free(error);
+    throw ErrorBD(t);
+  }
+}
+
+// The peak resident memory while `f` runs once, in MB: measured on a run
+// of its own, so that reading it costs the timed runs nothing.
+template <class F>
+double picoDe(F&& f) {
+  reiniciarPico();
+  f();
+  return memoriaMB("VmHWM:");
+}
 
 }  // namespace vindaro::bench

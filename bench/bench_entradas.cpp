@@ -1,8 +1,8 @@
 // Cost of opening a whole race date on the entries form (the rows of the
 // entries grid with their texts and stakes, handed to its model) against
-// the floor: one ordered query reading the same entry rows with their race
-// rows. Prints the times, their ratio and the growth from 10,000 to
-// 100,000 entries.
+// the floor: one raw ordered query reading the same entry rows with their
+// race rows. Prints the times, their ratio, the growth from 10,000 to
+// 100,000 entries against the floor's own growth and the peak memory.
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -20,6 +20,9 @@
 
 using namespace vindaro;
 using namespace vindaro::entradas;
+using vindaro::bench::ejecutarCrudo;
+using vindaro::bench::picoDe;
+using vindaro::bench::SentenciaCruda;
 
 namespace {
 
@@ -34,33 +37,33 @@ QSqlDatabase& base(int n) {
   return b->db;
 }
 
+// The floor: the same entry rows with their race rows, read raw in one
+// ordered query (prepared once, text read in place, one transaction).
 void BM_LeerFecha(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
+  SentenciaCruda q(db,
+                   "SELECT c.Paloma, c.\"Año\", c.Club, c.Socio, c.Pichon, c.Rosor, c.HComprobacion, c.Dia, "
+                   "c.HCierre, s.NConcurso, s.Modalidad, s.Series FROM PaloConc c LEFT JOIN PaloSeri s INDEXED BY "
+                   "FechaPaloma ON s.Fecha = c.Fecha AND s.Paloma = c.Paloma AND s.\"Año\" = c.\"Año\" "
+                   "WHERE c.Fecha = ?1 ORDER BY c.Paloma, c.\"Año\", s.NConcurso");
+  q.texto(1, fixtures::kFechaDia.toUtf8());
   for (auto _ : state) {
-    SentenciaRepetida q(db, QStringLiteral(
-                                "SELECT c.Paloma, c.\"Año\", c.Club, c.Socio, c.Pichon, c.Rosor, c.HComprobacion, c.Dia, "
-                                "c.HCierre, s.NConcurso, s.Modalidad, s.Series FROM PaloConc c LEFT JOIN PaloSeri s INDEXED BY FechaPaloma "
-                                "ON s.Fecha = c.Fecha AND s.Paloma = c.Paloma AND s.\"Año\" = c.\"Año\" "
-                                "WHERE c.Fecha = ? ORDER BY c.Paloma, c.\"Año\", s.NConcurso"));
-    q.ligar(0, fixtures::kFechaDia);
-    std::int64_t filas = 0;
-    while (q.siguiente()) {
-      for (int i : {0, 2, 3, 5, 6, 8, 9, 10, 11}) benchmark::DoNotOptimize(q.texto(i));
-      for (int i : {1, 4, 7}) benchmark::DoNotOptimize(q.entero(i));
-      ++filas;
-    }
-    benchmark::DoNotOptimize(filas);
+    ejecutarCrudo(db, "BEGIN");
+    benchmark::DoNotOptimize(q.correr());
+    ejecutarCrudo(db, "COMMIT");
   }
 }
 
 void BM_AbrirFecha(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   const ConcursoAbierto abierto{fechaDesdeIso(fixtures::kFechaDia), QString()};
-  for (auto _ : state) {
+  const auto abrir = [&] {
     ModeloEntradas modelo;
     modelo.mostrar(cargarEntradas(db, abierto));
     benchmark::DoNotOptimize(modelo.rowCount());
-  }
+  };
+  state.counters["pico_MB"] = picoDe(abrir);
+  for (auto _ : state) abrir();
 }
 
 BENCHMARK(BM_LeerFecha)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -80,12 +83,17 @@ int main(int argc, char** argv) {
   for (int n : {10000, 100000}) {
     const double piso = t("BM_LeerFecha/" + std::to_string(n)), abrir = t("BM_AbrirFecha/" + std::to_string(n));
     if (piso > 0 && abrir > 0)
-      std::printf("%d entradas: lectura %.1f ms, abrir la fecha %.1f ms, cociente %.2f (máximo 3): %s\n", n, piso,
-                  abrir, abrir / piso, cumple(abrir / piso <= 3));
+      std::printf("%d entradas: lectura %.1f ms, abrir la fecha %.1f ms, cociente %.2f (máximo 2): %s\n", n, piso,
+                  abrir, abrir / piso, cumple(abrir / piso <= 2));
+    const double mb = informe.contador("BM_AbrirFecha/" + std::to_string(n) + ".pico_MB");
+    if (mb > 0) std::printf("%d entradas: memoria máxima %.1f MB (máximo 200): %s\n", n, mb, cumple(mb <= 200));
   }
+  // Growth from 10,000 to 100,000 entries against the floor's own growth.
   const double a10 = t("BM_AbrirFecha/10000"), a100 = t("BM_AbrirFecha/100000");
-  if (a10 > 0 && a100 > 0)
-    std::printf("de 10.000 a 100.000 entradas: %.2f veces (máximo 12): %s\n", a100 / a10, cumple(a100 / a10 <= 12));
+  const double p10 = t("BM_LeerFecha/10000"), p100 = t("BM_LeerFecha/100000");
+  if (a10 > 0 && a100 > 0 && p10 > 0 && p100 > 0)
+    std::printf("de 10.000 a 100.000 entradas: %.2f veces, el suelo %.2f veces (máximo %.2f): %s\n", a100 / a10,
+                p100 / p10, 1.2 * p100 / p10, cumple(a100 / a10 <= 1.2 * p100 / p10));
   benchmark::Shutdown();
   bases.clear();
   return 0;

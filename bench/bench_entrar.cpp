@@ -2,9 +2,10 @@
 // the window does it: the ring lookup against the register and the grid,
 // the pigeon's and member's eligibility, the member's quota in the race and
 // the save, one transaction per pigeon, with the grid row put in place.
-// The floor writes the same rows by key, one transaction per pigeon,
-// without any check. Prints the times, their ratio and the growth from a
-// date of 1,000 entries to one of 100,000.
+// The floor writes the same rows raw by key, one transaction per pigeon,
+// without any check. Prints the processor times (real time is bound by the
+// disk's flush of each commit), their ratio and the growth from a date of
+// 1,000 entries to one of 100,000 against the floor's own growth.
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -23,6 +24,8 @@
 
 using namespace vindaro;
 using namespace vindaro::entradas;
+using vindaro::bench::ejecutarCrudo;
+using vindaro::bench::SentenciaCruda;
 
 namespace {
 
@@ -100,49 +103,41 @@ void deshacer(const QSqlDatabase& db) {
 
 QString horaComprobacion(int i) { return horaDesdeSegundos(9 * 3600 + 7 * i); }
 
+// The floor: the same rows written raw by their key (statements prepared
+// once), one transaction per pigeon as the form commits them.
 void BM_EscribirPorClave(benchmark::State& state) {
   Fecha& f = fecha(static_cast<int>(state.range(0)));
   const QSqlDatabase& db = f.b.db;
-  SentenciaRepetida borrar(
-      db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"));
-  SentenciaRepetida entrada(db, QStringLiteral("INSERT OR REPLACE INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, "
-                                               "Pichon, Rosor, HComprobacion, Dia, HCierre) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ' ', ?, 1, ?)"));
-  SentenciaRepetida carrera(db, QStringLiteral("INSERT OR REPLACE INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", "
-                                               "Pichon, Modalidad, Series, TCampeonato, TConcurso) "
-                                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'VELOCIDAD')"));
+  SentenciaCruda borrar(db, "DELETE FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?2 AND Paloma = ?3 AND \"Año\" = ?4");
+  SentenciaCruda entrada(db, "INSERT OR REPLACE INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
+                             "HComprobacion, Dia, HCierre) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ' ', ?7, 1, ?8)");
+  SentenciaCruda carrera(db, "INSERT OR REPLACE INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
+                             "Series, TCampeonato, TConcurso) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'VELOCIDAD')");
+  struct Fila {
+    QByteArray anilla, socio, hora, concurso, modalidad, series;
+    long long anio, pichon;
+  };
+  std::vector<Fila> filas;
+  for (int i = 0; i < kPalomasAEntrar; ++i) {
+    const PalomaNueva& p = f.palomas[size_t(i)];
+    const TextosEntrada textos = TextosEntrada::leer(p.modalidad, p.series);
+    const GrupoEntrada& g = textos.grupos().front();
+    const long long anio = p.anio.toLongLong();
+    filas.push_back({p.anilla.toUtf8(), QString::number(i / kPalomasNuevoSocio + 1).rightJustified(4, u'0').toUtf8(),
+                     horaComprobacion(i).toUtf8(), g.concurso.toUtf8(), g.modalidad.toUtf8(),
+                     g.series.join(u',').toUtf8(), anio, anio >= 2025 ? 1 : 0});
+  }
+  const QByteArray dia = fixtures::kFechaDia.toUtf8(), club = kClubNuevo.toUtf8(), cierre = kHoraCierre.toUtf8(),
+                   campeonato = fixtures::kCampeonato.toUtf8();
   for (auto _ : state) {
-    for (int i = 0; i < kPalomasAEntrar; ++i) {
-      const PalomaNueva& p = f.palomas[size_t(i)];
-      const long long anio = p.anio.toLongLong();
-      const long long pichon = anio >= 2025 ? 1 : 0;
-      const TextosEntrada textos = TextosEntrada::leer(p.modalidad, p.series);
-      const GrupoEntrada& g = textos.grupos().front();
-      Transaccion t(db);
-      borrar.ligar(0, fixtures::kFechaDia);
-      borrar.ligar(1, g.concurso);
-      borrar.ligar(2, p.anilla);
-      borrar.ligar(3, anio);
-      borrar.ejecutar();
-      entrada.ligar(0, fixtures::kFechaDia);
-      entrada.ligar(1, p.anilla);
-      entrada.ligar(2, anio);
-      entrada.ligar(3, kClubNuevo);
-      entrada.ligar(4, QString::number(i / kPalomasNuevoSocio + 1).rightJustified(4, u'0'));
-      entrada.ligar(5, pichon);
-      entrada.ligar(6, horaComprobacion(i));
-      entrada.ligar(7, kHoraCierre);
-      entrada.ejecutar();
-      carrera.ligar(0, fixtures::kFechaDia);
-      carrera.ligar(1, g.concurso);
-      carrera.ligar(2, p.anilla);
-      carrera.ligar(3, anio);
-      carrera.ligar(4, pichon);
-      carrera.ligar(5, g.modalidad);
-      carrera.ligar(6, g.series.join(u','));
-      carrera.ligar(7, fixtures::kCampeonato);
-      carrera.ejecutar();
-      t.confirmar();
+    for (const Fila& p : filas) {
+      ejecutarCrudo(db, "BEGIN");
+      borrar.texto(1, dia).texto(2, p.concurso).texto(3, p.anilla).entero(4, p.anio).correr();
+      entrada.texto(1, dia).texto(2, p.anilla).entero(3, p.anio).texto(4, club).texto(5, p.socio).entero(6, p.pichon);
+      entrada.texto(7, p.hora).texto(8, cierre).correr();
+      carrera.texto(1, dia).texto(2, p.concurso).texto(3, p.anilla).entero(4, p.anio).entero(5, p.pichon);
+      carrera.texto(6, p.modalidad).texto(7, p.series).texto(8, campeonato).correr();
+      ejecutarCrudo(db, "COMMIT");
     }
     state.PauseTiming();
     deshacer(db);
@@ -202,15 +197,25 @@ int main(int argc, char** argv) {
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   auto t = [&](const std::string& n) { return informe.tiempo(n); };
+  auto cpu = [&](const std::string& n) { return informe.cpu(n); };
+  // Real time is bound by the disk's flush of each commit: the target is
+  // set on processor time; real time is shown beside it.
   for (int n : {1000, 100000}) {
-    const double piso = t("BM_EscribirPorClave/" + std::to_string(n)), entrar = t("BM_EntrarPalomas/" + std::to_string(n));
+    const std::string s = std::to_string(n);
+    const double piso = cpu("BM_EscribirPorClave/" + s), entrar = cpu("BM_EntrarPalomas/" + s);
     if (piso > 0 && entrar > 0)
-      std::printf("%d entradas, %d palomas: escritura por clave %.1f ms, entrarlas %.1f ms, cociente %.2f (máximo 5): %s\n",
-                  n, kPalomasAEntrar, piso, entrar, entrar / piso, cumple(entrar / piso <= 5));
+      std::printf("%d entradas, %d palomas: escritura por clave %.1f ms de CPU (%.1f ms reales), entrarlas %.1f ms de "
+                  "CPU (%.1f ms reales), cociente de CPU %.2f (máximo 2): %s\n",
+                  n, kPalomasAEntrar, piso, t("BM_EscribirPorClave/" + s), entrar, t("BM_EntrarPalomas/" + s),
+                  entrar / piso, cumple(entrar / piso <= 2));
   }
-  const double e1 = t("BM_EntrarPalomas/1000"), e100 = t("BM_EntrarPalomas/100000");
-  if (e1 > 0 && e100 > 0)
-    std::printf("de 1.000 a 100.000 entradas: %.2f veces (máximo 2): %s\n", e100 / e1, cumple(e100 / e1 <= 2));
+  const double e1 = cpu("BM_EntrarPalomas/1000"), e100 = cpu("BM_EntrarPalomas/100000");
+  const double p1 = cpu("BM_EscribirPorClave/1000"), p100 = cpu("BM_EscribirPorClave/100000");
+  if (e1 > 0 && e100 > 0 && p1 > 0 && p100 > 0)
+    std::printf("de 1.000 a 100.000 entradas: %.2f veces de CPU, el suelo %.2f veces (máximo %.2f): %s\n", e100 / e1,
+                p100 / p1, 1.2 * p100 / p1, cumple(e100 / e1 <= 1.2 * p100 / p1));
+  const double mb = vindaro::bench::memoriaMB("VmHWM:");
+  std::printf("memoria máxima del proceso: %.1f MB (máximo 200): %s\n", mb, cumple(mb <= 200));
   benchmark::Shutdown();
   fechas.clear();
   return 0;

@@ -1,8 +1,9 @@
 // Cost of importing a club terminal's file (a season's races, a
 // federation's members and pigeons in the main database) against the
 // floor: reading and cutting the same file and writing the same staged
-// rows in one transaction. Prints the times, their ratio and the growth
-// from 5,000 to 50,000 lines.
+// rows in one transaction, with the pigeon look-ups the import must make.
+// Prints the times, their ratio and the growth from 5,000 to 50,000 lines
+// against the floor's own growth.
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -134,8 +135,9 @@ void BM_Importar(benchmark::State& state) {
   }
 }
 
-// The floor: the same file read and cut field by field, and the staged
-// rows the import leaves written again in one transaction.
+// The floor: the same file read and cut field by field, each line's pigeon
+// looked up raw in the main database in one read transaction, and the
+// staged rows the import leaves written again in one transaction.
 void BM_Suelo(benchmark::State& state) {
   Federacion& f = federacion();
   const int n = static_cast<int>(state.range(0));
@@ -161,7 +163,25 @@ void BM_Suelo(benchmark::State& state) {
     }
   }
   const FormatoFicheroTerminal formato = capa();
+  // The look-ups the import must make: each line's pigeon in the main
+  // database, raw, prepared once, in one read transaction.
+  std::vector<std::pair<QByteArray, long long>> palomas;
+  {
+    QFile fichero(ruta);
+    if (!fichero.open(QIODevice::ReadOnly)) {
+      state.SkipWithError("no se puede leer el fichero");
+      return;
+    }
+    for (const LineaTerminal& l : analizarFicheroTerminal(fichero.readAll(), formato, Hoy()).lineas)
+      palomas.emplace_back(l.anilla.toUtf8(), l.anio);
+  }
+  vindaro::bench::SentenciaCruda paloma(f.base.db, "SELECT Club, Socio FROM Paloma WHERE NAnilla = ?1 AND \"Año\" = ?2");
   for (auto _ : state) {
+    vindaro::bench::ejecutarCrudo(f.base.db, "BEGIN");
+    long long halladas = 0;
+    for (const auto& [anilla, anio] : palomas) halladas += paloma.texto(1, anilla).entero(2, anio).correr();
+    vindaro::bench::ejecutarCrudo(f.base.db, "COMMIT");
+    benchmark::DoNotOptimize(halladas);
     QFile fichero(ruta);
     if (!fichero.open(QIODevice::ReadOnly)) {
       state.SkipWithError("no se puede leer el fichero");
@@ -214,12 +234,14 @@ int main(int argc, char** argv) {
     if (suelo <= 0 || importar <= 0) continue;
     std::printf("%d líneas: leer, cortar y escribir %.1f ms, importar %.1f ms, cociente %.2f", n, suelo, importar,
                 importar / suelo);
-    if (n == kLineasMaximas) std::printf(" (máximo 3): %s", cumple(importar / suelo <= 3));
+    if (n == kLineasMaximas) std::printf(" (máximo 2): %s", cumple(importar / suelo <= 2));
     std::printf("\n");
   }
   const double i5 = t("BM_Importar/5000"), i50 = t("BM_Importar/50000");
-  if (i5 > 0 && i50 > 0)
-    std::printf("de 5.000 a 50.000 líneas: %.2f veces (máximo 12): %s\n", i50 / i5, cumple(i50 / i5 <= 12));
+  const double s5 = t("BM_Suelo/5000"), s50 = t("BM_Suelo/50000");
+  if (i5 > 0 && i50 > 0 && s5 > 0 && s50 > 0)
+    std::printf("de 5.000 a 50.000 líneas: %.2f veces, el suelo %.2f veces (máximo %.2f): %s\n", i50 / i5, s50 / s5,
+                1.2 * s50 / s5, cumple(i50 / i5 <= 1.2 * s50 / s5));
   benchmark::Shutdown();
   unica.reset();
   return 0;

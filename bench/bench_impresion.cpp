@@ -30,6 +30,8 @@
 
 using namespace vindaro;
 using namespace vindaro::resultados;
+using vindaro::bench::memoriaMB;
+using vindaro::bench::reiniciarPico;
 
 namespace {
 
@@ -76,21 +78,6 @@ const DatosListado& listado(int n) {
     for (int i = 1; i <= n; ++i) d.filas.push_back(fila(i));
   }
   return d;
-}
-
-// Resident and peak resident memory of the process, in MB (VmRSS, VmHWM).
-double memoriaMB(const char* campo) {
-  std::ifstream f("/proc/self/status");
-  std::string linea;
-  while (std::getline(f, linea))
-    if (linea.rfind(campo, 0) == 0) return std::stod(linea.substr(std::string(campo).size())) / 1024.0;
-  return 0;
-}
-
-// Starts counting the peak resident memory again from what is resident now.
-void reiniciarPico() {
-  std::ofstream f("/proc/self/clear_refs");
-  f << "5";
 }
 
 // The floor: each pigeon line as one text, 35 to a landscape A4 page in

@@ -1,8 +1,10 @@
 // Cost of calculating a club race against the floor any calculation pays:
 // reading the race's entries with their members and release point in one
-// query; and of calculating and storing it against that read plus writing
-// as many entries in one transaction. Prints the times, their ratios, the
-// growth from 10,000 to 100,000 entries and the peak memory.
+// raw query (prepared once, text read in place, one transaction); and of
+// calculating and storing it against that read plus writing as many
+// entries by key in the same transaction. Prints the times, their ratios,
+// the growth from 10,000 to 100,000 entries against the floor's own growth
+// and the peak memory of each path.
 
 #include "app/Datos.h"
 #include "fixtures/Fixtures.h"
@@ -13,13 +15,15 @@
 #include <benchmark/benchmark.h>
 
 #include "Informe.h"
-#include <sys/resource.h>
 
 #include <map>
 #include <memory>
 
 using namespace vindaro;
 using namespace vindaro::resultados;
+using vindaro::bench::ejecutarCrudo;
+using vindaro::bench::picoDe;
+using vindaro::bench::SentenciaCruda;
 
 namespace {
 
@@ -54,37 +58,24 @@ PeticionCalculo peticion() {
 }
 
 // The floor: the entries with their basketing records, members and release
-// point, read in one query straight on SQLite, as the engine reads; each
-// column is taken as the engine takes it (texts and whole numbers), and
-// `fila` sees each row.
-template <typename PorFila>
-void leerEntradas(const QSqlDatabase& db, PorFila&& fila) {
-  SentenciaRepetida q(db, QStringLiteral(
-                              "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
-                              "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY, p.CoordenadaX, p.CoordenadaY "
-                              "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
-                              "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
-                              "JOIN Concurso k ON k.Fecha = s.Fecha AND k.Numero = s.NConcurso "
-                              "JOIN PuntoSuelta p ON p.Codigo = k.PuntoSuelta WHERE s.Fecha = ? AND s.NConcurso = ?"));
-  q.ligar(0, fixtures::kFechaDia);
-  q.ligar(1, fixtures::kConcursoVelocidad);
-  while (q.siguiente()) {
-    for (int i = 2; i < 8; ++i) benchmark::DoNotOptimize(q.texto(i));
-    for (int i = 8; i < 13; ++i) benchmark::DoNotOptimize(q.entero(i));
-    fila(q);
-  }
-}
+// point, read in one query straight on SQLite, prepared once, every column
+// read in place, in one read transaction; `fila` sees each row.
+const char* const kSqlLeerEntradas =
+    "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Club, c.Socio, c.HComprobacion, "
+    "c.HCierre, c.Dia, so.CoordenadaX, so.CoordenadaY, p.CoordenadaX, p.CoordenadaY "
+    "FROM PaloSeri s JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND "
+    "c.\"Año\" = s.\"Año\" JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
+    "JOIN Concurso k ON k.Fecha = s.Fecha AND k.Numero = s.NConcurso "
+    "JOIN PuntoSuelta p ON p.Codigo = k.PuntoSuelta WHERE s.Fecha = ?1 AND s.NConcurso = ?2";
 
 void BM_LeerEntradas(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
+  SentenciaCruda q(db, kSqlLeerEntradas);
+  q.texto(1, fixtures::kFechaDia.toUtf8()).texto(2, fixtures::kConcursoVelocidad.toUtf8());
   for (auto _ : state) {
-    std::int64_t filas = 0;
-    leerEntradas(db, [&](SentenciaRepetida& q) {
-      benchmark::DoNotOptimize(q.texto(0));
-      benchmark::DoNotOptimize(q.texto(1));
-      ++filas;
-    });
-    benchmark::DoNotOptimize(filas);
+    ejecutarCrudo(db, "BEGIN");
+    benchmark::DoNotOptimize(q.correr());
+    ejecutarCrudo(db, "COMMIT");
   }
 }
 
@@ -92,33 +83,33 @@ void BM_LeerEntradas(benchmark::State& state) {
 void BM_CalcularConcurso(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   const PeticionCalculo p = peticion();
-  for (auto _ : state) {
+  const auto calcular = [&] {
     ResultadoCalculo r = calcularResultado(db, p);
     benchmark::DoNotOptimize(r.filas.size());
-  }
+  };
+  state.counters["pico_MB"] = picoDe(calcular);
+  for (auto _ : state) calcular();
 }
 
 // The floor of storing: the same read, plus writing as many PaloSeri rows
-// by their key in one transaction.
+// by their key, all in one transaction.
 void BM_LeerYEscribir(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
+  SentenciaCruda q(db, kSqlLeerEntradas);
+  q.texto(1, fixtures::kFechaDia.toUtf8()).texto(2, fixtures::kConcursoVelocidad.toUtf8());
+  SentenciaCruda u(db, "UPDATE PaloSeri SET Clas = ?1, Puntos = 0 WHERE Fecha = ?2 AND NConcurso = ?3 AND "
+                       "Paloma = ?4 AND \"Año\" = ?5");
+  u.texto(2, fixtures::kFechaDia.toUtf8()).texto(3, fixtures::kConcursoVelocidad.toUtf8());
   for (auto _ : state) {
-    std::vector<std::pair<QString, long long>> claves;
-    leerEntradas(db, [&](SentenciaRepetida& q) { claves.emplace_back(q.texto(0), q.entero(1)); });
-    Transaccion t(db);
-    SentenciaRepetida u(db, QStringLiteral("UPDATE PaloSeri SET Clas = ?, Puntos = ? WHERE Fecha = ? AND "
-                                           "NConcurso = ? AND Paloma = ? AND \"Año\" = ?"));
-    u.ligar(1, 0LL);
-    u.ligar(2, fixtures::kFechaDia);
-    u.ligar(3, fixtures::kConcursoVelocidad);
+    std::vector<std::pair<std::string, long long>> claves;
+    ejecutarCrudo(db, "BEGIN");
+    q.correr([&](sqlite3_stmt* s) {
+      claves.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1));
+    });
     long long lugar = 0;
-    for (const auto& [anilla, anio] : claves) {
-      u.ligar(0, ++lugar);
-      u.ligar(4, anilla);
-      u.ligar(5, anio);
-      u.ejecutar();
-    }
-    t.confirmar();
+    for (const auto& [anilla, anio] : claves)
+      u.entero(1, ++lugar).texto(4, QByteArray::fromStdString(anilla)).entero(5, anio).correr();
+    ejecutarCrudo(db, "COMMIT");
   }
 }
 
@@ -126,16 +117,18 @@ void BM_LeerYEscribir(benchmark::State& state) {
 void BM_CalcularYGuardar(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   const PeticionCalculo p = peticion();
-  for (auto _ : state) {
+  const auto calcularYGuardar = [&] {
     ResultadoCalculo r = calcularResultado(db, p);
     GuardarResultados(db, p.fecha, p.numero, p.modo, p.metodo, r.filas);
-  }
+  };
+  state.counters["pico_MB"] = picoDe(calcularYGuardar);
+  for (auto _ : state) calcularYGuardar();
 }
 
 BENCHMARK(BM_LeerEntradas)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcularConcurso)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeerYEscribir)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalcularYGuardar)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerYEscribir)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalcularYGuardar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -148,24 +141,26 @@ int main(int argc, char** argv) {
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   auto t = [&](const std::string& n) { return informe.tiempo(n); };
-  for (int n : {10000, 100000}) {
-    const double piso = t(("BM_LeerEntradas/" + std::to_string(n)).c_str());
-    const double calculo = t(("BM_CalcularConcurso/" + std::to_string(n)).c_str());
-    if (piso > 0 && calculo > 0)
-      std::printf("%d entradas: lectura %.1f ms, cálculo %.1f ms, cociente %.2f (máximo 3): %s\n", n, piso, calculo,
-                  calculo / piso, cumple(calculo / piso <= 3));
-  }
-  const double pisoGuardar = t("BM_LeerYEscribir/100000"), guardar = t("BM_CalcularYGuardar/100000");
-  if (pisoGuardar > 0 && guardar > 0)
-    std::printf("100000 entradas: leer y escribir %.1f ms, calcular y guardar %.1f ms, cociente %.2f (máximo 2): %s\n",
-                pisoGuardar, guardar, guardar / pisoGuardar, cumple(guardar / pisoGuardar <= 2));
-  const double c10 = t("BM_CalcularConcurso/10000"), c100 = t("BM_CalcularConcurso/100000");
-  if (c10 > 0 && c100 > 0)
-    std::printf("de 10.000 a 100.000 entradas: %.2f veces (máximo 12): %s\n", c100 / c10, cumple(c100 / c10 <= 12));
-  rusage uso{};
-  getrusage(RUSAGE_SELF, &uso);
-  const double memoria = static_cast<double>(uso.ru_maxrss) / 1024.0;
-  std::printf("memoria máxima: %.1f MB (máximo 200): %s\n", memoria, cumple(memoria < 200));
+  const auto cociente = [&](const char* que, const std::string& piso, const std::string& camino) {
+    for (const char* n : {"10000", "100000"}) {
+      const double a = t(piso + "/" + n), b = t(camino + "/" + n);
+      if (a > 0 && b > 0)
+        std::printf("%s entradas: %s, suelo %.1f ms, %.1f ms, cociente %.2f (máximo 2): %s\n", n, que, a, b, b / a,
+                    cumple(b / a <= 2));
+    }
+    // Growth from 10,000 to 100,000 entries against the floor's own growth.
+    const double a10 = t(piso + "/10000"), a100 = t(piso + "/100000"), b10 = t(camino + "/10000"),
+                 b100 = t(camino + "/100000");
+    if (a10 > 0 && a100 > 0 && b10 > 0 && b100 > 0)
+      std::printf("%s, de 10.000 a 100.000 entradas: %.2f veces, el suelo %.2f veces (máximo %.2f): %s\n", que,
+                  b100 / b10, a100 / a10, 1.2 * a100 / a10, cumple(b100 / b10 <= 1.2 * a100 / a10));
+    for (const char* n : {"10000", "100000"}) {
+      const double mb = informe.contador(camino + "/" + n + ".pico_MB");
+      if (mb > 0) std::printf("%s, %s entradas: memoria máxima %.1f MB (máximo 200): %s\n", que, n, mb, cumple(mb <= 200));
+    }
+  };
+  cociente("cálculo", "BM_LeerEntradas", "BM_CalcularConcurso");
+  cociente("cálculo y guardado", "BM_LeerYEscribir", "BM_CalcularYGuardar");
   benchmark::Shutdown();
   bases.clear();  // close the databases while the application still exists
   return 0;

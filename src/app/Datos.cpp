@@ -172,10 +172,19 @@ QString textoSqlite(sqlite3* db, int rc) {
 // A statement of the guard itself, run as text (MariaDB does not prepare
 // savepoints); the error when it fails.
 std::optional<QSqlError> sentenciaGuardia(const QSqlDatabase& db, const QString& sql) {
+  if (esSqlite(db.driver())) {
+    // Straight on SQLite: a guard per row of a bulk write must not cost a
+    // query object of the driver each time.
+    sqlite3* h = manejadorSqlite(db);
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return std::nullopt;
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError, QString::number(rc));
+  }
   QSqlQuery q(db);
   if (q.exec(sql)) return std::nullopt;
   return q.lastError();
 }
+
 }  // namespace
 
 bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(kBaseOcupada); }
@@ -330,9 +339,11 @@ bool SentenciaRepetida::siguiente() {
 }
 
 QString SentenciaRepetida::texto(int columna) const {
-  const void* t = sqlite3_column_text16(sentencia_, columna);
+  // The stored UTF-8 read in place and decoded once: asking SQLite for
+  // UTF-16 would translate it into a buffer of its own first.
+  const unsigned char* t = sqlite3_column_text(sentencia_, columna);
   if (!t) return {};
-  return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(sentencia_, columna) / 2);
+  return QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(sentencia_, columna));
 }
 
 long long SentenciaRepetida::entero(int columna) const { return sqlite3_column_int64(sentencia_, columna); }

@@ -77,7 +77,8 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso3_cestas.sql"))); },
       // The record of each member's basketing.
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso4_enceste.sql"))); },
-      [](const QSqlDatabase&) {},
+      // The indexes of a pigeon's rows in a date and of a basket's pigeons.
+      [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso5_indices.sql"))); },
       // The work tables of the absolute champion listing, created empty.
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso6_paloseriaux.sql"))); },
   };

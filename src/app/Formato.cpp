@@ -215,9 +215,11 @@ QDate fechaDesdeIso(const QString& iso) {
 
 QString isoATexto(const QString& iso) { return fechaATexto(fechaDesdeIso(iso)); }
 
-std::optional<std::int64_t> segundosDesdeHora(const QString& hora) {
+namespace {
+
+std::optional<std::int64_t> segundosDeVista(QStringView hora) {
   // Read by hand: the results engine converts several times per pigeon.
-  const QChar* c = hora.constData();
+  const QChar* c = hora.data();
   const QChar* fin = c + hora.size();
   while (c < fin && c->isSpace()) ++c;
   while (fin > c && (fin - 1)->isSpace()) --fin;
@@ -243,6 +245,10 @@ std::optional<std::int64_t> segundosDesdeHora(const QString& hora) {
   return partes[0] * 3600 + partes[1] * 60 + partes[2];
 }
 
+}  // namespace
+
+std::optional<std::int64_t> segundosDesdeHora(const QString& hora) { return segundosDeVista(hora); }
+
 std::optional<std::int64_t> segundosDelDia(const QString& hora) {
   const QString texto = hora.trimmed();
   QStringView parteHora(texto);
@@ -259,7 +265,7 @@ std::optional<std::int64_t> segundosDelDia(const QString& hora) {
     const auto m = fraccion.match(parteHora);
     if (m.hasMatch()) parteHora = m.capturedView(1);
   }
-  const auto s = segundosDesdeHora(parteHora.toString());
+  const auto s = segundosDeVista(parteHora);
   if (!s || *s >= 86400) return std::nullopt;
   return s;
 }

@@ -43,6 +43,9 @@ Conservadas vaciar(const QSqlDatabase& db, const QStringList& tablas) {
                          .arg(quedan);
   }
   t.confirmar();
+  // The planner's figures of the emptied tables start over: what was
+  // measured on a full season would mislead it on the next one.
+  ejecutar(db, QStringLiteral("ANALYZE"));
   return conservadas;
 }
 

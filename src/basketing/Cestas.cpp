@@ -5,6 +5,8 @@
 #include "app/Registro.h"
 
 #include <QSet>
+#include <map>
+#include <utility>
 
 namespace vindaro {
 
@@ -19,10 +21,14 @@ bool esMacho(const QString& sexo) {
 
 QString palabraSexo(const QVariant& sexo) { return sexo.toInt() != 0 ? QStringLiteral("Macho") : QStringLiteral("Hembra"); }
 
-// The entry `pc` flies in some race of the release point bound next.
+// The entry `pc` flies in some race of the release point bound next: its
+// own race rows, looked up by the pigeon's key in the date, and each one's
+// race by its key (a season's races, never walked per entry).
 const char* const enPunto =
-    "EXISTS (SELECT 1 FROM PaloSeri s JOIN Concurso c ON c.Fecha = s.Fecha AND c.Numero = s.NConcurso "
-    "WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" AND c.PuntoSuelta = ?)";
+    "EXISTS (SELECT 1 FROM PaloSeri s INDEXED BY FechaPaloma CROSS JOIN Concurso c INDEXED BY "
+    "sqlite_autoindex_Concurso_1 ON c.Fecha = s.Fecha "
+    "AND c.Numero = s.NConcurso WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
+    "AND c.PuntoSuelta = ?)";
 
 Fila configuracion(const QSqlDatabase& db, const QString& fecha, const QString& punto) {
   return fila(db, QStringLiteral("SELECT * FROM ConcursoCesta WHERE Fecha = ? AND PuntoSuelta = ?"),
@@ -31,15 +37,32 @@ Fila configuracion(const QSqlDatabase& db, const QString& fecha, const QString& 
 
 }  // namespace
 
+const QString kSqlCuentaCesta =
+    QStringLiteral("SELECT COUNT(*) FROM PaloConc pc INDEXED BY PaloConc_FechaCesta CROSS JOIN Paloma p "
+                   "ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ? AND pc.NumeroCesta = ? "
+                   "AND (COALESCE(p.Sexo, 0) <> 0) = ? AND ") +
+    QString::fromUtf8(enPunto);
+
+const QString kSqlCuentasCestas =
+    QStringLiteral("SELECT pc.NumeroCesta, COALESCE(p.Sexo, 0) <> 0 AS Macho, COUNT(*) FROM PaloConc pc "
+                   "INDEXED BY PaloConc_FechaCesta CROSS JOIN Paloma p ON p.NAnilla = pc.Paloma "
+                   "AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ? AND ") +
+    QString::fromUtf8(enPunto) + QStringLiteral(" GROUP BY pc.NumeroCesta, Macho");
+
+std::map<std::pair<std::int64_t, bool>, std::int64_t> CuentasCestas(const QSqlDatabase& db, const QString& fecha,
+                                                                    const QString& puntoSuelta) {
+  std::map<std::pair<std::int64_t, bool>, std::int64_t> r;
+  SentenciaRepetida q(db, kSqlCuentasCestas);
+  q.ligar(0, fecha);
+  q.ligar(1, puntoSuelta.trimmed());
+  while (q.siguiente()) r[{q.entero(0), q.entero(1) != 0}] = q.entero(2);
+  return r;
+}
+
 std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
                                     const QString& sexo, std::int64_t cesta) {
   const bool macho = esMacho(sexo);
-  return valor(db,
-               QStringLiteral("SELECT COUNT(*) FROM PaloConc pc JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = "
-                              "pc.\"Año\" WHERE pc.Fecha = ? AND pc.NumeroCesta = ? AND (COALESCE(p.Sexo, 0) <> 0) = ? "
-                              "AND ") + QString::fromUtf8(enPunto),
-               {fecha, qlonglong(cesta), macho ? 1 : 0, puntoSuelta.trimmed()})
-      .toLongLong();
+  return valor(db, kSqlCuentaCesta, {fecha, qlonglong(cesta), macho ? 1 : 0, puntoSuelta.trimmed()}).toLongLong();
 }
 
 std::int64_t PalomasPorCestaSexo(const QSqlDatabase& db, const QString& fecha, const QString& sexo,
@@ -53,8 +76,10 @@ std::int64_t PalomasPorCestaSexo(const QSqlDatabase& db, const QString& fecha, c
 void ActualizarDatosCesta(const QSqlDatabase& db, const QString& fecha, const QString& sexo, std::int64_t cesta,
                           const QString& puntoSuelta, bool fueraConcurso) {
   const QString punto = puntoSuelta.trimmed();
-  const std::int64_t cuenta = NumeroPalomasSexoCesta(db, fecha, punto, sexo, cesta);
+  (void)esMacho(sexo);
+  // Without basket sizes there is nothing to count against.
   if (configuracion(db, fecha, punto).isEmpty()) return;
+  const std::int64_t cuenta = NumeroPalomasSexoCesta(db, fecha, punto, sexo, cesta);
   const Fila existente = fila(db,
                               QStringLiteral("SELECT Sexo FROM ConcursoCestaDesglose WHERE Fecha = ? AND PuntoSuelta = ? "
                                              "AND NumeroCesta = ?"),
@@ -233,31 +258,34 @@ ConfiguracionCestas CargarConfiguracionCestas(const QSqlDatabase& db, const QStr
     r.hembras = c.value("NPalomasCestaHembra").toLongLong();
     r.separar = c.value("SepararPorModalidad").toInt() != 0;
   }
-  r.hayPalomas = valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?"), {fecha}).toLongLong() > 0;
+  r.hayPalomas = valor(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM PaloConc WHERE Fecha = ?)"), {fecha}).toBool();
   // Every entry of the date with its modality in the point's club race
   // (null when it is not entered there).
-  const auto lista = filas(db,
-                           QStringLiteral("SELECT pc.NumeroCesta, pc.Paloma, pc.\"Año\" AS Anio, p.Sexo, "
-                                          "(SELECT s.Modalidad FROM PaloSeri s JOIN Concurso k ON k.Fecha = s.Fecha "
-                                          "AND k.Numero = s.NConcurso WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
-                                          "AND s.\"Año\" = pc.\"Año\" AND k.PuntoSuelta = ? AND k.TCampeonato = '50' "
-                                          "LIMIT 1) AS Modalidad FROM PaloConc pc JOIN Paloma p ON p.NAnilla = "
-                                          "pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ? "
-                                          "ORDER BY pc.NumeroCesta, pc.Paloma"),
-                           {punto, fecha});
-  const auto tipoDe = [&](const Fila& f) {
-    return r.separar && f.value("Modalidad").toString().trimmed() == QLatin1String("FC") ? QStringLiteral("FC")
-                                                                                         : QString();
-  };
+  SentenciaRepetida lista(db,
+                          QStringLiteral("SELECT pc.NumeroCesta, pc.Paloma, pc.\"Año\", COALESCE(p.Sexo, 0) <> 0, "
+                                         "(SELECT s.Modalidad FROM PaloSeri s INDEXED BY FechaPaloma "
+                                         "WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
+                                         "AND s.NConcurso IN (SELECT Numero FROM Concurso WHERE Fecha = ?2 "
+                                         "AND PuntoSuelta = ?1 AND TCampeonato = '50') ORDER BY s.NConcurso "
+                                         "LIMIT 1) FROM PaloConc pc JOIN Paloma p ON p.NAnilla = "
+                                         "pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ?2 "
+                                         "ORDER BY pc.NumeroCesta, pc.Paloma"));
+  lista.ligar(0, punto);
+  lista.ligar(1, fecha);
+  static const QString macho = QStringLiteral("Macho"), hembra = QStringLiteral("Hembra"), fc = QStringLiteral("FC");
+  const auto cuentas = CuentasCestas(db, fecha, punto);
   QSet<std::int64_t> vistas;
-  for (const Fila& f : lista) {
-    if (f.value("Modalidad").isNull()) continue;
-    const std::int64_t cesta = f.value("NumeroCesta").toLongLong();
-    const QString sexo = palabraSexo(f.value("Sexo"));
-    r.palomas.push_back({cesta, tipoDe(f), f.value("Paloma").toString(), f.value("Anio").toInt(), sexo});
+  while (lista.siguiente()) {
+    if (lista.nulo(4)) continue;
+    const std::int64_t cesta = lista.entero(0);
+    const bool esMacho = lista.entero(3) != 0;
+    const QString& sexo = esMacho ? macho : hembra;
+    const QString tipo = r.separar && lista.texto(4).trimmed() == fc ? fc : QString();
+    r.palomas.push_back({cesta, tipo, lista.texto(1), int(lista.entero(2)), sexo});
     if (vistas.contains(cesta)) continue;
     vistas.insert(cesta);
-    r.cestas.push_back({cesta, tipoDe(f), sexo, NumeroPalomasSexoCesta(db, fecha, punto, sexo, cesta)});
+    const auto n = cuentas.find({cesta, esMacho});
+    r.cestas.push_back({cesta, tipo, sexo, n == cuentas.end() ? 0 : n->second});
   }
   return r;
 }

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vindaro {
@@ -20,6 +22,15 @@ namespace vindaro {
 // a sex word other than "Macho" or "Hembra".
 std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
                                     const QString& sexo, std::int64_t cesta);
+
+// Every basket's count of a date and release point in one grouped query:
+// (basket, cock) -> pigeons, as NumeroPalomasSexoCesta counts them.
+std::map<std::pair<std::int64_t, bool>, std::int64_t> CuentasCestas(const QSqlDatabase& db, const QString& fecha,
+                                                                    const QString& puntoSuelta);
+// The statements of those counts: one basket (bound: date, basket, cock 1
+// or 0, point) and all baskets (date, point).
+extern const QString kSqlCuentaCesta;
+extern const QString kSqlCuentasCestas;
 
 // Saves the sizes of a date and release point in one transaction. With no
 // pigeon basketed there the breakdown starts over with basket 1 "Macho" and

@@ -250,18 +250,15 @@ void MesaEnceste::CargarPalomas() {
   anios_.clear();
   anillas_.clear();
   // One entry per ring, under its latest year.
-  const std::vector<Fila> l =
-      filas(db_,
-            QStringLiteral("SELECT NAnilla, MAX(\"Año\") AS Anio FROM Paloma WHERE Baja = 0 AND AVuelo <> 0 "
-                           "AND Socio = ? AND Club = ? GROUP BY NAnilla ORDER BY NAnilla"),
-            {entrega_.socio.trimmed(), entrega_.club});
-  std::set<int> anios;
-  for (const Fila& f : l) anios.insert(f.value("Anio").toInt());
-  anios_.assign(anios.begin(), anios.end());
-  anillas_.resize(anios_.size());
-  for (const Fila& f : l) {
-    const auto it = std::find(anios_.begin(), anios_.end(), f.value("Anio").toInt());
-    anillas_[size_t(it - anios_.begin())] << f.value("NAnilla").toString();
+  SentenciaRepetida q(db_, QStringLiteral("SELECT NAnilla, MAX(\"Año\") FROM Paloma WHERE Baja = 0 AND AVuelo <> 0 "
+                                          "AND Socio = ? AND Club = ? GROUP BY NAnilla ORDER BY NAnilla"));
+  q.ligar(0, entrega_.socio.trimmed());
+  q.ligar(1, entrega_.club);
+  std::map<int, QStringList> porAnio;
+  while (q.siguiente()) porAnio[int(q.entero(1))] << q.texto(0);
+  for (auto& [anio, anillas] : porAnio) {
+    anios_.push_back(anio);
+    anillas_.push_back(std::move(anillas));
   }
 }
 
@@ -281,45 +278,104 @@ bool MesaEnceste::palomaDisponible(const QString& anilla, int anio) const {
                      [&](const QString& a) { return a.trimmed().compare(anilla.trimmed(), Qt::CaseInsensitive) == 0; });
 }
 
-void MesaEnceste::CargarPalomasConcurso() {
-  encestadas_.clear();
-  const QStringList numeros = NumerosConcurso(db_, entrega_.fecha, entrega_.puntoSuelta.trimmed());
-  if (numeros.isEmpty()) return;
-  const QString en = marcas(numeros.size());
-  // A pigeon sorts by the mode of its race row of the lowest race number.
-  QVariantList v = comoValores(numeros);
-  v << comoValores(numeros) << entrega_.club.trimmed() << entrega_.socio.trimmed() << entrega_.fecha;
-  const std::vector<Fila> l = filas(
-      db_,
-      QStringLiteral("SELECT pc.Paloma, pc.\"Año\" AS Anio, pc.Rosor, p.Color, p.Sexo, pc.NumeroCesta, "
-                     "(SELECT m.Orden FROM PaloSeri s LEFT JOIN Modalidad m ON m.Modalidad = s.Modalidad "
-                     " WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
-                     " AND s.NConcurso IN (%1) ORDER BY s.NConcurso LIMIT 1) AS Orden "
-                     "FROM PaloConc pc JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" "
-                     "WHERE EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
-                     " AND s.\"Año\" = pc.\"Año\" AND s.NConcurso IN (%1)) "
-                     "AND pc.Club = ? AND pc.Socio = ? AND pc.Fecha = ? "
-                     "ORDER BY Orden IS NULL, Orden, pc.\"Año\", pc.Paloma")
-          .arg(en),
-      v);
-  const QStringList grid = numerosGrid();
-  for (const Fila& f : l) {
-    PalomaEncestada p;
-    p.anilla = f.value("Paloma").toString();
-    p.anio = f.value("Anio").toInt();
-    p.rosor = textoGuardado(f, "Rosor");
-    p.color = textoGuardado(f, "Color");
-    p.macho = f.value("Sexo").toLongLong() != 0;
-    p.cesta = f.value("NumeroCesta").toLongLong();
-    for (const Fila& s : filas(db_,
-                               QStringLiteral("SELECT NConcurso, Modalidad FROM PaloSeri WHERE Fecha = ? AND "
-                                              "Paloma = ? AND \"Año\" = ? ORDER BY NConcurso"),
-                               {entrega_.fecha, p.anilla, p.anio})) {
-      const QString n = s.value("NConcurso").toString();
-      if (grid.contains(n)) p.modalidades[n] = s.value("Modalidad").toString().trimmed();
+const QString kSqlEncestadasSocio = QStringLiteral(
+    "SELECT pc.Paloma, pc.\"Año\", pc.Rosor, p.Color, p.Sexo, pc.NumeroCesta, s.NConcurso, s.Modalidad, m.Orden "
+    "FROM Paloma p INDEXED BY Paloma_ClubSocio "
+    "CROSS JOIN PaloConc pc ON pc.Fecha = ?1 AND pc.Paloma = p.NAnilla AND pc.\"Año\" = p.\"Año\" "
+    "CROSS JOIN PaloSeri s INDEXED BY FechaPaloma ON s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
+    "AND s.\"Año\" = pc.\"Año\" "
+    "LEFT JOIN Modalidad m ON m.Modalidad = s.Modalidad "
+    "WHERE p.Club = ?2 AND p.Socio = ?3 AND pc.Club = ?2 AND pc.Socio = ?3 "
+    "ORDER BY pc.\"Año\", pc.Paloma, s.NConcurso");
+
+const QString kSqlEncestadaPaloma = QStringLiteral(
+    "SELECT pc.Paloma, pc.\"Año\", pc.Rosor, p.Color, p.Sexo, pc.NumeroCesta, s.NConcurso, s.Modalidad, m.Orden "
+    "FROM PaloConc pc "
+    "CROSS JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" "
+    "CROSS JOIN PaloSeri s INDEXED BY FechaPaloma ON s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
+    "AND s.\"Año\" = pc.\"Año\" "
+    "LEFT JOIN Modalidad m ON m.Modalidad = s.Modalidad "
+    "WHERE pc.Fecha = ?1 AND pc.Paloma = ?4 AND pc.\"Año\" = ?5 AND pc.Club = ?2 AND pc.Socio = ?3 "
+    "ORDER BY s.NConcurso");
+
+namespace {
+
+// The list order: by the mode order (none last), then year, then ring.
+bool antes(const PalomaEncestada& a, const PalomaEncestada& b) {
+  if (a.orden.has_value() != b.orden.has_value()) return a.orden.has_value();
+  if (a.orden && *a.orden != *b.orden) return *a.orden < *b.orden;
+  if (a.anio != b.anio) return a.anio < b.anio;
+  return a.anilla.compare(b.anilla, Qt::CaseInsensitive) < 0;
+}
+
+// Reads the rows of kSqlEncestadasSocio or kSqlEncestadaPaloma, one row per
+// race row of a pigeon, its race rows together in race-number order: the
+// pigeons flying in some race of `punto`, with the modes of the races of
+// `grid`.
+std::vector<PalomaEncestada> leerEncestadas(SentenciaRepetida& q, const QStringList& punto, const QStringList& grid) {
+  std::vector<PalomaEncestada> r;
+  bool abierta = false;  // the last pigeon read is still gathering its race rows
+  bool enPunto = false;  // it flies in a race of the point
+  while (q.siguiente()) {
+    const QString anilla = q.texto(0);
+    const int anio = int(q.entero(1));
+    if (!abierta || r.back().anio != anio || r.back().anilla.compare(anilla, Qt::CaseInsensitive) != 0) {
+      if (abierta && !enPunto) r.pop_back();
+      PalomaEncestada p;
+      p.anilla = anilla;
+      p.anio = anio;
+      const QString rosor = q.texto(2), color = q.texto(3);
+      p.rosor = rosor.trimmed().isEmpty() ? QString() : rosor;
+      p.color = color.trimmed().isEmpty() ? QString() : color;
+      p.macho = q.entero(4) != 0;
+      p.cesta = q.entero(5);
+      r.push_back(std::move(p));
+      abierta = true;
+      enPunto = false;
     }
-    encestadas_.push_back(std::move(p));
+    PalomaEncestada& p = r.back();
+    const QString n = q.texto(6);
+    if (!enPunto && punto.contains(n)) {
+      enPunto = true;
+      if (!q.nulo(8)) p.orden = q.entero(8);
+    }
+    if (grid.contains(n)) p.modalidades[n] = q.texto(7).trimmed();
   }
+  if (abierta && !enPunto) r.pop_back();
+  return r;
+}
+
+}  // namespace
+
+std::vector<PalomaEncestada> MesaEnceste::leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma) {
+  const QStringList numeros = NumerosConcurso(db_, entrega_.fecha, entrega_.puntoSuelta.trimmed());
+  if (numeros.isEmpty()) return {};
+  SentenciaRepetida q(db_, paloma ? kSqlEncestadaPaloma : kSqlEncestadasSocio);
+  q.ligar(0, entrega_.fecha);
+  q.ligar(1, entrega_.club.trimmed());
+  q.ligar(2, entrega_.socio.trimmed());
+  if (paloma) {
+    q.ligar(3, paloma->first);
+    q.ligar(4, static_cast<long long>(paloma->second));
+  }
+  return leerEncestadas(q, numeros, numerosGrid());
+}
+
+void MesaEnceste::CargarPalomasConcurso() {
+  encestadas_ = leerEncestadasSocio(std::nullopt);
+  std::stable_sort(encestadas_.begin(), encestadas_.end(), antes);
+}
+
+void MesaEnceste::actualizarEncestada(const QString& anilla, int anio) {
+  const auto misma = [&](const PalomaEncestada& p) {
+    return p.anio == anio && p.anilla.compare(anilla, Qt::CaseInsensitive) == 0;
+  };
+  encestadas_.erase(std::remove_if(encestadas_.begin(), encestadas_.end(), misma), encestadas_.end());
+  std::vector<PalomaEncestada> l = leerEncestadasSocio(std::pair{anilla, anio});
+  if (l.empty()) return;
+  // Where a whole load would put it.
+  const auto donde = std::upper_bound(encestadas_.begin(), encestadas_.end(), l.front(), antes);
+  encestadas_.insert(donde, std::move(l.front()));
 }
 
 // ---- Selection
@@ -386,7 +442,7 @@ ResultadoMesa MesaEnceste::quitarEncestada(int fila) {
   const PalomaEncestada p = encestadas_[size_t(fila)];
   BorrarPaloma(db_, entrega_.fecha, p.anilla, p.anio, entrega_.puntoSuelta.trimmed(), numerosGrid());
   cancelar();
-  CargarPalomasConcurso();
+  actualizarEncestada(p.anilla, p.anio);
   return ResultadoMesa::ok();
 }
 
@@ -438,9 +494,10 @@ ResultadoMesa MesaEnceste::aceptar() {
   } catch (const ErrorBD& e) {
     return ResultadoMesa::fallo(critico(e.texto()));
   }
+  const SeleccionMesa hecha = *seleccion_;
   cancelar();
   try {
-    CargarPalomasConcurso();
+    actualizarEncestada(hecha.anilla, hecha.anio);
   } catch (const ErrorBD& e) {
     return ResultadoMesa::fallo(critico(e.texto()));
   }

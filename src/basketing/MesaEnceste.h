@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vindaro {
@@ -56,7 +57,16 @@ struct PalomaEncestada {
   bool macho = false;
   qint64 cesta = 0;
   std::map<QString, QString> modalidades;  // race number -> modality
+  // The list's order: the mode order of its race row of the lowest race
+  // number of the release point; nothing sorts last.
+  std::optional<qint64> orden;
 };
+
+// The member's basketed pigeons with their race rows of the date, walked
+// from his pigeons (bound: ?1 date, ?2 club, ?3 member); and one pigeon's
+// (?4 ring, ?5 year).
+extern const QString kSqlEncestadasSocio;
+extern const QString kSqlEncestadaPaloma;
 
 // The selected pigeon.
 struct SeleccionMesa {
@@ -177,6 +187,12 @@ class MesaEnceste : public OperacionesMesa {
   std::vector<Mensaje> CargarConcursos();
   void CargarPalomas();
   void CargarPalomasConcurso();
+  // After a pigeon was stored or taken out: its row of the list again, in
+  // its place, or none.
+  void actualizarEncestada(const QString& anilla, int anio);
+  // The member's basketed pigeons as the list shows them, unsorted; or
+  // only the pigeon (ring, year) given.
+  std::vector<PalomaEncestada> leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma);
   void PalomaDatos();
   QStringList numerosGrid() const;
 

@@ -21,15 +21,18 @@ std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QStr
   return 0;
 }
 
+// Paloma is never null: counting rows counts pigeons.
+const QString kSqlTotalesConcurso =
+    QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Modalidad <> 'FC'), 0) FROM PaloSeri "
+                   "INDEXED BY PaloSeri_FechaConcursoModalidad WHERE Fecha = ? AND NConcurso = ?");
+
 void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
-  const std::int64_t total =
-      valor(db, QStringLiteral("SELECT COUNT(Paloma) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ?"), {fecha, numero})
-          .toLongLong();
-  const std::int64_t competicion =
-      valor(db,
-            QStringLiteral("SELECT COUNT(Paloma) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Modalidad <> 'FC'"),
-            {fecha, numero})
-          .toLongLong();
+  SentenciaRepetida cuentas(db, kSqlTotalesConcurso);
+  cuentas.ligar(0, fecha);
+  cuentas.ligar(1, numero);
+  const bool hay = cuentas.siguiente();
+  const std::int64_t total = hay ? cuentas.entero(0) : 0;
+  const std::int64_t competicion = hay ? cuentas.entero(1) : 0;
   const Fila concurso =
       fila(db, QStringLiteral("SELECT TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, numero});
   if (concurso.isEmpty()) return;

@@ -18,5 +18,7 @@ std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QStr
 // Competicion, halves to even). A race that does not exist is left alone.
 // `fecha` is ISO.
 void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+// Both counts in one walk of the race's modality index (bound: date, race).
+extern const QString kSqlTotalesConcurso;
 
 }  // namespace vindaro

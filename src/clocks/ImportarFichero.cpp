@@ -392,7 +392,8 @@ class Escritura {
 class Importacion {
  public:
   Importacion(const QSqlDatabase& principal, const QSqlDatabase& terminales)
-      : consultas_(principal),
+      : lectura_(principal),
+        consultas_(principal),
         paloma_(principal, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
         terminales_(terminales) {
     // The defaults of the columns the import leaves empty are those of
@@ -563,6 +564,10 @@ class Importacion {
     }
   }
 
+  // Every look-up of the main database inside one read transaction, not
+  // a read lock taken and let go per pigeon; it writes nothing there, and
+  // ends when the run does.
+  Transaccion lectura_;
   Consultas consultas_;
   QSet<QString> sociosVistos_;
   SentenciaRepetida paloma_;

@@ -5,7 +5,8 @@
 #include "app/Hoy.h"
 
 #include <array>
-#include <functional>
+#include <QHash>
+#include <utility>
 #include <optional>
 
 namespace vindaro {
@@ -31,7 +32,29 @@ const std::array<QString, 8>& titulosColumnas(bool incidencias) {
   return incidencias ? fallidas : existentes;
 }
 
-using Filtro = std::function<bool(const FilaImportacion&)>;
+// The rows one listing prints of each table, in their order.
+using Filas = std::vector<const FilaImportacion*>;
+
+Filas todas(const std::vector<FilaImportacion>& filas) {
+  Filas r;
+  r.reserve(filas.size());
+  for (const FilaImportacion& f : filas) r.push_back(&f);
+  return r;
+}
+
+// A member's key as the listing compares it: club and code without regard
+// to letter case.
+QString claveSocio(const QString& club, const QString& socio) {
+  return club.toCaseFolded() + QChar(u'\x1f') + socio.toCaseFolded();
+}
+
+// The rows of each member, in one pass over each table.
+QHash<QString, std::pair<Filas, Filas>> filasPorSocio(const ResultadoImportacion& r) {
+  QHash<QString, std::pair<Filas, Filas>> s;
+  for (const FilaImportacion& f : r.existentes) s[claveSocio(f.Club, f.Socio)].first.push_back(&f);
+  for (const FilaImportacion& f : r.incidencias) s[claveSocio(f.Club, f.Socio)].second.push_back(&f);
+  return s;
+}
 
 class Listado {
  public:
@@ -39,7 +62,7 @@ class Listado {
 
   // One listing: header, terminal data and both tables; `nombreSocio`
   // non-empty puts the member line on its first page.
-  void imprimir(const ResultadoImportacion& r, const QString& nombreSocio, const Filtro& filtro) {
+  void imprimir(const Filas& existentes, const Filas& incidencias, const QString& nombreSocio) {
     pagina_ = 1;
     imp_.fijarOrientacion(Impresora::Orientacion::Horizontal);
     imp_.fijarEscala(Impresora::Escala::Twips);
@@ -51,9 +74,9 @@ class Listado {
     y_ += 300;
     apartado(QStringLiteral("DATOS DE LA IMPORTACIÓN:"));
     etiqueta(QStringLiteral("PALOMAS EXISTENTES: "), QString(), true);
-    tabla(r.existentes, false, filtro);
+    tabla(existentes, false);
     etiqueta(QStringLiteral("PALOMAS NO EXISTENTES:"), QString(), true);
-    tabla(r.incidencias, true, filtro);
+    tabla(incidencias, true);
   }
 
  private:
@@ -127,17 +150,16 @@ class Listado {
     y_ += 240;
   }
 
-  void tabla(const std::vector<FilaImportacion>& filas, bool incidencias, const Filtro& filtro) {
+  void tabla(const Filas& filas, bool incidencias) {
     const auto& titulos = titulosColumnas(incidencias);
     saltoSiLlena();
     titulosTabla(titulos);
     // An empty table prints as one empty line.
     if (filas.empty()) y_ += 240;
-    for (const FilaImportacion& f : filas) {
-      if (filtro && !filtro(f)) continue;
+    for (const FilaImportacion* f : filas) {
       if (y_ >= kFinPagina) nuevaPagina(&titulos);
       fuente(false, false, 8);
-      for (int c = 0; c < 8; ++c) texto(kColumnas[static_cast<size_t>(c)], y_, f.celda(c));
+      for (int c = 0; c < 8; ++c) texto(kColumnas[static_cast<size_t>(c)], y_, f->celda(c));
       y_ += 240;
     }
     y_ += 300;
@@ -171,7 +193,7 @@ Mensaje terminar(Impresora& imp) {
 Mensaje imprimirResultadoImportacion(Impresora& imp, const CabeceraListadoImportacion& cabecera,
                                      const ResultadoImportacion& resultado) {
   if (auto m = comprobar(cabecera, resultado)) return *m;
-  Listado(imp, cabecera).imprimir(resultado, QString(), {});
+  Listado(imp, cabecera).imprimir(todas(resultado.existentes), todas(resultado.incidencias), QString());
   return terminar(imp);
 }
 
@@ -180,6 +202,8 @@ Mensaje imprimirImportacionPorSocio(Impresora& imp, const QSqlDatabase& principa
   if (auto m = comprobar(cabecera, resultado)) return *m;
   if (resultado.socios.empty()) return informacion(QStringLiteral("ERROR: No hay información para imprimir."));
   int impresos = 0;
+  const auto porSocio = filasPorSocio(resultado);
+  const std::pair<Filas, Filas> ninguna;
   try {
     for (const SocioImportado& s : resultado.socios) {
       const Fila f = fila(principal, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"),
@@ -191,9 +215,9 @@ Mensaje imprimirImportacionPorSocio(Impresora& imp, const QSqlDatabase& principa
       // Each member's listing starts on a page of its own; no page is
       // ejected for a member that prints nothing.
       if (impresos > 0) imp.nuevaPagina();
-      Listado(imp, cabecera).imprimir(resultado, nombre.isEmpty() ? s.Codigo : nombre, [&s](const FilaImportacion& fi) {
-        return fi.Socio.compare(s.Codigo, Qt::CaseInsensitive) == 0 && fi.Club.compare(s.Club, Qt::CaseInsensitive) == 0;
-      });
+      const auto it = porSocio.constFind(claveSocio(s.Club, s.Codigo));
+      const auto& suyas = it == porSocio.cend() ? ninguna : *it;
+      Listado(imp, cabecera).imprimir(suyas.first, suyas.second, nombre.isEmpty() ? s.Codigo : nombre);
       ++impresos;
     }
   } catch (const ErrorBD& e) {

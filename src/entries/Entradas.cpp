@@ -30,6 +30,12 @@ const QString kApuestas = QStringLiteral(
     "AND ss.Club = c.Club AND ss.CodigoSocio = c.Socio ");
 
 QString horaGuardada(const QString& v) {
+  // A stored time already written as the grid shows it ("hh:mm:ss") is
+  // shown as it is, without reading and writing it again.
+  const auto digito = [&v](int i, char hasta = '9') { return v[i] >= u'0' && v[i] <= QLatin1Char(hasta); };
+  if (v.size() == 8 && v[2] == u':' && v[5] == u':' && digito(0) && digito(1) && digito(3, '5') && digito(4) &&
+      digito(6, '5') && digito(7))
+    return v;
   const auto h = textoHora(v);
   return h ? *h : QString();
 }
@@ -175,24 +181,32 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
 }
 
 void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const QString& anilla, int anio) {
+  eliminarPalomas(db, abierto, {PalomaAQuitar{anilla, anio}});
+}
+
+void eliminarPalomas(const QSqlDatabase& db, const ConcursoAbierto& abierto, const std::vector<PalomaAQuitar>& palomas) {
   const QString fecha = fechaIso(abierto.fecha);
+  const bool todas = abierto.todaLaFecha();
+  // Bound: ?1 date, ?2 ring, ?3 year, ?4 race.
+  const QString donde = todas ? QStringLiteral("WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3")
+                              : QStringLiteral("WHERE Fecha = ?1 AND NConcurso = ?4 AND Paloma = ?2 AND \"Año\" = ?3");
   Transaccion t(db);
-  if (abierto.todaLaFecha()) {
-    ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, anilla, anio});
-    ejecutar(db, QStringLiteral("DELETE FROM PaloSeriApuestas WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, anilla, anio});
-  } else {
-    ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, abierto.numero, anilla, anio});
-    ejecutar(db,
-             QStringLiteral(
-                 "DELETE FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, abierto.numero, anilla, anio});
+  SentenciaRepetida carreras(db, QStringLiteral("DELETE FROM PaloSeri ") + donde);
+  SentenciaRepetida apuestas(db, QStringLiteral("DELETE FROM PaloSeriApuestas ") + donde);
+  // The entry row goes once no race row of the date is left.
+  SentenciaRepetida entrada(db, QStringLiteral("DELETE FROM PaloConc WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3 "
+                                               "AND NOT EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = ?1 "
+                                               "AND s.Paloma = ?2 AND s.\"Año\" = ?3)"));
+  for (SentenciaRepetida* q : {&carreras, &apuestas, &entrada}) q->ligar(0, fecha);
+  if (!todas)
+    for (SentenciaRepetida* q : {&carreras, &apuestas}) q->ligar(3, abierto.numero);
+  for (const PalomaAQuitar& p : palomas) {
+    for (SentenciaRepetida* q : {&carreras, &apuestas, &entrada}) {
+      q->ligar(1, p.anilla);
+      q->ligar(2, static_cast<long long>(p.anio));
+      q->ejecutar();
+    }
   }
-  if (RecordsetVacio(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-                     {fecha, anilla, anio}))
-    BorrarRegistro(db, QStringLiteral("PaloConc"), kClavePaloConc, {fecha, anilla, anio});
   t.confirmar();
 }
 

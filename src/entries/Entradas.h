@@ -94,5 +94,12 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
 // its stakes there; the entry row goes once no race row is left. One
 // transaction. Throws ErrorBD.
 void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const QString& anilla, int anio);
+// The same for many pigeons (ring as held, year), all in one transaction:
+// "Vaciar" empties a race as one unit. Throws ErrorBD.
+struct PalomaAQuitar {
+  QString anilla;
+  int anio = 0;
+};
+void eliminarPalomas(const QSqlDatabase& db, const ConcursoAbierto& abierto, const std::vector<PalomaAQuitar>& palomas);
 
 }  // namespace vindaro::entradas

@@ -4,6 +4,8 @@
 #include "app/Datos.h"
 #include "app/Formato.h"
 
+#include <algorithm>
+
 namespace vindaro::entradas {
 
 namespace {
@@ -195,41 +197,104 @@ void LineaPaloma::vaciarEntrada() {
 QString LineaPaloma::clave() const { return anilla.trimmed() + u'-' + QString::number(anio.trimmed().toInt()); }
 
 RejillaEntradas::RejillaEntradas(std::vector<FilaEntrada> filas) : filas_(std::move(filas)) {
+  numeros_.reserve(filas_.size());
+  for (int i = 0; i < size(); ++i) numeros_.push_back(siguiente_++);
+}
+
+QString RejillaEntradas::claveIndice(const FilaEntrada& f) {
+  // FilaEntrada::clave() folded, built in one buffer.
+  const QStringView anilla = QStringView(f.anilla).trimmed();
+  QString clave;
+  clave.reserve(anilla.size() + 12);
+  clave.append(anilla);
+  clave.append(u'-');
+  clave.append(QString::number(f.anio));
+  return std::move(clave).toCaseFolded();
+}
+
+void RejillaEntradas::indexarTodo() const {
+  if (indexada_) return;
   indice_.reserve(qsizetype(filas_.size()));
-  reindexar();
-}
-
-QString RejillaEntradas::claveIndice(const FilaEntrada& f) { return f.clave().toCaseFolded(); }
-
-void RejillaEntradas::indexar(int fila) {
-  const QString clave = claveIndice(filas_[size_t(fila)]);
-  if (!indice_.contains(clave)) indice_.insert(clave, fila);
-}
-
-void RejillaEntradas::reindexar() {
-  indice_.clear();
+  indexada_ = true;
   for (int i = 0; i < size(); ++i) indexar(i);
 }
 
-int RejillaEntradas::buscar(const QString& clave) const { return indice_.value(clave.trimmed().toCaseFolded(), -1); }
+void RejillaEntradas::indexar(int fila) const {
+  if (!indexada_) return;
+  const QString clave = claveIndice(filas_[size_t(fila)]);
+  long long n = numeros_[size_t(fila)];
+  const auto it = indice_.find(clave);
+  if (it == indice_.end()) {
+    indice_.insert(clave, n);
+    return;
+  }
+  // The key is held twice: the first row stays in the index.
+  if (n < *it) std::swap(n, *it);
+  std::vector<long long>& l = repetidas_[clave];
+  l.insert(std::lower_bound(l.begin(), l.end(), n), n);
+}
+
+void RejillaEntradas::olvidar(int fila) {
+  if (!indexada_) return;
+  const QString clave = claveIndice(filas_[size_t(fila)]);
+  const long long n = numeros_[size_t(fila)];
+  const auto it = indice_.find(clave);
+  if (it == indice_.end()) return;
+  const auto r = repetidas_.find(clave);
+  if (*it == n) {
+    if (r == repetidas_.end()) {
+      indice_.erase(it);
+      return;
+    }
+    *it = r->front();
+    r->erase(r->begin());
+  } else if (r != repetidas_.end()) {
+    const auto p = std::lower_bound(r->begin(), r->end(), n);
+    if (p != r->end() && *p == n) r->erase(p);
+  }
+  if (r != repetidas_.end() && r->empty()) repetidas_.erase(r);
+}
+
+int RejillaEntradas::buscar(const QString& clave) const {
+  indexarTodo();
+  const auto it = indice_.constFind(clave.trimmed().toCaseFolded());
+  if (it == indice_.cend()) return -1;
+  return int(std::lower_bound(numeros_.begin(), numeros_.end(), *it) - numeros_.begin());
+}
 
 void RejillaEntradas::reemplazar(int fila, FilaEntrada f) {
-  const QString antes = claveIndice(filas_[size_t(fila)]);
+  olvidar(fila);
   filas_[size_t(fila)] = std::move(f);
-  // Another key (a ring retyped in other letter case) may uncover a row
-  // of the old key further down: the index is made again.
-  if (claveIndice(filas_[size_t(fila)]) != antes) reindexar();
+  indexar(fila);
 }
 
 void RejillaEntradas::anadir(FilaEntrada f) {
   filas_.push_back(std::move(f));
+  numeros_.push_back(siguiente_++);
   indexar(size() - 1);
 }
 
 void RejillaEntradas::quitar(int fila) {
+  olvidar(fila);
   filas_.erase(filas_.begin() + fila);
-  // The rows after it move up one: the index is made again.
-  reindexar();
+  numeros_.erase(numeros_.begin() + fila);
+}
+
+void RejillaEntradas::quitar(const std::vector<bool>& quitadas) {
+  size_t quedan = 0;
+  for (size_t i = 0; i < filas_.size(); ++i) {
+    if (i < quitadas.size() && quitadas[i]) {
+      olvidar(int(i));
+      continue;
+    }
+    if (quedan != i) {
+      filas_[quedan] = std::move(filas_[i]);
+      numeros_[quedan] = numeros_[i];
+    }
+    ++quedan;
+  }
+  filas_.resize(quedan);
+  numeros_.resize(quedan);
 }
 
 void editarDesdeFila(LineaPaloma& linea, const FilaEntrada& f) {

@@ -133,13 +133,27 @@ class RejillaEntradas {
   // Adds a row at the end.
   void anadir(FilaEntrada f);
   void quitar(int fila);
+  // Takes out the rows marked true in `quitadas` (one flag per row), in one
+  // pass: emptying a grid of many rows costs one walk, not one per row.
+  void quitar(const std::vector<bool>& quitadas);
 
  private:
   static QString claveIndice(const FilaEntrada& f);
-  void indexar(int fila);
-  void reindexar();
+  // The index is made at the first look-up, not when the grid opens.
+  void indexarTodo() const;
+  void indexar(int fila) const;
+  void olvidar(int fila);
+  // Each row carries a number given when it came in, never reused and
+  // ascending down the grid; the index holds, per key, the number of its
+  // first row (and the rest of a key held twice, in ascending order), so
+  // that taking a row out moves no entry of the index and the row of a
+  // number is found by bisection.
   std::vector<FilaEntrada> filas_;
-  QHash<QString, int> indice_;
+  std::vector<long long> numeros_;
+  long long siguiente_ = 0;
+  mutable bool indexada_ = false;
+  mutable QHash<QString, long long> indice_;
+  mutable QHash<QString, std::vector<long long>> repetidas_;
 };
 
 // The ring lookup (Enter in the year box). `filas` is the entries grid;

@@ -358,11 +358,12 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
 
   auto procesar = [&](const Entrada& e) {
     if (!entraEnClasificacion(p.modo, e.modalidad, e.series, c.numero, p.serie)) return;
-    const QString paloma = e.anilla + '-' + e.anio;
+    // The pigeon's name, only for the notices that name it.
+    const auto paloma = [&e] { return e.anilla + '-' + e.anio; };
     if (!e.hayCesta) {
       r.mensajes.push_back({TipoMensaje::Simple, QString(),
                             nacional ? QStringLiteral("No hay resultados para este concurso.")
-                                     : QStringLiteral("No hay resultados para este concurso.Paloma:") + paloma});
+                                     : QStringLiteral("No hay resultados para este concurso.Paloma:") + paloma()});
       return;
     }
     // A pigeon never clocked, or whose clock was not read, is passed over
@@ -372,7 +373,7 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     if (!horaComprobacion) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su hora de "
                                                   "comprobación ('%2') no es una hora válida.")
-                                       .arg(paloma, e.hComprobacion.trimmed())));
+                                       .arg(paloma(), e.hComprobacion.trimmed())));
       return;
     }
     const auto horaCierreReloj = segundosDelDia(e.hCierre);
@@ -380,35 +381,36 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     if (!horaCierreReloj) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque la hora de "
                                                   "cierre de su comprobador ('%2') no es una hora válida.")
-                                       .arg(paloma, e.hCierre.trimmed())));
+                                       .arg(paloma(), e.hCierre.trimmed())));
       return;
     }
-    if (!HoraCierreComprobacionCorrecta(e.hCierre, e.hComprobacion)) return;
+    // Both readings are times of day here: the rule asks them not to be 0.
+    if (*horaCierreReloj == 0 || *horaComprobacion == 0) return;
     const std::int64_t cierreReloj = *horaCierreReloj;
     const std::int64_t comprobacion = *horaComprobacion;
     if (!nacional && !HoraCierreComprobacionCorrectaConDuracionConcurso(cierreReloj, comprobacion, c.duracion, e.dia)) {
-      r.mensajes.push_back(critico(QStringLiteral("La paloma nº ") + paloma +
+      r.mensajes.push_back(critico(QStringLiteral("La paloma nº ") + paloma() +
                                    QStringLiteral(" ha sido excluida del concurso porque el concurso es de 1 día y la "
                                                   "hora de comprobación es superior a la hora de cierre.")));
       return;
     }
     if (!e.haySocio) {
       r.mensajes.push_back(critico(QStringLiteral("No se pueden calcular los resultados del concurso para la paloma :") +
-                                   '\t' + QStringLiteral("Nº Anilla : ") + paloma + '\t' +
+                                   '\t' + QStringLiteral("Nº Anilla : ") + paloma() + '\t' +
                                    QStringLiteral("ya que se ha eliminado el socio.")));
       return;
     }
     if (e.dia < 1) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su día de "
                                                   "llegada ('%2') no es válido: el primer día del concurso es el 1.")
-                                       .arg(paloma)
+                                       .arg(paloma())
                                        .arg(e.dia)));
       return;
     }
     if (e.dia > c.duracion) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque ha llegado el "
                                                   "día '%2' siendo el máximo permitido el día '%3'.")
-                                       .arg(paloma)
+                                       .arg(paloma())
                                        .arg(e.dia)
                                        .arg(c.duracion)));
       return;
@@ -434,7 +436,7 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1, ha sido excluida del concurso, debido a que el "
                                                   "comprobador tiene un adelanto/retraso de %2 segundos, siendo el máximo "
                                                   "adelanto/retraso permitido de %3 segundos.")
-                                       .arg(paloma)
+                                       .arg(paloma())
                                        .arg(d)
                                        .arg(p.limites.maxComprobador - 1)));
       return;
@@ -442,7 +444,7 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     if (tiempo <= 0) {
       r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su tiempo de "
                                                   "vuelo no es válido.")
-                                       .arg(paloma)));
+                                       .arg(paloma())));
       return;
     }
     FilaResultado& f = palomas.emplace_back();

@@ -40,7 +40,7 @@ void CalculaNumPaloma(const QSqlDatabase& db, const DatosConcurso& c, std::optio
 
   // The members with basketing records on the race date, counted from 0.
   QHash<ClaveSocio, Contadores> contadores;
-  SentenciaRepetida socios(db, QStringLiteral("SELECT Club, Socio FROM PaloConc WHERE Fecha = ?"));
+  SentenciaRepetida socios(db, QStringLiteral("SELECT DISTINCT Club, Socio FROM PaloConc WHERE Fecha = ?"));
   socios.ligar(0, c.fecha);
   while (socios.siguiente()) {
     const QString club = socios.texto(0), socio = socios.texto(1);

@@ -50,3 +50,16 @@ TEST_F(MantenimientoTest, LoQueOtrosDatosNecesitanSeConservaYSeDice) {
   EXPECT_EQ(cuenta(b.db, "Club"), 1);
   EXPECT_EQ(cuenta(b.db, "Socio"), 0);  // the later tables were still emptied
 }
+
+// The planner's figures are measured again after each command: those of a
+// full season (here made up) do not outlive the rows they described.
+TEST_F(MantenimientoTest, LasEstadisticasSeMidenDeNuevo) {
+  for (auto* orden : {&BorrarRegistros, &VaciarBaseDatos}) {
+    ejecutar(b.db, "ANALYZE");
+    ejecutar(b.db, "UPDATE sqlite_stat1 SET stat = '1000000 10' WHERE tbl = 'PaloConc'");
+    ASSERT_GT(valor(b.db, "SELECT COUNT(*) FROM sqlite_stat1 WHERE stat = '1000000 10'").toInt(), 0);
+    orden(b.db);
+    EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM sqlite_stat1 WHERE stat = '1000000 10'").toInt(), 0);
+    fixtures::cargarDiaPequeno(b.db);
+  }
+}

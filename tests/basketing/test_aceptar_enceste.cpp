@@ -341,4 +341,46 @@ TEST_F(AceptarTest, AFailedSaveLeavesEverythingAndKeepsTheSelection) {
   EXPECT_EQ(marca(*m, "03"), "CO");
 }
 
+// The list after accepts, a change of mode and a removal is the list a
+// fresh load of the desk shows: each pigeon in its place with its basket
+// and modes.
+TEST_F(AceptarTest, TheListAfterEachOperationIsTheListOfAFreshLoad) {
+  paloma(b.db, "ESP0000001", 2014);
+  paloma(b.db, "ESP0000002", 2013, false);
+  paloma(b.db, "ESP0000003", 2014, false);
+  entrada(b.db, "ESP0000001", 2014, {{"03", "DE"}}, 1);
+  const auto claves = [](const MesaEnceste& m) {
+    QStringList l;
+    for (const auto& p : m.encestadas()) {
+      QString t = QString::number(p.anio) + "-" + p.anilla + " c" + QString::number(p.cesta);
+      for (const auto& [n, mod] : p.modalidades) t += " " + n + "/" + mod;
+      l << t;
+    }
+    return l;
+  };
+  const auto m = abrir();
+  const auto aceptar = [&](const QString& anilla, int anio, const QString& numero, C columna) {
+    ASSERT_TRUE(m->elegirPaloma(anilla, anio).hecho());
+    marcar(*m, numero, columna);
+    ASSERT_TRUE(m->aceptar().hecho());
+    EXPECT_EQ(claves(*m), claves(*abrir())) << anilla.toStdString();
+  };
+  aceptar("ESP0000002", 2013, "50", C::SE);
+  aceptar("ESP0000003", 2014, "03", C::CO);
+  // Selected again from the list and moved to another mode.
+  const auto fila = [&](const QString& anilla) {
+    for (int i = 0; i < int(m->encestadas().size()); ++i)
+      if (m->encestadas()[size_t(i)].anilla == anilla) return i;
+    return -1;
+  };
+  ASSERT_TRUE(m->elegirEncestada(fila("ESP0000002")).hecho());
+  marcar(*m, "50", C::SE);
+  marcar(*m, "03", C::SD);
+  ASSERT_TRUE(m->aceptar().hecho());
+  EXPECT_EQ(claves(*m), claves(*abrir()));
+  ASSERT_TRUE(m->quitarEncestada(fila("ESP0000001")).hecho());
+  EXPECT_EQ(claves(*m), claves(*abrir()));
+  EXPECT_EQ(m->encestadas().size(), 2u);
+}
+
 }  // namespace

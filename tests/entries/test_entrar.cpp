@@ -363,6 +363,18 @@ TEST(RejillaDeEntradas, BuscaPorClave) {
   r.reemplazar(1, fila("ESP6666666", 2013));
   EXPECT_EQ(r.buscar("ESP5555555-2012"), 4);
   EXPECT_EQ(r.buscar("ESP6666666-2013"), 1);
+
+  // Several rows taken out at once: the first of a key held twice goes and
+  // the second is found in its new place.
+  r.anadir(fila("ESP1111111", 2010));
+  r.quitar(std::vector<bool>{true, false, true, false, false});
+  ASSERT_EQ(r.size(), 4);
+  const struct {
+    const char* clave;
+    int fila;
+  } despues[] = {{"ESP6666666-2013", 0}, {"ESP4444444-2012", 1}, {"ESP5555555-2012", 2},
+                 {"ESP1111111-2010", 3}, {"ESP1111111-2011", -1}};
+  for (const auto& c : despues) EXPECT_EQ(r.buscar(QString::fromLatin1(c.clave)), c.fila) << c.clave;
 }
 
 TEST(PasosDeLaLinea, HoraYDia) {

@@ -191,6 +191,10 @@ class ModeloRejilla : public ModeloTabla {
   }
 
  protected:
+  // The rows themselves, for a grid whose own store changes several at
+  // once inside its own reset.
+  Filas& almacenPropio() { return filas_; }
+
   // The base asks only for rows of data.
   QString texto(int i, int c) const override {
     const auto& col = columnas_[static_cast<size_t>(c)];

@@ -39,6 +39,12 @@ std::vector<Columna> columnasEntradas() {
 
 ModeloEntradas::ModeloEntradas(QObject* padre) : ModeloRejilla(columnasEntradas(), padre) {}
 
+void ModeloEntradas::quitar(const std::vector<bool>& quitadas) {
+  beginResetModel();
+  almacenPropio().quitar(quitadas);
+  endResetModel();
+}
+
 int ModeloEntradas::poner(FilaEntrada f) {
   const int i = rejilla().buscar(f.clave());
   if (i >= 0) {

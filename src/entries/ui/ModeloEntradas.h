@@ -20,6 +20,9 @@ class ModeloEntradas : public ui::ModeloRejilla<FilaEntrada, RejillaEntradas> {
 
   // The rows with their lookup by key.
   const RejillaEntradas& rejilla() const { return almacen(); }
+  using ModeloRejilla::quitar;
+  // Takes out the rows marked true, in one reset.
+  void quitar(const std::vector<bool>& quitadas);
   // Writes a pigeon's row: in place when the grid holds its key, else at
   // the end. Returns its row.
   int poner(FilaEntrada fila);

@@ -590,11 +590,20 @@ void PaloConc::vaciarConcurso() {
                                                        "pudiendo recuperarlas. ¿Está seguro de realizar dicha operación?"),
                                        QStringLiteral("AVISO"), this))
     return;
-  // Each pigeon is asked about once; one kept moves the next to the row below it.
-  int fila = 0;
-  while (fila < modelo_->rowCount()) {
-    if (!eliminarFila(fila)) ++fila;
+  // Each pigeon is asked about once, from the top; those answered Yes go
+  // together, in one transaction and one reset of the grid.
+  std::vector<bool> quitadas(size_t(modelo_->rowCount()), false);
+  std::vector<entradas::PalomaAQuitar> palomas;
+  for (int fila = 0; fila < modelo_->rowCount(); ++fila) {
+    const FilaEntrada& f = modelo_->filas()[size_t(fila)];
+    rejillaEntradas_->setCurrentIndex(modelo_->index(fila, 0));
+    if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTituloMensajes, this)) continue;
+    quitadas[size_t(fila)] = true;
+    palomas.push_back({f.anilla, f.anio});
   }
+  if (palomas.empty()) return;
+  entradas::eliminarPalomas(db_, *abierto_, palomas);
+  modelo_->quitar(quitadas);
 }
 
 void PaloConc::seleccionarConcursos() {

@@ -1,0 +1,385 @@
+// The race day's paths that must grow with the member, not the date, each
+// against a raw SQLite floor measured in the same run (statements prepared
+// once, text read in place, one transaction):
+// - the basketing desk opening for a member of 300 pigeons (200 basketed)
+//   against reading the races, his pigeons and his basketed pigeons with
+//   their race rows;
+// - accepting one pigeon at the desk against writing its entry and race
+//   rows and reading its basket's count by index;
+// - the basket window of a date and release point against one grouped
+//   count of its baskets;
+// - "Vaciar" on the entries form (the rows deleted in one transaction, the
+//   grid emptied in one reset) against deleting the same rows by key.
+// Prints each figure beside its limit and the peak memory of each path.
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "basketing/Cestas.h"
+#include "basketing/MesaEnceste.h"
+#include "entries/Entradas.h"
+#include "entries/ui/ModeloEntradas.h"
+#include "fixtures/Fixtures.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include "Informe.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace vindaro;
+
+namespace {
+
+constexpr double kMaximoMB = 200;
+const QString kAnillaNueva = QStringLiteral("ESP9100250");  // a pigeon of the member not yet basketed
+constexpr long long kAnioNueva = 2024;
+
+using Cruda = vindaro::bench::SentenciaCruda;
+using vindaro::bench::picoDe;
+
+void sql(const QSqlDatabase& db, const char* texto) { vindaro::bench::ejecutarCrudo(db, texto); }
+
+const QByteArray kFecha = fixtures::kFechaDia.toUtf8();
+const QByteArray kPunto = fixtures::kPuntoSuelta.toUtf8();
+const QByteArray kClub = fixtures::kClubEncesteGrande.toUtf8();
+const QByteArray kSocio = fixtures::kSocioEncesteGrande.toUtf8();
+
+// ---- The basketing day
+
+struct DiaEnceste {
+  fixtures::BaseTemporal b;
+  int porCesta = 0;
+};
+std::map<int, std::unique_ptr<DiaEnceste>> dias;
+
+DiaEnceste& dia(int entradas, int cestas = 0) {
+  auto& d = dias[entradas];
+  if (!d) {
+    d = std::make_unique<DiaEnceste>();
+    fixtures::cargarDiaGrande(d->b.db, entradas);
+    fixtures::cargarEncesteGrande(d->b.db, 40);
+    d->porCesta = 40;
+    ejecutar(d->b.db, QStringLiteral("ANALYZE"));
+  }
+  if (cestas > 0) {
+    const int porCesta = std::max(1, entradas / cestas);
+    if (porCesta != d->porCesta) {
+      fixtures::repartirCestas(d->b.db, porCesta);
+      d->porCesta = porCesta;
+    }
+  }
+  return *d;
+}
+
+EntregaEnceste entrega() {
+  EntregaEnceste e;
+  e.anio = fixtures::kFechaDia.left(4);
+  e.club = fixtures::kClubEncesteGrande;
+  e.socio = fixtures::kSocioEncesteGrande;
+  e.nombreSocio = QStringLiteral("SOCIO DEL ENCESTE");
+  e.fecha = fixtures::kFechaDia;
+  e.puntoSuelta = fixtures::kPuntoSuelta;
+  e.informacionCestas = InformacionCestas(QStringLiteral("40"), QStringLiteral("40"), false);
+  return e;
+}
+
+void BM_PisoMesa(benchmark::State& state) {
+  const QSqlDatabase& db = dia(int(state.range(0))).b.db;
+  Cruda carreras(db,
+                 "SELECT c.Fecha, c.Numero, ca.Campeonato, ca.Zona, ca.Federativo, ca.Nacional, ps.Nombre "
+                 "FROM Concurso c JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo JOIN Campeonato ca "
+                 "ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.PuntoSuelta = ?");
+  Cruda palomas(db,
+                "SELECT NAnilla, MAX(\"Año\") FROM Paloma WHERE Baja = 0 AND AVuelo <> 0 AND Socio = ? AND Club = ? "
+                "GROUP BY NAnilla");
+  Cruda encestadas(db,
+                   "SELECT pc.Paloma, pc.\"Año\", pc.Rosor, p.Color, p.Sexo, pc.NumeroCesta, s.NConcurso, s.Modalidad "
+                   "FROM Paloma p CROSS JOIN PaloConc pc ON pc.Fecha = ?1 AND pc.Paloma = p.NAnilla "
+                   "AND pc.\"Año\" = p.\"Año\" CROSS JOIN PaloSeri s ON s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
+                   "AND s.\"Año\" = pc.\"Año\" WHERE p.Club = ?2 AND p.Socio = ?3 AND pc.Club = ?2 AND pc.Socio = ?3");
+  carreras.texto(1, kFecha).texto(2, kPunto);
+  palomas.texto(1, kSocio).texto(2, kClub);
+  encestadas.texto(1, kFecha).texto(2, kClub).texto(3, kSocio);
+  for (auto _ : state) {
+    sql(db, "BEGIN");
+    long long n = carreras.correr() + palomas.correr() + encestadas.correr();
+    sql(db, "COMMIT");
+    benchmark::DoNotOptimize(n);
+  }
+}
+
+void BM_CargarMesa(benchmark::State& state) {
+  const QSqlDatabase& db = dia(int(state.range(0))).b.db;
+  size_t encestadas = 0;
+  const auto cargar = [&] {
+    MesaEnceste m(db, entrega());
+    benchmark::DoNotOptimize(m.cargar());
+    encestadas = m.encestadas().size();
+  };
+  const double pico = picoDe(cargar);
+  for (auto _ : state) cargar();
+  if (encestadas != size_t(fixtures::kEncestadasSocioGrande)) state.SkipWithError("la mesa no muestra cada paloma");
+  state.counters["pico_MB"] = pico;
+}
+
+int filaConcurso(const MesaEnceste& m, const QString& numero) {
+  for (int i = 0; i < int(m.concursos().size()); ++i)
+    if (m.concursos()[size_t(i)].numero == numero) return i;
+  return -1;
+}
+
+void BM_PisoAceptar(benchmark::State& state) {
+  const QSqlDatabase& db = dia(int(state.range(0))).b.db;
+  Cruda entrada(db,
+                "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, HComprobacion, Dia, HCierre, "
+                "SerieAnilla, NumeroCesta) VALUES (?1, ?2, ?3, ?4, ?5, 0, 'Chip', '00:00:00', 1, '00:00:00', ' ', 1)");
+  Cruda carrera(db,
+                "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, Series, TCampeonato, "
+                "TConcurso) VALUES (?1, '51', ?2, ?3, 0, 'CO', ' ', '50', 'VELOCIDAD')");
+  Cruda cuenta(db,
+               "SELECT COUNT(*) FROM PaloConc pc JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" "
+               "WHERE pc.Fecha = ?1 AND pc.NumeroCesta = 1 AND COALESCE(p.Sexo, 0) <> 0");
+  Cruda borrarEntrada(db, "DELETE FROM PaloConc WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3");
+  Cruda borrarCarrera(db, "DELETE FROM PaloSeri WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3");
+  const QByteArray anilla = kAnillaNueva.toUtf8();
+  entrada.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva).texto(4, kClub).texto(5, kSocio);
+  carrera.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva);
+  cuenta.texto(1, kFecha);
+  borrarEntrada.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva);
+  borrarCarrera.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva);
+  for (auto _ : state) {
+    sql(db, "BEGIN");
+    entrada.correr();
+    carrera.correr();
+    cuenta.correr();
+    sql(db, "COMMIT");
+    state.PauseTiming();
+    sql(db, "BEGIN");
+    borrarEntrada.correr();
+    borrarCarrera.correr();
+    sql(db, "COMMIT");
+    state.ResumeTiming();
+  }
+}
+
+void BM_AceptarPaloma(benchmark::State& state) {
+  const QSqlDatabase& db = dia(int(state.range(0))).b.db;
+  MesaEnceste m(db, entrega());
+  m.cargar();
+  const int fila = filaConcurso(m, fixtures::kConcursoVelocidad);
+  if (fila < 0) {
+    state.SkipWithError("la mesa no tiene el concurso 51");
+    return;
+  }
+  const auto aceptar = [&] {
+    if (!m.elegirPaloma(kAnillaNueva, int(kAnioNueva)).hecho()) return false;
+    m.escribirMarca(fila, ColumnaMarca::CO, true);
+    return m.aceptar().hecho();
+  };
+  const auto deshacer = [&] {
+    int quitar = -1;
+    for (int i = 0; i < int(m.encestadas().size()); ++i)
+      if (m.encestadas()[size_t(i)].anilla == kAnillaNueva) quitar = i;
+    return quitar >= 0 && m.quitarEncestada(quitar).hecho();
+  };
+  bool bien = true;
+  const double pico = picoDe([&] { bien = aceptar() && deshacer(); });
+  if (!bien) {
+    state.SkipWithError("no se pudo aceptar la paloma y quitarla de nuevo");
+    return;
+  }
+  for (auto _ : state) {
+    if (!aceptar()) {
+      state.SkipWithError("no se pudo aceptar la paloma");
+      return;
+    }
+    state.PauseTiming();
+    if (!deshacer()) {
+      state.SkipWithError("la paloma aceptada no está en la lista");
+      return;
+    }
+    state.ResumeTiming();
+  }
+  state.counters["pico_MB"] = pico;
+}
+
+// ---- The basket window
+
+void BM_PisoCestas(benchmark::State& state) {
+  const QSqlDatabase& db = dia(int(state.range(0)), int(state.range(1))).b.db;
+  const QByteArray texto = kSqlCuentasCestas.toUtf8();
+  Cruda cuentas(db, texto.constData());
+  cuentas.texto(1, kFecha).texto(2, kPunto);
+  long long n = 0;
+  for (auto _ : state) {
+    sql(db, "BEGIN");
+    n = cuentas.correr();
+    sql(db, "COMMIT");
+  }
+  state.counters["grupos"] = double(n);
+}
+
+void BM_VentanaCestas(benchmark::State& state) {
+  const QSqlDatabase& db = dia(int(state.range(0)), int(state.range(1))).b.db;
+  size_t cestas = 0;
+  const auto cargar = [&] {
+    const ConfiguracionCestas c = CargarConfiguracionCestas(db, fixtures::kFechaDia, fixtures::kPuntoSuelta);
+    cestas = c.cestas.size();
+  };
+  const double pico = picoDe(cargar);
+  for (auto _ : state) cargar();
+  state.counters["cestas"] = double(cestas);
+  state.counters["pico_MB"] = pico;
+}
+
+// ---- "Vaciar" on the entries form
+
+struct DiaVaciar {
+  fixtures::BaseTemporal b;
+  std::vector<entradas::FilaEntrada> rejilla;
+};
+std::map<int, std::unique_ptr<DiaVaciar>> vaciados;
+
+const entradas::ConcursoAbierto& abierto() {
+  static const entradas::ConcursoAbierto a{fechaDesdeIso(fixtures::kFechaDia), fixtures::kConcursoVelocidad};
+  return a;
+}
+
+DiaVaciar& diaVaciar(int n) {
+  auto& d = vaciados[n];
+  if (!d) {
+    d = std::make_unique<DiaVaciar>();
+    fixtures::cargarDiaGrande(d->b.db, n);
+    sql(d->b.db,
+        "CREATE TABLE CopiaConc AS SELECT * FROM PaloConc; CREATE TABLE CopiaSeri AS SELECT * FROM PaloSeri; ANALYZE");
+    d->rejilla = entradas::cargarEntradas(d->b.db, abierto());
+  }
+  return *d;
+}
+
+// The race as it was before it was emptied.
+void reponer(const QSqlDatabase& db) {
+  sql(db,
+      "BEGIN; DELETE FROM PaloSeri; DELETE FROM PaloConc; INSERT INTO PaloConc SELECT * FROM CopiaConc; "
+      "INSERT INTO PaloSeri SELECT * FROM CopiaSeri; COMMIT");
+}
+
+void BM_PisoVaciar(benchmark::State& state) {
+  DiaVaciar& d = diaVaciar(int(state.range(0)));
+  const QSqlDatabase& db = d.b.db;
+  Cruda carrera(db, "DELETE FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?4 AND Paloma = ?2 AND \"Año\" = ?3");
+  Cruda apuestas(db,
+                 "DELETE FROM PaloSeriApuestas WHERE Fecha = ?1 AND NConcurso = ?4 AND Paloma = ?2 AND \"Año\" = ?3");
+  Cruda entrada(db,
+                "DELETE FROM PaloConc WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3 AND NOT EXISTS (SELECT 1 "
+                "FROM PaloSeri s WHERE s.Fecha = ?1 AND s.Paloma = ?2 AND s.\"Año\" = ?3)");
+  std::vector<std::pair<QByteArray, long long>> claves;
+  for (const auto& f : d.rejilla) claves.emplace_back(f.anilla.toUtf8(), f.anio);
+  for (Cruda* q : {&carrera, &apuestas, &entrada}) q->texto(1, kFecha);
+  for (Cruda* q : {&carrera, &apuestas}) q->texto(4, fixtures::kConcursoVelocidad.toUtf8());
+  for (auto _ : state) {
+    sql(db, "BEGIN");
+    for (const auto& [anilla, anio] : claves)
+      for (Cruda* q : {&carrera, &apuestas, &entrada}) q->texto(2, anilla).entero(3, anio).correr();
+    sql(db, "COMMIT");
+    state.PauseTiming();
+    reponer(db);
+    state.ResumeTiming();
+  }
+}
+
+void BM_Vaciar(benchmark::State& state) {
+  DiaVaciar& d = diaVaciar(int(state.range(0)));
+  const QSqlDatabase& db = d.b.db;
+  const auto vaciar = [&](entradas::ModeloEntradas& modelo) {
+    std::vector<entradas::PalomaAQuitar> palomas;
+    palomas.reserve(modelo.filas().size());
+    for (const auto& f : modelo.filas()) palomas.push_back({f.anilla, f.anio});
+    entradas::eliminarPalomas(db, abierto(), palomas);
+    modelo.quitar(std::vector<bool>(modelo.filas().size(), true));
+  };
+  double pico = 0;
+  {
+    entradas::ModeloEntradas modelo;
+    modelo.mostrar(d.rejilla);
+    pico = picoDe([&] { vaciar(modelo); });
+    reponer(db);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    entradas::ModeloEntradas modelo;
+    modelo.mostrar(d.rejilla);
+    state.ResumeTiming();
+    vaciar(modelo);
+    state.PauseTiming();
+    if (modelo.rowCount() != 0) state.SkipWithError("la rejilla no quedó vacía");
+    reponer(db);
+    state.ResumeTiming();
+  }
+  state.counters["pico_MB"] = pico;
+}
+
+BENCHMARK(BM_PisoMesa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CargarMesa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PisoAceptar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AceptarPaloma)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PisoCestas)->Args({10000, 100})->Args({100000, 500})->Args({100000, 2500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VentanaCestas)->Args({10000, 100})->Args({100000, 500})->Args({100000, 2500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PisoVaciar)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vaciar)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+using vindaro::bench::cumple;
+using vindaro::bench::Informe;
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Informe informe;
+  benchmark::RunSpecifiedBenchmarks(&informe);
+  auto t = [&](const std::string& n) { return informe.tiempo(n); };
+  auto pico = [&](const std::string& n) { return informe.contador(n + ".pico_MB"); };
+  auto cociente = [](const char* que, const char* suelo, double piso, double valor, double maximo) {
+    if (piso > 0 && valor > 0)
+      std::printf("%s: %.2f ms, %s %.2f ms, cociente %.2f (máximo %.1f): %s\n", que, valor, suelo, piso, valor / piso,
+                  maximo, cumple(valor / piso <= maximo));
+  };
+  auto crecimiento = [](const char* que, double a, double b, double maximo) {
+    if (a > 0 && b > 0)
+      std::printf("%s: %.2f veces (máximo %.1f): %s\n", que, b / a, maximo, cumple(b / a <= maximo));
+  };
+  for (const char* n : {"10000", "100000"}) {
+    const std::string s(n);
+    std::printf("%s entradas:\n", n);
+    cociente("abrir la mesa de enceste (300 palomas)", "piso", t("BM_PisoMesa/" + s), t("BM_CargarMesa/" + s), 3);
+    cociente("aceptar una paloma", "piso", t("BM_PisoAceptar/" + s), t("BM_AceptarPaloma/" + s), 3);
+  }
+  crecimiento("mesa de 10.000 a 100.000 entradas", t("BM_CargarMesa/10000"), t("BM_CargarMesa/100000"), 1.5);
+  crecimiento("aceptar de 10.000 a 100.000 entradas", t("BM_AceptarPaloma/10000"), t("BM_AceptarPaloma/100000"), 1.5);
+  for (const char* a : {"10000/100", "100000/500", "100000/2500"}) {
+    const std::string s(a);
+    cociente(("ventana de cestas " + s).c_str(), "cuenta agrupada", t("BM_PisoCestas/" + s),
+             t("BM_VentanaCestas/" + s), 3);
+  }
+  crecimiento("ventana de 500 a 2.500 cestas", t("BM_VentanaCestas/100000/500"), t("BM_VentanaCestas/100000/2500"), 6);
+  for (const char* n : {"5000", "50000"}) {
+    const std::string s(n);
+    cociente(("vaciar un concurso de " + s + " entradas").c_str(), "borrado por clave", t("BM_PisoVaciar/" + s),
+             t("BM_Vaciar/" + s), 3);
+  }
+  for (const char* n : {"BM_CargarMesa/100000", "BM_AceptarPaloma/100000", "BM_VentanaCestas/100000/2500",
+                        "BM_Vaciar/50000", "BM_CargarMesa/10000", "BM_VentanaCestas/10000/100", "BM_Vaciar/5000"}) {
+    const double mb = pico(n);
+    if (mb > 0) std::printf("memoria máxima de %s: %.1f MB (máximo %.0f): %s\n", n, mb, kMaximoMB, cumple(mb <= kMaximoMB));
+  }
+  benchmark::Shutdown();
+  dias.clear();
+  vaciados.clear();
+  return 0;
+}
