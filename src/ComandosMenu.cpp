@@ -21,6 +21,7 @@
 #include "results/ui/ResuConc.h"
 #include "basketing/ui/FrmEncesteInicial.h"
 #include "clocks/ui/frmImportarFichero.h"
+#include "classifications/ui/FRESULTADOFINAL.h"
 
 namespace vindaro {
 
@@ -64,6 +65,8 @@ ComandosMenu comandosMenu() {
       // Entry utilities.
       {QStringLiteral("palovuel"), entradas::abrirAVuelo},
       {QStringLiteral("mnuCambiarModalidad"), entradas::abrirCambioModalidad},
+      // Listings.
+      {QStringLiteral("MFinal"), clasificaciones::abrirFRESULTADOFINAL},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},

@@ -77,6 +77,13 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso3_cestas.sql"))); },
       // The record of each member's basketing.
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso4_enceste.sql"))); },
+      // Steps 5 and 6 are kept for the changes being made beside this one.
+      [](const QSqlDatabase&) {},
+      [](const QSqlDatabase&) {},
+      // Step 7: the work table of the national standings, laid out as PaloSeri.
+      [](const QSqlDatabase& db) {
+        CopiarEstructuraTabla(db, QStringLiteral("PaloSeri"), db, QStringLiteral("PaloseriClasificacionFinal"));
+      },
   };
   return p;
 }
