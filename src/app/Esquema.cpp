@@ -82,7 +82,10 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase&) {},
       // Step 7: the work table of the national standings, laid out as PaloSeri.
       [](const QSqlDatabase& db) {
-        CopiarEstructuraTabla(db, QStringLiteral("PaloSeri"), db, QStringLiteral("PaloseriClasificacionFinal"));
+        if (!valor(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                   {QStringLiteral("PaloseriClasificacionFinal")})
+                 .isValid())
+          CopiarEstructuraTabla(db, QStringLiteral("PaloSeri"), db, QStringLiteral("PaloseriClasificacionFinal"));
       },
   };
   return p;

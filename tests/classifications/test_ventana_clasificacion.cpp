@@ -128,21 +128,21 @@ class TestVentanaClasificacion : public QObject, public PruebaVentana {
     pulsar("Command2");
     QCOMPARE(fecha(0)->text(), QString("01/01/2026"));
     QCOMPARE(fecha(1)->text(), QString("31/12/2026"));
-    QCOMPARE(titulos(), (QStringList{"Clas:36", "Club:53", "Socio:53", "Nombre:300", "Puntos:66", "Coefic.:66"}));
+    QCOMPARE(titulos(), (QStringList{"Clas:45", "Club:66", "Socio:66", "Nombre:375", "Puntos:83", "Coefic.:83"}));
     QCOMPARE(filasMostradas(grid()),
              (QStringList{"1|00101|0001|PEREZ, ANA|1000|0,600000", "2|00101|0002|LUIS|600|0,300000"}));
     QVERIFY(grid()->model()->index(0, 4).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
     opcion(1, 4)->setChecked(true);  // Kilometros
     pulsar("Command2");
-    QCOMPARE(titulos(), (QStringList{"Clas:36", "Club:53", "Socio:53", "Nombre:300", "Kms.:66"}));
+    QCOMPARE(titulos(), (QStringList{"Clas:45", "Club:66", "Socio:66", "Nombre:375", "Kms.:83"}));
     QCOMPARE(filasMostradas(grid()), (QStringList{"1|00101|0001|PEREZ, ANA|450", "2|00101|0002|LUIS|300"}));
     pulsar("Command4");
     QCOMPARE(titulos().size(), 8);
     QCOMPARE(filasMostradas(grid()).value(0), QString("1|ESP0000001-2025|00101|0001|PEREZ, ANA|AZUL|Macho|300"));
     opcion(1, 3)->setChecked(true);  // Puntos
     pulsar("Command4");
-    QCOMPARE(titulos(), (QStringList{"Clas:26", "Anilla:100", "Club:40", "Socio:40", "Nombre:146", "Color:73",
-                                     "Sexo:43", "Puntos:46", "Coefic.:66"}));
+    QCOMPARE(titulos(), (QStringList{"Clas:33", "Anilla:125", "Club:50", "Socio:50", "Nombre:183", "Color:91",
+                                     "Sexo:54", "Puntos:58", "Coefic.:83"}));
     // Nothing passes: headings only.
     fecha(0)->setText("01/01/2020");
     fecha(1)->setText("31/12/2020");
@@ -204,7 +204,7 @@ class TestVentanaClasificacion : public QObject, public PruebaVentana {
     elegirTerminadoEn(lista(1), "NACIONAL");
     QVERIFY(!marco()->isHidden());
     QCOMPARE(v->lugarGrid1(), QRect(150, 3720, 9195, 3315));
-    QCOMPARE(grid()->geometry().top(), 3720 / 15);
+    QCOMPARE(grid()->geometry().top(), 3720 / 12);
     QCOMPARE(puntuan()->text(), QString("3"));
     QCOMPARE(filasMostradas(nacionales()),
              (QStringList{"X|02/05/2026|01|NACIONAL UNO", "X|09/05/2026|01|NACIONAL DOS"}));

@@ -30,8 +30,10 @@ namespace vindaro::clasificaciones {
 
 namespace {
 
-// The window is laid out in twips, at 15 twips to the pixel.
-int px(int twips) { return twips / 15; }
+// The window is laid out in twips, at 12 twips to the pixel: room for the
+// captions in the desktop's font, larger than the one the twips were
+// measured in.
+int px(int twips) { return twips / 12; }
 void colocar(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
   w->setGeometry(px(izquierda), px(arriba), px(ancho), px(alto));
 }
