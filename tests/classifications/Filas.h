@@ -4,6 +4,7 @@
 
 #include "app/Datos.h"
 #include "app/Registro.h"
+#include "classifications/ClasificacionFinal.h"
 
 #include <QString>
 
@@ -51,6 +52,21 @@ inline void entrada(const QSqlDatabase& db, const QString& fecha, const QString&
   GuardarRegistro(db, "PaloConc",
                   {{"Fecha", fecha}, {"Paloma", anilla}, {"Año", anio}, {"Club", club}, {"Socio", socio}},
                   {"Fecha", "Paloma", "Año"});
+}
+
+// The standings filter of season 2026 with every list on the given
+// championship and its first entry otherwise.
+inline clasificaciones::FiltroClasificacion filtroTemporada(
+    const QString& campeonato = QStringLiteral("00-TODOS"),
+    clasificaciones::Modalidad m = clasificaciones::Modalidad::General) {
+  clasificaciones::FiltroClasificacion f;
+  f.desde = QDate(2026, 1, 1);
+  f.hasta = QDate(2026, 12, 31);
+  f.campeonato = campeonato;
+  f.tipoConcurso = QStringLiteral("TODOS");
+  f.puntoSuelta = QStringLiteral("000-TODOS");
+  f.modalidad = m;
+  return f;
 }
 
 }  // namespace vindaro::pruebas

@@ -13,16 +13,7 @@ using namespace clasificaciones;
 
 const QString kFecha = "2026-05-16";
 
-FiltroClasificacion temporada(Modalidad m = Modalidad::General) {
-  FiltroClasificacion f;
-  f.desde = QDate(2026, 1, 1);
-  f.hasta = QDate(2026, 12, 31);
-  f.campeonato = "00-TODOS";
-  f.tipoConcurso = "TODOS";
-  f.puntoSuelta = "000-TODOS";
-  f.modalidad = m;
-  return f;
-}
+FiltroClasificacion temporada(Modalidad m = Modalidad::General) { return filtroTemporada("00-TODOS", m); }
 
 // "club/socio total coef" of each standing, in order.
 QStringList lineas(const Clasificacion& c) {

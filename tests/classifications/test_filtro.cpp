@@ -76,15 +76,6 @@ class Filtro : public ::testing::Test {
   fixtures::BaseTemporal b;
 };
 
-FiltroClasificacion base() {
-  FiltroClasificacion f;
-  f.desde = QDate(2026, 1, 1);
-  f.hasta = QDate(2026, 12, 31);
-  f.campeonato = "00-TODOS";
-  f.tipoConcurso = "TODOS";
-  f.puntoSuelta = "000-TODOS";
-  return f;
-}
 
 TEST_F(Filtro, CadaControlRestringeLoSuyo) {
   struct Caso {
@@ -121,7 +112,7 @@ TEST_F(Filtro, CadaControlRestringeLoSuyo) {
       {"a start after the end", [](auto& f) { std::swap(f.desde, f.hasta); }, "", ""},
   };
   for (const Caso& c : casos) {
-    FiltroClasificacion f = base();
+    FiltroClasificacion f = filtroTemporada();
     c.cambiar(f);
     const auto [carreras, palomas] = pasan(f);
     EXPECT_EQ(carreras, c.carreras) << c.que;

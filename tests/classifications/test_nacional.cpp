@@ -14,16 +14,7 @@ using namespace clasificaciones;
 
 const QString kFecha = "2026-06-06";
 
-FiltroClasificacion nacional(Modalidad m = Modalidad::General) {
-  FiltroClasificacion f;
-  f.desde = QDate(2026, 1, 1);
-  f.hasta = QDate(2026, 12, 31);
-  f.campeonato = "01-NACIONAL";
-  f.tipoConcurso = "TODOS";
-  f.puntoSuelta = "000-TODOS";
-  f.modalidad = m;
-  return f;
-}
+FiltroClasificacion nacional(Modalidad m = Modalidad::General) { return filtroTemporada("01-NACIONAL", m); }
 
 // A pigeon of the member under test: its ring's number, race, NPal, speed
 // and stored points.

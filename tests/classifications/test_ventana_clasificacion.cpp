@@ -281,6 +281,15 @@ class TestVentanaClasificacion : public QObject, public PruebaVentana {
       const QRect c = nacionales()->visualRect(nacionales()->model()->index(r, 0));
       QTest::mouseClick(nacionales()->viewport(), Qt::LeftButton, {}, c.center());
     }
+    // With every tick removed, every race of the other filters counts.
+    QVERIFY(v->filtro().concursos.empty());
+    opcion(1, 3)->setChecked(true);  // Puntos
+    puntuan()->setText("3");
+    pulsar("Command2");
+    QCOMPARE(filasMostradas(grid()),
+             (QStringList{"1|00101|0001|PEREZ, ANA|1000|0,600000", "2|00101|0002|LUIS|500|0,200000"}));
+    QVERIFY(mensajes.empty());
+    puntuan()->setText("5");
     opcion(2, 0)->setChecked(true);  // Designada: no "CO" row passes
     pulsar("Command4");
     QCOMPARE(textos(), (QStringList{kPreguntaMetodoNacional}));
