@@ -5,7 +5,6 @@
 #include "app/Registro.h"
 
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <limits>
@@ -71,6 +70,8 @@ void recalcular(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNaci
     if (es("Distancia")) iDistancia = i;
   }
   const int n = static_cast<int>(columnas.size());
+  for (int i : {iPuntos, iCoef, iModalidad, iFecha, iNConcurso, iClas, iVelocidad, iDistancia})
+    if (i < 0) throw ErrorBD(QStringLiteral("La tabla %1 no tiene los campos de PaloSeri.").arg(kTablaTrabajo));
 
   ejecutar(db, QStringLiteral("DELETE FROM %1").arg(kTablaTrabajo));
 
@@ -89,10 +90,9 @@ void recalcular(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNaci
           .arg(lista.join(QStringLiteral(", ")), cond.sql),
       cond.valores);
 
-  QSqlQuery escribir(db);
-  if (!escribir.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(kTablaTrabajo, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")))))
-    throw ErrorBD(escribir.lastError().text());
+  SentenciaRepetida escribir(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(kTablaTrabajo, nombres.join(QStringLiteral(", ")),
+                                          marcas.join(QStringLiteral(", "))));
 
   VelocidadesReferencia referencias(db);
   struct Anterior {
@@ -143,15 +143,20 @@ void recalcular(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNaci
       }
       anterior = Anterior{fecha, club, socio, velocidad, puntos};
     }
-    if (iModalidad >= 0) valores[iModalidad] = QStringLiteral("CO");
-    for (int i = 0; i < n; ++i) escribir.bindValue(i, valores[i]);
-    if (!escribir.exec()) {
-      // Run once more through the data layer, which names the failure and
-      // its kind (a refused row, or a unit the engine lost).
-      ejecutar(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(kTablaTrabajo, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-               valores);
+    valores[iModalidad] = QStringLiteral("CO");
+    for (int i = 0; i < n; ++i) {
+      const QVariant& v = valores[i];
+      switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool: escribir.ligar(i, static_cast<long long>(v.toLongLong())); break;
+        case QMetaType::Double: escribir.ligar(i, v.toDouble()); break;
+        default: escribir.ligar(i, v.toString());
+      }
     }
+    escribir.ejecutar();
     ++escritas;
   }
   comprobarLectura(q);
