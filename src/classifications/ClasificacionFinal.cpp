@@ -1,9 +1,9 @@
 #include "ClasificacionFinal.h"
 
 #include "app/Datos.h"
+#include "app/Formato.h"
 
 #include <QSqlQuery>
-#include <cstdlib>
 
 namespace vindaro::clasificaciones {
 
@@ -97,20 +97,14 @@ QString tituloModalidad(Modalidad m) {
 QString textoTotal(const FilaClasificacion& f, Valoracion v) {
   if (v == Valoracion::Puntos) return QString::number(f.total);
   // Whole metres as kilometres: the decimals needed, at most three.
-  const std::int64_t metros = std::llabs(f.total);
-  QString t = (f.total < 0 ? QStringLiteral("-") : QString()) + QString::number(metros / 1000);
-  if (const std::int64_t resto = metros % 1000; resto != 0) {
-    QString decimales = QStringLiteral("%1").arg(resto, 3, 10, QLatin1Char('0'));
-    while (decimales.endsWith(QLatin1Char('0'))) decimales.chop(1);
-    t += QLatin1Char(',') + decimales;
-  }
+  QString t = formatear(static_cast<double>(f.total) / 1000.0, QStringLiteral("0.000"));
+  while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+  if (t.endsWith(QLatin1Char(','))) t.chop(1);
   return t;
 }
 
 QString textoCoeficiente(const FilaClasificacion& f) {
-  const std::int64_t v = std::llabs(f.coeficiente);
-  return (f.coeficiente < 0 ? QStringLiteral("-") : QString()) + QString::number(v / 1000000) + QLatin1Char(',') +
-         QStringLiteral("%1").arg(v % 1000000, 6, 10, QLatin1Char('0'));
+  return formatear(static_cast<double>(f.coeficiente) / 1000000.0, QStringLiteral("#0.000000"));
 }
 
 QString textoAnilla(const FilaClasificacion& f) { return f.anilla.numero + QLatin1Char('-') + QString::number(f.anilla.anio); }
