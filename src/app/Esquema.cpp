@@ -81,6 +81,13 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso5_indices.sql"))); },
       // The work tables of the absolute champion listing, created empty.
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso6_paloseriaux.sql"))); },
+      // Step 7: the work table of the national standings, laid out as PaloSeri.
+      [](const QSqlDatabase& db) {
+        if (!valor(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+                   {QStringLiteral("PaloseriClasificacionFinal")})
+                 .isValid())
+          CopiarEstructuraTabla(db, QStringLiteral("PaloSeri"), db, QStringLiteral("PaloseriClasificacionFinal"));
+      },
   };
   return p;
 }
