@@ -2,6 +2,7 @@
 
 #include "app/Datos.h"
 #include "app/Formato.h"
+#include "app/NumeroPalomas.h"
 #include "app/Registro.h"
 
 #include <map>
@@ -13,6 +14,15 @@ namespace {
 const QStringList kClavePaloConc{QStringLiteral("Fecha"), QStringLiteral("Paloma"), QStringLiteral("Año")};
 const QStringList kClavePaloSeri{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"),
                                  QStringLiteral("Año")};
+
+// The races of the date the pigeon is entered in.
+QStringList carrerasDePaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla, int anio) {
+  QStringList r;
+  for (const Fila& f : filas(db, QStringLiteral("SELECT NConcurso FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                             {fecha, anilla, anio}))
+    r << f.value(QStringLiteral("NConcurso")).toString();
+  return r;
+}
 
 // The amount of each stake tier, as the visible stakes write it.
 std::map<long long, QString> importesApuesta(const QSqlDatabase& db) {
@@ -140,6 +150,8 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
     if (!diaValido) throw ErrorBD(QStringLiteral("el día de llegada no es un número."));
 
     Transaccion t(db);
+    QStringList tocados = abierto.todaLaFecha() ? carrerasDePaloma(db, fecha, linea.anilla, anio)
+                                                : QStringList{abierto.numero};
     if (abierto.todaLaFecha())
       ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                {fecha, linea.anilla, anio});
@@ -172,7 +184,9 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
         carrera[QStringLiteral("TConcurso")] = c.value(QStringLiteral("TConcurso"));
       }
       GuardarRegistro(db, QStringLiteral("PaloSeri"), carrera, kClavePaloSeri);
+      tocados << g.concurso;
     }
+    ActualizarNumeroPalomasConcursos(db, fecha, tocados);
 
     if (!textoApuestas.trimmed().isEmpty() && apuestas)
       apuestas(db, textoApuestas, abierto.fecha, linea.anilla, anio, linea.club, linea.socio);
@@ -192,6 +206,8 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
 void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const QString& anilla, int anio) {
   const QString fecha = fechaIso(abierto.fecha);
   Transaccion t(db);
+  const QStringList tocados =
+      abierto.todaLaFecha() ? carrerasDePaloma(db, fecha, anilla, anio) : QStringList{abierto.numero};
   if (abierto.todaLaFecha()) {
     ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
              {fecha, anilla, anio});
@@ -208,6 +224,7 @@ void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, cons
   if (RecordsetVacio(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                      {fecha, anilla, anio}))
     BorrarRegistro(db, QStringLiteral("PaloConc"), kClavePaloConc, {fecha, anilla, anio});
+  ActualizarNumeroPalomasConcursos(db, fecha, tocados);
   t.confirmar();
 }
 

@@ -15,7 +15,7 @@
 #include "app/ui/Trabajo.h"
 #include "app/ui/TipoCalc.h"
 #include "app/ui/Validar.h"
-#include "basketing/ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 #include "results/Almacen.h"
 #include "results/Calculo.h"
 #include "results/ListadoResultados.h"
