@@ -289,7 +289,7 @@ ResultadoFicha FichaRegistro::pedirEliminar() {
     r.mensajes.push_back(mensaje(TipoMensaje::Informacion, permiso.mensaje));
     return r;
   }
-  r.pregunta = mensaje(TipoMensaje::Pregunta, valores_.preguntaBorrar);
+  r.pregunta = Mensaje{TipoMensaje::Pregunta, kTituloMensajes, valores_.preguntaBorrar, true};
   return r;
 }
 
