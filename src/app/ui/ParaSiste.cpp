@@ -38,17 +38,23 @@ ParaSiste::ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db,
   auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
   salir->setObjectName(QStringLiteral("SSCommand1(0)"));
 
+  aviso_ = new QLabel(this);
+  aviso_->setObjectName(QStringLiteral("lblAviso"));
+  aviso_->setWordWrap(true);
+  aviso_->hide();
+
   auto* rejilla = new QGridLayout(this);
-  rejilla->addWidget(Label1, 0, 0);
-  rejilla->addWidget(Text1, 0, 1);
-  rejilla->addWidget(Label2, 0, 2);
+  rejilla->addWidget(aviso_, 0, 0, 1, 3);
+  rejilla->addWidget(Label1, 1, 0);
+  rejilla->addWidget(Text1, 1, 1);
+  rejilla->addWidget(Label2, 1, 2);
   rejilla->setColumnStretch(2, 1);
   auto* botones = new QHBoxLayout;
   botones->addWidget(SSCheck1);
   botones->addStretch();
   botones->addWidget(aceptar_);
   botones->addWidget(salir);
-  rejilla->addLayout(botones, 1, 0, 1, 3);
+  rejilla->addLayout(botones, 2, 0, 1, 3);
 
   connect(aceptar_, &QPushButton::clicked, this, &QDialog::accept);
   connect(salir, &QPushButton::clicked, this, &QDialog::reject);
@@ -71,11 +77,23 @@ void ParaSiste::showEvent(QShowEvent* e) {
   ui::SeleccionarTexto(Text1);
 }
 
+void ParaSiste::fijarAviso(const QString& texto) {
+  aviso_->setText(texto);
+  aviso_->setVisible(!texto.isEmpty());
+}
+
 ParametrosInstalacion ParaSiste::valor() const { return {Text1->text(), SSCheck1->isChecked()}; }
 
 void abrirParaSiste(Sesion& sesion, QWidget* padre) {
   editarParametros<ParaSiste>(sesion, padre, leerParametrosInstalacion, guardarParametrosInstalacion,
                               [](Sesion& s, const ParametrosInstalacion&) { s.parametros = CargarParametros(s.gBaseDatos); });
+}
+
+void abrirParaSisteInicial(Sesion& sesion, QWidget* padre) {
+  editarParametros<ParaSiste>(
+      sesion, padre, leerParametrosInstalacion, guardarParametrosInstalacion,
+      [](Sesion& s, const ParametrosInstalacion&) { s.parametros = CargarParametros(s.gBaseDatos); },
+      [](ParaSiste& v) { v.fijarAviso(kAvisoClubInstalacion); });
 }
 
 }  // namespace vindaro
