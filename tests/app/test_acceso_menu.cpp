@@ -154,6 +154,7 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
                 QCOMPARE(aviso->text(), kAvisoClubInstalacion);
                 QVERIFY(aviso->text().contains("38000"));
                 QCOMPARE(club->findChild<QLineEdit*>("Text1")->text(), QStringLiteral("00000"));
+                QVERIFY2(textos().filter("club no existe").isEmpty(), qPrintable(textos().join('|')));
                 club->findChild<QPushButton*>("SSCommand1(0)")->click();  // Salir
               });
     g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },

@@ -64,8 +64,6 @@ ParaSiste::ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db,
   });
   alPulsar(SSCheck1, Qt::Key_Return, [this] { aceptar_->setFocus(); });
   alPulsar(SSCheck1, Qt::Key_Escape, [this] { ui::SeleccionarTexto(Text1); });
-
-  buscarClub();
 }
 
 void ParaSiste::buscarClub() {
@@ -74,6 +72,12 @@ void ParaSiste::buscarClub() {
 
 void ParaSiste::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // The stored code is looked up as the window opens; on a new folder's
+  // first start the line above says what to type instead.
+  if (!mostrada_) {
+    mostrada_ = true;
+    if (aviso_->isHidden()) buscarClub();
+  }
   ui::SeleccionarTexto(Text1);
 }
 

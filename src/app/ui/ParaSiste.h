@@ -17,8 +17,8 @@ namespace vindaro {
 class ParaSiste : public QDialog {
   Q_OBJECT
  public:
-  // Shows the stored values, warning at once when the stored code is not
-  // a club's.
+  // Shows the stored values, warning as it opens when the stored code is
+  // not a club's (unless a line above says what to type).
   ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db, QWidget* padre = nullptr);
 
   // The values shown, to store after "&Aceptar".
@@ -36,6 +36,7 @@ class ParaSiste : public QDialog {
 
   QSqlDatabase db_;
   QLabel* aviso_ = nullptr;
+  bool mostrada_ = false;
   QLineEdit* Text1 = nullptr;
   QLabel* Label2 = nullptr;
   QCheckBox* SSCheck1 = nullptr;
