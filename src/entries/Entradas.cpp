@@ -186,7 +186,7 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
       GuardarRegistro(db, QStringLiteral("PaloSeri"), carrera, kClavePaloSeri);
       tocados << g.concurso;
     }
-    ActualizarNumeroPalomasConcursos(db, fecha, tocados);
+    if (abierto.recontar) ActualizarNumeroPalomasConcursos(db, fecha, tocados);
 
     if (!textoApuestas.trimmed().isEmpty() && apuestas)
       apuestas(db, textoApuestas, abierto.fecha, linea.anilla, anio, linea.club, linea.socio);
@@ -224,7 +224,7 @@ void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, cons
   if (RecordsetVacio(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                      {fecha, anilla, anio}))
     BorrarRegistro(db, QStringLiteral("PaloConc"), kClavePaloConc, {fecha, anilla, anio});
-  ActualizarNumeroPalomasConcursos(db, fecha, tocados);
+  if (abierto.recontar) ActualizarNumeroPalomasConcursos(db, fecha, tocados);
   t.confirmar();
 }
 
