@@ -6,6 +6,7 @@
 #include <QDir>
 
 int main(int argc, char* argv[]) {
+  vindaro::ui::fechasEnEspanol();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vindaro"));
   QApplication::setOrganizationName(QStringLiteral("Pembrilo"));

@@ -269,6 +269,7 @@ class FichaRegistro {
       return r;
     }
     r.pregunta = detalle::mensajeFicha(TipoMensaje::Pregunta, valores_.preguntaBorrar);
+    r.pregunta->noPorDefecto = true;  // a delete is never the default answer
     return r;
   }
   // Deletes the kept record and shows its neighbour; a failed delete says

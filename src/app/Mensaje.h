@@ -15,12 +15,19 @@ enum class TipoMensaje {
   Critico,
   Pregunta,
   Simple,  // OK button only, no icon
+  PreguntaAceptar,  // OK and Cancel, warning icon; true when the answer is OK
 };
+
+// Whether the kind asks the user something (its answer matters).
+inline bool esPregunta(TipoMensaje t) { return t == TipoMensaje::Pregunta || t == TipoMensaje::PreguntaAceptar; }
 
 struct Mensaje {
   TipoMensaje tipo;
   QString titulo;  // empty: "VINDARO"
   QString texto;
+  // A question whose Yes destroys something: "No" (or "Cancelar") is the
+  // default button, so that an Enter typed ahead answers No.
+  bool noPorDefecto = false;
 };
 
 // The messages of one run gathered to be shown once, together: a message

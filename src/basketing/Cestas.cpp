@@ -1,6 +1,6 @@
 #include "Cestas.h"
 
-#include "ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 #include "app/Datos.h"
 #include "app/Registro.h"
 

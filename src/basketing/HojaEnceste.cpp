@@ -70,6 +70,17 @@ void texto(Impresora& imp, double x, double y, const QString& t) {
 
 void tamano(Impresora& imp, double puntos) { imp.fijarTamanoFuente(puntos); }
 
+// A text that must stay inside its cell, which ends at `fin`: printed
+// smaller, half a point at a time, when it would run over.
+void textoEnCelda(Impresora& imp, double x, double y, const QString& t, double fin) {
+  const double puntos = imp.tamanoFuente();
+  const double cabe = fin - x - 0.5;
+  double p = puntos;
+  while (p > 4 && imp.anchoTexto(t) > cabe) imp.fijarTamanoFuente(p -= 0.5);
+  texto(imp, x, y, t);
+  imp.fijarTamanoFuente(puntos);
+}
+
 void imagen(Impresora& imp, const QImage& img, double x, double y) {
   if (!img.isNull()) imp.imagen(img, x, y, 20, 20);
 }
@@ -111,18 +122,18 @@ double cabecera(Impresora& imp, const HojaEnceste& hoja, bool nacional, const Em
   texto(imp, 37, 17, QStringLiteral("Hoja de Inscripción de D.: ") + c.nombreSocio.trimmed());
   if (c.licencia)
     texto(imp, 37, 22, QStringLiteral("Licencia núm: ") + *c.licencia + QStringLiteral(" Pertenece: ") + c.nombreClub);
-  texto(imp, 37, 27, QStringLiteral("HORA DE APERTURA"));
+  textoEnCelda(imp, 37, 27, QStringLiteral("HORA DE APERTURA"), 83);
   if (c.hApertura.size() == 8) {
     texto(imp, 83, 27, c.hApertura.mid(0, 2));
     texto(imp, 96, 27, c.hApertura.mid(3, 2));
     texto(imp, 109, 27, c.hApertura.mid(6, 2));
   }
-  texto(imp, 37, 32, QStringLiteral("HORA DE CIERRE"));
-  texto(imp, 68, 32, QStringLiteral("1 DIA"));
-  texto(imp, 68, 37, QStringLiteral("3 DIA"));
+  textoEnCelda(imp, 37, 32, QStringLiteral("HORA DE CIERRE"), 68);
+  textoEnCelda(imp, 68, 32, QStringLiteral("1 DIA"), 83);
+  textoEnCelda(imp, 68, 37, QStringLiteral("3 DIA"), 83);
   texto(imp, 119, 27, QStringLiteral("....."));
-  texto(imp, 119, 32, QStringLiteral("2 DIA"));
-  texto(imp, 119, 37, QStringLiteral("4 DIA"));
+  textoEnCelda(imp, 119, 32, QStringLiteral("2 DIA"), 134);
+  textoEnCelda(imp, 119, 37, QStringLiteral("4 DIA"), 134);
   if (!c.hCierre.trimmed().isEmpty()) {
     switch (c.duracion) {
       case 1: texto(imp, 83, 32, c.hCierre); break;
@@ -151,7 +162,7 @@ double lineaCabecera(Impresora& imp, double y, int pagina, int paginas) {
                                           {47, "COLOR", 60}, {61, "SEXO", 71},   {72, "ROSSOR", 87},
                                           {88, "SERIE", 100}};
   for (const Columna& c : kColumnas) {
-    texto(imp, c.x, t, QString::fromUtf8(c.titulo));
+    textoEnCelda(imp, c.x, t, QString::fromUtf8(c.titulo), c.fin);
     imp.linea(c.fin, y, c.fin, y + 18);
   }
   texto(imp, 101, t, QStringLiteral("Cesta"));
@@ -163,7 +174,7 @@ double lineaCabecera(Impresora& imp, double y, int pagina, int paginas) {
   static constexpr Columna kCampeonatos[] = {
       {110, "SOC.", 120}, {120, "MUN.", 130}, {130, "INS.", 140}, {140, "REG.", 150}, {150, "NAC.", 160}};
   for (const Columna& c : kCampeonatos) {
-    texto(imp, c.x, y + 8, QString::fromUtf8(c.titulo));
+    textoEnCelda(imp, c.x, y + 8, QString::fromUtf8(c.titulo), c.fin);
     imp.linea(c.fin, y + 6, c.fin, y + 18);
   }
   texto(imp, 160, y + 8, QStringLiteral(" 7"));
@@ -171,13 +182,13 @@ double lineaCabecera(Impresora& imp, double y, int pagina, int paginas) {
   texto(imp, 170, y + 2, QStringLiteral("COMPROBACIÓN"));
   imp.linea(170, y + 6, 194, y + 6);
   imp.linea(194, y, 194, y + 18);
-  texto(imp, 170, y + 8, QStringLiteral("HORA"));
+  textoEnCelda(imp, 170, y + 8, QStringLiteral("HORA"), 178);
   imp.linea(178, y + 6, 178, y + 18);
-  texto(imp, 178, y + 8, QStringLiteral("MIN."));
+  textoEnCelda(imp, 178, y + 8, QStringLiteral("MIN."), 186);
   imp.linea(186, y + 6, 186, y + 18);
-  texto(imp, 186, y + 8, QStringLiteral("SEG."));
-  texto(imp, 194, y + 6, QStringLiteral("Or-"));
-  texto(imp, 194, y + 8, QStringLiteral("den"));
+  textoEnCelda(imp, 186, y + 8, QStringLiteral("SEG."), 194);
+  textoEnCelda(imp, 194, y + 4, QStringLiteral("Or-"), kDerecha);
+  textoEnCelda(imp, 194, y + 8, QStringLiteral("den"), kDerecha);
   return y;
 }
 

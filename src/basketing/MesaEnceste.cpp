@@ -4,7 +4,7 @@
 #include "app/Hoy.h"
 #include "app/Registro.h"
 #include "basketing/Cestas.h"
-#include "basketing/ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 #include "entries/Entrar.h"
 #include "registers/Socios.h"
 

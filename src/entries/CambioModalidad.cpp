@@ -2,6 +2,7 @@
 
 #include "app/Datos.h"
 #include "app/Formato.h"
+#include "app/NumeroPalomas.h"
 #include "entries/TextosEntrada.h"
 
 namespace vindaro::entradas {
@@ -40,6 +41,7 @@ int cambiarModalidad(const QSqlDatabase& db, const CambioModalidad& c) {
                    (conSocio ? QStringLiteral(" AND c.Socio = ?") : QString()),
                valores)
           .numRowsAffected();
+  ActualizarNumeroPalomasConcurso(db, fechaIso(c.fecha), c.numero);
   t.confirmar();
   return n;
 }

@@ -2,6 +2,7 @@
 
 #include "app/Datos.h"
 #include "app/Formato.h"
+#include "app/NumeroPalomas.h"
 #include "app/Registro.h"
 #include "pools/Apuestas.h"
 
@@ -14,6 +15,15 @@ namespace {
 const QStringList kClavePaloConc{QStringLiteral("Fecha"), QStringLiteral("Paloma"), QStringLiteral("Año")};
 const QStringList kClavePaloSeri{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"),
                                  QStringLiteral("Año")};
+
+// The races of the date the pigeon is entered in.
+QStringList carrerasDePaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla, int anio) {
+  QStringList r;
+  for (const Fila& f : filas(db, QStringLiteral("SELECT NConcurso FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                             {fecha, anilla, anio}))
+    r << f.value(QStringLiteral("NConcurso")).toString();
+  return r;
+}
 
 // The columns read per race row: the entry row's values, the race row's,
 // the highest tier of the pigeon's stake and whether the member has a
@@ -131,6 +141,8 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
     if (!diaValido) throw ErrorBD(QStringLiteral("el día de llegada no es un número."));
 
     Transaccion t(db);
+    QStringList tocados = abierto.todaLaFecha() ? carrerasDePaloma(db, fecha, linea.anilla, anio)
+                                                : QStringList{abierto.numero};
     if (abierto.todaLaFecha())
       ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                {fecha, linea.anilla, anio});
@@ -163,7 +175,9 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
         carrera[QStringLiteral("TConcurso")] = c.value(QStringLiteral("TConcurso"));
       }
       GuardarRegistro(db, QStringLiteral("PaloSeri"), carrera, kClavePaloSeri);
+      tocados << g.concurso;
     }
+    if (abierto.recontar) ActualizarNumeroPalomasConcursos(db, fecha, tocados);
 
     if (!textoApuestas.trimmed().isEmpty() && apuestas)
       apuestas(db, textoApuestas, abierto.fecha, linea.anilla, anio, linea.club, linea.socio);
@@ -207,6 +221,9 @@ void eliminarPalomas(const QSqlDatabase& db, const ConcursoAbierto& abierto, con
       q->ejecutar();
     }
   }
+  // The counts of the races the pigeons left: the open race, or every
+  // race of the date.
+  if (abierto.recontar) ActualizarNumeroPalomasConcursos(db, fecha, todas ? QStringList() : QStringList{abierto.numero});
   t.confirmar();
 }
 

@@ -19,6 +19,10 @@ namespace vindaro::entradas {
 struct ConcursoAbierto {
   QDate fecha;
   QString numero;  // as typed; empty: every race of the date
+  // The save and the delete recount the races they touch; a command that
+  // writes many entries in one unit turns this off and recounts the date's
+  // races once, before its unit ends.
+  bool recontar = true;
   bool todaLaFecha() const { return numero.trimmed().isEmpty(); }
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/Arranque.h"
 #include "app/Formato.h"
+#include "app/NumeroPalomas.h"
 #include "app/Registro.h"
 #include "app/Validaciones.h"
 #include "entries/Entrar.h"
@@ -187,7 +188,8 @@ std::optional<QString> importarFila(const QSqlDatabase& db, const EntradaTempora
     if (punto.valido && campeonato.valido) ++validos;
   }
   if (validos == 0) return QStringLiteral("no se ha podido abrir el concurso");
-  const ConcursoAbierto abierto{fecha, numero};
+  // The date's races are recounted once, at the end of the import's unit.
+  const ConcursoAbierto abierto{fecha, numero, false};
   const int diasConcurso = concursos.front().duracion;
   const RejillaEntradas rejilla(cargarEntradas(db, abierto));
 
@@ -293,6 +295,7 @@ InformeImportacion importarEntradasTemporal(const QSqlDatabase& db, const QStrin
       else
         ++r.entradas;
     }
+    ActualizarNumeroPalomasConcursos(db, fechaIso(fecha));
     t.confirmar();
   } catch (const ErrorBD& e) {
     r.entradas = 0;

@@ -4,6 +4,7 @@
 #include "app/Constantes.h"
 #include "app/Datos.h"
 #include "app/Formato.h"
+#include "app/NumeroPalomas.h"
 #include "app/Registro.h"
 
 #include <QDate>
@@ -121,6 +122,7 @@ std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTe
              {fecha, f.value(QStringLiteral("NConcurso")), f.value(QStringLiteral("Paloma")),
               f.value(QStringLiteral("Año"))});
   }
+  ActualizarNumeroPalomasConcursos(db, fecha);
   t.confirmar();
   std::vector<Mensaje> r{{TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")}};
   if (!sinZona.isEmpty())
@@ -234,6 +236,8 @@ Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
                      .arg(columnasSinFecha),
                  {destino, origen, paloma, anio});
     }
+    ActualizarNumeroPalomasConcurso(db, origen, nOrigen);
+    ActualizarNumeroPalomasConcurso(db, destino, nDestino);
     t.confirmar();
   } catch (const ErrorBD& e) {
     return {TipoMensaje::Critico, kTituloAviso,

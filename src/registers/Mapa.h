@@ -9,12 +9,13 @@
 
 namespace vindaro::registros {
 
-// The picture is 8835 × 4155 twips; the image in it 587 × 275 pixels at
-// 15 twips a pixel.
+// The picture is 8835 × 4155 twips; the image in it 587 pixels wide at 15
+// twips a pixel, and 20 pixels taller than the frame's 275 so that El
+// Hierro's southern coast and its name are not cut off.
 inline constexpr int kAnchoMapaTwips = 8835;
 inline constexpr int kAltoMapaTwips = 4155;
 inline constexpr int kAnchoImagenMapa = 587;
-inline constexpr int kAltoImagenMapa = 275;
+inline constexpr int kAltoImagenMapa = 295;
 inline constexpr double kTwipsPorPixel = 15.0;
 
 // A point in metres as twips from the picture's top-left corner: the

@@ -8,6 +8,7 @@
 #include "app/ui/Acceso1.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/MenuInic.h"
+#include "app/ui/ParaSiste.h"
 #include "app/ui/Programa.h"
 #include "fixtures/PruebaVentana.h"
 
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -122,8 +124,10 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
   void cleanup() { quitarGuion(); }
 
   // A new folder: the database is created, a wrong password is refused and
-  // the box emptied, the right one shows the menu, and closing the menu
-  // ends the run in order.
+  // the box emptied; the right one asks first for the installation club,
+  // saying what to type, and Cancel keeps "00000"; then the menu shows,
+  // and closing it ends the run in order. Later starts on the folder (the
+  // tests below) go straight to the menu.
   void primerArranqueYLogin() {
     Guion g;
     Acceso1* acceso = nullptr;
@@ -140,6 +144,18 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
                 QVERIFY(acceso->cajaClave()->text().isEmpty());
                 QCOMPARE(valorBandera(), QStringLiteral("1"));
                 teclearIntro(acceso->cajaClave(), "VINDARO");
+              });
+    g.agregar([] { return ventanaVisible<ParaSiste>("ParaSiste") != nullptr; },
+              [&] {
+                auto* club = ventanaVisible<ParaSiste>("ParaSiste");
+                QVERIFY(!ventanaVisible<MenuInic>("MenuInic"));
+                auto* aviso = club->findChild<QLabel*>("lblAviso");
+                QVERIFY(aviso && aviso->isVisible());
+                QCOMPARE(aviso->text(), kAvisoClubInstalacion);
+                QVERIFY(aviso->text().contains("38000"));
+                QCOMPARE(club->findChild<QLineEdit*>("Text1")->text(), QStringLiteral("00000"));
+                QVERIFY2(textos().filter("club no existe").isEmpty(), qPrintable(textos().join('|')));
+                club->findChild<QPushButton*>("SSCommand1(0)")->click();  // Salir
               });
     g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
               [&] {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace vindaro;
@@ -20,6 +21,8 @@ class TestMensajes : public QObject {
   // mnemonic marks removed) and clicks the one with text `pulsar`; an
   // input box gets "Tres" typed first.
   QStringList textos;
+  QString porDefecto;  // the default button's text, mnemonic marks removed
+  QMessageBox::Icon icono = QMessageBox::NoIcon;
   QString pulsar;
   QTimer reloj;
 
@@ -33,6 +36,11 @@ class TestMensajes : public QObject {
       reloj.stop();
       if (auto* entrada = qobject_cast<QInputDialog*>(caja)) entrada->setTextValue(QStringLiteral("Tres"));
       textos.clear();
+      porDefecto.clear();
+      if (auto* caja_ = qobject_cast<QMessageBox*>(caja)) {
+        icono = caja_->icon();
+        if (caja_->defaultButton()) porDefecto = caja_->defaultButton()->text().remove(QLatin1Char('&'));
+      }
       QAbstractButton* elegido = nullptr;
       for (QAbstractButton* b : caja->findChildren<QAbstractButton*>()) {
         if (!b->isVisible()) continue;
@@ -51,18 +59,43 @@ class TestMensajes : public QObject {
   }
   void cleanup() { reloj.stop(); }
 
-  void preguntaSiNo_data() {
+  // The questions: their buttons, icon and default button, and the answer
+  // of each button. A question before something destructive defaults to
+  // its "No" (or "Cancelar"), so an Enter typed ahead destroys nothing.
+  void preguntas_data() {
+    QTest::addColumn<int>("forma");  // 0 Yes/No, 1 Yes/No destructive, 2 OK/Cancel, 3 OK/Cancel destructive
     QTest::addColumn<QString>("boton");
     QTest::addColumn<bool>("respuesta");
-    QTest::newRow("Sí") << "Sí" << true;
-    QTest::newRow("No") << "No" << false;
+    QTest::addColumn<QStringList>("botones");
+    QTest::addColumn<QString>("defecto");
+    QTest::addColumn<int>("icono");
+    const QStringList siNo{"No", "Sí"}, aceptar{"Aceptar", "Cancelar"};
+    const int pregunta = QMessageBox::Question, aviso = QMessageBox::Warning;
+    QTest::newRow("Sí") << 0 << "Sí" << true << siNo << "Sí" << pregunta;
+    QTest::newRow("No") << 0 << "No" << false << siNo << "Sí" << pregunta;
+    QTest::newRow("destructiva Sí") << 1 << "Sí" << true << siNo << "No" << pregunta;
+    QTest::newRow("destructiva No") << 1 << "No" << false << siNo << "No" << pregunta;
+    QTest::newRow("Aceptar") << 2 << "Aceptar" << true << aceptar << "Aceptar" << aviso;
+    QTest::newRow("Cancelar") << 2 << "Cancelar" << false << aceptar << "Aceptar" << aviso;
+    QTest::newRow("destructiva Aceptar") << 3 << "Aceptar" << true << aceptar << "Cancelar" << aviso;
+    QTest::newRow("destructiva Cancelar") << 3 << "Cancelar" << false << aceptar << "Cancelar" << aviso;
   }
-  void preguntaSiNo() {
+  void preguntas() {
+    QFETCH(int, forma);
     QFETCH(QString, boton);
     QFETCH(bool, respuesta);
+    QFETCH(QStringList, botones);
+    QFETCH(QString, defecto);
+    QFETCH(int, icono);
     pulsar = boton;
-    QCOMPARE(Mensajes::pregunta(QStringLiteral("¿Desea continuar?")), respuesta);
-    QCOMPARE(textos, (QStringList{"No", "Sí"}));
+    const QString texto = QStringLiteral("¿Desea continuar?");
+    const bool r = forma == 0   ? Mensajes::pregunta(texto)
+                   : forma == 1 ? Mensajes::preguntaDestructiva(texto)
+                                : Mensajes::preguntaAceptar(texto, QString(), nullptr, forma == 3);
+    QCOMPARE(r, respuesta);
+    QCOMPARE(textos, botones);
+    QCOMPARE(porDefecto, defecto);
+    QCOMPARE(int(this->icono), icono);
   }
 
   void informacionAceptar() {

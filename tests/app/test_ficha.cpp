@@ -302,6 +302,7 @@ TEST_F(FichaTest, EliminarGuardiaLuegoDerechosLuegoPregunta) {
       ASSERT_TRUE(r.pregunta.has_value()) << c.codigo;
       EXPECT_EQ(r.pregunta->texto, "¿Eliminar el club actual?");
       EXPECT_EQ(r.pregunta->tipo, TipoMensaje::Pregunta);
+      EXPECT_TRUE(r.pregunta->noPorDefecto);  // deleting defaults to No
     } else {
       EXPECT_EQ(textos(r), QStringList{c.mensaje}) << c.codigo;
       EXPECT_FALSE(r.pregunta.has_value()) << c.codigo;

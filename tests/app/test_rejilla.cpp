@@ -304,6 +304,23 @@ class TestRejilla : public QObject {
     QVERIFY(vista->columnWidth(0) >= static_cast<QAbstractItemView*>(vista)->sizeHintForColumn(0));
   }
 
+  // Every heading shows whole: a column set narrower than its heading (or
+  // than a line of it) is widened to it; one set wider keeps its width.
+  void titulosEnteros() {
+    QTableView vista;
+    auto c = columnas();
+    c[0].titulo = QStringLiteral("Punto Suelta");
+    c[0].ancho = 20;
+    c[2].titulo = QStringLiteral("Palomas\nque Puntúan");
+    c[2].ancho = 10;
+    Modelo m(c);
+    ui::prepararRejilla(&vista, &m);
+    const QFontMetrics fm = vista.horizontalHeader()->fontMetrics();
+    QVERIFY2(vista.columnWidth(0) > fm.horizontalAdvance(c[0].titulo), qPrintable(QString::number(vista.columnWidth(0))));
+    QVERIFY(vista.columnWidth(2) > fm.horizontalAdvance(QStringLiteral("que Puntúan")));
+    QCOMPARE(vista.columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("00000000")), true);
+  }
+
   void seleccionDeCeldas() {
     QTableView vista;
     Modelo m(columnas());

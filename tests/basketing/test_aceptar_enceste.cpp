@@ -5,7 +5,7 @@
 
 #include "DiaMesa.h"
 #include "app/Hoy.h"
-#include "basketing/ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 
 #include <gtest/gtest.h>
 #include <memory>

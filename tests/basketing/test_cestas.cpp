@@ -1,5 +1,5 @@
 #include "basketing/Cestas.h"
-#include "basketing/ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 
 #include "app/Datos.h"
 #include "app/Esquema.h"

@@ -292,6 +292,31 @@ TEST_F(HojaTest, Cabecera) {
   EXPECT_FALSE(sin.contains("En "));
 }
 
+// Every heading of the sheet stays inside its cell: none runs into the
+// next one ("HORAMIN.", "1 DIA" over the closing time, "Or-" over "den").
+TEST_F(HojaTest, TitulosDentroDeSusCeldas) {
+  const auto w = palabras(hojaDe(0));
+  ASSERT_EQ(w.size(), 1);
+  const struct {
+    const char* texto;
+    double desde, fin;  // the cell
+  } celdas[] = {{"HORA", 170, 178}, {"MIN.", 178, 186}, {"SEG.", 186, 194}, {"Or-", 194, 200}, {"den", 194, 200},
+                {"CIERRE", 37, 68}, {"APERTURA", 37, 83}, {"DIA", 68, 83},  {"DIA", 119, 134}};
+  for (const auto& c : celdas) {
+    int vistas = 0;
+    for (const Palabra& p : buscar(w[0], c.texto))
+      if (p.x >= c.desde - 1 && p.x < c.fin) {
+        ++vistas;
+        EXPECT_LE(p.xFin, c.fin + 0.2) << c.texto << " at " << p.x;
+      }
+    EXPECT_GT(vistas, 0) << c.texto;
+  }
+  const auto orden = buscar(w[0], "Or-"), den = buscar(w[0], "den");
+  ASSERT_EQ(orden.size(), 1);
+  ASSERT_EQ(den.size(), 1);
+  EXPECT_LE(orden[0].yFin, den[0].y + 0.3);
+}
+
 TEST_F(HojaTest, UnErrorEnLaSegundaPaginaNoDejaFichero) {
   progreso = [](int pagina) -> bool {
     if (pagina == 1) throw std::runtime_error("la impresora no responde");

@@ -1,4 +1,4 @@
-#include "basketing/ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 
 #include "app/Datos.h"
 #include "app/Registro.h"

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -124,6 +125,33 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(cuenta("SELECT COUNT(*) FROM Enceste"), 0);
     QCOMPARE(escriturasTamanos(), 0);
     QVERIFY(!f->entrega());
+    QCOMPARE(mesas, 0);
+  }
+
+  // Enter in the member box runs the member lookup only: no basketing is
+  // recorded, the sizes question is not asked and the desk does not open,
+  // as no button of the form is a default one.
+  void introEnSocio_data() {
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("socio del club") << "0001" << QStringList{} << "JUAN";
+    QTest::newRow("socio desconocido") << "9999" << QStringList{"No existe el socio"} << "";
+  }
+  void introEnSocio() {
+    QFETCH(QString, codigo);
+    QFETCH(QStringList, esperados);
+    QFETCH(QString, nombre);
+    auto f = abrir();
+    mostrarActiva(f.get());
+    QCOMPARE(botonesPorDefecto(f.get()), QStringList{});
+    elegir(f.get(), "101");
+    teclearIntro(hijo(f.get(), "Text1"), codigo);
+    QCOMPARE(textos(), esperados);
+    QVERIFY2(hijo<QLabel>(f.get(), "Label1")->text().contains(nombre), qPrintable(hijo<QLabel>(f.get(), "Label1")->text()));
+    QCOMPARE(cuenta("SELECT COUNT(*) FROM Enceste"), 0);
+    QCOMPARE(escriturasTamanos(), 0);
+    QVERIFY(f->isVisible());
     QCOMPARE(mesas, 0);
   }
 
@@ -259,7 +287,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
   void listaPorCestas() {
     auto f = abrir("1");
     QVERIFY(hijo(f.get(), "Text1")->isHidden());
-    QCOMPARE(boton(f.get(), 0)->text(), QStringLiteral("Imprimir"));
+    QCOMPARE(boton(f.get(), 0)->text().remove(u'&'), QStringLiteral("Imprimir"));
     boton(f.get(), 0)->click();  // no race: nothing printed, nothing said
     QVERIFY(f->ultimoPdf().isEmpty());
     QVERIFY(mensajes.empty());

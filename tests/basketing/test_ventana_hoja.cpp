@@ -162,7 +162,7 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
     QVERIFY(!hijo(&f, "Text3")->isReadOnly());
     QVERIFY(boton(&f, 2)->isHidden());
     QVERIFY(boton(&f, 3)->isHidden());
-    QCOMPARE(boton(&f, 0)->text(), QStringLiteral("Imprimir"));
+    QCOMPARE(boton(&f, 0)->text().remove(u'&'), QStringLiteral("Imprimir"));
     QCOMPARE(hijo(&f, "Text3")->text(), QStringLiteral("38000"));
     boton(&f, 0)->click();  // no race
     elegir(&f, "101");

@@ -167,6 +167,41 @@ class VentanaMesa : public QObject, public PruebaMesa {
     QCOMPARE(textos().last(), QStringLiteral("Paloma ya seleccionada."));
   }
 
+  // The desk from the keyboard: Space on a pigeon's cell picks it and on a
+  // modality cell ticks it as clicks do (the arrows move to another
+  // modality, whose Space makes it the only mark); Tab leaves a grid; every
+  // button has its Alt letter, each its own.
+  void mesaConTeclado() {
+    const auto f = abrir();
+    mostrarActiva(f.get());
+    auto* palomas = hijo<QTableView>(f.get(), "msfPalomas");
+    palomas->setFocus();
+    palomas->setCurrentIndex(palomas->model()->index(0, 1));
+    QTest::keyClick(palomas, Qt::Key_Space);
+    QCOMPARE(hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->text(), palomas->model()->index(0, 1).data().toString());
+    auto* concursos = hijo<QTableView>(f.get(), "grdConcursos");
+    const int social = filaConcurso(f.get(), "50");
+    concursos->setFocus();
+    concursos->setCurrentIndex(concursos->model()->index(social, 8));
+    QTest::keyClick(concursos, Qt::Key_Space);
+    QCOMPARE(celda(f.get(), "grdConcursos", social, 8), QStringLiteral("X"));
+    QTest::keyClick(concursos, Qt::Key_Left);
+    QTest::keyClick(concursos, Qt::Key_Space);
+    QCOMPARE(celda(f.get(), "grdConcursos", social, 7), QStringLiteral("X"));
+    QCOMPARE(celda(f.get(), "grdConcursos", social, 8), QString());
+    QTest::keyClick(concursos, Qt::Key_Tab);
+    QVERIFY(!concursos->hasFocus());
+    QVERIFY(textos().isEmpty());
+    QStringList letras;
+    for (const QPushButton* b : f->findChildren<QPushButton*>()) {
+      if (!b->isVisible()) continue;
+      const qsizetype i = b->text().indexOf(u'&');
+      QVERIFY2(i >= 0 && i + 1 < b->text().size(), qPrintable(b->objectName() + ": " + b->text()));
+      letras << b->text().mid(i + 1, 1).toUpper();
+    }
+    QCOMPARE(QSet<QString>(letras.begin(), letras.end()).size(), letras.size());
+  }
+
   void aceptarSinMarcaYCancelar() {
     const auto f = abrir();
     elegir(f.get(), "ESP0012345");
@@ -232,6 +267,7 @@ class VentanaMesa : public QObject, public PruebaMesa {
     respuestas = {false};
     pulsar(f.get(), "msfPalomasConcurso", 0, 1, true);
     QCOMPARE(textos().last(), QStringLiteral("¿Desea quitar del enceste la paloma <2014-ESP0012345?"));
+    QVERIFY(mensajes.back().noPorDefecto);  // taking a pigeon out defaults to No
     QVERIFY(hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->isVisible());
     QCOMPARE(leer("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?", {kFechaMesa}).toInt(), 1);
     // Yes takes it out; the list keeps its captions and one empty row.
@@ -261,11 +297,11 @@ class VentanaMesa : public QObject, public PruebaMesa {
     {
       mensajes.clear();
       const auto f = abrir(e);
-      QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Modificar Enceste"));
+      QCOMPARE(boton(f.get(), 1)->text().remove(u'&'), QStringLiteral("Modificar Enceste"));
       boton(f.get(), 1)->click();
       QCOMPARE(textos(), QStringList{"El enceste está finalizado. ¿Desea volver a desmarcarlo?"});
       QVERIFY(!hijo<QLabel>(f.get(), "lblEncesteFinalizado")->isVisible());
-      QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Finalizar Enceste"));
+      QCOMPARE(boton(f.get(), 1)->text().remove(u'&'), QStringLiteral("Finalizar Enceste"));
       QVERIFY(!EncesteFinalizado(base->db, kClub, kSocio, kFechaMesa, "101"));
     }
     // On the race day nothing happens.
@@ -273,7 +309,7 @@ class VentanaMesa : public QObject, public PruebaMesa {
     FijarHoy([] { return QDate(2014, 6, 7); });
     mensajes.clear();
     const auto f = abrir(e);
-    QCOMPARE(boton(f.get(), 1)->text(), QStringLiteral("Finalizar Enceste"));
+    QCOMPARE(boton(f.get(), 1)->text().remove(u'&'), QStringLiteral("Finalizar Enceste"));
     boton(f.get(), 1)->click();
     QVERIFY(textos().isEmpty());
     QVERIFY(hijo<QLabel>(f.get(), "lblEncesteFinalizado")->isVisible());

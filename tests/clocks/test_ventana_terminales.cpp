@@ -288,6 +288,9 @@ class PruebaVentanaTerminales : public QObject, public pruebas::PruebaVentana {
     respuesta = false;
     pulsar(v.get(), "cmdEliminar");
     QCOMPARE(textos(), QStringList({"¿Eliminar la terminal actual?"}));
+    // OK and Cancel with a warning icon, Cancel the default.
+    QCOMPARE(mensajes.front().tipo, TipoMensaje::PreguntaAceptar);
+    QVERIFY(mensajes.front().noPorDefecto);
     QCOMPARE(codigos(), antes);
     respuesta = true;
     pulsar(v.get(), "cmdEliminar");

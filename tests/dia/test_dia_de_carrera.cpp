@@ -171,6 +171,11 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
     QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM PaloConc WHERE Fecha = ? AND HCierre <> '20:00:00'", {kFecha}).toInt(),
              0);
 
+    // The race's counts follow its entries on every road: four from the
+    // desk, two more from the staged entries.
+    QCOMPARE(fila(base->db, "SELECT Total, Competicion, Puntuan FROM Concurso WHERE Fecha = ? AND Numero = '51'", {kFecha}),
+             (Fila{{"Total", 6}, {"Competicion", 6}, {"Puntuan", 1}}));
+
     // 4. The classification of race 51, General, from the release point to
     // each loft.
     const auto elegido = resultados::elegirConcurso(base->db, kFecha, fixtures::kConcursoVelocidad);
@@ -178,16 +183,21 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
     const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(), kSueltaPalomar,
                                             {60, 3600, 60, 3600});
     const auto filas = resultados::calcularResultado(base->db, p).filas;
-    const std::pair<const char*, double> esperado[] = {{"ESP0200001", 1010.101}, {"ESP0100001", 1000.000},
-                                                       {"ESP0100002", 967.742},  {"ESP0100003", 947.368},
-                                                       {"ESP0100004", 923.077},  {"ESP0200002", 909.091}};
+    // Ring, speed and points: 10 % of six pigeons score, the first with the race's 100 points.
+    const struct {
+      const char* anilla;
+      double velocidad;
+      int puntos;
+    } esperado[] = {{"ESP0200001", 1010.101, 100}, {"ESP0100001", 1000.000, 0}, {"ESP0100002", 967.742, 0},
+                    {"ESP0100003", 947.368, 0},    {"ESP0100004", 923.077, 0},  {"ESP0200002", 909.091, 0}};
     QCOMPARE(int(filas.size()), 6);
     for (int i = 0; i < 6; ++i) {
-      QCOMPARE(filas[size_t(i)].anilla, QString::fromLatin1(esperado[i].first));
+      QCOMPARE(filas[size_t(i)].anilla, QString::fromLatin1(esperado[i].anilla));
       QCOMPARE(filas[size_t(i)].clas.value_or(0), i + 1);
-      QVERIFY2(std::abs(resultados::velocidadMostrada(filas[size_t(i)].velocidad) - esperado[i].second) < 0.0005,
+      QVERIFY2(std::abs(resultados::velocidadMostrada(filas[size_t(i)].velocidad) - esperado[i].velocidad) < 0.0005,
                qPrintable(QString::number(resultados::velocidadMostrada(filas[size_t(i)].velocidad), 'f', 4)));
       QCOMPARE(filas[size_t(i)].hReal, filas[size_t(i)].hComprobacion);
+      QCOMPARE(filas[size_t(i)].puntos.value_or(-1), esperado[i].puntos);
     }
   }
 };

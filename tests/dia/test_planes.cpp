@@ -6,7 +6,7 @@
 #include "app/Datos.h"
 #include "basketing/Cestas.h"
 #include "basketing/MesaEnceste.h"
-#include "basketing/ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 #include "fixtures/Fixtures.h"
 
 #include <QRegularExpression>

@@ -3,6 +3,7 @@
 // in one unit and the deletion of a pigeon.
 
 #include "entries/Entradas.h"
+#include "entries/CambioModalidad.h"
 #include "entries/PanelConcursos.h"
 #include "entries/TextosEntrada.h"
 
@@ -370,3 +371,78 @@ TEST_F(Base, EliminarDeUnConcursoYLuegoDelOtro) {
 }
 
 }  // namespace
+
+// ---- The race's counts follow its entries --------------------------------
+
+namespace {
+
+// Each race of the small race day as "number:Total/Competicion", stored or
+// counted from its entries now.
+QString cuentas(const QSqlDatabase& db, bool guardadas) {
+  const QString sql =
+      guardadas ? QStringLiteral("SELECT Numero, Total AS t, Competicion AS c FROM Concurso WHERE Fecha = ? ORDER BY Numero")
+                : QStringLiteral("SELECT c.Numero, (SELECT COUNT(*) FROM PaloSeri s WHERE s.Fecha = c.Fecha AND "
+                                 "s.NConcurso = c.Numero) AS t, (SELECT COUNT(*) FROM PaloSeri s WHERE s.Fecha = c.Fecha "
+                                 "AND s.NConcurso = c.Numero AND s.Modalidad <> 'FC') AS c FROM Concurso c "
+                                 "WHERE c.Fecha = ? ORDER BY c.Numero");
+  QStringList r;
+  for (const Fila& f : filas(db, sql, {fixtures::kFechaDia}))
+    r << QStringLiteral("%1:%2/%3").arg(f.value("Numero").toString(), f.value("t").toString(), f.value("c").toString());
+  return r.join(u' ');
+}
+
+}  // namespace
+
+// Saving, deleting and the bulk modality change recount the races they
+// touch, in their own unit: the stored counts are those of the entries.
+TEST(CuentasConcurso, SiguenALasEntradas) {
+  const QDate fecha = fechaDesdeIso(fixtures::kFechaDia);
+  struct Caso {
+    const char* nombre;
+    std::function<void(const QSqlDatabase&, const Fila& paloma)> paso;
+  };
+  const auto linea = [](const Fila& p) {
+    LineaEntrada l;
+    l.anilla = p.value("Paloma").toString();
+    l.anio = p.value("Año").toString();
+    l.club = p.value("Club").toString();
+    l.socio = p.value("Socio").toString();
+    l.dia = QStringLiteral("1");
+    return l;
+  };
+  const Caso casos[] = {
+      {"guardar en un concurso",
+       [&](const QSqlDatabase& db, const Fila& p) {
+         ASSERT_FALSE(guardarEntrada(db, {fecha, "51"}, linea(p), textos("(51/FC)", "(51:)")));
+       }},
+      {"guardar en la fecha",
+       [&](const QSqlDatabase& db, const Fila& p) {
+         ASSERT_FALSE(guardarEntrada(db, {fecha, ""}, linea(p), textos("(52/CO)", "(52:)")));
+       }},
+      {"eliminar de un concurso",
+       [&](const QSqlDatabase& db, const Fila& p) {
+         eliminarPaloma(db, {fecha, "51"}, p.value("Paloma").toString(), p.value("Año").toInt());
+       }},
+      {"eliminar de la fecha",
+       [&](const QSqlDatabase& db, const Fila& p) {
+         eliminarPaloma(db, {fecha, ""}, p.value("Paloma").toString(), p.value("Año").toInt());
+       }},
+      {"cambio de modalidad",
+       [&](const QSqlDatabase& db, const Fila& p) {
+         EXPECT_GT(cambiarModalidad(db, {fecha, "51", p.value("Club").toString(), "", "FC"}), 0);
+       }},
+  };
+  for (const Caso& c : casos) {
+    fixtures::BaseTemporal b;
+    fixtures::cargarDiaPequeno(b.db);
+    const Fila p = fila(b.db,
+                        "SELECT c.Paloma, c.\"Año\", c.Club, c.Socio FROM PaloConc c JOIN PaloSeri s USING (Fecha, "
+                        "Paloma, \"Año\") WHERE s.NConcurso = '51' AND s.Modalidad <> 'FC' ORDER BY c.Paloma LIMIT 1");
+    const QString antes = cuentas(b.db, true);
+    ASSERT_EQ(antes, cuentas(b.db, false));
+    c.paso(b.db, p);
+    EXPECT_NE(cuentas(b.db, false), antes) << c.nombre;  // the step changed the entries
+    EXPECT_EQ(cuentas(b.db, true), cuentas(b.db, false)) << c.nombre;
+  }
+}
+

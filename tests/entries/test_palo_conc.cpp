@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,67 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
     QVERIFY(v->modeloEntradas()->filas()[f].textos.textoModalidad().contains("(52/"));
     QCOMPARE(v->panelConcursos()->isVisible(), false);
     QCOMPARE(v->modeloPanel()->rowCount(), 2);
+  }
+
+  // A race is picked from the date's list: after the date's Enter the list
+  // has the focus and shows it; a click or Enter on a race copies its
+  // number into the race number box and focuses it, whose Enter opens it.
+  void elegirEnLaListaDeConcursos_data() {
+    QTest::addColumn<bool>("clic");
+    QTest::newRow("Intro") << false;
+    QTest::newRow("clic") << true;
+  }
+  void elegirEnLaListaDeConcursos() {
+    QFETCH(bool, clic);
+    auto v = abrir();
+    teclearFecha(v.get(), "16052026");
+    QTableView* lista = v->listaConcursos();
+    QCOMPARE(QApplication::focusWidget(), lista);
+    QCOMPARE(lista->palette().color(QPalette::Base), QColor(Qt::cyan));
+    QCOMPARE(lista->model()->index(1, 0).data().toString(), QStringLiteral("52"));
+    if (clic) {
+      QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(1, 1)).center());
+    } else {
+      QTest::keyClick(lista, Qt::Key_Down);
+      QTest::keyClick(lista, Qt::Key_Return);
+    }
+    QCOMPARE(v->cajaNumero()->text(), QStringLiteral("52"));
+    QCOMPARE(QApplication::focusWidget(), v->cajaNumero());
+    QTest::keyClick(v->cajaNumero(), Qt::Key_Return);
+    QCOMPARE(sesion.concurso, ClaveConcurso::de("16/05/2026", "52"));
+    QCOMPARE(textos(), QStringList());
+  }
+
+  // The input line's pieces stand under their columns' headings, each
+  // within its column, also after a column is widened; "Pichón" shows
+  // whole in its box.
+  void lineaBajoSusColumnas() {
+    auto v = abrir();
+    abrirNumero(v.get(), "16052026", "51");
+    QTableView* t = v->rejillaEntradas();
+    QHeaderView* h = t->horizontalHeader();
+    const struct {
+      const char* pieza;
+      int columna;
+    } piezas[] = {{"MaskEdBox2_0", 0}, {"MaskEdBox2_1", 0}, {"Label2_0", 1},     {"Label2_1", 2},
+                  {"Label2_2", 3},     {"Text2_0", 4},      {"Text2_1", 5},      {"Text2_2", 6},
+                  {"Text2_4", 7},      {"MaskEdBox2_2", 8}, {"Text2_3", 9},      {"MaskEdBox2_3", 10},
+                  {"lblIncidencia", 11}};
+    const auto comprobar = [&] {
+      for (const auto& p : piezas) {
+        auto* w = hijo<QWidget>(v.get(), p.pieza);
+        const int x = w->mapTo(v.get(), QPoint(0, 0)).x();
+        const int inicio = t->viewport()->mapTo(v.get(), QPoint(h->sectionViewportPosition(p.columna), 0)).x();
+        QVERIFY2(w->width() > 0 && x >= inicio && x + w->width() <= inicio + h->sectionSize(p.columna),
+                 qPrintable(QStringLiteral("%1: %2+%3 en %4+%5").arg(p.pieza).arg(x).arg(w->width()).arg(inicio)
+                                .arg(h->sectionSize(p.columna))));
+      }
+    };
+    comprobar();
+    h->resizeSection(5, h->sectionSize(5) + 60);
+    comprobar();
+    auto* pichon = hijo<QLabel>(v.get(), "Label2_2");
+    QVERIFY(pichon->contentsRect().width() >= pichon->fontMetrics().horizontalAdvance(QStringLiteral("Pichón")));
   }
 
   void rejillaDelMetodoAntiguo() {
@@ -205,6 +267,7 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
     QTest::keyClick(v->rejillaEntradas(), Qt::Key_Down);
     QTest::mouseClick(v->botonEliminar(), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"¿Eliminar la paloma : " + filas[2].clave() + "?"});
+    QVERIFY(mensajes.front().noPorDefecto);  // deleting defaults to No
     QCOMPARE(v->modeloEntradas()->rowCount(), fixtures::kEntradasVelocidad);  // No keeps it
     mensajes.clear();
     QTest::mouseClick(v->botonEliminar(), Qt::LeftButton);

@@ -433,6 +433,20 @@ TEST(Mapa, ImagenConLasIslas) {
   }
 }
 
+// No island is cut by the picture's edges: its rows and columns at the
+// edges (inside the frame line) are sea, and every name fits.
+TEST(Mapa, IslasEnteras) {
+  const QImage mapa = imagenMapa();
+  const QColor mar = mapa.pixelColor(qRound(pixelEnMapa(400000, 3140000).x()), qRound(pixelEnMapa(400000, 3140000).y()));
+  const int ancho = mapa.width(), alto = mapa.height();
+  for (int x = 1; x < ancho - 1; ++x)
+    for (int y : {1, 2, alto - 3, alto - 2}) EXPECT_EQ(mapa.pixelColor(x, y), mar) << x << ", " << y;
+  for (int y = 1; y < alto - 1; ++y)
+    for (int x : {1, 2, ancho - 3, ancho - 2}) EXPECT_EQ(mapa.pixelColor(x, y), mar) << x << ", " << y;
+  // El Hierro's southern coast lies inside the picture, its name under it.
+  EXPECT_NE(mapa.pixelColor(qRound(pixelEnMapa(206000, 3063500).x()), qRound(pixelEnMapa(206000, 3063500).y())), mar);
+}
+
 TEST(Mapa, TrayectosSeAcumulan) {
   QImage mapa = imagenMapa();
   const QImage limpio = mapa;

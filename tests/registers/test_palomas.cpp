@@ -380,6 +380,9 @@ TEST_F(ComandosConcursoTest, TraspasoDeLasPalomasDeUnClub) {
   EXPECT_EQ(entradas("ESP9900001"), "0/1");  // moved
   EXPECT_EQ(entradas("ESP9900002"), "1/1");  // copied
   EXPECT_EQ(entradas("ESP9900003"), "0/1");  // origin entry deleted
+  // Both races' counts follow their entries.
+  EXPECT_EQ(cuenta("SELECT Total FROM Concurso WHERE Fecha = ? AND Numero = '01'", {origen}), 0);
+  EXPECT_EQ(cuenta("SELECT Total FROM Concurso WHERE Fecha = ? AND Numero = '03'", {destino}), 3);
 
   // The same race as origin and destination changes nothing.
   EXPECT_EQ(traspasarConcurso(b.db, {"08/06/2026", "03", kClubNorte, "08/06/2026", "03"}).texto, "Traspaso realizado.");

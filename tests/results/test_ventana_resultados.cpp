@@ -582,6 +582,30 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
     QCOMPARE(hijo(v.get(), "Text1")->text(), QStringLiteral("51"));
   }
 
+  // The highlighted race is the race shown: a click on a row opens that
+  // race as Enter does and the last classification goes; the series box
+  // starts on the race's first series, so "Serie" classifies at once.
+  void clicEnUnaFilaAbreSuConcurso() {
+    abrir();
+    elegir("51");
+    auto* series = hijo<QComboBox>(v.get(), "Combo1");
+    QCOMPARE(series->currentText(), QStringLiteral("S0"));
+    pulsar(v.get(), ResuConc::kGeneral);
+    QVERIFY(v->clasificacion());
+    QTableView* t = concursos();
+    int fila = 0;
+    while (fila < t->model()->rowCount() && t->model()->index(fila, 0).data().toString() != "52") ++fila;
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(fila, 1)).center());
+    QCOMPARE(hijo(v.get(), "Text1")->text(), QStringLiteral("52"));
+    QCOMPARE(sesion.concurso, ClaveConcurso::de(kFecha, QStringLiteral("52")));
+    QCOMPARE(t->currentIndex().row(), fila);
+    QVERIFY(!v->clasificacion());
+    QCOMPARE(series->currentText(), QStringLiteral("S0"));
+    pulsar(v.get(), ResuConc::kSerie);
+    QVERIFY2(textos().filter("no existe").isEmpty(), qPrintable(textos().join('|')));
+    QVERIFY(v->clasificacion());
+  }
+
   void teclas() {
     abrir();
     elegir("51");

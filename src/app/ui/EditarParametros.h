@@ -15,11 +15,13 @@
 namespace vindaro {
 
 // `Ventana` is built from (value, parent), or (value, database, parent)
-// when it looks codes up, and hands back valor().
+// when it looks codes up, and hands back valor(). `preparar`, when given,
+// sets the window up before it shows.
 template <typename Ventana, typename Valor>
 void editarParametros(Sesion& sesion, QWidget* padre, Valor (*leer)(const QSqlDatabase&),
                       void (*guardar)(const QSqlDatabase&, const Valor&),
-                      const std::type_identity_t<std::function<void(Sesion&, const Valor&)>>& aplicar) {
+                      const std::type_identity_t<std::function<void(Sesion&, const Valor&)>>& aplicar,
+                      const std::type_identity_t<std::function<void(Ventana&)>>& preparar = {}) {
   const QSqlDatabase& db = sesion.gBaseDatos;
   ui::protegido(padre, [&] {
     auto abrir = [&] {
@@ -29,6 +31,7 @@ void editarParametros(Sesion& sesion, QWidget* padre, Valor (*leer)(const QSqlDa
         return std::make_unique<Ventana>(leer(db), padre);
     };
     const auto ventana = abrir();
+    if (preparar) preparar(*ventana);
     if (ventana->exec() != QDialog::Accepted) return;
     const Valor valor = ventana->valor();
     guardar(db, valor);

@@ -39,7 +39,8 @@ int gravedad(TipoMensaje t) {
 QStyle::StandardPixmap icono(TipoMensaje t) {
   switch (t) {
     case TipoMensaje::Critico: return QStyle::SP_MessageBoxCritical;
-    case TipoMensaje::Aviso: return QStyle::SP_MessageBoxWarning;
+    case TipoMensaje::Aviso:
+    case TipoMensaje::PreguntaAceptar: return QStyle::SP_MessageBoxWarning;
     case TipoMensaje::Pregunta: return QStyle::SP_MessageBoxQuestion;
     default: return QStyle::SP_MessageBoxInformation;
   }
@@ -49,10 +50,15 @@ QStyle::StandardPixmap icono(TipoMensaje t) {
 void fijarRespondedor(Respondedor r) { respondedor() = std::move(r); }
 void fijarRespuestaTexto(RespuestaTexto r) { respuestaTexto() = std::move(r); }
 
-bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo, QWidget* padre) {
-  const QString t = titulo.isEmpty() ? kTituloMensajes : titulo;
-  if (respondedor()) return respondedor()(Mensaje{tipo, t, texto});
-  switch (tipo) {
+bool mostrar(const Mensaje& m, QWidget* padre) {
+  const QString t = m.titulo.isEmpty() ? kTituloMensajes : m.titulo;
+  if (respondedor()) {
+    Mensaje visto = m;
+    visto.titulo = t;
+    return respondedor()(visto);
+  }
+  const QString& texto = m.texto;
+  switch (m.tipo) {
     case TipoMensaje::Informacion:
       QMessageBox::information(padre, t, texto);
       return true;
@@ -70,7 +76,13 @@ bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo, QWid
     case TipoMensaje::Pregunta: {
       // The buttons' texts ("Sí", "No") come from Qt's Spanish translation.
       QMessageBox caja(QMessageBox::Question, t, texto, QMessageBox::Yes | QMessageBox::No, padre);
+      caja.setDefaultButton(m.noPorDefecto ? QMessageBox::No : QMessageBox::Yes);
       return caja.exec() == QMessageBox::Yes;
+    }
+    case TipoMensaje::PreguntaAceptar: {
+      QMessageBox caja(QMessageBox::Warning, t, texto, QMessageBox::Ok | QMessageBox::Cancel, padre);
+      caja.setDefaultButton(m.noPorDefecto ? QMessageBox::Cancel : QMessageBox::Ok);
+      return caja.exec() == QMessageBox::Ok;
     }
   }
   return false;
@@ -92,7 +104,7 @@ void lista(const std::vector<Mensaje>& mensajes, QWidget* padre) {
   }
   if (titulo.isEmpty()) titulo = kTituloMensajes;
   // A question has no place in a list: it is shown as a warning.
-  if (tipo == TipoMensaje::Pregunta) tipo = TipoMensaje::Aviso;
+  if (esPregunta(tipo)) tipo = TipoMensaje::Aviso;
   const QString texto = textos.join(QStringLiteral("\n\n"));
   if (respondedor()) {
     respondedor()(Mensaje{tipo, titulo, texto});

@@ -15,8 +15,12 @@ namespace vindaro {
 
 namespace Mensajes {
 
-// Shows a message; for a question returns true when the answer is Yes.
-bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr);
+// Shows a message; for a question returns true when the answer is Yes (or
+// OK).
+bool mostrar(const Mensaje& m, QWidget* padre = nullptr);
+inline bool mostrar(TipoMensaje tipo, const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr) {
+  return mostrar(Mensaje{tipo, titulo, texto}, padre);
+}
 
 inline void informacion(const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr) {
   mostrar(TipoMensaje::Informacion, texto, titulo, padre);
@@ -30,14 +34,22 @@ inline void critico(const QString& texto, const QString& titulo = QString(), QWi
 inline bool pregunta(const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr) {
   return mostrar(TipoMensaje::Pregunta, texto, titulo, padre);
 }
+// A Yes/No question before something that destroys data: "No" is the
+// default button.
+inline bool preguntaDestructiva(const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr) {
+  return mostrar(Mensaje{TipoMensaje::Pregunta, titulo, texto, true}, padre);
+}
+// An OK/Cancel question with a warning icon; true on OK. `cancelarPorDefecto`
+// makes "Cancelar" the default button (before something destructive).
+inline bool preguntaAceptar(const QString& texto, const QString& titulo = QString(), QWidget* padre = nullptr,
+                            bool cancelarPorDefecto = false) {
+  return mostrar(Mensaje{TipoMensaje::PreguntaAceptar, titulo, texto, cancelarPorDefecto}, padre);
+}
 
 // Asks for a text (an input box); nothing when cancelled.
 using RespuestaTexto = std::function<std::optional<QString>(const QString& pregunta, const QString& titulo)>;
 std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo = QString(), QWidget* padre = nullptr,
                                   bool oculto = false);
-
-// Shows a message handed over by the logic.
-inline bool mostrar(const Mensaje& m, QWidget* padre = nullptr) { return mostrar(m.tipo, m.texto, m.titulo, padre); }
 
 // Shows the messages of one piece of work together, in their order: none
 // shows nothing, one shows as its own box, more show as one box with a

@@ -80,6 +80,7 @@ namespace {
 void ponerColumnas(QTableView* v, const ModeloTabla* m) {
   const int relleno = 2 * v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 12;
   const QFontMetrics fm = v->fontMetrics();
+  const QFontMetrics fmTitulo = v->horizontalHeader()->fontMetrics();
   const auto& formas = m->formas();
   for (int c = 0; c < static_cast<int>(formas.size()); ++c) {
     const FormaColumna& f = formas[static_cast<size_t>(c)];
@@ -87,6 +88,10 @@ void ponerColumnas(QTableView* v, const ModeloTabla* m) {
     int ancho = f.ancho;
     if (!f.muestra.isEmpty())
       ancho = std::max({ancho, fm.horizontalAdvance(f.muestra) + relleno, fm.horizontalAdvance(f.titulo) + relleno});
+    // Every heading shows whole, each of its lines.
+    if (ancho > 0 && v->horizontalHeader()->isVisibleTo(v))
+      for (const QString& linea : f.titulo.split(u'\n'))
+        ancho = std::max(ancho, fmTitulo.horizontalAdvance(linea) + relleno);
     if (ancho > 0) v->setColumnWidth(c, ancho);
   }
 }

@@ -38,17 +38,23 @@ ParaSiste::ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db,
   auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
   salir->setObjectName(QStringLiteral("SSCommand1(0)"));
 
+  aviso_ = new QLabel(this);
+  aviso_->setObjectName(QStringLiteral("lblAviso"));
+  aviso_->setWordWrap(true);
+  aviso_->hide();
+
   auto* rejilla = new QGridLayout(this);
-  rejilla->addWidget(Label1, 0, 0);
-  rejilla->addWidget(Text1, 0, 1);
-  rejilla->addWidget(Label2, 0, 2);
+  rejilla->addWidget(aviso_, 0, 0, 1, 3);
+  rejilla->addWidget(Label1, 1, 0);
+  rejilla->addWidget(Text1, 1, 1);
+  rejilla->addWidget(Label2, 1, 2);
   rejilla->setColumnStretch(2, 1);
   auto* botones = new QHBoxLayout;
   botones->addWidget(SSCheck1);
   botones->addStretch();
   botones->addWidget(aceptar_);
   botones->addWidget(salir);
-  rejilla->addLayout(botones, 1, 0, 1, 3);
+  rejilla->addLayout(botones, 2, 0, 1, 3);
 
   connect(aceptar_, &QPushButton::clicked, this, &QDialog::accept);
   connect(salir, &QPushButton::clicked, this, &QDialog::reject);
@@ -58,8 +64,6 @@ ParaSiste::ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db,
   });
   alPulsar(SSCheck1, Qt::Key_Return, [this] { aceptar_->setFocus(); });
   alPulsar(SSCheck1, Qt::Key_Escape, [this] { ui::SeleccionarTexto(Text1); });
-
-  buscarClub();
 }
 
 void ParaSiste::buscarClub() {
@@ -68,7 +72,18 @@ void ParaSiste::buscarClub() {
 
 void ParaSiste::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // The stored code is looked up as the window opens; on a new folder's
+  // first start the line above says what to type instead.
+  if (!mostrada_) {
+    mostrada_ = true;
+    if (aviso_->isHidden()) buscarClub();
+  }
   ui::SeleccionarTexto(Text1);
+}
+
+void ParaSiste::fijarAviso(const QString& texto) {
+  aviso_->setText(texto);
+  aviso_->setVisible(!texto.isEmpty());
 }
 
 ParametrosInstalacion ParaSiste::valor() const { return {Text1->text(), SSCheck1->isChecked()}; }
@@ -76,6 +91,13 @@ ParametrosInstalacion ParaSiste::valor() const { return {Text1->text(), SSCheck1
 void abrirParaSiste(Sesion& sesion, QWidget* padre) {
   editarParametros<ParaSiste>(sesion, padre, leerParametrosInstalacion, guardarParametrosInstalacion,
                               [](Sesion& s, const ParametrosInstalacion&) { s.parametros = CargarParametros(s.gBaseDatos); });
+}
+
+void abrirParaSisteInicial(Sesion& sesion, QWidget* padre) {
+  editarParametros<ParaSiste>(
+      sesion, padre, leerParametrosInstalacion, guardarParametrosInstalacion,
+      [](Sesion& s, const ParametrosInstalacion&) { s.parametros = CargarParametros(s.gBaseDatos); },
+      [](ParaSiste& v) { v.fijarAviso(kAvisoClubInstalacion); });
 }
 
 }  // namespace vindaro

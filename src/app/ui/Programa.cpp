@@ -2,13 +2,16 @@
 
 #include "Acceso1.h"
 #include "Mensajes.h"
+#include "ParaSiste.h"
 #include "app/Actualizaciones.h"
 #include "app/Arranque.h"
 #include "app/Datos.h"
 #include "app/Parametros.h"
 #include "app/Sesion.h"
 
+#include <QFileInfo>
 #include <optional>
+#include <utility>
 
 namespace vindaro {
 
@@ -27,8 +30,9 @@ void cerrarEnOrden(Sesion& sesion) {
 
 // After a right password: brings the databases up to date, loads the
 // parameters and shows the main menu until it is closed. False when the
-// menu could not be shown.
-bool entrar(Sesion& sesion, const ComandosMenu& comandos) {
+// menu could not be shown. On the first start of a new folder the
+// installation club is asked for before the menu.
+bool entrar(Sesion& sesion, const ComandosMenu& comandos, bool carpetaNueva) {
   const AvisosActualizacion avisos = ejecutarActualizaciones(sesion.gBaseDatos, rutaPlantillaExportar(sesion.rutas.gCarpetaTrabajo),
                                                                sesion.rutas.gRutaBDTerminal, sesion.gModoUsuario);
   for (const QString& t : avisos.informacion) Mensajes::informacion(t);
@@ -39,6 +43,7 @@ bool entrar(Sesion& sesion, const ComandosMenu& comandos) {
     Mensajes::critico(QStringLiteral("No se han podido cargar los parámetros del sistema.\n") + e.texto());
     return false;
   }
+  if (carpetaNueva) abrirParaSisteInicial(sesion, nullptr);
   {
     MenuInic menu(sesion, comandos);
     menu.ejecutar();
@@ -73,6 +78,9 @@ int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos
     return 1;
   }
   DatosAcceso acceso;
+  // Only the first login of the run on a folder whose database this start
+  // creates asks for the installation club.
+  bool carpetaNueva = !QFileInfo::exists(sesion.rutas.gRutaBD);
   try {
     sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD);
     acceso = leerGenera(sesion.gBaseDatos);
@@ -87,7 +95,8 @@ int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos
       acceso.clave, acceso.dibujo,
       [&](int modo) {
         sesion.gModoUsuario = static_cast<std::int16_t>(modo);
-        return entrar(sesion, comandos);
+        const bool nueva = std::exchange(carpetaNueva, false);
+        return entrar(sesion, comandos, nueva);
       },
       [&] { cerrarEnOrden(sesion); });
   ventana.exec();

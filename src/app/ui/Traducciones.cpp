@@ -6,6 +6,18 @@
 
 namespace vindaro::ui {
 
+void fechasEnEspanol() {
+  // A LC_ALL would override the time category: its value moves to the
+  // categories it stood for, so that only the dates change.
+  const QByteArray todo = qgetenv("LC_ALL");
+  if (!todo.isEmpty()) {
+    for (const char* categoria : {"LANG", "LC_CTYPE", "LC_NUMERIC", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES"})
+      qputenv(categoria, todo);
+    qunsetenv("LC_ALL");
+  }
+  qputenv("LC_TIME", "es_ES.UTF-8");
+}
+
 bool cargarTraduccionesQt() {
   auto* app = QCoreApplication::instance();
   if (!app) return false;

@@ -10,4 +10,10 @@ namespace vindaro::ui {
 // QCoreApplication must exist; calling it again adds nothing.
 bool cargarTraduccionesQt();
 
+// Dates as Spain writes them in Qt's own dialogs (the file dialog's
+// dates, its month and day names), whatever the machine's locale: the
+// time category of the environment becomes Spanish, the others stay as
+// they are. Called before the QApplication is made.
+void fechasEnEspanol();
+
 }  // namespace vindaro::ui

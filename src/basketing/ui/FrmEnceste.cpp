@@ -4,6 +4,7 @@
 #include "app/Formato.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
 #include "registers/ui/MantPalo.h"
 
 #include <QCheckBox>
@@ -163,10 +164,10 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   grdConcursos_ = rejilla(Frame3, QStringLiteral("grdConcursos"), modeloConcursos_, Seleccion::Celdas);
   grdConcursos_->setMinimumHeight(130);
   concursos->addWidget(grdConcursos_, 0, 0, 3, 1);
-  Command3_ = boton(Frame3, QStringLiteral("Command3"), QStringLiteral("Palomas"));
+  Command3_ = boton(Frame3, QStringLiteral("Command3"), QStringLiteral("&Palomas"));
   concursos->addWidget(Command3_, 0, 1);
   for (int i = 0; i < 11; ++i) Command1_[i] = nullptr;
-  Command1_[4] = boton(Frame3, QStringLiteral("Command1(4)"), QStringLiteral("Concurso Federativo"));
+  Command1_[4] = boton(Frame3, QStringLiteral("Command1(4)"), QStringLiteral("Concurso Fe&derativo"));
   Command1_[4]->hide();
   concursos->addWidget(Command1_[4], 1, 1);
   principal->addWidget(Frame3);
@@ -204,7 +205,7 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   cmbSexo_->addItems({kHembra, kMacho});  // sorted, as the list shows them
   cmbSexo_->setEnabled(false);
   panel->addWidget(cmbSexo_, 2, 1);
-  Command2_ = boton(this, QStringLiteral("Command2"), QStringLiteral("Cambiar"));
+  Command2_ = boton(this, QStringLiteral("Command2"), QStringLiteral("Ca&mbiar"));
   panel->addWidget(Command2_, 3, 1);
   etiquetaCesta_ = etiqueta(this, QStringLiteral("Label9(0)"), QStringLiteral("Cesta nº"));
   etiquetaCesta_->hide();
@@ -231,8 +232,8 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   txtSerieAnilla_->setMaxLength(10);
   panel->addWidget(txtSerieAnilla_, 7, 1);
   for (QLineEdit* t : {txtRossor_, txtSerieAnilla_}) t->installEventFilter(this);
-  Command1_[0] = boton(this, QStringLiteral("Command1(0)"), QStringLiteral("Aceptar"));
-  Command1_[5] = boton(this, QStringLiteral("Command1(5)"), QStringLiteral("Cancelar"));
+  Command1_[0] = boton(this, QStringLiteral("Command1(0)"), QStringLiteral("&Aceptar"));
+  Command1_[5] = boton(this, QStringLiteral("Command1(5)"), QStringLiteral("&Cancelar"));
   panel->addWidget(Command1_[0], 8, 0);
   panel->addWidget(Command1_[5], 8, 1);
   lblInformacionCestas_ = etiqueta(this, QStringLiteral("lblInformacionCestas"), entrega.informacionCestas);
@@ -251,7 +252,7 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
 
   // Bottom: finalising, the sheet, the clock, leaving.
   auto* pie = new QHBoxLayout;
-  Command1_[1] = boton(this, QStringLiteral("Command1(1)"), QStringLiteral("Finalizar Enceste"));
+  Command1_[1] = boton(this, QStringLiteral("Command1(1)"), QStringLiteral("&Finalizar Enceste"));
   pie->addWidget(Command1_[1]);
   lblEncesteFinalizado_ = etiqueta(this, QStringLiteral("lblEncesteFinalizado"), QStringLiteral("ENCESTE FINALIZADO"));
   lblEncesteFinalizado_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
@@ -262,7 +263,7 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
     lblEncesteFinalizado_->setSizePolicy(p);
   }
   pie->addWidget(lblEncesteFinalizado_);
-  Command1_[2] = boton(this, QStringLiteral("Command1(2)"), QStringLiteral("Imprimir CN1"));
+  Command1_[2] = boton(this, QStringLiteral("Command1(2)"), QStringLiteral("Imprimir C&N1"));
   pie->addWidget(Command1_[2]);
   panelImpresion_ = new PanelImpresion(this);
   Command1_[6] = panelImpresion_->botonImprimir();
@@ -274,14 +275,14 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   Combo1_ = new QComboBox(this);
   Combo1_->setObjectName(QStringLiteral("Combo1"));
   reloj->addWidget(Combo1_, 0, 1);
-  const char* capturas[] = {"Capturar Enceste", "Imprimir Enceste", "Capturar Comprobaciones",
-                            "Imprimir Comprobaciones"};
+  const char* capturas[] = {"Capturar &Enceste", "&Imprimir Enceste", "Capturar C&omprobaciones",
+                            "Imp&rimir Comprobaciones"};
   for (int i = 7; i <= 10; ++i) {
     Command1_[i] = boton(this, QStringLiteral("Command1(%1)").arg(i), QString::fromUtf8(capturas[i - 7]));
     reloj->addWidget(Command1_[i], 1 + (i - 7) / 2, (i - 7) % 2);
   }
   pie->addLayout(reloj);
-  Command1_[3] = boton(this, QStringLiteral("Command1(3)"), QStringLiteral("Salir"));
+  Command1_[3] = boton(this, QStringLiteral("Command1(3)"), QStringLiteral("&Salir"));
   pie->addWidget(Command1_[3]);
   principal->addLayout(pie);
 
@@ -296,6 +297,19 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   });
   connect(msfPalomas_, &QTableView::clicked, this, [this](const QModelIndex& i) {
     protegido(this, [&] { pulsarPaloma(i.row(), i.column()); });
+  });
+  // From the keyboard: Space on a cell does what a click on it does (Tab
+  // leaves a grid, the arrows move in it).
+  alPulsar(grdConcursos_, Qt::Key_Space, [this] {
+    const QModelIndex i = grdConcursos_->currentIndex();
+    if (!i.isValid()) return;
+    pulsarConcurso(i.row(), i.column());
+    // The cursor stays on its cell for the next key.
+    grdConcursos_->setCurrentIndex(modeloConcursos_->index(i.row(), i.column()));
+  });
+  alPulsar(msfPalomas_, Qt::Key_Space, [this] {
+    const QModelIndex i = msfPalomas_->currentIndex();
+    if (i.isValid()) pulsarPaloma(i.row(), i.column());
   });
   connect(msfPalomasConcurso_, &QTableView::clicked, this,
           [this](const QModelIndex& i) { protegido(this, [&] { pulsarEncestada(i.row()); }); });
@@ -347,7 +361,7 @@ void FrmEnceste::abrir() {
     for (const RelojMesa& r : mesa_.relojes()) Combo1_->addItem(r.nombre, r.idReloj);
     Combo1_->setCurrentIndex(mesa_.relojElegido ? Combo1_->findData(*mesa_.relojElegido) : -1);
   }
-  if (mesa_.finalizado() && mesa_.puedeReabrir()) Command1_[1]->setText(QStringLiteral("Modificar Enceste"));
+  if (mesa_.finalizado() && mesa_.puedeReabrir()) Command1_[1]->setText(QStringLiteral("Modi&ficar Enceste"));
   mostrar();
   msfPalomas_->show();
 }
@@ -455,7 +469,7 @@ void FrmEnceste::pulsarEncestada(int fila) {
 void FrmEnceste::quitarEncestada(int fila) {
   const auto pregunta = mesa_.preguntaQuitar(fila);
   if (!pregunta) return;
-  if (!Mensajes::pregunta(*pregunta, kTituloMensajes, this)) return;
+  if (!Mensajes::preguntaDestructiva(*pregunta, kTituloMensajes, this)) return;
   mostrarResultado(mesa_.quitarEncestada(fila));
   mostrar();
 }
@@ -481,7 +495,7 @@ void FrmEnceste::finalizar() {
       return;
     const ResultadoMesa r = mesa_.finalizar(false);
     mostrarResultado(r);
-    if (r.hecho()) Command1_[1]->setText(QStringLiteral("Finalizar Enceste"));
+    if (r.hecho()) Command1_[1]->setText(QStringLiteral("&Finalizar Enceste"));
   }
   lblEncesteFinalizado_->setVisible(mesa_.finalizado());
 }

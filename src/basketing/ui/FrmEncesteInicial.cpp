@@ -86,11 +86,14 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
   g->addWidget(lblM, 8, 0);
   g->addWidget(txtMachos_, 8, 1);
   const char* nombres[] = {"Command1(0)", "Command1(1)", "Command1(2)", "Command1(3)"};
-  const QString textos[] = {QStringLiteral("Aceptar"), QStringLiteral("Salir"), QStringLiteral("Configuración Cestas"),
-                            QStringLiteral("Imprimir Datos Socio")};
+  const QString textos[] = {QStringLiteral("&Aceptar"), QStringLiteral("&Salir"), QStringLiteral("&Configuración Cestas"),
+                            QStringLiteral("Imprimir &Datos Socio")};
   for (int i = 0; i < 4; ++i) {
     botones_[i] = new QPushButton(textos[i], this);
     botones_[i]->setObjectName(QString::fromLatin1(nombres[i]));
+    // Enter in a box runs that box's step only (the member lookup, the
+    // club check), never a button.
+    botones_[i]->setAutoDefault(false);
   }
   g->addWidget(botones_[2], 9, 0, 1, 2);
   g->addWidget(botones_[3], 10, 0, 1, 2);
@@ -102,7 +105,7 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
     for (QWidget* w : std::initializer_list<QWidget*>{panelSocio, Text1_, panelNombre, Label1_, Label2_, lblH, lblM,
                                                       txtHembras_, txtMachos_})
       w->hide();
-    botones_[0]->setText(QStringLiteral("Imprimir"));
+    botones_[0]->setText(QStringLiteral("&Imprimir"));
     botones_[3]->show();
   }
   if (modo_ == QLatin1String("2")) {

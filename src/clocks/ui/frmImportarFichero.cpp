@@ -557,8 +557,7 @@ void frmImportarFichero::cancelar() {
 
 void frmImportarFichero::eliminar() {
   if (!baseTerminal().isValid() || !hayTerminales(baseTerminal()) || codigoMostrado_.isEmpty()) return;
-  const bool si =
-      Mensajes::mostrar(TipoMensaje::Pregunta, QStringLiteral("¿Eliminar la terminal actual?"), kTituloMensajes, this);
+  const bool si = Mensajes::preguntaAceptar(QStringLiteral("¿Eliminar la terminal actual?"), kTituloMensajes, this, true);
   // The window takes the activation back from the closed question, so its
   // mnemonics (Alt+S) answer the next key instead of typing into a box.
   activateWindow();

@@ -12,13 +12,13 @@ constexpr Qt::Alignment kCentro = Qt::AlignCenter;
 // In the order of ModeloEntradas::Columna.
 std::vector<Columna> columnasEntradas() {
   return {
-      {.titulo = QStringLiteral("Nº Anilla"), .ancho = 110, .alineacion = kDerecha,
+      {.titulo = QStringLiteral("Nº Anilla"), .ancho = 140, .alineacion = kDerecha,
        .texto = [](const FilaEntrada& f) { return f.clave(); }},
       {.titulo = QStringLiteral("Club"), .ancho = 50, .alineacion = kCentro,
        .texto = [](const FilaEntrada& f) { return f.club; }},
       {.titulo = QStringLiteral("Socio"), .ancho = 45, .alineacion = kCentro,
        .texto = [](const FilaEntrada& f) { return f.socio; }},
-      {.titulo = QStringLiteral("P/A"), .ancho = 55,
+      {.titulo = QStringLiteral("P/A"), .ancho = 60,
        .texto = [](const FilaEntrada& f) { return f.pichon ? QStringLiteral("Pichón") : QStringLiteral("Adulta"); }},
       {.titulo = QStringLiteral("Rosor"), .ancho = 45, .texto = [](const FilaEntrada& f) { return f.rosor; }},
       {.titulo = QStringLiteral("Campeonato/Modalidad"), .ancho = 150,

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QTimer>
@@ -32,6 +33,62 @@ namespace vindaro::entradas {
 
 namespace {
 const QString kNoExiste = QStringLiteral("El concurso no existe.");
+
+// The input line under the entries grid, each piece under its column (a
+// share of it): it follows the columns' widths and the grid's scrolling.
+class LineaBajoColumnas : public QWidget {
+ public:
+  struct Pieza {
+    QWidget* w;
+    int columna;
+    double desde = 0, hasta = 1;  // the share of the column's width
+  };
+  LineaBajoColumnas(QTableView* tabla, std::vector<Pieza> piezas, QWidget* padre)
+      : QWidget(padre), tabla_(tabla), piezas_(std::move(piezas)) {
+    setObjectName(QStringLiteral("lineaEntrada"));
+    int alto = 0;
+    for (const Pieza& p : piezas_) {
+      p.w->setParent(this);
+      alto = std::max(alto, p.w->sizeHint().height());
+    }
+    setFixedHeight(alto);
+    QHeaderView* h = tabla_->horizontalHeader();
+    connect(h, &QHeaderView::sectionResized, this, [this] { colocar(); });
+    connect(h, &QHeaderView::geometriesChanged, this, [this] { colocar(); });
+    connect(tabla_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocar(); });
+    // The grid's viewport moving or resizing moves the columns too.
+    tabla_->installEventFilter(this);
+    tabla_->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    colocar();
+  }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    colocar();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize) colocar();
+    return QWidget::eventFilter(o, e);
+  }
+
+ private:
+  void colocar() {
+    const QHeaderView* h = tabla_->horizontalHeader();
+    const int origen = tabla_->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    for (const Pieza& p : piezas_) {
+      const int x = origen + h->sectionViewportPosition(p.columna), ancho = h->sectionSize(p.columna);
+      const int a = x + int(ancho * p.desde), b = x + int(ancho * p.hasta);
+      p.w->setGeometry(a, 0, std::max(0, b - a), height());
+    }
+  }
+
+  QTableView* tabla_;
+  std::vector<Pieza> piezas_;
+};
 
 QLineEdit* caja(QWidget* padre, const QString& nombre, int largo = 0) {
   auto* c = new QLineEdit(padre);
@@ -99,6 +156,7 @@ void PaloConc::construir() {
   listaConcursos_ = new QTableView(arriba);
   listaConcursos_->setObjectName(QStringLiteral("Grid1_0"));
   ui::prepararRejilla(listaConcursos_, concursosListados_);
+  resaltarFoco(listaConcursos_);
   ga->addWidget(listaConcursos_, 0, 2, 3, 1);
   Label3_3 = new QLabel(QStringLiteral("Palomas del Socio"), arriba);
   Label3_3->setObjectName(QStringLiteral("Label3_3"));
@@ -156,9 +214,13 @@ void PaloConc::construir() {
   lblIncidencia->setObjectName(QStringLiteral("lblIncidencia"));
   lblIncidencia->setFrameShape(QFrame::Panel);
   lblIncidencia->setAlignment(Qt::AlignCenter);
-  QWidget* linea[] = {cajaAnilla_, cajaAnio_, etiquetaClub_, etiquetaSocio_,     etiquetaPichonAdulta_, cajaRosor_,     cajaModalidad_,
-                      cajaSeries_,      cajaApuestas_,      cajaHoraComprobacion_, cajaDia_, cajaHoraCierre_, lblIncidencia};
-  for (int i = 0; i < 13; ++i) gb->addWidget(linea[i], 1, i);
+  // Ring and year share the ring column; every other piece has its column.
+  std::vector<LineaBajoColumnas::Pieza> piezas{{cajaAnilla_, 0, 0, 0.64}, {cajaAnio_, 0, 0.64, 1}};
+  QWidget* columnas[] = {etiquetaClub_, etiquetaSocio_,         etiquetaPichonAdulta_, cajaRosor_,
+                         cajaModalidad_, cajaSeries_,           cajaApuestas_,         cajaHoraComprobacion_,
+                         cajaDia_,       cajaHoraCierre_,       lblIncidencia};
+  for (int i = 0; i < 11; ++i) piezas.push_back({columnas[i], i + 1});
+  gb->addWidget(new LineaBajoColumnas(rejillaEntradas_, std::move(piezas), SSFrame1_1), 1, 0, 1, 13);
   for (QWidget* w : {static_cast<QWidget*>(cajaAnilla_), static_cast<QWidget*>(cajaAnio_),
                      static_cast<QWidget*>(cajaHoraComprobacion_), static_cast<QWidget*>(cajaHoraCierre_),
                      static_cast<QWidget*>(cajaRosor_), static_cast<QWidget*>(cajaModalidad_),
@@ -237,6 +299,16 @@ void PaloConc::construir() {
 void PaloConc::teclas() {
   alPulsar(MaskEdBox1, Qt::Key_Return, [this] { listarConcursosFecha(); });
   alPulsar(Text1, Qt::Key_Return, [this] { abrirConcurso(); });
+  // A race of the list is picked with a click or Enter: its number goes
+  // into the race number box, which takes the focus.
+  const auto elegirDeLista = [this](const QModelIndex& i) {
+    const auto& filas = concursosListados_->filas();
+    if (!i.isValid() || i.row() >= int(filas.size()) || filas[size_t(i.row())].numero.trimmed().isEmpty()) return;
+    Text1->setText(filas[size_t(i.row())].numero);
+    Text1->setFocus();
+  };
+  connect(listaConcursos_, &QAbstractItemView::clicked, this, elegirDeLista);
+  alPulsar(listaConcursos_, Qt::Key_Return, [this, elegirDeLista] { elegirDeLista(listaConcursos_->currentIndex()); });
   alPulsar(Text1, Qt::Key_Escape, [this] { MaskEdBox1->setFocus(); });
   auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
   connect(f9, &QShortcut::activated, this, [this] { ui::protegido(this, [this] { busquedaRapida(); }); });
@@ -577,7 +649,7 @@ bool PaloConc::eliminarFila(int fila) {
   if (!abierto_ || fila < 0 || fila >= modelo_->rowCount()) return false;
   const FilaEntrada f = modelo_->filas()[fila];
   rejillaEntradas_->setCurrentIndex(modelo_->index(fila, 0));
-  if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTituloMensajes, this)) return false;
+  if (!Mensajes::preguntaDestructiva(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTituloMensajes, this)) return false;
   entradas::eliminarPaloma(db_, *abierto_, f.anilla, f.anio);
   modelo_->quitar(fila);
   return true;
@@ -586,9 +658,10 @@ bool PaloConc::eliminarFila(int fila) {
 void PaloConc::eliminarPaloma() { eliminarFila(rejillaEntradas_->currentIndex().row()); }
 
 void PaloConc::vaciarConcurso() {
-  if (!abierto_ || !Mensajes::pregunta(QStringLiteral("Esta opción borra todas las palomas que van a dicho concurso, no "
-                                                       "pudiendo recuperarlas. ¿Está seguro de realizar dicha operación?"),
-                                       QStringLiteral("AVISO"), this))
+  if (!abierto_ ||
+      !Mensajes::preguntaDestructiva(QStringLiteral("Esta opción borra todas las palomas que van a dicho concurso, no "
+                                                    "pudiendo recuperarlas. ¿Está seguro de realizar dicha operación?"),
+                                     QStringLiteral("AVISO"), this))
     return;
   // Each pigeon is asked about once, from the top; those answered Yes go
   // together, in one transaction and one reset of the grid.

@@ -18,7 +18,10 @@ void actualizarHorasCierre(Sesion& sesion, QWidget* padre) {
 }
 
 void cambiarPalomasPorZonas(Sesion& sesion, QWidget* padre) {
-  const QString fecha = Mensajes::pedirTexto(kPreguntaFechaZonas, QString(), padre).value_or(QString());
+  // A cancelled prompt ends the command without a word.
+  const auto tecleada = Mensajes::pedirTexto(kPreguntaFechaZonas, QString(), padre);
+  if (!tecleada) return;
+  const QString fecha = *tecleada;
   std::vector<Mensaje> informe;
   if (!ui::ejecutar(padre, {QStringLiteral("Cambiando las palomas de los concursos por zonas...")},
                     [&](ui::Avance&) { informe = filtrarZonas(sesion.gBaseDatos, fecha); }))
@@ -27,7 +30,7 @@ void cambiarPalomasPorZonas(Sesion& sesion, QWidget* padre) {
 }
 
 void limpiarPuntosConcursos(Sesion& sesion, QWidget* padre) {
-  if (!Mensajes::pregunta(kPreguntaLimpiarPuntos, QStringLiteral("AVISO"), padre)) return;
+  if (!Mensajes::preguntaDestructiva(kPreguntaLimpiarPuntos, QStringLiteral("AVISO"), padre)) return;
   std::optional<Mensaje> error;
   if (!ui::ejecutar(padre, {QStringLiteral("Limpiando los puntos de los concursos...")},
                     [&](ui::Avance&) { error = limpiarPuntos(sesion.gBaseDatos); }))
@@ -41,7 +44,10 @@ void traspasarConcursoClub(Sesion& sesion, QWidget* padre) {
   QString* respuestas[kPasosTraspaso] = {&p.fechaOrigen, &p.numeroOrigen, &p.club, &p.fechaDestino,
                                          &p.numeroDestino};
   for (int paso = 0; paso < kPasosTraspaso; ++paso) {
-    *respuestas[paso] = Mensajes::pedirTexto(preguntaTraspaso(paso), QString(), padre).value_or(QString());
+    // A cancelled prompt ends the command without a word; a wrong value is told.
+    const auto tecleada = Mensajes::pedirTexto(preguntaTraspaso(paso), QString(), padre);
+    if (!tecleada) return;
+    *respuestas[paso] = *tecleada;
     if (const auto rechazo = comprobarTraspaso(sesion.gBaseDatos, p, paso + 1)) {
       Mensajes::mostrar(*rechazo, padre);
       return;

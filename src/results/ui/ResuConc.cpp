@@ -15,7 +15,7 @@
 #include "app/ui/Trabajo.h"
 #include "app/ui/TipoCalc.h"
 #include "app/ui/Validar.h"
-#include "basketing/ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 #include "results/Almacen.h"
 #include "results/Calculo.h"
 #include "results/ListadoResultados.h"
@@ -212,6 +212,9 @@ void ResuConc::construir() {
   alPulsar(Text1, Qt::Key_Escape, [this] { MaskEdBox1->setFocus(); });
   alPulsar(Combo1, Qt::Key_Return, [this] { Text1->setFocus(); });
   alPulsar(Combo1, Qt::Key_Escape, [this] { Text1->setFocus(); });
+  // A click opens the row's race as Enter does, so the highlighted row is
+  // always the race shown.
+  connect(Grid1_0, &QTableView::clicked, this, [this] { tomarDeRejilla(false); });
   connect(Grid1_0, &QTableView::doubleClicked, this, [this] { tomarDeRejilla(true); });
 
   connect(SSCommand1[kSalir], &QPushButton::clicked, this, &QDialog::reject);
@@ -340,7 +343,8 @@ void ResuConc::seleccionarConcurso() {
   mostrarClasificacion(std::nullopt);
   Combo1->clear();
   Combo1->addItems(elegido_->series);
-  Combo1->setCurrentIndex(-1);
+  // On the race's first series: never on one the race does not have.
+  Combo1->setCurrentIndex(elegido_->series.isEmpty() ? -1 : 0);
   if (const auto clave = ClaveConcurso::de(MaskEdBox1->displayText(), elegido_->numero)) sesion_.concurso = clave;
   for (int b : {kPul, kImprimirPul}) SSCommand1[b]->setVisible(elegido_->apuestas);
   Combo1->setFocus();

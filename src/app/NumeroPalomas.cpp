@@ -1,4 +1,4 @@
-#include "ModuloEnceste.h"
+#include "app/NumeroPalomas.h"
 
 #include "app/Datos.h"
 #include "app/Formato.h"
@@ -47,6 +47,14 @@ void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fech
                    {"Competicion", qlonglong(competicion)},
                    {"Puntuan", qlonglong(puntuan)}},
                   {"Fecha", "Numero"});
+}
+
+void ActualizarNumeroPalomasConcursos(const QSqlDatabase& db, const QString& fecha, QStringList numeros) {
+  if (numeros.isEmpty())
+    for (const Fila& f : filas(db, QStringLiteral("SELECT Numero FROM Concurso WHERE Fecha = ?"), {fecha}))
+      numeros << f.value(QStringLiteral("Numero")).toString();
+  numeros.removeDuplicates();
+  for (const QString& n : numeros) ActualizarNumeroPalomasConcurso(db, fecha, n);
 }
 
 }  // namespace vindaro

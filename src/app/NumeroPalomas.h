@@ -1,9 +1,12 @@
 #pragma once
 // Counts of a race kept from its entries: pigeons taken, pigeons in
-// competition and pigeons that score.
+// competition and pigeons that score. Every command that adds, removes or
+// moves a race's entries, or changes their modality, recounts the races it
+// touched, inside its own transaction.
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace vindaro {
@@ -20,5 +23,9 @@ std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QStr
 void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
 // Both counts in one walk of the race's modality index (bound: date, race).
 extern const QString kSqlTotalesConcurso;
+
+// The same for each race of `numeros` (each once) of the date; every race
+// of the date when `numeros` is empty.
+void ActualizarNumeroPalomasConcursos(const QSqlDatabase& db, const QString& fecha, QStringList numeros = {});
 
 }  // namespace vindaro
