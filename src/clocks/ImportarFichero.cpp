@@ -73,6 +73,8 @@ QDate fechaDeLinea(int dia, int mes, const QDate& hoy) {
 std::optional<bool> leerBandera(QStringView corte) {
   const QStringView t = corte.trimmed();
   if (t.isEmpty()) return std::nullopt;
+  // The usual one-digit mark first: it is no word.
+  if (t.size() == 1 && t[0] >= u'0' && t[0] <= u'9') return t[0] != u'0';
   if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
   const auto n = leerEntero(t);
