@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
 
 namespace vindaro {
 
@@ -38,6 +39,19 @@ enum class Codificacion { Utf8, Utf8ConBom, Windows1252, DelLector };
 
 constexpr qint64 kBloqueLectura = 64 * 1024;
 
+// Where the first byte above ASCII is, or the size: eight bytes at a time.
+qsizetype primerByteAlto(QByteArrayView b) {
+  qsizetype i = 0;
+  for (; i + 8 <= b.size(); i += 8) {
+    quint64 ocho;
+    std::memcpy(&ocho, b.data() + i, 8);
+    if (ocho & 0x8080808080808080ULL) break;
+  }
+  for (; i < b.size(); ++i)
+    if (b[i] & 0x80) return i;
+  return i;
+}
+
 // Reads the whole device once (in blocks) and puts it back at its start.
 Codificacion codificacionLectura(QIODevice& d) {
   const QByteArray inicio = d.peek(256);
@@ -63,10 +77,10 @@ Codificacion codificacionLectura(QIODevice& d) {
   for (qint64 n; (n = d.read(bloque.data(), kBloqueLectura)) > 0;) {
     QByteArrayView b(bloque.constData(), n);
     if (soloAscii) {
-      const auto alto = std::find_if(b.begin(), b.end(), [](char c) { return (c & 0x80) != 0; });
-      if (alto == b.end()) continue;
+      const qsizetype alto = primerByteAlto(b);
+      if (alto == b.size()) continue;
       soloAscii = false;
-      b = b.sliced(alto - b.begin());
+      b = b.sliced(alto);
     }
     const QString texto = utf8.decode(b);  // the decoding is done when the text is made
     if (utf8.hasError()) break;

@@ -218,6 +218,7 @@ qint64 anioDeCorte(QStringView corte) {
 AnillaLinea leerAnilla(QStringView linea, const FormatoFicheroTerminal& formato, const QString& terminal,
                        const ReglasAnilla& reglas) {
   AnillaLinea r;
+  r.anilla.reserve(12);
   QStringView numero;         // the ring-number text the ring was made from
   qint64 ultimaColumna = 0;  // the last column of the ring fields used
   auto usarColumnas = [&](qint64 posicion, qint64 longitud) {
@@ -235,7 +236,7 @@ AnillaLinea leerAnilla(QStringView linea, const FormatoFicheroTerminal& formato,
     if (tipo) {
       const QStringView t = corte->trimmed();
       if (reglas.tiposEspanoles.contains(t)) {
-        r.anilla = QStringLiteral("ESP") + r.anilla;
+        r.anilla.prepend(u"ESP");
       } else if (t == QLatin1String("B") && terminal == reglas.terminalCanaria) {
         const QStringView a = cortarVista(linea, reglas.columnaAnio, reglas.longitudAnio).value_or(QStringView()).trimmed();
         numero = cortarVista(linea, reglas.columnaNumero, reglas.longitudNumero).value_or(QStringView()).trimmed();
@@ -247,7 +248,7 @@ AnillaLinea leerAnilla(QStringView linea, const FormatoFicheroTerminal& formato,
     } else if (nAnilla) {
       if (r.anilla.size() != 10) {
         numero = *corte;
-        r.anilla += conCeros(*corte, 7);
+        anadirConCeros(r.anilla, *corte, 7);
       }
     } else if (r.anio == 0) {
       r.anio = anioDeCorte(*corte);

@@ -59,6 +59,8 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
                                                      const QDate& fechaConcurso, const CadaComprobacion& cadaLinea) {
   const qint64 primera = terminal && terminal->LineaInicioLectura != 0 ? terminal->LineaInicioLectura : 12;
   bool algunaAnilla = false;
+  const CampoFichero* campoDias = nullptr;
+  std::vector<std::pair<QString, qint64>> dias;  // day texts read, with their day
   const auto rechazo = lectura::recorrerLineasExaminadas(
       dispositivo, primera, kMarcaFinComprobaciones, [&](qint64 numero, const QString& texto) {
         const lectura::AnillaLinea a = lectura::leerAnilla(texto, formato, codigoTerminal, reglasComprobaciones());
@@ -86,7 +88,18 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
             if (l.dia == 0 && !QStringView(campo.Formato).trimmed().isEmpty()) {
               conDia = true;
               textoDia = *corte;
-              l.dia = diaComprobacion(*corte, campo.Formato, fechaConcurso);
+              // The lines of a file share a few days: each read once.
+              if (&campo != campoDias) {
+                campoDias = &campo;
+                dias.clear();
+              }
+              const auto visto = std::find_if(dias.begin(), dias.end(), [&](const auto& d) { return *corte == d.first; });
+              if (visto != dias.end()) {
+                l.dia = visto->second;
+              } else {
+                l.dia = diaComprobacion(*corte, campo.Formato, fechaConcurso);
+                if (dias.size() < 8) dias.emplace_back(corte->toString(), l.dia);
+              }
             }
           } else if (!horaGuiones && corteHora.trimmed().isEmpty()) {
             // A blank time gives way to the next time row; one written

@@ -119,13 +119,24 @@ std::optional<qint64> leerEntero(QStringView corte) {
   return negativo ? -n : n;
 }
 
-QString conCeros(QStringView texto, int cifras) {
+void anadirConCeros(QString& destino, QStringView texto, int cifras) {
   const QStringView t = texto.trimmed();
-  if (t.isEmpty()) return texto.toString();
-  const auto n = leerEntero(t);
-  if (!n || *n < 0) return texto.toString();
-  QString r = QString::number(*n);
-  if (r.size() < cifras) r.prepend(QString(cifras - r.size(), QLatin1Char('0')));
+  const auto n = t.isEmpty() ? std::nullopt : leerEntero(t);
+  if (!n || *n < 0) {
+    destino.append(texto);
+    return;
+  }
+  char16_t digitos[20];
+  int k = 0;
+  for (qint64 v = *n; k == 0 || v > 0; v /= 10) digitos[k++] = char16_t(u'0' + v % 10);
+  for (int i = k; i < cifras; ++i) destino.append(u'0');
+  while (k > 0) destino.append(QChar(digitos[--k]));
+}
+
+QString conCeros(QStringView texto, int cifras) {
+  QString r;
+  r.reserve(std::max<qsizetype>(texto.size(), cifras));
+  anadirConCeros(r, texto, cifras);
   return r;
 }
 

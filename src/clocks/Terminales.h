@@ -77,6 +77,8 @@ std::optional<qint64> leerEntero(QStringView corte);
 // reads as a number ("123" gives "0000123" for seven; a longer number keeps
 // all its digits); a text that is not a number stays as it is.
 QString conCeros(QStringView texto, int cifras);
+// The same written at the end of `destino`.
+void anadirConCeros(QString& destino, QStringView texto, int cifras);
 
 // The lines of a clock or terminal file. A line ends at CR LF or at a lone
 // CR; the end of the file ends the last line (an empty last line after a
