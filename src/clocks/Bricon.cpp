@@ -20,6 +20,9 @@ namespace {
 
 const QString kRaiz = QStringLiteral("ReadOutDataSet");
 const QString kTitulo = QStringLiteral("ATENCION");
+const QString kPigeons = QStringLiteral("PIGEONS");
+const QString kFlightID = QStringLiteral("FlightID");
+const QString kFedBand = QStringLiteral("FedBand");
 
 // The table of a record element, or empty when it is not one.
 QString tablaDeRegistro(QStringView elemento) {
@@ -263,6 +266,7 @@ std::optional<QString> recorrerLecturaBricon(QIODevice& dispositivo, const CadaR
         if (!hayFancier)
           return rechazo(x.lineNumber(), QStringLiteral("el registro «%1» va antes del primer «Fancier»").arg(x.name()));
         actual = RegistroBricon{tabla, {}, x.lineNumber()};
+        actual->campos.reserve(8);
         elementoActual = x.name().toString();
         continue;
       }
@@ -270,8 +274,9 @@ std::optional<QString> recorrerLecturaBricon(QIODevice& dispositivo, const CadaR
       // passed over. Comments and instructions in it are passed over; an
       // element in it refuses the read-out.
       const qint64 linea = x.lineNumber();
-      auto nombre = std::find_if(nombres.begin(), nombres.end(), [&x](const QString& n) { return n == x.name(); });
-      if (nombre == nombres.end()) nombre = nombres.insert(nombres.end(), x.name().toString());
+      const QStringView nombreLeido = x.name();
+      auto nombre = std::find_if(nombres.begin(), nombres.end(), [&](const QString& n) { return n == nombreLeido; });
+      if (nombre == nombres.end()) nombre = nombres.insert(nombres.end(), nombreLeido.toString());
       const QString campo = *nombre;
       texto.resize(0);
       bool terminado = false;
@@ -296,8 +301,7 @@ std::optional<QString> recorrerLecturaBricon(QIODevice& dispositivo, const CadaR
         alimentar.resto();
         continue;
       }
-      if (actual->tabla == QLatin1String("PIGEONS") && !actual->campo(QStringLiteral("FlightID")).isEmpty() &&
-          actual->campo(QStringLiteral("FedBand")).isEmpty())
+      if (actual->tabla == kPigeons && !actual->campo(kFlightID).isEmpty() && actual->campo(kFedBand).isEmpty())
         return rechazo(actual->linea, QStringLiteral("la paloma no tiene anilla federativa (FedBand)"));
       cada(*actual);
       actual.reset();

@@ -183,7 +183,9 @@ bool LineasFichero::rellenar() {
 
 const QString& LineasFichero::texto() {
   if (!decodificada_) {
-    texto_ = deWindows1252Rapido(linea_);
+    // Into the same text as the last line: no new text per line unless a
+    // reader kept the last one.
+    if (!deWindows1252Rapido(linea_, texto_)) texto_ = deWindows1252(linea_);
     decodificada_ = true;
   }
   return texto_;
@@ -273,15 +275,21 @@ struct Tabla1252 {
 
 }  // namespace
 
-QString deWindows1252Rapido(QByteArrayView bytes) {
+bool deWindows1252Rapido(QByteArrayView bytes, QString& texto) {
   static const Tabla1252 tabla;
-  QString texto(bytes.size(), Qt::Uninitialized);
+  texto.resize(bytes.size());
   char16_t* destino = reinterpret_cast<char16_t*>(texto.data());
   for (const char ch : bytes) {
     const char16_t c = tabla.caracter[static_cast<unsigned char>(ch)];
-    if (c == 0 && ch != 0) return deWindows1252(bytes.toByteArray());
+    if (c == 0 && ch != 0) return false;
     *destino++ = c;
   }
+  return true;
+}
+
+QString deWindows1252Rapido(QByteArrayView bytes) {
+  QString texto;
+  if (!deWindows1252Rapido(bytes, texto)) return deWindows1252(bytes.toByteArray());
   return texto;
 }
 

@@ -145,5 +145,8 @@ QString deWindows1252(const QByteArray& bytes);
 // the code page does not give one character for goes through
 // deWindows1252.
 QString deWindows1252Rapido(QByteArrayView bytes);
+// The same into `texto` (its room kept); false, leaving `texto` undefined,
+// when a byte needs deWindows1252.
+bool deWindows1252Rapido(QByteArrayView bytes, QString& texto);
 
 }  // namespace vindaro
