@@ -395,7 +395,22 @@ std::optional<QString> guardarLecturaBricon(const QSqlDatabase& db, const Recorr
 
 ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones) {
   ListadoBricon res;
-  QStringList& l = res.lineas;
+  res.primeraLineaPaloma =
+      escribirListadoBricon(db, comprobaciones, [&res](const QString& linea) { res.lineas << linea; });
+  return res;
+}
+
+qint64 escribirListadoBricon(const QSqlDatabase& db, bool comprobaciones, const EscritorLineas& escribir) {
+  // The lines written so far; `l << x` writes x.
+  struct Lineas {
+    const EscritorLineas& escribir;
+    qint64 cuantas = 0;
+    Lineas& operator<<(const QString& linea) {
+      escribir(linea);
+      ++cuantas;
+      return *this;
+    }
+  } l{escribir};
   const QString guiones(78, QLatin1Char('-'));
 
   const Fila aficionado = fila(db, QStringLiteral("SELECT * FROM FANCIER ORDER BY idLectura LIMIT 1"));
@@ -427,31 +442,33 @@ ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones) 
     l << linea;
   }
   l << guiones;
-  res.primeraLineaPaloma = l.size() + 1;
+  const qint64 primeraLineaPaloma = l.cuantas + 1;
 
-  const auto palomas = filas(db, QStringLiteral("SELECT * FROM PIGEONS WHERE FlightID <> '' ORDER BY Evaluation, Time, rowid"));
+  // The pigeons one row at a time, each line written as it is made.
+  SentenciaRepetida palomas(db, QStringLiteral("SELECT Evaluation, FedBand, Time, ElBand, Position1 FROM PIGEONS "
+                                               "WHERE FlightID <> '' ORDER BY Evaluation, Time, rowid"));
   int numero = 0;
-  for (const Fila& p : palomas) {
+  while (palomas.siguiente()) {
     ++numero;
-    const QString evaluacion = texto(p, "Evaluation");
+    const QString evaluacion = palomas.texto(0);
     if (comprobaciones && evaluacion == QLatin1String("2")) continue;
-    QString anilla = texto(p, "FedBand");
+    QString anilla = palomas.texto(1);
     anilla.replace(QLatin1Char('H'), QStringLiteral(" H"));
     anilla = anilla.left(6) + QStringLiteral("000") + anilla.mid(6);
-    const QString hora = texto(p, "Time");
-    l << aLaDerecha(QString::number(numero), 3) + QLatin1Char(' ') + relleno(texto(p, "ElBand"), 9) + relleno(anilla, 28) +
+    const QString hora = palomas.texto(2);
+    l << aLaDerecha(QString::number(numero), 3) + QLatin1Char(' ') + relleno(palomas.texto(3), 9) + relleno(anilla, 28) +
              QString(5, QLatin1Char(' ')) + tramo(hora, 9, 2) + QLatin1Char('/') + tramo(hora, 6, 2) + QLatin1Char(' ') +
-             horaDe(hora) + QStringLiteral(" |  |") + aLaDerecha(texto(p, "Position1"), 3) + QStringLiteral("|   ") +
+             horaDe(hora) + QStringLiteral(" |  |") + aLaDerecha(palomas.texto(4), 3) + QStringLiteral("|   ") +
              (comprobaciones && evaluacion == QLatin1String("1") ? QStringLiteral("OK") : QString());
   }
   if (comprobaciones) {
     l << QString();
-    l << QStringLiteral(" Encestar     : ") + QString::number(palomas.size());
+    l << QStringLiteral(" Encestar     : ") + QString::number(numero);
   }
   l << QString();
   l << QStringLiteral("Aficionado") + QString(20, QLatin1Char(' ')) + QStringLiteral("Club") + QString(16, QLatin1Char(' ')) +
            QStringLiteral("Club");
-  return res;
+  return primeraLineaPaloma;
 }
 
 QString carpetaLecturasBricon(const QString& elegida, const QString& carpetaDatos) {
@@ -515,13 +532,16 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
       res.mensaje = atencion(*defecto);
       return res;
     }
-    const ListadoBricon listado = generarListadoBricon(db, comprobaciones);
-    if (const auto error = escribirFicheroReloj(rutaListado, listado.lineas)) {
+    // The listing is written line by line as it is made.
+    qint64 primeraLineaPaloma = 0;
+    if (const auto error = escribirFicheroReloj(rutaListado, [&](const EscritorLineas& escribir) {
+          primeraLineaPaloma = escribirListadoBricon(db, comprobaciones, escribir);
+        })) {
       vaciarBricon(db);
       res.mensaje = atencion(*error);
       return res;
     }
-    res.primeraLineaPaloma = listado.primeraLineaPaloma;
+    res.primeraLineaPaloma = primeraLineaPaloma;
   } catch (const ErrorBD& e) {
     try {
       vaciarBricon(db);

@@ -76,6 +76,9 @@ struct ListadoBricon {
 // The listing of what the staging tables hold; `comprobaciones` for a check
 // listing, else a basketing one. Throws ErrorBD.
 ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones);
+// The same listing handed line by line to `escribir` as it is made, the
+// pigeons read one row at a time; the line number of the first pigeon line.
+qint64 escribirListadoBricon(const QSqlDatabase& db, bool comprobaciones, const std::function<void(const QString&)>& escribir);
 
 // The folder where the maker's program leaves the read-outs: `elegida` (the
 // folder the user chose, which the window reads from the settings) when not
