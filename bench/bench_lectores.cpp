@@ -157,7 +157,7 @@ qint64 leer(Lector lector, const QString& ruta) {
                              [&n](const LineaEnceste&) { return ++n, true; });
       break;
     case kBricon:
-      n = qint64(leerLecturaBricon(f.readAll()).registros.size());
+      recorrerLecturaBricon(f, [&n](const RegistroBricon&) { ++n; });
       break;
   }
   return n;

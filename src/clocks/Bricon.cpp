@@ -5,6 +5,7 @@
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,12 +13,16 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
 
 namespace vindaro {
 
 namespace {
 
 const QString kRaiz = QStringLiteral("ReadOutDataSet");
+const QString kPigeons = QStringLiteral("PIGEONS");
+const QString kFlightID = QStringLiteral("FlightID");
+const QString kFedBand = QStringLiteral("FedBand");
 
 // The table of a record element, or empty when it is not one.
 QString tablaDeRegistro(QStringView elemento) {
@@ -27,40 +32,152 @@ QString tablaDeRegistro(QStringView elemento) {
   return {};
 }
 
-// The read-out as text. The XML default is UTF-8; a read-out that declares a
-// single-byte code page, or declares nothing and is not valid UTF-8, is
-// Windows-1252, unless its bytes above ASCII are all valid UTF-8: the
-// maker's program writes UTF-8 under a Windows-1252 declaration, and such
-// bytes read as Windows-1252 would store "PÃ‰REZ" for "PÉREZ". Nothing for
-// other encodings, which the XML reader decodes from the bytes itself.
-std::optional<QString> textoLectura(const QByteArray& contenido) {
-  if (contenido.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(contenido.mid(3));
-  if (contenido.startsWith("\xFF\xFE") || contenido.startsWith("\xFE\xFF")) return std::nullopt;
+// How a read-out's bytes become text. The XML default is UTF-8; a read-out
+// that declares a single-byte code page, or declares nothing and is not
+// valid UTF-8, is Windows-1252, unless its bytes above ASCII are all valid
+// UTF-8: the maker's program writes UTF-8 under a Windows-1252 declaration,
+// and such bytes read as Windows-1252 would store "PÃ‰REZ" for "PÉREZ".
+// Other encodings the XML reader decodes from the bytes itself.
+enum class Codificacion { Utf8, Utf8ConBom, Windows1252, DelLector };
+
+constexpr qint64 kBloqueLectura = 64 * 1024;
+
+// Where the first byte above ASCII is, or the size: eight bytes at a time.
+qsizetype primerByteAlto(QByteArrayView b) {
+  qsizetype i = 0;
+  for (; i + 8 <= b.size(); i += 8) {
+    quint64 ocho;
+    std::memcpy(&ocho, b.data() + i, 8);
+    if (ocho & 0x8080808080808080ULL) break;
+  }
+  for (; i < b.size(); ++i)
+    if (b[i] & 0x80) return i;
+  return i;
+}
+
+// Reads the whole device once (in blocks) and puts it back at its start.
+Codificacion codificacionLectura(QIODevice& d) {
+  const QByteArray inicio = d.peek(256);
+  if (inicio.startsWith("\xEF\xBB\xBF")) return Codificacion::Utf8ConBom;
+  if (inicio.startsWith("\xFF\xFE") || inicio.startsWith("\xFE\xFF")) return Codificacion::DelLector;
   static const QRegularExpression declaracion(QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']*)["'])"),
                                               QRegularExpression::CaseInsensitiveOption);
-  const auto m = declaracion.match(QString::fromLatin1(contenido.left(256)));
+  const auto m = declaracion.match(QString::fromLatin1(inicio));
   const QString declarada = m.hasMatch() ? m.captured(1).trimmed().toLower() : QString();
   static const QStringList unByte = {QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
                                      QStringLiteral("iso-8859-1"),   QStringLiteral("iso8859-1"),
                                      QStringLiteral("latin1"),       QStringLiteral("latin-1"),
                                      QStringLiteral("iso-8859-15"),  QStringLiteral("us-ascii"),
                                      QStringLiteral("ascii")};
-  if (unByte.contains(declarada)) {
-    const bool soloAscii = std::all_of(contenido.begin(), contenido.end(), [](char c) { return (c & 0x80) == 0; });
-    if (!soloAscii) {
-      QStringDecoder utf8(QStringDecoder::Utf8);
-      const QString texto = utf8.decode(contenido);
-      if (!utf8.hasError()) return texto;
-    }
-    return deWindows1252(contenido);
-  }
-  if (!declarada.isEmpty() && declarada != QLatin1String("utf-8") && declarada != QLatin1String("utf8"))
-    return std::nullopt;
+  const bool deUnByte = unByte.contains(declarada);
+  if (!deUnByte && !declarada.isEmpty() && declarada != QLatin1String("utf-8") && declarada != QLatin1String("utf8"))
+    return Codificacion::DelLector;
+  // Valid UTF-8 whole? Bytes are checked from the first one above ASCII on.
   QStringDecoder utf8(QStringDecoder::Utf8);
-  const QString texto = utf8.decode(contenido);
-  if (!utf8.hasError()) return texto;
-  return deWindows1252(contenido);
+  bool soloAscii = true;
+  QByteArray bloque(kBloqueLectura, Qt::Uninitialized);
+  const qint64 origen = d.pos();
+  for (qint64 n; (n = d.read(bloque.data(), kBloqueLectura)) > 0;) {
+    QByteArrayView b(bloque.constData(), n);
+    if (soloAscii) {
+      const qsizetype alto = primerByteAlto(b);
+      if (alto == b.size()) continue;
+      soloAscii = false;
+      b = b.sliced(alto);
+    }
+    const QString texto = utf8.decode(b);  // the decoding is done when the text is made
+    if (utf8.hasError()) break;
+  }
+  d.seek(origen);
+  if (deUnByte) return !soloAscii && !utf8.hasError() ? Codificacion::Utf8 : Codificacion::Windows1252;
+  return utf8.hasError() ? Codificacion::Windows1252 : Codificacion::Utf8;
 }
+
+// Where the last UTF-8 sequence of `b` begins when the block cuts it
+// short, else its size: a block is decoded up to there and the rest goes
+// with the next one, so that blocks decode as the whole would.
+qsizetype finUtf8Completo(QByteArrayView b) {
+  const qsizetype n = b.size();
+  for (qsizetype i = n - 1; i >= 0 && i >= n - 4; --i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte
+    const qsizetype largo = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 1;
+    return n - i < largo ? i : n;
+  }
+  return n;
+}
+
+// Feeds the XML reader from the device one block at a time, as text in the
+// encoding found (the reader then takes it as it is, whatever the
+// declaration says), or as bytes for the reader to decode.
+class Alimentador {
+ public:
+  Alimentador(QIODevice& d, QXmlStreamReader& x) : d_(d), x_(x), codificacion_(codificacionLectura(d)) {
+    if (codificacion_ == Codificacion::Utf8ConBom) d_.skip(3);
+  }
+
+  // Adds the next block; false at the end of the device.
+  bool siguiente() {
+    if (fin_) return false;
+    QByteArray bloque = std::exchange(arrastre_, QByteArray());
+    const qsizetype previo = bloque.size();
+    bloque.resize(previo + kBloqueLectura);
+    const qint64 n = d_.read(bloque.data() + previo, kBloqueLectura);
+    bloque.resize(previo + (n > 0 ? qsizetype(n) : 0));
+    const bool empezado = std::exchange(empezado_, true);
+    if (n <= 0) {
+      fin_ = true;
+      // A sequence cut by the file's end: after a byte-order mark the text
+      // was read as fromUtf8 reads it (replacement characters), else as
+      // the checking decoder did (nothing).
+      if (codificacion_ == Codificacion::Utf8ConBom && !bloque.isEmpty()) {
+        x_.addData(QString::fromUtf8(bloque));
+        return true;
+      }
+      if (!empezado && codificacion_ != Codificacion::DelLector) x_.addData(QString());
+      return false;
+    }
+    switch (codificacion_) {
+      case Codificacion::Utf8:
+      case Codificacion::Utf8ConBom: {
+        const qsizetype completo = finUtf8Completo(bloque);
+        arrastre_ = bloque.sliced(completo);
+        x_.addData(QString::fromUtf8(bloque.constData(), completo));
+        break;
+      }
+      case Codificacion::Windows1252: x_.addData(deWindows1252Rapido(bloque)); break;
+      case Codificacion::DelLector: x_.addData(bloque); break;
+    }
+    return true;
+  }
+
+  // At the end of the root element. The reader ends the document where
+  // the data added so far ends, if it can: when the rest of the device holds
+  // more than blanks, it is all added now, so that the reader sees it as it
+  // would see the whole file; blanks alone it gets block by block as ever.
+  void resto() {
+    if (arrastre_.isEmpty() && !d_.isSequential()) {
+      const qint64 origen = d_.pos();
+      QByteArray bloque(kBloqueLectura, Qt::Uninitialized);
+      bool blancos = true;
+      for (qint64 n; blancos && (n = d_.read(bloque.data(), kBloqueLectura)) > 0;)
+        blancos = std::all_of(bloque.constData(), bloque.constData() + n,
+                              [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+      d_.seek(origen);
+      if (blancos) return;
+    }
+    while (siguiente()) {
+    }
+  }
+
+ private:
+  QIODevice& d_;
+  QXmlStreamReader& x_;
+  Codificacion codificacion_;
+  QByteArray arrastre_;  // the start of a UTF-8 sequence the last block cut
+  bool empezado_ = false;
+  bool fin_ = false;
+};
 
 QString relleno(const QString& s, int n) { return s.left(n).leftJustified(n, QLatin1Char(' ')); }
 QString aLaDerecha(const QString& s, int n) { return (QString(n, QLatin1Char(' ')) + s).right(n); }
@@ -94,32 +211,48 @@ QString RegistroBricon::campo(const QString& nombre) const {
 
 LecturaBricon leerLecturaBricon(const QByteArray& contenido) {
   LecturaBricon res;
-  QXmlStreamReader x;
-  if (const auto texto = textoLectura(contenido))
-    x.addData(*texto);
-  else
-    x.addData(contenido);
+  QBuffer b;
+  b.setData(contenido);
+  b.open(QIODevice::ReadOnly);
+  res.defecto = recorrerLecturaBricon(b, [&res](const RegistroBricon& r) { res.registros.push_back(r); });
+  if (res.defecto) res.registros.clear();
+  return res;
+}
 
-  const auto rechazo = [&res](qint64 linea, const QString& causa) {
-    res.registros.clear();
-    res.defecto = QStringLiteral("La lectura del reloj Bricon no es válida: %1 (línea %2).").arg(causa).arg(linea);
-    return res;
+std::optional<QString> recorrerLecturaBricon(QIODevice& dispositivo, const CadaRegistroBricon& cada) {
+  QXmlStreamReader x;
+  Alimentador alimentar(dispositivo, x);
+  alimentar.siguiente();
+  // The next token; at the end of the blocks added so far, the next block.
+  const auto leer = [&x, &alimentar] {
+    for (;;) {
+      const auto token = x.readNext();
+      if (token != QXmlStreamReader::Invalid || x.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
+          !alimentar.siguiente())
+        return token;
+    }
+  };
+
+  const auto rechazo = [](qint64 linea, const QString& causa) {
+    return QStringLiteral("La lectura del reloj Bricon no es válida: %1 (línea %2).").arg(causa).arg(linea);
   };
 
   bool raiz = false;
   bool hayFancier = false;
   std::optional<RegistroBricon> actual;
   QString elementoActual;
+  std::vector<QString> nombres;  // the field names met, shared by every record
+  QString texto;                 // a field's text as it comes
   while (!x.atEnd()) {
-    const auto token = x.readNext();
+    const auto token = leer();
     if (token == QXmlStreamReader::Invalid) break;
     if (token == QXmlStreamReader::Characters) {
       if (!x.isWhitespace()) return rechazo(x.lineNumber(), QStringLiteral("hay texto fuera de un campo"));
       continue;
     }
     if (token == QXmlStreamReader::StartElement) {
-      const QString nombre = x.name().toString();
       if (!raiz) {
+        const QString nombre = x.name().toString();
         if (nombre != kRaiz)
           return rechazo(x.lineNumber(), QStringLiteral("el elemento raíz es «%1» y no «%2»").arg(nombre, kRaiz));
         raiz = true;
@@ -127,32 +260,50 @@ LecturaBricon leerLecturaBricon(const QByteArray& contenido) {
       }
       if (!actual) {
         const QString tabla = tablaDeRegistro(x.name());
-        if (tabla.isEmpty()) return rechazo(x.lineNumber(), QStringLiteral("el elemento «%1» no es un registro").arg(nombre));
+        if (tabla.isEmpty())
+          return rechazo(x.lineNumber(), QStringLiteral("el elemento «%1» no es un registro").arg(x.name()));
         if (tabla == QLatin1String("FANCIER")) hayFancier = true;
         if (!hayFancier)
-          return rechazo(x.lineNumber(), QStringLiteral("el registro «%1» va antes del primer «Fancier»").arg(nombre));
+          return rechazo(x.lineNumber(), QStringLiteral("el registro «%1» va antes del primer «Fancier»").arg(x.name()));
         actual = RegistroBricon{tabla, {}, x.lineNumber()};
-        elementoActual = nombre;
+        actual->campos.reserve(8);
+        elementoActual = x.name().toString();
         continue;
       }
       // A field of the current record: its text, trimmed; an empty one is
-      // passed over.
+      // passed over. Comments and instructions in it are passed over; an
+      // element in it refuses the read-out.
       const qint64 linea = x.lineNumber();
-      const QString valor = x.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement).trimmed();
-      if (x.hasError()) {
-        if (x.error() == QXmlStreamReader::UnexpectedElementError)
-          return rechazo(linea, QStringLiteral("el campo «%1» contiene otros elementos").arg(nombre));
-        break;
+      const QStringView nombreLeido = x.name();
+      auto nombre = std::find_if(nombres.begin(), nombres.end(), [&](const QString& n) { return n == nombreLeido; });
+      if (nombre == nombres.end()) nombre = nombres.insert(nombres.end(), nombreLeido.toString());
+      const QString campo = *nombre;
+      texto.resize(0);
+      bool terminado = false;
+      while (!terminado) {
+        switch (leer()) {
+          case QXmlStreamReader::Characters:
+          case QXmlStreamReader::EntityReference: texto += x.text(); break;
+          case QXmlStreamReader::EndElement: terminado = true; break;
+          case QXmlStreamReader::ProcessingInstruction:
+          case QXmlStreamReader::Comment: break;
+          case QXmlStreamReader::Invalid: terminado = true; break;
+          default: return rechazo(linea, QStringLiteral("el campo «%1» contiene otros elementos").arg(campo));
+        }
       }
-      if (!valor.isEmpty()) actual->campos.emplace_back(nombre, valor);
+      if (x.hasError()) break;
+      const QStringView valor = QStringView(texto).trimmed();
+      if (!valor.isEmpty()) actual->campos.emplace_back(campo, valor.toString());
       continue;
     }
     if (token == QXmlStreamReader::EndElement) {
-      if (!actual) continue;  // the root's end
-      if (actual->tabla == QLatin1String("PIGEONS") && !actual->campo(QStringLiteral("FlightID")).isEmpty() &&
-          actual->campo(QStringLiteral("FedBand")).isEmpty())
+      if (!actual) {  // the root's end
+        alimentar.resto();
+        continue;
+      }
+      if (actual->tabla == kPigeons && !actual->campo(kFlightID).isEmpty() && actual->campo(kFedBand).isEmpty())
         return rechazo(actual->linea, QStringLiteral("la paloma no tiene anilla federativa (FedBand)"));
-      res.registros.push_back(std::move(*actual));
+      cada(*actual);
       actual.reset();
     }
   }
@@ -164,7 +315,7 @@ LecturaBricon leerLecturaBricon(const QByteArray& contenido) {
                                           : QStringLiteral("el fichero está vacío o no es una lectura"));
     return rechazo(x.lineNumber(), QStringLiteral("no es un XML bien formado"));
   }
-  return res;
+  return std::nullopt;
 }
 
 QSqlDatabase abrirBricon(const QString& carpetaTrabajo) {
@@ -188,6 +339,17 @@ void vaciarBricon(const QSqlDatabase& db) {
 }
 
 void guardarLecturaBricon(const QSqlDatabase& db, const std::vector<RegistroBricon>& registros, const QDateTime& ahora) {
+  guardarLecturaBricon(
+      db,
+      [&registros](const CadaRegistroBricon& cada) -> std::optional<QString> {
+        for (const RegistroBricon& r : registros) cada(r);
+        return std::nullopt;
+      },
+      ahora);
+}
+
+std::optional<QString> guardarLecturaBricon(const QSqlDatabase& db, const RecorridoBricon& recorrer,
+                                            const QDateTime& ahora) {
   Transaccion t(db);
   for (const char* tabla : {"FANCIER", "PIGEONS", "TIMERS"}) ejecutar(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabla)));
   QHash<QString, QStringList> existentes;
@@ -195,7 +357,7 @@ void guardarLecturaBricon(const QSqlDatabase& db, const std::vector<RegistroBric
     existentes[QLatin1String(tabla)] = columnas(db, QLatin1String(tabla));
 
   qint64 idLectura = 0;
-  for (const RegistroBricon& r : registros) {
+  const auto defecto = recorrer([&](const RegistroBricon& r) {
     QStringList nombres;
     QVariantList valores;
     QStringList vistos;  // a field given twice keeps its last value
@@ -224,13 +386,31 @@ void guardarLecturaBricon(const QSqlDatabase& db, const std::vector<RegistroBric
     for (int i = 0; i < nombres.size(); ++i) marcas << QStringLiteral("?");
     const QSqlQuery q = ejecutar(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(r.tabla, nombres.join(QLatin1Char(',')), marcas.join(QLatin1Char(','))), valores);
     if (r.tabla == QLatin1String("FANCIER")) idLectura = q.lastInsertId().toLongLong();
-  }
+  });
+  // A refused read-out leaves nothing: the unit is not confirmed.
+  if (defecto) return defecto;
   t.confirmar();
+  return std::nullopt;
 }
 
 ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones) {
   ListadoBricon res;
-  QStringList& l = res.lineas;
+  res.primeraLineaPaloma =
+      escribirListadoBricon(db, comprobaciones, [&res](const QString& linea) { res.lineas << linea; });
+  return res;
+}
+
+qint64 escribirListadoBricon(const QSqlDatabase& db, bool comprobaciones, const EscritorLineas& escribir) {
+  // The lines written so far; `l << x` writes x.
+  struct Lineas {
+    const EscritorLineas& escribir;
+    qint64 cuantas = 0;
+    Lineas& operator<<(const QString& linea) {
+      escribir(linea);
+      ++cuantas;
+      return *this;
+    }
+  } l{escribir};
   const QString guiones(78, QLatin1Char('-'));
 
   const Fila aficionado = fila(db, QStringLiteral("SELECT * FROM FANCIER ORDER BY idLectura LIMIT 1"));
@@ -262,31 +442,33 @@ ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones) 
     l << linea;
   }
   l << guiones;
-  res.primeraLineaPaloma = l.size() + 1;
+  const qint64 primeraLineaPaloma = l.cuantas + 1;
 
-  const auto palomas = filas(db, QStringLiteral("SELECT * FROM PIGEONS WHERE FlightID <> '' ORDER BY Evaluation, Time, rowid"));
+  // The pigeons one row at a time, each line written as it is made.
+  SentenciaRepetida palomas(db, QStringLiteral("SELECT Evaluation, FedBand, Time, ElBand, Position1 FROM PIGEONS "
+                                               "WHERE FlightID <> '' ORDER BY Evaluation, Time, rowid"));
   int numero = 0;
-  for (const Fila& p : palomas) {
+  while (palomas.siguiente()) {
     ++numero;
-    const QString evaluacion = texto(p, "Evaluation");
+    const QString evaluacion = palomas.texto(0);
     if (comprobaciones && evaluacion == QLatin1String("2")) continue;
-    QString anilla = texto(p, "FedBand");
+    QString anilla = palomas.texto(1);
     anilla.replace(QLatin1Char('H'), QStringLiteral(" H"));
     anilla = anilla.left(6) + QStringLiteral("000") + anilla.mid(6);
-    const QString hora = texto(p, "Time");
-    l << aLaDerecha(QString::number(numero), 3) + QLatin1Char(' ') + relleno(texto(p, "ElBand"), 9) + relleno(anilla, 28) +
+    const QString hora = palomas.texto(2);
+    l << aLaDerecha(QString::number(numero), 3) + QLatin1Char(' ') + relleno(palomas.texto(3), 9) + relleno(anilla, 28) +
              QString(5, QLatin1Char(' ')) + tramo(hora, 9, 2) + QLatin1Char('/') + tramo(hora, 6, 2) + QLatin1Char(' ') +
-             horaDe(hora) + QStringLiteral(" |  |") + aLaDerecha(texto(p, "Position1"), 3) + QStringLiteral("|   ") +
+             horaDe(hora) + QStringLiteral(" |  |") + aLaDerecha(palomas.texto(4), 3) + QStringLiteral("|   ") +
              (comprobaciones && evaluacion == QLatin1String("1") ? QStringLiteral("OK") : QString());
   }
   if (comprobaciones) {
     l << QString();
-    l << QStringLiteral(" Encestar     : ") + QString::number(palomas.size());
+    l << QStringLiteral(" Encestar     : ") + QString::number(numero);
   }
   l << QString();
   l << QStringLiteral("Aficionado") + QString(20, QLatin1Char(' ')) + QStringLiteral("Club") + QString(16, QLatin1Char(' ')) +
            QStringLiteral("Club");
-  return res;
+  return primeraLineaPaloma;
 }
 
 QString carpetaLecturasBricon(const QString& elegida, const QString& carpetaDatos) {
@@ -337,24 +519,29 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
                                .arg(QDir::toNativeSeparators(camino), copia.errorString()));
     return res;
   }
-  const LecturaBricon leida = leerLecturaBricon(copia.readAll());
-  copia.close();
-  if (leida.defecto) {
-    res.mensaje = atencion(*leida.defecto);
-    return res;
-  }
 
   const bool comprobaciones = !camino.endsWith(QLatin1String("E.rdo"), Qt::CaseInsensitive);
   const QString rutaListado = rutaListadoBricon(camino);
   try {
-    guardarLecturaBricon(db, leida.registros, ahora);
-    const ListadoBricon listado = generarListadoBricon(db, comprobaciones);
-    if (const auto error = escribirFicheroReloj(rutaListado, listado.lineas)) {
+    // Each record is staged as it is read; a refusal found on the way
+    // leaves the staging empty.
+    const auto defecto = guardarLecturaBricon(
+        db, [&copia](const CadaRegistroBricon& cada) { return recorrerLecturaBricon(copia, cada); }, ahora);
+    copia.close();
+    if (defecto) {
+      res.mensaje = atencion(*defecto);
+      return res;
+    }
+    // The listing is written line by line as it is made.
+    qint64 primeraLineaPaloma = 0;
+    if (const auto error = escribirFicheroReloj(rutaListado, [&](const EscritorLineas& escribir) {
+          primeraLineaPaloma = escribirListadoBricon(db, comprobaciones, escribir);
+        })) {
       vaciarBricon(db);
       res.mensaje = atencion(*error);
       return res;
     }
-    res.primeraLineaPaloma = listado.primeraLineaPaloma;
+    res.primeraLineaPaloma = primeraLineaPaloma;
   } catch (const ErrorBD& e) {
     try {
       vaciarBricon(db);

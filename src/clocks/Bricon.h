@@ -10,9 +10,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,6 +42,13 @@ struct LecturaBricon {
 // stands, a "Pigeons" or "Timers" record before the first "Fancier", and a
 // pigeon with a flight but without `FedBand`.
 LecturaBricon leerLecturaBricon(const QByteArray& contenido);
+// The same from a device (random access: it is read once to find the
+// encoding and once to read it), in blocks: each record goes to `cada` as
+// it ends, so memory does not grow with the read-out. The reason of the
+// refusal, if any; records before the place that refused it have been
+// handed over.
+using CadaRegistroBricon = std::function<void(const RegistroBricon&)>;
+std::optional<QString> recorrerLecturaBricon(QIODevice& dispositivo, const CadaRegistroBricon& cada);
 
 // The staging database of the working folder, created with its three tables
 // when missing. Throws ErrorBD.
@@ -51,6 +60,14 @@ void vaciarBricon(const QSqlDatabase& db);
 // PIGEONS and TIMERS rows that follow it. A field without a column gets a
 // text column. Throws ErrorBD.
 void guardarLecturaBricon(const QSqlDatabase& db, const std::vector<RegistroBricon>& registros, const QDateTime& ahora);
+// The same over the records that `recorrer` hands over one by one (a
+// read-out read from its file), each stored as it comes, in the same one
+// transaction. When `recorrer` gives a reason (the read-out is refused)
+// nothing is stored, the tables stay as they were and the reason is
+// returned.
+using RecorridoBricon = std::function<std::optional<QString>(const CadaRegistroBricon&)>;
+std::optional<QString> guardarLecturaBricon(const QSqlDatabase& db, const RecorridoBricon& recorrer,
+                                            const QDateTime& ahora);
 
 struct ListadoBricon {
   QStringList lineas;           // without line ends
@@ -59,6 +76,9 @@ struct ListadoBricon {
 // The listing of what the staging tables hold; `comprobaciones` for a check
 // listing, else a basketing one. Throws ErrorBD.
 ListadoBricon generarListadoBricon(const QSqlDatabase& db, bool comprobaciones);
+// The same listing handed line by line to `escribir` as it is made, the
+// pigeons read one row at a time; the line number of the first pigeon line.
+qint64 escribirListadoBricon(const QSqlDatabase& db, bool comprobaciones, const std::function<void(const QString&)>& escribir);
 
 // The folder where the maker's program leaves the read-outs: `elegida` (the
 // folder the user chose, which the window reads from the settings) when not

@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -141,9 +140,34 @@ std::optional<Mensaje> ImprimirFicheroEnceste(Impresora& impresora, const QStrin
 
 namespace lectura {
 
-bool lineaResumen(const QString& texto) {
-  static const QRegularExpression resumen(QStringLiteral(R"(^\s*\p{L}[\p{L}\s.]*:\s*\d+\s*$)"));
-  return resumen.match(texto).hasMatch();
+namespace {
+
+// A blank as a regular expression's \s takes it: ASCII white space.
+bool blanco(QChar c) {
+  const char16_t u = c.unicode();
+  return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+bool cifra(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+}  // namespace
+
+bool lineaResumen(QStringView texto) {
+  // Blanks, a letter, letters, blanks and dots, a colon, blanks, digits
+  // and blanks to the end.
+  if (!texto.contains(u':')) return false;
+  qsizetype i = 0;
+  const qsizetype n = texto.size();
+  while (i < n && blanco(texto[i])) ++i;
+  if (i >= n || !texto[i].isLetter()) return false;
+  for (++i; i < n && (texto[i].isLetter() || blanco(texto[i]) || texto[i] == u'.'); ++i) {
+  }
+  if (i >= n || texto[i] != u':') return false;
+  for (++i; i < n && blanco(texto[i]); ++i) {
+  }
+  if (i >= n || !cifra(texto[i])) return false;
+  while (i < n && cifra(texto[i])) ++i;
+  while (i < n && blanco(texto[i])) ++i;
+  return i == n;
 }
 
 std::optional<Mensaje> recorrerLineasExaminadas(QIODevice& dispositivo, qint64 primeraLinea, const QString& marcaFin,
@@ -153,11 +177,11 @@ std::optional<Mensaje> recorrerLineasExaminadas(QIODevice& dispositivo, qint64 p
   LineasFichero lineas(dispositivo);
   while (lineas.siguiente()) {
     if (lineas.numero() < desde) continue;
-    const LineaLeida l = leerLinea(lineas.linea(), lineas.numero());
-    if (l.defecto) return critico(*l.defecto);
-    if (l.texto.trimmed().startsWith(marca)) return std::nullopt;
-    if (lineaResumen(l.texto)) continue;
-    if (!cadaLinea(lineas.numero(), l.texto)) return std::nullopt;
+    if (const auto defecto = defectoLinea(lineas.linea(), lineas.numero())) return critico(*defecto);
+    const QString& texto = lineas.texto();
+    if (QStringView(texto).trimmed().startsWith(marca)) return std::nullopt;
+    if (lineaResumen(texto)) continue;
+    if (!cadaLinea(lineas.numero(), texto)) return std::nullopt;
   }
   if (lineas.numero() < desde) return critico(kFicheroIncorrecto);
   return std::nullopt;
@@ -176,19 +200,26 @@ LineasExaminadas lineasExaminadas(const QByteArray& contenido, qint64 primeraLin
   return r;
 }
 
-qint64 anioDeCorte(const QString& corte) {
+qint64 anioDeCorte(QStringView corte) {
   const auto n = leerEntero(corte);
   if (!n || *n < 0) return 0;
-  const QString cifras = conCeros(QString::number(*n), 2);
-  // "20" and up to 16 digits stay well inside 64 bits.
-  if (cifras.size() > 16) return 0;
-  return (QStringLiteral("20") + cifras).toLongLong();
+  // "20" and the number's digits, at least two of them; up to 16 digits
+  // stay well inside 64 bits.
+  int cifras = 1;
+  qint64 potencia = 10;
+  for (qint64 resto = *n / 10; resto > 0; resto /= 10, ++cifras) {
+    if (cifras >= 16) return 0;
+    potencia *= 10;
+  }
+  if (cifras < 2) potencia = 100;
+  return 20 * potencia + *n;
 }
 
-AnillaLinea leerAnilla(const QString& linea, const FormatoFicheroTerminal& formato, const QString& terminal,
+AnillaLinea leerAnilla(QStringView linea, const FormatoFicheroTerminal& formato, const QString& terminal,
                        const ReglasAnilla& reglas) {
   AnillaLinea r;
-  QString numero;         // the ring-number text the ring was made from
+  r.anilla.reserve(12);
+  QStringView numero;         // the ring-number text the ring was made from
   qint64 ultimaColumna = 0;  // the last column of the ring fields used
   auto usarColumnas = [&](qint64 posicion, qint64 longitud) {
     if (posicion >= 1 && longitud >= 1 && posicion <= std::numeric_limits<qint64>::max() - longitud)
@@ -196,19 +227,19 @@ AnillaLinea leerAnilla(const QString& linea, const FormatoFicheroTerminal& forma
   };
   for (const CampoFichero& campo : formato) {
     const bool tipo = campo.Campo == QLatin1String("TipoAnilla");
-    const bool nAnilla = campo.Campo == QLatin1String("nAnilla");
-    const bool anio = campo.Campo == QStringLiteral("Año");
+    const bool nAnilla = !tipo && campo.Campo == QLatin1String("nAnilla");
+    const bool anio = !tipo && !nAnilla && campo.Campo == QStringLiteral("Año");
     if (!tipo && !nAnilla && !anio) continue;
-    const auto corte = cortar(linea, campo);
+    const auto corte = cortarVista(linea, campo);
     if (!corte) continue;  // a row that cannot be cut gives nothing
     usarColumnas(campo.PosicionInicial, campo.Longitud);
     if (tipo) {
-      const QString t = corte->trimmed();
+      const QStringView t = corte->trimmed();
       if (reglas.tiposEspanoles.contains(t)) {
-        r.anilla = QStringLiteral("ESP") + r.anilla;
+        r.anilla.prepend(u"ESP");
       } else if (t == QLatin1String("B") && terminal == reglas.terminalCanaria) {
-        const QString a = cortar(linea, reglas.columnaAnio, reglas.longitudAnio).value_or(QString()).trimmed();
-        numero = cortar(linea, reglas.columnaNumero, reglas.longitudNumero).value_or(QString()).trimmed();
+        const QStringView a = cortarVista(linea, reglas.columnaAnio, reglas.longitudAnio).value_or(QStringView()).trimmed();
+        numero = cortarVista(linea, reglas.columnaNumero, reglas.longitudNumero).value_or(QStringView()).trimmed();
         usarColumnas(reglas.columnaAnio, reglas.longitudAnio);
         usarColumnas(reglas.columnaNumero, reglas.longitudNumero);
         r.anio = anioDeCorte(a);
@@ -217,7 +248,7 @@ AnillaLinea leerAnilla(const QString& linea, const FormatoFicheroTerminal& forma
     } else if (nAnilla) {
       if (r.anilla.size() != 10) {
         numero = *corte;
-        r.anilla += conCeros(*corte, 7);
+        anadirConCeros(r.anilla, *corte, 7);
       }
     } else if (r.anio == 0) {
       r.anio = anioDeCorte(*corte);
@@ -225,7 +256,7 @@ AnillaLinea leerAnilla(const QString& linea, const FormatoFicheroTerminal& forma
   }
   // A ring number is digits, with blanks around them at most; a rule of
   // underscores, a signature or a count is no ring.
-  const QString cifras = numero.trimmed();
+  const QStringView cifras = numero.trimmed();
   r.conNumero = !cifras.isEmpty() && std::all_of(cifras.begin(), cifras.end(), [](QChar c) {
     return c >= u'0' && c <= u'9';
   });

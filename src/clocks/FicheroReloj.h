@@ -109,7 +109,7 @@ std::optional<Mensaje> recorrerLineasExaminadas(QIODevice& dispositivo, qint64 p
                                                 const CadaLinea& cadaLinea);
 
 // Whether a line is a listing's summary line: words, a colon and a number.
-bool lineaResumen(const QString& texto);
+bool lineaResumen(QStringView texto);
 
 // How a reader recognises ring types: the ring-type texts of a Spanish
 // ring, and the terminal whose "B" lines carry a Canary ring in fixed
@@ -127,13 +127,13 @@ struct AnillaLinea {
   bool conNumero = false;  // the ring-number text is a number (digits, blanks around them)
   bool cortada = false;    // the line ends before the last column of the ring fields
 };
-AnillaLinea leerAnilla(const QString& linea, const FormatoFicheroTerminal& formato, const QString& terminal,
+AnillaLinea leerAnilla(QStringView linea, const FormatoFicheroTerminal& formato, const QString& terminal,
                        const ReglasAnilla& reglas);
 
 // "20" followed by a number's digits (at least two) as a year: " 7" is
 // 2007, blank is 2000; 0 when the text is no number or the year does not
 // fit.
-qint64 anioDeCorte(const QString& corte);
+qint64 anioDeCorte(QStringView corte);
 
 // The message of a line cut before the end of its ring.
 Mensaje lineaCortada(qint64 numero);

@@ -70,9 +70,11 @@ QDate fechaDeLinea(int dia, int mes, const QDate& hoy) {
   return {};
 }
 
-std::optional<bool> leerBandera(const QString& corte) {
-  const QString t = corte.trimmed();
+std::optional<bool> leerBandera(QStringView corte) {
+  const QStringView t = corte.trimmed();
   if (t.isEmpty()) return std::nullopt;
+  // The usual one-digit mark first: it is no word.
+  if (t.size() == 1 && t[0] >= u'0' && t[0] <= u'9') return t[0] != u'0';
   if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
   if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
   const auto n = leerEntero(t);
@@ -80,7 +82,7 @@ std::optional<bool> leerBandera(const QString& corte) {
   return *n != 0;
 }
 
-bool soloCifras(const QString& t) {
+bool soloCifras(QStringView t) {
   if (t.isEmpty()) return false;
   for (const QChar c : t)
     if (c < '0' || c > '9') return false;
@@ -173,18 +175,21 @@ AnalisisFichero recorrerFicheroTerminal(QIODevice& dispositivo, const FormatoFic
 
   qint64 datos = 0;  // data lines handed over
   LineasFichero lineas(dispositivo);
+  // The last "ddmm" read and its date: the lines of a file share a few dates.
+  std::optional<QString> ultimaFecha;
+  QDate fechaUltima;
   while (lineas.siguiente()) {
     const qint64 numero = lineas.numero();
     if (numero < primera) continue;
-    if (prefijo && !deWindows1252(lineas.linea()).startsWith(*prefijo, Qt::CaseInsensitive)) continue;
-    const LineaLeida leida = leerLinea(lineas.linea(), numero);
-    if (leida.defecto) return rechazar(AnalisisFichero::Rechazo::Ilegible, *leida.defecto);
-    const QString& texto = leida.texto;
-    if (texto.trimmed().isEmpty()) continue;
+    if (prefijo && !lineas.texto().startsWith(*prefijo, Qt::CaseInsensitive)) continue;
+    if (const auto defecto = defectoLinea(lineas.linea(), numero))
+      return rechazar(AnalisisFichero::Rechazo::Ilegible, *defecto);
+    const QString& texto = lineas.texto();
+    if (QStringView(texto).trimmed().isEmpty()) continue;
 
     LineaTerminal l;
     l.numero = numero;
-    QString cifras;
+    QStringView cifras;
     for (const CampoLeido& c : campos) {
       const CampoFichero& cf = *c.campo;
       if (cf.PosicionInicial < 1)
@@ -199,7 +204,7 @@ AnalisisFichero recorrerFicheroTerminal(QIODevice& dispositivo, const FormatoFic
       if (cf.Longitud > 0 && texto.size() < cf.PosicionInicial - 1 + cf.Longitud)
         return rechazar(AnalisisFichero::Rechazo::Ilegible,
                         errorCampo(numero, cf.Campo, QStringLiteral("la línea está incompleta.")));
-      const QString corte = cf.Longitud == 0 ? QString() : cortar(texto, cf).value_or(QString());
+      const QStringView corte = cf.Longitud == 0 ? QStringView() : cortarVista(texto, cf).value_or(QStringView());
       switch (c.dato) {
         case Dato::TipoAnilla:
           prefijoAnilla = corte.trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0
@@ -218,9 +223,14 @@ AnalisisFichero recorrerFicheroTerminal(QIODevice& dispositivo, const FormatoFic
           break;
         }
         case Dato::Fecha: {
-          const QString t = corte.trimmed();
-          const QDate d = t.size() == 4 && soloCifras(t) ? fechaDeLinea(t.left(2).toInt(), t.mid(2).toInt(), hoy)
-                                                         : QDate();
+          const QStringView t = corte.trimmed();
+          if (!ultimaFecha || t != QStringView(*ultimaFecha)) {
+            ultimaFecha = t.toString();
+            fechaUltima = t.size() == 4 && soloCifras(t)
+                              ? fechaDeLinea(t.left(2).toInt(), t.mid(2).toInt(), hoy)
+                              : QDate();
+          }
+          const QDate d = fechaUltima;
           if (!d.isValid())
             return rechazar(AnalisisFichero::Rechazo::Ilegible,
                             errorCampo(numero, cf.Campo,
@@ -228,9 +238,13 @@ AnalisisFichero recorrerFicheroTerminal(QIODevice& dispositivo, const FormatoFic
           l.fecha = d;
           break;
         }
-        case Dato::HComprobacion:
-          l.hComprobacion = corte.left(2) + ':' + corte.mid(2, 2) + ':' + corte.mid(4);
+        case Dato::HComprobacion: {
+          QString h;
+          h.reserve(corte.size() + 2);
+          h.append(corte.left(2)).append(u':').append(corte.mid(2, 2)).append(u':').append(corte.mid(4));
+          l.hComprobacion = std::move(h);
           break;
+        }
         case Dato::Dia: {
           const auto n = corte.trimmed().isEmpty() ? std::nullopt : leerEntero(corte);
           if (!n || *n < 0)
@@ -240,7 +254,7 @@ AnalisisFichero recorrerFicheroTerminal(QIODevice& dispositivo, const FormatoFic
           break;
         }
         case Dato::PuntoSuelta:
-          l.puntoSuelta = corte;
+          l.puntoSuelta = corte.toString();
           break;
         case Dato::Bandera: {
           const auto b = leerBandera(corte);
@@ -259,11 +273,20 @@ AnalisisFichero recorrerFicheroTerminal(QIODevice& dispositivo, const FormatoFic
                                  QStringLiteral("«%1» no es una hora.").arg(l.hComprobacion)));
     // Seven digits with zeros in front; a cut with more significant
     // digits is no ring of this federation and matches no pigeon.
-    QString significativas = cifras;
-    while (significativas.startsWith('0')) significativas.remove(0, 1);
+    QStringView significativas = cifras;
+    while (significativas.startsWith(u'0')) significativas = significativas.mid(1);
     l.anillaLegible = significativas.size() <= 7;
-    l.anilla = (conTipoAnilla ? prefijoAnilla : QString()) +
-               (l.anillaLegible ? cifras.rightJustified(7, '0').right(7) : cifras);
+    const QString& tipo = conTipoAnilla ? prefijoAnilla : QString();
+    QString anilla;
+    if (l.anillaLegible) {
+      anilla.reserve(tipo.size() + 7);
+      anilla.append(tipo);
+      for (qsizetype i = cifras.size(); i < 7; ++i) anilla.append(u'0');
+      anilla.append(cifras.right(7));
+    } else {
+      anilla.append(tipo).append(cifras);
+    }
+    l.anilla = std::move(anilla);
     l.banderas = banderas;
     ++datos;
     if (!cadaLinea(l)) return r;

@@ -27,9 +27,9 @@ constexpr qint64 kDiaMaximo = 32767;
 
 }  // namespace
 
-qint64 diaComprobacion(const QString& texto, const QString& formato, const QDate& fechaConcurso) {
+qint64 diaComprobacion(QStringView texto, const QString& formato, const QDate& fechaConcurso) {
   if (texto.trimmed().isEmpty() || !fechaConcurso.isValid()) return 0;
-  const QString f = formato.trimmed();
+  const QStringView f = QStringView(formato).trimmed();
   const int mes = fechaConcurso.month();
   const int anio = fechaConcurso.year();
   QDate fecha;
@@ -42,11 +42,11 @@ qint64 diaComprobacion(const QString& texto, const QString& formato, const QDate
     else
       fecha = QDate(anio, mes, int(*d));
   } else if (f == QLatin1String("dd/mm")) {
-    fecha = fechaDesdeTexto(texto.trimmed() + u'/' + QString::number(anio));
+    fecha = fechaDesdeTexto(texto.trimmed().toString() + u'/' + QString::number(anio));
   } else if (f == QLatin1String("dd.mm")) {
-    fecha = fechaDesdeTexto(texto.mid(0, 2) + u'/' + texto.mid(3, 2) + u'/' + QString::number(anio));
+    fecha = fechaDesdeTexto(texto.mid(0, 2).toString() + u'/' + texto.mid(3, 2).toString() + u'/' + QString::number(anio));
   } else {
-    fecha = fechaDesdeTexto(texto.trimmed());
+    fecha = fechaDesdeTexto(texto.trimmed().toString());
   }
   if (!fecha.isValid()) return 0;
   const qint64 dia = fechaConcurso.daysTo(fecha) + 1;
@@ -59,6 +59,8 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
                                                      const QDate& fechaConcurso, const CadaComprobacion& cadaLinea) {
   const qint64 primera = terminal && terminal->LineaInicioLectura != 0 ? terminal->LineaInicioLectura : 12;
   bool algunaAnilla = false;
+  const CampoFichero* campoDias = nullptr;
+  std::vector<std::pair<QString, qint64>> dias;  // day texts read, with their day
   const auto rechazo = lectura::recorrerLineasExaminadas(
       dispositivo, primera, kMarcaFinComprobaciones, [&](qint64 numero, const QString& texto) {
         const lectura::AnillaLinea a = lectura::leerAnilla(texto, formato, codigoTerminal, reglasComprobaciones());
@@ -74,32 +76,52 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
         l.anilla = a.anilla;
         l.anio = a.anio;
 
-        QString hora, textoDia;
+        QStringView corteHora, textoDia;
+        bool horaGuiones = false;  // the time is written "hh-mm-ss"
         bool conDia = false;  // the layout reads a day
         for (const CampoFichero& campo : formato) {
-          const auto corte = cortar(texto, campo);
+          const bool esDia = campo.Campo == QLatin1String("Dia");
+          if (!esDia && campo.Campo != QLatin1String("hComprobacion")) continue;
+          const auto corte = cortarVista(texto, campo);
           if (!corte) continue;
-          if (campo.Campo == QLatin1String("Dia")) {
-            if (l.dia == 0 && !campo.Formato.trimmed().isEmpty()) {
+          if (esDia) {
+            if (l.dia == 0 && !QStringView(campo.Formato).trimmed().isEmpty()) {
               conDia = true;
               textoDia = *corte;
-              l.dia = diaComprobacion(*corte, campo.Formato, fechaConcurso);
+              // The lines of a file share a few days: each read once.
+              if (&campo != campoDias) {
+                campoDias = &campo;
+                dias.clear();
+              }
+              const auto visto = std::find_if(dias.begin(), dias.end(), [&](const auto& d) { return *corte == d.first; });
+              if (visto != dias.end()) {
+                l.dia = visto->second;
+              } else {
+                l.dia = diaComprobacion(*corte, campo.Formato, fechaConcurso);
+                if (dias.size() < 8) dias.emplace_back(corte->toString(), l.dia);
+              }
             }
-          } else if (campo.Campo == QLatin1String("hComprobacion")) {
-            if (hora.trimmed().isEmpty()) {
-              hora = *corte;
-              if (campo.Formato.trimmed() == QLatin1String("hh-mm-ss"))
-                hora = hora.mid(0, 2) + u':' + hora.mid(3, 2) + u':' + hora.mid(6, 2);
-            }
+          } else if (!horaGuiones && corteHora.trimmed().isEmpty()) {
+            // A blank time gives way to the next time row; one written
+            // "hh-mm-ss" never reads blank.
+            corteHora = *corte;
+            horaGuiones = QStringView(campo.Formato).trimmed() == QLatin1String("hh-mm-ss");
           }
+        }
+        QString hora;
+        if (horaGuiones) {
+          hora.reserve(8);
+          hora.append(corteHora.mid(0, 2)).append(u':').append(corteHora.mid(3, 2)).append(u':').append(corteHora.mid(6, 2));
+        } else {
+          hora = corteHora.toString();
         }
         // A line that gives neither day nor time holds no check; one that
         // gives either must give both, readable.
-        const auto conCifras = [](const QString& t) { return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }); };
+        const auto conCifras = [](QStringView t) { return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }); };
         if (!conDia || (!conCifras(textoDia) && !conCifras(hora))) return true;
         const auto segundos = segundosDelDia(hora.trimmed());
         if (l.dia == 0 || !segundos) {
-          const QString leido = (l.dia == 0 ? textoDia.trimmed() + u' ' : QString()) +
+          const QString leido = (l.dia == 0 ? textoDia.trimmed().toString() + u' ' : QString()) +
                                 (hora.trimmed().isEmpty() ? QStringLiteral("sin hora") : hora.trimmed());
           l.defecto = critico(QStringLiteral("La hora de comprobación de la línea %1 no es válida: %2")
                                   .arg(numero)

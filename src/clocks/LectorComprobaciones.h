@@ -39,7 +39,7 @@ struct LecturaComprobaciones {
 // `formato` ("dd", "dd/mm", "dd.mm", or a whole date for any other), for a
 // race on `fechaConcurso`; 0 when it gives no day (blank, no date, before
 // the race, or too far from it).
-qint64 diaComprobacion(const QString& texto, const QString& formato, const QDate& fechaConcurso);
+qint64 diaComprobacion(QStringView texto, const QString& formato, const QDate& fechaConcurso);
 
 // The checks of a check clock-file. `terminal` is the terminal's row
 // (nothing when it has none: the first data line is 12); the reading ends

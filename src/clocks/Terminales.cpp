@@ -76,6 +76,17 @@ const CampoFichero* campoFormato(const FormatoFicheroTerminal& formato, const QS
   return nullptr;
 }
 
+std::optional<QStringView> cortarVista(QStringView linea, qint64 posicion, qint64 longitud) {
+  if (posicion < 1 || longitud < 1) return std::nullopt;
+  if (posicion > linea.size()) return QStringView();
+  const qint64 disponible = linea.size() - (posicion - 1);
+  return linea.mid(static_cast<qsizetype>(posicion - 1), static_cast<qsizetype>(std::min(longitud, disponible)));
+}
+
+std::optional<QStringView> cortarVista(QStringView linea, const CampoFichero& campo) {
+  return cortarVista(linea, campo.PosicionInicial, campo.Longitud);
+}
+
 std::optional<QString> cortar(const QString& linea, qint64 posicion, qint64 longitud) {
   if (posicion < 1 || longitud < 1) return std::nullopt;
   if (posicion > linea.size()) return QString();
@@ -87,8 +98,8 @@ std::optional<QString> cortar(const QString& linea, const CampoFichero& campo) {
   return cortar(linea, campo.PosicionInicial, campo.Longitud);
 }
 
-std::optional<qint64> leerEntero(const QString& corte) {
-  const QString t = corte.trimmed();
+std::optional<qint64> leerEntero(QStringView corte) {
+  const QStringView t = corte.trimmed();
   if (t.isEmpty()) return 0;
   qsizetype i = 0;
   bool negativo = false;
@@ -108,12 +119,25 @@ std::optional<qint64> leerEntero(const QString& corte) {
   return negativo ? -n : n;
 }
 
-QString conCeros(const QString& texto, int cifras) {
-  const QString t = texto.trimmed();
-  if (t.isEmpty()) return texto;
-  const auto n = leerEntero(t);
-  if (!n || *n < 0) return texto;
-  return QStringLiteral("%1").arg(*n, cifras, 10, QLatin1Char('0'));
+void anadirConCeros(QString& destino, QStringView texto, int cifras) {
+  const QStringView t = texto.trimmed();
+  const auto n = t.isEmpty() ? std::nullopt : leerEntero(t);
+  if (!n || *n < 0) {
+    destino.append(texto);
+    return;
+  }
+  char16_t digitos[20];
+  int k = 0;
+  for (qint64 v = *n; k == 0 || v > 0; v /= 10) digitos[k++] = char16_t(u'0' + v % 10);
+  for (int i = k; i < cifras; ++i) destino.append(u'0');
+  while (k > 0) destino.append(QChar(digitos[--k]));
+}
+
+QString conCeros(QStringView texto, int cifras) {
+  QString r;
+  r.reserve(std::max<qsizetype>(texto.size(), cifras));
+  anadirConCeros(r, texto, cifras);
+  return r;
 }
 
 std::vector<QByteArray> lineasFichero(const QByteArray& contenido) {
@@ -157,8 +181,19 @@ bool LineasFichero::rellenar() {
   }
 }
 
+const QString& LineasFichero::texto() {
+  if (!decodificada_) {
+    // Into the same text as the last line: no new text per line unless a
+    // reader kept the last one.
+    if (!deWindows1252Rapido(linea_, texto_)) texto_ = deWindows1252(linea_);
+    decodificada_ = true;
+  }
+  return texto_;
+}
+
 bool LineasFichero::siguiente() {
   linea_.clear();
+  decodificada_ = false;
   bool algo = false;  // some byte of this line was met
   for (;;) {
     if (posicion_ >= bloque_.size() && !rellenar()) {
@@ -186,24 +221,76 @@ bool LineasFichero::siguiente() {
   }
 }
 
-LineaLeida leerLinea(const QByteArray& bytes, qint64 numero) {
+namespace {
+
+// Bytes a line may not hold: control characters other than TAB, and the
+// five that Windows-1252 leaves undefined.
+struct BytesNoValidos {
+  bool no[256] = {};
+  BytesNoValidos() {
+    for (int b = 0; b < 0x20; ++b) no[b] = b != '\t';
+    for (int b : {0x7F, 0x81, 0x8D, 0x8F, 0x90, 0x9D}) no[b] = true;
+  }
+};
+
+}  // namespace
+
+std::optional<QString> defectoLinea(QByteArrayView bytes, qint64 numero) {
   if (bytes.size() > kLongitudMaximaLinea)
-    return {QString(), QStringLiteral("La línea %1 es demasiado larga: tiene más de %2 caracteres.")
-                           .arg(numero)
-                           .arg(kLongitudMaximaLinea)};
+    return QStringLiteral("La línea %1 es demasiado larga: tiene más de %2 caracteres.")
+        .arg(numero)
+        .arg(kLongitudMaximaLinea);
+  static const BytesNoValidos tabla;
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    const bool control = (b < 0x20 && b != '\t') || b == 0x7F;
-    const bool indefinido = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-    if (control || indefinido)
-      return {QString(), QStringLiteral("La línea %1 contiene un carácter no válido (código %2).")
-                             .arg(numero)
-                             .arg(QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper())};
+    if (tabla.no[b])
+      return QStringLiteral("La línea %1 contiene un carácter no válido (código %2).")
+          .arg(numero)
+          .arg(QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper());
   }
+  return std::nullopt;
+}
+
+LineaLeida leerLinea(const QByteArray& bytes, qint64 numero) {
+  if (auto defecto = defectoLinea(bytes, numero)) return {QString(), std::move(defecto)};
   return {deWindows1252(bytes), std::nullopt};
 }
 
 QByteArray aWindows1252(const QString& texto) { return codec1252()->fromUnicode(texto); }
 QString deWindows1252(const QByteArray& bytes) { return codec1252()->toUnicode(bytes); }
+
+namespace {
+
+// The code page's character for each byte, read from the codec once; 0
+// where it does not give exactly one.
+struct Tabla1252 {
+  char16_t caracter[256] = {};
+  Tabla1252() {
+    for (int b = 0; b < 256; ++b) {
+      const QString c = deWindows1252(QByteArray(1, char(b)));
+      if (c.size() == 1 && !c.at(0).isNull()) caracter[b] = c.at(0).unicode();
+    }
+  }
+};
+
+}  // namespace
+
+bool deWindows1252Rapido(QByteArrayView bytes, QString& texto) {
+  static const Tabla1252 tabla;
+  texto.resize(bytes.size());
+  char16_t* destino = reinterpret_cast<char16_t*>(texto.data());
+  for (const char ch : bytes) {
+    const char16_t c = tabla.caracter[static_cast<unsigned char>(ch)];
+    if (c == 0 && ch != 0) return false;
+    *destino++ = c;
+  }
+  return true;
+}
+
+QString deWindows1252Rapido(QByteArrayView bytes) {
+  QString texto;
+  if (!deWindows1252Rapido(bytes, texto)) return deWindows1252(bytes.toByteArray());
+  return texto;
+}
 
 }  // namespace vindaro

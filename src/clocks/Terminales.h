@@ -12,6 +12,8 @@
 #include <QIODevice>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringView>
+#include <QByteArrayView>
 #include <optional>
 #include <vector>
 
@@ -59,17 +61,24 @@ const CampoFichero* campoFormato(const FormatoFicheroTerminal& formato, const QS
 // cannot be cut.
 std::optional<QString> cortar(const QString& linea, qint64 posicion, qint64 longitud);
 std::optional<QString> cortar(const QString& linea, const CampoFichero& campo);
+// The same cut as a view into `linea`, which must outlive it: a reader
+// cuts every field of a line this way and makes text only of the values
+// it keeps.
+std::optional<QStringView> cortarVista(QStringView linea, qint64 posicion, qint64 longitud);
+std::optional<QStringView> cortarVista(QStringView linea, const CampoFichero& campo);
 
 // A cut read as a whole number: blanks around it are ignored, leading
 // zeros go ("0001234567" is 1234567), a blank cut is 0. Nothing when it
 // holds anything but digits (an optional leading sign aside) or does not
 // fit in 64 bits.
-std::optional<qint64> leerEntero(const QString& corte);
+std::optional<qint64> leerEntero(QStringView corte);
 
 // A number written with leading zeros up to `cifras` digits when the text
 // reads as a number ("123" gives "0000123" for seven; a longer number keeps
 // all its digits); a text that is not a number stays as it is.
-QString conCeros(const QString& texto, int cifras);
+QString conCeros(QStringView texto, int cifras);
+// The same written at the end of `destino`.
+void anadirConCeros(QString& destino, QStringView texto, int cifras);
 
 // The lines of a clock or terminal file. A line ends at CR LF or at a lone
 // CR; the end of the file ends the last line (an empty last line after a
@@ -92,13 +101,15 @@ std::optional<QString> abrirFicheroLectura(QFile& fichero);
 // The lines of a device as lineasFichero cuts them, read in blocks of a
 // fixed size: memory holds one block and one line whatever the device's
 // size. A line longer than kLongitudMaximaLinea comes cut to one byte
-// more than that.
+// more than that. Its text is decoded once, when first asked for.
 class LineasFichero {
  public:
   explicit LineasFichero(QIODevice& dispositivo) : dispositivo_(dispositivo) {}
   // Steps to the next line; false at the end of the device.
   bool siguiente();
   const QByteArray& linea() const { return linea_; }
+  // The line's bytes as text (Windows-1252, as deWindows1252 reads them).
+  const QString& texto();
   qint64 numero() const { return numero_; }  // from 1
 
  private:
@@ -108,6 +119,8 @@ class LineasFichero {
   qsizetype posicion_ = 0;
   bool saltarLF_ = false;  // the last line ended at a CR that closed its block
   QByteArray linea_;
+  QString texto_;
+  bool decodificada_ = false;
   qint64 numero_ = 0;
 };
 
@@ -120,9 +133,20 @@ struct LineaLeida {
   std::optional<QString> defecto;  // e.g. "La línea 12 contiene un carácter no válido (código 81)."
 };
 LineaLeida leerLinea(const QByteArray& bytes, qint64 numero);
+// The reason alone, nothing when the line reads; the readers take the
+// text from LineasFichero::texto.
+std::optional<QString> defectoLinea(QByteArrayView bytes, qint64 numero);
 
 // Text as Windows-1252 bytes (characters the code page lacks become "?").
 QByteArray aWindows1252(const QString& texto);
 QString deWindows1252(const QByteArray& bytes);
+// The same text as deWindows1252 gives, from a table of the code page's
+// 256 characters made once from it: no converter set up per call. A byte
+// the code page does not give one character for goes through
+// deWindows1252.
+QString deWindows1252Rapido(QByteArrayView bytes);
+// The same into `texto` (its room kept); false, leaving `texto` undefined,
+// when a byte needs deWindows1252.
+bool deWindows1252Rapido(QByteArrayView bytes, QString& texto);
 
 }  // namespace vindaro

@@ -162,16 +162,22 @@ QStringList GenerarListadoUnikon(const QString& texto, const DatosListadoUnikon&
 }
 
 std::optional<QString> escribirFicheroReloj(const QString& ruta, const QStringList& lineas) {
-  QByteArray contenido;
-  for (const QString& linea : lineas) {
-    contenido += aWindows1252(linea);
-    contenido += "\r\n";
-  }
+  return escribirFicheroReloj(ruta, [&lineas](const EscritorLineas& escribir) {
+    for (const QString& linea : lineas) escribir(linea);
+  });
+}
+
+std::optional<QString> escribirFicheroReloj(const QString& ruta, const std::function<void(const EscritorLineas&)>& escribir) {
   QSaveFile f(ruta);
   const QString nombre = QDir::toNativeSeparators(ruta);
   if (!f.open(QIODevice::WriteOnly))
     return QStringLiteral("No se puede escribir el fichero %1: %2").arg(nombre, f.errorString());
-  if (f.write(contenido) != contenido.size() || !f.commit())
+  bool escrito = true;
+  escribir([&f, &escrito](const QString& linea) {
+    const QByteArray bytes = aWindows1252(linea) + "\r\n";
+    escrito = escrito && f.write(bytes) == bytes.size();
+  });
+  if (!escrito || !f.commit())
     return QStringLiteral("No se puede escribir el fichero %1: %2").arg(nombre, f.errorString());
   return std::nullopt;
 }

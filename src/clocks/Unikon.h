@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <optional>
 
@@ -57,5 +58,10 @@ inline constexpr int kPrimeraLineaEntradaUnikon = 21;
 // replacing a file of that path only once the whole file is written. The
 // reason, in Spanish, when it cannot be written.
 std::optional<QString> escribirFicheroReloj(const QString& ruta, const QStringList& lineas);
+// The same with the lines handed one by one to the writer that `escribir`
+// is given, each written as it comes: the file never holds a half listing,
+// also when `escribir` throws.
+using EscritorLineas = std::function<void(const QString& linea)>;
+std::optional<QString> escribirFicheroReloj(const QString& ruta, const std::function<void(const EscritorLineas&)>& escribir);
 
 }  // namespace vindaro

@@ -8,6 +8,7 @@
 #include "clocks/Terminales.h"
 #include "fixtures/Fixtures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -411,6 +412,52 @@ TEST(LecturaBricon, JuegosDeCaracteres) {
   EXPECT_TRUE(f.readAll().contains("PE\xD1" "A"));
 }
 
+// A read-out of several blocks reads as it would whole: the document ends
+// where the file does, not where a block does, and a character cut by a
+// block's end is read whole.
+TEST(LecturaBricon, LecturaDeVariosBloquesComoEntera) {
+  constexpr qsizetype kBloque = 64 * 1024;
+  const QByteArray cabeza = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<ReadOutDataSet>\r\n";
+  const QByteArray fin = "</ReadOutDataSet>";
+  // The root ends exactly at the end of the first block.
+  const auto hastaElBloque = [&](const QByteArray& registros) {
+    return cabeza + registros + QByteArray(kBloque - cabeza.size() - registros.size() - fin.size(), ' ') + fin;
+  };
+  const QByteArray aficionado = "<Fancier><Name>A</Name></Fancier>";
+  const struct {
+    const char* caso;
+    QByteArray lectura;
+    const char* defecto;  // nullptr: read
+  } casos[] = {
+      {"otro elemento tras la raíz, en el bloque siguiente", hastaElBloque(aficionado) + "\r\n<Otra/>\r\n",
+       "La lectura del reloj Bricon no es válida: no es un XML bien formado (línea 4)."},
+      {"solo blancos tras la raíz", hastaElBloque(aficionado) + "\r\n  \r\n", nullptr},
+      {"un comentario tras la raíz", hastaElBloque(aficionado) + "\r\n<!-- fin -->\r\n", nullptr},
+      {"un comentario sin cerrar tras la raíz", hastaElBloque(aficionado) + "\r\n\r\n<!-- fin",
+       "La lectura del reloj Bricon no es válida: el fichero está incompleto (línea 5)."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    const LecturaBricon l = leerLecturaBricon(c.lectura);
+    if (c.defecto) {
+      EXPECT_EQ(l.defecto, QString::fromUtf8(c.defecto));
+      EXPECT_TRUE(l.registros.empty());
+    } else {
+      EXPECT_FALSE(l.defecto) << l.defecto->toStdString();
+      EXPECT_EQ(l.registros.size(), 1u);
+    }
+  }
+  // "É" in UTF-8 under the Windows-1252 declaration, its two bytes on
+  // either side of the first block's end.
+  const QByteArray partido = cabeza + "<Fancier><License>1</License><Name>" +
+            QByteArray(kBloque - 1 - cabeza.size() - 35, 'P') + "\xC3\x89REZ</Name></Fancier>" + fin;
+  ASSERT_EQ(partido.indexOf("\xC3"), kBloque - 1);
+  const LecturaBricon l = leerLecturaBricon(partido);
+  ASSERT_FALSE(l.defecto) << l.defecto->toStdString();
+  ASSERT_EQ(l.registros.size(), 1u);
+  EXPECT_TRUE(l.registros[0].campo(QStringLiteral("Name")).endsWith(QStringLiteral("PÉREZ")));
+}
+
 // A check listing read back with the Bricon check layout (00006) of the
 // terminal database.
 struct ListadoComprobacionesBricon {
@@ -489,6 +536,36 @@ TEST(StagingBricon, CamposSinColumnaEIdentificador) {
   EXPECT_EQ(valor(db, QStringLiteral("SELECT idLectura FROM PIGEONS")), aficionados[0].value(QStringLiteral("idLectura")));
   EXPECT_EQ(valor(db, QStringLiteral("SELECT Remark FROM PIGEONS")).toString(), QStringLiteral("x"));
   EXPECT_EQ(valor(db, QStringLiteral("SELECT idLectura FROM TIMERS")), aficionados[1].value(QStringLiteral("idLectura")));
+}
+
+// A read-out refused after many of its records were staged leaves the
+// staging as it was: the records go in as they are read, in one unit.
+TEST(StagingBricon, LecturaRechazadaTrasGuardarParteNoDejaNada) {
+  QTemporaryDir dir;
+  const Conexion db(abrirBricon(dir.path()));
+  std::vector<Elemento> muchas = {kAficionado, kReloj};
+  for (int i = 0; i < 3000; ++i) muchas.push_back(paloma("ES-14-1234567", "12345678", "2014-05-12T08:15:30", "1", "1"));
+  guardarLecturaBricon(db, leerLecturaBricon(xml(tresPalomas())).registros, kAhora);
+  // Cut inside the last pigeon, many blocks in.
+  const QByteArray cortada = xml(muchas).left(xml(muchas).lastIndexOf("<Position1>"));
+  QBuffer b;
+  b.setData(cortada);
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  qint64 entregados = 0;
+  const auto defecto = guardarLecturaBricon(
+      db,
+      [&](const CadaRegistroBricon& cada) {
+        return recorrerLecturaBricon(b, [&](const RegistroBricon& r) {
+          ++entregados;
+          cada(r);
+        });
+      },
+      kAhora);
+  ASSERT_TRUE(defecto);
+  EXPECT_TRUE(defecto->contains(QStringLiteral("no termina"))) << defecto->toStdString();
+  EXPECT_EQ(entregados, 3001);
+  EXPECT_EQ(valor(db, QStringLiteral("SELECT COUNT(*) FROM PIGEONS")).toLongLong(), 3);
+  EXPECT_EQ(valor(db, QStringLiteral("SELECT COUNT(*) FROM FANCIER")).toLongLong(), 1);
 }
 
 TEST(StagingBricon, CarpetaDeLecturas) {

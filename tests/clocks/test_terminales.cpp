@@ -3,6 +3,7 @@
 
 #include "fixtures/Fixtures.h"
 #include "app/Datos.h"
+#include "clocks/FicheroReloj.h"
 #include "clocks/Terminales.h"
 
 #include <QBuffer>
@@ -126,6 +127,36 @@ TEST(LineasDeFichero, LeidasPorBloquesComoElFicheroEntero) {
                   QStringLiteral("La línea %1 es demasiado larga: tiene más de 4096 caracteres.").arg(i + 1));
       }
   }
+}
+
+// The readers decode a line with a table made once from the code page:
+// every byte gives what the code page gives, and the reader's text of a
+// line is the line's text.
+TEST(LineasDeFichero, TextoDeCadaByteComoElDeLaPaginaDeCodigos) {
+  QByteArray todos;
+  for (int b = 0; b < 256; ++b) todos += char(b);
+  EXPECT_EQ(deWindows1252Rapido(todos), deWindows1252(todos));
+  EXPECT_EQ(deWindows1252Rapido(QByteArray()), QString());
+
+  QBuffer b;
+  b.setData("Pe\xf1" "a \x80\r\n\r\n\x81\xff\tfin");
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  LineasFichero lector(b);
+  QStringList textos;
+  while (lector.siguiente()) textos << lector.texto();
+  EXPECT_EQ(textos, (QStringList{QStringLiteral("Peña €"), QString(), deWindows1252("\x81\xff\tfin")}));
+}
+
+// A summary line of a listing (words, a colon, a count) whatever the count;
+// a pigeon's line, a time or a count without its words is none.
+TEST(LineasDeFichero, LineasDeResumen) {
+  const std::pair<const char*, bool> casos[] = {
+      {" Encestar     : 1000", true}, {"Encestar: 12", true},          {"\tTotal palomas. : 7 \t", true},
+      {"\xc3\x91" "and\xc3\xba:3", true}, {"Encestar : 12a", false},        {"Hora: 12:00", false},
+      {"  : 3", false},              {"Encestar 1000", false},        {"1 ES 1234567 : 12", false},
+      {"Encestar :", false},         {"Encestar - : 3", false},       {"", false},
+  };
+  for (const auto& [texto, resumen] : casos) EXPECT_EQ(lectura::lineaResumen(QString::fromUtf8(texto)), resumen) << texto;
 }
 
 TEST(LineasDeFichero, BytesProhibidosNombranLaLinea) {
