@@ -23,6 +23,7 @@
 #include "clocks/ui/frmImportarFichero.h"
 #include "classifications/PalomaCampeona.h"
 #include "reports/ui/Imformprn.h"
+#include "reports/ui/Informes.h"
 
 namespace vindaro {
 
@@ -78,6 +79,8 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mnorte"), listadoCampeonas(clasificaciones::ListadoCampeonas::Norte)},
       {QStringLiteral("mcentro"), listadoCampeonas(clasificaciones::ListadoCampeonas::Centro)},
       {QStringLiteral("sur"), listadoCampeonas(clasificaciones::ListadoCampeonas::Sur)},
+      // User reports.
+      {QStringLiteral("MIGeneral"), informes::abrirInformes},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},
