@@ -5,6 +5,7 @@
 #include "app/ui/Mensajes.h"
 #include "reports/ui/Imformprn.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -243,6 +244,16 @@ void Informes::construir() {
     if (valores_[2]->text().trimmed().isEmpty()) return;
     valores_[0]->setText(valores_[2]->text());
     valores_[1]->setText(valores_[2]->text());
+  });
+  // Leaving the value panel's boxes for another control goes to its "&Aceptar".
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* ahora) {
+    if (!antes || !ahora || ahora->window() != this || panelValores_->isHidden()) return;
+    if (antes != valores_[0] && antes != valores_[1] && antes != valores_[2]) return;
+    for (QWidget* w : {static_cast<QWidget*>(valores_[0]), static_cast<QWidget*>(valores_[1]),
+                       static_cast<QWidget*>(valores_[2]), static_cast<QWidget*>(valores_[3]),
+                       static_cast<QWidget*>(textoDescripcion_), static_cast<QWidget*>(botones_[4])})
+      if (ahora == w) return;
+    botones_[4]->setFocus();
   });
   resize(560, 520);
 }
