@@ -141,6 +141,7 @@ void Imformprn::construir() {
   lecturaAncho_->setFrameShape(QFrame::Box);
   lecturaAncho_->setAutoFillBackground(true);
   lecturaAncho_->setMinimumWidth(48);
+  lecturaAncho_->setMaximumHeight(24);
   auto* justificacion = new QGroupBox(QStringLiteral("Justificación:"), panelEdicion_);
   auto* lj = new QHBoxLayout(justificacion);
   const QString nombresAlineacion[3] = {QStringLiteral("Izquierda"), QStringLiteral("Derecha"), QStringLiteral("Centrado")};
@@ -439,13 +440,13 @@ void Imformprn::justificar(int alineacion) {
   if (siguiendoColumna_ || !paginacion_) return;
   if (seleccion_ < 8) {
     diseno_.etiquetas[static_cast<size_t>(seleccion_)].alineacion = alineacion;
-    mostrarPagina();
+    mostrarPagina(false);
     return;
   }
   if (columnaActual_ < 0 || columnaActual_ >= static_cast<int>(columnas_.size())) return;
   columnas_[static_cast<size_t>(columnaActual_)].alineacion = alineacion;
   ponerAnchos();
-  mostrarPagina();
+  mostrarPagina(false);
 }
 
 void Imformprn::cambiarAncho(int v) {
@@ -454,7 +455,7 @@ void Imformprn::cambiarAncho(int v) {
   lecturaAncho_->setText(QString::number(v));
   columnas_[static_cast<size_t>(columnaActual_)].ancho = v;
   ponerAnchos();
-  mostrarPagina();
+  mostrarPagina(false);
 }
 
 void Imformprn::elegirFuente() {
@@ -478,7 +479,7 @@ void Imformprn::elegirFuente() {
     mostrarEstilosRejillas();
     if (seleccion_ == kPagina) paginacion_->paginar(filasPorPagina(geometria_), lineasPorRegistro_, lineasBlanco_);
   }
-  mostrarPagina();
+  mostrarPagina(false);
 }
 
 void Imformprn::elegirFondo() {
@@ -495,7 +496,7 @@ void Imformprn::elegirFondo() {
     pal.setColor(QPalette::Base, c);
     v[seleccion_ - 8]->setPalette(pal);
   }
-  mostrarPagina();
+  mostrarPagina(false);
 }
 
 QString Imformprn::GuardarDefinicion() const {
@@ -510,7 +511,7 @@ bool Imformprn::eventFilter(QObject* objeto, QEvent* evento) {
     // The caption follows each key released, for a label only.
     if (evento->type() == QEvent::KeyRelease && seleccion_ < 8) {
       diseno_.etiquetas[static_cast<size_t>(seleccion_)].texto = textoEtiqueta_->text();
-      mostrarPagina();
+      mostrarPagina(false);
     }
     return false;
   }
@@ -530,7 +531,7 @@ bool Imformprn::eventFilter(QObject* objeto, QEvent* evento) {
       const QPoint sobreHoja = etiquetas_[i]->mapTo(hoja_, m->position().toPoint());
       if (hoja_->rect().contains(sobreHoja) && sobreHoja - agarre_ != etiquetas_[i]->pos()) {
         posiciones_[static_cast<size_t>(i)] = sobreHoja - agarre_;
-        mostrarPagina();
+        mostrarPagina(false);
       }
       return true;
     }
@@ -538,7 +539,7 @@ bool Imformprn::eventFilter(QObject* objeto, QEvent* evento) {
   return QDialog::eventFilter(objeto, evento);
 }
 
-void Imformprn::mostrarPagina() {
+void Imformprn::mostrarPagina(bool desplazar) {
   if (!paginacion_) return;
   PaginaHoja p = componerPagina(*paginacion_, geometria_, columnas_, membrete_, solicitud_.titulo, fecha_);
   aplicarEstilos(p);
@@ -576,7 +577,7 @@ void Imformprn::mostrarPagina() {
   modeloPagina_->mostrar(paginacion_->lineasPagina(paginacion_->PaginaActual()));
   modeloTotales_->mostrar(lineas(p.totales.filas));
   // The totals show at the foot of the sheet on the last page.
-  if (paginacion_->conTotales()) {
+  if (desplazar && paginacion_->conTotales()) {
     QScrollBar* v = marcoHoja_->verticalScrollBar();
     if (paginacion_->PaginaActual() == paginacion_->NumPaginas())
       v->setValue(v->maximum());

@@ -71,7 +71,8 @@ class Imformprn : public QDialog {
   // Lays the sheet out for the printer and orientation: paper, places,
   // column widths scaled to the new width; then pages again.
   bool formatearPagina();
-  void mostrarPagina();
+  // Shows the page; `desplazar`: the sheet goes to where the page's totals show.
+  void mostrarPagina(bool desplazar = true);
   void ocultarRegistro(const QModelIndex& i);
   void pedirImpresion();
   void imprimirInforme();

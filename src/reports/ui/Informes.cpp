@@ -75,11 +75,14 @@ void Informes::construir() {
   descripcion_->setFrameShape(QFrame::Panel);
   descripcion_->setFrameShadow(QFrame::Sunken);
   descripcion_->setMinimumHeight(40);
+  descripcion_->setMaximumHeight(60);
+  descripcion_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ll->addWidget(listaInformes_, 0, 0, 1, 2);
   ll->addWidget(descripcion_, 1, 0, 1, 2);
   ll->addWidget(boton(8, QStringLiteral("&Ver Informe"), marcoLista), 2, 0);
   ll->addWidget(boton(0, QStringLiteral("&Ver Diseño"), marcoLista), 2, 1);
   botones_[0]->hide();
+  marcoLista->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   principal->addWidget(marcoLista);
 
   // The design area: four tabs.
@@ -104,19 +107,27 @@ void Informes::construir() {
   }
   // "Selección".
   {
-    auto* g = new QGridLayout(paginas[0]);
+    auto* g = new QHBoxLayout(paginas[0]);
     listas_[0] = vistaLista(paginas[0], QStringLiteral("Grid2(0)"), modelosListas_[0]);
     listas_[1] = vistaLista(paginas[0], QStringLiteral("Grid2(1)"), modelosListas_[1]);
-    g->addWidget(new QLabel(QStringLiteral("Datos disponibles:"), paginas[0]), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Datos seleccionados:"), paginas[0]), 0, 2);
-    g->addWidget(listas_[0], 1, 0, 2, 1);
-    g->addWidget(listas_[1], 1, 2, 2, 1);
+    auto columna = [&](const QString& titulo, QTableView* vista) {
+      auto* c = new QVBoxLayout;
+      c->addWidget(new QLabel(titulo, paginas[0]));
+      c->addWidget(vista, 1);
+      return c;
+    };
     auto* quitarTodos = boton(2, QString(), paginas[0]);
     quitarTodos->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     auto* ponerTodos = boton(3, QString(), paginas[0]);
     ponerTodos->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
-    g->addWidget(quitarTodos, 1, 1);
-    g->addWidget(ponerTodos, 2, 1);
+    auto* medio = new QVBoxLayout;
+    medio->addStretch();
+    medio->addWidget(quitarTodos);
+    medio->addWidget(ponerTodos);
+    medio->addStretch();
+    g->addLayout(columna(QStringLiteral("Datos disponibles:"), listas_[0]), 1);
+    g->addLayout(medio);
+    g->addLayout(columna(QStringLiteral("Datos seleccionados:"), listas_[1]), 1);
   }
   // "Condiciones".
   {
@@ -144,6 +155,8 @@ void Informes::construir() {
     g->addWidget(new QLabel(QStringLiteral("Datos por los que se ordena:"), paginas[2]), 0, 1);
     g->addWidget(listas_[2], 1, 0);
     g->addWidget(listas_[3], 1, 1);
+    g->setRowStretch(0, 0);
+    g->setRowStretch(1, 1);
   }
   // "Otros datos...".
   {
@@ -181,6 +194,7 @@ void Informes::construir() {
     g->addLayout(fila, 3, 0, 1, 4);
   }
   principal->addWidget(areaDiseno_, 1);
+  principal->addStretch(0);
 
   // The value panel, over the design area.
   panelValores_ = new QFrame(this);
@@ -255,7 +269,7 @@ void Informes::construir() {
       if (ahora == w) return;
     botones_[4]->setFocus();
   });
-  resize(560, 520);
+  resize(620, 600);
 }
 
 bool Informes::abrir() {
