@@ -24,6 +24,7 @@
 #include "classifications/PalomaCampeona.h"
 #include "reports/ui/Imformprn.h"
 #include "classifications/ui/FRESULTADOFINAL.h"
+#include "reports/ui/Informes.h"
 
 namespace vindaro {
 
@@ -81,6 +82,8 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("sur"), listadoCampeonas(clasificaciones::ListadoCampeonas::Sur)},
       // Listings.
       {QStringLiteral("MFinal"), clasificaciones::abrirFRESULTADOFINAL},
+      // User reports.
+      {QStringLiteral("MIGeneral"), informes::abrirInformes},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},

@@ -189,6 +189,45 @@ void crearEsquemaSoporte(const QSqlDatabase& db) {
                    {"Ancho papel", 210},
                    {"Alto papel", 297}},
                   {"Clave"});
+  sembrarInformesGenerales(db);
+  t.confirmar();
+}
+
+void sembrarInformesGenerales(const QSqlDatabase& soporte) {
+  if (valor(soporte, QStringLiteral("SELECT COUNT(*) FROM Informes")).toInt() > 0) return;
+  // Name, description and the five clauses, over the main database's tables.
+  const struct {
+    const char *nombre, *descripcion, *select, *from, *where, *groupBy, *orderBy;
+  } generales[] = {
+      {"Concursos de la temporada", "Los concursos con su fecha, número, punto de suelta y campeonato.",
+       "SELECT Concurso.Fecha AS Fecha, Concurso.Numero AS Numero, Concurso.Nombre AS Nombre, "
+       "Concurso.PuntoSuelta AS Suelta, Concurso.TCampeonato AS Campeonato",
+       "FROM Concurso", "", "", "ORDER BY Concurso.Fecha, Concurso.Numero"},
+      {"Palomas con su propietario", "Las palomas con su año, color, club y socio propietario.",
+       "SELECT Paloma.NAnilla AS Anilla, Paloma.\"Año\" AS Anio, Paloma.Color AS Color, Paloma.Club AS Club, "
+       "Paloma.Socio AS Socio, TRIM(COALESCE(Socio.Nombre, '') || ' ' || COALESCE(Socio.Apellidos, '')) AS Propietario",
+       "FROM Paloma LEFT JOIN Socio ON Socio.Club = Paloma.Club AND Socio.Codigo = Paloma.Socio", "", "",
+       "ORDER BY Paloma.NAnilla, Paloma.\"Año\""},
+      {"Palomas por socio", "El número de palomas de cada socio.",
+       "SELECT Paloma.Club AS Club, Paloma.Socio AS Socio, COUNT(*) AS NPalomas", "FROM Paloma", "",
+       "GROUP BY Paloma.Club, Paloma.Socio", "ORDER BY Paloma.Club, Paloma.Socio"},
+      {"Socios con su club", "Los socios de cada club con su localidad y teléfono.",
+       "SELECT Socio.Club AS Club, Club.Nombre AS NombreClub, Socio.Codigo AS Codigo, Socio.Nombre AS Nombre, "
+       "Socio.Apellidos AS Apellidos, Socio.Localidad AS Localidad, Socio.TelefonoA AS Telefono",
+       "FROM Socio LEFT JOIN Club ON Club.Codigo = Socio.Club", "", "", "ORDER BY Socio.Club, Socio.Codigo"},
+  };
+  Transaccion t(soporte);
+  for (const auto& g : generales)
+    GuardarRegistro(soporte, QStringLiteral("Informes"),
+                    {{"Nombre", QString::fromUtf8(g.nombre)},
+                     {"Descripcion", QString::fromUtf8(g.descripcion)},
+                     {"Select", QString::fromUtf8(g.select)},
+                     {"From", QString::fromUtf8(g.from)},
+                     {"WHERE", QString::fromUtf8(g.where)},
+                     {"Group By", QString::fromUtf8(g.groupBy)},
+                     {"Order By", QString::fromUtf8(g.orderBy)},
+                     {"General", 1}},
+                    {"Nombre"});
   t.confirmar();
 }
 

@@ -31,6 +31,10 @@ void crearEsquemaPlantilla(const QSqlDatabase& db);
 // Base schema of the support database with its letterhead row and the
 // report paper format 6 (A4). Throws ErrorBD.
 void crearEsquemaSoporte(const QSqlDatabase& db);
+// Writes the general reports that ship with the catalogue of the support
+// database, when its `Informes` holds no row; a catalogue with any report
+// is left as it is.
+void sembrarInformesGenerales(const QSqlDatabase& soporte);
 
 // Copies the structure of a table (columns with their types and collations,
 // key and indexes, no rows) into `destino` under a new name. Nothing is

@@ -455,7 +455,9 @@ PaginaHoja componerPagina(const Paginacion& p, const GeometriaHoja& g, const std
   h.etiquetas.push_back(num);
 
   QStringList titulos;
-  for (const auto& c : p.listado().columnas) titulos << c.nombre;
+  // A record over several lines: the headings are those of the first.
+  for (const auto& c : p.listado().columnas)
+    if (titulos.size() < static_cast<qsizetype>(columnas.size())) titulos << c.nombre;
   h.titulos = {g.rejillaIzquierda, g.titulosArriba, g.titulosAlto, columnas, {titulos}, true};
   h.pagina = {g.rejillaIzquierda, g.paginaArriba, g.paginaAlto, columnas, {}, false};
   for (const auto& l : p.lineasPagina(p.PaginaActual())) h.pagina.filas.push_back(l.celdas);
@@ -516,7 +518,7 @@ void imprimirRejilla(Impresora& imp, const RejillaHoja& r, bool milimetro) {
   imp.fijarFuente(r.fuente);
   imp.fijarTamanoFuente(r.tamano);
   imp.fijarNegrita(false);
-  imp.fijarColorTexto(Qt::black);
+  imp.fijarColorTexto(r.color);
   int y = r.arriba;
   for (const QStringList& fila : r.filas) {
     if (milimetro) {
@@ -555,10 +557,10 @@ void imprimirPagina(Impresora& imp, const PaginaHoja& pagina, bool milimetro) {
     imp.fijarTamanoFuente(e.tamano);
     imp.fijarNegrita(e.negrita);
     const double ancho = imp.anchoTexto(e.texto);
-    int x = e.anclaDerecha ? izquierdaFecha(e, ancho) : e.x;
+    int x = e.anclaDerecha && !e.fija ? izquierdaFecha(e, ancho) : e.x;
     if (i == 5) izquierdaDeFecha = x;
-    if (i == 6) x = izquierdaDeFecha - 1200;
-    if (i == 7) x = izquierdaDeFecha;
+    if (i == 6 && !e.fija) x = izquierdaDeFecha - 1200;
+    if (i == 7 && !e.fija) x = izquierdaDeFecha;
     if (e.texto.isEmpty()) continue;
     if (e.fondo != QColor(Qt::white)) {
       imp.fijarColorRelleno(e.fondo);
@@ -567,7 +569,7 @@ void imprimirPagina(Impresora& imp, const PaginaHoja& pagina, bool milimetro) {
       imp.rectangulo(x, e.y, x + ancho, e.y + imp.altoTexto());
       imp.fijarEstiloRelleno(1);
     }
-    imp.fijarColorTexto(Qt::black);
+    imp.fijarColorTexto(e.color);
     imp.fijarX(x);
     imp.fijarY(e.y);
     imp.imprimir(e.texto);

@@ -27,6 +27,14 @@ struct TotalInforme {
 
 // What a listing hands to the preview. Each showing takes its own request:
 // nothing of it outlives the preview.
+// What a report of the designer adds to its request: the lines a record
+// takes on the page and the layout kept with it.
+struct InformeUsuario {
+  int lineasDatos = 1;
+  int lineasBlanco = 0;
+  QString diseno;  // the layout text; empty: none
+};
+
 struct SolicitudInforme {
   QSqlDatabase db;
   QString sql;  // the listing's query, with "?" for the bound values
@@ -37,6 +45,7 @@ struct SolicitudInforme {
   QString FormatoColumnas;
   bool Orientacion = false;  // true: landscape
   std::vector<TotalInforme> totales;
+  std::optional<InformeUsuario> usuario;  // a report of the designer
 };
 
 enum class TipoColumna { Entero, Real, Fecha, Texto };
@@ -218,6 +227,9 @@ struct EtiquetaHoja {
   double tamano = 9.75;
   bool negrita = true;
   QColor fondo = Qt::white;
+  QColor color = Qt::black;
+  int alineacion = Izquierda;
+  bool fija = false;  // placed by the user: x, y is its top left whatever the anchor
 };
 
 // A grid on the sheet.
@@ -228,6 +240,7 @@ struct RejillaHoja {
   bool enmarcada = false;
   QString fuente = QStringLiteral("Times New Roman");
   double tamano = 8;
+  QColor color = Qt::black;
 };
 
 // One page of the preview, as shown and as printed.

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 using namespace vindaro;
@@ -203,7 +204,7 @@ TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
   const QString cambiar = QStringLiteral("UPDATE Mutuo SET Nombre = ? WHERE Codigo = ?");
 
   QSemaphore tieneB;
-  QString falloOtro;
+  std::optional<ErrorBD> falloOtro;
   std::thread otro([&] {
     try {
       Conexion o(abrirMysql(*servidor));
@@ -211,30 +212,38 @@ TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
       for (int i = 0; i < 20; ++i) ejecutar(o, "INSERT INTO Mutuo (Codigo, Nombre) VALUES (?, 'o')", {QString::number(i)});
       ejecutar(o, cambiar, {"otro", "B"});
       tieneB.release();
-      ejecutar(o, cambiar, {"otro", "A"});  // waits for ours, until InnoDB undoes it
+      ejecutar(o, cambiar, {"otro", "A"});  // waits for ours, until InnoDB undoes one of the two
       t.confirmar();
     } catch (const ErrorBD& e) {
-      falloOtro = e.texto();
+      falloOtro = e;
       tieneB.release();
     }
   });
+  // InnoDB undoes one of the two units (the lighter one, ours, as a rule;
+  // under load the other can be chosen): the one undone is a lost unit told
+  // as a deadlock, the other commits whole.
+  std::optional<ErrorBD> falloNuestro;
   {
     Transaccion t(db);
     ejecutar(db, cambiar, {"nuestro", "A"});
     tieneB.acquire();
     try {
       ejecutar(db, cambiar, {"nuestro", "B"});
-      ADD_FAILURE() << "no deadlock";
     } catch (const ErrorBD& e) {
-      EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
-      EXPECT_TRUE(e.texto().contains("bloqueo mutuo")) << e.texto().toStdString();
+      falloNuestro = e;
     }
-    EXPECT_THROW(t.confirmar(), ErrorBD);
+    if (falloNuestro)
+      EXPECT_THROW(t.confirmar(), ErrorBD);
+    else
+      t.confirmar();
   }
   otro.join();
-  EXPECT_EQ(falloOtro, QString());
+  ASSERT_NE(bool(falloNuestro), bool(falloOtro)) << "exactly one unit is undone";
+  const ErrorBD& e = falloNuestro ? *falloNuestro : *falloOtro;
+  EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+  EXPECT_TRUE(e.texto().contains("bloqueo mutuo")) << e.texto().toStdString();
   EXPECT_EQ(valor(db, "SELECT GROUP_CONCAT(Nombre ORDER BY Codigo) FROM Mutuo WHERE Codigo IN ('A', 'B')").toString(),
-            "otro,otro");
+            falloNuestro ? "otro,otro" : "nuestro,nuestro");
 }
 
 TEST(AbrirMysql, JuegoUtf8mb4YFallosSinLaClave) {

@@ -9,7 +9,10 @@
 #include "app/ui/Trabajo.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QMouseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,10 +120,45 @@ void Imformprn::construir() {
   (horizontal_ ? horizontalOpcion_ : vertical_)->setChecked(true);
   lo->addWidget(vertical_);
   lo->addWidget(horizontalOpcion_);
+  textoEtiqueta_ = new QLineEdit(panelEdicion_);
+  textoEtiqueta_->setObjectName(QStringLiteral("Text1"));
+  textoEtiqueta_->setMaxLength(50);
+  textoEtiqueta_->setStyleSheet(QStringLiteral("QLineEdit#Text1 { background: #00C0C0; }"));
+  textoEtiqueta_->installEventFilter(this);
+  botonFuente_ = new QPushButton(QStringLiteral("Fuente"), panelEdicion_);
+  botonFuente_->setObjectName(QStringLiteral("Command3D2(0)"));
+  botonFondo_ = new QPushButton(QStringLiteral("Color fondo"), panelEdicion_);
+  botonFondo_->setObjectName(QStringLiteral("Command3D2(1)"));
+  barraAncho_ = new QScrollBar(Qt::Horizontal, panelEdicion_);
+  barraAncho_->setObjectName(QStringLiteral("VScroll2"));
+  barraAncho_->setRange(0, 9000);
+  barraAncho_->setSingleStep(75);
+  barraAncho_->setPageStep(500);
+  barraAncho_->setMinimumWidth(120);
+  lecturaAncho_ = new QLabel(panelEdicion_);
+  lecturaAncho_->setObjectName(QStringLiteral("Label1"));
+  lecturaAncho_->setAlignment(Qt::AlignCenter);
+  lecturaAncho_->setFrameShape(QFrame::Box);
+  lecturaAncho_->setAutoFillBackground(true);
+  lecturaAncho_->setMinimumWidth(48);
+  lecturaAncho_->setMaximumHeight(24);
+  auto* justificacion = new QGroupBox(QStringLiteral("Justificación:"), panelEdicion_);
+  auto* lj = new QHBoxLayout(justificacion);
+  const QString nombresAlineacion[3] = {QStringLiteral("Izquierda"), QStringLiteral("Derecha"), QStringLiteral("Centrado")};
+  for (int i = 0; i < 3; ++i) {
+    opcionesAlineacion_[i] = new QRadioButton(nombresAlineacion[i], justificacion);
+    opcionesAlineacion_[i]->setObjectName(QStringLiteral("Option3D1(%1)").arg(i));
+    lj->addWidget(opcionesAlineacion_[i]);
+  }
+  edicion->addWidget(textoEtiqueta_, 2);
+  edicion->addWidget(botonFuente_);
+  edicion->addWidget(botonFondo_);
+  edicion->addWidget(barraAncho_, 1);
+  edicion->addWidget(lecturaAncho_);
+  edicion->addWidget(justificacion);
   edicion->addWidget(new QLabel(QStringLiteral("Impresora:"), panelEdicion_));
   edicion->addWidget(listaImpresoras_, 1);
   edicion->addWidget(orientacion);
-  barra->addWidget(panelEdicion_);
 
   // The print request frame.
   panelImpresion_ = new QGroupBox(QStringLiteral("Selección de Páginas"), this);
@@ -153,6 +191,7 @@ void Imformprn::construir() {
   panelImpresion_->hide();
 
   principal->addLayout(barra);
+  principal->addWidget(panelEdicion_);
   principal->addWidget(panelImpresion_);
 
   // The frame and the sheet.
@@ -181,6 +220,7 @@ void Imformprn::construir() {
     f.setPointSizeF(i == 0 ? 14.25 : i == 4 ? 12 : 9.75);
     f.setBold(true);
     etiquetas_[i]->setFont(f);
+    etiquetas_[i]->installEventFilter(this);
   }
   modeloTitulos_ = new ui::ModeloRejilla<LineaPagina>({}, this);
   modeloPagina_ = new ui::ModeloRejilla<LineaPagina>({}, this);
@@ -195,7 +235,10 @@ void Imformprn::construir() {
   ui::alPulsarBoton(ultima, [this] { paginacion_->ultima(); mostrarPagina(); });
   ui::alPulsarBoton(imprimir, [this] { pedirImpresion(); });
   ui::alPulsarBoton(etiquetasB, [this] { PrepararAlActivar = false; });
-  ui::alPulsarBoton(salir, [this] { accept(); });
+  ui::alPulsarBoton(salir, [this] {
+    disenoDevuelto_ = GuardarDefinicion();
+    accept();
+  });
   ui::alPulsarBoton(cancelar, [this] { panelImpresion_->hide(); });
   ui::alPulsarBoton(aceptar, [this] {
     panelImpresion_->hide();
@@ -218,6 +261,27 @@ void Imformprn::construir() {
   });
   connect(qApp, &QApplication::focusChanged, this, &Imformprn::alCambiarFoco);
 
+  // Layout editing: the grids select themselves and their column, the
+  // options justify, the bar sets widths, the dialogs fonts and colours.
+  connect(rejillaPagina_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    seleccion_ = kPagina;
+    if (i.isValid()) seguirColumna(i.column());
+  });
+  connect(rejillaTitulos_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+    seleccion_ = kTitulos;
+    if (i.isValid()) seguirColumna(i.column());
+    ponerBarra();
+  });
+  connect(rejillaTotales_, &QTableView::clicked, this, [this](const QModelIndex&) {
+    ponerBarra();
+    seleccion_ = kTotales;
+  });
+  for (int i = 0; i < 3; ++i)
+    connect(opcionesAlineacion_[i], &QRadioButton::clicked, this, [this, i] { justificar(i); });
+  connect(barraAncho_, &QScrollBar::valueChanged, this, &Imformprn::cambiarAncho);
+  ui::alPulsarBoton(botonFuente_, [this] { elegirFuente(); });
+  ui::alPulsarBoton(botonFondo_, [this] { elegirFondo(); });
+
   // The window covers the screen.
   if (const QScreen* s = screen()) resize(s->availableGeometry().size());
 }
@@ -234,6 +298,11 @@ bool Imformprn::preparar() {
     }
     paginacion_ = std::make_unique<Paginacion>(listado, solicitud_.totales, sesion_.gFormatoNormal);
     fecha_ = QStringLiteral("Fecha: ") + fechaATexto(Hoy());
+    if (solicitud_.usuario) {
+      lineasBlanco_ = std::clamp(solicitud_.usuario->lineasBlanco, 0, 5);
+      lineasPorRegistro_ = std::max(1, solicitud_.usuario->lineasDatos) + lineasBlanco_;
+    }
+    estilosIniciales();
     columnas_.clear();
     listo = formatearPagina();
   });
@@ -247,13 +316,25 @@ bool Imformprn::formatearPagina() {
   const GeometriaHoja nueva = geometriaHoja(papel.ancho, papel.alto);
   if (columnas_.empty()) {
     // First lay-out: the columns for a portrait sheet, then turned with it.
+    // A record over several lines has the columns of its first line.
     const GeometriaHoja vertical = geometriaHoja(std::min(papel.ancho, papel.alto), std::max(papel.ancho, papel.alto));
-    columnas_ = calcularColumnas(paginacion_->listado().columnas, solicitud_.FormatoColumnas,
+    auto campos = paginacion_->listado().columnas;
+    campos.resize(static_cast<size_t>(std::min(static_cast<int>(campos.size()), columnasUsuario())));
+    columnas_ = calcularColumnas(campos, solicitud_.FormatoColumnas,
                                  horizontal_ ? vertical.rejillaAncho : nueva.rejillaAncho);
+    // The layout kept with a user report.
+    if (solicitud_.usuario && !solicitud_.usuario->diseno.trimmed().isEmpty()) {
+      diseno_.columnas = columnas_;
+      aplicarDiseno(solicitud_.usuario->diseno, diseno_);
+      columnas_ = diseno_.columnas;
+    }
     if (horizontal_ && vertical.ancho > 0) escalarColumnas(columnas_, double(nueva.ancho) / vertical.ancho);
-  } else if (geometria_.ancho > 0) {
-    escalarColumnas(columnas_, double(nueva.ancho) / geometria_.ancho);
+  } else {
+    if (geometria_.ancho > 0) escalarColumnas(columnas_, double(nueva.ancho) / geometria_.ancho);
+    // The letterhead returns to the support database's text.
+    for (int i = 0; i < 4; ++i) diseno_.etiquetas[static_cast<size_t>(i)].texto = membrete_.lineas.value(i);
   }
+  mostrarEstilosRejillas();
   geometria_ = nueva;
 
   hoja_->setFixedSize(px(geometria_.ancho), px(geometria_.alto));
@@ -261,31 +342,231 @@ bool Imformprn::formatearPagina() {
   rejillaTitulos_->setGeometry(px(g.rejillaIzquierda), px(g.titulosArriba), px(g.rejillaAncho), px(g.titulosAlto));
   rejillaPagina_->setGeometry(px(g.rejillaIzquierda), px(g.paginaArriba), px(g.rejillaAncho), px(g.paginaAlto));
   rejillaTotales_->setGeometry(px(g.rejillaIzquierda), px(g.totalesArriba), px(g.rejillaAncho), px(g.totalesAlto));
+  ponerAnchos();
+
+  paginacion_->paginar(filasPorPagina(geometria_), lineasPorRegistro_, lineasBlanco_);
+  mostrarPagina();
+  return true;
+}
+
+int Imformprn::columnasUsuario() const {
+  const int n = static_cast<int>(paginacion_->listado().columnas.size());
+  if (!solicitud_.usuario) return n;
+  const int lineas = std::max(1, lineasPorRegistro_ - lineasBlanco_);
+  return std::max(1, (n + lineas - 1) / lineas);
+}
+
+void Imformprn::ponerAnchos() {
   const auto tabla = columnasRejilla(columnas_);
   for (auto* m : {modeloTitulos_, modeloPagina_, modeloTotales_}) m->ponerColumnas(tabla);
   for (auto* v : {rejillaTitulos_, rejillaPagina_, rejillaTotales_})
     for (size_t c = 0; c < columnas_.size(); ++c)
       v->setColumnWidth(static_cast<int>(c), std::max(1, px(columnas_[c].ancho)));
-
-  paginacion_->paginar(filasPorPagina(geometria_));
-  mostrarPagina();
-  return true;
 }
 
-void Imformprn::mostrarPagina() {
-  if (!paginacion_) return;
+void Imformprn::estilosIniciales() {
   const PaginaHoja p = componerPagina(*paginacion_, geometria_, columnas_, membrete_, solicitud_.titulo, fecha_);
+  for (int i = 0; i < 8; ++i) {
+    const EtiquetaHoja& e = p.etiquetas[static_cast<size_t>(i)];
+    auto& d = diseno_.etiquetas[static_cast<size_t>(i)];
+    d.texto = e.texto;
+    d.fuente = e.fuente;
+    d.tamano = e.tamano;
+    d.color = valorColor(e.color);
+    d.alineacion = e.anclaDerecha ? Derecha : Izquierda;
+    fuentesEtiquetas_[static_cast<size_t>(i)] = etiquetas_[i]->font();
+    fondosEtiquetas_[static_cast<size_t>(i)] = e.fondo;
+  }
+  for (auto& r : diseno_.rejillas) r = EstiloRejilla{rejillaPagina_->font().family(), 0, rejillaPagina_->font().pointSizeF()};
+}
+
+// The edited texts, fonts, colours and places over a composed page.
+void Imformprn::aplicarEstilos(PaginaHoja& p) const {
+  for (size_t i = 0; i < 8 && i < p.etiquetas.size(); ++i) {
+    EtiquetaHoja& e = p.etiquetas[i];
+    const EstiloTexto& d = diseno_.etiquetas[i];
+    if (i != 7) e.texto = d.texto;
+    e.fuente = d.fuente;
+    e.tamano = d.tamano;
+    e.color = colorDeValor(d.color);
+    e.alineacion = d.alineacion;
+    e.negrita = fuentesEtiquetas_[i].bold();
+    e.fondo = fondosEtiquetas_[i];
+    if (posiciones_[i]) {
+      e.fija = true;
+      e.x = posiciones_[i]->x() * kTp;
+      e.y = posiciones_[i]->y() * kTp;
+    }
+  }
+  RejillaHoja* r[3] = {&p.pagina, &p.titulos, &p.totales};
+  for (size_t g = 0; g < 3; ++g) {
+    r[g]->fuente = diseno_.rejillas[g].fuente;
+    r[g]->tamano = diseno_.rejillas[g].tamano;
+    r[g]->color = colorDeValor(diseno_.rejillas[g].color);
+  }
+}
+
+void Imformprn::mostrarEstilosRejillas() {
+  QTableView* v[3] = {rejillaPagina_, rejillaTitulos_, rejillaTotales_};
+  for (size_t g = 0; g < 3; ++g) {
+    QFont f = v[g]->font();
+    if (diseno_.rejillas[g].tamano > 0) f.setPointSizeF(diseno_.rejillas[g].tamano);
+    v[g]->setFont(f);
+    QPalette pal = v[g]->palette();
+    pal.setColor(QPalette::Text, colorDeValor(diseno_.rejillas[g].color));
+    v[g]->setPalette(pal);
+  }
+}
+
+void Imformprn::seguirColumna(int columna) {
+  if (columna < 0 || columna >= static_cast<int>(columnas_.size())) return;
+  columnaActual_ = columna;
+  rejillaTitulos_->setCurrentIndex(modeloTitulos_->index(0, columna));
+  siguiendoColumna_ = true;
+  opcionesAlineacion_[std::clamp(columnas_[static_cast<size_t>(columna)].alineacion, 0, 2)]->setChecked(true);
+  siguiendoColumna_ = false;
+}
+
+void Imformprn::ponerBarra() {
+  if (columnaActual_ < 0 || columnaActual_ >= static_cast<int>(columnas_.size())) return;
+  const int ancho = columnas_[static_cast<size_t>(columnaActual_)].ancho;
+  // A column wider than the bar's end shows its width; the bar stays at the end.
+  const QSignalBlocker b(barraAncho_);
+  barraAncho_->setValue(std::min(ancho, barraAncho_->maximum()));
+  lecturaAncho_->setText(QString::number(ancho));
+}
+
+void Imformprn::justificar(int alineacion) {
+  if (siguiendoColumna_ || !paginacion_) return;
+  if (seleccion_ < 8) {
+    diseno_.etiquetas[static_cast<size_t>(seleccion_)].alineacion = alineacion;
+    mostrarPagina(false);
+    return;
+  }
+  if (columnaActual_ < 0 || columnaActual_ >= static_cast<int>(columnas_.size())) return;
+  columnas_[static_cast<size_t>(columnaActual_)].alineacion = alineacion;
+  ponerAnchos();
+  mostrarPagina(false);
+}
+
+void Imformprn::cambiarAncho(int v) {
+  if (!paginacion_ || seleccion_ < 8 || v <= 30) return;
+  if (columnaActual_ < 0 || columnaActual_ >= static_cast<int>(columnas_.size())) return;
+  lecturaAncho_->setText(QString::number(v));
+  columnas_[static_cast<size_t>(columnaActual_)].ancho = v;
+  ponerAnchos();
+  mostrarPagina(false);
+}
+
+void Imformprn::elegirFuente() {
+  if (!paginacion_) return;
+  QTableView* v[3] = {rejillaPagina_, rejillaTitulos_, rejillaTotales_};
+  QFont actual = seleccion_ < 8 ? etiquetas_[seleccion_]->font() : v[seleccion_ - 8]->font();
+  if (seleccion_ < 8) actual.setFamily(diseno_.etiquetas[static_cast<size_t>(seleccion_)].fuente);
+  bool ok = false;
+  const QFont f = QFontDialog::getFont(&ok, actual, this, QStringLiteral("Fuente"));
+  if (!ok) return;
+  if (seleccion_ < 8) {
+    auto& d = diseno_.etiquetas[static_cast<size_t>(seleccion_)];
+    d.fuente = f.family();
+    d.tamano = f.pointSizeF();
+    fuentesEtiquetas_[static_cast<size_t>(seleccion_)] = f;
+  } else {
+    auto& r = diseno_.rejillas[static_cast<size_t>(seleccion_ - 8)];
+    r.fuente = f.family();
+    r.tamano = f.pointSizeF();
+    v[seleccion_ - 8]->setFont(f);
+    mostrarEstilosRejillas();
+    if (seleccion_ == kPagina) paginacion_->paginar(filasPorPagina(geometria_), lineasPorRegistro_, lineasBlanco_);
+  }
+  mostrarPagina(false);
+}
+
+void Imformprn::elegirFondo() {
+  if (!paginacion_) return;
+  QTableView* v[3] = {rejillaPagina_, rejillaTitulos_, rejillaTotales_};
+  const QColor actual = seleccion_ < 8 ? fondosEtiquetas_[static_cast<size_t>(seleccion_)]
+                                       : v[seleccion_ - 8]->palette().color(QPalette::Base);
+  const QColor c = QColorDialog::getColor(actual, this, QStringLiteral("Color fondo"));
+  if (!c.isValid()) return;
+  if (seleccion_ < 8) {
+    fondosEtiquetas_[static_cast<size_t>(seleccion_)] = c;
+  } else {
+    QPalette pal = v[seleccion_ - 8]->palette();
+    pal.setColor(QPalette::Base, c);
+    v[seleccion_ - 8]->setPalette(pal);
+  }
+  mostrarPagina(false);
+}
+
+QString Imformprn::GuardarDefinicion() const {
+  EstadoDiseno e = diseno_;
+  e.columnas = columnas_;
+  if (paginacion_) e.etiquetas[7].texto = paginacion_->etiquetaPagina();
+  return escribirDiseno(e);
+}
+
+bool Imformprn::eventFilter(QObject* objeto, QEvent* evento) {
+  if (objeto == textoEtiqueta_) {
+    // The caption follows each key released, for a label only.
+    if (evento->type() == QEvent::KeyRelease && seleccion_ < 8) {
+      diseno_.etiquetas[static_cast<size_t>(seleccion_)].texto = textoEtiqueta_->text();
+      mostrarPagina(false);
+    }
+    return false;
+  }
+  for (int i = 0; i < 8; ++i) {
+    if (objeto != etiquetas_[i]) continue;
+    auto* m = static_cast<QMouseEvent*>(evento);
+    if (evento->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+      textoEtiqueta_->setText(etiquetas_[i]->text());
+      seleccion_ = i;
+      agarre_ = m->position().toPoint();
+      etiquetaArrastrada_ = i;
+      return true;
+    }
+    if (evento->type() == QEvent::MouseButtonRelease && etiquetaArrastrada_ == i) {
+      etiquetaArrastrada_ = -1;
+      // Dropped on the sheet, the point grabbed lies under the drop point.
+      const QPoint sobreHoja = etiquetas_[i]->mapTo(hoja_, m->position().toPoint());
+      if (hoja_->rect().contains(sobreHoja) && sobreHoja - agarre_ != etiquetas_[i]->pos()) {
+        posiciones_[static_cast<size_t>(i)] = sobreHoja - agarre_;
+        mostrarPagina(false);
+      }
+      return true;
+    }
+  }
+  return QDialog::eventFilter(objeto, evento);
+}
+
+void Imformprn::mostrarPagina(bool desplazar) {
+  if (!paginacion_) return;
+  PaginaHoja p = componerPagina(*paginacion_, geometria_, columnas_, membrete_, solicitud_.titulo, fecha_);
+  aplicarEstilos(p);
   int izquierdaDeFecha = 0;
   for (int i = 0; i < 8; ++i) {
     const EtiquetaHoja& e = p.etiquetas[static_cast<size_t>(i)];
     QLabel* l = etiquetas_[i];
+    QFont f = fuentesEtiquetas_[static_cast<size_t>(i)];
+    f.setFamily(e.fuente);
+    if (e.tamano > 0) f.setPointSizeF(e.tamano);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, e.fondo);
+    pal.setColor(QPalette::WindowText, e.color);
+    l->setPalette(pal);
+    l->setAlignment((e.alineacion == Derecha ? Qt::AlignRight : e.alineacion == Centro ? Qt::AlignHCenter : Qt::AlignLeft) |
+                    Qt::AlignVCenter);
     l->setText(e.texto);
     l->adjustSize();
     int x = e.anclaDerecha ? px(e.x) - l->width() : px(e.x);
     if (i == 5) izquierdaDeFecha = x;
     if (i == 6) x = izquierdaDeFecha - px(1200);
     if (i == 7) x = izquierdaDeFecha;
-    l->move(x, px(e.y));
+    if (e.fija)
+      l->move(px(e.x), px(e.y));
+    else
+      l->move(x, px(e.y));
   }
   auto lineas = [](const std::vector<QStringList>& filas) {
     std::vector<LineaPagina> r;
@@ -296,7 +577,7 @@ void Imformprn::mostrarPagina() {
   modeloPagina_->mostrar(paginacion_->lineasPagina(paginacion_->PaginaActual()));
   modeloTotales_->mostrar(lineas(p.totales.filas));
   // The totals show at the foot of the sheet on the last page.
-  if (paginacion_->conTotales()) {
+  if (desplazar && paginacion_->conTotales()) {
     QScrollBar* v = marcoHoja_->verticalScrollBar();
     if (paginacion_->PaginaActual() == paginacion_->NumPaginas())
       v->setValue(v->maximum());
@@ -346,8 +627,9 @@ void Imformprn::imprimirInforme() {
         for (int i = 1; i <= paginacion_->NumPaginas(); ++i) {
           paginacion_->irA(i);
           if (i >= desde && i <= hasta) {
-            imprimirPagina(imp, componerPagina(*paginacion_, geometria_, columnas_, membrete_, solicitud_.titulo, fecha_),
-                           membrete_.milimetro());
+            PaginaHoja hoja = componerPagina(*paginacion_, geometria_, columnas_, membrete_, solicitud_.titulo, fecha_);
+            aplicarEstilos(hoja);
+            imprimirPagina(imp, hoja, membrete_.milimetro());
             if (imp.cancelado()) break;
           }
         }

@@ -8,7 +8,13 @@
 #include "app/Datos.h"
 #include "app/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
+#include "reports/Disenador.h"
 #include "reports/Informe.h"
+
+#include <array>
+#include <optional>
+#include <QFont>
+#include <QPoint>
 
 #include <QDialog>
 #include <memory>
@@ -19,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 class QScrollArea;
 class QTableView;
 
@@ -43,16 +50,45 @@ class Imformprn : public QDialog {
   // The PDF written by the last printing; empty when none.
   const QString& ultimoPdf() const { return ultimoPdf_; }
 
+  // The layout of the sheet as its text: labels, grid styles, widths and
+  // alignments.
+  QString GuardarDefinicion() const;
+  // The layout "&Salir" handed back; nothing when the preview closed
+  // otherwise.
+  const std::optional<QString>& disenoDevuelto() const { return disenoDevuelto_; }
+  // The object being edited: a label 0 to 7, or a grid (kPagina, kTitulos,
+  // kTotales).
+  static constexpr int kPagina = 8, kTitulos = 9, kTotales = 10;
+  int seleccionado() const { return seleccion_; }
+  int columnaActual() const { return columnaActual_; }
+  const EstadoDiseno& estadoDiseno() const { return diseno_; }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override;
+
  private:
   void construir();
   // Lays the sheet out for the printer and orientation: paper, places,
   // column widths scaled to the new width; then pages again.
   bool formatearPagina();
-  void mostrarPagina();
+  // Shows the page; `desplazar`: the sheet goes to where the page's totals show.
+  void mostrarPagina(bool desplazar = true);
   void ocultarRegistro(const QModelIndex& i);
   void pedirImpresion();
   void imprimirInforme();
   void alCambiarFoco(QWidget* antes, QWidget* ahora);
+  // Layout editing.
+  void estilosIniciales();
+  void aplicarEstilos(PaginaHoja& p) const;
+  void mostrarEstilosRejillas();
+  void ponerAnchos();
+  void seguirColumna(int columna);
+  void ponerBarra();
+  void justificar(int alineacion);
+  void cambiarAncho(int v);
+  void elegirFuente();
+  void elegirFondo();
+  int columnasUsuario() const;
 
   Sesion& sesion_;
   SolicitudInforme solicitud_;
@@ -66,6 +102,17 @@ class Imformprn : public QDialog {
   bool PrepararAlActivar = true;
   QString ultimoPdf_;
   QString fecha_;
+  int lineasPorRegistro_ = 1, lineasBlanco_ = 0;
+  EstadoDiseno diseno_;
+  std::array<QFont, 8> fuentesEtiquetas_;
+  std::array<QColor, 8> fondosEtiquetas_;
+  std::array<std::optional<QPoint>, 8> posiciones_;  // labels moved by the user, pixels on the sheet
+  int seleccion_ = kPagina;    // ControlSeleccionado
+  int columnaActual_ = 0;
+  bool siguiendoColumna_ = false;  // the options show the column's alignment: clicks do nothing
+  int etiquetaArrastrada_ = -1;
+  QPoint agarre_;              // DesplazamientoX, DesplazamientoY
+  std::optional<QString> disenoDevuelto_;
 
   QScrollArea* marcoHoja_ = nullptr;   // Picture1
   QWidget* hoja_ = nullptr;            // Picture2
@@ -80,6 +127,12 @@ class Imformprn : public QDialog {
   QComboBox* listaImpresoras_ = nullptr;  // Combo2
   QRadioButton* vertical_ = nullptr;      // SSOption1(0)
   QRadioButton* horizontalOpcion_ = nullptr;  // SSOption1(1)
+  QLineEdit* textoEtiqueta_ = nullptr;        // Text1
+  QPushButton* botonFuente_ = nullptr;        // Command3D2(0)
+  QPushButton* botonFondo_ = nullptr;         // Command3D2(1)
+  QScrollBar* barraAncho_ = nullptr;          // VScroll2
+  QLabel* lecturaAncho_ = nullptr;            // Label1
+  QRadioButton* opcionesAlineacion_[3] = {};  // Option3D1(0..2)
   QGroupBox* panelImpresion_ = nullptr;   // panel3d3
   QRadioButton* opcionTodo_ = nullptr;    // option3d2(0)
   QRadioButton* opcionActual_ = nullptr;  // option3d2(1)
