@@ -80,6 +80,11 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase&) {},
       // The work tables of the absolute champion listing, created empty.
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso6_paloseriaux.sql"))); },
+      [](const QSqlDatabase&) {},
+      // The stored pool prizes of a race.
+      [](const QSqlDatabase& db) {
+        ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso8_apuestas_resultados.sql")));
+      },
   };
   return p;
 }

@@ -513,15 +513,15 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
     QCOMPARE(consulta("SELECT tipres FROM Concurso WHERE Numero = '51'").toInt(), 1);
   }
 
-  // Races with a pool type show the pools buttons, which this window does
-  // not run; other races hide them.
+  // Races with a pool type show the pools buttons, ready to use; other
+  // races hide them.
   void botonesDeApuestas() {
     ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = ' 1 ' WHERE Numero = '51'");
     abrir();
     elegir("51");
     for (ResuConc::Boton b : {ResuConc::kPul, ResuConc::kImprimirPul}) {
       QVERIFY(boton(v.get(), b)->isVisible());
-      QVERIFY(!boton(v.get(), b)->isEnabled());
+      QVERIFY(boton(v.get(), b)->isEnabled());
     }
     elegir("52");
     for (ResuConc::Boton b : {ResuConc::kPul, ResuConc::kImprimirPul}) QVERIFY(!boton(v.get(), b)->isVisible());
