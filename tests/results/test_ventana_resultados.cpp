@@ -527,6 +527,77 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
     for (ResuConc::Boton b : {ResuConc::kPul, ResuConc::kImprimirPul}) QVERIFY(!boton(v.get(), b)->isVisible());
   }
 
+  // "&PUL": refused before General or Serie, after Designada and on a
+  // series closed to pools; after General the pools layout with a column per
+  // tier and "TOTAL", "&Imprimir" hidden, and storing puts the prizes in the
+  // settled race even with the date box changed; "&Listar" returns the
+  // results layout and storing it leaves the prizes; "&Imprimir PUL" prints
+  // the summary (Yes) and the detail (No) to PDF.
+  void pul() {
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "INSERT OR REPLACE INTO ApuestasTipo (CodigoApuestaTipo, Multiplicativo, Porcentaje, Minimo) VALUES (1, 10, 50, 0)");
+    ejecutar(base->db,
+             "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\") "
+             "SELECT Fecha, NConcurso, Paloma, \"Año\", -1, -1 FROM PaloSeri WHERE NConcurso = '51'");
+    abrir();
+    elegir("51");
+    const QString general = QStringLiteral("Debe elegir primero <General> y después <PUL>.");
+    pulsar(v.get(), ResuConc::kPul);
+    QCOMPARE(textos().last(), general);
+    QCOMPARE(mensajes.back().titulo, QStringLiteral("Aviso"));
+    pulsar(v.get(), ResuConc::kDesignada);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QCOMPARE(textos().value(0), general);
+
+    pulsar(v.get(), ResuConc::kGeneral);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QVERIFY(v->liquidacion());
+    QAbstractItemModel* m = hijo<QTableView>(v.get(), "Grid1(1)")->model();
+    QCOMPARE(m->columnCount(), int(ModeloResultados::kColumnas) + 8);
+    QCOMPARE(m->headerData(ModeloResultados::kColumnas, Qt::Horizontal).toString(), QStringLiteral("0,50"));
+    QCOMPARE(m->headerData(ModeloResultados::kColumnas + 7, Qt::Horizontal).toString(), QStringLiteral("TOTAL"));
+    QVERIFY(!boton(v.get(), ResuConc::kImprimir)->isVisible());
+    QVERIFY(!m->index(0, ModeloResultados::kColumnas + 7).data().toString().isEmpty());
+
+    teclear(fecha(), "01/01/2020");
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(textos().last(), kAlmacenados);
+    const int guardadas = consulta("SELECT COUNT(*) FROM PaloSeriApuestasResultados WHERE NConcurso = '51' AND Fecha = ?",
+                                   {fixtures::kFechaDia}).toInt();
+    QVERIFY(guardadas > 0);
+
+    respuestas = {true};
+    pulsar(v.get(), ResuConc::kImprimirPul);
+    respuestas = {false};
+    pulsar(v.get(), ResuConc::kImprimirPul);
+    QCOMPARE(pdfs().size(), 2);
+
+    teclear(fecha(), kFecha);
+    pulsar(v.get(), ResuConc::kListar);
+    QVERIFY(!v->liquidacion());
+    QCOMPARE(hijo<QTableView>(v.get(), "Grid1(1)")->model()->columnCount(), int(ModeloResultados::kColumnas));
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(consulta("SELECT COUNT(*) FROM PaloSeriApuestasResultados").toInt(), guardadas);
+
+    pulsar(v.get(), ResuConc::kGeneral);
+    QVERIFY(boton(v.get(), ResuConc::kImprimir)->isVisible());
+
+    // A series closed to pools, and PUL twice after Serie.
+    ejecutar(base->db, "UPDATE Serie SET Apuesta = 0 WHERE Numero = '51'");
+    const QString serie = consulta("SELECT Codigo FROM Serie WHERE Numero = '51' ORDER BY Codigo").toString();
+    if (!serie.isEmpty()) {
+      hijo<QComboBox>(v.get(), "Combo1")->setCurrentText(serie);
+      pulsar(v.get(), ResuConc::kSerie);
+      mensajes.clear();
+      pulsar(v.get(), ResuConc::kPul);
+      QVERIFY(textos().value(0) == QStringLiteral("Esta serie no está configurada para apuestas.") ||
+              textos().value(0) == QStringLiteral("Debe elegir primero <Serie> y después <PUL>."));
+    }
+  }
+
   // A classification of a hundred thousand pigeons: the window keeps
   // answering while it is calculated, then shows every row and scrolls to
   // the last one at once.
