@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace vindaro::apuestas {
 
 namespace {
@@ -32,13 +34,36 @@ Importe realAImporte(const QVariant& v) {
 
 bool esSerie(const Clasificacion& c) { return c.modo == ModoResultado::Serie; }
 
-QString clavePaloma(const QString& anilla, int anio) {
-  return anilla.trimmed().toUpper() + u'\x1f' + QString::number(anio);
+// An entry's key as the stake tables compare it (without regard to case
+// or surrounding blanks): a ring and year, or a club and member.
+struct Clave {
+  QString texto;
+  int anio = 0;
+  // Exact comparison of the normalised texts, code unit by code unit.
+  friend bool operator==(const Clave& x, const Clave& y) {
+    return x.anio == y.anio && x.texto.size() == y.texto.size() &&
+           std::memcmp(x.texto.constData(), y.texto.constData(), size_t(x.texto.size()) * sizeof(QChar)) == 0;
+  }
+};
+size_t qHash(const Clave& k, size_t semilla = 0) { return ::qHash(k.texto, semilla) ^ size_t(k.anio); }
+
+// The text as compared: most codes are stored trimmed and in capitals
+// already, and are taken as they are.
+QString normal(const QString& t) {
+  bool igual = !t.isEmpty() && t.front() != u' ' && t.back() != u' ';
+  for (const QChar ch : t) {
+    const char16_t u = ch.unicode();
+    if ((u >= u'a' && u <= u'z') || u > 0x7f) {
+      igual = false;
+      break;
+    }
+  }
+  return igual ? t : t.trimmed().toUpper();
 }
-QString claveSocio(const QString& club, const QString& socio) {
-  return club.trimmed().toUpper() + u'\x1f' + socio.trimmed().toUpper();
-}
-QString claveFila(const Clasificacion& c, const FilaResultado& f) {
+
+Clave clavePaloma(const QString& anilla, int anio) { return {normal(anilla), anio}; }
+Clave claveSocio(const QString& club, const QString& socio) { return {normal(club) + u'\x1f' + normal(socio), 0}; }
+Clave claveFila(const Clasificacion& c, const FilaResultado& f) {
   return esSerie(c) ? claveSocio(f.club, f.socio) : clavePaloma(f.anilla, f.anio.trimmed().toInt());
 }
 
@@ -46,8 +71,19 @@ const QString kBanderas = QStringLiteral("\"1\", \"2\", \"3\", \"4\", \"5\", \"6
 
 // The stake rows of the settled race and pass, read in one query: the
 // flags of each entry by its key (bit i - 1 for tier i; Null is off).
-QHash<QString, unsigned> leerApuestas(const QSqlDatabase& db, const Clasificacion& c) {
-  QHash<QString, unsigned> apuestas;
+// The SQL of a stake row's flags as one number: bit i - 1 for tier i
+// (Null is off).
+QString sqlBanderas() {
+  QStringList partes;
+  for (int i = 1; i <= kMaxTramos; ++i) partes << QStringLiteral("((COALESCE(\"%1\", 0) <> 0) << %2)").arg(i).arg(i - 1);
+  return partes.join(QStringLiteral(" | "));
+}
+
+// The stake rows of the settled race and pass, read in one query: the
+// flags of each entry by its key.
+QHash<Clave, unsigned> leerApuestas(const QSqlDatabase& db, const Clasificacion& c) {
+  QHash<Clave, unsigned> apuestas;
+  apuestas.reserve(qsizetype(c.filas.size()));
   const bool serie = esSerie(c);
   const QString sql =
       serie ? QStringLiteral("SELECT Club, CodigoSocio, %1 FROM PaloSeriApuestasSeries "
@@ -55,21 +91,22 @@ QHash<QString, unsigned> leerApuestas(const QSqlDatabase& db, const Clasificacio
                   .arg(kBanderas)
             : QStringLiteral("SELECT Paloma, \"Año\", %1 FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ?")
                   .arg(kBanderas);
-  QVariantList valores{c.fecha, c.numero.trimmed()};
-  if (serie) valores << c.serie;
   SentenciaRepetida s(db, sql);
-  for (int i = 0; i < valores.size(); ++i) s.ligar(i, valores[i].toString());
+  s.ligar(0, c.fecha);
+  s.ligar(1, c.numero.trimmed());
+  if (serie) s.ligar(2, c.serie);
   while (s.siguiente()) {
+    // A Null flag reads as 0: not playing.
     unsigned banderas = 0;
     for (int i = 0; i < kMaxTramos; ++i)
-      if (!s.nulo(2 + i) && s.entero(2 + i) != 0) banderas |= 1u << i;
-    const QString clave = serie ? claveSocio(s.texto(0), s.texto(1)) : clavePaloma(s.texto(0), int(s.entero(1)));
+      if (s.entero(2 + i) != 0) banderas |= 1u << i;
+    const Clave clave = serie ? claveSocio(s.texto(0), s.texto(1)) : clavePaloma(s.texto(0), int(s.entero(1)));
     apuestas[clave] |= banderas;
   }
   return apuestas;
 }
 
-std::array<int, kMaxTramos> contar(const QHash<QString, unsigned>& apuestas) {
+std::array<int, kMaxTramos> contar(const QHash<Clave, unsigned>& apuestas) {
   std::array<int, kMaxTramos> n{};
   for (unsigned b : apuestas)
     for (int i = 0; i < kMaxTramos; ++i)
@@ -149,7 +186,7 @@ Liquidacion liquidarApuestas(const QSqlDatabase& db, const Clasificacion& c) {
   g.porcentaje = realAImporte(tipo.value(QStringLiteral("Porcentaje")));
   g.minimo = realAImporte(tipo.value(QStringLiteral("Minimo")));
 
-  const QHash<QString, unsigned> apuestas = leerApuestas(db, c);
+  const QHash<Clave, unsigned> apuestas = leerApuestas(db, c);
   const auto todas = contar(apuestas);
   for (int i = 0; i < g.tramos; ++i) g.palomas[static_cast<size_t>(i)] = todas[static_cast<size_t>(i)];
 
@@ -168,26 +205,39 @@ Liquidacion liquidarApuestas(const QSqlDatabase& db, const Clasificacion& c) {
     if (it != apuestas.constEnd()) banderas[r] = static_cast<int>(*it);
   }
 
+  // Per tier: the winners left, in tenths (Porcentaje / 100 x stakes, to
+  // one decimal), whether it is refunded, and its net stake in cents (the
+  // amount less the organisers' share). Tiers are independent, so the rows
+  // are walked once with every tier's count.
+  std::array<Importe, kMaxTramos> ganadores{}, neto{};
+  std::array<bool, kMaxTramos> devuelta{};
   for (int i = 1; i <= g.tramos; ++i) {
     const size_t t = static_cast<size_t>(i - 1);
-    // Winners in tenths: Porcentaje / 100 x stakes, to one decimal.
-    Importe ganadores = dividirRedondeando(__int128(g.porcentaje) * g.palomas[t], 100000);
-    if (ganadores <= 0) continue;
-    const bool devuelta = g.devuelta(i);
-    // Net stake in cents: the amount less the organisers' share.
-    const Importe neto =
+    ganadores[t] = dividirRedondeando(__int128(g.porcentaje) * g.palomas[t], 100000);
+    devuelta[t] = g.devuelta(i);
+    neto[t] =
         dividirRedondeando(__int128(g.importes[t]) * (100 * kUnidad - organizacion), __int128(100) * kUnidad * kCentimo);
-    for (size_t r = 0; r < c.filas.size(); ++r) {
-      if (banderas[r] < 0 || !(unsigned(banderas[r]) & (1u << t))) continue;
+  }
+  // A tier whose winners come out as 0 writes nothing at all.
+  unsigned pagadas = 0;
+  for (int i = 0; i < g.tramos; ++i)
+    if (ganadores[static_cast<size_t>(i)] > 0) pagadas |= 1u << i;
+  for (size_t r = 0; r < c.filas.size(); ++r) {
+    if (banderas[r] < 0) continue;
+    const unsigned juega = unsigned(banderas[r]) & pagadas;
+    if (!juega) continue;
+    for (size_t t = 0; t < size_t(g.tramos); ++t) {
+      if (!(juega & (1u << t))) continue;
       Celda& celda = l.filas[r].celdas[t];
-      if (devuelta || ganadores <= 0) {
+      Importe& w = ganadores[t];
+      if (devuelta[t] || w <= 0) {
         celda.estado = Celda::Estado::Cero;
       } else {
-        const Importe factor = ganadores < 10 ? ganadores : 10;  // tenths
+        const Importe factor = w < 10 ? w : 10;  // tenths
         celda.estado = Celda::Estado::Premio;
-        celda.importe = dividirRedondeando(__int128(neto) * g.multiplicativo * factor, __int128(kUnidad) * 10) * kCentimo;
+        celda.importe = dividirRedondeando(__int128(neto[t]) * g.multiplicativo * factor, __int128(kUnidad) * 10) * kCentimo;
       }
-      if (ganadores > 0) ganadores -= 10;
+      if (w > 0) w -= 10;
     }
   }
   return l;
