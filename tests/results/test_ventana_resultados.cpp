@@ -14,6 +14,7 @@
 #include "results/ResultadosConcurso.h"
 #include "results/ui/ModeloResultados.h"
 #include "results/ui/ResuConc.h"
+#include "pools/Liquidacion.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -596,6 +597,108 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
       QVERIFY(textos().value(0) == QStringLiteral("Esta serie no está configurada para apuestas.") ||
               textos().value(0) == QStringLiteral("Debe elegir primero <Serie> y después <PUL>."));
     }
+  }
+
+  // The pools layout follows the catalogue: as many tier columns as it has
+  // amounts, seven at most with one warning, then "TOTAL".
+  void pulCatalogo_data() {
+    QTest::addColumn<int>("importes");
+    QTest::addColumn<int>("columnas");
+    QTest::addColumn<int>("avisos");
+    QTest::newRow("tres") << 3 << 3 << 0;
+    QTest::newRow("vacio") << 0 << 0 << 0;
+    QTest::newRow("ocho") << 8 << 7 << 1;
+  }
+  void pulCatalogo() {
+    QFETCH(int, importes);
+    QFETCH(int, columnas);
+    QFETCH(int, avisos);
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "DELETE FROM ApuestasImportes");
+    for (int i = 1; i <= importes; ++i)
+      ejecutar(base->db, "INSERT INTO ApuestasImportes (CodigoApuestaImporte, Importe) VALUES (?, ?)", {i, i});
+    ejecutar(base->db,
+             "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") "
+             "SELECT Fecha, NConcurso, Paloma, \"Año\", -1 FROM PaloSeri WHERE NConcurso = '51'");
+    abrir();
+    elegir("51");
+    pulsar(v.get(), ResuConc::kGeneral);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QAbstractItemModel* m = hijo<QTableView>(v.get(), "Grid1(1)")->model();
+    QCOMPARE(m->columnCount(), int(ModeloResultados::kColumnas) + columnas + 1);
+    QCOMPARE(m->headerData(m->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("TOTAL"));
+    QCOMPARE(int(textos().count(apuestas::kMensajeCatalogoLargo)), avisos);
+  }
+
+  // The series pool: refused on a series closed to pools and when PUL is
+  // pressed again; on an open one, one row per member stored in the series
+  // table.
+  void pulSerie() {
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "UPDATE Serie SET Apuesta = 0 WHERE Numero = '51'");
+    ejecutar(base->db, "INSERT OR REPLACE INTO ApuestasTipo (CodigoApuestaTipo, Multiplicativo, Porcentaje, Minimo) "
+                       "VALUES (1, 10, 100, 0)");
+    ejecutar(base->db,
+             "INSERT OR IGNORE INTO PaloSeriApuestasSeries (Fecha, NConcurso, Club, CodigoSocio, CodigoSerie, \"1\") "
+             "SELECT DISTINCT s.Fecha, s.NConcurso, c.Club, c.Socio, 'S0', -1 FROM PaloSeri s JOIN PaloConc c "
+             "ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" WHERE s.NConcurso = '51'");
+    abrir();
+    elegir("51");
+    hijo<QComboBox>(v.get(), "Combo1")->setCurrentText("S0");
+    pulsar(v.get(), ResuConc::kSerie);
+    QVERIFY(v->clasificacion() && !v->clasificacion()->filas.empty());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QCOMPARE(textos(), QStringList{QStringLiteral("Esta serie no está configurada para apuestas.")});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QVERIFY(!v->liquidacion());
+
+    ejecutar(base->db, "UPDATE Serie SET Apuesta = -1 WHERE Numero = '51' AND Codigo = 'S0'");
+    hijo<QComboBox>(v.get(), "Combo1")->setCurrentText("S1");  // the box changes nothing: the series is the classification's
+    pulsar(v.get(), ResuConc::kPul);
+    QVERIFY(v->liquidacion());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QCOMPARE(textos(), QStringList{QStringLiteral("Debe elegir primero <Serie> y después <PUL>.")});
+    pulsar(v.get(), ResuConc::kGuardar);
+    const int miembros = consulta("SELECT COUNT(*) FROM PaloSeriApuestasSeriesResultados WHERE CodigoSerie = 'S0'").toInt();
+    QVERIFY(miembros > 0);
+    QCOMPARE(consulta("SELECT COUNT(*) FROM PaloSeriApuestasSeriesResultados").toInt(), miembros);
+  }
+
+  // Storing a settled classification refused midway leaves the previous
+  // classification and prizes whole and never says they were stored;
+  // "&Imprimir PUL" does nothing outside the pools layout.
+  void pulGuardadoFallido() {
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "INSERT OR REPLACE INTO ApuestasTipo (CodigoApuestaTipo, Multiplicativo, Porcentaje, Minimo) "
+                       "VALUES (1, 10, 100, 0)");
+    ejecutar(base->db,
+             "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") "
+             "SELECT Fecha, NConcurso, Paloma, \"Año\", -1 FROM PaloSeri WHERE NConcurso = '51'");
+    abrir();
+    elegir("51");
+    pulsar(v.get(), ResuConc::kGeneral);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kImprimirPul);
+    QVERIFY(mensajes.empty());
+    pulsar(v.get(), ResuConc::kPul);
+    pulsar(v.get(), ResuConc::kGuardar);
+    const QVariant premios = consulta("SELECT group_concat(Paloma || '=' || \"1\") FROM PaloSeriApuestasResultados");
+    QVERIFY(!premios.toString().isEmpty());
+    const QString ultima = v->clasificacion()->filas.back().anilla;
+    ejecutar(base->db, QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeriApuestasResultados WHEN "
+                                      "NEW.Paloma = '%1' BEGIN SELECT RAISE(ABORT, 'rechazada'); END")
+                           .arg(ultima));
+    ejecutar(base->db, "UPDATE PaloSeri SET Clas = 0 WHERE NConcurso = '51'");
+    const QStringList borradas = lugares("Clas", "51");
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QVERIFY(!textos().contains(kAlmacenados));
+    QCOMPARE(mensajes.back().tipo, TipoMensaje::Critico);
+    QCOMPARE(lugares("Clas", "51"), borradas);
+    QCOMPARE(consulta("SELECT group_concat(Paloma || '=' || \"1\") FROM PaloSeriApuestasResultados"), premios);
   }
 
   // A classification of a hundred thousand pigeons: the window keeps
