@@ -321,6 +321,13 @@ TEST_F(Listados, ResumenSinCatalogoNiTipo) {
   QString t = imprimir(c, l, true).value(0);
   EXPECT_EQ(lineaCon(t, "Tipo de Apuesta"), "Tipo de Apuesta ........: 0 % = x 0,00");
   EXPECT_EQ(lineaCon(t, "Total a Devolver"), "Total a Devolver 0,00 0,00");
+  // Porcentaje 50 with 3 stakes: 1,50 winners, kept fractional.
+  ejecutar(b.db, "UPDATE Concurso SET CodigoApuestaTipo = 1");
+  tipo({50, 10, 0, 10});
+  apuesta(2, "1000000");
+  apuesta(3, "1000000");
+  l = liquidarApuestas(b.db, general(3));
+  EXPECT_EQ(lineaCon(imprimir(general(3), l, true).value(0), "que Ganan"), "Nº de Palomas que Ganan 1,50");
   ejecutar(b.db, "DELETE FROM ApuestasImportes");
   l = liquidarApuestas(b.db, c);
   t = imprimir(c, l, true).value(0);
@@ -353,6 +360,10 @@ TEST_F(Listados, Detalle) {
   EXPECT_FALSE(lineaCon(p[1], anilla(36)).contains("JUAN"));
   EXPECT_EQ(lineaCon(p[0], "Clas"), "Clas Club Socio NºAnilla Nombre y Apellidos NP Mo H.Compro H.Real Distan. Velocidad "
                                     "Ptos Coefic. 0,50 1,00 2,00 3,00 5,00 10,00 20,00 TOTAL");
+  // A three-tier catalogue: three prize columns, then the total.
+  ejecutar(b.db, "DELETE FROM ApuestasImportes WHERE CodigoApuestaImporte > 3");
+  const Liquidacion tres = liquidarApuestas(b.db, c);
+  EXPECT_TRUE(lineaCon(imprimir(c, tres, false).value(0), "Clas").endsWith("Coefic. 0,50 1,00 2,00 TOTAL"));
   ejecutar(b.db, "UPDATE Genera SET FormatoAnilla = 3");
   const QString oculta = lineaCon(imprimir(c, l, false, true).value(0), "-2011");
   EXPECT_TRUE(oculta.contains(anillaParaListado(anilla(1), "2011", 3))) << oculta.toStdString();

@@ -553,8 +553,10 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
 
     pulsar(v.get(), ResuConc::kGeneral);
     mensajes.clear();
+    fecha()->clear();  // the race comes from the classification, not the boxes
     pulsar(v.get(), ResuConc::kPul);
     QVERIFY(v->liquidacion());
+    QVERIFY(mensajes.empty());
     QAbstractItemModel* m = hijo<QTableView>(v.get(), "Grid1(1)")->model();
     QCOMPARE(m->columnCount(), int(ModeloResultados::kColumnas) + 8);
     QCOMPARE(m->headerData(ModeloResultados::kColumnas, Qt::Horizontal).toString(), QStringLiteral("0,50"));
@@ -699,6 +701,14 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
     QCOMPARE(mensajes.back().tipo, TipoMensaje::Critico);
     QCOMPARE(lugares("Clas", "51"), borradas);
     QCOMPARE(consulta("SELECT group_concat(Paloma || '=' || \"1\") FROM PaloSeriApuestasResultados"), premios);
+
+    // A printout that fails leaves no file and says why.
+    ejecutar(base->db, "DROP TABLE Socio");
+    mensajes.clear();
+    respuestas = {false};
+    pulsar(v.get(), ResuConc::kImprimirPul);
+    QCOMPARE(mensajes.back().tipo, TipoMensaje::Critico);
+    QVERIFY(pdfs().isEmpty());
   }
 
   // A classification of a hundred thousand pigeons: the window keeps
