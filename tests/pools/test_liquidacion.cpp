@@ -328,6 +328,15 @@ TEST_F(Listados, ResumenSinCatalogoNiTipo) {
   apuesta(3, "1000000");
   l = liquidarApuestas(b.db, general(3));
   EXPECT_EQ(lineaCon(imprimir(general(3), l, true).value(0), "que Ganan"), "Nº de Palomas que Ganan 1,50");
+  // The series pool counts the member stakes of the classification's series.
+  apuestaSocio("0001", "S0", "1000000");
+  apuestaSocio("0002", "S1", "1000000");
+  Clasificacion serie = general(1);
+  serie.modo = ModoResultado::Serie;
+  serie.serie = "S0";
+  t = imprimir(serie, liquidarApuestas(b.db, serie), true).value(0);
+  EXPECT_TRUE(t.contains("SERIES SENCILLA"));
+  EXPECT_EQ(lineaCon(t, "Palomas por Apuesta"), "Nº de Palomas por Apuesta 1");
   ejecutar(b.db, "DELETE FROM ApuestasImportes");
   l = liquidarApuestas(b.db, c);
   t = imprimir(c, l, true).value(0);
