@@ -88,6 +88,10 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
                  .isValid())
           CopiarEstructuraTabla(db, QStringLiteral("PaloSeri"), db, QStringLiteral("PaloseriClasificacionFinal"));
       },
+      // The stored pool prizes of a race.
+      [](const QSqlDatabase& db) {
+        ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso8_apuestas_resultados.sql")));
+      },
   };
   return p;
 }

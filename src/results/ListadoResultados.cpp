@@ -97,31 +97,6 @@ void ImprimirMarcoPagina(Impresora& imp, int superior, int inferior, int pagina)
   imprimirEn(imp, 123, inferior + 2, QStringLiteral("Pag. ") + QString::number(pagina));
 }
 
-// Member names by club and code, read once each: "Nombre Apellidos" cut or
-// blank-filled to 31; 31 blanks for a member not in the register.
-class NombresSocios {
- public:
-  explicit NombresSocios(const QSqlDatabase& db) : db_(db) {}
-
-  QString nombre(const QString& club, const QString& socio) {
-    const QString clave = club + u'\x1f' + socio;
-    auto it = cache_.constFind(clave);
-    if (it == cache_.constEnd()) {
-      const Fila f =
-          fila(db_, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
-      const QString texto = f.isEmpty() ? QString()
-                                        : f.value(QStringLiteral("Nombre")).toString() + u' ' +
-                                              f.value(QStringLiteral("Apellidos")).toString();
-      it = cache_.insert(clave, texto.leftJustified(31, u' ', true));
-    }
-    return *it;
-  }
-
- private:
-  QSqlDatabase db_;
-  QHash<QString, QString> cache_;
-};
-
 // One pigeon line on row y; a ring format above 0 masks the ring alone,
 // and the year is appended after it, so no digit of the ring shows through.
 void imprimirFila(Impresora& imp, const FilaResultado& f, int y, const QString& nombre, int formatoAnilla) {
@@ -151,6 +126,22 @@ void imprimirFila(Impresora& imp, const FilaResultado& f, int y, const QString& 
 }
 
 }  // namespace
+
+NombresSocios::NombresSocios(const QSqlDatabase& db, int ancho) : db_(db), ancho_(ancho) {}
+
+QString NombresSocios::nombre(const QString& club, const QString& socio) {
+  const QString clave = club + u'\x1f' + socio;
+  auto it = cache_.constFind(clave);
+  if (it == cache_.constEnd()) {
+    const Fila f =
+        fila(db_, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
+    const QString texto = f.isEmpty() ? QString()
+                                      : f.value(QStringLiteral("Nombre")).toString() + u' ' +
+                                            f.value(QStringLiteral("Apellidos")).toString();
+    it = cache_.insert(clave, texto.leftJustified(ancho_, u' ', true));
+  }
+  return *it;
+}
 
 void ImprimirCabeceraConcurso(Impresora& imp, const QSqlDatabase& db, const DatosListado& d,
                               const std::optional<BloqueApuestas>& apuestas) {
@@ -203,7 +194,7 @@ void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosLista
   imp.fijarFuente(QStringLiteral("Times New Roman"));
   imp.fijarTamanoFuente(10);
 
-  NombresSocios nombres(db);
+  NombresSocios nombres(db, 31);
 
   int pagina = 1;
   const auto empezarPagina = [&] {

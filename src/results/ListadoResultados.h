@@ -18,6 +18,7 @@
 #include "Resultado.h"
 #include "app/Impresora.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <cstddef>
@@ -41,6 +42,19 @@ struct DatosListado {
 struct BloqueApuestas {
   double porcentaje = 0;
   double multiplicativo = 0;
+};
+
+// Member names by club and code, read once each: "Nombre Apellidos" cut or
+// blank-filled to `ancho`; blanks for a member not in the register.
+class NombresSocios {
+ public:
+  NombresSocios(const QSqlDatabase& db, int ancho);
+  QString nombre(const QString& club, const QString& socio);
+
+ private:
+  QSqlDatabase db_;
+  int ancho_;
+  QHash<QString, QString> cache_;
 };
 
 // Number of pages of a listing of `filas` pigeon lines (one page when none).

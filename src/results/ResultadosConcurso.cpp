@@ -67,6 +67,7 @@ Clasificacion clasificacionCalculada(const PeticionCalculo& p, ResultadoCalculo&
   c.fecha = p.fecha;
   c.numero = p.numero;
   c.modo = p.modo;
+  if (p.modo == ModoResultado::Serie) c.serie = p.serie;
   c.palomasPuntuan = r.nacional ? p.palomasPuntuan : std::nullopt;
   c.distanciaMinima = r.distanciaMinima;
   c.filas = std::move(r.filas);

@@ -57,6 +57,7 @@ std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const QStr
 struct Clasificacion {
   QString fecha, numero;  // the race
   ModoResultado modo = ModoResultado::Ninguno;
+  QString serie;          // the series of a Serie classification
   bool listada = false;   // reloaded from the stored general results
   // The number of scoring pigeons tried out instead of the championship's:
   // such a classification is a simulation and is never stored.

@@ -14,6 +14,7 @@
 #include "results/ResultadosConcurso.h"
 #include "results/ui/ModeloResultados.h"
 #include "results/ui/ResuConc.h"
+#include "pools/Liquidacion.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -513,18 +514,201 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
     QCOMPARE(consulta("SELECT tipres FROM Concurso WHERE Numero = '51'").toInt(), 1);
   }
 
-  // Races with a pool type show the pools buttons, which this window does
-  // not run; other races hide them.
+  // Races with a pool type show the pools buttons, ready to use; other
+  // races hide them.
   void botonesDeApuestas() {
     ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = ' 1 ' WHERE Numero = '51'");
     abrir();
     elegir("51");
     for (ResuConc::Boton b : {ResuConc::kPul, ResuConc::kImprimirPul}) {
       QVERIFY(boton(v.get(), b)->isVisible());
-      QVERIFY(!boton(v.get(), b)->isEnabled());
+      QVERIFY(boton(v.get(), b)->isEnabled());
     }
     elegir("52");
     for (ResuConc::Boton b : {ResuConc::kPul, ResuConc::kImprimirPul}) QVERIFY(!boton(v.get(), b)->isVisible());
+  }
+
+  // "&PUL": refused before General or Serie, after Designada and on a
+  // series closed to pools; after General the pools layout with a column per
+  // tier and "TOTAL", "&Imprimir" hidden, and storing puts the prizes in the
+  // settled race even with the date box changed; "&Listar" returns the
+  // results layout and storing it leaves the prizes; "&Imprimir PUL" prints
+  // the summary (Yes) and the detail (No) to PDF.
+  void pul() {
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "INSERT OR REPLACE INTO ApuestasTipo (CodigoApuestaTipo, Multiplicativo, Porcentaje, Minimo) VALUES (1, 10, 50, 0)");
+    ejecutar(base->db,
+             "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\") "
+             "SELECT Fecha, NConcurso, Paloma, \"Año\", -1, -1 FROM PaloSeri WHERE NConcurso = '51'");
+    abrir();
+    elegir("51");
+    const QString general = QStringLiteral("Debe elegir primero <General> y después <PUL>.");
+    pulsar(v.get(), ResuConc::kPul);
+    QCOMPARE(textos().last(), general);
+    QCOMPARE(mensajes.back().titulo, QStringLiteral("Aviso"));
+    pulsar(v.get(), ResuConc::kDesignada);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QCOMPARE(textos().value(0), general);
+
+    pulsar(v.get(), ResuConc::kGeneral);
+    mensajes.clear();
+    fecha()->clear();  // the race comes from the classification, not the boxes
+    pulsar(v.get(), ResuConc::kPul);
+    QVERIFY(v->liquidacion());
+    QVERIFY(mensajes.empty());
+    QAbstractItemModel* m = hijo<QTableView>(v.get(), "Grid1(1)")->model();
+    QCOMPARE(m->columnCount(), int(ModeloResultados::kColumnas) + 8);
+    QCOMPARE(m->headerData(ModeloResultados::kColumnas, Qt::Horizontal).toString(), QStringLiteral("0,50"));
+    QCOMPARE(m->headerData(ModeloResultados::kColumnas + 7, Qt::Horizontal).toString(), QStringLiteral("TOTAL"));
+    QVERIFY(!boton(v.get(), ResuConc::kImprimir)->isVisible());
+    QVERIFY(!m->index(0, ModeloResultados::kColumnas + 7).data().toString().isEmpty());
+
+    teclear(fecha(), "01/01/2020");
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(textos().last(), kAlmacenados);
+    const int guardadas = consulta("SELECT COUNT(*) FROM PaloSeriApuestasResultados WHERE NConcurso = '51' AND Fecha = ?",
+                                   {fixtures::kFechaDia}).toInt();
+    QVERIFY(guardadas > 0);
+
+    respuestas = {true};
+    pulsar(v.get(), ResuConc::kImprimirPul);
+    respuestas = {false};
+    pulsar(v.get(), ResuConc::kImprimirPul);
+    QCOMPARE(pdfs().size(), 2);
+
+    teclear(fecha(), kFecha);
+    pulsar(v.get(), ResuConc::kListar);
+    QVERIFY(!v->liquidacion());
+    QCOMPARE(hijo<QTableView>(v.get(), "Grid1(1)")->model()->columnCount(), int(ModeloResultados::kColumnas));
+    pulsar(v.get(), ResuConc::kGuardar);
+    QCOMPARE(consulta("SELECT COUNT(*) FROM PaloSeriApuestasResultados").toInt(), guardadas);
+
+    pulsar(v.get(), ResuConc::kGeneral);
+    QVERIFY(boton(v.get(), ResuConc::kImprimir)->isVisible());
+
+    // A series closed to pools, and PUL twice after Serie.
+    ejecutar(base->db, "UPDATE Serie SET Apuesta = 0 WHERE Numero = '51'");
+    const QString serie = consulta("SELECT Codigo FROM Serie WHERE Numero = '51' ORDER BY Codigo").toString();
+    if (!serie.isEmpty()) {
+      hijo<QComboBox>(v.get(), "Combo1")->setCurrentText(serie);
+      pulsar(v.get(), ResuConc::kSerie);
+      mensajes.clear();
+      pulsar(v.get(), ResuConc::kPul);
+      QVERIFY(textos().value(0) == QStringLiteral("Esta serie no está configurada para apuestas.") ||
+              textos().value(0) == QStringLiteral("Debe elegir primero <Serie> y después <PUL>."));
+    }
+  }
+
+  // The pools layout follows the catalogue: as many tier columns as it has
+  // amounts, seven at most with one warning, then "TOTAL".
+  void pulCatalogo_data() {
+    QTest::addColumn<int>("importes");
+    QTest::addColumn<int>("columnas");
+    QTest::addColumn<int>("avisos");
+    QTest::newRow("tres") << 3 << 3 << 0;
+    QTest::newRow("vacio") << 0 << 0 << 0;
+    QTest::newRow("ocho") << 8 << 7 << 1;
+  }
+  void pulCatalogo() {
+    QFETCH(int, importes);
+    QFETCH(int, columnas);
+    QFETCH(int, avisos);
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "DELETE FROM ApuestasImportes");
+    for (int i = 1; i <= importes; ++i)
+      ejecutar(base->db, "INSERT INTO ApuestasImportes (CodigoApuestaImporte, Importe) VALUES (?, ?)", {i, i});
+    ejecutar(base->db,
+             "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") "
+             "SELECT Fecha, NConcurso, Paloma, \"Año\", -1 FROM PaloSeri WHERE NConcurso = '51'");
+    abrir();
+    elegir("51");
+    pulsar(v.get(), ResuConc::kGeneral);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QAbstractItemModel* m = hijo<QTableView>(v.get(), "Grid1(1)")->model();
+    QCOMPARE(m->columnCount(), int(ModeloResultados::kColumnas) + columnas + 1);
+    QCOMPARE(m->headerData(m->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("TOTAL"));
+    QCOMPARE(int(textos().count(apuestas::kMensajeCatalogoLargo)), avisos);
+  }
+
+  // The series pool: refused on a series closed to pools and when PUL is
+  // pressed again; on an open one, one row per member stored in the series
+  // table.
+  void pulSerie() {
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "UPDATE Serie SET Apuesta = 0 WHERE Numero = '51'");
+    ejecutar(base->db, "INSERT OR REPLACE INTO ApuestasTipo (CodigoApuestaTipo, Multiplicativo, Porcentaje, Minimo) "
+                       "VALUES (1, 10, 100, 0)");
+    ejecutar(base->db,
+             "INSERT OR IGNORE INTO PaloSeriApuestasSeries (Fecha, NConcurso, Club, CodigoSocio, CodigoSerie, \"1\") "
+             "SELECT DISTINCT s.Fecha, s.NConcurso, c.Club, c.Socio, 'S0', -1 FROM PaloSeri s JOIN PaloConc c "
+             "ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" WHERE s.NConcurso = '51'");
+    abrir();
+    elegir("51");
+    hijo<QComboBox>(v.get(), "Combo1")->setCurrentText("S0");
+    pulsar(v.get(), ResuConc::kSerie);
+    QVERIFY(v->clasificacion() && !v->clasificacion()->filas.empty());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QCOMPARE(textos(), QStringList{QStringLiteral("Esta serie no está configurada para apuestas.")});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QVERIFY(!v->liquidacion());
+
+    ejecutar(base->db, "UPDATE Serie SET Apuesta = -1 WHERE Numero = '51' AND Codigo = 'S0'");
+    hijo<QComboBox>(v.get(), "Combo1")->setCurrentText("S1");  // the box changes nothing: the series is the classification's
+    pulsar(v.get(), ResuConc::kPul);
+    QVERIFY(v->liquidacion());
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kPul);
+    QCOMPARE(textos(), QStringList{QStringLiteral("Debe elegir primero <Serie> y después <PUL>.")});
+    pulsar(v.get(), ResuConc::kGuardar);
+    const int miembros = consulta("SELECT COUNT(*) FROM PaloSeriApuestasSeriesResultados WHERE CodigoSerie = 'S0'").toInt();
+    QVERIFY(miembros > 0);
+    QCOMPARE(consulta("SELECT COUNT(*) FROM PaloSeriApuestasSeriesResultados").toInt(), miembros);
+  }
+
+  // Storing a settled classification refused midway leaves the previous
+  // classification and prizes whole and never says they were stored;
+  // "&Imprimir PUL" does nothing outside the pools layout.
+  void pulGuardadoFallido() {
+    ejecutar(base->db, "UPDATE Concurso SET CodigoApuestaTipo = 1 WHERE Numero = '51'");
+    ejecutar(base->db, "INSERT OR REPLACE INTO ApuestasTipo (CodigoApuestaTipo, Multiplicativo, Porcentaje, Minimo) "
+                       "VALUES (1, 10, 100, 0)");
+    ejecutar(base->db,
+             "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") "
+             "SELECT Fecha, NConcurso, Paloma, \"Año\", -1 FROM PaloSeri WHERE NConcurso = '51'");
+    abrir();
+    elegir("51");
+    pulsar(v.get(), ResuConc::kGeneral);
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kImprimirPul);
+    QVERIFY(mensajes.empty());
+    pulsar(v.get(), ResuConc::kPul);
+    pulsar(v.get(), ResuConc::kGuardar);
+    const QVariant premios = consulta("SELECT group_concat(Paloma || '=' || \"1\") FROM PaloSeriApuestasResultados");
+    QVERIFY(!premios.toString().isEmpty());
+    const QString ultima = v->clasificacion()->filas.back().anilla;
+    ejecutar(base->db, QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeriApuestasResultados WHEN "
+                                      "NEW.Paloma = '%1' BEGIN SELECT RAISE(ABORT, 'rechazada'); END")
+                           .arg(ultima));
+    ejecutar(base->db, "UPDATE PaloSeri SET Clas = 0 WHERE NConcurso = '51'");
+    const QStringList borradas = lugares("Clas", "51");
+    mensajes.clear();
+    pulsar(v.get(), ResuConc::kGuardar);
+    QVERIFY(!textos().contains(kAlmacenados));
+    QCOMPARE(mensajes.back().tipo, TipoMensaje::Critico);
+    QCOMPARE(lugares("Clas", "51"), borradas);
+    QCOMPARE(consulta("SELECT group_concat(Paloma || '=' || \"1\") FROM PaloSeriApuestasResultados"), premios);
+
+    // A printout that fails leaves no file and says why.
+    ejecutar(base->db, "DROP TABLE Socio");
+    mensajes.clear();
+    respuestas = {false};
+    pulsar(v.get(), ResuConc::kImprimirPul);
+    QCOMPARE(mensajes.back().tipo, TipoMensaje::Critico);
+    QVERIFY(pdfs().isEmpty());
   }
 
   // A classification of a hundred thousand pigeons: the window keeps

@@ -19,6 +19,7 @@
 #include "results/Almacen.h"
 #include "results/Calculo.h"
 #include "results/ListadoResultados.h"
+#include "pools/ListadoApuestas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -187,12 +188,8 @@ void ResuConc::construir() {
   capa->addWidget(Label4);
   capa->setSizeConstraint(QLayout::SetFixedSize);
 
-  // The pools pass and its printouts are offered for races with a pool
-  // type but are not available here.
-  for (int b : {kPul, kImprimirPul}) {
-    SSCommand1[b]->hide();
-    SSCommand1[b]->setEnabled(false);
-  }
+  // The pools pass and its printouts are offered for races with a pool type.
+  for (int b : {kPul, kImprimirPul}) SSCommand1[b]->hide();
 
   for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Combo1)}) {
     w->installEventFilter(this);
@@ -226,6 +223,8 @@ void ResuConc::construir() {
   ui::alPulsarBoton(SSCommand1[kGuardar], [this] { guardar(); });
   ui::alPulsarBoton(SSCommand1[kImprimir], [this] { imprimir(); });
   ui::alPulsarBoton(SSCommand1[kVelMinima], [this] { velocidadMinima(); });
+  ui::alPulsarBoton(SSCommand1[kPul], [this] { pul(); });
+  ui::alPulsarBoton(SSCommand1[kImprimirPul], [this] { imprimirPul(); });
 }
 
 void ResuConc::showEvent(QShowEvent* e) {
@@ -362,40 +361,110 @@ bool ResuConc::concursoEnCajas() {
   return true;
 }
 
-void ResuConc::mostrarClasificacion(std::optional<Clasificacion> c) {
+void ResuConc::mostrarClasificacion(std::optional<Clasificacion> c, std::optional<apuestas::Liquidacion> liquidacion) {
   clasificacion_ = std::move(c);
+  liquidacion_ = clasificacion_ ? std::move(liquidacion) : std::nullopt;
   if (clasificacion_)
-    modelo_->mostrar(clasificacion_->filas);
+    modelo_->mostrarClasificacion(*clasificacion_, liquidacion_ ? &*liquidacion_ : nullptr);
   else
-    modelo_->vaciar();
+    modelo_->vaciarRejilla();
 }
 
 void ResuConc::calcular(ModoResultado modo) {
   if (!concursoEnCajas()) return;
+  ultimoCalculo_ = modo;
+  PeticionCalculo p;
+  if (!ui::protegido(this, [&] {
+        const ParametrosGenera& g = sesion_.parametros;
+        p = peticionPara(*elegido_, modo, Combo1->currentText(), sesion_.gMetodoCalculo,
+                         {g.gMaxARCorreccion, g.gHoraARCorreccion, g.gMaxARComprobador, g.gHoraARComprobador});
+      }))
+    return;
+  calcularPeticion(p, false);
+  Combo1->setFocus();
+}
+
+void ResuConc::calcularPeticion(const PeticionCalculo& peticion, bool apuestas) {
   mostrarClasificacion(std::nullopt);
   ui::protegido(this, [&] {
     if (!hayEncestes(db_)) return;
     if (federacion() &&
         Mensajes::pregunta(QStringLiteral("¿Desea actualizar las palomas a concurso?"), QStringLiteral("Aviso"), this))
       ActualizarNumeroPalomasConcurso(db_, elegido_->fecha, elegido_->numero);
-    const ParametrosGenera& g = sesion_.parametros;
-    PeticionCalculo p = peticionPara(*elegido_, modo, Combo1->currentText(), sesion_.gMetodoCalculo,
-                                     {g.gMaxARCorreccion, g.gHoraARCorreccion, g.gMaxARComprobador, g.gHoraARComprobador});
+    PeticionCalculo p = peticion;
     if (federacion()) p.zona = cmbZonas->currentText();
     if (!txtPalomasPuntuan->isHidden()) {
       bool numero = false;
       const int n = txtPalomasPuntuan->text().trimmed().toInt(&numero);
       if (numero && n != palomasPuntuanReferencia_) p.palomasPuntuan = n;
     }
-    ResultadoCalculo r;
+    std::optional<Clasificacion> c;
+    std::optional<apuestas::Liquidacion> liquidacion;
+    QString errorLiquidacion;
+    std::vector<Mensaje> mensajes;
     if (!ui::ejecutarEnHilo(this, {QStringLiteral("Calculando los resultados del concurso...")}, db_.databaseName(),
-                            [&](const QSqlDatabase& propia, ui::Avance&) { r = calcularResultado(propia, p); }))
+                            [&](const QSqlDatabase& propia, ui::Avance&) {
+                              ResultadoCalculo r = calcularResultado(propia, p);
+                              mensajes = std::move(r.mensajes);
+                              if (!r.calculado) return;
+                              c = clasificacionCalculada(p, std::move(r));
+                              if (!apuestas || c->filas.empty()) return;
+                              // A settlement that fails leaves the classification without prizes.
+                              try {
+                                liquidacion = apuestas::liquidarApuestas(propia, *c);
+                              } catch (const ErrorBD& e) {
+                                errorLiquidacion = e.texto();
+                              }
+                            }))
       return;
-    std::vector<Mensaje> mensajes = std::move(r.mensajes);
-    if (r.calculado) mostrarClasificacion(clasificacionCalculada(p, std::move(r)));
+    if (liquidacion && liquidacion->catalogoLargo) mensajes.push_back({TipoMensaje::Aviso, QString(), apuestas::kMensajeCatalogoLargo});
+    if (!errorLiquidacion.isEmpty())
+      mensajes.push_back({TipoMensaje::Critico, QString(),
+                          QStringLiteral("No se ha podido liquidar el PUL: ") + errorLiquidacion});
+    mostrarClasificacion(std::move(c), std::move(liquidacion));
     Mensajes::lista(mensajes, this);
   });
-  Combo1->setFocus();
+  // "&Imprimir" prints the results layout only.
+  SSCommand1[kImprimir]->setVisible(!liquidacion_);
+}
+
+// The pools pass over the last General or Serie classification: its race
+// and series come from the classification on screen.
+void ResuConc::pul() {
+  const QString kAviso = QStringLiteral("Aviso");
+  if (ultimoCalculo_ != ModoResultado::General && ultimoCalculo_ != ModoResultado::Serie) {
+    Mensajes::informacion(QStringLiteral("Debe elegir primero <General> y después <PUL>."), kAviso, this);
+    return;
+  }
+  const bool hayFilas = clasificacion_ && !clasificacion_->filas.empty();
+  if (ultimoCalculo_ == ModoResultado::Serie) {
+    if (liquidacion_ || !hayFilas || clasificacion_->modo != ModoResultado::Serie ||
+        !clasificacion_->filas.front().clas) {
+      Mensajes::informacion(QStringLiteral("Debe elegir primero <Serie> y después <PUL>."), kAviso, this);
+      return;
+    }
+    bool abierta = false;
+    if (!ui::protegido(this, [&] {
+          abierta = apuestas::ApuestasSerieConcurso(db_, clasificacion_->numero, clasificacion_->fecha,
+                                                    clasificacion_->serie);
+        }))
+      return;
+    if (!abierta) {
+      Mensajes::aviso(QStringLiteral("Esta serie no está configurada para apuestas."), kAviso, this);
+      return;
+    }
+  }
+  if (!hayFilas || !elegido_) return;
+  PeticionCalculo p;
+  if (!ui::protegido(this, [&] {
+        const ParametrosGenera& g = sesion_.parametros;
+        p = peticionPara(*elegido_, ultimoCalculo_, clasificacion_->serie, sesion_.gMetodoCalculo,
+                         {g.gMaxARCorreccion, g.gHoraARCorreccion, g.gMaxARComprobador, g.gHoraARComprobador});
+      }))
+    return;
+  p.fecha = clasificacion_->fecha;
+  p.numero = clasificacion_->numero;
+  calcularPeticion(p, true);
 }
 
 void ResuConc::listar() {
@@ -418,8 +487,12 @@ void ResuConc::guardar() {
   const int metodo = sesion_.gMetodoCalculo;
   if (!Mensajes::pregunta(textoConfirmacionGuardar(metodo), QString(), this)) return;
   const bool guardado = ui::ejecutar(this, {QStringLiteral("Guardando los resultados del concurso...")}, [&](ui::Avance&) {
+    // The classification and its pool prizes are stored as one.
+    Transaccion t(db_);
     GuardarResultados(db_, clasificacion_->fecha, clasificacion_->numero, clasificacion_->modo, metodo,
                       clasificacion_->filas);
+    if (liquidacion_) apuestas::GuardarResultadosApuestas(db_, *clasificacion_, *liquidacion_);
+    t.confirmar();
   });
   if (guardado) Mensajes::informacion(QStringLiteral("Los resultados han sido almacenados."), QString(), this);
 }
@@ -452,7 +525,39 @@ void ResuConc::velocidadMinima() {
                           QString(), this);
     return;
   }
-  modelo_->renovar(clasificacion_->filas);
+  // Prizes follow the places: a settlement does not outlive a change of them.
+  if (liquidacion_) return mostrarClasificacion(std::move(clasificacion_));
+  modelo_->renovarClasificacion(*clasificacion_);
+}
+
+// Prints the pool summary or detail of the settled classification on screen.
+void ResuConc::imprimirPul() {
+  if (!clasificacion_ || !liquidacion_ || clasificacion_->filas.empty() ||
+      clasificacion_->filas.front().clas.value_or(0) == 0)
+    return;
+  Grid1_1->setCurrentIndex(modelo_->index(0, 0));
+  const bool resumen =
+      Mensajes::pregunta(QStringLiteral("¿Desea imprimir el Resumen (Si) o del Detalle (No)?"), QString(), this);
+  apuestas::DatosListadoApuestas d;
+  d.titulo = sesion_.parametros.gNombreClubPorDefecto;
+  d.zona = cmbZonas->isHidden() ? QString() : cmbZonas->currentText();
+  d.ocultarAnilla = !chkFormatoAnilla->isHidden() && chkFormatoAnilla->isChecked();
+  d.clasificacion = &*clasificacion_;
+  d.liquidacion = &*liquidacion_;
+  if (resumen)
+    ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el resumen del PUL..."), 1, true},
+                 [&](Impresora& imp) -> std::optional<Mensaje> {
+                   apuestas::ImprimirResumenApuestas(imp, db_, d);
+                   return std::nullopt;
+                 });
+  else
+    ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo,
+                 {QStringLiteral("Imprimiendo el detalle del PUL..."),
+                  apuestas::paginasDetalleApuestas(clasificacion_->filas.size()), true},
+                 [&](Impresora& imp) -> std::optional<Mensaje> {
+                   apuestas::ImprimirDetalleApuestas(imp, db_, d);
+                   return std::nullopt;
+                 });
 }
 
 void abrirResuConc(Sesion& sesion, QWidget* padre) {

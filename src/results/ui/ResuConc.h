@@ -7,6 +7,7 @@
 
 #include "app/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
+#include "pools/Liquidacion.h"
 #include "results/ResultadosConcurso.h"
 
 #include <QDialog>
@@ -43,6 +44,8 @@ class ResuConc : public QDialog {
   // grid is empty).
   const std::optional<ConcursoElegido>& concursoElegido() const { return elegido_; }
   const std::optional<Clasificacion>& clasificacion() const { return clasificacion_; }
+  // The pool settlement of the classification on screen (pools layout).
+  const std::optional<apuestas::Liquidacion>& liquidacion() const { return liquidacion_; }
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -57,11 +60,16 @@ class ResuConc : public QDialog {
   void seleccionarConcurso();
   bool concursoEnCajas();
   void calcular(ModoResultado modo);
+  // The classification of `p`, settled when `apuestas`.
+  void calcularPeticion(const PeticionCalculo& p, bool apuestas);
+  void pul();
+  void imprimirPul();
   void listar();
   void guardar();
   void imprimir();
   void velocidadMinima();
-  void mostrarClasificacion(std::optional<Clasificacion> c);
+  void mostrarClasificacion(std::optional<Clasificacion> c,
+                            std::optional<apuestas::Liquidacion> liquidacion = std::nullopt);
   bool federacion() const;
   // Shows why the boxes were refused and gives the date box the focus.
   void volverAFecha(TipoMensaje tipo, const QString& texto);
@@ -70,6 +78,9 @@ class ResuConc : public QDialog {
   QSqlDatabase db_;
   std::optional<ConcursoElegido> elegido_;
   std::optional<Clasificacion> clasificacion_;
+  std::optional<apuestas::Liquidacion> liquidacion_;  // kept with clasificacion_, set together
+  // The last classification the user ran (General, Designada or Serie).
+  ModoResultado ultimoCalculo_ = ModoResultado::Ninguno;
   int palomasPuntuanReferencia_ = 0;
   bool comprobandoFecha_ = false;
   QString fechaLista_;  // dd/mm/yyyy of the races listed

@@ -1,0 +1,322 @@
+#include "pools/Liquidacion.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+
+#include <QHash>
+
+#include <cstring>
+
+namespace vindaro::apuestas {
+
+namespace {
+
+using resultados::Clasificacion;
+using resultados::FilaResultado;
+using resultados::ModoResultado;
+
+// n / d rounded half away from zero (d > 0).
+Importe dividirRedondeando(__int128 n, __int128 d) {
+  const __int128 a = n < 0 ? -n : n;
+  const __int128 q = (a + d / 2) / d;
+  return static_cast<Importe>(n < 0 ? -q : q);
+}
+
+// Cents to ten-thousandths.
+constexpr Importe kCentimo = 100;
+
+Importe realAImporte(const QVariant& v) {
+  if (v.isNull()) return 0;
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? importeDeReal(d) : 0;
+}
+
+bool esSerie(const Clasificacion& c) { return c.modo == ModoResultado::Serie; }
+
+// An entry's key as the stake tables compare it (without regard to case
+// or surrounding blanks): a ring and year, or a club and member.
+struct Clave {
+  QString texto;
+  int anio = 0;
+  // Exact comparison of the normalised texts, code unit by code unit.
+  friend bool operator==(const Clave& x, const Clave& y) {
+    return x.anio == y.anio && x.texto.size() == y.texto.size() &&
+           std::memcmp(x.texto.constData(), y.texto.constData(), size_t(x.texto.size()) * sizeof(QChar)) == 0;
+  }
+};
+size_t qHash(const Clave& k, size_t semilla = 0) { return ::qHash(k.texto, semilla) ^ size_t(k.anio); }
+
+// The text as compared: most codes are stored trimmed and in capitals
+// already, and are taken as they are.
+QString normal(const QString& t) {
+  bool igual = !t.isEmpty() && t.front() != u' ' && t.back() != u' ';
+  for (const QChar ch : t) {
+    const char16_t u = ch.unicode();
+    if ((u >= u'a' && u <= u'z') || u > 0x7f) {
+      igual = false;
+      break;
+    }
+  }
+  return igual ? t : t.trimmed().toUpper();
+}
+
+Clave clavePaloma(const QString& anilla, int anio) { return {normal(anilla), anio}; }
+Clave claveSocio(const QString& club, const QString& socio) { return {normal(club) + u'\x1f' + normal(socio), 0}; }
+Clave claveFila(const Clasificacion& c, const FilaResultado& f) {
+  return esSerie(c) ? claveSocio(f.club, f.socio) : clavePaloma(f.anilla, f.anio.trimmed().toInt());
+}
+
+const QString kBanderas = QStringLiteral("\"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\"");
+
+// The stake rows of the settled race and pass, read in one query: the
+// flags of each entry by its key (bit i - 1 for tier i; Null is off).
+// The SQL of a stake row's flags as one number: bit i - 1 for tier i
+// (Null is off).
+QString sqlBanderas() {
+  QStringList partes;
+  for (int i = 1; i <= kMaxTramos; ++i) partes << QStringLiteral("((COALESCE(\"%1\", 0) <> 0) << %2)").arg(i).arg(i - 1);
+  return partes.join(QStringLiteral(" | "));
+}
+
+// The stake rows of the settled race and pass, read in one query: the
+// flags of each entry by its key.
+QHash<Clave, unsigned> leerApuestas(const QSqlDatabase& db, const Clasificacion& c) {
+  QHash<Clave, unsigned> apuestas;
+  apuestas.reserve(qsizetype(c.filas.size()));
+  const bool serie = esSerie(c);
+  const QString sql =
+      serie ? QStringLiteral("SELECT Club, CodigoSocio, %1 FROM PaloSeriApuestasSeries "
+                             "WHERE Fecha = ? AND NConcurso = ? AND CodigoSerie = ?")
+                  .arg(kBanderas)
+            : QStringLiteral("SELECT Paloma, \"Año\", %1 FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ?")
+                  .arg(kBanderas);
+  SentenciaRepetida s(db, sql);
+  s.ligar(0, c.fecha);
+  s.ligar(1, c.numero.trimmed());
+  if (serie) s.ligar(2, c.serie);
+  while (s.siguiente()) {
+    // A Null flag reads as 0: not playing.
+    unsigned banderas = 0;
+    for (int i = 0; i < kMaxTramos; ++i)
+      if (s.entero(2 + i) != 0) banderas |= 1u << i;
+    const Clave clave = serie ? claveSocio(s.texto(0), s.texto(1)) : clavePaloma(s.texto(0), int(s.entero(1)));
+    apuestas[clave] |= banderas;
+  }
+  return apuestas;
+}
+
+std::array<int, kMaxTramos> contar(const QHash<Clave, unsigned>& apuestas) {
+  std::array<int, kMaxTramos> n{};
+  for (unsigned b : apuestas)
+    for (int i = 0; i < kMaxTramos; ++i)
+      if (b & (1u << i)) ++n[static_cast<size_t>(i)];
+  return n;
+}
+
+// The catalogue's tiers as the settlement uses them; a tier without an
+// amount is refused.
+Catalogo catalogoLiquidable(const QSqlDatabase& db) {
+  Catalogo cat = leerCatalogo(db);
+  if (cat.sinImporte != 0) throw ErrorBD(kMensajeSinImporte.arg(cat.sinImporte));
+  return cat;
+}
+
+}  // namespace
+
+QString Celda::texto() const {
+  switch (estado) {
+    case Estado::Vacia:
+      return {};
+    case Estado::Cero:
+      return QStringLiteral("0");
+    case Estado::Premio:
+      break;
+  }
+  return textoDinero(importe);
+}
+
+bool PremiosFila::hayCelda() const {
+  for (const Celda& c : celdas)
+    if (c.hay()) return true;
+  return false;
+}
+
+Importe PremiosFila::total() const {
+  Importe t = 0;
+  for (const Celda& c : celdas)
+    if (c.estado == Celda::Estado::Premio) t += c.importe;
+  return t;
+}
+
+QString PremiosFila::textoTotal() const { return hayCelda() ? textoDinero(total(), QStringLiteral("#,0.00")) : QString(); }
+
+bool FigurasApuestas::devuelta(int tramo) const {
+  const int n = palomas[static_cast<size_t>(tramo - 1)];
+  return n != 0 && Importe(n) * kUnidad < minimo;
+}
+
+QString textoDinero(Importe importe, const QString& patron) { return formatear(double(importe) / double(kUnidad), patron); }
+
+Importe porcentajeOrganizacion(const QSqlDatabase& db) {
+  const QVariant v = valor(db, QStringLiteral("SELECT PorcentajeOrganizacionPUL AS P FROM Genera"));
+  if (v.isNull()) return 0;
+  if (v.typeId() == QMetaType::QString) {
+    const auto n = leerNumero(v.toString().trimmed());
+    return n ? importeDeReal(*n) : 0;
+  }
+  return realAImporte(v);
+}
+
+Liquidacion liquidarApuestas(const QSqlDatabase& db, const Clasificacion& c) {
+  Liquidacion l;
+  FigurasApuestas& g = l.figuras;
+  const Catalogo cat = catalogoLiquidable(db);
+  l.catalogoLargo = valor(db, QStringLiteral("SELECT COUNT(*) FROM ApuestasImportes")).toInt() > kMaxTramos;
+  g.tramos = static_cast<int>(cat.tramos.size());
+  for (int i = 0; i < g.tramos; ++i) g.importes[static_cast<size_t>(i)] = cat.tramos[static_cast<size_t>(i)].importe;
+
+  // The race's pool type: 0 for every figure when it has none.
+  const Fila tipo = fila(db,
+                         QStringLiteral("SELECT AT.Multiplicativo, AT.Porcentaje, AT.Minimo FROM Concurso C "
+                                        "JOIN ApuestasTipo AT ON C.CodigoApuestaTipo = AT.CodigoApuestaTipo "
+                                        "WHERE C.Fecha = ? AND C.Numero = ?"),
+                         {c.fecha, c.numero.trimmed()});
+  g.multiplicativo = realAImporte(tipo.value(QStringLiteral("Multiplicativo")));
+  g.porcentaje = realAImporte(tipo.value(QStringLiteral("Porcentaje")));
+  g.minimo = realAImporte(tipo.value(QStringLiteral("Minimo")));
+
+  const QHash<Clave, unsigned> apuestas = leerApuestas(db, c);
+  const auto todas = contar(apuestas);
+  for (int i = 0; i < g.tramos; ++i) g.palomas[static_cast<size_t>(i)] = todas[static_cast<size_t>(i)];
+
+  l.filas.assign(c.filas.size(), PremiosFila{});
+  bool alguna = false;
+  for (int i = 0; i < g.tramos; ++i) alguna = alguna || g.palomas[static_cast<size_t>(i)] != 0;
+  if (!alguna) return l;
+
+  const Importe organizacion = porcentajeOrganizacion(db);
+  // The flags of each row's entry, looked up once.
+  std::vector<int> banderas(c.filas.size(), -1);
+  for (size_t r = 0; r < c.filas.size(); ++r) {
+    const FilaResultado& f = c.filas[r];
+    if (f.clas.value_or(0) == 0) continue;
+    const auto it = apuestas.constFind(claveFila(c, f));
+    if (it != apuestas.constEnd()) banderas[r] = static_cast<int>(*it);
+  }
+
+  // Per tier: the winners left, in tenths (Porcentaje / 100 x stakes, to
+  // one decimal), whether it is refunded, and its net stake in cents (the
+  // amount less the organisers' share). Tiers are independent, so the rows
+  // are walked once with every tier's count.
+  std::array<Importe, kMaxTramos> ganadores{}, neto{};
+  std::array<bool, kMaxTramos> devuelta{};
+  for (int i = 1; i <= g.tramos; ++i) {
+    const size_t t = static_cast<size_t>(i - 1);
+    ganadores[t] = dividirRedondeando(__int128(g.porcentaje) * g.palomas[t], 100000);
+    devuelta[t] = g.devuelta(i);
+    neto[t] =
+        dividirRedondeando(__int128(g.importes[t]) * (100 * kUnidad - organizacion), __int128(100) * kUnidad * kCentimo);
+  }
+  // A tier whose winners come out as 0 writes nothing at all.
+  unsigned pagadas = 0;
+  for (int i = 0; i < g.tramos; ++i)
+    if (ganadores[static_cast<size_t>(i)] > 0) pagadas |= 1u << i;
+  for (size_t r = 0; r < c.filas.size(); ++r) {
+    if (banderas[r] < 0) continue;
+    const unsigned juega = unsigned(banderas[r]) & pagadas;
+    if (!juega) continue;
+    for (size_t t = 0; t < size_t(g.tramos); ++t) {
+      if (!(juega & (1u << t))) continue;
+      Celda& celda = l.filas[r].celdas[t];
+      Importe& w = ganadores[t];
+      if (devuelta[t] || w <= 0) {
+        celda.estado = Celda::Estado::Cero;
+      } else {
+        const Importe factor = w < 10 ? w : 10;  // tenths
+        celda.estado = Celda::Estado::Premio;
+        celda.importe = dividirRedondeando(__int128(neto[t]) * g.multiplicativo * factor, __int128(kUnidad) * 10) * kCentimo;
+      }
+      if (w > 0) w -= 10;
+    }
+  }
+  return l;
+}
+
+bool ApuestasSerieConcurso(const QSqlDatabase& db, const QString& numero, const QString& fecha, const QString& serie) {
+  const QVariant v = valor(db, QStringLiteral("SELECT Apuesta FROM Serie WHERE Numero = ? AND Fecha = ? AND Codigo = ?"),
+                           {numero.trimmed(), fecha, serie.trimmed()});
+  return !v.isNull() && v.toLongLong() != 0;
+}
+
+void GuardarResultadosApuestas(const QSqlDatabase& db, const Clasificacion& c, const Liquidacion& l) {
+  const bool serie = esSerie(c);
+  const QString tabla =
+      serie ? QStringLiteral("PaloSeriApuestasSeriesResultados") : QStringLiteral("PaloSeriApuestasResultados");
+  Transaccion t(db);
+  ejecutar(db, QStringLiteral("DELETE FROM %1 WHERE Fecha = ? AND NConcurso = ?").arg(tabla), {c.fecha, c.numero});
+  // A row whose key repeats takes the later row's cells over the earlier's.
+  const QString sql =
+      serie ? QStringLiteral("INSERT INTO PaloSeriApuestasSeriesResultados (Fecha, NConcurso, Club, CodigoSocio, "
+                             "CodigoSerie, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                             "ON CONFLICT DO UPDATE SET %2")
+            : QStringLiteral("INSERT INTO PaloSeriApuestasResultados (Fecha, NConcurso, Paloma, \"Año\", %1) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET %2");
+  QStringList actualizar;
+  for (int i = 1; i <= kMaxTramos; ++i)
+    actualizar << QStringLiteral("\"%1\" = CASE WHEN ? THEN excluded.\"%1\" ELSE \"%1\" END").arg(i);
+  SentenciaRepetida s(db, sql.arg(kBanderas, actualizar.join(QStringLiteral(", "))));
+  const int claves = serie ? 5 : 4;
+  for (size_t r = 0; r < c.filas.size() && r < l.filas.size(); ++r) {
+    const FilaResultado& f = c.filas[r];
+    const PremiosFila& p = l.filas[r];
+    if (f.clas.value_or(0) == 0 || !p.hayCelda()) continue;
+    s.ligar(0, c.fecha);
+    s.ligar(1, c.numero);
+    if (serie) {
+      s.ligar(2, f.club.trimmed());
+      s.ligar(3, f.socio.trimmed());
+      s.ligar(4, c.serie);
+    } else {
+      s.ligar(2, f.anilla);
+      s.ligar(3, static_cast<long long>(f.anio.trimmed().toInt()));
+    }
+    for (int i = 0; i < kMaxTramos; ++i) {
+      const Celda& celda = p.celdas[static_cast<size_t>(i)];
+      s.ligar(claves + i, double(celda.estado == Celda::Estado::Premio ? celda.importe : 0) / double(kUnidad));
+      s.ligar(claves + kMaxTramos + i, static_cast<long long>(celda.hay()));
+    }
+    s.ejecutar();
+  }
+  t.confirmar();
+}
+
+ResumenApuestas resumirApuestas(const QSqlDatabase& db, const Clasificacion& c, const Liquidacion& l) {
+  ResumenApuestas s;
+  const FigurasApuestas& g = l.figuras;
+  const auto n = contar(leerApuestas(db, c));
+  s.porcentajeOrganizacion = porcentajeOrganizacion(db);
+  for (int i = 0; i < g.tramos; ++i) {
+    const size_t t = static_cast<size_t>(i);
+    s.palomas[t] = n[t];
+    s.devuelta[t] = n[t] != 0 && Importe(n[t]) * kUnidad < g.minimo;
+    s.recaudado[t] = g.importes[t] * n[t];
+    if (!s.devuelta[t]) {
+      s.ganan[t] = dividirRedondeando(__int128(g.porcentaje) * n[t], 100 * kCentimo) * kCentimo;
+      s.organizacion[t] =
+          dividirRedondeando(__int128(s.porcentajeOrganizacion) * s.recaudado[t], __int128(100) * kUnidad * kCentimo) * kCentimo;
+      s.aRepartir[t] = dividirRedondeando(__int128(s.recaudado[t]) * (100 * kUnidad - s.porcentajeOrganizacion),
+                                          __int128(100) * kUnidad * kCentimo) *
+                       kCentimo;
+    }
+    if (Importe(n[t]) * kUnidad < g.minimo) s.aDevolver[t] = s.recaudado[t];
+  }
+  for (const PremiosFila& p : l.filas)
+    for (int i = 0; i < g.tramos; ++i) {
+      const Celda& celda = p.celdas[static_cast<size_t>(i)];
+      if (celda.estado == Celda::Estado::Premio) s.repartido[static_cast<size_t>(i)] += celda.importe;
+    }
+  return s;
+}
+
+}  // namespace vindaro::apuestas
