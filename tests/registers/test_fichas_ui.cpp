@@ -180,6 +180,17 @@ class TestFichasUi : public QObject, public pruebas::PruebaFicha {
     QTRY_VERIFY(!editando(v.get()));
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(valor(base->db, "SELECT Direccion FROM PuntoSuelta WHERE Codigo = '600'").toString(), "JUNTO AL FARO");
+
+    // The federation's club card has further buttons under "&Actualizar
+    // ...": Alt+A is still "&Aceptar"'s.
+    auto club = abrir<MantClub>(kClubFederacion);
+    club->ejecutar(5);
+    intro("400");
+    intro("C.C. NUEVO");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!editando(club.get()));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(valor(base->db, "SELECT Nombre FROM Club WHERE Codigo = '00400'").toString(), "C.C. NUEVO");
   }
 
   // Every caption, title, tab and grid heading of a card shows whole.
