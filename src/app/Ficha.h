@@ -51,6 +51,7 @@ struct ValoresFicha {
   bool banderaFederativa = false;   // the rights flag comes from the card (hook)
   QString textoCodigoVacio;
   QString textoDuplicado;
+  TipoMensaje tipoDuplicado = TipoMensaje::Critico;  // the duplicate key's box
   std::vector<DetalleDuplicado> detallesDuplicado;
 };
 
@@ -301,10 +302,9 @@ class FichaRegistro {
   }
 
   // Command 8: `registro` holds the card's fields as typed (keys
-  // included). The card's pre-checks, the rights check (a refusal of a
-  // valid key drops the changes as Cancel; an empty or non-numeric key
-  // keeps the edit open), the empty key, the duplicate key, the card's
-  // checks, then the write. A new record's codes are padded; a stored
+  // included). The card's pre-checks, the rights check (its refusal of a
+  // valid key names the codes a club may use), the empty key, the
+  // duplicate key, the card's checks, then the write. A new record's codes are padded; a stored
   // record keeps its key as stored. After the write the record is shown as
   // stored, in browse mode; any refusal or failed write leaves the edit
   // open with what was typed.
@@ -332,13 +332,15 @@ class FichaRegistro {
     if (ganchos_.comprobarAntes)
       if (auto m = ganchos_.comprobarAntes(registro, estado_)) return rechazo(*m);
 
-    if (const auto m = permiso(registro)) {
-      // A key that is empty or not a number is bad input: it can be corrected.
-      if (!detalle::claveNumerica(codigoPermiso(registro))) return rechazo(*m);
-      // A genuine refusal drops the changes.
-      Resultado c = cancelar();
-      c.mensajes.insert(c.mensajes.begin(), *m);
-      return c;
+    if (auto m = permiso(registro)) {
+      // What was typed stays for correction; a numeric code refused as the
+      // federation's is told which codes are the club's.
+      const QString codigo = codigoPermiso(registro).trimmed();
+      if (detalle::claveNumerica(codigo))
+        if (const QString linea = CodigosDeUnClub(valores_.tipoPermiso, static_cast<int>(codigo.size()));
+            !linea.isEmpty())
+          m->texto += '\n' + linea;
+      return rechazo(*m);
     }
 
     const QVariantList clave = acceso_.claveDe(registro);
@@ -354,7 +356,7 @@ class FichaRegistro {
         existente && (estado_.nuevo || !detalle::mismaClave(acceso_.claveDe(*existente), estado_.posicion))) {
       QStringList lineas;
       for (const auto& d : valores_.detallesDuplicado) lineas << d.etiqueta + texto(*existente, d.campo);
-      return rechazo(detalle::mensajeFicha(TipoMensaje::Critico,
+      return rechazo(detalle::mensajeFicha(valores_.tipoDuplicado,
                                            valores_.textoDuplicado + QStringLiteral("\n\n") + lineas.join('\n')));
     }
 

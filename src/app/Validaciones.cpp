@@ -140,6 +140,17 @@ std::int64_t RangoFederativo(int digitos) {
   return (1 + nueves) / 2;
 }
 
+QString CodigosDeUnClub(TipoFicha tipo, int digitos) {
+  switch (tipo) {
+    case TipoFicha::Campeonato:
+    case TipoFicha::Concurso:
+    case TipoFicha::PuntoSuelta:
+      return QStringLiteral("Un club puede usar los códigos del %1 en adelante.").arg(RangoFederativo(digitos));
+    default:
+      return QString();
+  }
+}
+
 Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo,
                                         const QString& clubInstalacion) {
   bool ok = false;

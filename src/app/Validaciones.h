@@ -71,6 +71,11 @@ std::int64_t ContarRegistros(const QSqlDatabase& db, const QString& sql, const Q
 // digits, 500 for three. Codes below it are reserved for the federation.
 std::int64_t RangoFederativo(int digitos);
 
+// The line that tells a club installation which codes of that many
+// digits it may use for its own races, championships or release points
+// ("... del 500 en adelante."); empty for the other records.
+QString CodigosDeUnClub(TipoFicha tipo, int digitos);
+
 // On a club installation refuses a change to a code the federation
 // reserves; the federation's installation ("38000") may change anything.
 Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo,

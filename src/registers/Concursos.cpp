@@ -384,6 +384,7 @@ const ValoresFicha& valoresConcursos() {
     v.clavePermiso = 1;  // the race number
     v.textoCodigoVacio = "La fecha y número del concurso no pueden tener un valor nulo.";
     v.textoDuplicado = "No se permiten concursos con la misma fecha y número de concurso.";
+    v.tipoDuplicado = TipoMensaje::Aviso;
     v.detallesDuplicado = {
         {"    Fecha       : ", "Fecha"}, {"    Numero    : ", "Numero"}, {"    Nombre    : ", "Nombre"}};
     return v;

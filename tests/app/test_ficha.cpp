@@ -187,8 +187,7 @@ TEST_F(FichaTest, AceptarElRegistroMostradoSoloEscribeSusCampos) {
 }
 
 // Refused Accepts: each leaves the edit open with what was typed, and a
-// new record's key boxes writable; only a genuine rights refusal drops the
-// changes.
+// new record's key boxes writable, the rights refusal too.
 TEST_F(FichaTest, AceptarRechazadoDejaLaEdicionAbierta) {
   const QString debe = QStringLiteral("Debe introducir todos los datos correctamente.");
   struct Caso {
@@ -211,7 +210,7 @@ TEST_F(FichaTest, AceptarRechazadoDejaLaEdicionAbierta) {
       {"escritura fallida", kClubFederacion, "00400", true, "No se ha podido guardar el registro.\nfallo de disco",
        TipoMensaje::Critico, true},
       {"club de la federación en un club", kClubInstalacion, "38000", false,
-       "Solo la Federación puede realizar cambios en el Club.", TipoMensaje::Informacion, false},
+       "Solo la Federación puede realizar cambios en el Club.", TipoMensaje::Informacion, true},
   };
   for (const auto& c : casos) {
     GanchosFicha<registros::Club> g;
@@ -246,7 +245,8 @@ TEST_F(FichaTest, CodigoRellenadoAntesDeLosDerechos) {
   f.nuevo();
   const SalidaFicha r = f.aceptar({"7", "X"});
   ASSERT_EQ(textos(r), QStringList{
-      "Este Punto de Suelta está clasificado como federativo, y solo la federación puede modificarlo."});
+      "Este Punto de Suelta está clasificado como federativo, y solo la federación puede modificarlo.\n"
+      "Un club puede usar los códigos del 500 en adelante."});
   EXPECT_TRUE(fila(base.db, "SELECT * FROM PuntoSuelta WHERE Codigo IN ('7', '007')").isEmpty());
 }
 

@@ -77,7 +77,8 @@ TEST_F(Catalogos, DerechosDelCampeonatoPorInstalacion) {
       EXPECT_TRUE(r.guardado) << textos(r).join('|').toStdString();
       EXPECT_FALSE(registro("Campeonato", c.guardado).isEmpty());
     } else {
-      EXPECT_EQ(textos(r), QStringList{kFederativoTexto});
+      EXPECT_EQ(textos(r), QStringList{kFederativoTexto + "\nUn club puede usar los códigos del 50 en adelante."});
+      EXPECT_EQ(ficha.estado().modo, ModoFicha::Edicion);  // what was typed stays to be corrected
       EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Campeonato").toInt(), 1);
     }
   }
@@ -356,7 +357,7 @@ TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
     if (c.guardado)
       EXPECT_EQ(registro("PuntoSuelta", c.guardado).value("CoordenadaX").toInt(), 352000);
     else
-      EXPECT_EQ(textos(r), QStringList{federativo});
+      EXPECT_EQ(textos(r), QStringList{federativo + "\nUn club puede usar los códigos del 500 en adelante."});
   }
   EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM PuntoSuelta").toInt(), 2);
 }

@@ -174,8 +174,8 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
     QCOMPARE(registro("PuntoSuelta", "600").value("CoordenadaX").toInt(), 352000);
   }
 
-  // On a club installation a new colour is refused and the card shows the
-  // colour it showed before.
+  // On a club installation a new colour is refused; the card keeps what
+  // was typed in edit mode, and Cancel shows the colour shown before.
   void colorEnUnClub() {
     auto v = abrir<MantColo>(QStringLiteral("00101"));
     QCOMPARE(hijo(v.get(), "Text1_1")->text(), "AZUL");
@@ -185,6 +185,9 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
     v->ejecutar(8);
     QCOMPARE(textos(), QStringList{"Solo la Federación puede realizar cambios en los Colores."});
     QVERIFY(registro("Color", "09").isEmpty());
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "BAYO");
+    QVERIFY(v->boton(8)->isVisible());
+    v->ejecutar(9);
     QCOMPARE(hijo(v.get(), "Text1_1")->text(), "AZUL");
     QVERIFY(v->boton(5)->isVisible());
   }

@@ -164,16 +164,17 @@ TEST_F(ConcursosTest, NuevoConClaveGuardadaDaElDuplicadoConSusDatos) {
   EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Edicion);
 }
 
-// The federation's rights: on a club installation race 49 is refused and
-// the changes dropped, 50 is allowed; an empty number is met by the key
-// check and stays for correction.
+// The federation's rights: on a club installation race 49 is refused,
+// naming the club's numbers, and stays for correction; 50 is allowed; an
+// empty number is met by the key check and stays for correction.
 TEST_F(ConcursosTest, DerechosDeLaFederacionYNumeroVacio) {
   {
     TarjetaAbierta t(b.db, "00101");
     t.ficha.nuevo();
     const ResultadoFicha<Concurso> r = t.aceptar(carreraNueva("12/04/2014", "49"));
-    EXPECT_EQ(textos(r), QStringList{kFederativo});
-    EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Navegacion);
+    EXPECT_EQ(textos(r), QStringList{kFederativo + "\nUn club puede usar los códigos del 50 en adelante."});
+    EXPECT_EQ(t.ficha.estado().modo, ModoFicha::Edicion);
+    EXPECT_TRUE(t.ficha.estado().nuevo);
     EXPECT_TRUE(concurso("2014-04-12", "49").isEmpty());
   }
   {

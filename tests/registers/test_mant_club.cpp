@@ -185,9 +185,10 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     QTest::keyClicks(nombre, " CAMBIADA");
     QTest::mouseClick(v->boton(8), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"Solo la Federación puede realizar cambios en el Club."});
-    QVERIFY(!editando(v.get()));
-    QCOMPARE(nombre->text(), "FEDERACION");  // the changes are dropped
+    QVERIFY(editando(v.get()));
+    QCOMPARE(nombre->text(), "FEDERACION CAMBIADA");  // what was typed stays on the card
     QCOMPARE(club("38000").value("Nombre").toString(), "FEDERACION");
+    QTest::mouseClick(v->boton(9), Qt::LeftButton);
 
     mensajes.clear();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
@@ -258,7 +259,8 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     QVERIFY(fecha->text().remove('/').trimmed().isEmpty());
   }
 
-  // Number, floor and postcode take digits only; each box its width.
+  // Number, floor and postcode take digits only; each box its width. The
+  // e-mail box takes a whole address (60 characters), stored trimmed.
   void cajasDeDigitosYAnchos() {
     auto v = abrir();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
@@ -266,8 +268,54 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     QCOMPARE(hijo(v.get(), "Text1_5")->text(), "123");
     teclear(hijo(v.get(), "Text1_9"), "38x0015");
     QCOMPARE(hijo(v.get(), "Text1_9")->text(), "38001");
-    teclear(hijo(v.get(), "Text1_14"), "club@ejemplo.es");
-    QCOMPARE(hijo(v.get(), "Text1_14")->text().size(), 12);
+    teclear(hijo(v.get(), "Text1_13"), "922123456789XX");
+    QCOMPARE(hijo(v.get(), "Text1_13")->text(), "922123456789");
+    const QString larga = QString("secretaria.del.club@").leftJustified(57, 'x') + ".es";
+    teclear(hijo(v.get(), "Text1_14"), larga + "zzz");
+    QCOMPARE(hijo(v.get(), "Text1_14")->text(), larga.left(60));
+    teclear(hijo(v.get(), "Text1_0"), "400");
+    teclear(hijo(v.get(), "Text1_14"), "  club@example.com ");
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(club("00400").value("EMail").toString(), "club@example.com");
+  }
+
+  // Enter runs along the card as it is laid out: each next box lies to the
+  // right on the same line or further down, so the zone list comes between
+  // the fax and the e-mail. A letter typed there that starts no zone leaves
+  // the zone as it was; one that starts a zone chooses it.
+  void ordenDeIntroComoSeVe() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    QWidget* antes = hijo(v.get(), "Text1_0");
+    antes->setFocus();
+    QStringList recorrido{antes->objectName()};
+    for (int i = 0; i < 16; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QWidget* ahora = QApplication::focusWidget();
+      QVERIFY(ahora && ahora != antes);
+      const QRect a(antes->mapTo(v.get(), QPoint()), antes->size());
+      const QRect b(ahora->mapTo(v.get(), QPoint()), ahora->size());
+      const bool mismaLinea = b.center().y() > a.top() && b.center().y() < a.bottom();
+      QVERIFY2((mismaLinea && b.left() > a.left()) || b.top() >= a.bottom() - 2,
+               qPrintable(antes->objectName() + " -> " + ahora->objectName()));
+      recorrido << ahora->objectName();
+      antes = ahora;
+    }
+    QCOMPARE(recorrido.mid(14), (QStringList{"Text1_13", "Combo1", "Text1_14"}));
+    auto* zona = hijo<QComboBox>(v.get(), "Combo1");
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_14"));
+    zona->setFocus();
+    QCOMPARE(zona->currentIndex(), -1);
+    QTest::keyClick(zona, Qt::Key_X);
+    QTest::keyClick(zona, Qt::Key_At);
+    QCOMPARE(zona->currentIndex(), -1);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(zona, Qt::Key_N);
+    QCOMPARE(zona->currentText(), "NORTE");
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(zona, Qt::Key_E);
+    QCOMPARE(zona->currentText(), "NORTE");
   }
 
   // The web buttons and the census close: federation only, disabled.

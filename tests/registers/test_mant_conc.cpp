@@ -13,6 +13,7 @@
 
 #include "PruebaFicha.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -255,6 +256,70 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QCOMPARE(fecha->text(), "30/05/2026");
     QCOMPARE(concurso("2026-05-30", "54").value("Nombre").toString(),
              concurso(fixtures::kFechaDia, "51").value("Nombre").toString());
+  }
+
+  // Accept of a new race with the date untouched gives the key check's
+  // message, not the date box's.
+  void aceptarSinFecha() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"La fecha y número del concurso no pueden tener un valor nulo."});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QVERIFY(v->boton(8)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "MaskEdBox1_0"));
+  }
+
+  // F9 in the number of a new race starts the new race anew: the card is
+  // emptied and the focus goes to the date.
+  void f9EnElNumeroEmpiezaDeNuevo() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    intro("30052026");
+    auto* numero = hijo(v.get(), "Text1_0");
+    QCOMPARE(QApplication::focusWidget(), numero);
+    QTest::keyClicks(numero, "5");
+    QTest::keyClick(numero, Qt::Key_F9);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QVERIFY(v->boton(8)->isVisible());
+    QVERIFY(numero->text().isEmpty());
+    auto* fecha = hijo(v.get(), "MaskEdBox1_0");
+    QVERIFY(fecha->text().remove('/').trimmed().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), fecha);
+  }
+
+  // A race that already exists is refused with the exclamation box, and
+  // the edit stays open.
+  void duplicadoConExclamacion() {
+    auto v = abrir();
+    teclearCarrera(v.get(), "16052026", "51", "1");
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QVERIFY(!mensajes.empty());
+    QVERIFY(mensajes[0].texto.startsWith("No se permiten concursos con la misma fecha y número de concurso."));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QVERIFY(v->boton(8)->isVisible());
+  }
+
+  // A list opens its drop-down when the card's Enter brings the focus to
+  // it; Enter there takes the item and steps on as in the closed list.
+  void listaSeDespliegaAlEntrar() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    intro("30052026");
+    intro("54");
+    intro("CARRERA");
+    intro("50");
+    auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
+    QTRY_VERIFY(campeonatos->view()->isVisible());
+    intro();
+    QVERIFY(!campeonatos->view()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_3"));
+    QVERIFY(campeonatos->currentText().endsWith("50"));
+    // A list given the focus with the mouse stays closed.
+    auto* tipo = hijo<QComboBox>(v.get(), "Combo1_2");
+    tipo->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!tipo->view()->isVisible());
   }
 };
 

@@ -5,8 +5,10 @@
 #include "registers/ui/MantPalo.h"
 #include "PruebaFicha.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -62,6 +64,52 @@ class TestMantPalo : public QObject, pruebas::PruebaFicha {
     teclear(hijo(v.get(), "Text3"), "2023");
     QTest::mouseClick(v->boton(12), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"La paloma no existe."});
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "1203457");
+  }
+
+  // A colour shown from the record is no choice of the user's: leaving the
+  // colour list in browse mode, or after Cancel, starts no edit.
+  void colorMostradoNoEmpiezaEdicion() {
+    auto v = abrir<MantPalo>(fixtures::kClubNorte);
+    auto* color = hijo<QComboBox>(v.get(), "Combo1_0");
+    QVERIFY(!color->currentText().isEmpty());
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+      color->setFocus(Qt::MouseFocusReason);
+      if (vuelta == 1) {
+        QTest::keyClicks(QApplication::focusWidget(), "X");
+        QVERIFY(v->boton(9)->isVisible());
+        QTest::mouseClick(v->boton(9), Qt::LeftButton);
+        color->setFocus(Qt::MouseFocusReason);
+      }
+      hijo(v.get(), "Text1_0")->setFocus(Qt::MouseFocusReason);
+      QVERIFY2(v->boton(5)->isVisible(), vuelta == 0 ? "al salir" : "tras Cancelar");
+    }
+  }
+
+  // Typing a ring to search for starts an edit, so the typed search stays
+  // when the user goes on; the search shows the pigeon and keeps the mode
+  // and the focus, and Cancel returns to browse mode on the pigeon found.
+  void busquedaTecleadaEntraEnEdicion() {
+    auto v = abrir<MantPalo>(fixtures::kClubNorte);
+    const QString primera = hijo(v.get(), "MaskEdBox1_0")->text();
+    QVERIFY(primera != "1203457");
+    auto* anilla = hijo(v.get(), "Text2");
+    anilla->setFocus();
+    QTest::keyClicks(anilla, "esp1203457");
+    QVERIFY(v->boton(8)->isVisible());
+    QVERIFY(!v->boton(5)->isVisible());
+    QTest::keyClick(anilla, Qt::Key_Return);
+    auto* anio = hijo(v.get(), "Text3");
+    QCOMPARE(QApplication::focusWidget(), anio);
+    QTest::keyClicks(anio, "2024");
+    QTest::keyClick(anio, Qt::Key_Return);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "1203457");
+    QVERIFY(v->boton(8)->isVisible());  // still editing
+    QCOMPARE(QApplication::focusWidget(), anio);
+    QCOMPARE(anilla->text(), "esp1203457");
+    QTest::mouseClick(v->boton(9), Qt::LeftButton);
+    QVERIFY(v->boton(5)->isVisible());
     QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "1203457");
   }
 };

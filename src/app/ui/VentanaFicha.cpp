@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -69,6 +71,13 @@ void enfocar(QWidget* caja, Qt::FocusReason razon) {
   caja->setFocus(razon);
 }
 
+// A button that the mode switch hides keeps its room in the layout.
+void conservarLugar(QWidget* w) {
+  QSizePolicy p = w->sizePolicy();
+  p.setRetainSizeWhenHidden(true);
+  w->setSizePolicy(p);
+}
+
 }  // namespace
 
 VentanaFicha::VentanaFicha(const Sesion& sesion, PresentacionFicha presentacion, QWidget* padre)
@@ -104,15 +113,23 @@ VentanaFicha::VentanaFicha(const Sesion& sesion, PresentacionFicha presentacion,
     comandos->addWidget(b);
   }
   comandos->addStretch();
-  // "&Aceptar" stands in the place of "&Nuevo", "&Cancelar" in that of "&Salir".
+  // "&Aceptar" stands in the place of "&Nuevo", "&Cancelar" in that of
+  // "&Salir": each pair shares one cell, and a button the mode hides keeps
+  // its room, so the card keeps its size and every button its place.
   const std::pair<int, const char*> textos[] = {
       {5, "&Nuevo"}, {8, "&Aceptar"}, {6, "&Eliminar"}, {7, "&Salir"}, {9, "&Cancelar"}};
-  for (const auto& [indice, texto] : textos) {
+  const int celdas[] = {0, 0, 1, 2, 2};
+  auto* lugares = new QGridLayout;
+  lugares->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < 5; ++i) {
+    const auto& [indice, texto] = textos[i];
     QPushButton* b = crear(indice);
     b->setText(QString::fromUtf8(texto));
     b->setMinimumWidth(90);
-    comandos->addWidget(b);
+    lugares->addWidget(b, 0, celdas[i]);
   }
+  comandos->addLayout(lugares);
+  for (QPushButton* b : std::as_const(botones_)) conservarLugar(b);
   filaPropios_ = new QHBoxLayout;
   filaPropios_->addStretch();
 
@@ -216,7 +233,10 @@ void VentanaFicha::abrirFicha() {
   installEventFilter(this);
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   for (int indice : presentacion_.botonesDeEdicion)
-    if (QPushButton* b = boton(indice)) b->setVisible(false);
+    if (QPushButton* b = boton(indice)) {
+      conservarLugar(b);
+      b->setVisible(false);
+    }
   for (int i = 8; i <= 9; ++i) boton(i)->setVisible(false);
   navegando_ = true;
   // Tab goes along the boxes first, then along the buttons.
@@ -258,6 +278,9 @@ void VentanaFicha::ejecutar(int comando) {
 
 void VentanaFicha::aplicar(const SalidaFicha& r, const std::function<void()>& cajas) {
   for (const Mensaje& m : r.mensajes) Mensajes::mostrar(m, this);
+  // The card takes the activation back from a closed message at once, so
+  // its Alt letters answer the next key.
+  if (!r.mensajes.empty()) activateWindow();
   if (r.cajas != SalidaFicha::Cajas::Igual) {
     cargando_ = true;
     cajas();
@@ -305,6 +328,7 @@ bool VentanaFicha::comprobarSalidas() {
   for (const auto& [caja, comprobar] : salidas_) {
     if (const auto m = comprobar()) {
       Mensajes::aviso(*m, kTituloMensajes, this);
+      activateWindow();
       enfocar(caja, Qt::OtherFocusReason);
       caja->selectAll();
       return false;
@@ -314,7 +338,13 @@ bool VentanaFicha::comprobarSalidas() {
 }
 
 void VentanaFicha::aceptar() {
-  if (!comprobarSalidas()) return;
+  // With a key box left untyped, Accept's key check speaks first (and
+  // refuses); otherwise each box that cannot be left is checked first.
+  const bool sinClave = std::any_of(claves_.begin(), claves_.end(), [](const QLineEdit* c) {
+    QString t = c->text();
+    return t.remove(QRegularExpression(QStringLiteral("[\\W_]"))).isEmpty();
+  });
+  if (!sinClave && !comprobarSalidas()) return;
   correr(Orden::Aceptar);
 }
 
@@ -336,7 +366,11 @@ void VentanaFicha::buscar() {
 
 void VentanaFicha::eliminar() {
   const SalidaFicha r = correr(Orden::PedirEliminar);
-  if (r.pregunta && Mensajes::mostrar(*r.pregunta, this)) correr(Orden::Eliminar);
+  if (r.pregunta) {
+    const bool si = Mensajes::mostrar(*r.pregunta, this);
+    activateWindow();
+    if (si) correr(Orden::Eliminar);
+  }
 }
 
 std::optional<QVariantList> VentanaFicha::pedirBusqueda() {

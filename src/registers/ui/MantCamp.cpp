@@ -190,7 +190,8 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
   fila->addWidget(marcoTipos);
 
   fijarClaves({codigo_});
-  std::vector<QWidget*> orden = {codigo_, nombre_, limites_[0], limites_[1], limites_[2], limites_[3], zona_};
+  // The zone list is chosen with the mouse or Tab: Enter passes it by.
+  std::vector<QWidget*> orden = {codigo_, nombre_, limites_[0], limites_[1], limites_[2], limites_[3]};
   if (federacion) orden.push_back(federativo_);
   orden.push_back(observaciones_);
   fijarOrden(orden);

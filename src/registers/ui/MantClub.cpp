@@ -41,7 +41,7 @@ const Caja kCajas[15] = {
     {"TelefonoA", "Teléfono - A", 12, false, "Teléfono del club"},
     {"TelefonoB", "Teléfono - B", 12, false, "Teléfono del club"},
     {"Fax", "Fax", 12, false, "Fax del club"},
-    {"EMail", "Correo Electrónico", 12, false, "Dirección de correo electrónico"},
+    {"EMail", "Correo Electrónico", 60, false, "Dirección de correo electrónico"},
 };
 
 }  // namespace
@@ -90,7 +90,8 @@ MantClub::MantClub(const Sesion& sesion, QWidget* padre)
   ancho(MaskEdBox1, 8);
   for (int i : {5, 6, 7}) ancho(Text1_[i], 3);
   ancho(Text1_[9], 5);
-  for (int i : {11, 12, 13, 14}) ancho(Text1_[i], 10);
+  for (int i : {11, 12, 13}) ancho(Text1_[i], 10);
+  Text1_[14]->setMinimumWidth(320);
   ancho(Text1_[3], 9);
   Text1_[1]->setMinimumWidth(320);
 
@@ -106,8 +107,6 @@ MantClub::MantClub(const Sesion& sesion, QWidget* padre)
   g1->addWidget(Text1_[2], 1, 3, 1, 3);
   g1->addWidget(etiquetaDe(3), 2, 0);
   g1->addWidget(Text1_[3], 2, 1);
-  g1->addWidget(etiqueta(QStringLiteral("Zona")), 2, 2);
-  g1->addWidget(Combo1, 2, 3);
   g1->setColumnStretch(5, 1);
 
   auto* direccion = new QGroupBox(QStringLiteral(" Dirección "), cuerpo());
@@ -115,8 +114,11 @@ MantClub::MantClub(const Sesion& sesion, QWidget* padre)
   std::vector<CajaDireccion> domicilio;
   for (int i = 4; i <= 13; ++i) domicilio.push_back({QString::fromUtf8(kCajas[i].etiqueta), Text1_[i]});
   ponerDireccion(g2, domicilio);
-  g2->addWidget(etiquetaDe(14), 4, 0);
-  g2->addWidget(Text1_[14], 4, 1, 1, 2);
+  // The zone list between the fax and the e-mail, where Enter takes it.
+  g2->addWidget(etiqueta(QStringLiteral("Zona")), 4, 0);
+  g2->addWidget(Combo1, 4, 1);
+  g2->addWidget(etiquetaDe(14), 4, 2);
+  g2->addWidget(Text1_[14], 4, 3, 1, 3);
 
   lblProceso = new QLabel(cuerpo());
   lblProceso->setObjectName(QStringLiteral("lblProceso"));

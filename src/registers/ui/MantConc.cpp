@@ -11,12 +11,16 @@
 #include "app/ui/Teclas.h"
 #include "app/ui/Validar.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -65,6 +69,44 @@ ui::ModeloRejilla<SerieConcurso>::Columnas columnasSeries() {
       {.titulo = QStringLiteral("Numero"), .oculta = true, .texto = [](const S& s) { return s.Numero; }},
   };
 }
+
+// A list of the card opens its drop-down part when the keyboard or the
+// card gives it the focus, as Alt+Down would; Enter in the open drop-down
+// takes the item and then steps on as Enter in the closed list does.
+class DesplegarAlEntrar : public QObject {
+ public:
+  explicit DesplegarAlEntrar(QComboBox* lista) : QObject(lista), lista_(lista), vista_(lista->view()) {
+    lista->installEventFilter(this);
+    vista_->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* objeto, QEvent* evento) override {
+    if (objeto == lista_ && evento->type() == QEvent::FocusIn) {
+      const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
+      if ((razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason || razon == Qt::OtherFocusReason) &&
+          lista_->isEnabled() && lista_->isVisible() && lista_->count() > 0 && lista_->window()->isActiveWindow())
+        lista_->showPopup();
+    } else if (objeto == vista_ && evento->type() == QEvent::KeyPress) {
+      const int tecla = static_cast<QKeyEvent*>(evento)->key();
+      if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return false;
+      const QModelIndex elegido = vista_->currentIndex();
+      lista_->hidePopup();
+      if (elegido.isValid() && elegido.row() != lista_->currentIndex()) {
+        lista_->setCurrentIndex(elegido.row());
+        emit lista_->activated(elegido.row());
+      }
+      QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      QApplication::sendEvent(lista_, &intro);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QComboBox* lista_;
+  QAbstractItemView* vista_;
+};
 
 // The presentation of the race card.
 ui::PresentacionFicha presentacion() {
@@ -173,6 +215,7 @@ void MantConc::construir() {
     l->setInsertPolicy(QComboBox::NoInsert);
     if (i < 4) fijarPista(l, QString::fromUtf8(pistasListas[i]));
     editaAlElegir(l);
+    new DesplegarAlEntrar(l);
     *listas[i] = l;
   }
   listaCampeonatos_->setMinimumWidth(260);
@@ -462,6 +505,10 @@ void MantConc::teclas() {
   alPulsar(fecha, Qt::Key_Return, [this] {
     if (const auto clave = ClaveConcurso::de(cajaFecha_->text(), cajaNumero_->text())) sesion_.concurso = clave;
     cajaNumero_->setFocus(Qt::TabFocusReason);
+  });
+  // F9 in the number of a new race starts the new race anew.
+  alPulsar(cajaNumero_, Qt::Key_F9, [this] {
+    if (ficha().estado().nuevo) correr(Orden::Nuevo);
   });
   alPulsar(cajaNumero_, Qt::Key_Return, [this] {
     cajaNumero_->setText(rellenarCodigo(cajaNumero_->text(), 2));

@@ -10,6 +10,7 @@
 #include "app/ui/Validar.h"
 #include "registers/Socios.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -252,8 +254,7 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
   linea->addWidget(lineaAnio_);
   QPushButton* buscar = anadirBoton(12, QStringLiteral("&Buscar"), linea);
   ui::alPulsarBoton(buscar, [this] { buscarEnLinea(); });
-  fueraDeFicha(lineaAnilla_);
-  fueraDeFicha(lineaAnio_);
+  // Typing a ring to search for starts an edit, as any typing does.
   alPulsar(lineaAnilla_, Qt::Key_Return, [this] { lineaAnio_->setFocus(Qt::TabFocusReason); });
   alPulsar(lineaAnio_, Qt::Key_Return, [this] { buscarEnLinea(); });
 
@@ -358,6 +359,18 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
   abrirFicha();
 }
 
+namespace {
+
+// A colour shown in its list: the list's own item when there is one, so
+// that leaving the list with the colour unchanged is no choice of the
+// user's (the list takes a text that names an item as that item's choice).
+void ponerColor(QComboBox* lista, const QString& color) {
+  lista->setCurrentIndex(color.isEmpty() ? -1 : lista->findText(color, Qt::MatchFixedString));
+  lista->setEditText(color);
+}
+
+}  // namespace
+
 void MantPalo::mostrarRegistro(const Paloma& p) {
   const auto [tipo, digitos] = cajasAnilla(p.NAnilla);
   tipo_->setCurrentIndex(tipo_->findText(tipo));
@@ -367,7 +380,7 @@ void MantPalo::mostrarRegistro(const Paloma& p) {
   chip_->setText(p.Chip.trimmed());
   club_->setText(p.Club);
   socio_->setText(p.Socio);
-  color_->setEditText(p.Color);
+  ponerColor(color_, p.Color);
   (p.AVuelo ? aVuelo_ : enReserva_)->setChecked(true);
   (p.Sexo ? macho_ : hembra_)->setChecked(true);
   baja_->setChecked(p.Baja);
@@ -379,7 +392,7 @@ void MantPalo::mostrarRegistro(const Paloma& p) {
     d->tipo->setCurrentIndex(d->tipo->findText(cajas[0]));
     d->anilla->setText(cajas[1]);
     d->anio->setText(cajas[2]);
-    d->color->setEditText(i == 0 ? p.ColorP : p.ColorM);
+    ponerColor(d->color, i == 0 ? p.ColorP : p.ColorM);
   }
   buscarClub();
   buscarSocio();
@@ -391,7 +404,7 @@ void MantPalo::limpiarCajas() {
   tipo_->setCurrentText(kTipoAnillaPorDefecto);
   for (QLineEdit* c : {anilla_, anio_, padre_.anilla, padre_.anio, madre_.anilla, madre_.anio}) c->clear();
   anilla_->setMaxLength(kDigitosAnilla);
-  for (QComboBox* c : {color_, padre_.color, madre_.color}) c->setEditText(QString());
+  for (QComboBox* c : {color_, padre_.color, madre_.color}) ponerColor(c, QString());
   for (QLabel* l : {nombreClub_, nombreSocio_, apellidosSocio_}) l->clear();
   baja_->setChecked(false);
 }
@@ -466,7 +479,11 @@ void MantPalo::buscarEnLinea() {
     Mensajes::informacion(kPalomaNoExiste, kTituloVindaro, this);
     return;
   }
-  irARegistro(*b.clave);
+  // The pigeon found is shown and kept; the mode, the new-record flag and
+  // the focus stay as they were.
+  const QPointer<QWidget> foco = QApplication::focusWidget();
+  correr(Orden::Buscado, *b.clave);
+  if (foco) foco->setFocus(Qt::OtherFocusReason);
 }
 
 void abrirMantPalo(Sesion& sesion, QWidget* padre) {
