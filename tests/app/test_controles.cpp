@@ -1,9 +1,8 @@
-// Show/hide animation, grid emptying and the caret of masked boxes.
+// Show/hide animation and the caret of masked boxes.
 
 #include "app/ui/Controles.h"
 
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace vindaro;
@@ -60,17 +59,6 @@ class TestControles : public QObject {
     QVERIFY(control.isVisible());
     QCOMPARE(control.geometry(), QRect(10, 20, 100, 50));
     for (const QRect& r : control.pasos) QVERIFY(r == QRect(60, 45, 0, 0) || r == QRect(10, 20, 100, 50));
-  }
-
-  void rejillas() {
-    QTableWidget grid(25, 4);
-    for (int f = 0; f < 25; ++f) grid.setItem(f, 0, new QTableWidgetItem("x"));
-    ui::LimpiarGrid(&grid, 10);
-    QCOMPARE(grid.rowCount(), 10);
-    QCOMPARE(grid.columnCount(), 4);
-    for (int f = 0; f < 10; ++f) QVERIFY(!grid.item(f, 0) || grid.item(f, 0)->text().isEmpty());
-    ui::VaciarGrid(&grid);
-    QCOMPARE(grid.rowCount(), 1);
   }
 
   // A masked date box clicked somewhere, then typed into. A click on an

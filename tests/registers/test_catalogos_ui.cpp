@@ -22,7 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 #include <memory>
 
@@ -40,7 +40,7 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   Fila registro(const QString& tabla, const QString& codigo) {
     return fila(base->db, QStringLiteral("SELECT * FROM %1 WHERE Codigo = ?").arg(tabla), {codigo});
   }
-  static QStringList lineasGrid(QTableWidget* g) { return filasMostradas(g, ","); }
+  static QStringList lineasGrid(QTableView* g) { return filasMostradas(g, ","); }
   void entrarLinea(MantCamp* v, const QString& tipo, const QStringList& valores) {
     auto* lista = hijo<QComboBox>(v, "Combo2");
     lista->setCurrentIndex(lista->findText(tipo));
@@ -64,7 +64,7 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
     auto v = abrir<MantCamp>();
     QVERIFY(hijo<QCheckBox>(v.get(), "SSCheck1")->isVisible());
     QVERIFY(!hijo<QCheckBox>(v.get(), "SSCheck2")->isVisible());
-    auto* grid = hijo<QTableWidget>(v.get(), "Grid1");
+    auto* grid = hijo<QTableView>(v.get(), "Grid1");
     QVERIFY(lineasGrid(grid).isEmpty());  // championship 50 has no lines
     v->ejecutar(5);
     teclearIntro(hijo(v.get(), "Text1_0"), "2");
@@ -82,7 +82,7 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   // and Cancel of the card leaves it; a bad limit keeps the line typed.
   void lineaDeLimites() {
     auto v = abrir<MantCamp>();
-    auto* grid = hijo<QTableWidget>(v.get(), "Grid1");
+    auto* grid = hijo<QTableView>(v.get(), "Grid1");
     entrarLinea(v.get(), "FONDO", {"4", "3", "4", "2"});
     entrarLinea(v.get(), "FONDO", {"6", "3", "4", "2"});
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));

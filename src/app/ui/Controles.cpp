@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,14 +46,6 @@ void AnimarControl(QWidget* control, int modo, int pasos, QWidget* contenedor) {
   control->setVisible(!visible);
   control->setGeometry(original);
 }
-
-void LimpiarGrid(QTableWidget* grid, int filas) {
-  grid->clearContents();
-  grid->setRowCount(0);
-  grid->setRowCount(filas);
-}
-
-void VaciarGrid(QTableWidget* grid) { LimpiarGrid(grid, 1); }
 
 namespace {
 

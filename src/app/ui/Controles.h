@@ -1,10 +1,9 @@
 #pragma once
 // Small window routines shared by the windows: showing or hiding a
-// control with a growing or shrinking animation, emptying grids, and the
-// caret of masked boxes.
+// control with a growing or shrinking animation, and the caret of masked
+// boxes.
 
 class QLineEdit;
-class QTableWidget;
 class QWidget;
 
 namespace vindaro::ui {
@@ -16,12 +15,6 @@ namespace vindaro::ui {
 // 8 bottom, 9 bottom-right; any other mode only toggles the visibility.
 // The control ends with its original geometry.
 void AnimarControl(QWidget* control, int modo, int pasos, QWidget* contenedor);
-
-// Leaves a grid with `filas` blank rows; columns are not touched.
-void LimpiarGrid(QTableWidget* grid, int filas);
-
-// Leaves a grid with one blank row.
-void VaciarGrid(QTableWidget* grid);
 
 // Makes a masked box (a QLineEdit with an input mask) take typed digits
 // in order: when it is entered, or clicked on an empty position, the

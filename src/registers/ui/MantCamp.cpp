@@ -2,9 +2,9 @@
 
 #include "CajaNotas.h"
 #include "app/Constantes.h"
-#include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
+#include "app/ui/ModeloRejilla.h"
 #include "app/ui/Teclas.h"
 #include "registers/Clubes.h"
 
@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vindaro::registros {
@@ -33,6 +33,24 @@ const char* const kPistasLimites[4] = {
 };
 
 QString textoLimite(const std::optional<int>& v) { return v ? QString::number(*v) : QString(); }
+
+// The columns of the race-type lines: the type as wide as `anchoTipo`,
+// then its four limits, on the islands and outside.
+ui::ModeloRejilla<LimitesTConcurso>::Columnas columnasLineas(int anchoTipo, int anchoLimite) {
+  using L = LimitesTConcurso;
+  const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
+  auto limite = [&](const char* titulo, int L::*m) {
+    return ui::ColumnaRejilla<L>{.titulo = QString::fromUtf8(titulo), .ancho = anchoLimite, .alineacion = derecha,
+                                 .texto = [m](const L& l) { return QString::number(l.*m); }};
+  };
+  return {
+      {.titulo = QStringLiteral("Tipo Concurso"), .ancho = anchoTipo, .texto = [](const L& l) { return l.TConcurso; }},
+      limite("N Palomas\nConcurso", &L::NPalomas),
+      limite("Palomas\nPuntuan", &L::NPalomasPuntuanIsla),
+      limite("N Palomas\nConcurso", &L::NPalomasNoIsla),
+      limite("Palomas\nPuntuan", &L::NPalomasPuntuanNoIsla),
+  };
+}
 
 }  // namespace
 
@@ -147,24 +165,19 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
     resaltarFoco(c);
     limitesLinea_[i] = c;
   }
-  lineas_ = new QTableWidget(0, 5, marcoTipos);
-  lineas_->setObjectName(QStringLiteral("Grid1"));
-  lineas_->setHorizontalHeaderLabels({QStringLiteral("Tipo Concurso"), QStringLiteral("N Palomas\nConcurso"),
-                                      QStringLiteral("Palomas\nPuntuan"), QStringLiteral("N Palomas\nConcurso"),
-                                      QStringLiteral("Palomas\nPuntuan")});
-  lineas_->verticalHeader()->setVisible(false);
-  lineas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lineas_->setSelectionMode(QAbstractItemView::NoSelection);
-  lineas_->setFocusPolicy(Qt::NoFocus);
   const int anchoTipo = tipoConcurso_->fontMetrics().horizontalAdvance(QStringLiteral("MEDIO FONDO")) + 48;
   const int anchoLimite = 80;
   tipoConcurso_->setFixedWidth(anchoTipo);
-  lineas_->setColumnWidth(0, anchoTipo);
-  for (int i = 0; i < 4; ++i) {
-    limitesLinea_[i]->setFixedWidth(anchoLimite);
-    lineas_->setColumnWidth(1 + i, anchoLimite);
-  }
-  lineas_->setFixedWidth(anchoTipo + 4 * anchoLimite + 2 * lineas_->frameWidth());
+  for (QLineEdit* c : limitesLinea_) c->setFixedWidth(anchoLimite);
+  lineas_ = new QTableView(marcoTipos);
+  lineas_->setObjectName(QStringLiteral("Grid1"));
+  modeloLineas_ = new ui::ModeloRejilla<LimitesTConcurso>(columnasLineas(anchoTipo, anchoLimite), lineas_);
+  ui::prepararRejilla(lineas_, modeloLineas_);
+  lineas_->setSelectionMode(QAbstractItemView::NoSelection);
+  lineas_->setFocusPolicy(Qt::NoFocus);
+  int anchoLineas = 2 * lineas_->frameWidth();
+  for (int c = 0; c < modeloLineas_->columnCount(); ++c) anchoLineas += lineas_->columnWidth(c);
+  lineas_->setFixedWidth(anchoLineas);
   lineas_->setMinimumHeight(170);
 
   auto* t = new QGridLayout(marcoTipos);
@@ -239,7 +252,7 @@ void MantCamp::limpiarCajas() {
   // the one shown before unless another is chosen.
   zonaMostrada_.clear();
   VaciarLinea();
-  ui::LimpiarGrid(lineas_, 0);
+  modeloLineas_->vaciar();
 }
 
 TipoCampeonato MantCamp::leerRegistro() const {
@@ -258,19 +271,7 @@ TipoCampeonato MantCamp::leerRegistro() const {
 }
 
 void MantCamp::CargarCampeonatoTConcurso() {
-  const auto lineas = registros::CargarCampeonatoTConcurso(sesion_.gBaseDatos, codigo_->text());
-  ui::LimpiarGrid(lineas_, 0);
-  lineas_->setRowCount(static_cast<int>(lineas.size()));
-  for (int fila = 0; fila < lineas_->rowCount(); ++fila) {
-    const LimitesTConcurso& l = lineas[fila];
-    const QString textos[5] = {l.TConcurso, QString::number(l.NPalomas), QString::number(l.NPalomasPuntuanIsla),
-                               QString::number(l.NPalomasNoIsla), QString::number(l.NPalomasPuntuanNoIsla)};
-    for (int col = 0; col < 5; ++col) {
-      auto* celda = new QTableWidgetItem(textos[col]);
-      celda->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
-      lineas_->setItem(fila, col, celda);
-    }
-  }
+  modeloLineas_->mostrar(registros::CargarCampeonatoTConcurso(sesion_.gBaseDatos, codigo_->text()));
 }
 
 void MantCamp::VaciarLinea() {

@@ -3,6 +3,7 @@
 // limits, and beside them the limits per race type, whose lines are
 // stored one by one as they are entered.
 
+#include "app/ui/ModeloRejilla.h"
 #include "app/ui/VentanaFicha.h"
 #include "registers/Campeonatos.h"
 
@@ -10,7 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QTableWidget;
+class QTableView;
 
 namespace vindaro::registros {
 
@@ -47,7 +48,8 @@ class MantCamp : public ui::VentanaFichaDe<TipoCampeonato> {
 
   QComboBox* tipoConcurso_ = nullptr;
   QLineEdit* limitesLinea_[4] = {};
-  QTableWidget* lineas_ = nullptr;
+  QTableView* lineas_ = nullptr;  // Grid1
+  ui::ModeloRejilla<LimitesTConcurso>* modeloLineas_ = nullptr;
 };
 
 // Opens the championship card modally (main menu "C&ampeonatos").
