@@ -53,6 +53,14 @@ struct ValoresFicha {
   QString textoDuplicado;
   TipoMensaje tipoDuplicado = TipoMensaje::Critico;  // the duplicate key's box
   std::vector<DetalleDuplicado> detallesDuplicado;
+  // A card whose records need neither (a card of another database): no
+  // delete guard, no rights check.
+  bool conGuardia = true;
+  bool conPermiso = true;
+  // A stored record may change its key: Accept takes the key as typed and
+  // the write (its hook) moves the row from the kept key.
+  bool claveCambiable = false;
+  TipoMensaje tipoPregunta = TipoMensaje::Pregunta;  // the delete question's box
 };
 
 // How a card reaches its records: written once over a descriptor
@@ -157,6 +165,14 @@ struct GanchosFicha {
   // Deletes the record with that key; true when deleted. By default the
   // table's row.
   std::function<bool(const QSqlDatabase&, const QVariantList& clave)> borrar;
+  // The record New offers (a proposed code); by default empty boxes.
+  std::function<R(const QSqlDatabase&)> propuesto;
+  // The key shown after a delete; by default the next record's.
+  std::function<std::optional<QVariantList>(const QSqlDatabase&)> trasEliminar;
+  // The message of a failed write or delete, given the database's text; by
+  // default the card's own.
+  std::function<Mensaje(const QString& causa)> errorGuardar;
+  std::function<Mensaje(const QString& causa)> errorBorrar;
 };
 
 // A code as its key box pads it: trimmed, with zeros on the left up to
@@ -244,6 +260,10 @@ class FichaRegistro {
     estado_.modo = ModoFicha::Edicion;
     Resultado r;
     r.cajas = SalidaFicha::Cajas::Vacias;
+    if (ganchos_.propuesto) {
+      r.cajas = SalidaFicha::Cajas::Registro;
+      r.registro = ganchos_.propuesto(db_);
+    }
     r.focoClave = true;
     return r;
   }
@@ -257,19 +277,21 @@ class FichaRegistro {
     Resultado r;
     r.focoClave = true;
     if (estado_.posicion.isEmpty()) return r;  // an empty card has nothing to delete
-    QStringList claves;
-    for (const auto& c : valores_.camposGuardia) claves << texto(estado_.mostrado, c);
-    while (claves.size() < 3) claves << QString();
-    const Comprobacion guardia = ComprobarBorrado(db_, valores_.tipoGuardia, claves[0], claves[1], claves[2]);
-    if (!guardia.valido) {
-      r.mensajes.push_back(detalle::mensajeFicha(TipoMensaje::Informacion, guardia.mensaje));
-      return r;
+    if (valores_.conGuardia) {
+      QStringList claves;
+      for (const auto& c : valores_.camposGuardia) claves << texto(estado_.mostrado, c);
+      while (claves.size() < 3) claves << QString();
+      const Comprobacion guardia = ComprobarBorrado(db_, valores_.tipoGuardia, claves[0], claves[1], claves[2]);
+      if (!guardia.valido) {
+        r.mensajes.push_back(detalle::mensajeFicha(TipoMensaje::Informacion, guardia.mensaje));
+        return r;
+      }
     }
     if (const auto m = permiso(estado_.mostrado)) {
       r.mensajes.push_back(*m);
       return r;
     }
-    r.pregunta = detalle::mensajeFicha(TipoMensaje::Pregunta, valores_.preguntaBorrar);
+    r.pregunta = detalle::mensajeFicha(valores_.tipoPregunta, valores_.preguntaBorrar);
     r.pregunta->noPorDefecto = true;  // a delete is never the default answer
     return r;
   }
@@ -289,9 +311,25 @@ class FichaRegistro {
       causa = e.texto();
     }
     if (!borrado) {
-      QString t = QStringLiteral("No se ha podido eliminar el registro.");
-      if (!causa.isEmpty()) t += '\n' + causa;
-      r.mensajes.push_back(detalle::mensajeFicha(TipoMensaje::Critico, t));
+      if (ganchos_.errorBorrar) {
+        r.mensajes.push_back(ganchos_.errorBorrar(causa));
+      } else {
+        QString t = QStringLiteral("No se ha podido eliminar el registro.");
+        if (!causa.isEmpty()) t += '\n' + causa;
+        r.mensajes.push_back(detalle::mensajeFicha(TipoMensaje::Critico, t));
+      }
+      r.focoClave = true;
+      return r;
+    }
+    if (ganchos_.trasEliminar) {
+      const auto clave = ganchos_.trasEliminar(db_);
+      const auto otro = clave ? leer(*clave) : std::nullopt;
+      if (otro) {
+        r = mostrarRegistro(*otro);
+      } else {
+        estado_.posicion.clear();
+        r.cajas = SalidaFicha::Cajas::Vacias;
+      }
       r.focoClave = true;
       return r;
     }
@@ -305,7 +343,7 @@ class FichaRegistro {
   // included). The card's pre-checks, the rights check (its refusal of a
   // valid key names the codes a club may use), the empty key, the
   // duplicate key, the card's checks, then the write. A new record's codes are padded; a stored
-  // record keeps its key as stored. After the write the record is shown as
+  // record keeps its key as stored (unless its key may change). After the write the record is shown as
   // stored, in browse mode; any refusal or failed write leaves the edit
   // open with what was typed.
   Resultado aceptar(R registro) {
@@ -323,7 +361,7 @@ class FichaRegistro {
     for (int i = 0; i < static_cast<int>(valores_.claves.size()) && i < tecleada.size(); ++i)
       if (valores_.claves[i].ancho > 0) tecleada[i] = rellenarCodigo(tecleada[i].toString(), valores_.claves[i].ancho);
     estado_.tecleada = tecleada;
-    if (estado_.nuevo || estado_.posicion.isEmpty()) {
+    if (estado_.nuevo || estado_.posicion.isEmpty() || valores_.claveCambiable) {
       acceso_.ponerClave(registro, tecleada);
     } else {
       acceso_.ponerClave(registro, estado_.posicion);
@@ -370,6 +408,7 @@ class FichaRegistro {
       else
         acceso_.guardar(db_, registro);
     } catch (const ErrorBD& e) {
+      if (ganchos_.errorGuardar) return rechazo(RechazoFicha(ganchos_.errorGuardar(e.texto())));
       return rechazo(detalle::mensajeFicha(TipoMensaje::Critico,
                                            QStringLiteral("No se ha podido guardar el registro.\n") + e.texto()));
     }
@@ -436,6 +475,7 @@ class FichaRegistro {
   }
 
   std::optional<Mensaje> permiso(const R& r) const {
+    if (!valores_.conPermiso) return std::nullopt;
     const bool bandera = valores_.banderaFederativa && ganchos_.bandera && ganchos_.bandera(r);
     const Comprobacion p = ComprobarPermisoFederacion(valores_.tipoPermiso, codigoPermiso(r), bandera, clubInstalacion_);
     if (p.valido) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "MantenimientoTerminales.h"
 
 #include "app/Colacion.h"
+#include "app/Constantes.h"
 #include "app/Datos.h"
 #include "app/Registro.h"
 
@@ -185,6 +186,97 @@ std::optional<QString> moverTerminal(const QSqlDatabase& terminales, MovimientoT
 std::optional<QString> terminalTrasEliminar(const QSqlDatabase& terminales) {
   // The step "next" from a code no longer there: from the first terminal, one on.
   return moverTerminal(terminales, MovimientoTerminal::Siguiente, QString());
+}
+
+FichaRegistro<FichaTerminal> fichaTerminales(const QSqlDatabase& terminales, bool federacion) {
+  const QString codigo = QStringLiteral("Codigo");
+  ValoresFicha v;
+  v.claves = {{codigo, federacion ? 5 : 0}};
+  v.textoVacia = QStringLiteral("No existe ningun terminal.");
+  v.preguntaBorrar = QStringLiteral("¿Eliminar la terminal actual?");
+  v.tipoPregunta = TipoMensaje::PreguntaAceptar;
+  v.conGuardia = false;
+  v.conPermiso = false;
+  v.claveCambiable = federacion;
+  // Accept's own checks refuse an empty or repeated code first, in the one
+  // message with the other lines; these stand behind them.
+  v.textoCodigoVacio = QStringLiteral("ERROR: \n El código del Terminal no puede estar vacío.\n");
+  v.textoDuplicado = QStringLiteral("ERROR: \n Ya existe un Terminal con este código.\n");
+  v.tipoDuplicado = TipoMensaje::Informacion;
+
+  AccesoFicha<FichaTerminal> a;
+  a.tabla = QStringLiteral("Terminal");
+  a.clave = {codigo};
+  a.claveDe = [](const FichaTerminal& t) { return QVariantList{t.Codigo}; };
+  a.ponerClave = [](FichaTerminal& t, const QVariantList& clave) { t.Codigo = clave.value(0).toString(); };
+  a.campo = [](const FichaTerminal& t, const QString& columna) -> QVariant {
+    if (columna == QLatin1String("Nombre")) return t.Nombre;
+    if (columna == QLatin1String("NombreFichero")) return t.NombreFichero;
+    return t.Codigo;
+  };
+  // The row alone; its layout is added by the completing hook.
+  a.deFila = [](const Fila& f) {
+    FichaTerminal t;
+    t.Codigo = f.value(QStringLiteral("Codigo")).toString();
+    t.Nombre = textoGuardado(f, QStringLiteral("Nombre"));
+    t.NombreFichero = textoGuardado(f, QStringLiteral("NombreFichero"));
+    return t;
+  };
+  a.leer = [deFila = a.deFila](const QSqlDatabase& db, const QVariantList& clave) -> std::optional<FichaTerminal> {
+    const Fila f = fila(db, QStringLiteral("SELECT Codigo, Nombre, NombreFichero FROM Terminal WHERE Codigo = ?"),
+                        {clave.value(0)});
+    if (f.isEmpty()) return std::nullopt;
+    return deFila(f);
+  };
+  a.borrar = [](const QSqlDatabase& db, const QVariantList& clave) {
+    EliminarTerminal(db, clave.value(0).toString());
+    return true;
+  };
+
+  // The code the terminal had when shown; empty for a new one.
+  auto mostrado = [](const EstadoFichaDe<FichaTerminal>& e) {
+    return e.nuevo || e.posicion.isEmpty() ? QString() : e.posicion.front().toString();
+  };
+  GanchosFicha<FichaTerminal> g;
+  g.completar = [](const QSqlDatabase& db, FichaTerminal& t) { t.campos = camposPorNombre(db, t.Codigo); };
+  g.comprobarAntes = [db = terminales, mostrado](const FichaTerminal& t,
+                                                  const EstadoFichaDe<FichaTerminal>& e) -> std::optional<RechazoFicha> {
+    const ValidacionTerminal r = ValidarTerminal(db, t, e.nuevo, mostrado(e));
+    if (r.valida()) return std::nullopt;
+    return RechazoFicha({TipoMensaje::Informacion, kTituloVindaro, mensajeValidacion(r)}, static_cast<int>(r.primera));
+  };
+  if (!federacion) {
+    // Only the file changes: code, name and layout stay as stored.
+    g.ajustar = [](FichaTerminal& t, const EstadoFichaDe<FichaTerminal>& e) {
+      const QString fichero = t.NombreFichero;
+      t = e.mostrado;
+      t.NombreFichero = fichero;
+      return std::vector<Mensaje>{};
+    };
+  }
+  g.guardar = [federacion, mostrado](const QSqlDatabase& db, const FichaTerminal& t,
+                                      const EstadoFichaDe<FichaTerminal>& e) {
+    GuardarTerminal(db, t, mostrado(e), federacion);
+  };
+  g.propuesto = [](const QSqlDatabase& db) {
+    FichaTerminal t;
+    t.Codigo = SiguienteCodigoTerminal(db);
+    return t;
+  };
+  g.trasEliminar = [](const QSqlDatabase& db) -> std::optional<QVariantList> {
+    if (const auto c = terminalTrasEliminar(db)) return QVariantList{*c};
+    return std::nullopt;
+  };
+  g.errorGuardar = [](const QString& causa) {
+    // Nothing was written; the edit stays as typed, so a second Accept
+    // tries the same save again.
+    return Mensaje{TipoMensaje::Informacion, kTituloVindaro, QStringLiteral("ERROR: \n") + causa};
+  };
+  g.errorBorrar = [](const QString& causa) {
+    return Mensaje{TipoMensaje::Aviso, kTituloMensajes,
+                   QStringLiteral("ERROR: ") + causa + QStringLiteral(" No se puede borrar el registro")};
+  };
+  return FichaRegistro<FichaTerminal>(terminales, std::move(v), std::move(a), QString(), std::move(g));
 }
 
 bool hayTerminales(const QSqlDatabase& terminales) {

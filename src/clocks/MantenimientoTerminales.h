@@ -5,6 +5,7 @@
 // and the delete (each one transaction), and the layout being edited with
 // the field names it may still take.
 
+#include "app/Ficha.h"
 #include "clocks/Terminales.h"
 
 #include <QSqlDatabase>
@@ -98,6 +99,17 @@ bool hayTerminales(const QSqlDatabase& terminales);
 // it exists, else the "Ficheros" subfolder of the working folder when it
 // exists, else the working folder.
 QString carpetaInicialFichero(const QString& rutaFichero, const QString& carpetaTrabajo);
+
+// The terminal card on the record card: browsing in code order, the search
+// of its empty table ("No existe ningun terminal."), and the commands with
+// the terminal's own rules. New proposes the first free code; Accept
+// refuses with one message holding every failing check (ValidarTerminal),
+// its focus the first failing box (CajaTerminal); a stored terminal may
+// change its code (the row and its layout move); a delete has no guard
+// and no rights check, asks OK/Cancel, and shows the second terminal in
+// code order. In a club's installation (`federacion` false) only the
+// file of a stored terminal changes: code, name and layout stay as stored.
+FichaRegistro<FichaTerminal> fichaTerminales(const QSqlDatabase& terminales, bool federacion);
 
 // Messages of the layout editor.
 inline const QString kErrorPosicion = QStringLiteral("ERROR: La Posición Inicial debe ser un dato numérico");

@@ -214,6 +214,115 @@ TEST_F(Mantenimiento, UnFalloAMitadDejaTerminalYFormatoComoEstaban) {
   EXPECT_EQ(filasDe("00010"), antes);
 }
 
+// The terminal card on the record card: one refusal holding every failing
+// check, New's proposed code, a code changed on a stored terminal, the
+// failed write, the delete and the club's card that changes only the file.
+TEST_F(Mantenimiento, FichaRechazaConTodasLasLineasYProponeCodigo) {
+  auto ficha = fichaTerminales(terminales, true);
+  ficha.abrir();
+  const auto nuevo = ficha.nuevo();
+  EXPECT_EQ(nuevo.registro.Codigo, "00000");
+  struct Caso {
+    FichaTerminal tecleado;
+    QString lineas;
+    int foco;
+  };
+  const QString fichero = ficheroExistente();
+  const Caso casos[] = {
+      {{"", "", "", {}},
+       " El código del Terminal no puede estar vacío.\n El nombre del Terminal no puede estar vacío.\n El fichero "
+       "asignado al Terminal no existe.\n",
+       0},
+      {{"5", "", fichero, {}}, " Ya existe un Terminal con este código.\n El nombre del Terminal no puede estar vacío.\n", 0},
+      {{"00000", "Cero", "/no/existe", {}}, " El fichero asignado al Terminal no existe.\n", 2},
+  };
+  for (const auto& c : casos) {
+    const auto r = ficha.aceptar(c.tecleado);
+    ASSERT_EQ(r.mensajes.size(), 1u);
+    EXPECT_EQ(r.mensajes[0].texto, "ERROR: \n" + c.lineas);
+    EXPECT_EQ(r.mensajes[0].titulo, "Vindaro");
+    EXPECT_EQ(r.foco, c.foco);
+    EXPECT_FALSE(r.guardado);
+    EXPECT_EQ(ficha.estado().modo, ModoFicha::Edicion);
+  }
+  EXPECT_EQ(codigos().size(), 8);
+  const auto r = ficha.aceptar({"", "Cero", fichero, {{"Dia", 4, 2, "", ""}}});
+  EXPECT_EQ(r.mensajes.size(), 1u) << "the proposed code was emptied";
+  const auto guardado = ficha.aceptar({"0", "Cero", fichero, {{"Dia", 4, 2, "", ""}}});
+  EXPECT_TRUE(guardado.guardado);
+  EXPECT_EQ(guardado.registro.Codigo, "00000");
+  EXPECT_EQ(filasDe("00000"), QStringList({"Dia=4,2,,"}));
+}
+
+TEST_F(Mantenimiento, FichaCambiaElCodigoYUnFalloLoDejaTodo) {
+  const QString fichero = ficheroExistente();
+  auto ficha = fichaTerminales(terminales, true);
+  ASSERT_EQ(ficha.abrir().registro.Codigo, "00001");
+  const QStringList antes = filasDe("00001");
+  FichaTerminal t = ficha.mostrado();
+  t.Codigo = QStringLiteral("12");
+  t.NombreFichero = fichero;
+  ejecutar(terminales, QStringLiteral("CREATE TRIGGER falla BEFORE INSERT ON CamposFicheros "
+                                      "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"));
+  ficha.editar();
+  auto r = ficha.aceptar(t);
+  ASSERT_EQ(r.mensajes.size(), 1u);
+  EXPECT_TRUE(r.mensajes[0].texto.startsWith("ERROR: \n"));
+  EXPECT_TRUE(r.mensajes[0].texto.contains("disco lleno"));
+  EXPECT_EQ(ficha.estado().modo, ModoFicha::Edicion);
+  EXPECT_EQ(filasDe("00001"), antes);
+  EXPECT_FALSE(terminalPorCodigo(terminales, QStringLiteral("00012")));
+
+  ejecutar(terminales, QStringLiteral("DROP TRIGGER falla"));
+  r = ficha.aceptar(t);
+  EXPECT_TRUE(r.guardado);
+  EXPECT_EQ(r.registro.Codigo, "00012");
+  EXPECT_EQ(filasDe("00012"), antes);
+  EXPECT_TRUE(filasDe("00001").isEmpty());
+  EXPECT_FALSE(terminalPorCodigo(terminales, QStringLiteral("00001")));
+}
+
+TEST_F(Mantenimiento, FichaEliminaSinGuardiaYMuestraElSegundo) {
+  dejarCodigos({"00001", "00002", "00003"});
+  auto ficha = fichaTerminales(terminales, true);
+  ficha.abrir();
+  ficha.siguiente();
+  ficha.siguiente();  // 00003
+  const auto pedir = ficha.pedirEliminar();
+  EXPECT_TRUE(pedir.mensajes.empty());
+  ASSERT_TRUE(pedir.pregunta);
+  EXPECT_EQ(pedir.pregunta->tipo, TipoMensaje::PreguntaAceptar);
+  EXPECT_EQ(pedir.pregunta->texto, "¿Eliminar la terminal actual?");
+  EXPECT_EQ(ficha.eliminar().registro.Codigo, "00002");
+  ficha.eliminar();
+  const auto ultimo = ficha.eliminar();
+  EXPECT_EQ(ultimo.cajas, SalidaFicha::Cajas::Vacias);
+  EXPECT_TRUE(codigos().isEmpty());
+  ASSERT_TRUE(ficha.antesDeBuscar());
+  EXPECT_EQ(ficha.antesDeBuscar()->texto, "No existe ningun terminal.");
+}
+
+TEST_F(Mantenimiento, FichaDelClubSoloCambiaElFichero) {
+  const QString fichero = ficheroExistente();
+  auto ficha = fichaTerminales(terminales, false);
+  ficha.abrir();
+  const QStringList antes = filasDe("00001");
+  FichaTerminal t = ficha.mostrado();
+  t.Codigo = QStringLiteral("00012");
+  t.Nombre = QStringLiteral("Otro");
+  t.NombreFichero = fichero;
+  t.campos.clear();
+  ficha.editar();
+  const auto r = ficha.aceptar(t);
+  EXPECT_TRUE(r.guardado) << (r.mensajes.empty() ? "" : r.mensajes[0].texto.toStdString());
+  const auto guardado = terminalPorCodigo(terminales, QStringLiteral("00001"));
+  ASSERT_TRUE(guardado);
+  EXPECT_EQ(guardado->NombreFichero, fichero);
+  EXPECT_EQ(guardado->Nombre, "Tauris v8.1");
+  EXPECT_EQ(filasDe("00001"), antes);
+  EXPECT_FALSE(terminalPorCodigo(terminales, QStringLiteral("00012")));
+}
+
 TEST(EdicionDeCampos, FilasNombresYValores) {
   EdicionCampos e;
   EXPECT_EQ(e.nombresOfrecidos().size(), 17);

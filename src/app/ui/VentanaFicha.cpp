@@ -119,7 +119,7 @@ VentanaFicha::VentanaFicha(const Sesion& sesion, PresentacionFicha presentacion,
   const std::pair<int, const char*> textos[] = {
       {5, "&Nuevo"}, {8, "&Aceptar"}, {6, "&Eliminar"}, {7, "&Salir"}, {9, "&Cancelar"}};
   const int celdas[] = {0, 0, 1, 2, 2};
-  auto* lugares = new QGridLayout;
+  auto* lugares = lugares_ = new QGridLayout;
   lugares->setContentsMargins(0, 0, 0, 0);
   for (int i = 0; i < 5; ++i) {
     const auto& [indice, texto] = textos[i];
@@ -165,6 +165,20 @@ void VentanaFicha::colocarPasos(QBoxLayout* fila) {
     comandos_->removeWidget(boton(i));
     fila->addWidget(boton(i));
   }
+}
+
+void VentanaFicha::colocarBotones(QBoxLayout* fila, const std::vector<int>& indices) {
+  for (int i : indices) {
+    QPushButton* b = boton(i);
+    comandos_->removeWidget(b);
+    lugares_->removeWidget(b);
+    fila->addWidget(b);
+  }
+}
+
+bool VentanaFicha::oculto(int indice) const {
+  return std::find(presentacion_.botonesOcultos.begin(), presentacion_.botonesOcultos.end(), indice) !=
+         presentacion_.botonesOcultos.end();
 }
 
 void VentanaFicha::fueraDeFicha(QWidget* control) { fuera_.push_back(control); }
@@ -238,6 +252,14 @@ void VentanaFicha::abrirFicha() {
       b->setVisible(false);
     }
   for (int i = 8; i <= 9; ++i) boton(i)->setVisible(false);
+  for (int indice : presentacion_.botonesOcultos)
+    if (QPushButton* b = boton(indice)) {
+      // A button never shown leaves no room.
+      QSizePolicy p = b->sizePolicy();
+      p.setRetainSizeWhenHidden(false);
+      b->setSizePolicy(p);
+      b->setVisible(false);
+    }
   navegando_ = true;
   // Tab goes along the boxes first, then along the buttons.
   QWidget* previo = ordenFoco_.empty() ? nullptr : ordenFoco_.back();
@@ -296,10 +318,12 @@ void VentanaFicha::sincronizar() {
   const bool navegar = e.modo == ModoFicha::Navegacion;
   if (navegar != navegando_) {
     QPointer<QWidget> foco = QApplication::focusWidget();
-    for (int i = 0; i <= 7; ++i) boton(i)->setVisible(navegar);
+    for (int i = 0; i <= 7; ++i) boton(i)->setVisible(navegar && !oculto(i));
     for (int i = 8; i <= 9; ++i) boton(i)->setVisible(!navegar);
     for (int indice : presentacion_.botonesDeEdicion)
       if (QPushButton* b = boton(indice)) b->setVisible(!navegar);
+    for (int indice : presentacion_.botonesDeNavegacion)
+      if (QPushButton* b = boton(indice)) b->setVisible(navegar && !oculto(indice));
     navegando_ = navegar;
     if (foco && foco->isVisible()) foco->setFocus(Qt::OtherFocusReason);
   }

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QHBoxLayout;
+class QGridLayout;
 
 namespace vindaro::ui {
 
@@ -38,6 +39,8 @@ struct PresentacionFicha {
   // The key boxes are disabled rather than made read-only when locked.
   bool clavesDeshabilitadas = false;
   std::vector<int> botonesDeEdicion;  // further buttons shown only in edit mode
+  std::vector<int> botonesDeNavegacion;  // further buttons shown only in browse mode
+  std::vector<int> botonesOcultos;       // buttons this card never shows (their commands do nothing)
 };
 
 class VentanaFicha : public QDialog {
@@ -85,6 +88,11 @@ class VentanaFicha : public QDialog {
   // Lays the step buttons 0 to 4 in `fila` instead of beside the commands
   // (a card whose steps sit on one of its tabs).
   void colocarPasos(QBoxLayout* fila);
+  // Lays the buttons `indices` in `fila`, in that order (a card with a
+  // button row of its own).
+  void colocarBotones(QBoxLayout* fila, const std::vector<int>& indices);
+  // Starts an edit as the key rule does (a choice made in a dialog).
+  void entrarEdicion();
   // A control that is no part of the record (a search box): keys typed
   // there never start an edit.
   void fueraDeFicha(QWidget* control);
@@ -125,7 +133,7 @@ class VentanaFicha : public QDialog {
 
  private:
   void sincronizar();
-  void entrarEdicion();
+  bool oculto(int indice) const;
   bool teclaNavegacion(QKeyEvent* k);
   bool comprobarSalidas();
   void aceptar();
@@ -138,6 +146,7 @@ class VentanaFicha : public QDialog {
   QLabel* pista_ = nullptr;
   QHBoxLayout* filaPropios_ = nullptr;
   QHBoxLayout* comandos_ = nullptr;
+  QGridLayout* lugares_ = nullptr;
   std::vector<QWidget*> fuera_;
   QMap<int, QPushButton*> botones_;
   std::vector<QLineEdit*> claves_;

@@ -73,63 +73,87 @@ QLineEdit* caja(const QString& nombre, int maximo, bool derecha, QWidget* padre)
   return c;
 }
 
+// The command that imports, beside the card's ten.
+constexpr int kImportar = 10;
+
+PresentacionFicha presentacionTerminales(bool federacion) {
+  PresentacionFicha p;
+  p.ventana = QStringLiteral("frmImportarFichero");
+  p.titulo = QStringLiteral("Importar fichero");
+  p.etiquetaPista = QStringLiteral("lblAyuda");
+  p.teclaBusqueda = Qt::Key_F7;
+  p.botonesDeNavegacion = {kImportar};
+  // The federation keeps the terminals; a club imports with them.
+  p.botonesOcultos = federacion ? std::vector<int>{kImportar} : std::vector<int>{5, 6};
+  return p;
+}
+
+// Owns the terminal database's connection.
+class PortadorConexion : public QObject {
+ public:
+  PortadorConexion(QSqlDatabase db, QObject* padre) : QObject(padre), conexion(std::move(db)) {}
+  Conexion conexion;
+};
+
 }  // namespace
 
+frmImportarFichero::Apertura frmImportarFichero::abrirBase(const Sesion& sesion, QWidget* padre) {
+  Apertura a;
+  bool abierta = false;
+  ui::ejecutar(padre, {QStringLiteral("Abriendo la base de datos de terminales...")}, [&](Avance&) {
+    QSqlDatabase db;
+    try {
+      abierta = AbrirBaseDatosTerminal(sesion.rutas.gRutaBDTerminal, a.error, db);
+    } catch (const ErrorBD& e) {
+      a.error = e.texto();
+    }
+    if (abierta) a.db = db;
+  });
+  if (!abierta && a.error.isEmpty()) a.error = QStringLiteral("No se ha podido abrir la base de datos de terminales.");
+  return a;
+}
+
 frmImportarFichero::frmImportarFichero(const Sesion& sesion, QWidget* padre)
-    : QDialog(padre), sesion_(sesion), federacion_(sesion.parametros.gClubPorDefecto == kClubFederacion) {
-  setObjectName(QStringLiteral("frmImportarFichero"));
-  setWindowTitle(QStringLiteral("Importar fichero"));
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    : frmImportarFichero(sesion, abrirBase(sesion, padre), padre) {}
+
+frmImportarFichero::frmImportarFichero(const Sesion& sesion, Apertura apertura, QWidget* padre)
+    : VentanaFichaDe<FichaTerminal>(sesion,
+                                    fichaTerminales(apertura.db, sesion.parametros.gClubPorDefecto == kClubFederacion),
+                                    presentacionTerminales(sesion.parametros.gClubPorDefecto == kClubFederacion), padre),
+      federacion_(sesion.parametros.gClubPorDefecto == kClubFederacion) {
+  // A child: the connection closes after the card's copies of it are gone.
+  base_ = new PortadorConexion(apertura.db, this);
   construir();
   ajustarModoInstalacion();
   conectar();
-  modoEdicion(false);
-
-  QString error;
-  bool abierta = false;
-  std::optional<QString> primero;
-  ejecutar(this, {QStringLiteral("Abriendo la base de datos de terminales...")}, [&](Avance&) {
-    QSqlDatabase db;
-    try {
-      abierta = AbrirBaseDatosTerminal(sesion_.rutas.gRutaBDTerminal, error, db);
-    } catch (const ErrorBD& e) {
-      error = e.texto();
-    }
-    if (!abierta) return;
-    base_ = Conexion(db);
-    primero = moverTerminal(baseTerminal(), MovimientoTerminal::Primero, QString());
-  });
-  if (!abierta) {
-    Mensajes::informacion(QStringLiteral("ERROR: ") + error, kTituloVindaro, this);
-    return;
-  }
-  if (primero) protegido(this, [&] { mostrarTerminal(*primero); });
+  abrirFicha();
+  if (!baseTerminal().isValid()) Mensajes::informacion(QStringLiteral("ERROR: ") + apertura.error, kTituloVindaro, this);
 }
 
 frmImportarFichero::~frmImportarFichero() = default;
 
+const QSqlDatabase& frmImportarFichero::baseTerminal() const {
+  return static_cast<const PortadorConexion*>(base_)->conexion.db();
+}
+
 std::optional<Terminal> frmImportarFichero::terminalActual() const {
-  if (codigoMostrado_.isEmpty() || !baseTerminal().isValid()) return std::nullopt;
-  return terminalPorCodigo(baseTerminal(), codigoMostrado_);
+  const QVariantList& posicion = ficha().estado().posicion;
+  if (posicion.isEmpty() || !baseTerminal().isValid()) return std::nullopt;
+  return terminalPorCodigo(baseTerminal(), posicion.front().toString());
 }
 
 // ---------------------------------------------------------------- building
 
 void frmImportarFichero::construir() {
-  setFixedSize(px(8910), px(8685));
-  auto* columna = new QVBoxLayout(this);
-  columna->setContentsMargins(6, 6, 6, 6);
+  // The card's boxes, the layout or the import panel, and the button row,
+  // above the hint line.
+  cuerpo()->setFixedSize(px(8910) - 12, px(8685) - 48);
+  auto* columna = new QVBoxLayout(cuerpo());
+  columna->setContentsMargins(0, 0, 0, 0);
   columna->addWidget(construirFicha());
   columna->addWidget(construirCampos(), 1);
   columna->addWidget(construirPalomas(), 1);
   columna->addWidget(construirBotonera());
-
-  lblAyuda = new QLabel(this);
-  lblAyuda->setObjectName(QStringLiteral("lblAyuda"));
-  lblAyuda->setAlignment(Qt::AlignCenter);
-  lblAyuda->setMinimumHeight(22);
-  lblAyuda->setStyleSheet(QStringLiteral("QLabel { background-color: #808080; color: white; }"));
-  columna->addWidget(lblAyuda);
 }
 
 QWidget* frmImportarFichero::construirFicha() {
@@ -161,9 +185,9 @@ QWidget* frmImportarFichero::construirFicha() {
   rejilla->addWidget(cmdFichero, 2, 2);
   rejilla->setColumnStretch(1, 1);
 
-  ayudas_.insert(cajaCodigo, QStringLiteral("Código del Terminal (F7 : Búsqueda Rápida)."));
-  ayudas_.insert(cajaNombre, QStringLiteral("Nombre del Terminal."));
-  ayudas_.insert(cajaFichero, QStringLiteral("Nombre del Fichero que genera."));
+  fijarPista(cajaCodigo, QStringLiteral("Código del Terminal (F7 : Búsqueda Rápida)."));
+  fijarPista(cajaNombre, QStringLiteral("Nombre del Terminal."));
+  fijarPista(cajaFichero, QStringLiteral("Nombre del Fichero que genera."));
   return pnlTerminal;
 }
 
@@ -207,10 +231,10 @@ QWidget* frmImportarFichero::construirCampos() {
   linea->addStretch();
   columna->addLayout(linea);
 
-  ayudas_.insert(cboCampo, QStringLiteral("Campo que se buscará en el fichero."));
-  ayudas_.insert(cajaPosicion, QStringLiteral("Posición en la que comienza el campo en el fichero."));
-  ayudas_.insert(cajaLongitud, QStringLiteral("Tamaño del campo dentro del fichero."));
-  ayudas_.insert(cajaValor, QStringLiteral("Valor que tomará en el fichero."));
+  fijarPista(cboCampo, QStringLiteral("Campo que se buscará en el fichero."));
+  fijarPista(cajaPosicion, QStringLiteral("Posición en la que comienza el campo en el fichero."));
+  fijarPista(cajaLongitud, QStringLiteral("Tamaño del campo dentro del fichero."));
+  fijarPista(cajaValor, QStringLiteral("Valor que tomará en el fichero."));
   cargarListaCampos();
   return frmCamposTerminal;
 }
@@ -245,36 +269,16 @@ QWidget* frmImportarFichero::construirBotonera() {
   marco->setObjectName(QStringLiteral("frmBotonera"));
   marco->setFrameShape(QFrame::StyledPanel);
   auto* fila = new QHBoxLayout(marco);
-  const std::pair<QStyle::StandardPixmap, const char*> pasos[] = {
-      {QStyle::SP_MediaSkipBackward, "Primero"},
-      {QStyle::SP_MediaSeekBackward, "Anterior"},
-      {QStyle::SP_FileDialogContentsView, "Buscar (F7)"},
-      {QStyle::SP_MediaSeekForward, "Siguiente"},
-      {QStyle::SP_MediaSkipForward, "Último"},
-  };
-  for (int i = 0; i < 5; ++i) {
-    auto* b = new QPushButton(marco);
-    b->setObjectName(QStringLiteral("cmdMovimiento_%1").arg(i));
-    b->setIcon(style()->standardIcon(pasos[i].first));
-    b->setToolTip(QString::fromUtf8(pasos[i].second));
-    b->setFixedWidth(36);
-    b->setAutoDefault(false);
-    cmdMovimiento[i] = b;
-    fila->addWidget(b);
-  }
+  // The card's buttons in this row, in the window's own order and names.
+  colocarBotones(fila, {0, 1, 2, 3, 4});
+  for (int i = 0; i < 5; ++i) boton(i)->setObjectName(QStringLiteral("cmdMovimiento_%1").arg(i));
   fila->addStretch();
-  auto boton = [&](QPushButton*& b, const QString& nombre, const QString& texto) {
-    b = new QPushButton(texto, marco);
-    b->setObjectName(nombre);
-    b->setAutoDefault(false);
-    fila->addWidget(b);
-  };
-  boton(cmdNuevo, QStringLiteral("cmdNuevo"), QStringLiteral("&Nuevo"));
-  boton(cmdEliminar, QStringLiteral("cmdEliminar"), QStringLiteral("&Eliminar"));
-  boton(cmdImportar, QStringLiteral("cmdImportar"), QStringLiteral("&Importar"));
-  boton(cmdAceptar, QStringLiteral("cmdAceptar"), QStringLiteral("&Aceptar"));
-  boton(cmdCancelar, QStringLiteral("cmdCancelar"), QStringLiteral("&Cancelar"));
-  boton(cmdSalir, QStringLiteral("cmdSalir"), QStringLiteral("&Salir"));
+  colocarBotones(fila, {5, 6});
+  cmdImportar = anadirBoton(kImportar, QStringLiteral("&Importar"), fila);
+  colocarBotones(fila, {8, 9, 7});
+  const std::pair<int, const char*> nombres[] = {{5, "cmdNuevo"},    {6, "cmdEliminar"}, {kImportar, "cmdImportar"},
+                                                 {8, "cmdAceptar"},  {9, "cmdCancelar"}, {7, "cmdSalir"}};
+  for (const auto& [indice, nombre] : nombres) boton(indice)->setObjectName(QString::fromLatin1(nombre));
   return marco;
 }
 
@@ -290,33 +294,31 @@ void frmImportarFichero::ajustarModoInstalacion() {
     const QTableView* g = palomasExistentes();
     const int grid = g->horizontalHeader()->length() + 2 * g->frameWidth() +
                      style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 40;
-    setFixedWidth(std::max(width(), grid + 12));
+    cuerpo()->setFixedWidth(std::max(cuerpo()->width(), grid));
   }
 }
 
 void frmImportarFichero::conectar() {
-  const MovimientoTerminal movimientos[] = {MovimientoTerminal::Primero, MovimientoTerminal::Anterior,
-                                            MovimientoTerminal::Primero, MovimientoTerminal::Siguiente,
-                                            MovimientoTerminal::Ultimo};
-  for (int i = 0; i < 5; ++i) {
-    if (i == 2)
-      alPulsarBoton(cmdMovimiento[i], [this] { buscar(); });
-    else
-      alPulsarBoton(cmdMovimiento[i], [this, m = movimientos[i]] { mover(m); });
-  }
-  alPulsarBoton(cmdNuevo, [this] { nuevo(); });
-  alPulsarBoton(cmdEliminar, [this] { eliminar(); });
-  alPulsarBoton(cmdAceptar, [this] { aceptar(); });
-  alPulsarBoton(cmdCancelar, [this] { cancelar(); });
   alPulsarBoton(cmdFichero, [this] { elegirFichero(); });
   alPulsarBoton(cmdImportar, [this] { importar(); });
   alPulsarBoton(cmdImprimir, [this] { imprimir(false); });
   alPulsarBoton(cmdImprimirPorSocio, [this] { imprimir(true); });
-  alPulsarBoton(cmdSalir, [this] { accept(); });
 
+  // F7 searches in either mode: a search during New shows the terminal
+  // found and keeps the edit.
   auto* f7 = new QShortcut(QKeySequence(Qt::Key_F7), this);
   f7->setContext(Qt::WindowShortcut);
   connect(f7, &QShortcut::activated, this, [this] { protegido(this, [this] { buscar(); }); });
+
+  // Controls outside the record, and boxes that are not typed in (the
+  // file; in a club, the code and the name), start no edit.
+  for (QWidget* w : std::initializer_list<QWidget*>{cajaFichero, cmdFichero, GrdCampos, cmdImprimir,
+                                                     cmdImprimirPorSocio, palomasExistentes(), incidencias()})
+    fueraDeFicha(w);
+  if (!federacion_) {
+    fueraDeFicha(cajaCodigo);
+    fueraDeFicha(cajaNombre);
+  }
 
   // Card boxes.
   soloCifras(cajaCodigo);
@@ -328,14 +330,12 @@ void frmImportarFichero::conectar() {
     if (federacion_)
       foco(cboCampo);
     else
-      foco(cmdAceptar->isHidden() ? static_cast<QWidget*>(cmdImportar) : cmdAceptar);
+      foco(boton(8)->isHidden() ? cmdImportar : boton(8));
   });
   alPulsar(cajaFichero, Qt::Key_Escape, [this] { foco(cajaNombre); });
 
   // The layout's edit line.
-  connect(cboCampo, &QComboBox::activated, this, [this] {
-    if (!cargando_) modoEdicion(true);
-  });
+  editaAlElegir(cboCampo);
   alPulsar(cboCampo, Qt::Key_Return, [this] { enterCampo(); });
   alPulsar(cboCampo, Qt::Key_Escape, [this] { foco(cajaFichero); });
   soloCifras(cajaPosicion);
@@ -348,7 +348,6 @@ void frmImportarFichero::conectar() {
   alPulsar(cajaValor, Qt::Key_Escape, [this] { foco(cboCampo); });
   // The value of "Linea" is a line number; "CaracterInicial" takes any text.
   alPulsarOtra(cajaValor, [this](const QKeyEvent& k) {
-    if (letraConAlt(k)) return true;
     const QString t = k.text();
     if (t.isEmpty() || !t.front().isPrint() || (k.modifiers() & Qt::ControlModifier)) return false;
     const bool linea = cboCampo->currentText().compare(QLatin1String("Linea"), Qt::CaseInsensitive) == 0;
@@ -359,75 +358,97 @@ void frmImportarFichero::conectar() {
   connect(GrdCampos->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
     if (!cargando_) situarFila(GrdCampos, i.row());
   });
-
-  // An Alt+letter that no button took is a missed shortcut, never typing.
-  for (QLineEdit* c : {cajaCodigo, cajaNombre, cajaFichero, cajaPosicion, cajaLongitud})
-    alPulsarOtra(c, [](const QKeyEvent& k) { return letraConAlt(k); });
-  for (QLineEdit* c : {cajaCodigo, cajaNombre, cajaFichero, cajaPosicion, cajaLongitud, cajaValor}) {
-    connect(c, &QLineEdit::textEdited, this, [this] {
-      if (!cargando_) modoEdicion(true);
-    });
-    resaltarFoco(c);
-  }
-  resaltarFoco(cboCampo);
-  for (QWidget* w : std::initializer_list<QWidget*>{cajaCodigo, cajaNombre, cajaFichero, cboCampo, cajaPosicion,
-                                                     cajaLongitud, cajaValor, cmdAceptar, cmdCancelar, cmdImprimir,
-                                                     cmdNuevo, cmdSalir, cmdMovimiento[0], cmdMovimiento[1],
-                                                     cmdMovimiento[2], cmdMovimiento[3], cmdMovimiento[4]})
-    w->installEventFilter(this);
 }
 
 bool frmImportarFichero::eventFilter(QObject* objeto, QEvent* evento) {
-  if (evento->type() == QEvent::FocusIn) {
-    auto* w = static_cast<QWidget*>(objeto);
-    lblAyuda->setText(ayudas_.value(w));
-    if (auto* c = qobject_cast<QLineEdit*>(w); c && !cargando_ && !c->isReadOnly())
+  if (evento->type() == QEvent::FocusIn)
+    if (auto* c = qobject_cast<QLineEdit*>(objeto); c && isAncestorOf(c) && !cargando_ && !cargando() && !c->isReadOnly())
       QMetaObject::invokeMethod(c, &QLineEdit::selectAll, Qt::QueuedConnection);
-  }
-  return QDialog::eventFilter(objeto, evento);
+  return VentanaFichaDe<FichaTerminal>::eventFilter(objeto, evento);
 }
 
-void frmImportarFichero::reject() {
-  // The window closes through Salir, shown only while browsing.
-  if (!enEdicion_) QDialog::reject();
-}
-
-// ---------------------------------------------------------------- state
-
-void frmImportarFichero::modoEdicion(bool editando) {
-  enEdicion_ = editando;
-  cmdAceptar->setVisible(editando);
-  cmdCancelar->setVisible(editando);
-  cmdSalir->setVisible(!editando);
-  for (auto* b : cmdMovimiento) b->setVisible(!editando);
-  cmdImportar->setVisible(!editando && !federacion_);
-  cmdNuevo->setVisible(!editando && federacion_);
-  cmdEliminar->setVisible(!editando && federacion_);
-}
+// ---------------------------------------------------------------- the card
 
 void frmImportarFichero::foco(QWidget* control) {
   if (control && control->isEnabled() && control->isVisibleTo(this)) control->setFocus();
 }
 
-void frmImportarFichero::mostrarTerminal(const QString& codigo) {
-  const auto ficha = leerFichaTerminal(baseTerminal(), codigo);
-  if (!ficha) return;
-  cargando_ = true;
-  codigoMostrado_ = ficha->Codigo;
-  cajaCodigo->setText(ficha->Codigo);
-  cajaNombre->setText(ficha->Nombre);
-  cajaFichero->setText(ficha->NombreFichero);
-  campos_.cargar(ficha->campos);
-  cargando_ = false;
+void frmImportarFichero::mostrarRegistro(const FichaTerminal& terminal) {
+  cajaCodigo->setText(terminal.Codigo);
+  cajaNombre->setText(terminal.Nombre);
+  cajaFichero->setText(terminal.NombreFichero);
+  campos_.cargar(terminal.campos);
+  limpiarLineaCampo();
   cargarRejilla();
 }
 
-void frmImportarFichero::limpiarTerminal() {
-  cargando_ = true;
+void frmImportarFichero::limpiarCajas() {
   for (QLineEdit* c : {cajaCodigo, cajaNombre, cajaFichero, cajaPosicion, cajaLongitud, cajaValor}) c->clear();
   campos_.vaciar();
-  cargando_ = false;
   cargarRejilla();
+}
+
+FichaTerminal frmImportarFichero::leerRegistro() const {
+  return {cajaCodigo->text(), cajaNombre->text(), cajaFichero->text(), campos_.filas()};
+}
+
+SalidaFicha frmImportarFichero::correr(Orden orden, const QVariantList& clave) {
+  // Without its database the card does nothing.
+  if (!baseTerminal().isValid()) return {};
+  switch (orden) {
+    case Orden::Primero:
+    case Orden::Anterior:
+    case Orden::Siguiente:
+    case Orden::Ultimo:
+    case Orden::Buscado:
+    case Orden::Eliminar:
+      // Another terminal: the last import's result goes.
+      vaciarResultados();
+      break;
+    default:
+      break;
+  }
+  SalidaFicha r = VentanaFichaDe<FichaTerminal>::correr(orden, clave);
+  // The federation types the code of a new terminal, and may retype a
+  // stored one's until an Accept or Cancel ends the card's first edit.
+  if (federacion_) {
+    if (orden == Orden::Nuevo) cajaCodigo->setReadOnly(false);
+    if ((orden == Orden::Aceptar && r.guardado) || orden == Orden::Cancelar) cajaCodigo->setReadOnly(true);
+  }
+  return r;
+}
+
+std::optional<Mensaje> frmImportarFichero::antesDeBuscar() const {
+  if (!baseTerminal().isValid()) return std::nullopt;
+  return VentanaFichaDe<FichaTerminal>::antesDeBuscar();
+}
+
+std::optional<QVariantList> frmImportarFichero::pedirBusqueda() {
+  limpiarLineaCampo();
+  vaciarResultados();
+  if (!baseTerminal().isValid()) return std::nullopt;
+  trasBusqueda_ = true;
+  const RespuestaBusqueda r = buscarRapido(this, sesion(), QStringLiteral("Terminal"), baseTerminal());
+  if (!r.elegida || r.codigo.isEmpty()) return std::nullopt;
+  return QVariantList{r.codigo};
+}
+
+void frmImportarFichero::focoClave() {
+  // A refused Accept names the box of its first failing check; a search
+  // ends on the name.
+  const int caja = tomarFoco();
+  if (std::exchange(trasBusqueda_, false)) {
+    foco(cajaNombre);
+    return;
+  }
+  switch (static_cast<CajaTerminal>(caja)) {
+    case CajaTerminal::Nombre: foco(cajaNombre); break;
+    case CajaTerminal::Fichero: foco(cmdFichero); break;
+    case CajaTerminal::Codigo:
+      foco(cajaCodigo);
+      cajaCodigo->selectAll();
+      break;
+  }
 }
 
 void frmImportarFichero::cargarRejilla() {
@@ -459,121 +480,7 @@ void frmImportarFichero::vaciarResultados() {
   rejillas_->vaciar();
 }
 
-FichaTerminal frmImportarFichero::fichaDeCajas() const {
-  return {cajaCodigo->text(), cajaNombre->text(), cajaFichero->text(), campos_.filas()};
-}
-
 // ---------------------------------------------------------------- commands
-
-void frmImportarFichero::mover(MovimientoTerminal movimiento) {
-  limpiarLineaCampo();
-  vaciarResultados();
-  if (!baseTerminal().isValid()) return;
-  if (const auto codigo = moverTerminal(baseTerminal(), movimiento, codigoMostrado_)) mostrarTerminal(*codigo);
-}
-
-void frmImportarFichero::buscar() {
-  limpiarLineaCampo();
-  vaciarResultados();
-  if (!baseTerminal().isValid()) return;
-  if (!hayTerminales(baseTerminal())) {
-    Mensajes::informacion(QStringLiteral("No existe ningun terminal."), kTituloMensajes, this);
-  } else {
-    const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Terminal"), baseTerminal());
-    activateWindow();
-    if (r.elegida && !r.codigo.isEmpty()) mostrarTerminal(r.codigo);
-  }
-  foco(cajaNombre);
-}
-
-void frmImportarFichero::nuevo() {
-  if (!baseTerminal().isValid()) return;
-  nuevo_ = true;
-  limpiarTerminal();
-  modoEdicion(true);
-  cajaCodigo->setReadOnly(false);
-  cargando_ = true;
-  cajaCodigo->setText(SiguienteCodigoTerminal(baseTerminal()));
-  cargando_ = false;
-  cajaCodigo->setFocus();
-  cajaCodigo->selectAll();
-}
-
-void frmImportarFichero::aceptar() {
-  if (!baseTerminal().isValid()) return;
-  // The code is saved as Enter writes it: five digits with leading zeros.
-  if (federacion_) {
-    cargando_ = true;
-    cajaCodigo->setText(formatoCodigoTerminal(cajaCodigo->text().trimmed()));
-    cargando_ = false;
-  }
-  const FichaTerminal ficha = fichaDeCajas();
-  const ValidacionTerminal v = ValidarTerminal(baseTerminal(), ficha, nuevo_, codigoMostrado_);
-  if (!v.valida()) {
-    Mensajes::informacion(mensajeValidacion(v), kTituloVindaro, this);
-    switch (v.primera) {
-      case CajaTerminal::Codigo: foco(cajaCodigo); break;
-      case CajaTerminal::Nombre: foco(cajaNombre); break;
-      case CajaTerminal::Fichero: foco(cmdFichero); break;
-    }
-    return;
-  }
-  QString guardado;
-  try {
-    const bool nuevaFila = federacion_ && (nuevo_ || !hayTerminales(baseTerminal()));
-    guardado = GuardarTerminal(baseTerminal(), ficha, nuevaFila ? QString() : codigoMostrado_, federacion_);
-  } catch (const ErrorBD& e) {
-    // Nothing was written; the edit stays as typed, so a second Accept
-    // tries the same save again.
-    Mensajes::informacion(QStringLiteral("ERROR: \n") + e.texto(), kTituloVindaro, this);
-    return;
-  }
-  mostrarTerminal(guardado);
-  limpiarLineaCampo();
-  modoEdicion(false);
-  nuevo_ = false;
-  cajaCodigo->setReadOnly(true);
-  cajaCodigo->setFocus();
-  cajaCodigo->selectAll();
-}
-
-void frmImportarFichero::cancelar() {
-  modoEdicion(false);
-  limpiarTerminal();
-  if (baseTerminal().isValid()) {
-    // The terminal shown before the edit; when it has gone, the first.
-    if (!codigoMostrado_.isEmpty() && terminalPorCodigo(baseTerminal(), codigoMostrado_))
-      mostrarTerminal(codigoMostrado_);
-    else if (const auto primero = moverTerminal(baseTerminal(), MovimientoTerminal::Primero, QString()))
-      mostrarTerminal(*primero);
-    else
-      codigoMostrado_.clear();
-  }
-  nuevo_ = false;
-  cajaCodigo->setReadOnly(true);
-  cajaCodigo->setFocus();
-  cajaCodigo->selectAll();
-}
-
-void frmImportarFichero::eliminar() {
-  if (!baseTerminal().isValid() || !hayTerminales(baseTerminal()) || codigoMostrado_.isEmpty()) return;
-  const bool si = Mensajes::preguntaAceptar(QStringLiteral("¿Eliminar la terminal actual?"), kTituloMensajes, this, true);
-  // The window takes the activation back from the closed question, so its
-  // mnemonics (Alt+S) answer the next key instead of typing into a box.
-  activateWindow();
-  if (!si) return;
-  try {
-    EliminarTerminal(baseTerminal(), codigoMostrado_);
-  } catch (const ErrorBD& e) {
-    Mensajes::aviso(QStringLiteral("ERROR: ") + e.texto() + QStringLiteral(" No se puede borrar el registro"),
-                    kTituloMensajes, this);
-    return;
-  }
-  limpiarTerminal();
-  codigoMostrado_.clear();
-  vaciarResultados();
-  if (const auto codigo = terminalTrasEliminar(baseTerminal())) mostrarTerminal(*codigo);
-}
 
 void frmImportarFichero::elegirFichero() {
   if (cajaCodigo->text().isEmpty()) return;
@@ -583,7 +490,7 @@ void frmImportarFichero::elegirFichero() {
   dialogo.setOption(QFileDialog::ReadOnly);
   dialogo.setFileMode(QFileDialog::ExistingFile);
   dialogo.setNameFilter(QStringLiteral("Fichero generado por el Terminal (*)"));
-  dialogo.setDirectory(carpetaInicialFichero(cajaFichero->text(), sesion_.rutas.gCarpetaTrabajo));
+  dialogo.setDirectory(carpetaInicialFichero(cajaFichero->text(), sesion().rutas.gCarpetaTrabajo));
   const bool elegido = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty();
   // The window takes the activation back from the closed chooser at once,
   // so the focus moves below land in it.
@@ -592,8 +499,8 @@ void frmImportarFichero::elegirFichero() {
   cargando_ = true;
   cajaFichero->setText(dialogo.selectedFiles().first());
   cargando_ = false;
-  modoEdicion(true);
-  foco(cmdAceptar);
+  entrarEdicion();
+  foco(boton(8));
 }
 
 void frmImportarFichero::importar() {
@@ -601,7 +508,7 @@ void frmImportarFichero::importar() {
   if (!terminal) {
     // No terminal: the run refuses before it touches anything, and the
     // grids keep what they show.
-    Mensajes::mostrar(importarFicheroTerminal(sesion_.gBaseDatos, baseTerminal(), QString(), QString()).mensaje, this);
+    Mensajes::mostrar(importarFicheroTerminal(sesion().gBaseDatos, baseTerminal(), QString(), QString()).mensaje, this);
     return;
   }
   const bool seguir = Mensajes::mostrar(preguntaImportarFichero(), this);
@@ -610,8 +517,8 @@ void frmImportarFichero::importar() {
   // Whatever the run gives, success or failure, is now the last result.
   vaciarResultados();
   ResultadoImportacion r;
-  if (!ejecutar(this, {QStringLiteral("Importando el fichero del terminal...")}, [&](Avance&) {
-        r = importarFicheroTerminal(sesion_.gBaseDatos, baseTerminal(), terminal->Codigo, terminal->NombreFichero);
+  if (!ui::ejecutar(this, {QStringLiteral("Importando el fichero del terminal...")}, [&](Avance&) {
+        r = importarFicheroTerminal(sesion().gBaseDatos, baseTerminal(), terminal->Codigo, terminal->NombreFichero);
       }))
     return;
   resultado_ = std::move(r);
@@ -620,14 +527,14 @@ void frmImportarFichero::importar() {
 }
 
 void frmImportarFichero::imprimir(bool porSocio) {
-  const CabeceraListadoImportacion cabecera{sesion_.parametros.gNombreClubPorDefecto, cajaCodigo->text(),
+  const CabeceraListadoImportacion cabecera{sesion().parametros.gNombreClubPorDefecto, cajaCodigo->text(),
                                             cajaNombre->text(), cajaFichero->text()};
   // The command buttons stay out of reach while the listing prints.
   frmBotonera->hide();
   const ResultadoImpresion r =
-      ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el listado de la importación...")},
+      ui::imprimir(this, sesion().rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el listado de la importación...")},
                    [&](Impresora& imp) -> std::optional<Mensaje> {
-                     return porSocio ? imprimirImportacionPorSocio(imp, sesion_.gBaseDatos, cabecera, resultado_)
+                     return porSocio ? imprimirImportacionPorSocio(imp, sesion().gBaseDatos, cabecera, resultado_)
                                      : imprimirResultadoImportacion(imp, cabecera, resultado_);
                    });
   frmBotonera->show();
@@ -641,7 +548,7 @@ void frmImportarFichero::enterCodigo() {
     const QString conFormato = formatoCodigoTerminal(cajaCodigo->text().trimmed());
     if (conFormato != cajaCodigo->text()) {
       cajaCodigo->setText(conFormato);
-      if (!cargando_) modoEdicion(true);
+      entrarEdicion();
     }
   }
   foco(cajaNombre);
@@ -686,7 +593,7 @@ void frmImportarFichero::enterPosicion() {
 void frmImportarFichero::enterLongitudOValor(QLineEdit* caja) {
   const QString campo = cboCampo->currentText();
   if (campo.isEmpty()) {
-    foco(cmdAceptar->isHidden() ? cmdMovimiento[0] : cmdAceptar);
+    foco(boton(8)->isHidden() ? boton(0) : boton(8));
     return;
   }
   cargando_ = true;
@@ -704,12 +611,12 @@ void frmImportarFichero::enterLongitudOValor(QLineEdit* caja) {
   cargarRejilla();
   situarFila(GrdCampos, modeloCampos_->cuantasFilas() - 1);
   limpiarLineaCampo();
-  foco(cmdMovimiento[0]->isHidden() ? cmdAceptar : cmdMovimiento[0]);
+  foco(boton(0)->isHidden() ? boton(8) : boton(0));
 }
 
 void frmImportarFichero::sacarFila(int fila) {
   if (!modeloCampos_->hayFila(fila) || modeloCampos_->fila(fila).Campo.isEmpty()) return;
-  modoEdicion(true);
+  entrarEdicion();
   const CampoFichero c = campos_.sacar(fila);
   cargarRejilla();
   cargando_ = true;

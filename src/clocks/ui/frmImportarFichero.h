@@ -4,15 +4,15 @@
 // code order, search them (F7), add, change and delete them, and edit each
 // terminal's file layout. In a club installation it shows the same card
 // read-only except for the file, with the import panel and its buttons.
+// The card runs on the record card (fichaTerminales).
 
 #include "app/Sesion.h"
 #include "app/Datos.h"
 #include "app/ui/ModeloRejilla.h"
+#include "app/ui/VentanaFicha.h"
 #include "clocks/ImportarFichero.h"
 #include "clocks/MantenimientoTerminales.h"
 
-#include <QDialog>
-#include <QHash>
 #include <optional>
 
 class QComboBox;
@@ -27,7 +27,7 @@ namespace vindaro::ui {
 
 class RejillasImportacion;
 
-class frmImportarFichero : public QDialog {
+class frmImportarFichero : public VentanaFichaDe<FichaTerminal> {
   Q_OBJECT
  public:
   // Opens the terminal database of the session's working folder; a
@@ -36,9 +36,9 @@ class frmImportarFichero : public QDialog {
   ~frmImportarFichero() override;
 
   bool federacion() const { return federacion_; }
-  bool enEdicion() const { return enEdicion_; }
+  bool enEdicion() const { return estadoFicha().modo == ModoFicha::Edicion; }
   // The open terminal database (invalid when it could not be opened).
-  const QSqlDatabase& baseTerminal() const { return base_.db(); }
+  const QSqlDatabase& baseTerminal() const;
   // The terminal the card stands on, as stored; nothing on an empty card.
   std::optional<Terminal> terminalActual() const;
 
@@ -56,12 +56,25 @@ class frmImportarFichero : public QDialog {
   // went to a printer or failed.
   const QString& ultimoPdf() const { return ultimoPdf_; }
 
-  void reject() override;
-
  protected:
+  void mostrarRegistro(const FichaTerminal& terminal) override;
+  void limpiarCajas() override;
+  FichaTerminal leerRegistro() const override;
+  SalidaFicha correr(Orden orden, const QVariantList& clave = {}) override;
+  std::optional<Mensaje> antesDeBuscar() const override;
+  std::optional<QVariantList> pedirBusqueda() override;
+  void focoClave() override;
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
+  // The terminal database, opened before the card that reads it.
+  struct Apertura {
+    QSqlDatabase db;
+    QString error;
+  };
+  static Apertura abrirBase(const Sesion& sesion, QWidget* padre);
+  frmImportarFichero(const Sesion& sesion, Apertura apertura, QWidget* padre);
+
   void construir();
   QWidget* construirFicha();
   QWidget* construirCampos();
@@ -70,21 +83,12 @@ class frmImportarFichero : public QDialog {
   void ajustarModoInstalacion();
   void conectar();
 
-  void modoEdicion(bool editando);
-  void mostrarTerminal(const QString& codigo);
-  void limpiarTerminal();
   void cargarRejilla();
   void cargarListaCampos();
   void limpiarLineaCampo();
   void vaciarResultados();
   void foco(QWidget* control);
 
-  void mover(MovimientoTerminal movimiento);
-  void buscar();
-  void nuevo();
-  void aceptar();
-  void cancelar();
-  void eliminar();
   void elegirFichero();
   void importar();
   void imprimir(bool porSocio);
@@ -94,17 +98,12 @@ class frmImportarFichero : public QDialog {
   void enterPosicion();
   void enterLongitudOValor(QLineEdit* caja);
   void sacarFila(int fila);
-  FichaTerminal fichaDeCajas() const;
 
-  const Sesion& sesion_;
-  Conexion base_;
   bool federacion_ = false;
-  bool enEdicion_ = false;
-  bool nuevo_ = false;     // a new terminal is being entered
-  bool cargando_ = false;  // the window fills its own controls
-  QString codigoMostrado_;  // the terminal the card stands on; empty: none
+  QObject* base_ = nullptr;  // owns the connection; a child, so it outlives the card's copies
+  bool cargando_ = false;    // the window fills its own controls
+  bool trasBusqueda_ = false;  // the search's end sends the focus to the name
   EdicionCampos campos_;
-  QHash<QWidget*, QString> ayudas_;
   ResultadoImportacion resultado_;
   QString ultimoPdf_;
 
@@ -127,15 +126,8 @@ class frmImportarFichero : public QDialog {
   QPushButton* cmdImprimir = nullptr;
   QPushButton* cmdImprimirPorSocio = nullptr;
 
-  QFrame* frmBotonera = nullptr;
-  QPushButton* cmdMovimiento[5] = {};
-  QPushButton* cmdNuevo = nullptr;
-  QPushButton* cmdEliminar = nullptr;
-  QPushButton* cmdAceptar = nullptr;
-  QPushButton* cmdCancelar = nullptr;
+  QFrame* frmBotonera = nullptr;  // the card's command buttons and Importar
   QPushButton* cmdImportar = nullptr;
-  QPushButton* cmdSalir = nullptr;
-  QLabel* lblAyuda = nullptr;
 };
 
 // The main menu's "Importar desde &Fichero".
