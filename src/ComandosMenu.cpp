@@ -25,6 +25,7 @@
 #include "reports/ui/Imformprn.h"
 #include "classifications/ui/FRESULTADOFINAL.h"
 #include "reports/ui/Informes.h"
+#include "pigeontools/ui/MantRapPalomas.h"
 
 namespace vindaro {
 
@@ -53,6 +54,7 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("MClubs"), registros::abrirMantClub},
       {QStringLiteral("MSocios"), registros::abrirMantSoci},
       {QStringLiteral("MPalomas"), registros::abrirMantPalo},
+      {QStringLiteral("mnuManRapPalomas"), anillas::abrirMantRapPalomas},
       {QStringLiteral("MCampeonatos"), registros::abrirMantCamp},
       {QStringLiteral("MPuntosSuelta"), registros::abrirMantPuSu},
       {QStringLiteral("MColores"), registros::abrirMantColo},

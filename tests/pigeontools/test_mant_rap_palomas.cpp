@@ -1,0 +1,273 @@
+// The quick pigeon entry driven from the keyboard, as a secretary would.
+
+#include "PalomasPrueba.h"
+#include "app/Hoy.h"
+#include "fixtures/PruebaVentana.h"
+#include "pigeontools/ui/MantRapPalomas.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace vindaro;
+using namespace vindaro::anillas;
+using namespace vindaro::pruebas;
+
+class TestMantRapPalomas : public QObject, PruebaVentana {
+  Q_OBJECT
+
+  std::unique_ptr<MantRapPalomas> abrir() {
+    auto v = abrirVentana<MantRapPalomas>(sesion);
+    return v;
+  }
+  static QLineEdit* caja(MantRapPalomas* v, int i) { return hijo(v, QStringLiteral("txtEntrada_%1").arg(i)); }
+  static QComboBox* lista(MantRapPalomas* v, int i) { return hijo<QComboBox>(v, QStringLiteral("cboEntrada_%1").arg(i)); }
+  static QString etiqueta(MantRapPalomas* v, const char* nombre) { return hijo<QLabel>(v, nombre)->text(); }
+  static QWidget* foco() { return QApplication::focusWidget(); }
+  // Club 00101 and member 0001 typed and confirmed.
+  void socio(MantRapPalomas* v, const QString& codigo = QStringLiteral("1")) {
+    teclearIntro(caja(v, 0), "101");
+    teclearIntro(caja(v, 1), codigo);
+  }
+  int palomas(const QString& anilla) {
+    return contar(base->db, "SELECT COUNT(*) FROM Paloma WHERE NAnilla = ? AND \"Año\" = 2023", {anilla});
+  }
+
+ private slots:
+  void init() {
+    preparar(cargarRegistroPalomas);
+    FijarHoy([] { return QDate(2024, 3, 1); });
+  }
+  void cleanup() {
+    FijarHoy({});
+    terminar();
+  }
+
+  // Three consecutive rings entered by Enter alone after the first serial.
+  void recorridoDelTeclado() {
+    auto v = abrir();
+    QCOMPARE(caja(v.get(), 3)->text(), "2023");  // the current year minus one
+    QVERIFY(botonesPorDefecto(v.get()).isEmpty());
+    teclearIntro(caja(v.get(), 0), "");
+    QCOMPARE(caja(v.get(), 0)->text(), "00000");
+    QCOMPARE(foco(), caja(v.get(), 1));
+    QTest::keyClick(caja(v.get(), 1), Qt::Key_Escape);
+    QCOMPARE(foco(), caja(v.get(), 0));
+    socio(v.get());
+    QCOMPARE(caja(v.get(), 0)->text(), "00101");
+    QCOMPARE(caja(v.get(), 1)->text(), "0001");
+    QCOMPARE(etiqueta(v.get(), "lblNomSocio"), "ANA PRUEBA");
+    QCOMPARE(foco(), hijo<QComboBox>(v.get(), "Combo1"));
+    QCOMPARE(hijo<QComboBox>(v.get(), "Combo1")->currentText(), "ESP");
+    intro(foco());
+    QCOMPARE(foco(), caja(v.get(), 2));
+    QTest::keyClicks(caja(v.get(), 2), "4x1");
+    intro(caja(v.get(), 2));
+    QCOMPARE(caja(v.get(), 2)->text(), "0000041");
+    QCOMPARE(foco(), caja(v.get(), 3));
+    QTest::keyClick(caja(v.get(), 3), Qt::Key_Escape);
+    QCOMPARE(foco(), caja(v.get(), 2));
+    intro(caja(v.get(), 2));
+    // The year takes digits only.
+    teclear(caja(v.get(), 3), "20N23");
+    QCOMPARE(caja(v.get(), 3)->text(), "2023");
+    intro(caja(v.get(), 3));
+    QCOMPARE(foco(), lista(v.get(), 0));
+    QTest::keyClick(lista(v.get(), 0), Qt::Key_Escape);
+    QCOMPARE(foco(), caja(v.get(), 3));
+    intro(caja(v.get(), 3));
+    intro(lista(v.get(), 0));
+    QCOMPARE(foco(), lista(v.get(), 1));
+    intro(lista(v.get(), 1));
+    QCOMPARE(foco(), lista(v.get(), 2));
+    intro(lista(v.get(), 2));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(palomas("ESP0000041"), 1);
+    QCOMPARE(caja(v.get(), 2)->text(), "0000042");
+    QCOMPARE(foco(), caja(v.get(), 2));
+    // Two more by Enter alone: serial, year, colour, sex, state.
+    for (int i = 0; i < 2; ++i)
+      for (int k = 0; k < 5; ++k) intro(foco());
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(palomas("ESP0000042"), 1);
+    QCOMPARE(palomas("ESP0000043"), 1);
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPalomas")),
+             QStringList({"00101|0001|ESP0000041|2023|AZUL|Macho|A Vuelo|",
+                          "00101|0001|ESP0000042|2023|AZUL|Macho|A Vuelo|",
+                          "00101|0001|ESP0000043|2023|AZUL|Macho|A Vuelo|"}));
+    QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 3");
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPaloSoc")).size(), 3);
+    // "N" proposes the next serial.
+    QCOMPARE(caja(v.get(), 2)->text(), "0000044");
+    QTest::keyClick(caja(v.get(), 2), Qt::Key_N);
+    QCOMPARE(caja(v.get(), 2)->text(), "45");
+    QTest::keyClick(caja(v.get(), 2), Qt::Key_Escape);
+    QCOMPARE(caja(v.get(), 2)->text(), "0000045");
+    QCOMPARE(foco(), caja(v.get(), 1));
+  }
+
+  // Another member's ring: No brings the line's club and member back; Yes
+  // lists it as an incident and stores it under its owner.
+  void anillaDeOtroSocio() {
+    registrarPaloma(base->db, "ESP0000060", 2023, kClub, "0002");
+    registrarPaloma(base->db, "ESP0000070", 2023, kOtroClub, "0001");
+    auto v = abrir();
+    socio(v.get());
+    respuestas = {false};
+    teclearIntro(caja(v.get(), 2), "70");
+    intro(caja(v.get(), 3));
+    QCOMPARE(textos(), QStringList{kPreguntaOtroSocio});
+    QVERIFY(mensajes[0].noPorDefecto);
+    QCOMPARE(caja(v.get(), 0)->text(), kClub);
+    QCOMPARE(caja(v.get(), 1)->text(), "0001");
+    QCOMPARE(caja(v.get(), 2)->text(), "");
+    mensajes.clear();
+    respuestas = {true};
+    teclearIntro(caja(v.get(), 2), "60");
+    intro(caja(v.get(), 3));
+    QCOMPARE(textos(), QStringList{kPreguntaOtroSocio});
+    QCOMPARE(caja(v.get(), 1)->text(), "0002");
+    QVERIFY(v->mensajeOculto().contains("CAMBIO DE SOCIO"));
+    QVERIFY(hijo<QLabel>(v.get(), "lblInformacion")->styleSheet().contains("red"));
+    for (int k = 0; k < 3; ++k) intro(foco());
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdErrorMasivo")), QStringList{"ESP0000060-2023|0002"});
+    QCOMPARE(etiqueta(v.get(), "lblIncidencias"), "Nº Incidencias: 1");
+    QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 0");
+    QCOMPARE(valor(base->db, "SELECT Socio FROM Paloma WHERE NAnilla = 'ESP0000060'").toString(), "0002");
+    // The next line is the member's own again.
+    QCOMPARE(caja(v.get(), 0)->text(), kClub);
+    QCOMPARE(caja(v.get(), 1)->text(), "0001");
+    QCOMPARE(caja(v.get(), 2)->text(), "0000061");
+  }
+
+  // Checks of the commit select the box at fault.
+  void comprobaciones() {
+    auto v = abrir();
+    teclearIntro(caja(v.get(), 0), "101");
+    teclearIntro(caja(v.get(), 1), "3");  // withdrawn
+    mensajes.clear();
+    teclearIntro(caja(v.get(), 2), "5");
+    intro(caja(v.get(), 3));
+    for (int k = 0; k < 3; ++k) intro(foco());
+    QCOMPARE(textos(), QStringList{"No se puede añadir palomas a este socio debido a que ha sido dado de baja."});
+    QCOMPARE(foco(), caja(v.get(), 1));
+    QCOMPARE(contar(base->db, "SELECT COUNT(*) FROM Paloma"), 0);
+  }
+
+  void sinColores() {
+    ejecutar(base->db, "DELETE FROM Color");
+    auto v = abrir();
+    QCOMPARE(textos(), QStringList{"No existe ningún color."});
+    QVERIFY(v->isVisible());
+    QCOMPARE(lista(v.get(), 1)->count(), 2);
+  }
+
+  // Delete asks, removes the row, and a pigeon with race entries stays.
+  void eliminarEInicializar() {
+    auto v = abrir();
+    socio(v.get());
+    teclearIntro(caja(v.get(), 2), "12");
+    for (int k = 0; k < 4; ++k) intro(foco());
+    QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 1");
+    respuestas = {true};
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdEliminar"), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"¿Eliminar la paloma : ESP0000012-2023?"});
+    QCOMPARE(palomas("ESP0000012"), 0);
+    QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 0");
+    QCOMPARE(hijo<QTableView>(v.get(), "grdPalomas")->model()->rowCount(), 1);  // the blank row
+
+    mensajes.clear();
+    teclearIntro(caja(v.get(), 2), "13");
+    for (int k = 0; k < 4; ++k) intro(foco());
+    ejecutar(base->db, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio) VALUES ('2024-05-01', 'ESP0000013', 2023, '00101', '0001')");
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdEliminar"), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"No se puede eliminar la Paloma porque hay concursos asociados a ella."});
+    QCOMPARE(palomas("ESP0000013"), 1);
+
+    caja(v.get(), 3)->setText("1999");
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdInicializar"), Qt::LeftButton);
+    QCOMPARE(caja(v.get(), 0)->text(), kClub);
+    QCOMPARE(caja(v.get(), 1)->text(), "");
+    QCOMPARE(caja(v.get(), 2)->text(), "");
+    QCOMPARE(caja(v.get(), 3)->text(), "2023");
+    QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 0");
+    QCOMPARE(foco(), caja(v.get(), 1));
+  }
+
+  // A click on a listed pigeon's colour cell stores the colour list's value.
+  void clicEnColor() {
+    auto v = abrir();
+    socio(v.get());
+    teclearIntro(caja(v.get(), 2), "12");
+    for (int k = 0; k < 4; ++k) intro(foco());
+    lista(v.get(), 0)->setCurrentText("ROJO");
+    auto* grid = hijo<QTableView>(v.get(), "grdPalomas");
+    const QRect r = grid->visualRect(grid->model()->index(0, 4));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(valor(base->db, "SELECT Color FROM Paloma WHERE NAnilla = 'ESP0000012'").toString(), "ROJO");
+    QCOMPARE(grid->model()->index(0, 4).data().toString(), "ROJO");
+  }
+
+  // The interval load: refused without a member; otherwise handed the
+  // line's values, its keys, and the grids refreshed when it closes.
+  void cargaIntervalos() {
+    auto v = abrir();
+    teclearIntro(caja(v.get(), 0), "101");
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdCargaIntervalos"), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"Debe indicar un socio antes de iniciar la carga masiva."});
+    mensajes.clear();
+    socio(v.get());
+    teclearIntro(caja(v.get(), 2), "2");
+    for (int k = 0; k < 4; ++k) intro(foco());
+    DatosIntervalo recibidos;
+    alAbrirse<frmCargaIntervalos>(this, [&](frmCargaIntervalos& d) {
+      recibidos = d.datos();
+      auto* inicial = hijo(&d, "txtAnillaInic");
+      QCOMPARE(QApplication::focusWidget(), inicial);
+      QTest::keyClicks(inicial, "1a");
+      intro(inicial);
+      auto* final = hijo(&d, "txtAnillaFin");
+      QCOMPARE(QApplication::focusWidget(), final);
+      QTest::keyClicks(final, "4");
+      QTest::keyClick(final, Qt::Key_Escape);
+      QCOMPARE(QApplication::focusWidget(), inicial);
+      intro(inicial);
+      intro(final);
+      QCOMPARE(QApplication::focusWidget(), hijo<QPushButton>(&d, "cmdGenerar"));
+      intro(QApplication::focusWidget());
+    });
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdCargaIntervalos"), Qt::LeftButton);
+    QCOMPARE(recibidos.strClub, kClub);
+    QCOMPARE(recibidos.strSocio, "0001");
+    QCOMPARE(recibidos.strNomSocio, "ANA PRUEBA");
+    QCOMPARE(recibidos.strAño, "2023");
+    QCOMPARE(recibidos.strColor, "AZUL");
+    QCOMPARE(recibidos.strSexo, "Macho");
+    QCOMPARE(recibidos.strAVuelo, "A Vuelo");
+    QVERIFY(textos().value(0).startsWith("Se va a añadir de forma automática 4 palomas para el socio ANA PRUEBA"));
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPalomas"), "|", 3),
+             QStringList({"00101|0001|ESP0000002", "00101|0001|ESP0000001", "00101|0001|ESP0000003",
+                          "00101|0001|ESP0000004"}));
+    QCOMPARE(hijo<QTableView>(v.get(), "grdPalomas")->model()->index(0, 7).data().toString(), "E");
+    QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 4");
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPaloSoc")).size(), 4);
+  }
+
+  // Printing writes the listing and says so.
+  void imprimir() {
+    auto v = abrir();
+    socio(v.get());
+    teclearIntro(caja(v.get(), 2), "12");
+    for (int k = 0; k < 4; ++k) intro(foco());
+    mensajes.clear();
+    QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdImprimir"), Qt::LeftButton);
+    QVERIFY2(textos().contains("La impresión ha finalizado."), qPrintable(textos().join('|')));
+  }
+};
+
+QTEST_MAIN(TestMantRapPalomas)
+#include "test_mant_rap_palomas.moc"
