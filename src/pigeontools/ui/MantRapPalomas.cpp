@@ -260,10 +260,17 @@ void MantRapPalomas::conectarTeclas() {
     formatear(CajaEntrada::Serie);
     seleccionar(socio);
   });
+  // Digits only, and "N" proposes the next serial (this replaces the
+  // box's digits-only filter, so it drops the other characters itself).
   alPulsarOtra(serie, [serie](const QKeyEvent& k) {
-    if (k.key() != Qt::Key_N || (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
-    serie->setText(incrementarSerie(serie->text()));
-    return true;
+    const QString texto = k.text();
+    if (texto.isEmpty() || (k.modifiers() & Qt::ControlModifier)) return false;
+    const QChar c = texto.front();
+    if (c == u'N' || c == u'n') {
+      serie->setText(incrementarSerie(serie->text()));
+      return true;
+    }
+    return c.isPrint() && !(c >= u'0' && c <= u'9');
   });
 
   alPulsar(anio, Qt::Key_Return, [this] { introAnio(); });
@@ -309,10 +316,12 @@ bool MantRapPalomas::eventFilter(QObject* objeto, QEvent* evento) {
   auto* w = qobject_cast<QWidget*>(objeto);
   if (w && evento->type() == QEvent::FocusIn) {
     mostrarPista(w);
-    if (auto* c = qobject_cast<QLineEdit*>(w)) QMetaObject::invokeMethod(c, &QLineEdit::selectAll, Qt::QueuedConnection);
   } else if (w && evento->type() == QEvent::FocusOut) {
+    // Leaving a box pads what it holds; a box left empty stays empty, so
+    // that "no member yet" is not read as member 0000.
     for (int i = 0; i < 3; ++i)
-      if (w == txtEntrada_[static_cast<size_t>(i)]) formatear(static_cast<CajaEntrada>(i));
+      if (w == txtEntrada_[static_cast<size_t>(i)] && !txtEntrada_[static_cast<size_t>(i)]->text().trimmed().isEmpty())
+        formatear(static_cast<CajaEntrada>(i));
   }
   return QDialog::eventFilter(objeto, evento);
 }
