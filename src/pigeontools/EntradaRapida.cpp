@@ -328,9 +328,51 @@ CargaIntervalo clasificarIntervalo(const QSqlDatabase& db, const FilasPalomas& g
 }
 
 void guardarIntervalo(const QSqlDatabase& db, const CargaIntervalo& carga) {
+  // Every ring stored here was found neither in the grid nor in Paloma, so
+  // each is a new row: the seven fields, and every other column with the
+  // default a saved record gives an empty field, as GuardarRegistro does
+  // for a new row, in one statement prepared once for the whole run.
+  const QStringList propios{QStringLiteral("NAnilla"), kAnio,          QStringLiteral("Club"),  QStringLiteral("Socio"),
+                            QStringLiteral("Color"),   QStringLiteral("Sexo"), QStringLiteral("AVuelo")};
+  QStringList nombres;
+  std::vector<QVariant> defectos;
+  for (const Columna& c : columnasDe(db, QStringLiteral("Paloma"))) {
+    bool propio = false;
+    for (const QString& p : propios) propio = propio || p.compare(c.nombre, Qt::CaseInsensitive) == 0;
+    if (propio) continue;
+    const QVariant d = valorPorDefecto(c.tipo);
+    if (!d.isValid()) continue;
+    nombres << ident(c.nombre);
+    defectos.push_back(d);
+  }
+  QStringList columnas, marcas;
+  for (const QString& p : propios) columnas << ident(p);
+  columnas << nombres;
+  for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
+
   Transaccion t(db);
-  for (const CargaIntervalo::Nueva& n : carga.nuevas)
-    if (n.guardar) guardarPaloma(db, n.fila);
+  SentenciaRepetida insertar(db, QStringLiteral("INSERT INTO Paloma (%1) VALUES (%2)")
+                                     .arg(columnas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))));
+  for (size_t i = 0; i < defectos.size(); ++i) {
+    const int pos = static_cast<int>(propios.size() + i);
+    const QVariant& d = defectos[i];
+    if (d.typeId() == QMetaType::QString) insertar.ligar(pos, d.toString());
+    else if (d.typeId() == QMetaType::Double) insertar.ligar(pos, d.toDouble());
+    else insertar.ligar(pos, d.toLongLong());
+  }
+  for (const CargaIntervalo::Nueva& n : carga.nuevas) {
+    if (!n.guardar) continue;
+    const LineaPaloma& p = n.fila;
+    const auto texto = [](const QString& v) { return v.isEmpty() ? QStringLiteral(" ") : v; };
+    insertar.ligar(0, p.NAnilla);
+    insertar.ligar(1, static_cast<long long>(p.Anio));
+    insertar.ligar(2, texto(p.Club));
+    insertar.ligar(3, texto(p.Socio));
+    insertar.ligar(4, texto(p.Color));
+    insertar.ligar(5, esMacho(p.Sexo) ? 1LL : 0LL);
+    insertar.ligar(6, esAVuelo(p.Estado) ? 1LL : 0LL);
+    insertar.ejecutar();
+  }
   t.confirmar();
 }
 

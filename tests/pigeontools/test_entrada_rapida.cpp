@@ -288,10 +288,19 @@ TEST_F(Intervalo, ComprobacionYPregunta) {
 TEST_F(Intervalo, UnaAnilla) {
   cargar("5", "5");
   EXPECT_EQ(filasGrid(), QStringList({"0001 ESP0000005 "}));
-  const Fila p = paloma("ESP0000005");
+  Fila p = paloma("ESP0000005");
   EXPECT_EQ(p.value("Socio").toString(), "0001");
   EXPECT_EQ(p.value("Sexo").toInt(), 1);
   EXPECT_EQ(p.value("Color").toString(), "AZUL");
+  // Stored as the entry line stores a new pigeon: every other field with
+  // its empty-field default.
+  ASSERT_FALSE(GuardarDatos(base.db, kClub, "0001", "ESP0000006", 2023, "AZUL", kMacho, kAVuelo));
+  Fila q = paloma("ESP0000006");
+  p.remove("NAnilla");
+  q.remove("NAnilla");
+  EXPECT_EQ(p, q);
+  EXPECT_EQ(p.value("ConcursoFederativo"), QVariant(0));
+  EXPECT_EQ(p.value("MotivoBaja").toString(), " ");
 }
 
 TEST_F(Intervalo, AnillasConocidas) {
