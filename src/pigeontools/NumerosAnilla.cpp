@@ -1,9 +1,15 @@
 #include "pigeontools/NumerosAnilla.h"
 
+#include "registers/Palomas.h"
+
 namespace vindaro::anillas {
 
+static_assert(kDigitosSerie == kDigitosAnilla);
+
+// The serial is padded by the pigeon card's rule, so that the card and
+// these windows build the same ring number.
 QString AnillaEspCan(const QString& tipo, const QString& serie) {
-  return tipo + serie.trimmed().rightJustified(kDigitosSerie, QLatin1Char('0'));
+  return tipo + rellenarAnilla(serie.trimmed().isEmpty() ? QStringLiteral("0") : serie);
 }
 
 QString AnillaEspCan(const QString& tipo, qint64 serie) {

@@ -1,4 +1,5 @@
 #include "pigeontools/NumerosAnilla.h"
+#include "registers/Palomas.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,14 @@ TEST(NumerosAnilla, NumeroDeTipoYSerie) {
   EXPECT_EQ(AnillaEspCan("ESP", 12), "ESP0000012");
   EXPECT_EQ(AnillaEspCan("CAN", "123"), "CAN0000123");
   EXPECT_EQ(AnillaEspCan("ESP", "1234567"), "ESP1234567");
+}
+
+// The pigeon card's ring boxes give the same ring number.
+TEST(NumerosAnilla, LaFichaDePalomasConstruyeLaMismaAnilla) {
+  for (const char* serie : {"12", "0000012", "1234567", " 5 "}) {
+    SCOPED_TRACE(serie);
+    EXPECT_EQ(AnillaEspCan("ESP", serie), anillaDeCajas("ESP", serie));
+  }
 }
 
 TEST(NumerosAnilla, TextoDePalomaYLineaDeLista) {
@@ -36,6 +45,7 @@ TEST(NumerosAnilla, AnillaNumericaAntigua) {
       {"90000123", "CAN0000123", "CAN0000123"},
       {"9000012", nullptr, "ESP9000012"},   // seven characters beginning with 90: national
       {"123", nullptr, "ESP0000123"},
+      {"12345678", nullptr, "ESP2345678"},  // eight characters, not Canary: its last seven
       {"123456789", nullptr, "ESP3456789"}, // too long: its last seven characters
       {"9000a123", nullptr, "ESP000a123"},
       {"CAN0000123", nullptr, "CAN0000123"},
