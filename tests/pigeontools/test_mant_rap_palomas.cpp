@@ -4,6 +4,7 @@
 #include "app/Hoy.h"
 #include "fixtures/PruebaVentana.h"
 #include "pigeontools/ui/MantRapPalomas.h"
+#include "app/ui/BuRaCSP.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -210,6 +211,15 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
     QCOMPARE(valor(base->db, "SELECT Color FROM Paloma WHERE NAnilla = 'ESP0000012'").toString(), "ROJO");
     QCOMPARE(grid->model()->index(0, 4).data().toString(), "ROJO");
+    // A store the database refuses puts the cell back and says so.
+    ejecutar(base->db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma BEGIN SELECT RAISE(ABORT, 'cambio rechazado'); END");
+    lista(v.get(), 0)->setCurrentText("GRIS");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(mensajes.size(), size_t(1));
+    QVERIFY(mensajes[0].texto.startsWith(kNoSePudoGuardar));
+    QVERIFY(mensajes[0].texto.contains("cambio rechazado"));
+    QCOMPARE(grid->model()->index(0, 4).data().toString(), "ROJO");
+    QCOMPARE(valor(base->db, "SELECT Color FROM Paloma WHERE NAnilla = 'ESP0000012'").toString(), "ROJO");
   }
 
   // The interval load: refused without a member; otherwise handed the
@@ -238,6 +248,11 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
       intro(inicial);
       intro(final);
       QCOMPARE(QApplication::focusWidget(), hijo<QPushButton>(&d, "cmdGenerar"));
+      // No to the question: nothing changes and the window stays.
+      respuestas = {false, true};
+      intro(QApplication::focusWidget());
+      QVERIFY(d.isVisible());
+      QCOMPARE(contar(base->db, "SELECT COUNT(*) FROM Paloma"), 1);
       intro(QApplication::focusWidget());
     });
     QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdCargaIntervalos"), Qt::LeftButton);
@@ -255,6 +270,49 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
     QCOMPARE(hijo<QTableView>(v.get(), "grdPalomas")->model()->index(0, 7).data().toString(), "E");
     QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 4");
     QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPaloSoc")).size(), 4);
+  }
+
+  // F4 and F5 fill the boxes from the quick searches; the member comes
+  // back with his club.
+  void busquedasRapidas() {
+    auto v = abrir();
+    elegirEnBusqueda(this, "C.C. Los");
+    QTest::keyClick(caja(v.get(), 0), Qt::Key_F4);
+    QCOMPARE(caja(v.get(), 0)->text(), kOtroClub);
+    QCOMPARE(v->focusWidget(), caja(v.get(), 1));
+    alAbrirse<BuRaCSP>(this, [](BuRaCSP& d) {
+      QTest::keyClick(d.rejilla(), Qt::Key_Return);  // C.C. Altamar
+      QTest::keyClick(d.rejilla(), Qt::Key_Return);  // ANA, 0001
+      QTest::mouseClick(d.botonAceptar(), Qt::LeftButton);
+    });
+    QTest::keyClick(caja(v.get(), 1), Qt::Key_F5);
+    QCOMPARE(caja(v.get(), 0)->text(), kClub);
+    QCOMPARE(caja(v.get(), 1)->text(), "0001");
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+  }
+
+  // The member's live pigeons; a double click lists one without storing.
+  void palomasDelSocio() {
+    registrarPaloma(base->db, "ESP0001234", 2023, kClub, "0001", "GRIS");
+    registrarPaloma(base->db, "ESP0000001", 2022, kClub, "0001");
+    auto v = abrir();
+    teclearIntro(caja(v.get(), 0), "101");
+    teclearIntro(caja(v.get(), 1), "99");
+    QCOMPARE(etiqueta(v.get(), "lblNomSocio"), "No encontrado");
+    mensajes.clear();
+    socio(v.get());
+    auto* lista = hijo<QTableView>(v.get(), "grdPaloSoc");
+    QCOMPARE(filasMostradas(lista), QStringList({"ESP0001234 - 2023", "ESP0000001 - 2022"}));
+    const QPoint p = lista->visualRect(lista->model()->index(0, 0)).center();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, p);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(caja(v.get(), 2)->text(), "0001234");
+    QCOMPARE(caja(v.get(), 3)->text(), "2023");
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPalomas")),
+             QStringList{"00101|0001|ESP0001234|2023|GRIS|Macho|A Vuelo|E"});
+    QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 1");
+    QCOMPARE(contar(base->db, "SELECT COUNT(*) FROM Paloma"), 2);
   }
 
   // Printing writes the listing and says so.
