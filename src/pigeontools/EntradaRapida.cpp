@@ -150,12 +150,13 @@ void LineaEntrada::cargar(const LineaPaloma& fila) {
   estado = fila.Estado;
 }
 
-BusquedaEntrada ProcesarAnilla(const QSqlDatabase& db, const FilasPalomas& grid, LineaEntrada linea) {
+BusquedaEntrada ProcesarAnilla(const QSqlDatabase& db, const FilasPalomas& grid, LineaEntrada linea,
+                               const ClaveSocio& propio) {
   BusquedaEntrada r;
   linea.mensaje.clear();
   linea.incidencia.clear();
   const Anilla anilla = linea.anilla();
-  const ClaveSocio dueno = linea.dueno();
+  const ClaveSocio dueno = propio.Codigo.trimmed().isEmpty() ? linea.dueno() : propio;
   std::optional<LineaPaloma> hallada;
   if (const auto f = grid.buscar(anilla)) {
     r.fila = f;

@@ -110,14 +110,18 @@ struct LineaEntrada {
 
 // The line after the ring lookup (ProcesarAnilla): a pigeon listed in the
 // grid or registered in Paloma is loaded with "E", or with "S" and the
-// question when it belongs to another member than the line's owner.
+// question when it belongs to another member than `propio`, the member
+// the line was opened for (the line's own owner when none is given), so
+// that looking the same ring up again after "Yes" still sees another
+// member's ring.
 struct BusquedaEntrada {
   LineaEntrada linea;
   std::optional<int> fila;  // the grid row that holds the pigeon
   bool encontrada = false;
   bool otroSocio = false;   // ask "Este número de anilla pertenece a otro socio."
 };
-BusquedaEntrada ProcesarAnilla(const QSqlDatabase& db, const FilasPalomas& grid, LineaEntrada linea);
+BusquedaEntrada ProcesarAnilla(const QSqlDatabase& db, const FilasPalomas& grid, LineaEntrada linea,
+                               const ClaveSocio& propio = {});
 
 // The box at fault and the message of a refused check.
 struct FalloEntrada {

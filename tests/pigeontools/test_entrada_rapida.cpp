@@ -149,6 +149,11 @@ TEST_F(EntradaRapida, BusquedaYConfirmacion) {
     EXPECT_EQ(b.linea.mensaje, kPalomaOtroSocio);
     EXPECT_EQ(b.linea.incidencia, "S");
     EXPECT_EQ(b.linea.socio, "0002");
+    // Looked up again after Yes, with the owner now in the line: still
+    // another member's ring.
+    const auto otra = ProcesarAnilla(base.db, {}, b.linea, propio);
+    EXPECT_TRUE(otra.otroSocio);
+    EXPECT_EQ(otra.linea.incidencia, "S");
     const Confirmacion c = confirmarLinea(base.db, b.linea, propio);
     EXPECT_TRUE(c.incidencia);
     EXPECT_EQ(c.filaIncidencia, (LineaIncidencia{"ESP0000060-2023", "0002"}));

@@ -294,6 +294,7 @@ void MantRapPalomas::conectarTeclas() {
 
   for (QLineEdit* c : txtEntrada_) c->installEventFilter(this);
   for (QComboBox* c : cboEntrada_) c->installEventFilter(this);
+  Combo1->installEventFilter(this);
 
   connect(grdPalomas, &QTableView::clicked, this, [this](const QModelIndex& i) { ui::protegido(this, [&] { clicPalomas(i); }); });
   connect(grdPalomas, &QTableView::doubleClicked, this,
@@ -399,7 +400,7 @@ bool MantRapPalomas::procesarAnilla() {
   mensaje_.clear();
   incidencia_.clear();
   informacionNormal();
-  const BusquedaEntrada b = ProcesarAnilla(db_, palomas(), lineaEntrada());
+  const BusquedaEntrada b = ProcesarAnilla(db_, palomas(), lineaEntrada(), recordado_);
   if (b.fila) grdPalomas->setCurrentIndex(modeloPalomas_->index(*b.fila, 0));
   if (b.encontrada) ponerLinea(b.linea);
   incidencia_ = b.linea.incidencia;
@@ -497,7 +498,10 @@ void MantRapPalomas::informacionNormal() {
 }
 
 void MantRapPalomas::mostrarPista(QWidget* control) {
-  lblInformacion->setText(control->property("pista").toString() + (mensaje_.isEmpty() ? QString() : QStringLiteral("\n") + mensaje_));
+  QStringList partes;
+  for (const QString& t : {control->property("pista").toString(), mensaje_})
+    if (!t.trimmed().isEmpty()) partes << t.trimmed();
+  lblInformacion->setText(partes.join(QLatin1Char('\n')));
 }
 
 void MantRapPalomas::clicPalomas(const QModelIndex& i) {
