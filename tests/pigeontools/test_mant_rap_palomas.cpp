@@ -177,6 +177,7 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
     respuestas = {true};
     QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdEliminar"), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"¿Eliminar la paloma : ESP0000012-2023?"});
+    QVERIFY(mensajes[0].noPorDefecto);  // an Enter typed ahead answers No
     QCOMPARE(palomas("ESP0000012"), 0);
     QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 0");
     QCOMPARE(hijo<QTableView>(v.get(), "grdPalomas")->model()->rowCount(), 1);  // the blank row

@@ -566,7 +566,8 @@ void MantRapPalomas::eliminar() {
   if (ui::ComprobarBorrado(db_, TipoFicha::Paloma, fila.NAnilla, fila.celda(3), QString(), this)) return;
   if (!ui::ComprobarPermisoFederacion(TipoFicha::Paloma, fila.celda(3), sesion_.parametros.gClubPorDefecto, false, this))
     return;
-  if (!Mensajes::pregunta(QStringLiteral("¿Eliminar la paloma : ") + texto + QLatin1Char('?'), QString(), this)) return;
+  if (!Mensajes::preguntaDestructiva(QStringLiteral("¿Eliminar la paloma : ") + texto + QLatin1Char('?'), QString(), this))
+    return;
   if (!BorrarRegistro(db_, QStringLiteral("Paloma"), {QStringLiteral("NAnilla"), QStringLiteral("Año")},
                       fila.anilla().valores())) {
     actualizarContadores();
