@@ -53,6 +53,9 @@ class TestVentanaConversion : public QObject, public PruebaVentana {
       fixtures::cargarDiaPequeno(db);
       for (const char* a : {"123", "124", "7"}) enTodas(db, a, 2005);
       enTodas(db, "123", 2006);
+      // The old pigeons belong to a member of the day.
+      ejecutar(db, "UPDATE Paloma SET Club = '00101', Socio = '0001', Color = 'AZUL', Sexo = 1, Baja = 0 "
+                   "WHERE Club IS NULL");
     });
   }
   void cleanup() { terminar(); }
@@ -199,7 +202,7 @@ class TestVentanaConversion : public QObject, public PruebaVentana {
       teclear(hijo(&ficha, "Text2"), anilla);
       teclear(hijo(&ficha, "Text3"), "2005");
       QTest::mouseClick(ficha.boton(12), Qt::LeftButton);
-      QVERIFY(mensajes.empty());
+      QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
       QCOMPARE(hijo(&ficha, "MaskEdBox1_0")->text(), QString(serie));
       QCOMPARE(hijo<QComboBox>(&ficha, "Combo1_3")->currentText(), QString(tipo));
     }

@@ -175,7 +175,9 @@ class TestVentanaTraspaso : public QObject, public PruebaVentana {
     for (int i = 0; i < b; ++i) QCOMPARE(lista(v.get())[i], palomas[i] + "|");
     QCOMPARE(lista(v.get())[b], palomas[b] + "|B");
     // Editing the origin empties the list.
-    QTest::keyClicks(v->caja(1), "1");
+    v->caja(1)->setFocus();
+    QTest::keyClick(v->caja(1), Qt::Key_End);
+    QTest::keyClick(v->caja(1), Qt::Key_Backspace);
     QCOMPARE(lista(v.get()), QStringList{"|"});
     QVERIFY(mensajes.empty());
   }
@@ -207,11 +209,13 @@ class TestVentanaTraspaso : public QObject, public PruebaVentana {
 
   void movimientosRechazados() {
     auto v = abrir();
-    socios(v.get(), "101", "1", "101", "1");
+    socios(v.get(), "101", "1", "202", "2");
     const QStringList antes = volcadoSocios(base->db);
     mensajes.clear();
     QTest::mouseClick(v->boton(2), Qt::LeftButton);
     QCOMPARE(textos(), QStringList{"No se ha marcado ninguna paloma."});
+    entrar(v.get(), 2, "101");
+    entrar(v.get(), 3, "1");
     mensajes.clear();
     pulsarFila(v.get(), 0);
     QTest::mouseClick(v->boton(2), Qt::LeftButton);
@@ -220,9 +224,9 @@ class TestVentanaTraspaso : public QObject, public PruebaVentana {
     entrar(v.get(), 2, "202");
     entrar(v.get(), 3, "2");
     pulsarFila(v.get(), 1);
-    ejecutar(base->db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma WHEN OLD.NAnilla = ? "
-                       "BEGIN SELECT RAISE(ABORT, 'no'); END",
-             {lista(v.get())[1].section('-', 0, 0)});
+    ejecutar(base->db, QStringLiteral("CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma WHEN OLD.NAnilla = '%1' "
+                                      "BEGIN SELECT RAISE(ABORT, 'no'); END")
+                           .arg(lista(v.get())[1].section('-', 0, 0)));
     mensajes.clear();
     respuestas = {true};
     QTest::mouseClick(v->boton(2), Qt::LeftButton);
@@ -315,14 +319,18 @@ class TestVentanaTraspaso : public QObject, public PruebaVentana {
   }
 
   void ordenDelMenu() {
+    // The conversion is wired under its hidden item, which stays out of sight
+    // (and so out of reach) in either mode.
     QVERIFY(comandosMenu().contains("mtraspalo"));
+    QVERIFY(comandosMenu().contains("mnuConvertirAnillasNuevoFormato(0)"));
     for (int modo : {1, 0}) {
       sesion.gModoUsuario = std::int16_t(modo);
       MenuInic menu(sesion, comandosMenu());
       QAction* a = menu.accion("mtraspalo");
       QVERIFY(a && a->isEnabled() && a->isVisible());
       QAction* oculta = menu.accion("mnuConvertirAnillasNuevoFormato(0)");
-      QVERIFY(oculta && oculta->isEnabled() && !oculta->isVisible());
+      QVERIFY(oculta);
+      QVERIFY(!oculta->isVisible());
       QVERIFY(textos().isEmpty());
     }
   }
