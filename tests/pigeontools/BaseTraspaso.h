@@ -40,6 +40,13 @@ inline void insertarFila(const QSqlDatabase& db, const QString& tabla, const Fil
            v);
 }
 
+// A ring of that year in every ring-bearing table.
+inline void anillaEnTodas(const QSqlDatabase& db, const QString& anilla, int anio) {
+  for (const auto& t : anillas::kTablasConAnilla)
+    insertarFila(db, QString::fromUtf8(t.tabla),
+                 {{QString::fromUtf8(t.anilla), anilla}, {QString::fromUtf8(t.anio), anio}});
+}
+
 // Every row of the tables, each as "table|v1|v2|...", sorted: two equal
 // results mean the tables hold the same.
 template <typename Tablas>

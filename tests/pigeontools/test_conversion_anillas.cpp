@@ -11,16 +11,11 @@
 
 using namespace vindaro;
 using namespace vindaro::anillas;
+using vindaro::pruebas::anillaEnTodas;
 using vindaro::pruebas::insertarFila;
 using vindaro::pruebas::volcadoAnillas;
 
 namespace {
-
-// A ring of that year in every ring-bearing table.
-void enTodas(const QSqlDatabase& db, const QString& anilla, int anio) {
-  for (const auto& t : kTablasConAnilla)
-    insertarFila(db, QString::fromUtf8(t.tabla), {{QString::fromUtf8(t.anilla), anilla}, {QString::fromUtf8(t.anio), anio}});
-}
 
 QStringList anillasDe(const QSqlDatabase& db, const TablaConAnilla& t, int anio) {
   QStringList r;
@@ -96,8 +91,8 @@ TEST(ConversionNuevoFormato, ChoqueOFalloEnCualquierTablaNoCambiaNinguna) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.caso);
     fixtures::BaseTemporal b;
-    enTodas(b.db, "123", 2005);
-    enTodas(b.db, "90000123", 2005);
+    anillaEnTodas(b.db, "123", 2005);
+    anillaEnTodas(b.db, "90000123", 2005);
     ejecutar(b.db, c.preparar);
     const QStringList antes = volcadoAnillas(b.db);
     const ConversionNuevoFormato r = convertirNuevoFormato(b.db);
@@ -113,10 +108,10 @@ TEST(ConversionNuevoFormato, ChoqueOFalloEnCualquierTablaNoCambiaNinguna) {
 
 TEST(ConvertirRango, MarcaComoCanariasLasAnillasDelRangoYAnioComparadasComoNumeros) {
   fixtures::BaseTemporal b;
-  for (const char* a : {"4", "5", "7", "99", "100", "1000", "0050", "ESP0000007"}) enTodas(b.db, a, 2005);
-  enTodas(b.db, "7", 2006);
+  for (const char* a : {"4", "5", "7", "99", "100", "1000", "0050", "ESP0000007"}) anillaEnTodas(b.db, a, 2005);
+  anillaEnTodas(b.db, "7", 2006);
   // Only some serials of 123..125 exist in the pigeon register.
-  enTodas(b.db, "123", 2005);
+  anillaEnTodas(b.db, "123", 2005);
   insertarFila(b.db, "Paloma", {{"NAnilla", "125"}, {"Año", 2005}});
 
   struct Caso {
@@ -143,7 +138,7 @@ TEST(ConvertirRango, ChoqueOFalloNoCambiaNinguna) {
                                "CREATE TRIGGER rechazo BEFORE UPDATE ON PaloConc BEGIN SELECT RAISE(ABORT, 'no'); END"}) {
     SCOPED_TRACE(preparar);
     fixtures::BaseTemporal b;
-    enTodas(b.db, "123", 2005);
+    anillaEnTodas(b.db, "123", 2005);
     ejecutar(b.db, preparar);
     const QStringList antes = volcadoAnillas(b.db);
     try {

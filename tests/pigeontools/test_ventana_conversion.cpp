@@ -21,12 +21,6 @@ using anillas::frmConvertirAnilla;
 using anillas::frmConvertirFormatoNuevoAnilla;
 
 namespace {
-// A ring of that year in every ring-bearing table.
-void enTodas(const QSqlDatabase& db, const QString& anilla, int anio) {
-  for (const auto& t : anillas::kTablasConAnilla)
-    insertarFila(db, QString::fromUtf8(t.tabla),
-                 {{QString::fromUtf8(t.anilla), anilla}, {QString::fromUtf8(t.anio), anio}});
-}
 int conAnilla(const QSqlDatabase& db, const QString& anilla) {
   int n = 0;
   for (const auto& t : anillas::kTablasConAnilla)
@@ -51,8 +45,8 @@ class TestVentanaConversion : public QObject, public PruebaVentana {
   void init() {
     preparar([](const QSqlDatabase& db) {
       fixtures::cargarDiaPequeno(db);
-      for (const char* a : {"123", "124", "7"}) enTodas(db, a, 2005);
-      enTodas(db, "123", 2006);
+      for (const char* a : {"123", "124", "7"}) anillaEnTodas(db, a, 2005);
+      anillaEnTodas(db, "123", 2006);
       // The old pigeons belong to a member of the day.
       ejecutar(db, "UPDATE Paloma SET Club = '00101', Socio = '0001', Color = 'AZUL', Sexo = 1, Baja = 0 "
                    "WHERE Club IS NULL");
