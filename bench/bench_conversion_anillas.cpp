@@ -26,16 +26,19 @@ namespace {
 constexpr int kAnillas = 1000000;
 
 std::unique_ptr<fixtures::BaseTemporal> b;
+int anillasPlantilla = 0;
 
-// The database of old rings, built once; each run converts a copy of it.
-QString plantilla() {
-  if (!b) {
+// The database of `anillas` old rings, built once for each size; each run
+// converts a copy of it.
+QString plantilla(int anillas) {
+  if (!b || anillasPlantilla != anillas) {
     b = std::make_unique<fixtures::BaseTemporal>();
-    const int porTabla = kAnillas / int(anillas::kTablasConAnilla.size()) + 1;
+    anillasPlantilla = anillas;
+    const int porTabla = anillas / int(anillas::kTablasConAnilla.size()) + 1;
     Transaccion t(b->db);
     int hechas = 0;
     for (const auto& tabla : anillas::kTablasConAnilla) {
-      const int n = std::min(porTabla, kAnillas - hechas);
+      const int n = std::min(porTabla, anillas - hechas);
       hechas += n;
       const QString nombre = QString::fromUtf8(tabla.tabla);
       // The tables' other key columns, where they have them.
@@ -61,9 +64,10 @@ QString plantilla() {
 
 // A fresh copy of the database, open.
 Conexion copia(benchmark::State& state) {
+  plantilla(int(state.range(0)));
   const QString ruta = b->dir.filePath("copia.mdb");
   QFile::remove(ruta);
-  if (!QFile::copy(plantilla(), ruta)) state.SkipWithError("no se pudo copiar la base");
+  if (!QFile::copy(plantilla(int(state.range(0))), ruta)) state.SkipWithError("no se pudo copiar la base");
   return Conexion(abrirSqlite(ruta));
 }
 
@@ -80,7 +84,7 @@ void BM_ActualizacionSimple(benchmark::State& state) {
                    .numRowsAffected();
     }
     t.confirmar();
-    if (filas != kAnillas) state.SkipWithError("no se actualizaron todas las filas");
+    if (filas != state.range(0)) state.SkipWithError("no se actualizaron todas las filas");
   }
 }
 
@@ -90,13 +94,13 @@ void BM_ConversionNuevoFormato(benchmark::State& state) {
     Conexion c = copia(state);
     state.ResumeTiming();
     const anillas::ConversionNuevoFormato r = anillas::convertirNuevoFormato(c.db());
-    if (!r.hecha || r.canarias.total() + r.espanolas.total() != kAnillas)
+    if (!r.hecha || r.canarias.total() + r.espanolas.total() != state.range(0))
       state.SkipWithError("la conversión no cambió todas las filas");
   }
 }
 
-BENCHMARK(BM_ActualizacionSimple)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ConversionNuevoFormato)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ActualizacionSimple)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(10000)->Arg(kAnillas);
+BENCHMARK(BM_ConversionNuevoFormato)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(10000)->Arg(kAnillas);
 
 }  // namespace
 
@@ -108,8 +112,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  const double simple = informe.tiempo("BM_ActualizacionSimple/iterations:2"),
-               conversion = informe.tiempo("BM_ConversionNuevoFormato/iterations:2");
+  const std::string n = "/" + std::to_string(kAnillas) + "/iterations:2";
+  const double simple = informe.tiempo("BM_ActualizacionSimple" + n),
+               conversion = informe.tiempo("BM_ConversionNuevoFormato" + n);
   if (simple > 0 && conversion > 0)
     std::printf("%d anillas al nuevo formato: actualización simple %.0f ms, conversión %.0f ms, cociente %.2f "
                 "(máximo 3): %s\n",
