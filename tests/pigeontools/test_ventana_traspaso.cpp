@@ -251,7 +251,9 @@ class TestVentanaTraspaso : public QObject, public PruebaVentana {
     QTest::keyClicks(v->caja(3), "9");
     mensajes.clear();
     respuestas = {true, true};  // continue; print
-    QTest::mouseClick(v->boton(1), Qt::LeftButton);
+    // Alt+O from the box, as the keyboard does it.
+    QTest::keyClick(v->caja(3), Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(textos().size(), 3);  // a button's letter clicks it a moment later
     QCOMPARE(textos().mid(0, 2),
              QStringList({"Se va a actualizar los datos del Socio Origen con los datos del Socio Destino, esto implica "
                           "que se actualizarán todos los datos relacionados con dicho socio, como Palomas, Palomas a "

@@ -51,7 +51,9 @@ TrasPalo::TrasPalo(Sesion& sesion, QWidget* padre) : QDialog(padre), sesion_(ses
   setObjectName(QStringLiteral("TrasPalo"));
   setWindowTitle(QStringLiteral("Traspaso de Socio-Paloma"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setFixedSize(px(8700), px(8550) - 30);
+  // The list is wider than the twips of the original layout say, so that a
+  // whole ring and year shows in the screen font.
+  setFixedSize(px(9400), px(8640));
   construir();
   teclas();
 }
@@ -95,7 +97,7 @@ void TrasPalo::construir() {
   }
 
   const char* cabeceras[] = {"Nº Anilla", "Traspasar"};
-  const int xCab[] = {5970, 7410}, anchoCab[] = {1455, 915};
+  const int xCab[] = {5970, 8110}, anchoCab[] = {2155, 915};
   for (int i = 0; i < 2; ++i) {
     auto* l = new QLabel(QString::fromUtf8(cabeceras[i]), this);
     l->setObjectName(QStringLiteral("Label4(%1)").arg(i));
@@ -105,7 +107,7 @@ void TrasPalo::construir() {
   }
 
   modelo_ = new ui::ModeloRejilla<FilaTrasPalo>(
-      {{.ancho = px(1455 - 30),
+      {{.ancho = px(2155 - 30),
         .texto = [](const FilaTrasPalo& f) { return anillas::TextoAnillaAño(f.paloma.anilla); }},
        {.ancho = px(915 - 30),
         .alineacion = Qt::AlignCenter,
@@ -120,7 +122,7 @@ void TrasPalo::construir() {
   ui::prepararRejilla(grdPalomas, modelo_);
   grdPalomas->horizontalHeader()->hide();
   grdPalomas->verticalHeader()->hide();
-  grdPalomas->setGeometry(zona(5970, 330, 2565, 7065));
+  grdPalomas->setGeometry(zona(5970, 330, 3265, 7065));
 
   Label3 = new QLabel(this);
   Label3->setObjectName(QStringLiteral("Label3"));
@@ -131,12 +133,12 @@ void TrasPalo::construir() {
   Label3->setGeometry(zona(120, 7440, 4665, 765));
 
   const char* textos[] = {"&Salir", "Traspasa S&ocio", "Traspasa &Paloma", "&Marcar Todas", "&Desmarcar Todas"};
-  const int xBot[] = {7770, 6345, 6345, 4920, 4920}, yBot[] = {7500, 7500, 7890, 7500, 7890};
+  const int xBot[] = {8220, 6570, 6570, 4920, 4920}, yBot[] = {7500, 7500, 7890, 7500, 7890};
   for (int i = 0; i < 5; ++i) {
     auto* b = new QPushButton(QString::fromUtf8(textos[i]), this);
     b->setObjectName(QStringLiteral("SSCommand1(%1)").arg(i));
     b->setAutoDefault(false);
-    b->setGeometry(zona(xBot[i], yBot[i], i == 0 ? 765 : 1380, 375));
+    b->setGeometry(zona(xBot[i], yBot[i], i == 0 ? 1020 : 1620, 375));
     SSCommand1[i] = b;
   }
 
