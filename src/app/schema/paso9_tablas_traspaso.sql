@@ -36,12 +36,13 @@ CREATE TABLE IF NOT EXISTS ErroresPaloSeri (
 );
 
 -- The press listing's scratch table: one row per club and member with a
--- placed pigeon in the race.
+-- placed pigeon in the race. The press listing creates it alike; this is
+-- for a database without it, since the member transfer re-keys its rows.
 CREATE TABLE IF NOT EXISTS Prensa (
-    club TEXT COLLATE NOCASE,
-    Nclub TEXT,
-    socio TEXT COLLATE NOCASE,
-    NSocio TEXT,
+    club TEXT COLLATE NOCASE NOT NULL,
+    Nclub TEXT COLLATE NOCASE,
+    socio TEXT COLLATE NOCASE NOT NULL,
+    NSocio TEXT COLLATE NOCASE,
     paloma TEXT COLLATE NOCASE,
     "año" INTEGER,
     clas TEXT
