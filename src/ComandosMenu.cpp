@@ -26,6 +26,8 @@
 #include "classifications/ui/FRESULTADOFINAL.h"
 #include "reports/ui/Informes.h"
 #include "pigeontools/ui/MantRapPalomas.h"
+#include "pigeontools/ui/ConvertirAnillas.h"
+#include "pigeontools/ui/TrasPalo.h"
 
 namespace vindaro {
 
@@ -86,6 +88,10 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("MFinal"), clasificaciones::abrirFRESULTADOFINAL},
       // User reports.
       {QStringLiteral("MIGeneral"), informes::abrirInformes},
+      // Pigeon tools: the transfer, and the ring-format conversion under its
+      // hidden programmer's item.
+      {QStringLiteral("mtraspalo"), traspaso::abrirTrasPalo},
+      {QStringLiteral("mnuConvertirAnillasNuevoFormato(0)"), anillas::abrirConvertirFormatoNuevoAnilla},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},

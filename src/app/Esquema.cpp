@@ -92,6 +92,11 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase& db) {
         ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso8_apuestas_resultados.sql")));
       },
+      // The work and log tables keyed by member or ring that the member
+      // transfer and the ring conversions rewrite, and the press table.
+      [](const QSqlDatabase& db) {
+        ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso9_tablas_traspaso.sql")));
+      },
   };
   return p;
 }

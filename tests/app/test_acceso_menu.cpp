@@ -336,7 +336,9 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     for (auto it = comandos.cbegin(); it != comandos.cend(); ++it) {
       QAction* a = menu.accion(it.key());
       QVERIFY2(a, qPrintable(it.key()));
-      QVERIFY2(a->isEnabled(), qPrintable(it.key()));
+      // A hidden item (the programmer's ring conversion) is wired but, out
+      // of sight, out of reach: Qt keeps an invisible action disabled.
+      QVERIFY2(a->isEnabled() || !a->isVisible(), qPrintable(it.key()));
     }
     QVERIFY(menu.boton(5)->isEnabled());   // results
     QVERIFY(menu.boton(0)->isEnabled());   // release points
