@@ -351,19 +351,26 @@ void FrmMantSociosConfiguracionRangoAnillas::marcar(int fila) {
   lista_->reemplazar(fila, std::move(a));
 }
 
-void FrmMantSociosConfiguracionRangoAnillas::actualizar() {
-  if (!web_) return;
+ResultadoRangos FrmMantSociosConfiguracionRangoAnillas::ordenWeb(
+    const QString& texto, const std::function<ResultadoRangos(const std::function<void(const QString&)>&)>& orden) {
   ResultadoRangos r;
-  ui::ejecutar(this, {QStringLiteral("Actualizando las anillas en la WEB...")}, [&](ui::Avance& avance) {
-    r = actualizarRangosSocio(ruta_, socio_, anio_, lista_->filas(), editado_, *web_, [&](const QString& t) {
+  ui::ejecutar(this, {texto}, [&](ui::Avance& avance) {
+    r = orden([&](const QString& t) {
       estado(t);
       avance.informar(t);
     });
   });
-  if (!r.hecho) {
-    if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
-    return;
-  }
+  if (!r.hecho && r.mensaje) Mensajes::mostrar(*r.mensaje, this);
+  return r;
+}
+
+void FrmMantSociosConfiguracionRangoAnillas::actualizar() {
+  if (!web_) return;
+  const ResultadoRangos r =
+      ordenWeb(QStringLiteral("Actualizando las anillas en la WEB..."), [&](const auto& progreso) {
+        return actualizarRangosSocio(ruta_, socio_, anio_, lista_->filas(), editado_, *web_, progreso);
+      });
+  if (!r.hecho) return;
   CargarRangoAnillasSocio();
   VaciarLinea();
   VaciarGridPendientes();
@@ -380,17 +387,10 @@ void FrmMantSociosConfiguracionRangoAnillas::borrar() {
                                      this))
     return;
   const TramoAnillas rango = rangos_->fila(fila).tramo();
-  ResultadoRangos r;
-  ui::ejecutar(this, {QStringLiteral("Borrando las anillas en la WEB...")}, [&](ui::Avance& avance) {
-    r = borrarRangoSocio(ruta_, socio_, anio_, rango, *web_, [&](const QString& t) {
-      estado(t);
-      avance.informar(t);
-    });
+  const ResultadoRangos r = ordenWeb(QStringLiteral("Borrando las anillas en la WEB..."), [&](const auto& progreso) {
+    return borrarRangoSocio(ruta_, socio_, anio_, rango, *web_, progreso);
   });
-  if (!r.hecho) {
-    if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
-    return;
-  }
+  if (!r.hecho) return;
   CargarRangoAnillasSocio();
   estado(QString());
   ActivarSeleccion(true);

@@ -11,6 +11,7 @@
 #include "pigeontools/AsignacionAnillas.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -59,6 +60,10 @@ class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
   void asignarFederacion();
   void editar(int fila);
   void marcar(int fila);
+  // Runs a web command under the job runner, its progress in the status
+  // label; a stop is told here.
+  ResultadoRangos ordenWeb(const QString& texto,
+                           const std::function<ResultadoRangos(const std::function<void(const QString&)>&)>& orden);
   void actualizar();
   void borrar();
 
