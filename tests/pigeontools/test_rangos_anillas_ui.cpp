@@ -211,6 +211,23 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QVERIFY(rejilla(v.get(), "grdRangoAnillas")->isEnabled());
   }
 
+  // The keyboard reaches what the clicks do.
+  void teclado() {
+    auto v = abrir();
+    auto* rangos = rejilla(v.get(), "grdRangoAnillas");
+    rangos->setFocus();
+    rangos->setCurrentIndex(rangos->model()->index(0, 0));
+    QTest::keyClick(rangos, Qt::Key_Return);
+    QCOMPARE(modo(v.get()), "Rango Anillas:ESP - 1000-1200");
+    auto* lista = rejilla(v.get(), "grdListaAnillas");
+    lista->setFocus();
+    lista->setCurrentIndex(lista->model()->index(1, 0));
+    QTest::keyClick(lista, Qt::Key_Space);
+    QCOMPARE(anillas(v.get()).mid(0, 3), QStringList({"ESP0001000|2014|X", "ESP0001001|2014|", "ESP0001002|2014|X"}));
+    QTest::keyClick(lista, Qt::Key_Space);
+    QCOMPARE(anillas(v.get())[1], "ESP0001001|2014|X");
+  }
+
   void asignacionFederacion() {
     auto v = abrir();
     // Its own checks only: a type, both serials, in order.

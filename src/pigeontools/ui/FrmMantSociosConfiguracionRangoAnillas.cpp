@@ -7,6 +7,7 @@
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
+#include "app/ui/Validar.h"
 #include "pigeontools/NumerosAnilla.h"
 
 #include <QComboBox>
@@ -207,6 +208,9 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
   todo->addLayout(derecha);
   todo->setSizeConstraint(QLayout::SetFixedSize);
 
+  adjustSize();
+  ui::CentrarFormulario(this);
+
   alPulsar(tipo_, Qt::Key_Return, [this] { inicial_->setFocus(Qt::TabFocusReason); });
   alPulsar(inicial_, Qt::Key_Return, [this] { final_->setFocus(Qt::TabFocusReason); });
   alPulsar(final_, Qt::Key_Escape, [this] { inicial_->setFocus(Qt::BacktabFocusReason); });
@@ -219,6 +223,10 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
           [this](const QModelIndex& i) { ui::protegido(this, [&] { editar(i.row()); }); });
   connect(grdListaAnillas_, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& i) { ui::protegido(this, [&] { marcar(i.row()); }); });
+  // The keyboard does what the clicks do: Enter loads the current range,
+  // the space bar marks or unmarks the current ring.
+  alPulsar(grdRangoAnillas_, Qt::Key_Return, [this] { editar(grdRangoAnillas_->currentIndex().row()); });
+  alPulsar(grdListaAnillas_, Qt::Key_Space, [this] { marcar(grdListaAnillas_->currentIndex().row()); });
 
   // Opening: the types, none chosen; the range year; the club's and the
   // member's ranges of that year.

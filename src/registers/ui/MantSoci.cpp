@@ -297,8 +297,7 @@ MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
     b->setVisible(federacion);
   }
   ui::alPulsarBoton(boton(12), [this] {
-    if (!boton(12)->isVisible() || cajas_[0]->text().trimmed().isEmpty() || cajas_[1]->text().trimmed().isEmpty())
-      return;
+    if (cajas_[0]->text().trimmed().isEmpty() || cajas_[1]->text().trimmed().isEmpty()) return;
     anillas::abrirFrmMantSociosConfiguracionRangoAnillas(
         this->sesion(),
         {{cajas_[0]->text(), cajas_[1]->text()}, nombreClub_->text(), cajas_[2]->text(), cajas_[3]->text()}, this);
