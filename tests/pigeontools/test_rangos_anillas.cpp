@@ -279,3 +279,20 @@ TEST(AsignacionAnillas, ActualizacionSinFicheroNoTocaLaWeb) {
   EXPECT_TRUE(r.mensaje->texto.contains("vindarorangos.mdb"));
   EXPECT_TRUE(web.llamadas.isEmpty());
 }
+
+// The rings are freed on the web, the local delete fails: told with the
+// database's reason, the range still stored.
+TEST_F(Rangos, BorradoConFalloLocal) {
+  {
+    const Conexion db(abrirRangosAnillas(ruta));
+    ejecutar(db, "CREATE TRIGGER rechazo BEFORE DELETE ON RangoAnillasSocio "
+                 "BEGIN SELECT RAISE(ABORT, 'fichero bloqueado'); END");
+  }
+  WebGuion web;
+  const auto r = borrarRangoSocio(ruta, {kClubRangos, "0001"}, kAnioRangos, {"ESP", 1000, 1002}, web);
+  EXPECT_FALSE(r.hecho);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_TRUE(r.mensaje->texto.contains("fichero bloqueado")) << r.mensaje->texto.toStdString();
+  EXPECT_EQ(web.liberadas, QStringList({"ESP0001000-2014 7/70", "ESP0001001-2014 7/70", "ESP0001002-2014 7/70"}));
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+}
