@@ -84,7 +84,6 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
                                                                                const SocioRangos& socio,
                                                                                WebRangosAnillas* web, QWidget* padre)
     : QDialog(padre),
-      sesion_(sesion),
       socio_{socio.clave.Club.trimmed(), socio.clave.Codigo.trimmed()},
       ruta_(rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo)),
       web_(web) {
@@ -93,18 +92,19 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
   // Only "&Salir" closes the window.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-  lblClub_ = etiqueta(this, tituloCodigo(socio_.Club, socio.nombreClub), "lblClub");
-  lblSocio_ = etiqueta(this, tituloCodigo(socio_.Codigo, socio.nombre + QLatin1Char(' ') + socio.apellidos),
-                       "lblSocio");
-  for (QLabel* l : {lblClub_, lblSocio_}) {
+  QLabel* lblClub = etiqueta(this, tituloCodigo(socio_.Club, socio.nombreClub), "lblClub");
+  QLabel* lblSocio = etiqueta(this, tituloCodigo(socio_.Codigo, socio.nombre + QLatin1Char(' ') + socio.apellidos),
+                              "lblSocio");
+  for (QLabel* l : {lblClub, lblSocio}) {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
   }
-  lblCodigoClub_ = etiqueta(this, socio_.Club, "lblCodigoClub");
-  lblCodigoSocio_ = etiqueta(this, socio_.Codigo, "lblCodigoSocio");
-  lblidanio_ = etiqueta(this, QString(), "lblidanio");
-  for (QLabel* l : {lblCodigoClub_, lblCodigoSocio_, lblidanio_}) l->hide();
+  // The member's codes and the range year, kept out of sight.
+  QLabel* lblidanio = etiqueta(this, QString(), "lblidanio");
+  for (QLabel* l : {etiqueta(this, socio_.Club, "lblCodigoClub"), etiqueta(this, socio_.Codigo, "lblCodigoSocio"),
+                    lblidanio})
+    l->hide();
 
   rangosNacionales_ = etiqueta(this, QString(), "Label1");
   rangosCanarias_ = etiqueta(this, QString(), "Label2");
@@ -156,8 +156,8 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
 
   // The left part: titles, club ranges, member ranges, entry line, status.
   auto* izquierda = new QVBoxLayout;
-  izquierda->addWidget(lblClub_);
-  izquierda->addWidget(lblSocio_);
+  izquierda->addWidget(lblClub);
+  izquierda->addWidget(lblSocio);
   izquierda->addSpacing(8);
   izquierda->addWidget(titulo(this, QStringLiteral("Rango Anillas Nacionales"), "Label3"));
   izquierda->addWidget(rangosNacionales_);
@@ -233,7 +233,7 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
   tipo_->addItems({QStringLiteral("ESP"), QStringLiteral("CAN")});
   tipo_->setCurrentIndex(-1);
   anio_ = AnioRangoAnillas(ruta_);
-  lblidanio_->setText(QString::number(anio_));
+  lblidanio->setText(QString::number(anio_));
   ConfigurarGrid();
   VaciarLinea();
   if (anio_ == 0) {

@@ -67,7 +67,6 @@ class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
   void actualizar();
   void borrar();
 
-  const Sesion& sesion_;
   ClaveSocio socio_;
   QString ruta_;
   WebRangosAnillas* web_;
@@ -76,23 +75,18 @@ class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
   std::optional<TramoAnillas> editado_;
   bool avisarSinRangos_ = false;
 
-  QLabel* lblClub_;
-  QLabel* lblSocio_;
-  QLabel* lblCodigoClub_;
-  QLabel* lblCodigoSocio_;
-  QLabel* lblidanio_;
-  QLabel* rangosNacionales_;  // Label1
-  QLabel* rangosCanarias_;    // Label2
-  QLabel* textoModo_;         // Label10
+  QLabel* rangosNacionales_;         // Label1
+  QLabel* rangosCanarias_;           // Label2
+  QLabel* textoModo_;                // Label10
   QLabel* lblEstado_;
-  QComboBox* tipo_;         // Combo1
-  QLineEdit* inicial_;      // Text1(0)
-  QLineEdit* final_;        // Text1(1)
-  QPushButton* asignar_;    // Command3
-  QPushButton* asignarFederacion_;  // Command5
-  QPushButton* borrar_;     // Command4
-  QPushButton* actualizar_; // Command1
-  QPushButton* salir_;      // Command2(0)
+  QComboBox* tipo_;                  // Combo1
+  QLineEdit* inicial_;               // Text1(0)
+  QLineEdit* final_;                 // Text1(1)
+  QPushButton* asignar_;             // Command3
+  QPushButton* asignarFederacion_;   // Command5
+  QPushButton* borrar_;              // Command4
+  QPushButton* actualizar_;          // Command1
+  QPushButton* salir_;               // Command2(0)
   QTableView* grdRangoAnillas_;
   QTableView* grdListaAnillas_;
   ui::ModeloRejilla<RangoAnillasSocio>* rangos_;
