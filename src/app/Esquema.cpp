@@ -202,6 +202,12 @@ void crearEsquemaSoporte(const QSqlDatabase& db) {
   t.confirmar();
 }
 
+void crearEsquemaRangosAnillas(const QSqlDatabase& db) {
+  Transaccion t(db);
+  ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/rangos_base.sql")));
+  t.confirmar();
+}
+
 void sembrarInformesGenerales(const QSqlDatabase& soporte) {
   if (valor(soporte, QStringLiteral("SELECT COUNT(*) FROM Informes")).toInt() > 0) return;
   // Name, description and the five clauses, over the main database's tables.

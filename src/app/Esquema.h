@@ -36,6 +36,10 @@ void crearEsquemaSoporte(const QSqlDatabase& db);
 // is left as it is.
 void sembrarInformesGenerales(const QSqlDatabase& soporte);
 
+// Base schema of the ring-range database: its two tables, no rows.
+// Throws ErrorBD.
+void crearEsquemaRangosAnillas(const QSqlDatabase& db);
+
 // Copies the structure of a table (columns with their types and collations,
 // key and indexes, no rows) into `destino` under a new name. Nothing is
 // done when the source table does not exist.

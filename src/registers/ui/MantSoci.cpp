@@ -9,6 +9,7 @@
 #include "app/ui/Teclas.h"
 #include "app/ui/Validar.h"
 #include "registers/ui/Direccion.h"
+#include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -285,16 +286,22 @@ MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
   columna->addLayout(linea);
 
   // The ring ranges and the web uploads exist only in the federation's
-  // installation; they have no command here yet.
+  // installation; the web uploads have no command here yet.
   const QString club = sesion.parametros.gClubPorDefecto.trimmed();
   const bool federacion = club == kClubFederacion;
   const std::pair<int, const char*> propios[] = {
       {12, "Rango Anillas"}, {13, "Actualizar WEB Socio"}, {15, "Actualizar WEB Palomas"}};
   for (const auto& [indice, texto] : propios) {
     QPushButton* b = anadirBoton(indice, QString::fromUtf8(texto));
-    b->setEnabled(false);
+    b->setEnabled(indice == 12);
     b->setVisible(federacion);
   }
+  ui::alPulsarBoton(boton(12), [this] {
+    if (cajas_[0]->text().trimmed().isEmpty() || cajas_[1]->text().trimmed().isEmpty()) return;
+    anillas::abrirFrmMantSociosConfiguracionRangoAnillas(
+        this->sesion(),
+        {{cajas_[0]->text(), cajas_[1]->text()}, nombreClub_->text(), cajas_[2]->text(), cajas_[3]->text()}, this);
+  });
   if (!federacion) lineaClub_->setText(sesion.parametros.gClubPorDefecto);
 
   fijarClaves({cajas_[0], cajas_[1]});

@@ -1,0 +1,174 @@
+#include "pigeontools/AsignacionAnillas.h"
+
+#include "app/Constantes.h"
+#include "app/Datos.h"
+#include "pigeontools/NumerosAnilla.h"
+
+#include <exception>
+
+namespace vindaro::anillas {
+
+QString AnillaLista::numero() const { return AnillaEspCan(tipo, serie); }
+
+std::int32_t valorSerie(const QString& texto) {
+  const QString t = texto.trimmed();
+  qsizetype n = 0;
+  while (n < t.size() && n < kDigitosSerie && t[n] >= QLatin1Char('0') && t[n] <= QLatin1Char('9')) ++n;
+  return t.left(n).toInt();
+}
+
+std::optional<QString> comprobarEntrada(const QString& tipo, std::int32_t primera, std::int32_t ultima) {
+  if (tipo.trimmed().isEmpty()) return kSinTipoAnilla;
+  if (primera <= 0) return kSinAnillaInicial;
+  if (ultima <= 0) return kSinAnillaFinal;
+  if (ultima < primera) return kInicialMayorQueFinal;
+  return std::nullopt;
+}
+
+std::optional<QString> comprobarRangoNuevo(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                           const TramoAnillas& tramo, const std::vector<AnillaLista>& lista) {
+  if (const auto otro = rangoSocioSolapado(ruta, socio.Club, anio, tramo))
+    return kIntervaloAsignado + otro->CodigoSocio;
+  for (const AnillaLista& a : lista)
+    if (a.tipo.compare(tramo.tipo, Qt::CaseInsensitive) == 0 && a.serie >= tramo.primera && a.serie <= tramo.ultima)
+      return kIntervaloAsignado + socio.Codigo;
+  if (!rangoClubContiene(ruta, socio.Club, anio, tramo)) return kIntervaloNoDelClub;
+  return std::nullopt;
+}
+
+std::vector<AnillaLista> anillasDeTramo(const TramoAnillas& tramo, std::int32_t anio) {
+  std::vector<AnillaLista> r;
+  if (tramo.ultima < tramo.primera) return r;
+  r.reserve(static_cast<size_t>(tramo.ultima - tramo.primera) + 1);
+  for (std::int64_t n = tramo.primera; n <= tramo.ultima; ++n)
+    r.push_back({tramo.tipo.trimmed(), static_cast<std::int32_t>(n), anio, true});
+  return r;
+}
+
+std::vector<TramoAnillas> agruparAnillas(const std::vector<AnillaLista>& lista) {
+  std::vector<TramoAnillas> tramos;
+  std::optional<TramoAnillas> abierto;
+  for (const AnillaLista& a : lista) {
+    if (!a.asignar) {
+      if (abierto) tramos.push_back(*std::exchange(abierto, std::nullopt));
+      continue;
+    }
+    if (abierto && abierto->tipo == a.tipo && static_cast<std::int64_t>(abierto->ultima) + 1 == a.serie) {
+      abierto->ultima = a.serie;
+      continue;
+    }
+    if (abierto) tramos.push_back(*abierto);
+    abierto = TramoAnillas{a.tipo, a.serie, a.serie};
+  }
+  if (abierto) tramos.push_back(*abierto);
+  return tramos;
+}
+
+namespace {
+
+Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, kTituloMensajes, texto}; }
+
+ResultadoRangos parado(const QString& texto) { return {false, critico(texto)}; }
+
+// Closes the web connection however the steps over it end.
+struct CierreWeb {
+  WebRangosAnillas& web;
+  bool abierta = false;
+  ~CierreWeb() {
+    if (!abierta) return;
+    try {
+      web.cerrar();
+    } catch (const std::exception&) {
+    }
+  }
+  void cerrar() {
+    if (!std::exchange(abierta, false)) return;
+    web.cerrar();
+  }
+};
+
+}  // namespace
+
+ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                      const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,
+                                      WebRangosAnillas& web, const std::function<void(const QString&)>& progreso) {
+  // What is stored is known before the web is touched, and the file must
+  // open: a web updated for a store that cannot be made is avoided.
+  const std::vector<TramoAnillas> tramos = agruparAnillas(lista);
+  try {
+    const Conexion db(abrirRangosAnillas(ruta));
+  } catch (const ErrorBD& e) {
+    return parado(kNoActualizado + QStringLiteral("\n") + e.texto());
+  }
+
+  try {
+    const qint64 idClub = web.IdWebClub(socio.Club);
+    if (idClub == 0) return parado(kNoActualizado);
+    const qint64 idSocio = web.IdWebSocio(socio.Codigo, idClub, socio.Club);
+    if (idSocio == 0) return parado(kNoActualizado);
+    CierreWeb conexion{web};
+    if (!web.ConectarWeb()) return parado(kSinConexionWeb);
+    conexion.abierta = true;
+    for (const AnillaLista& a : lista) {
+      if (a.asignar) {
+        SubidaPalomaWeb s;
+        s.club = socio.Club;
+        s.socio = socio.Codigo;
+        s.tipo = a.tipo;
+        s.serie = QString::number(a.serie).rightJustified(kDigitosSerie, QLatin1Char('0'));
+        s.anio = anio;
+        s.idWebClub = idClub;
+        s.idWebSocio = idSocio;
+        if (!web.SubirPalomaWeb(s)) return parado(kNoActualizado);
+        if (progreso) progreso(QStringLiteral("Actualizando Anilla : ") + QString::number(a.serie));
+      } else if (!web.liberarAnilla(a.numero(), anio, idClub, idSocio)) {
+        return parado(kNoActualizado);
+      }
+    }
+    conexion.cerrar();
+  } catch (const std::exception&) {
+    return parado(kNoActualizado);
+  }
+
+  try {
+    reemplazarRangosAnillasSocio(ruta, socio, anio, editado, tramos);
+  } catch (const ErrorBD& e) {
+    return parado(QStringLiteral("Las anillas se han actualizado en la WEB, pero no se han podido guardar los "
+                                 "rangos del socio. Vuelva a pulsar \"Actualizar WEB\".\n") +
+                  e.texto());
+  }
+  return {true, std::nullopt};
+}
+
+ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                 const TramoAnillas& rango, WebRangosAnillas& web,
+                                 const std::function<void(const QString&)>& progreso) {
+  try {
+    const qint64 idClub = web.IdWebClub(socio.Club);
+    if (idClub == 0) return parado(kClubNoEnWeb);
+    const qint64 idSocio = web.IdWebSocio(socio.Codigo, idClub, socio.Club);
+    for (std::int64_t n = rango.primera; n <= rango.ultima; ++n) {
+      CierreWeb conexion{web};
+      if (!web.ConectarWeb()) return parado(kErrorConexionBorrado);
+      conexion.abierta = true;
+      const QString numero = AnillaEspCan(rango.tipo, n);
+      if (!web.liberarAnilla(numero, anio, idClub, idSocio)) return parado(kNoActualizado);
+      conexion.cerrar();
+      if (progreso)
+        progreso(QStringLiteral("%1/%2 Anilla borrada:%3-%4").arg(n).arg(rango.ultima).arg(numero).arg(anio));
+    }
+  } catch (const std::exception&) {
+    return parado(kNoActualizado);
+  }
+
+  try {
+    BorrarRangoAnillasSocio(ruta, socio, anio, rango.tipo, rango.primera);
+  } catch (const ErrorBD& e) {
+    return parado(QStringLiteral("Las anillas se han liberado en la WEB, pero no se ha podido borrar el rango del "
+                                 "socio.\n") +
+                  e.texto());
+  }
+  return {true, Mensaje{TipoMensaje::Informacion, kTituloMensajes, kProcesoRealizado}};
+}
+
+}  // namespace vindaro::anillas

@@ -1,0 +1,137 @@
+#pragma once
+// Sharing a club's ring ranges of the current year out among its members:
+// the ring list a member's new or edited ranges are gathered in, ring by
+// ring, the checks of a new range, the grouping of the marked rings into
+// runs of consecutive rings, and the two commands that go through the
+// federation web database (registering the rings of the list to the member
+// and deleting a stored range), the web first, the ring-range database
+// after it.
+
+#include "app/Claves.h"
+#include "app/Mensaje.h"
+#include "pigeontools/RangosAnillas.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vindaro::anillas {
+
+inline const QString kSinTipoAnilla = QStringLiteral("Debe indicar el tipo de Anilla");
+inline const QString kSinAnillaInicial = QStringLiteral("Debe indicar el Número de Anilla Inicial.");
+inline const QString kSinAnillaFinal = QStringLiteral("Debe indicar el Número de Anilla Final.");
+inline const QString kInicialMayorQueFinal = QStringLiteral("El Número de Anilla Inicial debe ser menor que la Final.");
+inline const QString kIntervaloAsignado = QStringLiteral("Intervalo ya asignado al Socio:");
+inline const QString kIntervaloNoDelClub = QStringLiteral("Intervalo no permitido ya que no está asignado al club.");
+inline const QString kNoActualizado = QStringLiteral("No se han actualizado los datos. Inténtelo más tarde.");
+inline const QString kSinConexionWeb = QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.");
+inline const QString kErrorConexionBorrado = QStringLiteral("ERROR: Al conectarse con la WEB.");
+inline const QString kClubNoEnWeb = QStringLiteral("El club no existe en la WEB.");
+inline const QString kProcesoRealizado = QStringLiteral("Proceso realizado con éxito.");
+inline const QString kSinRangosClub = QStringLiteral("No existe ningún rango de anillas de club.");
+
+// What registering a ring to a member sends to the web database: the ring
+// of that year stands on the web with this owner afterwards (an existing
+// ring only changes owner and note when `soloPropietario`).
+struct SubidaPalomaWeb {
+  QString club;
+  QString socio;
+  QString tipo;
+  QString serie;  // seven digits
+  std::int32_t anio = 0;
+  qint64 idWebClub = 0;
+  qint64 idWebSocio = 0;
+  bool conectarAntes = false;
+  QString color;
+  int sexo = -1;
+  int baja = 0;
+  int estado = 0;
+  bool categoria = false;
+  bool soloPropietario = true;
+  int listaVuelo = 0;
+};
+
+// The federation web database as the ring ranges use it. Implemented by
+// the web database's own code; the functions may throw (std::exception),
+// which the commands below take as a failure of the web.
+class WebRangosAnillas {
+ public:
+  virtual ~WebRangosAnillas() = default;
+  // The club's web id; 0 when the web does not know the club.
+  virtual qint64 IdWebClub(const QString& club) = 0;
+  // The member's web id; 0 when the web does not know the member.
+  virtual qint64 IdWebSocio(const QString& socio, qint64 idWebClub, const QString& club) = 0;
+  // Opens the connection the next calls run on; false when it fails.
+  virtual bool ConectarWeb() = 0;
+  // Registers the ring to the member; true when the web accepted it.
+  virtual bool SubirPalomaWeb(const SubidaPalomaWeb& subida) = 0;
+  // Frees the ring of that year when this member (same club and member web
+  // ids) holds it; a ring held by anyone else is left alone. False when the
+  // web refused the statement.
+  virtual bool liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub, qint64 idWebSocio) = 0;
+  // Closes the connection.
+  virtual void cerrar() = 0;
+};
+
+// A ring of the ring list: type, serial, the range year when it was added,
+// and whether it is marked for the member.
+struct AnillaLista {
+  QString tipo;
+  std::int32_t serie = 0;
+  std::int32_t anio = 0;
+  bool asignar = true;
+
+  // The ring number: type and seven-digit serial (ESP0001300).
+  QString numero() const;
+};
+
+// The serial a box holds: its leading digits as a number; 0 (missing) for
+// an empty text or one that does not start with a digit.
+std::int32_t valorSerie(const QString& texto);
+
+// The checks of a typed range that every assign makes, in order: a type,
+// a first and a last serial, the last not below the first. The refusal's
+// text, or nothing.
+std::optional<QString> comprobarEntrada(const QString& tipo, std::int32_t primera, std::int32_t ultima);
+// The checks of the validated assign after those: no ring of the range held
+// by a stored member range of the club, year and type (the refusal names
+// its member) nor waiting of the same type in the ring list (it names
+// `socio`), and the range inside one of the club's ranges.
+std::optional<QString> comprobarRangoNuevo(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                           const TramoAnillas& tramo, const std::vector<AnillaLista>& lista);
+
+// The rings of a range, in ascending order, marked, with the year.
+std::vector<AnillaLista> anillasDeTramo(const TramoAnillas& tramo, std::int32_t anio);
+
+// The marked rings of the list, walked in order, as runs: a run goes on
+// while each ring has the run's type and the serial after the run's last;
+// an unmarked ring ends it.
+std::vector<TramoAnillas> agruparAnillas(const std::vector<AnillaLista>& lista);
+
+// The outcome of a web command: done, or stopped with a message.
+struct ResultadoRangos {
+  bool hecho = false;
+  std::optional<Mensaje> mensaje;
+};
+
+// The update: registers the marked rings of the list to the member on the
+// web and frees the member's unmarked ones there, then stores the runs of
+// marked rings in place of the edited range (when there is one), in one
+// unit. Nothing is stored unless the web accepted every ring; the web's
+// changes made before a refusal stay. `progreso` gets the status text after
+// each accepted ring.
+ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                      const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,
+                                      WebRangosAnillas& web, const std::function<void(const QString&)>& progreso = {});
+
+// The delete of a stored member range: each of its rings freed on the web
+// (held by this member), then the range deleted from the ring-range
+// database; a club the web does not know is refused. `progreso` gets the
+// status text after each freed ring.
+ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                 const TramoAnillas& rango, WebRangosAnillas& web,
+                                 const std::function<void(const QString&)>& progreso = {});
+
+}  // namespace vindaro::anillas

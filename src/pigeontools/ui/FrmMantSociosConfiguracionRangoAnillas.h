@@ -1,0 +1,100 @@
+#pragma once
+// "Configurar Rango Anillas": a member's ring ranges of the current range
+// year, on the federation's installation. Shows the club's ranges per ring
+// type and the member's, takes new ranges out of the club's into the ring
+// list, loads a stored range there ring by ring to edit it, and with the
+// web database registers the list's rings to the member before storing
+// them as runs of consecutive rings, or deletes a stored range.
+
+#include "app/Sesion.h"
+#include "app/ui/ModeloRejilla.h"
+#include "pigeontools/AsignacionAnillas.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace vindaro::anillas {
+
+// The member the window works for, as the member card shows him.
+struct SocioRangos {
+  ClaveSocio clave;
+  QString nombreClub;
+  QString nombre;
+  QString apellidos;
+};
+
+class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
+  Q_OBJECT
+ public:
+  // `web` null: the web database is not reachable from this program, and
+  // the two commands that need it are disabled. The ring-range database of
+  // the session's working folder that cannot be opened is an ErrorBD.
+  FrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio,
+                                         WebRangosAnillas* web = nullptr, QWidget* padre = nullptr);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  enum class Modo { Inactivo, Nuevo, Edicion };
+
+  void ConfigurarGrid();
+  void VaciarLinea();
+  void VaciarGridPendientes();
+  void CargarRangoAnillasClub();
+  void CargarRangoAnillasSocio();
+  void ActivarSeleccion(bool si);
+  void ponerModo(Modo modo);
+  void estado(const QString& texto);
+  std::optional<TramoAnillas> tramoDeLinea();
+
+  void asignar();
+  void asignarFederacion();
+  void editar(int fila);
+  void marcar(int fila);
+  // Runs a web command under the job runner, its progress in the status
+  // label; a stop is told here.
+  ResultadoRangos ordenWeb(const QString& texto,
+                           const std::function<ResultadoRangos(const std::function<void(const QString&)>&)>& orden);
+  void actualizar();
+  void borrar();
+
+  ClaveSocio socio_;
+  QString ruta_;
+  WebRangosAnillas* web_;
+  std::int32_t anio_ = 0;
+  Modo modo_ = Modo::Inactivo;
+  std::optional<TramoAnillas> editado_;
+  bool avisarSinRangos_ = false;
+
+  QLabel* rangosNacionales_;         // Label1
+  QLabel* rangosCanarias_;           // Label2
+  QLabel* textoModo_;                // Label10
+  QLabel* lblEstado_;
+  QComboBox* tipo_;                  // Combo1
+  QLineEdit* inicial_;               // Text1(0)
+  QLineEdit* final_;                 // Text1(1)
+  QPushButton* asignar_;             // Command3
+  QPushButton* asignarFederacion_;   // Command5
+  QPushButton* borrar_;              // Command4
+  QPushButton* actualizar_;          // Command1
+  QPushButton* salir_;               // Command2(0)
+  QTableView* grdRangoAnillas_;
+  QTableView* grdListaAnillas_;
+  ui::ModeloRejilla<RangoAnillasSocio>* rangos_;
+  ui::ModeloRejilla<AnillaLista>* lista_;
+};
+
+// Opens the window modally for the member of the member card; a ring-range
+// database that cannot be opened is told and the window does not open.
+void abrirFrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, QWidget* padre);
+
+}  // namespace vindaro::anillas
