@@ -25,6 +25,7 @@
 #include "reports/ui/Imformprn.h"
 #include "classifications/ui/FRESULTADOFINAL.h"
 #include "reports/ui/Informes.h"
+#include "palmares/ui/PListaPrensa.h"
 
 namespace vindaro {
 
@@ -82,6 +83,7 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("sur"), listadoCampeonas(clasificaciones::ListadoCampeonas::Sur)},
       // Listings.
       {QStringLiteral("MFinal"), clasificaciones::abrirFRESULTADOFINAL},
+      {QStringLiteral("MIPrensa"), palmares::abrirPLISTAPRENSA},
       // User reports.
       {QStringLiteral("MIGeneral"), informes::abrirInformes},
       // Programmer's maintenance commands.
