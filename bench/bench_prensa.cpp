@@ -36,7 +36,7 @@ QSqlDatabase& base(int n) {
     p.fecha = fixtures::kFechaDia;
     p.numero = fixtures::kConcursoVelocidad;
     p.modo = resultados::ModoResultado::General;
-    p.metodo = resultados::kSueltaPalomar;
+    p.metodo = kSueltaPalomar;
     p.limites = {60, 3600, 60, 3600};
     const resultados::ResultadoCalculo r = resultados::calcularResultado(b->db, p);
     resultados::GuardarResultados(b->db, p.fecha, p.numero, p.modo, p.metodo, r.filas);

@@ -215,7 +215,9 @@ TEST(Prensa, EscrituraRechazadaDejaLaTablaComoEstaba) {
       construirPrensa(b.db, carrera("01"));
       ADD_FAILURE() << "la escritura rechazada no se ha notado";
     } catch (const ErrorBD& e) {
-      if (QString(rechazo).contains("ABORT")) EXPECT_TRUE(e.texto().contains("escritura rechazada")) << e.what();
+      if (QString(rechazo).contains("ABORT")) {
+        EXPECT_TRUE(e.texto().contains("escritura rechazada")) << e.what();
+      }
     }
     EXPECT_EQ(tablaPrensa(b.db), antes);
   }

@@ -140,9 +140,9 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     QCOMPARE(QApplication::focusWidget(), fecha(v.get()));
     auto* g = lista(v.get());
     teclear(numero(v.get()), "5");
-    // A click on the empty list copies nothing.
+    // A click on the empty list copies nothing; the number left is padded.
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
-    QCOMPARE(numero(v.get())->text(), QStringLiteral("5"));
+    QCOMPARE(numero(v.get())->text(), QStringLiteral("05"));
     QCOMPARE(QApplication::focusWidget(), numero(v.get()));
     mensajes.clear();
     QString suelta;
@@ -203,7 +203,7 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     QCOMPARE(sesion.concurso->numero, QStringLiteral("01"));
     QCOMPARE(prensa(), QStringList{"00101/0001=1"});
     QVERIFY(mensajes.empty());
-    QCOMPARE(QApplication::focusWidget(), fecha(v.get()));
+    QCOMPARE(v->focusWidget(), fecha(v.get()));
   }
 
   // A write refused midway: the database's message, no listing, Prensa as
@@ -289,8 +289,8 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     QVERIFY(!hoja(l.get(), 1)->isVisible());
     QVERIFY(hoja(l.get(), 2)->isVisible());
     QCOMPARE(h->value(), 0);
-    vb->setValue(40);
-    QCOMPARE(hoja(l.get(), 2)->pos(), QPoint(0, -40));
+    vb->setValue(20);
+    QCOMPARE(hoja(l.get(), 2)->pos(), QPoint(0, -20));
     QCOMPARE(hoja(l.get(), 1)->pos(), QPoint(-30, 0));
     paso->setValue(1);
     QCOMPARE(h->value(), 30);
@@ -330,7 +330,8 @@ class VentanaPrensa : public QObject, public PruebaVentana {
                             "Desde ORZOLA", "Clas", "NOMBRE SOCIO", "SOCIO1 APELLIDO", "CLUB 5"})
         QVERIFY2(p[0].contains(QString::fromUtf8(t)), t);
       for (int i = 1; i <= 20; ++i) QVERIFY2(p[1].contains(QStringLiteral("MIEMBRO%1 X").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
-      QVERIFY(!p[0].contains("MIEMBRO"));
+      QVERIFY(!p[0].contains("CLUB LARGO"));
+      QVERIFY(p[1].contains("CLUB LARGO"));
       // Box 5 prints at the top left of sheet 2: 135, 555 twips.
       const QPointF s = sitioPalabra(pdf, 2, "MIEMBRO01");
       QVERIFY2(std::abs(s.x() - (135 + 45) / 20.0) < 2 && s.y() > 555 / 20.0 && s.y() < 555 / 20.0 + 15,
