@@ -80,14 +80,17 @@ class VentanaPrensa : public QObject, public PruebaVentana {
   }
   // "&Visualizar": runs `alAbrirse` on the listing when it opens, and
   // tells whether it opened.
-  bool abrirListado(QWidget* v, std::function<void(ListPren&)> enListado = {}) {
+  bool abrirListado(QWidget* v, std::function<void(ListPren&)> enListado = {}, bool conIntro = false) {
     QObject dueno;
     bool abierta = false;
     alAbrirse<ListPren>(&dueno, [&](ListPren& l) {
       abierta = true;
       if (enListado) enListado(l);
     });
-    visualizar(v)->click();
+    if (conIntro)
+      intro(visualizar(v));
+    else
+      visualizar(v)->click();
     return abierta;
   }
   std::unique_ptr<ListPren> listado(const QString& numero = "01") {
@@ -198,7 +201,8 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     teclearIntro(numero(v.get()), "1");
     QCOMPARE(numero(v.get())->text(), QStringLiteral("01"));
     QStringList linea;
-    QVERIFY(abrirListado(v.get(), [&](ListPren& l) { linea = filasMostradas(caja(&l, 0)); }));
+    QCOMPARE(QApplication::focusWidget(), visualizar(v.get()));
+    QVERIFY(abrirListado(v.get(), [&](ListPren& l) { linea = filasMostradas(caja(&l, 0)); }, true));
     QCOMPARE(linea, QStringList{"ANA PEREZ|1"});
     QCOMPARE(sesion.concurso->numero, QStringLiteral("01"));
     QCOMPARE(prensa(), QStringList{"00101/0001=1"});

@@ -126,6 +126,9 @@ void PLISTAPRENSA::construir() {
     if (!ocupado_) tomarDeRejilla(true);
   });
   ui::alPulsarBoton(Command2, [this] { visualizar(); });
+  // Enter on a button presses it, as on the keyboard's way through the window.
+  alPulsar(Command2, Qt::Key_Return, [this] { visualizar(); });
+  alPulsar(Command1, Qt::Key_Return, [this] { reject(); });
   connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
