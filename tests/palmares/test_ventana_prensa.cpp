@@ -58,6 +58,16 @@ QPointF sitioPalabra(const QString& ruta, int pagina, const QString& palabra) {
   return m.hasMatch() ? QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QPointF(-1, -1);
 }
 
+// The rightmost edge, in points, of the words printed on page `pagina`.
+double derechaMaxima(const QString& ruta, int pagina) {
+  const QString bbox = poppler(QStringLiteral("pdftotext"),
+                               {"-bbox", "-f", QString::number(pagina), "-l", QString::number(pagina), ruta, "-"});
+  double r = 0;
+  static const QRegularExpression xMax(QStringLiteral("<word [^>]*xMax=\"([0-9.]+)\""));
+  for (auto it = xMax.globalMatch(bbox); it.hasNext();) r = std::max(r, it.next().captured(1).toDouble());
+  return r;
+}
+
 QWidget* hoja(const QWidget* l, int n) { return hijo<QWidget>(l, QStringLiteral("Picture1(%1)").arg(n)); }
 QTableView* caja(const QWidget* l, int i) { return l->findChild<QTableView*>(QStringLiteral("Grid2(%1)").arg(i)); }
 
@@ -242,6 +252,13 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     QCOMPARE(titulo.size(), 1);
     QVERIFY(titulo[0].startsWith("Clas|NOMBRE SOCIO||Clas|NOMBRE SOCIO|"));
     QVERIFY(titulo[0].endsWith("||Clas|NOMBRE SOCIO"));
+    // Seven blocks of place, name and spacer, and an eighth without spacer,
+    // at 15 twips to the pixel: 400, 1560 and 20 twips.
+    for (const char* nombre : {"Grid1", "Grid3"}) {
+      auto* g = hijo<QTableView>(l.get(), nombre);
+      QCOMPARE(g->model()->columnCount(), 23);
+      for (int c = 0; c < 23; ++c) QCOMPARE(g->columnWidth(c), c % 3 == 0 ? 27 : c % 3 == 1 ? 104 : 1);
+    }
     const QStringList general = filasMostradas(hijo<QTableView>(l.get(), "Grid1"));
     QCOMPARE(general.size(), 25);
     QVERIFY(general[0].startsWith("1|SOCIO1 APELLIDO||"));
@@ -333,6 +350,8 @@ class VentanaPrensa : public QObject, public PruebaVentana {
       for (const char* t : {"Federación Colombófila de Corvanta", "Resultado del Concurso celebrado el día 07/05/2005",
                             "Desde ORZOLA", "Clas", "NOMBRE SOCIO", "SOCIO1 APELLIDO", "CLUB 5"})
         QVERIFY2(p[0].contains(QString::fromUtf8(t)), t);
+      // Nothing prints past the overall classification's frame (16215 twips).
+      QVERIFY2(derechaMaxima(pdf, 1) <= 16215 / 20.0, qPrintable(QString::number(derechaMaxima(pdf, 1))));
       for (int i = 1; i <= 20; ++i) QVERIFY2(p[1].contains(QStringLiteral("MIEMBRO%1 X").arg(i, 2, 10, QLatin1Char('0'))), qPrintable(QString::number(i)));
       QVERIFY(!p[0].contains("CLUB LARGO"));
       QVERIFY(p[1].contains("CLUB LARGO"));

@@ -7,7 +7,6 @@
 #include "app/ui/Trabajo.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +15,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
+#include <algorithm>
 #include <array>
 
 namespace vindaro::palmares {
@@ -91,8 +91,9 @@ std::vector<ui::ColumnaRejilla<LineaPrensa>> columnasCaja() {
           {.ancho = px(1000), .texto = [](const LineaPrensa& l) { return l.puestos; }}};
 }
 
+// The sheets show their text in the face they print it in.
 QFont fuenteRejilla(double puntos, bool negrita) {
-  QFont f = QGuiApplication::font();
+  QFont f(QStringLiteral("Times New Roman"));
   f.setPointSizeF(puntos);
   f.setBold(negrita);
   return f;
@@ -106,6 +107,8 @@ QTableView* nuevaRejilla(QWidget* hoja, const QString& nombre, ui::ModeloTabla* 
   t->setObjectName(nombre);
   t->setFont(fuente);
   t->horizontalHeader()->hide();
+  // Columns as narrow as the sheet has them: the spacers are one pixel.
+  t->horizontalHeader()->setMinimumSectionSize(1);
   ui::prepararRejilla(t, modelo);
   t->verticalHeader()->setMinimumSectionSize(1);
   t->verticalHeader()->setDefaultSectionSize(altoFila);
@@ -113,6 +116,9 @@ QTableView* nuevaRejilla(QWidget* hoja, const QString& nombre, ui::ModeloTabla* 
   t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   t->setSelectionMode(QAbstractItemView::NoSelection);
   t->setFocusPolicy(Qt::NoFocus);
+  // A text wider than its column is cut, as on paper.
+  t->setTextElideMode(Qt::ElideNone);
+  t->setWordWrap(false);
   t->setProperty("Tag", QStringLiteral("1"));
   t->setGeometry(sitio);
   return t;
@@ -168,8 +174,12 @@ QWidget* ListPren::nuevaHoja() {
 void ListPren::construirCabecera(QWidget* hoja) {
   QFont titulo(kFuenteTitulos);
   titulo.setPointSizeF(24);
-  nuevaEtiqueta(hoja, QStringLiteral("Label1"), QStringLiteral("Federación Colombófila de Corvanta"), titulo,
-                QColor(255, 0, 0), rectTwips(4890, 405, 6900, 540));
+  auto* federacion = nuevaEtiqueta(hoja, QStringLiteral("Label1"), QStringLiteral("Federación Colombófila de Corvanta"),
+                                   titulo, QColor(255, 0, 0), rectTwips(4890, 405, 6900, 540));
+  // Sized to its text about the same centre, so that no letter is lost.
+  const int ancho = std::max(federacion->width(), federacion->fontMetrics().horizontalAdvance(federacion->text()) + 4);
+  federacion->setGeometry(federacion->geometry().center().x() - ancho / 2, federacion->y(), ancho,
+                          federacion->height());
   auto* marco = new QFrame(hoja);
   marco->setObjectName(QStringLiteral("Shape1(20)"));
   marco->setFrameShape(QFrame::Box);
