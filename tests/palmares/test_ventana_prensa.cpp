@@ -208,7 +208,8 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     carrera->clasificada("00101", "0001", 1);
     auto v = abrirVentana<PLISTAPRENSA>(sesion);
     teclear(fecha(v.get()), "07052005");
-    teclearIntro(numero(v.get()), "1");
+    // The number box takes digits only.
+    teclearIntro(numero(v.get()), "a1-");
     QCOMPARE(numero(v.get())->text(), QStringLiteral("01"));
     QStringList linea;
     QCOMPARE(QApplication::focusWidget(), visualizar(v.get()));
@@ -292,6 +293,14 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     // The first box of a later sheet at its top left: 135, 555 twips.
     if (clubes > 5) QCOMPARE(caja(l.get(), clubes > 20 ? 20 : 5)->pos(), QPoint(9, 37));
     for (int i = clubes; caja(l.get(), i); ++i) QVERIFY(caja(l.get(), i)->isHidden());
+    // The print reaches every sheet: the last club on the last page.
+    if (clubes > 20) {
+      hijo<QPushButton>(l.get(), "SSCommand1(1)")->click();
+      const QStringList p = paginasPdf(l->ultimoPdf());
+      QCOMPARE(p.size(), hojas);
+      QVERIFY(p.last().contains(QStringLiteral("CLUB %1").arg(clubes)));
+      QVERIFY(!p[1].contains(QStringLiteral("CLUB %1").arg(clubes)));
+    }
   }
 
   // The page switch shows one sheet at its own offset; the bars move only
@@ -323,6 +332,16 @@ class VentanaPrensa : public QObject, public PruebaVentana {
   // shows, which stays as it was; a club longer than its box prints every
   // line; a later job is portrait again.
   void impresion() {
+    // A portrait job before it.
+    const auto vertical = [this] {
+      return ui::imprimir(nullptr, base->dir.path(), {QStringLiteral("Otro listado"), 1, false},
+                          [](Impresora& imp) -> std::optional<Mensaje> {
+                            imp.fijarEscala(Impresora::Escala::Twips);
+                            imp.imprimirLinea(QStringLiteral("VERTICAL"));
+                            return std::nullopt;
+                          });
+    };
+    QCOMPARE(tamanoPagina(vertical().rutaPdf), QStringLiteral("595 x 842"));
     carrera->clubes(5);
     carrera->club("20006", "CLUB LARGO");
     for (int i = 1; i <= 20; ++i) {
@@ -368,13 +387,7 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     }
 
     // A portrait job after it stays portrait.
-    const auto r = ui::imprimir(nullptr, base->dir.path(), {QStringLiteral("Otro listado"), 1, false},
-                                [](Impresora& imp) -> std::optional<Mensaje> {
-                                  imp.fijarEscala(Impresora::Escala::Twips);
-                                  imp.imprimirLinea(QStringLiteral("VERTICAL"));
-                                  return std::nullopt;
-                                });
-    QCOMPARE(tamanoPagina(r.rutaPdf), QStringLiteral("595 x 842"));
+    QCOMPARE(tamanoPagina(vertical().rutaPdf), QStringLiteral("595 x 842"));
   }
 
   // Five clubs: the second sheet prints empty.

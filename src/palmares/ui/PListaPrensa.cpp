@@ -45,9 +45,6 @@ std::vector<ui::ColumnaRejilla<ConcursoDelDia>> columnasConcursos() {
   };
 }
 
-// Nothing typed in the masked date box: only its separators and blanks.
-bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
-
 }  // namespace
 
 PLISTAPRENSA::PLISTAPRENSA(Sesion& sesion, QWidget* padre)
@@ -155,7 +152,7 @@ void PLISTAPRENSA::salirDeFecha() {
   QWidget* foco = QApplication::focusWidget();
   if (ocupado_ || !isVisible() || foco == MaskEdBox1 || qobject_cast<QPushButton*>(foco)) return;
   const QString texto = MaskEdBox1->displayText();
-  if (fechaSinTeclear(texto) || fechaDesdeTexto(texto).isValid()) return;
+  if (ui::fechaSinTeclear(texto) || fechaDesdeTexto(texto).isValid()) return;
   Mensajes::aviso(kFechaIncorrecta, QString(), this);
   MaskEdBox1->setFocus();
 }
