@@ -93,8 +93,9 @@ ListadoPrensa construirPrensa(const QSqlDatabase& db, const ClaveConcurso& c) {
       if (static_cast<int>(l.general.size()) < kPuestosGeneral)
         l.general.push_back({clas, q.entero(11) ? nombreCompleto(q.texto(12), q.texto(13)) : QString()});
       const bool entrada = q.entero(3) != 0;
-      const QString club = entrada ? q.texto(4) : kBlanco;
-      const QString socio = entrada ? q.texto(5) : kBlanco;
+      // Codes as the entry holds them; none (or an empty one) is one blank.
+      const QString club = entrada && !q.texto(4).isEmpty() ? q.texto(4) : kBlanco;
+      const QString socio = entrada && !q.texto(5).isEmpty() ? q.texto(5) : kBlanco;
       const QString clave = claveSocio(club, socio);
       const auto it = indice.constFind(clave);
       if (it != indice.cend()) {

@@ -326,6 +326,12 @@ class VentanaPrensa : public QObject, public PruebaVentana {
     QCOMPARE(h->value(), 30);
     QCOMPARE(vb->value(), 0);
     QCOMPARE(hoja(l.get(), 1)->pos(), QPoint(-30, 0));
+    // PgDn and PgUp move the sheet by the viewport's page.
+    QTest::keyClick(hijo<QPushButton>(l.get(), "SSCommand1(1)"), Qt::Key_PageDown);
+    QCOMPARE(vb->value(), std::min(vb->maximum(), vb->pageStep()));
+    QCOMPARE(hoja(l.get(), 1)->pos(), QPoint(-30, -vb->value()));
+    QTest::keyClick(hijo<QPushButton>(l.get(), "SSCommand1(1)"), Qt::Key_PageUp);
+    QCOMPARE(vb->value(), 0);
   }
 
   // Every sheet printed in order on landscape A4, whatever the screen

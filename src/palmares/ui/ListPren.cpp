@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -288,7 +289,18 @@ void ListPren::construir() {
     SSCommand1[i]->setAutoDefault(false);
   }
   connect(SSCommand1[0], &QPushButton::clicked, this, &QDialog::reject);
+  SSCommand1[1]->setFocus();
   ui::alPulsarBoton(SSCommand1[1], [this] { imprimir(); });
+}
+
+// PgUp and PgDn move the sheet shown a page of the viewport up or down.
+void ListPren::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) {
+    VScroll1->triggerAction(e->key() == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd
+                                                         : QAbstractSlider::SliderPageStepSub);
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void ListPren::resizeEvent(QResizeEvent* e) {

@@ -38,6 +38,7 @@ class ListPren : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void construir();
