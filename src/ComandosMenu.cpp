@@ -28,6 +28,7 @@
 #include "pigeontools/ui/MantRapPalomas.h"
 #include "pigeontools/ui/ConvertirAnillas.h"
 #include "pigeontools/ui/TrasPalo.h"
+#include "palmares/ui/PListaPrensa.h"
 
 namespace vindaro {
 
@@ -86,6 +87,7 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("sur"), listadoCampeonas(clasificaciones::ListadoCampeonas::Sur)},
       // Listings.
       {QStringLiteral("MFinal"), clasificaciones::abrirFRESULTADOFINAL},
+      {QStringLiteral("MIPrensa"), palmares::abrirPLISTAPRENSA},
       // User reports.
       {QStringLiteral("MIGeneral"), informes::abrirInformes},
       // Pigeon tools: the transfer, and the ring-format conversion under its

@@ -218,6 +218,14 @@ QSqlDatabase AbrirBaseDatos(const QString& ruta) {
     if (esBloqueo(e)) throw ErrorBD(QStringLiteral("La base de datos %1 está bloqueada por otro programa.").arg(nombre));
     throw ErrorBD(QStringLiteral("No se puede escribir en la base de datos %1.\n%2").arg(nombre, e.texto()));
   }
+  // A database of an earlier version takes the numbered steps it lacks,
+  // each whole or not at all.
+  try {
+    if (versionEsquema(db) >= 1 && versionEsquema(db) < kVersionEsquema) aplicarEsquema(db);
+  } catch (const ErrorBD& e) {
+    cerrarConexion(db);
+    throw ErrorBD(QStringLiteral("No se ha podido actualizar la base de datos %1.\n%2").arg(nombre, e.texto()));
+  }
   return db;
 }
 

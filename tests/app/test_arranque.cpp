@@ -1,5 +1,6 @@
 #include "app/Arranque.h"
 #include "app/Datos.h"
+#include "app/Esquema.h"
 #include "app/Sesion.h"
 #include "app/Parametros.h"
 
@@ -230,6 +231,17 @@ TEST_F(BaseDatosTest, BasesIncompletasSeRechazan) {
   crearYCerrar();
   alterar("PRAGMA user_version = 99");
   esperarRechazo("más reciente");
+}
+
+// A database of an earlier version is brought up to date when opened:
+// the press listing's work table of the last step is there.
+TEST_F(BaseDatosTest, BaseAnteriorSeActualiza) {
+  crearYCerrar();
+  alterar("DROP TABLE Prensa");
+  alterar("PRAGMA user_version = 8");
+  db = AbrirBaseDatos(rutas.gRutaBD);
+  EXPECT_EQ(versionEsquema(db), kVersionEsquema);
+  EXPECT_TRUE(valor(db, "SELECT 1 FROM sqlite_master WHERE name = 'Prensa_ClubSocio'").isValid());
 }
 
 TEST_F(BaseDatosTest, BaseBloqueadaPorOtroPrograma) {

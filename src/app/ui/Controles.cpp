@@ -155,6 +155,8 @@ class CursorDeMascara : public QObject {
 
 }  // namespace
 
+bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
+
 void prepararCajaConMascara(QLineEdit* caja) {
   if (caja->findChild<QObject*>(QLatin1String(CursorDeMascara::kNombre), Qt::FindDirectChildrenOnly)) return;
   caja->installEventFilter(new CursorDeMascara(caja));

@@ -4,6 +4,7 @@
 // boxes.
 
 class QLineEdit;
+class QString;
 class QWidget;
 
 namespace vindaro::ui {
@@ -24,6 +25,10 @@ void AnimarControl(QWidget* control, int modo, int pasos, QWidget* contenedor);
 // Every window that builds a masked box calls it once, after setting
 // the mask.
 void prepararCajaConMascara(QLineEdit* caja);
+
+// Nothing typed in a masked date box: its text holds only the separators
+// and blanks.
+bool fechaSinTeclear(const QString& texto);
 
 // Makes a box take typed digits only: any other character typed there is
 // dropped, while Backspace, the arrows and the keys with Ctrl work as

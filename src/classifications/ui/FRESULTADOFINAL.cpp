@@ -41,9 +41,6 @@ void colocar(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
 const QRect kGrid1Normal(150, 1920, 9195, 5125);
 const QRect kGrid1Extendido(150, 3720, 9195, 3315);
 
-// Nothing typed in a masked date box: only its separators and blanks.
-bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
-
 using Columnas = ui::ModeloRejilla<FilaClasificacion>::Columnas;
 const Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
 
@@ -266,7 +263,7 @@ bool FRESULTADOFINAL::eventFilter(QObject* o, QEvent* e) {
   // Leaving a date box that holds something other than a date.
   if (e->type() == QEvent::FocusOut && !avisandoFecha_)
     for (QLineEdit* caja : MaskEdBox1)
-      if (o == caja && !fechaSinTeclear(caja->text()) && !fechaDesdeTexto(caja->text()).isValid()) {
+      if (o == caja && !ui::fechaSinTeclear(caja->text()) && !fechaDesdeTexto(caja->text()).isValid()) {
         avisandoFecha_ = true;
         Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), QStringLiteral("AVISO"), this);
         caja->setFocus();

@@ -65,9 +65,6 @@ std::vector<ui::ColumnaRejilla<ConcursoDelDia>> columnasConcursos() {
   };
 }
 
-// Nothing typed in a masked date box: only its separators and blanks.
-bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
-
 }  // namespace
 
 ResuConc::ResuConc(Sesion& sesion, QWidget* padre)
@@ -260,7 +257,7 @@ void ResuConc::salirDeFecha() {
   QWidget* foco = QApplication::focusWidget();
   if (!isVisible() || foco == MaskEdBox1 || qobject_cast<QPushButton*>(foco)) return;
   const QString texto = MaskEdBox1->displayText();
-  if (!fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid())
+  if (!ui::fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid())
     return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
 }
 

@@ -1,0 +1,228 @@
+#include "PListaPrensa.h"
+
+#include "ListPren.h"
+#include "app/Formato.h"
+#include "app/ui/Controles.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
+#include "app/ui/Trabajo.h"
+#include "app/ui/Validar.h"
+#include "palmares/Prensa.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vindaro::palmares {
+
+namespace {
+
+using resultados::ConcursoDelDia;
+
+const QString kFechaIncorrecta = QStringLiteral("La fecha introducida no es correcta.");
+const QString kConcursoNoExiste = QStringLiteral("El concurso no existe.");
+
+// Columns 30 twips narrower than their headings of 435, 2055 and 2115 twips.
+std::vector<ui::ColumnaRejilla<ConcursoDelDia>> columnasConcursos() {
+  return {
+      {.titulo = QStringLiteral("NC"), .ancho = 27, .texto = [](const ConcursoDelDia& c) { return c.numero; }},
+      {.titulo = QStringLiteral("Tipo Campeonato"), .ancho = 135,
+       .texto = [](const ConcursoDelDia& c) { return c.campeonato; }},
+      {.titulo = QStringLiteral("Punto Suelta"), .ancho = 139,
+       .texto = [](const ConcursoDelDia& c) { return c.puntoSuelta; }},
+  };
+}
+
+}  // namespace
+
+PLISTAPRENSA::PLISTAPRENSA(Sesion& sesion, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), sesion_(sesion) {
+  setObjectName(QStringLiteral("PLISTAPRENSA"));
+  setWindowTitle(QStringLiteral("LISTADO DE PRENSA- Selección del concurso"));
+  construir();
+}
+
+void PLISTAPRENSA::construir() {
+  auto* marco = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);
+  MaskEdBox1 = new QLineEdit(marco);
+  MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
+  MaskEdBox1->setInputMask(QStringLiteral("00/00/0000; "));
+  ui::prepararCajaConMascara(MaskEdBox1);
+  MaskEdBox1->setToolTip(QStringLiteral("Fecha del concurso (Intro: los concursos del día)"));
+  Text1 = new QLineEdit(marco);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setMaxLength(2);
+  ui::soloCifras(Text1);
+  Text1->setToolTip(QStringLiteral("Nº del concurso"));
+
+  concursos_ = new ui::ModeloRejilla<ConcursoDelDia>(columnasConcursos(), this);
+  concursos_->ponerFilaEnBlanco(true);
+  Grid1_0 = new QTableView(marco);
+  Grid1_0->setObjectName(QStringLiteral("Grid1(0)"));
+  QFont fuente(QStringLiteral("Times New Roman"));
+  fuente.setPointSizeF(8.25);
+  Grid1_0->setFont(fuente);
+  ui::prepararRejilla(Grid1_0, concursos_);
+  Grid1_0->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  Grid1_0->setFixedSize(27 + 135 + 139 + 2 * Grid1_0->frameWidth() +
+                            Grid1_0->verticalScrollBar()->sizeHint().width(),
+                        120);
+
+  auto* datos = new QGridLayout(marco);
+  datos->addWidget(new QLabel(QStringLiteral("Fecha Concurso"), marco), 0, 0);
+  datos->addWidget(new QLabel(QStringLiteral("Nº Concurso"), marco), 0, 1);
+  datos->addWidget(MaskEdBox1, 1, 0);
+  datos->addWidget(Text1, 1, 1);
+  datos->addWidget(Grid1_0, 2, 0, 1, 3);
+  datos->setColumnStretch(2, 1);
+
+  Command2 = new QPushButton(QStringLiteral("&Visualizar"), this);
+  Command2->setObjectName(QStringLiteral("Command2"));
+  Command1 = new QPushButton(QStringLiteral("&Salir"), this);
+  Command1->setObjectName(QStringLiteral("Command1"));
+  for (QPushButton* b : {Command1, Command2}) b->setAutoDefault(false);
+  auto* botones = new QHBoxLayout;
+  botones->addStretch();
+  botones->addWidget(Command2);
+  botones->addWidget(Command1);
+
+  auto* capa = new QVBoxLayout(this);
+  capa->addWidget(marco);
+  capa->addLayout(botones);
+  capa->setSizeConstraint(QLayout::SetFixedSize);
+
+  for (QLineEdit* c : {MaskEdBox1, Text1}) {
+    c->installEventFilter(this);
+    resaltarFoco(c);
+  }
+  alPulsar(MaskEdBox1, Qt::Key_Return, [this] { listarConcursos(); });
+  alPulsar(Text1, Qt::Key_Return, [this] {
+    rellenarNumero();
+    Command2->setFocus();
+  });
+  // Any key typed in the list, Enter included, takes the current row's number.
+  alPulsarOtra(Grid1_0, [this](const QKeyEvent& k) {
+    const bool intro = k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
+    if (!intro && (k.text().isEmpty() || !k.text().at(0).isPrint())) return false;
+    tomarDeRejilla(false);
+    return true;
+  });
+  connect(Grid1_0, &QTableView::clicked, this, [this] {
+    if (!ocupado_) tomarDeRejilla(true);
+  });
+  ui::alPulsarBoton(Command2, [this] { visualizar(); });
+  // Enter on a button presses it, as on the keyboard's way through the window.
+  alPulsar(Command2, Qt::Key_Return, [this] { visualizar(); });
+  alPulsar(Command1, Qt::Key_Return, [this] { reject(); });
+  connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PLISTAPRENSA::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  ui::CentrarFormulario(this);
+  MaskEdBox1->setFocus();
+}
+
+bool PLISTAPRENSA::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusOut && !ocupado_) {
+    const auto razon = static_cast<QFocusEvent*>(e)->reason();
+    const bool aOtraVentana = razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason;
+    if (o == MaskEdBox1 && !aOtraVentana) QTimer::singleShot(0, this, &PLISTAPRENSA::salirDeFecha);
+    if (o == Text1) rellenarNumero();
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+// Leaving the date box with a date that is neither untouched nor valid is
+// refused. "&Visualizar" checks the date itself, so moving to a button
+// says nothing here.
+void PLISTAPRENSA::salirDeFecha() {
+  QWidget* foco = QApplication::focusWidget();
+  if (ocupado_ || !isVisible() || foco == MaskEdBox1 || qobject_cast<QPushButton*>(foco)) return;
+  const QString texto = MaskEdBox1->displayText();
+  if (ui::fechaSinTeclear(texto) || fechaDesdeTexto(texto).isValid()) return;
+  Mensajes::aviso(kFechaIncorrecta, QString(), this);
+  MaskEdBox1->setFocus();
+}
+
+// Race numbers are two-digit codes: "1" is race 01.
+void PLISTAPRENSA::rellenarNumero() {
+  const QString n = Text1->text().trimmed();
+  if (!n.isEmpty() && n.size() < 2) Text1->setText(n.rightJustified(2, QLatin1Char('0')));
+}
+
+void PLISTAPRENSA::listarConcursos() {
+  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  if (!fecha.isValid()) return;
+  std::vector<Mensaje> avisos;
+  std::vector<ConcursoDelDia> lista;
+  if (!ui::protegido(this, [&] { lista = resultados::concursosDelDia(sesion_.gBaseDatos, fechaIso(fecha), avisos); }))
+    return;
+  // No race of that date at all: the list keeps what it showed.
+  if (lista.empty() && avisos.empty()) {
+    Mensajes::critico(kConcursoNoExiste, QString(), this);
+    MaskEdBox1->setFocus();
+    return;
+  }
+  concursos_->vaciar();
+  for (const Mensaje& m : avisos) Mensajes::mostrar(m, this);
+  if (lista.empty()) return;
+  concursos_->mostrar(std::move(lista));
+  Grid1_0->setCurrentIndex(concursos_->index(0, 0));
+  Grid1_0->setFocus();
+}
+
+// A click takes the row's number when it has one; a key takes it as it
+// stands. Either way the number box takes the focus.
+void PLISTAPRENSA::tomarDeRejilla(bool soloConNumero) {
+  const int fila = Grid1_0->currentIndex().row();
+  const QString numero = concursos_->hayFila(fila) ? concursos_->fila(fila).numero : QString();
+  if (!soloConNumero || !numero.trimmed().isEmpty()) Text1->setText(numero);
+  Text1->setFocus();
+}
+
+void PLISTAPRENSA::visualizar() {
+  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  if (!fecha.isValid()) {
+    Mensajes::aviso(kFechaIncorrecta, QString(), this);
+    MaskEdBox1->setFocus();
+    return;
+  }
+  rellenarNumero();
+  const ClaveConcurso clave{fecha, Text1->text().trimmed()};
+  // The race listed becomes the current race of the session.
+  if (const auto c = ClaveConcurso::de(fechaATexto(fecha), clave.numero)) sesion_.concurso = c;
+  ocupado_ = true;
+  std::optional<ListadoPrensa> listado;
+  ui::ejecutar(this, {QStringLiteral("Preparando el listado de prensa...")},
+               [&](ui::Avance&) { listado = construirPrensa(sesion_.gBaseDatos, clave); });
+  if (listado) {
+    ui::protegido(this, [&] {
+      ListPren ventana(sesion_, std::move(*listado), this);
+      ventana.exec();
+    });
+  }
+  ocupado_ = false;
+  MaskEdBox1->setFocus();
+}
+
+void abrirPLISTAPRENSA(Sesion& sesion, QWidget* padre) {
+  ui::protegido(padre, [&] {
+    PLISTAPRENSA ventana(sesion, padre);
+    ventana.exec();
+  });
+}
+
+}  // namespace vindaro::palmares
