@@ -229,6 +229,16 @@ QSqlDatabase AbrirBaseDatos(const QString& ruta) {
   return db;
 }
 
+void crearCampeonatoSocial(const QSqlDatabase& db) {
+  ejecutar(db,
+           QStringLiteral("INSERT INTO Campeonato (Codigo, Campeonato, NPalomas, NPalomasPuntuanIsla, NPalomasNoIsla, "
+                          "NPalomasPuntuanNoIsla, Observacion, Federativo, Zona, Nacional, Orden, Social) "
+                          "SELECT ?, 'SOCIAL', 0, 0, 0, 0, ' ', 0, ' ', 0, 0, 1 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM Campeonato WHERE COALESCE(Social, 0) <> 0) "
+                          "AND NOT EXISTS (SELECT 1 FROM Campeonato WHERE Codigo = ?)"),
+           {QString::fromLatin1(kCodigoCampeonatoSocial), QString::fromLatin1(kCodigoCampeonatoSocial)});
+}
+
 QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
   const QString nombre = QDir::toNativeSeparators(ruta);
   if (!QFileInfo::exists(ruta)) {

@@ -73,6 +73,16 @@ QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlData
 // Path of the exchange template in the working folder.
 QString rutaPlantillaExportar(const QString& carpetaTrabajo);
 
+// The championship of the club's own races on a new working folder. The
+// basketing desk opens only for a date and release point that have a race
+// of a championship marked `Social`, and no card writes that mark (it comes
+// with a delivered database or in the federation's exchange package), so a
+// new folder gets championship "50" "SOCIAL" marked so, its limits 0 until
+// the user sets them on its card. Nothing when a championship is marked
+// already or code "50" is taken. Throws ErrorBD.
+inline constexpr const char* kCodigoCampeonatoSocial = "50";
+void crearCampeonatoSocial(const QSqlDatabase& db);
+
 // The access password and the pictures flag of Genera.
 struct DatosAcceso {
   QString clave;

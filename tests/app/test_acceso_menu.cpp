@@ -171,6 +171,11 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     QVERIFY(g.terminado());
     QCOMPARE(valorBandera(), QStringLiteral("0"));
     QVERIFY(!baseAbierta());
+    // The new folder has the championship of the club's races, so the
+    // basketing desk can open for them.
+    QSqlDatabase db = abrirSqlite(trabajo.filePath("Vindaro.mdb"), true);
+    QCOMPARE(valor(db, "SELECT Codigo FROM Campeonato WHERE Social <> 0").toString(), QStringLiteral("50"));
+    cerrarConexion(db);
   }
 
   // A killed run: the advice comes before the main database is opened;

@@ -342,3 +342,37 @@ TEST(BaseDatosTerminal, AbrirOExplicarPorQueNo) {
   EXPECT_TRUE(db.isOpen());
   cerrarConexion(db);
 }
+
+// A new folder's club-race championship: made once, marked Social, and
+// never over a championship the folder already has.
+TEST(CampeonatoSocial, SoloCuandoFalta) {
+  struct Caso {
+    const char* nombre;
+    const char* previo;  // a championship row already there, or nullptr
+    const char* esperado;  // codes and Social marks after two runs
+  };
+  const Caso casos[] = {
+      {"carpeta nueva", nullptr, "50:1"},
+      {"ya hay uno social", "('07', 'LOCAL', 1)", "07:1"},
+      {"el 50 ya existe", "('50', 'PROPIO', 0)", "50:0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir dir;
+    QSqlDatabase db = AbrirBaseDatos(dir.filePath("Vindaro.mdb"));
+    if (c.previo)
+      ejecutar(db, QStringLiteral("INSERT INTO Campeonato (Codigo, Campeonato, Social) VALUES ") + c.previo);
+    crearCampeonatoSocial(db);
+    crearCampeonatoSocial(db);
+    QStringList filas;
+    for (const Fila& f : vindaro::filas(db, "SELECT Codigo, Social FROM Campeonato ORDER BY Codigo"))
+      filas << f["Codigo"].toString() + ":" + f["Social"].toString();
+    EXPECT_EQ(filas.join(",").toStdString(), c.esperado);
+    if (!c.previo) {
+      const Fila f = fila(db, "SELECT * FROM Campeonato");
+      EXPECT_EQ(f["Campeonato"].toString(), "SOCIAL");
+      EXPECT_EQ(f["Federativo"].toInt(), 0);
+    }
+    CerrarBaseDatos(db);
+  }
+}

@@ -43,7 +43,14 @@ bool entrar(Sesion& sesion, const ComandosMenu& comandos, bool carpetaNueva) {
     Mensajes::critico(QStringLiteral("No se han podido cargar los parámetros del sistema.\n") + e.texto());
     return false;
   }
-  if (carpetaNueva) abrirParaSisteInicial(sesion, nullptr);
+  if (carpetaNueva) {
+    try {
+      crearCampeonatoSocial(sesion.gBaseDatos);
+    } catch (const ErrorBD& e) {
+      Mensajes::aviso(QStringLiteral("No se ha podido crear el campeonato social.\n") + e.texto());
+    }
+    abrirParaSisteInicial(sesion, nullptr);
+  }
   {
     MenuInic menu(sesion, comandos);
     menu.ejecutar();
