@@ -25,6 +25,8 @@
 #include "reports/ui/Imformprn.h"
 #include "classifications/ui/FRESULTADOFINAL.h"
 #include "reports/ui/Informes.h"
+#include "palmares/ui/frmPalmaresSocio.h"
+#include "palmares/ui/frmPalmaresPaloma.h"
 
 namespace vindaro {
 
@@ -82,6 +84,9 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("sur"), listadoCampeonas(clasificaciones::ListadoCampeonas::Sur)},
       // Listings.
       {QStringLiteral("MFinal"), clasificaciones::abrirFRESULTADOFINAL},
+      // Palmarès of a member and of a pigeon.
+      {QStringLiteral("mnuPalSoc"), palmares::abrirPalmaresSocio},
+      {QStringLiteral("mnuPalPalo"), palmares::abrirPalmaresPaloma},
       // User reports.
       {QStringLiteral("MIGeneral"), informes::abrirInformes},
       // Programmer's maintenance commands.

@@ -1,0 +1,341 @@
+#include "VentanaPalmares.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Hoy.h"
+#include "app/Impresora.h"
+#include "app/ui/Controles.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
+#include "app/ui/Trabajo.h"
+#include "app/ui/Validar.h"
+#include "palmares/ui/ParListas.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace vindaro::palmares {
+
+namespace {
+
+// Laid out in twips, at 12 twips to the pixel.
+int px(int twips) { return twips / 12; }
+void colocar(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
+  w->setGeometry(px(izquierda), px(arriba), px(ancho), px(alto));
+}
+
+// Nothing typed in a masked date box: only its separators and blanks.
+bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
+
+// The hint of a box: shown while it has the focus, its text selected on
+// entering.
+class Pista : public QObject {
+ public:
+  Pista(QLineEdit* caja, QLabel* linea, QString texto) : QObject(caja), linea_(linea), texto_(std::move(texto)) {
+    caja->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::FocusIn) {
+      linea_->setText(texto_);
+      auto* caja = static_cast<QLineEdit*>(o);
+      QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+    } else if (e->type() == QEvent::FocusOut) {
+      linea_->clear();
+    }
+    return false;
+  }
+
+ private:
+  QLabel* linea_;
+  QString texto_;
+};
+
+// The busy pointer while the work lasts.
+struct Reloj {
+  Reloj() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~Reloj() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+VentanaPalmares::VentanaPalmares(Sesion& sesion, const QString& nombre, const QString& titulo,
+                                 const QString& tituloMarco, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      sesion_(sesion),
+      db_(sesion.gBaseDatos) {
+  setObjectName(nombre);
+  setWindowTitle(titulo);
+  setFixedSize(px(9600), px(7125));
+  construir(tituloMarco);
+  conectarTeclas();
+  mostrarVista(false);
+}
+
+VentanaPalmares::~VentanaPalmares() = default;
+
+void VentanaPalmares::construir(const QString& tituloMarco) {
+  auto* marco = new QGroupBox(tituloMarco, this);
+  SSFrame1 = marco;
+  SSFrame1->setObjectName(QStringLiteral("SSFrame1"));
+  colocar(SSFrame1, 0, 0, 9585, 6615);
+  frmFiltradoPalmares = new QWidget(SSFrame1);
+  frmFiltradoPalmares->setObjectName(QStringLiteral("frmFiltradoPalmares"));
+  colocar(frmFiltradoPalmares, 30, 240, 9525, 6345);
+
+  lblInformacion = new QLabel(this);
+  lblInformacion->setObjectName(QStringLiteral("lblInformacion"));
+  lblInformacion->setAlignment(Qt::AlignCenter);
+  lblInformacion->setFrameShape(QFrame::Box);
+  lblInformacion->setAutoFillBackground(true);
+  QPalette gris = lblInformacion->palette();
+  gris.setColor(QPalette::Window, Qt::gray);
+  gris.setColor(QPalette::WindowText, Qt::white);
+  lblInformacion->setPalette(gris);
+  colocar(lblInformacion, 0, 6660, 6765, 435);
+
+  const char* const etiquetas[2] = {"Fecha Inicial", "Fecha Final"};
+  const char* const pistas[2] = {"Introduzca la Fecha Inicial de Concursos", "Introduzca la Fecha Final de Concursos"};
+  const int izquierdaEtiqueta[2] = {240, 3660}, izquierdaCaja[2] = {1290, 4620};
+  for (int i = 0; i < 2; ++i) {
+    colocar(new QLabel(QString::fromUtf8(etiquetas[i]), frmFiltradoPalmares), izquierdaEtiqueta[i], 420, 1100, 285);
+    txtFecha[i] = new QLineEdit(frmFiltradoPalmares);
+    txtFecha[i]->setObjectName(QStringLiteral("txtFecha(%1)").arg(i));
+    txtFecha[i]->setInputMask(QStringLiteral("00/00/0000; "));
+    ui::prepararCajaConMascara(txtFecha[i]);
+    colocar(txtFecha[i], izquierdaCaja[i], 375, 1185, 285);
+    conPista(txtFecha[i], QString::fromUtf8(pistas[i]));
+  }
+
+  struct Par {
+    const char* titulo;
+    const char* listas;
+    const char* botones;
+    const char* marco;
+    int x, y, ancho;
+  };
+  const Par pares[5] = {
+      {"Tipo Campeonato", "lstTCamp", "cmdTCamp", "SSFrame3", 240, 810, 5565},
+      {"Modalidad", "lstMod", "cmdMod", "SSFrame6", 5910, 810, 3435},
+      {"Puntos de Suelta", "lstPunSuel", "cmdPS", "SSFrame4", 240, 2550, 5565},
+      {"Palomas", "lstPalo", "cmdPalo", "SSFrame5", 5910, 2550, 3435},
+      {"Tipos de Concurso", "lstConc", "cmdTConc", "SSFrame2", 3330, 4290, 3435},
+  };
+  for (int i = 0; i < 5; ++i) {
+    pares_[i] = new ParListas(QString::fromUtf8(pares[i].titulo), QString::fromLatin1(pares[i].listas),
+                              QString::fromLatin1(pares[i].botones), lblInformacion, frmFiltradoPalmares);
+    pares_[i]->setObjectName(QString::fromLatin1(pares[i].marco));
+    colocar(pares_[i], pares[i].x, pares[i].y, pares[i].ancho, 1635);
+  }
+  modalidades()->llenar(entradasModalidad());
+  edades()->llenar(entradasEdad());
+  tipos()->llenar(entradasTipoConcurso());
+
+  frmPalmares = new QWidget(SSFrame1);
+  frmPalmares->setObjectName(QStringLiteral("frmPalmares"));
+  colocar(frmPalmares, 120, 810, 9375, 5775);
+  txtPalmares = new QPlainTextEdit(frmPalmares);
+  txtPalmares->setObjectName(QStringLiteral("txtPalmares"));
+  txtPalmares->setReadOnly(true);
+  txtPalmares->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont courier(Impresora::familiaInstalada(QStringLiteral("Courier New")));
+  courier.setPointSizeF(8.25);
+  txtPalmares->setFont(courier);
+  txtPalmares->setTabStopDistance(QFontMetricsF(courier).horizontalAdvance(u' ') * 8);
+  colocar(txtPalmares, 0, 60, 9345, 5595);
+  txtPalmares->viewport()->installEventFilter(this);
+
+  cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+  cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
+  cmdPalmares = new QPushButton(QStringLiteral("&Palmarés"), this);
+  cmdPalmares->setObjectName(QStringLiteral("cmdPalmares"));
+  cmdSalir = new QPushButton(QStringLiteral("&Salir"), this);
+  cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
+  // "&Palmarés" stands where "&Imprimir" stands; one of them shows.
+  colocar(cmdImprimir, 7710, 6720, 825, 345);
+  colocar(cmdPalmares, 7710, 6720, 825, 345);
+  colocar(cmdSalir, 8580, 6720, 825, 345);
+  for (QPushButton* b : {cmdImprimir, cmdPalmares, cmdSalir}) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  ui::alPulsarBoton(cmdPalmares, [this] { palmares(); });
+  ui::alPulsarBoton(cmdImprimir, [this] { imprimir(); });
+  ui::alPulsarBoton(cmdSalir, [this] { reject(); });
+}
+
+void VentanaPalmares::conectarTeclas() {
+  for (int i = 0; i < 2; ++i) {
+    alPulsar(txtFecha[i], Qt::Key_Return, [this, i] {
+      if (!fechaDesdeTexto(txtFecha[i]->text()).isValid()) {
+        Mensajes::informacion(QStringLiteral("Debe asignar una fecha correcta."), QString(), this);
+        enfocar(txtFecha[i]);
+        return;
+      }
+      if (i == 0) enfocar(txtFecha[1]);
+      else enfocar(campeonatos()->lista(0));
+    });
+  }
+  alPulsar(txtFecha[1], Qt::Key_Escape, [this] { enfocar(txtFecha[0]); });
+  alPulsar(txtFecha[0], Qt::Key_Escape, [this] { enfocar(primeraCaja()); });
+
+  // The lists in the order of Enter; Esc goes back the same way.
+  std::vector<QWidget*> orden;
+  for (ParListas* p : pares_) {
+    orden.push_back(p->lista(0));
+    orden.push_back(p->lista(1));
+  }
+  for (size_t i = 0; i < orden.size(); ++i) {
+    QWidget* siguiente = i + 1 < orden.size() ? orden[i + 1] : static_cast<QWidget*>(cmdPalmares);
+    QWidget* anterior = i == 0 ? static_cast<QWidget*>(txtFecha[1]) : orden[i - 1];
+    alPulsar(orden[i], Qt::Key_Return, [this, siguiente] { enfocar(siguiente); });
+    alPulsar(orden[i], Qt::Key_Escape, [this, anterior] { enfocar(anterior); });
+  }
+}
+
+void VentanaPalmares::conPista(QLineEdit* caja, const QString& texto) {
+  resaltarFoco(caja);
+  new Pista(caja, lblInformacion, texto);
+}
+
+void VentanaPalmares::enfocar(QWidget* w) {
+  if (auto* caja = qobject_cast<QLineEdit*>(w)) {
+    ui::SeleccionarTexto(caja);
+    return;
+  }
+  w->setFocus();
+}
+
+bool VentanaPalmares::fallo(QWidget* foco, const QString& texto) {
+  enfocar(foco);
+  Mensajes::informacion(texto, QString(), this);
+  return false;
+}
+
+void VentanaPalmares::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  if (!primeraVez_) return;
+  primeraVez_ = false;
+  bool listas = false;
+  ui::protegido(this, [&] { listas = primeraActivacion(); });
+  if (!listas) {
+    QTimer::singleShot(0, this, &QDialog::reject);
+    return;
+  }
+  enfocar(primeraCaja());
+}
+
+bool VentanaPalmares::primeraActivacion() {
+  const QStringList camp = entradasCampeonato(db_);
+  if (camp.isEmpty()) {
+    Mensajes::informacion(kSinCampeonatos, QString(), this);
+    return false;
+  }
+  const QStringList ps = entradasPuntoSuelta(db_);
+  if (ps.isEmpty()) {
+    Mensajes::informacion(kSinPuntosSuelta, QString(), this);
+    return false;
+  }
+  campeonatos()->llenar(camp);
+  puntos()->llenar(ps);
+  return true;
+}
+
+bool VentanaPalmares::eventFilter(QObject* o, QEvent* e) {
+  if (o == txtPalmares->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    mostrarVista(false);
+    return true;
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+bool VentanaPalmares::viendoPalmares() const { return !frmPalmares->isHidden(); }
+
+ListasElegidas VentanaPalmares::elegidas() const {
+  return {campeonatos()->elegidas(), modalidades()->elegidas(), puntos()->elegidas(), edades()->elegidas(),
+          tipos()->elegidas()};
+}
+
+void VentanaPalmares::mostrarVista(bool palmares) {
+  frmPalmares->setVisible(palmares);
+  if (palmares) frmPalmares->raise();
+  cmdImprimir->setVisible(palmares);
+  cmdPalmares->setVisible(!palmares);
+}
+
+void VentanaPalmares::olvidarPalmares() {
+  txtPalmares->clear();
+  mostrarVista(false);
+}
+
+bool VentanaPalmares::ValidarDatos() {
+  if (!validarPrimero()) return false;
+  const QString ini = txtFecha[0]->text(), fin = txtFecha[1]->text();
+  if (fechaSinTeclear(ini)) return fallo(txtFecha[0], QStringLiteral("Debe asignar una Fecha de Inicio."));
+  const QDate desde = fechaDesdeTexto(ini);
+  if (!desde.isValid()) return fallo(txtFecha[0], QStringLiteral("Debe asignar una Fecha de Inicio válida. "));
+  if (fechaSinTeclear(fin)) return fallo(txtFecha[1], QStringLiteral("Debe asignar una Fecha Final."));
+  const QDate hasta = fechaDesdeTexto(fin);
+  if (!hasta.isValid()) return fallo(txtFecha[1], QStringLiteral("Debe asignar una Fecha Final válida."));
+  if (hasta < desde) return fallo(txtFecha[1], QStringLiteral("La Fecha Inicio debe ser menor que la Fecha Final."));
+  if (modalidades()->elegidas().isEmpty())
+    return fallo(modalidades()->lista(0), QStringLiteral("Debe seleccionar al menos una Modalidad"));
+  return validarUltimo();
+}
+
+void VentanaPalmares::palmares() {
+  Reloj reloj;
+  if (!ValidarDatos()) return;
+  cmdPalmares->hide();
+  txtPalmares->clear();
+  palmares_.clear();
+  std::optional<QString> texto;
+  setEnabled(false);
+  const bool bien = ui::protegido(this, [&] { texto = generar(criteriosDe(elegidas())); });
+  setEnabled(true);
+  if (!bien || !texto) {
+    mostrarVista(false);
+    return;
+  }
+  palmares_ = *texto;
+  txtPalmares->setPlainText(palmares_);
+  mostrarVista(true);
+}
+
+void VentanaPalmares::imprimir() {
+  if (txtPalmares->toPlainText().isEmpty() || palmares_.isEmpty()) return;
+  QString error;
+  const auto firma = firmaCertificado(db_, sesion_.parametros.gClubPorDefecto, &error);
+  if (!firma) {
+    Mensajes::informacion(error, QString(), this);
+    return;
+  }
+  Certificado c;
+  c.tipo = tipoCertificado();
+  c.primeraLinea = primeraLineaCertificado();
+  c.fechaInicial = txtFecha[0]->text();
+  c.fechaFinal = txtFecha[1]->text();
+  c.listas = elegidas();
+  c.palmares = palmares_;
+  c.nombreClub = firma->nombreClub;
+  c.secretario = firma->secretario;
+  c.hoy = Hoy();
+  ultimoPdf_ = ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el certificado...")},
+                            [&c](Impresora& imp) -> std::optional<Mensaje> {
+                              imprimirCertificado(imp, c);
+                              return Mensaje{TipoMensaje::Informacion, QString(), kImpresionFinalizada};
+                            })
+                   .rutaPdf;
+}
+
+}  // namespace vindaro::palmares
