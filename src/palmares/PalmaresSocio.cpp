@@ -54,15 +54,18 @@ QString FormatearLinea(std::int64_t puesto, std::int64_t puntos, const QString& 
 std::optional<QString> palmaresSocio(const QSqlDatabase& db, const QString& clubRanking, const QString& socio,
                                      const QDate& desde, const QDate& hasta, const CriteriosPalmares& criterios) {
   const QVariantList periodo{fechaIso(desde), fechaIso(hasta)};
-  // Every result row of the period gives its year, whatever its club.
+  // Every result row of the period gives its year, whatever its club: the
+  // first date of the period, then the first of each following year, each
+  // one index seek.
   QStringList anios;
-  {
-    QSqlQuery q = ejecutar(db,
-                           QStringLiteral("SELECT DISTINCT strftime('%Y', Fecha) FROM PaloSeri "
-                                          "WHERE Fecha >= ? AND Fecha <= ? ORDER BY 1"),
-                           periodo);
-    while (q.next()) anios << q.value(0).toString();
-    comprobarLectura(q);
+  for (QDate desdeAnio = desde; desdeAnio <= hasta;) {
+    const QString primera = valor(db, QStringLiteral("SELECT MIN(Fecha) FROM PaloSeri WHERE Fecha >= ? AND Fecha <= ?"),
+                                  {fechaIso(desdeAnio), fechaIso(hasta)})
+                                .toString();
+    const QDate f = fechaDesdeIso(primera.left(10));
+    if (!f.isValid()) break;
+    anios << QString::number(f.year());
+    desdeAnio = QDate(f.year() + 1, 1, 1);
   }
   if (anios.isEmpty()) return std::nullopt;
 

@@ -104,7 +104,9 @@ TEST_F(Certificados, CertificadoDeSocioVertical) {
   EXPECT_TRUE(texto.contains(QStringLiteral("SOCIO: 0001 ANA PÉREZ")));
   EXPECT_TRUE(texto.contains(QStringLiteral("se desprende que el socio ostenta el siguiente palmarés deportivo:")));
   EXPECT_NEAR(imagenPdf(pdf, dir.path()).width(), 2100, 2);
-  for (const Palabra& p : palabrasPdf(pdf)[0]) {
+  const auto palabras = palabrasPdf(pdf);
+  ASSERT_FALSE(palabras.isEmpty());
+  for (const Palabra& p : palabras[0]) {
     if (p.texto == "INFORME") EXPECT_NEAR(p.x, 70, 0.6);
     if (p.texto == QStringLiteral("Página")) {
       EXPECT_NEAR(p.x, 160, 0.6);
