@@ -34,6 +34,25 @@ void bloque(QString& t, const QString& encabezado, const QStringList& elegidas) 
   for (const QString& e : elegidas) t += u'\t' + e + kFin;
 }
 
+// Tabs as blanks up to the next stop of eight characters: the body is
+// measured and justified as it prints, in a face of fixed width.
+QString sinTabulaciones(const QString& t) {
+  QString r;
+  r.reserve(t.size() + t.size() / 4);
+  int columna = 0;
+  for (const QChar c : t) {
+    if (c == u'\t') {
+      const int n = 8 - columna % 8;
+      r += QString(n, u' ');
+      columna += n;
+    } else {
+      r += c;
+      columna = (c == u'\r' || c == u'\n') ? 0 : columna + 1;
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 QString primeraLineaSocio(const QString& codigo, const QString& linea) {
@@ -115,7 +134,7 @@ bool imprimirCertificado(Impresora& imp, const Certificado& c) {
 
   std::int16_t x = 20, y = 25, pagina = 1;
   const auto ancho = std::int16_t(g.ancho - 40);
-  if (!Impresion::ImprimirParrafo(imp, x, y, pagina, true, ancho, cuerpoCertificado(c), 4, 20, 15, 15) ||
+  if (!Impresion::ImprimirParrafo(imp, x, y, pagina, true, ancho, sinTabulaciones(cuerpoCertificado(c)), 4, 20, 15, 15) ||
       !Impresion::ImprimirNumeroPagina(imp, pagina, 15))
     throw std::runtime_error("No se ha podido imprimir el certificado.");
   QString error;

@@ -108,12 +108,12 @@ void VentanaPalmares::construir(const QString& tituloMarco) {
   const char* const pistas[2] = {"Introduzca la Fecha Inicial de Concursos", "Introduzca la Fecha Final de Concursos"};
   const int izquierdaEtiqueta[2] = {240, 3660}, izquierdaCaja[2] = {1290, 4620};
   for (int i = 0; i < 2; ++i) {
-    colocar(new QLabel(QString::fromUtf8(etiquetas[i]), frmFiltradoPalmares), izquierdaEtiqueta[i], 420, 1100, 285);
+    colocar(new QLabel(QString::fromUtf8(etiquetas[i]), frmFiltradoPalmares), izquierdaEtiqueta[i], 615, 1100, 285);
     txtFecha[i] = new QLineEdit(frmFiltradoPalmares);
     txtFecha[i]->setObjectName(QStringLiteral("txtFecha(%1)").arg(i));
     txtFecha[i]->setInputMask(QStringLiteral("00/00/0000; "));
     ui::prepararCajaConMascara(txtFecha[i]);
-    colocar(txtFecha[i], izquierdaCaja[i], 375, 1185, 285);
+    colocar(txtFecha[i], izquierdaCaja[i], 615, 1185, 285);
     conPista(txtFecha[i], QString::fromUtf8(pistas[i]));
   }
 
@@ -125,11 +125,11 @@ void VentanaPalmares::construir(const QString& tituloMarco) {
     int x, y, ancho;
   };
   const Par pares[5] = {
-      {"Tipo Campeonato", "lstTCamp", "cmdTCamp", "SSFrame3", 240, 810, 5565},
-      {"Modalidad", "lstMod", "cmdMod", "SSFrame6", 5910, 810, 3435},
-      {"Puntos de Suelta", "lstPunSuel", "cmdPS", "SSFrame4", 240, 2550, 5565},
-      {"Palomas", "lstPalo", "cmdPalo", "SSFrame5", 5910, 2550, 3435},
-      {"Tipos de Concurso", "lstConc", "cmdTConc", "SSFrame2", 3330, 4290, 3435},
+      {"Tipo Campeonato", "lstTCamp", "cmdTCamp", "SSFrame3", 240, 1050, 5565},
+      {"Modalidad", "lstMod", "cmdMod", "SSFrame6", 5910, 1050, 3435},
+      {"Puntos de Suelta", "lstPunSuel", "cmdPS", "SSFrame4", 240, 2790, 5565},
+      {"Palomas", "lstPalo", "cmdPalo", "SSFrame5", 5910, 2790, 3435},
+      {"Tipos de Concurso", "lstConc", "cmdTConc", "SSFrame2", 3330, 4530, 3435},
   };
   for (int i = 0; i < 5; ++i) {
     pares_[i] = new ParListas(QString::fromUtf8(pares[i].titulo), QString::fromLatin1(pares[i].listas),
