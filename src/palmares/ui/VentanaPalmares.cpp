@@ -10,6 +10,7 @@
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
+#include "palmares/ui/ApoyoVentanas.h"
 #include "palmares/ui/ParListas.h"
 
 #include <QApplication>
@@ -25,49 +26,6 @@
 
 namespace vindaro::palmares {
 
-namespace {
-
-// Laid out in twips, at 12 twips to the pixel.
-int px(int twips) { return twips / 12; }
-void colocar(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
-  w->setGeometry(px(izquierda), px(arriba), px(ancho), px(alto));
-}
-
-// Nothing typed in a masked date box: only its separators and blanks.
-bool fechaSinTeclear(const QString& texto) { return QString(texto).remove(QLatin1Char('/')).trimmed().isEmpty(); }
-
-// The hint of a box: shown while it has the focus, its text selected on
-// entering.
-class Pista : public QObject {
- public:
-  Pista(QLineEdit* caja, QLabel* linea, QString texto) : QObject(caja), linea_(linea), texto_(std::move(texto)) {
-    caja->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn) {
-      linea_->setText(texto_);
-      auto* caja = static_cast<QLineEdit*>(o);
-      QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
-    } else if (e->type() == QEvent::FocusOut) {
-      linea_->clear();
-    }
-    return false;
-  }
-
- private:
-  QLabel* linea_;
-  QString texto_;
-};
-
-// The busy pointer while the work lasts.
-struct Reloj {
-  Reloj() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~Reloj() { QApplication::restoreOverrideCursor(); }
-};
-
-}  // namespace
 
 VentanaPalmares::VentanaPalmares(Sesion& sesion, const QString& nombre, const QString& titulo,
                                  const QString& tituloMarco, QWidget* padre)
@@ -93,15 +51,7 @@ void VentanaPalmares::construir(const QString& tituloMarco) {
   frmFiltradoPalmares->setObjectName(QStringLiteral("frmFiltradoPalmares"));
   colocar(frmFiltradoPalmares, 30, 240, 9525, 6345);
 
-  lblInformacion = new QLabel(this);
-  lblInformacion->setObjectName(QStringLiteral("lblInformacion"));
-  lblInformacion->setAlignment(Qt::AlignCenter);
-  lblInformacion->setFrameShape(QFrame::Box);
-  lblInformacion->setAutoFillBackground(true);
-  QPalette gris = lblInformacion->palette();
-  gris.setColor(QPalette::Window, Qt::gray);
-  gris.setColor(QPalette::WindowText, Qt::white);
-  lblInformacion->setPalette(gris);
+  lblInformacion = lineaInformacion(this);
   colocar(lblInformacion, 0, 6660, 6765, 435);
 
   const char* const etiquetas[2] = {"Fecha Inicial", "Fecha Final"};
@@ -111,8 +61,7 @@ void VentanaPalmares::construir(const QString& tituloMarco) {
     colocar(new QLabel(QString::fromUtf8(etiquetas[i]), frmFiltradoPalmares), izquierdaEtiqueta[i], 615, 1100, 285);
     txtFecha[i] = new QLineEdit(frmFiltradoPalmares);
     txtFecha[i]->setObjectName(QStringLiteral("txtFecha(%1)").arg(i));
-    txtFecha[i]->setInputMask(QStringLiteral("00/00/0000; "));
-    ui::prepararCajaConMascara(txtFecha[i]);
+    prepararFecha(txtFecha[i]);
     colocar(txtFecha[i], izquierdaCaja[i], 615, 1185, 285);
     conPista(txtFecha[i], QString::fromUtf8(pistas[i]));
   }
@@ -204,8 +153,7 @@ void VentanaPalmares::conectarTeclas() {
 }
 
 void VentanaPalmares::conPista(QLineEdit* caja, const QString& texto) {
-  resaltarFoco(caja);
-  new Pista(caja, lblInformacion, texto);
+  palmares::conPista(caja, lblInformacion, texto);
 }
 
 void VentanaPalmares::enfocar(QWidget* w) {
@@ -235,21 +183,7 @@ void VentanaPalmares::showEvent(QShowEvent* e) {
   enfocar(primeraCaja());
 }
 
-bool VentanaPalmares::primeraActivacion() {
-  const QStringList camp = entradasCampeonato(db_);
-  if (camp.isEmpty()) {
-    Mensajes::informacion(kSinCampeonatos, QString(), this);
-    return false;
-  }
-  const QStringList ps = entradasPuntoSuelta(db_);
-  if (ps.isEmpty()) {
-    Mensajes::informacion(kSinPuntosSuelta, QString(), this);
-    return false;
-  }
-  campeonatos()->llenar(camp);
-  puntos()->llenar(ps);
-  return true;
-}
+bool VentanaPalmares::primeraActivacion() { return cargarListas(db_, campeonatos(), puntos(), this); }
 
 bool VentanaPalmares::eventFilter(QObject* o, QEvent* e) {
   if (o == txtPalmares->viewport() && e->type() == QEvent::MouseButtonDblClick) {

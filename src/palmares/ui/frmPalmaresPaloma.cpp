@@ -7,6 +7,7 @@
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Validar.h"
+#include "palmares/ui/ApoyoVentanas.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -15,7 +16,6 @@
 namespace vindaro::palmares {
 
 namespace {
-int px(int twips) { return twips / 12; }
 const QString kPalomaNoExiste = QStringLiteral("La paloma no existe.");
 }  // namespace
 

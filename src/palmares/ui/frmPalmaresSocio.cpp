@@ -7,6 +7,7 @@
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Validar.h"
+#include "palmares/ui/ApoyoVentanas.h"
 #include "palmares/PalmaresSocio.h"
 #include "palmares/ui/ParListas.h"
 
@@ -16,9 +17,6 @@
 
 namespace vindaro::palmares {
 
-namespace {
-int px(int twips) { return twips / 12; }
-}  // namespace
 
 frmPalmaresSocio::frmPalmaresSocio(Sesion& sesion, QWidget* padre)
     : VentanaPalmares(sesion, QStringLiteral("frmPalmaresSocio"), QStringLiteral("Palmarés de Socio"),
