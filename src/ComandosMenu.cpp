@@ -27,6 +27,7 @@
 #include "reports/ui/Informes.h"
 #include "palmares/ui/frmPalmaresSocio.h"
 #include "palmares/ui/frmPalmaresPaloma.h"
+#include "palmares/ui/frmDiplomaSocio.h"
 
 namespace vindaro {
 
@@ -87,6 +88,7 @@ ComandosMenu comandosMenu() {
       // Palmarès of a member and of a pigeon.
       {QStringLiteral("mnuPalSoc"), palmares::abrirPalmaresSocio},
       {QStringLiteral("mnuPalPalo"), palmares::abrirPalmaresPaloma},
+      {QStringLiteral("mnuDiploma"), palmares::abrirDiplomaSocio},
       // User reports.
       {QStringLiteral("MIGeneral"), informes::abrirInformes},
       // Programmer's maintenance commands.
