@@ -49,11 +49,11 @@ struct CriteriosPalmares {
 
 // The entries of each chosen list as the lists show them.
 struct ListasElegidas {
-  QStringList campeonatos;  // "02 - INSULAR"
-  QStringList modalidades;
-  QStringList puntosSuelta;  // "101 - ORZOLA"
-  QStringList edades;
-  QStringList tiposConcurso;
+  QStringList campeonatos = {};  // "02 - INSULAR"
+  QStringList modalidades = {};
+  QStringList puntosSuelta = {};  // "101 - ORZOLA"
+  QStringList edades = {};
+  QStringList tiposConcurso = {};
 };
 
 // The value of the chosen entries: a championship is its first two

@@ -107,7 +107,9 @@ TEST_F(Certificados, CertificadoDeSocioVertical) {
   const auto palabras = palabrasPdf(pdf);
   ASSERT_FALSE(palabras.isEmpty());
   for (const Palabra& p : palabras[0]) {
-    if (p.texto == "INFORME") EXPECT_NEAR(p.x, 70, 0.6);
+    if (p.texto == "INFORME") {
+      EXPECT_NEAR(p.x, 70, 0.6);
+    }
     if (p.texto == QStringLiteral("Página")) {
       EXPECT_NEAR(p.x, 160, 0.6);
       EXPECT_NEAR(p.y, 287.5 * kLargo, 1.5);
@@ -144,8 +146,11 @@ TEST_F(Certificados, PaginasLargas) {
       const double primera = *tops.begin() / 10.0 / escala, ultima = *tops.rbegin() / 10.0 / escala;
       // pdftotext's boxes start a little below the line's top.
       EXPECT_NEAR(primera, i == 0 ? 25 : 15, 1.5) << "página " << i + 1;
-      if (i == 0) EXPECT_NEAR(ultima, c.primeraUltima, 1.5);
-      else if (i + 1 < paginas.size()) EXPECT_NEAR(ultima, c.siguienteUltima, 1.5) << "página " << i + 1;
+      if (i == 0) {
+        EXPECT_NEAR(ultima, c.primeraUltima, 1.5);
+      } else if (i + 1 < paginas.size()) {
+        EXPECT_NEAR(ultima, c.siguienteUltima, 1.5) << "página " << i + 1;
+      }
     }
     const QStringList texto = paginasPdf(pdf);
     EXPECT_TRUE(texto.last().contains(QStringLiteral("EL SECRETARIO")));

@@ -5,9 +5,14 @@
 // release-point lists at the first activation.
 
 #include <QString>
+#include <vector>
 
+class QDialog;
 class QLabel;
 class QLineEdit;
+class QObject;
+class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 class QSqlDatabase;
 
@@ -34,6 +39,34 @@ QLabel* lineaInformacion(QWidget* ventana);
 // Fills the available championship and release-point lists; false, after
 // its message (the window then closes), when either table is empty.
 bool cargarListas(const QSqlDatabase& db, ParListas* campeonatos, ParListas* puntos, QWidget* ventana);
+
+// A pick-list pair in its titled frame, placed in twips.
+struct DefinicionPar {
+  const char* titulo;
+  const char* listas;   // the lists' name, "lstTCamp"
+  const char* botones;  // the buttons' name, "cmdTCamp"
+  const char* marco;    // the frame's name
+  int x, y, ancho;
+};
+ParListas* crearPar(const DefinicionPar& d, QLabel* pista, QWidget* padre);
+
+// Enter moves along the pairs' lists in order and then to `despues`; Esc
+// moves back, and from the first list to `antes` with its text selected.
+void encadenarListas(const std::vector<ParListas*>& pares, QLineEdit* antes, QWidget* despues);
+
+// The read-only text of a result or listing: "Courier New" 8.25, no
+// wrapping, tab stops every eight characters; named txtPalmares. A double
+// click on it reaches `filtro`'s event filter through its viewport.
+QPlainTextEdit* cajaResultado(QWidget* padre, QObject* filtro);
+
+// The buttons at the foot: the window's command (`texto`, `nombre`) and
+// "&Imprimir" in one place, one of them shown, and "&Salir" beside them.
+struct BotonesPie {
+  QPushButton* orden;
+  QPushButton* imprimir;
+  QPushButton* salir;
+};
+BotonesPie botonesPie(QDialog* ventana, const QString& texto, const QString& nombre);
 
 // The busy pointer while it lives.
 struct Reloj {

@@ -66,26 +66,14 @@ void VentanaPalmares::construir(const QString& tituloMarco) {
     conPista(txtFecha[i], QString::fromUtf8(pistas[i]));
   }
 
-  struct Par {
-    const char* titulo;
-    const char* listas;
-    const char* botones;
-    const char* marco;
-    int x, y, ancho;
-  };
-  const Par pares[5] = {
+  const DefinicionPar pares[5] = {
       {"Tipo Campeonato", "lstTCamp", "cmdTCamp", "SSFrame3", 240, 1050, 5565},
       {"Modalidad", "lstMod", "cmdMod", "SSFrame6", 5910, 1050, 3435},
       {"Puntos de Suelta", "lstPunSuel", "cmdPS", "SSFrame4", 240, 2790, 5565},
       {"Palomas", "lstPalo", "cmdPalo", "SSFrame5", 5910, 2790, 3435},
       {"Tipos de Concurso", "lstConc", "cmdTConc", "SSFrame2", 3330, 4530, 3435},
   };
-  for (int i = 0; i < 5; ++i) {
-    pares_[i] = new ParListas(QString::fromUtf8(pares[i].titulo), QString::fromLatin1(pares[i].listas),
-                              QString::fromLatin1(pares[i].botones), lblInformacion, frmFiltradoPalmares);
-    pares_[i]->setObjectName(QString::fromLatin1(pares[i].marco));
-    colocar(pares_[i], pares[i].x, pares[i].y, pares[i].ancho, 1635);
-  }
+  for (int i = 0; i < 5; ++i) pares_[i] = crearPar(pares[i], lblInformacion, frmFiltradoPalmares);
   modalidades()->llenar(entradasModalidad());
   edades()->llenar(entradasEdad());
   tipos()->llenar(entradasTipoConcurso());
@@ -93,34 +81,16 @@ void VentanaPalmares::construir(const QString& tituloMarco) {
   frmPalmares = new QWidget(SSFrame1);
   frmPalmares->setObjectName(QStringLiteral("frmPalmares"));
   colocar(frmPalmares, 120, 810, 9375, 5775);
-  txtPalmares = new QPlainTextEdit(frmPalmares);
-  txtPalmares->setObjectName(QStringLiteral("txtPalmares"));
-  txtPalmares->setReadOnly(true);
-  txtPalmares->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont courier(Impresora::familiaInstalada(QStringLiteral("Courier New")));
-  courier.setPointSizeF(8.25);
-  txtPalmares->setFont(courier);
-  txtPalmares->setTabStopDistance(QFontMetricsF(courier).horizontalAdvance(u' ') * 8);
+  txtPalmares = cajaResultado(frmPalmares, this);
   colocar(txtPalmares, 0, 60, 9345, 5595);
-  txtPalmares->viewport()->installEventFilter(this);
 
-  cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-  cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
-  cmdPalmares = new QPushButton(QStringLiteral("&Palmarés"), this);
-  cmdPalmares->setObjectName(QStringLiteral("cmdPalmares"));
-  cmdSalir = new QPushButton(QStringLiteral("&Salir"), this);
-  cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
   // "&Palmarés" stands where "&Imprimir" stands; one of them shows.
-  colocar(cmdImprimir, 7710, 6720, 825, 345);
-  colocar(cmdPalmares, 7710, 6720, 825, 345);
-  colocar(cmdSalir, 8580, 6720, 825, 345);
-  for (QPushButton* b : {cmdImprimir, cmdPalmares, cmdSalir}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  const BotonesPie pie = botonesPie(this, QStringLiteral("&Palmarés"), QStringLiteral("cmdPalmares"));
+  cmdPalmares = pie.orden;
+  cmdImprimir = pie.imprimir;
+  cmdSalir = pie.salir;
   ui::alPulsarBoton(cmdPalmares, [this] { palmares(); });
   ui::alPulsarBoton(cmdImprimir, [this] { imprimir(); });
-  ui::alPulsarBoton(cmdSalir, [this] { reject(); });
 }
 
 void VentanaPalmares::conectarTeclas() {
@@ -139,17 +109,7 @@ void VentanaPalmares::conectarTeclas() {
   alPulsar(txtFecha[0], Qt::Key_Escape, [this] { enfocar(primeraCaja()); });
 
   // The lists in the order of Enter; Esc goes back the same way.
-  std::vector<QWidget*> orden;
-  for (ParListas* p : pares_) {
-    orden.push_back(p->lista(0));
-    orden.push_back(p->lista(1));
-  }
-  for (size_t i = 0; i < orden.size(); ++i) {
-    QWidget* siguiente = i + 1 < orden.size() ? orden[i + 1] : static_cast<QWidget*>(cmdPalmares);
-    QWidget* anterior = i == 0 ? static_cast<QWidget*>(txtFecha[1]) : orden[i - 1];
-    alPulsar(orden[i], Qt::Key_Return, [this, siguiente] { enfocar(siguiente); });
-    alPulsar(orden[i], Qt::Key_Escape, [this, anterior] { enfocar(anterior); });
-  }
+  encadenarListas({pares_, pares_ + 5}, txtFecha[1], cmdPalmares);
 }
 
 void VentanaPalmares::conPista(QLineEdit* caja, const QString& texto) {

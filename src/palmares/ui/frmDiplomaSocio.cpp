@@ -97,59 +97,30 @@ void frmDiplomaSocio::construir() {
     ui::soloCifras(txtConcurso[i]);
   }
 
-  struct Par {
-    const char* titulo;
-    const char* listas;
-    const char* botones;
-    const char* marco;
-    int x, y, ancho;
-  };
-  const Par pares[4] = {
+  const DefinicionPar pares[4] = {
       {"Tipo Campeonato", "lstTCamp", "cmdTCamp", "SSFrame3", 240, 1500, 5565},
       {"Tipos de Concurso", "lstConc", "cmdTConc", "SSFrame2", 5910, 1500, 3435},
       {"Puntos de Suelta", "lstPunSuel", "cmdPS", "SSFrame4", 240, 3240, 5565},
       {"Palomas", "lstPalo", "cmdPalo", "SSFrame5", 5910, 3240, 3435},
   };
-  for (int i = 0; i < 4; ++i) {
-    pares_[i] = new ParListas(QString::fromUtf8(pares[i].titulo), QString::fromLatin1(pares[i].listas),
-                              QString::fromLatin1(pares[i].botones), lblInformacion, frmFiltrado);
-    pares_[i]->setObjectName(QString::fromLatin1(pares[i].marco));
-    colocar(pares_[i], pares[i].x, pares[i].y, pares[i].ancho, 1635);
-  }
+  for (int i = 0; i < 4; ++i) pares_[i] = crearPar(pares[i], lblInformacion, frmFiltrado);
   pares_[1]->llenar(entradasTipoConcurso());
   pares_[3]->llenar(entradasEdad());
 
   frmListado = new QWidget(marco);
   frmListado->setObjectName(QStringLiteral("frmListado"));
   colocar(frmListado, 30, 240, 9525, 6345);
-  txtPalmares = new QPlainTextEdit(frmListado);
-  txtPalmares->setObjectName(QStringLiteral("txtPalmares"));
-  txtPalmares->setReadOnly(true);
-  txtPalmares->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont courier(Impresora::familiaInstalada(QStringLiteral("Courier New")));
-  courier.setPointSizeF(8.25);
-  txtPalmares->setFont(courier);
+  txtPalmares = cajaResultado(frmListado, this);
   colocar(txtPalmares, 0, 0, 9525, 6345);
-  txtPalmares->viewport()->installEventFilter(this);
   frmListado->installEventFilter(this);
 
-  cmdImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-  cmdImprimir->setObjectName(QStringLiteral("cmdImprimir"));
-  cmdDiploma = new QPushButton(QStringLiteral("&Diploma"), this);
-  cmdDiploma->setObjectName(QStringLiteral("cmdDiploma"));
-  cmdSalir = new QPushButton(QStringLiteral("&Salir"), this);
-  cmdSalir->setObjectName(QStringLiteral("cmdSalir"));
   // "&Diploma" stands where "&Imprimir" stands; one of them shows.
-  colocar(cmdImprimir, 7710, 6720, 825, 345);
-  colocar(cmdDiploma, 7710, 6720, 825, 345);
-  colocar(cmdSalir, 8580, 6720, 825, 345);
-  for (QPushButton* b : {cmdImprimir, cmdDiploma, cmdSalir}) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  const BotonesPie pie = botonesPie(this, QStringLiteral("&Diploma"), QStringLiteral("cmdDiploma"));
+  cmdDiploma = pie.orden;
+  cmdImprimir = pie.imprimir;
+  cmdSalir = pie.salir;
   ui::alPulsarBoton(cmdDiploma, [this] { generar(); });
   ui::alPulsarBoton(cmdImprimir, [this] { imprimir(); });
-  ui::alPulsarBoton(cmdSalir, [this] { reject(); });
 }
 
 void frmDiplomaSocio::conectarTeclas() {
@@ -176,19 +147,7 @@ void frmDiplomaSocio::conectarTeclas() {
       if (anterior) ui::SeleccionarTexto(anterior);
     });
   }
-  std::vector<QWidget*> listas;
-  for (ParListas* p : pares_) {
-    listas.push_back(p->lista(0));
-    listas.push_back(p->lista(1));
-  }
-  for (size_t i = 0; i < listas.size(); ++i) {
-    QWidget* siguiente = i + 1 < listas.size() ? listas[i + 1] : static_cast<QWidget*>(cmdDiploma);
-    alPulsar(listas[i], Qt::Key_Return, [siguiente] { siguiente->setFocus(); });
-    if (i == 0)
-      alPulsar(listas[i], Qt::Key_Escape, [this] { ui::SeleccionarTexto(txtConcurso[1]); });
-    else
-      alPulsar(listas[i], Qt::Key_Escape, [anterior = listas[i - 1]] { anterior->setFocus(); });
-  }
+  encadenarListas({pares_, pares_ + 4}, txtConcurso[1], cmdDiploma);
 }
 
 void frmDiplomaSocio::showEvent(QShowEvent* e) {
@@ -258,6 +217,7 @@ void frmDiplomaSocio::generar() {
   p.concursoDesde = txtConcurso[0]->text();
   p.concursoHasta = txtConcurso[1]->text();
   p.criterios = criteriosDe({.campeonatos = pares_[0]->elegidas(),
+                             .modalidades = {},
                              .puntosSuelta = pares_[2]->elegidas(),
                              .edades = pares_[3]->elegidas(),
                              .tiposConcurso = pares_[1]->elegidas()});
