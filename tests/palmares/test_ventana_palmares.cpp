@@ -295,6 +295,10 @@ class TestVentanaPalmares : public QObject, public PruebaVentana {
     teclearIntro(anio, "2004");
     QCOMPARE(hijo<QLabel>(v.get(), "lblSocio")->text(), QString("0001 - ANA PEREZ"));
     QCOMPARE(QApplication::focusWidget(), fecha(0));
+    QTest::keyClick(fecha(0), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), anio);
+    QTest::keyClicks(anio, "x");
+    QCOMPARE(anio->text(), QString("2004"));
     // Letters in a date box are discarded.
     teclear(fecha(0), "0a1b012005");
     QCOMPARE(fecha(0)->text(), QString("01/01/2005"));

@@ -106,7 +106,7 @@ void VentanaPalmares::conectarTeclas() {
     });
   }
   alPulsar(txtFecha[1], Qt::Key_Escape, [this] { enfocar(txtFecha[0]); });
-  alPulsar(txtFecha[0], Qt::Key_Escape, [this] { enfocar(primeraCaja()); });
+  alPulsar(txtFecha[0], Qt::Key_Escape, [this] { enfocar(antesDeFechas()); });
 
   // The lists in the order of Enter; Esc goes back the same way.
   encadenarListas({pares_, pares_ + 5}, txtFecha[1], cmdPalmares);

@@ -42,6 +42,9 @@ class VentanaPalmares : public QDialog {
   // of the frame; it takes the focus first. Esc in "Fecha Inicial" goes
   // back to it.
   virtual QWidget* primeraCaja() const = 0;
+  // Where Esc in "Fecha Inicial" goes: the first box unless the window
+  // says otherwise.
+  virtual QWidget* antesDeFechas() const { return primeraCaja(); }
   // The window's first check, before the dates'; false when it showed its
   // message.
   virtual bool validarPrimero() = 0;

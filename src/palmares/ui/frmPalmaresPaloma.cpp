@@ -39,6 +39,7 @@ frmPalmaresPaloma::frmPalmaresPaloma(Sesion& sesion, QWidget* padre)
     });
     alPulsar(txtPaloma[i], Qt::Key_F2, [this] { buscarRapido(); });
   }
+  ui::soloCifras(txtPaloma[1]);
   lblSocio = new QLabel(SSFrame1);
   lblSocio->setObjectName(QStringLiteral("lblSocio"));
   lblSocio->setGeometry(px(3420), px(450), px(5985), px(315));
@@ -52,6 +53,7 @@ frmPalmaresPaloma::frmPalmaresPaloma(Sesion& sesion, QWidget* padre)
 }
 
 QWidget* frmPalmaresPaloma::primeraCaja() const { return txtPaloma[0]; }
+QWidget* frmPalmaresPaloma::antesDeFechas() const { return txtPaloma[1]; }
 
 void frmPalmaresPaloma::elegir(const PalomaHallada& p) {
   rellenando_ = true;

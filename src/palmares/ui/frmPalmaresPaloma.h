@@ -20,6 +20,7 @@ class frmPalmaresPaloma : public VentanaPalmares {
 
  protected:
   QWidget* primeraCaja() const override;
+  QWidget* antesDeFechas() const override;
   bool validarPrimero() override;
   bool validarUltimo() override;
   std::optional<QString> generar(const CriteriosPalmares& criterios) override;
