@@ -224,6 +224,25 @@ class TestVentanaDiplomas : public QObject, public PruebaVentana {
     QVERIFY(QDir(QDir(base->dir.path()).filePath("temp")).entryList(QDir::Files).isEmpty());
   }
 
+  // A page that cannot be composed (the third of five): its message titled
+  // " VINDARO", no file.
+  void fallaLaTerceraPagina() {
+    filtro();
+    pulsar("cmdDiploma");
+    std::vector<RegistroDiploma> r = v->diplomas();
+    QCOMPARE(r.size(), size_t(5));
+    r[2].Fecha = "31/02/2005";
+    frmImprimirDiploma d(sesion, r, "16/05/2026", v.get());
+    mostrarActiva(&d);
+    mensajes.clear();
+    imprimirEn(d);
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].titulo, QString(" VINDARO"));
+    QVERIFY(mensajes[0].texto.contains("31/02/2005"));
+    QVERIFY(d.ultimoPdf().isEmpty());
+    QVERIFY(QDir(QDir(base->dir.path()).filePath("temp")).entryList(QDir::Files).isEmpty());
+  }
+
   void sinConcursos() {
     filtro();
     teclear(caja("txtFecha(0)"), "01012006");
