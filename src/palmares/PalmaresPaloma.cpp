@@ -38,7 +38,7 @@ std::optional<PuestoPaloma> puestoPaloma(const QSqlDatabase& db, const QString& 
           "JOIN Paloma p ON ps.\"Año\" = p.\"Año\" AND ps.Paloma = p.NAnilla "
           "WHERE 1 = 1%4 "
           "GROUP BY c.Total, ps.Paloma, ps.\"Año\" "
-          "ORDER BY SUM(%1) DESC, SUM(%2), ps.Paloma, ps.\"Año\"")
+          "ORDER BY SUM(%1) DESC, ROUND(SUM(%2), 6), ps.Paloma, ps.\"Año\"")
           .arg(expresionPuntos(criterios), expresionDesempate(criterios), kJoinConcurso, w.sql);
   QSqlQuery q = ejecutar(db, sql, w.valores);
   std::int64_t n = 0;

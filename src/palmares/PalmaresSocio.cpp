@@ -19,7 +19,7 @@ const QString kFinLinea = QStringLiteral("\r\n");
 struct Suma {
   QString socio;
   std::int64_t puntos = 0;
-  double desempate = 0;
+  double desempate = 0;  // to six decimals, as the coefficients are stored
 };
 
 // Right-aligned in `ancho` (a longer text is kept whole).
@@ -99,7 +99,7 @@ std::optional<QString> palmaresSocio(const QSqlDatabase& db, const QString& club
     QSqlQuery q = ejecutar(db, sql, w.valores);
     while (q.next())
       rankings[{q.value(0).toString(), q.value(1).toString()}].push_back(
-          {q.value(2).toString(), q.value(3).toLongLong(), q.value(4).toDouble()});
+          {q.value(2).toString(), q.value(3).toLongLong(), redondearLejos(q.value(4).toDouble(), 6)});
     comprobarLectura(q);
   }
 
