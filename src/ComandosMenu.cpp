@@ -29,6 +29,9 @@
 #include "pigeontools/ui/ConvertirAnillas.h"
 #include "pigeontools/ui/TrasPalo.h"
 #include "palmares/ui/PListaPrensa.h"
+#include "palmares/ui/frmPalmaresSocio.h"
+#include "palmares/ui/frmPalmaresPaloma.h"
+#include "palmares/ui/frmDiplomaSocio.h"
 
 namespace vindaro {
 
@@ -88,6 +91,10 @@ ComandosMenu comandosMenu() {
       // Listings.
       {QStringLiteral("MFinal"), clasificaciones::abrirFRESULTADOFINAL},
       {QStringLiteral("MIPrensa"), palmares::abrirPLISTAPRENSA},
+      // Palmarès of a member and of a pigeon.
+      {QStringLiteral("mnuPalSoc"), palmares::abrirPalmaresSocio},
+      {QStringLiteral("mnuPalPalo"), palmares::abrirPalmaresPaloma},
+      {QStringLiteral("mnuDiploma"), palmares::abrirDiplomaSocio},
       // User reports.
       {QStringLiteral("MIGeneral"), informes::abrirInformes},
       // Pigeon tools: the transfer, and the ring-format conversion under its

@@ -310,4 +310,13 @@ QString nombreDiaSemana(int dia) {
   return (dia >= 1 && dia <= 7) ? QString::fromUtf8(nombres[dia - 1]) : QString();
 }
 
+QString fechaLarga(const QDate& fecha) {
+  if (!fecha.isValid()) return QString();
+  return QStringLiteral("%1, %2 de %3 de %4")
+      .arg(nombreDiaSemana(fecha.dayOfWeek()))
+      .arg(fecha.day())
+      .arg(nombreMes(fecha.month()))
+      .arg(fecha.year());
+}
+
 }  // namespace vindaro

@@ -55,5 +55,8 @@ std::optional<QString> textoHora(const QVariant& valor);
 // Spanish month and day names, whatever the machine's locale.
 QString nombreMes(int mes);        // 1..12: "enero" ...
 QString nombreDiaSemana(int dia);  // 1 (lunes) .. 7 (domingo)
+// The long date in words: "sábado, 7 de mayo de 2005"; "" for an invalid
+// date.
+QString fechaLarga(const QDate& fecha);
 
 }  // namespace vindaro

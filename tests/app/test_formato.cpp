@@ -1,5 +1,6 @@
 #include "app/Formato.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace vindaro;
@@ -61,6 +62,17 @@ TEST(Fechas, TextoIsoYPivote) {
   EXPECT_EQ(isoATexto(""), "");
   EXPECT_EQ(nombreMes(9), QStringLiteral("septiembre"));
   EXPECT_EQ(nombreDiaSemana(QDate(2026, 12, 12).dayOfWeek()), QStringLiteral("sábado"));
+}
+
+// The long date in words is Spanish whatever the machine's locale.
+TEST(Fechas, FechaLarga) {
+  const QLocale antes;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(fechaLarga(QDate(2005, 5, 7)), QStringLiteral("sábado, 7 de mayo de 2005"));
+  EXPECT_EQ(fechaLarga(QDate(2026, 5, 16)), QStringLiteral("sábado, 16 de mayo de 2026"));
+  EXPECT_EQ(fechaLarga(QDate(2026, 12, 31)), QStringLiteral("jueves, 31 de diciembre de 2026"));
+  EXPECT_EQ(fechaLarga(QDate()), QString());
+  QLocale::setDefault(antes);
 }
 
 TEST(Horas, SegundosYTexto) {

@@ -1,0 +1,314 @@
+#include "Diplomas.h"
+
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Impresion.h"
+#include "app/Impresora.h"
+#include "app/Parametros.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <tuple>
+
+namespace vindaro::palmares {
+
+namespace {
+
+const QString kFin = QStringLiteral("\r\n");
+
+// What sets one classification apart.
+struct Clasificacion {
+  const char* nombre;
+  const char* puesto;     // the place column
+  const char* modalidad;  // the modality condition
+  const char* total;      // pigeons competing
+  const char* velocidad;
+  bool series;
+};
+const Clasificacion kClasGeneral{"GENERAL", "ps.Clas", "", "c.Total", "ps.Velocidad", false};
+const Clasificacion kClasDesignadas{"DESIGNADAS", "ps.ClasD", " AND ps.Modalidad IN ('DE', 'SD')", "c.CompeticionD",
+                                "ps.Velocidad", false};
+const Clasificacion kClasSeries{"SERIES", "ps.ClasS", " AND ps.Modalidad IN ('SE', 'SD')", "c.CompeticionD",
+                             "ps.VelocidadS", true};
+
+const QString kJoins = QStringLiteral(
+    "FROM PaloSeri ps "
+    "JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha "
+    "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo "
+    "JOIN Paloma p ON ps.Paloma = p.NAnilla AND ps.\"Año\" = p.\"Año\" "
+    "JOIN Socio s ON s.Club = p.Club AND s.Codigo = p.Socio ");
+const QString kJoinSerie = QStringLiteral("JOIN Serie se ON se.Numero = ps.NConcurso AND se.Fecha = ps.Fecha ");
+
+// Race numbers are two characters: "1" is race 01.
+QString numeroConcurso(const QString& t) {
+  const QString n = t.trimmed();
+  return n.size() < 2 ? n.rightJustified(2, u'0') : n;
+}
+
+// The race range and the chosen criteria.
+Condicion filtro(const PeticionDiplomas& p) {
+  Condicion w{QStringLiteral(" AND ps.NConcurso BETWEEN ? AND ?"),
+              {numeroConcurso(p.concursoDesde), numeroConcurso(p.concursoHasta)}};
+  w.anadir(condicionCampeonatos(p.criterios));
+  w.anadir(condicionTiposConcurso(p.criterios));
+  w.anadir(condicionPuntosSuelta(p.criterios));
+  w.anadir(condicionEdades(p.criterios));
+  return w;
+}
+
+struct Carrera {
+  QString fecha, numero, serie;
+};
+
+std::vector<Carrera> carreras(const QSqlDatabase& db, const PeticionDiplomas& p, const Clasificacion& k,
+                              const Condicion& w) {
+  const QString sql =
+      QStringLiteral("SELECT DISTINCT ps.Fecha, ps.NConcurso, %1 FROM PaloSeri ps "
+                     "JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha %2"
+                     "WHERE ps.Fecha >= ? AND ps.Fecha <= ?%3%4 ORDER BY 1, 2, 3")
+          .arg(k.series ? QStringLiteral("IFNULL(se.Codigo, '')") : QStringLiteral("''"),
+               k.series ? QStringLiteral("LEFT ") + kJoinSerie : QString(), QString::fromLatin1(k.modalidad), w.sql);
+  QVariantList v{fechaIso(p.desde), fechaIso(p.hasta)};
+  v += w.valores;
+  std::vector<Carrera> r;
+  QSqlQuery q = ejecutar(db, sql, v);
+  while (q.next()) r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+  comprobarLectura(q);
+  return r;
+}
+
+// "{a, b, c}" of the texts.
+QString llaves(const QStringList& l) { return QStringLiteral("{") + l.join(QStringLiteral(", ")) + u'}'; }
+
+// The rings and colours of a member's pigeons in one series of a race, in
+// descending series place.
+std::pair<QString, QString> PalomasSerie(const QSqlDatabase& db, const Carrera& carrera, const QString& socio,
+                                         const QString& club) {
+  QVariantList v{carrera.fecha, carrera.numero, socio, club};
+  QString serie;
+  if (!carrera.serie.isEmpty()) {
+    serie = QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0 AND se.Codigo = ?");
+    v << carrera.serie << carrera.serie;
+  }
+  const QString sql = QStringLiteral("SELECT ps.Paloma, ps.\"Año\", p.Color ") + kJoins + kJoinSerie +
+                      QStringLiteral("WHERE ps.Fecha = ? AND ps.NConcurso = ? AND p.Socio = ? AND p.Club = ?") + serie +
+                      QString::fromLatin1(kClasSeries.modalidad) +
+                      QStringLiteral(" ORDER BY IFNULL(ps.ClasS, 0) DESC, ps.Paloma, ps.\"Año\"");
+  QStringList anillas, colores;
+  QSqlQuery q = ejecutar(db, sql, v);
+  while (q.next()) {
+    anillas << q.value(0).toString() + u'-' + q.value(1).toString();
+    colores << q.value(2).toString().trimmed();
+  }
+  comprobarLectura(q);
+  if (anillas.isEmpty()) return {};
+  return {llaves(anillas), llaves(colores)};
+}
+
+void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, const Clasificacion& k, std::int32_t n,
+                         const std::vector<Carrera>& lista, const Condicion& w, Diplomas& d) {
+  const QString sql =
+      QStringLiteral("SELECT p.Socio, s.Nombre, s.Apellidos, c.PuntoSuelta, pu.Nombre, ps.Paloma, ps.\"Año\", "
+                     "p.Color, IFNULL(%1, 0), %2, IFNULL(%3, 0), IFNULL(ps.Distancia, 0), %4 ") +
+      kJoins + (k.series ? kJoinSerie : QString()) +
+      QStringLiteral("WHERE IFNULL(%4, 0) <> 0 AND p.Club = ? AND ps.Fecha = ? AND ps.NConcurso = ?%5%6%7 "
+                     "ORDER BY %4, ps.Paloma, ps.\"Año\"");
+  const QString texto =
+      sql.arg(QString::fromLatin1(k.total), k.series ? QStringLiteral("IFNULL(se.NSeries, 0)") : QStringLiteral("-1"),
+              QString::fromLatin1(k.velocidad), QString::fromLatin1(k.puesto),
+              k.series ? QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0 AND se.Codigo = ?") : QString(),
+              QString::fromLatin1(k.modalidad), w.sql);
+  for (const Carrera& carrera : lista) {
+    QVariantList v{p.clubInstalacion, carrera.fecha, carrera.numero};
+    if (k.series) v << carrera.serie << carrera.serie;
+    v += w.valores;
+    QSqlQuery q = ejecutar(db, texto, v);
+    std::int32_t puesto = 0;
+    qlonglong lugarCorte = 0;
+    while (q.next()) {
+      const qlonglong lugar = q.value(12).toLongLong();
+      if (puesto >= n && lugar != lugarCorte) break;
+      ++puesto;
+      if (puesto == n) lugarCorte = lugar;
+      RegistroDiploma r;
+      r.Numero = std::int32_t(d.registros.size() + 1);
+      r.Fecha = isoATexto(carrera.fecha.left(10));
+      r.NConcurso = carrera.numero;
+      r.Modalidad = QString::fromLatin1(k.nombre) + (k.series ? QStringLiteral(" (") + carrera.serie + u')' : QString());
+      r.CodPtoSuelta = q.value(3).toString();
+      r.PtoSuelta = q.value(4).toString().trimmed();
+      r.CodSocio = q.value(0).toString();
+      r.Socio = q.value(1).toString().trimmed() + u' ' + q.value(2).toString().trimmed();
+      r.Puesto = QString::number(puesto) + QStringLiteral("º");
+      r.Total = textoTotal(q.value(8).toLongLong());
+      r.Velocidad = textoDecimales(q.value(10).toDouble());
+      r.Distancia = textoDecimales(q.value(11).toDouble() / 1000.0);
+      r.Series = q.value(9).toString();
+      if (k.series) {
+        std::tie(r.NPaloma, r.Color) = PalomasSerie(db, carrera, r.CodSocio, p.clubInstalacion);
+      } else {
+        r.NPaloma = q.value(5).toString() + u'-' + q.value(6).toString();
+        r.Color = q.value(7).toString().trimmed();
+      }
+      d.listado += lineaDiploma(r) + kFin;
+      d.registros.push_back(std::move(r));
+    }
+    comprobarLectura(q);
+  }
+}
+
+}  // namespace
+
+QString textoTotal(std::int64_t total) {
+  return total == 0 ? QStringLiteral("0") : formatear(double(total), QStringLiteral("###,###,###"));
+}
+
+QString textoDecimales(double valor) {
+  return valor == 0 ? QStringLiteral("0") : formatear(valor, QStringLiteral("###,###,###.00"));
+}
+
+std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDiplomas& p) {
+  const Condicion w = filtro(p);
+  Diplomas d;
+  bool alguna = false, pedida = false;
+  const std::pair<const Clasificacion*, std::optional<std::int32_t>> pedidas[] = {
+      {&kClasGeneral, p.general}, {&kClasDesignadas, p.designadas}, {&kClasSeries, p.series}};
+  for (const auto& [k, n] : pedidas) {
+    if (!n || *n <= 0) continue;
+    pedida = true;
+    const std::vector<Carrera> lista = carreras(db, p, *k, w);
+    if (lista.empty()) continue;
+    alguna = true;
+    anadirClasificacion(db, p, *k, *n, lista, w, d);
+  }
+  if (pedida && !alguna) return std::nullopt;
+  return d;
+}
+
+QString lineaDiploma(const RegistroDiploma& r) {
+  return QString::number(r.Numero).rightJustified(3, u' ') + QStringLiteral("  ") + r.Fecha + u' ' + r.NConcurso +
+         u' ' + r.Modalidad.leftJustified(20, u' ') + r.Socio.leftJustified(35, u' ') +
+         r.NPaloma.rightJustified(60, u' ') + QStringLiteral("  ") + r.Puesto + u' ' +
+         r.Total.rightJustified(14, u' ') + u' ' + r.Velocidad.rightJustified(14, u' ') + u' ' +
+         r.Distancia.rightJustified(14, u' ');
+}
+
+QString FechaLarga(const QString& fecha) {
+  const QString larga = fechaLarga(fechaDesdeTexto(fecha));
+  const qsizetype coma = larga.indexOf(u',');
+  return coma < 0 ? larga : larga.mid(coma + 2);
+}
+
+std::optional<FirmaDiploma> firmaDiploma(const QSqlDatabase& db, const QString& clubInstalacion, QString* error) {
+  const Fila club = fila(db, QStringLiteral("SELECT Nombre, Localidad, Presidente FROM Club WHERE Codigo = ?"),
+                         {clubInstalacion});
+  if (club.isEmpty()) {
+    if (error)
+      *error = QStringLiteral("No existe el club %1 de la instalación: no se pueden imprimir los diplomas.")
+                   .arg(clubInstalacion.trimmed());
+    return std::nullopt;
+  }
+  const auto genera = registroGeneraSiHay(db);
+  return FirmaDiploma{club.value(QStringLiteral("Nombre")).toString().trimmed(),
+                      club.value(QStringLiteral("Localidad")).toString(),
+                      club.value(QStringLiteral("Presidente")).toString().trimmed(),
+                      genera ? genera->value(QStringLiteral("SecretarioComisionConcurso")).toString().trimmed()
+                             : QString()};
+}
+
+QString cuerpoDiploma(const RegistroDiploma& r) {
+  const bool una = r.Series == QStringLiteral("-1");
+  return QStringLiteral("     Concedido a D. ") + r.Socio.toUpper() + QStringLiteral(" en el concurso ") +
+         r.Modalidad.toUpper() + (una ? QStringLiteral(", efectuado el ") : QStringLiteral(" efectuado el ")) +
+         FechaLarga(r.Fecha) + (una ? QStringLiteral(" desde ") : QStringLiteral(", desde ")) + r.PtoSuelta.toUpper() +
+         QStringLiteral(" (") + r.Distancia + QStringLiteral(" kilómetros)") +
+         (una ? QStringLiteral(" por su paloma color ") : QStringLiteral(" por sus palomas colores ")) +
+         r.Color.toUpper() + (una ? QStringLiteral(" sortija ") : QStringLiteral(" sortijas ")) + r.NPaloma +
+         (una ? QStringLiteral(", clasificada en ") : QStringLiteral(" clasificadas en ")) + r.Puesto +
+         QStringLiteral(" lugar") + QStringLiteral(" entre las ") +
+         (una ? r.Total + QStringLiteral(" palomas concursantes,") : r.Series + QStringLiteral(" series concursantes,")) +
+         (una ? QStringLiteral(" con una velocidad de ") : QStringLiteral(" con una velocidad media de ")) +
+         r.Velocidad + QStringLiteral(" metros por minuto.") + kFin;
+}
+
+namespace {
+
+void fuente(Impresora& imp, bool negrita, double tamano, const QString& nombre) {
+  imp.fijarFuente(nombre);
+  imp.fijarTamanoFuente(tamano);
+  imp.fijarNegrita(negrita);
+  imp.fijarSubrayado(false);
+}
+
+void parrafo(Impresora& imp, double x, double y, double ancho, const QString& texto) {
+  std::int16_t xi = std::int16_t(x), yi = std::int16_t(y), pagina = 1;
+  if (!Impresion::ImprimirParrafo(imp, xi, yi, pagina, false, std::int16_t(ancho), texto, 7, 40, 32, 15))
+    throw std::runtime_error("No se ha podido componer el texto del diploma.");
+}
+
+constexpr int kA4Ancho = 11906;  // twips
+constexpr int kA4Alto = 16838;
+const QString kTimes = QStringLiteral("Times New Roman");
+
+}  // namespace
+
+void imprimirDiploma(Impresora& imp, const RegistroDiploma& r, const FirmaDiploma& firma, const QString& fechaFirma) {
+  if (!fechaDesdeTexto(r.Fecha).isValid())
+    throw std::runtime_error(
+        QStringLiteral("La fecha del diploma %1 no es válida: %2").arg(r.Numero).arg(r.Fecha).toStdString());
+  if (!fechaDesdeTexto(fechaFirma).isValid())
+    throw std::runtime_error(QStringLiteral("La fecha de firma no es válida: %1").arg(fechaFirma).toStdString());
+  imp.fijarOrientacion(Impresora::Orientacion::Vertical);
+  imp.fijarAnchoPapel(kA4Ancho);
+  imp.fijarAltoPapel(kA4Alto);
+  imp.fijarOrientacion(Impresora::Orientacion::Horizontal);
+  imp.fijarEscala(Impresora::Escala::Milimetros);
+  imp.fijarColorTexto(Qt::black);
+  imp.fijarCursiva(false);
+  fuente(imp, false, 8, kTimes);
+  const double ancho = imp.anchoEscala();
+
+  fuente(imp, true, 24, QStringLiteral("Courier New"));
+  imp.fijarX(std::round((ancho - 5.0 * firma.nombreClub.size()) / 2));
+  imp.fijarY(32);
+  imp.imprimir(firma.nombreClub);
+
+  fuente(imp, true, 48, QStringLiteral("Monotype Corsiva"));
+  imp.fijarX(85);
+  imp.fijarY(52);
+  imp.imprimir(r.Puesto == QStringLiteral("1º") ? QStringLiteral("Diploma de Honor")
+                                                 : QStringLiteral("Diploma de Mérito"));
+
+  fuente(imp, false, 16, kTimes);
+  const double cuerpo = std::round(ancho - 80);
+  parrafo(imp, 40, 82, cuerpo, cuerpoDiploma(r));
+  const QString localidad =
+      firma.localidad.trimmed().isEmpty() ? QStringLiteral("SANTA CRUZ DE CORVANTA") : firma.localidad;
+  parrafo(imp, 90, 124, cuerpo, localidad + QStringLiteral(", ") + FechaLarga(fechaFirma) + kFin);
+  parrafo(imp, 40, 132, 90,
+          QStringLiteral("                    VºBº") + kFin + QStringLiteral("           El Presidente") + kFin + kFin +
+              kFin + kFin + kFin + QStringLiteral("Fdo: ") + firma.presidente);
+  parrafo(imp, 170, 132, 90,
+          QStringLiteral("                    El Secretario") + kFin +
+              QStringLiteral("        de la Comisión de Concursos") + kFin + kFin + kFin + kFin + kFin +
+              QStringLiteral("Fdo: ") + firma.secretario);
+  imp.nuevaPagina();
+}
+
+void imprimirDiplomas(Impresora& imp, const std::vector<RegistroDiploma>& registros, int primero, int ultimo,
+                      const FirmaDiploma& firma, const QString& fechaFirma) {
+  try {
+    for (int i = primero; i <= ultimo; ++i) {
+      if (i < 1 || i > int(registros.size()))
+        throw std::runtime_error(QStringLiteral("No existe el diploma %1.").arg(i).toStdString());
+      imprimirDiploma(imp, registros[size_t(i - 1)], firma, fechaFirma);
+    }
+  } catch (...) {
+    imp.abandonar();
+    throw;
+  }
+  QString error;
+  if (imp.documentoEnCurso() && !imp.finalizarDocumento(&error)) throw std::runtime_error(error.toStdString());
+}
+
+}  // namespace vindaro::palmares

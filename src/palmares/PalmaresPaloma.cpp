@@ -1,0 +1,149 @@
+#include "PalmaresPaloma.h"
+
+#include "app/Colacion.h"
+#include "app/Datos.h"
+#include "app/Formato.h"
+#include "app/Registro.h"
+
+#include <cmath>
+
+namespace vindaro::palmares {
+
+namespace {
+
+const QString kFinLinea = QStringLiteral("\r\n");
+
+QString aDerecha(const QString& t, int ancho) { return t.rightJustified(ancho, u' ', false); }
+
+// "0" for zero, "#,###" otherwise.
+QString cifra(std::int64_t n) { return n == 0 ? QStringLiteral("0") : formatear(double(n), QStringLiteral("#,###")); }
+
+const QString kJoinConcurso = QStringLiteral("JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha ");
+
+// The place of the pigeon in one race (date, championship and release
+// point) among the pigeons of `club`; nothing when it is not ranked there.
+std::optional<PuestoPaloma> puestoPaloma(const QSqlDatabase& db, const QString& anilla, int anio, const QString& club,
+                                         const QString& campeonato, const QString& punto, const QString& fecha,
+                                         const CriteriosPalmares& criterios) {
+  Condicion w{QStringLiteral(" AND ps.TCampeonato = ? AND pu.Codigo = ? AND ps.Fecha = ? AND p.Club = ?"),
+              {campeonato, punto, fecha, club}};
+  w.anadir(condicionTiposConcurso(criterios));
+  w.anadir(condicionModalidades(criterios));
+  w.anadir(condicionEdades(criterios));
+  const QString sql =
+      QStringLiteral(
+          "SELECT IFNULL(c.Total, 0), ps.Paloma, ps.\"Año\", SUM(IFNULL(ps.Distancia, 0)), SUM(%1) "
+          "FROM PaloSeri ps %3"
+          "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo "
+          "JOIN Paloma p ON ps.\"Año\" = p.\"Año\" AND ps.Paloma = p.NAnilla "
+          "WHERE 1 = 1%4 "
+          "GROUP BY c.Total, ps.Paloma, ps.\"Año\" "
+          "ORDER BY SUM(%1) DESC, ROUND(SUM(%2), 6), ps.Paloma, ps.\"Año\"")
+          .arg(expresionPuntos(criterios), expresionDesempate(criterios), kJoinConcurso, w.sql);
+  QSqlQuery q = ejecutar(db, sql, w.valores);
+  std::int64_t n = 0;
+  while (q.next()) {
+    ++n;
+    if (q.value(1).toString().compare(anilla, Qt::CaseInsensitive) == 0 && q.value(2).toInt() == anio)
+      return PuestoPaloma{n, redondearPar(q.value(3).toDouble()), redondearPar(q.value(4).toDouble()),
+                          q.value(0).toLongLong()};
+  }
+  comprobarLectura(q);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<PalomaHallada> buscarPaloma(const QSqlDatabase& db, const QString& anilla, int anio) {
+  const Fila f = fila(db, QStringLiteral("SELECT NAnilla, \"Año\", Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                      {anilla, anio});
+  if (f.isEmpty()) return std::nullopt;
+  PalomaHallada p;
+  p.anilla = f.value(QStringLiteral("NAnilla")).toString();
+  p.anio = f.value(QStringLiteral("Año")).toInt();
+  p.club = f.value(QStringLiteral("Club")).toString();
+  p.socio = f.value(QStringLiteral("Socio")).toString();
+  p.lineaSocio = lineaSocio(db, p.club, p.socio);
+  return p;
+}
+
+QString lineaSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
+  const Fila f =
+      fila(db, QStringLiteral("SELECT Codigo, Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
+  if (f.isEmpty()) return QString();
+  return f.value(QStringLiteral("Codigo")).toString() + QStringLiteral(" - ") +
+         f.value(QStringLiteral("Nombre")).toString().trimmed() + u' ' +
+         f.value(QStringLiteral("Apellidos")).toString().trimmed();
+}
+
+bool hayPalomas(const QSqlDatabase& db) { return !RecordsetVacio(db, QStringLiteral("SELECT 1 FROM Paloma")); }
+
+QString lineaConcurso(const QDate& fecha, const QString& campeonato, const PuestoPaloma& p) {
+  const QString razon = p.total == 0 ? QStringLiteral("-") : formatear(double(p.puesto) / double(p.total), QStringLiteral("0.00"));
+  return QStringLiteral("      ") + fechaATexto(fecha) + aDerecha(cifra(p.metros), 9) + QStringLiteral(" Km  ") +
+         campeonato + u' ' + QStringLiteral(" entre ") + aDerecha(cifra(p.total), 7) + QStringLiteral(" palomas ") +
+         aDerecha(QString::number(p.puesto) + QStringLiteral("ª"), 7) + aDerecha(cifra(p.puntos), 9) +
+         QStringLiteral(" puntos") + QStringLiteral(" (") + razon + u')';
+}
+
+std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const QString& anilla, int anio,
+                                      const QString& club, const QDate& desde, const QDate& hasta,
+                                      const CriteriosPalmares& criterios) {
+  registrarColacionEspanola(db);
+  Condicion w{QStringLiteral(" AND ps.Fecha >= ? AND ps.Fecha <= ? AND ps.Paloma = ? AND ps.\"Año\" = ?"),
+              {fechaIso(desde), fechaIso(hasta), anilla, anio}};
+  w.anadir(condicionCompleta(criterios));
+
+  QStringList anios;
+  {
+    QSqlQuery q = ejecutar(db,
+                           QStringLiteral("SELECT DISTINCT strftime('%Y', ps.Fecha) FROM PaloSeri ps "
+                                          "LEFT JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha "
+                                          "WHERE 1 = 1%1 ORDER BY 1")
+                               .arg(w.sql),
+                           w.valores);
+    while (q.next()) anios << q.value(0).toString();
+    comprobarLectura(q);
+  }
+  if (anios.isEmpty()) return std::nullopt;
+
+  const QString sqlCarreras =
+      QStringLiteral(
+          "SELECT ps.TCampeonato, pu.Codigo, pu.Nombre, ps.Fecha FROM PaloSeri ps %1"
+          "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo "
+          "WHERE strftime('%Y', ps.Fecha) = ?%2 "
+          "GROUP BY ps.TCampeonato, pu.Codigo, pu.Nombre, ps.Fecha "
+          "ORDER BY pu.Nombre COLLATE %3, pu.Codigo, ps.Fecha, ps.TCampeonato")
+          .arg(kJoinConcurso, w.sql, kColacionEspanola);
+  QString texto;
+  for (const QString& a : anios) {
+    QVariantList valores{a};
+    valores += w.valores;
+    bool encabezado = false;
+    QString puntoRecordado;
+    bool hayPunto = false;
+    QSqlQuery q = ejecutar(db, sqlCarreras, valores);
+    while (q.next()) {
+      const QString campeonato = q.value(0).toString();
+      const QString codigoPunto = q.value(1).toString();
+      const QString nombrePunto = q.value(2).toString();
+      const QString fecha = q.value(3).toString();
+      if (!encabezado) {
+        if (!texto.isEmpty()) texto += kFinLinea;
+        texto += QStringLiteral("  Año ") + formatear(a.toDouble(), QStringLiteral("#,###")) + kFinLinea;
+        encabezado = true;
+      }
+      if (!hayPunto || nombrePunto != puntoRecordado) {
+        texto += QStringLiteral("    ") + nombrePunto + kFinLinea;
+        puntoRecordado = nombrePunto;
+        hayPunto = true;
+      }
+      if (const auto p = puestoPaloma(db, anilla, anio, club, campeonato, codigoPunto, fecha, criterios))
+        texto += lineaConcurso(fechaDesdeIso(fecha), campeonato, *p) + kFinLinea;
+    }
+    comprobarLectura(q);
+  }
+  return texto;
+}
+
+}  // namespace vindaro::palmares
