@@ -92,6 +92,18 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QCOMPARE(v->diasVigentes(), 3);
   }
 
+  // A one-day race accepted without its closing time: the refusal takes
+  // the user to the closing box on its tab, with what was typed kept.
+  void sinCierreVaAlCierre() {
+    auto v = abrir();
+    teclearCarrera(v.get(), "23052026", "7", "1");
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    QCOMPARE(textos(), QStringList{"Debe indicar la Hora de Cierre"});
+    QCOMPARE(v->pestanas()->currentIndex(), 1);
+    QTRY_VERIFY(hijo(v.get(), "MaskEdBox1_3")->hasFocus());
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "07");
+  }
+
   // A new race typed by keyboard: scoring pigeons from the share, a day,
   // two series and the pool on the second, stored on Accept.
   void nuevaCarreraPorTeclado() {
