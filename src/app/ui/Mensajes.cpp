@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace vindaro::Mensajes {
 
@@ -26,6 +27,23 @@ RespuestaTexto& respuestaTexto() {
   static RespuestaTexto r;
   return r;
 }
+// Gives the activation back, once a box has closed, to the window that
+// had it, so that the next Alt letter reaches that window's buttons also
+// where no window manager hands the activation back.
+class DevolverActivacion {
+ public:
+  explicit DevolverActivacion(QWidget* padre)
+      : ventana_(QApplication::activeWindow() ? QApplication::activeWindow() : padre ? padre->window() : nullptr) {}
+  ~DevolverActivacion() {
+    if (ventana_ && ventana_->isVisible()) ventana_->activateWindow();
+  }
+  DevolverActivacion(const DevolverActivacion&) = delete;
+  DevolverActivacion& operator=(const DevolverActivacion&) = delete;
+
+ private:
+  QPointer<QWidget> ventana_;
+};
+
 // How serious a kind of message is, for the icon of a list of them.
 int gravedad(TipoMensaje t) {
   switch (t) {
@@ -58,6 +76,7 @@ bool mostrar(const Mensaje& m, QWidget* padre) {
     return respondedor()(visto);
   }
   const QString& texto = m.texto;
+  const DevolverActivacion devolver(padre);
   switch (m.tipo) {
     case TipoMensaje::Informacion:
       QMessageBox::information(padre, t, texto);
@@ -111,6 +130,7 @@ void lista(const std::vector<Mensaje>& mensajes, QWidget* padre) {
     return;
   }
 
+  const DevolverActivacion devolver(padre);
   QDialog caja(padre);
   caja.setObjectName(QStringLiteral("listaMensajes"));
   caja.setWindowTitle(titulo);
@@ -142,6 +162,7 @@ void lista(const std::vector<Mensaje>& mensajes, QWidget* padre) {
 std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo, QWidget* padre, bool oculto) {
   const QString t = titulo.isEmpty() ? kTituloMensajes : titulo;
   if (respuestaTexto()) return respuestaTexto()(pregunta, t);
+  const DevolverActivacion devolver(padre);
   QInputDialog d(padre);
   d.setWindowTitle(t);
   d.setLabelText(pregunta);
