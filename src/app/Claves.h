@@ -28,6 +28,11 @@ struct ClaveConcurso {
   // "yyyy-MM-dd", the number padded to two digits. Nothing when the date is
   // not a real date or the number is empty or not a number.
   static std::optional<ClaveConcurso> de(const QString& fecha, const QString& numero);
+  // From a stored date ("yyyy-MM-dd", a time after it ignored) and a
+  // number kept as it is.
+  static ClaveConcurso deIso(const QString& fecha, const QString& numero) {
+    return {QDate::fromString(fecha.left(10), QStringLiteral("yyyy-MM-dd")), numero};
+  }
 
   friend bool operator==(const ClaveConcurso& a, const ClaveConcurso& b) {
     return a.fecha == b.fecha && a.numero == b.numero;

@@ -201,7 +201,7 @@ void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& a
   const std::int64_t cesta = entrada.value("NumeroCesta").toLongLong();
   if (!entrada.isEmpty() && cesta > 0 && !paloma.isEmpty())
     ActualizarDatosCesta(db, fecha, palabraSexo(paloma.value("Sexo")), cesta, puntoSuelta, fuera);
-  for (const QString& n : dejados) ActualizarNumeroPalomasConcurso(db, fecha, n);
+  for (const QString& n : dejados) ActualizarNumeroPalomasConcurso(db, ClaveConcurso::deIso(fecha, n));
   t.confirmar();
 }
 

@@ -579,7 +579,7 @@ void MesaEnceste::GuardarPalomaEnceste() {
       // A race the pigeon no longer flies loses its row and its stakes.
       if (BorrarRegistro(db_, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave)) {
         BorrarRegistro(db_, QStringLiteral("PaloSeriApuestas"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave);
-        ActualizarNumeroPalomasConcurso(db_, fecha, c.numero);
+        ActualizarNumeroPalomasConcurso(db_, ClaveConcurso::deIso(fecha, c.numero));
       }
       continue;
     }
@@ -594,7 +594,7 @@ void MesaEnceste::GuardarPalomaEnceste() {
     }
     if (modalidad == QLatin1String("SE") || modalidad == QLatin1String("SD")) serie["Series"] = QStringLiteral("S0");
     GuardarRegistro(db_, QStringLiteral("PaloSeri"), serie, {"Fecha", "NConcurso", "Paloma", "Año"});
-    ActualizarNumeroPalomasConcurso(db_, fecha, c.numero);
+    ActualizarNumeroPalomasConcurso(db_, ClaveConcurso::deIso(fecha, c.numero));
   }
 
   if (elegirCesta) {

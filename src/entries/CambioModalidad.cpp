@@ -41,7 +41,7 @@ int cambiarModalidad(const QSqlDatabase& db, const CambioModalidad& c) {
                    (conSocio ? QStringLiteral(" AND c.Socio = ?") : QString()),
                valores)
           .numRowsAffected();
-  ActualizarNumeroPalomasConcurso(db, fechaIso(c.fecha), c.numero);
+  ActualizarNumeroPalomasConcurso(db, {c.fecha, c.numero});
   t.confirmar();
   return n;
 }

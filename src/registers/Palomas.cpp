@@ -97,7 +97,7 @@ FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubIn
     // A stored pigeon keeps its key: only a typed year is checked.
     if (e.nuevo || e.posicion.isEmpty())
       if (p.Anio < 1000 || p.Anio > 9999) return RechazoFicha(Mensaje{TipoMensaje::Simple, QString(), kAnioCuatroDigitos});
-    const auto socio = ValidarSocio(db, p.Club, p.Socio);
+    const auto socio = ValidarSocio(db, {p.Club, p.Socio});
     if (!socio.valido) return RechazoFicha(aviso(socio.mensaje));
     const auto hallado = ValidarClub(db, p.Club);
     if (!hallado.valido) return RechazoFicha(aviso(hallado.mensaje));
@@ -108,7 +108,7 @@ FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubIn
   // can still be changed (withdrawn itself).
   ganchos.comprobar = [db](const Paloma& p, const EstadoFichaDe<Paloma>& e) -> std::optional<RechazoFicha> {
     if (!e.nuevo && !e.posicion.isEmpty() && mismoDueno(p, e.mostrado)) return std::nullopt;
-    const Comprobacion c = ValidarSocioPaloma(db, p.Club, p.Socio);
+    const Comprobacion c = ValidarSocioPaloma(db, {p.Club, p.Socio});
     if (!c.valido) return RechazoFicha(aviso(c.mensaje));
     return std::nullopt;
   };

@@ -269,7 +269,7 @@ TEST_F(AceptarTest, ResaveKeepsTheBasketAndChangesWhatWasChanged) {
   ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") VALUES (?, '03', "
                  "'ESP0000001', 2014, 1)",
            {kFechaMesa});
-  for (const char* n : {"01", "03"}) ActualizarNumeroPalomasConcurso(b.db, kFechaMesa, n);
+  for (const char* n : {"01", "03"}) ActualizarNumeroPalomasConcurso(b.db, ClaveConcurso::deIso(kFechaMesa, n));
   ActualizarDatosCesta(b.db, kFechaMesa, kMacho, 1, "101", false);
   auto m = abrir();
   ASSERT_TRUE(m->elegirEncestada(0).hecho());

@@ -191,7 +191,7 @@ TEST_F(CestasTest, BorrarPaloma) {
   encestar("F2", true, 1, {"01"}, "CO");
   encestar("OTRA", true, 1, {"01", "03"}, "CO");  // also in a race of point 002
   ActualizarDatosCesta(b.db, F, "Macho", 1, "001", true);
-  for (const char* n : {"01", "02"}) ActualizarNumeroPalomasConcurso(b.db, F, n);
+  for (const char* n : {"01", "02"}) ActualizarNumeroPalomasConcurso(b.db, ClaveConcurso::deIso(F, n));
 
   BorrarPaloma(b.db, F, "F1", 2025, "001", {"01", "02"});
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc WHERE Paloma = 'F1'").toInt(), 0);

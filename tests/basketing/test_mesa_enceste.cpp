@@ -321,7 +321,7 @@ TEST_F(MesaTest, ChangeProposesABasketForTheOtherSexEachTime) {
 TEST_F(MesaTest, RemovingTheLastPigeonEmptiesTheList) {
   paloma(b.db, "ESP0012345", 2014);
   entrada(b.db, "ESP0012345", 2014, {{"50", "CO"}}, 1);
-  ActualizarNumeroPalomasConcurso(b.db, kFechaMesa, "50");
+  ActualizarNumeroPalomasConcurso(b.db, ClaveConcurso::deIso(kFechaMesa, "50"));
   const auto m = abrir();
   EXPECT_EQ(m->preguntaQuitar(0), "¿Desea quitar del enceste la paloma <2014-ESP0012345?");
   ASSERT_TRUE(m->elegirEncestada(0).hecho());

@@ -164,7 +164,7 @@ void frmCambioModalidad::buscarSocio() {
   }
   const auto r = buscarClubSocioPaloma(this, db_);
   if (!r || r->gCodigoClub.isEmpty() || r->gCodigoSocio.isEmpty()) return;
-  const auto socio = ValidarSocio(db_, r->gCodigoClub, r->gCodigoSocio);
+  const auto socio = ValidarSocio(db_, {r->gCodigoClub, r->gCodigoSocio});
   const auto club = ValidarClub(db_, r->gCodigoClub);
   Texto_[2]->setText(r->gCodigoSocio);
   lblNombre_[2]->setText(socio.valido ? socio.registro.gNombreSocio + u' ' + socio.registro.gApellidosSocio : QString());

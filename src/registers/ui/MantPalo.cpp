@@ -447,7 +447,7 @@ void MantPalo::buscarClub() {
 }
 
 void MantPalo::buscarSocio() {
-  const auto s = ui::ValidarSocio(sesion().gBaseDatos, club_->text(), socio_->text(), this);
+  const auto s = ui::ValidarSocio(sesion().gBaseDatos, {club_->text(), socio_->text()}, this);
   nombreSocio_->setText(s ? s->gNombreSocio : QString());
   apellidosSocio_->setText(s ? s->gApellidosSocio : QString());
 }

@@ -390,7 +390,7 @@ void ResuConc::calcularPeticion(const PeticionCalculo& peticion, bool apuestas) 
     if (!hayEncestes(db_)) return;
     if (federacion() &&
         Mensajes::pregunta(QStringLiteral("¿Desea actualizar las palomas a concurso?"), QStringLiteral("Aviso"), this))
-      ActualizarNumeroPalomasConcurso(db_, elegido_->fecha, elegido_->numero);
+      ActualizarNumeroPalomasConcurso(db_, ClaveConcurso::deIso(elegido_->fecha, elegido_->numero));
     PeticionCalculo p = peticion;
     if (federacion()) p.zona = cmbZonas->currentText();
     if (!txtPalomasPuntuan->isHidden()) {
