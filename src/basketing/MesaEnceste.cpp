@@ -63,21 +63,21 @@ bool MarcarDesmarcar(ColumnaMarca columna, bool marcada, bool federativo) {
   return federativo ? coFc : !coFc;
 }
 
-void FinalizarEnceste(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
+void FinalizarEnceste(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha,
                       const QString& puntoSuelta, bool finalizado) {
   Transaccion t(db);
-  IniciarEnceste(db, club, socio, fecha, puntoSuelta);
+  IniciarEnceste(db, socio, fecha, puntoSuelta);
   ejecutar(db,
            QStringLiteral("UPDATE Enceste SET Finalizado = ? WHERE Club = ? AND Socio = ? AND FechaConcurso = ? AND "
                           "PuntoSuelta = ?"),
-           {finalizado ? 1 : 0, club.trimmed(), socio.trimmed(), fecha, puntoSuelta.trimmed()});
+           {finalizado ? 1 : 0, socio.Club.trimmed(), socio.Codigo.trimmed(), fecha, puntoSuelta.trimmed()});
   t.confirmar();
 }
 
-bool GuardarRelojSocio(const QSqlDatabase& db, qint64 idReloj, const QString& socio, const QString& club) {
+bool GuardarRelojSocio(const QSqlDatabase& db, qint64 idReloj, const ClaveSocio& socio) {
   if (!ExisteCampo(db, QStringLiteral("Socio"), QStringLiteral("idReloj"))) return false;
   QSqlQuery q = ejecutar(db, QStringLiteral("UPDATE Socio SET idReloj = ? WHERE Club = ? AND Codigo = ?"),
-                         {idReloj, club, socio});
+                         {idReloj, socio.Club, socio.Codigo});
   return q.numRowsAffected() > 0;
 }
 
@@ -270,8 +270,9 @@ int MesaEnceste::filasPalomas() const {
   return int(n);
 }
 
-bool MesaEnceste::palomaDisponible(const QString& anilla, int anio) const {
-  const auto it = std::find(anios_.begin(), anios_.end(), anio);
+bool MesaEnceste::palomaDisponible(const Anilla& paloma) const {
+  const QString& anilla = paloma.numero;
+  const auto it = std::find(anios_.begin(), anios_.end(), paloma.anio);
   if (it == anios_.end()) return false;
   const QStringList& l = anillas_[size_t(it - anios_.begin())];
   return std::any_of(l.begin(), l.end(),
@@ -366,7 +367,9 @@ void MesaEnceste::CargarPalomasConcurso() {
   std::stable_sort(encestadas_.begin(), encestadas_.end(), antes);
 }
 
-void MesaEnceste::actualizarEncestada(const QString& anilla, int anio) {
+void MesaEnceste::actualizarEncestada(const Anilla& paloma) {
+  const QString& anilla = paloma.numero;
+  const int anio = paloma.anio;
   const auto misma = [&](const PalomaEncestada& p) {
     return p.anio == anio && p.anilla.compare(anilla, Qt::CaseInsensitive) == 0;
   };
@@ -390,7 +393,9 @@ void MesaEnceste::PalomaDatos() {
   seleccion_->sexo = seleccion_->sexoGuardado;
 }
 
-ResultadoMesa MesaEnceste::elegirPaloma(const QString& anilla, int anio) {
+ResultadoMesa MesaEnceste::elegirPaloma(const Anilla& paloma) {
+  const QString& anilla = paloma.numero;
+  const int anio = paloma.anio;
   if (finalizado_)
     return ResultadoMesa::rechazo(
         informacion(QStringLiteral("No se puede elegir otra paloma debido a que se ha finalizado el enceste.")));
@@ -440,9 +445,9 @@ std::optional<QString> MesaEnceste::preguntaQuitar(int fila) const {
 ResultadoMesa MesaEnceste::quitarEncestada(int fila) {
   if (!preguntaQuitar(fila)) return sinEfecto();
   const PalomaEncestada p = encestadas_[size_t(fila)];
-  BorrarPaloma(db_, entrega_.fecha, p.anilla, p.anio, entrega_.puntoSuelta.trimmed(), numerosGrid());
+  BorrarPaloma(db_, entrega_.fecha, {p.anilla, p.anio}, entrega_.puntoSuelta.trimmed(), numerosGrid());
   cancelar();
-  actualizarEncestada(p.anilla, p.anio);
+  actualizarEncestada({p.anilla, p.anio});
   return ResultadoMesa::ok();
 }
 
@@ -465,7 +470,7 @@ bool MesaEnceste::puedeReabrir() const { return Hoy().daysTo(QDate::fromString(e
 
 ResultadoMesa MesaEnceste::finalizar(bool finalizado) {
   try {
-    FinalizarEnceste(db_, entrega_.club, entrega_.socio, entrega_.fecha, entrega_.puntoSuelta, finalizado);
+    FinalizarEnceste(db_, {entrega_.club, entrega_.socio}, entrega_.fecha, entrega_.puntoSuelta, finalizado);
   } catch (const ErrorBD& e) {
     return ResultadoMesa::fallo(critico(e.texto()));
   }
@@ -476,7 +481,7 @@ ResultadoMesa MesaEnceste::finalizar(bool finalizado) {
 ResultadoMesa MesaEnceste::guardarReloj() {
   if (!relojElegido) return sinEfecto();
   try {
-    if (!GuardarRelojSocio(db_, *relojElegido, entrega_.socio, entrega_.club))
+    if (!GuardarRelojSocio(db_, *relojElegido, {entrega_.club, entrega_.socio}))
       return ResultadoMesa::fallo(critico(QStringLiteral("No se ha podido guardar el tipo de reloj del socio.")));
   } catch (const ErrorBD& e) {
     return ResultadoMesa::fallo(critico(e.texto()));
@@ -497,7 +502,7 @@ ResultadoMesa MesaEnceste::aceptar() {
   const SeleccionMesa hecha = *seleccion_;
   cancelar();
   try {
-    actualizarEncestada(hecha.anilla, hecha.anio);
+    actualizarEncestada({hecha.anilla, hecha.anio});
   } catch (const ErrorBD& e) {
     return ResultadoMesa::fallo(critico(e.texto()));
   }
