@@ -146,7 +146,7 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
   if (concursos_.empty())
     avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
   for (FilaConcursoMesa& c : concursos_) {
-    if (const auto limite = entradas::LimiteSocioConcurso(db_, entrega_.fecha, c.numero))
+    if (const auto limite = entradas::LimiteSocioConcurso(db_, ClaveConcurso::deIso(entrega_.fecha, c.numero)))
       c.cupo = *limite;
     else
       avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
@@ -520,14 +520,14 @@ ResultadoMesa MesaEnceste::ValidarCupoPalomas() const {
   for (const FilaConcursoMesa& c : concursos_) {
     const auto m = c.marca();
     if (!m || *m == ColumnaMarca::FC) continue;
-    const auto limite = entradas::LimiteSocioConcurso(db_, entrega_.fecha, c.numero);
+    const auto limite = entradas::LimiteSocioConcurso(db_, ClaveConcurso::deIso(entrega_.fecha, c.numero));
     if (!limite)
       return ResultadoMesa::rechazo(
           critico(QStringLiteral("No se ha podido encontrar el número de palomas a campeonato del concurso ") +
                   c.numero + u'.'));
-    const long long otras = entradas::OtrasPalomasEnCompeticion(db_, entrega_.fecha, c.numero, entrega_.club.trimmed(),
-                                                                entrega_.socio.trimmed(), seleccion_->anilla,
-                                                                seleccion_->anio);
+    const long long otras = entradas::OtrasPalomasEnCompeticion(
+        db_, ClaveConcurso::deIso(entrega_.fecha, c.numero), {entrega_.club.trimmed(), entrega_.socio.trimmed()},
+        {seleccion_->anilla, seleccion_->anio});
     if (otras >= *limite)
       return ResultadoMesa::rechazo(critico(QStringLiteral("En concurso ") + c.numero +
                                             QStringLiteral(" el socio ya tiene completo el cupo de palomas a concurso.")));

@@ -43,7 +43,7 @@ TEST(EliminarYCalcular, LaPalomaEliminadaNoSeClasifica) {
   ASSERT_TRUE(antes.contains(clave)) << clave.toStdString();
   const QStringList fondoAntes = anillasDe(db.db(), fixtures::kConcursoFondo);
 
-  entradas::eliminarPaloma(db.db(), {QDate::fromString(fixtures::kFechaDia, Qt::ISODate), "51"}, anilla, anio);
+  entradas::eliminarPaloma(db.db(), {QDate::fromString(fixtures::kFechaDia, Qt::ISODate), "51"}, {anilla, anio});
 
   EXPECT_FALSE(anillasDe(db.db(), fixtures::kConcursoVelocidad).contains(clave));
   // Its other race of the day keeps it.
