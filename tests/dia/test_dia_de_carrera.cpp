@@ -178,7 +178,7 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
 
     // 4. The classification of race 51, General, from the release point to
     // each loft.
-    const auto elegido = resultados::elegirConcurso(base->db, kFecha, fixtures::kConcursoVelocidad);
+    const auto elegido = resultados::elegirConcurso(base->db, ClaveConcurso::deIso(kFecha, fixtures::kConcursoVelocidad));
     QVERIFY(elegido);
     const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(), kSueltaPalomar,
                                             {60, 3600, 60, 3600});

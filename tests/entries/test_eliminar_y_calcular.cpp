@@ -16,7 +16,7 @@ using namespace vindaro;
 namespace {
 
 QStringList anillasDe(const QSqlDatabase& db, const QString& numero) {
-  const auto elegido = resultados::elegirConcurso(db, fixtures::kFechaDia, numero);
+  const auto elegido = resultados::elegirConcurso(db, ClaveConcurso::deIso(fixtures::kFechaDia, numero));
   if (!elegido) throw std::runtime_error("no existe el concurso");
   const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(),
                                           kSueltaPalomar, {60, 3600, 60, 3600});

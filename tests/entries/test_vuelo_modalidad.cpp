@@ -342,7 +342,7 @@ TEST_F(DiaPequeno, ElRosterYElCambioLleganALaEntradaYAlResultado) {
             "La paloma no está seleccionada a vuelo, por lo que no puede ser incluida en el concurso.");
 
   const auto calcular = [&] {
-    const auto elegido = resultados::elegirConcurso(b.db, fixtures::kFechaDia, fixtures::kConcursoVelocidad);
+    const auto elegido = resultados::elegirConcurso(b.db, ClaveConcurso::deIso(fixtures::kFechaDia, fixtures::kConcursoVelocidad));
     if (!elegido) throw std::runtime_error("no existe el concurso");
     const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(), kSueltaPalomar,
                                             {60, 3600, 60, 3600});
