@@ -53,6 +53,11 @@ struct Anilla {
   int anio = 0;
 
   QVariantList valores() const { return {numero, anio}; }
+  // From the texts of a ring box and a year box: the ring trimmed, the
+  // year a whole number above 0. Nothing when the ring is empty or the
+  // year is no such number.
+  static std::optional<Anilla> de(const QString& numero, const QString& anio);
+
   friend bool operator==(const Anilla& a, const Anilla& b) = default;
 };
 

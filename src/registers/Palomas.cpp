@@ -126,26 +126,18 @@ QStringList nombresColores(const QSqlDatabase& db) {
   return r;
 }
 
-std::optional<QString> colorDePaloma(const QSqlDatabase& db, const QString& anilla, const QString& anio) {
-  bool numero = false;
-  const int a = anio.trimmed().toInt(&numero);
-  if (!numero || anilla.trimmed().isEmpty()) return std::nullopt;
-  const Fila f =
-      fila(db, QStringLiteral("SELECT Color FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"), {anilla.trimmed(), a});
+std::optional<QString> colorDePaloma(const QSqlDatabase& db, const Anilla& paloma) {
+  const Fila f = fila(db, QStringLiteral("SELECT Color FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                      {paloma.numero.trimmed(), paloma.anio});
   if (f.isEmpty()) return std::nullopt;
   return textoGuardado(f, QStringLiteral("Color"));
 }
 
-BusquedaAnilla buscarPalomaPorAnilla(const QSqlDatabase& db, const QString& anilla, const QString& anio) {
-  BusquedaAnilla r;
-  bool numero = false;
-  const int a = anio.trimmed().toInt(&numero);
-  if (anilla.trimmed().isEmpty() || !numero || a <= 0) return r;
-  r.buscada = true;
+std::optional<QVariantList> buscarPalomaPorAnilla(const QSqlDatabase& db, const Anilla& paloma) {
   const Fila f = fila(db, QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                      {anilla.trimmed(), a});
-  if (!f.isEmpty()) r.clave = QVariantList{f.value(QStringLiteral("NAnilla")), f.value(kAnio)};
-  return r;
+                      {paloma.numero.trimmed(), paloma.anio});
+  if (f.isEmpty()) return std::nullopt;
+  return QVariantList{f.value(QStringLiteral("NAnilla")), f.value(kAnio)};
 }
 
 }  // namespace vindaro

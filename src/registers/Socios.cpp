@@ -292,10 +292,11 @@ ListaRelojes cargarRelojes(const QString& rutaTerminal) {
 
 // ---- Search line --------------------------------------------------------------------
 
-std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const QString& club, const QString& socio) {
-  if (club.trimmed().isEmpty() || socio.trimmed().isEmpty()) return std::nullopt;
+std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const ClaveSocio& tecleada) {
+  const QString& socio = tecleada.Codigo;
+  if (tecleada.Club.trimmed().isEmpty() || socio.trimmed().isEmpty()) return std::nullopt;
   const QString codigo = soloDigitos(socio.trimmed()) ? rellenarCodigo(socio, kAnchoCodigoSocio) : socio;
-  return leerSocio(db, {club, codigo});
+  return leerSocio(db, {tecleada.Club, codigo});
 }
 
 }  // namespace vindaro

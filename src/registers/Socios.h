@@ -176,9 +176,10 @@ ListaRelojes cargarRelojes(const QString& rutaTerminal);
 
 // ---- Search line --------------------------------------------------------------------
 
-// The member of the search line: the club code exactly as typed (not
-// padded) and the member code padded to four digits when it is a number.
-// Nothing when either box is empty or no member has that key.
-std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const QString& club, const QString& socio);
+// The member of the search line, from the key as typed: the club code
+// exactly as typed (not padded) and the member code padded to four digits
+// when it is a number. Nothing when either box is empty or no member has
+// that key.
+std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const ClaveSocio& tecleada);
 
 }  // namespace vindaro

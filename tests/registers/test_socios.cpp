@@ -544,7 +544,7 @@ TEST_F(SociosTest, LineaDeBusquedaPorClubYSocio) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.club) + " / " + c.socio);
-    const auto s = buscarSocioLinea(b.db, c.club, c.socio);
+    const auto s = buscarSocioLinea(b.db, {c.club, c.socio});
     ASSERT_EQ(s.has_value(), c.encontrado != nullptr);
     if (s) {
       EXPECT_EQ(s->Nombre, c.encontrado);

@@ -439,7 +439,7 @@ void MantSoci::alPulsarTramite() {
 }
 
 void MantSoci::buscarEnLinea() {
-  const auto socio = buscarSocioLinea(sesion().gBaseDatos, lineaClub_->text(), lineaSocio_->text());
+  const auto socio = buscarSocioLinea(sesion().gBaseDatos, {lineaClub_->text(), lineaSocio_->text()});
   lineaSocio_->clear();
   if (socio) irARegistro({socio->Club, socio->Codigo});
 }
