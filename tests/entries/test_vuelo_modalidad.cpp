@@ -316,12 +316,12 @@ TEST(MetodoAnterior, ConfirmarMueveElGrupoAlFinalConSusSeries) {
 }
 
 TEST_F(DiaPequeno, LasSeriesDeUnConcurso) {
-  const auto s51 = seriesAntiguas(b.db, QDate(2026, 5, 16), "51");
+  const auto s51 = seriesAntiguas(b.db, {QDate(2026, 5, 16), "51"});
   ASSERT_EQ(s51.size(), 2u);
   EXPECT_EQ(s51[0].codigo, "S0");
   EXPECT_EQ(s51[1].codigo, "S1");
   EXPECT_EQ(s51[1].nPalomas, 3);
-  EXPECT_TRUE(seriesAntiguas(b.db, QDate(2026, 5, 16), "53").empty());
+  EXPECT_TRUE(seriesAntiguas(b.db, {QDate(2026, 5, 16), "53"}).empty());
 }
 
 // ---- From the roster and the bulk change to the entries and the results -----

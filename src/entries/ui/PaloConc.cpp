@@ -1015,7 +1015,7 @@ void PaloConc::confirmarOpcion(int opcion) {
   if (o == OpcionModalidad::Serie || o == OpcionModalidad::SerieDesignada) {
     if (!abierto_ || filaAntigua_ < 0) return;
     const QString numero = metodo_.concursos()[size_t(filaAntigua_)].numero;
-    metodo_.cargarSeries(seriesAntiguas(db_, abierto_->fecha, numero), numero, textosLinea());
+    metodo_.cargarSeries(seriesAntiguas(db_, {abierto_->fecha, numero}), numero, textosLinea());
     pintarSeriesAntiguas();
     panelSeriesAntiguas_->show();
     panelSeriesAntiguas_->raise();

@@ -139,7 +139,7 @@ void frmCambioModalidad::buscarConcurso() {
   if (r.codigo.isEmpty() || !fecha.isValid()) return;
   txtFecha->setText(fechaATexto(fecha));
   Texto_[0]->setText(r.codigo);
-  lblNombre_[0]->setText(nombreConcurso(db_, fecha, r.codigo));
+  lblNombre_[0]->setText(nombreConcurso(db_, {fecha, r.codigo}));
 }
 
 void frmCambioModalidad::buscarClub() {
