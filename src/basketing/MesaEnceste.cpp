@@ -6,6 +6,7 @@
 #include "basketing/Cestas.h"
 #include "app/NumeroPalomas.h"
 #include "entries/Entrar.h"
+#include "registers/Concursos.h"
 #include "registers/Socios.h"
 
 #include <QDate>
@@ -156,21 +157,19 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
   palomasSerie_ = 0;
   concursoSerie_.clear();
   const QStringList numeros = numerosGrid();
-  Fila serie;
+  std::vector<registros::SerieConcurso> series;
   if (!numeros.isEmpty()) {
     QVariantList v{entrega_.fecha};
     v << comoValores(numeros);
-    serie = fila(db_,
-                 QStringLiteral("SELECT NPalomas, Numero FROM Serie WHERE Fecha = ? AND Numero IN (%1) "
-                                "ORDER BY Numero, Codigo LIMIT 1")
-                     .arg(marcas(numeros.size())),
-                 v);
+    series = registros::tablaSeries().leerDonde(
+        db_, QStringLiteral("Fecha = ? AND Numero IN (%1)").arg(marcas(numeros.size())), v,
+        QStringLiteral("Numero, Codigo"));
   }
-  if (serie.isEmpty()) {
+  if (series.empty()) {
     avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas de la serie.")));
   } else {
-    palomasSerie_ = serie.value("NPalomas").toLongLong();
-    concursoSerie_ = serie.value("Numero").toString();
+    palomasSerie_ = series.front().NPalomas;
+    concursoSerie_ = series.front().Numero;
   }
   return avisos;
 }
