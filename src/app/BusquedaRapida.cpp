@@ -157,7 +157,7 @@ std::vector<OpcionBusqueda> sociosDeClub(const QSqlDatabase& db, const QString& 
   return r;
 }
 
-std::vector<OpcionBusqueda> palomasDeSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
+std::vector<OpcionBusqueda> palomasParaBusqueda(const QSqlDatabase& db, const ClaveSocio& socio) {
   std::vector<OpcionBusqueda> r;
   for (const Fila& f : filas(db,
                              QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE Socio = ? AND Club = ? "

@@ -171,12 +171,10 @@ SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const Socio& tecleado,
     if (nuevo || !mostrado || !mismaClave(otro.clave(), *mostrado)) return rechazo(critico(kLicenciaUsada), "Licencia");
 
   if (tecleado.tecleado.FAlta) return rechazo(aviso(kFechaIncorrecta), "FAlta");
-  const std::pair<const std::optional<QString>*, const char*> coordenadas[] = {
-      {&tecleado.tecleado.CoordenadaX, "X"}, {&tecleado.tecleado.CoordenadaY, "Y"}};
-  for (const auto& [texto, eje] : coordenadas)
-    if (*texto)
-      return rechazo(aviso(leerCoordenadaPalomar(**texto, QString::fromLatin1(eje)).mensaje),
-                     eje[0] == 'X' ? "CoordenadaX" : "CoordenadaY");
+  if (const auto& x = tecleado.tecleado.CoordenadaX)
+    return rechazo(aviso(leerCoordenadaPalomar(*x, QStringLiteral("X")).mensaje), "CoordenadaX");
+  if (const auto& y = tecleado.tecleado.CoordenadaY)
+    return rechazo(aviso(leerCoordenadaPalomar(*y, QStringLiteral("Y")).mensaje), "CoordenadaY");
   return {std::move(s), std::nullopt};
 }
 
