@@ -177,7 +177,7 @@ void BM_AceptarPaloma(benchmark::State& state) {
     return;
   }
   const auto aceptar = [&] {
-    if (!m.elegirPaloma(kAnillaNueva, int(kAnioNueva)).hecho()) return false;
+    if (!m.elegirPaloma({kAnillaNueva, int(kAnioNueva)}).hecho()) return false;
     m.escribirMarca(fila, ColumnaMarca::CO, true);
     return m.aceptar().hecho();
   };

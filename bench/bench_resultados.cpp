@@ -119,7 +119,7 @@ void BM_CalcularYGuardar(benchmark::State& state) {
   const PeticionCalculo p = peticion();
   const auto calcularYGuardar = [&] {
     ResultadoCalculo r = calcularResultado(db, p);
-    GuardarResultados(db, p.fecha, p.numero, p.modo, p.metodo, r.filas);
+    GuardarResultados(db, p.clave(), p.modo, p.metodo, r.filas);
   };
   state.counters["pico_MB"] = picoDe(calcularYGuardar);
   for (auto _ : state) calcularYGuardar();

@@ -157,12 +157,12 @@ std::vector<OpcionBusqueda> sociosDeClub(const QSqlDatabase& db, const QString& 
   return r;
 }
 
-std::vector<OpcionBusqueda> palomasDeSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
+std::vector<OpcionBusqueda> palomasParaBusqueda(const QSqlDatabase& db, const ClaveSocio& socio) {
   std::vector<OpcionBusqueda> r;
   for (const Fila& f : filas(db,
                              QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE Socio = ? AND Club = ? "
                                             "ORDER BY \"Año\" DESC, NAnilla"),
-                             {socio, club})) {
+                             {socio.Codigo, socio.Club})) {
     const QString anilla = f.value("NAnilla").toString();
     const QString anio = f.value(QStringLiteral("Año")).toString();
     r.push_back({anilla + '-' + anio, {}, anilla, anio});

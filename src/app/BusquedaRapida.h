@@ -9,6 +9,7 @@
 // The club-member-pigeon search lists the clubs, one club's members and
 // one member's pigeons, and answers with the club, member and pigeon.
 
+#include "Claves.h"
 #include "Datos.h"
 #include "Registro.h"
 
@@ -105,7 +106,7 @@ std::vector<OpcionBusqueda> clubesPorNombre(const QSqlDatabase& db);
 // The members of a club by code, shown as name and surname.
 std::vector<OpcionBusqueda> sociosDeClub(const QSqlDatabase& db, const QString& club);
 // A member's pigeons, newest year first, then by ring.
-std::vector<OpcionBusqueda> palomasDeSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+std::vector<OpcionBusqueda> palomasParaBusqueda(const QSqlDatabase& db, const ClaveSocio& socio);
 
 // The answer of the club-member-pigeon search.
 struct SeleccionClubSocioPaloma {

@@ -12,4 +12,11 @@ std::optional<ClaveConcurso> ClaveConcurso::de(const QString& fecha, const QStri
   return ClaveConcurso{d, QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))};
 }
 
+std::optional<Anilla> Anilla::de(const QString& numero, const QString& anio) {
+  bool esNumero = false;
+  const int a = anio.trimmed().toInt(&esNumero);
+  if (numero.trimmed().isEmpty() || !esNumero || a <= 0) return std::nullopt;
+  return Anilla{numero.trimmed(), a};
+}
+
 }  // namespace vindaro

@@ -28,6 +28,11 @@ struct ClaveConcurso {
   // "yyyy-MM-dd", the number padded to two digits. Nothing when the date is
   // not a real date or the number is empty or not a number.
   static std::optional<ClaveConcurso> de(const QString& fecha, const QString& numero);
+  // From a stored date ("yyyy-MM-dd", a time after it ignored) and a
+  // number kept as it is.
+  static ClaveConcurso deIso(const QString& fecha, const QString& numero) {
+    return {QDate::fromString(fecha.left(10), QStringLiteral("yyyy-MM-dd")), numero};
+  }
 
   friend bool operator==(const ClaveConcurso& a, const ClaveConcurso& b) {
     return a.fecha == b.fecha && a.numero == b.numero;
@@ -48,6 +53,11 @@ struct Anilla {
   int anio = 0;
 
   QVariantList valores() const { return {numero, anio}; }
+  // From the texts of a ring box and a year box: the ring trimmed, the
+  // year a whole number above 0. Nothing when the ring is empty or the
+  // year is no such number.
+  static std::optional<Anilla> de(const QString& numero, const QString& anio);
+
   friend bool operator==(const Anilla& a, const Anilla& b) = default;
 };
 

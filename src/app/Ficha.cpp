@@ -41,36 +41,6 @@ bool claveNumerica(const QString& codigo) {
 
 }  // namespace detalle
 
-AccesoFicha<Fila> accesoFilas(const QString& tabla, const QStringList& clave) {
-  AccesoFicha<Fila> a;
-  a.tabla = tabla;
-  a.clave = clave;
-  a.claveDe = [clave](const Fila& f) {
-    QVariantList v;
-    for (const QString& c : clave) v << f.value(c);
-    return v;
-  };
-  a.ponerClave = [clave](Fila& f, const QVariantList& v) {
-    for (int i = 0; i < clave.size() && i < v.size(); ++i) f[clave[i]] = v[i];
-  };
-  a.campo = [](const Fila& f, const QString& c) { return f.value(c); };
-  a.deFila = [](const Fila& f) { return f; };
-  QStringList condicion;
-  for (const QString& c : clave) condicion << ident(c) + QStringLiteral(" = ?");
-  const QString sql =
-      QStringLiteral("SELECT * FROM %1 WHERE %2").arg(ident(tabla), condicion.join(QStringLiteral(" AND ")));
-  a.leer = [sql](const QSqlDatabase& db, const QVariantList& v) -> std::optional<Fila> {
-    Fila f = fila(db, sql, v);
-    if (f.isEmpty()) return std::nullopt;
-    return f;
-  };
-  a.guardar = [tabla, clave](const QSqlDatabase& db, const Fila& f) { GuardarRegistro(db, tabla, f, clave); };
-  a.borrar = [tabla, clave](const QSqlDatabase& db, const QVariantList& v) {
-    return BorrarRegistro(db, tabla, clave, v);
-  };
-  return a;
-}
-
 }  // namespace vindaro
 
 namespace vindaro {

@@ -93,10 +93,6 @@ AccesoFicha<R> accesoDe(const Tabla<R>& t) {
   return a;
 }
 
-// A card still kept as column maps: the given fields are written with the
-// empty-field defaults (GuardarRegistro), the others kept.
-AccesoFicha<Fila> accesoFilas(const QString& tabla, const QStringList& clave);
-
 enum class ModoFicha { Navegacion, Edicion };
 
 // The state of an open card.

@@ -26,7 +26,9 @@ const QString kSqlTotalesConcurso =
     QStringLiteral("SELECT COUNT(*), COALESCE(SUM(Modalidad <> 'FC'), 0) FROM PaloSeri "
                    "INDEXED BY PaloSeri_FechaConcursoModalidad WHERE Fecha = ? AND NConcurso = ?");
 
-void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const ClaveConcurso& clave) {
+  const QString fecha = clave.fechaIso();
+  const QString& numero = clave.numero;
   SentenciaRepetida cuentas(db, kSqlTotalesConcurso);
   cuentas.ligar(0, fecha);
   cuentas.ligar(1, numero);
@@ -34,7 +36,7 @@ void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fech
   const std::int64_t total = hay ? cuentas.entero(0) : 0;
   const std::int64_t competicion = hay ? cuentas.entero(1) : 0;
   const Fila concurso =
-      fila(db, QStringLiteral("SELECT TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, numero});
+      fila(db, QStringLiteral("SELECT TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"), clave.valores());
   if (concurso.isEmpty()) return;
   const std::int64_t porcentaje =
       CalcularPorcentajePalomasPuntuan(db, concurso.value(QStringLiteral("TConcurso")).toString());
@@ -54,7 +56,7 @@ void ActualizarNumeroPalomasConcursos(const QSqlDatabase& db, const QString& fec
     for (const Fila& f : filas(db, QStringLiteral("SELECT Numero FROM Concurso WHERE Fecha = ?"), {fecha}))
       numeros << f.value(QStringLiteral("Numero")).toString();
   numeros.removeDuplicates();
-  for (const QString& n : numeros) ActualizarNumeroPalomasConcurso(db, fecha, n);
+  for (const QString& n : numeros) ActualizarNumeroPalomasConcurso(db, ClaveConcurso::deIso(fecha, n));
 }
 
 }  // namespace vindaro

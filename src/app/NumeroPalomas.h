@@ -4,6 +4,8 @@
 // moves a race's entries, or changes their modality, recounts the races it
 // touched, inside its own transaction.
 
+#include "Claves.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -19,8 +21,7 @@ std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QStr
 // Recounts Concurso.Total (entries of the race), Competicion (those not
 // "FC") and Puntuan (the scoring percentage of the race type applied to
 // Competicion, halves to even). A race that does not exist is left alone.
-// `fecha` is ISO.
-void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 // Both counts in one walk of the race's modality index (bound: date, race).
 extern const QString kSqlTotalesConcurso;
 

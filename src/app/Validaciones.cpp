@@ -33,13 +33,13 @@ Hallazgo<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QS
                   f.value(QStringLiteral("CoordenadaY")).toInt()});
 }
 
-Hallazgo<SocioHallado> ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
+Hallazgo<SocioHallado> ValidarSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
   using H = Hallazgo<SocioHallado>;
-  if (club.isEmpty() || socio.isEmpty()) return H::mal(mensajeClave("socio", "F5", true));
+  if (socio.Club.isEmpty() || socio.Codigo.isEmpty()) return H::mal(mensajeClave("socio", "F5", true));
   const Fila f =
-      fila(db, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
+      fila(db, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
   if (f.isEmpty()) return H::mal(mensajeClave("socio", "F5", false, "no existe en este club"));
-  return H::bien({socio, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Apellidos")).toString()});
+  return H::bien({socio.Codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Apellidos")).toString()});
 }
 
 Hallazgo<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo) {
@@ -50,12 +50,12 @@ Hallazgo<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo)
   return H::bien({codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Zona")).toString()});
 }
 
-Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio) {
-  if (club.isEmpty() || socio.isEmpty())
+Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const ClaveSocio& socio) {
+  if (socio.Club.isEmpty() || socio.Codigo.isEmpty())
     return Comprobacion::mal(QStringLiteral("El código del socio no puede ser un valor nulo."));
   Fila f;
   try {
-    f = fila(db, QStringLiteral("SELECT Baja, Licencia FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
+    f = fila(db, QStringLiteral("SELECT Baja, Licencia FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
   } catch (const ErrorBD& e) {
     return Comprobacion::mal(e.texto());
   }

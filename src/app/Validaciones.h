@@ -3,6 +3,8 @@
 // owner check and ring masking. No window: each check returns what it
 // found, or the message the caller shows when it refuses.
 
+#include "Claves.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -45,11 +47,11 @@ struct ClubHallado {
 // Lookups of a code: the record, or the message naming what is wrong.
 Hallazgo<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const QString& codigo);
 Hallazgo<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo);
-Hallazgo<SocioHallado> ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+Hallazgo<SocioHallado> ValidarSocio(const QSqlDatabase& db, const ClaveSocio& socio);
 Hallazgo<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo);
 
 // May pigeons be added to this member (exists, not withdrawn, licensed).
-Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio);
+Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const ClaveSocio& socio);
 
 // The kind of record the guards speak of.
 enum class TipoFicha { Campeonato = 0, Club, Color, Concurso, Paloma, PuntoSuelta, Serie, Socio };

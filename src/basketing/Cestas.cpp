@@ -172,8 +172,10 @@ std::int64_t NumeroCesta(const QSqlDatabase& db, const QString& fecha, const QSt
   return 1;
 }
 
-void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla, int anio,
-                  const QString& puntoSuelta, const QStringList& concursos) {
+void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const Anilla& paloma, const QString& puntoSuelta,
+                  const QStringList& concursos) {
+  const QString& anilla = paloma.numero;
+  const int anio = paloma.anio;
   Transaccion t(db);
   bool fuera = false;
   QStringList dejados;
@@ -196,19 +198,22 @@ void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& a
                             {fecha, anilla, anio});
   if (!quedan && !entrada.isEmpty())
     BorrarRegistro(db, QStringLiteral("PaloConc"), {"Fecha", "Paloma", "Año"}, {fecha, anilla, anio});
-  const Fila paloma =
-      fila(db, QStringLiteral("SELECT Sexo FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"), {anilla, anio});
+  const Fila sexo =
+      fila(db, QStringLiteral("SELECT Sexo FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"), paloma.valores());
   const std::int64_t cesta = entrada.value("NumeroCesta").toLongLong();
-  if (!entrada.isEmpty() && cesta > 0 && !paloma.isEmpty())
-    ActualizarDatosCesta(db, fecha, palabraSexo(paloma.value("Sexo")), cesta, puntoSuelta, fuera);
-  for (const QString& n : dejados) ActualizarNumeroPalomasConcurso(db, fecha, n);
+  if (!entrada.isEmpty() && cesta > 0 && !sexo.isEmpty())
+    ActualizarDatosCesta(db, fecha, palabraSexo(sexo.value("Sexo")), cesta, puntoSuelta, fuera);
+  for (const QString& n : dejados) ActualizarNumeroPalomasConcurso(db, ClaveConcurso::deIso(fecha, n));
   t.confirmar();
 }
 
-std::optional<Mensaje> CambiarPalomaCesta(const QSqlDatabase& db, const QString& anilla, int anio,
-                                          const QString& sexo, std::int64_t origen, std::int64_t destino,
-                                          const QString& fecha, const QString& puntoSuelta,
-                                          bool separarPorModalidad, const QString& tipo) {
+std::optional<Mensaje> CambiarPalomaCesta(const QSqlDatabase& db, const CambioCesta& cambio, const QString& fecha,
+                                          const QString& puntoSuelta, bool separarPorModalidad) {
+  const QString& anilla = cambio.paloma.numero;
+  const int anio = cambio.paloma.anio;
+  const QString& sexo = cambio.sexo;
+  const std::int64_t origen = cambio.origen, destino = cambio.destino;
+  const QString& tipo = cambio.tipo;
   const auto aviso = [](const QString& texto) { return Mensaje{TipoMensaje::Informacion, QString(), texto}; };
   const QString punto = puntoSuelta.trimmed();
   const bool macho = esMacho(sexo);

@@ -4,6 +4,7 @@
 // basketed pigeon and the move of a pigeon to another basket. Dates are
 // ISO text; sex words are "Macho" and "Hembra".
 
+#include "app/Claves.h"
 #include "app/Mensaje.h"
 
 #include <QSqlDatabase>
@@ -67,16 +68,22 @@ void ActualizarDatosCesta(const QSqlDatabase& db, const QString& fecha, const QS
 // Takes a basketed pigeon out, in one transaction: deletes its race rows of
 // `concursos`, its entry of the date when no race row of that date remains,
 // recounts the basket it was in and the count of every race it left.
-void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla, int anio,
-                  const QString& puntoSuelta, const QStringList& concursos);
+void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const Anilla& paloma, const QString& puntoSuelta,
+                  const QStringList& concursos);
 
-// Moves a pigeon to basket `destino` and recounts both baskets in one
+// A pigeon's move from basket `origen` (0: none) to basket `destino`: its
+// ring, its sex and its modality ("FC" out of the race, anything else in).
+struct CambioCesta {
+  Anilla paloma;
+  QString sexo;
+  std::int64_t origen = 0, destino = 0;
+  QString tipo;
+};
+// Moves a pigeon to its new basket and recounts both baskets in one
 // transaction. Nothing when moved; otherwise the message that says why
 // not, with nothing changed.
-std::optional<Mensaje> CambiarPalomaCesta(const QSqlDatabase& db, const QString& anilla, int anio,
-                                          const QString& sexo, std::int64_t origen, std::int64_t destino,
-                                          const QString& fecha, const QString& puntoSuelta,
-                                          bool separarPorModalidad, const QString& tipo);
+std::optional<Mensaje> CambiarPalomaCesta(const QSqlDatabase& db, const CambioCesta& cambio, const QString& fecha,
+                                          const QString& puntoSuelta, bool separarPorModalidad);
 
 // What the configuration window shows of a date and release point.
 struct FilaCesta {

@@ -34,11 +34,11 @@ std::vector<CarreraEnceste> CarrerasTemporada(const QSqlDatabase& db, int anio) 
   return r;
 }
 
-std::optional<SocioEnceste> SocioDelClub(const QSqlDatabase& db, const QString& club, const QString& socio) {
-  if (socio.trimmed().isEmpty()) return std::nullopt;
+std::optional<SocioEnceste> SocioDelClub(const QSqlDatabase& db, const ClaveSocio& socio) {
+  if (socio.Codigo.trimmed().isEmpty()) return std::nullopt;
   const Fila f = fila(db, QStringLiteral("SELECT Nombre, Apellidos, LicenciaNacional FROM Socio WHERE Club = ? AND "
                                          "Codigo = ?"),
-                      {club.trimmed(), socio.trimmed()});
+                      {socio.Club.trimmed(), socio.Codigo.trimmed()});
   if (f.isEmpty()) return std::nullopt;
   return SocioEnceste{f.value("Nombre").toString() + u' ' + f.value("Apellidos").toString(),
                       f.value("LicenciaNacional").toInt() != 0};
@@ -54,20 +54,19 @@ std::optional<TamanosCesta> PalomasCesta(const QSqlDatabase& db, const QString& 
                       f.value("SepararPorModalidad").toInt() != 0};
 }
 
-void IniciarEnceste(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
-                    const QString& puntoSuelta) {
+void IniciarEnceste(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha, const QString& puntoSuelta) {
   ejecutar(db,
            QStringLiteral("INSERT OR IGNORE INTO Enceste (Club, Socio, FechaConcurso, PuntoSuelta, Finalizado) "
                           "VALUES (?, ?, ?, ?, 0)"),
-           {club.trimmed(), socio.trimmed(), fecha, puntoSuelta.trimmed()});
+           {socio.Club.trimmed(), socio.Codigo.trimmed(), fecha, puntoSuelta.trimmed()});
 }
 
-bool EncesteFinalizado(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
+bool EncesteFinalizado(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha,
                        const QString& puntoSuelta) {
   return valor(db,
                QStringLiteral("SELECT COALESCE(Finalizado, 0) FROM Enceste WHERE Club = ? AND Socio = ? AND "
                               "FechaConcurso = ? AND PuntoSuelta = ?"),
-               {club.trimmed(), socio.trimmed(), fecha, puntoSuelta.trimmed()})
+               {socio.Club.trimmed(), socio.Codigo.trimmed(), fecha, puntoSuelta.trimmed()})
              .toInt() != 0;
 }
 

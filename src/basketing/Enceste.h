@@ -4,6 +4,7 @@
 // Enceste record of each member's basketing, the hand-over to the
 // basketing desk and the per-basket list. Dates are ISO text.
 
+#include "app/Claves.h"
 #include "app/Hoy.h"
 
 #include <QDate>
@@ -36,7 +37,7 @@ struct SocioEnceste {
   QString nombre;  // name, a blank and surnames
   bool licenciaNacional = false;
 };
-std::optional<SocioEnceste> SocioDelClub(const QSqlDatabase& db, const QString& club, const QString& socio);
+std::optional<SocioEnceste> SocioDelClub(const QSqlDatabase& db, const ClaveSocio& socio);
 
 // The stored sizes of a date and release point, or nothing.
 struct TamanosCesta {
@@ -48,9 +49,8 @@ std::optional<TamanosCesta> PalomasCesta(const QSqlDatabase& db, const QString& 
 // The member's basketing record: IniciarEnceste adds it open when missing
 // and leaves an existing one alone; EncesteFinalizado is true when it
 // exists and is finished.
-void IniciarEnceste(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
-                    const QString& puntoSuelta);
-bool EncesteFinalizado(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
+void IniciarEnceste(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha, const QString& puntoSuelta);
+bool EncesteFinalizado(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha,
                        const QString& puntoSuelta);
 
 // What the start form hands to the basketing desk.

@@ -342,8 +342,9 @@ std::vector<ConcursoHoja> ConcursosHojaSocio(const QSqlDatabase& db, const QStri
   return r;
 }
 
-std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& fecha, const QString& club,
-                                         const QString& socio, const std::vector<ConcursoHoja>& concursos) {
+std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& fecha, const ClaveSocio& clave,
+                                         const std::vector<ConcursoHoja>& concursos) {
+  const QString club = clave.Club, socio = clave.Codigo;
   QHash<QString, int> columna;
   for (std::size_t i = 0; i < concursos.size(); ++i) columna.insert(concursos[i].numero.trimmed(), int(i));
   QHash<QString, qint64> orden;
@@ -399,8 +400,8 @@ std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& 
 }
 
 CabeceraHoja CabeceraHojaSocio(const QSqlDatabase& db, const QString& fecha, const QString& punto,
-                               const QString& club, const QString& socio, const QString& nombreSocio,
-                               bool licenciaNacional) {
+                               const ClaveSocio& clave, const QString& nombreSocio, bool licenciaNacional) {
+  const QString club = clave.Club, socio = clave.Codigo;
   CabeceraHoja c;
   c.fecha = fecha;
   c.nombreSocio = nombreSocio;
@@ -451,13 +452,13 @@ CabeceraHoja CabeceraHojaSocio(const QSqlDatabase& db, const QString& fecha, con
 }
 
 std::optional<HojaEnceste> CargarHojaEnceste(const QSqlDatabase& db, const QString& fecha, const QString& punto,
-                                             const QString& club, const QString& socio) {
-  const auto s = SocioDelClub(db, club, socio);
+                                             const ClaveSocio& socio) {
+  const auto s = SocioDelClub(db, socio);
   if (!s) return std::nullopt;
   HojaEnceste h;
-  h.cabecera = CabeceraHojaSocio(db, fecha, punto, club, socio, s->nombre, s->licenciaNacional);
-  h.concursos = ConcursosHojaSocio(db, fecha, punto, club, s->licenciaNacional);
-  h.palomas = PalomasHojaSocio(db, fecha, club, socio, h.concursos);
+  h.cabecera = CabeceraHojaSocio(db, fecha, punto, socio, s->nombre, s->licenciaNacional);
+  h.concursos = ConcursosHojaSocio(db, fecha, punto, socio.Club, s->licenciaNacional);
+  h.palomas = PalomasHojaSocio(db, fecha, socio, h.concursos);
   h.copias = CopiasOfrecidas(h.concursos.empty() ? QString() : h.concursos.back().numero);
   return h;
 }
@@ -486,7 +487,7 @@ ResultadoImprimirTodos ImprimirTodosEncestes(Impresora& imp, const QSqlDatabase&
   std::vector<HojaEnceste> hojas;
   try {
     for (const SocioHoja& s : SociosConEntradas(db, fecha, punto, club)) {
-      auto hoja = CargarHojaEnceste(db, fecha, punto, s.club, s.socio);
+      auto hoja = CargarHojaEnceste(db, fecha, punto, {s.club, s.socio});
       if (!hoja) {
         r.sinSocio << s.club + u'/' + s.socio;
         continue;

@@ -5,6 +5,7 @@
 // and the run that prints the national copy of every member's sheet of a
 // date and release point.
 
+#include "app/Claves.h"
 #include "app/Mensaje.h"
 
 #include <QImage>
@@ -102,17 +103,16 @@ std::vector<ConcursoHoja> ConcursosHojaSocio(const QSqlDatabase& db, const QStri
 // The member's pigeons entered on the date in any of `concursos`, by the
 // modality order of their first race, ring year and ring, each with its
 // modality per race.
-std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& fecha, const QString& club,
-                                         const QString& socio, const std::vector<ConcursoHoja>& concursos);
+std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& fecha, const ClaveSocio& socio,
+                                         const std::vector<ConcursoHoja>& concursos);
 // The header: the member's name and licence flag are the caller's (the
 // desk shows them), the rest is read.
 CabeceraHoja CabeceraHojaSocio(const QSqlDatabase& db, const QString& fecha, const QString& punto,
-                               const QString& club, const QString& socio, const QString& nombreSocio,
-                               bool licenciaNacional);
+                               const ClaveSocio& socio, const QString& nombreSocio, bool licenciaNacional);
 // The whole sheet of a member found in the club, copies from the races;
 // nothing when the member is not in the club.
 std::optional<HojaEnceste> CargarHojaEnceste(const QSqlDatabase& db, const QString& fecha, const QString& punto,
-                                             const QString& club, const QString& socio);
+                                             const ClaveSocio& socio);
 
 // The print-all run: the members (club, member) with pigeons entered in
 // the races of the date and point, of every club when `club` is "38000",

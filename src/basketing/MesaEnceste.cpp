@@ -6,6 +6,7 @@
 #include "basketing/Cestas.h"
 #include "app/NumeroPalomas.h"
 #include "entries/Entrar.h"
+#include "registers/Concursos.h"
 #include "registers/Socios.h"
 
 #include <QDate>
@@ -63,21 +64,21 @@ bool MarcarDesmarcar(ColumnaMarca columna, bool marcada, bool federativo) {
   return federativo ? coFc : !coFc;
 }
 
-void FinalizarEnceste(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
+void FinalizarEnceste(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha,
                       const QString& puntoSuelta, bool finalizado) {
   Transaccion t(db);
-  IniciarEnceste(db, club, socio, fecha, puntoSuelta);
+  IniciarEnceste(db, socio, fecha, puntoSuelta);
   ejecutar(db,
            QStringLiteral("UPDATE Enceste SET Finalizado = ? WHERE Club = ? AND Socio = ? AND FechaConcurso = ? AND "
                           "PuntoSuelta = ?"),
-           {finalizado ? 1 : 0, club.trimmed(), socio.trimmed(), fecha, puntoSuelta.trimmed()});
+           {finalizado ? 1 : 0, socio.Club.trimmed(), socio.Codigo.trimmed(), fecha, puntoSuelta.trimmed()});
   t.confirmar();
 }
 
-bool GuardarRelojSocio(const QSqlDatabase& db, qint64 idReloj, const QString& socio, const QString& club) {
+bool GuardarRelojSocio(const QSqlDatabase& db, qint64 idReloj, const ClaveSocio& socio) {
   if (!ExisteCampo(db, QStringLiteral("Socio"), QStringLiteral("idReloj"))) return false;
   QSqlQuery q = ejecutar(db, QStringLiteral("UPDATE Socio SET idReloj = ? WHERE Club = ? AND Codigo = ?"),
-                         {idReloj, club, socio});
+                         {idReloj, socio.Club, socio.Codigo});
   return q.numRowsAffected() > 0;
 }
 
@@ -146,7 +147,7 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
   if (concursos_.empty())
     avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
   for (FilaConcursoMesa& c : concursos_) {
-    if (const auto limite = entradas::LimiteSocioConcurso(db_, entrega_.fecha, c.numero))
+    if (const auto limite = entradas::LimiteSocioConcurso(db_, ClaveConcurso::deIso(entrega_.fecha, c.numero)))
       c.cupo = *limite;
     else
       avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
@@ -156,21 +157,19 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
   palomasSerie_ = 0;
   concursoSerie_.clear();
   const QStringList numeros = numerosGrid();
-  Fila serie;
+  std::vector<registros::SerieConcurso> series;
   if (!numeros.isEmpty()) {
     QVariantList v{entrega_.fecha};
     v << comoValores(numeros);
-    serie = fila(db_,
-                 QStringLiteral("SELECT NPalomas, Numero FROM Serie WHERE Fecha = ? AND Numero IN (%1) "
-                                "ORDER BY Numero, Codigo LIMIT 1")
-                     .arg(marcas(numeros.size())),
-                 v);
+    series = registros::tablaSeries().leerDonde(
+        db_, QStringLiteral("Fecha = ? AND Numero IN (%1)").arg(marcas(numeros.size())), v,
+        QStringLiteral("Numero, Codigo"));
   }
-  if (serie.isEmpty()) {
+  if (series.empty()) {
     avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas de la serie.")));
   } else {
-    palomasSerie_ = serie.value("NPalomas").toLongLong();
-    concursoSerie_ = serie.value("Numero").toString();
+    palomasSerie_ = series.front().NPalomas;
+    concursoSerie_ = series.front().Numero;
   }
   return avisos;
 }
@@ -270,8 +269,9 @@ int MesaEnceste::filasPalomas() const {
   return int(n);
 }
 
-bool MesaEnceste::palomaDisponible(const QString& anilla, int anio) const {
-  const auto it = std::find(anios_.begin(), anios_.end(), anio);
+bool MesaEnceste::palomaDisponible(const Anilla& paloma) const {
+  const QString& anilla = paloma.numero;
+  const auto it = std::find(anios_.begin(), anios_.end(), paloma.anio);
   if (it == anios_.end()) return false;
   const QStringList& l = anillas_[size_t(it - anios_.begin())];
   return std::any_of(l.begin(), l.end(),
@@ -366,7 +366,9 @@ void MesaEnceste::CargarPalomasConcurso() {
   std::stable_sort(encestadas_.begin(), encestadas_.end(), antes);
 }
 
-void MesaEnceste::actualizarEncestada(const QString& anilla, int anio) {
+void MesaEnceste::actualizarEncestada(const Anilla& paloma) {
+  const QString& anilla = paloma.numero;
+  const int anio = paloma.anio;
   const auto misma = [&](const PalomaEncestada& p) {
     return p.anio == anio && p.anilla.compare(anilla, Qt::CaseInsensitive) == 0;
   };
@@ -390,7 +392,9 @@ void MesaEnceste::PalomaDatos() {
   seleccion_->sexo = seleccion_->sexoGuardado;
 }
 
-ResultadoMesa MesaEnceste::elegirPaloma(const QString& anilla, int anio) {
+ResultadoMesa MesaEnceste::elegirPaloma(const Anilla& paloma) {
+  const QString& anilla = paloma.numero;
+  const int anio = paloma.anio;
   if (finalizado_)
     return ResultadoMesa::rechazo(
         informacion(QStringLiteral("No se puede elegir otra paloma debido a que se ha finalizado el enceste.")));
@@ -440,9 +444,9 @@ std::optional<QString> MesaEnceste::preguntaQuitar(int fila) const {
 ResultadoMesa MesaEnceste::quitarEncestada(int fila) {
   if (!preguntaQuitar(fila)) return sinEfecto();
   const PalomaEncestada p = encestadas_[size_t(fila)];
-  BorrarPaloma(db_, entrega_.fecha, p.anilla, p.anio, entrega_.puntoSuelta.trimmed(), numerosGrid());
+  BorrarPaloma(db_, entrega_.fecha, {p.anilla, p.anio}, entrega_.puntoSuelta.trimmed(), numerosGrid());
   cancelar();
-  actualizarEncestada(p.anilla, p.anio);
+  actualizarEncestada({p.anilla, p.anio});
   return ResultadoMesa::ok();
 }
 
@@ -465,7 +469,7 @@ bool MesaEnceste::puedeReabrir() const { return Hoy().daysTo(QDate::fromString(e
 
 ResultadoMesa MesaEnceste::finalizar(bool finalizado) {
   try {
-    FinalizarEnceste(db_, entrega_.club, entrega_.socio, entrega_.fecha, entrega_.puntoSuelta, finalizado);
+    FinalizarEnceste(db_, {entrega_.club, entrega_.socio}, entrega_.fecha, entrega_.puntoSuelta, finalizado);
   } catch (const ErrorBD& e) {
     return ResultadoMesa::fallo(critico(e.texto()));
   }
@@ -476,7 +480,7 @@ ResultadoMesa MesaEnceste::finalizar(bool finalizado) {
 ResultadoMesa MesaEnceste::guardarReloj() {
   if (!relojElegido) return sinEfecto();
   try {
-    if (!GuardarRelojSocio(db_, *relojElegido, entrega_.socio, entrega_.club))
+    if (!GuardarRelojSocio(db_, *relojElegido, {entrega_.club, entrega_.socio}))
       return ResultadoMesa::fallo(critico(QStringLiteral("No se ha podido guardar el tipo de reloj del socio.")));
   } catch (const ErrorBD& e) {
     return ResultadoMesa::fallo(critico(e.texto()));
@@ -497,7 +501,7 @@ ResultadoMesa MesaEnceste::aceptar() {
   const SeleccionMesa hecha = *seleccion_;
   cancelar();
   try {
-    actualizarEncestada(hecha.anilla, hecha.anio);
+    actualizarEncestada({hecha.anilla, hecha.anio});
   } catch (const ErrorBD& e) {
     return ResultadoMesa::fallo(critico(e.texto()));
   }
@@ -515,14 +519,14 @@ ResultadoMesa MesaEnceste::ValidarCupoPalomas() const {
   for (const FilaConcursoMesa& c : concursos_) {
     const auto m = c.marca();
     if (!m || *m == ColumnaMarca::FC) continue;
-    const auto limite = entradas::LimiteSocioConcurso(db_, entrega_.fecha, c.numero);
+    const auto limite = entradas::LimiteSocioConcurso(db_, ClaveConcurso::deIso(entrega_.fecha, c.numero));
     if (!limite)
       return ResultadoMesa::rechazo(
           critico(QStringLiteral("No se ha podido encontrar el número de palomas a campeonato del concurso ") +
                   c.numero + u'.'));
-    const long long otras = entradas::OtrasPalomasEnCompeticion(db_, entrega_.fecha, c.numero, entrega_.club.trimmed(),
-                                                                entrega_.socio.trimmed(), seleccion_->anilla,
-                                                                seleccion_->anio);
+    const long long otras = entradas::OtrasPalomasEnCompeticion(
+        db_, ClaveConcurso::deIso(entrega_.fecha, c.numero), {entrega_.club.trimmed(), entrega_.socio.trimmed()},
+        {seleccion_->anilla, seleccion_->anio});
     if (otras >= *limite)
       return ResultadoMesa::rechazo(critico(QStringLiteral("En concurso ") + c.numero +
                                             QStringLiteral(" el socio ya tiene completo el cupo de palomas a concurso.")));
@@ -579,7 +583,7 @@ void MesaEnceste::GuardarPalomaEnceste() {
       // A race the pigeon no longer flies loses its row and its stakes.
       if (BorrarRegistro(db_, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave)) {
         BorrarRegistro(db_, QStringLiteral("PaloSeriApuestas"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave);
-        ActualizarNumeroPalomasConcurso(db_, fecha, c.numero);
+        ActualizarNumeroPalomasConcurso(db_, ClaveConcurso::deIso(fecha, c.numero));
       }
       continue;
     }
@@ -594,7 +598,7 @@ void MesaEnceste::GuardarPalomaEnceste() {
     }
     if (modalidad == QLatin1String("SE") || modalidad == QLatin1String("SD")) serie["Series"] = QStringLiteral("S0");
     GuardarRegistro(db_, QStringLiteral("PaloSeri"), serie, {"Fecha", "NConcurso", "Paloma", "Año"});
-    ActualizarNumeroPalomasConcurso(db_, fecha, c.numero);
+    ActualizarNumeroPalomasConcurso(db_, ClaveConcurso::deIso(fecha, c.numero));
   }
 
   if (elegirCesta) {

@@ -96,12 +96,12 @@ bool MarcarDesmarcar(ColumnaMarca columna, bool marcada, bool federativo);
 
 // Stores the member's finalised mark of the date and release point,
 // adding his basketing record when it is missing. Throws ErrorBD.
-void FinalizarEnceste(const QSqlDatabase& db, const QString& club, const QString& socio, const QString& fecha,
+void FinalizarEnceste(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha,
                       const QString& puntoSuelta, bool finalizado);
 
 // Stores the member's clock type. False when the member does not exist or
 // the database has no clock field; throws ErrorBD when the write fails.
-bool GuardarRelojSocio(const QSqlDatabase& db, qint64 idReloj, const QString& socio, const QString& club);
+bool GuardarRelojSocio(const QSqlDatabase& db, qint64 idReloj, const ClaveSocio& socio);
 
 class MesaEnceste : public OperacionesMesa {
  public:
@@ -171,8 +171,8 @@ class MesaEnceste : public OperacionesMesa {
   std::vector<ConcursoMesa> concursosMesa() const override;
   QString concursoSerieMesa() const override { return concursoSerie_; }
   bool ConcursoNacional(int fila) const override;
-  bool palomaDisponible(const QString& anilla, int anio) const override;
-  ResultadoMesa elegirPaloma(const QString& anilla, int anio) override;
+  bool palomaDisponible(const Anilla& paloma) const override;
+  ResultadoMesa elegirPaloma(const Anilla& paloma) override;
   void escribirMarca(int fila, ColumnaMarca columna, bool marcada) override;
   ResultadoMesa aceptar() override;
   void cancelar() override;
@@ -189,7 +189,7 @@ class MesaEnceste : public OperacionesMesa {
   void CargarPalomasConcurso();
   // After a pigeon was stored or taken out: its row of the list again, in
   // its place, or none.
-  void actualizarEncestada(const QString& anilla, int anio);
+  void actualizarEncestada(const Anilla& paloma);
   // The member's basketed pigeons as the list shows them, unsorted; or
   // only the pigeon (ring, year) given.
   std::vector<PalomaEncestada> leerEncestadasSocio(const std::optional<std::pair<QString, int>>& paloma);

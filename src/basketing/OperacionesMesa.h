@@ -4,6 +4,7 @@
 // operations, so a pigeon entered from a clock is entered exactly as the
 // operator would enter it by hand, with the same checks and messages.
 
+#include "app/Claves.h"
 #include "app/Mensaje.h"
 
 #include <QString>
@@ -47,12 +48,12 @@ class OperacionesMesa {
   // True when the race of grid row `fila` belongs to a national championship.
   virtual bool ConcursoNacional(int fila) const = 0;
 
-  // True when ring `anilla` of year `anio` is one of the member's flyable
-  // pigeons listed on the desk (ring compared trimmed, as listed).
-  virtual bool palomaDisponible(const QString& anilla, int anio) const = 0;
+  // True when the ring is one of the member's flyable pigeons listed on the
+  // desk (ring compared trimmed, as listed).
+  virtual bool palomaDisponible(const Anilla& paloma) const = 0;
   // Selects that pigeon as a click on it in the list of flyable pigeons
   // does, with the same refusals.
-  virtual ResultadoMesa elegirPaloma(const QString& anilla, int anio) = 0;
+  virtual ResultadoMesa elegirPaloma(const Anilla& paloma) = 0;
   // Writes one mark cell of grid row `fila` as it is, without the click
   // rules (the clock reader decides the marks itself).
   virtual void escribirMarca(int fila, ColumnaMarca columna, bool marcada) = 0;

@@ -97,7 +97,7 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
     bool hallada = false;
     for (const QString& intento : l.intentos) {
       anilla = intento;
-      if (anioValido && mesa.palomaDisponible(intento, int(l.anio))) {
+      if (anioValido && mesa.palomaDisponible({intento, int(l.anio)})) {
         hallada = true;
         break;
       }
@@ -109,7 +109,7 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
     }
     const int anio = int(l.anio);
 
-    const ResultadoMesa eleccion = mesa.elegirPaloma(anilla, anio);
+    const ResultadoMesa eleccion = mesa.elegirPaloma({anilla, anio});
     if (!eleccion.hecho()) {
       if (eleccion.mensaje) decir(*eleccion.mensaje);
       if (eleccion.estado == ResultadoMesa::Estado::Fallido) return false;

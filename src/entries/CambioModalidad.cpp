@@ -23,8 +23,8 @@ std::optional<FaltaCambio> validarCambioModalidad(const CambioModalidad& c) {
 bool hayClubes(const QSqlDatabase& db) { return valor(db, QStringLiteral("SELECT 1 FROM Club LIMIT 1")).isValid(); }
 bool haySocios(const QSqlDatabase& db) { return valor(db, QStringLiteral("SELECT 1 FROM Socio LIMIT 1")).isValid(); }
 
-QString nombreConcurso(const QSqlDatabase& db, const QDate& fecha, const QString& numero) {
-  return valor(db, QStringLiteral("SELECT Nombre FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fechaIso(fecha), numero})
+QString nombreConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
+  return valor(db, QStringLiteral("SELECT Nombre FROM Concurso WHERE Fecha = ? AND Numero = ?"), concurso.valores())
       .toString();
 }
 
@@ -41,7 +41,7 @@ int cambiarModalidad(const QSqlDatabase& db, const CambioModalidad& c) {
                    (conSocio ? QStringLiteral(" AND c.Socio = ?") : QString()),
                valores)
           .numRowsAffected();
-  ActualizarNumeroPalomasConcurso(db, fechaIso(c.fecha), c.numero);
+  ActualizarNumeroPalomasConcurso(db, {c.fecha, c.numero});
   t.confirmar();
   return n;
 }

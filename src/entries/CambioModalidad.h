@@ -2,6 +2,8 @@
 // Moving every pigeon that a club, or one member of it, entered in one race
 // to another modality, in one statement.
 
+#include "app/Claves.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -31,7 +33,7 @@ std::optional<FaltaCambio> validarCambioModalidad(const CambioModalidad& c);
 // have something to show), and a race's name. Throw ErrorBD.
 bool hayClubes(const QSqlDatabase& db);
 bool haySocios(const QSqlDatabase& db);
-QString nombreConcurso(const QSqlDatabase& db, const QDate& fecha, const QString& numero);
+QString nombreConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 // Sets the modality of the race rows of `numero` on `fecha` whose pigeons
 // the club (or the member) entered on that date; the other races of the

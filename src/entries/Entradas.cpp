@@ -180,7 +180,7 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
     if (abierto.recontar) ActualizarNumeroPalomasConcursos(db, fecha, tocados);
 
     if (!textoApuestas.trimmed().isEmpty() && apuestas)
-      apuestas(db, textoApuestas, abierto.fecha, linea.anilla, anio, linea.club, linea.socio);
+      apuestas(db, textoApuestas, abierto.fecha, {linea.anilla, anio}, {linea.club, linea.socio});
     t.confirmar();
     return std::nullopt;
   } catch (const ErrorBD& e) {
@@ -194,8 +194,8 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
   }
 }
 
-void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const QString& anilla, int anio) {
-  eliminarPalomas(db, abierto, {PalomaAQuitar{anilla, anio}});
+void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const Anilla& paloma) {
+  eliminarPalomas(db, abierto, {PalomaAQuitar{paloma.numero, paloma.anio}});
 }
 
 void eliminarPalomas(const QSqlDatabase& db, const ConcursoAbierto& abierto, const std::vector<PalomaAQuitar>& palomas) {

@@ -4,6 +4,7 @@
 // stakes, the save of one entry and the deletion of a pigeon. All take the
 // open race (date and race number, empty for the whole date) as a value.
 
+#include "app/Claves.h"
 #include "app/Mensaje.h"
 #include "entries/TextosEntrada.h"
 
@@ -80,8 +81,7 @@ struct LineaEntrada {
 // Stores a pigeon's pending stake change (the bets tag) on the connection,
 // inside the save's transaction. Throws on failure.
 using EscritorApuestas = std::function<void(const QSqlDatabase& db, const QString& textoApuestas, const QDate& fecha,
-                                            const QString& anilla, int anio, const QString& club,
-                                            const QString& socio)>;
+                                            const Anilla& paloma, const ClaveSocio& socio)>;
 
 inline const QString kFaltaAnilla = QStringLiteral("Debe introducir el nº de anilla de la paloma.");
 
@@ -97,7 +97,7 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
 // Takes a pigeon out of the open race (or of every race of the date), with
 // its stakes there; the entry row goes once no race row is left. One
 // transaction. Throws ErrorBD.
-void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const QString& anilla, int anio);
+void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const Anilla& paloma);
 // The same for many pigeons (ring as held, year), all in one transaction:
 // "Vaciar" empties a race as one unit. Throws ErrorBD.
 struct PalomaAQuitar {

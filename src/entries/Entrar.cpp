@@ -46,13 +46,13 @@ const QString kSqlOtrasEnCompeticion = QStringLiteral(
 
 }  // namespace
 
-std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   const Fila campeonato =
       fila(db,
            QStringLiteral("SELECT ps.IslaNoInsular, ca.NPalomas, ca.NPalomasNoIsla FROM Concurso c "
                           "JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
                           "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.Numero = ?"),
-           {fecha, numero});
+           concurso.valores());
   if (campeonato.isEmpty()) return std::nullopt;
   std::optional<int> limite = limiteDe(campeonato);
   if (!limite) return std::nullopt;
@@ -63,20 +63,20 @@ std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const QString& fe
                           "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo "
                           "JOIN CampeonatoTConcurso ct ON ct.CodigoCampeonato = ca.Codigo AND ct.TConcurso = c.TConcurso "
                           "WHERE c.Fecha = ? AND c.Numero = ? ORDER BY ct.rowid LIMIT 1"),
-           {fecha, numero});
+           concurso.valores());
   if (!tipo.isEmpty() && !tipo.value(QStringLiteral("NPalomas")).isNull()) limite = limiteDe(tipo);
   return limite;
 }
 
-long long OtrasPalomasEnCompeticion(const QSqlDatabase& db, const QString& fecha, const QString& numero,
-                                    const QString& club, const QString& socio, const QString& anilla, int anio) {
+long long OtrasPalomasEnCompeticion(const QSqlDatabase& db, const ClaveConcurso& concurso, const ClaveSocio& socio,
+                                    const Anilla& paloma) {
   SentenciaRepetida cuenta(db, kSqlOtrasEnCompeticion);
-  cuenta.ligar(0, fecha);
-  cuenta.ligar(1, numero);
-  cuenta.ligar(2, club);
-  cuenta.ligar(3, socio);
-  cuenta.ligar(4, anilla.trimmed());
-  cuenta.ligar(5, static_cast<long long>(anio));
+  cuenta.ligar(0, concurso.fechaIso());
+  cuenta.ligar(1, concurso.numero);
+  cuenta.ligar(2, socio.Club);
+  cuenta.ligar(3, socio.Codigo);
+  cuenta.ligar(4, paloma.numero.trimmed());
+  cuenta.ligar(5, static_cast<long long>(paloma.anio));
   const long long n = cuenta.siguiente() ? cuenta.entero(0) : 0;
   while (cuenta.siguiente()) {
   }
@@ -97,11 +97,11 @@ std::optional<Mensaje> ValidarPichonAdulta(const QString& pichonAdulta, const QS
   return std::nullopt;
 }
 
-std::optional<PalomaRegistro> buscarPaloma(const QSqlDatabase& db, const QString& anilla, int anio) {
+std::optional<PalomaRegistro> buscarPaloma(const QSqlDatabase& db, const Anilla& paloma) {
   const Fila f = fila(db,
                       QStringLiteral("SELECT NAnilla, \"Año\", Club, Socio, AVuelo, Baja FROM Paloma "
                                      "WHERE NAnilla = ? AND \"Año\" = ?"),
-                      {anilla, anio});
+                      paloma.valores());
   if (f.isEmpty()) return std::nullopt;
   return PalomaRegistro{f.value(QStringLiteral("NAnilla")).toString(), f.value(QStringLiteral("Año")).toInt(),
                         f.value(QStringLiteral("Club")).toString(),    f.value(QStringLiteral("Socio")).toString(),
@@ -128,19 +128,20 @@ Eligibilidad ValidarPalomaSocio(const QSqlDatabase& db, const PalomaRegistro& pa
   return r;
 }
 
-ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, const QString& club, const QString& socio,
-                                 const QString& anilla, const QString& anio, const TextosEntrada& textos) {
+ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, const ClaveSocio& socio,
+                                 const Anilla& paloma, const TextosEntrada& textos) {
   ResultadoCupo r;
   const QString iso = fechaIso(fecha);
-  const QString ring = anilla.trimmed();
-  const int year = anio.trimmed().toInt();
+  const QString& club = socio.Club;
+  const QString ring = paloma.numero.trimmed();
+  const int year = paloma.anio;
   try {
     // The member's other pigeons in competition in the race, walked from
     // his pigeons: the cost follows the member, not the race.
     SentenciaRepetida cuenta(db, kSqlOtrasEnCompeticion);
     cuenta.ligar(0, iso);
     cuenta.ligar(2, club);
-    cuenta.ligar(3, socio);
+    cuenta.ligar(3, socio.Codigo);
     cuenta.ligar(4, ring);
     cuenta.ligar(5, static_cast<long long>(year));
     TextosEntrada nuevos;
@@ -149,7 +150,7 @@ ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, con
         nuevos.anadirModalidad(g.concurso, kFueraConcurso, {});
         continue;
       }
-      const auto limite = LimiteSocioConcurso(db, iso, g.concurso);
+      const auto limite = LimiteSocioConcurso(db, {fecha, g.concurso});
       if (!limite) {
         r.fallo = Mensaje{TipoMensaje::Critico, QString(),
                           QStringLiteral("No se ha podido encontrar el número de palomas a campeonato del concurso ") +
@@ -178,7 +179,7 @@ ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, con
                       QStringLiteral("En los siguientes concursos (") + r.excedidos.join(QStringLiteral(", ")) +
                           QStringLiteral(") el socio ya tiene completo el cupo de palomas a concurso,\r\n"
                                          "por lo que se ha asignado a la paloma ") +
-                          ring + u'-' + anio.trimmed() + QStringLiteral(" a Fuera de Concurso")};
+                          ring + u'-' + QString::number(year) + QStringLiteral(" a Fuera de Concurso")};
   return r;
 }
 
@@ -317,7 +318,7 @@ PasoAnilla pasoAnilla(const QSqlDatabase& db, LineaPaloma& linea, const RejillaE
   PasoAnilla r{};
   r.foco = Caja::Rosor;
   const int anio = linea.anio.trimmed().toInt();
-  const auto paloma = buscarPaloma(db, linea.anilla, anio);
+  const auto paloma = buscarPaloma(db, {linea.anilla, anio});
   if (!paloma) {
     r.foco = Caja::Anilla;
     r.bolErrorEntrada = true;
@@ -396,8 +397,9 @@ PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, 
     return r;
   }
   r.foco = Caja::Anilla;
-  const ResultadoCupo cupo = ComprobarCupoSocio(db, abierto.fecha, linea.club, linea.socio, linea.anilla, linea.anio,
-                                                TextosEntrada::leer(linea.modalidad, linea.series));
+  const ResultadoCupo cupo =
+      ComprobarCupoSocio(db, abierto.fecha, {linea.club, linea.socio}, {linea.anilla, linea.anio.trimmed().toInt()},
+                         TextosEntrada::leer(linea.modalidad, linea.series));
   if (cupo.fallo) {
     r.bolErrorEntrada = true;
     r.errorBaseDatos = cupo.errorBaseDatos;
@@ -438,13 +440,13 @@ PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, 
   return r;
 }
 
-QStringList palomasAVueloDelSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
+QStringList palomasAVueloDelSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
   QStringList r;
   for (const Fila& f :
        filas(db,
              QStringLiteral("SELECT TRIM(NAnilla) || '-' || \"Año\" AS Clave FROM Paloma INDEXED BY Paloma_ClubSocio "
                             "WHERE Club = ? AND Socio = ? AND AVuelo <> 0 ORDER BY NAnilla, \"Año\""),
-             {club, socio}))
+             socio.valores()))
     r << f.value(QStringLiteral("Clave")).toString();
   return r;
 }

@@ -40,7 +40,7 @@ struct PalomaRegistro {
   QString club, socio;
   std::optional<bool> aVuelo, baja;
 };
-std::optional<PalomaRegistro> buscarPaloma(const QSqlDatabase& db, const QString& anilla, int anio);
+std::optional<PalomaRegistro> buscarPaloma(const QSqlDatabase& db, const Anilla& paloma);
 
 // May the pigeon be entered: on the flight roster, not withdrawn, its owner
 // still a member and not withdrawn, checked in that order. The owner's
@@ -51,19 +51,19 @@ struct Eligibilidad {
 };
 Eligibilidad ValidarPalomaSocio(const QSqlDatabase& db, const PalomaRegistro& paloma);
 
-// The member's limit in one race of the date (ISO): the championship's,
+// The member's limit in one race: the championship's,
 // replaced by the championship's row for the race's type when that row
 // sets `NPalomas`; of each, `NPalomasNoIsla` when the release point's
 // `IslaNoInsular` is 0, else `NPalomas`. Nothing when the race, its
 // championship or release point is missing or the limit is Null. The one
 // rule of the entries form and the basketing desk. Throws ErrorBD.
-std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
-// The member's pigeons, other than ring `anilla` of `anio`, entered in
-// race `numero` of the date in any modality but "FC"; the owner is the
-// one each pigeon's record names. Throws ErrorBD.
-long long OtrasPalomasEnCompeticion(const QSqlDatabase& db, const QString& fecha, const QString& numero,
-                                    const QString& club, const QString& socio, const QString& anilla, int anio);
+// The member's pigeons, other than `paloma` (its ring compared trimmed),
+// entered in the race in any modality but "FC"; the owner is the one each
+// pigeon's record names. Throws ErrorBD.
+long long OtrasPalomasEnCompeticion(const QSqlDatabase& db, const ClaveConcurso& concurso, const ClaveSocio& socio,
+                                    const Anilla& paloma);
 
 // The member's quota in the races of a pigeon's texts. A group over the
 // limit becomes "FC" with its series emptied; a group typed "FC" is never
@@ -77,8 +77,8 @@ struct ResultadoCupo {
   std::optional<Mensaje> fallo;
   bool errorBaseDatos = false;  // the failure is the database's
 };
-ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, const QString& club, const QString& socio,
-                                 const QString& anilla, const QString& anio, const TextosEntrada& textos);
+ResultadoCupo ComprobarCupoSocio(const QSqlDatabase& db, const QDate& fecha, const ClaveSocio& socio,
+                                 const Anilla& paloma, const TextosEntrada& textos);
 
 // The boxes of the input line, in the order the Enter key walks them.
 enum class Caja { Anilla, Anio, Rosor, Modalidad, Series, HComprobacion, Dia, HCierre };
@@ -199,6 +199,6 @@ PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, 
 
 // The flying pigeons of a member, as "ring-year", in ring order: the
 // member's list beside the input line.
-QStringList palomasAVueloDelSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+QStringList palomasAVueloDelSocio(const QSqlDatabase& db, const ClaveSocio& socio);
 
 }  // namespace vindaro::entradas

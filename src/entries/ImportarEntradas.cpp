@@ -102,16 +102,16 @@ bool HayEnceste(const QSqlDatabase& db, const QDate& fecha) {
   return !RecordsetVacio(db, QStringLiteral("SELECT 1 FROM Enceste WHERE FechaConcurso = ? LIMIT 1"), {fechaIso(fecha)});
 }
 
-bool socioEncestado(const QSqlDatabase& db, const QDate& fecha, const QString& club, const QString& socio) {
+bool socioEncestado(const QSqlDatabase& db, const QDate& fecha, const ClaveSocio& socio) {
   return !RecordsetVacio(
       db, QStringLiteral("SELECT 1 FROM Enceste WHERE Club = ? AND Socio = ? AND FechaConcurso = ? LIMIT 1"),
-      {club.trimmed(), socio.trimmed(), fechaIso(fecha)});
+      {socio.Club.trimmed(), socio.Codigo.trimmed(), fechaIso(fecha)});
 }
 
-DatosRelojEscritos escribirDatosReloj(const QSqlDatabase& db, const QDate& fecha, const QString& anilla, int anio,
+DatosRelojEscritos escribirDatosReloj(const QSqlDatabase& db, const QDate& fecha, const Anilla& paloma,
                                       const QString& hComprobacion, int dia, const QString& hCierre) {
   DatosRelojEscritos r;
-  const QVariantList clave{fechaIso(fecha), anilla, anio};
+  const QVariantList clave = QVariantList{fechaIso(fecha)} + paloma.valores();
   if (RecordsetVacio(db, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                      clave))
     return r;
@@ -222,8 +222,8 @@ std::optional<QString> importarFila(const QSqlDatabase& db, const EntradaTempora
 
   // A member basketed on the date only gets the clock data on the entries
   // he has.
-  if (hayEnceste && socioEncestado(db, fecha, linea.club, linea.socio)) {
-    const DatosRelojEscritos w = escribirDatosReloj(db, fecha, *e.paloma, e.anio->trimmed().toInt(),
+  if (hayEnceste && socioEncestado(db, fecha, {linea.club, linea.socio})) {
+    const DatosRelojEscritos w = escribirDatosReloj(db, fecha, {*e.paloma, e.anio->trimmed().toInt()},
                                                     linea.hComprobacion, linea.dia.trimmed().toInt(), linea.hCierre);
     if (!w.hayEntrada) return QStringLiteral("el socio tiene enceste en la fecha y la paloma no está encestada");
     if (!w.horaComprobacion) return horaMala + QStringLiteral("; se conserva la guardada");

@@ -5,6 +5,7 @@
 // already basketed on the date; and the closing report of an import.
 
 #include "app/Datos.h"
+#include "app/Claves.h"
 #include "app/Mensaje.h"
 
 #include <QDate>
@@ -55,7 +56,7 @@ std::optional<QString> filaInservible(const EntradaTemporal& e);
 // Whether the date has any basketing row. Throws ErrorBD.
 bool HayEnceste(const QSqlDatabase& db, const QDate& fecha);
 // Whether the member has basketing rows for the date. Throws ErrorBD.
-bool socioEncestado(const QSqlDatabase& db, const QDate& fecha, const QString& club, const QString& socio);
+bool socioEncestado(const QSqlDatabase& db, const QDate& fecha, const ClaveSocio& socio);
 
 // Copies the staged clock data onto a basketed pigeon's entry of the date
 // (ring and year as staged): the check and closing times only when they
@@ -65,7 +66,7 @@ struct DatosRelojEscritos {
   bool horaComprobacion = false;  // the check time was written
   bool horaCierre = false;        // the closing time was written
 };
-DatosRelojEscritos escribirDatosReloj(const QSqlDatabase& db, const QDate& fecha, const QString& anilla, int anio,
+DatosRelojEscritos escribirDatosReloj(const QSqlDatabase& db, const QDate& fecha, const Anilla& paloma,
                                       const QString& hComprobacion, int dia, const QString& hCierre);
 
 // Whether the date has any pigeon out of competition. Throws ErrorBD.

@@ -25,12 +25,12 @@ OpcionModalidad opcionDeModalidad(const QString& codigo) {
   return OpcionModalidad::Concurso;
 }
 
-std::vector<SerieAntigua> seriesAntiguas(const QSqlDatabase& db, const QDate& fecha, const QString& numero) {
+std::vector<SerieAntigua> seriesAntiguas(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   std::vector<SerieAntigua> r;
   for (const Fila& f : filas(db,
                              QStringLiteral("SELECT Codigo, NPalomas, NSeries FROM Serie WHERE Fecha = ? AND Numero = ? "
                                             "ORDER BY Codigo"),
-                             {fechaIso(fecha), numero}))
+                             concurso.valores()))
     r.push_back({f.value(QStringLiteral("Codigo")).toString(), QStringLiteral("N"),
                  f.value(QStringLiteral("NPalomas")).toInt(), f.value(QStringLiteral("NSeries")).toInt()});
   return r;

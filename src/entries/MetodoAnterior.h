@@ -6,6 +6,7 @@
 // mark as typed. Confirming a race moves its groups to the end of the
 // pigeon's entry texts.
 
+#include "app/Claves.h"
 #include "app/Mensaje.h"
 #include "entries/TextosEntrada.h"
 
@@ -35,7 +36,7 @@ QString codigoOpcion(OpcionModalidad o);
 OpcionModalidad opcionDeModalidad(const QString& codigo);
 
 // The series of a race by code. Throws ErrorBD.
-std::vector<SerieAntigua> seriesAntiguas(const QSqlDatabase& db, const QDate& fecha, const QString& numero);
+std::vector<SerieAntigua> seriesAntiguas(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 class MetodoAnterior {
  public:

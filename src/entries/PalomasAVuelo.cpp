@@ -4,20 +4,20 @@
 
 namespace vindaro::entradas {
 
-std::vector<PalomaAVuelo> palomasDelSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
+std::vector<PalomaAVuelo> palomasDelSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
   std::vector<PalomaAVuelo> r;
   for (const Fila& f : filas(db,
                              QStringLiteral("SELECT NAnilla, \"Año\", AVuelo FROM Paloma INDEXED BY Paloma_ClubSocio "
                                             "WHERE Club = ? AND Socio = ? AND COALESCE(Baja, 0) = 0 "
                                             "ORDER BY NAnilla, \"Año\""),
-                             {club, socio}))
+                             socio.valores()))
     r.push_back({f.value(QStringLiteral("NAnilla")).toString(), f.value(QStringLiteral("Año")).toInt(),
                  f.value(QStringLiteral("AVuelo")).toInt() != 0 ? kSi : QString()});
   return r;
 }
 
-bool socioDeBaja(const QSqlDatabase& db, const QString& club, const QString& socio) {
-  return valor(db, QStringLiteral("SELECT Baja FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio}).toInt() != 0;
+bool socioDeBaja(const QSqlDatabase& db, const ClaveSocio& socio) {
+  return valor(db, QStringLiteral("SELECT Baja FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores()).toInt() != 0;
 }
 
 void guardarAVuelo(const QSqlDatabase& db, const std::vector<PalomaAVuelo>& palomas) {

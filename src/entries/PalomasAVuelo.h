@@ -4,6 +4,8 @@
 // written back in one go; the reserve command takes a club's adult pigeons
 // off the roster at once.
 
+#include "app/Claves.h"
+
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,11 +26,11 @@ struct PalomaAVuelo {
 
 // The member's pigeons that are not withdrawn, by ring and year, with "SI"
 // for those on the roster. Throws ErrorBD.
-std::vector<PalomaAVuelo> palomasDelSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+std::vector<PalomaAVuelo> palomasDelSocio(const QSqlDatabase& db, const ClaveSocio& socio);
 
 // Whether the member is withdrawn (false when there is no such member).
 // Throws ErrorBD.
-bool socioDeBaja(const QSqlDatabase& db, const QString& club, const QString& socio);
+bool socioDeBaja(const QSqlDatabase& db, const ClaveSocio& socio);
 
 // Writes every pigeon's flag, "SI" exactly meaning flying, in one
 // transaction; a pigeon no longer in the register is skipped. Throws

@@ -181,7 +181,7 @@ void ImprimirDetalleApuestas(Impresora& imp, const QSqlDatabase& db, const Datos
         {5, f.club},
         {9, f.socio},
         {12, derecha(anillaParaListado(f.anilla, f.anio, formato), 15)},
-        {23, nombres.nombre(f.club, f.socio)},
+        {23, nombres.nombre({f.club, f.socio})},
         {47, derecha(QString::number(f.np), 3)},
         {51, f.modalidad},
         {53, derecha(f.hComprobacion, 12)},

@@ -236,8 +236,8 @@ Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
                      .arg(columnasSinFecha),
                  {destino, origen, paloma, anio});
     }
-    ActualizarNumeroPalomasConcurso(db, origen, nOrigen);
-    ActualizarNumeroPalomasConcurso(db, destino, nDestino);
+    ActualizarNumeroPalomasConcurso(db, ClaveConcurso::deIso(origen, nOrigen));
+    ActualizarNumeroPalomasConcurso(db, ClaveConcurso::deIso(destino, nDestino));
     t.confirmar();
   } catch (const ErrorBD& e) {
     return {TipoMensaje::Critico, kTituloAviso,

@@ -97,7 +97,7 @@ FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubIn
     // A stored pigeon keeps its key: only a typed year is checked.
     if (e.nuevo || e.posicion.isEmpty())
       if (p.Anio < 1000 || p.Anio > 9999) return RechazoFicha(Mensaje{TipoMensaje::Simple, QString(), kAnioCuatroDigitos});
-    const auto socio = ValidarSocio(db, p.Club, p.Socio);
+    const auto socio = ValidarSocio(db, {p.Club, p.Socio});
     if (!socio.valido) return RechazoFicha(aviso(socio.mensaje));
     const auto hallado = ValidarClub(db, p.Club);
     if (!hallado.valido) return RechazoFicha(aviso(hallado.mensaje));
@@ -108,7 +108,7 @@ FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubIn
   // can still be changed (withdrawn itself).
   ganchos.comprobar = [db](const Paloma& p, const EstadoFichaDe<Paloma>& e) -> std::optional<RechazoFicha> {
     if (!e.nuevo && !e.posicion.isEmpty() && mismoDueno(p, e.mostrado)) return std::nullopt;
-    const Comprobacion c = ValidarSocioPaloma(db, p.Club, p.Socio);
+    const Comprobacion c = ValidarSocioPaloma(db, {p.Club, p.Socio});
     if (!c.valido) return RechazoFicha(aviso(c.mensaje));
     return std::nullopt;
   };
@@ -126,26 +126,18 @@ QStringList nombresColores(const QSqlDatabase& db) {
   return r;
 }
 
-std::optional<QString> colorDePaloma(const QSqlDatabase& db, const QString& anilla, const QString& anio) {
-  bool numero = false;
-  const int a = anio.trimmed().toInt(&numero);
-  if (!numero || anilla.trimmed().isEmpty()) return std::nullopt;
-  const Fila f =
-      fila(db, QStringLiteral("SELECT Color FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"), {anilla.trimmed(), a});
+std::optional<QString> colorDePaloma(const QSqlDatabase& db, const Anilla& paloma) {
+  const Fila f = fila(db, QStringLiteral("SELECT Color FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                      {paloma.numero.trimmed(), paloma.anio});
   if (f.isEmpty()) return std::nullopt;
   return textoGuardado(f, QStringLiteral("Color"));
 }
 
-BusquedaAnilla buscarPalomaPorAnilla(const QSqlDatabase& db, const QString& anilla, const QString& anio) {
-  BusquedaAnilla r;
-  bool numero = false;
-  const int a = anio.trimmed().toInt(&numero);
-  if (anilla.trimmed().isEmpty() || !numero || a <= 0) return r;
-  r.buscada = true;
+std::optional<QVariantList> buscarPalomaPorAnilla(const QSqlDatabase& db, const Anilla& paloma) {
   const Fila f = fila(db, QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                      {anilla.trimmed(), a});
-  if (!f.isEmpty()) r.clave = QVariantList{f.value(QStringLiteral("NAnilla")), f.value(kAnio)};
-  return r;
+                      {paloma.numero.trimmed(), paloma.anio});
+  if (f.isEmpty()) return std::nullopt;
+  return QVariantList{f.value(QStringLiteral("NAnilla")), f.value(kAnio)};
 }
 
 }  // namespace vindaro

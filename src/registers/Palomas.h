@@ -5,6 +5,7 @@
 // Accept, the ring search and the parent lookup. No window: each function
 // takes what it needs and returns what it finds or the message to show.
 
+#include "app/Claves.h"
 #include "app/Datos.h"
 #include "app/Ficha.h"
 #include "app/Tabla.h"
@@ -84,16 +85,13 @@ FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubIn
 // The colour names the card's colour lists offer, in Spanish order.
 QStringList nombresColores(const QSqlDatabase& db);
 
-// The colour of the pigeon with that ring and year (the parent lookup);
-// nothing when there is no such pigeon or the year is not a number.
-std::optional<QString> colorDePaloma(const QSqlDatabase& db, const QString& anilla, const QString& anio);
+// The colour of the pigeon with that ring (the parent lookup); nothing
+// when there is no such pigeon.
+std::optional<QString> colorDePaloma(const QSqlDatabase& db, const Anilla& paloma);
 
-// The ring search: the key of the pigeon with that full ring text (type
-// and digits, in any letter case) and year.
-struct BusquedaAnilla {
-  bool buscada = false;               // false: empty ring or a year that is no number above 0
-  std::optional<QVariantList> clave;  // the stored key when found
-};
-BusquedaAnilla buscarPalomaPorAnilla(const QSqlDatabase& db, const QString& anilla, const QString& anio);
+// The ring search: the stored key of the pigeon with that full ring text
+// (type and digits, in any letter case) and year; nothing when there is
+// none.
+std::optional<QVariantList> buscarPalomaPorAnilla(const QSqlDatabase& db, const Anilla& paloma);
 
 }  // namespace vindaro

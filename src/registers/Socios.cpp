@@ -28,16 +28,6 @@ bool soloDigitos(const QString& t) {
   return !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// A stored text; the one blank of an empty field reads as empty.
-QString texto(const Fila& f, const char* campo) {
-  const QString t = f.value(QString::fromLatin1(campo)).toString();
-  return t == QLatin1String(" ") ? QString() : t;
-}
-
-std::int32_t entero(const Fila& f, const char* campo) {
-  return static_cast<std::int32_t>(f.value(QString::fromLatin1(campo)).toLongLong());
-}
-
 Mensaje critico(const QString& t) { return {TipoMensaje::Critico, QString(), t}; }
 Mensaje aviso(const QString& t) { return {TipoMensaje::Aviso, QString(), t}; }
 
@@ -49,131 +39,62 @@ bool mismaClave(const ClaveSocio& a, const ClaveSocio& b) {
 
 // ---- The record ---------------------------------------------------------------
 
-Socio socioDesdeFila(const Fila& f) {
-  Socio s;
-  s.Club = texto(f, "Club");
-  s.Codigo = texto(f, "Codigo");
-  s.Nombre = texto(f, "Nombre");
-  s.Apellidos = texto(f, "Apellidos");
-  // Only a day after 1900-01-01 is a date; the no-date value and anything
-  // before it show an empty box.
-  const QDate alta = fechaDesdeIso(f.value(QStringLiteral("FAlta")).toString());
-  if (alta.isValid() && alta > QDate(1900, 1, 1)) s.FAlta = alta;
-  s.DNI = texto(f, "DNI");
-  s.Licencia = texto(f, "Licencia");
-  s.Baja = f.value(QStringLiteral("Baja")).toInt() != 0;
-  s.Observacion = texto(f, "Observacion");
-  s.Calle = texto(f, "Calle");
-  s.Num = texto(f, "Num");
-  s.Piso = texto(f, "Piso");
-  s.Puerta = texto(f, "Puerta");
-  s.Localidad = texto(f, "Localidad");
-  s.CP = texto(f, "CP");
-  s.Provincia = texto(f, "Provincia");
-  s.TelefonoA = texto(f, "TelefonoA");
-  s.TelefonoB = texto(f, "TelefonoB");
-  s.FAX = texto(f, "FAX");
-  s.CoordenadaX = entero(f, "CoordenadaX");
-  s.CoordenadaY = entero(f, "CoordenadaY");
-  s.CalleP = texto(f, "CalleP");
-  s.NumP = texto(f, "NumP");
-  s.PisoP = texto(f, "PisoP");
-  s.PuertaP = texto(f, "PuertaP");
-  s.LocalidadP = texto(f, "LocalidadP");
-  s.CPP = texto(f, "CPP");
-  s.ProvinciaP = texto(f, "ProvinciaP");
-  const QVariant reloj = f.value(QStringLiteral("idReloj"));
-  if (reloj.isValid() && !reloj.isNull()) s.idReloj = static_cast<std::int32_t>(reloj.toLongLong());
-  return s;
+const Tabla<Socio>& tablaSocios(bool conReloj) {
+  using S = Socio;
+  static const auto descriptor = [](bool reloj) {
+    std::vector<ColumnaTabla<S>> c = {
+        columna("Club", &S::Club),           columna("Codigo", &S::Codigo),
+        columna("Nombre", &S::Nombre),       columna("Apellidos", &S::Apellidos),
+        columna("FAlta", &S::FAlta),         columna("DNI", &S::DNI),
+        columna("Licencia", &S::Licencia),   columna("Baja", &S::Baja),
+        columna("Observacion", &S::Observacion),
+        columna("Calle", &S::Calle),         columna("Num", &S::Num),
+        columna("Piso", &S::Piso),           columna("Puerta", &S::Puerta),
+        columna("Localidad", &S::Localidad), columna("CP", &S::CP),
+        columna("Provincia", &S::Provincia), columna("TelefonoA", &S::TelefonoA),
+        columna("TelefonoB", &S::TelefonoB), columna("FAX", &S::FAX),
+        columna("CoordenadaX", &S::CoordenadaX), columna("CoordenadaY", &S::CoordenadaY),
+        columna("CalleP", &S::CalleP),       columna("NumP", &S::NumP),
+        columna("PisoP", &S::PisoP),         columna("PuertaP", &S::PuertaP),
+        columna("LocalidadP", &S::LocalidadP), columna("CPP", &S::CPP),
+        columna("ProvinciaP", &S::ProvinciaP),
+    };
+    if (reloj) c.push_back(columna("idReloj", &S::idReloj));
+    return Tabla<S>(kTabla, kClaves, std::move(c));
+  };
+  static const Tabla<S> con = descriptor(true), sin = descriptor(false);
+  return conReloj ? con : sin;
+}
+
+const Tabla<Socio>& tablaSocios(const QSqlDatabase& db) {
+  return tablaSocios(ExisteCampo(db, kTabla, QStringLiteral("idReloj")));
 }
 
 std::optional<Socio> leerSocio(const QSqlDatabase& db, const ClaveSocio& clave) {
-  const Fila f = fila(db, QStringLiteral("SELECT * FROM Socio WHERE Club = ? AND Codigo = ?"), {clave.Club, clave.Codigo});
-  if (f.isEmpty()) return std::nullopt;
-  return socioDesdeFila(f);
-}
-
-Fila camposSocio(const Socio& s, bool conReloj) {
-  Fila c{{"Club", s.Club},
-         {"Codigo", s.Codigo},
-         {"Nombre", s.Nombre},
-         {"Apellidos", s.Apellidos},
-         {"FAlta", s.FAlta.isValid() ? fechaIso(s.FAlta) : kFechaVaciaIso},
-         {"DNI", s.DNI},
-         {"Licencia", s.Licencia},
-         {"Baja", s.Baja ? 1 : 0},
-         {"Observacion", s.Observacion},
-         {"Calle", s.Calle},
-         {"Num", s.Num},
-         {"Piso", s.Piso},
-         {"Puerta", s.Puerta},
-         {"Localidad", s.Localidad},
-         {"CP", s.CP},
-         {"Provincia", s.Provincia},
-         {"TelefonoA", s.TelefonoA},
-         {"TelefonoB", s.TelefonoB},
-         {"FAX", s.FAX},
-         {"CalleP", s.CalleP},
-         {"NumP", s.NumP},
-         {"PisoP", s.PisoP},
-         {"PuertaP", s.PuertaP},
-         {"LocalidadP", s.LocalidadP},
-         {"CPP", s.CPP},
-         {"ProvinciaP", s.ProvinciaP}};
-  if (s.CoordenadaX) c.insert(QStringLiteral("CoordenadaX"), *s.CoordenadaX);
-  if (s.CoordenadaY) c.insert(QStringLiteral("CoordenadaY"), *s.CoordenadaY);
-  if (conReloj && s.idReloj) c.insert(QStringLiteral("idReloj"), *s.idReloj);
-  return c;
+  return tablaSocios(db).leer(db, clave.valores());
 }
 
 void guardarSocio(const QSqlDatabase& db, const Socio& s) {
-  GuardarRegistro(db, kTabla, camposSocio(s, ExisteCampo(db, kTabla, QStringLiteral("idReloj"))), kClaves);
+  const Tabla<Socio>& t = tablaSocios(db);
+  Socio g = s;
+  // Coordinates and clock left empty keep what is stored.
+  if (!g.CoordenadaX || !g.CoordenadaY || !g.idReloj) {
+    if (const auto guardado = t.leer(db, t.claveDe(s))) {
+      if (!g.CoordenadaX) g.CoordenadaX = guardado->CoordenadaX;
+      if (!g.CoordenadaY) g.CoordenadaY = guardado->CoordenadaY;
+      if (!g.idReloj) g.idReloj = guardado->idReloj;
+    }
+  }
+  t.guardar(db, g);
 }
 
 // ---- The card's boxes -------------------------------------------------------
 
-FichaSocio fichaDeSocio(const Socio& s, const std::vector<TipoReloj>& relojes) {
-  FichaSocio f;
-  f.Club = s.Club;
-  f.Codigo = s.Codigo;
-  f.Nombre = s.Nombre;
-  f.Apellidos = s.Apellidos;
-  f.FAlta = fechaATexto(s.FAlta);
-  f.DNI = s.DNI;
-  f.tramite = esLicenciaTramite(s.Licencia);
-  f.Licencia = s.Licencia;
-  f.Baja = s.Baja;
-  f.Observacion = s.Observacion;
-  f.Calle = s.Calle;
-  f.Num = s.Num;
-  f.Piso = s.Piso;
-  f.Puerta = s.Puerta;
-  f.Localidad = s.Localidad;
-  f.CP = s.CP;
-  f.Provincia = s.Provincia;
-  f.TelefonoA = s.TelefonoA;
-  f.TelefonoB = s.TelefonoB;
-  f.FAX = s.FAX;
-  f.CoordenadaX = textoCoordenada(s.CoordenadaX.value_or(0));
-  f.CoordenadaY = textoCoordenada(s.CoordenadaY.value_or(0));
-  f.CalleP = s.CalleP;
-  f.NumP = s.NumP;
-  f.PisoP = s.PisoP;
-  f.PuertaP = s.PuertaP;
-  f.LocalidadP = s.LocalidadP;
-  f.CPP = s.CPP;
-  f.ProvinciaP = s.ProvinciaP;
+std::optional<std::int32_t> relojElegido(const Socio& s, const std::vector<TipoReloj>& relojes) {
   if (s.idReloj && *s.idReloj != 0 &&
       std::any_of(relojes.begin(), relojes.end(), [&](const TipoReloj& r) { return r.idReloj == *s.idReloj; }))
-    f.idReloj = s.idReloj;
-  return f;
-}
-
-FichaSocio fichaSocioVacia(const QString& club) {
-  FichaSocio f;
-  f.Club = club;
-  f.DNI = kDniVacio;
-  return f;
+    return s.idReloj;
+  return std::nullopt;
 }
 
 std::optional<QDate> leerFechaCaja(const QString& texto) {
@@ -206,127 +127,55 @@ QString coordenadaAlSalir(const QString& texto) {
   return textoCoordenada(r.registro.value_or(0));
 }
 
-SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const FichaSocio& ficha,
+void ponerFechaAlta(Socio& s, const QString& caja) {
+  s.tecleado.FAlta.reset();
+  if (const auto fecha = leerFechaCaja(caja))
+    s.FAlta = *fecha;
+  else
+    s.tecleado.FAlta = caja;
+}
+
+void ponerCoordenadas(Socio& s, const QString& x, const QString& y) {
+  auto poner = [](const QString& caja, const QString& eje, std::optional<std::int32_t>& valor,
+                  std::optional<QString>& tecleado) {
+    tecleado.reset();
+    const auto r = leerCoordenadaPalomar(caja, eje);
+    if (r.valido)
+      valor = r.registro;
+    else
+      tecleado = caja;
+  };
+  poner(x, QStringLiteral("X"), s.CoordenadaX, s.tecleado.CoordenadaX);
+  poner(y, QStringLiteral("Y"), s.CoordenadaY, s.tecleado.CoordenadaY);
+}
+
+SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const Socio& tecleado,
                                 const std::optional<ClaveSocio>& mostrado, bool nuevo) {
   auto rechazo = [](Mensaje m, const char* campo) {
     return SocioAceptado{std::nullopt, RechazoSocio{std::move(m), QString::fromLatin1(campo)}};
   };
 
-  Socio s;
+  Socio s = tecleado;
+  s.tecleado = {};
   // A new member's codes are stored padded, so "7" and "0007" cannot
   // become two members; a stored member keeps its key as stored.
-  s.Club = nuevo ? rellenarCodigo(ficha.Club, kAnchoClubSocio) : ficha.Club;
-  s.Codigo = nuevo ? rellenarCodigo(ficha.Codigo, kAnchoCodigoSocio) : ficha.Codigo;
-
-  // Licence: required and not another member's.
-  if (ficha.Licencia.trimmed().isEmpty()) return rechazo(critico(kSinLicencia), "Licencia");
-  s.Licencia = ficha.tramite && ficha.Licencia.startsWith(QLatin1String("T/"))
-                   ? licenciaTramiteCorta(s.Club, ficha.Licencia)
-                   : ficha.Licencia;
-  for (const Fila& otro : filas(db, QStringLiteral("SELECT Club, Codigo FROM Socio WHERE Licencia = ?"), {s.Licencia})) {
-    const ClaveSocio clave{otro.value(QStringLiteral("Club")).toString(), otro.value(QStringLiteral("Codigo")).toString()};
-    if (nuevo || !mostrado || !mismaClave(clave, *mostrado)) return rechazo(critico(kLicenciaUsada), "Licencia");
+  if (nuevo) {
+    s.Club = rellenarCodigo(s.Club, kAnchoClubSocio);
+    s.Codigo = rellenarCodigo(s.Codigo, kAnchoCodigoSocio);
   }
 
-  const auto alta = leerFechaCaja(ficha.FAlta);
-  if (!alta) return rechazo(aviso(kFechaIncorrecta), "FAlta");
-  s.FAlta = *alta;
+  // Licence: required and not another member's.
+  if (s.Licencia.trimmed().isEmpty()) return rechazo(critico(kSinLicencia), "Licencia");
+  if (s.Licencia.startsWith(QLatin1String("T/"))) s.Licencia = licenciaTramiteCorta(s.Club, s.Licencia);
+  for (const Socio& otro : tablaSocios(db).leerDonde(db, QStringLiteral("Licencia = ?"), {s.Licencia}))
+    if (nuevo || !mostrado || !mismaClave(otro.clave(), *mostrado)) return rechazo(critico(kLicenciaUsada), "Licencia");
 
-  const auto x = leerCoordenadaPalomar(ficha.CoordenadaX, QStringLiteral("X"));
-  if (!x.valido) return rechazo(aviso(x.mensaje), "CoordenadaX");
-  const auto y = leerCoordenadaPalomar(ficha.CoordenadaY, QStringLiteral("Y"));
-  if (!y.valido) return rechazo(aviso(y.mensaje), "CoordenadaY");
-  s.CoordenadaX = x.registro;
-  s.CoordenadaY = y.registro;
-
-  s.Nombre = ficha.Nombre;
-  s.Apellidos = ficha.Apellidos;
-  s.DNI = ficha.DNI;
-  s.Baja = ficha.Baja;
-  s.Observacion = ficha.Observacion;
-  s.Calle = ficha.Calle;
-  s.Num = ficha.Num;
-  s.Piso = ficha.Piso;
-  s.Puerta = ficha.Puerta;
-  s.Localidad = ficha.Localidad;
-  s.CP = ficha.CP;
-  s.Provincia = ficha.Provincia;
-  s.TelefonoA = ficha.TelefonoA;
-  s.TelefonoB = ficha.TelefonoB;
-  s.FAX = ficha.FAX;
-  s.CalleP = ficha.CalleP;
-  s.NumP = ficha.NumP;
-  s.PisoP = ficha.PisoP;
-  s.PuertaP = ficha.PuertaP;
-  s.LocalidadP = ficha.LocalidadP;
-  s.CPP = ficha.CPP;
-  s.ProvinciaP = ficha.ProvinciaP;
-  s.idReloj = ficha.idReloj;
+  if (tecleado.tecleado.FAlta) return rechazo(aviso(kFechaIncorrecta), "FAlta");
+  if (const auto& x = tecleado.tecleado.CoordenadaX)
+    return rechazo(aviso(leerCoordenadaPalomar(*x, QStringLiteral("X")).mensaje), "CoordenadaX");
+  if (const auto& y = tecleado.tecleado.CoordenadaY)
+    return rechazo(aviso(leerCoordenadaPalomar(*y, QStringLiteral("Y")).mensaje), "CoordenadaY");
   return {std::move(s), std::nullopt};
-}
-
-namespace {
-
-// The boxes of the card in field order, with their FichaSocio member.
-const std::pair<const char*, QString FichaSocio::*> kCajasSocio[] = {
-    {"Club", &FichaSocio::Club},
-    {"Codigo", &FichaSocio::Codigo},
-    {"Nombre", &FichaSocio::Nombre},
-    {"Apellidos", &FichaSocio::Apellidos},
-    {"FAlta", &FichaSocio::FAlta},
-    {"DNI", &FichaSocio::DNI},
-    {"Licencia", &FichaSocio::Licencia},
-    {"Observacion", &FichaSocio::Observacion},
-    {"Calle", &FichaSocio::Calle},
-    {"Num", &FichaSocio::Num},
-    {"Piso", &FichaSocio::Piso},
-    {"Puerta", &FichaSocio::Puerta},
-    {"Localidad", &FichaSocio::Localidad},
-    {"CP", &FichaSocio::CP},
-    {"Provincia", &FichaSocio::Provincia},
-    {"TelefonoA", &FichaSocio::TelefonoA},
-    {"TelefonoB", &FichaSocio::TelefonoB},
-    {"FAX", &FichaSocio::FAX},
-    {"CoordenadaX", &FichaSocio::CoordenadaX},
-    {"CoordenadaY", &FichaSocio::CoordenadaY},
-    {"CalleP", &FichaSocio::CalleP},
-    {"NumP", &FichaSocio::NumP},
-    {"PisoP", &FichaSocio::PisoP},
-    {"PuertaP", &FichaSocio::PuertaP},
-    {"LocalidadP", &FichaSocio::LocalidadP},
-    {"CPP", &FichaSocio::CPP},
-    {"ProvinciaP", &FichaSocio::ProvinciaP},
-};
-
-// The member the card shows, when it shows one.
-std::optional<ClaveSocio> claveMostrada(const EstadoFicha& e) {
-  if (e.posicion.size() != 2) return std::nullopt;
-  return ClaveSocio{e.posicion[0].toString(), e.posicion[1].toString()};
-}
-
-SocioAceptado aceptarRegistro(const QSqlDatabase& db, const Fila& registro, const EstadoFicha& e) {
-  return aceptarFichaSocio(db, fichaSocioDeFila(registro), claveMostrada(e), e.nuevo || e.posicion.isEmpty());
-}
-
-}  // namespace
-
-Fila filaDeFichaSocio(const FichaSocio& f) {
-  Fila r;
-  for (const auto& [campo, miembro] : kCajasSocio) r.insert(QString::fromLatin1(campo), f.*miembro);
-  r.insert(QStringLiteral("tramite"), f.tramite);
-  r.insert(QStringLiteral("Baja"), f.Baja);
-  r.insert(QStringLiteral("idReloj"), f.idReloj ? QVariant(*f.idReloj) : QVariant());
-  return r;
-}
-
-FichaSocio fichaSocioDeFila(const Fila& r) {
-  FichaSocio f;
-  for (const auto& [campo, miembro] : kCajasSocio) f.*miembro = r.value(QString::fromLatin1(campo)).toString();
-  f.tramite = r.value(QStringLiteral("tramite")).toBool();
-  f.Baja = r.value(QStringLiteral("Baja")).toBool();
-  const QVariant reloj = r.value(QStringLiteral("idReloj"));
-  if (reloj.isValid() && !reloj.isNull()) f.idReloj = static_cast<std::int32_t>(reloj.toLongLong());
-  return f;
 }
 
 const ValoresFicha& valoresSocios() {
@@ -347,21 +196,36 @@ const ValoresFicha& valoresSocios() {
   return valores;
 }
 
-FichaRegistro<Fila> fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion) {
-  GanchosFicha<Fila> ganchos;
+namespace {
+
+// The member the card shows, when it shows one.
+std::optional<ClaveSocio> claveMostrada(const EstadoFicha& e) {
+  if (e.posicion.size() != 2) return std::nullopt;
+  return ClaveSocio{e.posicion[0].toString(), e.posicion[1].toString()};
+}
+
+SocioAceptado aceptarRegistro(const QSqlDatabase& db, const Socio& registro, const EstadoFicha& e) {
+  return aceptarFichaSocio(db, registro, claveMostrada(e), e.nuevo || e.posicion.isEmpty());
+}
+
+}  // namespace
+
+FichaRegistro<Socio> fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion) {
+  GanchosFicha<Socio> ganchos;
   // The licence, the joining date and the coordinates, after the key checks.
-  ganchos.comprobar = [db](const Fila& registro, const EstadoFicha& e) -> std::optional<Mensaje> {
+  ganchos.comprobar = [db](const Socio& registro, const EstadoFicha& e) -> std::optional<RechazoFicha> {
     auto a = aceptarRegistro(db, registro, e);
-    if (a.rechazo) return a.rechazo->mensaje;
+    if (a.rechazo) return RechazoFicha(a.rechazo->mensaje);
     return std::nullopt;
   };
-  // Only the card's own columns are written.
-  ganchos.guardar = [](const QSqlDatabase& base, const Fila& registro, const EstadoFicha& e) {
+  // Only the card's own columns are written; empty coordinates and clock
+  // keep what is stored.
+  ganchos.guardar = [](const QSqlDatabase& base, const Socio& registro, const EstadoFicha& e) {
     const auto a = aceptarRegistro(base, registro, e);
     if (!a.socio) throw ErrorBD(a.rechazo ? a.rechazo->mensaje.texto : QString());
     guardarSocio(base, *a.socio);
   };
-  return FichaRegistro<Fila>(db, valoresSocios(), accesoFilas(QStringLiteral("Socio"), {QStringLiteral("Club"), QStringLiteral("Codigo")}), clubInstalacion, std::move(ganchos));
+  return FichaRegistro<Socio>(db, valoresSocios(), accesoDe(tablaSocios(db)), clubInstalacion, std::move(ganchos));
 }
 
 // ---- Provisional licences -------------------------------------------------------
@@ -393,10 +257,9 @@ Hallazgo<QString> SiguienteLicenciaTramite(const QSqlDatabase& db, const QString
 
 // ---- Key checks, delete guard -------------------------------------------------
 
-QString mensajeSocioDuplicado(const Fila& encontrado) {
+QString mensajeSocioDuplicado(const Socio& encontrado) {
   return QStringLiteral("No se permiten socios con el mismo código.\n\n    Club     : %1\n    Codigo : %2\n    Socio   : %3")
-      .arg(encontrado.value(QStringLiteral("Club")).toString(), encontrado.value(QStringLiteral("Codigo")).toString(),
-           encontrado.value(QStringLiteral("Nombre")).toString());
+      .arg(encontrado.Club, encontrado.Codigo, encontrado.Nombre);
 }
 
 Comprobacion comprobarBorradoSocio(const QSqlDatabase& db, const ClaveSocio& clave) {
@@ -427,10 +290,11 @@ ListaRelojes cargarRelojes(const QString& rutaTerminal) {
 
 // ---- Search line --------------------------------------------------------------------
 
-std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const QString& club, const QString& socio) {
-  if (club.trimmed().isEmpty() || socio.trimmed().isEmpty()) return std::nullopt;
+std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const ClaveSocio& tecleada) {
+  const QString& socio = tecleada.Codigo;
+  if (tecleada.Club.trimmed().isEmpty() || socio.trimmed().isEmpty()) return std::nullopt;
   const QString codigo = soloDigitos(socio.trimmed()) ? rellenarCodigo(socio, kAnchoCodigoSocio) : socio;
-  return leerSocio(db, {club, codigo});
+  return leerSocio(db, {tecleada.Club, codigo});
 }
 
 }  // namespace vindaro

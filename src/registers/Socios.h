@@ -9,6 +9,7 @@
 #include "app/Datos.h"
 #include "app/Ficha.h"
 #include "app/Mensaje.h"
+#include "app/Tabla.h"
 #include "app/Validaciones.h"
 
 #include <QDate>
@@ -36,50 +37,45 @@ struct Socio {
   QString Club, Codigo;
   QString Nombre, Apellidos;
   QDate FAlta;  // invalid: no date (stored "1900-01-01")
-  QString DNI, Licencia;
+  QString DNI;
+  // A typed licence, a provisional one as stored ("T0701"), or on the card
+  // a provisional proposal ("T/38007-001", stored in its short form).
+  QString Licencia;
   bool Baja = false;
   QString Observacion;
   QString Calle, Num, Piso, Puerta, Localidad, CP, Provincia, TelefonoA, TelefonoB, FAX;
-  // Read: the stored value (0 when none). Saved: nothing leaves the stored
-  // value as it is (0 on a new row).
+  // Read: the stored value (nothing for none, shown as 0). Saved: nothing
+  // leaves the stored value as it is (0 on a new row).
   std::optional<std::int32_t> CoordenadaX, CoordenadaY;
   QString CalleP, NumP, PisoP, PuertaP, LocalidadP, CPP, ProvinciaP;
   // Read: the stored clock type, nothing when the column is missing or
   // empty. Saved only when the column exists; nothing leaves it as stored.
   std::optional<std::int32_t> idReloj;
+
+  // Set by the card only, never stored: a box whose text reads as no value
+  // (a date half typed, a coordinate of more than seven digits), as typed;
+  // Accept refuses the member naming that box.
+  struct Tecleado {
+    std::optional<QString> FAlta, CoordenadaX, CoordenadaY;
+  } tecleado;
+
+  ClaveSocio clave() const { return {Club, Codigo}; }
 };
 
-// A member from a row of `Socio` (SELECT *). A text holding only the one
-// blank that an empty field is saved as reads as empty.
-Socio socioDesdeFila(const Fila& f);
+// The descriptor of Socio, with or without the clock column; for a
+// database, the one matching its table.
+const Tabla<Socio>& tablaSocios(bool conReloj = true);
+const Tabla<Socio>& tablaSocios(const QSqlDatabase& db);
+
 // The member with that key; nothing when there is none. Throws ErrorBD.
 std::optional<Socio> leerSocio(const QSqlDatabase& db, const ClaveSocio& clave);
-// The columns a save writes, by name: the card's own, the coordinates and
-// the clock only when they hold a value, the clock only when `conReloj`
-// (the column exists).
-Fila camposSocio(const Socio& s, bool conReloj);
 // Stores the member (added when its key is new, else updated) with the
-// empty-field defaults; other columns keep their values. Throws ErrorBD
-// when the write fails.
+// empty-field defaults; coordinates and clock left empty keep their stored
+// values, other columns are not touched. Throws ErrorBD when the write
+// fails.
 void guardarSocio(const QSqlDatabase& db, const Socio& s);
 
 // ---- The card's boxes -------------------------------------------------------
-
-// What the boxes of the member card hold, as shown or typed.
-struct FichaSocio {
-  QString Club, Codigo;
-  QString Nombre, Apellidos;
-  QString FAlta;  // "dd/mm/yyyy"; empty (or the empty mask) for no date
-  QString DNI;
-  bool tramite = false;  // "En Trámite" ticked
-  QString Licencia;      // a typed licence, a provisional proposal or a stored licence
-  bool Baja = false;
-  QString Observacion;
-  QString Calle, Num, Piso, Puerta, Localidad, CP, Provincia, TelefonoA, TelefonoB, FAX;
-  QString CoordenadaX, CoordenadaY;  // grouped "#,#"; empty for 0
-  QString CalleP, NumP, PisoP, PuertaP, LocalidadP, CPP, ProvinciaP;
-  std::optional<std::int32_t> idReloj;  // the clock chosen in the list; nothing when none
-};
 
 // A clock type of the clock-terminal database.
 struct TipoReloj {
@@ -87,12 +83,9 @@ struct TipoReloj {
   QString Reloj;
 };
 
-// The boxes showing a member. The clock is chosen only when the member's
-// clock is one of `relojes`; a clock not in the list shows none.
-FichaSocio fichaDeSocio(const Socio& s, const std::vector<TipoReloj>& relojes);
-// The boxes of a cleared card: everything empty but the club code, which
-// a new member takes from the member shown before; the DNI box kDniVacio.
-FichaSocio fichaSocioVacia(const QString& club);
+// The clock the card's list shows for a member: his clock when it is one
+// of `relojes`; nothing for none, 0 or a clock not in the list.
+std::optional<std::int32_t> relojElegido(const Socio& s, const std::vector<TipoReloj>& relojes);
 
 // The joining-date box read: an empty box (only blanks and slashes) gives
 // an invalid QDate (no date); "dd/mm/yyyy" of a real day gives that day;
@@ -112,6 +105,11 @@ Hallazgo<std::optional<std::int32_t>> leerCoordenadaPalomar(const QString& texto
 // Accept to refuse.
 QString coordenadaAlSalir(const QString& texto);
 
+// The joining-date box and the coordinate boxes read into the member; a
+// box that reads as no value is kept as typed in `tecleado`.
+void ponerFechaAlta(Socio& s, const QString& caja);
+void ponerCoordenadas(Socio& s, const QString& x, const QString& y);
+
 // A refusal of Accept: the message and the field whose box takes the focus.
 struct RechazoSocio {
   Mensaje mensaje;
@@ -122,29 +120,22 @@ struct RechazoSocio {
 // licence (required; not used by any member but the one shown, `mostrado`,
 // unless the card holds a new member), the joining date and the loft
 // coordinates. Passed, the member to store: a new member's codes padded
-// with zeros; the licence, with "En Trámite" ticked and a provisional
-// proposal in the box, in its short form (licenciaTramiteCorta); a stored
-// licence kept as it stands. Throws ErrorBD when the licence cannot be
-// looked up.
+// with zeros; a provisional proposal in the licence box in its short form
+// (licenciaTramiteCorta); a stored licence kept as it stands. Throws
+// ErrorBD when the licence cannot be looked up.
 struct SocioAceptado {
   std::optional<Socio> socio;
   std::optional<RechazoSocio> rechazo;
 };
-SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const FichaSocio& ficha,
+SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const Socio& tecleado,
                                 const std::optional<ClaveSocio>& mostrado, bool nuevo);
-
-// The boxes as the record card hands them to its checks and its save: each
-// box under its field's name, "tramite" for En Trámite and "idReloj" null
-// when no clock is chosen.
-Fila filaDeFichaSocio(const FichaSocio& f);
-FichaSocio fichaSocioDeFila(const Fila& f);
 
 // The member card on the main database of an installation: the record card
 // with the member's own checks on Accept and a save of the card's own
 // columns only.
 // The rules of the card.
 const ValoresFicha& valoresSocios();
-FichaRegistro<Fila> fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion);
+FichaRegistro<Socio> fichaSocios(const QSqlDatabase& db, const QString& clubInstalacion);
 
 // ---- Provisional licences ("En Trámite") ------------------------------------
 
@@ -166,7 +157,7 @@ bool esLicenciaTramite(const QString& licencia);
 // The member card's texts of the key checks.
 inline const QString kSocioCodigoVacio = QStringLiteral("El código del club y del socio no puede ser un valor nulo.");
 // The duplicate-key text naming the member found (its Club, Codigo, Nombre).
-QString mensajeSocioDuplicado(const Fila& encontrado);
+QString mensajeSocioDuplicado(const Socio& encontrado);
 
 // Refuses the delete of a member who owns pigeons.
 Comprobacion comprobarBorradoSocio(const QSqlDatabase& db, const ClaveSocio& clave);
@@ -185,9 +176,10 @@ ListaRelojes cargarRelojes(const QString& rutaTerminal);
 
 // ---- Search line --------------------------------------------------------------------
 
-// The member of the search line: the club code exactly as typed (not
-// padded) and the member code padded to four digits when it is a number.
-// Nothing when either box is empty or no member has that key.
-std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const QString& club, const QString& socio);
+// The member of the search line, from the key as typed: the club code
+// exactly as typed (not padded) and the member code padded to four digits
+// when it is a number. Nothing when either box is empty or no member has
+// that key.
+std::optional<Socio> buscarSocioLinea(const QSqlDatabase& db, const ClaveSocio& tecleada);
 
 }  // namespace vindaro

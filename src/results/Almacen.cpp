@@ -57,8 +57,10 @@ double coeficienteMostrado(const std::optional<double>& c) { return c ? redondea
 
 }  // namespace
 
-void GuardarResultados(const QSqlDatabase& db, const QString& fecha, const QString& numero, ModoResultado modo,
-                       int metodo, const std::vector<FilaResultado>& filas) {
+void GuardarResultados(const QSqlDatabase& db, const ClaveConcurso& concurso, ModoResultado modo, int metodo,
+                       const std::vector<FilaResultado>& filas) {
+  const QString fecha = concurso.fechaIso();
+  const QString& numero = concurso.numero;
   Transaccion t(db);
   const QString limpieza = limpiezaDe(modo);
   if (!limpieza.isEmpty()) {
@@ -144,7 +146,7 @@ void GuardarResultados(const QSqlDatabase& db, const QString& fecha, const QStri
   t.confirmar();
 }
 
-std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   QSqlQuery q = ejecutar(db,
                          QStringLiteral("SELECT s.Clas, s.Paloma, s.\"Año\", c.Club, c.Socio, s.NPal, s.Modalidad, "
                                         "c.HComprobacion, s.HReal, s.Distancia, s.Velocidad, s.Puntos, "
@@ -152,7 +154,7 @@ std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const QStrin
                                         "c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" "
                                         "WHERE s.Fecha = ? AND s.NConcurso = ? AND s.Clas >= 1 "
                                         "ORDER BY s.Clas, s.Paloma, s.\"Año\""),
-                         {fecha, numero});
+                         concurso.valores());
   std::vector<FilaResultado> r;
   while (q.next()) {
     FilaResultado f;
@@ -177,8 +179,9 @@ std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const QStrin
   return r;
 }
 
-ModoResultado modoGuardado(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
-  const int m = valor(db, QStringLiteral("SELECT tipres FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, numero}).toInt();
+ModoResultado modoGuardado(const QSqlDatabase& db, const ClaveConcurso& concurso) {
+  const int m =
+      valor(db, QStringLiteral("SELECT tipres FROM Concurso WHERE Fecha = ? AND Numero = ?"), concurso.valores()).toInt();
   return (m >= 1 && m <= 3) ? static_cast<ModoResultado>(m) : ModoResultado::Ninguno;
 }
 

@@ -15,14 +15,14 @@ namespace vindaro::resultados {
 // no longer classified keeps no old place or points. One transaction: a
 // failure leaves the previous result whole (throws ErrorBD). Mode Ninguno
 // writes no field but the race's method and mode.
-void GuardarResultados(const QSqlDatabase& db, const QString& fecha, const QString& numero, ModoResultado modo,
-                       int metodo, const std::vector<FilaResultado>& filas);
+void GuardarResultados(const QSqlDatabase& db, const ClaveConcurso& concurso, ModoResultado modo, int metodo,
+                       const std::vector<FilaResultado>& filas);
 
 // The stored general classification of the race in place order (place 1
 // and after), with each pigeon's club, member and clocked time.
-std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 // The result mode stored with the race (Concurso.tipres; Ninguno when empty).
-ModoResultado modoGuardado(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+ModoResultado modoGuardado(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 }  // namespace vindaro::resultados

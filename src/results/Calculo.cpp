@@ -31,8 +31,9 @@ Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(),
 
 }  // namespace
 
-std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
-  const Fila f = fila(db, QStringLiteral("SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, numero});
+std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
+  const QString fecha = concurso.fechaIso();
+  const Fila f = fila(db, QStringLiteral("SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?"), concurso.valores());
   if (f.isEmpty()) return std::nullopt;
   DatosConcurso c;
   c.fecha = fecha;
@@ -218,9 +219,9 @@ void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, c
 
 }  // namespace
 
-std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   std::vector<Entrada> r;
-  recorrerEntradasDelConcurso(db, fecha, numero, [&](const Entrada& e) { r.push_back(e); });
+  recorrerEntradasDelConcurso(db, concurso.fechaIso(), concurso.numero, [&](const Entrada& e) { r.push_back(e); });
   return r;
 }
 
@@ -531,7 +532,7 @@ ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo
                                                 "parámetros de los concursos deben ser mayores que 0.")));
     return r;
   }
-  const auto concurso = cargarDatosConcurso(db, p.fecha, p.numero.trimmed());
+  const auto concurso = cargarDatosConcurso(db, ClaveConcurso::deIso(p.fecha, p.numero.trimmed()));
   if (!concurso) {
     r.mensajes.push_back(critico(QStringLiteral("No existe el concurso %1 del día %2.").arg(p.numero, isoATexto(p.fecha))));
     return r;

@@ -37,7 +37,7 @@ struct DatosConcurso {
 };
 
 // Reads the race; nothing when there is no such race.
-std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 // National or municipal championship: calculated by the national rules.
 bool esNacional(const DatosConcurso& c);
@@ -71,7 +71,7 @@ struct Entrada {
 };
 
 // The race's entries in the order of their keys (date, number, ring, year).
-std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 // Whether an entry takes part in a classification.
 bool entraEnClasificacion(ModoResultado modo, const QString& modalidad, const QString& series, const QString& numero,

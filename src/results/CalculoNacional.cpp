@@ -46,7 +46,7 @@ std::vector<Entrada> entradasNacionales(const QSqlDatabase& db, const DatosConcu
   comprobarLectura(q);
 
   std::vector<Entrada> r;
-  for (Entrada& e : entradasDelConcurso(db, c.fecha, c.numero)) {
+  for (Entrada& e : entradasDelConcurso(db, ClaveConcurso::deIso(c.fecha, c.numero))) {
     const auto it = seleccion.constFind(clave(e.anilla, e.anio));
     if (it == seleccion.constEnd()) continue;  // another ring type or zone
     if (it->hayPaloma && it->hayClub) {

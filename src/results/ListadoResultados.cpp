@@ -129,12 +129,12 @@ void imprimirFila(Impresora& imp, const FilaResultado& f, int y, const QString& 
 
 NombresSocios::NombresSocios(const QSqlDatabase& db, int ancho) : db_(db), ancho_(ancho) {}
 
-QString NombresSocios::nombre(const QString& club, const QString& socio) {
-  const QString clave = club + u'\x1f' + socio;
+QString NombresSocios::nombre(const ClaveSocio& socio) {
+  const QString clave = socio.Club + u'\x1f' + socio.Codigo;
   auto it = cache_.constFind(clave);
   if (it == cache_.constEnd()) {
     const Fila f =
-        fila(db_, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
+        fila(db_, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
     const QString texto = f.isEmpty() ? QString()
                                       : f.value(QStringLiteral("Nombre")).toString() + u' ' +
                                             f.value(QStringLiteral("Apellidos")).toString();
@@ -212,7 +212,7 @@ void ImprimirResultados(Impresora& imp, const QSqlDatabase& db, const DatosLista
       empezarPagina();
       y = kFilaTitulos + 1;
     }
-    imprimirFila(imp, f, y + 1, nombres.nombre(f.club, f.socio), formato);
+    imprimirFila(imp, f, y + 1, nombres.nombre({f.club, f.socio}), formato);
     ++y;
   }
 }

@@ -49,7 +49,7 @@ struct BloqueApuestas {
 class NombresSocios {
  public:
   NombresSocios(const QSqlDatabase& db, int ancho);
-  QString nombre(const QString& club, const QString& socio);
+  QString nombre(const ClaveSocio& socio);
 
  private:
   QSqlDatabase db_;

@@ -2,6 +2,7 @@
 // The classification of one race as the results engine builds it: its
 // rows, the request that produced it and what the calculation has to tell.
 
+#include "app/Claves.h"
 #include "app/Mensaje.h"
 
 #include <QString>
@@ -66,6 +67,7 @@ struct PeticionCalculo {
   QString fecha;     // race date, ISO
   QString numero;    // race number, two digits
   ModoResultado modo = ModoResultado::General;
+  ClaveConcurso clave() const { return ClaveConcurso::deIso(fecha, numero); }
   int metodo = kSueltaPalomar;  // MetodoCalculo
   QString serie;     // series chosen for a Serie classification
   LimitesReloj limites;

@@ -35,14 +35,15 @@ std::vector<ConcursoDelDia> concursosDelDia(const QSqlDatabase& db, const QStrin
   return r;
 }
 
-std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
+  const QString fecha = concurso.fechaIso();
   const Fila f = fila(db,
                       QStringLiteral("SELECT c.Numero, c.CodigoApuestaTipo, p.Nombre AS Suelta, "
                                      "k.Campeonato FROM Concurso c "
                                      "LEFT JOIN PuntoSuelta p ON p.Codigo = c.PuntoSuelta "
                                      "LEFT JOIN Campeonato k ON k.Codigo = c.TCampeonato "
                                      "WHERE c.Fecha = ? AND c.Numero = ?"),
-                      {fecha, numero.trimmed()});
+                      {fecha, concurso.numero.trimmed()});
   if (f.isEmpty()) return std::nullopt;
   ConcursoElegido c;
   c.fecha = fecha;
@@ -50,13 +51,13 @@ std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const QStr
   c.campeonato = f.value(QStringLiteral("Campeonato")).toString();
   c.puntoSuelta = f.value(QStringLiteral("Suelta")).toString();
   c.palomasPuntuan = static_cast<int>(PalomasPuntuanCampeonato(db, c.campeonato));
-  c.modo = modoGuardado(db, fecha, c.numero);
+  c.modo = modoGuardado(db, c.clave());
   const QString apuesta = f.value(QStringLiteral("CodigoApuestaTipo")).toString().trimmed();
   c.apuestas = !apuesta.isEmpty() && apuesta != QLatin1String("0");
   c.campeonatoNacional = esCampeonatoNacional(c.campeonato);
   const auto series =
       filas(db, QStringLiteral("SELECT Codigo FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo"),
-            {fecha, c.numero});
+            c.clave().valores());
   for (const Fila& s : series)
     c.series << s.value(QStringLiteral("Codigo")).toString();
   return c;
@@ -74,13 +75,13 @@ Clasificacion clasificacionCalculada(const PeticionCalculo& p, ResultadoCalculo&
   return c;
 }
 
-Clasificacion clasificacionGuardada(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+Clasificacion clasificacionGuardada(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   Clasificacion c;
-  c.fecha = fecha;
-  c.numero = numero;
+  c.fecha = concurso.fechaIso();
+  c.numero = concurso.numero;
   c.modo = ModoResultado::General;
   c.listada = true;
-  c.filas = ListarResultados(db, fecha, numero);
+  c.filas = ListarResultados(db, concurso);
   return c;
 }
 

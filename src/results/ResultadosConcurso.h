@@ -37,6 +37,7 @@ std::vector<ConcursoDelDia> concursosDelDia(const QSqlDatabase& db, const QStrin
 struct ConcursoElegido {
   QString fecha;        // ISO
   QString numero;       // as stored
+  ClaveConcurso clave() const { return ClaveConcurso::deIso(fecha, numero); }
   QString campeonato;   // championship name ("" when the code is missing)
   QString puntoSuelta;  // release point name ("" when missing)
   QStringList series;   // its series codes, in code order
@@ -49,13 +50,14 @@ struct ConcursoElegido {
 };
 
 // Nothing when there is no race with that date and number.
-std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 // A classification as the window shows it, with the race it belongs to:
 // storing, printing and the minimum speed work on that race, whatever the
 // race boxes show by then.
 struct Clasificacion {
   QString fecha, numero;  // the race
+  ClaveConcurso clave() const { return ClaveConcurso::deIso(fecha, numero); }
   ModoResultado modo = ModoResultado::Ninguno;
   QString serie;          // the series of a Serie classification
   bool listada = false;   // reloaded from the stored general results
@@ -71,7 +73,7 @@ Clasificacion clasificacionCalculada(const PeticionCalculo& p, ResultadoCalculo&
 
 // The stored general classification of a race: mode General whatever the
 // race stored last, so that storing it again writes the general fields.
-Clasificacion clasificacionGuardada(const QSqlDatabase& db, const QString& fecha, const QString& numero);
+Clasificacion clasificacionGuardada(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 // The calculation request of a race with the calculation method in force
 // and the clock limits of the system parameters.

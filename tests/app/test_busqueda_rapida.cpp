@@ -226,7 +226,7 @@ TEST_F(BusquedaRapidaTest, ClubSocioPalomaListasYRespuesta) {
   EXPECT_TRUE(sociosDeClub(b.db, "00401").empty());
 
   QStringList palomas;
-  for (const auto& p : palomasDeSocio(b.db, fixtures::kClubNorte, "0001")) palomas << p.texto;
+  for (const auto& p : palomasParaBusqueda(b.db, {fixtures::kClubNorte, "0001"})) palomas << p.texto;
   EXPECT_EQ(palomas, (QStringList{"ESP1311872-2025", "ESP1311873-2025", "ESP1311874-2025", "ESP1203456-2024",
                                   "ESP1203457-2024"}));
 

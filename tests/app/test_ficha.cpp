@@ -58,6 +58,14 @@ QStringList textos(const SalidaFicha& r) {
   return t;
 }
 
+// A club as the card's boxes hold it with only a code and a name typed.
+registros::Club clubTecleado(const QString& codigo, const QString& nombre = {}) {
+  registros::Club c;
+  c.Codigo = codigo;
+  c.Nombre = nombre;
+  return c;
+}
+
 }  // namespace
 
 // First, previous, next and last from a record shown; the ends hold.
@@ -145,7 +153,7 @@ TEST_F(FichaTest, NuevoYAceptarGuardanConValoresPorDefecto) {
   const ResultadoFicha<registros::Club> n = f.nuevo();
   EXPECT_EQ(n.cajas, SalidaFicha::Cajas::Vacias);
   EXPECT_TRUE(f.estado().clavesEditables());
-  const ResultadoFicha<registros::Club> r = f.aceptar({.Codigo = " 7", .Nombre = "C.C. 'EL 50%_'"});
+  const ResultadoFicha<registros::Club> r = f.aceptar(clubTecleado(" 7", "C.C. 'EL 50%_'"));
   EXPECT_TRUE(r.mensajes.empty()) << textos(r).join('|').toStdString();
   EXPECT_TRUE(r.guardado);
   EXPECT_EQ(codigoDe(r), "00007");
@@ -219,7 +227,7 @@ TEST_F(FichaTest, AceptarRechazadoDejaLaEdicionAbierta) {
     f.abrir();
     f.buscado({"00202"});
     f.nuevo();
-    const ResultadoFicha<registros::Club> r = f.aceptar({.Codigo = c.codigo, .Nombre = "TECLEADO"});
+    const ResultadoFicha<registros::Club> r = f.aceptar(clubTecleado(c.codigo, "TECLEADO"));
     ASSERT_EQ(r.mensajes.size(), 1u) << c.nombre;
     EXPECT_EQ(r.mensajes[0].texto, c.mensaje) << c.nombre;
     EXPECT_EQ(r.mensajes[0].tipo, c.tipo) << c.nombre;
@@ -243,7 +251,10 @@ TEST_F(FichaTest, CodigoRellenadoAntesDeLosDerechos) {
   FichaRegistro<registros::PuntoSuelta> f = registros::fichaPuntosSuelta(base.db, kClubInstalacion);
   f.abrir();
   f.nuevo();
-  const SalidaFicha r = f.aceptar({"7", "X"});
+  registros::PuntoSuelta p;
+  p.Codigo = "7";
+  p.Nombre = "X";
+  const SalidaFicha r = f.aceptar(p);
   ASSERT_EQ(textos(r), QStringList{
       "Este Punto de Suelta está clasificado como federativo, y solo la federación puede modificarlo.\n"
       "Un club puede usar los códigos del 500 en adelante."});
@@ -265,9 +276,9 @@ TEST_F(FichaTest, ComprobacionesPropiasPorGancho) {
   FichaRegistro<registros::Club> f = clubes(kClubFederacion, g);
   f.abrir();
   f.nuevo();
-  EXPECT_EQ(textos(f.aceptar({.Codigo = "00400"})), QStringList{"Falta el nombre."});
+  EXPECT_EQ(textos(f.aceptar(clubTecleado("00400"))), QStringList{"Falta el nombre."});
   EXPECT_TRUE(f.estado().clavesEditables());
-  EXPECT_TRUE(f.aceptar({.Codigo = "00400", .Nombre = "BIEN"}).guardado);
+  EXPECT_TRUE(f.aceptar(clubTecleado("00400", "BIEN")).guardado);
   EXPECT_EQ(antes, 2);
 }
 

@@ -30,9 +30,9 @@ TEST_F(ValidacionesTest, BusquedasDeCodigosConSusMensajes) {
        "El código del club no existe. Si desea buscarlo pulse la tecla <F4>."},
       {[&] { return ValidarClub(b.db, "0'1;--"); },
        "El código del club no existe. Si desea buscarlo pulse la tecla <F4>."},
-      {[&] { return ValidarSocio(b.db, "", "0001"); },
+      {[&] { return ValidarSocio(b.db, {"", "0001"}); },
        "El código del socio no puede ser un valor nulo. Si desea buscarlo pulse la tecla <F5>."},
-      {[&] { return ValidarSocio(b.db, kClubNorte, "9999"); },
+      {[&] { return ValidarSocio(b.db, {kClubNorte, "9999"}); },
        "El código del socio no existe en este club. Si desea buscarlo pulse la tecla <F5>."},
       {[&] { return ValidarPuntoSuelta(b.db, ""); },
        "El código del punto de suelta no puede ser un valor nulo. Si desea buscarlo pulse la tecla <F6>."},
@@ -54,7 +54,7 @@ TEST_F(ValidacionesTest, BusquedasDeCodigosConSusMensajes) {
   EXPECT_EQ(club.registro.gCodigoClub, kClubNorte);
   EXPECT_EQ(club.registro.gZonaClub, "NORTE");
   EXPECT_FALSE(club.registro.gNombreClub.trimmed().isEmpty());
-  const auto socio = ValidarSocio(b.db, kClubNorte, "0002");
+  const auto socio = ValidarSocio(b.db, {kClubNorte, "0002"});
   ASSERT_TRUE(socio.valido);
   EXPECT_EQ(socio.registro.gCodigoSocio, "0002");
   EXPECT_EQ(socio.registro.gNombreSocio, "MARIA");
@@ -78,7 +78,7 @@ TEST_F(ValidacionesTest, SocioQuePuedeTenerPalomas) {
       {"00101", "0003", ""},
   };
   for (const auto& [club, socio, mensaje] : casos) {
-    const Comprobacion r = ValidarSocioPaloma(b.db, club, socio);
+    const Comprobacion r = ValidarSocioPaloma(b.db, {club, socio});
     EXPECT_EQ(r.mensaje.toStdString(), mensaje) << club << "/" << socio;
     EXPECT_EQ(r.valido, *mensaje == '\0');
   }

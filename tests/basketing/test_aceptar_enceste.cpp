@@ -78,7 +78,7 @@ TEST_F(AceptarTest, FederativeShortcut) {
   };
   for (const Caso& c : {Caso{"CAN1234567", 2014, "", "CO"}, Caso{"CAN7654321", 2013, "CO", "CO"}}) {
     const auto m = abrir();
-    ASSERT_TRUE(m->elegirPaloma(c.anilla, c.anio).hecho());
+    ASSERT_TRUE(m->elegirPaloma({c.anilla, c.anio}).hecho());
     marcar(*m, "01", C::FC);
     marcar(*m, "03", C::FC);
     marcar(*m, "50", C::SE);
@@ -95,7 +95,7 @@ TEST_F(AceptarTest, FederativeShortcutRefusals) {
   auto r = m->concursoFederativo();  // nothing selected: nothing, silently
   EXPECT_FALSE(r.hecho());
   EXPECT_FALSE(r.mensaje);
-  ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
   r = m->concursoFederativo();
   ASSERT_TRUE(r.mensaje);
   EXPECT_EQ(r.mensaje->texto, "La Paloma no puede participar en Concursos Federativos.");
@@ -108,7 +108,7 @@ TEST_F(AceptarTest, FederativeShortcutRefusals) {
 TEST_F(AceptarTest, AMarkIsNeededAndFcMarksPass) {
   paloma(b.db, "ESP0000001", 2014);
   const auto m = abrir();
-  ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
   auto r = m->aceptar();
   EXPECT_EQ(r.estado, ResultadoMesa::Estado::Rechazado);
   ASSERT_TRUE(r.mensaje);
@@ -154,7 +154,7 @@ TEST_F(AceptarTest, QuotaOfTheMember) {
     tresEnCompeticion();
     paloma(b.db, "ESP0000001", 2014);
     const auto m = abrir();
-    ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+    ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
     marcar(*m, "01", c.marcaEn01);
     const auto r = m->aceptar();
     if (c.mensaje.isEmpty()) {
@@ -190,7 +190,7 @@ TEST_F(AceptarTest, TwoFullRacesNameTheFirstAndAMissingLimitIsSaid) {
   ejecutar(b.db, "UPDATE Campeonato SET NPalomas = 0 WHERE Codigo IN ('01', '03')");
   paloma(b.db, "ESP0000001", 2014);
   auto m = abrir();
-  ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
   marcar(*m, "03", C::CO);
   marcar(*m, "01", C::CO);
   auto r = m->aceptar();
@@ -217,7 +217,7 @@ TEST_F(AceptarTest, FirstSaveStoresEntryRacesTotalsAndBasket) {
     ejecutar(b.db, "UPDATE Concurso SET Duracion = ? WHERE Fecha = ?", {c.duracion, kFechaMesa});
     paloma(b.db, "ESP0000001", 2014, false);
     const auto m = abrir();
-    ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+    ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
     m->serieAnilla = "  S123  ";
     marcar(*m, "50", C::SE);
     marcar(*m, "03", C::CO);
@@ -255,7 +255,7 @@ TEST_F(AceptarTest, YoungOrAdultFromTheRaceYear) {
     const QString a = QStringLiteral("ESP00%1").arg(c.anio);
     paloma(b.db, a, c.anio);
     const auto m = abrir();
-    ASSERT_TRUE(m->elegirPaloma(a, c.anio).hecho());
+    ASSERT_TRUE(m->elegirPaloma({a, c.anio}).hecho());
     marcar(*m, "50", C::CO);
     ASSERT_TRUE(m->aceptar().hecho());
     EXPECT_EQ(leer("SELECT Pichon FROM PaloConc WHERE Paloma = ?", {a}).toInt() != 0, c.pichon) << c.anio;
@@ -269,7 +269,7 @@ TEST_F(AceptarTest, ResaveKeepsTheBasketAndChangesWhatWasChanged) {
   ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") VALUES (?, '03', "
                  "'ESP0000001', 2014, 1)",
            {kFechaMesa});
-  for (const char* n : {"01", "03"}) ActualizarNumeroPalomasConcurso(b.db, kFechaMesa, n);
+  for (const char* n : {"01", "03"}) ActualizarNumeroPalomasConcurso(b.db, ClaveConcurso::deIso(kFechaMesa, n));
   ActualizarDatosCesta(b.db, kFechaMesa, kMacho, 1, "101", false);
   auto m = abrir();
   ASSERT_TRUE(m->elegirEncestada(0).hecho());
@@ -303,7 +303,7 @@ TEST_F(AceptarTest, ClubRaceMarkedFcAsksForAnOutOfCompetitionBasket) {
   paloma(b.db, "ESP0000001", 2014, true);
   paloma(b.db, "ESP0000002", 2014, true);
   const auto m = abrir();
-  ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
   marcar(*m, "50", C::FC);
   ASSERT_TRUE(m->aceptar().hecho());
   // Basket 1 is the open cocks' basket in competition: an FC cock opens 3.
@@ -311,7 +311,7 @@ TEST_F(AceptarTest, ClubRaceMarkedFcAsksForAnOutOfCompetitionBasket) {
   EXPECT_EQ(leer("SELECT Modalidad FROM ConcursoCestaDesglose WHERE Fecha = ? AND NumeroCesta = 3", {kFechaMesa})
                 .toString(),
             "FC");
-  ASSERT_TRUE(m->elegirPaloma("ESP0000002", 2014).hecho());
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000002", 2014}).hecho());
   marcar(*m, "50", C::CO);
   marcar(*m, "03", C::FC);  // FC in another race does not count for the basket
   ASSERT_TRUE(m->aceptar().hecho());
@@ -325,7 +325,7 @@ TEST_F(AceptarTest, AFailedSaveLeavesEverythingAndKeepsTheSelection) {
   const auto antes = vindaro::filas(b.db, "SELECT Numero, Total, Competicion FROM Concurso WHERE Fecha = ?", {kFechaMesa});
   const auto cestas = vindaro::filas(b.db, "SELECT * FROM ConcursoCestaDesglose ORDER BY NumeroCesta");
   const auto m = abrir();
-  ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
   marcar(*m, "50", C::CO);
   marcar(*m, "03", C::CO);
   const auto r = m->aceptar();
@@ -360,7 +360,7 @@ TEST_F(AceptarTest, TheListAfterEachOperationIsTheListOfAFreshLoad) {
   };
   const auto m = abrir();
   const auto aceptar = [&](const QString& anilla, int anio, const QString& numero, C columna) {
-    ASSERT_TRUE(m->elegirPaloma(anilla, anio).hecho());
+    ASSERT_TRUE(m->elegirPaloma({anilla, anio}).hecho());
     marcar(*m, numero, columna);
     ASSERT_TRUE(m->aceptar().hecho());
     EXPECT_EQ(claves(*m), claves(*abrir())) << anilla.toStdString();

@@ -191,9 +191,9 @@ TEST_F(CestasTest, BorrarPaloma) {
   encestar("F2", true, 1, {"01"}, "CO");
   encestar("OTRA", true, 1, {"01", "03"}, "CO");  // also in a race of point 002
   ActualizarDatosCesta(b.db, F, "Macho", 1, "001", true);
-  for (const char* n : {"01", "02"}) ActualizarNumeroPalomasConcurso(b.db, F, n);
+  for (const char* n : {"01", "02"}) ActualizarNumeroPalomasConcurso(b.db, ClaveConcurso::deIso(F, n));
 
-  BorrarPaloma(b.db, F, "F1", 2025, "001", {"01", "02"});
+  BorrarPaloma(b.db, F, {"F1", 2025}, "001", {"01", "02"});
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc WHERE Paloma = 'F1'").toInt(), 0);
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloSeri WHERE Paloma = 'F1'").toInt(), 0);
   EXPECT_EQ(cesta(1).value("NumeroPalomas").toInt(), 2);
@@ -203,12 +203,12 @@ TEST_F(CestasTest, BorrarPaloma) {
   EXPECT_EQ(fila(b.db, "SELECT Total FROM Concurso WHERE Numero = '02'").value("Total").toInt(), 0);
 
   // A pigeon that keeps a race row of the date keeps its entry.
-  BorrarPaloma(b.db, F, "OTRA", 2025, "001", {"01", "02"});
+  BorrarPaloma(b.db, F, {"OTRA", 2025}, "001", {"01", "02"});
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc WHERE Paloma = 'OTRA'").toInt(), 1);
   EXPECT_EQ(valor(b.db, "SELECT NConcurso FROM PaloSeri WHERE Paloma = 'OTRA'").toString(), "03");
 
   // Without an entry no basket 0 row is made.
-  BorrarPaloma(b.db, F, "NADIE", 2025, "001", {"01"});
+  BorrarPaloma(b.db, F, {"NADIE", 2025}, "001", {"01"});
   EXPECT_TRUE(cesta(0).isEmpty());
 }
 
@@ -248,7 +248,7 @@ TEST_F(CestasTest, CambiarDeCesta) {
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.destino);
-    const auto m = CambiarPalomaCesta(b.db, c.anilla, 2025, c.sexo, c.origen, c.destino, F, "001", true, c.tipo);
+    const auto m = CambiarPalomaCesta(b.db, {{c.anilla, 2025}, c.sexo, c.origen, c.destino, c.tipo}, F, "001", true);
     if (QString(c.mensajeContiene).isEmpty()) {
       EXPECT_FALSE(m.has_value());
     } else {

@@ -64,20 +64,20 @@ TEST_F(EncesteTest, SocioDelClub) {
   } casos[] = {{"00101", "0001", true}, {"00101", "9999", false}, {"00101", "", false},
                {"00101", "0009", false},  // only in club 00202
                {"00101", "00'1", false},  {"00202", "0009", true}};
-  for (const auto& c : casos) EXPECT_EQ(SocioDelClub(b.db, c.club, c.socio).has_value(), c.hallado) << c.socio;
+  for (const auto& c : casos) EXPECT_EQ(SocioDelClub(b.db, {c.club, c.socio}).has_value(), c.hallado) << c.socio;
 }
 
 TEST_F(EncesteTest, RegistroDelEncesteDeUnSocio) {
-  EXPECT_FALSE(EncesteFinalizado(b.db, "00101", "0001", fixtures::kFechaDia, "101"));
-  IniciarEnceste(b.db, "00101", "0001", fixtures::kFechaDia, "101");
-  IniciarEnceste(b.db, "00101", "0001", fixtures::kFechaDia, "101");
+  EXPECT_FALSE(EncesteFinalizado(b.db, {"00101", "0001"}, fixtures::kFechaDia, "101"));
+  IniciarEnceste(b.db, {"00101", "0001"}, fixtures::kFechaDia, "101");
+  IniciarEnceste(b.db, {"00101", "0001"}, fixtures::kFechaDia, "101");
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Enceste").toInt(), 1);
   EXPECT_EQ(valor(b.db, "SELECT Finalizado FROM Enceste").toInt(), 0);
-  EXPECT_FALSE(EncesteFinalizado(b.db, "00101", "0001", fixtures::kFechaDia, "101"));
+  EXPECT_FALSE(EncesteFinalizado(b.db, {"00101", "0001"}, fixtures::kFechaDia, "101"));
   ejecutar(b.db, "UPDATE Enceste SET Finalizado = -1");
-  IniciarEnceste(b.db, "00101", "0001", fixtures::kFechaDia, "101");
-  EXPECT_TRUE(EncesteFinalizado(b.db, "00101", "0001", fixtures::kFechaDia, "101"));
-  EXPECT_FALSE(EncesteFinalizado(b.db, "00101", "0002", fixtures::kFechaDia, "101"));
+  IniciarEnceste(b.db, {"00101", "0001"}, fixtures::kFechaDia, "101");
+  EXPECT_TRUE(EncesteFinalizado(b.db, {"00101", "0001"}, fixtures::kFechaDia, "101"));
+  EXPECT_FALSE(EncesteFinalizado(b.db, {"00101", "0002"}, fixtures::kFechaDia, "101"));
 }
 
 TEST(EsquemaEnceste, UnaBaseAnteriorRecibeLaTablaEnceste) {
@@ -86,7 +86,7 @@ TEST(EsquemaEnceste, UnaBaseAnteriorRecibeLaTablaEnceste) {
   ejecutar(b.db, "PRAGMA user_version = 3");
   aplicarEsquema(b.db);
   EXPECT_EQ(versionEsquema(b.db), kVersionEsquema);
-  IniciarEnceste(b.db, "00101", "0001", "2026-05-16", "101");
+  IniciarEnceste(b.db, {"00101", "0001"}, "2026-05-16", "101");
   EXPECT_THROW(ejecutar(b.db, "INSERT INTO Enceste (Club, Socio, FechaConcurso, PuntoSuelta) VALUES "
                               "('00101', '0001', '2026-05-16', '101')"),
                ErrorBD);

@@ -385,7 +385,7 @@ class CargaHojaTest : public ::testing::Test {
 };
 
 TEST_F(CargaHojaTest, HojaDeUnSocio) {
-  const auto h = CargarHojaEnceste(b.db, fixtures::kFechaDia, "101", "00101", "0001");
+  const auto h = CargarHojaEnceste(b.db, fixtures::kFechaDia, "101", {"00101", "0001"});
   ASSERT_TRUE(h.has_value());
   ASSERT_EQ(h->concursos.size(), 2u);
   EXPECT_EQ(h->concursos[0].numero, "51");
@@ -417,25 +417,25 @@ TEST_F(CargaHojaTest, HojaDeUnSocio) {
   EXPECT_EQ(c.localidadClub, "LA LAGUNA");
   EXPECT_FALSE(c.licenciaNacional);
 
-  EXPECT_FALSE(CargarHojaEnceste(b.db, fixtures::kFechaDia, "101", "00101", "0009").has_value());
+  EXPECT_FALSE(CargarHojaEnceste(b.db, fixtures::kFechaDia, "101", {"00101", "0009"}).has_value());
 }
 
 TEST_F(CargaHojaTest, CabeceraDeLaPrimeraCarreraDelPunto) {
   // A lower race number at another point of the date does not head the sheet.
   GuardarRegistro(b.db, "PuntoSuelta", {{"Codigo", "102"}, {"Nombre", "TEGUISE"}}, {"Codigo"});
   carrera("40", "50", "102");
-  EXPECT_EQ(CabeceraHojaSocio(b.db, fixtures::kFechaDia, "101", "00101", "0001", "X", false).tipoConcurso,
+  EXPECT_EQ(CabeceraHojaSocio(b.db, fixtures::kFechaDia, "101", {"00101", "0001"}, "X", false).tipoConcurso,
             std::optional<QString>("VELOCIDAD"));
 }
 
 TEST_F(CargaHojaTest, CierreDesdeLasEntradasDelSocio) {
   ejecutar(b.db, "UPDATE Concurso SET HCierre = NULL WHERE Numero = '51'");
   ejecutar(b.db, "UPDATE PaloConc SET HCierre = '00:00:00' WHERE Club = '00101' AND Socio = '0001'");
-  EXPECT_EQ(CabeceraHojaSocio(b.db, fixtures::kFechaDia, "101", "00101", "0001", "X", false).hCierre, "");
+  EXPECT_EQ(CabeceraHojaSocio(b.db, fixtures::kFechaDia, "101", {"00101", "0001"}, "X", false).hCierre, "");
   ejecutar(b.db,
            "UPDATE PaloConc SET HCierre = '18:30:00' WHERE rowid = (SELECT MAX(rowid) FROM PaloConc WHERE Club = "
            "'00101' AND Socio = '0001')");
-  EXPECT_EQ(CabeceraHojaSocio(b.db, fixtures::kFechaDia, "101", "00101", "0001", "X", false).hCierre, "18:30:00");
+  EXPECT_EQ(CabeceraHojaSocio(b.db, fixtures::kFechaDia, "101", {"00101", "0001"}, "X", false).hCierre, "18:30:00");
 }
 
 TEST_F(CargaHojaTest, CarrerasNacionalesYDeZona) {

@@ -182,7 +182,7 @@ TEST_F(MesaTest, ClickRulesOfTheMarks) {
   };
   for (const Caso& c : casos) {
     const auto m = abrir();
-    ASSERT_TRUE(m->elegirPaloma(c.anilla, c.anio).hecho()) << c.nombre;
+    ASSERT_TRUE(m->elegirPaloma({c.anilla, c.anio}).hecho()) << c.nombre;
     for (C clic : c.clics) EXPECT_FALSE(m->pulsarMarca(fila(*m, c.carrera), clic).mensaje) << c.nombre;
     EXPECT_EQ(marcas(*m, c.carrera), c.marca) << c.nombre;
   }
@@ -217,8 +217,8 @@ TEST_F(MesaTest, FlyablePigeonsByYear) {
   EXPECT_EQ(m->anillasPorAnio()[0].size(), 4);
   EXPECT_EQ(m->anillasPorAnio()[1].size(), 2);
   EXPECT_EQ(m->anillasPorAnio()[2].front(), "ESP0010000");
-  EXPECT_TRUE(m->palomaDisponible("ESP0010000", 2014));
-  EXPECT_FALSE(m->palomaDisponible("ESP0010000", 2012));
+  EXPECT_TRUE(m->palomaDisponible({"ESP0010000", 2014}));
+  EXPECT_FALSE(m->palomaDisponible({"ESP0010000", 2012}));
 }
 
 TEST_F(MesaTest, FlyablePigeonsExampleOfThreeYears) {
@@ -269,13 +269,13 @@ TEST_F(MesaTest, PickRefusals) {
   entrada(b.db, "ESP0000004", 2014, {{"50", "CO"}}, 1);
   const auto m = abrir();
 
-  auto r = m->elegirPaloma("ESP0000003", 2014);
+  auto r = m->elegirPaloma({"ESP0000003", 2014});
   ASSERT_TRUE(r.mensaje);
   EXPECT_EQ(r.mensaje->texto, "Paloma ya seleccionada.");
   EXPECT_FALSE(m->seleccion());
 
-  ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
-  r = m->elegirPaloma("ESP0000002", 2014);
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
+  r = m->elegirPaloma({"ESP0000002", 2014});
   ASSERT_TRUE(r.mensaje);
   EXPECT_EQ(r.mensaje->texto, "Debe Aceptar o Cancelar la operación para elegir otra paloma.");
   EXPECT_EQ(r.mensaje->titulo, "Pembrilo");
@@ -307,7 +307,7 @@ TEST_F(MesaTest, SelectingABasketedPigeonFillsItsDataAndMarks) {
 TEST_F(MesaTest, ChangeProposesABasketForTheOtherSexEachTime) {
   paloma(b.db, "ESP0000001", 2014, true);
   const auto m = abrir();
-  ASSERT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
   EXPECT_EQ(m->seleccion()->sexo, kMacho);
   for (int vez = 0; vez < 2; ++vez) {
     ASSERT_TRUE(m->cambiarSexo().hecho());
@@ -321,7 +321,7 @@ TEST_F(MesaTest, ChangeProposesABasketForTheOtherSexEachTime) {
 TEST_F(MesaTest, RemovingTheLastPigeonEmptiesTheList) {
   paloma(b.db, "ESP0012345", 2014);
   entrada(b.db, "ESP0012345", 2014, {{"50", "CO"}}, 1);
-  ActualizarNumeroPalomasConcurso(b.db, kFechaMesa, "50");
+  ActualizarNumeroPalomasConcurso(b.db, ClaveConcurso::deIso(kFechaMesa, "50"));
   const auto m = abrir();
   EXPECT_EQ(m->preguntaQuitar(0), "¿Desea quitar del enceste la paloma <2014-ESP0012345?");
   ASSERT_TRUE(m->elegirEncestada(0).hecho());
@@ -340,26 +340,26 @@ TEST_F(MesaTest, FinalisingWritesTheMissingRecordAndBlocksPicking) {
   ejecutar(b.db, "DELETE FROM Enceste");
   const auto m = abrir();
   ASSERT_TRUE(m->finalizar(true).hecho());
-  EXPECT_TRUE(EncesteFinalizado(b.db, kClub, kSocio, kFechaMesa, "101"));
-  const auto r = m->elegirPaloma("ESP0000001", 2014);
+  EXPECT_TRUE(EncesteFinalizado(b.db, {kClub, kSocio}, kFechaMesa, "101"));
+  const auto r = m->elegirPaloma({"ESP0000001", 2014});
   ASSERT_TRUE(r.mensaje);
   EXPECT_EQ(r.mensaje->texto, "No se puede elegir otra paloma debido a que se ha finalizado el enceste.");
   EXPECT_FALSE(m->preguntaQuitar(0));
 
   ASSERT_TRUE(m->finalizar(false).hecho());
-  EXPECT_FALSE(EncesteFinalizado(b.db, kClub, kSocio, kFechaMesa, "101"));
-  EXPECT_TRUE(m->elegirPaloma("ESP0000001", 2014).hecho());
+  EXPECT_FALSE(EncesteFinalizado(b.db, {kClub, kSocio}, kFechaMesa, "101"));
+  EXPECT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
 }
 
 TEST_F(MesaTest, AFailedFinalisingChangesNothing) {
-  IniciarEnceste(b.db, kClub, kSocio, kFechaMesa, "101");
+  IniciarEnceste(b.db, {kClub, kSocio}, kFechaMesa, "101");
   ejecutar(b.db, "CREATE TRIGGER noFinalizar BEFORE UPDATE ON Enceste BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
   const auto m = abrir();
   const auto r = m->finalizar(true);
   EXPECT_EQ(r.estado, ResultadoMesa::Estado::Fallido);
   EXPECT_TRUE(r.mensaje);
   EXPECT_FALSE(m->finalizado());
-  EXPECT_FALSE(EncesteFinalizado(b.db, kClub, kSocio, kFechaMesa, "101"));
+  EXPECT_FALSE(EncesteFinalizado(b.db, {kClub, kSocio}, kFechaMesa, "101"));
 }
 
 TEST_F(MesaTest, ReopeningOnlyBeforeTheRaceDay) {

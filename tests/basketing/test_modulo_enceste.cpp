@@ -36,7 +36,7 @@ TEST_F(RecuentoTest, TotalCompeticionYPuntuan) {
   for (const auto& c : casos) {
     ejecutar(b.db, "UPDATE Genera SET PorcentajePuntos = ?", {c.porcentaje});
     entradas(c.co, c.fc);
-    ActualizarNumeroPalomasConcurso(b.db, "2026-06-06", "51");
+    ActualizarNumeroPalomasConcurso(b.db, {QDate(2026, 6, 6), "51"});
     const Fila f = cuentas();
     EXPECT_EQ(f["Total"].toInt(), c.co + c.fc);
     EXPECT_EQ(f["Competicion"].toInt(), c.co);
@@ -51,7 +51,7 @@ TEST_F(RecuentoTest, TipoDeConcursoExactoYConcursoInexistente) {
   EXPECT_EQ(CalcularPorcentajePalomasPuntuan(b.db, "velocidad"), 0);
   EXPECT_EQ(CalcularPorcentajePalomasPuntuan(b.db, "VELOCIDAD "), 0);
   entradas(4, 0);
-  ActualizarNumeroPalomasConcurso(b.db, "2026-06-06", "52");  // no such race: nothing written
+  ActualizarNumeroPalomasConcurso(b.db, {QDate(2026, 6, 6), "52"});  // no such race: nothing written
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Concurso").toInt(), 1);
   EXPECT_EQ(cuentas()["Total"].toInt(), 0);
 }

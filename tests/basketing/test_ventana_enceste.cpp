@@ -237,7 +237,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
 
   void encesteFinalizado() {
     QVERIFY_THROWS_NO_EXCEPTION(GuardarConfiguracionCestas(base->db, fixtures::kFechaDia, "101", 20, 20, false));
-    IniciarEnceste(base->db, "00101", "0001", fixtures::kFechaDia, "101");
+    IniciarEnceste(base->db, {"00101", "0001"}, fixtures::kFechaDia, "101");
     ejecutar(base->db, "UPDATE Enceste SET Finalizado = -1");
     ejecutar(base->db, "DELETE FROM EscriturasCesta");
     auto f = abrir();

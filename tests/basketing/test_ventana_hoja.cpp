@@ -111,7 +111,7 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
   // job; with every box unticked nothing prints and the panel goes away;
   // a failed print keeps it for another try.
   void panelImprimeLaHoja() {
-    auto hoja = CargarHojaEnceste(base->db, fixtures::kFechaDia, "101", "00101", "0001");
+    auto hoja = CargarHojaEnceste(base->db, fixtures::kFechaDia, "101", {"00101", "0001"});
     QVERIFY(hoja.has_value());
     const CopiasHoja ofrecidas = hoja->copias;
     QWidget desk;

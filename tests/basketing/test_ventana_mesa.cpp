@@ -286,7 +286,7 @@ class VentanaMesa : public QObject, public PruebaMesa {
       boton(f.get(), 1)->click();
       QCOMPARE(textos(), QStringList{"¿Desea finalizar el enceste?"});
       QVERIFY(hijo<QLabel>(f.get(), "lblEncesteFinalizado")->isVisible());
-      QVERIFY(EncesteFinalizado(base->db, kClub, kSocio, kFechaMesa, "101"));
+      QVERIFY(EncesteFinalizado(base->db, {kClub, kSocio}, kFechaMesa, "101"));
       elegir(f.get(), "ESP0000002");
       QCOMPARE(textos().last(),
                QStringLiteral("No se puede elegir otra paloma debido a que se ha finalizado el enceste."));
@@ -302,10 +302,10 @@ class VentanaMesa : public QObject, public PruebaMesa {
       QCOMPARE(textos(), QStringList{"El enceste está finalizado. ¿Desea volver a desmarcarlo?"});
       QVERIFY(!hijo<QLabel>(f.get(), "lblEncesteFinalizado")->isVisible());
       QCOMPARE(boton(f.get(), 1)->text().remove(u'&'), QStringLiteral("Finalizar Enceste"));
-      QVERIFY(!EncesteFinalizado(base->db, kClub, kSocio, kFechaMesa, "101"));
+      QVERIFY(!EncesteFinalizado(base->db, {kClub, kSocio}, kFechaMesa, "101"));
     }
     // On the race day nothing happens.
-    FinalizarEnceste(base->db, kClub, kSocio, kFechaMesa, "101", true);
+    FinalizarEnceste(base->db, {kClub, kSocio}, kFechaMesa, "101", true);
     FijarHoy([] { return QDate(2014, 6, 7); });
     mensajes.clear();
     const auto f = abrir(e);

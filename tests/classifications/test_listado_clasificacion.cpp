@@ -17,9 +17,6 @@ namespace {
 using namespace clasificaciones;
 using fixtures::Palabra;
 
-// Column n of a font of `puntos` points, in mm from the sheet's edge.
-double columna(int n, double puntos) { return 5 + (n - 1) * puntos * 0.6 * 25.4 / 72; }
-
 FilaClasificacion fila(std::int64_t puesto, std::int64_t total = 35, const QString& nombre = "PEREZ, ANA") {
   FilaClasificacion f;
   f.puesto = puesto;
@@ -130,7 +127,9 @@ TEST_F(ListadoClasificacion, ColumnasDeLasFilas) {
     const auto ps = fixtures::palabrasPdf(pdf).value(0);
     const Palabra p = palabra(ps, c.palabra);
     EXPECT_EQ(columnaDe(p, 9) + c.palabra.size() - 1, c.termina);
-    if (c.v == Valoracion::Kilometros) EXPECT_FALSE(fixtures::paginasPdf(pdf).value(0).contains("0,100000"));
+    if (c.v == Valoracion::Kilometros) {
+      EXPECT_FALSE(fixtures::paginasPdf(pdf).value(0).contains("0,100000"));
+    }
   }
 }
 

@@ -222,9 +222,9 @@ class MesaAbierta : public OperacionesMesa {
   std::vector<ConcursoMesa> concursosMesa() const override { return {{false, QStringLiteral("03"), 6}}; }
   QString concursoSerieMesa() const override { return {}; }
   bool ConcursoNacional(int) const override { return false; }
-  bool palomaDisponible(const QString&, int) const override { return true; }
-  ResultadoMesa elegirPaloma(const QString& anilla, int anio) override {
-    elegida_ = anilla + u'-' + QString::number(anio);
+  bool palomaDisponible(const Anilla&) const override { return true; }
+  ResultadoMesa elegirPaloma(const Anilla& p) override {
+    elegida_ = p.numero + u'-' + QString::number(p.anio);
     return ResultadoMesa::ok();
   }
   void escribirMarca(int, ColumnaMarca, bool) override {}

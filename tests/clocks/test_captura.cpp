@@ -91,11 +91,11 @@ class MesaSencilla : public OperacionesMesa {
   std::vector<ConcursoMesa> concursosMesa() const override { return concursos; }
   QString concursoSerieMesa() const override { return concursos.empty() ? QString() : concursos.back().numeroConcurso; }
   bool ConcursoNacional(int) const override { return false; }
-  bool palomaDisponible(const QString& anilla, int anio) const override {
-    return disponibles.contains(anilla.trimmed() + u'-' + QString::number(anio));
+  bool palomaDisponible(const Anilla& p) const override {
+    return disponibles.contains(p.numero.trimmed() + u'-' + QString::number(p.anio));
   }
-  ResultadoMesa elegirPaloma(const QString& anilla, int anio) override {
-    elegida_ = Entrada{anilla + u'-' + QString::number(anio), {}};
+  ResultadoMesa elegirPaloma(const Anilla& p) override {
+    elegida_ = Entrada{p.numero + u'-' + QString::number(p.anio), {}};
     return ResultadoMesa::ok();
   }
   void escribirMarca(int fila, ColumnaMarca columna, bool marcada) override {

@@ -191,10 +191,12 @@ class MesaFalsa : public OperacionesMesa {
   std::vector<ConcursoMesa> concursosMesa() const override { return concursos; }
   QString concursoSerieMesa() const override { return serie; }
   bool ConcursoNacional(int fila) const override { return nacionales.count(fila) > 0; }
-  bool palomaDisponible(const QString& anilla, int anio) const override {
-    return disponibles.count({anilla.trimmed(), anio}) > 0;
+  bool palomaDisponible(const Anilla& p) const override {
+    return disponibles.count({p.numero.trimmed(), p.anio}) > 0;
   }
-  ResultadoMesa elegirPaloma(const QString& anilla, int anio) override {
+  ResultadoMesa elegirPaloma(const Anilla& p) override {
+    const QString& anilla = p.numero;
+    const int anio = p.anio;
     llamadas << QStringLiteral("elegir %1-%2").arg(anilla).arg(anio);
     if (elegida_) return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Hay una paloma elegida.")});
     for (const auto& e : entradas)

@@ -167,7 +167,9 @@ TEST(UnidadPerdida, LaOrdenSeDetieneConUnMensajeYNadaCambia) {
       const std::string nombre = std::string(c.nombre) + " / " + causa;
       Dia d;
       // The import replaces an earlier run's staging, which must stay.
-      if (c.enTerminales) ASSERT_TRUE(c.orden(d).isEmpty()) << nombre;
+      if (c.enTerminales) {
+        ASSERT_TRUE(c.orden(d).isEmpty()) << nombre;
+      }
       const QSqlDatabase& db = c.enTerminales ? d.terminales.db() : d.principal.db();
       if (c.rechazo) ejecutar(db, QString::fromLatin1(c.rechazo));
       perderEnFila(db, QString::fromLatin1(c.tabla), QString::fromLatin1(c.evento), 2, perdida);

@@ -101,7 +101,7 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
     // 1. The evening before, member 0001 baskets at the desk from his clock.
     FijarHoy([] { return QDate(2026, 6, 12); });
     FijarAhora([] { return QDateTime(QDate(2026, 6, 12), QTime(19, 0)); });
-    IniciarEnceste(base->db, kClub, "0001", kFecha, fixtures::kPuntoCarrera);
+    IniciarEnceste(base->db, {kClub, "0001"}, kFecha, fixtures::kPuntoCarrera);
     EntregaEnceste entrega;
     entrega.anio = "2026";
     entrega.club = kClub;
@@ -178,7 +178,7 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
 
     // 4. The classification of race 51, General, from the release point to
     // each loft.
-    const auto elegido = resultados::elegirConcurso(base->db, kFecha, fixtures::kConcursoVelocidad);
+    const auto elegido = resultados::elegirConcurso(base->db, ClaveConcurso::deIso(kFecha, fixtures::kConcursoVelocidad));
     QVERIFY(elegido);
     const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(), kSueltaPalomar,
                                             {60, 3600, 60, 3600});

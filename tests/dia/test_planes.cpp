@@ -105,10 +105,12 @@ TEST_P(Planes, CadaConsultaUsaSuIndice) {
     const QStringList l = plan(b->db, c);
     const QString texto = l.join(QStringLiteral(" | "));
     for (const QString& i : c.indices) EXPECT_TRUE(texto.contains(i)) << texto.toStdString();
-    for (const QString& linea : l)
+    for (const QString& linea : l) {
       if (!(c.todaLaFecha && (linea.startsWith(QStringLiteral("SEARCH pc ")) ||
-                              linea.contains(QStringLiteral("COVERING INDEX PaloSeri_FechaConcursoModalidad")))))
+                              linea.contains(QStringLiteral("COVERING INDEX PaloSeri_FechaConcursoModalidad"))))) {
         EXPECT_FALSE(recorreTabla(linea)) << texto.toStdString();
+      }
+    }
     if (qEnvironmentVariableIsSet("VINDARO_PLANES")) std::printf("%s:\n  %s\n", c.nombre, qPrintable(l.join("\n  ")));
   }
 }

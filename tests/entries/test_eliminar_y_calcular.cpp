@@ -16,7 +16,7 @@ using namespace vindaro;
 namespace {
 
 QStringList anillasDe(const QSqlDatabase& db, const QString& numero) {
-  const auto elegido = resultados::elegirConcurso(db, fixtures::kFechaDia, numero);
+  const auto elegido = resultados::elegirConcurso(db, ClaveConcurso::deIso(fixtures::kFechaDia, numero));
   if (!elegido) throw std::runtime_error("no existe el concurso");
   const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(),
                                           kSueltaPalomar, {60, 3600, 60, 3600});
@@ -43,7 +43,7 @@ TEST(EliminarYCalcular, LaPalomaEliminadaNoSeClasifica) {
   ASSERT_TRUE(antes.contains(clave)) << clave.toStdString();
   const QStringList fondoAntes = anillasDe(db.db(), fixtures::kConcursoFondo);
 
-  entradas::eliminarPaloma(db.db(), {QDate::fromString(fixtures::kFechaDia, Qt::ISODate), "51"}, anilla, anio);
+  entradas::eliminarPaloma(db.db(), {QDate::fromString(fixtures::kFechaDia, Qt::ISODate), "51"}, {anilla, anio});
 
   EXPECT_FALSE(anillasDe(db.db(), fixtures::kConcursoVelocidad).contains(clave));
   // Its other race of the day keeps it.

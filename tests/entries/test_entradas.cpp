@@ -339,8 +339,8 @@ TEST_F(Base, UnFalloNoDejaNadaAMedias) {
 
 TEST_F(Base, LasApuestasVanEnLaMismaUnidad) {
   QString recibido;
-  const EscritorApuestas escritor = [&](const QSqlDatabase& db, const QString& t, const QDate&, const QString&, int,
-                                        const QString&, const QString&) {
+  const EscritorApuestas escritor = [&](const QSqlDatabase& db, const QString& t, const QDate&, const Anilla&,
+                                        const ClaveSocio&) {
     recibido = t;
     throw ErrorBD("apuesta rechazada");
   };
@@ -360,11 +360,11 @@ TEST_F(Base, EliminarDeUnConcursoYLuegoDelOtro) {
   for (const char* nc : {"01", "03"})
     ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") VALUES (?, ?, ?, 2011, 1)",
              {kIso, nc, kAnilla});
-  eliminarPaloma(b.db, {kFecha, "01"}, kAnilla, 2011);
+  eliminarPaloma(b.db, {kFecha, "01"}, {kAnilla, 2011});
   EXPECT_EQ(carreras().size(), 1u);
   EXPECT_EQ(valor(b.db, "SELECT NConcurso FROM PaloSeriApuestas").toString(), "03");
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 1);
-  eliminarPaloma(b.db, {kFecha, "03"}, kAnilla, 2011);
+  eliminarPaloma(b.db, {kFecha, "03"}, {kAnilla, 2011});
   EXPECT_TRUE(carreras().empty());
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloSeriApuestas").toInt(), 0);
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 0);
@@ -421,11 +421,11 @@ TEST(CuentasConcurso, SiguenALasEntradas) {
        }},
       {"eliminar de un concurso",
        [&](const QSqlDatabase& db, const Fila& p) {
-         eliminarPaloma(db, {fecha, "51"}, p.value("Paloma").toString(), p.value("Año").toInt());
+         eliminarPaloma(db, {fecha, "51"}, {p.value("Paloma").toString(), p.value("Año").toInt()});
        }},
       {"eliminar de la fecha",
        [&](const QSqlDatabase& db, const Fila& p) {
-         eliminarPaloma(db, {fecha, ""}, p.value("Paloma").toString(), p.value("Año").toInt());
+         eliminarPaloma(db, {fecha, ""}, {p.value("Paloma").toString(), p.value("Año").toInt()});
        }},
       {"cambio de modalidad",
        [&](const QSqlDatabase& db, const Fila& p) {

@@ -88,7 +88,7 @@ struct Registro : ::testing::Test {
     }
   }
   ResultadoCupo cupo(const QString& modalidad, const QString& series) {
-    return ComprobarCupoSocio(b.db, kFecha, "00101", "0001", kAnilla, "2011", TextosEntrada::leer(modalidad, series));
+    return ComprobarCupoSocio(b.db, kFecha, {"00101", "0001"}, {kAnilla, 2011}, TextosEntrada::leer(modalidad, series));
   }
 
   fixtures::BaseTemporal b;
@@ -229,7 +229,7 @@ TEST_F(Registro, PalomaYSocio) {
   };
   for (const auto& c : casos) {
     ejecutar(b.db, "UPDATE Paloma SET AVuelo = ?, Baja = ?, Socio = ? WHERE NAnilla = ?", {c.aVuelo, c.baja, c.socio, kAnilla});
-    const auto p = buscarPaloma(b.db, kAnilla, 2011);
+    const auto p = buscarPaloma(b.db, {kAnilla, 2011});
     ASSERT_TRUE(p);
     const Eligibilidad e = ValidarPalomaSocio(b.db, *p);
     EXPECT_EQ(e.rechazo ? e.rechazo->texto : QString(), c.mensaje)
@@ -242,9 +242,9 @@ TEST_F(Registro, PalomaYSocio) {
 }
 
 TEST_F(Registro, BusquedaDeLaAnilla) {
-  EXPECT_TRUE(buscarPaloma(b.db, "esp1234567", 2011));
-  EXPECT_FALSE(buscarPaloma(b.db, "ESP123456 ", 2011));
-  EXPECT_FALSE(buscarPaloma(b.db, kAnilla, 2012));
+  EXPECT_TRUE(buscarPaloma(b.db, {"esp1234567", 2011}));
+  EXPECT_FALSE(buscarPaloma(b.db, {"ESP123456 ", 2011}));
+  EXPECT_FALSE(buscarPaloma(b.db, {kAnilla, 2012}));
 }
 
 // ---- The input line's steps ---------------------------------------------------

@@ -153,9 +153,9 @@ struct EncesteImportacion : ::testing::Test {
 TEST_F(EncesteImportacion, DeLaFechaYDelSocio) {
   EXPECT_TRUE(HayEnceste(b.db, kFecha));
   EXPECT_FALSE(HayEnceste(b.db, kFecha.addDays(1)));
-  EXPECT_TRUE(socioEncestado(b.db, kFecha, " 00101 ", "0001 "));
-  EXPECT_FALSE(socioEncestado(b.db, kFecha, "00101", "0002"));
-  EXPECT_FALSE(socioEncestado(b.db, kFecha, "00101' OR '1'='1", "0001"));
+  EXPECT_TRUE(socioEncestado(b.db, kFecha, {" 00101 ", "0001 "}));
+  EXPECT_FALSE(socioEncestado(b.db, kFecha, {"00101", "0002"}));
+  EXPECT_FALSE(socioEncestado(b.db, kFecha, {"00101' OR '1'='1", "0001"}));
 }
 
 TEST_F(EncesteImportacion, DatosDelRelojSobreLaEntrada) {
@@ -167,7 +167,7 @@ TEST_F(EncesteImportacion, DatosDelRelojSobreLaEntrada) {
                {"10:31:00", "25:00:00", true, false}};
   for (const auto& c : casos) {
     const Fila previa = entrada();
-    const auto w = escribirDatosReloj(b.db, kFecha, anilla, anio, c.hComprobacion, 2, c.hCierre);
+    const auto w = escribirDatosReloj(b.db, kFecha, {anilla, anio}, c.hComprobacion, 2, c.hCierre);
     EXPECT_TRUE(w.hayEntrada);
     EXPECT_EQ(w.horaComprobacion, c.comprobacion);
     EXPECT_EQ(w.horaCierre, c.cierre);
@@ -178,8 +178,8 @@ TEST_F(EncesteImportacion, DatosDelRelojSobreLaEntrada) {
     EXPECT_EQ(f["Rosor"], antes["Rosor"]);
   }
   const int filas = valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt();
-  EXPECT_FALSE(escribirDatosReloj(b.db, kFecha, "ESP9999999", anio, "10:30:00", 1, "20:00:00").hayEntrada);
-  EXPECT_FALSE(escribirDatosReloj(b.db, kFecha.addDays(1), anilla, anio, "10:30:00", 1, "20:00:00").hayEntrada);
+  EXPECT_FALSE(escribirDatosReloj(b.db, kFecha, {"ESP9999999", anio}, "10:30:00", 1, "20:00:00").hayEntrada);
+  EXPECT_FALSE(escribirDatosReloj(b.db, kFecha.addDays(1), {anilla, anio}, "10:30:00", 1, "20:00:00").hayEntrada);
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), filas);
 }
 

@@ -66,20 +66,20 @@ struct DiaPequeno : ::testing::Test {
 // ---- Flight roster -----------------------------------------------------------
 
 TEST_F(DiaPequeno, ElRosterListaSoloLasVivasConSuMarca) {
-  const auto antes = palomasDelSocio(b.db, fixtures::kClubNorte, "0001");
+  const auto antes = palomasDelSocio(b.db, {fixtures::kClubNorte, "0001"});
   ASSERT_GE(antes.size(), 3u);
   ejecutar(b.db, "UPDATE Paloma SET Baja = 1 WHERE NAnilla = ? AND \"Año\" = ?", {antes[0].anilla, antes[0].anio});
   ejecutar(b.db, "UPDATE Paloma SET AVuelo = 0 WHERE NAnilla = ? AND \"Año\" = ?", {antes[1].anilla, antes[1].anio});
-  const auto lista = palomasDelSocio(b.db, fixtures::kClubNorte, "0001");
+  const auto lista = palomasDelSocio(b.db, {fixtures::kClubNorte, "0001"});
   ASSERT_EQ(lista.size(), antes.size() - 1);
   EXPECT_EQ(lista[0].anilla, antes[1].anilla);
   EXPECT_EQ(lista[0].marca, QString());
   EXPECT_EQ(lista[1].marca, kSi);
-  EXPECT_TRUE(palomasDelSocio(b.db, fixtures::kClubNorte, "0009").empty());
+  EXPECT_TRUE(palomasDelSocio(b.db, {fixtures::kClubNorte, "0009"}).empty());
 }
 
 TEST_F(DiaPequeno, GuardarEscribeSoloSiExactoComoAVuelo) {
-  auto lista = palomasDelSocio(b.db, fixtures::kClubNorte, "0002");
+  auto lista = palomasDelSocio(b.db, {fixtures::kClubNorte, "0002"});
   ASSERT_GE(lista.size(), 4u);
   const QString marcas[] = {"SI", "", "si", "X"};
   const int esperado[] = {1, 0, 0, 0};
@@ -96,7 +96,7 @@ TEST_F(DiaPequeno, GuardarEscribeSoloSiExactoComoAVuelo) {
 }
 
 TEST_F(DiaPequeno, UnGuardadoRechazadoNoCambiaNada) {
-  auto lista = palomasDelSocio(b.db, fixtures::kClubNorte, "0001");
+  auto lista = palomasDelSocio(b.db, {fixtures::kClubNorte, "0001"});
   for (auto& p : lista) p.marca.clear();
   const auto antes = todasLasBanderas();
   ejecutar(b.db, "CREATE TRIGGER rechazo BEFORE UPDATE OF AVuelo ON Paloma WHEN NEW.NAnilla = '" + lista.back().anilla +
@@ -316,12 +316,12 @@ TEST(MetodoAnterior, ConfirmarMueveElGrupoAlFinalConSusSeries) {
 }
 
 TEST_F(DiaPequeno, LasSeriesDeUnConcurso) {
-  const auto s51 = seriesAntiguas(b.db, QDate(2026, 5, 16), "51");
+  const auto s51 = seriesAntiguas(b.db, {QDate(2026, 5, 16), "51"});
   ASSERT_EQ(s51.size(), 2u);
   EXPECT_EQ(s51[0].codigo, "S0");
   EXPECT_EQ(s51[1].codigo, "S1");
   EXPECT_EQ(s51[1].nPalomas, 3);
-  EXPECT_TRUE(seriesAntiguas(b.db, QDate(2026, 5, 16), "53").empty());
+  EXPECT_TRUE(seriesAntiguas(b.db, {QDate(2026, 5, 16), "53"}).empty());
 }
 
 // ---- From the roster and the bulk change to the entries and the results -----
@@ -330,11 +330,11 @@ TEST_F(DiaPequeno, LasSeriesDeUnConcurso) {
 // moved to "FC" in race 51 are classified there without points, which go
 // to the next pigeons in competition.
 TEST_F(DiaPequeno, ElRosterYElCambioLleganALaEntradaYAlResultado) {
-  auto lista = palomasDelSocio(b.db, fixtures::kClubNorte, "0001");
+  auto lista = palomasDelSocio(b.db, {fixtures::kClubNorte, "0001"});
   ASSERT_FALSE(lista.empty());
   lista[0].marca.clear();
   guardarAVuelo(b.db, lista);
-  const auto paloma = buscarPaloma(b.db, lista[0].anilla, lista[0].anio);
+  const auto paloma = buscarPaloma(b.db, {lista[0].anilla, lista[0].anio});
   ASSERT_TRUE(paloma);
   const auto e = ValidarPalomaSocio(b.db, *paloma);
   ASSERT_TRUE(e.rechazo);
@@ -342,7 +342,7 @@ TEST_F(DiaPequeno, ElRosterYElCambioLleganALaEntradaYAlResultado) {
             "La paloma no está seleccionada a vuelo, por lo que no puede ser incluida en el concurso.");
 
   const auto calcular = [&] {
-    const auto elegido = resultados::elegirConcurso(b.db, fixtures::kFechaDia, fixtures::kConcursoVelocidad);
+    const auto elegido = resultados::elegirConcurso(b.db, ClaveConcurso::deIso(fixtures::kFechaDia, fixtures::kConcursoVelocidad));
     if (!elegido) throw std::runtime_error("no existe el concurso");
     const auto p = resultados::peticionPara(*elegido, resultados::ModoResultado::General, QString(), kSueltaPalomar,
                                             {60, 3600, 60, 3600});

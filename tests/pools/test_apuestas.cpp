@@ -227,9 +227,8 @@ TEST_F(Apuestas, ElGuardadoDeLaEntradaEsUnaUnidad) {
   const entradas::LineaEntrada linea{kPaloma.numero, "2011", kSocio.Club, kSocio.Codigo, false,
                                      "7",            "08:00:00", "1", "20:00:00"};
   const entradas::EscritorApuestas escritor = [](const QSqlDatabase& db, const QString& texto, const QDate& fecha,
-                                                 const QString& anilla, int anio, const QString& club,
-                                                 const QString& socio) {
-    GuardarDatosApuestas(db, {texto, {{"01", true}, {"03", false}}}, fecha, {anilla, anio}, {club, socio});
+                                                 const Anilla& paloma, const ClaveSocio& socio) {
+    GuardarDatosApuestas(db, {texto, {{"01", true}, {"03", false}}}, fecha, paloma, socio);
   };
   const auto textos = entradas::TextosEntrada::leer("(01/CO)", "(01:)");
   const auto foto = [&] {

@@ -106,8 +106,11 @@ TEST_P(UnTramo, PagaEnOrdenDeClasificacion) {
   const QStringList t = celdas(l, c.tramo);
   EXPECT_EQ(t.mid(0, c.primeras.size()), c.primeras);
   for (int i = int(c.primeras.size()); i < t.size(); ++i) EXPECT_EQ(t[i], c.resto) << "fila " << i;
-  for (int otro = 1; otro <= 7; ++otro)
-    if (otro != c.tramo) EXPECT_EQ(celdas(l, otro).join(""), "") << "tramo " << otro;
+  for (int otro = 1; otro <= 7; ++otro) {
+    if (otro != c.tramo) {
+      EXPECT_EQ(celdas(l, otro).join(""), "") << "tramo " << otro;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

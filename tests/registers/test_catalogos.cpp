@@ -25,6 +25,17 @@ const QString kClubLocal = QStringLiteral("00101");
 const QString kFederativoTexto =
     QStringLiteral("Este Campeonato está clasificado como federativo, y solo la federación puede modificarlo.");
 
+// A release point as the card's boxes hold it with its code, name and
+// coordinates typed.
+PuntoSuelta puntoTecleado(const QString& codigo, const QString& nombre, qint64 x = 0, qint64 y = 0) {
+  PuntoSuelta p;
+  p.Codigo = codigo;
+  p.Nombre = nombre;
+  p.CoordenadaX = x;
+  p.CoordenadaY = y;
+  return p;
+}
+
 class Catalogos : public ::testing::Test {
  protected:
   void SetUp() override { fixtures::cargarDiaPequeno(base.db); }
@@ -332,7 +343,7 @@ TEST_F(Catalogos, PuntoGuardadoYNuevoSinCoordenadas) {
   EXPECT_EQ(f.value("CoordenadaY").toInt(), 3100000);
 
   ficha.nuevo();
-  ASSERT_TRUE(ficha.aceptar({"700", "NUEVO"}).guardado);
+  ASSERT_TRUE(ficha.aceptar(puntoTecleado("700", "NUEVO")).guardado);
   f = registro("PuntoSuelta", "700");
   EXPECT_EQ(f.value("CoordenadaX").toInt(), 0);
   EXPECT_EQ(f.value("DistanciaM").toDouble(), 0.0);
@@ -352,7 +363,7 @@ TEST_F(Catalogos, DerechosDelPuntoDeSuelta) {
     FichaRegistro<PuntoSuelta> ficha = fichaPuntosSuelta(base.db, kClubLocal);
     ficha.abrir();
     ficha.nuevo();
-    const SalidaFicha r = ficha.aceptar({c.codigo, "PUNTO", 352000, 3150000});
+    const SalidaFicha r = ficha.aceptar(puntoTecleado(c.codigo, "PUNTO", 352000, 3150000));
     EXPECT_EQ(r.guardado, c.guardado != nullptr);
     if (c.guardado)
       EXPECT_EQ(registro("PuntoSuelta", c.guardado).value("CoordenadaX").toInt(), 352000);

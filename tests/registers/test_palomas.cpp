@@ -160,8 +160,9 @@ TEST_F(PalomasTest, PadresYAnillasAntiguas) {
   EXPECT_EQ(guardada.value("AñoP").toInt(), 0);
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Paloma WHERE \"Año\" = 1999").toInt(), 1);
 
-  EXPECT_EQ(colorDePaloma(b.db, "ESP1203456", "2024"), std::optional<QString>("AZUL"));
-  EXPECT_EQ(colorDePaloma(b.db, "ESP1203456", "2023"), std::nullopt);
+  EXPECT_EQ(colorDePaloma(b.db, {"ESP1203456", 2024}), std::optional<QString>("AZUL"));
+  EXPECT_EQ(colorDePaloma(b.db, {" ESP1203456 ", 2024}), std::optional<QString>("AZUL"));
+  EXPECT_EQ(colorDePaloma(b.db, {"ESP1203456", 2023}), std::nullopt);
 }
 
 TEST_F(PalomasTest, BusquedaPorAnilla) {
@@ -176,11 +177,12 @@ TEST_F(PalomasTest, BusquedaPorAnilla) {
       {"ESP0001234", "", false, false},   {"ESP0001234", "año", false, false},
   };
   for (const Caso& c : casos) {
-    const BusquedaAnilla r = buscarPalomaPorAnilla(b.db, c.anilla, c.anio);
-    EXPECT_EQ(r.buscada, c.buscada) << c.anilla.toStdString() << " " << c.anio.toStdString();
-    EXPECT_EQ(r.clave.has_value(), c.hallada) << c.anilla.toStdString() << " " << c.anio.toStdString();
-    if (r.clave) {
-      EXPECT_EQ((*r.clave)[0].toString(), "ESP0001234");
+    const auto anilla = Anilla::de(c.anilla, c.anio);
+    EXPECT_EQ(anilla.has_value(), c.buscada) << c.anilla.toStdString() << " " << c.anio.toStdString();
+    const auto clave = anilla ? buscarPalomaPorAnilla(b.db, *anilla) : std::nullopt;
+    EXPECT_EQ(clave.has_value(), c.hallada) << c.anilla.toStdString() << " " << c.anio.toStdString();
+    if (clave) {
+      EXPECT_EQ((*clave)[0].toString(), "ESP0001234");
     }
   }
 }

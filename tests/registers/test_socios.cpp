@@ -36,22 +36,24 @@ class SociosTest : public ::testing::Test {
   Fila almacenado(const QString& club, const QString& codigo) const {
     return fila(b.db, QStringLiteral("SELECT * FROM Socio WHERE Club = ? AND Codigo = ?"), {club, codigo});
   }
-  // The boxes showing a stored member.
-  FichaSocio ficha(const QString& club, const QString& codigo) const {
+  // A stored member, as the card shows it.
+  Socio ficha(const QString& club, const QString& codigo) const {
     const auto s = leerSocio(b.db, {club, codigo});
     EXPECT_TRUE(s.has_value());
-    return fichaDeSocio(s.value_or(Socio{}), {});
+    return s.value_or(Socio{});
   }
-  // Accept of the boxes: the card's own checks, then the save.
-  SocioAceptado aceptar(const FichaSocio& f, std::optional<ClaveSocio> mostrado, bool nuevo) const {
+  // Accept of the card: its own checks, then the save.
+  SocioAceptado aceptar(const Socio& f, std::optional<ClaveSocio> mostrado, bool nuevo) const {
     auto r = aceptarFichaSocio(b.db, f, mostrado, nuevo);
     if (r.socio) guardarSocio(b.db, *r.socio);
     return r;
   }
-  SocioAceptado aceptarMostrado(const FichaSocio& f) const { return aceptar(f, ClaveSocio{f.Club, f.Codigo}, false); }
+  SocioAceptado aceptarMostrado(const Socio& f) const { return aceptar(f, ClaveSocio{f.Club, f.Codigo}, false); }
   // A new member of `club` with a typed licence and nothing else.
-  static FichaSocio nueva(const QString& club, const QString& codigo, const QString& licencia) {
-    FichaSocio f = fichaSocioVacia(club);
+  static Socio nueva(const QString& club, const QString& codigo, const QString& licencia) {
+    Socio f;
+    f.Club = club;
+    f.DNI = kDniVacio;
     f.Codigo = codigo;
     f.Licencia = licencia;
     return f;
@@ -70,7 +72,7 @@ class SociosTest : public ::testing::Test {
 
 // ---- Reading and saving --------------------------------------------------------
 
-TEST_F(SociosTest, UnSocioSeLeeComoSeGuardoYSeMuestraEnSusCajas) {
+TEST_F(SociosTest, UnSocioSeLeeComoSeGuardo) {
   const auto s = leerSocio(b.db, {kClubNorte, "0002"});
   ASSERT_TRUE(s);
   EXPECT_EQ(s->Nombre, "MARIA");
@@ -78,13 +80,9 @@ TEST_F(SociosTest, UnSocioSeLeeComoSeGuardoYSeMuestraEnSusCajas) {
   EXPECT_EQ(s->FAlta, QDate(2015, 1, 10));
   EXPECT_EQ(s->Licencia, "10232");
   EXPECT_EQ(s->CoordenadaX, 441250);
+  EXPECT_EQ(s->CoordenadaY, 3116890);
   EXPECT_EQ(s->Calle, "");  // saved empty: one blank, shown empty
-
-  const FichaSocio f = fichaDeSocio(*s, {});
-  EXPECT_EQ(f.FAlta, "10/01/2015");
-  EXPECT_EQ(f.CoordenadaX, "441.250");
-  EXPECT_EQ(f.CoordenadaY, "3.116.890");
-  EXPECT_FALSE(f.tramite);
+  EXPECT_FALSE(esLicenciaTramite(s->Licencia));
 
   EXPECT_FALSE(leerSocio(b.db, {kClubNorte, "0009"}));
   EXPECT_FALSE(leerSocio(b.db, {"101", "0002"}));
@@ -102,7 +100,7 @@ TEST_F(SociosTest, GuardarUnSocioSinCambiosDejaLaFilaIgualYConservaLasColumnasDe
   EXPECT_EQ(almacenado(kClubNorte, "0002"), antes);
 
   // Changing the card's own fields touches nothing else.
-  FichaSocio f = ficha(kClubNorte, "0002");
+  Socio f = ficha(kClubNorte, "0002");
   f.Nombre = "MARÍA ' % _";
   f.Baja = true;
   ASSERT_FALSE(aceptarMostrado(f).rechazo);
@@ -130,14 +128,14 @@ TEST_F(SociosTest, UnSocioNuevoSeGuardaConCodigosRellenosYLosValoresDeCampoVacio
   EXPECT_EQ(f.value("idPasarelaSocio").toInt(), 0);
 
   // Shown again: no date, empty boxes, no coordinate.
-  const FichaSocio vuelta = ficha("00007", "0005");
-  EXPECT_EQ(vuelta.FAlta, "");
+  const Socio vuelta = ficha("00007", "0005");
+  EXPECT_FALSE(vuelta.FAlta.isValid());
   EXPECT_EQ(vuelta.Nombre, "");
-  EXPECT_EQ(vuelta.CoordenadaX, "");
+  EXPECT_EQ(vuelta.CoordenadaX.value_or(0), 0);
 
   // A stored member keeps an older unpadded key as it is.
   guardarSocio(b.db, socioMinimo("101", "9", "66666"));
-  FichaSocio antigua = ficha("101", "9");
+  Socio antigua = ficha("101", "9");
   antigua.Nombre = "PEPE";
   ASSERT_FALSE(aceptarMostrado(antigua).rechazo);
   EXPECT_EQ(almacenado("101", "9").value("Nombre").toString(), "PEPE");
@@ -146,7 +144,7 @@ TEST_F(SociosTest, UnSocioNuevoSeGuardaConCodigosRellenosYLosValoresDeCampoVacio
 
 TEST_F(SociosTest, SinColumnaDeRelojElSocioSeLeeYSeGuardaIgual) {
   ejecutar(b.db, QStringLiteral("ALTER TABLE Socio DROP COLUMN idReloj"));
-  FichaSocio f = ficha(kClubNorte, "0001");
+  Socio f = ficha(kClubNorte, "0001");
   f.idReloj = 3;
   f.Nombre = "JUANITO";
   ASSERT_FALSE(aceptarMostrado(f).rechazo);
@@ -205,8 +203,8 @@ TEST_F(SociosTest, FechaDeAltaAlAceptar) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.texto);
     ejecutar(b.db, QStringLiteral("UPDATE Socio SET FAlta = '2015-01-10', Nombre = 'ANTONIO' WHERE Club = ? AND Codigo = '0003'"), {kClubNorte});
-    FichaSocio f = ficha(kClubNorte, "0003");
-    f.FAlta = c.texto;
+    Socio f = ficha(kClubNorte, "0003");
+    ponerFechaAlta(f, c.texto);
     f.Nombre = "OTRO";
     const auto r = aceptarMostrado(f);
     const Fila fila = almacenado(kClubNorte, "0003");
@@ -224,7 +222,7 @@ TEST_F(SociosTest, FechaDeAltaAlAceptar) {
   // The no-date value and anything not after it show an empty box.
   for (const char* sinFecha : {"1900-01-01", "1899-12-30", " "}) {
     ejecutar(b.db, QStringLiteral("UPDATE Socio SET FAlta = ? WHERE Club = ? AND Codigo = '0003'"), {sinFecha, kClubNorte});
-    EXPECT_EQ(ficha(kClubNorte, "0003").FAlta, "") << sinFecha;
+    EXPECT_FALSE(ficha(kClubNorte, "0003").FAlta.isValid()) << sinFecha;
   }
 }
 
@@ -283,9 +281,8 @@ TEST_F(SociosTest, CoordenadasAlAceptar) {
     ejecutar(b.db,
              QStringLiteral("UPDATE Socio SET CoordenadaX = 441250, CoordenadaY = 3116890 WHERE Club = ? AND Codigo = '0002'"),
              {kClubNorte});
-    FichaSocio f = ficha(kClubNorte, "0002");
-    f.CoordenadaX = c.x;
-    f.CoordenadaY = c.y;
+    Socio f = ficha(kClubNorte, "0002");
+    ponerCoordenadas(f, c.x, c.y);
     const auto r = aceptarMostrado(f);
     if (c.rechazo) {
       ASSERT_TRUE(r.rechazo);
@@ -305,15 +302,15 @@ TEST_F(SociosTest, CoordenadasAlAceptar) {
 TEST_F(SociosTest, LaLicenciaEsObligatoriaYNoPuedeSerDeOtroSocio) {
   struct Caso {
     const char* nombre;
-    FichaSocio ficha;
+    Socio ficha;
     std::optional<ClaveSocio> mostrado;
     bool nuevo;
     QString mensaje;  // empty: accepted
   };
-  FichaSocio propia = ficha(kClubNorte, "0002");
-  FichaSocio deOtro = propia;
+  Socio propia = ficha(kClubNorte, "0002");
+  Socio deOtro = propia;
   deOtro.Licencia = "10231";  // member 0001's
-  FichaSocio vacia = propia;
+  Socio vacia = propia;
   vacia.Licencia = "   ";
   const ClaveSocio mostrado{kClubNorte, "0002"};
   const Caso casos[] = {
@@ -350,16 +347,15 @@ TEST_F(SociosTest, LicenciaEnTramiteDeUnSocioNuevo) {
   EXPECT_EQ(propuesta.registro, "T/38007-001");
   EXPECT_EQ(propuesta.registro.size(), kAnchoLicenciaTramite);
 
-  FichaSocio f = nueva("38007", "0001", propuesta.registro);
-  f.tramite = true;
+  Socio f = nueva("38007", "0001", propuesta.registro);
   const auto r = aceptar(f, std::nullopt, true);
   ASSERT_FALSE(r.rechazo);
   EXPECT_EQ(r.socio->Licencia, "T0701");  // what the licence box shows after the save
   EXPECT_EQ(almacenado("38007", "0001").value("Licencia").toString(), "T0701");
 
   // Shown again: ticked; saved again it keeps its value.
-  FichaSocio vuelta = ficha("38007", "0001");
-  EXPECT_TRUE(vuelta.tramite);
+  Socio vuelta = ficha("38007", "0001");
+  EXPECT_TRUE(esLicenciaTramite(vuelta.Licencia));
   EXPECT_EQ(vuelta.Licencia, "T0701");
   vuelta.Nombre = "NUEVO";
   ASSERT_FALSE(aceptarMostrado(vuelta).rechazo);
@@ -368,14 +364,12 @@ TEST_F(SociosTest, LicenciaEnTramiteDeUnSocioNuevo) {
   // One sequence for all clubs; the short form takes the padded club code.
   const auto siguiente = SiguienteLicenciaTramite(b.db, "7");
   EXPECT_EQ(siguiente.registro, "T/00007-002");
-  FichaSocio otra = nueva("7", "1", siguiente.registro);
-  otra.tramite = true;
+  Socio otra = nueva("7", "1", siguiente.registro);
   ASSERT_FALSE(aceptar(otra, std::nullopt, true).rechazo);
   EXPECT_EQ(almacenado("00007", "0001").value("Licencia").toString(), "T0702");
 
   // A proposal whose short form another member already holds is refused.
-  FichaSocio repetida = nueva("38007", "0002", "T/38007-001");
-  repetida.tramite = true;
+  Socio repetida = nueva("38007", "0002", "T/38007-001");
   const auto rechazada = aceptar(repetida, std::nullopt, true);
   ASSERT_TRUE(rechazada.rechazo);
   EXPECT_EQ(rechazada.rechazo->mensaje.texto, kLicenciaUsada);
@@ -431,8 +425,8 @@ TEST(LicenciaTramite, FormaCortaYLicenciasProvisionales) {
 
 TEST_F(SociosTest, UnaLicenciaEnTramiteRecibidaSeGuardaComoEsta) {
   guardarSocio(b.db, socioMinimo(kClubSur, "0007", "TABCD"));
-  FichaSocio f = ficha(kClubSur, "0007");
-  EXPECT_TRUE(f.tramite);
+  Socio f = ficha(kClubSur, "0007");
+  EXPECT_TRUE(esLicenciaTramite(f.Licencia));
   f.Nombre = "RECIBIDO";
   ASSERT_FALSE(aceptarMostrado(f).rechazo);
   EXPECT_EQ(almacenado(kClubSur, "0007").value("Licencia").toString(), "TABCD");
@@ -441,7 +435,7 @@ TEST_F(SociosTest, UnaLicenciaEnTramiteRecibidaSeGuardaComoEsta) {
 // ---- Key checks and delete guard ------------------------------------------------
 
 TEST_F(SociosTest, MensajeDeSocioDuplicado) {
-  EXPECT_EQ(mensajeSocioDuplicado(almacenado(kClubNorte, "0002")),
+  EXPECT_EQ(mensajeSocioDuplicado(ficha(kClubNorte, "0002")),
             "No se permiten socios con el mismo código.\n\n    Club     : 00101\n    Codigo : 0002\n    Socio   : MARIA");
 }
 
@@ -486,14 +480,16 @@ TEST_F(SociosTest, LaListaDeRelojesVieneDeLaBaseDeTerminales) {
   for (const auto& c : casos) {
     Socio s;
     s.idReloj = c.guardado;
-    EXPECT_EQ(fichaDeSocio(s, lista.relojes).idReloj, c.elegido) << c.guardado.value_or(-1);
+    EXPECT_EQ(relojElegido(s, lista.relojes), c.elegido) << c.guardado.value_or(-1);
   }
 }
 
 TEST_F(SociosTest, UnRelojGuardadoQueNoEstaEnLaListaSeConserva) {
   const auto relojes = cargarRelojes(QDir(b.dir.path()).filePath("VindaroTerminal.mdb")).relojes;
   ejecutar(b.db, QStringLiteral("UPDATE Socio SET idReloj = 99 WHERE Club = ? AND Codigo = '0001'"), {kClubNorte});
-  FichaSocio f = fichaDeSocio(*leerSocio(b.db, {kClubNorte, "0001"}), relojes);
+  // The card shows no clock and reads none back.
+  Socio f = ficha(kClubNorte, "0001");
+  f.idReloj = relojElegido(f, relojes);
   EXPECT_FALSE(f.idReloj);
   f.Nombre = "JUANITO";
   ASSERT_FALSE(aceptarMostrado(f).rechazo);
@@ -548,7 +544,7 @@ TEST_F(SociosTest, LineaDeBusquedaPorClubYSocio) {
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.club) + " / " + c.socio);
-    const auto s = buscarSocioLinea(b.db, c.club, c.socio);
+    const auto s = buscarSocioLinea(b.db, {c.club, c.socio});
     ASSERT_EQ(s.has_value(), c.encontrado != nullptr);
     if (s) {
       EXPECT_EQ(s->Nombre, c.encontrado);

@@ -35,7 +35,7 @@ class TestImformprn : public QObject, PruebaVentana {
     ejecutar(base->db, "DELETE FROM t");
     for (int i = 1; i <= n; ++i)
       ejecutar(base->db, "INSERT INTO t VALUES (?, 2024, ?, 10)", {i, QStringLiteral("Paloma %1").arg(i)});
-    return {base->db, "SELECT id, anio, nombre, puntos FROM t ORDER BY id", {}, "Listado de prueba", {}, false, totales};
+    return {base->db, "SELECT id, anio, nombre, puntos FROM t ORDER BY id", {}, "Listado de prueba", {}, false, totales, {}};
   }
   void hojaPequena(double ancho = 150, double alto = 100) {
     Conexion s(Impresion::abrirBaseSoporte(base->dir.path()));
@@ -118,9 +118,9 @@ class TestImformprn : public QObject, PruebaVentana {
 
   void dobleClicOcultaYElUltimoCierra() {
     ejecutar(base->db, "CREATE TABLE t (nombre TEXT, puntos INTEGER)");
-    for (const QVariantList f : {QVariantList{"O'Neill", 1}, QVariantList{"O'Neill", 1}, QVariantList{"Ana", 2}})
+    for (const QVariantList& f : {QVariantList{"O'Neill", 1}, QVariantList{"O'Neill", 1}, QVariantList{"Ana", 2}})
       ejecutar(base->db, "INSERT INTO t VALUES (?, ?)", f);
-    auto v = abrir({base->db, "SELECT * FROM t ORDER BY nombre DESC", {}, "Ocultar"});
+    auto v = abrir({base->db, "SELECT * FROM t ORDER BY nombre DESC", {}, "Ocultar", {}, false, {}, {}});
     QVERIFY(v);
     auto* grid = hijo<QTableView>(v.get(), "Grid1");
     emit grid->doubleClicked(grid->model()->index(5, 0));  // a blank line: nothing

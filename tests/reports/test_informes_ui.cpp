@@ -308,7 +308,7 @@ class TestInformesUi : public QObject, PruebaVentana {
       Conexion s(Impresion::abrirBaseSoporte(base->dir.path()));
       ejecutar(s, "UPDATE datos SET linea1 = 'FEDERACION'");
     }
-    Imformprn p(sesion, {base->db, "SELECT * FROM t", {}, "Listado"});
+    Imformprn p(sesion, {base->db, "SELECT * FROM t", {}, "Listado", {}, false, {}, {}});
     QVERIFY(p.preparar());
     mostrarActiva(&p);
     auto* titulo = hijo<QLabel>(&p, "Label2(4)");

@@ -27,7 +27,7 @@ class AlmacenTest : public ::testing::Test {
     return calcularResultado(b.db, p);
   }
   void guardar(ModoResultado modo, const std::vector<FilaResultado>& filas, int metodo = kSueltaPalomar) {
-    GuardarResultados(b.db, fixtures::kFechaDia, fixtures::kConcursoVelocidad, modo, metodo, filas);
+    GuardarResultados(b.db, ClaveConcurso::deIso(fixtures::kFechaDia, fixtures::kConcursoVelocidad), modo, metodo, filas);
   }
   Fila entrada(const FilaResultado& f) {
     return fila(b.db, "SELECT * FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?",
@@ -60,7 +60,7 @@ TEST_F(AlmacenTest, GeneralYDesignadaConviven) {
   EXPECT_GT(e["Clas"].toInt(), 0);  // the general place is still there
 
   // The stored general classification comes back with the same places.
-  const std::vector<FilaResultado> listado = ListarResultados(b.db, fixtures::kFechaDia, fixtures::kConcursoVelocidad);
+  const std::vector<FilaResultado> listado = ListarResultados(b.db, ClaveConcurso::deIso(fixtures::kFechaDia, fixtures::kConcursoVelocidad));
   ASSERT_EQ(listado.size(), general.filas.size());
   for (size_t i = 0; i < listado.size(); ++i) {
     EXPECT_EQ(listado[i].paloma(), general.filas[i].paloma());
@@ -137,7 +137,7 @@ TEST_F(AlmacenTest, CeldasVaciasSeGuardanComoCero) {
   serie.velocidad = 1000.0;
   guardar(ModoResultado::General, {serie});
   EXPECT_EQ(entrada(serie)["CoeficienteDesempate"].toDouble(), 0.0);
-  const auto listado = ListarResultados(b.db, fixtures::kFechaDia, fixtures::kConcursoVelocidad);
+  const auto listado = ListarResultados(b.db, ClaveConcurso::deIso(fixtures::kFechaDia, fixtures::kConcursoVelocidad));
   ASSERT_EQ(listado.size(), 1u);
   EXPECT_FALSE(listado[0].coeficiente.has_value());
 
@@ -146,5 +146,5 @@ TEST_F(AlmacenTest, CeldasVaciasSeGuardanComoCero) {
   EXPECT_EQ(concurso()["tipres"].toInt(), 0);
   EXPECT_EQ(concurso()["metcal"].toInt(), 1);
   EXPECT_EQ(entrada(serie)["Clas"].toInt(), 1);
-  EXPECT_EQ(modoGuardado(b.db, fixtures::kFechaDia, fixtures::kConcursoVelocidad), ModoResultado::Ninguno);
+  EXPECT_EQ(modoGuardado(b.db, ClaveConcurso::deIso(fixtures::kFechaDia, fixtures::kConcursoVelocidad)), ModoResultado::Ninguno);
 }

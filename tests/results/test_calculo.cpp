@@ -201,7 +201,7 @@ TEST_F(CarreraTest, VelocidadMostradaYGuardada) {
   Clasificacion clasificacion = clasificacionCalculada(peticion, std::move(r));
   ejecutar(b.db, "UPDATE Genera SET VelMin = 900");
   ASSERT_TRUE(aplicarVelocidadMinima(b.db, clasificacion));
-  GuardarResultados(b.db, kFecha, "51", ModoResultado::General, kSueltaPalomar, clasificacion.filas);
+  GuardarResultados(b.db, ClaveConcurso::deIso(kFecha, "51"), ModoResultado::General, kSueltaPalomar, clasificacion.filas);
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.anilla);
     const auto f = std::find_if(clasificacion.filas.begin(), clasificacion.filas.end(),
@@ -214,7 +214,7 @@ TEST_F(CarreraTest, VelocidadMostradaYGuardada) {
   }
   // Reloaded, the listing shows the same texts.
   QStringList listados;
-  for (const FilaResultado& f : ListarResultados(b.db, kFecha, "51")) listados << textoVelocidad(f.velocidad);
+  for (const FilaResultado& f : ListarResultados(b.db, ClaveConcurso::deIso(kFecha, "51"))) listados << textoVelocidad(f.velocidad);
   EXPECT_EQ(listados, (QStringList{"1415,313", "998,336", "941,803"}));
 }
 
@@ -223,7 +223,7 @@ TEST_F(CarreraTest, VelocidadMostradaYGuardada) {
 TEST_F(CarreraTest, DatosDelConcursoQueNoSePuedenLeer) {
   socio("00101", "0001", 180000);
   paloma("ESP0000001", "00101", "0001", "10:00:18");
-  GuardarResultados(b.db, kFecha, "51", ModoResultado::General, kSueltaPalomar, calcular().filas);
+  GuardarResultados(b.db, ClaveConcurso::deIso(kFecha, "51"), ModoResultado::General, kSueltaPalomar, calcular().filas);
   ASSERT_EQ(velocidadGuardada("ESP0000001"), 998.336);
   ejecutar(b.db, "INSERT INTO SerieAux (Club, Socio, Paloma) VALUES ('99999', '9999', 'TESTIGO')");
   struct Caso {
@@ -307,7 +307,7 @@ TEST_F(CarreraTest, PalomasConLecturasQueNoSePuedenLeer) {
     paloma("ESP0000002", "00101", "0001", c.hora, "CO", c.dia, c.cierreReloj);
     const ResultadoCalculo r = calcular();
     ASSERT_TRUE(r.calculado);
-    GuardarResultados(b.db, kFecha, "51", ModoResultado::General, kSueltaPalomar, r.filas);
+    GuardarResultados(b.db, ClaveConcurso::deIso(kFecha, "51"), ModoResultado::General, kSueltaPalomar, r.filas);
     if (c.mensaje) {
       EXPECT_EQ(anillas(r), QStringList{"ESP0000001"});
       EXPECT_EQ(textos(r), QStringList{c.mensaje});

@@ -20,7 +20,7 @@ class ResuConcLogicaTest : public ::testing::Test {
   void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
 
   ConcursoElegido elegido(const QString& numero = fixtures::kConcursoVelocidad) {
-    const auto c = elegirConcurso(b.db, fixtures::kFechaDia, numero);
+    const auto c = elegirConcurso(b.db, ClaveConcurso::deIso(fixtures::kFechaDia, numero));
     if (!c) throw std::runtime_error("no existe el concurso");
     return *c;
   }
@@ -75,7 +75,7 @@ TEST_F(ResuConcLogicaTest, ConcursoElegido) {
   EXPECT_EQ(c.palomasPuntuan, 2);
   EXPECT_FALSE(c.campeonatoNacional);
   EXPECT_EQ(elegido("52").modo, ModoResultado::Ninguno);
-  EXPECT_FALSE(elegirConcurso(b.db, fixtures::kFechaDia, "53"));
+  EXPECT_FALSE(elegirConcurso(b.db, ClaveConcurso::deIso(fixtures::kFechaDia, "53")));
 
   const std::pair<QVariant, bool> apuestas[] = {
       {QVariant(), false}, {QString(""), false}, {QString("0"), false}, {QString(" 1 "), true}, {2, true}};
@@ -117,11 +117,11 @@ TEST_F(ResuConcLogicaTest, CalculoEnConexionPropia) {
 TEST_F(ResuConcLogicaTest, ListadoYVelocidadMinima) {
   const PeticionCalculo p = peticion(ModoResultado::General, fixtures::kConcursoFondo);
   Clasificacion general = clasificacionCalculada(p, calcularResultado(b.db, p));
-  GuardarResultados(b.db, p.fecha, p.numero, ModoResultado::General, 3, general.filas);
+  GuardarResultados(b.db, p.clave(), ModoResultado::General, 3, general.filas);
   const PeticionCalculo pd = peticion(ModoResultado::Designada, fixtures::kConcursoFondo);
-  GuardarResultados(b.db, p.fecha, p.numero, ModoResultado::Designada, 3, calcularResultado(b.db, pd).filas);
+  GuardarResultados(b.db, p.clave(), ModoResultado::Designada, 3, calcularResultado(b.db, pd).filas);
 
-  Clasificacion listada = clasificacionGuardada(b.db, p.fecha, p.numero);
+  Clasificacion listada = clasificacionGuardada(b.db, p.clave());
   EXPECT_EQ(listada.modo, ModoResultado::General);
   EXPECT_TRUE(listada.listada);
   EXPECT_EQ(listada.filas.size(), general.filas.size());

@@ -154,7 +154,7 @@ void BuRaCSP::listarSocios() {
 }
 
 void BuRaCSP::listarPalomas() {
-  ui::protegido(this, [&] { listar(Paso::Paloma, palomasDeSocio(db_, Label1_0->text(), Label1_1->text())); });
+  ui::protegido(this, [&] { listar(Paso::Paloma, palomasParaBusqueda(db_, {Label1_0->text(), Label1_1->text()})); });
 }
 
 // Enter in a box: an empty club or member box lists its choices, an empty

@@ -34,15 +34,15 @@ std::optional<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const
 std::optional<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo, QWidget* padre) {
   return hallado(vindaro::ValidarPuntoSuelta(db, codigo), padre);
 }
-std::optional<SocioHallado> ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio,
+std::optional<SocioHallado> ValidarSocio(const QSqlDatabase& db, const ClaveSocio& socio,
                                          QWidget* padre) {
-  return hallado(vindaro::ValidarSocio(db, club, socio), padre);
+  return hallado(vindaro::ValidarSocio(db, socio), padre);
 }
 std::optional<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo, QWidget* padre) {
   return hallado(vindaro::ValidarClub(db, codigo), padre);
 }
-bool ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio, QWidget* padre) {
-  return mostrar(vindaro::ValidarSocioPaloma(db, club, socio), TipoMensaje::Aviso, padre);
+bool ValidarSocioPaloma(const QSqlDatabase& db, const ClaveSocio& socio, QWidget* padre) {
+  return mostrar(vindaro::ValidarSocioPaloma(db, socio), TipoMensaje::Aviso, padre);
 }
 
 bool ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QString& clave1, const QString& clave2,

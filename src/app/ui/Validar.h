@@ -17,12 +17,11 @@ std::optional<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const
                                                    QWidget* padre = nullptr);
 std::optional<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo,
                                                      QWidget* padre = nullptr);
-std::optional<SocioHallado> ValidarSocio(const QSqlDatabase& db, const QString& club, const QString& socio,
-                                         QWidget* padre = nullptr);
+std::optional<SocioHallado> ValidarSocio(const QSqlDatabase& db, const ClaveSocio& socio, QWidget* padre = nullptr);
 std::optional<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo, QWidget* padre = nullptr);
 // True when pigeons may be added to the member (else the reason has been
 // shown).
-bool ValidarSocioPaloma(const QSqlDatabase& db, const QString& club, const QString& socio, QWidget* padre = nullptr);
+bool ValidarSocioPaloma(const QSqlDatabase& db, const ClaveSocio& socio, QWidget* padre = nullptr);
 
 // True when the delete must be refused (the reason has been shown).
 bool ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QString& clave1,

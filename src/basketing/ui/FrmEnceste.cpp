@@ -451,11 +451,11 @@ void FrmEnceste::pulsarPaloma(int fila, int columna) {
   const QStringList& l = mesa_.anillasPorAnio()[size_t(columna)];
   const QString anilla = fila < l.size() ? l[fila] : QString();
   if (mesa_.finalizado()) {
-    mostrarResultado(mesa_.elegirPaloma(anilla, anios[size_t(columna)]));
+    mostrarResultado(mesa_.elegirPaloma({anilla, anios[size_t(columna)]}));
     return;
   }
   if (anilla.trimmed().isEmpty()) return;
-  mostrarResultado(mesa_.elegirPaloma(anilla, anios[size_t(columna)]));
+  mostrarResultado(mesa_.elegirPaloma({anilla, anios[size_t(columna)]}));
   mostrarSeleccion();
 }
 
@@ -507,7 +507,7 @@ void FrmEnceste::imprimirCN1() {
     return;
   }
   const EntregaEnceste& e = mesa_.entrega();
-  hoja_ = CargarHojaEnceste(sesion_.gBaseDatos, e.fecha, e.puntoSuelta, e.club, e.socio);
+  hoja_ = CargarHojaEnceste(sesion_.gBaseDatos, e.fecha, e.puntoSuelta, {e.club, e.socio});
   if (!hoja_) {
     Mensajes::critico(QStringLiteral("El socio no existe."), {}, this);
     return;

@@ -197,9 +197,9 @@ void FrmEncesteCestasConfiguracion::cambiar() {
     Mensajes::informacion(QStringLiteral("No ha cambiado el número de cesta."), kTituloMensajes, this);
     return;
   }
-  const auto m = CambiarPalomaCesta(db_, lblPaloma_[0]->text().trimmed(), lblPaloma_[1]->text().toInt(),
-                                    lblPaloma_[2]->text().trimmed(), cestaActual_, *destino, fecha_, punto_, separar_,
-                                    lblPaloma_[3]->text());
+  const CambioCesta cambio{{lblPaloma_[0]->text().trimmed(), lblPaloma_[1]->text().toInt()},
+                           lblPaloma_[2]->text().trimmed(), cestaActual_, *destino, lblPaloma_[3]->text()};
+  const auto m = CambiarPalomaCesta(db_, cambio, fecha_, punto_, separar_);
   if (m) {
     Mensajes::informacion(m->texto, kTituloMensajes, this);
     return;

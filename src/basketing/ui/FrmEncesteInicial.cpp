@@ -188,7 +188,7 @@ void FrmEncesteInicial::elegirCarrera() {
 
 void FrmEncesteInicial::buscarSocio() {
   if (Text1_->text().trimmed().isEmpty()) return;
-  if (const auto s = SocioDelClub(sesion_.gBaseDatos, Text3_->text(), Text1_->text())) {
+  if (const auto s = SocioDelClub(sesion_.gBaseDatos, {Text3_->text(), Text1_->text()})) {
     Label1_->setText(s->nombre);
     lblLicenciaNacional_->setText(s->licenciaNacional ? QStringLiteral("SI") : QStringLiteral("NO"));
   } else {
@@ -198,7 +198,7 @@ void FrmEncesteInicial::buscarSocio() {
 
 bool FrmEncesteInicial::validarDatos() {
   bool bien = true;
-  if (!SocioDelClub(sesion_.gBaseDatos, Text3_->text(), Text1_->text())) {
+  if (!SocioDelClub(sesion_.gBaseDatos, {Text3_->text(), Text1_->text()})) {
     Mensajes::critico(QStringLiteral("Debe elegir el SOCIO."), kTituloMensajes, this);
     bien = false;
   }
@@ -261,10 +261,10 @@ void FrmEncesteInicial::aceptar() {
     tagHembras_ = QString::number(h);
     tagMachos_ = QString::number(m);
   }
-  if (EncesteFinalizado(db, e.club, e.socio, c.fecha, c.codigoPunto))
+  if (EncesteFinalizado(db, {e.club, e.socio}, c.fecha, c.codigoPunto))
     e.finalizado = true;
   else
-    IniciarEnceste(db, e.club, e.socio, c.fecha, c.codigoPunto);
+    IniciarEnceste(db, {e.club, e.socio}, c.fecha, c.codigoPunto);
   e.separar = separar_ == QLatin1String("SI");
   e.informacionCestas = InformacionCestas(txtMachos_->text(), txtHembras_->text(), e.separar);
   entrega_ = e;

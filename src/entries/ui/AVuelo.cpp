@@ -189,9 +189,9 @@ void AVuelo::validarSocio() {
   Label2_[1]->clear();
   const QString club = Text1_[0]->text().trimmed();
   const QString codigo = Text1_[1]->text();
-  const auto s = ui::ValidarSocio(db_, club, codigo, this);
+  const auto s = ui::ValidarSocio(db_, {club, codigo}, this);
   if (s) {
-    if (socioDeBaja(db_, club, codigo))
+    if (socioDeBaja(db_, {club, codigo}))
       Mensajes::aviso(QStringLiteral("El Socio no se puede procesar debido a que ha sido dado de baja."), kTituloMensajes, this);
     else
       Label2_[1]->setText(s->gNombreSocio + u' ' + s->gApellidosSocio);
@@ -202,7 +202,7 @@ void AVuelo::validarSocio() {
 
 void AVuelo::cargarPalomas() {
   modelo_->mostrar({});
-  modelo_->mostrar(palomasDelSocio(db_, Text1_[0]->text().trimmed(), Text1_[1]->text().trimmed()));
+  modelo_->mostrar(palomasDelSocio(db_, {Text1_[0]->text().trimmed(), Text1_[1]->text().trimmed()}));
 }
 
 void AVuelo::guardar() {

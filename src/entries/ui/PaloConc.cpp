@@ -426,7 +426,7 @@ void PaloConc::enfocar(Caja caja) {
 
 void PaloConc::cargarPalomasSocio() {
   ++cargasListaSocio_;
-  const QStringList palomas = palomasAVueloDelSocio(db_, linea_.club, linea_.socio);
+  const QStringList palomas = palomasAVueloDelSocio(db_, {linea_.club, linea_.socio});
   palomasSocio_->mostrar(std::vector<QString>(palomas.begin(), palomas.end()));
 }
 
@@ -465,9 +465,9 @@ bool PaloConc::anadirPaloma() {
   tomarLinea();
   // The bets tag goes with the races of the accept that set it.
   const EscritorApuestas escritor = [carreras = carrerasApuestas_](const QSqlDatabase& db, const QString& texto,
-                                                                    const QDate& fecha, const QString& anilla, int anio,
-                                                                    const QString& club, const QString& socio) {
-    apuestas::GuardarDatosApuestas(db, {texto, carreras}, fecha, Anilla{anilla, anio}, ClaveSocio{club, socio});
+                                                                    const QDate& fecha, const Anilla& paloma,
+                                                                    const ClaveSocio& socio) {
+    apuestas::GuardarDatosApuestas(db, {texto, carreras}, fecha, paloma, socio);
   };
   PasoGuardar p = pasoGuardar(db_, *abierto_, linea_, escritor);
   if (!p.hecho) return false;
@@ -650,7 +650,7 @@ bool PaloConc::eliminarFila(int fila) {
   const FilaEntrada f = modelo_->filas()[fila];
   rejillaEntradas_->setCurrentIndex(modelo_->index(fila, 0));
   if (!Mensajes::preguntaDestructiva(QStringLiteral("¿Eliminar la paloma : ") + f.clave() + u'?', kTituloMensajes, this)) return false;
-  entradas::eliminarPaloma(db_, *abierto_, f.anilla, f.anio);
+  entradas::eliminarPaloma(db_, *abierto_, {f.anilla, f.anio});
   modelo_->quitar(fila);
   return true;
 }
@@ -1015,7 +1015,7 @@ void PaloConc::confirmarOpcion(int opcion) {
   if (o == OpcionModalidad::Serie || o == OpcionModalidad::SerieDesignada) {
     if (!abierto_ || filaAntigua_ < 0) return;
     const QString numero = metodo_.concursos()[size_t(filaAntigua_)].numero;
-    metodo_.cargarSeries(seriesAntiguas(db_, abierto_->fecha, numero), numero, textosLinea());
+    metodo_.cargarSeries(seriesAntiguas(db_, {abierto_->fecha, numero}), numero, textosLinea());
     pintarSeriesAntiguas();
     panelSeriesAntiguas_->show();
     panelSeriesAntiguas_->raise();

@@ -139,7 +139,7 @@ void frmCambioModalidad::buscarConcurso() {
   if (r.codigo.isEmpty() || !fecha.isValid()) return;
   txtFecha->setText(fechaATexto(fecha));
   Texto_[0]->setText(r.codigo);
-  lblNombre_[0]->setText(nombreConcurso(db_, fecha, r.codigo));
+  lblNombre_[0]->setText(nombreConcurso(db_, {fecha, r.codigo}));
 }
 
 void frmCambioModalidad::buscarClub() {
@@ -164,7 +164,7 @@ void frmCambioModalidad::buscarSocio() {
   }
   const auto r = buscarClubSocioPaloma(this, db_);
   if (!r || r->gCodigoClub.isEmpty() || r->gCodigoSocio.isEmpty()) return;
-  const auto socio = ValidarSocio(db_, r->gCodigoClub, r->gCodigoSocio);
+  const auto socio = ValidarSocio(db_, {r->gCodigoClub, r->gCodigoSocio});
   const auto club = ValidarClub(db_, r->gCodigoClub);
   Texto_[2]->setText(r->gCodigoSocio);
   lblNombre_[2]->setText(socio.valido ? socio.registro.gNombreSocio + u' ' + socio.registro.gApellidosSocio : QString());

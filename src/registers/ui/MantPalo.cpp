@@ -447,15 +447,19 @@ void MantPalo::buscarClub() {
 }
 
 void MantPalo::buscarSocio() {
-  const auto s = ui::ValidarSocio(sesion().gBaseDatos, club_->text(), socio_->text(), this);
+  const auto s = ui::ValidarSocio(sesion().gBaseDatos, {club_->text(), socio_->text()}, this);
   nombreSocio_->setText(s ? s->gNombreSocio : QString());
   apellidosSocio_->setText(s ? s->gApellidosSocio : QString());
 }
 
 void MantPalo::buscarPadre(const Padre& p) {
   if (!p.anilla->text().trimmed().isEmpty()) {
-    const auto color = colorDePaloma(sesion().gBaseDatos, anillaDeCajas(p.tipo->currentText(), p.anilla->text()),
-                                     p.anio->text());
+    // A year that is no number names no pigeon.
+    bool numero = false;
+    const int anio = p.anio->text().trimmed().toInt(&numero);
+    const auto color = numero ? colorDePaloma(sesion().gBaseDatos,
+                                              {anillaDeCajas(p.tipo->currentText(), p.anilla->text()), anio})
+                              : std::nullopt;
     if (!color) Mensajes::aviso(kPadreNoExiste, kTituloMensajes, this);
     p.color->setEditText(color.value_or(QString()));
   }
@@ -473,16 +477,17 @@ void MantPalo::elegirPadre(const Padre& p) {
 }
 
 void MantPalo::buscarEnLinea() {
-  const BusquedaAnilla b = buscarPalomaPorAnilla(sesion().gBaseDatos, lineaAnilla_->text(), lineaAnio_->text());
-  if (!b.buscada) return;
-  if (!b.clave) {
+  const auto anilla = Anilla::de(lineaAnilla_->text(), lineaAnio_->text());
+  if (!anilla) return;
+  const auto clave = buscarPalomaPorAnilla(sesion().gBaseDatos, *anilla);
+  if (!clave) {
     Mensajes::informacion(kPalomaNoExiste, kTituloVindaro, this);
     return;
   }
   // The pigeon found is shown and kept; the mode, the new-record flag and
   // the focus stay as they were.
   const QPointer<QWidget> foco = QApplication::focusWidget();
-  correr(Orden::Buscado, *b.clave);
+  correr(Orden::Buscado, *clave);
   if (foco) foco->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/ui/BuRaCSP.h"
 #include "app/Constantes.h"
+#include "app/Formato.h"
+#include "app/ParametrosSistema.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
@@ -36,41 +38,42 @@ constexpr int kCoordenadaX = 16;
 constexpr int kCoordenadaY = 17;
 
 // The text boxes of the card by their index: label, width, digits only,
-// hint, and the field of the boxes' record they show.
+// hint, and the member's text it shows (none for the coordinates, which
+// are numbers).
 struct Caja {
   const char* etiqueta;
   int ancho;
   bool digitos;
   const char* pista;
-  QString FichaSocio::*campo;
+  QString Socio::*campo;
 };
 const Caja kCajas[25] = {
     {"Código Club", kAnchoClubSocio, false, "Código del club al que pertenece el socio (F4 : Búsqueda Rápida)",
-     &FichaSocio::Club},
-    {"Código Socio", kAnchoCodigoSocio, false, "Código del socio (F5 : Búsqueda Rápida)", &FichaSocio::Codigo},
-    {"Nombre Socio", 15, false, "Nombre del socio", &FichaSocio::Nombre},
-    {"Apellidos", 30, false, "Apellidos del socio", &FichaSocio::Apellidos},
-    {"Nº Licencia Nacional", kAnchoLicencia, true, "Nº de licencia que posee el socio", &FichaSocio::Licencia},
-    {"Observaciones", kAnchoObservaciones, false, "Observaciones sobre el socio", &FichaSocio::Observacion},
-    {"Calle", 40, false, "Calle de la dirección del socio", &FichaSocio::Calle},
-    {"Núm.", 3, true, "Número de la calle", &FichaSocio::Num},
-    {"Piso", 3, true, "Nº de piso de la dirección del socio", &FichaSocio::Piso},
-    {"Puerta", 3, false, "Nº de puerta de la dirección del socio", &FichaSocio::Puerta},
-    {"Localidad", 40, false, "Localidad donde reside el socio", &FichaSocio::Localidad},
-    {"C.P.", 5, true, "C.P. de la localidad", &FichaSocio::CP},
-    {"Provincia", 40, false, "Provincia donde reside el socio", &FichaSocio::Provincia},
-    {"Teléfono - A", 12, false, "Teléfono del socio", &FichaSocio::TelefonoA},
-    {"Teléfono - B", 12, false, "Teléfono del socio", &FichaSocio::TelefonoB},
-    {"Fax", 12, false, "Fax del socio", &FichaSocio::FAX},
-    {"Coordenada X", 9, true, "Coordenada X del palomar del socio", &FichaSocio::CoordenadaX},
-    {"Coordenada Y", 9, true, "Coordenada Y del palomar del socio", &FichaSocio::CoordenadaY},
-    {"Calle", 40, false, "Calle de la dirección del palomar", &FichaSocio::CalleP},
-    {"Núm.", 3, true, "Número de la calle", &FichaSocio::NumP},
-    {"Piso", 3, true, "Nº de piso de la dirección del palomar", &FichaSocio::PisoP},
-    {"Puerta", 3, false, "Nº de puerta de la dirección del palomar", &FichaSocio::PuertaP},
-    {"Localidad", 40, false, "Localidad donde está situado el palomar", &FichaSocio::LocalidadP},
-    {"C.P.", 5, true, "C.P. de la localidad", &FichaSocio::CPP},
-    {"Provincia", 40, false, "Provincia donde está situado el palomar", &FichaSocio::ProvinciaP},
+     &Socio::Club},
+    {"Código Socio", kAnchoCodigoSocio, false, "Código del socio (F5 : Búsqueda Rápida)", &Socio::Codigo},
+    {"Nombre Socio", 15, false, "Nombre del socio", &Socio::Nombre},
+    {"Apellidos", 30, false, "Apellidos del socio", &Socio::Apellidos},
+    {"Nº Licencia Nacional", kAnchoLicencia, true, "Nº de licencia que posee el socio", &Socio::Licencia},
+    {"Observaciones", kAnchoObservaciones, false, "Observaciones sobre el socio", &Socio::Observacion},
+    {"Calle", 40, false, "Calle de la dirección del socio", &Socio::Calle},
+    {"Núm.", 3, true, "Número de la calle", &Socio::Num},
+    {"Piso", 3, true, "Nº de piso de la dirección del socio", &Socio::Piso},
+    {"Puerta", 3, false, "Nº de puerta de la dirección del socio", &Socio::Puerta},
+    {"Localidad", 40, false, "Localidad donde reside el socio", &Socio::Localidad},
+    {"C.P.", 5, true, "C.P. de la localidad", &Socio::CP},
+    {"Provincia", 40, false, "Provincia donde reside el socio", &Socio::Provincia},
+    {"Teléfono - A", 12, false, "Teléfono del socio", &Socio::TelefonoA},
+    {"Teléfono - B", 12, false, "Teléfono del socio", &Socio::TelefonoB},
+    {"Fax", 12, false, "Fax del socio", &Socio::FAX},
+    {"Coordenada X", 9, true, "Coordenada X del palomar del socio", nullptr},
+    {"Coordenada Y", 9, true, "Coordenada Y del palomar del socio", nullptr},
+    {"Calle", 40, false, "Calle de la dirección del palomar", &Socio::CalleP},
+    {"Núm.", 3, true, "Número de la calle", &Socio::NumP},
+    {"Piso", 3, true, "Nº de piso de la dirección del palomar", &Socio::PisoP},
+    {"Puerta", 3, false, "Nº de puerta de la dirección del palomar", &Socio::PuertaP},
+    {"Localidad", 40, false, "Localidad donde está situado el palomar", &Socio::LocalidadP},
+    {"C.P.", 5, true, "C.P. de la localidad", &Socio::CPP},
+    {"Provincia", 40, false, "Provincia donde está situado el palomar", &Socio::ProvinciaP},
 };
 
 // The first box of each tab, which takes the focus when the tab is shown.
@@ -93,7 +96,7 @@ ui::PresentacionFicha presentacion() {
 }  // namespace
 
 MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<Fila>(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+    : VentanaFichaDe<Socio>(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
   QWidget* base = cuerpo();
   auto letras = [](QWidget* c, int caracteres) {
     c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
@@ -379,42 +382,43 @@ void MantSoci::mostrarLicencia(const QString& licencia, bool tramite) {
   caja->setText(licencia);
 }
 
-void MantSoci::mostrarRegistro(const Fila& registro) {
-  const FichaSocio f = fichaDeSocio(socioDesdeFila(registro), relojes_);
+void MantSoci::mostrarRegistro(const Socio& s) {
   for (int i = 0; i < 25; ++i)
-    if (i != kLicencia) ponerTexto(i, f.*kCajas[i].campo);
-  fechaAlta_->setText(f.FAlta);
-  dni_->setText(f.DNI);
-  mostrarLicencia(f.Licencia, f.tramite);
-  baja_->setChecked(f.Baja);
-  listaRelojes_->setCurrentIndex(f.idReloj ? listaRelojes_->findData(*f.idReloj) : -1);
+    if (kCajas[i].campo && i != kLicencia) ponerTexto(i, s.*kCajas[i].campo);
+  ponerTexto(kCoordenadaX, textoCoordenada(s.CoordenadaX.value_or(0)));
+  ponerTexto(kCoordenadaY, textoCoordenada(s.CoordenadaY.value_or(0)));
+  fechaAlta_->setText(fechaATexto(s.FAlta));
+  dni_->setText(s.DNI);
+  mostrarLicencia(s.Licencia, esLicenciaTramite(s.Licencia));
+  baja_->setChecked(s.Baja);
+  const auto reloj = relojElegido(s, relojes_);
+  listaRelojes_->setCurrentIndex(reloj ? listaRelojes_->findData(*reloj) : -1);
   buscarClubDeLaCaja();
 }
 
 void MantSoci::limpiarCajas() {
   // The club code stays, so a new member joins the club shown before.
-  const FichaSocio f = fichaSocioVacia(cajas_[0]->text());
   for (int i = 1; i < 25; ++i)
-    if (i != kLicencia) ponerTexto(i, f.*kCajas[i].campo);
+    if (i != kLicencia) ponerTexto(i, QString());
   fechaAlta_->clear();
-  dni_->setText(f.DNI);
+  dni_->setText(kDniVacio);
   mostrarLicencia(QString(), false);
   baja_->setChecked(false);
   listaRelojes_->setCurrentIndex(-1);
   nombreClub_->clear();
 }
 
-Fila MantSoci::leerRegistro() const {
-  FichaSocio f;
+Socio MantSoci::leerRegistro() const {
+  Socio s;
   for (int i = 0; i < 25; ++i)
-    f.*kCajas[i].campo = i == kObservaciones ? observaciones_->toPlainText() : cajas_[i]->text();
-  f.FAlta = fechaAlta_->text();
-  f.DNI = dni_->text();
-  f.tramite = enTramite_->isChecked();
-  f.Baja = baja_->isChecked();
+    if (kCajas[i].campo) s.*kCajas[i].campo = i == kObservaciones ? observaciones_->toPlainText() : cajas_[i]->text();
+  ponerFechaAlta(s, fechaAlta_->text());
+  ponerCoordenadas(s, cajas_[kCoordenadaX]->text(), cajas_[kCoordenadaY]->text());
+  s.DNI = dni_->text();
+  s.Baja = baja_->isChecked();
   if (listaRelojes_->currentIndex() >= 0)
-    f.idReloj = static_cast<std::int32_t>(listaRelojes_->currentData().toLongLong());
-  return filaDeFichaSocio(f);
+    s.idReloj = static_cast<std::int32_t>(listaRelojes_->currentData().toLongLong());
+  return s;
 }
 
 void MantSoci::buscarClubDeLaCaja() {
@@ -442,7 +446,7 @@ void MantSoci::alPulsarTramite() {
 }
 
 void MantSoci::buscarEnLinea() {
-  const auto socio = buscarSocioLinea(sesion().gBaseDatos, lineaClub_->text(), lineaSocio_->text());
+  const auto socio = buscarSocioLinea(sesion().gBaseDatos, {lineaClub_->text(), lineaSocio_->text()});
   lineaSocio_->clear();
   if (socio) irARegistro({socio->Club, socio->Codigo});
 }

@@ -19,15 +19,15 @@ class QTabWidget;
 
 namespace vindaro::registros {
 
-class MantSoci : public ui::VentanaFichaDe<Fila> {
+class MantSoci : public ui::VentanaFichaDe<Socio> {
   Q_OBJECT
  public:
   explicit MantSoci(const Sesion& sesion, QWidget* padre = nullptr);
 
  protected:
-  void mostrarRegistro(const Fila& registro) override;
+  void mostrarRegistro(const Socio& registro) override;
   void limpiarCajas() override;
-  Fila leerRegistro() const override;
+  Socio leerRegistro() const override;
   std::optional<QVariantList> pedirBusqueda() override;
 
  private:

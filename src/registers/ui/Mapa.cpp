@@ -129,7 +129,7 @@ void Mapa::buscarClub() {
 
 void Mapa::buscarSocio() {
   const ClaveSocio clave{club_->text().trimmed(), socio_->text().trimmed()};
-  const auto hallado = ui::ValidarSocio(sesion_.gBaseDatos, clave.Club, clave.Codigo, this);
+  const auto hallado = ui::ValidarSocio(sesion_.gBaseDatos, clave, this);
   const auto socio = hallado ? leerSocio(sesion_.gBaseDatos, clave) : std::nullopt;
   if (socio) {
     const std::int32_t x = socio->CoordenadaX.value_or(0), y = socio->CoordenadaY.value_or(0);

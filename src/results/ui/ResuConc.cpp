@@ -333,7 +333,7 @@ void ResuConc::seleccionarConcurso() {
   const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
   if (numero.isEmpty() || !fecha.isValid()) return volverAFecha(TipoMensaje::Critico, kFaltaConcurso);
   std::optional<ConcursoElegido> c;
-  if (!ui::protegido(this, [&] { c = elegirConcurso(db_, fechaIso(fecha), numero); })) return;
+  if (!ui::protegido(this, [&] { c = elegirConcurso(db_, {fecha, numero}); })) return;
   if (!c) return volverAFecha(TipoMensaje::Critico, kConcursoNoExiste);
   elegido_ = std::move(c);
   mostrarClasificacion(std::nullopt);
@@ -387,7 +387,7 @@ void ResuConc::calcularPeticion(const PeticionCalculo& peticion, bool apuestas) 
     if (!hayEncestes(db_)) return;
     if (federacion() &&
         Mensajes::pregunta(QStringLiteral("¿Desea actualizar las palomas a concurso?"), QStringLiteral("Aviso"), this))
-      ActualizarNumeroPalomasConcurso(db_, elegido_->fecha, elegido_->numero);
+      ActualizarNumeroPalomasConcurso(db_, elegido_->clave());
     PeticionCalculo p = peticion;
     if (federacion()) p.zona = cmbZonas->currentText();
     if (!txtPalomasPuntuan->isHidden()) {
@@ -469,7 +469,7 @@ void ResuConc::listar() {
   mostrarClasificacion(std::nullopt);
   std::optional<Clasificacion> guardada;
   if (ui::ejecutar(this, {QStringLiteral("Leyendo los resultados del concurso...")},
-                   [&](ui::Avance&) { guardada = clasificacionGuardada(db_, elegido_->fecha, elegido_->numero); }))
+                   [&](ui::Avance&) { guardada = clasificacionGuardada(db_, elegido_->clave()); }))
     mostrarClasificacion(std::move(guardada));
 }
 
@@ -486,8 +486,7 @@ void ResuConc::guardar() {
   const bool guardado = ui::ejecutar(this, {QStringLiteral("Guardando los resultados del concurso...")}, [&](ui::Avance&) {
     // The classification and its pool prizes are stored as one.
     Transaccion t(db_);
-    GuardarResultados(db_, clasificacion_->fecha, clasificacion_->numero, clasificacion_->modo, metodo,
-                      clasificacion_->filas);
+    GuardarResultados(db_, clasificacion_->clave(), clasificacion_->modo, metodo, clasificacion_->filas);
     if (liquidacion_) apuestas::GuardarResultadosApuestas(db_, *clasificacion_, *liquidacion_);
     t.confirmar();
   });
