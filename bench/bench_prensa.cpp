@@ -40,7 +40,7 @@ QSqlDatabase& base(int n) {
     p.metodo = kSueltaPalomar;
     p.limites = {60, 3600, 60, 3600};
     const resultados::ResultadoCalculo r = resultados::calcularResultado(b->db, p);
-    resultados::GuardarResultados(b->db, p.fecha, p.numero, p.modo, p.metodo, r.filas);
+    resultados::GuardarResultados(b->db, p.clave(), p.modo, p.metodo, r.filas);
   }
   return b->db;
 }

@@ -181,9 +181,9 @@ BusquedaEntrada ProcesarAnilla(const QSqlDatabase& db, const FilasPalomas& grid,
 
 std::optional<FalloEntrada> ValidarEntrada(const QSqlDatabase& db, const LineaEntrada& linea) {
   if (const auto c = ValidarClub(db, linea.club); !c.valido) return FalloEntrada{CajaEntrada::Club, aviso(c.mensaje)};
-  if (const auto s = ValidarSocio(db, linea.club, linea.socio); !s.valido)
+  if (const auto s = ValidarSocio(db, {linea.club, linea.socio}); !s.valido)
     return FalloEntrada{CajaEntrada::Socio, aviso(s.mensaje)};
-  if (const auto s = ValidarSocioPaloma(db, linea.club, linea.socio); !s.valido)
+  if (const auto s = ValidarSocioPaloma(db, {linea.club, linea.socio}); !s.valido)
     return FalloEntrada{CajaEntrada::Socio, aviso(s.mensaje)};
   if (linea.serie.trimmed().isEmpty())
     return FalloEntrada{CajaEntrada::Serie, informacion(QStringLiteral("Debe indicar un nº de anilla para la paloma."))};

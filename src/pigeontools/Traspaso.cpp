@@ -33,7 +33,7 @@ bool club(const QSqlDatabase& db, const QString& codigo, int caja, ClubHallado& 
 
 bool socio(const QSqlDatabase& db, const ClaveSocio& clave, int caja, SocioHallado& hallado,
            ComprobacionTraspaso& c) {
-  const auto h = ValidarSocio(db, clave.Club, clave.Codigo);
+  const auto h = ValidarSocio(db, clave);
   if (!h.valido) {
     c.rechazar(TipoMensaje::Aviso, h.mensaje, caja);
     return false;
@@ -114,7 +114,7 @@ ComprobacionTraspaso comprobarTraspasoSocio(const QSqlDatabase& db, const ClaveS
     return c;
   }
   if (!club(db, origen.Club, 0, c.clubOrigen, c)) return c;
-  const auto o = ValidarSocio(db, origen.Club, origen.Codigo);
+  const auto o = ValidarSocio(db, origen);
   if (!o.valido) {
     c.rechazar(TipoMensaje::Informacion, kNoExisteSocio, 1);
     return c;
@@ -125,7 +125,7 @@ ComprobacionTraspaso comprobarTraspasoSocio(const QSqlDatabase& db, const ClaveS
     c.rechazar(TipoMensaje::Informacion, kMismoSocio, 3);
     return c;
   }
-  if (ValidarSocio(db, destino.Club, destino.Codigo).valido)
+  if (ValidarSocio(db, destino).valido)
     c.rechazar(TipoMensaje::Informacion, kDestinoExiste, 3);
   return c;
 }

@@ -60,7 +60,7 @@ bool frmPalmaresSocio::buscarEnClub() {
   if (!codigo.isEmpty()) codigo = codigo.rightJustified(4, u'0');
   if (codigo != txtSocio->text()) txtSocio->setText(codigo);
   const QString club = sesion_.parametros.gClubPorDefecto;
-  const auto s = ui::ValidarSocio(db_, club, codigo, this);
+  const auto s = ui::ValidarSocio(db_, {club, codigo}, this);
   if (!s) {
     ui::SeleccionarTexto(txtSocio);
     return false;
@@ -76,7 +76,7 @@ void frmPalmaresSocio::buscarRapido() {
   }
   const auto sel = buscarClubSocioPaloma(this, db_);
   if (sel && !sel->gCodigoClub.isEmpty() && !sel->gCodigoSocio.isEmpty()) {
-    const auto s = ValidarSocio(db_, sel->gCodigoClub, sel->gCodigoSocio);
+    const auto s = ValidarSocio(db_, {sel->gCodigoClub, sel->gCodigoSocio});
     if (s.valido) elegir({sel->gCodigoClub, s.registro.gCodigoSocio}, s.registro);
   }
   ui::SeleccionarTexto(txtSocio);

@@ -389,7 +389,7 @@ void MantRapPalomas::introSocio() {
   Combo1->setFocus();
   recordado_ = {caja(CajaEntrada::Club)->text().trimmed(), caja(CajaEntrada::Socio)->text().trimmed()};
   mostrarPalomasSocio();
-  if (!ui::ValidarSocio(db_, recordado_.Club, recordado_.Codigo, this)) seleccionar(caja(CajaEntrada::Socio));
+  if (!ui::ValidarSocio(db_, recordado_, this)) seleccionar(caja(CajaEntrada::Socio));
 }
 
 void MantRapPalomas::introAnio() {
@@ -608,8 +608,8 @@ void MantRapPalomas::cargaIntervalos() {
     Mensajes::informacion(QStringLiteral("Debe indicar un socio antes de iniciar la carga masiva."), QString(), this);
     return;
   }
-  if (!ui::ValidarSocio(db_, club->text().trimmed(), socio->text().trimmed(), this) ||
-      !ui::ValidarSocioPaloma(db_, club->text().trimmed(), socio->text().trimmed(), this))
+  if (!ui::ValidarSocio(db_, {club->text().trimmed(), socio->text().trimmed()}, this) ||
+      !ui::ValidarSocioPaloma(db_, {club->text().trimmed(), socio->text().trimmed()}, this))
     return seleccionar(socio);
   if (caja(CajaEntrada::Anio)->text().trimmed().size() < kAnchoAnioEntrada) {
     Mensajes::informacion(kAnioCuatroDigitos, QString(), this);

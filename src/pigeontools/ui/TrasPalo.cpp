@@ -195,7 +195,7 @@ void TrasPalo::procesarCaja(int i) {
   }
   QLabel* nombre = Label2[i == 1 ? 1 : 4];
   QLabel* apellidos = Label2[i == 1 ? 2 : 5];
-  if (const auto socio = ui::ValidarSocio(db_, Text1[i - 1]->text().trimmed(), Text1[i]->text(), this)) {
+  if (const auto socio = ui::ValidarSocio(db_, {Text1[i - 1]->text().trimmed(), Text1[i]->text()}, this)) {
     nombre->setText(socio->gNombreSocio);
     apellidos->setText(socio->gApellidosSocio);
     if (i == 1) {
