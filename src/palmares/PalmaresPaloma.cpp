@@ -54,22 +54,22 @@ std::optional<PuestoPaloma> puestoPaloma(const QSqlDatabase& db, const QString& 
 
 }  // namespace
 
-std::optional<PalomaHallada> buscarPaloma(const QSqlDatabase& db, const QString& anilla, int anio) {
+std::optional<PalomaHallada> buscarPaloma(const QSqlDatabase& db, const Anilla& paloma) {
   const Fila f = fila(db, QStringLiteral("SELECT NAnilla, \"Año\", Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                      {anilla, anio});
+                      paloma.valores());
   if (f.isEmpty()) return std::nullopt;
   PalomaHallada p;
   p.anilla = f.value(QStringLiteral("NAnilla")).toString();
   p.anio = f.value(QStringLiteral("Año")).toInt();
   p.club = f.value(QStringLiteral("Club")).toString();
   p.socio = f.value(QStringLiteral("Socio")).toString();
-  p.lineaSocio = lineaSocio(db, p.club, p.socio);
+  p.lineaSocio = lineaSocio(db, {p.club, p.socio});
   return p;
 }
 
-QString lineaSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
+QString lineaSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
   const Fila f =
-      fila(db, QStringLiteral("SELECT Codigo, Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), {club, socio});
+      fila(db, QStringLiteral("SELECT Codigo, Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
   if (f.isEmpty()) return QString();
   return f.value(QStringLiteral("Codigo")).toString() + QStringLiteral(" - ") +
          f.value(QStringLiteral("Nombre")).toString().trimmed() + u' ' +
@@ -86,12 +86,12 @@ QString lineaConcurso(const QDate& fecha, const QString& campeonato, const Puest
          QStringLiteral(" puntos") + QStringLiteral(" (") + razon + u')';
 }
 
-std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const QString& anilla, int anio,
-                                      const QString& club, const QDate& desde, const QDate& hasta,
+std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& paloma, const QString& club,
+                                      const QDate& desde, const QDate& hasta,
                                       const CriteriosPalmares& criterios) {
   registrarColacionEspanola(db);
   Condicion w{QStringLiteral(" AND ps.Fecha >= ? AND ps.Fecha <= ? AND ps.Paloma = ? AND ps.\"Año\" = ?"),
-              {fechaIso(desde), fechaIso(hasta), anilla, anio}};
+              {fechaIso(desde), fechaIso(hasta), paloma.numero, paloma.anio}};
   w.anadir(condicionCompleta(criterios));
 
   QStringList anios;
@@ -138,7 +138,7 @@ std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const QString& ani
         puntoRecordado = nombrePunto;
         hayPunto = true;
       }
-      if (const auto p = puestoPaloma(db, anilla, anio, club, campeonato, codigoPunto, fecha, criterios))
+      if (const auto p = puestoPaloma(db, paloma.numero, paloma.anio, club, campeonato, codigoPunto, fecha, criterios))
         texto += lineaConcurso(fechaDesdeIso(fecha), campeonato, *p) + kFinLinea;
     }
     comprobarLectura(q);

@@ -4,6 +4,7 @@
 // pigeons of its club, its points and the place's ratio to the race's
 // pigeons.
 
+#include "app/Claves.h"
 #include "palmares/Criterios.h"
 
 #include <QDate>
@@ -25,9 +26,9 @@ struct PalomaHallada {
   QString lineaSocio;  // "0001 - Nombre Apellidos"; empty when the owner is not registered
 };
 // Nothing when the register has no such pigeon. Throws ErrorBD.
-std::optional<PalomaHallada> buscarPaloma(const QSqlDatabase& db, const QString& anilla, int anio);
+std::optional<PalomaHallada> buscarPaloma(const QSqlDatabase& db, const Anilla& paloma);
 // "0001 - Nombre Apellidos" of a member; empty when he is not registered.
-QString lineaSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+QString lineaSocio(const QSqlDatabase& db, const ClaveSocio& socio);
 // Whether the pigeon register holds any pigeon.
 bool hayPalomas(const QSqlDatabase& db);
 
@@ -53,8 +54,8 @@ QString lineaConcurso(const QDate& fecha, const QString& campeonato, const Puest
 // when the pigeon is among its club's ranked pigeons. Nothing when the
 // pigeon has no race of the period under the criteria (kPalomaSinConcursos).
 // The ring is matched without regard to case. Throws ErrorBD.
-std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const QString& anilla, int anio,
-                                      const QString& club, const QDate& desde, const QDate& hasta,
+std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& paloma, const QString& club,
+                                      const QDate& desde, const QDate& hasta,
                                       const CriteriosPalmares& criterios);
 
 }  // namespace vindaro::palmares

@@ -195,12 +195,6 @@ std::optional<FalloEntrada> ValidarEntrada(const QSqlDatabase& db, const LineaEn
   return std::nullopt;
 }
 
-std::optional<QString> GuardarDatos(const QSqlDatabase& db, const QString& club, const QString& socio,
-                                    const QString& nAnilla, int anio, const QString& color, const QString& sexo,
-                                    const QString& estado) {
-  return GuardarDatos(db, LineaPaloma{club, socio, nAnilla, anio, color, sexo, estado, QString()});
-}
-
 std::optional<QString> GuardarDatos(const QSqlDatabase& db, const LineaPaloma& fila) {
   try {
     guardarPaloma(db, fila);
@@ -236,17 +230,17 @@ LineaEntrada siguienteLinea(const LineaEntrada& confirmada, const ClaveSocio& pr
   return l;
 }
 
-std::optional<PalomasSocio> palomasDelSocio(const QSqlDatabase& db, const QString& club, const QString& socio) {
-  const Fila s = fila(db, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"),
-                      {club, socio});
+std::optional<PalomasSocio> palomasDelSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
+  const Fila s =
+      fila(db, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
   if (s.isEmpty()) return std::nullopt;
   PalomasSocio r;
   r.nombre = textoGuardado(s, QStringLiteral("Nombre")).trimmed() + QLatin1Char(' ') +
              textoGuardado(s, QStringLiteral("Apellidos")).trimmed();
   for (const Fila& f : filas(db,
                              QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE COALESCE(Baja, 0) = 0 "
-                                            "AND Socio = ? AND Club = ? ORDER BY \"Año\" DESC, NAnilla"),
-                             {socio, club}))
+                                            "AND Club = ? AND Socio = ? ORDER BY \"Año\" DESC, NAnilla"),
+                             socio.valores()))
     r.palomas << lineaListaRapida({textoGuardado(f, QStringLiteral("NAnilla")).trimmed(), f.value(kAnio).toInt()});
   return r;
 }

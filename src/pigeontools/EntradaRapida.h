@@ -136,10 +136,6 @@ std::optional<FalloEntrada> ValidarEntrada(const QSqlDatabase& db, const LineaEn
 // ("A Vuelo" in any case 1, else 0); the other fields of a stored pigeon
 // stay, a new one gets the empty-field defaults. The database's message
 // when it refuses.
-std::optional<QString> GuardarDatos(const QSqlDatabase& db, const QString& club, const QString& socio,
-                                    const QString& nAnilla, int anio, const QString& color, const QString& sexo,
-                                    const QString& estado);
-// The same for a grid row.
 std::optional<QString> GuardarDatos(const QSqlDatabase& db, const LineaPaloma& fila);
 
 // What committing the line did: stored and listed in the grid, or (a line
@@ -164,7 +160,7 @@ struct PalomasSocio {
   QString nombre;
   QStringList palomas;
 };
-std::optional<PalomasSocio> palomasDelSocio(const QSqlDatabase& db, const QString& club, const QString& socio);
+std::optional<PalomasSocio> palomasDelSocio(const QSqlDatabase& db, const ClaveSocio& socio);
 
 // The inputs of the interval load, as the quick-entry window hands them.
 struct DatosIntervalo {

@@ -74,7 +74,7 @@ class PalmaresDePaloma : public ::testing::Test {
   std::optional<QString> palmares(const QString& anilla, const QStringList& modalidades = {"GENERAL"},
                                   const QString& club = "00101", QDate desde = QDate(2005, 1, 1),
                                   QDate hasta = QDate(2007, 12, 31)) {
-    return palmaresPaloma(b.db, anilla, 2004, club, desde, hasta, criteriosDe({.modalidades = modalidades}));
+    return palmaresPaloma(b.db, {anilla, 2004}, club, desde, hasta, criteriosDe({.modalidades = modalidades}));
   }
   fixtures::BaseTemporal b;
 };
@@ -129,13 +129,13 @@ TEST_F(PalmaresDePaloma, Casos) {
 }
 
 TEST_F(PalmaresDePaloma, BuscarPaloma) {
-  const auto p = buscarPaloma(b.db, "esp0000001", 2004);
+  const auto p = buscarPaloma(b.db, {"esp0000001", 2004});
   ASSERT_TRUE(p.has_value());
   EXPECT_EQ(p->anilla, "ESP0000001");
   EXPECT_EQ(p->club, "00101");
   EXPECT_EQ(p->lineaSocio, "0001 - ANA PEREZ");
-  EXPECT_FALSE(buscarPaloma(b.db, "ESP0000001", 2005).has_value());
-  EXPECT_EQ(buscarPaloma(b.db, "ESP0000021", 2004)->lineaSocio, QString());  // owner not registered
+  EXPECT_FALSE(buscarPaloma(b.db, {"ESP0000001", 2005}).has_value());
+  EXPECT_EQ(buscarPaloma(b.db, {"ESP0000021", 2004})->lineaSocio, QString());  // owner not registered
 }
 
 }  // namespace

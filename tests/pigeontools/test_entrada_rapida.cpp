@@ -196,7 +196,7 @@ TEST_F(EntradaRapida, GuardarDatosEscribeSoloSusCampos) {
                         {"Hembra", "En Reserva", 0, 0}, {"", "", 0, 0}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.sexo);
-    ASSERT_FALSE(GuardarDatos(base.db, kClub, "0001", "ESP0000001", 2023, "AZUL", c.sexo, c.estado));
+    ASSERT_FALSE(GuardarDatos(base.db, LineaPaloma{kClub, "0001", "ESP0000001", 2023, "AZUL", c.sexo, c.estado, QString()}));
     const Fila p = paloma("ESP0000001");
     EXPECT_EQ(p.value("Sexo").toInt(), c.Sexo);
     EXPECT_EQ(p.value("AVuelo").toInt(), c.AVuelo);
@@ -234,11 +234,11 @@ TEST_F(EntradaRapida, PalomasDelSocio) {
   registrarPaloma(base.db, "ESP0000001", 2023, kClub, "0001");
   registrarPaloma(base.db, "ESP0000005", 2023, kClub, "0001", "ROJO", true, true, true);  // withdrawn
   registrarPaloma(base.db, "ESP0000006", 2023, kOtroClub, "0001");                         // another club
-  const auto p = palomasDelSocio(base.db, kClub, "0001");
+  const auto p = palomasDelSocio(base.db, {kClub, "0001"});
   ASSERT_TRUE(p);
   EXPECT_EQ(p->nombre, "ANA PRUEBA");
   EXPECT_EQ(p->palomas, QStringList({"ESP0000001 - 2023", "ESP0001234 - 2023", "ESP0000002 - 2022"}));
-  EXPECT_FALSE(palomasDelSocio(base.db, kClub, "0099"));
+  EXPECT_FALSE(palomasDelSocio(base.db, {kClub, "0099"}));
 }
 
 class Intervalo : public EntradaRapida {
@@ -299,7 +299,7 @@ TEST_F(Intervalo, UnaAnilla) {
   EXPECT_EQ(p.value("Color").toString(), "AZUL");
   // Stored as the entry line stores a new pigeon: every other field with
   // its empty-field default.
-  ASSERT_FALSE(GuardarDatos(base.db, kClub, "0001", "ESP0000006", 2023, "AZUL", kMacho, kAVuelo));
+  ASSERT_FALSE(GuardarDatos(base.db, LineaPaloma{kClub, "0001", "ESP0000006", 2023, "AZUL", kMacho, kAVuelo, QString()}));
   Fila q = paloma("ESP0000006");
   p.remove("NAnilla");
   q.remove("NAnilla");

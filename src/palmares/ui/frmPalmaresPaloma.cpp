@@ -68,7 +68,7 @@ void frmPalmaresPaloma::elegir(const PalomaHallada& p) {
 bool frmPalmaresPaloma::buscarPalomaTecleada() {
   bool esNumero = false;
   const int anio = txtPaloma[1]->text().trimmed().toInt(&esNumero);
-  const auto p = esNumero ? buscarPaloma(db_, txtPaloma[0]->text().trimmed(), anio) : std::nullopt;
+  const auto p = esNumero ? buscarPaloma(db_, {txtPaloma[0]->text().trimmed(), anio}) : std::nullopt;
   if (!p) {
     Mensajes::informacion(kPalomaNoExiste, QString(), this);
     enfocar(txtPaloma[0]);
@@ -86,7 +86,7 @@ void frmPalmaresPaloma::buscarRapido() {
   QWidget* foco = focusWidget();
   const auto sel = buscarClubSocioPaloma(this, db_);
   if (sel && !sel->gAnillaBusqueda.trimmed().isEmpty() && sel->gAnioBusqueda != 0) {
-    if (const auto p = buscarPaloma(db_, sel->gAnillaBusqueda.trimmed(), sel->gAnioBusqueda)) elegir(*p);
+    if (const auto p = buscarPaloma(db_, {sel->gAnillaBusqueda.trimmed(), sel->gAnioBusqueda})) elegir(*p);
   }
   if (foco) foco->setFocus();
 }
@@ -103,7 +103,7 @@ bool frmPalmaresPaloma::validarUltimo() {
 }
 
 std::optional<QString> frmPalmaresPaloma::generar(const CriteriosPalmares& criterios) {
-  auto texto = palmaresPaloma(db_, paloma_->anilla, paloma_->anio, paloma_->club,
+  auto texto = palmaresPaloma(db_, {paloma_->anilla, paloma_->anio}, paloma_->club,
                               fechaDesdeTexto(txtFecha[0]->text()), fechaDesdeTexto(txtFecha[1]->text()), criterios);
   if (!texto) Mensajes::informacion(kPalomaSinConcursos, QString(), this);
   return texto;

@@ -468,7 +468,7 @@ void MantRapPalomas::mostrarPalomasSocio() {
   modeloPaloSoc_->vaciar();
   const QString club = caja(CajaEntrada::Club)->text().trimmed(), socio = caja(CajaEntrada::Socio)->text().trimmed();
   if (socio.isEmpty()) return;
-  const auto p = palomasDelSocio(db_, club, socio);
+  const auto p = palomasDelSocio(db_, {club, socio});
   if (!p) {
     lblNomSocio->setText(QStringLiteral("No encontrado"));
     return;
