@@ -152,6 +152,7 @@ void BM_EntrarPalomas(benchmark::State& state) {
   ModeloEntradas modelo;
   modelo.mostrar(f.rejilla);
   const int filasAbiertas = modelo.rowCount();
+  const vindaro::bench::PerfilSentencias perfil(db);
   for (auto _ : state) {
     LineaPaloma linea;
     linea.hCierre = kHoraCierre;

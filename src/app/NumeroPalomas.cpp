@@ -5,6 +5,8 @@
 #include "app/Parametros.h"
 #include "app/Registro.h"
 
+#include <optional>
+
 namespace vindaro {
 
 std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QString& tipoConcurso) {
@@ -55,6 +57,66 @@ void ActualizarNumeroPalomasConcursos(const QSqlDatabase& db, const QString& fec
       numeros << f.value(QStringLiteral("Numero")).toString();
   numeros.removeDuplicates();
   for (const QString& n : numeros) ActualizarNumeroPalomasConcurso(db, fecha, n);
+}
+
+const QString kSqlConcursosPaloma = QStringLiteral(
+    "SELECT NConcurso, Modalidad <> 'FC' FROM PaloSeri INDEXED BY FechaPaloma "
+    "WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?");
+
+std::map<QString, bool> ConcursosDePaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla,
+                                          int anio) {
+  std::map<QString, bool> r;
+  SentenciaRepetida q(db, kSqlConcursosPaloma);
+  q.ligar(0, fecha);
+  q.ligar(1, anilla);
+  q.ligar(2, static_cast<long long>(anio));
+  while (q.siguiente()) r[q.texto(0)] = q.entero(1) != 0;
+  return r;
+}
+
+void AnotarCambio(CambiosCuentas& cambios, const std::map<QString, bool>& antes, const std::map<QString, bool>& despues) {
+  for (const auto& [numero, competicion] : antes) {
+    CambioCuentas& c = cambios[numero];
+    --c.total;
+    if (competicion) --c.competicion;
+  }
+  for (const auto& [numero, competicion] : despues) {
+    CambioCuentas& c = cambios[numero];
+    ++c.total;
+    if (competicion) ++c.competicion;
+  }
+}
+
+void AplicarCambiosCuentas(const QSqlDatabase& db, const QString& fecha, const CambiosCuentas& cambios) {
+  std::optional<SentenciaRepetida> leer, escribir;
+  for (const auto& [numero, c] : cambios) {
+    if (c.total == 0 && c.competicion == 0) continue;
+    if (!leer) {
+      leer.emplace(db, QStringLiteral("SELECT TConcurso, Total, Competicion FROM Concurso WHERE Fecha = ? AND Numero = ?"));
+      escribir.emplace(db, QStringLiteral("UPDATE Concurso SET Total = ?, Competicion = ?, Puntuan = ? "
+                                          "WHERE Fecha = ? AND Numero = ?"));
+    }
+    leer->ligar(0, fecha);
+    leer->ligar(1, numero);
+    if (!leer->siguiente()) continue;  // no such race
+    const bool contadas = !leer->nulo(1) && !leer->nulo(2);
+    const QString tipo = leer->texto(0);
+    const std::int64_t total = leer->entero(1) + c.total, competicion = leer->entero(2) + c.competicion;
+    while (leer->siguiente()) {
+    }
+    if (!contadas || total < 0 || competicion < 0 || competicion > total) {
+      ActualizarNumeroPalomasConcurso(db, fecha, numero);
+      continue;
+    }
+    const std::int64_t puntuan = redondearPar(static_cast<double>(CalcularPorcentajePalomasPuntuan(db, tipo)) / 100.0 *
+                                              static_cast<double>(competicion));
+    escribir->ligar(0, static_cast<long long>(total));
+    escribir->ligar(1, static_cast<long long>(competicion));
+    escribir->ligar(2, static_cast<long long>(puntuan));
+    escribir->ligar(3, fecha);
+    escribir->ligar(4, numero);
+    escribir->ejecutar();
+  }
 }
 
 }  // namespace vindaro

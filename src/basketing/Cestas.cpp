@@ -175,8 +175,8 @@ std::int64_t NumeroCesta(const QSqlDatabase& db, const QString& fecha, const QSt
 void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla, int anio,
                   const QString& puntoSuelta, const QStringList& concursos) {
   Transaccion t(db);
+  const std::map<QString, bool> antes = ConcursosDePaloma(db, fecha, anilla, anio);
   bool fuera = false;
-  QStringList dejados;
   for (const QString& n : concursos) {
     const Fila s = fila(db,
                         QStringLiteral("SELECT Modalidad FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? "
@@ -185,7 +185,6 @@ void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& a
     if (s.isEmpty()) continue;
     if (s.value("Modalidad").toString().trimmed() == QLatin1String("FC")) fuera = true;
     BorrarRegistro(db, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, {fecha, n, anilla, anio});
-    dejados << n;
   }
   const bool quedan = valor(db,
                             QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
@@ -201,7 +200,9 @@ void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const QString& a
   const std::int64_t cesta = entrada.value("NumeroCesta").toLongLong();
   if (!entrada.isEmpty() && cesta > 0 && !paloma.isEmpty())
     ActualizarDatosCesta(db, fecha, palabraSexo(paloma.value("Sexo")), cesta, puntoSuelta, fuera);
-  for (const QString& n : dejados) ActualizarNumeroPalomasConcurso(db, fecha, n);
+  CambiosCuentas cambios;
+  AnotarCambio(cambios, antes, ConcursosDePaloma(db, fecha, anilla, anio));
+  AplicarCambiosCuentas(db, fecha, cambios);
   t.confirmar();
 }
 
