@@ -124,6 +124,7 @@ void BM_Importar(benchmark::State& state) {
   const QString ruta = f.fichero(n);
   // The staging starts as every timed run leaves it: holding a run of this size.
   importarFicheroTerminal(f.base.db, f.terminales, kTerminal, ruta);
+  const vindaro::bench::PerfilSentencias perfilPrincipal(f.base.db), perfilTerminales(f.terminales);
   for (auto _ : state) {
     const ResultadoImportacion r = importarFicheroTerminal(f.base.db, f.terminales, kTerminal, ruta);
     if (!r.exito) {
@@ -176,6 +177,7 @@ void BM_Suelo(benchmark::State& state) {
       palomas.emplace_back(l.anilla.toUtf8(), l.anio);
   }
   vindaro::bench::SentenciaCruda paloma(f.base.db, "SELECT Club, Socio FROM Paloma WHERE NAnilla = ?1 AND \"Año\" = ?2");
+  const vindaro::bench::PerfilSentencias perfilPrincipal(f.base.db), perfilTerminales(f.terminales);
   for (auto _ : state) {
     vindaro::bench::ejecutarCrudo(f.base.db, "BEGIN");
     long long halladas = 0;
