@@ -10,8 +10,8 @@
 namespace vindaro {
 
 std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QString& tipoConcurso) {
-  const auto g = registroGeneraSiHay(db);
-  if (!g) return 0;
+  // Only the type's column of Genera's record (its first row), not the
+  // whole record: every pigeon entered or basketed asks for it.
   static const std::pair<const char*, const char*> campos[] = {
       {"VELOCIDAD", "PorcentajePuntos"},
       {"MEDIO FONDO", "PorcentajePuntosMedioFondo"},
@@ -19,7 +19,9 @@ std::int64_t CalcularPorcentajePalomasPuntuan(const QSqlDatabase& db, const QStr
       {"GRAN FONDO", "PorcentajePuntosGranFondo"},
   };
   for (const auto& [tipo, campo] : campos)
-    if (tipoConcurso == QLatin1String(tipo)) return g->value(QString::fromLatin1(campo)).toLongLong();
+    if (tipoConcurso == QLatin1String(tipo))
+      return valor(db, QStringLiteral("SELECT %1 FROM Genera ORDER BY rowid LIMIT 1").arg(QLatin1String(campo)))
+          .toLongLong();
   return 0;
 }
 
