@@ -1,8 +1,10 @@
 #pragma once
 // Counts of a race kept from its entries: pigeons taken, pigeons in
 // competition and pigeons that score. Every command that adds, removes or
-// moves a race's entries, or changes their modality, recounts the races it
-// touched, inside its own transaction.
+// moves a race's entries, or changes their modality, brings the counts of
+// the races it touched up to date inside its own transaction: the commands
+// of one pigeon (the desk, the entries form) by what the pigeon's rows
+// changed, the others by counting the races again.
 
 #include <QSqlDatabase>
 #include <QString>
