@@ -10,6 +10,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -104,6 +107,37 @@ class SentenciaCruda {
  private:
   sqlite3* db_;
   sqlite3_stmt* s_ = nullptr;
+};
+
+// With VINDARO_PERFIL set, the time SQLite spends in each statement of the
+// connection is summed by its text and printed, slowest first, when the
+// returned guard goes: where a path's time goes, statement by statement.
+class PerfilSentencias {
+ public:
+  explicit PerfilSentencias(const QSqlDatabase& db) : db_(std::getenv("VINDARO_PERFIL") ? manejadorSqlite(db) : nullptr) {
+    if (db_) sqlite3_trace_v2(db_, SQLITE_TRACE_PROFILE, &PerfilSentencias::anotar, this);
+  }
+  ~PerfilSentencias() {
+    if (!db_) return;
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+    std::vector<std::pair<std::string, std::pair<double, long long>>> l(suma_.begin(), suma_.end());
+    std::sort(l.begin(), l.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    for (const auto& [sql, v] : l)
+      std::fprintf(stderr, "%10.3f ms %8lld x  %s\n", v.first / 1e6, v.second, sql.substr(0, 300).c_str());
+  }
+  PerfilSentencias(const PerfilSentencias&) = delete;
+  PerfilSentencias& operator=(const PerfilSentencias&) = delete;
+
+ private:
+  static int anotar(unsigned, void* yo, void* sentencia, void* ns) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(sentencia));
+    auto& v = static_cast<PerfilSentencias*>(yo)->suma_[sql ? sql : "?"];
+    v.first += double(*static_cast<sqlite3_int64*>(ns));
+    ++v.second;
+    return 0;
+  }
+  sqlite3* db_;
+  std::map<std::string, std::pair<double, long long>> suma_;
 };
 
 // Runs SQL text (several statements allowed) straight on SQLite.

@@ -193,6 +193,7 @@ void BM_AceptarPaloma(benchmark::State& state) {
     state.SkipWithError("no se pudo aceptar la paloma y quitarla de nuevo");
     return;
   }
+  const vindaro::bench::PerfilSentencias perfil(db);
   for (auto _ : state) {
     if (!aceptar()) {
       state.SkipWithError("no se pudo aceptar la paloma");

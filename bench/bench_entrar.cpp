@@ -152,6 +152,9 @@ void BM_EntrarPalomas(benchmark::State& state) {
   ModeloEntradas modelo;
   modelo.mostrar(f.rejilla);
   const int filasAbiertas = modelo.rowCount();
+  const vindaro::bench::PerfilSentencias perfil(db);
+  // The peak memory of the entering itself, not of building the date.
+  vindaro::bench::reiniciarPico();
   for (auto _ : state) {
     LineaPaloma linea;
     linea.hCierre = kHoraCierre;
@@ -181,6 +184,7 @@ void BM_EntrarPalomas(benchmark::State& state) {
     deshacer(db);
     state.ResumeTiming();
   }
+  state.counters["pico_MB"] = vindaro::bench::memoriaMB("VmHWM:");
 }
 
 BENCHMARK(BM_EscribirPorClave)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -214,8 +218,10 @@ int main(int argc, char** argv) {
   if (e1 > 0 && e100 > 0 && p1 > 0 && p100 > 0)
     std::printf("de 1.000 a 100.000 entradas: %.2f veces de CPU, el suelo %.2f veces (máximo %.2f): %s\n", e100 / e1,
                 p100 / p1, 1.2 * p100 / p1, cumple(e100 / e1 <= 1.2 * p100 / p1));
-  const double mb = vindaro::bench::memoriaMB("VmHWM:");
-  std::printf("memoria máxima del proceso: %.1f MB (máximo 200): %s\n", mb, cumple(mb <= 200));
+  for (const char* n : {"1000", "100000"}) {
+    const double mb = informe.contador(std::string("BM_EntrarPalomas/") + n + ".pico_MB");
+    if (mb > 0) std::printf("%s entradas: memoria máxima al entrarlas %.1f MB (máximo 200): %s\n", n, mb, cumple(mb <= 200));
+  }
   benchmark::Shutdown();
   fechas.clear();
   return 0;

@@ -122,8 +122,11 @@ void BM_Importar(benchmark::State& state) {
   Federacion& f = federacion();
   const int n = static_cast<int>(state.range(0));
   const QString ruta = f.fichero(n);
-  // The staging starts as every timed run leaves it: holding a run of this size.
-  importarFicheroTerminal(f.base.db, f.terminales, kTerminal, ruta);
+  // The staging starts as every timed run leaves it: holding a run of this
+  // size; that first run measures the peak memory.
+  state.counters["pico_MB"] =
+      vindaro::bench::picoDe([&] { importarFicheroTerminal(f.base.db, f.terminales, kTerminal, ruta); });
+  const vindaro::bench::PerfilSentencias perfilPrincipal(f.base.db), perfilTerminales(f.terminales);
   for (auto _ : state) {
     const ResultadoImportacion r = importarFicheroTerminal(f.base.db, f.terminales, kTerminal, ruta);
     if (!r.exito) {
@@ -176,6 +179,7 @@ void BM_Suelo(benchmark::State& state) {
       palomas.emplace_back(l.anilla.toUtf8(), l.anio);
   }
   vindaro::bench::SentenciaCruda paloma(f.base.db, "SELECT Club, Socio FROM Paloma WHERE NAnilla = ?1 AND \"Año\" = ?2");
+  const vindaro::bench::PerfilSentencias perfilPrincipal(f.base.db), perfilTerminales(f.terminales);
   for (auto _ : state) {
     vindaro::bench::ejecutarCrudo(f.base.db, "BEGIN");
     long long halladas = 0;
@@ -213,8 +217,10 @@ void BM_Suelo(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Suelo)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// The import first: the floor's copies of the staged rows would leave the
+// process holding memory that the import's peak would count.
 BENCHMARK(BM_Importar)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Suelo)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -236,6 +242,10 @@ int main(int argc, char** argv) {
                 importar / suelo);
     if (n == kLineasMaximas) std::printf(" (máximo 2): %s", cumple(importar / suelo <= 2));
     std::printf("\n");
+  }
+  for (const char* n : {"5000", "50000"}) {
+    const double mb = informe.contador(std::string("BM_Importar/") + n + ".pico_MB");
+    if (mb > 0) std::printf("%s líneas: memoria máxima al importar %.1f MB (máximo 200): %s\n", n, mb, cumple(mb <= 200));
   }
   const double i5 = t("BM_Importar/5000"), i50 = t("BM_Importar/50000");
   const double s5 = t("BM_Suelo/5000"), s50 = t("BM_Suelo/50000");

@@ -88,6 +88,7 @@ void BM_CalcularConcurso(benchmark::State& state) {
     benchmark::DoNotOptimize(r.filas.size());
   };
   state.counters["pico_MB"] = picoDe(calcular);
+  const vindaro::bench::PerfilSentencias perfil(db);
   for (auto _ : state) calcular();
 }
 

@@ -177,8 +177,8 @@ void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const Anilla& pa
   const QString& anilla = paloma.numero;
   const int anio = paloma.anio;
   Transaccion t(db);
+  const std::map<QString, bool> antes = ConcursosDePaloma(db, fecha, paloma);
   bool fuera = false;
-  QStringList dejados;
   for (const QString& n : concursos) {
     const Fila s = fila(db,
                         QStringLiteral("SELECT Modalidad FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? "
@@ -187,7 +187,6 @@ void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const Anilla& pa
     if (s.isEmpty()) continue;
     if (s.value("Modalidad").toString().trimmed() == QLatin1String("FC")) fuera = true;
     BorrarRegistro(db, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, {fecha, n, anilla, anio});
-    dejados << n;
   }
   const bool quedan = valor(db,
                             QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
@@ -203,7 +202,9 @@ void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const Anilla& pa
   const std::int64_t cesta = entrada.value("NumeroCesta").toLongLong();
   if (!entrada.isEmpty() && cesta > 0 && !sexo.isEmpty())
     ActualizarDatosCesta(db, fecha, palabraSexo(sexo.value("Sexo")), cesta, puntoSuelta, fuera);
-  for (const QString& n : dejados) ActualizarNumeroPalomasConcurso(db, ClaveConcurso::deIso(fecha, n));
+  CambiosCuentas cambios;
+  AnotarCambio(cambios, antes, ConcursosDePaloma(db, fecha, paloma));
+  AplicarCambiosCuentas(db, fecha, cambios);
   t.confirmar();
 }
 

@@ -541,6 +541,8 @@ void MesaEnceste::GuardarPalomaEnceste() {
   const int anioConcurso = QDate::fromString(fecha, Qt::ISODate).year();
   const bool pichon = entradas::pichonOAdulta(anioConcurso, s.anio) == entradas::kPichon;
   Transaccion t(db_);
+  // The races' counts move by what this pigeon's rows change.
+  const std::map<QString, bool> antes = ConcursosDePaloma(db_, fecha, {s.anilla, s.anio});
 
   const Fila actual =
       fila(db_, QStringLiteral("SELECT NumeroCesta FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
@@ -581,10 +583,8 @@ void MesaEnceste::GuardarPalomaEnceste() {
     const QVariantList clave{fecha, c.numero, s.anilla, s.anio};
     if (!m) {
       // A race the pigeon no longer flies loses its row and its stakes.
-      if (BorrarRegistro(db_, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave)) {
+      if (BorrarRegistro(db_, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave))
         BorrarRegistro(db_, QStringLiteral("PaloSeriApuestas"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave);
-        ActualizarNumeroPalomasConcurso(db_, ClaveConcurso::deIso(fecha, c.numero));
-      }
       continue;
     }
     const QString modalidad = textoColumna(*m);
@@ -598,8 +598,10 @@ void MesaEnceste::GuardarPalomaEnceste() {
     }
     if (modalidad == QLatin1String("SE") || modalidad == QLatin1String("SD")) serie["Series"] = QStringLiteral("S0");
     GuardarRegistro(db_, QStringLiteral("PaloSeri"), serie, {"Fecha", "NConcurso", "Paloma", "Año"});
-    ActualizarNumeroPalomasConcurso(db_, ClaveConcurso::deIso(fecha, c.numero));
   }
+  CambiosCuentas cambios;
+  AnotarCambio(cambios, antes, ConcursosDePaloma(db_, fecha, {s.anilla, s.anio}));
+  AplicarCambiosCuentas(db_, fecha, cambios);
 
   if (elegirCesta) {
     const qint64 cesta = NumeroCesta(db_, fecha, punto, s.sexo, fuera);

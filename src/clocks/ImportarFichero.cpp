@@ -567,23 +567,52 @@ class Importacion {
     return fueraDeConcurso;
   }
 
-  // The pigeon's staged rows under a savepoint: all of them or none.
+  // The pigeon's staged rows: all of them or none. A row refused for its
+  // own data takes back the rows the line wrote before it, by their keys
+  // (they are the line's own: a plain insert of a key already staged is
+  // refused), instead of a savepoint per line, whose journal would copy
+  // every page the line touches.
   bool guardar(const LineaTerminal& l, const QDate& fecha, const std::vector<CampeonatoPaloma>& entradas) {
     const QString iso = fechaIso(fecha);
     const qint64 dia = 1 + fecha.daysTo(l.fecha);
+    int escritas = -1;  // race rows written; -1 while the entry row is not
     try {
-      Transaccion t(terminales_);
       paloConc_->escribir({iso, l.anilla, l.anio, l.hComprobacion, entradas.front().HCierre,
                            QStringLiteral("Chip"), dia});
-      for (const CampeonatoPaloma& e : entradas)
+      escritas = 0;
+      for (const CampeonatoPaloma& e : entradas) {
         paloSeri_->escribir({iso, e.NConcurso, l.anilla, l.anio, e.TCampeonato, e.TConcurso, e.Modalidad, e.Series});
-      t.confirmar();
+        ++escritas;
+      }
       return true;
     } catch (const ErrorBD& e) {
       // A row refused for its own data is the line's incidence; a lost
       // transaction ends the whole import.
       if (e.unidadPerdida()) throw;
+      if (escritas >= 0) deshacer(iso, l, entradas, escritas);
       return false;
+    }
+  }
+
+  void deshacer(const QString& iso, const LineaTerminal& l, const std::vector<CampeonatoPaloma>& entradas,
+                int escritas) {
+    if (!borrarEntrada_) {
+      borrarEntrada_ = std::make_unique<SentenciaRepetida>(
+          terminales_, QStringLiteral("DELETE FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"));
+      borrarCarrera_ = std::make_unique<SentenciaRepetida>(
+          terminales_,
+          QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"));
+    }
+    borrarEntrada_->ligar(0, iso);
+    borrarEntrada_->ligar(1, l.anilla);
+    borrarEntrada_->ligar(2, static_cast<long long>(l.anio));
+    borrarEntrada_->ejecutar();
+    for (int i = 0; i < escritas; ++i) {
+      borrarCarrera_->ligar(0, iso);
+      borrarCarrera_->ligar(1, entradas[size_t(i)].NConcurso);
+      borrarCarrera_->ligar(2, l.anilla);
+      borrarCarrera_->ligar(3, static_cast<long long>(l.anio));
+      borrarCarrera_->ejecutar();
     }
   }
 
@@ -596,6 +625,7 @@ class Importacion {
   SentenciaRepetida paloma_;
   QSqlDatabase terminales_;
   std::unique_ptr<Escritura> paloConc_, paloSeri_;
+  std::unique_ptr<SentenciaRepetida> borrarEntrada_, borrarCarrera_;
 };
 
 Mensaje error(const QString& texto, const QString& titulo = kTituloVindaro) {
@@ -649,9 +679,6 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
     };
 
     Importacion importacion(principal, terminales);
-    // Each line's savepoint keeps the pages it changes in a journal of
-    // its own: in memory, not in a temporary file.
-    ejecutar(terminales, QStringLiteral("PRAGMA temp_store = MEMORY"));
     Transaccion t(terminales);
     ejecutar(terminales, QStringLiteral("DELETE FROM PaloConc"));
     ejecutar(terminales, QStringLiteral("DELETE FROM PaloSeri"));

@@ -16,15 +16,6 @@ const QStringList kClavePaloConc{QStringLiteral("Fecha"), QStringLiteral("Paloma
 const QStringList kClavePaloSeri{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"),
                                  QStringLiteral("Año")};
 
-// The races of the date the pigeon is entered in.
-QStringList carrerasDePaloma(const QSqlDatabase& db, const QString& fecha, const QString& anilla, int anio) {
-  QStringList r;
-  for (const Fila& f : filas(db, QStringLiteral("SELECT NConcurso FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-                             {fecha, anilla, anio}))
-    r << f.value(QStringLiteral("NConcurso")).toString();
-  return r;
-}
-
 // The columns read per race row: the entry row's values, the race row's,
 // the highest tier of the pigeon's stake and whether the member has a
 // series stake in that race.
@@ -141,8 +132,9 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
     if (!diaValido) throw ErrorBD(QStringLiteral("el día de llegada no es un número."));
 
     Transaccion t(db);
-    QStringList tocados = abierto.todaLaFecha() ? carrerasDePaloma(db, fecha, linea.anilla, anio)
-                                                : QStringList{abierto.numero};
+    // The races' counts move by what this pigeon's rows change.
+    std::map<QString, bool> antes;
+    if (abierto.recontar) antes = ConcursosDePaloma(db, fecha, {linea.anilla, anio});
     if (abierto.todaLaFecha())
       ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                {fecha, linea.anilla, anio});
@@ -175,9 +167,12 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
         carrera[QStringLiteral("TConcurso")] = c.value(QStringLiteral("TConcurso"));
       }
       GuardarRegistro(db, QStringLiteral("PaloSeri"), carrera, kClavePaloSeri);
-      tocados << g.concurso;
     }
-    if (abierto.recontar) ActualizarNumeroPalomasConcursos(db, fecha, tocados);
+    if (abierto.recontar) {
+      CambiosCuentas cambios;
+      AnotarCambio(cambios, antes, ConcursosDePaloma(db, fecha, {linea.anilla, anio}));
+      AplicarCambiosCuentas(db, fecha, cambios);
+    }
 
     if (!textoApuestas.trimmed().isEmpty() && apuestas)
       apuestas(db, textoApuestas, abierto.fecha, {linea.anilla, anio}, {linea.club, linea.socio});
@@ -211,19 +206,29 @@ void eliminarPalomas(const QSqlDatabase& db, const ConcursoAbierto& abierto, con
   SentenciaRepetida entrada(db, QStringLiteral("DELETE FROM PaloConc WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3 "
                                                "AND NOT EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = ?1 "
                                                "AND s.Paloma = ?2 AND s.\"Año\" = ?3)"));
-  for (SentenciaRepetida* q : {&carreras, &apuestas, &entrada}) q->ligar(0, fecha);
+  // The race rows about to go, for the counts of the races they leave.
+  SentenciaRepetida dejadas(db, QStringLiteral("SELECT NConcurso, Modalidad <> 'FC' FROM PaloSeri ") + donde);
+  for (SentenciaRepetida* q : {&carreras, &apuestas, &entrada, &dejadas}) q->ligar(0, fecha);
   if (!todas)
-    for (SentenciaRepetida* q : {&carreras, &apuestas}) q->ligar(3, abierto.numero);
+    for (SentenciaRepetida* q : {&carreras, &apuestas, &dejadas}) q->ligar(3, abierto.numero);
+  CambiosCuentas cambios;
   for (const PalomaAQuitar& p : palomas) {
+    if (abierto.recontar) {
+      dejadas.ligar(1, p.anilla);
+      dejadas.ligar(2, static_cast<long long>(p.anio));
+      while (dejadas.siguiente()) {
+        CambioCuentas& c = cambios[dejadas.texto(0)];
+        --c.total;
+        if (dejadas.entero(1) != 0) --c.competicion;
+      }
+    }
     for (SentenciaRepetida* q : {&carreras, &apuestas, &entrada}) {
       q->ligar(1, p.anilla);
       q->ligar(2, static_cast<long long>(p.anio));
       q->ejecutar();
     }
   }
-  // The counts of the races the pigeons left: the open race, or every
-  // race of the date.
-  if (abierto.recontar) ActualizarNumeroPalomasConcursos(db, fecha, todas ? QStringList() : QStringList{abierto.numero});
+  if (abierto.recontar) AplicarCambiosCuentas(db, fecha, cambios);
   t.confirmar();
 }
 

@@ -5,6 +5,7 @@
 #include "app/Formato.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vindaro::entradas {
 
@@ -203,14 +204,23 @@ RejillaEntradas::RejillaEntradas(std::vector<FilaEntrada> filas) : filas_(std::m
 }
 
 QString RejillaEntradas::claveIndice(const FilaEntrada& f) {
-  // FilaEntrada::clave() folded, built in one buffer.
+  // FilaEntrada::clave() folded, built in one buffer: a ring of ASCII
+  // letters and digits (every ring the registers hold) is folded as it is
+  // copied; any other goes through the full case folding.
   const QStringView anilla = QStringView(f.anilla).trimmed();
-  QString clave;
-  clave.reserve(anilla.size() + 12);
-  clave.append(anilla);
-  clave.append(u'-');
-  clave.append(QString::number(f.anio));
-  return std::move(clave).toCaseFolded();
+  char digitos[24];
+  const int n = std::snprintf(digitos, sizeof digitos, "%d", f.anio);
+  QString clave(anilla.size() + 1 + n, Qt::Uninitialized);
+  QChar* d = clave.data();
+  bool ascii = true;
+  for (const QChar c : anilla) {
+    const char16_t u = c.unicode();
+    ascii = ascii && u < 0x80;
+    *d++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+  }
+  *d++ = u'-';
+  for (int i = 0; i < n; ++i) *d++ = QLatin1Char(digitos[i]);
+  return ascii ? clave : std::move(clave).toCaseFolded();
 }
 
 void RejillaEntradas::indexarTodo() const {

@@ -214,6 +214,8 @@ TEST_F(AceptarTest, FirstSaveStoresEntryRacesTotalsAndBasket) {
   for (const Caso& c : {Caso{2, 2}, Caso{0, 1}}) {
     ejecutar(b.db, "DELETE FROM PaloConc WHERE Fecha = ?", {kFechaMesa});
     ejecutar(b.db, "DELETE FROM PaloSeri WHERE Fecha = ?", {kFechaMesa});
+    // Rows deleted behind the program's back: its counts follow them again.
+    ActualizarNumeroPalomasConcursos(b.db, kFechaMesa);
     ejecutar(b.db, "UPDATE Concurso SET Duracion = ? WHERE Fecha = ?", {c.duracion, kFechaMesa});
     paloma(b.db, "ESP0000001", 2014, false);
     const auto m = abrir();

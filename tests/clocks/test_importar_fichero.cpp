@@ -260,6 +260,24 @@ TEST_F(ImportarFichero, AnillaRepetidaVaAIncidenciasSinDejarNadaDeSuLinea) {
   EXPECT_EQ(cuenta("PaloSeri"), 2);
 }
 
+// A race row refused after the line's entry row and first race row were
+// staged: the line is an incidence and leaves none of its rows; the next
+// line is staged whole.
+TEST_F(ImportarFichero, FilaDeCarreraRechazadaSeLlevaLasDeSuLinea) {
+  ejecutar(terminales, "CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeri WHEN NEW.NConcurso = '12' "
+                       "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  const ResultadoImportacion r =
+      importar({linea("0012345", "1205", "110000000"), linea("0012346", "1205", "100000000")});
+  ASSERT_TRUE(r.exito);
+  ASSERT_EQ(r.incidencias.size(), 1u);
+  EXPECT_EQ(r.incidencias[0].Ultima, "Base Datos");
+  EXPECT_EQ(r.incidencias[0].NAnilla.left(10), "ESP0012345");
+  ASSERT_EQ(r.existentes.size(), 1u);
+  EXPECT_EQ(valor(terminales, "SELECT Paloma FROM PaloConc").toString().trimmed(), "ESP0012346");
+  EXPECT_EQ(cuenta("PaloConc"), 1);
+  EXPECT_EQ(cuenta("PaloSeri"), 1);
+}
+
 TEST_F(ImportarFichero, LineasDeDatosPorLineaOPorCaracterInicial) {
   const QString buena = linea("0012345", "1205", "000001000");
   const QString otra = linea("0012346", "1205", "000001000");

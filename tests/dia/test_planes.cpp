@@ -71,6 +71,7 @@ std::vector<Consulta> consultas() {
        {"INDEX sqlite_autoindex_PaloConc_1", "INDEX FechaPaloma"}},
       {"cuenta de una cesta", kSqlCuentaCesta, {F, 3, 1, fixtures::kPuntoSuelta},
        {"INDEX PaloConc_FechaCesta", "INDEX FechaPaloma"}},
+      {"concursos de una paloma en la fecha", kSqlConcursosPaloma, {F, P, 2024}, {"INDEX FechaPaloma"}},
       {"totales de un concurso", kSqlTotalesConcurso, {F, fixtures::kConcursoVelocidad},
        {"COVERING INDEX PaloSeri_FechaConcursoModalidad"}, true},
       {"cuentas de todas las cestas", kSqlCuentasCestas, {F, fixtures::kPuntoSuelta},

@@ -375,6 +375,11 @@ TEST(RejillaDeEntradas, BuscaPorClave) {
   } despues[] = {{"ESP6666666-2013", 0}, {"ESP4444444-2012", 1}, {"ESP5555555-2012", 2},
                  {"ESP1111111-2010", 3}, {"ESP1111111-2011", -1}};
   for (const auto& c : despues) EXPECT_EQ(r.buscar(QString::fromLatin1(c.clave)), c.fila) << c.clave;
+
+  // A ring outside ASCII is folded in full, like the key looked up.
+  const RejillaEntradas otra{fila("\xC5SP9999999", 2012), fila("ESP8888888", 2012)};
+  EXPECT_EQ(otra.buscar(QString::fromLatin1("\xE5sp9999999-2012")), 0);
+  EXPECT_EQ(otra.buscar(QString::fromLatin1("esp8888888-2012")), 1);
 }
 
 TEST(PasosDeLaLinea, HoraYDia) {
