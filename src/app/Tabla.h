@@ -120,7 +120,7 @@ void desdeValor(std::optional<M>& m, TipoColumna tipo, const QVariant& v) {
 template <class M>
 QVariant comoValor(const M& m) {
   if constexpr (std::is_same_v<M, QString>) return m;
-  else if constexpr (std::is_same_v<M, QDate>) return m.isValid() ? QVariant(m.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+  else if constexpr (std::is_same_v<M, QDate>) return m.isValid() ? QVariant(m.toString(Qt::ISODate)) : QVariant();
   else if constexpr (std::is_same_v<M, bool>) return m ? 1 : 0;
   else return QVariant::fromValue(m);
 }
