@@ -313,6 +313,11 @@ void SentenciaRepetida::ligar(int posicion, const QString& valor) {
   if (rc != SQLITE_OK) throw error(rc);
 }
 
+void SentenciaRepetida::ligarNulo(int posicion) {
+  const int rc = sqlite3_bind_null(sentencia_, posicion + 1);
+  if (rc != SQLITE_OK) throw error(rc);
+}
+
 bool SentenciaRepetida::ejecutar() {
   if (estado_->perdida) throw estado_->error();
   const int rc = sqlite3_step(sentencia_);

@@ -133,6 +133,7 @@ class SentenciaRepetida {
   void ligar(int posicion, long long valor);
   void ligar(int posicion, double valor);
   void ligar(int posicion, const QString& valor);
+  void ligarNulo(int posicion);
   // Runs the statement once; true when it changed a row.
   bool ejecutar();
 

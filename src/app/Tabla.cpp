@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace vindaro::detalle {
@@ -127,6 +128,54 @@ int ejecutarTabla(const QSqlDatabase& db, const QString& sql, const QVariantList
     if (q.lastError().isValid()) throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(q.lastError().text()));
   }
   return q.isSelect() ? 0 : q.numRowsAffected();
+}
+
+// On SQLite through the data layer's repeated statement, so that a failure
+// that loses the unit (a full disk, an I/O error) says so.
+struct SentenciaPreparada::Datos {
+  std::optional<SentenciaRepetida> repetida;
+  std::optional<QSqlQuery> q;
+};
+
+SentenciaPreparada::SentenciaPreparada(const QSqlDatabase& db, const QString& sql) : d_(std::make_unique<Datos>()) {
+  if (db.driverName() == QLatin1String("QSQLITE")) {
+    d_->repetida.emplace(db, sql);
+    return;
+  }
+  d_->q.emplace(db);
+  if (!d_->q->prepare(sql))
+    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(d_->q->lastError().text()));
+}
+
+SentenciaPreparada::~SentenciaPreparada() = default;
+SentenciaPreparada::SentenciaPreparada(SentenciaPreparada&&) noexcept = default;
+
+int SentenciaPreparada::ejecutar(const QVariantList& valores) {
+  if (d_->repetida) {
+    SentenciaRepetida& s = *d_->repetida;
+    for (int i = 0; i < valores.size(); ++i) {
+      const QVariant& v = valores[i];
+      if (v.isNull() || !v.isValid()) {
+        s.ligarNulo(i);
+        continue;
+      }
+      switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: s.ligar(i, static_cast<long long>(v.toLongLong())); break;
+        case QMetaType::Double:
+        case QMetaType::Float: s.ligar(i, v.toDouble()); break;
+        default: s.ligar(i, v.toString());
+      }
+    }
+    return s.ejecutar() ? 1 : 0;
+  }
+  for (int i = 0; i < valores.size(); ++i) d_->q->bindValue(i, valores[i]);
+  if (!d_->q->exec())
+    throw ErrorBD(QStringLiteral("Error en la base de datos: %1").arg(d_->q->lastError().text()));
+  return d_->q->numRowsAffected();
 }
 
 SentenciasTabla sentencias(const QString& tabla, const QStringList& clave, const QStringList& columnas) {

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -58,6 +59,24 @@ QString nombreSql(const QString& nombre);
 // Throws ErrorBD.
 int ejecutarTabla(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                   const std::function<void(const QVariantList&)>& fila = {});
+
+// A descriptor's statement prepared once and run for many rows, each with
+// its bound values. Straight on SQLite when the connection is SQLite, else
+// through Qt Sql. Throws ErrorBD.
+class SentenciaPreparada {
+ public:
+  SentenciaPreparada(const QSqlDatabase& db, const QString& sql);
+  ~SentenciaPreparada();
+  SentenciaPreparada(SentenciaPreparada&&) noexcept;
+  SentenciaPreparada(const SentenciaPreparada&) = delete;
+  SentenciaPreparada& operator=(const SentenciaPreparada&) = delete;
+  // Runs the statement with `valores`; the rows changed.
+  int ejecutar(const QVariantList& valores);
+
+ private:
+  struct Datos;
+  std::unique_ptr<Datos> d_;
+};
 }  // namespace detalle
 
 // One column of a record: its name in the table, its kind, and how the
@@ -101,7 +120,7 @@ void desdeValor(std::optional<M>& m, TipoColumna tipo, const QVariant& v) {
 template <class M>
 QVariant comoValor(const M& m) {
   if constexpr (std::is_same_v<M, QString>) return m;
-  else if constexpr (std::is_same_v<M, QDate>) return m.isValid() ? QVariant(m.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+  else if constexpr (std::is_same_v<M, QDate>) return m.isValid() ? QVariant(m.toString(Qt::ISODate)) : QVariant();
   else if constexpr (std::is_same_v<M, bool>) return m ? 1 : 0;
   else return QVariant::fromValue(m);
 }
@@ -207,20 +226,42 @@ class Tabla {
   // Saves the record: the row with its key is rewritten, or added when
   // there is none. Empty members are stored as their kind's default.
   void guardar(const QSqlDatabase& db, const R& r) const {
-    QVariantList valores;
-    valores.reserve(static_cast<qsizetype>(columnas_.size()) + static_cast<qsizetype>(clave_.size()));
-    for (const auto& c : columnas_) valores << detalle::valorGuardado(c.tipo, c.valor(r));
+    const QVariantList valores = valoresGuardados(r);
     QVariantList conClave = valores;
     for (int i : indicesClave_) conClave << valores[i];
     if (detalle::ejecutarTabla(db, sql_.actualizar, conClave) > 0) return;
     detalle::ejecutarTabla(db, sql_.insertar, valores);
   }
+  // Adds records one after another through one prepared INSERT, empty
+  // members stored as guardar stores them: for refilling a table emptied in
+  // the same unit, where no row has the key to be rewritten (a row whose key
+  // is there already is an ErrorBD where the key is unique).
+  class Alta {
+   public:
+    // The rows added: 0 when a trigger of the table set the row aside.
+    int insertar(const R& r) { return sentencia_.ejecutar(tabla_->valoresGuardados(r)); }
+
+   private:
+    friend class Tabla;
+    Alta(const Tabla& t, const QSqlDatabase& db) : tabla_(&t), sentencia_(db, t.sql_.insertar) {}
+    const Tabla* tabla_;
+    detalle::SentenciaPreparada sentencia_;
+  };
+  Alta alta(const QSqlDatabase& db) const { return Alta(*this, db); }
+
   // Deletes the row with that key; true when there was one.
   bool borrar(const QSqlDatabase& db, const QVariantList& clave) const {
     return detalle::ejecutarTabla(db, sql_.borrar, clave) > 0;
   }
 
  private:
+  // Every member as stored, in the columns' order.
+  QVariantList valoresGuardados(const R& r) const {
+    QVariantList valores;
+    valores.reserve(static_cast<qsizetype>(columnas_.size()) + static_cast<qsizetype>(clave_.size()));
+    for (const auto& c : columnas_) valores << detalle::valorGuardado(c.tipo, c.valor(r));
+    return valores;
+  }
   R deValores(const QVariantList& v) const {
     R r{};
     for (int i = 0; i < static_cast<int>(columnas_.size()) && i < v.size(); ++i) columnas_[i].poner(r, v[i]);

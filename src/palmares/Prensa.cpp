@@ -35,12 +35,9 @@ QString nombreCompleto(const QString& nombre, const QString& apellidos) {
 
 // A Prensa row being gathered: one club and member.
 struct Socio {
-  QString club, nombreClub, socio;
+  FilaPrensa fila;
   QString nombre;     // his full name; empty when he is not in the register
-  QString paloma;     // his best-placed pigeon
-  int anio = 0;
   int mejor = 0;      // his best place
-  QString clas;       // his places, ascending
 };
 
 // Codes are compared as the database compares them: without regard to case.
@@ -51,24 +48,24 @@ QString claveSocio(const QString& club, const QString& socio) {
 void escribirPrensa(const QSqlDatabase& db, const std::vector<Socio>& socios) {
   Transaccion t(db);
   ejecutar(db, QStringLiteral("DELETE FROM Prensa"));
-  SentenciaRepetida alta(db, QStringLiteral("INSERT INTO Prensa (club, Nclub, socio, NSocio, paloma, \"año\", clas) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-  for (const Socio& s : socios) {
-    alta.ligar(0, s.club);
-    alta.ligar(1, s.nombreClub);
-    alta.ligar(2, s.socio);
-    alta.ligar(3, s.nombre.isEmpty() ? kBlanco : s.nombre.left(15));
-    alta.ligar(4, s.paloma);
-    alta.ligar(5, static_cast<long long>(s.anio));
-    alta.ligar(6, s.clas);
-    if (!alta.ejecutar())
+  auto alta = tablaPrensa().alta(db);
+  for (const Socio& s : socios)
+    if (alta.insertar(s.fila) == 0)
       throw ErrorBD(QStringLiteral("No se ha podido guardar en la tabla Prensa la línea del socio %1 del club %2.")
-                        .arg(s.socio.trimmed(), s.club.trimmed()));
-  }
+                        .arg(s.fila.socio.trimmed(), s.fila.club.trimmed()));
   t.confirmar();
 }
 
 }  // namespace
+
+const Tabla<FilaPrensa>& tablaPrensa() {
+  static const Tabla<FilaPrensa> t(
+      QStringLiteral("Prensa"), {QStringLiteral("club"), QStringLiteral("socio")},
+      {columna("club", &FilaPrensa::club), columna("Nclub", &FilaPrensa::Nclub), columna("socio", &FilaPrensa::socio),
+       columna("NSocio", &FilaPrensa::NSocio), columna("paloma", &FilaPrensa::paloma),
+       columna("año", &FilaPrensa::Anio), columna("clas", &FilaPrensa::clas)});
+  return t;
+}
 
 ListadoPrensa construirPrensa(const QSqlDatabase& db, const ClaveConcurso& c) {
   ListadoPrensa l;
@@ -99,18 +96,19 @@ ListadoPrensa construirPrensa(const QSqlDatabase& db, const ClaveConcurso& c) {
       const QString clave = claveSocio(club, socio);
       const auto it = indice.constFind(clave);
       if (it != indice.cend()) {
-        socios[*it].clas += QStringLiteral(", ") + QString::number(clas);
+        socios[*it].fila.clas += QStringLiteral(", ") + QString::number(clas);
         continue;
       }
       Socio s;
-      s.club = club;
-      s.socio = socio;
-      s.nombreClub = entrada && q.entero(6) ? q.texto(7) : kBlanco;
+      s.fila.club = club;
+      s.fila.socio = socio;
+      s.fila.Nclub = entrada && q.entero(6) ? q.texto(7) : kBlanco;
       if (entrada && q.entero(8)) s.nombre = nombreCompleto(q.texto(9), q.texto(10));
-      s.paloma = q.texto(1);
-      s.anio = static_cast<int>(q.entero(2));
+      s.fila.NSocio = s.nombre.left(15);
+      s.fila.paloma = q.texto(1);
+      s.fila.Anio = static_cast<int>(q.entero(2));
       s.mejor = clas;
-      s.clas = QString::number(clas);
+      s.fila.clas = QString::number(clas);
       indice.insert(clave, socios.size());
       socios.push_back(std::move(s));
     }
@@ -122,14 +120,14 @@ ListadoPrensa construirPrensa(const QSqlDatabase& db, const ClaveConcurso& c) {
   orden.reserve(socios.size());
   for (const Socio& s : socios) orden.push_back(&s);
   std::stable_sort(orden.begin(), orden.end(), [](const Socio* a, const Socio* b) {
-    if (const int k = a->club.compare(b->club, Qt::CaseInsensitive)) return k < 0;
+    if (const int k = a->fila.club.compare(b->fila.club, Qt::CaseInsensitive)) return k < 0;
     if (a->mejor != b->mejor) return a->mejor < b->mejor;
-    return a->socio.compare(b->socio, Qt::CaseInsensitive) < 0;
+    return a->fila.socio.compare(b->fila.socio, Qt::CaseInsensitive) < 0;
   });
   for (const Socio* s : orden) {
-    if (l.clubes.empty() || l.clubes.back().club.compare(s->club, Qt::CaseInsensitive) != 0)
-      l.clubes.push_back({s->club, s->nombreClub.trimmed(), {}});
-    l.clubes.back().lineas.push_back({s->nombre, s->clas.left(kLargoPuestos)});
+    if (l.clubes.empty() || l.clubes.back().club.compare(s->fila.club, Qt::CaseInsensitive) != 0)
+      l.clubes.push_back({s->fila.club, s->fila.Nclub.trimmed(), {}});
+    l.clubes.back().lineas.push_back({s->nombre, s->fila.clas.left(kLargoPuestos)});
   }
   return l;
 }

@@ -6,12 +6,29 @@
 // lines. Also where each box and each overall cell goes on the sheets.
 
 #include "app/Claves.h"
+#include "app/Tabla.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <vector>
 
 namespace vindaro::palmares {
+
+// A row of Prensa: a club and member who entered a placed pigeon in the
+// race, with his best-placed pigeon and his places. Key: club and socio.
+struct FilaPrensa {
+  QString club;    // code as the entries hold it
+  QString Nclub;   // the club's name
+  QString socio;   // code as the entries hold it
+  QString NSocio;  // his full name, cut to 15 characters
+  QString paloma;  // ring of his best-placed pigeon
+  int Anio = 0;    // column "año": its year
+  QString clas;    // his places, ascending: "3, 17, 102"
+
+  friend bool operator==(const FilaPrensa&, const FilaPrensa&) = default;
+};
+
+const Tabla<FilaPrensa>& tablaPrensa();
 
 // A member's line in his club's box: his name and his places ("3, 17, 102")
 // cut to what the box shows.

@@ -249,45 +249,97 @@ bool ApuestasSerieConcurso(const QSqlDatabase& db, const QString& numero, const 
   return !v.isNull() && v.toLongLong() != 0;
 }
 
+namespace {
+
+// The columns of the prizes of tiers 1 to 7 of a result row.
+template <class R>
+std::vector<ColumnaTabla<R>> conPremios(std::vector<ColumnaTabla<R>> columnas) {
+  for (size_t i = 0; i < size_t(kMaxTramos); ++i)
+    columnas.push_back(columnaEn<R>(QString::number(i + 1), [i](R& r) -> double& { return r.premios[i]; },
+                                    TipoColumna::Real));
+  return columnas;
+}
+
+// Writes the prize rows of `c`, one per classified row with cells, each
+// given its key by `clave` (the race's is the same in every row). A row
+// whose key repeats one written before takes the later row's cells over
+// the earlier's: the stored row is read back by its key, as the table
+// compares it, and rewritten with them.
+template <class R>
+void escribirPremios(const QSqlDatabase& db, const Tabla<R>& tabla, const Clasificacion& c, const Liquidacion& l,
+                     const std::function<void(R&, const FilaResultado&)>& clave) {
+  const QDate fecha = fechaDesdeIso(c.fecha);
+  auto alta = tabla.alta(db);
+  for (size_t r = 0; r < c.filas.size() && r < l.filas.size(); ++r) {
+    const FilaResultado& f = c.filas[r];
+    const PremiosFila& p = l.filas[r];
+    if (f.clas.value_or(0) == 0 || !p.hayCelda()) continue;
+    R nueva{};
+    nueva.Fecha = fecha;
+    nueva.NConcurso = c.numero;
+    clave(nueva, f);
+    for (size_t i = 0; i < size_t(kMaxTramos); ++i) {
+      const Celda& celda = p.celdas[i];
+      nueva.premios[i] = double(celda.estado == Celda::Estado::Premio ? celda.importe : 0) / double(kUnidad);
+    }
+    try {
+      alta.insertar(nueva);
+    } catch (const ErrorBD& e) {
+      if (e.unidadPerdida()) throw;
+      std::optional<R> previa = tabla.leer(db, tabla.claveDe(nueva));
+      if (!previa) throw;
+      for (size_t i = 0; i < size_t(kMaxTramos); ++i)
+        if (p.celdas[i].hay()) previa->premios[i] = nueva.premios[i];
+      tabla.guardar(db, *previa);
+    }
+  }
+}
+
+}  // namespace
+
+const Tabla<ResultadoApuestas>& tablaResultadosApuestas() {
+  static const Tabla<ResultadoApuestas> t(
+      QStringLiteral("PaloSeriApuestasResultados"),
+      {QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"), QStringLiteral("Año")},
+      conPremios<ResultadoApuestas>({columna("Fecha", &ResultadoApuestas::Fecha),
+                                     columna("NConcurso", &ResultadoApuestas::NConcurso),
+                                     columna("Paloma", &ResultadoApuestas::Paloma),
+                                     columna("Año", &ResultadoApuestas::Anio)}));
+  return t;
+}
+
+const Tabla<ResultadoApuestasSerie>& tablaResultadosApuestasSeries() {
+  static const Tabla<ResultadoApuestasSerie> t(
+      QStringLiteral("PaloSeriApuestasSeriesResultados"),
+      {QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Club"), QStringLiteral("CodigoSocio"),
+       QStringLiteral("CodigoSerie")},
+      conPremios<ResultadoApuestasSerie>({columna("Fecha", &ResultadoApuestasSerie::Fecha),
+                                          columna("NConcurso", &ResultadoApuestasSerie::NConcurso),
+                                          columna("Club", &ResultadoApuestasSerie::Club),
+                                          columna("CodigoSocio", &ResultadoApuestasSerie::CodigoSocio),
+                                          columna("CodigoSerie", &ResultadoApuestasSerie::CodigoSerie)}));
+  return t;
+}
+
 void GuardarResultadosApuestas(const QSqlDatabase& db, const Clasificacion& c, const Liquidacion& l) {
   const bool serie = esSerie(c);
   const QString tabla =
       serie ? QStringLiteral("PaloSeriApuestasSeriesResultados") : QStringLiteral("PaloSeriApuestasResultados");
   Transaccion t(db);
   ejecutar(db, QStringLiteral("DELETE FROM %1 WHERE Fecha = ? AND NConcurso = ?").arg(tabla), {c.fecha, c.numero});
-  // A row whose key repeats takes the later row's cells over the earlier's.
-  const QString sql =
-      serie ? QStringLiteral("INSERT INTO PaloSeriApuestasSeriesResultados (Fecha, NConcurso, Club, CodigoSocio, "
-                             "CodigoSerie, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-                             "ON CONFLICT DO UPDATE SET %2")
-            : QStringLiteral("INSERT INTO PaloSeriApuestasResultados (Fecha, NConcurso, Paloma, \"Año\", %1) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO UPDATE SET %2");
-  QStringList actualizar;
-  for (int i = 1; i <= kMaxTramos; ++i)
-    actualizar << QStringLiteral("\"%1\" = CASE WHEN ? THEN excluded.\"%1\" ELSE \"%1\" END").arg(i);
-  SentenciaRepetida s(db, sql.arg(kBanderas, actualizar.join(QStringLiteral(", "))));
-  const int claves = serie ? 5 : 4;
-  for (size_t r = 0; r < c.filas.size() && r < l.filas.size(); ++r) {
-    const FilaResultado& f = c.filas[r];
-    const PremiosFila& p = l.filas[r];
-    if (f.clas.value_or(0) == 0 || !p.hayCelda()) continue;
-    s.ligar(0, c.fecha);
-    s.ligar(1, c.numero);
-    if (serie) {
-      s.ligar(2, f.club.trimmed());
-      s.ligar(3, f.socio.trimmed());
-      s.ligar(4, c.serie);
-    } else {
-      s.ligar(2, f.anilla);
-      s.ligar(3, static_cast<long long>(f.anio.trimmed().toInt()));
-    }
-    for (int i = 0; i < kMaxTramos; ++i) {
-      const Celda& celda = p.celdas[static_cast<size_t>(i)];
-      s.ligar(claves + i, double(celda.estado == Celda::Estado::Premio ? celda.importe : 0) / double(kUnidad));
-      s.ligar(claves + kMaxTramos + i, static_cast<long long>(celda.hay()));
-    }
-    s.ejecutar();
-  }
+  if (serie)
+    escribirPremios<ResultadoApuestasSerie>(db, tablaResultadosApuestasSeries(), c, l,
+                                            [&c](ResultadoApuestasSerie& r, const FilaResultado& f) {
+                                              r.Club = f.club.trimmed();
+                                              r.CodigoSocio = f.socio.trimmed();
+                                              r.CodigoSerie = c.serie;
+                                            });
+  else
+    escribirPremios<ResultadoApuestas>(db, tablaResultadosApuestas(), c, l,
+                                       [](ResultadoApuestas& r, const FilaResultado& f) {
+                                         r.Paloma = f.anilla;
+                                         r.Anio = f.anio.trimmed().toInt();
+                                       });
   t.confirmar();
 }
 

@@ -10,6 +10,7 @@
 // ten-thousandths; prizes and net stakes are rounded to cents half away from
 // zero on the exact value, the number of winners to tenths.
 
+#include "app/Tabla.h"
 #include "pools/Apuestas.h"
 #include "results/ResultadosConcurso.h"
 
@@ -75,6 +76,35 @@ Liquidacion liquidarApuestas(const QSqlDatabase& db, const resultados::Clasifica
 // set); false when it does not or does not exist. `fecha` is ISO. Throws
 // ErrorBD.
 bool ApuestasSerieConcurso(const QSqlDatabase& db, const QString& numero, const QString& fecha, const QString& serie);
+
+// A pigeon's stored pool prizes in a race (a row of
+// PaloSeriApuestasResultados): tier i's prize in premios[i - 1], 0 when
+// it won nothing in it. Key: Fecha, NConcurso, Paloma and "Año".
+struct ResultadoApuestas {
+  QDate Fecha;
+  QString NConcurso;
+  QString Paloma;
+  qint64 Anio = 0;  // column "Año"
+  std::array<double, kMaxTramos> premios{};
+
+  friend bool operator==(const ResultadoApuestas&, const ResultadoApuestas&) = default;
+};
+const Tabla<ResultadoApuestas>& tablaResultadosApuestas();
+
+// A member's stored prizes in a race's pool series (a row of
+// PaloSeriApuestasSeriesResultados). Key: Fecha, NConcurso, Club,
+// CodigoSocio and CodigoSerie.
+struct ResultadoApuestasSerie {
+  QDate Fecha;
+  QString NConcurso;
+  QString Club;
+  QString CodigoSocio;
+  QString CodigoSerie;
+  std::array<double, kMaxTramos> premios{};
+
+  friend bool operator==(const ResultadoApuestasSerie&, const ResultadoApuestasSerie&) = default;
+};
+const Tabla<ResultadoApuestasSerie>& tablaResultadosApuestasSeries();
 
 // Stores the prizes of a settled classification: removes every stored pool
 // result of its race (of every series in the series pass), then writes one

@@ -261,3 +261,43 @@ TEST(Prensa, TablaEnBasesAnteriores) {
   ejecutar(b.db, alta);
   EXPECT_THROW(ejecutar(b.db, alta), ErrorBD);
 }
+
+// Prensa's rows through its descriptor: each row saved (by key, and by
+// the listing's one prepared insert) and read back equal; empty fields are
+// stored by their kind (text one blank, the year 0) and read back empty.
+TEST(Prensa, FilaGuardadaYReleidaPorSuDescriptor) {
+  const struct {
+    const char* nombre;
+    FilaPrensa fila;
+    const char* guardada;  // Nclub|NSocio|paloma|año|clas as stored
+  } casos[] = {
+      {"llena", {"00101", "C.C. ALTAMAR", "0001", "ANA PEREZ", "1234567", 2004, "3, 17"},
+       "C.C. ALTAMAR|ANA PEREZ|1234567|2004|3, 17"},
+      {"vacía", {"00202", "", "0002", "", "", 0, ""}, " | | |0| "},
+      {"sin socio en la entrada", {" ", " ", " ", "", "7654321", 2005, "9"}, " | |7654321|2005|9"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    for (const bool porAlta : {false, true}) {
+      fixtures::BaseTemporal b;
+      if (porAlta) {
+        auto alta = palmares::tablaPrensa().alta(b.db);
+        EXPECT_EQ(alta.insertar(c.fila), 1);
+      } else {
+        palmares::tablaPrensa().guardar(b.db, c.fila);
+      }
+      const Fila f = fila(b.db, "SELECT Nclub, NSocio, paloma, \"año\", clas FROM Prensa");
+      EXPECT_EQ(QStringList({f.value("Nclub").toString(), f.value("NSocio").toString(), f.value("paloma").toString(),
+                             f.value("año").toString(), f.value("clas").toString()})
+                    .join('|'),
+                c.guardada);
+      FilaPrensa esperada = c.fila;
+      for (QString* t : {&esperada.club, &esperada.Nclub, &esperada.socio, &esperada.NSocio, &esperada.paloma,
+                         &esperada.clas})
+        if (t->trimmed().isEmpty()) t->clear();
+      const auto leida = palmares::tablaPrensa().leer(b.db, palmares::tablaPrensa().claveDe(c.fila));
+      ASSERT_TRUE(leida.has_value());
+      EXPECT_EQ(*leida, esperada);
+    }
+  }
+}

@@ -383,3 +383,71 @@ TEST_F(Listados, Detalle) {
 }
 
 }  // namespace
+
+// The stored prize rows through their descriptors: each saved and read
+// back equal; an empty code is stored as one blank and reads back empty,
+// an unplayed tier as 0.
+TEST(ResultadosApuestas, FilaGuardadaYReleidaPorSuDescriptor) {
+  const QDate dia(2011, 5, 14);
+  const std::vector<ResultadoApuestas> generales = {
+      {dia, "01", "ESP0000001", 2010, {0.5, 1, 0, 0, 0, 0, 20}},
+      {dia, "01", "", 0, {}},
+  };
+  const std::vector<ResultadoApuestasSerie> series = {
+      {dia, "01", "00101", "0001", "S0", {45.25, 0, 0, 0, 0, 0, 0}},
+      {dia, "02", "", "", "", {}},
+  };
+  for (const bool porAlta : {false, true}) {
+    SCOPED_TRACE(porAlta ? "alta" : "guardar");
+    fixtures::BaseTemporal b;
+    for (const ResultadoApuestas& r : generales) {
+      if (porAlta) tablaResultadosApuestas().alta(b.db).insertar(r);
+      else tablaResultadosApuestas().guardar(b.db, r);
+      EXPECT_EQ(tablaResultadosApuestas().leer(b.db, tablaResultadosApuestas().claveDe(r)), r) << r.Paloma.toStdString();
+    }
+    for (const ResultadoApuestasSerie& r : series) {
+      if (porAlta) tablaResultadosApuestasSeries().alta(b.db).insertar(r);
+      else tablaResultadosApuestasSeries().guardar(b.db, r);
+      EXPECT_EQ(tablaResultadosApuestasSeries().leer(b.db, tablaResultadosApuestasSeries().claveDe(r)), r)
+          << r.Club.toStdString();
+    }
+    EXPECT_EQ(valor(b.db, "SELECT Paloma || '|' || \"1\" FROM PaloSeriApuestasResultados WHERE \"Año\" = 0").toString(),
+              " |0.0");
+    EXPECT_EQ(valor(b.db, "SELECT Club || CodigoSocio || CodigoSerie FROM PaloSeriApuestasSeriesResultados "
+                          "WHERE NConcurso = '02'")
+                  .toString(),
+              "   ");
+  }
+}
+
+// Two classified rows with one key (the ring's case aside): one stored
+// row, holding the later row's cells over the earlier's and the earlier's
+// where the later plays no tier; the key as first written.
+TEST(ResultadosApuestas, ClaveRepetidaTomaLasCeldasDeLaUltima) {
+  fixtures::BaseTemporal b;
+  Clasificacion c;
+  c.fecha = kIso;
+  c.numero = "01";
+  c.modo = ModoResultado::General;
+  Liquidacion l;
+  const auto fila = [&](const QString& anilla, std::int64_t clas, std::initializer_list<std::pair<int, Importe>> celdas) {
+    FilaResultado f;
+    f.clas = clas;
+    f.anilla = anilla;
+    f.anio = "2010";
+    c.filas.push_back(f);
+    PremiosFila p;
+    for (const auto& [tramo, importe] : celdas)
+      p.celdas[size_t(tramo)] = {importe > 0 ? Celda::Estado::Premio : Celda::Estado::Cero, importe};
+    l.filas.push_back(p);
+  };
+  fila("ESP0000001", 1, {{0, 10 * kUnidad}, {1, 5 * kUnidad}});
+  fila("ESP0000002", 2, {{0, 0}});
+  fila("esp0000001", 3, {{1, 0}, {2, 2 * kUnidad}});
+  GuardarResultadosApuestas(b.db, c, l);
+  const auto filas = tablaResultadosApuestas().leerDonde(b.db, "NConcurso = ?", {"01"});
+  ASSERT_EQ(filas.size(), 2u);
+  EXPECT_EQ(filas[0].Paloma, "ESP0000001");
+  EXPECT_EQ(filas[0].premios, (std::array<double, kMaxTramos>{10, 0, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(filas[1].premios, (std::array<double, kMaxTramos>{}));
+}
