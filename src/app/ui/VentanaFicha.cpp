@@ -300,9 +300,6 @@ void VentanaFicha::ejecutar(int comando) {
 
 void VentanaFicha::aplicar(const SalidaFicha& r, const std::function<void()>& cajas) {
   for (const Mensaje& m : r.mensajes) Mensajes::mostrar(m, this);
-  // The card takes the activation back from a closed message at once, so
-  // its Alt letters answer the next key.
-  if (!r.mensajes.empty()) activateWindow();
   if (r.cajas != SalidaFicha::Cajas::Igual) {
     cargando_ = true;
     cajas();
@@ -352,7 +349,6 @@ bool VentanaFicha::comprobarSalidas() {
   for (const auto& [caja, comprobar] : salidas_) {
     if (const auto m = comprobar()) {
       Mensajes::aviso(*m, kTituloMensajes, this);
-      activateWindow();
       enfocar(caja, Qt::OtherFocusReason);
       caja->selectAll();
       return false;
@@ -391,9 +387,7 @@ void VentanaFicha::buscar() {
 void VentanaFicha::eliminar() {
   const SalidaFicha r = correr(Orden::PedirEliminar);
   if (r.pregunta) {
-    const bool si = Mensajes::mostrar(*r.pregunta, this);
-    activateWindow();
-    if (si) correr(Orden::Eliminar);
+    if (Mensajes::mostrar(*r.pregunta, this)) correr(Orden::Eliminar);
   }
 }
 

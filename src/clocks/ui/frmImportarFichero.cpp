@@ -511,9 +511,7 @@ void frmImportarFichero::importar() {
     Mensajes::mostrar(importarFicheroTerminal(sesion().gBaseDatos, baseTerminal(), QString(), QString()).mensaje, this);
     return;
   }
-  const bool seguir = Mensajes::mostrar(preguntaImportarFichero(), this);
-  activateWindow();
-  if (!seguir) return;
+  if (!Mensajes::mostrar(preguntaImportarFichero(), this)) return;
   // Whatever the run gives, success or failure, is now the last result.
   vaciarResultados();
   ResultadoImportacion r;
