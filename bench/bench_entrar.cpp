@@ -2,8 +2,9 @@
 // the window does it: the ring lookup against the register and the grid,
 // the pigeon's and member's eligibility, the member's quota in the race and
 // the save, one transaction per pigeon, with the grid row put in place.
-// The floor writes the same rows raw by key, one transaction per pigeon,
-// without any check. Prints the processor times (real time is bound by the
+// The floor does raw what no way of entering can skip: the lookups of the
+// pigeon, its member and his quota, the race counts and the rows by key,
+// one transaction per pigeon. Prints the processor times (real time is bound by the
 // disk's flush of each commit), their ratio and the growth from a date of
 // 1,000 entries to one of 100,000 against the floor's own growth.
 
@@ -103,16 +104,28 @@ void deshacer(const QSqlDatabase& db) {
 
 QString horaComprobacion(int i) { return horaDesdeSegundos(9 * 3600 + 7 * i); }
 
-// The floor: the same rows written raw by their key (statements prepared
-// once), one transaction per pigeon as the form commits them.
+// The floor: the work no way of entering a pigeon can skip, raw (statements
+// prepared once), one transaction per pigeon as the form commits them: the
+// pigeon read from the register and its member by key, the member's other
+// pigeons in competition counted for his quota, the race row read and its
+// counts written, and the pigeon's rows written by key.
 void BM_EscribirPorClave(benchmark::State& state) {
   Fecha& f = fecha(static_cast<int>(state.range(0)));
   const QSqlDatabase& db = f.b.db;
+  SentenciaCruda paloma(db, "SELECT Club, Socio, AVuelo, Baja FROM Paloma WHERE NAnilla = ?1 AND \"Año\" = ?2");
+  SentenciaCruda socio(db, "SELECT Baja FROM Socio WHERE Club = ?1 AND Codigo = ?2");
+  SentenciaCruda cupo(db, "SELECT COUNT(*) FROM Paloma p INDEXED BY Paloma_ClubSocio "
+                          "JOIN PaloSeri s ON s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Paloma = p.NAnilla "
+                          "AND s.\"Año\" = p.\"Año\" WHERE p.Club = ?3 AND p.Socio = ?4 AND s.Modalidad <> 'FC'");
+  SentenciaCruda concurso(db, "SELECT TCampeonato, TConcurso, Total, Competicion FROM Concurso WHERE Fecha = ?1 AND "
+                              "Numero = ?2");
+  SentenciaCruda cuentas(db, "UPDATE Concurso SET Total = Total + 1, Competicion = Competicion + ?3 WHERE Fecha = ?1 "
+                             "AND Numero = ?2");
   SentenciaCruda borrar(db, "DELETE FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?2 AND Paloma = ?3 AND \"Año\" = ?4");
   SentenciaCruda entrada(db, "INSERT OR REPLACE INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
                              "HComprobacion, Dia, HCierre) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ' ', ?7, 1, ?8)");
   SentenciaCruda carrera(db, "INSERT OR REPLACE INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
-                             "Series, TCampeonato, TConcurso) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'VELOCIDAD')");
+                             "Series, TCampeonato, TConcurso) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   struct Fila {
     QByteArray anilla, socio, hora, concurso, modalidad, series;
     long long anio, pichon;
@@ -127,20 +140,30 @@ void BM_EscribirPorClave(benchmark::State& state) {
                      horaComprobacion(i).toUtf8(), g.concurso.toUtf8(), g.modalidad.toUtf8(),
                      g.series.join(u',').toUtf8(), anio, anio >= 2025 ? 1 : 0});
   }
-  const QByteArray dia = fixtures::kFechaDia.toUtf8(), club = kClubNuevo.toUtf8(), cierre = kHoraCierre.toUtf8(),
-                   campeonato = fixtures::kCampeonato.toUtf8();
+  const QByteArray dia = fixtures::kFechaDia.toUtf8(), club = kClubNuevo.toUtf8(), cierre = kHoraCierre.toUtf8();
   for (auto _ : state) {
     for (const Fila& p : filas) {
       ejecutarCrudo(db, "BEGIN");
+      paloma.texto(1, p.anilla).entero(2, p.anio).correr();
+      socio.texto(1, club).texto(2, p.socio).correr();
+      cupo.texto(1, dia).texto(2, p.concurso).texto(3, club).texto(4, p.socio).correr();
+      QByteArray campeonato, tipo;
+      concurso.texto(1, dia).texto(2, p.concurso).correr([&](sqlite3_stmt* s) {
+        campeonato = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        tipo = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      });
       borrar.texto(1, dia).texto(2, p.concurso).texto(3, p.anilla).entero(4, p.anio).correr();
       entrada.texto(1, dia).texto(2, p.anilla).entero(3, p.anio).texto(4, club).texto(5, p.socio).entero(6, p.pichon);
       entrada.texto(7, p.hora).texto(8, cierre).correr();
       carrera.texto(1, dia).texto(2, p.concurso).texto(3, p.anilla).entero(4, p.anio).entero(5, p.pichon);
-      carrera.texto(6, p.modalidad).texto(7, p.series).texto(8, campeonato).correr();
+      carrera.texto(6, p.modalidad).texto(7, p.series).texto(8, campeonato).texto(9, tipo).correr();
+      cuentas.texto(1, dia).texto(2, p.concurso).entero(3, p.modalidad == "FC" ? 0 : 1).correr();
       ejecutarCrudo(db, "COMMIT");
     }
     state.PauseTiming();
     deshacer(db);
+    ejecutar(db, "UPDATE Concurso SET Total = Total - ?, Competicion = Competicion - ? WHERE Fecha = ? AND Numero = ?",
+             {kPalomasAEntrar, kPalomasAEntrar, fixtures::kFechaDia, fixtures::kConcursoVelocidad});
     state.ResumeTiming();
   }
 }
