@@ -20,7 +20,9 @@
 
 #include "Informe.h"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <memory>
 
 using namespace vindaro;
@@ -58,8 +60,10 @@ const ConcursoAbierto& abierto() {
 }
 
 Fecha& fecha(int n) {
+  if (auto it = fechas.find(n); it != fechas.end()) return *it->second;
+  // One date in memory at a time: a peak is the date's and its work's.
+  fechas.clear();
   auto& f = fechas[n];
-  if (f) return *f;
   f = std::make_unique<Fecha>();
   const QSqlDatabase& db = f->b.db;
   fixtures::cargarDiaGrande(db, n);
@@ -173,8 +177,13 @@ void BM_EntrarPalomas(benchmark::State& state) {
   const QSqlDatabase& db = f.b.db;
   const int anioConcurso = abierto().fecha.year();
   ModeloEntradas modelo;
-  modelo.mostrar(f.rejilla);
+  // The grid goes to the model, as the form hands it over; it comes back
+  // whole (the entered rows are taken out again after each run).
+  modelo.mostrar(std::move(f.rejilla));
   const int filasAbiertas = modelo.rowCount();
+  // The grid's index by key is made at its first look-up, once for the
+  // opened date: made here, so that each run times the 200 entries alone.
+  modelo.rejilla().buscar(QStringLiteral("-"));
   const vindaro::bench::PerfilSentencias perfil(db);
   // The peak memory of the entering itself, not of building the date.
   vindaro::bench::reiniciarPico();
@@ -208,6 +217,7 @@ void BM_EntrarPalomas(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["pico_MB"] = vindaro::bench::memoriaMB("VmHWM:");
+  f.rejilla = modelo.rejilla().filas();
 }
 
 BENCHMARK(BM_EscribirPorClave)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -220,7 +230,15 @@ using vindaro::bench::Informe;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  // Processor time around a flush of the disk per pigeon varies from run to
+  // run: two seconds of it per measure unless the command line says.
+  std::vector<char*> argumentos(argv, argv + argc);
+  std::string minimo = "--benchmark_min_time=2";
+  if (std::none_of(argumentos.begin(), argumentos.end(),
+                   [](const char* a) { return std::string_view(a).starts_with("--benchmark_min_time"); }))
+    argumentos.push_back(minimo.data());
+  int cuantos = int(argumentos.size());
+  benchmark::Initialize(&cuantos, argumentos.data());
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   auto t = [&](const std::string& n) { return informe.tiempo(n); };

@@ -67,9 +67,13 @@ QVariantList valoresClave(const Fila& campos, const QStringList& claves) {
 void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& campos, const QStringList& claves) {
   const auto columnas = columnasDe(db, tabla);
   if (columnas.empty()) throw ErrorBD(QStringLiteral("No existe la tabla %1.").arg(tabla));
+  // Names compared without regard to case; most differ in length already.
+  const auto mismoNombre = [](const QString& a, const QString& b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+  };
   for (auto it = campos.begin(); it != campos.end(); ++it) {
     bool existe = it.key().compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
-    for (const auto& c : columnas) existe = existe || c.nombre.compare(it.key(), Qt::CaseInsensitive) == 0;
+    for (const auto& c : columnas) existe = existe || mismoNombre(c.nombre, it.key());
     if (!existe) throw ErrorBD(QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tabla, it.key()));
   }
   const QVariantList clave = valoresClave(campos, claves);
@@ -81,7 +85,7 @@ void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& c
 
   auto buscar = [&](const QString& nombre) -> std::optional<QVariant> {
     for (auto it = campos.begin(); it != campos.end(); ++it)
-      if (it.key().compare(nombre, Qt::CaseInsensitive) == 0) return it.value();
+      if (mismoNombre(it.key(), nombre)) return it.value();
     return std::nullopt;
   };
 
