@@ -644,9 +644,17 @@ Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valore
 }
 
 QString ident(const QString& nombre) {
-  QString n = nombre;
-  n.replace('"', QStringLiteral("\"\""));
-  return '"' + n + '"';
+  QString r;
+  r.reserve(nombre.size() + 2);
+  r += u'"';
+  if (nombre.contains(u'"')) {
+    QString n = nombre;
+    r += n.replace(u'"', QStringLiteral("\"\""));
+  } else {
+    r += nombre;
+  }
+  r += u'"';
+  return r;
 }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
