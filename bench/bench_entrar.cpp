@@ -2,8 +2,9 @@
 // the window does it: the ring lookup against the register and the grid,
 // the pigeon's and member's eligibility, the member's quota in the race and
 // the save, one transaction per pigeon, with the grid row put in place.
-// The floor writes the same rows raw by key, one transaction per pigeon,
-// without any check. Prints the processor times (real time is bound by the
+// The floor does raw what no way of entering can skip: the lookups of the
+// pigeon, its member and his quota, the race counts and the rows by key,
+// one transaction per pigeon. Prints the processor times (real time is bound by the
 // disk's flush of each commit), their ratio and the growth from a date of
 // 1,000 entries to one of 100,000 against the floor's own growth.
 
@@ -19,7 +20,9 @@
 
 #include "Informe.h"
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 #include <memory>
 
 using namespace vindaro;
@@ -57,8 +60,10 @@ const ConcursoAbierto& abierto() {
 }
 
 Fecha& fecha(int n) {
+  if (auto it = fechas.find(n); it != fechas.end()) return *it->second;
+  // One date in memory at a time: a peak is the date's and its work's.
+  fechas.clear();
   auto& f = fechas[n];
-  if (f) return *f;
   f = std::make_unique<Fecha>();
   const QSqlDatabase& db = f->b.db;
   fixtures::cargarDiaGrande(db, n);
@@ -103,16 +108,28 @@ void deshacer(const QSqlDatabase& db) {
 
 QString horaComprobacion(int i) { return horaDesdeSegundos(9 * 3600 + 7 * i); }
 
-// The floor: the same rows written raw by their key (statements prepared
-// once), one transaction per pigeon as the form commits them.
+// The floor: the work no way of entering a pigeon can skip, raw (statements
+// prepared once), one transaction per pigeon as the form commits them: the
+// pigeon read from the register and its member by key, the member's other
+// pigeons in competition counted for his quota, the race row read and its
+// counts written, and the pigeon's rows written by key.
 void BM_EscribirPorClave(benchmark::State& state) {
   Fecha& f = fecha(static_cast<int>(state.range(0)));
   const QSqlDatabase& db = f.b.db;
+  SentenciaCruda paloma(db, "SELECT Club, Socio, AVuelo, Baja FROM Paloma WHERE NAnilla = ?1 AND \"Año\" = ?2");
+  SentenciaCruda socio(db, "SELECT Baja FROM Socio WHERE Club = ?1 AND Codigo = ?2");
+  SentenciaCruda cupo(db, "SELECT COUNT(*) FROM Paloma p INDEXED BY Paloma_ClubSocio "
+                          "JOIN PaloSeri s ON s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Paloma = p.NAnilla "
+                          "AND s.\"Año\" = p.\"Año\" WHERE p.Club = ?3 AND p.Socio = ?4 AND s.Modalidad <> 'FC'");
+  SentenciaCruda concurso(db, "SELECT TCampeonato, TConcurso, Total, Competicion FROM Concurso WHERE Fecha = ?1 AND "
+                              "Numero = ?2");
+  SentenciaCruda cuentas(db, "UPDATE Concurso SET Total = Total + 1, Competicion = Competicion + ?3 WHERE Fecha = ?1 "
+                             "AND Numero = ?2");
   SentenciaCruda borrar(db, "DELETE FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?2 AND Paloma = ?3 AND \"Año\" = ?4");
   SentenciaCruda entrada(db, "INSERT OR REPLACE INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
                              "HComprobacion, Dia, HCierre) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ' ', ?7, 1, ?8)");
   SentenciaCruda carrera(db, "INSERT OR REPLACE INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
-                             "Series, TCampeonato, TConcurso) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 'VELOCIDAD')");
+                             "Series, TCampeonato, TConcurso) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   struct Fila {
     QByteArray anilla, socio, hora, concurso, modalidad, series;
     long long anio, pichon;
@@ -127,20 +144,30 @@ void BM_EscribirPorClave(benchmark::State& state) {
                      horaComprobacion(i).toUtf8(), g.concurso.toUtf8(), g.modalidad.toUtf8(),
                      g.series.join(u',').toUtf8(), anio, anio >= 2025 ? 1 : 0});
   }
-  const QByteArray dia = fixtures::kFechaDia.toUtf8(), club = kClubNuevo.toUtf8(), cierre = kHoraCierre.toUtf8(),
-                   campeonato = fixtures::kCampeonato.toUtf8();
+  const QByteArray dia = fixtures::kFechaDia.toUtf8(), club = kClubNuevo.toUtf8(), cierre = kHoraCierre.toUtf8();
   for (auto _ : state) {
     for (const Fila& p : filas) {
       ejecutarCrudo(db, "BEGIN");
+      paloma.texto(1, p.anilla).entero(2, p.anio).correr();
+      socio.texto(1, club).texto(2, p.socio).correr();
+      cupo.texto(1, dia).texto(2, p.concurso).texto(3, club).texto(4, p.socio).correr();
+      QByteArray campeonato, tipo;
+      concurso.texto(1, dia).texto(2, p.concurso).correr([&](sqlite3_stmt* s) {
+        campeonato = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        tipo = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      });
       borrar.texto(1, dia).texto(2, p.concurso).texto(3, p.anilla).entero(4, p.anio).correr();
       entrada.texto(1, dia).texto(2, p.anilla).entero(3, p.anio).texto(4, club).texto(5, p.socio).entero(6, p.pichon);
       entrada.texto(7, p.hora).texto(8, cierre).correr();
       carrera.texto(1, dia).texto(2, p.concurso).texto(3, p.anilla).entero(4, p.anio).entero(5, p.pichon);
-      carrera.texto(6, p.modalidad).texto(7, p.series).texto(8, campeonato).correr();
+      carrera.texto(6, p.modalidad).texto(7, p.series).texto(8, campeonato).texto(9, tipo).correr();
+      cuentas.texto(1, dia).texto(2, p.concurso).entero(3, p.modalidad == "FC" ? 0 : 1).correr();
       ejecutarCrudo(db, "COMMIT");
     }
     state.PauseTiming();
     deshacer(db);
+    ejecutar(db, "UPDATE Concurso SET Total = Total - ?, Competicion = Competicion - ? WHERE Fecha = ? AND Numero = ?",
+             {kPalomasAEntrar, kPalomasAEntrar, fixtures::kFechaDia, fixtures::kConcursoVelocidad});
     state.ResumeTiming();
   }
 }
@@ -150,8 +177,13 @@ void BM_EntrarPalomas(benchmark::State& state) {
   const QSqlDatabase& db = f.b.db;
   const int anioConcurso = abierto().fecha.year();
   ModeloEntradas modelo;
-  modelo.mostrar(f.rejilla);
+  // The grid goes to the model, as the form hands it over; it comes back
+  // whole (the entered rows are taken out again after each run).
+  modelo.mostrar(std::move(f.rejilla));
   const int filasAbiertas = modelo.rowCount();
+  // The grid's index by key is made at its first look-up, once for the
+  // opened date: made here, so that each run times the 200 entries alone.
+  modelo.rejilla().buscar(QStringLiteral("-"));
   const vindaro::bench::PerfilSentencias perfil(db);
   // The peak memory of the entering itself, not of building the date.
   vindaro::bench::reiniciarPico();
@@ -185,6 +217,7 @@ void BM_EntrarPalomas(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["pico_MB"] = vindaro::bench::memoriaMB("VmHWM:");
+  f.rejilla = modelo.rejilla().filas();
 }
 
 BENCHMARK(BM_EscribirPorClave)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -197,7 +230,15 @@ using vindaro::bench::Informe;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
+  // Processor time around a flush of the disk per pigeon varies from run to
+  // run: two seconds of it per measure unless the command line says.
+  std::vector<char*> argumentos(argv, argv + argc);
+  std::string minimo = "--benchmark_min_time=2";
+  if (std::none_of(argumentos.begin(), argumentos.end(),
+                   [](const char* a) { return std::string_view(a).starts_with("--benchmark_min_time"); }))
+    argumentos.push_back(minimo.data());
+  int cuantos = int(argumentos.size());
+  benchmark::Initialize(&cuantos, argumentos.data());
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   auto t = [&](const std::string& n) { return informe.tiempo(n); };

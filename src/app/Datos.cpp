@@ -1,6 +1,7 @@
 #include "Datos.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -27,6 +28,73 @@ class EstadoUnidades : public QObject {
     perdida = false;
     mensaje.clear();
   }
+
+  // The statements run on SQLite (valor, fila, filas, escribir and
+  // SentenciaRepetida), prepared once per text and kept reset between
+  // uses. One in use is lent to nobody else: a second user of the same
+  // text at the same time gets a statement of its own. They are finalized
+  // before the connection closes (cerrarConexion), or SQLite would keep it
+  // open.
+  static constexpr int kMaximoSentencias = 256;
+  struct Guardada {
+    sqlite3_stmt* sentencia = nullptr;
+    bool enUso = false;
+  };
+  QHash<QString, Guardada> sentencias;
+
+  // The statement of `sql`, lent until devolver(); `propia` when it is not
+  // kept. Null when the text holds no statement; `resto` says whether text
+  // followed the first statement. Throws the engine's code as an int.
+  sqlite3_stmt* tomar(sqlite3* db, const QString& sql, bool& propia, bool* resto = nullptr) {
+    propia = false;
+    if (auto it = sentencias.find(sql); it != sentencias.end()) {
+      if (!it->enUso) {
+        it->enUso = true;
+        if (resto) *resto = false;
+        return it->sentencia;
+      }
+      propia = true;
+    }
+    const QByteArray texto = sql.toUtf8();
+    const char* cola = nullptr;
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v2(db, texto.constData(), static_cast<int>(texto.size()), &s, &cola);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(s);
+      throw rc;
+    }
+    const bool hayResto = cola && !QByteArray(cola).trimmed().isEmpty();
+    if (resto) *resto = hayResto;
+    if (!s || hayResto) propia = true;
+    if (!propia) {
+      if (sentencias.size() >= kMaximoSentencias) soltarLibres();
+      sentencias.insert(sql, {s, true});
+    }
+    return s;
+  }
+  void devolver(const QString& sql, sqlite3_stmt* s, bool propia) {
+    if (!s) return;
+    if (propia) {
+      sqlite3_finalize(s);
+      return;
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (auto it = sentencias.find(sql); it != sentencias.end() && it->sentencia == s) it->enUso = false;
+  }
+  // Finalizes the kept statements nobody is using.
+  void soltarLibres() {
+    for (auto it = sentencias.begin(); it != sentencias.end();) {
+      if (it->enUso) {
+        ++it;
+      } else {
+        sqlite3_finalize(it->sentencia);
+        it = sentencias.erase(it);
+      }
+    }
+  }
+  void finalizarSentencias() { soltarLibres(); }
+  ~EstadoUnidades() override { finalizarSentencias(); }
 };
 
 namespace {
@@ -285,17 +353,20 @@ sqlite3* manejadorSqlite(const QSqlDatabase& db) {
 }
 
 SentenciaRepetida::SentenciaRepetida(const QSqlDatabase& db, const QString& sql)
-    : db_(manejadorSqlite(db)), estado_(estadoDe(db.driver(), true)) {
-  const QByteArray texto = sql.toUtf8();
-  const int rc = sqlite3_prepare_v2(db_, texto.constData(), static_cast<int>(texto.size()), &sentencia_, nullptr);
-  if (rc != SQLITE_OK) throw error(rc);
+    : db_(manejadorSqlite(db)), estado_(estadoDe(db.driver(), true)), sql_(sql) {
+  try {
+    sentencia_ = estado_->tomar(db_, sql_, propia_);
+  } catch (int rc) {
+    throw error(rc);
+  }
+  if (!sentencia_) throw ErrorBD(QStringLiteral("Error en la base de datos: la sentencia está vacía."));
 }
 
 ErrorBD SentenciaRepetida::error(int rc) const {
   return clasificar(estado_, causaSqlite(rc), textoSqlite(db_, rc), [this] { return !sqlite3_get_autocommit(db_); });
 }
 
-SentenciaRepetida::~SentenciaRepetida() { sqlite3_finalize(sentencia_); }
+SentenciaRepetida::~SentenciaRepetida() { estado_->devolver(sql_, sentencia_, propia_); }
 
 void SentenciaRepetida::ligar(int posicion, long long valor) {
   const int rc = sqlite3_bind_int64(sentencia_, posicion + 1, valor);
@@ -355,8 +426,19 @@ long long SentenciaRepetida::entero(int columna) const { return sqlite3_column_i
 
 bool SentenciaRepetida::nulo(int columna) const { return sqlite3_column_type(sentencia_, columna) == SQLITE_NULL; }
 
+int SentenciaRepetida::columnas() const { return sqlite3_column_count(sentencia_); }
+
+QString SentenciaRepetida::nombreColumna(int columna) const {
+  return QString::fromUtf8(sqlite3_column_name(sentencia_, columna));
+}
+
+QString SentenciaRepetida::tipoDeclarado(int columna) const {
+  return QString::fromUtf8(sqlite3_column_decltype(sentencia_, columna));
+}
+
 void cerrarConexion(QSqlDatabase& db) {
   if (!db.isValid()) return;
+  if (EstadoUnidades* estado = estadoDe(db.driver(), false)) estado->finalizarSentencias();
   const QString nombre = db.connectionName();
   db.close();
   db = QSqlDatabase();
@@ -378,7 +460,151 @@ void comprobarLectura(const QSqlQuery& q) {
   if (q.lastError().isValid()) throw errorDe(q.driver(), q.lastError());
 }
 
+namespace {
+
+// A statement of the connection's cache, bound and run through SQLite
+// itself: most reads of the program are one row by key, and preparing
+// them anew each time through the driver cost more than the read. Values
+// are bound and read back as the driver does, so that callers see the
+// same QVariants either way.
+class SentenciaCacheada {
+ public:
+  // Empty (valida() false) when the connection is not SQLite, the text
+  // holds more than one statement or a value is of a kind the driver binds
+  // in a way of its own: the caller goes through the driver then.
+  SentenciaCacheada(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+    const QSqlDriver* driver = db.driver();
+    if (!esSqlite(driver) || !db.isOpen()) return;
+    for (const QVariant& v : valores)
+      if (!ligable(v)) return;
+    estado_ = estadoDe(driver, true);
+    if (estado_->perdida) throw estado_->error();
+    db_ = manejadorSqlite(db);
+    bool resto = false;
+    try {
+      sentencia_ = estado_->tomar(db_, sql, propia_, &resto);
+    } catch (int rc) {
+      throw error(rc);
+    }
+    sql_ = sql;
+    if (!sentencia_ || resto) {
+      // empty, or several statements: as the driver takes them
+      estado_->devolver(sql_, sentencia_, propia_);
+      sentencia_ = nullptr;
+      return;
+    }
+    for (int i = 0; i < valores.size(); ++i) ligar(i + 1, valores[i]);
+  }
+  ~SentenciaCacheada() {
+    if (sentencia_) estado_->devolver(sql_, sentencia_, propia_);
+  }
+  SentenciaCacheada(const SentenciaCacheada&) = delete;
+  SentenciaCacheada& operator=(const SentenciaCacheada&) = delete;
+
+  bool valida() const { return sentencia_ != nullptr; }
+
+  // Steps to the next row: false at the end. Throws ErrorBD.
+  bool siguiente() {
+    const int rc = sqlite3_step(sentencia_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const ErrorBD e = error(rc);
+    sqlite3_reset(sentencia_);
+    throw e;
+  }
+  long long cambios() const { return sqlite3_changes64(db_); }
+
+  int columnas() const { return sqlite3_column_count(sentencia_); }
+  QString nombre(int i) const {
+    // As the driver names a column: without double quotes.
+    return QString::fromUtf8(sqlite3_column_name(sentencia_, i)).remove(u'"');
+  }
+  QVariant valor(int i) const {
+    switch (sqlite3_column_type(sentencia_, i)) {
+      case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(sentencia_, i)));
+      case SQLITE_FLOAT: return QVariant(sqlite3_column_double(sentencia_, i));
+      case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+      case SQLITE_BLOB: {
+        const void* b = sqlite3_column_blob(sentencia_, i);
+        return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(sentencia_, i)));
+      }
+      default: {
+        const unsigned char* t = sqlite3_column_text(sentencia_, i);
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(sentencia_, i)));
+      }
+    }
+  }
+  Fila fila() const {
+    Fila f;
+    for (int i = 0, n = columnas(); i < n; ++i) f.insert(nombre(i), valor(i));
+    return f;
+  }
+
+ private:
+  // The kinds bound here as the driver binds them; any other goes through it.
+  static bool ligable(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    switch (v.typeId()) {
+      case QMetaType::QString:
+      case QMetaType::QByteArray:
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::Bool:
+      case QMetaType::Double: return true;
+      default: return false;
+    }
+  }
+  void ligar(int posicion, const QVariant& v) {
+    int rc = SQLITE_OK;
+    if (!v.isValid() || v.isNull()) {
+      rc = sqlite3_bind_null(sentencia_, posicion);
+    } else {
+      switch (v.typeId()) {
+        case QMetaType::QString: {
+          const QString* t = static_cast<const QString*>(v.constData());
+          rc = t->isNull() ? sqlite3_bind_null(sentencia_, posicion)
+                           : sqlite3_bind_text16(sentencia_, posicion, t->utf16(), static_cast<int>(t->size() * 2),
+                                                 SQLITE_TRANSIENT);
+          break;
+        }
+        case QMetaType::QByteArray: {
+          const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+          rc = b->isNull() ? sqlite3_bind_null(sentencia_, posicion)
+                           : sqlite3_bind_blob(sentencia_, posicion, b->constData(), static_cast<int>(b->size()),
+                                               SQLITE_TRANSIENT);
+          break;
+        }
+        case QMetaType::Double: rc = sqlite3_bind_double(sentencia_, posicion, v.toDouble()); break;
+        default: rc = sqlite3_bind_int64(sentencia_, posicion, v.toLongLong()); break;
+      }
+    }
+    if (rc != SQLITE_OK) throw error(rc);
+  }
+  ErrorBD error(int rc) const {
+    return clasificar(estado_, causaSqlite(rc), textoSqlite(db_, rc), [this] { return !sqlite3_get_autocommit(db_); });
+  }
+
+  EstadoUnidades* estado_ = nullptr;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* sentencia_ = nullptr;
+  QString sql_;
+  bool propia_ = false;
+};
+
+}  // namespace
+
+long long escribir(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  SentenciaCacheada s(db, sql, valores);
+  if (!s.valida()) return ejecutar(db, sql, valores).numRowsAffected();
+  while (s.siguiente()) {
+  }
+  return s.cambios();
+}
+
 QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  SentenciaCacheada s(db, sql, valores);
+  if (s.valida()) return s.siguiente() ? s.valor(0) : QVariant();
   QSqlQuery q = ejecutar(db, sql, valores);
   if (q.next()) return q.value(0);
   comprobarLectura(q);
@@ -386,8 +612,13 @@ QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 }
 
 std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-  QSqlQuery q = ejecutar(db, sql, valores);
   std::vector<Fila> r;
+  SentenciaCacheada s(db, sql, valores);
+  if (s.valida()) {
+    while (s.siguiente()) r.push_back(s.fila());
+    return r;
+  }
+  QSqlQuery q = ejecutar(db, sql, valores);
   const QSqlRecord rec = q.record();
   while (q.next()) {
     Fila f;
@@ -399,6 +630,8 @@ std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVaria
 }
 
 Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  SentenciaCacheada s(db, sql, valores);
+  if (s.valida()) return s.siguiente() ? s.fila() : Fila();
   QSqlQuery q = ejecutar(db, sql, valores);
   Fila f;
   if (q.next()) {
@@ -411,9 +644,17 @@ Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valore
 }
 
 QString ident(const QString& nombre) {
-  QString n = nombre;
-  n.replace('"', QStringLiteral("\"\""));
-  return '"' + n + '"';
+  QString r;
+  r.reserve(nombre.size() + 2);
+  r += u'"';
+  if (nombre.contains(u'"')) {
+    QString n = nombre;
+    r += n.replace(u'"', QStringLiteral("\"\""));
+  } else {
+    r += nombre;
+  }
+  r += u'"';
+  return r;
 }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {

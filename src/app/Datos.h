@@ -111,6 +111,12 @@ QSqlQuery ejecutar(const QSqlDatabase& db, const QString& sql, const QVariantLis
 // rows, or a row that could not be read, thrown as ErrorBD. Every read loop
 // calls it, so that a read error never passes for the end.
 void comprobarLectura(const QSqlQuery& q);
+// Runs one statement that returns no rows to read (a write) and gives the
+// number of rows it changed. Throws ErrorBD on failure.
+long long escribir(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+// valor, filas, fila and escribir keep each statement text prepared on a
+// SQLite connection (up to a few hundred texts): a statement run again
+// costs its binding and its run, not its preparation.
 // The first column of the first row, or an invalid QVariant when no row.
 QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
 // All rows as column-name → value maps.
@@ -121,7 +127,8 @@ Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valore
 // A statement run many times in a row, or read row by row, straight on
 // SQLite without the per-value cost of QSqlQuery: the bulk reads and
 // writes of the results engine. Bound by position; bindings stay between
-// runs. Throws ErrorBD.
+// runs. The statement is kept by the connection when the object goes: one
+// made again for the same text costs no preparation. Throws ErrorBD.
 class SentenciaRepetida {
  public:
   SentenciaRepetida(const QSqlDatabase& db, const QString& sql);
@@ -143,6 +150,11 @@ class SentenciaRepetida {
   QString texto(int columna) const;
   long long entero(int columna) const;
   bool nulo(int columna) const;
+  // The statement's columns: how many, their names and declared types
+  // (empty for an expression).
+  int columnas() const;
+  QString nombreColumna(int columna) const;
+  QString tipoDeclarado(int columna) const;
 
  private:
   ErrorBD error(int rc) const;
@@ -150,6 +162,8 @@ class SentenciaRepetida {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* sentencia_ = nullptr;
   EstadoUnidades* estado_ = nullptr;
+  QString sql_;
+  bool propia_ = false;  // prepared for this object alone, not kept
 };
 
 // A name of a table or column that comes from the program (never from the

@@ -3,6 +3,7 @@
 #include "Formato.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace vindaro {
 
@@ -21,9 +22,23 @@ bool esVacio(const QVariant& v) { return v.isNull() || !v.isValid() || v.toStrin
 
 std::vector<Columna> columnasDe(const QSqlDatabase& db, const QString& tabla) {
   std::vector<Columna> r;
-  QSqlQuery q = ejecutar(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {tabla});
-  while (q.next()) r.push_back({q.value(0).toString(), q.value(1).toString()});
-  comprobarLectura(q);
+  // The columns of an empty read of the table, from its kept statement:
+  // running it once brings it up to date with the table's definition.
+  // The table's pragma is asked when the table cannot be read that way
+  // (a missing table has no columns).
+  std::optional<SentenciaRepetida> q;
+  try {
+    q.emplace(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(ident(tabla)));
+  } catch (const ErrorBD& e) {
+    if (e.unidadPerdida()) throw;
+  }
+  if (q) {
+    q->siguiente();
+    for (int i = 0; i < q->columnas(); ++i) r.push_back({q->nombreColumna(i), q->tipoDeclarado(i)});
+    return r;
+  }
+  for (const Fila& f : filas(db, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {tabla}))
+    r.push_back({f.value(QStringLiteral("name")).toString(), f.value(QStringLiteral("type")).toString()});
   return r;
 }
 
@@ -52,9 +67,13 @@ QVariantList valoresClave(const Fila& campos, const QStringList& claves) {
 void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& campos, const QStringList& claves) {
   const auto columnas = columnasDe(db, tabla);
   if (columnas.empty()) throw ErrorBD(QStringLiteral("No existe la tabla %1.").arg(tabla));
+  // Names compared without regard to case; most differ in length already.
+  const auto mismoNombre = [](const QString& a, const QString& b) {
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+  };
   for (auto it = campos.begin(); it != campos.end(); ++it) {
     bool existe = it.key().compare(QLatin1String("rowid"), Qt::CaseInsensitive) == 0;
-    for (const auto& c : columnas) existe = existe || c.nombre.compare(it.key(), Qt::CaseInsensitive) == 0;
+    for (const auto& c : columnas) existe = existe || mismoNombre(c.nombre, it.key());
     if (!existe) throw ErrorBD(QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tabla, it.key()));
   }
   const QVariantList clave = valoresClave(campos, claves);
@@ -66,7 +85,7 @@ void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& c
 
   auto buscar = [&](const QString& nombre) -> std::optional<QVariant> {
     for (auto it = campos.begin(); it != campos.end(); ++it)
-      if (it.key().compare(nombre, Qt::CaseInsensitive) == 0) return it.value();
+      if (mismoNombre(it.key(), nombre)) return it.value();
     return std::nullopt;
   };
 
@@ -94,7 +113,7 @@ void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& c
   if (existe) {
     QStringList asignaciones;
     for (const auto& n : nombres) asignaciones << ident(n) + QStringLiteral(" = ?");
-    ejecutar(db,
+    escribir(db,
              QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                  .arg(ident(tabla), asignaciones.join(QStringLiteral(", ")), condicionClave(claves)),
              valores + clave);
@@ -104,7 +123,7 @@ void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& c
       ids << ident(n);
       marcas << QStringLiteral("?");
     }
-    ejecutar(db,
+    escribir(db,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(ident(tabla), ids.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
              valores);
@@ -113,9 +132,7 @@ void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& c
 
 bool BorrarRegistro(const QSqlDatabase& db, const QString& tabla, const QStringList& claves,
                     const QVariantList& valores) {
-  QSqlQuery q = ejecutar(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(tabla), condicionClave(claves)),
-                         valores);
-  return q.numRowsAffected() > 0;
+  return escribir(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(tabla), condicionClave(claves)), valores) > 0;
 }
 
 bool ExisteCampo(const QSqlDatabase& db, const QString& tabla, const QString& campo) {

@@ -266,32 +266,48 @@ ConfiguracionCestas CargarConfiguracionCestas(const QSqlDatabase& db, const QStr
   }
   r.hayPalomas = valor(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM PaloConc WHERE Fecha = ?)"), {fecha}).toBool();
   // Every entry of the date with its modality in the point's club race
-  // (null when it is not entered there).
+  // (null when it is not entered there) and whether it flies from the
+  // point at all: the baskets' counts come from the same reading.
   SentenciaRepetida lista(db,
                           QStringLiteral("SELECT pc.NumeroCesta, pc.Paloma, pc.\"Año\", COALESCE(p.Sexo, 0) <> 0, "
                                          "(SELECT s.Modalidad FROM PaloSeri s INDEXED BY FechaPaloma "
                                          "WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
                                          "AND s.NConcurso IN (SELECT Numero FROM Concurso WHERE Fecha = ?2 "
                                          "AND PuntoSuelta = ?1 AND TCampeonato = '50') ORDER BY s.NConcurso "
-                                         "LIMIT 1) FROM PaloConc pc JOIN Paloma p ON p.NAnilla = "
-                                         "pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ?2 "
-                                         "ORDER BY pc.NumeroCesta, pc.Paloma"));
+                                         "LIMIT 1), ") +
+                              QString::fromUtf8(enPunto).replace(QLatin1String("c.PuntoSuelta = ?"),
+                                                                 QLatin1String("c.PuntoSuelta = ?1")) +
+                              QStringLiteral(" FROM PaloConc pc JOIN Paloma p ON p.NAnilla = "
+                                             "pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ?2 "
+                                             "ORDER BY pc.NumeroCesta, pc.Paloma"));
   lista.ligar(0, punto);
   lista.ligar(1, fecha);
   static const QString macho = QStringLiteral("Macho"), hembra = QStringLiteral("Hembra"), fc = QStringLiteral("FC");
-  const auto cuentas = CuentasCestas(db, fecha, punto);
-  QSet<std::int64_t> vistas;
+  std::map<std::pair<std::int64_t, bool>, std::int64_t> cuentas;
+  struct Vista {
+    std::int64_t cesta;
+    bool esMacho;
+    size_t fila;
+  };
+  std::vector<Vista> vistas;
+  QSet<std::int64_t> cestasVistas;
   while (lista.siguiente()) {
-    if (lista.nulo(4)) continue;
     const std::int64_t cesta = lista.entero(0);
     const bool esMacho = lista.entero(3) != 0;
+    if (lista.entero(5) != 0) ++cuentas[{cesta, esMacho}];
+    if (lista.nulo(4)) continue;
     const QString& sexo = esMacho ? macho : hembra;
     const QString tipo = r.separar && lista.texto(4).trimmed() == fc ? fc : QString();
     r.palomas.push_back({cesta, tipo, lista.texto(1), int(lista.entero(2)), sexo});
-    if (vistas.contains(cesta)) continue;
-    vistas.insert(cesta);
-    const auto n = cuentas.find({cesta, esMacho});
-    r.cestas.push_back({cesta, tipo, sexo, n == cuentas.end() ? 0 : n->second});
+    if (cestasVistas.contains(cesta)) continue;
+    cestasVistas.insert(cesta);
+    vistas.push_back({cesta, esMacho, r.cestas.size()});
+    r.cestas.push_back({cesta, tipo, sexo, 0});
+  }
+  // The counts are whole once the date is read.
+  for (const Vista& v : vistas) {
+    const auto n = cuentas.find({v.cesta, v.esMacho});
+    r.cestas[v.fila].palomas = n == cuentas.end() ? 0 : n->second;
   }
   return r;
 }

@@ -136,10 +136,10 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
     std::map<QString, bool> antes;
     if (abierto.recontar) antes = ConcursosDePaloma(db, fecha, {linea.anilla, anio});
     if (abierto.todaLaFecha())
-      ejecutar(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+      escribir(db, QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                {fecha, linea.anilla, anio});
     else
-      ejecutar(db,
+      escribir(db,
                QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
                {fecha, abierto.numero, linea.anilla, anio});
 

@@ -4,7 +4,10 @@
 
 #include "app/Datos.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSemaphore>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -281,6 +284,156 @@ TEST(AbrirMysql, JuegoUtf8mb4YFallosSinLaClave) {
     }
   }
   EXPECT_EQ(QSqlDatabase::connectionNames().size(), abiertas);  // nothing left open
+}
+
+
+// valor, fila, filas and escribir keep their statements prepared on a
+// SQLite connection and bind and read values themselves: what a caller
+// gets must be what the driver gives for the same statement.
+struct CasoLectura {
+  const char* nombre;
+  const char* sql;
+  QVariantList valores;
+};
+
+TEST(SentenciasPreparadas, LeenYLiganComoElControlador) {
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  ejecutar(db, "CREATE TABLE T (Codigo INTEGER, \"Año\" SMALLINT, Nombre VARCHAR(20), Importe DOUBLE, Fecha DATE, "
+               "Foto BLOB, Nada VARCHAR(5))");
+  ejecutar(db, "INSERT INTO T VALUES (7, 2025, 'Águila', 12.5, '2026-06-13', x'00ff10', NULL)");
+  ejecutar(db, "INSERT INTO T VALUES (8, 2024, '', 0, '1900-01-01', NULL, ' ')");
+  const CasoLectura casos[] = {
+      {"toda la fila", "SELECT * FROM T WHERE Codigo = ?", {7}},
+      {"vacíos y nulos", "SELECT * FROM T WHERE Codigo = ?", {qlonglong(8)}},
+      {"expresiones y nombres", "SELECT COUNT(*), COUNT(\"Año\"), MAX(Importe), \"Año\" AS \"A\" FROM T", {}},
+      {"texto nulo ligado", "SELECT ? IS NULL AS a, ? IS NULL AS b, ? IS NULL AS c, typeof(?) AS d", {QString(), QString(""), QVariant(), QString("x")}},
+      {"números y lógicos ligados", "SELECT typeof(?) AS a, typeof(?) AS b, typeof(?) AS c, typeof(?) AS d, ? + ? AS e",
+       {true, 3.25, 5u, qlonglong(1) << 40, 2, 0.5}},
+      {"bytes ligados", "SELECT typeof(?) AS a, length(?) AS b, typeof(?) AS c", {QByteArray("\x01\x02", 2), QByteArray("ab"), QByteArray()}},
+      {"fecha sin ligar a mano", "SELECT typeof(?) AS a, ? AS b", {QDate(2026, 6, 13), QDate(2026, 6, 13)}},
+      {"sin filas", "SELECT * FROM T WHERE Codigo = ?", {99}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    // The driver's own reading, for reference.
+    QSqlQuery q = ejecutar(db, c.sql, c.valores);
+    std::vector<Fila> esperadas;
+    while (q.next()) {
+      Fila f;
+      for (int i = 0; i < q.record().count(); ++i) f.insert(q.record().fieldName(i), q.value(i));
+      esperadas.push_back(f);
+    }
+    q = QSqlQuery();
+    for (int vez = 0; vez < 2; ++vez) {  // the second time from the kept statement
+      const std::vector<Fila> leidas = filas(db, c.sql, c.valores);
+      ASSERT_EQ(leidas.size(), esperadas.size());
+      for (size_t i = 0; i < leidas.size(); ++i) {
+        EXPECT_EQ(leidas[i].keys(), esperadas[i].keys());
+        for (const QString& k : esperadas[i].keys()) {
+          const QVariant& a = leidas[i][k];
+          const QVariant& b = esperadas[i][k];
+          EXPECT_EQ(a.typeId(), b.typeId()) << k.toStdString();
+          EXPECT_EQ(a.isNull(), b.isNull()) << k.toStdString();
+          EXPECT_EQ(a.isValid(), b.isValid()) << k.toStdString();
+          EXPECT_EQ(a, b) << k.toStdString() << ": " << a.toString().toStdString();
+        }
+      }
+      const Fila primera = fila(db, c.sql, c.valores);
+      EXPECT_EQ(primera, esperadas.empty() ? Fila() : esperadas.front());
+      const QVariant v = valor(db, c.sql, c.valores);
+      EXPECT_EQ(v.isValid(), !esperadas.empty());
+    }
+  }
+}
+
+TEST(SentenciasPreparadas, CambiosDeEsquemaEscrituraYCierre) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("prueba.db");
+  Conexion db(abrirSqlite(ruta));
+  ejecutar(db, "CREATE TABLE T (Codigo INTEGER PRIMARY KEY, Nombre TEXT)");
+  EXPECT_EQ(escribir(db, "INSERT INTO T (Codigo, Nombre) VALUES (?, ?)", {1, "uno"}), 1);
+  EXPECT_EQ(escribir(db, "INSERT INTO T (Codigo, Nombre) VALUES (?, ?)", {2, "dos"}), 1);
+  EXPECT_EQ(escribir(db, "UPDATE T SET Nombre = ? WHERE Codigo > ?", {"x", 0}), 2);
+  EXPECT_EQ(escribir(db, "UPDATE T SET Nombre = ? WHERE Codigo > ?", {"x", 5}), 0);
+  // A repeated key is the statement's own refusal, and the statement stays usable.
+  EXPECT_THROW(escribir(db, "INSERT INTO T (Codigo, Nombre) VALUES (?, ?)", {1, "otro"}), ErrorBD);
+  EXPECT_EQ(escribir(db, "INSERT INTO T (Codigo, Nombre) VALUES (?, ?)", {3, "tres"}), 1);
+
+  // A kept statement sees a column added after it was prepared, and does
+  // not stand in the way of dropping its table.
+  EXPECT_EQ(fila(db, "SELECT * FROM T WHERE Codigo = ?", {1}).size(), 2);
+  ejecutar(db, "ALTER TABLE T ADD COLUMN Zona TEXT DEFAULT 'NORTE'");
+  EXPECT_EQ(fila(db, "SELECT * FROM T WHERE Codigo = ?", {1}).value("Zona").toString(), "NORTE");
+  ejecutar(db, "CREATE TABLE U (A INTEGER)");
+  EXPECT_FALSE(valor(db, "SELECT A FROM U").isValid());
+  EXPECT_NO_THROW(ejecutar(db, "DROP TABLE U"));
+  EXPECT_THROW(valor(db, "SELECT A FROM U"), ErrorBD);
+
+  // Many distinct texts: the kept ones are let go, the answers stay right.
+  for (int i = 0; i < 600; ++i)
+    EXPECT_EQ(valor(db, QStringLiteral("SELECT %1 + Codigo FROM T WHERE Codigo = ?").arg(i), {2}).toInt(), i + 2);
+
+  // Closing the connection closes the file: no descriptor of it is left.
+  const auto abiertos = [&] {
+    int n = 0;
+    for (const QFileInfo& fd : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+      if (fd.symLinkTarget() == QFileInfo(ruta).canonicalFilePath()) ++n;
+    return n;
+  };
+  EXPECT_GT(abiertos(), 0);
+  db = Conexion();
+  EXPECT_EQ(abiertos(), 0);
+}
+
+// The same text read again while a first reading of it is half-way: each
+// reading keeps its own place.
+TEST(SentenciasPreparadas, LecturasAnidadasDelMismoTexto) {
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  ejecutar(db, "CREATE TABLE T (Codigo INTEGER PRIMARY KEY)");
+  for (int i = 1; i <= 3; ++i) escribir(db, "INSERT INTO T (Codigo) VALUES (?)", {i});
+  const QString sql = QStringLiteral("SELECT Codigo FROM T WHERE Codigo >= ? ORDER BY Codigo");
+  QStringList pares;
+  for (int vez = 0; vez < 2; ++vez) {
+    pares.clear();
+    SentenciaRepetida fuera(db, sql);
+    fuera.ligar(0, 1LL);
+    while (fuera.siguiente()) {
+      SentenciaRepetida dentro(db, sql);
+      dentro.ligar(0, fuera.entero(0));
+      while (dentro.siguiente()) pares << QStringLiteral("%1%2").arg(fuera.entero(0)).arg(dentro.entero(0));
+      EXPECT_EQ(filas(db, sql, {fuera.entero(0)}).size(), size_t(4 - fuera.entero(0)));
+    }
+  }
+  EXPECT_EQ(pares, QStringList({"11", "12", "13", "22", "23", "33"}));
+}
+
+TEST(SentenciasPreparadas, NadaCorreEnUnaUnidadPerdida) {
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  ejecutar(db, "CREATE TABLE T (Codigo INTEGER PRIMARY KEY)");
+  ejecutar(db, "CREATE TRIGGER Deshace BEFORE INSERT ON T WHEN NEW.Codigo = 99 BEGIN SELECT RAISE(ROLLBACK, 'no'); END");
+  Transaccion t(db);
+  escribir(db, "INSERT INTO T (Codigo) VALUES (?)", {1});
+  try {
+    escribir(db, "INSERT INTO T (Codigo) VALUES (?)", {99});
+    FAIL() << "el disparador debía deshacer la transacción";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+  }
+  for (const auto& paso : std::vector<std::function<void()>>{
+           [&] { escribir(db, "INSERT INTO T (Codigo) VALUES (?)", {2}); },
+           [&] { valor(db, "SELECT COUNT(*) FROM T"); },
+           [&] { fila(db, "SELECT * FROM T"); },
+           [&] { filas(db, "SELECT * FROM T"); }}) {
+    try {
+      paso();
+      ADD_FAILURE() << "siguió en una unidad perdida";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.unidadPerdida());
+    }
+  }
 }
 
 }  // namespace
