@@ -34,6 +34,8 @@ std::optional<int> limiteDe(const Fila& f) {
   return v.toInt();
 }
 
+}  // namespace
+
 // The member's other pigeons in competition in one race, walked from his
 // pigeons: the cost follows the member, not the race. Bound: ?1 date,
 // ?2 race, ?3 club, ?4 member, ?5 ring trimmed, ?6 ring year.
@@ -44,8 +46,6 @@ const QString kSqlOtrasEnCompeticion = QStringLiteral(
     "AND s.\"Año\" = p.\"Año\" "
     "WHERE p.Club = ?3 AND p.Socio = ?4 AND s.Modalidad <> 'FC' "
     "AND NOT (TRIM(p.NAnilla) = ?5 COLLATE NOCASE AND p.\"Año\" = ?6)");
-
-}  // namespace
 
 std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   const Fila campeonato =

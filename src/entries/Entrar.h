@@ -20,6 +20,11 @@
 
 namespace vindaro::entradas {
 
+// The member's other pigeons in competition in one race (the quota's
+// count). Bound: ?1 date, ?2 race, ?3 club, ?4 member, ?5 ring trimmed,
+// ?6 ring year.
+extern const QString kSqlOtrasEnCompeticion;
+
 inline const QString kPichon = QStringLiteral("Pichón");
 inline const QString kAdulta = QStringLiteral("Adulta");
 

@@ -6,6 +6,7 @@
 #include "app/Datos.h"
 #include "basketing/Cestas.h"
 #include "basketing/MesaEnceste.h"
+#include "entries/Entrar.h"
 #include "app/NumeroPalomas.h"
 #include "fixtures/Fixtures.h"
 
@@ -72,6 +73,8 @@ std::vector<Consulta> consultas() {
       {"cuenta de una cesta", kSqlCuentaCesta, {F, 3, 1, fixtures::kPuntoSuelta},
        {"INDEX PaloConc_FechaCesta", "INDEX FechaPaloma"}},
       {"concursos de una paloma en la fecha", kSqlConcursosPaloma, {F, P, 2024}, {"INDEX FechaPaloma"}},
+      {"otras palomas del socio en competición", entradas::kSqlOtrasEnCompeticion,
+       {F, fixtures::kConcursoVelocidad, "01001", "0001", P, 2024}, {"INDEX Paloma_ClubSocio"}},
       {"totales de un concurso", kSqlTotalesConcurso, {F, fixtures::kConcursoVelocidad},
        {"COVERING INDEX PaloSeri_FechaConcursoModalidad"}, true},
       {"cuentas de todas las cestas", kSqlCuentasCestas, {F, fixtures::kPuntoSuelta},
