@@ -94,6 +94,7 @@ class Repetidos {
   enum Columna { Club, Socio, Rosor, HCierre, kColumnas };
   // `t` shared with the last text of its column when they are equal.
   void comun(Columna columna, QString& t) {
+    if (t.isEmpty()) return;
     QString& ultimo = ultimos_[size_t(columna)];
     if (t == ultimo)
       t = ultimo;
@@ -200,11 +201,11 @@ std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAb
   // One row per entry row of the date, or per race row of the race: room
   // for them all at once, so that a date of many pigeons is not moved row
   // by row into ever larger buffers while it is read.
-  r.reserve(size_t(std::max(0LL, valor(db,
-                                       todo ? QStringLiteral("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?")
-                                            : QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ?"),
-                                       todo ? QVariantList{fecha} : QVariantList{fecha, abierto.numero})
-                                     .toLongLong())));
+  const QVariant cuantas =
+      todo ? valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?"), {fecha})
+           : valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ?"),
+                   {fecha, abierto.numero});
+  r.reserve(size_t(std::max(0LL, cuantas.toLongLong())));
   Repetidos repetidos;
   bool conEntrada = false;  // the pigeon's entry row was read (its club and member can hold series stakes)
   while (q.siguiente()) {
@@ -236,12 +237,13 @@ std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAb
     FilaEntrada& f = r.back();
     QString nc = q.texto(10);
     repetidos.concurso(nc);
+    const QString importe = catalogo.textoNivel(apuestasFecha.nivelPaloma(nc, f.anilla, anio));
+    const bool serie = importe.isEmpty() && conEntrada && apuestasFecha.apuestaSerie(nc, f.club, f.socio);
+    f.apuestas += apuestas::grupoVisible(nc, importe, serie);
     QString modalidad = q.texto(11);
     repetidos.modalidad(modalidad);
-    f.textos.anadir({nc, modalidad, llevaSeries(modalidad) ? repetidos.series(q.texto(12)) : QStringList()});
-    const QString importe = catalogo.textoNivel(apuestasFecha.nivelPaloma(nc, f.anilla, anio));
-    f.apuestas += apuestas::grupoVisible(nc, importe,
-                                         importe.isEmpty() && conEntrada && apuestasFecha.apuestaSerie(nc, f.club, f.socio));
+    QStringList series = llevaSeries(modalidad) ? repetidos.series(q.texto(12)) : QStringList();
+    f.textos.anadir({std::move(nc), std::move(modalidad), std::move(series)});
   }
   return r;
 }

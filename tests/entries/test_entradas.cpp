@@ -239,8 +239,8 @@ TEST_F(Base, ApuestasPorSuClave) {
   entrada(kAnilla, 2012, "CLUBA", "S01");
   carrera(kAnilla, 2012, "01", "CO");
   carrera("ESP9999999", 2011, "03", "CO");  // no entry row
-  const char* paloma =
-      "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\") VALUES (?, ?, ?, 2011, 1, ?, 0)";
+  const char* paloma = "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\") "
+                       "VALUES (?, ?, ?, 2011, 1, ?, 0)";
   ejecutar(b.db, paloma, {kIso, "01", kAnilla.toLower(), 1});
   ejecutar(b.db, paloma, {"2011-01-01", "02", kAnilla, 1});
   ejecutar(b.db,
