@@ -1,7 +1,8 @@
 // Cost of opening a whole race date on the entries form (the rows of the
 // entries grid with their texts and stakes, handed to its model) against
 // the floor: one raw ordered query reading the same entry rows with their
-// race rows. Prints the times, their ratio, the growth from 10,000 to
+// race rows, and the date's stake rows with the stake tiers' amounts that
+// the stakes column shows. Prints the times, their ratio, the growth from 10,000 to
 // 100,000 entries against the floor's own growth and the peak memory.
 
 #include "app/Datos.h"
@@ -38,7 +39,9 @@ QSqlDatabase& base(int n) {
 }
 
 // The floor: the same entry rows with their race rows, read raw in one
-// ordered query (prepared once, text read in place, one transaction).
+// ordered query, and the rows the stakes column is made of (the date's
+// pigeon and series stakes, the tiers' amounts), each read raw once
+// (prepared once, text read in place, one transaction).
 void BM_LeerFecha(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   SentenciaCruda q(db,
@@ -46,10 +49,17 @@ void BM_LeerFecha(benchmark::State& state) {
                    "c.HCierre, s.NConcurso, s.Modalidad, s.Series FROM PaloConc c LEFT JOIN PaloSeri s INDEXED BY "
                    "FechaPaloma ON s.Fecha = c.Fecha AND s.Paloma = c.Paloma AND s.\"Año\" = c.\"Año\" "
                    "WHERE c.Fecha = ?1 ORDER BY c.Paloma, c.\"Año\", s.NConcurso");
-  q.texto(1, fixtures::kFechaDia.toUtf8());
+  SentenciaCruda palomas(db,
+                         "SELECT NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\" "
+                         "FROM PaloSeriApuestas WHERE Fecha = ?1");
+  SentenciaCruda socios(db,
+                        "SELECT NConcurso, Club, CodigoSocio, \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\" "
+                        "FROM PaloSeriApuestasSeries WHERE Fecha = ?1");
+  SentenciaCruda tramos(db, "SELECT CodigoApuestaImporte, Importe FROM ApuestasImportes ORDER BY CodigoApuestaImporte");
+  for (SentenciaCruda* s : {&q, &palomas, &socios}) s->texto(1, fixtures::kFechaDia.toUtf8());
   for (auto _ : state) {
     ejecutarCrudo(db, "BEGIN");
-    benchmark::DoNotOptimize(q.correr());
+    for (SentenciaCruda* s : {&tramos, &palomas, &socios, &q}) benchmark::DoNotOptimize(s->correr());
     ejecutarCrudo(db, "COMMIT");
   }
 }

@@ -6,6 +6,10 @@
 #include "app/Registro.h"
 #include "pools/Apuestas.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <array>
 #include <map>
 
 namespace vindaro::entradas {
@@ -16,19 +20,125 @@ const QStringList kClavePaloConc{QStringLiteral("Fecha"), QStringLiteral("Paloma
 const QStringList kClavePaloSeri{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"),
                                  QStringLiteral("Año")};
 
-// The columns read per race row: the entry row's values, the race row's,
-// the highest tier of the pigeon's stake and whether the member has a
-// series stake in that race.
+// The columns read per race row: the entry row's values and the race
+// row's. The stakes are read apart, once for the date (ApuestasDeFecha),
+// and not joined to every row.
 const QString kColumnas = QStringLiteral(
     "c.Paloma IS NOT NULL, c.Club, c.Socio, c.Pichon, c.Rosor, c.HComprobacion, c.Dia, c.HCierre, "
-    "s.NConcurso, s.Modalidad, s.Series, ") +
-    apuestas::sqlNivelMasAlto(QStringLiteral("a")) + QStringLiteral(", ") + apuestas::sqlNivelMasAlto(QStringLiteral("ss")) +
-    QStringLiteral(" ");
-const QString kApuestas = QStringLiteral(
-    "LEFT JOIN PaloSeriApuestas a ON a.Fecha = s.Fecha AND a.NConcurso = s.NConcurso AND a.Paloma = s.Paloma "
-    "AND a.\"Año\" = s.\"Año\" "
-    "LEFT JOIN PaloSeriApuestasSeries ss ON ss.Fecha = s.Fecha AND ss.NConcurso = s.NConcurso "
-    "AND ss.Club = c.Club AND ss.CodigoSocio = c.Socio ");
+    "s.NConcurso, s.Modalidad, s.Series ");
+
+// A text as SQLite's NOCASE compares it: ASCII letters folded (to capitals,
+// as rings and race numbers are written, so that these are shared as they
+// are), every other character as it is.
+QString plegado(const QString& t) {
+  const auto minuscula = [](QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; };
+  if (std::none_of(t.begin(), t.end(), minuscula)) return t;
+  QString r = t;
+  for (QChar& c : r)
+    if (minuscula(c)) c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
+  return r;
+}
+
+// The key a stake row is found by: race, pigeon (ring, year) or member
+// (club, code), each text folded as the stake tables compare it.
+struct ClaveApuesta {
+  QString concurso, a, b;
+  long long anio = 0;
+  bool operator==(const ClaveApuesta&) const = default;
+};
+size_t qHash(const ClaveApuesta& k, size_t semilla = 0) { return qHashMulti(semilla, k.concurso, k.a, k.b, k.anio); }
+
+// The stakes of the open race or date: the tier of each pigeon's stake and
+// the members with a series stake, by race. A race row finds its stakes
+// here as a join on the stake tables' keys would, without a look-up in the
+// database per row; a date without stakes costs two empty reads.
+struct ApuestasDeFecha {
+  QHash<ClaveApuesta, int> palomas;
+  QSet<ClaveApuesta> socios;
+
+  // `numero` null: every race of the date.
+  ApuestasDeFecha(const QSqlDatabase& db, const QString& fecha, const QString& numero) {
+    const QString filtro =
+        numero.isNull() ? QStringLiteral("WHERE Fecha = ?") : QStringLiteral("WHERE Fecha = ? AND NConcurso = ?");
+    SentenciaRepetida p(db, QStringLiteral("SELECT NConcurso, Paloma, \"Año\", ") +
+                                apuestas::sqlNivelMasAlto(QStringLiteral("a")) +
+                                QStringLiteral(" FROM PaloSeriApuestas a ") + filtro);
+    SentenciaRepetida s(db, QStringLiteral("SELECT NConcurso, Club, CodigoSocio, ") +
+                                apuestas::sqlNivelMasAlto(QStringLiteral("ss")) +
+                                QStringLiteral(" FROM PaloSeriApuestasSeries ss ") + filtro);
+    for (SentenciaRepetida* q : {&p, &s}) {
+      q->ligar(0, fecha);
+      if (!numero.isNull()) q->ligar(1, numero);
+    }
+    while (p.siguiente())
+      if (const int nivel = int(p.entero(3)))
+        palomas.insert({plegado(p.texto(0)), plegado(p.texto(1)), QString(), p.entero(2)}, nivel);
+    while (s.siguiente())
+      if (s.entero(3) != 0) socios.insert({plegado(s.texto(0)), plegado(s.texto(1)), plegado(s.texto(2)), 0});
+  }
+  // The tier of the pigeon's stake in the race; 0 when none.
+  int nivelPaloma(const QString& concurso, const QString& anilla, int anio) const {
+    return palomas.isEmpty() ? 0 : palomas.value({plegado(concurso), plegado(anilla), QString(), anio});
+  }
+  // Whether the member has a series stake in the race.
+  bool apuestaSerie(const QString& concurso, const QString& club, const QString& socio) const {
+    return !socios.isEmpty() && socios.contains({plegado(concurso), plegado(club), plegado(socio), 0});
+  }
+};
+
+// The texts many rows repeat (a member's club, code and closing time, the
+// date's races, the modalities and series), kept once: a text read equal
+// to the one kept is dropped for it, so that the rows share one copy.
+class Repetidos {
+ public:
+  enum Columna { Club, Socio, Rosor, HCierre, kColumnas };
+  // `t` shared with the last text of its column when they are equal.
+  void comun(Columna columna, QString& t) {
+    if (t.isEmpty()) return;
+    QString& ultimo = ultimos_[size_t(columna)];
+    if (t == ultimo)
+      t = ultimo;
+    else
+      ultimo = t;
+  }
+  // `t` shared with the same race number or modality read before.
+  void concurso(QString& t) { deLista(concursos_, t); }
+  void modalidad(QString& t) { deLista(modalidades_, t); }
+  // The day of arrival as text.
+  QString dia(long long n) {
+    if (n < 0 || n >= static_cast<long long>(dias_.size())) return QString::number(n);
+    QString& d = dias_[size_t(n)];
+    if (d.isNull()) d = QString::number(n);
+    return d;
+  }
+  // The series codes of a stored series text.
+  QStringList series(const QString& texto) {
+    const auto it = series_.constFind(texto);
+    if (it != series_.cend()) return *it;
+    QStringList l;
+    for (const QString& c : texto.split(u',', Qt::SkipEmptyParts))
+      if (!c.trimmed().isEmpty()) l << c.trimmed();
+    if (series_.size() < 64) series_.insert(texto, l);
+    return l;
+  }
+
+ private:
+  // A date has a few races and modalities; past a short list a text is
+  // kept as read.
+  static void deLista(std::vector<QString>& lista, QString& t) {
+    for (const QString& l : lista)
+      if (l == t) {
+        t = l;
+        return;
+      }
+    if (lista.size() < 32) lista.push_back(t);
+  }
+
+  std::array<QString, kColumnas> ultimos_;
+  std::vector<QString> concursos_, modalidades_{kConcurso, kFueraConcurso, kDesignada, kSerie, kSerieDesignada};
+  std::array<QString, 32> dias_;
+  QHash<QString, QStringList> series_;
+};
 
 QString horaGuardada(const QString& v) {
   // A stored time already written as the grid shows it ("hh:mm:ss") is
@@ -70,51 +180,70 @@ FilaConcursoAntiguo filaConcursoAntiguo(const ConcursoDeFecha& concurso, const Q
 std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAbierto& abierto) {
   const apuestas::Catalogo catalogo = apuestas::leerCatalogo(db);
   const bool todo = abierto.todaLaFecha();
+  const QString fecha = fechaIso(abierto.fecha);
+  const ApuestasDeFecha apuestasFecha(db, fecha, todo ? QString() : abierto.numero);
   // Columns 0 and 1 are the pigeon's key, then kColumnas from 2 on.
   const QString sql =
       todo ? QStringLiteral("SELECT c.Paloma, c.\"Año\", ") + kColumnas +
                  QStringLiteral("FROM PaloConc c LEFT JOIN PaloSeri s INDEXED BY FechaPaloma ON s.Fecha = c.Fecha "
                                 "AND s.Paloma = c.Paloma "
-                                "AND s.\"Año\" = c.\"Año\" ") +
-                 kApuestas + QStringLiteral("WHERE c.Fecha = ? ORDER BY c.Paloma, c.\"Año\", s.NConcurso")
+                                "AND s.\"Año\" = c.\"Año\" "
+                                "WHERE c.Fecha = ? ORDER BY c.Paloma, c.\"Año\", s.NConcurso")
            : QStringLiteral("SELECT s.Paloma, s.\"Año\", ") + kColumnas +
                  QStringLiteral("FROM PaloSeri s LEFT JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma "
-                                "AND c.\"Año\" = s.\"Año\" ") +
-                 kApuestas + QStringLiteral("WHERE s.Fecha = ? AND s.NConcurso = ? ORDER BY s.Paloma, s.\"Año\"");
+                                "AND c.\"Año\" = s.\"Año\" "
+                                "WHERE s.Fecha = ? AND s.NConcurso = ? ORDER BY s.Paloma, s.\"Año\"");
   SentenciaRepetida q(db, sql);
-  q.ligar(0, fechaIso(abierto.fecha));
+  q.ligar(0, fecha);
   if (!todo) q.ligar(1, abierto.numero);
 
   std::vector<FilaEntrada> r;
+  // One row per entry row of the date, or per race row of the race: room
+  // for them all at once, so that a date of many pigeons is not moved row
+  // by row into ever larger buffers while it is read.
+  const QVariant cuantas =
+      todo ? valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc WHERE Fecha = ?"), {fecha})
+           : valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ?"),
+                   {fecha, abierto.numero});
+  r.reserve(size_t(std::max(0LL, cuantas.toLongLong())));
+  Repetidos repetidos;
+  bool conEntrada = false;  // the pigeon's entry row was read (its club and member can hold series stakes)
   while (q.siguiente()) {
-    const QString anilla = q.texto(0);
+    QString anilla = q.texto(0);
     const int anio = int(q.entero(1));
     if (r.empty() || r.back().anilla != anilla || r.back().anio != anio) {
       FilaEntrada f;
-      f.anilla = anilla;
+      f.anilla = std::move(anilla);
       f.anio = anio;
-      if (q.entero(2)) {
+      conEntrada = q.entero(2) != 0;
+      if (conEntrada) {
         f.club = q.texto(3);
+        repetidos.comun(Repetidos::Club, f.club);
         f.socio = q.texto(4);
+        repetidos.comun(Repetidos::Socio, f.socio);
         f.pichon = q.entero(5) != 0;
         f.rosor = q.texto(6);
+        repetidos.comun(Repetidos::Rosor, f.rosor);
         f.hComprobacion = horaGuardada(q.texto(7));
-        f.dia = q.nulo(8) ? QString() : QString::number(q.entero(8));
+        if (!q.nulo(8)) f.dia = repetidos.dia(q.entero(8));
         f.hCierre = horaGuardada(q.texto(9));
+        repetidos.comun(Repetidos::HCierre, f.hCierre);
+        // An entry row without its club or member joins no series stake.
+        if (q.nulo(3) || q.nulo(4)) conEntrada = false;
       }
       r.push_back(std::move(f));
     }
     if (q.nulo(10)) continue;  // an entry row without race rows
     FilaEntrada& f = r.back();
-    const QString nc = q.texto(10);
-    const QString modalidad = q.texto(11);
-    QStringList series;
-    if (llevaSeries(modalidad)) {
-      for (const QString& c : q.texto(12).split(u',', Qt::SkipEmptyParts))
-        if (!c.trimmed().isEmpty()) series << c.trimmed();
-    }
-    f.textos.anadir({nc, modalidad, series});
-    f.apuestas += apuestas::grupoVisible(nc, catalogo.textoNivel(int(q.entero(13))), q.entero(14) != 0);
+    QString nc = q.texto(10);
+    repetidos.concurso(nc);
+    const QString importe = catalogo.textoNivel(apuestasFecha.nivelPaloma(nc, f.anilla, anio));
+    const bool serie = importe.isEmpty() && conEntrada && apuestasFecha.apuestaSerie(nc, f.club, f.socio);
+    f.apuestas += apuestas::grupoVisible(nc, importe, serie);
+    QString modalidad = q.texto(11);
+    repetidos.modalidad(modalidad);
+    QStringList series = llevaSeries(modalidad) ? repetidos.series(q.texto(12)) : QStringList();
+    f.textos.anadir({std::move(nc), std::move(modalidad), std::move(series)});
   }
   return r;
 }

@@ -227,6 +227,44 @@ TEST_F(Base, ApuestasVisibles) {
   EXPECT_EQ(cargarUna("05").apuestas, "");
 }
 
+// The stakes are found by their tables' keys, which ignore the case of
+// their letters: a ring, club or member code written otherwise in the
+// stake row still finds the pigeon's race; another year, another date or a
+// race row without its entry row (no member) finds none.
+TEST_F(Base, ApuestasPorSuClave) {
+  ejecutar(b.db, "DELETE FROM ApuestasImportes");
+  for (int i = 1; i <= 3; ++i) ejecutar(b.db, "INSERT INTO ApuestasImportes VALUES (?, ?)", {i, i == 3 ? 5.0 : i * 1.0});
+  entrada(kAnilla, 2011, "CLUBA", "S01");
+  for (const QString nc : {"01", "02", "03"}) carrera(kAnilla, 2011, nc, "CO");
+  entrada(kAnilla, 2012, "CLUBA", "S01");
+  carrera(kAnilla, 2012, "01", "CO");
+  carrera("ESP9999999", 2011, "03", "CO");  // no entry row
+  const char* paloma = "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\") "
+                       "VALUES (?, ?, ?, 2011, 1, ?, 0)";
+  ejecutar(b.db, paloma, {kIso, "01", kAnilla.toLower(), 1});
+  ejecutar(b.db, paloma, {"2011-01-01", "02", kAnilla, 1});
+  ejecutar(b.db,
+           "INSERT INTO PaloSeriApuestasSeries (Fecha, NConcurso, Club, CodigoSocio, \"1\") VALUES (?, '03', 'cluba', "
+           "'s01', 1)",
+           {kIso});
+
+  struct Caso {
+    QString numero, anilla;
+    int anio;
+    QString apuestas;
+  } casos[] = {{"", kAnilla, 2011, "(01:C2)(03:)"}, {"01", kAnilla, 2011, "(01:C2)"}, {"03", kAnilla, 2011, "(03:)"},
+               {"02", kAnilla, 2011, ""},         {"", kAnilla, 2012, ""},          {"03", "ESP9999999", 2011, ""}};
+  for (const auto& c : casos) {
+    bool vista = false;
+    for (const auto& f : cargarEntradas(b.db, {kFecha, c.numero}))
+      if (f.anilla == c.anilla && f.anio == c.anio) {
+        EXPECT_EQ(f.apuestas, c.apuestas) << c.numero.toStdString() << " " << c.anio;
+        vista = true;
+      }
+    EXPECT_TRUE(vista) << c.numero.toStdString() << " " << c.anilla.toStdString();
+  }
+}
+
 TEST_F(Base, CarreraSinFilaDeEntrada) {
   // The race row of a pigeon without its own entry row; the next pigeon's
   // entry must not show in its place.
