@@ -422,6 +422,23 @@ QString SentenciaRepetida::texto(int columna) const {
   return QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(sentencia_, columna));
 }
 
+bool SentenciaRepetida::textoIgual(int columna, const QString& t) const {
+  const unsigned char* b = sqlite3_column_text(sentencia_, columna);
+  if (!b) return t.isEmpty();  // as texto(columna) == t
+  const int n = sqlite3_column_bytes(sentencia_, columna);
+  // Texts of ASCII only are compared byte to character; any other is read.
+  if (n != t.size()) {
+    for (int i = 0; i < n; ++i)
+      if (b[i] >= 0x80) return texto(columna) == t;
+    return false;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (b[i] >= 0x80) return texto(columna) == t;
+    if (char16_t(b[i]) != t[i].unicode()) return false;
+  }
+  return true;
+}
+
 long long SentenciaRepetida::entero(int columna) const { return sqlite3_column_int64(sentencia_, columna); }
 
 bool SentenciaRepetida::nulo(int columna) const { return sqlite3_column_type(sentencia_, columna) == SQLITE_NULL; }

@@ -150,6 +150,10 @@ class SentenciaRepetida {
   QString texto(int columna) const;
   long long entero(int columna) const;
   bool nulo(int columna) const;
+  // Whether the column's text is `t`, compared where SQLite holds it: a
+  // reader that keeps one copy of a text many rows repeat asks this before
+  // it builds the text again.
+  bool textoIgual(int columna, const QString& t) const;
   // The statement's columns: how many, their names and declared types
   // (empty for an expression).
   int columnas() const;

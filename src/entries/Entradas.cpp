@@ -86,24 +86,37 @@ struct ApuestasDeFecha {
   }
 };
 
+QString horaGuardada(const QString& v);
+
 // The texts many rows repeat (a member's club, code and closing time, the
 // date's races, the modalities and series), kept once: a text read equal
 // to the one kept is dropped for it, so that the rows share one copy.
 class Repetidos {
  public:
   enum Columna { Club, Socio, Rosor, HCierre, kColumnas };
-  // `t` shared with the last text of its column when they are equal.
-  void comun(Columna columna, QString& t) {
-    if (t.isEmpty()) return;
+  // The text of column `c` of the row `q` is on: the last text of its
+  // column when they are equal (compared where SQLite holds it, without
+  // building it again), else the text read, kept as the last one.
+  QString comun(Columna columna, const SentenciaRepetida& q, int c) {
     QString& ultimo = ultimos_[size_t(columna)];
-    if (t == ultimo)
-      t = ultimo;
-    else
-      ultimo = t;
+    if (!ultimo.isEmpty() && q.textoIgual(c, ultimo)) return ultimo;
+    QString t = q.texto(c);
+    if (!t.isEmpty()) ultimo = t;
+    return t;
   }
-  // `t` shared with the same race number or modality read before.
-  void concurso(QString& t) { deLista(concursos_, t); }
-  void modalidad(QString& t) { deLista(modalidades_, t); }
+  // The check or closing time of column `c` as the grid shows it: the last
+  // one shown when the stored text is the same.
+  QString hora(Columna columna, const SentenciaRepetida& q, int c) {
+    auto& [leida, mostrada] = horas_[size_t(columna)];
+    if (!leida.isEmpty() && q.textoIgual(c, leida)) return mostrada;
+    leida = q.texto(c);
+    mostrada = horaGuardada(leida);
+    return mostrada;
+  }
+  // The race number or modality of column `c`, shared with the same text
+  // read before.
+  QString concurso(const SentenciaRepetida& q, int c) { return deLista(concursos_, q, c); }
+  QString modalidad(const SentenciaRepetida& q, int c) { return deLista(modalidades_, q, c); }
   // The day of arrival as text.
   QString dia(long long n) {
     if (n < 0 || n >= static_cast<long long>(dias_.size())) return QString::number(n);
@@ -125,16 +138,16 @@ class Repetidos {
  private:
   // A date has a few races and modalities; past a short list a text is
   // kept as read.
-  static void deLista(std::vector<QString>& lista, QString& t) {
+  static QString deLista(std::vector<QString>& lista, const SentenciaRepetida& q, int c) {
     for (const QString& l : lista)
-      if (l == t) {
-        t = l;
-        return;
-      }
-    if (lista.size() < 32) lista.push_back(t);
+      if (!l.isEmpty() && q.textoIgual(c, l)) return l;
+    QString t = q.texto(c);
+    if (lista.size() < 32 && !t.isEmpty()) lista.push_back(t);
+    return t;
   }
 
   std::array<QString, kColumnas> ultimos_;
+  std::array<std::pair<QString, QString>, kColumnas> horas_;
   std::vector<QString> concursos_, modalidades_{kConcurso, kFueraConcurso, kDesignada, kSerie, kSerieDesignada};
   std::array<QString, 32> dias_;
   QHash<QString, QStringList> series_;
@@ -217,17 +230,13 @@ std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAb
       f.anio = anio;
       conEntrada = q.entero(2) != 0;
       if (conEntrada) {
-        f.club = q.texto(3);
-        repetidos.comun(Repetidos::Club, f.club);
-        f.socio = q.texto(4);
-        repetidos.comun(Repetidos::Socio, f.socio);
+        f.club = repetidos.comun(Repetidos::Club, q, 3);
+        f.socio = repetidos.comun(Repetidos::Socio, q, 4);
         f.pichon = q.entero(5) != 0;
-        f.rosor = q.texto(6);
-        repetidos.comun(Repetidos::Rosor, f.rosor);
+        f.rosor = repetidos.comun(Repetidos::Rosor, q, 6);
         f.hComprobacion = horaGuardada(q.texto(7));
         if (!q.nulo(8)) f.dia = repetidos.dia(q.entero(8));
-        f.hCierre = horaGuardada(q.texto(9));
-        repetidos.comun(Repetidos::HCierre, f.hCierre);
+        f.hCierre = repetidos.hora(Repetidos::HCierre, q, 9);
         // An entry row without its club or member joins no series stake.
         if (q.nulo(3) || q.nulo(4)) conEntrada = false;
       }
@@ -235,13 +244,11 @@ std::vector<FilaEntrada> cargarEntradas(const QSqlDatabase& db, const ConcursoAb
     }
     if (q.nulo(10)) continue;  // an entry row without race rows
     FilaEntrada& f = r.back();
-    QString nc = q.texto(10);
-    repetidos.concurso(nc);
+    QString nc = repetidos.concurso(q, 10);
     const QString importe = catalogo.textoNivel(apuestasFecha.nivelPaloma(nc, f.anilla, anio));
     const bool serie = importe.isEmpty() && conEntrada && apuestasFecha.apuestaSerie(nc, f.club, f.socio);
     f.apuestas += apuestas::grupoVisible(nc, importe, serie);
-    QString modalidad = q.texto(11);
-    repetidos.modalidad(modalidad);
+    QString modalidad = repetidos.modalidad(q, 11);
     QStringList series = llevaSeries(modalidad) ? repetidos.series(q.texto(12)) : QStringList();
     f.textos.anadir({std::move(nc), std::move(modalidad), std::move(series)});
   }

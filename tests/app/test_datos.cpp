@@ -409,6 +409,31 @@ TEST(SentenciasPreparadas, LecturasAnidadasDelMismoTexto) {
   EXPECT_EQ(pares, QStringList({"11", "12", "13", "22", "23", "33"}));
 }
 
+// textoIgual answers as texto(columna) == t, without building the text
+// when it is ASCII.
+TEST(SentenciasPreparadas, TextoIgualComoLeerYComparar) {
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  const struct {
+    QVariant guardado;
+    QString comparado;
+  } casos[] = {
+      {"01001", "01001"}, {"01001", "01002"}, {"01001", "0100"},  {"Año", "Año"},   {"Año", "Ano"},
+      {"Año", "AÑO"},     {"ñ", "ñx"},        {"", ""},           {"", QString()}, {QVariant(), QString()},
+      {QVariant(), ""},   {QVariant(), "x"},  {"20:00:00", "20:00:00 "},
+  };
+  for (const auto& c : casos) {
+    SentenciaRepetida q(db, QStringLiteral("SELECT ?"));
+    if (c.guardado.isNull())
+      q.ligarNulo(0);
+    else
+      q.ligar(0, c.guardado.toString());
+    ASSERT_TRUE(q.siguiente());
+    EXPECT_EQ(q.textoIgual(0, c.comparado), q.texto(0) == c.comparado)
+        << c.guardado.toString().toStdString() << " / " << c.comparado.toStdString();
+  }
+}
+
 TEST(SentenciasPreparadas, NadaCorreEnUnaUnidadPerdida) {
   QTemporaryDir dir;
   Conexion db(abrirSqlite(dir.filePath("prueba.db")));
