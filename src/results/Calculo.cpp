@@ -258,19 +258,21 @@ class SociosLeidos {
   // The member of the current row of `q` (club and member in columns
   // `club` and `club` + 1).
   size_t de(const LecturaEnSitio& q, int club) {
-    clave_.clear();
-    for (int c : {club, club + 1}) {
-      const QByteArrayView t = q.utf8(c);
-      clave_.push_back(t.isNull() ? '\0' : '\1');
+    const QByteArrayView codigos[2] = {q.utf8(club), q.utf8(club + 1)};
+    // Rows in ring order mostly come member by member.
+    if (ultimo_ < socios_.size() && igual(codigos[0], ultimos_[0]) && igual(codigos[1], ultimos_[1])) return ultimo_;
+    std::string clave;
+    for (int i = 0; i < 2; ++i) {
+      const QByteArrayView t = codigos[i];
+      clave.push_back(t.isNull() ? '\0' : '\1');
       const auto n = static_cast<std::uint32_t>(t.size());
-      clave_.append(reinterpret_cast<const char*>(&n), sizeof n);
-      clave_.append(t.data() ? t.data() : "", static_cast<size_t>(t.size()));
+      clave.append(reinterpret_cast<const char*>(&n), sizeof n);
+      clave.append(t.data() ? t.data() : "", static_cast<size_t>(t.size()));
+      ultimos_[i] = {t.isNull(), std::string(t.data() ? t.data() : "", static_cast<size_t>(t.size()))};
     }
-    if (ultimo_ < socios_.size() && clave_ == claveUltimo_) return ultimo_;
-    auto [it, nuevo] = indice_.try_emplace(clave_, socios_.size());
+    auto [it, nuevo] = indice_.try_emplace(std::move(clave), socios_.size());
     if (nuevo) socios_.push_back({q.texto(club), q.texto(club + 1)});
     ultimo_ = it->second;
-    claveUltimo_ = clave_;
     return ultimo_;
   }
 
@@ -305,7 +307,15 @@ class SociosLeidos {
   LecturaEnSitio loft_;
   std::vector<Socio> socios_;
   std::unordered_map<std::string, size_t> indice_;
-  std::string clave_, claveUltimo_;
+  // The codes of the last member met, NULL told apart from "".
+  struct Codigo {
+    bool nulo = false;
+    std::string bytes;
+  };
+  static bool igual(QByteArrayView t, const Codigo& c) {
+    return t.isNull() == c.nulo && t == QByteArrayView(c.bytes);
+  }
+  Codigo ultimos_[2];
   size_t ultimo_ = static_cast<size_t>(-1);
 };
 
@@ -368,15 +378,19 @@ void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, c
     anio.leer(entradas, 1);
     while (hayCesta && ordenCesta() < 0) avanzarCesta();
     e.anilla = entradas.texto(0);
-    e.anio = anio.esEntero() ? textoAnio(anio.entero) : anios.de(entradas.utf8(1));
+    // The same texts as the row before are kept without taking them again.
+    const auto poner = [](QString& destino, const QString& texto) {
+      if (!destino.isSharedWith(texto)) destino = texto;
+    };
+    poner(e.anio, anio.esEntero() ? textoAnio(anio.entero) : anios.de(entradas.utf8(1)));
     e.modalidad = modalidades.de(entradas.utf8(2)).trimmed();
-    e.series = series.de(entradas.utf8(3));
+    poner(e.series, series.de(entradas.utf8(3)));
     e.id = entradas.entero(4);
     e.hayCesta = hayCesta && ordenCesta() == 0;
     if (e.hayCesta) {
       const SociosLeidos::Socio& s = sociosLeidos.conPalomar(socio, cestas, 2);
-      e.club = s.club;
-      e.socio = s.socio;
+      poner(e.club, s.club);
+      poner(e.socio, s.socio);
       e.hComprobacion = hora(4);
       e.hCierre = hora(5);
       e.dia = static_cast<int>(cestas.entero(6));
