@@ -586,6 +586,29 @@ QString textoTiempoNoValido(const Partes& p) {
       .arg(paloma(p));
 }
 
+// Reorders the rows in place, position k taking the row that was at
+// origen[k] (a permutation): each row moves once.
+void colocarEnOrden(std::vector<FilaResultado>& filas, const std::vector<size_t>& origen) {
+  std::vector<bool> colocada(filas.size(), false);
+  for (size_t destino = 0; destino < origen.size(); ++destino) {
+    if (colocada[destino]) continue;
+    // Follow the cycle that starts here: position `destino` takes the row
+    // from origen[destino], whose place takes the row from its own origin...
+    FilaResultado guardada = std::move(filas[destino]);
+    size_t actual = destino;
+    while (true) {
+      colocada[actual] = true;
+      const size_t desde = origen[actual];
+      if (desde == destino) {
+        filas[actual] = std::move(guardada);
+        break;
+      }
+      filas[actual] = std::move(filas[desde]);
+      actual = desde;
+    }
+  }
+}
+
 // Classifies the entries a source hands over one by one.
 template <typename Fuente>
 void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c, size_t reserva,
@@ -708,15 +731,16 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
   orden.reserve(palomas.size());
   for (size_t i = 0; i < palomas.size(); ++i) orden.emplace_back(*palomas[i].velocidad, i);
   std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<size_t> posiciones;
+  posiciones.reserve(orden.size());
+  for (const auto& o : orden) posiciones.push_back(o.second);
   if (porColocar) {
-    porColocar->orden.clear();
-    porColocar->orden.reserve(orden.size());
-    for (const auto& o : orden) porColocar->orden.push_back(o.second);
+    porColocar->orden = std::move(posiciones);
     porColocar->palomas = std::move(palomas);
     return;
   }
-  r.filas.reserve(orden.size());
-  for (const auto& o : orden) r.filas.push_back(std::move(palomas[o.second]));
+  colocarEnOrden(palomas, posiciones);
+  r.filas = std::move(palomas);
 }
 
 }  // namespace
@@ -832,12 +856,18 @@ ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo
     if (porColocar.orden.empty()) {
       CalculaNumPaloma(db, *concurso, limitePuntuan, delDia, r);
     } else {
-      // A speed classification: the limits go down the order as the rows
-      // are placed, so that each row moves once.
+      // A speed classification: the limits go down the order before the
+      // rows move, and each row then moves once, the kept ones in order
+      // and those left out behind them.
       LimitesSocios limites(db, *concurso, limitePuntuan, delDia, r);
-      r.filas.reserve(porColocar.orden.size());
-      for (const size_t i : porColocar.orden)
-        if (limites.admitir(porColocar.palomas[i])) r.filas.push_back(std::move(porColocar.palomas[i]));
+      std::vector<size_t> origen, fuera;
+      origen.reserve(porColocar.orden.size());
+      for (const size_t i : porColocar.orden) (limites.admitir(porColocar.palomas[i]) ? origen : fuera).push_back(i);
+      const size_t quedan = origen.size();
+      origen.insert(origen.end(), fuera.begin(), fuera.end());
+      colocarEnOrden(porColocar.palomas, origen);
+      porColocar.palomas.resize(quedan);
+      r.filas = std::move(porColocar.palomas);
       limites.guardar();
     }
     const Escala escala = escalaDe(db, *concurso, peticion.modo, peticion.serie);
