@@ -327,12 +327,8 @@ class SociosLeidos {
 template <typename Procesar>
 void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero,
                                  Procesar&& procesar, HorasDelDia& horas, SociosDelDia* socios = nullptr) {
-  LecturaEnSitio entradas(db,
-                          "SELECT Paloma, \"Año\", Modalidad, Series, rowid FROM PaloSeri "
-                          "WHERE Fecha = ? AND NConcurso = ? ORDER BY Paloma, \"Año\"");
-  LecturaEnSitio cestas(db,
-                        "SELECT Paloma, \"Año\", Club, Socio, HComprobacion, HCierre, Dia FROM PaloConc "
-                        "WHERE Fecha = ? ORDER BY Paloma, \"Año\"");
+  LecturaEnSitio entradas(db, kSqlEntradasEnOrden);
+  LecturaEnSitio cestas(db, kSqlEncestesEnOrden);
   entradas.ligar(0, fecha);
   entradas.ligar(1, numero);
   cestas.ligar(0, fecha);

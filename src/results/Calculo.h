@@ -70,6 +70,15 @@ struct Entrada {
   std::int64_t xPalomar = 0, yPalomar = 0;
 };
 
+// The two reads the entries are taken from, walked side by side in the
+// order of their keys: each follows its table's key, with no sort.
+inline constexpr const char* kSqlEntradasEnOrden =
+    "SELECT Paloma, \"Año\", Modalidad, Series, rowid FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? "
+    "ORDER BY Paloma, \"Año\"";
+inline constexpr const char* kSqlEncestesEnOrden =
+    "SELECT Paloma, \"Año\", Club, Socio, HComprobacion, HCierre, Dia FROM PaloConc WHERE Fecha = ? "
+    "ORDER BY Paloma, \"Año\"";
+
 // The race's entries in the order of their keys (date, number, ring, year).
 std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 

@@ -555,6 +555,31 @@ TEST_F(CarreraTest, CadaEntradaConSuEnceste) {
   EXPECT_EQ(contadores, (QStringList{"0001=2", "0002=2", "0003=1", "0009=0", "0099=0"}));
 }
 
+// The entries and the date's basketing records are read in the order of
+// their tables' keys: a plan that sorts them, or that reaches them other
+// than by the key, would make the calculation pay for the whole date again.
+TEST(LecturaDeEntradas, SigueLasClavesSinOrdenar) {
+  fixtures::BaseTemporal b;
+  fixtures::cargarDiaGrande(b.db, 2000);
+  for (const bool estadisticas : {false, true}) {
+    if (estadisticas) ejecutar(b.db, "ANALYZE");
+    const struct {
+      const char* sql;
+      QVariantList valores;
+      const char* indice;
+    } lecturas[] = {{kSqlEntradasEnOrden, {fixtures::kFechaDia, fixtures::kConcursoVelocidad}, "sqlite_autoindex_PaloSeri_1"},
+                    {kSqlEncestesEnOrden, {fixtures::kFechaDia}, "sqlite_autoindex_PaloConc_1"}};
+    for (const auto& l : lecturas) {
+      QStringList plan;
+      for (const Fila& f : filas(b.db, QStringLiteral("EXPLAIN QUERY PLAN ") + l.sql, l.valores))
+        plan << f.value("detail").toString();
+      const QString texto = plan.join(" | ");
+      EXPECT_TRUE(texto.contains(QStringLiteral("USING INDEX ") + l.indice)) << texto.toStdString();
+      EXPECT_FALSE(texto.contains("TEMP B-TREE")) << texto.toStdString();
+    }
+  }
+}
+
 TEST_F(CarreraTest, TablaDeSociosConFechasDeCualquierAnio) {
   // Dates are bound whole: a race in 2031 still finds its members.
   ejecutar(b.db, "UPDATE Concurso SET Fecha = '2031-06-06'");
