@@ -625,17 +625,15 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     if (!entraEnClasificacion(p.modo, e.modalidad, e.series, c.numero, p.serie)) return;
     // The notices that name the pigeon keep its ring and year, and are
     // written when they are shown.
-    const auto avisar = [&](MensajesCalculo::Redaccion redaccion, MensajesCalculo::Partes partes = {},
-                            TipoMensaje tipo = TipoMensaje::Critico) {
-      partes.a = e.anilla;
-      partes.b = e.anio;
-      r.mensajes.diferir(tipo, QString(), redaccion, std::move(partes));
+    const auto avisar = [&](MensajesCalculo::Redaccion redaccion, const QString& valor = QString(),
+                            std::int64_t n = 0, std::int64_t m = 0, TipoMensaje tipo = TipoMensaje::Critico) {
+      r.mensajes.diferir(tipo, QString(), redaccion, {e.anilla, e.anio, valor, QString(), n, m});
     };
     if (!e.hayCesta) {
       if (nacional)
         r.mensajes.push_back({TipoMensaje::Simple, QString(), QStringLiteral("No hay resultados para este concurso.")});
       else
-        avisar(&textoSinCesta, {}, TipoMensaje::Simple);
+        avisar(&textoSinCesta, QString(), 0, 0, TipoMensaje::Simple);
       return;
     }
     // A pigeon never clocked, or whose clock was not read, is passed over
@@ -643,13 +641,13 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     const auto horaComprobacion = segundosDelDia(e.hComprobacion);
     if (sinLectura(e.hComprobacion, horaComprobacion)) return;
     if (!horaComprobacion) {
-      avisar(&textoComprobacionNoValida, {.c = e.hComprobacion});
+      avisar(&textoComprobacionNoValida, e.hComprobacion);
       return;
     }
     const auto horaCierreReloj = segundosDelDia(e.hCierre);
     if (sinLectura(e.hCierre, horaCierreReloj)) return;
     if (!horaCierreReloj) {
-      avisar(&textoCierreNoValido, {.c = e.hCierre});
+      avisar(&textoCierreNoValido, e.hCierre);
       return;
     }
     // Both readings are times of day here: the rule asks them not to be 0.
@@ -665,11 +663,11 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
       return;
     }
     if (e.dia < 1) {
-      avisar(&textoDiaNoValido, {.n = e.dia});
+      avisar(&textoDiaNoValido, QString(), e.dia);
       return;
     }
     if (e.dia > c.duracion) {
-      avisar(&textoDiaFueraDelConcurso, {.n = e.dia, .m = c.duracion});
+      avisar(&textoDiaFueraDelConcurso, QString(), e.dia, c.duracion);
       return;
     }
     const std::int64_t xPalomar = e.xPalomar != 0 ? e.xPalomar : c.xSuelta;
@@ -690,7 +688,7 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
       return;
     }
     if (!ComprobadorDentroTolerancia(t, d, p.limites)) {
-      avisar(&textoComprobadorFueraDeTolerancia, {.n = d, .m = p.limites.maxComprobador - 1});
+      avisar(&textoComprobadorFueraDeTolerancia, QString(), d, p.limites.maxComprobador - 1);
       return;
     }
     if (tiempo <= 0) {

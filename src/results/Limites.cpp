@@ -49,6 +49,7 @@ struct HashIdentidad {
 };
 
 struct LimitesSocios::Datos {
+  Datos(const QSqlDatabase& db, const DatosConcurso& c, ResultadoCalculo& r) : db(db), c(c), r(r) {}
   const QSqlDatabase& db;
   const DatosConcurso& c;
   ResultadoCalculo& r;
@@ -73,7 +74,7 @@ struct LimitesSocios::Datos {
 
 LimitesSocios::LimitesSocios(const QSqlDatabase& db, const DatosConcurso& c, std::optional<int> limitePuntuan,
                              const SociosDelDia& socios, ResultadoCalculo& r)
-    : d_(new Datos{db, c, r}) {
+    : d_(std::make_unique<Datos>(db, c, r)) {
   ejecutar(db, QStringLiteral("DELETE FROM errortraspaso"));
   const Comprobacion campeonato = ValidarCampeonato(db, c.tCampeonato);
   if (!campeonato.valido) {
@@ -116,7 +117,7 @@ bool LimitesSocios::admitir(FilaResultado& f) {
   if (cuenta > d_->limiteEntrada) {
     d_->r.incidencias.push_back({f.club, f.socio, f.anilla, f.anio, kExcesoPalomas});
     d_->r.mensajes.diferir(TipoMensaje::Informacion, QStringLiteral("AVISO"), &textoExceso,
-                           {f.anilla, f.anio, f.socio, f.club});
+                           {f.anilla, f.anio, f.socio, f.club, 0, 0});
     return false;
   }
   if (cuenta > d_->limitePuntua) f.noPuntua = true;
