@@ -1,9 +1,14 @@
 #include "Almacen.h"
 
+#include "LecturaEnSitio.h"
 #include "app/Datos.h"
 #include "app/Formato.h"
 
+#include <QAnyStringView>
 #include <QSet>
+#include <cstdio>
+#include <optional>
+#include <unordered_map>
 
 namespace vindaro::resultados {
 
@@ -65,29 +70,53 @@ void GuardarResultados(const QSqlDatabase& db, const ClaveConcurso& concurso, Mo
   const QString limpieza = limpiezaDe(modo);
   if (!limpieza.isEmpty()) {
     // Every row of the classification gets all the mode's fields anew; of
-    // the rest, those that hold a result of this mode are cleared.
-    QSet<QString> escritas;
-    escritas.reserve(static_cast<qsizetype>(filas.size()));
-    for (const FilaResultado& f : filas) escritas.insert(f.anilla.toUpper() + '\x1f' + f.anio);
-    QSqlQuery guardadas = ejecutar(
-        db,
-        QStringLiteral("SELECT Paloma, \"Año\" FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND (%1)").arg(conResultadoDe(modo)),
-        {fecha, numero});
+    // the rest, those that hold a result of this mode are cleared. A row
+    // is of the classification when its key (ring without regard to case,
+    // year) is: a stored row that still has the very key of the
+    // classification row calculated from it is known at once, any other
+    // by the keys of all the rows, gathered the first time one is asked.
+    std::unordered_map<std::int64_t, const FilaResultado*> porEntrada;
+    porEntrada.reserve(filas.size());
+    for (const FilaResultado& f : filas)
+      if (f.idEntrada > 0) porEntrada.emplace(f.idEntrada, &f);
+    std::optional<QSet<QString>> escritas;
+    const auto escrita = [&](const QString& anilla, const QString& anio) {
+      if (!escritas) {
+        escritas.emplace();
+        escritas->reserve(static_cast<qsizetype>(filas.size()));
+        for (const FilaResultado& f : filas) escritas->insert(f.anilla.toUpper() + '\x1f' + f.anio);
+      }
+      return escritas->contains(anilla.toUpper() + '\x1f' + anio);
+    };
+    LecturaEnSitio guardadas(
+        db, QStringLiteral("SELECT rowid, Paloma, \"Año\" FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND (%1)")
+                .arg(conResultadoDe(modo))
+                .toUtf8()
+                .constData());
+    guardadas.ligar(0, fecha);
+    guardadas.ligar(1, numero);
     SentenciaRepetida limpiar(
         db, QStringLiteral("UPDATE PaloSeri SET %1 WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?")
                 .arg(limpieza));
     limpiar.ligar(0, fecha);
     limpiar.ligar(1, numero);
-    while (guardadas.next()) {
-      const QString anilla = guardadas.value(0).toString();
-      const QString anio = guardadas.value(1).toString();
-      if (escritas.contains(anilla.toUpper() + '\x1f' + anio)) continue;
+    // A row that cannot be read stops the store: nothing is committed.
+    while (guardadas.siguiente()) {
+      if (const auto it = porEntrada.find(guardadas.entero(0)); it != porEntrada.end()) {
+        const FilaResultado& f = *it->second;
+        char anio[24];
+        const int n = guardadas.entera(2) ? std::snprintf(anio, sizeof anio, "%lld", guardadas.entero(2)) : -1;
+        if (n > 0 && QAnyStringView::equal(QUtf8StringView(guardadas.utf8(1)), f.anilla) &&
+            f.anio == QLatin1String(anio, n))
+          continue;
+      }
+      const QString anilla = guardadas.texto(1);
+      const QString anio = guardadas.entera(2) ? QString::number(guardadas.entero(2)) : guardadas.texto(2);
+      if (escrita(anilla, anio)) continue;
       limpiar.ligar(2, anilla);
       limpiar.ligar(3, anio.toLongLong());
       limpiar.ejecutar();
     }
-    // A row that cannot be read stops the store: nothing is committed.
-    comprobarLectura(guardadas);
 
     // A row is found by the entry it was calculated from when it carries
     // it (checked against the pigeon's key), else by the key alone.

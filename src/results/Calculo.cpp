@@ -1,6 +1,7 @@
 #include "Calculo.h"
 
 #include "CalculoNacional.h"
+#include "LecturaEnSitio.h"
 #include "Limites.h"
 #include "Puntos.h"
 #include "PuntosNacional.h"
@@ -11,7 +12,11 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace vindaro::resultados {
 
@@ -182,46 +187,232 @@ std::optional<std::int64_t> calcularDistancia(int metodo, const ParametrosMetodo
 
 namespace {
 
-// Reads the race's entries one by one, in the order of their keys.
+// Texts that repeat from row to row (a modality, a series, a clock's
+// closing time) decoded once: the last few met are kept.
+class TextosRepetidos {
+ public:
+  const QString& de(QByteArrayView t) {
+    for (Texto& k : textos_)
+      if (k.nulo == t.isNull() && QByteArrayView(k.bytes) == t) return k.texto;
+    Texto& k = textos_.size() < kGuardados ? textos_.emplace_back() : textos_[siguiente_++ % kGuardados];
+    k.nulo = t.isNull();
+    k.bytes.assign(t.data() ? t.data() : "", static_cast<size_t>(t.size()));
+    k.texto = t.isNull() ? QString() : QString::fromUtf8(t);
+    return k.texto;
+  }
+
+ private:
+  static constexpr size_t kGuardados = 16;
+  struct Texto {
+    bool nulo = false;
+    std::string bytes;
+    QString texto;
+  };
+  std::vector<Texto> textos_;
+  size_t siguiente_ = 0;
+};
+
+// Times of day "hh:mm:ss" written once each: a race's pigeons share their
+// seconds, clocked and corrected. Kept by the hour, made as they are met.
+class HorasDelDia {
+ public:
+  // 0 to kSegundosDia - 1.
+  const QString& de(std::int64_t segundos) {
+    auto& hora = horas_[static_cast<size_t>(segundos / 3600)];
+    if (!hora) hora = std::make_unique<std::array<QString, 3600>>();
+    QString& h = (*hora)[static_cast<size_t>(segundos % 3600)];
+    if (h.isNull()) h = horaDesdeSegundos(segundos);
+    return h;
+  }
+  // A stored text that is a time of day written so, as that time's text;
+  // nothing for any other text.
+  const QString* leida(QByteArrayView t) {
+    if (t.size() != 8 || t[2] != ':' || t[5] != ':') return nullptr;
+    int partes[3];
+    for (int i = 0; i < 3; ++i) {
+      const char a = t[i * 3], b = t[i * 3 + 1];
+      if (a < '0' || a > '9' || b < '0' || b > '9') return nullptr;
+      partes[i] = (a - '0') * 10 + (b - '0');
+    }
+    if (partes[0] > 23 || partes[1] > 59 || partes[2] > 59) return nullptr;
+    return &de(partes[0] * 3600 + partes[1] * 60 + partes[2]);
+  }
+
+ private:
+  std::array<std::unique_ptr<std::array<QString, 3600>>, 24> horas_;
+};
+
+// The members the basketing records of a date name, each spelling once:
+// their codes decoded once and their loft looked up once.
+class SociosLeidos {
+ public:
+  struct Socio {
+    QString club, socio;
+    bool consultado = false, haySocio = false;
+    std::int64_t x = 0, y = 0;
+  };
+
+  explicit SociosLeidos(const QSqlDatabase& db)
+      : loft_(db, "SELECT CoordenadaX, CoordenadaY FROM Socio WHERE Club = ? AND Codigo = ?") {}
+
+  // The member of the current row of `q` (club and member in columns
+  // `club` and `club` + 1).
+  size_t de(const LecturaEnSitio& q, int club) {
+    const QByteArrayView codigos[2] = {q.utf8(club), q.utf8(club + 1)};
+    // Rows in ring order mostly come member by member.
+    if (ultimo_ < socios_.size() && igual(codigos[0], ultimos_[0]) && igual(codigos[1], ultimos_[1])) return ultimo_;
+    std::string clave;
+    for (int i = 0; i < 2; ++i) {
+      const QByteArrayView t = codigos[i];
+      clave.push_back(t.isNull() ? '\0' : '\1');
+      const auto n = static_cast<std::uint32_t>(t.size());
+      clave.append(reinterpret_cast<const char*>(&n), sizeof n);
+      clave.append(t.data() ? t.data() : "", static_cast<size_t>(t.size()));
+      ultimos_[i] = {t.isNull(), std::string(t.data() ? t.data() : "", static_cast<size_t>(t.size()))};
+    }
+    auto [it, nuevo] = indice_.try_emplace(std::move(clave), socios_.size());
+    if (nuevo) socios_.push_back({q.texto(club), q.texto(club + 1)});
+    ultimo_ = it->second;
+    return ultimo_;
+  }
+
+  // The member's loft, looked up the first time with the codes of the
+  // current row of `q`, as a join on them would.
+  const Socio& conPalomar(size_t i, const LecturaEnSitio& q, int club) {
+    Socio& s = socios_[i];
+    if (!s.consultado) {
+      s.consultado = true;
+      loft_.ligar(0, q, club);
+      loft_.ligar(1, q, club + 1);
+      if (loft_.siguiente()) {
+        s.haySocio = true;
+        s.x = loft_.entero(0);
+        s.y = loft_.entero(1);
+        while (loft_.siguiente()) {
+        }
+      }
+    }
+    return s;
+  }
+
+  // Every member met, in the order met.
+  SociosDelDia todos() const {
+    SociosDelDia r;
+    r.reserve(socios_.size());
+    for (const Socio& s : socios_) r.emplace_back(s.club, s.socio);
+    return r;
+  }
+
+ private:
+  LecturaEnSitio loft_;
+  std::vector<Socio> socios_;
+  std::unordered_map<std::string, size_t> indice_;
+  // The codes of the last member met, NULL told apart from "".
+  struct Codigo {
+    bool nulo = false;
+    std::string bytes;
+  };
+  static bool igual(QByteArrayView t, const Codigo& c) {
+    return t.isNull() == c.nulo && t == QByteArrayView(c.bytes);
+  }
+  Codigo ultimos_[2];
+  size_t ultimo_ = static_cast<size_t>(-1);
+};
+
+// Reads the race's entries one by one, in the order of their keys, with
+// their basketing records and members' lofts. The entries and the date's
+// basketing records are read side by side in the order of the key they
+// share (ring without regard to case, year), so each basketing record is
+// read once; `socios`, when given, receives every member they name.
 template <typename Procesar>
 void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero,
-                                 Procesar&& procesar) {
-  SentenciaRepetida q(db,
-                      QStringLiteral(
-                          "SELECT s.Paloma, s.\"Año\", s.Modalidad, s.Series, c.Paloma IS NOT NULL, c.Club, c.Socio, "
-                          "c.HComprobacion, c.HCierre, c.Dia, so.Codigo IS NOT NULL, so.CoordenadaX, so.CoordenadaY, "
-                          "s.rowid "
-                          "FROM PaloSeri s "
-                          "LEFT JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" "
-                          "LEFT JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
-                          "WHERE s.Fecha = ? AND s.NConcurso = ? ORDER BY s.Paloma, s.\"Año\""));
-  q.ligar(0, fecha);
-  q.ligar(1, numero);
+                                 Procesar&& procesar, HorasDelDia& horas, SociosDelDia* socios = nullptr) {
+  LecturaEnSitio entradas(db, kSqlEntradasEnOrden);
+  LecturaEnSitio cestas(db, kSqlEncestesEnOrden);
+  entradas.ligar(0, fecha);
+  entradas.ligar(1, numero);
+  cestas.ligar(0, fecha);
+  SociosLeidos sociosLeidos(db);
+  TextosRepetidos anios, modalidades, series, cierres;
+  const auto hora = [&](int columna) -> QString {
+    const QByteArrayView t = cestas.utf8(columna);
+    if (const QString* h = horas.leida(t)) return *h;
+    return columna == 5 ? cierres.de(t) : cestas.texto(columna);
+  };
+  // A year stored as a number, written as SQLite writes it.
+  std::array<std::pair<long long, QString>, 4> aniosLeidos;
+  size_t aniosVistos = 0;
+  const auto textoAnio = [&](long long n) -> const QString& {
+    for (size_t i = 0; i < std::min(aniosVistos, aniosLeidos.size()); ++i)
+      if (aniosLeidos[i].first == n) return aniosLeidos[i].second;
+    auto& a = aniosLeidos[aniosVistos++ % aniosLeidos.size()];
+    a = {n, QString::number(n)};
+    return a.second;
+  };
+
+  // The current basketing record: its key and its member.
+  ValorClave cestaAnilla, cestaAnio, anilla, anio;
+  size_t socio = 0;
+  bool hayCesta = false;
+  const auto avanzarCesta = [&] {
+    hayCesta = cestas.siguiente();
+    if (!hayCesta) return;
+    cestaAnilla.leer(cestas, 0);
+    cestaAnio.leer(cestas, 1);
+    socio = sociosLeidos.de(cestas, 2);
+  };
+  // The entry's key against the basketing record's, as the indexes order them.
+  const auto ordenCesta = [&] {
+    const int r = compararClave(cestaAnilla, anilla, true);
+    return r != 0 ? r : compararClave(cestaAnio, anio, false);
+  };
+
+  avanzarCesta();
   Entrada e;
-  while (q.siguiente()) {
-    e.anilla = q.texto(0);
-    e.anio = q.texto(1);
-    e.modalidad = q.texto(2).trimmed();
-    e.series = q.texto(3);
-    e.hayCesta = q.entero(4) != 0;
-    e.club = q.texto(5);
-    e.socio = q.texto(6);
-    e.hComprobacion = q.texto(7);
-    e.hCierre = q.texto(8);
-    e.dia = static_cast<int>(q.entero(9));
-    e.haySocio = q.entero(10) != 0;
-    e.xPalomar = q.entero(11);
-    e.yPalomar = q.entero(12);
-    e.id = q.entero(13);
+  while (entradas.siguiente()) {
+    anilla.leer(entradas, 0);
+    anio.leer(entradas, 1);
+    while (hayCesta && ordenCesta() < 0) avanzarCesta();
+    e.anilla = entradas.texto(0);
+    // The same texts as the row before are kept without taking them again.
+    const auto poner = [](QString& destino, const QString& texto) {
+      if (!destino.isSharedWith(texto)) destino = texto;
+    };
+    poner(e.anio, anio.esEntero() ? textoAnio(anio.entero) : anios.de(entradas.utf8(1)));
+    e.modalidad = modalidades.de(entradas.utf8(2)).trimmed();
+    poner(e.series, series.de(entradas.utf8(3)));
+    e.id = entradas.entero(4);
+    e.hayCesta = hayCesta && ordenCesta() == 0;
+    if (e.hayCesta) {
+      const SociosLeidos::Socio& s = sociosLeidos.conPalomar(socio, cestas, 2);
+      poner(e.club, s.club);
+      poner(e.socio, s.socio);
+      e.hComprobacion = hora(4);
+      e.hCierre = hora(5);
+      e.dia = static_cast<int>(cestas.entero(6));
+      e.haySocio = s.haySocio;
+      e.xPalomar = s.x;
+      e.yPalomar = s.y;
+    } else {
+      e.club = e.socio = e.hComprobacion = e.hCierre = QString();
+      e.dia = 0;
+      e.haySocio = false;
+      e.xPalomar = e.yPalomar = 0;
+    }
     procesar(e);
   }
+  // The date's later basketing records still name members.
+  while (hayCesta) avanzarCesta();
+  if (socios) *socios = sociosLeidos.todos();
 }
 
 }  // namespace
 
 std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   std::vector<Entrada> r;
-  recorrerEntradasDelConcurso(db, concurso.fechaIso(), concurso.numero, [&](const Entrada& e) { r.push_back(e); });
+  HorasDelDia horas;
+  recorrerEntradasDelConcurso(
+      db, concurso.fechaIso(), concurso.numero, [&](const Entrada& e) { r.push_back(e); }, horas);
   return r;
 }
 
@@ -342,10 +533,82 @@ void clasificarSerie(const QSqlDatabase& db, std::vector<FilaResultado>& palomas
 
 namespace {
 
+// The notices of a pigeon left out, written from its ring (a), year (b),
+// the value at fault (c) and the numbers they quote (n, m).
+using Partes = MensajesCalculo::Partes;
+QString paloma(const Partes& p) { return p.a + '-' + p.b; }
+QString textoSinCesta(const Partes& p) { return QStringLiteral("No hay resultados para este concurso.Paloma:") + paloma(p); }
+QString textoComprobacionNoValida(const Partes& p) {
+  return QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su hora de comprobación ('%2') no es una "
+                        "hora válida.")
+      .arg(paloma(p), p.c.trimmed());
+}
+QString textoCierreNoValido(const Partes& p) {
+  return QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque la hora de cierre de su comprobador ('%2') "
+                        "no es una hora válida.")
+      .arg(paloma(p), p.c.trimmed());
+}
+QString textoCierreUnDia(const Partes& p) {
+  return QStringLiteral("La paloma nº ") + paloma(p) +
+         QStringLiteral(" ha sido excluida del concurso porque el concurso es de 1 día y la hora de comprobación es "
+                        "superior a la hora de cierre.");
+}
+QString textoSinSocio(const Partes& p) {
+  return QStringLiteral("No se pueden calcular los resultados del concurso para la paloma :") + '\t' +
+         QStringLiteral("Nº Anilla : ") + paloma(p) + '\t' + QStringLiteral("ya que se ha eliminado el socio.");
+}
+QString textoDiaNoValido(const Partes& p) {
+  return QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su día de llegada ('%2') no es válido: el "
+                        "primer día del concurso es el 1.")
+      .arg(paloma(p))
+      .arg(p.n);
+}
+QString textoDiaFueraDelConcurso(const Partes& p) {
+  return QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque ha llegado el día '%2' siendo el máximo "
+                        "permitido el día '%3'.")
+      .arg(paloma(p))
+      .arg(p.n)
+      .arg(p.m);
+}
+QString textoComprobadorFueraDeTolerancia(const Partes& p) {
+  return QStringLiteral("La paloma nº %1, ha sido excluida del concurso, debido a que el comprobador tiene un "
+                        "adelanto/retraso de %2 segundos, siendo el máximo adelanto/retraso permitido de %3 segundos.")
+      .arg(paloma(p))
+      .arg(p.n)
+      .arg(p.m);
+}
+QString textoTiempoNoValido(const Partes& p) {
+  return QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su tiempo de vuelo no es válido.")
+      .arg(paloma(p));
+}
+
+// Reorders the rows in place, position k taking the row that was at
+// origen[k] (a permutation): each row moves once.
+void colocarEnOrden(std::vector<FilaResultado>& filas, const std::vector<size_t>& origen) {
+  std::vector<bool> colocada(filas.size(), false);
+  for (size_t destino = 0; destino < origen.size(); ++destino) {
+    if (colocada[destino]) continue;
+    // Follow the cycle that starts here: position `destino` takes the row
+    // from origen[destino], whose place takes the row from its own origin...
+    FilaResultado guardada = std::move(filas[destino]);
+    size_t actual = destino;
+    while (true) {
+      colocada[actual] = true;
+      const size_t desde = origen[actual];
+      if (desde == destino) {
+        filas[actual] = std::move(guardada);
+        break;
+      }
+      filas[actual] = std::move(filas[desde]);
+      actual = desde;
+    }
+  }
+}
+
 // Classifies the entries a source hands over one by one.
 template <typename Fuente>
 void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c, size_t reserva,
-                Fuente&& fuente, ResultadoCalculo& r, bool nacional) {
+                Fuente&& fuente, ResultadoCalculo& r, bool nacional, PorColocar* porColocar) {
   const ParametrosMetodo metodo = leerParametrosMetodo(db);
   std::int64_t tamanoSerie = 0;
   if (p.modo == ModoResultado::Serie) {
@@ -354,17 +617,23 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
                       .toLongLong();
   }
   const std::int64_t dia0Apertura = c.horaApertura;  // (day 0, opening)
+  HorasDelDia horas;
   std::vector<FilaResultado> palomas;
   palomas.reserve(reserva);
 
   auto procesar = [&](const Entrada& e) {
     if (!entraEnClasificacion(p.modo, e.modalidad, e.series, c.numero, p.serie)) return;
-    // The pigeon's name, only for the notices that name it.
-    const auto paloma = [&e] { return e.anilla + '-' + e.anio; };
+    // The notices that name the pigeon keep its ring and year, and are
+    // written when they are shown.
+    const auto avisar = [&](MensajesCalculo::Redaccion redaccion, const QString& valor = QString(),
+                            std::int64_t n = 0, std::int64_t m = 0, TipoMensaje tipo = TipoMensaje::Critico) {
+      r.mensajes.diferir(tipo, QString(), redaccion, {e.anilla, e.anio, valor, QString(), n, m});
+    };
     if (!e.hayCesta) {
-      r.mensajes.push_back({TipoMensaje::Simple, QString(),
-                            nacional ? QStringLiteral("No hay resultados para este concurso.")
-                                     : QStringLiteral("No hay resultados para este concurso.Paloma:") + paloma()});
+      if (nacional)
+        r.mensajes.push_back({TipoMensaje::Simple, QString(), QStringLiteral("No hay resultados para este concurso.")});
+      else
+        avisar(&textoSinCesta, QString(), 0, 0, TipoMensaje::Simple);
       return;
     }
     // A pigeon never clocked, or whose clock was not read, is passed over
@@ -372,17 +641,13 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     const auto horaComprobacion = segundosDelDia(e.hComprobacion);
     if (sinLectura(e.hComprobacion, horaComprobacion)) return;
     if (!horaComprobacion) {
-      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su hora de "
-                                                  "comprobación ('%2') no es una hora válida.")
-                                       .arg(paloma(), e.hComprobacion.trimmed())));
+      avisar(&textoComprobacionNoValida, e.hComprobacion);
       return;
     }
     const auto horaCierreReloj = segundosDelDia(e.hCierre);
     if (sinLectura(e.hCierre, horaCierreReloj)) return;
     if (!horaCierreReloj) {
-      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque la hora de "
-                                                  "cierre de su comprobador ('%2') no es una hora válida.")
-                                       .arg(paloma(), e.hCierre.trimmed())));
+      avisar(&textoCierreNoValido, e.hCierre);
       return;
     }
     // Both readings are times of day here: the rule asks them not to be 0.
@@ -390,30 +655,19 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     const std::int64_t cierreReloj = *horaCierreReloj;
     const std::int64_t comprobacion = *horaComprobacion;
     if (!nacional && !HoraCierreComprobacionCorrectaConDuracionConcurso(cierreReloj, comprobacion, c.duracion, e.dia)) {
-      r.mensajes.push_back(critico(QStringLiteral("La paloma nº ") + paloma() +
-                                   QStringLiteral(" ha sido excluida del concurso porque el concurso es de 1 día y la "
-                                                  "hora de comprobación es superior a la hora de cierre.")));
+      avisar(&textoCierreUnDia);
       return;
     }
     if (!e.haySocio) {
-      r.mensajes.push_back(critico(QStringLiteral("No se pueden calcular los resultados del concurso para la paloma :") +
-                                   '\t' + QStringLiteral("Nº Anilla : ") + paloma() + '\t' +
-                                   QStringLiteral("ya que se ha eliminado el socio.")));
+      avisar(&textoSinSocio);
       return;
     }
     if (e.dia < 1) {
-      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su día de "
-                                                  "llegada ('%2') no es válido: el primer día del concurso es el 1.")
-                                       .arg(paloma())
-                                       .arg(e.dia)));
+      avisar(&textoDiaNoValido, QString(), e.dia);
       return;
     }
     if (e.dia > c.duracion) {
-      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque ha llegado el "
-                                                  "día '%2' siendo el máximo permitido el día '%3'.")
-                                       .arg(paloma())
-                                       .arg(e.dia)
-                                       .arg(c.duracion)));
+      avisar(&textoDiaFueraDelConcurso, QString(), e.dia, c.duracion);
       return;
     }
     const std::int64_t xPalomar = e.xPalomar != 0 ? e.xPalomar : c.xSuelta;
@@ -434,18 +688,11 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
       return;
     }
     if (!ComprobadorDentroTolerancia(t, d, p.limites)) {
-      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1, ha sido excluida del concurso, debido a que el "
-                                                  "comprobador tiene un adelanto/retraso de %2 segundos, siendo el máximo "
-                                                  "adelanto/retraso permitido de %3 segundos.")
-                                       .arg(paloma())
-                                       .arg(d)
-                                       .arg(p.limites.maxComprobador - 1)));
+      avisar(&textoComprobadorFueraDeTolerancia, QString(), d, p.limites.maxComprobador - 1);
       return;
     }
     if (tiempo <= 0) {
-      r.mensajes.push_back(critico(QStringLiteral("La paloma nº %1 ha sido excluida del concurso porque su tiempo de "
-                                                  "vuelo no es válido.")
-                                       .arg(paloma())));
+      avisar(&textoTiempoNoValido);
       return;
     }
     FilaResultado& f = palomas.emplace_back();
@@ -456,7 +703,7 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     f.socio = e.socio;
     f.modalidad = e.modalidad;
     f.hComprobacion = e.hComprobacion;
-    f.hReal = horaDesdeSegundos(((horaReal % kSegundosDia) + kSegundosDia) % kSegundosDia);
+    f.hReal = horas.de(((horaReal % kSegundosDia) + kSegundosDia) % kSegundosDia);
     f.distancia = *distancia;
     // Held as the single-precision value itself: the order compares it
     // exactly, and the shown text is rounded from it once.
@@ -465,60 +712,55 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     f.tiempo = tiempo;
     f.dia = e.dia;
   };
-  fuente(procesar);
+  fuente(procesar, horas);
 
   if (p.modo == ModoResultado::Serie) {
     clasificarSerie(db, palomas, tamanoSerie, !nacional, r);
     return;
   }
   // Fastest first; a pigeon met later stands below one of equal speed.
-  // The order is found on (speed, position) pairs and applied in place,
-  // so that the rows themselves move once.
+  // The order is found on (speed, position) pairs; the rows move once,
+  // when they are placed.
   std::vector<std::pair<double, size_t>> orden;
   orden.reserve(palomas.size());
   for (size_t i = 0; i < palomas.size(); ++i) orden.emplace_back(*palomas[i].velocidad, i);
   std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<bool> colocada(palomas.size(), false);
-  for (size_t destino = 0; destino < orden.size(); ++destino) {
-    if (colocada[destino]) continue;
-    // Follow the cycle that starts here: position `destino` takes the row
-    // from orden[destino], whose place takes the row from its own origin...
-    FilaResultado guardada = std::move(palomas[destino]);
-    size_t actual = destino;
-    while (true) {
-      colocada[actual] = true;
-      const size_t origen = orden[actual].second;
-      if (origen == destino) {
-        palomas[actual] = std::move(guardada);
-        break;
-      }
-      palomas[actual] = std::move(palomas[origen]);
-      actual = origen;
-    }
+  std::vector<size_t> posiciones;
+  posiciones.reserve(orden.size());
+  for (const auto& o : orden) posiciones.push_back(o.second);
+  if (porColocar) {
+    porColocar->orden = std::move(posiciones);
+    porColocar->palomas = std::move(palomas);
+    return;
   }
+  colocarEnOrden(palomas, posiciones);
   r.filas = std::move(palomas);
 }
 
 }  // namespace
 
 void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
-                        const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional) {
+                        const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional,
+                        PorColocar* porColocar) {
   clasificar(
       db, p, c, entradas.size(),
-      [&](auto&& procesar) {
+      [&](auto&& procesar, HorasDelDia&) {
         for (const Entrada& e : entradas) procesar(e);
       },
-      r, nacional);
+      r, nacional, porColocar);
 }
 
 void clasificarEntradasDelConcurso(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
-                                   ResultadoCalculo& r) {
+                                   ResultadoCalculo& r, SociosDelDia* socios, PorColocar* porColocar) {
   const size_t reserva =
       valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = ?"), {c.fecha, c.numero})
           .toULongLong();
   clasificar(
-      db, p, c, reserva, [&](auto&& procesar) { recorrerEntradasDelConcurso(db, c.fecha, c.numero, procesar); }, r,
-      false);
+      db, p, c, reserva,
+      [&](auto&& procesar, HorasDelDia& horas) {
+        recorrerEntradasDelConcurso(db, c.fecha, c.numero, procesar, horas, socios);
+      },
+      r, false, porColocar);
 }
 
 ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo& p) {
@@ -572,6 +814,10 @@ ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo
   const bool nacional = esNacional(*concurso);
   r.nacional = nacional;
   r.calculado = true;
+  // The members of the date, as the club classification reads them, and
+  // the rows of a speed classification before they are placed.
+  std::optional<SociosDelDia> socios;
+  PorColocar porColocar;
   const std::vector<Entrada> entradas =
       nacional ? entradasNacionales(db, *concurso, peticion, r.mensajes) : std::vector<Entrada>{};
   const bool hayEntradas =
@@ -589,17 +835,35 @@ ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo
       return r;
     }
     if (nacional)
-      clasificarEntradas(db, peticion, *concurso, entradas, r, true);
+      clasificarEntradas(db, peticion, *concurso, entradas, r, true, &porColocar);
     else
-      clasificarEntradasDelConcurso(db, peticion, *concurso, r);
+      clasificarEntradasDelConcurso(db, peticion, *concurso, r, &socios.emplace(), &porColocar);
   }
-  if (r.filas.empty()) {
+  if (r.filas.empty() && porColocar.orden.empty()) {
     reconstruirNumeroPalomas(db, p.fecha);
   } else {
     // The member limits rebuild NumeroPalomas with this run's counts.
     // A national classification may be tried out with another number of
     // scoring pigeons per member: it replaces the championship's.
-    CalculaNumPaloma(db, *concurso, nacional ? peticion.palomasPuntuan : std::nullopt, r);
+    const std::optional<int> limitePuntuan = nacional ? peticion.palomasPuntuan : std::nullopt;
+    const SociosDelDia delDia = socios ? std::move(*socios) : sociosDelDia(db, concurso->fecha);
+    if (porColocar.orden.empty()) {
+      CalculaNumPaloma(db, *concurso, limitePuntuan, delDia, r);
+    } else {
+      // A speed classification: the limits go down the order before the
+      // rows move, and each row then moves once, the kept ones in order
+      // and those left out behind them.
+      LimitesSocios limites(db, *concurso, limitePuntuan, delDia, r);
+      std::vector<size_t> origen, fuera;
+      origen.reserve(porColocar.orden.size());
+      for (const size_t i : porColocar.orden) (limites.admitir(porColocar.palomas[i]) ? origen : fuera).push_back(i);
+      const size_t quedan = origen.size();
+      origen.insert(origen.end(), fuera.begin(), fuera.end());
+      colocarEnOrden(porColocar.palomas, origen);
+      porColocar.palomas.resize(quedan);
+      r.filas = std::move(porColocar.palomas);
+      limites.guardar();
+    }
     const Escala escala = escalaDe(db, *concurso, peticion.modo, peticion.serie);
     if (nacional)
       CalcularPuntosNacional(*concurso, peticion.modo, escala, r.filas);

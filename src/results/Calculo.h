@@ -70,6 +70,15 @@ struct Entrada {
   std::int64_t xPalomar = 0, yPalomar = 0;
 };
 
+// The two reads the entries are taken from, walked side by side in the
+// order of their keys: each follows its table's key, with no sort.
+inline constexpr const char* kSqlEntradasEnOrden =
+    "SELECT Paloma, \"Año\", Modalidad, Series, rowid FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? "
+    "ORDER BY Paloma, \"Año\"";
+inline constexpr const char* kSqlEncestesEnOrden =
+    "SELECT Paloma, \"Año\", Club, Socio, HComprobacion, HCierre, Dia FROM PaloConc WHERE Fecha = ? "
+    "ORDER BY Paloma, \"Año\"";
+
 // The race's entries in the order of their keys (date, number, ring, year).
 std::vector<Entrada> entradasDelConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
@@ -81,18 +90,33 @@ bool entraEnClasificacion(ModoResultado modo, const QString& modalidad, const QS
 // basketing record on the date (dates bound as full dates).
 void reconstruirNumeroPalomas(const QSqlDatabase& db, const QString& fecha);
 
+// The rows of a speed classification and their order (positions in
+// `palomas`, fastest first), left for the caller to place.
+struct PorColocar {
+  std::vector<FilaResultado> palomas;
+  std::vector<size_t> orden;
+};
+
 // Classifies the entries into `r.filas` (speed order, or member blocks for
 // a series), writing SerieAux and adding the messages of the pigeons left
 // out. Needs the race's release point. `nacional` applies the national
 // rules: the missing-basketing message does not name the pigeon, the
 // one-day closing rule is not applied, and members over the series size
 // are left out without a warning.
+// A speed classification goes to `porColocar` instead, when given.
 void clasificarEntradas(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
-                        const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional = false);
+                        const std::vector<Entrada>& entradas, ResultadoCalculo& r, bool nacional = false,
+                        PorColocar* porColocar = nullptr);
 
-// The same for a club race, reading its entries as it goes.
+// The members with basketing records on a date: each club and member
+// code once as spelled, in the order met.
+using SociosDelDia = std::vector<std::pair<QString, QString>>;
+
+// The same for a club race, reading its entries as it goes; `socios`,
+// when given, receives the members of the race's date.
 void clasificarEntradasDelConcurso(const QSqlDatabase& db, const PeticionCalculo& p, const DatosConcurso& c,
-                                   ResultadoCalculo& r);
+                                   ResultadoCalculo& r, SociosDelDia* socios = nullptr,
+                                   PorColocar* porColocar = nullptr);
 
 // The whole calculation of a race: refused with a message when the
 // request or the race makes it impossible; otherwise the classification

@@ -20,7 +20,7 @@ struct Registro {
 }  // namespace
 
 std::vector<Entrada> entradasNacionales(const QSqlDatabase& db, const DatosConcurso& c, const PeticionCalculo& p,
-                                        std::vector<Mensaje>& mensajes) {
+                                        MensajesCalculo& mensajes) {
   // Left joins, so that the entries the registers do not know can be named.
   QString sql = QStringLiteral(
       "SELECT s.Paloma, s.\"Año\", p.NAnilla IS NOT NULL, cl.Codigo IS NOT NULL, p.Club FROM PaloSeri s "

@@ -15,6 +15,6 @@ namespace vindaro::resultados {
 // classification but whose pigeon is not in the pigeon register, or whose
 // owner's club is not in the club register, is left out with a message.
 std::vector<Entrada> entradasNacionales(const QSqlDatabase& db, const DatosConcurso& c, const PeticionCalculo& p,
-                                        std::vector<Mensaje>& mensajes);
+                                        MensajesCalculo& mensajes);
 
 }  // namespace vindaro::resultados

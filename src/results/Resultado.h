@@ -84,11 +84,72 @@ struct Incidencia {
   QString club, socio, anilla, anio, descripcion;
 };
 
+// The messages of a calculation, in order. A notice about one pigeon is
+// kept as its parts and written when it is read: a federation race may
+// give thousands, written only when they are shown.
+class MensajesCalculo {
+ public:
+  // The parts of a notice and how it is written from them.
+  struct Partes {
+    QString a, b, c, d;
+    std::int64_t n = 0, m = 0;
+  };
+  using Redaccion = QString (*)(const Partes&);
+
+  void push_back(Mensaje m) { entradas_.push_back({std::move(m), nullptr, {}}); }
+  void diferir(TipoMensaje tipo, const QString& titulo, Redaccion redaccion, Partes partes) {
+    entradas_.push_back({{tipo, titulo, QString()}, redaccion, std::move(partes)});
+  }
+
+  size_t size() const { return entradas_.size(); }
+  bool empty() const { return entradas_.empty(); }
+  // The message as shown, its text written now.
+  Mensaje operator[](size_t i) const {
+    const Entrada& e = entradas_[i];
+    if (!e.redaccion) return e.mensaje;
+    Mensaje m = e.mensaje;
+    m.texto = e.redaccion(e.partes);
+    return m;
+  }
+  std::vector<Mensaje> todos() const {
+    std::vector<Mensaje> r;
+    r.reserve(entradas_.size());
+    for (size_t i = 0; i < entradas_.size(); ++i) r.push_back((*this)[i]);
+    return r;
+  }
+
+  // Reading in order, each message written as it is reached.
+  class Recorrido {
+   public:
+    Recorrido(const MensajesCalculo& m, size_t i) : m_(&m), i_(i) {}
+    Mensaje operator*() const { return (*m_)[i_]; }
+    Recorrido& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const Recorrido& o) const { return i_ != o.i_; }
+
+   private:
+    const MensajesCalculo* m_;
+    size_t i_;
+  };
+  Recorrido begin() const { return {*this, 0}; }
+  Recorrido end() const { return {*this, entradas_.size()}; }
+
+ private:
+  struct Entrada {
+    Mensaje mensaje;  // its text empty while it is deferred
+    Redaccion redaccion;
+    Partes partes;
+  };
+  std::vector<Entrada> entradas_;
+};
+
 struct ResultadoCalculo {
   bool calculado = false;            // false when the calculation was refused
   bool nacional = false;             // the national/municipal calculation ran
   std::vector<FilaResultado> filas;  // the classification, in order
-  std::vector<Mensaje> mensajes;     // what to show, in order
+  MensajesCalculo mensajes;          // what to show, in order
   std::vector<Incidencia> incidencias;
   std::int64_t distanciaMinima = 0;  // the release point's DistanciaM, for the minimum-speed pass
 };

@@ -86,6 +86,27 @@ TEST_F(AlmacenTest, UnaPalomaQueSaleDeLaClasificacionNoConservaSuPuesto) {
   EXPECT_EQ(e["HReal"].toString(), "00:00:00");
 }
 
+// Rows calculated before their entries changed: an entry whose ring is now
+// another loses its stored place, one whose ring only changed case keeps it.
+TEST_F(AlmacenTest, UnaEntradaCambiadaTrasElCalculo) {
+  const std::vector<FilaResultado> filas = calcular(ModoResultado::General).filas;
+  ASSERT_GE(filas.size(), 2u);
+  guardar(ModoResultado::General, filas);
+  const FilaResultado& otra = filas[0];
+  const FilaResultado& minusculas = filas[1];
+  const auto renombrar = [&](const FilaResultado& f, const QString& anilla) {
+    ejecutar(b.db, "UPDATE PaloSeri SET Paloma = ? WHERE rowid = ?", {anilla, qlonglong(f.idEntrada)});
+  };
+  renombrar(otra, "ESP9999999");
+  renombrar(minusculas, minusculas.anilla.toLower());
+  guardar(ModoResultado::General, filas);
+  const auto lugar = [&](const FilaResultado& f) {
+    return valor(b.db, "SELECT Clas FROM PaloSeri WHERE rowid = ?", {qlonglong(f.idEntrada)}).toInt();
+  };
+  EXPECT_EQ(lugar(otra), 0);
+  EXPECT_EQ(lugar(minusculas), *minusculas.clas);
+}
+
 TEST_F(AlmacenTest, UnFalloDejaElResultadoAnteriorEntero) {
   const std::vector<FilaResultado> filas = calcular(ModoResultado::General).filas;
   guardar(ModoResultado::General, filas);

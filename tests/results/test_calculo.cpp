@@ -508,6 +508,78 @@ TEST_F(CarreraTest, SeriesDeDosPorBloquesDeSocio) {
   EXPECT_EQ(limitado.filas[1].socio, "0003");
 }
 
+// Each entry takes its own basketing record, however the rings are
+// written: records are matched by ring without regard to case and by year,
+// records of other races of the date (and other years of a ring) are
+// passed over, and their members still count as members of the date.
+TEST_F(CarreraTest, CadaEntradaConSuEnceste) {
+  struct Caso {
+    const char* serie;  // ring entered in race 51 ("" when the record is of another race)
+    const char* cesta;  // ring of the basketing record ("" when there is none)
+    int anio;
+    const char* socio;
+    const char* hora;   // clocked time, one second apart per pigeon
+  };
+  const Caso casos[] = {
+      {"esp0000002", "ESP0000002", 2025, "0001", "10:00:02"},
+      {"ESP0000002", "ESP0000002", 2024, "0001", "10:00:03"},  // the same ring of another year
+      {"", "ESP0000002", 2023, "0009", "10:00:04"},            // that ring again, in another race
+      {"Z0000001", "z0000001", 2025, "0002", "10:00:05"},      // "Z" < "a" byte by byte, not without case
+      {"a0000001", "A0000001", 2025, "0002", "10:00:06"},
+      {"ESP0000003", "", 2025, "0001", ""},                    // entered, never basketed
+      {"", "ESP0000004", 2025, "0099", "10:00:07"},            // a member with no entry in this race
+      {"ESP0000005", "ESP0000005", 2025, "0003", "10:00:08"},
+  };
+  for (const char* codigo : {"0001", "0002", "0003", "0009", "0099"}) socio("00101", codigo, 180000);
+  for (const Caso& c : casos) {
+    if (*c.cesta)
+      GuardarRegistro(b.db, "PaloConc",
+                      {{"Fecha", kFecha}, {"Paloma", c.cesta}, {"Año", c.anio}, {"Club", "00101"}, {"Socio", c.socio},
+                       {"HComprobacion", c.hora}, {"HCierre", "20:00:00"}, {"Dia", 1}},
+                      {"Fecha", "Paloma", "Año"});
+    if (*c.serie)
+      GuardarRegistro(b.db, "PaloSeri",
+                      {{"Fecha", kFecha}, {"NConcurso", "51"}, {"Paloma", c.serie}, {"Año", c.anio}, {"Modalidad", "CO"}},
+                      {"Fecha", "NConcurso", "Paloma", "Año"});
+  }
+  const ResultadoCalculo r = calcular();
+  QStringList leidas;
+  for (const FilaResultado& f : r.filas) leidas << f.paloma() + ' ' + f.hComprobacion + ' ' + f.socio;
+  EXPECT_EQ(leidas, (QStringList{"esp0000002-2025 10:00:02 0001", "ESP0000002-2024 10:00:03 0001",
+                                 "Z0000001-2025 10:00:05 0002", "a0000001-2025 10:00:06 0002",
+                                 "ESP0000005-2025 10:00:08 0003"}));
+  EXPECT_EQ(textos(r), QStringList{"No hay resultados para este concurso.Paloma:ESP0000003-2025"});
+  QStringList contadores;
+  for (const Fila& f : filas(b.db, "SELECT Socio, contador FROM NumeroPalomas ORDER BY Socio"))
+    contadores << f.value("Socio").toString() + '=' + f.value("contador").toString();
+  EXPECT_EQ(contadores, (QStringList{"0001=2", "0002=2", "0003=1", "0009=0", "0099=0"}));
+}
+
+// The entries and the date's basketing records are read in the order of
+// their tables' keys: a plan that sorts them, or that reaches them other
+// than by the key, would make the calculation pay for the whole date again.
+TEST(LecturaDeEntradas, SigueLasClavesSinOrdenar) {
+  fixtures::BaseTemporal b;
+  fixtures::cargarDiaGrande(b.db, 2000);
+  for (const bool estadisticas : {false, true}) {
+    if (estadisticas) ejecutar(b.db, "ANALYZE");
+    const struct {
+      const char* sql;
+      QVariantList valores;
+      const char* indice;
+    } lecturas[] = {{kSqlEntradasEnOrden, {fixtures::kFechaDia, fixtures::kConcursoVelocidad}, "sqlite_autoindex_PaloSeri_1"},
+                    {kSqlEncestesEnOrden, {fixtures::kFechaDia}, "sqlite_autoindex_PaloConc_1"}};
+    for (const auto& l : lecturas) {
+      QStringList plan;
+      for (const Fila& f : filas(b.db, QStringLiteral("EXPLAIN QUERY PLAN ") + l.sql, l.valores))
+        plan << f.value("detail").toString();
+      const QString texto = plan.join(" | ");
+      EXPECT_TRUE(texto.contains(QStringLiteral("USING INDEX ") + l.indice)) << texto.toStdString();
+      EXPECT_FALSE(texto.contains("TEMP B-TREE")) << texto.toStdString();
+    }
+  }
+}
+
 TEST_F(CarreraTest, TablaDeSociosConFechasDeCualquierAnio) {
   // Dates are bound whole: a race in 2031 still finds its members.
   ejecutar(b.db, "UPDATE Concurso SET Fecha = '2031-06-06'");

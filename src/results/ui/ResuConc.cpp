@@ -398,7 +398,7 @@ void ResuConc::calcularPeticion(const PeticionCalculo& peticion, bool apuestas) 
     std::optional<Clasificacion> c;
     std::optional<apuestas::Liquidacion> liquidacion;
     QString errorLiquidacion;
-    std::vector<Mensaje> mensajes;
+    MensajesCalculo mensajes;
     if (!ui::ejecutarEnHilo(this, {QStringLiteral("Calculando los resultados del concurso...")}, db_.databaseName(),
                             [&](const QSqlDatabase& propia, ui::Avance&) {
                               ResultadoCalculo r = calcularResultado(propia, p);
@@ -419,7 +419,7 @@ void ResuConc::calcularPeticion(const PeticionCalculo& peticion, bool apuestas) 
       mensajes.push_back({TipoMensaje::Critico, QString(),
                           QStringLiteral("No se ha podido liquidar el PUL: ") + errorLiquidacion});
     mostrarClasificacion(std::move(c), std::move(liquidacion));
-    Mensajes::lista(mensajes, this);
+    Mensajes::lista(mensajes.todos(), this);
   });
   // "&Imprimir" prints the results layout only.
   SSCommand1[kImprimir]->setVisible(!liquidacion_);
