@@ -5,6 +5,8 @@
 #include <QSqlError>
 #include <QSqlDriver>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <sqlite3.h>
 
@@ -421,6 +423,90 @@ QString SentenciaRepetida::texto(int columna) const {
   if (!t) return {};
   return QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(sentencia_, columna));
 }
+
+bool SentenciaRepetida::entera(int columna) const { return sqlite3_column_type(sentencia_, columna) == SQLITE_INTEGER; }
+
+QByteArrayView SentenciaRepetida::utf8(int columna) const {
+  const unsigned char* t = sqlite3_column_text(sentencia_, columna);
+  if (!t) return {};
+  return {reinterpret_cast<const char*>(t), sqlite3_column_bytes(sentencia_, columna)};
+}
+
+void SentenciaRepetida::ligar(int posicion, const SentenciaRepetida& otra, int columna) {
+  const int rc = sqlite3_bind_value(sentencia_, posicion + 1, sqlite3_column_value(otra.sentencia_, columna));
+  if (rc != SQLITE_OK) throw error(rc);
+}
+
+void ValorClave::leer(const SentenciaRepetida& q, int columna) {
+  tipo = sqlite3_column_type(q.sentencia_, columna);
+  switch (tipo) {
+    case SQLITE_INTEGER:
+      entero = sqlite3_column_int64(q.sentencia_, columna);
+      break;
+    case SQLITE_FLOAT:
+      real = sqlite3_column_double(q.sentencia_, columna);
+      break;
+    case SQLITE_TEXT:
+      texto.assign(reinterpret_cast<const char*>(sqlite3_column_text(q.sentencia_, columna)),
+                   static_cast<size_t>(sqlite3_column_bytes(q.sentencia_, columna)));
+      break;
+    case SQLITE_BLOB: {
+      const void* b = sqlite3_column_blob(q.sentencia_, columna);
+      texto.assign(b ? static_cast<const char*>(b) : "", static_cast<size_t>(sqlite3_column_bytes(q.sentencia_, columna)));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool ValorClave::esEntero() const { return tipo == SQLITE_INTEGER; }
+
+namespace {
+// NULL, numbers, texts, blobs.
+int clase(int tipo) {
+  switch (tipo) {
+    case SQLITE_NULL:
+      return 0;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return 1;
+    case SQLITE_TEXT:
+      return 2;
+    default:
+      return 3;
+  }
+}
+
+template <typename T>
+int signo(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+}  // namespace
+
+int compararClave(const ValorClave& a, const ValorClave& b, bool nocase) {
+  const int ca = clase(a.tipo), cb = clase(b.tipo);
+  if (ca != cb) return ca - cb;
+  switch (ca) {
+    case 0:
+      return 0;
+    case 1:
+      if (a.tipo == SQLITE_INTEGER && b.tipo == SQLITE_INTEGER) return signo(a.entero, b.entero);
+      // An integer against a real, exactly: long double holds every int64.
+      return signo(a.tipo == SQLITE_INTEGER ? static_cast<long double>(a.entero) : static_cast<long double>(a.real),
+                   b.tipo == SQLITE_INTEGER ? static_cast<long double>(b.entero) : static_cast<long double>(b.real));
+    default: {
+      const size_t n = std::min(a.texto.size(), b.texto.size());
+      int r = 0;
+      if (n > 0)
+        r = ca == 2 && nocase ? sqlite3_strnicmp(a.texto.data(), b.texto.data(), static_cast<int>(n))
+                              : std::memcmp(a.texto.data(), b.texto.data(), n);
+      if (r != 0) return r;
+      return signo(a.texto.size(), b.texto.size());
+    }
+  }
+}
+
 
 bool SentenciaRepetida::textoIgual(int columna, const QString& t) const {
   const unsigned char* b = sqlite3_column_text(sentencia_, columna);

@@ -2,6 +2,7 @@
 // The one data-access helper: bound queries on a QSqlDatabase connection,
 // errors as exceptions with a Spanish text, and a scoped transaction.
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -150,6 +152,13 @@ class SentenciaRepetida {
   QString texto(int columna) const;
   long long entero(int columna) const;
   bool nulo(int columna) const;
+  // Whether the column holds an INTEGER value.
+  bool entera(int columna) const;
+  // The column's text where SQLite holds it, valid until the next step; a
+  // null view for NULL. Read a column's key (ValorClave) before its text.
+  QByteArrayView utf8(int columna) const;
+  // Binds the value of a column of another statement's current row, as it is.
+  void ligar(int posicion, const SentenciaRepetida& otra, int columna);
   // Whether the column's text is `t`, compared where SQLite holds it: a
   // reader that keeps one copy of a text many rows repeat asks this before
   // it builds the text again.
@@ -162,6 +171,7 @@ class SentenciaRepetida {
 
  private:
   ErrorBD error(int rc) const;
+  friend struct ValorClave;
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* sentencia_ = nullptr;
@@ -169,6 +179,25 @@ class SentenciaRepetida {
   QString sql_;
   bool propia_ = false;  // prepared for this object alone, not kept
 };
+
+// A value of an index key kept from a row of a SentenciaRepetida, to
+// compare with other rows' as the engine orders them: two readings sorted by
+// the same key can then be walked side by side.
+struct ValorClave {
+  int tipo = 0;  // SQLite's storage class
+  long long entero = 0;
+  double real = 0;
+  std::string texto;  // a text's or a blob's bytes
+
+  void leer(const SentenciaRepetida& q, int columna);
+  bool esEntero() const;
+};
+
+// Negative, 0 or positive as SQLite orders `a` and `b` in an index: NULL,
+// then numbers, texts (by their bytes, or by NOCASE's ASCII folding when
+// `nocase`), blobs. 0 is also what "=" says of them on columns of the same
+// affinity and collation.
+int compararClave(const ValorClave& a, const ValorClave& b, bool nocase);
 
 // A name of a table or column that comes from the program (never from the
 // user) quoted for SQL.

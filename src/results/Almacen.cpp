@@ -1,6 +1,5 @@
 #include "Almacen.h"
 
-#include "LecturaEnSitio.h"
 #include "app/Datos.h"
 #include "app/Formato.h"
 
@@ -88,7 +87,7 @@ void GuardarResultados(const QSqlDatabase& db, const ClaveConcurso& concurso, Mo
       }
       return escritas->contains(anilla.toUpper() + '\x1f' + anio);
     };
-    LecturaEnSitio guardadas(
+    SentenciaRepetida guardadas(
         db, QStringLiteral("SELECT rowid, Paloma, \"Año\" FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND (%1)")
                 .arg(conResultadoDe(modo))
                 .toUtf8()

@@ -1,7 +1,6 @@
 #include "Calculo.h"
 
 #include "CalculoNacional.h"
-#include "LecturaEnSitio.h"
 #include "Limites.h"
 #include "Puntos.h"
 #include "PuntosNacional.h"
@@ -257,7 +256,7 @@ class SociosLeidos {
 
   // The member of the current row of `q` (club and member in columns
   // `club` and `club` + 1).
-  size_t de(const LecturaEnSitio& q, int club) {
+  size_t de(const SentenciaRepetida& q, int club) {
     const QByteArrayView codigos[2] = {q.utf8(club), q.utf8(club + 1)};
     // Rows in ring order mostly come member by member.
     if (ultimo_ < socios_.size() && igual(codigos[0], ultimos_[0]) && igual(codigos[1], ultimos_[1])) return ultimo_;
@@ -278,7 +277,7 @@ class SociosLeidos {
 
   // The member's loft, looked up the first time with the codes of the
   // current row of `q`, as a join on them would.
-  const Socio& conPalomar(size_t i, const LecturaEnSitio& q, int club) {
+  const Socio& conPalomar(size_t i, const SentenciaRepetida& q, int club) {
     Socio& s = socios_[i];
     if (!s.consultado) {
       s.consultado = true;
@@ -304,7 +303,7 @@ class SociosLeidos {
   }
 
  private:
-  LecturaEnSitio loft_;
+  SentenciaRepetida loft_;
   std::vector<Socio> socios_;
   std::unordered_map<std::string, size_t> indice_;
   // The codes of the last member met, NULL told apart from "".
@@ -327,8 +326,8 @@ class SociosLeidos {
 template <typename Procesar>
 void recorrerEntradasDelConcurso(const QSqlDatabase& db, const QString& fecha, const QString& numero,
                                  Procesar&& procesar, HorasDelDia& horas, SociosDelDia* socios = nullptr) {
-  LecturaEnSitio entradas(db, kSqlEntradasEnOrden);
-  LecturaEnSitio cestas(db, kSqlEncestesEnOrden);
+  SentenciaRepetida entradas(db, kSqlEntradasEnOrden);
+  SentenciaRepetida cestas(db, kSqlEncestesEnOrden);
   entradas.ligar(0, fecha);
   entradas.ligar(1, numero);
   cestas.ligar(0, fecha);
