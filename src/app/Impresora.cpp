@@ -531,6 +531,12 @@ bool Impresora::subrayado() const { return e_->subrayado; }
 void Impresora::fijarSubrayado(bool b) { e_->subrayado = b; }
 bool Impresora::cursiva() const { return e_->cursiva; }
 void Impresora::fijarCursiva(bool b) { e_->cursiva = b; }
+void Impresora::fijarFuente(const QString& nombre, double puntos, bool negrita, bool subrayado) {
+  fijarFuente(nombre);
+  fijarTamanoFuente(puntos);
+  fijarNegrita(negrita);
+  fijarSubrayado(subrayado);
+}
 
 QColor Impresora::colorTexto() const { return e_->colorTexto; }
 void Impresora::fijarColorTexto(const QColor& c) { e_->colorTexto = c; }
@@ -540,6 +546,12 @@ int Impresora::estiloRelleno() const { return e_->estiloRelleno; }
 void Impresora::fijarEstiloRelleno(int estilo) { e_->estiloRelleno = estilo; }
 int Impresora::grosorLinea() const { return e_->grosor; }
 void Impresora::fijarGrosorLinea(int puntos) { e_->grosor = std::max(1, puntos); }
+
+void Impresora::imprimirEn(double x, double y, const QString& texto) {
+  fijarX(x);
+  fijarY(y);
+  imprimir(texto);
+}
 
 void Impresora::imprimir(const QString& texto) {
   static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));

@@ -114,6 +114,8 @@ class Impresora {
   void fijarSubrayado(bool b);
   bool cursiva() const;
   void fijarCursiva(bool b);
+  // The whole font at once, as a listing's heading or cell asks for it.
+  void fijarFuente(const QString& nombre, double puntos, bool negrita, bool subrayado);
 
   // Colours, line width (in dots of 1/600 inch) and fill of boxes
   // (0 solid, 1 transparent, 2 to 7 hatched).
@@ -132,6 +134,8 @@ class Impresora {
   // new lines.
   void imprimir(const QString& texto);
   void imprimirLinea(const QString& texto = QString());
+  // The text with its top left corner at (x, y).
+  void imprimirEn(double x, double y, const QString& texto);
   // Printed width and line height of a text in the current font and scale.
   double anchoTexto(const QString& texto) const;
   double altoTexto() const;

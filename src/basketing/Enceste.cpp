@@ -81,12 +81,6 @@ constexpr int kIzquierda = 5;  // the page's left edge, base of the basket block
 constexpr int kPrimeraCesta = 45;
 constexpr int kDerecha = 190;
 
-void texto(Impresora& imp, double x, double y, const QString& t) {
-  imp.fijarX(x);
-  imp.fijarY(y);
-  imp.imprimir(t);
-}
-
 void letra(Impresora& imp, double puntos, bool negrita) {
   imp.fijarTamanoFuente(puntos);
   imp.fijarNegrita(negrita);
@@ -96,13 +90,13 @@ void letra(Impresora& imp, double puntos, bool negrita) {
 int cabecera(Impresora& imp, const QSqlDatabase& db, const QString& fecha, const QString& club,
              const QString& nombrePunto) {
   letra(imp, 12, true);
-  texto(imp, 5, 5, QStringLiteral("PALOMAS DEL ENCESTE POR CESTA"));
+  imp.imprimirEn(5, 5, QStringLiteral("PALOMAS DEL ENCESTE POR CESTA"));
   letra(imp, 10, true);
   const QVariant nombreClub = valor(db, QStringLiteral("SELECT Nombre FROM Club WHERE Codigo = ?"), {club});
-  if (nombreClub.isValid()) texto(imp, 5, 21, QStringLiteral("Club : ") + nombreClub.toString());
-  texto(imp, 5, 27, QStringLiteral("Fecha:          ") + fechaImpresa(fecha));
-  texto(imp, 5, 33, QStringLiteral("Punto Suelta:   ") + nombrePunto);
-  texto(imp, 5, 39, QStringLiteral("CESTAS:   "));
+  if (nombreClub.isValid()) imp.imprimirEn(5, 21, QStringLiteral("Club : ") + nombreClub.toString());
+  imp.imprimirEn(5, 27, QStringLiteral("Fecha:          ") + fechaImpresa(fecha));
+  imp.imprimirEn(5, 33, QStringLiteral("Punto Suelta:   ") + nombrePunto);
+  imp.imprimirEn(5, 39, QStringLiteral("CESTAS:   "));
   imp.linea(5, 42, kDerecha, 42);
   return kPrimeraCesta;
 }
@@ -110,31 +104,31 @@ int cabecera(Impresora& imp, const QSqlDatabase& db, const QString& fecha, const
 // A basket heading and its column titles at y; y is left on the titles' line.
 void cabeceraCesta(Impresora& imp, int& y, std::int64_t cesta, bool fueraConcurso, bool nuevaPagina, bool conSocio) {
   letra(imp, 10, true);
-  texto(imp, kIzquierda + 5, y,
+  imp.imprimirEn(kIzquierda + 5, y,
         (nuevaPagina ? QStringLiteral("..... ") : QString()) + QStringLiteral("Cesta nº ") + QString::number(cesta) +
             (fueraConcurso ? QStringLiteral(" - Fuera de Concurso") : QString()));
   letra(imp, 10, false);
   y += 6;
-  texto(imp, kIzquierda + 5, y, QStringLiteral("Paloma"));
-  texto(imp, kIzquierda + 30, y, QStringLiteral("Año"));
-  texto(imp, kIzquierda + 40, y, QStringLiteral("Color"));
-  texto(imp, kIzquierda + 65, y, QStringLiteral("Sexo"));
-  texto(imp, kIzquierda + 80, y, QStringLiteral("Rossor"));
-  texto(imp, kIzquierda + 95, y, QStringLiteral("Serie"));
-  if (conSocio) texto(imp, kIzquierda + 110, y, QStringLiteral("Socio"));
+  imp.imprimirEn(kIzquierda + 5, y, QStringLiteral("Paloma"));
+  imp.imprimirEn(kIzquierda + 30, y, QStringLiteral("Año"));
+  imp.imprimirEn(kIzquierda + 40, y, QStringLiteral("Color"));
+  imp.imprimirEn(kIzquierda + 65, y, QStringLiteral("Sexo"));
+  imp.imprimirEn(kIzquierda + 80, y, QStringLiteral("Rossor"));
+  imp.imprimirEn(kIzquierda + 95, y, QStringLiteral("Serie"));
+  if (conSocio) imp.imprimirEn(kIzquierda + 110, y, QStringLiteral("Socio"));
   imp.linea(kIzquierda + 5, y + 4, kDerecha, y + 4);
 }
 
 void lineaPaloma(Impresora& imp, const Fila& f, int y, bool conSocio) {
   letra(imp, 10, false);
-  texto(imp, kIzquierda + 5, y, f.value("Paloma").toString());
-  texto(imp, kIzquierda + 30, y, f.value("Anio").toString());
-  texto(imp, kIzquierda + 40, y, f.value("Color").toString());
-  texto(imp, kIzquierda + 65, y, f.value("Sexo").toString());
-  texto(imp, kIzquierda + 80, y, f.value("Rosor").toString());
-  texto(imp, kIzquierda + 95, y, f.value("SerieAnilla").toString());
+  imp.imprimirEn(kIzquierda + 5, y, f.value("Paloma").toString());
+  imp.imprimirEn(kIzquierda + 30, y, f.value("Anio").toString());
+  imp.imprimirEn(kIzquierda + 40, y, f.value("Color").toString());
+  imp.imprimirEn(kIzquierda + 65, y, f.value("Sexo").toString());
+  imp.imprimirEn(kIzquierda + 80, y, f.value("Rosor").toString());
+  imp.imprimirEn(kIzquierda + 95, y, f.value("SerieAnilla").toString());
   if (conSocio)
-    texto(imp, kIzquierda + 110, y,
+    imp.imprimirEn(kIzquierda + 110, y,
           u'(' + f.value("CodigoSocio").toString() + QStringLiteral(") ") + f.value("NombreSocio").toString());
 }
 

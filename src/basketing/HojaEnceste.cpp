@@ -62,12 +62,6 @@ std::vector<const PalomaHoja*> filasCopia(const HojaEnceste& hoja, bool nacional
   return r;
 }
 
-void texto(Impresora& imp, double x, double y, const QString& t) {
-  imp.fijarX(x);
-  imp.fijarY(y);
-  imp.imprimir(t);
-}
-
 void tamano(Impresora& imp, double puntos) { imp.fijarTamanoFuente(puntos); }
 
 // A text that must stay inside its cell, which ends at `fin`: printed
@@ -77,7 +71,7 @@ void textoEnCelda(Impresora& imp, double x, double y, const QString& t, double f
   const double cabe = fin - x - 0.5;
   double p = puntos;
   while (p > 4 && imp.anchoTexto(t) > cabe) imp.fijarTamanoFuente(p -= 0.5);
-  texto(imp, x, y, t);
+  imp.imprimirEn(x, y, t);
   imp.fijarTamanoFuente(puntos);
 }
 
@@ -103,43 +97,43 @@ double cabecera(Impresora& imp, const HojaEnceste& hoja, bool nacional, const Em
 
   if (nacional) {
     tamano(imp, 12);
-    texto(imp, 12, 10, QStringLiteral("Z.I.V.E."));
+    imp.imprimirEn(12, 10, QStringLiteral("Z.I.V.E."));
     imagen(imp, emblemas.nacional, 10, 20);
     tamano(imp, 8);
   } else {
-    texto(imp, 10, 10, QStringLiteral("FEDERACIÓN"));
-    texto(imp, 10, 15, QStringLiteral("  CANARIA"));
+    imp.imprimirEn(10, 10, QStringLiteral("FEDERACIÓN"));
+    imp.imprimirEn(10, 15, QStringLiteral("  CANARIA"));
     imagen(imp, emblemas.ordinaria, 10, 20);
   }
   imagen(imp, emblemas.programa, 175, 20);
-  texto(imp, 175, 10, QStringLiteral("FEDERACIÓN"));
-  texto(imp, 175, 15, QStringLiteral("  CORVANTA"));
+  imp.imprimirEn(175, 10, QStringLiteral("FEDERACIÓN"));
+  imp.imprimirEn(175, 15, QStringLiteral("  CORVANTA"));
 
   tamano(imp, 10);
-  if (c.tipoConcurso) texto(imp, 37, 7, QStringLiteral("Federación Insular de Corvanta Concurso de:") + *c.tipoConcurso);
-  if (c.nombrePunto) texto(imp, 37, 12, QStringLiteral("Lugar de suelta: ") + *c.nombrePunto);
-  texto(imp, 137, 12, QStringLiteral("Fecha: ") + isoATexto(c.fecha));
-  texto(imp, 37, 17, QStringLiteral("Hoja de Inscripción de D.: ") + c.nombreSocio.trimmed());
+  if (c.tipoConcurso) imp.imprimirEn(37, 7, QStringLiteral("Federación Insular de Corvanta Concurso de:") + *c.tipoConcurso);
+  if (c.nombrePunto) imp.imprimirEn(37, 12, QStringLiteral("Lugar de suelta: ") + *c.nombrePunto);
+  imp.imprimirEn(137, 12, QStringLiteral("Fecha: ") + isoATexto(c.fecha));
+  imp.imprimirEn(37, 17, QStringLiteral("Hoja de Inscripción de D.: ") + c.nombreSocio.trimmed());
   if (c.licencia)
-    texto(imp, 37, 22, QStringLiteral("Licencia núm: ") + *c.licencia + QStringLiteral(" Pertenece: ") + c.nombreClub);
+    imp.imprimirEn(37, 22, QStringLiteral("Licencia núm: ") + *c.licencia + QStringLiteral(" Pertenece: ") + c.nombreClub);
   textoEnCelda(imp, 37, 27, QStringLiteral("HORA DE APERTURA"), 83);
   if (c.hApertura.size() == 8) {
-    texto(imp, 83, 27, c.hApertura.mid(0, 2));
-    texto(imp, 96, 27, c.hApertura.mid(3, 2));
-    texto(imp, 109, 27, c.hApertura.mid(6, 2));
+    imp.imprimirEn(83, 27, c.hApertura.mid(0, 2));
+    imp.imprimirEn(96, 27, c.hApertura.mid(3, 2));
+    imp.imprimirEn(109, 27, c.hApertura.mid(6, 2));
   }
   textoEnCelda(imp, 37, 32, QStringLiteral("HORA DE CIERRE"), 68);
   textoEnCelda(imp, 68, 32, QStringLiteral("1 DIA"), 83);
   textoEnCelda(imp, 68, 37, QStringLiteral("3 DIA"), 83);
-  texto(imp, 119, 27, QStringLiteral("....."));
+  imp.imprimirEn(119, 27, QStringLiteral("....."));
   textoEnCelda(imp, 119, 32, QStringLiteral("2 DIA"), 134);
   textoEnCelda(imp, 119, 37, QStringLiteral("4 DIA"), 134);
   if (!c.hCierre.trimmed().isEmpty()) {
     switch (c.duracion) {
-      case 1: texto(imp, 83, 32, c.hCierre); break;
-      case 2: texto(imp, 134, 32, c.hCierre); break;
-      case 3: texto(imp, 83, 37, c.hCierre); break;
-      case 4: texto(imp, 134, 37, c.hCierre); break;
+      case 1: imp.imprimirEn(83, 32, c.hCierre); break;
+      case 2: imp.imprimirEn(134, 32, c.hCierre); break;
+      case 3: imp.imprimirEn(83, 37, c.hCierre); break;
+      case 4: imp.imprimirEn(134, 37, c.hCierre); break;
       default: break;  // longer races print no closing time
     }
   }
@@ -149,7 +143,7 @@ double cabecera(Impresora& imp, const HojaEnceste& hoja, bool nacional, const Em
 // The page number and the column header; the top of the column header.
 double lineaCabecera(Impresora& imp, double y, int pagina, int paginas) {
   tamano(imp, 8);
-  if (paginas > 1) texto(imp, 180, y + 1, QStringLiteral("Página:%1/%2").arg(pagina).arg(paginas));
+  if (paginas > 1) imp.imprimirEn(180, y + 1, QStringLiteral("Página:%1/%2").arg(pagina).arg(paginas));
   y += 5;
   imp.rectangulo(kXin, y, kDerecha, y + 18);
   const double t = y + 3;
@@ -165,10 +159,10 @@ double lineaCabecera(Impresora& imp, double y, int pagina, int paginas) {
     textoEnCelda(imp, c.x, t, QString::fromUtf8(c.titulo), c.fin);
     imp.linea(c.fin, y, c.fin, y + 18);
   }
-  texto(imp, 101, t, QStringLiteral("Cesta"));
-  texto(imp, 102, y + 7, QStringLiteral("Nº"));
+  imp.imprimirEn(101, t, QStringLiteral("Cesta"));
+  imp.imprimirEn(102, y + 7, QStringLiteral("Nº"));
   imp.linea(110, y, 110, y + 18);
-  texto(imp, 110, y + 2, QStringLiteral("      CONCURSO DESIGNADO"));
+  imp.imprimirEn(110, y + 2, QStringLiteral("      CONCURSO DESIGNADO"));
   imp.linea(110, y + 6, 170, y + 6);
   imp.linea(170, y, 170, y + 18);
   static constexpr Columna kCampeonatos[] = {
@@ -177,9 +171,9 @@ double lineaCabecera(Impresora& imp, double y, int pagina, int paginas) {
     textoEnCelda(imp, c.x, y + 8, QString::fromUtf8(c.titulo), c.fin);
     imp.linea(c.fin, y + 6, c.fin, y + 18);
   }
-  texto(imp, 160, y + 8, QStringLiteral(" 7"));
-  texto(imp, 160, y + 12, QStringLiteral("Islas"));
-  texto(imp, 170, y + 2, QStringLiteral("COMPROBACIÓN"));
+  imp.imprimirEn(160, y + 8, QStringLiteral(" 7"));
+  imp.imprimirEn(160, y + 12, QStringLiteral("Islas"));
+  imp.imprimirEn(170, y + 2, QStringLiteral("COMPROBACIÓN"));
   imp.linea(170, y + 6, 194, y + 6);
   imp.linea(194, y, 194, y + 18);
   textoEnCelda(imp, 170, y + 8, QStringLiteral("HORA"), 178);
@@ -210,31 +204,31 @@ void filaPaloma(Impresora& imp, const HojaEnceste& hoja, const PalomaHoja& p, do
   imp.linea(kXin, y + 6, kDerecha, y + 6);
   imp.linea(kDerecha, y, kDerecha, y + 6);
   const double t = y + 2;
-  texto(imp, 6, t, QString::number(p.numero));
-  texto(imp, 14, t, p.anilla);
-  texto(imp, 36, t, QString::number(p.anio));
+  imp.imprimirEn(6, t, QString::number(p.numero));
+  imp.imprimirEn(14, t, p.anilla);
+  imp.imprimirEn(36, t, QString::number(p.anio));
   tamano(imp, 6);
-  texto(imp, 46, t, p.color);
+  imp.imprimirEn(46, t, p.color);
   tamano(imp, 8);
-  texto(imp, 61, t, p.sexo);
-  texto(imp, 72, t, p.rosor);
-  texto(imp, 88, t, p.serieAnilla);
-  texto(imp, 101, t, p.cesta);
+  imp.imprimirEn(61, t, p.sexo);
+  imp.imprimirEn(72, t, p.rosor);
+  imp.imprimirEn(88, t, p.serieAnilla);
+  imp.imprimirEn(101, t, p.cesta);
   for (double x : {13, 35, 45, 60, 71, 87, 100, 110, 120, 130, 140, 150, 160, 170, 178, 186, 194})
     imp.linea(x, y, x, y + 6);
   const std::size_t n = std::min<std::size_t>(hoja.concursos.size(), std::size_t(p.marcas.size()));
   for (std::size_t i = 0; i < n; ++i) {
     const QString marca = p.marcas[qsizetype(i)].trimmed();
     if (marca.isEmpty()) continue;
-    if (const auto x = xMarca(hoja.concursos[i].campeonato)) texto(imp, *x, t, marca);
+    if (const auto x = xMarca(hoja.concursos[i].campeonato)) imp.imprimirEn(*x, t, marca);
   }
   const QString h = p.hComprobacion.trimmed();
   if (h != QLatin1String("00:00:00") && h != QLatin1String("0:00:00")) {
     if (const auto s = segundosDelDia(h)) {
       const QString hora = horaDesdeSegundos(*s);
-      texto(imp, 171, t, u' ' + QString::number(hora.left(2).toInt()));
-      texto(imp, 179, t, hora.mid(3, 2));
-      texto(imp, 188, t, hora.mid(6, 2));
+      imp.imprimirEn(171, t, u' ' + QString::number(hora.left(2).toInt()));
+      imp.imprimirEn(179, t, hora.mid(3, 2));
+      imp.imprimirEn(188, t, hora.mid(6, 2));
     }
   }
 }
@@ -244,30 +238,30 @@ double pie(Impresora& imp, const HojaEnceste& hoja, double y) {
   tamano(imp, 8);
   for (double x0 : {0.0, 100.0}) {
     if (x0 == 0) {
-      texto(imp, 5, y + 6, QStringLiteral("MARCHA EN EL"));
-      texto(imp, 5, y + 10, QStringLiteral("LOCAL SOCIAL"));
+      imp.imprimirEn(5, y + 6, QStringLiteral("MARCHA EN EL"));
+      imp.imprimirEn(5, y + 10, QStringLiteral("LOCAL SOCIAL"));
     } else {
-      texto(imp, 105, y + 6, QStringLiteral("MARCHA EN"));
-      texto(imp, 105, y + 10, QStringLiteral("PODER DEL"));
-      texto(imp, 105, y + 14, QStringLiteral("AFICIONADO"));
+      imp.imprimirEn(105, y + 6, QStringLiteral("MARCHA EN"));
+      imp.imprimirEn(105, y + 10, QStringLiteral("PODER DEL"));
+      imp.imprimirEn(105, y + 14, QStringLiteral("AFICIONADO"));
     }
     const double x = kXin + x0;
-    texto(imp, x + 24, y + 6, QStringLiteral("Matriz cierre "));
-    texto(imp, x + 42, y + 6, QStringLiteral("_______"));
-    texto(imp, x + 24, y + 10, QStringLiteral("Comprobador "));
-    texto(imp, x + 42, y + 10, QStringLiteral("_______"));
-    texto(imp, x + 54, y + 6, QStringLiteral("Matriz apertura "));
-    texto(imp, x + 76, y + 6, QStringLiteral("_______"));
-    texto(imp, x + 54, y + 10, QStringLiteral("Comprobador "));
-    texto(imp, x + 76, y + 10, QStringLiteral("_______"));
-    texto(imp, x + 54, y + 14, QStringLiteral("Adelanto o retraso "));
-    texto(imp, x + 78, y + 14, QStringLiteral("______"));
+    imp.imprimirEn(x + 24, y + 6, QStringLiteral("Matriz cierre "));
+    imp.imprimirEn(x + 42, y + 6, QStringLiteral("_______"));
+    imp.imprimirEn(x + 24, y + 10, QStringLiteral("Comprobador "));
+    imp.imprimirEn(x + 42, y + 10, QStringLiteral("_______"));
+    imp.imprimirEn(x + 54, y + 6, QStringLiteral("Matriz apertura "));
+    imp.imprimirEn(x + 76, y + 6, QStringLiteral("_______"));
+    imp.imprimirEn(x + 54, y + 10, QStringLiteral("Comprobador "));
+    imp.imprimirEn(x + 76, y + 10, QStringLiteral("_______"));
+    imp.imprimirEn(x + 54, y + 14, QStringLiteral("Adelanto o retraso "));
+    imp.imprimirEn(x + 78, y + 14, QStringLiteral("______"));
   }
   tamano(imp, 10);
-  texto(imp, 80, y + 21, LineaFechaHoja(hoja.cabecera.fecha, hoja.cabecera.localidadClub));
+  imp.imprimirEn(80, y + 21, LineaFechaHoja(hoja.cabecera.fecha, hoja.cabecera.localidadClub));
   tamano(imp, 8);
-  texto(imp, 50, y + 26, QStringLiteral("VºBº"));
-  texto(imp, 140, y + 26, QStringLiteral("Firma colombófilo"));
+  imp.imprimirEn(50, y + 26, QStringLiteral("VºBº"));
+  imp.imprimirEn(140, y + 26, QStringLiteral("Firma colombófilo"));
   return y + 31;
 }
 
@@ -283,7 +277,7 @@ void imprimirCopia(Impresora& imp, const HojaEnceste& hoja, int copia, const Emb
     for (std::size_t i = desde; i < hasta; ++i, y += 6) filaPaloma(imp, hoja, *filas[i], y);
     y = pie(imp, hoja, y);
     tamano(imp, 8);
-    texto(imp, kXin, y, NombresCopia()[copia]);
+    imp.imprimirEn(kXin, y, NombresCopia()[copia]);
     imp.nuevaPagina();
   }
 }

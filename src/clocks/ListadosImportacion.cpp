@@ -81,17 +81,10 @@ class Listado {
 
  private:
   void fuente(bool negrita, bool subrayado, double tamano) {
-    imp_.fijarFuente(QStringLiteral("Arial"));
-    imp_.fijarTamanoFuente(tamano);
-    imp_.fijarNegrita(negrita);
-    imp_.fijarSubrayado(subrayado);
+    imp_.fijarFuente(QStringLiteral("Arial"), tamano, negrita, subrayado);
   }
 
-  void texto(double x, double y, const QString& t) {
-    imp_.fijarX(x);
-    imp_.fijarY(y);
-    imp_.imprimir(t);
-  }
+  void texto(double x, double y, const QString& t) { imp_.imprimirEn(x, y, t); }
 
   void etiquetaEn(double x, const QString& etiqueta, const QString& valor, bool subrayada = false) {
     fuente(true, subrayada, 10);

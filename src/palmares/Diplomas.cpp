@@ -234,10 +234,7 @@ QString cuerpoDiploma(const RegistroDiploma& r) {
 namespace {
 
 void fuente(Impresora& imp, bool negrita, double tamano, const QString& nombre) {
-  imp.fijarFuente(nombre);
-  imp.fijarTamanoFuente(tamano);
-  imp.fijarNegrita(negrita);
-  imp.fijarSubrayado(false);
+  imp.fijarFuente(nombre, tamano, negrita, false);
 }
 
 void parrafo(Impresora& imp, double x, double y, double ancho, const QString& texto) {

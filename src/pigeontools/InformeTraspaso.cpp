@@ -57,16 +57,9 @@ class Informe {
 
  private:
   void fuente(bool negrita, bool subrayado, double tamano) {
-    imp_.fijarFuente(QStringLiteral("Courier New"));
-    imp_.fijarNegrita(negrita);
-    imp_.fijarSubrayado(subrayado);
-    imp_.fijarTamanoFuente(tamano);
+    imp_.fijarFuente(QStringLiteral("Courier New"), tamano, negrita, subrayado);
   }
-  void texto(int x, int y, const QString& t) {
-    imp_.fijarX(x);
-    imp_.fijarY(y);
-    imp_.imprimir(t);
-  }
+  void texto(int x, int y, const QString& t) { imp_.imprimirEn(x, y, t); }
 
   void titulo(const QString& t, int x) {
     fuente(true, true, 16);

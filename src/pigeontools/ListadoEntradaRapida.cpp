@@ -75,16 +75,9 @@ class Listado {
 
  private:
   void fuente(double tamano, bool negrita, bool subrayado) {
-    imp_.fijarFuente(QStringLiteral("Courier New"));
-    imp_.fijarTamanoFuente(tamano);
-    imp_.fijarNegrita(negrita);
-    imp_.fijarSubrayado(subrayado);
+    imp_.fijarFuente(QStringLiteral("Courier New"), tamano, negrita, subrayado);
   }
-  void texto(double x, double y, const QString& t) {
-    imp_.fijarX(x);
-    imp_.fijarY(y);
-    imp_.imprimir(t);
-  }
+  void texto(double x, double y, const QString& t) { imp_.imprimirEn(x, y, t); }
   void lineaCabecera(double x, const QString& etiqueta, const QString& valor) {
     fuente(10, true, false);
     texto(x, y_, etiqueta);

@@ -17,12 +17,6 @@ constexpr int kFilaTitulos = 8;
 constexpr int kUltimaFila = 44;
 constexpr int kDerecha = 128;
 
-void imprimirEn(Impresora& imp, double x, double y, const QString& texto) {
-  imp.fijarX(x);
-  imp.fijarY(y);
-  imp.imprimir(texto);
-}
-
 // A text fitted into the `ancho` columns that end at `fin`, right-aligned.
 void ajustadoHasta(Impresora& imp, QString texto, int ancho, int fin, double y) {
   imp.fijarY(y);
@@ -70,11 +64,11 @@ void ImprimirResumenApuestas(Impresora& imp, const QSqlDatabase& db, const Datos
 
   Impresion::ImprimirRecuadro(imp, 21, 8, 105, 14);
   const QString titulo = QStringLiteral("R E S U M E N   D E   P U L");
-  imprimirEn(imp, 63 - imp.anchoTexto(titulo) / 2, 10, titulo);
+  imp.imprimirEn(63 - imp.anchoTexto(titulo) / 2, 10, titulo);
   const QString subtitulo =
       c.modo == resultados::ModoResultado::Serie ? QStringLiteral("SERIES SENCILLA") : QStringLiteral("GENERAL SENCILLA");
-  imprimirEn(imp, 63 - imp.anchoTexto(subtitulo) / 2, 12, subtitulo);
-  imprimirEn(imp, 22, 15,
+  imp.imprimirEn(63 - imp.anchoTexto(subtitulo) / 2, 12, subtitulo);
+  imp.imprimirEn(22, 15,
              QStringLiteral("Tipo de Apuesta ........: ") + textoDinero(g.porcentaje, QStringLiteral("0")) +
                  QStringLiteral(" % = x ") + textoDinero(g.multiplicativo));
 
@@ -87,7 +81,7 @@ void ImprimirResumenApuestas(Impresora& imp, const QSqlDatabase& db, const Datos
   // One body row: its label, a cell per tier with stakes, and its total.
   const auto fila = [&](int y, const QString& etiqueta, const std::function<QString(size_t)>& celda,
                         std::optional<Importe> total) {
-    imprimirEn(imp, 22, y, etiqueta);
+    imp.imprimirEn(22, y, etiqueta);
     for (int i = 1; i <= g.tramos; ++i)
       if (s.palomas[static_cast<size_t>(i - 1)] != 0) ajustadoHasta(imp, celda(size_t(i - 1)), 15, finTramo(i), y);
     if (total) ajustadoHasta(imp, textoDinero(*total, QStringLiteral("#,0.00")), 15, kFinTotal, y);
@@ -114,7 +108,7 @@ void ImprimirResumenApuestas(Impresora& imp, const QSqlDatabase& db, const Datos
 
   for (int x : {48, 55, 62, 69, 76, 83, 90, 97}) imp.linea(x, 16, x, 33);
   Impresion::ImprimirRecuadro(imp, 21, 16, 105, 33);
-  imprimirEn(imp, 22, 34,
+  imp.imprimirEn(22, 34,
              QStringLiteral("* La Organización procederá a la devolución, en caso de no cubrir el mínimo de Palomas "
                             "por PUL (") +
                  textoImporte(g.minimo) + QStringLiteral("). "));
@@ -147,7 +141,7 @@ void ImprimirDetalleApuestas(Impresora& imp, const QSqlDatabase& db, const Datos
         {47, "NP"},        {51, "Mo"},    {54, "H.Compro"}, {60, "H.Real"},   {66, "Distan."},
         {72, "Velocidad"}, {78, "Ptos"},  {82, "Coefic."},
     };
-    for (const auto& t : kTitulos) imprimirEn(imp, t.x, kFilaTitulos, QString::fromUtf8(t.texto));
+    for (const auto& t : kTitulos) imp.imprimirEn(t.x, kFilaTitulos, QString::fromUtf8(t.texto));
     for (int i = 1; i <= g.tramos; ++i) ajustadoHasta(imp, tituloTramo(g, i), 11, finTramo(i), kFilaTitulos);
     ajustadoHasta(imp, QStringLiteral("TOTAL"), 11, kFinTotal, kFilaTitulos);
     imp.linea(1, kFilaTitulos, kDerecha, kFilaTitulos);
@@ -157,7 +151,7 @@ void ImprimirDetalleApuestas(Impresora& imp, const QSqlDatabase& db, const Datos
                                      77, 81, 87,  92, 97, 102, 107, 112, 117, 122, kDerecha};
     for (double x : kReglas) imp.linea(x, kFilaTitulos, x, kUltimaFila + 1);
     imp.linea(1, kUltimaFila + 1, kDerecha, kUltimaFila + 1);
-    imprimirEn(imp, 123, kUltimaFila + 2, QStringLiteral("Pag. ") + QString::number(pagina));
+    imp.imprimirEn(123, kUltimaFila + 2, QStringLiteral("Pag. ") + QString::number(pagina));
   };
   empezarPagina();
   int y = kFilaTitulos + 1;
@@ -192,7 +186,7 @@ void ImprimirDetalleApuestas(Impresora& imp, const QSqlDatabase& db, const Datos
         {81, derecha(resultados::textoCoeficiente(f.coeficiente).left(9), 10)},
     };
     for (const auto& celda : celdas)
-      if (!celda.texto.trimmed().isEmpty()) imprimirEn(imp, celda.x, linea, celda.texto);
+      if (!celda.texto.trimmed().isEmpty()) imp.imprimirEn(celda.x, linea, celda.texto);
     if (r < l.filas.size()) {
       const PremiosFila& p = l.filas[r];
       for (int i = 1; i <= g.tramos; ++i)

@@ -23,12 +23,6 @@ constexpr int kLineasPorPagina = kUltimaFila - kFilaTitulos - 1;
 // The text preceded by blanks up to n characters; a longer text is kept whole.
 QString derecha(const QString& texto, int n) { return texto.rightJustified(n, u' '); }
 
-void imprimirEn(Impresora& imp, double x, double y, const QString& texto) {
-  imp.fijarX(x);
-  imp.fijarY(y);
-  imp.imprimir(texto);
-}
-
 // Width of the font's average character in the current scale: the unit in
 // which the title's print column is counted.
 double anchoMedioCaracter(const Impresora& imp) {
@@ -42,7 +36,7 @@ double anchoMedioCaracter(const Impresora& imp) {
 void imprimirTitulo(Impresora& imp, const QString& titulo) {
   const double columna = std::nearbyint((190 - static_cast<double>(titulo.size())) / 2);
   // A column left of x 44 would fall on the next row: stay at 44 instead.
-  imprimirEn(imp, std::max(44.0, (columna - 1) * anchoMedioCaracter(imp)), 1, titulo);
+  imp.imprimirEn(std::max(44.0, (columna - 1) * anchoMedioCaracter(imp)), 1, titulo);
 }
 
 QString textoModo(ModoResultado modo) {
@@ -70,7 +64,7 @@ void imprimirBloqueApuestas(Impresora& imp, const BloqueApuestas& a) {
           formatear(a.multiplicativo, QStringLiteral("0.00")),
   };
   int y = 4;
-  for (const QString& t : textos) imprimirEn(imp, 92 - imp.anchoTexto(t) / 2, y++, t);
+  for (const QString& t : textos) imp.imprimirEn(92 - imp.anchoTexto(t) / 2, y++, t);
   imp.linea(84, 3, 84, 7);
 }
 
@@ -84,7 +78,7 @@ void ImprimirTitulosColumnas(Impresora& imp, int y) {
       {70, "NP"},         {74, "Mo"},    {77, "H.Compro"}, {86, "H.Real"},   {94, "Distan."},
       {103, "Velocidad"}, {114, "Ptos"}, {122, "Coefic."},
   };
-  for (const auto& t : kTitulos) imprimirEn(imp, t.x, y, QString::fromUtf8(t.texto));
+  for (const auto& t : kTitulos) imp.imprimirEn(t.x, y, QString::fromUtf8(t.texto));
   imp.linea(1, y, kDerecha, y);
   imp.linea(1, y + 1, kDerecha, y + 1);
 }
@@ -94,7 +88,7 @@ void ImprimirMarcoPagina(Impresora& imp, int superior, int inferior, int pagina)
   static const int kReglas[] = {1, 7, 14, 19, 34, 69, 73, 77, 85, 93, 102, 113, 120, kDerecha};
   imp.linea(1, inferior + 1, kDerecha, inferior + 1);
   for (int x : kReglas) imp.linea(x, superior, x, inferior + 1);
-  imprimirEn(imp, 123, inferior + 2, QStringLiteral("Pag. ") + QString::number(pagina));
+  imp.imprimirEn(123, inferior + 2, QStringLiteral("Pag. ") + QString::number(pagina));
 }
 
 // One pigeon line on row y; a ring format above 0 masks the ring alone,
@@ -122,7 +116,7 @@ void imprimirFila(Impresora& imp, const FilaResultado& f, int y, const QString& 
       {120, derecha(textoCoeficiente(f.coeficiente).left(9), 10)},
   };
   for (const auto& c : celdas)
-    if (!c.texto.isEmpty()) imprimirEn(imp, c.x, y, c.texto);
+    if (!c.texto.isEmpty()) imp.imprimirEn(c.x, y, c.texto);
 }
 
 }  // namespace
@@ -157,25 +151,25 @@ void ImprimirCabeceraConcurso(Impresora& imp, const QSqlDatabase& db, const Dato
   imprimirTitulo(imp, d.titulo);
 
   Impresion::ImprimirRecuadro(imp, 1, 2, 40, 7);
-  imprimirEn(imp, 2, 3, QStringLiteral("CONCURSO              : ") + textoModo(d.modo));
-  imprimirEn(imp, 2, 4, QStringLiteral("Nº TOTAL DE PALOMAS   : ") + derecha(texto("Total"), 8));
-  imprimirEn(imp, 2, 5, QStringLiteral("PALOMAS A CAMPEONATO  : ") + derecha(texto("Competicion"), 8));
-  imprimirEn(imp, 2, 6, QStringLiteral("PALOMAS QUE PUNTUAN   : ") + derecha(texto("Puntuan"), 8));
+  imp.imprimirEn(2, 3, QStringLiteral("CONCURSO              : ") + textoModo(d.modo));
+  imp.imprimirEn(2, 4, QStringLiteral("Nº TOTAL DE PALOMAS   : ") + derecha(texto("Total"), 8));
+  imp.imprimirEn(2, 5, QStringLiteral("PALOMAS A CAMPEONATO  : ") + derecha(texto("Competicion"), 8));
+  imp.imprimirEn(2, 6, QStringLiteral("PALOMAS QUE PUNTUAN   : ") + derecha(texto("Puntuan"), 8));
 
   Impresion::ImprimirRecuadro(imp, 48, 3, 98, 7);
-  imprimirEn(imp, 49, 4, QStringLiteral("PUNTO SUELTA  : ") + texto("NombrePunto").leftJustified(20, u' ', true));
-  imprimirEn(imp, 49, 5, QStringLiteral("CAMPEONATO    : ") + texto("NombreCampeonato").leftJustified(20, u' '));
+  imp.imprimirEn(49, 4, QStringLiteral("PUNTO SUELTA  : ") + texto("NombrePunto").leftJustified(20, u' ', true));
+  imp.imprimirEn(49, 5, QStringLiteral("CAMPEONATO    : ") + texto("NombreCampeonato").leftJustified(20, u' '));
   QString modalidad = QStringLiteral("MODALIDAD     : ") + texto("TConcurso").leftJustified(12, u' ');
   if (!d.zona.isEmpty()) modalidad += QStringLiteral("       - ZONA : ") + d.zona;
-  imprimirEn(imp, 49, 6, modalidad);
+  imp.imprimirEn(49, 6, modalidad);
 
   Impresion::ImprimirRecuadro(imp, 102, 3, kDerecha, 7);
   const QDate fecha = fechaDesdeIso(texto("Fecha"));
-  imprimirEn(
-      imp, 103, 4,
+  imp.imprimirEn(
+      103, 4,
       QStringLiteral("FECHA         : ") + (fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yy")) : QString()));
-  imprimirEn(imp, 103, 5, QStringLiteral("HORA SUELTA   : ") + horaImpresa(c.value(QStringLiteral("HSuelta"))));
-  imprimirEn(imp, 103, 6, QStringLiteral("HORA APERTURA : ") + horaImpresa(c.value(QStringLiteral("HApertura"))));
+  imp.imprimirEn(103, 5, QStringLiteral("HORA SUELTA   : ") + horaImpresa(c.value(QStringLiteral("HSuelta"))));
+  imp.imprimirEn(103, 6, QStringLiteral("HORA APERTURA : ") + horaImpresa(c.value(QStringLiteral("HApertura"))));
 
   if (apuestas) imprimirBloqueApuestas(imp, *apuestas);
 }
