@@ -47,12 +47,12 @@ class EstadoUnidades : public QObject {
   // The statement of `sql`, lent until devolver(); `propia` when it is not
   // kept. Null when the text holds no statement; `resto` says whether text
   // followed the first statement. Throws the engine's code as an int.
-  sqlite3_stmt* tomar(sqlite3* db, const QString& sql, bool& propia, bool* resto = nullptr) {
+  sqlite3_stmt* tomar(sqlite3* db, const QString& sql, bool& propia, bool& resto) {
     propia = false;
     if (auto it = sentencias.find(sql); it != sentencias.end()) {
       if (!it->enUso) {
         it->enUso = true;
-        if (resto) *resto = false;
+        resto = false;
         return it->sentencia;
       }
       propia = true;
@@ -66,10 +66,10 @@ class EstadoUnidades : public QObject {
       throw rc;
     }
     const bool hayResto = cola && !QByteArray(cola).trimmed().isEmpty();
-    if (resto) *resto = hayResto;
+    resto = hayResto;
     if (!s || hayResto) propia = true;
     if (!propia) {
-      if (sentencias.size() >= kMaximoSentencias) soltarLibres();
+      if (sentencias.size() >= kMaximoSentencias) finalizarSentencias();
       sentencias.insert(sql, {s, true});
     }
     return s;
@@ -85,7 +85,7 @@ class EstadoUnidades : public QObject {
     if (auto it = sentencias.find(sql); it != sentencias.end() && it->sentencia == s) it->enUso = false;
   }
   // Finalizes the kept statements nobody is using.
-  void soltarLibres() {
+  void finalizarSentencias() {
     for (auto it = sentencias.begin(); it != sentencias.end();) {
       if (it->enUso) {
         ++it;
@@ -95,7 +95,6 @@ class EstadoUnidades : public QObject {
       }
     }
   }
-  void finalizarSentencias() { soltarLibres(); }
   ~EstadoUnidades() override { finalizarSentencias(); }
 };
 
@@ -357,7 +356,9 @@ sqlite3* manejadorSqlite(const QSqlDatabase& db) {
 SentenciaRepetida::SentenciaRepetida(const QSqlDatabase& db, const QString& sql)
     : db_(manejadorSqlite(db)), estado_(estadoDe(db.driver(), true)), sql_(sql) {
   try {
-    sentencia_ = estado_->tomar(db_, sql_, propia_);
+    bool resto = false;
+    sentencia_ = estado_->tomar(db_, sql_, propia_, resto);
+    unaSola_ = !resto;
   } catch (int rc) {
     throw error(rc);
   }
@@ -509,25 +510,77 @@ int compararClave(const ValorClave& a, const ValorClave& b, bool nocase) {
 
 
 bool SentenciaRepetida::textoIgual(int columna, const QString& t) const {
-  const unsigned char* b = sqlite3_column_text(sentencia_, columna);
-  if (!b) return t.isEmpty();  // as texto(columna) == t
-  const int n = sqlite3_column_bytes(sentencia_, columna);
-  // Texts of ASCII only are compared byte to character; any other is read.
-  if (n != t.size()) {
-    for (int i = 0; i < n; ++i)
-      if (b[i] >= 0x80) return texto(columna) == t;
-    return false;
-  }
-  for (int i = 0; i < n; ++i) {
-    if (b[i] >= 0x80) return texto(columna) == t;
-    if (char16_t(b[i]) != t[i].unicode()) return false;
-  }
-  return true;
+  const QByteArrayView b = utf8(columna);
+  if (b.isNull()) return t.isEmpty();  // as texto(columna) == t
+  return QAnyStringView::equal(QUtf8StringView(b), t);
 }
 
 long long SentenciaRepetida::entero(int columna) const { return sqlite3_column_int64(sentencia_, columna); }
 
 bool SentenciaRepetida::nulo(int columna) const { return sqlite3_column_type(sentencia_, columna) == SQLITE_NULL; }
+
+bool SentenciaRepetida::ligable(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+    case QMetaType::Double: return true;
+    default: return false;
+  }
+}
+
+void SentenciaRepetida::ligar(int posicion, const QVariant& v) {
+  int rc = SQLITE_OK;
+  const int p = posicion + 1;
+  if (!v.isValid() || v.isNull()) {
+    rc = sqlite3_bind_null(sentencia_, p);
+  } else {
+    switch (v.typeId()) {
+      case QMetaType::QString: {
+        const QString* t = static_cast<const QString*>(v.constData());
+        rc = t->isNull() ? sqlite3_bind_null(sentencia_, p)
+                         : sqlite3_bind_text16(sentencia_, p, t->utf16(), static_cast<int>(t->size() * 2),
+                                               SQLITE_TRANSIENT);
+        break;
+      }
+      case QMetaType::QByteArray: {
+        const QByteArray* b = static_cast<const QByteArray*>(v.constData());
+        rc = b->isNull() ? sqlite3_bind_null(sentencia_, p)
+                         : sqlite3_bind_blob(sentencia_, p, b->constData(), static_cast<int>(b->size()),
+                                             SQLITE_TRANSIENT);
+        break;
+      }
+      case QMetaType::Double: rc = sqlite3_bind_double(sentencia_, p, v.toDouble()); break;
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::Bool: rc = sqlite3_bind_int64(sentencia_, p, v.toLongLong()); break;
+      default:
+        throw ErrorBD(QStringLiteral("Error en la base de datos: un valor de tipo %1 no se puede ligar.")
+                          .arg(QString::fromLatin1(v.typeName())));
+    }
+  }
+  if (rc != SQLITE_OK) throw error(rc);
+}
+
+QVariant SentenciaRepetida::valor(int columna) const {
+  switch (sqlite3_column_type(sentencia_, columna)) {
+    case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(sentencia_, columna)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(sentencia_, columna));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+      const void* b = sqlite3_column_blob(sentencia_, columna);
+      return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(sentencia_, columna)));
+    }
+    default: return QVariant(texto(columna));
+  }
+}
+
+long long SentenciaRepetida::cambios() const { return sqlite3_changes64(db_); }
 
 int SentenciaRepetida::columnas() const { return sqlite3_column_count(sentencia_); }
 
@@ -565,149 +618,46 @@ void comprobarLectura(const QSqlQuery& q) {
 
 namespace {
 
-// A statement of the connection's cache, bound and run through SQLite
-// itself: most reads of the program are one row by key, and preparing
-// them anew each time through the driver cost more than the read. Values
-// are bound and read back as the driver does, so that callers see the
-// same QVariants either way.
-class SentenciaCacheada {
- public:
-  // Empty (valida() false) when the connection is not SQLite, the text
-  // holds more than one statement or a value is of a kind the driver binds
-  // in a way of its own: the caller goes through the driver then.
-  SentenciaCacheada(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-    const QSqlDriver* driver = db.driver();
-    if (!esSqlite(driver) || !db.isOpen()) return;
-    for (const QVariant& v : valores)
-      if (!ligable(v)) return;
-    estado_ = estadoDe(driver, true);
-    if (estado_->perdida) throw estado_->error();
-    db_ = manejadorSqlite(db);
-    bool resto = false;
-    try {
-      sentencia_ = estado_->tomar(db_, sql, propia_, &resto);
-    } catch (int rc) {
-      throw error(rc);
-    }
-    sql_ = sql;
-    if (!sentencia_ || resto) {
-      // empty, or several statements: as the driver takes them
-      estado_->devolver(sql_, sentencia_, propia_);
-      sentencia_ = nullptr;
-      return;
-    }
-    for (int i = 0; i < valores.size(); ++i) ligar(i + 1, valores[i]);
+// valor, fila, filas and escribir run a text on SQLite through its kept
+// statement (SentenciaRepetida): most reads of the program are one row by
+// key, and preparing them anew each time through the driver cost more than
+// the read. False when the connection is not SQLite, a value is of a kind
+// the driver binds in a way of its own or the text holds more than one
+// statement: the driver runs it then, as it always has.
+bool sentenciaGuardada(std::optional<SentenciaRepetida>& s, const QSqlDatabase& db, const QString& sql,
+                       const QVariantList& valores) {
+  if (!esSqlite(db.driver()) || !db.isOpen()) return false;
+  for (const QVariant& v : valores)
+    if (!SentenciaRepetida::ligable(v)) return false;
+  if (const EstadoUnidades* estado = estadoDe(db.driver(), false); estado && estado->perdida) throw estado->error();
+  s.emplace(db, sql);
+  if (!s->unaSola()) {
+    s.reset();
+    return false;
   }
-  ~SentenciaCacheada() {
-    if (sentencia_) estado_->devolver(sql_, sentencia_, propia_);
-  }
-  SentenciaCacheada(const SentenciaCacheada&) = delete;
-  SentenciaCacheada& operator=(const SentenciaCacheada&) = delete;
+  for (int i = 0; i < valores.size(); ++i) s->ligar(i, valores[i]);
+  return true;
+}
 
-  bool valida() const { return sentencia_ != nullptr; }
-
-  // Steps to the next row: false at the end. Throws ErrorBD.
-  bool siguiente() {
-    const int rc = sqlite3_step(sentencia_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    const ErrorBD e = error(rc);
-    sqlite3_reset(sentencia_);
-    throw e;
-  }
-  long long cambios() const { return sqlite3_changes64(db_); }
-
-  int columnas() const { return sqlite3_column_count(sentencia_); }
-  QString nombre(int i) const {
-    // As the driver names a column: without double quotes.
-    return QString::fromUtf8(sqlite3_column_name(sentencia_, i)).remove(u'"');
-  }
-  QVariant valor(int i) const {
-    switch (sqlite3_column_type(sentencia_, i)) {
-      case SQLITE_INTEGER: return QVariant(static_cast<qlonglong>(sqlite3_column_int64(sentencia_, i)));
-      case SQLITE_FLOAT: return QVariant(sqlite3_column_double(sentencia_, i));
-      case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-      case SQLITE_BLOB: {
-        const void* b = sqlite3_column_blob(sentencia_, i);
-        return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(sentencia_, i)));
-      }
-      default: {
-        const unsigned char* t = sqlite3_column_text(sentencia_, i);
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_column_bytes(sentencia_, i)));
-      }
-    }
-  }
-  Fila fila() const {
-    Fila f;
-    for (int i = 0, n = columnas(); i < n; ++i) f.insert(nombre(i), valor(i));
-    return f;
-  }
-
- private:
-  // The kinds bound here as the driver binds them; any other goes through it.
-  static bool ligable(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return true;
-    switch (v.typeId()) {
-      case QMetaType::QString:
-      case QMetaType::QByteArray:
-      case QMetaType::Int:
-      case QMetaType::UInt:
-      case QMetaType::LongLong:
-      case QMetaType::Bool:
-      case QMetaType::Double: return true;
-      default: return false;
-    }
-  }
-  void ligar(int posicion, const QVariant& v) {
-    int rc = SQLITE_OK;
-    if (!v.isValid() || v.isNull()) {
-      rc = sqlite3_bind_null(sentencia_, posicion);
-    } else {
-      switch (v.typeId()) {
-        case QMetaType::QString: {
-          const QString* t = static_cast<const QString*>(v.constData());
-          rc = t->isNull() ? sqlite3_bind_null(sentencia_, posicion)
-                           : sqlite3_bind_text16(sentencia_, posicion, t->utf16(), static_cast<int>(t->size() * 2),
-                                                 SQLITE_TRANSIENT);
-          break;
-        }
-        case QMetaType::QByteArray: {
-          const QByteArray* b = static_cast<const QByteArray*>(v.constData());
-          rc = b->isNull() ? sqlite3_bind_null(sentencia_, posicion)
-                           : sqlite3_bind_blob(sentencia_, posicion, b->constData(), static_cast<int>(b->size()),
-                                               SQLITE_TRANSIENT);
-          break;
-        }
-        case QMetaType::Double: rc = sqlite3_bind_double(sentencia_, posicion, v.toDouble()); break;
-        default: rc = sqlite3_bind_int64(sentencia_, posicion, v.toLongLong()); break;
-      }
-    }
-    if (rc != SQLITE_OK) throw error(rc);
-  }
-  ErrorBD error(int rc) const {
-    return clasificar(estado_, causaSqlite(rc), textoSqlite(db_, rc), [this] { return !sqlite3_get_autocommit(db_); });
-  }
-
-  EstadoUnidades* estado_ = nullptr;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* sentencia_ = nullptr;
-  QString sql_;
-  bool propia_ = false;
-};
+// The current row as the driver gives it: names without double quotes.
+Fila filaDe(const SentenciaRepetida& s) {
+  Fila f;
+  for (int i = 0, n = s.columnas(); i < n; ++i) f.insert(s.nombreColumna(i).remove(u'"'), s.valor(i));
+  return f;
+}
 
 }  // namespace
 
 long long escribir(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-  SentenciaCacheada s(db, sql, valores);
-  if (!s.valida()) return ejecutar(db, sql, valores).numRowsAffected();
-  while (s.siguiente()) {
-  }
-  return s.cambios();
+  std::optional<SentenciaRepetida> s;
+  if (!sentenciaGuardada(s, db, sql, valores)) return ejecutar(db, sql, valores).numRowsAffected();
+  s->ejecutar();
+  return s->cambios();
 }
 
 QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-  SentenciaCacheada s(db, sql, valores);
-  if (s.valida()) return s.siguiente() ? s.valor(0) : QVariant();
+  std::optional<SentenciaRepetida> s;
+  if (sentenciaGuardada(s, db, sql, valores)) return s->siguiente() ? s->valor(0) : QVariant();
   QSqlQuery q = ejecutar(db, sql, valores);
   if (q.next()) return q.value(0);
   comprobarLectura(q);
@@ -716,9 +666,9 @@ QVariant valor(const QSqlDatabase& db, const QString& sql, const QVariantList& v
 
 std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
   std::vector<Fila> r;
-  SentenciaCacheada s(db, sql, valores);
-  if (s.valida()) {
-    while (s.siguiente()) r.push_back(s.fila());
+  std::optional<SentenciaRepetida> s;
+  if (sentenciaGuardada(s, db, sql, valores)) {
+    while (s->siguiente()) r.push_back(filaDe(*s));
     return r;
   }
   QSqlQuery q = ejecutar(db, sql, valores);
@@ -733,8 +683,8 @@ std::vector<Fila> filas(const QSqlDatabase& db, const QString& sql, const QVaria
 }
 
 Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
-  SentenciaCacheada s(db, sql, valores);
-  if (s.valida()) return s.siguiente() ? s.fila() : Fila();
+  std::optional<SentenciaRepetida> s;
+  if (sentenciaGuardada(s, db, sql, valores)) return s->siguiente() ? filaDe(*s) : Fila();
   QSqlQuery q = ejecutar(db, sql, valores);
   Fila f;
   if (q.next()) {

@@ -143,6 +143,15 @@ class SentenciaRepetida {
   void ligar(int posicion, double valor);
   void ligar(int posicion, const QString& valor);
   void ligarNulo(int posicion);
+  // A value bound as the Qt driver binds it; only the kinds `ligable` says
+  // (texts, bytes, whole numbers, booleans, reals, null). Throws ErrorBD
+  // for any other.
+  void ligar(int posicion, const QVariant& valor);
+  static bool ligable(const QVariant& valor);
+  // Whether the text was one statement (what follows the first is not run).
+  bool unaSola() const { return unaSola_; }
+  // Rows the last run changed.
+  long long cambios() const;
   // Runs the statement once; true when it changed a row.
   bool ejecutar();
 
@@ -152,6 +161,9 @@ class SentenciaRepetida {
   QString texto(int columna) const;
   long long entero(int columna) const;
   bool nulo(int columna) const;
+  // The value as the Qt driver reads it: a whole number, a real, a text,
+  // bytes, or a null text.
+  QVariant valor(int columna) const;
   // Whether the column holds an INTEGER value.
   bool entera(int columna) const;
   // The column's text where SQLite holds it, valid until the next step; a
@@ -178,6 +190,7 @@ class SentenciaRepetida {
   EstadoUnidades* estado_ = nullptr;
   QString sql_;
   bool propia_ = false;  // prepared for this object alone, not kept
+  bool unaSola_ = true;
 };
 
 // A value of an index key kept from a row of a SentenciaRepetida, to
