@@ -49,16 +49,6 @@ const QString kSqlCuentasCestas =
                    "AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ? AND ") +
     QString::fromUtf8(enPunto) + QStringLiteral(" GROUP BY pc.NumeroCesta, Macho");
 
-std::map<std::pair<std::int64_t, bool>, std::int64_t> CuentasCestas(const QSqlDatabase& db, const QString& fecha,
-                                                                    const QString& puntoSuelta) {
-  std::map<std::pair<std::int64_t, bool>, std::int64_t> r;
-  SentenciaRepetida q(db, kSqlCuentasCestas);
-  q.ligar(0, fecha);
-  q.ligar(1, puntoSuelta.trimmed());
-  while (q.siguiente()) r[{q.entero(0), q.entero(1) != 0}] = q.entero(2);
-  return r;
-}
-
 std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
                                     const QString& sexo, std::int64_t cesta) {
   const bool macho = esMacho(sexo);

@@ -24,12 +24,9 @@ namespace vindaro {
 std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
                                     const QString& sexo, std::int64_t cesta);
 
-// Every basket's count of a date and release point in one grouped query:
-// (basket, cock) -> pigeons, as NumeroPalomasSexoCesta counts them.
-std::map<std::pair<std::int64_t, bool>, std::int64_t> CuentasCestas(const QSqlDatabase& db, const QString& fecha,
-                                                                    const QString& puntoSuelta);
-// The statements of those counts: one basket (bound: date, basket, cock 1
-// or 0, point) and all baskets (date, point).
+// The statements of a basket's count (bound: date, basket, cock 1 or 0,
+// point) and of every basket's count in one grouped query (date, point),
+// as the basket window finds them in its one reading of the date.
 extern const QString kSqlCuentaCesta;
 extern const QString kSqlCuentasCestas;
 
