@@ -224,4 +224,6 @@ bool hayConcursos(const QSqlDatabase& db) {
   return valor(db, QStringLiteral("SELECT 1 FROM Concurso LIMIT 1")).isValid();
 }
 
+bool haySocios(const QSqlDatabase& db) { return valor(db, QStringLiteral("SELECT 1 FROM Socio LIMIT 1")).isValid(); }
+
 }  // namespace vindaro

@@ -101,5 +101,7 @@ QStringList tiposAnilla(const QSqlDatabase& db);
 // True when the race register holds at least one race (the race quick
 // search has something to show).
 bool hayConcursos(const QSqlDatabase& db);
+// True when the member register holds at least one member.
+bool haySocios(const QSqlDatabase& db);
 
 }  // namespace vindaro

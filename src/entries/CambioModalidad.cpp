@@ -21,7 +21,6 @@ std::optional<FaltaCambio> validarCambioModalidad(const CambioModalidad& c) {
 }
 
 bool hayClubes(const QSqlDatabase& db) { return valor(db, QStringLiteral("SELECT 1 FROM Club LIMIT 1")).isValid(); }
-bool haySocios(const QSqlDatabase& db) { return valor(db, QStringLiteral("SELECT 1 FROM Socio LIMIT 1")).isValid(); }
 
 QString nombreConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   return valor(db, QStringLiteral("SELECT Nombre FROM Concurso WHERE Fecha = ? AND Numero = ?"), concurso.valores())

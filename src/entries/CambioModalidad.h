@@ -29,10 +29,9 @@ struct FaltaCambio {
 // of the five codes, compared in capitals); nothing when all is there.
 std::optional<FaltaCambio> validarCambioModalidad(const CambioModalidad& c);
 
-// Whether the club and member registers hold anything (the quick searches
+// Whether the club register holds anything (the quick searches
 // have something to show), and a race's name. Throw ErrorBD.
 bool hayClubes(const QSqlDatabase& db);
-bool haySocios(const QSqlDatabase& db);
 QString nombreConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
 
 // Sets the modality of the race rows of `numero` on `fecha` whose pigeons

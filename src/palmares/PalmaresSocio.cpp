@@ -33,7 +33,6 @@ QString textoPuntos(std::int64_t puntos) {
 
 }  // namespace
 
-bool haySocios(const QSqlDatabase& db) { return !RecordsetVacio(db, QStringLiteral("SELECT 1 FROM Socio")); }
 
 QString tituloTipoConcurso(const QString& tipo) {
   const QString t = tipo.trimmed().toUpper();

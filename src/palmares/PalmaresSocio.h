@@ -17,8 +17,6 @@ namespace vindaro::palmares {
 inline const QString kNingunConcurso =
     QStringLiteral("No se ha celebrado ningún concurso del tipo seleccionado en las fechas indicadas.");
 
-// Whether the member register holds any member.
-bool haySocios(const QSqlDatabase& db);
 
 // The title of a race type's line ("Campeonato de Velocidad", ...); empty
 // for a text that is no race type.

@@ -2,6 +2,7 @@
 
 #include "app/Constantes.h"
 #include "app/Datos.h"
+#include "app/Validaciones.h"
 #include "app/Hoy.h"
 #include "app/Registro.h"
 #include "app/ui/BuRaCSP.h"
@@ -238,7 +239,7 @@ void MantRapPalomas::conectarTeclas() {
   });
   // The member chosen comes back with his club.
   alPulsar(socio, Qt::Key_F5, [this, club, socio] {
-    if (RecordsetVacio(db_, QStringLiteral("SELECT 1 FROM Socio LIMIT 1"))) {
+    if (!haySocios(db_)) {
       Mensajes::informacion(QStringLiteral("No existe ningún socio."), QString(), this);
       return;
     }
