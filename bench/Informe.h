@@ -3,7 +3,7 @@
 // run's time and counters so that the figures can be set beside their
 // targets at the end of the run.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 // storing its prize rows against reading those rows and writing as many
 // rows in one transaction. Prints the times and their ratios.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "pools/Liquidacion.h"
 

@@ -4,7 +4,7 @@
 // rows and writing as many rows in one transaction. Prints the times and
 // their ratios.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "classifications/ClasificacionFinal.h"
 #include "classifications/RecalculoNacional.h"
 #include "fixtures/Fixtures.h"

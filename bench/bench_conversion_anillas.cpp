@@ -5,7 +5,7 @@
 // 1,000,000 old rings in all (a tenth of them Canary), spread over the
 // eleven tables. Prints the times and their ratio (target: at most 3).
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "pigeontools/ConversionAnillas.h"
 #include "pigeontools/NumerosAnilla.h"

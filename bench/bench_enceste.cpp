@@ -12,8 +12,8 @@
 //   grid emptied in one reset) against deleting the same rows by key.
 // Prints each figure beside its limit and the peak memory of each path.
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "basketing/Cestas.h"
 #include "basketing/MesaEnceste.h"
 #include "entries/Entradas.h"

@@ -4,8 +4,8 @@
 // appending them to a grid model.
 
 #include "Informe.h"
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "app/ui/ModeloRejilla.h"
 #include "fixtures/Fixtures.h"
 #include "pigeontools/EntradaRapida.h"

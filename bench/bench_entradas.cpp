@@ -5,8 +5,8 @@
 // the stakes column shows. Prints the times, their ratio, the growth from 10,000 to
 // 100,000 entries against the floor's own growth and the peak memory.
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "entries/Entradas.h"
 #include "entries/ui/ModeloEntradas.h"
 #include "fixtures/Fixtures.h"

@@ -8,8 +8,8 @@
 // disk's flush of each commit), their ratio and the growth from a date of
 // 1,000 entries to one of 100,000 against the floor's own growth.
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "entries/Entradas.h"
 #include "entries/Entrar.h"
 #include "entries/ui/ModeloEntradas.h"

@@ -5,7 +5,7 @@
 // one transaction undone at the end, so that the disk does not hide the
 // difference. Prints the times and their ratio.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "registers/Concursos.h"
 

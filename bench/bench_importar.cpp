@@ -5,10 +5,10 @@
 // Prints the times, their ratio and the growth from 5,000 to 50,000 lines
 // against the floor's own growth.
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Hoy.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Hoy.h"
+#include "app/datos/Registro.h"
 #include "clocks/ImportarFichero.h"
 #include "fixtures/Fixtures.h"
 

@@ -3,7 +3,7 @@
 // QPdfWriter and QPainter. Prints the times, their ratio, the peak memory
 // of the process while the listing prints and what it keeps afterwards.
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Fixtures.h"
 #include "results/ListadoResultados.h"
 

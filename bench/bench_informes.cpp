@@ -3,7 +3,7 @@
 // reading the same rows in one query; and of showing its last page against
 // its first. Logic only, no window.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "reports/Informe.h"
 

@@ -5,8 +5,8 @@
 // with a header page per member, so it must stay within twice the whole
 // listing; prints both with their peak memory.
 
-#include "app/Datos.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
 #include "clocks/ImportarFichero.h"
 #include "clocks/ListadosImportacion.h"
 #include "fixtures/Fixtures.h"

@@ -3,8 +3,8 @@
 // the points per member of the same rows in one grouped query. Prints the
 // times and their ratio (target: at most 3).
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Temporada.h"
 #include "palmares/PalmaresSocio.h"

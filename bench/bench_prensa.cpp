@@ -3,7 +3,7 @@
 // such build pays: reading the race's placed rows with their entry rows,
 // clubs and members in one raw query. Prints the times and their ratio.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "palmares/Prensa.h"
 #include "results/Almacen.h"

@@ -6,7 +6,7 @@
 // the growth from 10,000 to 100,000 entries against the floor's own growth
 // and the peak memory of each path.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "results/Almacen.h"
 #include "results/Calculo.h"

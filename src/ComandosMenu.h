@@ -2,7 +2,7 @@
 // The main-menu commands of the program: every window the menu opens, by
 // the name of its menu item.
 
-#include "app/ui/MenuInic.h"
+#include "app/ui/ventanas/MenuInic.h"
 
 namespace vindaro {
 

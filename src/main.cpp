@@ -1,5 +1,5 @@
 #include "ComandosMenu.h"
-#include "app/ui/Programa.h"
+#include "app/ui/ventanas/Programa.h"
 #include "app/ui/Traducciones.h"
 
 #include <QApplication>

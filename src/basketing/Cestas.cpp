@@ -1,8 +1,8 @@
 #include "Cestas.h"
 
-#include "app/NumeroPalomas.h"
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/reglas/NumeroPalomas.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 
 #include <QSet>
 #include <map>

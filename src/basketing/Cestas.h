@@ -4,8 +4,8 @@
 // basketed pigeon and the move of a pigeon to another basket. Dates are
 // ISO text; sex words are "Macho" and "Hembra".
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 
 #include <QSqlDatabase>
 #include <QString>

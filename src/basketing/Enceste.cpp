@@ -1,7 +1,7 @@
 #include "Enceste.h"
 
-#include "app/Datos.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
 #include "basketing/Cestas.h"
 
 #include <exception>

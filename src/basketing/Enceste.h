@@ -4,8 +4,8 @@
 // Enceste record of each member's basketing, the hand-over to the
 // basketing desk and the per-basket list. Dates are ISO text.
 
-#include "app/Claves.h"
-#include "app/Hoy.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Hoy.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,9 +1,9 @@
 #include "HojaEnceste.h"
 
-#include "app/Datos.h"
-#include "app/Emblema.h"
-#include "app/Formato.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Emblema.h"
+#include "app/comun/Formato.h"
+#include "app/impresion/Impresora.h"
 #include "basketing/Enceste.h"
 #include "basketing/OperacionesMesa.h"
 

@@ -5,8 +5,8 @@
 // and the run that prints the national copy of every member's sheet of a
 // date and release point.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 
 #include <QImage>
 #include <QSqlDatabase>

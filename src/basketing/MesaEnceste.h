@@ -8,7 +8,7 @@
 // operation says whether it was done, refused (with the message to show)
 // or failed.
 
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 #include "basketing/Enceste.h"
 #include "basketing/OperacionesMesa.h"
 

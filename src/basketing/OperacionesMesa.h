@@ -4,8 +4,8 @@
 // operations, so a pigeon entered from a clock is entered exactly as the
 // operator would enter it by hand, with the same checks and messages.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 
 #include <QString>
 #include <optional>

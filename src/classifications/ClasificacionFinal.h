@@ -8,7 +8,7 @@
 // of the national work table PaloseriClasificacionFinal. Typed text is only
 // ever a bound value.
 
-#include "app/Claves.h"
+#include "app/datos/Claves.h"
 
 #include <QDate>
 #include <QSqlDatabase>

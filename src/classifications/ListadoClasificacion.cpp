@@ -1,9 +1,9 @@
 #include "ListadoClasificacion.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Validaciones.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/Validaciones.h"
 
 #include <cmath>
 #include <exception>

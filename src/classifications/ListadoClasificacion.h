@@ -8,8 +8,8 @@
 // in the layout of its own valuation.
 
 #include "ClasificacionFinal.h"
-#include "app/Impresora.h"
-#include "app/Mensaje.h"
+#include "app/impresion/Impresora.h"
+#include "app/comun/Mensaje.h"
 
 #include <QString>
 #include <QStringList>

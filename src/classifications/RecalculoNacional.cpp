@@ -1,8 +1,8 @@
 #include "RecalculoNacional.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/datos/Registro.h"
 
 #include <QHash>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "Bricon.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
 

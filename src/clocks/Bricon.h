@@ -6,7 +6,7 @@
 // the Bricon listing: the clock file that the basketing and check readers
 // cut by the Bricon layouts.
 
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "FicheroReloj.h"
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -4,7 +4,7 @@
 // may start a capture, the lines a reader examines and the ring read from
 // a line, and the printing of a clock file.
 
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 #include "basketing/OperacionesMesa.h"
 #include "clocks/Terminales.h"
 

@@ -1,10 +1,10 @@
 #include "ImportarFichero.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Hoy.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Hoy.h"
+#include "app/datos/Registro.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -12,7 +12,7 @@
 // database, which it only reads, and writes the staging in one
 // transaction on the terminal database.
 
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 #include "clocks/Terminales.h"
 
 #include <QByteArray>

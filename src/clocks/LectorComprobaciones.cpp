@@ -1,7 +1,7 @@
 #include "LectorComprobaciones.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "ListadosImportacion.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Hoy.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Hoy.h"
 
 #include <array>
 #include <QHash>

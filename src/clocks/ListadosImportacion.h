@@ -3,8 +3,8 @@
 // (the pigeons staged and the lines that failed) and one listing per
 // member met, both in landscape on the printing surface, in twips.
 
-#include "app/Impresora.h"
-#include "app/Mensaje.h"
+#include "app/impresion/Impresora.h"
+#include "app/comun/Mensaje.h"
 #include "clocks/ImportarFichero.h"
 
 #include <QSqlDatabase>

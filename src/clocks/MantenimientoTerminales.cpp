@@ -1,9 +1,9 @@
 #include "MantenimientoTerminales.h"
 
-#include "app/Colacion.h"
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Colacion.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 
 #include <QDir>
 #include <QFileInfo>

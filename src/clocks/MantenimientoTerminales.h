@@ -5,7 +5,7 @@
 // and the delete (each one transaction), and the layout being edited with
 // the field names it may still take.
 
-#include "app/Ficha.h"
+#include "app/reglas/Ficha.h"
 #include "clocks/Terminales.h"
 
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "Terminales.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 
 #include <QDir>
 #include <QFileInfo>

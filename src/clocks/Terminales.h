@@ -5,7 +5,7 @@
 // CR LF or a lone CR), the fixed-column cut of a layout row and the
 // reading of a cut as a number.
 
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "entries/CambioModalidad.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/NumeroPalomas.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/NumeroPalomas.h"
 #include "entries/TextosEntrada.h"
 
 namespace vindaro::entradas {

@@ -2,7 +2,7 @@
 // Moving every pigeon that a club, or one member of it, entered in one race
 // to another modality, in one statement.
 
-#include "app/Claves.h"
+#include "app/datos/Claves.h"
 
 #include <QDate>
 #include <QSqlDatabase>

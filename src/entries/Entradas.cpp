@@ -1,9 +1,9 @@
 #include "entries/Entradas.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/NumeroPalomas.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/NumeroPalomas.h"
+#include "app/datos/Registro.h"
 #include "pools/Apuestas.h"
 
 #include <QHash>

@@ -4,8 +4,8 @@
 // stakes, the save of one entry and the deletion of a pigeon. All take the
 // open race (date and race number, empty for the whole date) as a value.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 #include "entries/TextosEntrada.h"
 
 #include <QDate>

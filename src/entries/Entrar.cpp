@@ -1,8 +1,8 @@
 #include "entries/Entrar.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // the message to show. The typed entry and the import both go through
 // these steps.
 
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 #include "entries/Entradas.h"
 
 #include <QHash>

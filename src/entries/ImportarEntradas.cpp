@@ -1,11 +1,11 @@
 #include "entries/ImportarEntradas.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Arranque.h"
-#include "app/Formato.h"
-#include "app/NumeroPalomas.h"
-#include "app/Registro.h"
-#include "app/Validaciones.h"
+#include "app/datos/Arranque.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/NumeroPalomas.h"
+#include "app/datos/Registro.h"
+#include "app/reglas/Validaciones.h"
 #include "entries/Entrar.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 // input steps; the clock data written onto the entries of a member
 // already basketed on the date; and the closing report of an import.
 
-#include "app/Datos.h"
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 
 #include <QDate>
 #include <QSqlDatabase>

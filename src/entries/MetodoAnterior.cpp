@@ -1,7 +1,7 @@
 #include "entries/MetodoAnterior.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "entries/Entrar.h"
 
 namespace vindaro::entradas {

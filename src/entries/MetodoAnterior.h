@@ -6,8 +6,8 @@
 // mark as typed. Confirming a race moves its groups to the end of the
 // pigeon's entry texts.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 #include "entries/TextosEntrada.h"
 
 #include <QDate>

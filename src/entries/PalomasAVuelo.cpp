@@ -1,6 +1,6 @@
 #include "entries/PalomasAVuelo.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 
 namespace vindaro::entradas {
 

@@ -4,7 +4,7 @@
 // written back in one go; the reserve command takes a club's adult pigeons
 // off the roster at once.
 
-#include "app/Claves.h"
+#include "app/datos/Claves.h"
 
 #include <QAbstractTableModel>
 #include <QSqlDatabase>

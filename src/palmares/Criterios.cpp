@@ -1,6 +1,6 @@
 #include "Criterios.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 
 namespace vindaro::palmares {
 

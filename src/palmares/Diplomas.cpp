@@ -1,10 +1,10 @@
 #include "Diplomas.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Impresion.h"
-#include "app/Impresora.h"
-#include "app/Parametros.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/impresion/Impresion.h"
+#include "app/impresion/Impresora.h"
+#include "app/reglas/Parametros.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,9 +1,9 @@
 #include "PalmaresPaloma.h"
 
-#include "app/Colacion.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Registro.h"
+#include "app/datos/Colacion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/datos/Registro.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // pigeons of its club, its points and the place's ratio to the race's
 // pigeons.
 
-#include "app/Claves.h"
+#include "app/datos/Claves.h"
 #include "palmares/Criterios.h"
 
 #include <QDate>

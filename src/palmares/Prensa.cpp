@@ -1,6 +1,6 @@
 #include "Prensa.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 
 #include <QHash>
 #include <algorithm>

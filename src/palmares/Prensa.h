@@ -5,8 +5,8 @@
 // first places with each pigeon's current owner, and the two heading
 // lines. Also where each box and each overall cell goes on the sheets.
 
-#include "app/Claves.h"
-#include "app/Tabla.h"
+#include "app/datos/Claves.h"
+#include "app/datos/Tabla.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "pigeontools/AsignacionAnillas.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
 #include "pigeontools/NumerosAnilla.h"
 
 #include <exception>

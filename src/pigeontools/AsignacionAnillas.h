@@ -7,8 +7,8 @@
 // and deleting a stored range), the web first, the ring-range database
 // after it.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 #include "pigeontools/RangosAnillas.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "pigeontools/ConversionAnillas.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "pigeontools/NumerosAnilla.h"
 
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 #include "pigeontools/EntradaRapida.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Registro.h"
-#include "app/Validaciones.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
+#include "app/reglas/Validaciones.h"
 #include "pigeontools/NumerosAnilla.h"
 #include "registers/Palomas.h"
 

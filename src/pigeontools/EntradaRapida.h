@@ -6,8 +6,8 @@
 // load of a run of consecutive rings in one unit. The window forwards keys
 // and shows what these functions return.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "pigeontools/InformeTraspaso.h"
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "pigeontools/NumerosAnilla.h"
 
 namespace vindaro::traspaso {

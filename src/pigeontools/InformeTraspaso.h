@@ -4,8 +4,8 @@
 // twips on a portrait A4 sheet that it sets itself, with a footer of date
 // and page number on every page.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 
 #include <QDate>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "pigeontools/ListadoEntradaRapida.h"
 
-#include "app/Constantes.h"
-#include "app/Formato.h"
-#include "app/Hoy.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Hoy.h"
 
 #include <array>
 

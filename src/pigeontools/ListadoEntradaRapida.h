@@ -4,8 +4,8 @@
 // window was open, each section with its total, headings and lines; drawn
 // in twips on portrait A4.
 
-#include "app/Impresora.h"
-#include "app/Mensaje.h"
+#include "app/impresion/Impresora.h"
+#include "app/comun/Mensaje.h"
 #include "pigeontools/EntradaRapida.h"
 
 #include <QString>

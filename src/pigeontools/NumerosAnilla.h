@@ -5,7 +5,7 @@
 // entry's list (ESP0001234 - 2023), and the bare numeric ring of databases
 // of the earlier format with its mapping to a ring number.
 
-#include "app/Claves.h"
+#include "app/datos/Claves.h"
 
 #include <QString>
 #include <array>

@@ -1,8 +1,8 @@
 #include "pigeontools/RangosAnillas.h"
 
-#include "app/Arranque.h"
-#include "app/Datos.h"
-#include "app/Esquema.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
 
 #include <QDir>
 

@@ -10,8 +10,8 @@
 // Each operation opens the file for itself and closes it again; a missing
 // file is created empty, private to its owner. Operations throw ErrorBD.
 
-#include "app/Claves.h"
-#include "app/Tabla.h"
+#include "app/datos/Claves.h"
+#include "app/datos/Tabla.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "pigeontools/Traspaso.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,9 +4,9 @@
 // his key, to a new club and member code. Each runs as one unit: all of it
 // or nothing.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
-#include "app/Validaciones.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
+#include "app/reglas/Validaciones.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -11,7 +11,7 @@
 // amount is the tier's money written with the decimal comma and only the
 // decimals it has ("0,5", "10"); a tier is found by its exact amount.
 
-#include "app/Claves.h"
+#include "app/datos/Claves.h"
 
 #include <QDate>
 #include <QSqlDatabase>

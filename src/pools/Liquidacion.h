@@ -10,7 +10,7 @@
 // ten-thousandths; prizes and net stakes are rounded to cents half away from
 // zero on the exact value, the number of winners to tenths.
 
-#include "app/Tabla.h"
+#include "app/datos/Tabla.h"
 #include "pools/Apuestas.h"
 #include "results/ResultadosConcurso.h"
 

@@ -1,8 +1,8 @@
 #include "pools/ListadoApuestas.h"
 
-#include "app/Formato.h"
-#include "app/Impresion.h"
-#include "app/Validaciones.h"
+#include "app/comun/Formato.h"
+#include "app/impresion/Impresion.h"
+#include "app/reglas/Validaciones.h"
 
 #include <functional>
 #include <optional>

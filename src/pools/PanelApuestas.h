@@ -8,8 +8,8 @@
 // three hidden), 3 description, 4..3+n the tiers, 4+n "Subtotal". Row 0 is
 // the headings; data rows from 1.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 #include "pools/Apuestas.h"
 
 #include <QDate>

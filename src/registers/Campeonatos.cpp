@@ -1,9 +1,9 @@
 #include "Campeonatos.h"
 
-#include "app/Constantes.h"
-#include "app/Formato.h"
-#include "app/Registro.h"
-#include "app/Validaciones.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
+#include "app/datos/Registro.h"
+#include "app/reglas/Validaciones.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -4,9 +4,9 @@
 // kept in CampeonatoTConcurso (stored line by line, apart from the card's
 // Accept and Cancel).
 
-#include "app/Ficha.h"
-#include "app/Tabla.h"
-#include "app/Mensaje.h"
+#include "app/reglas/Ficha.h"
+#include "app/datos/Tabla.h"
+#include "app/comun/Mensaje.h"
 
 #include <QStringList>
 #include <optional>

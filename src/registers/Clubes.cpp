@@ -1,6 +1,6 @@
 #include "Clubes.h"
 
-#include "app/Formato.h"
+#include "app/comun/Formato.h"
 
 namespace vindaro::registros {
 

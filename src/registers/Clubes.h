@@ -2,8 +2,8 @@
 // The clubs' register: a club as the club card reads and writes it, and
 // the card's logic on the main database.
 
-#include "app/Ficha.h"
-#include "app/Tabla.h"
+#include "app/reglas/Ficha.h"
+#include "app/datos/Tabla.h"
 
 #include <QDate>
 #include <QStringList>

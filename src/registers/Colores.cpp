@@ -1,6 +1,6 @@
 #include "Colores.h"
 
-#include "app/Registro.h"
+#include "app/datos/Registro.h"
 
 namespace vindaro::registros {
 

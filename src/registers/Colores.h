@@ -2,8 +2,8 @@
 // The plumage colours: a colour as its card shows and stores it, and the
 // card's logic on the main database. Pigeons store a colour's name.
 
-#include "app/Ficha.h"
-#include "app/Tabla.h"
+#include "app/reglas/Ficha.h"
+#include "app/datos/Tabla.h"
 
 namespace vindaro::registros {
 

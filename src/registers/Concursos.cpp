@@ -1,9 +1,9 @@
 #include "Concursos.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Registro.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/datos/Registro.h"
 
 #include <QRegularExpression>
 #include <algorithm>

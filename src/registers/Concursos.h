@@ -6,9 +6,9 @@
 // function takes what it needs and returns what it finds or the message to
 // show.
 
-#include "app/Claves.h"
-#include "app/Ficha.h"
-#include "app/Tabla.h"
+#include "app/datos/Claves.h"
+#include "app/reglas/Ficha.h"
+#include "app/datos/Tabla.h"
 
 #include <QSqlDatabase>
 #include <QString>

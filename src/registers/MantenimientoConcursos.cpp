@@ -1,11 +1,11 @@
 #include "MantenimientoConcursos.h"
 #include "Clubes.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/NumeroPalomas.h"
-#include "app/Registro.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/NumeroPalomas.h"
+#include "app/datos/Registro.h"
 
 #include <QDate>
 #include <QStringList>

@@ -5,8 +5,8 @@
 // club's entries to another race. Each takes the user's answers and
 // returns the messages that end it; each writes in one transaction.
 
-#include "app/Constantes.h"
-#include "app/Mensaje.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Mensaje.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "Palomas.h"
 
-#include "app/Constantes.h"
-#include "app/Registro.h"
-#include "app/Validaciones.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Registro.h"
+#include "app/reglas/Validaciones.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -5,14 +5,14 @@
 // Accept, the ring search and the parent lookup. No window: each function
 // takes what it needs and returns what it finds or the message to show.
 
-#include "app/Claves.h"
-#include "app/Datos.h"
-#include "app/Ficha.h"
-#include "app/Tabla.h"
+#include "app/datos/Claves.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Ficha.h"
+#include "app/datos/Tabla.h"
 
 #include <array>
 #include <utility>
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "PuntosSuelta.h"
 
 #include "Socios.h"
-#include "app/ParametrosSistema.h"
-#include "app/Registro.h"
+#include "app/reglas/ParametrosSistema.h"
+#include "app/datos/Registro.h"
 
 #include <QRegularExpression>
 #include <cmath>

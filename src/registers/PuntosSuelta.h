@@ -2,9 +2,9 @@
 // The release points: a point as its card shows and stores it, and the
 // card's logic on the main database.
 
-#include "app/Ficha.h"
-#include "app/Tabla.h"
-#include "app/Validaciones.h"
+#include "app/reglas/Ficha.h"
+#include "app/datos/Tabla.h"
+#include "app/reglas/Validaciones.h"
 
 #include <cstdint>
 #include <optional>

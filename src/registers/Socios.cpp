@@ -1,9 +1,9 @@
 #include "Socios.h"
 
-#include "app/Arranque.h"
-#include "app/Formato.h"
-#include "app/ParametrosSistema.h"
-#include "app/Registro.h"
+#include "app/datos/Arranque.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/ParametrosSistema.h"
+#include "app/datos/Registro.h"
 
 #include <QRegularExpression>
 #include <algorithm>

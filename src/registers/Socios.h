@@ -5,12 +5,12 @@
 // club and member code. No window: each function takes what it needs and
 // returns what it finds or the message to show.
 
-#include "app/Claves.h"
-#include "app/Datos.h"
-#include "app/Ficha.h"
-#include "app/Mensaje.h"
-#include "app/Tabla.h"
-#include "app/Validaciones.h"
+#include "app/datos/Claves.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Ficha.h"
+#include "app/comun/Mensaje.h"
+#include "app/datos/Tabla.h"
+#include "app/reglas/Validaciones.h"
 
 #include <QDate>
 #include <QSqlDatabase>

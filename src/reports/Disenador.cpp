@@ -1,9 +1,9 @@
 #include "Disenador.h"
 
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Formato.h"
-#include "app/Tabla.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/comun/Formato.h"
+#include "app/datos/Tabla.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "Informe.h"
 
-#include "app/Arranque.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 // their running totals, hiding records, the print range and the printing
 // of a page. No widget here: the window shows what these return.
 
-#include "app/Impresion.h"
+#include "app/impresion/Impresion.h"
 
 #include <QColor>
 #include <QSqlDatabase>

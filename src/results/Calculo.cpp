@@ -4,10 +4,10 @@
 #include "Limites.h"
 #include "Puntos.h"
 #include "PuntosNacional.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Parametros.h"
-#include "app/ParametrosSistema.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/Parametros.h"
+#include "app/reglas/ParametrosSistema.h"
 
 #include <QHash>
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "ReglasVuelo.h"
 #include "Resultado.h"
-#include "app/ParametrosSistema.h"
+#include "app/reglas/ParametrosSistema.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "CalculoNacional.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 
 #include <QHash>
 

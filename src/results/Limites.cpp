@@ -1,7 +1,7 @@
 #include "Limites.h"
 
-#include "app/Datos.h"
-#include "app/Validaciones.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Validaciones.h"
 
 #include <QHash>
 #include <unordered_map>

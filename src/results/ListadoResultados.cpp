@@ -1,9 +1,9 @@
 #include "ListadoResultados.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Impresion.h"
-#include "app/Validaciones.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/impresion/Impresion.h"
+#include "app/reglas/Validaciones.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -16,7 +16,7 @@
 // Database errors are not caught (ErrorBD reaches the caller).
 
 #include "Resultado.h"
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 
 #include <QHash>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #include "Puntos.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 
 namespace vindaro::resultados {
 

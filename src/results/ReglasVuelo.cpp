@@ -1,6 +1,6 @@
 #include "ReglasVuelo.h"
 
-#include "app/Formato.h"
+#include "app/comun/Formato.h"
 
 #include <cmath>
 #include <cstdlib>

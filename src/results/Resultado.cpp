@@ -1,6 +1,6 @@
 #include "Resultado.h"
 
-#include "app/Formato.h"
+#include "app/comun/Formato.h"
 
 namespace vindaro::resultados {
 

@@ -2,15 +2,15 @@
 // The classification of one race as the results engine builds it: its
 // rows, the request that produced it and what the calculation has to tell.
 
-#include "app/Claves.h"
-#include "app/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "app/comun/Mensaje.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "app/ParametrosSistema.h"
+#include "app/reglas/ParametrosSistema.h"
 
 namespace vindaro::resultados {
 

@@ -5,10 +5,10 @@
 #include "PuntosNacional.h"
 #include "ReglasVuelo.h"
 
-#include "app/Datos.h"
-#include "app/Parametros.h"
-#include "app/ParametrosSistema.h"
-#include "app/Validaciones.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Parametros.h"
+#include "app/reglas/ParametrosSistema.h"
+#include "app/reglas/Validaciones.h"
 
 namespace vindaro::resultados {
 

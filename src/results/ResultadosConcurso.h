@@ -6,7 +6,7 @@
 
 #include "Resultado.h"
 
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -1,15 +1,15 @@
 // The start-up window, the login and the main menu, driven as a user would.
 
-#include "app/Arranque.h"
-#include "app/Datos.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Datos.h"
 #include "ComandosMenu.h"
-#include "app/Constantes.h"
-#include "app/Sesion.h"
-#include "app/ui/Acceso1.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Sesion.h"
+#include "app/ui/ventanas/Acceso1.h"
 #include "app/ui/Mensajes.h"
-#include "app/ui/MenuInic.h"
-#include "app/ui/ParaSiste.h"
-#include "app/ui/Programa.h"
+#include "app/ui/ventanas/MenuInic.h"
+#include "app/ui/ventanas/ParaSiste.h"
+#include "app/ui/ventanas/Programa.h"
 #include "fixtures/PruebaVentana.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
-#include "app/Actualizaciones.h"
-#include "app/Arranque.h"
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Sesion.h"
-#include "app/Registro.h"
+#include "app/datos/Actualizaciones.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/comun/Sesion.h"
+#include "app/datos/Registro.h"
 
 #include <QFile>
 #include <QTemporaryDir>

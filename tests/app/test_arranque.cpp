@@ -1,8 +1,8 @@
-#include "app/Arranque.h"
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Sesion.h"
-#include "app/Parametros.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/comun/Sesion.h"
+#include "app/reglas/Parametros.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,11 +2,11 @@
 // where a typed text lands, how the page scrolls and stops at the ends,
 // and what accepting and cancelling leave in the shared values.
 
-#include "app/BusquedaRapida.h"
-#include "app/Colacion.h"
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Registro.h"
+#include "app/reglas/BusquedaRapida.h"
+#include "app/datos/Colacion.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

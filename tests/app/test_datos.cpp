@@ -2,7 +2,7 @@
 // and on the MariaDB test server that CTest starts (scripts/servidor-web),
 // one table of cases run on each; and the opening of a MariaDB database.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 
 #include <QDir>
 #include <QFileInfo>

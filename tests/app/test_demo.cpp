@@ -1,7 +1,7 @@
 // The program that writes the small race day into a working folder for
 // trying Vindaro, run as a newcomer runs it.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 
 #include <QCryptographicHash>

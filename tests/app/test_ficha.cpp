@@ -2,11 +2,11 @@
 // kept position, new, accept with its refusals, delete with its guards,
 // and the values of the seven cards.
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Ficha.h"
-#include "app/Registro.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/Ficha.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 #include "registers/Clubes.h"
 #include "registers/Campeonatos.h"

@@ -11,13 +11,13 @@
 #include <cmath>
 #include <vector>
 
-#include "app/Actualizaciones.h"
-#include "app/Arranque.h"
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Registro.h"
-#include "app/Sesion.h"
-#include "app/Formato.h"
+#include "app/datos/Actualizaciones.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/datos/Registro.h"
+#include "app/comun/Sesion.h"
+#include "app/comun/Formato.h"
 #include "fixtures/Fixtures.h"
 
 using namespace vindaro;

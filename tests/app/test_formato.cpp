@@ -1,4 +1,4 @@
-#include "app/Formato.h"
+#include "app/comun/Formato.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

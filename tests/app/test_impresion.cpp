@@ -1,9 +1,9 @@
 // The printing surface and the shared printing routines, printed to PDF
 // and read back with pdftotext (text) and pdftoppm (lines and boxes).
 
-#include "app/Datos.h"
-#include "app/Impresion.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresion.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Pdf.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // A window printed as one page: each printable control at its own place,
 // read back from the PDF with pdftotext.
 
-#include "app/Impresion.h"
-#include "app/Impresora.h"
+#include "app/impresion/Impresion.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/ImprimirFormulario.h"
 
 #include <QFrame>

@@ -1,5 +1,5 @@
-#include "app/Datos.h"
-#include "app/Mantenimiento.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Mantenimiento.h"
 
 #include "fixtures/Fixtures.h"
 

@@ -1,7 +1,7 @@
 // The messages of one piece of work shown together: one box, their texts
 // in order, the most serious icon; the answerer of tests asked once.
 
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/GuionMensajes.h"
 

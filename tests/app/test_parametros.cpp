@@ -1,8 +1,8 @@
 // The parameter forms' data: what each one reads, refuses and stores.
 
-#include "app/Datos.h"
-#include "app/Parametros.h"
-#include "app/ParametrosSistema.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Parametros.h"
+#include "app/reglas/ParametrosSistema.h"
 #include "fixtures/Fixtures.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // messages answered from the queue and then by the fixed answer, a modal
 // window answered and closed, and a grid read as shown.
 
-#include "app/Datos.h"
-#include "app/Parametros.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Parametros.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/PruebaVentana.h"
 

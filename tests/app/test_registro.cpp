@@ -1,5 +1,5 @@
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 
 #include <QFile>
 #include <QTemporaryDir>

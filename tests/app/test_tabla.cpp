@@ -2,8 +2,8 @@
 // empty-field defaults by kind and read back; keys that name no row; a
 // column an older database lacks.
 
-#include "app/Datos.h"
-#include "app/Tabla.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Tabla.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -134,4 +134,27 @@ TEST_F(TablaTest, ColumnaQueFaltaEsErrorDeBaseDeDatos) {
     }
   }
   EXPECT_TRUE(valor(b.db, "SELECT 1 FROM Concurso WHERE Fecha = '2026-06-01'").isNull());
+}
+
+// A partial update rewrites the named columns only (an empty one as its
+// kind's default) and leaves the row's others as stored; a key that names
+// no row changes nothing; a name that is no column is refused.
+TEST_F(TablaTest, ActualizacionParcialSoloDeLasColumnasNombradas) {
+  const Fila antes = fila51();
+  Carrera c;
+  c.Fecha = QDate(2026, 5, 16);
+  c.Numero = fixtures::kConcursoVelocidad;
+  c.Nombre = "NUEVO NOMBRE";
+  c.Duracion = 9;  // not named: stays
+  EXPECT_TRUE(tablaCarrera().actualizar(b.db, c, {"Nombre", "HSuelta"}));
+  const Fila despues = fila51();
+  EXPECT_EQ(despues.value("Nombre").toString(), "NUEVO NOMBRE");
+  EXPECT_EQ(despues.value("HSuelta").toString(), "00:00:00");
+  EXPECT_EQ(despues.value("Duracion"), antes.value("Duracion"));
+  EXPECT_EQ(despues.value("TConcurso"), antes.value("TConcurso"));
+
+  c.Numero = "99";
+  EXPECT_FALSE(tablaCarrera().actualizar(b.db, c, {"Nombre"}));
+  EXPECT_TRUE(valor(b.db, "SELECT 1 FROM Concurso WHERE Numero = '99'").isNull());
+  EXPECT_THROW(tablaCarrera().actualizar(b.db, c, {"NoExiste"}), ErrorBD);
 }

@@ -3,8 +3,8 @@
 // and a thread of its own, Cancel reaching the work, and a listing's end
 // told once.
 
-#include "app/Datos.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Trabajo.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/GuionMensajes.h"

@@ -1,5 +1,5 @@
-#include "app/Datos.h"
-#include "app/Validaciones.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Validaciones.h"
 
 #include "fixtures/Fixtures.h"
 

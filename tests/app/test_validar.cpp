@@ -1,6 +1,6 @@
 // The lookups and guards as windows call them: which box each shows.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Validar.h"
 #include "fixtures/Fixtures.h"

@@ -2,9 +2,9 @@
 // day: where typing and paging leave the highlight, and what accepting and
 // cancelling answer in the shared values.
 
-#include "app/Datos.h"
-#include "app/Sesion.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
+#include "app/datos/Registro.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"

@@ -1,15 +1,15 @@
 // The four parameter windows driven as a user would: opened through their
 // menu functions on a fixture database, typed into, accepted or left.
 
-#include "app/Datos.h"
-#include "app/Sesion.h"
-#include "app/Parametros.h"
-#include "app/ParametrosSistema.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
+#include "app/reglas/Parametros.h"
+#include "app/reglas/ParametrosSistema.h"
 #include "app/ui/Mensajes.h"
-#include "app/ui/ParaSist.h"
-#include "app/ui/ParaSiste.h"
-#include "app/ui/TipoCalc.h"
-#include "app/ui/frmConfigSistema.h"
+#include "app/ui/ventanas/ParaSist.h"
+#include "app/ui/ventanas/ParaSiste.h"
+#include "app/ui/ventanas/TipoCalc.h"
+#include "app/ui/ventanas/frmConfigSistema.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
 

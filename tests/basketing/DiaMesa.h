@@ -5,8 +5,8 @@
 // 50; member 00101/0009 with a national licence and no pigeons yet; basket
 // sizes of 2 cocks and 2 hens. No championship has limits per race type.
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "basketing/Cestas.h"
 #include "basketing/Enceste.h"
 #include "fixtures/Fixtures.h"

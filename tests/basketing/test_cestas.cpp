@@ -1,9 +1,9 @@
 #include "basketing/Cestas.h"
-#include "app/NumeroPalomas.h"
+#include "app/reglas/NumeroPalomas.h"
 
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

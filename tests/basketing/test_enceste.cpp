@@ -2,10 +2,10 @@
 // race day (installation club 00101, race day 16/05/2026 at ORZOLA).
 #include "basketing/Enceste.h"
 
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Impresora.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/impresion/Impresora.h"
+#include "app/datos/Registro.h"
 #include "basketing/Cestas.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"

@@ -3,9 +3,9 @@
 // day; the national-copy run of a date and release point.
 #include "basketing/HojaEnceste.h"
 
-#include "app/Datos.h"
-#include "app/Impresora.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 

@@ -4,8 +4,8 @@
 #include "basketing/MesaEnceste.h"
 
 #include "DiaMesa.h"
-#include "app/Hoy.h"
-#include "app/NumeroPalomas.h"
+#include "app/comun/Hoy.h"
+#include "app/reglas/NumeroPalomas.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "app/NumeroPalomas.h"
+#include "app/reglas/NumeroPalomas.h"
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 // The basket configuration window opened on a date, release point and
 // club, with scripted message answers.
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/Cestas.h"
 #include "basketing/ui/FrmEncesteCestasConfiguracion.h"

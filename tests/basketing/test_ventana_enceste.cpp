@@ -1,9 +1,9 @@
 // The basketing start form driven as the club's operator would, on the
 // small race day (installation club 00101, today fixed in May 2026), with
 // the messages read and answered in order.
-#include "app/Datos.h"
-#include "app/Registro.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/Cestas.h"
 #include "basketing/Enceste.h"

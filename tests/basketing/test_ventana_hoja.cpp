@@ -1,9 +1,9 @@
 // The basketing sheet's windows on the small race day: the copies panel the
 // desk hosts, and the print-all run of the start form (mode "2") on the
 // federation's installation, with the messages read in order.
-#include "app/Datos.h"
-#include "app/Registro.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/HojaEnceste.h"
 #include "basketing/ui/FrmEncesteInicial.h"

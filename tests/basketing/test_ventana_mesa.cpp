@@ -1,8 +1,8 @@
 // The basketing desk driven as the club's operator would: clicks on the
 // grids and buttons, with the messages read and answered in order.
 #include "PruebaMesa.h"
-#include "app/Hoy.h"
-#include "app/Sesion.h"
+#include "app/comun/Hoy.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/ui/FrmEnceste.h"
 #include "basketing/ui/FrmEncesteInicial.h"

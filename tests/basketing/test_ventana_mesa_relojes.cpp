@@ -3,8 +3,8 @@
 // the checks after the race, and the clock file printed. The serial clocks
 // are scripted on the far end of a socat pty pair.
 #include "PruebaMesa.h"
-#include "app/Hoy.h"
-#include "app/Sesion.h"
+#include "app/comun/Hoy.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/ui/FrmEnceste.h"
 #include "clocks/Bricon.h"

@@ -2,8 +2,8 @@
 // Small fixtures of the standings tests: registers, races and stored race
 // rows written one by one, with the empty-field defaults of a save.
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "classifications/ClasificacionFinal.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The printed standings, read back from the PDF: header, columns in
 // character positions, cuts, pages.
 
-#include "app/Validaciones.h"
+#include "app/reglas/Validaciones.h"
 #include "classifications/ListadoClasificacion.h"
 #include "fixtures/Pdf.h"
 

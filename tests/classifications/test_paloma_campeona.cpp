@@ -2,7 +2,7 @@
 // over every stored race of the championship, highest first.
 #include "classifications/PalomaCampeona.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "registers/Clubes.h"
 

@@ -3,8 +3,8 @@
 // the messages read and answered.
 
 #include "Filas.h"
-#include "app/Hoy.h"
-#include "app/Validaciones.h"
+#include "app/comun/Hoy.h"
+#include "app/reglas/Validaciones.h"
 #include "classifications/ClasificacionFinal.h"
 #include "classifications/RecalculoNacional.h"
 #include "classifications/ui/FRESULTADOFINAL.h"

@@ -1,7 +1,7 @@
 // The Bricon read-out: parsing, staging in bricon.mdb, the listing and the
 // capture that takes the one read-out of the maker's folder.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "clocks/Bricon.h"
 #include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"

@@ -1,8 +1,8 @@
 // The raw serial capture window and the desk's clock commands, with a
 // scripted clock on the far end of a pseudo-terminal pair made by socat.
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/Puertos.h"
 #include "clocks/ui/AjustesRelojes.h"

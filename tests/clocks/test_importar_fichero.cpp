@@ -3,9 +3,9 @@
 // rows, on a small federation of its own.
 
 #include "fixtures/Fixtures.h"
-#include "app/Datos.h"
-#include "app/Hoy.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
+#include "app/datos/Registro.h"
 #include "clocks/ImportarFichero.h"
 
 #include <QDir>

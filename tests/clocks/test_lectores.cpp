@@ -2,10 +2,10 @@
 // reader driving a desk, the check reader on the small race day, and the
 // printing of a clock file.
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Impresora.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/impresion/Impresora.h"
+#include "app/datos/Registro.h"
 #include "clocks/FicheroReloj.h"
 #include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"

@@ -1,8 +1,8 @@
 // The UNIKON read-out window against a scripted clock on the other end of a
 // socat pty pair.
 
-#include "app/Datos.h"
-#include "app/Hoy.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/Puertos.h"
 #include "clocks/Terminales.h"

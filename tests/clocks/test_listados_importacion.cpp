@@ -3,9 +3,9 @@
 
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
-#include "app/Datos.h"
-#include "app/Hoy.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
+#include "app/datos/Registro.h"
 #include "clocks/ListadosImportacion.h"
 
 #include <gtest/gtest.h>

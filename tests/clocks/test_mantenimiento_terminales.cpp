@@ -3,7 +3,7 @@
 // as one unit each, and the layout edited with its Formato kept.
 
 #include "fixtures/Fixtures.h"
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "clocks/MantenimientoTerminales.h"
 
 #include <QDir>

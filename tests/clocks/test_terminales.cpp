@@ -2,7 +2,7 @@
 // of clock-file lines: cuts, numbers, line ends and forbidden bytes.
 
 #include "fixtures/Fixtures.h"
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "clocks/FicheroReloj.h"
 #include "clocks/Terminales.h"
 

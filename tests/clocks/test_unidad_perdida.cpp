@@ -5,10 +5,10 @@
 // day of the clock roads.
 
 #include "fixtures/Fixtures.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Hoy.h"
-#include "app/Mantenimiento.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Hoy.h"
+#include "app/reglas/Mantenimiento.h"
 #include "clocks/ImportarFichero.h"
 #include "clocks/LectorComprobaciones.h"
 

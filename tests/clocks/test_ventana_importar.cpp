@@ -2,10 +2,10 @@
 // import the terminal's file, read the two grids, print both listings to
 // PDF, and the refusals when there is no terminal or nothing to print.
 
-#include "app/Datos.h"
-#include "app/Hoy.h"
-#include "app/Registro.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
+#include "app/datos/Registro.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/ImportarFichero.h"
 #include "clocks/ui/frmImportarFichero.h"

@@ -2,8 +2,8 @@
 // checks, New, Delete and the search, and the layout editor with the
 // forms of the check layouts kept.
 
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/MantenimientoTerminales.h"

@@ -4,10 +4,10 @@
 // club terminal's file brings member 0002's pigeons and one more check of
 // member 0001, the entries window takes the staged entries, and the race
 // is calculated from the release point to each loft.
-#include "app/Datos.h"
-#include "app/Hoy.h"
-#include "app/ParametrosSistema.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
+#include "app/reglas/ParametrosSistema.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/Enceste.h"
 #include "basketing/ui/FrmEnceste.h"

@@ -3,11 +3,11 @@
 // a date with statistics and on one without; a plan that walks the whole
 // date fails.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "basketing/Cestas.h"
 #include "basketing/MesaEnceste.h"
 #include "entries/Entrar.h"
-#include "app/NumeroPalomas.h"
+#include "app/reglas/NumeroPalomas.h"
 #include "fixtures/Fixtures.h"
 
 #include <QRegularExpression>

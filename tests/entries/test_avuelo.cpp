@@ -2,9 +2,9 @@
 // day: choosing a club and member, listing, switching and saving flags,
 // leaving without saving, and holding the club's adult pigeons in reserve.
 
-#include "app/Datos.h"
-#include "app/Hoy.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "entries/PalomasAVuelo.h"

@@ -3,8 +3,8 @@
 // checks of the fields in their order, the change of a club's or a
 // member's pigeons in one race, and a refused change.
 
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"

@@ -5,7 +5,7 @@
 #include "results/Calculo.h"
 #include "results/ResultadosConcurso.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 
 #include <QTemporaryDir>

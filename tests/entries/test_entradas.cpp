@@ -7,8 +7,8 @@
 #include "entries/PanelConcursos.h"
 #include "entries/TextosEntrada.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "entries/Entrar.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

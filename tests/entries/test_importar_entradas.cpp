@@ -6,7 +6,7 @@
 
 #include "entries/ImportarEntradas.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 
 #include <QFile>

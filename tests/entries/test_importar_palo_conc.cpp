@@ -2,8 +2,8 @@
 // 16/05/2026): the entries staged in the clock-terminal database of the
 // folder are replayed through the input line, with the messages scripted.
 
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "entries/ui/ModeloEntradas.h"
 #include "entries/ui/PaloConc.h"

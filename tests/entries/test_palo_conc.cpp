@@ -3,8 +3,8 @@
 // opening a race or the whole date, the quick search, deleting a pigeon
 // from one race and then the other, and emptying a race.
 
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "entries/PanelConcursos.h"

@@ -9,7 +9,7 @@
 #include "entries/MetodoAnterior.h"
 #include "entries/PalomasAVuelo.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "results/Calculo.h"
 #include "results/ResultadosConcurso.h"
 #include "fixtures/Fixtures.h"

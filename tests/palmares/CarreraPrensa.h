@@ -4,8 +4,8 @@
 // case needs them, each pigeon entered on the date by its member and
 // placed in a race.
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,7 +1,7 @@
 // The palmarès certificates printed to PDF and read back.
 
 #include "../classifications/Filas.h"
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 #include "palmares/CertificadoPalmares.h"

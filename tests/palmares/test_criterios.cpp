@@ -2,7 +2,7 @@
 // sum, on a small fixture of race rows.
 
 #include "../classifications/Filas.h"
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "palmares/Criterios.h"
 

@@ -2,7 +2,7 @@
 // worked out by hand, the fields and listing line, and the printed pages.
 
 #include "../classifications/Filas.h"
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 #include "palmares/CertificadoPalmares.h"

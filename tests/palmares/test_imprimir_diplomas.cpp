@@ -2,7 +2,7 @@
 // the chancery face, the club name, the place and date, the signatures,
 // and a run that fails printing nothing.
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Pdf.h"
 #include "palmares/CertificadoPalmares.h"
 #include "palmares/Diplomas.h"

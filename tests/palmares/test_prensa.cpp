@@ -3,7 +3,7 @@
 // boxes and places go on the sheets.
 
 #include "CarreraPrensa.h"
-#include "app/Esquema.h"
+#include "app/datos/Esquema.h"
 #include "fixtures/Fixtures.h"
 #include "palmares/Prensa.h"
 

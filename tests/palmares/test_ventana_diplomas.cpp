@@ -4,7 +4,7 @@
 
 #include "../classifications/Filas.h"
 #include "ComandosMenu.h"
-#include "app/Hoy.h"
+#include "app/comun/Hoy.h"
 #include "fixtures/PruebaVentana.h"
 #include "palmares/ui/ParListas.h"
 #include "palmares/ui/frmDiplomaSocio.h"

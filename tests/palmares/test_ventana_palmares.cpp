@@ -4,7 +4,7 @@
 
 #include "../classifications/Filas.h"
 #include "ComandosMenu.h"
-#include "app/Hoy.h"
+#include "app/comun/Hoy.h"
 #include "app/ui/BuRaCSP.h"
 #include "fixtures/PruebaVentana.h"
 #include "palmares/ui/ParListas.h"

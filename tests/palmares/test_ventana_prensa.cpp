@@ -2,7 +2,7 @@
 // listing's sheets on screen and printed to PDF (read with pdftotext).
 
 #include "CarreraPrensa.h"
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Trabajo.h"
 #include "fixtures/PruebaVentana.h"
 #include "palmares/Prensa.h"

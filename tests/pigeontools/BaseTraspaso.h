@@ -4,7 +4,7 @@
 // carries one, and the whole content of those tables to compare before and
 // after.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "pigeontools/NumerosAnilla.h"
 #include "pigeontools/Traspaso.h"
 

@@ -3,8 +3,8 @@
 // members of both (one withdrawn, one without a licence, the same code
 // 0007 in both clubs), colours, and a helper to register pigeons.
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 
 #include <QSqlDatabase>

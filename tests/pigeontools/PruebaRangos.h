@@ -3,7 +3,7 @@
 // club's ranges of a year and one member's range, and a scripted stand-in
 // of the web database that records what it was asked.
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "pigeontools/AsignacionAnillas.h"
 #include "pigeontools/RangosAnillas.h"
 

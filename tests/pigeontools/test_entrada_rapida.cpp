@@ -1,5 +1,5 @@
 #include "PalomasPrueba.h"
-#include "app/Registro.h"
+#include "app/datos/Registro.h"
 #include "pigeontools/EntradaRapida.h"
 #include "pigeontools/NumerosAnilla.h"
 #include "registers/Palomas.h"

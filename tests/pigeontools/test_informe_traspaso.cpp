@@ -2,7 +2,7 @@
 // transfer on one page, the pigeon list breaking after 37 pigeons, portrait
 // A4 whatever the job before left, and a failed job leaving no file.
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Pdf.h"
 #include "pigeontools/InformeTraspaso.h"
 

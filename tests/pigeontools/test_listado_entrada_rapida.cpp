@@ -1,8 +1,8 @@
 // The quick entry's printed listing, read back from the PDF: its text and
 // where its words stand.
 
-#include "app/Hoy.h"
-#include "app/Impresora.h"
+#include "app/comun/Hoy.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Pdf.h"
 #include "pigeontools/ListadoEntradaRapida.h"
 

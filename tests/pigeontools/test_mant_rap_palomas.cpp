@@ -1,7 +1,7 @@
 // The quick pigeon entry driven from the keyboard, as a secretary would.
 
 #include "PalomasPrueba.h"
-#include "app/Hoy.h"
+#include "app/comun/Hoy.h"
 #include "fixtures/PruebaVentana.h"
 #include "pigeontools/ui/MantRapPalomas.h"
 #include "app/ui/BuRaCSP.h"

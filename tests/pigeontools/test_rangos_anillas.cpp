@@ -3,7 +3,7 @@
 // 100-199) with member 0001 holding ESP 1000-1200.
 
 #include "PruebaRangos.h"
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "pigeontools/AsignacionAnillas.h"
 #include "pigeontools/RangosAnillas.h"
 

@@ -4,7 +4,7 @@
 // played by a script; and its opening from the member card.
 
 #include "PruebaRangos.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 #include "fixtures/PruebaVentana.h"
 #include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
 #include "registers/ui/MantSoci.h"

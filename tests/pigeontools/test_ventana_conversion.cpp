@@ -5,7 +5,7 @@
 // numeric format, the converted rings then found on the pigeon card.
 
 #include "BaseTraspaso.h"
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
 #include "pigeontools/ui/ConvertirAnillas.h"

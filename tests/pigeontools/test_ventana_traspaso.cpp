@@ -5,10 +5,10 @@
 
 #include "BaseTraspaso.h"
 #include "ComandosMenu.h"
-#include "app/Datos.h"
-#include "app/Hoy.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
 #include "app/ui/BuRaCSP.h"
-#include "app/ui/MenuInic.h"
+#include "app/ui/ventanas/MenuInic.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
 #include "pigeontools/ui/TrasPalo.h"

@@ -6,8 +6,8 @@
 #include "pools/Apuestas.h"
 #include "pools/PanelApuestas.h"
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "entries/Entradas.h"
 #include "fixtures/Fixtures.h"
 

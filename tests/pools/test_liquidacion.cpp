@@ -5,9 +5,9 @@
 #include "pools/Liquidacion.h"
 #include "pools/ListadoApuestas.h"
 
-#include "app/Datos.h"
-#include "app/Impresora.h"
-#include "app/Validaciones.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
+#include "app/reglas/Validaciones.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 

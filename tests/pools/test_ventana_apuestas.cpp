@@ -5,8 +5,8 @@
 // the entry is taken back. A race without pool goes straight on to the
 // check time; a catalogue with an empty amount keeps the panel shut.
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "entries/PanelConcursos.h"
 #include "entries/ui/ModeloEntradas.h"
 #include "entries/ui/PaloConc.h"

@@ -3,10 +3,10 @@
 // day (championship 50, release point 101 and colours 01..05 used by its
 // races and pigeons).
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/ParametrosSistema.h"
-#include "app/Registro.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/ParametrosSistema.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 #include "registers/Campeonatos.h"

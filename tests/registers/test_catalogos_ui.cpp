@@ -2,9 +2,9 @@
 // driven as a secretary would, on the small race day (championship 50,
 // release point 101, colours 01..05, club 00101 with member 0001).
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
 #include "registers/Mapa.h"

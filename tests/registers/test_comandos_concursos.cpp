@@ -1,5 +1,5 @@
 // The race maintenance commands of the menu, answered as a user would.
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
 #include "registers/MantenimientoConcursos.h"

@@ -5,10 +5,10 @@
 
 #include "registers/Concursos.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Registro.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // both modes, the Alt letters of the commands reach their buttons from any
 // box, and every caption and heading shows whole.
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
 #include "app/ui/VentanaFicha.h"
 #include "registers/ui/MantCamp.h"
 #include "registers/ui/MantClub.h"

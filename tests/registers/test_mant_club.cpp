@@ -1,10 +1,10 @@
 // The club card driven as a secretary would: keys, buttons and messages,
 // on the small race day (clubs 00101 and 00202, both with members).
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Registro.h"
-#include "app/Sesion.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
 #include "registers/ui/MantClub.h"

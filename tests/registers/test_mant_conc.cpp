@@ -3,9 +3,9 @@
 // series and pool, the boxes that cannot be left, the duration on the
 // General tab, the sun-time warning, the next series code and the copy.
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"

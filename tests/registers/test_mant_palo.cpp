@@ -1,7 +1,7 @@
 // The pigeon card driven as a secretary would, on the small race day.
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
 #include "registers/ui/MantPalo.h"
 #include "PruebaFicha.h"
 

@@ -2,9 +2,9 @@
 // (club 00101 with members 0001 to 0003, club 00202 with 0001 and 0002,
 // every member with pigeons; clocks of the clock-terminal database).
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "registers/ui/MantSoci.h"
 #include "PruebaFicha.h"
 

@@ -4,8 +4,8 @@
 
 #include "registers/MantenimientoConcursos.h"
 #include "registers/Palomas.h"
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "registers/Socios.h"
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 
 #include "fixtures/Fixtures.h"
 

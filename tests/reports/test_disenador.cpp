@@ -2,9 +2,9 @@
 // design's lists, the ranges bound as values, totals, and the layout text.
 #include "reports/Disenador.h"
 
-#include "app/Datos.h"
-#include "app/Esquema.h"
-#include "app/Impresion.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/impresion/Impresion.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

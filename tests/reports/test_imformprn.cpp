@@ -3,9 +3,9 @@
 // from the main menu.
 
 #include "ComandosMenu.h"
-#include "app/Datos.h"
-#include "app/Hoy.h"
-#include "app/Impresion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
+#include "app/impresion/Impresion.h"
 #include "fixtures/Pdf.h"
 #include "fixtures/PruebaVentana.h"
 #include "reports/ui/Imformprn.h"

@@ -2,8 +2,8 @@
 // print range, the sheet and the support database.
 #include "reports/Informe.h"
 
-#include "app/Datos.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 

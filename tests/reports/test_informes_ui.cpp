@@ -3,9 +3,9 @@
 // panel, the preview of a user report, and the layout kept with it.
 
 #include "ComandosMenu.h"
-#include "app/Datos.h"
-#include "app/Hoy.h"
-#include "app/Impresion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
+#include "app/impresion/Impresion.h"
 #include "fixtures/Pdf.h"
 #include "fixtures/PruebaVentana.h"
 #include "reports/Disenador.h"

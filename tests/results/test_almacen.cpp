@@ -1,7 +1,7 @@
 #include "results/Almacen.h"
 #include "results/Calculo.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "results/ResultadosConcurso.h"
 #include "Resumen.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "results/Calculo.h"
 #include "results/ListadoResultados.h"
 
-#include "app/Datos.h"
-#include "app/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Constantes.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 

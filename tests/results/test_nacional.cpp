@@ -2,8 +2,8 @@
 #include "results/PuntosNacional.h"
 #include "Resumen.h"
 
-#include "app/Datos.h"
-#include "app/Registro.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "results/Calculo.h"
 #include "results/ReglasVuelo.h"
 
-#include "app/Formato.h"
+#include "app/comun/Formato.h"
 
 #include <gtest/gtest.h>
 

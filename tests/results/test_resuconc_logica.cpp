@@ -3,8 +3,8 @@
 #include "results/ResultadosConcurso.h"
 #include "Resumen.h"
 
-#include "app/Datos.h"
-#include "app/Validaciones.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Validaciones.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>

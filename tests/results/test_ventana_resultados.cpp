@@ -2,10 +2,10 @@
 // typed, a race picked in the races list, a classification calculated,
 // stored, reloaded and corrected, with the messages read and answered.
 
-#include "app/Datos.h"
-#include "app/Constantes.h"
-#include "app/Sesion.h"
-#include "app/Parametros.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Sesion.h"
+#include "app/reglas/Parametros.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"

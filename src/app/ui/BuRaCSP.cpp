@@ -1,10 +1,10 @@
-#include "BuRaCSP.h"
+#include "app/ui/BuRaCSP.h"
 
-#include "Mensajes.h"
-#include "Validar.h"
-#include "Guardia.h"
-#include "Teclas.h"
-#include "app/Constantes.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Validar.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Teclas.h"
+#include "app/comun/Constantes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

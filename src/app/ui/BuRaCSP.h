@@ -3,7 +3,7 @@
 // then a member of that club, then one of the member's pigeons, without
 // typing codes; the choice is handed back.
 
-#include "app/BusquedaRapida.h"
+#include "app/reglas/BusquedaRapida.h"
 
 #include <QDialog>
 #include <optional>

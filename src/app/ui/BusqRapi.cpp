@@ -1,12 +1,12 @@
-#include "BusqRapi.h"
+#include "app/ui/BusqRapi.h"
 
-#include "Mensajes.h"
-#include "Guardia.h"
-#include "Teclas.h"
-#include "Validar.h"
-#include "app/Arranque.h"
-#include "app/Formato.h"
-#include "app/Constantes.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Teclas.h"
+#include "app/ui/Validar.h"
+#include "app/datos/Arranque.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Constantes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

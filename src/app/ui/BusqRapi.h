@@ -3,8 +3,8 @@
 // (or a race date), the list shows ten consecutive records from the first
 // one not before it, and Enter returns the highlighted record.
 
-#include "app/BusquedaRapida.h"
-#include "app/Sesion.h"
+#include "app/reglas/BusquedaRapida.h"
+#include "app/comun/Sesion.h"
 
 #include <QDialog>
 #include <memory>

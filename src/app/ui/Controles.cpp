@@ -1,6 +1,6 @@
-#include "Controles.h"
+#include "app/ui/Controles.h"
 
-#include "Teclas.h"
+#include "app/ui/Teclas.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -4,9 +4,9 @@
 // applied to the session. A data error is shown as a critical message at
 // the window's edge.
 
-#include "Guardia.h"
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/ui/Guardia.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "Guardia.h"
+#include "app/ui/Guardia.h"
 
-#include "Mensajes.h"
-#include "app/Datos.h"
+#include "app/ui/Mensajes.h"
+#include "app/datos/Datos.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "ImprimirFormulario.h"
+#include "app/ui/ImprimirFormulario.h"
 
-#include "app/Formato.h"
-#include "app/Impresion.h"
+#include "app/comun/Formato.h"
+#include "app/impresion/Impresion.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>

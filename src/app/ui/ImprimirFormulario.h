@@ -3,7 +3,7 @@
 // boxes, shapes, lines and marked pictures, each at its own place, on the
 // printer's current page.
 
-#include "app/Impresion.h"
+#include "app/impresion/Impresion.h"
 
 class QWidget;
 

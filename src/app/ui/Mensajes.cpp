@@ -1,6 +1,6 @@
-#include "Mensajes.h"
+#include "app/ui/Mensajes.h"
 
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
 #include <QApplication>
 #include <QDialog>

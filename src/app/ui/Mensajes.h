@@ -2,7 +2,7 @@
 // The one message module: every message box of the program goes through
 // it. Tests replace the answerer to read the messages and give answers.
 
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ModeloRejilla.h"
+#include "app/ui/ModeloRejilla.h"
 
 #include <QAbstractItemView>
 #include <QBrush>

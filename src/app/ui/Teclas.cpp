@@ -1,6 +1,6 @@
-#include "Teclas.h"
+#include "app/ui/Teclas.h"
 
-#include "Guardia.h"
+#include "app/ui/Guardia.h"
 
 #include <QEvent>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "Trabajo.h"
+#include "app/ui/Trabajo.h"
 
-#include "Guardia.h"
-#include "Mensajes.h"
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Impresora.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
 
 #include <QApplication>
 #include <QEventLoop>

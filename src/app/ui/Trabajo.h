@@ -9,7 +9,7 @@
 // for a listing: page-by-page progress, Cancel that leaves nothing
 // printed and no file, and the errors and the PDF written told at the end.
 
-#include "app/Mensaje.h"
+#include "app/comun/Mensaje.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Traducciones.h"
+#include "app/ui/Traducciones.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

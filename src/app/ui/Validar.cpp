@@ -1,8 +1,8 @@
-#include "Validar.h"
-#include "app/Constantes.h"
+#include "app/ui/Validar.h"
+#include "app/comun/Constantes.h"
 
-#include "Mensajes.h"
-#include "app/Datos.h"
+#include "app/ui/Mensajes.h"
+#include "app/datos/Datos.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // The lookups and guards as windows call them: on the main database, with
 // their messages shown through the message module.
 
-#include "app/Validaciones.h"
+#include "app/reglas/Validaciones.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
-#include "VentanaFicha.h"
+#include "app/ui/VentanaFicha.h"
 
-#include "BusqRapi.h"
-#include "Guardia.h"
-#include "Mensajes.h"
-#include "Teclas.h"
-#include "Validar.h"
-#include "app/Constantes.h"
-#include "app/Formato.h"
+#include "app/ui/BusqRapi.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
+#include "app/ui/Validar.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,8 +6,8 @@
 // it, lays its boxes in cuerpo(), maps its fields in mostrarRegistro(),
 // limpiarCajas() and leerRegistro(), and calls abrirFicha() last.
 
-#include "app/Ficha.h"
-#include "app/Sesion.h"
+#include "app/reglas/Ficha.h"
+#include "app/comun/Sesion.h"
 
 #include <QDialog>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "FrmEnceste.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Formato.h"
+#include "app/comun/Formato.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"

@@ -5,7 +5,7 @@
 // type. The state lives in MesaEnceste; the window shows it and turns
 // clicks into its operations.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "basketing/MesaEnceste.h"
 #include "basketing/ui/PanelImpresion.h"

@@ -1,7 +1,7 @@
 #include "FrmEncesteCestasConfiguracion.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Datos.h"
+#include "app/datos/Datos.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "basketing/Cestas.h"

@@ -1,8 +1,8 @@
 #include "FrmEncesteInicial.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Datos.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Trabajo.h"

@@ -3,7 +3,7 @@
 // per-basket list of a race date and release point (mode "1") and the
 // national copy of every member's basketing sheet of them (mode "2").
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "basketing/Enceste.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "PanelImpresion.h"
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Trabajo.h"

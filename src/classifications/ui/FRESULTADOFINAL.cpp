@@ -1,9 +1,9 @@
 #include "FRESULTADOFINAL.h"
 
-#include "app/Constantes.h"
-#include "app/Formato.h"
-#include "app/Hoy.h"
-#include "app/Validaciones.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Hoy.h"
+#include "app/reglas/Validaciones.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"

@@ -7,7 +7,7 @@
 // races of the period to tick, and "5" in "Palomas que puntúan" ranks from
 // the national recalculation.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "classifications/ClasificacionFinal.h"
 

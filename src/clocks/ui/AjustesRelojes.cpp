@@ -1,6 +1,6 @@
 #include "AjustesRelojes.h"
 
-#include "app/ParametrosSistema.h"
+#include "app/reglas/ParametrosSistema.h"
 #include "clocks/Bricon.h"
 #include "clocks/Puertos.h"
 

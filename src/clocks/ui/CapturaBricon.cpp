@@ -1,6 +1,6 @@
 #include "CapturaBricon.h"
 
-#include "app/Hoy.h"
+#include "app/comun/Hoy.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/ui/AjustesRelojes.h"
 

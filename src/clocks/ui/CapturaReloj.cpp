@@ -1,7 +1,7 @@
 #include "CapturaReloj.h"
 
-#include "app/Datos.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Trabajo.h"
 #include "clocks/LectorComprobaciones.h"

@@ -6,7 +6,7 @@
 // the clock file), and hands the file to its reader; the messages show
 // over `padre`.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "basketing/OperacionesMesa.h"
 #include "clocks/FicheroReloj.h"
 

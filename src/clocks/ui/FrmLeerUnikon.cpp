@@ -1,7 +1,7 @@
 #include "FrmLeerUnikon.h"
 
-#include "app/Datos.h"
-#include "app/Hoy.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/Puertos.h"

@@ -1,8 +1,8 @@
 #include "frmImportarFichero.h"
 
-#include "app/Arranque.h"
-#include "app/Constantes.h"
-#include "app/Impresora.h"
+#include "app/datos/Arranque.h"
+#include "app/comun/Constantes.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"

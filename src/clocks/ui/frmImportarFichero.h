@@ -6,8 +6,8 @@
 // read-only except for the file, with the import panel and its buttons.
 // The card runs on the record card (fichaTerminales).
 
-#include "app/Sesion.h"
-#include "app/Datos.h"
+#include "app/comun/Sesion.h"
+#include "app/datos/Datos.h"
 #include "app/ui/ModeloRejilla.h"
 #include "app/ui/VentanaFicha.h"
 #include "clocks/ImportarFichero.h"

@@ -1,7 +1,7 @@
 #include "entries/ui/AVuelo.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Hoy.h"
+#include "app/comun/Hoy.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Guardia.h"

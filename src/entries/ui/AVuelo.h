@@ -3,7 +3,7 @@
 // the member's live pigeons, switches their flags and stores them; a
 // further command holds the club's adult pigeons in reserve.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "entries/ui/PaloConc.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"

@@ -4,7 +4,7 @@
 // open race (or of the whole date) and empties it. The races panel turns
 // a pigeon's marks into its entry texts on the input line.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "entries/Entradas.h"
 #include "entries/Entrar.h"

@@ -1,9 +1,9 @@
 #include "entries/ui/frmCambioModalidad.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Validaciones.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/Validaciones.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Guardia.h"

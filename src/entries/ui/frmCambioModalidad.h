@@ -3,7 +3,7 @@
 // one of its members, and the modality every pigeon they entered in that
 // race moves to.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 
 #include <QDialog>
 

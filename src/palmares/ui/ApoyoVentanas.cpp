@@ -1,6 +1,6 @@
 #include "ApoyoVentanas.h"
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Validar.h"
 #include "app/ui/Mensajes.h"

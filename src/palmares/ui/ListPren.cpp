@@ -1,6 +1,6 @@
 #include "ListPren.h"
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/ImprimirFormulario.h"
 #include "app/ui/ModeloRejilla.h"

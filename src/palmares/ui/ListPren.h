@@ -5,7 +5,7 @@
 // "&Imprimir" prints them all, in order, each control where the sheet
 // shows it.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "palmares/Prensa.h"
 
 #include <QDialog>

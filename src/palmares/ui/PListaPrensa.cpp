@@ -1,7 +1,7 @@
 #include "PListaPrensa.h"
 
 #include "ListPren.h"
-#include "app/Formato.h"
+#include "app/comun/Formato.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"

@@ -4,7 +4,7 @@
 // "&Visualizar" builds the race's press listing and shows it. The picker
 // stays open beneath the listing with its boxes and list as they were.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "results/ResultadosConcurso.h"
 

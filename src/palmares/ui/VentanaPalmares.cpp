@@ -1,9 +1,9 @@
 #include "VentanaPalmares.h"
 
-#include "app/Datos.h"
-#include "app/Formato.h"
-#include "app/Hoy.h"
-#include "app/Impresora.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Hoy.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"

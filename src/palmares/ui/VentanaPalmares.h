@@ -6,7 +6,7 @@
 // whom the palmarès is of, its checks, the build and the certificate's
 // first line.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "palmares/CertificadoPalmares.h"
 #include "palmares/Criterios.h"
 

@@ -4,7 +4,7 @@
 // and the criteria of the pick lists give the numbered list of diplomas of
 // the installation club's pigeons; "&Imprimir" prints all, one or a range.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "palmares/Diplomas.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "frmImprimirDiploma.h"
 
-#include "app/Impresora.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"

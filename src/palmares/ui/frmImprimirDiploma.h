@@ -3,7 +3,7 @@
 // range of them, each on one landscape page; a run that fails prints
 // nothing.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "palmares/Diplomas.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "frmPalmaresPaloma.h"
 
-#include "app/Formato.h"
+#include "app/comun/Formato.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"

@@ -1,7 +1,7 @@
 #include "frmPalmaresSocio.h"
 
-#include "app/Formato.h"
-#include "app/Validaciones.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/Validaciones.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"

@@ -4,8 +4,8 @@
 // place and points among his club's members for each year and chosen race
 // type; "&Imprimir" prints it as a certificate.
 
-#include "app/Claves.h"
-#include "app/Validaciones.h"
+#include "app/datos/Claves.h"
+#include "app/reglas/Validaciones.h"
 #include "palmares/ui/VentanaPalmares.h"
 
 namespace vindaro::palmares {

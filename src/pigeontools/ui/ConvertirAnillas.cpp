@@ -1,8 +1,8 @@
 #include "pigeontools/ui/ConvertirAnillas.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Formato.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"

@@ -4,7 +4,7 @@
 // Formato de Anilla (CAN y ESP)" turns every numeric ring into a
 // ten-character ring number. Both work on the main database.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 
 #include <QDialog>
 

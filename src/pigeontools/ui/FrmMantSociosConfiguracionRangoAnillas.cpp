@@ -1,7 +1,7 @@
 #include "FrmMantSociosConfiguracionRangoAnillas.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"

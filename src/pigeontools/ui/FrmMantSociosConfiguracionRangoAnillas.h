@@ -6,7 +6,7 @@
 // web database registers the list's rings to the member before storing
 // them as runs of consecutive rings, or deletes a stored range.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "pigeontools/AsignacionAnillas.h"
 

@@ -5,7 +5,7 @@
 // beside the line; runs of rings loaded at once, listed pigeons changed or
 // deleted, and the listing of what was entered.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "pigeontools/EntradaRapida.h"
 

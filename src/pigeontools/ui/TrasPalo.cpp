@@ -1,9 +1,9 @@
 #include "pigeontools/ui/TrasPalo.h"
 
-#include "app/Constantes.h"
-#include "app/Datos.h"
-#include "app/Hoy.h"
-#include "app/Impresora.h"
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Hoy.h"
+#include "app/impresion/Impresora.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"

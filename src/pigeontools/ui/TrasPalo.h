@@ -4,7 +4,7 @@
 // operations: the marked pigeons moved to the destination, or the whole
 // origin member re-keyed as the destination code. Each may be printed.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "pigeontools/Traspaso.h"
 

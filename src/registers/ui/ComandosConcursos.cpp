@@ -1,6 +1,6 @@
 #include "ComandosConcursos.h"
 
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Trabajo.h"
 #include "registers/MantenimientoConcursos.h"

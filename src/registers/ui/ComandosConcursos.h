@@ -2,7 +2,7 @@
 // The race maintenance commands of the main menu: each asks its questions
 // through the message module, runs its logic and shows the outcome.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #include "MantCamp.h"
 
 #include "CajaNotas.h"
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/ModeloRejilla.h"

@@ -1,7 +1,7 @@
 #include "MantClub.h"
 
-#include "app/Constantes.h"
-#include "app/Formato.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
 #include "app/ui/Controles.h"
 #include "registers/Clubes.h"
 #include "registers/ui/Direccion.h"

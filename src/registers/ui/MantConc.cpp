@@ -1,8 +1,8 @@
 #include "MantConc.h"
 
-#include "app/BusquedaRapida.h"
-#include "app/Constantes.h"
-#include "app/Formato.h"
+#include "app/reglas/BusquedaRapida.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"

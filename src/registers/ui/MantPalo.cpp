@@ -1,6 +1,6 @@
 #include "MantPalo.h"
 
-#include "app/Constantes.h"
+#include "app/comun/Constantes.h"
 #include "app/ui/BuRaCSP.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"

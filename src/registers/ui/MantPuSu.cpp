@@ -1,6 +1,6 @@
 #include "MantPuSu.h"
 
-#include "app/ParametrosSistema.h"
+#include "app/reglas/ParametrosSistema.h"
 
 #include "CajaNotas.h"
 #include "app/ui/Controles.h"

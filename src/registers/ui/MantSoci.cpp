@@ -1,9 +1,9 @@
 #include "MantSoci.h"
 
 #include "app/ui/BuRaCSP.h"
-#include "app/Constantes.h"
-#include "app/Formato.h"
-#include "app/ParametrosSistema.h"
+#include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
+#include "app/reglas/ParametrosSistema.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"

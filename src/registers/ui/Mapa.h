@@ -4,7 +4,7 @@
 // archipelago, to check the coordinates typed in the registers. It
 // stores nothing.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 
 #include <QDialog>
 #include <QImage>

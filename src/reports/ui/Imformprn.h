@@ -5,8 +5,8 @@
 // and orientation, and "&Imprimir" prints all pages, the page shown or a
 // range.
 
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "reports/Disenador.h"
 #include "reports/Informe.h"

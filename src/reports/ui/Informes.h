@@ -5,8 +5,8 @@
 // the report preview, whose edited layout comes back with it. Reports are
 // saved, replaced and deleted; the general ones are read-only.
 
-#include "app/Datos.h"
-#include "app/Sesion.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "reports/Disenador.h"
 

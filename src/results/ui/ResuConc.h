@@ -5,7 +5,7 @@
 // speed to it. The classification on screen stays tied to the race it was
 // calculated for.
 
-#include "app/Sesion.h"
+#include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "pools/Liquidacion.h"
 #include "results/ResultadosConcurso.h"

@@ -1,0 +1,305 @@
+#include "app/datos/Arranque.h"
+
+#include "app/datos/Datos.h"
+#include "app/datos/Esquema.h"
+#include "app/comun/Constantes.h"
+#include "app/reglas/Parametros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace vindaro {
+
+namespace {
+
+// Creates an empty file readable and writable by its owner only.
+void crearFicheroPrivado(const QString& ruta) {
+  const QByteArray nativa = QFile::encodeName(ruta);
+  const int fd = ::open(nativa.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+  if (fd < 0) {
+    throw ErrorBD(QStringLiteral("No se ha podido crear el fichero %1: %2")
+                      .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(strerror(errno))));
+  }
+  ::close(fd);
+}
+
+// What the first bytes of a file say it is.
+enum class TipoFichero { SQLite, Jet, Vacio, Otro };
+
+TipoFichero tipoFichero(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return TipoFichero::Otro;
+  const QByteArray cabecera = f.read(32);
+  if (cabecera.isEmpty()) return TipoFichero::Vacio;
+  if (cabecera.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return TipoFichero::SQLite;
+  if (cabecera.mid(4).startsWith("Standard Jet DB") || cabecera.mid(4).startsWith("Standard ACE DB"))
+    return TipoFichero::Jet;
+  return TipoFichero::Otro;
+}
+
+bool esBloqueo(const ErrorBD& e) {
+  return e.texto().contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+         e.texto().contains(QLatin1String("busy"), Qt::CaseInsensitive);
+}
+
+const QStringList& tablasNecesarias() {
+  static const QStringList t = {"Color",    "PuntoSuelta", "Club",     "Socio",    "Paloma",
+                                "Campeonato", "Concurso",  "Serie",    "PaloConc", "PaloSeri",
+                                "Genera",   "SerieAux",    "Ejercicios", "Moneda"};
+  return t;
+}
+
+Conexion abrirFlag(const QString& ruta) {
+  const QFileInfo fi(ruta);
+  const bool nueva = !fi.exists();
+  if (nueva) {
+    if (!QDir().mkpath(fi.absolutePath()))
+      throw ErrorBD(QStringLiteral("No se ha podido crear la carpeta %1.").arg(fi.absolutePath()));
+    crearFicheroPrivado(ruta);
+  } else if (tipoFichero(ruta) != TipoFichero::SQLite && tipoFichero(ruta) != TipoFichero::Vacio) {
+    throw ErrorBD(QStringLiteral("El fichero de control %1 no es una base de datos de Vindaro.").arg(ruta));
+  }
+  Conexion db(abrirSqlite(ruta));
+  ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS Integridad (INTEGRIDAD TEXT, REPARACION INTEGER)"));
+  if (!valor(db, QStringLiteral("SELECT COUNT(*) FROM Integridad")).toInt())
+    ejecutar(db, QStringLiteral("INSERT INTO Integridad (INTEGRIDAD, REPARACION) VALUES ('0', 0)"));
+  return db;
+}
+
+}  // namespace
+
+namespace BanderaEjecucion {
+
+QString ruta() {
+  const QString appdata = qEnvironmentVariable("APPDATA");
+  const QString carpeta = !appdata.isEmpty()
+                              ? QDir(appdata).filePath(QStringLiteral("Vindaro"))
+                              : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  return QDir(carpeta).filePath(QStringLiteral("winsetco.mdb"));
+}
+
+bool abrir(const QString& ruta) {
+  const Conexion db = abrirFlag(ruta);
+  const QString bandera = valor(db, QStringLiteral("SELECT INTEGRIDAD FROM Integridad ORDER BY rowid LIMIT 1")).toString();
+  const bool sucia = bandera == QLatin1String("1");
+  if (sucia) {
+    ejecutar(db, QStringLiteral("UPDATE Integridad SET REPARACION = COALESCE(REPARACION, 0) + 1 "
+                                "WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
+  } else {
+    ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '1' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
+  }
+  return sucia;
+}
+
+void cerrar(const QString& ruta) {
+  const Conexion db = abrirFlag(ruta);
+  ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '0' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
+}
+
+}  // namespace BanderaEjecucion
+
+BloqueoCarpeta::BloqueoCarpeta(const QString& carpeta) {
+  const QString fichero = ruta(carpeta);
+  const QByteArray nativa = QFile::encodeName(fichero);
+  const int fd = ::open(nativa.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    throw ErrorBD(QStringLiteral("No se ha podido abrir el fichero %1: %2")
+                      .arg(QDir::toNativeSeparators(fichero), QString::fromLocal8Bit(strerror(errno))));
+  }
+  // The lock belongs to this open file, not to the process: a second
+  // opening finds it taken even inside the same process.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int causa = errno;
+    ::close(fd);
+    if (causa == EWOULDBLOCK) return;
+    throw ErrorBD(QStringLiteral("No se ha podido bloquear el fichero %1: %2")
+                      .arg(QDir::toNativeSeparators(fichero), QString::fromLocal8Bit(strerror(causa))));
+  }
+  fd_ = fd;
+}
+
+BloqueoCarpeta::~BloqueoCarpeta() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+QString BloqueoCarpeta::ruta(const QString& carpeta) { return QDir(carpeta).filePath(QStringLiteral("Vindaro.bloqueo")); }
+
+QString textoCarpetaEnUso(const QString& carpeta) {
+  return QStringLiteral(
+             "Vindaro ya se está ejecutando con la carpeta de trabajo %1.\n"
+             "Use la ventana que ya está abierta, o ciérrela antes de volver a iniciar el programa.")
+      .arg(QDir::toNativeSeparators(carpeta));
+}
+
+QString textoAvisoIntegridad() {
+  return QStringLiteral(
+      "Por problemas en la integridad de sus datos, se aconseja reparar la Base de Datos. \r\n"
+      "Acceda al Programa de Copias de Seguridad para realizar una copia de seguridad y a continuación ejecute la "
+      "opción de Compactar. \r\n"
+      "Asegúrese que los demás puestos de trabajo no estén utilizando la aplicación. ");
+}
+
+QSqlDatabase AbrirBaseDatos(const QString& ruta) {
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  const QFileInfo fi(ruta);
+  const QFileInfo carpeta(fi.absolutePath());
+
+  if (!fi.exists()) {
+    if (!carpeta.isDir() || !carpeta.isWritable())
+      throw ErrorBD(QStringLiteral("No existe la base de datos %1 y no se puede crear: la carpeta %2 es de solo "
+                                   "lectura o no existe.")
+                        .arg(nombre, QDir::toNativeSeparators(carpeta.absoluteFilePath())));
+    return abrirBaseAuxiliar(ruta, aplicarEsquema);
+  }
+
+  if (!fi.isReadable())
+    throw ErrorBD(QStringLiteral("No se puede leer la base de datos %1: no tiene permiso de lectura.").arg(nombre));
+  switch (tipoFichero(ruta)) {
+    case TipoFichero::SQLite:
+      break;
+    case TipoFichero::Jet:
+      throw ErrorBD(QStringLiteral("El fichero %1 es una base de datos de Access de la versión para Windows. "
+                                   "Esta versión de Vindaro no puede abrirla.")
+                        .arg(nombre));
+    case TipoFichero::Vacio:
+    case TipoFichero::Otro:
+      throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+  }
+  if (!fi.isWritable() || !carpeta.isWritable())
+    throw ErrorBD(QStringLiteral("No se puede escribir en la base de datos %1: el fichero o su carpeta es de solo "
+                                 "lectura.")
+                      .arg(nombre));
+
+  // Checks run on a read-only connection so that nothing touches a file
+  // that turns out not to be ours.
+  {
+    QSqlDatabase lectura;
+    try {
+      lectura = abrirSqlite(ruta, true);
+      const int version = versionEsquema(lectura);
+      if (version > kVersionEsquema)
+        throw ErrorBD(QStringLiteral("La base de datos %1 es de una versión de Vindaro más reciente que este programa.")
+                          .arg(nombre));
+      for (const QString& t : tablasNecesarias()) {
+        if (!valor(lectura, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {t})
+                 .isValid())
+          throw ErrorBD(QStringLiteral("La base de datos %1 no es válida: le falta la tabla %2.").arg(nombre, t));
+      }
+      if (!valor(lectura, QStringLiteral("SELECT COUNT(*) FROM Genera")).toInt())
+        throw ErrorBD(QStringLiteral("La base de datos %1 no es válida: la tabla Genera no tiene el registro de "
+                                     "parámetros.")
+                          .arg(nombre));
+    } catch (const ErrorBD& e) {
+      cerrarConexion(lectura);
+      if (esBloqueo(e))
+        throw ErrorBD(QStringLiteral("La base de datos %1 está bloqueada por otro programa.").arg(nombre));
+      if (e.texto().contains(QLatin1String("not a database"), Qt::CaseInsensitive))
+        throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+      throw;
+    }
+    cerrarConexion(lectura);
+  }
+
+  QSqlDatabase db = abrirSqlite(ruta);
+  try {
+    // Takes and drops the write lock: a database another program holds
+    // locked is reported now rather than at the first save.
+    ejecutar(db, QStringLiteral("BEGIN IMMEDIATE"));
+    ejecutar(db, QStringLiteral("ROLLBACK"));
+  } catch (const ErrorBD& e) {
+    cerrarConexion(db);
+    if (esBloqueo(e)) throw ErrorBD(QStringLiteral("La base de datos %1 está bloqueada por otro programa.").arg(nombre));
+    throw ErrorBD(QStringLiteral("No se puede escribir en la base de datos %1.\n%2").arg(nombre, e.texto()));
+  }
+  // A database of an earlier version takes the numbered steps it lacks,
+  // each whole or not at all.
+  try {
+    if (versionEsquema(db) >= 1 && versionEsquema(db) < kVersionEsquema) aplicarEsquema(db);
+  } catch (const ErrorBD& e) {
+    cerrarConexion(db);
+    throw ErrorBD(QStringLiteral("No se ha podido actualizar la base de datos %1.\n%2").arg(nombre, e.texto()));
+  }
+  return db;
+}
+
+void crearCampeonatoSocial(const QSqlDatabase& db) {
+  ejecutar(db,
+           QStringLiteral("INSERT INTO Campeonato (Codigo, Campeonato, NPalomas, NPalomasPuntuanIsla, NPalomasNoIsla, "
+                          "NPalomasPuntuanNoIsla, Observacion, Federativo, Zona, Nacional, Orden, Social) "
+                          "SELECT ?, 'SOCIAL', 0, 0, 0, 0, ' ', 0, ' ', 0, 0, 1 "
+                          "WHERE NOT EXISTS (SELECT 1 FROM Campeonato WHERE COALESCE(Social, 0) <> 0) "
+                          "AND NOT EXISTS (SELECT 1 FROM Campeonato WHERE Codigo = ?)"),
+           {QString::fromLatin1(kCodigoCampeonatoSocial), QString::fromLatin1(kCodigoCampeonatoSocial)});
+}
+
+QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  if (!QFileInfo::exists(ruta)) {
+    crearFicheroPrivado(ruta);
+    try {
+      Conexion db(abrirSqlite(ruta));
+      crear(db);
+      return db.soltar();
+    } catch (const ErrorBD& e) {
+      QFile::remove(ruta);
+      throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
+    }
+  }
+  if (tipoFichero(ruta) != TipoFichero::SQLite)
+    throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+  return abrirSqlite(ruta);
+}
+
+QString rutaPlantillaExportar(const QString& carpetaTrabajo) {
+  return QDir(carpetaTrabajo).filePath(QStringLiteral("exportar.mdb"));
+}
+
+void CerrarBaseDatos(QSqlDatabase& db) { cerrarConexion(db); }
+
+bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db, bool soloLectura) {
+  const QString cabecera = QStringLiteral("No se ha podido abrir la base de datos.\r\n");
+  if (!QFileInfo::exists(ruta)) {
+    error = cabecera + QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta));
+    return false;
+  }
+  if (tipoFichero(ruta) != TipoFichero::SQLite) {
+    error = cabecera + QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(QDir::toNativeSeparators(ruta));
+    return false;
+  }
+  try {
+    Conexion nueva(abrirSqlite(ruta, soloLectura));
+    valor(nueva, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    db = nueva.soltar();
+    return true;
+  } catch (const ErrorBD& e) {
+    error = cabecera + e.texto();
+    return false;
+  }
+}
+
+DatosAcceso leerGenera(const QSqlDatabase& db) {
+  const Fila g = registroGenera(db);
+  return {g.value(QStringLiteral("Clave")).toString(), g.value(QStringLiteral("Dibujo")).toInt() != 0};
+}
+
+QString CargarMonedas(const QSqlDatabase& db) {
+  const QVariant codigo = valor(db, QStringLiteral("SELECT moneda FROM Ejercicios ORDER BY rowid LIMIT 1"));
+  if (!codigo.isValid()) return {};
+  const QVariant formato = valor(db, QStringLiteral("SELECT Formatonormal FROM Moneda WHERE moneda = ?"), {codigo});
+  return formato.isValid() ? formato.toString() : QString();
+}
+
+ResultadoClave comprobarClave(const QString& texto, const QString& claveAcceso) {
+  if (texto == kCodigoMaestro) return ResultadoClave::Programador;
+  if (texto == claveAcceso) return ResultadoClave::Usuario;
+  return ResultadoClave::Incorrecta;
+}
+
+}  // namespace vindaro

@@ -1,0 +1,288 @@
+#include "app/reglas/ParametrosSistema.h"
+
+#include "app/comun/Formato.h"
+#include "app/reglas/Parametros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTime>
+#include <limits>
+
+namespace vindaro {
+
+namespace {
+
+// A stored number shown as the box shows it: Spanish decimal comma,
+// nothing for an empty field.
+QString textoNumero(const QVariant& v) {
+  if (v.isNull() || v.toString().isEmpty()) return {};
+  return formatear(v.toDouble(), QString());
+}
+
+}  // namespace
+
+// ---- Installation club and pictures flag ----------------------------------
+
+ParametrosInstalacion leerParametrosInstalacion(const QSqlDatabase& db) {
+  const Fila g = registroGenera(db);
+  return {g.value(QStringLiteral("ClubPorDefecto")).toString(), g.value(QStringLiteral("Dibujo")).toInt() != 0};
+}
+
+void guardarParametrosInstalacion(const QSqlDatabase& db, const ParametrosInstalacion& p) {
+  GuardarGenera(db, {{QStringLiteral("ClubPorDefecto"), p.clubPorDefecto}, {QStringLiteral("Dibujo"), p.dibujo ? 1 : 0}});
+}
+
+// ---- Mail settings and the committee's secretary ---------------------------
+
+std::unique_ptr<QSettings> abrirAjustesCorreo() {
+  auto s = abrirAjustes();
+  s->beginGroup(ClaveCorreo::kGrupo);
+  return s;
+}
+
+std::unique_ptr<QSettings> abrirAjustes() {
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pembrilo"));
+}
+
+void sincronizarAjustesCorreo(QSettings& ajustes) {
+  if (!sincronizarAjustes(ajustes))
+    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración del correo en %1.").arg(ajustes.fileName()));
+}
+
+bool sincronizarAjustes(QSettings& ajustes) {
+  const QString ruta = ajustes.fileName();
+  const auto soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  // A new file is made owner-only before anything is written into it; the
+  // settings writer keeps the permissions of the file it replaces.
+  if (!QFile::exists(ruta)) {
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QFile nuevo(ruta);
+    if (nuevo.open(QIODevice::WriteOnly)) nuevo.setPermissions(soloDueno);
+  }
+  ajustes.sync();
+  return ajustes.status() == QSettings::NoError && QFile::setPermissions(ruta, soloDueno);
+}
+
+ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db) {
+  const Fila g = registroGenera(db);
+  ConfiguracionCorreo c;
+  c.email = g.value(QStringLiteral("EMail")).toString();
+  c.cuenta = g.value(QStringLiteral("ControlEnvio")).toString();
+  c.secretario = g.value(QStringLiteral("SecretarioComisionConcurso")).toString();
+  const auto s = abrirAjustesCorreo();
+  if (s->value(ClaveCorreo::kCorreoMAPI).toString() == QLatin1String("NO")) {
+    c.ordenExterna = true;
+    c.email = s->value(ClaveCorreo::kTo).toString();
+    c.cuenta = s->value(ClaveCorreo::kFrom).toString();
+    c.hostSmtp = s->value(ClaveCorreo::kHostSMTP).toString();
+    c.puerto = s->value(ClaveCorreo::kPuerto).toString();
+    c.contrasena = s->value(ClaveCorreo::kContrasena).toString();
+  }
+  return c;
+}
+
+void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c) {
+  Transaccion t(db);
+  GuardarGenera(db, {{QStringLiteral("EMail"), c.email.trimmed()},
+                     {QStringLiteral("ControlEnvio"), c.cuenta},
+                     {QStringLiteral("SecretarioComisionConcurso"), c.secretario}});
+  const auto s = abrirAjustesCorreo();
+  s->setValue(ClaveCorreo::kCorreoMAPI, c.ordenExterna ? QStringLiteral("NO") : QStringLiteral("SI"));
+  if (c.ordenExterna) {
+    s->setValue(ClaveCorreo::kFrom, c.cuenta);
+    s->setValue(ClaveCorreo::kTo, c.email);
+    s->setValue(ClaveCorreo::kHostSMTP, c.hostSmtp);
+    s->setValue(ClaveCorreo::kPuerto, c.puerto);
+    s->setValue(ClaveCorreo::kContrasena, c.contrasena);
+  }
+  sincronizarAjustesCorreo(*s);
+  t.confirmar();
+}
+
+// ---- Calculation methods ---------------------------------------------------
+
+QString nombreMetodo(int metodo) {
+  switch (metodo) {
+    case kBaricentro: return QStringLiteral("Baricentro");
+    case kPuntoEntrada: return QStringLiteral("Punto de Entrada");
+    case kSueltaPalomar: return QStringLiteral("Punto de Suelta a Palomar");
+    default: return {};
+  }
+}
+
+namespace {
+// Genera's fields of the point of method 1 or 2.
+struct CamposPunto {
+  QString x, y, fija, velocidad;
+};
+CamposPunto camposPunto(int metodo) {
+  if (metodo == kBaricentro)
+    return {QStringLiteral("CoordenadaXB"), QStringLiteral("CoordenadaYB"), QStringLiteral("BVFija"), QStringLiteral("VFijaB")};
+  return {QStringLiteral("CoordenadaXPE"), QStringLiteral("CoordenadaYPE"), QStringLiteral("PEVFija"), QStringLiteral("VFijaPE")};
+}
+}  // namespace
+
+ParametrosMetodo leerParametrosMetodo(const QSqlDatabase& db) {
+  const Fila g = registroGenera(db);
+  ParametrosMetodo p;
+  const int pred = g.value(QStringLiteral("Predeterminado")).toInt();
+  p.predeterminado = pred >= kBaricentro && pred <= kSueltaPalomar ? pred : 0;
+  for (int metodo : {kBaricentro, kPuntoEntrada}) {
+    const CamposPunto c = camposPunto(metodo);
+    PuntoMetodo& punto = metodo == kBaricentro ? p.baricentro : p.puntoEntrada;
+    punto.x = g.value(c.x).toInt();
+    punto.y = g.value(c.y).toInt();
+    punto.velocidadFija = g.value(c.fija).toInt() != 0;
+    punto.velocidad = g.value(c.velocidad).toDouble();
+  }
+  return p;
+}
+
+void guardarParametrosMetodo(const QSqlDatabase& db, const ParametrosMetodo& p, int metodo) {
+  if (metodo < kBaricentro || metodo > kSueltaPalomar) return;
+  Fila f{{QStringLiteral("Predeterminado"), p.predeterminado}};
+  if (metodo != kSueltaPalomar) {
+    const CamposPunto c = camposPunto(metodo);
+    const PuntoMetodo& punto = metodo == kBaricentro ? p.baricentro : p.puntoEntrada;
+    f.insert(c.x, punto.x);
+    f.insert(c.y, punto.y);
+    f.insert(c.fija, punto.velocidadFija ? 1 : 0);
+    f.insert(c.velocidad, punto.velocidad);
+  }
+  GuardarGenera(db, f);
+}
+
+QString textoCoordenada(std::int32_t valor) { return formatear(valor, QStringLiteral("#,#")); }
+
+std::optional<std::int32_t> leerCoordenada(const QString& texto) {
+  QString t = texto.trimmed();
+  if (t.isEmpty()) return 0;
+  t.remove(QLatin1Char('.'));
+  const auto v = leerNumero(t);
+  if (!v) return std::nullopt;
+  const std::int64_t r = redondearPar(*v);
+  if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(r);
+}
+
+std::optional<QString> leerPunto(int metodo, const QString& x, const QString& y, bool velocidadFija,
+                                 const QString& velocidad, PuntoMetodo& punto) {
+  const QString nombre = nombreMetodo(metodo);
+  const auto cx = leerCoordenada(x);
+  if (!cx) return QStringLiteral("La Coordenada X del método %1 no es correcta.").arg(nombre);
+  const auto cy = leerCoordenada(y);
+  if (!cy) return QStringLiteral("La Coordenada Y del método %1 no es correcta.").arg(nombre);
+  const auto v = velocidad.trimmed().isEmpty() ? std::optional<double>(0) : leerNumero(velocidad);
+  if (!v) return QStringLiteral("La velocidad fija del método %1 no es correcta.").arg(nombre);
+  punto = {*cx, *cy, velocidadFija, *v};
+  return std::nullopt;
+}
+
+// ---- Competition parameters ------------------------------------------------
+
+bool esHoraValida(const QString& texto) {
+  static const QRegularExpression forma(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+  return forma.match(texto).hasMatch() && QTime::fromString(texto, QStringLiteral("hh:mm:ss")).isValid();
+}
+
+bool sonHorasValidas(const QString& texto) { return leerNumero(texto).has_value(); }
+
+namespace {
+
+enum class Clase {
+  Hora,        // "hh:mm:ss"
+  Horas,       // a number above 0 (a period that scales the tolerances)
+  Kilometros,  // a number, or empty
+  Numero,      // a number
+  Entero,      // a number, stored rounded (an INTEGER field)
+};
+
+struct CampoCompeticion {
+  QString ParametrosCompeticion::*texto;
+  const char* campo;    // Genera's field
+  const char* etiqueta; // how the window names it
+  Clase clase;
+};
+
+// The boxes in the order of the window.
+const CampoCompeticion kCamposCompeticion[] = {
+    {&ParametrosCompeticion::maxARComprobador, "MaxARComprobador", "Anulación de Comprobador", Clase::Hora},
+    {&ParametrosCompeticion::horaARComprobador, "HoraARComprobador", "Anulación de Comprobador", Clase::Horas},
+    {&ParametrosCompeticion::maxARCorreccion, "MaxARCorreccion", "Corrección de Comprobador", Clase::Hora},
+    {&ParametrosCompeticion::horaARCorreccion, "HoraARCorreccion", "Corrección de Comprobador", Clase::Horas},
+    {&ParametrosCompeticion::machos, "Machos", "Machos", Clase::Kilometros},
+    {&ParametrosCompeticion::hembras, "Hembras", "Hembras", Clase::Kilometros},
+    {&ParametrosCompeticion::maxDifSol, "MaxDifSol", "Máxima Diferencia en Puesta/Salida del Sol", Clase::Hora},
+    {&ParametrosCompeticion::porcentajePuntos, "PorcentajePuntos", "% de palomas que puntuan en Velocidad",
+     Clase::Entero},
+    {&ParametrosCompeticion::porcentajePuntosMedioFondo, "PorcentajePuntosMedioFondo",
+     "% de palomas que puntuan en Medio Fondo", Clase::Entero},
+    {&ParametrosCompeticion::porcentajePuntosFondo, "PorcentajePuntosFondo", "% de palomas que puntuan en Fondo",
+     Clase::Entero},
+    {&ParametrosCompeticion::porcentajePuntosGranFondo, "PorcentajePuntosGranFondo",
+     "% de palomas que puntuan en Gran Fondo", Clase::Entero},
+    {&ParametrosCompeticion::velMin, "VelMin", "Velocidad Mínima", Clase::Numero},
+    {&ParametrosCompeticion::porcentajeOrganizacionPUL, "PorcentajeOrganizacionPUL", "% de PUL para la Organización",
+     Clase::Numero},
+};
+
+}  // namespace
+
+ParametrosCompeticion leerParametrosCompeticion(const QSqlDatabase& db) {
+  const Fila g = registroGenera(db);
+  ParametrosCompeticion p;
+  for (const auto& c : kCamposCompeticion) {
+    const QVariant v = g.value(QString::fromUtf8(c.campo));
+    p.*c.texto = c.clase == Clase::Hora ? textoHora(v).value_or(QString()) : textoNumero(v);
+  }
+  if (p.porcentajeOrganizacionPUL.isEmpty()) p.porcentajeOrganizacionPUL = QStringLiteral("0");
+  return p;
+}
+
+std::optional<QString> validar(const ParametrosCompeticion& p) {
+  for (const auto& c : kCamposCompeticion) {
+    const QString& texto = p.*c.texto;
+    const QString etiqueta = QString::fromUtf8(c.etiqueta);
+    const auto numero = leerNumero(texto);
+    switch (c.clase) {
+      case Clase::Hora:
+        if (!esHoraValida(texto))
+          return QStringLiteral("La hora de \"%1\" no es correcta. Introduzca otro valor.").arg(etiqueta);
+        break;
+      case Clase::Horas:
+        if (!numero || *numero <= 0)
+          return QStringLiteral("Las horas de \"%1\" deben ser un número mayor que 0.").arg(etiqueta);
+        break;
+      case Clase::Kilometros:
+        if (!numero && !texto.trimmed().isEmpty())
+          return QStringLiteral("Los kilómetros de \"%1\" deben ser un número.").arg(etiqueta);
+        break;
+      case Clase::Numero:
+      case Clase::Entero:
+        if (!numero) return QStringLiteral("El valor de \"%1\" debe ser un número.").arg(etiqueta);
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+void guardarParametrosCompeticion(const QSqlDatabase& db, const ParametrosCompeticion& p) {
+  if (const auto error = validar(p)) throw ErrorBD(*error);
+  Fila f;
+  for (const auto& c : kCamposCompeticion) {
+    const QString& texto = p.*c.texto;
+    QVariant v;
+    switch (c.clase) {
+      case Clase::Hora: v = texto; break;
+      case Clase::Entero: v = static_cast<qlonglong>(redondearPar(*leerNumero(texto))); break;
+      case Clase::Kilometros: v = texto.trimmed().isEmpty() ? QVariant() : QVariant(*leerNumero(texto)); break;
+      default: v = *leerNumero(texto); break;
+    }
+    f.insert(QString::fromUtf8(c.campo), v);
+  }
+  GuardarGenera(db, f);
+}
+
+}  // namespace vindaro

@@ -1,0 +1,138 @@
+#pragma once
+// The parameter forms' data: the installation club, the mail settings and
+// the committee's secretary, the calculation methods and the competition
+// parameters. Each form reads its values into a struct, the window edits
+// the struct, and the save here checks and stores it on the first Genera
+// record (and, for the mail, in the per-user settings file).
+
+#include "app/datos/Datos.h"
+
+#include <QSettings>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace vindaro {
+
+// ---- Installation club and pictures flag ----------------------------------
+
+struct ParametrosInstalacion {
+  QString clubPorDefecto;  // stored exactly as typed
+  bool dibujo = false;
+};
+
+ParametrosInstalacion leerParametrosInstalacion(const QSqlDatabase& db);
+// Stores the club code as typed (an empty one as one blank) and the flag.
+void guardarParametrosInstalacion(const QSqlDatabase& db, const ParametrosInstalacion& p);
+
+// ---- Mail settings and the committee's secretary ---------------------------
+
+// Per-user settings of the mail delivery: an INI file of the organisation
+// "Pembrilo" in the user's config folder, keys in the group "Correo".
+namespace ClaveCorreo {
+inline const QString kGrupo = QStringLiteral("Correo");
+inline const QString kCorreoMAPI = QStringLiteral("CorreoMAPI");  // "SI": SMTP; "NO": external mail command
+inline const QString kFrom = QStringLiteral("From");
+inline const QString kTo = QStringLiteral("To");
+inline const QString kHostSMTP = QStringLiteral("HostSMTP");
+inline const QString kPuerto = QStringLiteral("Puerto");
+inline const QString kContrasena = QStringLiteral("Contraseña");
+inline const QString kFiles = QStringLiteral("Files");
+inline const QString kSubject = QStringLiteral("Subject");
+}  // namespace ClaveCorreo
+
+// The program's settings file (INI in the user's config folder).
+std::unique_ptr<QSettings> abrirAjustes();
+// Writes the settings to disk and leaves the file readable by its owner
+// only. False when it cannot be written.
+bool sincronizarAjustes(QSettings& ajustes);
+
+// The settings file, positioned inside the group "Correo".
+std::unique_ptr<QSettings> abrirAjustesCorreo();
+// Writes the settings to disk and leaves the file readable by its owner
+// only (it holds the mail password). Throws ErrorBD when it cannot be written.
+void sincronizarAjustesCorreo(QSettings& ajustes);
+
+struct ConfiguracionCorreo {
+  QString email;         // Genera.EMail, or "To" with the external command
+  QString cuenta;        // Genera.ControlEnvio, or "From" with the external command
+  QString secretario;    // Genera.SecretarioComisionConcurso
+  bool ordenExterna = false;  // "CorreoMAPI" = "NO"
+  QString hostSmtp, puerto, contrasena;  // only with the external command
+};
+
+// Genera's three fields; with "CorreoMAPI" = "NO" the destination, the
+// account and the server values come from the settings file. Writes nothing.
+ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db);
+// Stores EMail (without surrounding blanks), ControlEnvio and the
+// secretary, then "CorreoMAPI" and, with the external command, "From", "To",
+// "HostSMTP", "Puerto" and "Contraseña" as typed. All or nothing.
+void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c);
+
+// ---- Calculation methods ---------------------------------------------------
+
+enum MetodoCalculo : int { kBaricentro = 1, kPuntoEntrada = 2, kSueltaPalomar = 3 };
+// "Baricentro", "Punto de Entrada", "Punto de Suelta a Palomar"; empty text
+// for anything else.
+QString nombreMetodo(int metodo);
+
+// The point of method 1 (barycentre) or 2 (entry point).
+struct PuntoMetodo {
+  std::int32_t x = 0, y = 0;
+  bool velocidadFija = false;
+  double velocidad = 0;  // metres per minute
+};
+
+struct ParametrosMetodo {
+  int predeterminado = 0;  // 0 none, else 1..3
+  PuntoMetodo baricentro, puntoEntrada;
+};
+
+ParametrosMetodo leerParametrosMetodo(const QSqlDatabase& db);
+// Stores the default method and, for method 1 or 2, that method's point;
+// the other method's fields stay as they are.
+void guardarParametrosMetodo(const QSqlDatabase& db, const ParametrosMetodo& p, int metodo);
+
+// A coordinate as shown ("#,#": "352.000"; zero shows as an empty box).
+QString textoCoordenada(std::int32_t valor);
+// A coordinate box read as a whole number: grouping dots ignored, a
+// decimal comma rounded half to even, an empty box 0. Nothing when the
+// text is no number or does not fit.
+std::optional<std::int32_t> leerCoordenada(const QString& texto);
+// Reads the boxes of one method's point into `punto`; on failure returns
+// the message naming the box and leaves `punto` unchanged.
+std::optional<QString> leerPunto(int metodo, const QString& x, const QString& y, bool velocidadFija,
+                                 const QString& velocidad, PuntoMetodo& punto);
+
+// ---- Competition parameters ------------------------------------------------
+
+// The boxes of the competition parameters, as texts.
+struct ParametrosCompeticion {
+  QString maxARComprobador, horaARComprobador;  // "hh:mm:ss", hours
+  QString maxARCorreccion, horaARCorreccion;
+  QString machos, hembras;                      // kilometres
+  QString maxDifSol;                            // "hh:mm:ss"
+  QString porcentajePuntos, porcentajePuntosMedioFondo, porcentajePuntosFondo, porcentajePuntosGranFondo;
+  QString velMin;                               // metres per minute
+  QString porcentajeOrganizacionPUL;
+};
+
+inline const QString kHoraIncorrecta = QStringLiteral("La hora introducida no es correcta. Introduzca otro valor.");
+inline const QString kHorasIncorrectas = QStringLiteral("Debe introducir un nº de horas correctas.");
+
+// A time of day typed as "hh:mm:ss" (hours 0 to 23).
+bool esHoraValida(const QString& texto);
+// A number of hours as typed ("1", "1,5").
+bool sonHorasValidas(const QString& texto);
+
+ParametrosCompeticion leerParametrosCompeticion(const QSqlDatabase& db);
+// The message naming the first field that cannot be stored: a time that is
+// not one, hours that are not a number above 0, a percentage, speed or
+// share that is not a number, kilometres that are text.
+std::optional<QString> validar(const ParametrosCompeticion& p);
+// Stores the parameters; throws ErrorBD with validar's message and stores
+// nothing when it refuses them.
+void guardarParametrosCompeticion(const QSqlDatabase& db, const ParametrosCompeticion& p);
+
+}  // namespace vindaro

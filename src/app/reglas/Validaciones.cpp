@@ -1,0 +1,229 @@
+#include "app/reglas/Validaciones.h"
+
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+
+namespace vindaro {
+
+namespace {
+QString mensajeClave(const char* que, const char* tecla, bool vacio, const char* noExiste = "no existe") {
+  return vacio ? QStringLiteral("El código del %1 no puede ser un valor nulo. Si desea buscarlo pulse la tecla <%2>.")
+                     .arg(QString::fromUtf8(que), QString::fromUtf8(tecla))
+               : QStringLiteral("El código del %1 %2. Si desea buscarlo pulse la tecla <%3>.")
+                     .arg(QString::fromUtf8(que), QString::fromUtf8(noExiste), QString::fromUtf8(tecla));
+}
+}  // namespace
+
+Hallazgo<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const QString& codigo) {
+  using H = Hallazgo<CampeonatoHallado>;
+  if (codigo.isEmpty()) return H::mal(mensajeClave("campeonato", "F8", true));
+  const Fila f = fila(db, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?"), {codigo});
+  if (f.isEmpty()) return H::mal(mensajeClave("campeonato", "F8", false));
+  return H::bien({codigo, f.value(QStringLiteral("Campeonato")).toString()});
+}
+
+Hallazgo<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo) {
+  using H = Hallazgo<PuntoSueltaHallado>;
+  if (codigo.isEmpty()) return H::mal(mensajeClave("punto de suelta", "F6", true));
+  const Fila f =
+      fila(db, QStringLiteral("SELECT Nombre, CoordenadaX, CoordenadaY FROM PuntoSuelta WHERE Codigo = ?"), {codigo});
+  if (f.isEmpty()) return H::mal(mensajeClave("punto de suelta", "F6", false));
+  return H::bien({codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("CoordenadaX")).toInt(),
+                  f.value(QStringLiteral("CoordenadaY")).toInt()});
+}
+
+Hallazgo<SocioHallado> ValidarSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
+  using H = Hallazgo<SocioHallado>;
+  if (socio.Club.isEmpty() || socio.Codigo.isEmpty()) return H::mal(mensajeClave("socio", "F5", true));
+  const Fila f =
+      fila(db, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
+  if (f.isEmpty()) return H::mal(mensajeClave("socio", "F5", false, "no existe en este club"));
+  return H::bien({socio.Codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Apellidos")).toString()});
+}
+
+Hallazgo<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo) {
+  using H = Hallazgo<ClubHallado>;
+  if (codigo.isEmpty()) return H::mal(mensajeClave("club", "F4", true));
+  const Fila f = fila(db, QStringLiteral("SELECT Nombre, Zona FROM Club WHERE Codigo = ?"), {codigo});
+  if (f.isEmpty()) return H::mal(mensajeClave("club", "F4", false));
+  return H::bien({codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Zona")).toString()});
+}
+
+Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const ClaveSocio& socio) {
+  if (socio.Club.isEmpty() || socio.Codigo.isEmpty())
+    return Comprobacion::mal(QStringLiteral("El código del socio no puede ser un valor nulo."));
+  Fila f;
+  try {
+    f = fila(db, QStringLiteral("SELECT Baja, Licencia FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
+  } catch (const ErrorBD& e) {
+    return Comprobacion::mal(e.texto());
+  }
+  if (f.isEmpty()) return Comprobacion::mal(QStringLiteral("El código del socio no existe en este club."));
+  if (f.value(QStringLiteral("Baja")).toInt() != 0)
+    return Comprobacion::mal(
+        QStringLiteral("No se puede añadir palomas a este socio debido a que ha sido dado de baja."));
+  if (f.value(QStringLiteral("Licencia")).toString().trimmed().isEmpty())
+    return Comprobacion::mal(
+        QStringLiteral("No se puede añadir palomas a este socio porque no tiene el número de licencia."));
+  return Comprobacion::bien();
+}
+
+std::int64_t ContarRegistros(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  const Fila f = fila(db, sql, valores);
+  return f.isEmpty() ? 0 : f.value(QStringLiteral("Total")).toLongLong();
+}
+
+Comprobacion ComprobarBorrado(const QSqlDatabase& db, TipoFicha tipo, const QString& clave1, const QString& clave2,
+                              const QString& clave3) {
+  QString sql, mensaje;
+  QVariantList valores;
+  // Dates are typed dd/mm/yyyy and stored ISO.
+  auto iso = [](const QString& texto) { return fechaIso(fechaDesdeTexto(texto)); };
+  switch (tipo) {
+    case TipoFicha::Campeonato:
+      sql = QStringLiteral("SELECT COUNT(Fecha) AS Total FROM Concurso WHERE TCampeonato = ?");
+      valores = {clave1};
+      mensaje = QStringLiteral("No se puede eliminar el Campeonato porque hay concursos asociados a él.");
+      break;
+    case TipoFicha::Club:
+      sql = QStringLiteral("SELECT COUNT(Codigo) AS Total FROM Socio WHERE Club = ?");
+      valores = {clave1};
+      mensaje = QStringLiteral("No se puede eliminar el Club porque hay socios asociados a él.");
+      break;
+    case TipoFicha::Color:
+      sql = QStringLiteral("SELECT COUNT(NAnilla) AS Total FROM Paloma WHERE Color = ?");
+      valores = {clave1};
+      mensaje = QStringLiteral("No se puede eliminar el Color porque hay palomas asociadas a él.");
+      break;
+    case TipoFicha::Concurso:
+      sql = QStringLiteral("SELECT COUNT(Paloma) AS Total FROM PaloSeri WHERE Fecha = ? AND NConcurso = ?");
+      valores = {iso(clave1), clave2};
+      mensaje = QStringLiteral("No se puede eliminar el Concurso porque hay palomas asociadas a él.");
+      break;
+    case TipoFicha::Paloma:
+      sql = QStringLiteral("SELECT COUNT(Fecha) AS Total FROM PaloConc WHERE Paloma = ? AND \"Año\" = ?");
+      valores = {clave1, clave2.toInt()};
+      mensaje = QStringLiteral("No se puede eliminar la Paloma porque hay concursos asociados a ella.");
+      break;
+    case TipoFicha::PuntoSuelta:
+      sql = QStringLiteral("SELECT COUNT(Fecha) AS Total FROM Concurso WHERE PuntoSuelta = ?");
+      valores = {clave1};
+      mensaje = QStringLiteral("No se puede eliminar el Punto de Suelta porque hay concursos asociados a él.");
+      break;
+    case TipoFicha::Serie:
+      sql = QStringLiteral(
+          "SELECT COUNT(Paloma) AS Total FROM PaloSeri WHERE Series = ? AND Fecha = ? AND NConcurso = ?");
+      valores = {clave1, iso(clave2), clave3};
+      mensaje = QStringLiteral("No se puede eliminar la Serie porque hay palomas asociadas a él.");
+      break;
+    case TipoFicha::Socio:
+      sql = QStringLiteral("SELECT COUNT(NAnilla) AS Total FROM Paloma WHERE Socio = ? AND Club = ?");
+      valores = {clave1, clave2};
+      mensaje = QStringLiteral("No se puede eliminar el Socio porque hay palomas asociadas a él.");
+      break;
+  }
+  // A count that fails refuses too, with the database's own text: it says
+  // nothing about dependent records.
+  std::int64_t total = 0;
+  try {
+    total = ContarRegistros(db, sql, valores);
+  } catch (const ErrorBD& e) {
+    return Comprobacion::mal(e.texto());
+  }
+  return total > 0 ? Comprobacion::mal(mensaje) : Comprobacion::bien();
+}
+
+std::int64_t RangoFederativo(int digitos) {
+  std::int64_t nueves = 0;
+  for (int i = 0; i < digitos; ++i) nueves = nueves * 10 + 9;
+  return (1 + nueves) / 2;
+}
+
+QString CodigosDeUnClub(TipoFicha tipo, int digitos) {
+  switch (tipo) {
+    case TipoFicha::Campeonato:
+    case TipoFicha::Concurso:
+    case TipoFicha::PuntoSuelta:
+      return QStringLiteral("Un club puede usar los códigos del %1 en adelante.").arg(RangoFederativo(digitos));
+    default:
+      return QString();
+  }
+}
+
+Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo,
+                                        const QString& clubInstalacion) {
+  bool ok = false;
+  const qlonglong instalacion = clubInstalacion.trimmed().toLongLong(&ok);
+  if (!ok) return Comprobacion::mal(QStringLiteral("El código del club de la instalación no es válido."));
+  if (instalacion == kClubFederacion.toLongLong()) return Comprobacion::bien();
+
+  const QString c = codigo.trimmed();
+  const qlonglong numero = c.toLongLong(&ok);
+  if (c.isEmpty() || !ok) return Comprobacion::mal(QStringLiteral("Debe introducir todos los datos correctamente."));
+  const std::int64_t reservado = RangoFederativo(static_cast<int>(c.size()));
+  switch (tipo) {
+    case TipoFicha::Campeonato:
+      if (numero < reservado || federativo)
+        return Comprobacion::mal(
+            QStringLiteral("Este Campeonato está clasificado como federativo, y solo la federación puede modificarlo."));
+      break;
+    case TipoFicha::Club:
+      if (numero == kClubFederacion.toLongLong())
+        return Comprobacion::mal(QStringLiteral("Solo la Federación puede realizar cambios en el Club."));
+      break;
+    case TipoFicha::Color:
+      return Comprobacion::mal(QStringLiteral("Solo la Federación puede realizar cambios en los Colores."));
+    case TipoFicha::Concurso:
+      if (numero < reservado)
+        return Comprobacion::mal(
+            QStringLiteral("Este Concurso está clasificado como federativo, y solo la federación puede modificarlo."));
+      break;
+    case TipoFicha::PuntoSuelta:
+      if (numero < reservado)
+        return Comprobacion::mal(QStringLiteral(
+            "Este Punto de Suelta está clasificado como federativo, y solo la federación puede modificarlo."));
+      break;
+    case TipoFicha::Paloma:
+    case TipoFicha::Serie:
+    case TipoFicha::Socio:
+      break;
+  }
+  return Comprobacion::bien();
+}
+
+int formatoAnilla(const QSqlDatabase& db) {
+  // The field itself is asked for, so that a database without it fails.
+  const QVariant v = valor(db, QStringLiteral("SELECT FormatoAnilla FROM Genera ORDER BY rowid LIMIT 1"));
+  // No value set: masking is off.
+  if (!v.isValid() || v.isNull()) return 0;
+  return v.toInt();
+}
+
+bool FormatoAnillaNuevo(const QSqlDatabase& db) { return formatoAnilla(db) > 0; }
+
+QString FormatearAnilla(const QString& anilla, int formato) {
+  if (formato < 0 || formato > 6) return QString();
+  const QString unido = QStringLiteral("     ") + QStringLiteral("xxxxxx").right(6 - formato) + anilla.right(formato + 5);
+  return unido.right(anilla.size());
+}
+
+QString anillaParaListado(const QString& anilla, const QVariant& anio, int formato) {
+  const QString visible = formato > 0 ? FormatearAnilla(anilla, formato) : anilla;
+  return visible + '-' + anio.toString();
+}
+
+QStringList tiposAnilla(const QSqlDatabase& db) {
+  QStringList r;
+  for (const Fila& f : filas(db, QStringLiteral("SELECT Codigo FROM TipoAnilla ORDER BY rowid")))
+    r << f.value(QStringLiteral("Codigo")).toString();
+  return r;
+}
+
+bool hayConcursos(const QSqlDatabase& db) {
+  return valor(db, QStringLiteral("SELECT 1 FROM Concurso LIMIT 1")).isValid();
+}
+
+bool haySocios(const QSqlDatabase& db) { return valor(db, QStringLiteral("SELECT 1 FROM Socio LIMIT 1")).isValid(); }
+
+}  // namespace vindaro

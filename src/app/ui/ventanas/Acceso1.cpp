@@ -1,0 +1,129 @@
+#include "app/ui/ventanas/Acceso1.h"
+
+#include "app/ui/Mensajes.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Datos.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Teclas.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace vindaro {
+
+namespace {
+// Label that acts on a click ("Salir").
+class EtiquetaPulsable : public QLabel {
+ public:
+  EtiquetaPulsable(const QString& texto, std::function<void()> accion, QWidget* padre)
+      : QLabel(texto, padre), accion_(std::move(accion)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent*) override { accion_(); }
+
+ private:
+  std::function<void()> accion_;
+};
+}  // namespace
+
+Acceso1::Acceso1(const QString& claveAcceso, bool dibujo, std::function<bool(int)> entrar, std::function<void()> salir,
+                 QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      claveAcceso_(claveAcceso),
+      dibujo_(dibujo),
+      entrar_(std::move(entrar)),
+      salir_(std::move(salir)) {
+  setObjectName(QStringLiteral("Acceso1"));
+  setWindowTitle(QStringLiteral("Vindaro"));
+  // 5685 × 4890 twips.
+  setFixedSize(379, 326);
+
+  Label1 = new QLabel(QStringLiteral("Clave de Acceso"), this);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
+  Label1->setGeometry(40, 205, 300, 20);
+
+  Text1 = new QLineEdit(this);
+  Text1->setObjectName(QStringLiteral("Text1"));
+  Text1->setEchoMode(QLineEdit::Password);
+  Text1->setMaxLength(13);
+  Text1->setStyleSheet(QStringLiteral("color: white; background: grey;"));
+  Text1->setGeometry(40, 228, 200, 24);
+
+  Label2 = new EtiquetaPulsable(QStringLiteral("Salir"), [this] { salirPrograma(); }, this);
+  Label2->setObjectName(QStringLiteral("Label2"));
+  Label2->setAlignment(Qt::AlignCenter);
+  Label2->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
+  Label2->setGeometry(270, 280, 80, 24);
+
+  alPulsar(Text1, Qt::Key_Return, [this] { login(); });
+  alPulsar(Text1, Qt::Key_Escape, [this] { salirPrograma(); });
+
+  Label1->setVisible(dibujo_);
+  Label2->setVisible(dibujo_);
+}
+
+void Acceso1::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!dibujo_) {
+    p.fillRect(rect(), palette().window());
+    return;
+  }
+  // The background picture: a sky gradient with the program's name.
+  QLinearGradient g(0, 0, 0, height());
+  g.setColorAt(0, QColor(20, 60, 120));
+  g.setColorAt(1, QColor(90, 150, 210));
+  p.fillRect(rect(), g);
+  p.setPen(Qt::white);
+  QFont f = font();
+  f.setPointSize(28);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, 40, width(), 80), Qt::AlignCenter, QStringLiteral("VINDARO"));
+  f.setPointSize(10);
+  f.setBold(false);
+  p.setFont(f);
+  p.drawText(QRect(0, 110, width(), 30), Qt::AlignCenter, QStringLiteral("Gestión de concursos colombófilos"));
+}
+
+void Acceso1::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  Text1->setFocus();
+}
+
+void Acceso1::reject() { salirPrograma(); }
+
+void Acceso1::login() {
+  int modo = 1;
+  switch (comprobarClave(Text1->text(), claveAcceso_)) {
+    case ResultadoClave::Incorrecta:
+      Mensajes::aviso(QStringLiteral("Clave incorrecta. Inténtelo de nuevo."), QString(), this);
+      Text1->clear();
+      Text1->setFocus();
+      return;
+    case ResultadoClave::Programador:
+      modo = 0;
+      break;
+    case ResultadoClave::Usuario:
+      modo = 1;
+      break;
+  }
+  Text1->clear();
+  if (entrar_(modo)) {
+    done(QDialog::Accepted);
+  } else {
+    Text1->setFocus();
+  }
+}
+
+void Acceso1::salirPrograma() {
+  salir_();
+  done(QDialog::Rejected);
+}
+
+}  // namespace vindaro

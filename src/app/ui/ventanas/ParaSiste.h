@@ -1,0 +1,58 @@
+#pragma once
+// The installation's own club and the pictures flag.
+
+#include "app/reglas/ParametrosSistema.h"
+
+#include "app/comun/Sesion.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vindaro {
+
+class ParaSiste : public QDialog {
+  Q_OBJECT
+ public:
+  // Shows the stored values, warning as it opens when the stored code is
+  // not a club's (unless a line above says what to type).
+  ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db, QWidget* padre = nullptr);
+
+  // The values shown, to store after "&Aceptar".
+  ParametrosInstalacion valor() const;
+
+  // A line above the boxes that says what is asked and why.
+  void fijarAviso(const QString& texto);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  // Looks the typed code up: the club's name, or the lookup's warning.
+  void buscarClub();
+
+  QSqlDatabase db_;
+  QLabel* aviso_ = nullptr;
+  bool mostrada_ = false;
+  QLineEdit* Text1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QCheckBox* SSCheck1 = nullptr;
+  QPushButton* aceptar_ = nullptr;
+};
+
+// Opens the window modally on the main database; "&Aceptar" stores the
+// club and the flag, and the installation club takes effect at once.
+void abrirParaSiste(Sesion& sesion, QWidget* padre);
+
+// The same window on the first start of a new working folder, with a line
+// saying that a club installation enters its club's code and the
+// federation's installation "38000". Cancel leaves the club as it is.
+void abrirParaSisteInicial(Sesion& sesion, QWidget* padre);
+inline const QString kAvisoClubInstalacion = QStringLiteral(
+    "Esta carpeta de trabajo es nueva: indique el club de esta instalación.\n"
+    "Una instalación de club introduce el código de su club; la instalación de la Federación introduce \"38000\".");
+
+}  // namespace vindaro

@@ -1,0 +1,113 @@
+#include "app/ui/ventanas/Programa.h"
+
+#include "app/ui/ventanas/Acceso1.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/ventanas/ParaSiste.h"
+#include "app/datos/Actualizaciones.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/Parametros.h"
+#include "app/comun/Sesion.h"
+
+#include <QFileInfo>
+#include <optional>
+#include <utility>
+
+namespace vindaro {
+
+namespace {
+
+// The orderly end: closes the main database and lowers the run flag.
+// A failure is reported; the flag then stays up for the next start.
+void cerrarEnOrden(Sesion& sesion) {
+  CerrarBaseDatos(sesion.gBaseDatos);
+  try {
+    BanderaEjecucion::cerrar(BanderaEjecucion::ruta());
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("No se ha podido anotar el cierre ordenado del programa.\n") + e.texto());
+  }
+}
+
+// After a right password: brings the databases up to date, loads the
+// parameters and shows the main menu until it is closed. False when the
+// menu could not be shown. On the first start of a new folder the
+// installation club is asked for before the menu.
+bool entrar(Sesion& sesion, const ComandosMenu& comandos, bool carpetaNueva) {
+  const AvisosActualizacion avisos = ejecutarActualizaciones(sesion.gBaseDatos, rutaPlantillaExportar(sesion.rutas.gCarpetaTrabajo),
+                                                               sesion.rutas.gRutaBDTerminal, sesion.gModoUsuario);
+  for (const QString& t : avisos.informacion) Mensajes::informacion(t);
+  for (const QString& t : avisos.avisos) Mensajes::aviso(t);
+  try {
+    sesion.parametros = CargarParametros(sesion.gBaseDatos);
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("No se han podido cargar los parámetros del sistema.\n") + e.texto());
+    return false;
+  }
+  if (carpetaNueva) {
+    try {
+      crearCampeonatoSocial(sesion.gBaseDatos);
+    } catch (const ErrorBD& e) {
+      Mensajes::aviso(QStringLiteral("No se ha podido crear el campeonato social.\n") + e.texto());
+    }
+    abrirParaSisteInicial(sesion, nullptr);
+  }
+  {
+    MenuInic menu(sesion, comandos);
+    menu.ejecutar();
+  }
+  cerrarEnOrden(sesion);
+  return true;
+}
+
+}  // namespace
+
+int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos) {
+  // The folder stays held until this function returns; a second start on
+  // it ends here, before the run flag or any database is touched.
+  std::optional<BloqueoCarpeta> bloqueo;
+  try {
+    bloqueo.emplace(carpetaTrabajo);
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("No se puede iniciar Vindaro.\n") + e.texto());
+    return 1;
+  }
+  if (!bloqueo->tomado()) {
+    Mensajes::aviso(textoCarpetaEnUso(carpetaTrabajo));
+    return 1;
+  }
+  Sesion sesion;
+  sesion.rutas = RutasTrabajo::de(carpetaTrabajo);
+  const QString bandera = BanderaEjecucion::ruta();
+  try {
+    if (BanderaEjecucion::abrir(bandera)) Mensajes::informacion(textoAvisoIntegridad());
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("No se puede iniciar Vindaro.\n") + e.texto());
+    return 1;
+  }
+  DatosAcceso acceso;
+  // Only the first login of the run on a folder whose database this start
+  // creates asks for the installation club.
+  bool carpetaNueva = !QFileInfo::exists(sesion.rutas.gRutaBD);
+  try {
+    sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD);
+    acceso = leerGenera(sesion.gBaseDatos);
+    sesion.gDibujo = acceso.dibujo;
+    sesion.gFormatoNormal = CargarMonedas(sesion.gBaseDatos);
+  } catch (const ErrorBD& e) {
+    CerrarBaseDatos(sesion.gBaseDatos);
+    Mensajes::critico(QStringLiteral("No se puede iniciar Vindaro.\n") + e.texto());
+    return 1;
+  }
+  Acceso1 ventana(
+      acceso.clave, acceso.dibujo,
+      [&](int modo) {
+        sesion.gModoUsuario = static_cast<std::int16_t>(modo);
+        const bool nueva = std::exchange(carpetaNueva, false);
+        return entrar(sesion, comandos, nueva);
+      },
+      [&] { cerrarEnOrden(sesion); });
+  ventana.exec();
+  return 0;
+}
+
+}  // namespace vindaro
