@@ -9,6 +9,7 @@
 // for a listing: page-by-page progress, Cancel that leaves nothing
 // printed and no file, and the errors and the PDF written told at the end.
 
+#include "app/comun/Avance.h"
 #include "app/comun/Mensaje.h"
 
 #include <QSqlDatabase>
@@ -24,17 +25,9 @@ class Impresora;
 
 namespace vindaro::ui {
 
-// What the work tells the window while it runs, and asks of it. Safe to
-// call from the work's own thread.
-class Avance {
- public:
-  virtual ~Avance() = default;
-  // The progress text, and how far the work is: `hecho` of `total` (a
-  // total of 0 shows a bar without end).
-  virtual void informar(const QString& texto, int hecho = 0, int total = 0) = 0;
-  // The user asked to stop: the work ends at its next step.
-  virtual bool cancelado() const = 0;
-};
+// The work's progress and stop (app/comun/Avance.h); the runner's are safe
+// to call from the work's own thread.
+using vindaro::Avance;
 
 struct Trabajo {
   QString texto;            // the progress text at the start
