@@ -115,7 +115,25 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   abrirPalomas_ = [this] { registros::abrirMantPalo(sesion_, this); };
 
   auto* principal = new QVBoxLayout(this);
+  construirCabecera(principal, entrega);
+  construirConcursos(principal);
+  construirSeleccion(principal, entrega);
+  construirPie(principal, entrega);
+  conectar();
+  // The panel keeps its place while hidden, so that the boxes under it stay put.
+  for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
+                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_,
+                                                    lblConcursoFederativo_}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
+  mostrarSeleccion();
+  resize(1000, 720);
+}
 
+// The member's header and the race's hidden labels.
+void FrmEnceste::construirCabecera(QVBoxLayout* principal, const EntregaEnceste& entrega) {
   // Header of the member.
   auto* Frame1 = new QGroupBox(QStringLiteral("Datos Iniciales"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -154,7 +172,10 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   ocultas->addWidget(lblconcursoserie_);
   ocultas->addWidget(etiqueta(Frame2, QStringLiteral("lblhoracierre")));
   principal->addWidget(Frame2);
+}
 
+// The races grid with its buttons.
+void FrmEnceste::construirConcursos(QVBoxLayout* principal) {
   // Races grid.
   auto* Frame3 = new QGroupBox(QStringLiteral("Concursos"), this);
   Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -171,7 +192,10 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   Command1_[4]->hide();
   concursos->addWidget(Command1_[4], 1, 1);
   principal->addWidget(Frame3);
+}
 
+// The member's flyable pigeons beside the panel of the pigeon selected.
+void FrmEnceste::construirSeleccion(QVBoxLayout* principal, const EntregaEnceste& entrega) {
   auto* centro = new QHBoxLayout;
   // Flyable pigeons.
   auto* izquierda = new QVBoxLayout;
@@ -241,7 +265,10 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   panel->setRowStretch(10, 1);
   centro->addLayout(panel, 2);
   principal->addLayout(centro);
+}
 
+// The basketed pigeons and the bottom row: finalising, the sheet, the clock, leaving.
+void FrmEnceste::construirPie(QVBoxLayout* principal, const EntregaEnceste& entrega) {
   // Basketed pigeons.
   principal->addWidget(etiqueta(this, QStringLiteral("Label1(2)"), QStringLiteral("Palomas del Enceste")));
   modeloEncestadas_ = new ModeloRejilla<PalomaEncestada>({}, this);
@@ -287,7 +314,10 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   principal->addLayout(pie);
 
   lblEncesteFinalizado_->setVisible(entrega.finalizado);
+}
 
+// What the grids, boxes and buttons do.
+void FrmEnceste::conectar() {
   connect(Command1_[2], &QPushButton::clicked, this, [this] { protegido(this, [&] { imprimirCN1(); }); });
   for (int i = 7; i <= 10; ++i)
     connect(Command1_[i], &QPushButton::clicked, this, [this, i] { protegido(this, [&] { this->reloj(i); }); });
@@ -330,16 +360,6 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   alPulsarBoton(Command1_[5], [this] { cancelar(); });
   alPulsarBoton(Command2_, [this] { cambiar(); });
   alPulsarBoton(Command3_, [this] { palomas(); });
-  // The panel keeps its place while hidden, so that the boxes under it stay put.
-  for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
-                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_,
-                                                    lblConcursoFederativo_}) {
-    QSizePolicy p = w->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(p);
-  }
-  mostrarSeleccion();
-  resize(1000, 720);
 }
 
 void FrmEnceste::showEvent(QShowEvent* e) {

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 
 namespace vindaro::ui {
 
@@ -51,6 +52,12 @@ class FrmEnceste : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // The window is built from the top down, then connected.
+  void construirCabecera(QVBoxLayout* principal, const EntregaEnceste& entrega);
+  void construirConcursos(QVBoxLayout* principal);
+  void construirSeleccion(QVBoxLayout* principal, const EntregaEnceste& entrega);
+  void construirPie(QVBoxLayout* principal, const EntregaEnceste& entrega);
+  void conectar();
   void pulsarConcurso(int fila, int columna);
   void pulsarPaloma(int fila, int columna);
   void pulsarEncestada(int fila);

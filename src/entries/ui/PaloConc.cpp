@@ -129,9 +129,17 @@ QLabel* PaloConc::etiquetaLinea(int i) const {
   return etiquetas[i];
 }
 
+// The window from the top down: the race, the entries, the message line
+// and the buttons.
 void PaloConc::construir() {
   auto* raiz = new QVBoxLayout(this);
+  construirConcurso(raiz);
+  construirEntradas(raiz);
+  construirPie(raiz);
+}
 
+// The race's date and number, the races of the date and the member's pigeons.
+void PaloConc::construirConcurso(QVBoxLayout* raiz) {
   auto* arriba = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);
   arriba->setObjectName(QStringLiteral("SSFrame1_0"));
   auto* ga = new QGridLayout(arriba);
@@ -172,7 +180,10 @@ void PaloConc::construir() {
   listaPalomasSocio_->hide();
   arriba->setFixedHeight(170);
   raiz->addWidget(arriba);
+}
 
+// The entries' grid with the input line under it and the panels over it.
+void PaloConc::construirEntradas(QVBoxLayout* raiz) {
   SSFrame1_1 = new QGroupBox(QStringLiteral(" Palomas a Concurso "), this);
   SSFrame1_1->setObjectName(QStringLiteral("SSFrame1_1"));
   auto* gb = new QGridLayout(SSFrame1_1);
@@ -228,7 +239,15 @@ void PaloConc::construir() {
     w->installEventFilter(this);
 
   construirMetodoAnterior(gb);
+  construirPanelConcurso(gb);
+  construirPanelApuestas();
+  SSFrame1_1->hide();
+  raiz->addWidget(SSFrame1_1, 1);
+  raiz->addStretch();
+}
 
+// The panel of the member's races, over the grid.
+void PaloConc::construirPanelConcurso(QGridLayout* gb) {
   pnlConcurso = new QFrame(SSFrame1_1);
   pnlConcurso->setObjectName(QStringLiteral("pnlConcurso"));
   static_cast<QFrame*>(pnlConcurso)->setFrameShape(QFrame::Box);
@@ -260,11 +279,10 @@ void PaloConc::construir() {
   pnlConcurso->hide();
   ui::alPulsarBoton(aceptar, [this] { aceptarPanel(); });
   ui::alPulsarBoton(cancelar, [this] { cancelarPanel(); });
-  construirPanelApuestas();
-  SSFrame1_1->hide();
-  raiz->addWidget(SSFrame1_1, 1);
-  raiz->addStretch();
+}
 
+// The message line and the buttons.
+void PaloConc::construirPie(QVBoxLayout* raiz) {
   auto* abajo = new QHBoxLayout;
   Label4 = new QLabel(this);
   Label4->setObjectName(QStringLiteral("Label4"));

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QGridLayout;
+class QVBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -126,7 +127,12 @@ class PaloConc : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // The window is built part by part, from the top down.
   void construir();
+  void construirConcurso(QVBoxLayout* raiz);
+  void construirEntradas(QVBoxLayout* raiz);
+  void construirPanelConcurso(QGridLayout* gb);
+  void construirPie(QVBoxLayout* raiz);
   void teclas();
   bool fechaValida(QDate* fecha = nullptr) const;
   bool comprobarFecha();

@@ -52,17 +52,38 @@ Informes::Informes(Sesion& sesion, QWidget* padre) : QDialog(padre), sesion_(ses
 
 Informes::~Informes() = default;
 
+// The window from the top down: the catalogue, the design area with its
+// four tabs, the value panel over it, the message line; then what each
+// control does.
 void Informes::construir() {
   auto* principal = new QVBoxLayout(this);
-  auto boton = [&](int i, const QString& texto, QWidget* padre) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QStringLiteral("Command3d1(%1)").arg(i));
-    b->installEventFilter(this);
-    botones_[i] = b;
-    return b;
-  };
+  construirCatalogo(principal);
+  construirDiseno(principal);
+  construirPanelValores();
 
-  // The catalogue.
+  auto* pie = new QHBoxLayout;
+  mensaje_ = new QLabel(this);
+  mensaje_->setObjectName(QStringLiteral("Mensaje"));
+  mensaje_->setFrameShape(QFrame::Panel);
+  mensaje_->setFrameShadow(QFrame::Sunken);
+  pie->addWidget(mensaje_, 1);
+  pie->addWidget(boton(1, QStringLiteral("&Salir"), this));
+  principal->addLayout(pie);
+
+  conectar();
+  resize(620, 600);
+}
+
+QPushButton* Informes::boton(int i, const QString& texto, QWidget* padre) {
+  auto* b = new QPushButton(texto, padre);
+  b->setObjectName(QStringLiteral("Command3d1(%1)").arg(i));
+  b->installEventFilter(this);
+  botones_[i] = b;
+  return b;
+}
+
+// The catalogue.
+void Informes::construirCatalogo(QVBoxLayout* principal) {
   auto* marcoLista = new QGroupBox(QStringLiteral("Lista de informes generales:"), this);
   marcoLista->setObjectName(QStringLiteral("Frame3D1"));
   auto* ll = new QGridLayout(marcoLista);
@@ -84,8 +105,10 @@ void Informes::construir() {
   botones_[0]->hide();
   marcoLista->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   principal->addWidget(marcoLista);
+}
 
-  // The design area: four tabs.
+// The design area: four tabs.
+void Informes::construirDiseno(QVBoxLayout* principal) {
   areaDiseno_ = new QFrame(this);
   areaDiseno_->setObjectName(QStringLiteral("Panel3D7"));
   auto* ld = new QVBoxLayout(areaDiseno_);
@@ -105,20 +128,29 @@ void Informes::construir() {
     modelosListas_[l] = new ui::ModeloRejilla<QString>({{.texto = [](const QString& s) { return s; }}}, this);
     modelosListas_[l]->ponerFilaEnBlanco(true);
   }
-  // "Selección".
+  construirSeleccion(paginas[0]);
+  construirCondiciones(paginas[1]);
+  construirOrden(paginas[2]);
+  construirOtrosDatos(paginas[3]);
+  principal->addWidget(areaDiseno_, 1);
+  principal->addStretch(0);
+}
+
+// "Selección".
+void Informes::construirSeleccion(QWidget* pagina) {
   {
-    auto* g = new QHBoxLayout(paginas[0]);
-    listas_[0] = vistaLista(paginas[0], QStringLiteral("Grid2(0)"), modelosListas_[0]);
-    listas_[1] = vistaLista(paginas[0], QStringLiteral("Grid2(1)"), modelosListas_[1]);
+    auto* g = new QHBoxLayout(pagina);
+    listas_[0] = vistaLista(pagina, QStringLiteral("Grid2(0)"), modelosListas_[0]);
+    listas_[1] = vistaLista(pagina, QStringLiteral("Grid2(1)"), modelosListas_[1]);
     auto columna = [&](const QString& titulo, QTableView* vista) {
       auto* c = new QVBoxLayout;
-      c->addWidget(new QLabel(titulo, paginas[0]));
+      c->addWidget(new QLabel(titulo, pagina));
       c->addWidget(vista, 1);
       return c;
     };
-    auto* quitarTodos = boton(2, QString(), paginas[0]);
+    auto* quitarTodos = boton(2, QString(), pagina);
     quitarTodos->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    auto* ponerTodos = boton(3, QString(), paginas[0]);
+    auto* ponerTodos = boton(3, QString(), pagina);
     ponerTodos->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     auto* medio = new QVBoxLayout;
     medio->addStretch();
@@ -129,9 +161,12 @@ void Informes::construir() {
     g->addLayout(medio);
     g->addLayout(columna(QStringLiteral("Datos seleccionados:"), listas_[1]), 1);
   }
-  // "Condiciones".
+}
+
+// "Condiciones".
+void Informes::construirCondiciones(QWidget* pagina) {
   {
-    auto* g = new QVBoxLayout(paginas[1]);
+    auto* g = new QVBoxLayout(pagina);
     modeloCondiciones_ = new ui::ModeloRejilla<FilaCondicion>(
         {{.titulo = QStringLiteral("Valor inicial:"), .ancho = 120, .texto = [](const FilaCondicion& c) { return c.inicio; }},
          {.titulo = QStringLiteral("Nombre del dato:"), .ancho = 128, .texto = [](const FilaCondicion& c) { return c.campo; }},
@@ -139,64 +174,70 @@ void Informes::construir() {
          {.titulo = QStringLiteral("Totalizar"), .ancho = 48, .texto = [](const FilaCondicion& c) { return c.total; }}},
         this);
     modeloCondiciones_->ponerFilaEnBlanco(true);
-    condiciones_ = new QTableView(paginas[1]);
+    condiciones_ = new QTableView(pagina);
     condiciones_->setObjectName(QStringLiteral("Grid1"));
     ui::prepararRejilla(condiciones_, modeloCondiciones_, ui::Seleccion::Celdas);
     condiciones_->verticalHeader()->hide();
     condiciones_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->addWidget(condiciones_);
   }
-  // "Ordenar por...".
+}
+
+// "Ordenar por...".
+void Informes::construirOrden(QWidget* pagina) {
   {
-    auto* g = new QGridLayout(paginas[2]);
-    listas_[2] = vistaLista(paginas[2], QStringLiteral("Grid2(2)"), modelosListas_[2]);
-    listas_[3] = vistaLista(paginas[2], QStringLiteral("Grid2(3)"), modelosListas_[3]);
-    g->addWidget(new QLabel(QStringLiteral("Datos disponibles:"), paginas[2]), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Datos por los que se ordena:"), paginas[2]), 0, 1);
+    auto* g = new QGridLayout(pagina);
+    listas_[2] = vistaLista(pagina, QStringLiteral("Grid2(2)"), modelosListas_[2]);
+    listas_[3] = vistaLista(pagina, QStringLiteral("Grid2(3)"), modelosListas_[3]);
+    g->addWidget(new QLabel(QStringLiteral("Datos disponibles:"), pagina), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Datos por los que se ordena:"), pagina), 0, 1);
     g->addWidget(listas_[2], 1, 0);
     g->addWidget(listas_[3], 1, 1);
     g->setRowStretch(0, 0);
     g->setRowStretch(1, 1);
   }
-  // "Otros datos...".
+}
+
+// "Otros datos...".
+void Informes::construirOtrosDatos(QWidget* pagina) {
   {
-    auto* g = new QGridLayout(paginas[3]);
+    auto* g = new QGridLayout(pagina);
     for (int i = 0; i < 4; ++i) {
-      valores_[i] = new QLineEdit(i < 3 ? nullptr : paginas[3]);
+      valores_[i] = new QLineEdit(i < 3 ? nullptr : pagina);
       valores_[i]->setObjectName(QStringLiteral("Text2(%1)").arg(i));
       valores_[i]->setMaxLength(i < 3 ? 50 : 30);
       valores_[i]->installEventFilter(this);
     }
-    textoDescripcion_ = new QPlainTextEdit(paginas[3]);
+    textoDescripcion_ = new QPlainTextEdit(pagina);
     textoDescripcion_->setObjectName(QStringLiteral("Text2(4)"));
     textoDescripcion_->setTabChangesFocus(true);
     textoDescripcion_->installEventFilter(this);
-    numeroLineas_ = new QComboBox(paginas[3]);
+    numeroLineas_ = new QComboBox(pagina);
     numeroLineas_->setObjectName(QStringLiteral("Combo2"));
-    lineasBlanco_ = new QComboBox(paginas[3]);
+    lineasBlanco_ = new QComboBox(pagina);
     lineasBlanco_->setObjectName(QStringLiteral("Combo3"));
     for (int i = 0; i <= 5; ++i) lineasBlanco_->addItem(QString::number(i));
-    g->addWidget(new QLabel(QStringLiteral("Nombre del informe:"), paginas[3]), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Nombre del informe:"), pagina), 0, 0);
     g->addWidget(valores_[3], 0, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Descripción del informe:"), paginas[3]), 1, 0);
+    g->addWidget(new QLabel(QStringLiteral("Descripción del informe:"), pagina), 1, 0);
     g->addWidget(textoDescripcion_, 1, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Número de líneas para los datos:"), paginas[3]), 2, 0);
+    g->addWidget(new QLabel(QStringLiteral("Número de líneas para los datos:"), pagina), 2, 0);
     g->addWidget(numeroLineas_, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Número de líneas en blanco:"), paginas[3]), 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("Número de líneas en blanco:"), pagina), 2, 2);
     g->addWidget(lineasBlanco_, 2, 3);
     auto* fila = new QHBoxLayout;
-    fila->addWidget(boton(5, QStringLiteral("&Aceptar"), paginas[3]));
-    fila->addWidget(boton(6, QStringLiteral("&Guardar"), paginas[3]));
-    fila->addWidget(boton(7, QStringLiteral("&Borrar"), paginas[3]));
-    documentos_ = new QPushButton(QStringLiteral("&Documentos"), paginas[3]);
+    fila->addWidget(boton(5, QStringLiteral("&Aceptar"), pagina));
+    fila->addWidget(boton(6, QStringLiteral("&Guardar"), pagina));
+    fila->addWidget(boton(7, QStringLiteral("&Borrar"), pagina));
+    documentos_ = new QPushButton(QStringLiteral("&Documentos"), pagina);
     documentos_->setObjectName(QStringLiteral("SSCommand1"));
     fila->addWidget(documentos_);
     g->addLayout(fila, 3, 0, 1, 4);
   }
-  principal->addWidget(areaDiseno_, 1);
-  principal->addStretch(0);
+}
 
-  // The value panel, over the design area.
+// The value panel, over the design area.
+void Informes::construirPanelValores() {
   panelValores_ = new QFrame(this);
   panelValores_->setObjectName(QStringLiteral("Panel3D5"));
   panelValores_->setFrameShape(QFrame::Panel);
@@ -214,17 +255,10 @@ void Informes::construir() {
     g->addWidget(boton(4, QStringLiteral("&Aceptar"), panelValores_), 3, 1);
   }
   panelValores_->hide();
+}
 
-  auto* pie = new QHBoxLayout;
-  mensaje_ = new QLabel(this);
-  mensaje_->setObjectName(QStringLiteral("Mensaje"));
-  mensaje_->setFrameShape(QFrame::Panel);
-  mensaje_->setFrameShadow(QFrame::Sunken);
-  pie->addWidget(mensaje_, 1);
-  pie->addWidget(boton(1, QStringLiteral("&Salir"), this));
-  principal->addLayout(pie);
-
-  // What each control does.
+// What each control does.
+void Informes::conectar() {
   connect(listaInformes_, &QComboBox::activated, this, [this](int i) { ui::protegido(this, [&] { elegirInforme(i); }); });
   ui::alPulsarBoton(botones_[0], [this] { verDiseno(); });
   ui::alPulsarBoton(botones_[8], [this] { verInformeDirecto(); });
@@ -269,7 +303,6 @@ void Informes::construir() {
       if (ahora == w) return;
     botones_[4]->setFocus();
   });
-  resize(620, 600);
 }
 
 bool Informes::abrir() {

@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace vindaro::informes {
 
@@ -44,7 +45,18 @@ class Informes : public QDialog {
   void reject() override {}
 
  private:
+  // The window is built part by part, each tab by its own builder.
   void construir();
+  void construirCatalogo(QVBoxLayout* principal);
+  void construirDiseno(QVBoxLayout* principal);
+  void construirSeleccion(QWidget* pagina);
+  void construirCondiciones(QWidget* pagina);
+  void construirOrden(QWidget* pagina);
+  void construirOtrosDatos(QWidget* pagina);
+  void construirPanelValores();
+  void conectar();
+  // A button of the window, kept at its index in the buttons.
+  QPushButton* boton(int i, const QString& texto, QWidget* padre);
   void CargarListaInformes();
   void elegirInforme(int indice);
   void verDiseno();
