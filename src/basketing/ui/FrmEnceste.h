@@ -93,9 +93,12 @@ class FrmEnceste : public QDialog {
   ModeloRejilla<PalomaEncestada>* modeloEncestadas_;
   QLabel *etiquetaPalomas_, *etiquetaSeleccionada_, *lblPalomaSeleccionada_[2], *lblSexo_, *lblConcursoFederativo_;
   QLabel *lblEncesteFinalizado_, *lblInformacionCestas_, *etiquetaCesta_;
-  QComboBox *cmbSexo_, *Combo1_;
+  QComboBox *cmbSexo_, *listaRelojes_;
   QLineEdit *txtCesta_, *txtRossor_, *txtSerieAnilla_;
-  QPushButton *Command1_[11], *Command2_, *Command3_;
+  QPushButton *botonAceptar_, *botonCancelar_, *botonCambiar_, *botonPalomas_, *botonConcursoFederativo_;
+  QPushButton *botonFinalizar_, *botonImprimirCN1_, *botonSalir_;
+  // Capture and print of the basketing, capture and print of the checks.
+  QPushButton* botonesReloj_[4] = {};
   PanelImpresion* panelImpresion_;
   std::optional<HojaEnceste> hoja_;  // the sheet offered in the copies panel
 };

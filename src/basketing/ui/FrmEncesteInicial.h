@@ -55,9 +55,9 @@ class FrmEncesteInicial : public QDialog {
 
   Sesion& sesion_;
   QString modo_;
-  QLineEdit *Text2_, *Text3_, *Text1_, *txtHembras_, *txtMachos_;
-  QLabel *Label1_, *Label2_, *lblLicenciaNacional_;
-  QComboBox* Combo1_;
+  QLineEdit *cajaAnio_, *cajaClub_, *cajaSocio_, *txtHembras_, *txtMachos_;
+  QLabel *etiquetaNombreSocio_, *etiquetaCestas_, *lblLicenciaNacional_;
+  QComboBox* listaCarreras_;
   QPushButton* botones_[4];
   QString separar_ = QStringLiteral("NO");
   QString tagHembras_ = QStringLiteral("0"), tagMachos_ = QStringLiteral("0");
