@@ -62,19 +62,19 @@ BuRaCSP::BuRaCSP(const QSqlDatabase& db, QWidget* padre)
   SSPanel1_1->setGeometry(486, 5, 93, 19);
 
   modelo_ = new QStandardItemModel(0, 2, this);
-  Grid1 = new QTableView(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
-  Grid1->setModel(modelo_);
-  Grid1->setGeometry(5, 24, 574, 277);
-  Grid1->horizontalHeader()->hide();
-  Grid1->verticalHeader()->hide();
-  Grid1->verticalHeader()->setDefaultSectionSize(18);
-  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1->setTabKeyNavigation(false);
-  Grid1->setColumnWidth(0, SSPanel1_0->width() - 2);
-  Grid1->setColumnWidth(1, SSPanel1_1->width() - 2);
+  rejilla_ = new QTableView(this);
+  rejilla_->setObjectName(QStringLiteral("Grid1"));
+  rejilla_->setModel(modelo_);
+  rejilla_->setGeometry(5, 24, 574, 277);
+  rejilla_->horizontalHeader()->hide();
+  rejilla_->verticalHeader()->hide();
+  rejilla_->verticalHeader()->setDefaultSectionSize(18);
+  rejilla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  rejilla_->setSelectionMode(QAbstractItemView::SingleSelection);
+  rejilla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  rejilla_->setTabKeyNavigation(false);
+  rejilla_->setColumnWidth(0, SSPanel1_0->width() - 2);
+  rejilla_->setColumnWidth(1, SSPanel1_1->width() - 2);
 
   Text1_0 = new QLineEdit(this);
   Text1_0->setObjectName(QStringLiteral("Text1_0"));
@@ -113,8 +113,8 @@ BuRaCSP::BuRaCSP(const QSqlDatabase& db, QWidget* padre)
 
   // Enter takes the line or moves on; Esc goes back one box (the club box
   // and the list stay).
-  alPulsar(Grid1, Qt::Key_Return, [this] { introRejilla(); });
-  alPulsar(Grid1, Qt::Key_Escape, [] {});
+  alPulsar(rejilla_, Qt::Key_Return, [this] { introRejilla(); });
+  alPulsar(rejilla_, Qt::Key_Escape, [] {});
   QWidget* const cajas[] = {Text1_0, Text1_1, MaskEdBox1_0, MaskEdBox1_1};
   for (size_t i = 0; i < std::size(cajas); ++i) {
     QWidget* caja = cajas[i];
@@ -140,9 +140,9 @@ void BuRaCSP::listar(Paso paso, std::vector<OpcionBusqueda> opciones) {
     modelo_->setItem(f, 1, new QStandardItem(opciones_[f].codigo));
   }
   paso_ = paso;
-  Grid1->selectionModel()->setCurrentIndex(modelo_->index(0, 0),
+  rejilla_->selectionModel()->setCurrentIndex(modelo_->index(0, 0),
                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  Grid1->setFocus();
+  rejilla_->setFocus();
 }
 
 void BuRaCSP::listarClubes() {
@@ -192,7 +192,7 @@ void BuRaCSP::intro(QWidget* caja) {
 
 // Enter on a line of the list takes it and moves to the next step.
 void BuRaCSP::introRejilla() {
-  const int fila = Grid1->currentIndex().row();
+  const int fila = rejilla_->currentIndex().row();
   const OpcionBusqueda elegida =
       fila >= 0 && fila < static_cast<int>(opciones_.size()) ? opciones_[fila] : OpcionBusqueda{};
   switch (paso_) {

@@ -33,7 +33,7 @@ class BuRaCSP : public QDialog {
   const SeleccionClubSocioPaloma& seleccion() const { return seleccion_; }
 
   Paso paso() const { return paso_; }
-  QTableView* rejilla() const { return Grid1; }
+  QTableView* rejilla() const { return rejilla_; }
   QLineEdit* cajaClub() const { return Text1_0; }
   QLineEdit* cajaSocio() const { return Text1_1; }
   QLineEdit* cajaAnilla() const { return MaskEdBox1_0; }
@@ -64,7 +64,7 @@ class BuRaCSP : public QDialog {
   QStandardItemModel* modelo_ = nullptr;
   QLabel* SSPanel1_0 = nullptr;
   QLabel* SSPanel1_1 = nullptr;
-  QTableView* Grid1 = nullptr;
+  QTableView* rejilla_ = nullptr;
   QLineEdit* Text1_0 = nullptr;
   QLineEdit* Text1_1 = nullptr;
   QLineEdit* MaskEdBox1_0 = nullptr;

@@ -261,15 +261,15 @@ void MenuInic::construirBarra() {
     connect(boton, &QToolButton::clicked, a, &QAction::trigger);
     botones_.insert(b.indice, boton);
   }
-  SSPanel1 = panel;
+  panelBotones_ = panel;
 }
 
 void MenuInic::construirCuerpo() {
   auto* centro = new QWidget(this);
   auto* capa = new QVBoxLayout(centro);
   capa->setContentsMargins(0, 0, 0, 0);
-  SSPanel1->setParent(centro);
-  capa->addWidget(SSPanel1);
+  panelBotones_->setParent(centro);
+  capa->addWidget(panelBotones_);
   capa->addStretch();
   Picture1_0 = new Emblema(true, centro);
   Picture1_0->setObjectName(QStringLiteral("Picture1(0)"));

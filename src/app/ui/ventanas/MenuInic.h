@@ -55,7 +55,7 @@ class MenuInic : public QMainWindow {
   Sesion& sesion_;
   QMap<QString, QAction*> acciones_;
   QMap<int, QToolButton*> botones_;
-  QWidget* SSPanel1 = nullptr;
+  QWidget* panelBotones_ = nullptr;
   QWidget* Picture1_0 = nullptr;
   QWidget* Picture1_1 = nullptr;
 };
