@@ -56,8 +56,8 @@ class MenuInic : public QMainWindow {
   QMap<QString, QAction*> acciones_;
   QMap<int, QToolButton*> botones_;
   QWidget* panelBotones_ = nullptr;
-  QWidget* Picture1_0 = nullptr;
-  QWidget* Picture1_1 = nullptr;
+  QWidget* emblemaGrande_ = nullptr;
+  QWidget* emblemaPequeno_ = nullptr;
 };
 
 // Asks for the master access code ("Introduzca la Clave"); true only for
