@@ -95,24 +95,24 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
     // club check), never a button.
     botones_[i]->setAutoDefault(false);
   }
-  g->addWidget(botones_[2], 9, 0, 1, 2);
-  g->addWidget(botones_[3], 10, 0, 1, 2);
-  g->addWidget(botones_[0], 11, 0);
-  g->addWidget(botones_[1], 11, 1);
-  botones_[3]->hide();
+  g->addWidget(botones_[kConfiguracion], 9, 0, 1, 2);
+  g->addWidget(botones_[kImprimirSocio], 10, 0, 1, 2);
+  g->addWidget(botones_[kAceptar], 11, 0);
+  g->addWidget(botones_[kSalir], 11, 1);
+  botones_[kImprimirSocio]->hide();
 
   if (modo_ != QLatin1String("0")) {
     for (QWidget* w : std::initializer_list<QWidget*>{panelSocio, cajaSocio_, panelNombre, etiquetaNombreSocio_, etiquetaCestas_, lblH, lblM,
                                                       txtHembras_, txtMachos_})
       w->hide();
-    botones_[0]->setText(QStringLiteral("&Imprimir"));
-    botones_[3]->show();
+    botones_[kAceptar]->setText(QStringLiteral("&Imprimir"));
+    botones_[kImprimirSocio]->show();
   }
   if (modo_ == QLatin1String("2")) {
     // Print all: any club may be typed ("38000": every club).
     cajaClub_->setReadOnly(false);
-    botones_[2]->hide();
-    botones_[3]->hide();
+    botones_[kConfiguracion]->hide();
+    botones_[kImprimirSocio]->hide();
   }
 
   abrirConfiguracion_ = [this](const QString& fecha, const QString& punto,
@@ -125,14 +125,14 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
 
   abrirMesa_ = [this](const EntregaEnceste& e) { abrirFrmEnceste(sesion_, e, this); };
 
-  alPulsarBoton(botones_[0], [this] {
+  alPulsarBoton(botones_[kAceptar], [this] {
     if (modo_ == QLatin1String("0")) aceptar();
     else if (modo_ == QLatin1String("1")) imprimir(false);
     else if (modo_ == QLatin1String("2")) imprimirTodos();
   });
-  connect(botones_[1], &QPushButton::clicked, this, &QDialog::reject);
-  alPulsarBoton(botones_[2], [this] { configuracion(); });
-  alPulsarBoton(botones_[3], [this] {
+  connect(botones_[kSalir], &QPushButton::clicked, this, &QDialog::reject);
+  alPulsarBoton(botones_[kConfiguracion], [this] { configuracion(); });
+  alPulsarBoton(botones_[kImprimirSocio], [this] {
     if (modo_ == QLatin1String("1")) imprimir(true);
   });
   connect(listaCarreras_, &QComboBox::activated, this, [this](int) { protegido(this, [this] { elegirCarrera(); }); });

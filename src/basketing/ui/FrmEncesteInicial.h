@@ -58,7 +58,9 @@ class FrmEncesteInicial : public QDialog {
   QLineEdit *cajaAnio_, *cajaClub_, *cajaSocio_, *txtHembras_, *txtMachos_;
   QLabel *etiquetaNombreSocio_, *etiquetaCestas_, *lblLicenciaNacional_;
   QComboBox* listaCarreras_;
-  QPushButton* botones_[4];
+  // The buttons, by the index of their object name Command1(i).
+  enum Boton { kAceptar, kSalir, kConfiguracion, kImprimirSocio, kBotones };
+  QPushButton* botones_[kBotones] = {};
   QString separar_ = QStringLiteral("NO");
   QString tagHembras_ = QStringLiteral("0"), tagMachos_ = QStringLiteral("0");
   AbrirConfiguracion abrirConfiguracion_;

@@ -67,7 +67,7 @@ void Informes::construir() {
   mensaje_->setFrameShape(QFrame::Panel);
   mensaje_->setFrameShadow(QFrame::Sunken);
   pie->addWidget(mensaje_, 1);
-  pie->addWidget(boton(1, QStringLiteral("&Salir"), this));
+  pie->addWidget(boton(kSalir, QStringLiteral("&Salir"), this));
   principal->addLayout(pie);
 
   conectar();
@@ -100,9 +100,9 @@ void Informes::construirCatalogo(QVBoxLayout* principal) {
   descripcion_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ll->addWidget(listaInformes_, 0, 0, 1, 2);
   ll->addWidget(descripcion_, 1, 0, 1, 2);
-  ll->addWidget(boton(8, QStringLiteral("&Ver Informe"), marcoLista), 2, 0);
-  ll->addWidget(boton(0, QStringLiteral("&Ver Diseño"), marcoLista), 2, 1);
-  botones_[0]->hide();
+  ll->addWidget(boton(kVerInforme, QStringLiteral("&Ver Informe"), marcoLista), 2, 0);
+  ll->addWidget(boton(kVerDiseno, QStringLiteral("&Ver Diseño"), marcoLista), 2, 1);
+  botones_[kVerDiseno]->hide();
   marcoLista->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   principal->addWidget(marcoLista);
 }
@@ -148,9 +148,9 @@ void Informes::construirSeleccion(QWidget* pagina) {
       c->addWidget(vista, 1);
       return c;
     };
-    auto* quitarTodos = boton(2, QString(), pagina);
+    auto* quitarTodos = boton(kQuitarTodos, QString(), pagina);
     quitarTodos->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    auto* ponerTodos = boton(3, QString(), pagina);
+    auto* ponerTodos = boton(kPonerTodos, QString(), pagina);
     ponerTodos->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     auto* medio = new QVBoxLayout;
     medio->addStretch();
@@ -226,9 +226,9 @@ void Informes::construirOtrosDatos(QWidget* pagina) {
     g->addWidget(new QLabel(QStringLiteral("Número de líneas en blanco:"), pagina), 2, 2);
     g->addWidget(lineasBlanco_, 2, 3);
     auto* fila = new QHBoxLayout;
-    fila->addWidget(boton(5, QStringLiteral("&Aceptar"), pagina));
-    fila->addWidget(boton(6, QStringLiteral("&Guardar"), pagina));
-    fila->addWidget(boton(7, QStringLiteral("&Borrar"), pagina));
+    fila->addWidget(boton(kAceptarDiseno, QStringLiteral("&Aceptar"), pagina));
+    fila->addWidget(boton(kGuardar, QStringLiteral("&Guardar"), pagina));
+    fila->addWidget(boton(kBorrar, QStringLiteral("&Borrar"), pagina));
     documentos_ = new QPushButton(QStringLiteral("&Documentos"), pagina);
     documentos_->setObjectName(QStringLiteral("SSCommand1"));
     fila->addWidget(documentos_);
@@ -252,7 +252,7 @@ void Informes::construirPanelValores() {
       g->addWidget(new QLabel(etiquetas[i], panelValores_), i, 0);
       g->addWidget(valores_[i], i, 1);
     }
-    g->addWidget(boton(4, QStringLiteral("&Aceptar"), panelValores_), 3, 1);
+    g->addWidget(boton(kAceptarValores, QStringLiteral("&Aceptar"), panelValores_), 3, 1);
   }
   panelValores_->hide();
 }
@@ -260,23 +260,23 @@ void Informes::construirPanelValores() {
 // What each control does.
 void Informes::conectar() {
   connect(listaInformes_, &QComboBox::activated, this, [this](int i) { ui::protegido(this, [&] { elegirInforme(i); }); });
-  ui::alPulsarBoton(botones_[0], [this] { verDiseno(); });
-  ui::alPulsarBoton(botones_[8], [this] { verInformeDirecto(); });
-  ui::alPulsarBoton(botones_[1], [this] { salir(); });
-  ui::alPulsarBoton(botones_[2], [this] {
+  ui::alPulsarBoton(botones_[kVerDiseno], [this] { verDiseno(); });
+  ui::alPulsarBoton(botones_[kVerInforme], [this] { verInformeDirecto(); });
+  ui::alPulsarBoton(botones_[kSalir], [this] { salir(); });
+  ui::alPulsarBoton(botones_[kQuitarTodos], [this] {
     if (!diseno_) return;
     diseno_->moverTodos(Lista::Seleccionados);
     mostrarListas();
   });
-  ui::alPulsarBoton(botones_[3], [this] {
+  ui::alPulsarBoton(botones_[kPonerTodos], [this] {
     if (!diseno_) return;
     diseno_->moverTodos(Lista::Disponibles);
     mostrarListas();
   });
-  ui::alPulsarBoton(botones_[4], [this] { aceptarValores(); });
-  ui::alPulsarBoton(botones_[5], [this] { VerInforme(); });
-  ui::alPulsarBoton(botones_[6], [this] { GuardarInforme(); });
-  ui::alPulsarBoton(botones_[7], [this] { BorrarInforme(); });
+  ui::alPulsarBoton(botones_[kAceptarValores], [this] { aceptarValores(); });
+  ui::alPulsarBoton(botones_[kAceptarDiseno], [this] { VerInforme(); });
+  ui::alPulsarBoton(botones_[kGuardar], [this] { GuardarInforme(); });
+  ui::alPulsarBoton(botones_[kBorrar], [this] { BorrarInforme(); });
   for (int l = 0; l < 4; ++l)
     connect(listas_[l], &QTableView::doubleClicked, this, [this, l](const QModelIndex& i) { dobleClicLista(l, i); });
   connect(condiciones_, &QTableView::doubleClicked, this, &Informes::dobleClicCondicion);
@@ -299,9 +299,9 @@ void Informes::conectar() {
     if (antes != valores_[0] && antes != valores_[1] && antes != valores_[2]) return;
     for (QWidget* w : {static_cast<QWidget*>(valores_[0]), static_cast<QWidget*>(valores_[1]),
                        static_cast<QWidget*>(valores_[2]), static_cast<QWidget*>(valores_[3]),
-                       static_cast<QWidget*>(textoDescripcion_), static_cast<QWidget*>(botones_[4])})
+                       static_cast<QWidget*>(textoDescripcion_), static_cast<QWidget*>(botones_[kAceptarValores])})
       if (ahora == w) return;
-    botones_[4]->setFocus();
+    botones_[kAceptarValores]->setFocus();
   });
 }
 
@@ -322,8 +322,8 @@ void Informes::mensaje(const QString& texto) {
 
 void Informes::ocultarBotonesInforme() {
   documentos_->hide();
-  botones_[7]->hide();
-  botones_[6]->hide();
+  botones_[kBorrar]->hide();
+  botones_[kGuardar]->hide();
   areaDiseno_->hide();
 }
 
@@ -345,8 +345,8 @@ void Informes::elegirInforme(int indice) {
   descripcion_->setText(elegido_->Descripcion);
   valores_[3]->setText(elegido_->Nombre);
   textoDescripcion_->setPlainText(elegido_->Descripcion);
-  botones_[0]->show();
-  botones_[0]->setFocus();
+  botones_[kVerDiseno]->show();
+  botones_[kVerDiseno]->setFocus();
 }
 
 void Informes::verDiseno() {
@@ -408,8 +408,8 @@ void Informes::VerInforme() {
       if (preview.disenoDevuelto()) diseno_->ponerDiseno(*preview.disenoDevuelto());
     }
   }
-  botones_[6]->show();
-  botones_[7]->show();
+  botones_[kGuardar]->show();
+  botones_[kBorrar]->show();
   documentos_->show();
 }
 
@@ -544,10 +544,10 @@ bool Informes::eventFilter(QObject* objeto, QEvent* evento) {
     const bool intro = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     const bool escape = tecla == Qt::Key_Escape;
     QWidget* destino = nullptr;
-    if (objeto == valores_[0]) destino = intro ? static_cast<QWidget*>(valores_[1]) : escape ? botones_[4] : nullptr;
+    if (objeto == valores_[0]) destino = intro ? static_cast<QWidget*>(valores_[1]) : escape ? botones_[kAceptarValores] : nullptr;
     else if (objeto == valores_[1]) destino = intro ? valores_[2] : escape ? valores_[0] : nullptr;
-    else if (objeto == valores_[2]) destino = intro ? static_cast<QWidget*>(botones_[4]) : escape ? valores_[1] : nullptr;
-    else if (objeto == valores_[3]) destino = intro ? static_cast<QWidget*>(textoDescripcion_) : escape ? botones_[5] : nullptr;
+    else if (objeto == valores_[2]) destino = intro ? static_cast<QWidget*>(botones_[kAceptarValores]) : escape ? valores_[1] : nullptr;
+    else if (objeto == valores_[3]) destino = intro ? static_cast<QWidget*>(textoDescripcion_) : escape ? botones_[kAceptarDiseno] : nullptr;
     else if (objeto == textoDescripcion_ && escape) destino = valores_[3];
     if (destino) destino->setFocus();
   }
