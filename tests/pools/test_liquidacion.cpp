@@ -94,6 +94,9 @@ struct CasoTramo {
   QString resto;         // the cell of every later row
 };
 
+// A failing case is reported by its name, not by its bytes.
+void PrintTo(const CasoTramo& c, std::ostream* os) { *os << c.nombre; }
+
 class UnTramo : public Liquidar, public ::testing::WithParamInterface<CasoTramo> {};
 
 TEST_P(UnTramo, PagaEnOrdenDeClasificacion) {

@@ -54,53 +54,53 @@ BuRaCSP::BuRaCSP(const QSqlDatabase& db, QWidget* padre)
   setFixedSize(588, 366);
   ui::CentrarFormulario(this);
 
-  SSPanel1_0 = panel(kPromptClub, this);
-  SSPanel1_0->setObjectName(QStringLiteral("SSPanel1_0"));
-  SSPanel1_0->setGeometry(5, 5, 481, 19);
-  SSPanel1_1 = panel(QStringLiteral("Código"), this);
-  SSPanel1_1->setObjectName(QStringLiteral("SSPanel1_1"));
-  SSPanel1_1->setGeometry(486, 5, 93, 19);
+  indicacion_ = panel(kPromptClub, this);
+  indicacion_->setObjectName(QStringLiteral("SSPanel1_0"));
+  indicacion_->setGeometry(5, 5, 481, 19);
+  cabeceraCodigo_ = panel(QStringLiteral("Código"), this);
+  cabeceraCodigo_->setObjectName(QStringLiteral("SSPanel1_1"));
+  cabeceraCodigo_->setGeometry(486, 5, 93, 19);
 
   modelo_ = new QStandardItemModel(0, 2, this);
-  Grid1 = new QTableView(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
-  Grid1->setModel(modelo_);
-  Grid1->setGeometry(5, 24, 574, 277);
-  Grid1->horizontalHeader()->hide();
-  Grid1->verticalHeader()->hide();
-  Grid1->verticalHeader()->setDefaultSectionSize(18);
-  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1->setTabKeyNavigation(false);
-  Grid1->setColumnWidth(0, SSPanel1_0->width() - 2);
-  Grid1->setColumnWidth(1, SSPanel1_1->width() - 2);
+  rejilla_ = new QTableView(this);
+  rejilla_->setObjectName(QStringLiteral("Grid1"));
+  rejilla_->setModel(modelo_);
+  rejilla_->setGeometry(5, 24, 574, 277);
+  rejilla_->horizontalHeader()->hide();
+  rejilla_->verticalHeader()->hide();
+  rejilla_->verticalHeader()->setDefaultSectionSize(18);
+  rejilla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  rejilla_->setSelectionMode(QAbstractItemView::SingleSelection);
+  rejilla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  rejilla_->setTabKeyNavigation(false);
+  rejilla_->setColumnWidth(0, indicacion_->width() - 2);
+  rejilla_->setColumnWidth(1, cabeceraCodigo_->width() - 2);
 
-  Text1_0 = new QLineEdit(this);
-  Text1_0->setObjectName(QStringLiteral("Text1_0"));
-  Text1_0->setGeometry(5, 308, 230, 22);
-  limitarTecleo(Text1_0, 50);
-  Text1_1 = new QLineEdit(this);
-  Text1_1->setObjectName(QStringLiteral("Text1_1"));
-  Text1_1->setGeometry(240, 308, 200, 22);
-  limitarTecleo(Text1_1, 15);
-  MaskEdBox1_0 = new QLineEdit(this);
-  MaskEdBox1_0->setObjectName(QStringLiteral("MaskEdBox1_0"));
-  MaskEdBox1_0->setGeometry(445, 308, 90, 22);
-  MaskEdBox1_0->setMaxLength(10);
-  MaskEdBox1_1 = new QLineEdit(this);
-  MaskEdBox1_1->setObjectName(QStringLiteral("MaskEdBox1_1"));
-  MaskEdBox1_1->setGeometry(540, 308, 44, 22);
-  MaskEdBox1_1->setMaxLength(4);
-  MaskEdBox1_1->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9 ]{0,4}")), MaskEdBox1_1));
+  cajaClub_ = new QLineEdit(this);
+  cajaClub_->setObjectName(QStringLiteral("Text1_0"));
+  cajaClub_->setGeometry(5, 308, 230, 22);
+  limitarTecleo(cajaClub_, 50);
+  cajaSocio_ = new QLineEdit(this);
+  cajaSocio_->setObjectName(QStringLiteral("Text1_1"));
+  cajaSocio_->setGeometry(240, 308, 200, 22);
+  limitarTecleo(cajaSocio_, 15);
+  cajaAnilla_ = new QLineEdit(this);
+  cajaAnilla_->setObjectName(QStringLiteral("MaskEdBox1_0"));
+  cajaAnilla_->setGeometry(445, 308, 90, 22);
+  cajaAnilla_->setMaxLength(10);
+  cajaAnio_ = new QLineEdit(this);
+  cajaAnio_->setObjectName(QStringLiteral("MaskEdBox1_1"));
+  cajaAnio_->setGeometry(540, 308, 44, 22);
+  cajaAnio_->setMaxLength(4);
+  cajaAnio_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9 ]{0,4}")), cajaAnio_));
 
-  Label1_0 = panel(QString(), this);
-  Label1_0->setObjectName(QStringLiteral("Label1_0"));
-  Label1_0->setGeometry(5, 336, 80, 22);
-  Label1_1 = panel(QString(), this);
-  Label1_1->setObjectName(QStringLiteral("Label1_1"));
-  Label1_1->setGeometry(240, 336, 60, 22);
+  clubElegido_ = panel(QString(), this);
+  clubElegido_->setObjectName(QStringLiteral("Label1_0"));
+  clubElegido_->setGeometry(5, 336, 80, 22);
+  socioElegido_ = panel(QString(), this);
+  socioElegido_->setObjectName(QStringLiteral("Label1_1"));
+  socioElegido_->setGeometry(240, 336, 60, 22);
 
   aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
   aceptar_->setObjectName(QStringLiteral("Command3d1_1"));
@@ -113,9 +113,9 @@ BuRaCSP::BuRaCSP(const QSqlDatabase& db, QWidget* padre)
 
   // Enter takes the line or moves on; Esc goes back one box (the club box
   // and the list stay).
-  alPulsar(Grid1, Qt::Key_Return, [this] { introRejilla(); });
-  alPulsar(Grid1, Qt::Key_Escape, [] {});
-  QWidget* const cajas[] = {Text1_0, Text1_1, MaskEdBox1_0, MaskEdBox1_1};
+  alPulsar(rejilla_, Qt::Key_Return, [this] { introRejilla(); });
+  alPulsar(rejilla_, Qt::Key_Escape, [] {});
+  QWidget* const cajas[] = {cajaClub_, cajaSocio_, cajaAnilla_, cajaAnio_};
   for (size_t i = 0; i < std::size(cajas); ++i) {
     QWidget* caja = cajas[i];
     QWidget* anterior = i > 0 ? cajas[i - 1] : caja;
@@ -127,7 +127,7 @@ BuRaCSP::BuRaCSP(const QSqlDatabase& db, QWidget* padre)
 
 void BuRaCSP::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  intro(Text1_0);
+  intro(cajaClub_);
 }
 
 void BuRaCSP::listar(Paso paso, std::vector<OpcionBusqueda> opciones) {
@@ -140,9 +140,9 @@ void BuRaCSP::listar(Paso paso, std::vector<OpcionBusqueda> opciones) {
     modelo_->setItem(f, 1, new QStandardItem(opciones_[f].codigo));
   }
   paso_ = paso;
-  Grid1->selectionModel()->setCurrentIndex(modelo_->index(0, 0),
+  rejilla_->selectionModel()->setCurrentIndex(modelo_->index(0, 0),
                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  Grid1->setFocus();
+  rejilla_->setFocus();
 }
 
 void BuRaCSP::listarClubes() {
@@ -150,76 +150,76 @@ void BuRaCSP::listarClubes() {
 }
 
 void BuRaCSP::listarSocios() {
-  ui::protegido(this, [&] { listar(Paso::Socio, sociosDeClub(db_, Label1_0->text())); });
+  ui::protegido(this, [&] { listar(Paso::Socio, sociosDeClub(db_, clubElegido_->text())); });
 }
 
 void BuRaCSP::listarPalomas() {
-  ui::protegido(this, [&] { listar(Paso::Paloma, palomasParaBusqueda(db_, {Label1_0->text(), Label1_1->text()})); });
+  ui::protegido(this, [&] { listar(Paso::Paloma, palomasParaBusqueda(db_, {clubElegido_->text(), socioElegido_->text()})); });
 }
 
 // Enter in a box: an empty club or member box lists its choices, an empty
 // ring box the member's pigeons; otherwise the focus moves on, and ring
 // and year together accept.
 void BuRaCSP::intro(QWidget* caja) {
-  if (caja == Text1_0) {
-    if (Text1_0->text().trimmed().isEmpty()) {
+  if (caja == cajaClub_) {
+    if (cajaClub_->text().trimmed().isEmpty()) {
       listarClubes();
     } else {
-      Text1_1->setFocus();
+      cajaSocio_->setFocus();
     }
-  } else if (caja == Text1_1) {
-    if (Text1_1->text().trimmed().isEmpty()) {
+  } else if (caja == cajaSocio_) {
+    if (cajaSocio_->text().trimmed().isEmpty()) {
       listarSocios();
     } else {
-      MaskEdBox1_0->setFocus();
+      cajaAnilla_->setFocus();
     }
-  } else if (caja == MaskEdBox1_0) {
-    const QString anilla = MaskEdBox1_0->text().trimmed();
+  } else if (caja == cajaAnilla_) {
+    const QString anilla = cajaAnilla_->text().trimmed();
     if (anilla.isEmpty()) {
       listarPalomas();
-    } else if (!MaskEdBox1_1->text().trimmed().isEmpty()) {
+    } else if (!cajaAnio_->text().trimmed().isEmpty()) {
       aceptar();
     } else {
-      MaskEdBox1_0->setText(anilla.rightJustified(10, QLatin1Char(' '), true));
-      MaskEdBox1_1->setFocus();
+      cajaAnilla_->setText(anilla.rightJustified(10, QLatin1Char(' '), true));
+      cajaAnio_->setFocus();
     }
-  } else if (caja == MaskEdBox1_1) {
+  } else if (caja == cajaAnio_) {
     bool numero = false;
-    MaskEdBox1_1->text().trimmed().toInt(&numero);
+    cajaAnio_->text().trimmed().toInt(&numero);
     if (numero) aceptar_->setFocus();
   }
 }
 
 // Enter on a line of the list takes it and moves to the next step.
 void BuRaCSP::introRejilla() {
-  const int fila = Grid1->currentIndex().row();
+  const int fila = rejilla_->currentIndex().row();
   const OpcionBusqueda elegida =
       fila >= 0 && fila < static_cast<int>(opciones_.size()) ? opciones_[fila] : OpcionBusqueda{};
   switch (paso_) {
     case Paso::Club:
-      Text1_0->setText(elegida.texto);
-      Label1_0->setText(elegida.codigo);
-      SSPanel1_0->setText(kPromptSocio);
-      intro(Text1_1);
+      cajaClub_->setText(elegida.texto);
+      clubElegido_->setText(elegida.codigo);
+      indicacion_->setText(kPromptSocio);
+      intro(cajaSocio_);
       break;
     case Paso::Socio:
-      Text1_1->setText(elegida.texto);
-      Label1_1->setText(elegida.codigo);
-      SSPanel1_0->setText(kPromptPaloma);
-      intro(MaskEdBox1_0);
+      cajaSocio_->setText(elegida.texto);
+      socioElegido_->setText(elegida.codigo);
+      indicacion_->setText(kPromptPaloma);
+      intro(cajaAnilla_);
       break;
     case Paso::Paloma:
       if (!elegida.anilla.isEmpty()) {
-        MaskEdBox1_0->setText(elegida.anilla.rightJustified(10, QLatin1Char(' '), true));
-        MaskEdBox1_1->setText(elegida.anio.rightJustified(4, QLatin1Char(' '), true));
+        cajaAnilla_->setText(elegida.anilla.rightJustified(10, QLatin1Char(' '), true));
+        cajaAnio_->setText(elegida.anio.rightJustified(4, QLatin1Char(' '), true));
       }
-      MaskEdBox1_0->setFocus();
+      cajaAnilla_->setFocus();
       break;
   }
 }
 
 void BuRaCSP::aceptar() {
-  seleccion_ = aceptarClubSocioPaloma(Label1_0->text(), Label1_1->text(), MaskEdBox1_0->text(), MaskEdBox1_1->text());
+  seleccion_ = aceptarClubSocioPaloma(clubElegido_->text(), socioElegido_->text(), cajaAnilla_->text(), cajaAnio_->text());
   done(QDialog::Accepted);
 }
 
@@ -234,9 +234,9 @@ void BuRaCSP::reject() {}
 // The hint line names what the box that takes the focus asks for.
 bool BuRaCSP::eventFilter(QObject* objeto, QEvent* evento) {
   if (evento->type() == QEvent::FocusIn) {
-    if (objeto == Text1_0) SSPanel1_0->setText(kPromptClub);
-    if (objeto == Text1_1) SSPanel1_0->setText(kPromptSocio);
-    if (objeto == MaskEdBox1_0 || objeto == MaskEdBox1_1) SSPanel1_0->setText(kPromptPaloma);
+    if (objeto == cajaClub_) indicacion_->setText(kPromptClub);
+    if (objeto == cajaSocio_) indicacion_->setText(kPromptSocio);
+    if (objeto == cajaAnilla_ || objeto == cajaAnio_) indicacion_->setText(kPromptPaloma);
   }
   return false;
 }

@@ -33,12 +33,12 @@ class BuRaCSP : public QDialog {
   const SeleccionClubSocioPaloma& seleccion() const { return seleccion_; }
 
   Paso paso() const { return paso_; }
-  QTableView* rejilla() const { return Grid1; }
-  QLineEdit* cajaClub() const { return Text1_0; }
-  QLineEdit* cajaSocio() const { return Text1_1; }
-  QLineEdit* cajaAnilla() const { return MaskEdBox1_0; }
-  QLineEdit* cajaAnio() const { return MaskEdBox1_1; }
-  QLabel* indicacion() const { return SSPanel1_0; }
+  QTableView* rejilla() const { return rejilla_; }
+  QLineEdit* cajaClub() const { return cajaClub_; }
+  QLineEdit* cajaSocio() const { return cajaSocio_; }
+  QLineEdit* cajaAnilla() const { return cajaAnilla_; }
+  QLineEdit* cajaAnio() const { return cajaAnio_; }
+  QLabel* indicacion() const { return indicacion_; }
   QPushButton* botonAceptar() const { return aceptar_; }
   QPushButton* botonCancelar() const { return cancelar_; }
 
@@ -62,15 +62,15 @@ class BuRaCSP : public QDialog {
   Paso paso_ = Paso::Club;
   std::vector<OpcionBusqueda> opciones_;
   QStandardItemModel* modelo_ = nullptr;
-  QLabel* SSPanel1_0 = nullptr;
-  QLabel* SSPanel1_1 = nullptr;
-  QTableView* Grid1 = nullptr;
-  QLineEdit* Text1_0 = nullptr;
-  QLineEdit* Text1_1 = nullptr;
-  QLineEdit* MaskEdBox1_0 = nullptr;
-  QLineEdit* MaskEdBox1_1 = nullptr;
-  QLabel* Label1_0 = nullptr;
-  QLabel* Label1_1 = nullptr;
+  QLabel* indicacion_ = nullptr;      // what the list offers now: clubs, members or pigeons
+  QLabel* cabeceraCodigo_ = nullptr;  // the title of the code column
+  QTableView* rejilla_ = nullptr;
+  QLineEdit* cajaClub_ = nullptr;
+  QLineEdit* cajaSocio_ = nullptr;
+  QLineEdit* cajaAnilla_ = nullptr;
+  QLineEdit* cajaAnio_ = nullptr;
+  QLabel* clubElegido_ = nullptr;     // the codes chosen so far
+  QLabel* socioElegido_ = nullptr;
   QPushButton* aceptar_ = nullptr;
   QPushButton* cancelar_ = nullptr;
 };

@@ -93,20 +93,20 @@ BusqRapi::BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre)
   const QStringList& campos = busqueda_->campos();
   const int resto = campos.size() > 1 ? (kAnchoRejilla - kAnchoPrimeraColumna) / int(campos.size() - 1) : 0;
   modelo_ = new QStandardItemModel(BusquedaRapida::kFilas, int(campos.size()), this);
-  Grid1 = new QTableView(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
-  Grid1->setModel(modelo_);
-  Grid1->setGeometry(1, kAltoCabecera + 1, kAnchoRejilla, BusquedaRapida::kFilas * kAltoFila + 2);
-  Grid1->horizontalHeader()->hide();
-  Grid1->verticalHeader()->hide();
-  Grid1->verticalHeader()->setMinimumSectionSize(kAltoFila);
-  Grid1->verticalHeader()->setDefaultSectionSize(kAltoFila);
-  Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-  Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1->setTabKeyNavigation(false);
+  rejilla_ = new QTableView(this);
+  rejilla_->setObjectName(QStringLiteral("Grid1"));
+  rejilla_->setModel(modelo_);
+  rejilla_->setGeometry(1, kAltoCabecera + 1, kAnchoRejilla, BusquedaRapida::kFilas * kAltoFila + 2);
+  rejilla_->horizontalHeader()->hide();
+  rejilla_->verticalHeader()->hide();
+  rejilla_->verticalHeader()->setMinimumSectionSize(kAltoFila);
+  rejilla_->verticalHeader()->setDefaultSectionSize(kAltoFila);
+  rejilla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rejilla_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  rejilla_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  rejilla_->setSelectionMode(QAbstractItemView::SingleSelection);
+  rejilla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  rejilla_->setTabKeyNavigation(false);
   int x = 1;
   for (int c = 0; c < campos.size(); ++c) {
     const int ancho = c == 0 ? kAnchoPrimeraColumna : resto;
@@ -114,21 +114,21 @@ BusqRapi::BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre)
     cabecera->setObjectName(QStringLiteral("Label1_%1").arg(c));
     cabecera->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     cabecera->setGeometry(x, 0, ancho, kAltoCabecera);
-    Grid1->setColumnWidth(c, ancho - 1);
+    rejilla_->setColumnWidth(c, ancho - 1);
     x += ancho;
   }
   // A click on a row makes it the current one (a blank row gives way to
   // the last record shown).
-  connect(Grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+  connect(rejilla_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& actual) {
             busqueda_->situar(actual.row());
             if (busqueda_->filaActual() != actual.row()) mostrar();
           }, Qt::QueuedConnection);
 
-  const int y = kAltoCabecera + Grid1->height() + 8;
-  Text1 = new QLineEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setGeometry(1, y, 333, 22);
+  const int y = kAltoCabecera + rejilla_->height() + 8;
+  cajaBusqueda_ = new QLineEdit(this);
+  cajaBusqueda_->setObjectName(QStringLiteral("Text1"));
+  cajaBusqueda_->setGeometry(1, y, 333, 22);
   aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
   aceptar_->setObjectName(QStringLiteral("Command3d1_0"));
   aceptar_->setGeometry(340, y - 2, 65, 26);
@@ -139,21 +139,21 @@ BusqRapi::BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre)
   connect(cancelar_, &QPushButton::clicked, this, &BusqRapi::reject);
   // Races are sought when Enter confirms a whole date; the rest follow the
   // typing.
-  connect(Text1, &QLineEdit::textChanged, this, [this](const QString& texto) {
+  connect(cajaBusqueda_, &QLineEdit::textChanged, this, [this](const QString& texto) {
     if (busqueda_->modo() != ModoBusqueda::Concurso) buscar(texto);
   });
 
-  resaltarFoco(Text1);
-  alPulsarOtra(Grid1, [this](const QKeyEvent& k) { return teclaRejilla(teclaDe(k)); });
-  for (QWidget* w : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(aceptar_), static_cast<QWidget*>(cancelar_)}) {
+  resaltarFoco(cajaBusqueda_);
+  alPulsarOtra(rejilla_, [this](const QKeyEvent& k) { return teclaRejilla(teclaDe(k)); });
+  for (QWidget* w : {static_cast<QWidget*>(cajaBusqueda_), static_cast<QWidget*>(aceptar_), static_cast<QWidget*>(cancelar_)}) {
     alPulsarOtra(w, [this, w](const QKeyEvent& k) {
       const int tecla = teclaDe(k);
       // Movement keys anywhere else take the user to the list.
       if (esTeclaDeRejilla(tecla)) {
-        Grid1->setFocus();
+        rejilla_->setFocus();
         return true;
       }
-      return w == Text1 && teclaCaja(tecla);
+      return w == cajaBusqueda_ && teclaCaja(tecla);
     });
   }
 }
@@ -163,11 +163,11 @@ BusqRapi::~BusqRapi() = default;
 void BusqRapi::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   {
-    const QSignalBlocker bloqueo(Text1);
-    Text1->clear();
+    const QSignalBlocker bloqueo(cajaBusqueda_);
+    cajaBusqueda_->clear();
   }
   buscar(QString());
-  Text1->setFocus();
+  cajaBusqueda_->setFocus();
 }
 
 void BusqRapi::buscar(const QString& texto) {
@@ -188,9 +188,9 @@ void BusqRapi::mostrar() {
       modelo_->setItem(f, c, item);
     }
   const QModelIndex actual = modelo_->index(busqueda_->filaActual(), 0);
-  const QSignalBlocker bloqueo(Grid1->selectionModel());
-  Grid1->selectionModel()->setCurrentIndex(actual, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  Grid1->viewport()->update();
+  const QSignalBlocker bloqueo(rejilla_->selectionModel());
+  rejilla_->selectionModel()->setCurrentIndex(actual, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  rejilla_->viewport()->update();
 }
 
 void BusqRapi::aceptar() {
@@ -213,7 +213,7 @@ bool BusqRapi::teclaCaja(int tecla) {
     aceptar();
     return true;
   }
-  const QDate fecha = fechaDesdeTexto(Text1->text());
+  const QDate fecha = fechaDesdeTexto(cajaBusqueda_->text());
   if (!fecha.isValid()) {
     Mensajes::informacion(QStringLiteral("Fecha incorrecta. El formato de la fecha es dd/mm/yyyy"), QStringLiteral("AVISO"),
                           this);

@@ -33,8 +33,8 @@ class BusqRapi : public QDialog {
   BusqRapi(const QSqlDatabase& db, ModoBusqueda modo, QWidget* padre = nullptr);
   ~BusqRapi() override;
 
-  QLineEdit* cajaBusqueda() const { return Text1; }
-  QTableView* rejilla() const { return Grid1; }
+  QLineEdit* cajaBusqueda() const { return cajaBusqueda_; }
+  QTableView* rejilla() const { return rejilla_; }
   // The record accepted; `elegida` false after a cancel or a blank row.
   const RespuestaBusqueda& respuesta() const { return respuesta_; }
 
@@ -53,8 +53,8 @@ class BusqRapi : public QDialog {
   std::unique_ptr<BusquedaRapida> busqueda_;
   RespuestaBusqueda respuesta_;
   QStandardItemModel* modelo_ = nullptr;
-  QTableView* Grid1 = nullptr;
-  QLineEdit* Text1 = nullptr;
+  QTableView* rejilla_ = nullptr;
+  QLineEdit* cajaBusqueda_ = nullptr;
   QPushButton* aceptar_ = nullptr;
   QPushButton* cancelar_ = nullptr;
 };

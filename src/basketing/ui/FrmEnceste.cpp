@@ -115,7 +115,25 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   abrirPalomas_ = [this] { registros::abrirMantPalo(sesion_, this); };
 
   auto* principal = new QVBoxLayout(this);
+  construirCabecera(principal, entrega);
+  construirConcursos(principal);
+  construirSeleccion(principal, entrega);
+  construirPie(principal, entrega);
+  conectar();
+  // The panel keeps its place while hidden, so that the boxes under it stay put.
+  for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
+                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, botonCambiar_,
+                                                    lblConcursoFederativo_}) {
+    QSizePolicy p = w->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(p);
+  }
+  mostrarSeleccion();
+  resize(1000, 720);
+}
 
+// The member's header and the race's hidden labels.
+void FrmEnceste::construirCabecera(QVBoxLayout* principal, const EntregaEnceste& entrega) {
   // Header of the member.
   auto* Frame1 = new QGroupBox(QStringLiteral("Datos Iniciales"), this);
   Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -154,7 +172,10 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   ocultas->addWidget(lblconcursoserie_);
   ocultas->addWidget(etiqueta(Frame2, QStringLiteral("lblhoracierre")));
   principal->addWidget(Frame2);
+}
 
+// The races grid with its buttons.
+void FrmEnceste::construirConcursos(QVBoxLayout* principal) {
   // Races grid.
   auto* Frame3 = new QGroupBox(QStringLiteral("Concursos"), this);
   Frame3->setObjectName(QStringLiteral("Frame3"));
@@ -164,14 +185,16 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   grdConcursos_ = rejilla(Frame3, QStringLiteral("grdConcursos"), modeloConcursos_, Seleccion::Celdas);
   grdConcursos_->setMinimumHeight(130);
   concursos->addWidget(grdConcursos_, 0, 0, 3, 1);
-  Command3_ = boton(Frame3, QStringLiteral("Command3"), QStringLiteral("&Palomas"));
-  concursos->addWidget(Command3_, 0, 1);
-  for (int i = 0; i < 11; ++i) Command1_[i] = nullptr;
-  Command1_[4] = boton(Frame3, QStringLiteral("Command1(4)"), QStringLiteral("Concurso Fe&derativo"));
-  Command1_[4]->hide();
-  concursos->addWidget(Command1_[4], 1, 1);
+  botonPalomas_ = boton(Frame3, QStringLiteral("Command3"), QStringLiteral("&Palomas"));
+  concursos->addWidget(botonPalomas_, 0, 1);
+  botonConcursoFederativo_ = boton(Frame3, QStringLiteral("Command1(4)"), QStringLiteral("Concurso Fe&derativo"));
+  botonConcursoFederativo_->hide();
+  concursos->addWidget(botonConcursoFederativo_, 1, 1);
   principal->addWidget(Frame3);
+}
 
+// The member's flyable pigeons beside the panel of the pigeon selected.
+void FrmEnceste::construirSeleccion(QVBoxLayout* principal, const EntregaEnceste& entrega) {
   auto* centro = new QHBoxLayout;
   // Flyable pigeons.
   auto* izquierda = new QVBoxLayout;
@@ -205,8 +228,8 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   cmbSexo_->addItems({kHembra, kMacho});  // sorted, as the list shows them
   cmbSexo_->setEnabled(false);
   panel->addWidget(cmbSexo_, 2, 1);
-  Command2_ = boton(this, QStringLiteral("Command2"), QStringLiteral("Ca&mbiar"));
-  panel->addWidget(Command2_, 3, 1);
+  botonCambiar_ = boton(this, QStringLiteral("Command2"), QStringLiteral("Ca&mbiar"));
+  panel->addWidget(botonCambiar_, 3, 1);
   etiquetaCesta_ = etiqueta(this, QStringLiteral("Label9(0)"), QStringLiteral("Cesta nº"));
   etiquetaCesta_->hide();
   panel->addWidget(etiquetaCesta_, 4, 0);
@@ -232,16 +255,19 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
   txtSerieAnilla_->setMaxLength(10);
   panel->addWidget(txtSerieAnilla_, 7, 1);
   for (QLineEdit* t : {txtRossor_, txtSerieAnilla_}) t->installEventFilter(this);
-  Command1_[0] = boton(this, QStringLiteral("Command1(0)"), QStringLiteral("&Aceptar"));
-  Command1_[5] = boton(this, QStringLiteral("Command1(5)"), QStringLiteral("&Cancelar"));
-  panel->addWidget(Command1_[0], 8, 0);
-  panel->addWidget(Command1_[5], 8, 1);
+  botonAceptar_ = boton(this, QStringLiteral("Command1(0)"), QStringLiteral("&Aceptar"));
+  botonCancelar_ = boton(this, QStringLiteral("Command1(5)"), QStringLiteral("&Cancelar"));
+  panel->addWidget(botonAceptar_, 8, 0);
+  panel->addWidget(botonCancelar_, 8, 1);
   lblInformacionCestas_ = etiqueta(this, QStringLiteral("lblInformacionCestas"), entrega.informacionCestas);
   panel->addWidget(lblInformacionCestas_, 9, 0, 1, 2);
   panel->setRowStretch(10, 1);
   centro->addLayout(panel, 2);
   principal->addLayout(centro);
+}
 
+// The basketed pigeons and the bottom row: finalising, the sheet, the clock, leaving.
+void FrmEnceste::construirPie(QVBoxLayout* principal, const EntregaEnceste& entrega) {
   // Basketed pigeons.
   principal->addWidget(etiqueta(this, QStringLiteral("Label1(2)"), QStringLiteral("Palomas del Enceste")));
   modeloEncestadas_ = new ModeloRejilla<PalomaEncestada>({}, this);
@@ -252,8 +278,8 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
 
   // Bottom: finalising, the sheet, the clock, leaving.
   auto* pie = new QHBoxLayout;
-  Command1_[1] = boton(this, QStringLiteral("Command1(1)"), QStringLiteral("&Finalizar Enceste"));
-  pie->addWidget(Command1_[1]);
+  botonFinalizar_ = boton(this, QStringLiteral("Command1(1)"), QStringLiteral("&Finalizar Enceste"));
+  pie->addWidget(botonFinalizar_);
   lblEncesteFinalizado_ = etiqueta(this, QStringLiteral("lblEncesteFinalizado"), QStringLiteral("ENCESTE FINALIZADO"));
   lblEncesteFinalizado_->setStyleSheet(QStringLiteral("color: #800000; font-weight: bold;"));
   {
@@ -263,34 +289,36 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
     lblEncesteFinalizado_->setSizePolicy(p);
   }
   pie->addWidget(lblEncesteFinalizado_);
-  Command1_[2] = boton(this, QStringLiteral("Command1(2)"), QStringLiteral("Imprimir C&N1"));
-  pie->addWidget(Command1_[2]);
+  botonImprimirCN1_ = boton(this, QStringLiteral("Command1(2)"), QStringLiteral("Imprimir C&N1"));
+  pie->addWidget(botonImprimirCN1_);
   panelImpresion_ = new PanelImpresion(this);
-  Command1_[6] = panelImpresion_->botonImprimir();
   panelImpresion_->fijarAlImprimir([this](const CopiasHoja& copias) { return imprimirCopias(copias); });
   panelImpresion_->setAutoFillBackground(true);
   pie->addStretch();
   auto* reloj = new QGridLayout;
   reloj->addWidget(etiqueta(this, QStringLiteral("Label10"), QStringLiteral("Reloj ---------------")), 0, 0);
-  Combo1_ = new QComboBox(this);
-  Combo1_->setObjectName(QStringLiteral("Combo1"));
-  reloj->addWidget(Combo1_, 0, 1);
+  listaRelojes_ = new QComboBox(this);
+  listaRelojes_->setObjectName(QStringLiteral("Combo1"));
+  reloj->addWidget(listaRelojes_, 0, 1);
   const char* capturas[] = {"Capturar &Enceste", "&Imprimir Enceste", "Capturar C&omprobaciones",
                             "Imp&rimir Comprobaciones"};
   for (int i = 7; i <= 10; ++i) {
-    Command1_[i] = boton(this, QStringLiteral("Command1(%1)").arg(i), QString::fromUtf8(capturas[i - 7]));
-    reloj->addWidget(Command1_[i], 1 + (i - 7) / 2, (i - 7) % 2);
+    botonesReloj_[i - 7] = boton(this, QStringLiteral("Command1(%1)").arg(i), QString::fromUtf8(capturas[i - 7]));
+    reloj->addWidget(botonesReloj_[i - 7], 1 + (i - 7) / 2, (i - 7) % 2);
   }
   pie->addLayout(reloj);
-  Command1_[3] = boton(this, QStringLiteral("Command1(3)"), QStringLiteral("&Salir"));
-  pie->addWidget(Command1_[3]);
+  botonSalir_ = boton(this, QStringLiteral("Command1(3)"), QStringLiteral("&Salir"));
+  pie->addWidget(botonSalir_);
   principal->addLayout(pie);
 
   lblEncesteFinalizado_->setVisible(entrega.finalizado);
+}
 
-  connect(Command1_[2], &QPushButton::clicked, this, [this] { protegido(this, [&] { imprimirCN1(); }); });
+// What the grids, boxes and buttons do.
+void FrmEnceste::conectar() {
+  connect(botonImprimirCN1_, &QPushButton::clicked, this, [this] { protegido(this, [&] { imprimirCN1(); }); });
   for (int i = 7; i <= 10; ++i)
-    connect(Command1_[i], &QPushButton::clicked, this, [this, i] { protegido(this, [&] { this->reloj(i); }); });
+    connect(botonesReloj_[i - 7], &QPushButton::clicked, this, [this, i] { protegido(this, [&] { this->reloj(i); }); });
 
   connect(grdConcursos_, &QTableView::clicked, this, [this](const QModelIndex& i) {
     protegido(this, [&] { pulsarConcurso(i.row(), i.column()); });
@@ -317,29 +345,19 @@ FrmEnceste::FrmEnceste(Sesion& sesion, const EntregaEnceste& entrega, QWidget* p
           [this](const QModelIndex& i) { protegido(this, [&] { quitarEncestada(i.row()); }); });
   connect(txtRossor_, &QLineEdit::textEdited, this, [this](const QString& t) { mesa_.rosor = t; });
   connect(txtSerieAnilla_, &QLineEdit::textEdited, this, [this](const QString& t) { mesa_.serieAnilla = t; });
-  connect(Combo1_, &QComboBox::currentIndexChanged, this, [this](int i) {
+  connect(listaRelojes_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (i >= 0)
-      mesa_.relojElegido = Combo1_->itemData(i).toLongLong();
+      mesa_.relojElegido = listaRelojes_->itemData(i).toLongLong();
     else
       mesa_.relojElegido.reset();
   });
-  alPulsarBoton(Command1_[0], [this] { aceptar(); });
-  alPulsarBoton(Command1_[1], [this] { finalizar(); });
-  alPulsarBoton(Command1_[3], [this] { salir(); });
-  alPulsarBoton(Command1_[4], [this] { concursoFederativo(); });
-  alPulsarBoton(Command1_[5], [this] { cancelar(); });
-  alPulsarBoton(Command2_, [this] { cambiar(); });
-  alPulsarBoton(Command3_, [this] { palomas(); });
-  // The panel keeps its place while hidden, so that the boxes under it stay put.
-  for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
-                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_,
-                                                    lblConcursoFederativo_}) {
-    QSizePolicy p = w->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(p);
-  }
-  mostrarSeleccion();
-  resize(1000, 720);
+  alPulsarBoton(botonAceptar_, [this] { aceptar(); });
+  alPulsarBoton(botonFinalizar_, [this] { finalizar(); });
+  alPulsarBoton(botonSalir_, [this] { salir(); });
+  alPulsarBoton(botonConcursoFederativo_, [this] { concursoFederativo(); });
+  alPulsarBoton(botonCancelar_, [this] { cancelar(); });
+  alPulsarBoton(botonCambiar_, [this] { cambiar(); });
+  alPulsarBoton(botonPalomas_, [this] { palomas(); });
 }
 
 void FrmEnceste::showEvent(QShowEvent* e) {
@@ -356,12 +374,12 @@ void FrmEnceste::abrir() {
   if (errorRelojes) Mensajes::mostrar(*errorRelojes, this);
   for (const Mensaje& m : mesa_.cargar()) Mensajes::mostrar(m, this);
   {
-    const QSignalBlocker bloqueo(Combo1_);
-    Combo1_->clear();
-    for (const RelojMesa& r : mesa_.relojes()) Combo1_->addItem(r.nombre, r.idReloj);
-    Combo1_->setCurrentIndex(mesa_.relojElegido ? Combo1_->findData(*mesa_.relojElegido) : -1);
+    const QSignalBlocker bloqueo(listaRelojes_);
+    listaRelojes_->clear();
+    for (const RelojMesa& r : mesa_.relojes()) listaRelojes_->addItem(r.nombre, r.idReloj);
+    listaRelojes_->setCurrentIndex(mesa_.relojElegido ? listaRelojes_->findData(*mesa_.relojElegido) : -1);
   }
-  if (mesa_.finalizado() && mesa_.puedeReabrir()) Command1_[1]->setText(QStringLiteral("Modi&ficar Enceste"));
+  if (mesa_.finalizado() && mesa_.puedeReabrir()) botonFinalizar_->setText(QStringLiteral("Modi&ficar Enceste"));
   mostrar();
   msfPalomas_->show();
 }
@@ -395,7 +413,7 @@ void FrmEnceste::mostrar() {
 
 void FrmEnceste::mostrarConcursos() {
   modeloConcursos_->mostrar(mesa_.concursos());
-  Command1_[4]->setVisible(mesa_.hayFederativo());
+  botonConcursoFederativo_->setVisible(mesa_.hayFederativo());
 }
 
 void FrmEnceste::mostrarPalomas() {
@@ -416,7 +434,7 @@ void FrmEnceste::mostrarSeleccion() {
   const auto& s = mesa_.seleccion();
   const bool hay = s.has_value();
   for (QWidget* w : std::initializer_list<QWidget*>{etiquetaSeleccionada_, lblPalomaSeleccionada_[0],
-                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, Command2_,
+                                                    lblPalomaSeleccionada_[1], lblSexo_, cmbSexo_, botonCambiar_,
                                                     etiquetaCesta_, txtCesta_})
     w->setVisible(hay);
   lblPalomaSeleccionada_[0]->setText(hay ? s->anilla : QString());
@@ -495,7 +513,7 @@ void FrmEnceste::finalizar() {
       return;
     const ResultadoMesa r = mesa_.finalizar(false);
     mostrarResultado(r);
-    if (r.hecho()) Command1_[1]->setText(QStringLiteral("&Finalizar Enceste"));
+    if (r.hecho()) botonFinalizar_->setText(QStringLiteral("&Finalizar Enceste"));
   }
   lblEncesteFinalizado_->setVisible(mesa_.finalizado());
 }

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 
 namespace vindaro::ui {
 
@@ -51,6 +52,12 @@ class FrmEnceste : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // The window is built from the top down, then connected.
+  void construirCabecera(QVBoxLayout* principal, const EntregaEnceste& entrega);
+  void construirConcursos(QVBoxLayout* principal);
+  void construirSeleccion(QVBoxLayout* principal, const EntregaEnceste& entrega);
+  void construirPie(QVBoxLayout* principal, const EntregaEnceste& entrega);
+  void conectar();
   void pulsarConcurso(int fila, int columna);
   void pulsarPaloma(int fila, int columna);
   void pulsarEncestada(int fila);
@@ -86,9 +93,12 @@ class FrmEnceste : public QDialog {
   ModeloRejilla<PalomaEncestada>* modeloEncestadas_;
   QLabel *etiquetaPalomas_, *etiquetaSeleccionada_, *lblPalomaSeleccionada_[2], *lblSexo_, *lblConcursoFederativo_;
   QLabel *lblEncesteFinalizado_, *lblInformacionCestas_, *etiquetaCesta_;
-  QComboBox *cmbSexo_, *Combo1_;
+  QComboBox *cmbSexo_, *listaRelojes_;
   QLineEdit *txtCesta_, *txtRossor_, *txtSerieAnilla_;
-  QPushButton *Command1_[11], *Command2_, *Command3_;
+  QPushButton *botonAceptar_, *botonCancelar_, *botonCambiar_, *botonPalomas_, *botonConcursoFederativo_;
+  QPushButton *botonFinalizar_, *botonImprimirCN1_, *botonSalir_;
+  // Capture and print of the basketing, capture and print of the checks.
+  QPushButton* botonesReloj_[4] = {};
   PanelImpresion* panelImpresion_;
   std::optional<HojaEnceste> hoja_;  // the sheet offered in the copies panel
 };

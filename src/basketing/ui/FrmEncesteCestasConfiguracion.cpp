@@ -98,10 +98,10 @@ FrmEncesteCestasConfiguracion::FrmEncesteCestasConfiguracion(QSqlDatabase db, co
   modificar_ = new QPushButton(QStringLiteral("Modificar"), this);
   modificar_->setObjectName(QStringLiteral("Command2(2)"));
   g->addWidget(modificar_, 4, 2);
-  Check1_ = new QCheckBox(this);
-  Check1_->setObjectName(QStringLiteral("Check1"));
+  casillaSepararFueraConcurso_ = new QCheckBox(this);
+  casillaSepararFueraConcurso_->setObjectName(QStringLiteral("Check1"));
   lblSepararPalomasCestaFC_ = etiqueta("lblSepararPalomasCestaFC", QStringLiteral("Separar Palomas Fuera Concurso"));
-  g->addWidget(Check1_, 5, 0);
+  g->addWidget(casillaSepararFueraConcurso_, 5, 0);
   g->addWidget(lblSepararPalomasCestaFC_, 5, 1, 1, 2);
   g->addWidget(etiqueta(nullptr, QStringLiteral("Cestas")), 6, 0);
   cestas_ = new ModeloRejilla<FilaCesta>(columnasCestas(), this);
@@ -151,13 +151,13 @@ void FrmEncesteCestasConfiguracion::cargarDatos() {
   separar_ = c.separar;
   lblSepararPalomasCestaFC_->setVisible(c.separar);
   modificar_->hide();
-  Check1_->hide();
+  casillaSepararFueraConcurso_->hide();
   cestas_->mostrar(c.cestas);
   palomas_->mostrar(c.palomas);
   if (!c.hayPalomas) {
     modificar_->show();
-    Check1_->show();
-    Check1_->setChecked(c.separar);
+    casillaSepararFueraConcurso_->show();
+    casillaSepararFueraConcurso_->setChecked(c.separar);
     lblSepararPalomasCestaFC_->show();
     for (QLineEdit* t : {txtMachos_, txtHembras_}) t->setReadOnly(false);
   }
@@ -217,14 +217,14 @@ void FrmEncesteCestasConfiguracion::modificar() {
     return;
   }
   try {
-    GuardarConfiguracionCestas(db_, fecha_, punto_, *hembras, *machos, Check1_->isChecked());
+    GuardarConfiguracionCestas(db_, fecha_, punto_, *hembras, *machos, casillaSepararFueraConcurso_->isChecked());
   } catch (const ErrorBD& e) {
     Mensajes::critico(QStringLiteral("No se ha podido guardar la configuración de las cestas.\n") + e.texto(),
                       kTituloMensajes, this);
     return;
   }
   tamanos_ = Tamanos{QString::number(*machos), QString::number(*hembras),
-                     Check1_->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO")};
+                     casillaSepararFueraConcurso_->isChecked() ? QStringLiteral("SI") : QStringLiteral("NO")};
   Mensajes::informacion(QStringLiteral("Modificación Realizada."), QStringLiteral("Aviso"), this);
 }
 

@@ -45,7 +45,7 @@ class FrmEncesteCestasConfiguracion : public QDialog {
   std::optional<Tamanos> tamanos_;
   QLabel *lblFecha_, *lblCodigoPuntoSuelta_, *lblPuntoSuelta_, *lblCodigoClub_, *lblSepararPalomasCestaFC_;
   QLineEdit *txtMachos_, *txtHembras_, *txtCesta_;
-  QCheckBox* Check1_;
+  QCheckBox* casillaSepararFueraConcurso_;
   QPushButton *modificar_, *cambiar_, *cancelar_, *salir_;
   QTableView *msfCestas_, *msfPalomasCestas_;
   ModeloRejilla<FilaCesta>* cestas_;

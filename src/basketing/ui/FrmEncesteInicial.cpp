@@ -51,31 +51,31 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
     return l;
   };
   g->addWidget(etiqueta("SSPanel2", QStringLiteral("Campaña")), 0, 0);
-  Text2_ = caja("Text2");
-  Text2_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), Text2_));
-  Text2_->setText(QString::number(Hoy().year()));
-  g->addWidget(Text2_, 1, 0);
+  cajaAnio_ = caja("Text2");
+  cajaAnio_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), cajaAnio_));
+  cajaAnio_->setText(QString::number(Hoy().year()));
+  g->addWidget(cajaAnio_, 1, 0);
   g->addWidget(etiqueta("SSPanel5", QStringLiteral("Club")), 0, 1);
-  Text3_ = caja("Text3");
-  Text3_->setReadOnly(true);
-  g->addWidget(Text3_, 1, 1);
+  cajaClub_ = caja("Text3");
+  cajaClub_->setReadOnly(true);
+  g->addWidget(cajaClub_, 1, 1);
   auto* panelSocio = etiqueta("SSPanel1", QStringLiteral("Código de Socio"));
   g->addWidget(panelSocio, 2, 0);
-  Text1_ = caja("Text1");
-  g->addWidget(Text1_, 3, 0);
+  cajaSocio_ = caja("Text1");
+  g->addWidget(cajaSocio_, 3, 0);
   auto* panelNombre = etiqueta("SSPanel3", QStringLiteral("Socio"));
   g->addWidget(panelNombre, 2, 1);
-  Label1_ = etiqueta("Label1", QString());
-  Label1_->setFrameShape(QFrame::Box);
-  g->addWidget(Label1_, 3, 1);
+  etiquetaNombreSocio_ = etiqueta("Label1", QString());
+  etiquetaNombreSocio_->setFrameShape(QFrame::Box);
+  g->addWidget(etiquetaNombreSocio_, 3, 1);
   g->addWidget(etiqueta("SSPanel4", QStringLiteral("Concurso")), 4, 0, 1, 2);
-  Combo1_ = new QComboBox(this);
-  Combo1_->setObjectName(QStringLiteral("Combo1"));
-  g->addWidget(Combo1_, 5, 0, 1, 2);
+  listaCarreras_ = new QComboBox(this);
+  listaCarreras_->setObjectName(QStringLiteral("Combo1"));
+  g->addWidget(listaCarreras_, 5, 0, 1, 2);
   lblLicenciaNacional_ = etiqueta("lblLicenciaNacional", QString());
   lblLicenciaNacional_->hide();
-  Label2_ = etiqueta("Label2", QStringLiteral("Cestas ________________________________"));
-  g->addWidget(Label2_, 6, 0, 1, 2);
+  etiquetaCestas_ = etiqueta("Label2", QStringLiteral("Cestas ________________________________"));
+  g->addWidget(etiquetaCestas_, 6, 0, 1, 2);
   auto* lblH = etiqueta("lblNumeroPalomasCestaHembra", QStringLiteral("Nº Palomas Hembra"));
   auto* lblM = etiqueta("lblNumeroPalomasCestaMacho", QStringLiteral("Nº Palomas  Macho"));
   txtHembras_ = caja("txtPalomasCestaHembra");
@@ -95,24 +95,24 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
     // club check), never a button.
     botones_[i]->setAutoDefault(false);
   }
-  g->addWidget(botones_[2], 9, 0, 1, 2);
-  g->addWidget(botones_[3], 10, 0, 1, 2);
-  g->addWidget(botones_[0], 11, 0);
-  g->addWidget(botones_[1], 11, 1);
-  botones_[3]->hide();
+  g->addWidget(botones_[kConfiguracion], 9, 0, 1, 2);
+  g->addWidget(botones_[kImprimirSocio], 10, 0, 1, 2);
+  g->addWidget(botones_[kAceptar], 11, 0);
+  g->addWidget(botones_[kSalir], 11, 1);
+  botones_[kImprimirSocio]->hide();
 
   if (modo_ != QLatin1String("0")) {
-    for (QWidget* w : std::initializer_list<QWidget*>{panelSocio, Text1_, panelNombre, Label1_, Label2_, lblH, lblM,
+    for (QWidget* w : std::initializer_list<QWidget*>{panelSocio, cajaSocio_, panelNombre, etiquetaNombreSocio_, etiquetaCestas_, lblH, lblM,
                                                       txtHembras_, txtMachos_})
       w->hide();
-    botones_[0]->setText(QStringLiteral("&Imprimir"));
-    botones_[3]->show();
+    botones_[kAceptar]->setText(QStringLiteral("&Imprimir"));
+    botones_[kImprimirSocio]->show();
   }
   if (modo_ == QLatin1String("2")) {
     // Print all: any club may be typed ("38000": every club).
-    Text3_->setReadOnly(false);
-    botones_[2]->hide();
-    botones_[3]->hide();
+    cajaClub_->setReadOnly(false);
+    botones_[kConfiguracion]->hide();
+    botones_[kImprimirSocio]->hide();
   }
 
   abrirConfiguracion_ = [this](const QString& fecha, const QString& punto,
@@ -125,27 +125,27 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
 
   abrirMesa_ = [this](const EntregaEnceste& e) { abrirFrmEnceste(sesion_, e, this); };
 
-  alPulsarBoton(botones_[0], [this] {
+  alPulsarBoton(botones_[kAceptar], [this] {
     if (modo_ == QLatin1String("0")) aceptar();
     else if (modo_ == QLatin1String("1")) imprimir(false);
     else if (modo_ == QLatin1String("2")) imprimirTodos();
   });
-  connect(botones_[1], &QPushButton::clicked, this, &QDialog::reject);
-  alPulsarBoton(botones_[2], [this] { configuracion(); });
-  alPulsarBoton(botones_[3], [this] {
+  connect(botones_[kSalir], &QPushButton::clicked, this, &QDialog::reject);
+  alPulsarBoton(botones_[kConfiguracion], [this] { configuracion(); });
+  alPulsarBoton(botones_[kImprimirSocio], [this] {
     if (modo_ == QLatin1String("1")) imprimir(true);
   });
-  connect(Combo1_, &QComboBox::activated, this, [this](int) { protegido(this, [this] { elegirCarrera(); }); });
-  connect(Text3_, &QLineEdit::editingFinished, this, [this] { protegido(this, [this] { comprobarClub(); }); });
-  connect(Text1_, &QLineEdit::editingFinished, this, [this] { protegido(this, [this] { buscarSocio(); }); });
-  connect(Text2_, &QLineEdit::textEdited, this, [this](const QString& t) {
+  connect(listaCarreras_, &QComboBox::activated, this, [this](int) { protegido(this, [this] { elegirCarrera(); }); });
+  connect(cajaClub_, &QLineEdit::editingFinished, this, [this] { protegido(this, [this] { comprobarClub(); }); });
+  connect(cajaSocio_, &QLineEdit::editingFinished, this, [this] { protegido(this, [this] { buscarSocio(); }); });
+  connect(cajaAnio_, &QLineEdit::textEdited, this, [this](const QString& t) {
     if (t.size() == 4) protegido(this, [this] { cargarCarreras(); });
   });
 
   protegido(this, [this] {
     const auto club = vindaro::ValidarClub(sesion_.gBaseDatos, sesion_.parametros.gClubPorDefecto);
-    if (club.valido) Text3_->setText(club.registro.gCodigoClub);
-    setWindowTitle(QStringLiteral("Enceste del club ") + Text3_->text() + u'-' +
+    if (club.valido) cajaClub_->setText(club.registro.gCodigoClub);
+    setWindowTitle(QStringLiteral("Enceste del club ") + cajaClub_->text() + u'-' +
                    (club.valido ? club.registro.gNombreClub : QString()));
     cargarCarreras();
   });
@@ -153,18 +153,18 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
 }
 
 void FrmEncesteInicial::cargarCarreras() {
-  Combo1_->clear();
+  listaCarreras_->clear();
   bool ok = false;
-  const int anio = Text2_->text().toInt(&ok);
+  const int anio = cajaAnio_->text().toInt(&ok);
   if (!ok) return;
   for (const CarreraEnceste& c : CarrerasTemporada(sesion_.gBaseDatos, anio))
-    Combo1_->addItem(c.texto(), QStringList{c.fecha, c.codigoPunto, c.nombrePunto});
-  Combo1_->setCurrentIndex(-1);
+    listaCarreras_->addItem(c.texto(), QStringList{c.fecha, c.codigoPunto, c.nombrePunto});
+  listaCarreras_->setCurrentIndex(-1);
 }
 
 std::optional<CarreraEnceste> FrmEncesteInicial::carreraElegida() const {
-  const QStringList d = Combo1_->currentData().toStringList();
-  if (Combo1_->currentIndex() < 0 || d.size() != 3) return std::nullopt;
+  const QStringList d = listaCarreras_->currentData().toStringList();
+  if (listaCarreras_->currentIndex() < 0 || d.size() != 3) return std::nullopt;
   return CarreraEnceste{d[0], d[2], d[1]};
 }
 
@@ -187,9 +187,9 @@ void FrmEncesteInicial::elegirCarrera() {
 }
 
 void FrmEncesteInicial::buscarSocio() {
-  if (Text1_->text().trimmed().isEmpty()) return;
-  if (const auto s = SocioDelClub(sesion_.gBaseDatos, {Text3_->text(), Text1_->text()})) {
-    Label1_->setText(s->nombre);
+  if (cajaSocio_->text().trimmed().isEmpty()) return;
+  if (const auto s = SocioDelClub(sesion_.gBaseDatos, {cajaClub_->text(), cajaSocio_->text()})) {
+    etiquetaNombreSocio_->setText(s->nombre);
     lblLicenciaNacional_->setText(s->licenciaNacional ? QStringLiteral("SI") : QStringLiteral("NO"));
   } else {
     Mensajes::mostrar(TipoMensaje::Informacion, QStringLiteral("No existe el socio"), QString(), this);
@@ -198,7 +198,7 @@ void FrmEncesteInicial::buscarSocio() {
 
 bool FrmEncesteInicial::validarDatos() {
   bool bien = true;
-  if (!SocioDelClub(sesion_.gBaseDatos, {Text3_->text(), Text1_->text()})) {
+  if (!SocioDelClub(sesion_.gBaseDatos, {cajaClub_->text(), cajaSocio_->text()})) {
     Mensajes::critico(QStringLiteral("Debe elegir el SOCIO."), kTituloMensajes, this);
     bien = false;
   }
@@ -219,10 +219,10 @@ void FrmEncesteInicial::aceptar() {
   const CarreraEnceste c = *carreraElegida();
   const QSqlDatabase& db = sesion_.gBaseDatos;
   EntregaEnceste e;
-  e.anio = Text2_->text();
-  e.club = Text3_->text();
-  e.socio = Text1_->text().trimmed();
-  e.nombreSocio = Label1_->text();
+  e.anio = cajaAnio_->text();
+  e.club = cajaClub_->text();
+  e.socio = cajaSocio_->text().trimmed();
+  e.nombreSocio = etiquetaNombreSocio_->text();
   e.licenciaNacional = lblLicenciaNacional_->text() == QLatin1String("SI");
   e.fecha = c.fecha;
   e.puntoSuelta = c.codigoPunto;
@@ -281,7 +281,7 @@ void FrmEncesteInicial::configuracion() {
     Mensajes::informacion(QStringLiteral("No se han configurado las cestas."), kTituloMensajes, this);
     return;
   }
-  if (const auto t = abrirConfiguracion_(c->fecha, c->codigoPunto, Text3_->text())) {
+  if (const auto t = abrirConfiguracion_(c->fecha, c->codigoPunto, cajaClub_->text())) {
     // The window stored these sizes: they are the stored ones now.
     txtMachos_->setText(t->machos);
     txtHembras_->setText(t->hembras);
@@ -298,7 +298,7 @@ void FrmEncesteInicial::imprimir(bool conSocio) {
   if (!punto.valido) return;
   ultimoPdf_ = ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el enceste por cestas...")},
                             [&](Impresora& imp) -> std::optional<Mensaje> {
-                              if (ImprimirEncesteCestas(imp, sesion_.gBaseDatos, c->fecha, Text3_->text(),
+                              if (ImprimirEncesteCestas(imp, sesion_.gBaseDatos, c->fecha, cajaClub_->text(),
                                                         punto.registro.gNombrePuntoSuelta, c->codigoPunto, conSocio))
                                 return std::nullopt;
                               return Mensaje{TipoMensaje::Critico, kTituloMensajes,
@@ -308,13 +308,13 @@ void FrmEncesteInicial::imprimir(bool conSocio) {
 }
 
 void FrmEncesteInicial::comprobarClub() {
-  if (Text3_->isReadOnly() || Text3_->text().trimmed().isEmpty()) return;
-  if (!vindaro::ValidarClub(sesion_.gBaseDatos, Text3_->text().trimmed()).valido) Text3_->clear();
+  if (cajaClub_->isReadOnly() || cajaClub_->text().trimmed().isEmpty()) return;
+  if (!vindaro::ValidarClub(sesion_.gBaseDatos, cajaClub_->text().trimmed()).valido) cajaClub_->clear();
 }
 
 void FrmEncesteInicial::imprimirTodos() {
   const auto c = carreraElegida();
-  if (Text2_->text().trimmed().isEmpty() || Text3_->text().trimmed().isEmpty() || !c) {
+  if (cajaAnio_->text().trimmed().isEmpty() || cajaClub_->text().trimmed().isEmpty() || !c) {
     Mensajes::critico(QStringLiteral("Debe elegir el club"), QStringLiteral("Aviso"), this);
     return;
   }
@@ -323,7 +323,7 @@ void FrmEncesteInicial::imprimirTodos() {
   const QString pdf = ui::imprimir(this, carpeta, {QStringLiteral("Imprimiendo las hojas de enceste...")},
                                    [&](Impresora& imp) {
                                      r = ImprimirTodosEncestes(imp, sesion_.gBaseDatos, c->fecha, c->codigoPunto,
-                                                               Text3_->text(), CargarEmblemas(carpeta));
+                                                               cajaClub_->text(), CargarEmblemas(carpeta));
                                      return r.error;
                                    })
                           .rutaPdf;

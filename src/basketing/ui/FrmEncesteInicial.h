@@ -55,10 +55,12 @@ class FrmEncesteInicial : public QDialog {
 
   Sesion& sesion_;
   QString modo_;
-  QLineEdit *Text2_, *Text3_, *Text1_, *txtHembras_, *txtMachos_;
-  QLabel *Label1_, *Label2_, *lblLicenciaNacional_;
-  QComboBox* Combo1_;
-  QPushButton* botones_[4];
+  QLineEdit *cajaAnio_, *cajaClub_, *cajaSocio_, *txtHembras_, *txtMachos_;
+  QLabel *etiquetaNombreSocio_, *etiquetaCestas_, *lblLicenciaNacional_;
+  QComboBox* listaCarreras_;
+  // The buttons, by the index of their object name Command1(i).
+  enum Boton { kAceptar, kSalir, kConfiguracion, kImprimirSocio, kBotones };
+  QPushButton* botones_[kBotones] = {};
   QString separar_ = QStringLiteral("NO");
   QString tagHembras_ = QStringLiteral("0"), tagMachos_ = QStringLiteral("0");
   AbrirConfiguracion abrirConfiguracion_;

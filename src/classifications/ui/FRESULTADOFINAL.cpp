@@ -38,8 +38,8 @@ void colocar(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
   w->setGeometry(px(izquierda), px(arriba), px(ancho), px(alto));
 }
 
-const QRect kGrid1Normal(150, 1920, 9195, 5125);
-const QRect kGrid1Extendido(150, 3720, 9195, 3315);
+const QRect kRejillaNormal(150, 1920, 9195, 5125);
+const QRect kRejillaExtendida(150, 3720, 9195, 3315);
 
 using Columnas = ui::ModeloRejilla<FilaClasificacion>::Columnas;
 const Qt::Alignment kDerecha = Qt::AlignRight | Qt::AlignVCenter;
@@ -103,12 +103,12 @@ FRESULTADOFINAL::FRESULTADOFINAL(Sesion& sesion, QWidget* padre)
   setFixedSize(px(9480), px(7500));
   construir();
   configurarGrid(TipoListado::Socios, Valoracion::Puntos);
-  Combo1->addItems(entradasCampeonato(db_));
-  Combo2->addItems({QStringLiteral("TODOS"), QStringLiteral("VELOCIDAD"), QStringLiteral("MEDIO FONDO"),
+  listaCampeonato_->addItems(entradasCampeonato(db_));
+  listaTipoConcurso_->addItems({QStringLiteral("TODOS"), QStringLiteral("VELOCIDAD"), QStringLiteral("MEDIO FONDO"),
                     QStringLiteral("FONDO"), QStringLiteral("GRAN FONDO"), QStringLiteral(" + FONDO + "),
                     QStringLiteral("VEL + M.FON"), QStringLiteral("FON. + G. FON.")});
-  Combo3->addItems(entradasPuntoSuelta(db_));
-  for (QComboBox* c : {Combo1, Combo2, Combo3}) c->setCurrentIndex(0);
+  listaPuntoSuelta_->addItems(entradasPuntoSuelta(db_));
+  for (QComboBox* c : {listaCampeonato_, listaTipoConcurso_, listaPuntoSuelta_}) c->setCurrentIndex(0);
   chkFormatoAnilla->setVisible(FormatoAnillaNuevo(db_));
   cargando_ = false;
 }
@@ -126,16 +126,16 @@ void FRESULTADOFINAL::construir() {
 
   const int arribaFecha[2] = {450, 1200};
   for (int i = 0; i < 2; ++i) {
-    MaskEdBox1[i] = new QLineEdit(this);
-    MaskEdBox1[i]->setObjectName(QStringLiteral("MaskEdBox1(%1)").arg(i));
-    MaskEdBox1[i]->setInputMask(QStringLiteral("00/00/0000; "));
-    ui::prepararCajaConMascara(MaskEdBox1[i]);
-    colocar(MaskEdBox1[i], 165, arribaFecha[i], 1110, 345);
-    MaskEdBox1[i]->installEventFilter(this);
-    resaltarFoco(MaskEdBox1[i]);
+    cajasFecha_[i] = new QLineEdit(this);
+    cajasFecha_[i]->setObjectName(QStringLiteral("MaskEdBox1(%1)").arg(i));
+    cajasFecha_[i]->setInputMask(QStringLiteral("00/00/0000; "));
+    ui::prepararCajaConMascara(cajasFecha_[i]);
+    colocar(cajasFecha_[i], 165, arribaFecha[i], 1110, 345);
+    cajasFecha_[i]->installEventFilter(this);
+    resaltarFoco(cajasFecha_[i]);
   }
   const int arribaLista[3] = {315, 855, 1395};
-  QComboBox** listas[3] = {&Combo1, &Combo2, &Combo3};
+  QComboBox** listas[3] = {&listaCampeonato_, &listaTipoConcurso_, &listaPuntoSuelta_};
   for (int i = 0; i < 3; ++i) {
     auto* c = new QComboBox(this);
     c->setObjectName(QStringLiteral("Combo%1").arg(i + 1));
@@ -160,25 +160,26 @@ void FRESULTADOFINAL::construir() {
   for (int i = 0; i < 5; ++i) {
     const bool edad = i < 3;
     QWidget* marco = edad ? SSFrame1 : Frame1;
-    Option1[i] = new QRadioButton(QString::fromUtf8(edad ? kEdad[i] : kValoracion[i - 3]), marco);
-    Option1[i]->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-    Option1[i]->setGeometry(px(90), px(300 + 360 * (edad ? i : i - 3)), px(edad ? 1650 : 1100), px(300));
-    (edad ? grupoEdad : grupoValoracion)->addButton(Option1[i]);
-    Option2[i] = new QRadioButton(QString::fromUtf8(kModalidad[i]), SSFrame2);
-    Option2[i]->setObjectName(QStringLiteral("Option2(%1)").arg(i));
-    Option2[i]->setGeometry(px(90), px(270 + 255 * i), px(1680), px(255));
-    grupoModalidad->addButton(Option2[i]);
-    for (QWidget* w : {static_cast<QWidget*>(Option1[i]), static_cast<QWidget*>(Option2[i])}) resaltarFoco(w);
+    QRadioButton*& opcion = edad ? opcionesEdad_[i] : opcionesValoracion_[i - 3];
+    opcion = new QRadioButton(QString::fromUtf8(edad ? kEdad[i] : kValoracion[i - 3]), marco);
+    opcion->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+    opcion->setGeometry(px(90), px(300 + 360 * (edad ? i : i - 3)), px(edad ? 1650 : 1100), px(300));
+    (edad ? grupoEdad : grupoValoracion)->addButton(opcion);
+    opcionesModalidad_[i] = new QRadioButton(QString::fromUtf8(kModalidad[i]), SSFrame2);
+    opcionesModalidad_[i]->setObjectName(QStringLiteral("Option2(%1)").arg(i));
+    opcionesModalidad_[i]->setGeometry(px(90), px(270 + 255 * i), px(1680), px(255));
+    grupoModalidad->addButton(opcionesModalidad_[i]);
+    for (QWidget* w : {static_cast<QWidget*>(opcion), static_cast<QWidget*>(opcionesModalidad_[i])}) resaltarFoco(w);
   }
-  Option1[2]->setChecked(true);
-  Option1[3]->setChecked(true);
-  Option2[2]->setChecked(true);
+  opcionesEdad_[2]->setChecked(true);
+  opcionesValoracion_[0]->setChecked(true);
+  opcionesModalidad_[2]->setChecked(true);
 
   modelo_ = new ui::ModeloRejilla<FilaClasificacion>({}, this);
-  Grid1 = new QTableView(this);
-  Grid1->setObjectName(QStringLiteral("Grid1"));
-  ui::prepararRejilla(Grid1, modelo_);
-  Grid1->verticalHeader()->hide();
+  rejilla_ = new QTableView(this);
+  rejilla_->setObjectName(QStringLiteral("Grid1"));
+  ui::prepararRejilla(rejilla_, modelo_);
+  rejilla_->verticalHeader()->hide();
 
   fraConcursos = new QGroupBox(QStringLiteral("Concursos Nacionales"), this);
   fraConcursos->setObjectName(QStringLiteral("fraConcursos"));
@@ -215,16 +216,16 @@ void FRESULTADOFINAL::construir() {
     colocar(b, izquierda, 7110, ancho, 285);
     return b;
   };
-  Command3 = boton(QStringLiteral("Command3"), QStringLiteral("&Imprimir"), 3660, 1095);
-  Command4 = boton(QStringLiteral("Command4"), QStringLiteral("Paloma Campeona"), 4800, 1665);
-  Command2 = boton(QStringLiteral("Command2"), QStringLiteral("Socio Campeón"), 6510, 1665);
-  Command1 = boton(QStringLiteral("Command1"), QStringLiteral("&Salir"), 8220, 1095);
+  botonImprimir_ = boton(QStringLiteral("Command3"), QStringLiteral("&Imprimir"), 3660, 1095);
+  botonPalomaCampeona_ = boton(QStringLiteral("Command4"), QStringLiteral("Paloma Campeona"), 4800, 1665);
+  botonSocioCampeon_ = boton(QStringLiteral("Command2"), QStringLiteral("Socio Campeón"), 6510, 1665);
+  botonSalir_ = boton(QStringLiteral("Command1"), QStringLiteral("&Salir"), 8220, 1095);
 
-  connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
-  ui::alPulsarBoton(Command2, [this] { clasificar(TipoListado::Socios); });
-  ui::alPulsarBoton(Command4, [this] { clasificar(TipoListado::Palomas); });
-  ui::alPulsarBoton(Command3, [this] { imprimir(); });
-  for (QComboBox* c : {Combo1, Combo2, Combo3}) {
+  connect(botonSalir_, &QPushButton::clicked, this, &QDialog::reject);
+  ui::alPulsarBoton(botonSocioCampeon_, [this] { clasificar(TipoListado::Socios); });
+  ui::alPulsarBoton(botonPalomaCampeona_, [this] { clasificar(TipoListado::Palomas); });
+  ui::alPulsarBoton(botonImprimir_, [this] { imprimir(); });
+  for (QComboBox* c : {listaCampeonato_, listaTipoConcurso_, listaPuntoSuelta_}) {
     connect(c, &QComboBox::currentTextChanged, this, [this] { ui::protegido(this, [this] { FiltroConcursosExtendido(); }); });
     connect(c, &QComboBox::activated, this, [this] { ui::protegido(this, [this] { FiltroConcursosExtendido(); }); });
   }
@@ -233,22 +234,23 @@ void FRESULTADOFINAL::construir() {
 }
 
 void FRESULTADOFINAL::conectarTeclas() {
-  alPulsar(MaskEdBox1[0], Qt::Key_Return, [this] { MaskEdBox1[1]->setFocus(); });
-  alPulsar(MaskEdBox1[1], Qt::Key_Return, [this] { Combo1->setFocus(); });
-  alPulsar(MaskEdBox1[1], Qt::Key_Escape, [this] { MaskEdBox1[0]->setFocus(); });
-  alPulsar(MaskEdBox1[0], Qt::Key_Escape, [] {});
-  alPulsar(Combo1, Qt::Key_Return, [this] { Combo2->setFocus(); });
-  alPulsar(Combo1, Qt::Key_Escape, [this] { MaskEdBox1[1]->setFocus(); });
-  alPulsar(Combo2, Qt::Key_Return, [this] { Combo3->setFocus(); });
-  alPulsar(Combo2, Qt::Key_Escape, [this] { Combo1->setFocus(); });
-  alPulsar(Combo3, Qt::Key_Return, [this] { opcionEdad()->setFocus(); });
-  alPulsar(Combo3, Qt::Key_Escape, [this] { Combo2->setFocus(); });
-  for (QRadioButton* o : Option1) {
+  alPulsar(cajasFecha_[0], Qt::Key_Return, [this] { cajasFecha_[1]->setFocus(); });
+  alPulsar(cajasFecha_[1], Qt::Key_Return, [this] { listaCampeonato_->setFocus(); });
+  alPulsar(cajasFecha_[1], Qt::Key_Escape, [this] { cajasFecha_[0]->setFocus(); });
+  alPulsar(cajasFecha_[0], Qt::Key_Escape, [] {});
+  alPulsar(listaCampeonato_, Qt::Key_Return, [this] { listaTipoConcurso_->setFocus(); });
+  alPulsar(listaCampeonato_, Qt::Key_Escape, [this] { cajasFecha_[1]->setFocus(); });
+  alPulsar(listaTipoConcurso_, Qt::Key_Return, [this] { listaPuntoSuelta_->setFocus(); });
+  alPulsar(listaTipoConcurso_, Qt::Key_Escape, [this] { listaCampeonato_->setFocus(); });
+  alPulsar(listaPuntoSuelta_, Qt::Key_Return, [this] { opcionEdad()->setFocus(); });
+  alPulsar(listaPuntoSuelta_, Qt::Key_Escape, [this] { listaTipoConcurso_->setFocus(); });
+  for (QRadioButton* o : {opcionesEdad_[0], opcionesEdad_[1], opcionesEdad_[2], opcionesValoracion_[0],
+                          opcionesValoracion_[1]}) {
     alPulsar(o, Qt::Key_Return, [this] { opcionModalidad()->setFocus(); });
-    alPulsar(o, Qt::Key_Escape, [this] { Combo3->setFocus(); });
+    alPulsar(o, Qt::Key_Escape, [this] { listaPuntoSuelta_->setFocus(); });
   }
-  for (QRadioButton* o : Option2) {
-    alPulsar(o, Qt::Key_Return, [this] { Command2->setFocus(); });
+  for (QRadioButton* o : opcionesModalidad_) {
+    alPulsar(o, Qt::Key_Return, [this] { botonSocioCampeon_->setFocus(); });
     alPulsar(o, Qt::Key_Escape, [this] { opcionEdad()->setFocus(); });
   }
 }
@@ -256,13 +258,13 @@ void FRESULTADOFINAL::conectarTeclas() {
 void FRESULTADOFINAL::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   ui::CentrarFormulario(this);
-  MaskEdBox1[0]->setFocus();
+  cajasFecha_[0]->setFocus();
 }
 
 bool FRESULTADOFINAL::eventFilter(QObject* o, QEvent* e) {
   // Leaving a date box that holds something other than a date.
   if (e->type() == QEvent::FocusOut && !avisandoFecha_)
-    for (QLineEdit* caja : MaskEdBox1)
+    for (QLineEdit* caja : cajasFecha_)
       if (o == caja && !ui::fechaSinTeclear(caja->text()) && !fechaDesdeTexto(caja->text()).isValid()) {
         avisandoFecha_ = true;
         Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), QStringLiteral("AVISO"), this);
@@ -274,36 +276,36 @@ bool FRESULTADOFINAL::eventFilter(QObject* o, QEvent* e) {
 
 QWidget* FRESULTADOFINAL::opcionEdad() const {
   for (int i = 0; i < 3; ++i)
-    if (Option1[i]->isChecked()) return Option1[i];
-  return Option1[2];
+    if (opcionesEdad_[i]->isChecked()) return opcionesEdad_[i];
+  return opcionesEdad_[2];
 }
 
 QWidget* FRESULTADOFINAL::opcionModalidad() const {
-  for (QRadioButton* o : Option2)
+  for (QRadioButton* o : opcionesModalidad_)
     if (o->isChecked()) return o;
-  return Option2[2];
+  return opcionesModalidad_[2];
 }
 
 Valoracion FRESULTADOFINAL::valoracion() const {
-  return Option1[4]->isChecked() ? Valoracion::Kilometros : Valoracion::Puntos;
+  return opcionesValoracion_[1]->isChecked() ? Valoracion::Kilometros : Valoracion::Puntos;
 }
 
 Modalidad FRESULTADOFINAL::modalidad() const {
   const Modalidad m[5] = {Modalidad::Designada, Modalidad::Series, Modalidad::General, Modalidad::SerieDesignada,
                           Modalidad::GralSerDes};
   for (int i = 0; i < 5; ++i)
-    if (Option2[i]->isChecked()) return m[i];
+    if (opcionesModalidad_[i]->isChecked()) return m[i];
   return Modalidad::General;
 }
 
 FiltroClasificacion FRESULTADOFINAL::filtro() const {
   FiltroClasificacion f;
-  f.desde = fechaDesdeTexto(MaskEdBox1[0]->text());
-  f.hasta = fechaDesdeTexto(MaskEdBox1[1]->text());
-  f.campeonato = Combo1->currentText();
-  f.tipoConcurso = Combo2->currentText();
-  f.puntoSuelta = Combo3->currentText();
-  f.edad = Option1[0]->isChecked() ? Edad::Adultas : Option1[1]->isChecked() ? Edad::Pichones : Edad::Todas;
+  f.desde = fechaDesdeTexto(cajasFecha_[0]->text());
+  f.hasta = fechaDesdeTexto(cajasFecha_[1]->text());
+  f.campeonato = listaCampeonato_->currentText();
+  f.tipoConcurso = listaTipoConcurso_->currentText();
+  f.puntoSuelta = listaPuntoSuelta_->currentText();
+  f.edad = opcionesEdad_[0]->isChecked() ? Edad::Adultas : opcionesEdad_[1]->isChecked() ? Edad::Pichones : Edad::Todas;
   f.modalidad = modalidad();
   if (!fraConcursos->isHidden())
     for (const ConcursoNacional& c : concursos_->filas())
@@ -324,10 +326,10 @@ void FRESULTADOFINAL::configurarGrid(TipoListado tipo, Valoracion v) {
 
 void FRESULTADOFINAL::clasificar(TipoListado tipo) {
   const int anio = Hoy().year();
-  if (!fechaDesdeTexto(MaskEdBox1[0]->text()).isValid())
-    MaskEdBox1[0]->setText(fechaATexto(QDate(anio, 1, 1)));
-  if (!fechaDesdeTexto(MaskEdBox1[1]->text()).isValid())
-    MaskEdBox1[1]->setText(fechaATexto(QDate(anio, 12, 31)));
+  if (!fechaDesdeTexto(cajasFecha_[0]->text()).isValid())
+    cajasFecha_[0]->setText(fechaATexto(QDate(anio, 1, 1)));
+  if (!fechaDesdeTexto(cajasFecha_[1]->text()).isValid())
+    cajasFecha_[1]->setText(fechaATexto(QDate(anio, 12, 31)));
 
   // National standings always sum points, in the points layout.
   const bool nacional = modoNacional();
@@ -358,11 +360,11 @@ void FRESULTADOFINAL::clasificar(TipoListado tipo) {
 void FRESULTADOFINAL::imprimir() {
   CabeceraListado c;
   c.titulo = sesion_.parametros.gNombreClubPorDefecto;
-  c.campeonato = Combo1->currentText();
-  c.tipoConcurso = Combo2->currentText();
-  c.puntoSuelta = Combo3->currentText();
-  c.desde = MaskEdBox1[0]->text();
-  c.hasta = MaskEdBox1[1]->text();
+  c.campeonato = listaCampeonato_->currentText();
+  c.tipoConcurso = listaTipoConcurso_->currentText();
+  c.puntoSuelta = listaPuntoSuelta_->currentText();
+  c.desde = cajasFecha_[0]->text();
+  c.hasta = cajasFecha_[1]->text();
   c.modalidad = tituloModalidad(modalidad());
   const int formato = !chkFormatoAnilla->isHidden() && chkFormatoAnilla->isChecked() ? formatoAnilla(db_) : 0;
   ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo,
@@ -373,23 +375,23 @@ void FRESULTADOFINAL::imprimir() {
 void FRESULTADOFINAL::FiltroConcursosExtendido() {
   if (cargando_) return;
   concursos_->vaciar();
-  const QString campeonato = Combo1->currentText();
-  const QDate desde = fechaDesdeTexto(MaskEdBox1[0]->text());
-  const QDate hasta = fechaDesdeTexto(MaskEdBox1[1]->text());
+  const QString campeonato = listaCampeonato_->currentText();
+  const QDate desde = fechaDesdeTexto(cajasFecha_[0]->text());
+  const QDate hasta = fechaDesdeTexto(cajasFecha_[1]->text());
   const bool extendido = !campeonato.isEmpty() && sesion_.parametros.gClubPorDefecto.trimmed() == kClubFederacion &&
                          campeonato.trimmed().contains(QLatin1String("NACIONAL")) && desde.isValid() &&
                          hasta.isValid();
   FormatoExtendidoConcursos(extendido);
   if (!extendido) return;
   txtPalomasPuntuan->setText(QStringLiteral("3"));
-  concursos_->mostrar(concursosNacionales(db_, desde, hasta, Combo2->currentText()));
+  concursos_->mostrar(concursosNacionales(db_, desde, hasta, listaTipoConcurso_->currentText()));
   grdConcursos->show();
 }
 
 void FRESULTADOFINAL::FormatoExtendidoConcursos(bool extendido) {
   fraConcursos->setVisible(extendido);
-  lugarGrid1_ = extendido ? kGrid1Extendido : kGrid1Normal;
-  colocar(Grid1, lugarGrid1_.x(), lugarGrid1_.y(), lugarGrid1_.width(), lugarGrid1_.height());
+  lugarRejilla_ = extendido ? kRejillaExtendida : kRejillaNormal;
+  colocar(rejilla_, lugarRejilla_.x(), lugarRejilla_.y(), lugarRejilla_.width(), lugarRejilla_.height());
 }
 
 void FRESULTADOFINAL::marcarConcurso(const QModelIndex& i) {

@@ -38,7 +38,7 @@ class FRESULTADOFINAL : public QDialog {
   // The standings on show.
   const Clasificacion& clasificacion() const { return clasificacion_; }
   // Place of the standings grid, in twips (left, top, width, height).
-  QRect lugarGrid1() const { return lugarGrid1_; }
+  QRect lugarGrid1() const { return lugarRejilla_; }
   // The races of the national list, with their ticks.
   const std::vector<ConcursoNacional>& concursosListados() const;
 
@@ -66,25 +66,26 @@ class FRESULTADOFINAL : public QDialog {
   Clasificacion clasificacion_;
   bool cargando_ = true;  // the lists are being filled: the national check waits
   bool avisandoFecha_ = false;
-  QRect lugarGrid1_;
+  QRect lugarRejilla_;
 
-  QLineEdit* MaskEdBox1[2] = {};
-  QComboBox* Combo1 = nullptr;  // championship
-  QComboBox* Combo2 = nullptr;  // race type
-  QComboBox* Combo3 = nullptr;  // release point
-  QRadioButton* Option1[5] = {};  // 0..2 age, 3..4 valuation
-  QRadioButton* Option2[5] = {};  // modality
-  QTableView* Grid1 = nullptr;
+  QLineEdit* cajasFecha_[2] = {};  // from, to
+  QComboBox* listaCampeonato_ = nullptr;
+  QComboBox* listaTipoConcurso_ = nullptr;
+  QComboBox* listaPuntoSuelta_ = nullptr;
+  QRadioButton* opcionesEdad_[3] = {};        // adults, young birds, both
+  QRadioButton* opcionesValoracion_[2] = {};  // points, kilometres
+  QRadioButton* opcionesModalidad_[5] = {};  // designated, series, general, series + designated, all three
+  QTableView* rejilla_ = nullptr;
   ui::ModeloRejilla<FilaClasificacion>* modelo_ = nullptr;
   QGroupBox* fraConcursos = nullptr;
   QLineEdit* txtPalomasPuntuan = nullptr;
   QTableView* grdConcursos = nullptr;
   ui::ModeloRejilla<ConcursoNacional>* concursos_ = nullptr;
   QCheckBox* chkFormatoAnilla = nullptr;
-  QPushButton* Command1 = nullptr;  // "&Salir"
-  QPushButton* Command2 = nullptr;  // "Socio Campeón"
-  QPushButton* Command3 = nullptr;  // "&Imprimir"
-  QPushButton* Command4 = nullptr;  // "Paloma Campeona"
+  QPushButton* botonSalir_ = nullptr;
+  QPushButton* botonSocioCampeon_ = nullptr;
+  QPushButton* botonImprimir_ = nullptr;
+  QPushButton* botonPalomaCampeona_ = nullptr;
 };
 
 // The menu command "&Clasificacion Final".

@@ -21,16 +21,20 @@ class AVuelo : public QDialog {
  public:
   explicit AVuelo(Sesion& sesion, QWidget* padre = nullptr);
 
-  QLineEdit* cajaClub() const { return Text1_[0]; }
-  QLineEdit* cajaSocio() const { return Text1_[1]; }
-  QLabel* nombreClub() const { return Label2_[0]; }
-  QLabel* nombreSocio() const { return Label2_[1]; }
-  QLabel* pista() const { return Label3; }
-  QTableView* rejilla() const { return Grid1; }
+  QLineEdit* cajaClub() const { return cajasCodigo_[0]; }
+  QLineEdit* cajaSocio() const { return cajasCodigo_[1]; }
+  QLabel* nombreClub() const { return etiquetasNombre_[0]; }
+  QLabel* nombreSocio() const { return etiquetasNombre_[1]; }
+  QLabel* pista() const { return etiquetaPista_; }
+  QTableView* rejilla() const { return rejillaPalomas_; }
   ModeloAVuelo* modelo() const { return modelo_; }
   // The buttons by their old index: 0 Salir, 1 Palomas, 2 Guardar,
   // 3 Marcar todas, 4 Desmarcar todas, 5 the reserve command.
-  QPushButton* boton(int i) const { return SSCommand1_[i]; }
+  QPushButton* boton(int i) const {
+    QPushButton* const botones[] = {botonSalir_,       botonPalomas_,        botonGuardar_,
+                                    botonMarcarTodas_, botonDesmarcarTodas_, botonReserva_};
+    return botones[i];
+  }
 
   void validarClub();
   void validarSocio();
@@ -48,11 +52,16 @@ class AVuelo : public QDialog {
   Sesion& sesion_;
   QSqlDatabase db_;
   ModeloAVuelo* modelo_ = nullptr;
-  QLineEdit* Text1_[2] = {};
-  QLabel* Label2_[2] = {};
-  QLabel* Label3 = nullptr;
-  QTableView* Grid1 = nullptr;
-  QPushButton* SSCommand1_[6] = {};
+  QLineEdit* cajasCodigo_[2] = {};  // club, member
+  QLabel* etiquetasNombre_[2] = {};  // their names
+  QLabel* etiquetaPista_ = nullptr;
+  QTableView* rejillaPalomas_ = nullptr;
+  QPushButton* botonSalir_ = nullptr;
+  QPushButton* botonPalomas_ = nullptr;
+  QPushButton* botonGuardar_ = nullptr;
+  QPushButton* botonMarcarTodas_ = nullptr;
+  QPushButton* botonDesmarcarTodas_ = nullptr;
+  QPushButton* botonReserva_ = nullptr;  // marks the club's adult pigeons as in reserve
 };
 
 // The main menu's "&Palomas a Vuelo".

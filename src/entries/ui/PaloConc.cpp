@@ -129,22 +129,30 @@ QLabel* PaloConc::etiquetaLinea(int i) const {
   return etiquetas[i];
 }
 
+// The window from the top down: the race, the entries, the message line
+// and the buttons.
 void PaloConc::construir() {
   auto* raiz = new QVBoxLayout(this);
+  construirConcurso(raiz);
+  construirEntradas(raiz);
+  construirPie(raiz);
+}
 
+// The race's date and number, the races of the date and the member's pigeons.
+void PaloConc::construirConcurso(QVBoxLayout* raiz) {
   auto* arriba = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);
   arriba->setObjectName(QStringLiteral("SSFrame1_0"));
   auto* ga = new QGridLayout(arriba);
   ga->addWidget(new QLabel(QStringLiteral("Fecha Concurso"), arriba), 0, 0);
   ga->addWidget(new QLabel(QStringLiteral("Nº Concurso"), arriba), 0, 1);
-  MaskEdBox1 = caja(arriba, QStringLiteral("MaskEdBox1"));
-  MaskEdBox1->setInputMask(QStringLiteral("99/99/9999;_"));
-  ui::prepararCajaConMascara(MaskEdBox1);
-  MaskEdBox1->installEventFilter(this);
-  Text1 = caja(arriba, QStringLiteral("Text1"), 2);
-  Text1->installEventFilter(this);
-  ga->addWidget(MaskEdBox1, 1, 0);
-  ga->addWidget(Text1, 1, 1);
+  cajaFecha_ = caja(arriba, QStringLiteral("MaskEdBox1"));
+  cajaFecha_->setInputMask(QStringLiteral("99/99/9999;_"));
+  ui::prepararCajaConMascara(cajaFecha_);
+  cajaFecha_->installEventFilter(this);
+  cajaNumero_ = caja(arriba, QStringLiteral("Text1"), 2);
+  cajaNumero_->installEventFilter(this);
+  ga->addWidget(cajaFecha_, 1, 0);
+  ga->addWidget(cajaNumero_, 1, 1);
   concursosListados_ = new ui::ModeloRejilla<ConcursoListado>(
       {{.titulo = QStringLiteral("NC"), .ancho = 40, .texto = [](const ConcursoListado& c) { return c.numero; }},
        {.titulo = QStringLiteral("Tipo Campeonato"), .ancho = 135,
@@ -158,43 +166,46 @@ void PaloConc::construir() {
   ui::prepararRejilla(listaConcursos_, concursosListados_);
   resaltarFoco(listaConcursos_);
   ga->addWidget(listaConcursos_, 0, 2, 3, 1);
-  Label3_3 = new QLabel(QStringLiteral("Palomas del Socio"), arriba);
-  Label3_3->setObjectName(QStringLiteral("Label3_3"));
+  etiquetaPalomasSocio_ = new QLabel(QStringLiteral("Palomas del Socio"), arriba);
+  etiquetaPalomasSocio_->setObjectName(QStringLiteral("Label3_3"));
   palomasSocio_ = new ui::ModeloRejilla<QString>({{.ancho = 100, .texto = [](const QString& clave) { return clave; }}}, this);
   palomasSocio_->ponerFilaEnBlanco(true);
   listaPalomasSocio_ = new QTableView(arriba);
   listaPalomasSocio_->setObjectName(QStringLiteral("Grid1_1"));
   ui::prepararRejilla(listaPalomasSocio_, palomasSocio_);
   listaPalomasSocio_->horizontalHeader()->hide();
-  ga->addWidget(Label3_3, 0, 3);
+  ga->addWidget(etiquetaPalomasSocio_, 0, 3);
   ga->addWidget(listaPalomasSocio_, 1, 3, 2, 1);
-  Label3_3->hide();
+  etiquetaPalomasSocio_->hide();
   listaPalomasSocio_->hide();
   arriba->setFixedHeight(170);
   raiz->addWidget(arriba);
+}
 
-  SSFrame1_1 = new QGroupBox(QStringLiteral(" Palomas a Concurso "), this);
-  SSFrame1_1->setObjectName(QStringLiteral("SSFrame1_1"));
-  auto* gb = new QGridLayout(SSFrame1_1);
+// The entries' grid with the input line under it and the panels over it.
+void PaloConc::construirEntradas(QVBoxLayout* raiz) {
+  marcoEntradas_ = new QGroupBox(QStringLiteral(" Palomas a Concurso "), this);
+  marcoEntradas_->setObjectName(QStringLiteral("SSFrame1_1"));
+  auto* gb = new QGridLayout(marcoEntradas_);
   modelo_ = new ModeloEntradas(this);
-  rejillaEntradas_ = new QTableView(SSFrame1_1);
+  rejillaEntradas_ = new QTableView(marcoEntradas_);
   rejillaEntradas_->setObjectName(QStringLiteral("rejillaEntradas_"));
   ui::prepararRejilla(rejillaEntradas_, modelo_);
   gb->addWidget(rejillaEntradas_, 0, 0, 1, 13);
 
   // The input line, under the grid: its keys come with the entering of a pigeon.
-  cajaAnilla_ = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_0"), 10);
-  cajaAnio_ = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_1"));
+  cajaAnilla_ = caja(marcoEntradas_, QStringLiteral("MaskEdBox2_0"), 10);
+  cajaAnio_ = caja(marcoEntradas_, QStringLiteral("MaskEdBox2_1"));
   cajaAnio_->setInputMask(QStringLiteral("9999;_"));
   ui::prepararCajaConMascara(cajaAnio_);
-  cajaHoraComprobacion_ = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_2"));
-  cajaHoraCierre_ = caja(SSFrame1_1, QStringLiteral("MaskEdBox2_3"));
+  cajaHoraComprobacion_ = caja(marcoEntradas_, QStringLiteral("MaskEdBox2_2"));
+  cajaHoraCierre_ = caja(marcoEntradas_, QStringLiteral("MaskEdBox2_3"));
   for (QLineEdit* hora : {cajaHoraComprobacion_, cajaHoraCierre_}) {
     hora->setInputMask(QStringLiteral("99:99:99;_"));
     ui::prepararCajaConMascara(hora);
   }
   const auto etiqueta = [this](const QString& nombre) {
-    auto* l = new QLabel(SSFrame1_1);
+    auto* l = new QLabel(marcoEntradas_);
     l->setObjectName(nombre);
     l->setFrameShape(QFrame::Panel);
     l->setMinimumWidth(40);
@@ -203,14 +214,14 @@ void PaloConc::construir() {
   etiquetaClub_ = etiqueta(QStringLiteral("Label2_0"));
   etiquetaSocio_ = etiqueta(QStringLiteral("Label2_1"));
   etiquetaPichonAdulta_ = etiqueta(QStringLiteral("Label2_2"));
-  cajaRosor_ = caja(SSFrame1_1, QStringLiteral("Text2_0"), 5);
-  cajaModalidad_ = caja(SSFrame1_1, QStringLiteral("Text2_1"));
-  cajaSeries_ = caja(SSFrame1_1, QStringLiteral("Text2_2"));
-  cajaDia_ = caja(SSFrame1_1, QStringLiteral("Text2_3"));
-  cajaApuestas_ = caja(SSFrame1_1, QStringLiteral("Text2_4"));
+  cajaRosor_ = caja(marcoEntradas_, QStringLiteral("Text2_0"), 5);
+  cajaModalidad_ = caja(marcoEntradas_, QStringLiteral("Text2_1"));
+  cajaSeries_ = caja(marcoEntradas_, QStringLiteral("Text2_2"));
+  cajaDia_ = caja(marcoEntradas_, QStringLiteral("Text2_3"));
+  cajaApuestas_ = caja(marcoEntradas_, QStringLiteral("Text2_4"));
   for (QLineEdit* c : {cajaModalidad_, cajaSeries_, cajaApuestas_}) c->setReadOnly(true);
   cajaDia_->setMaxLength(1);
-  lblIncidencia = new QLabel(SSFrame1_1);
+  lblIncidencia = new QLabel(marcoEntradas_);
   lblIncidencia->setObjectName(QStringLiteral("lblIncidencia"));
   lblIncidencia->setFrameShape(QFrame::Panel);
   lblIncidencia->setAlignment(Qt::AlignCenter);
@@ -220,7 +231,7 @@ void PaloConc::construir() {
                          cajaModalidad_, cajaSeries_,           cajaApuestas_,         cajaHoraComprobacion_,
                          cajaDia_,       cajaHoraCierre_,       lblIncidencia};
   for (int i = 0; i < 11; ++i) piezas.push_back({columnas[i], i + 1});
-  gb->addWidget(new LineaBajoColumnas(rejillaEntradas_, std::move(piezas), SSFrame1_1), 1, 0, 1, 13);
+  gb->addWidget(new LineaBajoColumnas(rejillaEntradas_, std::move(piezas), marcoEntradas_), 1, 0, 1, 13);
   for (QWidget* w : {static_cast<QWidget*>(cajaAnilla_), static_cast<QWidget*>(cajaAnio_),
                      static_cast<QWidget*>(cajaHoraComprobacion_), static_cast<QWidget*>(cajaHoraCierre_),
                      static_cast<QWidget*>(cajaRosor_), static_cast<QWidget*>(cajaModalidad_),
@@ -228,8 +239,16 @@ void PaloConc::construir() {
     w->installEventFilter(this);
 
   construirMetodoAnterior(gb);
+  construirPanelConcurso(gb);
+  construirPanelApuestas();
+  marcoEntradas_->hide();
+  raiz->addWidget(marcoEntradas_, 1);
+  raiz->addStretch();
+}
 
-  pnlConcurso = new QFrame(SSFrame1_1);
+// The panel of the member's races, over the grid.
+void PaloConc::construirPanelConcurso(QGridLayout* gb) {
+  pnlConcurso = new QFrame(marcoEntradas_);
   pnlConcurso->setObjectName(QStringLiteral("pnlConcurso"));
   static_cast<QFrame*>(pnlConcurso)->setFrameShape(QFrame::Box);
   auto* gp = new QVBoxLayout(pnlConcurso);
@@ -260,20 +279,19 @@ void PaloConc::construir() {
   pnlConcurso->hide();
   ui::alPulsarBoton(aceptar, [this] { aceptarPanel(); });
   ui::alPulsarBoton(cancelar, [this] { cancelarPanel(); });
-  construirPanelApuestas();
-  SSFrame1_1->hide();
-  raiz->addWidget(SSFrame1_1, 1);
-  raiz->addStretch();
+}
 
+// The message line and the buttons.
+void PaloConc::construirPie(QVBoxLayout* raiz) {
   auto* abajo = new QHBoxLayout;
-  Label4 = new QLabel(this);
-  Label4->setObjectName(QStringLiteral("Label4"));
-  Label4->setAlignment(Qt::AlignCenter);
-  Label4->setFrameShape(QFrame::Box);
-  Label4->setAutoFillBackground(true);
-  Label4->setStyleSheet(QStringLiteral("background: grey; color: white;"));
-  Label4->installEventFilter(this);
-  abajo->addWidget(Label4, 1);
+  etiquetaPista_ = new QLabel(this);
+  etiquetaPista_->setObjectName(QStringLiteral("Label4"));
+  etiquetaPista_->setAlignment(Qt::AlignCenter);
+  etiquetaPista_->setFrameShape(QFrame::Box);
+  etiquetaPista_->setAutoFillBackground(true);
+  etiquetaPista_->setStyleSheet(QStringLiteral("background: grey; color: white;"));
+  etiquetaPista_->installEventFilter(this);
+  abajo->addWidget(etiquetaPista_, 1);
   auto* botones = new QGridLayout;
   vaciar_ = new QPushButton(QStringLiteral("&Vaciar"), this);
   vaciar_->setObjectName(QStringLiteral("cmdVaciar"));
@@ -297,19 +315,19 @@ void PaloConc::construir() {
 }
 
 void PaloConc::teclas() {
-  alPulsar(MaskEdBox1, Qt::Key_Return, [this] { listarConcursosFecha(); });
-  alPulsar(Text1, Qt::Key_Return, [this] { abrirConcurso(); });
+  alPulsar(cajaFecha_, Qt::Key_Return, [this] { listarConcursosFecha(); });
+  alPulsar(cajaNumero_, Qt::Key_Return, [this] { abrirConcurso(); });
   // A race of the list is picked with a click or Enter: its number goes
   // into the race number box, which takes the focus.
   const auto elegirDeLista = [this](const QModelIndex& i) {
     const auto& filas = concursosListados_->filas();
     if (!i.isValid() || i.row() >= int(filas.size()) || filas[size_t(i.row())].numero.trimmed().isEmpty()) return;
-    Text1->setText(filas[size_t(i.row())].numero);
-    Text1->setFocus();
+    cajaNumero_->setText(filas[size_t(i.row())].numero);
+    cajaNumero_->setFocus();
   };
   connect(listaConcursos_, &QAbstractItemView::clicked, this, elegirDeLista);
   alPulsar(listaConcursos_, Qt::Key_Return, [this, elegirDeLista] { elegirDeLista(listaConcursos_->currentIndex()); });
-  alPulsar(Text1, Qt::Key_Escape, [this] { MaskEdBox1->setFocus(); });
+  alPulsar(cajaNumero_, Qt::Key_Escape, [this] { cajaFecha_->setFocus(); });
   auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
   connect(f9, &QShortcut::activated, this, [this] { ui::protegido(this, [this] { busquedaRapida(); }); });
   connect(grdConcurso, &QAbstractItemView::clicked, this,
@@ -341,10 +359,10 @@ void PaloConc::teclasLinea() {
   QLineEdit* dia = cajaDia_;
   alPulsar(anilla, Qt::Key_Return, [this] { enfocar(Caja::Anio); });
   alPulsar(anilla, Qt::Key_Escape, [this] {
-    SSFrame1_1->hide();
+    marcoEntradas_->hide();
     listaPalomasSocio_->hide();
-    Label3_3->hide();
-    MaskEdBox1->setFocus();
+    etiquetaPalomasSocio_->hide();
+    cajaFecha_->setFocus();
   });
   alPulsar(anio, Qt::Key_Return, [this] { buscarAnilla(); });
   alPulsar(anio, Qt::Key_Escape, [this] { enfocar(Caja::Anilla); });
@@ -438,7 +456,7 @@ void PaloConc::buscarAnilla() {
   mostrarLinea();
   if (p.filaExistente >= 0) rejillaEntradas_->setCurrentIndex(modelo_->index(p.filaExistente, 0));
   if (p.socioCambiado) {
-    Label3_3->setText(p.tituloSocio);
+    etiquetaPalomasSocio_->setText(p.tituloSocio);
     cargarPalomasSocio();
   }
   for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
@@ -503,11 +521,11 @@ void PaloConc::editarFila(int fila) {
 }
 
 bool PaloConc::eventFilter(QObject* o, QEvent* e) {
-  if (o == MaskEdBox1 && e->type() == QEvent::FocusIn)
+  if (o == cajaFecha_ && e->type() == QEvent::FocusIn)
     pista(QStringLiteral("Fecha del concurso en el que se van a incluir las palomas (F9 : Búsqueda rápida)"));
-  else if (o == Text1 && e->type() == QEvent::FocusIn)
+  else if (o == cajaNumero_ && e->type() == QEvent::FocusIn)
     pista(QStringLiteral("Número del concurso, para dicha fecha, en el que va a incluir las palomas"));
-  else if (o == MaskEdBox1 && e->type() == QEvent::FocusOut && isVisible())
+  else if (o == cajaFecha_ && e->type() == QEvent::FocusOut && isVisible())
     ui::protegido(this, [this] { comprobarFecha(); });
   else if (e->type() == QEvent::FocusIn && (o == cajaAnilla_ || o == cajaAnio_ || o == cajaHoraComprobacion_ ||
                                             o == cajaHoraCierre_ || o == cajaRosor_ || o == cajaModalidad_ ||
@@ -537,23 +555,23 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
   } else if (e->type() == QEvent::FocusIn && qobject_cast<QRadioButton*>(o)) {
     // Moving among the options moves the choice with the focus.
     static_cast<QRadioButton*>(o)->setChecked(true);
-  } else if (o == Label4 && e->type() == QEvent::MouseButtonPress)
+  } else if (o == etiquetaPista_ && e->type() == QEvent::MouseButtonPress)
     pnlConcurso->setVisible(!pnlConcurso->isVisible());
   return QDialog::eventFilter(o, e);
 }
 
-void PaloConc::pista(const QString& texto) { Label4->setText(texto); }
+void PaloConc::pista(const QString& texto) { etiquetaPista_->setText(texto); }
 
 bool PaloConc::fechaValida(QDate* fecha) const {
-  const QDate d = fechaDesdeTexto(MaskEdBox1->text());
+  const QDate d = fechaDesdeTexto(cajaFecha_->text());
   if (fecha) *fecha = d;
-  return MaskEdBox1->hasAcceptableInput() && d.isValid();
+  return cajaFecha_->hasAcceptableInput() && d.isValid();
 }
 
 bool PaloConc::comprobarFecha() {
-  if (QString(MaskEdBox1->text()).remove(u'/').trimmed().isEmpty() || fechaValida()) return true;
+  if (QString(cajaFecha_->text()).remove(u'/').trimmed().isEmpty() || fechaValida()) return true;
   Mensajes::aviso(QStringLiteral("La fecha introducida no es correcta."), kTituloMensajes, this);
-  MaskEdBox1->setFocus();
+  cajaFecha_->setFocus();
   return false;
 }
 
@@ -580,7 +598,7 @@ void PaloConc::listarConcursosFecha() {
   const auto concursos = concursosDeFecha(db_, fecha);
   if (concursos.empty()) {
     Mensajes::critico(kNoExiste, kTituloMensajes, this);
-    MaskEdBox1->setFocus();
+    cajaFecha_->setFocus();
     return;
   }
   if (llenarListaConcursos(concursos) > 0) {
@@ -592,12 +610,12 @@ void PaloConc::listarConcursosFecha() {
 void PaloConc::abrirConcurso() {
   QDate fecha;
   if (!fechaValida(&fecha)) return;
-  const QString numero = Text1->text().trimmed().isEmpty() ? QString() : Text1->text();
+  const QString numero = cajaNumero_->text().trimmed().isEmpty() ? QString() : cajaNumero_->text();
   const auto concursos = concursosDeFecha(db_, fecha, numero);
   if (concursos.empty()) {
     bolErrorEntrada = true;
     Mensajes::critico(kNoExiste, kTituloMensajes, this);
-    MaskEdBox1->setFocus();
+    cajaFecha_->setFocus();
     return;
   }
   intDiasConcurso = concursos.front().duracion;
@@ -608,14 +626,14 @@ void PaloConc::abrirConcurso() {
 
   const ConcursoAbierto abierto{fecha, numero};
   abierto_ = abierto;
-  if (const auto clave = ClaveConcurso::de(fechaATexto(fecha), Text1->text())) sesion_.concurso = clave;
+  if (const auto clave = ClaveConcurso::de(fechaATexto(fecha), cajaNumero_->text())) sesion_.concurso = clave;
   eliminar_->setEnabled(true);
   vaciar_->setEnabled(true);
 
-  SSFrame1_1->show();
-  Label3_3->show();
+  marcoEntradas_->show();
+  etiquetaPalomasSocio_->show();
   palomasSocio_->vaciar();
-  Label3_3->setText(QStringLiteral("Palomas del Socio"));
+  etiquetaPalomasSocio_->setText(QStringLiteral("Palomas del Socio"));
   listaPalomasSocio_->show();
   vaciarEntrada();
   modelo_->mostrar(cargarEntradas(db_, abierto));
@@ -637,12 +655,12 @@ void PaloConc::busquedaRapida() {
   }
   const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
   if (r.elegida && !r.codigo.isEmpty() && fechaDesdeTexto(r.fecha).isValid()) {
-    MaskEdBox1->setText(fechaATexto(fechaDesdeTexto(r.fecha)));
-    Text1->setText(r.codigo);
+    cajaFecha_->setText(fechaATexto(fechaDesdeTexto(r.fecha)));
+    cajaNumero_->setText(r.codigo);
     listarConcursosFecha();
   }
   // Once the search has closed and given the focus back.
-  QTimer::singleShot(0, MaskEdBox1, [this] { MaskEdBox1->setFocus(); });
+  QTimer::singleShot(0, cajaFecha_, [this] { cajaFecha_->setFocus(); });
 }
 
 bool PaloConc::eliminarFila(int fila) {
@@ -722,7 +740,7 @@ void PaloConc::aceptarPanel() {
 
 void PaloConc::construirPanelApuestas() {
   // Over the entries grid, at its own place and size.
-  pnlApuestas = new QFrame(SSFrame1_1);
+  pnlApuestas = new QFrame(marcoEntradas_);
   pnlApuestas->setObjectName(QStringLiteral("pnlApuestas"));
   static_cast<QFrame*>(pnlApuestas)->setFrameShape(QFrame::Box);
   pnlApuestas->setAutoFillBackground(true);
@@ -811,7 +829,7 @@ void PaloConc::cancelarPanel() {
 
 void PaloConc::construirMetodoAnterior(QGridLayout* marco) {
   const auto panel = [this](int i) {
-    auto* p = new QFrame(SSFrame1_1);
+    auto* p = new QFrame(marcoEntradas_);
     p->setObjectName(QStringLiteral("SSPanel2_%1").arg(i));
     p->setFrameShape(QFrame::Box);
     p->setAutoFillBackground(true);
@@ -1051,7 +1069,7 @@ void abrirPaloConc(Sesion& sesion, QWidget* padre) {
 namespace vindaro::entradas {
 
 void PaloConc::vaciarPantalla() {
-  Text1->clear();
+  cajaNumero_->clear();
   palomasSocio_->vaciar();
   modelo_->vaciar();
   for (QLabel* l : {etiquetaClub_, etiquetaSocio_, etiquetaPichonAdulta_}) l->clear();
@@ -1062,7 +1080,7 @@ void PaloConc::importarPalomas() {
   if (!fechaValida(&fecha)) {
     Mensajes::informacion(QStringLiteral("ERROR: Introduzca una fecha valida y vuelva a intentarlo"),
                           kTituloVindaro, this);
-    MaskEdBox1->setFocus();
+    cajaFecha_->setFocus();
     return;
   }
   if (!Mensajes::pregunta(QStringLiteral("Se va a realizar la importación de las palomas desde la Base de Datos "
@@ -1084,14 +1102,14 @@ void PaloConc::importarPalomas() {
     // A run that had started leaves the form as empty as it found the date.
     if (informe.leidas > 0) {
       vaciarPantalla();
-      SSFrame1_1->show();
+      marcoEntradas_->show();
     }
     Mensajes::mostrar(*informe.error, this);
     return;
   }
   Mensajes::mostrar(informe.cierre, this);
   // Every race of the date with all its entries.
-  Text1->clear();
+  cajaNumero_->clear();
   abrirConcurso();
 }
 

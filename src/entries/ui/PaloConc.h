@@ -16,6 +16,7 @@
 #include <optional>
 
 class QGridLayout;
+class QVBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -40,8 +41,8 @@ class PaloConc : public QDialog {
  public:
   explicit PaloConc(Sesion& sesion, QWidget* padre = nullptr);
 
-  QLineEdit* cajaFecha() const { return MaskEdBox1; }
-  QLineEdit* cajaNumero() const { return Text1; }
+  QLineEdit* cajaFecha() const { return cajaFecha_; }
+  QLineEdit* cajaNumero() const { return cajaNumero_; }
   QTableView* listaConcursos() const { return listaConcursos_; }
   QTableView* rejillaEntradas() const { return rejillaEntradas_; }
   // The older method's races grid: number, championship, mark, rule.
@@ -55,7 +56,7 @@ class PaloConc : public QDialog {
   // to the older method.
   bool metodoNuevo() const { return bolMetodoNuevo; }
   ModeloEntradas* modeloEntradas() const { return modelo_; }
-  QGroupBox* marcoEntradas() const { return SSFrame1_1; }
+  QGroupBox* marcoEntradas() const { return marcoEntradas_; }
   QWidget* panelConcursos() const { return pnlConcurso; }
   QTableView* rejillaConcursos() const { return grdConcurso; }
   PanelConcursos* modeloPanel() const { return panel_; }
@@ -75,7 +76,7 @@ class PaloConc : public QDialog {
   QLabel* etiquetaLinea(int i) const;
   QLabel* etiquetaIncidencia() const { return lblIncidencia; }
   QTableView* listaPalomasSocio() const { return listaPalomasSocio_; }
-  QLabel* tituloPalomasSocio() const { return Label3_3; }
+  QLabel* tituloPalomasSocio() const { return etiquetaPalomasSocio_; }
   // How many times the member's list was loaded.
   int cargasListaSocio() const { return cargasListaSocio_; }
   // The race or date open on the form, fixed by the race number's Enter.
@@ -126,7 +127,12 @@ class PaloConc : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // The window is built part by part, from the top down.
   void construir();
+  void construirConcurso(QVBoxLayout* raiz);
+  void construirEntradas(QVBoxLayout* raiz);
+  void construirPanelConcurso(QGridLayout* gb);
+  void construirPie(QVBoxLayout* raiz);
   void teclas();
   bool fechaValida(QDate* fecha = nullptr) const;
   bool comprobarFecha();
@@ -165,14 +171,14 @@ class PaloConc : public QDialog {
   MetodoAnterior metodo_;
   int filaAntigua_ = -1;  // the race of the older method being worked on
 
-  QLineEdit* MaskEdBox1 = nullptr;
-  QLineEdit* Text1 = nullptr;
+  QLineEdit* cajaFecha_ = nullptr;
+  QLineEdit* cajaNumero_ = nullptr;
   QTableView* listaConcursos_ = nullptr;  // Grid1_0
   ui::ModeloRejilla<ConcursoListado>* concursosListados_ = nullptr;
   QTableView* listaPalomasSocio_ = nullptr;  // Grid1_1, by ring key
   ui::ModeloRejilla<QString>* palomasSocio_ = nullptr;
-  QLabel* Label3_3 = nullptr;
-  QGroupBox* SSFrame1_1 = nullptr;
+  QLabel* etiquetaPalomasSocio_ = nullptr;
+  QGroupBox* marcoEntradas_ = nullptr;
   QTableView* rejillaEntradas_ = nullptr;  // Grid1_2
   QTableView* rejillaConcursosAntiguos_ = nullptr;  // Grid1_3
   ui::ModeloRejilla<CarreraAntigua>* concursosAntiguos_ = nullptr;
@@ -208,7 +214,7 @@ class PaloConc : public QDialog {
   QWidget* pnlApuestas = nullptr;
   QTableView* grdApuestas = nullptr;
   ui::ModeloRejilla<apuestas::FilaApuesta>* modeloApuestas_ = nullptr;
-  QLabel* Label4 = nullptr;
+  QLabel* etiquetaPista_ = nullptr;
   QPushButton* eliminar_ = nullptr;
   QPushButton* vaciar_ = nullptr;
   QPushButton* importar_ = nullptr;

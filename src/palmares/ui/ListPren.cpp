@@ -156,7 +156,7 @@ ListPren::ListPren(Sesion& sesion, ListadoPrensa listado, QWidget* padre)
   mostrarHoja(1);
 }
 
-int ListPren::hojaMostrada() const { return SpinButton1->value(); }
+int ListPren::hojaMostrada() const { return selectorHoja_->value(); }
 
 QWidget* ListPren::nuevaHoja() {
   auto* h = new QWidget(viewport_);
@@ -249,11 +249,11 @@ void ListPren::construirCajas(const std::vector<CajaPrensa>& cajas) {
 void ListPren::construir() {
   viewport_ = new QWidget(this);
   viewport_->setObjectName(QStringLiteral("Picture1(0)"));
-  HScroll1 = new QScrollBar(Qt::Horizontal, this);
-  HScroll1->setObjectName(QStringLiteral("HScroll1"));
-  VScroll1 = new QScrollBar(Qt::Vertical, this);
-  VScroll1->setObjectName(QStringLiteral("VScroll1"));
-  for (QScrollBar* b : {HScroll1, VScroll1}) {
+  barraHorizontal_ = new QScrollBar(Qt::Horizontal, this);
+  barraHorizontal_->setObjectName(QStringLiteral("HScroll1"));
+  barraVertical_ = new QScrollBar(Qt::Vertical, this);
+  barraVertical_->setObjectName(QStringLiteral("VScroll1"));
+  for (QScrollBar* b : {barraHorizontal_, barraVertical_}) {
     b->setSingleStep(px(150));
     b->setPageStep(px(1500));
     connect(b, &QScrollBar::valueChanged, this, &ListPren::desplazar);
@@ -274,29 +274,30 @@ void ListPren::construir() {
   construirCabecera(hojas_.front());
   construirCajas(cajas);
 
-  SpinButton1 = new QSpinBox(this);
-  SpinButton1->setObjectName(QStringLiteral("SpinButton1"));
-  SpinButton1->setRange(1, n);
-  SpinButton1->setPrefix(QStringLiteral("Hoja "));
-  SpinButton1->setSuffix(QStringLiteral(" de %1").arg(n));
-  SpinButton1->setWrapping(false);
-  connect(SpinButton1, &QSpinBox::valueChanged, this, &ListPren::mostrarHoja);
+  selectorHoja_ = new QSpinBox(this);
+  selectorHoja_->setObjectName(QStringLiteral("SpinButton1"));
+  selectorHoja_->setRange(1, n);
+  selectorHoja_->setPrefix(QStringLiteral("Hoja "));
+  selectorHoja_->setSuffix(QStringLiteral(" de %1").arg(n));
+  selectorHoja_->setWrapping(false);
+  connect(selectorHoja_, &QSpinBox::valueChanged, this, &ListPren::mostrarHoja);
 
-  SSCommand1[0] = new QPushButton(QStringLiteral("&Salir"), this);
-  SSCommand1[1] = new QPushButton(QStringLiteral("&Imprimir"), this);
+  botonSalir_ = new QPushButton(QStringLiteral("&Salir"), this);
+  botonImprimir_ = new QPushButton(QStringLiteral("&Imprimir"), this);
+  QPushButton* const botones[] = {botonSalir_, botonImprimir_};
   for (int i = 0; i < 2; ++i) {
-    SSCommand1[i]->setObjectName(QStringLiteral("SSCommand1(%1)").arg(i));
-    SSCommand1[i]->setAutoDefault(false);
+    botones[i]->setObjectName(QStringLiteral("SSCommand1(%1)").arg(i));
+    botones[i]->setAutoDefault(false);
   }
-  connect(SSCommand1[0], &QPushButton::clicked, this, &QDialog::reject);
-  SSCommand1[1]->setFocus();
-  ui::alPulsarBoton(SSCommand1[1], [this] { imprimir(); });
+  connect(botonSalir_, &QPushButton::clicked, this, &QDialog::reject);
+  botonImprimir_->setFocus();
+  ui::alPulsarBoton(botonImprimir_, [this] { imprimir(); });
 }
 
 // PgUp and PgDn move the sheet shown a page of the viewport up or down.
 void ListPren::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_PageDown || e->key() == Qt::Key_PageUp) {
-    VScroll1->triggerAction(e->key() == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd
+    barraVertical_->triggerAction(e->key() == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd
                                                          : QAbstractSlider::SliderPageStepSub);
     return;
   }
@@ -312,20 +313,20 @@ void ListPren::resizeEvent(QResizeEvent* e) {
 // buttons beneath; the bars reach the sheet's far edges.
 void ListPren::colocar() {
   if (!viewport_) return;
-  const int barraH = HScroll1->sizeHint().height();
-  const int barraV = VScroll1->sizeHint().width();
+  const int barraH = barraHorizontal_->sizeHint().height();
+  const int barraV = barraVertical_->sizeHint().width();
   const int altoBotones = 30;
   const int ancho = std::max(100, width() - barraV);
   const int alto = std::max(100, height() - barraH - altoBotones);
   viewport_->setGeometry(0, 0, ancho, alto);
-  VScroll1->setGeometry(ancho, 0, barraV, alto);
-  HScroll1->setGeometry(0, alto, ancho, barraH);
+  barraVertical_->setGeometry(ancho, 0, barraV, alto);
+  barraHorizontal_->setGeometry(0, alto, ancho, barraH);
   const int y = alto + barraH + 4;
-  SpinButton1->setGeometry(px(6450), y, 110, 22);
-  SSCommand1[1]->setGeometry(px(6450) + 118, y, px(960), 22);
-  SSCommand1[0]->setGeometry(px(6450) + 118 + px(960) + 6, y, px(960), 22);
-  HScroll1->setRange(0, std::max(0, kAnchoHoja - ancho));
-  VScroll1->setRange(0, std::max(0, kAltoHoja - alto));
+  selectorHoja_->setGeometry(px(6450), y, 110, 22);
+  botonImprimir_->setGeometry(px(6450) + 118, y, px(960), 22);
+  botonSalir_->setGeometry(px(6450) + 118 + px(960) + 6, y, px(960), 22);
+  barraHorizontal_->setRange(0, std::max(0, kAnchoHoja - ancho));
+  barraVertical_->setRange(0, std::max(0, kAltoHoja - alto));
   // The bars may have pulled their values in: the shown sheet follows.
   desplazar();
 }
@@ -335,17 +336,17 @@ void ListPren::mostrarHoja(int hoja) {
   const int i = std::clamp(hoja, 1, static_cast<int>(hojas_.size())) - 1;
   for (int k = 0; k < static_cast<int>(hojas_.size()); ++k) hojas_[static_cast<std::size_t>(k)]->setVisible(k == i);
   const QPoint d = desplazamientos_[static_cast<std::size_t>(i)];
-  const QSignalBlocker bh(HScroll1), bv(VScroll1);
-  HScroll1->setValue(d.x());
-  VScroll1->setValue(d.y());
+  const QSignalBlocker bh(barraHorizontal_), bv(barraVertical_);
+  barraHorizontal_->setValue(d.x());
+  barraVertical_->setValue(d.y());
   desplazar();
 }
 
 // The bars move the sheet on screen only.
 void ListPren::desplazar() {
-  if (hojas_.empty() || !SpinButton1) return;
+  if (hojas_.empty() || !selectorHoja_) return;
   const auto i = static_cast<std::size_t>(hojaMostrada() - 1);
-  desplazamientos_[i] = QPoint(HScroll1->value(), VScroll1->value());
+  desplazamientos_[i] = QPoint(barraHorizontal_->value(), barraVertical_->value());
   hojas_[i]->move(-desplazamientos_[i]);
 }
 

@@ -58,10 +58,11 @@ class ListPren : public QDialog {
   QWidget* viewport_ = nullptr;           // Picture1(0)
   std::vector<QWidget*> hojas_;           // Picture1(1), Picture1(2), ...
   std::vector<QPoint> desplazamientos_;   // each sheet's own scroll offset
-  QScrollBar* HScroll1 = nullptr;
-  QScrollBar* VScroll1 = nullptr;
-  QSpinBox* SpinButton1 = nullptr;
-  QPushButton* SSCommand1[2] = {};        // 0 "&Salir", 1 "&Imprimir"
+  QScrollBar* barraHorizontal_ = nullptr;
+  QScrollBar* barraVertical_ = nullptr;
+  QSpinBox* selectorHoja_ = nullptr;
+  QPushButton* botonSalir_ = nullptr;
+  QPushButton* botonImprimir_ = nullptr;
 };
 
 }  // namespace vindaro::palmares

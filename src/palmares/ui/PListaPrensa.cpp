@@ -56,91 +56,91 @@ PLISTAPRENSA::PLISTAPRENSA(Sesion& sesion, QWidget* padre)
 
 void PLISTAPRENSA::construir() {
   auto* marco = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);
-  MaskEdBox1 = new QLineEdit(marco);
-  MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
-  MaskEdBox1->setInputMask(QStringLiteral("00/00/0000; "));
-  ui::prepararCajaConMascara(MaskEdBox1);
-  MaskEdBox1->setToolTip(QStringLiteral("Fecha del concurso (Intro: los concursos del día)"));
-  Text1 = new QLineEdit(marco);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setMaxLength(2);
-  ui::soloCifras(Text1);
-  Text1->setToolTip(QStringLiteral("Nº del concurso"));
+  cajaFecha_ = new QLineEdit(marco);
+  cajaFecha_->setObjectName(QStringLiteral("MaskEdBox1"));
+  cajaFecha_->setInputMask(QStringLiteral("00/00/0000; "));
+  ui::prepararCajaConMascara(cajaFecha_);
+  cajaFecha_->setToolTip(QStringLiteral("Fecha del concurso (Intro: los concursos del día)"));
+  cajaNumero_ = new QLineEdit(marco);
+  cajaNumero_->setObjectName(QStringLiteral("Text1"));
+  cajaNumero_->setMaxLength(2);
+  ui::soloCifras(cajaNumero_);
+  cajaNumero_->setToolTip(QStringLiteral("Nº del concurso"));
 
   concursos_ = new ui::ModeloRejilla<ConcursoDelDia>(columnasConcursos(), this);
   concursos_->ponerFilaEnBlanco(true);
-  Grid1_0 = new QTableView(marco);
-  Grid1_0->setObjectName(QStringLiteral("Grid1(0)"));
+  rejillaConcursos_ = new QTableView(marco);
+  rejillaConcursos_->setObjectName(QStringLiteral("Grid1(0)"));
   QFont fuente(QStringLiteral("Times New Roman"));
   fuente.setPointSizeF(8.25);
-  Grid1_0->setFont(fuente);
-  ui::prepararRejilla(Grid1_0, concursos_);
-  Grid1_0->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-  Grid1_0->setFixedSize(27 + 135 + 139 + 2 * Grid1_0->frameWidth() +
-                            Grid1_0->verticalScrollBar()->sizeHint().width(),
+  rejillaConcursos_->setFont(fuente);
+  ui::prepararRejilla(rejillaConcursos_, concursos_);
+  rejillaConcursos_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+  rejillaConcursos_->setFixedSize(27 + 135 + 139 + 2 * rejillaConcursos_->frameWidth() +
+                            rejillaConcursos_->verticalScrollBar()->sizeHint().width(),
                         120);
 
   auto* datos = new QGridLayout(marco);
   datos->addWidget(new QLabel(QStringLiteral("Fecha Concurso"), marco), 0, 0);
   datos->addWidget(new QLabel(QStringLiteral("Nº Concurso"), marco), 0, 1);
-  datos->addWidget(MaskEdBox1, 1, 0);
-  datos->addWidget(Text1, 1, 1);
-  datos->addWidget(Grid1_0, 2, 0, 1, 3);
+  datos->addWidget(cajaFecha_, 1, 0);
+  datos->addWidget(cajaNumero_, 1, 1);
+  datos->addWidget(rejillaConcursos_, 2, 0, 1, 3);
   datos->setColumnStretch(2, 1);
 
-  Command2 = new QPushButton(QStringLiteral("&Visualizar"), this);
-  Command2->setObjectName(QStringLiteral("Command2"));
-  Command1 = new QPushButton(QStringLiteral("&Salir"), this);
-  Command1->setObjectName(QStringLiteral("Command1"));
-  for (QPushButton* b : {Command1, Command2}) b->setAutoDefault(false);
+  botonVisualizar_ = new QPushButton(QStringLiteral("&Visualizar"), this);
+  botonVisualizar_->setObjectName(QStringLiteral("Command2"));
+  botonSalir_ = new QPushButton(QStringLiteral("&Salir"), this);
+  botonSalir_->setObjectName(QStringLiteral("Command1"));
+  for (QPushButton* b : {botonSalir_, botonVisualizar_}) b->setAutoDefault(false);
   auto* botones = new QHBoxLayout;
   botones->addStretch();
-  botones->addWidget(Command2);
-  botones->addWidget(Command1);
+  botones->addWidget(botonVisualizar_);
+  botones->addWidget(botonSalir_);
 
   auto* capa = new QVBoxLayout(this);
   capa->addWidget(marco);
   capa->addLayout(botones);
   capa->setSizeConstraint(QLayout::SetFixedSize);
 
-  for (QLineEdit* c : {MaskEdBox1, Text1}) {
+  for (QLineEdit* c : {cajaFecha_, cajaNumero_}) {
     c->installEventFilter(this);
     resaltarFoco(c);
   }
-  alPulsar(MaskEdBox1, Qt::Key_Return, [this] { listarConcursos(); });
-  alPulsar(Text1, Qt::Key_Return, [this] {
+  alPulsar(cajaFecha_, Qt::Key_Return, [this] { listarConcursos(); });
+  alPulsar(cajaNumero_, Qt::Key_Return, [this] {
     rellenarNumero();
-    Command2->setFocus();
+    botonVisualizar_->setFocus();
   });
   // Any key typed in the list, Enter included, takes the current row's number.
-  alPulsarOtra(Grid1_0, [this](const QKeyEvent& k) {
+  alPulsarOtra(rejillaConcursos_, [this](const QKeyEvent& k) {
     const bool intro = k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
     if (!intro && (k.text().isEmpty() || !k.text().at(0).isPrint())) return false;
     tomarDeRejilla(false);
     return true;
   });
-  connect(Grid1_0, &QTableView::clicked, this, [this] {
+  connect(rejillaConcursos_, &QTableView::clicked, this, [this] {
     if (!ocupado_) tomarDeRejilla(true);
   });
-  ui::alPulsarBoton(Command2, [this] { visualizar(); });
+  ui::alPulsarBoton(botonVisualizar_, [this] { visualizar(); });
   // Enter on a button presses it, as on the keyboard's way through the window.
-  alPulsar(Command2, Qt::Key_Return, [this] { visualizar(); });
-  alPulsar(Command1, Qt::Key_Return, [this] { reject(); });
-  connect(Command1, &QPushButton::clicked, this, &QDialog::reject);
+  alPulsar(botonVisualizar_, Qt::Key_Return, [this] { visualizar(); });
+  alPulsar(botonSalir_, Qt::Key_Return, [this] { reject(); });
+  connect(botonSalir_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PLISTAPRENSA::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   ui::CentrarFormulario(this);
-  MaskEdBox1->setFocus();
+  cajaFecha_->setFocus();
 }
 
 bool PLISTAPRENSA::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::FocusOut && !ocupado_) {
     const auto razon = static_cast<QFocusEvent*>(e)->reason();
     const bool aOtraVentana = razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason;
-    if (o == MaskEdBox1 && !aOtraVentana) QTimer::singleShot(0, this, &PLISTAPRENSA::salirDeFecha);
-    if (o == Text1) rellenarNumero();
+    if (o == cajaFecha_ && !aOtraVentana) QTimer::singleShot(0, this, &PLISTAPRENSA::salirDeFecha);
+    if (o == cajaNumero_) rellenarNumero();
   }
   return QDialog::eventFilter(o, e);
 }
@@ -150,21 +150,21 @@ bool PLISTAPRENSA::eventFilter(QObject* o, QEvent* e) {
 // says nothing here.
 void PLISTAPRENSA::salirDeFecha() {
   QWidget* foco = QApplication::focusWidget();
-  if (ocupado_ || !isVisible() || foco == MaskEdBox1 || qobject_cast<QPushButton*>(foco)) return;
-  const QString texto = MaskEdBox1->displayText();
+  if (ocupado_ || !isVisible() || foco == cajaFecha_ || qobject_cast<QPushButton*>(foco)) return;
+  const QString texto = cajaFecha_->displayText();
   if (ui::fechaSinTeclear(texto) || fechaDesdeTexto(texto).isValid()) return;
   Mensajes::aviso(kFechaIncorrecta, QString(), this);
-  MaskEdBox1->setFocus();
+  cajaFecha_->setFocus();
 }
 
 // Race numbers are two-digit codes: "1" is race 01.
 void PLISTAPRENSA::rellenarNumero() {
-  const QString n = Text1->text().trimmed();
-  if (!n.isEmpty() && n.size() < 2) Text1->setText(n.rightJustified(2, QLatin1Char('0')));
+  const QString n = cajaNumero_->text().trimmed();
+  if (!n.isEmpty() && n.size() < 2) cajaNumero_->setText(n.rightJustified(2, QLatin1Char('0')));
 }
 
 void PLISTAPRENSA::listarConcursos() {
-  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  const QDate fecha = fechaDesdeTexto(cajaFecha_->displayText());
   if (!fecha.isValid()) return;
   std::vector<Mensaje> avisos;
   std::vector<ConcursoDelDia> lista;
@@ -173,35 +173,35 @@ void PLISTAPRENSA::listarConcursos() {
   // No race of that date at all: the list keeps what it showed.
   if (lista.empty() && avisos.empty()) {
     Mensajes::critico(kConcursoNoExiste, QString(), this);
-    MaskEdBox1->setFocus();
+    cajaFecha_->setFocus();
     return;
   }
   concursos_->vaciar();
   for (const Mensaje& m : avisos) Mensajes::mostrar(m, this);
   if (lista.empty()) return;
   concursos_->mostrar(std::move(lista));
-  Grid1_0->setCurrentIndex(concursos_->index(0, 0));
-  Grid1_0->setFocus();
+  rejillaConcursos_->setCurrentIndex(concursos_->index(0, 0));
+  rejillaConcursos_->setFocus();
 }
 
 // A click takes the row's number when it has one; a key takes it as it
 // stands. Either way the number box takes the focus.
 void PLISTAPRENSA::tomarDeRejilla(bool soloConNumero) {
-  const int fila = Grid1_0->currentIndex().row();
+  const int fila = rejillaConcursos_->currentIndex().row();
   const QString numero = concursos_->hayFila(fila) ? concursos_->fila(fila).numero : QString();
-  if (!soloConNumero || !numero.trimmed().isEmpty()) Text1->setText(numero);
-  Text1->setFocus();
+  if (!soloConNumero || !numero.trimmed().isEmpty()) cajaNumero_->setText(numero);
+  cajaNumero_->setFocus();
 }
 
 void PLISTAPRENSA::visualizar() {
-  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  const QDate fecha = fechaDesdeTexto(cajaFecha_->displayText());
   if (!fecha.isValid()) {
     Mensajes::aviso(kFechaIncorrecta, QString(), this);
-    MaskEdBox1->setFocus();
+    cajaFecha_->setFocus();
     return;
   }
   rellenarNumero();
-  const ClaveConcurso clave{fecha, Text1->text().trimmed()};
+  const ClaveConcurso clave{fecha, cajaNumero_->text().trimmed()};
   // The race listed becomes the current race of the session.
   if (const auto c = ClaveConcurso::de(fechaATexto(fecha), clave.numero)) sesion_.concurso = c;
   ocupado_ = true;
@@ -215,7 +215,7 @@ void PLISTAPRENSA::visualizar() {
     });
   }
   ocupado_ = false;
-  MaskEdBox1->setFocus();
+  cajaFecha_->setFocus();
 }
 
 void abrirPLISTAPRENSA(Sesion& sesion, QWidget* padre) {

@@ -37,12 +37,12 @@ class PLISTAPRENSA : public QDialog {
   // Set while the listing is built and shown: leaving the boxes checks nothing.
   bool ocupado_ = false;
 
-  QLineEdit* MaskEdBox1 = nullptr;  // race date
-  QLineEdit* Text1 = nullptr;       // race number
-  QTableView* Grid1_0 = nullptr;    // the races of the date
+  QLineEdit* cajaFecha_ = nullptr;          // race date
+  QLineEdit* cajaNumero_ = nullptr;         // race number
+  QTableView* rejillaConcursos_ = nullptr;  // the races of the date
   ui::ModeloRejilla<resultados::ConcursoDelDia>* concursos_ = nullptr;
-  QPushButton* Command2 = nullptr;  // "&Visualizar"
-  QPushButton* Command1 = nullptr;  // "&Salir"
+  QPushButton* botonVisualizar_ = nullptr;
+  QPushButton* botonSalir_ = nullptr;
 };
 
 // Opens the picker modally on the session's main database.

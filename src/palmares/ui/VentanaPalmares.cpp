@@ -44,10 +44,10 @@ VentanaPalmares::~VentanaPalmares() = default;
 
 void VentanaPalmares::construir(const QString& tituloMarco) {
   auto* marco = new QGroupBox(tituloMarco, this);
-  SSFrame1 = marco;
-  SSFrame1->setObjectName(QStringLiteral("SSFrame1"));
-  colocar(SSFrame1, 0, 0, 9585, 6615);
-  frmFiltradoPalmares = new QWidget(SSFrame1);
+  marco_ = marco;
+  marco_->setObjectName(QStringLiteral("SSFrame1"));
+  colocar(marco_, 0, 0, 9585, 6615);
+  frmFiltradoPalmares = new QWidget(marco_);
   frmFiltradoPalmares->setObjectName(QStringLiteral("frmFiltradoPalmares"));
   colocar(frmFiltradoPalmares, 30, 240, 9525, 6345);
 
@@ -78,7 +78,7 @@ void VentanaPalmares::construir(const QString& tituloMarco) {
   edades()->llenar(entradasEdad());
   tipos()->llenar(entradasTipoConcurso());
 
-  frmPalmares = new QWidget(SSFrame1);
+  frmPalmares = new QWidget(marco_);
   frmPalmares->setObjectName(QStringLiteral("frmPalmares"));
   colocar(frmPalmares, 120, 810, 9375, 5775);
   txtPalmares = cajaResultado(frmPalmares, this);

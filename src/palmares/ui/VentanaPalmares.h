@@ -72,7 +72,7 @@ class VentanaPalmares : public QDialog {
 
   Sesion& sesion_;
   QSqlDatabase db_;
-  QWidget* SSFrame1 = nullptr;
+  QWidget* marco_ = nullptr;  // holds the filter and the palmarès
   QWidget* frmFiltradoPalmares = nullptr;
   QLineEdit* txtFecha[2] = {};
   ParListas* pares_[5] = {};  // championships, modalities, release points, ages, race types

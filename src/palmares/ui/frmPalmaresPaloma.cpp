@@ -22,11 +22,11 @@ const QString kPalomaNoExiste = QStringLiteral("La paloma no existe.");
 frmPalmaresPaloma::frmPalmaresPaloma(Sesion& sesion, QWidget* padre)
     : VentanaPalmares(sesion, QStringLiteral("frmPalmaresPaloma"), QStringLiteral("Palmarés de Paloma"),
                       QStringLiteral(" Datos del Socio"), padre) {
-  auto* etiqueta = new QLabel(QStringLiteral("Paloma"), SSFrame1);
+  auto* etiqueta = new QLabel(QStringLiteral("Paloma"), marco_);
   etiqueta->setGeometry(px(300), px(450), px(1000), px(285));
   const int izquierda[2] = {1320, 2670}, ancho[2] = {1185, 585}, largo[2] = {10, 4};
   for (int i = 0; i < 2; ++i) {
-    txtPaloma[i] = new QLineEdit(SSFrame1);
+    txtPaloma[i] = new QLineEdit(marco_);
     txtPaloma[i]->setObjectName(QStringLiteral("txtPaloma(%1)").arg(i));
     txtPaloma[i]->setMaxLength(largo[i]);
     txtPaloma[i]->setAlignment(Qt::AlignRight);
@@ -40,7 +40,7 @@ frmPalmaresPaloma::frmPalmaresPaloma(Sesion& sesion, QWidget* padre)
     alPulsar(txtPaloma[i], Qt::Key_F2, [this] { buscarRapido(); });
   }
   ui::soloCifras(txtPaloma[1]);
-  lblSocio = new QLabel(SSFrame1);
+  lblSocio = new QLabel(marco_);
   lblSocio->setObjectName(QStringLiteral("lblSocio"));
   lblSocio->setGeometry(px(3420), px(450), px(5985), px(315));
 

@@ -23,16 +23,16 @@ frmPalmaresSocio::frmPalmaresSocio(Sesion& sesion, QWidget* padre)
     : VentanaPalmares(sesion, QStringLiteral("frmPalmaresSocio"), QStringLiteral("Palmarés de Socio"),
                       QStringLiteral(" Datos del socio"), padre) {
   // The member line stays in view over the palmarès: it lies above it.
-  txtSocio = new QLineEdit(SSFrame1);
+  txtSocio = new QLineEdit(marco_);
   txtSocio->setObjectName(QStringLiteral("txtSocio"));
   txtSocio->setMaxLength(4);
   txtSocio->setAlignment(Qt::AlignRight);
   txtSocio->setGeometry(px(1320), px(390), px(1185), px(285));
   ui::soloCifras(txtSocio);
   conPista(txtSocio, QStringLiteral("Introduzca el Código del Socio (F5 : Búsqueda Rápida)"));
-  auto* etiqueta = new QLabel(QStringLiteral("Socio"), SSFrame1);
+  auto* etiqueta = new QLabel(QStringLiteral("Socio"), marco_);
   etiqueta->setGeometry(px(270), px(420), px(1000), px(285));
-  lblSocio = new QLabel(SSFrame1);
+  lblSocio = new QLabel(marco_);
   lblSocio->setObjectName(QStringLiteral("lblSocio"));
   lblSocio->setGeometry(px(2550), px(390), px(5535), px(315));
 

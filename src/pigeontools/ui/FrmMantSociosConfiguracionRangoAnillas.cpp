@@ -154,6 +154,34 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
   lblEstado_->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
   textoModo_ = etiqueta(this, QString(), "Label10");
 
+  disponer(lblClub, lblSocio);
+  adjustSize();
+  ui::CentrarFormulario(this);
+  conectar();
+
+  // Opening: the types, none chosen; the range year; the club's and the
+  // member's ranges of that year.
+  tipo_->addItems({QStringLiteral("ESP"), QStringLiteral("CAN")});
+  tipo_->setCurrentIndex(-1);
+  anio_ = AnioRangoAnillas(ruta_);
+  lblidanio->setText(QString::number(anio_));
+  ConfigurarGrid();
+  VaciarLinea();
+  if (anio_ == 0) {
+    // Without a club range there is nothing to share out.
+    for (QWidget* w : std::initializer_list<QWidget*>{tipo_, inicial_, final_, asignar_, asignarFederacion_, borrar_,
+                                                      actualizar_, grdRangoAnillas_, grdListaAnillas_})
+      w->setEnabled(false);
+    avisarSinRangos_ = true;
+    return;
+  }
+  CargarRangoAnillasClub();
+  CargarRangoAnillasSocio();
+}
+
+// The layout: on the left the titles, the club's and the member's ranges,
+// the entry line and the status; on the right the ring list.
+void FrmMantSociosConfiguracionRangoAnillas::disponer(QLabel* lblClub, QLabel* lblSocio) {
   // The left part: titles, club ranges, member ranges, entry line, status.
   auto* izquierda = new QVBoxLayout;
   izquierda->addWidget(lblClub);
@@ -207,10 +235,10 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
   todo->addWidget(separador);
   todo->addLayout(derecha);
   todo->setSizeConstraint(QLayout::SetFixedSize);
+}
 
-  adjustSize();
-  ui::CentrarFormulario(this);
-
+// The keys, the buttons and the grids' clicks.
+void FrmMantSociosConfiguracionRangoAnillas::conectar() {
   alPulsar(tipo_, Qt::Key_Return, [this] { inicial_->setFocus(Qt::TabFocusReason); });
   alPulsar(inicial_, Qt::Key_Return, [this] { final_->setFocus(Qt::TabFocusReason); });
   alPulsar(final_, Qt::Key_Escape, [this] { inicial_->setFocus(Qt::BacktabFocusReason); });
@@ -227,25 +255,6 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
   // the space bar marks or unmarks the current ring.
   alPulsar(grdRangoAnillas_, Qt::Key_Return, [this] { editar(grdRangoAnillas_->currentIndex().row()); });
   alPulsar(grdListaAnillas_, Qt::Key_Space, [this] { marcar(grdListaAnillas_->currentIndex().row()); });
-
-  // Opening: the types, none chosen; the range year; the club's and the
-  // member's ranges of that year.
-  tipo_->addItems({QStringLiteral("ESP"), QStringLiteral("CAN")});
-  tipo_->setCurrentIndex(-1);
-  anio_ = AnioRangoAnillas(ruta_);
-  lblidanio->setText(QString::number(anio_));
-  ConfigurarGrid();
-  VaciarLinea();
-  if (anio_ == 0) {
-    // Without a club range there is nothing to share out.
-    for (QWidget* w : std::initializer_list<QWidget*>{tipo_, inicial_, final_, asignar_, asignarFederacion_, borrar_,
-                                                      actualizar_, grdRangoAnillas_, grdListaAnillas_})
-      w->setEnabled(false);
-    avisarSinRangos_ = true;
-    return;
-  }
-  CargarRangoAnillasClub();
-  CargarRangoAnillasSocio();
 }
 
 void FrmMantSociosConfiguracionRangoAnillas::showEvent(QShowEvent* e) {

@@ -44,6 +44,8 @@ class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  void disponer(QLabel* lblClub, QLabel* lblSocio);
+  void conectar();
   enum class Modo { Inactivo, Nuevo, Edicion };
 
   void ConfigurarGrid();

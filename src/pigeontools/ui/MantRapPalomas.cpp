@@ -86,8 +86,8 @@ void MantRapPalomas::construir() {
                               QStringLiteral("Introduzca el código del socio (F5: Búsqueda rápida)"));
   txtEntrada_[2] = cajaCifras(this, "txtEntrada_2", kDigitosSerie, kPistaSerie);
   txtEntrada_[3] = cajaCifras(this, "txtEntrada_3", kAnchoAnioEntrada, QStringLiteral("Introduzca el año de la paloma."));
-  Combo1 = lista(this, "Combo1", QString());
-  Combo1->setEditable(false);
+  listaTipoAnilla_ = lista(this, "Combo1", QString());
+  listaTipoAnilla_->setEditable(false);
   cboEntrada_[0] = lista(this, "cboEntrada_0", QStringLiteral("Seleccione el color de la paloma."));
   cboEntrada_[1] = lista(this, "cboEntrada_1", QStringLiteral("Seleccione el sexo de la paloma."));
   cboEntrada_[2] = lista(this, "cboEntrada_2", QStringLiteral("Seleccione el estado de la paloma."));
@@ -159,7 +159,7 @@ void MantRapPalomas::construir() {
   auto* l = new QGridLayout(marcoLista);
   l->addWidget(grdPalomas, 0, 0, 1, 8);
   const char* titulos[] = {"Club", "Socio", "Tipo", "Nº Anilla", "Año", "Color", "Sexo", "Estado"};
-  QWidget* linea[] = {txtEntrada_[0], txtEntrada_[1], Combo1,         txtEntrada_[2],
+  QWidget* linea[] = {txtEntrada_[0], txtEntrada_[1], listaTipoAnilla_,         txtEntrada_[2],
                       txtEntrada_[3], cboEntrada_[0], cboEntrada_[1], cboEntrada_[2]};
   for (int i = 0; i < 8; ++i) {
     l->addWidget(new QLabel(QString::fromUtf8(titulos[i]), marcoLista), 1, i);
@@ -209,7 +209,7 @@ void MantRapPalomas::cargar() {
   cboEntrada_[1]->addItems({kMacho, kHembra});
   cboEntrada_[2]->addItems({kAVuelo, kEnReserva});
   listasAlPrincipio();
-  ui::CargarTiposAnilla(db_, Combo1, this);
+  ui::CargarTiposAnilla(db_, listaTipoAnilla_, this);
   informacionNormal();
 }
 
@@ -250,8 +250,8 @@ void MantRapPalomas::conectarTeclas() {
     seleccionar(socio);
   });
 
-  alPulsar(Combo1, Qt::Key_Return, [this, serie] { seleccionar(serie); });
-  alPulsarOtra(Combo1, [](const QKeyEvent& k) { return k.key() != Qt::Key_Up && k.key() != Qt::Key_Down && k.key() != Qt::Key_Tab && k.key() != Qt::Key_Backtab; });
+  alPulsar(listaTipoAnilla_, Qt::Key_Return, [this, serie] { seleccionar(serie); });
+  alPulsarOtra(listaTipoAnilla_, [](const QKeyEvent& k) { return k.key() != Qt::Key_Up && k.key() != Qt::Key_Down && k.key() != Qt::Key_Tab && k.key() != Qt::Key_Backtab; });
 
   alPulsar(serie, Qt::Key_Return, [this, anio] {
     formatear(CajaEntrada::Serie);
@@ -295,7 +295,7 @@ void MantRapPalomas::conectarTeclas() {
 
   for (QLineEdit* c : txtEntrada_) c->installEventFilter(this);
   for (QComboBox* c : cboEntrada_) c->installEventFilter(this);
-  Combo1->installEventFilter(this);
+  listaTipoAnilla_->installEventFilter(this);
 
   connect(grdPalomas, &QTableView::clicked, this, [this](const QModelIndex& i) { ui::protegido(this, [&] { clicPalomas(i); }); });
   connect(grdPalomas, &QTableView::doubleClicked, this,
@@ -345,7 +345,7 @@ LineaEntrada MantRapPalomas::lineaEntrada() const {
   LineaEntrada l;
   l.club = caja(CajaEntrada::Club)->text().trimmed();
   l.socio = caja(CajaEntrada::Socio)->text().trimmed();
-  l.tipo = Combo1->currentText();
+  l.tipo = listaTipoAnilla_->currentText();
   l.serie = caja(CajaEntrada::Serie)->text().trimmed();
   l.anio = caja(CajaEntrada::Anio)->text().trimmed();
   l.color = cboEntrada_[0]->currentText();
@@ -363,7 +363,7 @@ void MantRapPalomas::ponerLinea(const LineaEntrada& l) {
   // The member first: changing it empties the serial.
   caja(CajaEntrada::Club)->setText(l.club);
   caja(CajaEntrada::Socio)->setText(l.socio);
-  seleccionarEnCombo(Combo1, l.tipo);
+  seleccionarEnCombo(listaTipoAnilla_, l.tipo);
   caja(CajaEntrada::Serie)->setText(l.serie);
   caja(CajaEntrada::Anio)->setText(l.anio);
   seleccionarEnCombo(cboEntrada_[0], l.color);
@@ -387,7 +387,7 @@ void MantRapPalomas::listasAlPrincipio() {
 
 void MantRapPalomas::introSocio() {
   formatear(CajaEntrada::Socio);
-  Combo1->setFocus();
+  listaTipoAnilla_->setFocus();
   recordado_ = {caja(CajaEntrada::Club)->text().trimmed(), caja(CajaEntrada::Socio)->text().trimmed()};
   mostrarPalomasSocio();
   if (!ui::ValidarSocio(db_, recordado_, this)) seleccionar(caja(CajaEntrada::Socio));
@@ -545,7 +545,7 @@ void MantRapPalomas::dobleClicPaloSoc(const QModelIndex& i) {
   if (!i.isValid() || !modeloPaloSoc_->hayFila(i.row())) return;
   const auto anilla = anillaDeLineaListaRapida(modeloPaloSoc_->fila(i.row()).trimmed());
   if (!anilla) return;
-  seleccionarEnCombo(Combo1, anilla->numero.left(3));
+  seleccionarEnCombo(listaTipoAnilla_, anilla->numero.left(3));
   caja(CajaEntrada::Serie)->setText(anilla->numero.right(kDigitosSerie));
   caja(CajaEntrada::Anio)->setText(QString::number(anilla->anio));
   introAnio();
@@ -648,8 +648,8 @@ frmCargaIntervalos::frmCargaIntervalos(const QSqlDatabase& db, DatosIntervalo da
   setObjectName(QStringLiteral("frmCargaIntervalos"));
   setWindowTitle(QStringLiteral("Carga por intervalos"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  Combo1 = new QComboBox(this);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
+  listaTipoAnilla_ = new QComboBox(this);
+  listaTipoAnilla_->setObjectName(QStringLiteral("Combo1"));
   auto serie = [this](const char* nombre) {
     auto* c = new QLineEdit(this);
     c->setObjectName(QString::fromUtf8(nombre));
@@ -667,15 +667,15 @@ frmCargaIntervalos::frmCargaIntervalos(const QSqlDatabase& db, DatosIntervalo da
 
   auto* l = new QGridLayout(this);
   l->addWidget(new QLabel(QStringLiteral("Tipo de anilla"), this), 0, 0);
-  l->addWidget(Combo1, 0, 1);
+  l->addWidget(listaTipoAnilla_, 0, 1);
   l->addWidget(new QLabel(QStringLiteral("Anilla inicial: "), this), 1, 0);
   l->addWidget(txtAnillaInic, 1, 1);
   l->addWidget(new QLabel(QStringLiteral("Anilla final:"), this), 2, 0);
   l->addWidget(txtAnillaFin, 2, 1);
   l->addWidget(cmdGenerar, 3, 0, 1, 2);
 
-  ui::CargarTiposAnilla(db_, Combo1, this);
-  Combo1->model()->sort(0);
+  ui::CargarTiposAnilla(db_, listaTipoAnilla_, this);
+  listaTipoAnilla_->model()->sort(0);
   alPulsar(txtAnillaInic, Qt::Key_Return, [this] { ui::SeleccionarTexto(txtAnillaFin); });
   alPulsar(txtAnillaFin, Qt::Key_Return, [this] { cmdGenerar->setFocus(); });
   alPulsar(txtAnillaFin, Qt::Key_Escape, [this] { ui::SeleccionarTexto(txtAnillaInic); });
@@ -696,7 +696,7 @@ void frmCargaIntervalos::generar() {
     ui::SeleccionarTexto(fallo->cajaFinal ? txtAnillaFin : txtAnillaInic);
     return;
   }
-  const PeticionIntervalo p{datos_, Combo1->currentText(), txtAnillaInic->text(), txtAnillaFin->text()};
+  const PeticionIntervalo p{datos_, listaTipoAnilla_->currentText(), txtAnillaInic->text(), txtAnillaFin->text()};
   if (!Mensajes::pregunta(preguntaIntervalo(p), QString(), this)) return;
   try {
     CargaIntervalo carga = clasificarIntervalo(db_, grid_, p);

@@ -79,7 +79,7 @@ class MantRapPalomas : public QDialog {
   bool salir_ = false;
 
   std::array<QLineEdit*, 4> txtEntrada_{};
-  QComboBox* Combo1 = nullptr;
+  QComboBox* listaTipoAnilla_ = nullptr;  // the ring type (ESP, CAN ...)
   std::array<QComboBox*, 3> cboEntrada_{};
   QLabel* lblInformacion = nullptr;
   QLabel* lblNomSocio = nullptr;
@@ -119,7 +119,7 @@ class frmCargaIntervalos : public QDialog {
   DatosIntervalo datos_;
   const FilasPalomas& grid_;
   std::optional<CargaIntervalo> resultado_;
-  QComboBox* Combo1 = nullptr;
+  QComboBox* listaTipoAnilla_ = nullptr;  // the ring type (ESP, CAN ...)
   QLineEdit* txtAnillaInic = nullptr;
   QLineEdit* txtAnillaFin = nullptr;
   QPushButton* cmdGenerar = nullptr;

@@ -82,7 +82,7 @@ void TrasPalo::construir() {
       ui::soloCifras(c);
       resaltarFoco(c);
       c->installEventFilter(this);
-      Text1[i] = c;
+      cajasCodigo_[i] = c;
     }
     const int xs[] = {300, 300, 2070}, ys[] = {1380, 2910, 2910}, anchos[] = {5175, 1695, 3405};
     for (int k = 0; k < 3; ++k) {
@@ -92,7 +92,7 @@ void TrasPalo::construir() {
       l->setAutoFillBackground(true);
       l->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; }"));
       l->setGeometry(zona(xs[k], ys[k], anchos[k], 315));
-      Label2[i] = l;
+      etiquetasNombre_[i] = l;
     }
   }
 
@@ -124,22 +124,24 @@ void TrasPalo::construir() {
   grdPalomas->verticalHeader()->hide();
   grdPalomas->setGeometry(zona(5970, 330, 3265, 7065));
 
-  Label3 = new QLabel(this);
-  Label3->setObjectName(QStringLiteral("Label3"));
-  Label3->setWordWrap(true);
-  Label3->setAlignment(Qt::AlignCenter);
-  Label3->setAutoFillBackground(true);
-  Label3->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; border: 1px solid black; }"));
-  Label3->setGeometry(zona(120, 7440, 4665, 765));
+  etiquetaPista_ = new QLabel(this);
+  etiquetaPista_->setObjectName(QStringLiteral("Label3"));
+  etiquetaPista_->setWordWrap(true);
+  etiquetaPista_->setAlignment(Qt::AlignCenter);
+  etiquetaPista_->setAutoFillBackground(true);
+  etiquetaPista_->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; border: 1px solid black; }"));
+  etiquetaPista_->setGeometry(zona(120, 7440, 4665, 765));
 
   const char* textos[] = {"&Salir", "Traspasa S&ocio", "Traspasa &Paloma", "&Marcar Todas", "&Desmarcar Todas"};
   const int xBot[] = {8220, 6570, 6570, 4920, 4920}, yBot[] = {7500, 7500, 7890, 7500, 7890};
+  QPushButton** botones[] = {&botonSalir_, &botonTraspasaSocio_, &botonTraspasaPalomas_, &botonMarcarTodas_,
+                             &botonDesmarcarTodas_};
   for (int i = 0; i < 5; ++i) {
     auto* b = new QPushButton(QString::fromUtf8(textos[i]), this);
     b->setObjectName(QStringLiteral("SSCommand1(%1)").arg(i));
     b->setAutoDefault(false);
     b->setGeometry(zona(xBot[i], yBot[i], i == 0 ? 1020 : 1620, 375));
-    SSCommand1[i] = b;
+    *botones[i] = b;
   }
 
   lblproceso = new QLabel(this);
@@ -150,69 +152,69 @@ void TrasPalo::construir() {
 
 void TrasPalo::teclas() {
   for (int i = 0; i < 4; ++i) {
-    alPulsar(Text1[i], Qt::Key_Return, [this, i] { procesarCaja(i); });
-    if (i > 0) alPulsar(Text1[i], Qt::Key_Escape, [this, i] { Text1[i - 1]->setFocus(); });
-    else alPulsar(Text1[i], Qt::Key_Escape, [] {});
+    alPulsar(cajasCodigo_[i], Qt::Key_Return, [this, i] { procesarCaja(i); });
+    if (i > 0) alPulsar(cajasCodigo_[i], Qt::Key_Escape, [this, i] { cajasCodigo_[i - 1]->setFocus(); });
+    else alPulsar(cajasCodigo_[i], Qt::Key_Escape, [] {});
     if (esClub(i))
-      alPulsar(Text1[i], Qt::Key_F4, [this, i] { buscarClub(i); });
+      alPulsar(cajasCodigo_[i], Qt::Key_F4, [this, i] { buscarClub(i); });
     else
-      alPulsar(Text1[i], Qt::Key_F5, [this, i] { buscarSocio(i); });
+      alPulsar(cajasCodigo_[i], Qt::Key_F5, [this, i] { buscarSocio(i); });
   }
   // The list follows the origin member: any change to his codes empties it.
-  for (int i = 0; i < 2; ++i) connect(Text1[i], &QLineEdit::textChanged, modelo_, [this] { modelo_->vaciar(); });
+  for (int i = 0; i < 2; ++i) connect(cajasCodigo_[i], &QLineEdit::textChanged, modelo_, [this] { modelo_->vaciar(); });
   connect(grdPalomas, &QTableView::clicked, this, [this](const QModelIndex& i) { alternarMarca(i.row()); });
   for (int tecla : {int(Qt::Key_Space), int(Qt::Key_Return)})
     alPulsar(grdPalomas, tecla, [this] { alternarMarca(grdPalomas->currentIndex().row()); });
-  ui::alPulsarBoton(SSCommand1[0], [this] { reject(); });
-  ui::alPulsarBoton(SSCommand1[1], [this] { traspasarSocio(); });
-  ui::alPulsarBoton(SSCommand1[2], [this] { traspasarPalomas(); });
-  ui::alPulsarBoton(SSCommand1[3], [this] { marcarTodas(true); });
-  ui::alPulsarBoton(SSCommand1[4], [this] { marcarTodas(false); });
+  ui::alPulsarBoton(botonSalir_, [this] { reject(); });
+  ui::alPulsarBoton(botonTraspasaSocio_, [this] { traspasarSocio(); });
+  ui::alPulsarBoton(botonTraspasaPalomas_, [this] { traspasarPalomas(); });
+  ui::alPulsarBoton(botonMarcarTodas_, [this] { marcarTodas(true); });
+  ui::alPulsarBoton(botonDesmarcarTodas_, [this] { marcarTodas(false); });
 }
 
 bool TrasPalo::eventFilter(QObject* o, QEvent* e) {
   for (int i = 0; i < 4; ++i)
-    if (o == Text1[i] && e->type() == QEvent::FocusIn) Label3->setText(kPistas[i]);
+    if (o == cajasCodigo_[i] && e->type() == QEvent::FocusIn) etiquetaPista_->setText(kPistas[i]);
   return QDialog::eventFilter(o, e);
 }
 
 ClaveSocio TrasPalo::clave(int cajaClub) const {
-  return {Text1[cajaClub]->text().trimmed(), Text1[cajaClub + 1]->text().trimmed()};
+  return {cajasCodigo_[cajaClub]->text().trimmed(), cajasCodigo_[cajaClub + 1]->text().trimmed()};
 }
 
 void TrasPalo::procesarCaja(int i) {
-  Text1[i]->setText(esClub(i) ? codigoClub(Text1[i]->text()) : codigoSocio(Text1[i]->text()));
+  cajasCodigo_[i]->setText(esClub(i) ? codigoClub(cajasCodigo_[i]->text()) : codigoSocio(cajasCodigo_[i]->text()));
   if (esClub(i)) {
-    QLabel* etiqueta = Label2[i == 0 ? 0 : 3];
-    if (const auto club = ui::ValidarClub(db_, Text1[i]->text(), this)) {
+    QLabel* etiqueta = etiquetasNombre_[i == 0 ? 0 : 3];
+    if (const auto club = ui::ValidarClub(db_, cajasCodigo_[i]->text(), this)) {
       etiqueta->setText(club->gNombreClub);
-      Text1[i + 1]->setFocus();
+      cajasCodigo_[i + 1]->setFocus();
     } else {
       etiqueta->clear();
-      ui::SeleccionarTexto(Text1[i]);
+      ui::SeleccionarTexto(cajasCodigo_[i]);
     }
     return;
   }
-  QLabel* nombre = Label2[i == 1 ? 1 : 4];
-  QLabel* apellidos = Label2[i == 1 ? 2 : 5];
-  if (const auto socio = ui::ValidarSocio(db_, {Text1[i - 1]->text().trimmed(), Text1[i]->text()}, this)) {
+  QLabel* nombre = etiquetasNombre_[i == 1 ? 1 : 4];
+  QLabel* apellidos = etiquetasNombre_[i == 1 ? 2 : 5];
+  if (const auto socio = ui::ValidarSocio(db_, {cajasCodigo_[i - 1]->text().trimmed(), cajasCodigo_[i]->text()}, this)) {
     nombre->setText(socio->gNombreSocio);
     apellidos->setText(socio->gApellidosSocio);
     if (i == 1) {
       cargarPalomasOrigen();
-      Text1[2]->setFocus();
+      cajasCodigo_[2]->setFocus();
     }
   } else {
     nombre->clear();
     apellidos->clear();
-    ui::SeleccionarTexto(Text1[i]);
+    ui::SeleccionarTexto(cajasCodigo_[i]);
   }
 }
 
 void TrasPalo::buscarClub(int i) {
   const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Club"));
   if (!r.elegida || r.codigo.isEmpty()) return;
-  Text1[i]->setText(r.codigo);
+  cajasCodigo_[i]->setText(r.codigo);
   procesarCaja(i);
 }
 
@@ -221,7 +223,7 @@ void TrasPalo::buscarSocio(int i) {
   if (!r || r->gCodigoSocio.isEmpty()) return;
   // The club chosen inside the search stays there: the member is looked up
   // in the club of this frame.
-  Text1[i]->setText(r->gCodigoSocio);
+  cajasCodigo_[i]->setText(r->gCodigoSocio);
   procesarCaja(i);
 }
 
@@ -247,28 +249,28 @@ void TrasPalo::marcarTodas(bool si) {
 
 void TrasPalo::rellenarCajas() {
   for (int i = 0; i < 4; ++i) {
-    if (Text1[i]->text().trimmed().isEmpty()) continue;
-    const QString relleno = esClub(i) ? codigoClub(Text1[i]->text()) : codigoSocio(Text1[i]->text());
+    if (cajasCodigo_[i]->text().trimmed().isEmpty()) continue;
+    const QString relleno = esClub(i) ? codigoClub(cajasCodigo_[i]->text()) : codigoSocio(cajasCodigo_[i]->text());
     // The list stays when the origin's codes only gain their zeros.
-    if (relleno != Text1[i]->text()) {
-      const QSignalBlocker quieto(Text1[i]);
-      Text1[i]->setText(relleno);
+    if (relleno != cajasCodigo_[i]->text()) {
+      const QSignalBlocker quieto(cajasCodigo_[i]);
+      cajasCodigo_[i]->setText(relleno);
     }
   }
 }
 
 bool TrasPalo::aceptada(const ComprobacionTraspaso& c, bool destinoNuevo) {
-  Label2[0]->setText(c.clubOrigen.gNombreClub);
-  Label2[1]->setText(c.socioOrigen.gNombreSocio);
-  Label2[2]->setText(c.socioOrigen.gApellidosSocio);
-  Label2[3]->setText(c.clubDestino.gNombreClub);
+  etiquetasNombre_[0]->setText(c.clubOrigen.gNombreClub);
+  etiquetasNombre_[1]->setText(c.socioOrigen.gNombreSocio);
+  etiquetasNombre_[2]->setText(c.socioOrigen.gApellidosSocio);
+  etiquetasNombre_[3]->setText(c.clubDestino.gNombreClub);
   // A member re-keyed keeps his names under the new code.
   const SocioHallado& destino = destinoNuevo ? c.socioOrigen : c.socioDestino;
-  Label2[4]->setText(destino.gNombreSocio);
-  Label2[5]->setText(destino.gApellidosSocio);
+  etiquetasNombre_[4]->setText(destino.gNombreSocio);
+  etiquetasNombre_[5]->setText(destino.gApellidosSocio);
   if (c.valido) return true;
   Mensajes::mostrar(c.mensaje, this);
-  ui::SeleccionarTexto(Text1[c.caja]);
+  ui::SeleccionarTexto(cajasCodigo_[c.caja]);
   return false;
 }
 
@@ -298,7 +300,7 @@ void TrasPalo::traspasarPalomas() {
   if (Mensajes::pregunta(realizado(QStringLiteral("Traspaso de palomas realizado.")), kTituloMensajes, this))
     imprimir(true, r.movidas);
   procesarCaja(1);
-  Text1[0]->setFocus();
+  cajasCodigo_[0]->setFocus();
 }
 
 void TrasPalo::traspasarSocio() {
@@ -321,14 +323,14 @@ void TrasPalo::traspasarSocio() {
   if (!aceptada(r.comprobacion, true)) return;
   if (Mensajes::pregunta(realizado(QStringLiteral("Traspaso de socio realizado.")), kTituloMensajes, this))
     imprimir(false, {});
-  Text1[0]->setFocus();
+  cajasCodigo_[0]->setFocus();
 }
 
 void TrasPalo::imprimir(bool palomas, const std::vector<Anilla>& anillas) {
   DatosInformeTraspaso d;
   d.palomas = palomas;
-  d.origen = {Text1[0]->text(), Label2[0]->text(), Text1[1]->text(), Label2[1]->text(), Label2[2]->text()};
-  d.destino = {Text1[2]->text(), Label2[3]->text(), Text1[3]->text(), Label2[4]->text(), Label2[5]->text()};
+  d.origen = {cajasCodigo_[0]->text(), etiquetasNombre_[0]->text(), cajasCodigo_[1]->text(), etiquetasNombre_[1]->text(), etiquetasNombre_[2]->text()};
+  d.destino = {cajasCodigo_[2]->text(), etiquetasNombre_[3]->text(), cajasCodigo_[3]->text(), etiquetasNombre_[4]->text(), etiquetasNombre_[5]->text()};
   d.anillas = anillas;
   d.fecha = Hoy();
   ultimoPdf_ = ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el traspaso...")},

@@ -29,15 +29,19 @@ class TrasPalo : public QDialog {
   explicit TrasPalo(Sesion& sesion, QWidget* padre = nullptr);
 
   // 0 origin club, 1 origin member, 2 destination club, 3 destination member.
-  QLineEdit* caja(int i) const { return Text1[i]; }
+  QLineEdit* caja(int i) const { return cajasCodigo_[i]; }
   // 0 origin club, 1 and 2 origin first name and surnames, 3 destination
   // club, 4 and 5 destination first name and surnames.
-  QLabel* nombre(int i) const { return Label2[i]; }
-  QLabel* pista() const { return Label3; }
+  QLabel* nombre(int i) const { return etiquetasNombre_[i]; }
+  QLabel* pista() const { return etiquetaPista_; }
   QTableView* rejilla() const { return grdPalomas; }
   // 0 "&Salir", 1 "Traspasa S&ocio", 2 "Traspasa &Paloma", 3 "&Marcar
   // Todas", 4 "&Desmarcar Todas".
-  QPushButton* boton(int i) const { return SSCommand1[i]; }
+  QPushButton* boton(int i) const {
+    QPushButton* const botones[] = {botonSalir_, botonTraspasaSocio_, botonTraspasaPalomas_, botonMarcarTodas_,
+                                    botonDesmarcarTodas_};
+    return botones[i];
+  }
   // The PDF of the last report printed (empty when none or on a printer).
   const QString& ultimoPdf() const { return ultimoPdf_; }
 
@@ -68,12 +72,18 @@ class TrasPalo : public QDialog {
 
   Sesion& sesion_;
   QSqlDatabase db_;
-  QLineEdit* Text1[4] = {};
-  QLabel* Label2[6] = {};
-  QLabel* Label3 = nullptr;
+  // The code boxes: origin club and member, destination club and member.
+  QLineEdit* cajasCodigo_[4] = {};
+  // The names found: origin club, first name, surnames; the same of the destination.
+  QLabel* etiquetasNombre_[6] = {};
+  QLabel* etiquetaPista_ = nullptr;  // the hint of the box with the focus
   QLabel* lblproceso = nullptr;
   QTableView* grdPalomas = nullptr;
-  QPushButton* SSCommand1[5] = {};
+  QPushButton* botonSalir_ = nullptr;
+  QPushButton* botonTraspasaSocio_ = nullptr;
+  QPushButton* botonTraspasaPalomas_ = nullptr;
+  QPushButton* botonMarcarTodas_ = nullptr;
+  QPushButton* botonDesmarcarTodas_ = nullptr;
   ui::ModeloRejilla<FilaTrasPalo>* modelo_ = nullptr;
   QString ultimoPdf_;
 };

@@ -73,6 +73,20 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
       sesion_(sesion),
       columnas_(columnasCampeonato(sesion.gBaseDatos)) {
   const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;
+  // Two digits, nothing else: the limits are whole numbers from 0 to 99.
+  auto* dosCifras = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this);
+  QGroupBox* datos = construirDatos(federacion, dosCifras);
+  QGroupBox* marcoTipos = construirLimitesPorTipo(dosCifras);
+  auto* fila = new QHBoxLayout(cuerpo());
+  fila->setContentsMargins(0, 0, 0, 0);
+  fila->addWidget(datos);
+  fila->addWidget(marcoTipos);
+  teclas(federacion);
+  abrirFicha();
+}
+
+// The championship's own data: code, name, the four limits, zone, marks, notes.
+QGroupBox* MantCamp::construirDatos(bool federacion, QValidator* dosCifras) {
   auto caja = [this](int indice, int longitud) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(indice));
@@ -82,8 +96,6 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
   auto anchoDe = [](QWidget* c, int caracteres) {
     c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 14);
   };
-  // Two digits, nothing else: the limits are whole numbers from 0 to 99.
-  auto* dosCifras = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this);
 
   codigo_ = caja(0, 2);
   codigo_->setAlignment(Qt::AlignRight);
@@ -145,9 +157,12 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
   g->addWidget(etiqueta(QStringLiteral("Observaciones")), 4, 0, 1, 4);
   g->addWidget(observaciones_, 5, 0, 1, 4);
   g->setRowStretch(6, 1);
+  return datos;
+}
 
-  // The limits per race type: a grid of the championship's lines over the
+// The limits per race type: a grid of the championship's lines over the
   // entry line, each column as wide as the box under it.
+QGroupBox* MantCamp::construirLimitesPorTipo(QValidator* dosCifras) {
   auto* marcoTipos = new QGroupBox(QStringLiteral(" Límites por Tipo de Concurso "), cuerpo());
   marcoTipos->setObjectName(QStringLiteral("FrameTConcurso"));
   tipoConcurso_ = new QComboBox(marcoTipos);
@@ -196,12 +211,11 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
   t->addWidget(tipoConcurso_, 2, 0);
   for (int i = 0; i < 4; ++i) t->addWidget(limitesLinea_[i], 2, 1 + i);
   t->setRowStretch(3, 1);
+  return marcoTipos;
+}
 
-  auto* fila = new QHBoxLayout(cuerpo());
-  fila->setContentsMargins(0, 0, 0, 0);
-  fila->addWidget(datos);
-  fila->addWidget(marcoTipos);
-
+// The keys along the card and along the entry line.
+void MantCamp::teclas(bool federacion) {
   fijarClaves({codigo_});
   // The zone list is chosen with the mouse or Tab: Enter passes it by.
   std::vector<QWidget*> orden = {codigo_, nombre_, limites_[0], limites_[1], limites_[2], limites_[3]};
@@ -221,8 +235,6 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
   alPulsar(limitesLinea_[3], Qt::Key_Return, [this] { guardarLinea(); });
   setTabOrder(observaciones_, tipoConcurso_);
   for (int i = 0; i < 4; ++i) setTabOrder(i == 0 ? static_cast<QWidget*>(tipoConcurso_) : limitesLinea_[i - 1], limitesLinea_[i]);
-
-  abrirFicha();
 }
 
 void MantCamp::mostrarRegistro(const TipoCampeonato& c) {

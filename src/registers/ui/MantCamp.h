@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QValidator;
+class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
@@ -31,6 +33,10 @@ class MantCamp : public ui::VentanaFichaDe<TipoCampeonato> {
   TipoCampeonato leerRegistro() const override;
 
  private:
+  // The card is built in two frames, then its keys.
+  QGroupBox* construirDatos(bool federacion, QValidator* dosCifras);
+  QGroupBox* construirLimitesPorTipo(QValidator* dosCifras);
+  void teclas(bool federacion);
   void guardarLinea();
 
   const Sesion& sesion_;

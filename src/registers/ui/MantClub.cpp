@@ -68,67 +68,67 @@ MantClub::MantClub(const Sesion& sesion, QWidget* padre)
     c->setMaxLength(kCajas[i].ancho);
     if (kCajas[i].digitos) ui::soloCifras(c);
     fijarPista(c, QString::fromUtf8(kCajas[i].pista));
-    Text1_[i] = c;
+    cajas_[i] = c;
   }
-  MaskEdBox1 = new QLineEdit(cuerpo());
-  MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
-  MaskEdBox1->setInputMask(QStringLiteral("99/99/9999;_"));
-  fijarPista(MaskEdBox1, QStringLiteral("Fecha en la que se fundó el club"));
-  Combo1 = new QComboBox(cuerpo());
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo1->addItems(kZonas);
-  Combo1->setCurrentIndex(-1);
-  fijarPista(Combo1, QStringLiteral("Zona a la que pertenece el club."));
-  editaAlElegir(Combo1);
+  cajaFundacion_ = new QLineEdit(cuerpo());
+  cajaFundacion_->setObjectName(QStringLiteral("MaskEdBox1"));
+  cajaFundacion_->setInputMask(QStringLiteral("99/99/9999;_"));
+  fijarPista(cajaFundacion_, QStringLiteral("Fecha en la que se fundó el club"));
+  listaZonas_ = new QComboBox(cuerpo());
+  listaZonas_->setObjectName(QStringLiteral("Combo1"));
+  listaZonas_->addItems(kZonas);
+  listaZonas_->setCurrentIndex(-1);
+  fijarPista(listaZonas_, QStringLiteral("Zona a la que pertenece el club."));
+  editaAlElegir(listaZonas_);
 
   auto etiqueta = [this](const QString& texto) { return new QLabel(texto, cuerpo()); };
   auto etiquetaDe = [&](int i) { return etiqueta(QString::fromUtf8(kCajas[i].etiqueta)); };
   auto ancho = [](QLineEdit* c, int caracteres) {
     c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
   };
-  ancho(Text1_[0], 5);
-  ancho(MaskEdBox1, 8);
-  for (int i : {5, 6, 7}) ancho(Text1_[i], 3);
-  ancho(Text1_[9], 5);
-  for (int i : {11, 12, 13}) ancho(Text1_[i], 10);
-  Text1_[14]->setMinimumWidth(320);
-  ancho(Text1_[3], 9);
-  Text1_[1]->setMinimumWidth(320);
+  ancho(cajas_[0], 5);
+  ancho(cajaFundacion_, 8);
+  for (int i : {5, 6, 7}) ancho(cajas_[i], 3);
+  ancho(cajas_[9], 5);
+  for (int i : {11, 12, 13}) ancho(cajas_[i], 10);
+  cajas_[14]->setMinimumWidth(320);
+  ancho(cajas_[3], 9);
+  cajas_[1]->setMinimumWidth(320);
 
   auto* datos = new QGroupBox(QStringLiteral(" Datos del Club "), cuerpo());
   auto* g1 = new QGridLayout(datos);
   g1->addWidget(etiquetaDe(0), 0, 0);
-  g1->addWidget(Text1_[0], 0, 1);
+  g1->addWidget(cajas_[0], 0, 1);
   g1->addWidget(etiquetaDe(1), 0, 2);
-  g1->addWidget(Text1_[1], 0, 3, 1, 3);
+  g1->addWidget(cajas_[1], 0, 3, 1, 3);
   g1->addWidget(etiqueta(QStringLiteral("Fecha Fundación")), 1, 0);
-  g1->addWidget(MaskEdBox1, 1, 1);
+  g1->addWidget(cajaFundacion_, 1, 1);
   g1->addWidget(etiquetaDe(2), 1, 2);
-  g1->addWidget(Text1_[2], 1, 3, 1, 3);
+  g1->addWidget(cajas_[2], 1, 3, 1, 3);
   g1->addWidget(etiquetaDe(3), 2, 0);
-  g1->addWidget(Text1_[3], 2, 1);
+  g1->addWidget(cajas_[3], 2, 1);
   g1->setColumnStretch(5, 1);
 
   auto* direccion = new QGroupBox(QStringLiteral(" Dirección "), cuerpo());
   auto* g2 = new QGridLayout(direccion);
   std::vector<CajaDireccion> domicilio;
-  for (int i = 4; i <= 13; ++i) domicilio.push_back({QString::fromUtf8(kCajas[i].etiqueta), Text1_[i]});
+  for (int i = 4; i <= 13; ++i) domicilio.push_back({QString::fromUtf8(kCajas[i].etiqueta), cajas_[i]});
   ponerDireccion(g2, domicilio);
   // The zone list between the fax and the e-mail, where Enter takes it.
   g2->addWidget(etiqueta(QStringLiteral("Zona")), 4, 0);
-  g2->addWidget(Combo1, 4, 1);
+  g2->addWidget(listaZonas_, 4, 1);
   g2->addWidget(etiquetaDe(14), 4, 2);
-  g2->addWidget(Text1_[14], 4, 3, 1, 3);
+  g2->addWidget(cajas_[14], 4, 3, 1, 3);
 
-  lblProceso = new QLabel(cuerpo());
-  lblProceso->setObjectName(QStringLiteral("lblProceso"));
-  lblProceso->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
+  etiquetaProceso_ = new QLabel(cuerpo());
+  etiquetaProceso_->setObjectName(QStringLiteral("lblProceso"));
+  etiquetaProceso_->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
 
   auto* columna = new QVBoxLayout(cuerpo());
   columna->setContentsMargins(0, 0, 0, 0);
   columna->addWidget(datos);
   columna->addWidget(direccion);
-  columna->addWidget(lblProceso);
+  columna->addWidget(etiquetaProceso_);
 
   // The web uploads and the census close exist only in the federation's
   // installation; they have no command here yet.
@@ -143,11 +143,11 @@ MantClub::MantClub(const Sesion& sesion, QWidget* padre)
     b->setVisible(federacion);
   }
 
-  fijarClaves({Text1_[0]});
-  fijarOrden({Text1_[0], Text1_[1], MaskEdBox1, Text1_[2], Text1_[3], Text1_[4], Text1_[5], Text1_[6], Text1_[7],
-              Text1_[8], Text1_[9], Text1_[10], Text1_[11], Text1_[12], Text1_[13], Combo1, Text1_[14]});
-  alSalir(MaskEdBox1, [this]() -> std::optional<QString> {
-    if (fechaDeCaja(MaskEdBox1->text())) return std::nullopt;
+  fijarClaves({cajas_[0]});
+  fijarOrden({cajas_[0], cajas_[1], cajaFundacion_, cajas_[2], cajas_[3], cajas_[4], cajas_[5], cajas_[6], cajas_[7],
+              cajas_[8], cajas_[9], cajas_[10], cajas_[11], cajas_[12], cajas_[13], listaZonas_, cajas_[14]});
+  alSalir(cajaFundacion_, [this]() -> std::optional<QString> {
+    if (fechaDeCaja(cajaFundacion_->text())) return std::nullopt;
     return kFechaIncorrecta;
   });
   abrirFicha();
@@ -157,20 +157,20 @@ void MantClub::mostrarRegistro(const Club& c) {
   const QString* textos[15] = {&c.Codigo,    &c.Nombre,    &c.Presidente, &c.CIF,       &c.Calle,
                                &c.Numero,    &c.Piso,      &c.Puerta,     &c.Localidad, &c.CP,
                                &c.Provincia, &c.TelefonoA, &c.TelefonoB,  &c.Fax,       &c.EMail};
-  for (int i = 0; i < 15; ++i) Text1_[i]->setText(*textos[i]);
+  for (int i = 0; i < 15; ++i) cajas_[i]->setText(*textos[i]);
   if (c.FFundacion.isValid())
-    MaskEdBox1->setText(fechaATexto(c.FFundacion));
+    cajaFundacion_->setText(fechaATexto(c.FFundacion));
   else
-    MaskEdBox1->clear();
+    cajaFundacion_->clear();
   // A zone that is blank or not in the list shows no zone and is kept.
-  Combo1->setCurrentIndex(indiceZona(c.Zona));
+  listaZonas_->setCurrentIndex(indiceZona(c.Zona));
   zonaMostrada_ = c.Zona;
 }
 
 void MantClub::limpiarCajas() {
-  for (QLineEdit* c : Text1_) c->clear();
-  MaskEdBox1->clear();
-  Combo1->setCurrentIndex(-1);
+  for (QLineEdit* c : cajas_) c->clear();
+  cajaFundacion_->clear();
+  listaZonas_->setCurrentIndex(-1);
   zonaMostrada_.clear();
 }
 
@@ -179,10 +179,10 @@ Club MantClub::leerRegistro() const {
   QString* textos[15] = {&c.Codigo,    &c.Nombre,    &c.Presidente, &c.CIF,       &c.Calle,
                          &c.Numero,    &c.Piso,      &c.Puerta,     &c.Localidad, &c.CP,
                          &c.Provincia, &c.TelefonoA, &c.TelefonoB,  &c.Fax,       &c.EMail};
-  for (int i = 0; i < 15; ++i) *textos[i] = Text1_[i]->text();
-  const auto fecha = fechaDeCaja(MaskEdBox1->text());
+  for (int i = 0; i < 15; ++i) *textos[i] = cajas_[i]->text();
+  const auto fecha = fechaDeCaja(cajaFundacion_->text());
   if (fecha && *fecha != kFechaVaciaIso) c.FFundacion = fechaDesdeIso(*fecha);
-  c.Zona = Combo1->currentIndex() >= 0 ? Combo1->currentText() : zonaMostrada_;
+  c.Zona = listaZonas_->currentIndex() >= 0 ? listaZonas_->currentText() : zonaMostrada_;
   c.EMail = c.EMail.trimmed();
   return c;
 }

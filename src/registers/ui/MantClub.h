@@ -22,10 +22,10 @@ class MantClub : public ui::VentanaFichaDe<Club> {
   Club leerRegistro() const override;
 
  private:
-  QLineEdit* Text1_[15] = {};
-  QLineEdit* MaskEdBox1 = nullptr;
-  QComboBox* Combo1 = nullptr;
-  QLabel* lblProceso = nullptr;
+  QLineEdit* cajas_[15] = {};  // the card's boxes, in the order of their table
+  QLineEdit* cajaFundacion_ = nullptr;  // date the club was founded
+  QComboBox* listaZonas_ = nullptr;
+  QLabel* etiquetaProceso_ = nullptr;
   // The zone of the club shown, kept when the list shows none of its zones.
   QString zonaMostrada_;
 };

@@ -108,6 +108,11 @@ class DesplegarAlEntrar : public QObject {
   QAbstractItemView* vista_;
 };
 
+// A box or list wide enough for `caracteres` wide characters.
+void fijarAncho(QWidget* c, int caracteres) {
+  c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 14);
+}
+
 // The presentation of the race card.
 ui::PresentacionFicha presentacion() {
   ui::PresentacionFicha p;
@@ -139,10 +144,6 @@ void MantConc::construir() {
   auto* digitos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
   auto* conSigno = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?\\d*")), this);
   auto* conMenos = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), this);
-  auto ancho = [](QWidget* c, int caracteres) {
-    c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 14);
-  };
-  auto etiqueta = [this](const QString& t) { return new QLabel(t, cuerpo()); };
 
   pestanas_ = new QTabWidget(cuerpo());
   pestanas_->setObjectName(QStringLiteral("SSTab1"));
@@ -150,6 +151,17 @@ void MantConc::construir() {
   columna->setContentsMargins(0, 0, 0, 0);
   columna->addWidget(pestanas_);
 
+  crearControles(digitos, conSigno);
+  construirPestanaConcurso();
+  construirPestanaGeneral(digitos);
+  construirPestanaSeries(digitos, conMenos);
+  construirPestanaApuestas();
+  conectar();
+}
+
+// The controls of the first two tabs and the pool's lists, made before
+// any tab is laid out.
+void MantConc::crearControles(QValidator* digitos, QValidator* conSigno) {
   // Boxes of Text1(0) .. Text1(14): width, digits, hint.
   const struct {
     int ancho;
@@ -180,7 +192,7 @@ void MantConc::construir() {
     c->setObjectName(QStringLiteral("Text1_%1").arg(i));
     c->setMaxLength(cajas[i].ancho);
     if (cajas[i].validador) c->setValidator(cajas[i].validador);
-    if (i != 1) ancho(c, std::max(cajas[i].ancho, 3));
+    if (i != 1) fijarAncho(c, std::max(cajas[i].ancho, 3));
     fijarPista(c, QString::fromUtf8(cajas[i].pista));
     *texto1[i] = c;
   }
@@ -198,7 +210,7 @@ void MantConc::construir() {
     c->setObjectName(QStringLiteral("MaskEdBox1_%1").arg(i));
     c->setInputMask(i == 0 ? QStringLiteral("99/99/9999;_") : QStringLiteral("99:99:99;_"));
     ui::prepararCajaConMascara(c);
-    ancho(c, 8);
+    fijarAncho(c, 8);
     fijarPista(c, QString::fromUtf8(pistasHora[i]));
     *mascaras[i] = c;
   }
@@ -234,8 +246,8 @@ void MantConc::construir() {
   listaTipoApuesta_->addItem(QString(), 0);
   for (const TipoApuesta& t : tiposApuesta(sesion_.gBaseDatos)) listaTipoApuesta_->addItem(t.texto, t.codigo);
   listaSerieApuesta_->addItem(QString());
-  ancho(listaTipoApuesta_, 10);
-  ancho(listaSerieApuesta_, 6);
+  fijarAncho(listaTipoApuesta_, 10);
+  fijarAncho(listaSerieApuesta_, 6);
 
   casillaDerby_ = new QCheckBox(QStringLiteral("Derby  "), cuerpo());
   casillaCierreComun_ = new QCheckBox(QStringLiteral(" Común"), cuerpo());
@@ -264,8 +276,11 @@ void MantConc::construir() {
   etiquetaCoordenadas_->setFrameShape(QFrame::Box);
   etiquetaCoordenadas_->setAlignment(Qt::AlignCenter);
   etiquetaCoordenadas_->setMinimumWidth(230);
+}
 
-  // ---- Tab 0: the race.
+// Tab 0: the race.
+void MantConc::construirPestanaConcurso() {
+  auto etiqueta = [this](const QString& t) { return new QLabel(t, cuerpo()); };
   auto* pagina0 = new QWidget;
   auto* datos = new QGroupBox(QStringLiteral(" Datos del Concurso "), pagina0);
   auto* g = new QGridLayout(datos);
@@ -324,8 +339,10 @@ void MantConc::construir() {
   c0->addWidget(datos);
   c0->addStretch();
   pestanas_->addTab(pagina0, QStringLiteral("&Datos del Concurso "));
+}
 
-  // ---- Tab 1: closing, ages, further days, weather.
+// Tab 1: closing, ages, further days, weather.
+void MantConc::construirPestanaGeneral(QValidator* digitos) {
   auto* pagina1 = new QWidget;
   auto* cierre = new QGroupBox(QStringLiteral(" Hora de Cierre "), pagina1);
   auto* gci = new QHBoxLayout(cierre);
@@ -345,11 +362,11 @@ void MantConc::construir() {
     c->setObjectName(QStringLiteral("MaskEdBox2_%1").arg(i));
     if (i == 0) {
       c->setMaxLength(1);
-      ancho(c, 2);
+      fijarAncho(c, 2);
     } else {
       c->setInputMask(QStringLiteral("99:99:99;_"));
       ui::prepararCajaConMascara(c);
-      ancho(c, 8);
+      fijarAncho(c, 8);
     }
     fijarPista(c, QString::fromUtf8(pistasDia[i]));
     *cajasDia[i] = c;
@@ -358,7 +375,7 @@ void MantConc::construir() {
   cajaDecremento_->setObjectName(QStringLiteral("Text3"));
   cajaDecremento_->setValidator(digitos);
   cajaDecremento_->setMaxLength(3);
-  ancho(cajaDecremento_, 4);
+  fijarAncho(cajaDecremento_, 4);
   fijarPista(cajaDecremento_, QStringLiteral("Porcentaje de decremento de puntuación"));
   rejillaDias_ = new QTableView(marcoDias_);
   rejillaDias_->setObjectName(QStringLiteral("Grid1"));
@@ -392,8 +409,10 @@ void MantConc::construir() {
   c1->addWidget(marcoDias_, 0, 1, 2, 1);
   c1->addWidget(tiempo, 2, 0, 1, 2);
   pestanas_->addTab(pagina1, QStringLiteral(" &General  "));
+}
 
-  // ---- Tab 2: the series.
+// Tab 2: the series.
+void MantConc::construirPestanaSeries(QValidator* digitos, QValidator* conMenos) {
   auto* pagina2 = new QWidget;
   auto* titulo = new QLabel(QStringLiteral("Datos sobre las Series"), pagina2);
   titulo->setAlignment(Qt::AlignCenter);
@@ -451,8 +470,10 @@ void MantConc::construir() {
   c2->addLayout(filaCajas);
   c2->addLayout(botonesSerie);
   pestanas_->addTab(pagina2, QStringLiteral(" Se&ries  "));
+}
 
-  // ---- Tab 3: the pool.
+// Tab 3: the pool.
+void MantConc::construirPestanaApuestas() {
   auto* pagina3 = new QWidget;
   auto* apuestas = new QGroupBox(QStringLiteral("Apuestas"), pagina3);
   auto* ga = new QGridLayout(apuestas);
@@ -466,7 +487,10 @@ void MantConc::construir() {
   c3->addStretch();
   // Alt+P belongs to "Copiar"; the tab is chosen with the mouse or Ctrl+Tab.
   pestanas_->addTab(pagina3, QStringLiteral("PUL"));
+}
 
+// The copy button, the series' buttons and the card's own reactions.
+void MantConc::conectar() {
   anadirBoton(10, QStringLiteral("Co&piar"));
   ui::alPulsarBoton(boton(10), [this] { copiar(); });
   ui::alPulsarBoton(botonNuevaSerie_, [this] { nuevaSerie(); });
@@ -565,7 +589,13 @@ void MantConc::teclas() {
   }
   alPulsar(cajaIncrementoD_, Qt::Key_Return, [this] { pestanas_->setCurrentIndex(1); });
 
-  // Tab 1.
+  teclasGeneral();
+  teclasSeries();
+  comprobacionesAlSalir();
+}
+
+// Tab 1: closing, ages, further days, weather.
+void MantConc::teclasGeneral() {
   alPulsar(casillaCierreComun_, Qt::Key_Return, [this] { cajaCierre_->setFocus(Qt::TabFocusReason); });
   alPulsar(casillaCierreComun_, Qt::Key_Escape, [this] { pestanas_->setCurrentIndex(0); });
   auto opcionMarcada = [this]() -> QWidget* {
@@ -593,8 +623,10 @@ void MantConc::teclas() {
   alPulsar(cajaDecremento_, Qt::Key_Return, [this] { escribirDia(); });
   alPulsar(cajaTiempo_, Qt::Key_Return, [this] { pestanas_->setCurrentIndex(2); });
   alPulsar(cajaTiempo_, Qt::Key_Escape, [opcionMarcada] { opcionMarcada()->setFocus(Qt::TabFocusReason); });
+}
 
-  // Tab 2: the series editor.
+// Tab 2: the series editor.
+void MantConc::teclasSeries() {
   alPulsar(cajaCodigoSerie_, Qt::Key_Return, [this] {
     seleccionarSerie(cajaCodigoSerie_->text().trimmed());
     cajaPalomasSerie_->setFocus(Qt::TabFocusReason);
@@ -624,9 +656,11 @@ void MantConc::teclas() {
       cajaCodigoSerie_->setFocus(Qt::TabFocusReason);
     });
   }
+}
 
-  // Leaving a box: the date, the times, the duration, the points.
-  alSalir(fecha, [this]() -> std::optional<QString> {
+// Leaving a box: the date, the times, the duration, the points.
+void MantConc::comprobacionesAlSalir() {
+  alSalir(cajaFecha_, [this]() -> std::optional<QString> {
     if (!cajaFecha_->isEnabled()) return std::nullopt;
     const auto f = fechaDeCaja(cajaFecha_->text());
     if (f && *f != kFechaVaciaIso) return std::nullopt;

@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTableView;
+class QValidator;
 
 namespace vindaro::registros {
 
@@ -47,8 +48,19 @@ class MantConc : public ui::VentanaFichaDe<Concurso> {
   std::optional<QVariantList> pedirBusqueda() override;
 
  private:
+  // The window is built tab by tab, in the order the controls were made.
   void construir();
+  void crearControles(QValidator* digitos, QValidator* conSigno);
+  void construirPestanaConcurso();
+  void construirPestanaGeneral(QValidator* digitos);
+  void construirPestanaSeries(QValidator* digitos, QValidator* conMenos);
+  void construirPestanaApuestas();
+  void conectar();
+  // The keys, tab by tab, and the checks on leaving a box.
   void teclas();
+  void teclasGeneral();
+  void teclasSeries();
+  void comprobacionesAlSalir();
 
   // Lookups of the codes typed, with the lists beside them.
   void buscarCampeonato(bool mensajeSiFalta);

@@ -63,6 +63,13 @@ QString rellenarConCeros(const QString& texto, int ancho) {
   return t.isEmpty() ? QString(ancho, QLatin1Char('0')) : rellenarCodigo(t, ancho);
 }
 
+// A box or list wide enough for `caracteres` wide characters.
+void fijarLetras(QWidget* c, int caracteres) {
+  c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
+}
+
+QLabel* nuevaEtiqueta(QWidget* base, const char* texto) { return new QLabel(QString::fromUtf8(texto), base); }
+
 }  // namespace
 
 namespace {
@@ -82,26 +89,33 @@ ui::PresentacionFicha presentacion() {
 
 MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
     : VentanaFichaDe<Paloma>(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+  crearControles(sesion);
+  construirCuerpo(sesion);
+  teclas();
+  abrirFicha();
+}
+
+QLineEdit* MantPalo::caja(const char* nombre, int ancho, const char* pista, bool cifras) {
+  auto* c = new QLineEdit(cuerpo());
+  c->setObjectName(QString::fromUtf8(nombre));
+  c->setMaxLength(ancho);
+  if (cifras) ui::soloCifras(c);
+  if (pista) fijarPista(c, QString::fromUtf8(pista));
+  return c;
+}
+
+QComboBox* MantPalo::lista(const char* nombre, bool escribir, const char* pista) {
+  auto* l = new QComboBox(cuerpo());
+  l->setObjectName(QString::fromUtf8(nombre));
+  l->setEditable(escribir);
+  if (escribir) l->setInsertPolicy(QComboBox::NoInsert);
+  if (pista) fijarPista(l, QString::fromUtf8(pista));
+  return l;
+}
+
+// The controls of the card, made in the order the keyboard walks them.
+void MantPalo::crearControles(const Sesion& sesion) {
   QWidget* base = cuerpo();
-  auto letras = [](QWidget* c, int caracteres) {
-    c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
-  };
-  auto caja = [&](const char* nombre, int ancho, const char* pista, bool cifras) {
-    auto* c = new QLineEdit(base);
-    c->setObjectName(QString::fromUtf8(nombre));
-    c->setMaxLength(ancho);
-    if (cifras) ui::soloCifras(c);
-    if (pista) fijarPista(c, QString::fromUtf8(pista));
-    return c;
-  };
-  auto lista = [&](const char* nombre, bool escribir, const char* pista) {
-    auto* l = new QComboBox(base);
-    l->setObjectName(QString::fromUtf8(nombre));
-    l->setEditable(escribir);
-    if (escribir) l->setInsertPolicy(QComboBox::NoInsert);
-    if (pista) fijarPista(l, QString::fromUtf8(pista));
-    return l;
-  };
   auto nombre = [&](const char* objeto) {
     auto* l = new QLabel(base);
     l->setObjectName(QString::fromUtf8(objeto));
@@ -109,7 +123,6 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
     l->setMinimumWidth(180);
     return l;
   };
-  auto etiqueta = [base](const char* texto) { return new QLabel(QString::fromUtf8(texto), base); };
 
   tipo_ = lista("Combo1_3", false, nullptr);
   anilla_ = caja("MaskEdBox1_0", kDigitosAnilla, "Número de anilla de la paloma (F3 : Búsqueda Rápida)", true);
@@ -169,7 +182,7 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
 
   for (QComboBox* t : {tipo_, padre_.tipo, madre_.tipo}) {
     ui::CargarTiposAnilla(sesion.gBaseDatos, t, this);
-    letras(t, 3);
+    fijarLetras(t, 3);
   }
   const QStringList colores = nombresColores(sesion.gBaseDatos);
   for (QComboBox* c : {color_, padre_.color, madre_.color}) {
@@ -178,11 +191,17 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
     c->lineEdit()->setMaxLength(kAnchoColorPaloma + 20);  // longer names are refused on leaving
     c->setMinimumWidth(170);
   }
-  for (QLineEdit* c : {anilla_, padre_.anilla, madre_.anilla}) letras(c, 7);
-  for (QLineEdit* c : {anio_, padre_.anio, madre_.anio}) letras(c, 4);
-  letras(club_, 5);
-  letras(socio_, 4);
-  letras(chip_, 16);
+  for (QLineEdit* c : {anilla_, padre_.anilla, madre_.anilla}) fijarLetras(c, 7);
+  for (QLineEdit* c : {anio_, padre_.anio, madre_.anio}) fijarLetras(c, 4);
+  fijarLetras(club_, 5);
+  fijarLetras(socio_, 4);
+  fijarLetras(chip_, 16);
+}
+
+// The frames of the pigeon and its parents, the search line and the web button.
+void MantPalo::construirCuerpo(const Sesion& sesion) {
+  QWidget* base = cuerpo();
+  auto etiqueta = [base](const char* texto) { return nuevaEtiqueta(base, texto); };
 
   // Frame " Datos de la Paloma ".
   auto* datos = new QGroupBox(QStringLiteral(" Datos de la Paloma "), base);
@@ -246,8 +265,8 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
   auto* linea = new QHBoxLayout;
   lineaAnilla_ = caja("Text2", 20, nullptr, false);
   lineaAnio_ = caja("Text3", 20, nullptr, false);
-  letras(lineaAnilla_, 10);
-  letras(lineaAnio_, 4);
+  fijarLetras(lineaAnilla_, 10);
+  fijarLetras(lineaAnio_, 4);
   linea->addStretch();
   linea->addWidget(etiqueta("Paloma"));
   linea->addWidget(lineaAnilla_);
@@ -269,7 +288,10 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
   columna->addWidget(datos);
   columna->addWidget(ascendencia);
   columna->addLayout(linea);
+}
 
+// The keys: the order of Enter, the options, the rings, the owner, the colours.
+void MantPalo::teclas() {
   fijarClaves({anilla_, anio_});
   fijarOtrasClaves({tipo_});
   // Enter along the boxes; the options go to the one selected.
@@ -355,8 +377,6 @@ MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
   for (QComboBox* c : {tipo_, padre_.tipo, madre_.tipo, color_, padre_.color, madre_.color}) editaAlElegir(c);
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{aVuelo_, enReserva_, macho_, hembra_, baja_})
     editaAlPulsar(b);
-
-  abrirFicha();
 }
 
 namespace {

@@ -28,6 +28,12 @@ class MantPalo : public ui::VentanaFichaDe<Paloma> {
   void focoClave() override;
 
  private:
+  // The card is built in steps: controls, frames, keys.
+  void crearControles(const Sesion& sesion);
+  void construirCuerpo(const Sesion& sesion);
+  void teclas();
+  QLineEdit* caja(const char* nombre, int ancho, const char* pista, bool cifras);
+  QComboBox* lista(const char* nombre, bool escribir, const char* pista);
   // One parent's boxes.
   struct Padre {
     QComboBox* tipo = nullptr;

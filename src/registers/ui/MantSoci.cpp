@@ -79,6 +79,11 @@ const Caja kCajas[25] = {
 // The first box of each tab, which takes the focus when the tab is shown.
 constexpr int kPrimeraDePestana[3] = {0, 6, 16};
 
+// A box wide enough for `caracteres` wide characters.
+void fijarLetras(QWidget* c, int caracteres) {
+  c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
+}
+
 }  // namespace
 
 namespace {
@@ -97,10 +102,24 @@ ui::PresentacionFicha presentacion() {
 
 MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
     : VentanaFichaDe<Socio>(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+  crearControles();
+  construirPestanas();
+  construirLineaYBotones(sesion);
+  teclas();
+
+  // The clock types, before the first member is shown.
+  const ListaRelojes lista = cargarRelojes(sesion.rutas.gRutaBDTerminal);
+  if (lista.error) Mensajes::mostrar(*lista.error, this);
+  relojes_ = lista.relojes;
+  for (const TipoReloj& r : relojes_) listaRelojes_->addItem(r.Reloj, r.idReloj);
+  listaRelojes_->setCurrentIndex(-1);
+
+  abrirFicha();
+}
+
+// The boxes, the notes, the club's name, the checks and the clocks' list.
+void MantSoci::crearControles() {
   QWidget* base = cuerpo();
-  auto letras = [](QWidget* c, int caracteres) {
-    c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
-  };
   for (int i = 0; i < 25; ++i) {
     if (i == kObservaciones) continue;
     auto* c = new QLineEdit(base);
@@ -166,19 +185,24 @@ MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
   listaRelojes_->setObjectName(QStringLiteral("Combo1"));
   listaRelojes_->setMinimumWidth(200);
 
-  auto etiqueta = [base](const QString& texto) { return new QLabel(texto, base); };
-  auto etiquetaDe = [&](int i) { return etiqueta(QString::fromUtf8(kCajas[i].etiqueta)); };
-  letras(cajas_[0], 5);
-  letras(cajas_[1], 4);
-  letras(fechaAlta_, 8);
-  letras(dni_, 9);
-  letras(cajas_[kLicencia], 10);
-  for (int i : {7, 8, 9, 19, 20, 21}) letras(cajas_[i], 3);
-  for (int i : {11, 23}) letras(cajas_[i], 5);
-  for (int i : {13, 14, 15}) letras(cajas_[i], 10);
-  for (int i : {kCoordenadaX, kCoordenadaY}) letras(cajas_[i], 8);
+  fijarLetras(cajas_[0], 5);
+  fijarLetras(cajas_[1], 4);
+  fijarLetras(fechaAlta_, 8);
+  fijarLetras(dni_, 9);
+  fijarLetras(cajas_[kLicencia], 10);
+  for (int i : {7, 8, 9, 19, 20, 21}) fijarLetras(cajas_[i], 3);
+  for (int i : {11, 23}) fijarLetras(cajas_[i], 5);
+  for (int i : {13, 14, 15}) fijarLetras(cajas_[i], 10);
+  for (int i : {kCoordenadaX, kCoordenadaY}) fijarLetras(cajas_[i], 8);
   cajas_[2]->setMinimumWidth(170);
   cajas_[3]->setMinimumWidth(300);
+}
+
+// The three tabs: personal data with the step buttons, the address, the loft.
+void MantSoci::construirPestanas() {
+  QWidget* base = cuerpo();
+  auto etiqueta = [base](const QString& texto) { return new QLabel(texto, base); };
+  auto etiquetaDe = [&](int i) { return etiqueta(QString::fromUtf8(kCajas[i].etiqueta)); };
 
   // Tab " Datos Personales ", with the step buttons.
   pestanas_ = new QTabWidget(base);
@@ -259,17 +283,23 @@ MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
   connect(pestanas_, &QTabWidget::currentChanged, this, [this](int i) {
     if (i >= 0 && i < 3) cajas_[kPrimeraDePestana[i]]->setFocus(Qt::OtherFocusReason);
   });
+}
+
+// The search line below the tabs and the federation's own buttons.
+void MantSoci::construirLineaYBotones(const Sesion& sesion) {
+  QWidget* base = cuerpo();
+  auto etiqueta = [base](const QString& texto) { return new QLabel(texto, base); };
 
   // The search line.
   auto* linea = new QHBoxLayout;
   lineaClub_ = new QLineEdit(base);
   lineaClub_->setObjectName(QStringLiteral("Text2"));
   lineaClub_->setMaxLength(kAnchoClubSocio);
-  letras(lineaClub_, 5);
+  fijarLetras(lineaClub_, 5);
   lineaSocio_ = new QLineEdit(base);
   lineaSocio_->setObjectName(QStringLiteral("Text3"));
   lineaSocio_->setMaxLength(kAnchoCodigoSocio);
-  letras(lineaSocio_, 4);
+  fijarLetras(lineaSocio_, 4);
   linea->addStretch();
   linea->addWidget(etiqueta(QStringLiteral("Club")));
   linea->addWidget(lineaClub_);
@@ -306,7 +336,10 @@ MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
         {{cajas_[0]->text(), cajas_[1]->text()}, nombreClub_->text(), cajas_[2]->text(), cajas_[3]->text()}, this);
   });
   if (!federacion) lineaClub_->setText(sesion.parametros.gClubPorDefecto);
+}
 
+// The keys along the card and the checks on leaving a box.
+void MantSoci::teclas() {
   fijarClaves({cajas_[0], cajas_[1]});
   fijarOrden({cajas_[0], cajas_[1], cajas_[2], cajas_[3], fechaAlta_, dni_, enTramite_, cajas_[kLicencia], baja_,
               observaciones_, cajas_[6], cajas_[7], cajas_[8], cajas_[9], cajas_[10], cajas_[11], cajas_[12],
@@ -351,15 +384,6 @@ MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
   editaAlElegir(listaRelojes_);
   ui::alPulsarBoton(enTramite_, [this] { alPulsarTramite(); });
   ui::alPulsarBoton(copiarDatos_, [this] { copiarDireccion(); });
-
-  // The clock types, before the first member is shown.
-  const ListaRelojes lista = cargarRelojes(sesion.rutas.gRutaBDTerminal);
-  if (lista.error) Mensajes::mostrar(*lista.error, this);
-  relojes_ = lista.relojes;
-  for (const TipoReloj& r : relojes_) listaRelojes_->addItem(r.Reloj, r.idReloj);
-  listaRelojes_->setCurrentIndex(-1);
-
-  abrirFicha();
 }
 
 void MantSoci::ponerTexto(int indice, const QString& texto) {

@@ -31,6 +31,11 @@ class MantSoci : public ui::VentanaFichaDe<Socio> {
   std::optional<QVariantList> pedirBusqueda() override;
 
  private:
+  // The card is built in steps: controls, tabs, search line, keys.
+  void crearControles();
+  void construirPestanas();
+  void construirLineaYBotones(const Sesion& sesion);
+  void teclas();
   void ponerTexto(int indice, const QString& texto);
   void mostrarLicencia(const QString& licencia, bool tramite);
   void buscarClubDeLaCaja();

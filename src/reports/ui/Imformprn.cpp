@@ -82,10 +82,25 @@ Imformprn::Imformprn(Sesion& sesion, SolicitudInforme solicitud, QWidget* padre)
 
 Imformprn::~Imformprn() = default;
 
+// The window from the top down: the commands, the edit panel, the print
+// request, the sheet; then what the controls do.
 void Imformprn::construir() {
   auto* principal = new QVBoxLayout(this);
+  QHBoxLayout* barra = construirBarra();
+  construirPanelEdicion();
+  construirPanelImpresion();
+  principal->addLayout(barra);
+  principal->addWidget(panelEdicion_);
+  principal->addWidget(panelImpresion_);
+  construirHoja(principal);
+  conectar();
 
-  // The commands: page buttons, print, labels, exit.
+  // The window covers the screen.
+  if (const QScreen* s = screen()) resize(s->availableGeometry().size());
+}
+
+// The commands: page buttons, print, labels, exit.
+QHBoxLayout* Imformprn::construirBarra() {
   auto* barra = new QHBoxLayout;
   auto boton = [&](int i, const QString& texto, QStyle::StandardPixmap icono = QStyle::SP_CustomBase) {
     auto* b = new QPushButton(texto, this);
@@ -102,8 +117,22 @@ void Imformprn::construir() {
   auto* etiquetasB = boton(8, QStringLiteral("&Etiquetas"));
   auto* salir = boton(2, QStringLiteral("&Salir"));
   barra->addStretch();
+  ui::alPulsarBoton(primera, [this] { paginacion_->primera(); mostrarPagina(); });
+  ui::alPulsarBoton(anterior, [this] { paginacion_->anterior(); mostrarPagina(); });
+  ui::alPulsarBoton(siguiente, [this] { paginacion_->siguiente(); mostrarPagina(); });
+  ui::alPulsarBoton(ultima, [this] { paginacion_->ultima(); mostrarPagina(); });
+  ui::alPulsarBoton(imprimir, [this] { pedirImpresion(); });
+  ui::alPulsarBoton(etiquetasB, [this] { PrepararAlActivar = false; });
+  ui::alPulsarBoton(salir, [this] {
+    disenoDevuelto_ = GuardarDefinicion();
+    accept();
+  });
+  return barra;
+}
 
-  // The edit panel: printer and orientation.
+// The edit panel: the label's text, font, colour, width and justification,
+// the printer and the orientation.
+void Imformprn::construirPanelEdicion() {
   panelEdicion_ = new QFrame(this);
   panelEdicion_->setObjectName(QStringLiteral("Panel3D1"));
   auto* edicion = new QHBoxLayout(panelEdicion_);
@@ -159,8 +188,10 @@ void Imformprn::construir() {
   edicion->addWidget(new QLabel(QStringLiteral("Impresora:"), panelEdicion_));
   edicion->addWidget(listaImpresoras_, 1);
   edicion->addWidget(orientacion);
+}
 
-  // The print request frame.
+// The print request frame.
+void Imformprn::construirPanelImpresion() {
   panelImpresion_ = new QGroupBox(QStringLiteral("Selección de Páginas"), this);
   panelImpresion_->setObjectName(QStringLiteral("panel3d3"));
   auto* pi = new QGridLayout(panelImpresion_);
@@ -189,12 +220,15 @@ void Imformprn::construir() {
   pi->addWidget(aceptar, 2, 2);
   pi->addWidget(cancelar, 2, 3);
   panelImpresion_->hide();
+  ui::alPulsarBoton(cancelar, [this] { panelImpresion_->hide(); });
+  ui::alPulsarBoton(aceptar, [this] {
+    panelImpresion_->hide();
+    imprimirInforme();
+  });
+}
 
-  principal->addLayout(barra);
-  principal->addWidget(panelEdicion_);
-  principal->addWidget(panelImpresion_);
-
-  // The frame and the sheet.
+// The frame and the sheet with its labels and grids.
+void Imformprn::construirHoja(QVBoxLayout* principal) {
   marcoHoja_ = new QScrollArea(this);
   marcoHoja_->setObjectName(QStringLiteral("Picture1"));
   marcoHoja_->setStyleSheet(QStringLiteral("QScrollArea#Picture1 { background: #FFFFE0; }"));
@@ -228,22 +262,10 @@ void Imformprn::construir() {
   rejillaTitulos_ = rejilla(hoja_, QStringLiteral("Grid2"), modeloTitulos_);
   rejillaPagina_ = rejilla(hoja_, QStringLiteral("Grid1"), modeloPagina_);
   rejillaTotales_ = rejilla(hoja_, QStringLiteral("Grid3"), modeloTotales_);
+}
 
-  ui::alPulsarBoton(primera, [this] { paginacion_->primera(); mostrarPagina(); });
-  ui::alPulsarBoton(anterior, [this] { paginacion_->anterior(); mostrarPagina(); });
-  ui::alPulsarBoton(siguiente, [this] { paginacion_->siguiente(); mostrarPagina(); });
-  ui::alPulsarBoton(ultima, [this] { paginacion_->ultima(); mostrarPagina(); });
-  ui::alPulsarBoton(imprimir, [this] { pedirImpresion(); });
-  ui::alPulsarBoton(etiquetasB, [this] { PrepararAlActivar = false; });
-  ui::alPulsarBoton(salir, [this] {
-    disenoDevuelto_ = GuardarDefinicion();
-    accept();
-  });
-  ui::alPulsarBoton(cancelar, [this] { panelImpresion_->hide(); });
-  ui::alPulsarBoton(aceptar, [this] {
-    panelImpresion_->hide();
-    imprimirInforme();
-  });
+// What the sheet, the printer, the orientation and the edit panel do.
+void Imformprn::conectar() {
   connect(rejillaPagina_, &QTableView::doubleClicked, this,
           [this](const QModelIndex& i) { ui::protegido(this, [&] { ocultarRegistro(i); }); });
   connect(listaImpresoras_, &QComboBox::activated, this, [this](int i) {
@@ -281,9 +303,6 @@ void Imformprn::construir() {
   connect(barraAncho_, &QScrollBar::valueChanged, this, &Imformprn::cambiarAncho);
   ui::alPulsarBoton(botonFuente_, [this] { elegirFuente(); });
   ui::alPulsarBoton(botonFondo_, [this] { elegirFondo(); });
-
-  // The window covers the screen.
-  if (const QScreen* s = screen()) resize(s->availableGeometry().size());
 }
 
 bool Imformprn::preparar() {

@@ -21,6 +21,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,7 @@ class QRadioButton;
 class QScrollBar;
 class QScrollArea;
 class QTableView;
+class QVBoxLayout;
 
 namespace vindaro::informes {
 
@@ -67,7 +69,13 @@ class Imformprn : public QDialog {
   bool eventFilter(QObject* objeto, QEvent* evento) override;
 
  private:
+  // The window is built part by part, from the top down.
   void construir();
+  QHBoxLayout* construirBarra();
+  void construirPanelEdicion();
+  void construirPanelImpresion();
+  void construirHoja(QVBoxLayout* principal);
+  void conectar();
   // Lays the sheet out for the printer and orientation: paper, places,
   // column widths scaled to the new width; then pages again.
   bool formatearPagina();

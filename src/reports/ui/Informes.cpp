@@ -52,17 +52,38 @@ Informes::Informes(Sesion& sesion, QWidget* padre) : QDialog(padre), sesion_(ses
 
 Informes::~Informes() = default;
 
+// The window from the top down: the catalogue, the design area with its
+// four tabs, the value panel over it, the message line; then what each
+// control does.
 void Informes::construir() {
   auto* principal = new QVBoxLayout(this);
-  auto boton = [&](int i, const QString& texto, QWidget* padre) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QStringLiteral("Command3d1(%1)").arg(i));
-    b->installEventFilter(this);
-    botones_[i] = b;
-    return b;
-  };
+  construirCatalogo(principal);
+  construirDiseno(principal);
+  construirPanelValores();
 
-  // The catalogue.
+  auto* pie = new QHBoxLayout;
+  mensaje_ = new QLabel(this);
+  mensaje_->setObjectName(QStringLiteral("Mensaje"));
+  mensaje_->setFrameShape(QFrame::Panel);
+  mensaje_->setFrameShadow(QFrame::Sunken);
+  pie->addWidget(mensaje_, 1);
+  pie->addWidget(boton(kSalir, QStringLiteral("&Salir"), this));
+  principal->addLayout(pie);
+
+  conectar();
+  resize(620, 600);
+}
+
+QPushButton* Informes::boton(int i, const QString& texto, QWidget* padre) {
+  auto* b = new QPushButton(texto, padre);
+  b->setObjectName(QStringLiteral("Command3d1(%1)").arg(i));
+  b->installEventFilter(this);
+  botones_[i] = b;
+  return b;
+}
+
+// The catalogue.
+void Informes::construirCatalogo(QVBoxLayout* principal) {
   auto* marcoLista = new QGroupBox(QStringLiteral("Lista de informes generales:"), this);
   marcoLista->setObjectName(QStringLiteral("Frame3D1"));
   auto* ll = new QGridLayout(marcoLista);
@@ -79,13 +100,15 @@ void Informes::construir() {
   descripcion_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   ll->addWidget(listaInformes_, 0, 0, 1, 2);
   ll->addWidget(descripcion_, 1, 0, 1, 2);
-  ll->addWidget(boton(8, QStringLiteral("&Ver Informe"), marcoLista), 2, 0);
-  ll->addWidget(boton(0, QStringLiteral("&Ver Diseño"), marcoLista), 2, 1);
-  botones_[0]->hide();
+  ll->addWidget(boton(kVerInforme, QStringLiteral("&Ver Informe"), marcoLista), 2, 0);
+  ll->addWidget(boton(kVerDiseno, QStringLiteral("&Ver Diseño"), marcoLista), 2, 1);
+  botones_[kVerDiseno]->hide();
   marcoLista->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   principal->addWidget(marcoLista);
+}
 
-  // The design area: four tabs.
+// The design area: four tabs.
+void Informes::construirDiseno(QVBoxLayout* principal) {
   areaDiseno_ = new QFrame(this);
   areaDiseno_->setObjectName(QStringLiteral("Panel3D7"));
   auto* ld = new QVBoxLayout(areaDiseno_);
@@ -105,20 +128,29 @@ void Informes::construir() {
     modelosListas_[l] = new ui::ModeloRejilla<QString>({{.texto = [](const QString& s) { return s; }}}, this);
     modelosListas_[l]->ponerFilaEnBlanco(true);
   }
-  // "Selección".
+  construirSeleccion(paginas[0]);
+  construirCondiciones(paginas[1]);
+  construirOrden(paginas[2]);
+  construirOtrosDatos(paginas[3]);
+  principal->addWidget(areaDiseno_, 1);
+  principal->addStretch(0);
+}
+
+// "Selección".
+void Informes::construirSeleccion(QWidget* pagina) {
   {
-    auto* g = new QHBoxLayout(paginas[0]);
-    listas_[0] = vistaLista(paginas[0], QStringLiteral("Grid2(0)"), modelosListas_[0]);
-    listas_[1] = vistaLista(paginas[0], QStringLiteral("Grid2(1)"), modelosListas_[1]);
+    auto* g = new QHBoxLayout(pagina);
+    listas_[0] = vistaLista(pagina, QStringLiteral("Grid2(0)"), modelosListas_[0]);
+    listas_[1] = vistaLista(pagina, QStringLiteral("Grid2(1)"), modelosListas_[1]);
     auto columna = [&](const QString& titulo, QTableView* vista) {
       auto* c = new QVBoxLayout;
-      c->addWidget(new QLabel(titulo, paginas[0]));
+      c->addWidget(new QLabel(titulo, pagina));
       c->addWidget(vista, 1);
       return c;
     };
-    auto* quitarTodos = boton(2, QString(), paginas[0]);
+    auto* quitarTodos = boton(kQuitarTodos, QString(), pagina);
     quitarTodos->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    auto* ponerTodos = boton(3, QString(), paginas[0]);
+    auto* ponerTodos = boton(kPonerTodos, QString(), pagina);
     ponerTodos->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     auto* medio = new QVBoxLayout;
     medio->addStretch();
@@ -129,9 +161,12 @@ void Informes::construir() {
     g->addLayout(medio);
     g->addLayout(columna(QStringLiteral("Datos seleccionados:"), listas_[1]), 1);
   }
-  // "Condiciones".
+}
+
+// "Condiciones".
+void Informes::construirCondiciones(QWidget* pagina) {
   {
-    auto* g = new QVBoxLayout(paginas[1]);
+    auto* g = new QVBoxLayout(pagina);
     modeloCondiciones_ = new ui::ModeloRejilla<FilaCondicion>(
         {{.titulo = QStringLiteral("Valor inicial:"), .ancho = 120, .texto = [](const FilaCondicion& c) { return c.inicio; }},
          {.titulo = QStringLiteral("Nombre del dato:"), .ancho = 128, .texto = [](const FilaCondicion& c) { return c.campo; }},
@@ -139,64 +174,70 @@ void Informes::construir() {
          {.titulo = QStringLiteral("Totalizar"), .ancho = 48, .texto = [](const FilaCondicion& c) { return c.total; }}},
         this);
     modeloCondiciones_->ponerFilaEnBlanco(true);
-    condiciones_ = new QTableView(paginas[1]);
+    condiciones_ = new QTableView(pagina);
     condiciones_->setObjectName(QStringLiteral("Grid1"));
     ui::prepararRejilla(condiciones_, modeloCondiciones_, ui::Seleccion::Celdas);
     condiciones_->verticalHeader()->hide();
     condiciones_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->addWidget(condiciones_);
   }
-  // "Ordenar por...".
+}
+
+// "Ordenar por...".
+void Informes::construirOrden(QWidget* pagina) {
   {
-    auto* g = new QGridLayout(paginas[2]);
-    listas_[2] = vistaLista(paginas[2], QStringLiteral("Grid2(2)"), modelosListas_[2]);
-    listas_[3] = vistaLista(paginas[2], QStringLiteral("Grid2(3)"), modelosListas_[3]);
-    g->addWidget(new QLabel(QStringLiteral("Datos disponibles:"), paginas[2]), 0, 0);
-    g->addWidget(new QLabel(QStringLiteral("Datos por los que se ordena:"), paginas[2]), 0, 1);
+    auto* g = new QGridLayout(pagina);
+    listas_[2] = vistaLista(pagina, QStringLiteral("Grid2(2)"), modelosListas_[2]);
+    listas_[3] = vistaLista(pagina, QStringLiteral("Grid2(3)"), modelosListas_[3]);
+    g->addWidget(new QLabel(QStringLiteral("Datos disponibles:"), pagina), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Datos por los que se ordena:"), pagina), 0, 1);
     g->addWidget(listas_[2], 1, 0);
     g->addWidget(listas_[3], 1, 1);
     g->setRowStretch(0, 0);
     g->setRowStretch(1, 1);
   }
-  // "Otros datos...".
+}
+
+// "Otros datos...".
+void Informes::construirOtrosDatos(QWidget* pagina) {
   {
-    auto* g = new QGridLayout(paginas[3]);
+    auto* g = new QGridLayout(pagina);
     for (int i = 0; i < 4; ++i) {
-      valores_[i] = new QLineEdit(i < 3 ? nullptr : paginas[3]);
+      valores_[i] = new QLineEdit(i < 3 ? nullptr : pagina);
       valores_[i]->setObjectName(QStringLiteral("Text2(%1)").arg(i));
       valores_[i]->setMaxLength(i < 3 ? 50 : 30);
       valores_[i]->installEventFilter(this);
     }
-    textoDescripcion_ = new QPlainTextEdit(paginas[3]);
+    textoDescripcion_ = new QPlainTextEdit(pagina);
     textoDescripcion_->setObjectName(QStringLiteral("Text2(4)"));
     textoDescripcion_->setTabChangesFocus(true);
     textoDescripcion_->installEventFilter(this);
-    numeroLineas_ = new QComboBox(paginas[3]);
+    numeroLineas_ = new QComboBox(pagina);
     numeroLineas_->setObjectName(QStringLiteral("Combo2"));
-    lineasBlanco_ = new QComboBox(paginas[3]);
+    lineasBlanco_ = new QComboBox(pagina);
     lineasBlanco_->setObjectName(QStringLiteral("Combo3"));
     for (int i = 0; i <= 5; ++i) lineasBlanco_->addItem(QString::number(i));
-    g->addWidget(new QLabel(QStringLiteral("Nombre del informe:"), paginas[3]), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral("Nombre del informe:"), pagina), 0, 0);
     g->addWidget(valores_[3], 0, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Descripción del informe:"), paginas[3]), 1, 0);
+    g->addWidget(new QLabel(QStringLiteral("Descripción del informe:"), pagina), 1, 0);
     g->addWidget(textoDescripcion_, 1, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Número de líneas para los datos:"), paginas[3]), 2, 0);
+    g->addWidget(new QLabel(QStringLiteral("Número de líneas para los datos:"), pagina), 2, 0);
     g->addWidget(numeroLineas_, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("Número de líneas en blanco:"), paginas[3]), 2, 2);
+    g->addWidget(new QLabel(QStringLiteral("Número de líneas en blanco:"), pagina), 2, 2);
     g->addWidget(lineasBlanco_, 2, 3);
     auto* fila = new QHBoxLayout;
-    fila->addWidget(boton(5, QStringLiteral("&Aceptar"), paginas[3]));
-    fila->addWidget(boton(6, QStringLiteral("&Guardar"), paginas[3]));
-    fila->addWidget(boton(7, QStringLiteral("&Borrar"), paginas[3]));
-    documentos_ = new QPushButton(QStringLiteral("&Documentos"), paginas[3]);
+    fila->addWidget(boton(kAceptarDiseno, QStringLiteral("&Aceptar"), pagina));
+    fila->addWidget(boton(kGuardar, QStringLiteral("&Guardar"), pagina));
+    fila->addWidget(boton(kBorrar, QStringLiteral("&Borrar"), pagina));
+    documentos_ = new QPushButton(QStringLiteral("&Documentos"), pagina);
     documentos_->setObjectName(QStringLiteral("SSCommand1"));
     fila->addWidget(documentos_);
     g->addLayout(fila, 3, 0, 1, 4);
   }
-  principal->addWidget(areaDiseno_, 1);
-  principal->addStretch(0);
+}
 
-  // The value panel, over the design area.
+// The value panel, over the design area.
+void Informes::construirPanelValores() {
   panelValores_ = new QFrame(this);
   panelValores_->setObjectName(QStringLiteral("Panel3D5"));
   panelValores_->setFrameShape(QFrame::Panel);
@@ -211,38 +252,31 @@ void Informes::construir() {
       g->addWidget(new QLabel(etiquetas[i], panelValores_), i, 0);
       g->addWidget(valores_[i], i, 1);
     }
-    g->addWidget(boton(4, QStringLiteral("&Aceptar"), panelValores_), 3, 1);
+    g->addWidget(boton(kAceptarValores, QStringLiteral("&Aceptar"), panelValores_), 3, 1);
   }
   panelValores_->hide();
+}
 
-  auto* pie = new QHBoxLayout;
-  mensaje_ = new QLabel(this);
-  mensaje_->setObjectName(QStringLiteral("Mensaje"));
-  mensaje_->setFrameShape(QFrame::Panel);
-  mensaje_->setFrameShadow(QFrame::Sunken);
-  pie->addWidget(mensaje_, 1);
-  pie->addWidget(boton(1, QStringLiteral("&Salir"), this));
-  principal->addLayout(pie);
-
-  // What each control does.
+// What each control does.
+void Informes::conectar() {
   connect(listaInformes_, &QComboBox::activated, this, [this](int i) { ui::protegido(this, [&] { elegirInforme(i); }); });
-  ui::alPulsarBoton(botones_[0], [this] { verDiseno(); });
-  ui::alPulsarBoton(botones_[8], [this] { verInformeDirecto(); });
-  ui::alPulsarBoton(botones_[1], [this] { salir(); });
-  ui::alPulsarBoton(botones_[2], [this] {
+  ui::alPulsarBoton(botones_[kVerDiseno], [this] { verDiseno(); });
+  ui::alPulsarBoton(botones_[kVerInforme], [this] { verInformeDirecto(); });
+  ui::alPulsarBoton(botones_[kSalir], [this] { salir(); });
+  ui::alPulsarBoton(botones_[kQuitarTodos], [this] {
     if (!diseno_) return;
     diseno_->moverTodos(Lista::Seleccionados);
     mostrarListas();
   });
-  ui::alPulsarBoton(botones_[3], [this] {
+  ui::alPulsarBoton(botones_[kPonerTodos], [this] {
     if (!diseno_) return;
     diseno_->moverTodos(Lista::Disponibles);
     mostrarListas();
   });
-  ui::alPulsarBoton(botones_[4], [this] { aceptarValores(); });
-  ui::alPulsarBoton(botones_[5], [this] { VerInforme(); });
-  ui::alPulsarBoton(botones_[6], [this] { GuardarInforme(); });
-  ui::alPulsarBoton(botones_[7], [this] { BorrarInforme(); });
+  ui::alPulsarBoton(botones_[kAceptarValores], [this] { aceptarValores(); });
+  ui::alPulsarBoton(botones_[kAceptarDiseno], [this] { VerInforme(); });
+  ui::alPulsarBoton(botones_[kGuardar], [this] { GuardarInforme(); });
+  ui::alPulsarBoton(botones_[kBorrar], [this] { BorrarInforme(); });
   for (int l = 0; l < 4; ++l)
     connect(listas_[l], &QTableView::doubleClicked, this, [this, l](const QModelIndex& i) { dobleClicLista(l, i); });
   connect(condiciones_, &QTableView::doubleClicked, this, &Informes::dobleClicCondicion);
@@ -265,11 +299,10 @@ void Informes::construir() {
     if (antes != valores_[0] && antes != valores_[1] && antes != valores_[2]) return;
     for (QWidget* w : {static_cast<QWidget*>(valores_[0]), static_cast<QWidget*>(valores_[1]),
                        static_cast<QWidget*>(valores_[2]), static_cast<QWidget*>(valores_[3]),
-                       static_cast<QWidget*>(textoDescripcion_), static_cast<QWidget*>(botones_[4])})
+                       static_cast<QWidget*>(textoDescripcion_), static_cast<QWidget*>(botones_[kAceptarValores])})
       if (ahora == w) return;
-    botones_[4]->setFocus();
+    botones_[kAceptarValores]->setFocus();
   });
-  resize(620, 600);
 }
 
 bool Informes::abrir() {
@@ -289,8 +322,8 @@ void Informes::mensaje(const QString& texto) {
 
 void Informes::ocultarBotonesInforme() {
   documentos_->hide();
-  botones_[7]->hide();
-  botones_[6]->hide();
+  botones_[kBorrar]->hide();
+  botones_[kGuardar]->hide();
   areaDiseno_->hide();
 }
 
@@ -312,8 +345,8 @@ void Informes::elegirInforme(int indice) {
   descripcion_->setText(elegido_->Descripcion);
   valores_[3]->setText(elegido_->Nombre);
   textoDescripcion_->setPlainText(elegido_->Descripcion);
-  botones_[0]->show();
-  botones_[0]->setFocus();
+  botones_[kVerDiseno]->show();
+  botones_[kVerDiseno]->setFocus();
 }
 
 void Informes::verDiseno() {
@@ -375,8 +408,8 @@ void Informes::VerInforme() {
       if (preview.disenoDevuelto()) diseno_->ponerDiseno(*preview.disenoDevuelto());
     }
   }
-  botones_[6]->show();
-  botones_[7]->show();
+  botones_[kGuardar]->show();
+  botones_[kBorrar]->show();
   documentos_->show();
 }
 
@@ -511,10 +544,10 @@ bool Informes::eventFilter(QObject* objeto, QEvent* evento) {
     const bool intro = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     const bool escape = tecla == Qt::Key_Escape;
     QWidget* destino = nullptr;
-    if (objeto == valores_[0]) destino = intro ? static_cast<QWidget*>(valores_[1]) : escape ? botones_[4] : nullptr;
+    if (objeto == valores_[0]) destino = intro ? static_cast<QWidget*>(valores_[1]) : escape ? botones_[kAceptarValores] : nullptr;
     else if (objeto == valores_[1]) destino = intro ? valores_[2] : escape ? valores_[0] : nullptr;
-    else if (objeto == valores_[2]) destino = intro ? static_cast<QWidget*>(botones_[4]) : escape ? valores_[1] : nullptr;
-    else if (objeto == valores_[3]) destino = intro ? static_cast<QWidget*>(textoDescripcion_) : escape ? botones_[5] : nullptr;
+    else if (objeto == valores_[2]) destino = intro ? static_cast<QWidget*>(botones_[kAceptarValores]) : escape ? valores_[1] : nullptr;
+    else if (objeto == valores_[3]) destino = intro ? static_cast<QWidget*>(textoDescripcion_) : escape ? botones_[kAceptarDiseno] : nullptr;
     else if (objeto == textoDescripcion_ && escape) destino = valores_[3];
     if (destino) destino->setFocus();
   }

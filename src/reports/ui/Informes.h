@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 
 namespace vindaro::informes {
 
@@ -44,7 +45,18 @@ class Informes : public QDialog {
   void reject() override {}
 
  private:
+  // The window is built part by part, each tab by its own builder.
   void construir();
+  void construirCatalogo(QVBoxLayout* principal);
+  void construirDiseno(QVBoxLayout* principal);
+  void construirSeleccion(QWidget* pagina);
+  void construirCondiciones(QWidget* pagina);
+  void construirOrden(QWidget* pagina);
+  void construirOtrosDatos(QWidget* pagina);
+  void construirPanelValores();
+  void conectar();
+  // A button of the window, kept at its index in the buttons.
+  QPushButton* boton(int i, const QString& texto, QWidget* padre);
   void CargarListaInformes();
   void elegirInforme(int indice);
   void verDiseno();
@@ -73,7 +85,20 @@ class Informes : public QDialog {
 
   QComboBox* listaInformes_ = nullptr;     // Combo1
   QLabel* descripcion_ = nullptr;          // Panel3D1(0)
-  QPushButton* botones_[9] = {};           // Command3d1(0..8)
+  // The buttons, by the index of their object name Command3d1(i).
+  enum Boton {
+    kVerDiseno,
+    kSalir,
+    kQuitarTodos,      // every field back to the available list
+    kPonerTodos,       // every field to the selected list
+    kAceptarValores,   // the value panel's
+    kAceptarDiseno,    // builds the report designed
+    kGuardar,
+    kBorrar,
+    kVerInforme,
+    kBotones
+  };
+  QPushButton* botones_[kBotones] = {};
   QPushButton* documentos_ = nullptr;      // SSCommand1
   QFrame* areaDiseno_ = nullptr;           // Panel3D7
   QTabWidget* pestanas_ = nullptr;         // Panel3D3

@@ -87,15 +87,15 @@ bool ResuConc::federacion() const { return sesion_.parametros.gClubPorDefecto ==
 void ResuConc::construir() {
   auto* marco = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);
 
-  MaskEdBox1 = new QLineEdit(marco);
-  MaskEdBox1->setObjectName(QStringLiteral("MaskEdBox1"));
-  MaskEdBox1->setInputMask(QStringLiteral("00/00/0000; "));
-  ui::prepararCajaConMascara(MaskEdBox1);
-  MaskEdBox1->setMaxLength(10);
-  Text1 = new QLineEdit(marco);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setMaxLength(2);
-  Text1->setReadOnly(true);  // filled by picking a race only
+  cajaFecha_ = new QLineEdit(marco);
+  cajaFecha_->setObjectName(QStringLiteral("MaskEdBox1"));
+  cajaFecha_->setInputMask(QStringLiteral("00/00/0000; "));
+  ui::prepararCajaConMascara(cajaFecha_);
+  cajaFecha_->setMaxLength(10);
+  cajaNumero_ = new QLineEdit(marco);
+  cajaNumero_->setObjectName(QStringLiteral("Text1"));
+  cajaNumero_->setMaxLength(2);
+  cajaNumero_->setReadOnly(true);  // filled by picking a race only
   cmbZonas = new QComboBox(marco);
   cmbZonas->setObjectName(QStringLiteral("cmbZonas"));
   cmbZonas->addItems({QStringLiteral("NORTE"), QStringLiteral("CENTRO"), QStringLiteral("SUR")});
@@ -103,31 +103,31 @@ void ResuConc::construir() {
   lblZona = new QLabel(QStringLiteral("Zona"), marco);
 
   concursos_ = new ui::ModeloRejilla<ConcursoDelDia>(columnasConcursos(), this);
-  Grid1_0 = new QTableView(marco);
-  Grid1_0->setObjectName(QStringLiteral("Grid1(0)"));
-  ui::prepararRejilla(Grid1_0, concursos_);
-  Grid1_0->horizontalHeader()->setStretchLastSection(true);
-  Grid1_0->setFixedHeight(110);
+  rejillaConcursos_ = new QTableView(marco);
+  rejillaConcursos_->setObjectName(QStringLiteral("Grid1(0)"));
+  ui::prepararRejilla(rejillaConcursos_, concursos_);
+  rejillaConcursos_->horizontalHeader()->setStretchLastSection(true);
+  rejillaConcursos_->setFixedHeight(110);
 
   auto* datos = new QGridLayout;
   datos->addWidget(new QLabel(QStringLiteral("Fecha Concurso"), marco), 0, 0);
-  datos->addWidget(MaskEdBox1, 0, 1);
+  datos->addWidget(cajaFecha_, 0, 1);
   datos->addWidget(new QLabel(QStringLiteral("Nº Concurso"), marco), 0, 2);
-  datos->addWidget(Text1, 0, 3);
+  datos->addWidget(cajaNumero_, 0, 3);
   datos->addWidget(lblZona, 0, 4);
   datos->addWidget(cmbZonas, 0, 5);
-  datos->addWidget(Grid1_0, 1, 0, 1, 6);
+  datos->addWidget(rejillaConcursos_, 1, 0, 1, 6);
 
-  Combo1 = new QComboBox(marco);
-  Combo1->setObjectName(QStringLiteral("Combo1"));
-  Combo1->setEditable(true);
-  Combo1->setInsertPolicy(QComboBox::NoInsert);
+  listaSeries_ = new QComboBox(marco);
+  listaSeries_->setObjectName(QStringLiteral("Combo1"));
+  listaSeries_->setEditable(true);
+  listaSeries_->setInsertPolicy(QComboBox::NoInsert);
   static const char* const kTextos[kBotones] = {"&Salir",  "&General",    "&Designada",   "S&erie",
                                                 "&Método", "&Listar",     "G&uardar",     "&Imprimir",
                                                 "&Vel.Mínima", "&PUL",    "&Imprimir PUL"};
   for (int i = 0; i < kBotones; ++i) {
-    SSCommand1[i] = new QPushButton(QString::fromUtf8(kTextos[i]), marco);
-    SSCommand1[i]->setObjectName(QStringLiteral("SSCommand1(%1)").arg(i));
+    botones_[i] = new QPushButton(QString::fromUtf8(kTextos[i]), marco);
+    botones_[i]->setObjectName(QStringLiteral("SSCommand1(%1)").arg(i));
   }
   auto* botones = new QGridLayout;
   const int kPosicion[4][3] = {{kImprimir, kMetodo, kListar},
@@ -137,7 +137,7 @@ void ResuConc::construir() {
   for (int fila = 0; fila < 4; ++fila)
     for (int col = 0; col < 3; ++col) {
       const int b = kPosicion[fila][col];
-      botones->addWidget(b < 0 ? static_cast<QWidget*>(Combo1) : SSCommand1[b], fila, col);
+      botones->addWidget(b < 0 ? static_cast<QWidget*>(listaSeries_) : botones_[b], fila, col);
     }
 
   chkFormatoAnilla = new QCheckBox(QStringLiteral("Ocultar Anilla en Impresión"), marco);
@@ -164,70 +164,70 @@ void ResuConc::construir() {
   capaMarco->addLayout(derecha);
 
   modelo_ = new ModeloResultados(this);
-  Grid1_1 = new QTableView(this);
-  Grid1_1->setObjectName(QStringLiteral("Grid1(1)"));
-  ui::prepararRejilla(Grid1_1, modelo_);
-  Grid1_1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  int ancho = Grid1_1->verticalScrollBar()->sizeHint().width() + 4;
+  rejillaResultados_ = new QTableView(this);
+  rejillaResultados_->setObjectName(QStringLiteral("Grid1(1)"));
+  ui::prepararRejilla(rejillaResultados_, modelo_);
+  rejillaResultados_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  int ancho = rejillaResultados_->verticalScrollBar()->sizeHint().width() + 4;
   for (int c = 0; c < ModeloResultados::kColumnas; ++c)
-    if (!Grid1_1->isColumnHidden(c)) ancho += Grid1_1->columnWidth(c);
-  Grid1_1->setMinimumSize(ancho, 320);
+    if (!rejillaResultados_->isColumnHidden(c)) ancho += rejillaResultados_->columnWidth(c);
+  rejillaResultados_->setMinimumSize(ancho, 320);
 
-  Label4 = new QLabel(this);
-  Label4->setObjectName(QStringLiteral("Label4"));
-  Label4->setAlignment(Qt::AlignCenter);
-  Label4->setStyleSheet(QStringLiteral("background: grey; color: white;"));
-  Label4->setMinimumHeight(fontMetrics().height() + 6);
+  etiquetaPista_ = new QLabel(this);
+  etiquetaPista_->setObjectName(QStringLiteral("Label4"));
+  etiquetaPista_->setAlignment(Qt::AlignCenter);
+  etiquetaPista_->setStyleSheet(QStringLiteral("background: grey; color: white;"));
+  etiquetaPista_->setMinimumHeight(fontMetrics().height() + 6);
 
   auto* capa = new QVBoxLayout(this);
   capa->addWidget(marco);
-  capa->addWidget(Grid1_1, 1);
-  capa->addWidget(Label4);
+  capa->addWidget(rejillaResultados_, 1);
+  capa->addWidget(etiquetaPista_);
   capa->setSizeConstraint(QLayout::SetFixedSize);
 
   // The pools pass and its printouts are offered for races with a pool type.
-  for (int b : {kPul, kImprimirPul}) SSCommand1[b]->hide();
+  for (int b : {kPul, kImprimirPul}) botones_[b]->hide();
 
-  for (QWidget* w : {static_cast<QWidget*>(MaskEdBox1), static_cast<QWidget*>(Text1), static_cast<QWidget*>(Combo1)}) {
+  for (QWidget* w : {static_cast<QWidget*>(cajaFecha_), static_cast<QWidget*>(cajaNumero_), static_cast<QWidget*>(listaSeries_)}) {
     w->installEventFilter(this);
     resaltarFoco(w);
   }
   // Any character, Enter included, picks the race of the current row.
-  alPulsarOtra(Grid1_0, [this](const QKeyEvent& k) {
+  alPulsarOtra(rejillaConcursos_, [this](const QKeyEvent& k) {
     const bool intro = k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter;
     if (!intro && (k.text().isEmpty() || !k.text().at(0).isPrint())) return false;
     tomarDeRejilla(false);
     return true;
   });
 
-  alPulsar(MaskEdBox1, Qt::Key_Return, [this] { listarConcursos(); });
-  alPulsar(MaskEdBox1, Qt::Key_F9, [this] { buscarConcurso(); });
-  alPulsar(Text1, Qt::Key_Return, [this] { seleccionarConcurso(); });
-  alPulsar(Text1, Qt::Key_Escape, [this] { MaskEdBox1->setFocus(); });
-  alPulsar(Combo1, Qt::Key_Return, [this] { Text1->setFocus(); });
-  alPulsar(Combo1, Qt::Key_Escape, [this] { Text1->setFocus(); });
+  alPulsar(cajaFecha_, Qt::Key_Return, [this] { listarConcursos(); });
+  alPulsar(cajaFecha_, Qt::Key_F9, [this] { buscarConcurso(); });
+  alPulsar(cajaNumero_, Qt::Key_Return, [this] { seleccionarConcurso(); });
+  alPulsar(cajaNumero_, Qt::Key_Escape, [this] { cajaFecha_->setFocus(); });
+  alPulsar(listaSeries_, Qt::Key_Return, [this] { cajaNumero_->setFocus(); });
+  alPulsar(listaSeries_, Qt::Key_Escape, [this] { cajaNumero_->setFocus(); });
   // A click opens the row's race as Enter does, so the highlighted row is
   // always the race shown.
-  connect(Grid1_0, &QTableView::clicked, this, [this] { tomarDeRejilla(false); });
-  connect(Grid1_0, &QTableView::doubleClicked, this, [this] { tomarDeRejilla(true); });
+  connect(rejillaConcursos_, &QTableView::clicked, this, [this] { tomarDeRejilla(false); });
+  connect(rejillaConcursos_, &QTableView::doubleClicked, this, [this] { tomarDeRejilla(true); });
 
-  connect(SSCommand1[kSalir], &QPushButton::clicked, this, &QDialog::reject);
-  ui::alPulsarBoton(SSCommand1[kGeneral], [this] { calcular(ModoResultado::General); });
-  ui::alPulsarBoton(SSCommand1[kDesignada], [this] { calcular(ModoResultado::Designada); });
-  ui::alPulsarBoton(SSCommand1[kSerie], [this] { calcular(ModoResultado::Serie); });
-  ui::alPulsarBoton(SSCommand1[kMetodo], [this] { abrirTipoCalc(sesion_, this); });
-  ui::alPulsarBoton(SSCommand1[kListar], [this] { listar(); });
-  ui::alPulsarBoton(SSCommand1[kGuardar], [this] { guardar(); });
-  ui::alPulsarBoton(SSCommand1[kImprimir], [this] { imprimir(); });
-  ui::alPulsarBoton(SSCommand1[kVelMinima], [this] { velocidadMinima(); });
-  ui::alPulsarBoton(SSCommand1[kPul], [this] { pul(); });
-  ui::alPulsarBoton(SSCommand1[kImprimirPul], [this] { imprimirPul(); });
+  connect(botones_[kSalir], &QPushButton::clicked, this, &QDialog::reject);
+  ui::alPulsarBoton(botones_[kGeneral], [this] { calcular(ModoResultado::General); });
+  ui::alPulsarBoton(botones_[kDesignada], [this] { calcular(ModoResultado::Designada); });
+  ui::alPulsarBoton(botones_[kSerie], [this] { calcular(ModoResultado::Serie); });
+  ui::alPulsarBoton(botones_[kMetodo], [this] { abrirTipoCalc(sesion_, this); });
+  ui::alPulsarBoton(botones_[kListar], [this] { listar(); });
+  ui::alPulsarBoton(botones_[kGuardar], [this] { guardar(); });
+  ui::alPulsarBoton(botones_[kImprimir], [this] { imprimir(); });
+  ui::alPulsarBoton(botones_[kVelMinima], [this] { velocidadMinima(); });
+  ui::alPulsarBoton(botones_[kPul], [this] { pul(); });
+  ui::alPulsarBoton(botones_[kImprimirPul], [this] { imprimirPul(); });
 }
 
 void ResuConc::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   ui::CentrarFormulario(this);
-  MaskEdBox1->setFocus();
+  cajaFecha_->setFocus();
 }
 
 bool ResuConc::eventFilter(QObject* o, QEvent* e) {
@@ -235,10 +235,10 @@ bool ResuConc::eventFilter(QObject* o, QEvent* e) {
   // checks it.
   auto* w = qobject_cast<QWidget*>(o);
   if (w && e->type() == QEvent::FocusIn) {
-    Label4->setText(w == MaskEdBox1 ? kAyudaFecha : w == Text1 ? kAyudaNumero : kAyudaSerie);
+    etiquetaPista_->setText(w == cajaFecha_ ? kAyudaFecha : w == cajaNumero_ ? kAyudaNumero : kAyudaSerie);
   } else if (w && e->type() == QEvent::FocusOut) {
     const auto razon = static_cast<QFocusEvent*>(e)->reason();
-    if (w == MaskEdBox1 && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+    if (w == cajaFecha_ && razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
       QTimer::singleShot(0, this, &ResuConc::salirDeFecha);
   }
   return QDialog::eventFilter(o, e);
@@ -246,7 +246,7 @@ bool ResuConc::eventFilter(QObject* o, QEvent* e) {
 
 void ResuConc::volverAFecha(TipoMensaje tipo, const QString& texto) {
   Mensajes::mostrar(tipo, texto, QString(), this);
-  MaskEdBox1->setFocus();
+  cajaFecha_->setFocus();
 }
 
 // Leaving the date box: a valid or untouched date becomes the current
@@ -255,14 +255,14 @@ void ResuConc::volverAFecha(TipoMensaje tipo, const QString& texto) {
 // button (or closing the window) says nothing.
 void ResuConc::salirDeFecha() {
   QWidget* foco = QApplication::focusWidget();
-  if (!isVisible() || foco == MaskEdBox1 || qobject_cast<QPushButton*>(foco)) return;
-  const QString texto = MaskEdBox1->displayText();
+  if (!isVisible() || foco == cajaFecha_ || qobject_cast<QPushButton*>(foco)) return;
+  const QString texto = cajaFecha_->displayText();
   if (!ui::fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid())
     return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
 }
 
 void ResuConc::listarConcursos() {
-  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  const QDate fecha = fechaDesdeTexto(cajaFecha_->displayText());
   if (!fecha.isValid()) return volverAFecha(TipoMensaje::Aviso, kFechaIncorrecta);
   concursos_->vaciar();
   fechaLista_ = fechaATexto(fecha);
@@ -273,8 +273,8 @@ void ResuConc::listarConcursos() {
   if (lista.empty() && avisos.empty()) return volverAFecha(TipoMensaje::Critico, kConcursoNoExiste);
   if (lista.empty()) return;
   concursos_->mostrar(std::move(lista));
-  Grid1_0->setCurrentIndex(concursos_->index(0, 0));
-  Grid1_0->setFocus();
+  rejillaConcursos_->setCurrentIndex(concursos_->index(0, 0));
+  rejillaConcursos_->setFocus();
 }
 
 void ResuConc::buscarConcurso() {
@@ -287,12 +287,12 @@ void ResuConc::buscarConcurso() {
   const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
   const auto clave = r.elegida ? ClaveConcurso::de(r.fecha, r.codigo) : std::nullopt;
   if (!clave) {
-    MaskEdBox1->setFocus();
+    cajaFecha_->setFocus();
     return;
   }
   sesion_.concurso = clave;
-  MaskEdBox1->setText(clave->fechaTexto());
-  Text1->setText(r.codigo);
+  cajaFecha_->setText(clave->fechaTexto());
+  cajaNumero_->setText(r.codigo);
   listarConcursos();
   // The race picked is the race selected, and the list stands on its row,
   // so the next Enter there opens it again.
@@ -300,21 +300,21 @@ void ResuConc::buscarConcurso() {
   int fila = -1;
   for (int i = 0; i < concursos_->rowCount() && fila < 0; ++i)
     if (concursos_->fila(i).numero.trimmed() == numero) fila = i;
-  Grid1_0->setCurrentIndex(fila < 0 ? QModelIndex() : concursos_->index(fila, 0));
+  rejillaConcursos_->setCurrentIndex(fila < 0 ? QModelIndex() : concursos_->index(fila, 0));
   seleccionarConcurso();
-  if (fila >= 0) Grid1_0->setFocus();
+  if (fila >= 0) rejillaConcursos_->setFocus();
 }
 
 void ResuConc::tomarDeRejilla(bool dobleClic) {
   // A race row stands for the race of the date it was listed for, whatever
   // the date box holds since: both boxes take it.
-  const int fila = Grid1_0->currentIndex().row();
+  const int fila = rejillaConcursos_->currentIndex().row();
   const QString numero = concursos_->hayFila(fila) ? concursos_->fila(fila).numero : QString();
   if (!numero.trimmed().isEmpty()) {
-    MaskEdBox1->setText(fechaLista_);
-    Text1->setText(numero);
+    cajaFecha_->setText(fechaLista_);
+    cajaNumero_->setText(numero);
   }
-  Text1->setFocus();
+  cajaNumero_->setFocus();
   seleccionarConcurso();
   // The federation may try a national race out with another number of
   // scoring pigeons: the box starts at the championship's number.
@@ -329,29 +329,29 @@ void ResuConc::tomarDeRejilla(bool dobleClic) {
 // Selects the race of the boxes: the classification of another race no
 // longer shows.
 void ResuConc::seleccionarConcurso() {
-  const QString numero = Text1->text().trimmed();
-  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  const QString numero = cajaNumero_->text().trimmed();
+  const QDate fecha = fechaDesdeTexto(cajaFecha_->displayText());
   if (numero.isEmpty() || !fecha.isValid()) return volverAFecha(TipoMensaje::Critico, kFaltaConcurso);
   std::optional<ConcursoElegido> c;
   if (!ui::protegido(this, [&] { c = elegirConcurso(db_, {fecha, numero}); })) return;
   if (!c) return volverAFecha(TipoMensaje::Critico, kConcursoNoExiste);
   elegido_ = std::move(c);
   mostrarClasificacion(std::nullopt);
-  Combo1->clear();
-  Combo1->addItems(elegido_->series);
+  listaSeries_->clear();
+  listaSeries_->addItems(elegido_->series);
   // On the race's first series: never on one the race does not have.
-  Combo1->setCurrentIndex(elegido_->series.isEmpty() ? -1 : 0);
-  if (const auto clave = ClaveConcurso::de(MaskEdBox1->displayText(), elegido_->numero)) sesion_.concurso = clave;
-  for (int b : {kPul, kImprimirPul}) SSCommand1[b]->setVisible(elegido_->apuestas);
-  Combo1->setFocus();
+  listaSeries_->setCurrentIndex(elegido_->series.isEmpty() ? -1 : 0);
+  if (const auto clave = ClaveConcurso::de(cajaFecha_->displayText(), elegido_->numero)) sesion_.concurso = clave;
+  for (int b : {kPul, kImprimirPul}) botones_[b]->setVisible(elegido_->apuestas);
+  listaSeries_->setFocus();
 }
 
 // The race the boxes show must be the race picked: a date typed since, or
 // no race picked at all, is refused before anything reads them.
 bool ResuConc::concursoEnCajas() {
-  const QDate fecha = fechaDesdeTexto(MaskEdBox1->displayText());
+  const QDate fecha = fechaDesdeTexto(cajaFecha_->displayText());
   if (!elegido_ || !fecha.isValid() || fechaIso(fecha) != elegido_->fecha ||
-      Text1->text().trimmed() != elegido_->numero.trimmed()) {
+      cajaNumero_->text().trimmed() != elegido_->numero.trimmed()) {
     volverAFecha(TipoMensaje::Critico, kFaltaConcurso);
     return false;
   }
@@ -373,12 +373,12 @@ void ResuConc::calcular(ModoResultado modo) {
   PeticionCalculo p;
   if (!ui::protegido(this, [&] {
         const ParametrosGenera& g = sesion_.parametros;
-        p = peticionPara(*elegido_, modo, Combo1->currentText(), sesion_.gMetodoCalculo,
+        p = peticionPara(*elegido_, modo, listaSeries_->currentText(), sesion_.gMetodoCalculo,
                          {g.gMaxARCorreccion, g.gHoraARCorreccion, g.gMaxARComprobador, g.gHoraARComprobador});
       }))
     return;
   calcularPeticion(p, false);
-  Combo1->setFocus();
+  listaSeries_->setFocus();
 }
 
 void ResuConc::calcularPeticion(const PeticionCalculo& peticion, bool apuestas) {
@@ -422,7 +422,7 @@ void ResuConc::calcularPeticion(const PeticionCalculo& peticion, bool apuestas) 
     Mensajes::lista(mensajes.todos(), this);
   });
   // "&Imprimir" prints the results layout only.
-  SSCommand1[kImprimir]->setVisible(!liquidacion_);
+  botones_[kImprimir]->setVisible(!liquidacion_);
 }
 
 // The pools pass over the last General or Serie classification: its race
@@ -531,7 +531,7 @@ void ResuConc::imprimirPul() {
   if (!clasificacion_ || !liquidacion_ || clasificacion_->filas.empty() ||
       clasificacion_->filas.front().clas.value_or(0) == 0)
     return;
-  Grid1_1->setCurrentIndex(modelo_->index(0, 0));
+  rejillaResultados_->setCurrentIndex(modelo_->index(0, 0));
   const bool resumen =
       Mensajes::pregunta(QStringLiteral("¿Desea imprimir el Resumen (Si) o del Detalle (No)?"), QString(), this);
   apuestas::DatosListadoApuestas d;

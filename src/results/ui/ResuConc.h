@@ -85,20 +85,20 @@ class ResuConc : public QDialog {
   bool comprobandoFecha_ = false;
   QString fechaLista_;  // dd/mm/yyyy of the races listed
 
-  QLineEdit* MaskEdBox1 = nullptr;       // race date
-  QLineEdit* Text1 = nullptr;            // race number
-  QTableView* Grid1_0 = nullptr;         // the races of the date
+  QLineEdit* cajaFecha_ = nullptr;  // race date
+  QLineEdit* cajaNumero_ = nullptr;  // race number
+  QTableView* rejillaConcursos_ = nullptr;  // the races of the date
   ui::ModeloRejilla<ConcursoDelDia>* concursos_ = nullptr;
-  QComboBox* Combo1 = nullptr;           // series
+  QComboBox* listaSeries_ = nullptr;  // series
   QLabel* lblZona = nullptr;
   QComboBox* cmbZonas = nullptr;
   QLabel* lblPalomasPuntuan = nullptr;
   QLineEdit* txtPalomasPuntuan = nullptr;
   QCheckBox* chkFormatoAnilla = nullptr;
-  QPushButton* SSCommand1[kBotones] = {};
-  QTableView* Grid1_1 = nullptr;         // the classification
+  QPushButton* botones_[kBotones] = {};
+  QTableView* rejillaResultados_ = nullptr;  // the classification
   ModeloResultados* modelo_ = nullptr;
-  QLabel* Label4 = nullptr;              // hint line
+  QLabel* etiquetaPista_ = nullptr;  // hint line
 };
 
 // Opens the window modally on the main database.

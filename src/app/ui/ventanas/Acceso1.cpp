@@ -43,29 +43,29 @@ Acceso1::Acceso1(const QString& claveAcceso, bool dibujo, std::function<bool(int
   // 5685 × 4890 twips.
   setFixedSize(379, 326);
 
-  Label1 = new QLabel(QStringLiteral("Clave de Acceso"), this);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
-  Label1->setGeometry(40, 205, 300, 20);
+  etiquetaClave_ = new QLabel(QStringLiteral("Clave de Acceso"), this);
+  etiquetaClave_->setObjectName(QStringLiteral("Label1"));
+  etiquetaClave_->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
+  etiquetaClave_->setGeometry(40, 205, 300, 20);
 
-  Text1 = new QLineEdit(this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setEchoMode(QLineEdit::Password);
-  Text1->setMaxLength(13);
-  Text1->setStyleSheet(QStringLiteral("color: white; background: grey;"));
-  Text1->setGeometry(40, 228, 200, 24);
+  cajaClave_ = new QLineEdit(this);
+  cajaClave_->setObjectName(QStringLiteral("Text1"));
+  cajaClave_->setEchoMode(QLineEdit::Password);
+  cajaClave_->setMaxLength(13);
+  cajaClave_->setStyleSheet(QStringLiteral("color: white; background: grey;"));
+  cajaClave_->setGeometry(40, 228, 200, 24);
 
-  Label2 = new EtiquetaPulsable(QStringLiteral("Salir"), [this] { salirPrograma(); }, this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setAlignment(Qt::AlignCenter);
-  Label2->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
-  Label2->setGeometry(270, 280, 80, 24);
+  etiquetaSalir_ = new EtiquetaPulsable(QStringLiteral("Salir"), [this] { salirPrograma(); }, this);
+  etiquetaSalir_->setObjectName(QStringLiteral("Label2"));
+  etiquetaSalir_->setAlignment(Qt::AlignCenter);
+  etiquetaSalir_->setStyleSheet(QStringLiteral("color: white; background: transparent; font-weight: bold;"));
+  etiquetaSalir_->setGeometry(270, 280, 80, 24);
 
-  alPulsar(Text1, Qt::Key_Return, [this] { login(); });
-  alPulsar(Text1, Qt::Key_Escape, [this] { salirPrograma(); });
+  alPulsar(cajaClave_, Qt::Key_Return, [this] { login(); });
+  alPulsar(cajaClave_, Qt::Key_Escape, [this] { salirPrograma(); });
 
-  Label1->setVisible(dibujo_);
-  Label2->setVisible(dibujo_);
+  etiquetaClave_->setVisible(dibujo_);
+  etiquetaSalir_->setVisible(dibujo_);
 }
 
 void Acceso1::paintEvent(QPaintEvent*) {
@@ -93,18 +93,18 @@ void Acceso1::paintEvent(QPaintEvent*) {
 
 void Acceso1::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  Text1->setFocus();
+  cajaClave_->setFocus();
 }
 
 void Acceso1::reject() { salirPrograma(); }
 
 void Acceso1::login() {
   int modo = 1;
-  switch (comprobarClave(Text1->text(), claveAcceso_)) {
+  switch (comprobarClave(cajaClave_->text(), claveAcceso_)) {
     case ResultadoClave::Incorrecta:
       Mensajes::aviso(QStringLiteral("Clave incorrecta. Inténtelo de nuevo."), QString(), this);
-      Text1->clear();
-      Text1->setFocus();
+      cajaClave_->clear();
+      cajaClave_->setFocus();
       return;
     case ResultadoClave::Programador:
       modo = 0;
@@ -113,11 +113,11 @@ void Acceso1::login() {
       modo = 1;
       break;
   }
-  Text1->clear();
+  cajaClave_->clear();
   if (entrar_(modo)) {
     done(QDialog::Accepted);
   } else {
-    Text1->setFocus();
+    cajaClave_->setFocus();
   }
 }
 

@@ -19,7 +19,7 @@ class Acceso1 : public QDialog {
   Acceso1(const QString& claveAcceso, bool dibujo, std::function<bool(int modo)> entrar,
           std::function<void()> salir, QWidget* padre = nullptr);
 
-  QLineEdit* cajaClave() const { return Text1; }
+  QLineEdit* cajaClave() const { return cajaClave_; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -34,9 +34,9 @@ class Acceso1 : public QDialog {
   bool dibujo_ = false;
   std::function<bool(int)> entrar_;
   std::function<void()> salir_;
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLineEdit* Text1 = nullptr;
+  QLabel* etiquetaClave_ = nullptr;
+  QLabel* etiquetaSalir_ = nullptr;
+  QLineEdit* cajaClave_ = nullptr;
 };
 
 }  // namespace vindaro

@@ -190,8 +190,8 @@ MenuInic::MenuInic(Sesion& sesion, const ComandosMenu& comandos, QWidget* padre)
   for (const auto& item : kMenu) {
     if (QAction* a = acciones_.value(QString::fromUtf8(item.nombre))) a->setVisible(itemVisible(item.visible, modo, club));
   }
-  Picture1_0->setVisible(sesion_.gDibujo);
-  Picture1_1->setVisible(sesion_.gDibujo);
+  emblemaGrande_->setVisible(sesion_.gDibujo);
+  emblemaPequeno_->setVisible(sesion_.gDibujo);
   setWindowTitle(QStringLiteral("Menu Principal - ") + club + QStringLiteral(" - ") +
                  sesion_.parametros.gNombreClubPorDefecto);
 }
@@ -261,19 +261,19 @@ void MenuInic::construirBarra() {
     connect(boton, &QToolButton::clicked, a, &QAction::trigger);
     botones_.insert(b.indice, boton);
   }
-  SSPanel1 = panel;
+  panelBotones_ = panel;
 }
 
 void MenuInic::construirCuerpo() {
   auto* centro = new QWidget(this);
   auto* capa = new QVBoxLayout(centro);
   capa->setContentsMargins(0, 0, 0, 0);
-  SSPanel1->setParent(centro);
-  capa->addWidget(SSPanel1);
+  panelBotones_->setParent(centro);
+  capa->addWidget(panelBotones_);
   capa->addStretch();
-  Picture1_0 = new Emblema(true, centro);
-  Picture1_0->setObjectName(QStringLiteral("Picture1(0)"));
-  capa->addWidget(Picture1_0, 0, Qt::AlignCenter);
+  emblemaGrande_ = new Emblema(true, centro);
+  emblemaGrande_->setObjectName(QStringLiteral("Picture1(0)"));
+  capa->addWidget(emblemaGrande_, 0, Qt::AlignCenter);
   capa->addStretch();
 
   auto* abajo = new QWidget(centro);
@@ -281,9 +281,9 @@ void MenuInic::construirCuerpo() {
   abajo->setFixedHeight(static_cast<int>(2655 * kPixelesPorTwip));
   abajo->setAutoFillBackground(true);
   auto* capaAbajo = new QVBoxLayout(abajo);
-  Picture1_1 = new Emblema(false, abajo);
-  Picture1_1->setObjectName(QStringLiteral("Picture1(1)"));
-  capaAbajo->addWidget(Picture1_1, 0, Qt::AlignCenter);
+  emblemaPequeno_ = new Emblema(false, abajo);
+  emblemaPequeno_->setObjectName(QStringLiteral("Picture1(1)"));
+  capaAbajo->addWidget(emblemaPequeno_, 0, Qt::AlignCenter);
   for (const char* linea : {"Vindaro", "Gestión de concursos colombófilos", "Clubes y Federación Colombófila",
                             "Registros, concursos, resultados y clasificaciones"}) {
     auto* l = new QLabel(QString::fromUtf8(linea), abajo);

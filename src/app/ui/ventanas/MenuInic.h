@@ -55,9 +55,9 @@ class MenuInic : public QMainWindow {
   Sesion& sesion_;
   QMap<QString, QAction*> acciones_;
   QMap<int, QToolButton*> botones_;
-  QWidget* SSPanel1 = nullptr;
-  QWidget* Picture1_0 = nullptr;
-  QWidget* Picture1_1 = nullptr;
+  QWidget* panelBotones_ = nullptr;
+  QWidget* emblemaGrande_ = nullptr;
+  QWidget* emblemaPequeno_ = nullptr;
 };
 
 // Asks for the master access code ("Introduzca la Clave"); true only for

@@ -20,19 +20,19 @@ ParaSiste::ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db,
   setWindowTitle(QStringLiteral("Parametros del Sistema"));
   setMinimumSize(445, 123);  // 6675 × 1845 twips
 
-  auto* Label1 = new QLabel(QStringLiteral("Club por Defecto"), this);
-  Text1 = new QLineEdit(valor.clubPorDefecto, this);
-  Text1->setObjectName(QStringLiteral("Text1"));
-  Text1->setMaxLength(5);
-  Text1->setFixedWidth(70);
-  Label2 = new QLabel(this);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setFrameShape(QFrame::Box);
-  Label2->setAutoFillBackground(true);
-  Label2->setStyleSheet(QStringLiteral("background: white;"));
-  SSCheck1 = new QCheckBox(QStringLiteral("   &Presentar Dibujos  "), this);
-  SSCheck1->setObjectName(QStringLiteral("SSCheck1"));
-  SSCheck1->setChecked(valor.dibujo);
+  auto* etiquetaClub = new QLabel(QStringLiteral("Club por Defecto"), this);
+  cajaClub_ = new QLineEdit(valor.clubPorDefecto, this);
+  cajaClub_->setObjectName(QStringLiteral("Text1"));
+  cajaClub_->setMaxLength(5);
+  cajaClub_->setFixedWidth(70);
+  etiquetaNombreClub_ = new QLabel(this);
+  etiquetaNombreClub_->setObjectName(QStringLiteral("Label2"));
+  etiquetaNombreClub_->setFrameShape(QFrame::Box);
+  etiquetaNombreClub_->setAutoFillBackground(true);
+  etiquetaNombreClub_->setStyleSheet(QStringLiteral("background: white;"));
+  casillaDibujos_ = new QCheckBox(QStringLiteral("   &Presentar Dibujos  "), this);
+  casillaDibujos_->setObjectName(QStringLiteral("SSCheck1"));
+  casillaDibujos_->setChecked(valor.dibujo);
   aceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
   aceptar_->setObjectName(QStringLiteral("SSCommand1(1)"));
   auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
@@ -45,12 +45,12 @@ ParaSiste::ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db,
 
   auto* rejilla = new QGridLayout(this);
   rejilla->addWidget(aviso_, 0, 0, 1, 3);
-  rejilla->addWidget(Label1, 1, 0);
-  rejilla->addWidget(Text1, 1, 1);
-  rejilla->addWidget(Label2, 1, 2);
+  rejilla->addWidget(etiquetaClub, 1, 0);
+  rejilla->addWidget(cajaClub_, 1, 1);
+  rejilla->addWidget(etiquetaNombreClub_, 1, 2);
   rejilla->setColumnStretch(2, 1);
   auto* botones = new QHBoxLayout;
-  botones->addWidget(SSCheck1);
+  botones->addWidget(casillaDibujos_);
   botones->addStretch();
   botones->addWidget(aceptar_);
   botones->addWidget(salir);
@@ -58,16 +58,16 @@ ParaSiste::ParaSiste(const ParametrosInstalacion& valor, const QSqlDatabase& db,
 
   connect(aceptar_, &QPushButton::clicked, this, &QDialog::accept);
   connect(salir, &QPushButton::clicked, this, &QDialog::reject);
-  alPulsar(Text1, Qt::Key_Return, [this] {
+  alPulsar(cajaClub_, Qt::Key_Return, [this] {
     buscarClub();
-    SSCheck1->setFocus();
+    casillaDibujos_->setFocus();
   });
-  alPulsar(SSCheck1, Qt::Key_Return, [this] { aceptar_->setFocus(); });
-  alPulsar(SSCheck1, Qt::Key_Escape, [this] { ui::SeleccionarTexto(Text1); });
+  alPulsar(casillaDibujos_, Qt::Key_Return, [this] { aceptar_->setFocus(); });
+  alPulsar(casillaDibujos_, Qt::Key_Escape, [this] { ui::SeleccionarTexto(cajaClub_); });
 }
 
 void ParaSiste::buscarClub() {
-  if (const auto club = ui::ValidarClub(db_, Text1->text(), this)) Label2->setText(club->gNombreClub);
+  if (const auto club = ui::ValidarClub(db_, cajaClub_->text(), this)) etiquetaNombreClub_->setText(club->gNombreClub);
 }
 
 void ParaSiste::showEvent(QShowEvent* e) {
@@ -78,7 +78,7 @@ void ParaSiste::showEvent(QShowEvent* e) {
     mostrada_ = true;
     if (aviso_->isHidden()) buscarClub();
   }
-  ui::SeleccionarTexto(Text1);
+  ui::SeleccionarTexto(cajaClub_);
 }
 
 void ParaSiste::fijarAviso(const QString& texto) {
@@ -86,7 +86,7 @@ void ParaSiste::fijarAviso(const QString& texto) {
   aviso_->setVisible(!texto.isEmpty());
 }
 
-ParametrosInstalacion ParaSiste::valor() const { return {Text1->text(), SSCheck1->isChecked()}; }
+ParametrosInstalacion ParaSiste::valor() const { return {cajaClub_->text(), casillaDibujos_->isChecked()}; }
 
 void abrirParaSiste(Sesion& sesion, QWidget* padre) {
   editarParametros<ParaSiste>(sesion, padre, leerParametrosInstalacion, guardarParametrosInstalacion,

@@ -37,9 +37,9 @@ class ParaSiste : public QDialog {
   QSqlDatabase db_;
   QLabel* aviso_ = nullptr;
   bool mostrada_ = false;
-  QLineEdit* Text1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QCheckBox* SSCheck1 = nullptr;
+  QLineEdit* cajaClub_ = nullptr;
+  QLabel* etiquetaNombreClub_ = nullptr;
+  QCheckBox* casillaDibujos_ = nullptr;
   QPushButton* aceptar_ = nullptr;
 };
 

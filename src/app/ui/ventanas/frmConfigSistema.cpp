@@ -53,22 +53,22 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   Frame1->setObjectName(QStringLiteral("Frame1"));
   txtControl = caja("txtControl", valor.cuenta, Frame1);
   txtControl->setToolTip(QStringLiteral("Cuenta de correo electrónico desde la que se enviará el fichero"));
-  SSCheck2 = new QCheckBox(QStringLiteral(" Enviar con la orden de correo externa"), Frame1);
-  SSCheck2->setObjectName(QStringLiteral("SSCheck2"));
-  Frame2 = new QGroupBox(QStringLiteral("Configuración Correo"), Frame1);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  txtSMTP = caja("txtSMTP", valor.hostSmtp, Frame2);
-  txtContrasena = caja("txtContraseña", valor.contrasena, Frame2);
+  casillaOrdenExterna_ = new QCheckBox(QStringLiteral(" Enviar con la orden de correo externa"), Frame1);
+  casillaOrdenExterna_->setObjectName(QStringLiteral("SSCheck2"));
+  marcoServidor_ = new QGroupBox(QStringLiteral("Configuración Correo"), Frame1);
+  marcoServidor_->setObjectName(QStringLiteral("Frame2"));
+  txtSMTP = caja("txtSMTP", valor.hostSmtp, marcoServidor_);
+  txtContrasena = caja("txtContraseña", valor.contrasena, marcoServidor_);
   txtContrasena->setEchoMode(QLineEdit::Password);
-  txtPuerto = caja("txtPuerto", valor.puerto, Frame2);
+  txtPuerto = caja("txtPuerto", valor.puerto, marcoServidor_);
   txtSecretario = new QLineEdit(valor.secretario, this);
   txtSecretario->setObjectName(QStringLiteral("txtSecretario"));
 
-  auto* servidor = new QGridLayout(Frame2);
-  servidor->addWidget(new QLabel(QStringLiteral("SMTP"), Frame2), 0, 0);
+  auto* servidor = new QGridLayout(marcoServidor_);
+  servidor->addWidget(new QLabel(QStringLiteral("SMTP"), marcoServidor_), 0, 0);
   servidor->addWidget(txtSMTP, 1, 0, 1, 2);
-  servidor->addWidget(new QLabel(QStringLiteral("Contraseña"), Frame2), 2, 0);
-  servidor->addWidget(new QLabel(QStringLiteral("Puerto"), Frame2), 2, 1);
+  servidor->addWidget(new QLabel(QStringLiteral("Contraseña"), marcoServidor_), 2, 0);
+  servidor->addWidget(new QLabel(QStringLiteral("Puerto"), marcoServidor_), 2, 1);
   servidor->addWidget(txtContrasena, 3, 0);
   servidor->addWidget(txtPuerto, 3, 1);
 
@@ -76,8 +76,8 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   envio->addWidget(new QLabel(QStringLiteral("Cuenta de correo del remitente (cuenta SMTP o de la orden de correo externa)"),
                               Frame1));
   envio->addWidget(txtControl);
-  envio->addWidget(SSCheck2);
-  envio->addWidget(Frame2);
+  envio->addWidget(casillaOrdenExterna_);
+  envio->addWidget(marcoServidor_);
 
   auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
   aceptar->setObjectName(QStringLiteral("SSCommand1(1)"));
@@ -97,9 +97,9 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   columna->addLayout(botones);
   columna->setSizeConstraint(QLayout::SetFixedSize);
 
-  SSCheck2->setChecked(valor.ordenExterna);
-  Frame2->setVisible(valor.ordenExterna);
-  connect(SSCheck2, &QCheckBox::toggled, Frame2, &QWidget::setVisible);
+  casillaOrdenExterna_->setChecked(valor.ordenExterna);
+  marcoServidor_->setVisible(valor.ordenExterna);
+  connect(casillaOrdenExterna_, &QCheckBox::toggled, marcoServidor_, &QWidget::setVisible);
   connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
   connect(salir, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -113,7 +113,7 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
 }
 
 ConfiguracionCorreo frmConfigSistema::valor() const {
-  return {txtMail->text(),    txtControl->text(),    txtSecretario->text(), SSCheck2->isChecked(),
+  return {txtMail->text(),    txtControl->text(),    txtSecretario->text(), casillaOrdenExterna_->isChecked(),
           txtSMTP->text(),    txtPuerto->text(),     txtContrasena->text()};
 }
 

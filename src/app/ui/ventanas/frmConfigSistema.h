@@ -25,8 +25,8 @@ class frmConfigSistema : public QDialog {
  private:
   QLineEdit* txtMail = nullptr;
   QLineEdit* txtControl = nullptr;
-  QCheckBox* SSCheck2 = nullptr;
-  QGroupBox* Frame2 = nullptr;
+  QCheckBox* casillaOrdenExterna_ = nullptr;
+  QGroupBox* marcoServidor_ = nullptr;
   QLineEdit* txtSMTP = nullptr;
   QLineEdit* txtContrasena = nullptr;
   QLineEdit* txtPuerto = nullptr;
