@@ -48,7 +48,8 @@ std::int64_t puntosEnteros(double puntos) {
                                   std::numeric_limits<std::int16_t>::max());
 }
 
-void recalcular(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNacional metodo, int& escritas) {
+void recalcular(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNacional metodo, int& escritas,
+                Avance& avance) {
   const std::vector<Columna> columnas = columnasDe(db, kTablaTrabajo);
   if (columnas.empty()) throw ErrorBD(QStringLiteral("No existe la tabla %1.").arg(kTablaTrabajo));
   QStringList lista, nombres, marcas;
@@ -157,18 +158,20 @@ void recalcular(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNaci
       }
     }
     escribir.ejecutar();
-    ++escritas;
+    if (++escritas % 4096 == 0)
+      avance.informar(QStringLiteral("Recalculando los concursos nacionales... (%1 filas)").arg(escritas));
   }
   comprobarLectura(q);
 }
 
 }  // namespace
 
-int CalcularClasificacionFinalPaloSeri(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNacional metodo) {
+int CalcularClasificacionFinalPaloSeri(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNacional metodo,
+                                       Avance& avance) {
   int escritas = 0;
   try {
     Transaccion t(db);
-    recalcular(db, f, metodo, escritas);
+    recalcular(db, f, metodo, escritas, avance);
     t.confirmar();
   } catch (const ErrorBD& e) {
     throw ErrorBD(QStringLiteral("No se ha podido rehacer la tabla de la clasificación nacional (fila %1): %2\n"

@@ -8,6 +8,7 @@
 // again. The national standings then read the work table.
 
 #include "ClasificacionFinal.h"
+#include "app/comun/Avance.h"
 
 #include <QSqlDatabase>
 
@@ -25,7 +26,9 @@ inline const QString kPreguntaMetodoNacional =
 
 // Rebuilds the work table from the rows that pass `f` and returns how many
 // rows it holds. One unit: when a row cannot be written the table keeps
-// its previous contents and ErrorBD says so. Throws ErrorBD.
-int CalcularClasificacionFinalPaloSeri(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNacional metodo);
+// its previous contents and ErrorBD says so. Tells `avance` the rows
+// written so far, every few thousand. Throws ErrorBD.
+int CalcularClasificacionFinalPaloSeri(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNacional metodo,
+                                       Avance& avance = ningunAvance());
 
 }  // namespace vindaro::clasificaciones

@@ -167,20 +167,24 @@ QString textoDecimales(double valor) {
   return valor == 0 ? QStringLiteral("0") : formatear(valor, QStringLiteral("###,###,###.00"));
 }
 
-std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDiplomas& p) {
+std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDiplomas& p, Avance& avance) {
   const Condicion w = filtro(p);
   Diplomas d;
   bool alguna = false, pedida = false;
   const std::pair<const Clasificacion*, std::optional<std::int32_t>> pedidas[] = {
       {&kClasGeneral, p.general}, {&kClasDesignadas, p.designadas}, {&kClasSeries, p.series}};
+  int paso = 0;
   for (const auto& [k, n] : pedidas) {
+    const int este = paso++;
     if (!n || *n <= 0) continue;
+    avance.informar(QStringLiteral("Leyendo la clasificación %1...").arg(QString::fromUtf8(k->nombre).toLower()), este, 3);
     pedida = true;
     const std::vector<Carrera> lista = carreras(db, p, *k, w);
     if (lista.empty()) continue;
     alguna = true;
     anadirClasificacion(db, p, *k, *n, lista, w, d);
   }
+  avance.informar(QStringLiteral("Diplomas preparados."), 3, 3);
   if (pedida && !alguna) return std::nullopt;
   return d;
 }

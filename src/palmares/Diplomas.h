@@ -5,6 +5,7 @@
 // narrowed by the criteria of the pick lists; one numbered record per
 // diploma, a listing of them, and the page that prints each.
 
+#include "app/comun/Avance.h"
 #include "palmares/Criterios.h"
 
 #include <QDate>
@@ -61,8 +62,10 @@ inline const QString kSinConcursosDiploma =
 // place is taken, ordered by ring and year. Only pigeons whose register
 // club is the installation club, named after their owner in that club.
 // Nothing when no classification asked for (count above 0) has a race in
-// the period (kSinConcursosDiploma). Throws ErrorBD.
-std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDiplomas& p);
+// the period (kSinConcursosDiploma). Tells `avance` each classification
+// as it is read. Throws ErrorBD.
+std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDiplomas& p,
+                                        Avance& avance = ningunAvance());
 
 // A listing line: the number in 3, two blanks, the date, the race number,
 // the classification in 20, the owner in 35, the rings right-aligned in 60,

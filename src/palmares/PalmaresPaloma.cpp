@@ -87,8 +87,8 @@ QString lineaConcurso(const QDate& fecha, const QString& campeonato, const Puest
 }
 
 std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& paloma, const QString& club,
-                                      const QDate& desde, const QDate& hasta,
-                                      const CriteriosPalmares& criterios) {
+                                      const QDate& desde, const QDate& hasta, const CriteriosPalmares& criterios,
+                                      Avance& avance) {
   registrarColacionEspanola(db);
   Condicion w{QStringLiteral(" AND ps.Fecha >= ? AND ps.Fecha <= ? AND ps.Paloma = ? AND ps.\"Año\" = ?"),
               {fechaIso(desde), fechaIso(hasta), paloma.numero, paloma.anio}};
@@ -116,7 +116,10 @@ std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& palo
           "ORDER BY pu.Nombre COLLATE %3, pu.Codigo, ps.Fecha, ps.TCampeonato")
           .arg(kJoinConcurso, w.sql, kColacionEspanola);
   QString texto;
-  for (const QString& a : anios) {
+  const int totalAnios = static_cast<int>(anios.size());
+  for (int i = 0; i < totalAnios; ++i) {
+    const QString& a = anios[i];
+    avance.informar(QStringLiteral("Leyendo los concursos de %1...").arg(a), i, totalAnios);
     QVariantList valores{a};
     valores += w.valores;
     bool encabezado = false;

@@ -5,6 +5,7 @@
 // pigeons.
 
 #include "app/datos/Claves.h"
+#include "app/comun/Avance.h"
 #include "palmares/Criterios.h"
 
 #include <QDate>
@@ -54,8 +55,9 @@ QString lineaConcurso(const QDate& fecha, const QString& campeonato, const Puest
 // when the pigeon is among its club's ranked pigeons. Nothing when the
 // pigeon has no race of the period under the criteria (kPalomaSinConcursos).
 // The ring is matched without regard to case. Throws ErrorBD.
+// Tells `avance` each year as it is written.
 std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& paloma, const QString& club,
-                                      const QDate& desde, const QDate& hasta,
-                                      const CriteriosPalmares& criterios);
+                                      const QDate& desde, const QDate& hasta, const CriteriosPalmares& criterios,
+                                      Avance& avance = ningunAvance());
 
 }  // namespace vindaro::palmares

@@ -51,13 +51,17 @@ QString FormatearLinea(std::int64_t puesto, std::int64_t puntos, const QString& 
 }
 
 std::optional<QString> palmaresSocio(const QSqlDatabase& db, const QString& clubRanking, const QString& socio,
-                                     const QDate& desde, const QDate& hasta, const CriteriosPalmares& criterios) {
+                                     const QDate& desde, const QDate& hasta, const CriteriosPalmares& criterios,
+                                     Avance& avance) {
   const QVariantList periodo{fechaIso(desde), fechaIso(hasta)};
   // Every result row of the period gives its year, whatever its club: the
   // first date of the period, then the first of each following year, each
   // one index seek.
   QStringList anios;
+  const int totalAnios = hasta.year() - desde.year() + 1;
   for (QDate desdeAnio = desde; desdeAnio <= hasta;) {
+    avance.informar(QStringLiteral("Buscando los concursos de %1...").arg(desdeAnio.year()),
+                    desdeAnio.year() - desde.year(), totalAnios);
     const QString primera = valor(db, QStringLiteral("SELECT MIN(Fecha) FROM PaloSeri WHERE Fecha >= ? AND Fecha <= ?"),
                                   {fechaIso(desdeAnio), fechaIso(hasta)})
                                 .toString();
@@ -77,6 +81,7 @@ std::optional<QString> palmaresSocio(const QSqlDatabase& db, const QString& club
   // per year and race type.
   std::map<std::pair<QString, QString>, std::vector<Suma>> rankings;
   if (!tipos.isEmpty()) {
+    avance.informar(QStringLiteral("Sumando los puntos del club..."), totalAnios, totalAnios);
     Condicion w{QStringLiteral(" AND ps.Fecha >= ? AND ps.Fecha <= ?"), periodo};
     CriteriosPalmares soloTipos;
     soloTipos.tiposConcurso = tipos;

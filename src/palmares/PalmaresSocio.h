@@ -4,6 +4,7 @@
 // ranking club) by the points their pigeons scored in the stored results,
 // narrowed by the criteria of the pick lists.
 
+#include "app/comun/Avance.h"
 #include "palmares/Criterios.h"
 
 #include <QDate>
@@ -41,8 +42,10 @@ struct PuestoSocio {
 // an empty line. Each row counts for the member who owns the pigeon now;
 // rows out of competition ("FC") never count; members equal in points and
 // tie-break are ordered by code. Nothing when the period holds no result
-// row (kNingunConcurso). Throws ErrorBD.
+// row (kNingunConcurso). Tells `avance` each year as it is looked for.
+// Throws ErrorBD.
 std::optional<QString> palmaresSocio(const QSqlDatabase& db, const QString& clubRanking, const QString& socio,
-                                     const QDate& desde, const QDate& hasta, const CriteriosPalmares& criterios);
+                                     const QDate& desde, const QDate& hasta, const CriteriosPalmares& criterios,
+                                     Avance& avance = ningunAvance());
 
 }  // namespace vindaro::palmares

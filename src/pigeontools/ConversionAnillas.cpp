@@ -117,11 +117,14 @@ std::optional<QString> choque(const QSqlDatabase& db, const TablaConAnilla& t, c
 }
 
 // Runs the pass over every ring-bearing table in order; the rows it
-// changed in each. Throws ErrorBD, naming a colliding ring when there is one.
-FilasPorTabla pasar(const QSqlDatabase& db, const Pasada& p) {
+// changed in each. Tells `avance` each table as step `hechos` + its place
+// of `total`. Throws ErrorBD, naming a colliding ring when there is one.
+FilasPorTabla pasar(const QSqlDatabase& db, const Pasada& p, Avance& avance, int hechos, int total) {
   FilasPorTabla r;
   for (size_t i = 0; i < kTablasConAnilla.size(); ++i) {
     const TablaConAnilla& t = kTablasConAnilla[i];
+    avance.informar(QStringLiteral("Convirtiendo las anillas de %1...").arg(QString::fromUtf8(t.tabla)),
+                    hechos + static_cast<int>(i), total);
     const QString anilla = ident(QString::fromUtf8(t.anilla));
     const QString nueva = p.nueva.arg(anilla);
     try {
@@ -171,26 +174,31 @@ int FilasPorTabla::total() const {
   return n;
 }
 
-FilasPorTabla convertirRangoCanarias(const QSqlDatabase& db, int anio, qint64 inicial, qint64 final) {
+FilasPorTabla convertirRangoCanarias(const QSqlDatabase& db, int anio, qint64 inicial, qint64 final,
+                                     Avance& avance) {
   registrarFuncionesAnilla(db);
   const Pasada p{QStringLiteral("CASE WHEN \"Año\" = ? AND anilla_numerica(%1) AND CAST(%1 AS INTEGER) BETWEEN ? AND ? "
                                 "THEN CAST(90000000 + CAST(%1 AS INTEGER) AS TEXT) END"),
                  {anio, inicial, final}};
+  constexpr int kTablas = static_cast<int>(kTablasConAnilla.size());
   Transaccion t(db);
-  FilasPorTabla r = pasar(db, p);
+  FilasPorTabla r = pasar(db, p, avance, 0, kTablas);
   t.confirmar();
+  avance.informar(QStringLiteral("Conversión finalizada."), kTablas, kTablas);
   return r;
 }
 
-ConversionNuevoFormato convertirNuevoFormato(const QSqlDatabase& db) {
+ConversionNuevoFormato convertirNuevoFormato(const QSqlDatabase& db, Avance& avance) {
   ConversionNuevoFormato r;
+  constexpr int kTablas = static_cast<int>(kTablasConAnilla.size());
   try {
     registrarFuncionesAnilla(db);
     Transaccion t(db);
-    r.canarias = pasar(db, {QStringLiteral("anilla_canaria(%1)"), {}});
+    r.canarias = pasar(db, {QStringLiteral("anilla_canaria(%1)"), {}}, avance, 0, 2 * kTablas);
     r.fallida = ConversionNuevoFormato::Pasada::Espanolas;
-    r.espanolas = pasar(db, {QStringLiteral("anilla_nacional(%1)"), {}});
+    r.espanolas = pasar(db, {QStringLiteral("anilla_nacional(%1)"), {}}, avance, kTablas, 2 * kTablas);
     t.confirmar();
+    avance.informar(QStringLiteral("Conversión finalizada."), 2 * kTablas, 2 * kTablas);
     r.hecha = true;
   } catch (const ErrorBD& e) {
     r.error = e.texto();

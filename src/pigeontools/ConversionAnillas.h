@@ -5,6 +5,7 @@
 // a ten-character ring number. Each conversion is one unit: every row of
 // every table, or none.
 
+#include "app/comun/Avance.h"
 #include <QSqlDatabase>
 #include <QString>
 #include <array>
@@ -37,7 +38,9 @@ struct FilasPorTabla {
 // 90000000 added in every ring-bearing table. Throws ErrorBD; a row whose
 // new key exists already is named ("Paloma: la anilla 90000123 del año
 // 2005 ya existe."), and nothing is changed.
-FilasPorTabla convertirRangoCanarias(const QSqlDatabase& db, int anio, qint64 inicial, qint64 final);
+// Tells `avance` each table before it.
+FilasPorTabla convertirRangoCanarias(const QSqlDatabase& db, int anio, qint64 inicial, qint64 final,
+                                     Avance& avance = ningunAvance());
 
 // "Nuevo Formato de Anilla (CAN y ESP)": the Canary pass over every table,
 // then the national pass, in one unit.
@@ -48,6 +51,7 @@ struct ConversionNuevoFormato {
   QString error;                      // and why (nothing has changed)
   FilasPorTabla canarias, espanolas;  // when done: rows changed by each pass
 };
-ConversionNuevoFormato convertirNuevoFormato(const QSqlDatabase& db);
+// Tells `avance` each table of each pass before it.
+ConversionNuevoFormato convertirNuevoFormato(const QSqlDatabase& db, Avance& avance = ningunAvance());
 
 }  // namespace vindaro::anillas

@@ -322,7 +322,7 @@ CargaIntervalo clasificarIntervalo(const QSqlDatabase& db, const FilasPalomas& g
   return c;
 }
 
-void guardarIntervalo(const QSqlDatabase& db, const CargaIntervalo& carga) {
+bool guardarIntervalo(const QSqlDatabase& db, const CargaIntervalo& carga, Avance& avance) {
   // Every ring stored here was found neither in the grid nor in Paloma, so
   // each is a new row: the seven fields, and every other column with the
   // default a saved record gives an empty field, as GuardarRegistro does
@@ -355,8 +355,19 @@ void guardarIntervalo(const QSqlDatabase& db, const CargaIntervalo& carga) {
     else if (d.typeId() == QMetaType::Double) insertar.ligar(pos, d.toDouble());
     else insertar.ligar(pos, d.toLongLong());
   }
+  const int total = carga.aGuardar();
+  const QString rotulo = QStringLiteral("Guardando las palomas del intervalo...");
+  int guardadas = 0;
+  avance.informar(rotulo, 0, total);
   for (const CargaIntervalo::Nueva& n : carga.nuevas) {
     if (!n.guardar) continue;
+    // Every 256 rings: the progress, and a stop that leaves the unit
+    // unconfirmed, so that no ring of the run is stored.
+    if (guardadas % 256 == 0 && guardadas > 0) {
+      avance.informar(rotulo, guardadas, total);
+      if (avance.cancelado()) return false;
+    }
+    ++guardadas;
     const LineaPaloma& p = n.fila;
     const auto texto = [](const QString& v) { return v.isEmpty() ? QStringLiteral(" ") : v; };
     insertar.ligar(0, p.NAnilla);
@@ -368,7 +379,10 @@ void guardarIntervalo(const QSqlDatabase& db, const CargaIntervalo& carga) {
     insertar.ligar(6, esAVuelo(p.Estado) ? 1LL : 0LL);
     insertar.ejecutar();
   }
+  if (avance.cancelado()) return false;
   t.confirmar();
+  avance.informar(rotulo, total, total);
+  return true;
 }
 
 void aplicarIntervalo(const CargaIntervalo& carga, FilasPalomas& grid, std::vector<LineaIncidencia>& incidencias) {

@@ -6,6 +6,7 @@
 // load of a run of consecutive rings in one unit. The window forwards keys
 // and shows what these functions return.
 
+#include "app/comun/Avance.h"
 #include "app/datos/Claves.h"
 #include "app/comun/Mensaje.h"
 
@@ -196,8 +197,10 @@ struct CargaIntervalo {
 // Classifies every ring of the run against the grid and Paloma. Throws
 // ErrorBD when Paloma cannot be read.
 CargaIntervalo clasificarIntervalo(const QSqlDatabase& db, const FilasPalomas& grid, const PeticionIntervalo& p);
-// Stores the new rings of the run in one unit: all or none. Throws ErrorBD.
-void guardarIntervalo(const QSqlDatabase& db, const CargaIntervalo& carga);
+// Stores the new rings of the run in one unit: all or none. Tells `avance`
+// how many of the rings to store are stored; a stop asked before the end
+// stores none and gives false. Throws ErrorBD.
+bool guardarIntervalo(const QSqlDatabase& db, const CargaIntervalo& carga, Avance& avance = ningunAvance());
 // The grid and the incidents after the load: marks, then lines and
 // incidents added at the end.
 void aplicarIntervalo(const CargaIntervalo& carga, FilasPalomas& grid, std::vector<LineaIncidencia>& incidencias);

@@ -130,13 +130,23 @@ ComprobacionTraspaso comprobarTraspasoSocio(const QSqlDatabase& db, const ClaveS
   return c;
 }
 
-SocioTraspasado traspasarSocio(const QSqlDatabase& db, const ClaveSocio& origen, const ClaveSocio& destino) {
+SocioTraspasado traspasarSocio(const QSqlDatabase& db, const ClaveSocio& origen, const ClaveSocio& destino,
+                               Avance& avance) {
   SocioTraspasado r;
   r.comprobacion = comprobarTraspasoSocio(db, origen, destino);
   if (!r.comprobacion.valido) return r;
+  constexpr int kTablas = static_cast<int>(kTablasConSocio.size());
   Transaccion t(db);
   for (size_t i = 0; i < kTablasConSocio.size(); ++i) {
     const TablaConSocio& tabla = kTablasConSocio[i];
+    avance.informar(QStringLiteral("Traspasando %1...").arg(QString::fromUtf8(tabla.tabla)), static_cast<int>(i),
+                    kTablas);
+    // Stopped: the unit is left unconfirmed, so every table stays as it was.
+    if (avance.cancelado()) {
+      r.cancelado = true;
+      r.filas.fill(0);
+      return r;
+    }
     const QString club = ident(QString::fromUtf8(tabla.club));
     const QString socio = ident(QString::fromUtf8(tabla.socio));
     // No OR IGNORE: a row whose new key exists already stops the transfer.
@@ -146,6 +156,7 @@ SocioTraspasado traspasarSocio(const QSqlDatabase& db, const ClaveSocio& origen,
                                  {destino.Club, destino.Codigo, origen.Club, origen.Codigo});
     r.filas[i] = q.numRowsAffected();
   }
+  avance.informar(QStringLiteral("Traspasando..."), kTablas, kTablas);
   t.confirmar();
   return r;
 }

@@ -5,6 +5,7 @@
 // or nothing.
 
 #include "app/datos/Claves.h"
+#include "app/comun/Avance.h"
 #include "app/comun/Mensaje.h"
 #include "app/reglas/Validaciones.h"
 
@@ -107,6 +108,7 @@ PalomasMovidas moverPalomas(const QSqlDatabase& db, const ClaveSocio& origen, co
 // kTablasConSocio, in its order.
 struct SocioTraspasado {
   ComprobacionTraspaso comprobacion;  // refused: the reason, and nothing changed
+  bool cancelado = false;             // stopped when asked: nothing changed
   std::array<int, kTablasConSocio.size()> filas{};
   int total() const;
 };
@@ -119,7 +121,9 @@ ComprobacionTraspaso comprobarTraspasoSocio(const QSqlDatabase& db, const ClaveS
 // Re-keys `origen` as `destino` in every table of kTablasConSocio after the
 // checks above, one statement per table, in one unit. A row whose new key
 // already exists, a missing table or any other failure leaves every table
-// as it was, by ErrorBD.
-SocioTraspasado traspasarSocio(const QSqlDatabase& db, const ClaveSocio& origen, const ClaveSocio& destino);
+// as it was, by ErrorBD. Tells `avance` each table before it; a stop asked
+// before the last table leaves every table as it was (`cancelado`).
+SocioTraspasado traspasarSocio(const QSqlDatabase& db, const ClaveSocio& origen, const ClaveSocio& destino,
+                               Avance& avance = ningunAvance());
 
 }  // namespace vindaro::traspaso

@@ -65,6 +65,11 @@ void ligar(sqlite3_stmt* s, int i, const QVariant& v) {
 }  // namespace
 
 Listado leerListado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  return *leerListado(db, sql, valores, ningunAvance());
+}
+
+std::optional<Listado> leerListado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                                   Avance& avance) {
   sqlite3* h = manejadorSqlite(db);
   sqlite3_stmt* s = nullptr;
   const QByteArray texto = sql.toUtf8();
@@ -88,6 +93,11 @@ Listado leerListado(const QSqlDatabase& db, const QString& sql, const QVariantLi
   std::vector<int> masLargo(static_cast<size_t>(n), 0);
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    if (!l.filas.empty() && l.filas.size() % kFilasPorAviso == 0) {
+      const int leidas = static_cast<int>(l.filas.size());
+      avance.informar(QStringLiteral("Leyendo el informe... %1 registros").arg(leidas), leidas, 0);
+      if (avance.cancelado()) return std::nullopt;
+    }
     std::vector<QVariant> fila(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
       auto& t = tipoValores[static_cast<size_t>(c)];

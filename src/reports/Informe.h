@@ -4,6 +4,7 @@
 // their running totals, hiding records, the print range and the printing
 // of a page. No widget here: the window shows what these return.
 
+#include "app/comun/Avance.h"
 #include "app/impresion/Impresion.h"
 
 #include <QColor>
@@ -67,6 +68,13 @@ struct Listado {
 // of VARCHAR(50)); a computed column's from its values: numbers that are
 // all whole are whole numbers. Throws ErrorBD.
 Listado leerListado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {});
+// As above, telling `avance` how many rows have been read every
+// kFilasPorAviso rows (a query's rows are not known before the end).
+// Nothing when a stop was asked before the last row: the rows read so far
+// are dropped.
+inline constexpr int kFilasPorAviso = 1024;
+std::optional<Listado> leerListado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                                   Avance& avance);
 
 // The text a cell shows: whole numbers plain ("2024"), other numbers
 // through the currency's format, dates dd/mm/yyyy, empty values empty.

@@ -1,5 +1,6 @@
 #include "PalomasPrueba.h"
 #include "app/datos/Registro.h"
+#include "fixtures/AvancePrueba.h"
 #include "pigeontools/EntradaRapida.h"
 #include "pigeontools/NumerosAnilla.h"
 #include "registers/Palomas.h"
@@ -347,6 +348,30 @@ TEST_F(Intervalo, TodoONada) {
     EXPECT_TRUE(e.texto().contains("anilla rechazada"));
   }
   EXPECT_EQ(palomas(), 0);
+}
+
+// A stop asked while a run is stored, at its first progress or on its last
+// ring, stores none of it; unasked, every ring is stored and the progress
+// ends full.
+TEST_F(Intervalo, ParadaNoGuardaNingunaAnilla) {
+  struct Caso {
+    const char* hasta;
+    int informesAntesDeParar;
+  } casos[] = {{"256", 1}, {"1000", 1}, {"1000", 4}};
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(std::string(caso.hasta) + " " + std::to_string(caso.informesAntesDeParar));
+    const CargaIntervalo c = clasificarIntervalo(base.db, grid, peticion("1", caso.hasta));
+    AvancePrueba avance(caso.informesAntesDeParar);
+    EXPECT_FALSE(guardarIntervalo(base.db, c, avance));
+    EXPECT_EQ(palomas(), 0);
+  }
+  const CargaIntervalo c = clasificarIntervalo(base.db, grid, peticion("1", "1000"));
+  AvancePrueba avance;
+  EXPECT_TRUE(guardarIntervalo(base.db, c, avance));
+  EXPECT_EQ(palomas(), 1000);
+  ASSERT_FALSE(avance.informes.empty());
+  EXPECT_EQ(avance.informes.back().hecho, 1000);
+  EXPECT_EQ(avance.informes.back().total, 1000);
 }
 
 }  // namespace

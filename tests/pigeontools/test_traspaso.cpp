@@ -2,6 +2,7 @@
 // and that a refusal or a failure anywhere leaves every table as it was.
 
 #include "BaseTraspaso.h"
+#include "fixtures/AvancePrueba.h"
 #include "fixtures/Fixtures.h"
 #include "pigeontools/Traspaso.h"
 
@@ -130,6 +131,31 @@ TEST_F(Traspaso, FalloEnCualquierTablaDejaLasOnceComoEstaban) {
     EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Socio WHERE Club = '00202' AND Codigo = '0009'").toInt(), 0);
     EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM CambioPaloma WHERE Club = '00101' AND Socio = '0001'").toInt(), 2);
   }
+}
+
+// A stop asked at any table, the first, a middle one or the last, leaves
+// the eleven tables as they were; unasked, the progress goes through each
+// table and ends full.
+TEST_F(Traspaso, ParadaEnCualquierTablaDejaLasOnceComoEstaban) {
+  const ClaveSocio destino{"00202", "0009"};
+  const QStringList antes = volcadoSocios(b.db);
+  for (const int informes : {1, 6, 11}) {
+    SCOPED_TRACE(informes);
+    pruebas::AvancePrueba avance(informes);
+    const SocioTraspasado r = traspasarSocio(b.db, kOrigen, destino, avance);
+    EXPECT_TRUE(r.cancelado);
+    EXPECT_EQ(r.total(), 0);
+    EXPECT_EQ(volcadoSocios(b.db), antes);
+    EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Socio WHERE Club = '00202' AND Codigo = '0009'").toInt(), 0);
+  }
+  pruebas::AvancePrueba avance;
+  const SocioTraspasado r = traspasarSocio(b.db, kOrigen, destino, avance);
+  EXPECT_FALSE(r.cancelado);
+  ASSERT_EQ(avance.informes.size(), 12u);
+  EXPECT_EQ(avance.informes.front().hecho, 0);
+  EXPECT_EQ(avance.informes.back().hecho, 11);
+  EXPECT_EQ(avance.informes.back().total, 11);
+  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Socio WHERE Club = '00202' AND Codigo = '0009'").toInt(), 1);
 }
 
 TEST_F(Traspaso, PalomasMarcadasPasanAlDestinoYNingunaOtra) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -277,6 +278,50 @@ class TestImformprn : public QObject, PruebaVentana {
     QVERIFY(hijo<QWidget>(v.get(), "Panel3D1")->isVisible());
     const QStringList otra = imprimir(v.get(), "option3d2(2)", "1", "1");
     QCOMPARE(otra.size(), 1);
+  }
+
+  // A user's report over many rows: the read shows its progress at once,
+  // Cancelar stops it, nothing is shown, no message, no file, and the next
+  // preview opens as usual.
+  void cancelarLaLecturaNoMuestraNada() {
+    hojaPequena();
+    ejecutar(base->db, "CREATE TABLE grande (id INTEGER, anio INTEGER, nombre VARCHAR(20), puntos INTEGER)");
+    ejecutar(base->db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
+                       "INSERT INTO grande SELECT i, 2024, 'Paloma ' || i, i % 7 FROM n");
+    SolicitudInforme s{base->db, "SELECT id, anio, nombre, puntos FROM grande ORDER BY nombre", {}, "Grande", {}, false,
+                       {}, informes::InformeUsuario{}};
+    QString visto;
+    bool ocupado = false;
+    QTimer reloj;
+    connect(&reloj, &QTimer::timeout, this, [&] {
+      for (auto* p : QApplication::topLevelWidgets()) {
+        auto* d = qobject_cast<QProgressDialog*>(p);
+        if (!d || d->objectName() != "progresoInforme" || !d->isVisible()) continue;
+        if (!d->labelText().endsWith("registros")) continue;  // no row read yet
+        visto = d->labelText();
+        ocupado = QApplication::overrideCursor() != nullptr;
+        for (auto* b : d->findChildren<QPushButton*>())
+          if (b->text() == "Cancelar") b->click();
+      }
+    });
+    reloj.start(5);
+    auto v = std::make_unique<Imformprn>(sesion, std::move(s));
+    const bool preparada = v->preparar();
+    reloj.stop();
+    QVERIFY(!preparada);
+    QVERIFY2(visto.startsWith("Leyendo el informe..."), qPrintable(visto));
+    QVERIFY(ocupado);
+    QVERIFY(!v->paginacion());
+    QVERIFY(!v->isVisible());
+    QVERIFY(mensajes.empty());
+    QVERIFY(pdfs().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+    for (auto* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QProgressDialog*>(w) || !w->isVisible());
+    v.reset();
+
+    auto otra = abrir(solicitud(30));
+    QVERIFY(otra);
+    QCOMPARE(otra->paginacion()->registros(), 30);
   }
 
   void campeonasDesdeElMenu() {

@@ -4,6 +4,7 @@
 
 #include "app/datos/Datos.h"
 #include "app/impresion/Impresora.h"
+#include "fixtures/AvancePrueba.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 
@@ -105,6 +106,40 @@ TEST(ColumnasInforme, TiposDeclaradosYCalculados) {
     EXPECT_EQ(l.columnas[i].tamano, casos[i].tamano) << casos[i].nombre;
   }
   EXPECT_EQ(textoCelda(l.columnas[2].tipo, l.filas[0][2], ""), "16/05/2026");
+}
+
+// The read tells the rows read every 1,024 and stops when asked: a stop
+// gives nothing, a listing of exactly 1,024 rows is read before any stop
+// is asked, and an unasked read gives every row in order.
+TEST(LecturaInforme, AvisaCadaMilVeinticuatroFilasYParaCuandoSeLePide) {
+  struct Caso {
+    int filas;
+    int informesAntesDeParar;  // -1: never stops
+    bool leido;
+    std::vector<int> avisos;  // rows read at each report
+  } casos[] = {
+      {1024, 0, true, {}},
+      {1025, 0, false, {1024}},
+      {5000, 2, false, {1024, 2048}},
+      {3000, -1, true, {1024, 2048}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.filas);
+    ListadoPrueba l(c.filas);
+    pruebas::AvancePrueba avance(c.informesAntesDeParar);
+    const auto r = leerListado(l.b.db, "SELECT id, nombre FROM t ORDER BY id", {}, avance);
+    ASSERT_EQ(r.has_value(), c.leido);
+    std::vector<int> avisos;
+    for (const auto& i : avance.informes) {
+      avisos.push_back(i.hecho);
+      EXPECT_EQ(i.total, 0);
+    }
+    EXPECT_EQ(avisos, c.avisos);
+    if (!r) continue;
+    ASSERT_EQ(r->filas.size(), static_cast<size_t>(c.filas));
+    EXPECT_EQ(r->filas.back()[0].toInt(), c.filas);
+    EXPECT_EQ(r->filas.back()[1].toString(), QStringLiteral("P%1").arg(c.filas));
+  }
 }
 
 TEST(CeldasInforme, NumerosEnterosSinFormatoYLosDemasConElDeLaMoneda) {

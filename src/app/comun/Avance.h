@@ -26,4 +26,10 @@ class SinAvance final : public Avance {
   bool cancelado() const override { return false; }
 };
 
+// The one SinAvance, for logic whose callers need not pass one.
+inline Avance& ningunAvance() {
+  static SinAvance ninguno;
+  return ninguno;
+}
+
 }  // namespace vindaro

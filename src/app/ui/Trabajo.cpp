@@ -114,6 +114,14 @@ bool ejecutar(QWidget* padre, const Trabajo& t, const std::function<void(Avance&
 
 bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const QString& rutaBase,
                     const std::function<void(const QSqlDatabase& propia, Avance&)>& trabajo) {
+  return ejecutarEnHilo(padre, t, {ConexionTrabajo(rutaBase)},
+                        [&](const std::vector<QSqlDatabase>& propias, Avance& avance) {
+                          trabajo(propias.front(), avance);
+                        });
+}
+
+bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const std::vector<ConexionTrabajo>& conexiones,
+                    const std::function<void(const std::vector<QSqlDatabase>& propias, Avance&)>& trabajo) {
   std::exception_ptr error;
   {
     PunteroOcupado ocupado;
@@ -122,8 +130,17 @@ bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const QString& rutaBase,
     AvanceEnHilo avance(progreso, t.cancelable);
     QThread* hilo = QThread::create([&] {
       try {
-        const Conexion propia(abrirSqlite(rutaBase));
-        trabajo(propia, avance);
+        // Opened in this thread, which alone may use them; each closes with
+        // its owner however the work ends, after the copies handed to it.
+        std::vector<Conexion> abiertas;
+        abiertas.reserve(conexiones.size());
+        for (const ConexionTrabajo& c : conexiones)
+          abiertas.emplace_back(std::holds_alternative<QString>(c) ? abrirSqlite(std::get<QString>(c))
+                                                                   : abrirMysql(std::get<DatosServidor>(c)));
+        std::vector<QSqlDatabase> propias;
+        propias.reserve(abiertas.size());
+        for (const Conexion& c : abiertas) propias.push_back(c.db());
+        trabajo(propias, avance);
       } catch (...) {
         error = std::current_exception();
       }

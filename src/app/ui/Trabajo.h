@@ -11,11 +11,14 @@
 
 #include "app/comun/Avance.h"
 #include "app/comun/Mensaje.h"
+#include "app/datos/Datos.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <optional>
+#include <variant>
+#include <vector>
 
 class QWidget;
 
@@ -48,6 +51,18 @@ bool ejecutar(QWidget* padre, const Trabajo& t, const std::function<void(Avance&
 // failure and what the work throws are shown as by `ejecutar`.
 bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const QString& rutaBase,
                     const std::function<void(const QSqlDatabase& propia, Avance&)>& trabajo);
+
+// A connection a job asks for: a SQLite file (its path) or a MariaDB
+// server.
+using ConexionTrabajo = std::variant<QString, DatosServidor>;
+
+// As above, on a connection of its own to each database of `conexiones`:
+// all are opened in the job's thread before the work starts, handed to it
+// in the same order, and closed there when it ends, also when it throws.
+// A connection that does not open stops the job before it starts, with the
+// one message, and closes those opened before it.
+bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const std::vector<ConexionTrabajo>& conexiones,
+                    const std::function<void(const std::vector<QSqlDatabase>& propias, Avance&)>& trabajo);
 
 struct TrabajoImpresion {
   QString texto;            // "Imprimiendo el listado de ...", before the first page

@@ -348,7 +348,7 @@ void FRESULTADOFINAL::clasificar(TipoListado tipo) {
   const bool hecho = ui::ejecutar(this, {QStringLiteral("Calculando la clasificación...")}, [&](ui::Avance& avance) {
     if (metodo) {
       avance.informar(QStringLiteral("Recalculando los concursos nacionales..."));
-      CalcularClasificacionFinalPaloSeri(db_, f, *metodo);
+      CalcularClasificacionFinalPaloSeri(db_, f, *metodo, avance);
     }
     c = calcularClasificacion(db_, f, tipo, v, nacional ? TablaFilas::Nacional : TablaFilas::PaloSeri);
   });

@@ -8,7 +8,6 @@
 #include "palmares/Criterios.h"
 #include "palmares/ui/ParListas.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QFontMetricsF>
 #include <QListWidget>
@@ -147,8 +146,5 @@ BotonesPie botonesPie(QDialog* ventana, const QString& texto, const QString& nom
   QObject::connect(r.salir, &QPushButton::clicked, ventana, &QDialog::reject);
   return r;
 }
-
-Reloj::Reloj() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-Reloj::~Reloj() { QApplication::restoreOverrideCursor(); }
 
 }  // namespace vindaro::palmares

@@ -68,12 +68,4 @@ struct BotonesPie {
 };
 BotonesPie botonesPie(QDialog* ventana, const QString& texto, const QString& nombre);
 
-// The busy pointer while it lives.
-struct Reloj {
-  Reloj();
-  ~Reloj();
-  Reloj(const Reloj&) = delete;
-  Reloj& operator=(const Reloj&) = delete;
-};
-
 }  // namespace vindaro::palmares

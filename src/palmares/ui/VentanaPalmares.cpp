@@ -188,14 +188,14 @@ bool VentanaPalmares::ValidarDatos() {
 }
 
 void VentanaPalmares::palmares() {
-  Reloj reloj;
   if (!ValidarDatos()) return;
   cmdPalmares->hide();
   txtPalmares->clear();
   palmares_.clear();
   std::optional<QString> texto;
   setEnabled(false);
-  const bool bien = ui::protegido(this, [&] { texto = generar(criteriosDe(elegidas())); });
+  const bool bien = ui::ejecutar(this, {QStringLiteral("Preparando el palmarés...")},
+                                 [&](ui::Avance& avance) { texto = generar(criteriosDe(elegidas()), avance); });
   setEnabled(true);
   if (!bien || !texto) {
     mostrarVista(false);

@@ -6,6 +6,7 @@
 // whom the palmarès is of, its checks, the build and the certificate's
 // first line.
 
+#include "app/comun/Avance.h"
 #include "app/comun/Sesion.h"
 #include "palmares/CertificadoPalmares.h"
 #include "palmares/Criterios.h"
@@ -52,7 +53,7 @@ class VentanaPalmares : public QDialog {
   virtual bool validarUltimo() { return true; }
   // Builds the palmarès text from the criteria; nothing when it showed why
   // not.
-  virtual std::optional<QString> generar(const CriteriosPalmares& criterios) = 0;
+  virtual std::optional<QString> generar(const CriteriosPalmares& criterios, Avance& avance) = 0;
   // What the certificate needs besides the dates, lists and text.
   virtual TipoCertificado tipoCertificado() const = 0;
   virtual QString primeraLineaCertificado() const = 0;

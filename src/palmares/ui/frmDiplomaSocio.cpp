@@ -7,6 +7,7 @@
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
+#include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
 #include "palmares/ui/ApoyoVentanas.h"
 #include "palmares/ui/ParListas.h"
@@ -206,7 +207,6 @@ bool frmDiplomaSocio::ValidarDatos() {
 }
 
 void frmDiplomaSocio::generar() {
-  Reloj reloj;
   if (!ValidarDatos()) return;
   PeticionDiplomas p;
   p.general = cuenta(txtModalidad[0]);
@@ -224,7 +224,8 @@ void frmDiplomaSocio::generar() {
   p.clubInstalacion = sesion_.parametros.gClubPorDefecto;
   std::optional<Diplomas> d;
   setEnabled(false);
-  const bool bien = ui::protegido(this, [&] { d = generarDiplomas(db_, p); });
+  const bool bien = ui::ejecutar(this, {QStringLiteral("Preparando los diplomas...")},
+                                 [&](ui::Avance& avance) { d = generarDiplomas(db_, p, avance); });
   setEnabled(true);
   if (bien && !d) Mensajes::informacion(kSinConcursosDiploma, QString(), this);
   if (!bien || !d) {

@@ -102,9 +102,10 @@ bool frmPalmaresPaloma::validarUltimo() {
   return paloma_.has_value() || buscarPalomaTecleada();
 }
 
-std::optional<QString> frmPalmaresPaloma::generar(const CriteriosPalmares& criterios) {
+std::optional<QString> frmPalmaresPaloma::generar(const CriteriosPalmares& criterios, Avance& avance) {
   auto texto = palmaresPaloma(db_, {paloma_->anilla, paloma_->anio}, paloma_->club,
-                              fechaDesdeTexto(txtFecha[0]->text()), fechaDesdeTexto(txtFecha[1]->text()), criterios);
+                              fechaDesdeTexto(txtFecha[0]->text()), fechaDesdeTexto(txtFecha[1]->text()), criterios,
+                              avance);
   if (!texto) Mensajes::informacion(kPalomaSinConcursos, QString(), this);
   return texto;
 }

@@ -23,7 +23,7 @@ class frmPalmaresPaloma : public VentanaPalmares {
   QWidget* antesDeFechas() const override;
   bool validarPrimero() override;
   bool validarUltimo() override;
-  std::optional<QString> generar(const CriteriosPalmares& criterios) override;
+  std::optional<QString> generar(const CriteriosPalmares& criterios, Avance& avance) override;
   TipoCertificado tipoCertificado() const override { return TipoCertificado::Paloma; }
   QString primeraLineaCertificado() const override;
 

@@ -95,9 +95,9 @@ bool frmPalmaresSocio::validarUltimo() {
   return socio_.has_value() || buscarEnClub();
 }
 
-std::optional<QString> frmPalmaresSocio::generar(const CriteriosPalmares& criterios) {
+std::optional<QString> frmPalmaresSocio::generar(const CriteriosPalmares& criterios, Avance& avance) {
   auto texto = palmaresSocio(db_, socio_->Club, socio_->Codigo, fechaDesdeTexto(txtFecha[0]->text()),
-                             fechaDesdeTexto(txtFecha[1]->text()), criterios);
+                             fechaDesdeTexto(txtFecha[1]->text()), criterios, avance);
   if (!texto) Mensajes::informacion(kNingunConcurso, QString(), this);
   return texto;
 }

@@ -23,7 +23,7 @@ class frmPalmaresSocio : public VentanaPalmares {
   QWidget* primeraCaja() const override;
   bool validarPrimero() override;
   bool validarUltimo() override;
-  std::optional<QString> generar(const CriteriosPalmares& criterios) override;
+  std::optional<QString> generar(const CriteriosPalmares& criterios, Avance& avance) override;
   TipoCertificado tipoCertificado() const override { return TipoCertificado::Socio; }
   QString primeraLineaCertificado() const override;
 

@@ -128,9 +128,9 @@ void frmConvertirAnilla::convertir() {
   const qint64 desde = inicial.toLongLong(), hasta = final.toLongLong();
   FilasPorTabla r;
   std::optional<QString> fallo;
-  if (!ui::ejecutar(this, {QStringLiteral("Convirtiendo las anillas...")}, [&](ui::Avance&) {
+  if (!ui::ejecutar(this, {QStringLiteral("Convirtiendo las anillas...")}, [&](ui::Avance& avance) {
         try {
-          r = convertirRangoCanarias(db_, anio.toInt(), desde, hasta);
+          r = convertirRangoCanarias(db_, anio.toInt(), desde, hasta, avance);
         } catch (const ErrorBD& e) {
           fallo = e.texto();
         }
@@ -202,7 +202,7 @@ void frmConvertirFormatoNuevoAnilla::ejecutar() {
     return;
   ConversionNuevoFormato r;
   if (!ui::ejecutar(this, {QStringLiteral("Convirtiendo las anillas al formato 'ESP/CAN'...")},
-                    [&](ui::Avance&) { r = convertirNuevoFormato(db_); }))
+                    [&](ui::Avance& avance) { r = convertirNuevoFormato(db_, avance); }))
     return;
   if (!r.hecha) {
     const QString pasada = r.fallida == ConversionNuevoFormato::Pasada::Canarias

@@ -420,17 +420,16 @@ bool MantRapPalomas::procesarAnilla() {
 }
 
 void MantRapPalomas::confirmar() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Cursor {
-    ~Cursor() { QApplication::restoreOverrideCursor(); }
-  } cursor;
   const LineaEntrada linea = lineaEntrada();
   if (const auto fallo = ValidarEntrada(db_, linea)) {
     Mensajes::mostrar(fallo->mensaje, this);
     seleccionar(caja(fallo->caja));
     return;
   }
-  const Confirmacion c = confirmarLinea(db_, linea, recordado_);
+  Confirmacion c;
+  if (!ui::ejecutar(this, {QStringLiteral("Guardando la paloma...")},
+                    [&](ui::Avance&) { c = confirmarLinea(db_, linea, recordado_); }))
+    return;
   if (c.error) {
     Mensajes::mostrar(*c.error, this);
     return;
@@ -687,10 +686,6 @@ frmCargaIntervalos::frmCargaIntervalos(const QSqlDatabase& db, DatosIntervalo da
 }
 
 void frmCargaIntervalos::generar() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  struct Cursor {
-    ~Cursor() { QApplication::restoreOverrideCursor(); }
-  } cursor;
   if (const auto fallo = ValidarDatos(txtAnillaInic->text(), txtAnillaFin->text())) {
     Mensajes::informacion(fallo->mensaje, QString(), this);
     ui::SeleccionarTexto(fallo->cajaFinal ? txtAnillaFin : txtAnillaInic);
@@ -698,14 +693,26 @@ void frmCargaIntervalos::generar() {
   }
   const PeticionIntervalo p{datos_, listaTipoAnilla_->currentText(), txtAnillaInic->text(), txtAnillaFin->text()};
   if (!Mensajes::pregunta(preguntaIntervalo(p), QString(), this)) return;
-  try {
-    CargaIntervalo carga = clasificarIntervalo(db_, grid_, p);
-    guardarIntervalo(db_, carga);
-    resultado_ = std::move(carga);
-  } catch (const ErrorBD& e) {
-    Mensajes::informacion(e.texto(), QString(), this);
+  // A failure of the database is told as information; any other is the
+  // runner's one message. A stop stores nothing and leaves the window open.
+  std::optional<QString> error;
+  bool guardada = false;
+  CargaIntervalo carga;
+  if (!ui::ejecutar(this, {QStringLiteral("Cargando el intervalo de anillas..."), true}, [&](ui::Avance& avance) {
+        try {
+          carga = clasificarIntervalo(db_, grid_, p);
+          guardada = guardarIntervalo(db_, carga, avance);
+        } catch (const ErrorBD& e) {
+          error = e.texto();
+        }
+      }))
+    return;
+  if (error) {
+    Mensajes::informacion(*error, QString(), this);
     return;
   }
+  if (!guardada) return;
+  resultado_ = std::move(carga);
   accept();
 }
 

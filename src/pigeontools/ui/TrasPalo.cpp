@@ -290,9 +290,17 @@ void TrasPalo::traspasarPalomas() {
                           kTituloMensajes, this))
     return;
   PalomasMovidas r;
-  try {
-    r = moverPalomas(db_, origen, destino, marcadas);
-  } catch (const ErrorBD&) {
+  bool fallo = false;
+  // Any other failure is the runner's one message.
+  if (!ui::ejecutar(this, {QStringLiteral("Traspasando las palomas...")}, [&](ui::Avance&) {
+        try {
+          r = moverPalomas(db_, origen, destino, marcadas);
+        } catch (const ErrorBD&) {
+          fallo = true;
+        }
+      }))
+    return;
+  if (fallo) {
     Mensajes::informacion(kProblemasBaseDatos, kTituloMensajes, this);
     return;
   }
@@ -314,12 +322,20 @@ void TrasPalo::traspasarSocio() {
           kTituloMensajes, this))
     return;
   SocioTraspasado r;
-  try {
-    r = traspaso::traspasarSocio(db_, origen, destino);
-  } catch (const ErrorBD&) {
+  bool fallo = false;
+  if (!ui::ejecutar(this, {QStringLiteral("Traspasando el socio..."), true}, [&](ui::Avance& avance) {
+        try {
+          r = traspaso::traspasarSocio(db_, origen, destino, avance);
+        } catch (const ErrorBD&) {
+          fallo = true;
+        }
+      }))
+    return;
+  if (fallo) {
     Mensajes::informacion(kProblemasBaseDatos, kTituloMensajes, this);
     return;
   }
+  if (r.cancelado) return;  // stopped: nothing changed
   if (!aceptada(r.comprobacion, true)) return;
   if (Mensajes::pregunta(realizado(QStringLiteral("Traspaso de socio realizado.")), kTituloMensajes, this))
     imprimir(false, {});

@@ -1,6 +1,7 @@
 #include "Imformprn.h"
 
 #include "app/comun/Formato.h"
+#include "app/datos/Colacion.h"
 #include "app/comun/Hoy.h"
 #include "app/impresion/Impresora.h"
 #include "app/ui/Guardia.h"
@@ -306,11 +307,26 @@ void Imformprn::conectar() {
 }
 
 bool Imformprn::preparar() {
+  if (!ui::protegido(this, [&] {
+        soporte_ = Conexion(abrirSoporteInforme(sesion_.rutas.gCarpetaTrabajo));
+        membrete_ = leerMembrete(soporte_);
+      }))
+    return false;
+  // The query may be any the user wrote: it is read in a thread of its own
+  // on a connection of its own to the same file, with the rows read so far
+  // and Cancelar; the pages are laid out once it has been read whole. A
+  // cancelled read shows nothing.
+  std::optional<Listado> leido;
+  if (!ui::ejecutarEnHilo(this, {QStringLiteral("Leyendo el informe..."), true, QStringLiteral("progresoInforme")},
+                          solicitud_.db.databaseName(), [&](const QSqlDatabase& propia, ui::Avance& avance) {
+                            registrarColacionEspanola(propia);
+                            leido = leerListado(propia, solicitud_.sql, solicitud_.valores, avance);
+                          }))
+    return false;
+  if (!leido) return false;
   bool listo = false;
   ui::protegido(this, [&] {
-    soporte_ = Conexion(abrirSoporteInforme(sesion_.rutas.gCarpetaTrabajo));
-    membrete_ = leerMembrete(soporte_);
-    auto listado = std::make_shared<const Listado>(leerListado(solicitud_.db, solicitud_.sql, solicitud_.valores));
+    auto listado = std::make_shared<const Listado>(std::move(*leido));
     if (listado->filas.empty()) {
       Mensajes::aviso(QStringLiteral("Este informe no contiene ningún dato."), kAtencion, this);
       return;
