@@ -3,6 +3,7 @@
 #include "app/reglas/NumeroPalomas.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Registro.h"
+#include "app/registros/Inscripciones.h"
 
 #include <QSet>
 #include <map>
@@ -30,12 +31,21 @@ const char* const enPunto =
     "AND c.Numero = s.NConcurso WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
     "AND c.PuntoSuelta = ?)";
 
-Fila configuracion(const QSqlDatabase& db, const QString& fecha, const QString& punto) {
-  return fila(db, QStringLiteral("SELECT * FROM ConcursoCesta WHERE Fecha = ? AND PuntoSuelta = ?"),
-              {fecha, punto.trimmed()});
+std::optional<TamanoCestas> configuracion(const QSqlDatabase& db, const QString& fecha, const QString& punto) {
+  return tablaTamanosCestas().leer(db, {fecha, punto.trimmed()});
 }
 
 }  // namespace
+
+const Tabla<TamanoCestas>& tablaTamanosCestas() {
+  using T = TamanoCestas;
+  static const Tabla<T> t(QStringLiteral("ConcursoCesta"), {QStringLiteral("Fecha"), QStringLiteral("PuntoSuelta")},
+                          {columna("Fecha", &T::Fecha), columna("PuntoSuelta", &T::PuntoSuelta),
+                           columna("NPalomasCestaMacho", &T::NPalomasCestaMacho),
+                           columna("NPalomasCestaHembra", &T::NPalomasCestaHembra),
+                           columna("SepararPorModalidad", &T::SepararPorModalidad)});
+  return t;
+}
 
 const QString kSqlCuentaCesta =
     QStringLiteral("SELECT COUNT(*) FROM PaloConc pc INDEXED BY PaloConc_FechaCesta CROSS JOIN Paloma p "
@@ -58,9 +68,9 @@ std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha
 std::int64_t PalomasPorCestaSexo(const QSqlDatabase& db, const QString& fecha, const QString& sexo,
                                  const QString& puntoSuelta) {
   const bool macho = esMacho(sexo);
-  const Fila c = configuracion(db, fecha, puntoSuelta);
-  if (c.isEmpty()) return 0;
-  return c.value(macho ? QStringLiteral("NPalomasCestaMacho") : QStringLiteral("NPalomasCestaHembra")).toLongLong();
+  const auto c = configuracion(db, fecha, puntoSuelta);
+  if (!c) return 0;
+  return macho ? c->NPalomasCestaMacho : c->NPalomasCestaHembra;
 }
 
 void ActualizarDatosCesta(const QSqlDatabase& db, const QString& fecha, const QString& sexo, std::int64_t cesta,
@@ -68,7 +78,7 @@ void ActualizarDatosCesta(const QSqlDatabase& db, const QString& fecha, const QS
   const QString punto = puntoSuelta.trimmed();
   (void)esMacho(sexo);
   // Without basket sizes there is nothing to count against.
-  if (configuracion(db, fecha, punto).isEmpty()) return;
+  if (!configuracion(db, fecha, punto)) return;
   const std::int64_t cuenta = NumeroPalomasSexoCesta(db, fecha, punto, sexo, cesta);
   const Fila existente = fila(db,
                               QStringLiteral("SELECT Sexo FROM ConcursoCestaDesglose WHERE Fecha = ? AND PuntoSuelta = ? "
@@ -95,13 +105,8 @@ void GuardarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha, co
                                 std::int64_t hembras, std::int64_t machos, bool separarPorModalidad) {
   const QString punto = puntoSuelta.trimmed();
   Transaccion t(db);
-  GuardarRegistro(db, QStringLiteral("ConcursoCesta"),
-                  {{"Fecha", fecha},
-                   {"PuntoSuelta", punto},
-                   {"NPalomasCestaHembra", qlonglong(hembras)},
-                   {"NPalomasCestaMacho", qlonglong(machos)},
-                   {"SepararPorModalidad", separarPorModalidad ? -1 : 0}},
-                  {"Fecha", "PuntoSuelta"});
+  tablaTamanosCestas().guardar(db, {QDate::fromString(fecha, Qt::ISODate), punto, qint64(machos), qint64(hembras),
+                                    separarPorModalidad ? -1 : 0});
   const bool encestadas =
       valor(db, QStringLiteral("SELECT COUNT(*) FROM PaloConc pc WHERE pc.Fecha = ? AND ") + QString::fromUtf8(enPunto),
             {fecha, punto})
@@ -169,29 +174,26 @@ void BorrarPaloma(const QSqlDatabase& db, const QString& fecha, const Anilla& pa
   Transaccion t(db);
   const std::map<QString, bool> antes = ConcursosDePaloma(db, fecha, paloma);
   bool fuera = false;
+  const QDate dia = QDate::fromString(fecha, Qt::ISODate);
   for (const QString& n : concursos) {
-    const Fila s = fila(db,
-                        QStringLiteral("SELECT Modalidad FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? "
-                                       "AND \"Año\" = ?"),
-                        {fecha, n, anilla, anio});
-    if (s.isEmpty()) continue;
-    if (s.value("Modalidad").toString().trimmed() == QLatin1String("FC")) fuera = true;
-    BorrarRegistro(db, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, {fecha, n, anilla, anio});
+    const QVariantList clave = InscripcionConcurso::clave(ClaveConcurso{dia, n}, paloma);
+    const auto s = tablaInscripcionesConcurso().leer(db, clave);
+    if (!s) continue;
+    if (s->Modalidad.trimmed() == QLatin1String("FC")) fuera = true;
+    tablaInscripcionesConcurso().borrar(db, clave);
   }
   const bool quedan = valor(db,
                             QStringLiteral("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
                             {fecha, anilla, anio})
                           .toLongLong() > 0;
-  const Fila entrada = fila(db,
-                            QStringLiteral("SELECT NumeroCesta FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-                            {fecha, anilla, anio});
-  if (!quedan && !entrada.isEmpty())
-    BorrarRegistro(db, QStringLiteral("PaloConc"), {"Fecha", "Paloma", "Año"}, {fecha, anilla, anio});
-  const Fila sexo =
-      fila(db, QStringLiteral("SELECT Sexo FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"), paloma.valores());
-  const std::int64_t cesta = entrada.value("NumeroCesta").toLongLong();
-  if (!entrada.isEmpty() && cesta > 0 && !sexo.isEmpty())
-    ActualizarDatosCesta(db, fecha, palabraSexo(sexo.value("Sexo")), cesta, puntoSuelta, fuera);
+  const QVariantList claveEntrada = InscripcionFecha::clave(dia, paloma);
+  const auto entrada = tablaInscripcionesFecha().leer(db, claveEntrada);
+  if (!quedan && entrada) tablaInscripcionesFecha().borrar(db, claveEntrada);
+  const QVariant sexo = valor(db, QStringLiteral("SELECT Sexo FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                              paloma.valores());
+  const std::int64_t cesta = entrada ? entrada->NumeroCesta : 0;
+  if (entrada && cesta > 0 && sexo.isValid())
+    ActualizarDatosCesta(db, fecha, palabraSexo(sexo), cesta, puntoSuelta, fuera);
   CambiosCuentas cambios;
   AnotarCambio(cambios, antes, ConcursosDePaloma(db, fecha, paloma));
   AplicarCambiosCuentas(db, fecha, cambios);
@@ -247,12 +249,11 @@ ConfiguracionCestas CargarConfiguracionCestas(const QSqlDatabase& db, const QStr
   ConfiguracionCestas r;
   const QString punto = puntoSuelta.trimmed();
   r.nombrePunto = valor(db, QStringLiteral("SELECT Nombre FROM PuntoSuelta WHERE Codigo = ?"), {punto}).toString();
-  const Fila c = configuracion(db, fecha, punto);
-  if (!c.isEmpty()) {
+  if (const auto c = configuracion(db, fecha, punto)) {
     r.configurada = true;
-    r.machos = c.value("NPalomasCestaMacho").toLongLong();
-    r.hembras = c.value("NPalomasCestaHembra").toLongLong();
-    r.separar = c.value("SepararPorModalidad").toInt() != 0;
+    r.machos = c->NPalomasCestaMacho;
+    r.hembras = c->NPalomasCestaHembra;
+    r.separar = c->SepararPorModalidad != 0;
   }
   r.hayPalomas = valor(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM PaloConc WHERE Fecha = ?)"), {fecha}).toBool();
   // Every entry of the date with its modality in the point's club race

@@ -5,6 +5,7 @@
 // ISO text; sex words are "Macho" and "Hembra".
 
 #include "app/datos/Claves.h"
+#include "app/datos/Tabla.h"
 #include "app/comun/Mensaje.h"
 
 #include <QSqlDatabase>
@@ -17,6 +18,16 @@
 #include <vector>
 
 namespace vindaro {
+
+// The basket sizes of a race date and release point (table ConcursoCesta).
+struct TamanoCestas {
+  QDate Fecha;
+  QString PuntoSuelta;
+  qint64 NPalomasCestaMacho = 0;
+  qint64 NPalomasCestaHembra = 0;
+  qint64 SepararPorModalidad = 0;  // -1: baskets apart for pigeons out of competition, 0: not
+};
+const Tabla<TamanoCestas>& tablaTamanosCestas();
 
 // Pigeons of `sexo` entered on `fecha`, of every club, whose entry lies in
 // basket `cesta` and who fly in a race of `puntoSuelta`. Throws ErrorBD for

@@ -2,6 +2,7 @@
 
 #include "app/datos/Datos.h"
 #include "app/impresion/Impresora.h"
+#include "app/registros/Encestes.h"
 #include "basketing/Cestas.h"
 
 #include <exception>
@@ -45,29 +46,30 @@ std::optional<SocioEnceste> SocioDelClub(const QSqlDatabase& db, const ClaveSoci
 }
 
 std::optional<TamanosCesta> PalomasCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
-  const Fila f = fila(db,
-                      QStringLiteral("SELECT NPalomasCestaMacho, NPalomasCestaHembra, SepararPorModalidad FROM "
-                                     "ConcursoCesta WHERE Fecha = ? AND PuntoSuelta = ?"),
-                      {fecha, puntoSuelta.trimmed()});
-  if (f.isEmpty()) return std::nullopt;
-  return TamanosCesta{f.value("NPalomasCestaMacho").toLongLong(), f.value("NPalomasCestaHembra").toLongLong(),
-                      f.value("SepararPorModalidad").toInt() != 0};
+  const auto c = tablaTamanosCestas().leer(db, {fecha, puntoSuelta.trimmed()});
+  if (!c) return std::nullopt;
+  return TamanosCesta{c->NPalomasCestaMacho, c->NPalomasCestaHembra, c->SepararPorModalidad != 0};
 }
 
+namespace {
+QVariantList claveEnceste(const ClaveSocio& socio, const QString& fecha, const QString& puntoSuelta) {
+  return EncesteSocio::clave({socio.Club.trimmed(), socio.Codigo.trimmed()}, QDate::fromString(fecha, Qt::ISODate),
+                             puntoSuelta.trimmed());
+}
+}  // namespace
+
 void IniciarEnceste(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha, const QString& puntoSuelta) {
-  ejecutar(db,
-           QStringLiteral("INSERT OR IGNORE INTO Enceste (Club, Socio, FechaConcurso, PuntoSuelta, Finalizado) "
-                          "VALUES (?, ?, ?, ?, 0)"),
-           {socio.Club.trimmed(), socio.Codigo.trimmed(), fecha, puntoSuelta.trimmed()});
+  const QVariantList clave = claveEnceste(socio, fecha, puntoSuelta);
+  if (tablaEncestes().leer(db, clave)) return;
+  EncesteSocio e;
+  tablaEncestes().ponerClave(e, clave);
+  tablaEncestes().guardar(db, e);
 }
 
 bool EncesteFinalizado(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha,
                        const QString& puntoSuelta) {
-  return valor(db,
-               QStringLiteral("SELECT COALESCE(Finalizado, 0) FROM Enceste WHERE Club = ? AND Socio = ? AND "
-                              "FechaConcurso = ? AND PuntoSuelta = ?"),
-               {socio.Club.trimmed(), socio.Codigo.trimmed(), fecha, puntoSuelta.trimmed()})
-             .toInt() != 0;
+  const auto e = tablaEncestes().leer(db, claveEnceste(socio, fecha, puntoSuelta));
+  return e && e->Finalizado;
 }
 
 QString InformacionCestas(const QString& machos, const QString& hembras, bool separar) {

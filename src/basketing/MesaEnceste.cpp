@@ -3,6 +3,9 @@
 #include "app/datos/Datos.h"
 #include "app/comun/Hoy.h"
 #include "app/datos/Registro.h"
+#include "app/registros/Apuestas.h"
+#include "app/registros/Encestes.h"
+#include "app/registros/Inscripciones.h"
 #include "basketing/Cestas.h"
 #include "app/reglas/NumeroPalomas.h"
 #include "entries/Entrar.h"
@@ -66,13 +69,10 @@ bool MarcarDesmarcar(ColumnaMarca columna, bool marcada, bool federativo) {
 
 void FinalizarEnceste(const QSqlDatabase& db, const ClaveSocio& socio, const QString& fecha,
                       const QString& puntoSuelta, bool finalizado) {
-  Transaccion t(db);
-  IniciarEnceste(db, socio, fecha, puntoSuelta);
-  ejecutar(db,
-           QStringLiteral("UPDATE Enceste SET Finalizado = ? WHERE Club = ? AND Socio = ? AND FechaConcurso = ? AND "
-                          "PuntoSuelta = ?"),
-           {finalizado ? 1 : 0, socio.Club.trimmed(), socio.Codigo.trimmed(), fecha, puntoSuelta.trimmed()});
-  t.confirmar();
+  tablaEncestes().guardar(db, {{socio.Club.trimmed(), socio.Codigo.trimmed()},
+                               QDate::fromString(fecha, Qt::ISODate),
+                               puntoSuelta.trimmed(),
+                               finalizado});
 }
 
 bool GuardarRelojSocio(const QSqlDatabase& db, qint64 idReloj, const ClaveSocio& socio) {
@@ -418,14 +418,10 @@ ResultadoMesa MesaEnceste::elegirEncestada(int fila) {
   const PalomaEncestada& p = encestadas_[size_t(fila)];
   seleccion_ = SeleccionMesa{p.anilla, p.anio, {}, {}, {}, false};
   PalomaDatos();
-  const Fila e = vindaro::fila(
-      db_, QStringLiteral("SELECT Rosor, NumeroCesta, SerieAnilla FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND "
-                          "\"Año\" = ?"),
-      {entrega_.fecha, p.anilla, p.anio});
-  if (!e.isEmpty()) {
-    rosor = e.value("Rosor").toString();
-    seleccion_->cesta = QString::number(e.value("NumeroCesta").toLongLong());
-    serieAnilla = e.value("SerieAnilla").isNull() ? QString() : e.value("SerieAnilla").toString();
+  if (const auto e = tablaInscripcionesFecha().leer(db_, {entrega_.fecha, p.anilla, p.anio})) {
+    rosor = e->Rosor;
+    seleccion_->cesta = QString::number(e->NumeroCesta);
+    serieAnilla = e->SerieAnilla;
   }
   for (FilaConcursoMesa& c : concursos_) {
     const auto it = p.modalidades.find(c.numero);
@@ -544,29 +540,28 @@ void MesaEnceste::GuardarPalomaEnceste() {
   // The races' counts move by what this pigeon's rows change.
   const std::map<QString, bool> antes = ConcursosDePaloma(db_, fecha, {s.anilla, s.anio});
 
-  const Fila actual =
-      fila(db_, QStringLiteral("SELECT NumeroCesta FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-           {fecha, s.anilla, s.anio});
-  const bool nueva = actual.isEmpty();
-  const qint64 cestaGuardada = actual.value("NumeroCesta").toLongLong();
+  const Anilla paloma{s.anilla, s.anio};
+  const QDate dia = QDate::fromString(fecha, Qt::ISODate);
+  const std::optional<InscripcionFecha> guardada =
+      tablaInscripcionesFecha().leer(db_, InscripcionFecha::clave(dia, paloma));
+  const bool nueva = !guardada;
+  const qint64 cestaGuardada = nueva ? 0 : guardada->NumeroCesta;
   // A pigeon keeps its basket while the basket box still shows it.
   const bool elegirCesta = nueva || cestaGuardada <= 0 || cestaGuardada != s.cesta.trimmed().toLongLong();
-  Fila entrada{{"Fecha", fecha},
-               {"Paloma", s.anilla},
-               {"Año", s.anio},
-               {"Club", entrega_.club},
-               {"Socio", entrega_.socio},
-               {"Pichon", pichon ? 1 : 0},
-               {"Rosor", rosor},
-               {"SerieAnilla", serieAnilla.trimmed()}};
+  // The row keeps what the desk does not set (its clock data, its basket).
+  InscripcionFecha entrada = guardada.value_or(InscripcionFecha{});
+  entrada.Fecha = dia;
+  entrada.paloma = paloma;
+  entrada.socio = {entrega_.club, entrega_.socio};
+  entrada.Pichon = pichon;
+  entrada.Rosor = rosor;
+  entrada.SerieAnilla = serieAnilla.trimmed();
   if (nueva) {
-    entrada["HComprobacion"] = QStringLiteral("00:00:00");
-    entrada["HCierre"] = QStringLiteral("00:00:00");
     const QVariant duracion =
         valor(db_, QStringLiteral("SELECT Duracion FROM Concurso WHERE Fecha = ? ORDER BY Numero LIMIT 1"), {fecha});
-    if (duracion.isValid()) entrada["Dia"] = duracion.toLongLong() == 0 ? 1 : duracion.toLongLong();
+    if (duracion.isValid()) entrada.Dia = duracion.toLongLong() == 0 ? 1 : duracion.toLongLong();
   }
-  GuardarRegistro(db_, QStringLiteral("PaloConc"), entrada, {"Fecha", "Paloma", "Año"});
+  tablaInscripcionesFecha().guardar(db_, entrada);
 
   if (s.sexo != s.sexoGuardado)
     ejecutar(db_, QStringLiteral("UPDATE Paloma SET Sexo = ? WHERE NAnilla = ? AND \"Año\" = ?"),
@@ -580,24 +575,26 @@ void MesaEnceste::GuardarPalomaEnceste() {
 
   for (const FilaConcursoMesa& c : concursos_) {
     const auto m = c.marca();
-    const QVariantList clave{fecha, c.numero, s.anilla, s.anio};
+    const ClaveConcurso concurso = ClaveConcurso::deIso(fecha, c.numero);
+    const QVariantList clave = InscripcionConcurso::clave(concurso, paloma);
     if (!m) {
       // A race the pigeon no longer flies loses its row and its stakes.
-      if (BorrarRegistro(db_, QStringLiteral("PaloSeri"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave))
-        BorrarRegistro(db_, QStringLiteral("PaloSeriApuestas"), {"Fecha", "NConcurso", "Paloma", "Año"}, clave);
+      if (tablaInscripcionesConcurso().borrar(db_, clave)) tablaApuestasPaloma().borrar(db_, clave);
       continue;
     }
     const QString modalidad = textoColumna(*m);
-    Fila serie{{"Fecha", fecha},   {"NConcurso", c.numero}, {"Paloma", s.anilla}, {"Año", s.anio},
-               {"Pichon", pichon ? 1 : 0}, {"Modalidad", modalidad}};
-    const Fila concurso = fila(
-        db_, QStringLiteral("SELECT TCampeonato, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"), {fecha, c.numero});
-    if (!concurso.isEmpty()) {
-      serie["TCampeonato"] = concurso.value("TCampeonato");
-      serie["TConcurso"] = concurso.value("TConcurso");
+    // The row keeps what the desk does not set (its series, its results).
+    InscripcionConcurso serie = tablaInscripcionesConcurso().leer(db_, clave).value_or(InscripcionConcurso{});
+    serie.concurso = concurso;
+    serie.paloma = paloma;
+    serie.Pichon = pichon;
+    serie.Modalidad = modalidad;
+    if (const auto carrera = registros::tablaConcursos().leer(db_, concurso.valores())) {
+      serie.TCampeonato = carrera->TCampeonato;
+      serie.TConcurso = carrera->TConcurso;
     }
-    if (modalidad == QLatin1String("SE") || modalidad == QLatin1String("SD")) serie["Series"] = QStringLiteral("S0");
-    GuardarRegistro(db_, QStringLiteral("PaloSeri"), serie, {"Fecha", "NConcurso", "Paloma", "Año"});
+    if (modalidad == QLatin1String("SE") || modalidad == QLatin1String("SD")) serie.Series = QStringLiteral("S0");
+    tablaInscripcionesConcurso().guardar(db_, serie);
   }
   CambiosCuentas cambios;
   AnotarCambio(cambios, antes, ConcursosDePaloma(db_, fecha, {s.anilla, s.anio}));

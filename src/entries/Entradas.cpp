@@ -4,6 +4,7 @@
 #include "app/comun/Formato.h"
 #include "app/reglas/NumeroPalomas.h"
 #include "app/datos/Registro.h"
+#include "app/registros/Inscripciones.h"
 #include "pools/Apuestas.h"
 
 #include <QHash>
@@ -15,10 +16,6 @@
 namespace vindaro::entradas {
 
 namespace {
-
-const QStringList kClavePaloConc{QStringLiteral("Fecha"), QStringLiteral("Paloma"), QStringLiteral("Año")};
-const QStringList kClavePaloSeri{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"),
-                                 QStringLiteral("Año")};
 
 // The columns read per race row: the entry row's values and the race
 // row's. The stakes are read apart, once for the date (ApuestasDeFecha),
@@ -279,30 +276,38 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
                QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
                {fecha, abierto.numero, linea.anilla, anio});
 
-    Fila entrada{{QStringLiteral("Fecha"), fecha},       {QStringLiteral("Paloma"), linea.anilla},
-                 {QStringLiteral("Año"), anio},          {QStringLiteral("Club"), linea.club},
-                 {QStringLiteral("Socio"), linea.socio}, {QStringLiteral("Pichon"), linea.pichon ? 1 : 0},
-                 {QStringLiteral("Rosor"), linea.rosor}, {QStringLiteral("Dia"), dia}};
-    if (const auto s = segundosDelDia(linea.hComprobacion))
-      entrada[QStringLiteral("HComprobacion")] = horaDesdeSegundos(*s);
-    if (const auto s = segundosDelDia(linea.hCierre)) entrada[QStringLiteral("HCierre")] = horaDesdeSegundos(*s);
-    GuardarRegistro(db, QStringLiteral("PaloConc"), entrada, kClavePaloConc);
+    // The rows keep what the form does not set (the basket, the results
+    // of a race not opened).
+    const Anilla paloma{linea.anilla, anio};
+    InscripcionFecha entrada =
+        tablaInscripcionesFecha().leer(db, InscripcionFecha::clave(abierto.fecha, paloma)).value_or(InscripcionFecha{});
+    entrada.Fecha = abierto.fecha;
+    entrada.paloma = paloma;
+    entrada.socio = {linea.club, linea.socio};
+    entrada.Pichon = linea.pichon;
+    entrada.Rosor = linea.rosor;
+    entrada.Dia = dia;
+    if (const auto s = segundosDelDia(linea.hComprobacion)) entrada.HComprobacion = horaDesdeSegundos(*s);
+    if (const auto s = segundosDelDia(linea.hCierre)) entrada.HCierre = horaDesdeSegundos(*s);
+    tablaInscripcionesFecha().guardar(db, entrada);
 
     for (const auto& g : textos.grupos()) {
-      Fila carrera{{QStringLiteral("Fecha"), fecha},
-                   {QStringLiteral("NConcurso"), g.concurso},
-                   {QStringLiteral("Paloma"), linea.anilla},
-                   {QStringLiteral("Año"), anio},
-                   {QStringLiteral("Pichon"), linea.pichon ? 1 : 0},
-                   {QStringLiteral("Modalidad"), g.modalidad},
-                   {QStringLiteral("Series"), g.series.join(u',')}};
+      const ClaveConcurso concurso{abierto.fecha, g.concurso};
+      InscripcionConcurso carrera = tablaInscripcionesConcurso()
+                                        .leer(db, InscripcionConcurso::clave(concurso, paloma))
+                                        .value_or(InscripcionConcurso{});
+      carrera.concurso = concurso;
+      carrera.paloma = paloma;
+      carrera.Pichon = linea.pichon;
+      carrera.Modalidad = g.modalidad;
+      carrera.Series = g.series.join(u',');
       const Fila c = fila(db, QStringLiteral("SELECT TCampeonato, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"),
                           {fecha, g.concurso});
       if (!c.isEmpty()) {
-        carrera[QStringLiteral("TCampeonato")] = c.value(QStringLiteral("TCampeonato"));
-        carrera[QStringLiteral("TConcurso")] = c.value(QStringLiteral("TConcurso"));
+        carrera.TCampeonato = c.value(QStringLiteral("TCampeonato")).toString();
+        carrera.TConcurso = c.value(QStringLiteral("TConcurso")).toString();
       }
-      GuardarRegistro(db, QStringLiteral("PaloSeri"), carrera, kClavePaloSeri);
+      tablaInscripcionesConcurso().guardar(db, carrera);
     }
     if (abierto.recontar) {
       CambiosCuentas cambios;

@@ -3,6 +3,7 @@
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Registro.h"
+#include "app/registros/Apuestas.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -10,17 +11,9 @@
 
 namespace vindaro::apuestas {
 
+static_assert(kMaxTramos == kNivelesApuesta, "a stake row holds one flag per tier");
+
 namespace {
-
-const QStringList kClavePaloma{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"),
-                               QStringLiteral("Año")};
-const QStringList kClaveSocio{QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Club"),
-                              QStringLiteral("CodigoSocio")};
-
-// The seven flags of a stake of tier k.
-void ponerBanderas(Fila& f, int nivel) {
-  for (int i = 1; i <= kMaxTramos; ++i) f[QString::number(i)] = i <= nivel ? 1 : 0;
-}
 
 int nivel(const QSqlDatabase& db, const QString& tabla, const QString& condicion, const QVariantList& valores) {
   const QVariant v = valor(db, QStringLiteral("SELECT ") + sqlNivelMasAlto(QStringLiteral("a")) +
@@ -214,14 +207,10 @@ void GuardarDatosApuestas(const QSqlDatabase& db, const CambioApuestas& cambio, 
   const Catalogo catalogo = leerCatalogo(db);
 
   const auto borrarPaloma = [&](const QString& numero) {
-    ejecutar(db, QStringLiteral("DELETE FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? "
-                                "AND \"Año\" = ?"),
-             valoresPaloma(fecha, numero, anilla));
+    tablaApuestasPaloma().borrar(db, valoresPaloma(fecha, numero, anilla));
   };
   const auto borrarSocio = [&](const QString& numero) {
-    ejecutar(db, QStringLiteral("DELETE FROM PaloSeriApuestasSeries WHERE Fecha = ? AND NConcurso = ? AND Club = ? "
-                                "AND CodigoSocio = ?"),
-             valoresSocio(fecha, numero, socio));
+    tablaApuestasSocio().borrar(db, valoresSocio(fecha, numero, socio));
   };
 
   // The listed races: what the panel showed for each.
@@ -235,25 +224,17 @@ void GuardarDatosApuestas(const QSqlDatabase& db, const CambioApuestas& cambio, 
   }
 
   for (const GrupoApuesta& g : grupos) {
-    if (g.paloma) {
-      Fila f{{QStringLiteral("Fecha"), fechaIso(fecha)},
-             {QStringLiteral("NConcurso"), g.numero},
-             {QStringLiteral("Paloma"), anilla.numero},
-             {QStringLiteral("Año"), anilla.anio}};
-      ponerBanderas(f, catalogo.codigoDe(*g.paloma));
-      GuardarRegistro(db, QStringLiteral("PaloSeriApuestas"), f, kClavePaloma);
-    }
+    const ClaveConcurso concurso{fecha, g.numero};
+    if (g.paloma)
+      tablaApuestasPaloma().guardar(db, {concurso, anilla, nivelesHasta(catalogo.codigoDe(*g.paloma))});
     if (g.serie) {
       QString codigoSerie = QStringLiteral(" ");
       for (const SerieApuesta& s : seriesApuesta(db, g.numero, fecha))
         if (s.numero.compare(g.numero, Qt::CaseInsensitive) == 0) codigoSerie = s.codigoSerie;
-      Fila f{{QStringLiteral("Fecha"), fechaIso(fecha)},
-             {QStringLiteral("NConcurso"), g.numero},
-             {QStringLiteral("Club"), socio.Club.trimmed()},
-             {QStringLiteral("CodigoSocio"), socio.Codigo.trimmed()},
-             {QStringLiteral("CodigoSerie"), codigoSerie}};
-      ponerBanderas(f, catalogo.codigoDe(*g.serie));
-      GuardarRegistro(db, QStringLiteral("PaloSeriApuestasSeries"), f, kClaveSocio);
+      tablaApuestasSocio().guardar(db, {concurso,
+                                        {socio.Club.trimmed(), socio.Codigo.trimmed()},
+                                        codigoSerie,
+                                        nivelesHasta(catalogo.codigoDe(*g.serie))});
     }
   }
 }

@@ -345,6 +345,49 @@ TEST_F(Base, GuardarSegunLoAbierto) {
   }
 }
 
+// A save sets only what the form holds: the other columns of the entry
+// row keep what is stored, and whatever is left empty (not stored, or
+// stored as NULL) is saved as its kind's default: text one blank, numbers
+// 0, times "00:00:00".
+TEST_F(Base, GuardarDejaLoQueElFormularioNoToca) {
+  ejecutar(b.db, "INSERT INTO Concurso (Fecha, Numero, TCampeonato, TConcurso, PuntoSuelta, Duracion) "
+                 "VALUES (?, '01', '50', 'V', '101', 1)", {kIso});
+  const LineaEntrada sinHoras{kAnilla, "2011", "00101", "0001", false, "", "", "2", "no es hora"};
+  struct Caso {
+    const char* nombre;
+    const char* guardada;  // the entry row before the save; empty: none
+    QString entrada;       // NumeroCesta|SerieAnilla|HComprobacion|HCierre|Rosor after it, typeof in brackets
+  } casos[] = {
+      {"nueva", "", "0(integer)| (text)|00:00:00(text)|00:00:00(text)| (text)"},
+      {"con nulos",
+       "INSERT INTO PaloConc (Fecha, Paloma, \"Año\") VALUES (?, ?, 2011)",
+       "0(integer)| (text)|00:00:00(text)|00:00:00(text)| (text)"},
+      {"con valores",
+       "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Rosor, HComprobacion, HCierre, NumeroCesta, SerieAnilla) "
+       "VALUES (?, ?, 2011, '12', '08:00:00', '21:00:00', 7, 'XY')",
+       "7(integer)|XY(text)|08:00:00(text)|21:00:00(text)| (text)"},
+  };
+  for (const Caso& c : casos) {
+    ejecutar(b.db, "DELETE FROM PaloSeri");
+    ejecutar(b.db, "DELETE FROM PaloConc");
+    if (*c.guardada) ejecutar(b.db, c.guardada, {kIso, kAnilla});
+    ASSERT_FALSE(guardarEntrada(b.db, {kFecha, ""}, sinHoras, textos("(01/CO)", "(01:)"))) << c.nombre;
+    QStringList partes;
+    for (const char* col : {"NumeroCesta", "SerieAnilla", "HComprobacion", "HCierre", "Rosor"})
+      partes << valor(b.db, QStringLiteral("SELECT %1 || '(' || typeof(%1) || ')' FROM PaloConc").arg(col)).toString();
+    EXPECT_EQ(partes.join('|'), c.entrada) << c.nombre;
+    EXPECT_EQ(valor(b.db, "SELECT Dia || '/' || Pichon || '/' || Club || '/' || Socio FROM PaloConc").toString(),
+              "2/0/00101/0001")
+        << c.nombre;
+    // The race row: its race's championship and kind, no series, no result.
+    EXPECT_EQ(valor(b.db, "SELECT Modalidad || '|' || Series || '|' || TCampeonato || '|' || TConcurso || '|' || "
+                          "Clas || '|' || HReal || '|' || typeof(Velocidad) || '|' || Velocidad FROM PaloSeri")
+                  .toString(),
+              "CO| |50|V|0|00:00:00|real|0.0")
+        << c.nombre;
+  }
+}
+
 TEST_F(Base, GuardarSinCarrerasYGuardas) {
   EXPECT_FALSE(guardarEntrada(b.db, {kFecha, ""}, linea(), TextosEntrada()));
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 1);

@@ -8,7 +8,6 @@
 #include <QSqlRecord>
 #include <memory>
 #include <optional>
-#include <sqlite3.h>
 
 namespace vindaro::detalle {
 
@@ -50,72 +49,28 @@ QString nombreSql(const QString& nombre) {
   return QLatin1Char('`') + n + QLatin1Char('`');
 }
 
-namespace {
-
-QString errorSqlite(sqlite3* h) {
-  return QStringLiteral("Error en la base de datos: %1").arg(QString::fromUtf8(sqlite3_errmsg(h)));
-}
-
-// One statement straight on SQLite: prepared, bound, stepped, finalised.
-int ejecutarSqlite(sqlite3* h, const QString& sql, const QVariantList& valores,
-                   const std::function<void(const QVariantList&)>& fila) {
-  sqlite3_stmt* s = nullptr;
-  const QByteArray texto = sql.toUtf8();
-  if (sqlite3_prepare_v2(h, texto.constData(), static_cast<int>(texto.size()), &s, nullptr) != SQLITE_OK)
-    throw ErrorBD(errorSqlite(h));
-  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(s, sqlite3_finalize);
-  for (int i = 0; i < valores.size(); ++i) {
-    const QVariant& v = valores[i];
-    int rc = SQLITE_OK;
-    if (v.isNull() || !v.isValid()) {
-      rc = sqlite3_bind_null(s, i + 1);
-    } else {
-      switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: rc = sqlite3_bind_int64(s, i + 1, v.toLongLong()); break;
-        case QMetaType::Double:
-        case QMetaType::Float: rc = sqlite3_bind_double(s, i + 1, v.toDouble()); break;
-        default: {
-          const QString t = v.toString();
-          rc = sqlite3_bind_text16(s, i + 1, t.utf16(), static_cast<int>(t.size() * 2), SQLITE_TRANSIENT);
-        }
-      }
-    }
-    if (rc != SQLITE_OK) throw ErrorBD(errorSqlite(h));
-  }
-  const int columnas = sqlite3_column_count(s);
-  QVariantList v;
-  for (;;) {
-    const int rc = sqlite3_step(s);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) throw ErrorBD(errorSqlite(h));
-    if (!fila) continue;
-    v.clear();
-    v.reserve(columnas);
-    for (int c = 0; c < columnas; ++c) {
-      switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER: v << static_cast<qlonglong>(sqlite3_column_int64(s, c)); break;
-        case SQLITE_FLOAT: v << sqlite3_column_double(s, c); break;
-        case SQLITE_NULL: v << QVariant(); break;
-        default: {
-          const auto* t = static_cast<const char16_t*>(sqlite3_column_text16(s, c));
-          v << QString::fromUtf16(t, sqlite3_column_bytes16(s, c) / 2);
-        }
-      }
-    }
-    fila(v);
-  }
-  return columnas == 0 ? sqlite3_changes(h) : 0;
-}
-
-}  // namespace
-
 int ejecutarTabla(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                   const std::function<void(const QVariantList&)>& fila) {
-  if (db.driverName() == QLatin1String("QSQLITE")) return ejecutarSqlite(manejadorSqlite(db), sql, valores, fila);
+  if (db.driverName() == QLatin1String("QSQLITE")) {
+    // Through the data layer's repeated statement: kept prepared, and a
+    // failure that loses the unit (or any statement after it) says so.
+    SentenciaRepetida q(db, sql);
+    for (int i = 0; i < valores.size(); ++i) q.ligar(i, valores[i]);
+    const int columnas = q.columnas();
+    if (columnas == 0) {
+      q.ejecutar();
+      return static_cast<int>(q.cambios());
+    }
+    QVariantList v;
+    while (q.siguiente()) {
+      if (!fila) continue;
+      v.clear();
+      v.reserve(columnas);
+      for (int c = 0; c < columnas; ++c) v << q.valor(c);
+      fila(v);
+    }
+    return 0;
+  }
   QSqlQuery q = ejecutar(db, sql, valores);
   if (fila) {
     const int columnas = q.record().count();
