@@ -2,13 +2,13 @@
 
 #include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Sentencia.h"
 #include "app/comun/Formato.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace vindaro::informes {
 
@@ -38,30 +38,6 @@ std::optional<ColumnaListado> porTipoDeclarado(const char* declarado) {
 
 bool esEntero(double v) { return std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9e15; }
 
-void ligar(sqlite3_stmt* s, int i, const QVariant& v) {
-  if (v.isNull()) {
-    sqlite3_bind_null(s, i);
-    return;
-  }
-  switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-      sqlite3_bind_int64(s, i, v.toLongLong());
-      return;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      sqlite3_bind_double(s, i, v.toDouble());
-      return;
-    default: {
-      const QByteArray b = v.toString().toUtf8();
-      sqlite3_bind_text(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
-    }
-  }
-}
-
 }  // namespace
 
 Listado leerListado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
@@ -70,74 +46,74 @@ Listado leerListado(const QSqlDatabase& db, const QString& sql, const QVariantLi
 
 std::optional<Listado> leerListado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
                                    Avance& avance) {
-  sqlite3* h = manejadorSqlite(db);
-  sqlite3_stmt* s = nullptr;
-  const QByteArray texto = sql.toUtf8();
-  if (sqlite3_prepare_v2(h, texto.constData(), static_cast<int>(texto.size()), &s, nullptr) != SQLITE_OK)
-    throw ErrorBD(QStringLiteral("No se puede leer el listado.\n%1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guarda(s, sqlite3_finalize);
-  for (int i = 0; i < valores.size(); ++i) ligar(s, i + 1, valores[i]);
-
-  Listado l;
-  const int n = sqlite3_column_count(s);
-  std::vector<bool> declarada(static_cast<size_t>(n));
-  for (int c = 0; c < n; ++c) {
-    auto col = porTipoDeclarado(sqlite3_column_decltype(s, c));
-    declarada[static_cast<size_t>(c)] = col.has_value();
-    ColumnaListado cl = col.value_or(ColumnaListado{});
-    cl.nombre = QString::fromUtf8(sqlite3_column_name(s, c));
-    l.columnas.push_back(cl);
-  }
-  // A computed column: numbers all whole, numbers, or text once any value is.
-  std::vector<int> tipoValores(static_cast<size_t>(n), 0);  // 0 none, 1 whole, 2 number, 3 text
-  std::vector<int> masLargo(static_cast<size_t>(n), 0);
-  int rc;
-  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-    if (!l.filas.empty() && l.filas.size() % kFilasPorAviso == 0) {
-      const int leidas = static_cast<int>(l.filas.size());
-      avance.informar(QStringLiteral("Leyendo el informe... %1 registros").arg(leidas), leidas, 0);
-      if (avance.cancelado()) return std::nullopt;
-    }
-    std::vector<QVariant> fila(static_cast<size_t>(n));
+  // Values the driver would bind as text (dates ...) go as their text.
+  QVariantList ligados;
+  ligados.reserve(valores.size());
+  for (const QVariant& v : valores) ligados << (SentenciaRepetida::ligable(v) ? v : QVariant(v.toString()));
+  try {
+    Sentencia s(db, sql, ligados);
+    bool hay = s.siguiente();
+    Listado l;
+    const int n = s.columnas();
+    std::vector<bool> declarada(static_cast<size_t>(n));
     for (int c = 0; c < n; ++c) {
-      auto& t = tipoValores[static_cast<size_t>(c)];
-      switch (sqlite3_column_type(s, c)) {
-        case SQLITE_INTEGER:
-          fila[static_cast<size_t>(c)] = static_cast<qint64>(sqlite3_column_int64(s, c));
-          t = std::max(t, 1);
-          break;
-        case SQLITE_FLOAT: {
-          const double v = sqlite3_column_double(s, c);
-          fila[static_cast<size_t>(c)] = v;
-          t = std::max(t, esEntero(v) ? 1 : 2);
-          break;
-        }
-        case SQLITE_NULL:
-          break;
-        default: {
-          const QString v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
-                                              sqlite3_column_bytes(s, c));
-          masLargo[static_cast<size_t>(c)] = std::max(masLargo[static_cast<size_t>(c)], static_cast<int>(v.size()));
-          fila[static_cast<size_t>(c)] = v;
-          t = 3;
+      const QByteArray tipo = s.tipoDeclarado(c).toUtf8();
+      auto col = porTipoDeclarado(tipo.isEmpty() ? nullptr : tipo.constData());
+      declarada[static_cast<size_t>(c)] = col.has_value();
+      ColumnaListado cl = col.value_or(ColumnaListado{});
+      cl.nombre = s.nombreColumna(c);
+      l.columnas.push_back(cl);
+    }
+    // A computed column: numbers all whole, numbers, or text once any value is.
+    std::vector<int> tipoValores(static_cast<size_t>(n), 0);  // 0 none, 1 whole, 2 number, 3 text
+    std::vector<int> masLargo(static_cast<size_t>(n), 0);
+    for (; hay; hay = s.siguiente()) {
+      if (!l.filas.empty() && l.filas.size() % kFilasPorAviso == 0) {
+        const int leidas = static_cast<int>(l.filas.size());
+        avance.informar(QStringLiteral("Leyendo el informe... %1 registros").arg(leidas), leidas, 0);
+        if (avance.cancelado()) return std::nullopt;
+      }
+      std::vector<QVariant> fila(static_cast<size_t>(n));
+      for (int c = 0; c < n; ++c) {
+        auto& t = tipoValores[static_cast<size_t>(c)];
+        switch (s.clase(c)) {
+          case Sentencia::ClaseValor::Entero:
+            fila[static_cast<size_t>(c)] = static_cast<qint64>(s.entero(c));
+            t = std::max(t, 1);
+            break;
+          case Sentencia::ClaseValor::Real: {
+            const double v = s.real(c);
+            fila[static_cast<size_t>(c)] = v;
+            t = std::max(t, esEntero(v) ? 1 : 2);
+            break;
+          }
+          case Sentencia::ClaseValor::Nulo:
+            break;
+          default: {
+            const QString v = s.texto(c);
+            masLargo[static_cast<size_t>(c)] = std::max(masLargo[static_cast<size_t>(c)], static_cast<int>(v.size()));
+            fila[static_cast<size_t>(c)] = v;
+            t = 3;
+          }
         }
       }
+      l.filas.push_back(std::move(fila));
     }
-    l.filas.push_back(std::move(fila));
-  }
-  if (rc != SQLITE_DONE)
-    throw ErrorBD(QStringLiteral("No se puede leer el listado.\n%1").arg(QString::fromUtf8(sqlite3_errmsg(h))));
-  for (int c = 0; c < n; ++c) {
-    auto& col = l.columnas[static_cast<size_t>(c)];
-    if (!declarada[static_cast<size_t>(c)]) {
-      const int t = tipoValores[static_cast<size_t>(c)];
-      col.tipo = t == 1 ? TipoColumna::Entero : t == 2 ? TipoColumna::Real : TipoColumna::Texto;
-      col.tamano = -1;
+    for (int c = 0; c < n; ++c) {
+      auto& col = l.columnas[static_cast<size_t>(c)];
+      if (!declarada[static_cast<size_t>(c)]) {
+        const int t = tipoValores[static_cast<size_t>(c)];
+        col.tipo = t == 1 ? TipoColumna::Entero : t == 2 ? TipoColumna::Real : TipoColumna::Texto;
+        col.tamano = -1;
+      }
+      if (col.tipo == TipoColumna::Texto && col.tamano < 0) col.tamano = masLargo[static_cast<size_t>(c)];
+      if (col.tamano < 0) col.tamano = 0;
     }
-    if (col.tipo == TipoColumna::Texto && col.tamano < 0) col.tamano = masLargo[static_cast<size_t>(c)];
-    if (col.tamano < 0) col.tamano = 0;
+    return l;
+  } catch (const ErrorBD& e) {
+    if (e.unidadPerdida()) throw;
+    throw ErrorBD(QStringLiteral("No se puede leer el listado.\n%1").arg(e.texto()));
   }
-  return l;
 }
 
 QString textoCelda(TipoColumna tipo, const QVariant& valor, const QString& formatoNormal) {

@@ -1,4 +1,5 @@
-// Table descriptors on a real database: a record read, saved with the
+// Table descriptors on a real database, SQLite and the MariaDB test server
+// that CTest starts (scripts/servidor-web): a record read, saved with the
 // empty-field defaults by kind and read back; keys that name no row; a
 // column an older database lacks.
 
@@ -6,7 +7,9 @@
 #include "app/datos/Tabla.h"
 #include "fixtures/Fixtures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace vindaro;
 
@@ -35,21 +38,59 @@ const Tabla<Carrera>& tablaCarrera() {
 
 const QVariantList kClave = {fixtures::kFechaDia, fixtures::kConcursoVelocidad};
 
-class TablaTest : public ::testing::Test {
+enum class Motor { Sqlite, Mariadb };
+
+std::optional<DatosServidor> servidorDePruebas() {
+  const QString socket = qEnvironmentVariable("VINDARO_WEB_SOCKET");
+  if (socket.isEmpty()) return std::nullopt;
+  DatosServidor d;
+  d.socket = socket;
+  d.base = qEnvironmentVariable("VINDARO_WEB_BASE");
+  d.usuario = qEnvironmentVariable("VINDARO_WEB_USUARIO");
+  d.clave = qEnvironmentVariable("VINDARO_WEB_CLAVE");
+  return d;
+}
+
+// The small race day's races, on SQLite in the program's own database; on
+// MariaDB in a table of the columns the descriptor and the tests use,
+// holding the same rows.
+class TablaTest : public ::testing::TestWithParam<Motor> {
  protected:
-  void SetUp() override { fixtures::cargarDiaPequeno(b.db); }
+  void SetUp() override {
+    fixtures::cargarDiaPequeno(b.db);
+    if (GetParam() == Motor::Sqlite) {
+      db = b.db;
+      return;
+    }
+    const auto servidor = servidorDePruebas();
+    if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+    web = Conexion(abrirMysql(*servidor));
+    db = web.db();
+    ejecutar(db, "DROP TABLE IF EXISTS Concurso");
+    ejecutar(db, "CREATE TABLE Concurso (Fecha DATE NOT NULL, Numero VARCHAR(10) NOT NULL, Nombre VARCHAR(50), "
+                 "TConcurso VARCHAR(10), Duracion INT, HSuelta TIME, Derby INT, Porcentaje DOUBLE, "
+                 "PRIMARY KEY (Fecha, Numero))");
+    const QString columnas = QStringLiteral("Fecha, Numero, Nombre, TConcurso, Duracion, HSuelta, Derby, Porcentaje");
+    for (const Fila& f : filas(b.db, "SELECT " + columnas + " FROM Concurso")) {
+      QVariantList v;
+      for (const QString& c : columnas.split(", ")) v << f.value(c);
+      ejecutar(db, "INSERT INTO Concurso (" + columnas + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)", v);
+    }
+  }
   Fila fila51() const {
-    return fila(b.db, QStringLiteral("SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?"), kClave);
+    return fila(db, QStringLiteral("SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?"), kClave);
   }
   fixtures::BaseTemporal b;
+  Conexion web;
+  QSqlDatabase db;
 };
 
 }  // namespace
 
 // A stored race read, changed, saved and read back: the same record, and
 // the columns the descriptor does not name are left as they were.
-TEST_F(TablaTest, LeidoGuardadoYReleidoIgual) {
-  const auto leido = tablaCarrera().leer(b.db, kClave);
+TEST_P(TablaTest, LeidoGuardadoYReleidoIgual) {
+  const auto leido = tablaCarrera().leer(db, kClave);
   ASSERT_TRUE(leido.has_value());
   EXPECT_EQ(leido->Fecha, QDate(2026, 5, 16));
   EXPECT_EQ(leido->Numero, "51");
@@ -62,21 +103,21 @@ TEST_F(TablaTest, LeidoGuardadoYReleidoIgual) {
   cambiado.Duracion = 3;
   cambiado.Derby = true;
   cambiado.Porcentaje = 12.5;
-  tablaCarrera().guardar(b.db, cambiado);
-  EXPECT_EQ(tablaCarrera().leer(b.db, kClave), cambiado);
+  tablaCarrera().guardar(db, cambiado);
+  EXPECT_EQ(tablaCarrera().leer(db, kClave), cambiado);
   EXPECT_EQ(fila51().value("TConcurso").toString(), otraColumna);
-  EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM Concurso WHERE Fecha = ?", {fixtures::kFechaDia}).toInt(), 2);
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Concurso WHERE Fecha = ?", {fixtures::kFechaDia}).toInt(), 2);
 }
 
 // A new record with every field empty is stored with its kind's default
 // (text one blank, numbers and Yes/No 0, date 1900-01-01, time 00:00:00)
 // and reads back as empty again, the time as midnight.
-TEST_F(TablaTest, CamposVaciosSeGuardanPorSuTipo) {
+TEST_P(TablaTest, CamposVaciosSeGuardanPorSuTipo) {
   Carrera nueva;
   nueva.Fecha = QDate(2026, 6, 1);
   nueva.Numero = "07";
-  tablaCarrera().guardar(b.db, nueva);
-  const Fila f = fila(b.db, "SELECT * FROM Concurso WHERE Fecha = '2026-06-01' AND Numero = '07'");
+  tablaCarrera().guardar(db, nueva);
+  const Fila f = fila(db, "SELECT * FROM Concurso WHERE Fecha = '2026-06-01' AND Numero = '07'");
   ASSERT_FALSE(f.isEmpty());
   EXPECT_EQ(f.value("Nombre").toString(), " ");
   EXPECT_EQ(f.value("Duracion").toLongLong(), 0);
@@ -86,7 +127,7 @@ TEST_F(TablaTest, CamposVaciosSeGuardanPorSuTipo) {
 
   Carrera esperado = nueva;
   esperado.HSuelta = "00:00:00";
-  EXPECT_EQ(tablaCarrera().leer(b.db, tablaCarrera().claveDe(nueva)), esperado);
+  EXPECT_EQ(tablaCarrera().leer(db, tablaCarrera().claveDe(nueva)), esperado);
 
   // An empty date in a key stores the no-date value.
   Carrera sinFecha;
@@ -96,34 +137,34 @@ TEST_F(TablaTest, CamposVaciosSeGuardanPorSuTipo) {
 
 // Keys that name no row: nothing read, nothing deleted; the one that does
 // is deleted once. Reading by a condition binds its values.
-TEST_F(TablaTest, ClaveInexistenteYLecturaPorCondicion) {
+TEST_P(TablaTest, ClaveInexistenteYLecturaPorCondicion) {
   for (const QVariantList& clave : {QVariantList{fixtures::kFechaDia, "99"}, QVariantList{"2001-01-01", "51"},
                                     QVariantList{"16/05/2026", "51"}}) {
-    EXPECT_FALSE(tablaCarrera().leer(b.db, clave).has_value()) << clave[0].toString().toStdString();
-    EXPECT_FALSE(tablaCarrera().borrar(b.db, clave));
+    EXPECT_FALSE(tablaCarrera().leer(db, clave).has_value()) << clave[0].toString().toStdString();
+    EXPECT_FALSE(tablaCarrera().borrar(db, clave));
   }
-  const auto fondo = tablaCarrera().leerDonde(b.db, "Fecha = ? AND Duracion > ?", {fixtures::kFechaDia, 1});
+  const auto fondo = tablaCarrera().leerDonde(db, "Fecha = ? AND Duracion > ?", {fixtures::kFechaDia, 1});
   ASSERT_EQ(fondo.size(), 1u);
   EXPECT_EQ(fondo[0].Numero, fixtures::kConcursoFondo);
-  EXPECT_EQ(tablaCarrera().leerDonde(b.db, "Nombre = ?", {"x' OR 1=1 --"}).size(), 0u);
+  EXPECT_EQ(tablaCarrera().leerDonde(db, "Nombre = ?", {"x' OR 1=1 --"}).size(), 0u);
 
-  EXPECT_TRUE(tablaCarrera().borrar(b.db, kClave));
-  EXPECT_FALSE(tablaCarrera().borrar(b.db, kClave));
+  EXPECT_TRUE(tablaCarrera().borrar(db, kClave));
+  EXPECT_FALSE(tablaCarrera().borrar(db, kClave));
   EXPECT_TRUE(fila51().isEmpty());
 }
 
 // An older database whose table lacks a column: reading, saving and
 // reading by condition are database errors naming the column.
-TEST_F(TablaTest, ColumnaQueFaltaEsErrorDeBaseDeDatos) {
-  ejecutar(b.db, "ALTER TABLE Concurso DROP COLUMN Derby");
-  const auto leido = [&] { tablaCarrera().leer(b.db, kClave); };
+TEST_P(TablaTest, ColumnaQueFaltaEsErrorDeBaseDeDatos) {
+  ejecutar(db, "ALTER TABLE Concurso DROP COLUMN Derby");
+  const auto leido = [&] { tablaCarrera().leer(db, kClave); };
   const auto guardado = [&] {
     Carrera c;
     c.Fecha = QDate(2026, 6, 1);
     c.Numero = "07";
-    tablaCarrera().guardar(b.db, c);
+    tablaCarrera().guardar(db, c);
   };
-  const auto donde = [&] { tablaCarrera().leerDonde(b.db, "Duracion > 0"); };
+  const auto donde = [&] { tablaCarrera().leerDonde(db, "Duracion > 0"); };
   for (const std::function<void()>& orden : {std::function<void()>(leido), std::function<void()>(guardado),
                                              std::function<void()>(donde)}) {
     try {
@@ -133,20 +174,20 @@ TEST_F(TablaTest, ColumnaQueFaltaEsErrorDeBaseDeDatos) {
       EXPECT_TRUE(e.texto().contains("Derby")) << e.texto().toStdString();
     }
   }
-  EXPECT_TRUE(valor(b.db, "SELECT 1 FROM Concurso WHERE Fecha = '2026-06-01'").isNull());
+  EXPECT_TRUE(valor(db, "SELECT 1 FROM Concurso WHERE Fecha = '2026-06-01'").isNull());
 }
 
 // A partial update rewrites the named columns only (an empty one as its
 // kind's default) and leaves the row's others as stored; a key that names
 // no row changes nothing; a name that is no column is refused.
-TEST_F(TablaTest, ActualizacionParcialSoloDeLasColumnasNombradas) {
+TEST_P(TablaTest, ActualizacionParcialSoloDeLasColumnasNombradas) {
   const Fila antes = fila51();
   Carrera c;
   c.Fecha = QDate(2026, 5, 16);
   c.Numero = fixtures::kConcursoVelocidad;
   c.Nombre = "NUEVO NOMBRE";
   c.Duracion = 9;  // not named: stays
-  EXPECT_TRUE(tablaCarrera().actualizar(b.db, c, {"Nombre", "HSuelta"}));
+  EXPECT_TRUE(tablaCarrera().actualizar(db, c, {"Nombre", "HSuelta"}));
   const Fila despues = fila51();
   EXPECT_EQ(despues.value("Nombre").toString(), "NUEVO NOMBRE");
   EXPECT_EQ(despues.value("HSuelta").toString(), "00:00:00");
@@ -154,7 +195,12 @@ TEST_F(TablaTest, ActualizacionParcialSoloDeLasColumnasNombradas) {
   EXPECT_EQ(despues.value("TConcurso"), antes.value("TConcurso"));
 
   c.Numero = "99";
-  EXPECT_FALSE(tablaCarrera().actualizar(b.db, c, {"Nombre"}));
-  EXPECT_TRUE(valor(b.db, "SELECT 1 FROM Concurso WHERE Numero = '99'").isNull());
-  EXPECT_THROW(tablaCarrera().actualizar(b.db, c, {"NoExiste"}), ErrorBD);
+  EXPECT_FALSE(tablaCarrera().actualizar(db, c, {"Nombre"}));
+  EXPECT_TRUE(valor(db, "SELECT 1 FROM Concurso WHERE Numero = '99'").isNull());
+  EXPECT_THROW(tablaCarrera().actualizar(db, c, {"NoExiste"}), ErrorBD);
 }
+
+INSTANTIATE_TEST_SUITE_P(Motores, TablaTest, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
+                         [](const ::testing::TestParamInfo<Motor>& i) {
+                           return i.param == Motor::Sqlite ? std::string("SQLite") : std::string("MariaDB");
+                         });

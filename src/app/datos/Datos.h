@@ -1,6 +1,9 @@
 #pragma once
-// The one data-access helper: bound queries on a QSqlDatabase connection,
-// errors as exceptions with a Spanish text, and a scoped transaction.
+// The data layer's header that callers include: connections of both
+// engines (Conexiones.cpp), bound statements and their wrappers
+// (Sentencia.h, Sentencia.cpp; SQLite's kept statements in
+// SentenciaSqlite.cpp), errors as exceptions with a Spanish text, and a
+// scoped transaction (Unidades.cpp).
 
 #include <QByteArrayView>
 #include <QSqlDatabase>
@@ -16,10 +19,14 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QSqlDriver;
 
 namespace vindaro {
 
+namespace unidades {
 class EstadoUnidades;
+class SentenciasGuardadas;
+}  // namespace unidades
 
 // What kind of failure an ErrorBD is. Most refuse one statement (a row's
 // own data: a repeated key, a trigger's refusal, a missing table) and the
@@ -180,6 +187,10 @@ class SentenciaRepetida {
   int columnas() const;
   QString nombreColumna(int columna) const;
   QString tipoDeclarado(int columna) const;
+  // The column's stored kind in the current row, and a real's value.
+  enum class ClaseValor { Nulo, Entero, Real, Texto, Bytes };
+  ClaseValor clase(int columna) const;
+  double real(int columna) const;
 
  private:
   ErrorBD error(int rc) const;
@@ -187,7 +198,9 @@ class SentenciaRepetida {
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* sentencia_ = nullptr;
-  EstadoUnidades* estado_ = nullptr;
+  const QSqlDriver* driver_ = nullptr;
+  unidades::EstadoUnidades* estado_ = nullptr;
+  unidades::SentenciasGuardadas* guardadas_ = nullptr;
   QString sql_;
   bool propia_ = false;  // prepared for this object alone, not kept
   bool unaSola_ = true;
@@ -212,9 +225,16 @@ struct ValorClave {
 // affinity and collation.
 int compararClave(const ValorClave& a, const ValorClave& b, bool nocase);
 
+// The engine of a connection, for what is written differently on each.
+enum class MotorBD { Sqlite, Mysql };
+MotorBD motorDe(const QSqlDatabase& db);
+
 // A name of a table or column that comes from the program (never from the
-// user) quoted for SQL.
+// user) quoted for SQL: for SQLite in double quotes; for the engine given
+// (MariaDB: backticks), or the connection's.
 QString ident(const QString& nombre);
+QString ident(MotorBD motor, const QString& nombre);
+QString ident(const QSqlDatabase& db, const QString& nombre);
 
 // Scoped transaction, on any Qt Sql connection: undone on destruction
 // unless confirmed. The guards of a connection nest (the connection keeps
@@ -241,7 +261,7 @@ class Transaccion {
 
  private:
   QSqlDatabase db_;
-  EstadoUnidades* estado_ = nullptr;  // the connection's units; lives with its driver
+  unidades::EstadoUnidades* estado_ = nullptr;  // the connection's units; lives with its driver
   QString puntoGuardado_;             // the savepoint's name; empty for the outermost guard
   bool hecha_ = false;
 };

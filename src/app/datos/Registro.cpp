@@ -1,6 +1,7 @@
 #include "app/datos/Registro.h"
 
 #include "app/comun/Formato.h"
+#include "app/datos/Sentencia.h"
 
 #include <algorithm>
 #include <optional>
@@ -22,11 +23,19 @@ bool esVacio(const QVariant& v) { return v.isNull() || !v.isValid() || v.toStrin
 
 std::vector<Columna> columnasDe(const QSqlDatabase& db, const QString& tabla) {
   std::vector<Columna> r;
+  if (motorDe(db) == MotorBD::Mysql) {
+    for (const Fila& f : filas(db,
+                               QStringLiteral("SELECT COLUMN_NAME AS nombre, COLUMN_TYPE AS tipo FROM information_schema.COLUMNS "
+                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                               {tabla}))
+      r.push_back({f.value(QStringLiteral("nombre")).toString(), f.value(QStringLiteral("tipo")).toString()});
+    return r;
+  }
   // The columns of an empty read of the table, from its kept statement:
   // running it once brings it up to date with the table's definition.
   // The table's pragma is asked when the table cannot be read that way
   // (a missing table has no columns).
-  std::optional<SentenciaRepetida> q;
+  std::optional<Sentencia> q;
   try {
     q.emplace(db, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(ident(tabla)));
   } catch (const ErrorBD& e) {
@@ -48,9 +57,9 @@ QString textoGuardado(const Fila& f, const QString& campo) {
 }
 
 namespace {
-QString condicionClave(const QStringList& claves) {
+QString condicionClave(MotorBD motor, const QStringList& claves) {
   QStringList partes;
-  for (const auto& c : claves) partes << ident(c) + QStringLiteral(" = ?");
+  for (const auto& c : claves) partes << ident(motor, c) + QStringLiteral(" = ?");
   return partes.join(QStringLiteral(" AND "));
 }
 
@@ -77,9 +86,11 @@ void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& c
     if (!existe) throw ErrorBD(QStringLiteral("La tabla %1 no tiene el campo %2.").arg(tabla, it.key()));
   }
   const QVariantList clave = valoresClave(campos, claves);
+  const MotorBD motor = motorDe(db);
   Fila actual;
   if (!claves.isEmpty()) {
-    actual = fila(db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(ident(tabla), condicionClave(claves)), clave);
+    actual = fila(db, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(ident(motor, tabla), condicionClave(motor, claves)),
+                  clave);
   }
   const bool existe = !actual.isEmpty();
 
@@ -112,27 +123,29 @@ void GuardarRegistro(const QSqlDatabase& db, const QString& tabla, const Fila& c
 
   if (existe) {
     QStringList asignaciones;
-    for (const auto& n : nombres) asignaciones << ident(n) + QStringLiteral(" = ?");
+    for (const auto& n : nombres) asignaciones << ident(motor, n) + QStringLiteral(" = ?");
     escribir(db,
              QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                 .arg(ident(tabla), asignaciones.join(QStringLiteral(", ")), condicionClave(claves)),
+                 .arg(ident(motor, tabla), asignaciones.join(QStringLiteral(", ")), condicionClave(motor, claves)),
              valores + clave);
   } else {
     QStringList ids, marcas;
     for (const auto& n : nombres) {
-      ids << ident(n);
+      ids << ident(motor, n);
       marcas << QStringLiteral("?");
     }
     escribir(db,
              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(ident(tabla), ids.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+                 .arg(ident(motor, tabla), ids.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
              valores);
   }
 }
 
 bool BorrarRegistro(const QSqlDatabase& db, const QString& tabla, const QStringList& claves,
                     const QVariantList& valores) {
-  return escribir(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(tabla), condicionClave(claves)), valores) > 0;
+  const MotorBD motor = motorDe(db);
+  return escribir(db, QStringLiteral("DELETE FROM %1 WHERE %2").arg(ident(motor, tabla), condicionClave(motor, claves)),
+                  valores) > 0;
 }
 
 bool ExisteCampo(const QSqlDatabase& db, const QString& tabla, const QString& campo) {

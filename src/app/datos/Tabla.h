@@ -13,6 +13,7 @@
 //   }
 
 #include "app/datos/Datos.h"
+#include "app/datos/Sentencia.h"
 
 #include <QDate>
 #include <QString>
@@ -41,43 +42,20 @@ QString textoLeido(const QVariant& v);
 QDate fechaLeida(const QVariant& v);
 QString horaLeida(const QVariant& v);
 
-// The statements of a descriptor, built once. Names are quoted so that a
-// missing column is an error, never read as a text.
+// The statements of a descriptor, built once for each engine, names quoted
+// for it. Columns are named with their table, so that on SQLite a missing
+// column is an error, never read as a text.
 struct SentenciasTabla {
   QString leer;        // SELECT <columns> FROM t WHERE <key>
   QString seleccion;   // SELECT <columns> FROM t
   QString actualizar;  // UPDATE t SET <columns> WHERE <key>
   QString insertar;    // INSERT INTO t (<columns>) VALUES (...)
   QString borrar;      // DELETE FROM t WHERE <key>
+  QString porClave;    // <key>, to order by
 };
-SentenciasTabla sentencias(const QString& tabla, const QStringList& clave, const QStringList& columnas);
-// A name of a table or column of a descriptor quoted for SQL.
-QString nombreSql(const QString& nombre);
-
-// Runs a descriptor's statement with bound values and hands each row's
-// values, in the statement's column order, to `fila`; the rows changed.
-// Straight on SQLite when the connection is SQLite, else through Qt Sql.
-// Throws ErrorBD.
-int ejecutarTabla(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
-                  const std::function<void(const QVariantList&)>& fila = {});
-
-// A descriptor's statement prepared once and run for many rows, each with
-// its bound values. Straight on SQLite when the connection is SQLite, else
-// through Qt Sql. Throws ErrorBD.
-class SentenciaPreparada {
- public:
-  SentenciaPreparada(const QSqlDatabase& db, const QString& sql);
-  ~SentenciaPreparada();
-  SentenciaPreparada(SentenciaPreparada&&) noexcept;
-  SentenciaPreparada(const SentenciaPreparada&) = delete;
-  SentenciaPreparada& operator=(const SentenciaPreparada&) = delete;
-  // Runs the statement with `valores`; the rows changed.
-  int ejecutar(const QVariantList& valores);
-
- private:
-  struct Datos;
-  std::unique_ptr<Datos> d_;
-};
+SentenciasTabla sentencias(MotorBD motor, const QString& tabla, const QStringList& clave, const QStringList& columnas);
+// UPDATE t SET <named columns> WHERE <key>.
+QString actualizacionParcial(MotorBD motor, const QString& tabla, const QStringList& clave, const QStringList& columnas);
 }  // namespace detalle
 
 // One column of a record: its name in the table, its kind, and how the
@@ -170,7 +148,8 @@ class Tabla {
     QStringList nombres;
     for (const auto& c : columnas_) nombres << c.nombre;
     for (const QString& k : clave_) indicesClave_.push_back(static_cast<int>(nombres.indexOf(k)));
-    sql_ = detalle::sentencias(nombre_, clave_, nombres);
+    sql_[0] = detalle::sentencias(MotorBD::Sqlite, nombre_, clave_, nombres);
+    sql_[1] = detalle::sentencias(MotorBD::Mysql, nombre_, clave_, nombres);
   }
 
   const QString& nombre() const { return nombre_; }
@@ -205,23 +184,21 @@ class Tabla {
   // The record with that key; nothing when there is none. A column the
   // table lacks (an older database) is an ErrorBD.
   std::optional<R> leer(const QSqlDatabase& db, const QVariantList& clave) const {
-    std::optional<R> r;
-    detalle::ejecutarTabla(db, sql_.leer, clave, [&](const QVariantList& v) {
-      if (!r) r = deValores(v);
-    });
-    return r;
+    Sentencia s(db, sql(db).leer, clave);
+    if (!s.siguiente()) return std::nullopt;
+    return deSentencia(s);
   }
   // The records meeting `condicion` (SQL of the program, with "?" bound to
   // `valores`), in the order given, or the key's.
   std::vector<R> leerDonde(const QSqlDatabase& db, const QString& condicion, const QVariantList& valores = {},
                            const QString& orden = {}) const {
-    QString sql = sql_.seleccion;
-    if (!condicion.isEmpty()) sql += QStringLiteral(" WHERE ") + condicion;
-    QStringList porClave;
-    for (const QString& k : clave_) porClave << detalle::nombreSql(k);
-    sql += QStringLiteral(" ORDER BY ") + (orden.isEmpty() ? porClave.join(QStringLiteral(", ")) : orden);
+    const detalle::SentenciasTabla& t = sql(db);
+    QString texto = t.seleccion;
+    if (!condicion.isEmpty()) texto += QStringLiteral(" WHERE ") + condicion;
+    texto += QStringLiteral(" ORDER BY ") + (orden.isEmpty() ? t.porClave : orden);
     std::vector<R> r;
-    detalle::ejecutarTabla(db, sql, valores, [&](const QVariantList& v) { r.push_back(deValores(v)); });
+    Sentencia s(db, texto, valores);
+    while (s.siguiente()) r.push_back(deSentencia(s));
     return r;
   }
   // Saves the record: the row with its key is rewritten, or added when
@@ -230,8 +207,9 @@ class Tabla {
     const QVariantList valores = valoresGuardados(r);
     QVariantList conClave = valores;
     for (int i : indicesClave_) conClave << valores[i];
-    if (detalle::ejecutarTabla(db, sql_.actualizar, conClave) > 0) return;
-    detalle::ejecutarTabla(db, sql_.insertar, valores);
+    const detalle::SentenciasTabla& t = sql(db);
+    if (Sentencia(db, t.actualizar, conClave).ejecutar() > 0) return;
+    Sentencia(db, t.insertar, valores).ejecutar();
   }
   // Adds records one after another through one prepared INSERT, empty
   // members stored as guardar stores them: for refilling a table emptied in
@@ -240,13 +218,17 @@ class Tabla {
   class Alta {
    public:
     // The rows added: 0 when a trigger of the table set the row aside.
-    int insertar(const R& r) { return sentencia_.ejecutar(tabla_->valoresGuardados(r)); }
+    int insertar(const R& r) {
+      sentencia_->ligar(tabla_->valoresGuardados(r));
+      return static_cast<int>(sentencia_->ejecutar());
+    }
 
    private:
     friend class Tabla;
-    Alta(const Tabla& t, const QSqlDatabase& db) : tabla_(&t), sentencia_(db, t.sql_.insertar) {}
+    Alta(const Tabla& t, const QSqlDatabase& db)
+        : tabla_(&t), sentencia_(std::make_unique<Sentencia>(db, t.sql(db).insertar)) {}
     const Tabla* tabla_;
-    detalle::SentenciaPreparada sentencia_;
+    std::unique_ptr<Sentencia> sentencia_;
   };
   Alta alta(const QSqlDatabase& db) const { return Alta(*this, db); }
 
@@ -255,30 +237,24 @@ class Tabla {
   // their kind's default. True when there was a row with that key. A name
   // that is no column of the descriptor is an ErrorBD.
   bool actualizar(const QSqlDatabase& db, const R& r, const QStringList& nombres) const {
-    QStringList asignaciones;
+    QStringList columnas;
     QVariantList valores;
     for (const QString& n : nombres) {
       const auto c = std::find_if(columnas_.begin(), columnas_.end(),
                                   [&](const ColumnaTabla<R>& x) { return x.nombre.compare(n, Qt::CaseInsensitive) == 0; });
       if (c == columnas_.end())
         throw ErrorBD(QStringLiteral("Error en la base de datos: la tabla %1 no tiene la columna %2.").arg(nombre_, n));
-      asignaciones << detalle::nombreSql(c->nombre) + QStringLiteral(" = ?");
+      columnas << c->nombre;
       valores << detalle::valorGuardado(c->tipo, c->valor(r));
     }
-    if (asignaciones.isEmpty()) return leer(db, claveDe(r)).has_value();
-    QStringList condicion;
-    for (const QString& k : clave_) condicion << detalle::nombreSql(k) + QStringLiteral(" = ?");
+    if (columnas.isEmpty()) return leer(db, claveDe(r)).has_value();
     valores << claveDe(r);
-    return detalle::ejecutarTabla(db,
-                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                      .arg(detalle::nombreSql(nombre_), asignaciones.join(QStringLiteral(", ")),
-                                           condicion.join(QStringLiteral(" AND "))),
-                                  valores) > 0;
+    return Sentencia(db, detalle::actualizacionParcial(motorDe(db), nombre_, clave_, columnas), valores).ejecutar() > 0;
   }
 
   // Deletes the row with that key; true when there was one.
   bool borrar(const QSqlDatabase& db, const QVariantList& clave) const {
-    return detalle::ejecutarTabla(db, sql_.borrar, clave) > 0;
+    return Sentencia(db, sql(db).borrar, clave).ejecutar() > 0;
   }
 
  private:
@@ -289,17 +265,23 @@ class Tabla {
     for (const auto& c : columnas_) valores << detalle::valorGuardado(c.tipo, c.valor(r));
     return valores;
   }
-  R deValores(const QVariantList& v) const {
+  // The record of a statement's current row, its columns in the
+  // descriptor's order.
+  R deSentencia(const Sentencia& s) const {
     R r{};
-    for (int i = 0; i < static_cast<int>(columnas_.size()) && i < v.size(); ++i) columnas_[i].poner(r, v[i]);
+    for (int i = 0, n = std::min(static_cast<int>(columnas_.size()), s.columnas()); i < n; ++i)
+      columnas_[i].poner(r, s.valor(i));
     return r;
+  }
+  const detalle::SentenciasTabla& sql(const QSqlDatabase& db) const {
+    return sql_[motorDe(db) == MotorBD::Sqlite ? 0 : 1];
   }
 
   QString nombre_;
   QStringList clave_;
   std::vector<ColumnaTabla<R>> columnas_;
   std::vector<int> indicesClave_;
-  detalle::SentenciasTabla sql_;
+  detalle::SentenciasTabla sql_[2];  // SQLite's, MariaDB's
 };
 
 }  // namespace vindaro

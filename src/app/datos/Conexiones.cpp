@@ -1,0 +1,123 @@
+#include "app/datos/Unidades.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+// Opening and closing the connections of both engines.
+
+namespace vindaro {
+
+using namespace unidades;
+
+namespace {
+QAtomicInt contadorConexiones;
+}  // namespace
+
+QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
+  const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+  db.setDatabaseName(ruta);
+  QString opciones = QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000");
+  if (soloLectura) opciones += QStringLiteral(";QSQLITE_OPEN_READONLY");
+  db.setConnectOptions(opciones);
+  if (!db.open()) {
+    const QString err = textoError(db.lastError(), db.driver());
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+    throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
+  }
+  // No foreign-key enforcement, and a page cache large enough for a whole
+  // race day of the federation.
+  for (const QString& pragma : {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA cache_size=-32768")}) {
+    QSqlQuery q(db);
+    if (!q.exec(pragma)) {
+      const QString err = textoError(q.lastError());
+      q = QSqlQuery();
+      cerrarConexion(db);
+      throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
+    }
+  }
+  crearSentenciasGuardadas(db.driver());
+  estadoDe(db.driver(), true);  // in the thread that owns the connection
+  return db;
+}
+
+QSqlDatabase abrirMysql(const DatosServidor& datos) {
+  const QString donde = datos.socket.isEmpty() ? QStringLiteral("%1:%2").arg(datos.servidor).arg(datos.puerto)
+                                               : datos.socket;
+  // The driver's own texts name the user and the server, never the password;
+  // nor do these.
+  auto rechazo = [&](const QString& porque) {
+    return ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1 del servidor %2 como usuario %3.\n%4")
+                       .arg(datos.base, donde, datos.usuario, porque));
+  };
+  if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL")))
+    throw rechazo(QStringLiteral("Falta el controlador QMYSQL de Qt (paquete libqt6sql6-mysql)."));
+  const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nombre);
+  db.setDatabaseName(datos.base);
+  db.setUserName(datos.usuario);
+  db.setPassword(datos.clave);
+  QStringList opciones{QStringLiteral("MYSQL_OPT_RECONNECT=0"),
+                       QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(datos.segundosConexion),
+                       QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(datos.segundosLectura),
+                       QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(datos.segundosEscritura)};
+  if (!datos.socket.isEmpty()) {
+    opciones << QStringLiteral("UNIX_SOCKET=%1").arg(datos.socket);
+  } else {
+    db.setHostName(datos.servidor);
+    db.setPort(datos.puerto);
+  }
+  db.setConnectOptions(opciones.join(u';'));
+  auto descartar = [&] {
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+  };
+  if (!db.open()) {
+    const QString err = textoError(db.lastError(), db.driver());
+    descartar();
+    throw rechazo(err.isEmpty() ? QStringLiteral("El servidor no responde.") : err);
+  }
+  // Every text travels as utf8mb4, whatever the server's default.
+  QSqlQuery q(db);
+  const bool juego = q.exec(QStringLiteral("SET NAMES utf8mb4")) &&
+                     q.exec(QStringLiteral("SELECT @@character_set_client, @@character_set_connection, "
+                                           "@@character_set_results")) &&
+                     q.next();
+  const QString error = juego ? QString() : textoError(q.lastError(), db.driver());
+  const QStringList juegos = juego ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
+                                   : QStringList();
+  q = QSqlQuery();
+  if (!juego || juegos != QStringList(3, QStringLiteral("utf8mb4"))) {
+    descartar();
+    throw rechazo(juego ? QStringLiteral("El servidor no acepta el juego de caracteres utf8mb4 (usa %1).")
+                              .arg(juegos.join(QStringLiteral(", ")))
+                        : error);
+  }
+  estadoDe(db.driver(), true);  // in the thread that owns the connection
+  return db;
+}
+
+sqlite3* manejadorSqlite(const QSqlDatabase& db) {
+  if (!db.isOpen() || !db.driver()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
+  const QVariant h = db.driver()->handle();
+  if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+    throw ErrorBD(QStringLiteral("La base de datos no es de SQLite."));
+  sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+  if (!s) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
+  return s;
+}
+
+void cerrarConexion(QSqlDatabase& db) {
+  if (!db.isValid()) return;
+  finalizarSentencias(db.driver());
+  const QString nombre = db.connectionName();
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(nombre);
+}
+
+}  // namespace vindaro

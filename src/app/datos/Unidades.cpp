@@ -1,0 +1,251 @@
+#include "app/datos/Unidades.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace vindaro {
+
+using unidades::EstadoUnidades;
+
+namespace {
+QAtomicInt contadorPuntosGuardado;
+
+// What a user is told when another program or workstation holds the
+// database: the driver's own words follow it.
+const QString kBaseOcupada = QStringLiteral(
+    "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
+    "nuevo.\n");
+const QString kDeshecha = QStringLiteral("la base de datos ha deshecho la transacción");
+
+bool esCodigoBloqueo(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
+
+bool esSqlite(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::SQLite; }
+bool esMysql(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::MySqlServer; }
+
+// The engine's code of an error, when it gave one.
+std::optional<int> codigoDe(const QSqlError& e) {
+  bool numero = false;
+  const int codigo = e.nativeErrorCode().toInt(&numero);
+  return numero ? std::optional<int>(codigo) : std::nullopt;
+}
+
+// The cause, in a user's words, of an engine error that loses or spoils
+// the transaction it happens in; empty for a statement's own refusal.
+QString causaSqlite(int codigo) {
+  switch (codigo & 0xff) {
+    case SQLITE_FULL: return QStringLiteral("disco lleno");
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: return QStringLiteral("error de E/S");
+    case SQLITE_NOMEM: return QStringLiteral("memoria agotada");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("base bloqueada");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("base dañada");
+    case SQLITE_INTERRUPT: return QStringLiteral("operación interrumpida");
+    default: return {};
+  }
+}
+
+QString causaMysql(int codigo) {
+  switch (codigo) {
+    case 1213: return QStringLiteral("bloqueo mutuo con otro puesto de trabajo");  // deadlock: InnoDB undid it
+    case 1205: return QStringLiteral("base bloqueada");                            // lock wait time-out
+    case 1021:                                                                     // disk full
+    case 1114: return QStringLiteral("disco lleno");                               // table full
+    case 1053:                                                                     // server shutdown
+    case 1152:                                                                     // aborted connection
+    case 1927:                                                                     // connection killed
+    case 2006:                                                                     // server has gone away
+    case 2013:                                                                     // lost during query
+    case 2055:                                                                     // lost, system error
+    case 4031: return QStringLiteral("conexión perdida");                          // idle disconnect
+    default: return {};
+  }
+}
+
+QString causaDe(const QSqlDriver* d, std::optional<int> codigo) {
+  if (!codigo) return {};
+  if (esSqlite(d)) return causaSqlite(*codigo);
+  if (esMysql(d)) return causaMysql(*codigo);
+  return {};
+}
+
+// Whether the engine still holds the connection's transaction, asked after
+// a failure inside a unit (SQLite undoes the whole transaction on some
+// errors and on a trigger's RAISE(ROLLBACK) without saying so in the code).
+bool transaccionViva(const QSqlDriver* d) {
+  if (esSqlite(d)) {
+    const QVariant h = d->handle();
+    sqlite3* s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                          : nullptr;
+    return s && !sqlite3_get_autocommit(s);
+  }
+  if (esMysql(d)) {
+    QSqlQuery q(d->createResult());
+    return q.exec(QStringLiteral("SELECT @@in_transaction")) && q.next() && q.value(0).toInt() != 0;
+  }
+  return d && d->isOpen();
+}
+
+// What a lost unit is told with: its cause, then the engine's words.
+QString mensajePerdida(const QString& causa, const QString& texto) {
+  const QString m =
+      QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa);
+  return texto.isEmpty() ? m : m + u'\n' + texto;
+}
+
+// Marks the connection's unit lost, once: the first cause is the one told.
+ErrorBD perder(EstadoUnidades* estado, const QString& causa, const QString& texto) {
+  if (!estado->perdida) {
+    estado->perdida = true;
+    estado->mensaje = mensajePerdida(causa, texto);
+  }
+  return estado->error();
+}
+
+// A statement of the guard itself, run as text (MariaDB does not prepare
+// savepoints); the error when it fails.
+std::optional<QSqlError> sentenciaGuardia(const QSqlDatabase& db, const QString& sql) {
+  if (esSqlite(db.driver())) {
+    // Straight on SQLite: a guard per row of a bulk write must not cost a
+    // query object of the driver each time.
+    sqlite3* h = manejadorSqlite(db);
+    const int rc = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return std::nullopt;
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(h)), QSqlError::StatementError, QString::number(rc));
+  }
+  QSqlQuery q(db);
+  if (q.exec(sql)) return std::nullopt;
+  return q.lastError();
+}
+
+}  // namespace
+
+namespace unidades {
+
+EstadoUnidades::EstadoUnidades(QObject* driver) : QObject(driver) { setObjectName(nombre()); }
+
+EstadoUnidades* estadoDe(const QSqlDriver* d, bool crear) {
+  if (!d) return nullptr;
+  if (auto* e = d->findChild<QObject*>(EstadoUnidades::nombre(), Qt::FindDirectChildrenOnly))
+    return static_cast<EstadoUnidades*>(e);
+  return crear ? new EstadoUnidades(const_cast<QSqlDriver*>(d)) : nullptr;
+}
+
+QString textoError(const QSqlError& e, const QSqlDriver* d) {
+  QString t = e.driverText();
+  if (!e.databaseText().isEmpty() && e.databaseText() != t) t += (t.isEmpty() ? "" : ": ") + e.databaseText();
+  const auto codigo = codigoDe(e);
+  return codigo && !esMysql(d) && esCodigoBloqueo(*codigo) ? kBaseOcupada + t : t;
+}
+
+QString textoSqlite(sqlite3* h, int rc) {
+  // A failed bind leaves its own code; the connection's message may be of
+  // an earlier call.
+  const QString mensaje = QString::fromUtf8(sqlite3_errmsg(h));
+  const QString t = (sqlite3_errcode(h) & 0xff) == (rc & 0xff) ? mensaje : QString::fromUtf8(sqlite3_errstr(rc));
+  return esCodigoBloqueo(rc) ? kBaseOcupada + t : t;
+}
+
+ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString& texto) {
+  EstadoUnidades* estado = estadoDe(d, false);
+  const QString causa = causaDe(d, codigo);
+  if (estado && estado->profundidad > 0) {
+    if (estado->perdida) return estado->error();
+    if (!causa.isEmpty()) return perder(estado, causa, texto);
+    if (!transaccionViva(d)) return perder(estado, kDeshecha, texto);
+  }
+  // A lock says so in its own words already.
+  const bool dicha = causa.isEmpty() || texto.startsWith(kBaseOcupada);
+  return ErrorBD(dicha ? QStringLiteral("Error en la base de datos: %1").arg(texto)
+                       : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
+}
+
+ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) { return clasificar(d, codigoDe(e), textoError(e, d)); }
+
+}  // namespace unidades
+
+using namespace unidades;
+
+bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(kBaseOcupada); }
+
+Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
+  if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
+  estado_ = estadoDe(db_.driver(), true);
+  // Within a lost unit nothing opens: a savepoint there would start a
+  // transaction of its own and commit what follows.
+  if (estado_->perdida) throw estado_->error();
+  if (estado_->profundidad == 0) {
+    if (!db_.transaction()) {
+      throw ErrorBD(
+          QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError(), db_.driver())));
+    }
+    estado_->profundidad = 1;
+    return;
+  }
+  // Inside a transaction already: a savepoint of a name of its own, so that
+  // only this guard's work is undone when it is left unconfirmed.
+  // On SQLite a savepoint outside a transaction would begin one of its own.
+  if (esSqlite(db_.driver()) && !transaccionViva(db_.driver())) throw perder(estado_, kDeshecha, QString());
+  const QString nombre = QStringLiteral("transaccion_%1").arg(contadorPuntosGuardado.fetchAndAddRelaxed(1));
+  if (const auto error = sentenciaGuardia(db_, QStringLiteral("SAVEPOINT %1").arg(nombre))) {
+    const ErrorBD e = errorDe(db_.driver(), *error);
+    if (e.unidadPerdida()) throw e;
+    throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: %1").arg(e.texto()));
+  }
+  puntoGuardado_ = nombre;
+  ++estado_->profundidad;
+}
+
+Transaccion::~Transaccion() {
+  if (hecha_) return;
+  if (puntoGuardado_.isEmpty()) {
+    // Errors cannot leave a destructor; when the engine undid the
+    // transaction already there is nothing left to undo.
+    db_.rollback();
+    estado_->terminar();
+    return;
+  }
+  --estado_->profundidad;
+  // A lost unit is undone whole by its outermost guard.
+  if (estado_->perdida) return;
+  if (const auto error = sentenciaGuardia(db_, QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(puntoGuardado_))) {
+    // The savepoint is gone: so is the transaction it was in.
+    perder(estado_, kDeshecha, textoError(*error, db_.driver()));
+    return;
+  }
+  sentenciaGuardia(db_, QStringLiteral("RELEASE SAVEPOINT %1").arg(puntoGuardado_));
+}
+
+void Transaccion::confirmar() {
+  if (hecha_) return;
+  if (estado_->perdida) throw estado_->error();
+  if (!puntoGuardado_.isEmpty()) {
+    if (const auto error = sentenciaGuardia(db_, QStringLiteral("RELEASE SAVEPOINT %1").arg(puntoGuardado_))) {
+      const ErrorBD e = errorDe(db_.driver(), *error);
+      if (e.unidadPerdida()) throw e;
+      throw ErrorBD(QStringLiteral("No se han podido guardar los cambios: %1").arg(e.texto()));
+    }
+    hecha_ = true;
+    --estado_->profundidad;
+    return;
+  }
+  hecha_ = true;
+  // As text, not through QSqlDatabase::commit(), which drops the engine's code.
+  if (const auto fallo = sentenciaGuardia(db_, QStringLiteral("COMMIT"))) {
+    const QSqlError error = *fallo;
+    db_.rollback();
+    estado_->terminar();
+    const QString causa = causaDe(db_.driver(), codigoDe(error));
+    const QString texto = textoError(error, db_.driver());
+    throw ErrorBD(causa.isEmpty() ? QStringLiteral("No se han podido guardar los cambios: %1").arg(texto)
+                                  : mensajePerdida(causa, texto),
+                  TipoErrorBD::UnidadPerdida);
+  }
+  estado_->terminar();
+}
+
+}  // namespace vindaro

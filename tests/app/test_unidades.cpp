@@ -1,0 +1,182 @@
+// Every way the program writes keeps a lost unit lost: once the engine has
+// undone a transaction, no write path may run its statement outside it,
+// whether the loss came before the call or inside the call's own statement.
+// One table of write paths × moment of the loss × engine (SQLite, and the
+// MariaDB test server that CTest starts: scripts/servidor-web).
+
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
+#include "app/datos/Tabla.h"
+#include "reports/Informe.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace vindaro;
+
+namespace {
+
+enum class Motor { Sqlite, Mariadb };
+
+std::optional<DatosServidor> servidorDePruebas() {
+  const QString socket = qEnvironmentVariable("VINDARO_WEB_SOCKET");
+  if (socket.isEmpty()) return std::nullopt;
+  DatosServidor d;
+  d.socket = socket;
+  d.base = qEnvironmentVariable("VINDARO_WEB_BASE");
+  d.usuario = qEnvironmentVariable("VINDARO_WEB_USUARIO");
+  d.clave = qEnvironmentVariable("VINDARO_WEB_CLAVE");
+  d.segundosConexion = 5;
+  d.segundosLectura = 10;
+  d.segundosEscritura = 10;
+  return d;
+}
+
+struct Prueba {
+  QString Codigo, Nombre;
+};
+
+const Tabla<Prueba>& tablaPrueba() {
+  static const Tabla<Prueba> t(QStringLiteral("Prueba"), {QStringLiteral("Codigo")},
+                               {columna("Codigo", &Prueba::Codigo), columna("Nombre", &Prueba::Nombre)});
+  return t;
+}
+
+// On SQLite the unit is lost by a trigger's RAISE(ROLLBACK), fired by the
+// value `kPierde`: a row added with that code, a name changed to it, or
+// the row deleted whose code it is (`kBorradoQuePierde`). On MariaDB the
+// connection is killed from another one, and the next statement finds it.
+const QString kPierde = QStringLiteral("P");
+const QString kBorradoQuePierde = QStringLiteral("B");
+
+// A write path: what it does with the value given; the value is neutral
+// (`C`, or the committed `A`) when the loss came before the call, the one
+// that fires the trigger when the call itself must lose the unit.
+struct Camino {
+  const char* nombre;
+  std::function<void(const QSqlDatabase&, bool dentro)> escribe;
+};
+
+const Camino kCaminos[] = {
+    {"escribir",
+     [](const QSqlDatabase& db, bool dentro) {
+       escribir(db, "INSERT INTO Prueba (Codigo, Nombre) VALUES (?, ?)", {dentro ? kPierde : "C", "n"});
+     }},
+    {"ejecutar",
+     [](const QSqlDatabase& db, bool dentro) {
+       ejecutar(db, "UPDATE Prueba SET Nombre = ? WHERE Codigo = ?", {dentro ? kPierde : "cambiado", "A"});
+     }},
+    {"Tabla::guardar nuevo",
+     [](const QSqlDatabase& db, bool dentro) { tablaPrueba().guardar(db, {dentro ? kPierde : "C", "n"}); }},
+    {"Tabla::guardar existente",
+     [](const QSqlDatabase& db, bool dentro) { tablaPrueba().guardar(db, {"A", dentro ? kPierde : "cambiado"}); }},
+    {"Tabla::borrar",
+     [](const QSqlDatabase& db, bool dentro) { tablaPrueba().borrar(db, {dentro ? kBorradoQuePierde : "A"}); }},
+    {"Tabla::alta",
+     [](const QSqlDatabase& db, bool dentro) {
+       auto alta = tablaPrueba().alta(db);
+       alta.insertar({dentro ? kPierde : "C", "n"});
+     }},
+    {"Tabla::actualizar",
+     [](const QSqlDatabase& db, bool dentro) {
+       tablaPrueba().actualizar(db, {"A", dentro ? kPierde : "cambiado"}, {"Nombre"});
+     }},
+    {"GuardarRegistro",
+     [](const QSqlDatabase& db, bool dentro) {
+       GuardarRegistro(db, "Prueba", {{"Codigo", dentro ? kPierde : "C"}, {"Nombre", "n"}}, {"Codigo"});
+     }},
+    {"BorrarRegistro",
+     [](const QSqlDatabase& db, bool dentro) {
+       BorrarRegistro(db, "Prueba", {"Codigo"}, {dentro ? kBorradoQuePierde : "A"});
+     }},
+    {"leerListado",
+     [](const QSqlDatabase& db, bool dentro) {
+       informes::leerListado(db, "UPDATE Prueba SET Nombre = ? WHERE Codigo = ?", {dentro ? kPierde : "cambiado", "A"});
+     }},
+};
+
+class UnidadPerdida : public ::testing::TestWithParam<Motor> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Motor::Sqlite) {
+      abrir = [this] { return abrirSqlite(dir.filePath("prueba.db")); };
+    } else {
+      const auto servidor = servidorDePruebas();
+      if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+      abrir = [servidor] { return abrirMysql(*servidor); };
+    }
+  }
+
+  // The table as committed before each case: A and B.
+  void preparar(const QSqlDatabase& db) {
+    ejecutar(db, "DROP TABLE IF EXISTS Prueba");
+    ejecutar(db, "CREATE TABLE Prueba (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre VARCHAR(40))");
+    ejecutar(db, "INSERT INTO Prueba (Codigo, Nombre) VALUES ('A', 'x'), ('B', 'x')");
+    if (GetParam() == Motor::Sqlite) {
+      const QString deshacer = QStringLiteral("BEGIN SELECT RAISE(ROLLBACK, 'deshecha por la prueba'); END");
+      ejecutar(db, "CREATE TRIGGER PierdeAlta BEFORE INSERT ON Prueba WHEN NEW.Codigo = 'P' " + deshacer);
+      ejecutar(db, "CREATE TRIGGER PierdeCambio BEFORE UPDATE ON Prueba WHEN NEW.Nombre = 'P' " + deshacer);
+      ejecutar(db, "CREATE TRIGGER PierdeBaja BEFORE DELETE ON Prueba WHEN OLD.Codigo = 'B' " + deshacer);
+    }
+  }
+
+  // Loses the unit open on `db`: on SQLite by the statement `pierde`, on
+  // MariaDB by killing the connection (`pierde` then finds it gone).
+  void matar(const QSqlDatabase& db) {
+    if (GetParam() != Motor::Mariadb) return;
+    const long long id = valor(db, "SELECT CONNECTION_ID()").toLongLong();
+    Conexion otra(abrir());
+    ejecutar(otra, QStringLiteral("KILL CONNECTION %1").arg(id));
+  }
+
+  // What the table holds, read on a connection of its own.
+  std::string contenido() {
+    Conexion otra(abrir());
+    QStringList r;
+    for (const Fila& f : filas(otra, "SELECT Codigo, Nombre FROM Prueba ORDER BY Codigo"))
+      r << f["Codigo"].toString() + "=" + f["Nombre"].toString();
+    return r.join(", ").toStdString();
+  }
+
+  QTemporaryDir dir;
+  std::function<QSqlDatabase()> abrir;
+};
+
+TEST_P(UnidadPerdida, NingunCaminoDeEscrituraSigueFueraDeLaUnidad) {
+  const std::string confirmado = "A=x, B=x";
+  for (const Camino& camino : kCaminos) {
+    for (const bool dentro : {false, true}) {
+      SCOPED_TRACE(std::string(camino.nombre) + (dentro ? ": pérdida dentro de la llamada" : ": pérdida antes"));
+      {
+        Conexion db(abrir());
+        preparar(db);
+        Transaccion t(db);
+        escribir(db, "INSERT INTO Prueba (Codigo, Nombre) VALUES (?, ?)", {"D", "en la unidad"});
+        if (!dentro) {
+          // A statement of the command before this one loses the unit.
+          matar(db);
+          EXPECT_THROW(escribir(db, "INSERT INTO Prueba (Codigo, Nombre) VALUES (?, ?)", {kPierde, "n"}), ErrorBD);
+        } else {
+          matar(db);
+        }
+        try {
+          camino.escribe(db, dentro);
+          ADD_FAILURE() << "went on in a lost unit";
+        } catch (const ErrorBD& e) {
+          EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+        }
+        EXPECT_THROW(t.confirmar(), ErrorBD);
+      }
+      EXPECT_EQ(contenido(), confirmado);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, UnidadPerdida, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
+                         [](const ::testing::TestParamInfo<Motor>& i) {
+                           return i.param == Motor::Sqlite ? std::string("SQLite") : std::string("MariaDB");
+                         });
+
+}  // namespace
