@@ -146,10 +146,10 @@ std::optional<QString> colorDePaloma(const QSqlDatabase& db, const Anilla& palom
 }
 
 std::optional<QVariantList> buscarPalomaPorAnilla(const QSqlDatabase& db, const Anilla& paloma) {
-  const Fila f = fila(db, QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                      {paloma.numero.trimmed(), paloma.anio});
-  if (f.isEmpty()) return std::nullopt;
-  return QVariantList{f.value(QStringLiteral("NAnilla")), f.value(kAnio)};
+  const Tabla<Paloma>& t = tablaPalomas(db);
+  const auto p = t.leer(db, {paloma.numero.trimmed(), paloma.anio});
+  if (!p) return std::nullopt;
+  return t.claveDe(*p);
 }
 
 }  // namespace vindaro

@@ -7,15 +7,26 @@
 //   QSqlQuery q = ejecutar(db, "SELECT s.Nombre AS Nombre, COUNT(*) AS Total ...");
 //   const LectorFilas<FilaX> lector(q, {columna("Nombre", &FilaX::Nombre), columna("Total", &FilaX::Total)});
 //   while (q.next()) usar(lector.fila());
+//
+// or, for a few rows read at once, leerFila and leerFilas.
 
 #include "app/datos/Datos.h"
 #include "app/datos/Tabla.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <optional>
 #include <vector>
 
 namespace vindaro {
+
+// A column whose member keeps the value as the statement gives it: a key
+// read to be bound again, compared as stored.
+template <class R>
+ColumnaTabla<R> columnaTal(const char* nombre, QVariant R::*miembro) {
+  return {QString::fromUtf8(nombre), TipoColumna::Texto, [miembro](const R& r) { return r.*miembro; },
+          [miembro](R& r, const QVariant& v) { r.*miembro = v; }};
+}
 
 template <class R>
 class LectorFilas {
@@ -40,5 +51,29 @@ class LectorFilas {
   std::vector<ColumnaTabla<R>> columnas_;
   std::vector<int> indices_;
 };
+
+// The first row of the statement, typed; nothing when it has none. Throws
+// ErrorBD.
+template <class R>
+std::optional<R> leerFila(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                          std::vector<ColumnaTabla<R>> columnas) {
+  QSqlQuery q = ejecutar(db, sql, valores);
+  const LectorFilas<R> lector(q, std::move(columnas));
+  if (q.next()) return lector.fila();
+  comprobarLectura(q);
+  return std::nullopt;
+}
+
+// Every row of the statement, typed. Throws ErrorBD.
+template <class R>
+std::vector<R> leerFilas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores,
+                         std::vector<ColumnaTabla<R>> columnas) {
+  QSqlQuery q = ejecutar(db, sql, valores);
+  const LectorFilas<R> lector(q, std::move(columnas));
+  std::vector<R> r;
+  while (q.next()) r.push_back(lector.fila());
+  comprobarLectura(q);
+  return r;
+}
 
 }  // namespace vindaro
