@@ -2,6 +2,8 @@
 
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
+#include "registers/Campeonatos.h"
+#include "registers/PuntosSuelta.h"
 
 #include <QSqlQuery>
 
@@ -223,18 +225,26 @@ std::vector<ConcursoNacional> concursosNacionales(const QSqlDatabase& db, const 
   return r;
 }
 
+const Tabla<FilaClasificacionFinal>& tablaClasificacionFinal() {
+  using F = FilaClasificacionFinal;
+  static const Tabla<F> t(QStringLiteral("ClasificacionFinal"), {QStringLiteral("Club"), QStringLiteral("Socio")},
+                          {columna("Club", &F::Club), columna("Socio", &F::Socio)});
+  return t;
+}
+
 QStringList entradasCampeonato(const QSqlDatabase& db) {
   QStringList r{QStringLiteral("00-TODOS")};
-  for (const Fila& f : filas(db, QStringLiteral("SELECT Codigo, Campeonato FROM Campeonato ORDER BY Codigo")))
-    r << f.value(QStringLiteral("Codigo")).toString() + QLatin1Char('-') + f.value(QStringLiteral("Campeonato")).toString();
+  const auto& campeonatos = registros::tablaCampeonatos(registros::columnasCampeonato(db));
+  for (const registros::TipoCampeonato& c : campeonatos.leerDonde(db, {}))
+    r << c.Codigo + QLatin1Char('-') + c.Campeonato;
   if (r.size() > 1) r << QStringLiteral("03 + 04 + 05 MUNICIPAL");
   return r;
 }
 
 QStringList entradasPuntoSuelta(const QSqlDatabase& db) {
   QStringList r{QStringLiteral("000-TODOS")};
-  for (const Fila& f : filas(db, QStringLiteral("SELECT Codigo, Nombre FROM PuntoSuelta ORDER BY Codigo")))
-    r << f.value(QStringLiteral("Codigo")).toString() + QLatin1Char('-') + f.value(QStringLiteral("Nombre")).toString();
+  for (const registros::PuntoSuelta& p : registros::tablaPuntosSuelta().leerDonde(db, {}))
+    r << p.Codigo + QLatin1Char('-') + p.Nombre;
   return r;
 }
 

@@ -9,6 +9,7 @@
 // ever a bound value.
 
 #include "app/datos/Claves.h"
+#include "app/datos/Tabla.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -20,6 +21,14 @@
 #include <vector>
 
 namespace vindaro::clasificaciones {
+
+// A row of the table ClasificacionFinal: a member (club and code) of the
+// final classification. It has no key of its own; the transfer of a member
+// re-keys its rows.
+struct FilaClasificacionFinal {
+  QString Club, Socio;
+};
+const Tabla<FilaClasificacionFinal>& tablaClasificacionFinal();
 
 enum class Edad { Adultas, Pichones, Todas };
 enum class Modalidad { Designada, Series, General, SerieDesignada, GralSerDes };

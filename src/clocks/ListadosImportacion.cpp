@@ -1,5 +1,7 @@
 #include "ListadosImportacion.h"
 
+#include "registers/Socios.h"
+
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
 #include "app/comun/Hoy.h"
@@ -199,12 +201,9 @@ Mensaje imprimirImportacionPorSocio(Impresora& imp, const QSqlDatabase& principa
   const std::pair<Filas, Filas> ninguna;
   try {
     for (const SocioImportado& s : resultado.socios) {
-      const Fila f = fila(principal, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"),
-                          {s.Club, s.Codigo});
-      if (f.isEmpty()) continue;
-      const QString nombre = (f.value(QStringLiteral("Nombre")).toString().trimmed() + ' ' +
-                              f.value(QStringLiteral("Apellidos")).toString().trimmed())
-                                 .trimmed();
+      const auto socio = leerSocio(principal, {s.Club, s.Codigo});
+      if (!socio) continue;
+      const QString nombre = (socio->Nombre.trimmed() + ' ' + socio->Apellidos.trimmed()).trimmed();
       // Each member's listing starts on a page of its own; no page is
       // ejected for a member that prints nothing.
       if (impresos > 0) imp.nuevaPagina();

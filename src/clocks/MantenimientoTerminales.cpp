@@ -17,26 +17,24 @@ Navegador navegadorTerminales(const QSqlDatabase& db) {
   return Navegador(db, QStringLiteral("Terminal"), {QStringLiteral("Codigo")});
 }
 
-QString codigoDe(const std::optional<Fila>& f) {
-  return f ? f->value(QStringLiteral("Codigo")).toString() : QString();
+QString codigoDe(const std::optional<Fila>& f) { return f ? tablaTerminales().deFila(*f).Codigo : QString(); }
+
+// The card's part of a terminal row; its layout apart.
+FichaTerminal fichaDe(const Terminal& t) {
+  FichaTerminal ficha;
+  ficha.Codigo = t.Codigo;
+  ficha.Nombre = t.Nombre;
+  ficha.NombreFichero = t.NombreFichero;
+  return ficha;
 }
 
 }  // namespace
 
 FormatoFicheroTerminal camposPorNombre(const QSqlDatabase& terminales, const QString& codigo) {
-  FormatoFicheroTerminal campos;
-  for (const Fila& f : filas(terminales,
-                             QStringLiteral("SELECT Campo, PosicionInicial, Longitud, Valor, Formato "
-                                            "FROM CamposFicheros WHERE Codigo = ? ORDER BY rowid"),
-                             {codigo})) {
-    CampoFichero c;
-    c.Campo = f.value(QStringLiteral("Campo")).toString();
-    c.PosicionInicial = f.value(QStringLiteral("PosicionInicial")).toLongLong();
-    c.Longitud = f.value(QStringLiteral("Longitud")).toLongLong();
-    c.Valor = textoGuardado(f, QStringLiteral("Valor"));
-    c.Formato = f.value(QStringLiteral("Formato")).toString();
-    campos.push_back(std::move(c));
-  }
+  FormatoFicheroTerminal campos = camposDeTerminal(terminales, codigo, QStringLiteral("rowid"));
+  // The card shows a blank value as none.
+  for (CampoFichero& c : campos)
+    if (c.Valor.trimmed().isEmpty()) c.Valor.clear();
   const QCollator orden = colacionEspanola();
   std::stable_sort(campos.begin(), campos.end(),
                    [&](const CampoFichero& a, const CampoFichero& b) { return orden.compare(a.Campo, b.Campo) < 0; });
@@ -44,13 +42,9 @@ FormatoFicheroTerminal camposPorNombre(const QSqlDatabase& terminales, const QSt
 }
 
 std::optional<FichaTerminal> leerFichaTerminal(const QSqlDatabase& terminales, const QString& codigo) {
-  const Fila f = fila(terminales, QStringLiteral("SELECT Codigo, Nombre, NombreFichero FROM Terminal WHERE Codigo = ?"),
-                      {codigo});
-  if (f.isEmpty()) return std::nullopt;
-  FichaTerminal ficha;
-  ficha.Codigo = f.value(QStringLiteral("Codigo")).toString();
-  ficha.Nombre = textoGuardado(f, QStringLiteral("Nombre"));
-  ficha.NombreFichero = textoGuardado(f, QStringLiteral("NombreFichero"));
+  const auto t = tablaTerminales().leer(terminales, {codigo});
+  if (!t) return std::nullopt;
+  FichaTerminal ficha = fichaDe(*t);
   ficha.campos = camposPorNombre(terminales, ficha.Codigo);
   return ficha;
 }
@@ -58,8 +52,8 @@ std::optional<FichaTerminal> leerFichaTerminal(const QSqlDatabase& terminales, c
 QString SiguienteCodigoTerminal(const QSqlDatabase& terminales, int inicio) {
   qint64 contador = inicio;
   bool primero = true;
-  for (const Fila& f : filas(terminales, QStringLiteral("SELECT Codigo FROM Terminal ORDER BY Codigo"))) {
-    const auto n = leerEntero(f.value(QStringLiteral("Codigo")).toString());
+  for (const Terminal& t : tablaTerminales().leerDonde(terminales, {})) {
+    const auto n = leerEntero(t.Codigo);
     if (primero && n && *n < contador) contador = *n;
     primero = false;
     if (!n || *n != contador) break;
@@ -133,11 +127,15 @@ QString GuardarTerminal(const QSqlDatabase& terminales, const FichaTerminal& fic
       ejecutar(terminales, QStringLiteral("UPDATE CamposFicheros SET Codigo = ? WHERE Codigo = ?"),
                {codigo, codigoMostrado});
   }
-  GuardarRegistro(terminales, QStringLiteral("Terminal"),
-                  {{QStringLiteral("Codigo"), codigo},
-                   {QStringLiteral("Nombre"), ficha.Nombre},
-                   {QStringLiteral("NombreFichero"), ficha.NombreFichero}},
-                  {QStringLiteral("Codigo")});
+  // The card's columns; the device settings keep what they hold (a new
+  // terminal has none).
+  Terminal guardado;
+  guardado.Codigo = codigo;
+  guardado.Nombre = ficha.Nombre;
+  guardado.NombreFichero = ficha.NombreFichero;
+  const Tabla<Terminal>& tabla = tablaTerminales();
+  if (!tabla.actualizar(terminales, guardado, {QStringLiteral("Nombre"), QStringLiteral("NombreFichero")}))
+    tabla.guardar(terminales, guardado);
   if (conCampos) {
     BorrarCamposTerminal(terminales, codigo);
     // Formato is written back as the row carries it (empty as the seeding
@@ -215,18 +213,11 @@ FichaRegistro<FichaTerminal> fichaTerminales(const QSqlDatabase& terminales, boo
     return t.Codigo;
   };
   // The row alone; its layout is added by the completing hook.
-  a.deFila = [](const Fila& f) {
-    FichaTerminal t;
-    t.Codigo = f.value(QStringLiteral("Codigo")).toString();
-    t.Nombre = textoGuardado(f, QStringLiteral("Nombre"));
-    t.NombreFichero = textoGuardado(f, QStringLiteral("NombreFichero"));
-    return t;
-  };
-  a.leer = [deFila = a.deFila](const QSqlDatabase& db, const QVariantList& clave) -> std::optional<FichaTerminal> {
-    const Fila f = fila(db, QStringLiteral("SELECT Codigo, Nombre, NombreFichero FROM Terminal WHERE Codigo = ?"),
-                        {clave.value(0)});
-    if (f.isEmpty()) return std::nullopt;
-    return deFila(f);
+  a.deFila = [](const Fila& f) { return fichaDe(tablaTerminales().deFila(f)); };
+  a.leer = [](const QSqlDatabase& db, const QVariantList& clave) -> std::optional<FichaTerminal> {
+    const auto t = tablaTerminales().leer(db, {clave.value(0)});
+    if (!t) return std::nullopt;
+    return fichaDe(*t);
   };
   a.borrar = [](const QSqlDatabase& db, const QVariantList& clave) {
     EliminarTerminal(db, clave.value(0).toString());

@@ -15,23 +15,6 @@ namespace vindaro {
 
 namespace {
 
-Terminal terminalDeFila(const Fila& f) {
-  Terminal t;
-  t.Codigo = f.value(QStringLiteral("Codigo")).toString();
-  t.Nombre = f.value(QStringLiteral("Nombre")).toString();
-  t.NombreFichero = f.value(QStringLiteral("NombreFichero")).toString();
-  t.idReloj = f.value(QStringLiteral("idReloj")).toLongLong();
-  t.Puerto = f.value(QStringLiteral("Puerto")).toString();
-  t.ConfiguracionPuerto = f.value(QStringLiteral("ConfiguracionPuerto")).toString();
-  t.InicialesFichero = f.value(QStringLiteral("InicialesFichero")).toString();
-  t.LineaInicioLectura = f.value(QStringLiteral("LineaInicioLectura")).toLongLong();
-  t.CadenaInicio = f.value(QStringLiteral("CadenaInicio")).toString();
-  t.LineaFinLectura = f.value(QStringLiteral("LineaFinLectura")).toLongLong();
-  t.CadenaFin = f.value(QStringLiteral("CadenaFin")).toString();
-  t.Tipo = f.value(QStringLiteral("Tipo")).toString();
-  return t;
-}
-
 QTextCodec* codec1252() {
   static QTextCodec* c = QTextCodec::codecForName("windows-1252");
   return c;
@@ -39,35 +22,58 @@ QTextCodec* codec1252() {
 
 }  // namespace
 
+const Tabla<Terminal>& tablaTerminales() {
+  using T = Terminal;
+  static const Tabla<T> t(QStringLiteral("Terminal"), {QStringLiteral("Codigo")},
+                          {columna("Codigo", &T::Codigo), columna("Nombre", &T::Nombre),
+                           columna("NombreFichero", &T::NombreFichero), columna("idReloj", &T::idReloj),
+                           columna("Puerto", &T::Puerto), columna("ConfiguracionPuerto", &T::ConfiguracionPuerto),
+                           columna("InicialesFichero", &T::InicialesFichero),
+                           columna("LineaInicioLectura", &T::LineaInicioLectura),
+                           columna("CadenaInicio", &T::CadenaInicio),
+                           columna("LineaFinLectura", &T::LineaFinLectura), columna("CadenaFin", &T::CadenaFin),
+                           columna("Tipo", &T::Tipo)});
+  return t;
+}
+
+const Tabla<FilaCampoFichero>& tablaCamposFicheros() {
+  using F = FilaCampoFichero;
+  // Valor and Formato as stored: a blank text is a value.
+  auto tal = [](const char* nombre, QString CampoFichero::*m) {
+    return ColumnaTabla<F>{QString::fromUtf8(nombre), TipoColumna::Texto,
+                           [m](const F& f) { return QVariant(f.campo.*m); },
+                           [m](F& f, const QVariant& v) { f.campo.*m = v.toString(); }};
+  };
+  static const Tabla<F> t(
+      QStringLiteral("CamposFicheros"), {QStringLiteral("Codigo"), QStringLiteral("Campo")},
+      {columna("Codigo", &F::Codigo),
+       columnaEn<F>(QStringLiteral("Campo"), [](F& f) -> QString& { return f.campo.Campo; }, TipoColumna::Texto),
+       columnaEn<F>(QStringLiteral("PosicionInicial"), [](F& f) -> qint64& { return f.campo.PosicionInicial; },
+                    TipoColumna::Entero),
+       columnaEn<F>(QStringLiteral("Longitud"), [](F& f) -> qint64& { return f.campo.Longitud; }, TipoColumna::Entero),
+       tal("Valor", &CampoFichero::Valor), tal("Formato", &CampoFichero::Formato)});
+  return t;
+}
+
+FormatoFicheroTerminal camposDeTerminal(const QSqlDatabase& terminales, const QString& codigo, const QString& orden) {
+  FormatoFicheroTerminal r;
+  for (FilaCampoFichero& f : tablaCamposFicheros().leerDonde(terminales, QStringLiteral("Codigo = ?"), {codigo}, orden))
+    r.push_back(std::move(f.campo));
+  return r;
+}
+
 std::optional<Terminal> terminalPorCodigo(const QSqlDatabase& terminales, const QString& codigo) {
-  const Fila f = fila(terminales, QStringLiteral("SELECT * FROM Terminal WHERE Codigo = ?"), {codigo});
-  if (f.isEmpty()) return std::nullopt;
-  return terminalDeFila(f);
+  return tablaTerminales().leer(terminales, {codigo});
 }
 
 std::optional<Terminal> terminalDeReloj(const QSqlDatabase& terminales, qint64 idReloj, const QString& tipo) {
-  const Fila f = fila(terminales,
-                      QStringLiteral("SELECT * FROM Terminal WHERE idReloj = ? AND Tipo = ? ORDER BY Codigo LIMIT 1"),
-                      {idReloj, tipo});
-  if (f.isEmpty()) return std::nullopt;
-  return terminalDeFila(f);
+  const auto t = tablaTerminales().leerDonde(terminales, QStringLiteral("idReloj = ? AND Tipo = ?"), {idReloj, tipo});
+  if (t.empty()) return std::nullopt;
+  return t.front();
 }
 
 FormatoFicheroTerminal formatoFichero(const QSqlDatabase& terminales, const QString& codigo) {
-  FormatoFicheroTerminal formato;
-  for (const Fila& f : filas(terminales,
-                             QStringLiteral("SELECT Campo, PosicionInicial, Longitud, Valor, Formato "
-                                            "FROM CamposFicheros WHERE Codigo = ? ORDER BY PosicionInicial, rowid"),
-                             {codigo})) {
-    CampoFichero c;
-    c.Campo = f.value(QStringLiteral("Campo")).toString();
-    c.PosicionInicial = f.value(QStringLiteral("PosicionInicial")).toLongLong();
-    c.Longitud = f.value(QStringLiteral("Longitud")).toLongLong();
-    c.Valor = f.value(QStringLiteral("Valor")).toString();
-    c.Formato = f.value(QStringLiteral("Formato")).toString();
-    formato.push_back(std::move(c));
-  }
-  return formato;
+  return camposDeTerminal(terminales, codigo, QStringLiteral("PosicionInicial, rowid"));
 }
 
 const CampoFichero* campoFormato(const FormatoFicheroTerminal& formato, const QString& campo) {

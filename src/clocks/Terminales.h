@@ -6,6 +6,7 @@
 // reading of a cut as a number.
 
 #include "app/comun/Mensaje.h"
+#include "app/datos/Tabla.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -44,6 +45,20 @@ struct CampoFichero {
   QString Formato;  // the text form of a "Dia" or "hComprobacion" column; empty: plain
 };
 using FormatoFicheroTerminal = std::vector<CampoFichero>;
+
+// The descriptor of Terminal (every column the start-up upgrade gives it).
+const Tabla<Terminal>& tablaTerminales();
+// A row of CamposFicheros: a layout row of the terminal `Codigo`.
+struct FilaCampoFichero {
+  QString Codigo;
+  CampoFichero campo;
+};
+// The descriptor of CamposFicheros. The table has no key: a layout row is
+// known by its terminal and field. Valor and Formato read and store as
+// they are, a blank one included (a blank initial text is one).
+const Tabla<FilaCampoFichero>& tablaCamposFicheros();
+// The layout rows of a terminal in the order given (SQL of the program).
+FormatoFicheroTerminal camposDeTerminal(const QSqlDatabase& terminales, const QString& codigo, const QString& orden);
 
 // The terminal of that code, or nothing.
 std::optional<Terminal> terminalPorCodigo(const QSqlDatabase& terminales, const QString& codigo);

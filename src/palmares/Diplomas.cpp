@@ -4,7 +4,9 @@
 #include "app/comun/Formato.h"
 #include "app/impresion/Impresion.h"
 #include "app/impresion/Impresora.h"
+#include "app/datos/FilaTipada.h"
 #include "app/reglas/Parametros.h"
+#include "registers/Clubes.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -105,11 +107,35 @@ std::pair<QString, QString> PalomasSerie(const QSqlDatabase& db, const Carrera& 
   return {llaves(anillas), llaves(colores)};
 }
 
+// A placed pigeon of one race as the diplomas read it.
+struct FilaDiploma {
+  QString Socio, Nombre, Apellidos;
+  QString PuntoSuelta, NombrePunto;
+  QString Paloma, Anio, Color;
+  qint64 Total = 0;
+  QString NSeries;  // -1 outside the series classification
+  double Velocidad = 0, Distancia = 0;
+  qint64 Lugar = 0;
+};
+
+std::vector<ColumnaTabla<FilaDiploma>> columnasDiploma() {
+  using F = FilaDiploma;
+  return {columna("Socio", &F::Socio),         columna("Nombre", &F::Nombre),
+          columna("Apellidos", &F::Apellidos), columna("PuntoSuelta", &F::PuntoSuelta),
+          columna("NombrePunto", &F::NombrePunto), columna("Paloma", &F::Paloma),
+          columna("Anio", &F::Anio),           columna("Color", &F::Color),
+          columna("Total", &F::Total),         columna("NSeries", &F::NSeries),
+          columna("Velocidad", &F::Velocidad), columna("Distancia", &F::Distancia),
+          columna("Lugar", &F::Lugar)};
+}
+
 void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, const Clasificacion& k, std::int32_t n,
                          const std::vector<Carrera>& lista, const Condicion& w, Diplomas& d) {
   const QString sql =
-      QStringLiteral("SELECT p.Socio, s.Nombre, s.Apellidos, c.PuntoSuelta, pu.Nombre, ps.Paloma, ps.\"Año\", "
-                     "p.Color, IFNULL(%1, 0), %2, IFNULL(%3, 0), IFNULL(ps.Distancia, 0), %4 ") +
+      QStringLiteral("SELECT p.Socio AS Socio, s.Nombre AS Nombre, s.Apellidos AS Apellidos, "
+                     "c.PuntoSuelta AS PuntoSuelta, pu.Nombre AS NombrePunto, ps.Paloma AS Paloma, "
+                     "ps.\"Año\" AS Anio, p.Color AS Color, IFNULL(%1, 0) AS Total, %2 AS NSeries, "
+                     "IFNULL(%3, 0) AS Velocidad, IFNULL(ps.Distancia, 0) AS Distancia, %4 AS Lugar ") +
       kJoins + (k.series ? kJoinSerie : QString()) +
       QStringLiteral("WHERE IFNULL(%4, 0) <> 0 AND p.Club = ? AND ps.Fecha = ? AND ps.NConcurso = ?%5%6%7 "
                      "ORDER BY %4, ps.Paloma, ps.\"Año\"");
@@ -123,10 +149,12 @@ void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, cons
     if (k.series) v << carrera.serie << carrera.serie;
     v += w.valores;
     QSqlQuery q = ejecutar(db, texto, v);
+    const LectorFilas<FilaDiploma> lector(q, columnasDiploma());
     std::int32_t puesto = 0;
     qlonglong lugarCorte = 0;
     while (q.next()) {
-      const qlonglong lugar = q.value(12).toLongLong();
+      const FilaDiploma f = lector.fila();
+      const qlonglong lugar = f.Lugar;
       if (puesto >= n && lugar != lugarCorte) break;
       ++puesto;
       if (puesto == n) lugarCorte = lugar;
@@ -135,20 +163,20 @@ void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, cons
       r.Fecha = isoATexto(carrera.fecha.left(10));
       r.NConcurso = carrera.numero;
       r.Modalidad = QString::fromLatin1(k.nombre) + (k.series ? QStringLiteral(" (") + carrera.serie + u')' : QString());
-      r.CodPtoSuelta = q.value(3).toString();
-      r.PtoSuelta = q.value(4).toString().trimmed();
-      r.CodSocio = q.value(0).toString();
-      r.Socio = q.value(1).toString().trimmed() + u' ' + q.value(2).toString().trimmed();
+      r.CodPtoSuelta = f.PuntoSuelta;
+      r.PtoSuelta = f.NombrePunto.trimmed();
+      r.CodSocio = f.Socio;
+      r.Socio = f.Nombre.trimmed() + u' ' + f.Apellidos.trimmed();
       r.Puesto = QString::number(puesto) + QStringLiteral("º");
-      r.Total = textoTotal(q.value(8).toLongLong());
-      r.Velocidad = textoDecimales(q.value(10).toDouble());
-      r.Distancia = textoDecimales(q.value(11).toDouble() / 1000.0);
-      r.Series = q.value(9).toString();
+      r.Total = textoTotal(f.Total);
+      r.Velocidad = textoDecimales(f.Velocidad);
+      r.Distancia = textoDecimales(f.Distancia / 1000.0);
+      r.Series = f.NSeries;
       if (k.series) {
         std::tie(r.NPaloma, r.Color) = PalomasSerie(db, carrera, r.CodSocio, p.clubInstalacion);
       } else {
-        r.NPaloma = q.value(5).toString() + u'-' + q.value(6).toString();
-        r.Color = q.value(7).toString().trimmed();
+        r.NPaloma = f.Paloma + u'-' + f.Anio;
+        r.Color = f.Color.trimmed();
       }
       d.listado += lineaDiploma(r) + kFin;
       d.registros.push_back(std::move(r));
@@ -204,18 +232,15 @@ QString FechaLarga(const QString& fecha) {
 }
 
 std::optional<FirmaDiploma> firmaDiploma(const QSqlDatabase& db, const QString& clubInstalacion, QString* error) {
-  const Fila club = fila(db, QStringLiteral("SELECT Nombre, Localidad, Presidente FROM Club WHERE Codigo = ?"),
-                         {clubInstalacion});
-  if (club.isEmpty()) {
+  const auto club = registros::tablaClubes(db).leer(db, {clubInstalacion});
+  if (!club) {
     if (error)
       *error = QStringLiteral("No existe el club %1 de la instalación: no se pueden imprimir los diplomas.")
                    .arg(clubInstalacion.trimmed());
     return std::nullopt;
   }
   const auto genera = registroGeneraSiHay(db);
-  return FirmaDiploma{club.value(QStringLiteral("Nombre")).toString().trimmed(),
-                      club.value(QStringLiteral("Localidad")).toString(),
-                      club.value(QStringLiteral("Presidente")).toString().trimmed(),
+  return FirmaDiploma{club->Nombre.trimmed(), club->Localidad, club->Presidente.trimmed(),
                       genera ? genera->value(QStringLiteral("SecretarioComisionConcurso")).toString().trimmed()
                              : QString()};
 }

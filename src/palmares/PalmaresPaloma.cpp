@@ -4,6 +4,8 @@
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Registro.h"
+#include "registers/Palomas.h"
+#include "registers/Socios.h"
 
 #include <cmath>
 
@@ -55,25 +57,21 @@ std::optional<PuestoPaloma> puestoPaloma(const QSqlDatabase& db, const QString& 
 }  // namespace
 
 std::optional<PalomaHallada> buscarPaloma(const QSqlDatabase& db, const Anilla& paloma) {
-  const Fila f = fila(db, QStringLiteral("SELECT NAnilla, \"Año\", Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                      paloma.valores());
-  if (f.isEmpty()) return std::nullopt;
+  const auto hallada = tablaPalomas(db).leer(db, paloma.valores());
+  if (!hallada) return std::nullopt;
   PalomaHallada p;
-  p.anilla = f.value(QStringLiteral("NAnilla")).toString();
-  p.anio = f.value(QStringLiteral("Año")).toInt();
-  p.club = f.value(QStringLiteral("Club")).toString();
-  p.socio = f.value(QStringLiteral("Socio")).toString();
+  p.anilla = hallada->NAnilla;
+  p.anio = static_cast<int>(hallada->Anio);
+  p.club = hallada->Club;
+  p.socio = hallada->Socio;
   p.lineaSocio = lineaSocio(db, {p.club, p.socio});
   return p;
 }
 
 QString lineaSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
-  const Fila f =
-      fila(db, QStringLiteral("SELECT Codigo, Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
-  if (f.isEmpty()) return QString();
-  return f.value(QStringLiteral("Codigo")).toString() + QStringLiteral(" - ") +
-         f.value(QStringLiteral("Nombre")).toString().trimmed() + u' ' +
-         f.value(QStringLiteral("Apellidos")).toString().trimmed();
+  const auto s = leerSocio(db, socio);
+  if (!s) return QString();
+  return s->Codigo + QStringLiteral(" - ") + s->Nombre.trimmed() + u' ' + s->Apellidos.trimmed();
 }
 
 bool hayPalomas(const QSqlDatabase& db) { return !RecordsetVacio(db, QStringLiteral("SELECT 1 FROM Paloma")); }

@@ -34,29 +34,34 @@ bool esAVuelo(const QString& estado) { return estado.trimmed().toUpper() == kAVu
 Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
 Mensaje aviso(const QString& texto) { return {TipoMensaje::Aviso, kTituloMensajes, texto}; }
 
-// Stores the seven fields; throws ErrorBD.
-void guardarPaloma(const QSqlDatabase& db, const LineaPaloma& p) {
-  const Fila campos{{QStringLiteral("NAnilla"), p.NAnilla},
-                    {kAnio, p.Anio},
-                    {QStringLiteral("Club"), p.Club},
-                    {QStringLiteral("Socio"), p.Socio},
-                    {QStringLiteral("Color"), p.Color},
-                    {QStringLiteral("Sexo"), esMacho(p.Sexo) ? 1 : 0},
-                    {QStringLiteral("AVuelo"), esAVuelo(p.Estado) ? 1 : 0}};
-  GuardarRegistro(db, QStringLiteral("Paloma"), campos, {QStringLiteral("NAnilla"), kAnio});
+// Stores the seven fields of the line: a stored pigeon keeps its other
+// columns, a new one has them empty. Throws ErrorBD.
+void guardarPaloma(const QSqlDatabase& db, const LineaPaloma& l) {
+  Paloma p;
+  p.NAnilla = l.NAnilla;
+  p.Anio = l.Anio;
+  p.Club = l.Club;
+  p.Socio = l.Socio;
+  p.Color = l.Color;
+  p.Sexo = esMacho(l.Sexo);
+  p.AVuelo = esAVuelo(l.Estado);
+  const Tabla<Paloma>& t = tablaPalomas(db);
+  if (!t.actualizar(db, p, {QStringLiteral("Club"), QStringLiteral("Socio"), QStringLiteral("Color"),
+                            QStringLiteral("Sexo"), QStringLiteral("AVuelo")}))
+    t.guardar(db, p);
 }
 
 // A stored pigeon as a grid row of its owner.
-LineaPaloma lineaGuardada(const Fila& f, int anio) {
-  LineaPaloma p;
-  p.Club = textoGuardado(f, QStringLiteral("Club")).trimmed();
-  p.Socio = textoGuardado(f, QStringLiteral("Socio")).trimmed();
-  p.NAnilla = textoGuardado(f, QStringLiteral("NAnilla")).trimmed();
-  p.Anio = anio;
-  p.Color = textoGuardado(f, QStringLiteral("Color")).trimmed();
-  p.Sexo = f.value(QStringLiteral("Sexo")).toLongLong() != 0 ? kMacho : kHembra;
-  p.Estado = f.value(QStringLiteral("AVuelo")).toLongLong() != 0 ? kAVuelo : kEnReserva;
-  return p;
+LineaPaloma lineaGuardada(const Paloma& p, int anio) {
+  LineaPaloma l;
+  l.Club = p.Club.trimmed();
+  l.Socio = p.Socio.trimmed();
+  l.NAnilla = p.NAnilla.trimmed();
+  l.Anio = anio;
+  l.Color = p.Color.trimmed();
+  l.Sexo = p.Sexo ? kMacho : kHembra;
+  l.Estado = p.AVuelo ? kAVuelo : kEnReserva;
+  return l;
 }
 
 }  // namespace
@@ -162,11 +167,7 @@ BusquedaEntrada ProcesarAnilla(const QSqlDatabase& db, const FilasPalomas& grid,
     r.fila = f;
     hallada = grid.filas()[static_cast<size_t>(*f)];
   } else if (anilla.anio != 0) {
-    const Fila f = fila(db,
-                        QStringLiteral("SELECT NAnilla, Club, Socio, Color, Sexo, AVuelo FROM Paloma "
-                                       "WHERE NAnilla = ? AND \"Año\" = ?"),
-                        anilla.valores());
-    if (!f.isEmpty()) hallada = lineaGuardada(f, anilla.anio);
+    if (const auto p = tablaPalomas(db).leer(db, anilla.valores())) hallada = lineaGuardada(*p, anilla.anio);
   }
   if (hallada) {
     r.encontrada = true;
@@ -283,11 +284,10 @@ CargaIntervalo clasificarIntervalo(const QSqlDatabase& db, const FilasPalomas& g
 
   // The registered pigeons of the run, read at once.
   QHash<QString, LineaPaloma> registradas;
-  for (const Fila& f : filas(db,
-                             QStringLiteral("SELECT NAnilla, Club, Socio, Color, Sexo, AVuelo FROM Paloma "
-                                            "WHERE \"Año\" = ? AND NAnilla BETWEEN ? AND ?"),
-                             {anio, AnillaEspCan(p.tipo, desde), AnillaEspCan(p.tipo, hasta)})) {
-    const LineaPaloma l = lineaGuardada(f, anio);
+  for (const Paloma& guardada :
+       tablaPalomas(db).leerDonde(db, QStringLiteral("\"Año\" = ? AND NAnilla BETWEEN ? AND ?"),
+                                  {anio, AnillaEspCan(p.tipo, desde), AnillaEspCan(p.tipo, hasta)})) {
+    const LineaPaloma l = lineaGuardada(guardada, anio);
     registradas.insert(claveAnilla(l.NAnilla, anio), l);
   }
 

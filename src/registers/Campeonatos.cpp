@@ -3,6 +3,7 @@
 #include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Registro.h"
+#include "app/datos/TablaOpcional.h"
 #include "app/reglas/Validaciones.h"
 
 #include <QRegularExpression>
@@ -21,30 +22,53 @@ Mensaje mensaje(TipoMensaje tipo, const QString& texto) { return {tipo, kTituloM
 
 }  // namespace
 
+namespace {
+const TablaOpcional<TipoCampeonato>& descriptoresCampeonato() {
+  using C = TipoCampeonato;
+  static const TablaOpcional<C> t(kTabla, {QStringLiteral("Codigo")},
+                                  {
+                                      columna("Codigo", &C::Codigo),
+                                      columna("Campeonato", &C::Campeonato),
+                                      columna("NPalomas", &C::NPalomas),
+                                      columna("NPalomasPuntuanIsla", &C::NPalomasPuntuanIsla),
+                                      columna("NPalomasNoIsla", &C::NPalomasNoIsla),
+                                      columna("NPalomasPuntuanNoIsla", &C::NPalomasPuntuanNoIsla),
+                                      columna("Observacion", &C::Observacion),
+                                      columna("Federativo", &C::Federativo),
+                                  },
+                                  {columna("Zona", &C::Zona), columna("Nacional", &C::Nacional),
+                                   columna("Orden", &C::Orden), columna("Social", &C::Social, TipoColumna::SiNo)});
+  return t;
+}
+}  // namespace
+
 ColumnasCampeonato columnasCampeonato(const QSqlDatabase& db) {
-  return {ExisteCampo(db, kTabla, QStringLiteral("Zona")), ExisteCampo(db, kTabla, QStringLiteral("Nacional"))};
+  return {ExisteCampo(db, kTabla, QStringLiteral("Zona")), ExisteCampo(db, kTabla, QStringLiteral("Nacional")),
+          ExisteCampo(db, kTabla, QStringLiteral("Orden")), ExisteCampo(db, kTabla, QStringLiteral("Social"))};
 }
 
 const Tabla<TipoCampeonato>& tablaCampeonatos(const ColumnasCampeonato& columnas) {
-  using C = TipoCampeonato;
-  static const auto descriptor = [](bool zona, bool nacional) {
-    std::vector<ColumnaTabla<C>> c = {
-        columna("Codigo", &C::Codigo),
-        columna("Campeonato", &C::Campeonato),
-        columna("NPalomas", &C::NPalomas),
-        columna("NPalomasPuntuanIsla", &C::NPalomasPuntuanIsla),
-        columna("NPalomasNoIsla", &C::NPalomasNoIsla),
-        columna("NPalomasPuntuanNoIsla", &C::NPalomasPuntuanNoIsla),
-        columna("Observacion", &C::Observacion),
-        columna("Federativo", &C::Federativo),
-    };
-    if (zona) c.push_back(columna("Zona", &C::Zona));
-    if (nacional) c.push_back(columna("Nacional", &C::Nacional));
-    return Tabla<C>(kTabla, {QStringLiteral("Codigo")}, std::move(c));
-  };
-  static const Tabla<C> tablas[4] = {descriptor(false, false), descriptor(false, true), descriptor(true, false),
-                                     descriptor(true, true)};
-  return tablas[(columnas.Zona ? 2 : 0) + (columnas.Nacional ? 1 : 0)];
+  QStringList presentes;
+  if (columnas.Zona) presentes << QStringLiteral("Zona");
+  if (columnas.Nacional) presentes << QStringLiteral("Nacional");
+  if (columnas.Orden) presentes << QStringLiteral("Orden");
+  if (columnas.Social) presentes << QStringLiteral("Social");
+  return descriptoresCampeonato().con(presentes);
+}
+
+const QStringList& columnasCampeonatoFueraDeFicha() {
+  static const QStringList c = {QStringLiteral("Orden"), QStringLiteral("Social")};
+  return c;
+}
+
+const Tabla<LimitesTConcurso>& tablaCampeonatoTConcurso() {
+  using L = LimitesTConcurso;
+  static const Tabla<L> t(kTablaTConcurso, {QStringLiteral("CodigoCampeonato"), QStringLiteral("TConcurso")},
+                          {columna("CodigoCampeonato", &L::CodigoCampeonato), columna("TConcurso", &L::TConcurso),
+                           columna("NPalomas", &L::NPalomas), columna("NPalomasPuntuanIsla", &L::NPalomasPuntuanIsla),
+                           columna("NPalomasNoIsla", &L::NPalomasNoIsla),
+                           columna("NPalomasPuntuanNoIsla", &L::NPalomasPuntuanNoIsla)});
+  return t;
 }
 
 std::optional<int> leerLimite(const QString& texto) {
@@ -76,26 +100,15 @@ FichaRegistro<TipoCampeonato> fichaCampeonatos(const QSqlDatabase& db, const QSt
   GanchosFicha<TipoCampeonato> ganchos;
   // The rights check counts the championship's federative tick.
   ganchos.bandera = [](const TipoCampeonato& c) { return c.Federativo; };
-  return FichaRegistro<TipoCampeonato>(db, valoresCampeonatos(), accesoDe(tablaCampeonatos(columnasCampeonato(db))),
+  return FichaRegistro<TipoCampeonato>(db, valoresCampeonatos(), accesoDe(tablaCampeonatos(columnasCampeonato(db)), columnasCampeonatoFueraDeFicha()),
                                        clubInstalacion, std::move(ganchos));
 }
 
 std::vector<LimitesTConcurso> CargarCampeonatoTConcurso(const QSqlDatabase& db, const QString& codigo) {
   std::vector<LimitesTConcurso> r;
   if (!ExisteCampo(db, kTablaTConcurso, QStringLiteral("CodigoCampeonato"))) return r;
-  for (const Fila& f : filas(db,
-                             QStringLiteral("SELECT * FROM CampeonatoTConcurso WHERE CodigoCampeonato = ? "
-                                            "ORDER BY TConcurso, rowid"),
-                             {codigo.trimmed()})) {
-    LimitesTConcurso l;
-    l.CodigoCampeonato = f.value(QStringLiteral("CodigoCampeonato")).toString();
-    l.TConcurso = f.value(QStringLiteral("TConcurso")).toString();
-    l.NPalomas = f.value(QStringLiteral("NPalomas")).toInt();
-    l.NPalomasPuntuanIsla = f.value(QStringLiteral("NPalomasPuntuanIsla")).toInt();
-    l.NPalomasNoIsla = f.value(QStringLiteral("NPalomasNoIsla")).toInt();
-    l.NPalomasPuntuanNoIsla = f.value(QStringLiteral("NPalomasPuntuanNoIsla")).toInt();
-    r.push_back(l);
-  }
+  r = tablaCampeonatoTConcurso().leerDonde(db, QStringLiteral("CodigoCampeonato = ?"), {codigo.trimmed()},
+                                           QStringLiteral("TConcurso, rowid"));
   // Shortest races first; a type of another spelling after the four.
   auto orden = [](const LimitesTConcurso& l) {
     const auto i = kTiposConcurso.indexOf(l.TConcurso.trimmed().toUpper());
@@ -144,23 +157,12 @@ std::optional<Mensaje> GuardarTconcurso(const QSqlDatabase& db, const QString& c
   const Comprobacion permiso = ComprobarPermisoFederacion(TipoFicha::Campeonato, c, federativo, clubInstalacion);
   if (!permiso.valido) return mensaje(TipoMensaje::Informacion, permiso.mensaje);
 
-  const QVariantList valores = {limites.NPalomas, limites.NPalomasPuntuanIsla, limites.NPalomasNoIsla,
-                                limites.NPalomasPuntuanNoIsla, c, limites.TConcurso};
+  LimitesTConcurso l = limites;
+  l.CodigoCampeonato = c;
+  // One row per championship and race type: the pair's row is rewritten,
+  // or added when there is none.
   Transaccion t(db);
-  // One row per championship and race type: the pair is looked up first.
-  const bool existe = !RecordsetVacio(
-      db, QStringLiteral("SELECT 1 FROM CampeonatoTConcurso WHERE CodigoCampeonato = ? AND TConcurso = ?"),
-      {c, limites.TConcurso});
-  if (existe)
-    ejecutar(db,
-             QStringLiteral("UPDATE CampeonatoTConcurso SET NPalomas = ?, NPalomasPuntuanIsla = ?, NPalomasNoIsla = ?, "
-                            "NPalomasPuntuanNoIsla = ? WHERE CodigoCampeonato = ? AND TConcurso = ?"),
-             valores);
-  else
-    ejecutar(db,
-             QStringLiteral("INSERT INTO CampeonatoTConcurso (NPalomas, NPalomasPuntuanIsla, NPalomasNoIsla, "
-                            "NPalomasPuntuanNoIsla, CodigoCampeonato, TConcurso) VALUES (?, ?, ?, ?, ?, ?)"),
-             valores);
+  tablaCampeonatoTConcurso().guardar(db, l);
   t.confirmar();
   return std::nullopt;
 }

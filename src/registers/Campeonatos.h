@@ -9,6 +9,7 @@
 #include "app/comun/Mensaje.h"
 
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -25,12 +26,18 @@ struct TipoCampeonato {
   bool Federativo = false;
   QString Zona;  // as stored, blanks trimmed; empty: tied to no zone
   bool Nacional = false;
+  // Not shown by the championship card: a save from the card leaves them
+  // as they are.
+  std::int64_t Orden = 0;
+  std::int32_t Social = 0;  // a Yes/No as stored (-1 or 1: yes)
 };
 
 // The optional columns of an older database.
 struct ColumnasCampeonato {
   bool Zona = true;
   bool Nacional = true;
+  bool Orden = true;
+  bool Social = true;
 };
 // Which optional columns the main database's table has. Throws ErrorBD.
 ColumnasCampeonato columnasCampeonato(const QSqlDatabase& db);
@@ -39,6 +46,8 @@ ColumnasCampeonato columnasCampeonato(const QSqlDatabase& db);
 // (nothing stores 0), the texts, the tick, and the zone and national flag
 // only where the table has them.
 const Tabla<TipoCampeonato>& tablaCampeonatos(const ColumnasCampeonato& columnas = {});
+// The columns of Campeonato the championship card does not show.
+const QStringList& columnasCampeonatoFueraDeFicha();
 
 // A limit box: empty is 0, two digits at most. Nothing for anything else.
 std::optional<int> leerLimite(const QString& texto);
@@ -60,6 +69,10 @@ struct LimitesTConcurso {
   QString TConcurso;
   int NPalomas = 0, NPalomasPuntuanIsla = 0, NPalomasNoIsla = 0, NPalomasPuntuanNoIsla = 0;
 };
+
+// The descriptor of CampeonatoTConcurso: one row per championship and race
+// type (the table's index, neither primary nor unique).
+const Tabla<LimitesTConcurso>& tablaCampeonatoTConcurso();
 
 // The lines of a championship (code trimmed), in race-type order; none
 // when the table does not exist. Throws ErrorBD.

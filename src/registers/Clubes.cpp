@@ -1,6 +1,7 @@
 #include "Clubes.h"
 
 #include "app/comun/Formato.h"
+#include "app/datos/TablaOpcional.h"
 
 namespace vindaro::registros {
 
@@ -14,17 +15,29 @@ QString campeonatoDeZona(const QString& zona) {
   return QString();
 }
 
-const Tabla<Club>& tablaClubes() {
+namespace {
+const TablaOpcional<Club>& descriptoresClub() {
   using C = Club;
-  static const Tabla<C> t(
+  static const TablaOpcional<C> t(
       QStringLiteral("Club"), {QStringLiteral("Codigo")},
       {columna("Codigo", &C::Codigo), columna("Nombre", &C::Nombre), columna("FFundacion", &C::FFundacion),
        columna("Presidente", &C::Presidente), columna("CIF", &C::CIF), columna("Calle", &C::Calle),
        columna("Numero", &C::Numero), columna("Piso", &C::Piso), columna("Puerta", &C::Puerta),
        columna("Localidad", &C::Localidad), columna("CP", &C::CP), columna("Provincia", &C::Provincia),
        columna("Zona", &C::Zona), columna("TelefonoA", &C::TelefonoA), columna("TelefonoB", &C::TelefonoB),
-       columna("Fax", &C::Fax), columna("EMail", &C::EMail)});
+       columna("Fax", &C::Fax), columna("EMail", &C::EMail)},
+      {columna("idPasarelaClub", &C::idPasarelaClub)});
   return t;
+}
+}  // namespace
+
+const Tabla<Club>& tablaClubes() { return descriptoresClub().completa(); }
+
+const Tabla<Club>& tablaClubes(const QSqlDatabase& db) { return descriptoresClub().para(db); }
+
+const QStringList& columnasClubFueraDeFicha() {
+  static const QStringList c = {QStringLiteral("idPasarelaClub")};
+  return c;
 }
 
 const ValoresFicha& valoresClubes() {
@@ -45,7 +58,8 @@ const ValoresFicha& valoresClubes() {
 }
 
 FichaRegistro<Club> fichaClubes(const QSqlDatabase& db, const QString& clubInstalacion) {
-  return FichaRegistro<Club>(db, valoresClubes(), accesoDe(tablaClubes()), clubInstalacion);
+  return FichaRegistro<Club>(db, valoresClubes(), accesoDe(tablaClubes(db), columnasClubFueraDeFicha()),
+                             clubInstalacion);
 }
 
 }  // namespace vindaro::registros

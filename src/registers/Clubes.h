@@ -7,11 +7,11 @@
 
 #include <QDate>
 #include <QStringList>
+#include <cstdint>
 
 namespace vindaro::registros {
 
-// A club: the fields the club card keeps. The club's web id is written
-// elsewhere and is not part of it.
+// A club: every column of Club.
 struct Club {
   QString Codigo;
   QString Nombre;
@@ -20,6 +20,9 @@ struct Club {
   QString Zona;
   QString TelefonoA, TelefonoB, Fax;
   QString EMail;
+  // Only where the table has the column (web option); the club card does
+  // not show it and a save from the card leaves it as it is.
+  std::int64_t idPasarelaClub = 0;
 };
 
 // The zones of the zone list, in its order.
@@ -33,6 +36,11 @@ QString campeonatoDeZona(const QString& zona);
 // The descriptor of Club: a text holding only blanks (the stored empty
 // value) reads as empty, an empty foundation date stores the no-date value.
 const Tabla<Club>& tablaClubes();
+// The descriptor matching the table of `db` (the web column only where it
+// has it).
+const Tabla<Club>& tablaClubes(const QSqlDatabase& db);
+// The columns of Club the club card does not show.
+const QStringList& columnasClubFueraDeFicha();
 
 // The club card on the main database of an installation.
 // The rules of the card.

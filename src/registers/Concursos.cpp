@@ -1,7 +1,10 @@
 #include "Concursos.h"
+#include "Campeonatos.h"
+#include "PuntosSuelta.h"
 
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Registro.h"
 
@@ -31,75 +34,6 @@ std::optional<qint64> segundosDe(const QString& t) {
 }
 
 }  // namespace
-
-QString Concurso::serieApuesta() const {
-  for (const SerieConcurso& s : series)
-    if (s.Apuesta && !s.Codigo.trimmed().isEmpty()) return s.Codigo.trimmed();
-  return {};
-}
-
-void Concurso::elegirSerieApuesta(const QString& codigo) {
-  const QString c = codigo.trimmed();
-  for (SerieConcurso& s : series) s.Apuesta = !c.isEmpty() && s.Codigo.trimmed().compare(c, Qt::CaseInsensitive) == 0;
-}
-
-const Tabla<Concurso>& tablaConcursos() {
-  static const Tabla<Concurso> t = [] {
-    using C = Concurso;
-    const auto hora = TipoColumna::Hora;
-    std::vector<ColumnaTabla<C>> c = {
-        columna("Fecha", &C::Fecha),
-        columna("Numero", &C::Numero),
-        columna("Nombre", &C::Nombre),
-        columna("TCampeonato", &C::TCampeonato),
-        columna("PuntoSuelta", &C::PuntoSuelta),
-        columna("TConcurso", &C::TConcurso),
-        columna("TSerie", &C::TSerie),
-        columna("Duracion", &C::Duracion),
-        columna("HSuelta", &C::HSuelta, hora),
-        columna("HApertura", &C::HApertura, hora),
-        columna("HCierre", &C::HCierre, hora),
-        columna("HCierreUnica", &C::HCierreUnica),
-        columna("Derby", &C::Derby),
-        columna("PichonAdulta", &C::PichonAdulta),
-        columna("Total", &C::Total),
-        columna("Competicion", &C::Competicion),
-        columna("Puntuan", &C::Puntuan),
-        columna("Puntos", &C::Puntos),
-        columna("Incremento", &C::Incremento),
-        columna("CompeticionD", &C::CompeticionD),
-        columna("PuntuanD", &C::PuntuanD),
-        columna("PuntosD", &C::PuntosD),
-        columna("IncrementoD", &C::IncrementoD),
-        columna("Porcentaje", &C::Porcentaje),
-        columna("Metereologia", &C::Metereologia),
-        columna("CodigoApuestaTipo", &C::CodigoApuestaTipo),
-        columna("metcal", &C::metcal),
-        columna("tipres", &C::tipres),
-    };
-    for (int dia = 2; dia <= kDiasMaximos; ++dia) {
-      const auto i = static_cast<size_t>(dia - 2);
-      c.push_back(columnaEn<C>(QStringLiteral("HPuestaSol%1").arg(dia), [i](C& r) -> QString& { return r.dias[i].puesta; }, hora));
-      c.push_back(columnaEn<C>(QStringLiteral("HSalidaSol%1").arg(dia), [i](C& r) -> QString& { return r.dias[i].salida; }, hora));
-      c.push_back(columnaEn<C>(QStringLiteral("Porcentaje%1").arg(dia), [i](C& r) -> double& { return r.dias[i].decremento; },
-                               TipoColumna::Real));
-    }
-    return Tabla<C>(QStringLiteral("Concurso"), {QStringLiteral("Fecha"), QStringLiteral("Numero")}, std::move(c));
-  }();
-  return t;
-}
-
-const Tabla<SerieConcurso>& tablaSeries() {
-  using S = SerieConcurso;
-  static const Tabla<S> t(QStringLiteral("Serie"),
-                          {QStringLiteral("Fecha"), QStringLiteral("Numero"), QStringLiteral("Codigo")},
-                          {columna("Codigo", &S::Codigo), columna("NPalomas", &S::NPalomas),
-                           columna("NSeries", &S::NSeries), columna("NSPuntuan", &S::NSPuntuan),
-                           columna("PuntosS", &S::PuntosS), columna("IncrementoS", &S::IncrementoS),
-                           columna("Fecha", &S::Fecha), columna("Numero", &S::Numero),
-                           columna("Apuesta", &S::Apuesta)});
-  return t;
-}
 
 std::vector<SerieConcurso> seriesDeConcurso(const QSqlDatabase& db, const ClaveConcurso& clave) {
   return tablaSeries().leerDonde(db, QStringLiteral("Fecha = ? AND Numero = ?"), clave.valores(),
@@ -319,11 +253,16 @@ std::vector<TipoApuesta> tiposApuesta(const QSqlDatabase& db) {
     QString t = QString::number(v.toDouble(), 'g', 15);
     return t.replace(QLatin1Char('.'), QLatin1Char(','));
   };
+  struct Tipo {
+    qint64 codigo = 0;
+    QVariant multiplicativo, porcentaje;
+  };
   std::vector<TipoApuesta> r;
-  for (const Fila& f : filas(db, QStringLiteral("SELECT * FROM ApuestasTipo ORDER BY CodigoApuestaTipo")))
-    r.push_back({f.value(QStringLiteral("CodigoApuestaTipo")).toLongLong(),
-                 QStringLiteral("x%1 - %2%").arg(cifra(f.value(QStringLiteral("Multiplicativo"))),
-                                                 cifra(f.value(QStringLiteral("Porcentaje"))))});
+  for (const Tipo& t : leerFilas<Tipo>(db, QStringLiteral("SELECT * FROM ApuestasTipo ORDER BY CodigoApuestaTipo"), {},
+                                       {columna("CodigoApuestaTipo", &Tipo::codigo),
+                                        columnaTal("Multiplicativo", &Tipo::multiplicativo),
+                                        columnaTal("Porcentaje", &Tipo::porcentaje)}))
+    r.push_back({t.codigo, QStringLiteral("x%1 - %2%").arg(cifra(t.multiplicativo), cifra(t.porcentaje))});
   return r;
 }
 
@@ -423,22 +362,26 @@ FichaRegistro<Concurso> fichaConcursos(const QSqlDatabase& db, const QString& cl
 }
 
 namespace {
-QStringList lista(const QSqlDatabase& db, const QString& sql, const char* nombre) {
+// "Name - code" lines, sorted.
+QStringList lista(std::vector<std::pair<QString, QString>> nombresYCodigos) {
   QStringList r;
-  for (const Fila& f : filas(db, sql))
-    r << f.value(QString::fromLatin1(nombre)).toString().trimmed() + QStringLiteral(" - ") +
-             f.value(QStringLiteral("Codigo")).toString();
+  for (const auto& [nombre, codigo] : nombresYCodigos) r << nombre.trimmed() + QStringLiteral(" - ") + codigo;
   r.sort();
   return r;
 }
 }  // namespace
 
 QStringList listaCampeonatos(const QSqlDatabase& db) {
-  return lista(db, QStringLiteral("SELECT Codigo, Campeonato FROM Campeonato ORDER BY Codigo"), "Campeonato");
+  std::vector<std::pair<QString, QString>> l;
+  for (const TipoCampeonato& c : tablaCampeonatos(columnasCampeonato(db)).leerDonde(db, {}))
+    l.emplace_back(c.Campeonato, c.Codigo);
+  return lista(std::move(l));
 }
 
 QStringList listaPuntosSuelta(const QSqlDatabase& db) {
-  return lista(db, QStringLiteral("SELECT Codigo, Nombre FROM PuntoSuelta ORDER BY Codigo"), "Nombre");
+  std::vector<std::pair<QString, QString>> l;
+  for (const PuntoSuelta& p : tablaPuntosSuelta().leerDonde(db, {})) l.emplace_back(p.Nombre, p.Codigo);
+  return lista(std::move(l));
 }
 
 }  // namespace vindaro::registros

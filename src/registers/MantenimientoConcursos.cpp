@@ -1,8 +1,10 @@
 #include "MantenimientoConcursos.h"
 #include "Clubes.h"
+#include "Concursos.h"
 
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 #include "app/reglas/NumeroPalomas.h"
 #include "app/datos/Registro.h"
@@ -13,6 +15,9 @@
 namespace vindaro {
 
 namespace {
+
+using registros::Concurso;
+using registros::tablaConcursos;
 
 const QString kAtencion = QStringLiteral("Atención");
 
@@ -27,6 +32,15 @@ bool existe(const QSqlDatabase& db, const QString& sql, const QVariantList& valo
   return valor(db, sql, valores).isValid();
 }
 
+// A pigeon of an entry or a series row, its ring and year as stored.
+struct PalomaLeida {
+  QVariant Paloma, Anio;
+};
+std::vector<PalomaLeida> palomasLeidas(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
+  return leerFilas<PalomaLeida>(db, sql, valores,
+                                {columnaTal("Paloma", &PalomaLeida::Paloma), columnaTal("Año", &PalomaLeida::Anio)});
+}
+
 }  // namespace
 
 // ---- Closing-time update and race-type copy ---------------------------------
@@ -36,9 +50,7 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
     return Mensaje{TipoMensaje::Informacion, kAtencion,
                    QStringLiteral("No ha seleccionado ninguna de las opciones por lo que los datos no han sido "
                                   "actualizados.")};
-  const std::vector<Fila> concursos =
-      filas(db, QStringLiteral("SELECT Fecha, Numero, HCierre, TCampeonato, TConcurso FROM Concurso "
-                               "ORDER BY Fecha, Numero"));
+  const std::vector<Concurso> concursos = tablaConcursos().leerDonde(db, {});
   if (concursos.empty()) return std::nullopt;
 
   QStringList saltados;
@@ -46,15 +58,15 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
   // times as they were.
   Transaccion t(db);
   if (horas) {
-    for (const Fila& c : concursos) {
-      const QString fecha = c.value(QStringLiteral("Fecha")).toString();
-      const QString cierre = c.value(QStringLiteral("HCierre")).toString().trimmed();
+    for (const Concurso& c : concursos) {
+      const QString fecha = fechaIso(c.Fecha);
+      const QString cierre = c.HCierre.trimmed();
       const auto segundos = segundosDesdeHora(cierre.right(8));
       // Only the hours and minutes count; the bounds must fall inside the day.
       const int minutos = segundos ? static_cast<int>(*segundos / 60) : 0;
       if (!segundos || *segundos == 0 || minutos < 30 || minutos >= 23 * 60 + 30) {
         saltados << QStringLiteral("    %1  nº %2  (%3)")
-                        .arg(isoATexto(fecha), c.value(QStringLiteral("Numero")).toString(),
+                        .arg(isoATexto(fecha), c.Numero,
                              cierre.isEmpty() ? kHoraVacia : cierre);
         continue;
       }
@@ -70,10 +82,10 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
     }
   }
   if (tipos) {
-    for (const Fila& c : concursos)
+    for (const Concurso& c : concursos)
       ejecutar(db, QStringLiteral("UPDATE PaloSeri SET TCampeonato = ?, TConcurso = ? WHERE Fecha = ? AND NConcurso = ?"),
-               {c.value(QStringLiteral("TCampeonato")), c.value(QStringLiteral("TConcurso")),
-                c.value(QStringLiteral("Fecha")), c.value(QStringLiteral("Numero"))});
+               {tablaConcursos().valor(c, QStringLiteral("TCampeonato")),
+                tablaConcursos().valor(c, QStringLiteral("TConcurso")), fechaIso(c.Fecha), c.Numero});
   }
   t.confirmar();
   QString texto = QStringLiteral("Proceso finalizado.");
@@ -96,7 +108,12 @@ std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTe
                             "     * El usuario ha cancelado el proceso.")}};
   // Each municipal row with its pigeon's club and zone; a row whose pigeon,
   // owner or club is missing has no club here and stays.
-  const std::vector<Fila> filasZona = filas(
+  struct FilaZona {
+    QVariant NConcurso, Paloma, Anio;
+    QString TCampeonato, Club, Nombre, Zona;
+  };
+  using Z = FilaZona;
+  const std::vector<FilaZona> filasZona = leerFilas<FilaZona>(
       db,
       QStringLiteral("SELECT s.NConcurso, s.Paloma, s.\"Año\", s.TCampeonato, c.Codigo AS Club, c.Nombre, c.Zona "
                      "FROM PaloSeri s "
@@ -105,22 +122,23 @@ std::vector<Mensaje> filtrarZonas(const QSqlDatabase& db, const QString& fechaTe
                      "JOIN Club c ON c.Codigo = p.Club "
                      "WHERE s.Fecha = ? AND s.TCampeonato IN ('03', '04', '05') "
                      "ORDER BY s.NConcurso, s.Paloma, s.\"Año\""),
-      {fecha});
+      {fecha},
+      {columnaTal("NConcurso", &Z::NConcurso), columnaTal("Paloma", &Z::Paloma), columnaTal("Año", &Z::Anio),
+       columna("TCampeonato", &Z::TCampeonato), columna("Club", &Z::Club), columna("Nombre", &Z::Nombre),
+       columna("Zona", &Z::Zona)});
   QStringList sinZona;
   Transaccion t(db);
-  for (const Fila& f : filasZona) {
-    const QString codigo = registros::campeonatoDeZona(f.value(QStringLiteral("Zona")).toString());
+  for (const FilaZona& f : filasZona) {
+    const QString codigo = registros::campeonatoDeZona(f.Zona);
     if (codigo.isEmpty()) {
-      const QString club = QStringLiteral("    %1  %2").arg(f.value(QStringLiteral("Club")).toString(),
-                                                          f.value(QStringLiteral("Nombre")).toString().trimmed());
+      const QString club = QStringLiteral("    %1  %2").arg(f.Club, f.Nombre.trimmed());
       if (!sinZona.contains(club)) sinZona << club;
       continue;
     }
-    if (f.value(QStringLiteral("TCampeonato")).toString() == codigo) continue;
+    if (f.TCampeonato == codigo) continue;
     ejecutar(db,
              QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
-             {fecha, f.value(QStringLiteral("NConcurso")), f.value(QStringLiteral("Paloma")),
-              f.value(QStringLiteral("Año"))});
+             {fecha, f.NConcurso, f.Paloma, f.Anio});
   }
   ActualizarNumeroPalomasConcursos(db, fecha);
   t.confirmar();
@@ -184,27 +202,27 @@ Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
   const QString club = p.club.trimmed();
   try {
     Transaccion t(db);
-    const Fila carrera = fila(db, QStringLiteral("SELECT TCampeonato, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"),
-                              {destino, nDestino});
+    // The destination race exists (checked above).
+    const Concurso carrera = tablaConcursos().leer(db, {destino, nDestino}).value_or(Concurso{});
 
     // The club's pigeons in the origin race go to the destination race,
     // unless they are there already.
-    const std::vector<Fila> enOrigen =
-        filas(db,
-              QStringLiteral("SELECT s.Paloma, s.\"Año\" FROM PaloSeri s "
-                             "JOIN Paloma p ON p.NAnilla = s.Paloma AND p.\"Año\" = s.\"Año\" "
-                             "WHERE p.Club = ? AND s.Fecha = ? AND s.NConcurso = ?"),
-              {club, origen, nOrigen});
-    for (const Fila& f : enOrigen) {
-      const QVariant paloma = f.value(QStringLiteral("Paloma")), anio = f.value(QStringLiteral("Año"));
+    const std::vector<PalomaLeida> enOrigen =
+        palomasLeidas(db,
+                      QStringLiteral("SELECT s.Paloma, s.\"Año\" FROM PaloSeri s "
+                                     "JOIN Paloma p ON p.NAnilla = s.Paloma AND p.\"Año\" = s.\"Año\" "
+                                     "WHERE p.Club = ? AND s.Fecha = ? AND s.NConcurso = ?"),
+                      {club, origen, nOrigen});
+    for (const PalomaLeida& f : enOrigen) {
+      const QVariant &paloma = f.Paloma, &anio = f.Anio;
       if (existe(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
                  {destino, nDestino, paloma, anio}))
         continue;
       ejecutar(db,
                QStringLiteral("UPDATE PaloSeri SET Fecha = ?, NConcurso = ?, TCampeonato = ?, TConcurso = ? "
                               "WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
-               {destino, nDestino, carrera.value(QStringLiteral("TCampeonato")), carrera.value(QStringLiteral("TConcurso")),
-                origen, nOrigen, paloma, anio});
+               {destino, nDestino, tablaConcursos().valor(carrera, QStringLiteral("TCampeonato")),
+                tablaConcursos().valor(carrera, QStringLiteral("TConcurso")), origen, nOrigen, paloma, anio});
     }
 
     // The club's entries of the origin date follow their pigeons.
@@ -214,12 +232,12 @@ Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
         if (col.nombre.compare(QLatin1String("Fecha"), Qt::CaseInsensitive) != 0) c << ident(col.nombre);
       return c.join(QStringLiteral(", "));
     }();
-    const std::vector<Fila> entradas = filas(
+    const std::vector<PalomaLeida> entradas = palomasLeidas(
         db, QStringLiteral("SELECT Paloma, \"Año\" FROM PaloConc WHERE Club = ? AND Fecha = ?"), {club, origen});
     const QString enSerie = QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?");
     const QString enConc = QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?");
-    for (const Fila& f : entradas) {
-      const QVariant paloma = f.value(QStringLiteral("Paloma")), anio = f.value(QStringLiteral("Año"));
+    for (const PalomaLeida& f : entradas) {
+      const QVariant &paloma = f.Paloma, &anio = f.Anio;
       if (!existe(db, enSerie, {destino, paloma, anio})) continue;
       const bool sigueEnOrigen = existe(db, enSerie, {origen, paloma, anio});
       const bool entradaDestino = existe(db, enConc, {destino, paloma, anio});

@@ -2,6 +2,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/datos/Registro.h"
+#include "app/datos/TablaOpcional.h"
 #include "app/reglas/Validaciones.h"
 
 #include <QCollator>
@@ -32,21 +33,32 @@ QString anillaDeCajas(const QString& tipo, const QString& digitos) {
   return tipo.trimmed() + d.right(kDigitosAnilla);
 }
 
-const Tabla<Paloma>& tablaPalomas(bool conChip) {
+namespace {
+const TablaOpcional<Paloma>& descriptoresPaloma() {
   using P = Paloma;
-  static const auto descriptor = [](bool chip) {
-    std::vector<ColumnaTabla<P>> c = {
-        columna("NAnilla", &P::NAnilla),       columna("Año", &P::Anio),         columna("Club", &P::Club),
-        columna("Socio", &P::Socio),           columna("Color", &P::Color),      columna("Sexo", &P::Sexo),
-        columna("AVuelo", &P::AVuelo),         columna("Baja", &P::Baja),        columna("MotivoBaja", &P::MotivoBaja),
-        columna("NAnillaP", &P::NAnillaP),     columna("AñoP", &P::AnioP),       columna("ColorP", &P::ColorP),
-        columna("NAnillaM", &P::NAnillaM),     columna("AñoM", &P::AnioM),       columna("ColorM", &P::ColorM),
-    };
-    if (chip) c.push_back(columna("Chip", &P::Chip));
-    return Tabla<P>(QStringLiteral("Paloma"), {QStringLiteral("NAnilla"), kAnio}, std::move(c));
-  };
-  static const Tabla<P> con = descriptor(true), sin = descriptor(false);
-  return conChip ? con : sin;
+  static const TablaOpcional<P> t(
+      QStringLiteral("Paloma"), {QStringLiteral("NAnilla"), kAnio},
+      {
+          columna("NAnilla", &P::NAnilla),       columna("Año", &P::Anio),         columna("Club", &P::Club),
+          columna("Socio", &P::Socio),           columna("Color", &P::Color),      columna("Sexo", &P::Sexo),
+          columna("AVuelo", &P::AVuelo),         columna("Baja", &P::Baja),        columna("MotivoBaja", &P::MotivoBaja),
+          columna("NAnillaP", &P::NAnillaP),     columna("AñoP", &P::AnioP),       columna("ColorP", &P::ColorP),
+          columna("NAnillaM", &P::NAnillaM),     columna("AñoM", &P::AnioM),       columna("ColorM", &P::ColorM),
+          columna("ConcursoFederativo", &P::ConcursoFederativo, TipoColumna::SiNo),
+      },
+      {columna("Chip", &P::Chip), columna("Censo", &P::Censo), columna("idPasarelaPaloma", &P::idPasarelaPaloma)});
+  return t;
+}
+}  // namespace
+
+const Tabla<Paloma>& tablaPalomas() { return descriptoresPaloma().completa(); }
+
+const Tabla<Paloma>& tablaPalomas(const QSqlDatabase& db) { return descriptoresPaloma().para(db); }
+
+const QStringList& columnasPalomaFueraDeFicha() {
+  static const QStringList c = {QStringLiteral("ConcursoFederativo"), QStringLiteral("Censo"),
+                                QStringLiteral("idPasarelaPaloma")};
+  return c;
 }
 
 std::pair<QString, QString> cajasAnilla(const QString& anilla) {
@@ -112,8 +124,8 @@ FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubIn
     if (!c.valido) return RechazoFicha(aviso(c.mensaje));
     return std::nullopt;
   };
-  const bool conChip = ExisteCampo(db, QStringLiteral("Paloma"), QStringLiteral("Chip"));
-  return FichaRegistro<Paloma>(db, valoresPalomas(), accesoDe(tablaPalomas(conChip)), clubInstalacion,
+  return FichaRegistro<Paloma>(db, valoresPalomas(), accesoDe(tablaPalomas(db), columnasPalomaFueraDeFicha()),
+                               clubInstalacion,
                                std::move(ganchos));
 }
 
@@ -134,10 +146,10 @@ std::optional<QString> colorDePaloma(const QSqlDatabase& db, const Anilla& palom
 }
 
 std::optional<QVariantList> buscarPalomaPorAnilla(const QSqlDatabase& db, const Anilla& paloma) {
-  const Fila f = fila(db, QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                      {paloma.numero.trimmed(), paloma.anio});
-  if (f.isEmpty()) return std::nullopt;
-  return QVariantList{f.value(QStringLiteral("NAnilla")), f.value(kAnio)};
+  const Tabla<Paloma>& t = tablaPalomas(db);
+  const auto p = t.leer(db, {paloma.numero.trimmed(), paloma.anio});
+  if (!p) return std::nullopt;
+  return t.claveDe(*p);
 }
 
 }  // namespace vindaro

@@ -16,6 +16,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <cstdint>
 #include <QStringList>
 #include <optional>
 
@@ -40,9 +41,11 @@ QString rellenarAnilla(const QString& digitos);
 // digits; empty when the ring box is blank.
 QString anillaDeCajas(const QString& tipo, const QString& digitos);
 
-// A pigeon (a row of Paloma) with its owner, state and parents. A parent
-// with no ring has a blank ring and year 0. Chip is kept only where the
-// table has the column.
+// A pigeon (a row of Paloma, every column) with its owner, state and
+// parents. A parent with no ring has a blank ring and year 0. Chip, Censo
+// and idPasarelaPaloma are kept only where the table has the column (web
+// option). The pigeon card does not show ConcursoFederativo, Censo and
+// idPasarelaPaloma: a save from the card leaves them as they are.
 struct Paloma {
   QString NAnilla;
   qint64 Anio = 0;  // column "Año"
@@ -57,10 +60,17 @@ struct Paloma {
   QString NAnillaM;
   qint64 AnioM = 0;
   QString ColorM;
+  std::int32_t ConcursoFederativo = 0;  // a Yes/No as stored (-1 or 1: yes)
+  std::int64_t Censo = 0;
+  std::int64_t idPasarelaPaloma = 0;
 };
 
-// The descriptor of Paloma, with or without the Chip column.
-const Tabla<Paloma>& tablaPalomas(bool conChip = true);
+// The descriptor of Paloma: every column; for a database, the one matching
+// its table (the web columns only where it has them).
+const Tabla<Paloma>& tablaPalomas();
+const Tabla<Paloma>& tablaPalomas(const QSqlDatabase& db);
+// The columns of Paloma the pigeon card does not show.
+const QStringList& columnasPalomaFueraDeFicha();
 
 // The ring boxes of a stored ring: the type and the seven digits; a ring
 // that is not ten characters long (an older all-digit ring) shows whole in

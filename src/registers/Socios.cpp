@@ -4,6 +4,7 @@
 #include "app/comun/Formato.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "app/datos/Registro.h"
+#include "app/datos/TablaOpcional.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -39,35 +40,43 @@ bool mismaClave(const ClaveSocio& a, const ClaveSocio& b) {
 
 // ---- The record ---------------------------------------------------------------
 
-const Tabla<Socio>& tablaSocios(bool conReloj) {
+namespace {
+const TablaOpcional<Socio>& descriptoresSocio() {
   using S = Socio;
-  static const auto descriptor = [](bool reloj) {
-    std::vector<ColumnaTabla<S>> c = {
-        columna("Club", &S::Club),           columna("Codigo", &S::Codigo),
-        columna("Nombre", &S::Nombre),       columna("Apellidos", &S::Apellidos),
-        columna("FAlta", &S::FAlta),         columna("DNI", &S::DNI),
-        columna("Licencia", &S::Licencia),   columna("Baja", &S::Baja),
-        columna("Observacion", &S::Observacion),
-        columna("Calle", &S::Calle),         columna("Num", &S::Num),
-        columna("Piso", &S::Piso),           columna("Puerta", &S::Puerta),
-        columna("Localidad", &S::Localidad), columna("CP", &S::CP),
-        columna("Provincia", &S::Provincia), columna("TelefonoA", &S::TelefonoA),
-        columna("TelefonoB", &S::TelefonoB), columna("FAX", &S::FAX),
-        columna("CoordenadaX", &S::CoordenadaX), columna("CoordenadaY", &S::CoordenadaY),
-        columna("CalleP", &S::CalleP),       columna("NumP", &S::NumP),
-        columna("PisoP", &S::PisoP),         columna("PuertaP", &S::PuertaP),
-        columna("LocalidadP", &S::LocalidadP), columna("CPP", &S::CPP),
-        columna("ProvinciaP", &S::ProvinciaP),
-    };
-    if (reloj) c.push_back(columna("idReloj", &S::idReloj));
-    return Tabla<S>(kTabla, kClaves, std::move(c));
-  };
-  static const Tabla<S> con = descriptor(true), sin = descriptor(false);
-  return conReloj ? con : sin;
+  static const TablaOpcional<S> t(
+      kTabla, kClaves,
+      {
+          columna("Club", &S::Club),           columna("Codigo", &S::Codigo),
+          columna("Nombre", &S::Nombre),       columna("Apellidos", &S::Apellidos),
+          columna("FAlta", &S::FAlta),         columna("DNI", &S::DNI),
+          columna("Licencia", &S::Licencia),   columna("Baja", &S::Baja),
+          columna("Observacion", &S::Observacion),
+          columna("Calle", &S::Calle),         columna("Num", &S::Num),
+          columna("Piso", &S::Piso),           columna("Puerta", &S::Puerta),
+          columna("Localidad", &S::Localidad), columna("CP", &S::CP),
+          columna("Provincia", &S::Provincia), columna("TelefonoA", &S::TelefonoA),
+          columna("TelefonoB", &S::TelefonoB), columna("FAX", &S::FAX),
+          columna("CoordenadaX", &S::CoordenadaX), columna("CoordenadaY", &S::CoordenadaY),
+          columna("CalleP", &S::CalleP),       columna("NumP", &S::NumP),
+          columna("PisoP", &S::PisoP),         columna("PuertaP", &S::PuertaP),
+          columna("LocalidadP", &S::LocalidadP), columna("CPP", &S::CPP),
+          columna("ProvinciaP", &S::ProvinciaP),
+          columna("LicenciaNacional", &S::LicenciaNacional, TipoColumna::SiNo),
+          columna("LicenciaCanaria", &S::LicenciaCanaria),
+      },
+      {columna("idReloj", &S::idReloj), columna("idPasarelaSocio", &S::idPasarelaSocio)});
+  return t;
 }
+}  // namespace
 
-const Tabla<Socio>& tablaSocios(const QSqlDatabase& db) {
-  return tablaSocios(ExisteCampo(db, kTabla, QStringLiteral("idReloj")));
+const Tabla<Socio>& tablaSocios() { return descriptoresSocio().completa(); }
+
+const Tabla<Socio>& tablaSocios(const QSqlDatabase& db) { return descriptoresSocio().para(db); }
+
+const QStringList& columnasSocioFueraDeFicha() {
+  static const QStringList c = {QStringLiteral("LicenciaNacional"), QStringLiteral("LicenciaCanaria"),
+                                QStringLiteral("idPasarelaSocio")};
+  return c;
 }
 
 std::optional<Socio> leerSocio(const QSqlDatabase& db, const ClaveSocio& clave) {
@@ -85,7 +94,7 @@ void guardarSocio(const QSqlDatabase& db, const Socio& s) {
       if (!g.idReloj) g.idReloj = guardado->idReloj;
     }
   }
-  t.guardar(db, g);
+  guardarDesdeFicha(db, t, g, columnasSocioFueraDeFicha());
 }
 
 // ---- The card's boxes -------------------------------------------------------
@@ -225,7 +234,7 @@ FichaRegistro<Socio> fichaSocios(const QSqlDatabase& db, const QString& clubInst
     if (!a.socio) throw ErrorBD(a.rechazo ? a.rechazo->mensaje.texto : QString());
     guardarSocio(base, *a.socio);
   };
-  return FichaRegistro<Socio>(db, valoresSocios(), accesoDe(tablaSocios(db)), clubInstalacion, std::move(ganchos));
+  return FichaRegistro<Socio>(db, valoresSocios(), accesoDe(tablaSocios(db), columnasSocioFueraDeFicha()), clubInstalacion, std::move(ganchos));
 }
 
 // ---- Provisional licences -------------------------------------------------------

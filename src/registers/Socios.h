@@ -30,9 +30,10 @@ inline constexpr int kAnchoLicenciaTramite = 11;  // a provisional proposal, "T/
 // What the DNI box holds on a cleared card (and is stored when left so).
 inline const QString kDniVacio = QStringLiteral("        - ");
 
-// A member as stored in `Socio`, for the columns the member card writes.
-// The columns written elsewhere (`idPasarelaSocio`, `LicenciaNacional`,
-// `LicenciaCanaria`) are not read here and a save leaves them as they are.
+// A member as stored in `Socio`, every column of the table. The member
+// card does not show the columns written elsewhere (`LicenciaNacional`,
+// `LicenciaCanaria`, `idPasarelaSocio`): a save from the card leaves them
+// as they are.
 struct Socio {
   QString Club, Codigo;
   QString Nombre, Apellidos;
@@ -51,6 +52,9 @@ struct Socio {
   // Read: the stored clock type, nothing when the column is missing or
   // empty. Saved only when the column exists; nothing leaves it as stored.
   std::optional<std::int32_t> idReloj;
+  std::int32_t LicenciaNacional = 0;  // a Yes/No as stored (-1 or 1: yes)
+  QString LicenciaCanaria;
+  std::int64_t idPasarelaSocio = 0;  // only where the table has the column (web option)
 
   // Set by the card only, never stored: a box whose text reads as no value
   // (a date half typed, a coordinate of more than seven digits), as typed;
@@ -62,17 +66,19 @@ struct Socio {
   ClaveSocio clave() const { return {Club, Codigo}; }
 };
 
-// The descriptor of Socio, with or without the clock column; for a
-// database, the one matching its table.
-const Tabla<Socio>& tablaSocios(bool conReloj = true);
+// The descriptor of Socio: every column; for a database, the one matching
+// its table (the clock and web columns only where it has them).
+const Tabla<Socio>& tablaSocios();
 const Tabla<Socio>& tablaSocios(const QSqlDatabase& db);
+// The columns of Socio the member card does not show.
+const QStringList& columnasSocioFueraDeFicha();
 
 // The member with that key; nothing when there is none. Throws ErrorBD.
 std::optional<Socio> leerSocio(const QSqlDatabase& db, const ClaveSocio& clave);
 // Stores the member (added when its key is new, else updated) with the
 // empty-field defaults; coordinates and clock left empty keep their stored
-// values, other columns are not touched. Throws ErrorBD when the write
-// fails.
+// values, the columns the card does not show are not touched. Throws
+// ErrorBD when the write fails.
 void guardarSocio(const QSqlDatabase& db, const Socio& s);
 
 // ---- The card's boxes -------------------------------------------------------

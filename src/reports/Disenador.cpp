@@ -90,8 +90,9 @@ QSqlDatabase abrirCatalogo(const QString& carpetaTrabajo) {
 
 QStringList listaInformes(const QSqlDatabase& soporte) {
   QStringList r;
-  for (const Fila& f : filas(soporte, QStringLiteral("SELECT Nombre FROM Informes ORDER BY Nombre COLLATE NOCASE, rowid")))
-    r << f.value(QStringLiteral("Nombre")).toString();
+  for (const FilaInformes& f :
+       tablaInformes().leerDonde(soporte, {}, {}, QStringLiteral("Nombre COLLATE NOCASE, rowid")))
+    r << f.Nombre;
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include "app/datos/Datos.h"
 #include "app/datos/Sentencia.h"
 #include "app/comun/Formato.h"
+#include "app/datos/Registro.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -228,8 +229,7 @@ QSqlDatabase abrirSoporteInforme(const QString& carpetaTrabajo) {
   try {
     for (const auto& e : esperadas) {
       QStringList hay;
-      for (const Fila& f : filas(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {QString::fromUtf8(e.tabla)}))
-        hay << f.value(QStringLiteral("name")).toString().toLower();
+      for (const Columna& c : columnasDe(db, QString::fromUtf8(e.tabla))) hay << c.nombre.toLower();
       if (hay.isEmpty())
         throw ErrorBD(QStringLiteral("La base de datos de soporte %1 no sirve: le falta la tabla \"%2\".")
                           .arg(nombre, QString::fromUtf8(e.tabla)));

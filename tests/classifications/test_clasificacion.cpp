@@ -3,6 +3,7 @@
 #include "Filas.h"
 #include "classifications/ClasificacionFinal.h"
 #include "fixtures/Fixtures.h"
+#include "app/datos/Registro.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,16 @@ class Clasificaciones : public ::testing::Test {
   }
   fixtures::BaseTemporal b;
 };
+
+// The final classification's descriptor names every column of its table.
+TEST_F(Clasificaciones, ElDescriptorDeClasificacionFinalTieneTodasSusColumnas) {
+  QStringList descriptor, tabla;
+  for (const auto& c : tablaClasificacionFinal().columnas()) descriptor << c.nombre.toLower();
+  for (const Columna& c : columnasDe(b.db, QStringLiteral("ClasificacionFinal"))) tabla << c.nombre.toLower();
+  descriptor.sort();
+  tabla.sort();
+  EXPECT_EQ(descriptor, tabla);
+}
 
 TEST_F(Clasificaciones, CadaModalidadSumaSusPuntosYCoeficientes) {
   socio(b.db, "00101", "0001", "ANA");

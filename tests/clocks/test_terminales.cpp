@@ -3,6 +3,7 @@
 
 #include "fixtures/Fixtures.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "clocks/FicheroReloj.h"
 #include "clocks/Terminales.h"
 
@@ -44,6 +45,28 @@ TEST_F(TerminalesSembrados, FormatoEnOrdenDeColumnaConSuFormato) {
   EXPECT_EQ(campoFormato(f, QStringLiteral("Dia"))->PosicionInicial, 32);
   EXPECT_FALSE(campoFormato(f, QStringLiteral("Sexo")));
   EXPECT_TRUE(formatoFichero(terminales, QStringLiteral("00003")).empty());
+}
+
+// The descriptors name every column of their tables as the start-up
+// upgrade leaves them: a terminal copied whole keeps its device settings.
+TEST_F(TerminalesSembrados, LosDescriptoresTienenTodasLasColumnas) {
+  for (const auto& [tabla, columnas] :
+       {std::pair{tablaTerminales().nombre(), [] {
+                    QStringList n;
+                    for (const auto& c : tablaTerminales().columnas()) n << c.nombre.toLower();
+                    return n;
+                  }()},
+        std::pair{tablaCamposFicheros().nombre(), [] {
+                    QStringList n;
+                    for (const auto& c : tablaCamposFicheros().columnas()) n << c.nombre.toLower();
+                    return n;
+                  }()}}) {
+    QStringList esperadas, enLaTabla = columnas;
+    for (const Columna& c : columnasDe(terminales, tabla)) esperadas << c.nombre.toLower();
+    esperadas.sort();
+    enLaTabla.sort();
+    EXPECT_EQ(enLaTabla, esperadas) << tabla.toStdString();
+  }
 }
 
 TEST(CorteDeLinea, ColumnasContadasDesdeUnoYLineasCortas) {

@@ -1,5 +1,7 @@
 #include "app/impresion/Impresion.h"
 
+#include "app/datos/FilaTipada.h"
+
 #include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Esquema.h"
@@ -197,16 +199,23 @@ void FuenteImpresora(Impresora& imp, const QString& nombre) { imp.fijarFuente(no
 std::optional<FuentesFormato> CargarFormatoImpresora(Impresora& imp, const QSqlDatabase& soporte, std::int16_t clave) {
   if (!soporte.isOpen())
     throw ErrorBD(QStringLiteral("La base de datos de soporte soporte.mdb no est\u00e1 abierta."));
-  const Fila f = fila(soporte,
-                      QStringLiteral("SELECT \"Fuente General\", \"Fuente detalle\", \"Ancho papel\", \"Alto papel\" "
-                                     "FROM \"Formatos impresora\" WHERE Clave = ?"),
-                      {clave});
-  if (f.isEmpty()) return std::nullopt;
-  const FuentesFormato fuentes{f.value(QStringLiteral("Fuente General")).toString().trimmed(),
-                               f.value(QStringLiteral("Fuente detalle")).toString().trimmed()};
+  // A print format: its two fonts and its paper, the sizes as stored.
+  struct Formato {
+    QString general, detalle;
+    QVariant ancho, alto;
+  };
+  const auto f = leerFila<Formato>(
+      soporte,
+      QStringLiteral("SELECT \"Fuente General\", \"Fuente detalle\", \"Ancho papel\", \"Alto papel\" "
+                     "FROM \"Formatos impresora\" WHERE Clave = ?"),
+      {clave},
+      {columna("Fuente General", &Formato::general), columna("Fuente detalle", &Formato::detalle),
+       columnaTal("Ancho papel", &Formato::ancho), columnaTal("Alto papel", &Formato::alto)});
+  if (!f) return std::nullopt;
+  const FuentesFormato fuentes{f->general.trimmed(), f->detalle.trimmed()};
 
-  const auto ancho = milimetrosATwips(f.value(QStringLiteral("Ancho papel")));
-  const auto alto = milimetrosATwips(f.value(QStringLiteral("Alto papel")));
+  const auto ancho = milimetrosATwips(f->ancho);
+  const auto alto = milimetrosATwips(f->alto);
   if (!ancho || !alto) return fuentes;
   imp.abandonar();
   imp.fijarEscala(Impresora::Escala::Milimetros);

@@ -1,6 +1,7 @@
 #include "app/reglas/BusquedaRapida.h"
 
 #include "app/datos/Colacion.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 
 #include <algorithm>
@@ -140,33 +141,44 @@ RespuestaBusqueda BusquedaRapida::aceptar() const {
   return r;
 }
 
+namespace {
+// A row of a search list: a name (or a ring) and a code (or a year).
+struct FilaLista {
+  QString Nombre, Apellidos, Codigo;
+};
+}  // namespace
+
 std::vector<OpcionBusqueda> clubesPorNombre(const QSqlDatabase& db) {
   registrarColacionEspanola(db);
   std::vector<OpcionBusqueda> r;
-  for (const Fila& f : filas(db, QStringLiteral("SELECT Nombre, Codigo FROM Club ORDER BY Nombre COLLATE %1, Codigo")
-                                     .arg(kColacionEspanola)))
-    r.push_back({f.value("Nombre").toString(), f.value("Codigo").toString(), {}, {}});
+  for (const FilaLista& f :
+       leerFilas<FilaLista>(db,
+                            QStringLiteral("SELECT Nombre, Codigo FROM Club ORDER BY Nombre COLLATE %1, Codigo")
+                                .arg(kColacionEspanola),
+                            {}, {columna("Nombre", &FilaLista::Nombre), columna("Codigo", &FilaLista::Codigo)}))
+    r.push_back({f.Nombre, f.Codigo, {}, {}});
   return r;
 }
 
 std::vector<OpcionBusqueda> sociosDeClub(const QSqlDatabase& db, const QString& club) {
   std::vector<OpcionBusqueda> r;
-  for (const Fila& f :
-       filas(db, QStringLiteral("SELECT Nombre, Apellidos, Codigo FROM Socio WHERE Club = ? ORDER BY Codigo"), {club}))
-    r.push_back({f.value("Nombre").toString() + ' ' + f.value("Apellidos").toString(), f.value("Codigo").toString(), {}, {}});
+  for (const FilaLista& f : leerFilas<FilaLista>(
+           db, QStringLiteral("SELECT Nombre, Apellidos, Codigo FROM Socio WHERE Club = ? ORDER BY Codigo"), {club},
+           {columna("Nombre", &FilaLista::Nombre), columna("Apellidos", &FilaLista::Apellidos),
+            columna("Codigo", &FilaLista::Codigo)}))
+    r.push_back({f.Nombre + ' ' + f.Apellidos, f.Codigo, {}, {}});
   return r;
 }
 
 std::vector<OpcionBusqueda> palomasParaBusqueda(const QSqlDatabase& db, const ClaveSocio& socio) {
   std::vector<OpcionBusqueda> r;
-  for (const Fila& f : filas(db,
-                             QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE Socio = ? AND Club = ? "
-                                            "ORDER BY \"Año\" DESC, NAnilla"),
-                             {socio.Codigo, socio.Club})) {
-    const QString anilla = f.value("NAnilla").toString();
-    const QString anio = f.value(QStringLiteral("Año")).toString();
-    r.push_back({anilla + '-' + anio, {}, anilla, anio});
-  }
+  // The ring in the name, the year in the code.
+  for (const FilaLista& f : leerFilas<FilaLista>(
+           db,
+           QStringLiteral("SELECT NAnilla, \"Año\" FROM Paloma WHERE Socio = ? AND Club = ? "
+                          "ORDER BY \"Año\" DESC, NAnilla"),
+           {socio.Codigo, socio.Club}, {columna("NAnilla", &FilaLista::Nombre), columna("Año", &FilaLista::Codigo)}))
+    r.push_back({f.Nombre + '-' + f.Codigo, {}, f.Nombre, f.Codigo});
   return r;
 }
 

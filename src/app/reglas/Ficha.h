@@ -93,6 +93,27 @@ AccesoFicha<R> accesoDe(const Tabla<R>& t) {
   return a;
 }
 
+// Saves the record of a card that does not show every column of its
+// table: a stored row has the card's columns rewritten and keeps what the
+// others hold; a new row is added whole, the columns not shown stored as
+// their kind's default. Throws ErrorBD.
+template <class R>
+void guardarDesdeFicha(const QSqlDatabase& db, const Tabla<R>& t, const R& r, const QStringList& noMostradas) {
+  QStringList mostradas;
+  for (const auto& c : t.columnas())
+    if (!noMostradas.contains(c.nombre, Qt::CaseInsensitive)) mostradas << c.nombre;
+  if (!t.actualizar(db, r, mostradas)) t.guardar(db, r);
+}
+
+// The access of a card that does not show the columns `noMostradas`:
+// saving keeps their stored values (guardarDesdeFicha).
+template <class R>
+AccesoFicha<R> accesoDe(const Tabla<R>& t, const QStringList& noMostradas) {
+  AccesoFicha<R> a = accesoDe(t);
+  a.guardar = [&t, noMostradas](const QSqlDatabase& db, const R& r) { guardarDesdeFicha(db, t, r, noMostradas); };
+  return a;
+}
+
 enum class ModoFicha { Navegacion, Edicion };
 
 // The state of an open card.

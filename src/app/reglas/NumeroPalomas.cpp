@@ -1,6 +1,7 @@
 #include "app/reglas/NumeroPalomas.h"
 
 #include "app/datos/Datos.h"
+#include "app/registros/Concurso.h"
 #include "app/comun/Formato.h"
 #include "app/reglas/Parametros.h"
 #include "app/datos/Registro.h"
@@ -39,26 +40,20 @@ void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const ClaveConcurso
   const bool hay = cuentas.siguiente();
   const std::int64_t total = hay ? cuentas.entero(0) : 0;
   const std::int64_t competicion = hay ? cuentas.entero(1) : 0;
-  const Fila concurso =
-      fila(db, QStringLiteral("SELECT TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?"), clave.valores());
-  if (concurso.isEmpty()) return;
-  const std::int64_t porcentaje =
-      CalcularPorcentajePalomasPuntuan(db, concurso.value(QStringLiteral("TConcurso")).toString());
-  const std::int64_t puntuan =
-      redondearPar(static_cast<double>(porcentaje) / 100.0 * static_cast<double>(competicion));
-  GuardarRegistro(db, QStringLiteral("Concurso"),
-                  {{"Fecha", fecha},
-                   {"Numero", numero},
-                   {"Total", qlonglong(total)},
-                   {"Competicion", qlonglong(competicion)},
-                   {"Puntuan", qlonglong(puntuan)}},
-                  {"Fecha", "Numero"});
+  const auto& concursos = registros::tablaConcursos();
+  auto concurso = concursos.leer(db, clave.valores());
+  if (!concurso) return;
+  const std::int64_t porcentaje = CalcularPorcentajePalomasPuntuan(db, concurso->TConcurso);
+  concurso->Total = total;
+  concurso->Competicion = competicion;
+  concurso->Puntuan = redondearPar(static_cast<double>(porcentaje) / 100.0 * static_cast<double>(competicion));
+  concursos.actualizar(db, *concurso, {QStringLiteral("Total"), QStringLiteral("Competicion"), QStringLiteral("Puntuan")});
 }
 
 void ActualizarNumeroPalomasConcursos(const QSqlDatabase& db, const QString& fecha, QStringList numeros) {
   if (numeros.isEmpty())
-    for (const Fila& f : filas(db, QStringLiteral("SELECT Numero FROM Concurso WHERE Fecha = ?"), {fecha}))
-      numeros << f.value(QStringLiteral("Numero")).toString();
+    for (const registros::Concurso& c : registros::tablaConcursos().leerDonde(db, QStringLiteral("Fecha = ?"), {fecha}))
+      numeros << c.Numero;
   numeros.removeDuplicates();
   for (const QString& n : numeros) ActualizarNumeroPalomasConcurso(db, ClaveConcurso::deIso(fecha, n));
 }

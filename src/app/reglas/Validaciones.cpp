@@ -2,6 +2,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 
 namespace vindaro {
@@ -18,52 +19,69 @@ QString mensajeClave(const char* que, const char* tecla, bool vacio, const char*
 Hallazgo<CampeonatoHallado> ValidarCampeonato(const QSqlDatabase& db, const QString& codigo) {
   using H = Hallazgo<CampeonatoHallado>;
   if (codigo.isEmpty()) return H::mal(mensajeClave("campeonato", "F8", true));
-  const Fila f = fila(db, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?"), {codigo});
-  if (f.isEmpty()) return H::mal(mensajeClave("campeonato", "F8", false));
-  return H::bien({codigo, f.value(QStringLiteral("Campeonato")).toString()});
+  using C = CampeonatoHallado;
+  auto c = leerFila<C>(db, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?"), {codigo},
+                       {columna("Campeonato", &C::gNombreCampeonato)});
+  if (!c) return H::mal(mensajeClave("campeonato", "F8", false));
+  c->gCodigoCampeonato = codigo;
+  return H::bien(*c);
 }
 
 Hallazgo<PuntoSueltaHallado> ValidarPuntoSuelta(const QSqlDatabase& db, const QString& codigo) {
   using H = Hallazgo<PuntoSueltaHallado>;
   if (codigo.isEmpty()) return H::mal(mensajeClave("punto de suelta", "F6", true));
-  const Fila f =
-      fila(db, QStringLiteral("SELECT Nombre, CoordenadaX, CoordenadaY FROM PuntoSuelta WHERE Codigo = ?"), {codigo});
-  if (f.isEmpty()) return H::mal(mensajeClave("punto de suelta", "F6", false));
-  return H::bien({codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("CoordenadaX")).toInt(),
-                  f.value(QStringLiteral("CoordenadaY")).toInt()});
+  using P = PuntoSueltaHallado;
+  auto p = leerFila<P>(db, QStringLiteral("SELECT Nombre, CoordenadaX, CoordenadaY FROM PuntoSuelta WHERE Codigo = ?"),
+                       {codigo},
+                       {columna("Nombre", &P::gNombrePuntoSuelta), columna("CoordenadaX", &P::gCoordenadaXPuntoSuelta),
+                        columna("CoordenadaY", &P::gCoordenadaYPuntoSuelta)});
+  if (!p) return H::mal(mensajeClave("punto de suelta", "F6", false));
+  p->gCodigoPuntoSuelta = codigo;
+  return H::bien(*p);
 }
 
 Hallazgo<SocioHallado> ValidarSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
   using H = Hallazgo<SocioHallado>;
   if (socio.Club.isEmpty() || socio.Codigo.isEmpty()) return H::mal(mensajeClave("socio", "F5", true));
-  const Fila f =
-      fila(db, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
-  if (f.isEmpty()) return H::mal(mensajeClave("socio", "F5", false, "no existe en este club"));
-  return H::bien({socio.Codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Apellidos")).toString()});
+  using S = SocioHallado;
+  auto s = leerFila<S>(db, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"),
+                       socio.valores(), {columna("Nombre", &S::gNombreSocio), columna("Apellidos", &S::gApellidosSocio)});
+  if (!s) return H::mal(mensajeClave("socio", "F5", false, "no existe en este club"));
+  s->gCodigoSocio = socio.Codigo;
+  return H::bien(*s);
 }
 
 Hallazgo<ClubHallado> ValidarClub(const QSqlDatabase& db, const QString& codigo) {
   using H = Hallazgo<ClubHallado>;
   if (codigo.isEmpty()) return H::mal(mensajeClave("club", "F4", true));
-  const Fila f = fila(db, QStringLiteral("SELECT Nombre, Zona FROM Club WHERE Codigo = ?"), {codigo});
-  if (f.isEmpty()) return H::mal(mensajeClave("club", "F4", false));
-  return H::bien({codigo, f.value(QStringLiteral("Nombre")).toString(), f.value(QStringLiteral("Zona")).toString()});
+  using C = ClubHallado;
+  auto c = leerFila<C>(db, QStringLiteral("SELECT Nombre, Zona FROM Club WHERE Codigo = ?"), {codigo},
+                       {columna("Nombre", &C::gNombreClub), columna("Zona", &C::gZonaClub)});
+  if (!c) return H::mal(mensajeClave("club", "F4", false));
+  c->gCodigoClub = codigo;
+  return H::bien(*c);
 }
 
 Comprobacion ValidarSocioPaloma(const QSqlDatabase& db, const ClaveSocio& socio) {
   if (socio.Club.isEmpty() || socio.Codigo.isEmpty())
     return Comprobacion::mal(QStringLiteral("El código del socio no puede ser un valor nulo."));
-  Fila f;
+  // The member's state: withdrawn, and his licence.
+  struct Estado {
+    bool Baja = false;
+    QString Licencia;
+  };
+  std::optional<Estado> f;
   try {
-    f = fila(db, QStringLiteral("SELECT Baja, Licencia FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
+    f = leerFila<Estado>(db, QStringLiteral("SELECT Baja, Licencia FROM Socio WHERE Club = ? AND Codigo = ?"),
+                         socio.valores(), {columna("Baja", &Estado::Baja), columna("Licencia", &Estado::Licencia)});
   } catch (const ErrorBD& e) {
     return Comprobacion::mal(e.texto());
   }
-  if (f.isEmpty()) return Comprobacion::mal(QStringLiteral("El código del socio no existe en este club."));
-  if (f.value(QStringLiteral("Baja")).toInt() != 0)
+  if (!f) return Comprobacion::mal(QStringLiteral("El código del socio no existe en este club."));
+  if (f->Baja)
     return Comprobacion::mal(
         QStringLiteral("No se puede añadir palomas a este socio debido a que ha sido dado de baja."));
-  if (f.value(QStringLiteral("Licencia")).toString().trimmed().isEmpty())
+  if (f->Licencia.trimmed().isEmpty())
     return Comprobacion::mal(
         QStringLiteral("No se puede añadir palomas a este socio porque no tiene el número de licencia."));
   return Comprobacion::bien();
@@ -215,8 +233,12 @@ QString anillaParaListado(const QString& anilla, const QVariant& anio, int forma
 
 QStringList tiposAnilla(const QSqlDatabase& db) {
   QStringList r;
-  for (const Fila& f : filas(db, QStringLiteral("SELECT Codigo FROM TipoAnilla ORDER BY rowid")))
-    r << f.value(QStringLiteral("Codigo")).toString();
+  struct Tipo {
+    QString Codigo;
+  };
+  for (const Tipo& t : leerFilas<Tipo>(db, QStringLiteral("SELECT Codigo FROM TipoAnilla ORDER BY rowid"), {},
+                                       {columna("Codigo", &Tipo::Codigo)}))
+    r << t.Codigo;
   return r;
 }
 
