@@ -1,6 +1,7 @@
 #include "pools/Apuestas.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Registro.h"
 #include "app/registros/Apuestas.h"
@@ -74,12 +75,20 @@ QString Catalogo::textoNivel(int codigo) const {
 }
 
 Catalogo leerCatalogo(const QSqlDatabase& db) {
+  // A tier as stored: its amount may be empty or no number.
+  struct TramoLeido {
+    int codigo = 0;
+    QVariant importe;
+  };
   Catalogo c;
-  for (const Fila& f : filas(db, QStringLiteral("SELECT CodigoApuestaImporte, Importe FROM ApuestasImportes "
-                                                "ORDER BY CodigoApuestaImporte LIMIT ?"),
-                             {kMaxTramos})) {
-    const int codigo = f.value(QStringLiteral("CodigoApuestaImporte")).toInt();
-    const QVariant v = f.value(QStringLiteral("Importe"));
+  for (const TramoLeido& f : leerFilas<TramoLeido>(db,
+                                                   QStringLiteral("SELECT CodigoApuestaImporte, Importe FROM ApuestasImportes "
+                                                                  "ORDER BY CodigoApuestaImporte LIMIT ?"),
+                                                   {kMaxTramos},
+                                                   {columna("CodigoApuestaImporte", &TramoLeido::codigo),
+                                                    columnaTal("Importe", &TramoLeido::importe)})) {
+    const int codigo = f.codigo;
+    const QVariant& v = f.importe;
     bool ok = !v.isNull() && !v.toString().trimmed().isEmpty();
     const double d = ok ? v.toDouble(&ok) : 0;
     if (!ok && c.sinImporte == 0) c.sinImporte = codigo;
@@ -146,11 +155,11 @@ Consulta ConstruirConsultaConcursoSerieApuesta(const QString& sufijo, const QDat
 
 std::vector<SerieApuesta> seriesApuesta(const QSqlDatabase& db, const QString& sufijo, const QDate& fecha) {
   const Consulta c = ConstruirConsultaConcursoSerieApuesta(sufijo, fecha);
-  std::vector<SerieApuesta> r;
-  for (const Fila& f : filas(db, c.sql, c.valores))
-    r.push_back({f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
-                 f.value(QStringLiteral("PuntoSuelta")).toString(), f.value(QStringLiteral("CodigoSerie")).toString()});
-  return r;
+  // The codes as stored: they are compared with the races' own.
+  using S = SerieApuesta;
+  return leerFilas<S>(db, c.sql, c.valores,
+                      {columnaTal("Numero", &S::numero), columnaTal("TCampeonato", &S::tCampeonato),
+                       columnaTal("PuntoSuelta", &S::puntoSuelta), columnaTal("CodigoSerie", &S::codigoSerie)});
 }
 
 std::vector<GrupoApuesta> leerTextoApuestas(const QString& texto) {

@@ -1,6 +1,7 @@
 #include "pools/Liquidacion.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 
 #include <QHash>
@@ -177,14 +178,22 @@ Liquidacion liquidarApuestas(const QSqlDatabase& db, const Clasificacion& c) {
   for (int i = 0; i < g.tramos; ++i) g.importes[static_cast<size_t>(i)] = cat.tramos[static_cast<size_t>(i)].importe;
 
   // The race's pool type: 0 for every figure when it has none.
-  const Fila tipo = fila(db,
-                         QStringLiteral("SELECT AT.Multiplicativo, AT.Porcentaje, AT.Minimo FROM Concurso C "
-                                        "JOIN ApuestasTipo AT ON C.CodigoApuestaTipo = AT.CodigoApuestaTipo "
-                                        "WHERE C.Fecha = ? AND C.Numero = ?"),
-                         {c.fecha, c.numero.trimmed()});
-  g.multiplicativo = realAImporte(tipo.value(QStringLiteral("Multiplicativo")));
-  g.porcentaje = realAImporte(tipo.value(QStringLiteral("Porcentaje")));
-  g.minimo = realAImporte(tipo.value(QStringLiteral("Minimo")));
+  struct TipoApuesta {
+    QVariant multiplicativo, porcentaje, minimo;
+  };
+  using T = TipoApuesta;
+  const TipoApuesta tipo =
+      leerFila<T>(db,
+                  QStringLiteral("SELECT AT.Multiplicativo, AT.Porcentaje, AT.Minimo FROM Concurso C "
+                                 "JOIN ApuestasTipo AT ON C.CodigoApuestaTipo = AT.CodigoApuestaTipo "
+                                 "WHERE C.Fecha = ? AND C.Numero = ?"),
+                  {c.fecha, c.numero.trimmed()},
+                  {columnaTal("Multiplicativo", &T::multiplicativo), columnaTal("Porcentaje", &T::porcentaje),
+                   columnaTal("Minimo", &T::minimo)})
+          .value_or(TipoApuesta{});
+  g.multiplicativo = realAImporte(tipo.multiplicativo);
+  g.porcentaje = realAImporte(tipo.porcentaje);
+  g.minimo = realAImporte(tipo.minimo);
 
   const QHash<Clave, unsigned> apuestas = leerApuestas(db, c);
   const auto todas = contar(apuestas);

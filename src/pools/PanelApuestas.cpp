@@ -1,6 +1,7 @@
 #include "pools/PanelApuestas.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 
 #include <algorithm>
@@ -8,21 +9,21 @@
 namespace vindaro::apuestas {
 
 std::vector<ConcursoApuesta> concursosApuesta(const QSqlDatabase& db, const QDate& fecha, const QString& sufijo) {
-  std::vector<ConcursoApuesta> r;
-  for (const Fila& f :
-       filas(db,
-             QStringLiteral("SELECT c.Numero, MIN(cam.Campeonato) AS Campeonato, MIN(p.Nombre) AS Punto, "
-                            "MIN(p.Codigo) AS CodPunto, MIN(c.TCampeonato) AS TCampeonato, MIN(c.PuntoSuelta) AS PuntoSuelta "
-                            "FROM Concurso c LEFT JOIN Campeonato cam ON c.TCampeonato = cam.Codigo "
-                            "LEFT JOIN PuntoSuelta p ON c.PuntoSuelta = p.Codigo "
-                            "WHERE c.Fecha = ? AND (? = '' OR (length(c.Numero) >= length(?) "
-                            "AND substr(c.Numero, length(c.Numero) - length(?) + 1) = ? COLLATE NOCASE)) "
-                            "AND CAST(COALESCE(c.CodigoApuestaTipo, 0) AS INTEGER) <> 0 "
-                            "GROUP BY c.Numero ORDER BY c.Numero"),
-             {fechaIso(fecha), sufijo, sufijo, sufijo, sufijo}))
-    r.push_back({f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("Campeonato")).toString(),
-                 f.value(QStringLiteral("Punto")).toString(), f.value(QStringLiteral("PuntoSuelta")).toString(),
-                 f.value(QStringLiteral("TCampeonato")).toString(), std::nullopt});
+  // Names and codes as stored: the codes are compared with the pool series'.
+  using C = ConcursoApuesta;
+  std::vector<ConcursoApuesta> r = leerFilas<C>(
+      db,
+      QStringLiteral("SELECT c.Numero, MIN(cam.Campeonato) AS Campeonato, MIN(p.Nombre) AS Punto, "
+                     "MIN(p.Codigo) AS CodPunto, MIN(c.TCampeonato) AS TCampeonato, MIN(c.PuntoSuelta) AS PuntoSuelta "
+                     "FROM Concurso c LEFT JOIN Campeonato cam ON c.TCampeonato = cam.Codigo "
+                     "LEFT JOIN PuntoSuelta p ON c.PuntoSuelta = p.Codigo "
+                     "WHERE c.Fecha = ? AND (? = '' OR (length(c.Numero) >= length(?) "
+                     "AND substr(c.Numero, length(c.Numero) - length(?) + 1) = ? COLLATE NOCASE)) "
+                     "AND CAST(COALESCE(c.CodigoApuestaTipo, 0) AS INTEGER) <> 0 "
+                     "GROUP BY c.Numero ORDER BY c.Numero"),
+      {fechaIso(fecha), sufijo, sufijo, sufijo, sufijo},
+      {columnaTal("Numero", &C::numero), columnaTal("Campeonato", &C::campeonato), columnaTal("Punto", &C::punto),
+       columnaTal("PuntoSuelta", &C::codPunto), columnaTal("TCampeonato", &C::tCampeonato)});
   if (r.empty()) return r;
   // A race's pool series: the series row of its number, release point and
   // championship (the last one, should there be several).

@@ -5,6 +5,7 @@
 #include "Puntos.h"
 #include "PuntosNacional.h"
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 #include "app/reglas/Parametros.h"
 #include "app/reglas/ParametrosSistema.h"
@@ -35,29 +36,84 @@ Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(),
 
 }  // namespace
 
+namespace {
+
+// A race's row as the calculation reads it: the codes and times as stored
+// (the codes are bound again; a time that is no time is told by name), the
+// numbers by their kind.
+struct FilaConcurso {
+  DatosConcurso datos;
+  QString apertura, suelta, cierre;
+};
+
+// A column of FilaConcurso written by `poner`.
+template <class F>
+ColumnaTabla<FilaConcurso> columnaConcurso(const QString& nombre, F poner) {
+  return {nombre, TipoColumna::Texto, {}, [poner](FilaConcurso& f, const QVariant& v) { poner(f, v); }};
+}
+
+std::vector<ColumnaTabla<FilaConcurso>> columnasConcurso() {
+  using F = FilaConcurso;
+  const auto texto = [](QString DatosConcurso::*m) { return [m](F& f, const QVariant& v) { f.datos.*m = v.toString(); }; };
+  const auto entero = [](std::int64_t DatosConcurso::*m) {
+    return [m](F& f, const QVariant& v) { f.datos.*m = v.toLongLong(); };
+  };
+  std::vector<ColumnaTabla<F>> c = {
+      columnaTal("HApertura", &F::apertura),
+      columnaTal("HSuelta", &F::suelta),
+      columnaTal("HCierre", &F::cierre),
+      columnaConcurso(QStringLiteral("Numero"), texto(&DatosConcurso::numero)),
+      columnaConcurso(QStringLiteral("Nombre"), texto(&DatosConcurso::nombre)),
+      columnaConcurso(QStringLiteral("TCampeonato"), texto(&DatosConcurso::tCampeonato)),
+      columnaConcurso(QStringLiteral("PuntoSuelta"), texto(&DatosConcurso::puntoSuelta)),
+      columnaConcurso(QStringLiteral("TConcurso"), texto(&DatosConcurso::tConcurso)),
+      columnaConcurso(QStringLiteral("Duracion"), [](F& f, const QVariant& v) { f.datos.duracion = v.toInt(); }),
+      columnaConcurso(QStringLiteral("Total"), entero(&DatosConcurso::total)),
+      columnaConcurso(QStringLiteral("Puntos"), entero(&DatosConcurso::puntos)),
+      columnaConcurso(QStringLiteral("Puntuan"), entero(&DatosConcurso::puntuan)),
+      columnaConcurso(QStringLiteral("Incremento"), entero(&DatosConcurso::incremento)),
+      columnaConcurso(QStringLiteral("PuntosD"), entero(&DatosConcurso::puntosD)),
+      columnaConcurso(QStringLiteral("PuntuanD"), entero(&DatosConcurso::puntuanD)),
+      columnaConcurso(QStringLiteral("IncrementoD"), entero(&DatosConcurso::incrementoD)),
+  };
+  for (size_t n = 2; n <= 7; ++n) {
+    c.push_back(columnaConcurso(QStringLiteral("HPuestaSol%1").arg(n),
+                                [n](F& f, const QVariant& v) { f.datos.sol.puesta[n] = segundos(v); }));
+    c.push_back(columnaConcurso(QStringLiteral("HSalidaSol%1").arg(n),
+                                [n](F& f, const QVariant& v) { f.datos.sol.salida[n] = segundos(v); }));
+    c.push_back(columnaConcurso(QStringLiteral("Porcentaje%1").arg(n),
+                                [n](F& f, const QVariant& v) { f.datos.porcentajes[n] = v.toLongLong(); }));
+  }
+  return c;
+}
+
+// The release point's figures the calculation needs.
+struct FilaPuntoSuelta {
+  std::int64_t x = 0, y = 0;
+  double distancia = 0;
+  QVariant isla;  // null or missing: not marked
+};
+
+}  // namespace
+
 std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   const QString fecha = concurso.fechaIso();
-  const Fila f = fila(db, QStringLiteral("SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?"), concurso.valores());
-  if (f.isEmpty()) return std::nullopt;
-  DatosConcurso c;
+  auto f = leerFila<FilaConcurso>(db, QStringLiteral("SELECT * FROM Concurso WHERE Fecha = ? AND Numero = ?"),
+                                  concurso.valores(), columnasConcurso());
+  if (!f) return std::nullopt;
+  DatosConcurso c = std::move(f->datos);
   c.fecha = fecha;
-  c.numero = f.value(QStringLiteral("Numero")).toString();
-  c.nombre = f.value(QStringLiteral("Nombre")).toString();
-  c.tCampeonato = f.value(QStringLiteral("TCampeonato")).toString();
-  c.puntoSuelta = f.value(QStringLiteral("PuntoSuelta")).toString();
-  c.tConcurso = f.value(QStringLiteral("TConcurso")).toString();
-  c.duracion = f.value(QStringLiteral("Duracion")).toInt();
   // The race's own times must be times of day: read as 0 they would
   // calculate the race from midnight.
   const struct {
-    const char* campo;
+    const QString* texto;
     const char* nombre;
     std::int64_t* destino;
-  } horas[] = {{"HApertura", "apertura", &c.horaApertura},
-               {"HSuelta", "suelta", &c.horaSuelta},
-               {"HCierre", "cierre", &c.horaCierre}};
+  } horas[] = {{&f->apertura, "apertura", &c.horaApertura},
+               {&f->suelta, "suelta", &c.horaSuelta},
+               {&f->cierre, "cierre", &c.horaCierre}};
   for (const auto& h : horas) {
-    const QString texto = f.value(QLatin1String(h.campo)).toString();
+    const QString& texto = *h.texto;
     if (const auto s = segundosDelDia(texto)) {
       *h.destino = *s;
     } else {
@@ -66,30 +122,21 @@ std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const C
                               .arg(c.numero, isoATexto(fecha), QLatin1String(h.nombre), texto.trimmed());
     }
   }
-  for (int n = 2; n <= 7; ++n) {
-    c.sol.puesta[static_cast<size_t>(n)] = segundos(f.value(QStringLiteral("HPuestaSol%1").arg(n)));
-    c.sol.salida[static_cast<size_t>(n)] = segundos(f.value(QStringLiteral("HSalidaSol%1").arg(n)));
-    c.porcentajes[static_cast<size_t>(n)] = f.value(QStringLiteral("Porcentaje%1").arg(n)).toLongLong();
-  }
-  c.total = f.value(QStringLiteral("Total")).toLongLong();
-  c.puntos = f.value(QStringLiteral("Puntos")).toLongLong();
-  c.puntuan = f.value(QStringLiteral("Puntuan")).toLongLong();
-  c.incremento = f.value(QStringLiteral("Incremento")).toLongLong();
-  c.puntosD = f.value(QStringLiteral("PuntosD")).toLongLong();
-  c.puntuanD = f.value(QStringLiteral("PuntuanD")).toLongLong();
-  c.incrementoD = f.value(QStringLiteral("IncrementoD")).toLongLong();
   c.nombreCampeonato =
       valor(db, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?"), {c.tCampeonato}).toString();
-  const Fila ps = fila(db, QStringLiteral("SELECT CoordenadaX, CoordenadaY, DistanciaM, IslaNoInsular FROM PuntoSuelta "
-                                          "WHERE Codigo = ?"),
-                       {c.puntoSuelta});
-  if (!ps.isEmpty()) {
+  using P = FilaPuntoSuelta;
+  const auto ps = leerFila<P>(db,
+                              QStringLiteral("SELECT CoordenadaX, CoordenadaY, DistanciaM, IslaNoInsular FROM PuntoSuelta "
+                                             "WHERE Codigo = ?"),
+                              {c.puntoSuelta},
+                              {columna("CoordenadaX", &P::x), columna("CoordenadaY", &P::y),
+                               columna("DistanciaM", &P::distancia), columnaTal("IslaNoInsular", &P::isla)});
+  if (ps) {
     c.hayPuntoSuelta = true;
-    c.xSuelta = ps.value(QStringLiteral("CoordenadaX")).toLongLong();
-    c.ySuelta = ps.value(QStringLiteral("CoordenadaY")).toLongLong();
-    c.distanciaMinima = redondearPar(ps.value(QStringLiteral("DistanciaM")).toDouble());
-    const QVariant isla = ps.value(QStringLiteral("IslaNoInsular"));
-    c.islaNoInsular = isla.isNull() || isla.toInt() != 0;
+    c.xSuelta = ps->x;
+    c.ySuelta = ps->y;
+    c.distanciaMinima = redondearPar(ps->distancia);
+    c.islaNoInsular = ps->isla.isNull() || ps->isla.toInt() != 0;
   }
   return c;
 }

@@ -1,6 +1,7 @@
 #include "ListadoResultados.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 #include "app/impresion/Impresion.h"
 #include "app/reglas/Validaciones.h"
@@ -127,11 +128,14 @@ QString NombresSocios::nombre(const ClaveSocio& socio) {
   const QString clave = socio.Club + u'\x1f' + socio.Codigo;
   auto it = cache_.constFind(clave);
   if (it == cache_.constEnd()) {
-    const Fila f =
-        fila(db_, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"), socio.valores());
-    const QString texto = f.isEmpty() ? QString()
-                                      : f.value(QStringLiteral("Nombre")).toString() + u' ' +
-                                            f.value(QStringLiteral("Apellidos")).toString();
+    // The names as stored: the listing keeps their blanks.
+    struct Nombres {
+      QString nombre, apellidos;
+    };
+    using N = Nombres;
+    const auto f = leerFila<N>(db_, QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?"),
+                               socio.valores(), {columnaTal("Nombre", &N::nombre), columnaTal("Apellidos", &N::apellidos)});
+    const QString texto = f ? f->nombre + u' ' + f->apellidos : QString();
     it = cache_.insert(clave, texto.leftJustified(ancho_, u' ', true));
   }
   return *it;
@@ -139,37 +143,48 @@ QString NombresSocios::nombre(const ClaveSocio& socio) {
 
 void ImprimirCabeceraConcurso(Impresora& imp, const QSqlDatabase& db, const DatosListado& d,
                               const std::optional<BloqueApuestas>& apuestas) {
-  const Fila c = fila(db,
-                      QStringLiteral("SELECT C.Fecha, C.TConcurso, C.HSuelta, C.HApertura, C.Total, C.Competicion, "
-                                     "C.Puntuan, P.Nombre AS NombrePunto, K.Campeonato AS NombreCampeonato "
-                                     "FROM Concurso C LEFT JOIN PuntoSuelta P ON P.Codigo = C.PuntoSuelta "
-                                     "LEFT JOIN Campeonato K ON K.Codigo = C.TCampeonato "
-                                     "WHERE C.Fecha = ? AND C.Numero = ?"),
-                      {d.fecha, d.numero});
-  const auto texto = [&c](const char* campo) { return c.value(QString::fromLatin1(campo)).toString(); };
+  // The header's figures and names as stored, printed as they are.
+  struct Cabecera {
+    QString fecha, tConcurso, total, competicion, puntuan, nombrePunto, nombreCampeonato;
+    QVariant hSuelta, hApertura;
+  };
+  using C = Cabecera;
+  const Cabecera c =
+      leerFila<C>(db,
+                  QStringLiteral("SELECT C.Fecha, C.TConcurso, C.HSuelta, C.HApertura, C.Total, C.Competicion, "
+                                 "C.Puntuan, P.Nombre AS NombrePunto, K.Campeonato AS NombreCampeonato "
+                                 "FROM Concurso C LEFT JOIN PuntoSuelta P ON P.Codigo = C.PuntoSuelta "
+                                 "LEFT JOIN Campeonato K ON K.Codigo = C.TCampeonato "
+                                 "WHERE C.Fecha = ? AND C.Numero = ?"),
+                  {d.fecha, d.numero},
+                  {columnaTal("Fecha", &C::fecha), columnaTal("TConcurso", &C::tConcurso), columnaTal("Total", &C::total),
+                   columnaTal("Competicion", &C::competicion), columnaTal("Puntuan", &C::puntuan),
+                   columnaTal("NombrePunto", &C::nombrePunto), columnaTal("NombreCampeonato", &C::nombreCampeonato),
+                   columnaTal("HSuelta", &C::hSuelta), columnaTal("HApertura", &C::hApertura)})
+          .value_or(Cabecera{});
 
   imprimirTitulo(imp, d.titulo);
 
   Impresion::ImprimirRecuadro(imp, 1, 2, 40, 7);
   imp.imprimirEn(2, 3, QStringLiteral("CONCURSO              : ") + textoModo(d.modo));
-  imp.imprimirEn(2, 4, QStringLiteral("Nº TOTAL DE PALOMAS   : ") + derecha(texto("Total"), 8));
-  imp.imprimirEn(2, 5, QStringLiteral("PALOMAS A CAMPEONATO  : ") + derecha(texto("Competicion"), 8));
-  imp.imprimirEn(2, 6, QStringLiteral("PALOMAS QUE PUNTUAN   : ") + derecha(texto("Puntuan"), 8));
+  imp.imprimirEn(2, 4, QStringLiteral("Nº TOTAL DE PALOMAS   : ") + derecha(c.total, 8));
+  imp.imprimirEn(2, 5, QStringLiteral("PALOMAS A CAMPEONATO  : ") + derecha(c.competicion, 8));
+  imp.imprimirEn(2, 6, QStringLiteral("PALOMAS QUE PUNTUAN   : ") + derecha(c.puntuan, 8));
 
   Impresion::ImprimirRecuadro(imp, 48, 3, 98, 7);
-  imp.imprimirEn(49, 4, QStringLiteral("PUNTO SUELTA  : ") + texto("NombrePunto").leftJustified(20, u' ', true));
-  imp.imprimirEn(49, 5, QStringLiteral("CAMPEONATO    : ") + texto("NombreCampeonato").leftJustified(20, u' '));
-  QString modalidad = QStringLiteral("MODALIDAD     : ") + texto("TConcurso").leftJustified(12, u' ');
+  imp.imprimirEn(49, 4, QStringLiteral("PUNTO SUELTA  : ") + c.nombrePunto.leftJustified(20, u' ', true));
+  imp.imprimirEn(49, 5, QStringLiteral("CAMPEONATO    : ") + c.nombreCampeonato.leftJustified(20, u' '));
+  QString modalidad = QStringLiteral("MODALIDAD     : ") + c.tConcurso.leftJustified(12, u' ');
   if (!d.zona.isEmpty()) modalidad += QStringLiteral("       - ZONA : ") + d.zona;
   imp.imprimirEn(49, 6, modalidad);
 
   Impresion::ImprimirRecuadro(imp, 102, 3, kDerecha, 7);
-  const QDate fecha = fechaDesdeIso(texto("Fecha"));
+  const QDate fecha = fechaDesdeIso(c.fecha);
   imp.imprimirEn(
       103, 4,
       QStringLiteral("FECHA         : ") + (fecha.isValid() ? fecha.toString(QStringLiteral("dd/MM/yy")) : QString()));
-  imp.imprimirEn(103, 5, QStringLiteral("HORA SUELTA   : ") + horaImpresa(c.value(QStringLiteral("HSuelta"))));
-  imp.imprimirEn(103, 6, QStringLiteral("HORA APERTURA : ") + horaImpresa(c.value(QStringLiteral("HApertura"))));
+  imp.imprimirEn(103, 5, QStringLiteral("HORA SUELTA   : ") + horaImpresa(c.hSuelta));
+  imp.imprimirEn(103, 6, QStringLiteral("HORA APERTURA : ") + horaImpresa(c.hApertura));
 
   if (apuestas) imprimirBloqueApuestas(imp, *apuestas);
 }

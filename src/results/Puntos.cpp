@@ -1,6 +1,7 @@
 #include "Puntos.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 
 namespace vindaro::resultados {
@@ -13,13 +14,13 @@ Escala escalaDe(const QSqlDatabase& db, const DatosConcurso& c, ModoResultado mo
       return {c.puntosD, c.puntuanD, c.incrementoD};
     case ModoResultado::Serie: {
       if (serie.trimmed().isEmpty()) return {c.puntos, c.puntuan, c.incremento};
-      const Fila s = fila(db,
-                          QStringLiteral("SELECT PuntosS, NSPuntuan, IncrementoS FROM Serie "
-                                         "WHERE Fecha = ? AND Numero = ? AND Codigo = ?"),
-                          {c.fecha, c.numero, serie.trimmed()});
-      if (s.isEmpty()) return {};
-      return {s.value(QStringLiteral("PuntosS")).toLongLong(), s.value(QStringLiteral("NSPuntuan")).toLongLong(),
-              s.value(QStringLiteral("IncrementoS")).toLongLong()};
+      return leerFila<Escala>(db,
+                              QStringLiteral("SELECT PuntosS, NSPuntuan, IncrementoS FROM Serie "
+                                             "WHERE Fecha = ? AND Numero = ? AND Codigo = ?"),
+                              {c.fecha, c.numero, serie.trimmed()},
+                              {columna("PuntosS", &Escala::puntos), columna("NSPuntuan", &Escala::puntuan),
+                               columna("IncrementoS", &Escala::incremento)})
+          .value_or(Escala{});
     }
     default:
       return {};

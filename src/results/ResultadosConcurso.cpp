@@ -6,6 +6,7 @@
 #include "ReglasVuelo.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/reglas/Parametros.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "app/reglas/Validaciones.h"
@@ -18,48 +19,66 @@ bool hayEncestes(const QSqlDatabase& db) {
 
 std::vector<ConcursoDelDia> concursosDelDia(const QSqlDatabase& db, const QString& fecha,
                                             std::vector<Mensaje>& avisos) {
+  // The codes as stored: each is looked up in its register.
+  struct Carrera {
+    QString numero, puntoSuelta, tCampeonato;
+  };
+  using C = Carrera;
   std::vector<ConcursoDelDia> r;
-  const auto carreras = filas(db,
-                              QStringLiteral("SELECT Numero, PuntoSuelta, TCampeonato FROM Concurso WHERE Fecha = ? "
-                                             "ORDER BY Numero"),
-                              {fecha});
-  for (const Fila& f : carreras) {
-    const auto suelta = ValidarPuntoSuelta(db, f.value(QStringLiteral("PuntoSuelta")).toString());
-    const auto campeonato = ValidarCampeonato(db, f.value(QStringLiteral("TCampeonato")).toString());
+  const auto carreras = leerFilas<C>(db,
+                                     QStringLiteral("SELECT Numero, PuntoSuelta, TCampeonato FROM Concurso WHERE Fecha = ? "
+                                                    "ORDER BY Numero"),
+                                     {fecha},
+                                     {columnaTal("Numero", &C::numero), columnaTal("PuntoSuelta", &C::puntoSuelta),
+                                      columnaTal("TCampeonato", &C::tCampeonato)});
+  for (const Carrera& f : carreras) {
+    const auto suelta = ValidarPuntoSuelta(db, f.puntoSuelta);
+    const auto campeonato = ValidarCampeonato(db, f.tCampeonato);
     for (const Comprobacion* c : {static_cast<const Comprobacion*>(&suelta), static_cast<const Comprobacion*>(&campeonato)})
       if (!c->valido) avisos.push_back({TipoMensaje::Aviso, QString(), c->mensaje});
     if (suelta.valido && campeonato.valido)
-      r.push_back({f.value(QStringLiteral("Numero")).toString(), campeonato.registro.gNombreCampeonato,
-                   suelta.registro.gNombrePuntoSuelta});
+      r.push_back({f.numero, campeonato.registro.gNombreCampeonato, suelta.registro.gNombrePuntoSuelta});
   }
   return r;
 }
 
 std::optional<ConcursoElegido> elegirConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
   const QString fecha = concurso.fechaIso();
-  const Fila f = fila(db,
-                      QStringLiteral("SELECT c.Numero, c.CodigoApuestaTipo, p.Nombre AS Suelta, "
-                                     "k.Campeonato FROM Concurso c "
-                                     "LEFT JOIN PuntoSuelta p ON p.Codigo = c.PuntoSuelta "
-                                     "LEFT JOIN Campeonato k ON k.Codigo = c.TCampeonato "
-                                     "WHERE c.Fecha = ? AND c.Numero = ?"),
-                      {fecha, concurso.numero.trimmed()});
-  if (f.isEmpty()) return std::nullopt;
+  // The race with its release point's and championship's names, as
+  // stored; the pool type as stored ("0" or blanks: none).
+  struct Elegido {
+    QString numero, campeonato, suelta;
+    QVariant apuesta;
+  };
+  using E = Elegido;
+  const auto f = leerFila<E>(db,
+                             QStringLiteral("SELECT c.Numero, c.CodigoApuestaTipo, p.Nombre AS Suelta, "
+                                            "k.Campeonato FROM Concurso c "
+                                            "LEFT JOIN PuntoSuelta p ON p.Codigo = c.PuntoSuelta "
+                                            "LEFT JOIN Campeonato k ON k.Codigo = c.TCampeonato "
+                                            "WHERE c.Fecha = ? AND c.Numero = ?"),
+                             {fecha, concurso.numero.trimmed()},
+                             {columnaTal("Numero", &E::numero), columnaTal("Campeonato", &E::campeonato),
+                              columnaTal("Suelta", &E::suelta), columnaTal("CodigoApuestaTipo", &E::apuesta)});
+  if (!f) return std::nullopt;
   ConcursoElegido c;
   c.fecha = fecha;
-  c.numero = f.value(QStringLiteral("Numero")).toString();
-  c.campeonato = f.value(QStringLiteral("Campeonato")).toString();
-  c.puntoSuelta = f.value(QStringLiteral("Suelta")).toString();
+  c.numero = f->numero;
+  c.campeonato = f->campeonato;
+  c.puntoSuelta = f->suelta;
   c.palomasPuntuan = static_cast<int>(PalomasPuntuanCampeonato(db, c.campeonato));
   c.modo = modoGuardado(db, c.clave());
-  const QString apuesta = f.value(QStringLiteral("CodigoApuestaTipo")).toString().trimmed();
+  const QString apuesta = f->apuesta.toString().trimmed();
   c.apuestas = !apuesta.isEmpty() && apuesta != QLatin1String("0");
   c.campeonatoNacional = esCampeonatoNacional(c.campeonato);
-  const auto series =
-      filas(db, QStringLiteral("SELECT Codigo FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo"),
-            c.clave().valores());
-  for (const Fila& s : series)
-    c.series << s.value(QStringLiteral("Codigo")).toString();
+  // The series' codes as stored: a series is chosen by its code.
+  struct CodigoSerie {
+    QString codigo;
+  };
+  for (const CodigoSerie& s :
+       leerFilas<CodigoSerie>(db, QStringLiteral("SELECT Codigo FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo"),
+                              c.clave().valores(), {columnaTal("Codigo", &CodigoSerie::codigo)}))
+    c.series << s.codigo;
   return c;
 }
 
@@ -108,7 +127,10 @@ bool admiteVelocidadMinima(const Clasificacion& c) {
 
 bool aplicarVelocidadMinima(const QSqlDatabase& db, Clasificacion& c) {
   if (!admiteVelocidadMinima(c)) return false;
-  const double velMin = registroGenera(db).value(QStringLiteral("VelMin")).toDouble();
+  struct Minima {
+    double velMin = 0;
+  };
+  const double velMin = leerRegistroGenera<Minima>(db, {columna("VelMin", &Minima::velMin)}).velMin;
   AplicarVelocidadMinima(c.filas, c.distanciaMinima, velMin);
   return true;
 }

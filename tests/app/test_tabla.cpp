@@ -4,6 +4,7 @@
 // column an older database lacks.
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/datos/Tabla.h"
 #include "fixtures/Fixtures.h"
 
@@ -198,6 +199,42 @@ TEST_P(TablaTest, ActualizacionParcialSoloDeLasColumnasNombradas) {
   EXPECT_FALSE(tablaCarrera().actualizar(db, c, {"Nombre"}));
   EXPECT_TRUE(valor(db, "SELECT 1 FROM Concurso WHERE Numero = '99'").isNull());
   EXPECT_THROW(tablaCarrera().actualizar(db, c, {"NoExiste"}), ErrorBD);
+}
+
+// A typed row's text: read with columnaTal it keeps what the statement
+// gives, blanks included (a code bound again finds the same row); read with
+// columna, a text of blanks only is empty. A column the statement lacks is
+// refused.
+TEST_P(TablaTest, TextoDeFilaTipadaTalCualOVacio) {
+  struct Textos {
+    QString tal, leido;
+  };
+  using T = Textos;
+  const std::vector<ColumnaTabla<T>> columnas = {columnaTal("Tal", &T::tal), columna("Leido", &T::leido)};
+  const struct {
+    QVariant guardado;
+    QString tal, leido;
+  } casos[] = {
+      {QStringLiteral(" "), QStringLiteral(" "), QString()},
+      {QStringLiteral("   "), QStringLiteral("   "), QString()},
+      {QString(""), QString(), QString()},
+      {QVariant(), QString(), QString()},
+      {QStringLiteral(" 7 "), QStringLiteral(" 7 "), QStringLiteral(" 7 ")},
+  };
+  int n = 0;
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.guardado.isNull() ? QStringLiteral("NULL").toStdString() : ("'" + c.guardado.toString() + "'").toStdString());
+    const QString numero = QStringLiteral("T%1").arg(++n);
+    ejecutar(db, "INSERT INTO Concurso (Fecha, Numero, Nombre) VALUES ('2026-06-02', ?, ?)", {numero, c.guardado});
+    const auto f = leerFila<T>(db,
+                               QStringLiteral("SELECT Nombre AS Tal, Nombre AS Leido FROM Concurso "
+                                              "WHERE Fecha = '2026-06-02' AND Numero = ?"),
+                               {numero}, columnas);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->tal, c.tal);
+    EXPECT_EQ(f->leido, c.leido);
+  }
+  EXPECT_THROW(leerFila<T>(db, QStringLiteral("SELECT 1 AS Tal"), {}, columnas), ErrorBD);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, TablaTest, ::testing::Values(Motor::Sqlite, Motor::Mariadb),

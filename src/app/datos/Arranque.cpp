@@ -285,8 +285,9 @@ bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& d
 }
 
 DatosAcceso leerGenera(const QSqlDatabase& db) {
-  const Fila g = registroGenera(db);
-  return {g.value(QStringLiteral("Clave")).toString(), g.value(QStringLiteral("Dibujo")).toInt() != 0};
+  // The password as stored: it is compared with what is typed.
+  using D = DatosAcceso;
+  return leerRegistroGenera<D>(db, {columnaTal("Clave", &D::clave), columna("Dibujo", &D::dibujo)});
 }
 
 QString CargarMonedas(const QSqlDatabase& db) {

@@ -28,6 +28,15 @@ ColumnaTabla<R> columnaTal(const char* nombre, QVariant R::*miembro) {
           [miembro](R& r, const QVariant& v) { r.*miembro = v; }};
 }
 
+// A text column whose member keeps the text as the statement gives it,
+// blanks included (a column read with columna reads blanks as empty): a
+// code bound again or compared as stored.
+template <class R>
+ColumnaTabla<R> columnaTal(const char* nombre, QString R::*miembro) {
+  return {QString::fromUtf8(nombre), TipoColumna::Texto, [miembro](const R& r) { return QVariant(r.*miembro); },
+          [miembro](R& r, const QVariant& v) { r.*miembro = v.toString(); }};
+}
+
 template <class R>
 class LectorFilas {
  public:

@@ -8,12 +8,14 @@
 namespace vindaro {
 
 namespace {
-std::int32_t segundosDe(const Fila& g, const QString& campo) {
-  const auto s = segundosDesdeHora(g.value(campo).toString());
+std::int32_t segundosDe(const QString& texto, const QString& campo) {
+  const auto s = segundosDesdeHora(texto);
   if (!s) throw ErrorBD(QStringLiteral("El parámetro %1 de Genera no es una hora válida.").arg(campo));
   return static_cast<std::int32_t>(*s);
 }
 }  // namespace
+
+QString textoSinGenera() { return QStringLiteral("La tabla Genera no tiene el registro de parámetros."); }
 
 std::optional<Fila> registroGeneraSiHay(const QSqlDatabase& db) {
   Fila g = fila(db, QStringLiteral("SELECT rowid AS rowid, * FROM Genera ORDER BY rowid LIMIT 1"));
@@ -23,27 +25,41 @@ std::optional<Fila> registroGeneraSiHay(const QSqlDatabase& db) {
 
 Fila registroGenera(const QSqlDatabase& db) {
   auto g = registroGeneraSiHay(db);
-  if (!g) throw ErrorBD(QStringLiteral("La tabla Genera no tiene el registro de parámetros."));
+  if (!g) throw ErrorBD(textoSinGenera());
   return *g;
 }
 
 void GuardarGenera(const QSqlDatabase& db, const Fila& cambios) {
   Fila f = cambios;
-  f.insert(QStringLiteral("rowid"), registroGenera(db).value(QStringLiteral("rowid")));
+  const QVariant rowid = valor(db, QStringLiteral("SELECT rowid FROM Genera ORDER BY rowid LIMIT 1"));
+  if (!rowid.isValid()) throw ErrorBD(textoSinGenera());
+  f.insert(QStringLiteral("rowid"), rowid);
   GuardarRegistro(db, QStringLiteral("Genera"), f, {QStringLiteral("rowid")});
 }
 
 ParametrosGenera CargarParametros(const QSqlDatabase& db) {
-  const Fila g = registroGenera(db);
+  // The clock limits as stored (a limit that is no time is told by name),
+  // the installation club's code as stored (it is looked up).
+  struct Limites {
+    QString maxARCorreccion, maxARComprobador, maxDifSol, clubPorDefecto;
+    double horaARCorreccion = 0, horaARComprobador = 0;
+    int porcentajePuntos = 0;
+  };
+  using L = Limites;
+  const Limites g = leerRegistroGenera<L>(
+      db, {columnaTal("MaxARCorreccion", &L::maxARCorreccion), columnaTal("MaxARComprobador", &L::maxARComprobador),
+           columnaTal("MaxDifSol", &L::maxDifSol), columnaTal("ClubPorDefecto", &L::clubPorDefecto),
+           columna("HoraARCorreccion", &L::horaARCorreccion), columna("HoraARComprobador", &L::horaARComprobador),
+           columna("PorcentajePuntos", &L::porcentajePuntos)});
   ParametrosGenera p;
-  p.gMaxARCorreccion = segundosDe(g, QStringLiteral("MaxARCorreccion"));
-  p.gHoraARCorreccion = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARCorreccion")).toDouble() * 3600));
-  p.gMaxARComprobador = segundosDe(g, QStringLiteral("MaxARComprobador"));
-  p.gHoraARComprobador = static_cast<std::int32_t>(redondearPar(g.value(QStringLiteral("HoraARComprobador")).toDouble() * 3600));
+  p.gMaxARCorreccion = segundosDe(g.maxARCorreccion, QStringLiteral("MaxARCorreccion"));
+  p.gHoraARCorreccion = static_cast<std::int32_t>(redondearPar(g.horaARCorreccion * 3600));
+  p.gMaxARComprobador = segundosDe(g.maxARComprobador, QStringLiteral("MaxARComprobador"));
+  p.gHoraARComprobador = static_cast<std::int32_t>(redondearPar(g.horaARComprobador * 3600));
   // A limit that is not a time counts as none: every difference warns.
-  p.gMaxDifSol = static_cast<std::int32_t>(segundosDelDia(g.value(QStringLiteral("MaxDifSol")).toString()).value_or(0));
-  p.gPorcentajePuntos = g.value(QStringLiteral("PorcentajePuntos")).toInt();
-  p.gClubPorDefecto = g.value(QStringLiteral("ClubPorDefecto")).toString();
+  p.gMaxDifSol = static_cast<std::int32_t>(segundosDelDia(g.maxDifSol).value_or(0));
+  p.gPorcentajePuntos = g.porcentajePuntos;
+  p.gClubPorDefecto = g.clubPorDefecto;
   p.gNombreClubPorDefecto = nombreInstalacion(db, p.gClubPorDefecto);
   return p;
 }

@@ -26,8 +26,8 @@ QString textoNumero(const QVariant& v) {
 // ---- Installation club and pictures flag ----------------------------------
 
 ParametrosInstalacion leerParametrosInstalacion(const QSqlDatabase& db) {
-  const Fila g = registroGenera(db);
-  return {g.value(QStringLiteral("ClubPorDefecto")).toString(), g.value(QStringLiteral("Dibujo")).toInt() != 0};
+  using P = ParametrosInstalacion;
+  return leerRegistroGenera<P>(db, {columnaTal("ClubPorDefecto", &P::clubPorDefecto), columna("Dibujo", &P::dibujo)});
 }
 
 void guardarParametrosInstalacion(const QSqlDatabase& db, const ParametrosInstalacion& p) {
@@ -66,11 +66,9 @@ bool sincronizarAjustes(QSettings& ajustes) {
 }
 
 ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db) {
-  const Fila g = registroGenera(db);
-  ConfiguracionCorreo c;
-  c.email = g.value(QStringLiteral("EMail")).toString();
-  c.cuenta = g.value(QStringLiteral("ControlEnvio")).toString();
-  c.secretario = g.value(QStringLiteral("SecretarioComisionConcurso")).toString();
+  using C = ConfiguracionCorreo;
+  ConfiguracionCorreo c = leerRegistroGenera<C>(db, {columnaTal("EMail", &C::email), columnaTal("ControlEnvio", &C::cuenta),
+                                                     columnaTal("SecretarioComisionConcurso", &C::secretario)});
   const auto s = abrirAjustesCorreo();
   if (s->value(ClaveCorreo::kCorreoMAPI).toString() == QLatin1String("NO")) {
     c.ordenExterna = true;
@@ -125,18 +123,19 @@ CamposPunto camposPunto(int metodo) {
 }  // namespace
 
 ParametrosMetodo leerParametrosMetodo(const QSqlDatabase& db) {
-  const Fila g = registroGenera(db);
-  ParametrosMetodo p;
-  const int pred = g.value(QStringLiteral("Predeterminado")).toInt();
-  p.predeterminado = pred >= kBaricentro && pred <= kSueltaPalomar ? pred : 0;
+  using P = ParametrosMetodo;
+  std::vector<ColumnaTabla<P>> columnas = {columna("Predeterminado", &P::predeterminado)};
   for (int metodo : {kBaricentro, kPuntoEntrada}) {
     const CamposPunto c = camposPunto(metodo);
-    PuntoMetodo& punto = metodo == kBaricentro ? p.baricentro : p.puntoEntrada;
-    punto.x = g.value(c.x).toInt();
-    punto.y = g.value(c.y).toInt();
-    punto.velocidadFija = g.value(c.fija).toInt() != 0;
-    punto.velocidad = g.value(c.velocidad).toDouble();
+    const auto punto = [metodo](P& p) -> PuntoMetodo& { return metodo == kBaricentro ? p.baricentro : p.puntoEntrada; };
+    columnas.push_back(columnaEn<P>(c.x, [punto](P& p) -> std::int32_t& { return punto(p).x; }, TipoColumna::Entero));
+    columnas.push_back(columnaEn<P>(c.y, [punto](P& p) -> std::int32_t& { return punto(p).y; }, TipoColumna::Entero));
+    columnas.push_back(columnaEn<P>(c.fija, [punto](P& p) -> bool& { return punto(p).velocidadFija; }, TipoColumna::SiNo));
+    columnas.push_back(
+        columnaEn<P>(c.velocidad, [punto](P& p) -> double& { return punto(p).velocidad; }, TipoColumna::Real));
   }
+  ParametrosMetodo p = leerRegistroGenera<P>(db, std::move(columnas));
+  if (p.predeterminado < kBaricentro || p.predeterminado > kSueltaPalomar) p.predeterminado = 0;
   return p;
 }
 
