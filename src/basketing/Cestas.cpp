@@ -2,6 +2,7 @@
 
 #include "app/reglas/NumeroPalomas.h"
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/datos/Registro.h"
 #include "app/registros/Inscripciones.h"
 
@@ -18,6 +19,16 @@ bool esMacho(const QString& sexo) {
   if (sexo == QLatin1String("Macho")) return true;
   if (sexo == QLatin1String("Hembra")) return false;
   throw ErrorBD(QStringLiteral("El sexo \"%1\" no es \"Macho\" ni \"Hembra\".").arg(sexo));
+}
+
+// A basket of the date's breakdown: its number, sex and mode.
+struct CestaDesglose {
+  qint64 NumeroCesta = 0;
+  QString Sexo, Modalidad;
+};
+std::vector<ColumnaTabla<CestaDesglose>> columnasCesta() {
+  return {columna("NumeroCesta", &CestaDesglose::NumeroCesta), columna("Sexo", &CestaDesglose::Sexo),
+          columna("Modalidad", &CestaDesglose::Modalidad)};
 }
 
 QString palabraSexo(const QVariant& sexo) { return sexo.toInt() != 0 ? QStringLiteral("Macho") : QStringLiteral("Hembra"); }
@@ -112,12 +123,12 @@ void GuardarConfiguracionCestas(const QSqlDatabase& db, const QString& fecha, co
             {fecha, punto})
           .toLongLong() > 0;
   if (encestadas) {
-    for (const Fila& f : filas(db,
-                               QStringLiteral("SELECT NumeroCesta, Sexo, Modalidad FROM ConcursoCestaDesglose "
-                                              "WHERE Fecha = ? AND PuntoSuelta = ? ORDER BY NumeroCesta"),
-                               {fecha, punto}))
-      ActualizarDatosCesta(db, fecha, f.value("Sexo").toString(), f.value("NumeroCesta").toLongLong(), punto,
-                           f.value("Modalidad").toString() == QLatin1String("FC"));
+    for (const CestaDesglose& f :
+         leerFilas<CestaDesglose>(db,
+                                  QStringLiteral("SELECT NumeroCesta, Sexo, Modalidad FROM ConcursoCestaDesglose "
+                                                 "WHERE Fecha = ? AND PuntoSuelta = ? ORDER BY NumeroCesta"),
+                                  {fecha, punto}, columnasCesta()))
+      ActualizarDatosCesta(db, fecha, f.Sexo, f.NumeroCesta, punto, f.Modalidad == QLatin1String("FC"));
   } else {
     ejecutar(db, QStringLiteral("DELETE FROM ConcursoCestaDesglose WHERE Fecha = ? AND PuntoSuelta = ?"),
              {fecha, punto});
@@ -140,6 +151,7 @@ QString NumeroConcursoSocial(const QSqlDatabase& db, const QString& fecha, const
 }
 
 QStringList NumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
+  // Read for every pigeon the desk baskets: on the kept statements.
   QStringList r;
   for (const Fila& f : filas(db,
                              QStringLiteral("SELECT Numero FROM Concurso WHERE Fecha = ? AND PuntoSuelta = ? "
@@ -211,17 +223,18 @@ std::optional<Mensaje> CambiarPalomaCesta(const QSqlDatabase& db, const CambioCe
   const QString punto = puntoSuelta.trimmed();
   const bool macho = esMacho(sexo);
   if (destino <= 0) return aviso(QStringLiteral("El número de cesta debe ser un número entero mayor que 0."));
-  const Fila fil = fila(db,
-                        QStringLiteral("SELECT Sexo, Modalidad FROM ConcursoCestaDesglose WHERE Fecha = ? AND "
-                                       "PuntoSuelta = ? AND NumeroCesta = ?"),
-                        {fecha, punto, qlonglong(destino)});
-  if (!fil.isEmpty() && fil.value("Sexo").toString().trimmed() != sexo)
+  const auto fil = leerFila<CestaDesglose>(db,
+                                           QStringLiteral("SELECT NumeroCesta, Sexo, Modalidad FROM "
+                                                          "ConcursoCestaDesglose WHERE Fecha = ? AND "
+                                                          "PuntoSuelta = ? AND NumeroCesta = ?"),
+                                           {fecha, punto, qlonglong(destino)}, columnasCesta());
+  if (fil && fil->Sexo.trimmed() != sexo)
     return aviso(QStringLiteral("La Cesta nº%1 es de %2: no puede recibir %3.")
                      .arg(destino)
                      .arg(macho ? QStringLiteral("hembras") : QStringLiteral("machos"))
                      .arg(macho ? QStringLiteral("un macho") : QStringLiteral("una hembra")));
   const QString modalidad = tipo.trimmed() == QLatin1String("FC") ? QStringLiteral("FC") : QStringLiteral("CO");
-  if (separarPorModalidad && !fil.isEmpty() && fil.value("Modalidad").toString().trimmed() != modalidad)
+  if (separarPorModalidad && fil && fil->Modalidad.trimmed() != modalidad)
     return aviso(QStringLiteral("La Cesta nº%1 es de palomas %2: no puede recibir esta paloma.")
                      .arg(destino)
                      .arg(modalidad == QLatin1String("FC") ? QStringLiteral("en concurso")

@@ -1,6 +1,7 @@
 #include "Enceste.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/impresion/Impresora.h"
 #include "app/registros/Encestes.h"
 #include "basketing/Cestas.h"
@@ -22,27 +23,37 @@ QString CarreraEnceste::texto() const {
 }
 
 std::vector<CarreraEnceste> CarrerasTemporada(const QSqlDatabase& db, int anio) {
-  std::vector<CarreraEnceste> r;
-  const auto fs = filas(db,
-                        QStringLiteral("SELECT c.Fecha AS Fecha, p.Nombre AS Nombre, MAX(p.Codigo) AS Codigo "
-                                       "FROM Concurso c JOIN PuntoSuelta p ON c.PuntoSuelta = p.Codigo "
-                                       "WHERE c.Fecha >= ? AND c.Fecha < ? GROUP BY c.Fecha, p.Nombre "
-                                       "ORDER BY c.Fecha, p.Nombre"),
-                        {QStringLiteral("%1-01-01").arg(anio, 4, 10, QChar('0')),
-                         QStringLiteral("%1-01-01").arg(anio + 1, 4, 10, QChar('0'))});
-  for (const Fila& f : fs)
-    r.push_back({f.value("Fecha").toString().left(10), f.value("Nombre").toString(), f.value("Codigo").toString()});
+  std::vector<CarreraEnceste> r =
+      leerFilas<CarreraEnceste>(db,
+                                QStringLiteral("SELECT c.Fecha AS Fecha, p.Nombre AS Nombre, MAX(p.Codigo) AS Codigo "
+                                               "FROM Concurso c JOIN PuntoSuelta p ON c.PuntoSuelta = p.Codigo "
+                                               "WHERE c.Fecha >= ? AND c.Fecha < ? GROUP BY c.Fecha, p.Nombre "
+                                               "ORDER BY c.Fecha, p.Nombre"),
+                                {QStringLiteral("%1-01-01").arg(anio, 4, 10, QChar('0')),
+                                 QStringLiteral("%1-01-01").arg(anio + 1, 4, 10, QChar('0'))},
+                                {columna("Fecha", &CarreraEnceste::fecha), columna("Nombre", &CarreraEnceste::nombrePunto),
+                                 columna("Codigo", &CarreraEnceste::codigoPunto)});
+  for (CarreraEnceste& c : r) c.fecha = c.fecha.left(10);
   return r;
 }
 
+namespace {
+// A member's name and licence as the basketing shows them.
+struct FilaSocioEnceste {
+  QString Nombre, Apellidos;
+  bool LicenciaNacional = false;
+};
+}  // namespace
+
 std::optional<SocioEnceste> SocioDelClub(const QSqlDatabase& db, const ClaveSocio& socio) {
   if (socio.Codigo.trimmed().isEmpty()) return std::nullopt;
-  const Fila f = fila(db, QStringLiteral("SELECT Nombre, Apellidos, LicenciaNacional FROM Socio WHERE Club = ? AND "
-                                         "Codigo = ?"),
-                      {socio.Club.trimmed(), socio.Codigo.trimmed()});
-  if (f.isEmpty()) return std::nullopt;
-  return SocioEnceste{f.value("Nombre").toString() + u' ' + f.value("Apellidos").toString(),
-                      f.value("LicenciaNacional").toInt() != 0};
+  const auto f = leerFila<FilaSocioEnceste>(
+      db, QStringLiteral("SELECT Nombre, Apellidos, LicenciaNacional FROM Socio WHERE Club = ? AND Codigo = ?"),
+      {socio.Club.trimmed(), socio.Codigo.trimmed()},
+      {columna("Nombre", &FilaSocioEnceste::Nombre), columna("Apellidos", &FilaSocioEnceste::Apellidos),
+       columna("LicenciaNacional", &FilaSocioEnceste::LicenciaNacional)});
+  if (!f) return std::nullopt;
+  return SocioEnceste{f->Nombre + u' ' + f->Apellidos, f->LicenciaNacional};
 }
 
 std::optional<TamanosCesta> PalomasCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
@@ -121,17 +132,21 @@ void cabeceraCesta(Impresora& imp, int& y, std::int64_t cesta, bool fueraConcurs
   imp.linea(kIzquierda + 5, y + 4, kDerecha, y + 4);
 }
 
-void lineaPaloma(Impresora& imp, const Fila& f, int y, bool conSocio) {
+// A pigeon of the listing with its basket, series mode and member.
+struct PalomaCesta {
+  qint64 NumeroCesta = 0;
+  QString Paloma, Anio, Color, Sexo, Rosor, SerieAnilla, Modalidad, CodigoSocio, NombreSocio;
+};
+
+void lineaPaloma(Impresora& imp, const PalomaCesta& f, int y, bool conSocio) {
   letra(imp, 10, false);
-  imp.imprimirEn(kIzquierda + 5, y, f.value("Paloma").toString());
-  imp.imprimirEn(kIzquierda + 30, y, f.value("Anio").toString());
-  imp.imprimirEn(kIzquierda + 40, y, f.value("Color").toString());
-  imp.imprimirEn(kIzquierda + 65, y, f.value("Sexo").toString());
-  imp.imprimirEn(kIzquierda + 80, y, f.value("Rosor").toString());
-  imp.imprimirEn(kIzquierda + 95, y, f.value("SerieAnilla").toString());
-  if (conSocio)
-    imp.imprimirEn(kIzquierda + 110, y,
-          u'(' + f.value("CodigoSocio").toString() + QStringLiteral(") ") + f.value("NombreSocio").toString());
+  imp.imprimirEn(kIzquierda + 5, y, f.Paloma);
+  imp.imprimirEn(kIzquierda + 30, y, f.Anio);
+  imp.imprimirEn(kIzquierda + 40, y, f.Color);
+  imp.imprimirEn(kIzquierda + 65, y, f.Sexo);
+  imp.imprimirEn(kIzquierda + 80, y, f.Rosor);
+  imp.imprimirEn(kIzquierda + 95, y, f.SerieAnilla);
+  if (conSocio) imp.imprimirEn(kIzquierda + 110, y, u'(' + f.CodigoSocio + QStringLiteral(") ") + f.NombreSocio);
 }
 
 }  // namespace
@@ -146,8 +161,8 @@ bool ImprimirEncesteCestas(Impresora& imp, const QSqlDatabase& db, const QString
     const auto tamanos = PalomasCesta(db, fecha, codigoPuntoSuelta);
     const bool separar = tamanos && tamanos->separar;
     const QString social = NumeroConcursoSocial(db, fecha, codigoPuntoSuelta.trimmed());
-    const auto palomas =
-        filas(db,
+    const auto palomas = leerFilas<PalomaCesta>(
+        db,
               QStringLiteral("SELECT COALESCE(pc.NumeroCesta, 0) AS NumeroCesta, pc.Paloma AS Paloma, pc.\"Año\" AS "
                              "Anio, p.Color AS Color, CASE WHEN COALESCE(p.Sexo, 0) <> 0 THEN 'Macho' ELSE 'Hembra' "
                              "END AS Sexo, pc.Rosor AS Rosor, pc.SerieAnilla AS SerieAnilla, ps.Modalidad AS "
@@ -159,10 +174,15 @@ bool ImprimirEncesteCestas(Impresora& imp, const QSqlDatabase& db, const QString
                              "pc.Fecha AND ps.NConcurso = ? "
                              "WHERE pc.Fecha = ? AND pc.Club = ? "
                              "ORDER BY COALESCE(pc.NumeroCesta, 0), pc.Paloma, pc.\"Año\""),
-              {social, fecha, clubT});
+              {social, fecha, clubT},
+              {columna("NumeroCesta", &PalomaCesta::NumeroCesta), columna("Paloma", &PalomaCesta::Paloma),
+               columna("Anio", &PalomaCesta::Anio), columna("Color", &PalomaCesta::Color),
+               columna("Sexo", &PalomaCesta::Sexo), columna("Rosor", &PalomaCesta::Rosor),
+               columna("SerieAnilla", &PalomaCesta::SerieAnilla), columna("Modalidad", &PalomaCesta::Modalidad),
+               columna("CodigoSocio", &PalomaCesta::CodigoSocio), columna("NombreSocio", &PalomaCesta::NombreSocio)});
     bool primera = true, nuevaPagina = false;
     std::int64_t cestaActual = 0;
-    for (const Fila& f : palomas) {
+    for (const PalomaCesta& f : palomas) {
       if (imp.cancelado()) break;
       // A new page only when there is another line to print on it.
       if (y >= limite) {
@@ -170,10 +190,10 @@ bool ImprimirEncesteCestas(Impresora& imp, const QSqlDatabase& db, const QString
         y = cabecera(imp, db, fecha, clubT, nombrePuntoSuelta);
         nuevaPagina = true;
       }
-      const std::int64_t cesta = f.value("NumeroCesta").toLongLong();
+      const std::int64_t cesta = f.NumeroCesta;
       if (primera || nuevaPagina || cesta != cestaActual) {
         cestaActual = cesta;
-        const bool fc = separar && f.value("Modalidad").toString() == QLatin1String("FC");
+        const bool fc = separar && f.Modalidad == QLatin1String("FC");
         cabeceraCesta(imp, y, cesta, fc, nuevaPagina, conSocio);
         nuevaPagina = false;
         primera = false;

@@ -1,6 +1,7 @@
 #include "HojaEnceste.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/impresion/Emblema.h"
 #include "app/comun/Formato.h"
 #include "app/impresion/Impresora.h"
@@ -321,9 +322,8 @@ std::vector<ConcursoHoja> ConcursosHojaSocio(const QSqlDatabase& db, const QStri
   const QString zona =
       valor(db, QStringLiteral("SELECT TRIM(COALESCE(Zona, '')) FROM Club WHERE Codigo = ?"), {club.trimmed()})
           .toString();
-  std::vector<ConcursoHoja> r;
-  for (const Fila& f :
-       filas(db,
+  return leerFilas<ConcursoHoja>(
+      db,
              QStringLiteral("SELECT c.Numero AS Numero, TRIM(COALESCE(c.TCampeonato, '')) AS Campeonato "
                             "FROM Concurso c JOIN Campeonato k ON k.Codigo = c.TCampeonato "
                             "JOIN PuntoSuelta p ON p.Codigo = c.PuntoSuelta "
@@ -331,10 +331,26 @@ std::vector<ConcursoHoja> ConcursosHojaSocio(const QSqlDatabase& db, const QStri
                             "AND (COALESCE(k.Nacional, 0) = 0 OR ? <> 0) "
                             "AND (? = '' OR TRIM(COALESCE(k.Zona, '')) = '' OR k.Zona = ?) "
                             "ORDER BY COALESCE(k.Orden, 0), c.Numero"),
-             {fecha, punto.trimmed(), licenciaNacional ? 1 : 0, zona, zona}))
-    r.push_back({f.value("Numero").toString(), f.value("Campeonato").toString()});
-  return r;
+             {fecha, punto.trimmed(), licenciaNacional ? 1 : 0, zona, zona},
+      {columna("Numero", &ConcursoHoja::numero), columna("Campeonato", &ConcursoHoja::campeonato)});
 }
+
+namespace {
+// A modality and its print order.
+struct OrdenModalidad {
+  QString Modalidad;
+  qint64 Orden = 0;
+};
+// One race a pigeon of the member flies on the date, with its basket data.
+struct PalomaEnConcurso {
+  QString Paloma;
+  qint64 Anio = 0;
+  QString Color, Sexo, Rosor, SerieAnilla;
+  qint64 Cesta = 0;
+  QVariant HComprobacion;
+  QString NConcurso, Modalidad;
+};
+}  // namespace
 
 std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& fecha, const ClaveSocio& clave,
                                          const std::vector<ConcursoHoja>& concursos) {
@@ -342,10 +358,13 @@ std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& 
   QHash<QString, int> columna;
   for (std::size_t i = 0; i < concursos.size(); ++i) columna.insert(concursos[i].numero.trimmed(), int(i));
   QHash<QString, qint64> orden;
-  for (const Fila& f : filas(db, QStringLiteral("SELECT Modalidad, COALESCE(Orden, 0) AS Orden FROM Modalidad")))
-    orden.insert(f.value("Modalidad").toString().trimmed().toUpper(), f.value("Orden").toLongLong());
+  for (const OrdenModalidad& f :
+       leerFilas<OrdenModalidad>(db, QStringLiteral("SELECT Modalidad, COALESCE(Orden, 0) AS Orden FROM Modalidad"), {},
+                                 {vindaro::columna("Modalidad", &OrdenModalidad::Modalidad),
+                                  vindaro::columna("Orden", &OrdenModalidad::Orden)}))
+    orden.insert(f.Modalidad.trimmed().toUpper(), f.Orden);
 
-  const auto fs = filas(
+  const auto fs = leerFilas<PalomaEnConcurso>(
       db,
       QStringLiteral("SELECT pc.Paloma AS Paloma, pc.\"Año\" AS Anio, TRIM(COALESCE(p.Color, '')) AS Color, "
                      "CASE WHEN COALESCE(p.Sexo, 0) <> 0 THEN 'Macho' ELSE 'Hembra' END AS Sexo, "
@@ -357,28 +376,36 @@ std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& 
                      "LEFT JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" "
                      "WHERE pc.Fecha = ? AND pc.Club = ? AND pc.Socio = ? "
                      "ORDER BY pc.\"Año\", pc.Paloma, ps.NConcurso"),
-      {fecha, club.trimmed(), socio.trimmed()});
+      {fecha, club.trimmed(), socio.trimmed()},
+      {vindaro::columna("Paloma", &PalomaEnConcurso::Paloma), vindaro::columna("Anio", &PalomaEnConcurso::Anio),
+       vindaro::columna("Color", &PalomaEnConcurso::Color), vindaro::columna("Sexo", &PalomaEnConcurso::Sexo),
+       vindaro::columna("Rosor", &PalomaEnConcurso::Rosor),
+       vindaro::columna("SerieAnilla", &PalomaEnConcurso::SerieAnilla),
+       vindaro::columna("Cesta", &PalomaEnConcurso::Cesta),
+       columnaTal("HComprobacion", &PalomaEnConcurso::HComprobacion),
+       vindaro::columna("NConcurso", &PalomaEnConcurso::NConcurso),
+       vindaro::columna("Modalidad", &PalomaEnConcurso::Modalidad)});
 
   std::vector<PalomaHoja> r;
-  for (const Fila& f : fs) {
-    const auto col = columna.constFind(f.value("NConcurso").toString().trimmed());
+  for (const PalomaEnConcurso& f : fs) {
+    const auto col = columna.constFind(f.NConcurso.trimmed());
     if (col == columna.cend()) continue;
-    const QString anilla = f.value("Paloma").toString();
-    const qint64 anio = f.value("Anio").toLongLong();
+    const QString anilla = f.Paloma;
+    const qint64 anio = f.Anio;
     if (r.empty() || r.back().anilla != anilla || r.back().anio != anio) {
       PalomaHoja p;
       p.anilla = anilla;
       p.anio = anio;
-      p.color = f.value("Color").toString();
-      p.sexo = f.value("Sexo").toString();
-      p.rosor = f.value("Rosor").toString();
-      p.serieAnilla = f.value("SerieAnilla").toString();
-      p.cesta = QString::number(f.value("Cesta").toLongLong());
-      p.hComprobacion = textoHora(f.value("HComprobacion")).value_or(QString());
+      p.color = f.Color;
+      p.sexo = f.Sexo;
+      p.rosor = f.Rosor;
+      p.serieAnilla = f.SerieAnilla;
+      p.cesta = QString::number(f.Cesta);
+      p.hComprobacion = textoHora(f.HComprobacion).value_or(QString());
       for (std::size_t i = 0; i < concursos.size(); ++i) p.marcas << QString();
       r.push_back(std::move(p));
     }
-    r.back().marcas[*col] = f.value("Modalidad").toString();
+    r.back().marcas[*col] = f.Modalidad;
   }
   // The print order of the modality of each pigeon's first race, then
   // ring year and ring (the query's order, kept by the stable sort).
@@ -401,37 +428,52 @@ CabeceraHoja CabeceraHojaSocio(const QSqlDatabase& db, const QString& fecha, con
   c.nombreSocio = nombreSocio;
   c.licenciaNacional = licenciaNacional;
   // The date's first race in race-number order at the sheet's point.
-  const Fila carrera = fila(db,
+  struct Carrera {
+    QString TConcurso;
+    int Duracion = 0;
+    QString HApertura, HCierre;
+  };
+  const auto carrera = leerFila<Carrera>(db,
                             QStringLiteral("SELECT COALESCE(TConcurso, '') AS TConcurso, COALESCE(Duracion, 0) AS "
                                            "Duracion, COALESCE(HApertura, '') AS HApertura, COALESCE(HCierre, '') "
                                            "AS HCierre FROM Concurso WHERE Fecha = ? AND PuntoSuelta = ? "
                                            "ORDER BY Numero LIMIT 1"),
-                            {fecha, punto.trimmed()});
-  if (!carrera.isEmpty()) {
-    c.tipoConcurso = carrera.value("TConcurso").toString();
-    c.duracion = carrera.value("Duracion").toInt();
-    c.hApertura = carrera.value("HApertura").toString().trimmed();
-    c.hCierre = carrera.value("HCierre").toString().trimmed();
+                            {fecha, punto.trimmed()},
+                            {columna("TConcurso", &Carrera::TConcurso), columna("Duracion", &Carrera::Duracion),
+                             columna("HApertura", &Carrera::HApertura), columna("HCierre", &Carrera::HCierre)});
+  if (carrera) {
+    c.tipoConcurso = carrera->TConcurso;
+    c.duracion = carrera->Duracion;
+    c.hApertura = carrera->HApertura.trimmed();
+    c.hCierre = carrera->HCierre.trimmed();
   }
   const QVariant nombrePunto =
       valor(db, QStringLiteral("SELECT Nombre FROM PuntoSuelta WHERE Codigo = ?"), {punto.trimmed()});
   if (nombrePunto.isValid()) c.nombrePunto = nombrePunto.toString();
-  const Fila licencia = fila(db,
+  struct FilaLicencia {
+    QString Licencia, Club;
+  };
+  const auto licencia = leerFila<FilaLicencia>(db,
                              QStringLiteral("SELECT COALESCE(s.Licencia, '') AS Licencia, COALESCE(k.Nombre, '') AS "
                                             "Club FROM Socio s JOIN Club k ON s.Club = k.Codigo "
                                             "WHERE s.Codigo = ? AND s.Club = ?"),
-                             {socio.trimmed(), club.trimmed()});
-  if (!licencia.isEmpty()) {
-    c.licencia = licencia.value("Licencia").toString();
-    c.nombreClub = licencia.value("Club").toString();
+                             {socio.trimmed(), club.trimmed()},
+                             {columna("Licencia", &FilaLicencia::Licencia), columna("Club", &FilaLicencia::Club)});
+  if (licencia) {
+    c.licencia = licencia->Licencia;
+    c.nombreClub = licencia->Club;
   }
   if (c.hCierre.isEmpty()) {
     // The member's first entry of the date with a closing time.
-    for (const Fila& f : filas(db,
-                               QStringLiteral("SELECT COALESCE(HCierre, '') AS HCierre FROM PaloConc "
-                                              "WHERE Club = ? AND Socio = ? AND Fecha = ? ORDER BY rowid"),
-                               {club.trimmed(), socio.trimmed(), fecha})) {
-      const QString h = f.value("HCierre").toString().trimmed();
+    struct Cierre {
+      QString HCierre;
+    };
+    for (const Cierre& f : leerFilas<Cierre>(db,
+                                             QStringLiteral("SELECT COALESCE(HCierre, '') AS HCierre FROM PaloConc "
+                                                            "WHERE Club = ? AND Socio = ? AND Fecha = ? ORDER BY rowid"),
+                                             {club.trimmed(), socio.trimmed(), fecha},
+                                             {columna("HCierre", &Cierre::HCierre)})) {
+      const QString h = f.HCierre.trimmed();
       if (!h.isEmpty() && h != QLatin1String("0:00:00") && h != QLatin1String("00:00:00")) {
         c.hCierre = h;
         break;
@@ -460,18 +502,16 @@ std::optional<HojaEnceste> CargarHojaEnceste(const QSqlDatabase& db, const QStri
 std::vector<SocioHoja> SociosConEntradas(const QSqlDatabase& db, const QString& fecha, const QString& punto,
                                          const QString& club) {
   const QString c = club.trimmed();
-  std::vector<SocioHoja> r;
-  for (const Fila& f :
-       filas(db,
+  return leerFilas<SocioHoja>(
+      db,
              QStringLiteral("SELECT DISTINCT pc.Club AS Club, pc.Socio AS Socio FROM PaloSeri ps "
                             "JOIN PaloConc pc ON pc.Paloma = ps.Paloma AND pc.\"Año\" = ps.\"Año\" AND pc.Fecha = "
                             "ps.Fecha "
                             "JOIN Concurso k ON k.Fecha = ps.Fecha AND k.Numero = ps.NConcurso "
                             "WHERE ps.Fecha = ? AND k.PuntoSuelta = ? AND (? = '38000' OR pc.Club = ?) "
                             "ORDER BY pc.Club, pc.Socio"),
-             {fecha, punto.trimmed(), c, c}))
-    r.push_back({f.value("Club").toString(), f.value("Socio").toString()});
-  return r;
+             {fecha, punto.trimmed(), c, c},
+      {columna("Club", &SocioHoja::club), columna("Socio", &SocioHoja::socio)});
 }
 
 ResultadoImprimirTodos ImprimirTodosEncestes(Impresora& imp, const QSqlDatabase& db, const QString& fecha,

@@ -1,6 +1,7 @@
 #include "basketing/MesaEnceste.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Hoy.h"
 #include "app/datos/Registro.h"
 #include "app/registros/Apuestas.h"
@@ -123,25 +124,32 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
   const QString zona =
       valor(db_, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {entrega_.club.trimmed()}).toString().trimmed();
   if (zona.isEmpty()) avisos.push_back(critico(QStringLiteral("Debe asignar la zona al club."), kTituloPembrilo));
-  const std::vector<Fila> carreras =
-      filas(db_,
-            QStringLiteral("SELECT c.Fecha, c.Numero, ca.Campeonato, ca.Zona, ca.Federativo, ca.Nacional, "
-                           "ps.Nombre AS Punto FROM Concurso c JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
-                           "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.PuntoSuelta = ? "
-                           "ORDER BY ca.Orden, c.Numero"),
-            {entrega_.fecha, entrega_.puntoSuelta.trimmed()});
-  for (const Fila& f : carreras) {
-    if (!entrega_.licenciaNacional && f.value("Nacional").toLongLong() != 0) continue;
-    const QVariant zonaCampeonato = f.value("Zona");
-    if (!zona.isEmpty() && !zonaCampeonato.isNull() && !zonaCampeonato.toString().trimmed().isEmpty() &&
-        zonaCampeonato.toString().compare(zona, Qt::CaseInsensitive) != 0)
-      continue;
+  // A race of the date and point with its championship.
+  struct Carrera {
+    QString Fecha, Numero, Campeonato, Zona, Punto;
+    bool Federativo = false, Nacional = false;
+  };
+  const std::vector<Carrera> carreras = leerFilas<Carrera>(
+      db_,
+      QStringLiteral("SELECT c.Fecha AS Fecha, c.Numero AS Numero, ca.Campeonato AS Campeonato, ca.Zona AS Zona, "
+                     "ca.Federativo AS Federativo, ca.Nacional AS Nacional, ps.Nombre AS Punto "
+                     "FROM Concurso c JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
+                     "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.PuntoSuelta = ? "
+                     "ORDER BY ca.Orden, c.Numero"),
+      {entrega_.fecha, entrega_.puntoSuelta.trimmed()},
+      {columna("Fecha", &Carrera::Fecha), columna("Numero", &Carrera::Numero),
+       columna("Campeonato", &Carrera::Campeonato), columna("Zona", &Carrera::Zona), columna("Punto", &Carrera::Punto),
+       columna("Federativo", &Carrera::Federativo), columna("Nacional", &Carrera::Nacional)});
+  for (const Carrera& f : carreras) {
+    if (!entrega_.licenciaNacional && f.Nacional) continue;
+    // A championship of no zone runs in every zone.
+    if (!zona.isEmpty() && !f.Zona.trimmed().isEmpty() && f.Zona.compare(zona, Qt::CaseInsensitive) != 0) continue;
     FilaConcursoMesa c;
-    c.federativo = f.value("Federativo").toLongLong() != 0;
-    c.fecha = f.value("Fecha").toString();
-    c.numero = f.value("Numero").toString();
-    c.campeonato = f.value("Campeonato").toString();
-    c.puntoSuelta = f.value("Punto").toString();
+    c.federativo = f.Federativo;
+    c.fecha = f.Fecha;
+    c.numero = f.Numero;
+    c.campeonato = f.Campeonato;
+    c.puntoSuelta = f.Punto;
     concursos_.push_back(c);
   }
   if (concursos_.empty())

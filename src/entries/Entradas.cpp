@@ -1,6 +1,7 @@
 #include "entries/Entradas.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 #include "app/reglas/NumeroPalomas.h"
 #include "app/datos/Registro.h"
@@ -168,19 +169,19 @@ QString textoRegla(const QVariant& v) { return v.isNull() ? QString() : QString:
 }  // namespace
 
 std::vector<ConcursoDeFecha> concursosDeFecha(const QSqlDatabase& db, const QDate& fecha, const QString& numero) {
-  std::vector<ConcursoDeFecha> r;
   const bool todos = numero.isEmpty();
   QVariantList valores{fechaIso(fecha)};
   if (!todos) valores << numero;
-  for (const auto& f : filas(db,
-                             QStringLiteral("SELECT Numero, TCampeonato, PuntoSuelta, Duracion, PichonAdulta FROM Concurso "
-                                            "WHERE Fecha = ?") +
-                                 (todos ? QString() : QStringLiteral(" AND Numero = ?")) + QStringLiteral(" ORDER BY Numero"),
-                             valores))
-    r.push_back({f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
-                 f.value(QStringLiteral("PuntoSuelta")).toString(), f.value(QStringLiteral("Duracion")).toInt(),
-                 textoRegla(f.value(QStringLiteral("PichonAdulta")))});
-  return r;
+  using C = ConcursoDeFecha;
+  const ColumnaTabla<C> regla{QStringLiteral("PichonAdulta"), TipoColumna::Entero, {},
+                              [](C& c, const QVariant& v) { c.pichonAdulta = textoRegla(v); }};
+  return leerFilas<C>(db,
+                      QStringLiteral("SELECT Numero, TCampeonato, PuntoSuelta, Duracion, PichonAdulta FROM Concurso "
+                                     "WHERE Fecha = ?") +
+                          (todos ? QString() : QStringLiteral(" AND Numero = ?")) + QStringLiteral(" ORDER BY Numero"),
+                      valores,
+                      {columna("Numero", &C::numero), columna("TCampeonato", &C::tCampeonato),
+                       columna("PuntoSuelta", &C::puntoSuelta), columna("Duracion", &C::duracion), regla});
 }
 
 FilaConcursoAntiguo filaConcursoAntiguo(const ConcursoDeFecha& concurso, const QString& nombreCampeonato) {

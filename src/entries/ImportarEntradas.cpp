@@ -2,6 +2,7 @@
 #include "app/comun/Constantes.h"
 
 #include "app/datos/Arranque.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 #include "app/reglas/NumeroPalomas.h"
 #include "app/datos/Registro.h"
@@ -14,20 +15,37 @@ namespace vindaro::entradas {
 
 namespace {
 
-std::optional<QString> texto(const Fila& f, const char* campo) {
-  const QVariant v = f.value(QString::fromUtf8(campo));
-  if (v.isNull()) return std::nullopt;
-  return v.toString();
+using Entrada = EntradaTemporal;
+
+// A staged value as it is: a Null reads as nothing, a text of blanks as
+// itself.
+ColumnaTabla<Entrada> texto(const char* campo, std::optional<QString> Entrada::*miembro) {
+  return {QString::fromUtf8(campo), TipoColumna::Texto,
+          [miembro](const Entrada& e) { return e.*miembro ? QVariant(*(e.*miembro)) : QVariant(); },
+          [miembro](Entrada& e, const QVariant& v) {
+            if (v.isNull()) e.*miembro = std::nullopt;
+            else e.*miembro = v.toString();
+          }};
+}
+ColumnaTabla<Entrada> texto(const char* campo, QString Entrada::*miembro) {
+  return {QString::fromUtf8(campo), TipoColumna::Texto, [miembro](const Entrada& e) { return e.*miembro; },
+          [miembro](Entrada& e, const QVariant& v) { e.*miembro = v.toString(); }};
 }
 
 // A stored time as the time box takes it; a value that is no time stays
 // as it was stored, so that the box refuses it.
-std::optional<QString> hora(const Fila& f, const char* campo) {
-  auto t = texto(f, campo);
-  if (t) {
-    if (const auto s = segundosDelDia(*t)) t = horaDesdeSegundos(*s);
-  }
-  return t;
+ColumnaTabla<Entrada> hora(const char* campo, std::optional<QString> Entrada::*miembro) {
+  ColumnaTabla<Entrada> c = texto(campo, miembro);
+  c.poner = [miembro](Entrada& e, const QVariant& v) {
+    if (v.isNull()) {
+      e.*miembro = std::nullopt;
+      return;
+    }
+    const QString t = v.toString();
+    const auto s = segundosDelDia(t);
+    e.*miembro = s ? horaDesdeSegundos(*s) : t;
+  };
+  return c;
 }
 
 }  // namespace
@@ -59,8 +77,7 @@ AperturaTerminal abrirTerminalLectura(const QString& ruta) {
 }
 
 std::vector<EntradaTemporal> ConsultaPalomasTemporal(const QSqlDatabase& terminal, const QDate& fecha) {
-  std::vector<EntradaTemporal> r;
-  const auto lista = filas(
+  return leerFilas<EntradaTemporal>(
       terminal,
       QStringLiteral(
           "SELECT s.TCampeonato, s.NConcurso, c.Fecha, c.Paloma, c.\"Año\" AS Anio, c.Rosor, "
@@ -69,23 +86,11 @@ std::vector<EntradaTemporal> ConsultaPalomasTemporal(const QSqlDatabase& termina
           "c.HComprobacion, c.Dia, c.HCierre "
           "FROM PaloConc c JOIN PaloSeri s ON c.\"Año\" = s.\"Año\" AND c.Paloma = s.Paloma AND c.Fecha = s.Fecha "
           "WHERE c.Fecha = ? ORDER BY s.TCampeonato, c.Paloma, c.\"Año\", s.NConcurso"),
-      {fechaIso(fecha)});
-  r.reserve(lista.size());
-  for (const Fila& f : lista) {
-    EntradaTemporal e;
-    e.tCampeonato = texto(f, "TCampeonato").value_or(QString());
-    e.nConcurso = texto(f, "NConcurso");
-    e.paloma = texto(f, "Paloma");
-    e.anio = texto(f, "Anio");
-    e.rosor = texto(f, "Rosor");
-    e.campMod = f.value(QStringLiteral("CampMod")).toString();
-    e.campSerie = f.value(QStringLiteral("CampSerie")).toString();
-    e.hComprobacion = hora(f, "HComprobacion");
-    e.dia = texto(f, "Dia");
-    e.hCierre = hora(f, "HCierre");
-    r.push_back(std::move(e));
-  }
-  return r;
+      {fechaIso(fecha)},
+      {texto("TCampeonato", &Entrada::tCampeonato), texto("NConcurso", &Entrada::nConcurso),
+       texto("Paloma", &Entrada::paloma), texto("Anio", &Entrada::anio), texto("Rosor", &Entrada::rosor),
+       texto("CampMod", &Entrada::campMod), texto("CampSerie", &Entrada::campSerie),
+       hora("HComprobacion", &Entrada::hComprobacion), texto("Dia", &Entrada::dia), hora("HCierre", &Entrada::hCierre)});
 }
 
 std::optional<QString> filaInservible(const EntradaTemporal& e) {

@@ -1,6 +1,7 @@
 #include "entries/MetodoAnterior.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 #include "entries/Entrar.h"
 
@@ -26,13 +27,12 @@ OpcionModalidad opcionDeModalidad(const QString& codigo) {
 }
 
 std::vector<SerieAntigua> seriesAntiguas(const QSqlDatabase& db, const ClaveConcurso& concurso) {
-  std::vector<SerieAntigua> r;
-  for (const Fila& f : filas(db,
-                             QStringLiteral("SELECT Codigo, NPalomas, NSeries FROM Serie WHERE Fecha = ? AND Numero = ? "
-                                            "ORDER BY Codigo"),
-                             concurso.valores()))
-    r.push_back({f.value(QStringLiteral("Codigo")).toString(), QStringLiteral("N"),
-                 f.value(QStringLiteral("NPalomas")).toInt(), f.value(QStringLiteral("NSeries")).toInt()});
+  std::vector<SerieAntigua> r = leerFilas<SerieAntigua>(
+      db, QStringLiteral("SELECT Codigo, NPalomas, NSeries FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo"),
+      concurso.valores(),
+      {columna("Codigo", &SerieAntigua::codigo), columna("NPalomas", &SerieAntigua::nPalomas),
+       columna("NSeries", &SerieAntigua::nSeries)});
+  for (SerieAntigua& s : r) s.marca = QStringLiteral("N");
   return r;
 }
 

@@ -1,18 +1,25 @@
 #include "entries/PalomasAVuelo.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 
 namespace vindaro::entradas {
 
 std::vector<PalomaAVuelo> palomasDelSocio(const QSqlDatabase& db, const ClaveSocio& socio) {
+  struct FilaPaloma {
+    QString NAnilla;
+    int Anio = 0;
+    bool AVuelo = false;
+  };
   std::vector<PalomaAVuelo> r;
-  for (const Fila& f : filas(db,
-                             QStringLiteral("SELECT NAnilla, \"Año\", AVuelo FROM Paloma INDEXED BY Paloma_ClubSocio "
-                                            "WHERE Club = ? AND Socio = ? AND COALESCE(Baja, 0) = 0 "
-                                            "ORDER BY NAnilla, \"Año\""),
-                             socio.valores()))
-    r.push_back({f.value(QStringLiteral("NAnilla")).toString(), f.value(QStringLiteral("Año")).toInt(),
-                 f.value(QStringLiteral("AVuelo")).toInt() != 0 ? kSi : QString()});
+  for (const FilaPaloma& f : leerFilas<FilaPaloma>(db,
+                                       QStringLiteral("SELECT NAnilla, \"Año\", AVuelo FROM Paloma INDEXED BY "
+                                                      "Paloma_ClubSocio WHERE Club = ? AND Socio = ? AND "
+                                                      "COALESCE(Baja, 0) = 0 ORDER BY NAnilla, \"Año\""),
+                                       socio.valores(),
+                                       {columna("NAnilla", &FilaPaloma::NAnilla), columna("Año", &FilaPaloma::Anio),
+                                        columna("AVuelo", &FilaPaloma::AVuelo)}))
+    r.push_back({f.NAnilla, f.Anio, f.AVuelo ? kSi : QString()});
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include "entries/PanelConcursos.h"
 
 #include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
 #include "app/comun/Formato.h"
 
 namespace vindaro::entradas {
@@ -13,21 +14,25 @@ const QString PanelConcursos::kFaltaSerie = QStringLiteral(
     "Para las Modalidades 'SE'(Serie) o 'SD'(Serie-Designada) se ha de seleccionar una serie.");
 
 std::vector<ConcursoPanel> concursosDelPanel(const QSqlDatabase& db, const QDate& fecha, const QString& numero) {
-  const auto q = filas(db, QStringLiteral(
+  // A race of the date with its championship, release point and series count.
+  struct FilaPanel {
+    QString Concurso, Campeonato, Punto, CodPunto;
+    int Series = 0;
+  };
+  const auto q = leerFilas<FilaPanel>(db, QStringLiteral(
       "SELECT c.Numero AS Concurso, cp.Campeonato AS Campeonato, ps.Nombre AS Punto, ps.Codigo AS CodPunto, "
       "(SELECT COUNT(*) FROM Serie s WHERE s.Fecha = c.Fecha AND s.Numero = c.Numero) AS Series "
       "FROM Concurso c LEFT JOIN Campeonato cp ON c.TCampeonato = cp.Codigo "
       "LEFT JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
       "WHERE c.Fecha = ?") + (numero.isEmpty() ? QString() : QStringLiteral(" AND c.Numero = ?")) +
       QStringLiteral(" ORDER BY c.Numero"),
-      numero.isEmpty() ? QVariantList{fechaIso(fecha)} : QVariantList{fechaIso(fecha), numero});
+      numero.isEmpty() ? QVariantList{fechaIso(fecha)} : QVariantList{fechaIso(fecha), numero},
+      {columna("Concurso", &FilaPanel::Concurso), columna("Campeonato", &FilaPanel::Campeonato), columna("Punto", &FilaPanel::Punto),
+       columna("CodPunto", &FilaPanel::CodPunto), columna("Series", &FilaPanel::Series)});
   std::vector<ConcursoPanel> r;
-  for (const auto& f : q) {
-    const QString n = f.value(QStringLiteral("Concurso")).toString();
-    r.push_back({f.value(QStringLiteral("Series")).toInt(), n, f.value(QStringLiteral("CodPunto")).toString(),
-                 n + QStringLiteral("\r\n") + f.value(QStringLiteral("Campeonato")).toString() +
-                     QStringLiteral("\r\n") + f.value(QStringLiteral("Punto")).toString()});
-  }
+  for (const FilaPanel& f : q)
+    r.push_back({f.Series, f.Concurso, f.CodPunto,
+                 f.Concurso + QStringLiteral("\r\n") + f.Campeonato + QStringLiteral("\r\n") + f.Punto});
   return r;
 }
 
