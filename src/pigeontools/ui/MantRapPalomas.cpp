@@ -568,8 +568,7 @@ void MantRapPalomas::eliminar() {
     return;
   if (!Mensajes::preguntaDestructiva(QStringLiteral("¿Eliminar la paloma : ") + texto + QLatin1Char('?'), QString(), this))
     return;
-  if (!BorrarRegistro(db_, QStringLiteral("Paloma"), {QStringLiteral("NAnilla"), QStringLiteral("Año")},
-                      fila.anilla().valores())) {
+  if (!tablaPalomas(db_).borrar(db_, fila.anilla().valores())) {
     actualizarContadores();
     return;
   }
