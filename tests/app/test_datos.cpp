@@ -3,6 +3,7 @@
 // one table of cases run on each; and the opening of a MariaDB database.
 
 #include "app/datos/Datos.h"
+#include "fixtures/ServidorPruebas.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,25 +16,11 @@
 #include <thread>
 
 using namespace vindaro;
+using pruebas::servidorDePruebas;
 
 namespace {
 
 enum class Motor { Sqlite, Mariadb };
-
-// The test server's database and account, from the environment CTest sets.
-std::optional<DatosServidor> servidorDePruebas() {
-  const QString socket = qEnvironmentVariable("VINDARO_WEB_SOCKET");
-  if (socket.isEmpty()) return std::nullopt;
-  DatosServidor d;
-  d.socket = socket;
-  d.base = qEnvironmentVariable("VINDARO_WEB_BASE");
-  d.usuario = qEnvironmentVariable("VINDARO_WEB_USUARIO");
-  d.clave = qEnvironmentVariable("VINDARO_WEB_CLAVE");
-  d.segundosConexion = 5;
-  d.segundosLectura = 10;
-  d.segundosEscritura = 10;
-  return d;
-}
 
 class Unidades : public ::testing::TestWithParam<Motor> {
  protected:

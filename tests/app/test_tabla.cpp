@@ -7,12 +7,14 @@
 #include "app/datos/FilaTipada.h"
 #include "app/datos/Tabla.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/ServidorPruebas.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
 using namespace vindaro;
+using pruebas::servidorDePruebas;
 
 namespace {
 
@@ -40,17 +42,6 @@ const Tabla<Carrera>& tablaCarrera() {
 const QVariantList kClave = {fixtures::kFechaDia, fixtures::kConcursoVelocidad};
 
 enum class Motor { Sqlite, Mariadb };
-
-std::optional<DatosServidor> servidorDePruebas() {
-  const QString socket = qEnvironmentVariable("VINDARO_WEB_SOCKET");
-  if (socket.isEmpty()) return std::nullopt;
-  DatosServidor d;
-  d.socket = socket;
-  d.base = qEnvironmentVariable("VINDARO_WEB_BASE");
-  d.usuario = qEnvironmentVariable("VINDARO_WEB_USUARIO");
-  d.clave = qEnvironmentVariable("VINDARO_WEB_CLAVE");
-  return d;
-}
 
 // The small race day's races, on SQLite in the program's own database; on
 // MariaDB in a table of the columns the descriptor and the tests use,

@@ -8,6 +8,7 @@
 #include "app/datos/Registro.h"
 #include "app/datos/Tabla.h"
 #include "reports/Informe.h"
+#include "fixtures/ServidorPruebas.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -15,24 +16,11 @@
 #include <optional>
 
 using namespace vindaro;
+using pruebas::servidorDePruebas;
 
 namespace {
 
 enum class Motor { Sqlite, Mariadb };
-
-std::optional<DatosServidor> servidorDePruebas() {
-  const QString socket = qEnvironmentVariable("VINDARO_WEB_SOCKET");
-  if (socket.isEmpty()) return std::nullopt;
-  DatosServidor d;
-  d.socket = socket;
-  d.base = qEnvironmentVariable("VINDARO_WEB_BASE");
-  d.usuario = qEnvironmentVariable("VINDARO_WEB_USUARIO");
-  d.clave = qEnvironmentVariable("VINDARO_WEB_CLAVE");
-  d.segundosConexion = 5;
-  d.segundosLectura = 10;
-  d.segundosEscritura = 10;
-  return d;
-}
 
 struct Prueba {
   QString Codigo, Nombre;
