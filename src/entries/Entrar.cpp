@@ -17,6 +17,15 @@ const QString kDiaFueraDeRango = QStringLiteral("El día en que llegó la paloma
 const QString kDiaNoNumerico = QStringLiteral("El día en que llegó la paloma debe ser un valor numérico.");
 const QString kSinConcursos =
     QStringLiteral("No se puede añadir esta paloma porque no ha seleccionado ningún concurso.");
+const QString kFaltaHoraComprobacion = QStringLiteral("Falta la hora de comprobación de la paloma.");
+const QString kFaltaHoraCierre = QStringLiteral("Falta la hora de cierre del comprobador.");
+
+// What a time box that holds no time lacks: nothing typed, or a time (said
+// as leaving the box says it).
+Mensaje horaQueFalta(const QString& hora, const QString& falta) {
+  if (horaIncorrecta(hora)) return {TipoMensaje::Aviso, QStringLiteral("AVISO"), kHoraIncorrecta};
+  return {TipoMensaje::Informacion, QString(), falta};
+}
 // The title of the quota's message: the program's own name.
 
 std::optional<bool> sino(const QVariant& v) {
@@ -380,7 +389,8 @@ bool horaIncorrecta(const QString& texto) {
 }
 
 Paso pasoHoraComprobacion(LineaPaloma& linea, int diasConcurso) {
-  if (!horaValida(linea.hComprobacion)) return {Caja::HComprobacion, {}, false};
+  if (!horaValida(linea.hComprobacion))
+    return {Caja::HComprobacion, {horaQueFalta(linea.hComprobacion, kFaltaHoraComprobacion)}, false};
   if (linea.dia.trimmed().isEmpty() && diasConcurso == 1) {
     linea.dia = QStringLiteral("1");
     return {Caja::HCierre, {}, false};
@@ -399,7 +409,21 @@ PasoGuardar pasoGuardar(const QSqlDatabase& db, const ConcursoAbierto& abierto, 
                         const EscritorApuestas& apuestas) {
   PasoGuardar r{};
   r.foco = Caja::HCierre;
-  if (!horaValida(linea.hComprobacion) || !horaValida(linea.hCierre)) return r;
+  // One message for what is missing. A wrong closing time is said where it
+  // is typed: leaving that box would say it a second time.
+  if (horaIncorrecta(linea.hCierre)) {
+    r.mensajes.push_back(horaQueFalta(linea.hCierre, kFaltaHoraCierre));
+    return r;
+  }
+  if (!horaValida(linea.hComprobacion)) {
+    r.foco = Caja::HComprobacion;
+    r.mensajes.push_back(horaQueFalta(linea.hComprobacion, kFaltaHoraComprobacion));
+    return r;
+  }
+  if (!horaValida(linea.hCierre)) {
+    r.mensajes.push_back(horaQueFalta(linea.hCierre, kFaltaHoraCierre));
+    return r;
+  }
   r.hecho = true;
   if (linea.modalidad.trimmed().isEmpty()) {
     r.foco = Caja::Rosor;

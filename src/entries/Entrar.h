@@ -184,14 +184,17 @@ bool horaValida(const QString& texto);
 bool horaIncorrecta(const QString& texto);
 inline const QString kHoraIncorrecta = QStringLiteral("La hora introducida no es correcta.");
 
-// Enter in the check-time box: on a one-day race an empty day becomes "1".
+// Enter in the check-time box: on a one-day race an empty day becomes "1";
+// a box without a valid time keeps the focus with the message saying so.
 Paso pasoHoraComprobacion(LineaPaloma& linea, int diasConcurso);
 // Enter in the day box: a number 1 to 7.
 Paso pasoDia(const LineaPaloma& linea);
 
 // Enter in the closing-time box: quota, save, and only once the save has
 // committed the grid row (`fila`) and the cleared line. Nothing is done
-// while either time is invalid (`hecho` false, no message).
+// while either time is invalid (`hecho` false): one message says which
+// time is missing or wrong, and the focus goes to that box (a missing check
+// time's box, unless the closing time typed is wrong).
 struct PasoGuardar : Paso {
   bool hecho = false;
   // The database failed (its message is the last one): not a refusal of

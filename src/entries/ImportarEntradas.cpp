@@ -239,6 +239,8 @@ std::optional<QString> importarFila(const QSqlDatabase& db, const EntradaTempora
   const QString hComprobacion = linea.hComprobacion;
   const QString hCierre = linea.hCierre;
   PasoGuardar guardado = pasoGuardar(db, abierto, linea);
+  // A time that is none is the line's own reason, said once below.
+  if (!guardado.hecho) guardado.mensajes.clear();
   // A failing store undoes the whole import, which reports it.
   if (guardado.errorBaseDatos && !guardado.mensajes.empty()) {
     const Mensaje fallo = guardado.mensajes.back();

@@ -383,14 +383,22 @@ TEST(RejillaDeEntradas, BuscaPorClave) {
 }
 
 TEST(PasosDeLaLinea, HoraYDia) {
+  // Enter on a check-time box without a time keeps the focus and says what
+  // is missing, once.
+  const QString falta = "Falta la hora de comprobación de la paloma.";
+  const QString incorrecta = "La hora introducida no es correcta.";
   struct Caso {
     QString hora, dia;
     int dias;
     Caja foco;
-    QString diaFinal;
-  } casos[] = {{"08:15:30", "", 1, Caja::HCierre, "1"}, {"08:15:30", "", 3, Caja::Dia, ""},
-               {"08:15:30", "2", 1, Caja::Dia, "2"},    {"  :  :  ", "", 1, Caja::HComprobacion, ""},
-               {"25:00:00", "", 1, Caja::HComprobacion, ""}, {"08:15:", "", 1, Caja::HComprobacion, ""}};
+    QString diaFinal, mensaje;
+  } casos[] = {{"08:15:30", "", 1, Caja::HCierre, "1", ""},
+               {"08:15:30", "", 3, Caja::Dia, "", ""},
+               {"08:15:30", "2", 1, Caja::Dia, "2", ""},
+               {"  :  :  ", "", 1, Caja::HComprobacion, "", falta},
+               {"", "", 1, Caja::HComprobacion, "", falta},
+               {"25:00:00", "", 1, Caja::HComprobacion, "", incorrecta},
+               {"08:15:", "", 1, Caja::HComprobacion, "", incorrecta}};
   for (const auto& c : casos) {
     LineaPaloma l;
     l.hComprobacion = c.hora;
@@ -398,7 +406,10 @@ TEST(PasosDeLaLinea, HoraYDia) {
     const Paso p = pasoHoraComprobacion(l, c.dias);
     EXPECT_EQ(p.foco, c.foco) << c.hora.toStdString() << " " << c.dias;
     EXPECT_EQ(l.dia, c.diaFinal) << c.hora.toStdString();
-    EXPECT_TRUE(p.mensajes.empty());
+    QStringList textos;
+    for (const Mensaje& m : p.mensajes) textos << m.texto;
+    EXPECT_EQ(textos, c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje}) << c.hora.toStdString();
+    EXPECT_FALSE(p.bolErrorEntrada);
   }
 
   struct CasoDia {
@@ -478,10 +489,21 @@ TEST_F(Guardar, LoQueNoGuarda) {
     QString mensaje;  // the start of the last message
     Caja foco;
   } casos[] = {
-      {"sin hora de comprobación", [&] { auto l = linea(); l.hComprobacion = "  :  :  "; return l; }(), false, "",
-       Caja::HCierre},
-      {"hora de cierre incorrecta", [&] { auto l = linea(); l.hCierre = "20:99:00"; return l; }(), false, "",
-       Caja::HCierre},
+      // A time missing or wrong: one message saying which, the focus on it.
+      {"sin hora de comprobación", [&] { auto l = linea(); l.hComprobacion = "  :  :  "; return l; }(), false,
+       "Falta la hora de comprobación de la paloma.", Caja::HComprobacion},
+      {"hora de comprobación incorrecta", [&] { auto l = linea(); l.hComprobacion = "08:61:00"; return l; }(), false,
+       "La hora introducida no es correcta.", Caja::HComprobacion},
+      {"sin hora de cierre", [&] { auto l = linea(); l.hCierre = "  :  :  "; return l; }(), false,
+       "Falta la hora de cierre del comprobador.", Caja::HCierre},
+      {"hora de cierre incorrecta", [&] { auto l = linea(); l.hCierre = "20:99:00"; return l; }(), false,
+       "La hora introducida no es correcta.", Caja::HCierre},
+      {"cierre incorrecto y sin comprobación", [&] {
+         auto l = linea();
+         l.hComprobacion = "  :  :  ";
+         l.hCierre = "20:99:00";
+         return l;
+       }(), false, "La hora introducida no es correcta.", Caja::HCierre},
       {"sin concursos", linea("", ""), true,
        "No se puede añadir esta paloma porque no ha seleccionado ningún concurso.", Caja::Rosor},
       {"concurso sin límite", linea("(09/CO)", "(09:)"), true,
@@ -497,6 +519,7 @@ TEST_F(Guardar, LoQueNoGuarda) {
     EXPECT_FALSE(p.fila);
     EXPECT_EQ(p.foco, c.foco);
     EXPECT_EQ(p.mensajes.empty() ? QString() : p.mensajes.back().texto.left(c.mensaje.size()), c.mensaje);
+    if (!c.hecho) EXPECT_EQ(p.mensajes.size(), 1u);
     EXPECT_EQ(l.anilla, c.linea.anilla);
     EXPECT_EQ(l.modalidad, c.linea.modalidad);
     EXPECT_EQ(l.series, c.linea.series);

@@ -94,8 +94,24 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(v->modeloPanel()->rowCount(), 2);
   }
 
-  // A race is picked from the date's list: after the date's Enter the list
-  // has the focus and shows it; a click or Enter on a race copies its
+  // The date's Enter lists its races and goes on to the race number box,
+  // so that a number typed next is kept; its Enter opens that race.
+  void introEnLaFechaPasaAlNumero() {
+    auto v = abrir();
+    v->cajaFecha()->setFocus();
+    intro("16052026");
+    QCOMPARE(QApplication::focusWidget(), v->cajaNumero());
+    QCOMPARE(v->listaConcursos()->model()->index(1, 0).data().toString(), QStringLiteral("52"));
+    intro("52");
+    QCOMPARE(v->cajaNumero()->text(), QStringLiteral("52"));
+    QCOMPARE(textos(), QStringList());
+    QCOMPARE(sesion.concurso, ClaveConcurso::de("16/05/2026", "52"));
+    QVERIFY(v->marcoEntradas()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(0));
+  }
+
+  // A race is picked from the date's list, a Tab away from the race number
+  // box after the date's Enter: a click or Enter on a race copies its
   // number into the race number box and focuses it, whose Enter opens it.
   void elegirEnLaListaDeConcursos_data() {
     QTest::addColumn<bool>("clic");
@@ -107,6 +123,8 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
     auto v = abrir();
     teclearFecha(v.get(), "16052026");
     QTableView* lista = v->listaConcursos();
+    QCOMPARE(QApplication::focusWidget(), v->cajaNumero());
+    QTest::keyClick(v->cajaNumero(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), lista);
     QCOMPARE(lista->palette().color(QPalette::Base), QColor(Qt::cyan));
     QCOMPARE(lista->model()->index(1, 0).data().toString(), QStringLiteral("52"));
@@ -416,13 +434,78 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(textos(),
              QStringList{"No se puede añadir esta paloma porque no ha seleccionado ningún concurso."});
     QCOMPARE(QApplication::focusWidget(), v->textoLinea(0));
-    // A time left half typed is reported when its box loses the focus.
+    // A time left half typed is reported by Enter, and when its box loses
+    // the focus.
     mensajes.clear();
     teclearIntro(v->cajaLinea(2), "0815");
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
+    QCOMPARE(textos(), QStringList{"La hora introducida no es correcta."});
+    mensajes.clear();
     v->textoLinea(0)->setFocus();
     QCOMPARE(textos(), QStringList{"La hora introducida no es correcta."});
     QCOMPARE(mensajes[0].titulo, "AVISO");
+  }
+
+  // Enter on an empty check or closing time says, once, which time is
+  // missing, and leaves the focus on the box that lacks it; with both typed
+  // the same line is stored. By keys alone.
+  void introSinHoraDiceCualFalta() {
+    const QStringList p = palomaNueva();
+    QVERIFY(!p.isEmpty());
+    auto v = abrir();
+    v->cajaFecha()->setFocus();
+    intro("16052026");
+    intro("51");
+    intro(p[0]);
+    intro(p[1]);
+    intro("7");
+    auto* carreras = v->panelConcursos()->findChild<QTableView*>("grdConcurso");
+    QCOMPARE(QApplication::focusWidget(), carreras);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(carreras, Qt::Key_Right);  // SD, SE, DE, CO
+    intro();
+    QTest::keyClick(carreras, Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), v->cajaLinea(2));  // a button's letter clicks it a moment later
+    QCOMPARE(v->cajaModalidad()->text(), "(51/CO)");
+    QCOMPARE(textos(), QStringList());
+
+    intro();  // no check time
+    QCOMPARE(textos(), QStringList{"Falta la hora de comprobación de la paloma."});
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
+    mensajes.clear();
+    intro("081530");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(3));
+    intro();  // no closing time
+    QCOMPARE(textos(), QStringList{"Falta la hora de cierre del comprobador."});
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(3));
+    mensajes.clear();
+
+    // Back to the check time, emptied; Tab to the closing time, typed.
+    QTest::keyClick(v->cajaLinea(3), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
+    QTest::keyClick(v->cajaLinea(2), Qt::Key_Backspace);
+    QTest::keyClick(v->cajaLinea(2), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(3));
+    intro("200005");
+    QCOMPARE(textos(), QStringList{"Falta la hora de comprobación de la paloma."});
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
+    const auto enEl51 = [&] {
+      return valor(base->db, "SELECT COUNT(*) FROM PaloSeri WHERE Fecha = '2026-05-16' AND NConcurso = '51' "
+                             "AND Paloma = ?", {p[0]}).toInt();
+    };
+    QCOMPARE(enEl51(), 0);
+    mensajes.clear();
+
+    intro("081530");
+    QCOMPARE(QApplication::focusWidget(), v->textoLinea(3));  // the day stays "1"
+    intro();
+    intro();
+    QCOMPARE(textos(), QStringList());
+    QCOMPARE(enEl51(), 1);
+    QCOMPARE(valor(base->db, "SELECT HComprobacion || ' ' || HCierre FROM PaloConc WHERE Paloma = ? AND Fecha = "
+                             "'2026-05-16'", {p[0]}).toString(),
+             "08:15:30 20:00:05");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(0));
   }
 
   void editarUnaFilaYGuardadoRechazado() {

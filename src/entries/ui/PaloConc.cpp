@@ -14,6 +14,7 @@
 #include "entries/ui/ModeloEntradas.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -89,6 +90,12 @@ class LineaBajoColumnas : public QWidget {
   QTableView* tabla_;
   std::vector<Pieza> piezas_;
 };
+
+// The focus leaves a box because another window (a message box) came up:
+// the box is not left, so what leaving it says is not said.
+bool ventanaDesactivada(const QFocusEvent& e) {
+  return e.reason() == Qt::ActiveWindowFocusReason || e.reason() == Qt::PopupFocusReason;
+}
 
 QLineEdit* caja(QWidget* padre, const QString& nombre, int largo = 0) {
   auto* c = new QLineEdit(padre);
@@ -467,6 +474,7 @@ void PaloConc::horaComprobacion() {
   tomarLinea();
   const Paso p = pasoHoraComprobacion(linea_, intDiasConcurso);
   cajaDia_->setText(linea_.dia);
+  for (const Mensaje& m : p.mensajes) Mensajes::mostrar(m, this);
   enfocar(p.foco);
 }
 
@@ -488,7 +496,6 @@ bool PaloConc::anadirPaloma() {
     apuestas::GuardarDatosApuestas(db, {texto, carreras}, fecha, paloma, socio);
   };
   PasoGuardar p = pasoGuardar(db_, *abierto_, linea_, escritor);
-  if (!p.hecho) return false;
   if (p.bolErrorEntrada) bolErrorEntrada = true;
   if (p.fila) {
     const int fila = modelo_->poner(*p.fila);
@@ -547,7 +554,8 @@ bool PaloConc::eventFilter(QObject* o, QEvent* e) {
     pnlConcurso->hide();
     pnlApuestas->hide();
     if (o == cajaAnilla_ || o == cajaAnio_) cerrarMetodoAnterior();
-  } else if (e->type() == QEvent::FocusOut && (o == cajaHoraComprobacion_ || o == cajaHoraCierre_) && isVisible()) {
+  } else if (e->type() == QEvent::FocusOut && (o == cajaHoraComprobacion_ || o == cajaHoraCierre_) && isVisible() &&
+             !ventanaDesactivada(*static_cast<QFocusEvent*>(e))) {
     if (horaIncorrecta(static_cast<QLineEdit*>(o)->text()))
       ui::protegido(this, [this] { Mensajes::aviso(kHoraIncorrecta, QStringLiteral("AVISO"), this); });
   } else if (o == grdConcurso && e->type() == QEvent::FocusIn) {
@@ -601,10 +609,11 @@ void PaloConc::listarConcursosFecha() {
     cajaFecha_->setFocus();
     return;
   }
-  if (llenarListaConcursos(concursos) > 0) {
-    listaConcursos_->setCurrentIndex(concursosListados_->index(0, 0));
-    listaConcursos_->setFocus();
-  }
+  // The list shows the date's races (a Tab away); the race number is
+  // typed next, so the number box takes the focus.
+  if (llenarListaConcursos(concursos) > 0) listaConcursos_->setCurrentIndex(concursosListados_->index(0, 0));
+  cajaNumero_->setFocus();
+  cajaNumero_->selectAll();
 }
 
 void PaloConc::abrirConcurso() {
