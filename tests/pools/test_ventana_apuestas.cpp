@@ -136,6 +136,57 @@ class TestVentanaApuestas : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
   }
 
+  // The whole road by keys alone: the date and race typed, the pigeon, the
+  // races panel (arrows and Enter), its Alt+A, then in the bets grid Space
+  // and Enter tick the tier under the cursor as a click does, and Alt+A
+  // accepts; the times typed store the stakes.
+  void espacioEIntroMarcanLasApuestas() {
+    const QStringList p = palomaNueva();
+    QVERIFY(!p[0].isEmpty());
+    auto v = abrirVentana<PaloConc>(sesion);
+    v->cajaFecha()->setFocus();
+    intro("16052026");
+    intro("51");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(0));
+    intro(p[0]);
+    intro(p[1]);
+    intro("7");
+    QTableView* carreras = v->panelConcursos()->findChild<QTableView*>("grdConcurso");
+    QCOMPARE(QApplication::focusWidget(), carreras);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(carreras, Qt::Key_Right);  // SD, SE, DE, CO
+    QTest::keyClick(carreras, Qt::Key_Return);
+    QTest::keyClick(carreras, Qt::Key_A, Qt::AltModifier);
+    QTableView* g = v->rejillaApuestas();
+    QTRY_VERIFY(v->panelApuestas()->isVisible());  // a button's letter clicks it a moment later
+    QCOMPARE(QApplication::focusWidget(), g);
+
+    // Tier 5 of the "C" row by Space; tier 2 of the "S" row by Enter.
+    for (int i = 0; i < 4; ++i) QTest::keyClick(g, Qt::Key_Right);
+    QTest::keyClick(g, Qt::Key_Space);
+    QTest::keyClick(g, Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(g, Qt::Key_Left);
+    QTest::keyClick(g, Qt::Key_Return);
+    QCOMPARE(filasMostradas(g, "|").at(0).section('|', 4), "X|X|X|X|X|||11,50");
+    QCOMPARE(filasMostradas(g, "|").at(1).section('|', 4), "X|X||||||1,50");
+    // Space on a ticked tier keeps those below it, as a click does.
+    QTest::keyClick(g, Qt::Key_Space);
+    QCOMPARE(filasMostradas(g, "|").at(1).section('|', 4), "X|||||||0,50");
+    QTest::keyClick(g, Qt::Key_Space);
+    QCOMPARE(filasMostradas(g, "|").at(1).section('|', 4), "X|X||||||1,50");
+
+    QTest::keyClick(g, Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!v->panelApuestas()->isVisible());
+    QCOMPARE(v->textoLinea(4)->text(), "(51:C5)");
+    QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
+    intro("081530");
+    intro("200005");
+    QCOMPARE(textos(), QStringList());
+    QCOMPARE(banderas("SELECT * FROM PaloSeriApuestas WHERE NConcurso = '51' AND Paloma = ?", {p[0]}), "1111100");
+    QCOMPARE(banderas("SELECT * FROM PaloSeriApuestasSeries WHERE NConcurso = '51' AND Club = '00101' "
+                      "AND CodigoSocio = '0001'", {}),
+             "1100000");
+  }
+
   void sinCarrerasDeApuestaSigueALaHora() {
     auto v = abrirVentana<PaloConc>(sesion);
     abrirNumero(v.get(), "52");

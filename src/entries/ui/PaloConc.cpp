@@ -764,6 +764,13 @@ void PaloConc::construirPanelApuestas() {
   grdApuestas->setGeometry(5, 11, 707, 193);
   connect(grdApuestas, &QTableView::clicked, this,
           [this](const QModelIndex& i) { pulsarApuesta(i.row() + 1, i.column()); });
+  // From the keyboard: Space or Enter on a tier does what a click on it
+  // does, as Enter does in the races panel; the arrows move between tiers.
+  for (int tecla : {Qt::Key_Space, Qt::Key_Return})
+    alPulsar(grdApuestas, tecla, [this] {
+      const QModelIndex i = grdApuestas->currentIndex();
+      if (i.isValid()) pulsarApuesta(i.row() + 1, i.column());
+    });
   auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), pnlApuestas);
   aceptar->setObjectName(QStringLiteral("cmdAceptarApuesta"));
   aceptar->setGeometry(565, 206, 69, 21);
