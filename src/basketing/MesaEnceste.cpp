@@ -277,6 +277,13 @@ int MesaEnceste::filasPalomas() const {
   return int(n);
 }
 
+std::optional<Anilla> MesaEnceste::palomaEnLista(int fila, int columna) const {
+  if (fila < 0 || columna < 0 || columna >= int(anios_.size())) return std::nullopt;
+  const QStringList& l = anillas_[size_t(columna)];
+  if (fila >= l.size() || l[fila].trimmed().isEmpty()) return std::nullopt;
+  return Anilla{l[fila], anios_[size_t(columna)]};
+}
+
 bool MesaEnceste::palomaDisponible(const Anilla& paloma) const {
   const QString& anilla = paloma.numero;
   const auto it = std::find(anios_.begin(), anios_.end(), paloma.anio);
@@ -416,6 +423,13 @@ ResultadoMesa MesaEnceste::elegirPaloma(const Anilla& paloma) {
   seleccion_ = SeleccionMesa{anilla, anio, {}, {}, {}, false};
   PalomaDatos();
   return ResultadoMesa::ok();
+}
+
+ResultadoMesa MesaEnceste::elegirPalomaDelCursor(int fila, int columna) {
+  if (seleccion_) return ResultadoMesa::ok();
+  const auto paloma = palomaEnLista(fila, columna);
+  if (!paloma) return ResultadoMesa::rechazo(informacion(QStringLiteral("Debe elegir una paloma.")));
+  return elegirPaloma(*paloma);
 }
 
 ResultadoMesa MesaEnceste::elegirEncestada(int fila) {

@@ -135,6 +135,9 @@ class MesaEnceste : public OperacionesMesa {
   const std::vector<int>& anios() const { return anios_; }
   const std::vector<QStringList>& anillasPorAnio() const { return anillas_; }
   int filasPalomas() const;  // rows under the captions (at least 1)
+  // The pigeon of the list's cell (row, year column); nothing on an empty
+  // cell or outside the list.
+  std::optional<Anilla> palomaEnLista(int fila, int columna) const;
   void recargarPalomas();    // after the pigeon card closed. Throws ErrorBD.
   const std::vector<PalomaEncestada>& encestadas() const { return encestadas_; }
   // Selects the basketed pigeon of list row `fila` again, as a click on it.
@@ -148,6 +151,12 @@ class MesaEnceste : public OperacionesMesa {
 
   // ---- Selection
   const std::optional<SeleccionMesa>& seleccion() const { return seleccion_; }
+  // What needs a pigeon (a mark, "Concurso Federativo") with none selected
+  // takes the one under the cursor of the flyable list, cell (row, year
+  // column), as the arrows leave it: chosen, or refused as a click on it
+  // is. "Debe elegir una paloma." only when the cursor is on no pigeon (-1:
+  // there is no cursor). A selection already made stays.
+  ResultadoMesa elegirPalomaDelCursor(int fila, int columna);
   QString rosor;  // the rossor box; keeps its text between pigeons
   QString serieAnilla;
   // "Cambiar": the other sex than the stored one, and a basket for it.

@@ -287,6 +287,45 @@ TEST_F(MesaTest, PickRefusals) {
   EXPECT_EQ(m->seleccion()->anilla, "ESP0000001");
 }
 
+// What needs a pigeon with none selected takes the one under the flyable
+// list's cursor: years 2013 | 2014, rows ESP0000002 | ESP0000001 and
+// - | ESP0000004 (entered on the date).
+TEST_F(MesaTest, PigeonUnderTheCursorIsTheChosenOne) {
+  paloma(b.db, "ESP0000001", 2014);
+  paloma(b.db, "ESP0000002", 2013);
+  paloma(b.db, "ESP0000004", 2014);
+  entrada(b.db, "ESP0000004", 2014, {{"50", "CO"}}, 1);
+  const QString sinPaloma = "Debe elegir una paloma.";
+  const struct Caso {
+    const char* nombre;
+    int fila, columna;
+    QString mensaje, elegida;  // "ring-year"
+  } casos[] = {
+      {"sin cursor", -1, -1, sinPaloma, ""},
+      {"celda vacía de su año", 1, 0, sinPaloma, ""},
+      {"fuera de los años", 0, 2, sinPaloma, ""},
+      {"paloma del año mayor", 0, 1, "", "ESP0000001-2014"},
+      {"paloma del año menor", 0, 0, "", "ESP0000002-2013"},
+      {"paloma ya encestada", 1, 1, "Paloma ya seleccionada.", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const auto m = abrir();
+    const ResultadoMesa r = m->elegirPalomaDelCursor(c.fila, c.columna);
+    EXPECT_EQ(r.mensaje ? r.mensaje->texto : QString(), c.mensaje);
+    EXPECT_EQ(m->seleccion() ? m->seleccion()->anilla + "-" + QString::number(m->seleccion()->anio) : QString(),
+              c.elegida);
+  }
+
+  // A selection made stays wherever the cursor is; its marks then go on.
+  const auto m = abrir();
+  ASSERT_TRUE(m->elegirPalomaDelCursor(0, 1).hecho());
+  EXPECT_FALSE(m->elegirPalomaDelCursor(0, 0).mensaje);
+  EXPECT_EQ(m->seleccion()->anilla, "ESP0000001");
+  EXPECT_TRUE(m->pulsarMarca(fila(*m, "50"), C::CO).hecho());
+  EXPECT_EQ(marcas(*m, "50"), "CO");
+}
+
 TEST_F(MesaTest, SelectingABasketedPigeonFillsItsDataAndMarks) {
   paloma(b.db, "ESP0012345", 2013, true, true);
   entrada(b.db, "ESP0012345", 2013, {{"03", "FC"}, {"50", "SE"}}, 3);

@@ -202,6 +202,44 @@ class VentanaMesa : public QObject, public PruebaMesa {
     QCOMPARE(QSet<QString>(letras.begin(), letras.end()).size(), letras.size());
   }
 
+  // By keys alone: Tab to the flyable pigeons, the arrows to a ring, Tab to
+  // the races, the arrows to a modality, Space, Alt+A. The pigeon under the
+  // list's cursor is the one chosen, marked and basketed.
+  void laPalomaDelCursorSeEncesta() {
+    const auto f = abrir();
+    mostrarActiva(f.get());
+    const auto tabularHasta = [](QWidget* destino) {
+      for (int i = 0; i < 40 && QApplication::focusWidget() != destino; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), destino);
+    };
+    auto* palomas = hijo<QTableView>(f.get(), "msfPalomas");
+    tabularHasta(palomas);
+    // 2013 | 2014 over ESP0000002 | CAN1234567 and - | ESP0012345.
+    QTest::keyClick(palomas, Qt::Key_Right);
+    QTest::keyClick(palomas, Qt::Key_Down);
+    QCOMPARE(palomas->currentIndex().data().toString(), QStringLiteral("ESP0012345"));
+    auto* concursos = hijo<QTableView>(f.get(), "grdConcursos");
+    tabularHasta(concursos);
+    const int social = filaConcurso(f.get(), "50");
+    QTest::keyClick(concursos, Qt::Key_Home, Qt::ControlModifier);  // the first race
+    for (int i = 0; i < social; ++i) QTest::keyClick(concursos, Qt::Key_Down);
+    while (concursos->currentIndex().column() < 8 && concursos->currentIndex().column() >= 0)
+      QTest::keyClick(concursos, Qt::Key_Right);
+    QCOMPARE(concursos->currentIndex(), concursos->model()->index(social, 8));  // CO
+    QTest::keyClick(concursos, Qt::Key_Space);
+    QCOMPARE(textos(), QStringList());
+    QCOMPARE(hijo<QLabel>(f.get(), "lblPalomaSeleccionada(0)")->text(), QStringLiteral("ESP0012345"));
+    QCOMPARE(celda(f.get(), "grdConcursos", social, 8), QStringLiteral("X"));
+    QTest::keyClick(concursos, Qt::Key_A, Qt::AltModifier);
+    // A button's letter clicks it a moment later.
+    QTRY_COMPARE(leer("SELECT Modalidad FROM PaloSeri WHERE Fecha = ? AND NConcurso = '50' AND Paloma = 'ESP0012345' "
+                      "AND \"Año\" = 2014", {kFechaMesa}).toString(),
+                 QStringLiteral("CO"));
+    QCOMPARE(celda(f.get(), "msfPalomasConcurso", 0, 1), QStringLiteral("ESP0012345"));
+    QCOMPARE(textos(), QStringList());
+  }
+
   void aceptarSinMarcaYCancelar() {
     const auto f = abrir();
     elegir(f.get(), "ESP0012345");

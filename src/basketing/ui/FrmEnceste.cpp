@@ -453,27 +453,31 @@ void FrmEnceste::mostrarResultado(const ResultadoMesa& r) {
 
 // ---- Clicks and buttons
 
+bool FrmEnceste::palomaDelCursor() {
+  if (mesa_.seleccion()) return true;
+  const QModelIndex i = msfPalomas_->currentIndex();  // row and column -1 when there is no cursor
+  const ResultadoMesa r = mesa_.elegirPalomaDelCursor(i.row(), i.column());
+  mostrarResultado(r);
+  mostrarSeleccion();
+  return mesa_.seleccion().has_value();
+}
+
 void FrmEnceste::pulsarConcurso(int fila, int columna) {
-  if (!mesa_.seleccion()) {  // the desk's refusal, whatever the cell
-    mostrarResultado(mesa_.pulsarMarca(fila, ColumnaMarca::SD));
-    return;
-  }
+  if (!palomaDelCursor()) return;  // whatever the cell
   if (columna < 5 || fila >= int(mesa_.concursos().size())) return;
   mostrarResultado(mesa_.pulsarMarca(fila, ColumnaMarca(columna - 5)));
   mostrarConcursos();
 }
 
 void FrmEnceste::pulsarPaloma(int fila, int columna) {
-  const auto& anios = mesa_.anios();
-  if (columna < 0 || columna >= int(anios.size())) return;
-  const QStringList& l = mesa_.anillasPorAnio()[size_t(columna)];
-  const QString anilla = fila < l.size() ? l[fila] : QString();
+  if (columna < 0 || columna >= int(mesa_.anios().size())) return;
+  const auto paloma = mesa_.palomaEnLista(fila, columna);
   if (mesa_.finalizado()) {
-    mostrarResultado(mesa_.elegirPaloma({anilla, anios[size_t(columna)]}));
+    mostrarResultado(mesa_.elegirPaloma(paloma.value_or(Anilla{{}, mesa_.anios()[size_t(columna)]})));
     return;
   }
-  if (anilla.trimmed().isEmpty()) return;
-  mostrarResultado(mesa_.elegirPaloma({anilla, anios[size_t(columna)]}));
+  if (!paloma) return;
+  mostrarResultado(mesa_.elegirPaloma(*paloma));
   mostrarSeleccion();
 }
 
@@ -582,6 +586,9 @@ void FrmEnceste::salir() {
 }
 
 void FrmEnceste::concursoFederativo() {
+  // Without a pigeon under the cursor either, the button does nothing.
+  const QModelIndex i = msfPalomas_->currentIndex();
+  if (!mesa_.seleccion() && mesa_.palomaEnLista(i.row(), i.column()) && !palomaDelCursor()) return;
   mostrarResultado(mesa_.concursoFederativo());
   mostrarConcursos();
 }

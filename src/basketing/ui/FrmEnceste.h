@@ -58,6 +58,9 @@ class FrmEnceste : public QDialog {
   void construirSeleccion(QVBoxLayout* principal, const EntregaEnceste& entrega);
   void construirPie(QVBoxLayout* principal, const EntregaEnceste& entrega);
   void conectar();
+  // With no pigeon selected, the one under the list's cursor is chosen
+  // (its refusal shown); false when there is still none.
+  bool palomaDelCursor();
   void pulsarConcurso(int fila, int columna);
   void pulsarPaloma(int fila, int columna);
   void pulsarEncestada(int fila);
