@@ -14,6 +14,7 @@
 #include "fixtures/PruebaVentana.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -439,6 +440,10 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
     mensajes.clear();
     teclearIntro(v->cajaLinea(2), "0815");
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
+    QCOMPARE(textos(), QStringList{"La hora introducida no es correcta."});
+    // That message's box taking the focus from the window is no leaving.
+    QFocusEvent deMensaje(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(v->cajaLinea(2), &deMensaje);
     QCOMPARE(textos(), QStringList{"La hora introducida no es correcta."});
     mensajes.clear();
     v->textoLinea(0)->setFocus();
