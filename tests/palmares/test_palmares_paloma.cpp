@@ -109,9 +109,20 @@ TEST_F(PalmaresDePaloma, Casos) {
     std::optional<QString> esperado;
   };
   const Caso casos[] = {
-      {"GENERAL y DESIGNADAS: sólo DE y SD, Puntos + PuntosD", palmares("ESP0000001", {"GENERAL", "DESIGNADAS"}),
+      // With GENERAL every race of the pigeon stays, its designated points
+      // added where it has them.
+      {"GENERAL y DESIGNADAS: toda modalidad, Puntos + PuntosD",
+       palmares("ESP0000001", {"GENERAL", "DESIGNADAS"}, "00101", QDate(2005, 1, 1), QDate(2005, 12, 31)),
+       QString::fromUtf8("  Año 2.005\r\n"
+                         "    ÑORA\r\n"
+                         "      04/06/2005  200.000 Km  02  entre     100 palomas      1ª       57 puntos (0,01)\r\n"
+                         "    OLIVA\r\n"
+                         "      07/05/2005  123.456 Km  02  entre     250 palomas      3ª       80 puntos (0,01)\r\n"
+                         "      07/05/2005        0 Km  03  entre       0 palomas      1ª        0 puntos (-)\r\n"
+                         "      02/07/2005  150.000 Km  02  entre      10 palomas      1ª       20 puntos (0,10)\r\n")},
+      {"DESIGNADAS sola: sólo DE y SD, PuntosD", palmares("ESP0000001", {"DESIGNADAS"}),
        QString::fromUtf8("  Año 2.005\r\n    ÑORA\r\n"
-                         "      04/06/2005  200.000 Km  02  entre     100 palomas      1ª       57 puntos (0,01)\r\n")},
+                         "      04/06/2005  200.000 Km  02  entre     100 palomas      1ª        7 puntos (0,01)\r\n")},
       {"empate con la misma suma: por anilla", palmares("ESP0000011", {"GENERAL"}, "00101", QDate(2006, 1, 1)),
        QString::fromUtf8("  Año 2.006\r\n    OLIVA\r\n"
                          "      06/05/2006  100.000 Km  02  entre      50 palomas      3ª       10 puntos (0,06)\r\n")},
