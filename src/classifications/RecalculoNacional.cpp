@@ -135,7 +135,7 @@ void recalcular(const QSqlDatabase& db, const FiltroClasificacion& f, MetodoNaci
           puntos = *nuevos;
           valores[iPuntos] = static_cast<qlonglong>(puntosEnteros(*nuevos));
         }
-        const double total = static_cast<std::int16_t>(q.value(n + 5).toLongLong());
+        const double total = static_cast<double>(q.value(n + 5).toLongLong());
         const double distancia = valores[iDistancia].toDouble();
         double coeficiente = 0;
         if (total != 0 && distancia != 0)

@@ -77,8 +77,12 @@ QString textoCriterios(const Certificado& c) {
 QString cuerpoCertificado(const Certificado& c) {
   const QString quien = c.tipo == TipoCertificado::Socio ? QStringLiteral("el socio") : QStringLiteral("la paloma");
   QString t = textoCriterios(c);
-  t += QStringLiteral("\tD. ") + c.secretario + QStringLiteral(", Secretario de la Comisión de Concursos del ") +
-       c.nombreClub + kFin;
+  // Without a secretary in the parameters the line is left blank, to be
+  // filled in by hand, rather than naming nobody.
+  if (!c.secretario.trimmed().isEmpty())
+    t += QStringLiteral("\tD. ") + c.secretario + QStringLiteral(", Secretario de la Comisión de Concursos del ") +
+         c.nombreClub;
+  t += kFin;
   t += QStringLiteral("\tCERTIFICA: que de los datos obrantes en los archivos de este Club, se desprende que ") +
        quien + QStringLiteral(" ostenta el siguiente palmarés deportivo: ") + kFin + kFin;
   t += c.palmares;

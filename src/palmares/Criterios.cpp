@@ -2,6 +2,8 @@
 
 #include "app/datos/Datos.h"
 
+#include <algorithm>
+
 namespace vindaro::palmares {
 
 namespace {
@@ -95,6 +97,8 @@ Condicion condicionTiposConcurso(const CriteriosPalmares& c) {
 
 Condicion condicionModalidades(const CriteriosPalmares& c) {
   QStringList codigos;
+  // A general-only pigeon's points would be lost with the others' codes.
+  if (std::find(c.modalidades.begin(), c.modalidades.end(), Modalidad::General) != c.modalidades.end()) return {};
   for (Modalidad m : c.modalidades) {
     if (m == Modalidad::Designadas) codigos << QStringLiteral("DE") << QStringLiteral("SD");
     if (m == Modalidad::Series) codigos << QStringLiteral("SE") << QStringLiteral("SD");

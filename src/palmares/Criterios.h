@@ -78,8 +78,9 @@ struct Condicion {
 Condicion condicionCampeonatos(const CriteriosPalmares& c);
 Condicion condicionPuntosSuelta(const CriteriosPalmares& c);
 Condicion condicionTiposConcurso(const CriteriosPalmares& c);
-// Only 'DE' and 'SD' rows with "DESIGNADAS", 'SE' and 'SD' with "SERIES";
-// "GENERAL" restricts nothing.
+// Only 'DE' and 'SD' rows with "DESIGNADAS", 'SE' and 'SD' with "SERIES",
+// when "GENERAL" is not chosen: with "GENERAL" every row of a race counts,
+// for every pigeon scores general points, whatever it flew besides.
 Condicion condicionModalidades(const CriteriosPalmares& c);
 Condicion condicionEdades(const CriteriosPalmares& c);
 // All five, in that order.

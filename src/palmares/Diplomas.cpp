@@ -8,6 +8,7 @@
 #include "app/reglas/Parametros.h"
 #include "registers/Clubes.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
 #include <tuple>
@@ -247,12 +248,19 @@ std::optional<FirmaDiploma> firmaDiploma(const QSqlDatabase& db, const QString& 
 
 QString cuerpoDiploma(const RegistroDiploma& r) {
   const bool una = r.Series == QStringLiteral("-1");
+  // A pigeon without a colour (a series none of whose pigeons has one) is
+  // named by its ring alone.
+  QString soloColores = r.Color;
+  soloColores.remove(QRegularExpression(QStringLiteral("[{},\\s]")));
+  const QString color = soloColores.isEmpty() ? QStringLiteral(" ")
+                        : una                 ? QStringLiteral(" color ") + r.Color.toUpper() + u' '
+                                              : QStringLiteral(" colores ") + r.Color.toUpper() + u' ';
   return QStringLiteral("     Concedido a D. ") + r.Socio.toUpper() + QStringLiteral(" en el concurso ") +
          r.Modalidad.toUpper() + (una ? QStringLiteral(", efectuado el ") : QStringLiteral(" efectuado el ")) +
          FechaLarga(r.Fecha) + (una ? QStringLiteral(" desde ") : QStringLiteral(", desde ")) + r.PtoSuelta.toUpper() +
          QStringLiteral(" (") + r.Distancia + QStringLiteral(" kilómetros)") +
-         (una ? QStringLiteral(" por su paloma color ") : QStringLiteral(" por sus palomas colores ")) +
-         r.Color.toUpper() + (una ? QStringLiteral(" sortija ") : QStringLiteral(" sortijas ")) + r.NPaloma +
+         (una ? QStringLiteral(" por su paloma") : QStringLiteral(" por sus palomas")) + color +
+         (una ? QStringLiteral("sortija ") : QStringLiteral("sortijas ")) + r.NPaloma +
          (una ? QStringLiteral(", clasificada en ") : QStringLiteral(" clasificadas en ")) + r.Puesto +
          QStringLiteral(" lugar") + QStringLiteral(" entre las ") +
          (una ? r.Total + QStringLiteral(" palomas concursantes,") : r.Series + QStringLiteral(" series concursantes,")) +

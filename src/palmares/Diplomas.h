@@ -88,7 +88,9 @@ struct FirmaDiploma {
 // Throws ErrorBD.
 std::optional<FirmaDiploma> firmaDiploma(const QSqlDatabase& db, const QString& clubInstalacion, QString* error);
 
-// The body paragraph of a diploma.
+// The body paragraph of a diploma; a pigeon without a colour (a series
+// none of whose pigeons has one) is named "por su paloma sortija ..."
+// ("por sus palomas sortijas ...").
 QString cuerpoDiploma(const RegistroDiploma& r);
 
 // Composes the page of one diploma, landscape A4 in millimetres, set here,

@@ -22,13 +22,12 @@ QString cifra(std::int64_t n) { return n == 0 ? QStringLiteral("0") : formatear(
 
 const QString kJoinConcurso = QStringLiteral("JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha ");
 
-// The place of the pigeon in one race (date, championship and release
-// point) among the pigeons of `club`; nothing when it is not ranked there.
+// The place of the pigeon in one race, found by its own key (date and
+// number), among the pigeons of `club`; nothing when it is not ranked there.
 std::optional<PuestoPaloma> puestoPaloma(const QSqlDatabase& db, const QString& anilla, int anio, const QString& club,
-                                         const QString& campeonato, const QString& punto, const QString& fecha,
+                                         const QString& fecha, const QString& numero,
                                          const CriteriosPalmares& criterios) {
-  Condicion w{QStringLiteral(" AND ps.TCampeonato = ? AND pu.Codigo = ? AND ps.Fecha = ? AND p.Club = ?"),
-              {campeonato, punto, fecha, club}};
+  Condicion w{QStringLiteral(" AND ps.Fecha = ? AND ps.NConcurso = ? AND p.Club = ?"), {fecha, numero, club}};
   w.anadir(condicionTiposConcurso(criterios));
   w.anadir(condicionModalidades(criterios));
   w.anadir(condicionEdades(criterios));
@@ -36,7 +35,6 @@ std::optional<PuestoPaloma> puestoPaloma(const QSqlDatabase& db, const QString& 
       QStringLiteral(
           "SELECT IFNULL(c.Total, 0), ps.Paloma, ps.\"Año\", SUM(IFNULL(ps.Distancia, 0)), SUM(%1) "
           "FROM PaloSeri ps %3"
-          "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo "
           "JOIN Paloma p ON ps.\"Año\" = p.\"Año\" AND ps.Paloma = p.NAnilla "
           "WHERE 1 = 1%4 "
           "GROUP BY c.Total, ps.Paloma, ps.\"Año\" "
@@ -107,11 +105,11 @@ std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& palo
 
   const QString sqlCarreras =
       QStringLiteral(
-          "SELECT ps.TCampeonato, pu.Codigo, pu.Nombre, ps.Fecha FROM PaloSeri ps %1"
+          "SELECT ps.TCampeonato, pu.Codigo, pu.Nombre, ps.Fecha, ps.NConcurso FROM PaloSeri ps %1"
           "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo "
           "WHERE strftime('%Y', ps.Fecha) = ?%2 "
-          "GROUP BY ps.TCampeonato, pu.Codigo, pu.Nombre, ps.Fecha "
-          "ORDER BY pu.Nombre COLLATE %3, pu.Codigo, ps.Fecha, ps.TCampeonato")
+          "GROUP BY ps.TCampeonato, pu.Codigo, pu.Nombre, ps.Fecha, ps.NConcurso "
+          "ORDER BY pu.Nombre COLLATE %3, pu.Codigo, ps.Fecha, ps.TCampeonato, ps.NConcurso")
           .arg(kJoinConcurso, w.sql, kColacionEspanola);
   QString texto;
   const int totalAnios = static_cast<int>(anios.size());
@@ -126,9 +124,9 @@ std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& palo
     QSqlQuery q = ejecutar(db, sqlCarreras, valores);
     while (q.next()) {
       const QString campeonato = q.value(0).toString();
-      const QString codigoPunto = q.value(1).toString();
       const QString nombrePunto = q.value(2).toString();
       const QString fecha = q.value(3).toString();
+      const QString numero = q.value(4).toString();
       if (!encabezado) {
         if (!texto.isEmpty()) texto += kFinLinea;
         texto += QStringLiteral("  Año ") + formatear(a.toDouble(), QStringLiteral("#,###")) + kFinLinea;
@@ -139,7 +137,7 @@ std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& palo
         puntoRecordado = nombrePunto;
         hayPunto = true;
       }
-      if (const auto p = puestoPaloma(db, paloma.numero, paloma.anio, club, campeonato, codigoPunto, fecha, criterios))
+      if (const auto p = puestoPaloma(db, paloma.numero, paloma.anio, club, fecha, numero, criterios))
         texto += lineaConcurso(fechaDesdeIso(fecha), campeonato, *p) + kFinLinea;
     }
     comprobarLectura(q);

@@ -51,7 +51,9 @@ QString lineaConcurso(const QDate& fecha, const QString& campeonato, const Puest
 // The palmarès text, lines ended by CR LF: per year "  Año " and the year
 // ("#,###"), a blank line before each year but the first; under it the
 // release points in Spanish order of their names (four blanks and the
-// name), and under each its race lines by date. A race gives a line only
+// name), and under each its race lines by date, one per race (its date
+// and number), so two races of one date, championship and release point
+// give two lines, each with its own figures. A race gives a line only
 // when the pigeon is among its club's ranked pigeons. Nothing when the
 // pigeon has no race of the period under the criteria (kPalomaSinConcursos).
 // The ring is matched without regard to case. Throws ErrorBD.

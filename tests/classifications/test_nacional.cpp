@@ -140,6 +140,17 @@ TEST_F(Nacional, ElCoeficienteSinTotalEsCeroYLosCamposVaciosTomanSuValor) {
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloseriClasificacionFinal WHERE Series = ' ' AND HReal = '00:00:00'").toInt(), 2);
 }
 
+// A race of more than 32,767 pigeons: the coefficient takes its whole
+// total. 53 x 1000 / (40085 x 170.531) = 53000 / 6835735.135 = 0.0077534;
+// a total wrapped to 16 bits (-25451) would give -0.012211.
+TEST_F(Nacional, ElCoeficienteTomaElTotalEnteroDeUnConcursoGrande) {
+  ejecutar(b.db, "UPDATE Concurso SET Total = 40085 WHERE Numero = '01'");
+  palomas({{"ESP0000001", "01", 1, 1200, 600}, {"ESP0000002", "01", 2, 1100, 0}});
+  ejecutar(b.db, "UPDATE PaloSeri SET Clas = 53, Distancia = 170531 WHERE Paloma = 'ESP0000002'");
+  CalcularClasificacionFinalPaloSeri(b.db, nacional(), MetodoNacional::ReglaDeTres);
+  EXPECT_EQ(tabla(), (QStringList{"1 600 0.500000", "2 550 0.007753"}));
+}
+
 TEST_F(Nacional, OtrasModalidadesYSeleccionVaciaDejanLaTablaVacia) {
   palomas({{"ESP0000001", "01", 1, 1200, 600}, {"ESP0000002", "01", 2, 1100, 0}});
   CalcularClasificacionFinalPaloSeri(b.db, nacional(), MetodoNacional::ReglaDeTres);

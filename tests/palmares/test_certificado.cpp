@@ -158,6 +158,30 @@ TEST_F(Certificados, PaginasLargas) {
   }
 }
 
+// Without a secretary in the parameters the line that names him is left
+// blank: no "D. , Secretario" naming nobody; the rest stands.
+TEST_F(Certificados, SinSecretarioLaLineaDelNombreQuedaEnBlanco) {
+  Certificado c = certificado(TipoCertificado::Socio, "\tAño 2.005\r\n");
+  c.secretario = "";
+  const QString pdf = imprimir(c);
+  ASSERT_FALSE(pdf.isEmpty());
+  const QString texto = paginasPdf(pdf).join(' ').simplified();
+  EXPECT_FALSE(texto.contains(QStringLiteral("D. ,"))) << texto.toStdString();
+  EXPECT_FALSE(texto.contains(QStringLiteral("Secretario de la Comisión"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("CERTIFICA: que de los datos obrantes"))) << texto.toStdString();
+  EXPECT_TRUE(texto.contains(QStringLiteral("EL PRESIDENTE EL SECRETARIO"))) << texto.toStdString();
+  // The blank line keeps its place: the body starts as low as with a name.
+  const auto inicioCertifica = [&](const QString& ruta) {
+    for (const Palabra& p : palabrasPdf(ruta).value(0))
+      if (p.texto == QStringLiteral("CERTIFICA:")) return p.y;
+    return -1.0;
+  };
+  const double sinNombre = inicioCertifica(pdf);
+  const double conNombre = inicioCertifica(imprimir(certificado(TipoCertificado::Socio, "\tAño 2.005\r\n")));
+  ASSERT_GT(conNombre, 0);
+  EXPECT_NEAR(sinNombre, conNombre, 0.5);
+}
+
 TEST_F(Certificados, PalmaresVacioNoImprimeNada) {
   EXPECT_TRUE(imprimir(certificado(TipoCertificado::Paloma, QString())).isEmpty());
   EXPECT_FALSE(imp.documentoEnCurso());

@@ -67,7 +67,10 @@ TEST_F(Criterios, FilasQueQuedanYPuntosQueSuman) {
   const Caso casos[] = {
       {"nada elegido no restringe", {}, "ABCDE", 0},
       {"GENERAL solo: toda modalidad, Puntos", {.modalidades = {"GENERAL"}}, "ABCDE", 150},
-      {"GENERAL y DESIGNADAS: DE y SD, Puntos + PuntosD", {.modalidades = {"GENERAL", "DESIGNADAS"}}, "BC", 62},
+      // With GENERAL every row counts, its general points beside the others.
+      {"GENERAL y DESIGNADAS: toda modalidad, Puntos + PuntosD", {.modalidades = {"GENERAL", "DESIGNADAS"}}, "ABCDE", 162},
+      {"SERIES y GENERAL: toda modalidad, PuntosS + Puntos", {.modalidades = {"SERIES", "GENERAL"}}, "ABCDE", 164},
+      {"DESIGNADAS y SERIES: DE, SD y SE", {.modalidades = {"DESIGNADAS", "SERIES"}}, "BCD", 26},
       {"SERIES: SE y SD, PuntosS", {.modalidades = {"SERIES"}}, "CD", 14},
       {"en minúsculas", {.modalidades = {"general"}, .edades = {"pichones"}}, "BC", 50},
       {"campeonatos 02 y 03", {.campeonatos = {"02 - INSULAR", "03 - ZONAL"}}, "ABCD", 0},

@@ -116,6 +116,33 @@ TEST_F(PaginasDiploma, Serie) {
     EXPECT_TRUE(p.contains(QString::fromUtf8(esperado))) << esperado << "\n" << p.toStdString();
 }
 
+// A pigeon without a colour is named by its ring alone, singly and in a
+// series where none of the pigeons has one; a series where one has a
+// colour keeps the colours.
+TEST_F(PaginasDiploma, SinColorNoDiceColor) {
+  RegistroDiploma una = unaPaloma(1, "1º");
+  una.Color = "";
+  RegistroDiploma serieSinColor = serie();
+  serieSinColor.Color = "{, }";
+  RegistroDiploma serieUnColor = serie();
+  serieUnColor.Color = "{, azul}";
+  struct Caso {
+    RegistroDiploma r;
+    const char* esperado;
+    bool conColor;
+  };
+  const Caso casos[] = {
+      {una, "kilómetros) por su paloma sortija ESP0000001-2004, clasificada en 1º lugar", false},
+      {serieSinColor, "kilómetros) por sus palomas sortijas {ESP0000006-2004, ESP0000001-2004} clasificadas", false},
+      {serieUnColor, "kilómetros) por sus palomas colores {, AZUL} sortijas {ESP0000006-2004", true},
+  };
+  for (const Caso& c : casos) {
+    const QString p = paginasPdf(imprimir({c.r}, 1, 1)).join(' ').simplified();
+    EXPECT_TRUE(p.contains(QString::fromUtf8(c.esperado))) << c.esperado << "\n" << p.toStdString();
+    EXPECT_EQ(p.contains("color"), c.conColor) << p.toStdString();
+  }
+}
+
 // A page that cannot be composed (the third of five) leaves nothing: no
 // file, no job; a portrait job after the diplomas is portrait again.
 TEST_F(PaginasDiploma, UnFalloNoImprimeNada) {

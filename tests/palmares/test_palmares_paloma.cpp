@@ -2,8 +2,13 @@
 // with its places worked out by hand.
 
 #include "../classifications/Filas.h"
+#include "app/impresion/Impresora.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Pdf.h"
+#include "palmares/CertificadoPalmares.h"
 #include "palmares/PalmaresPaloma.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -109,9 +114,20 @@ TEST_F(PalmaresDePaloma, Casos) {
     std::optional<QString> esperado;
   };
   const Caso casos[] = {
-      {"GENERAL y DESIGNADAS: sólo DE y SD, Puntos + PuntosD", palmares("ESP0000001", {"GENERAL", "DESIGNADAS"}),
+      // With GENERAL every race of the pigeon stays, its designated points
+      // added where it has them.
+      {"GENERAL y DESIGNADAS: toda modalidad, Puntos + PuntosD",
+       palmares("ESP0000001", {"GENERAL", "DESIGNADAS"}, "00101", QDate(2005, 1, 1), QDate(2005, 12, 31)),
+       QString::fromUtf8("  Año 2.005\r\n"
+                         "    ÑORA\r\n"
+                         "      04/06/2005  200.000 Km  02  entre     100 palomas      1ª       57 puntos (0,01)\r\n"
+                         "    OLIVA\r\n"
+                         "      07/05/2005  123.456 Km  02  entre     250 palomas      3ª       80 puntos (0,01)\r\n"
+                         "      07/05/2005        0 Km  03  entre       0 palomas      1ª        0 puntos (-)\r\n"
+                         "      02/07/2005  150.000 Km  02  entre      10 palomas      1ª       20 puntos (0,10)\r\n")},
+      {"DESIGNADAS sola: sólo DE y SD, PuntosD", palmares("ESP0000001", {"DESIGNADAS"}),
        QString::fromUtf8("  Año 2.005\r\n    ÑORA\r\n"
-                         "      04/06/2005  200.000 Km  02  entre     100 palomas      1ª       57 puntos (0,01)\r\n")},
+                         "      04/06/2005  200.000 Km  02  entre     100 palomas      1ª        7 puntos (0,01)\r\n")},
       {"empate con la misma suma: por anilla", palmares("ESP0000011", {"GENERAL"}, "00101", QDate(2006, 1, 1)),
        QString::fromUtf8("  Año 2.006\r\n    OLIVA\r\n"
                          "      06/05/2006  100.000 Km  02  entre      50 palomas      3ª       10 puntos (0,06)\r\n")},
@@ -136,6 +152,49 @@ TEST_F(PalmaresDePaloma, BuscarPaloma) {
   EXPECT_EQ(p->lineaSocio, "0001 - ANA PEREZ");
   EXPECT_FALSE(buscarPaloma(b.db, {"ESP0000001", 2005}).has_value());
   EXPECT_EQ(buscarPaloma(b.db, {"ESP0000021", 2004})->lineaSocio, QString());  // owner not registered
+}
+
+// Two races of one date with the same championship and release point:
+// race 01 (speed, 19 pigeons), where ESP0000001 flew 235,625 m and scored
+// 90 behind its club mate's 100, and race 02 (long distance, 17 pigeons),
+// where it scored nothing behind the mate's 50. Each race is its own
+// line with its own figures, on screen and on the certificate.
+TEST(PalmaresDePalomaDosConcursos, CadaConcursoDeLaFechaEsSuLinea) {
+  fixtures::BaseTemporal b;
+  club(b.db, "00101");
+  GuardarRegistro(b.db, "PuntoSuelta", {{"Codigo", "101"}, {"Nombre", "OLIVA"}}, {"Codigo"});
+  paloma(b.db, "ESP0000001", 2004, "00101", "0001");
+  paloma(b.db, "ESP0000002", 2004, "00101", "0002");
+  concurso(b.db, "2005-05-07", "01", "02", "VELOCIDAD", "101", 19);
+  concurso(b.db, "2005-05-07", "02", "02", "FONDO", "101", 17);
+  filaSeri(b.db, "2005-05-07", "01", "ESP0000001", 2004, {{"Distancia", 235625}, {"Puntos", 90}});
+  filaSeri(b.db, "2005-05-07", "01", "ESP0000002", 2004, {{"Distancia", 235625}, {"Puntos", 100}});
+  filaSeri(b.db, "2005-05-07", "02", "ESP0000001", 2004, {{"Distancia", 0}, {"Puntos", 0}});
+  filaSeri(b.db, "2005-05-07", "02", "ESP0000002", 2004, {{"Distancia", 310000}, {"Puntos", 50}});
+
+  const QString carrera01 = QString::fromUtf8(
+      "      07/05/2005  235.625 Km  02  entre      19 palomas      2ª       90 puntos (0,11)");
+  const QString carrera02 = QString::fromUtf8(
+      "      07/05/2005        0 Km  02  entre      17 palomas      2ª        0 puntos (0,12)");
+  const auto texto = palmaresPaloma(b.db, {"ESP0000001", 2004}, "00101", QDate(2005, 1, 1), QDate(2005, 12, 31),
+                                    criteriosDe({.modalidades = {"GENERAL"}}));
+  ASSERT_TRUE(texto);
+  EXPECT_EQ(*texto, QString::fromUtf8("  Año 2.005\r\n    OLIVA\r\n") + carrera01 + "\r\n" + carrera02 + "\r\n");
+
+  QTemporaryDir dir;
+  Impresora imp(dir.path());
+  imp.fijarSalidaPdf(QStringLiteral("certificado"));
+  Certificado c;
+  c.tipo = TipoCertificado::Paloma;
+  c.primeraLinea = primeraLineaPaloma("ESP0000001", "2004", "0001 - ANA PEREZ");
+  c.palmares = *texto;
+  c.nombreClub = "C.C. ALTAMAR";
+  c.secretario = "JUAN GARCIA";
+  c.hoy = QDate(2005, 5, 8);
+  ASSERT_TRUE(imprimirCertificado(imp, c));
+  const QString impreso = fixtures::paginasPdf(imp.rutaPdf()).join(QChar(' ')).simplified();
+  for (const QString& l : {carrera01, carrera02})
+    EXPECT_TRUE(impreso.contains(l.simplified())) << l.toStdString() << "\n" << impreso.toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include "../classifications/Filas.h"
 #include "fixtures/Fixtures.h"
 #include "palmares/PalmaresSocio.h"
+#include "results/Almacen.h"
+#include "results/Calculo.h"
+#include "results/ResultadosConcurso.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,50 @@ TEST_F(PalmaresDeSocio, DesempateMenorPrimero) {
   ejecutar(b.db, "UPDATE PaloSeri SET CoeficienteDesempate = 0.5 WHERE Paloma = 'ESP0000003'");
   ejecutar(b.db, "UPDATE PaloSeri SET CoeficienteDesempate = 0.25 WHERE Paloma = 'ESP0000004'");
   EXPECT_TRUE(palmares("00101", "0003", {"VELOCIDAD"})->contains(linea(2, 80, "Campeonato de Velocidad")));
+}
+
+// A race stored as the results window stores it: the small day's entries
+// as the entries leave them (no result yet), race 51's general
+// classification calculated and stored. Its winner, 00202/0002's CO
+// pigeon, scores 100; 00202/0001's SE pigeon, second, 90. With "GENERAL"
+// among the modalities every pigeon's general points count, whatever
+// else is chosen; "DESIGNADAS" beside it once left his CO pigeon out and
+// him without a place.
+TEST(PalmaresDeSocioCalculado, ElGanadorTieneSuPuestoYSusPuntosConCualquierModalidadGeneral) {
+  using namespace vindaro::resultados;
+  fixtures::BaseTemporal b;
+  fixtures::cargarDiaPequeno(b.db);
+  ejecutar(b.db,
+           "UPDATE PaloSeri SET Clas = 0, Puntos = 0, CoeficienteDesempate = 0, ClasD = 0, PuntosD = 0,"
+           " CoeficienteDesempateD = 0, ClasS = 0, PuntosS = 0, CoeficienteDesempateS = 0");
+  const ClaveConcurso carrera = ClaveConcurso::deIso(fixtures::kFechaDia, fixtures::kConcursoVelocidad);
+  const auto elegido = elegirConcurso(b.db, carrera);
+  ASSERT_TRUE(elegido);
+  const PeticionCalculo p =
+      peticionPara(*elegido, ModoResultado::General, QString(), kSueltaPalomar, {60, 3600, 60, 3600});
+  const ResultadoCalculo r = calcularResultado(b.db, p);
+  ASSERT_TRUE(r.calculado);
+  GuardarResultados(b.db, carrera, ModoResultado::General, kSueltaPalomar, r.filas);
+
+  struct Caso {
+    QStringList modalidades;
+    const char* socio;
+    std::int64_t puesto, puntos;
+  };
+  const Caso casos[] = {
+      {{"GENERAL"}, "0002", 1, 100},
+      {{"GENERAL", "DESIGNADAS"}, "0002", 1, 100},
+      {{"SERIES", "GENERAL"}, "0002", 1, 100},
+      {{"GENERAL", "DESIGNADAS", "SERIES"}, "0002", 1, 100},
+      {{"GENERAL", "DESIGNADAS", "SERIES"}, "0001", 2, 90},
+  };
+  for (const Caso& c : casos) {
+    const auto texto = palmaresSocio(b.db, fixtures::kClubSur, c.socio, QDate(2026, 1, 1), QDate(2026, 12, 31),
+                                     criteriosDe({.modalidades = c.modalidades, .tiposConcurso = {"VELOCIDAD"}}));
+    ASSERT_TRUE(texto);
+    EXPECT_EQ(*texto, "\tAño 2.026\r\n" + linea(c.puesto, c.puntos, "Campeonato de Velocidad") + "\r\n")
+        << c.socio << " " << c.modalidades.join(",").toStdString();
+  }
 }
 
 }  // namespace
