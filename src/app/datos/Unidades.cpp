@@ -14,10 +14,13 @@ namespace {
 QAtomicInt contadorPuntosGuardado;
 
 // What a user is told when another program or workstation holds the
-// database, in place of the engine's English words.
-const QString kBaseOcupada = QStringLiteral(
-    "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
-    "nuevo.");
+// database, in place of the engine's English words. A function, not a
+// global: databases are opened from other files' static objects too.
+QString baseOcupada() {
+  return QStringLiteral(
+      "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
+      "nuevo.");
+}
 const QString kDeshecha = QStringLiteral("la base de datos ha deshecho la transacción");
 
 bool esCodigoBloqueo(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
@@ -148,12 +151,12 @@ QString textoError(const QSqlError& e, const QSqlDriver* d) {
   if (!e.databaseText().isEmpty() && e.databaseText() != t) t += (t.isEmpty() ? "" : ": ") + e.databaseText();
   const auto codigo = codigoDe(e);
   // A lock is told in the system's words alone.
-  if (!esMysql(d) && (codigo ? esCodigoBloqueo(*codigo) : esTextoBloqueo(t))) return kBaseOcupada;
+  if (!esMysql(d) && (codigo ? esCodigoBloqueo(*codigo) : esTextoBloqueo(t))) return baseOcupada();
   return t;
 }
 
 QString textoSqlite(sqlite3* h, int rc) {
-  if (esCodigoBloqueo(rc)) return kBaseOcupada;
+  if (esCodigoBloqueo(rc)) return baseOcupada();
   // A failed bind leaves its own code; the connection's message may be of
   // an earlier call.
   const QString mensaje = QString::fromUtf8(sqlite3_errmsg(h));
@@ -162,16 +165,16 @@ QString textoSqlite(sqlite3* h, int rc) {
 
 ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString& texto) {
   EstadoUnidades* estado = estadoDe(d, false);
-  const bool bloqueo = texto.startsWith(kBaseOcupada) || (!esMysql(d) && !codigo && esTextoBloqueo(texto));
+  const bool bloqueo = texto.startsWith(baseOcupada()) || (!esMysql(d) && !codigo && esTextoBloqueo(texto));
   const QString causa = bloqueo ? QStringLiteral("base bloqueada") : causaDe(d, codigo);
   // A lock is told in the system's words, never the engine's.
-  const QString dicho = bloqueo ? kBaseOcupada : texto;
+  const QString dicho = bloqueo ? baseOcupada() : texto;
   if (estado && estado->profundidad > 0) {
     if (estado->perdida) return estado->error();
     if (!causa.isEmpty()) return perder(estado, causa, dicho);
     if (!transaccionViva(d)) return perder(estado, kDeshecha, dicho);
   }
-  if (bloqueo) return ErrorBD(kBaseOcupada);
+  if (bloqueo) return ErrorBD(baseOcupada());
   return ErrorBD(causa.isEmpty() ? QStringLiteral("Error en la base de datos: %1").arg(texto)
                                  : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
 }
@@ -182,7 +185,7 @@ ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) { return clasificar(d, 
 
 using namespace unidades;
 
-bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(kBaseOcupada); }
+bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(baseOcupada()); }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
