@@ -1,5 +1,7 @@
 #include "pigeontools/EntradaRapida.h"
 
+#include <algorithm>
+
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Registro.h"
@@ -392,7 +394,10 @@ void aplicarIntervalo(const CargaIntervalo& carga, FilasPalomas& grid, std::vect
     grid.reemplazar(fila, std::move(l));
   }
   for (const CargaIntervalo::Nueva& n : carga.nuevas) grid.anadir(n.fila);
-  incidencias.insert(incidencias.end(), carga.incidencias.begin(), carga.incidencias.end());
+  // A ring already listed as an incident of the same owner (by the entry
+  // line or an earlier run) is listed once.
+  for (const LineaIncidencia& i : carga.incidencias)
+    if (std::find(incidencias.begin(), incidencias.end(), i) == incidencias.end()) incidencias.push_back(i);
 }
 
 }  // namespace vindaro::anillas

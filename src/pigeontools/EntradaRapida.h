@@ -202,7 +202,7 @@ CargaIntervalo clasificarIntervalo(const QSqlDatabase& db, const FilasPalomas& g
 // stores none and gives false. Throws ErrorBD.
 bool guardarIntervalo(const QSqlDatabase& db, const CargaIntervalo& carga, Avance& avance = ningunAvance());
 // The grid and the incidents after the load: marks, then lines and
-// incidents added at the end.
+// incidents added at the end; an incident listed already is not repeated.
 void aplicarIntervalo(const CargaIntervalo& carga, FilasPalomas& grid, std::vector<LineaIncidencia>& incidencias);
 
 }  // namespace vindaro::anillas

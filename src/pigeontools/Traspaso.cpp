@@ -71,6 +71,21 @@ ComprobacionTraspaso comprobarSocios(const QSqlDatabase& db, const ClaveSocio& o
   return c;
 }
 
+QString sentenciaTraspasoSocio(const TablaConSocio& tabla) {
+  const QString club = ident(QString::fromUtf8(tabla.club));
+  const QString socio = ident(QString::fromUtf8(tabla.socio));
+  // No OR IGNORE: a row whose new key exists already stops the transfer.
+  return QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %2 = ? AND %3 = ?")
+      .arg(ident(QString::fromUtf8(tabla.tabla)), club, socio);
+}
+
+QString sentenciaTraspasoPalomas(const TablaConSocio& tabla) {
+  return sentenciaTraspasoSocio(tabla) +
+         QStringLiteral(" AND (%1, %2) IN (SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
+                        "FROM json_each(?))")
+             .arg(ident(QString::fromUtf8(tabla.anilla)), ident(QString::fromUtf8(tabla.anio)));
+}
+
 PalomasMovidas moverPalomas(const QSqlDatabase& db, const ClaveSocio& origen, const ClaveSocio& destino,
                             const std::vector<Anilla>& anillas) {
   PalomasMovidas r;
@@ -81,21 +96,29 @@ PalomasMovidas moverPalomas(const QSqlDatabase& db, const ClaveSocio& origen, co
     r.comprobacion.rechazar(TipoMensaje::Informacion, kNingunaMarcada, 0);
     return r;
   }
-  QJsonArray lista;
-  for (const Anilla& a : anillas) lista.append(QJsonArray{a.numero, a.anio});
+  const auto lista = [](const std::vector<Anilla>& v) {
+    QJsonArray a;
+    for (const Anilla& x : v) a.append(QJsonArray{x.numero, x.anio});
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+  };
   Transaccion t(db);
-  // One statement for all the pigeons: those no longer the origin's are
+  // The pigeons first, in one statement: those no longer the origin's are
   // left out, and the rings really moved come back.
   QSqlQuery q = ejecutar(db,
                          QStringLiteral("UPDATE Paloma SET Club = ?, Socio = ?, ConcursoFederativo = 0 "
                                         "WHERE Club = ? AND Socio = ? AND (NAnilla, \"Año\") IN "
                                         "(SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
                                         "FROM json_each(?)) RETURNING NAnilla, \"Año\""),
-                         {destino.Club, destino.Codigo, origen.Club, origen.Codigo,
-                          QString::fromUtf8(QJsonDocument(lista).toJson(QJsonDocument::Compact))});
+                         {destino.Club, destino.Codigo, origen.Club, origen.Codigo, lista(anillas)});
   while (q.next()) r.movidas.push_back({q.value(0).toString(), q.value(1).toInt()});
   comprobarLectura(q);
   q.finish();
+  // Then every other row of those rings kept under the origin member.
+  const QString movidas = lista(r.movidas);
+  for (const TablaConSocio& tabla : kTablasConSocio) {
+    if (!tabla.anilla || qstrcmp(tabla.tabla, "Paloma") == 0) continue;
+    escribir(db, sentenciaTraspasoPalomas(tabla), {destino.Club, destino.Codigo, origen.Club, origen.Codigo, movidas});
+  }
   t.confirmar();
   return r;
 }
@@ -147,13 +170,8 @@ SocioTraspasado traspasarSocio(const QSqlDatabase& db, const ClaveSocio& origen,
       r.filas.fill(0);
       return r;
     }
-    const QString club = ident(QString::fromUtf8(tabla.club));
-    const QString socio = ident(QString::fromUtf8(tabla.socio));
-    // No OR IGNORE: a row whose new key exists already stops the transfer.
-    const QSqlQuery q = ejecutar(db,
-                                 QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %2 = ? AND %3 = ?")
-                                     .arg(ident(QString::fromUtf8(tabla.tabla)), club, socio),
-                                 {destino.Club, destino.Codigo, origen.Club, origen.Codigo});
+    const QSqlQuery q =
+        ejecutar(db, sentenciaTraspasoSocio(tabla), {destino.Club, destino.Codigo, origen.Club, origen.Codigo});
     r.filas[i] = q.numRowsAffected();
   }
   avance.informar(QStringLiteral("Traspasando..."), kTablas, kTablas);

@@ -17,27 +17,49 @@
 namespace vindaro::traspaso {
 
 // A table that carries a member's key: its club column and its member
-// column.
+// column; where its rows are also a pigeon's, the ring and year columns.
 struct TablaConSocio {
   const char* tabla;
   const char* club;
   const char* socio;
+  const char* anilla = nullptr;  // none: the rows are the member's alone
+  const char* anio = nullptr;
 };
-// The eleven tables the whole-member transfer re-keys, in their order: the
-// member register last.
-inline constexpr std::array<TablaConSocio, 11> kTablasConSocio{{
+// Every table of the main database that carries a member's key, as a new
+// database and the start-up upgrades lay it out: the whole-member transfer
+// re-keys each of them, the member register last, and the pigeon move
+// re-keys the rows of the moved rings in those that name a ring. A test
+// reads the schema and fails when a table with such a key is missing here.
+// Prensa names a ring but is left out of the pigeon move: it holds one row
+// per member (unique on club and member), the best pigeon of the last
+// press listing, which empties and refills it.
+inline constexpr std::array<TablaConSocio, 17> kTablasConSocio{{
     {"CambioPaloma", "Club", "Socio"},
     {"ClasificacionFinal", "Club", "Socio"},
-    {"ErroresPaloConc", "Club", "Socio"},
-    {"ErroresPaloma", "Club", "Socio"},
-    {"errortraspaso", "Club", "Socio"},
+    {"Enceste", "Club", "Socio"},
+    {"ErroresPaloConc", "Club", "Socio", "Paloma", "Año"},
+    {"ErroresPaloma", "Club", "Socio", "NAnilla", "Año"},
+    {"errortraspaso", "Club", "Socio", "Paloma", "Año"},
     {"NumeroPalomas", "Club", "Socio"},
-    {"PaloConc", "Club", "Socio"},
-    {"Paloma", "Club", "Socio"},
+    {"PaloConc", "Club", "Socio", "Paloma", "Año"},
+    {"PaloconcEnceste", "Club", "Socio", "Paloma", "Año"},
+    {"PaloSeriApuestasSeries", "Club", "CodigoSocio"},
+    {"PaloSeriApuestasSeriesResultados", "Club", "CodigoSocio"},
     {"Prensa", "club", "socio"},
-    {"SerieAux", "Club", "Socio"},
+    {"SerieAux", "Club", "Socio", "Paloma", "Año"},
+    {"SocioEnceste", "Club", "Codigo"},
+    {"PalomaEnceste", "Club", "Socio", "NAnilla", "Año"},
+    {"Paloma", "Club", "Socio", "NAnilla", "Año"},
     {"Socio", "Club", "Codigo"},
 }};
+
+// The statement that re-keys a member in one table: destination club and
+// member, then origin club and member, as values.
+QString sentenciaTraspasoSocio(const TablaConSocio& tabla);
+// The statement that re-keys the rows of some rings of a member in one
+// table that names a ring: destination club and member, origin club and
+// member, then the rings as a JSON list of [ring, year] pairs.
+QString sentenciaTraspasoPalomas(const TablaConSocio& tabla);
 
 // The messages of the transfer.
 inline const QString kFaltanDatos =
@@ -98,9 +120,11 @@ ComprobacionTraspaso comprobarSocios(const QSqlDatabase& db, const ClaveSocio& o
 
 // Moves the given pigeons of `origen` to `destino`: their club and member
 // become the destination's and their federative flag is cleared; no other
-// field changes. Refused, before any change, when the members fail the
-// check above or when no ring is given. One unit: a pigeon that cannot be saved leaves
-// every pigeon as it was, by ErrorBD.
+// field changes. The rows of the moved rings in every other table of
+// kTablasConSocio that names a ring move with them. Refused, before any
+// change, when the members fail the check above or when no ring is given.
+// One unit: a row that cannot be saved leaves every table as it was, by
+// ErrorBD.
 PalomasMovidas moverPalomas(const QSqlDatabase& db, const ClaveSocio& origen, const ClaveSocio& destino,
                             const std::vector<Anilla>& anillas);
 

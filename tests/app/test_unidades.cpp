@@ -162,6 +162,57 @@ TEST_P(UnidadPerdida, NingunCaminoDeEscrituraSigueFueraDeLaUnidad) {
   }
 }
 
+// Another program holds the database: every write path, on its own or in
+// a unit, and a read under a lock on everything, are refused with the
+// system's Spanish lock message and none of the engine's English words;
+// the table stays as committed.
+TEST(BloqueoEnEspanol, CadaCaminoDaElMensajeDelSistema) {
+  const QString kBloqueo = QStringLiteral(
+      "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
+      "nuevo.");
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  ejecutar(db, "CREATE TABLE Prueba (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre VARCHAR(40))");
+  ejecutar(db, "INSERT INTO Prueba (Codigo, Nombre) VALUES ('A', 'x'), ('B', 'x')");
+  // Refused at once rather than after the wait a user's connection has.
+  ejecutar(db, "PRAGMA busy_timeout = 0");
+  Conexion otra(abrirSqlite(dir.filePath("prueba.db")));
+  const auto comprobar = [&](const std::function<void()>& accion, bool unidad) {
+    try {
+      accion();
+      ADD_FAILURE() << "no lock met";
+    } catch (const ErrorBD& e) {
+      // On its own the message is the lock's, or ends with it after what
+      // could not be done; a lost unit says so, then why.
+      if (unidad)
+        EXPECT_TRUE(e.texto().contains(kBloqueo)) << e.texto().toStdString();
+      else
+        EXPECT_TRUE(e.texto() == kBloqueo || e.texto().endsWith('\n' + kBloqueo)) << e.texto().toStdString();
+      EXPECT_FALSE(e.texto().contains("locked", Qt::CaseInsensitive)) << e.texto().toStdString();
+      EXPECT_TRUE(esErrorDeBloqueo(e)) << e.texto().toStdString();
+    }
+  };
+  ejecutar(otra, "BEGIN IMMEDIATE");
+  for (const Camino& c : kCaminos) {
+    SCOPED_TRACE(c.nombre);
+    comprobar([&] { c.escribe(db, false); }, false);
+    comprobar(
+        [&] {
+          Transaccion t(db);
+          c.escribe(db, false);
+          t.confirmar();
+        },
+        true);
+  }
+  ejecutar(otra, "ROLLBACK");
+  ejecutar(otra, "BEGIN EXCLUSIVE");
+  ejecutar(otra, "UPDATE Prueba SET Nombre = 'y'");
+  comprobar([&] { valor(db, "SELECT COUNT(*) FROM Prueba"); }, false);
+  comprobar([&] { filas(db, "SELECT Codigo FROM Prueba"); }, false);
+  ejecutar(otra, "ROLLBACK");
+  EXPECT_EQ(valor(db, "SELECT group_concat(Codigo || '=' || Nombre) FROM Prueba").toString(), "A=x,B=x");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, UnidadPerdida, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
                          [](const ::testing::TestParamInfo<Motor>& i) {
                            return i.param == Motor::Sqlite ? std::string("SQLite") : std::string("MariaDB");

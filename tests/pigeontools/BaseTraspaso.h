@@ -78,16 +78,28 @@ inline int filasDe(const QSqlDatabase& db, const traspaso::TablaConSocio& t, con
 
 // On the small race day: rows for members 0001 and 0002 of club 00101 in
 // every member-keyed table that the day leaves empty (the day already
-// gives them members, pigeons and entries); member 0001's pigeons flagged
-// federative.
+// gives them members, pigeons and entries), two where the table's key
+// lets a member have two (rings of their own where the table names one);
+// member 0001's pigeons flagged federative.
 inline void cargarFilasSocios(const QSqlDatabase& db) {
+  int serie = 0;
   for (const QString& socio : {QStringLiteral("0001"), QStringLiteral("0002")}) {
     for (const auto& t : traspaso::kTablasConSocio) {
       const QString tabla = QString::fromUtf8(t.tabla);
       if (tabla == "Socio" || tabla == "Paloma" || tabla == "PaloConc") continue;
-      insertarFila(db, tabla, {{QString::fromUtf8(t.club), "00101"}, {QString::fromUtf8(t.socio), socio}});
-      if (tabla != "Prensa")  // one row per member there
-        insertarFila(db, tabla, {{QString::fromUtf8(t.club), "00101"}, {QString::fromUtf8(t.socio), socio}});
+      for (int n = 0; n < 2; ++n) {
+        Fila valores{{QString::fromUtf8(t.club), "00101"}, {QString::fromUtf8(t.socio), socio}};
+        if (t.anilla) {
+          valores.insert(QString::fromUtf8(t.anilla), QStringLiteral("ESP%1").arg(9000000 + ++serie));
+          valores.insert(QString::fromUtf8(t.anio), 2004);
+        }
+        try {
+          insertarFila(db, tabla, valores);
+        } catch (const ErrorBD&) {
+          // A key of one row per member (Prensa, the member copies).
+          if (n == 0) throw;
+        }
+      }
     }
   }
   ejecutar(db, "UPDATE Paloma SET ConcursoFederativo = 1 WHERE Club = '00101' AND Socio = '0001'");

@@ -145,6 +145,55 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
     QCOMPARE(caja(v.get(), 2)->text(), "0000061");
   }
 
+  // "No" to another member's ring: the question comes once, and neither
+  // that pigeon's owner nor its colour, sex and state pass to the next new
+  // ring, which takes the line's own member and lists; whether the member
+  // was confirmed by Enter or left by Tab.
+  void noAUnaAnillaAjenaNoDejaSusDatos_data() {
+    QTest::addColumn<bool>("conIntro");
+    QTest::newRow("socio con Intro") << true;
+    QTest::newRow("socio con Tab") << false;
+  }
+  void noAUnaAnillaAjenaNoDejaSusDatos() {
+    QFETCH(bool, conIntro);
+    registrarPaloma(base->db, "ESP0000070", 2023, kClub, "0002", "GRIS", false, false);
+    auto v = abrir();
+    teclearIntro(caja(v.get(), 0), "101");
+    QTest::keyClicks(caja(v.get(), 1), "1");
+    QTest::keyClick(caja(v.get(), 1), conIntro ? Qt::Key_Return : Qt::Key_Tab);
+    QCOMPARE(foco(), hijo<QComboBox>(v.get(), "Combo1"));
+    QTest::keyClick(lista(v.get(), 0), Qt::Key_End);  // ROJO, the last colour
+    QCOMPARE(lista(v.get(), 0)->currentText(), "ROJO");
+    intro(foco());
+    respuestas = {false};
+    teclearIntro(caja(v.get(), 2), "70");
+    intro(caja(v.get(), 3));
+    QCOMPARE(textos(), QStringList{kPreguntaOtroSocio});
+    QCOMPARE(caja(v.get(), 0)->text(), kClub);
+    QCOMPARE(caja(v.get(), 1)->text(), "0001");
+    QCOMPARE(caja(v.get(), 2)->text(), "");
+    QCOMPARE(lista(v.get(), 0)->currentText(), "ROJO");
+    QCOMPARE(lista(v.get(), 1)->currentText(), kMacho);
+    QCOMPARE(lista(v.get(), 2)->currentText(), kAVuelo);
+    // The next ring by keys alone: type, serial, year, colour, sex, state.
+    intro(foco());
+    QCOMPARE(foco(), caja(v.get(), 2));
+    QTest::keyClicks(caja(v.get(), 2), "80");
+    for (int k = 0; k < 5; ++k) intro(foco());
+    QCOMPARE(textos(), QStringList{kPreguntaOtroSocio});
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPalomas")),
+             QStringList{"00101|0001|ESP0000080|2023|ROJO|Macho|A Vuelo|"});
+    const Fila f = fila(base->db, "SELECT Socio, Color, Sexo, AVuelo FROM Paloma WHERE NAnilla = 'ESP0000080'");
+    QCOMPARE(f.value("Socio").toString(), "0001");
+    QCOMPARE(f.value("Color").toString(), "ROJO");
+    QCOMPARE(f.value("Sexo").toInt(), 1);
+    QCOMPARE(f.value("AVuelo").toInt(), 1);
+    const Fila otra = fila(base->db, "SELECT Socio, Color, Sexo FROM Paloma WHERE NAnilla = 'ESP0000070'");
+    QCOMPARE(otra.value("Socio").toString(), "0002");
+    QCOMPARE(otra.value("Color").toString(), "GRIS");
+    QCOMPARE(otra.value("Sexo").toInt(), 0);
+  }
+
   // Checks of the commit select the box at fault.
   void comprobaciones() {
     auto v = abrir();
@@ -271,6 +320,51 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
     QCOMPARE(hijo<QTableView>(v.get(), "grdPalomas")->model()->index(0, 7).data().toString(), "E");
     QCOMPARE(etiqueta(v.get(), "lblPalomas"), "Nº Palomas: 4");
     QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPaloSoc")).size(), 4);
+  }
+
+  // A run over rings of other members lists each incident once: one
+  // registered to another member and not listed, one listed in the grid
+  // under another member; the same run again, and a ring whose incident
+  // the entry line listed already, add no second row.
+  void cargaIntervalosIncidenciasUnaVez() {
+    registrarPaloma(base->db, "ESP0000003", 2023, kClub, "0002");
+    registrarPaloma(base->db, "ESP0000060", 2023, kClub, "0002");
+    auto v = abrir();
+    // The run from `desde` to `hasta` for member 0001, by keys.
+    const auto cargar = [&](const char* desde, const char* hasta) {
+      caja(v.get(), 1)->clear();
+      socio(v.get());
+      alAbrirse<frmCargaIntervalos>(this, [&](frmCargaIntervalos& d) {
+        QTest::keyClicks(hijo(&d, "txtAnillaInic"), desde);
+        intro(hijo(&d, "txtAnillaInic"));
+        QTest::keyClicks(hijo(&d, "txtAnillaFin"), hasta);
+        intro(hijo(&d, "txtAnillaFin"));
+        respuestas = {true};
+        intro(QApplication::focusWidget());
+      });
+      QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdCargaIntervalos"), Qt::LeftButton);
+    };
+    socio(v.get(), "2");
+    teclearIntro(caja(v.get(), 2), "2");
+    for (int k = 0; k < 4; ++k) intro(foco());
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPalomas"), "|", 3), QStringList{"00101|0002|ESP0000002"});
+    for (int vez = 0; vez < 2; ++vez) {
+      cargar("1", "4");
+      QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdErrorMasivo")),
+               QStringList({"ESP0000002-2023|0002", "ESP0000003-2023|0002"}));
+      QCOMPARE(etiqueta(v.get(), "lblIncidencias"), "Nº Incidencias: 2");
+    }
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdPalomas"), "|", 3),
+             QStringList({"00101|0002|ESP0000002", "00101|0001|ESP0000001", "00101|0001|ESP0000004"}));
+    // A ring listed as an incident by the entry line (Yes to the question).
+    respuestas = {true};
+    teclearIntro(caja(v.get(), 2), "60");
+    intro(caja(v.get(), 3));
+    for (int k = 0; k < 3; ++k) intro(lista(v.get(), k));
+    QCOMPARE(etiqueta(v.get(), "lblIncidencias"), "Nº Incidencias: 3");
+    cargar("60", "60");
+    QCOMPARE(filasMostradas(hijo<QTableView>(v.get(), "grdErrorMasivo")),
+             QStringList({"ESP0000002-2023|0002", "ESP0000003-2023|0002", "ESP0000060-2023|0002"}));
   }
 
   // F4 and F5 fill the boxes from the quick searches; the member comes

@@ -132,6 +132,39 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     QVERIFY(!editando(v.get()));
   }
 
+  // Another program holds the database, for writing or for everything,
+  // when the card is saved: the one message is the Spanish lock message,
+  // the edit stays open with what was typed, and the member is as he was.
+  void bloqueoAlGuardar_data() {
+    QTest::addColumn<QString>("bloqueo");
+    QTest::newRow("escritura") << "BEGIN IMMEDIATE";
+    QTest::newRow("todo") << "BEGIN EXCLUSIVE";
+  }
+  void bloqueoAlGuardar() {
+    QFETCH(QString, bloqueo);
+    auto v = abrir();
+    buscar(v.get(), "00101", "2");
+    auto* licencia = hijo(v.get(), "Text1_4");
+    teclear(licencia, "77777");
+    QVERIFY(editando(v.get()));
+    QSqlDatabase otra = abrirSqlite(base->db.databaseName());
+    ejecutar(otra, bloqueo);
+    mensajes.clear();
+    QTest::mouseClick(v->boton(8), Qt::LeftButton);
+    ejecutar(otra, "ROLLBACK");
+    cerrarConexion(otra);
+    QCOMPARE(mensajes.size(), size_t(1));
+    // The lock's own words end the message, after what could not be done.
+    QVERIFY2(mensajes[0].texto.endsWith(QStringLiteral("La base de datos está bloqueada por otro programa o puesto de "
+                                                       "trabajo. Espere a que termine e inténtelo de nuevo.")),
+             qPrintable(mensajes[0].texto));
+    QVERIFY2(!mensajes[0].texto.contains("locked") && !mensajes[0].texto.contains("Error en la base de datos"),
+             qPrintable(mensajes[0].texto));
+    QVERIFY(editando(v.get()));
+    QCOMPARE(licencia->text(), "77777");
+    QCOMPARE(socio("00101", "0002").value("Licencia").toString(), "10232");
+  }
+
   // A member with pigeons cannot be deleted; without them, after the
   // question, the next member is shown.
   void eliminar() {

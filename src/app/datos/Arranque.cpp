@@ -44,10 +44,8 @@ TipoFichero tipoFichero(const QString& ruta) {
   return TipoFichero::Otro;
 }
 
-bool esBloqueo(const ErrorBD& e) {
-  return e.texto().contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
-         e.texto().contains(QLatin1String("busy"), Qt::CaseInsensitive);
-}
+// A lock as the one classifier tells it.
+bool esBloqueo(const ErrorBD& e) { return esErrorDeBloqueo(e); }
 
 const QStringList& tablasNecesarias() {
   static const QStringList t = {"Color",    "PuntoSuelta", "Club",     "Socio",    "Paloma",

@@ -97,6 +97,10 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase& db) {
         ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso9_tablas_traspaso.sql")));
       },
+      // The indexes of a member's key in the history and log tables.
+      [](const QSqlDatabase& db) {
+        ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso10_indices_socio.sql")));
+      },
   };
   return p;
 }

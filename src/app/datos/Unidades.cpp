@@ -14,13 +14,24 @@ namespace {
 QAtomicInt contadorPuntosGuardado;
 
 // What a user is told when another program or workstation holds the
-// database: the driver's own words follow it.
-const QString kBaseOcupada = QStringLiteral(
-    "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
-    "nuevo.\n");
+// database, in place of the engine's English words. A function, not a
+// global: databases are opened from other files' static objects too.
+QString baseOcupada() {
+  return QStringLiteral(
+      "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
+      "nuevo.");
+}
 const QString kDeshecha = QStringLiteral("la base de datos ha deshecho la transacción");
 
 bool esCodigoBloqueo(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
+
+// A lock told without a code (the driver's own transaction calls drop it):
+// SQLite's words for its busy and locked codes.
+bool esTextoBloqueo(const QString& texto) {
+  return texto.contains(QLatin1String("database is locked"), Qt::CaseInsensitive) ||
+         texto.contains(QLatin1String("database table is locked"), Qt::CaseInsensitive) ||
+         texto.contains(QLatin1String("database schema is locked"), Qt::CaseInsensitive);
+}
 
 bool esSqlite(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::SQLite; }
 bool esMysql(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::MySqlServer; }
@@ -139,29 +150,33 @@ QString textoError(const QSqlError& e, const QSqlDriver* d) {
   QString t = e.driverText();
   if (!e.databaseText().isEmpty() && e.databaseText() != t) t += (t.isEmpty() ? "" : ": ") + e.databaseText();
   const auto codigo = codigoDe(e);
-  return codigo && !esMysql(d) && esCodigoBloqueo(*codigo) ? kBaseOcupada + t : t;
+  // A lock is told in the system's words alone.
+  if (!esMysql(d) && (codigo ? esCodigoBloqueo(*codigo) : esTextoBloqueo(t))) return baseOcupada();
+  return t;
 }
 
 QString textoSqlite(sqlite3* h, int rc) {
+  if (esCodigoBloqueo(rc)) return baseOcupada();
   // A failed bind leaves its own code; the connection's message may be of
   // an earlier call.
   const QString mensaje = QString::fromUtf8(sqlite3_errmsg(h));
-  const QString t = (sqlite3_errcode(h) & 0xff) == (rc & 0xff) ? mensaje : QString::fromUtf8(sqlite3_errstr(rc));
-  return esCodigoBloqueo(rc) ? kBaseOcupada + t : t;
+  return (sqlite3_errcode(h) & 0xff) == (rc & 0xff) ? mensaje : QString::fromUtf8(sqlite3_errstr(rc));
 }
 
 ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString& texto) {
   EstadoUnidades* estado = estadoDe(d, false);
-  const QString causa = causaDe(d, codigo);
+  const bool bloqueo = texto.startsWith(baseOcupada()) || (!esMysql(d) && !codigo && esTextoBloqueo(texto));
+  const QString causa = bloqueo ? QStringLiteral("base bloqueada") : causaDe(d, codigo);
+  // A lock is told in the system's words, never the engine's.
+  const QString dicho = bloqueo ? baseOcupada() : texto;
   if (estado && estado->profundidad > 0) {
     if (estado->perdida) return estado->error();
-    if (!causa.isEmpty()) return perder(estado, causa, texto);
-    if (!transaccionViva(d)) return perder(estado, kDeshecha, texto);
+    if (!causa.isEmpty()) return perder(estado, causa, dicho);
+    if (!transaccionViva(d)) return perder(estado, kDeshecha, dicho);
   }
-  // A lock says so in its own words already.
-  const bool dicha = causa.isEmpty() || texto.startsWith(kBaseOcupada);
-  return ErrorBD(dicha ? QStringLiteral("Error en la base de datos: %1").arg(texto)
-                       : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
+  if (bloqueo) return ErrorBD(baseOcupada());
+  return ErrorBD(causa.isEmpty() ? QStringLiteral("Error en la base de datos: %1").arg(texto)
+                                 : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
 }
 
 ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) { return clasificar(d, codigoDe(e), textoError(e, d)); }
@@ -170,7 +185,7 @@ ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) { return clasificar(d, 
 
 using namespace unidades;
 
-bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(kBaseOcupada); }
+bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(baseOcupada()); }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));

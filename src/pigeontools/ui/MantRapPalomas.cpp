@@ -401,7 +401,8 @@ bool MantRapPalomas::procesarAnilla() {
   mensaje_.clear();
   incidencia_.clear();
   informacionNormal();
-  const BusquedaEntrada b = ProcesarAnilla(db_, palomas(), lineaEntrada(), recordado_);
+  const LineaEntrada antes = lineaEntrada();
+  const BusquedaEntrada b = ProcesarAnilla(db_, palomas(), antes, recordado_);
   if (b.fila) grdPalomas->setCurrentIndex(modeloPalomas_->index(*b.fila, 0));
   if (b.encontrada) ponerLinea(b.linea);
   incidencia_ = b.linea.incidencia;
@@ -409,10 +410,14 @@ bool MantRapPalomas::procesarAnilla() {
   if (!b.linea.mensaje.isEmpty()) ponerMensaje(b.linea.mensaje);
   if (!b.otroSocio) return true;
   if (Mensajes::mostrar(Mensaje{TipoMensaje::Pregunta, kTituloMensajes, kPreguntaOtroSocio, true}, this)) return true;
-  // No: the line's own member again, and the serial to type.
+  // No: the line's own member and lists again (the other member's pigeon
+  // leaves nothing behind), and the serial to type.
   informacionNormal();
-  caja(CajaEntrada::Club)->setText(recordado_.Codigo.isEmpty() ? caja(CajaEntrada::Club)->text() : recordado_.Club);
-  caja(CajaEntrada::Socio)->setText(recordado_.Codigo.isEmpty() ? caja(CajaEntrada::Socio)->text() : recordado_.Codigo);
+  seleccionarEnCombo(cboEntrada_[0], antes.color);
+  seleccionarEnCombo(cboEntrada_[1], antes.sexo);
+  seleccionarEnCombo(cboEntrada_[2], antes.estado);
+  caja(CajaEntrada::Club)->setText(recordado_.Codigo.isEmpty() ? antes.club : recordado_.Club);
+  caja(CajaEntrada::Socio)->setText(recordado_.Codigo.isEmpty() ? antes.socio : recordado_.Codigo);
   caja(CajaEntrada::Serie)->clear();
   incidencia_.clear();
   introSocio();
