@@ -21,7 +21,7 @@ QString baseOcupada() {
       "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine e inténtelo de "
       "nuevo.");
 }
-const QString kDeshecha = QStringLiteral("la base de datos ha deshecho la transacción");
+QString deshecha() { return QStringLiteral("la base de datos ha deshecho la transacción"); }
 
 bool esCodigoBloqueo(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
 
@@ -172,7 +172,7 @@ ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString
   if (estado && estado->profundidad > 0) {
     if (estado->perdida) return estado->error();
     if (!causa.isEmpty()) return perder(estado, causa, dicho);
-    if (!transaccionViva(d)) return perder(estado, kDeshecha, dicho);
+    if (!transaccionViva(d)) return perder(estado, deshecha(), dicho);
   }
   if (bloqueo) return ErrorBD(baseOcupada());
   return ErrorBD(causa.isEmpty() ? QStringLiteral("Error en la base de datos: %1").arg(texto)
@@ -204,7 +204,7 @@ Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   // Inside a transaction already: a savepoint of a name of its own, so that
   // only this guard's work is undone when it is left unconfirmed.
   // On SQLite a savepoint outside a transaction would begin one of its own.
-  if (esSqlite(db_.driver()) && !transaccionViva(db_.driver())) throw perder(estado_, kDeshecha, QString());
+  if (esSqlite(db_.driver()) && !transaccionViva(db_.driver())) throw perder(estado_, deshecha(), QString());
   const QString nombre = QStringLiteral("transaccion_%1").arg(contadorPuntosGuardado.fetchAndAddRelaxed(1));
   if (const auto error = sentenciaGuardia(db_, QStringLiteral("SAVEPOINT %1").arg(nombre))) {
     const ErrorBD e = errorDe(db_.driver(), *error);
@@ -229,7 +229,7 @@ Transaccion::~Transaccion() {
   if (estado_->perdida) return;
   if (const auto error = sentenciaGuardia(db_, QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(puntoGuardado_))) {
     // The savepoint is gone: so is the transaction it was in.
-    perder(estado_, kDeshecha, textoError(*error, db_.driver()));
+    perder(estado_, deshecha(), textoError(*error, db_.driver()));
     return;
   }
   sentenciaGuardia(db_, QStringLiteral("RELEASE SAVEPOINT %1").arg(puntoGuardado_));
