@@ -456,28 +456,44 @@ int izquierdaFecha(const EtiquetaHoja& fecha, double anchoTexto) {
   return fecha.x - static_cast<int>(std::lround(anchoTexto));
 }
 
+namespace {
+
+// The width a cell's text may take: its column's, less one blank before
+// the next column, so that no text touches the next one.
+double anchoUtil(Impresora& imp, const std::vector<ColumnaHoja>& columnas, size_t c) {
+  const double ancho = columnas[c].ancho;
+  return c + 1 < columnas.size() ? ancho - imp.anchoTexto(QStringLiteral(" ")) : ancho;
+}
+
+// The text cut from its end to `ancho` (one character always stays).
+QString cortada(Impresora& imp, QString texto, double ancho) {
+  while (texto.size() > 1 && imp.anchoTexto(texto) > ancho) texto.chop(1);
+  return texto;
+}
+
+}  // namespace
+
 QString lineaRellena(Impresora& imp, const QStringList& celdas, const std::vector<ColumnaHoja>& columnas) {
   const double espacio = imp.anchoTexto(QStringLiteral(" "));
   QString linea;
-  double limite = 0;
+  double inicio = 0;  // where the column starts
   for (size_t c = 0; c < columnas.size(); ++c) {
-    QString s = celdas.value(static_cast<qsizetype>(c));
-    const double hueco = std::round(columnas[c].ancho - imp.anchoTexto(s));
-    if (espacio > 0 && hueco > espacio) {
-      const int n = static_cast<int>(hueco / espacio);
-      switch (columnas[c].alineacion) {
-        case Derecha: s = QString(n, u' ') + s; break;
-        case Centro: {
-          const QString lado(static_cast<int>(hueco / espacio / 2), u' ');
-          s = lado + s + lado;
-          break;
-        }
-        default: s += QString(n, u' ');
-      }
+    const double util = anchoUtil(imp, columnas, c);
+    const QString s = cortada(imp, celdas.value(static_cast<qsizetype>(c)), util);
+    if (!s.isEmpty()) {
+      // Where the text starts, by its alignment in the room it has.
+      const double ancho = imp.anchoTexto(s);
+      double x = inicio;
+      if (columnas[c].alineacion == Derecha) x = inicio + util - ancho;
+      else if (columnas[c].alineacion == Centro) x = inicio + (util - ancho) / 2;
+      // Blanks up to there (never past it), never less than one after
+      // the text before.
+      const double hueco = x - imp.anchoTexto(linea);
+      int n = espacio > 0 ? static_cast<int>(std::floor(hueco / espacio)) : 0;
+      if (!linea.isEmpty() && !linea.endsWith(u' ')) n = std::max(n, 1);
+      linea += QString(std::max(n, 0), u' ') + s;
     }
-    limite += columnas[c].ancho;
-    linea += s;
-    while (!linea.isEmpty() && imp.anchoTexto(linea) > limite) linea.chop(1);
+    inicio += columnas[c].ancho;
   }
   while (linea.endsWith(u' ')) linea.chop(1);
   return linea;
@@ -513,7 +529,7 @@ void imprimirRejilla(Impresora& imp, const RejillaHoja& r, bool milimetro) {
         imp.fijarY(y + 15);
         QString texto = fila.value(static_cast<qsizetype>(c));
         if (!texto.isEmpty())
-          Impresion::ImprimirTextoAjustado(imp, texto, r.columnas[c].ancho,
+          Impresion::ImprimirTextoAjustado(imp, texto, static_cast<std::int32_t>(anchoUtil(imp, r.columnas, c)),
                                            static_cast<std::int16_t>(r.columnas[c].alineacion), static_cast<float>(x));
         x += r.columnas[c].ancho;
       }

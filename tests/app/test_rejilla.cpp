@@ -296,7 +296,9 @@ class TestRejilla : public QObject {
     otras[3].ancho = 55;
     m.ponerColumnas(otras);
     QVERIFY(!vista->isColumnHidden(3));
-    QCOMPARE(vista->columnWidth(3), 55);
+    // Its width, widened to the texts it shows.
+    QVERIFY(vista->columnWidth(3) >= 55);
+    QVERIFY(vista->columnWidth(3) >= static_cast<QAbstractItemView*>(vista)->sizeHintForColumn(3));
     QVERIFY2(vista->columnWidth(0) >= static_cast<QAbstractItemView*>(vista)->sizeHintForColumn(0),
              qPrintable(QString::number(vista->columnWidth(0))));
     QVERIFY(vista->columnWidth(0) > 20);
@@ -319,6 +321,48 @@ class TestRejilla : public QObject {
     QVERIFY2(vista.columnWidth(0) > fm.horizontalAdvance(c[0].titulo), qPrintable(QString::number(vista.columnWidth(0))));
     QVERIFY(vista.columnWidth(2) > fm.horizontalAdvance(QStringLiteral("que Puntúan")));
     QCOMPARE(vista.columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("00000000")), true);
+  }
+
+  // Every column of a grid fits the longest text on view ("Hembra", not
+  // "Hem..."), whatever width its table gave it, and a column of the
+  // view's default width shows its heading whole; a grid that cuts its
+  // texts as on paper keeps its widths.
+  void columnasCabenSusTextos() {
+    struct Ave {
+      QString sexo, punto;
+    };
+    using ModeloAves = ModeloRejilla<Ave>;
+    const ModeloAves::Columnas tabla = {
+        {.titulo = QStringLiteral("Sexo"), .ancho = 20, .texto = [](const Ave& a) { return a.sexo; }},
+        {.titulo = QStringLiteral("Punto Suelta de la Carrera"), .texto = [](const Ave& a) { return a.punto; }},
+    };
+    const std::vector<Ave> aves = {{QStringLiteral("Macho"), QStringLiteral("A")},
+                                   {QStringLiteral("Hembra"), QStringLiteral("B")}};
+    QTableView vista;
+    ModeloAves m(tabla);
+    ui::prepararRejilla(&vista, &m);
+    m.mostrar(aves);
+    vista.resize(600, 300);
+    vista.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vista));
+    const QFontMetrics fm = vista.fontMetrics();
+    // The delegate leaves a margin each side of the text.
+    const int margen = 2 * (vista.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &vista) + 1);
+    QVERIFY2(vista.columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("Hembra")) + margen,
+             qPrintable(QString::number(vista.columnWidth(0))));
+    QVERIFY(vista.columnWidth(1) >
+            vista.horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Punto Suelta de la Carrera")));
+    // A longer text shown later widens the column again.
+    m.anadir({QStringLiteral("Hembra joven"), QStringLiteral("C")});
+    QVERIFY(vista.columnWidth(0) >= fm.horizontalAdvance(QStringLiteral("Hembra joven")) + margen);
+
+    QTableView papel;
+    papel.setTextElideMode(Qt::ElideNone);
+    papel.horizontalHeader()->hide();
+    ModeloAves enPapel(tabla);
+    ui::prepararRejilla(&papel, &enPapel);
+    enPapel.mostrar(aves);
+    QVERIFY(papel.columnWidth(0) < papel.fontMetrics().horizontalAdvance(QStringLiteral("Hembra")));
   }
 
   void seleccionDeCeldas() {

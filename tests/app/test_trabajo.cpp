@@ -149,14 +149,15 @@ class TestTrabajo : public QObject, public pruebas::GuionMensajes {
     QVERIFY(!ventana->findChild<QProgressDialog*>("progresoTrabajo"));
   }
 
-  // The end of a print job: the listing's own message, or the PDF named
-  // when asked; a listing that throws leaves no file and one message.
+  // The end of a print job: the PDF written is always named, after the
+  // listing's own message when it gives one; a listing that prints nothing
+  // says nothing; one that throws leaves no file and one message.
   void finDeLaImpresion_data() {
     QTest::addColumn<int>("caso");
     QTest::addColumn<QString>("comienzo");
     QTest::addColumn<bool>("conPdf");
     QTest::newRow("pdf nombrado") << 0 << "El listado se ha guardado en " << true;
-    QTest::newRow("pdf sin nombrar") << 1 << "" << true;
+    QTest::newRow("nada impreso") << 1 << "" << false;
     QTest::newRow("mensaje del listado") << 2 << "La impresión ha finalizado." << true;
     QTest::newRow("listado que falla") << 3 << "Se ha producido un error inesperado" << false;
   }
@@ -165,8 +166,9 @@ class TestTrabajo : public QObject, public pruebas::GuionMensajes {
     QFETCH(QString, comienzo);
     QFETCH(bool, conPdf);
     const ui::ResultadoImpresion r = ui::imprimir(
-        ventana.get(), base->dir.path(), {"Imprimiendo...", 2, caso == 0},
+        ventana.get(), base->dir.path(), {"Imprimiendo...", 2},
         [&](Impresora& imp) -> std::optional<Mensaje> {
+          if (caso == 1) return std::nullopt;
           imp.imprimirLinea("Primera");
           imp.nuevaPagina();
           imp.imprimirLinea("Segunda");
@@ -184,6 +186,8 @@ class TestTrabajo : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(textos().size(), comienzo.isEmpty() ? 0 : 1);
     if (!comienzo.isEmpty()) QVERIFY2(textos()[0].startsWith(comienzo), qPrintable(textos()[0]));
     if (caso == 0) QCOMPARE(textos()[0], QStringLiteral("El listado se ha guardado en %1.").arg(r.rutaPdf));
+    if (caso == 2)
+      QCOMPARE(textos()[0], QStringLiteral("La impresión ha finalizado.\n\nEl listado se ha guardado en %1.").arg(r.rutaPdf));
     const QDir temp(base->dir.filePath("temp"));
     QCOMPARE(temp.entryList(QDir::Files).size(), conPdf ? 1 : 0);
   }

@@ -294,8 +294,9 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
 
     elegir(f.get(), "101");
     for (bool conSocio : {false, true}) {
+      mensajes.clear();
       boton(f.get(), conSocio ? 3 : 0)->click();
-      QVERIFY(mensajes.empty());
+      QCOMPARE(pdfNombrado(), f->ultimoPdf());  // without a printer, where the listing went
       QVERIFY2(QFileInfo(f->ultimoPdf()).absolutePath() == QDir(base->dir.filePath("temp")).absolutePath(),
                qPrintable(f->ultimoPdf()));
       const QString t = textoPdf(f->ultimoPdf());

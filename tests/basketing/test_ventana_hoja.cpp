@@ -126,7 +126,7 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
     panel->ofrecer(ofrecidas);
     for (int i = 1; i < kCopiasHoja; ++i) hijo<QCheckBox>(panel, QStringLiteral("chkCopia(%1)").arg(i))->setChecked(false);
     boton(panel, 6)->click();
-    QVERIFY(mensajes.empty());
+    QCOMPARE(pdfNombrado(), pdf);  // without a printer, where the sheet went
     QVERIFY(panel->isHidden());
     const QStringList p = paginasPdf(pdf);
     QCOMPARE(p.size(), 1);
@@ -137,6 +137,7 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
     panel->ofrecer(ofrecidas);
     for (int i = 0; i < kCopiasHoja; ++i) hijo<QCheckBox>(panel, QStringLiteral("chkCopia(%1)").arg(i))->setChecked(false);
     const auto antes = pdfs();
+    mensajes.clear();
     boton(panel, 6)->click();
     QVERIFY(panel->isHidden());
     QCOMPARE(pdfs(), antes);
@@ -191,7 +192,7 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
     elegir(&f, "101");
     VentanaHoja::club(&f, club);
     boton(&f, 0)->click();
-    QVERIFY(mensajes.empty());
+    QCOMPARE(pdfNombrado(), f.ultimoPdf());  // without a printer, where the sheets went
     QCOMPARE(pdfs().size(), 1);
     const QStringList p = paginasPdf(f.ultimoPdf());
     QCOMPARE(p.size(), clubes.size());
@@ -209,8 +210,10 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
     FrmEncesteInicial f(sesion, "2");
     elegir(&f, "101");
     boton(&f, 0)->click();
-    QCOMPARE(mensajes.size(), size_t(1));
-    QVERIFY(mensajes[0].texto.contains("00101/0001"));
+    // Where the sheets went, then the member left out.
+    QCOMPARE(mensajes.size(), size_t(2));
+    QCOMPARE(mensajes[0].texto, "El listado se ha guardado en " + f.ultimoPdf() + ".");
+    QVERIFY(mensajes[1].texto.contains("00101/0001"));
     const QStringList p = paginasPdf(f.ultimoPdf());
     QCOMPARE(p.size(), 1);
     QVERIFY(p[0].contains("C.C. LOS ALISIOS"));

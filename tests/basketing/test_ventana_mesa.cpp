@@ -118,9 +118,10 @@ class VentanaMesa : public QObject, public PruebaMesa {
       hijo<QCheckBox>(f.get(), QStringLiteral("chkCopia(%1)").arg(i).toUtf8().constData())->setChecked(false);
     boton(f.get(), 6)->click();
     QVERIFY(!panel->isVisible());
-    QVERIFY(textos().isEmpty());
     const QStringList pdfs = QDir(base->dir.filePath("temp")).entryList({"*.pdf"});
     QCOMPARE(pdfs.size(), 1);
+    // Without a printer, the one message says where the sheet went.
+    QCOMPARE(pdfNombrado(), QDir(base->dir.filePath("temp")).filePath(pdfs[0]));
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {"-layout", QDir(base->dir.filePath("temp")).filePath(pdfs[0]), "-"});
     QVERIFY(p.waitForFinished(30000));

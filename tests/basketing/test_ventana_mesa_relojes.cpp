@@ -195,7 +195,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     // "Imprimir Enceste": the basketing clock file on paper.
     mensajes.clear();
     const QString texto = imprimirEnceste(mesa.get());
-    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
+    QVERIFY2(QFile::exists(pdfNombrado()), qPrintable(textos().join(u'|')));  // where it went
     QVERIFY(texto.contains(QStringLiteral("TAURIS V8.1 linea 11")));
     QVERIFY(texto.contains(QStringLiteral("0003ES0000003   14M")));
   }
@@ -232,7 +232,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
 
     mensajes.clear();
     const QString texto = imprimirEnceste(mesa.get());
-    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
+    QVERIFY2(QFile::exists(pdfNombrado()), qPrintable(textos().join(u'|')));  // where it went
     QVERIFY(texto.contains(QStringLiteral("L I S T A   DE   E N T R A D A S")));
     QVERIFY(texto.contains(QStringLiteral("E 14- 654321 H")));
   }
@@ -273,7 +273,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     // "Imprimir Enceste": the Bricon basketing listing.
     mensajes.clear();
     const QString texto = imprimirEnceste(mesa.get());
-    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
+    QVERIFY2(QFile::exists(pdfNombrado()), qPrintable(textos().join(u'|')));  // where it went
     QVERIFY(texto.contains(QStringLiteral("ES-14-0000012345")));
     QVERIFY(fijarCarpetaLecturasBricon(QString()));
   }

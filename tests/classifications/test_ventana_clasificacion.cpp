@@ -141,9 +141,15 @@ class TestVentanaClasificacion : public QObject, public PruebaVentana {
     QCOMPARE(filasMostradas(grid()).value(0), QString("1|ESP0000001-2025|00101|0001|PEREZ, ANA|AZUL|Macho|300"));
     opcion(1, 3)->setChecked(true);  // Puntos
     pulsar("Command4");
-    // "Clas" is wider than its 33 pixels: a column never hides its heading.
-    QCOMPARE(titulos(), (QStringList{"Clas:41", "Anilla:125", "Club:50", "Socio:50", "Nombre:183", "Color:91",
-                                     "Sexo:54", "Puntos:58", "Coefic.:83"}));
+    // "Clas" is wider than its 33 pixels: a column never hides its heading;
+    // "Sexo", 54 pixels, widens to "Macho" as shown.
+    QStringList anchos = titulos();
+    const int sexo = anchos.value(6).section(':', 1).toInt();
+    anchos[6] = QStringLiteral("Sexo");
+    QCOMPARE(anchos, (QStringList{"Clas:41", "Anilla:125", "Club:50", "Socio:50", "Nombre:183", "Color:91", "Sexo",
+                                  "Puntos:58", "Coefic.:83"}));
+    QVERIFY(sexo >= 54);
+    QVERIFY(sexo >= static_cast<QAbstractItemView*>(grid())->sizeHintForColumn(6));
     // Nothing passes: headings only.
     fecha(0)->setText("01/01/2020");
     fecha(1)->setText("31/12/2020");

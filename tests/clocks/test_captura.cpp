@@ -383,8 +383,8 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     // "Imprimir Enceste": the basketing clock file on paper.
     mensajes.clear();
     const QString pdf = imprimirFicheroReloj(nullptr, rutas, mesa, false);
-    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
     QVERIFY(!pdf.isEmpty());
+    QCOMPARE(pdfNombrado(), pdf);  // without a printer, where it went
     const QString texto = textoPdf(pdf);
     QVERIFY(texto.contains(QStringLiteral("TAURIS V8.1 linea 11")));
     QVERIFY(texto.contains(palomas[2].first.mid(3)));

@@ -165,7 +165,8 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     mensajes.clear();
 
     pulsar(v.get(), "cmdImprimir");
-    QCOMPARE(textos(), QStringList{kImpreso});
+    // Without a printer the message also says where the listing went.
+    QCOMPARE(textos(), QStringList{kImpreso + "\n\nEl listado se ha guardado en " + v->ultimoPdf() + "."});
     QVERIFY(v->findChild<QFrame*>(QStringLiteral("frmBotonera"))->isVisible());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(v->ultimoPdf().startsWith(QDir(base->dir.filePath("temp")).path()));
@@ -180,7 +181,7 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
 
     mensajes.clear();
     pulsar(v.get(), "cmdImprimirPorSocio");
-    QCOMPARE(textos(), QStringList{kImpreso});
+    QCOMPARE(textos(), QStringList{kImpreso + "\n\nEl listado se ha guardado en " + v->ultimoPdf() + "."});
     const QStringList porSocio = paginas(v->ultimoPdf());
     QCOMPARE(porSocio.size(), 2);
     // Luis: his staged pigeon and his pigeon that did not check; Eva: hers.

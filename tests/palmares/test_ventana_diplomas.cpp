@@ -10,6 +10,8 @@
 #include "palmares/ui/frmDiplomaSocio.h"
 #include "palmares/ui/frmImprimirDiploma.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -88,6 +90,26 @@ class TestVentanaDiplomas : public QObject, public PruebaVentana {
     v.reset();
     FijarHoy({});
     terminar();
+  }
+
+  // Each box's label shows whole with at least a blank before its box
+  // ("Fecha Diploma" touched its box).
+  void etiquetasSeparadasDeSuCaja() {
+    int vistas = 0;
+    for (const QLineEdit* c : v->findChildren<QLineEdit*>()) {
+      if (!c->isVisible()) continue;
+      // The label on the box's line that ends nearest its left edge.
+      const QLabel* rotulo = nullptr;
+      for (const QLabel* l : c->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->isVisible() && !l->text().isEmpty() && std::abs(l->geometry().center().y() - c->geometry().center().y()) < 10 &&
+            l->x() < c->x() && (!rotulo || l->x() > rotulo->x()))
+          rotulo = l;
+      if (!rotulo) continue;
+      ++vistas;
+      const QFontMetrics fm = rotulo->fontMetrics();
+      QVERIFY2(rotulo->x() + fm.horizontalAdvance(rotulo->text() + ' ') <= c->x(), qPrintable(rotulo->text()));
+    }
+    QVERIFY(vistas >= 8);
   }
 
   void comandoDelMenu() { QVERIFY(comandosMenu().contains("mnuDiploma")); }
@@ -187,7 +209,9 @@ class TestVentanaDiplomas : public QObject, public PruebaVentana {
       imprimirEn(d);
       pdf = d.ultimoPdf();
     });
-    QCOMPARE(textos(), QStringList{"La impresión ha finalizado con éxito"});
+    // Without a printer the message says where the file went.
+    QCOMPARE(textos(), QStringList{"La impresión ha finalizado con éxito\n\nEl listado se ha guardado en " + pdf + "."});
+    QVERIFY(QFile::exists(pdf));
     QStringList paginas = paginasPdf(pdf);
     QCOMPARE(paginas.size(), 5);
     QVERIFY(paginas[0].simplified().contains("Diploma de Honor"));

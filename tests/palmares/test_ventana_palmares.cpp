@@ -234,7 +234,9 @@ class TestVentanaPalmares : public QObject, public PruebaVentana {
 
     // Printed as a certificate.
     pulsar("cmdImprimir");
-    QCOMPARE(ultimo(), QString("Impresion Finalizada."));
+    // Without a printer the message says where the file went.
+    QCOMPARE(ultimo(), "Impresion Finalizada.\n\nEl listado se ha guardado en " + w->ultimoPdf() + ".");
+    QVERIFY(QFile::exists(w->ultimoPdf()));
     QVERIFY(!w->ultimoPdf().isEmpty());
     const QString pdf = textoPdf(w->ultimoPdf()).simplified();
     QVERIFY(pdf.contains("INFORME DE PALMARÉS DEL SOCIO"));
@@ -341,7 +343,9 @@ class TestVentanaPalmares : public QObject, public PruebaVentana {
 
     // Printed in landscape as the pigeon's certificate.
     pulsar("cmdImprimir");
-    QCOMPARE(ultimo(), QString("Impresion Finalizada."));
+    // Without a printer the message says where the file went.
+    QCOMPARE(ultimo(), "Impresion Finalizada.\n\nEl listado se ha guardado en " + w->ultimoPdf() + ".");
+    QVERIFY(QFile::exists(w->ultimoPdf()));
     const QString pdf = textoPdf(w->ultimoPdf()).simplified();
     QVERIFY(pdf.contains("PALOMA: ESP0000001-2004 (0001 - ANA PEREZ)"));
     QVERIFY(pdf.contains("TIPOS DE MODALIDAD: GENERAL"));

@@ -340,7 +340,7 @@ class VentanaPrensa : public QObject, public PruebaVentana {
   void impresion() {
     // A portrait job before it.
     const auto vertical = [this] {
-      return ui::imprimir(nullptr, base->dir.path(), {QStringLiteral("Otro listado"), 1, false},
+      return ui::imprimir(nullptr, base->dir.path(), {QStringLiteral("Otro listado"), 1},
                           [](Impresora& imp) -> std::optional<Mensaje> {
                             imp.fijarEscala(Impresora::Escala::Twips);
                             imp.imprimirLinea(QStringLiteral("VERTICAL"));
@@ -394,6 +394,28 @@ class VentanaPrensa : public QObject, public PruebaVentana {
 
     // A portrait job after it stays portrait.
     QCOMPARE(tamanoPagina(vertical().rutaPdf), QStringLiteral("595 x 842"));
+  }
+
+  // A name longer than its column prints up to its last whole word, in
+  // every box it shows in.
+  void nombreLargoImpresoHastaUnaPalabra() {
+    const QString completo = QString::fromUtf8("CARMEN HERNANDEZ SUAREZ DE LA PEÑA MONTERO GALVAN");
+    carrera->club("20007", "CLUB NOMBRES");
+    carrera->socio("20007", "0001", "CARMEN", completo.section(' ', 1));
+    carrera->clasificada("20007", "0001", 1);
+    auto l = listado();
+    hijo<QPushButton>(l.get(), "SSCommand1(1)")->click();
+    const QStringList p = paginasPdf(l->ultimoPdf());
+    QVERIFY(!p.isEmpty());
+    static const QRegularExpression nombre(QString::fromUtf8("CARMEN( [A-ZÑ]+)*"));
+    int vistos = 0;
+    for (const QString& pagina : p)
+      for (auto it = nombre.globalMatch(pagina); it.hasNext(); ++vistos) {
+        const QString impreso = it.next().captured(0);
+        QVERIFY2(impreso == completo || completo.startsWith(impreso + ' '), qPrintable(impreso));
+        QVERIFY2(impreso.startsWith("CARMEN HERNANDEZ"), qPrintable(impreso));
+      }
+    QVERIFY(vistos > 0);
   }
 
   // Five clubs: the second sheet prints empty.

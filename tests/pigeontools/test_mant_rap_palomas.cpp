@@ -410,7 +410,8 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
     QCOMPARE(contar(base->db, "SELECT COUNT(*) FROM Paloma"), 2);
   }
 
-  // Printing writes the listing and says so.
+  // Printing writes the listing and says so, and, without a printer,
+  // where its file is.
   void imprimir() {
     auto v = abrir();
     socio(v.get());
@@ -418,7 +419,12 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
     for (int k = 0; k < 4; ++k) intro(foco());
     mensajes.clear();
     QTest::mouseClick(hijo<QPushButton>(v.get(), "cmdImprimir"), Qt::LeftButton);
-    QVERIFY2(textos().contains("La impresión ha finalizado."), qPrintable(textos().join('|')));
+    QCOMPARE(textos().size(), 1);
+    const auto m = QRegularExpression("^La impresión ha finalizado\\.\n\nEl listado se ha guardado en (/.+\\.pdf)\\.$")
+                       .match(textos()[0]);
+    QVERIFY2(m.hasMatch(), qPrintable(textos()[0]));
+    QVERIFY(QFile::exists(m.captured(1)));
+    QVERIFY(m.captured(1).startsWith(base->dir.path()));
   }
 };
 

@@ -259,7 +259,9 @@ class TestVentanaTraspaso : public QObject, public PruebaVentana {
                           "que se actualizarán todos los datos relacionados con dicho socio, como Palomas, Palomas a "
                           "Concurso, etc... ¿Desea continuar?",
                           kRealizadoSocio}));
-    QCOMPARE(textos().last(), QStringLiteral("La impresión ha finalizado."));
+    // Without a printer the message says where the file went.
+    QCOMPARE(textos().last(), "La impresión ha finalizado.\n\nEl listado se ha guardado en " + v->ultimoPdf() + ".");
+    QVERIFY(QFile::exists(v->ultimoPdf()));
     QCOMPARE(v->caja(3)->text(), QStringLiteral("0009"));
     QCOMPARE(v->nombre(4)->text(), QStringLiteral("JUAN"));
     QCOMPARE(valor(base->db, "SELECT COUNT(*) FROM Socio WHERE Club = '00202' AND Codigo = '0009'").toInt(), 1);

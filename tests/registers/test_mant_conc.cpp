@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+#include <QLabel>
 #include <memory>
 
 using namespace vindaro;
@@ -76,6 +77,21 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
  private slots:
   void init() { preparar(); }
   void cleanup() { terminar(); }
+
+  // Every label of the card's first tab shows whole: no text trails off
+  // in dots, and each fits the width it is given.
+  void etiquetasEnteras() {
+    auto v = abrir();
+    int vistas = 0;
+    for (const QLabel* l : v->findChildren<QLabel*>()) {
+      if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
+      ++vistas;
+      QVERIFY2(!l->text().trimmed().endsWith(QStringLiteral("...")), qPrintable(l->text()));
+      for (const QString& linea : l->text().split('\n'))
+        QVERIFY2(l->contentsRect().width() >= l->fontMetrics().horizontalAdvance(linea), qPrintable(linea));
+    }
+    QVERIFY(vistas > 10);
+  }
 
   // Opening shows the first race with its lookups and sets the current race.
   void abreEnLaPrimeraCarrera() {

@@ -117,6 +117,19 @@ class TestImformprn : public QObject, PruebaVentana {
     QCOMPARE(etiqueta(v.get(), 5), QString("Fecha: 16/05/2026"));
   }
 
+  // "&Etiquetas" does nothing here: it is shown disabled, its hint says why.
+  void etiquetasSinFuncionDeshabilitadoConSuMotivo() {
+    hojaPequena();
+    auto v = abrir(solicitud(3));
+    QVERIFY(v);
+    auto* etiquetas = boton(v.get(), 8);
+    QCOMPARE(etiquetas->text(), QStringLiteral("&Etiquetas"));
+    QVERIFY(etiquetas->isVisible());
+    QVERIFY(!etiquetas->isEnabled());
+    QVERIFY(etiquetas->toolTip().startsWith(QStringLiteral("Sin función")));
+    QCOMPARE(etiquetas->statusTip(), etiquetas->toolTip());
+  }
+
   void dobleClicOcultaYElUltimoCierra() {
     ejecutar(base->db, "CREATE TABLE t (nombre TEXT, puntos INTEGER)");
     for (const QVariantList& f : {QVariantList{"O'Neill", 1}, QVariantList{"O'Neill", 1}, QVariantList{"Ana", 2}})

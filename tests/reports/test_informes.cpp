@@ -388,3 +388,57 @@ TEST(ImpresionInforme, LineaRellenaYEtiquetas) {
   EXPECT_LT(oscuros(0), 0.5);
   EXPECT_GT(oscuros(2000 * 25.4 / 1440), 0.8);
 }
+
+// A number that fills its right-aligned column, or a text that fills its
+// left-aligned one, still has a blank before the next column, in both ways
+// of printing a row (cell by cell, or one padded line).
+TEST(ImpresionInforme, UnBlancoEntreColumnasEnAmbosModos) {
+  QTemporaryDir dir;
+  Impresora medida(dir.path());
+  medida.fijarSalidaPdf();
+  medida.fijarEscala(Impresora::Escala::Twips);
+  medida.fijarFuente("Times New Roman");
+  medida.fijarTamanoFuente(8);
+  // A column exactly as wide as its text, and one narrower than it.
+  auto justa = [&](const char* t) { return int(std::ceil(medida.anchoTexto(t))); };
+  auto estrecha = [&](const char* t) { return int(medida.anchoTexto(t) * 0.8); };
+  const struct {
+    const char* que;
+    QStringList celdas;
+    std::vector<ColumnaHoja> columnas;
+  } casos[] = {
+      {"año justo y color", {"2023", "AZUL"}, {{justa("2023"), Derecha}, {800, Izquierda}}},
+      {"año justo y socio", {"2024", "00101"}, {{justa("2024"), Derecha}, {800, Derecha}}},
+      {"año estrecho y color", {"2023", "AZUL"}, {{estrecha("2023"), Derecha}, {800, Izquierda}}},
+      {"nombre justo y número", {"CARMEN", "12"}, {{justa("CARMEN"), Izquierda}, {justa("12"), Izquierda}}},
+      {"centrado justo", {"ROJO", "7"}, {{justa("ROJO"), Centro}, {400, Izquierda}}},
+  };
+  const double blanco = medida.anchoTexto(" ") * 25.4 / 1440;
+  for (const bool milimetro : {true, false}) {
+    const std::string modo = milimetro ? " (celdas)" : " (línea)";
+    Impresora imp(dir.path());
+    imp.fijarSalidaPdf(milimetro ? "celdas" : "linea");
+    for (const auto& c : casos) {
+      PaginaHoja h;
+      h.pagina.izquierda = 500;
+      h.pagina.arriba = 500;
+      h.pagina.columnas = c.columnas;
+      h.pagina.filas = {c.celdas};
+      imprimirPagina(imp, h, milimetro);
+    }
+    QString error;
+    ASSERT_TRUE(imp.finalizarDocumento(&error)) << error.toStdString();
+    const auto paginas = fixtures::palabrasPdf(imp.rutaPdf());
+    ASSERT_EQ(paginas.size(), qsizetype(std::size(casos))) << modo;
+    for (size_t i = 0; i < std::size(casos); ++i) {
+      const auto& c = casos[i];
+      const std::string que = c.que + modo;
+      const auto& p = paginas[qsizetype(i)];
+      ASSERT_EQ(p.size(), 2) << que << " " << (p.isEmpty() ? "" : p[0].texto.toStdString());
+      // The first may lose letters to the blank; the second is whole, apart.
+      EXPECT_TRUE(!p[0].texto.isEmpty() && c.celdas[0].startsWith(p[0].texto)) << que << " " << p[0].texto.toStdString();
+      EXPECT_EQ(p[1].texto, c.celdas[1]) << que;
+      EXPECT_GE(p[1].x - p[0].xFin, blanco * 0.9) << que;
+    }
+  }
+}

@@ -260,6 +260,21 @@ class TestInformesUi : public QObject, PruebaVentana {
     QCOMPARE(titulo, QString("Seis campos"));
   }
 
+  // "&Documentos", shown after a preview, does nothing here: it is shown
+  // disabled and its hint says why.
+  void documentosSinFuncionDeshabilitadoConSuMotivo() {
+    informeSeisCampos();
+    auto v = abrirDisenador();
+    QVERIFY(v);
+    elegir(v.get(), "Seis campos");
+    ver(v.get(), [](Imformprn&) {}, 8);
+    auto* documentos = hijo<QPushButton>(v.get(), "SSCommand1");
+    QVERIFY(!documentos->isHidden());  // shown, on its own tab
+    QVERIFY(!documentos->isEnabled());
+    QVERIFY(documentos->toolTip().startsWith(QStringLiteral("Sin función")));
+    QCOMPARE(documentos->statusTip(), documentos->toolTip());
+  }
+
   // The title moved and retitled, a column widened, kept with the report
   // and applied when it is shown again; printed as shown.
   void disenoGuardadoYAplicado() {

@@ -143,6 +143,22 @@ void ImprimirTextoAjustado(Impresora& imp, QString& texto, std::int32_t ancho, s
   imp.imprimirLinea(texto);
 }
 
+QString TextoCortadoEnPalabra(Impresora& imp, const QString& texto, double ancho) {
+  if (imp.anchoTexto(texto) <= ancho) return texto;
+  // The longest run of whole words that fits.
+  QString palabras = texto;
+  while (true) {
+    const qsizetype espacio = palabras.trimmed().lastIndexOf(u' ');
+    if (espacio <= 0) break;
+    palabras = palabras.left(espacio).trimmed();
+    if (imp.anchoTexto(palabras) <= ancho) return palabras;
+  }
+  // One word too wide for the room: what fits of its letters.
+  QString letras = palabras.trimmed();
+  while (!letras.isEmpty() && imp.anchoTexto(letras) > ancho) letras.chop(1);
+  return letras;
+}
+
 void ImprimirRecuadro(Impresora& imp, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   imp.linea(x1, y1, x2, y1);
   imp.linea(x2, y1, x2, y2);

@@ -35,6 +35,12 @@ QSqlDatabase abrirBaseSoporte(const QString& carpetaTrabajo);
 // the current Y is the caller's.
 void ImprimirTextoAjustado(Impresora& imp, QString& texto, std::int32_t ancho, std::int16_t alineacion, float x);
 
+// `texto` as it fits in `ancho` in the current font and scale: whole, or
+// cut after the last whole word that fits, trailing blanks dropped; a first
+// word wider than `ancho` alone is cut at its letters. Empty when not even
+// its first letter fits.
+QString TextoCortadoEnPalabra(Impresora& imp, const QString& texto, double ancho);
+
 // The outline of the rectangle with corners (x1, y1) and (x2, y2), drawn
 // as four lines; the position ends at (x1, y1).
 void ImprimirRecuadro(Impresora& imp, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);

@@ -2,6 +2,7 @@
 
 #include "app/ui/Teclas.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QFocusEvent>
@@ -169,6 +170,12 @@ void soloCifras(QLineEdit* caja) {
     const QChar c = texto.front();
     return c.isPrint() && !(c >= u'0' && c <= u'9');
   });
+}
+
+void sinFuncion(QAbstractButton* boton, const QString& porque) {
+  boton->setEnabled(false);
+  boton->setToolTip(porque);
+  boton->setStatusTip(porque);
 }
 
 }  // namespace vindaro::ui

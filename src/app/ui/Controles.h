@@ -3,6 +3,7 @@
 // control with a growing or shrinking animation, and the caret of masked
 // boxes.
 
+class QAbstractButton;
 class QLineEdit;
 class QString;
 class QWidget;
@@ -35,5 +36,9 @@ bool fechaSinTeclear(const QString& texto);
 // usual. What the box already holds (a grouped number, a value stored
 // elsewhere) stays editable.
 void soloCifras(QLineEdit* caja);
+
+// A button kept in its place that does nothing in this system: shown
+// disabled, its hint (tooltip and status tip) saying why.
+void sinFuncion(QAbstractButton* boton, const QString& porque);
 
 }  // namespace vindaro::ui

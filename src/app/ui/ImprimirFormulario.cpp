@@ -86,9 +86,12 @@ void imprimirRejilla(Impresora& imp, const QTableView* t, const QString& fuente)
     double y = arriba;
     for (int f = primera; f <= ultima; ++f) {
       const QModelIndex i = modelo->index(f, c, t->rootIndex());
-      QString texto = i.data(Qt::DisplayRole).toString();
-      while (!texto.isEmpty() && imp.anchoTexto(texto) > anchoColumna) texto.chop(1);
+      // A text wider than its column ends at a word, inside the column's
+      // margins.
       const int alineacion = codigoAlineacion(Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt()));
+      const double margen = alineacion == 0 ? kSangriaIzquierda : alineacion == 1 ? kSangriaDerecha : 0;
+      const QString texto =
+          TextoCortadoEnPalabra(imp, i.data(Qt::DisplayRole).toString(), std::max(0.0, anchoColumna - margen));
       colocarX(imp, alineacion, x, anchoColumna, imp.anchoTexto(texto), kSangriaIzquierda, kSangriaDerecha);
       imp.fijarY(y);
       imp.imprimirLinea(texto);

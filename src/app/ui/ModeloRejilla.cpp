@@ -88,18 +88,25 @@ void ponerColumnas(QTableView* v, const ModeloTabla* m) {
     int ancho = f.ancho;
     if (!f.muestra.isEmpty())
       ancho = std::max({ancho, fm.horizontalAdvance(f.muestra) + relleno, fm.horizontalAdvance(f.titulo) + relleno});
-    // Every heading shows whole, each of its lines.
-    if (ancho > 0 && v->horizontalHeader()->isVisibleTo(v))
+    // Every heading shows whole, each of its lines, also over a column of
+    // the view's default width.
+    if (v->horizontalHeader()->isVisibleTo(v) && !f.titulo.isEmpty()) {
+      if (ancho <= 0) ancho = v->horizontalHeader()->defaultSectionSize();
       for (const QString& linea : f.titulo.split(u'\n'))
         ancho = std::max(ancho, fmTitulo.horizontalAdvance(linea) + relleno);
+    }
     if (ancho > 0) v->setColumnWidth(c, ancho);
   }
 }
 
+// Every column is widened to the longest text on view, so that no text
+// shows cut ("Hem..."); a view that cuts its texts as on paper (no
+// elision) widens only the columns marked to fit.
 void ajustarColumnas(QTableView* v, const ModeloTabla* m) {
   const auto& formas = m->formas();
+  const bool todas = v->textElideMode() != Qt::ElideNone;
   for (int c = 0; c < static_cast<int>(formas.size()); ++c)
-    if (formas[static_cast<size_t>(c)].ajustar && !formas[static_cast<size_t>(c)].oculta)
+    if ((todas || formas[static_cast<size_t>(c)].ajustar) && !formas[static_cast<size_t>(c)].oculta)
       v->setColumnWidth(c, std::max(v->columnWidth(c), static_cast<const QAbstractItemView*>(v)->sizeHintForColumn(c)));
 }
 

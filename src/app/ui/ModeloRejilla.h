@@ -27,7 +27,8 @@ struct FormaColumna {
   QString muestra;
   Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
   bool oculta = false;
-  // Widened after each showing to the longest text on view.
+  // Widened after each showing to the longest text on view also in a view
+  // that cuts its texts as on paper (in any other view every column is).
   bool ajustar = false;
   // The title's alignment; none: the view's.
   Qt::Alignment alineacionTitulo{};
@@ -225,7 +226,8 @@ enum class Seleccion { Filas, Celdas };
 
 // Sets a view up over a grid model: the model, the headings, the widths,
 // alignment and hidden columns of its column table (again whenever the
-// table is replaced; columns to fit are widened after each showing), one
+// table is replaced; columns are widened to their texts after each
+// showing), one
 // row or one cell selected at a time, no editing but the check boxes the
 // table allows, rows of one height, and Tab leaves the grid instead of
 // walking its cells.

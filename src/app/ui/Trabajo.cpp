@@ -192,14 +192,21 @@ ResultadoImpresion imprimir(QWidget* padre, const QString& carpetaTrabajo, const
   // A job unfinished because the listing threw is abandoned with the printer.
   if (!r.dibujado) return r;
   r.rutaPdf = imp.rutaPdf();
-  if (propio)
-    Mensajes::mostrar(*propio, padre);
-  else if (r.cancelado)
+  if (r.cancelado) {
     Mensajes::informacion(error, QString(), padre);
-  else if (!hecho)
+  } else if (!hecho) {
     Mensajes::critico(error, QString(), padre);
-  else if (t.nombrarPdf && !r.rutaPdf.isEmpty())
-    Mensajes::informacion(QStringLiteral("El listado se ha guardado en %1.").arg(r.rutaPdf), QString(), padre);
+  } else {
+    // Without a printer the user must be told where the file is, also
+    // after the listing's own word.
+    std::optional<Mensaje> fin = propio;
+    if (!r.rutaPdf.isEmpty()) {
+      const QString donde = QStringLiteral("El listado se ha guardado en %1.").arg(r.rutaPdf);
+      if (!fin) fin = Mensaje{TipoMensaje::Informacion, QString(), donde};
+      else fin->texto = fin->texto.isEmpty() ? donde : fin->texto + QStringLiteral("\n\n") + donde;
+    }
+    if (fin) Mensajes::mostrar(*fin, padre);
+  }
   return r;
 }
 

@@ -65,9 +65,8 @@ bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const std::vector<Conexion
                     const std::function<void(const std::vector<QSqlDatabase>& propias, Avance&)>& trabajo);
 
 struct TrabajoImpresion {
-  QString texto;            // "Imprimiendo el listado de ...", before the first page
-  int paginas = 0;          // pages expected; 0 when not known beforehand
-  bool nombrarPdf = false;  // tell at the end where the PDF was written
+  QString texto;    // "Imprimiendo el listado de ...", before the first page
+  int paginas = 0;  // pages expected; 0 when not known beforehand
 };
 
 struct ResultadoImpresion {
@@ -80,8 +79,9 @@ struct ResultadoImpresion {
 // it and may end the job itself, and returns the message the listing
 // gives, if any. Each page written out moves the progress on ("Imprimiendo
 // la página N de M..."); Cancel stops the job, which leaves nothing. A job
-// the listing left open is ended here. At the end one message: the
-// listing's own, else the cancel, the failure to print, or, when asked,
+// the listing left open is ended here. At the end one message: the cancel,
+// the failure to print, or the listing's own; whenever a PDF was written
+// (no printer installed), that message, or one of its own, ends with
 // "El listado se ha guardado en <PDF>.".
 ResultadoImpresion imprimir(QWidget* padre, const QString& carpetaTrabajo, const TrabajoImpresion& t,
                             const std::function<std::optional<Mensaje>(Impresora&)>& dibujar);

@@ -368,7 +368,7 @@ void FRESULTADOFINAL::imprimir() {
   c.modalidad = tituloModalidad(modalidad());
   const int formato = !chkFormatoAnilla->isHidden() && chkFormatoAnilla->isChecked() ? formatoAnilla(db_) : 0;
   ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo,
-               {QStringLiteral("Imprimiendo la clasificación..."), paginasListado(clasificacion_.filas.size()), true},
+               {QStringLiteral("Imprimiendo la clasificación..."), paginasListado(clasificacion_.filas.size())},
                [&](Impresora& imp) { return imprimirClasificacion(imp, c, clasificacion_, formato); });
 }
 

@@ -22,6 +22,7 @@ class ParListas;
 
 // Windows are laid out in twips, at 12 twips to the pixel.
 inline int px(int twips) { return twips / 12; }
+inline int twips(int pixeles) { return pixeles * 12; }
 void colocar(QWidget* w, int izquierda, int arriba, int ancho, int alto);
 
 // Highlights `caja` while it has the focus, selects its whole text on

@@ -356,7 +356,7 @@ void ListPren::imprimir() {
   const Impresion::FuentesFormato fuentes{kFuenteTitulos, kFuenteTitulos};
   const ui::ResultadoImpresion r =
       ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo,
-                   {QStringLiteral("Imprimiendo el listado de prensa..."), hojas(), true},
+                   {QStringLiteral("Imprimiendo el listado de prensa..."), hojas()},
                    [&](Impresora& imp) -> std::optional<Mensaje> {
                      imp.fijarOrientacion(Impresora::Orientacion::Horizontal);
                      imp.fijarEscala(Impresora::Escala::Twips);

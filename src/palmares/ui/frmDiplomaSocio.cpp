@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 namespace vindaro::palmares {
@@ -65,7 +66,10 @@ void frmDiplomaSocio::construir() {
 
   auto caja = [this](QLineEdit*& c, const QString& nombre, const QString& etiqueta, int x, int y, int anchoEtiqueta,
                      const QString& pista) {
-    colocar(new QLabel(etiqueta, frmFiltrado), x, y + 30, anchoEtiqueta, 285);
+    auto* rotulo = new QLabel(etiqueta, frmFiltrado);
+    // The label shows whole, with a blank before its box.
+    anchoEtiqueta = std::max(anchoEtiqueta, twips(rotulo->fontMetrics().horizontalAdvance(etiqueta + QStringLiteral("  "))));
+    colocar(rotulo, x, y + 30, anchoEtiqueta, 285);
     c = new QLineEdit(frmFiltrado);
     c->setObjectName(nombre);
     c->setAlignment(Qt::AlignRight);

@@ -639,7 +639,7 @@ void MantRapPalomas::cargaIntervalos() {
 void MantRapPalomas::imprimirListado() {
   const std::vector<LineaPaloma> filas = palomas().filas();
   const std::vector<LineaIncidencia> incidencias = this->incidencias();
-  ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el listado de palomas..."), 0, true},
+  ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el listado de palomas...")},
                [&](Impresora& imp) -> std::optional<Mensaje> {
                  return imprimirListadoPalomas(imp, filas, incidencias, sesion_.parametros.gNombreClubPorDefecto);
                });

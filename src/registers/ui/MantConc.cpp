@@ -319,7 +319,7 @@ void MantConc::construirPestanaConcurso() {
   gh->addWidget(cajaApertura_, 1, 1);
   auto* general = new QGroupBox(QStringLiteral(" Palomas ... "), datos);
   auto* gg = new QGridLayout(general);
-  const char* generales[] = {"Total", "A Competición", "Que Puntuan", "Puntos de la 1ª ...", "Incr./Decr."};
+  const char* generales[] = {"Total", "A Competición", "Que Puntuan", "Puntos de la 1ª Paloma", "Incr./Decr."};
   for (int i = 0; i < 5; ++i) {
     gg->addWidget(etiqueta(QString::fromUtf8(generales[i])), 0, i);
     gg->addWidget(cajasPalomas_[static_cast<size_t>(i)], 1, i);

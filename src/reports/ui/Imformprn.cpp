@@ -4,6 +4,7 @@
 #include "app/datos/Colacion.h"
 #include "app/comun/Hoy.h"
 #include "app/impresion/Impresora.h"
+#include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/ImprimirFormulario.h"
 #include "app/ui/Mensajes.h"
@@ -123,7 +124,7 @@ QHBoxLayout* Imformprn::construirBarra() {
   ui::alPulsarBoton(siguiente, [this] { paginacion_->siguiente(); mostrarPagina(); });
   ui::alPulsarBoton(ultima, [this] { paginacion_->ultima(); mostrarPagina(); });
   ui::alPulsarBoton(imprimir, [this] { pedirImpresion(); });
-  ui::alPulsarBoton(etiquetasB, [this] { PrepararAlActivar = false; });
+  ui::sinFuncion(etiquetasB, QStringLiteral("Sin función: cada etiqueta de la hoja se edita pulsando sobre ella."));
   ui::alPulsarBoton(salir, [this] {
     disenoDevuelto_ = GuardarDefinicion();
     accept();
@@ -345,7 +346,6 @@ bool Imformprn::preparar() {
 }
 
 bool Imformprn::formatearPagina() {
-  PrepararAlActivar = true;
   Impresora imp(sesion_.rutas.gCarpetaTrabajo);
   const PapelInforme papel = prepararPapel(imp, soporte_, impresora_, horizontal_);
   const GeometriaHoja nueva = geometriaHoja(papel.ancho, papel.alto);
@@ -656,7 +656,7 @@ void Imformprn::imprimirInforme() {
   panelEdicion_->hide();
   const ui::ResultadoImpresion r = ui::imprimir(
       this, sesion_.rutas.gCarpetaTrabajo,
-      {QStringLiteral("Imprimiendo el informe..."), std::max(0, hasta - desde + 1), true},
+      {QStringLiteral("Imprimiendo el informe..."), std::max(0, hasta - desde + 1)},
       [&](Impresora& imp) -> std::optional<Mensaje> {
         prepararPapel(imp, soporte_, impresora_, horizontal_);
         for (int i = 1; i <= paginacion_->NumPaginas(); ++i) {

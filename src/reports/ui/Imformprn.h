@@ -107,7 +107,6 @@ class Imformprn : public QDialog {
   GeometriaHoja geometria_;
   QString impresora_;
   bool horizontal_ = false;
-  bool PrepararAlActivar = true;
   QString ultimoPdf_;
   QString fecha_;
   int lineasPorRegistro_ = 1, lineasBlanco_ = 0;

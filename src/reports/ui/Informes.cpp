@@ -231,6 +231,8 @@ void Informes::construirOtrosDatos(QWidget* pagina) {
     fila->addWidget(boton(kBorrar, QStringLiteral("&Borrar"), pagina));
     documentos_ = new QPushButton(QStringLiteral("&Documentos"), pagina);
     documentos_->setObjectName(QStringLiteral("SSCommand1"));
+    ui::sinFuncion(documentos_, QStringLiteral("Sin función: los documentos con los datos de un informe no se "
+                                               "escriben en este programa."));
     fila->addWidget(documentos_);
     g->addLayout(fila, 3, 0, 1, 4);
   }

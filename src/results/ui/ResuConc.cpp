@@ -504,7 +504,7 @@ void ResuConc::imprimir() {
   d.ocultarAnilla = !chkFormatoAnilla->isHidden() && chkFormatoAnilla->isChecked();
   d.filas = clasificacion_->filas;
   ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo,
-               {QStringLiteral("Imprimiendo el listado de resultados..."), paginasListado(d.filas.size()), true},
+               {QStringLiteral("Imprimiendo el listado de resultados..."), paginasListado(d.filas.size())},
                [&](Impresora& imp) -> std::optional<Mensaje> {
                  ImprimirResultados(imp, db_, d);
                  return std::nullopt;
@@ -541,7 +541,7 @@ void ResuConc::imprimirPul() {
   d.clasificacion = &*clasificacion_;
   d.liquidacion = &*liquidacion_;
   if (resumen)
-    ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el resumen del PUL..."), 1, true},
+    ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo, {QStringLiteral("Imprimiendo el resumen del PUL..."), 1},
                  [&](Impresora& imp) -> std::optional<Mensaje> {
                    apuestas::ImprimirResumenApuestas(imp, db_, d);
                    return std::nullopt;
@@ -549,7 +549,7 @@ void ResuConc::imprimirPul() {
   else
     ui::imprimir(this, sesion_.rutas.gCarpetaTrabajo,
                  {QStringLiteral("Imprimiendo el detalle del PUL..."),
-                  apuestas::paginasDetalleApuestas(clasificacion_->filas.size()), true},
+                  apuestas::paginasDetalleApuestas(clasificacion_->filas.size())},
                  [&](Impresora& imp) -> std::optional<Mensaje> {
                    apuestas::ImprimirDetalleApuestas(imp, db_, d);
                    return std::nullopt;
