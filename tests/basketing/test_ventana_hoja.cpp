@@ -210,10 +210,10 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
     FrmEncesteInicial f(sesion, "2");
     elegir(&f, "101");
     boton(&f, 0)->click();
-    // Where the sheets went, then the member left out.
-    QCOMPARE(mensajes.size(), size_t(2));
-    QCOMPARE(mensajes[0].texto, "El listado se ha guardado en " + f.ultimoPdf() + ".");
-    QVERIFY(mensajes[1].texto.contains("00101/0001"));
+    // One message: the member left out, then where the sheets went.
+    QCOMPARE(mensajes.size(), size_t(1));
+    QVERIFY(mensajes[0].texto.contains("00101/0001"));
+    QVERIFY(mensajes[0].texto.endsWith("El listado se ha guardado en " + f.ultimoPdf() + "."));
     const QStringList p = paginasPdf(f.ultimoPdf());
     QCOMPARE(p.size(), 1);
     QVERIFY(p[0].contains("C.C. LOS ALISIOS"));

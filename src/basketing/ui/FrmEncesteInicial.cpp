@@ -324,11 +324,14 @@ void FrmEncesteInicial::imprimirTodos() {
                                    [&](Impresora& imp) {
                                      r = ImprimirTodosEncestes(imp, sesion_.gBaseDatos, c->fecha, c->codigoPunto,
                                                                cajaClub_->text(), CargarEmblemas(carpeta));
+                                     // Members left out are told in the job's one message,
+                                     // beside where the file went.
+                                     if (!r.error && !r.sinSocio.isEmpty())
+                                       return std::optional<Mensaje>(MensajeSociosNoEncontrados(r.sinSocio));
                                      return r.error;
                                    })
                           .rutaPdf;
   ultimoPdf_ = r.error ? QString() : pdf;
-  if (!r.sinSocio.isEmpty()) Mensajes::mostrar(MensajeSociosNoEncontrados(r.sinSocio), this);
 }
 
 void abrirEnceste(Sesion& sesion, QWidget* padre) {
