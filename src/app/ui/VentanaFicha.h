@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QHBoxLayout;
+class QKeyEvent;
 class QGridLayout;
 
 namespace vindaro::ui {
@@ -139,6 +140,11 @@ class VentanaFicha : public QDialog {
   void aceptar();
   void eliminar();
   int anchoClave(QLineEdit* caja) const;
+  // The hint of a control, with the size of a box that takes a limited
+  // number of characters.
+  QString textoPista(QWidget* control) const;
+  // A character typed into a box that is full: the hint line says so.
+  void avisarSiLlena(QLineEdit* caja, const QKeyEvent& k);
 
   const Sesion& sesion_;
   PresentacionFicha presentacion_;
