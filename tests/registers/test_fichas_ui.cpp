@@ -365,6 +365,22 @@ class TestFichasUi : public QObject, public pruebas::PruebaFicha {
     QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
     QCOMPARE(valor(base->db, "SELECT Nombre FROM Socio WHERE Club = '00202' AND Codigo = '0003'").toString(),
              "FRANCISCO JAVIE");
+
+    // A several-line box alike: a colour's notes take 250 characters.
+    auto color = abrir<MantColo>(kClubFederacion);
+    auto* notas = hijo<QPlainTextEdit>(color.get(), "Text1_2");
+    notas->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(notas->hasFocus());
+    QCOMPARE(color->pista()->text(), "Observaciones sobre  el color (máximo 250 caracteres)");
+    notas->selectAll();
+    QTest::keyClick(notas, Qt::Key_Backspace);
+    QTest::keyClicks(notas, QString(250, QLatin1Char('N')));
+    QApplication::processEvents();
+    QCOMPARE(notas->toPlainText().size(), 250);
+    QVERIFY2(!color->pista()->text().startsWith("No caben"), qPrintable(color->pista()->text()));
+    QTest::keyClicks(notas, "X");
+    QTRY_COMPARE(color->pista()->text(), "No caben más caracteres: este dato admite como máximo 250.");
+    QCOMPARE(notas->toPlainText(), QString(250, QLatin1Char('N')));
   }
 };
 

@@ -385,7 +385,7 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
         {"chkTramite", "Pulse la barra espaciadora si la licencia del socio está en trámite"},
         {"SSCheck1", "Pulse la barra espaciadora para dar de baja al socio"},
         {"Combo1", ""},
-        {"Text1_5", "Observaciones sobre el socio"},
+        {"Text1_5", "Observaciones sobre el socio (máximo 250 caracteres)"},
     };
     for (const auto& paso : orden) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,35 +226,53 @@ void VentanaFicha::fijarPista(QWidget* control, const QString& texto) {
   if (!qobject_cast<QAbstractButton*>(control)) resaltarFoco(control);
 }
 
-// A box's limit as the card set it; 0 for a box without one (Qt's own
-// default, 32767) or whose text follows a mask.
-static int limiteCaja(const QLineEdit* caja) {
-  if (!caja || !caja->inputMask().isEmpty()) return 0;
-  const int limite = caja->maxLength();
-  return limite < 32767 ? limite : 0;
+// A box's limit as the card set it: a one-line box's own, a several-line
+// box's property; 0 for a box without one (Qt's own default, 32767) or
+// whose text follows a mask.
+static int limiteCaja(const QWidget* caja) {
+  if (auto* linea = qobject_cast<const QLineEdit*>(caja)) {
+    if (!linea->inputMask().isEmpty()) return 0;
+    return linea->maxLength() < 32767 ? linea->maxLength() : 0;
+  }
+  const int n = caja ? caja->property(kLongitudMaxima).toInt() : 0;
+  return std::max(n, 0);
+}
+
+// What a box holds, and whether it takes typing now (not locked, nothing
+// selected that the key would replace).
+static QString textoCaja(const QWidget* caja) {
+  if (auto* linea = qobject_cast<const QLineEdit*>(caja)) return linea->text();
+  if (auto* notas = qobject_cast<const QPlainTextEdit*>(caja)) return notas->toPlainText();
+  return {};
+}
+static bool tomaTecleo(const QWidget* caja) {
+  if (auto* linea = qobject_cast<const QLineEdit*>(caja)) return !linea->isReadOnly() && !linea->hasSelectedText();
+  if (auto* notas = qobject_cast<const QPlainTextEdit*>(caja))
+    return !notas->isReadOnly() && !notas->textCursor().hasSelection();
+  return false;
 }
 
 QString VentanaFicha::textoPista(QWidget* control) const {
   QString t = pistas_.value(control);
-  const int limite = limiteCaja(qobject_cast<QLineEdit*>(control));
+  const int limite = limiteCaja(control);
   if (limite > 0 && !t.isEmpty()) t += QStringLiteral(" (máximo %1 caracteres)").arg(limite);
   return t;
 }
 
-void VentanaFicha::avisarSiLlena(QLineEdit* caja, const QKeyEvent& k) {
+void VentanaFicha::avisarSiLlena(QWidget* caja, const QKeyEvent& k) {
   const int limite = limiteCaja(caja);
-  if (limite <= 0 || caja->isReadOnly() || !caja->isEnabled() || caja->hasSelectedText()) return;
+  if (limite <= 0 || !caja->isEnabled() || !tomaTecleo(caja)) return;
   const QString t = k.text();
   if (t.isEmpty() || !t.front().isPrint()) return;
   const Qt::KeyboardModifiers mods = k.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-  if (mods != Qt::NoModifier || caja->text().size() < limite) return;
+  const QString antes = textoCaja(caja);
+  if (mods != Qt::NoModifier || antes.size() < limite) return;
   // The box takes no more: once the key has been through the box (a box of
   // the card may first clear a placeholder), a character that changed
   // nothing was dropped, and the hint line says why instead of losing it
   // without a word.
-  const QString antes = caja->text();
   QTimer::singleShot(0, caja, [this, caja, antes, limite] {
-    if (!caja->hasFocus() || caja->text() != antes) return;
+    if (!caja->hasFocus() || textoCaja(caja) != antes) return;
     pista_->setText(QStringLiteral("No caben más caracteres: este dato admite como máximo %1.").arg(limite));
     QApplication::beep();
   });
@@ -481,7 +500,7 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
         protegido(this, [&] { usada = teclaNavegacion(static_cast<QKeyEvent*>(evento)); });
         if (usada) return true;
       }
-      if (destino) avisarSiLlena(qobject_cast<QLineEdit*>(objeto), *static_cast<QKeyEvent*>(evento));
+      if (destino) avisarSiLlena(qobject_cast<QWidget*>(objeto), *static_cast<QKeyEvent*>(evento));
       break;
     }
     case QEvent::FocusIn: {

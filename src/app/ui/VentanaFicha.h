@@ -44,6 +44,10 @@ struct PresentacionFicha {
   std::vector<int> botonesOcultos;       // buttons this card never shows (their commands do nothing)
 };
 
+// The property of a several-line box that holds the most characters it
+// takes (a one-line box has its own maxLength): the hint line says it.
+inline constexpr char kLongitudMaxima[] = "longitudMaxima";
+
 class VentanaFicha : public QDialog {
   Q_OBJECT
  public:
@@ -144,7 +148,7 @@ class VentanaFicha : public QDialog {
   // number of characters.
   QString textoPista(QWidget* control) const;
   // A character typed into a box that is full: the hint line says so.
-  void avisarSiLlena(QLineEdit* caja, const QKeyEvent& k);
+  void avisarSiLlena(QWidget* caja, const QKeyEvent& k);
 
   const Sesion& sesion_;
   PresentacionFicha presentacion_;

@@ -136,6 +136,7 @@ void MantSoci::crearControles() {
   observaciones_->setFixedHeight(observaciones_->fontMetrics().lineSpacing() * 4 + 12);
   fijarPista(observaciones_, QString::fromUtf8(kCajas[kObservaciones].pista));
   limiteObservaciones_ = kAnchoObservaciones;
+  observaciones_->setProperty(ui::kLongitudMaxima, limiteObservaciones_);
   // The notes take at most their width, as a one-line box would.
   connect(observaciones_, &QPlainTextEdit::textChanged, this, [this] {
     const QString t = observaciones_->toPlainText();
@@ -400,6 +401,7 @@ void MantSoci::ponerTexto(int indice, const QString& texto) {
   // is shown and kept whole.
   if (indice == kObservaciones) {
     limiteObservaciones_ = std::max<int>(kAnchoObservaciones, texto.size());
+    observaciones_->setProperty(ui::kLongitudMaxima, limiteObservaciones_);
     observaciones_->setPlainText(texto);
     return;
   }
