@@ -1,6 +1,7 @@
 #include "ComandosMenu.h"
 #include "app/ui/ventanas/Programa.h"
 #include "app/ui/Traducciones.h"
+#include "registers/ui/MantClub.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,5 +14,6 @@ int main(int argc, char* argv[]) {
   // Standard buttons and dialogs in Spanish; without the translation
   // they stay in English and the program still runs.
   vindaro::ui::cargarTraduccionesQt();
-  return vindaro::ejecutarPrograma(QDir::currentPath(), vindaro::comandosMenu());
+  return vindaro::ejecutarPrograma(QDir::currentPath(), vindaro::comandosMenu(),
+                                   vindaro::registros::abrirMantClubInstalacion);
 }

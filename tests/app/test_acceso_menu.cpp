@@ -10,6 +10,7 @@
 #include "app/ui/ventanas/MenuInic.h"
 #include "app/ui/ventanas/ParaSiste.h"
 #include "app/ui/ventanas/Programa.h"
+#include "registers/ui/MantClub.h"
 #include "fixtures/PruebaVentana.h"
 
 #include <QAction>
@@ -176,6 +177,60 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     QSqlDatabase db = abrirSqlite(trabajo.filePath("Vindaro.mdb"), true);
     QCOMPARE(valor(db, "SELECT Codigo FROM Campeonato WHERE Social <> 0").toString(), QStringLiteral("50"));
     cerrarConexion(db);
+  }
+
+  // A first start whose club has no card yet, driven by keys: the club
+  // typed is accepted with a word that its card must be made, and the club
+  // card opens on a new club with that code; once its name is saved, the
+  // main window's caption shows it in the same run.
+  void primerArranqueConClubSinFicha() {
+    QTemporaryDir nueva;
+    Guion g;
+    g.agregar([] { return ventanaVisible<Acceso1>("Acceso1") != nullptr; },
+              [] { teclearIntro(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), "VINDARO"); });
+    g.agregar([] { return ventanaVisible<ParaSiste>("ParaSiste") != nullptr; },
+              [&] {
+                auto* caja = ventanaVisible<ParaSiste>("ParaSiste")->findChild<QLineEdit*>("Text1");
+                QTest::keyClicks(caja, "00777");  // the code shown starts selected: typing replaces it
+                QCOMPARE(caja->text(), QStringLiteral("00777"));
+                QTest::keyClick(caja, Qt::Key_A, Qt::AltModifier);
+              });
+    g.agregar([] { return ventanaVisible<registros::MantClub>("MantClub") != nullptr; },
+              [&] {
+                QVERIFY2(textos().contains(textoClubSinFicha("00777")), qPrintable(textos().join('|')));
+                auto* ficha = ventanaVisible<registros::MantClub>("MantClub");
+                QCOMPARE(ficha->findChild<QLineEdit*>("Text1_0")->text(), QStringLiteral("00777"));
+                QWidget* nombre = ficha->findChild<QLineEdit*>("Text1_1");
+                QTRY_VERIFY(nombre->hasFocus());
+                QTest::keyClicks(nombre, "C.C. NUEVA INSTALACION");
+                QTest::keyClick(nombre, Qt::Key_A, Qt::AltModifier);
+                QTRY_VERIFY(ficha->boton(7)->isVisible());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+              });
+    g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
+              [&] {
+                auto* menu = ventanaVisible<MenuInic>("MenuInic");
+                QCOMPARE(menu->windowTitle(), QStringLiteral("Menu Principal - 00777 - C.C. NUEVA INSTALACION"));
+                menu->accion("MSalir")->trigger();
+              });
+    g.iniciar();
+    QCOMPARE(ejecutarPrograma(nueva.path(), {}, registros::abrirMantClubInstalacion), 0);
+    QVERIFY(g.terminado());
+    QSqlDatabase db = abrirSqlite(nueva.filePath("Vindaro.mdb"), true);
+    QCOMPARE(valor(db, "SELECT Nombre FROM Club WHERE Codigo = '00777'").toString(), QStringLiteral("C.C. NUEVA INSTALACION"));
+    cerrarConexion(db);
+  }
+
+  // A command that changes the installation club's name (its card saved):
+  // the main window's caption follows as soon as the command returns.
+  void tituloSigueAlClubTrasUnaOrden() {
+    Sesion sesion;
+    sesion.parametros.gClubPorDefecto = QStringLiteral("00777");
+    sesion.parametros.gNombreClubPorDefecto = kTituloFederacion;
+    MenuInic menu(sesion, {{"MClubs", [](Sesion& s, QWidget*) { s.parametros.gNombreClubPorDefecto = "C.C. NUEVO"; }}});
+    QCOMPARE(menu.windowTitle(), QStringLiteral("Menu Principal - 00777 - ") + kTituloFederacion);
+    menu.accion("MClubs")->trigger();
+    QCOMPARE(menu.windowTitle(), QStringLiteral("Menu Principal - 00777 - C.C. NUEVO"));
   }
 
   // A killed run: the advice comes before the main database is opened;

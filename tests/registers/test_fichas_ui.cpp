@@ -12,6 +12,7 @@
 #include "registers/ui/MantConc.h"
 #include "registers/ui/MantPalo.h"
 #include "registers/ui/MantPuSu.h"
+#include "registers/ui/MantSoci.h"
 #include "PruebaFicha.h"
 
 #include <QAbstractButton>
@@ -259,6 +260,127 @@ class TestFichasUi : public QObject, public pruebas::PruebaFicha {
       QCOMPARE(QApplication::focusWidget(), caja5);
       QCOMPARE(zona->currentIndex(), antes);
     }
+  }
+
+  // A code typed on the card of an empty table starts a new record with it:
+  // Cancel empties the card again and stores nothing; typed again, Tab and
+  // a name keep both, and Alt+A stores the record under the padded code.
+  void codigoEnFichaVaciaEmpiezaUnNuevo() {
+    const struct {
+      Tarjeta tarjeta;
+      const char* tabla;
+      const char* codigo;
+      const char* nombre;
+      const char* guardado;  // the name as stored under the padded code
+    } casos[] = {
+        {tarjeta<MantClub>("MantClub"), "Club", "123", "C.C. TECLADO", "SELECT Nombre FROM Club WHERE Codigo = '00123'"},
+        {tarjeta<MantColo>("MantColo"), "Color", "7", "ROJIZO", "SELECT Color FROM Color WHERE Codigo = '07'"},
+        {tarjeta<MantPuSu>("MantPuSu"), "PuntoSuelta", "600", "EL FARO",
+         "SELECT Nombre FROM PuntoSuelta WHERE Codigo = '600'"},
+    };
+    for (const auto& c : casos) {
+      mensajes.clear();
+      ejecutar(base->db, QStringLiteral("DELETE FROM %1").arg(c.tabla));
+      auto v = c.tarjeta.abrir(*this, kClubFederacion);
+      auto* codigo = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      QVERIFY2(codigo && codigo->objectName() == "Text1_0", c.tarjeta.nombre);
+      QTest::keyClicks(codigo, c.codigo);
+      QCOMPARE(codigo->text(), QString(c.codigo));
+      QVERIFY2(editando(v.get()), c.tarjeta.nombre);
+      QTest::keyClick(codigo, Qt::Key_C, Qt::AltModifier);
+      QTRY_VERIFY2(!editando(v.get()), c.tarjeta.nombre);
+      QVERIFY(codigo->text().isEmpty());
+      QCOMPARE(valor(base->db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(c.tabla)).toInt(), 0);
+
+      codigo->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(codigo, c.codigo);
+      QTest::keyClick(codigo, Qt::Key_Tab);
+      QVERIFY2(QApplication::focusWidget() != codigo, c.tarjeta.nombre);
+      QTest::keyClicks(QApplication::focusWidget(), c.nombre);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+      QTRY_VERIFY2(!editando(v.get()), c.tarjeta.nombre);
+      QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+      QCOMPARE(valor(base->db, c.guardado).toString(), QString(c.nombre));
+    }
+  }
+
+  // A box takes no more characters than its column holds (the sizes below
+  // are the registers' own, written out here), and while it has the focus
+  // the hint line says so.
+  void cajaTomaLoQueCabeEnSuColumna() {
+    const struct {
+      Tarjeta tarjeta;
+      const char* caja;
+      const char* columna;
+      int longitud;
+    } casos[] = {
+        {tarjeta<MantClub>("MantClub"), "Text1_1", "Club.Nombre", 50},
+        {tarjeta<MantClub>("MantClub"), "Text1_2", "Club.Presidente", 50},
+        {tarjeta<MantClub>("MantClub"), "Text1_3", "Club.CIF", 10},
+        {tarjeta<MantSoci>("MantSoci"), "Text1_2", "Socio.Nombre", 15},
+        {tarjeta<MantSoci>("MantSoci"), "Text1_3", "Socio.Apellidos", 30},
+        {tarjeta<MantSoci>("MantSoci"), "MaskEdBox1_1", "Socio.DNI", 10},
+        {tarjeta<MantColo>("MantColo"), "Text1_1", "Color.Color", 20},
+        {tarjeta<MantPuSu>("MantPuSu"), "Text1_1", "PuntoSuelta.Nombre", 50},
+    };
+    for (const auto& c : casos) {
+      auto v = c.tarjeta.abrir(*this, kClubFederacion);
+      auto* caja = hijo(v.get(), c.caja);
+      QCOMPARE(caja->maxLength(), c.longitud);
+      caja->setFocus(Qt::TabFocusReason);
+      QTRY_VERIFY2(caja->hasFocus(), c.columna);
+      const QString tamano = QStringLiteral("(máximo %1 caracteres)").arg(c.longitud);
+      QVERIFY2(v->pista()->text().endsWith(tamano), qPrintable(QString(c.columna) + ": " + v->pista()->text()));
+    }
+  }
+
+  // Typing stops at the box's size and says so: the 15th letter of a
+  // member's name goes in quietly, the 16th is dropped with the size named
+  // in the hint line; what the box shows is what is stored.
+  void cajaLlenaLoDiceAlTeclear() {
+    auto v = abrir<MantSoci>(kClubFederacion);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(editando(v.get()));
+    auto* club = hijo(v.get(), "Text1_0");
+    QTest::keyClick(club, Qt::Key_A, Qt::ControlModifier);  // the club shown before is replaced
+    intro("202");
+    intro("3");
+    auto* nombre = hijo(v.get(), "Text1_2");
+    QVERIFY(nombre->hasFocus());
+    QTest::keyClicks(nombre, "FRANCISCO JAVIE");
+    QApplication::processEvents();
+    QCOMPARE(nombre->text(), "FRANCISCO JAVIE");
+    QVERIFY2(!v->pista()->text().startsWith("No caben"), qPrintable(v->pista()->text()));
+    QTest::keyClicks(nombre, "R");
+    QTRY_COMPARE(v->pista()->text(), "No caben más caracteres: este dato admite como máximo 15.");
+    QCOMPARE(nombre->text(), "FRANCISCO JAVIE");
+    // On along the personal data to the licence, then stored by keys.
+    intro();              // Apellidos
+    intro();              // date of joining
+    intro();              // DNI
+    intro("12345678Z");   // on to the licence
+    QTest::keyClicks(QApplication::focusWidget(), "30001");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!editando(v.get()));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(valor(base->db, "SELECT Nombre FROM Socio WHERE Club = '00202' AND Codigo = '0003'").toString(),
+             "FRANCISCO JAVIE");
+
+    // A several-line box alike: a colour's notes take 250 characters.
+    auto color = abrir<MantColo>(kClubFederacion);
+    auto* notas = hijo<QPlainTextEdit>(color.get(), "Text1_2");
+    notas->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(notas->hasFocus());
+    QCOMPARE(color->pista()->text(), "Observaciones sobre  el color (máximo 250 caracteres)");
+    notas->selectAll();
+    QTest::keyClick(notas, Qt::Key_Backspace);
+    QTest::keyClicks(notas, QString(250, QLatin1Char('N')));
+    QApplication::processEvents();
+    QCOMPARE(notas->toPlainText().size(), 250);
+    QVERIFY2(!color->pista()->text().startsWith("No caben"), qPrintable(color->pista()->text()));
+    QTest::keyClicks(notas, "X");
+    QTRY_COMPARE(color->pista()->text(), "No caben más caracteres: este dato admite como máximo 250.");
+    QCOMPARE(notas->toPlainText(), QString(250, QLatin1Char('N')));
   }
 };
 

@@ -340,11 +340,35 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     auto* nombre = hijo(v.get(), "Text1_1");
     nombre->setFocus();
     QTRY_COMPARE(nombre->palette().color(QPalette::Base), QColor(Qt::cyan));
-    QCOMPARE(v->pista()->text(), "Nombre del club");
+    QCOMPARE(v->pista()->text(), "Nombre del club (máximo 50 caracteres)");
     QCOMPARE(v->pista()->objectName(), "Label2");
     QTest::keyClick(nombre, Qt::Key_Return);
     QCOMPARE(nombre->palette().color(QPalette::Base), QColor(Qt::white));
     QCOMPARE(v->pista()->text(), "Fecha en la que se fundó el club");
+  }
+
+  // Saving the installation club's card gives the session the club's name
+  // at once (the main window's caption and the printed headings take it
+  // from there); saving another club's card leaves it as it was.
+  void laSesionTomaElNombreDeSuClubAlGuardar() {
+    auto v = abrir(QStringLiteral("00777"));
+    QCOMPARE(sesion.parametros.gNombreClubPorDefecto, kTituloFederacion);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(editando(v.get()));
+    intro("400");
+    intro("C.C. OTRO");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!editando(v.get()));
+    QCOMPARE(sesion.parametros.gNombreClubPorDefecto, kTituloFederacion);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(editando(v.get()));
+    intro("777");
+    intro("C.C. DE LA INSTALACION");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!editando(v.get()));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(sesion.parametros.gNombreClubPorDefecto, "C.C. DE LA INSTALACION");
   }
 };
 

@@ -396,6 +396,42 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
       QCOMPARE(v->pista()->objectName(), "Label2_1");
     }
   }
+
+  // Tab runs along the personal data as the screen lays them, and the hint
+  // line names the box that has the focus: after the DNI comes the licence
+  // box, which takes the digits typed next.
+  void tabSigueLaPantallaYLaPista() {
+    auto v = abrir();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(editando(v.get()));
+    QVERIFY(hijo(v.get(), "Text1_0")->hasFocus());
+    const struct {
+      const char* control;
+      const char* pista;
+    } orden[] = {
+        {"Text1_1", "Código del socio (F5 : Búsqueda Rápida) (máximo 4 caracteres)"},
+        {"Text1_2", "Nombre del socio (máximo 15 caracteres)"},
+        {"Text1_3", "Apellidos del socio (máximo 30 caracteres)"},
+        {"MaskEdBox1_0", "Fecha en la que se dio de alta al socio en este club"},
+        {"MaskEdBox1_1", "DNI del socio (máximo 10 caracteres)"},
+        {"Text1_4", "Nº de licencia que posee el socio (máximo 5 caracteres)"},
+        {"chkTramite", "Pulse la barra espaciadora si la licencia del socio está en trámite"},
+        {"SSCheck1", "Pulse la barra espaciadora para dar de baja al socio"},
+        {"Combo1", ""},
+        {"Text1_5", "Observaciones sobre el socio (máximo 250 caracteres)"},
+    };
+    for (const auto& paso : orden) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* foco = QApplication::focusWidget();
+      QVERIFY2(foco && foco->objectName() == paso.control,
+               qPrintable(QStringLiteral("%1 en vez de %2").arg(foco ? foco->objectName() : "nada", paso.control)));
+      QCOMPARE(v->pista()->text(), QString::fromUtf8(paso.pista));
+      if (foco->objectName() == "Text1_4") {
+        QTest::keyClicks(foco, "30001");
+        QCOMPARE(hijo(v.get(), "Text1_4")->text(), "30001");
+      }
+    }
+  }
 };
 
 QTEST_MAIN(TestMantSoci)

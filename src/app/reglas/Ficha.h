@@ -285,8 +285,13 @@ class FichaRegistro {
     return r;
   }
 
-  // The key rule or a user's click on a named list: edit mode.
-  void editar() { estado_.modo = ModoFicha::Edicion; }
+  // The key rule or a user's click on a named list: edit mode. A card that
+  // shows no record (an empty table) has nothing to change: what is typed
+  // there starts a new record, as New would, and the boxes keep it.
+  void editar() {
+    estado_.modo = ModoFicha::Edicion;
+    if (estado_.posicion.isEmpty()) estado_.nuevo = true;
+  }
 
   // Command 6: the delete guard, then the rights check (each refusal a
   // message), then the question; on Yes run eliminar().
@@ -465,6 +470,8 @@ class FichaRegistro {
 
   Resultado mostrar(const std::optional<Fila>& f) {
     if (!f) {
+      // Nothing to show: the table is empty, and no record is kept.
+      estado_.posicion.clear();
       Resultado r;
       r.cajas = SalidaFicha::Cajas::Vacias;
       return r;

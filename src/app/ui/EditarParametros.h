@@ -16,13 +16,14 @@ namespace vindaro {
 
 // `Ventana` is built from (value, parent), or (value, database, parent)
 // when it looks codes up, and hands back valor(). `preparar`, when given,
-// sets the window up before it shows.
+// sets the window up before it shows. True when the values were stored.
 template <typename Ventana, typename Valor>
-void editarParametros(Sesion& sesion, QWidget* padre, Valor (*leer)(const QSqlDatabase&),
+bool editarParametros(Sesion& sesion, QWidget* padre, Valor (*leer)(const QSqlDatabase&),
                       void (*guardar)(const QSqlDatabase&, const Valor&),
                       const std::type_identity_t<std::function<void(Sesion&, const Valor&)>>& aplicar,
                       const std::type_identity_t<std::function<void(Ventana&)>>& preparar = {}) {
   const QSqlDatabase& db = sesion.gBaseDatos;
+  bool guardados = false;
   ui::protegido(padre, [&] {
     auto abrir = [&] {
       if constexpr (std::is_constructible_v<Ventana, const Valor&, const QSqlDatabase&, QWidget*>)
@@ -35,8 +36,10 @@ void editarParametros(Sesion& sesion, QWidget* padre, Valor (*leer)(const QSqlDa
     if (ventana->exec() != QDialog::Accepted) return;
     const Valor valor = ventana->valor();
     guardar(db, valor);
+    guardados = true;
     if (aplicar) aplicar(sesion, valor);
   });
+  return guardados;
 }
 
 }  // namespace vindaro

@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,6 +226,58 @@ void VentanaFicha::fijarPista(QWidget* control, const QString& texto) {
   if (!qobject_cast<QAbstractButton*>(control)) resaltarFoco(control);
 }
 
+// A box's limit as the card set it: a one-line box's own, a several-line
+// box's property; 0 for a box without one (Qt's own default, 32767) or
+// whose text follows a mask.
+static int limiteCaja(const QWidget* caja) {
+  if (auto* linea = qobject_cast<const QLineEdit*>(caja)) {
+    if (!linea->inputMask().isEmpty()) return 0;
+    return linea->maxLength() < 32767 ? linea->maxLength() : 0;
+  }
+  const int n = caja ? caja->property(kLongitudMaxima).toInt() : 0;
+  return std::max(n, 0);
+}
+
+// What a box holds, and whether it takes typing now (not locked, nothing
+// selected that the key would replace).
+static QString textoCaja(const QWidget* caja) {
+  if (auto* linea = qobject_cast<const QLineEdit*>(caja)) return linea->text();
+  if (auto* notas = qobject_cast<const QPlainTextEdit*>(caja)) return notas->toPlainText();
+  return {};
+}
+static bool tomaTecleo(const QWidget* caja) {
+  if (auto* linea = qobject_cast<const QLineEdit*>(caja)) return !linea->isReadOnly() && !linea->hasSelectedText();
+  if (auto* notas = qobject_cast<const QPlainTextEdit*>(caja))
+    return !notas->isReadOnly() && !notas->textCursor().hasSelection();
+  return false;
+}
+
+QString VentanaFicha::textoPista(QWidget* control) const {
+  QString t = pistas_.value(control);
+  const int limite = limiteCaja(control);
+  if (limite > 0 && !t.isEmpty()) t += QStringLiteral(" (máximo %1 caracteres)").arg(limite);
+  return t;
+}
+
+void VentanaFicha::avisarSiLlena(QWidget* caja, const QKeyEvent& k) {
+  const int limite = limiteCaja(caja);
+  if (limite <= 0 || !caja->isEnabled() || !tomaTecleo(caja)) return;
+  const QString t = k.text();
+  if (t.isEmpty() || !t.front().isPrint()) return;
+  const Qt::KeyboardModifiers mods = k.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  const QString antes = textoCaja(caja);
+  if (mods != Qt::NoModifier || antes.size() < limite) return;
+  // The box takes no more: once the key has been through the box (a box of
+  // the card may first clear a placeholder), a character that changed
+  // nothing was dropped, and the hint line says why instead of losing it
+  // without a word.
+  QTimer::singleShot(0, caja, [this, caja, antes, limite] {
+    if (!caja->hasFocus() || textoCaja(caja) != antes) return;
+    pista_->setText(QStringLiteral("No caben más caracteres: este dato admite como máximo %1.").arg(limite));
+    QApplication::beep();
+  });
+}
+
 void VentanaFicha::alSalir(QLineEdit* caja, std::function<std::optional<QString>()> comprobar) {
   salidas_.emplace_back(caja, std::move(comprobar));
 }
@@ -413,7 +466,12 @@ bool VentanaFicha::teclaNavegacion(QKeyEvent* k) {
   }
   QWidget* foco = QApplication::focusWidget();
   if (!foco || !isAncestorOf(foco)) return false;
-  if (foco->property("Tag").toString() == QLatin1String("Codigo")) return false;
+  // A key box is locked while a record is shown; on a card that shows none
+  // (an empty table) a character typed there starts a new record with it.
+  if (foco->property("Tag").toString() == QLatin1String("Codigo")) {
+    const QString t = k->text();
+    if (!estadoFicha().posicion.isEmpty() || t.isEmpty() || !t.front().isPrint()) return false;
+  }
   if (std::find(fuera_.begin(), fuera_.end(), foco) != fuera_.end()) return false;
   // Keys on a command button press it; they start no edit.
   for (QPushButton* b : botones_)
@@ -442,11 +500,17 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
         protegido(this, [&] { usada = teclaNavegacion(static_cast<QKeyEvent*>(evento)); });
         if (usada) return true;
       }
+      if (destino) avisarSiLlena(qobject_cast<QWidget*>(objeto), *static_cast<QKeyEvent*>(evento));
       break;
     }
     case QEvent::FocusIn: {
       auto* w = qobject_cast<QWidget*>(objeto);
-      if (pistas_.contains(w)) pista_->setText(pistas_.value(w));
+      // The hint line follows the focus: a control of the card without a
+      // hint of its own leaves it empty rather than speaking of another.
+      if (pistas_.contains(w))
+        pista_->setText(textoPista(w));
+      else if (w && w != this && isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+        pista_->clear();
       if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
         QPalette p = w->palette();
         p.setColor(QPalette::WindowText, Qt::cyan);

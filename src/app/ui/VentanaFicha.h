@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QHBoxLayout;
+class QKeyEvent;
 class QGridLayout;
 
 namespace vindaro::ui {
@@ -42,6 +43,10 @@ struct PresentacionFicha {
   std::vector<int> botonesDeNavegacion;  // further buttons shown only in browse mode
   std::vector<int> botonesOcultos;       // buttons this card never shows (their commands do nothing)
 };
+
+// The property of a several-line box that holds the most characters it
+// takes (a one-line box has its own maxLength): the hint line says it.
+inline constexpr char kLongitudMaxima[] = "longitudMaxima";
 
 class VentanaFicha : public QDialog {
   Q_OBJECT
@@ -139,6 +144,11 @@ class VentanaFicha : public QDialog {
   void aceptar();
   void eliminar();
   int anchoClave(QLineEdit* caja) const;
+  // The hint of a control, with the size of a box that takes a limited
+  // number of characters.
+  QString textoPista(QWidget* control) const;
+  // A character typed into a box that is full: the hint line says so.
+  void avisarSiLlena(QWidget* caja, const QKeyEvent& k);
 
   const Sesion& sesion_;
   PresentacionFicha presentacion_;

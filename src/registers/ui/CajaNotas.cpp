@@ -1,6 +1,7 @@
 #include "CajaNotas.h"
 
 #include "app/ui/Teclas.h"
+#include "app/ui/VentanaFicha.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>
@@ -13,7 +14,9 @@ QPlainTextEdit* crearCajaNotas(QWidget* padre, const char* nombre, int longitud)
   caja->setTabChangesFocus(true);
   caja->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   caja->setFixedHeight(caja->fontMetrics().lineSpacing() * 4 + 12);
-  // The text takes at most its length, as a one-line box would.
+  // The text takes at most its length, as a one-line box would; the card
+  // says the length in its hint line.
+  caja->setProperty(ui::kLongitudMaxima, longitud);
   QObject::connect(caja, &QPlainTextEdit::textChanged, caja, [caja, longitud] {
     const QString t = caja->toPlainText();
     if (t.size() <= longitud) return;

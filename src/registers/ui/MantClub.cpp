@@ -2,6 +2,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
+#include "app/reglas/Parametros.h"
 #include "app/ui/Controles.h"
 #include "registers/Clubes.h"
 #include "registers/ui/Direccion.h"
@@ -60,8 +61,9 @@ ui::PresentacionFicha presentacion() {
 
 }  // namespace
 
-MantClub::MantClub(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<Club>(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+MantClub::MantClub(Sesion& sesion, QWidget* padre)
+    : VentanaFichaDe<Club>(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre),
+      sesionRun_(sesion) {
   for (int i = 0; i < 15; ++i) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(i));
@@ -187,8 +189,29 @@ Club MantClub::leerRegistro() const {
   return c;
 }
 
+SalidaFicha MantClub::correr(Orden orden, const QVariantList& clave) {
+  const SalidaFicha r = VentanaFichaDe<Club>::correr(orden, clave);
+  if (r.guardado || orden == Orden::Eliminar) {
+    ParametrosGenera& p = sesionRun_.parametros;
+    p.gNombreClubPorDefecto = nombreInstalacion(sesionRun_.gBaseDatos, p.gClubPorDefecto);
+  }
+  return r;
+}
+
+void MantClub::nuevoConCodigo(const QString& codigo) {
+  ejecutar(5);
+  cajas_[0]->setText(rellenarCodigo(codigo, kCajas[0].ancho));
+  cajas_[1]->setFocus(Qt::OtherFocusReason);
+}
+
 void abrirMantClub(Sesion& sesion, QWidget* padre) {
   MantClub ficha(sesion, padre);
+  ficha.exec();
+}
+
+void abrirMantClubInstalacion(Sesion& sesion, QWidget* padre) {
+  MantClub ficha(sesion, padre);
+  ficha.nuevoConCodigo(sesion.parametros.gClubPorDefecto);
   ficha.exec();
 }
 

@@ -14,14 +14,21 @@ namespace vindaro::registros {
 class MantClub : public ui::VentanaFichaDe<Club> {
   Q_OBJECT
  public:
-  explicit MantClub(const Sesion& sesion, QWidget* padre = nullptr);
+  // The session takes the installation club's name as soon as its card is
+  // saved (or deleted), so captions and printed headings show it at once.
+  explicit MantClub(Sesion& sesion, QWidget* padre = nullptr);
+
+  // A new club with `codigo` typed in its code box, the focus on its name.
+  void nuevoConCodigo(const QString& codigo);
 
  protected:
+  SalidaFicha correr(Orden orden, const QVariantList& clave = {}) override;
   void mostrarRegistro(const Club& registro) override;
   void limpiarCajas() override;
   Club leerRegistro() const override;
 
  private:
+  Sesion& sesionRun_;
   QLineEdit* cajas_[15] = {};  // the card's boxes, in the order of their table
   QLineEdit* cajaFundacion_ = nullptr;  // date the club was founded
   QComboBox* listaZonas_ = nullptr;
@@ -32,5 +39,8 @@ class MantClub : public ui::VentanaFichaDe<Club> {
 
 // Opens the club card modally (main menu "&Clubes").
 void abrirMantClub(Sesion& sesion, QWidget* padre);
+// Opens it on a new club with the installation's code (a first start whose
+// club has no card yet).
+void abrirMantClubInstalacion(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro::registros

@@ -136,6 +136,7 @@ void MantSoci::crearControles() {
   observaciones_->setFixedHeight(observaciones_->fontMetrics().lineSpacing() * 4 + 12);
   fijarPista(observaciones_, QString::fromUtf8(kCajas[kObservaciones].pista));
   limiteObservaciones_ = kAnchoObservaciones;
+  observaciones_->setProperty(ui::kLongitudMaxima, limiteObservaciones_);
   // The notes take at most their width, as a one-line box would.
   connect(observaciones_, &QPlainTextEdit::textChanged, this, [this] {
     const QString t = observaciones_->toPlainText();
@@ -168,6 +169,7 @@ void MantSoci::crearControles() {
 
   enTramite_ = new QCheckBox(QStringLiteral("En Trámite"), base);
   enTramite_->setObjectName(QStringLiteral("chkTramite"));
+  fijarPista(enTramite_, QStringLiteral("Pulse la barra espaciadora si la licencia del socio está en trámite"));
   baja_ = new QCheckBox(QStringLiteral("Baja de Socio  "), base);
   baja_->setObjectName(QStringLiteral("SSCheck1"));
   fijarPista(baja_, QStringLiteral("Pulse la barra espaciadora para dar de baja al socio"));
@@ -224,9 +226,11 @@ void MantSoci::construirPestanas() {
   g1->addWidget(fechaAlta_, 3, 1);
   g1->addWidget(etiqueta(QStringLiteral("DNI")), 3, 3);
   g1->addWidget(dni_, 3, 4);
-  g1->addWidget(enTramite_, 4, 0);
+  // "En Trámite" stands after the licence box it fills, where Tab and
+  // Enter reach it after the licence.
   g1->addWidget(etiquetaDe(kLicencia), 4, 3);
   g1->addWidget(cajas_[kLicencia], 4, 4);
+  g1->addWidget(enTramite_, 4, 5);
   g1->addWidget(baja_, 5, 0);
   g1->addWidget(selloBaja_, 5, 1, 1, 2);
   g1->addWidget(etiqueta(QStringLiteral("Reloj Comprobaciones")), 5, 3);
@@ -341,10 +345,16 @@ void MantSoci::construirLineaYBotones(const Sesion& sesion) {
 // The keys along the card and the checks on leaving a box.
 void MantSoci::teclas() {
   fijarClaves({cajas_[0], cajas_[1]});
-  fijarOrden({cajas_[0], cajas_[1], cajas_[2], cajas_[3], fechaAlta_, dni_, enTramite_, cajas_[kLicencia], baja_,
+  // The order of the screen: the licence box after the DNI, then its
+  // "En Trámite" check beside it.
+  fijarOrden({cajas_[0], cajas_[1], cajas_[2], cajas_[3], fechaAlta_, dni_, cajas_[kLicencia], enTramite_, baja_,
               observaciones_, cajas_[6], cajas_[7], cajas_[8], cajas_[9], cajas_[10], cajas_[11], cajas_[12],
               cajas_[13], cajas_[14], cajas_[15], cajas_[16], cajas_[17], cajas_[18], cajas_[19], cajas_[20],
               cajas_[21], cajas_[22], cajas_[23], cajas_[24]});
+  // Tab reaches the clock list where it stands, between the Baja check and
+  // the notes; Enter passes it by.
+  setTabOrder(baja_, listaRelojes_);
+  setTabOrder(listaRelojes_, observaciones_);
   // Esc in the first box of a tab shows the tab before it.
   alPulsar(cajas_[6], Qt::Key_Escape, [this] { pestanas_->setCurrentIndex(0); });
   alPulsar(cajas_[kCoordenadaX], Qt::Key_Escape, [this] { pestanas_->setCurrentIndex(1); });
@@ -391,6 +401,7 @@ void MantSoci::ponerTexto(int indice, const QString& texto) {
   // is shown and kept whole.
   if (indice == kObservaciones) {
     limiteObservaciones_ = std::max<int>(kAnchoObservaciones, texto.size());
+    observaciones_->setProperty(ui::kLongitudMaxima, limiteObservaciones_);
     observaciones_->setPlainText(texto);
     return;
   }

@@ -192,7 +192,11 @@ MenuInic::MenuInic(Sesion& sesion, const ComandosMenu& comandos, QWidget* padre)
   }
   emblemaGrande_->setVisible(sesion_.gDibujo);
   emblemaPequeno_->setVisible(sesion_.gDibujo);
-  setWindowTitle(QStringLiteral("Menu Principal - ") + club + QStringLiteral(" - ") +
+  ponerTitulo();
+}
+
+void MenuInic::ponerTitulo() {
+  setWindowTitle(QStringLiteral("Menu Principal - ") + sesion_.parametros.gClubPorDefecto + QStringLiteral(" - ") +
                  sesion_.parametros.gNombreClubPorDefecto);
 }
 
@@ -233,7 +237,13 @@ void MenuInic::conectarComandos(const ComandosMenu& comandos) {
   conectar(QStringLiteral("MSalir"), [this] { close(); });
   QStringList desconocidos;
   for (auto it = comandos.cbegin(); it != comandos.cend(); ++it) {
-    if (!conectar(it.key(), [this, comando = it.value()] { comando(sesion_, this); })) desconocidos << it.key();
+    // A command may change the installation club or its name (the club
+    // card, the system parameters): the caption follows at once.
+    if (!conectar(it.key(), [this, comando = it.value()] {
+          comando(sesion_, this);
+          ponerTitulo();
+        }))
+      desconocidos << it.key();
   }
   if (!desconocidos.isEmpty())
     Mensajes::critico(QStringLiteral("El menú principal no tiene la orden %1: no se podrá usar.")

@@ -51,6 +51,8 @@ class MenuInic : public QMainWindow {
   bool conectar(const QString& nombre, std::function<void()> comando);
   void construirBarra();
   void construirCuerpo();
+  // The caption: the installation club's code and name as the session holds them.
+  void ponerTitulo();
 
   Sesion& sesion_;
   QMap<QString, QAction*> acciones_;

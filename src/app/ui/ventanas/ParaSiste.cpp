@@ -93,8 +93,8 @@ void abrirParaSiste(Sesion& sesion, QWidget* padre) {
                               [](Sesion& s, const ParametrosInstalacion&) { s.parametros = CargarParametros(s.gBaseDatos); });
 }
 
-void abrirParaSisteInicial(Sesion& sesion, QWidget* padre) {
-  editarParametros<ParaSiste>(
+bool abrirParaSisteInicial(Sesion& sesion, QWidget* padre) {
+  return editarParametros<ParaSiste>(
       sesion, padre, leerParametrosInstalacion, guardarParametrosInstalacion,
       [](Sesion& s, const ParametrosInstalacion&) { s.parametros = CargarParametros(s.gBaseDatos); },
       [](ParaSiste& v) { v.fijarAviso(kAvisoClubInstalacion); });

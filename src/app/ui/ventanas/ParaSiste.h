@@ -50,9 +50,17 @@ void abrirParaSiste(Sesion& sesion, QWidget* padre);
 // The same window on the first start of a new working folder, with a line
 // saying that a club installation enters its club's code and the
 // federation's installation "38000". Cancel leaves the club as it is.
-void abrirParaSisteInicial(Sesion& sesion, QWidget* padre);
+// True when a club was stored.
+bool abrirParaSisteInicial(Sesion& sesion, QWidget* padre);
 inline const QString kAvisoClubInstalacion = QStringLiteral(
     "Esta carpeta de trabajo es nueva: indique el club de esta instalación.\n"
     "Una instalación de club introduce el código de su club; la instalación de la Federación introduce \"38000\".");
+// Said when the installation club stored on the first start has no card
+// yet: its card is opened next, on a new club with that code.
+inline QString textoClubSinFicha(const QString& codigo) {
+  return QStringLiteral("El club %1 no tiene ficha en el registro de clubes: debe crearla.\n"
+                        "Se abre ahora la ficha de clubes con ese código.")
+      .arg(codigo.trimmed());
+}
 
 }  // namespace vindaro

@@ -7,6 +7,8 @@
 #include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/Parametros.h"
+#include "app/reglas/Validaciones.h"
+#include "app/ui/Guardia.h"
 #include "app/comun/Sesion.h"
 
 #include <QFileInfo>
@@ -32,7 +34,7 @@ void cerrarEnOrden(Sesion& sesion) {
 // parameters and shows the main menu until it is closed. False when the
 // menu could not be shown. On the first start of a new folder the
 // installation club is asked for before the menu.
-bool entrar(Sesion& sesion, const ComandosMenu& comandos, bool carpetaNueva) {
+bool entrar(Sesion& sesion, const ComandosMenu& comandos, const Comando& clubNuevo, bool carpetaNueva) {
   const AvisosActualizacion avisos = ejecutarActualizaciones(sesion.gBaseDatos, rutaPlantillaExportar(sesion.rutas.gCarpetaTrabajo),
                                                                sesion.rutas.gRutaBDTerminal, sesion.gModoUsuario);
   for (const QString& t : avisos.informacion) Mensajes::informacion(t);
@@ -49,7 +51,17 @@ bool entrar(Sesion& sesion, const ComandosMenu& comandos, bool carpetaNueva) {
     } catch (const ErrorBD& e) {
       Mensajes::aviso(QStringLiteral("No se ha podido crear el campeonato social.\n") + e.texto());
     }
-    abrirParaSisteInicial(sesion, nullptr);
+    // A club chosen that has no card yet is not taken without a word: its
+    // card is made now, and the session takes its name once it is saved.
+    if (abrirParaSisteInicial(sesion, nullptr)) {
+      const QString club = sesion.parametros.gClubPorDefecto.trimmed();
+      bool sinFicha = false;
+      ui::protegido(nullptr, [&] { sinFicha = !club.isEmpty() && !ValidarClub(sesion.gBaseDatos, club).valido; });
+      if (sinFicha) {
+        Mensajes::informacion(textoClubSinFicha(club));
+        if (clubNuevo) clubNuevo(sesion, nullptr);
+      }
+    }
   }
   {
     MenuInic menu(sesion, comandos);
@@ -61,7 +73,7 @@ bool entrar(Sesion& sesion, const ComandosMenu& comandos, bool carpetaNueva) {
 
 }  // namespace
 
-int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos) {
+int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos, const Comando& clubNuevo) {
   // The folder stays held until this function returns; a second start on
   // it ends here, before the run flag or any database is touched.
   std::optional<BloqueoCarpeta> bloqueo;
@@ -103,7 +115,7 @@ int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos
       [&](int modo) {
         sesion.gModoUsuario = static_cast<std::int16_t>(modo);
         const bool nueva = std::exchange(carpetaNueva, false);
-        return entrar(sesion, comandos, nueva);
+        return entrar(sesion, comandos, clubNuevo, nueva);
       },
       [&] { cerrarEnOrden(sesion); });
   ventana.exec();
