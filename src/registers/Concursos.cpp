@@ -191,6 +191,9 @@ void guardarConcurso(const QSqlDatabase& db, const Concurso& c) {
   r.Duracion = dias;
   for (int dia = dias + 1; dia <= kDiasMaximos; ++dia)
     r.dias[static_cast<size_t>(dia - 2)] = guardado.dias[static_cast<size_t>(dia - 2)];
+  // Counts typed over the program's own are kept until the race's entries
+  // change, which then counts them again in full.
+  r.CuentasAlDia = r.Total == guardado.Total && r.Competicion == guardado.Competicion ? guardado.CuentasAlDia : 0;
   tablaConcursos().guardar(db, r);
   ejecutar(db, QStringLiteral("DELETE FROM Serie WHERE Fecha = ? AND Numero = ?"), clave);
   // Every series goes under the race being stored, whatever race it was

@@ -416,7 +416,7 @@ TEST(IndicesDeSocio, ElTraspasoBuscaLasFilasDelSocioPorIndice) {
         for (const Fila& i : filas(b.db, "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
                                          "AND name LIKE '%ClubSocio'", {t}))
           ejecutar(b.db, "DROP INDEX " + ident(i.value("name").toString()));
-      ejecutar(b.db, QStringLiteral("PRAGMA user_version = %1").arg(kVersionEsquema - 1));
+      ejecutar(b.db, QStringLiteral("PRAGMA user_version = 9"));  // before the step of these indexes
       EXPECT_FALSE(buscaPorIndice(plan(b.db, sentenciaTraspasoSocio(*listada("PaloConc")), 4), "PaloConc"));
       aplicarEsquema(b.db);
       EXPECT_EQ(versionEsquema(b.db), kVersionEsquema);

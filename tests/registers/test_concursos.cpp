@@ -9,9 +9,12 @@
 #include "app/datos/Datos.h"
 #include "app/datos/Esquema.h"
 #include "app/datos/Registro.h"
+#include "app/reglas/NumeroPalomas.h"
 #include "fixtures/Fixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace vindaro;
 using namespace vindaro::registros;
@@ -268,6 +271,58 @@ TEST_F(ConcursosTest, TextosYCodigosSeGuardanComoEstan) {
   guardar(visto);
   EXPECT_EQ(concurso("2014-04-12", "05").value("CodigoApuestaTipo").toInt(), 99);
   EXPECT_EQ(series("2014-04-12", "05"), QStringList{"SA"});
+}
+
+// Counts typed on the card stand until the race's entries change; the
+// change of one pigeon (as the entries form and the basketing desk make it)
+// then leaves the race's real counts, not the typed ones moved by one.
+// Counts the card stores unchanged stay the program's own.
+TEST_F(ConcursosTest, CuentasTecleadasSeCuentanDeNuevoAlCambiarUnaPaloma) {
+  ejecutar(b.db, "UPDATE Genera SET PorcentajePuntos = 10");
+  const QString fecha = fixtures::kFechaDia;
+  ActualizarNumeroPalomasConcurso(b.db, *ClaveConcurso::de(fecha, "51"));
+  const auto reales = [&] {
+    return QStringLiteral("%1/%2")
+        .arg(valor(b.db, "SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = '51'", {fecha}).toInt())
+        .arg(valor(b.db, "SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = '51' AND Modalidad <> 'FC'",
+                   {fecha})
+                 .toInt());
+  };
+  const auto guardadas = [&] {
+    const Fila f = concurso(fecha, "51");
+    return f.value("Total").toString() + "/" + f.value("Competicion").toString();
+  };
+  // One pigeon more in competition, as a write of its rows counts it.
+  int n = 0;
+  const auto entraUna = [&] {
+    const Anilla nueva{QStringLiteral("ESP77777%1").arg(++n, 2, 10, QChar('0')), 2025};
+    const auto antes = ConcursosDePaloma(b.db, fecha, nueva);
+    GuardarRegistro(b.db, "PaloSeri",
+                    {{"Fecha", fecha}, {"NConcurso", "51"}, {"Paloma", nueva.numero}, {"Año", nueva.anio},
+                     {"Modalidad", "CO"}},
+                    {"Fecha", "NConcurso", "Paloma", "Año"});
+    CambiosCuentas cambios;
+    AnotarCambio(cambios, antes, ConcursosDePaloma(b.db, fecha, nueva));
+    AplicarCambiosCuentas(b.db, fecha, cambios);
+  };
+
+  Concurso c = mostrado(fecha, "51");
+  c.Total += 10;
+  c.Competicion += 10;
+  guardar(c);
+  EXPECT_EQ(guardadas(), QStringLiteral("%1/%2").arg(c.Total).arg(c.Competicion));  // typed, kept
+  entraUna();
+  EXPECT_EQ(guardadas(), reales());
+  const int total = reales().section('/', 0, 0).toInt();
+  // 10 % of those in competition, halves to even.
+  EXPECT_EQ(concurso(fecha, "51").value("Puntuan").toInt(),
+            static_cast<int>(std::nearbyint(reales().section('/', 1, 1).toInt() / 10.0)));
+
+  // Stored again as shown: still the program's count, moved by the next one.
+  guardar(mostrado(fecha, "51"));
+  entraUna();
+  EXPECT_EQ(guardadas(), reales());
+  EXPECT_EQ(concurso(fecha, "51").value("Total").toInt(), total + 1);
 }
 
 // A store the database refuses after the race row leaves race and series

@@ -101,6 +101,13 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
       [](const QSqlDatabase& db) {
         ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso10_indices_socio.sql")));
       },
+      // Whether a race's counts are the program's own count.
+      [](const QSqlDatabase& db) {
+        if (!valor(db, QStringLiteral("SELECT 1 FROM pragma_table_info('Concurso') WHERE name = 'CuentasAlDia' "
+                                      "COLLATE NOCASE"))
+                 .isValid())
+          ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso11_cuentas_concurso.sql")));
+      },
   };
   return p;
 }

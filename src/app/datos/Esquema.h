@@ -12,7 +12,7 @@ namespace vindaro {
 inline const QString kClaveInicial = QStringLiteral("VINDARO");
 
 // Schema version written by the steps below (PRAGMA user_version).
-inline constexpr int kVersionEsquema = 10;
+inline constexpr int kVersionEsquema = 11;
 
 // Brings an empty or older database up to kVersionEsquema, one numbered
 // step after the other, each in its own transaction. Step 1 is the base

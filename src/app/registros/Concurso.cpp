@@ -46,6 +46,7 @@ const Tabla<Concurso>& tablaConcursos() {
         columna("CodigoApuestaTipo", &C::CodigoApuestaTipo),
         columna("metcal", &C::metcal),
         columna("tipres", &C::tipres),
+        columna("CuentasAlDia", &C::CuentasAlDia),
     };
     for (int dia = 2; dia <= kDiasMaximos; ++dia) {
       const auto i = static_cast<size_t>(dia - 2);

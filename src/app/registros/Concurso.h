@@ -58,6 +58,10 @@ struct Concurso {
   qint64 CodigoApuestaTipo = 0;
   std::array<DiaConcurso, kDiasMaximos - 1> dias;  // days 2 to 7
   qint64 metcal = 0, tipres = 0;
+  // 1 while Total and Competicion are the program's own count of the
+  // race's entries (one pigeon's change may then move them by its
+  // difference); 0 when typed on the card or of unknown origin.
+  qint64 CuentasAlDia = 0;
   std::vector<SerieConcurso> series;  // in code order as read
 
   // The key; nothing while the date or the number is missing.

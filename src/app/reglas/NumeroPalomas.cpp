@@ -40,14 +40,16 @@ void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const ClaveConcurso
   const bool hay = cuentas.siguiente();
   const std::int64_t total = hay ? cuentas.entero(0) : 0;
   const std::int64_t competicion = hay ? cuentas.entero(1) : 0;
-  const auto& concursos = registros::tablaConcursos();
-  auto concurso = concursos.leer(db, clave.valores());
+  const auto concurso = registros::tablaConcursos().leer(db, clave.valores());
   if (!concurso) return;
   const std::int64_t porcentaje = CalcularPorcentajePalomasPuntuan(db, concurso->TConcurso);
-  concurso->Total = total;
-  concurso->Competicion = competicion;
-  concurso->Puntuan = redondearPar(static_cast<double>(porcentaje) / 100.0 * static_cast<double>(competicion));
-  concursos.actualizar(db, *concurso, {QStringLiteral("Total"), QStringLiteral("Competicion"), QStringLiteral("Puntuan")});
+  const std::int64_t puntuan = redondearPar(static_cast<double>(porcentaje) / 100.0 * static_cast<double>(competicion));
+  // Counted here: a later change of one pigeon may move them by its difference.
+  escribir(db,
+           QStringLiteral("UPDATE Concurso SET Total = ?, Competicion = ?, Puntuan = ?, CuentasAlDia = 1 "
+                          "WHERE Fecha = ? AND Numero = ?"),
+           {static_cast<long long>(total), static_cast<long long>(competicion), static_cast<long long>(puntuan), fecha,
+            numero});
 }
 
 void ActualizarNumeroPalomasConcursos(const QSqlDatabase& db, const QString& fecha, QStringList numeros) {
@@ -90,14 +92,17 @@ void AplicarCambiosCuentas(const QSqlDatabase& db, const QString& fecha, const C
   for (const auto& [numero, c] : cambios) {
     if (c.total == 0 && c.competicion == 0) continue;
     if (!leer) {
-      leer.emplace(db, QStringLiteral("SELECT TConcurso, Total, Competicion FROM Concurso WHERE Fecha = ? AND Numero = ?"));
+      leer.emplace(db, QStringLiteral("SELECT TConcurso, Total, Competicion, CuentasAlDia FROM Concurso "
+                                      "WHERE Fecha = ? AND Numero = ?"));
       escribir.emplace(db, QStringLiteral("UPDATE Concurso SET Total = ?, Competicion = ?, Puntuan = ? "
                                           "WHERE Fecha = ? AND Numero = ?"));
     }
     leer->ligar(0, fecha);
     leer->ligar(1, numero);
     if (!leer->siguiente()) continue;  // no such race
-    const bool contadas = !leer->nulo(1) && !leer->nulo(2);
+    // Counts typed on the race card, or of unknown origin, are not moved:
+    // the race is counted again, as a full count would leave it.
+    const bool contadas = !leer->nulo(1) && !leer->nulo(2) && leer->entero(3) == 1;
     const QString tipo = leer->texto(0);
     const std::int64_t total = leer->entero(1) + c.total, competicion = leer->entero(2) + c.competicion;
     while (leer->siguiente()) {

@@ -54,9 +54,10 @@ void AnotarCambio(CambiosCuentas& cambios, const std::map<QString, bool>& antes,
 
 // Moves Total and Competicion of each race by its change and works Puntuan
 // out again, as ActualizarNumeroPalomasConcurso would leave them when the
-// stored counts were right. A race without stored counts, or whose counts
-// would leave their range, is counted again in full. Inside the caller's
-// transaction.
+// stored counts were right. A race without stored counts, with counts
+// that are not the program's own count (typed on the race card, or a row
+// that came from elsewhere), or whose counts would leave their range, is
+// counted again in full. Inside the caller's transaction.
 void AplicarCambiosCuentas(const QSqlDatabase& db, const QString& fecha, const CambiosCuentas& cambios);
 
 }  // namespace vindaro
