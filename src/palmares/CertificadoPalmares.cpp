@@ -77,11 +77,11 @@ QString textoCriterios(const Certificado& c) {
 QString cuerpoCertificado(const Certificado& c) {
   const QString quien = c.tipo == TipoCertificado::Socio ? QStringLiteral("el socio") : QStringLiteral("la paloma");
   QString t = textoCriterios(c);
-  // Without a secretary in the parameters the line is left blank, to be
-  // filled in by hand, rather than naming nobody.
-  if (!c.secretario.trimmed().isEmpty())
-    t += QStringLiteral("\tD. ") + c.secretario + QStringLiteral(", Secretario de la Comisión de Concursos del ") +
-         c.nombreClub;
+  // Without a secretary in the parameters the name is left as a blank to
+  // fill in by hand, rather than naming nobody; the club is still named.
+  const QString secretario = c.secretario.trimmed();
+  t += QStringLiteral("\tD. ") + (secretario.isEmpty() ? QString(10, u'_') : c.secretario) +
+       QStringLiteral(", Secretario de la Comisión de Concursos del ") + c.nombreClub;
   t += kFin;
   t += QStringLiteral("\tCERTIFICA: que de los datos obrantes en los archivos de este Club, se desprende que ") +
        quien + QStringLiteral(" ostenta el siguiente palmarés deportivo: ") + kFin + kFin;

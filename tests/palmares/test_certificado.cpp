@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -160,14 +161,18 @@ TEST_F(Certificados, PaginasLargas) {
 
 // Without a secretary in the parameters the line that names him is left
 // blank: no "D. , Secretario" naming nobody; the rest stands.
-TEST_F(Certificados, SinSecretarioLaLineaDelNombreQuedaEnBlanco) {
+TEST_F(Certificados, SinSecretarioElNombreQuedaEnBlancoYElClubNombrado) {
   Certificado c = certificado(TipoCertificado::Socio, "\tAño 2.005\r\n");
   c.secretario = "";
   const QString pdf = imprimir(c);
   ASSERT_FALSE(pdf.isEmpty());
   const QString texto = paginasPdf(pdf).join(' ').simplified();
   EXPECT_FALSE(texto.contains(QStringLiteral("D. ,"))) << texto.toStdString();
-  EXPECT_FALSE(texto.contains(QStringLiteral("Secretario de la Comisión"))) << texto.toStdString();
+  // The name is a blank to fill in; the club is still named.
+  EXPECT_TRUE(texto.contains(QRegularExpression(
+      QStringLiteral("D\\. _{10,}, Secretario de la Comisión de Concursos del ") +
+      QRegularExpression::escape(c.nombreClub))))
+      << texto.toStdString();
   EXPECT_TRUE(texto.contains(QStringLiteral("CERTIFICA: que de los datos obrantes"))) << texto.toStdString();
   EXPECT_TRUE(texto.contains(QStringLiteral("EL PRESIDENTE EL SECRETARIO"))) << texto.toStdString();
   // The blank line keeps its place: the body starts as low as with a name.
