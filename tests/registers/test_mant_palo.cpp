@@ -5,6 +5,7 @@
 #include "registers/ui/MantPalo.h"
 #include "PruebaFicha.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -50,6 +51,41 @@ class TestMantPalo : public QObject, pruebas::PruebaFicha {
     QVERIFY(valor(base->db, "SELECT COUNT(*) FROM Paloma WHERE NAnilla = 'ESP0000123' AND \"Año\" = 2005").toInt() == 1);
     QVERIFY(!anilla->isEnabled());
     QVERIFY(v->boton(5)->isVisible());
+  }
+
+  // Tab and Shift+Tab reach the selected option of each pair, whichever
+  // of the two it is (a new pigeon keeps the previous one's).
+  void tabLlegaALaOpcionElegida_data() {
+    QTest::addColumn<bool>("enReserva");
+    QTest::addColumn<bool>("hembra");
+    QTest::newRow("a vuelo, macho") << false << false;
+    QTest::newRow("a vuelo, hembra") << false << true;
+    QTest::newRow("en reserva, macho") << true << false;
+    QTest::newRow("en reserva, hembra") << true << true;
+  }
+  void tabLlegaALaOpcionElegida() {
+    QFETCH(bool, enReserva);
+    QFETCH(bool, hembra);
+    auto v = abrir<MantPalo>(fixtures::kClubNorte);
+    QTest::keyClick(v.get(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(hijo(v.get(), "MaskEdBox1_0")->isEnabled());
+    auto* estado = hijo<QAbstractButton>(v.get(), enReserva ? "optEstado_1" : "optEstado_0");
+    auto* sexo = hijo<QAbstractButton>(v.get(), hembra ? "SSOption1_1" : "SSOption1_0");
+    auto* baja = hijo<QAbstractButton>(v.get(), "SSCheck1_1");
+    estado->setChecked(true);
+    sexo->setChecked(true);
+    hijo<QComboBox>(v.get(), "Combo1_0")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), estado);
+    QTest::keyClick(estado, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), sexo);
+    QTest::keyClick(sexo, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), baja);
+    QTest::keyClick(baja, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), sexo);
+    QTest::keyClick(sexo, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), estado);
+    QVERIFY(estado->isChecked() && sexo->isChecked() && !baja->isChecked());
   }
 
   // The search line finds a ring in any letter case; another year is

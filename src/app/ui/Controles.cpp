@@ -7,8 +7,10 @@
 #include <QKeyEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 namespace vindaro::ui {
 
@@ -176,6 +178,15 @@ void sinFuncion(QAbstractButton* boton, const QString& porque) {
   boton->setEnabled(false);
   boton->setToolTip(porque);
   boton->setStatusTip(porque);
+}
+
+void tabEnLaOpcionElegida(const QList<QRadioButton*>& opciones) {
+  const auto fijar = [opciones] {
+    if (std::none_of(opciones.begin(), opciones.end(), [](QRadioButton* o) { return o->isChecked(); })) return;
+    for (QRadioButton* o : opciones) o->setFocusPolicy(o->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  };
+  for (QRadioButton* o : opciones) QObject::connect(o, &QAbstractButton::toggled, o, fijar);
+  fijar();
 }
 
 }  // namespace vindaro::ui

@@ -3,8 +3,11 @@
 // control with a growing or shrinking animation, and the caret of masked
 // boxes.
 
+#include <QList>
+
 class QAbstractButton;
 class QLineEdit;
+class QRadioButton;
 class QString;
 class QWidget;
 
@@ -40,5 +43,11 @@ void soloCifras(QLineEdit* caja);
 // A button kept in its place that does nothing in this system: shown
 // disabled, its hint (tooltip and status tip) saying why.
 void sinFuncion(QAbstractButton* boton, const QString& porque);
+
+// Tab and Shift+Tab reach a group of options on the one selected, also when
+// the window selects it from a record: Qt leaves Tab only on the option that
+// last had the focus, so the selected one takes it whenever it changes. The
+// options should stand side by side in the window's Tab chain.
+void tabEnLaOpcionElegida(const QList<QRadioButton*>& opciones);
 
 }  // namespace vindaro::ui

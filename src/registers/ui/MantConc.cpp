@@ -603,6 +603,7 @@ void MantConc::teclasGeneral() {
       if (o->isChecked()) return o;
     return opcionesEdad_[2];
   };
+  ui::tabEnLaOpcionElegida({opcionesEdad_[0], opcionesEdad_[1], opcionesEdad_[2]});
   alPulsar(cajaCierre_, Qt::Key_Return, [opcionMarcada] { opcionMarcada()->setFocus(Qt::TabFocusReason); });
   alPulsar(cajaCierre_, Qt::Key_Escape, [this] { casillaCierreComun_->setFocus(Qt::TabFocusReason); });
   for (QRadioButton* o : opcionesEdad_) {

@@ -297,6 +297,14 @@ void MantPalo::teclas() {
   // Enter along the boxes; the options go to the one selected.
   fijarOrden({tipo_, anilla_, anio_, club_, socio_, color_, aVuelo_, macho_, baja_, motivo_, padre_.anilla,
               padre_.anio, padre_.color, madre_.anilla, madre_.anio, madre_.color});
+  // Tab reaches each pair of options on the one selected, whichever is
+  // kept from the previous pigeon or shown.
+  ui::tabEnLaOpcionElegida({aVuelo_, enReserva_});
+  ui::tabEnLaOpcionElegida({macho_, hembra_});
+  setTabOrder(aVuelo_, enReserva_);
+  setTabOrder(enReserva_, macho_);
+  setTabOrder(macho_, hembra_);
+  setTabOrder(hembra_, baja_);
   auto seleccionada = [](QRadioButton* a1, QRadioButton* a2) { return a2->isChecked() ? a2 : a1; };
   alPulsar(color_, Qt::Key_Return, [this, seleccionada] { seleccionada(aVuelo_, enReserva_)->setFocus(Qt::TabFocusReason); });
   for (QRadioButton* o : {aVuelo_, enReserva_}) {
