@@ -272,6 +272,11 @@ class TestVentanaTraspaso : public QObject, public PruebaVentana {
     QVERIFY(t.contains("C.C. LOS ALISIOS"));
     QVERIFY(t.contains("Fecha: 12/12/2026"));
     QCOMPARE(v->focusWidget(), v->caja(0));
+    // The old code, its names and its pigeons leave the origin's side.
+    QCOMPARE(v->caja(1)->text(), QString());
+    QCOMPARE(v->nombre(1)->text(), QString());
+    QCOMPARE(v->nombre(2)->text(), QString());
+    QCOMPARE(lista(v.get()), QStringList{"|"});  // the empty grid's blank row
   }
 
   void socioRechazadoOFallido() {

@@ -339,6 +339,15 @@ void TrasPalo::traspasarSocio() {
   if (!aceptada(r.comprobacion, true)) return;
   if (Mensajes::pregunta(realizado(QStringLiteral("Traspaso de socio realizado.")), kTituloMensajes, this))
     imprimir(false, {});
+  // The origin member no longer exists under his old code: neither his
+  // code, names nor pigeons stay on the window as if he did.
+  {
+    const QSignalBlocker quieto(cajasCodigo_[1]);
+    cajasCodigo_[1]->clear();
+  }
+  etiquetasNombre_[1]->clear();
+  etiquetasNombre_[2]->clear();
+  cargarPalomasOrigen();
   cajasCodigo_[0]->setFocus();
 }
 
