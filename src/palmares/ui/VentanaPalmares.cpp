@@ -80,6 +80,8 @@ void VentanaPalmares::construir(const QString& tituloMarco) {
 
   frmPalmares = new QWidget(marco_);
   frmPalmares->setObjectName(QStringLiteral("frmPalmares"));
+  // It covers the dates and the lists whole, its margin included.
+  frmPalmares->setAutoFillBackground(true);
   colocar(frmPalmares, 120, 810, 9375, 5775);
   txtPalmares = cajaResultado(frmPalmares, this);
   colocar(txtPalmares, 0, 60, 9345, 5595);
