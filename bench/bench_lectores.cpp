@@ -2,13 +2,16 @@
 // on a 2 MB file: peak memory above the process's baseline (at most 64 MB
 // at both sizes: memory must not grow with the file) and time against the
 // floor of reading the same file line by line as text and doing nothing
-// with it (at most twice), measured in the same run.
+// with it (at most twice), measured in the same run. The Bricon capture
+// (read-out staged and listed) and the UNIKON listing written from a
+// received text are measured for their peak memory at the same sizes.
 
 #include "clocks/Bricon.h"
 #include "clocks/ImportarFichero.h"
 #include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"
 #include "clocks/Terminales.h"
+#include "clocks/Unikon.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -198,6 +201,55 @@ void BM_Suelo(benchmark::State& state) {
   medir(state, [&] { return suelo(ruta); });
 }
 
+enum Escritura { kCapturaBricon, kListadoUnikon };
+const char* const kEscrituras[] = {"captura bricon", "listado unikon"};
+
+// A UNIKON read-out of about `kb` KB: the header record, entries whose
+// listing stays within the size limit, the empty record that ends them and
+// blanks up to the size.
+QString lecturaUnikon(int kb) {
+  const QString entrada = QStringLiteral("E14   123456MAB12CD34   0815301205\r\n");
+  QString t = QStringLiteral("001    0120001234510051407000010051407050010051407001003 10 05 MADRID\r\n");
+  const qint64 tope = qint64(kb) * 1024;
+  // An entry's listing line takes 50 bytes: 60 MB of them at most.
+  const qint64 entradas = std::min<qint64>((tope - t.size() - 1) / entrada.size(), 60LL * 1024 * 1024 / 50);
+  t.reserve(tope);
+  for (qint64 i = 0; i < entradas; ++i) t += entrada;
+  t += QLatin1Char('\n');
+  t.append(QString(tope - t.size(), QLatin1Char(' ')));
+  return t;
+}
+
+void BM_Escritura(benchmark::State& state) {
+  const auto escritura = Escritura(state.range(0));
+  const int kb = int(state.range(1));
+  QTemporaryDir dir;
+  const QString lecturas = dir.filePath(QStringLiteral("ReadOuts"));
+  QDir().mkpath(lecturas);
+  const QString destino = dir.filePath(QStringLiteral("B-0012C.rdo"));
+  const QString origen = escritura == kCapturaBricon ? fichero(kBricon, kb) : QString();
+  const QString texto = escritura == kListadoUnikon ? lecturaUnikon(kb) : QString();
+  const DatosListadoUnikon datos{QStringLiteral("2026"), QStringLiteral("PEREZ"), {}, {}, {}, QDateTime(kFecha, QTime(9, 0))};
+  qint64 pico = 0;
+  bool hecho = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (escritura == kCapturaBricon) QFile::copy(origen, QDir(lecturas).filePath(QStringLiteral("lectura.rdo")));
+    state.ResumeTiming();
+    reiniciarPico();
+    const qint64 base = memoria("VmRSS:");
+    if (escritura == kCapturaBricon) {
+      const ResultadoBricon r = CapturarFicheroBricon(dir.path(), lecturas, destino, QDateTime(kFecha, QTime(9, 0)));
+      hecho = hecho && r.hecho;
+    } else {
+      hecho = hecho && !guardarListadoUnikon(dir.filePath(QStringLiteral("U.txt")), texto, datos, true);
+    }
+    pico = std::max(pico, memoria("VmHWM:") - base);
+  }
+  if (!hecho) state.SkipWithError("no se ha escrito el listado");
+  state.counters["pico_MB"] = double(pico) / (1024 * 1024);
+}
+
 void tamanos(benchmark::internal::Benchmark* b) {
   for (int lector : {kTerminal, kComprobaciones, kEnceste, kBricon})
     for (int kb : {kCorto, kPequeno, kGrande}) b->Args({lector, kb});
@@ -205,6 +257,10 @@ void tamanos(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Suelo)->Apply(tamanos)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lector)->Apply(tamanos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Escritura)->Apply([](benchmark::internal::Benchmark* b) {
+  for (int escritura : {kCapturaBricon, kListadoUnikon})
+    for (int kb : {kCorto, kPequeno, kGrande}) b->Args({escritura, kb});
+})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -225,6 +281,14 @@ int main(int argc, char** argv) {
       std::printf("%-14s %6.1f MB: pico %.1f MB sobre la base (máximo 64): %s; leer %.1f ms, suelo %.1f ms, "
                   "cociente %.2f (máximo 2): %s\n",
                   kNombres[lector], kb / 1024.0, pico, cumple(pico <= 64), l, s, l / s, cumple(l / s <= 2));
+    }
+  for (int escritura : {kCapturaBricon, kListadoUnikon})
+    for (int kb : {kCorto, kPequeno, kGrande}) {
+      const std::string nombre = "BM_Escritura/" + std::to_string(escritura) + "/" + std::to_string(kb);
+      if (informe.tiempo(nombre) <= 0) continue;
+      const double pico = informe.contador(nombre + ".pico_MB");
+      std::printf("%-14s %6.1f MB: pico %.1f MB sobre la base (máximo 64): %s\n", kEscrituras[escritura], kb / 1024.0,
+                  pico, cumple(pico <= 64));
     }
   benchmark::Shutdown();
   return 0;

@@ -505,6 +505,15 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
     return res;
   }
   const QString lectura = carpeta.filePath(lecturas.front());
+  {
+    // A read-out over the size limit is refused before anything is copied,
+    // staged or listed.
+    QFile original(lectura);
+    if (const auto error = abrirFicheroLectura(original)) {
+      res.mensaje = atencion(*error);
+      return res;
+    }
+  }
 
   if (QFileInfo(camino).exists() && QFileInfo(camino).canonicalFilePath() != QFileInfo(lectura).canonicalFilePath())
     QFile::remove(camino);

@@ -160,14 +160,17 @@ std::vector<QByteArray> lineasFichero(const QByteArray& contenido) {
   return lineas;
 }
 
+std::optional<QString> excesoTamano(const QString& que, qint64 tamano, const QString& consecuencia) {
+  if (tamano <= kTamanoMaximoFichero) return std::nullopt;
+  return QStringLiteral("%1 ocupa %2 MB, más de los %3 MB que puede ocupar un fichero de reloj o de terminal: %4.")
+      .arg(que, formatear(double(tamano) / (1024 * 1024), QStringLiteral("#,0.0")),
+           formatear(double(kTamanoMaximoFichero) / (1024 * 1024), QStringLiteral("#,0")), consecuencia);
+}
+
 std::optional<QString> abrirFicheroLectura(QFile& fichero) {
   const QString nombre = QDir::toNativeSeparators(fichero.fileName());
-  const qint64 tamano = QFileInfo(fichero).size();
-  if (tamano > kTamanoMaximoFichero)
-    return QStringLiteral("El fichero %1 ocupa %2 MB, más de los %3 MB que puede ocupar un fichero de reloj o de "
-                          "terminal: no se ha leído.")
-        .arg(nombre, formatear(double(tamano) / (1024 * 1024), QStringLiteral("#,0.0")),
-             formatear(double(kTamanoMaximoFichero) / (1024 * 1024), QStringLiteral("#,0")));
+  if (const auto exceso = excesoTamano(QStringLiteral("El fichero ") + nombre, QFileInfo(fichero).size()))
+    return exceso;
   if (!fichero.open(QIODevice::ReadOnly))
     return QStringLiteral("No se ha podido leer el fichero %1: %2").arg(nombre, fichero.errorString());
   return std::nullopt;

@@ -108,6 +108,12 @@ inline constexpr qint64 kTamanoMaximoFichero = 64LL * 1024 * 1024;
 // more than this, and refused by leerLinea.
 inline constexpr qsizetype kLongitudMaximaLinea = 4096;
 
+// The refusal of something of `tamano` bytes over kTamanoMaximoFichero:
+// "<que> ocupa 68,0 MB, más de los 64 MB que puede ocupar un fichero de
+// reloj o de terminal: <consecuencia>."; nothing when it is within it.
+std::optional<QString> excesoTamano(const QString& que, qint64 tamano,
+                                    const QString& consecuencia = QStringLiteral("no se ha leído"));
+
 // Opens a clock or terminal file for reading. The reason, in Spanish and
 // naming the file, when it cannot be opened or is larger than
 // kTamanoMaximoFichero (with its size).

@@ -124,6 +124,20 @@ int ContarOcurrencias(const QString& texto, const QString& buscar) {
 
 QStringList GenerarListadoUnikon(const QString& texto, const DatosListadoUnikon& datos, bool entradas) {
   QStringList l;
+  escribirListadoUnikon(texto, datos, entradas, [&l](const QString& linea) { l << linea; });
+  return l;
+}
+
+void escribirListadoUnikon(const QString& texto, const DatosListadoUnikon& datos, bool entradas,
+                           const EscritorLineas& escribir) {
+  // `l << x` writes x; the header is written as a block of a few lines.
+  struct Lineas {
+    const EscritorLineas& escribir;
+    Lineas& operator<<(const QString& linea) {
+      escribir(linea);
+      return *this;
+    }
+  } l{escribir};
   const QString borde = QLatin1Char('+') + QString(78, QLatin1Char('-')) + QLatin1Char('+');
   l << borde;
   l << (entradas ? QLatin1Char('|') + blancos(13) + QStringLiteral("U N I K O N   -   L I S T A   DE   ") +
@@ -143,7 +157,9 @@ QStringList GenerarListadoUnikon(const QString& texto, const DatosListadoUnikon&
     inicio = p + 1;
     if (r.isEmpty()) break;
     if (primera) {
-      cabecera(l, r, datos, entradas, c);
+      QStringList lineasCabecera;
+      cabecera(lineasCabecera, r, datos, entradas, c);
+      for (const QString& linea : lineasCabecera) l << linea;
       primera = false;
       k = 1;
     } else {
@@ -158,7 +174,16 @@ QStringList GenerarListadoUnikon(const QString& texto, const DatosListadoUnikon&
     l << QStringLiteral("Firma: ") + blancos(13) + QStringLiteral("Colombfilo") + blancos(16) + QStringLiteral("Club") +
              blancos(15) + QStringLiteral("Reloj Revisado");
   }
-  return l;
+}
+
+std::optional<QString> guardarListadoUnikon(const QString& ruta, const QString& texto, const DatosListadoUnikon& datos,
+                                            bool entradas) {
+  // One character of the text is one byte of the read-out (Windows-1252).
+  if (const auto exceso = excesoTamano(QStringLiteral("La lectura del reloj"), texto.size()))
+    return exceso;
+  return escribirFicheroReloj(ruta, [&](const EscritorLineas& escribir) {
+    escribirListadoUnikon(texto, datos, entradas, escribir);
+  });
 }
 
 std::optional<QString> escribirFicheroReloj(const QString& ruta, const QStringList& lineas) {
@@ -173,10 +198,21 @@ std::optional<QString> escribirFicheroReloj(const QString& ruta, const std::func
   if (!f.open(QIODevice::WriteOnly))
     return QStringLiteral("No se puede escribir el fichero %1: %2").arg(nombre, f.errorString());
   bool escrito = true;
-  escribir([&f, &escrito](const QString& linea) {
-    const QByteArray bytes = aWindows1252(linea) + "\r\n";
+  // Past the size limit nothing more is written, only counted, so that the
+  // refusal can say how large the file would have been.
+  qint64 tamano = 0;
+  escribir([&f, &escrito, &tamano](const QString& linea) {
+    QByteArray bytes = aWindows1252(linea);
+    bytes += "\r\n";
+    tamano += bytes.size();
+    if (tamano > kTamanoMaximoFichero) return;
     escrito = escrito && f.write(bytes) == bytes.size();
   });
+  if (const auto exceso = excesoTamano(QStringLiteral("El fichero ") + nombre, tamano,
+                                       QStringLiteral("no se ha escrito"))) {
+    f.cancelWriting();
+    return exceso;
+  }
   if (!escrito || !f.commit())
     return QStringLiteral("No se puede escribir el fichero %1: %2").arg(nombre, f.errorString());
   return std::nullopt;

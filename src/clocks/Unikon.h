@@ -56,12 +56,25 @@ inline constexpr int kPrimeraLineaEntradaUnikon = 21;
 
 // Writes a clock file: each line in Windows-1252 followed by CR LF,
 // replacing a file of that path only once the whole file is written. The
-// reason, in Spanish, when it cannot be written.
+// reason, in Spanish, when it cannot be written, and when it would be
+// larger than kTamanoMaximoFichero (no reader would take it): then nothing
+// is written and a file of that path stays as it was.
 std::optional<QString> escribirFicheroReloj(const QString& ruta, const QStringList& lineas);
 // The same with the lines handed one by one to the writer that `escribir`
 // is given, each written as it comes: the file never holds a half listing,
 // also when `escribir` throws.
 using EscritorLineas = std::function<void(const QString& linea)>;
 std::optional<QString> escribirFicheroReloj(const QString& ruta, const std::function<void(const EscritorLineas&)>& escribir);
+
+// The listing as GenerarListadoUnikon makes it, each line handed to
+// `escribir` as it is made: memory does not grow with the text.
+void escribirListadoUnikon(const QString& texto, const DatosListadoUnikon& datos, bool entradas,
+                           const EscritorLineas& escribir);
+// The listing of the read-out `texto` written to the clock file `ruta` as
+// it is made. A read-out larger than kTamanoMaximoFichero is refused with
+// its size before its listing is made; a listing that would pass that size
+// is refused too. On a refusal nothing is written.
+std::optional<QString> guardarListadoUnikon(const QString& ruta, const QString& texto, const DatosListadoUnikon& datos,
+                                            bool entradas);
 
 }  // namespace vindaro

@@ -358,6 +358,41 @@ TEST(CapturaBricon, LecturaRechazadaQuedaEnSuCarpeta) {
   }
 }
 
+TEST(CapturaBricon, LecturaDeMasDelTamanoMaximoSeRechazaAntesDeLeerla) {
+  // A read-out of three pigeons padded with blanks after its end to the
+  // size of each case.
+  const struct {
+    qint64 tamano;
+    bool hecho;
+  } casos[] = {{kTamanoMaximoFichero, true}, {kTamanoMaximoFichero + 1, false}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.tamano);
+    Captura c;
+    QByteArray lectura = xml(tresPalomas());
+    lectura.append(caso.tamano - lectura.size(), ' ');
+    c.dejar(lectura);
+    lectura.clear();
+    const ResultadoBricon r = c.capturar('C');
+    EXPECT_EQ(r.hecho, caso.hecho);
+    if (caso.hecho) {
+      EXPECT_EQ(c.filasStaging("PIGEONS"), 3);
+      EXPECT_TRUE(QFile::exists(rutaListadoBricon(c.camino('C'))));
+      continue;
+    }
+    ASSERT_TRUE(r.mensaje);
+    const QString nombre = QDir::toNativeSeparators(QDir(c.lecturas()).filePath(QStringLiteral("lectura1.rdo")));
+    EXPECT_EQ(r.mensaje->texto, QStringLiteral("El fichero %1 ocupa 64,0 MB, más de los 64 MB que puede ocupar un "
+                                               "fichero de reloj o de terminal: no se ha leído.")
+                                    .arg(nombre));
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
+    // Nothing copied, staged or listed; the read-out stays where it was.
+    EXPECT_FALSE(QFile::exists(c.camino('C')));
+    EXPECT_FALSE(QFile::exists(rutaListadoBricon(c.camino('C'))));
+    EXPECT_EQ(c.filasStaging("FANCIER") + c.filasStaging("PIGEONS") + c.filasStaging("TIMERS"), 0);
+    EXPECT_EQ(c.enCarpeta(), QStringList{QStringLiteral("lectura1.rdo")});
+  }
+}
+
 TEST(LecturaBricon, LineasEnBlancoYOtrasDisposiciones) {
   const QByteArray base = xml(tresPalomas());
   QByteArray conBlancos = base;

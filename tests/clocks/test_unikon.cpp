@@ -4,7 +4,9 @@
 #include "clocks/Unikon.h"
 
 #include <QTemporaryDir>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace vindaro {
@@ -178,6 +180,87 @@ TEST(FicheroReloj, CarpetaInexistenteDaMotivo) {
   const auto error = escribirFicheroReloj(QStringLiteral("/no-existe-vindaro/U.txt"), {QStringLiteral("x")});
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->startsWith(QStringLiteral("No se puede escribir el fichero")));
+}
+
+TEST(FicheroReloj, HastaElTamanoMaximoSeEscribeYMasNoDejaNada) {
+  // 16384 lines of 4094 characters and CR LF: 64 MB exactly; a character
+  // more in the last line passes the limit.
+  const QString linea(4094, QLatin1Char('x'));
+  const struct {
+    int extra;
+    bool escrito;
+  } casos[] = {{0, true}, {1, false}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.extra);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("U.txt"));
+    ASSERT_FALSE(escribirFicheroReloj(ruta, {QStringLiteral("anterior")}));
+    const auto error = escribirFicheroReloj(ruta, [&](const EscritorLineas& escribir) {
+      for (int i = 1; i < 16384; ++i) escribir(linea);
+      escribir(linea + QString(caso.extra, QLatin1Char('x')));
+    });
+    EXPECT_EQ(!error, caso.escrito);
+    if (caso.escrito) {
+      EXPECT_EQ(QFileInfo(ruta).size(), kTamanoMaximoFichero);
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, QStringLiteral("El fichero %1 ocupa 64,0 MB, más de los 64 MB que puede ocupar un fichero de "
+                                     "reloj o de terminal: no se ha escrito.")
+                          .arg(QDir::toNativeSeparators(ruta)));
+    // The file of that path stays as it was.
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior\r\n"));
+  }
+}
+
+TEST(ListadoUnikon, LecturaDeMasDelTamanoMaximoNoSeLista) {
+  // Three entries, the empty record that ends them and blanks up to the
+  // size of each case: the blanks are no record, so the listing is small.
+  const struct {
+    qint64 tamano;
+    bool escrito;
+  } casos[] = {{kTamanoMaximoFichero, true}, {kTamanoMaximoFichero + 1, false}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.tamano);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("U.txt"));
+    QString texto = lectura(3) + QStringLiteral("\n");
+    texto.append(QString(caso.tamano - texto.size(), QLatin1Char(' ')));
+    const auto error = guardarListadoUnikon(ruta, texto, datos(), true);
+    texto.clear();
+    EXPECT_EQ(!error, caso.escrito);
+    if (caso.escrito) {
+      QFile f(ruta);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const auto lineas = lineasFichero(f.readAll());
+      ASSERT_GT(lineas.size(), 23u);
+      EXPECT_EQ(lineas[20], QByteArray("   1| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+      EXPECT_EQ(lineas[22], QByteArray("   3| E 14- 123456 M| AB12CD34|12.05. 08-15-30|"));
+      EXPECT_EQ(lineas[23], QByteArray());
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, QStringLiteral("La lectura del reloj ocupa 64,0 MB, más de los 64 MB que puede ocupar un fichero "
+                                     "de reloj o de terminal: no se ha leído."));
+    EXPECT_FALSE(QFile::exists(ruta));
+  }
+}
+
+TEST(ListadoUnikon, ListadoDeMasDelTamanoMaximoNoSeEscribe) {
+  // Records of one character make lines of some twenty: three million of
+  // them, 9 MB read, would list more than 64 MB.
+  QString texto = kCabecera + QStringLiteral("\n");
+  texto.append(QStringLiteral("E\r\n").repeated(3000000));
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath(QStringLiteral("U.txt"));
+  const auto error = guardarListadoUnikon(ruta, texto, datos(), true);
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->startsWith(QStringLiteral("El fichero %1 ocupa ").arg(QDir::toNativeSeparators(ruta))))
+      << error->toStdString();
+  EXPECT_TRUE(error->endsWith(QStringLiteral("no se ha escrito."))) << error->toStdString();
+  EXPECT_FALSE(QFile::exists(ruta));
 }
 
 }  // namespace

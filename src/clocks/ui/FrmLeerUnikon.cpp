@@ -218,6 +218,11 @@ void FrmLeerUnikon::leer() {
       sigue = enviar(ack);
     } else {
       const QByteArray limpio = limpiarTrozoUnikon(trozo);
+      // The read stops at the size limit: what passes it is not taken.
+      if (const auto exceso = excesoTamano(QStringLiteral("La lectura del reloj"), texto_.size() + limpio.size())) {
+        errorPuerto_ = *exceso;
+        break;
+      }
       anadir(deWindows1252(limpio));
       fin = limpio.contains(unikon::kEot);
     }
@@ -253,7 +258,7 @@ void FrmLeerUnikon::salir() {
   }
   salirPendiente_ = false;
   const DatosListadoUnikon d{datos_.temporada, datos_.socio, version_->text(), antena_->text(), codigo_->text(), Ahora()};
-  if (const auto error = escribirFicheroReloj(datos_.rutaFichero, GenerarListadoUnikon(texto_, d, true))) {
+  if (const auto error = guardarListadoUnikon(datos_.rutaFichero, texto_, d, true)) {
     if (Mensajes::pregunta(*error + QStringLiteral("\n\n¿Desea salir sin escribir el fichero del reloj?"), QString(), this))
       done(QDialog::Rejected);
     return;
