@@ -2,30 +2,35 @@
 
 #include "app/datos/Datos.h"
 
-#include <QHash>
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace vindaro::palmares {
 
 namespace {
 
 // Every placed pigeon of the race in place order, with the member who
-// entered it (its entry row of the date), his club, and its current owner:
-// one query, so the build costs one pass over the race's rows.
+// entered it (its entry row of the date) and his club: one query, so the
+// build costs one pass over the race's rows.
 const QString kSqlPuestos = QStringLiteral(
     "SELECT s.Clas, s.Paloma, s.\"Año\", "
     "c.Paloma IS NOT NULL, c.Club, c.Socio, "
     "cl.Codigo IS NOT NULL, cl.Nombre, "
-    "so.Codigo IS NOT NULL, so.Nombre, so.Apellidos, "
-    "pr.Codigo IS NOT NULL, pr.Nombre, pr.Apellidos "
+    "so.Codigo IS NOT NULL, so.Nombre, so.Apellidos "
     "FROM PaloSeri s "
     "LEFT JOIN PaloConc c ON c.Fecha = s.Fecha AND c.Paloma = s.Paloma AND c.\"Año\" = s.\"Año\" "
     "LEFT JOIN Club cl ON cl.Codigo = c.Club "
     "LEFT JOIN Socio so ON so.Club = c.Club AND so.Codigo = c.Socio "
-    "LEFT JOIN Paloma p ON p.NAnilla = s.Paloma AND p.\"Año\" = s.\"Año\" "
-    "LEFT JOIN Socio pr ON pr.Club = p.Club AND pr.Codigo = p.Socio "
     "WHERE s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Clas > 0 "
     "ORDER BY s.Clas, s.Paloma, s.\"Año\"");
+
+// A pigeon's current owner: asked only for the places the overall
+// classification shows.
+const QString kSqlPropietario = QStringLiteral(
+    "SELECT pr.Nombre, pr.Apellidos FROM Paloma p "
+    "JOIN Socio pr ON pr.Club = p.Club AND pr.Codigo = p.Socio "
+    "WHERE p.NAnilla = ?1 AND p.\"Año\" = ?2");
 
 const QString kBlanco = QStringLiteral(" ");
 
@@ -38,11 +43,21 @@ struct Socio {
   FilaPrensa fila;
   QString nombre;     // his full name; empty when he is not in the register
   int mejor = 0;      // his best place
+  std::string puestos;  // his places so far, "3, 17, 102"
 };
 
-// Codes are compared as the database compares them: without regard to case.
-QString claveSocio(const QString& club, const QString& socio) {
-  return club.toUpper() + QChar(0x1f) + socio.toUpper();
+// Codes are compared as the database compares them: without regard to
+// case (ASCII letters, as NOCASE folds them). The key is read where SQLite
+// holds the row, so a member's later places cost no text of their own.
+void claveSocio(std::string& clave, QByteArrayView club, QByteArrayView socio) {
+  clave.clear();
+  const auto anadir = [&clave](QByteArrayView t) {
+    if (t.isEmpty()) t = " ";
+    for (const char ch : t) clave += (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch;
+  };
+  anadir(club);
+  clave += '\x1f';
+  anadir(socio);
 }
 
 void escribirPrensa(const QSqlDatabase& db, const std::vector<Socio>& socios) {
@@ -81,38 +96,45 @@ ListadoPrensa construirPrensa(const QSqlDatabase& db, const ClaveConcurso& c) {
 
   std::vector<Socio> socios;
   {
-    QHash<QString, std::size_t> indice;
+    std::unordered_map<std::string, std::size_t> indice;
+    std::string clave;
     SentenciaRepetida q(db, kSqlPuestos);
+    SentenciaRepetida propietario(db, kSqlPropietario);
     q.ligar(0, c.fechaIso());
     q.ligar(1, c.numero);
     while (q.siguiente()) {
       const int clas = static_cast<int>(q.entero(0));
-      if (static_cast<int>(l.general.size()) < kPuestosGeneral)
-        l.general.push_back({clas, q.entero(11) ? nombreCompleto(q.texto(12), q.texto(13)) : QString()});
+      if (static_cast<int>(l.general.size()) < kPuestosGeneral) {
+        PuestoGeneral p{clas, {}};
+        propietario.ligar(0, q, 1);
+        propietario.ligar(1, q, 2);
+        while (propietario.siguiente()) p.propietario = nombreCompleto(propietario.texto(0), propietario.texto(1));
+        l.general.push_back(std::move(p));
+      }
       const bool entrada = q.entero(3) != 0;
       // Codes as the entry holds them; none (or an empty one) is one blank.
-      const QString club = entrada && !q.texto(4).isEmpty() ? q.texto(4) : kBlanco;
-      const QString socio = entrada && !q.texto(5).isEmpty() ? q.texto(5) : kBlanco;
-      const QString clave = claveSocio(club, socio);
-      const auto it = indice.constFind(clave);
-      if (it != indice.cend()) {
-        socios[*it].fila.clas += QStringLiteral(", ") + QString::number(clas);
+      claveSocio(clave, entrada ? q.utf8(4) : QByteArrayView(), entrada ? q.utf8(5) : QByteArrayView());
+      const auto [it, nuevo] = indice.try_emplace(clave, socios.size());
+      if (!nuevo) {
+        std::string& puestos = socios[it->second].puestos;
+        puestos += ", ";
+        puestos += std::to_string(clas);
         continue;
       }
       Socio s;
-      s.fila.club = club;
-      s.fila.socio = socio;
+      s.fila.club = entrada && !q.utf8(4).isEmpty() ? q.texto(4) : kBlanco;
+      s.fila.socio = entrada && !q.utf8(5).isEmpty() ? q.texto(5) : kBlanco;
       s.fila.Nclub = entrada && q.entero(6) ? q.texto(7) : kBlanco;
       if (entrada && q.entero(8)) s.nombre = nombreCompleto(q.texto(9), q.texto(10));
       s.fila.NSocio = s.nombre.left(15);
       s.fila.paloma = q.texto(1);
       s.fila.Anio = static_cast<int>(q.entero(2));
       s.mejor = clas;
-      s.fila.clas = QString::number(clas);
-      indice.insert(clave, socios.size());
+      s.puestos = std::to_string(clas);
       socios.push_back(std::move(s));
     }
   }
+  for (Socio& s : socios) s.fila.clas = QString::fromLatin1(s.puestos);
   escribirPrensa(db, socios);
 
   // Clubs in code order; within a club, members by their best place.

@@ -108,6 +108,7 @@ TEST(Prensa, CasosDeUnaCarrera) {
        [](const ListadoPrensa& l, const QSqlDatabase&) {
          ASSERT_EQ(l.general.size(), 200u);
          for (int i = 0; i < 200; ++i) EXPECT_EQ(l.general[std::size_t(i)].clas, i + 1);
+         EXPECT_EQ(l.general[199].propietario, "ANA PEREZ");
          EXPECT_EQ(celdaGeneral(25).fila, 0);
          EXPECT_EQ(celdaGeneral(25).bloque, 1);
          EXPECT_EQ(celdaGeneral(199).fila, 24);
@@ -127,6 +128,17 @@ TEST(Prensa, CasosDeUnaCarrera) {
        [](const ListadoPrensa& l, const QSqlDatabase& db) {
          EXPECT_EQ(tablaPrensa(db), (QStringList{"00101|0007|PEDRO UNO|2", "00102|0007|PABLO DOS|1"}));
          EXPECT_EQ(cajas(l), (QStringList{"UNO: PEDRO UNO=2", "DOS: PABLO DOS=1"}));
+       }},
+      {"un código escrito en mayúsculas y en minúsculas es un solo socio",
+       [](CarreraPrensa& c) {
+         c.club("00101", "C.C. ALTAMAR");
+         c.socio("00101", "AB1", "ANA", "PEREZ");
+         c.clasificada("00101", "ab1", 1);
+         c.clasificada("00101", "AB1", 2);
+       },
+       [](const ListadoPrensa& l, const QSqlDatabase& db) {
+         EXPECT_EQ(tablaPrensa(db), QStringList{"00101|ab1|ANA PEREZ|1, 2"});
+         EXPECT_EQ(cajas(l), QStringList{"C.C. ALTAMAR: ANA PEREZ=1, 2"});
        }},
       {"sin entrada en la fecha: club y socio en blanco, primera caja",
        [](CarreraPrensa& c) {
