@@ -44,13 +44,6 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     hijo(w, "txtPalomasCestaMacho")->setText(machos);
     hijo(w, "txtPalomasCestaHembra")->setText(hembras);
   }
-  // The text of a PDF as pdftotext -layout reads it.
-  static QString textoPdf(const QString& ruta) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {"-layout", ruta, "-"});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-  }
   int cuenta(const char* sql) { return valor(base->db, QString::fromLatin1(sql)).toInt(); }
   int escriturasTamanos() { return cuenta("SELECT COUNT(*) FROM EscriturasCesta"); }
 

@@ -79,12 +79,6 @@ QByteArray lecturaBricon(const std::vector<std::pair<QString, QString>>& anillas
   return t + "</ReadOutDataSet>\r\n";
 }
 
-QString textoPdf(const QString& ruta) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 }  // namespace
 

@@ -25,13 +25,6 @@ namespace {
 
 const QString kGuardadoEn = QStringLiteral("El listado se ha guardado en ");
 
-// The text of a PDF as pdftotext -layout reads it.
-QString textoPdf(const QString& ruta) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {"-layout", ruta, "-"});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // A season of two national races and one island race: members 00101/0001
 // (ANA PEREZ) and 00101/0002 (LUIS), three pigeons.

@@ -63,13 +63,6 @@ QByteArray lineaComprobacion(int n, const QString& anilla, int anio, const QStri
       .toLatin1();
 }
 
-// A PDF's text as laid out, read with pdftotext.
-QString textoPdf(const QString& ruta) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QByteArray leerFichero(const QString& ruta) {
   QFile f(ruta);

@@ -22,12 +22,6 @@ using namespace vindaro::pruebas;
 
 namespace {
 
-QString textoPdf(const QString& ruta) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {"-layout", ruta, "-"});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 // Club 00101 (the installation) with members 0001 ANA PEREZ and 0002 LUIS,
 // club 00202 with 0001 OTRO; a speed race of 07/05/2005 at OLIVA where

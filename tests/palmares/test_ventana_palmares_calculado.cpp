@@ -21,12 +21,6 @@ using namespace vindaro::pruebas;
 
 namespace {
 
-QString textoPdf(const QString& ruta) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {"-layout", ruta, "-"});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
   QWidget* w = QApplication::focusWidget();

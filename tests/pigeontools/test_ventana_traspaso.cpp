@@ -32,12 +32,6 @@ const QString kRealizadoSocio = QStringLiteral(
     "Traspaso de socio realizado.\n\nRecuerde que debe informar a la federación de los cambios efectuados.\n"
     "¿Desea imprimir dichos cambios?");
 
-QString textoPdf(const QString& ruta) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", ruta, "-"});
-  p.waitForFinished(30000);
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
 }  // namespace
 
 class TestVentanaTraspaso : public QObject, public PruebaVentana {
