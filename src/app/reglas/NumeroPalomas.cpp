@@ -40,16 +40,18 @@ void ActualizarNumeroPalomasConcurso(const QSqlDatabase& db, const ClaveConcurso
   const bool hay = cuentas.siguiente();
   const std::int64_t total = hay ? cuentas.entero(0) : 0;
   const std::int64_t competicion = hay ? cuentas.entero(1) : 0;
-  const auto concurso = registros::tablaConcursos().leer(db, clave.valores());
+  const auto& concursos = registros::tablaConcursos();
+  auto concurso = concursos.leer(db, clave.valores());
   if (!concurso) return;
   const std::int64_t porcentaje = CalcularPorcentajePalomasPuntuan(db, concurso->TConcurso);
-  const std::int64_t puntuan = redondearPar(static_cast<double>(porcentaje) / 100.0 * static_cast<double>(competicion));
+  concurso->Total = total;
+  concurso->Competicion = competicion;
+  concurso->Puntuan = redondearPar(static_cast<double>(porcentaje) / 100.0 * static_cast<double>(competicion));
   // Counted here: a later change of one pigeon may move them by its difference.
-  escribir(db,
-           QStringLiteral("UPDATE Concurso SET Total = ?, Competicion = ?, Puntuan = ?, CuentasAlDia = 1 "
-                          "WHERE Fecha = ? AND Numero = ?"),
-           {static_cast<long long>(total), static_cast<long long>(competicion), static_cast<long long>(puntuan), fecha,
-            numero});
+  concurso->CuentasAlDia = 1;
+  concursos.actualizar(db, *concurso,
+                       {QStringLiteral("Total"), QStringLiteral("Competicion"), QStringLiteral("Puntuan"),
+                        QStringLiteral("CuentasAlDia")});
 }
 
 void ActualizarNumeroPalomasConcursos(const QSqlDatabase& db, const QString& fecha, QStringList numeros) {
