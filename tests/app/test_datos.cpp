@@ -17,21 +17,19 @@
 
 using namespace vindaro;
 using pruebas::servidorDePruebas;
+using pruebas::Motor;
+using pruebas::abridorDe;
+using pruebas::kSinServidor;
+using pruebas::nombreMotor;
 
 namespace {
 
-enum class Motor { Sqlite, Mariadb };
 
 class Unidades : public ::testing::TestWithParam<Motor> {
  protected:
   void SetUp() override {
-    if (GetParam() == Motor::Sqlite) {
-      abrir = [this] { return abrirSqlite(dir.filePath("prueba.db")); };
-    } else {
-      const auto servidor = servidorDePruebas();
-      if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
-      abrir = [servidor] { return abrirMysql(*servidor); };
-    }
+    abrir = abridorDe(GetParam(), dir.filePath("prueba.db"));
+    if (!abrir) GTEST_SKIP() << kSinServidor;
     db = Conexion(abrir());
     ejecutar(db, "DROP TABLE IF EXISTS Prueba");
     ejecutar(db, "CREATE TABLE Prueba (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre VARCHAR(40))");
@@ -178,15 +176,13 @@ TEST_P(Unidades, UnidadPerdidaNoSigueNiAbreOtra) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Unidades, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
-                         [](const ::testing::TestParamInfo<Motor>& i) {
-                           return i.param == Motor::Sqlite ? std::string("SQLite") : std::string("MariaDB");
-                         });
+                         [](const ::testing::TestParamInfo<Motor>& i) { return nombreMotor(i.param); });
 
 // Two workstations take the same two rows in opposite order: InnoDB undoes
 // the lighter transaction, ours, which is then a lost unit.
 TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
   const auto servidor = servidorDePruebas();
-  if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+  if (!servidor) GTEST_SKIP() << kSinServidor;
   Conexion db(abrirMysql(*servidor));
   ejecutar(db, "DROP TABLE IF EXISTS Mutuo");
   ejecutar(db, "CREATE TABLE Mutuo (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre VARCHAR(40))");
@@ -238,7 +234,7 @@ TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
 
 TEST(AbrirMysql, JuegoUtf8mb4YFallosSinLaClave) {
   const auto servidor = servidorDePruebas();
-  if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+  if (!servidor) GTEST_SKIP() << kSinServidor;
   {
     Conexion db(abrirMysql(*servidor));
     EXPECT_EQ(valor(db, "SELECT @@character_set_connection").toString(), "utf8mb4");

@@ -15,6 +15,9 @@
 
 using namespace vindaro;
 using pruebas::servidorDePruebas;
+using pruebas::Motor;
+using pruebas::kSinServidor;
+using pruebas::nombreMotor;
 
 namespace {
 
@@ -41,8 +44,6 @@ const Tabla<Carrera>& tablaCarrera() {
 
 const QVariantList kClave = {fixtures::kFechaDia, fixtures::kConcursoVelocidad};
 
-enum class Motor { Sqlite, Mariadb };
-
 // The small race day's races, on SQLite in the program's own database; on
 // MariaDB in a table of the columns the descriptor and the tests use,
 // holding the same rows.
@@ -55,7 +56,7 @@ class TablaTest : public ::testing::TestWithParam<Motor> {
       return;
     }
     const auto servidor = servidorDePruebas();
-    if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
+    if (!servidor) GTEST_SKIP() << kSinServidor;
     web = Conexion(abrirMysql(*servidor));
     db = web.db();
     ejecutar(db, "DROP TABLE IF EXISTS Concurso");
@@ -229,6 +230,4 @@ TEST_P(TablaTest, TextoDeFilaTipadaTalCualOVacio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, TablaTest, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
-                         [](const ::testing::TestParamInfo<Motor>& i) {
-                           return i.param == Motor::Sqlite ? std::string("SQLite") : std::string("MariaDB");
-                         });
+                         [](const ::testing::TestParamInfo<Motor>& i) { return nombreMotor(i.param); });

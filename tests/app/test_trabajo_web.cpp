@@ -27,7 +27,7 @@ class TestTrabajoWeb : public QObject, public pruebas::GuionMensajes {
  private slots:
   void initTestCase() {
     const auto d = pruebas::servidorDePruebas();
-    if (!d) QSKIP("Sin servidor MariaDB de pruebas: se arranca con ctest.");
+    if (!d) QSKIP(pruebas::kSinServidor);
     servidor = *d;
   }
   void init() {

@@ -17,10 +17,13 @@
 
 using namespace vindaro;
 using pruebas::servidorDePruebas;
+using pruebas::Motor;
+using pruebas::abridorDe;
+using pruebas::kSinServidor;
+using pruebas::nombreMotor;
 
 namespace {
 
-enum class Motor { Sqlite, Mariadb };
 
 struct Prueba {
   QString Codigo, Nombre;
@@ -88,13 +91,8 @@ const Camino kCaminos[] = {
 class UnidadPerdida : public ::testing::TestWithParam<Motor> {
  protected:
   void SetUp() override {
-    if (GetParam() == Motor::Sqlite) {
-      abrir = [this] { return abrirSqlite(dir.filePath("prueba.db")); };
-    } else {
-      const auto servidor = servidorDePruebas();
-      if (!servidor) GTEST_SKIP() << "Sin servidor MariaDB de pruebas: se arranca con ctest.";
-      abrir = [servidor] { return abrirMysql(*servidor); };
-    }
+    abrir = abridorDe(GetParam(), dir.filePath("prueba.db"));
+    if (!abrir) GTEST_SKIP() << kSinServidor;
   }
 
   // The table as committed before each case: A and B.
@@ -214,8 +212,6 @@ TEST(BloqueoEnEspanol, CadaCaminoDaElMensajeDelSistema) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, UnidadPerdida, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
-                         [](const ::testing::TestParamInfo<Motor>& i) {
-                           return i.param == Motor::Sqlite ? std::string("SQLite") : std::string("MariaDB");
-                         });
+                         [](const ::testing::TestParamInfo<Motor>& i) { return nombreMotor(i.param); });
 
 }  // namespace
