@@ -6,6 +6,10 @@
 #include "registers/PuntosSuelta.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace vindaro::clasificaciones {
 
@@ -23,6 +27,21 @@ QString nombreSocio(const QVariant& apellidos, const QVariant& nombre) {
   const QString n = nombre.toString().trimmed();
   if (apellidos.isNull() && nombre.isNull()) return QString();
   return a.isEmpty() ? n : a + QStringLiteral(", ") + n;
+}
+
+// A text as SQLite's NOCASE compares it: ASCII capitals made small.
+QByteArray plegado(QByteArrayView t) {
+  QByteArray r(t.data(), t.size());
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  return r;
+}
+
+// Two pigeon keys by their folded ring alone (up to the separator).
+int compararPlegado(const QByteArray& a, const QByteArray& b) {
+  const std::string_view x(a.constData(), static_cast<std::size_t>(a.indexOf('\0')));
+  const std::string_view y(b.constData(), static_cast<std::size_t>(b.indexOf('\0')));
+  return x.compare(y);
 }
 
 }  // namespace
@@ -155,52 +174,133 @@ Clasificacion calcularClasificacion(const QSqlDatabase& db, const FiltroClasific
     }
   }
 
+  // The period's rows are read once, each looking its race up, and summed
+  // per pigeon as they come; each pigeon is then looked up once for its
+  // owner, colour and sex (a pigeon missing from the register drops out),
+  // and each member once for his name. Pigeons and members are told apart
+  // as SQLite's NOCASE tells them: ASCII letters folded.
   const Condicion cond = construirClausulaWhere(f);
   const QString origen = nacional ? QStringLiteral("PaloseriClasificacionFinal") : QStringLiteral("PaloSeri");
-  const QString desde = QStringLiteral(
-                            " FROM %1 ps JOIN Paloma p ON p.NAnilla = ps.Paloma AND p.\"Año\" = ps.\"Año\""
-                            " JOIN Concurso c ON c.Fecha = ps.Fecha AND c.Numero = ps.NConcurso WHERE ")
-                            .arg(origen) +
-                        cond.sql;
-  QString sql;
-  if (tipo == TipoListado::Socios) {
-    sql = QStringLiteral(
-              "SELECT g.TPuntos, g.Coeficiente, g.Club, g.Socio, s.Apellidos, s.Nombre FROM ("
-              "SELECT SUM(%1) AS TPuntos, SUM(%2) AS Coeficiente, p.Club AS Club, p.Socio AS Socio")
-              .arg(puntos, coeficiente) +
-          desde +
-          QStringLiteral(" GROUP BY p.Club, p.Socio) g LEFT JOIN Socio s ON s.Club = g.Club AND s.Codigo = g.Socio"
-                         " ORDER BY g.TPuntos DESC, g.Coeficiente, g.Club, g.Socio");
-  } else {
-    // The owner, colour and sex are the same on every row of a pigeon.
-    sql = QStringLiteral(
-              "SELECT g.TPuntos, g.Coeficiente, g.Club, g.Socio, s.Apellidos, s.Nombre, g.Paloma, g.Anio, g.Color,"
-              " g.Sexo FROM (SELECT SUM(%1) AS TPuntos, SUM(%2) AS Coeficiente, MIN(p.Club) AS Club,"
-              " MIN(p.Socio) AS Socio, ps.Paloma AS Paloma, ps.\"Año\" AS Anio, MIN(p.Color) AS Color,"
-              " MIN(p.Sexo) AS Sexo")
-              .arg(puntos, coeficiente) +
-          desde +
-          QStringLiteral(" GROUP BY ps.Paloma, ps.\"Año\") g LEFT JOIN Socio s ON s.Club = g.Club AND s.Codigo = g.Socio"
-                         " ORDER BY g.TPuntos DESC, g.Coeficiente, g.Paloma, g.Anio");
+  SentenciaRepetida q(db, QStringLiteral("SELECT ps.Paloma, ps.\"Año\", %1, %2 FROM %3 ps CROSS JOIN Concurso c"
+                                         " ON c.Fecha = ps.Fecha AND c.Numero = ps.NConcurso WHERE ")
+                              .arg(puntos, coeficiente, origen) +
+                              cond.sql);
+  for (int i = 0; i < cond.valores.size(); ++i) q.ligar(i, cond.valores[i]);
+
+  struct Suma {
+    QByteArray clave;  // the ring folded, then the year
+    QString anilla;
+    int anio = 0;
+    std::int64_t total = 0, coeficiente = 0;
+  };
+  std::vector<Suma> palomas;
+  std::unordered_map<QByteArray, std::size_t> indice;
+  QByteArray clave;
+  while (q.siguiente()) {
+    const long long anio = q.entero(1);
+    // The key is built in one buffer kept across rows: no allocation for a
+    // pigeon already seen.
+    const QByteArrayView anilla = q.utf8(0);
+    clave.resize(anilla.size() + 1 + static_cast<qsizetype>(sizeof anio));
+    char* k = clave.data();
+    for (char c : anilla) *k++ = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+    *k++ = '\0';
+    std::memcpy(k, &anio, sizeof anio);
+    const auto [it, nueva] = indice.try_emplace(clave, palomas.size());
+    if (nueva) palomas.push_back({clave, q.texto(0), static_cast<int>(anio), 0, 0});
+    Suma& p = palomas[it->second];
+    p.total += q.entero(2);
+    p.coeficiente += q.entero(3);
   }
 
-  QSqlQuery q = ejecutar(db, sql, cond.valores);
-  std::int64_t puesto = 0;
-  while (q.next()) {
-    FilaClasificacion fila;
-    fila.puesto = ++puesto;
-    fila.total = q.value(0).toLongLong();
-    fila.coeficiente = v == Valoracion::Puntos ? q.value(1).toLongLong() : 0;
-    fila.socio = {q.value(2).toString(), q.value(3).toString()};
-    fila.nombre = nombreSocio(q.value(4), q.value(5));
-    if (tipo == TipoListado::Palomas) {
-      fila.anilla = {q.value(6).toString(), q.value(7).toInt()};
-      fila.color = q.value(8).toString().trimmed();
-      fila.macho = q.value(9).toLongLong() != 0;
+  SentenciaRepetida paloma(db, QStringLiteral("SELECT Club, Socio, Color, Sexo FROM Paloma WHERE NAnilla = ? AND "
+                                              "\"Año\" = ?"));
+  SentenciaRepetida socio(db, QStringLiteral("SELECT Apellidos, Nombre FROM Socio WHERE Club = ? AND Codigo = ?"));
+  // A register that cannot be read fails the standings also when the
+  // period has no rows: the lookups are run once with nothing bound.
+  for (SentenciaRepetida* s : {&paloma, &socio})
+    while (s->siguiente()) {
     }
-    r.filas.push_back(std::move(fila));
+  // A member's key: club and code folded; a missing one apart from an
+  // empty one, as SQLite groups NULLs.
+  auto claveSocio = [](const SentenciaRepetida& s, int columna) {
+    QByteArray k;
+    for (int c : {columna, columna + 1}) {
+      const QByteArrayView t = s.utf8(c);
+      k += t.isNull() ? QByteArray("\1") : QByteArray("\2") + plegado(t);
+      k += '\0';
+    }
+    return k;
+  };
+  std::unordered_map<QByteArray, QString> nombres;
+  auto nombreDe = [&](const QByteArray& k, const ClaveSocio& s) -> const QString& {
+    auto [it, nuevo] = nombres.try_emplace(k);
+    if (nuevo) {
+      socio.ligar(0, s.Club);
+      socio.ligar(1, s.Codigo);
+      if (socio.siguiente()) {
+        it->second = nombreSocio(socio.valor(0), socio.valor(1));
+        while (socio.siguiente()) {
+        }
+      }
+    }
+    return it->second;
+  };
+
+  struct Puesto {
+    FilaClasificacion fila;
+    QByteArray clave;  // pigeons: the ring folded and the year; members: club and code folded
+  };
+  std::vector<Puesto> puestos;
+  std::unordered_map<QByteArray, std::size_t> socios;
+  for (Suma& s : palomas) {
+    paloma.ligar(0, s.anilla);
+    paloma.ligar(1, static_cast<long long>(s.anio));
+    if (!paloma.siguiente()) continue;
+    const QByteArray kSocio = claveSocio(paloma, 0);
+    const ClaveSocio dueno{paloma.texto(0), paloma.texto(1)};
+    if (tipo == TipoListado::Palomas) {
+      FilaClasificacion fila;
+      fila.total = s.total;
+      fila.coeficiente = s.coeficiente;
+      fila.socio = dueno;
+      fila.anilla = {s.anilla, s.anio};
+      fila.color = paloma.texto(2).trimmed();
+      fila.macho = paloma.entero(3) != 0;
+      fila.nombre = nombreDe(kSocio, dueno);
+      puestos.push_back({std::move(fila), std::move(s.clave)});
+    } else {
+      const auto [it, nuevo] = socios.try_emplace(kSocio, puestos.size());
+      if (nuevo) {
+        FilaClasificacion fila;
+        fila.socio = dueno;
+        puestos.push_back({std::move(fila), kSocio});
+      }
+      puestos[it->second].fila.total += s.total;
+      puestos[it->second].fila.coeficiente += s.coeficiente;
+    }
+    while (paloma.siguiente()) {
+    }
   }
-  comprobarLectura(q);
+  if (tipo == TipoListado::Socios)
+    for (Puesto& p : puestos) p.fila.nombre = nombreDe(p.clave, p.fila.socio);
+
+  // Most points first, then the smaller coefficient, then the key: club and
+  // code, or ring and year (the year compared as a number).
+  std::sort(puestos.begin(), puestos.end(), [tipo](const Puesto& a, const Puesto& b) {
+    if (a.fila.total != b.fila.total) return a.fila.total > b.fila.total;
+    if (a.fila.coeficiente != b.fila.coeficiente) return a.fila.coeficiente < b.fila.coeficiente;
+    if (tipo == TipoListado::Socios) return a.clave < b.clave;
+    if (const int c = compararPlegado(a.clave, b.clave)) return c < 0;
+    return a.fila.anilla.anio < b.fila.anilla.anio;
+  });
+  r.filas.reserve(puestos.size());
+  std::int64_t puesto = 0;
+  for (Puesto& p : puestos) {
+    p.fila.puesto = ++puesto;
+    if (v != Valoracion::Puntos) p.fila.coeficiente = 0;
+    r.filas.push_back(std::move(p.fila));
+  }
   return r;
 }
 
