@@ -146,6 +146,30 @@ TEST_F(Clasificaciones, SinFilasNoHayPuestosYUnFalloDeLaBaseSeDice) {
   EXPECT_THROW(calcularClasificacion(b.db, temporada(), TipoListado::Palomas, Valoracion::Puntos), ErrorBD);
 }
 
+// A pigeon is its ring, whatever its letters' case, and its year; a
+// pigeon missing from the register scores for nobody.
+TEST_F(Clasificaciones, UnaPalomaEsSuAnillaEnCualquierCajaYSuAnioYSinFichaNoPuntua) {
+  socio(b.db, "00101", "0001", "ANA");
+  paloma(b.db, "ESP0000001", 2025, "00101", "0001");
+  paloma(b.db, "ESP0000001", 2024, "00101", "0001");
+  filaSeri(b.db, kFecha, "01", "esp0000001", 2025, {{"Puntos", 10}});
+  filaSeri(b.db, kFecha, "02", "ESP0000001", 2025, {{"Puntos", 7}});
+  filaSeri(b.db, kFecha, "01", "ESP0000001", 2024, {{"Puntos", 12}});
+  filaSeri(b.db, kFecha, "01", "ESP0000009", 2025, {{"Puntos", 50}});
+  const struct {
+    TipoListado tipo;
+    QStringList esperado;
+  } casos[] = {
+      {TipoListado::Palomas, {"1 00101/0001 ESP0000001-2025 17 0,000000", "2 00101/0001 ESP0000001-2024 12 0,000000"}},
+      {TipoListado::Socios, {"1 00101/0001 29 0,000000"}},
+  };
+  for (const auto& c : casos) {
+    QStringList l = lineas(calcularClasificacion(b.db, temporada(), c.tipo, Valoracion::Puntos));
+    for (QString& t : l) t = t.toUpper();
+    EXPECT_EQ(l, c.esperado);
+  }
+}
+
 TEST_F(Clasificaciones, LosPuestosPasanDe32767) {
   const int n = 40000;
   socio(b.db, "00101", "0001", "ANA");
