@@ -1,10 +1,11 @@
 // Cost of calculating a club race against the floor any calculation pays:
 // reading the race's entries with their members and release point in one
 // raw query (prepared once, text read in place, one transaction); and of
-// calculating and storing it against that read plus writing as many
-// entries by key in the same transaction. Prints the times, their ratios,
-// the growth from 10,000 to 100,000 entries against the floor's own growth
-// and the peak memory of each path.
+// calculating and storing it against that read plus writing the stored
+// fields of every clocked entry by key in the same transaction. Prints the
+// processor times, their ratios, the growth from 10,000 to 100,000 entries
+// against the floor's own growth, the peak memory of each path, and the
+// first calculation of a fresh process against its steady calls.
 
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
@@ -12,10 +13,15 @@
 #include "results/Calculo.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <benchmark/benchmark.h>
 
 #include "Informe.h"
 
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <sys/resource.h>
 #include <map>
 #include <memory>
 
@@ -92,26 +98,56 @@ void BM_CalcularConcurso(benchmark::State& state) {
   for (auto _ : state) calcular();
 }
 
-// The floor of storing: the same read, plus writing as many PaloSeri rows
-// by their key, all in one transaction.
+// The floor of storing: the same read, keeping the key of every clocked
+// entry (the rows a classification can hold), then writing the fields a
+// general classification stores to each of those rows by its key, with
+// typed binds, all in one transaction.
 void BM_LeerYEscribir(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
   SentenciaCruda q(db, kSqlLeerEntradas);
   q.texto(1, fixtures::kFechaDia.toUtf8()).texto(2, fixtures::kConcursoVelocidad.toUtf8());
-  SentenciaCruda u(db, "UPDATE PaloSeri SET Clas = ?1, Puntos = 0 WHERE Fecha = ?2 AND NConcurso = ?3 AND "
-                       "Paloma = ?4 AND \"Año\" = ?5");
-  u.texto(2, fixtures::kFechaDia.toUtf8()).texto(3, fixtures::kConcursoVelocidad.toUtf8());
+  sqlite3* h = manejadorSqlite(db);
+  sqlite3_stmt* u = nullptr;
+  if (sqlite3_prepare_v2(h,
+                         "UPDATE PaloSeri SET Clas = ?1, NPal = ?2, HReal = ?3, Distancia = ?4, Velocidad = ?5, "
+                         "Puntos = ?6, CoeficienteDesempate = ?7 WHERE Fecha = ?8 AND NConcurso = ?9 AND "
+                         "Paloma = ?10 AND \"Año\" = ?11",
+                         -1, &u, nullptr) != SQLITE_OK)
+    throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h)));
+  const QByteArray fecha = fixtures::kFechaDia.toUtf8(), numero = fixtures::kConcursoVelocidad.toUtf8();
+  sqlite3_bind_text(u, 8, fecha.constData(), int(fecha.size()), SQLITE_STATIC);
+  sqlite3_bind_text(u, 9, numero.constData(), int(numero.size()), SQLITE_STATIC);
+  struct Clave {
+    std::string anilla, hora;
+    long long anio;
+  };
+  std::vector<Clave> claves;
   for (auto _ : state) {
-    std::vector<std::pair<std::string, long long>> claves;
+    claves.clear();
     ejecutarCrudo(db, "BEGIN");
     q.correr([&](sqlite3_stmt* s) {
-      claves.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1));
+      const char* hora = reinterpret_cast<const char*>(sqlite3_column_text(s, 6));
+      if (hora && std::strcmp(hora, "00:00:00") != 0)
+        claves.push_back({reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), hora, sqlite3_column_int64(s, 1)});
     });
     long long lugar = 0;
-    for (const auto& [anilla, anio] : claves)
-      u.entero(1, ++lugar).texto(4, QByteArray::fromStdString(anilla)).entero(5, anio).correr();
+    for (const Clave& c : claves) {
+      ++lugar;
+      sqlite3_bind_int64(u, 1, lugar);
+      sqlite3_bind_int64(u, 2, 1);
+      sqlite3_bind_text(u, 3, c.hora.data(), int(c.hora.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(u, 4, 100000 + lugar);
+      sqlite3_bind_double(u, 5, 1500.0 - 0.001 * double(lugar));
+      sqlite3_bind_int64(u, 6, 0);
+      sqlite3_bind_double(u, 7, 0.0);
+      sqlite3_bind_text(u, 10, c.anilla.data(), int(c.anilla.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(u, 11, c.anio);
+      if (sqlite3_step(u) != SQLITE_DONE) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h)));
+      sqlite3_reset(u);
+    }
     ejecutarCrudo(db, "COMMIT");
   }
+  sqlite3_finalize(u);
 }
 
 // Calculating and storing the general classification.
@@ -126,6 +162,62 @@ void BM_CalcularYGuardar(benchmark::State& state) {
   for (auto _ : state) calcularYGuardar();
 }
 
+// Processor time of the whole process so far, in ms.
+double cpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Run as a child process that did nothing before: opens the database at
+// `ruta` as the program does, calculates the race once, then three times
+// more, and prints the processor time and the page faults of the first
+// call and the median of the others.
+int medirPrimerCalculo(const QString& ruta) {
+  QSqlDatabase db = abrirSqlite(ruta);
+  const PeticionCalculo p = peticion();
+  const auto medir = [&] {
+    rusage antes{}, despues{};
+    getrusage(RUSAGE_SELF, &antes);
+    const double inicio = cpuMs();
+    ResultadoCalculo r = calcularResultado(db, p);
+    benchmark::DoNotOptimize(r.filas.size());
+    const double ms = cpuMs() - inicio;
+    getrusage(RUSAGE_SELF, &despues);
+    return std::make_pair(ms, despues.ru_minflt - antes.ru_minflt);
+  };
+  const auto primera = medir();
+  std::vector<std::pair<double, long>> otras;
+  for (int i = 0; i < 3; ++i) otras.push_back(medir());
+  std::sort(otras.begin(), otras.end());
+  std::printf("%.3f %ld %.3f %ld\n", primera.first, primera.second, otras[1].first, otras[1].second);
+  cerrarConexion(db);
+  return 0;
+}
+
+// The first calculation in a fresh process against a steady one, on the
+// database of `n` entries, measured by a child of this program.
+void primerCalculo(int n, const char* programa) {
+  const QString ruta = bases[n] ? bases[n]->ruta() : QString();
+  if (ruta.isEmpty()) return;
+  QProcess hijo;
+  hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  hijo.start(QString::fromLocal8Bit(programa), {QStringLiteral("--primer-calculo=") + ruta});
+  double primera = 0, estable = 0;
+  long fallosPrimera = 0, fallosEstable = 0;
+  if (!hijo.waitForFinished(600000) ||
+      std::sscanf(hijo.readAllStandardOutput().constData(), "%lf %ld %lf %ld", &primera, &fallosPrimera, &estable,
+                  &fallosEstable) != 4 ||
+      estable <= 0) {
+    std::printf("%d entradas: no se ha podido medir el primer cálculo: NO CUMPLE\n", n);
+    return;
+  }
+  std::printf("%d entradas: primer cálculo tras el arranque %.1f ms de procesador (%ld fallos de página), estable "
+              "%.1f ms (%ld), cociente %.2f (máximo 1.3): %s\n",
+              n, primera, fallosPrimera, estable, fallosEstable, primera / estable,
+              vindaro::bench::cumple(primera / estable <= 1.3));
+}
+
 BENCHMARK(BM_LeerEntradas)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcularConcurso)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeerYEscribir)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -138,15 +230,19 @@ using vindaro::bench::Informe;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const QString kPrimer = QStringLiteral("--primer-calculo=");
+  if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(kPrimer))
+    return medirPrimerCalculo(QString::fromLocal8Bit(argv[1]).mid(kPrimer.size()));
   benchmark::Initialize(&argc, argv);
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  auto t = [&](const std::string& n) { return informe.tiempo(n); };
+  // Targets are on processor time: the machine is shared.
+  auto t = [&](const std::string& n) { return informe.cpu(n); };
   const auto cociente = [&](const char* que, const std::string& piso, const std::string& camino) {
     for (const char* n : {"10000", "100000"}) {
       const double a = t(piso + "/" + n), b = t(camino + "/" + n);
       if (a > 0 && b > 0)
-        std::printf("%s entradas: %s, suelo %.1f ms, %.1f ms, cociente %.2f (máximo 2): %s\n", n, que, a, b, b / a,
+        std::printf("%s entradas: %s, suelo %.1f ms, %.1f ms de procesador, cociente %.2f (máximo 2): %s\n", n, que, a, b, b / a,
                     cumple(b / a <= 2));
     }
     // Growth from 10,000 to 100,000 entries against the floor's own growth.
@@ -162,6 +258,7 @@ int main(int argc, char** argv) {
   };
   cociente("cálculo", "BM_LeerEntradas", "BM_CalcularConcurso");
   cociente("cálculo y guardado", "BM_LeerYEscribir", "BM_CalcularYGuardar");
+  for (const int n : {10000, 100000}) primerCalculo(n, argv[0]);
   benchmark::Shutdown();
   bases.clear();  // close the databases while the application still exists
   return 0;

@@ -18,9 +18,26 @@
 #include <string>
 #include <unordered_map>
 
+#include <sys/mman.h>
+
 namespace vindaro::resultados {
 
 namespace {
+
+// Asks the system to back the whole 2 MB pages inside a vector's reserved
+// storage with huge pages: a large race's rows are written once on fresh
+// memory, and a fault per 4 KB page made the first calculation of a
+// session cost twice the next ones. Only advice: without it the rows are
+// the same.
+template <class T>
+void reservarEnPaginasGrandes(std::vector<T>& v, size_t n) {
+  v.reserve(n);
+  constexpr std::uintptr_t kPagina = 2u << 20;
+  const auto inicio = reinterpret_cast<std::uintptr_t>(v.data());
+  const std::uintptr_t desde = (inicio + kPagina - 1) & ~(kPagina - 1);
+  const std::uintptr_t hasta = (inicio + v.capacity() * sizeof(T)) & ~(kPagina - 1);
+  if (hasta > desde) madvise(reinterpret_cast<void*>(desde), hasta - desde, MADV_HUGEPAGE);
+}
 
 std::int64_t segundos(const QVariant& v) { return segundosDesdeHora(v.toString()).value_or(0); }
 
@@ -665,7 +682,7 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
   const std::int64_t dia0Apertura = c.horaApertura;  // (day 0, opening)
   HorasDelDia horas;
   std::vector<FilaResultado> palomas;
-  palomas.reserve(reserva);
+  reservarEnPaginasGrandes(palomas, reserva);
 
   auto procesar = [&](const Entrada& e) {
     if (!entraEnClasificacion(p.modo, e.modalidad, e.series, c.numero, p.serie)) return;
@@ -768,11 +785,15 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
   // The order is found on (speed, position) pairs; the rows move once,
   // when they are placed.
   std::vector<std::pair<double, size_t>> orden;
-  orden.reserve(palomas.size());
+  reservarEnPaginasGrandes(orden, palomas.size());
   for (size_t i = 0; i < palomas.size(); ++i) orden.emplace_back(*palomas[i].velocidad, i);
-  std::stable_sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Positions are unique, so sorting on (speed, position) keeps the order
+  // a stable sort would, without its buffer of the whole classification.
+  std::sort(orden.begin(), orden.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
   std::vector<size_t> posiciones;
-  posiciones.reserve(orden.size());
+  reservarEnPaginasGrandes(posiciones, orden.size());
   for (const auto& o : orden) posiciones.push_back(o.second);
   if (porColocar) {
     porColocar->orden = std::move(posiciones);

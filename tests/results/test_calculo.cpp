@@ -161,14 +161,22 @@ TEST_F(CarreraTest, OrdenPorLaVelocidadExacta) {
     std::vector<Vuelo> vuelos;  // in the order they are met
     QStringList orden;          // the rings placed, from the first place down
   };
-  const Caso casos[] = {
+  Caso casos[] = {
       // 1352,32361 and 1352,32397 m/min: equal in seven digits, apart in
       // single precision. The faster, met second, is placed first.
       {"above 1000 m/min", {{203119, 9012}, {203953, 9049}}, {"ESP0000002", "ESP0000001"}},
       {"below 1000 m/min", {{180000, 10818}, {179035, 10760}}, {"ESP0000002", "ESP0000001"}},
       {"exactly equal: the order met", {{203119, 9012}, {203119, 9012}, {100000, 6000}},
        {"ESP0000001", "ESP0000002", "ESP0000003"}},
+      // More ties than a sort settles by insertion: a sort that does not
+      // keep the order met shuffles them.
+      {"forty exactly equal, a slower one first: the order met", {}, {}},
   };
+  Caso& empates = casos[std::size(casos) - 1];
+  empates.vuelos.push_back({100000, 6000});
+  for (int i = 0; i < 40; ++i) empates.vuelos.push_back({203119, 9012});
+  for (int i = 2; i <= 41; ++i) empates.orden << QStringLiteral("ESP%1").arg(i, 7, 10, QChar('0'));
+  empates.orden << "ESP0000001";
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     for (const char* tabla : {"PaloSeri", "PaloConc", "Paloma", "Socio"}) ejecutar(b.db, QString("DELETE FROM ") + tabla);
