@@ -198,7 +198,7 @@ void BM_Suelo(benchmark::State& state) {
   QTemporaryDir carpeta;
   sqlite3* borrador = nullptr;
   sqlite3_open(QDir(carpeta.path()).filePath("filas.db").toUtf8().constData(), &borrador);
-  sqlite3_exec(borrador, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; CREATE TABLE Filas (Texto TEXT)", nullptr,
+  sqlite3_exec(borrador, "PRAGMA cache_size=-2048; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; CREATE TABLE Filas (Texto TEXT)", nullptr,
                nullptr, nullptr);
 
   using vindaro::bench::SentenciaCruda;
@@ -356,13 +356,15 @@ void BM_Memoria(benchmark::State& state) {
   state.counters["fichero_MB"] = tamano / (1024 * 1024);
 }
 
-// The import first: the floor's copies of the staged rows would leave the
-// process holding memory that the import's peak would count.
-BENCHMARK(BM_Importar)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Suelo)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// Memory first, over the process as the federation's set-up leaves it;
+// then the import before its floor: the floor's copies of the staged rows
+// would leave the process holding memory that the import's peak would
+// count.
 // Just under the size limit: 35 bytes a line.
 constexpr qint64 kLineasLimite = (kTamanoMaximoFichero - 64) / 35;
 BENCHMARK(BM_Memoria)->Arg(5000)->Arg(150000)->Arg(kLineasLimite)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Importar)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Suelo)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -390,8 +392,9 @@ int main(int argc, char** argv) {
     if (mb > 0) std::printf("%s líneas: memoria máxima al importar %.1f MB (máximo 200): %s\n", n, mb, cumple(mb <= 200));
   }
   for (long long n : {5000LL, 150000LL, kLineasLimite}) {
-    const double mb = informe.contador("BM_Memoria/" + std::to_string(n) + "/iterations:1.pico_MB");
-    if (mb > 0)
+    const std::string nombre = "BM_Memoria/" + std::to_string(n) + "/iterations:1";
+    const double mb = informe.contador(nombre + ".pico_MB");
+    if (informe.tiempo(nombre) > 0)
       std::printf("%lld líneas, todas incidencias: memoria máxima %.1f MB sobre la de partida (máximo 64): %s\n", n,
                   mb, cumple(mb <= 64));
   }

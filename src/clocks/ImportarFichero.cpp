@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -119,6 +120,103 @@ QString FilaImportacion::celda(int columna) const {
   }
   return {};
 }
+
+// The scratch file holds a row per record, its eight cells in one text
+// separated by a unit separator (no cell holds one: they come from a line
+// of the file, whose control characters are refused, or from the program).
+struct FilasImportacion::Datos {
+  std::vector<FilaImportacion> cola;  // rows from enDisco on
+  size_t enDisco = 0;
+  std::unique_ptr<QTemporaryFile> fichero;
+  Conexion conexion;
+  std::unique_ptr<SentenciaRepetida> insertar, leer;
+  // The page read back last: rows from inicioPagina on.
+  std::vector<FilaImportacion> pagina;
+  size_t inicioPagina = 0;
+
+  ~Datos() {
+    // The statements go before their connection, the connection before
+    // its file.
+    insertar.reset();
+    leer.reset();
+    conexion = Conexion();
+  }
+
+  void abrir() {
+    fichero = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("vindaro_filas_XXXXXX.db")));
+    if (!fichero->open())
+      throw ErrorBD(QStringLiteral("No se puede crear el fichero temporal de las filas de la importación (%1): %2")
+                        .arg(QDir::toNativeSeparators(fichero->fileName()), fichero->errorString()));
+    fichero->close();
+    conexion = Conexion(abrirSqlite(fichero->fileName()));
+    // A scratch file: nothing to recover after a failure, and a small
+    // cache, since its rows are written once and read a page at a time.
+    ejecutar(conexion.db(), QStringLiteral("PRAGMA cache_size=-2048"));
+    ejecutar(conexion.db(), QStringLiteral("PRAGMA journal_mode=OFF"));
+    ejecutar(conexion.db(), QStringLiteral("PRAGMA synchronous=OFF"));
+    ejecutar(conexion.db(), QStringLiteral("CREATE TABLE Filas (Texto TEXT NOT NULL)"));
+    insertar = std::make_unique<SentenciaRepetida>(conexion.db(), QStringLiteral("INSERT INTO Filas (Texto) VALUES (?)"));
+    leer = std::make_unique<SentenciaRepetida>(
+        conexion.db(), QStringLiteral("SELECT Texto FROM Filas WHERE rowid >= ? ORDER BY rowid LIMIT ?"));
+  }
+
+  void volcar() {
+    if (!fichero) abrir();
+    Transaccion t(conexion.db());
+    QString texto;
+    for (const FilaImportacion& f : cola) {
+      texto.clear();
+      for (int c = 0; c < 8; ++c) {
+        if (c > 0) texto += QChar(0x1F);
+        texto += f.celda(c);
+      }
+      insertar->ligar(0, texto);
+      insertar->ejecutar();
+    }
+    t.confirmar();
+    enDisco += cola.size();
+    cola.clear();
+  }
+
+  void leerPagina(size_t i) {
+    pagina.clear();
+    inicioPagina = i - i % kPagina;
+    leer->ligar(0, static_cast<long long>(inicioPagina) + 1);
+    leer->ligar(1, static_cast<long long>(kPagina));
+    while (leer->siguiente()) {
+      const QStringList celdas = leer->texto(0).split(QChar(0x1F));
+      FilaImportacion f;
+      QString* destino[] = {&f.Fecha, &f.NConcurso, &f.NAnilla, &f.Club, &f.Socio, &f.Modalidad, &f.Series, &f.Ultima};
+      for (qsizetype c = 0; c < std::min<qsizetype>(8, celdas.size()); ++c) *destino[c] = celdas[c];
+      pagina.push_back(std::move(f));
+    }
+  }
+
+  const FilaImportacion& fila(size_t i) {
+    if (i >= enDisco) return cola[i - enDisco];
+    if (i < inicioPagina || i >= inicioPagina + pagina.size()) leerPagina(i);
+    if (i - inicioPagina >= pagina.size())
+      throw ErrorBD(QStringLiteral("No se puede leer la fila %1 de la importación en el fichero temporal.").arg(i + 1));
+    return pagina[i - inicioPagina];
+  }
+};
+
+FilasImportacion::FilasImportacion() : d_(std::make_shared<Datos>()) {}
+
+FilasImportacion::FilasImportacion(std::initializer_list<FilaImportacion> filas) : FilasImportacion() {
+  for (const FilaImportacion& f : filas) push_back(f);
+}
+
+void FilasImportacion::push_back(FilaImportacion fila) {
+  d_->cola.push_back(std::move(fila));
+  if (d_->cola.size() >= kBloque) d_->volcar();
+}
+
+size_t FilasImportacion::size() const { return d_->enDisco + d_->cola.size(); }
+
+FilaImportacion FilasImportacion::operator[](size_t i) const { return d_->fila(i); }
+
+const FilaImportacion& FilasImportacion::fila(int i) const { return d_->fila(static_cast<size_t>(i)); }
 
 AnalisisFichero analizarFicheroTerminal(const QByteArray& contenido, const FormatoFicheroTerminal& formato,
                                         const QDate& hoy) {
@@ -695,7 +793,10 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
     return r;
   }
   r.exito = true;
-  const QString fin = QStringLiteral("El proceso ha finalizado con éxito.");
+  QString fin = QStringLiteral("El proceso ha finalizado con éxito.");
+  if (r.incidencias.size() > kIncidenciasAvisadas)
+    fin += QStringLiteral("\r\n\r\nSe han encontrado %1 incidencias; la rejilla las muestra por páginas.")
+               .arg(r.incidencias.size());
   r.mensaje = {TipoMensaje::Informacion, kTituloVindaro,
                r.fueraDeConcurso ? QStringLiteral("Existen palomas sin designaciones por lo que se han marcado a "
                                                   "fuera de concurso.\r\n\r\n") +
