@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace vindaro {
 
@@ -459,6 +460,22 @@ struct Consultas {
   }
 };
 
+// The two texts of the dates a run meets, made once each: the lines of a
+// file share a few dates.
+class Fechas {
+ public:
+  const QString& iso(const QDate& d) { return de(d).first; }
+  const QString& texto(const QDate& d) { return de(d).second; }
+
+ private:
+  const std::pair<QString, QString>& de(const QDate& d) {
+    auto i = textos_.find(d.toJulianDay());
+    if (i == textos_.end()) i = textos_.emplace(d.toJulianDay(), std::pair{fechaIso(d), fechaATexto(d)}).first;
+    return i->second;
+  }
+  std::unordered_map<qint64, std::pair<QString, QString>> textos_;
+};
+
 // Writes the staged rows of one table, every column the import does not
 // give receiving its type's default, as the save routine does.
 class Escritura {
@@ -481,19 +498,29 @@ class Escritura {
         db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(tabla), nombres.join(','), marcas.join(',')));
   }
 
-  // `valores` in the order of the names given; an empty text takes the
-  // column's default. Throws ErrorBD when the row cannot be stored.
-  void escribir(const QVariantList& valores) {
+  // A value given: a text or a whole number, bound as it is.
+  struct Dado {
+    Dado(const QString& t) : texto(&t) {}  // NOLINT: a value is either
+    Dado(long long n) : entero(n) {}       // NOLINT
+    const QString* texto = nullptr;
+    long long entero = 0;
+  };
+
+  // `valores` in the order of the names given; an empty text takes a
+  // blank. Throws ErrorBD when the row cannot be stored.
+  void escribir(std::initializer_list<Dado> valores) {
+    const Dado* v = valores.begin();
     for (size_t c = 0; c < posicion_.size(); ++c) {
-      QVariant v = posicion_[c] >= 0 ? valores[posicion_[c]] : defectos_[c];
-      if (posicion_[c] >= 0 && esVacio(v)) v = defectoDe(c);
-      ligar(static_cast<int>(c), v);
+      const int p = posicion_[c];
+      if (p < 0) ligar(static_cast<int>(c), defectos_[c]);
+      else if (!v[p].texto) sentencia_->ligar(static_cast<int>(c), v[p].entero);
+      else sentencia_->ligar(static_cast<int>(c), v[p].texto->isEmpty() ? blanco_ : *v[p].texto);
     }
     sentencia_->ejecutar();
   }
 
  private:
-  QVariant defectoDe(size_t c) const { return defectos_[c].isValid() ? defectos_[c] : QVariant(QStringLiteral(" ")); }
+  const QString blanco_ = QStringLiteral(" ");
 
   void ligar(int c, const QVariant& v) {
     switch (v.typeId()) {
@@ -578,7 +605,7 @@ class Importacion {
     }
 
     FilaImportacion f;
-    f.Fecha = fecha.isValid() ? fechaATexto(fecha) : QString();
+    f.Fecha = fecha.isValid() ? fechas_.texto(fecha) : QString();
     for (const CampeonatoPaloma& e : entradas) {
       f.NConcurso += '(' + e.NConcurso + ')';
       f.Modalidad += '(' + e.NConcurso + '/' + e.Modalidad + ')';
@@ -598,14 +625,14 @@ class Importacion {
   bool completar(CampeonatoPaloma& e, QDate& fecha, const QString& punto) const {
     for (int k = 0; k <= 6; ++k) {
       const QDate d = fecha.addDays(-k);
-      const auto c = consultas_.carrera.constFind(clave({fechaIso(d), e.TCampeonato, '0' + punto}));
+      const auto c = consultas_.carrera.constFind(clave({fechas_.iso(d), e.TCampeonato, '0' + punto}));
       if (c == consultas_.carrera.constEnd()) continue;
       fecha = d;
       e.NConcurso = c->Numero;
       e.TConcurso = c->TConcurso;
       e.HCierre = c->HCierre;
       if (e.Modalidad == QLatin1String("SE") || e.Modalidad == QLatin1String("SD")) {
-        const auto s = consultas_.serieMinima.constFind(clave({fechaIso(d), e.NConcurso}));
+        const auto s = consultas_.serieMinima.constFind(clave({fechas_.iso(d), e.NConcurso}));
         if (s == consultas_.serieMinima.constEnd()) return false;
         e.Series = *s;
       }
@@ -651,7 +678,7 @@ class Importacion {
 
     // No flag: out of competition in every race of the line's own date
     // flown from that point.
-    const auto dia = consultas_.carrerasDelDia.constFind(fechaIso(fecha));
+    const auto dia = consultas_.carrerasDelDia.constFind(fechas_.iso(fecha));
     if (dia == consultas_.carrerasDelDia.constEnd()) return false;
     std::vector<const Carrera*> carreras;
     for (const Carrera& c : *dia)
@@ -671,15 +698,16 @@ class Importacion {
   // refused), instead of a savepoint per line, whose journal would copy
   // every page the line touches.
   bool guardar(const LineaTerminal& l, const QDate& fecha, const std::vector<CampeonatoPaloma>& entradas) {
-    const QString iso = fechaIso(fecha);
+    const QString iso = fechas_.iso(fecha);
     const qint64 dia = 1 + fecha.daysTo(l.fecha);
     int escritas = -1;  // race rows written; -1 while the entry row is not
     try {
-      paloConc_->escribir({iso, l.anilla, l.anio, l.hComprobacion, entradas.front().HCierre,
-                           QStringLiteral("Chip"), dia});
+      paloConc_->escribir({iso, l.anilla, static_cast<long long>(l.anio), l.hComprobacion,
+                           entradas.front().HCierre, chip_, static_cast<long long>(dia)});
       escritas = 0;
       for (const CampeonatoPaloma& e : entradas) {
-        paloSeri_->escribir({iso, e.NConcurso, l.anilla, l.anio, e.TCampeonato, e.TConcurso, e.Modalidad, e.Series});
+        paloSeri_->escribir({iso, e.NConcurso, l.anilla, static_cast<long long>(l.anio), e.TCampeonato, e.TConcurso,
+                             e.Modalidad, e.Series});
         ++escritas;
       }
       return true;
@@ -719,10 +747,12 @@ class Importacion {
   // ends when the run does.
   Transaccion lectura_;
   Consultas consultas_;
+  mutable Fechas fechas_;
   QSet<QString> sociosVistos_;
   SentenciaRepetida paloma_;
   QSqlDatabase terminales_;
   std::unique_ptr<Escritura> paloConc_, paloSeri_;
+  const QString chip_ = QStringLiteral("Chip");
   std::unique_ptr<SentenciaRepetida> borrarEntrada_, borrarCarrera_;
 };
 
