@@ -314,9 +314,10 @@ void BM_Suelo(benchmark::State& state) {
   sqlite3_close(borrador);
 }
 
-// Peak memory above what the process held before, importing a file of n
-// lines where every line is an incident (a ring year no pigeon has); the
-// largest file is just under the size limit.
+// Peak memory above the process's baseline (what it held before the first
+// of these imports), importing a file of n lines where every line is an
+// incident (a ring year no pigeon has); the largest file is just under the
+// size limit. Bounded: the same for every size.
 void BM_Memoria(benchmark::State& state) {
   Federacion& f = federacion();
   const qint64 n = state.range(0);
@@ -342,8 +343,8 @@ void BM_Memoria(benchmark::State& state) {
     salida.write(bloque);
   }
   const double tamano = double(QFileInfo(ruta).size());
+  static const double base = vindaro::bench::memoriaMB("VmRSS:");
   for (auto _ : state) {
-    const double base = vindaro::bench::memoriaMB("VmRSS:");
     vindaro::bench::reiniciarPico();
     const ResultadoImportacion r = importarFicheroTerminal(f.base.db, f.terminales, kTerminal, ruta);
     state.counters["pico_MB"] = vindaro::bench::memoriaMB("VmHWM:") - base;

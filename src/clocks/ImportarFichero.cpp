@@ -166,7 +166,7 @@ struct FilasImportacion::Datos {
     Transaccion t(conexion.db());
     QString texto;
     for (const FilaImportacion& f : cola) {
-      texto.clear();
+      texto.resize(0);  // its room kept for the next row
       for (int c = 0; c < 8; ++c) {
         if (c > 0) texto += QChar(0x1F);
         texto += f.celda(c);
