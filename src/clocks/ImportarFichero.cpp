@@ -12,9 +12,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace vindaro {
 
@@ -119,6 +121,103 @@ QString FilaImportacion::celda(int columna) const {
   }
   return {};
 }
+
+// The scratch file holds a row per record, its eight cells in one text
+// separated by a unit separator (no cell holds one: they come from a line
+// of the file, whose control characters are refused, or from the program).
+struct FilasImportacion::Datos {
+  std::vector<FilaImportacion> cola;  // rows from enDisco on
+  size_t enDisco = 0;
+  std::unique_ptr<QTemporaryFile> fichero;
+  Conexion conexion;
+  std::unique_ptr<SentenciaRepetida> insertar, leer;
+  // The page read back last: rows from inicioPagina on.
+  std::vector<FilaImportacion> pagina;
+  size_t inicioPagina = 0;
+
+  ~Datos() {
+    // The statements go before their connection, the connection before
+    // its file.
+    insertar.reset();
+    leer.reset();
+    conexion = Conexion();
+  }
+
+  void abrir() {
+    fichero = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("vindaro_filas_XXXXXX.db")));
+    if (!fichero->open())
+      throw ErrorBD(QStringLiteral("No se puede crear el fichero temporal de las filas de la importación (%1): %2")
+                        .arg(QDir::toNativeSeparators(fichero->fileName()), fichero->errorString()));
+    fichero->close();
+    conexion = Conexion(abrirSqlite(fichero->fileName()));
+    // A scratch file: nothing to recover after a failure, and a small
+    // cache, since its rows are written once and read a page at a time.
+    ejecutar(conexion.db(), QStringLiteral("PRAGMA cache_size=-2048"));
+    ejecutar(conexion.db(), QStringLiteral("PRAGMA journal_mode=OFF"));
+    ejecutar(conexion.db(), QStringLiteral("PRAGMA synchronous=OFF"));
+    ejecutar(conexion.db(), QStringLiteral("CREATE TABLE Filas (Texto TEXT NOT NULL)"));
+    insertar = std::make_unique<SentenciaRepetida>(conexion.db(), QStringLiteral("INSERT INTO Filas (Texto) VALUES (?)"));
+    leer = std::make_unique<SentenciaRepetida>(
+        conexion.db(), QStringLiteral("SELECT Texto FROM Filas WHERE rowid >= ? ORDER BY rowid LIMIT ?"));
+  }
+
+  void volcar() {
+    if (!fichero) abrir();
+    Transaccion t(conexion.db());
+    QString texto;
+    for (const FilaImportacion& f : cola) {
+      texto.resize(0);  // its room kept for the next row
+      for (int c = 0; c < 8; ++c) {
+        if (c > 0) texto += QChar(0x1F);
+        texto += f.celda(c);
+      }
+      insertar->ligar(0, texto);
+      insertar->ejecutar();
+    }
+    t.confirmar();
+    enDisco += cola.size();
+    cola.clear();
+  }
+
+  void leerPagina(size_t i) {
+    pagina.clear();
+    inicioPagina = i - i % kPagina;
+    leer->ligar(0, static_cast<long long>(inicioPagina) + 1);
+    leer->ligar(1, static_cast<long long>(kPagina));
+    while (leer->siguiente()) {
+      const QStringList celdas = leer->texto(0).split(QChar(0x1F));
+      FilaImportacion f;
+      QString* destino[] = {&f.Fecha, &f.NConcurso, &f.NAnilla, &f.Club, &f.Socio, &f.Modalidad, &f.Series, &f.Ultima};
+      for (qsizetype c = 0; c < std::min<qsizetype>(8, celdas.size()); ++c) *destino[c] = celdas[c];
+      pagina.push_back(std::move(f));
+    }
+  }
+
+  const FilaImportacion& fila(size_t i) {
+    if (i >= enDisco) return cola[i - enDisco];
+    if (i < inicioPagina || i >= inicioPagina + pagina.size()) leerPagina(i);
+    if (i - inicioPagina >= pagina.size())
+      throw ErrorBD(QStringLiteral("No se puede leer la fila %1 de la importación en el fichero temporal.").arg(i + 1));
+    return pagina[i - inicioPagina];
+  }
+};
+
+FilasImportacion::FilasImportacion() : d_(std::make_shared<Datos>()) {}
+
+FilasImportacion::FilasImportacion(std::initializer_list<FilaImportacion> filas) : FilasImportacion() {
+  for (const FilaImportacion& f : filas) push_back(f);
+}
+
+void FilasImportacion::push_back(FilaImportacion fila) {
+  d_->cola.push_back(std::move(fila));
+  if (d_->cola.size() >= kBloque) d_->volcar();
+}
+
+size_t FilasImportacion::size() const { return d_->enDisco + d_->cola.size(); }
+
+FilaImportacion FilasImportacion::operator[](size_t i) const { return d_->fila(i); }
+
+const FilaImportacion& FilasImportacion::fila(int i) const { return d_->fila(static_cast<size_t>(i)); }
 
 AnalisisFichero analizarFicheroTerminal(const QByteArray& contenido, const FormatoFicheroTerminal& formato,
                                         const QDate& hoy) {
@@ -361,6 +460,22 @@ struct Consultas {
   }
 };
 
+// The two texts of the dates a run meets, made once each: the lines of a
+// file share a few dates.
+class Fechas {
+ public:
+  const QString& iso(const QDate& d) { return de(d).first; }
+  const QString& texto(const QDate& d) { return de(d).second; }
+
+ private:
+  const std::pair<QString, QString>& de(const QDate& d) {
+    auto i = textos_.find(d.toJulianDay());
+    if (i == textos_.end()) i = textos_.emplace(d.toJulianDay(), std::pair{fechaIso(d), fechaATexto(d)}).first;
+    return i->second;
+  }
+  std::unordered_map<qint64, std::pair<QString, QString>> textos_;
+};
+
 // Writes the staged rows of one table, every column the import does not
 // give receiving its type's default, as the save routine does.
 class Escritura {
@@ -383,19 +498,29 @@ class Escritura {
         db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(ident(tabla), nombres.join(','), marcas.join(',')));
   }
 
-  // `valores` in the order of the names given; an empty text takes the
-  // column's default. Throws ErrorBD when the row cannot be stored.
-  void escribir(const QVariantList& valores) {
+  // A value given: a text or a whole number, bound as it is.
+  struct Dado {
+    Dado(const QString& t) : texto(&t) {}  // NOLINT: a value is either
+    Dado(long long n) : entero(n) {}       // NOLINT
+    const QString* texto = nullptr;
+    long long entero = 0;
+  };
+
+  // `valores` in the order of the names given; an empty text takes a
+  // blank. Throws ErrorBD when the row cannot be stored.
+  void escribir(std::initializer_list<Dado> valores) {
+    const Dado* v = valores.begin();
     for (size_t c = 0; c < posicion_.size(); ++c) {
-      QVariant v = posicion_[c] >= 0 ? valores[posicion_[c]] : defectos_[c];
-      if (posicion_[c] >= 0 && esVacio(v)) v = defectoDe(c);
-      ligar(static_cast<int>(c), v);
+      const int p = posicion_[c];
+      if (p < 0) ligar(static_cast<int>(c), defectos_[c]);
+      else if (!v[p].texto) sentencia_->ligar(static_cast<int>(c), v[p].entero);
+      else sentencia_->ligar(static_cast<int>(c), v[p].texto->isEmpty() ? blanco_ : *v[p].texto);
     }
     sentencia_->ejecutar();
   }
 
  private:
-  QVariant defectoDe(size_t c) const { return defectos_[c].isValid() ? defectos_[c] : QVariant(QStringLiteral(" ")); }
+  const QString blanco_ = QStringLiteral(" ");
 
   void ligar(int c, const QVariant& v) {
     switch (v.typeId()) {
@@ -480,7 +605,7 @@ class Importacion {
     }
 
     FilaImportacion f;
-    f.Fecha = fecha.isValid() ? fechaATexto(fecha) : QString();
+    f.Fecha = fecha.isValid() ? fechas_.texto(fecha) : QString();
     for (const CampeonatoPaloma& e : entradas) {
       f.NConcurso += '(' + e.NConcurso + ')';
       f.Modalidad += '(' + e.NConcurso + '/' + e.Modalidad + ')';
@@ -500,14 +625,14 @@ class Importacion {
   bool completar(CampeonatoPaloma& e, QDate& fecha, const QString& punto) const {
     for (int k = 0; k <= 6; ++k) {
       const QDate d = fecha.addDays(-k);
-      const auto c = consultas_.carrera.constFind(clave({fechaIso(d), e.TCampeonato, '0' + punto}));
+      const auto c = consultas_.carrera.constFind(clave({fechas_.iso(d), e.TCampeonato, '0' + punto}));
       if (c == consultas_.carrera.constEnd()) continue;
       fecha = d;
       e.NConcurso = c->Numero;
       e.TConcurso = c->TConcurso;
       e.HCierre = c->HCierre;
       if (e.Modalidad == QLatin1String("SE") || e.Modalidad == QLatin1String("SD")) {
-        const auto s = consultas_.serieMinima.constFind(clave({fechaIso(d), e.NConcurso}));
+        const auto s = consultas_.serieMinima.constFind(clave({fechas_.iso(d), e.NConcurso}));
         if (s == consultas_.serieMinima.constEnd()) return false;
         e.Series = *s;
       }
@@ -553,7 +678,7 @@ class Importacion {
 
     // No flag: out of competition in every race of the line's own date
     // flown from that point.
-    const auto dia = consultas_.carrerasDelDia.constFind(fechaIso(fecha));
+    const auto dia = consultas_.carrerasDelDia.constFind(fechas_.iso(fecha));
     if (dia == consultas_.carrerasDelDia.constEnd()) return false;
     std::vector<const Carrera*> carreras;
     for (const Carrera& c : *dia)
@@ -573,15 +698,16 @@ class Importacion {
   // refused), instead of a savepoint per line, whose journal would copy
   // every page the line touches.
   bool guardar(const LineaTerminal& l, const QDate& fecha, const std::vector<CampeonatoPaloma>& entradas) {
-    const QString iso = fechaIso(fecha);
+    const QString iso = fechas_.iso(fecha);
     const qint64 dia = 1 + fecha.daysTo(l.fecha);
     int escritas = -1;  // race rows written; -1 while the entry row is not
     try {
-      paloConc_->escribir({iso, l.anilla, l.anio, l.hComprobacion, entradas.front().HCierre,
-                           QStringLiteral("Chip"), dia});
+      paloConc_->escribir({iso, l.anilla, static_cast<long long>(l.anio), l.hComprobacion,
+                           entradas.front().HCierre, chip_, static_cast<long long>(dia)});
       escritas = 0;
       for (const CampeonatoPaloma& e : entradas) {
-        paloSeri_->escribir({iso, e.NConcurso, l.anilla, l.anio, e.TCampeonato, e.TConcurso, e.Modalidad, e.Series});
+        paloSeri_->escribir({iso, e.NConcurso, l.anilla, static_cast<long long>(l.anio), e.TCampeonato, e.TConcurso,
+                             e.Modalidad, e.Series});
         ++escritas;
       }
       return true;
@@ -621,10 +747,12 @@ class Importacion {
   // ends when the run does.
   Transaccion lectura_;
   Consultas consultas_;
+  mutable Fechas fechas_;
   QSet<QString> sociosVistos_;
   SentenciaRepetida paloma_;
   QSqlDatabase terminales_;
   std::unique_ptr<Escritura> paloConc_, paloSeri_;
+  const QString chip_ = QStringLiteral("Chip");
   std::unique_ptr<SentenciaRepetida> borrarEntrada_, borrarCarrera_;
 };
 
@@ -695,7 +823,10 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
     return r;
   }
   r.exito = true;
-  const QString fin = QStringLiteral("El proceso ha finalizado con éxito.");
+  QString fin = QStringLiteral("El proceso ha finalizado con éxito.");
+  if (r.incidencias.size() > kIncidenciasAvisadas)
+    fin += QStringLiteral("\r\n\r\nSe han encontrado %1 incidencias; la rejilla las muestra por páginas.")
+               .arg(r.incidencias.size());
   r.mensaje = {TipoMensaje::Informacion, kTituloVindaro,
                r.fueraDeConcurso ? QStringLiteral("Existen palomas sin designaciones por lo que se han marcado a "
                                                   "fuera de concurso.\r\n\r\n") +

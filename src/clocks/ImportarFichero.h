@@ -22,6 +22,8 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace vindaro {
@@ -98,6 +100,58 @@ struct FilaImportacion {
   QString celda(int columna) const;  // 0 to 7
 };
 
+// The rows of one result grid: a row per line of the file, so as many as
+// a file just under the size limit holds. Memory keeps a block of the
+// latest rows and one page of those read back; the rest go, a block at a
+// time, to a scratch SQLite file of their own in the system's temporary
+// folder, removed with the last copy. Copies share the rows.
+class FilasImportacion {
+ public:
+  FilasImportacion();
+  FilasImportacion(std::initializer_list<FilaImportacion> filas);  // NOLINT: a grid is its rows
+  // Throws ErrorBD when the scratch file cannot be made or written.
+  void push_back(FilaImportacion fila);
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  // Row i, from 0. Throws ErrorBD when the scratch file cannot be read.
+  FilaImportacion operator[](size_t i) const;
+
+  // In order, for a range-for (each row read as it is reached).
+  class Iterador {
+   public:
+    Iterador(const FilasImportacion* filas, size_t i) : filas_(filas), i_(i) {}
+    FilaImportacion operator*() const { return (*filas_)[i_]; }
+    Iterador& operator++() {
+      ++i_;
+      return *this;
+    }
+    bool operator!=(const Iterador& otro) const { return i_ != otro.i_; }
+
+   private:
+    const FilasImportacion* filas_;
+    size_t i_;
+  };
+  Iterador begin() const { return {this, 0}; }
+  Iterador end() const { return {this, size()}; }
+
+  // What a grid model asks: how many rows, and a row valid until the next
+  // row is asked for.
+  int cuantas() const { return static_cast<int>(size()); }
+  const FilaImportacion& fila(int i) const;
+
+  // Rows kept in memory before a block goes to the scratch file, and rows
+  // read back at a time.
+  static constexpr size_t kBloque = 4096;
+  static constexpr size_t kPagina = 256;
+
+ private:
+  struct Datos;
+  std::shared_ptr<Datos> d_;
+};
+
+// A run with more incidents than this says how many there are.
+inline constexpr size_t kIncidenciasAvisadas = 10000;
+
 // A member met by a run.
 struct SocioImportado {
   QString Club;
@@ -109,8 +163,8 @@ struct SocioImportado {
 struct ResultadoImportacion {
   bool exito = false;  // the staging now holds this run's result
   Mensaje mensaje;     // what to show at the end, success or failure
-  std::vector<FilaImportacion> existentes;   // grdPaloExisten: pigeons staged
-  std::vector<FilaImportacion> incidencias;  // grdPaloNoExisten: lines that failed, with their reason
+  FilasImportacion existentes;   // grdPaloExisten: pigeons staged
+  FilasImportacion incidencias;  // grdPaloNoExisten: lines that failed, with their reason
   std::vector<SocioImportado> socios;        // SociosImportados, in order of first appearance
   bool fueraDeConcurso = false;              // some line without flags was staged out of competition
 };

@@ -34,15 +34,8 @@ const std::array<QString, 8>& titulosColumnas(bool incidencias) {
   return incidencias ? fallidas : existentes;
 }
 
-// The rows one listing prints of each table, in their order.
-using Filas = std::vector<const FilaImportacion*>;
-
-Filas todas(const std::vector<FilaImportacion>& filas) {
-  Filas r;
-  r.reserve(filas.size());
-  for (const FilaImportacion& f : filas) r.push_back(&f);
-  return r;
-}
+// The rows one member's listing prints of each table, in their order.
+using Filas = std::vector<FilaImportacion>;
 
 // A member's key as the listing compares it: club and code without regard
 // to letter case.
@@ -53,8 +46,8 @@ QString claveSocio(const QString& club, const QString& socio) {
 // The rows of each member, in one pass over each table.
 QHash<QString, std::pair<Filas, Filas>> filasPorSocio(const ResultadoImportacion& r) {
   QHash<QString, std::pair<Filas, Filas>> s;
-  for (const FilaImportacion& f : r.existentes) s[claveSocio(f.Club, f.Socio)].first.push_back(&f);
-  for (const FilaImportacion& f : r.incidencias) s[claveSocio(f.Club, f.Socio)].second.push_back(&f);
+  for (const FilaImportacion& f : r.existentes) s[claveSocio(f.Club, f.Socio)].first.push_back(f);
+  for (const FilaImportacion& f : r.incidencias) s[claveSocio(f.Club, f.Socio)].second.push_back(f);
   return s;
 }
 
@@ -64,7 +57,8 @@ class Listado {
 
   // One listing: header, terminal data and both tables; `nombreSocio`
   // non-empty puts the member line on its first page.
-  void imprimir(const Filas& existentes, const Filas& incidencias, const QString& nombreSocio) {
+  template <class Lista>
+  void imprimir(const Lista& existentes, const Lista& incidencias, const QString& nombreSocio) {
     pagina_ = 1;
     imp_.fijarOrientacion(Impresora::Orientacion::Horizontal);
     imp_.fijarEscala(Impresora::Escala::Twips);
@@ -145,16 +139,17 @@ class Listado {
     y_ += 240;
   }
 
-  void tabla(const Filas& filas, bool incidencias) {
+  template <class Lista>
+  void tabla(const Lista& filas, bool incidencias) {
     const auto& titulos = titulosColumnas(incidencias);
     saltoSiLlena();
     titulosTabla(titulos);
     // An empty table prints as one empty line.
     if (filas.empty()) y_ += 240;
-    for (const FilaImportacion* f : filas) {
+    for (const FilaImportacion& f : filas) {
       if (y_ >= kFinPagina) nuevaPagina(&titulos);
       fuente(false, false, 8);
-      for (int c = 0; c < 8; ++c) texto(kColumnas[static_cast<size_t>(c)], y_, f->celda(c));
+      for (int c = 0; c < 8; ++c) texto(kColumnas[static_cast<size_t>(c)], y_, f.celda(c));
       y_ += 240;
     }
     y_ += 300;
@@ -188,7 +183,7 @@ Mensaje terminar(Impresora& imp) {
 Mensaje imprimirResultadoImportacion(Impresora& imp, const CabeceraListadoImportacion& cabecera,
                                      const ResultadoImportacion& resultado) {
   if (auto m = comprobar(cabecera, resultado)) return *m;
-  Listado(imp, cabecera).imprimir(todas(resultado.existentes), todas(resultado.incidencias), QString());
+  Listado(imp, cabecera).imprimir(resultado.existentes, resultado.incidencias, QString());
   return terminar(imp);
 }
 

@@ -511,5 +511,44 @@ TEST(AnalizarFicheroTerminal, RechazosNombranLineaYCampo) {
   }
 }
 
+// A file of many lines, every one an incident (rings no pigeon has): the
+// rows come back all, in the file's order, also past what memory keeps;
+// past 10,000 incidents the closing message says how many, at 10,000 it
+// does not.
+TEST_F(ImportarFichero, MuchasIncidenciasVuelvenEnOrdenYPasadoElLimiteSeCuentan) {
+  const QString fin = QStringLiteral("El proceso ha finalizado con éxito.");
+  struct Caso {
+    int lineas;
+    QString mensaje;
+  };
+  const Caso casos[] = {
+      {10000, fin},
+      {10001, fin + "\r\n\r\nSe han encontrado 10001 incidencias; la rejilla las muestra por páginas."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.lineas);
+    QStringList lineas;
+    for (int i = 0; i < c.lineas; ++i) lineas << linea(QString::number(1000000 + i), "1205", "000001000");
+    const ResultadoImportacion r = importar(lineas);
+    ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
+    EXPECT_EQ(r.mensaje.texto, c.mensaje);
+    EXPECT_TRUE(r.existentes.empty());
+    ASSERT_EQ(r.incidencias.size(), size_t(c.lineas));
+    int i = 0;
+    for (const FilaImportacion& f : r.incidencias) {
+      const QString anilla = QStringLiteral("ESP%1-2014").arg(1000000 + i);
+      if (f.NAnilla != anilla || f.Ultima != kMotivoPaloma) {
+        ADD_FAILURE() << "fila " << i << ": " << f.NAnilla.toStdString() << " " << f.Ultima.toStdString();
+        break;
+      }
+      ++i;
+    }
+    EXPECT_EQ(i, c.lineas);
+    // Read out of order, as a grid scrolled back and forth asks for them.
+    for (int j : {c.lineas - 1, 0, c.lineas / 2, 4095, 4096, 257})
+      EXPECT_EQ(r.incidencias[size_t(j)].NAnilla, QStringLiteral("ESP%1-2014").arg(1000000 + j)) << j;
+  }
+}
+
 }  // namespace
 }  // namespace vindaro

@@ -230,6 +230,45 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     QVERIFY(v->ultimoPdf().isEmpty());
   }
 
+  // A file of more incidents than the grid reads at a time, imported by
+  // keys: the closing message counts them, and the incidents grid goes by
+  // keys to its last row and a page down from its first, each showing the
+  // line of the file it stands for.
+  void muchasIncidenciasSeRecorrenPorTeclas() {
+    const int n = 10001;
+    QStringList lineas;
+    for (int i = 0; i < n; ++i) lineas << linea(QString::number(1000000 + i), "000001000");
+    escribir(lineas);
+    auto v = abrir();
+    mensajes.clear();
+    // Alt+I is shared by the three buttons whose text starts with I: it
+    // goes from one to the next, and Space presses the one reached.
+    for (int i = 0; i < 3 && QApplication::focusWidget() != v->botonImportar(); ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), v->botonImportar());
+    QTest::keyClick(v->botonImportar(), Qt::Key_Space);
+    QCOMPARE(mensajes.size(), size_t{2});
+    QCOMPARE(mensajes[1].texto,
+             kExito + "\r\n\r\nSe han encontrado 10001 incidencias; la rejilla las muestra por páginas.");
+    QTableView* rejilla = v->incidencias();
+    QCOMPARE(rejilla->model()->rowCount(), n);
+    // Tab reaches the grid.
+    for (int i = 0; i < 30 && QApplication::focusWidget() != rejilla; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), rejilla);
+    QTest::keyClick(rejilla, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(rejilla->currentIndex().row(), n - 1);
+    QCOMPARE(rejilla->model()->index(n - 1, 2).data().toString(), QStringLiteral("ESP1010000-2014"));
+    QCOMPARE(rejilla->model()->index(n - 1, 7).data().toString(), QStringLiteral("Paloma"));
+    QTest::keyClick(rejilla, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(rejilla->currentIndex().row(), 0);
+    QTest::keyClick(rejilla, Qt::Key_PageDown);
+    const int fila = rejilla->currentIndex().row();
+    QVERIFY(fila > 0);
+    QCOMPARE(rejilla->model()->index(fila, 2).data().toString(), QStringLiteral("ESP%1-2014").arg(1000000 + fila));
+    QCOMPARE(rejilla->model()->index(0, 2).data().toString(), QStringLiteral("ESP1000000-2014"));
+  }
+
   void moverseDeTerminalVaciaElResultado() {
     auto v = abrir();
     pulsar(v.get(), "cmdImportar");

@@ -1,6 +1,7 @@
 #include "app/datos/Unidades.h"
 
 #include <QHash>
+#include <QStringEncoder>
 #include <QSqlDriver>
 #include <algorithm>
 #include <cstring>
@@ -134,8 +135,15 @@ void SentenciaRepetida::ligar(int posicion, double valor) {
 }
 
 void SentenciaRepetida::ligar(int posicion, const QString& valor) {
-  const int rc =
-      sqlite3_bind_text16(sentencia_, posicion + 1, valor.utf16(), static_cast<int>(valor.size() * 2), SQLITE_TRANSIENT);
+  // Bound in the database's own encoding, so that running the statement
+  // does not translate the text again; the buffer is kept for the next.
+  thread_local QByteArray bufer;
+  thread_local QStringEncoder codificador(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+  const qsizetype cabe = codificador.requiredSpace(valor.size());
+  if (bufer.size() < cabe) bufer.resize(cabe);
+  const char* fin = codificador.appendToBuffer(bufer.data(), valor);
+  const int rc = sqlite3_bind_text(sentencia_, posicion + 1, bufer.constData(), static_cast<int>(fin - bufer.constData()),
+                                   SQLITE_TRANSIENT);
   if (rc != SQLITE_OK) throw error(rc);
 }
 

@@ -154,13 +154,26 @@ class ModeloRejilla : public ModeloTabla {
   const std::vector<Fila>& filas() const { return filas_.filas(); }
   // The rows' store, for a grid that looks them up by key.
   const Filas& almacen() const { return filas_; }
-  const Fila& fila(int i) const { return filas()[static_cast<size_t>(i)]; }
-  int cuantasFilas() const override { return static_cast<int>(filas_.filas().size()); }
+  // A store that reads its rows a page at a time (cuantas, fila) hands
+  // them out one by one; it is shown, never written through the grid.
+  static constexpr bool kPaginado = requires(const Filas& f) {
+    f.fila(0);
+    f.cuantas();
+  };
+  const Fila& fila(int i) const {
+    if constexpr (kPaginado) return filas_.fila(i);
+    else return filas()[static_cast<size_t>(i)];
+  }
+  int cuantasFilas() const override {
+    if constexpr (kPaginado) return filas_.cuantas();
+    else return static_cast<int>(filas_.filas().size());
+  }
 
   // Writes `f` over row `i`.
   void reemplazar(int i, Fila f) {
     if (!hayFila(i)) return;
-    filas_.reemplazar(i, std::move(f));
+    if constexpr (requires { filas_.reemplazar(i, std::move(f)); }) filas_.reemplazar(i, std::move(f));
+    else return;
     if (columnCount() > 0) emit dataChanged(index(i, 0), index(i, columnCount() - 1));
   }
   // Adds a row at the end; returns its row.

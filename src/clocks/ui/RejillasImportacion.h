@@ -13,8 +13,9 @@ class QTableView;
 
 namespace vindaro::ui {
 
-// The rows of one result grid.
-using ModeloFilasImportacion = ModeloRejilla<FilaImportacion>;
+// The rows of one result grid, read a page at a time as the view asks for
+// them.
+using ModeloFilasImportacion = ModeloRejilla<FilaImportacion, FilasImportacion>;
 
 class RejillasImportacion : public QWidget {
   Q_OBJECT

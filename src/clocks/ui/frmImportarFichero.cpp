@@ -361,6 +361,14 @@ void frmImportarFichero::conectar() {
 }
 
 bool frmImportarFichero::eventFilter(QObject* objeto, QEvent* evento) {
+  // The result grids page through their rows with the paging keys, which
+  // elsewhere move the card from terminal to terminal.
+  if (evento->type() == QEvent::KeyPress && objeto == QApplication::focusWidget() &&
+      (objeto == palomasExistentes() || objeto == incidencias())) {
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if (tecla == Qt::Key_PageUp || tecla == Qt::Key_PageDown || tecla == Qt::Key_Home || tecla == Qt::Key_End)
+      return false;
+  }
   if (evento->type() == QEvent::FocusIn)
     if (auto* c = qobject_cast<QLineEdit*>(objeto); c && isAncestorOf(c) && !cargando_ && !cargando() && !c->isReadOnly())
       QMetaObject::invokeMethod(c, &QLineEdit::selectAll, Qt::QueuedConnection);
