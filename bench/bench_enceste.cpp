@@ -4,19 +4,22 @@
 // - the basketing desk opening for a member of 300 pigeons (200 basketed)
 //   against reading the races, his pigeons and his basketed pigeons with
 //   their race rows;
-// - accepting one pigeon at the desk against writing its entry and race
-//   rows and reading its basket's count by index;
+// - accepting one pigeon at the desk against the same lookups and the
+//   same rows written with typed binds;
 // - the basket window of a date and release point against one grouped
 //   count of its baskets;
 // - "Vaciar" on the entries form (the rows deleted in one transaction, the
-//   grid emptied in one reset) against deleting the same rows by key.
-// Prints each figure beside its limit and the peak memory of each path.
+//   grid emptied in one reset) against deleting the same rows by the
+//   race's key.
+// Prints each figure's processor time beside its limit and the peak memory
+// of each path.
 
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
 #include "basketing/Cestas.h"
 #include "basketing/MesaEnceste.h"
 #include "entries/Entradas.h"
+#include "entries/Entrar.h"
 #include "entries/ui/ModeloEntradas.h"
 #include "fixtures/Fixtures.h"
 
@@ -133,35 +136,98 @@ int filaConcurso(const MesaEnceste& m, const QString& numero) {
   return -1;
 }
 
+// One accept on the raw API: the lookups the desk cannot do without (the
+// pigeon not yet entered, its sex, the race's member quota and the member's
+// other pigeons in competition there, the race's championship and type, the
+// basket proposed and the basket sizes, the race's counts and the scoring
+// percentage), the rows it writes (the entry with its basket, the race row,
+// the race's counts, the basket's count) and the one list row read back.
 void BM_PisoAceptar(benchmark::State& state) {
   const QSqlDatabase& db = dia(int(state.range(0))).b.db;
+  Cruda yaEntrada(db, "SELECT 1 FROM PaloConc WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3");
+  Cruda datosPaloma(db, "SELECT ConcursoFederativo, Sexo FROM Paloma WHERE NAnilla = ?1 AND \"Año\" = ?2");
+  Cruda limite(db,
+               "SELECT ps.IslaNoInsular, ca.NPalomas, ca.NPalomasNoIsla FROM Concurso c JOIN PuntoSuelta ps ON "
+               "c.PuntoSuelta = ps.Codigo JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ?1 AND "
+               "c.Numero = ?2");
+  const QByteArray textoOtras = entradas::kSqlOtrasEnCompeticion.toUtf8();
+  Cruda otras(db, textoOtras.constData());
+  Cruda carreraDatos(db, "SELECT TCampeonato, TConcurso, Total, Competicion FROM Concurso WHERE Fecha = ?1 AND Numero = ?2");
+  Cruda porcentaje(db, "SELECT PorcentajePuntos FROM Genera ORDER BY rowid LIMIT 1");
+  Cruda cestaAbierta(db,
+                     "SELECT MIN(NumeroCesta) FROM ConcursoCestaDesglose WHERE Fecha = ?1 AND PuntoSuelta = ?2 AND "
+                     "Sexo = 'Macho' AND Modalidad = 'CO' AND COALESCE(Completo, 0) = 0 AND NumeroCesta <> 0");
+  Cruda tamanos(db, "SELECT NPalomasCestaMacho FROM ConcursoCesta WHERE Fecha = ?1 AND PuntoSuelta = ?2");
   Cruda entrada(db,
                 "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, HComprobacion, Dia, HCierre, "
-                "SerieAnilla, NumeroCesta) VALUES (?1, ?2, ?3, ?4, ?5, 0, 'Chip', '00:00:00', 1, '00:00:00', ' ', 1)");
+                "SerieAnilla, NumeroCesta) VALUES (?1, ?2, ?3, ?4, ?5, 0, 'Chip', '00:00:00', 1, '00:00:00', ' ', ?6)");
   Cruda carrera(db,
                 "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, Series, TCampeonato, "
-                "TConcurso) VALUES (?1, '51', ?2, ?3, 0, 'CO', ' ', '50', 'VELOCIDAD')");
-  Cruda cuenta(db,
-               "SELECT COUNT(*) FROM PaloConc pc JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" "
-               "WHERE pc.Fecha = ?1 AND pc.NumeroCesta = 1 AND COALESCE(p.Sexo, 0) <> 0");
+                "TConcurso) VALUES (?1, ?4, ?2, ?3, 0, 'CO', ' ', ?5, ?6)");
+  Cruda cuentas(db, "UPDATE Concurso SET Total = ?3, Competicion = ?4, Puntuan = ?5 WHERE Fecha = ?1 AND Numero = ?2");
+  const QByteArray textoCesta = kSqlCuentaCesta.toUtf8();
+  Cruda cuentaCesta(db, textoCesta.constData());
+  Cruda cesta(db,
+              "UPDATE ConcursoCestaDesglose SET NumeroPalomas = ?4, Completo = ?5 WHERE Fecha = ?1 AND "
+              "PuntoSuelta = ?2 AND NumeroCesta = ?3");
+  const QByteArray textoLista = kSqlEncestadaPaloma.toUtf8();
+  Cruda lista(db, textoLista.constData());
   Cruda borrarEntrada(db, "DELETE FROM PaloConc WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3");
   Cruda borrarCarrera(db, "DELETE FROM PaloSeri WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3");
   const QByteArray anilla = kAnillaNueva.toUtf8();
+  const QByteArray concurso = fixtures::kConcursoVelocidad.toUtf8();
+  yaEntrada.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva);
+  datosPaloma.texto(1, anilla).entero(2, kAnioNueva);
+  limite.texto(1, kFecha).texto(2, concurso);
+  otras.texto(1, kFecha).texto(2, concurso).texto(3, kClub).texto(4, kSocio).texto(5, anilla).entero(6, kAnioNueva);
+  carreraDatos.texto(1, kFecha).texto(2, concurso);
+  cestaAbierta.texto(1, kFecha).texto(2, kPunto);
+  tamanos.texto(1, kFecha).texto(2, kPunto);
   entrada.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva).texto(4, kClub).texto(5, kSocio);
-  carrera.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva);
-  cuenta.texto(1, kFecha);
+  carrera.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva).texto(4, concurso);
+  cuentas.texto(1, kFecha).texto(2, concurso);
+  cuentaCesta.texto(1, kFecha).entero(3, 1).texto(4, kPunto);
+  cesta.texto(1, kFecha).texto(2, kPunto);
+  lista.texto(1, kFecha).texto(2, kClub).texto(3, kSocio).texto(4, anilla).entero(5, kAnioNueva);
   borrarEntrada.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva);
   borrarCarrera.texto(1, kFecha).texto(2, anilla).entero(3, kAnioNueva);
+  const auto entero = [](Cruda& q) {
+    long long v = 0;
+    q.correr([&](sqlite3_stmt* s) { v = sqlite3_column_int64(s, 0); });
+    return v;
+  };
+  long long total = 0, competicion = 0, numeroCesta = 0;
+  const auto contarCesta = [&] {
+    cuentaCesta.entero(2, numeroCesta);
+    const long long n = entero(cuentaCesta);
+    cesta.entero(3, numeroCesta).entero(4, n).entero(5, n >= entero(tamanos) ? -1 : 0).correr();
+  };
   for (auto _ : state) {
     sql(db, "BEGIN");
-    entrada.correr();
+    yaEntrada.correr();
+    datosPaloma.correr();
+    limite.correr();
+    otras.correr();
+    carreraDatos.correr([&](sqlite3_stmt* s) {
+      carrera.texto(5, QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
+      carrera.texto(6, QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(s, 1))));
+      total = sqlite3_column_int64(s, 2);
+      competicion = sqlite3_column_int64(s, 3);
+    });
+    numeroCesta = entero(cestaAbierta);
+    entrada.entero(6, numeroCesta).correr();
     carrera.correr();
-    cuenta.correr();
+    const long long puntos = entero(porcentaje);
+    cuentas.entero(3, total + 1).entero(4, competicion + 1).entero(5, (competicion + 1) * puntos / 100).correr();
+    contarCesta();
+    lista.correr();
     sql(db, "COMMIT");
     state.PauseTiming();
     sql(db, "BEGIN");
     borrarEntrada.correr();
     borrarCarrera.correr();
+    cuentas.entero(3, total).entero(4, competicion).entero(5, competicion * puntos / 100).correr();
+    contarCesta();
     sql(db, "COMMIT");
     state.ResumeTiming();
   }
@@ -270,23 +336,33 @@ void reponer(const QSqlDatabase& db) {
       "INSERT INTO PaloSeri SELECT * FROM CopiaSeri; COMMIT");
 }
 
+// Emptying the race on the raw API: its entry rows that no other race of
+// the date keeps, its race rows and its stakes, each by the race's key, and
+// its counts moved by the rows that left.
 void BM_PisoVaciar(benchmark::State& state) {
   DiaVaciar& d = diaVaciar(int(state.range(0)));
   const QSqlDatabase& db = d.b.db;
-  Cruda carrera(db, "DELETE FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?4 AND Paloma = ?2 AND \"Año\" = ?3");
-  Cruda apuestas(db,
-                 "DELETE FROM PaloSeriApuestas WHERE Fecha = ?1 AND NConcurso = ?4 AND Paloma = ?2 AND \"Año\" = ?3");
-  Cruda entrada(db,
-                "DELETE FROM PaloConc WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3 AND NOT EXISTS (SELECT 1 "
-                "FROM PaloSeri s WHERE s.Fecha = ?1 AND s.Paloma = ?2 AND s.\"Año\" = ?3)");
-  std::vector<std::pair<QByteArray, long long>> claves;
-  for (const auto& f : d.rejilla) claves.emplace_back(f.anilla.toUtf8(), f.anio);
-  for (Cruda* q : {&carrera, &apuestas, &entrada}) q->texto(1, kFecha);
-  for (Cruda* q : {&carrera, &apuestas}) q->texto(4, fixtures::kConcursoVelocidad.toUtf8());
+  Cruda dejadas(db,
+                "SELECT COUNT(*), COALESCE(SUM(Modalidad <> 'FC'), 0) FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?2");
+  Cruda entradas(db,
+                 "DELETE FROM PaloConc WHERE Fecha = ?1 AND EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = ?1 AND "
+                 "s.NConcurso = ?2 AND s.Paloma = PaloConc.Paloma AND s.\"Año\" = PaloConc.\"Año\") AND NOT EXISTS "
+                 "(SELECT 1 FROM PaloSeri s WHERE s.Fecha = ?1 AND s.NConcurso <> ?2 AND s.Paloma = PaloConc.Paloma "
+                 "AND s.\"Año\" = PaloConc.\"Año\")");
+  Cruda carreras(db, "DELETE FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?2");
+  Cruda apuestas(db, "DELETE FROM PaloSeriApuestas WHERE Fecha = ?1 AND NConcurso = ?2");
+  Cruda cuentas(db,
+                "UPDATE Concurso SET Total = Total - ?3, Competicion = Competicion - ?4, Puntuan = 0 WHERE Fecha = ?1 "
+                "AND Numero = ?2");
+  const QByteArray concurso = fixtures::kConcursoVelocidad.toUtf8();
+  for (Cruda* q : {&dejadas, &entradas, &carreras, &apuestas, &cuentas}) q->texto(1, kFecha).texto(2, concurso);
   for (auto _ : state) {
     sql(db, "BEGIN");
-    for (const auto& [anilla, anio] : claves)
-      for (Cruda* q : {&carrera, &apuestas, &entrada}) q->texto(2, anilla).entero(3, anio).correr();
+    dejadas.correr([&](sqlite3_stmt* s) { cuentas.entero(3, sqlite3_column_int64(s, 0)).entero(4, sqlite3_column_int64(s, 1)); });
+    entradas.correr();
+    carreras.correr();
+    apuestas.correr();
+    cuentas.correr();
     sql(db, "COMMIT");
     state.PauseTiming();
     reponer(db);
@@ -344,11 +420,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  auto t = [&](const std::string& n) { return informe.tiempo(n); };
+  // Targets on processor time (the commit's flush shows in real time only).
+  auto t = [&](const std::string& n) { return informe.cpu(n); };
   auto pico = [&](const std::string& n) { return informe.contador(n + ".pico_MB"); };
   auto cociente = [](const char* que, const char* suelo, double piso, double valor, double maximo) {
     if (piso > 0 && valor > 0)
-      std::printf("%s: %.2f ms, %s %.2f ms, cociente %.2f (máximo %.1f): %s\n", que, valor, suelo, piso, valor / piso,
+      std::printf("%s: %.2f ms de CPU, %s %.2f ms de CPU, cociente %.2f (máximo %.1f): %s\n", que, valor, suelo, piso, valor / piso,
                   maximo, cumple(valor / piso <= maximo));
   };
   auto crecimiento = [](const char* que, double a, double b, double maximo) {
@@ -359,7 +436,7 @@ int main(int argc, char** argv) {
     const std::string s(n);
     std::printf("%s entradas:\n", n);
     cociente("abrir la mesa de enceste (300 palomas)", "piso", t("BM_PisoMesa/" + s), t("BM_CargarMesa/" + s), 3);
-    cociente("aceptar una paloma", "piso", t("BM_PisoAceptar/" + s), t("BM_AceptarPaloma/" + s), 3);
+    cociente("aceptar una paloma", "piso", t("BM_PisoAceptar/" + s), t("BM_AceptarPaloma/" + s), 2);
   }
   crecimiento("mesa de 10.000 a 100.000 entradas", t("BM_CargarMesa/10000"), t("BM_CargarMesa/100000"), 1.5);
   crecimiento("aceptar de 10.000 a 100.000 entradas", t("BM_AceptarPaloma/10000"), t("BM_AceptarPaloma/100000"), 1.5);
@@ -371,8 +448,8 @@ int main(int argc, char** argv) {
   crecimiento("ventana de 500 a 2.500 cestas", t("BM_VentanaCestas/100000/500"), t("BM_VentanaCestas/100000/2500"), 6);
   for (const char* n : {"5000", "50000"}) {
     const std::string s(n);
-    cociente(("vaciar un concurso de " + s + " entradas").c_str(), "borrado por clave", t("BM_PisoVaciar/" + s),
-             t("BM_Vaciar/" + s), 3);
+    cociente(("vaciar un concurso de " + s + " entradas").c_str(), "borrado por la clave del concurso",
+             t("BM_PisoVaciar/" + s), t("BM_Vaciar/" + s), 2);
   }
   for (const char* n : {"BM_CargarMesa/100000", "BM_AceptarPaloma/100000", "BM_VentanaCestas/100000/2500",
                         "BM_Vaciar/50000", "BM_CargarMesa/10000", "BM_VentanaCestas/10000/100", "BM_Vaciar/5000"}) {

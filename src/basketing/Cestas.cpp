@@ -99,14 +99,14 @@ void ActualizarDatosCesta(const QSqlDatabase& db, const QString& fecha, const QS
   // basket of size 1 closes with its first pigeon.
   const std::int64_t tamano = PalomasPorCestaSexo(db, fecha, sexo, punto);
   if (existente.isEmpty()) {
-    ejecutar(db,
+    escribir(db,
              QStringLiteral("INSERT INTO ConcursoCestaDesglose (Fecha, PuntoSuelta, NumeroCesta, Sexo, NumeroPalomas, "
                             "Modalidad, Completo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {fecha, punto, qlonglong(cesta), sexo, qlonglong(cuenta), fueraConcurso ? "FC" : "CO",
               cuenta >= tamano ? -1 : 0});
     return;
   }
-  ejecutar(db,
+  escribir(db,
            QStringLiteral("UPDATE ConcursoCestaDesglose SET NumeroPalomas = ?, Completo = ? WHERE Fecha = ? AND "
                           "PuntoSuelta = ? AND NumeroCesta = ?"),
            {qlonglong(cuenta), cuenta >= tamano ? -1 : 0, fecha, punto, qlonglong(cesta)});
@@ -153,11 +153,11 @@ QString NumeroConcursoSocial(const QSqlDatabase& db, const QString& fecha, const
 QStringList NumerosConcurso(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta) {
   // Read for every pigeon the desk baskets: on the kept statements.
   QStringList r;
-  for (const Fila& f : filas(db,
-                             QStringLiteral("SELECT Numero FROM Concurso WHERE Fecha = ? AND PuntoSuelta = ? "
-                                            "ORDER BY Numero"),
-                             {fecha, puntoSuelta.trimmed()}))
-    r << f.value("Numero").toString();
+  SentenciaRepetida q(db, QStringLiteral("SELECT Numero FROM Concurso WHERE Fecha = ? AND PuntoSuelta = ? "
+                                         "ORDER BY Numero"));
+  q.ligar(0, fecha);
+  q.ligar(1, puntoSuelta.trimmed());
+  while (q.siguiente()) r << q.texto(0);
   return r;
 }
 

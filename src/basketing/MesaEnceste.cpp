@@ -583,10 +583,9 @@ void MesaEnceste::GuardarPalomaEnceste() {
         valor(db_, QStringLiteral("SELECT Duracion FROM Concurso WHERE Fecha = ? ORDER BY Numero LIMIT 1"), {fecha});
     if (duracion.isValid()) entrada.Dia = duracion.toLongLong() == 0 ? 1 : duracion.toLongLong();
   }
-  tablaInscripcionesFecha().guardar(db_, entrada);
 
   if (s.sexo != s.sexoGuardado)
-    ejecutar(db_, QStringLiteral("UPDATE Paloma SET Sexo = ? WHERE NAnilla = ? AND \"Año\" = ?"),
+    escribir(db_, QStringLiteral("UPDATE Paloma SET Sexo = ? WHERE NAnilla = ? AND \"Año\" = ?"),
              {s.sexo == kMacho ? 1 : 0, s.anilla, s.anio});
 
   // Out of competition for the basket: marked "FC" in the club race.
@@ -594,19 +593,31 @@ void MesaEnceste::GuardarPalomaEnceste() {
   const QString social = NumeroConcursoSocial(db_, fecha, punto);
   for (const FilaConcursoMesa& c : concursos_)
     if (!social.isEmpty() && c.numero.trimmed() == social.trimmed()) fuera = c.marca() == ColumnaMarca::FC;
+  // The basket is chosen from the breakdown alone, which the rows below do
+  // not touch: the entry is written with it.
+  const qint64 cesta = elegirCesta ? NumeroCesta(db_, fecha, punto, s.sexo, fuera) : cestaGuardada;
+  entrada.NumeroCesta = cesta;
+  if (nueva)
+    tablaInscripcionesFecha().alta(db_).insertar(entrada);
+  else
+    tablaInscripcionesFecha().guardar(db_, entrada);
 
   for (const FilaConcursoMesa& c : concursos_) {
     const auto m = c.marca();
+    // A race the pigeon has no row in needs no look for one.
+    const bool tenia = antes.count(c.numero) > 0;
     const ClaveConcurso concurso = ClaveConcurso::deIso(fecha, c.numero);
     const QVariantList clave = InscripcionConcurso::clave(concurso, paloma);
     if (!m) {
       // A race the pigeon no longer flies loses its row and its stakes.
-      if (tablaInscripcionesConcurso().borrar(db_, clave)) tablaApuestasPaloma().borrar(db_, clave);
+      if (tenia && tablaInscripcionesConcurso().borrar(db_, clave)) tablaApuestasPaloma().borrar(db_, clave);
       continue;
     }
     const QString modalidad = textoColumna(*m);
     // The row keeps what the desk does not set (its series, its results).
-    InscripcionConcurso serie = tablaInscripcionesConcurso().leer(db_, clave).value_or(InscripcionConcurso{});
+    const std::optional<InscripcionConcurso> guardadaSerie =
+        tenia ? tablaInscripcionesConcurso().leer(db_, clave) : std::nullopt;
+    InscripcionConcurso serie = guardadaSerie.value_or(InscripcionConcurso{});
     serie.concurso = concurso;
     serie.paloma = paloma;
     serie.Pichon = pichon;
@@ -616,16 +627,16 @@ void MesaEnceste::GuardarPalomaEnceste() {
       serie.TConcurso = carrera->TConcurso;
     }
     if (modalidad == QLatin1String("SE") || modalidad == QLatin1String("SD")) serie.Series = QStringLiteral("S0");
-    tablaInscripcionesConcurso().guardar(db_, serie);
+    if (guardadaSerie)
+      tablaInscripcionesConcurso().guardar(db_, serie);
+    else
+      tablaInscripcionesConcurso().alta(db_).insertar(serie);
   }
   CambiosCuentas cambios;
   AnotarCambio(cambios, antes, ConcursosDePaloma(db_, fecha, {s.anilla, s.anio}));
   AplicarCambiosCuentas(db_, fecha, cambios);
 
   if (elegirCesta) {
-    const qint64 cesta = NumeroCesta(db_, fecha, punto, s.sexo, fuera);
-    ejecutar(db_, QStringLiteral("UPDATE PaloConc SET NumeroCesta = ? WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
-             {cesta, fecha, s.anilla, s.anio});
     ActualizarDatosCesta(db_, fecha, s.sexo, cesta, punto, fuera);
     // The basket the pigeon left counts one pigeon less.
     if (!nueva && cestaGuardada > 0 && cestaGuardada != cesta)

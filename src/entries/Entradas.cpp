@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace vindaro::entradas {
 
@@ -331,6 +333,37 @@ std::optional<Mensaje> guardarEntrada(const QSqlDatabase& db, const ConcursoAbie
   }
 }
 
+namespace {
+
+// Whether the pigeons listed are the race's rows, one for one as they are
+// written: then the race is emptied by its key, and `dejado` is what its
+// counts lose. One walk of the race's rows; no look-up per pigeon.
+bool esElConcursoEntero(const QSqlDatabase& db, const QString& fecha, const QString& numero,
+                        const std::vector<PalomaAQuitar>& palomas, CambioCuentas& dejado) {
+  QSet<std::pair<QString, long long>> listadas;
+  listadas.reserve(qsizetype(palomas.size()));
+  for (const PalomaAQuitar& p : palomas) listadas.insert({p.anilla, p.anio});
+  SentenciaRepetida filas(db, QStringLiteral("SELECT Paloma, \"Año\", Modalidad <> 'FC' FROM PaloSeri "
+                                             "WHERE Fecha = ?1 AND NConcurso = ?2"));
+  filas.ligar(0, fecha);
+  filas.ligar(1, numero);
+  qsizetype vistas = 0;
+  bool todas = true;
+  while (filas.siguiente()) {
+    if (!todas) continue;
+    if (!listadas.contains({filas.texto(0), filas.entero(1)})) {
+      todas = false;
+      continue;
+    }
+    ++vistas;
+    --dejado.total;
+    if (filas.entero(2) != 0) --dejado.competicion;
+  }
+  return todas && vistas == listadas.size();
+}
+
+}  // namespace
+
 void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, const Anilla& paloma) {
   eliminarPalomas(db, abierto, {PalomaAQuitar{paloma.numero, paloma.anio}});
 }
@@ -338,10 +371,34 @@ void eliminarPaloma(const QSqlDatabase& db, const ConcursoAbierto& abierto, cons
 void eliminarPalomas(const QSqlDatabase& db, const ConcursoAbierto& abierto, const std::vector<PalomaAQuitar>& palomas) {
   const QString fecha = fechaIso(abierto.fecha);
   const bool todas = abierto.todaLaFecha();
+  Transaccion t(db);
+  CambiosCuentas cambios;
+  if (!todas && esElConcursoEntero(db, fecha, abierto.numero, palomas, cambios[abierto.numero])) {
+    // Bound: ?1 date, ?2 race. The entry rows and the stakes first, while
+    // the race rows still say whose they are.
+    const QString deLaCarrera = QStringLiteral(
+        "EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Paloma = %1.Paloma "
+        "AND s.\"Año\" = %1.\"Año\")");
+    for (const QString& texto :
+         {QStringLiteral("DELETE FROM PaloConc WHERE Fecha = ?1 AND ") + deLaCarrera.arg(QStringLiteral("PaloConc")) +
+              QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PaloSeri s WHERE s.Fecha = ?1 AND s.NConcurso <> ?2 "
+                             "AND s.Paloma = PaloConc.Paloma AND s.\"Año\" = PaloConc.\"Año\")"),
+          QStringLiteral("DELETE FROM PaloSeriApuestas WHERE Fecha = ?1 AND NConcurso = ?2 AND ") +
+              deLaCarrera.arg(QStringLiteral("PaloSeriApuestas")),
+          QStringLiteral("DELETE FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?2")}) {
+      SentenciaRepetida q(db, texto);
+      q.ligar(0, fecha);
+      q.ligar(1, abierto.numero);
+      q.ejecutar();
+    }
+    if (abierto.recontar) AplicarCambiosCuentas(db, fecha, cambios);
+    t.confirmar();
+    return;
+  }
+  cambios.clear();
   // Bound: ?1 date, ?2 ring, ?3 year, ?4 race.
   const QString donde = todas ? QStringLiteral("WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3")
                               : QStringLiteral("WHERE Fecha = ?1 AND NConcurso = ?4 AND Paloma = ?2 AND \"Año\" = ?3");
-  Transaccion t(db);
   SentenciaRepetida carreras(db, QStringLiteral("DELETE FROM PaloSeri ") + donde);
   SentenciaRepetida apuestas(db, QStringLiteral("DELETE FROM PaloSeriApuestas ") + donde);
   // The entry row goes once no race row of the date is left.
@@ -353,7 +410,6 @@ void eliminarPalomas(const QSqlDatabase& db, const ConcursoAbierto& abierto, con
   for (SentenciaRepetida* q : {&carreras, &apuestas, &entrada, &dejadas}) q->ligar(0, fecha);
   if (!todas)
     for (SentenciaRepetida* q : {&carreras, &apuestas, &dejadas}) q->ligar(3, abierto.numero);
-  CambiosCuentas cambios;
   for (const PalomaAQuitar& p : palomas) {
     if (abierto.recontar) {
       dejadas.ligar(1, p.anilla);

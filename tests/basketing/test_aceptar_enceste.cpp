@@ -248,6 +248,28 @@ TEST_F(AceptarTest, FirstSaveStoresEntryRacesTotalsAndBasket) {
   }
 }
 
+// Race rows left without their entry row (a deletion behind the program's
+// back): the first save of the pigeon rewrites the row of a race it flies,
+// keeping its result, and drops the row and stakes of a race it no longer
+// flies, as a save over an entry does.
+TEST_F(AceptarTest, FirstSaveOverRaceRowsWithoutAnEntry) {
+  paloma(b.db, "ESP0000001", 2014, false);
+  for (const char* nc : {"03", "50"})
+    ejecutar(b.db, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series, Clas) "
+                   "VALUES (?, ?, 'ESP0000001', 2014, 'CO', ' ', 5)", {kFechaMesa, nc});
+  ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") VALUES (?, '50', "
+                 "'ESP0000001', 2014, 1)", {kFechaMesa});
+  const auto m = abrir();
+  ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
+  marcar(*m, "03", C::SE);
+  ASSERT_TRUE(m->aceptar().hecho());
+  EXPECT_EQ(leer("SELECT COUNT(*) FROM PaloConc WHERE Paloma = 'ESP0000001'").toInt(), 1);
+  EXPECT_EQ(leer("SELECT GROUP_CONCAT(NConcurso || ':' || Modalidad || ':' || Clas) FROM PaloSeri "
+                 "WHERE Paloma = 'ESP0000001'").toString(),
+            "03:SE:5");
+  EXPECT_EQ(leer("SELECT COUNT(*) FROM PaloSeriApuestas").toInt(), 0);
+}
+
 TEST_F(AceptarTest, YoungOrAdultFromTheRaceYear) {
   struct Caso {
     int anio;

@@ -451,6 +451,55 @@ TEST_F(Base, EliminarDeUnConcursoYLuegoDelOtro) {
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 0);
 }
 
+// Emptying a race takes out the pigeons listed and nothing else, whether
+// they are every pigeon of the race or some of them: A flies in 01 and 03,
+// B and E only in 01, C only in 03, D has an entry and no race row.
+TEST_F(Base, VaciarQuitaSoloLoListado) {
+  struct Caso {
+    const char* nombre;
+    std::vector<const char*> listadas;
+    const char* carreras;   // race rows left, "ring:race"
+    const char* entradas;   // entry rows left
+    const char* apuestas;   // stakes left
+  };
+  const Caso casos[] = {
+      {"todo el concurso", {"A", "B", "E"}, "A:03 C:03", "A C D", "A:03"},
+      {"todo el concurso, repetidas", {"B", "A", "B", "E", "A"}, "A:03 C:03", "A C D", "A:03"},
+      {"parte del concurso", {"B", "E"}, "A:01 A:03 C:03", "A C D", "A:01 A:03"},
+      {"el concurso y una sin carrera", {"A", "B", "E", "D"}, "A:03 C:03", "A C", "A:03"},
+      {"el concurso y una de otro", {"A", "B", "E", "C"}, "A:03 C:03", "A C D", "A:03"},
+  };
+  const auto unidas = [&](const char* sql) {
+    QStringList r;
+    for (const Fila& f : filas(b.db, QString::fromUtf8(sql))) r << f.value("t").toString();
+    return r.join(u' ');
+  };
+  for (const Caso& c : casos) {
+    ejecutar(b.db, "DELETE FROM PaloSeri");
+    ejecutar(b.db, "DELETE FROM PaloConc");
+    ejecutar(b.db, "DELETE FROM PaloSeriApuestas");
+    for (const char* p : {"A", "B", "C", "D", "E"}) entrada(p, 2011);
+    carrera("A", 2011, "01", "CO");
+    carrera("A", 2011, "03", "CO");
+    carrera("B", 2011, "01", "FC");
+    carrera("E", 2011, "01", "CO");
+    carrera("C", 2011, "03", "CO");
+    for (const char* nc : {"01", "03"})
+      ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\") VALUES (?, ?, 'A', 2011, 1)",
+               {kIso, nc});
+    std::vector<PalomaAQuitar> palomas;
+    for (const char* p : c.listadas) palomas.push_back({QString::fromUtf8(p), 2011});
+    eliminarPalomas(b.db, {kFecha, "01"}, palomas);
+    EXPECT_EQ(unidas("SELECT Paloma || ':' || NConcurso AS t FROM PaloSeri ORDER BY Paloma, NConcurso"),
+              QString::fromUtf8(c.carreras))
+        << c.nombre;
+    EXPECT_EQ(unidas("SELECT Paloma AS t FROM PaloConc ORDER BY Paloma"), QString::fromUtf8(c.entradas)) << c.nombre;
+    EXPECT_EQ(unidas("SELECT Paloma || ':' || NConcurso AS t FROM PaloSeriApuestas ORDER BY Paloma, NConcurso"),
+              QString::fromUtf8(c.apuestas))
+        << c.nombre;
+  }
+}
+
 }  // namespace
 
 // ---- The race's counts follow its entries --------------------------------
@@ -507,6 +556,13 @@ TEST(CuentasConcurso, SiguenALasEntradas) {
       {"eliminar de la fecha",
        [&](const QSqlDatabase& db, const Fila& p) {
          eliminarPaloma(db, {fecha, ""}, {p.value("Paloma").toString(), p.value("Año").toInt()});
+       }},
+      {"vaciar un concurso, cada paloma dos veces",
+       [&](const QSqlDatabase& db, const Fila&) {
+         std::vector<PalomaAQuitar> palomas;
+         for (const Fila& f : filas(db, "SELECT Paloma, \"Año\" FROM PaloSeri WHERE NConcurso = '51'"))
+           for (int vez = 0; vez < 2; ++vez) palomas.push_back({f.value("Paloma").toString(), f.value("Año").toInt()});
+         eliminarPalomas(db, {fecha, "51"}, palomas);
        }},
       {"cambio de modalidad",
        [&](const QSqlDatabase& db, const Fila& p) {
