@@ -6,7 +6,11 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 
 namespace vindaro::apuestas {
 
@@ -70,49 +74,238 @@ Clave claveFila(const Clasificacion& c, const FilaResultado& f) {
 
 const QString kBanderas = QStringLiteral("\"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\"");
 
-// The stake rows of the settled race and pass, read in one query: the
-// flags of each entry by its key (bit i - 1 for tier i; Null is off).
-// The SQL of a stake row's flags as one number: bit i - 1 for tier i
-// (Null is off).
-QString sqlBanderas() {
-  QStringList partes;
-  for (int i = 1; i <= kMaxTramos; ++i) partes << QStringLiteral("((COALESCE(\"%1\", 0) <> 0) << %2)").arg(i).arg(i - 1);
-  return partes.join(QStringLiteral(" | "));
+// Whether a code is compared as SQLite's NOCASE compares it: ASCII without
+// blanks at its edges, without the key's separator and without a NUL. Such a text's
+// normal form is its ASCII capitals, so two of them are the same entry
+// exactly when NOCASE finds them equal, and they sort as NOCASE sorts them.
+template <class C>
+bool regular(const C* t, qsizetype n) {
+  const auto blanco = [](unsigned u) { return u == 0x20 || (u >= 0x09 && u <= 0x0d); };
+  if (n > 0 && (blanco(unsigned(t[0])) || blanco(unsigned(t[n - 1])))) return false;
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned u = static_cast<std::make_unsigned_t<C>>(t[i]);
+    if (u > 0x7f || u == 0x1f || u == 0) return false;
+  }
+  return true;
+}
+bool regular(QStringView t) { return regular(t.utf16(), t.size()); }
+bool regular(QByteArrayView t) { return regular(t.data(), t.size()); }
+
+// NOCASE's order of two regular texts: ASCII capitals folded to small
+// letters, then the shorter first.
+template <class A, class B>
+int compararNocase(const A* a, qsizetype na, const B* b, qsizetype nb) {
+  const qsizetype n = na < nb ? na : nb;
+  for (qsizetype i = 0; i < n; ++i) {
+    unsigned x = static_cast<std::make_unsigned_t<A>>(a[i]), y = static_cast<std::make_unsigned_t<B>>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-// The stake rows of the settled race and pass, read in one query: the
-// flags of each entry by its key.
-QHash<Clave, unsigned> leerApuestas(const QSqlDatabase& db, const Clasificacion& c) {
-  QHash<Clave, unsigned> apuestas;
-  apuestas.reserve(qsizetype(c.filas.size()));
+// A classified row's key where its codes are regular: its ring and year
+// (general pass) or its club and member (series pass, year 0), in place.
+// For sorting, the first characters of its codes, folded as NOCASE folds
+// them, are packed into two numbers that compare as the texts do (the
+// ring's first sixteen; the club's first eight and the member's).
+struct ClaveEnFila {
+  std::array<const char16_t*, 2> texto{};
+  std::array<qsizetype, 2> largo{};
+  int anio = 0;
+  size_t fila = 0;
+  std::array<std::uint64_t, 2> prefijo{};
+  bool largoMayor = false;  // a code goes on beyond its packed characters
+
+  void empaquetar(int partes) {
+    const qsizetype porParte = partes == 1 ? 16 : 8;
+    std::array<unsigned char, 16> b{};
+    for (size_t p = 0; p < size_t(partes); ++p) {
+      largoMayor = largoMayor || largo[p] > porParte;
+      for (qsizetype i = 0; i < largo[p] && i < porParte; ++i) {
+        unsigned u = texto[p][i];
+        if (u >= 'A' && u <= 'Z') u += 32;
+        b[size_t(qsizetype(p) * porParte + i)] = static_cast<unsigned char>(u);
+      }
+    }
+    for (size_t i = 0; i < 16; ++i) prefijo[i / 8] = (prefijo[i / 8] << 8) | b[i];
+  }
+};
+
+// A stake row's key where its codes are regular, read in place.
+struct ClaveLeida {
+  std::array<QByteArrayView, 2> texto;
+  int anio = 0;
+};
+
+template <class X, class Y>
+int compararClaves(const X& x, const Y& y, int partes) {
+  for (size_t p = 0; p < size_t(partes); ++p) {
+    int r;
+    if constexpr (std::is_same_v<Y, ClaveLeida>)
+      r = compararNocase(x.texto[p], x.largo[p], y.texto[p].data(), y.texto[p].size());
+    else
+      r = compararNocase(x.texto[p], x.largo[p], y.texto[p], y.largo[p]);
+    if (r != 0) return r;
+  }
+  return x.anio == y.anio ? 0 : (x.anio < y.anio ? -1 : 1);
+}
+
+// What the stake rows of the settled race and pass give: the stakes per
+// tier (entries by their key, one whatever the rows that name it) and,
+// when asked, each classification row's flags (bit i - 1 for tier i; 0
+// for a row without a place or without a stake).
+struct Apuestas {
+  std::array<int, kMaxTramos> palomas{};
+  std::vector<unsigned> banderas;
+};
+
+void contarBanderas(std::array<int, kMaxTramos>& n, unsigned b) {
+  for (int i = 0; i < kMaxTramos; ++i)
+    if (b & (1u << i)) ++n[static_cast<size_t>(i)];
+}
+
+// The stake rows of the settled race and pass, read in one query in the
+// order of their key (the table's own), side by side with the classified
+// rows sorted by the same key, so that no row builds a key of its own.
+// Codes that are not regular (blanks at the edges, letters beyond ASCII,
+// a year that is no whole number) are rare: they are matched through
+// their normal form, as the stake tables compare them, with the one stake
+// row of a regular code that may share it looked up by its key.
+Apuestas leerApuestas(const QSqlDatabase& db, const Clasificacion& c, bool porFila) {
+  Apuestas a;
   const bool serie = esSerie(c);
+  const int partes = serie ? 2 : 1;
+
+  // The classified rows: regular ones to be sorted, the others apart.
+  std::vector<ClaveEnFila> orden;
+  std::vector<size_t> rarasFila;
+  if (porFila) {
+    a.banderas.assign(c.filas.size(), 0);
+    orden.reserve(c.filas.size());
+    for (size_t r = 0; r < c.filas.size(); ++r) {
+      const FilaResultado& f = c.filas[r];
+      if (f.clas.value_or(0) == 0) continue;
+      ClaveEnFila k;
+      k.fila = r;
+      const std::array<const QString*, 2> textos{serie ? &f.club : &f.anilla, &f.socio};
+      bool esRegular = true;
+      for (size_t p = 0; p < size_t(partes); ++p) {
+        k.texto[p] = reinterpret_cast<const char16_t*>(textos[p]->utf16());
+        k.largo[p] = textos[p]->size();
+        esRegular = esRegular && regular(QStringView(*textos[p]));
+      }
+      if (!serie) k.anio = QStringView(f.anio).trimmed().toInt();
+      if (esRegular) {
+        k.empaquetar(partes);
+        orden.push_back(k);
+      }
+      else
+        rarasFila.push_back(r);
+    }
+  }
+  bool ordenado = false;
+
   const QString sql =
       serie ? QStringLiteral("SELECT Club, CodigoSocio, %1 FROM PaloSeriApuestasSeries "
-                             "WHERE Fecha = ? AND NConcurso = ? AND CodigoSerie = ?")
+                             "WHERE Fecha = ? AND NConcurso = ? AND CodigoSerie = ? ORDER BY Club, CodigoSocio")
                   .arg(kBanderas)
-            : QStringLiteral("SELECT Paloma, \"Año\", %1 FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ?")
+            : QStringLiteral("SELECT Paloma, \"Año\", %1 FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ? "
+                             "ORDER BY Paloma, \"Año\"")
                   .arg(kBanderas);
   SentenciaRepetida s(db, sql);
   s.ligar(0, c.fecha);
   s.ligar(1, c.numero.trimmed());
   if (serie) s.ligar(2, c.serie);
+  QHash<Clave, unsigned> raras;  // flags of the rows of codes that are not regular, by normal form
+  size_t siguiente = 0;          // the first sorted row not behind the stake row read
+  ClaveLeida k;
   while (s.siguiente()) {
     // A Null flag reads as 0: not playing.
     unsigned banderas = 0;
     for (int i = 0; i < kMaxTramos; ++i)
       if (s.entero(2 + i) != 0) banderas |= 1u << i;
-    const Clave clave = serie ? claveSocio(s.texto(0), s.texto(1)) : clavePaloma(s.texto(0), int(s.entero(1)));
-    apuestas[clave] |= banderas;
+    bool esRegular = s.clase(0) == SentenciaRepetida::ClaseValor::Texto;
+    if (serie) {
+      esRegular = esRegular && s.clase(1) == SentenciaRepetida::ClaseValor::Texto;
+    } else if (esRegular) {
+      const long long anio = s.clase(1) == SentenciaRepetida::ClaseValor::Entero ? s.entero(1) : -1LL - INT_MAX;
+      esRegular = anio >= INT_MIN && anio <= INT_MAX;
+      k.anio = int(anio);
+    }
+    for (size_t p = 0; esRegular && p < size_t(partes); ++p) {
+      k.texto[p] = s.utf8(int(p));
+      esRegular = regular(k.texto[p]);
+    }
+    if (!esRegular) {
+      raras[serie ? claveSocio(s.texto(0), s.texto(1)) : clavePaloma(s.texto(0), int(s.entero(1)))] |= banderas;
+      continue;
+    }
+    // A regular code is the only stake row of its entry among the regular ones.
+    contarBanderas(a.palomas, banderas);
+    if (!porFila || banderas == 0) continue;
+    if (!ordenado) {
+      // Packed characters never hold a NUL, so a shorter code's padding sorts first.
+      std::sort(orden.begin(), orden.end(), [partes](const ClaveEnFila& x, const ClaveEnFila& y) {
+        if (x.prefijo[0] != y.prefijo[0]) return x.prefijo[0] < y.prefijo[0];
+        if (x.largoMayor || y.largoMayor) return compararClaves(x, y, partes) < 0;
+        if (x.prefijo[1] != y.prefijo[1]) return x.prefijo[1] < y.prefijo[1];
+        return x.anio < y.anio;
+      });
+      ordenado = true;
+    }
+    while (siguiente < orden.size() && compararClaves(orden[siguiente], k, partes) < 0) ++siguiente;
+    for (size_t i = siguiente; i < orden.size() && compararClaves(orden[i], k, partes) == 0; ++i)
+      a.banderas[orden[i].fila] = banderas;
   }
-  return apuestas;
-}
+  if (raras.isEmpty() && rarasFila.empty()) return a;
 
-std::array<int, kMaxTramos> contar(const QHash<Clave, unsigned>& apuestas) {
-  std::array<int, kMaxTramos> n{};
-  for (unsigned b : apuestas)
-    for (int i = 0; i < kMaxTramos; ++i)
-      if (b & (1u << i)) ++n[static_cast<size_t>(i)];
-  return n;
+  // The stake row of a regular code whose normal form is `clave`, if any.
+  std::optional<SentenciaRepetida> unaFila;
+  const auto banderasRegulares = [&](const Clave& clave) -> unsigned {
+    const QStringList t = clave.texto.split(u'\x1f');
+    if (t.size() != partes) return 0;
+    for (const QString& x : t)
+      if (!regular(QStringView(x))) return 0;
+    if (!unaFila) {
+      unaFila.emplace(db, serie ? QStringLiteral("SELECT %1 FROM PaloSeriApuestasSeries WHERE Fecha = ? AND NConcurso = ? "
+                                                 "AND CodigoSerie = ? AND Club = ? AND CodigoSocio = ?")
+                                      .arg(kBanderas)
+                                : QStringLiteral("SELECT %1 FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ? "
+                                                 "AND Paloma = ? AND \"Año\" = ?")
+                                      .arg(kBanderas));
+      unaFila->ligar(0, c.fecha);
+      unaFila->ligar(1, c.numero.trimmed());
+      if (serie) unaFila->ligar(2, c.serie);
+    }
+    const int desde = serie ? 3 : 2;
+    for (int p = 0; p < partes; ++p) unaFila->ligar(desde + p, t[p]);
+    if (!serie) unaFila->ligar(3, static_cast<long long>(clave.anio));
+    unsigned b = 0;
+    while (unaFila->siguiente())
+      for (int i = 0; i < kMaxTramos; ++i)
+        if (unaFila->entero(i) != 0) b |= 1u << i;
+    return b;
+  };
+  // An entry named by rows of both kinds is counted once, with all their flags.
+  for (auto it = raras.begin(); it != raras.end(); ++it) {
+    const unsigned deRegular = banderasRegulares(it.key());
+    contarBanderas(a.palomas, it.value() & ~deRegular);
+    it.value() |= deRegular;
+  }
+  if (!porFila) return a;
+  for (const size_t r : rarasFila) {
+    const Clave clave = claveFila(c, c.filas[r]);
+    const auto it = raras.constFind(clave);
+    a.banderas[r] = it != raras.constEnd() ? *it : banderasRegulares(clave);
+  }
+  if (!raras.isEmpty())
+    for (const ClaveEnFila& e : orden) {
+      const auto it = raras.constFind(claveFila(c, c.filas[e.fila]));
+      if (it != raras.constEnd()) a.banderas[e.fila] = *it;
+    }
+  return a;
 }
 
 // The catalogue's tiers as the settlement uses them; a tier without an
@@ -195,9 +388,8 @@ Liquidacion liquidarApuestas(const QSqlDatabase& db, const Clasificacion& c) {
   g.porcentaje = realAImporte(tipo.porcentaje);
   g.minimo = realAImporte(tipo.minimo);
 
-  const QHash<Clave, unsigned> apuestas = leerApuestas(db, c);
-  const auto todas = contar(apuestas);
-  for (int i = 0; i < g.tramos; ++i) g.palomas[static_cast<size_t>(i)] = todas[static_cast<size_t>(i)];
+  const Apuestas apuestas = leerApuestas(db, c, true);
+  for (int i = 0; i < g.tramos; ++i) g.palomas[static_cast<size_t>(i)] = apuestas.palomas[static_cast<size_t>(i)];
 
   l.filas.assign(c.filas.size(), PremiosFila{});
   bool alguna = false;
@@ -205,14 +397,7 @@ Liquidacion liquidarApuestas(const QSqlDatabase& db, const Clasificacion& c) {
   if (!alguna) return l;
 
   const Importe organizacion = porcentajeOrganizacion(db);
-  // The flags of each row's entry, looked up once.
-  std::vector<int> banderas(c.filas.size(), -1);
-  for (size_t r = 0; r < c.filas.size(); ++r) {
-    const FilaResultado& f = c.filas[r];
-    if (f.clas.value_or(0) == 0) continue;
-    const auto it = apuestas.constFind(claveFila(c, f));
-    if (it != apuestas.constEnd()) banderas[r] = static_cast<int>(*it);
-  }
+  const std::vector<unsigned>& banderas = apuestas.banderas;
 
   // Per tier: the winners left, in tenths (Porcentaje / 100 x stakes, to
   // one decimal), whether it is refunded, and its net stake in cents (the
@@ -232,8 +417,7 @@ Liquidacion liquidarApuestas(const QSqlDatabase& db, const Clasificacion& c) {
   for (int i = 0; i < g.tramos; ++i)
     if (ganadores[static_cast<size_t>(i)] > 0) pagadas |= 1u << i;
   for (size_t r = 0; r < c.filas.size(); ++r) {
-    if (banderas[r] < 0) continue;
-    const unsigned juega = unsigned(banderas[r]) & pagadas;
+    const unsigned juega = banderas[r] & pagadas;
     if (!juega) continue;
     for (size_t t = 0; t < size_t(g.tramos); ++t) {
       if (!(juega & (1u << t))) continue;
@@ -355,7 +539,7 @@ void GuardarResultadosApuestas(const QSqlDatabase& db, const Clasificacion& c, c
 ResumenApuestas resumirApuestas(const QSqlDatabase& db, const Clasificacion& c, const Liquidacion& l) {
   ResumenApuestas s;
   const FigurasApuestas& g = l.figuras;
-  const auto n = contar(leerApuestas(db, c));
+  const auto n = leerApuestas(db, c, false).palomas;
   s.porcentajeOrganizacion = porcentajeOrganizacion(db);
   for (int i = 0; i < g.tramos; ++i) {
     const size_t t = static_cast<size_t>(i);
