@@ -458,25 +458,39 @@ std::vector<ColumnaTabla<R>> conPremios(std::vector<ColumnaTabla<R>> columnas) {
 // whose key repeats one written before takes the later row's cells over
 // the earlier's: the stored row is read back by its key, as the table
 // compares it, and rewritten with them.
+//
+// The rows go through the descriptor's INSERT kept prepared, each column's
+// value stored as the descriptor stores it: the race's key is bound once,
+// each row binds its own key and its prizes as numbers.
 template <class R>
 void escribirPremios(const QSqlDatabase& db, const Tabla<R>& tabla, const Clasificacion& c, const Liquidacion& l,
                      const std::function<void(R&, const FilaResultado&)>& clave) {
-  const QDate fecha = fechaDesdeIso(c.fecha);
-  auto alta = tabla.alta(db);
+  const auto& columnas = tabla.columnas();
+  const int premios = int(columnas.size()) - kMaxTramos;  // the first tier's column; the key's come before
+  QStringList nombres;
+  for (const auto& col : columnas) nombres << col.nombre;
+  SentenciaRepetida alta(db, detalle::sentencias(motorDe(db), tabla.nombre(), tabla.clave(), nombres).insertar);
+  const auto ligarColumna = [&](int i, const R& r) {
+    alta.ligar(i, detalle::valorGuardado(columnas[size_t(i)].tipo, columnas[size_t(i)].valor(r)));
+  };
+  R nueva{};
+  nueva.Fecha = fechaDesdeIso(c.fecha);
+  nueva.NConcurso = c.numero;
+  ligarColumna(0, nueva);  // Fecha
+  ligarColumna(1, nueva);  // NConcurso
   for (size_t r = 0; r < c.filas.size() && r < l.filas.size(); ++r) {
     const FilaResultado& f = c.filas[r];
     const PremiosFila& p = l.filas[r];
     if (f.clas.value_or(0) == 0 || !p.hayCelda()) continue;
-    R nueva{};
-    nueva.Fecha = fecha;
-    nueva.NConcurso = c.numero;
     clave(nueva, f);
+    for (int i = 2; i < premios; ++i) ligarColumna(i, nueva);
     for (size_t i = 0; i < size_t(kMaxTramos); ++i) {
       const Celda& celda = p.celdas[i];
       nueva.premios[i] = double(celda.estado == Celda::Estado::Premio ? celda.importe : 0) / double(kUnidad);
+      alta.ligar(premios + int(i), nueva.premios[i]);
     }
     try {
-      alta.insertar(nueva);
+      alta.ejecutar();
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
       std::optional<R> previa = tabla.leer(db, tabla.claveDe(nueva));
