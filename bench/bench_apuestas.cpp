@@ -36,8 +36,9 @@ struct Carrera {
 };
 std::map<int, std::unique_ptr<Carrera>> carreras;
 
-// A pool race of n entries, every one staking on all seven tiers and
-// classified in ring order.
+// A pool race of n entries, every one staking on all seven tiers; the
+// places follow no order of the rings (place i goes to ring 7919 i mod n,
+// plus 1), as a race's arrivals do.
 Carrera& carrera(int n) {
   auto& k = carreras[n];
   if (!k) {
@@ -61,7 +62,7 @@ Carrera& carrera(int n) {
       s.ejecutar();
       FilaResultado f;
       f.clas = i;
-      f.anilla = anilla(i);
+      f.anilla = anilla(int((7919LL * i) % n) + 1);
       f.anio = QStringLiteral("2011");
       f.club = QStringLiteral("00101");
       f.socio = QStringLiteral("0001");

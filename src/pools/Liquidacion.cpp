@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace vindaro::apuestas {
 
@@ -105,51 +106,105 @@ int compararNocase(const A* a, qsizetype na, const B* b, qsizetype nb) {
   return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-// A classified row's key where its codes are regular: its ring and year
-// (general pass) or its club and member (series pass, year 0), in place.
-// For sorting, the first characters of its codes, folded as NOCASE folds
-// them, are packed into two numbers that compare as the texts do (the
-// ring's first sixteen; the club's first eight and the member's).
-struct ClaveEnFila {
-  std::array<const char16_t*, 2> texto{};
+// A key's codes in place: a classified row's ring (general pass) or club
+// and member (series pass), or a stake row's, read where SQLite holds it.
+template <class C>
+struct Textos {
+  std::array<const C*, 2> texto{};
   std::array<qsizetype, 2> largo{};
-  int anio = 0;
-  size_t fila = 0;
-  std::array<std::uint64_t, 2> prefijo{};
+};
+
+// The first characters of a key's regular codes, folded as NOCASE folds
+// them, packed into two numbers that compare as the texts do (the ring's
+// first sixteen; the club's first eight and the member's). Packed
+// characters never hold a NUL, so a shorter code's padding sorts first.
+struct Prefijo {
+  std::array<std::uint64_t, 2> n{};
   bool largoMayor = false;  // a code goes on beyond its packed characters
 
-  void empaquetar(int partes) {
+  template <class C>
+  void empaquetar(int partes, const Textos<C>& t) {
     const qsizetype porParte = partes == 1 ? 16 : 8;
     std::array<unsigned char, 16> b{};
+    largoMayor = false;
     for (size_t p = 0; p < size_t(partes); ++p) {
-      largoMayor = largoMayor || largo[p] > porParte;
-      for (qsizetype i = 0; i < largo[p] && i < porParte; ++i) {
-        unsigned u = texto[p][i];
+      largoMayor = largoMayor || t.largo[p] > porParte;
+      for (qsizetype i = 0; i < t.largo[p] && i < porParte; ++i) {
+        unsigned u = static_cast<std::make_unsigned_t<C>>(t.texto[p][i]);
         if (u >= 'A' && u <= 'Z') u += 32;
         b[size_t(qsizetype(p) * porParte + i)] = static_cast<unsigned char>(u);
       }
     }
-    for (size_t i = 0; i < 16; ++i) prefijo[i / 8] = (prefijo[i / 8] << 8) | b[i];
+    n = {};
+    for (size_t i = 0; i < 16; ++i) n[i / 8] = (n[i / 8] << 8) | b[i];
   }
 };
 
-// A stake row's key where its codes are regular, read in place.
-struct ClaveLeida {
-  std::array<QByteArrayView, 2> texto;
+// A classified row of regular codes as it is sorted: its key's packed
+// characters and year (0 in the series pass), and the row.
+struct ClaveEnFila {
+  Prefijo prefijo;
   int anio = 0;
+  std::uint32_t fila = 0;
 };
 
-template <class X, class Y>
-int compararClaves(const X& x, const Y& y, int partes) {
-  for (size_t p = 0; p < size_t(partes); ++p) {
-    int r;
-    if constexpr (std::is_same_v<Y, ClaveLeida>)
-      r = compararNocase(x.texto[p], x.largo[p], y.texto[p].data(), y.texto[p].size());
-    else
-      r = compararNocase(x.texto[p], x.largo[p], y.texto[p], y.largo[p]);
-    if (r != 0) return r;
+// Negative, 0 or positive as the stake table's index orders two keys of
+// regular codes; their texts (`tx`, `ty` give them) are read only when the
+// packed characters do not tell.
+template <class FX, class FY>
+int compararClaves(const Prefijo& x, int anioX, FX&& tx, const Prefijo& y, int anioY, FY&& ty, int partes) {
+  if (x.n[0] != y.n[0]) return x.n[0] < y.n[0] ? -1 : 1;
+  if (x.largoMayor || y.largoMayor) {
+    const auto a = tx();
+    const auto b = ty();
+    for (size_t p = 0; p < size_t(partes); ++p)
+      if (const int r = compararNocase(a.texto[p], a.largo[p], b.texto[p], b.largo[p])) return r;
+  } else if (x.n[1] != y.n[1]) {
+    return x.n[1] < y.n[1] ? -1 : 1;
   }
-  return x.anio == y.anio ? 0 : (x.anio < y.anio ? -1 : 1);
+  return anioX == anioY ? 0 : (anioX < anioY ? -1 : 1);
+}
+
+// Sorts the classified rows by their keys as compararClaves orders them:
+// a radix sort on the packed characters and the year, a byte at a time
+// from the last and skipping a byte every row shares, then the rows whose
+// codes go on beyond their packed characters sorted among those of their
+// first packed number by their whole texts.
+template <class Textos>
+void ordenar(std::vector<ClaveEnFila>& orden, int partes, Textos&& textosFila) {
+  constexpr int kBytes = 20;  // the year's four, then the second number's eight, then the first's
+  const auto byte = [](const ClaveEnFila& e, int d) -> unsigned {
+    if (d < 4) return (std::uint32_t(e.anio) ^ 0x80000000u) >> (8 * d) & 0xff;
+    return unsigned(e.prefijo.n[d < 12 ? 1 : 0] >> (8 * ((d - 4) % 8)) & 0xff);
+  };
+  std::vector<std::array<std::uint32_t, 256>> cuenta(kBytes);
+  bool hayLargos = false;
+  for (const ClaveEnFila& e : orden) {
+    hayLargos = hayLargos || e.prefijo.largoMayor;
+    for (int d = 0; d < kBytes; ++d) ++cuenta[size_t(d)][byte(e, d)];
+  }
+  std::vector<ClaveEnFila> otro(orden.size());
+  for (int d = 0; d < kBytes; ++d) {
+    auto& c = cuenta[size_t(d)];
+    if (std::find(c.begin(), c.end(), std::uint32_t(orden.size())) != c.end()) continue;  // one value for every row
+    std::uint32_t desde = 0;
+    for (auto& n : c) desde += std::exchange(n, desde);
+    for (const ClaveEnFila& e : orden) otro[c[byte(e, d)]++] = e;
+    orden.swap(otro);
+  }
+  if (!hayLargos) return;
+  const auto menor = [&](const ClaveEnFila& x, const ClaveEnFila& y) {
+    return compararClaves(
+               x.prefijo, x.anio, [&] { return textosFila(x.fila); }, y.prefijo, y.anio,
+               [&] { return textosFila(y.fila); }, partes) < 0;
+  };
+  for (auto i = orden.begin(); i != orden.end();) {
+    auto j = i;
+    bool largos = false;
+    for (; j != orden.end() && j->prefijo.n[0] == i->prefijo.n[0]; ++j) largos = largos || j->prefijo.largoMayor;
+    if (largos) std::sort(i, j, menor);
+    i = j;
+  }
 }
 
 // What the stake rows of the settled race and pass give: the stakes per
@@ -179,6 +234,16 @@ Apuestas leerApuestas(const QSqlDatabase& db, const Clasificacion& c, bool porFi
   const int partes = serie ? 2 : 1;
 
   // The classified rows: regular ones to be sorted, the others apart.
+  const auto textosFila = [&c, serie](size_t r) {
+    const FilaResultado& f = c.filas[r];
+    Textos<char16_t> t;
+    const std::array<const QString*, 2> x{serie ? &f.club : &f.anilla, &f.socio};
+    for (size_t p = 0; p < 2; ++p) {
+      t.texto[p] = reinterpret_cast<const char16_t*>(x[p]->utf16());
+      t.largo[p] = x[p]->size();
+    }
+    return t;
+  };
   std::vector<ClaveEnFila> orden;
   std::vector<size_t> rarasFila;
   if (porFila) {
@@ -187,22 +252,17 @@ Apuestas leerApuestas(const QSqlDatabase& db, const Clasificacion& c, bool porFi
     for (size_t r = 0; r < c.filas.size(); ++r) {
       const FilaResultado& f = c.filas[r];
       if (f.clas.value_or(0) == 0) continue;
-      ClaveEnFila k;
-      k.fila = r;
-      const std::array<const QString*, 2> textos{serie ? &f.club : &f.anilla, &f.socio};
+      const Textos<char16_t> t = textosFila(r);
       bool esRegular = true;
-      for (size_t p = 0; p < size_t(partes); ++p) {
-        k.texto[p] = reinterpret_cast<const char16_t*>(textos[p]->utf16());
-        k.largo[p] = textos[p]->size();
-        esRegular = esRegular && regular(QStringView(*textos[p]));
-      }
-      if (!serie) k.anio = QStringView(f.anio).trimmed().toInt();
-      if (esRegular) {
-        k.empaquetar(partes);
-        orden.push_back(k);
-      }
-      else
+      for (size_t p = 0; p < size_t(partes); ++p) esRegular = esRegular && regular(t.texto[p], t.largo[p]);
+      if (!esRegular) {
         rarasFila.push_back(r);
+        continue;
+      }
+      ClaveEnFila& k = orden.emplace_back();
+      k.fila = std::uint32_t(r);
+      k.prefijo.empaquetar(partes, t);
+      if (!serie) k.anio = QStringView(f.anio).trimmed().toInt();
     }
   }
   bool ordenado = false;
@@ -220,7 +280,9 @@ Apuestas leerApuestas(const QSqlDatabase& db, const Clasificacion& c, bool porFi
   if (serie) s.ligar(2, c.serie);
   QHash<Clave, unsigned> raras;  // flags of the rows of codes that are not regular, by normal form
   size_t siguiente = 0;          // the first sorted row not behind the stake row read
-  ClaveLeida k;
+  Textos<char> leidos;
+  Prefijo leido;
+  int anioLeido = 0;
   while (s.siguiente()) {
     // A Null flag reads as 0: not playing.
     unsigned banderas = 0;
@@ -232,11 +294,13 @@ Apuestas leerApuestas(const QSqlDatabase& db, const Clasificacion& c, bool porFi
     } else if (esRegular) {
       const long long anio = s.clase(1) == SentenciaRepetida::ClaseValor::Entero ? s.entero(1) : -1LL - INT_MAX;
       esRegular = anio >= INT_MIN && anio <= INT_MAX;
-      k.anio = int(anio);
+      anioLeido = int(anio);
     }
     for (size_t p = 0; esRegular && p < size_t(partes); ++p) {
-      k.texto[p] = s.utf8(int(p));
-      esRegular = regular(k.texto[p]);
+      const QByteArrayView t = s.utf8(int(p));
+      leidos.texto[p] = t.data();
+      leidos.largo[p] = t.size();
+      esRegular = regular(t);
     }
     if (!esRegular) {
       raras[serie ? claveSocio(s.texto(0), s.texto(1)) : clavePaloma(s.texto(0), int(s.entero(1)))] |= banderas;
@@ -246,18 +310,17 @@ Apuestas leerApuestas(const QSqlDatabase& db, const Clasificacion& c, bool porFi
     contarBanderas(a.palomas, banderas);
     if (!porFila || banderas == 0) continue;
     if (!ordenado) {
-      // Packed characters never hold a NUL, so a shorter code's padding sorts first.
-      std::sort(orden.begin(), orden.end(), [partes](const ClaveEnFila& x, const ClaveEnFila& y) {
-        if (x.prefijo[0] != y.prefijo[0]) return x.prefijo[0] < y.prefijo[0];
-        if (x.largoMayor || y.largoMayor) return compararClaves(x, y, partes) < 0;
-        if (x.prefijo[1] != y.prefijo[1]) return x.prefijo[1] < y.prefijo[1];
-        return x.anio < y.anio;
-      });
+      ordenar(orden, partes, textosFila);
       ordenado = true;
     }
-    while (siguiente < orden.size() && compararClaves(orden[siguiente], k, partes) < 0) ++siguiente;
-    for (size_t i = siguiente; i < orden.size() && compararClaves(orden[i], k, partes) == 0; ++i)
-      a.banderas[orden[i].fila] = banderas;
+    leido.empaquetar(partes, leidos);
+    // The sorted row's key against the stake row's.
+    const auto frente = [&](const ClaveEnFila& e) {
+      return compararClaves(
+          e.prefijo, e.anio, [&] { return textosFila(e.fila); }, leido, anioLeido, [&] { return leidos; }, partes);
+    };
+    while (siguiente < orden.size() && frente(orden[siguiente]) < 0) ++siguiente;
+    for (size_t i = siguiente; i < orden.size() && frente(orden[i]) == 0; ++i) a.banderas[orden[i].fila] = banderas;
   }
   if (raras.isEmpty() && rarasFila.empty()) return a;
 
