@@ -1,7 +1,7 @@
-// Cost of settling a race's pool in which every entry plays every tier
-// against the floor of reading the race's stake rows in one query; and of
-// storing its prize rows against reading those rows and writing as many
-// rows in one transaction. Prints the times and their ratios.
+// Cost of settling a race's pool in which every entry plays every tier,
+// and of storing its prize rows, each against the floor any such work pays
+// on the raw SQLite API in the same run. Prints the processor times, their
+// ratios and the settlement's growth for ten times the entries.
 
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
@@ -12,7 +12,9 @@
 
 #include "Informe.h"
 
+#include <array>
 #include <map>
+#include <vector>
 #include <memory>
 
 using namespace vindaro;
@@ -20,6 +22,7 @@ using namespace vindaro::apuestas;
 using resultados::Clasificacion;
 using resultados::FilaResultado;
 using resultados::ModoResultado;
+using vindaro::bench::ejecutarCrudo;
 
 namespace {
 
@@ -33,8 +36,9 @@ struct Carrera {
 };
 std::map<int, std::unique_ptr<Carrera>> carreras;
 
-// A pool race of n entries, every one staking on all seven tiers and
-// classified in ring order.
+// A pool race of n entries, every one staking on all seven tiers; the
+// places follow no order of the rings (place i goes to ring 7919 i mod n,
+// plus 1), as a race's arrivals do.
 Carrera& carrera(int n) {
   auto& k = carreras[n];
   if (!k) {
@@ -58,7 +62,7 @@ Carrera& carrera(int n) {
       s.ejecutar();
       FilaResultado f;
       f.clas = i;
-      f.anilla = anilla(i);
+      f.anilla = anilla(int((7919LL * i) % n) + 1);
       f.anio = QStringLiteral("2011");
       f.club = QStringLiteral("00101");
       f.socio = QStringLiteral("0001");
@@ -70,20 +74,40 @@ Carrera& carrera(int n) {
   return *k;
 }
 
-// The floor of a settlement: the race's stake rows read in one query.
+// A floor's statement, prepared once on the connection's SQLite handle.
+class Cruda {
+ public:
+  Cruda(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db)));
+  }
+  ~Cruda() { sqlite3_finalize(s); }
+  Cruda(const Cruda&) = delete;
+  Cruda& operator=(const Cruda&) = delete;
+  sqlite3_stmt* s = nullptr;
+};
+
+// The floor of a settlement, on the raw SQLite API: the race's stake rows
+// read in one query in the order of their key, the ring's text read in
+// place, the year and the seven flags as numbers, each row's flags added
+// to its tiers' counts.
 void BM_LeerApuestas(benchmark::State& state) {
   Carrera& k = carrera(int(state.range(0)));
+  Cruda q(manejadorSqlite(k.b.db),
+          "SELECT Paloma, \"Año\", \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\" FROM PaloSeriApuestas "
+          "WHERE Fecha = ?1 AND NConcurso = ?2 ORDER BY Paloma, \"Año\"");
+  const QByteArray fecha = kIso.toUtf8();
+  sqlite3_bind_text(q.s, 1, fecha.constData(), int(fecha.size()), SQLITE_STATIC);
+  sqlite3_bind_text(q.s, 2, "01", 2, SQLITE_STATIC);
   for (auto _ : state) {
-    SentenciaRepetida q(k.b.db, "SELECT Paloma, \"Año\", \"1\", \"2\", \"3\", \"4\", \"5\", \"6\", \"7\" "
-                                "FROM PaloSeriApuestas WHERE Fecha = ? AND NConcurso = ?");
-    q.ligar(0, kIso);
-    q.ligar(1, QStringLiteral("01"));
-    long long suma = 0;
-    while (q.siguiente()) {
-      benchmark::DoNotOptimize(q.texto(0));
-      for (int i = 1; i < 9; ++i) suma += q.entero(i);
+    std::array<long long, kMaxTramos> n{};
+    while (sqlite3_step(q.s) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_text(q.s, 0));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(q.s, 0));
+      benchmark::DoNotOptimize(sqlite3_column_int64(q.s, 1));
+      for (int i = 0; i < kMaxTramos; ++i) n[size_t(i)] += sqlite3_column_int(q.s, 2 + i) != 0;
     }
-    benchmark::DoNotOptimize(suma);
+    sqlite3_reset(q.s);
+    benchmark::DoNotOptimize(n.data());
   }
 }
 
@@ -95,25 +119,36 @@ void BM_Liquidar(benchmark::State& state) {
   }
 }
 
-// The floor of storing: the prize rows read, and as many rows written in
-// one transaction.
+// The floor of storing, on the raw SQLite API: in one transaction, the
+// race's stored prizes deleted by its key and one row per classified row
+// written with typed binds (the rings encoded before the run).
 void BM_LeerYEscribirPremios(benchmark::State& state) {
   Carrera& k = carrera(int(state.range(0)));
   const Liquidacion l = liquidarApuestas(k.b.db, k.c);
+  sqlite3* h = manejadorSqlite(k.b.db);
+  Cruda borrar(h, "DELETE FROM PaloSeriApuestasResultados WHERE Fecha = ?1 AND NConcurso = ?2");
+  Cruda alta(h, "INSERT INTO PaloSeriApuestasResultados (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\", "
+                "\"4\", \"5\", \"6\", \"7\") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+  const QByteArray fecha = kIso.toUtf8();
+  std::vector<QByteArray> anillas;
+  for (const FilaResultado& f : k.c.filas) anillas.push_back(f.anilla.toUtf8());
   for (auto _ : state) {
-    Transaccion t(k.b.db);
-    ejecutar(k.b.db, "DELETE FROM PaloSeriApuestasResultados");
-    SentenciaRepetida s(k.b.db, "INSERT INTO PaloSeriApuestasResultados (Fecha, NConcurso, Paloma, \"Año\", \"1\", "
-                                "\"2\", \"3\", \"4\", \"5\", \"6\", \"7\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (size_t r = 0; r < k.c.filas.size(); ++r) {
-      s.ligar(0, k.c.fecha);
-      s.ligar(1, k.c.numero);
-      s.ligar(2, k.c.filas[r].anilla);
-      s.ligar(3, 2011LL);
-      for (int i = 0; i < kMaxTramos; ++i) s.ligar(4 + i, double(l.filas[r].celdas[size_t(i)].importe) / 10000.0);
-      s.ejecutar();
+    ejecutarCrudo(k.b.db, "BEGIN");
+    for (sqlite3_stmt* s : {borrar.s, alta.s}) {
+      sqlite3_bind_text(s, 1, fecha.constData(), int(fecha.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, 2, "01", 2, SQLITE_STATIC);
     }
-    t.confirmar();
+    sqlite3_step(borrar.s);
+    sqlite3_reset(borrar.s);
+    for (size_t r = 0; r < k.c.filas.size(); ++r) {
+      sqlite3_bind_text(alta.s, 3, anillas[r].constData(), int(anillas[r].size()), SQLITE_STATIC);
+      sqlite3_bind_int64(alta.s, 4, 2011);
+      for (int i = 0; i < kMaxTramos; ++i)
+        sqlite3_bind_double(alta.s, 5 + i, double(l.filas[r].celdas[size_t(i)].importe) / 10000.0);
+      if (sqlite3_step(alta.s) != SQLITE_DONE) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h)));
+      sqlite3_reset(alta.s);
+    }
+    ejecutarCrudo(k.b.db, "COMMIT");
   }
 }
 
@@ -138,17 +173,34 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  auto t = [&](const std::string& n) { return informe.tiempo(n); };
-  for (int n : {10000, 100000}) {
+  // Targets are set on processor time (the commit's flush shows in real
+  // time only); real time is shown beside it.
+  auto cpu = [&](const std::string& n) { return informe.cpu(n); };
+  auto real = [&](const std::string& n) { return informe.tiempo(n); };
+  std::array<double, 2> pisos{}, liquidaciones{};
+  for (size_t k = 0; k < 2; ++k) {
+    const int n = k == 0 ? 10000 : 100000;
     const std::string s = "/" + std::to_string(n);
-    const double piso = t("BM_LeerApuestas" + s), liquidar = t("BM_Liquidar" + s);
+    const double piso = cpu("BM_LeerApuestas" + s), liquidar = cpu("BM_Liquidar" + s);
+    pisos[k] = piso;
+    liquidaciones[k] = liquidar;
     if (piso > 0 && liquidar > 0)
-      std::printf("%d apuestas: lectura %.1f ms, liquidación %.1f ms, cociente %.2f (máximo 3): %s\n", n, piso, liquidar,
-                  liquidar / piso, cumple(liquidar / piso <= 3));
-    const double pisoG = t("BM_LeerYEscribirPremios" + s), guardar = t("BM_GuardarPremios" + s);
+      std::printf("%d apuestas: liquidación %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU (%.1f ms reales), "
+                  "cociente de CPU %.2f (máximo 2): %s\n",
+                  n, liquidar, real("BM_Liquidar" + s), piso, real("BM_LeerApuestas" + s), liquidar / piso,
+                  cumple(liquidar / piso <= 2));
+    const double pisoG = cpu("BM_LeerYEscribirPremios" + s), guardar = cpu("BM_GuardarPremios" + s);
     if (pisoG > 0 && guardar > 0)
-      std::printf("%d premios: leer y escribir %.1f ms, guardar %.1f ms, cociente %.2f (máximo 2): %s\n", n, pisoG,
-                  guardar, guardar / pisoG, cumple(guardar / pisoG <= 2));
+      std::printf("%d premios: guardar %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU (%.1f ms reales), "
+                  "cociente de CPU %.2f (máximo 2): %s\n",
+                  n, guardar, real("BM_GuardarPremios" + s), pisoG, real("BM_LeerYEscribirPremios" + s),
+                  guardar / pisoG, cumple(guardar / pisoG <= 2));
+  }
+  // Growth for ten times the entries: the settlement's against the floor's.
+  if (pisos[0] > 0 && pisos[1] > 0 && liquidaciones[0] > 0 && liquidaciones[1] > 0) {
+    const double gPiso = pisos[1] / pisos[0], gLiq = liquidaciones[1] / liquidaciones[0];
+    std::printf("liquidación ×10 apuestas: crece %.1f×, el suelo %.1f×, razón %.2f (máximo 1,2): %s\n", gLiq, gPiso,
+                gLiq / gPiso, cumple(gLiq / gPiso <= 1.2));
   }
   benchmark::Shutdown();
   carreras.clear();  // close the databases while the application still exists

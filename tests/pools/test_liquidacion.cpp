@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+#include <vector>
+
 using namespace vindaro;
 using namespace vindaro::apuestas;
 using resultados::Clasificacion;
@@ -173,6 +177,80 @@ TEST_F(Liquidar, PasadaDeSerie) {
   const Liquidacion l = liquidarApuestas(b.db, c);
   EXPECT_EQ(l.figuras.palomas[0], 1);
   EXPECT_EQ(celdas(l, 1), QStringList({"4,50", "", "", ""}));
+}
+
+// A stake belongs to a classified row whose ring and year it names without
+// regard to case or blanks around the ring, whatever the order of the
+// classification. Every stake wins (100 % winners): tier 1 pays 4,50,
+// tier 2 pays 9,00. An entry named by two stake rows counts once.
+TEST_F(Liquidar, ApuestaDeCadaFilaPorAnillaYAnio) {
+  tipo({100, 10, 0, 10});
+  struct Caso {
+    const char* clasificada;  // ring in the classification, year 2011
+    std::vector<std::tuple<const char*, int, const char*>> apuestas;  // ring, year, flags
+    const char* tramo1;
+    const char* tramo2;
+  };
+  const std::vector<Caso> casos{
+      {"ESPB1", {{"espb1", 2011, "1000000"}}, "4,50", ""},
+      // '_' sorts before the letters without regard to case, after them in capitals
+      {"ESP_1", {{"ESP_1", 2011, "1000000"}}, "4,50", ""},
+      {"ESPA1", {{"ESPA1", 2011, "0100000"}}, "", "9,00"},
+      {"ESP3", {{" ESP3 ", 2011, "1000000"}}, "4,50", ""},
+      {"ESP4", {{"ESP4", 2011, "1000000"}, {" esp4", 2011, "0100000"}}, "4,50", "9,00"},
+      {" ESP5 ", {{"ESP5", 2011, "1000000"}}, "4,50", ""},
+      {"ESP6", {{"ESP6", 2010, "1000000"}}, "", ""},
+      {"ñu7", {{"ÑU7", 2011, "1000000"}}, "4,50", ""},
+      // rings that share their first sixteen characters
+      {"ESP00000000000000000001", {{"esp00000000000000000001", 2011, "1000000"}}, "4,50", ""},
+      {"ESP00000000000000000002", {}, "", ""},
+      {"ESP0000000000000", {{"ESP0000000000000", 2011, "0100000"}}, "", "9,00"},
+      {"ESP8", {}, "", ""},
+  };
+  Clasificacion c = general(0);
+  QStringList tramo1, tramo2;
+  for (const Caso& k : casos) {
+    FilaResultado f;
+    f.clas = int(c.filas.size()) + 1;
+    f.anilla = QString::fromUtf8(k.clasificada);
+    f.anio = QStringLiteral("2011");
+    c.filas.push_back(f);
+    tramo1 << k.tramo1;
+    tramo2 << k.tramo2;
+    for (const auto& [anillaApostada, anio, banderas] : k.apuestas) {
+      QVariantList v{kIso, QString::fromUtf8(anillaApostada), anio};
+      for (char ch : std::string(banderas)) v << (ch == '1' ? -1 : 0);
+      ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\", \"4\", "
+                     "\"5\", \"6\", \"7\") VALUES (?, '01', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               v);
+    }
+  }
+  const Liquidacion l = liquidarApuestas(b.db, c);
+  EXPECT_EQ(celdas(l, 1), tramo1);
+  EXPECT_EQ(celdas(l, 2), tramo2);
+  // Tier 1: ESPB1, ESP_1, ESP3, ESP4, ESP5, ESP6 of 2010, ÑU7 and the long ring.
+  EXPECT_EQ(l.figuras.palomas[0], 8);
+  EXPECT_EQ(l.figuras.palomas[1], 3);
+}
+
+// The series pass finds a member's stake without regard to case or blanks
+// around his codes, and counts a member named by two rows once.
+TEST_F(Liquidar, ApuestaDeSocioSinCasoNiBlancos) {
+  tipo({100, 10, 0, 10});
+  apuestaSocio("a01", "S0", "1000000");
+  apuestaSocio(" B01", "S0", "1000000");
+  apuestaSocio("B01", "S0", "0100000");
+  apuestaSocio("C01", "S0", "1000000");
+  Clasificacion c = general(4);
+  c.modo = ModoResultado::Serie;
+  c.serie = "S0";
+  const QStringList socios{"C01", "b01", "A01", "D01"};
+  for (int i = 0; i < 4; ++i) c.filas[size_t(i)].socio = socios[i];
+  const Liquidacion l = liquidarApuestas(b.db, c);
+  EXPECT_EQ(celdas(l, 1), QStringList({"4,50", "4,50", "4,50", ""}));
+  EXPECT_EQ(celdas(l, 2), QStringList({"", "9,00", "", ""}));
+  EXPECT_EQ(l.figuras.palomas[0], 3);
+  EXPECT_EQ(l.figuras.palomas[1], 1);
 }
 
 // Fewer or more tiers than seven, the figures of a race without pool type,
