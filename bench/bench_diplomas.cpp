@@ -181,6 +181,7 @@ void BM_GenerarDiplomas(benchmark::State& state) {
   p.concursoHasta = QStringLiteral("99");
   p.clubInstalacion = QString::fromLatin1(kClub);
   long long diplomas = 0;
+  const vindaro::bench::PerfilSentencias perfil(db);
   for (auto _ : state) {
     const auto d = palmares::generarDiplomas(db, p);
     diplomas = d ? static_cast<long long>(d->registros.size()) : 0;
