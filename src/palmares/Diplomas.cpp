@@ -97,19 +97,17 @@ std::vector<Carrera> carreras(const QSqlDatabase& db, const PeticionDiplomas& p,
 QString llaves(const QStringList& l) { return QStringLiteral("{") + l.join(QStringLiteral(", ")) + u'}'; }
 
 // The rings and colours of a member's pigeons in one series of a race, in
-// descending series place.
+// descending series place. Asked only for a series diploma, whose race,
+// release point, member and series the caller has read: only the member's
+// pigeons and their rows are looked up.
 std::pair<QString, QString> PalomasSerie(const QSqlDatabase& db, const Carrera& carrera, const QString& socio,
                                          const QString& club) {
-  QVariantList v{carrera.fecha, carrera.numero, socio, club};
-  QString serie;
-  if (!carrera.serie.isEmpty()) {
-    serie = QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0 AND se.Codigo = ?");
-    v << carrera.serie << carrera.serie;
-  }
-  const QString sql = QStringLiteral("SELECT ps.Paloma, ps.\"Año\", p.Color ") + kJoins + kJoinSerie +
-                      QStringLiteral("WHERE ps.Fecha = ? AND ps.NConcurso = ? AND p.Socio = ? AND p.Club = ?") + kPalomaEnCarrera + serie +
-                      QString::fromLatin1(kClasSeries.modalidad) +
-                      QStringLiteral(" ORDER BY IFNULL(ps.ClasS, 0) DESC, ps.Paloma, ps.\"Año\"");
+  const QString sql = QStringLiteral(
+      "SELECT ps.Paloma, ps.\"Año\", p.Color FROM Paloma p CROSS JOIN PaloSeri ps "
+      "WHERE ps.Fecha = ? AND ps.NConcurso = ? AND p.Socio = ? AND p.Club = ?") + kPalomaEnCarrera +
+      QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0") + QString::fromLatin1(kClasSeries.modalidad) +
+      QStringLiteral(" ORDER BY IFNULL(ps.ClasS, 0) DESC, ps.Paloma, ps.\"Año\"");
+  const QVariantList v{carrera.fecha, carrera.numero, socio, club, carrera.serie};
   QStringList anillas, colores;
   Sentencia q(db, sql, v);
   while (q.siguiente()) {
@@ -128,44 +126,31 @@ struct FilaDiploma {
   qint64 Total = 0;
   QString NSeries;  // -1 outside the series classification
   double Velocidad = 0, Distancia = 0;
-  qint64 Lugar = 0;
 };
-
-// The row the statement stands on, its columns in the order they are selected.
-FilaDiploma filaDiploma(const Sentencia& q) {
-  FilaDiploma f;
-  f.Socio = q.valor(0).toString();
-  f.Nombre = q.valor(1).toString();
-  f.Apellidos = q.valor(2).toString();
-  f.PuntoSuelta = q.valor(3).toString();
-  f.NombrePunto = q.valor(4).toString();
-  f.Paloma = q.valor(5).toString();
-  f.Anio = q.valor(6).toString();
-  f.Color = q.valor(7).toString();
-  f.Total = q.valor(8).toLongLong();
-  f.NSeries = q.valor(9).toString();
-  f.Velocidad = q.valor(10).toDouble();
-  f.Distancia = q.valor(11).toDouble();
-  f.Lugar = q.valor(12).toLongLong();
-  return f;
-}
 
 void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, const Clasificacion& k, std::int32_t n,
                          const std::vector<Carrera>& lista, const Condicion& w, Diplomas& d) {
+  // The club's placed rows, joined as before so that the same rows count,
+  // but sorted with only what differs from row to row.
   const QString sql =
-      QStringLiteral("SELECT p.Socio AS Socio, s.Nombre AS Nombre, s.Apellidos AS Apellidos, "
-                     "c.PuntoSuelta AS PuntoSuelta, pu.Nombre AS NombrePunto, ps.Paloma AS Paloma, "
-                     "ps.\"Año\" AS Anio, p.Color AS Color, IFNULL(%1, 0) AS Total, %2 AS NSeries, "
-                     "IFNULL(%3, 0) AS Velocidad, IFNULL(ps.Distancia, 0) AS Distancia, %4 AS Lugar ") +
+      QStringLiteral("SELECT p.Socio, ps.Paloma, ps.\"Año\", p.Color, IFNULL(%1, 0), IFNULL(ps.Distancia, 0), "
+                     "%2 ") +
       kJoins + (k.series ? kJoinSerie : QString()) +
-      QStringLiteral("WHERE IFNULL(%4, 0) <> 0 AND p.Club = ? AND ps.Fecha = ? AND ps.NConcurso = ?") + kPalomaEnCarrera +
-      QStringLiteral("%5%6%7 "
-                     "ORDER BY %4, ps.Paloma, ps.\"Año\"");
+      QStringLiteral("WHERE IFNULL(%2, 0) <> 0 AND p.Club = ? AND ps.Fecha = ? AND ps.NConcurso = ?") + kPalomaEnCarrera +
+      QStringLiteral("%3%4%5 ORDER BY %2, ps.Paloma, ps.\"Año\"");
   const QString texto =
-      sql.arg(QString::fromLatin1(k.total), k.series ? QStringLiteral("IFNULL(se.NSeries, 0)") : QStringLiteral("-1"),
-              QString::fromLatin1(k.velocidad), QString::fromLatin1(k.puesto),
+      sql.arg(QString::fromLatin1(k.velocidad), QString::fromLatin1(k.puesto),
               k.series ? QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0 AND se.Codigo = ?") : QString(),
               QString::fromLatin1(k.modalidad), w.sql);
+  // What every diploma of a race shares, read once the race has one.
+  const QString sqlCarrera =
+      QStringLiteral("SELECT c.PuntoSuelta, pu.Nombre, IFNULL(%1, 0), %2 FROM Concurso c "
+                     "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo %3"
+                     "WHERE c.Fecha = ? AND c.Numero = ?%4")
+          .arg(QString::fromLatin1(k.total), k.series ? QStringLiteral("IFNULL(se.NSeries, 0)") : QStringLiteral("-1"),
+               k.series ? QStringLiteral("JOIN Serie se ON se.Numero = c.Numero AND se.Fecha = c.Fecha ") : QString(),
+               k.series ? QStringLiteral(" AND se.Codigo = ?") : QString());
+  const QString sqlSocio = QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?");
   for (const Carrera& carrera : lista) {
     QVariantList v{p.clubInstalacion, carrera.fecha, carrera.numero};
     if (k.series) v << carrera.serie << carrera.serie;
@@ -175,12 +160,38 @@ void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, cons
     Sentencia q(db, texto, v);
     std::int32_t puesto = 0;
     qlonglong lugarCorte = 0;
+    std::optional<FilaDiploma> comun;
     while (q.siguiente()) {
-      const FilaDiploma f = filaDiploma(q);
-      const qlonglong lugar = f.Lugar;
+      const qlonglong lugar = q.valor(6).toLongLong();
       if (puesto >= n && lugar != lugarCorte) break;
       ++puesto;
       if (puesto == n) lugarCorte = lugar;
+      if (!comun) {
+        QVariantList vc{carrera.fecha, carrera.numero};
+        if (k.series) vc << carrera.serie;
+        Sentencia c(db, sqlCarrera, vc);
+        comun.emplace();
+        if (c.siguiente()) {
+          comun->PuntoSuelta = c.valor(0).toString();
+          comun->NombrePunto = c.valor(1).toString();
+          comun->Total = c.valor(2).toLongLong();
+          comun->NSeries = c.valor(3).toString();
+        }
+      }
+      FilaDiploma f = *comun;
+      f.Socio = q.valor(0).toString();
+      f.Paloma = q.valor(1).toString();
+      f.Anio = q.valor(2).toString();
+      f.Color = q.valor(3).toString();
+      f.Velocidad = q.valor(4).toDouble();
+      f.Distancia = q.valor(5).toDouble();
+      {
+        Sentencia s(db, sqlSocio, {p.clubInstalacion, f.Socio});
+        if (s.siguiente()) {
+          f.Nombre = s.valor(0).toString();
+          f.Apellidos = s.valor(1).toString();
+        }
+      }
       RegistroDiploma r;
       r.Numero = std::int32_t(d.registros.size() + 1);
       r.Fecha = isoATexto(carrera.fecha.left(10));
