@@ -181,7 +181,6 @@ void BM_GenerarDiplomas(benchmark::State& state) {
   p.concursoHasta = QStringLiteral("99");
   p.clubInstalacion = QString::fromLatin1(kClub);
   long long diplomas = 0;
-  const vindaro::bench::PerfilSentencias perfil(db);
   for (auto _ : state) {
     const auto d = palmares::generarDiplomas(db, p);
     diplomas = d ? static_cast<long long>(d->registros.size()) : 0;
@@ -190,8 +189,15 @@ void BM_GenerarDiplomas(benchmark::State& state) {
   state.counters["diplomas"] = static_cast<double>(diplomas);
 }
 
-BENCHMARK(BM_SueloDiplomas)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GenerarDiplomas)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The least of a run's repetitions.
+double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// Five repetitions at each size, each figure the least of them: on a shared
+// machine a busy moment only ever adds, and the floor and the path are
+// measured alike.
+const std::string kTiempo = "/repeats:5_min";  // in the figures' names
+BENCHMARK(BM_SueloDiplomas)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerarDiplomas)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -207,15 +213,17 @@ int main(int argc, char** argv) {
   // for ten times the race (the same club rows) growth within 1.2 times
   // the floor's.
   for (const char* n : {"10000", "100000"}) {
-    const std::string suelo = std::string("BM_SueloDiplomas/") + n, camino = std::string("BM_GenerarDiplomas/") + n;
+    const std::string suelo = std::string("BM_SueloDiplomas/") + n + kTiempo,
+                      camino = std::string("BM_GenerarDiplomas/") + n + kTiempo;
     const double a = informe.cpu(suelo), b = informe.cpu(camino);
     if (a > 0 && b > 0)
       std::printf("%s palomas por concurso: diplomas %.2f ms de CPU (%.2f ms reales), suelo %.2f ms de CPU (%.2f ms "
                   "reales), cociente de CPU %.2f (máximo 2): %s\n",
                   n, b, informe.tiempo(camino), a, informe.tiempo(suelo), b / a, cumple(b / a <= 2));
   }
-  const double s1 = informe.cpu("BM_SueloDiplomas/10000"), s2 = informe.cpu("BM_SueloDiplomas/100000");
-  const double d1 = informe.cpu("BM_GenerarDiplomas/10000"), d2 = informe.cpu("BM_GenerarDiplomas/100000");
+  const double s1 = informe.cpu("BM_SueloDiplomas/10000" + kTiempo), s2 = informe.cpu("BM_SueloDiplomas/100000" + kTiempo);
+  const double d1 = informe.cpu("BM_GenerarDiplomas/10000" + kTiempo),
+               d2 = informe.cpu("BM_GenerarDiplomas/100000" + kTiempo);
   if (s1 > 0 && s2 > 0 && d1 > 0 && d2 > 0)
     std::printf("10x el concurso con las mismas filas del club: diplomas crecen %.2fx, suelo %.2fx (máximo 1,2 veces "
                 "el del suelo): %s\n",

@@ -116,11 +116,15 @@ void BM_PalmaresSocio(benchmark::State& state) {
   }
 }
 
-// A second of runs at each size, so that a busy moment of a shared machine
-// weighs less in the growth set beside the floor's.
-const std::string kTiempo = "/min_time:1.000";  // in the runs' names
-BENCHMARK(BM_SumarPorSocio)->Arg(40)->Arg(770)->MinTime(1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PalmaresSocio)->Arg(40)->Arg(770)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+// The least of a run's repetitions.
+double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// Five repetitions at each size, each figure the least of them: on a shared
+// machine a busy moment only ever adds, and the floor and the palmarès are
+// measured alike.
+const std::string kTiempo = "/repeats:5_min";  // in the figures' names
+BENCHMARK(BM_SumarPorSocio)->Arg(40)->Arg(770)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PalmaresSocio)->Arg(40)->Arg(770)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
