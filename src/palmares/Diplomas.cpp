@@ -4,7 +4,7 @@
 #include "app/comun/Formato.h"
 #include "app/impresion/Impresion.h"
 #include "app/impresion/Impresora.h"
-#include "app/datos/FilaTipada.h"
+#include "app/datos/Sentencia.h"
 #include "app/reglas/Parametros.h"
 #include "registers/Clubes.h"
 
@@ -34,12 +34,16 @@ const Clasificacion kClasDesignadas{"DESIGNADAS", "ps.ClasD", " AND ps.Modalidad
 const Clasificacion kClasSeries{"SERIES", "ps.ClasS", " AND ps.Modalidad IN ('SE', 'SD')", "c.CompeticionD",
                              "ps.VelocidadS", true};
 
+// The club's pigeons first, each looked up in the race by its key: a race
+// is read as far as the club's own rows, however many pigeons it has.
 const QString kJoins = QStringLiteral(
-    "FROM PaloSeri ps "
+    "FROM Paloma p CROSS JOIN PaloSeri ps "
     "JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha "
     "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo "
-    "JOIN Paloma p ON ps.Paloma = p.NAnilla AND ps.\"Año\" = p.\"Año\" "
     "JOIN Socio s ON s.Club = p.Club AND s.Codigo = p.Socio ");
+// The race row of each of the club's pigeons.
+const QString kPalomaEnCarrera =
+    QStringLiteral(" AND ps.Paloma = p.NAnilla AND ps.\"Año\" = p.\"Año\"");
 const QString kJoinSerie = QStringLiteral("JOIN Serie se ON se.Numero = ps.NConcurso AND se.Fecha = ps.Fecha ");
 
 // Race numbers are two characters: "1" is race 01.
@@ -48,10 +52,15 @@ QString numeroConcurso(const QString& t) {
   return n.size() < 2 ? n.rightJustified(2, u'0') : n;
 }
 
-// The race range and the chosen criteria.
-Condicion filtro(const PeticionDiplomas& p) {
-  Condicion w{QStringLiteral(" AND ps.NConcurso BETWEEN ? AND ?"),
-              {numeroConcurso(p.concursoDesde), numeroConcurso(p.concursoHasta)}};
+// The race range, on the race rows' column or the race's.
+Condicion rango(const PeticionDiplomas& p, const QString& columna) {
+  return {QStringLiteral(" AND %1 BETWEEN ? AND ?").arg(columna),
+          {numeroConcurso(p.concursoDesde), numeroConcurso(p.concursoHasta)}};
+}
+
+// The chosen criteria.
+Condicion criterios(const PeticionDiplomas& p) {
+  Condicion w;
   w.anadir(condicionCampeonatos(p.criterios));
   w.anadir(condicionTiposConcurso(p.criterios));
   w.anadir(condicionPuntosSuelta(p.criterios));
@@ -63,20 +72,24 @@ struct Carrera {
   QString fecha, numero, serie;
 };
 
-std::vector<Carrera> carreras(const QSqlDatabase& db, const PeticionDiplomas& p, const Clasificacion& k,
-                              const Condicion& w) {
+std::vector<Carrera> carreras(const QSqlDatabase& db, const PeticionDiplomas& p, const Clasificacion& k) {
+  // The period's races from Concurso by date and number, each kept when
+  // one of its rows meets the criteria (found at the first such row).
+  const Condicion rc = rango(p, QStringLiteral("c.Numero")), w = criterios(p);
   const QString sql =
-      QStringLiteral("SELECT DISTINCT ps.Fecha, ps.NConcurso, %1 FROM PaloSeri ps "
-                     "JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha %2"
-                     "WHERE ps.Fecha >= ? AND ps.Fecha <= ?%3%4 ORDER BY 1, 2, 3")
+      QStringLiteral("SELECT DISTINCT c.Fecha, c.Numero, %1 FROM Concurso c %2"
+                     "WHERE c.Fecha >= ? AND c.Fecha <= ?%3 AND EXISTS (SELECT 1 FROM PaloSeri ps "
+                     "WHERE ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha%4%5) ORDER BY 1, 2, 3")
           .arg(k.series ? QStringLiteral("IFNULL(se.Codigo, '')") : QStringLiteral("''"),
-               k.series ? QStringLiteral("LEFT ") + kJoinSerie : QString(), QString::fromLatin1(k.modalidad), w.sql);
+               k.series ? QStringLiteral("LEFT JOIN Serie se ON se.Numero = c.Numero AND se.Fecha = c.Fecha ")
+                        : QString(),
+               rc.sql, QString::fromLatin1(k.modalidad), w.sql);
   QVariantList v{fechaIso(p.desde), fechaIso(p.hasta)};
+  v += rc.valores;
   v += w.valores;
   std::vector<Carrera> r;
-  QSqlQuery q = ejecutar(db, sql, v);
-  while (q.next()) r.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-  comprobarLectura(q);
+  Sentencia q(db, sql, v);
+  while (q.siguiente()) r.push_back({q.valor(0).toString(), q.valor(1).toString(), q.valor(2).toString()});
   return r;
 }
 
@@ -84,26 +97,23 @@ std::vector<Carrera> carreras(const QSqlDatabase& db, const PeticionDiplomas& p,
 QString llaves(const QStringList& l) { return QStringLiteral("{") + l.join(QStringLiteral(", ")) + u'}'; }
 
 // The rings and colours of a member's pigeons in one series of a race, in
-// descending series place.
+// descending series place. Asked only for a series diploma, whose race,
+// release point, member and series the caller has read: only the member's
+// pigeons and their rows are looked up.
 std::pair<QString, QString> PalomasSerie(const QSqlDatabase& db, const Carrera& carrera, const QString& socio,
                                          const QString& club) {
-  QVariantList v{carrera.fecha, carrera.numero, socio, club};
-  QString serie;
-  if (!carrera.serie.isEmpty()) {
-    serie = QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0 AND se.Codigo = ?");
-    v << carrera.serie << carrera.serie;
-  }
-  const QString sql = QStringLiteral("SELECT ps.Paloma, ps.\"Año\", p.Color ") + kJoins + kJoinSerie +
-                      QStringLiteral("WHERE ps.Fecha = ? AND ps.NConcurso = ? AND p.Socio = ? AND p.Club = ?") + serie +
-                      QString::fromLatin1(kClasSeries.modalidad) +
-                      QStringLiteral(" ORDER BY IFNULL(ps.ClasS, 0) DESC, ps.Paloma, ps.\"Año\"");
+  const QString sql = QStringLiteral(
+      "SELECT ps.Paloma, ps.\"Año\", p.Color FROM Paloma p CROSS JOIN PaloSeri ps "
+      "WHERE ps.Fecha = ? AND ps.NConcurso = ? AND p.Socio = ? AND p.Club = ?") + kPalomaEnCarrera +
+      QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0") + QString::fromLatin1(kClasSeries.modalidad) +
+      QStringLiteral(" ORDER BY IFNULL(ps.ClasS, 0) DESC, ps.Paloma, ps.\"Año\"");
+  const QVariantList v{carrera.fecha, carrera.numero, socio, club, carrera.serie};
   QStringList anillas, colores;
-  QSqlQuery q = ejecutar(db, sql, v);
-  while (q.next()) {
-    anillas << q.value(0).toString() + u'-' + q.value(1).toString();
-    colores << q.value(2).toString().trimmed();
+  Sentencia q(db, sql, v);
+  while (q.siguiente()) {
+    anillas << q.valor(0).toString() + u'-' + q.valor(1).toString();
+    colores << q.valor(2).toString().trimmed();
   }
-  comprobarLectura(q);
   if (anillas.isEmpty()) return {};
   return {llaves(anillas), llaves(colores)};
 }
@@ -116,49 +126,72 @@ struct FilaDiploma {
   qint64 Total = 0;
   QString NSeries;  // -1 outside the series classification
   double Velocidad = 0, Distancia = 0;
-  qint64 Lugar = 0;
 };
-
-std::vector<ColumnaTabla<FilaDiploma>> columnasDiploma() {
-  using F = FilaDiploma;
-  return {columna("Socio", &F::Socio),         columna("Nombre", &F::Nombre),
-          columna("Apellidos", &F::Apellidos), columna("PuntoSuelta", &F::PuntoSuelta),
-          columna("NombrePunto", &F::NombrePunto), columna("Paloma", &F::Paloma),
-          columna("Anio", &F::Anio),           columna("Color", &F::Color),
-          columna("Total", &F::Total),         columna("NSeries", &F::NSeries),
-          columna("Velocidad", &F::Velocidad), columna("Distancia", &F::Distancia),
-          columna("Lugar", &F::Lugar)};
-}
 
 void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, const Clasificacion& k, std::int32_t n,
                          const std::vector<Carrera>& lista, const Condicion& w, Diplomas& d) {
+  // The club's placed rows, joined as before so that the same rows count,
+  // but sorted with only what differs from row to row.
   const QString sql =
-      QStringLiteral("SELECT p.Socio AS Socio, s.Nombre AS Nombre, s.Apellidos AS Apellidos, "
-                     "c.PuntoSuelta AS PuntoSuelta, pu.Nombre AS NombrePunto, ps.Paloma AS Paloma, "
-                     "ps.\"Año\" AS Anio, p.Color AS Color, IFNULL(%1, 0) AS Total, %2 AS NSeries, "
-                     "IFNULL(%3, 0) AS Velocidad, IFNULL(ps.Distancia, 0) AS Distancia, %4 AS Lugar ") +
+      QStringLiteral("SELECT p.Socio, ps.Paloma, ps.\"Año\", p.Color, IFNULL(%1, 0), IFNULL(ps.Distancia, 0), "
+                     "%2 ") +
       kJoins + (k.series ? kJoinSerie : QString()) +
-      QStringLiteral("WHERE IFNULL(%4, 0) <> 0 AND p.Club = ? AND ps.Fecha = ? AND ps.NConcurso = ?%5%6%7 "
-                     "ORDER BY %4, ps.Paloma, ps.\"Año\"");
+      QStringLiteral("WHERE IFNULL(%2, 0) <> 0 AND p.Club = ? AND ps.Fecha = ? AND ps.NConcurso = ?") + kPalomaEnCarrera +
+      QStringLiteral("%3%4%5 ORDER BY %2, ps.Paloma, ps.\"Año\"");
   const QString texto =
-      sql.arg(QString::fromLatin1(k.total), k.series ? QStringLiteral("IFNULL(se.NSeries, 0)") : QStringLiteral("-1"),
-              QString::fromLatin1(k.velocidad), QString::fromLatin1(k.puesto),
+      sql.arg(QString::fromLatin1(k.velocidad), QString::fromLatin1(k.puesto),
               k.series ? QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0 AND se.Codigo = ?") : QString(),
               QString::fromLatin1(k.modalidad), w.sql);
+  // What every diploma of a race shares, read once the race has one.
+  const QString sqlCarrera =
+      QStringLiteral("SELECT c.PuntoSuelta, pu.Nombre, IFNULL(%1, 0), %2 FROM Concurso c "
+                     "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo %3"
+                     "WHERE c.Fecha = ? AND c.Numero = ?%4")
+          .arg(QString::fromLatin1(k.total), k.series ? QStringLiteral("IFNULL(se.NSeries, 0)") : QStringLiteral("-1"),
+               k.series ? QStringLiteral("JOIN Serie se ON se.Numero = c.Numero AND se.Fecha = c.Fecha ") : QString(),
+               k.series ? QStringLiteral(" AND se.Codigo = ?") : QString());
+  const QString sqlSocio = QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?");
   for (const Carrera& carrera : lista) {
     QVariantList v{p.clubInstalacion, carrera.fecha, carrera.numero};
     if (k.series) v << carrera.serie << carrera.serie;
     v += w.valores;
-    QSqlQuery q = ejecutar(db, texto, v);
-    const LectorFilas<FilaDiploma> lector(q, columnasDiploma());
+    // Sorted among the club's rows of the race; read up to the last place
+    // taken.
+    Sentencia q(db, texto, v);
     std::int32_t puesto = 0;
     qlonglong lugarCorte = 0;
-    while (q.next()) {
-      const FilaDiploma f = lector.fila();
-      const qlonglong lugar = f.Lugar;
+    std::optional<FilaDiploma> comun;
+    while (q.siguiente()) {
+      const qlonglong lugar = q.valor(6).toLongLong();
       if (puesto >= n && lugar != lugarCorte) break;
       ++puesto;
       if (puesto == n) lugarCorte = lugar;
+      if (!comun) {
+        QVariantList vc{carrera.fecha, carrera.numero};
+        if (k.series) vc << carrera.serie;
+        Sentencia c(db, sqlCarrera, vc);
+        comun.emplace();
+        if (c.siguiente()) {
+          comun->PuntoSuelta = c.valor(0).toString();
+          comun->NombrePunto = c.valor(1).toString();
+          comun->Total = c.valor(2).toLongLong();
+          comun->NSeries = c.valor(3).toString();
+        }
+      }
+      FilaDiploma f = *comun;
+      f.Socio = q.valor(0).toString();
+      f.Paloma = q.valor(1).toString();
+      f.Anio = q.valor(2).toString();
+      f.Color = q.valor(3).toString();
+      f.Velocidad = q.valor(4).toDouble();
+      f.Distancia = q.valor(5).toDouble();
+      {
+        Sentencia s(db, sqlSocio, {p.clubInstalacion, f.Socio});
+        if (s.siguiente()) {
+          f.Nombre = s.valor(0).toString();
+          f.Apellidos = s.valor(1).toString();
+        }
+      }
       RegistroDiploma r;
       r.Numero = std::int32_t(d.registros.size() + 1);
       r.Fecha = isoATexto(carrera.fecha.left(10));
@@ -182,7 +215,6 @@ void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, cons
       d.listado += lineaDiploma(r) + kFin;
       d.registros.push_back(std::move(r));
     }
-    comprobarLectura(q);
   }
 }
 
@@ -197,7 +229,8 @@ QString textoDecimales(double valor) {
 }
 
 std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDiplomas& p, Avance& avance) {
-  const Condicion w = filtro(p);
+  Condicion w = rango(p, QStringLiteral("ps.NConcurso"));
+  w.anadir(criterios(p));
   Diplomas d;
   bool alguna = false, pedida = false;
   const std::pair<const Clasificacion*, std::optional<std::int32_t>> pedidas[] = {
@@ -208,7 +241,7 @@ std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDi
     if (!n || *n <= 0) continue;
     avance.informar(QStringLiteral("Leyendo la clasificación %1...").arg(QString::fromUtf8(k->nombre).toLower()), este, 3);
     pedida = true;
-    const std::vector<Carrera> lista = carreras(db, p, *k, w);
+    const std::vector<Carrera> lista = carreras(db, p, *k);
     if (lista.empty()) continue;
     alguna = true;
     anadirClasificacion(db, p, *k, *n, lista, w, d);

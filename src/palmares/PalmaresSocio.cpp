@@ -3,6 +3,7 @@
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Registro.h"
+#include "app/datos/Sentencia.h"
 
 #include <QHash>
 #include <algorithm>
@@ -91,20 +92,23 @@ std::optional<QString> palmaresSocio(const QSqlDatabase& db, const QString& club
     w.anadir(condicionPuntosSuelta(criterios));
     w.anadir(condicionModalidades(criterios));
     w.anadir(condicionEdades(criterios));
+    // The year is the date's first four characters and the race type is
+    // grouped by its column's own case-blind order, so that no function
+    // runs per row; the period's rows are walked by date, each pigeon
+    // looked up by its key.
     const QString sql =
         QStringLiteral(
-            "SELECT strftime('%Y', ps.Fecha), UPPER(ps.TConcurso), p.Socio, SUM(%1), SUM(%2) "
+            "SELECT substr(ps.Fecha, 1, 4), ps.TConcurso, p.Socio, SUM(%1), SUM(%2) "
             "FROM PaloSeri ps "
-            "JOIN Paloma p ON ps.\"Año\" = p.\"Año\" AND ps.Paloma = p.NAnilla "
+            "CROSS JOIN Paloma p ON ps.\"Año\" = p.\"Año\" AND ps.Paloma = p.NAnilla "
             "JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha "
             "WHERE 1 = 1%3 "
-            "GROUP BY strftime('%Y', ps.Fecha), UPPER(ps.TConcurso), p.Socio")
+            "GROUP BY substr(ps.Fecha, 1, 4), ps.TConcurso, p.Socio")
             .arg(expresionPuntos(criterios), expresionDesempate(criterios), w.sql);
-    QSqlQuery q = ejecutar(db, sql, w.valores);
-    while (q.next())
-      rankings[{q.value(0).toString(), q.value(1).toString()}].push_back(
-          {q.value(2).toString(), q.value(3).toLongLong(), redondearLejos(q.value(4).toDouble(), 6)});
-    comprobarLectura(q);
+    Sentencia q(db, sql, w.valores);
+    while (q.siguiente())
+      rankings[{q.texto(0), q.texto(1).toUpper()}].push_back(
+          {q.texto(2), q.entero(3), redondearLejos(q.real(4), 6)});
   }
 
   QString texto;

@@ -5,12 +5,14 @@
 #include "app/impresion/Impresora.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
+#include "fixtures/Temporada.h"
 #include "palmares/CertificadoPalmares.h"
 #include "palmares/Diplomas.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace vindaro;
 using namespace vindaro::palmares;
@@ -199,3 +201,43 @@ TEST(CamposDiploma, TextosYLinea) {
 }
 
 }  // namespace
+
+// The work of choosing the diplomas, in SQLite's virtual-machine steps, for
+// the installation club's 1,000 pigeons in four races of `entradas`
+// pigeons each (series S0 in each).
+long long pasosDiplomas(int entradas) {
+  BaseTemporal b;
+  cargarTemporada(b.db, 4, entradas);
+  ejecutar(b.db,
+           "INSERT INTO Serie (Codigo, NSeries, Fecha, Numero) SELECT s.Codigo, s.NSeries, c.Fecha, c.Numero "
+           "FROM Concurso c JOIN Serie s ON s.Fecha = ? AND s.Numero = c.Numero",
+           {kFechaDia});
+  PeticionDiplomas p;
+  p.general = p.designadas = p.series = 3;
+  p.desde = QDate(2026, 1, 1);
+  p.hasta = QDate(2026, 12, 31);
+  p.concursoDesde = "01";
+  p.concursoHasta = "99";
+  p.clubInstalacion = "01001";
+  long long pasos = 0;
+  sqlite3_progress_handler(
+      manejadorSqlite(b.db), 100,
+      [](void* n) {
+        ++*static_cast<long long*>(n);
+        return 0;
+      },
+      &pasos);
+  const auto d = generarDiplomas(b.db, p);
+  sqlite3_progress_handler(manejadorSqlite(b.db), 0, nullptr, nullptr);
+  EXPECT_TRUE(d.has_value());
+  EXPECT_EQ(d ? d->registros.size() : 0u, 36u) << entradas;  // 3 places x 3 classifications x 4 races
+  return pasos;
+}
+
+// The races of the period and the club's places are found without reading
+// every row of each race: ten times the race with the same club rows costs
+// about the same, not ten times as much.
+TEST(SeleccionGrande, CreceConLasFilasDelClubNoConElConcurso) {
+  const long long pequeno = pasosDiplomas(1500), grande = pasosDiplomas(15000);
+  EXPECT_LT(double(grande), 1.5 * double(pequeno)) << pequeno << " " << grande;
+}

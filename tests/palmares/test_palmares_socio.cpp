@@ -129,6 +129,17 @@ TEST_F(PalmaresDeSocio, DesempateMenorPrimero) {
   EXPECT_TRUE(palmares("00101", "0003", {"VELOCIDAD"})->contains(linea(2, 80, "Campeonato de Velocidad")));
 }
 
+TEST_F(PalmaresDeSocio, TipoEscritoDeOtraManeraSumaConLosDemas) {
+  // A row whose race type is written in small letters counts in the same
+  // ranking as the others: 0002 keeps his 80 points and his second place.
+  ejecutar(b.db, "UPDATE PaloSeri SET TConcurso = 'velocidad' WHERE Paloma = 'ESP0000003'");
+  ejecutar(b.db, "UPDATE PaloSeri SET TConcurso = 'Velocidad' WHERE Paloma = 'ESP0000004'");
+  EXPECT_EQ(palmares("00101", "0002", {"VELOCIDAD"}, QDate(2005, 1, 1), QDate(2005, 12, 31)),
+            "\tAño 2.005\r\n" + linea(2, 80, "Campeonato de Velocidad") + "\r\n");
+  EXPECT_EQ(palmares("00101", "0003", {"VELOCIDAD"}, QDate(2005, 1, 1), QDate(2005, 12, 31)),
+            "\tAño 2.005\r\n" + linea(3, 80, "Campeonato de Velocidad") + "\r\n");
+}
+
 // A race stored as the results window stores it: the small day's entries
 // as the entries leave them (no result yet), race 51's general
 // classification calculated and stored. Its winner, 00202/0002's CO
