@@ -54,9 +54,12 @@ void cargar(int n) {
   hecho[n] = true;
 }
 
+void otroTrabajo();
+
 // The floor: the same query on the raw SQLite API, prepared once, every
-// row's cells read by their stored kind (numbers as numbers, text in place).
-void BM_LeerFilas(benchmark::State& state) {
+// row's cells read by their stored kind (numbers as numbers, text in place);
+// alone, or each time after the same other work as the showing.
+void leerFilas(benchmark::State& state, bool trasOtroTrabajo) {
   cargar(static_cast<int>(state.range(0)));
   sqlite3* db = manejadorSqlite(base->db);
   sqlite3_stmt* s = nullptr;
@@ -65,6 +68,11 @@ void BM_LeerFilas(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
+    if (trasOtroTrabajo) {
+      state.PauseTiming();
+      otroTrabajo();
+      state.ResumeTiming();
+    }
     long long filas = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
       for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) {
@@ -84,6 +92,8 @@ void BM_LeerFilas(benchmark::State& state) {
   }
   sqlite3_finalize(s);
 }
+void BM_LeerFilas(benchmark::State& state) { leerFilas(state, false); }
+void BM_LeerFilasTrasOtroTrabajo(benchmark::State& state) { leerFilas(state, true); }
 
 // Other work of the same process before a showing: many small blocks and
 // a large one taken and given back, as a listing shown before leaves them.
@@ -141,6 +151,7 @@ void BM_UltimaPagina(benchmark::State& state) { mostrarPagina(state, true); }
 // 1,000 rows for the short run of the test suite; the targets are set at
 // 10,000 and 100,000.
 BENCHMARK(BM_LeerFilas)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerFilasTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MostrarInforme)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MostrarTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeraPagina)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -160,14 +171,17 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&informe);
   // Processor time: the machine is shared.
   const auto cpu = [&](const char* caso, int n) { return informe.cpu(std::string(caso) + "/" + std::to_string(n)); };
+  // Each showing against the floor read in the same conditions.
+  struct Caso {
+    const char *mostrar, *piso, *nombre;
+  } casos[] = {{"BM_MostrarInforme", "BM_LeerFilas", "sola"},
+               {"BM_MostrarTrasOtroTrabajo", "BM_LeerFilasTrasOtroTrabajo", "tras otro trabajo"}};
   for (int n : {10000, 100000}) {
-    const double piso = cpu("BM_LeerFilas", n);
-    for (const char* caso : {"BM_MostrarInforme", "BM_MostrarTrasOtroTrabajo"}) {
-      const double mostrar = cpu(caso, n);
+    for (const Caso& c : casos) {
+      const double piso = cpu(c.piso, n), mostrar = cpu(c.mostrar, n);
       if (piso > 0 && mostrar > 0)
         std::printf("%d filas, %s: piso %.2f ms, mostrar %.2f ms de CPU, cociente %.2f (máximo 2): %s\n", n,
-                    caso == std::string("BM_MostrarInforme") ? "sola" : "tras otro trabajo", piso, mostrar,
-                    mostrar / piso, cumple(mostrar <= 2 * piso));
+                    c.nombre, piso, mostrar, mostrar / piso, cumple(mostrar <= 2 * piso));
     }
     const double primera = cpu("BM_PrimeraPagina", n), ultima = cpu("BM_UltimaPagina", n);
     if (primera > 0 && ultima > 0)
@@ -175,13 +189,12 @@ int main(int argc, char** argv) {
                   primera, ultima, ultima / primera, cumple(ultima <= 2 * primera));
   }
   // Growth for 10 times the rows, against the floor's.
-  const double pisoCrece = cpu("BM_LeerFilas", 10000) > 0 ? cpu("BM_LeerFilas", 100000) / cpu("BM_LeerFilas", 10000) : 0;
-  for (const char* caso : {"BM_MostrarInforme", "BM_MostrarTrasOtroTrabajo"}) {
-    const double a = cpu(caso, 10000), b = cpu(caso, 100000);
-    if (a > 0 && b > 0 && pisoCrece > 0)
+  for (const Caso& c : casos) {
+    const double p1 = cpu(c.piso, 10000), p2 = cpu(c.piso, 100000), a = cpu(c.mostrar, 10000),
+                 b = cpu(c.mostrar, 100000);
+    if (p1 > 0 && p2 > 0 && a > 0 && b > 0)
       std::printf("%s: crece %.1f veces para 10 veces las filas, el piso %.1f, cociente %.2f (máximo 1,2): %s\n",
-                  caso == std::string("BM_MostrarInforme") ? "sola" : "tras otro trabajo", b / a, pisoCrece,
-                  b / a / pisoCrece, cumple(b / a <= 1.2 * pisoCrece));
+                  c.nombre, b / a, p2 / p1, (b / a) / (p2 / p1), cumple(b / a <= 1.2 * (p2 / p1)));
   }
   benchmark::Shutdown();
   base.reset();
