@@ -1,14 +1,14 @@
 // Cost of showing a listing in the report preview (read, laid out,
 // paginated with running totals, page 1 filled) against the floor of
-// reading the same rows in one query; and of showing its last page against
-// its first. Logic only, no window.
+// reading the same rows in one query on the raw SQLite API, in processor
+// time, alone and after other work of the process, with its growth; and of
+// showing its last page against its first. Logic only, no window.
 
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "reports/Informe.h"
 
 #include <QGuiApplication>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 using namespace vindaro;
 using namespace vindaro::informes;
@@ -51,28 +54,70 @@ void cargar(int n) {
   hecho[n] = true;
 }
 
-// The floor: the same rows read in one query into memory.
-void BM_LeerFilas(benchmark::State& state) {
+void otroTrabajo();
+
+// The floor: the same query on the raw SQLite API, prepared once, every
+// row's cells read by their stored kind (numbers as numbers, text in place);
+// alone, or each time after the same other work as the showing.
+void leerFilas(benchmark::State& state, bool trasOtroTrabajo) {
   cargar(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    QSqlQuery q = ejecutar(base->db, kSql);
-    q.setForwardOnly(true);
-    std::vector<std::vector<QVariant>> filas;
-    while (q.next()) {
-      std::vector<QVariant> f(5);
-      for (int c = 0; c < 5; ++c) f[static_cast<size_t>(c)] = q.value(c);
-      filas.push_back(std::move(f));
-    }
-    benchmark::DoNotOptimize(filas.data());
+  sqlite3* db = manejadorSqlite(base->db);
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, kSql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    return;
   }
+  for (auto _ : state) {
+    if (trasOtroTrabajo) {
+      state.PauseTiming();
+      otroTrabajo();
+      state.ResumeTiming();
+    }
+    long long filas = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      for (int c = 0, n = sqlite3_column_count(s); c < n; ++c) {
+        switch (sqlite3_column_type(s, c)) {
+          case SQLITE_INTEGER: benchmark::DoNotOptimize(sqlite3_column_int64(s, c)); break;
+          case SQLITE_FLOAT: benchmark::DoNotOptimize(sqlite3_column_double(s, c)); break;
+          case SQLITE_NULL: break;
+          default:
+            benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            benchmark::DoNotOptimize(sqlite3_column_bytes(s, c));
+        }
+      }
+      ++filas;
+    }
+    sqlite3_reset(s);
+    benchmark::DoNotOptimize(filas);
+  }
+  sqlite3_finalize(s);
+}
+void BM_LeerFilas(benchmark::State& state) { leerFilas(state, false); }
+void BM_LeerFilasTrasOtroTrabajo(benchmark::State& state) { leerFilas(state, true); }
+
+// Other work of the same process before a showing: many small blocks and
+// a large one taken and given back, as a listing shown before leaves them.
+void otroTrabajo() {
+  std::vector<QString> textos;
+  textos.reserve(300000);
+  for (int i = 0; i < 300000; ++i) textos.push_back(QStringLiteral("Texto %1").arg(i));
+  std::vector<char> grande(64u << 20, 1);
+  benchmark::DoNotOptimize(grande.data());
+  benchmark::DoNotOptimize(textos.data());
 }
 
 const GeometriaHoja kHoja = geometriaHoja(11906, 16838);  // A4 portrait
 
-// Showing the listing: read, columns, pages and running totals, page 1.
-void BM_MostrarInforme(benchmark::State& state) {
+// Showing the listing: read, columns, pages and running totals, page 1;
+// alone, or each time after other work of the process.
+void mostrarInforme(benchmark::State& state, bool trasOtroTrabajo) {
   cargar(static_cast<int>(state.range(0)));
   for (auto _ : state) {
+    if (trasOtroTrabajo) {
+      state.PauseTiming();
+      otroTrabajo();
+      state.ResumeTiming();
+    }
     auto listado = std::make_shared<const Listado>(leerListado(base->db, kSql));
     const auto columnas = calcularColumnas(listado->columnas, QString(), kHoja.rejillaAncho);
     Paginacion p(listado, kTotales, kFormato);
@@ -81,6 +126,8 @@ void BM_MostrarInforme(benchmark::State& state) {
     benchmark::DoNotOptimize(h.pagina.filas.data());
   }
 }
+void BM_MostrarInforme(benchmark::State& state) { mostrarInforme(state, false); }
+void BM_MostrarTrasOtroTrabajo(benchmark::State& state) { mostrarInforme(state, true); }
 
 // Showing one page of a listing already shown: the first or the last.
 void mostrarPagina(benchmark::State& state, bool ultima) {
@@ -101,10 +148,14 @@ void mostrarPagina(benchmark::State& state, bool ultima) {
 void BM_PrimeraPagina(benchmark::State& state) { mostrarPagina(state, false); }
 void BM_UltimaPagina(benchmark::State& state) { mostrarPagina(state, true); }
 
-BENCHMARK(BM_LeerFilas)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MostrarInforme)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PrimeraPagina)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UltimaPagina)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+// 1,000 rows for the short run of the test suite; the targets are set at
+// 10,000 and 100,000.
+BENCHMARK(BM_LeerFilas)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerFilasTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MostrarInforme)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MostrarTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrimeraPagina)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UltimaPagina)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -118,16 +169,32 @@ int main(int argc, char** argv) {
   base = std::make_unique<fixtures::BaseTemporal>();
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  for (int n : {1000, 100000}) {
-    const std::string s = "/" + std::to_string(n);
-    const double piso = informe.tiempo("BM_LeerFilas" + s), mostrar = informe.tiempo("BM_MostrarInforme" + s);
-    const double primera = informe.tiempo("BM_PrimeraPagina" + s), ultima = informe.tiempo("BM_UltimaPagina" + s);
-    if (piso > 0 && mostrar > 0)
-      std::printf("%d filas: leer %.2f ms, mostrar %.2f ms, cociente %.2f (máximo 2): %s\n", n, piso, mostrar,
-                  mostrar / piso, cumple(mostrar <= 2 * piso));
+  // Processor time: the machine is shared.
+  const auto cpu = [&](const char* caso, int n) { return informe.cpu(std::string(caso) + "/" + std::to_string(n)); };
+  // Each showing against the floor read in the same conditions.
+  struct Caso {
+    const char *mostrar, *piso, *nombre;
+  } casos[] = {{"BM_MostrarInforme", "BM_LeerFilas", "sola"},
+               {"BM_MostrarTrasOtroTrabajo", "BM_LeerFilasTrasOtroTrabajo", "tras otro trabajo"}};
+  for (int n : {10000, 100000}) {
+    for (const Caso& c : casos) {
+      const double piso = cpu(c.piso, n), mostrar = cpu(c.mostrar, n);
+      if (piso > 0 && mostrar > 0)
+        std::printf("%d filas, %s: piso %.2f ms, mostrar %.2f ms de CPU, cociente %.2f (máximo 2): %s\n", n,
+                    c.nombre, piso, mostrar, mostrar / piso, cumple(mostrar <= 2 * piso));
+    }
+    const double primera = cpu("BM_PrimeraPagina", n), ultima = cpu("BM_UltimaPagina", n);
     if (primera > 0 && ultima > 0)
-      std::printf("%d filas: primera página %.1f µs, última %.1f µs, cociente %.2f (máximo 2): %s\n", n, primera,
-                  ultima, ultima / primera, cumple(ultima <= 2 * primera));
+      std::printf("%d filas: primera página %.1f µs, última %.1f µs de CPU, cociente %.2f (máximo 2): %s\n", n,
+                  primera, ultima, ultima / primera, cumple(ultima <= 2 * primera));
+  }
+  // Growth for 10 times the rows, against the floor's.
+  for (const Caso& c : casos) {
+    const double p1 = cpu(c.piso, 10000), p2 = cpu(c.piso, 100000), a = cpu(c.mostrar, 10000),
+                 b = cpu(c.mostrar, 100000);
+    if (p1 > 0 && p2 > 0 && a > 0 && b > 0)
+      std::printf("%s: crece %.1f veces para 10 veces las filas, el piso %.1f, cociente %.2f (máximo 1,2): %s\n",
+                  c.nombre, b / a, p2 / p1, (b / a) / (p2 / p1), cumple(b / a <= 1.2 * (p2 / p1)));
   }
   benchmark::Shutdown();
   base.reset();

@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <sys/mman.h>
 
 namespace vindaro::informes {
 
@@ -41,6 +44,100 @@ bool esEntero(double v) { return std::isfinite(v) && v == std::floor(v) && std::
 
 }  // namespace
 
+// ---- Rows ---------------------------------------------------------------------
+
+namespace detalle {
+
+void* bloqueGrande() {
+  // Twice the size, to cut a block on a 2 MB boundary out of it: the
+  // system gives a huge page only to an aligned one.
+  void* p = mmap(nullptr, 2 * kBloque, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  const auto inicio = reinterpret_cast<std::uintptr_t>(p);
+  const auto alineado = (inicio + kBloque - 1) & ~(std::uintptr_t(kBloque) - 1);
+  if (alineado > inicio) munmap(p, alineado - inicio);
+  const std::uintptr_t fin = inicio + 2 * kBloque, finBloque = alineado + kBloque;
+  if (fin > finBloque) munmap(reinterpret_cast<void*>(finBloque), fin - finBloque);
+  void* b = reinterpret_cast<void*>(alineado);
+  madvise(b, kBloque, MADV_HUGEPAGE);
+  return b;
+}
+
+void soltarBloqueGrande(void* b) { munmap(b, kBloque); }
+
+}  // namespace detalle
+
+double FilasListado::real(size_t fila, size_t columna) const {
+  const qint64 bits = valores_[celda(fila, columna)];
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+QByteArrayView FilasListado::utf8(size_t fila, size_t columna) const {
+  const qint64 v = valores_[celda(fila, columna)];
+  const qint64 lugar = v >> kBitsLargo, largo = v & kLargoAparte;
+  if (largo == kLargoAparte) return largos_[static_cast<size_t>(lugar)];
+  // Never null: an empty text is not a missing one.
+  return largo == 0 ? QByteArrayView("", 0) : QByteArrayView(&textos_[static_cast<size_t>(lugar)], largo);
+}
+
+QVariant FilasListado::valor(size_t fila, size_t columna) const {
+  switch (clase(fila, columna)) {
+    case Clase::Nulo: return {};
+    case Clase::Entero: return entero(fila, columna);
+    case Clase::Real: return real(fila, columna);
+    case Clase::Texto: break;
+  }
+  return QString::fromUtf8(utf8(fila, columna));
+}
+
+void FilasListado::ponerNulo() {
+  clases_.push_back(static_cast<quint8>(Clase::Nulo));
+  valores_.push_back(0);
+}
+
+void FilasListado::ponerEntero(qint64 v) {
+  clases_.push_back(static_cast<quint8>(Clase::Entero));
+  valores_.push_back(v);
+}
+
+void FilasListado::ponerReal(double v) {
+  qint64 bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  clases_.push_back(static_cast<quint8>(Clase::Real));
+  valores_.push_back(bits);
+}
+
+void FilasListado::ponerTexto(QByteArrayView utf8) {
+  const auto largo = static_cast<size_t>(utf8.size());
+  qint64 v;
+  if (largo >= detalle::kBloque) {
+    v = (static_cast<qint64>(largos_.size()) << kBitsLargo) | kLargoAparte;
+    largos_.emplace_back(utf8.data(), utf8.size());
+  } else {
+    const size_t lugar = largo ? textos_.reservarSeguidos(largo) : 0;
+    if (largo) std::memcpy(textos_.en(lugar), utf8.data(), largo);
+    v = (static_cast<qint64>(lugar) << kBitsLargo) | static_cast<qint64>(largo);
+  }
+  clases_.push_back(static_cast<quint8>(Clase::Texto));
+  valores_.push_back(v);
+}
+
+namespace {
+// The UTF-16 length of UTF-8 text: one unit per character, two past the
+// basic plane.
+int largoUtf16(QByteArrayView t) {
+  int n = 0;
+  for (const char ch : t) {
+    const auto b = static_cast<unsigned char>(ch);
+    n += (b & 0xC0) != 0x80;
+    n += b >= 0xF0;
+  }
+  return n;
+}
+}  // namespace
+
 Listado leerListado(const QSqlDatabase& db, const QString& sql, const QVariantList& valores) {
   return *leerListado(db, sql, valores, ningunAvance());
 }
@@ -65,40 +162,49 @@ std::optional<Listado> leerListado(const QSqlDatabase& db, const QString& sql, c
       cl.nombre = s.nombreColumna(c);
       l.columnas.push_back(cl);
     }
-    // A computed column: numbers all whole, numbers, or text once any value is.
+    l.filas = FilasListado(static_cast<size_t>(n));
+    FilasListado& filas = l.filas;
+    // A computed column: numbers all whole, numbers, or text once any value
+    // is. The longest text counts where no length is declared.
     std::vector<int> tipoValores(static_cast<size_t>(n), 0);  // 0 none, 1 whole, 2 number, 3 text
     std::vector<int> masLargo(static_cast<size_t>(n), 0);
+    std::vector<char> midiendo(static_cast<size_t>(n));
+    for (int c = 0; c < n; ++c) {
+      const auto& col = l.columnas[static_cast<size_t>(c)];
+      midiendo[static_cast<size_t>(c)] = !declarada[static_cast<size_t>(c)] || col.tamano < 0;
+    }
     for (; hay; hay = s.siguiente()) {
-      if (!l.filas.empty() && l.filas.size() % kFilasPorAviso == 0) {
-        const int leidas = static_cast<int>(l.filas.size());
+      if (!filas.empty() && filas.size() % kFilasPorAviso == 0) {
+        const int leidas = static_cast<int>(filas.size());
         avance.informar(QStringLiteral("Leyendo el informe... %1 registros").arg(leidas), leidas, 0);
         if (avance.cancelado()) return std::nullopt;
       }
-      std::vector<QVariant> fila(static_cast<size_t>(n));
+      filas.nuevaFila();
       for (int c = 0; c < n; ++c) {
         auto& t = tipoValores[static_cast<size_t>(c)];
         switch (s.clase(c)) {
           case Sentencia::ClaseValor::Entero:
-            fila[static_cast<size_t>(c)] = static_cast<qint64>(s.entero(c));
+            filas.ponerEntero(static_cast<qint64>(s.entero(c)));
             t = std::max(t, 1);
             break;
           case Sentencia::ClaseValor::Real: {
             const double v = s.real(c);
-            fila[static_cast<size_t>(c)] = v;
+            filas.ponerReal(v);
             t = std::max(t, esEntero(v) ? 1 : 2);
             break;
           }
           case Sentencia::ClaseValor::Nulo:
+            filas.ponerNulo();
             break;
           default: {
-            const QString v = s.texto(c);
-            masLargo[static_cast<size_t>(c)] = std::max(masLargo[static_cast<size_t>(c)], static_cast<int>(v.size()));
-            fila[static_cast<size_t>(c)] = v;
+            const QByteArrayView v = s.utf8(c);
+            if (midiendo[static_cast<size_t>(c)])
+              masLargo[static_cast<size_t>(c)] = std::max(masLargo[static_cast<size_t>(c)], largoUtf16(v));
+            filas.ponerTexto(v);
             t = 3;
           }
         }
       }
-      l.filas.push_back(std::move(fila));
     }
     for (int c = 0; c < n; ++c) {
       auto& col = l.columnas[static_cast<size_t>(c)];
@@ -270,10 +376,7 @@ PapelInforme prepararPapel(Impresora& imp, const QSqlDatabase& soporte, const QS
 
 Paginacion::Paginacion(std::shared_ptr<const Listado> listado, std::vector<TotalInforme> totales,
                        QString formatoNormal)
-    : listado_(std::move(listado)), totales_(std::move(totales)), formatoNormal_(std::move(formatoNormal)) {
-  visibles_.resize(listado_->filas.size());
-  for (size_t i = 0; i < visibles_.size(); ++i) visibles_[i] = static_cast<int>(i);
-}
+    : listado_(std::move(listado)), totales_(std::move(totales)), formatoNormal_(std::move(formatoNormal)) {}
 
 void Paginacion::paginar(int filas, int lineasPorRegistro, int lineasBlanco) {
   filas_ = std::max(1, filas);
@@ -284,26 +387,45 @@ void Paginacion::paginar(int filas, int lineasPorRegistro, int lineasBlanco) {
   numPaginas_ = (n + registrosPorPagina_ - 1) / registrosPorPagina_;
 
   sumas_.clear();
-  if (!totales_.empty()) {
-    const auto& cols = listado_->columnas;
-    std::vector<double> suma(totales_.size(), 0.0);
-    for (int i = 0; i < n; ++i) {
-      const auto& fila = listado_->filas[static_cast<size_t>(visibles_[static_cast<size_t>(i)])];
-      for (size_t j = 0; j < totales_.size(); ++j) {
-        const int o = totales_[j].ordinal;
-        if (o < 0 || o >= static_cast<int>(cols.size())) continue;
-        const TipoColumna t = cols[static_cast<size_t>(o)].tipo;
-        if (t != TipoColumna::Entero && t != TipoColumna::Real) continue;
-        const QVariant& v = fila[static_cast<size_t>(o)];
-        if (v.isNull()) continue;
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (ok) suma[j] += d;
-      }
-      if ((i + 1) % registrosPorPagina_ == 0 || i == n - 1) sumas_.push_back(suma);
-    }
-  }
   primera();
+}
+
+const std::vector<double>* Paginacion::sumasHasta(int pagina) const {
+  if (totales_.empty() || pagina < 1 || pagina > numPaginas_) return nullptr;
+  const auto& cols = listado_->columnas;
+  const FilasListado& filas = listado_->filas;
+  // The totals that add: those on a whole or real column.
+  std::vector<std::pair<size_t, size_t>> suman;  // total, column
+  for (size_t j = 0; j < totales_.size(); ++j) {
+    const int o = totales_[j].ordinal;
+    if (o < 0 || o >= static_cast<int>(cols.size())) continue;
+    const TipoColumna t = cols[static_cast<size_t>(o)].tipo;
+    if (t == TipoColumna::Entero || t == TipoColumna::Real) suman.emplace_back(j, static_cast<size_t>(o));
+  }
+  const int n = registros();
+  while (static_cast<int>(sumas_.size()) < pagina) {
+    std::vector<double> suma = sumas_.empty() ? std::vector<double>(totales_.size(), 0.0) : sumas_.back();
+    const int desde = static_cast<int>(sumas_.size()) * registrosPorPagina_;
+    const int hasta = std::min(n, desde + registrosPorPagina_);
+    for (int i = desde; i < hasta; ++i) {
+      const auto fila = static_cast<size_t>(visible(i));
+      for (const auto& [j, c] : suman) {
+        switch (filas.clase(fila, c)) {
+          case FilasListado::Clase::Nulo: break;
+          case FilasListado::Clase::Entero: suma[j] += static_cast<double>(filas.entero(fila, c)); break;
+          case FilasListado::Clase::Real: suma[j] += filas.real(fila, c); break;
+          case FilasListado::Clase::Texto: {
+            // A text in a number column adds when it reads as a number.
+            bool ok = false;
+            const double d = filas.valor(fila, c).toDouble(&ok);
+            if (ok) suma[j] += d;
+          }
+        }
+      }
+    }
+    sumas_.push_back(std::move(suma));
+  }
+  return &sumas_[static_cast<size_t>(pagina - 1)];
 }
 
 void Paginacion::irA(int pagina) { paginaActual_ = std::clamp(pagina, numPaginas_ > 0 ? 1 : 0, numPaginas_); }
@@ -313,7 +435,7 @@ std::vector<int> Paginacion::registrosPagina(int pagina) const {
   if (pagina < 1 || pagina > numPaginas_) return r;
   const int desde = (pagina - 1) * registrosPorPagina_;
   const int hasta = std::min(registros(), desde + registrosPorPagina_);
-  for (int i = desde; i < hasta; ++i) r.push_back(visibles_[static_cast<size_t>(i)]);
+  for (int i = desde; i < hasta; ++i) r.push_back(visible(i));
   return r;
 }
 
@@ -346,8 +468,8 @@ std::vector<LineaPagina> Paginacion::lineasPagina(int pagina) const {
 QString Paginacion::etiquetaPagina() const { return QStringLiteral("%1/%2").arg(paginaActual_).arg(numPaginas_); }
 
 std::vector<double> Paginacion::sumasPagina(int pagina) const {
-  if (pagina < 1 || pagina > static_cast<int>(sumas_.size())) return {};
-  return sumas_[static_cast<size_t>(pagina - 1)];
+  const std::vector<double>* s = sumasHasta(pagina);
+  return s ? *s : std::vector<double>{};
 }
 
 QString Paginacion::textoTotal(int total, double suma) const {
@@ -374,23 +496,41 @@ QStringList Paginacion::totalesPagina(int pagina) const {
 }
 
 namespace {
-bool mismoValor(const QVariant& a, const QVariant& b) {
-  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
-  const bool na = a.typeId() == QMetaType::LongLong || a.typeId() == QMetaType::Double;
-  const bool nb = b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Double;
-  if (na && nb) return a.toDouble() == b.toDouble();
-  if (na != nb) return false;
-  return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+
+// Two texts equal but for case, as QString compares them.
+bool mismoTexto(QByteArrayView a, QByteArrayView b) {
+  if (a == b) return true;
+  return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
 }
+
+// Two cells of the listing hold the same value: both null, numbers equal
+// as numbers, or texts equal but for case.
+bool mismoValor(const FilasListado& filas, size_t a, size_t b, size_t c) {
+  using Clase = FilasListado::Clase;
+  const Clase ca = filas.clase(a, c), cb = filas.clase(b, c);
+  if (ca == Clase::Nulo || cb == Clase::Nulo) return ca == cb;
+  const bool na = ca != Clase::Texto, nb = cb != Clase::Texto;
+  if (na != nb) return false;
+  if (!na) return mismoTexto(filas.utf8(a, c), filas.utf8(b, c));
+  const double da = ca == Clase::Entero ? static_cast<double>(filas.entero(a, c)) : filas.real(a, c);
+  const double db = cb == Clase::Entero ? static_cast<double>(filas.entero(b, c)) : filas.real(b, c);
+  return da == db;
+}
+
 }  // namespace
 
 bool Paginacion::ocultar(int registro) {
-  if (registro < 0 || registro >= static_cast<int>(listado_->filas.size())) return !vacio();
-  const auto modelo = listado_->filas[static_cast<size_t>(registro)];
+  const FilasListado& filas = listado_->filas;
+  if (registro < 0 || registro >= static_cast<int>(filas.size())) return !vacio();
+  const auto modelo = static_cast<size_t>(registro);
+  if (todos_) {
+    visibles_.resize(filas.size());
+    for (size_t i = 0; i < visibles_.size(); ++i) visibles_[i] = static_cast<int>(i);
+    todos_ = false;
+  }
   std::erase_if(visibles_, [&](int i) {
-    const auto& f = listado_->filas[static_cast<size_t>(i)];
-    for (size_t c = 0; c < f.size(); ++c)
-      if (!mismoValor(f[c], modelo[c])) return false;
+    for (size_t c = 0; c < filas.columnas(); ++c)
+      if (!mismoValor(filas, static_cast<size_t>(i), modelo, c)) return false;
     return true;
   });
   paginar(filas_, lineasPorRegistro_, lineasBlanco_);

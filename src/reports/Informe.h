@@ -13,7 +13,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -57,10 +61,187 @@ struct ColumnaListado {
   int tamano = 0;  // text columns: declared length, else the longest value
 };
 
-// The rows of a listing, read once.
+// Memory for a listing's cells that grows without moving what it holds:
+// a first block from the heap, doubled while small; past that, blocks of
+// 2 MB taken straight from the system, in huge pages where it gives them
+// (a large listing read after other work would otherwise fault in every
+// fresh 4 KB page of what it keeps).
+namespace detalle {
+inline constexpr int kBitsBloque = 21;  // 2 MB blocks
+inline constexpr size_t kBloque = size_t(1) << kBitsBloque;
+inline constexpr size_t kBloquePequeno = size_t(64) << 10;  // the first block's last size on the heap
+void* bloqueGrande();
+void soltarBloqueGrande(void* b);
+
+template <class T>
+class Troceado {
+ public:
+  static constexpr int kDesplazamiento = kBitsBloque - (sizeof(T) == 8 ? 3 : sizeof(T) == 4 ? 2 : sizeof(T) == 2 ? 1 : 0);
+  static constexpr size_t kPorBloque = size_t(1) << kDesplazamiento;
+  static_assert(sizeof(T) * kPorBloque == kBloque);
+
+  Troceado() = default;
+  Troceado(Troceado&& o) noexcept { *this = std::move(o); }
+  Troceado& operator=(Troceado&& o) noexcept {
+    if (this != &o) {
+      soltar();
+      bloques_ = std::move(o.bloques_);
+      n_ = o.n_;
+      capacidad_ = o.capacidad_;
+      o.bloques_.clear();
+      o.n_ = o.capacidad_ = 0;
+    }
+    return *this;
+  }
+  Troceado(const Troceado&) = delete;
+  Troceado& operator=(const Troceado&) = delete;
+  ~Troceado() { soltar(); }
+
+  size_t size() const { return n_; }
+  const T& operator[](size_t i) const { return bloques_[i >> kDesplazamiento][i & (kPorBloque - 1)]; }
+  void push_back(T v) {
+    if (n_ == capacidad_) crecer(n_ + 1);
+    bloques_.back()[n_ & (kPorBloque - 1)] = v;
+    ++n_;
+  }
+  // Room for `k` (at most kPorBloque) elements in one piece, at the end;
+  // where it starts.
+  size_t reservarSeguidos(size_t k) {
+    size_t inicio = n_;
+    // Not in this block: the next one starts at its beginning.
+    if ((n_ & (kPorBloque - 1)) + k > kPorBloque) inicio = (n_ | (kPorBloque - 1)) + 1;
+    if (inicio + k > capacidad_) crecer(inicio + k);
+    n_ = inicio + k;
+    return inicio;
+  }
+  T* en(size_t i) { return &bloques_[i >> kDesplazamiento][i & (kPorBloque - 1)]; }
+
+ private:
+  // Room up to `hasta` elements.
+  void crecer(size_t hasta) {
+    const size_t bloque = (hasta - 1) >> kDesplazamiento;
+    if (bloque == 0) {
+      // The first block: on the heap while small, then a whole one.
+      size_t nueva = std::max<size_t>(capacidad_ * 2, 4096 / sizeof(T));
+      while (nueva < hasta) nueva *= 2;
+      if (nueva * sizeof(T) <= kBloquePequeno) {
+        T* b = static_cast<T*>(std::realloc(bloques_.empty() ? nullptr : bloques_[0], nueva * sizeof(T)));
+        if (!b) throw std::bad_alloc();
+        if (bloques_.empty()) bloques_.push_back(b); else bloques_[0] = b;
+        capacidad_ = nueva;
+        return;
+      }
+      T* b = static_cast<T*>(bloqueGrande());
+      if (!bloques_.empty()) {
+        std::memcpy(b, bloques_[0], n_ * sizeof(T));
+        std::free(bloques_[0]);
+        bloques_[0] = b;
+      } else {
+        bloques_.push_back(b);
+      }
+      capacidad_ = kPorBloque;
+      return;
+    }
+    // Past the first block: the first one whole, then whole ones after it.
+    if (capacidad_ < kPorBloque) crecer(kPorBloque);
+    while (bloques_.size() <= bloque) bloques_.push_back(static_cast<T*>(bloqueGrande()));
+    capacidad_ = bloques_.size() * kPorBloque;
+  }
+  void soltar() {
+    for (size_t b = 0; b < bloques_.size(); ++b) {
+      if (b == 0 && capacidad_ < kPorBloque)
+        std::free(bloques_[0]);
+      else
+        soltarBloqueGrande(bloques_[b]);
+    }
+    bloques_.clear();
+  }
+
+  std::vector<T*> bloques_;
+  size_t n_ = 0, capacidad_ = 0;
+};
+}  // namespace detalle
+
+// The rows of a listing, read once: each cell's stored kind and its value
+// side by side in flat arrays, the texts' UTF-8 bytes in one shared buffer,
+// so that reading a row makes no object of its own. A cell's QVariant (a
+// whole number, a real, a text or null, as the driver reads it) is made
+// only when asked, for the cells a page shows.
+class FilasListado {
+ public:
+  enum class Clase : quint8 { Nulo, Entero, Real, Texto };
+
+  // One row: its cells by their place.
+  class Fila {
+   public:
+    Fila(const FilasListado& filas, size_t fila) : filas_(&filas), fila_(fila) {}
+    size_t size() const { return filas_->columnas(); }
+    QVariant operator[](size_t columna) const { return filas_->valor(fila_, columna); }
+
+   private:
+    const FilasListado* filas_;
+    size_t fila_;
+  };
+  class Iterador {
+   public:
+    Iterador(const FilasListado& filas, size_t fila) : filas_(&filas), fila_(fila) {}
+    Fila operator*() const { return Fila(*filas_, fila_); }
+    Iterador& operator++() {
+      ++fila_;
+      return *this;
+    }
+    bool operator!=(const Iterador& o) const { return fila_ != o.fila_; }
+    bool operator==(const Iterador& o) const { return fila_ == o.fila_; }
+
+   private:
+    const FilasListado* filas_;
+    size_t fila_;
+  };
+
+  explicit FilasListado(size_t columnas = 0) : columnas_(columnas) {}
+
+  size_t size() const { return filas_; }
+  bool empty() const { return filas_ == 0; }
+  size_t columnas() const { return columnas_; }
+  Fila operator[](size_t fila) const { return Fila(*this, fila); }
+  Fila back() const { return Fila(*this, filas_ - 1); }
+  Iterador begin() const { return Iterador(*this, 0); }
+  Iterador end() const { return Iterador(*this, filas_); }
+
+  Clase clase(size_t fila, size_t columna) const { return static_cast<Clase>(clases_[celda(fila, columna)]); }
+  qint64 entero(size_t fila, size_t columna) const { return valores_[celda(fila, columna)]; }
+  double real(size_t fila, size_t columna) const;
+  // A text's bytes (empty, never null, for an empty text).
+  QByteArrayView utf8(size_t fila, size_t columna) const;
+  // The cell as a QVariant.
+  QVariant valor(size_t fila, size_t columna) const;
+
+  // Filling, cell by cell in row order: a row starts with nuevaFila().
+  void nuevaFila() { ++filas_; }
+  void ponerNulo();
+  void ponerEntero(qint64 v);
+  void ponerReal(double v);
+  void ponerTexto(QByteArrayView utf8);
+
+ private:
+  size_t celda(size_t fila, size_t columna) const { return fila * columnas_ + columna; }
+  static constexpr int kBitsLargo = detalle::kBitsBloque + 1;
+  static constexpr qint64 kLargoAparte = (qint64(1) << kBitsLargo) - 1;
+
+  size_t columnas_ = 0, filas_ = 0;
+  detalle::Troceado<quint8> clases_;
+  // A whole number, a real's bits, or a text's place in `textos_` (above
+  // kBitsLargo bits) and length (below); a text longer than a block
+  // stands apart in `largos_`, its index in place of the place and all
+  // ones for the length.
+  detalle::Troceado<qint64> valores_;
+  detalle::Troceado<char> textos_;
+  std::vector<QByteArray> largos_;
+};
+
 struct Listado {
   std::vector<ColumnaListado> columnas;
-  std::vector<std::vector<QVariant>> filas;
+  FilasListado filas;
 };
 
 // Reads the listing's rows. The kind of a column comes from its declared
@@ -164,13 +345,13 @@ class Paginacion {
   Paginacion(std::shared_ptr<const Listado> listado, std::vector<TotalInforme> totales, QString formatoNormal);
 
   const Listado& listado() const { return *listado_; }
-  int registros() const { return static_cast<int>(visibles_.size()); }
-  bool vacio() const { return visibles_.empty(); }
+  int registros() const { return static_cast<int>(todos_ ? listado_->filas.size() : visibles_.size()); }
+  bool vacio() const { return registros() == 0; }
 
   // Cuts the rows shown into pages of a grid of `filas` rows, a record
   // taking `lineasPorRegistro` lines of which the last `lineasBlanco` are
-  // blank; a grid too short for one record still takes one. Computes the
-  // running totals and shows page 1.
+  // blank; a grid too short for one record still takes one. Shows page 1;
+  // the running totals are added up as far as the pages asked for.
   void paginar(int filas, int lineasPorRegistro = 1, int lineasBlanco = 0);
 
   int NumPaginas() const { return numPaginas_; }
@@ -211,10 +392,17 @@ class Paginacion {
   std::shared_ptr<const Listado> listado_;
   std::vector<TotalInforme> totales_;
   QString formatoNormal_;
+  // The records shown: every one until one is hidden, then those listed.
+  bool todos_ = true;
   std::vector<int> visibles_;
+  int visible(int i) const { return todos_ ? i : visibles_[static_cast<size_t>(i)]; }
   int filas_ = 1, lineasPorRegistro_ = 1, lineasBlanco_ = 0;
   int registrosPorPagina_ = 1, numPaginas_ = 0, paginaActual_ = 0;
-  std::vector<std::vector<double>> sumas_;  // per page, per total
+  // The running sums at the end of each page, per total, added page by
+  // page as far as a page asked for: showing page 1 does not wait for the
+  // sums of every page.
+  const std::vector<double>* sumasHasta(int pagina) const;
+  mutable std::vector<std::vector<double>> sumas_;
 };
 
 // ---- Printing ---------------------------------------------------------------

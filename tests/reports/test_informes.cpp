@@ -142,6 +142,63 @@ TEST(LecturaInforme, AvisaCadaMilVeinticuatroFilasYParaCuandoSeLePide) {
   }
 }
 
+// The rows are kept in blocks of 2 MB: a listing whose numbers and texts
+// run over several blocks, texts at a block's size and one past it, an
+// empty text beside a missing one, read back as they are stored.
+TEST(LecturaInforme, CadaCeldaSeLeeTalCualSeGuardoAunqueCruceBloques) {
+  fixtures::BaseTemporal b;
+  ejecutar(b.db, "CREATE TABLE t (n INTEGER, r REAL, s TEXT, m TEXT)");
+  // 70,000 rows of 4 cells: 280,000 numbers of 8 bytes (past one block)
+  // and over 2.2 MB of text.
+  const int kFilas = 70000;
+  const auto numero = [](int i) { return qint64(i) * 1000003 - 5000000000LL; };
+  const auto texto = [](int i) { return QStringLiteral("Paloma ñ %1").arg(i, 22, 10, QChar('0')); };
+  {
+    Transaccion tr(b.db);
+    SentenciaRepetida ins(b.db, "INSERT INTO t VALUES (?, ?, ?, ?)");
+    for (int i = 0; i < kFilas; ++i) {
+      ins.ligar(0, numero(i));
+      ins.ligar(1, i + 0.25);
+      ins.ligar(2, texto(i));
+      ins.ligar(3, i % 3 == 0 ? QVariant() : i % 3 == 1 ? QVariant(QString("")) : QVariant(QString("x")));
+      ins.ejecutar();
+    }
+    tr.confirmar();
+  }
+  // Texts one byte short of a block (it still fits in one) and of a
+  // block's size (kept apart), then small ones after them.
+  const QString casiBloque(2 * 1024 * 1024 - 1, u'a'), bloque(2 * 1024 * 1024, u'b');
+  ejecutar(b.db, "INSERT INTO t VALUES (1, 1.5, ?, 'tras')", {casiBloque});
+  ejecutar(b.db, "INSERT INTO t VALUES (2, 2.5, ?, 'tras')", {bloque});
+  ejecutar(b.db, "INSERT INTO t VALUES (3, 3.5, 'corto', 'fin')");
+
+  const Listado l = leerListado(b.db, "SELECT n, r, s, m FROM t ORDER BY rowid");
+  ASSERT_EQ(l.filas.size(), size_t(kFilas + 3));
+  int fallos = 0;
+  for (int i = 0; i < kFilas && fallos < 5; ++i) {
+    const auto f = l.filas[size_t(i)];
+    const QVariant m = f[3];
+    const bool bien = f[0].toLongLong() == numero(i) && f[1].toDouble() == i + 0.25 && f[2].toString() == texto(i) &&
+                      m.isNull() == (i % 3 == 0) && m.toString() == (i % 3 == 2 ? "x" : "");
+    if (!bien) {
+      ++fallos;
+      ADD_FAILURE() << "fila " << i << ": " << f[0].toLongLong() << " " << f[1].toDouble() << " "
+                    << f[2].toString().toStdString() << " [" << m.toString().toStdString() << "]";
+    }
+  }
+  struct Caso {
+    size_t fila;
+    QString s, m;
+  } casos[] = {{size_t(kFilas), casiBloque, "tras"}, {size_t(kFilas + 1), bloque, "tras"}, {size_t(kFilas + 2), "corto", "fin"}};
+  for (const auto& c : casos) {
+    EXPECT_TRUE(l.filas[c.fila][2].toString() == c.s) << c.fila << ": " << l.filas[c.fila][2].toString().size();
+    EXPECT_EQ(l.filas[c.fila][3].toString(), c.m) << c.fila;
+  }
+  // An empty text is a text, not a missing value.
+  EXPECT_FALSE(l.filas[1][3].isNull());
+  EXPECT_EQ(l.columnas[2].tamano, bloque.size());
+}
+
 TEST(CeldasInforme, NumerosEnterosSinFormatoYLosDemasConElDeLaMoneda) {
   const QString euros = QStringLiteral(" #,##0.00 € ");
   struct Caso {
@@ -230,6 +287,33 @@ TEST(TotalesInforme, SumasAcumuladasPorPagina) {
   Paginacion sin(l.leer(), {}, "#,##0.00 €");
   sin.paginar(10);
   EXPECT_TRUE(sin.totalesPagina(1).isEmpty());
+}
+
+// The running totals of a page do not depend on the pages asked before
+// it: the last page first, then the first, and again once a record is
+// hidden.
+TEST(TotalesInforme, SumasDeCualquierPaginaSinPedirLasAnteriores) {
+  ListadoPrueba l(25);  // 10 points and 45.5 each
+  Paginacion p(l.leer(), {{4, 4}, {2, 2}}, "#,##0.00 €");
+  p.paginar(10);
+  struct Caso {
+    int pagina;
+    QString puntos, importe;
+  };
+  const auto comprobar = [&](const std::vector<Caso>& casos, const char* que) {
+    for (const auto& c : casos) {
+      const QStringList t = p.totalesPagina(c.pagina);
+      ASSERT_EQ(t.size(), 5) << que;
+      EXPECT_EQ(t[4], c.puntos) << que << " página " << c.pagina;
+      EXPECT_EQ(t[2], c.importe) << que << " página " << c.pagina;
+    }
+  };
+  comprobar({{3, "250", "1.137,50 €"}, {1, "100", "455,00 €"}, {2, "200", "910,00 €"}}, "todos");
+  // Hiding P1 leaves 24 records: pages of 10, 10 and 4.
+  ASSERT_TRUE(p.ocultar(0));
+  ASSERT_EQ(p.NumPaginas(), 3);
+  comprobar({{3, "240", "1.092,00 €"}, {1, "100", "455,00 €"}}, "sin P1");
+  EXPECT_TRUE(p.totalesPagina(4).size() == 5 && p.totalesPagina(4)[4].isEmpty()) << "no page 4";
 }
 
 TEST(OcultarInforme, ComparaLosValoresGuardados) {

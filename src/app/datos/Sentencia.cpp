@@ -126,6 +126,14 @@ QString Sentencia::texto(int columna) const {
   return directa_ ? directa_->texto(columna) : q_->value(columna).toString();
 }
 
+QByteArrayView Sentencia::utf8(int columna) const {
+  if (directa_) return directa_->utf8(columna);
+  const QVariant v = q_->value(columna);
+  if (v.isNull()) return {};
+  utf8_ = v.toString().toUtf8();
+  return QByteArrayView(utf8_.constData() ? utf8_.constData() : "", utf8_.size());
+}
+
 QSqlQuery Sentencia::consulta() {
   if (!q_) throw ErrorBD(QStringLiteral("Error en la base de datos: la sentencia no es del controlador."));
   if (!ejecutada_) {

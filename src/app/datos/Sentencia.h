@@ -7,6 +7,7 @@
 
 #include "app/datos/Datos.h"
 
+#include <QByteArray>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -53,6 +54,9 @@ class Sentencia {
   long long entero(int columna) const;
   double real(int columna) const;
   QString texto(int columna) const;
+  // A text's UTF-8 bytes, valid until the next step: where SQLite holds
+  // them, or the driver's value encoded. Null for a null value.
+  QByteArrayView utf8(int columna) const;
 
   // The driver's query, run: for the callers of ejecutar() in Datos.h.
   // Only for a statement made `porControlador`.
@@ -66,6 +70,7 @@ class Sentencia {
   std::optional<SentenciaRepetida> directa_;
   std::optional<QSqlQuery> q_;
   bool ejecutada_ = false;
+  mutable QByteArray utf8_;  // the driver's text of the last utf8()
 };
 
 }  // namespace vindaro
