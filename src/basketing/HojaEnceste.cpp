@@ -53,7 +53,7 @@ QString LineaFechaHoja(const QString& fechaIso, const QString& localidad) {
 namespace {
 
 constexpr int kFilasPorPagina = 30;
-constexpr double kXin = 5, kYin = 5, kDerecha = 200;
+constexpr double kXin = 5, kYin = 5, kDerechaHoja = 200;
 
 // The rows a copy prints: the national copy leaves out young Canarian rings.
 std::vector<const PalomaHoja*> filasCopia(const HojaEnceste& hoja, bool nacional) {
@@ -88,7 +88,7 @@ double cabecera(Impresora& imp, const HojaEnceste& hoja, bool nacional, const Em
   imp.fijarNegrita(false);
   imp.fijarEstiloRelleno(1);
   tamano(imp, 8);
-  imp.rectangulo(kXin, kYin, kDerecha, 42);
+  imp.rectangulo(kXin, kYin, kDerechaHoja, 42);
   imp.linea(35, 5, 35, 42);
   imp.linea(170, 5, 170, 42);
   for (double y : {12, 17, 22, 27, 32, 37}) imp.linea(35, y, 170, y);
@@ -146,7 +146,7 @@ double lineaCabecera(Impresora& imp, double y, int pagina, int paginas) {
   tamano(imp, 8);
   if (paginas > 1) imp.imprimirEn(180, y + 1, QStringLiteral("Página:%1/%2").arg(pagina).arg(paginas));
   y += 5;
-  imp.rectangulo(kXin, y, kDerecha, y + 18);
+  imp.rectangulo(kXin, y, kDerechaHoja, y + 18);
   const double t = y + 3;
   struct Columna {
     double x;
@@ -182,8 +182,8 @@ double lineaCabecera(Impresora& imp, double y, int pagina, int paginas) {
   textoEnCelda(imp, 178, y + 8, QStringLiteral("MIN."), 186);
   imp.linea(186, y + 6, 186, y + 18);
   textoEnCelda(imp, 186, y + 8, QStringLiteral("SEG."), 194);
-  textoEnCelda(imp, 194, y + 4, QStringLiteral("Or-"), kDerecha);
-  textoEnCelda(imp, 194, y + 8, QStringLiteral("den"), kDerecha);
+  textoEnCelda(imp, 194, y + 4, QStringLiteral("Or-"), kDerechaHoja);
+  textoEnCelda(imp, 194, y + 8, QStringLiteral("den"), kDerechaHoja);
   return y;
 }
 
@@ -202,8 +202,8 @@ std::optional<double> xMarca(const QString& campeonato) {
 void filaPaloma(Impresora& imp, const HojaEnceste& hoja, const PalomaHoja& p, double y) {
   tamano(imp, 8);
   imp.linea(kXin, y, kXin, y + 6);
-  imp.linea(kXin, y + 6, kDerecha, y + 6);
-  imp.linea(kDerecha, y, kDerecha, y + 6);
+  imp.linea(kXin, y + 6, kDerechaHoja, y + 6);
+  imp.linea(kDerechaHoja, y, kDerechaHoja, y + 6);
   const double t = y + 2;
   imp.imprimirEn(6, t, QString::number(p.numero));
   imp.imprimirEn(14, t, p.anilla);

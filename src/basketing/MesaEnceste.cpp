@@ -29,7 +29,7 @@ Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, QS
 // A refusal that shows nothing.
 ResultadoMesa sinEfecto() { return {ResultadoMesa::Estado::Rechazado, std::nullopt}; }
 
-QString palabraSexo(const QVariant& sexo) { return sexo.toLongLong() != 0 ? kMacho : kHembra; }
+QString palabraSexoMesa(const QVariant& sexo) { return sexo.toLongLong() != 0 ? kMacho : kHembra; }
 
 // "?, ?, ?" for `n` bound values.
 QString marcas(qsizetype n) {
@@ -403,7 +403,7 @@ void MesaEnceste::PalomaDatos() {
   seleccion_->federativa = false;
   if (p.isEmpty()) return;
   seleccion_->federativa = p.value("ConcursoFederativo").toLongLong() != 0;
-  seleccion_->sexoGuardado = palabraSexo(p.value("Sexo"));
+  seleccion_->sexoGuardado = palabraSexoMesa(p.value("Sexo"));
   seleccion_->sexo = seleccion_->sexoGuardado;
 }
 

@@ -181,11 +181,11 @@ class Alimentador {
 
 QString relleno(const QString& s, int n) { return s.left(n).leftJustified(n, QLatin1Char(' ')); }
 QString aLaDerecha(const QString& s, int n) { return (QString(n, QLatin1Char(' ')) + s).right(n); }
-QString tramo(const QString& s, int desde, int cuantos) { return desde > s.size() ? QString() : s.mid(desde - 1, cuantos); }
+QString tramoBricon(const QString& s, int desde, int cuantos) { return desde > s.size() ? QString() : s.mid(desde - 1, cuantos); }
 
 // "dd/mm/yy" and "hh:mm:ss" of an XML date-time "yyyy-mm-ddThh:mm:ss".
-QString fechaCorta(const QString& t) { return tramo(t, 9, 2) + QLatin1Char('/') + tramo(t, 6, 2) + QLatin1Char('/') + tramo(t, 3, 2); }
-QString horaDe(const QString& t) { return tramo(t, 12, 8); }
+QString fechaCorta(const QString& t) { return tramoBricon(t, 9, 2) + QLatin1Char('/') + tramoBricon(t, 6, 2) + QLatin1Char('/') + tramoBricon(t, 3, 2); }
+QString horaDe(const QString& t) { return tramoBricon(t, 12, 8); }
 
 QString texto(const Fila& f, const char* campo) { return f.value(QString::fromLatin1(campo)).toString(); }
 
@@ -457,7 +457,7 @@ qint64 escribirListadoBricon(const QSqlDatabase& db, bool comprobaciones, const 
     anilla = anilla.left(6) + QStringLiteral("000") + anilla.mid(6);
     const QString hora = palomas.texto(2);
     l << aLaDerecha(QString::number(numero), 3) + QLatin1Char(' ') + relleno(palomas.texto(3), 9) + relleno(anilla, 28) +
-             QString(5, QLatin1Char(' ')) + tramo(hora, 9, 2) + QLatin1Char('/') + tramo(hora, 6, 2) + QLatin1Char(' ') +
+             QString(5, QLatin1Char(' ')) + tramoBricon(hora, 9, 2) + QLatin1Char('/') + tramoBricon(hora, 6, 2) + QLatin1Char(' ') +
              horaDe(hora) + QStringLiteral(" |  |") + aLaDerecha(palomas.texto(4), 3) + QStringLiteral("|   ") +
              (comprobaciones && evaluacion == QLatin1String("1") ? QStringLiteral("OK") : QString());
   }

@@ -20,7 +20,7 @@ const lectura::ReglasAnilla& reglasComprobaciones() {
   return r;
 }
 
-Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(), texto}; }
+Mensaje criticoComprobaciones(const QString& texto) { return {TipoMensaje::Critico, QString(), texto}; }
 
 // The largest day a check can have: a day that far from the race is no check.
 constexpr qint64 kDiaMaximo = 32767;
@@ -123,7 +123,7 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
         if (l.dia == 0 || !segundos) {
           const QString leido = (l.dia == 0 ? textoDia.trimmed().toString() + u' ' : QString()) +
                                 (hora.trimmed().isEmpty() ? QStringLiteral("sin hora") : hora.trimmed());
-          l.defecto = critico(QStringLiteral("La hora de comprobación de la línea %1 no es válida: %2")
+          l.defecto = criticoComprobaciones(QStringLiteral("La hora de comprobación de la línea %1 no es válida: %2")
                                   .arg(numero)
                                   .arg(leido.trimmed()));
         } else {
@@ -132,7 +132,7 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
         return cadaLinea(l);
       });
   if (rechazo) return rechazo;
-  if (!algunaAnilla) return critico(kFicheroIncorrecto);
+  if (!algunaAnilla) return criticoComprobaciones(kFicheroIncorrecto);
   return std::nullopt;
 }
 
@@ -179,7 +179,7 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
                                       {iso, numeroConcurso});
   const auto horaCierre = textoHora(cierre);
   if (!horaCierre) {
-    decir(critico(QStringLiteral("No se han guardado las comprobaciones: el concurso %1 del %2 no tiene hora de cierre.")
+    decir(criticoComprobaciones(QStringLiteral("No se han guardado las comprobaciones: el concurso %1 del %2 no tiene hora de cierre.")
                       .arg(numeroConcurso.trimmed(), fechaATexto(fecha))));
     return false;
   }
@@ -208,7 +208,7 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
       else
         return true;
     } else if (!existe(anilla, l.anio)) {
-      decir(critico(QStringLiteral("La paloma no se está incluida en el enceste: ") + anilla + u'-' +
+      decir(criticoComprobaciones(QStringLiteral("La paloma no se está incluida en el enceste: ") + anilla + u'-' +
                     QString::number(l.anio)));
       return true;
     }
@@ -225,7 +225,7 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
       // A lost unit or a locked database is no line's fault: the run stops,
       // nothing stored.
       if (e.unidadPerdida() || esErrorDeBloqueo(e)) throw;
-      decir(critico(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2: %3")
+      decir(criticoComprobaciones(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2: %3")
                         .arg(anilla)
                         .arg(l.anio)
                         .arg(e.texto())));
@@ -235,7 +235,7 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
   try {
     t.confirmar();
   } catch (const ErrorBD& e) {
-    decir(critico(QStringLiteral("No se han podido guardar las comprobaciones: ") + e.texto()));
+    decir(criticoComprobaciones(QStringLiteral("No se han podido guardar las comprobaciones: ") + e.texto()));
     return false;
   }
   return guardada;
@@ -251,7 +251,7 @@ bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& ter
     return false;
   }
   if (const auto error = abrirFicheroLectura(f)) {
-    if (avisar) avisar(critico(*error));
+    if (avisar) avisar(criticoComprobaciones(*error));
     return false;
   }
   const auto terminal = conPrimeraLinea(terminalPorCodigo(terminales, codigoTerminal), primeraLinea);

@@ -16,7 +16,7 @@ const lectura::ReglasAnilla& reglasEnceste() {
   return r;
 }
 
-Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(), texto}; }
+Mensaje criticoEnceste(const QString& texto) { return {TipoMensaje::Critico, QString(), texto}; }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ std::optional<Mensaje> recorrerFicheroEnceste(QIODevice& dispositivo, const QStr
         return cadaLinea(l);
       });
   if (rechazo) return rechazo;
-  if (!alguna) return critico(kFicheroIncorrecto);
+  if (!alguna) return criticoEnceste(kFicheroIncorrecto);
   return std::nullopt;
 }
 
@@ -103,7 +103,7 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
       }
     }
     if (!hallada) {
-      decir(critico(QStringLiteral("La paloma no existe o no está marcada a vuelo: ") + anilla + u'-' +
+      decir(criticoEnceste(QStringLiteral("La paloma no existe o no está marcada a vuelo: ") + anilla + u'-' +
                     QString::number(l.anio)));
       return true;
     }
@@ -157,7 +157,7 @@ void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoT
     return;
   }
   if (const auto error = abrirFicheroLectura(f)) {
-    if (avisar) avisar(critico(*error));
+    if (avisar) avisar(criticoEnceste(*error));
     return;
   }
   const auto terminal = conPrimeraLinea(terminalPorCodigo(terminales, codigoTerminal), primeraLinea);
@@ -171,7 +171,7 @@ void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoT
   aplicarFicheroEnceste(
       [&](const CadaLineaEnceste& cada) {
         if (f.seek(0)) recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, cada);
-        else if (avisar) avisar(critico(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
+        else if (avisar) avisar(criticoEnceste(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
       },
       mesa, avisar);
 }

@@ -12,10 +12,10 @@ namespace vindaro::palmares {
 
 namespace {
 
-const QString kFin = QStringLiteral("\r\n");
+const QString kFinCertificado = QStringLiteral("\r\n");
 const QString kFuente = QStringLiteral("Courier New");
-constexpr int kA4Ancho = 11906;  // twips
-constexpr int kA4Alto = 16838;
+constexpr int kAnchoCertificado = 11906;  // twips
+constexpr int kAltoCertificado = 16838;
 
 // The page of each kind, in the units of its scale.
 struct Geometria {
@@ -30,8 +30,8 @@ Geometria geometria(Impresora::Orientacion o) {
 
 void bloque(QString& t, const QString& encabezado, const QStringList& elegidas) {
   if (elegidas.isEmpty()) return;
-  t += kFin + encabezado + kFin;
-  for (const QString& e : elegidas) t += u'\t' + e + kFin;
+  t += kFinCertificado + encabezado + kFinCertificado;
+  for (const QString& e : elegidas) t += u'\t' + e + kFinCertificado;
 }
 
 // Tabs as blanks up to the next stop of eight characters: the body is
@@ -64,14 +64,14 @@ QString primeraLineaPaloma(const QString& anilla, const QString& anio, const QSt
 }
 
 QString textoCriterios(const Certificado& c) {
-  QString t = c.primeraLinea + kFin;
-  t += QStringLiteral("FECHA INICIAL: ") + c.fechaInicial + QStringLiteral("\t\tFECHA FINAL: ") + c.fechaFinal + kFin;
+  QString t = c.primeraLinea + kFinCertificado;
+  t += QStringLiteral("FECHA INICIAL: ") + c.fechaInicial + QStringLiteral("\t\tFECHA FINAL: ") + c.fechaFinal + kFinCertificado;
   bloque(t, QStringLiteral("TIPOS DE CAMPEONATO:"), c.listas.campeonatos);
   bloque(t, QStringLiteral("TIPOS DE CONCURSOS:"), c.listas.tiposConcurso);
   bloque(t, QStringLiteral("TIPOS DE MODALIDAD:"), c.listas.modalidades);
   bloque(t, QStringLiteral("PUNTOS DE SUELTA:"), c.listas.puntosSuelta);
   bloque(t, QStringLiteral("PALOMAS:"), c.listas.edades);
-  return t + kFin;
+  return t + kFinCertificado;
 }
 
 QString cuerpoCertificado(const Certificado& c) {
@@ -82,13 +82,13 @@ QString cuerpoCertificado(const Certificado& c) {
   const QString secretario = c.secretario.trimmed();
   t += QStringLiteral("\tD. ") + (secretario.isEmpty() ? QString(10, u'_') : c.secretario) +
        QStringLiteral(", Secretario de la Comisión de Concursos del ") + c.nombreClub;
-  t += kFin;
+  t += kFinCertificado;
   t += QStringLiteral("\tCERTIFICA: que de los datos obrantes en los archivos de este Club, se desprende que ") +
-       quien + QStringLiteral(" ostenta el siguiente palmarés deportivo: ") + kFin + kFin;
+       quien + QStringLiteral(" ostenta el siguiente palmarés deportivo: ") + kFinCertificado + kFinCertificado;
   t += c.palmares;
-  t += kFin + QStringLiteral("\tY para que así conste, se extiende el presente certificado a ") + fechaLarga(c.hoy) +
-       kFin + kFin;
-  t += QStringLiteral("\t     VºBº                                Por la Comisión de Concursos") + kFin;
+  t += kFinCertificado + QStringLiteral("\tY para que así conste, se extiende el presente certificado a ") + fechaLarga(c.hoy) +
+       kFinCertificado + kFinCertificado;
+  t += QStringLiteral("\t     VºBº                                Por la Comisión de Concursos") + kFinCertificado;
   t += QStringLiteral("\tEL PRESIDENTE                                     EL SECRETARIO");
   return t;
 }
@@ -113,8 +113,8 @@ bool imprimirCertificado(Impresora& imp, const Certificado& c) {
   const Geometria g = geometria(c.tipo == TipoCertificado::Socio ? Impresora::Orientacion::Vertical
                                                                  : Impresora::Orientacion::Horizontal);
   imp.fijarOrientacion(Impresora::Orientacion::Vertical);
-  imp.fijarAnchoPapel(kA4Ancho);
-  imp.fijarAltoPapel(kA4Alto);
+  imp.fijarAnchoPapel(kAnchoCertificado);
+  imp.fijarAltoPapel(kAltoCertificado);
   imp.fijarOrientacion(g.orientacion);
   imp.fijarEscala(Impresora::Escala::Milimetros);
   imp.fijarIzquierdaEscala(0);

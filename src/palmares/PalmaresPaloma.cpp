@@ -13,9 +13,9 @@ namespace vindaro::palmares {
 
 namespace {
 
-const QString kFinLinea = QStringLiteral("\r\n");
+const QString kFinLineaPaloma = QStringLiteral("\r\n");
 
-QString aDerecha(const QString& t, int ancho) { return t.rightJustified(ancho, u' ', false); }
+QString aDerechaPaloma(const QString& t, int ancho) { return t.rightJustified(ancho, u' ', false); }
 
 // "0" for zero, "#,###" otherwise.
 QString cifra(std::int64_t n) { return n == 0 ? QStringLiteral("0") : formatear(double(n), QStringLiteral("#,###")); }
@@ -76,9 +76,9 @@ bool hayPalomas(const QSqlDatabase& db) { return !RecordsetVacio(db, QStringLite
 
 QString lineaConcurso(const QDate& fecha, const QString& campeonato, const PuestoPaloma& p) {
   const QString razon = p.total == 0 ? QStringLiteral("-") : formatear(double(p.puesto) / double(p.total), QStringLiteral("0.00"));
-  return QStringLiteral("      ") + fechaATexto(fecha) + aDerecha(cifra(p.metros), 9) + QStringLiteral(" Km  ") +
-         campeonato + u' ' + QStringLiteral(" entre ") + aDerecha(cifra(p.total), 7) + QStringLiteral(" palomas ") +
-         aDerecha(QString::number(p.puesto) + QStringLiteral("ª"), 7) + aDerecha(cifra(p.puntos), 9) +
+  return QStringLiteral("      ") + fechaATexto(fecha) + aDerechaPaloma(cifra(p.metros), 9) + QStringLiteral(" Km  ") +
+         campeonato + u' ' + QStringLiteral(" entre ") + aDerechaPaloma(cifra(p.total), 7) + QStringLiteral(" palomas ") +
+         aDerechaPaloma(QString::number(p.puesto) + QStringLiteral("ª"), 7) + aDerechaPaloma(cifra(p.puntos), 9) +
          QStringLiteral(" puntos") + QStringLiteral(" (") + razon + u')';
 }
 
@@ -128,17 +128,17 @@ std::optional<QString> palmaresPaloma(const QSqlDatabase& db, const Anilla& palo
       const QString fecha = q.value(3).toString();
       const QString numero = q.value(4).toString();
       if (!encabezado) {
-        if (!texto.isEmpty()) texto += kFinLinea;
-        texto += QStringLiteral("  Año ") + formatear(a.toDouble(), QStringLiteral("#,###")) + kFinLinea;
+        if (!texto.isEmpty()) texto += kFinLineaPaloma;
+        texto += QStringLiteral("  Año ") + formatear(a.toDouble(), QStringLiteral("#,###")) + kFinLineaPaloma;
         encabezado = true;
       }
       if (!hayPunto || nombrePunto != puntoRecordado) {
-        texto += QStringLiteral("    ") + nombrePunto + kFinLinea;
+        texto += QStringLiteral("    ") + nombrePunto + kFinLineaPaloma;
         puntoRecordado = nombrePunto;
         hayPunto = true;
       }
       if (const auto p = puestoPaloma(db, paloma.numero, paloma.anio, club, fecha, numero, criterios))
-        texto += lineaConcurso(fechaDesdeIso(fecha), campeonato, *p) + kFinLinea;
+        texto += lineaConcurso(fechaDesdeIso(fecha), campeonato, *p) + kFinLineaPaloma;
     }
     comprobarLectura(q);
   }

@@ -138,7 +138,7 @@ class Listado {
   int hoja_ = 1;
 };
 
-Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
+Mensaje informacionListado(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
 
 }  // namespace
 
@@ -148,11 +148,11 @@ Mensaje imprimirListadoPalomas(Impresora& imp, const std::vector<LineaPaloma>& p
   if (!Listado(imp, nombreClub).imprimir(palomas, incidencias)) {
     imp.finalizarDocumento(&error);
     imp.abandonar();
-    return informacion(error.isEmpty() ? QStringLiteral("Se ha cancelado la impresión.") : error);
+    return informacionListado(error.isEmpty() ? QStringLiteral("Se ha cancelado la impresión.") : error);
   }
   if (!imp.finalizarDocumento(&error)) {
     imp.abandonar();
-    return informacion(error);
+    return informacionListado(error);
   }
   return {TipoMensaje::Aviso, kTituloMensajes, QStringLiteral("La impresión ha finalizado.")};
 }

@@ -18,7 +18,7 @@ const QString kTablaTConcurso = QStringLiteral("CampeonatoTConcurso");
 const QString kNoNumericos = QStringLiteral("Los Números de Palomas deben ser numéricos.");
 const QString kFueraDeRango = QStringLiteral("Los Números de Palomas deben ser números enteros de 0 a 99.");
 
-Mensaje mensaje(TipoMensaje tipo, const QString& texto) { return {tipo, kTituloMensajes, texto}; }
+Mensaje mensajeCampeonato(TipoMensaje tipo, const QString& texto) { return {tipo, kTituloMensajes, texto}; }
 
 }  // namespace
 
@@ -125,12 +125,12 @@ ValidacionTConcurso ValidarDatosTConcurso(const LineaTConcurso& linea) {
   for (int i = 0; i < 4; ++i) {
     const QString t = linea.limites[i].trimmed();
     if (t.isEmpty() || !leerNumero(t)) {
-      v.mensaje = mensaje(TipoMensaje::Critico, kNoNumericos);
+      v.mensaje = mensajeCampeonato(TipoMensaje::Critico, kNoNumericos);
       return v;
     }
     const auto n = leerLimite(t);
     if (!n) {
-      v.mensaje = mensaje(TipoMensaje::Critico, kFueraDeRango);
+      v.mensaje = mensajeCampeonato(TipoMensaje::Critico, kFueraDeRango);
       return v;
     }
     valores[i] = *n;
@@ -147,15 +147,15 @@ ValidacionTConcurso ValidarDatosTConcurso(const LineaTConcurso& linea) {
 std::optional<Mensaje> GuardarTconcurso(const QSqlDatabase& db, const QString& clubInstalacion, const QString& codigo,
                                         bool federativo, const LimitesTConcurso& limites) {
   if (!ExisteCampo(db, kTablaTConcurso, QStringLiteral("CodigoCampeonato")))
-    return mensaje(TipoMensaje::Critico,
+    return mensajeCampeonato(TipoMensaje::Critico,
                    QStringLiteral("No se pueden guardar los límites por tipo de concurso: la base de datos no tiene "
                                   "la tabla CampeonatoTConcurso."));
   // The line goes under the code the championship is stored with.
   const QString c = rellenarCodigo(codigo, valoresCampeonatos().claves.front().ancho);
   if (c.isEmpty())
-    return mensaje(TipoMensaje::Aviso, valoresCampeonatos().textoCodigoVacio);
+    return mensajeCampeonato(TipoMensaje::Aviso, valoresCampeonatos().textoCodigoVacio);
   const Comprobacion permiso = ComprobarPermisoFederacion(TipoFicha::Campeonato, c, federativo, clubInstalacion);
-  if (!permiso.valido) return mensaje(TipoMensaje::Informacion, permiso.mensaje);
+  if (!permiso.valido) return mensajeCampeonato(TipoMensaje::Informacion, permiso.mensaje);
 
   LimitesTConcurso l = limites;
   l.CodigoCampeonato = c;

@@ -15,7 +15,7 @@ namespace {
 
 const QString kAnio = QStringLiteral("Año");
 
-Mensaje aviso(const QString& texto) { return {TipoMensaje::Aviso, kTituloMensajes, texto}; }
+Mensaje avisoPaloma(const QString& texto) { return {TipoMensaje::Aviso, kTituloMensajes, texto}; }
 
 // The owner codes as the card showed them and as they are now typed.
 bool mismoDueno(const Paloma& a, const Paloma& b) {
@@ -110,9 +110,9 @@ FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubIn
     if (e.nuevo || e.posicion.isEmpty())
       if (p.Anio < 1000 || p.Anio > 9999) return RechazoFicha(Mensaje{TipoMensaje::Simple, QString(), kAnioCuatroDigitos});
     const auto socio = ValidarSocio(db, {p.Club, p.Socio});
-    if (!socio.valido) return RechazoFicha(aviso(socio.mensaje));
+    if (!socio.valido) return RechazoFicha(avisoPaloma(socio.mensaje));
     const auto hallado = ValidarClub(db, p.Club);
-    if (!hallado.valido) return RechazoFicha(aviso(hallado.mensaje));
+    if (!hallado.valido) return RechazoFicha(avisoPaloma(hallado.mensaje));
     return std::nullopt;
   };
   // Whether pigeons may be added to the owner: asked of a new pigeon and
@@ -121,7 +121,7 @@ FichaRegistro<Paloma> fichaPalomas(const QSqlDatabase& db, const QString& clubIn
   ganchos.comprobar = [db](const Paloma& p, const EstadoFichaDe<Paloma>& e) -> std::optional<RechazoFicha> {
     if (!e.nuevo && !e.posicion.isEmpty() && mismoDueno(p, e.mostrado)) return std::nullopt;
     const Comprobacion c = ValidarSocioPaloma(db, {p.Club, p.Socio});
-    if (!c.valido) return RechazoFicha(aviso(c.mensaje));
+    if (!c.valido) return RechazoFicha(avisoPaloma(c.mensaje));
     return std::nullopt;
   };
   return FichaRegistro<Paloma>(db, valoresPalomas(), accesoDe(tablaPalomas(db), columnasPalomaFueraDeFicha()),

@@ -10,8 +10,8 @@ namespace vindaro::resultados {
 
 namespace {
 // A member's key; codes compare without regard to case.
-using ClaveSocio = std::pair<QString, QString>;
-ClaveSocio claveSocio(const QString& club, const QString& socio) { return {club.toUpper(), socio.toUpper()}; }
+using ClaveClubSocio = std::pair<QString, QString>;
+ClaveClubSocio claveClubSocio(const QString& club, const QString& socio) { return {club.toUpper(), socio.toUpper()}; }
 
 struct Contadores {
   QString club, socio;
@@ -55,7 +55,7 @@ struct LimitesSocios::Datos {
   ResultadoCalculo& r;
   bool valido = false;
   std::int64_t limiteEntrada = 0, limitePuntua = 0;
-  QHash<ClaveSocio, Contadores> contadores;
+  QHash<ClaveClubSocio, Contadores> contadores;
   struct Conocido {
     QString club, socio;
     Contadores* contadores;
@@ -65,7 +65,7 @@ struct LimitesSocios::Datos {
   Contadores* contadoresDe(const FilaResultado& f) {
     const Identidad id{f.club.constData(), f.socio.constData(), f.club.size(), f.socio.size()};
     if (const auto it = conocidos.find(id); it != conocidos.end()) return it->second.contadores;
-    const auto it = contadores.find(claveSocio(f.club, f.socio));
+    const auto it = contadores.find(claveClubSocio(f.club, f.socio));
     Contadores* k = it != contadores.end() ? &*it : nullptr;
     conocidos.emplace(id, Conocido{f.club, f.socio, k});
     return k;
@@ -96,7 +96,7 @@ LimitesSocios::LimitesSocios(const QSqlDatabase& db, const DatosConcurso& c, std
 
   // The members with basketing records on the race date, counted from 0.
   for (const auto& [club, socio] : socios) {
-    const ClaveSocio clave = claveSocio(club, socio);
+    const ClaveClubSocio clave = claveClubSocio(club, socio);
     if (!d_->contadores.contains(clave)) d_->contadores.insert(clave, {club, socio, 0, 0});
   }
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -61,6 +62,8 @@ using Fila = QVariantMap;
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura = false);
 // The SQLite connection under an open QSqlDatabase. Throws ErrorBD.
 sqlite3* manejadorSqlite(const QSqlDatabase& db);
+// Whether a connection's driver is SQLite's (false for none).
+bool esSqlite(const QSqlDriver* d);
 
 // Where a MariaDB/MySQL server is and who logs in: a local socket (when
 // given) or a host and port.

@@ -10,8 +10,9 @@ namespace vindaro {
 
 using namespace unidades;
 
-namespace {
 bool esSqlite(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::SQLite; }
+
+namespace {
 
 // A value the kept SQLite statement binds as the driver would; anything
 // else goes as its text, as the driver binds it.

@@ -27,7 +27,7 @@ namespace {
 
 // Heights of the flyable pigeons' list, in twips, as its caption toggles them.
 constexpr int kAltoCorto = 2925, kAltoLargo = 5445;
-int pixeles(int twips) { return twips / 15; }
+int pixelesEnceste(int twips) { return twips / 15; }
 
 QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto = QString()) {
   auto* l = new QLabel(texto, padre);
@@ -55,20 +55,20 @@ QTableView* rejilla(QWidget* padre, const QString& nombre, ModeloTabla* modelo, 
 std::vector<ColumnaRejilla<FilaConcursoMesa>> columnasConcursos() {
   using F = FilaConcursoMesa;
   std::vector<ColumnaRejilla<F>> c{
-      {.titulo = QStringLiteral("F"), .ancho = pixeles(1), .alineacion = Qt::AlignCenter, .oculta = true,
+      {.titulo = QStringLiteral("F"), .ancho = pixelesEnceste(1), .alineacion = Qt::AlignCenter, .oculta = true,
        .texto = [](const F& f) { return f.federativo ? QStringLiteral("S") : QStringLiteral("N"); }},
-      {.titulo = QStringLiteral("Fecha"), .ancho = pixeles(1000), .ajustar = true,
+      {.titulo = QStringLiteral("Fecha"), .ancho = pixelesEnceste(1000), .ajustar = true,
        .texto = [](const F& f) { return isoATexto(f.fecha); }},
-      {.titulo = QStringLiteral("NC"), .ancho = pixeles(500), .alineacion = Qt::AlignCenter, .ajustar = true,
+      {.titulo = QStringLiteral("NC"), .ancho = pixelesEnceste(500), .alineacion = Qt::AlignCenter, .ajustar = true,
        .texto = [](const F& f) { return f.numero; }},
-      {.titulo = QStringLiteral("T Campeonato"), .ancho = pixeles(2000), .ajustar = true,
+      {.titulo = QStringLiteral("T Campeonato"), .ancho = pixelesEnceste(2000), .ajustar = true,
        .texto = [](const F& f) { return f.campeonato; }},
-      {.titulo = QStringLiteral("Punto Suelta"), .ancho = pixeles(2000), .ajustar = true,
+      {.titulo = QStringLiteral("Punto Suelta"), .ancho = pixelesEnceste(2000), .ajustar = true,
        .texto = [](const F& f) { return f.puntoSuelta; }},
   };
   const char* const marcas[] = {"SD", "SE", "DE", "CO", "FC"};
   for (size_t m = 0; m < 5; ++m)
-    c.push_back({.titulo = QString::fromLatin1(marcas[m]), .ancho = pixeles(800), .alineacion = Qt::AlignCenter,
+    c.push_back({.titulo = QString::fromLatin1(marcas[m]), .ancho = pixelesEnceste(800), .alineacion = Qt::AlignCenter,
                  .texto = [m](const F& f) { return f.marcas[m] ? QStringLiteral("X") : QString(); }});
   return c;
 }
@@ -89,15 +89,15 @@ std::vector<ColumnaRejilla<QStringList>> columnasPalomas(const std::vector<int>&
 std::vector<ColumnaRejilla<PalomaEncestada>> columnasEncestadas(const std::vector<FilaConcursoMesa>& concursos) {
   using P = PalomaEncestada;
   std::vector<ColumnaRejilla<P>> c{
-      {.titulo = QStringLiteral("Año"), .ancho = pixeles(1000), .texto = [](const P& p) { return QString::number(p.anio); }},
-      {.titulo = QStringLiteral("Paloma"), .ancho = pixeles(1500), .ajustar = true, .texto = [](const P& p) { return p.anilla; }},
-      {.titulo = QStringLiteral("Rossor"), .ancho = pixeles(1000), .texto = [](const P& p) { return p.rosor; }},
-      {.titulo = QStringLiteral("Color"), .ancho = pixeles(1500), .texto = [](const P& p) { return p.color; }},
-      {.titulo = QStringLiteral("Sexo"), .ancho = pixeles(1000), .texto = [](const P& p) { return p.macho ? kMacho : kHembra; }},
-      {.titulo = QStringLiteral("Cesta"), .ancho = pixeles(1000), .texto = [](const P& p) { return QString::number(p.cesta); }},
+      {.titulo = QStringLiteral("Año"), .ancho = pixelesEnceste(1000), .texto = [](const P& p) { return QString::number(p.anio); }},
+      {.titulo = QStringLiteral("Paloma"), .ancho = pixelesEnceste(1500), .ajustar = true, .texto = [](const P& p) { return p.anilla; }},
+      {.titulo = QStringLiteral("Rossor"), .ancho = pixelesEnceste(1000), .texto = [](const P& p) { return p.rosor; }},
+      {.titulo = QStringLiteral("Color"), .ancho = pixelesEnceste(1500), .texto = [](const P& p) { return p.color; }},
+      {.titulo = QStringLiteral("Sexo"), .ancho = pixelesEnceste(1000), .texto = [](const P& p) { return p.macho ? kMacho : kHembra; }},
+      {.titulo = QStringLiteral("Cesta"), .ancho = pixelesEnceste(1000), .texto = [](const P& p) { return QString::number(p.cesta); }},
   };
   for (const FilaConcursoMesa& concurso : concursos)
-    c.push_back({.titulo = concurso.numero, .ancho = pixeles(1000), .alineacion = Qt::AlignCenter,
+    c.push_back({.titulo = concurso.numero, .ancho = pixelesEnceste(1000), .alineacion = Qt::AlignCenter,
                  .texto = [n = concurso.numero](const P& p) {
                    const auto it = p.modalidades.find(n);
                    return it == p.modalidades.end() ? QString() : it->second;
@@ -204,7 +204,7 @@ void FrmEnceste::construirSeleccion(QVBoxLayout* principal, const EntregaEnceste
   izquierda->addWidget(etiquetaPalomas_);
   modeloPalomas_ = new ModeloRejilla<QStringList>({}, this);
   msfPalomas_ = rejilla(this, QStringLiteral("msfPalomas"), modeloPalomas_, Seleccion::Celdas);
-  msfPalomas_->setFixedHeight(pixeles(kAltoCorto));
+  msfPalomas_->setFixedHeight(pixelesEnceste(kAltoCorto));
   msfPalomas_->setMinimumWidth(420);
   msfPalomas_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);  // the years share the width
   msfPalomas_->hide();
@@ -386,8 +386,8 @@ void FrmEnceste::abrir() {
 
 bool FrmEnceste::eventFilter(QObject* o, QEvent* e) {
   if (o == etiquetaPalomas_ && e->type() == QEvent::MouseButtonPress) {
-    msfPalomas_->setFixedHeight(msfPalomas_->height() == pixeles(kAltoCorto) ? pixeles(kAltoLargo)
-                                                                             : pixeles(kAltoCorto));
+    msfPalomas_->setFixedHeight(msfPalomas_->height() == pixelesEnceste(kAltoCorto) ? pixelesEnceste(kAltoLargo)
+                                                                             : pixelesEnceste(kAltoCorto));
     return true;
   }
   if ((o == txtRossor_ || o == txtSerieAnilla_) && e->type() == QEvent::FocusIn) {

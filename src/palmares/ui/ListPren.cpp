@@ -25,8 +25,8 @@ namespace {
 
 // The sheets are laid out in twips, as printed, at the form rendering's
 // scale.
-int px(int twips) { return qRound(static_cast<double>(twips) / Impresion::kTwipsPorPixel); }
-QRect rectTwips(int x, int y, int ancho, int alto) { return {px(x), px(y), px(ancho), px(alto)}; }
+int pxPrensa(int twips) { return qRound(static_cast<double>(twips) / Impresion::kTwipsPorPixel); }
+QRect rectTwips(int x, int y, int ancho, int alto) { return {pxPrensa(x), pxPrensa(y), pxPrensa(ancho), pxPrensa(alto)}; }
 
 const QString kFuenteTitulos = QStringLiteral("Times New Roman");
 constexpr int kAltoFila = 13;        // a grid row: 195 twips
@@ -63,10 +63,10 @@ std::vector<ui::ColumnaRejilla<FilaGeneral>> columnasGeneral() {
   std::vector<ui::ColumnaRejilla<FilaGeneral>> c;
   for (int b = 0; b < kBloquesGeneral; ++b) {
     const auto i = static_cast<std::size_t>(b);
-    c.push_back({.ancho = px(kAnchoClas), .alineacion = Qt::AlignCenter,
+    c.push_back({.ancho = pxPrensa(kAnchoClas), .alineacion = Qt::AlignCenter,
                  .texto = [i](const FilaGeneral& f) { return f.clas[i]; }});
-    c.push_back({.ancho = px(kAnchoNombre), .texto = [i](const FilaGeneral& f) { return f.nombre[i]; }});
-    if (b + 1 < kBloquesGeneral) c.push_back({.ancho = px(kAnchoSeparador), .texto = {}});
+    c.push_back({.ancho = pxPrensa(kAnchoNombre), .texto = [i](const FilaGeneral& f) { return f.nombre[i]; }});
+    if (b + 1 < kBloquesGeneral) c.push_back({.ancho = pxPrensa(kAnchoSeparador), .texto = {}});
   }
   return c;
 }
@@ -80,7 +80,7 @@ std::vector<ui::ColumnaRejilla<FilaTitulo>> columnasTitulo() {
     const int tipo = col % 3;
     const int ancho = tipo == 0 ? kAnchoClas : tipo == 1 ? kAnchoNombre : kAnchoSeparador;
     const QString texto = tipo == 0 ? QStringLiteral("Clas") : tipo == 1 ? QStringLiteral("NOMBRE SOCIO") : QString();
-    c.push_back({.ancho = px(ancho),
+    c.push_back({.ancho = pxPrensa(ancho),
                  .alineacion = col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter,
                  .texto = [texto](const FilaTitulo&) { return texto; }});
   }
@@ -88,8 +88,8 @@ std::vector<ui::ColumnaRejilla<FilaTitulo>> columnasTitulo() {
 }
 
 std::vector<ui::ColumnaRejilla<LineaPrensa>> columnasCaja() {
-  return {{.ancho = px(2000), .texto = [](const LineaPrensa& l) { return l.nombre; }},
-          {.ancho = px(1000), .texto = [](const LineaPrensa& l) { return l.puestos; }}};
+  return {{.ancho = pxPrensa(2000), .texto = [](const LineaPrensa& l) { return l.nombre; }},
+          {.ancho = pxPrensa(1000), .texto = [](const LineaPrensa& l) { return l.puestos; }}};
 }
 
 // The sheets show their text in the face they print it in.
@@ -215,7 +215,7 @@ void ListPren::construirCabecera(QWidget* hoja) {
   regla->setObjectName(QStringLiteral("Line1"));
   regla->setFrameShape(QFrame::VLine);
   regla->setFrameShadow(QFrame::Plain);
-  regla->setGeometry(px(16080) - 1, px(1995), 2, px(7110 - 1995));
+  regla->setGeometry(pxPrensa(16080) - 1, pxPrensa(1995), 2, pxPrensa(7110 - 1995));
 }
 
 void ListPren::construirCajas(const std::vector<CajaPrensa>& cajas) {
@@ -254,8 +254,8 @@ void ListPren::construir() {
   barraVertical_ = new QScrollBar(Qt::Vertical, this);
   barraVertical_->setObjectName(QStringLiteral("VScroll1"));
   for (QScrollBar* b : {barraHorizontal_, barraVertical_}) {
-    b->setSingleStep(px(150));
-    b->setPageStep(px(1500));
+    b->setSingleStep(pxPrensa(150));
+    b->setPageStep(pxPrensa(1500));
     connect(b, &QScrollBar::valueChanged, this, &ListPren::desplazar);
   }
 
@@ -322,9 +322,9 @@ void ListPren::colocar() {
   barraVertical_->setGeometry(ancho, 0, barraV, alto);
   barraHorizontal_->setGeometry(0, alto, ancho, barraH);
   const int y = alto + barraH + 4;
-  selectorHoja_->setGeometry(px(6450), y, 110, 22);
-  botonImprimir_->setGeometry(px(6450) + 118, y, px(960), 22);
-  botonSalir_->setGeometry(px(6450) + 118 + px(960) + 6, y, px(960), 22);
+  selectorHoja_->setGeometry(pxPrensa(6450), y, 110, 22);
+  botonImprimir_->setGeometry(pxPrensa(6450) + 118, y, pxPrensa(960), 22);
+  botonSalir_->setGeometry(pxPrensa(6450) + 118 + pxPrensa(960) + 6, y, pxPrensa(960), 22);
   barraHorizontal_->setRange(0, std::max(0, kAnchoHoja - ancho));
   barraVertical_->setRange(0, std::max(0, kAltoHoja - alto));
   // The bars may have pulled their values in: the shown sheet follows.

@@ -56,7 +56,7 @@ ui::ModeloRejilla<LimitesTConcurso>::Columnas columnasLineas(int anchoTipo, int 
 
 namespace {
 
-ui::PresentacionFicha presentacion() {
+ui::PresentacionFicha presentacionCampeonato() {
   ui::PresentacionFicha p;
   p.ventana = QStringLiteral("MantCamp");
   p.titulo = QStringLiteral("Ficha de Tipos de Campeonatos");
@@ -69,7 +69,7 @@ ui::PresentacionFicha presentacion() {
 }  // namespace
 
 MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<TipoCampeonato>(sesion, fichaCampeonatos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre),
+    : VentanaFichaDe<TipoCampeonato>(sesion, fichaCampeonatos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionCampeonato(), padre),
       sesion_(sesion),
       columnas_(columnasCampeonato(sesion.gBaseDatos)) {
   const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;

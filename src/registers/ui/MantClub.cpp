@@ -49,7 +49,7 @@ const Caja kCajas[15] = {
 
 namespace {
 
-ui::PresentacionFicha presentacion() {
+ui::PresentacionFicha presentacionClub() {
   ui::PresentacionFicha p;
   p.ventana = QStringLiteral("MantClub");
   p.titulo = QStringLiteral("Ficha de Clubes");
@@ -62,7 +62,7 @@ ui::PresentacionFicha presentacion() {
 }  // namespace
 
 MantClub::MantClub(Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<Club>(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre),
+    : VentanaFichaDe<Club>(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionClub(), padre),
       sesionRun_(sesion) {
   for (int i = 0; i < 15; ++i) {
     auto* c = new QLineEdit(cuerpo());

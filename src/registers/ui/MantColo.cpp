@@ -14,7 +14,7 @@ namespace vindaro::registros {
 
 namespace {
 
-ui::PresentacionFicha presentacion() {
+ui::PresentacionFicha presentacionColor() {
   ui::PresentacionFicha p;
   p.ventana = QStringLiteral("MantColo");
   p.titulo = QStringLiteral("Ficha de Colores");
@@ -27,7 +27,7 @@ ui::PresentacionFicha presentacion() {
 }  // namespace
 
 MantColo::MantColo(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<ColorPaloma>(sesion, fichaColores(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+    : VentanaFichaDe<ColorPaloma>(sesion, fichaColores(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionColor(), padre) {
   codigo_ = new QLineEdit(cuerpo());
   codigo_->setObjectName(QStringLiteral("Text1_0"));
   codigo_->setMaxLength(2);

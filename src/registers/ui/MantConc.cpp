@@ -114,7 +114,7 @@ void fijarAncho(QWidget* c, int caracteres) {
 }
 
 // The presentation of the race card.
-ui::PresentacionFicha presentacion() {
+ui::PresentacionFicha presentacionConcurso() {
   ui::PresentacionFicha p;
   p.ventana = QStringLiteral("MantConc");
   p.titulo = QStringLiteral("Ficha de Concurso");
@@ -131,7 +131,7 @@ ui::PresentacionFicha presentacion() {
 
 MantConc::MantConc(Sesion& sesion, QWidget* padre)
     : VentanaFichaDe<Concurso>(sesion, fichaConcursos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto),
-                               presentacion(), padre),
+                               presentacionConcurso(), padre),
       sesion_(sesion) {
   construir();
   teclas();

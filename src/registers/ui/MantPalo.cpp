@@ -64,7 +64,7 @@ QString rellenarConCeros(const QString& texto, int ancho) {
 }
 
 // A box or list wide enough for `caracteres` wide characters.
-void fijarLetras(QWidget* c, int caracteres) {
+void fijarLetrasPaloma(QWidget* c, int caracteres) {
   c->setFixedWidth(c->fontMetrics().horizontalAdvance(QLatin1Char('W')) * caracteres + 12);
 }
 
@@ -74,7 +74,7 @@ QLabel* nuevaEtiqueta(QWidget* base, const char* texto) { return new QLabel(QStr
 
 namespace {
 
-ui::PresentacionFicha presentacion() {
+ui::PresentacionFicha presentacionPaloma() {
   ui::PresentacionFicha p;
   p.ventana = QStringLiteral("MantPalo");
   p.titulo = QStringLiteral("Ficha de Palomas");
@@ -88,7 +88,7 @@ ui::PresentacionFicha presentacion() {
 }  // namespace
 
 MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<Paloma>(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+    : VentanaFichaDe<Paloma>(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionPaloma(), padre) {
   crearControles(sesion);
   construirCuerpo(sesion);
   teclas();
@@ -182,7 +182,7 @@ void MantPalo::crearControles(const Sesion& sesion) {
 
   for (QComboBox* t : {tipo_, padre_.tipo, madre_.tipo}) {
     ui::CargarTiposAnilla(sesion.gBaseDatos, t, this);
-    fijarLetras(t, 3);
+    fijarLetrasPaloma(t, 3);
   }
   const QStringList colores = nombresColores(sesion.gBaseDatos);
   for (QComboBox* c : {color_, padre_.color, madre_.color}) {
@@ -191,11 +191,11 @@ void MantPalo::crearControles(const Sesion& sesion) {
     c->lineEdit()->setMaxLength(kAnchoColorPaloma + 20);  // longer names are refused on leaving
     c->setMinimumWidth(170);
   }
-  for (QLineEdit* c : {anilla_, padre_.anilla, madre_.anilla}) fijarLetras(c, 7);
-  for (QLineEdit* c : {anio_, padre_.anio, madre_.anio}) fijarLetras(c, 4);
-  fijarLetras(club_, 5);
-  fijarLetras(socio_, 4);
-  fijarLetras(chip_, 16);
+  for (QLineEdit* c : {anilla_, padre_.anilla, madre_.anilla}) fijarLetrasPaloma(c, 7);
+  for (QLineEdit* c : {anio_, padre_.anio, madre_.anio}) fijarLetrasPaloma(c, 4);
+  fijarLetrasPaloma(club_, 5);
+  fijarLetrasPaloma(socio_, 4);
+  fijarLetrasPaloma(chip_, 16);
 }
 
 // The frames of the pigeon and its parents, the search line and the web button.
@@ -265,8 +265,8 @@ void MantPalo::construirCuerpo(const Sesion& sesion) {
   auto* linea = new QHBoxLayout;
   lineaAnilla_ = caja("Text2", 20, nullptr, false);
   lineaAnio_ = caja("Text3", 20, nullptr, false);
-  fijarLetras(lineaAnilla_, 10);
-  fijarLetras(lineaAnio_, 4);
+  fijarLetrasPaloma(lineaAnilla_, 10);
+  fijarLetrasPaloma(lineaAnio_, 4);
   linea->addStretch();
   linea->addWidget(etiqueta("Paloma"));
   linea->addWidget(lineaAnilla_);

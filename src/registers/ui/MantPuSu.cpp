@@ -19,7 +19,7 @@ namespace vindaro::registros {
 
 namespace {
 
-ui::PresentacionFicha presentacion() {
+ui::PresentacionFicha presentacionPunto() {
   ui::PresentacionFicha p;
   p.ventana = QStringLiteral("MantPuSu");
   p.titulo = QStringLiteral("Ficha de Puntos de Suelta");
@@ -33,7 +33,7 @@ ui::PresentacionFicha presentacion() {
 }  // namespace
 
 MantPuSu::MantPuSu(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<PuntoSuelta>(sesion, fichaPuntosSuelta(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+    : VentanaFichaDe<PuntoSuelta>(sesion, fichaPuntosSuelta(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionPunto(), padre) {
   auto caja = [this](int indice, int longitud, const char* pista) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(indice));

@@ -40,14 +40,14 @@ constexpr int kCoordenadaY = 17;
 // The text boxes of the card by their index: label, width, digits only,
 // hint, and the member's text it shows (none for the coordinates, which
 // are numbers).
-struct Caja {
+struct CajaSocio {
   const char* etiqueta;
   int ancho;
   bool digitos;
   const char* pista;
   QString Socio::*campo;
 };
-const Caja kCajas[25] = {
+const CajaSocio kCajasSocio[25] = {
     {"Código Club", kAnchoClubSocio, false, "Código del club al que pertenece el socio (F4 : Búsqueda Rápida)",
      &Socio::Club},
     {"Código Socio", kAnchoCodigoSocio, false, "Código del socio (F5 : Búsqueda Rápida)", &Socio::Codigo},
@@ -88,7 +88,7 @@ void fijarLetras(QWidget* c, int caracteres) {
 
 namespace {
 
-ui::PresentacionFicha presentacion() {
+ui::PresentacionFicha presentacionSocio() {
   ui::PresentacionFicha p;
   p.ventana = QStringLiteral("MantSoci");
   p.titulo = QStringLiteral("Ficha de Socios");
@@ -101,7 +101,7 @@ ui::PresentacionFicha presentacion() {
 }  // namespace
 
 MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<Socio>(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacion(), padre) {
+    : VentanaFichaDe<Socio>(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionSocio(), padre) {
   crearControles();
   construirPestanas();
   construirLineaYBotones(sesion);
@@ -124,9 +124,9 @@ void MantSoci::crearControles() {
     if (i == kObservaciones) continue;
     auto* c = new QLineEdit(base);
     c->setObjectName(QStringLiteral("Text1_%1").arg(i));
-    c->setMaxLength(kCajas[i].ancho);
-    if (kCajas[i].digitos) ui::soloCifras(c);
-    fijarPista(c, QString::fromUtf8(kCajas[i].pista));
+    c->setMaxLength(kCajasSocio[i].ancho);
+    if (kCajasSocio[i].digitos) ui::soloCifras(c);
+    fijarPista(c, QString::fromUtf8(kCajasSocio[i].pista));
     cajas_[i] = c;
   }
   observaciones_ = new QPlainTextEdit(base);
@@ -134,7 +134,7 @@ void MantSoci::crearControles() {
   observaciones_->setTabChangesFocus(true);
   observaciones_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   observaciones_->setFixedHeight(observaciones_->fontMetrics().lineSpacing() * 4 + 12);
-  fijarPista(observaciones_, QString::fromUtf8(kCajas[kObservaciones].pista));
+  fijarPista(observaciones_, QString::fromUtf8(kCajasSocio[kObservaciones].pista));
   limiteObservaciones_ = kAnchoObservaciones;
   observaciones_->setProperty(ui::kLongitudMaxima, limiteObservaciones_);
   // The notes take at most their width, as a one-line box would.
@@ -204,7 +204,7 @@ void MantSoci::crearControles() {
 void MantSoci::construirPestanas() {
   QWidget* base = cuerpo();
   auto etiqueta = [base](const QString& texto) { return new QLabel(texto, base); };
-  auto etiquetaDe = [&](int i) { return etiqueta(QString::fromUtf8(kCajas[i].etiqueta)); };
+  auto etiquetaDe = [&](int i) { return etiqueta(QString::fromUtf8(kCajasSocio[i].etiqueta)); };
 
   // Tab " Datos Personales ", with the step buttons.
   pestanas_ = new QTabWidget(base);
@@ -253,7 +253,7 @@ void MantSoci::construirPestanas() {
     auto* marco = new QGroupBox(titulo, pagina);
     auto* g = new QGridLayout(marco);
     std::vector<CajaDireccion> domicilio;
-    for (int i = primera; i < ultima; ++i) domicilio.push_back({QString::fromUtf8(kCajas[i].etiqueta), cajas_[i]});
+    for (int i = primera; i < ultima; ++i) domicilio.push_back({QString::fromUtf8(kCajasSocio[i].etiqueta), cajas_[i]});
     ponerDireccion(g, domicilio);
     g->setColumnStretch(3, 1);
     auto* c = new QVBoxLayout(pagina);
@@ -405,7 +405,7 @@ void MantSoci::ponerTexto(int indice, const QString& texto) {
     observaciones_->setPlainText(texto);
     return;
   }
-  cajas_[indice]->setMaxLength(std::max<int>(kCajas[indice].ancho, texto.size()));
+  cajas_[indice]->setMaxLength(std::max<int>(kCajasSocio[indice].ancho, texto.size()));
   cajas_[indice]->setText(texto);
 }
 
@@ -419,7 +419,7 @@ void MantSoci::mostrarLicencia(const QString& licencia, bool tramite) {
 
 void MantSoci::mostrarRegistro(const Socio& s) {
   for (int i = 0; i < 25; ++i)
-    if (kCajas[i].campo && i != kLicencia) ponerTexto(i, s.*kCajas[i].campo);
+    if (kCajasSocio[i].campo && i != kLicencia) ponerTexto(i, s.*kCajasSocio[i].campo);
   ponerTexto(kCoordenadaX, textoCoordenada(s.CoordenadaX.value_or(0)));
   ponerTexto(kCoordenadaY, textoCoordenada(s.CoordenadaY.value_or(0)));
   fechaAlta_->setText(fechaATexto(s.FAlta));
@@ -446,7 +446,7 @@ void MantSoci::limpiarCajas() {
 Socio MantSoci::leerRegistro() const {
   Socio s;
   for (int i = 0; i < 25; ++i)
-    if (kCajas[i].campo) s.*kCajas[i].campo = i == kObservaciones ? observaciones_->toPlainText() : cajas_[i]->text();
+    if (kCajasSocio[i].campo) s.*kCajasSocio[i].campo = i == kObservaciones ? observaciones_->toPlainText() : cajas_[i]->text();
   ponerFechaAlta(s, fechaAlta_->text());
   ponerCoordenadas(s, cajas_[kCoordenadaX]->text(), cajas_[kCoordenadaY]->text());
   s.DNI = dni_->text();

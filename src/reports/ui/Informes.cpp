@@ -27,7 +27,7 @@ namespace vindaro::informes {
 
 namespace {
 
-const QString kAtencion = QStringLiteral("ATENCION");
+const QString kAtencionInformes = QStringLiteral("ATENCION");
 const QString kModificacion = QStringLiteral("MODIFICACION");
 
 QTableView* vistaLista(QWidget* padre, const QString& nombre, ui::ModeloTabla* modelo) {
@@ -392,7 +392,7 @@ void Informes::verInformeDirecto() {
   if (!informe) return;
   if (informe->General) {
     Mensajes::aviso(QStringLiteral("Antes de ver este informe debe editar el diseño para seleccionar los datos."),
-                    kAtencion, this);
+                    kAtencionInformes, this);
     return;
   }
   elegido_ = informe;
@@ -448,10 +448,10 @@ void Informes::BorrarInforme() {
   const auto informe = leerInforme(soporte_, nombre);
   if (!informe) return;
   if (informe->General) {
-    Mensajes::aviso(QStringLiteral("No se puede eliminar un informe general."), kAtencion, this);
+    Mensajes::aviso(QStringLiteral("No se puede eliminar un informe general."), kAtencionInformes, this);
     return;
   }
-  if (!Mensajes::pregunta(QStringLiteral("Elimniar el informe: ") + informe->Nombre, kAtencion, this)) return;
+  if (!Mensajes::pregunta(QStringLiteral("Elimniar el informe: ") + informe->Nombre, kAtencionInformes, this)) return;
   borrarInforme(soporte_, informe->Nombre);
   pestanaSuspendida_ = true;
   mostrarPestana(0);
@@ -495,7 +495,7 @@ void Informes::aceptarValores() {
   if (!diseno_ || filaCondicion_ < 0) return;
   QString inicio = valores_[0]->text(), fin = valores_[1]->text();
   if (const auto error = validarValores(diseno_->tipoCondicion(filaCondicion_), inicio, fin)) {
-    Mensajes::aviso(*error, kAtencion, this);
+    Mensajes::aviso(*error, kAtencionInformes, this);
     return;
   }
   valores_[0]->setText(inicio);
@@ -514,7 +514,7 @@ void Informes::mostrarPestana(int k) {
 void Informes::cambiarPestana(int k) {
   if (!pestanaSuspendida_ && (!diseno_ || diseno_->lista(Lista::Seleccionados).isEmpty())) {
     mostrarPestana(pestana_);
-    Mensajes::aviso(QStringLiteral("Debe seleccionar que datos desea ver."), kAtencion, this);
+    Mensajes::aviso(QStringLiteral("Debe seleccionar que datos desea ver."), kAtencionInformes, this);
     return;
   }
   pestana_ = k;

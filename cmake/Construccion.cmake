@@ -1,0 +1,80 @@
+# How the build spends less processor time. Nearly every file includes the
+# same Qt headers, and parsing them, and instantiating the same templates in
+# every file, was most of the build's time:
+#   - the program's libraries are built as unity builds: their files are
+#     compiled a few at a time as one file, so the headers are parsed once
+#     per batch (a file-local helper must then have a name of its own within
+#     its library);
+#   - AUTOMOC, which scans every target and compiles a file of moc's output,
+#     stays on only for the targets that declare a class moc must see.
+# (Precompiled headers were measured too: on machines where a page fault is
+# dear, mapping a Qt precompiled header of 200-300 MB into every compile
+# cost more system time than it saved in parsing.)
+
+option(VINDARO_UNIDAD "Build the program's libraries as unity builds" ON)
+set(VINDARO_UNIDAD_LOTE 8 CACHE STRING "Files of a library compiled together in a unity build")
+
+# Every build-system target defined in a directory and the ones below it.
+function(vindaro_objetivos_bajo dir salida)
+  get_property(objetivos DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    vindaro_objetivos_bajo(${sub} mas)
+    list(APPEND objetivos ${mas})
+  endforeach()
+  set(${salida} ${objetivos} PARENT_SCOPE)
+endfunction()
+
+# The program's libraries under src/ as unity builds.
+function(vindaro_unidad_bibliotecas)
+  if(NOT VINDARO_UNIDAD)
+    return()
+  endif()
+  vindaro_objetivos_bajo(${PROJECT_SOURCE_DIR}/src objetivos)
+  foreach(t IN LISTS objetivos)
+    get_target_property(tipo ${t} TYPE)
+    if(tipo STREQUAL "STATIC_LIBRARY")
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VINDARO_UNIDAD_LOTE})
+    endif()
+  endforeach()
+endfunction()
+
+# AUTOMOC off for the targets with no file, nor header of the same name
+# beside one of their sources, declaring Q_OBJECT, Q_GADGET or Q_NAMESPACE.
+function(vindaro_moc_donde_haga_falta dir)
+  vindaro_objetivos_bajo(${dir} objetivos)
+  foreach(t IN LISTS objetivos)
+    get_target_property(automoc ${t} AUTOMOC)
+    if(NOT automoc)
+      continue()
+    endif()
+    get_target_property(fuentes ${t} SOURCES)
+    get_target_property(base ${t} SOURCE_DIR)
+    set(necesita FALSE)
+    foreach(f IN LISTS fuentes)
+      if(NOT IS_ABSOLUTE ${f})
+        set(f ${base}/${f})
+      endif()
+      set(candidatos ${f})
+      if(f MATCHES "\\.cpp$")
+        string(REGEX REPLACE "\\.cpp$" ".h" cabecera ${f})
+        list(APPEND candidatos ${cabecera})
+      endif()
+      foreach(c IN LISTS candidatos)
+        if(EXISTS ${c})
+          file(STRINGS ${c} marcas REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+          if(marcas)
+            set(necesita TRUE)
+            break()
+          endif()
+        endif()
+      endforeach()
+      if(necesita)
+        break()
+      endif()
+    endforeach()
+    if(NOT necesita)
+      set_target_properties(${t} PROPERTIES AUTOMOC OFF)
+    endif()
+  endforeach()
+endfunction()
