@@ -39,6 +39,22 @@ function(vindaro_unidad_bibliotecas)
   endforeach()
 endfunction()
 
+# The logic tests' executables (GoogleTest, several files each) as unity
+# builds too.
+function(vindaro_unidad_pruebas)
+  if(NOT VINDARO_UNIDAD)
+    return()
+  endif()
+  vindaro_objetivos_bajo(${PROJECT_SOURCE_DIR}/tests objetivos)
+  foreach(t IN LISTS objetivos)
+    get_target_property(tipo ${t} TYPE)
+    get_target_property(enlaces ${t} LINK_LIBRARIES)
+    if(tipo STREQUAL "EXECUTABLE" AND enlaces AND "GTest::gtest" IN_LIST enlaces)
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VINDARO_UNIDAD_LOTE})
+    endif()
+  endforeach()
+endfunction()
+
 # AUTOMOC off for the targets with no file, nor header of the same name
 # beside one of their sources, declaring Q_OBJECT, Q_GADGET or Q_NAMESPACE.
 function(vindaro_moc_donde_haga_falta dir)

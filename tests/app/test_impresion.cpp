@@ -4,6 +4,7 @@
 #include "app/datos/Datos.h"
 #include "app/impresion/Impresion.h"
 #include "app/impresion/Impresora.h"
+#include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 
 #include <QDir>
@@ -24,9 +25,6 @@ using namespace vindaro;
 using namespace vindaro::Impresion;
 using namespace vindaro::fixtures;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

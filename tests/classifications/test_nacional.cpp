@@ -12,7 +12,7 @@ namespace {
 
 using namespace clasificaciones;
 
-const QString kFecha = "2026-06-06";
+const QString kFechaNacional = "2026-06-06";
 
 FiltroClasificacion nacional(Modalidad m = Modalidad::General) { return filtroTemporada("01-NACIONAL", m); }
 
@@ -31,15 +31,15 @@ class Nacional : public ::testing::Test {
   void SetUp() override {
     club(b.db, "00101", "NORTE");
     club(b.db, "00202", "SUR");
-    concurso(b.db, kFecha, "01", "01", "VELOCIDAD", "101", 200);
-    concurso(b.db, kFecha, "02", "01", "VELOCIDAD", "101", 200);
+    concurso(b.db, kFechaNacional, "01", "01", "VELOCIDAD", "101", 200);
+    concurso(b.db, kFechaNacional, "02", "01", "VELOCIDAD", "101", 200);
   }
   // The member's pigeons, entered by 00101/0001, each placed 3rd at 150 km.
   void palomas(const std::vector<Pal>& ps, const QString& club = "00101", bool enRegistro = true) {
     for (const Pal& p : ps) {
       if (enRegistro) paloma(b.db, p.anilla, 2025, club, "0001");
-      entrada(b.db, kFecha, p.anilla, 2025, club, "0001");
-      filaSeri(b.db, kFecha, p.numero, p.anilla, 2025,
+      entrada(b.db, kFechaNacional, p.anilla, 2025, club, "0001");
+      filaSeri(b.db, kFechaNacional, p.numero, p.anilla, 2025,
                {{"NPal", p.npal}, {"Velocidad", p.velocidad}, {"Puntos", p.puntos}, {"Clas", 3},
                 {"Distancia", 150000}, {"CoeficienteDesempate", 0.5}});
     }
@@ -47,8 +47,8 @@ class Nacional : public ::testing::Test {
   // The zone's best scoring pigeon of race 01, of another member.
   void referencia(double velocidad, const QString& club = "00101") {
     paloma(b.db, "ESP9999999", 2025, club, "0009");
-    entrada(b.db, kFecha, "ESP9999999", 2025, club, "0009");
-    filaSeri(b.db, kFecha, "01", "ESP9999999", 2025,
+    entrada(b.db, kFechaNacional, "ESP9999999", 2025, club, "0009");
+    filaSeri(b.db, kFechaNacional, "01", "ESP9999999", 2025,
              {{"NPal", 1}, {"Velocidad", velocidad}, {"Puntos", 999}, {"Clas", 1}, {"Distancia", 150000}});
   }
   // "ring points coefficient" of the work table's rows of member 0001.

@@ -94,7 +94,7 @@ struct Captura {
   }
 };
 
-QString b(int n) { return QString(n, QLatin1Char(' ')); }
+QString blancos(int n) { return QString(n, QLatin1Char(' ')); }
 
 TEST(CapturaBricon, ListadoDeComprobaciones) {
   Captura c;
@@ -113,13 +113,13 @@ TEST(CapturaBricon, ListadoDeComprobaciones) {
   ASSERT_EQ(l.size(), 17u);
   const QString guiones(78, QLatin1Char('-'));
   EXPECT_EQ(l[0], guiones);
-  EXPECT_EQ(l[1], QStringLiteral("12/05/2014-20:05:00") + b(11) + QStringLiteral("ESA :") + b(25) + QStringLiteral("RacePoints"));
+  EXPECT_EQ(l[1], QStringLiteral("12/05/2014-20:05:00") + blancos(11) + QStringLiteral("ESA :") + blancos(25) + QStringLiteral("RacePoints"));
   EXPECT_EQ(l[2], guiones);
   EXPECT_EQ(l[3], QStringLiteral("123456   PEREZ LUIS"));
   EXPECT_EQ(l[4], QString());
   EXPECT_EQ(l[5], QString());
   EXPECT_EQ(l[6], guiones);
-  EXPECT_EQ(l[7], QStringLiteral("Timers") + b(14) + QStringLiteral("Encestar") + b(19) + QStringLiteral("Resultados"));
+  EXPECT_EQ(l[7], QStringLiteral("Timers") + blancos(14) + QStringLiteral("Encestar") + blancos(19) + QStringLiteral("Resultados"));
   EXPECT_EQ(l[8], QStringLiteral("7 380127   10/05/14 18:00:00 18:00:02 12/05/14 20:00:00 20:00:03"));
   EXPECT_EQ(l[9], guiones);
   EXPECT_EQ(l[10], QStringLiteral("  1 12345678 ES-14-0001234567                 12/05 08:15:30 |  |  1|   OK"));
@@ -129,7 +129,7 @@ TEST(CapturaBricon, ListadoDeComprobaciones) {
   EXPECT_EQ(l[13], QString());
   EXPECT_EQ(l[14], QStringLiteral(" Encestar     : 3"));
   EXPECT_EQ(l[15], QString());
-  EXPECT_EQ(l[16], QStringLiteral("Aficionado") + b(20) + QStringLiteral("Club") + b(16) + QStringLiteral("Club"));
+  EXPECT_EQ(l[16], QStringLiteral("Aficionado") + blancos(20) + QStringLiteral("Club") + blancos(16) + QStringLiteral("Club"));
 
   // The columns of the Bricon layouts.
   EXPECT_EQ(*cortar(l[10], 14, 2), QStringLiteral("ES"));
@@ -147,7 +147,7 @@ TEST(CapturaBricon, ListadoDeEnceste) {
   EXPECT_TRUE(r.rutaListado.endsWith(QStringLiteral("0012E.txt")));
   const auto l = c.listado(r.rutaListado);
   ASSERT_EQ(l.size(), 15u);
-  EXPECT_EQ(l[7], QStringLiteral("Timers") + b(14) + QStringLiteral("Encestar") + b(19));
+  EXPECT_EQ(l[7], QStringLiteral("Timers") + blancos(14) + QStringLiteral("Encestar") + blancos(19));
   EXPECT_EQ(l[8], QStringLiteral("7 380127   10/05/14 18:00:00 18:00:02"));
   EXPECT_EQ(l[10], QStringLiteral("  1 12345678 ES-14-0001234567                 12/05 08:15:30 |  |  1|   "));
   EXPECT_EQ(l[13], QString());

@@ -15,9 +15,9 @@ using namespace vindaro::entradas;
 
 namespace {
 
-const QDate kFecha(2011, 5, 14);
-const QString kIso = QStringLiteral("2011-05-14");
-const QString kAnilla = QStringLiteral("ESP1234567");
+const QDate kFechaEntrar(2011, 5, 14);
+const QString kIsoEntrar = QStringLiteral("2011-05-14");
+const QString kAnillaEntrar = QStringLiteral("ESP1234567");
 
 // ---- Young or adult, and the race's rule ------------------------------------
 
@@ -62,14 +62,14 @@ struct Registro : ::testing::Test {
                    "('77', 'LOCAL', 3, 5), ('78', 'CERO', 0, 0), ('79', 'SIN', NULL, NULL)");
     const char* concurso =
         "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta, TConcurso, Duracion) VALUES (?, ?, ?, ?, ?, 1)";
-    ejecutar(b.db, concurso, {kIso, "01", "77", "101", "VELOCIDAD"});
-    ejecutar(b.db, concurso, {kIso, "03", "77", "101", "FONDO"});
-    ejecutar(b.db, concurso, {kIso, "05", "77", "102", "VELOCIDAD"});
-    ejecutar(b.db, concurso, {kIso, "07", "78", "101", "VELOCIDAD"});
-    ejecutar(b.db, concurso, {kIso, "09", "79", "101", "VELOCIDAD"});
+    ejecutar(b.db, concurso, {kIsoEntrar, "01", "77", "101", "VELOCIDAD"});
+    ejecutar(b.db, concurso, {kIsoEntrar, "03", "77", "101", "FONDO"});
+    ejecutar(b.db, concurso, {kIsoEntrar, "05", "77", "102", "VELOCIDAD"});
+    ejecutar(b.db, concurso, {kIsoEntrar, "07", "78", "101", "VELOCIDAD"});
+    ejecutar(b.db, concurso, {kIsoEntrar, "09", "79", "101", "VELOCIDAD"});
     ejecutar(b.db, "INSERT INTO Socio (Club, Codigo, Nombre, Apellidos, Baja) VALUES "
                    "('00101', '0001', 'JUAN', 'PEREZ LEON', 0), ('00101', '0002', 'ANA', 'DIAZ', 0)");
-    paloma(kAnilla, 2011);
+    paloma(kAnillaEntrar, 2011);
   }
   void paloma(const QString& anilla, int anio, const QString& socio = "0001", QVariant aVuelo = 1, QVariant baja = 0) {
     ejecutar(b.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo, Baja) VALUES (?, ?, '00101', ?, ?, ?)",
@@ -77,7 +77,7 @@ struct Registro : ::testing::Test {
   }
   void carrera(const QString& anilla, int anio, const QString& nc, const QString& mod) {
     ejecutar(b.db, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series) VALUES (?,?,?,?,?,' ')",
-             {kIso, nc, anilla, anio, mod});
+             {kIsoEntrar, nc, anilla, anio, mod});
   }
   // `n` further pigeons of a member, each in race `nc` with `mod`.
   void otras(int n, const QString& nc, const QString& mod = "CO", const QString& socio = "0001") {
@@ -88,7 +88,7 @@ struct Registro : ::testing::Test {
     }
   }
   ResultadoCupo cupo(const QString& modalidad, const QString& series) {
-    return ComprobarCupoSocio(b.db, kFecha, {"00101", "0001"}, {kAnilla, 2011}, TextosEntrada::leer(modalidad, series));
+    return ComprobarCupoSocio(b.db, kFechaEntrar, {"00101", "0001"}, {kAnillaEntrar, 2011}, TextosEntrada::leer(modalidad, series));
   }
 
   fixtures::BaseTemporal b;
@@ -118,7 +118,7 @@ TEST_F(Registro, CupoDelSocio) {
       {"guardarla otra vez no la cuenta",
        [](Registro& r) {
          r.otras(2, "01");
-         r.carrera(kAnilla, 2011, "01", "SE");
+         r.carrera(kAnillaEntrar, 2011, "01", "SE");
        },
        "(01/SE)", "(01:S1)", "(01/SE)", "(01:S1)", ""},
       {"una FC tecleada ni cuenta ni se nombra", [](Registro& r) { r.otras(3, "03"); }, "(01/CO)(03/FC)",
@@ -162,7 +162,7 @@ TEST_F(Registro, CupoDelSocio) {
          r.carrera("ESP7777777", 2009, "01", "CO");
          ejecutar(r.b.db, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio) VALUES (?, 'ESP7777777', 2009, "
                           "'00101', '0002')",
-                  {kIso});
+                  {kIsoEntrar});
        },
        "(01/CO)", "(01:)", "(01/FC)", "(01:)", "01"},
   };
@@ -171,7 +171,7 @@ TEST_F(Registro, CupoDelSocio) {
     ejecutar(b.db, "DELETE FROM PaloSeri");
     ejecutar(b.db, "DELETE FROM PaloConc");
     ejecutar(b.db, "DELETE FROM CampeonatoTConcurso");
-    ejecutar(b.db, "DELETE FROM Paloma WHERE NAnilla <> ?", {kAnilla});
+    ejecutar(b.db, "DELETE FROM Paloma WHERE NAnilla <> ?", {kAnillaEntrar});
     c.preparar(*this);
     const ResultadoCupo r = cupo(c.modalidad, c.series);
     ASSERT_FALSE(r.fallo) << r.fallo->texto.toStdString();
@@ -192,8 +192,8 @@ TEST_F(Registro, CupoDelSocio) {
 
 TEST_F(Registro, CupoSinLimite) {
   ejecutar(b.db, "INSERT INTO PuntoSuelta (Codigo, Nombre, IslaNoInsular) VALUES ('103', 'SIN', 0)");
-  ejecutar(b.db, "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta) VALUES (?, '11', '77', '999')", {kIso});
-  ejecutar(b.db, "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta) VALUES (?, '13', '66', '101')", {kIso});
+  ejecutar(b.db, "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta) VALUES (?, '11', '77', '999')", {kIsoEntrar});
+  ejecutar(b.db, "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta) VALUES (?, '13', '66', '101')", {kIsoEntrar});
   // No race 15 on the date; 09's championship has no limit; 11's release
   // point is missing; 13's championship is missing.
   for (const QString nc : {"15", "09", "11", "13"}) {
@@ -228,8 +228,8 @@ TEST_F(Registro, PalomaYSocio) {
       {1, 0, "0004", ""},          {0, 1, "0003", noVuela},   {1, 1, "0009", palomaBaja},
   };
   for (const auto& c : casos) {
-    ejecutar(b.db, "UPDATE Paloma SET AVuelo = ?, Baja = ?, Socio = ? WHERE NAnilla = ?", {c.aVuelo, c.baja, c.socio, kAnilla});
-    const auto p = buscarPaloma(b.db, {kAnilla, 2011});
+    ejecutar(b.db, "UPDATE Paloma SET AVuelo = ?, Baja = ?, Socio = ? WHERE NAnilla = ?", {c.aVuelo, c.baja, c.socio, kAnillaEntrar});
+    const auto p = buscarPaloma(b.db, {kAnillaEntrar, 2011});
     ASSERT_TRUE(p);
     const Eligibilidad e = ValidarPalomaSocio(b.db, *p);
     EXPECT_EQ(e.rechazo ? e.rechazo->texto : QString(), c.mensaje)
@@ -244,7 +244,7 @@ TEST_F(Registro, PalomaYSocio) {
 TEST_F(Registro, BusquedaDeLaAnilla) {
   EXPECT_TRUE(buscarPaloma(b.db, {"esp1234567", 2011}));
   EXPECT_FALSE(buscarPaloma(b.db, {"ESP123456 ", 2011}));
-  EXPECT_FALSE(buscarPaloma(b.db, {kAnilla, 2012}));
+  EXPECT_FALSE(buscarPaloma(b.db, {kAnillaEntrar, 2012}));
 }
 
 // ---- The input line's steps ---------------------------------------------------
@@ -439,7 +439,7 @@ TEST(PasosDeLaLinea, HoraYDia) {
 struct Guardar : Registro {
   LineaPaloma linea(const QString& modalidad = "(01/SE)", const QString& series = "(01:S0,S1)") {
     LineaPaloma l;
-    l.anilla = kAnilla;
+    l.anilla = kAnillaEntrar;
     l.anio = "2011";
     l.club = "00101";
     l.socio = "0001";
@@ -452,8 +452,8 @@ struct Guardar : Registro {
     l.hCierre = "20:00:05";
     return l;
   }
-  int guardadas() { return valor(b.db, "SELECT COUNT(*) FROM PaloSeri WHERE Paloma = ?", {kAnilla}).toInt(); }
-  const ConcursoAbierto abierto{kFecha, ""};
+  int guardadas() { return valor(b.db, "SELECT COUNT(*) FROM PaloSeri WHERE Paloma = ?", {kAnillaEntrar}).toInt(); }
+  const ConcursoAbierto abierto{kFechaEntrar, ""};
 };
 
 TEST_F(Guardar, GuardaYVaciaLaLinea) {
@@ -469,8 +469,8 @@ TEST_F(Guardar, GuardaYVaciaLaLinea) {
   EXPECT_EQ(p.fila->textos.textoModalidad(), "(01/FC)(03/CO)");
   EXPECT_EQ(p.fila->incidencia, "X");
   EXPECT_TRUE(p.fila->pichon);
-  EXPECT_EQ(valor(b.db, "SELECT Modalidad FROM PaloSeri WHERE Paloma = ? AND NConcurso = '01'", {kAnilla}).toString(), "FC");
-  EXPECT_EQ(valor(b.db, "SELECT Pichon FROM PaloConc WHERE Paloma = ?", {kAnilla}).toInt(), 1);
+  EXPECT_EQ(valor(b.db, "SELECT Modalidad FROM PaloSeri WHERE Paloma = ? AND NConcurso = '01'", {kAnillaEntrar}).toString(), "FC");
+  EXPECT_EQ(valor(b.db, "SELECT Pichon FROM PaloConc WHERE Paloma = ?", {kAnillaEntrar}).toInt(), 1);
   EXPECT_EQ(l.anilla, QString(10, ' '));
   EXPECT_EQ(l.anio, "    ");
   EXPECT_TRUE(l.modalidad.isEmpty());

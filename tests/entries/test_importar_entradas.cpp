@@ -18,7 +18,7 @@ using namespace vindaro::entradas;
 
 namespace {
 
-const QDate kFecha(2026, 5, 16);
+const QDate kFechaImportacion(2026, 5, 16);
 
 struct TerminalImportacion : ::testing::Test {
   fixtures::BaseTemporal b;
@@ -57,7 +57,7 @@ TEST_F(TerminalImportacion, LaConsultaOrdenaYArmaLosGrupos) {
   escenificar("2026-05-17", "ESP0000004", 2024, kNulo, "10:40:00", 1, kNulo);
   carrera("2026-05-17", "01", "ESP0000004", 2024, "50", "CO", "");
 
-  const auto r = ConsultaPalomasTemporal(t, kFecha);
+  const auto r = ConsultaPalomasTemporal(t, kFechaImportacion);
   ASSERT_EQ(r.size(), 4u);
   QStringList orden;
   for (const auto& e : r) orden << e.tCampeonato + "|" + e.clave() + "|" + e.campMod + "|" + e.campSerie;
@@ -151,11 +151,11 @@ struct EncesteImportacion : ::testing::Test {
 };
 
 TEST_F(EncesteImportacion, DeLaFechaYDelSocio) {
-  EXPECT_TRUE(HayEnceste(b.db, kFecha));
-  EXPECT_FALSE(HayEnceste(b.db, kFecha.addDays(1)));
-  EXPECT_TRUE(socioEncestado(b.db, kFecha, {" 00101 ", "0001 "}));
-  EXPECT_FALSE(socioEncestado(b.db, kFecha, {"00101", "0002"}));
-  EXPECT_FALSE(socioEncestado(b.db, kFecha, {"00101' OR '1'='1", "0001"}));
+  EXPECT_TRUE(HayEnceste(b.db, kFechaImportacion));
+  EXPECT_FALSE(HayEnceste(b.db, kFechaImportacion.addDays(1)));
+  EXPECT_TRUE(socioEncestado(b.db, kFechaImportacion, {" 00101 ", "0001 "}));
+  EXPECT_FALSE(socioEncestado(b.db, kFechaImportacion, {"00101", "0002"}));
+  EXPECT_FALSE(socioEncestado(b.db, kFechaImportacion, {"00101' OR '1'='1", "0001"}));
 }
 
 TEST_F(EncesteImportacion, DatosDelRelojSobreLaEntrada) {
@@ -167,7 +167,7 @@ TEST_F(EncesteImportacion, DatosDelRelojSobreLaEntrada) {
                {"10:31:00", "25:00:00", true, false}};
   for (const auto& c : casos) {
     const Fila previa = entrada();
-    const auto w = escribirDatosReloj(b.db, kFecha, {anilla, anio}, c.hComprobacion, 2, c.hCierre);
+    const auto w = escribirDatosReloj(b.db, kFechaImportacion, {anilla, anio}, c.hComprobacion, 2, c.hCierre);
     EXPECT_TRUE(w.hayEntrada);
     EXPECT_EQ(w.horaComprobacion, c.comprobacion);
     EXPECT_EQ(w.horaCierre, c.cierre);
@@ -178,15 +178,15 @@ TEST_F(EncesteImportacion, DatosDelRelojSobreLaEntrada) {
     EXPECT_EQ(f["Rosor"], antes["Rosor"]);
   }
   const int filas = valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt();
-  EXPECT_FALSE(escribirDatosReloj(b.db, kFecha, {"ESP9999999", anio}, "10:30:00", 1, "20:00:00").hayEntrada);
-  EXPECT_FALSE(escribirDatosReloj(b.db, kFecha.addDays(1), {anilla, anio}, "10:30:00", 1, "20:00:00").hayEntrada);
+  EXPECT_FALSE(escribirDatosReloj(b.db, kFechaImportacion, {"ESP9999999", anio}, "10:30:00", 1, "20:00:00").hayEntrada);
+  EXPECT_FALSE(escribirDatosReloj(b.db, kFechaImportacion.addDays(1), {anilla, anio}, "10:30:00", 1, "20:00:00").hayEntrada);
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), filas);
 }
 
 TEST_F(EncesteImportacion, FueraDeConcursoYInformeDeCierre) {
-  EXPECT_TRUE(hayFueraDeConcurso(b.db, kFecha));  // the small day has "FC" entries
+  EXPECT_TRUE(hayFueraDeConcurso(b.db, kFechaImportacion));  // the small day has "FC" entries
   ejecutar(b.db, "UPDATE PaloSeri SET Modalidad = 'CO' WHERE Modalidad = 'FC'");
-  EXPECT_FALSE(hayFueraDeConcurso(b.db, kFecha));
+  EXPECT_FALSE(hayFueraDeConcurso(b.db, kFechaImportacion));
 
   const Mensaje solo = informeCierre(false, {});
   EXPECT_EQ(solo.texto, "El proceso de importación ha finalizado.");
@@ -249,7 +249,7 @@ struct ImportacionEntradas : ::testing::Test {
                 {fixtures::kFechaDia, anilla, nc});
   }
   InformeImportacion importar(const AvanceImportacion& avance = {}) {
-    return importarEntradasTemporal(b.db, rutaTerminal, kFecha, avance);
+    return importarEntradasTemporal(b.db, rutaTerminal, kFechaImportacion, avance);
   }
   static QStringList textos(const std::vector<Mensaje>& m) {
     QStringList t;
@@ -280,8 +280,8 @@ TEST_F(ImportacionEntradas, NadaQueImportarNoCambiaNada) {
     QDate fecha;
     QString comienzo;
   } casos[] = {
-      {"sin filas de la fecha", [] {}, kFecha.addDays(1), "ERROR: " + kNadaQueImportar},
-      {"sin base temporal", [this] { ASSERT_TRUE(QFile::remove(rutaTerminal)); }, kFecha,
+      {"sin filas de la fecha", [] {}, kFechaImportacion.addDays(1), "ERROR: " + kNadaQueImportar},
+      {"sin base temporal", [this] { ASSERT_TRUE(QFile::remove(rutaTerminal)); }, kFechaImportacion,
        "ERROR: No se ha podido abrir la base de datos.\r\n"},
   };
   for (const auto& c : casos) {

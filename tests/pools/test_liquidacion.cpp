@@ -25,7 +25,7 @@ using resultados::ModoResultado;
 
 namespace {
 
-const QString kIso = QStringLiteral("2011-05-14");
+const QString kIsoLiquidacion = QStringLiteral("2011-05-14");
 
 QString anilla(int i) { return QStringLiteral("ESP%1").arg(i, 7, 10, QLatin1Char('0')); }
 
@@ -37,8 +37,8 @@ struct Liquidar : ::testing::Test {
   Liquidar() {
     ejecutar(b.db, "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta, TConcurso, Duracion, "
                    "CodigoApuestaTipo) VALUES (?, '01', '77', '101', 'VELOCIDAD', 1, 1)",
-             {kIso});
-    ejecutar(b.db, "INSERT INTO Serie (Fecha, Numero, Codigo, Apuesta) VALUES (?, '01', 'S0', -1)", {kIso});
+             {kIsoLiquidacion});
+    ejecutar(b.db, "INSERT INTO Serie (Fecha, Numero, Codigo, Apuesta) VALUES (?, '01', 'S0', -1)", {kIsoLiquidacion});
     ejecutar(b.db, "INSERT INTO Socio (Club, Codigo, Nombre, Apellidos, Baja) VALUES ('00101', '0001', 'JUAN', 'PEREZ', 0)");
     tipo({});
   }
@@ -50,14 +50,14 @@ struct Liquidar : ::testing::Test {
   }
   // Pigeon i stakes on tiers 1..7 set in `banderas` ("0000100": tier 5).
   void apuesta(int i, const QString& banderas) {
-    QVariantList v{kIso, anilla(i), 2011};
+    QVariantList v{kIsoLiquidacion, anilla(i), 2011};
     for (QChar c : banderas) v << (c == u'1' ? QVariant(-1) : QVariant(0));
     ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\", \"4\", \"5\", "
                    "\"6\", \"7\") VALUES (?, '01', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              v);
   }
   void apuestaSocio(const QString& socio, const QString& serie, const QString& banderas) {
-    QVariantList v{kIso, socio, serie};
+    QVariantList v{kIsoLiquidacion, socio, serie};
     for (QChar c : banderas) v << (c == u'1' ? QVariant(-1) : QVariant(0));
     ejecutar(b.db, "INSERT INTO PaloSeriApuestasSeries (Fecha, NConcurso, Club, CodigoSocio, CodigoSerie, \"1\", \"2\", "
                    "\"3\", \"4\", \"5\", \"6\", \"7\") VALUES (?, '01', '00101', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -66,7 +66,7 @@ struct Liquidar : ::testing::Test {
   // A general classification of pigeons 1..n, places 1..n, points 10 each.
   static Clasificacion general(int n) {
     Clasificacion c;
-    c.fecha = kIso;
+    c.fecha = kIsoLiquidacion;
     c.numero = QStringLiteral("01");
     c.modo = ModoResultado::General;
     for (int i = 1; i <= n; ++i) {
@@ -218,7 +218,7 @@ TEST_F(Liquidar, ApuestaDeCadaFilaPorAnillaYAnio) {
     tramo1 << k.tramo1;
     tramo2 << k.tramo2;
     for (const auto& [anillaApostada, anio, banderas] : k.apuestas) {
-      QVariantList v{kIso, QString::fromUtf8(anillaApostada), anio};
+      QVariantList v{kIsoLiquidacion, QString::fromUtf8(anillaApostada), anio};
       for (char ch : std::string(banderas)) v << (ch == '1' ? -1 : 0);
       ejecutar(b.db, "INSERT INTO PaloSeriApuestas (Fecha, NConcurso, Paloma, \"Año\", \"1\", \"2\", \"3\", \"4\", "
                      "\"5\", \"6\", \"7\") VALUES (?, '01', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -319,7 +319,7 @@ TEST_F(Liquidar, Almacenamiento) {
 
   ejecutar(b.db, "INSERT INTO PaloSeriApuestasSeriesResultados (Fecha, NConcurso, Club, CodigoSocio, CodigoSerie) "
                  "VALUES (?, '01', '00101', '0009', 'S1')",
-           {kIso});
+           {kIsoLiquidacion});
   apuestaSocio("0001", "S0", "1000000");
   tipo({100, 100, 0, 10});
   c.modo = ModoResultado::Serie;
@@ -507,7 +507,7 @@ TEST(ResultadosApuestas, FilaGuardadaYReleidaPorSuDescriptor) {
 TEST(ResultadosApuestas, ClaveRepetidaTomaLasCeldasDeLaUltima) {
   fixtures::BaseTemporal b;
   Clasificacion c;
-  c.fecha = kIso;
+  c.fecha = kIsoLiquidacion;
   c.numero = "01";
   c.modo = ModoResultado::General;
   Liquidacion l;

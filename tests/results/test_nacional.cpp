@@ -14,7 +14,7 @@ using namespace vindaro::resultados::prueba;
 
 namespace {
 
-const QString kFecha = "2026-06-13";
+const QString kFechaNacional = "2026-06-13";
 
 // One pigeon of a race: its loft lies `metros` east of the release point, so
 // that clocked at 08:00:00 it flew `metros` / 60 m/min.
@@ -33,7 +33,7 @@ struct Paloma {
   const char* numero = "51";
 };
 
-// Races on kFecha released at 07:00:00 from release point 201 at (0, 0),
+// Races on kFechaNacional released at 07:00:00 from release point 201 at (0, 0),
 // clocks opened at 18:00:00 on day 0 and closed at 20:00:00; clubs 00101
 // (NORTE) and 00202 (SUR); championships 60 "SOCIAL" (a club one), 70
 // "NACIONAL" and 71 "CAMPEONATO MUNICIPAL".
@@ -47,7 +47,7 @@ class NacionalTest : public ::testing::Test {
     GuardarRegistro(b.db, "Club", {{"Codigo", "00101"}, {"Nombre", "NORTE"}, {"Zona", "NORTE"}}, {"Codigo"});
     GuardarRegistro(b.db, "Club", {{"Codigo", "00202"}, {"Nombre", "SUR"}, {"Zona", "SUR"}}, {"Codigo"});
     concurso("51", "70");
-    peticion.fecha = kFecha;
+    peticion.fecha = kFechaNacional;
     peticion.numero = "51";
     peticion.limites = {30, 3600, 60, 3600};
   }
@@ -61,7 +61,7 @@ class NacionalTest : public ::testing::Test {
 
   void concurso(const QString& numero, const QString& tCampeonato) {
     GuardarRegistro(b.db, "Concurso",
-                    {{"Fecha", kFecha}, {"Numero", numero}, {"Nombre", "PRUEBA"}, {"TCampeonato", tCampeonato},
+                    {{"Fecha", kFechaNacional}, {"Numero", numero}, {"Nombre", "PRUEBA"}, {"TCampeonato", tCampeonato},
                      {"PuntoSuelta", "201"}, {"TConcurso", "VELOCIDAD"}, {"Duracion", 1}, {"HSuelta", "07:00:00"},
                      {"HApertura", "18:00:00"}, {"HCierre", "20:00:00"}, {"Total", 100}, {"Puntos", 100},
                      {"Puntuan", 50}, {"Incremento", -1}, {"PuntosD", 50}, {"PuntuanD", 50}, {"IncrementoD", -1}},
@@ -82,11 +82,11 @@ class NacionalTest : public ::testing::Test {
                       {"NAnilla", "Año"});
     if (p.enCesta)
       GuardarRegistro(b.db, "PaloConc",
-                      {{"Fecha", kFecha}, {"Paloma", anilla}, {"Año", 2025}, {"Club", p.club}, {"Socio", socio},
+                      {{"Fecha", kFechaNacional}, {"Paloma", anilla}, {"Año", 2025}, {"Club", p.club}, {"Socio", socio},
                        {"HComprobacion", p.hora}, {"HCierre", p.cierreReloj}, {"Dia", 1}},
                       {"Fecha", "Paloma", "Año"});
     GuardarRegistro(b.db, "PaloSeri",
-                    {{"Fecha", kFecha}, {"NConcurso", p.numero}, {"Paloma", anilla}, {"Año", 2025},
+                    {{"Fecha", kFechaNacional}, {"NConcurso", p.numero}, {"Paloma", anilla}, {"Año", 2025},
                      {"Modalidad", p.modalidad}, {"Series", p.series}},
                     {"Fecha", "NConcurso", "Paloma", "Año"});
   }
@@ -295,7 +295,7 @@ TEST_F(NacionalTest, SimulacionDePalomasQuePuntuanRehaceLosLimites) {
 
 TEST_F(NacionalTest, DiferenciasConElCalculoDelClub) {
   GuardarRegistro(b.db, "Serie",
-                  {{"Fecha", kFecha}, {"Numero", "51"}, {"Codigo", "S0"}, {"NPalomas", 2}, {"NSPuntuan", 5},
+                  {{"Fecha", kFechaNacional}, {"Numero", "51"}, {"Codigo", "S0"}, {"NPalomas", 2}, {"NSPuntuan", 5},
                    {"PuntosS", 100}, {"IncrementoS", -10}},
                   {"Fecha", "Numero", "Codigo"});
   paloma({.anilla = "ESP0000001", .enCesta = false});
