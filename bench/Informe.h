@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vindaro::bench {
@@ -62,6 +63,31 @@ inline void reiniciarPico() {
   std::ofstream f("/proc/self/clear_refs");
   f << "5";
 }
+
+// A floor's statement on a raw SQLite handle, prepared once; the floor binds
+// and steps `s` itself.
+class Cruda {
+ public:
+  Cruda(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db)));
+  }
+  Cruda(sqlite3* db, const std::string& sql) : Cruda(db, sql.c_str()) {}
+  ~Cruda() { sqlite3_finalize(s); }
+  Cruda(const Cruda&) = delete;
+  Cruda& operator=(const Cruda&) = delete;
+  void texto(int i, std::string_view t) { sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT); }
+  sqlite3_stmt* s = nullptr;
+};
+
+// A column's text read in place (empty for NULL).
+inline std::string_view textoEn(sqlite3_stmt* s, int c) {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+  return t ? std::string_view(t, std::size_t(sqlite3_column_bytes(s, c))) : std::string_view();
+}
+
+// The least of a run's repetitions: on a shared machine a busy moment only
+// ever adds (`ComputeStatistics("min", minimo)`).
+inline double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // A floor's statement: prepared once on the connection's SQLite handle,
 // bound by position from 1, its rows' columns read in place as text.

@@ -26,6 +26,8 @@ using vindaro::bench::ejecutarCrudo;
 
 namespace {
 
+using vindaro::bench::Cruda;
+
 const QString kIso = QStringLiteral("2011-05-14");
 
 QString anilla(int i) { return QStringLiteral("ESP%1").arg(i, 7, 10, QLatin1Char('0')); }
@@ -73,18 +75,6 @@ Carrera& carrera(int n) {
   }
   return *k;
 }
-
-// A floor's statement, prepared once on the connection's SQLite handle.
-class Cruda {
- public:
-  Cruda(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db)));
-  }
-  ~Cruda() { sqlite3_finalize(s); }
-  Cruda(const Cruda&) = delete;
-  Cruda& operator=(const Cruda&) = delete;
-  sqlite3_stmt* s = nullptr;
-};
 
 // The floor of a settlement, on the raw SQLite API: the race's stake rows
 // read in one query in the order of their key, the ring's text read in

@@ -32,6 +32,9 @@ using vindaro::bench::ejecutarCrudo;
 
 namespace {
 
+using vindaro::bench::Cruda;
+using vindaro::bench::textoEn;
+
 constexpr int kConcursosTemporada = 40;
 constexpr int kConcursosNacionales = 5;
 
@@ -68,21 +71,6 @@ FiltroClasificacion temporada(Modalidad m = Modalidad::GralSerDes) {
 // pigeon missing from the register drops out), sums the pigeons per member
 // for the members' standings, looks each member's name up once and sorts
 // the standings. The rows lead the join: each looks its race up.
-struct Cruda {
-  Cruda(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db)));
-  }
-  ~Cruda() { sqlite3_finalize(s); }
-  Cruda(const Cruda&) = delete;
-  Cruda& operator=(const Cruda&) = delete;
-  sqlite3_stmt* s = nullptr;
-};
-
-std::string_view textoEn(sqlite3_stmt* s, int c) {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-  return t ? std::string_view(t, std::size_t(sqlite3_column_bytes(s, c))) : std::string_view();
-}
-
 // A key compared as SQLite's NOCASE compares: ASCII letters folded.
 void claveEn(std::string& k, std::string_view a, std::string_view b) {
   k.clear();

@@ -27,6 +27,10 @@ using namespace vindaro;
 
 namespace {
 
+using vindaro::bench::Cruda;
+using vindaro::bench::textoEn;
+using vindaro::bench::minimo;
+
 // Four races (one of each type), each with series S0 of the large day.
 constexpr int kConcursos = 4;
 constexpr int kPuestos = 10;  // places asked of each classification
@@ -49,24 +53,6 @@ QSqlDatabase& base(int entradas) {
   }
   return b->db;
 }
-
-std::string_view textoEn(sqlite3_stmt* s, int c) {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-  return t ? std::string_view(t, std::size_t(sqlite3_column_bytes(s, c))) : std::string_view();
-}
-
-class Cruda {
- public:
-  Cruda(sqlite3* db, const std::string& sql) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK)
-      throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db)));
-  }
-  ~Cruda() { sqlite3_finalize(s); }
-  Cruda(const Cruda&) = delete;
-  Cruda& operator=(const Cruda&) = delete;
-  void texto(int i, std::string_view t) { sqlite3_bind_text(s, i, t.data(), int(t.size()), SQLITE_TRANSIENT); }
-  sqlite3_stmt* s = nullptr;
-};
 
 // A place taken: what the diploma names.
 struct Tomada {
@@ -188,9 +174,6 @@ void BM_GenerarDiplomas(benchmark::State& state) {
   }
   state.counters["diplomas"] = static_cast<double>(diplomas);
 }
-
-// The least of a run's repetitions.
-double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // Five repetitions at each size, each figure the least of them: on a shared
 // machine a busy moment only ever adds, and the floor and the path are

@@ -26,6 +26,8 @@ using vindaro::bench::SentenciaCruda;
 
 namespace {
 
+using vindaro::bench::minimo;
+
 // Five seasons of weekly races: 260 races of `entradas` result rows each.
 constexpr int kConcursos = 260;
 const QDate kDesde(2026, 1, 1), kHasta(2030, 12, 31);
@@ -115,9 +117,6 @@ void BM_PalmaresSocio(benchmark::State& state) {
     benchmark::DoNotOptimize(texto);
   }
 }
-
-// The least of a run's repetitions.
-double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // Five repetitions at each size, each figure the least of them: on a shared
 // machine a busy moment only ever adds, and the floor and the palmarès are

@@ -28,6 +28,9 @@ using vindaro::bench::ejecutarCrudo;
 
 namespace {
 
+using vindaro::bench::Cruda;
+using vindaro::bench::textoEn;
+
 // One database per size, built once: the large day with its general
 // classification calculated and stored.
 std::map<int, std::unique_ptr<fixtures::BaseTemporal>> bases;
@@ -67,22 +70,6 @@ const char* const kSqlPropietario =
     "WHERE p.NAnilla = ?1 AND p.\"Año\" = ?2";
 const char* const kSqlAlta =
     "INSERT INTO Prensa (club, Nclub, socio, NSocio, paloma, \"año\", clas) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
-
-class Cruda {
- public:
-  Cruda(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(db)));
-  }
-  ~Cruda() { sqlite3_finalize(s); }
-  Cruda(const Cruda&) = delete;
-  Cruda& operator=(const Cruda&) = delete;
-  sqlite3_stmt* s = nullptr;
-};
-
-std::string_view textoEn(sqlite3_stmt* s, int c) {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-  return t ? std::string_view(t, std::size_t(sqlite3_column_bytes(s, c))) : std::string_view();
-}
 
 std::string_view recortar(std::string_view t) {
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
