@@ -35,8 +35,16 @@ function(vindaro_unidad_bibliotecas)
     get_target_property(tipo ${t} TYPE)
     if(tipo STREQUAL "STATIC_LIBRARY")
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VINDARO_UNIDAD_LOTE})
+      vindaro_sin_aviso_de_unidad(${t})
     endif()
   endforeach()
+endfunction()
+
+# GCC warns of a class that holds a type of an anonymous namespace when the
+# file that defines both is not the main file, as it is not in a unity
+# batch; in a file compiled alone the warning does not arise.
+function(vindaro_sin_aviso_de_unidad objetivo)
+  target_compile_options(${objetivo} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # The logic tests' executables (GoogleTest, several files each) as unity
@@ -51,6 +59,7 @@ function(vindaro_unidad_pruebas)
     get_target_property(enlaces ${t} LINK_LIBRARIES)
     if(tipo STREQUAL "EXECUTABLE" AND enlaces AND "GTest::gtest" IN_LIST enlaces)
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VINDARO_UNIDAD_LOTE})
+      vindaro_sin_aviso_de_unidad(${t})
     endif()
   endforeach()
 endfunction()
