@@ -151,9 +151,12 @@ void BM_UltimaPagina(benchmark::State& state) { mostrarPagina(state, true); }
 // 1,000 rows for the short run of the test suite; the targets are set at
 // 10,000 and 100,000.
 BENCHMARK(BM_LeerFilas)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeerFilasTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// After other work: a fixed number of showings, since the other work is
+// untimed and would otherwise be repeated for as long as the timed part
+// takes to add up.
+BENCHMARK(BM_LeerFilasTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MostrarInforme)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MostrarTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MostrarTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeraPagina)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UltimaPagina)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -170,15 +173,17 @@ int main(int argc, char** argv) {
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
   // Processor time: the machine is shared.
-  const auto cpu = [&](const char* caso, int n) { return informe.cpu(std::string(caso) + "/" + std::to_string(n)); };
+  const auto cpu = [&](const char* caso, int n, const char* sufijo = "") {
+    return informe.cpu(std::string(caso) + "/" + std::to_string(n) + sufijo);
+  };
   // Each showing against the floor read in the same conditions.
   struct Caso {
-    const char *mostrar, *piso, *nombre;
-  } casos[] = {{"BM_MostrarInforme", "BM_LeerFilas", "sola"},
-               {"BM_MostrarTrasOtroTrabajo", "BM_LeerFilasTrasOtroTrabajo", "tras otro trabajo"}};
+    const char *mostrar, *piso, *nombre, *sufijo;
+  } casos[] = {{"BM_MostrarInforme", "BM_LeerFilas", "sola", ""},
+               {"BM_MostrarTrasOtroTrabajo", "BM_LeerFilasTrasOtroTrabajo", "tras otro trabajo", "/iterations:20"}};
   for (int n : {10000, 100000}) {
     for (const Caso& c : casos) {
-      const double piso = cpu(c.piso, n), mostrar = cpu(c.mostrar, n);
+      const double piso = cpu(c.piso, n, c.sufijo), mostrar = cpu(c.mostrar, n, c.sufijo);
       if (piso > 0 && mostrar > 0)
         std::printf("%d filas, %s: piso %.2f ms, mostrar %.2f ms de CPU, cociente %.2f (máximo 2): %s\n", n,
                     c.nombre, piso, mostrar, mostrar / piso, cumple(mostrar <= 2 * piso));
@@ -188,13 +193,14 @@ int main(int argc, char** argv) {
       std::printf("%d filas: primera página %.1f µs, última %.1f µs de CPU, cociente %.2f (máximo 2): %s\n", n,
                   primera, ultima, ultima / primera, cumple(ultima <= 2 * primera));
   }
-  // Growth for 10 times the rows, against the floor's.
+  // Growth for 10 times the rows: linear, within a fifth (the floor's own
+  // growth, shown beside it, moves with the processor's caches).
   for (const Caso& c : casos) {
-    const double p1 = cpu(c.piso, 10000), p2 = cpu(c.piso, 100000), a = cpu(c.mostrar, 10000),
-                 b = cpu(c.mostrar, 100000);
+    const double p1 = cpu(c.piso, 10000, c.sufijo), p2 = cpu(c.piso, 100000, c.sufijo),
+                 a = cpu(c.mostrar, 10000, c.sufijo), b = cpu(c.mostrar, 100000, c.sufijo);
     if (p1 > 0 && p2 > 0 && a > 0 && b > 0)
-      std::printf("%s: crece %.1f veces para 10 veces las filas, el piso %.1f, cociente %.2f (máximo 1,2): %s\n",
-                  c.nombre, b / a, p2 / p1, (b / a) / (p2 / p1), cumple(b / a <= 1.2 * (p2 / p1)));
+      std::printf("%s: crece %.1f veces para 10 veces las filas (máximo 12), el piso %.1f: %s\n", c.nombre, b / a,
+                  p2 / p1, cumple(b / a <= 12));
   }
   benchmark::Shutdown();
   base.reset();

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <sys/mman.h>
 
 namespace vindaro::informes {
@@ -48,7 +49,31 @@ bool esEntero(double v) { return std::isfinite(v) && v == std::floor(v) && std::
 
 namespace detalle {
 
+namespace {
+
+// Blocks given back are kept, up to kGuardados, for the next listing: its
+// pages are then already in memory, so a preview shown again (or after
+// other work of the program) does not fault and clear fresh pages.
+constexpr size_t kGuardados = 8;
+std::mutex guardadosMutex;
+std::vector<void*>& guardados() {
+  static std::vector<void*> g;
+  return g;
+}
+
+}  // namespace
+
+void* bloqueGuardado() {
+  std::lock_guard<std::mutex> l(guardadosMutex);
+  auto& g = guardados();
+  if (g.empty()) return nullptr;
+  void* b = g.back();
+  g.pop_back();
+  return b;
+}
+
 void* bloqueGrande() {
+  if (void* b = bloqueGuardado()) return b;
   // Twice the size, to cut a block on a 2 MB boundary out of it: the
   // system gives a huge page only to an aligned one.
   void* p = mmap(nullptr, 2 * kBloque, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -63,7 +88,17 @@ void* bloqueGrande() {
   return b;
 }
 
-void soltarBloqueGrande(void* b) { munmap(b, kBloque); }
+void soltarBloqueGrande(void* b) {
+  {
+    std::lock_guard<std::mutex> l(guardadosMutex);
+    auto& g = guardados();
+    if (g.size() < kGuardados) {
+      g.push_back(b);
+      return;
+    }
+  }
+  munmap(b, kBloque);
+}
 
 }  // namespace detalle
 

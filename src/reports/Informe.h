@@ -71,6 +71,8 @@ inline constexpr int kBitsBloque = 21;  // 2 MB blocks
 inline constexpr size_t kBloque = size_t(1) << kBitsBloque;
 inline constexpr size_t kBloquePequeno = size_t(64) << 10;  // the first block's last size on the heap
 void* bloqueGrande();
+// A block given back before and kept, or null when none is kept.
+void* bloqueGuardado();
 void soltarBloqueGrande(void* b);
 
 template <class T>
@@ -121,7 +123,14 @@ class Troceado {
   void crecer(size_t hasta) {
     const size_t bloque = (hasta - 1) >> kDesplazamiento;
     if (bloque == 0) {
-      // The first block: on the heap while small, then a whole one.
+      // The first block: a kept one when there is one, else on the heap
+      // while small, then a whole one.
+      if (capacidad_ == 0)
+        if (T* guardado = static_cast<T*>(bloqueGuardado())) {
+          bloques_.push_back(guardado);
+          capacidad_ = kPorBloque;
+          return;
+        }
       size_t nueva = std::max<size_t>(capacidad_ * 2, 4096 / sizeof(T));
       while (nueva < hasta) nueva *= 2;
       if (nueva * sizeof(T) <= kBloquePequeno) {

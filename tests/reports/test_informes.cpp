@@ -199,6 +199,25 @@ TEST(LecturaInforme, CadaCeldaSeLeeTalCualSeGuardoAunqueCruceBloques) {
   EXPECT_EQ(l.columnas[2].tamano, bloque.size());
 }
 
+// The blocks of a listing let go are kept for the next ones: a listing read
+// into them, or beside another that took some, holds its own cells only.
+TEST(LecturaInforme, ListadosLeidosUnoTrasOtroTienenSusPropiasCeldas) {
+  ListadoPrueba p(20000);
+  { const auto grande = p.leer(); ASSERT_EQ(grande->filas.size(), size_t(20000)); }
+  const auto primeras = p.leer("SELECT id, nombre FROM t WHERE id <= 3 ORDER BY id");
+  const auto ultimas = p.leer("SELECT id, nombre FROM t WHERE id > 19998 ORDER BY id");
+  { const auto otra = p.leer("SELECT nombre, id FROM t WHERE id > 10 ORDER BY id DESC"); }
+  const struct {
+    std::shared_ptr<const Listado> l;
+    QStringList esperado;
+  } casos[] = {{primeras, {"1 P1", "2 P2", "3 P3"}}, {ultimas, {"19999 P19999", "20000 P20000"}}};
+  for (const auto& c : casos) {
+    QStringList leido;
+    for (const auto f : c.l->filas) leido << f[0].toString() + " " + f[1].toString();
+    EXPECT_EQ(leido, c.esperado);
+  }
+}
+
 TEST(CeldasInforme, NumerosEnterosSinFormatoYLosDemasConElDeLaMoneda) {
   const QString euros = QStringLiteral(" #,##0.00 € ");
   struct Caso {
