@@ -7,6 +7,8 @@
 // against the floor's own growth, the peak memory of each path, and the
 // first calculation of a fresh process against its steady calls.
 
+#include "app/comun/Memoria.h"
+#include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "results/Almacen.h"
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <thread>
 #include <sys/resource.h>
 #include <map>
 #include <memory>
@@ -169,19 +172,26 @@ double cpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Run as a child process that did nothing before: opens the database at
-// `ruta` as the program does, calculates the race once, then three times
-// more, and prints the processor time and the page faults of the first
-// call and the median of the others.
+// Run as a child process that did nothing before: starts as the program
+// does (its memory prepared, the database at `ruta` opened and checked),
+// then calculates the race as the results window does, on a thread of its
+// own with a connection of its own, once and then three times more; prints
+// the processor time and the page faults of the first calculation and the
+// median of the others.
 int medirPrimerCalculo(const QString& ruta) {
-  QSqlDatabase db = abrirSqlite(ruta);
+  prepararMemoria();
+  QSqlDatabase principal = AbrirBaseDatos(ruta);
   const PeticionCalculo p = peticion();
   const auto medir = [&] {
     rusage antes{}, despues{};
     getrusage(RUSAGE_SELF, &antes);
     const double inicio = cpuMs();
-    ResultadoCalculo r = calcularResultado(db, p);
-    benchmark::DoNotOptimize(r.filas.size());
+    std::thread hilo([&] {
+      Conexion propia(abrirSqlite(ruta));
+      ResultadoCalculo r = calcularResultado(propia.db(), p);
+      benchmark::DoNotOptimize(r.filas.size());
+    });
+    hilo.join();
     const double ms = cpuMs() - inicio;
     getrusage(RUSAGE_SELF, &despues);
     return std::make_pair(ms, despues.ru_minflt - antes.ru_minflt);
@@ -191,7 +201,7 @@ int medirPrimerCalculo(const QString& ruta) {
   for (int i = 0; i < 3; ++i) otras.push_back(medir());
   std::sort(otras.begin(), otras.end());
   std::printf("%.3f %ld %.3f %ld\n", primera.first, primera.second, otras[1].first, otras[1].second);
-  cerrarConexion(db);
+  CerrarBaseDatos(principal);
   return 0;
 }
 

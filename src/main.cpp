@@ -1,12 +1,17 @@
 #include "ComandosMenu.h"
+#include "app/comun/Memoria.h"
 #include "app/ui/ventanas/Programa.h"
 #include "app/ui/Traducciones.h"
 #include "registers/ui/MantClub.h"
 
 #include <QApplication>
 #include <QDir>
+#include <thread>
 
 int main(int argc, char* argv[]) {
+  // Prepared beside the start and the login, before any race is calculated.
+  vindaro::configurarMemoria();
+  std::thread memoria(vindaro::prepararMemoria);
   vindaro::ui::fechasEnEspanol();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vindaro"));
@@ -14,6 +19,8 @@ int main(int argc, char* argv[]) {
   // Standard buttons and dialogs in Spanish; without the translation
   // they stay in English and the program still runs.
   vindaro::ui::cargarTraduccionesQt();
-  return vindaro::ejecutarPrograma(QDir::currentPath(), vindaro::comandosMenu(),
-                                   vindaro::registros::abrirMantClubInstalacion);
+  const int salida = vindaro::ejecutarPrograma(QDir::currentPath(), vindaro::comandosMenu(),
+                                               vindaro::registros::abrirMantClubInstalacion);
+  memoria.join();
+  return salida;
 }
