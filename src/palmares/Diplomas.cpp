@@ -34,17 +34,8 @@ const Clasificacion kClasDesignadas{"DESIGNADAS", "ps.ClasD", " AND ps.Modalidad
 const Clasificacion kClasSeries{"SERIES", "ps.ClasS", " AND ps.Modalidad IN ('SE', 'SD')", "c.CompeticionD",
                              "ps.VelocidadS", true};
 
-// The club's pigeons first, each looked up in the race by its key: a race
-// is read as far as the club's own rows, however many pigeons it has.
-const QString kJoins = QStringLiteral(
-    "FROM Paloma p CROSS JOIN PaloSeri ps "
-    "JOIN Concurso c ON ps.NConcurso = c.Numero AND ps.Fecha = c.Fecha "
-    "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo "
-    "JOIN Socio s ON s.Club = p.Club AND s.Codigo = p.Socio ");
-// The race row of each of the club's pigeons.
 const QString kPalomaEnCarrera =
     QStringLiteral(" AND ps.Paloma = p.NAnilla AND ps.\"Año\" = p.\"Año\"");
-const QString kJoinSerie = QStringLiteral("JOIN Serie se ON se.Numero = ps.NConcurso AND se.Fecha = ps.Fecha ");
 
 // Race numbers are two characters: "1" is race 01.
 QString numeroConcurso(const QString& t) {
@@ -129,69 +120,71 @@ struct FilaDiploma {
 };
 
 void anadirClasificacion(const QSqlDatabase& db, const PeticionDiplomas& p, const Clasificacion& k, std::int32_t n,
-                         const std::vector<Carrera>& lista, const Condicion& w, Diplomas& d) {
-  // The club's placed rows, joined as before so that the same rows count,
-  // but sorted with only what differs from row to row.
+                         const std::vector<Carrera>& lista, const Condicion& wFila, const Condicion& wCarrera,
+                         Diplomas& d) {
+  // A race counts with its release point (and, in the series
+  // classification, its series) and a placed row with its owner, as a
+  // join of every row with them would count it: what the race's rows share
+  // is read once, up front, and the owner only for the rows read, in place
+  // order, up to the last place taken. The club's rows are sorted with only
+  // what differs from row to row.
   const QString sql =
       QStringLiteral("SELECT p.Socio, ps.Paloma, ps.\"Año\", p.Color, IFNULL(%1, 0), IFNULL(ps.Distancia, 0), "
-                     "%2 ") +
-      kJoins + (k.series ? kJoinSerie : QString()) +
+                     "%2 FROM Paloma p CROSS JOIN PaloSeri ps ") +
       QStringLiteral("WHERE IFNULL(%2, 0) <> 0 AND p.Club = ? AND ps.Fecha = ? AND ps.NConcurso = ?") + kPalomaEnCarrera +
       QStringLiteral("%3%4%5 ORDER BY %2, ps.Paloma, ps.\"Año\"");
   const QString texto =
       sql.arg(QString::fromLatin1(k.velocidad), QString::fromLatin1(k.puesto),
-              k.series ? QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0 AND se.Codigo = ?") : QString(),
-              QString::fromLatin1(k.modalidad), w.sql);
-  // What every diploma of a race shares, read once the race has one.
+              k.series ? QStringLiteral(" AND instr(UPPER(ps.Series), UPPER(?)) > 0") : QString(),
+              QString::fromLatin1(k.modalidad), wFila.sql);
   const QString sqlCarrera =
       QStringLiteral("SELECT c.PuntoSuelta, pu.Nombre, IFNULL(%1, 0), %2 FROM Concurso c "
                      "JOIN PuntoSuelta pu ON c.PuntoSuelta = pu.Codigo %3"
-                     "WHERE c.Fecha = ? AND c.Numero = ?%4")
+                     "WHERE c.Fecha = ? AND c.Numero = ?%4%5")
           .arg(QString::fromLatin1(k.total), k.series ? QStringLiteral("IFNULL(se.NSeries, 0)") : QStringLiteral("-1"),
                k.series ? QStringLiteral("JOIN Serie se ON se.Numero = c.Numero AND se.Fecha = c.Fecha ") : QString(),
-               k.series ? QStringLiteral(" AND se.Codigo = ?") : QString());
+               k.series ? QStringLiteral(" AND se.Codigo = ?") : QString(), wCarrera.sql);
   const QString sqlSocio = QStringLiteral("SELECT Nombre, Apellidos FROM Socio WHERE Club = ? AND Codigo = ?");
   for (const Carrera& carrera : lista) {
+    FilaDiploma comun;
+    {
+      QVariantList vc{carrera.fecha, carrera.numero};
+      if (k.series) vc << carrera.serie;
+      vc += wCarrera.valores;
+      Sentencia c(db, sqlCarrera, vc);
+      if (!c.siguiente()) continue;
+      comun.PuntoSuelta = c.valor(0).toString();
+      comun.NombrePunto = c.valor(1).toString();
+      comun.Total = c.valor(2).toLongLong();
+      comun.NSeries = c.valor(3).toString();
+    }
     QVariantList v{p.clubInstalacion, carrera.fecha, carrera.numero};
-    if (k.series) v << carrera.serie << carrera.serie;
-    v += w.valores;
+    if (k.series) v << carrera.serie;
+    v += wFila.valores;
     // Sorted among the club's rows of the race; read up to the last place
     // taken.
     Sentencia q(db, texto, v);
     std::int32_t puesto = 0;
     qlonglong lugarCorte = 0;
-    std::optional<FilaDiploma> comun;
     while (q.siguiente()) {
       const qlonglong lugar = q.valor(6).toLongLong();
       if (puesto >= n && lugar != lugarCorte) break;
+      FilaDiploma f = comun;
+      f.Socio = q.valor(0).toString();
+      {
+        // A row whose owner is not in the register takes no place.
+        Sentencia s(db, sqlSocio, {p.clubInstalacion, f.Socio});
+        if (!s.siguiente()) continue;
+        f.Nombre = s.valor(0).toString();
+        f.Apellidos = s.valor(1).toString();
+      }
       ++puesto;
       if (puesto == n) lugarCorte = lugar;
-      if (!comun) {
-        QVariantList vc{carrera.fecha, carrera.numero};
-        if (k.series) vc << carrera.serie;
-        Sentencia c(db, sqlCarrera, vc);
-        comun.emplace();
-        if (c.siguiente()) {
-          comun->PuntoSuelta = c.valor(0).toString();
-          comun->NombrePunto = c.valor(1).toString();
-          comun->Total = c.valor(2).toLongLong();
-          comun->NSeries = c.valor(3).toString();
-        }
-      }
-      FilaDiploma f = *comun;
-      f.Socio = q.valor(0).toString();
       f.Paloma = q.valor(1).toString();
       f.Anio = q.valor(2).toString();
       f.Color = q.valor(3).toString();
       f.Velocidad = q.valor(4).toDouble();
       f.Distancia = q.valor(5).toDouble();
-      {
-        Sentencia s(db, sqlSocio, {p.clubInstalacion, f.Socio});
-        if (s.siguiente()) {
-          f.Nombre = s.valor(0).toString();
-          f.Apellidos = s.valor(1).toString();
-        }
-      }
       RegistroDiploma r;
       r.Numero = std::int32_t(d.registros.size() + 1);
       r.Fecha = isoATexto(carrera.fecha.left(10));
@@ -229,8 +222,12 @@ QString textoDecimales(double valor) {
 }
 
 std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDiplomas& p, Avance& avance) {
-  Condicion w = rango(p, QStringLiteral("ps.NConcurso"));
-  w.anadir(criterios(p));
+  // The criteria on a row, and the one on its race (the release point).
+  Condicion wFila = rango(p, QStringLiteral("ps.NConcurso"));
+  wFila.anadir(condicionCampeonatos(p.criterios));
+  wFila.anadir(condicionTiposConcurso(p.criterios));
+  wFila.anadir(condicionEdades(p.criterios));
+  const Condicion wCarrera = condicionPuntosSuelta(p.criterios);
   Diplomas d;
   bool alguna = false, pedida = false;
   const std::pair<const Clasificacion*, std::optional<std::int32_t>> pedidas[] = {
@@ -244,7 +241,7 @@ std::optional<Diplomas> generarDiplomas(const QSqlDatabase& db, const PeticionDi
     const std::vector<Carrera> lista = carreras(db, p, *k);
     if (lista.empty()) continue;
     alguna = true;
-    anadirClasificacion(db, p, *k, *n, lista, w, d);
+    anadirClasificacion(db, p, *k, *n, lista, wFila, wCarrera, d);
   }
   avance.informar(QStringLiteral("Diplomas preparados."), 3, 3);
   if (pedida && !alguna) return std::nullopt;

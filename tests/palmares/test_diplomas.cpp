@@ -145,6 +145,39 @@ TEST_F(Seleccion, Casos) {
   EXPECT_FALSE(generar(1, 1, nada, QDate(2006, 1, 1), QDate(2006, 12, 31)).has_value());
 }
 
+// What the race and the owner of a placed row must have for the row to take
+// a place: an owner in the register (a pigeon of a member missing from it
+// takes none, and the next one takes its place), the race's release point
+// in the register, and the release point chosen when one is.
+TEST_F(Seleccion, SinSocioOSinPuntoDeSueltaNoHayPuesto) {
+  paloma(b.db, "ESP0000008", 2004, "00101", "0009", "AZUL");  // H, of a member not in the register
+  fila("2005-05-14", "01", "ESP0000008", {{"Clas", 4}});
+  concurso(b.db, "2005-05-21", "01", "02", "VELOCIDAD", "102", 60);  // release point 102 is not in the register
+  ejecutar(b.db, "INSERT INTO Serie (Codigo, Fecha, Numero, NSeries) VALUES ('S1', '2005-05-21', '01', 3)");
+  filaSeri(b.db, "2005-05-21", "01", "ESP0000001", 2004, {{"Clas", 1}, {"Modalidad", "SE"}, {"Series", "S1"}, {"ClasS", 1}});
+  const std::optional<int> nada;
+  const QDate kDia3(2005, 5, 21);
+  struct Caso {
+    const char* nombre;
+    std::optional<Diplomas> d;
+    std::optional<QStringList> esperado;  // none: no race of the period gives any
+  } casos[] = {
+      {"H, primera del club, no tiene socio: A y B toman los dos puestos", generar(2, nada, nada, kDia2, kDia2),
+       QStringList{"1 GENERAL 14/05/2005 01 1º ESP0000001-2004 ANA PEREZ", "2 GENERAL 14/05/2005 01 2º ESP0000002-2004 ANA PEREZ"}},
+      {"un concurso sin su punto de suelta no da diplomas", generar(1, nada, 1, kDia2, kDia3),
+       QStringList{"1 GENERAL 14/05/2005 01 1º ESP0000001-2004 ANA PEREZ"}},
+      {"punto de suelta elegido 101", generar(1, nada, nada, kDia2, kDia2, "01", "99", {.puntosSuelta = {"101 - OLIVA"}}),
+       QStringList{"1 GENERAL 14/05/2005 01 1º ESP0000001-2004 ANA PEREZ"}},
+      {"punto de suelta elegido 103, de ningún concurso", generar(1, nada, nada, kDia1, kDia2, "01", "99", {.puntosSuelta = {"103 - OTRO"}}),
+       std::nullopt},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ASSERT_EQ(c.d.has_value(), c.esperado.has_value());
+    if (c.d) EXPECT_EQ(resumen(*c.d), *c.esperado);
+  }
+}
+
 TEST_F(Seleccion, CamposDelDiploma) {
   const auto d = generar(3, std::nullopt, 1, kDia1, kDia1, "01", "01");
   ASSERT_TRUE(d.has_value());
