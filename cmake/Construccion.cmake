@@ -66,6 +66,21 @@ function(vindaro_unidad_pruebas)
   endforeach()
 endfunction()
 
+# The tests' executables, and their fixtures, carry line tables only (-g1)
+# in the RelWithDebInfo build: a failing test's backtrace still names its
+# files and lines, and writing full debug information was a quarter of
+# their compile time and most of their objects' size. A Debug build keeps
+# it whole for stepping through a test.
+function(vindaro_depuracion_de_pruebas)
+  vindaro_objetivos_bajo(${PROJECT_SOURCE_DIR}/tests objetivos)
+  foreach(t IN LISTS objetivos)
+    get_target_property(tipo ${t} TYPE)
+    if(tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
+    endif()
+  endforeach()
+endfunction()
+
 # AUTOMOC off for the targets with no file, nor header of the same name
 # beside one of their sources, declaring Q_OBJECT, Q_GADGET or Q_NAMESPACE.
 function(vindaro_moc_donde_haga_falta dir)
