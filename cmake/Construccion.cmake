@@ -47,8 +47,10 @@ function(vindaro_sin_aviso_de_unidad objetivo)
   target_compile_options(${objetivo} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
-# The logic tests' executables (GoogleTest, several files each) as unity
-# builds too.
+# The tests' executables as unity builds too: the logic tests (GoogleTest)
+# and the window tests (QtTest), several files each. A window-test file
+# includes its own moc output at its end, so a batch holds each file's
+# classes followed by their meta-objects.
 function(vindaro_unidad_pruebas)
   if(NOT VINDARO_UNIDAD)
     return()
@@ -57,9 +59,24 @@ function(vindaro_unidad_pruebas)
   foreach(t IN LISTS objetivos)
     get_target_property(tipo ${t} TYPE)
     get_target_property(enlaces ${t} LINK_LIBRARIES)
-    if(tipo STREQUAL "EXECUTABLE" AND enlaces AND "GTest::gtest" IN_LIST enlaces)
+    if(tipo STREQUAL "EXECUTABLE" AND enlaces AND ("GTest::gtest" IN_LIST enlaces OR "Qt6::Test" IN_LIST enlaces))
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VINDARO_UNIDAD_LOTE})
       vindaro_sin_aviso_de_unidad(${t})
+    endif()
+  endforeach()
+endfunction()
+
+# The tests' executables, and their fixtures, carry line tables only (-g1)
+# in the RelWithDebInfo build: a failing test's backtrace still names its
+# files and lines, and writing full debug information was a quarter of
+# their compile time and most of their objects' size. A Debug build keeps
+# it whole for stepping through a test.
+function(vindaro_depuracion_de_pruebas)
+  vindaro_objetivos_bajo(${PROJECT_SOURCE_DIR}/tests objetivos)
+  foreach(t IN LISTS objetivos)
+    get_target_property(tipo ${t} TYPE)
+    if(tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      target_compile_options(${t} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
     endif()
   endforeach()
 endfunction()

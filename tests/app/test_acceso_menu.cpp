@@ -10,6 +10,7 @@
 #include "app/ui/ventanas/MenuInic.h"
 #include "app/ui/ventanas/ParaSiste.h"
 #include "app/ui/ventanas/Programa.h"
+#include "fixtures/PruebasVentanas.h"
 #include "registers/ui/MantClub.h"
 #include "fixtures/PruebaVentana.h"
 
@@ -519,5 +520,5 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
   }
 };
 
-QTEST_MAIN(TestAccesoMenu)
+VINDARO_PRUEBA_VENTANA(TestAccesoMenu)
 #include "test_acceso_menu.moc"

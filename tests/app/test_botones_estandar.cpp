@@ -4,6 +4,7 @@
 
 #include "app/ui/Mensajes.h"
 #include "app/ui/Traducciones.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,7 +15,7 @@
 
 using namespace vindaro;
 
-class TestMensajes : public QObject {
+class TestBotonesEstandar : public QObject {
   Q_OBJECT
 
   // Waits for the box the module shows, reads its buttons' texts (sorted,
@@ -114,5 +115,5 @@ class TestMensajes : public QObject {
   }
 };
 
-QTEST_MAIN(TestMensajes)
+VINDARO_PRUEBA_VENTANA(TestBotonesEstandar)
 #include "test_botones_estandar.moc"

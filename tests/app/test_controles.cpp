@@ -1,6 +1,7 @@
 // Show/hide animation and the caret of masked boxes.
 
 #include "app/ui/Controles.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -153,5 +154,5 @@ class TestControles : public QObject {
   }
 };
 
-QTEST_MAIN(TestControles)
+VINDARO_PRUEBA_VENTANA(TestControles)
 #include "test_controles.moc"

@@ -27,7 +27,7 @@ Ejecucion ejecutarDemo(const QStringList& argumentos) {
   return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-QByteArray huella(const QString& ruta) {
+QByteArray huellaDemo(const QString& ruta) {
   QFile f(ruta);
   return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
 }
@@ -59,11 +59,11 @@ TEST(Demo, EscribeLaJornadaPequenaYNoSobrescribe) {
   }
 
   // A second run on the same folder refuses and changes nothing.
-  const QByteArray antes = huella(ruta);
+  const QByteArray antes = huellaDemo(ruta);
   const Ejecucion segunda = ejecutarDemo({carpeta});
   EXPECT_EQ(segunda.codigo, 1);
   EXPECT_TRUE(segunda.errores.contains(QStringLiteral("Ya existe la base de datos"))) << segunda.errores.toStdString();
-  EXPECT_EQ(huella(ruta), antes);
+  EXPECT_EQ(huellaDemo(ruta), antes);
 
   const Ejecucion sinCarpeta = ejecutarDemo({});
   EXPECT_EQ(sinCarpeta.codigo, 2);

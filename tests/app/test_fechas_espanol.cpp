@@ -2,6 +2,7 @@
 // a machine whose locale is another: here the C locale, set for all
 // categories, as on a server or a fresh container.
 #include "app/ui/Traducciones.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -10,6 +11,13 @@
 
 class TestFechasEspanol : public QObject {
   Q_OBJECT
+
+ public:
+  // Before the application: the C locale, and dates in Spanish.
+  static void initMain() {
+    qputenv("LC_ALL", "C");
+    vindaro::ui::fechasEnEspanol();
+  }
 
  private slots:
   void fechasEspanolasYNumerosComoEstaban() {
@@ -24,12 +32,6 @@ class TestFechasEspanol : public QObject {
   }
 };
 
-int main(int argc, char* argv[]) {
-  qputenv("LC_ALL", "C");
-  vindaro::ui::fechasEnEspanol();
-  QApplication app(argc, argv);
-  TestFechasEspanol prueba;
-  return QTest::qExec(&prueba, argc, argv);
-}
+VINDARO_PRUEBA_VENTANA(TestFechasEspanol)
 
 #include "test_fechas_espanol.moc"

@@ -4,6 +4,7 @@
 #include "app/impresion/Impresion.h"
 #include "app/impresion/Impresora.h"
 #include "app/ui/ImprimirFormulario.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -133,5 +134,5 @@ class TestImprimirFormulario : public QObject {
   FuentesFormato fuentes;
 };
 
-QTEST_MAIN(TestImprimirFormulario)
+VINDARO_PRUEBA_VENTANA(TestImprimirFormulario)
 #include "test_imprimir_formulario.moc"

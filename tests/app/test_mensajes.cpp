@@ -4,6 +4,7 @@
 #include "app/comun/Constantes.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -93,5 +94,5 @@ class TestMensajes : public QObject, public pruebas::GuionMensajes {
   }
 };
 
-QTEST_MAIN(TestMensajes)
+VINDARO_PRUEBA_VENTANA(TestMensajes)
 #include "test_mensajes.moc"

@@ -6,6 +6,7 @@
 
 #include "app/comun/Mensaje.h"
 #include "app/ui/Mensajes.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -163,5 +164,5 @@ class TestMensajesPantalla : public QObject {
   }
 };
 
-QTEST_MAIN(TestMensajesPantalla)
+VINDARO_PRUEBA_VENTANA(TestMensajesPantalla)
 #include "test_mensajes_pantalla.moc"

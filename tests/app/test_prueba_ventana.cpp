@@ -6,6 +6,7 @@
 #include "app/reglas/Parametros.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -85,5 +86,5 @@ class TestPruebaVentana : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestPruebaVentana)
+VINDARO_PRUEBA_VENTANA(TestPruebaVentana)
 #include "test_prueba_ventana.moc"

@@ -1,6 +1,7 @@
 // The grid model over typed rows and the view it sets up.
 
 #include "app/ui/ModeloRejilla.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QBrush>
 #include <QHash>
@@ -373,5 +374,5 @@ class TestRejilla : public QObject {
   }
 };
 
-QTEST_MAIN(TestRejilla)
+VINDARO_PRUEBA_VENTANA(TestRejilla)
 #include "test_rejilla.moc"

@@ -8,6 +8,7 @@
 #include "app/ui/Trabajo.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -193,5 +194,5 @@ class TestTrabajo : public QObject, public pruebas::GuionMensajes {
   }
 };
 
-QTEST_MAIN(TestTrabajo)
+VINDARO_PRUEBA_VENTANA(TestTrabajo)
 #include "test_trabajo.moc"

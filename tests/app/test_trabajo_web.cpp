@@ -6,6 +6,7 @@
 #include "app/ui/Trabajo.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebasVentanas.h"
 #include "fixtures/ServidorPruebas.h"
 
 #include <QApplication>
@@ -100,5 +101,5 @@ class TestTrabajoWeb : public QObject, public pruebas::GuionMensajes {
   }
 };
 
-QTEST_MAIN(TestTrabajoWeb)
+VINDARO_PRUEBA_VENTANA(TestTrabajoWeb)
 #include "test_trabajo_web.moc"

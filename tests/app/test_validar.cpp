@@ -5,6 +5,7 @@
 #include "app/ui/Validar.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -47,5 +48,5 @@ class TestValidar : public QObject, public pruebas::GuionMensajes {
   }
 };
 
-QTEST_MAIN(TestValidar)
+VINDARO_PRUEBA_VENTANA(TestValidar)
 #include "test_validar.moc"

@@ -10,6 +10,7 @@
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -266,5 +267,5 @@ class TestVentanasBusqueda : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanasBusqueda)
+VINDARO_PRUEBA_VENTANA(TestVentanasBusqueda)
 #include "test_ventanas_busqueda.moc"

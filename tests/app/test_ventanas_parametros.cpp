@@ -12,6 +12,7 @@
 #include "app/ui/ventanas/frmConfigSistema.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -293,5 +294,5 @@ class TestVentanasParametros : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanasParametros)
+VINDARO_PRUEBA_VENTANA(TestVentanasParametros)
 #include "test_ventanas_parametros.moc"

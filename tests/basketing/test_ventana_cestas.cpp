@@ -7,6 +7,7 @@
 #include "basketing/ui/FrmEncesteCestasConfiguracion.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -137,5 +138,5 @@ class VentanaCestas : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(VentanaCestas)
+VINDARO_PRUEBA_VENTANA(VentanaCestas)
 #include "test_ventana_cestas.moc"

@@ -10,6 +10,7 @@
 #include "basketing/ui/FrmEncesteInicial.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -301,5 +302,5 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(VentanaEnceste)
+VINDARO_PRUEBA_VENTANA(VentanaEnceste)
 #include "test_ventana_enceste.moc"

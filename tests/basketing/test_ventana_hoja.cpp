@@ -10,6 +10,7 @@
 #include "basketing/ui/PanelImpresion.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,5 +222,5 @@ class VentanaHoja : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(VentanaHoja)
+VINDARO_PRUEBA_VENTANA(VentanaHoja)
 #include "test_ventana_hoja.moc"

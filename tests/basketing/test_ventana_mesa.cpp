@@ -6,6 +6,7 @@
 #include "app/ui/Mensajes.h"
 #include "basketing/ui/FrmEnceste.h"
 #include "basketing/ui/FrmEncesteInicial.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -407,5 +408,5 @@ class VentanaMesa : public QObject, public PruebaMesa {
   }
 };
 
-QTEST_MAIN(VentanaMesa)
+VINDARO_PRUEBA_VENTANA(VentanaMesa)
 #include "test_ventana_mesa.moc"

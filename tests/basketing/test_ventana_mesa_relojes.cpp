@@ -12,6 +12,7 @@
 #include "clocks/ui/AjustesRelojes.h"
 #include "clocks/ui/FrmLeerPuerto.h"
 #include "clocks/ui/FrmLeerUnikon.h"
+#include "fixtures/PruebasVentanas.h"
 #include "fixtures/RelojPty.h"
 
 #include <QComboBox>
@@ -273,5 +274,5 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
   }
 };
 
-QTEST_MAIN(VentanaMesaRelojes)
+VINDARO_PRUEBA_VENTANA(VentanaMesaRelojes)
 #include "test_ventana_mesa_relojes.moc"

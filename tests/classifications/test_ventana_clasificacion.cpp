@@ -9,6 +9,7 @@
 #include "classifications/RecalculoNacional.h"
 #include "classifications/ui/FRESULTADOFINAL.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -359,5 +360,5 @@ class TestVentanaClasificacion : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanaClasificacion)
+VINDARO_PRUEBA_VENTANA(TestVentanaClasificacion)
 #include "test_ventana_clasificacion.moc"

@@ -10,6 +10,7 @@
 #include "clocks/ui/FrmLeerPuerto.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "fixtures/RelojPty.h"
 
 #include <QApplication>
@@ -384,5 +385,5 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(CapturaReloj)
+VINDARO_PRUEBA_VENTANA(CapturaReloj)
 #include "test_captura.moc"

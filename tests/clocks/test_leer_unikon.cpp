@@ -13,6 +13,7 @@
 #include "clocks/ui/FrmLeerUnikon.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "fixtures/RelojPty.h"
 
 #include <QApplication>
@@ -334,5 +335,5 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
   }
 };
 
-QTEST_MAIN(PruebaLeerUnikon)
+VINDARO_PRUEBA_VENTANA(PruebaLeerUnikon)
 #include "test_leer_unikon.moc"

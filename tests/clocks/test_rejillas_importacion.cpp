@@ -1,6 +1,7 @@
 // The result grids of an import, as the terminal window hosts them.
 
 #include "clocks/ui/RejillasImportacion.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QGroupBox>
 #include <QTableView>
@@ -40,5 +41,5 @@ class PruebaRejillasImportacion : public QObject {
   }
 };
 
-QTEST_MAIN(PruebaRejillasImportacion)
+VINDARO_PRUEBA_VENTANA(PruebaRejillasImportacion)
 #include "test_rejillas_importacion.moc"

@@ -11,6 +11,7 @@
 #include "clocks/ui/frmImportarFichero.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -324,5 +325,5 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
 
 }  // namespace vindaro
 
-QTEST_MAIN(vindaro::PruebaVentanaImportar)
+VINDARO_PRUEBA_VENTANA(vindaro::PruebaVentanaImportar)
 #include "test_ventana_importar.moc"

@@ -10,6 +10,7 @@
 #include "clocks/ui/frmImportarFichero.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -481,5 +482,5 @@ class PruebaVentanaTerminales : public QObject, public pruebas::PruebaVentana {
 
 }  // namespace vindaro
 
-QTEST_MAIN(vindaro::PruebaVentanaTerminales)
+VINDARO_PRUEBA_VENTANA(vindaro::PruebaVentanaTerminales)
 #include "test_ventana_terminales.moc"

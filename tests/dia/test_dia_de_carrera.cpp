@@ -18,6 +18,7 @@
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "fixtures/RelojPty.h"
 #include "basketing/PruebaMesa.h"
 #include "results/Calculo.h"
@@ -202,5 +203,5 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(DiaDeCarrera)
+VINDARO_PRUEBA_VENTANA(DiaDeCarrera)
 #include "test_dia_de_carrera.moc"

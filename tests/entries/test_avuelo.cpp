@@ -11,6 +11,7 @@
 #include "entries/ui/AVuelo.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -231,5 +232,5 @@ class TestAVuelo : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestAVuelo)
+VINDARO_PRUEBA_VENTANA(TestAVuelo)
 #include "test_avuelo.moc"

@@ -11,6 +11,7 @@
 #include "entries/ui/frmCambioModalidad.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -217,5 +218,5 @@ class TestCambioModalidad : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestCambioModalidad)
+VINDARO_PRUEBA_VENTANA(TestCambioModalidad)
 #include "test_cambio_modalidad.moc"

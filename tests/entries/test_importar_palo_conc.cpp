@@ -9,6 +9,7 @@
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QFile>
@@ -294,5 +295,5 @@ class TestImportarPaloConc : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestImportarPaloConc)
+VINDARO_PRUEBA_VENTANA(TestImportarPaloConc)
 #include "test_importar_palo_conc.moc"

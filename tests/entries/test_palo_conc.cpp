@@ -12,6 +12,7 @@
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -744,5 +745,5 @@ class TestPaloConc : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestPaloConc)
+VINDARO_PRUEBA_VENTANA(TestPaloConc)
 #include "test_palo_conc.moc"

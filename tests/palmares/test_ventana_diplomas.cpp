@@ -6,6 +6,7 @@
 #include "ComandosMenu.h"
 #include "app/comun/Hoy.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "palmares/ui/ParListas.h"
 #include "palmares/ui/frmDiplomaSocio.h"
 #include "palmares/ui/frmImprimirDiploma.h"
@@ -23,7 +24,7 @@ using namespace vindaro::pruebas;
 
 namespace {
 
-QStringList paginasPdf(const QString& ruta) {
+QStringList paginasPdfDiplomas(const QString& ruta) {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {"-layout", ruta, "-"});
   p.waitForFinished(30000);
@@ -34,7 +35,7 @@ QStringList paginasPdf(const QString& ruta) {
 
 // Club 00101 (the installation) with members 0001 ANA PEREZ and 0002 LUIS
 // DIAZ; race 01 of 07/05/2005 where five of its pigeons are placed 1 to 5.
-void cargar(const QSqlDatabase& db) {
+void cargarDiplomas(const QSqlDatabase& db) {
   Transaccion t(db);
   ejecutar(db, "UPDATE Genera SET ClubPorDefecto = '00101', SecretarioComisionConcurso = 'JUAN GARCIA'");
   GuardarRegistro(db, "Campeonato", {{"Codigo", "02"}, {"Campeonato", "INSULAR"}}, {"Codigo"});
@@ -82,7 +83,7 @@ class TestVentanaDiplomas : public QObject, public PruebaVentana {
 
  private slots:
   void init() {
-    preparar(cargar);
+    preparar(cargarDiplomas);
     FijarHoy([] { return QDate(2026, 5, 16); });
     v = abrirVentana<frmDiplomaSocio>(sesion);
   }
@@ -212,7 +213,7 @@ class TestVentanaDiplomas : public QObject, public PruebaVentana {
     // Without a printer the message says where the file went.
     QCOMPARE(textos(), QStringList{"La impresión ha finalizado con éxito\n\nEl listado se ha guardado en " + pdf + "."});
     QVERIFY(QFile::exists(pdf));
-    QStringList paginas = paginasPdf(pdf);
+    QStringList paginas = paginasPdfDiplomas(pdf);
     QCOMPARE(paginas.size(), 5);
     QVERIFY(paginas[0].simplified().contains("Diploma de Honor"));
     QVERIFY(paginas[1].simplified().contains("Diploma de Mérito"));
@@ -226,7 +227,7 @@ class TestVentanaDiplomas : public QObject, public PruebaVentana {
       imprimirEn(d);
       pdf = d.ultimoPdf();
     });
-    QCOMPARE(paginasPdf(pdf).size(), 2);
+    QCOMPARE(paginasPdfDiplomas(pdf).size(), 2);
 
     // A double click on the listing returns to the filter.
     QTest::mouseDClick(hijo<QPlainTextEdit>(v.get(), "txtPalmares")->viewport(), Qt::LeftButton);
@@ -277,5 +278,5 @@ class TestVentanaDiplomas : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanaDiplomas)
+VINDARO_PRUEBA_VENTANA(TestVentanaDiplomas)
 #include "test_ventana_diplomas.moc"

@@ -7,6 +7,7 @@
 #include "app/comun/Hoy.h"
 #include "app/ui/BuRaCSP.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "palmares/ui/ParListas.h"
 #include "palmares/ui/frmPalmaresPaloma.h"
 #include "palmares/ui/frmPalmaresSocio.h"
@@ -421,5 +422,5 @@ class TestVentanaPalmares : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanaPalmares)
+VINDARO_PRUEBA_VENTANA(TestVentanaPalmares)
 #include "test_ventana_palmares.moc"

@@ -7,6 +7,7 @@
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "palmares/PalmaresSocio.h"
 #include "palmares/ui/frmPalmaresSocio.h"
 #include "results/ui/ResuConc.h"
@@ -30,7 +31,7 @@ void tecla(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
 
 // The small day in an installation of club 00202, its entries as the
 // entries leave them: no result stored yet.
-void cargar(const QSqlDatabase& db) {
+void cargarCalculado(const QSqlDatabase& db) {
   fixtures::cargarDiaPequeno(db);
   ejecutar(db, "UPDATE Genera SET ClubPorDefecto = '00202', SecretarioComisionConcurso = 'JUAN GARCIA'");
   ejecutar(db,
@@ -44,7 +45,7 @@ class TestVentanaPalmaresCalculado : public QObject, public PruebaVentana {
   Q_OBJECT
 
  private slots:
-  void init() { preparar(cargar); }
+  void init() { preparar(cargarCalculado); }
   void cleanup() { terminar(); }
 
   // Race 51's winner is 00202/0002's CO pigeon with 100 points. A keyboard
@@ -125,5 +126,5 @@ class TestVentanaPalmaresCalculado : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanaPalmaresCalculado)
+VINDARO_PRUEBA_VENTANA(TestVentanaPalmaresCalculado)
 #include "test_ventana_palmares_calculado.moc"

@@ -5,6 +5,7 @@
 #include "app/impresion/Impresora.h"
 #include "app/ui/Trabajo.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "palmares/Prensa.h"
 #include "palmares/ui/ListPren.h"
 #include "palmares/ui/PListaPrensa.h"
@@ -447,5 +448,5 @@ class VentanaPrensa : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(VentanaPrensa)
+VINDARO_PRUEBA_VENTANA(VentanaPrensa)
 #include "test_ventana_prensa.moc"

@@ -15,7 +15,7 @@ using namespace vindaro::anillas;
 
 namespace {
 
-constexpr double kMmPorTwip = 25.4 / 1440;
+constexpr double kMmPorTwipListado = 25.4 / 1440;
 
 std::vector<LineaPaloma> palomas(int n) {
   std::vector<LineaPaloma> r;
@@ -47,7 +47,7 @@ class ListadoEntradaRapida : public ::testing::Test {
       if (p.texto == texto) r.push_back(p);
     return r;
   }
-  static bool cerca(double mm, double twips) { return std::abs(mm - twips * kMmPorTwip) < 1.5; }
+  static bool cerca(double mm, double twips) { return std::abs(mm - twips * kMmPorTwipListado) < 1.5; }
 
   QTemporaryDir dir;
   QString ruta;
@@ -80,7 +80,7 @@ TEST_F(ListadoEntradaRapida, SinNadaEntrado) {
     const auto w = donde(palabras[0], QString::fromUtf8(t.texto));
     ASSERT_GT(static_cast<int>(w.size()), t.cual);
     if (QString::fromUtf8(t.texto) == "Anilla")
-      EXPECT_LT(std::abs(w[0].x - t.x * kMmPorTwip), 6);  // "Nº Anilla": the second word
+      EXPECT_LT(std::abs(w[0].x - t.x * kMmPorTwipListado), 6);  // "Nº Anilla": the second word
     else
       EXPECT_TRUE(cerca(w[static_cast<size_t>(t.cual)].x, t.x)) << w[static_cast<size_t>(t.cual)].x;
   }

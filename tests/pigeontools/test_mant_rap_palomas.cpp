@@ -3,6 +3,7 @@
 #include "PalomasPrueba.h"
 #include "app/comun/Hoy.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "pigeontools/ui/MantRapPalomas.h"
 #include "app/ui/BuRaCSP.h"
 
@@ -428,5 +429,5 @@ class TestMantRapPalomas : public QObject, PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestMantRapPalomas)
+VINDARO_PRUEBA_VENTANA(TestMantRapPalomas)
 #include "test_mant_rap_palomas.moc"

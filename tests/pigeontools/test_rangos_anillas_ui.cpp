@@ -6,6 +6,7 @@
 #include "PruebaRangos.h"
 #include "app/comun/Constantes.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
 #include "registers/ui/MantSoci.h"
 
@@ -421,5 +422,5 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestRangosAnillasUi)
+VINDARO_PRUEBA_VENTANA(TestRangosAnillasUi)
 #include "test_rangos_anillas_ui.moc"

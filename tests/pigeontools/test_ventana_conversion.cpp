@@ -8,6 +8,7 @@
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "pigeontools/ui/ConvertirAnillas.h"
 #include "registers/ui/MantPalo.h"
 
@@ -203,5 +204,5 @@ class TestVentanaConversion : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanaConversion)
+VINDARO_PRUEBA_VENTANA(TestVentanaConversion)
 #include "test_ventana_conversion.moc"

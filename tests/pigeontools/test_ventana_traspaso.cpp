@@ -11,6 +11,7 @@
 #include "app/ui/ventanas/MenuInic.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "pigeontools/ui/TrasPalo.h"
 
 #include <QAction>
@@ -339,5 +340,5 @@ class TestVentanaTraspaso : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanaTraspaso)
+VINDARO_PRUEBA_VENTANA(TestVentanaTraspaso)
 #include "test_ventana_traspaso.moc"

@@ -12,6 +12,7 @@
 #include "entries/ui/PaloConc.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -219,5 +220,5 @@ class TestVentanaApuestas : public QObject, public pruebas::PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanaApuestas)
+VINDARO_PRUEBA_VENTANA(TestVentanaApuestas)
 #include "test_ventana_apuestas.moc"

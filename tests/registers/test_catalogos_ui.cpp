@@ -7,6 +7,7 @@
 #include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebasVentanas.h"
 #include "registers/Mapa.h"
 #include "registers/ui/Mapa.h"
 #include "registers/ui/MantCamp.h"
@@ -258,5 +259,5 @@ class TestCatalogosUi : public QObject, pruebas::PruebaFicha {
   }
 };
 
-QTEST_MAIN(TestCatalogosUi)
+VINDARO_PRUEBA_VENTANA(TestCatalogosUi)
 #include "test_catalogos_ui.moc"

@@ -2,6 +2,7 @@
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "registers/MantenimientoConcursos.h"
 #include "registers/ui/ComandosConcursos.h"
 
@@ -72,5 +73,5 @@ class TestComandosConcursos : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestComandosConcursos)
+VINDARO_PRUEBA_VENTANA(TestComandosConcursos)
 #include "test_comandos_concursos.moc"

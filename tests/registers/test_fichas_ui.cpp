@@ -6,6 +6,7 @@
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 #include "app/ui/VentanaFicha.h"
+#include "fixtures/PruebasVentanas.h"
 #include "registers/ui/MantCamp.h"
 #include "registers/ui/MantClub.h"
 #include "registers/ui/MantColo.h"
@@ -384,5 +385,5 @@ class TestFichasUi : public QObject, public pruebas::PruebaFicha {
   }
 };
 
-QTEST_MAIN(TestFichasUi)
+VINDARO_PRUEBA_VENTANA(TestFichasUi)
 #include "test_fichas_ui.moc"

@@ -7,6 +7,7 @@
 #include "app/comun/Sesion.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebasVentanas.h"
 #include "registers/ui/MantClub.h"
 #include "PruebaFicha.h"
 
@@ -372,5 +373,5 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
   }
 };
 
-QTEST_MAIN(TestMantClub)
+VINDARO_PRUEBA_VENTANA(TestMantClub)
 #include "test_mant_club.moc"

@@ -9,6 +9,7 @@
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/PruebasVentanas.h"
 #include "registers/ui/MantConc.h"
 
 #include "PruebaFicha.h"
@@ -351,5 +352,5 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   }
 };
 
-QTEST_MAIN(TestMantConc)
+VINDARO_PRUEBA_VENTANA(TestMantConc)
 #include "test_mant_conc.moc"

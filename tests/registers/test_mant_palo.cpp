@@ -2,6 +2,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
+#include "fixtures/PruebasVentanas.h"
 #include "registers/ui/MantPalo.h"
 #include "PruebaFicha.h"
 
@@ -150,5 +151,5 @@ class TestMantPalo : public QObject, pruebas::PruebaFicha {
   }
 };
 
-QTEST_MAIN(TestMantPalo)
+VINDARO_PRUEBA_VENTANA(TestMantPalo)
 #include "test_mant_palo.moc"

@@ -5,6 +5,7 @@
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Registro.h"
+#include "fixtures/PruebasVentanas.h"
 #include "registers/ui/MantSoci.h"
 #include "PruebaFicha.h"
 
@@ -434,5 +435,5 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
   }
 };
 
-QTEST_MAIN(TestMantSoci)
+VINDARO_PRUEBA_VENTANA(TestMantSoci)
 #include "test_mant_soci.moc"

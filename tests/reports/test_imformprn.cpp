@@ -8,6 +8,7 @@
 #include "app/impresion/Impresion.h"
 #include "fixtures/Pdf.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "reports/ui/Imformprn.h"
 
 #include <QDir>
@@ -346,5 +347,5 @@ class TestImformprn : public QObject, PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestImformprn)
+VINDARO_PRUEBA_VENTANA(TestImformprn)
 #include "test_imformprn.moc"

@@ -8,6 +8,7 @@
 #include "app/impresion/Impresion.h"
 #include "fixtures/Pdf.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "reports/Disenador.h"
 #include "reports/ui/Imformprn.h"
 #include "reports/ui/Informes.h"
@@ -392,5 +393,5 @@ class TestInformesUi : public QObject, PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestInformesUi)
+VINDARO_PRUEBA_VENTANA(TestInformesUi)
 #include "test_informes_ui.moc"

@@ -10,6 +10,7 @@
 #include "app/ui/Mensajes.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
 #include "results/ListadoResultados.h"
 #include "results/ResultadosConcurso.h"
 #include "results/ui/ModeloResultados.h"
@@ -808,5 +809,5 @@ class TestVentanaResultados : public QObject, public PruebaVentana {
   }
 };
 
-QTEST_MAIN(TestVentanaResultados)
+VINDARO_PRUEBA_VENTANA(TestVentanaResultados)
 #include "test_ventana_resultados.moc"
