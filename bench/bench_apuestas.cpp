@@ -148,10 +148,15 @@ void BM_GuardarPremios(benchmark::State& state) {
   for (auto _ : state) GuardarResultadosApuestas(k.b.db, k.c, l);
 }
 
-BENCHMARK(BM_LeerApuestas)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Liquidar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeerYEscribirPremios)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GuardarPremios)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Five repetitions of each, each figure the least of them: on a shared
+// machine a busy moment only ever adds, and floor and path are measured
+// alike.
+using vindaro::bench::minimo;
+const std::string kTiempo = "/repeats:5_min";  // in the figures' names
+BENCHMARK(BM_LeerApuestas)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Liquidar)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerYEscribirPremios)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuardarPremios)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -165,8 +170,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&informe);
   // Targets are set on processor time (the commit's flush shows in real
   // time only); real time is shown beside it.
-  auto cpu = [&](const std::string& n) { return informe.cpu(n); };
-  auto real = [&](const std::string& n) { return informe.tiempo(n); };
+  auto cpu = [&](const std::string& n) { return informe.cpu(n + kTiempo); };
+  auto real = [&](const std::string& n) { return informe.tiempo(n + kTiempo); };
   std::array<double, 2> pisos{}, liquidaciones{};
   for (size_t k = 0; k < 2; ++k) {
     const int n = k == 0 ? 10000 : 100000;
