@@ -831,6 +831,7 @@ void clasificarEntradasDelConcurso(const QSqlDatabase& db, const PeticionCalculo
 }
 
 ResultadoCalculo calcularResultado(const QSqlDatabase& db, const PeticionCalculo& p) {
+  const LecturaEnSitio enSitio(db);
   ResultadoCalculo r;
   if (p.metodo < kBaricentro || p.metodo > kSueltaPalomar) {
     r.mensajes.push_back(critico(textoMetodoInvalido()));

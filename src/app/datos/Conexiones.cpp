@@ -28,12 +28,9 @@ QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
     QSqlDatabase::removeDatabase(nombre);
     throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
   }
-  // No foreign-key enforcement, a page cache large enough for a whole race
-  // day of the federation, and the file's first 128 MB read in place from
-  // the system's cache instead of copied into each new connection's cache
-  // (a race is calculated on a connection of its own).
-  for (const QString& pragma : {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA cache_size=-32768"),
-                                QStringLiteral("PRAGMA mmap_size=134217728")}) {
+  // No foreign-key enforcement, and a page cache large enough for a whole
+  // race day of the federation.
+  for (const QString& pragma : {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA cache_size=-32768")}) {
     QSqlQuery q(db);
     if (!q.exec(pragma)) {
       const QString err = textoError(q.lastError());
@@ -121,6 +118,18 @@ void cerrarConexion(QSqlDatabase& db) {
   db.close();
   db = QSqlDatabase();
   QSqlDatabase::removeDatabase(nombre);
+}
+
+LecturaEnSitio::LecturaEnSitio(const QSqlDatabase& db) : db_(db) {
+  if (!esSqlite(db.driver())) return;
+  QSqlQuery q(db);
+  activa_ = q.exec(QStringLiteral("PRAGMA mmap_size=134217728"));
+}
+
+LecturaEnSitio::~LecturaEnSitio() {
+  if (!activa_) return;
+  QSqlQuery q(db_);
+  q.exec(QStringLiteral("PRAGMA mmap_size=0"));
 }
 
 }  // namespace vindaro

@@ -88,6 +88,22 @@ QSqlDatabase abrirMysql(const DatosServidor& datos);
 // Closes and forgets the connection.
 void cerrarConexion(QSqlDatabase& db);
 
+// While it lives, a SQLite connection reads the file's first 128 MB in
+// place from the system's cache instead of copying each page into its own
+// cache: for a long read on a connection opened for it (a race's
+// calculation), whose cache starts empty. Nothing on other engines.
+class LecturaEnSitio {
+ public:
+  explicit LecturaEnSitio(const QSqlDatabase& db);
+  ~LecturaEnSitio();
+  LecturaEnSitio(const LecturaEnSitio&) = delete;
+  LecturaEnSitio& operator=(const LecturaEnSitio&) = delete;
+
+ private:
+  QSqlDatabase db_;
+  bool activa_ = false;
+};
+
 // Owner of an open connection: closes it (cerrarConexion) when it goes out
 // of scope, also when an error leaves the scope early; soltar() hands it
 // to the caller, who closes it from then on.
