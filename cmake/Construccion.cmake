@@ -13,6 +13,9 @@
 
 option(VINDARO_UNIDAD "Build the program's libraries as unity builds" ON)
 set(VINDARO_UNIDAD_LOTE 8 CACHE STRING "Files of a library compiled together in a unity build")
+# A test executable's files share more (gtest or QtTest, the fixtures, the
+# subsystem's headers) and are compiled in larger batches.
+set(VINDARO_UNIDAD_LOTE_PRUEBAS 16 CACHE STRING "Files of a test executable compiled together in a unity build")
 
 # Every build-system target defined in a directory and the ones below it.
 function(vindaro_objetivos_bajo dir salida)
@@ -60,19 +63,19 @@ function(vindaro_unidad_pruebas)
     get_target_property(tipo ${t} TYPE)
     get_target_property(enlaces ${t} LINK_LIBRARIES)
     if(tipo STREQUAL "EXECUTABLE" AND enlaces AND ("GTest::gtest" IN_LIST enlaces OR "Qt6::Test" IN_LIST enlaces))
-      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VINDARO_UNIDAD_LOTE})
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VINDARO_UNIDAD_LOTE_PRUEBAS})
       vindaro_sin_aviso_de_unidad(${t})
     endif()
   endforeach()
 endfunction()
 
-# The tests' executables, and their fixtures, carry line tables only (-g1)
-# in the RelWithDebInfo build: a failing test's backtrace still names its
-# files and lines, and writing full debug information was a quarter of
-# their compile time and most of their objects' size. A Debug build keeps
-# it whole for stepping through a test.
-function(vindaro_depuracion_de_pruebas)
-  vindaro_objetivos_bajo(${PROJECT_SOURCE_DIR}/tests objetivos)
+# The tests' executables, their fixtures and the benchmarks carry line
+# tables only (-g1) in the RelWithDebInfo build: a failing test's backtrace
+# and a profile still name their files and lines, and writing full debug
+# information was a quarter of their compile time and most of their
+# objects' size. A Debug build keeps it whole for stepping through a test.
+function(vindaro_depuracion_de_pruebas dir)
+  vindaro_objetivos_bajo(${dir} objetivos)
   foreach(t IN LISTS objetivos)
     get_target_property(tipo ${t} TYPE)
     if(tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
