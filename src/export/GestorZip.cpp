@@ -1,0 +1,335 @@
+#include "export/GestorZip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace vindaro::exportacion {
+
+// The helpers have a namespace of their own: the library is built as a unity
+// build, where other files' file-local names share this file's scope.
+namespace zipaux {
+
+const QString kFalloCompresion = QStringLiteral("No se pudo realizar la copia de seguridad");
+const QString kDispositivoLleno = QStringLiteral("El dispositivo de destino está lleno");
+const QString kFalloExtraccion = QStringLiteral("No se pudo recuperar la copia de seguridad.");
+const QString kMiembro = QStringLiteral("exportar.mdb");
+
+// The failure's description in front of the fixed text, as the transport's
+// error text is built.
+QString conDescripcion(const QString& descripcion, const QString& texto) {
+  return descripcion.isEmpty() ? texto : descripcion + QStringLiteral(" ") + texto;
+}
+
+ResultadoZip fallo(const QString& descripcion, const QString& texto) {
+  return {false, conDescripcion(descripcion, texto)};
+}
+
+QString textoSistema(int errnum) { return QString::fromLocal8Bit(std::strerror(errnum)); }
+
+QByteArray nativo(const QString& ruta) { return QFile::encodeName(ruta); }
+
+// A libzip error, as text and with the system error behind it when there is one.
+struct ErrorZip {
+  int codigo = ZIP_ER_OK;
+  int sistema = 0;
+  QString texto;
+};
+
+ErrorZip leerError(zip_error_t* e) {
+  ErrorZip r;
+  r.codigo = zip_error_code_zip(e);
+  r.sistema = zip_error_system_type(e) == ZIP_ET_SYS ? zip_error_code_system(e) : 0;
+  r.texto = QString::fromUtf8(zip_error_strerror(e));
+  return r;
+}
+
+bool discoLleno(int sistema) { return sistema == ENOSPC || sistema == EDQUOT; }
+
+// A file name beside `ruta`, free at the time, for a file written and then
+// renamed over `ruta`. The file is created empty with mode 0600.
+QString crearTemporal(const QString& carpeta, const QString& nombre, int& errnum) {
+  QByteArray plantilla = nativo(QDir(carpeta).filePath(QStringLiteral(".") + nombre + QStringLiteral(".XXXXXX")));
+  const int fd = ::mkstemp(plantilla.data());
+  if (fd < 0) {
+    errnum = errno;
+    return {};
+  }
+  ::close(fd);
+  return QFile::decodeName(plantilla);
+}
+
+// Flushes a complete file to the disk before it is renamed into place.
+int sincronizar(const QString& ruta) {
+  const int fd = ::open(nativo(ruta).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int r = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return r;
+}
+
+// Deletes every file of the folder named `nombre` in any letter case.
+QString borrarHomonimos(const QString& carpeta, const QString& nombre) {
+  const QDir dir(carpeta);
+  const auto entradas = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& f : entradas) {
+    if (f.fileName().compare(nombre, Qt::CaseInsensitive) != 0) continue;
+    if (::unlink(nativo(f.absoluteFilePath()).constData()) != 0)
+      return QStringLiteral("No se pudo borrar el archivo anterior «%1»: %2.")
+          .arg(QDir::toNativeSeparators(f.absoluteFilePath()), textoSistema(errno));
+  }
+  return {};
+}
+
+// --- Checks of an entry's name and kind, before anything is extracted.
+
+bool esAbsoluta(const QString& nombre) {
+  static const QRegularExpression unidad(QStringLiteral("^[A-Za-z]:"));
+  return nombre.startsWith(u'/') || nombre.startsWith(u'\\') || unidad.match(nombre).hasMatch();
+}
+
+bool saleDeLaCarpeta(const QString& nombre) {
+  static const QRegularExpression separador(QStringLiteral("[/\\\\]"));
+  const auto partes = nombre.split(separador);
+  return partes.contains(QStringLiteral(".."));
+}
+
+bool esEnlace(zip_t* za, zip_uint64_t i) {
+  zip_uint8_t sistema = 0;
+  zip_uint32_t atributos = 0;
+  if (zip_file_get_external_attributes(za, i, 0, &sistema, &atributos) != 0) return false;
+  return sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & S_IFMT) == S_IFLNK;
+}
+
+bool estaCifrada(const zip_stat_t& st) {
+  return (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+}
+
+bool esElMiembro(const QString& nombre) { return nombre.compare(kMiembro, Qt::CaseInsensitive) == 0; }
+
+// The archive opened read-only with libzip's consistency check, closed on leaving.
+struct ArchivoLeido {
+  zip_t* za = nullptr;
+  ~ArchivoLeido() {
+    if (za) zip_discard(za);
+  }
+};
+
+// The member copied into `destino`, counting bytes against `limite`; the
+// reason of a refusal, or empty.
+QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QString& destino, qint64 limite) {
+  zip_file_t* zf = zip_fopen_index(za, indice, 0);
+  if (!zf) {
+    const ErrorZip e = leerError(zip_get_error(za));
+    return QStringLiteral("El archivo está dañado o no se puede leer: %1.").arg(e.texto);
+  }
+  const int fd = ::open(nativo(destino).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    zip_fclose(zf);
+    return QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(err));
+  }
+  QString motivo;
+  qint64 escritos = 0;
+  char bloque[1 << 16];
+  for (;;) {
+    const zip_int64_t n = zip_fread(zf, bloque, sizeof bloque);
+    if (n < 0) {
+      const ErrorZip e = leerError(zip_file_get_error(zf));
+      motivo = e.codigo == ZIP_ER_CRC
+                   ? QStringLiteral("El archivo está dañado: la suma de control de %1 no coincide.").arg(kMiembro)
+                   : QStringLiteral("El archivo está dañado: %1.").arg(e.texto);
+      break;
+    }
+    if (n == 0) break;
+    escritos += n;
+    if (escritos > limite) {
+      motivo = QStringLiteral("%1 supera el tamaño máximo de %2 bytes.").arg(kMiembro).arg(limite);
+      break;
+    }
+    for (zip_int64_t hecho = 0; hecho < n;) {
+      const ssize_t w = ::write(fd, bloque + hecho, size_t(n - hecho));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
+        break;
+      }
+      hecho += w;
+    }
+    if (!motivo.isEmpty()) break;
+  }
+  zip_fclose(zf);
+  if (motivo.isEmpty() && escritos != declarado)
+    motivo = QStringLiteral("El archivo está dañado: %1 ocupa %2 bytes y declara %3.").arg(kMiembro).arg(escritos).arg(declarado);
+  if (motivo.isEmpty() && ::fsync(fd) != 0)
+    motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
+  if (::close(fd) != 0 && motivo.isEmpty())
+    motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
+  return motivo;
+}
+
+}  // namespace zipaux
+
+ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
+  using namespace zipaux;
+  const QFileInfo origen(fichero);
+  if (!origen.isFile())
+    return fallo(QStringLiteral("No existe el fichero «%1».").arg(QDir::toNativeSeparators(fichero)), kFalloCompresion);
+
+  const QFileInfo destino(archivo);
+  const QString carpeta = destino.absolutePath();
+  if (!QFileInfo(carpeta).isDir())
+    return fallo(QStringLiteral("No existe la carpeta «%1».").arg(QDir::toNativeSeparators(carpeta)), kFalloCompresion);
+
+  // An older package under the same name, in any letter case, goes first: a
+  // failed packing leaves no archive that could be taken for this one.
+  if (const QString e = borrarHomonimos(carpeta, destino.fileName()); !e.isEmpty()) return fallo(e, kFalloCompresion);
+
+  int errnum = 0;
+  const QString temporal = crearTemporal(carpeta, destino.fileName(), errnum);
+  if (temporal.isEmpty()) {
+    const QString d = QStringLiteral("No se pudo crear un archivo en «%1»: %2.")
+                          .arg(QDir::toNativeSeparators(carpeta), textoSistema(errnum));
+    return fallo(d, discoLleno(errnum) ? kDispositivoLleno : kFalloCompresion);
+  }
+  const QByteArray temporalNativo = nativo(temporal);
+
+  // Any failure from here on removes the temporary file and reports the
+  // system's cause: a full disk gets its own text.
+  auto abandonar = [&](const QString& descripcion, int sistema) {
+    ::unlink(temporalNativo.constData());
+    return fallo(descripcion, discoLleno(sistema) ? kDispositivoLleno : kFalloCompresion);
+  };
+
+  int codigo = 0;
+  zip_t* za = zip_open(temporalNativo.constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+  if (!za) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    const ErrorZip ez = leerError(&e);
+    zip_error_fini(&e);
+    return abandonar(QStringLiteral("No se pudo crear el archivo: %1.").arg(ez.texto), ez.sistema);
+  }
+  zip_source_t* fuente = zip_source_file(za, nativo(fichero).constData(), 0, -1);
+  const QByteArray nombre = origen.fileName().toUtf8();
+  zip_int64_t indice = fuente ? zip_file_add(za, nombre.constData(), fuente, ZIP_FL_ENC_UTF_8) : -1;
+  if (indice < 0) {
+    if (fuente) zip_source_free(fuente);
+    const ErrorZip ez = leerError(zip_get_error(za));
+    zip_discard(za);
+    return abandonar(QStringLiteral("No se pudo leer «%1»: %2.").arg(QDir::toNativeSeparators(fichero), ez.texto), ez.sistema);
+  }
+  if (zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, 9) != 0) {
+    const ErrorZip ez = leerError(zip_get_error(za));
+    zip_discard(za);
+    return abandonar(QStringLiteral("No se pudo comprimir: %1.").arg(ez.texto), ez.sistema);
+  }
+  if (zip_close(za) != 0) {
+    const ErrorZip ez = leerError(zip_get_error(za));
+    zip_discard(za);
+    return abandonar(QStringLiteral("No se pudo escribir el archivo: %1.").arg(ez.texto), ez.sistema);
+  }
+
+  // Complete: private, on the disk, then under its name.
+  if (::chmod(temporalNativo.constData(), S_IRUSR | S_IWUSR) != 0) {
+    const int err = errno;
+    return abandonar(QStringLiteral("No se pudo proteger el archivo: %1.").arg(textoSistema(err)), err);
+  }
+  if (const int err = sincronizar(temporal); err != 0)
+    return abandonar(QStringLiteral("No se pudo escribir el archivo: %1.").arg(textoSistema(err)), err);
+  if (::rename(temporalNativo.constData(), nativo(destino.absoluteFilePath()).constData()) != 0) {
+    const int err = errno;
+    return abandonar(QStringLiteral("No se pudo dar nombre al archivo «%1»: %2.")
+                         .arg(QDir::toNativeSeparators(archivo), textoSistema(err)),
+                     err);
+  }
+  return {true, {}};
+}
+
+ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaDestino, qint64 limite) {
+  using namespace zipaux;
+  if (!QFileInfo(archivo).isFile())
+    return fallo(QStringLiteral("No existe el archivo «%1».").arg(QDir::toNativeSeparators(archivo)), kFalloExtraccion);
+  if (!QFileInfo(carpetaDestino).isDir())
+    return fallo(QStringLiteral("No existe la carpeta «%1».").arg(QDir::toNativeSeparators(carpetaDestino)),
+                 kFalloExtraccion);
+
+  ArchivoLeido leido;
+  int codigo = 0;
+  leido.za = zip_open(nativo(archivo).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+  if (!leido.za) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    const ErrorZip ez = leerError(&e);
+    zip_error_fini(&e);
+    return fallo(QStringLiteral("El archivo está dañado o no es un archivo zip: %1.").arg(ez.texto), kFalloExtraccion);
+  }
+  zip_t* za = leido.za;
+
+  // Every entry is judged before anything is written: one bad entry refuses
+  // the whole archive.
+  const zip_int64_t total = zip_get_num_entries(za, 0);
+  std::optional<zip_uint64_t> miembro;
+  zip_stat_t statMiembro;
+  zip_stat_init(&statMiembro);
+  for (zip_uint64_t i = 0; i < zip_uint64_t(total); ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+      const ErrorZip ez = leerError(zip_get_error(za));
+      return fallo(QStringLiteral("El archivo está dañado: %1.").arg(ez.texto), kFalloExtraccion);
+    }
+    const QString nombre = QString::fromUtf8(st.name);
+    if (esAbsoluta(nombre))
+      return fallo(QStringLiteral("El archivo contiene una entrada con ruta absoluta: «%1».").arg(nombre), kFalloExtraccion);
+    if (saleDeLaCarpeta(nombre))
+      return fallo(QStringLiteral("El archivo contiene una entrada que sale de su carpeta: «%1».").arg(nombre),
+                   kFalloExtraccion);
+    if (esEnlace(za, i))
+      return fallo(QStringLiteral("El archivo contiene un enlace simbólico: «%1».").arg(nombre), kFalloExtraccion);
+    if (estaCifrada(st))
+      return fallo(QStringLiteral("El archivo contiene una entrada cifrada: «%1».").arg(nombre), kFalloExtraccion);
+    if (!miembro && esElMiembro(nombre)) {
+      miembro = i;
+      statMiembro = st;
+    }
+  }
+  if (!miembro)
+    return fallo(QStringLiteral("El archivo no contiene %1.").arg(kMiembro), kFalloExtraccion);
+  if (!(statMiembro.valid & ZIP_STAT_SIZE))
+    return fallo(QStringLiteral("El archivo está dañado: %1 no declara su tamaño.").arg(kMiembro), kFalloExtraccion);
+  if (statMiembro.size > zip_uint64_t(limite))
+    return fallo(QStringLiteral("%1 supera el tamaño máximo de %2 bytes.").arg(kMiembro).arg(limite), kFalloExtraccion);
+
+  // Written under a temporary name, renamed into place only when whole.
+  int errnum = 0;
+  const QString temporal = crearTemporal(carpetaDestino, kMiembro, errnum);
+  if (temporal.isEmpty())
+    return fallo(QStringLiteral("No se pudo crear un archivo en «%1»: %2.")
+                     .arg(QDir::toNativeSeparators(carpetaDestino), textoSistema(errnum)),
+                 kFalloExtraccion);
+  const QByteArray temporalNativo = nativo(temporal);
+  if (const QString motivo = copiarMiembro(za, *miembro, qint64(statMiembro.size), temporal, limite); !motivo.isEmpty()) {
+    ::unlink(temporalNativo.constData());
+    return fallo(motivo, kFalloExtraccion);
+  }
+  const QString final = QDir(carpetaDestino).filePath(kMiembro);
+  if (::rename(temporalNativo.constData(), nativo(final).constData()) != 0) {
+    const int err = errno;
+    ::unlink(temporalNativo.constData());
+    return fallo(QStringLiteral("No se pudo dar nombre a «%1»: %2.").arg(QDir::toNativeSeparators(final), textoSistema(err)),
+                 kFalloExtraccion);
+  }
+  return {true, {}};
+}
+
+}  // namespace vindaro::exportacion

@@ -1,0 +1,390 @@
+// The zip manager: packing the exchange database into the package, and
+// extracting it from archives built here with libzip, sound and hostile.
+
+#include "export/GestorZip.h"
+#include "fixtures/Fixtures.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+using namespace vindaro::exportacion;
+
+namespace {
+
+const QString kTextoEmpaquetar = "No se pudo realizar la copia de seguridad";
+const QString kTextoLleno = "El dispositivo de destino está lleno";
+const QString kTextoExtraer = "No se pudo recuperar la copia de seguridad.";
+
+void escribir(const QString& ruta, const QByteArray& datos) {
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << ruta.toStdString();
+  ASSERT_EQ(f.write(datos), datos.size());
+}
+
+QByteArray leer(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Bytes that deflate barely shrinks: a full disk must fill.
+QByteArray azar(int n, quint32 semilla = 12345) {
+  QByteArray b(n, '\0');
+  for (int i = 0; i < n; ++i) {
+    semilla = semilla * 1103515245u + 12345u;
+    b[i] = char(semilla >> 24);
+  }
+  return b;
+}
+
+// A small stand-in for the exchange database: repeated text and a few bytes
+// of every value, so a text-mode or truncating copy would show.
+QByteArray baseDePrueba() {
+  QByteArray b = "SQLite format 3";
+  b.append('\0');
+  for (int i = 0; i < 256; ++i) b.append(char(i));
+  for (int i = 0; i < 2000; ++i) b.append("Socio 00101 0001 ESP0000001 2025\r\n");
+  return b;
+}
+
+// Every file under a folder with its contents, to show that a refused
+// extraction wrote nothing anywhere near it.
+QMap<QString, QByteArray> contenido(const QString& carpeta) {
+  QMap<QString, QByteArray> r;
+  QDirIterator it(carpeta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString ruta = it.next();
+    r.insert(QDir(carpeta).relativeFilePath(ruta), QFileInfo(ruta).isFile() ? leer(ruta) : QByteArray("<dir>"));
+  }
+  return r;
+}
+
+QStringList ficheros(const QString& carpeta) {
+  return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// One entry of an archive built for a test.
+struct Entrada {
+  QByteArray nombre;
+  QByteArray datos;
+  bool guardada = false;  // stored instead of deflated
+  bool enlace = false;    // a symbolic link to `datos`
+  bool cifrada = false;
+};
+
+void construir(const QString& ruta, const std::vector<Entrada>& entradas) {
+  int error = 0;
+  zip_t* za = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(za, nullptr);
+  for (const Entrada& e : entradas) {
+    zip_source_t* s = zip_source_buffer(za, e.datos.constData(), zip_uint64_t(e.datos.size()), 0);
+    ASSERT_NE(s, nullptr);
+    const zip_int64_t i = zip_file_add(za, e.nombre.constData(), s, ZIP_FL_ENC_RAW);
+    ASSERT_GE(i, 0) << zip_strerror(za);
+    ASSERT_EQ(zip_set_file_compression(za, zip_uint64_t(i), e.guardada ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0), 0);
+    if (e.enlace) {
+      ASSERT_EQ(zip_file_set_external_attributes(za, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0120777) << 16), 0);
+    }
+    if (e.cifrada) {
+      const zip_uint16_t metodo = zip_encryption_method_supported(ZIP_EM_AES_256, 1) ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE;
+      ASSERT_EQ(zip_file_set_encryption(za, zip_uint64_t(i), metodo, "clave"), 0) << zip_strerror(za);
+    }
+  }
+  ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+}
+
+quint16 leer16(const QByteArray& b, qsizetype en) { return quint16(quint8(b[en]) | quint8(b[en + 1]) << 8); }
+void poner32(QByteArray& b, qsizetype en, quint32 v) {
+  for (int k = 0; k < 4; ++k) b[en + k] = char(v >> (8 * k));
+}
+
+// Where the first entry's data begins: after its local header, name and extra field.
+qsizetype inicioDatos(const QByteArray& b) { return 30 + leer16(b, 26) + leer16(b, 28); }
+
+// What a test reads back from an archive with libzip.
+struct Leido {
+  QStringList nombres;
+  QList<zip_uint16_t> metodos;
+  QList<zip_uint16_t> cifrados;
+  QByteArray primero;
+};
+
+Leido leerArchivo(const QString& ruta) {
+  Leido r;
+  int error = 0;
+  zip_t* za = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!za) return r;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(za, zip_uint64_t(i), 0, &st);
+    r.nombres << QString::fromUtf8(st.name);
+    r.metodos << st.comp_method;
+    r.cifrados << st.encryption_method;
+    if (i == 0) {
+      zip_file_t* f = zip_fopen_index(za, 0, 0);
+      QByteArray datos(qsizetype(st.size), '\0');
+      if (f && zip_fread(f, datos.data(), st.size) == zip_int64_t(st.size)) r.primero = datos;
+      if (f) zip_fclose(f);
+    }
+  }
+  zip_discard(za);
+  return r;
+}
+
+// A folder for a test: the source file, the archive's folder and the
+// extraction's destination, side by side.
+struct Carpetas {
+  QTemporaryDir raiz;
+  QString temp = raiz.filePath("temp");
+  QString destino = raiz.filePath("destino");
+  Carpetas() {
+    QDir(raiz.path()).mkpath("temp");
+    QDir(raiz.path()).mkpath("destino");
+  }
+};
+
+// --- Packing
+
+TEST(Empaquetar, UnSoloMiembroExportarMdbDesinfladoSinCifrarYPrivado) {
+  Carpetas c;
+  const QString fichero = QDir(c.temp).filePath("exportar.mdb");
+  escribir(fichero, baseDePrueba());
+  const QString archivo = QDir(c.temp).filePath("00101.ZIP");
+
+  const ResultadoZip r = ComprimirFichero(fichero, archivo);
+
+  ASSERT_TRUE(r.hecho) << r.error.toStdString();
+  EXPECT_TRUE(r.error.isEmpty());
+  const Leido l = leerArchivo(archivo);
+  EXPECT_EQ(l.nombres, QStringList{"exportar.mdb"});
+  EXPECT_EQ(l.metodos, QList<zip_uint16_t>{ZIP_CM_DEFLATE});
+  EXPECT_EQ(l.cifrados, QList<zip_uint16_t>{ZIP_EM_NONE});
+  EXPECT_EQ(l.primero, baseDePrueba());
+  // Level 9 is the highest: the deflate flags of the header say "maximum" (bits 1-2 = 01).
+  const QByteArray bytes = leer(archivo);
+  EXPECT_EQ((leer16(bytes, 6) >> 1) & 3, 1);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  // No temporary file is left beside it.
+  EXPECT_EQ(ficheros(c.temp), (QStringList{"00101.ZIP", "exportar.mdb"}));
+}
+
+TEST(Empaquetar, UnSegundoPaqueteSustituyeAlAnteriorYBorraSuNombreEnOtraCaja) {
+  Carpetas c;
+  const QString archivo = QDir(c.temp).filePath("00101.ZIP");
+  const QString primera = QDir(c.raiz.path()).filePath("exportar.mdb");
+  escribir(primera, "primera copia de trabajo");
+  ASSERT_TRUE(ComprimirFichero(primera, archivo).hecho);
+  // Older packages under the same name in other letter cases, and neighbours
+  // whose names only contain it.
+  escribir(QDir(c.temp).filePath("00101.zip"), "paquete antiguo");
+  escribir(QDir(c.temp).filePath("00101.Zip"), "paquete antiguo");
+  escribir(QDir(c.temp).filePath("00101.zip.bak"), "vecino");
+  escribir(QDir(c.temp).filePath("100101.zip"), "vecino");
+  const QString segunda = QDir(c.temp).filePath("exportar.mdb");
+  escribir(segunda, "segunda");
+
+  const ResultadoZip r = ComprimirFichero(segunda, archivo);
+
+  ASSERT_TRUE(r.hecho) << r.error.toStdString();
+  const Leido l = leerArchivo(archivo);
+  EXPECT_EQ(l.nombres, QStringList{"exportar.mdb"});
+  EXPECT_EQ(l.primero, QByteArray("segunda"));
+  EXPECT_EQ(ficheros(c.temp), (QStringList{"00101.ZIP", "00101.zip.bak", "100101.zip", "exportar.mdb"}));
+}
+
+TEST(Empaquetar, FallaSinArchivoCuandoFaltaElFicheroOLaCarpeta) {
+  struct Caso {
+    const char* nombre;
+    QString fichero;  // relative to the test's folder
+    QString archivo;
+  };
+  const Caso casos[] = {
+      {"sin fichero", "temp/exportar.mdb", "temp/00101.ZIP"},
+      {"sin carpeta", "origen/exportar.mdb", "no-existe/00101.ZIP"},
+      {"carpeta que es un fichero", "origen/exportar.mdb", "origen/exportar.mdb/00101.ZIP"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    Carpetas c;
+    QDir(c.raiz.path()).mkpath("origen");
+    escribir(c.raiz.filePath("origen/exportar.mdb"), baseDePrueba());
+    const auto antes = contenido(c.raiz.path());
+
+    const ResultadoZip r = ComprimirFichero(c.raiz.filePath(k.fichero), c.raiz.filePath(k.archivo));
+
+    EXPECT_FALSE(r.hecho);
+    EXPECT_TRUE(r.error.endsWith(kTextoEmpaquetar)) << r.error.toStdString();
+    EXPECT_NE(r.error, kTextoEmpaquetar) << "the cause goes in front of the text";
+    EXPECT_EQ(contenido(c.raiz.path()), antes);
+  }
+}
+
+// A folder on a file system of its own, mounted in a mount namespace of this
+// test's process only (the test runs as root, as CI does; elsewhere it is skipped).
+bool montarAparte(const QString& carpeta, unsigned long opciones, const char* datos) {
+  if (::geteuid() != 0) return false;
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", opciones, datos) == 0;
+}
+
+TEST(Empaquetar, DiscoLlenoYCarpetaDeSoloLecturaNoDejanArchivo) {
+  struct Caso {
+    const char* nombre;
+    unsigned long opciones;
+    const char* datos;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"disco lleno", 0, "size=64k,mode=0700", kTextoLleno},
+      {"solo lectura", MS_RDONLY, "mode=0700", kTextoEmpaquetar},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    Carpetas c;
+    const QString fichero = c.raiz.filePath("exportar.mdb");
+    // Twice the free room, and not compressible.
+    escribir(fichero, azar(128 * 1024));
+    const QString lleno = c.raiz.filePath("lleno");
+    QDir(c.raiz.path()).mkpath("lleno");
+    if (!montarAparte(lleno, k.opciones & ~MS_RDONLY, k.datos)) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+    // An older package that the failed packing must not leave behind.
+    escribir(QDir(lleno).filePath("00101.zip"), "paquete antiguo");
+    if (k.opciones & MS_RDONLY) {
+      ASSERT_EQ(::mount(nullptr, QFile::encodeName(lleno).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    }
+
+    const ResultadoZip r = ComprimirFichero(fichero, QDir(lleno).filePath("00101.ZIP"));
+
+    EXPECT_FALSE(r.hecho);
+    EXPECT_TRUE(r.error.endsWith(k.texto)) << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(lleno).filePath("00101.ZIP")));
+    if (k.opciones & MS_RDONLY)
+      EXPECT_EQ(ficheros(lleno), QStringList{"00101.zip"}) << "a read-only folder cannot lose its files";
+    else
+      EXPECT_EQ(ficheros(lleno), QStringList()) << "neither the old package nor a temporary file remains";
+    ::umount2(QFile::encodeName(lleno).constData(), MNT_DETACH);
+  }
+}
+
+// --- Extracting
+
+TEST(Extraer, SoloExportarMdbDeUnPaqueteSano) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(const QString& archivo)> construir;
+    QByteArray esperado;
+    qint64 limite;
+  };
+  const QByteArray base = baseDePrueba();
+  const Caso casos[] = {
+      {"paquete empaquetado aquí",
+       [&](const QString& a) {
+         const QString f = QFileInfo(a).dir().filePath("exportar.mdb");
+         escribir(f, base);
+         ASSERT_TRUE(ComprimirFichero(f, a).hecho);
+         QFile::remove(f);
+       },
+       base, kLimiteMiembro},
+      {"nombre en mayúsculas entre otras entradas",
+       [&](const QString& a) {
+         construir(a, {{"leeme.txt", "otra cosa"}, {"datos/exportar.mdb", "no es este"}, {"EXPORTAR.MDB", base}});
+       },
+       base, kLimiteMiembro},
+      {"miembro justo en el límite", [&](const QString& a) { construir(a, {{"exportar.mdb", QByteArray(1000, 'x')}}); },
+       QByteArray(1000, 'x'), 1000},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    Carpetas c;
+    const QString archivo = QDir(c.temp).filePath("00101.ZIP");
+    k.construir(archivo);
+
+    const ResultadoZip r = DescomprimirFichero(archivo, c.destino, k.limite);
+
+    ASSERT_TRUE(r.hecho) << r.error.toStdString();
+    EXPECT_EQ(ficheros(c.destino), QStringList{"exportar.mdb"});
+    EXPECT_EQ(leer(QDir(c.destino).filePath("exportar.mdb")), k.esperado);
+    EXPECT_EQ(QDir(c.destino).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList()) << "no other entry is extracted";
+  }
+}
+
+TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
+  struct Caso {
+    const char* nombre;
+    std::function<void(const QString& archivo)> construir;
+    const char* motivo;  // part of the reason given
+    qint64 limite = kLimiteMiembro;
+  };
+  const QByteArray base = baseDePrueba();
+  const Entrada sana{"exportar.mdb", base};
+  // An archive built by the test and then altered as bytes.
+  auto alterado = [&](std::vector<Entrada> entradas, std::function<void(QByteArray&)> cambio) {
+    return [=](const QString& a) {
+      construir(a, entradas);
+      QByteArray b = leer(a);
+      cambio(b);
+      escribir(a, b);
+    };
+  };
+  const Caso casos[] = {
+      {"subida a la carpeta padre", [&](const QString& a) { construir(a, {sana, {"../exportar.mdb", "fuera"}}); },
+       "sale de su carpeta"},
+      {"ruta absoluta", [&](const QString& a) { construir(a, {{"/exportar.mdb", "fuera"}}); }, "ruta absoluta"},
+      {"subida escondida en una carpeta", [&](const QString& a) { construir(a, {sana, {"datos/../../x", "fuera"}}); },
+       "sale de su carpeta"},
+      {"unidad de disco", [&](const QString& a) { construir(a, {sana, {"C:\\x", "fuera"}}); }, "ruta absoluta"},
+      {"barra invertida inicial", [&](const QString& a) { construir(a, {sana, {"\\x", "fuera"}}); }, "ruta absoluta"},
+      {"enlace simbólico", [&](const QString& a) { construir(a, {{"exportar.mdb", "/etc/passwd", true, true}}); },
+       "enlace simbólico"},
+      {"entrada cifrada", [&](const QString& a) { construir(a, {{"exportar.mdb", base, false, false, true}}); },
+       "cifrada"},
+      {"archivo cortado", alterado({sana}, [](QByteArray& b) { b.truncate(b.size() / 2); }), "dañado"},
+      {"un byte cambiado en los datos",
+       alterado({{"exportar.mdb", base, true}}, [](QByteArray& b) { b[inicioDatos(b) + 100] ^= 0x01; }),
+       "suma de control"},
+      {"sin exportar.mdb", [&](const QString& a) { construir(a, {{"exportar.mdb.bak", base}, {"datos/exportar.mdb", base}}); },
+       "no contiene exportar.mdb"},
+      {"miembro un byte por encima del límite", [&](const QString& a) { construir(a, {{"exportar.mdb", QByteArray(1001, 'x')}}); },
+       "supera", 1000},
+      // The header declares 10 bytes; the data inflates to far more.
+      {"tamaño declarado falso",
+       alterado({{"exportar.mdb", QByteArray(100000, 'x')}},
+                [](QByteArray& b) {
+                  poner32(b, 22, 10);
+                  const qsizetype central = b.indexOf(QByteArray("PK\x01\x02", 4));
+                  poner32(b, central + 24, 10);
+                }),
+       "supera", 1000},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    Carpetas c;
+    const QString archivo = QDir(c.temp).filePath("00101.ZIP");
+    k.construir(archivo);
+    if (HasFatalFailure()) return;
+    const auto antes = contenido(c.raiz.path());
+
+    const ResultadoZip r = DescomprimirFichero(archivo, c.destino, k.limite);
+
+    EXPECT_FALSE(r.hecho);
+    EXPECT_TRUE(r.error.endsWith(kTextoExtraer)) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8(k.motivo))) << r.error.toStdString();
+    EXPECT_NE(r.error, kTextoExtraer) << "the reason goes in front of the text";
+    EXPECT_EQ(ficheros(c.destino), QStringList());
+    EXPECT_EQ(contenido(c.raiz.path()), antes);
+  }
+}
+
+}  // namespace
