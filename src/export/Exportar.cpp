@@ -269,7 +269,7 @@ CopiaPreparada prepararCopia(const QString& carpetaTrabajo, const QString& codig
   return {copia, std::nullopt};
 }
 
-ResultadoExportacion exportarDatos(const QSqlDatabase& principal, const SolicitudExportacion& s, Avance& avance) {
+ResultadoExportacion llenarCopia(const QSqlDatabase& principal, const SolicitudExportacion& s, Avance& avance) {
   ResultadoExportacion r;
   const Casillas& c = s.casillas;
   const QString club = rellenarCodigo(s.codigoClub, 5);
@@ -345,7 +345,18 @@ ResultadoExportacion exportarDatos(const QSqlDatabase& principal, const Solicitu
     r.mensaje = Mensaje{TipoMensaje::Critico, {}, kSinDatos};
     return r;
   }
+  r.hecho = true;
+  return r;
+}
 
+ResultadoExportacion exportarDatos(const QSqlDatabase& principal, const SolicitudExportacion& s, Avance& avance) {
+  ResultadoExportacion r = llenarCopia(principal, s, avance);
+  if (!r.hecho) return r;
+  r.hecho = false;
+  const QString club = rellenarCodigo(s.codigoClub, 5);
+  QString error;
+  const QString temporal = carpetaTemporal(s.carpetaTrabajo, error);
+  const QString rutaCopia = QDir(temporal).filePath(kCopiaTrabajo);
   avance.informar(QStringLiteral("Comprimiendo el paquete..."));
   borrarArchivos(temporal, club);
   const QString archivo = QDir(temporal).filePath(nombreArchivo(club));

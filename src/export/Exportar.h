@@ -100,6 +100,12 @@ struct ResultadoExportacion {
   QString errorZip;                     // the packing's failure, for the session's gErrorCorreo
 };
 
+// Fills the working copy that prepararCopia made, in one unit of work, and
+// tests that the ticked boxes wrote rows; `hecho` when they did. Nothing is
+// packed.
+ResultadoExportacion llenarCopia(const QSqlDatabase& principal, const SolicitudExportacion& s,
+                                 Avance& avance = ningunAvance());
+
 // Fills the working copy that prepararCopia made, in one unit of work,
 // tests that the ticked boxes wrote rows, and packs it. Throws nothing of
 // the data layer: its failures come back as the run's one message.
