@@ -144,8 +144,9 @@ void exportarPalomasConcurso(Escritor& e, const QString& club, const QString& d1
                                      : QStringLiteral("ps.TCampeonato >= '01' AND ps.TCampeonato < '50'");
   const QString tablaConc = enceste ? QStringLiteral("PaloconcEnceste") : QStringLiteral("PaloConc");
   const QString tablaSeri = enceste ? QStringLiteral("PaloseriEnceste") : QStringLiteral("PaloSeri");
-  // The club's entries of the period, by the index on club and date.
-  const QString entradas = QStringLiteral("pc.Club = ? AND pc.Fecha >= ? AND pc.Fecha <= ?");
+  // The club's entries of the period, read by date: the club's index would
+  // read the club's whole season. The "+" keeps the planner off it.
+  const QString entradas = QStringLiteral("+pc.Club = ? AND pc.Fecha >= ? AND pc.Fecha <= ?");
   e.copiar(tablaConc, QStringLiteral("PaloConc"), QStringLiteral("pc"), QStringLiteral("main.PaloConc AS pc"),
            entradas + QStringLiteral(" AND EXISTS (SELECT 1 FROM main.PaloSeri AS ps WHERE ps.Fecha = pc.Fecha AND "
                                      "ps.Paloma = pc.Paloma AND ps.\"Año\" = pc.\"Año\" AND ") +
@@ -160,14 +161,16 @@ void exportarPalomasConcurso(Escritor& e, const QString& club, const QString& d1
   if (!enceste) return;
   e.copiar(QStringLiteral("PalomaEnceste"), QStringLiteral("Paloma"), QStringLiteral("p"),
            QStringLiteral("main.Paloma AS p"),
-           QStringLiteral("p.Club = ? AND EXISTS (SELECT 1 FROM main.PaloConc AS pc WHERE pc.Paloma = p.NAnilla AND "
-                          "pc.\"Año\" = p.\"Año\" AND pc.Fecha >= ? AND pc.Fecha <= ?)"),
+           // The period's entries of any club, by ring and year, gathered once.
+           QStringLiteral("p.Club = ? AND (p.NAnilla, p.\"Año\") IN (SELECT pc.Paloma, pc.\"Año\" FROM main.PaloConc "
+                          "AS pc WHERE pc.Fecha >= ? AND pc.Fecha <= ?)"),
            {club, d1, d2});
   e.copiar(QStringLiteral("SocioEnceste"), QStringLiteral("Socio"), QStringLiteral("s"),
            QStringLiteral("main.Socio AS s"),
-           QStringLiteral("s.Club = ? AND EXISTS (SELECT 1 FROM main.PaloConc AS pc WHERE pc.Club = s.Club AND "
-                          "pc.Socio = s.Codigo AND pc.Fecha >= ? AND pc.Fecha <= ?)"),
-           {club, d1, d2});
+           // Members by club and member code, of the club's entries of the period.
+           QStringLiteral("s.Club = ? AND s.Codigo IN (SELECT pc.Socio FROM main.PaloConc AS pc WHERE " ) + entradas +
+               ')',
+           {club, club, d1, d2});
 }
 
 // The tables the ticked boxes write: the data test looks at these.
