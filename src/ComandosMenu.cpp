@@ -32,6 +32,7 @@
 #include "palmares/ui/frmPalmaresSocio.h"
 #include "palmares/ui/frmPalmaresPaloma.h"
 #include "palmares/ui/frmDiplomaSocio.h"
+#include "export/ui/ExporSPCzip.h"
 
 namespace vindaro {
 
@@ -75,6 +76,8 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mnuImprimirTodosEncestes"), ui::abrirImprimirTodosEncestes},
       // Clock terminals.
       {QStringLiteral("mnuImportarToFichero"), ui::abrirImportarFichero},
+      // Data exchange.
+      {QStringLiteral("mExpoSPC"), exportacion::abrirExporSPCzip},
       // Race maintenance commands.
       {QStringLiteral("Achora"), registros::actualizarHorasCierre},
       {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},

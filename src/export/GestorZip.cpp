@@ -77,19 +77,6 @@ int sincronizar(const QString& ruta) {
   return r;
 }
 
-// Deletes every file of the folder named `nombre` in any letter case.
-QString borrarHomonimos(const QString& carpeta, const QString& nombre) {
-  const QDir dir(carpeta);
-  const auto entradas = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QFileInfo& f : entradas) {
-    if (f.fileName().compare(nombre, Qt::CaseInsensitive) != 0) continue;
-    if (::unlink(nativo(f.absoluteFilePath()).constData()) != 0)
-      return QStringLiteral("No se pudo borrar el archivo anterior «%1»: %2.")
-          .arg(QDir::toNativeSeparators(f.absoluteFilePath()), textoSistema(errno));
-  }
-  return {};
-}
-
 // --- Checks of an entry's name and kind, before anything is extracted.
 
 bool esAbsoluta(const QString& nombre) {
@@ -178,6 +165,19 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
 }
 
 }  // namespace zipaux
+
+QString borrarHomonimos(const QString& carpeta, const QString& nombre) {
+  const QDir dir(carpeta);
+  const auto entradas = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QFileInfo& f : entradas) {
+    if (f.fileName().compare(nombre, Qt::CaseInsensitive) != 0) continue;
+    if (::unlink(zipaux::nativo(f.absoluteFilePath()).constData()) != 0)
+      return QStringLiteral("No se pudo borrar el archivo anterior «%1»: %2.")
+          .arg(QDir::toNativeSeparators(f.absoluteFilePath()), zipaux::textoSistema(errno));
+  }
+  return {};
+}
+
 
 ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
   using namespace zipaux;

@@ -30,4 +30,9 @@ inline constexpr qint64 kLimiteMiembro = qint64(2) << 30;
 // written) is refused whole, writing nothing; the error then gives the reason.
 ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaDestino, qint64 limite = kLimiteMiembro);
 
+// Deletes every file of `carpeta` named `nombre` in any letter case (an
+// older package under the same code); the reason when one cannot be
+// deleted, else empty.
+QString borrarHomonimos(const QString& carpeta, const QString& nombre);
+
 }  // namespace vindaro::exportacion

@@ -60,6 +60,9 @@ struct Sesion {
   std::optional<ClaveConcurso> concurso;
   // The calculation method chosen last (1..3).
   std::int16_t gMetodoCalculo = 3;
+  // The failure texts of the last packing or delivery of an exchange
+  // package; empty at login.
+  QString gErrorCorreo;
 };
 
 }  // namespace vindaro

@@ -67,18 +67,6 @@ Qt::BrushStyle estiloPincel(int estiloRelleno) {
   }
 }
 
-// <working folder>/temp, created when missing; empty, with the reason in
-// `error`, when it cannot be.
-QString carpetaTemporal(const QString& carpetaTrabajo, QString& error) {
-  QDir carpeta(carpetaTrabajo);
-  if (!carpeta.mkpath(QStringLiteral("temp"))) {
-    error = QStringLiteral("No se ha podido crear la carpeta %1.")
-                .arg(QDir::toNativeSeparators(carpeta.filePath(QStringLiteral("temp"))));
-    return {};
-  }
-  return carpeta.filePath(QStringLiteral("temp"));
-}
-
 // A job's name as it can stand in a file name.
 QString nombreFichero(const QString& nombre) {
   QString limpio = nombre.trimmed();
@@ -151,6 +139,17 @@ struct Salida {
 };
 
 }  // namespace
+
+QString carpetaTemporal(const QString& carpetaTrabajo, QString& error) {
+  QDir carpeta(carpetaTrabajo);
+  if (!carpeta.mkpath(QStringLiteral("temp"))) {
+    error = QStringLiteral("No se ha podido crear la carpeta %1.")
+                .arg(QDir::toNativeSeparators(carpeta.filePath(QStringLiteral("temp"))));
+    return {};
+  }
+  return carpeta.filePath(QStringLiteral("temp"));
+}
+
 
 struct Impresora::Estado {
   QString carpetaTrabajo;  // the PDF goes into its "temp" folder

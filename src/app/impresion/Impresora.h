@@ -20,6 +20,11 @@ class QImage;
 
 namespace vindaro {
 
+// <working folder>/temp, where print jobs and exchange packages are
+// written, created when missing; empty, with the reason in `error`, when
+// it cannot be.
+QString carpetaTemporal(const QString& carpetaTrabajo, QString& error);
+
 class Impresora {
  public:
   // Units of positions and sizes: twips (1/1440 inch), millimetres,

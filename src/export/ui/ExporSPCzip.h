@@ -1,0 +1,73 @@
+#pragma once
+// The export window: the race day (or, at the federation, the period and
+// the destination club) and the boxes of what goes into the exchange
+// package; "&Exportar" builds it in the working folder's temp folder.
+
+#include "app/comun/Sesion.h"
+#include "export/Exportar.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace vindaro::exportacion {
+
+class ExporSPCzip : public QDialog {
+  Q_OBJECT
+ public:
+  explicit ExporSPCzip(Sesion& sesion, QWidget* padre = nullptr);
+
+  bool esFederacion() const { return federacion_; }
+  // The path of the last package built (empty when none).
+  const QString& ultimoPaquete() const { return ultimoPaquete_; }
+
+  // The run of "&Exportar"; true when the package was built.
+  bool exportarDatos();
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  // The window closes only through "&Salir".
+  void reject() override {}
+
+ private:
+  void construir();
+  void teclas();
+  void configurarModo();
+  void activada();
+  void buscarConcurso();
+  void buscarClub();
+  // Enter in the club box: pad, look up, show its name. True when found.
+  bool procesarClub();
+  void salirDeFecha();
+  Casillas casillas() const;
+
+  Sesion& sesion_;
+  QSqlDatabase db_;
+  bool federacion_ = false;
+  bool tapadaPorMensaje_ = false;
+  bool ocupado_ = false;
+  QLineEdit* cajaFechaDesde_ = nullptr;
+  QLineEdit* cajaFechaHasta_ = nullptr;
+  QLineEdit* cajaClub_ = nullptr;
+  QLabel* etiquetaNombreClub_ = nullptr;
+  QLabel* etiquetaPista_ = nullptr;
+  QLabel* etiquetasCampos_[4] = {};
+  QCheckBox* casillaDisquetera_ = nullptr;
+  // " Socios", " Palomas", " P. a Concurso", " Concursos Federativos",
+  // " Palomas DB Federativa", " Socios con Licencia Nacional", " P. Enceste".
+  QCheckBox* casillas_[7] = {};
+  QPushButton* botonExportar_ = nullptr;
+  QPushButton* botonSalir_ = nullptr;
+  QPushButton* botonInformes_ = nullptr;
+  QString ultimoPaquete_;
+};
+
+// The main menu's "&Exporta Socios-Palomas-Concursos".
+void abrirExporSPCzip(Sesion& sesion, QWidget* padre);
+
+}  // namespace vindaro::exportacion
