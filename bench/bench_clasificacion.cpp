@@ -248,16 +248,21 @@ void BM_RecalcularNacional(benchmark::State& state) {
   state.counters["filas"] = filas;
 }
 
-BENCHMARK(BM_SueloSociosPuntos)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SueloSociosKilometros)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SueloPalomasPuntos)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SueloPalomasKilometros)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SociosPuntos)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SociosKilometros)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PalomasPuntos)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PalomasKilometros)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeerYEscribirNacional)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecalcularNacional)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Five repetitions of each, each figure the least of them: on a shared
+// machine a busy moment only ever adds, and floor and path are measured
+// alike.
+using vindaro::bench::minimo;
+const std::string kTiempo = "/repeats:5_min";  // in the figures' names
+BENCHMARK(BM_SueloSociosPuntos)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SueloSociosKilometros)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SueloPalomasPuntos)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SueloPalomasKilometros)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SociosPuntos)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SociosKilometros)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PalomasPuntos)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PalomasKilometros)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerYEscribirNacional)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcularNacional)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -274,14 +279,14 @@ int main(int argc, char** argv) {
   auto linea = [&](const char* que, const std::string& camino, const std::string& suelo) {
     const char* tam[] = {"/1000", "/10000"};
     for (int i = 0; i < 2; ++i) {
-      const double x = informe.cpu(camino + tam[i]), p = informe.cpu(suelo + tam[i]);
+      const double x = informe.cpu(camino + tam[i] + kTiempo), p = informe.cpu(suelo + tam[i] + kTiempo);
       if (x <= 0 || p <= 0) continue;
       std::printf("%s x %s entradas: %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU, cociente %.2f (máximo 2): "
                   "%s\n",
-                  que, tam[i] + 1, x, informe.tiempo(camino + tam[i]), p, x / p, cumple(x / p <= 2));
+                  que, tam[i] + 1, x, informe.tiempo(camino + tam[i] + kTiempo), p, x / p, cumple(x / p <= 2));
     }
-    const double x0 = informe.cpu(camino + tam[0]), x1 = informe.cpu(camino + tam[1]);
-    const double p0 = informe.cpu(suelo + tam[0]), p1 = informe.cpu(suelo + tam[1]);
+    const double x0 = informe.cpu(camino + tam[0] + kTiempo), x1 = informe.cpu(camino + tam[1] + kTiempo);
+    const double p0 = informe.cpu(suelo + tam[0] + kTiempo), p1 = informe.cpu(suelo + tam[1] + kTiempo);
     if (x0 > 0 && x1 > 0 && p0 > 0 && p1 > 0)
       std::printf("%s: crecimiento por 10x las entradas %.1f, suelo %.1f, razón %.2f (máximo 1,2): %s\n", que, x1 / x0,
                   p1 / p0, (x1 / x0) / (p1 / p0), cumple((x1 / x0) / (p1 / p0) <= 1.2));

@@ -207,10 +207,12 @@ int main(int argc, char** argv) {
   const double s1 = informe.cpu("BM_SueloDiplomas/10000" + kTiempo), s2 = informe.cpu("BM_SueloDiplomas/100000" + kTiempo);
   const double d1 = informe.cpu("BM_GenerarDiplomas/10000" + kTiempo),
                d2 = informe.cpu("BM_GenerarDiplomas/100000" + kTiempo);
+  // The club's rows are the same at both sizes: the choice must not grow
+  // with the race (within a fifth, or the floor's own growth when larger).
   if (s1 > 0 && s2 > 0 && d1 > 0 && d2 > 0)
-    std::printf("10x el concurso con las mismas filas del club: diplomas crecen %.2fx, suelo %.2fx (máximo 1,2 veces "
-                "el del suelo): %s\n",
-                d2 / d1, s2 / s1, cumple(d2 / d1 <= 1.2 * (s2 / s1)));
+    std::printf("10x el concurso con las mismas filas del club: diplomas crecen %.2fx, suelo %.2fx (máximo 1,2 o 1,2 "
+                "veces el del suelo): %s\n",
+                d2 / d1, s2 / s1, cumple(d2 / d1 <= 1.2 * std::max(1.0, s2 / s1)));
   benchmark::Shutdown();
   bases.clear();
   return 0;

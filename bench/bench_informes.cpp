@@ -148,15 +148,20 @@ void mostrarPagina(benchmark::State& state, bool ultima) {
 void BM_PrimeraPagina(benchmark::State& state) { mostrarPagina(state, false); }
 void BM_UltimaPagina(benchmark::State& state) { mostrarPagina(state, true); }
 
+// Five repetitions of the timed cases, each figure the least of them: on a
+// shared machine a busy moment only ever adds, and floor and path are
+// measured alike.
+using vindaro::bench::minimo;
+
 // 1,000 rows for the short run of the test suite; the targets are set at
 // 10,000 and 100,000.
-BENCHMARK(BM_LeerFilas)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerFilas)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 // After other work: a fixed number of showings, since the other work is
 // untimed and would otherwise be repeated for as long as the timed part
 // takes to add up.
-BENCHMARK(BM_LeerFilasTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MostrarInforme)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MostrarTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerFilasTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(10)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MostrarInforme)->Arg(1000)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MostrarTrasOtroTrabajo)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(10)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeraPagina)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UltimaPagina)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -179,8 +184,9 @@ int main(int argc, char** argv) {
   // Each showing against the floor read in the same conditions.
   struct Caso {
     const char *mostrar, *piso, *nombre, *sufijo;
-  } casos[] = {{"BM_MostrarInforme", "BM_LeerFilas", "sola", ""},
-               {"BM_MostrarTrasOtroTrabajo", "BM_LeerFilasTrasOtroTrabajo", "tras otro trabajo", "/iterations:20"}};
+  } casos[] = {{"BM_MostrarInforme", "BM_LeerFilas", "sola", "/repeats:5_min"},
+               {"BM_MostrarTrasOtroTrabajo", "BM_LeerFilasTrasOtroTrabajo", "tras otro trabajo",
+                "/iterations:10/repeats:5_min"}};
   for (int n : {10000, 100000}) {
     for (const Caso& c : casos) {
       const double piso = cpu(c.piso, n, c.sufijo), mostrar = cpu(c.mostrar, n, c.sufijo);
