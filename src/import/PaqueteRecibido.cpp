@@ -1,0 +1,156 @@
+#include "import/PaqueteRecibido.h"
+
+#include "app/comun/Constantes.h"
+#include "app/reglas/Ficha.h"
+#include "export/GestorZip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace vindaro::importacion {
+
+const TablaPaquete kTablasPaquete[13] = {
+    {"Socio", {"Club", "Codigo"}},
+    {"Paloma", {"NAnilla", "Año"}},
+    {"PaloConc", {"Fecha", "Paloma", "Año"}},
+    {"PaloSeri", {"Fecha", "NConcurso", "Paloma", "Año"}},
+    {"Concurso", {"Fecha", "Numero"}},
+    {"Serie", {"Fecha", "Numero", "Codigo"}},
+    {"Campeonato", {"Codigo"}},
+    {"PuntoSuelta", {"Codigo"}},
+    {"SocioEnceste", {"Club", "Codigo"}},
+    {"PalomaEnceste", {"NAnilla", "Año"}},
+    {"PaloconcEnceste", {"Fecha", "Paloma", "Año"}},
+    {"PaloseriEnceste", {"Fecha", "NConcurso", "Paloma", "Año"}},
+    {"Paquete", {"ClubOrigen", "ClubDestino"}},
+};
+
+namespace {
+
+Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, {}, texto}; }
+
+// A club code as the receiver compares it: a number when it is all digits
+// ("038000" is "38000"), else its trimmed text in capitals.
+QString codigoComparable(const QString& codigo) {
+  const QString t = codigo.trimmed();
+  bool numero = false;
+  const qulonglong n = t.toULongLong(&numero);
+  return numero ? QString::number(n) : t.toUpper();
+}
+
+bool mismoClub(const QString& a, const QString& b) { return codigoComparable(a) == codigoComparable(b); }
+
+// The extraction's refusal as the import names it: the zip manager's
+// reason tells damage, forbidden names and a missing member apart.
+Mensaje mensajeExtraccion(const QString& error) {
+  if (error.contains(QStringLiteral("contiene una entrada")) || error.contains(QStringLiteral("enlace simbólico")))
+    return critico(kNombresNoPermitidos);
+  if (error.contains(QStringLiteral("no contiene")) || error.contains(QStringLiteral("supera el tamaño")))
+    return critico(kSinBaseIntercambio);
+  if (error.contains(QStringLiteral("dañado"))) return critico(kArchivoDanado);
+  QString causa = error.trimmed();
+  while (causa.endsWith(QLatin1Char('.'))) causa.chop(1);
+  return critico(textoFalloTraspaso(causa));
+}
+
+// The file of `carpeta` named `nombre` in any letter case; empty when none.
+QString buscarSinMayusculas(const QString& carpeta, const QString& nombre) {
+  const QDir dir(carpeta);
+  for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
+    if (f.compare(nombre, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+  return {};
+}
+
+// Every required table exists as a table (not a view) with its key columns.
+bool tablasCompletas(const QSqlDatabase& db) {
+  for (const TablaPaquete& t : kTablasPaquete) {
+    const QString nombre = QString::fromUtf8(t.nombre);
+    const Fila f = fila(db, QStringLiteral("SELECT type, name FROM sqlite_master WHERE name = ? COLLATE NOCASE"),
+                        {nombre});
+    if (f.value(QStringLiteral("type")).toString() != QStringLiteral("table")) return false;
+    QStringList columnas;
+    for (const Fila& c : filas(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                               {f.value(QStringLiteral("name")).toString()}))
+      columnas << c.value(QStringLiteral("name")).toString().toLower();
+    for (const char* k : t.clave)
+      if (k && !columnas.contains(QString::fromUtf8(k).toLower())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString textoRemiteAjeno(const QString& origen, const QString& destino) {
+  return QStringLiteral("El archivo de traspaso procede del club %1 y va destinado al club %2. "
+                        "No se han podido traspasar los datos.")
+      .arg(origen.trimmed(), destino.trimmed());
+}
+
+QString textoFalloTraspaso(const QString& causa) {
+  return QStringLiteral("Ha ocurrido un error durante el traspaso: %1. No se ha importado ningún dato.").arg(causa);
+}
+
+bool esFederacion(const QString& clubInstalacion) { return mismoClub(clubInstalacion, kClubFederacion); }
+
+QString clubDelPaquete(const Receptor& r) {
+  return rellenarCodigo(esFederacion(r.clubInstalacion) ? r.codigoTecleado : r.clubInstalacion, 5);
+}
+
+Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Receptor& r) {
+  const QString temporal = QDir(carpetaTrabajo).filePath(QStringLiteral("temp"));
+  if (!QFileInfo(temporal).isDir()) return {{}, critico(kSinTemporal)};
+  // The last extracted database goes first, so that a failed extraction
+  // never leaves an older package's database to be read.
+  const QString base = QDir(temporal).filePath(exportacion::kCopiaTrabajo);
+  QFile::remove(base);
+  const QString club = clubDelPaquete(r);
+  const QString archivo = club.isEmpty() ? QString() : buscarSinMayusculas(temporal, exportacion::nombreArchivo(club));
+  if (archivo.isEmpty()) return {{}, Mensaje{TipoMensaje::Aviso, {}, kSinArchivo}};
+  const exportacion::ResultadoZip z = exportacion::DescomprimirFichero(archivo, temporal);
+  if (!z.hecho) return {{}, mensajeExtraccion(z.error)};
+  return {base, std::nullopt};
+}
+
+std::optional<Mensaje> comprobarRemite(const exportacion::Paquete& p, const Receptor& r) {
+  const bool federacion = esFederacion(r.clubInstalacion);
+  const QString propio = federacion ? kClubFederacion : r.clubInstalacion;
+  if (mismoClub(p.ClubOrigen, propio)) return critico(kExportacionPropia);
+  const QString origenEsperado = federacion ? clubDelPaquete(r) : kClubFederacion;
+  if (mismoClub(p.ClubOrigen, origenEsperado) && mismoClub(p.ClubDestino, propio)) return std::nullopt;
+  return critico(textoRemiteAjeno(p.ClubOrigen, p.ClubDestino));
+}
+
+PaqueteAbierto abrirPaquete(const QString& rutaBase, const Receptor& r) {
+  PaqueteAbierto a;
+  try {
+    a.db = Conexion(abrirSqlite(rutaBase, true));
+    sqlite3* h = manejadorSqlite(a.db);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    ejecutar(a.db, QStringLiteral("PRAGMA trusted_schema = OFF"));
+    const QVariant comprobacion = valor(a.db, QStringLiteral("PRAGMA quick_check"));
+    if (comprobacion.toString() != QStringLiteral("ok") || !tablasCompletas(a.db)) {
+      a.db = Conexion();
+      a.mensaje = critico(kNoEsPaquete);
+      return a;
+    }
+    const auto paquetes = exportacion::tablaPaquete().leerDonde(a.db, {});
+    if (paquetes.size() != 1) {
+      a.db = Conexion();
+      a.mensaje = critico(kNoEsPaquete);
+      return a;
+    }
+    a.paquete = paquetes.front();
+  } catch (const ErrorBD&) {
+    // Not a database, or one that cannot be read as a package.
+    a.db = Conexion();
+    a.mensaje = critico(kNoEsPaquete);
+    return a;
+  }
+  if ((a.mensaje = comprobarRemite(a.paquete, r))) a.db = Conexion();
+  return a;
+}
+
+}  // namespace vindaro::importacion

@@ -1,0 +1,298 @@
+// The received package before any merge: found in temp in any letter case,
+// extracted, opened read-only and refused with its message when damaged,
+// not one of this program's, the installation's own or misaddressed. The
+// packages are the export's own; the bad ones are made from them by hand.
+
+#include "import/PaqueteRecibido.h"
+
+#include "app/datos/Datos.h"
+#include "export/BaseExportar.h"
+#include "export/Exportar.h"
+#include "export/GestorZip.h"
+#include "fixtures/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+namespace vindaro::importacion {
+namespace {
+
+const QDate kDia(2026, 5, 16);
+
+// The two packages the export makes: a club's (00101 to the federation,
+// its race-day entries) and the federation's (to 00101, its races).
+struct Paquetes {
+  QTemporaryDir dir;
+  QString delClub, deLaFederacion, paraOtroClub;
+
+  Paquetes() {
+    delClub = exportarDesde("00101", "00101", &exportacion::Casillas::palomasConcurso, "club");
+    deLaFederacion = exportarDesde("38000", "00101", &exportacion::Casillas::concursosFederativos, "federacion");
+    paraOtroClub = exportarDesde("38000", "00202", &exportacion::Casillas::concursosFederativos, "otro");
+  }
+
+  QString exportarDesde(const char* instalacion, const char* club, bool exportacion::Casillas::*casilla,
+                        const char* nombre) {
+    fixtures::BaseTemporal b;
+    pruebas::cargarRegistros(b.db);
+    pruebas::cargarDiaClub(b.db);
+    pruebas::cargarFederacion(b.db);
+    exportacion::Casillas c;
+    c.*casilla = true;
+    const auto r = exportacion::exportar(b.db, {b.dir.path(), instalacion, club, QDate(2026, 5, 1), QDate(2026, 6, 30), c});
+    EXPECT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
+    const QString destino = dir.filePath(QString::fromUtf8(nombre) + ".ZIP");
+    QFile::copy(r.rutaPaquete, destino);
+    return destino;
+  }
+};
+
+const Paquetes& paquetes() {
+  static Paquetes p;
+  return p;
+}
+
+QByteArray leer(const QString& ruta) {
+  QFile f(ruta);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+void escribirFichero(const QString& ruta, const QByteArray& datos) {
+  QFile f(ruta);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(datos);
+}
+
+// An archive of the given entries, written with libzip as any packer would.
+void zipCon(const QString& ruta, const std::vector<std::pair<QByteArray, QByteArray>>& entradas) {
+  int error = 0;
+  zip_t* za = zip_open(QFile::encodeName(ruta).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(za, nullptr);
+  for (const auto& [nombre, datos] : entradas) {
+    zip_source_t* s = zip_source_buffer(za, datos.constData(), zip_uint64_t(datos.size()), 0);
+    ASSERT_GE(zip_file_add(za, nombre.constData(), s, ZIP_FL_ENC_RAW), 0);
+  }
+  ASSERT_EQ(zip_close(za), 0);
+}
+
+// The federation's package with its database changed by `cambio`, packed again.
+void paqueteCambiado(const QString& archivo, const std::function<void(const QSqlDatabase&)>& cambio) {
+  QTemporaryDir trabajo;
+  ASSERT_TRUE(exportacion::DescomprimirFichero(paquetes().deLaFederacion, trabajo.path()).hecho);
+  const QString base = QDir(trabajo.path()).filePath("exportar.mdb");
+  {
+    Conexion db(abrirSqlite(base));
+    cambio(db);
+  }
+  ASSERT_TRUE(exportacion::ComprimirFichero(base, archivo).hecho);
+}
+
+struct CasoPaquete {
+  const char* nombre;
+  const char* instalacion;  // the receiving installation's club
+  const char* tecleado;     // the club code typed in the window
+  const char* archivo;      // the name it is left under in temp
+  std::function<void(const QString& archivo)> hacer;
+  std::optional<QString> mensaje;  // none: accepted
+};
+
+void copia(const QString& de, const QString& a) { ASSERT_TRUE(QFile::copy(de, a)); }
+
+std::vector<CasoPaquete> casos() {
+  const auto& p = paquetes();
+  return {
+      {"DelClubEnLaFederacion", "38000", "101", "00101.ZIP", [&](const QString& a) { copia(p.delClub, a); }, {}},
+      {"FederacionConCeroDelante", "038000", "00101", "00101.ZIP", [&](const QString& a) { copia(p.delClub, a); }, {}},
+      {"DeLaFederacionEnElClub", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) { copia(p.deLaFederacion, a); }, {}},
+      {"ExtensionEnMinusculas", "00101", "38000", "00101.zip",
+       [&](const QString& a) { copia(p.deLaFederacion, a); }, {}},
+      {"Truncado", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         const QByteArray d = leer(p.deLaFederacion);
+         escribirFichero(a, d.left(d.size() * 2 / 3));
+       },
+       kArchivoDanado},
+      {"UnByteCambiado", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         QByteArray d = leer(p.deLaFederacion);
+         d[d.size() / 3] = char(d[d.size() / 3] ^ 0x5A);
+         escribirFichero(a, d);
+       },
+       kArchivoDanado},
+      {"EntradaQueSubeDeCarpeta", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) { zipCon(a, {{"../exportar.mdb", leer(p.deLaFederacion)}}); }, kNombresNoPermitidos},
+      {"EntradaAbsoluta", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) { zipCon(a, {{"exportar.mdb", "x"}, {"/x", "x"}}); }, kNombresNoPermitidos},
+      {"SinBaseDeIntercambio", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) { zipCon(a, {{"otro.mdb", "x"}}); }, kSinBaseIntercambio},
+      {"TextoComoBase", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) { zipCon(a, {{"exportar.mdb", QByteArray("no soy una base de datos\n").repeated(200)}}); },
+       kNoEsPaquete},
+      {"SocioEsUnaVista", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         paqueteCambiado(a, [](const QSqlDatabase& db) {
+           ejecutar(db, "DROP TABLE Socio");
+           ejecutar(db, "CREATE VIEW socio AS SELECT '00101' AS Club, '0001' AS Codigo");
+         });
+       },
+       kNoEsPaquete},
+      {"FaltaUnaColumnaClave", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         paqueteCambiado(a, [](const QSqlDatabase& db) {
+           ejecutar(db, "CREATE TABLE sin_concurso AS SELECT Fecha, Paloma, \"Año\" FROM PaloSeri");
+           ejecutar(db, "DROP TABLE PaloSeri");
+           ejecutar(db, "ALTER TABLE sin_concurso RENAME TO PaloSeri");
+         });
+       },
+       kNoEsPaquete},
+      {"SinTablaPaquete", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) { paqueteCambiado(a, [](const QSqlDatabase& db) { ejecutar(db, "DROP TABLE Paquete"); }); },
+       kNoEsPaquete},
+      {"SinFilaPaquete", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) { paqueteCambiado(a, [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Paquete"); }); },
+       kNoEsPaquete},
+      {"DosFilasPaquete", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         paqueteCambiado(a, [](const QSqlDatabase& db) {
+           ejecutar(db, "INSERT INTO Paquete (ClubOrigen, ClubDestino) VALUES ('38001', '00101')");
+         });
+       },
+       kNoEsPaquete},
+      {"ExportacionPropiaDelClub", "00101", "38000", "00101.ZIP", [&](const QString& a) { copia(p.delClub, a); },
+       kExportacionPropia},
+      {"ExportacionPropiaDeLaFederacion", "38000", "00101", "00101.ZIP",
+       [&](const QString& a) { copia(p.deLaFederacion, a); }, kExportacionPropia},
+      {"ParaOtroClub", "00101", "38000", "00101.ZIP", [&](const QString& a) { copia(p.paraOtroClub, a); },
+       QString("El archivo de traspaso procede del club 38000 y va destinado al club 00202. "
+               "No se han podido traspasar los datos.")},
+      {"DeOtroClubQueElTecleado", "38000", "00202", "00202.ZIP", [&](const QString& a) { copia(p.delClub, a); },
+       QString("El archivo de traspaso procede del club 00101 y va destinado al club 38000. "
+               "No se han podido traspasar los datos.")},
+  };
+}
+
+class PaqueteRecibido : public ::testing::TestWithParam<CasoPaquete> {};
+
+TEST_P(PaqueteRecibido, SeAceptaOSeRechazaConSuMensajeSinEscribirFueraDeTemp) {
+  const CasoPaquete& caso = GetParam();
+  QTemporaryDir trabajo;
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  const QString archivo = QDir(temp).filePath(caso.archivo);
+  caso.hacer(archivo);
+  const QByteArray original = leer(archivo);
+  // An older package's database, which must never be read in its place.
+  escribirFichero(QDir(temp).filePath("exportar.mdb"), "anterior");
+
+  const Receptor r{caso.instalacion, caso.tecleado};
+  std::optional<Mensaje> m;
+  const Preparacion prep = prepararFicheroTraspaso(trabajo.path(), r);
+  if (prep.mensaje) {
+    m = prep.mensaje;
+  } else {
+    PaqueteAbierto a = abrirPaquete(prep.rutaBase, r);
+    m = a.mensaje;
+    EXPECT_EQ(a.db.db().isOpen(), !m);
+  }
+  if (caso.mensaje) {
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->texto, *caso.mensaje);
+    EXPECT_EQ(m->tipo, TipoMensaje::Critico);
+  } else {
+    EXPECT_FALSE(m) << m->texto.toStdString();
+  }
+  // Nothing beside temp; the archive as it came; no older database left.
+  EXPECT_EQ(QDir(trabajo.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"temp"});
+  EXPECT_EQ(leer(archivo), original);
+  const QString base = QDir(temp).filePath("exportar.mdb");
+  EXPECT_TRUE(!QFile::exists(base) || leer(base) != QByteArray("anterior"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, PaqueteRecibido, ::testing::ValuesIn(casos()),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+TEST(PaqueteRecibido, SinArchivoAvisaYNoDejaLaBaseAnterior) {
+  QTemporaryDir trabajo;
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  escribirFichero(QDir(temp).filePath("exportar.mdb"), "anterior");
+  escribirFichero(QDir(temp).filePath("00202.ZIP"), "otro club");
+  const Preparacion p = prepararFicheroTraspaso(trabajo.path(), {"38000", "00101"});
+  ASSERT_TRUE(p.mensaje);
+  EXPECT_EQ(p.mensaje->texto, kSinArchivo);
+  EXPECT_EQ(p.mensaje->tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList{"00202.ZIP"});
+}
+
+TEST(PaqueteRecibido, SinCarpetaTemporalLoDice) {
+  QTemporaryDir trabajo;
+  const Preparacion p = prepararFicheroTraspaso(trabajo.path(), {"00101", "38000"});
+  ASSERT_TRUE(p.mensaje);
+  EXPECT_EQ(p.mensaje->texto, kSinTemporal);
+  EXPECT_EQ(QDir(trabajo.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+}
+
+TEST(PaqueteRecibido, LaBaseAbiertaNoSePuedeEscribir) {
+  QTemporaryDir trabajo;
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  copia(paquetes().delClub, QDir(temp).filePath("00101.ZIP"));
+  const Receptor r{"38000", "00101"};
+  const Preparacion prep = prepararFicheroTraspaso(trabajo.path(), r);
+  ASSERT_FALSE(prep.mensaje);
+  PaqueteAbierto a = abrirPaquete(prep.rutaBase, r);
+  ASSERT_FALSE(a.mensaje);
+  EXPECT_EQ(a.paquete.ClubOrigen, "00101");
+  EXPECT_EQ(a.paquete.ClubDestino, "38000");
+  EXPECT_THROW(ejecutar(a.db, "DELETE FROM PaloSeri"), ErrorBD);
+}
+
+// The package's own row against the receiver, without files.
+struct CasoRemite {
+  const char* instalacion;
+  const char* tecleado;
+  const char* origen;
+  const char* destino;
+  const char* mensaje;  // null: accepted
+};
+
+TEST(PaqueteRecibido, ElRemiteDecideQuienLoRecibe) {
+  const QString ajeno = "El archivo de traspaso procede del club %1 y va destinado al club %2. "
+                        "No se han podido traspasar los datos.";
+  const std::string propio = kExportacionPropia.toStdString();
+  const std::vector<CasoRemite> tabla = {
+      {"00101", "38000", "38000", "00101", nullptr},
+      {"00101", "", "38000", "101", nullptr},
+      {"00101", "38000", "00101", "38000", propio.c_str()},
+      {"00101", "38000", "38000", "00202", "38000|00202"},
+      {"00101", "38000", "00202", "00101", "00202|00101"},
+      {"38000", "101", "00101", "38000", nullptr},
+      {"038000", "00101", "00101", "38000", nullptr},
+      {"38000", "00101", "38000", "00101", propio.c_str()},
+      {"38000", "00202", "00101", "38000", "00101|38000"},
+      {"38000", "00101", "00101", "00202", "00101|00202"},
+      {"38000", "00'01", "00101", "38000", "00101|38000"},
+  };
+  for (const CasoRemite& c : tabla) {
+    exportacion::Paquete p;
+    p.ClubOrigen = c.origen;
+    p.ClubDestino = c.destino;
+    const auto m = comprobarRemite(p, {c.instalacion, c.tecleado});
+    const std::string contexto = std::string(c.instalacion) + " " + c.tecleado + " " + c.origen + ">" + c.destino;
+    if (!c.mensaje) {
+      EXPECT_FALSE(m) << contexto;
+      continue;
+    }
+    ASSERT_TRUE(m) << contexto;
+    const QStringList partes = QString::fromUtf8(c.mensaje).split('|');
+    EXPECT_EQ(m->texto, partes.size() == 2 ? ajeno.arg(partes[0], partes[1]) : partes[0]) << contexto;
+  }
+}
+
+}  // namespace
+}  // namespace vindaro::importacion
