@@ -1,0 +1,103 @@
+#include "import/Decisiones.h"
+
+#include "entries/Entrar.h"
+
+namespace vindaro::importacion {
+
+namespace {
+QString dueno(const Propietario& p) { return p.club + QStringLiteral(" / ") + p.socio; }
+}  // namespace
+
+bool esPichon(int anioConcurso, int anioAnilla) {
+  return entradas::pichonOAdulta(anioConcurso, anioAnilla) == entradas::kPichon;
+}
+
+DecisionEntradaDia decidirEntradaDia(const Propietario& entrante, const HallazgosEntradaDia& h) {
+  DecisionEntradaDia d;
+  d.existente = h.entradaGuardada.has_value();
+  if (d.existente) {
+    if (!(*h.entradaGuardada == entrante)) {
+      d.incidencia = QStringLiteral("CL: La PALOMA a CONCURSO EXISTE, pero participaba con OTRO Socio : ") +
+                     dueno(*h.entradaGuardada);
+    } else if (!h.paloma) {
+      d.incidencia = QStringLiteral("CL: La PALOMA a CONCURSO EXISTE, pero NO EXISTE la PALOMA.");
+    } else if (!(*h.paloma == entrante)) {
+      d.incidencia =
+          QStringLiteral("CL: La PALOMA a CONCURSO EXISTE, pero han CAMBIADO los DATOS de la FICHA: ") + dueno(*h.paloma);
+    } else if (!h.socioHallado) {
+      d.incidencia = QStringLiteral("CL: La PALOMA a CONCURSO EXISTE, pero NO EXISTE el SOCIO.");
+    }
+  } else if (!h.paloma) {
+    d.incidencia = QStringLiteral("CL: La PALOMA a CONCURSO NO EXISTE y TAMPOCO EXISTE la PALOMA");
+  } else if (!(*h.paloma == entrante)) {
+    d.incidencia =
+        QStringLiteral("CL: La PALOMA a CONCURSO NO EXISTE, pero ha CAMBIADO los DATOS de la FICHA: ") + dueno(*h.paloma);
+  } else if (!h.socioHallado) {
+    d.incidencia = QStringLiteral("CL: La PALOMA a CONCURSO NO EXISTE, pero NO EXISTE el SOCIO.");
+  }
+  d.aceptada = d.incidencia.isEmpty();
+  return d;
+}
+
+DecisionEntradaConcurso decidirEntradaConcurso(const QString& clubOrigen, const QString& numeroConcurso,
+                                               int anioConcurso, int anioAnilla, const HallazgosEntradaConcurso& h) {
+  DecisionEntradaConcurso d;
+  const auto delConcurso = [&](const QString& texto) {
+    d.incidencia = texto;
+    d.club = clubOrigen;
+    d.socio = QStringLiteral("N:") + numeroConcurso;
+  };
+  if (!h.paloma) {
+    d.incidencia = QStringLiteral("CL: La PALOMA a CAMPEONATO NO EXISTE");
+  } else if (h.paloma->club != clubOrigen) {
+    d.incidencia =
+        QStringLiteral("CL: La PALOMA a CAMPEONATO NO EXISTE. Los DATOS de la FICHA han CAMBIADO: ") + dueno(*h.paloma);
+  } else if (!h.entradaDia) {
+    d.incidencia = QStringLiteral("CL: La PALOMA a CAMPEONATO NO EXISTE en el concurso");
+  } else if (!h.concursoPichonAdulta) {
+    delConcurso(QStringLiteral("CL: El CONCURSO asociado a la PALOMA a campeonato NO EXISTE"));
+  } else if (*h.concursoPichonAdulta == 0 && !esPichon(anioConcurso, anioAnilla)) {
+    delConcurso(QStringLiteral("CL: La PALOMA a CAMPEONATO NO es PICHÓN"));
+  } else if (*h.concursoPichonAdulta == 1 && esPichon(anioConcurso, anioAnilla)) {
+    delConcurso(QStringLiteral("CL: La PALOMA a CAMPEONATO NO es ADULTA"));
+  }
+  d.aceptada = d.incidencia.isEmpty();
+  return d;
+}
+
+DecisionCupo decidirCupo(const QString& modalidad, const QString& numeroConcurso, long long otras,
+                         std::optional<long long> limite) {
+  const QString fueraDeConcurso = QStringLiteral("FC");
+  if (modalidad.trimmed().compare(fueraDeConcurso, Qt::CaseInsensitive) == 0) return {modalidad, {}};
+  if (!limite)
+    return {modalidad, QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: ") + numeroConcurso};
+  if (otras >= *limite)
+    return {fueraDeConcurso, QStringLiteral("CL: Cupo de PALOMAS COMPLETO (%1), se pondrá a FC").arg(numeroConcurso)};
+  return {modalidad, {}};
+}
+
+QString TextoBajaPaloma(std::optional<bool> bajaGuardada, bool bajaEntrante) {
+  const auto letra = [](bool baja) { return baja ? QStringLiteral("B") : QStringLiteral("A"); };
+  return QStringLiteral(" (%1, %2)").arg(bajaGuardada ? letra(*bajaGuardada) : QStringLiteral(" "), letra(bajaEntrante));
+}
+
+DecisionPaloma decidirPaloma(const QString& clubOrigen, EdadesElegidas edades, int anioHoy, const PalomaEntrante& p,
+                             const std::optional<PalomaGuardada>& guardada, std::optional<bool> socioBaja) {
+  if (edades != EdadesElegidas::Todas) {
+    if (!p.anio) return {AccionPaloma::Error, {}};
+    if (esPichon(anioHoy, *p.anio) != (edades == EdadesElegidas::Pichones)) return {AccionPaloma::Omitir, {}};
+  }
+  if (p.club != clubOrigen) return {AccionPaloma::Omitir, {}};
+  const QString sufijo = TextoBajaPaloma(guardada ? std::optional<bool>(guardada->baja) : std::nullopt, p.baja);
+  if (!socioBaja) return {AccionPaloma::Rechazar, QStringLiteral("CL: El SOCIO asociado a la paloma NO EXISTE") + sufijo};
+  if (guardada && guardada->propietario.club != p.club)
+    return {AccionPaloma::Rechazar,
+            QStringLiteral("CL: La PALOMA HA CAMBIADO DE CLUB/SOCIO : ") + dueno(guardada->propietario) + sufijo};
+  if (*socioBaja) return {AccionPaloma::Omitir, {}};
+  if (!guardada) return {AccionPaloma::Alta, {}};
+  if (guardada->baja != p.baja)
+    return {AccionPaloma::Actualizar, QStringLiteral("El ESTADO DE BAJA de la paloma ha variado: ") + sufijo};
+  return {AccionPaloma::Actualizar, {}};
+}
+
+}  // namespace vindaro::importacion
