@@ -1,0 +1,76 @@
+#include "import/Importar.h"
+
+#include "app/datos/Datos.h"
+#include "app/reglas/Validaciones.h"
+#include "import/PaqueteRecibido.h"
+
+#include <QRegularExpression>
+
+namespace vindaro::importacion {
+
+namespace {
+
+QString sinPuntoFinal(QString t) {
+  t = t.trimmed();
+  while (t.endsWith(QLatin1Char('.'))) t.chop(1);
+  return t;
+}
+
+Mensaje fallo(const QString& causa) { return {TipoMensaje::Critico, {}, textoFalloTraspaso(sinPuntoFinal(causa))}; }
+
+}  // namespace
+
+std::optional<Mensaje> comprobarSolicitud(const SolicitudImportacion& s) {
+  const QString club = esFederacion(s.clubInstalacion) ? s.codigoClub : s.clubInstalacion;
+  if (club.trimmed().isEmpty() || !s.desde.isValid() || !s.hasta.isValid())
+    return Mensaje{TipoMensaje::Informacion, QStringLiteral("AVISO"), kFaltanDatos};
+  const CasillasImportacion& c = s.casillas;
+  if (!esFederacion(s.clubInstalacion) && c.concursosFederativos && (c.palomasFederativas || c.palomasBDFederativa))
+    return Mensaje{TipoMensaje::Informacion, QStringLiteral("Aviso"), kEligeCasillas};
+  return std::nullopt;
+}
+
+QString condicionZona(const QString& zona) {
+  static const QRegularExpression blancos(QStringLiteral("\\s+"));
+  const QString z = QString(zona).remove(blancos).toUpper();
+  if (z == QStringLiteral("NORTE")) return QStringLiteral("(TCampeonato IS NULL OR TCampeonato NOT IN ('04', '05'))");
+  if (z == QStringLiteral("SUR")) return QStringLiteral("(TCampeonato IS NULL OR TCampeonato NOT IN ('03', '04'))");
+  if (z == QStringLiteral("CENTRO")) return QStringLiteral("(TCampeonato IS NULL OR TCampeonato NOT IN ('03', '05'))");
+  return {};
+}
+
+ResultadoImportacion importar(const QSqlDatabase& principal, const SolicitudImportacion& s,
+                              const PasosImportacion& pasos) {
+  ResultadoImportacion r;
+  if ((r.mensaje = comprobarSolicitud(s))) return r;
+  const Receptor receptor{s.clubInstalacion, s.codigoClub};
+  const Preparacion prep = prepararFicheroTraspaso(s.carpetaTrabajo, receptor);
+  if ((r.mensaje = prep.mensaje)) return r;
+  PaqueteAbierto paquete = abrirPaquete(prep.rutaBase, receptor);
+  if ((r.mensaje = paquete.mensaje)) return r;
+  try {
+    const QString club = clubDelPaquete(receptor);
+    // The zone of the run's club as it is now, whatever the window held.
+    const Hallazgo<ClubHallado> hallado = ValidarClub(principal, club);
+    Transaccion unidad(principal);
+    RegistroIncidencias incidencias(principal);
+    ContextoImportacion ctx{paquete.db, principal, s, incidencias, club,
+                            hallado.valido ? condicionZona(hallado.registro.gZonaClub) : QString()};
+    incidencias.vaciar();
+    incidencias.inicio(s.hoy, club, s.desde, s.hasta);
+    for (const auto& paso : pasos)
+      if (paso->marcado(s.casillas)) paso->ejecutar(ctx);
+    unidad.confirmar();
+  } catch (const ErrorBD& e) {
+    r.mensaje = fallo(e.texto());
+    return r;
+  } catch (const std::exception& e) {
+    r.mensaje = fallo(QString::fromUtf8(e.what()));
+    return r;
+  }
+  r.hecho = true;
+  r.mensaje = Mensaje{TipoMensaje::Informacion, {}, kFinalizado};
+  return r;
+}
+
+}  // namespace vindaro::importacion

@@ -1,0 +1,94 @@
+#pragma once
+// The import run without windows: the inputs as a value, the received
+// package prepared and checked, then one unit of work on the main
+// database that empties the incident log, writes its start row and runs
+// the ticked steps in their order. A step that fails (a driver failure,
+// not a refused record, which the steps log themselves) or a lost unit
+// leaves the database and the log as they were, with one message.
+
+#include "app/comun/Mensaje.h"
+#include "import/Decisiones.h"
+#include "import/RegistroIncidencias.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace vindaro::importacion {
+
+// The window's boxes.
+struct CasillasImportacion {
+  bool socios = false;                // " Socios"
+  bool palomas = false;               // " Palomas"
+  bool palomasConcurso = false;       // " P. a Concurso"
+  bool concursosFederativos = false;  // " Concursos Federativos"
+  bool palomasBDFederativa = false;   // "Palomas BD Federativa": runs nothing
+  bool palomasFederativas = false;    // " Palomas de Base de Datos Federativa"
+  bool licenciasNacionales = false;   // " Socios con Licencia Nacional"
+};
+
+struct SolicitudImportacion {
+  QString carpetaTrabajo;
+  QString clubInstalacion;  // the installation's own club; "38000" at the federation
+  QString codigoClub;       // the club code typed (the federation's at a club)
+  QString socio;            // the member box; empty: the whole club
+  EdadesElegidas edades = EdadesElegidas::Pichones;
+  QDate desde, hasta;
+  CasillasImportacion casillas;
+  QDate hoy;
+};
+
+inline const QString kFaltanDatos = QStringLiteral(
+    "Debe indicar las fechas de los concursos que quiere importar, al igual que el código del club.");
+inline const QString kEligeCasillas = QStringLiteral("Debe elegir Concursos Federativos o Socios y Palomas.");
+inline const QString kAvisoLargo = QStringLiteral(
+    "Se va a realizar la importación de las palomas a concurso, siendo esta operación un poco larga. Pulse aceptar "
+    "para continuar.");
+inline const QString kFinalizado = QStringLiteral("Traspaso finalizado.");
+
+// What the run may not start with: no club code or a date that is not one
+// ("AVISO"); on a club, the federation's races together with the
+// federative pigeons ("Aviso"). Touches nothing.
+std::optional<Mensaje> comprobarSolicitud(const SolicitudImportacion& s);
+
+// The condition on the package's race-number entries that keeps the
+// club's own municipal championship and leaves out the other two: one of
+// three fixed conditions by the club's zone (any case, blanks ignored);
+// empty for any other zone.
+QString condicionZona(const QString& zona);
+
+// What every step is given.
+struct ContextoImportacion {
+  const QSqlDatabase& paquete;    // the received database, read-only
+  const QSqlDatabase& principal;  // inside the run's unit
+  const SolicitudImportacion& solicitud;
+  RegistroIncidencias& incidencias;
+  QString club;           // the run's club, padded
+  QString condicionZona;  // on the package's PaloSeri; empty: every row
+};
+
+// One step of the run. A record refused by the main database is the
+// step's to roll back (a nested Transaccion) and log; what it throws ends
+// the run with nothing imported.
+class PasoImportacion {
+ public:
+  virtual ~PasoImportacion() = default;
+  // Whether the boxes ask for this step.
+  virtual bool marcado(const CasillasImportacion& c) const = 0;
+  virtual void ejecutar(ContextoImportacion& ctx) = 0;
+};
+using PasosImportacion = std::vector<std::unique_ptr<PasoImportacion>>;
+
+struct ResultadoImportacion {
+  bool hecho = false;  // the unit was committed
+  std::optional<Mensaje> mensaje;  // "Traspaso finalizado." or what stopped the run
+};
+
+// The whole run: the checks, the package and the steps. Throws nothing of
+// the data layer.
+ResultadoImportacion importar(const QSqlDatabase& principal, const SolicitudImportacion& s,
+                              const PasosImportacion& pasos);
+
+}  // namespace vindaro::importacion
