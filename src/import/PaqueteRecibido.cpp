@@ -67,7 +67,7 @@ QString buscarSinMayusculas(const QString& carpeta, const QString& nombre) {
 bool tablasCompletas(const QSqlDatabase& db) {
   for (const TablaPaquete& t : kTablasPaquete) {
     const QString nombre = QString::fromUtf8(t.nombre);
-    const Fila f = fila(db, QStringLiteral("SELECT type, name FROM sqlite_master WHERE name = ? COLLATE NOCASE"),
+    const Fila f = fila(db, QStringLiteral("SELECT type, name FROM sqlite_master WHERE name = ? COLLATE NOCASE AND type IN ('table', 'view')"),
                         {nombre});
     if (f.value(QStringLiteral("type")).toString() != QStringLiteral("table")) return false;
     QStringList columnas;
