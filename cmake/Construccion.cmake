@@ -69,12 +69,12 @@ function(vindaro_unidad_pruebas)
   endforeach()
 endfunction()
 
-# The tests' executables, their fixtures and the benchmarks carry line
-# tables only (-g1) in the RelWithDebInfo build: a failing test's backtrace
-# and a profile still name their files and lines, and writing full debug
-# information was a quarter of their compile time and most of their
-# objects' size. A Debug build keeps it whole for stepping through a test.
-function(vindaro_depuracion_de_pruebas dir)
+# The program, its libraries, the tests' executables, their fixtures and
+# the benchmarks carry line tables only (-g1) in the RelWithDebInfo build:
+# a backtrace and a profile still name their files and lines, and writing
+# full debug information was a quarter of the compile time and most of the
+# objects' size. A Debug build keeps it whole for stepping through code.
+function(vindaro_solo_lineas dir)
   vindaro_objetivos_bajo(${dir} objetivos)
   foreach(t IN LISTS objetivos)
     get_target_property(tipo ${t} TYPE)

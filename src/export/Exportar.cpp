@@ -357,7 +357,7 @@ ResultadoExportacion exportarDatos(const QSqlDatabase& principal, const Solicitu
   const QString temporal = carpetaTemporal(s.carpetaTrabajo, error);
   const QString rutaCopia = QDir(temporal).filePath(kCopiaTrabajo);
   avance.informar(QStringLiteral("Comprimiendo el paquete..."));
-  borrarArchivos(temporal, club);
+  // The packing deletes the older archives of the same name itself.
   const QString archivo = QDir(temporal).filePath(nombreArchivo(club));
   const ResultadoZip zip = ComprimirFichero(rutaCopia, archivo);
   if (!zip.hecho) {
