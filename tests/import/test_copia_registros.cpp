@@ -1,0 +1,108 @@
+// The readers' field-by-field copy: columns matched by name whatever their
+// case or order, empty values stored as their type's default, a column the
+// package lacks kept on an update and defaulted on an addition, own columns
+// set by the reader, a refused store thrown.
+
+#include "import/CopiaRegistros.h"
+
+#include "app/datos/Datos.h"
+#include "fixtures/Fixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vindaro::importacion {
+namespace {
+
+struct Copia : ::testing::Test {
+  fixtures::BaseTemporal base;
+  QTemporaryDir dir;
+  Conexion paquete{abrirSqlite(QDir(dir.path()).filePath("paquete.db"))};
+
+  void SetUp() override {
+    ejecutar(base.db, "CREATE TABLE Carrera (Fecha DATE, Numero TEXT(2), Nombre TEXT(30), Total INTEGER, "
+                      "Hora TIME, Meteo TEXT(20), Marca INTEGER, PRIMARY KEY (Fecha, Numero))");
+    ejecutar(base.db, "INSERT INTO Carrera VALUES ('2026-05-16', '01', 'LOCAL', 7, '09:00:00', 'NUBES', 5)");
+    // The package's table: other case, other order, no Meteo, an extra column.
+    ejecutar(paquete, "CREATE TABLE carrera (nombre TEXT, NUMERO TEXT, fecha DATE, marca INTEGER, "
+                      "TOTAL INTEGER, hora TIME, Sobra TEXT)");
+    ejecutar(paquete, "INSERT INTO carrera VALUES ('PAQUETE', '01', '2026-05-16', 1, 12, '10:30:00', 'x'), "
+                      "('', '02', '2026-05-16', 2, NULL, NULL, 'y')");
+  }
+  Fila carrera(const char* numero) {
+    return fila(base.db, "SELECT * FROM Carrera WHERE Numero = ?", {QString::fromUtf8(numero)});
+  }
+};
+
+TEST_F(Copia, ColumnasPorNombreSinMayusculasYFaltantesConservadasOPorDefecto) {
+  SentenciaRepetida lectura(paquete, "SELECT * FROM carrera ORDER BY NUMERO");
+  CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura);
+  EXPECT_EQ(copia.faltantes(), QStringList{"Meteo"});
+
+  ASSERT_TRUE(lectura.siguiente());
+  EXPECT_TRUE(copia.actualizar());
+  ASSERT_TRUE(lectura.siguiente());
+  EXPECT_FALSE(copia.actualizar());  // 02 is not stored
+  copia.insertar();
+
+  struct Caso {
+    const char* numero;
+    const char* nombre;
+    int total;
+    const char* hora;
+    const char* meteo;
+    int marca;
+  } casos[] = {
+      // Overwritten from the package, the missing column kept.
+      {"01", "PAQUETE", 12, "10:30:00", "NUBES", 1},
+      // Added: empty text and nulls as their type's defaults, the missing column's default.
+      {"02", " ", 0, "00:00:00", " ", 2},
+  };
+  for (const Caso& c : casos) {
+    const Fila f = carrera(c.numero);
+    SCOPED_TRACE(c.numero);
+    EXPECT_EQ(f.value("Nombre").toString(), QString::fromUtf8(c.nombre));
+    EXPECT_EQ(f.value("Total").toInt(), c.total);
+    EXPECT_EQ(f.value("Hora").toString(), QString::fromUtf8(c.hora));
+    EXPECT_EQ(f.value("Meteo").toString(), QString::fromUtf8(c.meteo));
+    EXPECT_EQ(f.value("Marca").toInt(), c.marca);
+    EXPECT_EQ(f.value("Fecha").toString(), QString("2026-05-16"));
+  }
+  EXPECT_EQ(valor(base.db, "SELECT count(*) FROM Carrera").toInt(), 2);
+}
+
+TEST_F(Copia, LasColumnasPropiasTomanElValorDelLectorYNoFaltan) {
+  SentenciaRepetida lectura(paquete, "SELECT * FROM carrera WHERE NUMERO = '01'");
+  CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura, {"meteo", "Marca"});
+  EXPECT_TRUE(copia.faltantes().isEmpty());
+  ASSERT_TRUE(lectura.siguiente());
+  copia.fijar(0, QString("SOL"));
+  copia.fijar(1, QVariant());  // empty: the type's default
+  EXPECT_TRUE(copia.actualizar());
+  const Fila f = carrera("01");
+  EXPECT_EQ(f.value("Meteo").toString(), QString("SOL"));
+  EXPECT_EQ(f.value("Marca").toInt(), 0);
+  EXPECT_EQ(f.value("Nombre").toString(), QString("PAQUETE"));
+}
+
+TEST_F(Copia, UnaClaveOUnaColumnaPropiaQueNoExisteEsUnFalloDelPaso) {
+  SentenciaRepetida lectura(paquete, "SELECT nombre, fecha FROM carrera");
+  EXPECT_THROW(CopiaRegistros(base.db, "Carrera", {"Fecha", "Numero"}, lectura), ErrorBD);
+  SentenciaRepetida entera(paquete, "SELECT * FROM carrera");
+  EXPECT_THROW(CopiaRegistros(base.db, "Carrera", {"Fecha", "Numero"}, entera, {"NoHay"}), ErrorBD);
+  EXPECT_THROW(CopiaRegistros(base.db, "NoHayTabla", {"Fecha"}, entera), ErrorBD);
+}
+
+TEST_F(Copia, UnaEscrituraRechazadaLanzaYNoEscribeNada) {
+  ejecutar(base.db, "CREATE TRIGGER rechazo BEFORE INSERT ON Carrera WHEN NEW.Numero = '02' "
+                    "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  SentenciaRepetida lectura(paquete, "SELECT * FROM carrera WHERE NUMERO = '02'");
+  CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura);
+  ASSERT_TRUE(lectura.siguiente());
+  EXPECT_THROW(copia.insertar(), ErrorBD);
+  EXPECT_EQ(valor(base.db, "SELECT count(*) FROM Carrera").toInt(), 1);
+}
+
+}  // namespace
+}  // namespace vindaro::importacion
