@@ -122,10 +122,10 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
   struct Caso {
     const char* anilla;
     QStringList filas;   // incident rows of this ring
-    const char* socio;   // stored afterwards; null: no pigeon
-    const char* color;
-    int baja, federativo;
-    long long pasarela;
+    const char* socio = nullptr;  // stored afterwards; null: no pigeon
+    const char* color = nullptr;
+    int baja = 0, federativo = 0;
+    long long pasarela = 0;
   } casos[] = {
       {"ESP0000001", {incidencia("0099", "2025", "CL: El SOCIO asociado a la paloma NO EXISTE (A, A)")}, "0045",
        "LOCAL", 0, 0, 0},
