@@ -1,13 +1,210 @@
+// " Palomas": the club's pigeons merged into the federation's register.
+// Each incoming pigeon is looked up (the stored pigeon and its member),
+// decided by `decidirPaloma`, then overwritten or added field by field;
+// refusals and a changed withdrawal state leave their incident rows. A
+// pigeon whose look-up or values fail leaves the reader's error row and
+// nothing else; a store the database refuses is rolled back alone and
+// logged the same way; a lost unit ends the run.
+
+#include "import/CopiaRegistros.h"
 #include "import/Pasos.h"
+
+#include "app/datos/Datos.h"
 
 namespace vindaro::importacion {
 
 namespace {
+
+const QString kErrorPaloma = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA");
+
+// A value read from a package column that could not be understood.
+struct ValorIlegible {};
+
+// A yes/no value of the package: null is no; a number or a number's text
+// is yes when not 0.
+bool leerSiNo(const SentenciaRepetida& s, int col) {
+  switch (s.clase(col)) {
+    case SentenciaRepetida::ClaseValor::Nulo:
+      return false;
+    case SentenciaRepetida::ClaseValor::Entero:
+      return s.entero(col) != 0;
+    case SentenciaRepetida::ClaseValor::Real:
+      return s.real(col) != 0.0;
+    case SentenciaRepetida::ClaseValor::Texto: {
+      const QString t = s.texto(col).trimmed();
+      if (t.isEmpty()) return false;
+      bool ok = false;
+      const long long n = t.toLongLong(&ok);
+      if (!ok) throw ValorIlegible{};
+      return n != 0;
+    }
+    case SentenciaRepetida::ClaseValor::Bytes:
+      break;
+  }
+  throw ValorIlegible{};
+}
+
+// The ring year: a whole number, or a text holding one; nothing otherwise.
+std::optional<int> leerAnio(const SentenciaRepetida& s, int col) {
+  switch (s.clase(col)) {
+    case SentenciaRepetida::ClaseValor::Entero: {
+      const long long n = s.entero(col);
+      if (n >= 0 && n <= 9999) return int(n);
+      return std::nullopt;
+    }
+    case SentenciaRepetida::ClaseValor::Texto: {
+      bool ok = false;
+      const int n = s.texto(col).trimmed().toInt(&ok);
+      if (ok && n >= 0 && n <= 9999) return n;
+      return std::nullopt;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// The package's own spelling of a column of its table, for the source query.
+QString nombreEnPaquete(const QSqlDatabase& paquete, const QString& tabla, const QString& columna) {
+  SentenciaRepetida s(paquete, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(ident(paquete, tabla)));
+  const int i = columnaDe(s, columna);
+  if (i < 0) throw ErrorBD(QStringLiteral("el paquete no tiene el campo %1 de la tabla %2").arg(columna, tabla));
+  return s.nombreColumna(i);
+}
+
+int columnaExigida(const SentenciaRepetida& s, const QString& nombre) {
+  const int i = columnaDe(s, nombre);
+  if (i < 0) throw ErrorBD(QStringLiteral("el paquete no tiene el campo %1 de la tabla Paloma").arg(nombre));
+  return i;
+}
+
 class LectorPalomas : public PasoImportacion {
  public:
   bool marcado(const CasillasImportacion& c) const override { return c.palomas; }
-  void ejecutar(ContextoImportacion&) override {}
+  void ejecutar(ContextoImportacion& ctx) override;
 };
+
+void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
+  const QSqlDatabase& paquete = ctx.paquete;
+  const QSqlDatabase& principal = ctx.principal;
+  const SolicitudImportacion& s = ctx.solicitud;
+
+  // The source: the member box's pigeons, or those of the package's active
+  // members; by ring and year.
+  const QString anillaP = ident(paquete, nombreEnPaquete(paquete, "Paloma", "NAnilla"));
+  const QString anioP = ident(paquete, nombreEnPaquete(paquete, "Paloma", QStringLiteral("Año")));
+  const QString orden = QStringLiteral(" ORDER BY %1, %2").arg(anillaP, anioP);
+  const bool unSocio = !s.socio.isEmpty();
+  SentenciaRepetida fuente(
+      paquete, unSocio ? QStringLiteral("SELECT * FROM Paloma WHERE Club = ? AND Socio = ?") + orden
+                       : QStringLiteral("SELECT * FROM Paloma WHERE Socio IN (SELECT Codigo FROM Socio WHERE Baja = 0)") +
+                             orden);
+  if (unSocio) {
+    fuente.ligar(0, ctx.club);
+    fuente.ligar(1, s.socio);
+  }
+  const int cClub = columnaExigida(fuente, "Club");
+  const int cSocio = columnaExigida(fuente, "Socio");
+  const int cAnilla = columnaExigida(fuente, "NAnilla");
+  const int cAnio = columnaExigida(fuente, QStringLiteral("Año"));
+  const int cBaja = columnaDe(fuente, "Baja");
+  const int cVuelo = columnaDe(fuente, "AVuelo");
+  const int cPasarela = columnaDe(fuente, "idPasarelaPaloma");
+
+  CopiaRegistros copia(principal, "Paloma", {"NAnilla", QStringLiteral("Año")}, fuente,
+                       {"ConcursoFederativo", "idPasarelaPaloma"});
+  QStringList faltantes = copia.faltantes();
+  if (cPasarela < 0) faltantes << QStringLiteral("idPasarelaPaloma");
+
+  SentenciaRepetida buscarPaloma(
+      principal, QStringLiteral("SELECT Club, Socio, Baja, AVuelo, idPasarelaPaloma FROM Paloma "
+                                "WHERE NAnilla = ? AND \"Año\" = ?"));
+  SentenciaRepetida buscarSocio(principal, QStringLiteral("SELECT Baja FROM Socio WHERE Club = ? AND Codigo = ?"));
+
+  const int anioHoy = s.hoy.year();
+  while (fuente.siguiente()) {
+    PalomaEntrante p;
+    p.club = fuente.texto(cClub);
+    if (p.club != ctx.club) continue;  // another club's row: passed over
+    p.socio = fuente.texto(cSocio);
+    p.anio = leerAnio(fuente, cAnio);
+    ErrorTraspaso incidencia{s.hoy, p.club, p.socio, fuente.texto(cAnilla), p.anio.value_or(0), {}};
+    const auto anotar = [&](const QString& texto) {
+      incidencia.Descripcion = texto;
+      ctx.incidencias.anotar(incidencia);
+    };
+
+    // Everything the decision needs, read before anything is written.
+    std::optional<PalomaGuardada> guardada;
+    std::optional<bool> socioBaja;
+    bool vueloGuardado = false, vueloEntrante = false;
+    long long pasarelaGuardada = 0;
+    QVariant pasarelaEntrante;
+    try {
+      if (!p.anio) throw ValorIlegible{};
+      p.baja = cBaja >= 0 && leerSiNo(fuente, cBaja);
+      vueloEntrante = cVuelo >= 0 && leerSiNo(fuente, cVuelo);
+      if (cPasarela >= 0) pasarelaEntrante = fuente.valor(cPasarela);
+
+      buscarPaloma.ligar(0, fuente, cAnilla);
+      buscarPaloma.ligar(1, static_cast<long long>(*p.anio));
+      if (buscarPaloma.siguiente()) {
+        guardada = PalomaGuardada{{buscarPaloma.texto(0), buscarPaloma.texto(1)}, buscarPaloma.entero(2) != 0};
+        vueloGuardado = buscarPaloma.entero(3) != 0;
+        pasarelaGuardada = buscarPaloma.entero(4);
+        while (buscarPaloma.siguiente()) {
+        }
+      }
+      buscarSocio.ligar(0, p.club);
+      buscarSocio.ligar(1, p.socio);
+      if (buscarSocio.siguiente()) {
+        socioBaja = buscarSocio.entero(0) != 0;
+        while (buscarSocio.siguiente()) {
+        }
+      }
+    } catch (const ValorIlegible&) {
+      anotar(kErrorPaloma);
+      continue;
+    } catch (const ErrorBD& e) {
+      if (e.unidadPerdida()) throw;
+      anotar(kErrorPaloma);
+      continue;
+    }
+
+    const DecisionPaloma d = decidirPaloma(ctx.club, s.edades, anioHoy, p, guardada, socioBaja);
+    if (d.accion == AccionPaloma::Omitir) continue;
+    if (d.accion == AccionPaloma::Error) {
+      anotar(kErrorPaloma);
+      continue;
+    }
+    if (d.accion == AccionPaloma::Rechazar) {
+      anotar(d.incidencia);
+      continue;
+    }
+
+    // The federative flag follows the flight flag the row ends up with; the
+    // federation's own link to the pigeon gateway is kept where it has one.
+    const bool vuelo = cVuelo >= 0 ? vueloEntrante : (guardada && vueloGuardado);
+    copia.fijar(0, vuelo ? 1LL : 0LL);
+    copia.fijar(1, guardada && pasarelaGuardada != 0 ? QVariant(pasarelaGuardada) : pasarelaEntrante);
+    // A field the package lacks: one row per field; the stored value or the
+    // default stays there.
+    for (qsizetype i = 0; i < faltantes.size(); ++i) anotar(kErrorPaloma);
+    try {
+      Transaccion registro(principal);
+      if (d.accion == AccionPaloma::Actualizar)
+        copia.actualizar();
+      else
+        copia.insertar();
+      registro.confirmar();
+    } catch (const ErrorBD& e) {
+      if (e.unidadPerdida()) throw;
+      anotar(kErrorPaloma);
+      continue;
+    }
+    if (!d.incidencia.isEmpty()) anotar(d.incidencia);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<PasoImportacion> pasoPalomas() { return std::make_unique<LectorPalomas>(); }

@@ -1,0 +1,278 @@
+// The club's pigeons received at the federation: one outcome per incoming
+// pigeon (refused with its text, overwritten, added, passed over), the
+// federative flag and the gateway link, the age choice, the member box as
+// data, a field the package lacks, a refused store, and a lost unit.
+
+#include "import/Importar.h"
+#include "import/Pasos.h"
+
+#include "app/datos/Datos.h"
+#include "fixtures/Fixtures.h"
+#include "import/PaquetesRecibidos.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace vindaro::importacion {
+namespace {
+
+using namespace pruebas;
+
+const QDate kHoy(2026, 6, 1);
+
+// The federation: club 00123 (members 0045, 0046 active, 0047 withdrawn)
+// and club 00456 (member 0045); pigeons stored as each test gives them.
+struct Federacion {
+  fixtures::BaseTemporal base;
+  QTemporaryDir carpeta;
+
+  Federacion() {
+    sql(base.db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('00123', 'C.C. ALTAMAR', 'NORTE'), "
+                 "('00456', 'C.C. LOS ALISIOS', 'SUR')");
+    sql(base.db, "INSERT INTO Socio (Club, Codigo, Nombre, Baja) VALUES ('00123', '0045', 'ANA', 0), "
+                 "('00123', '0046', 'LUIS', 0), ('00123', '0047', 'EVA', 1), ('00456', '0045', 'PEDRO', 0)");
+  }
+
+  // A package of `club` for the federation whose members and pigeons are
+  // those given (SQL on the package), put in temp as the run seeks it.
+  void paquete(const QString& club, const QString& socios, const QString& palomas,
+               const std::function<void(const QSqlDatabase&)>& mas = {}) {
+    const QString archivo = QDir(carpeta.path()).filePath(club + ".ZIP");
+    paqueteCambiado(
+        archivo,
+        [&](const QSqlDatabase& db) {
+          ejecutar(db, "UPDATE Paquete SET ClubOrigen = ?", {club});
+          ejecutar(db, "DELETE FROM Socio");
+          ejecutar(db, "DELETE FROM Paloma");
+          ejecutar(db, "INSERT INTO Socio (Club, Codigo, Baja) VALUES " + socios);
+          if (!palomas.isEmpty())
+            ejecutar(db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color, Baja, AVuelo, ConcursoFederativo, "
+                         "idPasarelaPaloma) VALUES " + palomas);
+          if (mas) mas(db);
+        },
+        pruebas::paquetes().delClub);
+    const QString temp = QDir(base.dir.path()).filePath("temp");
+    QDir().mkpath(temp);
+    QFile::remove(QDir(temp).filePath(club + ".ZIP"));
+    ASSERT_TRUE(QFile::copy(archivo, QDir(temp).filePath(club + ".ZIP")));
+  }
+
+  ResultadoImportacion importarPalomas(const QString& club, const QString& socio = {},
+                                       EdadesElegidas edades = EdadesElegidas::Todas) {
+    SolicitudImportacion s{base.dir.path(), "38000", club, socio, edades, QDate(2026, 5, 16), QDate(2026, 5, 16),
+                           {}, kHoy};
+    s.casillas.palomas = true;
+    return importar(base.db, s, pasosImportacion());
+  }
+
+  // The incident rows after the start row, by ring, as "Fecha|Club|Socio|Año|Descripcion".
+  std::map<QString, QStringList> incidencias() const {
+    std::map<QString, QStringList> r;
+    for (const Fila& f : filas(base.db, "SELECT * FROM errortraspaso WHERE Descripcion NOT LIKE 'INICIO%' ORDER BY rowid"))
+      r[f.value("Paloma").toString()] << QStringList{f.value("Fecha").toString(), f.value("Club").toString(),
+                                                     f.value("Socio").toString(), f.value("Año").toString(),
+                                                     f.value("Descripcion").toString()}
+                                             .join('|');
+    return r;
+  }
+  Fila paloma(const char* anilla, int anio = 2025) const {
+    return fila(base.db, "SELECT * FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?", {QString(anilla), anio});
+  }
+  long long palomas() const { return valor(base.db, "SELECT COUNT(*) FROM Paloma").toLongLong(); }
+};
+
+QString incidencia(const char* socio, const char* anio, const QString& texto, const char* club = "00123") {
+  return QStringList{"2026-06-01", club, socio, anio, texto}.join('|');
+}
+
+TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
+  Federacion f;
+  // Stored: Color "LOCAL" tells an untouched row from an overwritten one.
+  sql(f.base.db,
+      "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color, Baja, AVuelo, ConcursoFederativo, idPasarelaPaloma) "
+      "VALUES ('ESP0000001', 2025, '00123', '0045', 'LOCAL', 0, 0, 0, 0), "
+      "('ESP0000003', 2025, '00123', '0045', 'LOCAL', 0, 0, 0, 0), "
+      "('ESP0000004', 2025, '00123', '0045', 'LOCAL', 0, 0, 0, 0), "
+      "('ESP0000005', 2025, '00123', '0047', 'LOCAL', 0, 0, 0, 0), "
+      "('ESP0000008', 2025, '00123', '0045', 'LOCAL', 0, 1, 1, 812), "
+      "('ESP0000009', 2025, '00123', '0045', 'LOCAL', 0, 0, 0, NULL), "
+      "('ESP0000011', 2025, '00123', '0045', 'LOCAL', 0, 0, 0, 0), "
+      "('ESP0000012', 2025, '00123', '0045', 'LOCAL', 0, 0, 0, 0)");
+  sql(f.base.db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma WHEN NEW.NAnilla = 'ESP0000012' "
+                 "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  f.paquete("00123", "('00123', '0045', 0), ('00123', '0046', 0), ('00123', '0047', 0), ('00123', '0099', 0)",
+            "('ESP0000001', 2025, '00123', '0099', 'PAQUETE', 0, 0, 0, 0), "     // stored, member missing
+            "('ESP0000002', 2025, '00123', '0099', 'PAQUETE', 0, 0, 0, 0), "     // new, member missing
+            "('ESP0000003', 2025, '00123', '0046', 'PAQUETE', 0, 0, 0, 0), "     // another member of the club
+            "('ESP0000004', 2025, '00123', '0045', 'PAQUETE', 1, 0, 0, 0), "     // withdrawn now
+            "('ESP0000005', 2025, '00123', '0047', 'PAQUETE', 0, 0, 0, 0), "     // withdrawn member, stored
+            "('ESP0000006', 2025, '00123', '0047', 'PAQUETE', 0, 0, 0, 0), "     // withdrawn member, new
+            "('ESP0000007', 2025, '00123', '0045', 'PAQUETE', 0, 1, 0, 905), "   // new, flies
+            "('ESP0000008', 2025, '00123', '0045', 'PAQUETE', 0, 0, 1, 0), "     // flies no more, link kept
+            "('ESP0000009', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 905), "   // no link stored
+            "('ESP0000010', 'x025', '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "   // year unreadable
+            "('ESP0000011', 2025, '00123', '0045', 'PAQUETE', 0, 'si', 0, 0), "  // flight flag unreadable
+            "('ESP0000012', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "     // store refused
+            "('ESP0000013', 2025, '00456', '0045', 'PAQUETE', 0, 0, 0, 0)");     // another club's
+  const ResultadoImportacion r = f.importarPalomas("00123");
+  ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+
+  const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
+  struct Caso {
+    const char* anilla;
+    QStringList filas;   // incident rows of this ring
+    const char* socio = nullptr;  // stored afterwards; null: no pigeon
+    const char* color = nullptr;
+    int baja = 0, federativo = 0;
+    long long pasarela = 0;
+  } casos[] = {
+      {"ESP0000001", {incidencia("0099", "2025", "CL: El SOCIO asociado a la paloma NO EXISTE (A, A)")}, "0045",
+       "LOCAL", 0, 0, 0},
+      {"ESP0000002", {incidencia("0099", "2025", "CL: El SOCIO asociado a la paloma NO EXISTE ( , A)")}, nullptr},
+      {"ESP0000003", {}, "0046", "PAQUETE", 0, 0, 0},
+      {"ESP0000004", {incidencia("0045", "2025", "El ESTADO DE BAJA de la paloma ha variado:  (A, B)")}, "0045",
+       "PAQUETE", 1, 0, 0},
+      {"ESP0000005", {}, "0047", "LOCAL", 0, 0, 0},
+      {"ESP0000006", {}, nullptr},
+      {"ESP0000007", {}, "0045", "PAQUETE", 0, 1, 905},
+      {"ESP0000008", {}, "0045", "PAQUETE", 0, 0, 812},
+      {"ESP0000009", {}, "0045", "PAQUETE", 0, 0, 905},
+      {"ESP0000010", {incidencia("0045", "0", error)}, nullptr},
+      {"ESP0000011", {incidencia("0045", "2025", error)}, "0045", "LOCAL", 0, 0, 0},
+      {"ESP0000012", {incidencia("0045", "2025", error)}, "0045", "LOCAL", 0, 0, 0},
+      {"ESP0000013", {}, nullptr},
+  };
+  const auto log = f.incidencias();
+  size_t conFilas = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.anilla);
+    const auto it = log.find(c.anilla);
+    EXPECT_EQ(it == log.end() ? QStringList() : it->second, c.filas);
+    conFilas += c.filas.isEmpty() ? 0 : 1;
+    const Fila p = f.paloma(c.anilla);
+    if (!c.socio) {
+      EXPECT_TRUE(p.isEmpty());
+      continue;
+    }
+    ASSERT_FALSE(p.isEmpty());
+    EXPECT_EQ(p.value("Club").toString(), "00123");
+    EXPECT_EQ(p.value("Socio").toString(), c.socio);
+    EXPECT_EQ(p.value("Color").toString(), c.color);
+    EXPECT_EQ(p.value("Baja").toInt(), c.baja);
+    EXPECT_EQ(p.value("ConcursoFederativo").toInt(), c.federativo);
+    EXPECT_EQ(p.value("idPasarelaPaloma").toLongLong(), c.pasarela);
+  }
+  EXPECT_EQ(log.size(), conFilas);  // no row for any other ring
+}
+
+TEST(LectorPalomas, UnaPalomaDeOtroClubEnLaFederacionNoSeToca) {
+  Federacion f;
+  sql(f.base.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color, Baja) "
+                 "VALUES ('ESP0000020', 2025, '00123', '0045', 'LOCAL', 0)");
+  f.paquete("00456", "('00456', '0045', 0)", "('ESP0000020', 2025, '00456', '0045', 'PAQUETE', 0, 0, 0, 0)");
+  ASSERT_TRUE(f.importarPalomas("00456").hecho);
+  const std::map<QString, QStringList> esperado = {
+      {"ESP0000020", {incidencia("0045", "2025", "CL: La PALOMA HA CAMBIADO DE CLUB/SOCIO : 00123 / 0045 (A, A)",
+                                 "00456")}}};
+  EXPECT_EQ(f.incidencias(), esperado);
+  EXPECT_EQ(f.paloma("ESP0000020").value("Club").toString(), "00123");
+  EXPECT_EQ(f.paloma("ESP0000020").value("Color").toString(), "LOCAL");
+}
+
+TEST(LectorPalomas, LaEdadElegidaCuentaAniosDesdeElAnioDeHoy) {
+  struct Caso {
+    EdadesElegidas edades;
+    std::vector<int> leidos;
+  } casos[] = {
+      {EdadesElegidas::Pichones, {2025, 2026}},
+      {EdadesElegidas::Adultas, {2023, 2024}},
+      {EdadesElegidas::Todas, {2023, 2024, 2025, 2026}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(int(c.edades));
+    Federacion f;
+    f.paquete("00123", "('00123', '0045', 0)",
+              "('ESP0000030', 2023, '00123', '0045', 'P', 0, 0, 0, 0), "
+              "('ESP0000030', 2024, '00123', '0045', 'P', 0, 0, 0, 0), "
+              "('ESP0000030', 2025, '00123', '0045', 'P', 0, 0, 0, 0), "
+              "('ESP0000030', 2026, '00123', '0045', 'P', 0, 0, 0, 0)");
+    ASSERT_TRUE(f.importarPalomas("00123", {}, c.edades).hecho);
+    std::vector<int> leidos;
+    for (const Fila& p : filas(f.base.db, "SELECT \"Año\" FROM Paloma ORDER BY \"Año\""))
+      leidos.push_back(p.value("Año").toInt());
+    EXPECT_EQ(leidos, c.leidos);
+    EXPECT_TRUE(f.incidencias().empty());
+  }
+}
+
+TEST(LectorPalomas, LaCasillaDeSocioEsUnDatoYSinEllaSoloSeLeenLosSociosActivosDelPaquete) {
+  struct Caso {
+    const char* socio;
+    std::vector<QString> leidas;
+  } casos[] = {
+      {"", {"ESP0000040"}},  // 0046 is withdrawn in the club's data
+      {"0046", {"ESP0000041"}},
+      {"00'46", {}},
+      {"00%", {}},
+      {"004_", {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.socio);
+    Federacion f;
+    f.paquete("00123", "('00123', '0045', 0), ('00123', '0046', 1)",
+              "('ESP0000040', 2025, '00123', '0045', 'P', 0, 0, 0, 0), "
+              "('ESP0000041', 2025, '00123', '0046', 'P', 0, 0, 0, 0)");
+    const ResultadoImportacion r = f.importarPalomas("00123", c.socio);
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(r.mensaje->texto, kFinalizado);
+    std::vector<QString> leidas;
+    for (const Fila& p : filas(f.base.db, "SELECT NAnilla FROM Paloma ORDER BY NAnilla"))
+      leidas.push_back(p.value("NAnilla").toString());
+    EXPECT_EQ(leidas, c.leidas);
+    EXPECT_TRUE(f.incidencias().empty());
+  }
+}
+
+TEST(LectorPalomas, UnCampoQueFaltaEnElPaqueteDejaUnaFilaPorPalomaYCampo) {
+  Federacion f;
+  sql(f.base.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color, Baja, idPasarelaPaloma) "
+                 "VALUES ('ESP0000050', 2025, '00123', '0045', 'ROJO', 0, 77)");
+  f.paquete("00123", "('00123', '0045', 0), ('00123', '0046', 0)",
+            "('ESP0000050', 2025, '00123', '0046', 'P', 0, 0, 0, 5), "
+            "('ESP0000051', 2025, '00123', '0045', 'P', 0, 0, 0, 5)",
+            [](const QSqlDatabase& db) {
+              ejecutar(db, "ALTER TABLE Paloma DROP COLUMN Color");
+              ejecutar(db, "ALTER TABLE Paloma DROP COLUMN idPasarelaPaloma");
+            });
+  ASSERT_TRUE(f.importarPalomas("00123").hecho);
+  const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
+  const std::map<QString, QStringList> esperado = {
+      {"ESP0000050", {incidencia("0046", "2025", error), incidencia("0046", "2025", error)}},
+      {"ESP0000051", {incidencia("0045", "2025", error), incidencia("0045", "2025", error)}},
+  };
+  EXPECT_EQ(f.incidencias(), esperado);
+  // The stored values stay; the new pigeon takes the defaults.
+  EXPECT_EQ(f.paloma("ESP0000050").value("Socio").toString(), "0046");
+  EXPECT_EQ(f.paloma("ESP0000050").value("Color").toString(), "ROJO");
+  EXPECT_EQ(f.paloma("ESP0000050").value("idPasarelaPaloma").toLongLong(), 77);
+  EXPECT_EQ(f.paloma("ESP0000051").value("Color").toString(), " ");
+  EXPECT_EQ(f.paloma("ESP0000051").value("idPasarelaPaloma").toLongLong(), 0);
+}
+
+TEST(LectorPalomas, UnaUnidadPerdidaDetieneLaImportacionEntera) {
+  Federacion f;
+  sql(f.base.db, "CREATE TRIGGER perdida BEFORE INSERT ON Paloma WHEN NEW.NAnilla = 'ESP0000061' "
+                 "BEGIN SELECT RAISE(ROLLBACK, 'disco lleno'); END");
+  f.paquete("00123", "('00123', '0045', 0)",
+            "('ESP0000060', 2025, '00123', '0045', 'P', 0, 0, 0, 0), "
+            "('ESP0000061', 2025, '00123', '0045', 'P', 0, 0, 0, 0)");
+  const ResultadoImportacion r = f.importarPalomas("00123");
+  EXPECT_FALSE(r.hecho);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_TRUE(r.mensaje->texto.startsWith("Ha ocurrido un error durante el traspaso: ")) << r.mensaje->texto.toStdString();
+  EXPECT_EQ(f.palomas(), 0);
+}
+
+}  // namespace
+}  // namespace vindaro::importacion
