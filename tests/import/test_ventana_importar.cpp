@@ -320,6 +320,48 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QCOMPARE(registro(), QStringList{"00101|" + kInicio});
   }
 
+  // A club takes the federation's package: its own code, no report offered.
+  void ejecucionEnUnClub() {
+    instalacion("00101");
+    enTemp(paquetes().deLaFederacion);
+    auto v = abrir();
+    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
+    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
+    teclearFecha(caja(v.get(), "MaskEdBox2"), "16/05/2026");
+    tabularHasta(boton(v.get(), 0));
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado}));
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
+    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+  }
+
+  // A unit lost during the run (the log refuses its start row): the
+  // message, the log as it was, the pointer back, and the window runs
+  // again once the database takes writes.
+  void unidadPerdidaDejaTodoComoEstaba() {
+    instalacion("38000");
+    enTemp(paquetes().delClub);
+    ejecutar(base->db, "INSERT INTO errortraspaso (Fecha, Club, Socio, Paloma, \"Año\", Descripcion) "
+                       "VALUES ('2026-05-01', '00101', ' ', ' ', 0, 'ANTERIOR')");
+    ejecutar(base->db, "CREATE TRIGGER lleno BEFORE INSERT ON errortraspaso BEGIN SELECT RAISE(ROLLBACK, 'disco lleno'); END");
+    auto v = abrir();
+    respuestas = {false};
+    traspasarPorTeclas(v.get(), "00101");
+    QCOMPARE(textos().size(), 2);
+    QCOMPARE(textos()[0], importacion::kAvisoLargo);
+    QVERIFY2(textos()[1].startsWith("Ha ocurrido un error durante el traspaso: "), qPrintable(textos()[1]));
+    QVERIFY(textos()[1].endsWith(". No se ha importado ningún dato."));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Critico);
+    QCOMPARE(registro(), QStringList{"00101|ANTERIOR"});
+    QVERIFY(!QApplication::overrideCursor());
+    ejecutar(base->db, "DROP TRIGGER lleno");
+    mensajes.clear();
+    boton(v.get(), 0)->setFocus();
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos().value(1), importacion::kFinalizado);
+    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+  }
+
   void sinFechas() {
     instalacion("38000");
     auto v = abrir();
