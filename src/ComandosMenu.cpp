@@ -33,6 +33,7 @@
 #include "palmares/ui/frmPalmaresPaloma.h"
 #include "palmares/ui/frmDiplomaSocio.h"
 #include "export/ui/ExporSPCzip.h"
+#include "import/ui/ImporSPCZip.h"
 
 namespace vindaro {
 
@@ -78,6 +79,7 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mnuImportarToFichero"), ui::abrirImportarFichero},
       // Data exchange.
       {QStringLiteral("mExpoSPC"), exportacion::abrirExporSPCzip},
+      {QStringLiteral("mimpoSPC"), importacion::abrirImporSPCZip},
       // Race maintenance commands.
       {QStringLiteral("Achora"), registros::actualizarHorasCierre},
       {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},

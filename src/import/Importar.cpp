@@ -39,14 +39,39 @@ QString condicionZona(const QString& zona) {
   return {};
 }
 
-ResultadoImportacion importar(const QSqlDatabase& principal, const SolicitudImportacion& s,
-                              const PasosImportacion& pasos) {
-  ResultadoImportacion r;
-  if ((r.mensaje = comprobarSolicitud(s))) return r;
+QString NombreCampeonato(const QSqlDatabase& db, const QString& codigo) {
+  try {
+    const Hallazgo<CampeonatoHallado> c = ValidarCampeonato(db, codigo);
+    return c.valido ? c.registro.gNombreCampeonato : QString();
+  } catch (const ErrorBD&) {
+    return {};
+  }
+}
+
+PreparacionImportacion prepararImportacion(const SolicitudImportacion& s) {
+  PreparacionImportacion p;
+  if ((p.mensaje = comprobarSolicitud(s))) return p;
   const Receptor receptor{s.clubInstalacion, s.codigoClub};
   const Preparacion prep = prepararFicheroTraspaso(s.carpetaTrabajo, receptor);
-  if ((r.mensaje = prep.mensaje)) return r;
-  PaqueteAbierto paquete = abrirPaquete(prep.rutaBase, receptor);
+  if ((p.mensaje = prep.mensaje)) return p;
+  const PaqueteAbierto paquete = abrirPaquete(prep.rutaBase, receptor);
+  if ((p.mensaje = paquete.mensaje)) return p;
+  p.rutaBase = prep.rutaBase;
+  return p;
+}
+
+ResultadoImportacion importar(const QSqlDatabase& principal, const SolicitudImportacion& s,
+                              const PasosImportacion& pasos) {
+  const PreparacionImportacion prep = prepararImportacion(s);
+  if (prep.mensaje) return {false, prep.mensaje};
+  return ejecutarImportacion(principal, s, prep.rutaBase, pasos);
+}
+
+ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const SolicitudImportacion& s,
+                                         const QString& rutaBase, const PasosImportacion& pasos) {
+  ResultadoImportacion r;
+  const Receptor receptor{s.clubInstalacion, s.codigoClub};
+  PaqueteAbierto paquete = abrirPaquete(rutaBase, receptor);
   if ((r.mensaje = paquete.mensaje)) return r;
   try {
     const QString club = clubDelPaquete(receptor);

@@ -59,6 +59,10 @@ std::optional<Mensaje> comprobarSolicitud(const SolicitudImportacion& s);
 // empty for any other zone.
 QString condicionZona(const QString& zona);
 
+// The name of the championship `codigo` in the main database; empty when
+// there is none or it cannot be read. Shows nothing.
+QString NombreCampeonato(const QSqlDatabase& db, const QString& codigo);
+
 // What every step is given.
 struct ContextoImportacion {
   const QSqlDatabase& paquete;    // the received database, read-only
@@ -85,6 +89,22 @@ struct ResultadoImportacion {
   bool hecho = false;  // the unit was committed
   std::optional<Mensaje> mensaje;  // "Traspaso finalizado." or what stopped the run
 };
+
+// The run's first half: the checks, then the package found, extracted,
+// opened and checked whole, and closed again. The checked exchange
+// database's path, or the message that ends the run before anything is
+// merged. Touches nothing of the main database.
+struct PreparacionImportacion {
+  QString rutaBase;
+  std::optional<Mensaje> mensaje;
+};
+PreparacionImportacion prepararImportacion(const SolicitudImportacion& s);
+
+// The run's second half on a prepared package: opened again (on the
+// caller's thread), checked, then the one unit with the log and the ticked
+// steps. Throws nothing of the data layer.
+ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const SolicitudImportacion& s,
+                                         const QString& rutaBase, const PasosImportacion& pasos);
 
 // The whole run: the checks, the package and the steps. Throws nothing of
 // the data layer.

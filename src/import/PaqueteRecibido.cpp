@@ -55,14 +55,6 @@ Mensaje mensajeExtraccion(const QString& error) {
   return critico(textoFalloTraspaso(causa));
 }
 
-// The file of `carpeta` named `nombre` in any letter case; empty when none.
-QString buscarSinMayusculas(const QString& carpeta, const QString& nombre) {
-  const QDir dir(carpeta);
-  for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
-    if (f.compare(nombre, Qt::CaseInsensitive) == 0) return dir.filePath(f);
-  return {};
-}
-
 // Every required table exists as a table (not a view) with its key columns.
 bool tablasCompletas(const QSqlDatabase& db) {
   for (const TablaPaquete& t : kTablasPaquete) {
@@ -81,6 +73,13 @@ bool tablasCompletas(const QSqlDatabase& db) {
 }
 
 }  // namespace
+
+QString buscarSinMayusculas(const QString& carpeta, const QString& nombre) {
+  const QDir dir(carpeta);
+  for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
+    if (f.compare(nombre, Qt::CaseInsensitive) == 0) return dir.filePath(f);
+  return {};
+}
 
 QString textoRemiteAjeno(const QString& origen, const QString& destino) {
   return QStringLiteral("El archivo de traspaso procede del club %1 y va destinado al club %2. "

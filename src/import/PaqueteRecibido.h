@@ -45,6 +45,9 @@ bool esFederacion(const QString& clubInstalacion);
 // a club, the typed one at the federation.
 QString clubDelPaquete(const Receptor& r);
 
+// The file of `carpeta` named `nombre` in any letter case; empty when none.
+QString buscarSinMayusculas(const QString& carpeta, const QString& nombre);
+
 // Finds <temp>/<club>.ZIP in any letter case, deletes the last extracted
 // exchange database and extracts the package's. The extracted database's
 // path, or the message that ended the run (nothing else changed).

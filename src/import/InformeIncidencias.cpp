@@ -1,0 +1,24 @@
+#include "import/InformeIncidencias.h"
+
+namespace vindaro::importacion {
+
+informes::SolicitudInforme solicitudInformeIncidencias(const QSqlDatabase& db, const QString& club,
+                                                       const QString& nombreClub) {
+  informes::SolicitudInforme s;
+  s.db = db;
+  s.sql = QStringLiteral(
+      "SELECT Fecha, Club, Socio AS \"Socio/NºConc\", Paloma, \"Año\", "
+      "Descripcion AS \"Error (Estado Fed, Estado Club)\" "
+      "FROM errortraspaso "
+      "ORDER BY Fecha, Club, Socio, \"Año\", Paloma, Descripcion DESC");
+  s.titulo = QStringLiteral("Errores en la importación: ") + club + QStringLiteral(", ") + nombreClub;
+  s.FormatoColumnas = QStringLiteral("15^|15^|15^|15^|15^|110<");
+  s.Orientacion = true;
+  return s;
+}
+
+QString preguntaInformeIncidencias(const QString& club) {
+  return QStringLiteral("¿Desea ver el informe de incidencias del Club ") + club + QStringLiteral("?");
+}
+
+}  // namespace vindaro::importacion

@@ -1,0 +1,402 @@
+#include "import/ui/ImporSPCZip.h"
+
+#include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
+#include "app/comun/Hoy.h"
+#include "app/reglas/Ficha.h"
+#include "app/reglas/ParametrosSistema.h"
+#include "app/ui/BusqRapi.h"
+#include "app/ui/Controles.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/ui/Teclas.h"
+#include "app/ui/Trabajo.h"
+#include "app/ui/Validar.h"
+#include "import/Disquete.h"
+#include "import/InformeIncidencias.h"
+#include "import/Pasos.h"
+#include "reports/ui/Imformprn.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace vindaro::importacion {
+
+namespace {
+
+QLabel* etiquetaBlanca(const char* nombre, QWidget* padre) {
+  auto* l = new QLabel(padre);
+  l->setObjectName(QString::fromUtf8(nombre));
+  l->setAutoFillBackground(true);
+  l->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; }"));
+  l->setMinimumWidth(260);
+  return l;
+}
+
+}  // namespace
+
+ImporSPCZip::ImporSPCZip(Sesion& sesion, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      sesion_(sesion),
+      db_(sesion.gBaseDatos) {
+  setObjectName(QStringLiteral("ImporSPCZip"));
+  setWindowTitle(QStringLiteral("Importar Socios, Palomas y Concurso"));
+  construir();
+  teclas();
+  // A destination on floppy disk ("A:...") ticks the disk box.
+  if (leerConfiguracionCorreo(db_).email.trimmed().left(2).toUpper() == QStringLiteral("A:"))
+    casillaDisquetera_->setChecked(true);
+  configurarModo();
+}
+
+void ImporSPCZip::construir() {
+  const char* textos[] = {"Fecha Concurso", "Código Club", "Nombre Club", "Fecha Concurso", "Código Socio", "Nombre Socio"};
+  for (int i = 0; i < 6; ++i) {
+    etiquetasCampos_[i] = new QLabel(QString::fromUtf8(textos[i]), this);
+    etiquetasCampos_[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+  }
+  auto fecha = [this](const char* nombre) {
+    auto* c = new QLineEdit(this);
+    c->setObjectName(QString::fromUtf8(nombre));
+    c->setInputMask(QStringLiteral("00/00/0000; "));
+    ui::prepararCajaConMascara(c);
+    c->installEventFilter(this);
+    return c;
+  };
+  cajaFechaDesde_ = fecha("MaskEdBox1");
+  cajaFechaHasta_ = fecha("MaskEdBox2");
+  cajaClub_ = new QLineEdit(this);
+  cajaClub_->setObjectName(QStringLiteral("Text1"));
+  cajaClub_->setMaxLength(5);
+  etiquetaNombreClub_ = etiquetaBlanca("Label2", this);
+  cajaSocio_ = new QLineEdit(this);
+  cajaSocio_->setObjectName(QStringLiteral("txtSocio"));
+  cajaSocio_->setMaxLength(5);
+  etiquetaNombreSocio_ = etiquetaBlanca("lblSocio", this);
+  // The zone filter of the club confirmed last; never shown.
+  filtroZona_ = new QLabel(this);
+  filtroZona_->setObjectName(QStringLiteral("Label4"));
+  filtroZona_->hide();
+
+  auto* campos = new QGridLayout;
+  campos->addWidget(etiquetasCampos_[0], 0, 0);
+  campos->addWidget(etiquetasCampos_[3], 0, 1);
+  campos->addWidget(cajaFechaDesde_, 1, 0);
+  campos->addWidget(cajaFechaHasta_, 1, 1);
+  campos->addWidget(etiquetasCampos_[1], 2, 0);
+  campos->addWidget(etiquetasCampos_[2], 2, 1);
+  campos->addWidget(cajaClub_, 3, 0);
+  campos->addWidget(etiquetaNombreClub_, 3, 1);
+  campos->addWidget(etiquetasCampos_[4], 4, 0);
+  campos->addWidget(etiquetasCampos_[5], 4, 1);
+  campos->addWidget(cajaSocio_, 5, 0);
+  campos->addWidget(etiquetaNombreSocio_, 5, 1);
+
+  casillaDisquetera_ = new QCheckBox(QStringLiteral("Importar desde la Disquetera"), this);
+  casillaDisquetera_->setObjectName(QStringLiteral("chkDisquetera"));
+
+  auto* marco = new QGroupBox(QStringLiteral(" Traspasos "), this);
+  marco->setObjectName(QStringLiteral("SSFrame1"));
+  auto* capaMarco = new QVBoxLayout(marco);
+  const char* nombres[] = {" Socios",
+                           " Palomas",
+                           " P. a Concurso",
+                           " Concursos Federativos",
+                           "Palomas BD Federativa",
+                           " Palomas de Base de Datos Federativa",
+                           " Socios con Licencia Nacional"};
+  for (int i = 0; i < 7; ++i) {
+    casillas_[i] = new QCheckBox(QString::fromUtf8(nombres[i]), marco);
+    casillas_[i]->setObjectName(QStringLiteral("Check%1").arg(i + 1));
+  }
+  auto* grupoEdades = new QButtonGroup(this);
+  auto* filaEdades = new QHBoxLayout;
+  const char* edades[] = {"Pichones", "Adultas", "Todas"};
+  for (int i = 0; i < 3; ++i) {
+    edades_[i] = new QRadioButton(QString::fromUtf8(edades[i]), marco);
+    edades_[i]->setObjectName(QStringLiteral("SSOption1(%1)").arg(i));
+    grupoEdades->addButton(edades_[i], i);
+    filaEdades->addWidget(edades_[i]);
+  }
+  filaEdades->addStretch();
+  capaMarco->addWidget(casillas_[0]);
+  capaMarco->addWidget(casillas_[1]);
+  capaMarco->addLayout(filaEdades);
+  for (int i = 2; i < 7; ++i) capaMarco->addWidget(casillas_[i]);
+
+  botonTraspasar_ = new QPushButton(QStringLiteral("&Traspasar"), this);
+  botonSalir_ = new QPushButton(QStringLiteral("&Salir"), this);
+  botonInforme_ = new QPushButton(QStringLiteral("&Informe"), this);
+  QPushButton* botones[] = {botonTraspasar_, botonSalir_, botonInforme_};
+  for (int i = 0; i < 3; ++i) {
+    botones[i]->setObjectName(QStringLiteral("SSCommand1(%1)").arg(i));
+    botones[i]->setAutoDefault(false);
+  }
+  // "&Salir" last: on a club it takes the place of the hidden "&Informe".
+  auto* filaBotones = new QHBoxLayout;
+  filaBotones->addWidget(botonTraspasar_);
+  filaBotones->addWidget(botonInforme_);
+  filaBotones->addWidget(botonSalir_);
+
+  auto* capa = new QVBoxLayout(this);
+  capa->addLayout(campos);
+  capa->addWidget(casillaDisquetera_);
+  capa->addWidget(marco);
+  capa->addLayout(filaBotones);
+  capa->setSizeConstraint(QLayout::SetFixedSize);
+
+  QWidget* orden[] = {cajaFechaDesde_, cajaFechaHasta_, cajaClub_,     cajaSocio_,    casillaDisquetera_,
+                      casillas_[0],    casillas_[1],    edades_[0],    edades_[1],    edades_[2],
+                      casillas_[2],    casillas_[3],    casillas_[4],  casillas_[5],  casillas_[6],
+                      botonTraspasar_, botonInforme_,   botonSalir_};
+  for (size_t i = 1; i < std::size(orden); ++i) setTabOrder(orden[i - 1], orden[i]);
+}
+
+void ImporSPCZip::teclas() {
+  alPulsar(cajaFechaDesde_, Qt::Key_Return, [this] { cajaFechaHasta_->setFocus(); });
+  alPulsar(cajaFechaHasta_, Qt::Key_Return, [this] {
+    if (cajaClub_->isVisible()) cajaClub_->setFocus();
+  });
+  alPulsar(cajaFechaHasta_, Qt::Key_Escape, [this] { cajaFechaDesde_->setFocus(); });
+  alPulsar(cajaClub_, Qt::Key_Return, [this] { procesarClub(); });
+  alPulsar(cajaClub_, Qt::Key_Escape, [this] { cajaFechaHasta_->setFocus(); });
+  alPulsar(cajaClub_, Qt::Key_F4, [this] { buscarClub(); });
+  // Another club: the member of the last one no longer holds.
+  connect(cajaClub_, &QLineEdit::textChanged, this, [this] {
+    cajaSocio_->clear();
+    etiquetaNombreSocio_->clear();
+  });
+  ui::alPulsarBoton(botonTraspasar_, [this] { traspasar(); });
+  ui::alPulsarBoton(botonInforme_, [this] { informe(); });
+  ui::alPulsarBoton(botonSalir_, [this] { done(QDialog::Rejected); });
+  // Enter on a button presses it, as Space does.
+  alPulsar(botonTraspasar_, Qt::Key_Return, [this] { traspasar(); });
+  alPulsar(botonInforme_, Qt::Key_Return, [this] { informe(); });
+  alPulsar(botonSalir_, Qt::Key_Return, [this] { done(QDialog::Rejected); });
+}
+
+void ImporSPCZip::configurarModo() {
+  for (QCheckBox* c : casillas_) c->setChecked(false);
+  federacion_ = importacion::esFederacion(sesion_.parametros.gClubPorDefecto);
+  QWidget* deLaFederacion[] = {cajaClub_,           etiquetasCampos_[1], etiquetasCampos_[2], etiquetaNombreClub_,
+                               cajaSocio_,          etiquetasCampos_[4], etiquetasCampos_[5], etiquetaNombreSocio_,
+                               casillas_[0],        casillas_[1],        casillas_[2],        casillas_[4],
+                               edades_[0],          edades_[1],          edades_[2],          botonInforme_};
+  for (QWidget* w : deLaFederacion) w->setVisible(federacion_);
+  for (int i : {3, 5, 6}) casillas_[i]->setVisible(!federacion_);
+  // Members, federative pigeon flags and national licences are not taken yet.
+  for (int i : {0, 5, 6}) casillas_[i]->setEnabled(false);
+  edades_[0]->setChecked(true);
+  if (federacion_) {
+    cajaClub_->clear();
+  } else {
+    casillas_[3]->setChecked(true);
+    cajaClub_->setText(kClubFederacion);
+  }
+}
+
+void ImporSPCZip::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  ui::CentrarFormulario(this);
+  cajaFechaDesde_->setFocus();
+}
+
+void ImporSPCZip::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() != QEvent::ActivationChange) return;
+  if (!isActiveWindow()) {
+    // Covered by a message box: its closing is no activation of the window.
+    QTimer::singleShot(0, this, [this] {
+      if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) tapadaPorMensaje_ = true;
+    });
+    return;
+  }
+  if (tapadaPorMensaje_) {
+    tapadaPorMensaje_ = false;
+    return;
+  }
+  if (ocupado_) return;
+  QTimer::singleShot(0, this, [this] { ui::protegido(this, [this] { activada(); }); });
+}
+
+// Each time the window becomes active at the federation with a club code:
+// the club box's Enter, then the first date. A club installation's box
+// holds no code of its own to confirm.
+void ImporSPCZip::activada() {
+  if (ocupado_ || !isActiveWindow() || !federacion_ || cajaClub_->text().isEmpty()) return;
+  ocupado_ = true;
+  procesarClub();
+  ocupado_ = false;
+  cajaFechaDesde_->setFocus();
+}
+
+bool ImporSPCZip::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusOut && (o == cajaFechaDesde_ || o == cajaFechaHasta_) && !ocupado_) {
+    const auto razon = static_cast<QFocusEvent*>(e)->reason();
+    auto* caja = static_cast<QLineEdit*>(o);
+    if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason)
+      QTimer::singleShot(0, this, [this, caja] {
+        // "&Traspasar" checks the dates itself.
+        if (QApplication::focusWidget() == botonTraspasar_) return;
+        if (QApplication::focusWidget() != caja) salirDeFecha(caja);
+      });
+  }
+  return QDialog::eventFilter(o, e);
+}
+
+// Leaving a date box: an incomplete or impossible date is refused.
+void ImporSPCZip::salirDeFecha(QLineEdit* caja) {
+  if (!isVisible()) return;
+  const QString texto = caja->displayText();
+  if (!ui::fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid()) {
+    Mensajes::aviso(kFechaIncorrecta, kTituloMensajes, this);
+    caja->setFocus();
+  }
+}
+
+void ImporSPCZip::buscarClub() {
+  const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Club"));
+  if (!r.elegida || r.codigo.isEmpty()) return;
+  cajaClub_->setText(r.codigo);
+  procesarClub();
+}
+
+bool ImporSPCZip::procesarClub() {
+  const QString codigo = rellenarCodigo(cajaClub_->text().trimmed(), 5);
+  if (codigo != cajaClub_->text()) cajaClub_->setText(codigo);
+  if (const auto club = ui::ValidarClub(db_, codigo, this)) {
+    etiquetaNombreClub_->setText(club->gNombreClub);
+    filtroZona_->setText(condicionZona(club->gZonaClub));
+    if (cajaSocio_->isVisible()) cajaSocio_->setFocus();
+    return true;
+  }
+  // The zone filter keeps the last club's.
+  etiquetaNombreClub_->clear();
+  return false;
+}
+
+bool ImporSPCZip::copiarDesdeDisquete() {
+  QFileDialog dialogo(this, QStringLiteral("Importar desde la Disquetera"));
+  dialogo.setObjectName(QStringLiteral("dlgDisquetera"));
+  dialogo.setOption(QFileDialog::DontUseNativeDialog);
+  dialogo.setOption(QFileDialog::ShowDirsOnly);
+  dialogo.setOption(QFileDialog::ReadOnly);
+  dialogo.setFileMode(QFileDialog::Directory);
+  dialogo.setDirectory(QDir::homePath());
+  const bool elegida = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty();
+  // The window takes the activation back from the closed chooser at once.
+  activateWindow();
+  if (!elegida) return false;
+  const QString carpeta = dialogo.selectedFiles().first();
+  CopiaDisquete copia;
+  if (!ui::protegido(this, [&] {
+        copia = importacion::copiarDesdeDisquete(carpeta, sesion_.rutas.gCarpetaTrabajo,
+                                                 {sesion_.parametros.gClubPorDefecto, cajaClub_->text()});
+      }))
+    return true;
+  // A failed copy is told; the preparation then says what it finds.
+  if (copia.mensaje) Mensajes::mostrar(*copia.mensaje, this);
+  return true;
+}
+
+SolicitudImportacion ImporSPCZip::solicitud() const {
+  SolicitudImportacion s;
+  s.carpetaTrabajo = sesion_.rutas.gCarpetaTrabajo;
+  s.clubInstalacion = sesion_.parametros.gClubPorDefecto;
+  s.codigoClub = cajaClub_->text();
+  s.socio = cajaSocio_->text().trimmed();
+  s.edades = edades_[1]->isChecked()   ? EdadesElegidas::Adultas
+             : edades_[2]->isChecked() ? EdadesElegidas::Todas
+                                       : EdadesElegidas::Pichones;
+  s.desde = fechaDesdeTexto(cajaFechaDesde_->displayText());
+  s.hasta = fechaDesdeTexto(cajaFechaHasta_->displayText());
+  CasillasImportacion& c = s.casillas;
+  c.socios = casillas_[0]->isChecked();
+  c.palomas = casillas_[1]->isChecked();
+  c.palomasConcurso = casillas_[2]->isChecked();
+  c.concursosFederativos = casillas_[3]->isChecked();
+  c.palomasBDFederativa = casillas_[4]->isChecked();
+  c.palomasFederativas = casillas_[5]->isChecked();
+  c.licenciasNacionales = casillas_[6]->isChecked();
+  s.hoy = Hoy();
+  return s;
+}
+
+bool ImporSPCZip::traspasar() {
+  struct Ocupada {
+    bool& b;
+    explicit Ocupada(bool& x) : b(x) { b = true; }
+    ~Ocupada() { b = false; }
+  } ocupada(ocupado_);
+  SolicitudImportacion s = solicitud();
+  const std::optional<Mensaje> rechazo = comprobarSolicitud(s);
+  if (rechazo && rechazo->texto == kFaltanDatos) {
+    Mensajes::mostrar(*rechazo, this);
+    cajaFechaDesde_->setFocus();
+    return false;
+  }
+  // At the federation a code typed without Enter is padded and looked up
+  // as Enter does: its zone filter is the run's.
+  if (federacion_) {
+    if (!procesarClub()) {
+      cajaClub_->setFocus();
+      return false;
+    }
+    s.codigoClub = cajaClub_->text();
+  }
+  if (casillaDisquetera_->isChecked() && !copiarDesdeDisquete()) return false;
+  if (rechazo) {
+    Mensajes::mostrar(*rechazo, this);
+    return false;
+  }
+  PreparacionImportacion prep;
+  if (!ui::ejecutar(this, {QStringLiteral("Preparando el archivo de traspaso...")},
+                    [&](ui::Avance&) { prep = prepararImportacion(s); }))
+    return false;
+  if (prep.mensaje) {
+    Mensajes::mostrar(*prep.mensaje, this);
+    return false;
+  }
+  // A club's box now holds its own code, the package's name.
+  if (!federacion_) cajaClub_->setText(clubDelPaquete({s.clubInstalacion, s.codigoClub}));
+  Mensajes::informacion(kAvisoLargo, kTituloMensajes, this);
+  ResultadoImportacion r;
+  const PasosImportacion pasos = pasosImportacion();
+  if (!ui::ejecutarEnHilo(this, {QStringLiteral("Importando los datos...")}, db_.databaseName(),
+                          [&](const QSqlDatabase& propia, ui::Avance&) {
+                            r = ejecutarImportacion(propia, s, prep.rutaBase, pasos);
+                          }))
+    return false;
+  if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
+  if (r.hecho && federacion_ &&
+      Mensajes::pregunta(preguntaInformeIncidencias(cajaClub_->text()), kTituloMensajes, this))
+    informe();
+  return r.hecho;
+}
+
+void ImporSPCZip::informe() {
+  informes::mostrarInforme(sesion_, solicitudInformeIncidencias(db_, cajaClub_->text(), etiquetaNombreClub_->text()),
+                           this);
+}
+
+void abrirImporSPCZip(Sesion& sesion, QWidget* padre) {
+  ImporSPCZip ventana(sesion, padre);
+  ventana.exec();
+}
+
+}  // namespace vindaro::importacion

@@ -1,0 +1,111 @@
+// The package fetched from a chosen folder into temp: its name in any
+// letter case, the own code on a club and the typed one padded at the
+// federation, the old package replaced or gone when the folder lacks it,
+// and the run that follows.
+
+#include "import/Disquete.h"
+
+#include "fixtures/Fixtures.h"
+#include "import/Importar.h"
+#include "import/Pasos.h"
+#include "import/PaquetesRecibidos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace vindaro::importacion {
+namespace {
+
+using namespace pruebas;
+
+QStringList ficheros(const QString& carpeta) {
+  return QDir(carpeta).entryList(QDir::Files, QDir::Name);
+}
+
+TEST(CopiaDisquete, CopiaElPaqueteDelClubEnTemp) {
+  struct Caso {
+    const char* nombre;
+    const char* instalacion;
+    const char* tecleado;
+    QStringList enCarpeta;    // files of the chosen folder, each holding its own name
+    QStringList enTemp;       // files of temp before
+    QStringList tempDespues;  // files of temp after
+    const char* copiado;      // the file of temp holding the chosen folder's copy; "" none
+  };
+  const std::vector<Caso> casos = {
+      {"federacion, tecleado sin ceros", "38000", "101", {"00101.ZIP", "00202.ZIP"}, {"00101.ZIP", "otro.txt"},
+       {"00101.ZIP", "otro.txt"}, "00101.ZIP"},
+      {"minusculas en la carpeta", "38000", "00101", {"00101.zip"}, {"00101.ZIP"}, {"00101.zip"}, "00101.zip"},
+      {"club: su propio codigo", "00101", "38000", {"00101.ZIP", "38000.ZIP"}, {}, {"00101.ZIP"}, "00101.ZIP"},
+      {"carpeta sin paquete: temp sin paquete", "38000", "00101", {"00202.ZIP"}, {"00101.zip", "exportar.mdb"},
+       {"exportar.mdb"}, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir origen, trabajo;
+    const QString temp = QDir(trabajo.path()).filePath("temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    for (const QString& f : c.enCarpeta) escribirFichero(QDir(origen.path()).filePath(f), ("carpeta " + f).toUtf8());
+    for (const QString& f : c.enTemp) escribirFichero(QDir(temp).filePath(f), "viejo");
+    const CopiaDisquete r = copiarDesdeDisquete(origen.path(), trabajo.path(), {c.instalacion, c.tecleado});
+    EXPECT_FALSE(r.mensaje);
+    EXPECT_EQ(ficheros(temp), c.tempDespues);
+    EXPECT_EQ(r.copiado, QString(c.copiado) != "");
+    if (QString(c.copiado) != "")
+      EXPECT_EQ(leer(QDir(temp).filePath(c.copiado)), "carpeta " + QByteArray(c.copiado));
+    // The chosen folder is only read.
+    EXPECT_EQ(ficheros(origen.path()), c.enCarpeta);
+  }
+}
+
+// Temp itself chosen: the package there is not deleted before its own copy.
+TEST(CopiaDisquete, ElegirTempDejaElPaquete) {
+  QTemporaryDir trabajo;
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  escribirFichero(QDir(temp).filePath("00101.ZIP"), "paquete");
+  const CopiaDisquete r = copiarDesdeDisquete(temp + "/", trabajo.path(), {"38000", "00101"});
+  EXPECT_TRUE(r.copiado);
+  EXPECT_FALSE(r.mensaje);
+  EXPECT_EQ(leer(QDir(temp).filePath("00101.ZIP")), "paquete");
+}
+
+// A copy that cannot be written (a folder of the package's name in temp):
+// the system's text, "VINDARO", information.
+TEST(CopiaDisquete, FalloAlCopiarDiceElMotivo) {
+  QTemporaryDir origen, trabajo;
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(QDir(temp).filePath("00101.ZIP")));
+  escribirFichero(QDir(origen.path()).filePath("00101.ZIP"), "paquete");
+  const CopiaDisquete r = copiarDesdeDisquete(origen.path(), trabajo.path(), {"38000", "00101"});
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_FALSE(r.copiado);
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(r.mensaje->titulo, "VINDARO");
+  EXPECT_FALSE(r.mensaje->texto.isEmpty());
+}
+
+// The copied package runs; a folder without it leaves the run without one.
+TEST(CopiaDisquete, LaEjecucionSigueConLoCopiado) {
+  for (const bool conPaquete : {true, false}) {
+    SCOPED_TRACE(conPaquete);
+    fixtures::BaseTemporal base;
+    QTemporaryDir origen;
+    const QString temp = QDir(base.dir.path()).filePath("temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    ASSERT_TRUE(QFile::copy(paquetes().delClub, QDir(temp).filePath("00101.ZIP")));
+    if (conPaquete) ASSERT_TRUE(QFile::copy(paquetes().delClub, QDir(origen.path()).filePath("00101.zip")));
+    EXPECT_FALSE(copiarDesdeDisquete(origen.path(), base.dir.path(), {"38000", "00101"}).mensaje);
+    const QDate dia(2026, 5, 16);
+    const SolicitudImportacion s{base.dir.path(), "38000", "00101", {}, EdadesElegidas::Pichones, dia, dia, {}, dia};
+    const ResultadoImportacion r = importar(base.db, s, pasosImportacion());
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->texto, conPaquete ? kFinalizado : kSinArchivo);
+    EXPECT_EQ(r.hecho, conPaquete);
+  }
+}
+
+}  // namespace
+}  // namespace vindaro::importacion

@@ -1,0 +1,403 @@
+// The import window driven as the federation and a club would: its two
+// modes, the club box and its zone filter, the run by keys with its
+// messages, the floppy copy and its Cancel, the incident report offered
+// after a run, a refused package, and the menu command.
+
+#include "ComandosMenu.h"
+#include "app/comun/Hoy.h"
+#include "app/datos/Datos.h"
+#include "app/ui/ventanas/MenuInic.h"
+#include "export/BaseExportar.h"
+#include "export/Exportar.h"
+#include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
+#include "import/Importar.h"
+#include "import/InformeIncidencias.h"
+#include "import/PaqueteRecibido.h"
+#include "import/ui/ImporSPCZip.h"
+#include "reports/ui/Imformprn.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+using importacion::ImporSPCZip;
+
+namespace {
+const QString kClubNoExiste = QStringLiteral("El código del club no existe. Si desea buscarlo pulse la tecla <F4>.");
+// The zone filter of a NORTE club: its own municipal championship kept.
+const QString kFiltroNorte = importacion::condicionZona(QStringLiteral("NORTE"));
+const QString kInicio = QStringLiteral("INICIO DEL TRASPASO DE INFORMACIÓN. 16/05/2026 - 16/05/2026");
+
+// The two packages the export makes for 00101: the club's (its race-day
+// entries, to the federation) and the federation's (its races, to the club).
+struct Paquetes {
+  QTemporaryDir dir;
+  QString delClub, deLaFederacion;
+  Paquetes() {
+    delClub = exportarDesde("00101", &exportacion::Casillas::palomasConcurso, "club.ZIP");
+    deLaFederacion = exportarDesde("38000", &exportacion::Casillas::concursosFederativos, "federacion.ZIP");
+  }
+  QString exportarDesde(const char* instalacion, bool exportacion::Casillas::*casilla, const char* nombre) {
+    fixtures::BaseTemporal b;
+    cargarRegistros(b.db);
+    cargarDiaClub(b.db);
+    cargarFederacion(b.db);
+    exportacion::Casillas c;
+    c.*casilla = true;
+    const auto r = exportacion::exportar(b.db, {b.dir.path(), instalacion, "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), c});
+    if (!r.hecho) qFatal("la exportación de prueba falló");
+    const QString destino = dir.filePath(QString::fromUtf8(nombre));
+    QFile::copy(r.rutaPaquete, destino);
+    return destino;
+  }
+};
+const Paquetes& paquetes() {
+  static Paquetes p;
+  return p;
+}
+QByteArray leer(const QString& ruta) {
+  QFile f(ruta);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+void escribirFichero(const QString& ruta, const QByteArray& datos) {
+  QFile f(ruta);
+  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  f.write(datos);
+}
+
+}  // namespace
+
+class TestVentanaImportar : public QObject, public PruebaVentana {
+  Q_OBJECT
+
+  void instalacion(const QString& club) {
+    ejecutar(base->db, "UPDATE Genera SET ClubPorDefecto = ?", {club});
+    entrar();
+  }
+  std::unique_ptr<ImporSPCZip> abrir() {
+    auto v = abrirVentana<ImporSPCZip>(sesion);
+    QApplication::processEvents();
+    return v;
+  }
+  static QLineEdit* caja(QWidget* v, const char* n) { return hijo<QLineEdit>(v, n); }
+  static QCheckBox* casilla(QWidget* v, int i) { return hijo<QCheckBox>(v, QStringLiteral("Check%1").arg(i)); }
+  static QPushButton* boton(QWidget* v, int i) { return hijo<QPushButton>(v, QStringLiteral("SSCommand1(%1)").arg(i)); }
+  static QString texto(QWidget* v, const char* n) { return hijo<QLabel>(v, n)->text(); }
+  QString temporal() const { return QDir(base->dir.path()).filePath("temp"); }
+  // temp holding `paquete` as 00101.ZIP.
+  void enTemp(const QString& paquete) {
+    QVERIFY(QDir().mkpath(temporal()));
+    QFile::remove(QDir(temporal()).filePath("00101.ZIP"));
+    QVERIFY(QFile::copy(paquete, QDir(temporal()).filePath("00101.ZIP")));
+  }
+  static void tabularHasta(QWidget* destino) {
+    for (int i = 0; i < 30 && QApplication::focusWidget() != destino; ++i)
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), destino);
+  }
+  static void teclearFecha(QLineEdit* c, const QString& fecha) {
+    c->setFocus();
+    c->selectAll();
+    QTest::keyClick(c, Qt::Key_Delete);
+    QTest::keyClicks(c, QString(fecha).remove('/'));
+  }
+  // The federation's road by keys: both dates, the club code as typed (no
+  // Enter), " P. a Concurso" and "&Traspasar".
+  void traspasarPorTeclas(ImporSPCZip* v, const QString& club, bool disquete = false) {
+    teclearFecha(caja(v, "MaskEdBox1"), "16/05/2026");
+    QTest::keyClick(caja(v, "MaskEdBox1"), Qt::Key_Return);
+    teclearFecha(caja(v, "MaskEdBox2"), "16/05/2026");
+    QTest::keyClick(caja(v, "MaskEdBox2"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), caja(v, "Text1"));
+    QTest::keyClicks(caja(v, "Text1"), club);
+    if (disquete) {
+      tabularHasta(hijo<QCheckBox>(v, "chkDisquetera"));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    }
+    tabularHasta(casilla(v, 3));
+    QTest::keyClick(casilla(v, 3), Qt::Key_Space);
+    tabularHasta(boton(v, 0));
+    QTest::keyClick(boton(v, 0), Qt::Key_Return);
+  }
+  // Answers the next folder chooser with `carpeta` typed in its name box
+  // and Enter; empty: Esc.
+  void responderCarpeta(const QString& carpeta) {
+    alAbrirse<QFileDialog>(this, [carpeta](QFileDialog& d) {
+      if (carpeta.isEmpty()) {
+        QTest::keyClick(&d, Qt::Key_Escape);
+        return;
+      }
+      auto* nombre = hijo<QLineEdit>(&d, QStringLiteral("fileNameEdit"));
+      nombre->setText(carpeta);
+      QTest::keyClick(nombre, Qt::Key_Return);
+      if (d.isVisible()) qFatal("el selector no aceptó %s", qPrintable(carpeta));
+    });
+  }
+  QStringList registro() {
+    QStringList r;
+    for (const Fila& f : filas(base->db, "SELECT Club, Descripcion FROM errortraspaso ORDER BY rowid"))
+      r << f.value("Club").toString() + "|" + f.value("Descripcion").toString();
+    return r;
+  }
+
+ private slots:
+  void init() {
+    preparar([](const QSqlDatabase& db) { cargarRegistros(db); });
+    FijarHoy([] { return QDate(2026, 5, 16); });
+  }
+  void cleanup() {
+    FijarHoy({});
+    terminar();
+  }
+
+  // A club takes the federation's races: its own code is never confirmed,
+  // so an installation not in its club table shows nothing, not even when
+  // the window is activated again.
+  void modoClub() {
+    instalacion("00999");
+    auto v = abrir();
+    QVERIFY(!v->esFederacion());
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("38000"));
+    for (const char* oculto : {"Text1", "Label1(1)", "Label2", "txtSocio", "lblSocio", "Label1(4)", "SSOption1(0)",
+                               "SSOption1(1)", "SSOption1(2)", "SSCommand1(2)"})
+      QVERIFY2(!hijo<QWidget>(v.get(), oculto)->isVisible(), oculto);
+    for (int i : {1, 2, 3, 5}) QVERIFY(!casilla(v.get(), i)->isVisible());
+    QVERIFY(casilla(v.get(), 4)->isVisible() && casilla(v.get(), 4)->isEnabled() && casilla(v.get(), 4)->isChecked());
+    for (int i : {6, 7}) {
+      QVERIFY(casilla(v.get(), i)->isVisible());
+      QVERIFY(!casilla(v.get(), i)->isEnabled());
+      QVERIFY(!casilla(v.get(), i)->isChecked());
+    }
+    QVERIFY(boton(v.get(), 1)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), caja(v.get(), "MaskEdBox1"));
+    {
+      QDialog encima;
+      mostrarActiva(&encima);
+      encima.close();
+    }
+    QApplication::setActiveWindow(v.get());
+    QVERIFY(QTest::qWaitForWindowActive(v.get()));
+    QTest::qWait(50);
+    QVERIFY(textos().isEmpty());
+  }
+
+  void modoFederacion_data() {
+    QTest::addColumn<QString>("club");
+    QTest::newRow("38000") << "38000";
+    QTest::newRow("038000, como numero") << "038000";
+  }
+  void modoFederacion() {
+    QFETCH(QString, club);
+    instalacion(club);
+    auto v = abrir();
+    QVERIFY(v->esFederacion());
+    QVERIFY(caja(v.get(), "Text1")->text().isEmpty());
+    for (const char* visible : {"Text1", "Label2", "txtSocio", "lblSocio", "SSOption1(0)", "SSOption1(1)",
+                                "SSOption1(2)", "SSCommand1(2)", "SSCommand1(1)"})
+      QVERIFY2(hijo<QWidget>(v.get(), visible)->isVisible(), visible);
+    QVERIFY(hijo<QRadioButton>(v.get(), "SSOption1(0)")->isChecked());
+    for (int i : {4, 6, 7}) QVERIFY(!casilla(v.get(), i)->isVisible());
+    for (int i : {1, 2, 3, 5}) {
+      QVERIFY(casilla(v.get(), i)->isVisible());
+      QVERIFY(!casilla(v.get(), i)->isChecked());
+    }
+    QVERIFY(!casilla(v.get(), 1)->isEnabled());
+    for (int i : {2, 3, 5}) QVERIFY(casilla(v.get(), i)->isEnabled());
+    QVERIFY(textos().isEmpty());
+  }
+
+  // Enter pads and looks up; a code not found clears the name and keeps the
+  // zone filter; another club code empties the member box.
+  void cajaDelClub() {
+    instalacion("38000");
+    auto v = abrir();
+    teclearIntro(caja(v.get(), "Text1"), "101");
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
+    QCOMPARE(texto(v.get(), "Label2"), QStringLiteral("C.C. ALTAMAR"));
+    QCOMPARE(texto(v.get(), "Label4"), kFiltroNorte);
+    QCOMPARE(QApplication::focusWidget(), caja(v.get(), "txtSocio"));
+    QTest::keyClicks(caja(v.get(), "txtSocio"), "0001");
+    teclearIntro(caja(v.get(), "Text1"), "7");
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00007"));
+    QCOMPARE(textos(), QStringList{kClubNoExiste});
+    QVERIFY(texto(v.get(), "Label2").isEmpty());
+    QCOMPARE(texto(v.get(), "Label4"), kFiltroNorte);
+    QVERIFY(caja(v.get(), "txtSocio")->text().isEmpty());
+  }
+
+  // "101" typed without Enter: the run pads it, takes its name and zone,
+  // imports, and offers the report (No: none).
+  void ejecucionConfirmaElClub() {
+    instalacion("38000");
+    enTemp(paquetes().delClub);
+    auto v = abrir();
+    respuestas = {false};
+    traspasarPorTeclas(v.get(), "101");
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
+    QCOMPARE(texto(v.get(), "Label2"), QStringLiteral("C.C. ALTAMAR"));
+    QCOMPARE(texto(v.get(), "Label4"), kFiltroNorte);
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
+                                    "¿Desea ver el informe de incidencias del Club 00101?"}));
+    QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
+    QCOMPARE(mensajes[2].tipo, TipoMensaje::Pregunta);
+    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+  }
+
+  // Yes opens the preview on the log, titled with the club and its name.
+  void informeTrasLaEjecucion() {
+    instalacion("38000");
+    enTemp(paquetes().delClub);
+    auto v = abrir();
+    respuestas = {true};
+    QString titulo;
+    bool abierto = false;
+    alAbrirse<informes::Imformprn>(this, [&](informes::Imformprn& p) {
+      abierto = true;
+      titulo = hijo<QLabel>(&p, "Label2(4)")->text();
+    });
+    traspasarPorTeclas(v.get(), "101");
+    QTRY_VERIFY(abierto);
+    QCOMPARE(titulo, QStringLiteral("Errores en la importación: 00101, C.C. ALTAMAR"));
+  }
+
+  // A package from a chosen folder, found in any case; Cancel ends the run
+  // with nothing copied and nothing said; a folder without it: no package.
+  void copiaDesdeDisquete_data() {
+    QTest::addColumn<QString>("enCarpeta");  // the package's name there; empty: none
+    QTest::addColumn<bool>("cancelar");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::newRow("copia") << "00101.zip" << false
+                           << QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
+                                           "¿Desea ver el informe de incidencias del Club 00101?"});
+    QTest::newRow("sin paquete") << "" << false << QStringList{importacion::kSinArchivo};
+    QTest::newRow("cancelar") << "00101.ZIP" << true << QStringList();
+  }
+  void copiaDesdeDisquete() {
+    QFETCH(QString, enCarpeta);
+    QFETCH(bool, cancelar);
+    QFETCH(QStringList, esperados);
+    instalacion("38000");
+    QVERIFY(QDir().mkpath(temporal()));
+    escribirFichero(QDir(temporal()).filePath("00101.ZIP"), "viejo");
+    QTemporaryDir carpeta;
+    if (!enCarpeta.isEmpty()) QVERIFY(QFile::copy(paquetes().delClub, QDir(carpeta.path()).filePath(enCarpeta)));
+    auto v = abrir();
+    respuestas = {false};
+    responderCarpeta(cancelar ? QString() : carpeta.path());
+    traspasarPorTeclas(v.get(), "101", true);
+    QCOMPARE(textos(), esperados);
+    if (cancelar) QCOMPARE(leer(QDir(temporal()).filePath("00101.ZIP")), QByteArray("viejo"));
+    QCOMPARE(registro().size(), cancelar || enCarpeta.isEmpty() ? 0 : 1);
+  }
+
+  // A refused package: its message, nothing logged, and the window runs
+  // again once the right package is there.
+  void paqueteRechazadoDejaLaVentanaUsable() {
+    instalacion("38000");
+    enTemp(paquetes().deLaFederacion);
+    auto v = abrir();
+    respuestas = {false};
+    traspasarPorTeclas(v.get(), "00101");
+    QCOMPARE(textos(), QStringList{importacion::kExportacionPropia});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY(registro().isEmpty());
+    mensajes.clear();
+    enTemp(paquetes().delClub);
+    QVERIFY(v->isVisible());
+    boton(v.get(), 0)->setFocus();
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos().value(1), importacion::kFinalizado);
+    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+  }
+
+  // A club takes the federation's package: its own code, no report offered.
+  void ejecucionEnUnClub() {
+    instalacion("00101");
+    enTemp(paquetes().deLaFederacion);
+    auto v = abrir();
+    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
+    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
+    teclearFecha(caja(v.get(), "MaskEdBox2"), "16/05/2026");
+    tabularHasta(boton(v.get(), 0));
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado}));
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
+    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+  }
+
+  // A unit lost during the run (the log refuses its start row): the
+  // message, the log as it was, the pointer back, and the window runs
+  // again once the database takes writes.
+  void unidadPerdidaDejaTodoComoEstaba() {
+    instalacion("38000");
+    enTemp(paquetes().delClub);
+    ejecutar(base->db, "INSERT INTO errortraspaso (Fecha, Club, Socio, Paloma, \"Año\", Descripcion) "
+                       "VALUES ('2026-05-01', '00101', ' ', ' ', 0, 'ANTERIOR')");
+    ejecutar(base->db, "CREATE TRIGGER lleno BEFORE INSERT ON errortraspaso BEGIN SELECT RAISE(ROLLBACK, 'disco lleno'); END");
+    auto v = abrir();
+    respuestas = {false};
+    traspasarPorTeclas(v.get(), "00101");
+    QCOMPARE(textos().size(), 2);
+    QCOMPARE(textos()[0], importacion::kAvisoLargo);
+    QVERIFY2(textos()[1].startsWith("Ha ocurrido un error durante el traspaso: "), qPrintable(textos()[1]));
+    QVERIFY(textos()[1].endsWith(". No se ha importado ningún dato."));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Critico);
+    QCOMPARE(registro(), QStringList{"00101|ANTERIOR"});
+    QVERIFY(!QApplication::overrideCursor());
+    ejecutar(base->db, "DROP TRIGGER lleno");
+    mensajes.clear();
+    boton(v.get(), 0)->setFocus();
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos().value(1), importacion::kFinalizado);
+    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+  }
+
+  void sinFechas() {
+    instalacion("38000");
+    auto v = abrir();
+    teclear(caja(v.get(), "Text1"), "00101");
+    boton(v.get(), 0)->setFocus();
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos(), QStringList{importacion::kFaltanDatos});
+    QCOMPARE(mensajes[0].titulo, QStringLiteral("AVISO"));
+    QCOMPARE(QApplication::focusWidget(), caja(v.get(), "MaskEdBox1"));
+  }
+
+  void fechaIncorrectaAlSalir_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("primera") << "MaskEdBox1";
+    QTest::newRow("ultima") << "MaskEdBox2";
+  }
+  void fechaIncorrectaAlSalir() {
+    QFETCH(QString, nombre);
+    instalacion("38000");
+    auto v = abrir();
+    QLineEdit* c = caja(v.get(), qPrintable(nombre));
+    teclearFecha(c, "31/02/2026");
+    QTest::keyClick(c, Qt::Key_Tab);
+    QTRY_COMPARE(textos(), QStringList{"La fecha introducida no es correcta."});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QTRY_COMPARE(QApplication::focusWidget(), c);
+  }
+
+  void comandoDelMenu() {
+    instalacion("38000");
+    MenuInic menu(sesion, comandosMenu());
+    QAction* a = menu.accion("mimpoSPC");
+    QVERIFY(a);
+    QVERIFY(a->isEnabled());
+  }
+};
+
+VINDARO_PRUEBA_VENTANA(TestVentanaImportar)
+#include "test_ventana_importar.moc"
