@@ -10,6 +10,12 @@ int columnaDe(const SentenciaRepetida& lectura, const QString& nombre) {
   return -1;
 }
 
+int columnaExigida(const SentenciaRepetida& lectura, const QString& tabla, const QString& nombre) {
+  const int i = columnaDe(lectura, nombre);
+  if (i < 0) throw ErrorBD(QStringLiteral("el paquete no tiene el campo %1 de la tabla %2").arg(nombre, tabla));
+  return i;
+}
+
 namespace {
 
 int indiceDe(const QStringList& lista, const QString& nombre) {

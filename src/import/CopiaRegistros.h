@@ -24,6 +24,9 @@ namespace vindaro::importacion {
 // The index of a reading's column by name, without regard to case; -1 when
 // the reading has no such column.
 int columnaDe(const SentenciaRepetida& lectura, const QString& nombre);
+// The same for a column the reader cannot do without: throws ErrorBD naming
+// the package's table when the reading lacks it.
+int columnaExigida(const SentenciaRepetida& lectura, const QString& tabla, const QString& nombre);
 
 class CopiaRegistros {
  public:

@@ -16,12 +16,6 @@ namespace {
 
 const QString kErrorConcurso = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO");
 
-int columnaExigida(const SentenciaRepetida& s, const QString& nombre) {
-  const int i = columnaDe(s, nombre);
-  if (i < 0) throw ErrorBD(QStringLiteral("el paquete no tiene el campo %1 de la tabla Concurso").arg(nombre));
-  return i;
-}
-
 class LectorConcursos : public PasoImportacion {
  public:
   bool marcado(const CasillasImportacion& c) const override { return c.concursosFederativos; }
@@ -33,13 +27,13 @@ void LectorConcursos::ejecutar(ContextoImportacion& ctx) {
   QString fechaP, numeroP;
   {
     SentenciaRepetida columnas(ctx.paquete, QStringLiteral("SELECT * FROM Concurso LIMIT 0"));
-    fechaP = columnas.nombreColumna(columnaExigida(columnas, "Fecha"));
-    numeroP = columnas.nombreColumna(columnaExigida(columnas, "Numero"));
+    fechaP = columnas.nombreColumna(columnaExigida(columnas, "Concurso", "Fecha"));
+    numeroP = columnas.nombreColumna(columnaExigida(columnas, "Concurso", "Numero"));
   }
   SentenciaRepetida fuente(ctx.paquete, QStringLiteral("SELECT * FROM Concurso ORDER BY %1, %2")
                                             .arg(ident(ctx.paquete, fechaP), ident(ctx.paquete, numeroP)));
-  const int cFecha = columnaExigida(fuente, "Fecha");
-  const int cNumero = columnaExigida(fuente, "Numero");
+  const int cFecha = columnaExigida(fuente, "Concurso", "Fecha");
+  const int cNumero = columnaExigida(fuente, "Concurso", "Numero");
   CopiaRegistros copia(ctx.principal, "Concurso", {"Fecha", "Numero"}, fuente);
   const qsizetype faltantes = copia.faltantes().size();
 

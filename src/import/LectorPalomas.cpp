@@ -71,12 +71,6 @@ QString nombreEnPaquete(const QSqlDatabase& paquete, const QString& tabla, const
   return s.nombreColumna(i);
 }
 
-int columnaExigida(const SentenciaRepetida& s, const QString& nombre) {
-  const int i = columnaDe(s, nombre);
-  if (i < 0) throw ErrorBD(QStringLiteral("el paquete no tiene el campo %1 de la tabla Paloma").arg(nombre));
-  return i;
-}
-
 class LectorPalomas : public PasoImportacion {
  public:
   bool marcado(const CasillasImportacion& c) const override { return c.palomas; }
@@ -102,10 +96,10 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     fuente.ligar(0, ctx.club);
     fuente.ligar(1, s.socio);
   }
-  const int cClub = columnaExigida(fuente, "Club");
-  const int cSocio = columnaExigida(fuente, "Socio");
-  const int cAnilla = columnaExigida(fuente, "NAnilla");
-  const int cAnio = columnaExigida(fuente, QStringLiteral("Año"));
+  const int cClub = columnaExigida(fuente, "Paloma", "Club");
+  const int cSocio = columnaExigida(fuente, "Paloma", "Socio");
+  const int cAnilla = columnaExigida(fuente, "Paloma", "NAnilla");
+  const int cAnio = columnaExigida(fuente, "Paloma", QStringLiteral("Año"));
   const int cBaja = columnaDe(fuente, "Baja");
   const int cVuelo = columnaDe(fuente, "AVuelo");
   const int cPasarela = columnaDe(fuente, "idPasarelaPaloma");
