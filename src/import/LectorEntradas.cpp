@@ -31,13 +31,26 @@ void relanzarSiPerdida(const ErrorBD& e) {
   if (e.unidadPerdida()) throw e;
 }
 
-// A date column as a day: the stored "yyyy-MM-dd", a time after it ignored.
-std::optional<QDate> fechaDe(const SentenciaRepetida& q, int columna) {
-  if (columna < 0) return std::nullopt;
-  const QDate d = QDate::fromString(q.texto(columna).left(10), QStringLiteral("yyyy-MM-dd"));
-  if (!d.isValid()) return std::nullopt;
-  return d;
-}
+// A date column as a day: the stored "yyyy-MM-dd", a time after it
+// ignored. Rows of one day follow each other: the last text read is kept.
+class LectorFechas {
+ public:
+  std::optional<QDate> leer(const SentenciaRepetida& q, int columna) {
+    if (columna < 0) return std::nullopt;
+    if (leida_ && q.textoIgual(columna, texto_)) return fecha_;
+    texto_ = q.texto(columna);
+    leida_ = true;
+    fecha_.reset();
+    const QDate d = QDate::fromString(texto_.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) fecha_ = d;
+    return fecha_;
+  }
+
+ private:
+  bool leida_ = false;
+  QString texto_;
+  std::optional<QDate> fecha_;
+};
 
 // A whole-number column; nothing when it holds no whole number.
 std::optional<long long> enteroDe(const SentenciaRepetida& q, int columna) {
@@ -114,7 +127,7 @@ class EntradasDia {
     const QString club = textoDe(fuente_, cClub_);
     const QString anilla = fuente_.texto(cPaloma_);
     if (club != c.club || anilla.trimmed().size() != 10) return;
-    const std::optional<QDate> fecha = fechaDe(fuente_, cFecha_);
+    const std::optional<QDate> fecha = fechas_.leer(fuente_, cFecha_);
     const std::optional<long long> anio = enteroDe(fuente_, cAnio_);
     const QString socio = textoDe(fuente_, cSocio_);
     if (fecha && (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta)) return;
@@ -140,7 +153,7 @@ class EntradasDia {
         return;
       }
       copia_.fijar(0, esPichon(fecha->year(), int(*anio)) ? 1 : 0);
-      if (!copia_.actualizar()) copia_.insertar();
+      if (!d.existente || !copia_.actualizar()) copia_.insertar();
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
       fila.Descripcion = kErrorConcurso;
@@ -196,6 +209,7 @@ class EntradasDia {
   SentenciaRepetida fuente_;
   SentenciaRepetida entrada_, paloma_, socio_;
   CopiaRegistros copia_;
+  LectorFechas fechas_;
   int cFecha_ = -1, cPaloma_ = -1, cAnio_ = -1, cClub_ = -1, cSocio_ = -1;
   long long enviadas_ = 0, importadas_ = 0;
 };
@@ -276,7 +290,7 @@ class EntradasConcurso {
     const QString numero = fuente_.texto(cNumero_);
     const QString anilla = fuente_.texto(cPaloma_);
     const std::optional<long long> anio = enteroDe(fuente_, cAnio_);
-    const std::optional<QDate> fecha = fechaDe(fuente_, cFecha_);
+    const std::optional<QDate> fecha = fechas_.leer(fuente_, cFecha_);
     ErrorTraspaso error{fecha.value_or(QDate()), c.club, {}, anilla, anio.value_or(0), kErrorCampeonato + numero};
     if (!fecha) {
       ctx_.incidencias.anotar(error);
@@ -437,6 +451,7 @@ class EntradasConcurso {
   SentenciaRepetida fuente_;
   SentenciaRepetida paloma_, entradaDia_, concurso_, guardada_, cuenta_, nombre_;
   CopiaRegistros copia_;
+  LectorFechas fechas_;
   int cFecha_ = -1, cNumero_ = -1, cPaloma_ = -1, cAnio_ = -1, cModalidad_ = -1, cCampeonato_ = -1;
   int faltan_ = 0;  // fields of an entry the package lacks
   std::optional<std::pair<QDate, QString>> grupo_;
