@@ -35,12 +35,12 @@ std::optional<bool> sino(const QVariant& v) {
 
 // The limit a row gives for the island flag of the race's release point:
 // the outside-the-islands column when the flag is 0, else the islands one.
-std::optional<int> limiteDe(const Fila& f) {
+std::optional<long long> limiteDe(const Fila& f) {
   const QVariant isla = f.value(QStringLiteral("IslaNoInsular"));
   const bool fuera = !isla.isNull() && isla.toLongLong() == 0;
   const QVariant v = f.value(fuera ? QStringLiteral("NPalomasNoIsla") : QStringLiteral("NPalomas"));
   if (v.isNull()) return std::nullopt;
-  return v.toInt();
+  return v.toLongLong();
 }
 
 }  // namespace
@@ -56,7 +56,8 @@ const QString kSqlOtrasEnCompeticion = QStringLiteral(
     "WHERE p.Club = ?3 AND p.Socio = ?4 AND s.Modalidad <> 'FC' "
     "AND NOT (TRIM(p.NAnilla) = ?5 COLLATE NOCASE AND p.\"Año\" = ?6)");
 
-std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso) {
+std::optional<long long> LimiteSocioConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso,
+                                             LimitePorTipo porTipo) {
   const Fila campeonato =
       fila(db,
            QStringLiteral("SELECT ps.IslaNoInsular, ca.NPalomas, ca.NPalomasNoIsla FROM Concurso c "
@@ -64,8 +65,8 @@ std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const ClaveConcur
                           "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.Numero = ?"),
            concurso.valores());
   if (campeonato.isEmpty()) return std::nullopt;
-  std::optional<int> limite = limiteDe(campeonato);
-  if (!limite) return std::nullopt;
+  std::optional<long long> limite = limiteDe(campeonato);
+  if (!limite || porTipo == LimitePorTipo::Omitir) return limite;
   const Fila tipo =
       fila(db,
            QStringLiteral("SELECT ps.IslaNoInsular, ct.NPalomas, ct.NPalomasNoIsla FROM Concurso c "

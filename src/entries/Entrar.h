@@ -61,8 +61,12 @@ Eligibilidad ValidarPalomaSocio(const QSqlDatabase& db, const PalomaRegistro& pa
 // sets `NPalomas`; of each, `NPalomasNoIsla` when the release point's
 // `IslaNoInsular` is 0, else `NPalomas`. Nothing when the race, its
 // championship or release point is missing or the limit is Null. The one
-// rule of the entries form and the basketing desk. Throws ErrorBD.
-std::optional<int> LimiteSocioConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso);
+// rule of the entries form and the basketing desk. The exchange import
+// takes the championship's limit alone (`Omitir`). The limit is read
+// whole. Throws ErrorBD.
+enum class LimitePorTipo { Aplicar, Omitir };
+std::optional<long long> LimiteSocioConcurso(const QSqlDatabase& db, const ClaveConcurso& concurso,
+                                             LimitePorTipo porTipo = LimitePorTipo::Aplicar);
 
 // The member's pigeons, other than `paloma` (its ring compared trimmed),
 // entered in the race in any modality but "FC"; the owner is the one each

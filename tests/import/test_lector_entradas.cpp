@@ -1,0 +1,446 @@
+// " P. a Concurso" at the federation: a club's race-day entries with their
+// owner checks and per-day counts, then its race-number entries with the
+// race's checks, the member's quota and the group counts. Packages are the
+// export's club package with its entry tables filled by hand.
+
+#include "import/Importar.h"
+
+#include "app/datos/Datos.h"
+#include "fixtures/Fixtures.h"
+#include "import/Pasos.h"
+#include "import/PaquetesRecibidos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace vindaro::importacion {
+namespace lector_entradas {
+
+using namespace pruebas;
+
+const QDate kDia(2026, 5, 16);
+const QDate kHoy(2026, 6, 1);
+const QString kErrorConcurso = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CONCURSO";
+
+using Filas = std::vector<QStringList>;
+
+// The federation's database with the club package 00101 in its temp folder.
+struct Federacion {
+  fixtures::BaseTemporal base;
+  QTemporaryDir paquetes;
+
+  Federacion() {
+    sql(base.db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('00101', 'C.C. ALTAMAR', 'NORTE'), "
+                 "('00202', 'C.C. LOS ALISIOS', 'SUR')");
+    sql(base.db, "INSERT INTO Socio (Club, Codigo, Baja) VALUES ('00101', '0001', 0), ('00101', '0002', 0), "
+                 "('00101', '0003', 0), ('00202', '0001', 0)");
+  }
+  // The export's club package with its PaloConc and PaloSeri replaced by
+  // `cambio`'s rows, put in temp as 00101.ZIP.
+  void paquete(const std::function<void(const QSqlDatabase&)>& cambio) {
+    const QString zip = QDir(paquetes.path()).filePath("p.ZIP");
+    QFile::remove(zip);
+    paqueteCambiado(
+        zip,
+        [&](const QSqlDatabase& db) {
+          sql(db, "DELETE FROM PaloConc");
+          sql(db, "DELETE FROM PaloSeri");
+          cambio(db);
+        },
+        pruebas::paquetes().delClub);
+    const QString temp = QDir(base.dir.path()).filePath("temp");
+    QDir().mkpath(temp);
+    QFile::remove(QDir(temp).filePath("00101.ZIP"));
+    ASSERT_TRUE(QFile::copy(zip, QDir(temp).filePath("00101.ZIP")));
+  }
+  ResultadoImportacion importar(QDate desde = kDia, QDate hasta = kDia) {
+    SolicitudImportacion s{base.dir.path(), "38000", "00101", {}, EdadesElegidas::Todas, desde, hasta, {}, kHoy};
+    s.casillas.palomasConcurso = true;
+    return importacion::importar(base.db, s, pasosImportacion());
+  }
+  // The log after the start row, as Fecha, Club, Socio, Paloma, Año, Descripcion.
+  Filas log(const QString& donde = "1") const {
+    Filas r;
+    for (const Fila& f : filas(base.db, "SELECT Fecha, Club, Socio, Paloma, \"Año\", Descripcion FROM errortraspaso "
+                                        "WHERE Descripcion NOT LIKE 'INICIO%' AND " + donde + " ORDER BY rowid"))
+      r.push_back({f.value("Fecha").toString(), f.value("Club").toString(), f.value("Socio").toString(),
+                   f.value("Paloma").toString(), f.value("Año").toString(), f.value("Descripcion").toString()});
+    return r;
+  }
+  Filas tabla(const QString& consulta) const {
+    Filas r;
+    QSqlQuery q(base.db);
+    EXPECT_TRUE(q.exec(consulta));
+    while (q.next()) {
+      QStringList l;
+      for (int i = 0; i < q.record().count(); ++i) l << q.value(i).toString();
+      r.push_back(l);
+    }
+    return r;
+  }
+};
+
+void entrada(const QSqlDatabase& db, const char* fecha, const char* anilla, int anio, const char* club,
+             const char* socio, const char* hora = "00:00:00", int cesta = 1, int pichon = 0) {
+  sql(db, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, HComprobacion, NumeroCesta) "
+          "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {fecha, anilla, anio, club, socio, pichon, hora, cesta});
+}
+void paloma(const QSqlDatabase& db, const char* anilla, int anio, const char* club, const char* socio) {
+  sql(db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Baja, AVuelo) VALUES (?, ?, ?, ?, 0, 1)",
+      {anilla, anio, club, socio});
+}
+
+// ---- Race-day entries ------------------------------------------------------
+
+// The nine outcomes: the main database's entries and cards, the package's
+// entries (all of 00101 on 16/05/2026, some of another member).
+struct DiaNueve : Federacion {
+  DiaNueve() {
+    const QSqlDatabase& db = base.db;
+    entrada(db, "2026-05-16", "ESP0000011", 2025, "00101", "0002");  // 1 other member
+    paloma(db, "ESP0000011", 2025, "00101", "0001");
+    entrada(db, "2026-05-16", "ESP0000012", 2025, "00101", "0001");  // 2 card changed
+    paloma(db, "ESP0000012", 2025, "00101", "0003");
+    entrada(db, "2026-05-16", "ESP0000013", 2025, "00101", "0009");  // 3 member missing
+    paloma(db, "ESP0000013", 2025, "00101", "0009");
+    entrada(db, "2026-05-16", "ESP0000014", 2025, "00101", "0001");  // 4 overwritten
+    paloma(db, "ESP0000014", 2025, "00101", "0001");
+    entrada(db, "2026-05-16", "ESP0000015", 2025, "00101", "0001");  // 5 pigeon missing
+    paloma(db, "ESP0000016", 2025, "00202", "0001");                 // 6 card of another club
+    paloma(db, "ESP0000017", 2025, "00101", "0009");                 // 7 member missing
+    paloma(db, "ESP0000018", 2025, "00101", "0002");                 // 8 added
+    // 9: nothing. Out of scope: 00202's pigeon.
+    paloma(db, "ESP0000020", 2025, "00202", "0001");
+  }
+  static void nueve(const QSqlDatabase& p) {
+    entrada(p, "2026-05-16", "ESP0000011", 2025, "00101", "0001", "09:00:00", 2);
+    entrada(p, "2026-05-16", "ESP0000012", 2025, "00101", "0001", "09:00:00", 2);
+    entrada(p, "2026-05-16", "ESP0000013", 2025, "00101", "0009", "09:00:00", 2);
+    entrada(p, "2026-05-16", "ESP0000014", 2025, "00101", "0001", "10:15:00", 3, 0);
+    entrada(p, "2026-05-16", "ESP0000015", 2025, "00101", "0001", "09:00:00", 2);
+    entrada(p, "2026-05-16", "ESP0000016", 2025, "00101", "0001", "09:00:00", 2);
+    entrada(p, "2026-05-16", "ESP0000017", 2025, "00101", "0009", "09:00:00", 2);
+    entrada(p, "2026-05-16", "ESP0000018", 2025, "00101", "0002", "00:45:00", 5, 0);
+    entrada(p, "2026-05-16", "ESP0000019", 2025, "00101", "0001", "09:00:00", 2);
+    // Neither counted nor logged.
+    entrada(p, "2026-05-16", "ESP0000020", 2025, "00202", "0001", "09:00:00", 2);
+    entrada(p, "2026-05-15", "ESP0000014", 2025, "00101", "0001", "09:00:00", 2);
+    entrada(p, "2026-05-16", "ESP000001", 2025, "00101", "0001", "09:00:00", 2);
+  }
+};
+
+QStringList cl(const char* anilla, const char* socio, const QString& texto) {
+  return {"2026-05-16", "00101", socio, anilla, "2025", texto};
+}
+
+TEST(LectorEntradasDia, CadaResultadoConSuTextoYLosResumenes) {
+  DiaNueve f;
+  f.paquete(&DiaNueve::nueve);
+  const auto r = f.importar();
+  ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+  const Filas esperado = {
+      cl("ESP0000011", "0001", "CL: La PALOMA a CONCURSO EXISTE, pero participaba con OTRO Socio : 00101 / 0002"),
+      cl("ESP0000012", "0001", "CL: La PALOMA a CONCURSO EXISTE, pero han CAMBIADO los DATOS de la FICHA: 00101 / 0003"),
+      cl("ESP0000013", "0009", "CL: La PALOMA a CONCURSO EXISTE, pero NO EXISTE el SOCIO."),
+      cl("ESP0000015", "0001", "CL: La PALOMA a CONCURSO EXISTE, pero NO EXISTE la PALOMA."),
+      cl("ESP0000016", "0001", "CL: La PALOMA a CONCURSO NO EXISTE, pero ha CAMBIADO los DATOS de la FICHA: 00202 / 0001"),
+      cl("ESP0000017", "0009", "CL: La PALOMA a CONCURSO NO EXISTE, pero NO EXISTE el SOCIO."),
+      cl("ESP0000019", "0001", "CL: La PALOMA a CONCURSO NO EXISTE y TAMPOCO EXISTE la PALOMA"),
+      {"2026-06-01", "00101", " ", "0", "0", "  PALOMAS A  CONCURSO:  Enviadas: 9 - Importadas: 2"},
+      {"2026-06-01", "00101", " ", "0", "0",
+       "  PALOMAS CONCURSO DEL DÍA: 16/05/2026 Comprobadas : 2 No Comprobadas : 4"},
+      {"2026-06-01", "00101", " ", "0", "0", "    PALOMAS A CAMPEONATO:  Enviadas: 0 - Importadas: 0"},
+  };
+  EXPECT_EQ(f.log(), esperado);
+  // Refused entries as they were; accepted ones as the package holds them.
+  const Filas entradas = {
+      {"ESP0000011", "00101", "0002", "00:00:00", "1"}, {"ESP0000012", "00101", "0001", "00:00:00", "1"},
+      {"ESP0000013", "00101", "0009", "00:00:00", "1"}, {"ESP0000014", "00101", "0001", "10:15:00", "3"},
+      {"ESP0000015", "00101", "0001", "00:00:00", "1"}, {"ESP0000018", "00101", "0002", "00:45:00", "5"},
+  };
+  EXPECT_EQ(f.tabla("SELECT Paloma, Club, Socio, HComprobacion, NumeroCesta FROM PaloConc ORDER BY Paloma"), entradas);
+}
+
+TEST(LectorEntradasDia, ElMismoPaqueteDosVecesSeCuentaOtraVez) {
+  DiaNueve f;
+  f.paquete(&DiaNueve::nueve);
+  ASSERT_TRUE(f.importar().hecho);
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS A  CONCURSO%'").at(0).at(5),
+            "  PALOMAS A  CONCURSO:  Enviadas: 9 - Importadas: 2");
+}
+
+TEST(LectorEntradasDia, SinEntradasSoloLosResumenesConLasDelClubYaGuardadas) {
+  DiaNueve f;
+  f.paquete([](const QSqlDatabase&) {});
+  ASSERT_TRUE(f.importar(QDate(2026, 5, 15), kDia).hecho);
+  const Filas esperado = {
+      {"2026-06-01", "00101", " ", "0", "0", "  PALOMAS A  CONCURSO:  Enviadas: 0 - Importadas: 0"},
+      {"2026-06-01", "00101", " ", "0", "0",
+       "  PALOMAS CONCURSO DEL DÍA: 16/05/2026 Comprobadas : 0 No Comprobadas : 5"},
+  };
+  EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS%'"), esperado);
+}
+
+TEST(LectorEntradasDia, PichonPorElAnioDelConcursoSinMirarElDelPaquete) {
+  Federacion f;
+  paloma(f.base.db, "ESP0000021", 2003, "00101", "0001");
+  paloma(f.base.db, "ESP0000021", 2004, "00101", "0001");
+  paloma(f.base.db, "ESP0000021", 2002, "00101", "0001");
+  f.paquete([](const QSqlDatabase& p) {
+    entrada(p, "2004-12-15", "ESP0000021", 2003, "00101", "0001", "09:00:00", 1, 0);
+    entrada(p, "2004-12-15", "ESP0000021", 2004, "00101", "0001", "09:00:00", 1, 0);
+    entrada(p, "2004-12-15", "ESP0000021", 2002, "00101", "0001", "09:00:00", 1, 1);
+  });
+  ASSERT_TRUE(f.importar(QDate(2004, 12, 15), QDate(2004, 12, 15)).hecho);
+  const Filas esperado = {{"2002", "0"}, {"2003", "1"}, {"2004", "1"}};
+  EXPECT_EQ(f.tabla("SELECT \"Año\", Pichon FROM PaloConc ORDER BY \"Año\""), esperado);
+}
+
+TEST(LectorEntradasDia, UnaEntradaRechazadaPorLaBaseSeAnotaYNoSeCuenta) {
+  DiaNueve f;
+  sql(f.base.db, "CREATE TRIGGER rechazo BEFORE INSERT ON PaloConc WHEN NEW.Paloma = 'ESP0000018' "
+                 "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  f.paquete(&DiaNueve::nueve);
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.log("Paloma = 'ESP0000018'"), Filas{cl("ESP0000018", "0002", kErrorConcurso)});
+  EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS A  CONCURSO%'").at(0).at(5),
+            "  PALOMAS A  CONCURSO:  Enviadas: 9 - Importadas: 1");
+  EXPECT_EQ(f.tabla("SELECT NumeroCesta FROM PaloConc WHERE Paloma = 'ESP0000014'"), Filas{{"3"}});
+  EXPECT_TRUE(f.tabla("SELECT 1 FROM PaloConc WHERE Paloma = 'ESP0000018'").empty());
+}
+
+TEST(LectorEntradasDia, UnaUnidadPerdidaDejaTodoComoEstaba) {
+  DiaNueve f;
+  sql(f.base.db, "CREATE TRIGGER perdida BEFORE INSERT ON PaloConc WHEN NEW.Paloma = 'ESP0000018' "
+                 "BEGIN SELECT RAISE(ROLLBACK, 'perdida'); END");
+  sql(f.base.db, "INSERT INTO errortraspaso (Fecha, Club, Descripcion) VALUES ('2026-05-01', '00101', 'ANTERIOR')");
+  const Filas antes = f.tabla("SELECT * FROM PaloConc ORDER BY Paloma");
+  f.paquete(&DiaNueve::nueve);
+  const auto r = f.importar();
+  EXPECT_FALSE(r.hecho);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_TRUE(r.mensaje->texto.startsWith("Ha ocurrido un error durante el traspaso: ")) << r.mensaje->texto.toStdString();
+  EXPECT_EQ(f.tabla("SELECT * FROM PaloConc ORDER BY Paloma"), antes);
+  EXPECT_EQ(f.tabla("SELECT Descripcion FROM errortraspaso"), Filas{{"ANTERIOR"}});
+}
+
+TEST(LectorEntradasDia, UnCampoQueFaltaEnElPaqueteUnaFilaPorEntradaYSeGuardaSinEl) {
+  DiaNueve f;
+  f.paquete([](const QSqlDatabase& p) {
+    DiaNueve::nueve(p);
+    sql(p, "ALTER TABLE PaloConc DROP COLUMN NumeroCesta");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.log("Descripcion = '" + kErrorConcurso + "'"),
+            (Filas{cl("ESP0000014", "0001", kErrorConcurso), cl("ESP0000018", "0002", kErrorConcurso)}));
+  // The stored basket stays; the new entry takes the default.
+  const Filas esperado = {{"ESP0000014", "10:15:00", "1"}, {"ESP0000018", "00:45:00", "0"}};
+  EXPECT_EQ(f.tabla("SELECT Paloma, HComprobacion, NumeroCesta FROM PaloConc WHERE Paloma IN ('ESP0000014', "
+                    "'ESP0000018') ORDER BY Paloma"),
+            esperado);
+}
+
+// ---- Race-number entries -----------------------------------------------------
+
+// Races of 16/05/2026 at release point 101: 01 ("02" INSULAR, both ages),
+// 02 ("03" MUNICIPAL Z.NORTE), 03 ("02"), 04 (young birds), 05 (adults).
+// Member 0001's pigeons ESP00000nn-2025 are entered on the day.
+struct Campeonatos : Federacion {
+  Campeonatos() {
+    const QSqlDatabase& db = base.db;
+    sql(db, "INSERT INTO PuntoSuelta (Codigo, Nombre, IslaNoInsular) VALUES ('101', 'ORZOLA', 0)");
+    sql(db, "INSERT OR REPLACE INTO Campeonato (Codigo, Campeonato, NPalomas, NPalomasNoIsla) VALUES "
+            "('02', 'INSULAR', 50, 50), ('03', 'MUNICIPAL Z.NORTE', 5, 2)");
+    sql(db, "DELETE FROM CampeonatoTConcurso");
+    sql(db, "INSERT INTO CampeonatoTConcurso (CodigoCampeonato, TConcurso, NPalomas, NPalomasNoIsla) "
+            "VALUES ('03', 'V', 4, 4)");
+    sql(db, "INSERT INTO Concurso (Fecha, Numero, TCampeonato, PuntoSuelta, PichonAdulta, TConcurso) VALUES "
+            "('2026-05-16', '01', '02', '101', 2, 'V'), ('2026-05-16', '02', '03', '101', 2, 'V'), "
+            "('2026-05-16', '03', '02', '101', 2, 'V'), ('2026-05-16', '04', '02', '101', 0, 'V'), "
+            "('2026-05-16', '05', '02', '101', 1, 'V')");
+    for (int n = 40; n < 60; ++n) {
+      const QByteArray anilla = QByteArray("ESP00000") + QByteArray::number(n);
+      paloma(db, anilla.constData(), 2025, "00101", "0001");
+      entrada(db, "2026-05-16", anilla.constData(), 2025, "00101", "0001");
+    }
+  }
+};
+
+void serie(const QSqlDatabase& db, const char* numero, const char* anilla, int anio, const char* modalidad = "CO",
+           const char* campeonato = "02", const char* fecha = "2026-05-16") {
+  sql(db, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series, TCampeonato, Pichon, Clas) "
+          "VALUES (?, ?, ?, ?, ?, 'A', ?, 0, 0)",
+      {fecha, numero, anilla, anio, modalidad, campeonato});
+}
+
+QStringList concursoFila(const char* club, const char* socio, const char* anilla, const char* anio,
+                         const QString& texto) {
+  return {"2026-05-16", club, socio, anilla, anio, texto};
+}
+
+TEST(LectorEntradasConcurso, CadaComprobacionConSuTextoYLasEdades) {
+  Campeonatos f;
+  const QSqlDatabase& db = f.base.db;
+  paloma(db, "ESP0000032", 2025, "00202", "0001");
+  paloma(db, "ESP0000033", 2025, "00101", "0001");  // no entry on the day
+  for (const auto& [anilla, anio] : {std::pair{"ESP0000035", 2024}, {"ESP0000036", 2025}, {"ESP0000037", 2025},
+                                     {"ESP0000038", 2026}}) {
+    paloma(db, anilla, anio, "00101", "0001");
+    entrada(db, "2026-05-16", anilla, anio, "00101", "0001");
+  }
+  f.paquete([](const QSqlDatabase& p) {
+    serie(p, "01", "ESP0000031", 2025);
+    serie(p, "01", "ESP0000032", 2025);
+    serie(p, "01", "ESP0000033", 2025);
+    serie(p, "07", "ESP0000040", 2025);
+    serie(p, "04", "ESP0000035", 2024);
+    serie(p, "05", "ESP0000036", 2025);
+    serie(p, "04", "ESP0000037", 2025);
+    serie(p, "04", "ESP0000038", 2026);
+    serie(p, "01", "ESP0000035", 2024);
+    serie(p, "01", "ESP0000036", 2025);
+    serie(p, "01", "ESP0000038", 2026);
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  const Filas esperado = {
+      concursoFila(" ", " ", "ESP0000031", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE"),
+      concursoFila(" ", " ", "ESP0000032", "2025",
+                   "CL: La PALOMA a CAMPEONATO NO EXISTE. Los DATOS de la FICHA han CAMBIADO: 00202 / 0001"),
+      concursoFila(" ", " ", "ESP0000033", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE en el concurso"),
+      concursoFila("00101", "N:04", "ESP0000035", "2024", "CL: La PALOMA a CAMPEONATO NO es PICHÓN"),
+      concursoFila("00101", "N:05", "ESP0000036", "2025", "CL: La PALOMA a CAMPEONATO NO es ADULTA"),
+      concursoFila("00101", "N:07", "ESP0000040", "2025", "CL: El CONCURSO asociado a la PALOMA a campeonato NO EXISTE"),
+  };
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"), esperado);
+  const Filas guardadas = {{"01", "ESP0000035", "2024", "0", "V"}, {"01", "ESP0000036", "2025", "1", "V"},
+                           {"01", "ESP0000038", "2026", "1", "V"}, {"04", "ESP0000037", "2025", "1", "V"},
+                           {"04", "ESP0000038", "2026", "1", "V"}};
+  EXPECT_EQ(f.tabla("SELECT NConcurso, Paloma, \"Año\", Pichon, TConcurso FROM PaloSeri ORDER BY NConcurso, Paloma"),
+            guardadas);
+  EXPECT_EQ(f.log("Descripcion LIKE '    PALOMAS%'").at(0).at(5),
+            "    PALOMAS A CAMPEONATO:  Enviadas: 11 - Importadas: 5");
+}
+
+// Member 0001 holds two other entries in competition in race 02 (and one
+// "FC"); the package brings ESP0000044 "CO" and ESP0000045 "FC".
+struct CasoCupo {
+  const char* nombre;
+  const char* cambio;  // on the main database
+  QString modalidad44;
+  Filas incidencias;
+};
+
+TEST(LectorEntradasConcurso, CupoDelSocioPorCarrera) {
+  const QString lleno = "CL: Cupo de PALOMAS COMPLETO (02), se pondrá a FC";
+  const QStringList cupo44 = concursoFila("00101", "0001", "ESP0000044", "2025", lleno);
+  const std::vector<CasoCupo> casos = {
+      {"limite del campeonato fuera de las islas", "SELECT 1", "FC", {cupo44}},
+      {"desde las islas", "UPDATE PuntoSuelta SET IslaNoInsular = 1", "CO", {}},
+      {"limite 0", "UPDATE Campeonato SET NPalomasNoIsla = 0 WHERE Codigo = '03'", "FC", {cupo44}},
+      {"sin punto de suelta",
+       "DELETE FROM PuntoSuelta",
+       "CO",
+       {concursoFila("00101", " ", "ESP0000044", "2025",
+                     "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 02")}},
+  };
+  for (const CasoCupo& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    Campeonatos f;
+    serie(f.base.db, "02", "ESP0000041", 2025, "CO", "03");
+    serie(f.base.db, "02", "ESP0000042", 2025, "SE", "03");
+    serie(f.base.db, "02", "ESP0000043", 2025, "FC", "03");
+    sql(f.base.db, c.cambio);
+    f.paquete([](const QSqlDatabase& p) {
+      serie(p, "02", "ESP0000044", 2025, "CO", "03");
+      serie(p, "02", "ESP0000045", 2025, "FC", "03");
+    });
+    ASSERT_TRUE(f.importar().hecho);
+    EXPECT_EQ(f.log("Descripcion NOT LIKE '  %'"), c.incidencias);
+    const Filas modalidades = {{"ESP0000044", c.modalidad44}, {"ESP0000045", "FC"}};
+    EXPECT_EQ(f.tabla("SELECT Paloma, Modalidad FROM PaloSeri WHERE Paloma IN ('ESP0000044', 'ESP0000045') "
+                      "ORDER BY Paloma"),
+              modalidades);
+  }
+}
+
+TEST(LectorEntradasConcurso, ElCupoCuentaLoGuardadoEnLaMismaPasadaYNoLaPropiaFila) {
+  Campeonatos f;
+  f.paquete([](const QSqlDatabase& p) {
+    serie(p, "02", "ESP0000046", 2025, "CO", "03");
+    serie(p, "02", "ESP0000047", 2025, "CO", "03");
+    serie(p, "02", "ESP0000048", 2025, "CO", "03");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  const Filas primera = {{"ESP0000046", "CO"}, {"ESP0000047", "CO"}, {"ESP0000048", "FC"}};
+  const QString consulta = "SELECT Paloma, Modalidad FROM PaloSeri ORDER BY Paloma";
+  EXPECT_EQ(f.tabla(consulta), primera);
+  // Results calculated meanwhile, and one entry made "FC" at the federation:
+  // the same package again updates the entries and keeps the results.
+  sql(f.base.db, "UPDATE PaloSeri SET Clas = 7, Velocidad = 1234.5, Puntos = 30");
+  sql(f.base.db, "UPDATE PaloSeri SET Modalidad = 'FC' WHERE Paloma = 'ESP0000046'");
+  ASSERT_TRUE(f.importar().hecho);
+  const Filas segunda = {{"ESP0000046", "CO", "7", "1234.5", "30"},
+                         {"ESP0000047", "CO", "7", "1234.5", "30"},
+                         {"ESP0000048", "FC", "7", "1234.5", "30"}};
+  EXPECT_EQ(f.tabla("SELECT Paloma, Modalidad, Clas, Velocidad, Puntos FROM PaloSeri ORDER BY Paloma"), segunda);
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'").size(), 1u);
+}
+
+TEST(LectorEntradasConcurso, GruposPorFechaYCampeonatoYFilasFueraDeAlcance) {
+  Campeonatos f;
+  f.paquete([](const QSqlDatabase& p) {
+    serie(p, "01", "ESP0000050", 2025, "CO", "02");
+    serie(p, "02", "ESP0000050", 2025, "CO", "03");
+    serie(p, "03", "ESP0000050", 2025, "CO", "02");
+    serie(p, "01", "ESP0000051", 2025, "CO", "02", "2026-05-15");
+    serie(p, "01", "ESP0000051", 2025, "CO", "02", "2026-05-17");
+    serie(p, "01", "ESP000005", 2025, "CO", "02");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  const auto resumen = [](const QString& texto) { return QStringList{"2026-06-01", "00101", " ", "0", "0", texto}; };
+  const Filas esperado = {
+      resumen("      A CAMPEONATO [02-INSULAR]):  Enviadas: 1 - Importadas: 1"),
+      resumen("      A CAMPEONATO [03-MUNICIPAL Z.NORTE]):  Enviadas: 1 - Importadas: 1"),
+      resumen("      A CAMPEONATO [02-INSULAR]):  Enviadas: 1 - Importadas: 1"),
+      resumen("    PALOMAS A CAMPEONATO:  Enviadas: 3 - Importadas: 3"),
+  };
+  EXPECT_EQ(f.log("Descripcion LIKE '    %'"), esperado);
+  EXPECT_EQ(f.tabla("SELECT COUNT(*) FROM PaloSeri"), Filas{{"3"}});
+}
+
+TEST(LectorEntradasConcurso, SoloElMunicipalDeLaZonaDelClub) {
+  Campeonatos f;
+  f.paquete([](const QSqlDatabase& p) {
+    serie(p, "01", "ESP0000050", 2025, "CO", "03");
+    serie(p, "01", "ESP0000051", 2025, "CO", "04");
+    serie(p, "01", "ESP0000052", 2025, "CO", "05");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.tabla("SELECT Paloma FROM PaloSeri"), Filas{{"ESP0000050"}});
+}
+
+TEST(LectorEntradasConcurso, UnaFilaRechazadaPorLaBaseSeAnotaYLasDemasSeGuardan) {
+  Campeonatos f;
+  sql(f.base.db, "CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0000051' "
+                 "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  f.paquete([](const QSqlDatabase& p) {
+    serie(p, "01", "ESP0000050", 2025);
+    serie(p, "01", "ESP0000051", 2025);
+    serie(p, "01", "ESP0000052", 2025);
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.log("Paloma = 'ESP0000051'"),
+            Filas{concursoFila("00101", " ", "ESP0000051", "2025",
+                               "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 01")});
+  EXPECT_EQ(f.tabla("SELECT Paloma FROM PaloSeri ORDER BY Paloma"), (Filas{{"ESP0000050"}, {"ESP0000052"}}));
+  EXPECT_EQ(f.log("Descripcion LIKE '    PALOMAS%'").at(0).at(5),
+            "    PALOMAS A CAMPEONATO:  Enviadas: 3 - Importadas: 2");
+}
+
+}  // namespace lector_entradas
+}  // namespace vindaro::importacion
