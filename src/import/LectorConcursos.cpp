@@ -14,7 +14,7 @@ namespace vindaro::importacion {
 
 namespace {
 
-const QString kErrorConcurso = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO");
+const QString kErrorDelConcurso = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO");
 
 class LectorConcursos : public PasoImportacion {
  public:
@@ -42,7 +42,7 @@ void LectorConcursos::ejecutar(ContextoImportacion& ctx) {
     ErrorTraspaso incidencia;
     incidencia.Fecha = QDate::fromString(fecha.left(10), Qt::ISODate);
     incidencia.Club = fuente.texto(cNumero);
-    incidencia.Descripcion = kErrorConcurso;
+    incidencia.Descripcion = kErrorDelConcurso;
     for (qsizetype i = 0; i < faltantes; ++i) ctx.incidencias.anotar(incidencia);
     try {
       Transaccion registro(ctx.principal);

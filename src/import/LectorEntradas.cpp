@@ -19,7 +19,7 @@ namespace vindaro::importacion {
 
 namespace {
 
-const QString kErrorConcurso = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CONCURSO");
+const QString kErrorPalomaAConcurso = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CONCURSO");
 const QString kErrorCampeonato = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: ");
 const QString kFueraDeConcurso = QStringLiteral("FC");
 
@@ -150,18 +150,18 @@ class EntradasDia {
       if (!d.existente || !copia_.actualizar()) copia_.insertar();
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
-      fila.Descripcion = kErrorConcurso;
+      fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
     } catch (const FalloRegistro&) {
-      fila.Descripcion = kErrorConcurso;
+      fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
     }
     ++importadas_;
     // A field the package lacks failed for this entry: stored without it.
     for (int i = 0; i < copia_.faltantes().size(); ++i) {
-      fila.Descripcion = kErrorConcurso;
+      fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
     }
   }
