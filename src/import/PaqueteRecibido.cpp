@@ -98,7 +98,7 @@ QString clubDelPaquete(const Receptor& r) {
   return rellenarCodigo(esFederacion(r.clubInstalacion) ? r.codigoTecleado : r.clubInstalacion, 5);
 }
 
-Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Receptor& r) {
+Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Receptor& r, qint64 limite) {
   const QString temporal = QDir(carpetaTrabajo).filePath(QStringLiteral("temp"));
   if (!QFileInfo(temporal).isDir()) return {{}, critico(kSinTemporal)};
   // The last extracted database goes first, so that a failed extraction
@@ -108,7 +108,7 @@ Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Recepto
   const QString club = clubDelPaquete(r);
   const QString archivo = club.isEmpty() ? QString() : buscarSinMayusculas(temporal, exportacion::nombreArchivo(club));
   if (archivo.isEmpty()) return {{}, Mensaje{TipoMensaje::Aviso, {}, kSinArchivo}};
-  const exportacion::ResultadoZip z = exportacion::DescomprimirFichero(archivo, temporal);
+  const exportacion::ResultadoZip z = exportacion::DescomprimirFichero(archivo, temporal, limite);
   if (!z.hecho) return {{}, mensajeExtraccion(z.error)};
   return {base, std::nullopt};
 }

@@ -227,5 +227,27 @@ TEST(PaqueteRecibido, ElRemiteDecideQuienLoRecibe) {
   }
 }
 
+TEST(PaqueteRecibido, LaBaseSeExtraeHastaElLimiteDadoYNiUnByteMas) {
+  // A limit below the default, as a bounded run passes it: a database of
+  // the limit's size is extracted, one byte more is refused whole.
+  constexpr qint64 limite = 64 * 1024;
+  for (const qint64 tamano : {limite, limite + 1}) {
+    SCOPED_TRACE(tamano);
+    QTemporaryDir trabajo;
+    const QString temp = QDir(trabajo.path()).filePath("temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    zipCon(QDir(temp).filePath("00101.ZIP"), {{"exportar.mdb", QByteArray(tamano, 'x')}});
+    const Preparacion p = prepararFicheroTraspaso(trabajo.path(), {"38000", "00101"}, limite);
+    if (tamano == limite) {
+      EXPECT_FALSE(p.mensaje);
+      EXPECT_EQ(QFile(p.rutaBase).size(), limite);
+    } else {
+      ASSERT_TRUE(p.mensaje);
+      EXPECT_EQ(p.mensaje->texto, kSinBaseIntercambio);
+      EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vindaro::importacion
