@@ -83,6 +83,20 @@ std::vector<CasoPaquete> casos() {
          });
        },
        kNoEsPaquete},
+      // Kept with a write-ahead log, which its readers leave beside it.
+      {"ConRegistroPrevio", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         paqueteCambiado(a, [](const QSqlDatabase& db) { ejecutar(db, "PRAGMA journal_mode = WAL"); });
+       },
+       kNoEsPaquete},
+      // Each value worked out as it is read, as large as the engine allows.
+      {"ColumnaGenerada", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         paqueteCambiado(a, [](const QSqlDatabase& db) {
+           ejecutar(db, "ALTER TABLE Campeonato ADD COLUMN Relleno BLOB GENERATED ALWAYS AS (zeroblob(500000000)) VIRTUAL");
+         });
+       },
+       kNoEsPaquete},
       {"SinTablaPaquete", "00101", "38000", "00101.ZIP",
        [&](const QString& a) { paqueteCambiado(a, [](const QSqlDatabase& db) { ejecutar(db, "DROP TABLE Paquete"); }); },
        kNoEsPaquete},
