@@ -55,7 +55,9 @@ Mensaje mensajeExtraccion(const QString& error) {
   return critico(textoFalloTraspaso(causa));
 }
 
-// Every required table exists as a table (not a view) with its key columns.
+// Every required table exists as a table (not a view) with its key columns
+// and no column worked out as it is read (a generated column could make
+// each value of a small file as large as the engine allows).
 bool tablasCompletas(const QSqlDatabase& db) {
   for (const TablaPaquete& t : kTablasPaquete) {
     const QString nombre = QString::fromUtf8(t.nombre);
@@ -63,13 +65,27 @@ bool tablasCompletas(const QSqlDatabase& db) {
                         {nombre});
     if (f.value(QStringLiteral("type")).toString() != QStringLiteral("table")) return false;
     QStringList columnas;
-    for (const Fila& c : filas(db, QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                               {f.value(QStringLiteral("name")).toString()}))
+    for (const Fila& c : filas(db, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"),
+                               {f.value(QStringLiteral("name")).toString()})) {
+      if (c.value(QStringLiteral("hidden")).toInt() != 0) return false;
       columnas << c.value(QStringLiteral("name")).toString().toLower();
+    }
     for (const char* k : t.clave)
       if (k && !columnas.contains(QString::fromUtf8(k).toLower())) return false;
   }
   return true;
+}
+
+// Whether the file is an SQLite database kept with a write-ahead log. Its
+// readers, even read-only ones, make the log and its index beside it and
+// leave them there; the export writes its packages with a rollback journal,
+// so such a file is no package of this program.
+bool conRegistroPrevio(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray cabecera = f.read(20);
+  return cabecera.size() == 20 && cabecera.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+         (cabecera[18] != 1 || cabecera[19] != 1);
 }
 
 }  // namespace
@@ -97,7 +113,7 @@ QString clubDelPaquete(const Receptor& r) {
   return rellenarCodigo(esFederacion(r.clubInstalacion) ? r.codigoTecleado : r.clubInstalacion, 5);
 }
 
-Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Receptor& r) {
+Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Receptor& r, qint64 limite) {
   const QString temporal = QDir(carpetaTrabajo).filePath(QStringLiteral("temp"));
   if (!QFileInfo(temporal).isDir()) return {{}, critico(kSinTemporal)};
   // The last extracted database goes first, so that a failed extraction
@@ -107,7 +123,7 @@ Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Recepto
   const QString club = clubDelPaquete(r);
   const QString archivo = club.isEmpty() ? QString() : buscarSinMayusculas(temporal, exportacion::nombreArchivo(club));
   if (archivo.isEmpty()) return {{}, Mensaje{TipoMensaje::Aviso, {}, kSinArchivo}};
-  const exportacion::ResultadoZip z = exportacion::DescomprimirFichero(archivo, temporal);
+  const exportacion::ResultadoZip z = exportacion::DescomprimirFichero(archivo, temporal, limite);
   if (!z.hecho) return {{}, mensajeExtraccion(z.error)};
   return {base, std::nullopt};
 }
@@ -123,6 +139,10 @@ std::optional<Mensaje> comprobarRemite(const exportacion::Paquete& p, const Rece
 
 PaqueteAbierto abrirPaquete(const QString& rutaBase, const Receptor& r) {
   PaqueteAbierto a;
+  if (conRegistroPrevio(rutaBase)) {
+    a.mensaje = critico(kNoEsPaquete);
+    return a;
+  }
   try {
     a.db = Conexion(abrirSqlite(rutaBase, true));
     sqlite3* h = manejadorSqlite(a.db);

@@ -8,6 +8,7 @@
 #include "app/comun/Mensaje.h"
 #include "app/datos/Datos.h"
 #include "export/Exportar.h"
+#include "export/GestorZip.h"
 
 #include <QString>
 #include <optional>
@@ -49,13 +50,15 @@ QString clubDelPaquete(const Receptor& r);
 QString buscarSinMayusculas(const QString& carpeta, const QString& nombre);
 
 // Finds <temp>/<club>.ZIP in any letter case, deletes the last extracted
-// exchange database and extracts the package's. The extracted database's
-// path, or the message that ended the run (nothing else changed).
+// exchange database and extracts the package's, refused when its database
+// is over `limite` bytes. The extracted database's path, or the message
+// that ended the run (nothing else changed).
 struct Preparacion {
   QString rutaBase;
   std::optional<Mensaje> mensaje;
 };
-Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Receptor& r);
+Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Receptor& r,
+                                    qint64 limite = exportacion::kLimiteMiembro);
 
 // The package's own row checked against the receiver: a club takes only
 // from the federation addressed to itself; the federation only from the

@@ -83,6 +83,20 @@ std::vector<CasoPaquete> casos() {
          });
        },
        kNoEsPaquete},
+      // Kept with a write-ahead log, which its readers leave beside it.
+      {"ConRegistroPrevio", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         paqueteCambiado(a, [](const QSqlDatabase& db) { ejecutar(db, "PRAGMA journal_mode = WAL"); });
+       },
+       kNoEsPaquete},
+      // Each value worked out as it is read, as large as the engine allows.
+      {"ColumnaGenerada", "00101", "38000", "00101.ZIP",
+       [&](const QString& a) {
+         paqueteCambiado(a, [](const QSqlDatabase& db) {
+           ejecutar(db, "ALTER TABLE Campeonato ADD COLUMN Relleno BLOB GENERATED ALWAYS AS (zeroblob(500000000)) VIRTUAL");
+         });
+       },
+       kNoEsPaquete},
       {"SinTablaPaquete", "00101", "38000", "00101.ZIP",
        [&](const QString& a) { paqueteCambiado(a, [](const QSqlDatabase& db) { ejecutar(db, "DROP TABLE Paquete"); }); },
        kNoEsPaquete},
@@ -224,6 +238,28 @@ TEST(PaqueteRecibido, ElRemiteDecideQuienLoRecibe) {
     ASSERT_TRUE(m) << contexto;
     const QStringList partes = QString::fromUtf8(c.mensaje).split('|');
     EXPECT_EQ(m->texto, partes.size() == 2 ? ajeno.arg(partes[0], partes[1]) : partes[0]) << contexto;
+  }
+}
+
+TEST(PaqueteRecibido, LaBaseSeExtraeHastaElLimiteDadoYNiUnByteMas) {
+  // A limit below the default, as a bounded run passes it: a database of
+  // the limit's size is extracted, one byte more is refused whole.
+  constexpr qint64 limite = 64 * 1024;
+  for (const qint64 tamano : {limite, limite + 1}) {
+    SCOPED_TRACE(tamano);
+    QTemporaryDir trabajo;
+    const QString temp = QDir(trabajo.path()).filePath("temp");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    zipCon(QDir(temp).filePath("00101.ZIP"), {{"exportar.mdb", QByteArray(tamano, 'x')}});
+    const Preparacion p = prepararFicheroTraspaso(trabajo.path(), {"38000", "00101"}, limite);
+    if (tamano == limite) {
+      EXPECT_FALSE(p.mensaje);
+      EXPECT_EQ(QFile(p.rutaBase).size(), limite);
+    } else {
+      ASSERT_TRUE(p.mensaje);
+      EXPECT_EQ(p.mensaje->texto, kSinBaseIntercambio);
+      EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
+    }
   }
 }
 
