@@ -253,7 +253,7 @@ CopiaPreparada prepararCopia(const QString& carpetaTrabajo, const QString& codig
   const QString temporal = carpetaTemporal(carpetaTrabajo, error);
   if (temporal.isEmpty()) return {{}, Mensaje{TipoMensaje::Critico, {}, kSinTemporal}};
   const QString copia = QDir(temporal).filePath(kCopiaTrabajo);
-  QFile::remove(copia);
+  borrarBaseSqlite(copia);
   borrarArchivos(temporal, rellenarCodigo(codigoClub, 5));
   const QString plantilla = rutaPlantillaExportar(carpetaTrabajo);
   try {

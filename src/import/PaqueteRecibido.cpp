@@ -119,7 +119,7 @@ Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Recepto
   // The last extracted database goes first, so that a failed extraction
   // never leaves an older package's database to be read.
   const QString base = QDir(temporal).filePath(exportacion::kCopiaTrabajo);
-  QFile::remove(base);
+  borrarBaseSqlite(base);
   const QString club = clubDelPaquete(r);
   const QString archivo = club.isEmpty() ? QString() : buscarSinMayusculas(temporal, exportacion::nombreArchivo(club));
   if (archivo.isEmpty()) return {{}, Mensaje{TipoMensaje::Aviso, {}, kSinArchivo}};

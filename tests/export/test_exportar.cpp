@@ -246,6 +246,37 @@ TEST(PaqueteLeido, OtraExportacionReemplazaElArchivo) {
   EXPECT_EQ(paquete[0].value("Palomas").toInt(), 1);
 }
 
+// An export killed while it filled the working copy leaves the copy's
+// rollback journal in temp; the next export's fresh copy must not have it
+// rolled back into it.
+TEST(PaqueteLeido, ElDiarioDeUnaExportacionInterrumpidaNoEntraEnLaSiguiente) {
+  Carpeta c;
+  pruebas::cargarRegistros(c.base.db);
+  ASSERT_TRUE(exportar(c.base.db, c.delClub(marcar({&Casillas::socios}))).hecho);
+  const QString copia = QDir(c.temporal()).filePath("exportar.mdb");
+  const QString diario = copia + "-journal";
+  {
+    Conexion db(abrirSqlite(copia));
+    ejecutar(db, "PRAGMA journal_mode = DELETE");
+    ejecutar(db, "PRAGMA cache_size = 2");  // the transaction spills into the file: a live journal
+    Transaccion t(db);
+    ejecutar(db, "DELETE FROM Socio");
+    ejecutar(db, "CREATE TABLE Relleno (x)");
+    ejecutar(db, "INSERT INTO Relleno VALUES (zeroblob(200000))");
+    ASSERT_TRUE(QFile::exists(diario));
+    ASSERT_TRUE(QFile::copy(diario, diario + ".copia"));
+  }
+  ASSERT_TRUE(QFile::rename(diario + ".copia", diario));
+
+  ASSERT_TRUE(exportar(c.base.db, c.delClub(marcar({&Casillas::palomas}))).hecho);
+  QTemporaryDir fuera;
+  const QString recibido = pruebas::extraerPrimera(c.archivo(), fuera.path());
+  EXPECT_EQ(pruebas::filasDeConsulta(recibido, "PRAGMA integrity_check").at(0).first().toString(), QString("ok"));
+  EXPECT_EQ(filasDe(recibido, "Paloma"), 3);
+  EXPECT_EQ(filasDe(recibido, "Socio"), 0);
+  EXPECT_FALSE(QFile::exists(diario));
+}
+
 // A column appended to the main table after the template was made.
 TEST(PaqueteLeido, UnaColumnaNuevaDeLaBaseViajaConSuValor) {
   Carpeta c;

@@ -265,3 +265,45 @@ TEST(PaqueteRecibido, LaBaseSeExtraeHastaElLimiteDadoYNiUnByteMas) {
 
 }  // namespace
 }  // namespace vindaro::importacion
+
+namespace vindaro::importacion {
+namespace {
+using namespace pruebas;
+
+TEST(PaqueteRecibido, UnDiarioQueQuedoEnTempNoEstropeaElPaqueteNuevo) {
+  // An interrupted export leaves its working copy's rollback journal in
+  // temp under the name the extracted database takes; opened beside the
+  // received package, it would be rolled back into it.
+  QTemporaryDir trabajo;
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  const QString base = QDir(temp).filePath("exportar.mdb");
+  const QString diario = base + "-journal";
+  {
+    Conexion db(abrirSqlite(base));
+    ejecutar(db, "PRAGMA journal_mode = DELETE");
+    ejecutar(db, "PRAGMA cache_size = 2");  // the transaction spills into the file: a live journal
+    ejecutar(db, "CREATE TABLE t (x)");
+    ejecutar(db, "INSERT INTO t VALUES (zeroblob(20000))");
+    Transaccion t(db);
+    ejecutar(db, "UPDATE t SET x = zeroblob(30000)");
+    ASSERT_TRUE(QFile::exists(diario));
+    ASSERT_TRUE(QFile::copy(diario, diario + ".copia"));
+  }
+  ASSERT_TRUE(QFile::rename(diario + ".copia", diario));
+  ASSERT_TRUE(QFile::copy(paquetes().delClub, QDir(temp).filePath("00101.ZIP")));
+
+  const Receptor federacion{"38000", "00101"};
+  const Preparacion p = prepararFicheroTraspaso(trabajo.path(), federacion);
+  ASSERT_FALSE(p.mensaje) << p.mensaje->texto.toStdString();
+  const QByteArray extraida = leer(p.rutaBase);
+  {
+    const PaqueteAbierto abierto = abrirPaquete(p.rutaBase, federacion);
+    EXPECT_FALSE(abierto.mensaje) << (abierto.mensaje ? abierto.mensaje->texto.toStdString() : std::string());
+  }
+  EXPECT_EQ(leer(p.rutaBase), extraida);
+  EXPECT_FALSE(QFile::exists(diario));
+}
+
+}  // namespace
+}  // namespace vindaro::importacion

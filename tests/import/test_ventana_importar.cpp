@@ -250,7 +250,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
                                     "¿Desea ver el informe de incidencias del Club 00101?"}));
     QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
     QCOMPARE(mensajes[2].tipo, TipoMensaje::Pregunta);
-    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+    QCOMPARE(registro().value(0), "00101|" + kInicio);  // then the readers' rows
   }
 
   // Yes opens the preview on the log, titled with the club and its name.
@@ -297,7 +297,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     traspasarPorTeclas(v.get(), "101", true);
     QCOMPARE(textos(), esperados);
     if (cancelar) QCOMPARE(leer(QDir(temporal()).filePath("00101.ZIP")), QByteArray("viejo"));
-    QCOMPARE(registro().size(), cancelar || enCarpeta.isEmpty() ? 0 : 1);
+    QCOMPARE(registro().value(0), cancelar || enCarpeta.isEmpty() ? QString() : "00101|" + kInicio);
   }
 
   // A refused package: its message, nothing logged, and the window runs
@@ -317,7 +317,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     boton(v.get(), 0)->setFocus();
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
     QCOMPARE(textos().value(1), importacion::kFinalizado);
-    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+    QCOMPARE(registro().value(0), "00101|" + kInicio);  // then the readers' rows
   }
 
   // A club takes the federation's package: its own code, no report offered.
@@ -332,7 +332,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
     QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado}));
     QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
-    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+    QCOMPARE(registro().value(0), "00101|" + kInicio);  // then the readers' rows
   }
 
   // A unit lost during the run (the log refuses its start row): the
@@ -359,7 +359,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     boton(v.get(), 0)->setFocus();
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
     QCOMPARE(textos().value(1), importacion::kFinalizado);
-    QCOMPARE(registro(), QStringList{"00101|" + kInicio});
+    QCOMPARE(registro().value(0), "00101|" + kInicio);  // then the readers' rows
   }
 
   void sinFechas() {

@@ -1,6 +1,7 @@
 #include "app/datos/Unidades.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,6 +15,10 @@ using namespace unidades;
 namespace {
 QAtomicInt contadorConexiones;
 }  // namespace
+
+void borrarBaseSqlite(const QString& ruta) {
+  for (const char* resto : {"", "-journal", "-wal", "-shm"}) QFile::remove(ruta + QLatin1String(resto));
+}
 
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
   const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));

@@ -60,6 +60,10 @@ using Fila = QVariantMap;
 // Opens a SQLite file under a connection name of its own. `soloLectura`
 // opens it without any write access. Throws ErrorBD when the driver fails.
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura = false);
+// Deletes a SQLite file that is to be made again under the same name, with
+// the journal or log an interrupted writer left beside it: left there, it
+// would be rolled back into the next database opened under that name.
+void borrarBaseSqlite(const QString& ruta);
 // The SQLite connection under an open QSqlDatabase. Throws ErrorBD.
 sqlite3* manejadorSqlite(const QSqlDatabase& db);
 // Whether a connection's driver is SQLite's (false for none).
