@@ -9,6 +9,7 @@
 #include <openssl/provider.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -45,6 +46,20 @@ QByteArray sinSobrante(const QByteArray& a) { return a.isEmpty() ? QByteArray() 
 QByteArray conSobrante(QByteArray a) {
   a.append('\0');
   return a;
+}
+
+// Runs the key stream over `n` bytes in place, in pieces libcrypto's int
+// lengths can take; the bytes it processed.
+qsizetype cifrarEnSitio(EVP_CIPHER_CTX* c, unsigned char* datos, qsizetype n) {
+  constexpr qsizetype kTrozo = qsizetype(1) << 24;
+  qsizetype hecho = 0;
+  while (hecho < n) {
+    int largo = 0;
+    const int trozo = int(std::min(kTrozo, n - hecho));
+    if (EVP_CipherUpdate(c, datos + hecho, &largo, datos + hecho, trozo) != 1 || largo <= 0) break;
+    hecho += largo;
+  }
+  return hecho;
 }
 
 }  // namespace
@@ -229,8 +244,8 @@ void clsCryptoAPI::Encrypt() {
     // The input followed by as many blanks: room the call may use.
     QByteArray buffer = e.entrada + QByteArray(n, ' ');
     auto* datos = reinterpret_cast<unsigned char*>(buffer.data());
-    int largo = 0;
-    if (n > 0 && EVP_CipherUpdate(clave.get(), datos, &largo, datos, int(n)) != 1) {
+    qsizetype largo = cifrarEnSitio(clave.get(), datos, n);
+    if (largo != n) {
       e.anotarError();
       e.aviso(TipoMensaje::Aviso, titulo,
               QStringLiteral("Bytes required:") + QString::number(2 * n) + kCrLfCifrado + kCrLfCifrado + QStringLiteral("Error: ") +
@@ -256,8 +271,8 @@ void clsCryptoAPI::Decrypt() {
     // Deciphered over the whole buffer; the first n bytes are the data.
     QByteArray buffer = e.entrada + QByteArray(n, ' ');
     auto* datos = reinterpret_cast<unsigned char*>(buffer.data());
-    int largo = 0;
-    if (n > 0 && EVP_CipherUpdate(clave.get(), datos, &largo, datos, int(2 * n)) != 1) {
+    const qsizetype largo = cifrarEnSitio(clave.get(), datos, 2 * n);
+    if (largo != 2 * n) {
       e.anotarError();
       e.aviso(TipoMensaje::Aviso, titulo,
               QStringLiteral("Bytes required:") + QString::number(largo) + kCrLfCifrado + kCrLfCifrado + QStringLiteral("Error ") +
