@@ -14,6 +14,8 @@
 
 namespace vindaro::pruebas {
 
+inline const QString kAsuntoExportacion = QStringLiteral("Exportación de datos: 00101. Socios/Palomas");
+
 inline exportacion::AjustesTransporte ajustesPrueba(int puertoSmtp, int puertoPop3 = 0) {
   exportacion::AjustesTransporte a;
   a.hostSmtp = a.hostPop3 = QStringLiteral("127.0.0.1");

@@ -28,7 +28,6 @@ using exportacion::ui::PropiedadesGuardadas;
 
 namespace {
 
-const QString kAsunto = QStringLiteral("Exportación de datos: 00101. Socios/Palomas");
 const QByteArray kZip("PK\x03\x04\x00\x01\x02\xff\r\n.\r\n", 14);
 
 QString escribir(const QString& ruta, const QByteArray& datos) {
@@ -169,7 +168,7 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     Control k(ajustesPrueba(smtp.puerto()));
     k.c.setUsuarioCuenta(QStringLiteral("club@vindaro.test"));
     k.c.setEmail(QStringLiteral("federacion@vindaro.test"));
-    k.c.setEMSubject(kAsunto);
+    k.c.setEMSubject(kAsuntoExportacion);
     k.c.setEMBody(QStringLiteral("Datos del club "));
     k.c.setPathFile(zip);
     k.c.setConfirmacionEntrega(true);
@@ -189,7 +188,7 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     QCOMPARE(crudos.size(), 2);
     const auto uno = leerCorreo(crudos[0]);
     QVERIFY(uno);
-    QCOMPARE(uno->asunto, kAsunto);
+    QCOMPARE(uno->asunto, kAsuntoExportacion);
     QCOMPARE(uno->remitente, QStringLiteral("club@vindaro.test"));
     QCOMPARE(uno->cuerpo, QStringLiteral("Datos del club "));
     QCOMPARE(uno->anexos.size(), size_t(1));
@@ -216,7 +215,7 @@ class TestControlCorreo : public QObject, public GuionMensajes {
       c.setConectarInternet(2);
       c.setUsuarioCuenta(QStringLiteral("club@vindaro.test"));
       c.setEmail(QStringLiteral("federacion@vindaro.test"));
-      c.setEMSubject(kAsunto);
+      c.setEMSubject(kAsuntoExportacion);
       c.cmdBoton_Click();
       QCOMPARE(smtp.mensajes().size(), conTls ? 1 : 0);
       QCOMPARE(c.bolErrorEnviar, !conTls);
@@ -311,7 +310,7 @@ class TestControlCorreo : public QObject, public GuionMensajes {
 
   void recibe() {
     ServidorCorreoPrueba pop3(QStringLiteral("servidor_pop3.py"));
-    pop3.depositar(mensajeRecibido(kAsunto, "c00101@vindaro.test", "Primero", {{"00101.ZIP", "uno"}}));
+    pop3.depositar(mensajeRecibido(kAsuntoExportacion, "c00101@vindaro.test", "Primero", {{"00101.ZIP", "uno"}}));
     pop3.depositar(mensajeRecibido("Hola", "amigo@vindaro.test", "Saludos", {{"hola.txt", "no"}}));
     pop3.depositar(mensajeRecibido("Exportación de datos: 00202. Socios", "c00202@vindaro.test", "Tercero",
                                    {{"00202.ZIP", "tres"}}));
