@@ -2,6 +2,7 @@
 // resizing; the send and the receive against the loopback test servers;
 // the cancel, the failures and what stays out of every text.
 
+#include "export/ConexionRed.h"
 #include "export/CorreoPruebas.h"
 #include "export/ui/CmdActDatos.h"
 #include "fixtures/Fixtures.h"
@@ -370,6 +371,38 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     QCOMPARE(k.terminadas.count(), 1);
     // The message with a refused attachment stays, as the unreadable one.
     QCOMPARE(pop3.mensajes().size(), 2);
+  }
+
+  // Dialling first: a connected machine (a point-to-point link, which no
+  // site test follows) sends; an offline one sends nothing and says why.
+  void conectarAntes() {
+    using exportacion::EstadoRed;
+    ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
+    exportacion::olvidarUltimoFalloRed();
+    struct Caso {
+      const char* nombre;
+      EstadoRed red;
+      bool llega;
+    };
+    const Caso casos[] = {
+        {"conectado", {{{true, true, false}, {true, false, true}}, false}, true},
+        {"sin conexión", {{{true, true, false}}, false}, false},
+    };
+    for (const Caso& caso : casos) {
+      exportacion::fijarFuenteRed([red = caso.red] { return red; });
+      Control k(ajustesPrueba(smtp.puerto()));
+      k.c.setConectarInternet(1);
+      k.c.setEmail(QStringLiteral("federacion@vindaro.test"));
+      k.c.cmdBoton_Click();
+      exportacion::fijarFuenteRed({});
+      QVERIFY2(k.c.bolErrorEnviar != caso.llega, caso.nombre);
+      QCOMPARE(k.terminadas.count(), caso.llega ? 1 : 0);
+      if (!caso.llega)
+        QCOMPARE(k.c.ErroresCorreo(),
+                 QStringLiteral("Error al Establecer Conexión.\r\n\r\nError Code 0 not defined."));
+    }
+    QCOMPARE(smtp.mensajes().size(), 1);
+    QVERIFY(mensajes.empty());
   }
 
   // An invalid pattern and a closed port: the receive fails with its box.
