@@ -143,8 +143,9 @@ class TransporteCurl final : public Transporte {
     const QByteArray fecha = QLocale::c().toString(ahora, "ddd, dd MMM yyyy HH:mm:ss ").toLatin1() +
                              QByteArray(desfase < 0 ? "-" : "+") +
                              QByteArray::number(qAbs(desfase) / 60 * 100 + qAbs(desfase) % 60).rightJustified(4, '0');
-    QByteArrayList cabeceras{"Date: " + fecha, "From: " + de, "To: " + para,
-                             "Subject: " + cabeceraCodificada(c.asunto)};
+    QByteArrayList cabeceras{"Date: " + fecha};
+    if (!c.remitente.trimmed().isEmpty()) cabeceras << "From: " + de;
+    cabeceras << "To: " + para << "Subject: " + cabeceraCodificada(c.asunto);
     if (c.acuseRecibo) cabeceras << "Disposition-Notification-To: " + de;
     curl_slist* lista = nullptr;
     for (const QByteArray& x : cabeceras) lista = curl_slist_append(lista, x.constData());
@@ -260,18 +261,25 @@ std::optional<CorreoRecibido> leerCorreo(const QByteArray& crudo) {
   g_object_unref(lector);
   g_object_unref(entrada);
   if (!m) return std::nullopt;
-  // Without a sender or a body it is not a message the control can read.
-  InternetAddressList* de = g_mime_message_get_from(m);
-  if (!g_mime_message_get_mime_part(m) || !de || internet_address_list_length(de) == 0) {
+  // Without headers or a body it is not a message the control can read.
+  GMimeHeaderList* cabeceras = g_mime_object_get_header_list(GMIME_OBJECT(m));
+  if (!g_mime_message_get_mime_part(m) || !cabeceras || g_mime_header_list_get_count(cabeceras) == 0) {
     g_object_unref(m);
     return std::nullopt;
   }
   CorreoRecibido r;
   r.asunto = QString::fromUtf8(g_mime_message_get_subject(m));
-  InternetAddress* primera = internet_address_list_get_address(de, 0);
-  r.remitente = INTERNET_ADDRESS_IS_MAILBOX(primera)
-                    ? QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(primera)))
-                    : QString::fromUtf8(internet_address_to_string(primera, nullptr, FALSE));
+  InternetAddressList* de = g_mime_message_get_from(m);
+  if (de && internet_address_list_length(de) > 0) {
+    InternetAddress* primera = internet_address_list_get_address(de, 0);
+    if (INTERNET_ADDRESS_IS_MAILBOX(primera)) {
+      r.remitente = QString::fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(primera)));
+    } else {
+      char* texto = internet_address_to_string(primera, nullptr, FALSE);
+      r.remitente = QString::fromUtf8(texto);
+      g_free(texto);
+    }
+  }
   struct Recorrido {
     CorreoRecibido* r;
     bool conTexto = false;

@@ -309,6 +309,55 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     QCOMPARE(leer(zip), kZip);
   }
 
+  // With a pass phrase the attachments travel enciphered, under their own
+  // names, while the files on disk stay as they were; the receive with the
+  // same phrase gives the originals back.
+  void cifraCopiasYDescifraAlRecibir() {
+    ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
+    const QByteArray claro = QByteArray::fromHex("504b03046578706f72746172");
+    const QByteArray otro("segundo anexo, algo mas largo\r\n\x00\xff", 33);
+    const QString a = escribir(dir.filePath("00101.ZIP"), claro);
+    QDir().mkpath(dir.filePath("otra"));
+    const QString b = escribir(dir.filePath("otra/datos.bin"), otro);
+    Control k(ajustesPrueba(smtp.puerto()));
+    k.c.setUsuarioCuenta(QStringLiteral("club@vindaro.test"));
+    k.c.setEmail(QStringLiteral("federacion@vindaro.test"));
+    k.c.setEMSubject(kAsuntoExportacion);
+    k.c.setPassword(QStringLiteral("clave"));
+    k.c.setPathFile(a + "|" + b);
+    k.c.cmdBoton_Click();
+    QVERIFY2(!k.c.bolErrorEnviar, qPrintable(k.c.ErroresCorreo()));
+    QCOMPARE(leer(a), claro);
+    QCOMPARE(leer(b), otro);
+    // A second send enciphers the same files the same way (it read clear text).
+    k.c.cmdBoton_Click();
+    const auto crudos = smtp.mensajes();
+    QCOMPARE(crudos.size(), 2);
+    for (const QByteArray& crudo : crudos) {
+      const auto m = leerCorreo(crudo);
+      QVERIFY(m);
+      QCOMPARE(m->anexos.size(), size_t(2));
+      QCOMPARE(m->anexos[0].nombre, QStringLiteral("00101.ZIP"));
+      QCOMPARE(m->anexos[0].datos, QByteArray::fromHex("80c1689d20099cb7f083358b"));
+      QCOMPARE(m->anexos[1].nombre, QStringLiteral("datos.bin"));
+      QCOMPARE(m->anexos[1].datos.size(), otro.size());
+      QVERIFY(m->anexos[1].datos != otro);
+    }
+
+    ServidorCorreoPrueba pop3(QStringLiteral("servidor_pop3.py"));
+    pop3.depositar(crudos[0]);
+    QTemporaryDir destino;
+    Control r(ajustesPrueba(0, pop3.puerto()));
+    r.c.setMode(2);
+    r.c.setEMSubject(QStringLiteral("*"));
+    r.c.setPassword(QStringLiteral("clave"));
+    r.c.setPathFile(destino.path() + "/");
+    r.c.cmdBoton_Click();
+    QVERIFY2(!r.c.bolErrorEnviar, qPrintable(r.c.ErroresCorreo()));
+    QCOMPARE(leer(destino.filePath("00101.ZIP")), claro);
+    QCOMPARE(leer(destino.filePath("datos.bin")), otro);
+  }
+
   void recibe() {
     ServidorCorreoPrueba pop3(QStringLiteral("servidor_pop3.py"));
     pop3.depositar(mensajeRecibido(kAsuntoExportacion, "c00101@vindaro.test", "Primero", {{"00101.ZIP", "uno"}}));
@@ -333,7 +382,9 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     // Both matching messages deleted, "Hola" kept.
     const auto quedan = pop3.mensajes();
     QCOMPARE(quedan.size(), 1);
-    QCOMPARE(leerCorreo(quedan[0])->asunto, QStringLiteral("Hola"));
+    const auto hola = leerCorreo(quedan[0]);
+    QVERIFY(hola);
+    QCOMPARE(hola->asunto, QStringLiteral("Hola"));
 
     // "*": every message.
     k.c.setEMSubject(QStringLiteral("*"));

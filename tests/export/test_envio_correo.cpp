@@ -119,6 +119,7 @@ class TestEnvioCorreo : public QObject, public GuionMensajes {
     const auto crudos = smtp->mensajes();
     QCOMPARE(crudos.size(), 2);
     const auto con = leerCorreo(crudos[0]);
+    QVERIFY(con);
     QCOMPARE(con->cuerpo, QStringLiteral("Texto   "));
     QCOMPARE(con->asunto, kAsuntoExportacion);
     QCOMPARE(con->remitente, QStringLiteral("club@vindaro.test"));
@@ -127,6 +128,7 @@ class TestEnvioCorreo : public QObject, public GuionMensajes {
     QCOMPARE(con->anexos[2].datos, QByteArray("ccc"));
     QVERIFY(crudos[0].contains("Disposition-Notification-To: <club@vindaro.test>"));
     const auto sin = leerCorreo(crudos[1]);
+    QVERIFY(sin);
     QCOMPARE(sin->cuerpo, QStringLiteral("Texto"));
     QVERIFY(sin->anexos.empty());
     QVERIFY(mensajes.empty());
