@@ -146,7 +146,8 @@ class TransporteCurl final : public Transporte {
     QByteArrayList cabeceras{"Date: " + fecha};
     if (!c.remitente.trimmed().isEmpty()) cabeceras << "From: " + de;
     cabeceras << "To: " + para << "Subject: " + cabeceraCodificada(c.asunto);
-    if (c.acuseRecibo) cabeceras << "Disposition-Notification-To: " + de;
+    // The receipt goes to the sender; without one there is nobody to ask it for.
+    if (c.acuseRecibo && !c.remitente.trimmed().isEmpty()) cabeceras << "Disposition-Notification-To: " + de;
     curl_slist* lista = nullptr;
     for (const QByteArray& x : cabeceras) lista = curl_slist_append(lista, x.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, lista);
