@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -340,10 +341,16 @@ Casillas ExporSPCzip::casillas() const {
 bool ExporSPCzip::exportarDatos() {
   // Disabled until the delivery is over, waits included: a second run
   // would delete the archive being sent.
+  // The focus goes back where it was, or where the run sends it, once the
+  // window is enabled again.
+  const QPointer<QWidget> foco = QApplication::focusWidget();
+  enfocar_ = nullptr;
   setEnabled(false);
   const bool hecho = construirPaquete();
   if (hecho) entregar();
   setEnabled(true);
+  if (enfocar_) enfocar_->setFocus();
+  else if (foco) foco->setFocus();
   return hecho;
 }
 
@@ -357,7 +364,7 @@ bool ExporSPCzip::construirPaquete() {
                          casillas()};
   if (const auto m = comprobarSolicitud(s)) {
     Mensajes::mostrar(*m, this);
-    if (m->texto == kFaltanDatos) cajaFechaDesde_->setFocus();
+    if (m->texto == kFaltanDatos) enfocar_ = cajaFechaDesde_;
     return false;
   }
   // A code typed without Enter is padded and looked up as Enter does.
@@ -365,7 +372,7 @@ bool ExporSPCzip::construirPaquete() {
   const bool clubHallado = procesarClub();
   ocupado_ = false;
   if (!clubHallado) {
-    if (cajaClub_->isVisible()) cajaClub_->setFocus();
+    if (cajaClub_->isVisible()) enfocar_ = cajaClub_;
     return false;
   }
   s.codigoClub = cajaClub_->text();
@@ -374,7 +381,7 @@ bool ExporSPCzip::construirPaquete() {
   if (!vindaro::ui::protegido(this, [&] { copia = prepararCopia(s.carpetaTrabajo, s.codigoClub); })) return false;
   if (copia.mensaje) {
     Mensajes::mostrar(*copia.mensaje, this);
-    if (cajaClub_->isVisible()) cajaClub_->setFocus();
+    if (cajaClub_->isVisible()) enfocar_ = cajaClub_;
     return false;
   }
   Mensajes::informacion(kAvisoLargo, kTituloMensajes, this);

@@ -75,6 +75,7 @@ class ExporSPCzip : public QDialog {
   QPushButton* botonInformes_ = nullptr;
   ui::cmdActDatos* correo_ = nullptr;  // hidden; sends the package
   QString destino_;                    // the destination list, read at load
+  QWidget* enfocar_ = nullptr;         // where a run sends the focus when it ends
   QString ultimoPaquete_;
 };
 
