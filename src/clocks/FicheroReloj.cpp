@@ -1,4 +1,5 @@
 #include "FicheroReloj.h"
+#include "app/comun/Windows1252.h"
 
 #include "app/impresion/Impresora.h"
 

@@ -1,4 +1,5 @@
 #include "Terminales.h"
+#include "app/comun/Windows1252.h"
 
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
@@ -7,20 +8,10 @@
 #include <QFileInfo>
 
 #include <QStringConverter>
-#include <QTextCodec>
 #include <algorithm>
 #include <limits>
 
 namespace vindaro {
-
-namespace {
-
-QTextCodec* codec1252() {
-  static QTextCodec* c = QTextCodec::codecForName("windows-1252");
-  return c;
-}
-
-}  // namespace
 
 const Tabla<Terminal>& tablaTerminales() {
   using T = Terminal;
@@ -264,9 +255,6 @@ LineaLeida leerLinea(const QByteArray& bytes, qint64 numero) {
   if (auto defecto = defectoLinea(bytes, numero)) return {QString(), std::move(defecto)};
   return {deWindows1252(bytes), std::nullopt};
 }
-
-QByteArray aWindows1252(const QString& texto) { return codec1252()->fromUnicode(texto); }
-QString deWindows1252(const QByteArray& bytes) { return codec1252()->toUnicode(bytes); }
 
 namespace {
 

@@ -6,6 +6,7 @@
 // reading of a cut as a number.
 
 #include "app/comun/Mensaje.h"
+#include "app/comun/Windows1252.h"
 #include "app/datos/Tabla.h"
 
 #include <QByteArray>
@@ -158,9 +159,6 @@ LineaLeida leerLinea(const QByteArray& bytes, qint64 numero);
 // text from LineasFichero::texto.
 std::optional<QString> defectoLinea(QByteArrayView bytes, qint64 numero);
 
-// Text as Windows-1252 bytes (characters the code page lacks become "?").
-QByteArray aWindows1252(const QString& texto);
-QString deWindows1252(const QByteArray& bytes);
 // The same text as deWindows1252 gives, from a table of the code page's
 // 256 characters made once from it: no converter set up per call. A byte
 // the code page does not give one character for goes through

@@ -1,4 +1,5 @@
 #include "Unikon.h"
+#include "app/comun/Windows1252.h"
 
 #include "clocks/Terminales.h"
 

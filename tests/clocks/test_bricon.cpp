@@ -2,6 +2,7 @@
 // capture that takes the one read-out of the maker's folder.
 
 #include "app/datos/Datos.h"
+#include "app/comun/Windows1252.h"
 #include "clocks/Bricon.h"
 #include "clocks/LectorComprobaciones.h"
 #include "clocks/LectorEnceste.h"

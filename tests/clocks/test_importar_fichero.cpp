@@ -3,6 +3,7 @@
 // rows, on a small federation of its own.
 
 #include "fixtures/Fixtures.h"
+#include "app/comun/Windows1252.h"
 #include "app/datos/Datos.h"
 #include "app/comun/Hoy.h"
 #include "app/datos/Registro.h"

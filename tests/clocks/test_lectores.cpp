@@ -3,6 +3,7 @@
 // printing of a clock file.
 
 #include "app/datos/Datos.h"
+#include "app/comun/Windows1252.h"
 #include "app/comun/Formato.h"
 #include "app/impresion/Impresora.h"
 #include "app/datos/Registro.h"

@@ -2,6 +2,7 @@
 // socat pty pair.
 
 #include "app/datos/Datos.h"
+#include "app/comun/Windows1252.h"
 #include "app/comun/Hoy.h"
 #include "app/ui/Mensajes.h"
 #include "clocks/Puertos.h"

@@ -2,6 +2,7 @@
 // of clock-file lines: cuts, numbers, line ends and forbidden bytes.
 
 #include "fixtures/Fixtures.h"
+#include "app/comun/Windows1252.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Registro.h"
 #include "clocks/FicheroReloj.h"

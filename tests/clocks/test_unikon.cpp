@@ -1,6 +1,7 @@
 // The UNIKON read-out's cleaning and the listing written from it.
 
 #include "clocks/Terminales.h"
+#include "app/comun/Windows1252.h"
 #include "clocks/Unikon.h"
 
 #include <QTemporaryDir>

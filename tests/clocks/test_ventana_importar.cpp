@@ -3,6 +3,7 @@
 // PDF, and the refusals when there is no terminal or nothing to print.
 
 #include "app/datos/Datos.h"
+#include "app/comun/Windows1252.h"
 #include "app/comun/Hoy.h"
 #include "app/datos/Registro.h"
 #include "app/comun/Sesion.h"

@@ -1,4 +1,5 @@
 #include "FrmLeerPuerto.h"
+#include "app/comun/Windows1252.h"
 
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"

@@ -1,4 +1,5 @@
 #include "FrmLeerUnikon.h"
+#include "app/comun/Windows1252.h"
 
 #include "app/datos/Datos.h"
 #include "app/comun/Hoy.h"

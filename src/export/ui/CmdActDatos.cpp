@@ -1,9 +1,434 @@
 #include "export/ui/CmdActDatos.h"
 
-// Placeholder until the mail control is built.
+#include "app/reglas/ParametrosSistema.h"
+#include "app/ui/Mensajes.h"
+#include "export/CifradoAnexos.h"
+#include "export/ConexionRed.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <exception>
+
 namespace vindaro::exportacion::ui {
 
-cmdActDatos::cmdActDatos(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+const QString kSalto = QStringLiteral("\r\n\r\n");
+
+// Runs `trabajo` in a thread of its own while the window system goes on
+// without user input; what it throws is thrown here.
+template <class F>
+void fueraDelHilo(F&& trabajo) {
+  std::exception_ptr fallo;
+  QEventLoop bucle;
+  std::unique_ptr<QThread> hilo(QThread::create([&] {
+    try {
+      trabajo();
+    } catch (...) {
+      fallo = std::current_exception();
+    }
+  }));
+  QObject::connect(hilo.get(), &QThread::finished, &bucle, &QEventLoop::quit, Qt::QueuedConnection);
+  hilo->start();
+  bucle.exec(QEventLoop::ExcludeUserInputEvents);
+  hilo->wait();
+  if (fallo) std::rethrow_exception(fallo);
+}
+
+// The file name part of an attachment path: after its last "\" or "/".
+QString nombreDeRuta(const QString& ruta) {
+  const qsizetype corte = std::max(ruta.lastIndexOf(u'\\'), ruta.lastIndexOf(u'/'));
+  return ruta.mid(corte + 1);
+}
+
+QByteArray leerFichero(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly))
+    throw ErrorCorreo{QStringLiteral("No se ha podido leer el fichero %1: %2").arg(ruta, f.errorString())};
+  QByteArray datos = f.readAll();
+  if (f.error() != QFileDevice::NoError)
+    throw ErrorCorreo{QStringLiteral("No se ha podido leer el fichero %1: %2").arg(ruta, f.errorString())};
+  return datos;
+}
+
+void escribirFichero(const QString& ruta, const QByteArray& datos) {
+  QSaveFile f(ruta);
+  if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
+    throw ErrorCorreo{QStringLiteral("No se ha podido escribir el fichero %1: %2").arg(ruta, f.errorString())};
+}
+
+const char* const kClaves[] = {"Font",  "PathFile",         "Password", "Mode",          "Email",       "EMSubject",
+                               "EMBody", "ConectarInternet", "Enable",   "UsuarioCuenta", "PasswCuenta", "DeleteMsg"};
+
+}  // namespace
+
+cmdActDatos::cmdActDatos(QWidget* parent) : QWidget(parent) {
+  cmdBoton = new QPushButton(QStringLiteral("&Enviar Datos"), this);
+  cmdBoton->setObjectName(QStringLiteral("cmdBoton"));
+  connect(cmdBoton, &QPushButton::clicked, this, &cmdActDatos::cmdBoton_Click);
+  setPathFile(QString());
+  setPassword(QString());
+  setMode(1);
+  setEmail(QString());
+  setEMSubject(QString());
+  setEMBody(QString());
+  setConectarInternet(1);
+  cmdBoton->setFont(font());
+  setEnable(true);
+  setUsuarioCuenta(QString());
+  setPasswCuenta(QString());
+  setDeleteMsg(false);
+  // Design size 1965 x 720 twips.
+  resize(131, 48);
+}
+
 cmdActDatos::~cmdActDatos() = default;
+
+void cmdActDatos::setConfirmacionEntrega(bool v) {
+  confirmacionEntrega_ = v;
+  emit ConfirmacionEntregaChanged();
+}
+void cmdActDatos::setDeleteMsg(bool v) {
+  deleteMsg_ = v;
+  emit DeleteMsgChanged();
+}
+void cmdActDatos::setPasswCuenta(const QString& v) {
+  passwCuenta_ = v;
+  emit PasswCuentaChanged();
+}
+void cmdActDatos::setUsuarioCuenta(const QString& v) {
+  usuarioCuenta_ = v;
+  emit UsuarioCuentaChanged();
+}
+void cmdActDatos::setEnable(bool v) {
+  enable_ = v;
+  cmdBoton->setEnabled(v);
+  emit EnableChanged();
+}
+void cmdActDatos::setConectarInternet(int v) {
+  conectarInternet_ = v;
+  emit ConectarInternetChanged();
+}
+void cmdActDatos::setPathFile(const QString& v) {
+  pathFile_ = v;
+  emit PathFileChanged();
+}
+void cmdActDatos::setEMBody(const QString& v) {
+  emBody_ = v;
+  emit EMBodyChanged();
+}
+void cmdActDatos::setEMSubject(const QString& v) {
+  emSubject_ = v;
+  emit EMSubjectChanged();
+}
+void cmdActDatos::setEmail(const QString& v) {
+  email_ = v;
+  emit EmailChanged();
+}
+void cmdActDatos::setPassword(const QString& v) {
+  password_ = v;
+  emit PasswordChanged();
+}
+void cmdActDatos::setMode(int v) {
+  mode_ = v;
+  cmdBoton->setText(v == 1 ? QStringLiteral("&Enviar Datos") : QStringLiteral("&Recibir Datos"));
+  emit ModeChanged();
+}
+void cmdActDatos::setFontControl(const QFont& v) {
+  setFont(v);
+  cmdBoton->setFont(v);
+  emit FontChanged();
+}
+
+void cmdActDatos::setAjustesTransporte(const AjustesTransporte& a) { ajustes_ = a; }
+void cmdActDatos::setTransporte(std::shared_ptr<Transporte> t) { transporteDado_ = std::move(t); }
+
+void cmdActDatos::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  cmdBoton->setGeometry(0, 0, width(), height());
+}
+
+void cmdActDatos::guardarPropiedades(PropiedadesGuardadas& almacen) const {
+  const QVariant valores[] = {font().toString(), pathFile_, password_, mode_,  email_,         emSubject_,
+                              emBody_,           conectarInternet_, enable_, usuarioCuenta_, passwCuenta_, deleteMsg_};
+  const QVariant defectos[] = {QVariant(), QString(), QString(), 1,    QString(), QString(),
+                               QString(),  1,         true,      QString(), QString(), false};
+  for (size_t i = 0; i < std::size(kClaves); ++i) {
+    // The font is always written: its default is whatever font the control has.
+    if (i > 0 && valores[i] == defectos[i]) continue;
+    almacen.emplace_back(QString::fromLatin1(kClaves[i]), valores[i]);
+  }
+}
+
+void cmdActDatos::cargarPropiedades(const PropiedadesGuardadas& almacen) {
+  auto valor = [&](const char* clave, const QVariant& defecto) {
+    for (const auto& [k, v] : almacen)
+      if (k == QLatin1String(clave)) return v;
+    return defecto;
+  };
+  QFont f = font();
+  if (const QVariant v = valor("Font", QVariant()); v.isValid()) f.fromString(v.toString());
+  setFontControl(f);
+  setPathFile(valor("PathFile", QString()).toString());
+  setPassword(valor("Password", QString()).toString());
+  setMode(valor("Mode", 1).toInt());
+  setEmail(valor("Email", QString()).toString());
+  setEMSubject(valor("EMSubject", QString()).toString());
+  setEMBody(valor("EMBody", QString()).toString());
+  setConectarInternet(valor("ConectarInternet", 1).toInt());
+  setEnable(valor("Enable", true).toBool());
+  setUsuarioCuenta(valor("UsuarioCuenta", QString()).toString());
+  setPasswCuenta(valor("PasswCuenta", QString()).toString());
+  setDeleteMsg(valor("DeleteMsg", false).toBool());
+}
+
+void cmdActDatos::anotar(const QString& texto) {
+  bolErrorEnviar = true;
+  errores_.prepend(texto);
+}
+
+Credenciales cmdActDatos::credenciales() const {
+  return {usuarioCuenta_, passwCuenta_.isEmpty() && ajustes_ ? ajustes_->contrasena : passwCuenta_};
+}
+
+Transporte& cmdActDatos::transporte() {
+  if (transporteDado_) return *transporteDado_;
+  if (!transporteAccion_) transporteAccion_ = transporteCurl(*ajustes_);
+  return *transporteAccion_;
+}
+
+clsCryptoAPI& cmdActDatos::cifrado() {
+  if (!cifrado_) cifrado_ = std::make_unique<clsCryptoAPI>();
+  return *cifrado_;
+}
+
+CNetConnect& cmdActDatos::conexion() {
+  if (!conexion_) conexion_ = std::make_unique<CNetConnect>();
+  return *conexion_;
+}
+
+void cmdActDatos::cmdBoton_Click() {
+  bolErrorEnviar = false;
+  bolCancelar = false;
+  errores_.clear();
+  emit BeforeAction(bolCancelar);
+  if (bolCancelar) return;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  strRutaAnexo.clear();
+  // The settings are read when the action runs unless the host gave them.
+  const bool ajustesDados = ajustes_.has_value();
+  if (!ajustesDados) ajustes_ = leerAjustesTransporte(*abrirAjustesCorreo());
+  bool hecho = false;
+  try {
+    if (conectarInternet_ != 1 || Conectar()) {
+      if (mode_ == 1) {
+        cifrados_.clear();
+        copias_.reset();
+        // An attachment that cannot be enciphered stops the send: it never
+        // travels in clear.
+        bool anexosListos = true;
+        if (!password_.isEmpty())
+          for (const QString& ruta : pathFile_.split(u'|'))
+            if (!CargarFicheroAnexo(ruta) || !EncriptarFicheroAnexo(ruta)) {
+              anexosListos = false;
+              break;
+            }
+        hecho = anexosListos && EnviarMail();
+        cifrados_.clear();
+        copias_.reset();
+      } else {
+        hecho = RecibirMail();
+      }
+    }
+  } catch (const std::exception& e) {
+    anotar(QString::fromLocal8Bit(e.what()));
+    hecho = false;
+  } catch (const ErrorCorreo& e) {
+    anotar(e.texto);
+    hecho = false;
+  }
+  transporteAccion_.reset();
+  if (!ajustesDados) ajustes_.reset();
+  QApplication::restoreOverrideCursor();
+  if (hecho)
+    emit TerminatedAction();
+  else
+    bolErrorEnviar = true;
+}
+
+bool cmdActDatos::Conectar() {
+  int flags = 2;
+  conexion().Dial(flags);
+  const QString error = conexion().Error();
+  if (error.isEmpty()) return true;
+  anotar(QStringLiteral("Error al Establecer Conexión.") + kSalto + error);
+  return false;
+}
+
+void cmdActDatos::DesConectar() {
+  conexion().HangUp();
+  const QString error = conexion().Error();
+  if (!error.isEmpty()) anotar(QStringLiteral("Error al Finalizar la Conexión.") + kSalto + error);
+}
+
+void cmdActDatos::LogOff() { sesionAbierta_ = false; }
+
+bool cmdActDatos::CargarFicheroAnexo(const QString& ruta) {
+  if (pathFile_.isEmpty()) return false;
+  try {
+    arFichero = leerFichero(ruta);
+  } catch (const ErrorCorreo& e) {
+    anotar(QStringLiteral("Error al Cargar el Fichero Anexo.") + kSalto + e.texto);
+    return false;
+  }
+  arFichero.append('\0');  // the cipher's spare last element
+  cifrado().setInputData(arFichero);
+  arPassword = cifrado().StringToByteArray(password_);
+  cifrado().setPassword(arPassword);
+  return true;
+}
+
+bool cmdActDatos::EncriptarFicheroAnexo(const QString& ruta) {
+  cifrado().Encrypt();
+  arFichero = cifrado().OutputData();
+  if (arFichero.isEmpty()) {
+    anotar(QStringLiteral("No se ha podido cifrar el fichero anexo %1.").arg(ruta));
+    return false;
+  }
+  // A private copy, under the attachment's own name; the file on disk
+  // stays as it was.
+  try {
+    if (!copias_) copias_ = std::make_unique<QTemporaryDir>();
+    if (!copias_->isValid())
+      throw ErrorCorreo{QStringLiteral("No se ha podido crear la carpeta temporal: %1").arg(copias_->errorString())};
+    const QString carpeta = copias_->filePath(QString::number(cifrados_.size()));
+    QDir().mkpath(carpeta);
+    const QString copia = QDir(carpeta).filePath(nombreDeRuta(ruta));
+    escribirFichero(copia, arFichero.chopped(1));
+    cifrados_.emplace_back(ruta, copia);
+  } catch (const ErrorCorreo& e) {
+    anotar(e.texto);
+    return false;
+  }
+  return true;
+}
+
+void cmdActDatos::DesencriptarFicheroAnexo(const QString& ruta) {
+  cifrado().Decrypt();
+  arFichero = cifrado().OutputData();
+  // An empty output (the cipher failed and said so) leaves the file as it was.
+  if (arFichero.isEmpty()) return;
+  try {
+    escribirFichero(ruta, arFichero.chopped(1));
+  } catch (const ErrorCorreo& e) {
+    anotar(e.texto);
+  }
+}
+
+bool cmdActDatos::EnviarMail() {
+  if (sesionAbierta_) LogOff();
+  sesionAbierta_ = true;
+  try {
+    CorreoSaliente c;
+    c.remitente = usuarioCuenta_;
+    c.destinatario = email_;
+    c.asunto = emSubject_;
+    c.cuerpo = emBody_;
+    c.acuseRecibo = confirmacionEntrega_;
+    if (!pathFile_.isEmpty())
+      for (const QString& ruta : pathFile_.split(u'|')) {
+        QString fuente = ruta;
+        for (const auto& [original, copia] : cifrados_)
+          if (original == ruta) fuente = copia;
+        c.anexos.push_back({nombreDeRuta(ruta), leerFichero(fuente)});
+      }
+    const Credenciales cuenta = credenciales();
+    Transporte& t = transporte();
+    fueraDelHilo([&] { t.enviar(cuenta, c); });
+  } catch (const ErrorCorreo& e) {
+    anotar(QStringLiteral("Error al Enviar el Mail.") + kSalto + e.texto);
+    return false;
+  }
+  return true;
+}
+
+bool cmdActDatos::RecibirMail() {
+  if (sesionAbierta_) LogOff();
+  sesionAbierta_ = true;
+  const QString carpeta = pathFile_;
+  const QString patron = emSubject_;
+  const bool borrar = deleteMsg_;
+  struct Guardado {
+    QString remitente, cuerpo;
+    QStringList rutas;
+  };
+  std::vector<Guardado> guardados;
+  QStringList avisos;  // what was refused, in order
+  try {
+    if (!coincideAsunto(QString(), patron))
+      throw ErrorCorreo{QStringLiteral("El patrón del asunto no es válido: %1").arg(patron)};
+    const Credenciales cuenta = credenciales();
+    Transporte& t = transporte();
+    fueraDelHilo([&] {
+      int numero = 0;
+      t.recibir(cuenta, [&](const QByteArray& crudo) {
+        ++numero;
+        const auto correo = leerCorreo(crudo);
+        if (!correo) {
+          avisos << QStringLiteral("No se ha podido leer el mensaje %1: se ha dejado en el buzón.").arg(numero);
+          return false;
+        }
+        if (!*coincideAsunto(correo->asunto, patron)) return false;
+        Guardado g{correo->remitente, correo->cuerpo, {}};
+        bool todos = true;
+        for (const AnexoCorreo& anexo : correo->anexos) {
+          const auto nombre = nombreSimpleAnexo(anexo.nombre);
+          if (!nombre) {
+            avisos << QStringLiteral("No se ha guardado el fichero anexo \"%1\" del mensaje %2: su nombre no es válido.")
+                          .arg(anexo.nombre)
+                          .arg(numero);
+            todos = false;
+            continue;
+          }
+          const QString destino = QDir(carpeta).filePath(*nombre);
+          try {
+            escribirFichero(destino, anexo.datos);
+            g.rutas << destino;
+          } catch (const ErrorCorreo& e) {
+            avisos << e.texto;
+            todos = false;
+          }
+        }
+        guardados.push_back(std::move(g));
+        // A message is deleted only once all its attachments are saved.
+        return borrar && todos;
+      });
+    });
+  } catch (const ErrorCorreo& e) {
+    for (const QString& a : avisos) anotar(a);
+    Mensajes::critico(QStringLiteral("Error al Recibir el Mail.") + kSalto + e.texto, QStringLiteral("Error"), this);
+    bolErrorEnviar = true;
+    return false;
+  }
+  for (const QString& a : avisos) anotar(a);
+  for (const Guardado& g : guardados) {
+    setEmail(g.remitente);
+    setEMBody(g.cuerpo);
+    for (const QString& ruta : g.rutas) {
+      strRutaAnexo = ruta;
+      setPathFile(ruta);
+      if (!password_.isEmpty() && CargarFicheroAnexo(ruta)) DesencriptarFicheroAnexo(ruta);
+    }
+  }
+  return true;
+}
 
 }  // namespace vindaro::exportacion::ui

@@ -1,5 +1,8 @@
 #include "export/ui/EnvioCorreo.h"
 
+#include "app/ui/Mensajes.h"
+#include "export/ui/CmdActDatos.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -30,15 +33,54 @@ bool Esperar(int segundos, QString&) {
   return true;
 }
 
-// Placeholder until the mail control is built: nothing is sent.
-bool EnviarCorreo(const QString&, const QString&, const QString&, const QString&, bool, QWidget*, const QString&,
-                  QString&) {
-  return false;
+bool EnviarCorreo(const QString& direccion, const QString& asunto, const QString& cuerpo, const QString& anexos,
+                  bool acuseRecibo, QWidget* ventana, const QString& cuentaCorreo, QString& gErrorCorreo) {
+  // Each address starts with no failure of an earlier one.
+  gErrorCorreo.clear();
+  QString texto = cuerpo;
+  // One character at each attachment position.
+  if (!anexos.isEmpty()) texto += QString(anexos.count(u'|') + 1, u' ');
+  auto* control = ventana ? ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo")) : nullptr;
+  if (!control) return false;
+  control->setUsuarioCuenta(cuentaCorreo);
+  control->setPasswCuenta(QString());
+  control->setConectarInternet(2);
+  control->setEmail(direccion);
+  control->setEMSubject(asunto);
+  control->setEMBody(texto);
+  control->setConfirmacionEntrega(acuseRecibo);
+  control->setMode(1);
+  control->setPassword(QString());
+  control->setPathFile(anexos);
+  control->cmdBoton_Click();
+  gErrorCorreo.prepend(control->ErroresCorreo());
+  Esperar(1, gErrorCorreo);
+  if (control->bolErrorEnviar) {
+    control->DesConectar();
+    control->LogOff();
+    gErrorCorreo += QStringLiteral("-12\r\nInténtelo más tarde.");
+    Mensajes::critico(QStringLiteral("EnviarRecibirDatos - ") + gErrorCorreo, QStringLiteral("ERROR"), ventana);
+    return false;
+  }
+  Esperar(1, gErrorCorreo);
+  control->DesConectar();
+  control->LogOff();
+  return true;
 }
 
-bool EnviarCorreos(const QString&, const QString&, const QString&, const QString&, bool, QWidget*, const QString&,
-                   QString&) {
-  return false;
+bool EnviarCorreos(const QString& direcciones, const QString& asunto, const QString& cuerpo, const QString& anexos,
+                   bool acuseRecibo, QWidget* ventana, const QString& cuentaCorreo, QString& gErrorCorreo) {
+  // Without the control nothing can be sent: no address is tried.
+  if (!ventana || !ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo"))) return false;
+  bool todas = true;
+  for (const QString& pieza : direcciones.split(u';')) {
+    const QString direccion = pieza.trimmed();
+    // Empty pieces (";", ";;", a final ";") are no address.
+    if (direccion.isEmpty()) continue;
+    if (!EnviarCorreo(direccion, asunto, cuerpo, anexos, acuseRecibo, ventana, cuentaCorreo, gErrorCorreo))
+      todas = false;
+  }
+  return todas;
 }
 
 }  // namespace vindaro::exportacion::ui

@@ -1,0 +1,56 @@
+#pragma once
+// What the mail tests share: the transport settings pointed at the
+// loopback test servers (given to the control, or written into the
+// settings file) and messages written as a mail program would.
+
+#include "app/reglas/ParametrosSistema.h"
+#include "export/TransporteCorreo.h"
+#include "fixtures/ServidoresCorreo.h"
+
+#include <QByteArray>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace vindaro::pruebas {
+
+inline const QString kAsuntoExportacion = QStringLiteral("Exportación de datos: 00101. Socios/Palomas");
+
+inline exportacion::AjustesTransporte ajustesPrueba(int puertoSmtp, int puertoPop3 = 0) {
+  exportacion::AjustesTransporte a;
+  a.hostSmtp = a.hostPop3 = QStringLiteral("127.0.0.1");
+  a.puertoSmtp = puertoSmtp;
+  a.puertoPop3 = puertoPop3;
+  a.certificadoCA = certificadoPruebas().certificado;
+  a.segundosConexion = 5;
+  a.segundosTransferencia = 20;
+  return a;
+}
+
+// The section "Correo" of the settings file (fixtures::ajustesPropios()
+// first) with the SMTP server at `puerto` and the account's password.
+inline void escribirAjustesCorreo(int puerto, const QString& contrasena = QString()) {
+  auto s = abrirAjustesCorreo();
+  s->remove(QString());
+  s->setValue(ClaveCorreo::kHostSMTP, QStringLiteral("127.0.0.1"));
+  s->setValue(ClaveCorreo::kPuerto, QString::number(puerto));
+  s->setValue(ClaveCorreo::kContrasena, contrasena);
+  s->setValue(QStringLiteral("CertificadoCA"), certificadoPruebas().certificado);
+  sincronizarAjustesCorreo(*s);
+}
+
+// A received message: subject (encoded), sender, text and attachments.
+inline QByteArray mensajeRecibido(const QString& asunto, const QString& de, const QString& cuerpo,
+                                  const std::vector<std::pair<QString, QByteArray>>& anexos = {}) {
+  QByteArray m = "From: <" + de.toUtf8() + ">\r\nTo: <federacion@vindaro.test>\r\nSubject: =?UTF-8?B?" +
+                 asunto.toUtf8().toBase64() + "?=\r\nMIME-Version: 1.0\r\n" +
+                 "Content-Type: multipart/mixed; boundary=\"LIMITE\"\r\n\r\n--LIMITE\r\n" +
+                 "Content-Type: text/plain; charset=UTF-8\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                 cuerpo.toUtf8().toBase64() + "\r\n";
+  for (const auto& [nombre, datos] : anexos)
+    m += "--LIMITE\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" +
+         nombre.toUtf8() + "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" + datos.toBase64() + "\r\n";
+  return m + "--LIMITE--\r\n";
+}
+
+}  // namespace vindaro::pruebas

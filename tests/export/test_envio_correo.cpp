@@ -1,0 +1,161 @@
+// The sending module over the hidden mail control of a window: one mail
+// per address of the list, the failure box of each refused address, the
+// body padded for the attachments, a window without the control, and the
+// wait on its test clock.
+
+#include "export/CorreoPruebas.h"
+#include "export/ui/CmdActDatos.h"
+#include "export/ui/EnvioCorreo.h"
+#include "fixtures/Fixtures.h"
+#include "fixtures/GuionMensajes.h"
+#include "fixtures/PruebasVentanas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+using exportacion::leerCorreo;
+using exportacion::ui::cmdActDatos;
+using exportacion::ui::EnviarCorreos;
+using exportacion::ui::Esperar;
+using exportacion::ui::fijarRelojEspera;
+
+namespace {
+const QString kFalloDireccion = QStringLiteral("-12\r\nInténtelo más tarde.");
+}  // namespace
+
+class TestEnvioCorreo : public QObject, public GuionMensajes {
+  Q_OBJECT
+
+  std::unique_ptr<ServidorCorreoPrueba> smtp;
+  std::unique_ptr<QWidget> ventana;
+  QTemporaryDir dir;
+  qint64 reloj = 0;
+
+  QString fichero(const QString& nombre, const QByteArray& datos) {
+    QFile f(dir.filePath(nombre));
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size()) qFatal("no se escribe %s", qPrintable(nombre));
+    return f.fileName();
+  }
+  // The recipient of each mail the server took.
+  QStringList destinatarios() const {
+    QStringList r;
+    for (const QByteArray& m : smtp->mensajes()) {
+      const qsizetype i = m.indexOf("\nTo: <");
+      r << QString::fromUtf8(m.mid(i + 6, m.indexOf('>', i) - i - 6));
+    }
+    return r;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { fixtures::ajustesPropios(); }
+  void init() {
+    instalarGuion();
+    smtp = std::make_unique<ServidorCorreoPrueba>(QStringLiteral("servidor_smtp.py"));
+    escribirAjustesCorreo(smtp->puerto());
+    ventana = std::make_unique<QWidget>();
+    auto* control = new cmdActDatos(ventana.get());
+    control->setObjectName(QStringLiteral("wwwCorreo"));
+    control->hide();
+    // The waits run on a test clock that moves a quarter second a reading.
+    fijarRelojEspera([this] { return reloj += 250; });
+  }
+  void cleanup() {
+    fijarRelojEspera({});
+    quitarGuion();
+    ventana.reset();
+    smtp.reset();
+  }
+
+  void listasDeDirecciones() {
+    struct Caso {
+      const char* lista;
+      QStringList llegan;
+      bool resultado;
+      int cajas;
+    };
+    const Caso casos[] = {
+        {"a@vindaro.test; b@vindaro.test", {"a@vindaro.test", "b@vindaro.test"}, true, 0},
+        {"", {}, true, 0},
+        {"a@vindaro.test;", {"a@vindaro.test"}, true, 0},
+        {";;a@vindaro.test; ;", {"a@vindaro.test"}, true, 0},
+        {"rechazo@vindaro.test;b@vindaro.test", {"b@vindaro.test"}, false, 1},
+        {"rechazo@vindaro.test; rechazo@vindaro.test", {}, false, 2},
+    };
+    for (const Caso& c : casos) {
+      init();
+      QString gErrorCorreo = QStringLiteral("fallo de antes");
+      const bool r = EnviarCorreos(QString::fromUtf8(c.lista), kAsuntoExportacion, QString(), QString(), false, ventana.get(),
+                                   QStringLiteral("club@vindaro.test"), gErrorCorreo);
+      QCOMPARE(r, c.resultado);
+      QCOMPARE(destinatarios(), c.llegan);
+      QCOMPARE(int(mensajes.size()), c.cajas);
+      for (const Mensaje& m : mensajes) {
+        QCOMPARE(m.tipo, TipoMensaje::Critico);
+        QCOMPARE(m.titulo, QStringLiteral("ERROR"));
+        QVERIFY2(m.texto.startsWith(QStringLiteral("EnviarRecibirDatos - Error al Enviar el Mail.\r\n\r\n")),
+                 qPrintable(m.texto));
+        QVERIFY(m.texto.endsWith(kFalloDireccion));
+        // Each address starts with no failure of before.
+        QCOMPARE(m.texto.count(kFalloDireccion), 1);
+        QVERIFY(!m.texto.contains(QStringLiteral("fallo de antes")));
+      }
+      // The last address failed: its failure is what the session keeps.
+      if (c.llegan.isEmpty() && c.cajas) QVERIFY(gErrorCorreo.endsWith(kFalloDireccion));
+      cleanup();
+    }
+  }
+
+  void cuerpoYAnexos() {
+    const QString a = fichero("a.ZIP", "aaa"), b = fichero("b.ZIP", "bbb"), c = fichero("c.ZIP", "ccc");
+    QString gErrorCorreo;
+    QVERIFY(EnviarCorreos("f@vindaro.test", kAsuntoExportacion, "Texto", a + "|" + b + "|" + c, true, ventana.get(),
+                          "club@vindaro.test", gErrorCorreo));
+    QVERIFY(EnviarCorreos("f@vindaro.test", kAsuntoExportacion, "Texto", QString(), false, ventana.get(), "club@vindaro.test",
+                          gErrorCorreo));
+    const auto crudos = smtp->mensajes();
+    QCOMPARE(crudos.size(), 2);
+    const auto con = leerCorreo(crudos[0]);
+    QVERIFY(con);
+    QCOMPARE(con->cuerpo, QStringLiteral("Texto   "));
+    QCOMPARE(con->asunto, kAsuntoExportacion);
+    QCOMPARE(con->remitente, QStringLiteral("club@vindaro.test"));
+    QCOMPARE(con->anexos.size(), size_t(3));
+    QCOMPARE(con->anexos[2].nombre, QStringLiteral("c.ZIP"));
+    QCOMPARE(con->anexos[2].datos, QByteArray("ccc"));
+    QVERIFY(crudos[0].contains("Disposition-Notification-To: <club@vindaro.test>"));
+    const auto sin = leerCorreo(crudos[1]);
+    QVERIFY(sin);
+    QCOMPARE(sin->cuerpo, QStringLiteral("Texto"));
+    QVERIFY(sin->anexos.empty());
+    QVERIFY(mensajes.empty());
+  }
+
+  void ventanaSinControl() {
+    QWidget otra;
+    QString gErrorCorreo;
+    QVERIFY(!EnviarCorreos("a@vindaro.test", kAsuntoExportacion, QString(), QString(), false, &otra, "club@vindaro.test",
+                           gErrorCorreo));
+    QVERIFY(smtp->mensajes().isEmpty());
+    QVERIFY(mensajes.empty());
+  }
+
+  // Two seconds of the clock, wherever they fall: the last second of a day
+  // is no different.
+  void esperaDosSegundos() {
+    for (const qint64 inicio : {qint64(0), qint64(86'399'000)}) {
+      reloj = inicio;
+      QString gErrorCorreo;
+      QVERIFY(Esperar(2, gErrorCorreo));
+      QVERIFY(reloj >= inicio + 2000);
+      QVERIFY(reloj <= inicio + 2500);
+      QVERIFY(gErrorCorreo.isEmpty());
+    }
+  }
+};
+
+VINDARO_PRUEBA_VENTANA(TestEnvioCorreo)
+#include "test_envio_correo.moc"
