@@ -7,7 +7,9 @@
 #include "app/ui/ventanas/MenuInic.h"
 #include "export/BaseExportar.h"
 #include "export/Paquetes.h"
+#include "export/CorreoPruebas.h"
 #include "export/Entrega.h"
+#include "export/TransporteCorreo.h"
 #include "export/ui/EnvioCorreo.h"
 #include "export/ui/ExporSPCzip.h"
 #include "app/reglas/ParametrosSistema.h"
@@ -493,6 +495,62 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
                                     exportacion::kOrdenCorreoFallida, exportacion::kPreguntaInforme}));
     QCOMPARE(mensajes[2].tipo, TipoMensaje::Critico);
     QCOMPARE(mensajes[2].titulo, QStringLiteral("Correo"));
+  }
+
+  // Mail to the destination (the setting absent or "SI"): one mail with
+  // the subject, a one-blank text, the package and a receipt asked, then
+  // the report question. With the server stopped: the module's box, the
+  // window's warning once, then the question.
+  void entregaPorCorreo_data() {
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("parado");
+    QTest::newRow("sin ajuste") << "" << false;
+    QTest::newRow("SI") << "SI" << false;
+    QTest::newRow("servidor parado") << "" << true;
+  }
+  void entregaPorCorreo() {
+    QFETCH(QString, modo);
+    QFETCH(bool, parado);
+    cargarDiaClub(base->db);
+    ejecutar(base->db, "UPDATE Genera SET ControlEnvio = 'club@vindaro.test'");
+    ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
+    escribirAjustesCorreo(smtp.puerto());
+    if (!modo.isEmpty()) {
+      const auto s = abrirAjustesCorreo();
+      s->setValue("CorreoMAPI", modo);
+      sincronizarAjustesCorreo(*s);
+    }
+    if (parado) smtp.parar();
+    instalacion("00101", "federacion@vindaro.test");
+    qint64 reloj = 0;
+    exportacion::ui::fijarRelojEspera([&] { return reloj += 250; });
+    auto v = abrir();
+    respuesta = false;
+    exportarPorTeclas(v.get(), {1, 3});
+    if (parado) {
+      QCOMPARE(textos().size(), 5);
+      QVERIFY2(textos()[2].startsWith("EnviarRecibirDatos - "), qPrintable(textos()[2]));
+      QCOMPARE(mensajes[2].tipo, TipoMensaje::Critico);
+      QCOMPARE(mensajes[2].titulo, QStringLiteral("ERROR"));
+      QCOMPARE(textos().mid(3), QStringList({exportacion::kCorreoNoEnviado, exportacion::kPreguntaInforme}));
+      QCOMPARE(mensajes[3].tipo, TipoMensaje::Aviso);
+      QVERIFY(!sesion.gErrorCorreo.isEmpty());
+      QVERIFY(smtp.mensajes().isEmpty());
+      return;
+    }
+    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaInforme}));
+    const auto crudos = smtp.mensajes();
+    QCOMPARE(crudos.size(), 1);
+    const auto correo = exportacion::leerCorreo(crudos[0]);
+    QVERIFY(correo);
+    QCOMPARE(correo->asunto, QStringLiteral("Exportación de datos: 00101. Socios/Palomas Concurso: 16/05/2026"));
+    QCOMPARE(correo->cuerpo, QStringLiteral(" "));
+    QCOMPARE(correo->remitente, QStringLiteral("club@vindaro.test"));
+    QCOMPARE(correo->anexos.size(), size_t(1));
+    QCOMPARE(correo->anexos[0].nombre, QStringLiteral("00101.ZIP"));
+    QCOMPARE(correo->anexos[0].datos, leer(QDir(temporal()).filePath("00101.ZIP")));
+    QVERIFY(crudos[0].contains("\nTo: <federacion@vindaro.test>"));
+    QVERIFY(crudos[0].contains("Disposition-Notification-To: <club@vindaro.test>"));
   }
 
   void comandoDelMenu() {
