@@ -62,11 +62,12 @@ TEST_F(ParametrosTest, CorreoSinAjustesLeeGenera) {
   EXPECT_FALSE(QFileInfo::exists(ficheroAjustes()));
 }
 
-// The external command: "NO" and the five keys as typed, the destination
+// The external command: "NO" and the six keys as typed, the destination
 // in Genera without its blanks, the file readable by its owner only; going
-// back to SMTP writes "SI" alone and keeps the server keys and the mode.
+// back to SMTP writes "SI" with the server keys and keeps the command's.
 TEST_F(ParametrosTest, CorreoConOrdenExternaYVueltaASmtp) {
-  ConfiguracionCorreo c{"  a@b.es; c@d.es  ", "remitente@b.es", "", true, "smtp.b.es", "587", "s3cr€to"};
+  ConfiguracionCorreo c{"  a@b.es; c@d.es  ", "remitente@b.es", "", true, "smtp.b.es", "587", "s3cr€to",
+                        "/usr/bin/enviar --todo"};
   guardarConfiguracionCorreo(b.db, c);
   const Fila g = genera(b.db);
   EXPECT_EQ(g["EMail"].toString(), "a@b.es; c@d.es");
@@ -74,7 +75,7 @@ TEST_F(ParametrosTest, CorreoConOrdenExternaYVueltaASmtp) {
   EXPECT_EQ(g["SecretarioComisionConcurso"].toString(), " ");
   QStringList claves = clavesGuardadas();
   claves.sort();
-  EXPECT_EQ(claves, QStringList({"Contraseña", "CorreoMAPI", "From", "HostSMTP", "Puerto", "To"}));
+  EXPECT_EQ(claves, QStringList({"Contraseña", "CorreoMAPI", "From", "HostSMTP", "OrdenCorreo", "Puerto", "To"}));
   const auto soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
   const auto permisos = [&] {
     return QFileInfo(ficheroAjustes()).permissions() &
@@ -90,9 +91,12 @@ TEST_F(ParametrosTest, CorreoConOrdenExternaYVueltaASmtp) {
   EXPECT_EQ(leido.hostSmtp, "smtp.b.es");
   EXPECT_EQ(leido.puerto, "587");
   EXPECT_EQ(leido.contrasena, "s3cr€to");
+  EXPECT_EQ(leido.ordenCorreo, "/usr/bin/enviar --todo");
 
   c.ordenExterna = false;
   c.email = "otro@b.es";
+  c.hostSmtp = "smtp.otro.es";
+  c.ordenCorreo = "otra";
   guardarConfiguracionCorreo(b.db, c);
   EXPECT_EQ(abrirAjustesCorreo()->value(ClaveCorreo::kCorreoMAPI).toString(), "SI");
   EXPECT_EQ(abrirAjustesCorreo()->value(ClaveCorreo::kTo).toString(), "  a@b.es; c@d.es  ");
@@ -100,6 +104,11 @@ TEST_F(ParametrosTest, CorreoConOrdenExternaYVueltaASmtp) {
   const ConfiguracionCorreo smtp = leerConfiguracionCorreo(b.db);
   EXPECT_FALSE(smtp.ordenExterna);
   EXPECT_EQ(smtp.email, "otro@b.es");
+  // The server serves the SMTP way too; the command line stays as it was.
+  EXPECT_EQ(smtp.hostSmtp, "smtp.otro.es");
+  EXPECT_EQ(smtp.puerto, "587");
+  EXPECT_EQ(smtp.contrasena, "s3cr€to");
+  EXPECT_EQ(smtp.ordenCorreo, "/usr/bin/enviar --todo");
 }
 
 // A settings file that cannot be written: the error names it, and Genera

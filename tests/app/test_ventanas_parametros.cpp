@@ -116,24 +116,32 @@ class TestVentanasParametros : public QObject, public PruebaVentana {
     QCOMPARE(sesion.parametros.gClubPorDefecto, aceptar ? QStringLiteral("00101") : QStringLiteral("00000"));
   }
 
-  // The external mail command: the server frame follows the check box;
-  // accepting stores Genera without the blanks, the settings as typed, and
-  // the shared values at once; opening again shows what was stored.
+  // The server frame serves either way of sending; the command box shows
+  // only with the external command. Accepting stores Genera without the
+  // blanks, the settings as typed (the four server and command keys) and
+  // the shared values at once; opening again shows what was stored, the
+  // password never in clear.
   void correoConOrdenExterna() {
     ejecutar(base->db, "UPDATE Genera SET EMail = 'club@b.es', ControlEnvio = 'envios'");
     alAbrirse<frmConfigSistema>(this, [&](frmConfigSistema& ventana) {
       auto* v = &ventana;
       auto* marco = hijo<QGroupBox>(v, "Frame2");
       auto* externa = hijo<QCheckBox>(v, "SSCheck2");
+      auto* orden = hijo(v, "txtOrdenCorreo");
       QVERIFY(!externa->isChecked());
-      QVERIFY(!marco->isVisible());
-      QCOMPARE(hijo(v, "txtMail")->text(), QStringLiteral("club@b.es"));
-      externa->click();
       QVERIFY(marco->isVisible());
+      QVERIFY(!orden->isVisible());
+      QCOMPARE(hijo(v, "txtContraseña")->echoMode(), QLineEdit::Password);
+      QCOMPARE(hijo(v, "txtMail")->text(), QStringLiteral("club@b.es"));
+      externa->setFocus();
+      QTest::keyClick(externa, Qt::Key_Space);
+      QVERIFY(marco->isVisible());
+      QVERIFY(orden->isVisible());
       teclear(hijo(v, "txtMail"), "  fed@b.es  ");
       pulsar(hijo(v, "txtMail"));
       QCOMPARE(QApplication::focusWidget(), hijo(v, "txtControl"));
       teclear(hijo(v, "txtControl"), "remite@b.es");
+      teclear(orden, "/usr/bin/enviar -a");
       teclear(hijo(v, "txtSMTP"), "smtp.b.es");
       teclear(hijo(v, "txtPuerto"), "465");
       teclear(hijo(v, "txtContraseña"), "clave");
@@ -145,21 +153,49 @@ class TestVentanasParametros : public QObject, public PruebaVentana {
     QCOMPARE(genera("EMail").toString(), QStringLiteral("fed@b.es"));
     QCOMPARE(genera("ControlEnvio").toString(), QStringLiteral("remite@b.es"));
     QCOMPARE(genera("SecretarioComisionConcurso").toString(), QStringLiteral(" "));
-    const auto s = abrirAjustesCorreo();
-    QCOMPARE(s->value("CorreoMAPI").toString(), QStringLiteral("NO"));
-    QCOMPARE(s->value("To").toString(), QStringLiteral("  fed@b.es  "));
-    QCOMPARE(s->value("Puerto").toString(), QStringLiteral("465"));
+    {
+      const auto s = abrirAjustesCorreo();
+      QCOMPARE(s->value("CorreoMAPI").toString(), QStringLiteral("NO"));
+      QCOMPARE(s->value("To").toString(), QStringLiteral("  fed@b.es  "));
+      QCOMPARE(s->value("HostSMTP").toString(), QStringLiteral("smtp.b.es"));
+      QCOMPARE(s->value("Puerto").toString(), QStringLiteral("465"));
+      QCOMPARE(s->value("Contraseña").toString(), QStringLiteral("clave"));
+      QCOMPARE(s->value("OrdenCorreo").toString(), QStringLiteral("/usr/bin/enviar -a"));
+    }
 
+    // Back to the SMTP way: the server keys are still stored with it.
     alAbrirse<frmConfigSistema>(this, [&](frmConfigSistema& ventana) {
       auto* v = &ventana;
       QVERIFY(hijo<QGroupBox>(v, "Frame2")->isVisible());
+      QVERIFY(hijo(v, "txtOrdenCorreo")->isVisible());
       QCOMPARE(hijo(v, "txtMail")->text(), QStringLiteral("  fed@b.es  "));
       QCOMPARE(hijo(v, "txtSMTP")->text(), QStringLiteral("smtp.b.es"));
-      hijo<QCheckBox>(v, "SSCheck2")->click();
-      QTest::mouseClick(hijo<QPushButton>(v, "SSCommand1(0)"), Qt::LeftButton);
+      QCOMPARE(hijo(v, "txtOrdenCorreo")->text(), QStringLiteral("/usr/bin/enviar -a"));
+      auto* externa = hijo<QCheckBox>(v, "SSCheck2");
+      externa->setFocus();
+      QTest::keyClick(externa, Qt::Key_Space);
+      QVERIFY(!hijo(v, "txtOrdenCorreo")->isVisible());
+      QVERIFY(hijo<QGroupBox>(v, "Frame2")->isVisible());
+      teclear(hijo(v, "txtSMTP"), "smtp.otro.es");
+      teclear(hijo(v, "txtPuerto"), "587");
+      hijo(v, "txtSecretario")->setFocus();
+      pulsar(hijo(v, "txtSecretario"));
+      pulsar(QApplication::focusWidget());
     });
     abrirfrmConfigSistema(sesion, nullptr);
-    QCOMPARE(abrirAjustesCorreo()->value("CorreoMAPI").toString(), QStringLiteral("NO"));
+    {
+      const auto s = abrirAjustesCorreo();
+      QCOMPARE(s->value("CorreoMAPI").toString(), QStringLiteral("SI"));
+      QCOMPARE(s->value("HostSMTP").toString(), QStringLiteral("smtp.otro.es"));
+      QCOMPARE(s->value("Puerto").toString(), QStringLiteral("587"));
+      QCOMPARE(s->value("Contraseña").toString(), QStringLiteral("clave"));
+    }
+    alAbrirse<frmConfigSistema>(this, [&](frmConfigSistema& ventana) {
+      QCOMPARE(hijo(&ventana, "txtSMTP")->text(), QStringLiteral("smtp.otro.es"));
+      QCOMPARE(hijo(&ventana, "txtContraseña")->text(), QStringLiteral("clave"));
+      QTest::mouseClick(hijo<QPushButton>(&ventana, "SSCommand1(0)"), Qt::LeftButton);
+    });
+    abrirfrmConfigSistema(sesion, nullptr);
     QVERIFY(mensajes.empty());
   }
 

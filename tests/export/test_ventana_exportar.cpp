@@ -7,13 +7,27 @@
 #include "app/ui/ventanas/MenuInic.h"
 #include "export/BaseExportar.h"
 #include "export/Paquetes.h"
+#include "export/CorreoPruebas.h"
+#include "export/Entrega.h"
+#include "export/TransporteCorreo.h"
+#include "export/ui/EnvioCorreo.h"
 #include "export/ui/ExporSPCzip.h"
+#include "app/reglas/ParametrosSistema.h"
+#include "fixtures/Fixtures.h"
+#include "reports/ui/Imformprn.h"
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/PruebasVentanas.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QThread>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -46,6 +60,10 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     return hijo<QPushButton>(v, QStringLiteral("SSCommand1(%1)").arg(i));
   }
   QString temporal() const { return QDir(base->dir.path()).filePath("temp"); }
+  static QByteArray leer(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
   // Tab from where the focus is until it reaches `destino`.
   static void tabularHasta(QWidget* destino) {
     for (int i = 0; i < 20 && QApplication::focusWidget() != destino; ++i)
@@ -66,14 +84,58 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     QTest::keyClicks(c, QString(fecha).remove('/'));
   }
 
+  // The club's road by keys: the day, the boxes `marcar`, "&Exportar".
+  void exportarPorTeclas(ExporSPCzip* v, std::initializer_list<int> marcar) {
+    teclearFecha(caja(v, "MaskEdBox1"), "16/05/2026");
+    intro(caja(v, "MaskEdBox1"));
+    for (int i : marcar) {
+      tabularHasta(casilla(v, i));
+      QTest::keyClick(casilla(v, i), Qt::Key_Space);
+    }
+    tabularHasta(boton(v, 0));
+    QTest::keyClick(boton(v, 0), Qt::Key_Return);
+  }
+  // Closes every preview that opens, keeping its title, until it goes.
+  std::unique_ptr<QTimer> vigilarInformes(QStringList& titulos) {
+    auto t = std::make_unique<QTimer>();
+    t->setInterval(10);
+    QObject::connect(t.get(), &QTimer::timeout, [&titulos] {
+      auto* p = qobject_cast<informes::Imformprn*>(QApplication::activeModalWidget());
+      if (!p || !p->isVisible()) return;
+      titulos << hijo<QLabel>(p, "Label2(4)")->text();
+      p->reject();
+    });
+    t->start();
+    return t;
+  }
+  // Answers the next folder chooser with `carpeta` by keys (Escape when
+  // empty), keeping its title.
+  void responderCarpeta(const QString& carpeta, QString* titulo = nullptr) {
+    alAbrirse<QFileDialog>(this, [carpeta, titulo](QFileDialog& d) {
+      if (titulo) *titulo = d.windowTitle();
+      if (carpeta.isEmpty()) {
+        QTest::keyClick(&d, Qt::Key_Escape);
+        return;
+      }
+      auto* nombre = hijo<QLineEdit>(&d, QStringLiteral("fileNameEdit"));
+      nombre->setText(carpeta);
+      QTest::keyClick(nombre, Qt::Key_Return);
+    });
+  }
+
  private slots:
+  void initTestCase() { fixtures::ajustesPropios(); }
   void init() {
+    abrirAjustesCorreo()->remove(QString());
     preparar([](const QSqlDatabase& db) {
       cargarRegistros(db);
       sql(db, "INSERT OR IGNORE INTO Club (Codigo, Nombre) VALUES ('38000', 'FEDERACION'), ('00012', 'C.C. DOCE')");
     });
   }
-  void cleanup() { terminar(); }
+  void cleanup() {
+    exportacion::ui::fijarRelojEspera({});
+    terminar();
+  }
 
   void modoClub() {
     instalacion("00101");
@@ -86,7 +148,7 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     QVERIFY(casilla(v.get(), 7)->isVisible());
     QVERIFY(!caja(v.get(), "MaskEdBox2")->isEnabled());
     QVERIFY(boton(v.get(), 2)->isVisible());
-    QVERIFY(!boton(v.get(), 2)->isEnabled());
+    QVERIFY(boton(v.get(), 2)->isEnabled());
     QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
     QCOMPARE(QApplication::focusWidget(), caja(v.get(), "MaskEdBox1"));
     // The last date follows the first.
@@ -190,15 +252,9 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     cargarDiaClub(base->db);
     instalacion("00101");
     auto v = abrir();
-    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
-    intro(caja(v.get(), "MaskEdBox1"));
-    for (int i : {1, 2, 3}) {
-      tabularHasta(casilla(v.get(), i));
-      QTest::keyClick(casilla(v.get(), i), Qt::Key_Space);
-    }
-    tabularHasta(boton(v.get(), 0));
-    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
-    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado}));
+    respuesta = false;
+    exportarPorTeclas(v.get(), {1, 2, 3});
+    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaInforme}));
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
     QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
     QCOMPARE(mensajes[1].tipo, TipoMensaje::Informacion);
@@ -297,6 +353,204 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     QCOMPARE(sesion.gErrorCorreo, textos()[1]);
     QVERIFY(v->ultimoPaquete().isEmpty());
     QVERIFY(!QFileInfo(QDir(temporal()).filePath("00101.ZIP")).isFile());
+  }
+
+  // A floppy destination ticks the box at load; Yes opens the chooser, the
+  // package lands there as "<código>.ZIP" replacing the old one, the folder
+  // is remembered, then the report question; a cancelled chooser copies
+  // nothing and ends the run; a folder that cannot take it says so.
+  void entregaEnCarpeta_data() {
+    QTest::addColumn<QString>("eleccion");  // "bien", "cancelar", "mala"
+    QTest::newRow("copia") << "bien";
+    QTest::newRow("cancelar") << "cancelar";
+    QTest::newRow("carpeta que no existe") << "mala";
+  }
+  void entregaEnCarpeta() {
+    QFETCH(QString, eleccion);
+    cargarDiaClub(base->db);
+    instalacion("00101", "a:");
+    QTemporaryDir destino;
+    const QString copia = QDir(destino.path()).filePath("00101.ZIP");
+    QFile viejo(copia);
+    QVERIFY(viejo.open(QIODevice::WriteOnly));
+    viejo.write("viejo");
+    viejo.close();
+    // A folder where the copy's name is taken by a folder: it cannot be replaced.
+    QTemporaryDir ocupada;
+    QVERIFY(QDir(ocupada.path()).mkpath("00101.ZIP/dentro"));
+    const QString mala = ocupada.path();
+    auto v = abrir();
+    QVERIFY(hijo<QCheckBox>(v.get(), "chkDisquetera")->isChecked());
+    respuestas = {true, false};
+    QString titulo;
+    responderCarpeta(eleccion == "bien" ? destino.path() : eleccion == "mala" ? mala : QString(), &titulo);
+    exportarPorTeclas(v.get(), {1});
+    QCOMPARE(titulo, exportacion::kTituloCarpetaDestino);
+    const QString paquete = QDir(temporal()).filePath("00101.ZIP");
+    if (eleccion == "bien") {
+      QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete,
+                                      exportacion::kPreguntaInforme}));
+      QCOMPARE(leer(copia), leer(paquete));
+      QCOMPARE(abrirAjustes()->value("Exportar/CarpetaTraspaso").toString(), destino.path());
+    } else {
+      QCOMPARE(leer(copia), QByteArray("viejo"));
+      QStringList esperados = {exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete};
+      if (eleccion == "mala") {
+        QCOMPARE(textos().size(), 4);
+        QVERIFY2(textos()[3].startsWith("No se ha podido copiar el fichero de traspaso en " + mala + ". "),
+                 qPrintable(textos()[3]));
+        QCOMPARE(mensajes[3].tipo, TipoMensaje::Critico);
+      } else {
+        QCOMPARE(textos(), esperados);
+      }
+    }
+    QVERIFY(v->isEnabled());
+  }
+
+  // "&Informes" after " Socios": one preview, "Socios Exportados"; Yes to
+  // the question after " P. a Concurso" shows the entries. Without a
+  // working copy: the message and its cause.
+  void informeDeLaExportacion() {
+    cargarDiaClub(base->db);
+    instalacion("00101");
+    auto v = abrir();
+    QStringList titulos;
+    {
+      QTest::keyClick(boton(v.get(), 2), Qt::Key_Return);
+      QCOMPARE(textos().size(), 1);
+      QVERIFY2(textos()[0].startsWith(exportacion::kSinDatosExportados + "\n"), qPrintable(textos()[0]));
+      QVERIFY(textos()[0].size() > exportacion::kSinDatosExportados.size() + 1);
+      QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+      mensajes.clear();
+    }
+    auto vigia = vigilarInformes(titulos);
+    respuesta = false;
+    exportarPorTeclas(v.get(), {1});
+    QVERIFY(titulos.isEmpty());
+    boton(v.get(), 2)->setFocus();
+    QTest::keyClick(boton(v.get(), 2), Qt::Key_Return);
+    QCOMPARE(titulos, QStringList{"Socios Exportados"});
+    volverAActivar(v.get());
+
+    titulos.clear();
+    mensajes.clear();
+    respuesta = true;
+    casilla(v.get(), 1)->setChecked(false);
+    exportarPorTeclas(v.get(), {3});
+    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaInforme}));
+    QCOMPARE(titulos, QStringList{"Palomas a Concurso Exportadas"});
+  }
+
+  // "NO" with a command: "Files" and "Subject" written before it runs once
+  // in the working folder; the window stays disabled over the 15-second
+  // wait; a command that does not exist gets its box.
+  void entregaConOrdenExterna() {
+    cargarDiaClub(base->db);
+    instalacion("00101");
+    QTemporaryDir carpeta;
+    const QString guion = QDir(carpeta.path()).filePath("orden.sh");
+    const QString registro = QDir(carpeta.path()).filePath("registro");
+    {
+      QFile f(guion);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("#!/bin/sh\ncp \"$2\" \"$1.ini\"\necho x >> \"$1.veces\"\npwd > \"$1\"\n");
+      f.close();
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      const auto s = abrirAjustesCorreo();
+      s->setValue("CorreoMAPI", "NO");
+      s->setValue("To", "federacion@vindaro.test");
+      s->setValue("OrdenCorreo", guion + " " + registro + " " + s->fileName());
+      sincronizarAjustesCorreo(*s);
+    }
+    auto v = abrir();
+    std::vector<bool> habilitada;
+    qint64 reloj = 0;
+    exportacion::ui::fijarRelojEspera([&] {
+      habilitada.push_back(v->isEnabled() || boton(v.get(), 0)->isEnabled());
+      return reloj += 1000;
+    });
+    respuesta = false;
+    exportarPorTeclas(v.get(), {1, 3});
+    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaInforme}));
+    QVERIFY(habilitada.size() >= 15);
+    QVERIFY(std::none_of(habilitada.begin(), habilitada.end(), [](bool b) { return b; }));
+    QVERIFY(v->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(registro).size() > 0, 10000);
+    QCOMPARE(QString::fromUtf8(leer(registro)).trimmed(), QDir(base->dir.path()).canonicalPath());
+    QCOMPARE(leer(registro + ".veces"), QByteArray("x\n"));
+    QSettings leido(registro + ".ini", QSettings::IniFormat);
+    leido.beginGroup("Correo");
+    QCOMPARE(leido.value("Files").toString(), QDir(temporal()).filePath("00101.ZIP"));
+    QCOMPARE(leido.value("Subject").toString(), QStringLiteral("Exportación de datos: 00101. Socios/Palomas Concurso: 16/05/2026"));
+
+    mensajes.clear();
+    {
+      const auto s = abrirAjustesCorreo();
+      s->setValue("OrdenCorreo", QDir(carpeta.path()).filePath("no_existe"));
+      sincronizarAjustesCorreo(*s);
+    }
+    boton(v.get(), 0)->setFocus();
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado,
+                                    exportacion::kOrdenCorreoFallida, exportacion::kPreguntaInforme}));
+    QCOMPARE(mensajes[2].tipo, TipoMensaje::Critico);
+    QCOMPARE(mensajes[2].titulo, QStringLiteral("Correo"));
+  }
+
+  // Mail to the destination (the setting absent or "SI"): one mail with
+  // the subject, a one-blank text, the package and a receipt asked, then
+  // the report question. With the server stopped: the module's box, the
+  // window's warning once, then the question.
+  void entregaPorCorreo_data() {
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("parado");
+    QTest::newRow("sin ajuste") << "" << false;
+    QTest::newRow("SI") << "SI" << false;
+    QTest::newRow("servidor parado") << "" << true;
+  }
+  void entregaPorCorreo() {
+    QFETCH(QString, modo);
+    QFETCH(bool, parado);
+    cargarDiaClub(base->db);
+    ejecutar(base->db, "UPDATE Genera SET ControlEnvio = 'club@vindaro.test'");
+    ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
+    escribirAjustesCorreo(smtp.puerto());
+    if (!modo.isEmpty()) {
+      const auto s = abrirAjustesCorreo();
+      s->setValue("CorreoMAPI", modo);
+      sincronizarAjustesCorreo(*s);
+    }
+    if (parado) smtp.parar();
+    instalacion("00101", "federacion@vindaro.test");
+    qint64 reloj = 0;
+    exportacion::ui::fijarRelojEspera([&] { return reloj += 250; });
+    auto v = abrir();
+    respuesta = false;
+    exportarPorTeclas(v.get(), {1, 3});
+    if (parado) {
+      QCOMPARE(textos().size(), 5);
+      QVERIFY2(textos()[2].startsWith("EnviarRecibirDatos - "), qPrintable(textos()[2]));
+      QCOMPARE(mensajes[2].tipo, TipoMensaje::Critico);
+      QCOMPARE(mensajes[2].titulo, QStringLiteral("ERROR"));
+      QCOMPARE(textos().mid(3), QStringList({exportacion::kCorreoNoEnviado, exportacion::kPreguntaInforme}));
+      QCOMPARE(mensajes[3].tipo, TipoMensaje::Aviso);
+      QVERIFY(!sesion.gErrorCorreo.isEmpty());
+      QVERIFY(smtp.mensajes().isEmpty());
+      return;
+    }
+    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaInforme}));
+    const auto crudos = smtp.mensajes();
+    QCOMPARE(crudos.size(), 1);
+    const auto correo = exportacion::leerCorreo(crudos[0]);
+    QVERIFY(correo);
+    QCOMPARE(correo->asunto, QStringLiteral("Exportación de datos: 00101. Socios/Palomas Concurso: 16/05/2026"));
+    QCOMPARE(correo->cuerpo, QStringLiteral(" "));
+    QCOMPARE(correo->remitente, QStringLiteral("club@vindaro.test"));
+    QCOMPARE(correo->anexos.size(), size_t(1));
+    QCOMPARE(correo->anexos[0].nombre, QStringLiteral("00101.ZIP"));
+    QCOMPARE(correo->anexos[0].datos, leer(QDir(temporal()).filePath("00101.ZIP")));
+    QVERIFY(crudos[0].contains("\nTo: <federacion@vindaro.test>"));
+    QVERIFY(crudos[0].contains("Disposition-Notification-To: <club@vindaro.test>"));
   }
 
   void comandoDelMenu() {

@@ -70,13 +70,14 @@ ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db) {
   ConfiguracionCorreo c = leerRegistroGenera<C>(db, {columnaTal("EMail", &C::email), columnaTal("ControlEnvio", &C::cuenta),
                                                      columnaTal("SecretarioComisionConcurso", &C::secretario)});
   const auto s = abrirAjustesCorreo();
+  c.hostSmtp = s->value(ClaveCorreo::kHostSMTP).toString();
+  c.puerto = s->value(ClaveCorreo::kPuerto).toString();
+  c.contrasena = s->value(ClaveCorreo::kContrasena).toString();
+  c.ordenCorreo = s->value(ClaveCorreo::kOrdenCorreo).toString();
   if (s->value(ClaveCorreo::kCorreoMAPI).toString() == QLatin1String("NO")) {
     c.ordenExterna = true;
     c.email = s->value(ClaveCorreo::kTo).toString();
     c.cuenta = s->value(ClaveCorreo::kFrom).toString();
-    c.hostSmtp = s->value(ClaveCorreo::kHostSMTP).toString();
-    c.puerto = s->value(ClaveCorreo::kPuerto).toString();
-    c.contrasena = s->value(ClaveCorreo::kContrasena).toString();
   }
   return c;
 }
@@ -88,12 +89,13 @@ void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorre
                      {QStringLiteral("SecretarioComisionConcurso"), c.secretario}});
   const auto s = abrirAjustesCorreo();
   s->setValue(ClaveCorreo::kCorreoMAPI, c.ordenExterna ? QStringLiteral("NO") : QStringLiteral("SI"));
+  s->setValue(ClaveCorreo::kHostSMTP, c.hostSmtp);
+  s->setValue(ClaveCorreo::kPuerto, c.puerto);
+  s->setValue(ClaveCorreo::kContrasena, c.contrasena);
   if (c.ordenExterna) {
     s->setValue(ClaveCorreo::kFrom, c.cuenta);
     s->setValue(ClaveCorreo::kTo, c.email);
-    s->setValue(ClaveCorreo::kHostSMTP, c.hostSmtp);
-    s->setValue(ClaveCorreo::kPuerto, c.puerto);
-    s->setValue(ClaveCorreo::kContrasena, c.contrasena);
+    s->setValue(ClaveCorreo::kOrdenCorreo, c.ordenCorreo);
   }
   sincronizarAjustesCorreo(*s);
   t.confirmar();

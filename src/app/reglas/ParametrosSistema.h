@@ -40,6 +40,10 @@ inline const QString kPuerto = QStringLiteral("Puerto");
 inline const QString kContrasena = QStringLiteral("Contraseña");
 inline const QString kFiles = QStringLiteral("Files");
 inline const QString kSubject = QStringLiteral("Subject");
+inline const QString kOrdenCorreo = QStringLiteral("OrdenCorreo");    // the external mail command line
+inline const QString kHostPOP3 = QStringLiteral("HostPOP3");          // receiving server
+inline const QString kPuertoPOP3 = QStringLiteral("PuertoPOP3");
+inline const QString kCertificadoCA = QStringLiteral("CertificadoCA");  // extra CA certificate file
 }  // namespace ClaveCorreo
 
 // The program's settings file (INI in the user's config folder).
@@ -59,15 +63,18 @@ struct ConfiguracionCorreo {
   QString cuenta;        // Genera.ControlEnvio, or "From" with the external command
   QString secretario;    // Genera.SecretarioComisionConcurso
   bool ordenExterna = false;  // "CorreoMAPI" = "NO"
-  QString hostSmtp, puerto, contrasena;  // only with the external command
+  QString hostSmtp, puerto, contrasena;  // the SMTP server, with either way of sending
+  QString ordenCorreo;                   // the external mail command line
 };
 
-// Genera's three fields; with "CorreoMAPI" = "NO" the destination, the
-// account and the server values come from the settings file. Writes nothing.
+// Genera's three fields and the server values of the settings file; with
+// "CorreoMAPI" = "NO" the destination and the account come from the
+// settings file too. Writes nothing.
 ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db);
 // Stores EMail (without surrounding blanks), ControlEnvio and the
-// secretary, then "CorreoMAPI" and, with the external command, "From", "To",
-// "HostSMTP", "Puerto" and "Contraseña" as typed. All or nothing.
+// secretary, then "CorreoMAPI", "HostSMTP", "Puerto" and "Contraseña" as
+// typed and, with the external command, "From", "To" and "OrdenCorreo".
+// All or nothing.
 void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c);
 
 // ---- Calculation methods ---------------------------------------------------

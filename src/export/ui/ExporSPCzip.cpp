@@ -12,10 +12,15 @@
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
+#include "export/Entrega.h"
+#include "export/ui/CmdActDatos.h"
+#include "export/ui/EnvioCorreo.h"
+#include "reports/ui/Imformprn.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -36,6 +42,45 @@ const QString kPistaFecha =
     QStringLiteral("Fecha del concurso en el que se van a incluir las palomas (F9 : Búsqueda rápida)");
 const QString kPistaClub = QStringLiteral("Código del club a traspasar las palomas (F4 : Búsqueda Rápida)");
 const QString kSinConcursos = QStringLiteral("No existe ningún concurso.");
+// The general settings' key of the last folder the package was copied to.
+const QString kUltimaCarpeta = QStringLiteral("Exportar/CarpetaTraspaso");
+
+// The delivery's questions, chooser, mail and wait, through this window.
+class InterlocutorVentana : public Interlocutor {
+ public:
+  InterlocutorVentana(QWidget* ventana, Sesion& sesion, const QString& cuenta)
+      : ventana_(ventana), sesion_(sesion), cuenta_(cuenta) {}
+
+  bool mostrar(const Mensaje& m) override { return Mensajes::mostrar(m, ventana_); }
+
+  std::optional<QString> elegirCarpeta() override {
+    const auto ajustes = abrirAjustes();
+    QFileDialog dialogo(ventana_, kTituloCarpetaDestino);
+    dialogo.setObjectName(QStringLiteral("dlgCarpetaDestino"));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setOption(QFileDialog::ShowDirsOnly);
+    dialogo.setFileMode(QFileDialog::Directory);
+    dialogo.setDirectory(ajustes->value(kUltimaCarpeta, QDir::homePath()).toString());
+    const bool elegida = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty();
+    ventana_->activateWindow();
+    if (!elegida) return std::nullopt;
+    const QString carpeta = dialogo.selectedFiles().first();
+    ajustes->setValue(kUltimaCarpeta, carpeta);
+    sincronizarAjustes(*ajustes);  // a folder not remembered is no failure of the copy
+    return carpeta;
+  }
+
+  bool enviarCorreos(const QString& direcciones, const QString& asunto, const QString& anexo) override {
+    return ui::EnviarCorreos(direcciones, asunto, QString(), anexo, true, ventana_, cuenta_, sesion_.gErrorCorreo);
+  }
+
+  void esperar(int segundos) override { ui::Esperar(segundos, sesion_.gErrorCorreo); }
+
+ private:
+  QWidget* ventana_;
+  Sesion& sesion_;
+  QString cuenta_;
+};
 
 }  // namespace
 
@@ -48,8 +93,8 @@ ExporSPCzip::ExporSPCzip(Sesion& sesion, QWidget* padre)
   construir();
   teclas();
   // A destination on floppy disk ("A:...") ticks the disk box.
-  if (leerConfiguracionCorreo(db_).email.trimmed().left(2).toUpper() == QStringLiteral("A:"))
-    casillaDisquetera_->setChecked(true);
+  destino_ = leerConfiguracionCorreo(db_).email;
+  if (esDestinoDisquete(destino_)) casillaDisquetera_->setChecked(true);
   cajaClub_->setText(sesion_.parametros.gClubPorDefecto);
   configurarModo();
 }
@@ -65,7 +110,7 @@ void ExporSPCzip::construir() {
     auto* c = new QLineEdit(this);
     c->setObjectName(QString::fromUtf8(nombre));
     c->setInputMask(QStringLiteral("00/00/0000; "));
-    ui::prepararCajaConMascara(c);
+    vindaro::ui::prepararCajaConMascara(c);
     resaltarFoco(c);
     c->installEventFilter(this);
     return c;
@@ -75,7 +120,7 @@ void ExporSPCzip::construir() {
   cajaClub_ = new QLineEdit(this);
   cajaClub_->setObjectName(QStringLiteral("Text1"));
   cajaClub_->setMaxLength(5);
-  ui::soloCifras(cajaClub_);
+  vindaro::ui::soloCifras(cajaClub_);
   resaltarFoco(cajaClub_);
   cajaClub_->installEventFilter(this);
   etiquetaNombreClub_ = new QLabel(this);
@@ -124,7 +169,9 @@ void ExporSPCzip::construir() {
     botones[i]->setAutoDefault(false);
     filaBotones->addWidget(botones[i]);
   }
-  ui::sinFuncion(botonInformes_, QStringLiteral("El informe de la exportación llegará con el envío del paquete."));
+  correo_ = new ui::cmdActDatos(this);
+  correo_->setObjectName(QStringLiteral("wwwCorreo"));
+  correo_->hide();
 
   auto* capa = new QVBoxLayout(this);
   capa->addLayout(fechas);
@@ -143,7 +190,7 @@ void ExporSPCzip::construir() {
 void ExporSPCzip::teclas() {
   // F9 anywhere in the window.
   auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
-  connect(f9, &QShortcut::activated, this, [this] { ui::protegido(this, [this] { buscarConcurso(); }); });
+  connect(f9, &QShortcut::activated, this, [this] { vindaro::ui::protegido(this, [this] { buscarConcurso(); }); });
   alPulsar(cajaFechaDesde_, Qt::Key_Return, [this] {
     if (federacion_) cajaFechaHasta_->setFocus();
     else salirDeFecha();
@@ -155,8 +202,10 @@ void ExporSPCzip::teclas() {
   alPulsar(cajaClub_, Qt::Key_Return, [this] { procesarClub(); });
   alPulsar(cajaClub_, Qt::Key_Escape, [this] { cajaFechaDesde_->setFocus(); });
   alPulsar(cajaClub_, Qt::Key_F4, [this] { buscarClub(); });
-  ui::alPulsarBoton(botonExportar_, [this] { exportarDatos(); });
-  ui::alPulsarBoton(botonSalir_, [this] { done(QDialog::Rejected); });
+  vindaro::ui::alPulsarBoton(botonExportar_, [this] { exportarDatos(); });
+  vindaro::ui::alPulsarBoton(botonSalir_, [this] { done(QDialog::Rejected); });
+  vindaro::ui::alPulsarBoton(botonInformes_, [this] { informe(); });
+  alPulsar(botonInformes_, Qt::Key_Return, [this] { informe(); });
   // Enter on a button presses it, as Space does.
   alPulsar(botonExportar_, Qt::Key_Return, [this] { exportarDatos(); });
   alPulsar(botonSalir_, Qt::Key_Return, [this] { done(QDialog::Rejected); });
@@ -178,7 +227,7 @@ void ExporSPCzip::configurarModo() {
 
 void ExporSPCzip::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  ui::CentrarFormulario(this);
+  vindaro::ui::CentrarFormulario(this);
 }
 
 void ExporSPCzip::changeEvent(QEvent* e) {
@@ -196,7 +245,7 @@ void ExporSPCzip::changeEvent(QEvent* e) {
     return;
   }
   if (ocupado_) return;
-  QTimer::singleShot(0, this, [this] { ui::protegido(this, [this] { activada(); }); });
+  QTimer::singleShot(0, this, [this] { vindaro::ui::protegido(this, [this] { activada(); }); });
 }
 
 // Each time the window becomes active: the club box's Enter, then the
@@ -234,7 +283,7 @@ bool ExporSPCzip::eventFilter(QObject* o, QEvent* e) {
 void ExporSPCzip::salirDeFecha() {
   if (!isVisible()) return;
   const QString texto = cajaFechaDesde_->displayText();
-  if (!ui::fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid()) {
+  if (!vindaro::ui::fechaSinTeclear(texto) && !fechaDesdeTexto(texto).isValid()) {
     Mensajes::aviso(kFechaIncorrecta, kTituloMensajes, this);
     cajaFechaDesde_->setFocus();
   }
@@ -268,7 +317,7 @@ void ExporSPCzip::buscarClub() {
 bool ExporSPCzip::procesarClub() {
   const QString codigo = rellenarCodigo(cajaClub_->text(), 5);
   cajaClub_->setText(codigo);
-  if (const auto club = ui::ValidarClub(db_, codigo, this)) {
+  if (const auto club = vindaro::ui::ValidarClub(db_, codigo, this)) {
     etiquetaNombreClub_->setText(club->gNombreClub);
     botonExportar_->setFocus();
     return true;
@@ -290,6 +339,22 @@ Casillas ExporSPCzip::casillas() const {
 }
 
 bool ExporSPCzip::exportarDatos() {
+  // Disabled until the delivery is over, waits included: a second run
+  // would delete the archive being sent.
+  // The focus goes back where it was, or where the run sends it, once the
+  // window is enabled again.
+  const QPointer<QWidget> foco = QApplication::focusWidget();
+  enfocar_ = nullptr;
+  setEnabled(false);
+  const bool hecho = construirPaquete();
+  if (hecho) entregar();
+  setEnabled(true);
+  if (enfocar_) enfocar_->setFocus();
+  else if (foco) foco->setFocus();
+  return hecho;
+}
+
+bool ExporSPCzip::construirPaquete() {
   if (!federacion_) cajaFechaHasta_->setText(cajaFechaDesde_->text());
   SolicitudExportacion s{sesion_.rutas.gCarpetaTrabajo,
                          sesion_.parametros.gClubPorDefecto,
@@ -299,7 +364,7 @@ bool ExporSPCzip::exportarDatos() {
                          casillas()};
   if (const auto m = comprobarSolicitud(s)) {
     Mensajes::mostrar(*m, this);
-    if (m->texto == kFaltanDatos) cajaFechaDesde_->setFocus();
+    if (m->texto == kFaltanDatos) enfocar_ = cajaFechaDesde_;
     return false;
   }
   // A code typed without Enter is padded and looked up as Enter does.
@@ -307,29 +372,62 @@ bool ExporSPCzip::exportarDatos() {
   const bool clubHallado = procesarClub();
   ocupado_ = false;
   if (!clubHallado) {
-    if (cajaClub_->isVisible()) cajaClub_->setFocus();
+    if (cajaClub_->isVisible()) enfocar_ = cajaClub_;
     return false;
   }
   s.codigoClub = cajaClub_->text();
 
   CopiaPreparada copia;
-  if (!ui::protegido(this, [&] { copia = prepararCopia(s.carpetaTrabajo, s.codigoClub); })) return false;
+  if (!vindaro::ui::protegido(this, [&] { copia = prepararCopia(s.carpetaTrabajo, s.codigoClub); })) return false;
   if (copia.mensaje) {
     Mensajes::mostrar(*copia.mensaje, this);
-    if (cajaClub_->isVisible()) cajaClub_->setFocus();
+    if (cajaClub_->isVisible()) enfocar_ = cajaClub_;
     return false;
   }
   Mensajes::informacion(kAvisoLargo, kTituloMensajes, this);
   ResultadoExportacion r;
   ocupado_ = true;
-  const bool corrido = ui::ejecutar(this, {QStringLiteral("Exportando los datos...")},
-                                    [&](ui::Avance& avance) { r = exportacion::exportarDatos(db_, s, avance); });
+  const bool corrido = vindaro::ui::ejecutar(this, {QStringLiteral("Exportando los datos...")},
+                                    [&](vindaro::ui::Avance& avance) { r = exportacion::exportarDatos(db_, s, avance); });
   ocupado_ = false;
   if (!corrido) return false;
   if (!r.errorZip.isEmpty()) sesion_.gErrorCorreo = r.errorZip;
   if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
   ultimoPaquete_ = r.rutaPaquete;
   return r.hecho;
+}
+
+void ExporSPCzip::entregar() {
+  SolicitudEntrega s;
+  s.paquete = ultimoPaquete_;
+  s.codigoClub = cajaClub_->text();
+  s.destino = destino_;
+  s.disquetera = casillaDisquetera_->isChecked();
+  s.casillas = casillas();
+  s.fechaTexto = cajaFechaDesde_->text();
+  s.clubInstalacion = sesion_.parametros.gClubPorDefecto;
+  s.carpetaTrabajo = sesion_.rutas.gCarpetaTrabajo;
+  InterlocutorVentana interlocutor(this, sesion_, leerConfiguracionCorreo(db_).cuenta);
+  ResultadoEntrega r;
+  if (!vindaro::ui::protegido(this, [&] {
+        const auto ajustes = abrirAjustesCorreo();
+        r = entregarPaquete(s, *ajustes, interlocutor);
+      }))
+    return;
+  if (r.verInforme) informe();
+}
+
+void ExporSPCzip::informe() {
+  vindaro::ui::protegido(this, [this] {
+    std::optional<InformeExportacion> informe;
+    try {
+      informe.emplace(sesion_.rutas.gCarpetaTrabajo);
+    } catch (const ErrorBD& e) {
+      Mensajes::critico(e.texto(), kTituloMensajes, this);
+      return;
+    }
+    for (const informes::SolicitudInforme& l : informe->listados()) informes::mostrarInforme(sesion_, l, this);
+  });
 }
 
 void abrirExporSPCzip(Sesion& sesion, QWidget* padre) {

@@ -15,6 +15,10 @@ class QPushButton;
 
 namespace vindaro::exportacion {
 
+namespace ui {
+class cmdActDatos;
+}
+
 class ExporSPCzip : public QDialog {
   Q_OBJECT
  public:
@@ -24,8 +28,11 @@ class ExporSPCzip : public QDialog {
   // The path of the last package built (empty when none).
   const QString& ultimoPaquete() const { return ultimoPaquete_; }
 
-  // The run of "&Exportar"; true when the package was built.
+  // The run of "&Exportar": the package, then its delivery; true when the
+  // package was built. The window is disabled throughout.
   bool exportarDatos();
+  // "&Informes": the listings of the working copy, one preview each.
+  void informe();
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -45,6 +52,8 @@ class ExporSPCzip : public QDialog {
   bool procesarClub();
   void salirDeFecha();
   Casillas casillas() const;
+  bool construirPaquete();
+  void entregar();
 
   Sesion& sesion_;
   QSqlDatabase db_;
@@ -64,6 +73,9 @@ class ExporSPCzip : public QDialog {
   QPushButton* botonExportar_ = nullptr;
   QPushButton* botonSalir_ = nullptr;
   QPushButton* botonInformes_ = nullptr;
+  ui::cmdActDatos* correo_ = nullptr;  // hidden; sends the package
+  QString destino_;                    // the destination list, read at load
+  QWidget* enfocar_ = nullptr;         // where a run sends the focus when it ends
   QString ultimoPaquete_;
 };
 

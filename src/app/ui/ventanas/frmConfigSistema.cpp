@@ -61,6 +61,13 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   txtContrasena = caja("txtContraseña", valor.contrasena, marcoServidor_);
   txtContrasena->setEchoMode(QLineEdit::Password);
   txtPuerto = caja("txtPuerto", valor.puerto, marcoServidor_);
+  // The external mail command: a program and its arguments, run without a
+  // shell in the working folder.
+  filaOrdenCorreo_ = new QWidget(Frame1);
+  filaOrdenCorreo_->setObjectName(QStringLiteral("fraOrdenCorreo"));
+  txtOrdenCorreo = caja("txtOrdenCorreo", valor.ordenCorreo, filaOrdenCorreo_);
+  txtOrdenCorreo->setMaxLength(1024);
+  txtOrdenCorreo->setToolTip(QStringLiteral("Programa y argumentos que envían el fichero de traspaso"));
   txtSecretario = new QLineEdit(valor.secretario, this);
   txtSecretario->setObjectName(QStringLiteral("txtSecretario"));
 
@@ -77,6 +84,11 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
                               Frame1));
   envio->addWidget(txtControl);
   envio->addWidget(casillaOrdenExterna_);
+  auto* orden = new QVBoxLayout(filaOrdenCorreo_);
+  orden->setContentsMargins(0, 0, 0, 0);
+  orden->addWidget(new QLabel(QStringLiteral("Orden de correo externa"), filaOrdenCorreo_));
+  orden->addWidget(txtOrdenCorreo);
+  envio->addWidget(filaOrdenCorreo_);
   envio->addWidget(marcoServidor_);
 
   auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
@@ -98,8 +110,10 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   columna->setSizeConstraint(QLayout::SetFixedSize);
 
   casillaOrdenExterna_->setChecked(valor.ordenExterna);
-  marcoServidor_->setVisible(valor.ordenExterna);
-  connect(casillaOrdenExterna_, &QCheckBox::toggled, marcoServidor_, &QWidget::setVisible);
+  // The server serves either way of sending; the command box only the
+  // external command.
+  filaOrdenCorreo_->setVisible(valor.ordenExterna);
+  connect(casillaOrdenExterna_, &QCheckBox::toggled, filaOrdenCorreo_, &QWidget::setVisible);
   connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
   connect(salir, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -113,8 +127,8 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
 }
 
 ConfiguracionCorreo frmConfigSistema::valor() const {
-  return {txtMail->text(),    txtControl->text(),    txtSecretario->text(), casillaOrdenExterna_->isChecked(),
-          txtSMTP->text(),    txtPuerto->text(),     txtContrasena->text()};
+  return {txtMail->text(), txtControl->text(), txtSecretario->text(), casillaOrdenExterna_->isChecked(),
+          txtSMTP->text(), txtPuerto->text(),   txtContrasena->text(), txtOrdenCorreo->text()};
 }
 
 void abrirfrmConfigSistema(Sesion& sesion, QWidget* padre) {

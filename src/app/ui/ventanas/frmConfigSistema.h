@@ -30,6 +30,8 @@ class frmConfigSistema : public QDialog {
   QLineEdit* txtSMTP = nullptr;
   QLineEdit* txtContrasena = nullptr;
   QLineEdit* txtPuerto = nullptr;
+  QWidget* filaOrdenCorreo_ = nullptr;  // the command box with its label
+  QLineEdit* txtOrdenCorreo = nullptr;
   QLineEdit* txtSecretario = nullptr;
 };
 

@@ -1,0 +1,177 @@
+#include "export/Entrega.h"
+
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "app/reglas/ParametrosSistema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace vindaro::exportacion {
+
+namespace {
+
+Mensaje pregunta(const QString& texto) { return {TipoMensaje::Pregunta, kTituloMensajes, texto}; }
+
+// The floppy copy: the question, the chooser, the copy. False when the run
+// ends here (chooser cancelled, copy failed).
+bool copiaADisquete(const SolicitudEntrega& s, Interlocutor& i, ResultadoEntrega& r) {
+  r.forma = FormaEntrega::Disquete;
+  if (!i.mostrar(pregunta(kPreguntaDisquete))) return true;
+  const std::optional<QString> carpeta = i.elegirCarpeta();
+  if (!carpeta) return false;
+  if (const auto m = copiarPaquete(s.paquete, s.codigoClub, *carpeta, &r.copia)) {
+    i.mostrar(*m);
+    return false;
+  }
+  r.entregado = true;
+  return true;
+}
+
+void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, ResultadoEntrega& r) {
+  const QString asunto = asuntoCorreo(s.clubInstalacion, s.casillas, s.fechaTexto);
+  const QString anexo = QFileInfo(s.paquete).absoluteFilePath();
+  // The key is compared without regard to case.
+  QString modo;
+  for (const QString& clave : ajustes.childKeys())
+    if (clave.compare(ClaveCorreo::kCorreoMAPI, Qt::CaseInsensitive) == 0) modo = ajustes.value(clave).toString();
+  if (modo != QLatin1String("NO")) {
+    r.forma = FormaEntrega::Correo;
+    r.entregado = i.enviarCorreos(s.destino, asunto, anexo);
+    if (!r.entregado) i.mostrar({TipoMensaje::Aviso, kTituloMensajes, kCorreoNoEnviado});
+    return;
+  }
+  r.forma = FormaEntrega::OrdenExterna;
+  ajustes.setValue(ClaveCorreo::kFiles, anexo);
+  ajustes.setValue(ClaveCorreo::kSubject, asunto);
+  // The command reads what was just written: on disk, owner-only, first.
+  if (!sincronizarAjustes(ajustes) ||
+      !lanzarOrdenCorreo(ajustes.value(ClaveCorreo::kOrdenCorreo).toString(), s.carpetaTrabajo)) {
+    i.mostrar({TipoMensaje::Critico, kTituloOrdenCorreo, kOrdenCorreoFallida});
+    return;
+  }
+  r.entregado = true;
+  i.esperar(kEsperaOrdenCorreo);
+}
+
+}  // namespace
+
+QString asuntoCorreo(const QString& clubInstalacion, const Casillas& c, const QString& fechaTexto) {
+  if (clubInstalacion.trimmed().toInt() == kClubFederacion.toInt()) return QStringLiteral("Concursos Federativos");
+  QString asunto = QStringLiteral("Exportación de datos: ") + clubInstalacion + QLatin1Char('.');
+  if (c.socios || c.palomas) asunto += QStringLiteral(" Socios/Palomas");
+  if (c.palomasConcurso) asunto += QStringLiteral(" Concurso: ") + fechaTexto;
+  if (c.palomasEnceste) asunto += QStringLiteral(" Enceste: ") + fechaTexto;
+  return asunto;
+}
+
+bool esDestinoDisquete(const QString& destino) {
+  return destino.trimmed().left(2).toUpper() == QLatin1String("A:");
+}
+
+ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& i) {
+  ResultadoEntrega r;
+  const bool club = s.clubInstalacion.trimmed().toInt() != kClubFederacion.toInt();
+  if (s.disquetera || esDestinoDisquete(s.destino)) {
+    if (!copiaADisquete(s, i, r)) return r;
+  } else if (!s.destino.trimmed().isEmpty()) {
+    porCorreo(s, ajustesCorreo, i, r);
+  }
+  if (club) r.verInforme = i.mostrar(pregunta(kPreguntaInforme));
+  return r;
+}
+
+std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codigoClub, const QString& carpeta,
+                                     QString* copia) {
+  const QString destino = QDir(carpeta).filePath(codigoClub + QStringLiteral(".ZIP"));
+  auto fallo = [&](const QString& causa) {
+    return Mensaje{TipoMensaje::Critico, kTituloMensajes,
+                   QStringLiteral("No se ha podido copiar el fichero de traspaso en ") + carpeta +
+                       QStringLiteral(". ") + causa};
+  };
+  QFile origen(paquete);
+  if (!origen.open(QIODevice::ReadOnly)) return fallo(origen.errorString());
+  // Written beside the old copy and put in its place at the end: a failure
+  // halfway leaves the folder as it was.
+  QSaveFile salida(destino);
+  if (!salida.open(QIODevice::WriteOnly)) return fallo(salida.errorString());
+  char bloque[1 << 16];
+  for (qint64 n; (n = origen.read(bloque, sizeof bloque)) > 0;)
+    if (salida.write(bloque, n) != n) return fallo(salida.errorString());
+  if (origen.error() != QFileDevice::NoError) return fallo(origen.errorString());
+  if (!salida.commit()) return fallo(salida.errorString());
+  if (copia) *copia = destino;
+  return std::nullopt;
+}
+
+bool lanzarOrdenCorreo(const QString& orden, const QString& carpetaTrabajo) {
+  const QStringList partes = QProcess::splitCommand(orden);
+  if (partes.isEmpty()) return false;
+  QProcess p;
+  p.setProgram(partes.first());
+  p.setArguments(partes.mid(1));
+  p.setWorkingDirectory(carpetaTrabajo);
+  return p.startDetached();
+}
+
+// ---- The export report -------------------------------------------------
+
+namespace {
+
+struct Listado {
+  const char* titulo;
+  const char* sql;
+};
+
+const Listado kListados[] = {
+    {"Socios Exportados",
+     "SELECT SO.Codigo, SO.Nombre, SO.Apellidos, SO.Licencia, SO.CoordenadaX, SO.CoordenadaY, SO.Club, SO.FAlta, "
+     "SO.Baja, SO.DNI FROM Socio AS SO"},
+    {"Palomas Exportadas",
+     "SELECT PA.NAnilla, PA.Año, PA.Socio, PA.Color, PA.Sexo, PA.Club, PA.AVuelo, PA.Baja FROM paloma AS PA"},
+    {"Palomas a Concurso Exportadas",
+     "SELECT PC.Fecha, PC.Paloma, PC.Club, PC.Socio, "
+     "CASE WHEN PC.Pichon = 0 THEN 'Adulta' ELSE 'Pichón' END AS Pichon, "
+     "PC.HComprobacion, PC.HCierre, PC.Rosor, PC.Dia, PC.año, PS.NConcurso, "
+     "CASE PS.Modalidad WHEN 'SD' THEN 'SerieDesignada' WHEN 'SE' THEN 'Serie' WHEN 'DE' THEN 'Designada' "
+     "WHEN 'CO' THEN 'Concurso' ELSE 'Fuera de Concurso' END AS Modalidad2, "
+     "PS.Series, PS.Clas, PS.NPal, PS.HReal, PS.Distancia, PS.Velocidad, PS.Puntos, PS.TCampeonato, "
+     "PS.TConcurso, PS.ClasD, PS.PuntosD, PS.ClasS, PS.PuntosS "
+     "FROM PaloConc AS PC, PaloSeri AS PS "
+     "WHERE PC.Fecha = PS.Fecha AND PC.Paloma = PS.Paloma AND PC.año = PS.Año"},
+};
+
+}  // namespace
+
+InformeExportacion::InformeExportacion(const QString& carpetaTrabajo) {
+  const QString ruta = QDir(carpetaTrabajo).filePath(QStringLiteral("temp/") + kCopiaTrabajo);
+  try {
+    // A missing file is no database: SQLite would make an empty one.
+    if (!QFileInfo(ruta).isFile())
+      throw ErrorBD(QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta)));
+    db_ = abrirSqlite(ruta, true);
+    for (const Listado& l : kListados) {
+      const QString sql = QString::fromUtf8(l.sql);
+      if (valor(db_, QStringLiteral("SELECT EXISTS (") + sql + QLatin1Char(')')).toInt() == 0) continue;
+      informes::SolicitudInforme s;
+      s.db = db_;
+      s.sql = sql;
+      s.titulo = QString::fromUtf8(l.titulo);
+      listados_.push_back(std::move(s));
+    }
+  } catch (const ErrorBD& e) {
+    listados_.clear();
+    if (db_.isValid()) cerrarConexion(db_);
+    throw ErrorBD(kSinDatosExportados + QLatin1Char('\n') + e.texto());
+  }
+}
+
+InformeExportacion::~InformeExportacion() {
+  listados_.clear();
+  if (db_.isValid()) cerrarConexion(db_);
+}
+
+}  // namespace vindaro::exportacion

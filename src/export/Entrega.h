@@ -1,0 +1,109 @@
+#pragma once
+// The delivery of an exchange package once it is built: a copy to a folder
+// the user chooses, a mail to each address of the destination list, or the
+// external mail command; then the question about the export report. And
+// that report: three listings of what the working copy holds.
+
+#include "app/comun/Mensaje.h"
+#include "export/Exportar.h"
+#include "reports/Informe.h"
+
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vindaro::exportacion {
+
+inline const QString kPreguntaDisquete = QStringLiteral("¿Desea copiar el fichero a un disquete?");
+inline const QString kPreguntaInforme = QStringLiteral("¿Desea ver el informe de los datos exportados?");
+inline const QString kTituloCarpetaDestino = QStringLiteral("Carpeta de destino del fichero de traspaso");
+inline const QString kCorreoNoEnviado = QStringLiteral("No se ha podido enviar el correo");
+inline const QString kOrdenCorreoFallida = QStringLiteral("No se ha podido enviar el correo.");
+inline const QString kTituloOrdenCorreo = QStringLiteral("Correo");
+inline const QString kSinDatosExportados = QStringLiteral("No se ha podido abrir el fichero de datos exportados.");
+// Seconds the window waits after starting the external mail command.
+inline constexpr int kEsperaOrdenCorreo = 15;
+
+// The mail subject: a club's code with what its package carries, or the
+// federation's fixed text. `fechaTexto` is the first date box as shown.
+QString asuntoCorreo(const QString& clubInstalacion, const Casillas& casillas, const QString& fechaTexto);
+
+// A destination list that means the floppy disk (its first two characters,
+// blanks trimmed, in capitals, are "A:").
+bool esDestinoDisquete(const QString& destino);
+
+struct SolicitudEntrega {
+  QString paquete;          // the archive's full path
+  QString codigoClub;       // the club the archive was named after
+  QString destino;          // the destination list
+  bool disquetera = false;  // "Exportar a la Disquetera" ticked
+  Casillas casillas;
+  QString fechaTexto;       // the first date box, dd/mm/yyyy
+  QString clubInstalacion;
+  QString carpetaTrabajo;   // where the external command runs
+};
+
+// What the delivery asks of whoever runs it: the boxes and answers, the
+// folder chooser, the mail module and the wait.
+class Interlocutor {
+ public:
+  virtual ~Interlocutor() = default;
+  // Shows a message; a question's answer (Yes or OK) as true.
+  virtual bool mostrar(const Mensaje& m) = 0;
+  // The folder the package goes to; nothing when the chooser is cancelled.
+  virtual std::optional<QString> elegirCarpeta() = 0;
+  // One mail per address with the package attached and a receipt asked;
+  // true only when every address was served (its own boxes shown).
+  virtual bool enviarCorreos(const QString& direcciones, const QString& asunto, const QString& anexo) = 0;
+  virtual void esperar(int segundos) = 0;
+};
+
+enum class FormaEntrega { Ninguna, Disquete, Correo, OrdenExterna };
+
+struct ResultadoEntrega {
+  FormaEntrega forma = FormaEntrega::Ninguna;
+  bool entregado = false;    // copied, mailed or handed to the command
+  QString copia;             // the folder copy's path, when made
+  bool verInforme = false;   // Yes to the report question
+};
+
+// Delivers the package as the destination and the settings (group
+// "Correo": "CorreoMAPI", "OrdenCorreo"; "Files" and "Subject" are written
+// there before the external command runs) say, then asks about the report
+// on a club installation. A cancelled chooser or a failed copy ends the
+// run without the question.
+ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& interlocutor);
+
+// Copies the package into `carpeta` as `<código>.ZIP`, replacing a file of
+// that name; the message when it cannot.
+std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codigoClub, const QString& carpeta,
+                                     QString* copia = nullptr);
+
+// Starts the external mail command line (program and arguments, no shell)
+// in `carpetaTrabajo`; false when it is empty or cannot be started.
+bool lanzarOrdenCorreo(const QString& orden, const QString& carpetaTrabajo);
+
+// ---- The export report -------------------------------------------------
+
+// The working copy opened read-only for the report, with its listings that
+// hold rows ("Socios Exportados", "Palomas Exportadas", "Palomas a
+// Concurso Exportadas", in this order). Closes the copy when it goes.
+class InformeExportacion {
+ public:
+  // Opens `<carpetaTrabajo>/temp/exportar.mdb`; throws ErrorBD whose text
+  // begins with kSinDatosExportados and goes on with the cause.
+  explicit InformeExportacion(const QString& carpetaTrabajo);
+  ~InformeExportacion();
+  InformeExportacion(const InformeExportacion&) = delete;
+  InformeExportacion& operator=(const InformeExportacion&) = delete;
+
+  const std::vector<informes::SolicitudInforme>& listados() const { return listados_; }
+
+ private:
+  QSqlDatabase db_;
+  std::vector<informes::SolicitudInforme> listados_;
+};
+
+}  // namespace vindaro::exportacion

@@ -1,0 +1,392 @@
+// The delivery of a built package without windows: the subject, the folder
+// copy, the mail, the external command and the report question, through a
+// recording stand-in for the window; and the export report's listings read
+// from a small working copy.
+
+#include "export/Entrega.h"
+
+#include "app/datos/Datos.h"
+#include "app/reglas/ParametrosSistema.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace vindaro::exportacion {
+namespace {
+
+Casillas casillasEntrega(std::initializer_list<bool Casillas::*> casillas) {
+  Casillas c;
+  for (auto m : casillas) c.*m = true;
+  return c;
+}
+
+QByteArray leerEntrega(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escribirEntrega(const QString& ruta, const QByteArray& datos) {
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(datos);
+}
+
+// Records what the delivery asks and answers as told.
+struct Grabador : Interlocutor {
+  std::vector<Mensaje> mensajes;
+  std::vector<bool> respuestas;  // to the questions, in order; then No
+  std::optional<QString> carpeta;
+  int carpetasPedidas = 0;
+  bool envioBien = true;
+  struct Envio {
+    QString direcciones, asunto, anexo;
+  };
+  std::vector<Envio> envios;
+  std::vector<int> esperas;
+
+  bool mostrar(const Mensaje& m) override {
+    mensajes.push_back(m);
+    if (!esPregunta(m.tipo)) return false;
+    if (respuestas.empty()) return false;
+    const bool r = respuestas.front();
+    respuestas.erase(respuestas.begin());
+    return r;
+  }
+  std::optional<QString> elegirCarpeta() override {
+    ++carpetasPedidas;
+    return carpeta;
+  }
+  bool enviarCorreos(const QString& d, const QString& a, const QString& anexo) override {
+    envios.push_back({d, a, anexo});
+    return envioBien;
+  }
+  void esperar(int s) override { esperas.push_back(s); }
+  QStringList textos() const {
+    QStringList t;
+    for (const Mensaje& m : mensajes) t << m.texto;
+    return t;
+  }
+};
+
+class EntregaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir(trabajo.path()).mkpath("temp"));
+    paquete = QDir(trabajo.path()).filePath("temp/00101.ZIP");
+    escribirEntrega(paquete, QByteArray("PK\x03\x04 paquete de prueba\x00\xff", 25));
+    ajustes = std::make_unique<QSettings>(QDir(trabajo.path()).filePath("ajustes.ini"), QSettings::IniFormat);
+    ajustes->beginGroup(ClaveCorreo::kGrupo);
+  }
+  SolicitudEntrega solicitud(const QString& destino, const Casillas& c = casillasEntrega({&Casillas::socios})) const {
+    SolicitudEntrega s;
+    s.paquete = paquete;
+    s.codigoClub = QStringLiteral("00101");
+    s.destino = destino;
+    s.casillas = c;
+    s.fechaTexto = QStringLiteral("16/05/2026");
+    s.clubInstalacion = QStringLiteral("00101");
+    s.carpetaTrabajo = trabajo.path();
+    return s;
+  }
+
+  QTemporaryDir trabajo;
+  QString paquete;
+  std::unique_ptr<QSettings> ajustes;
+  Grabador g;
+};
+
+TEST(AsuntoCorreo, SigueALasCasillasYALaInstalacion) {
+  struct Caso {
+    const char* club;
+    Casillas casillas;
+    const char* asunto;
+  };
+  const Caso casos[] = {
+      {"00101", casillasEntrega({&Casillas::socios}), "Exportación de datos: 00101. Socios/Palomas"},
+      {"00101", casillasEntrega({&Casillas::palomas}), "Exportación de datos: 00101. Socios/Palomas"},
+      {"00101", casillasEntrega({&Casillas::socios, &Casillas::palomasConcurso}),
+       "Exportación de datos: 00101. Socios/Palomas Concurso: 16/05/2026"},
+      {"00101", casillasEntrega({&Casillas::palomasEnceste}), "Exportación de datos: 00101. Enceste: 16/05/2026"},
+      {"38000", casillasEntrega({&Casillas::concursosFederativos, &Casillas::palomasEnceste}), "Concursos Federativos"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(asuntoCorreo(QString::fromUtf8(c.club), c.casillas, QStringLiteral("16/05/2026")),
+              QString::fromUtf8(c.asunto))
+        << c.asunto;
+}
+
+// No destination: nothing delivered, the report offered on a club only.
+TEST_F(EntregaTest, SinDestinoSoloLaPregunta) {
+  g.respuestas = {true};
+  const ResultadoEntrega r = entregarPaquete(solicitud("  "), *ajustes, g);
+  EXPECT_EQ(r.forma, FormaEntrega::Ninguna);
+  EXPECT_TRUE(r.verInforme);
+  EXPECT_EQ(g.textos(), QStringList{kPreguntaInforme});
+  EXPECT_EQ(g.mensajes[0].tipo, TipoMensaje::Pregunta);
+  EXPECT_EQ(g.mensajes[0].titulo, "VINDARO");
+  EXPECT_TRUE(g.envios.empty());
+
+  Grabador f;
+  SolicitudEntrega s = solicitud("");
+  s.clubInstalacion = QStringLiteral("38000");
+  entregarPaquete(s, *ajustes, f);
+  EXPECT_TRUE(f.mensajes.empty());
+}
+
+// The folder copy: "<código>.ZIP" replacing what was there, byte for byte;
+// a destination "a:" or the ticked box asks first; No copies nothing but
+// the report is still offered; a cancelled chooser ends the run.
+TEST_F(EntregaTest, CopiaALaCarpetaElegida) {
+  QTemporaryDir destino;
+  escribirEntrega(QDir(destino.path()).filePath("00101.ZIP"), "viejo");
+  g.carpeta = destino.path();
+  g.respuestas = {true, false};
+  const ResultadoEntrega r = entregarPaquete(solicitud("a:"), *ajustes, g);
+  EXPECT_EQ(r.forma, FormaEntrega::Disquete);
+  EXPECT_TRUE(r.entregado);
+  EXPECT_EQ(g.textos(), QStringList({kPreguntaDisquete, kPreguntaInforme}));
+  EXPECT_EQ(leerEntrega(QDir(destino.path()).filePath("00101.ZIP")), leerEntrega(paquete));
+  EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList{"00101.ZIP"});
+
+  struct Caso {
+    const char* nombre;
+    bool casilla;
+    const char* destino;
+    std::vector<bool> respuestas;
+    bool cancelar;
+    QStringList textos;
+    int carpetas;
+  };
+  const Caso casos[] = {
+      {"no copiar", true, "federacion@vindaro.test", {false}, false, {kPreguntaDisquete, kPreguntaInforme}, 0},
+      {"selector cancelado", false, " A:\\", {true}, true, {kPreguntaDisquete}, 1},
+  };
+  for (const Caso& c : casos) {
+    QTemporaryDir otra;
+    Grabador h;
+    h.respuestas = c.respuestas;
+    if (!c.cancelar) h.carpeta = otra.path();
+    SolicitudEntrega s = solicitud(QString::fromUtf8(c.destino));
+    s.disquetera = c.casilla;
+    const ResultadoEntrega q = entregarPaquete(s, *ajustes, h);
+    EXPECT_EQ(h.textos(), c.textos) << c.nombre;
+    EXPECT_EQ(h.carpetasPedidas, c.carpetas) << c.nombre;
+    EXPECT_FALSE(q.entregado) << c.nombre;
+    EXPECT_TRUE(h.envios.empty()) << c.nombre;
+    EXPECT_TRUE(QDir(otra.path()).isEmpty()) << c.nombre;
+  }
+}
+
+// A folder that cannot take the copy: its message with the cause, critical,
+// and the run ends there.
+TEST_F(EntregaTest, CopiaQueFallaLoDice) {
+  const QString noCarpeta = QDir(trabajo.path()).filePath("no/existe");
+  g.carpeta = noCarpeta;
+  g.respuestas = {true, true};
+  const ResultadoEntrega r = entregarPaquete(solicitud("A:"), *ajustes, g);
+  EXPECT_FALSE(r.entregado);
+  ASSERT_EQ(g.mensajes.size(), size_t(2));
+  EXPECT_TRUE(g.mensajes[1].texto.startsWith("No se ha podido copiar el fichero de traspaso en " + noCarpeta + ". "))
+      << g.mensajes[1].texto.toStdString();
+  EXPECT_GT(g.mensajes[1].texto.size(), ("No se ha podido copiar el fichero de traspaso en " + noCarpeta + ". ").size());
+  EXPECT_EQ(g.mensajes[1].tipo, TipoMensaje::Critico);
+  EXPECT_FALSE(QFileInfo::exists(noCarpeta));
+}
+
+// By mail (the setting absent, or "SI"): the list, the subject and the
+// archive's full path go to the mail module once; a failure is told once,
+// then the report is offered. The federation mails a club's package under
+// its fixed subject and offers no report.
+TEST_F(EntregaTest, PorCorreo) {
+  for (const char* modo : {"", "SI"}) {
+    Grabador h;
+    if (*modo) ajustes->setValue(ClaveCorreo::kCorreoMAPI, modo);
+    const ResultadoEntrega r =
+        entregarPaquete(solicitud("federacion@vindaro.test", casillasEntrega({&Casillas::socios, &Casillas::palomasConcurso})),
+                        *ajustes, h);
+    EXPECT_EQ(r.forma, FormaEntrega::Correo) << modo;
+    EXPECT_TRUE(r.entregado);
+    ASSERT_EQ(h.envios.size(), size_t(1));
+    EXPECT_EQ(h.envios[0].direcciones, "federacion@vindaro.test");
+    EXPECT_EQ(h.envios[0].asunto, "Exportación de datos: 00101. Socios/Palomas Concurso: 16/05/2026");
+    EXPECT_EQ(h.envios[0].anexo, QFileInfo(paquete).absoluteFilePath());
+    EXPECT_EQ(h.textos(), QStringList{kPreguntaInforme});
+  }
+
+  g.envioBien = false;
+  entregarPaquete(solicitud("federacion@vindaro.test"), *ajustes, g);
+  EXPECT_EQ(g.textos(), QStringList({kCorreoNoEnviado, kPreguntaInforme}));
+  EXPECT_EQ(g.mensajes[0].tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(g.mensajes[0].titulo, "VINDARO");
+
+  Grabador f;
+  SolicitudEntrega s = solicitud("club@vindaro.test", casillasEntrega({&Casillas::concursosFederativos}));
+  s.clubInstalacion = QStringLiteral("38000");
+  s.codigoClub = QStringLiteral("00202");
+  s.paquete = QDir(trabajo.path()).filePath("temp/00202.ZIP");
+  entregarPaquete(s, *ajustes, f);
+  ASSERT_EQ(f.envios.size(), size_t(1));
+  EXPECT_EQ(f.envios[0].asunto, "Concursos Federativos");
+  EXPECT_TRUE(f.envios[0].anexo.endsWith("/temp/00202.ZIP"));
+  EXPECT_TRUE(f.mensajes.empty());
+}
+
+// "NO": "Files" and "Subject" written (owner-only) before the command runs,
+// once, without a shell, in the working folder; then the 15-second wait.
+TEST_F(EntregaTest, OrdenDeCorreoExterna) {
+  const QString guion = QDir(trabajo.path()).filePath("orden.sh");
+  escribirEntrega(guion, "#!/bin/sh\ncp \"$2\" \"$1.ini\"\necho \"$3\" >> \"$1.veces\"\npwd > \"$1\"\n");
+  QFile::setPermissions(guion, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString registro = QDir(trabajo.path()).filePath("registro");
+  ajustes->setValue(ClaveCorreo::kCorreoMAPI, "NO");
+  // The quotes keep the blank inside one argument; no shell would see ';'.
+  ajustes->setValue(ClaveCorreo::kOrdenCorreo,
+                    guion + " " + registro + " " + ajustes->fileName() + " \"uno dos; touch pillado\"");
+  const ResultadoEntrega r = entregarPaquete(solicitud("federacion@vindaro.test"), *ajustes, g);
+  EXPECT_EQ(r.forma, FormaEntrega::OrdenExterna);
+  EXPECT_TRUE(r.entregado);
+  EXPECT_EQ(g.esperas, std::vector<int>{15});
+  EXPECT_EQ(g.textos(), QStringList{kPreguntaInforme});
+  EXPECT_TRUE(g.envios.empty());
+  QElapsedTimer t;
+  t.start();
+  while (!QFileInfo::exists(registro) && t.elapsed() < 10000) QThread::msleep(20);
+  QThread::msleep(50);
+  EXPECT_EQ(QString::fromUtf8(leerEntrega(registro)).trimmed(), QDir(trabajo.path()).canonicalPath());
+  EXPECT_EQ(leerEntrega(registro + ".veces"), "uno dos; touch pillado\n");
+  EXPECT_FALSE(QFileInfo::exists(QDir(trabajo.path()).filePath("pillado")));
+  QSettings leido(registro + ".ini", QSettings::IniFormat);
+  leido.beginGroup(ClaveCorreo::kGrupo);
+  EXPECT_EQ(leido.value(ClaveCorreo::kFiles).toString(), QFileInfo(paquete).absoluteFilePath());
+  EXPECT_EQ(leido.value(ClaveCorreo::kSubject).toString(), "Exportación de datos: 00101. Socios/Palomas");
+  const auto soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  EXPECT_EQ(QFileInfo(ajustes->fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                             QFileDevice::ReadOther | QFileDevice::WriteOther | soloDueno),
+            soloDueno);
+}
+
+// A command that is missing, not executable or empty: the critical box
+// "Correo", no wait, and the report is still offered.
+TEST_F(EntregaTest, OrdenDeCorreoQueNoArranca) {
+  const QString noEjecutable = QDir(trabajo.path()).filePath("sin_permiso.sh");
+  escribirEntrega(noEjecutable, "#!/bin/sh\n");
+  ajustes->setValue(ClaveCorreo::kCorreoMAPI, "NO");
+  for (const QString& orden : {QDir(trabajo.path()).filePath("no_existe"), noEjecutable, QString("   ")}) {
+    Grabador h;
+    ajustes->setValue(ClaveCorreo::kOrdenCorreo, orden);
+    const ResultadoEntrega r = entregarPaquete(solicitud("federacion@vindaro.test"), *ajustes, h);
+    EXPECT_FALSE(r.entregado) << orden.toStdString();
+    EXPECT_EQ(h.textos(), QStringList({kOrdenCorreoFallida, kPreguntaInforme})) << orden.toStdString();
+    EXPECT_EQ(h.mensajes[0].tipo, TipoMensaje::Critico);
+    EXPECT_EQ(h.mensajes[0].titulo, "Correo");
+    EXPECT_TRUE(h.esperas.empty());
+  }
+}
+
+// ---- The export report -------------------------------------------------
+
+class InformeExportacionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(QDir(trabajo.path()).mkpath("temp")); }
+  QString copia() const { return QDir(trabajo.path()).filePath("temp/exportar.mdb"); }
+  // The four listed tables with the listed fields, empty.
+  void crearCopia() {
+    QSqlDatabase db = abrirSqlite(copia());
+    for (const char* t :
+         {"CREATE TABLE Socio (Club TEXT, Codigo TEXT, Nombre TEXT, Apellidos TEXT, Licencia TEXT, CoordenadaX INTEGER, "
+          "CoordenadaY INTEGER, FAlta DATE, Baja INTEGER, DNI TEXT)",
+          "CREATE TABLE Paloma (NAnilla TEXT, \"Año\" INTEGER, Socio TEXT, Color TEXT, Sexo INTEGER, Club TEXT, "
+          "AVuelo INTEGER, Baja INTEGER)",
+          "CREATE TABLE PaloConc (Fecha DATE, Paloma TEXT, \"Año\" INTEGER, Club TEXT, Socio TEXT, Pichon INTEGER, "
+          "HComprobacion TIME, HCierre TIME, Rosor TEXT, Dia INTEGER)",
+          "CREATE TABLE PaloSeri (Fecha DATE, NConcurso TEXT, Paloma TEXT, \"Año\" INTEGER, Modalidad TEXT, "
+          "Series TEXT, Clas INTEGER, NPal INTEGER, HReal TIME, Distancia REAL, Velocidad REAL, Puntos INTEGER, "
+          "TCampeonato TEXT, TConcurso TEXT, ClasD INTEGER, PuntosD INTEGER, ClasS INTEGER, PuntosS INTEGER)"})
+      ejecutar(db, QString::fromUtf8(t));
+    sql = db;
+  }
+  void cerrar() { cerrarConexion(sql); }
+
+  QTemporaryDir trabajo;
+  QSqlDatabase sql;
+};
+
+// Members only: one listing with the ten member fields; the others, empty,
+// are left out.
+TEST_F(InformeExportacionTest, SoloSocios) {
+  crearCopia();
+  ejecutar(sql, "INSERT INTO Socio (Club, Codigo, Nombre) VALUES ('00101', '0001', 'ANA'), ('00101', '0002', 'LUIS')");
+  cerrar();
+  InformeExportacion informe(trabajo.path());
+  ASSERT_EQ(informe.listados().size(), size_t(1));
+  const informes::SolicitudInforme& l = informe.listados()[0];
+  EXPECT_EQ(l.titulo, "Socios Exportados");
+  EXPECT_FALSE(l.Orientacion);
+  EXPECT_TRUE(l.FormatoColumnas.isEmpty());
+  const std::vector<Fila> f = filas(l.db, l.sql);
+  ASSERT_EQ(f.size(), size_t(2));
+  EXPECT_EQ(f[0].keys().size(), 10);
+  for (const char* campo : {"Codigo", "Nombre", "Apellidos", "Licencia", "CoordenadaX", "CoordenadaY", "Club", "FAlta",
+                            "Baja", "DNI"})
+    EXPECT_TRUE(f[0].contains(campo)) << campo;
+}
+
+// Entries: a row per race-number row of the same date, ring and ring year;
+// the age and the modality in words.
+TEST_F(InformeExportacionTest, PalomasAConcurso) {
+  crearCopia();
+  ejecutar(sql, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon) VALUES "
+                "('2026-05-16', 'ESP1', 2025, '00101', '0001', 1), ('2026-05-16', 'ESP1', 2024, '00101', '0001', 0)");
+  ejecutar(sql, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad) VALUES "
+                "('2026-05-16', '01', 'ESP1', 2025, 'SD'), ('2026-05-16', '02', 'ESP1', 2025, 'SE'), "
+                "('2026-05-16', '03', 'ESP1', 2025, 'DE'), ('2026-05-16', '04', 'ESP1', 2025, 'CO'), "
+                "('2026-05-16', '05', 'ESP1', 2025, 'FC'), ('2026-05-16', '06', 'ESP1', 2025, 'XX'), "
+                "('2026-05-16', '07', 'ESP1', 2024, 'CO'), ('2026-05-17', '08', 'ESP1', 2025, 'SD')");
+  cerrar();
+  InformeExportacion informe(trabajo.path());
+  ASSERT_EQ(informe.listados().size(), size_t(1));
+  const informes::SolicitudInforme& l = informe.listados()[0];
+  EXPECT_EQ(l.titulo, "Palomas a Concurso Exportadas");
+  QStringList vistas;
+  for (const Fila& f : filas(l.db, l.sql + " ORDER BY PS.NConcurso"))
+    vistas << f.value("NConcurso").toString() + " " + f.value("Pichon").toString() + " " +
+                  f.value("Modalidad2").toString();
+  EXPECT_EQ(vistas, QStringList({"01 Pichón SerieDesignada", "02 Pichón Serie", "03 Pichón Designada",
+                                 "04 Pichón Concurso", "05 Pichón Fuera de Concurso", "06 Pichón Fuera de Concurso",
+                                 "07 Adulta Concurso"}));
+}
+
+// Read-only: the report writes nothing into the working copy.
+TEST_F(InformeExportacionTest, NoEscribeEnLaCopia) {
+  crearCopia();
+  ejecutar(sql, "INSERT INTO Paloma (NAnilla, \"Año\") VALUES ('ESP1', 2025)");
+  cerrar();
+  InformeExportacion informe(trabajo.path());
+  ASSERT_EQ(informe.listados().size(), size_t(1));
+  EXPECT_EQ(informe.listados()[0].titulo, "Palomas Exportadas");
+  EXPECT_THROW(ejecutar(informe.listados()[0].db, "DELETE FROM Paloma"), ErrorBD);
+}
+
+// No working copy, or a file that is none: the message and its cause, and
+// no empty database left behind.
+TEST_F(InformeExportacionTest, SinCopiaLegible) {
+  for (const QByteArray& contenido : {QByteArray(), QByteArray("esto no es una base de datos, sino texto suelto")}) {
+    if (!contenido.isEmpty()) escribirEntrega(copia(), contenido);
+    try {
+      InformeExportacion informe(trabajo.path());
+      ADD_FAILURE() << "debía fallar";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.texto().startsWith(kSinDatosExportados + "\n")) << e.texto().toStdString();
+      EXPECT_GT(e.texto().size(), kSinDatosExportados.size() + 1);
+    }
+    if (contenido.isEmpty()) EXPECT_FALSE(QFileInfo::exists(copia()));
+  }
+}
+
+}  // namespace
+}  // namespace vindaro::exportacion
