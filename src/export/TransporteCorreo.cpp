@@ -15,12 +15,6 @@ namespace vindaro::exportacion {
 
 namespace {
 
-// Keys of the section "Correo" the transport reads besides the server's
-// name, port and password.
-const QString kHostPOP3 = QStringLiteral("HostPOP3");
-const QString kPuertoPOP3 = QStringLiteral("PuertoPOP3");
-const QString kCertificadoCA = QStringLiteral("CertificadoCA");
-
 int puertoDe(const QVariant& v, int defecto) {
   bool ok = false;
   const int p = v.toString().trimmed().toInt(&ok);
@@ -244,9 +238,9 @@ AjustesTransporte leerAjustesTransporte(const QSettings& correo) {
   a.hostSmtp = correo.value(ClaveCorreo::kHostSMTP).toString().trimmed();
   a.puertoSmtp = puertoDe(correo.value(ClaveCorreo::kPuerto), 25);
   a.contrasena = correo.value(ClaveCorreo::kContrasena).toString();
-  a.hostPop3 = correo.value(kHostPOP3).toString().trimmed();
-  a.puertoPop3 = puertoDe(correo.value(kPuertoPOP3), 110);
-  a.certificadoCA = correo.value(kCertificadoCA).toString().trimmed();
+  a.hostPop3 = correo.value(ClaveCorreo::kHostPOP3).toString().trimmed();
+  a.puertoPop3 = puertoDe(correo.value(ClaveCorreo::kPuertoPOP3), 110);
+  a.certificadoCA = correo.value(ClaveCorreo::kCertificadoCA).toString().trimmed();
   return a;
 }
 
