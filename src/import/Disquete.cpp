@@ -1,6 +1,7 @@
 #include "import/Disquete.h"
 
 #include "app/comun/Constantes.h"
+#include "app/impresion/Impresora.h"
 #include "export/Exportar.h"
 
 #include <QDir>
@@ -26,7 +27,10 @@ CopiaDisquete copiarDesdeDisquete(const QString& carpetaOrigen, const QString& c
     c.copiado = !origen.isEmpty();
     return c;
   }
-  if (!QFileInfo(temporal).isDir()) return c;  // the preparation says so
+  // A new installation has no temp folder yet: the copy makes it, as the
+  // export does; one that cannot be made is the preparation's message.
+  QString error;
+  if (carpetaTemporal(carpetaTrabajo, error).isEmpty()) return c;
   // Every letter case of the old package goes, so that only the copy is found.
   for (QString viejo = buscarSinMayusculas(temporal, nombre); !viejo.isEmpty();
        viejo = buscarSinMayusculas(temporal, nombre)) {

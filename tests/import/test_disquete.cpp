@@ -107,5 +107,24 @@ TEST(CopiaDisquete, LaEjecucionSigueConLoCopiado) {
   }
 }
 
+// A new installation has no temp folder: the copy makes it and the run
+// takes the package (it ended with "El directorio temporal no existe.").
+TEST(CopiaDisquete, UnaInstalacionNuevaSinTempRecibeLaCopia) {
+  fixtures::BaseTemporal base;
+  QTemporaryDir origen;
+  ASSERT_TRUE(QFile::copy(paquetes().delClub, QDir(origen.path()).filePath("00101.ZIP")));
+  const QString temp = QDir(base.dir.path()).filePath("temp");
+  ASSERT_FALSE(QFileInfo::exists(temp));
+  const CopiaDisquete c = copiarDesdeDisquete(origen.path(), base.dir.path(), {"38000", "00101"});
+  EXPECT_TRUE(c.copiado);
+  EXPECT_FALSE(c.mensaje);
+  EXPECT_EQ(leer(QDir(temp).filePath("00101.ZIP")), leer(paquetes().delClub));
+  const QDate dia(2026, 5, 16);
+  const SolicitudImportacion s{base.dir.path(), "38000", "00101", {}, EdadesElegidas::Pichones, dia, dia, {}, dia};
+  const ResultadoImportacion r = importar(base.db, s, pasosImportacion());
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_EQ(r.mensaje->texto, kFinalizado);
+}
+
 }  // namespace
 }  // namespace vindaro::importacion
