@@ -296,13 +296,13 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       QStringList avisos;  // competing letters that lead to no race: logged after the row
       const bool hecho = enUnidadDeFila(x, texto, false, [&] {
         avisos.clear();
-        const Fila paloma = fila(x.db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                                 anilla->valores());
-        if (paloma.isEmpty()) {
+        Sentencia buscada(x.db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                          anilla->valores());
+        if (!buscada.siguiente()) {
           avisos << texto + QStringLiteral(". La paloma no existe.");
           return false;
         }
-        const QString club = paloma.value(QStringLiteral("Club")).toString();
+        const QString club = buscada.valor(0).toString(), socioPaloma = buscada.valor(1).toString();
         const ClaveConcurso dia{fecha, {}};
         auto carrera = [&](const QString& letra, bool compite) {
           QString numero;
@@ -343,7 +343,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         InscripcionFecha e;
         e.Fecha = fecha;
         e.paloma = *anilla;
-        e.socio = {club, paloma.value(QStringLiteral("Socio")).toString()};
+        e.socio = {club, socioPaloma};
         e.Pichon = entradas::pichonOAdulta(fecha.year(), anilla->anio) == QStringLiteral("Pichón");
         e.HComprobacion = *comprobacion;
         e.HCierre = *cierre;
