@@ -1,70 +1,164 @@
-// A plain reader of the old tables through shapelib's DBF functions, enough
-// for the transfer's steps: fields by name in any case, deleted records
-// skipped, text trimmed and read as Latin-1, dates and numbers by their
-// dBASE type.
 #include "export/TablaDbf.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
+#include <cstdio>
+#include <iconv.h>
 #include <shapefil.h>
 
 namespace vindaro::exportacion {
 
+namespace {
+
+// shapelib looks for "<base>.dbf" and then "<base>.DBF"; the older
+// system's names come in any letter case, so a name that does not exist
+// as asked is looked for in its folder without regard to case.
+SAFile abrirSinCaso(const char* ruta, const char* modo) {
+  const QString pedida = QString::fromLocal8Bit(ruta);
+  QString real = pedida;
+  if (!QFileInfo::exists(pedida)) {
+    const QFileInfo info(pedida);
+    const QStringList hallados =
+        QDir(info.absolutePath()).entryList({info.fileName()}, QDir::Files | QDir::Hidden, QDir::Name);
+    if (hallados.isEmpty()) return nullptr;
+    real = QDir(info.absolutePath()).filePath(hallados.first());
+  }
+  return reinterpret_cast<SAFile>(std::fopen(QFile::encodeName(real).constData(), modo));
+}
+
+void errorCallado(const char*) {}
+
+// The code page a dBASE language-driver byte names; the older system's
+// tables carry 437, 850 or 1252, and a table without one (0) came from a
+// Spanish DOS, which used 850.
+const char* paginaDeCodigos(int controlador) {
+  switch (controlador) {
+    case 0x01: case 0x09: case 0x0B: case 0x0D: case 0x0F:
+    case 0x11: case 0x15: case 0x18: case 0x19: case 0x1B:
+      return "CP437";
+    case 0x03: case 0x57: case 0x58: case 0x59:
+      return "CP1252";
+    default:
+      return "CP850";
+  }
+}
+
+}  // namespace
+
 struct TablaDbf::Estado {
-  DBFHandle h = nullptr;
+  DBFHandle dbf = nullptr;
+  iconv_t conversor = reinterpret_cast<iconv_t>(-1);
   int actual = -1;
+  int total = 0;
+  int campos = 0;
+
+  ~Estado() {
+    if (conversor != reinterpret_cast<iconv_t>(-1)) iconv_close(conversor);
+    if (dbf) DBFClose(dbf);
+  }
+
+  // The raw bytes of a field of the current record; null when unreadable.
+  const char* crudo(int campo) const {
+    if (campo < 0 || campo >= campos || actual < 0 || actual >= total) return nullptr;
+    return DBFReadStringAttribute(dbf, actual, campo);
+  }
+
+  QString decodificar(const char* bytes) const {
+    QByteArray entrada(bytes);
+    // Single-byte code pages: at most three UTF-8 bytes per byte.
+    QByteArray salida(entrada.size() * 3 + 1, Qt::Uninitialized);
+    char* de = entrada.data();
+    size_t quedan = size_t(entrada.size());
+    char* a = salida.data();
+    size_t libres = size_t(salida.size());
+    iconv(conversor, nullptr, nullptr, nullptr, nullptr);
+    while (quedan > 0) {
+      if (iconv(conversor, &de, &quedan, &a, &libres) != size_t(-1)) break;
+      // A byte the code page leaves undefined: skipped.
+      ++de;
+      --quedan;
+    }
+    salida.truncate(int(a - salida.data()));
+    return QString::fromUtf8(salida);
+  }
 };
 
 TablaDbf::TablaDbf() : estado_(std::make_unique<Estado>()) {}
-TablaDbf::~TablaDbf() {
-  if (estado_->h) DBFClose(estado_->h);
-}
+TablaDbf::~TablaDbf() = default;
 
 std::unique_ptr<TablaDbf> TablaDbf::abrir(const QString& carpeta, const QString& nombre) {
-  const QString buscado = nombre + QStringLiteral(".dbf");
-  for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files)) {
-    if (f.fileName().compare(buscado, Qt::CaseInsensitive) != 0) continue;
-    DBFHandle h = DBFOpen(QFile::encodeName(f.filePath()).constData(), "rb");
-    if (!h) return nullptr;
-    std::unique_ptr<TablaDbf> t(new TablaDbf());
-    t->estado_->h = h;
-    return t;
-  }
-  return nullptr;
+  const QStringList hallados =
+      QDir(carpeta).entryList({nombre + QStringLiteral(".dbf")}, QDir::Files | QDir::Hidden, QDir::Name);
+  if (hallados.isEmpty()) return nullptr;
+  SAHooks ganchos;
+  SASetupDefaultHooks(&ganchos);
+  ganchos.FOpen = abrirSinCaso;
+  ganchos.Error = errorCallado;
+  const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(hallados.first()));
+  DBFHandle dbf = DBFOpenLL(ruta.constData(), "rb", &ganchos);
+  if (!dbf) return nullptr;
+  std::unique_ptr<TablaDbf> tabla(new TablaDbf());
+  tabla->estado_->dbf = dbf;
+  tabla->estado_->total = DBFGetRecordCount(dbf);
+  tabla->estado_->campos = DBFGetFieldCount(dbf);
+  tabla->estado_->conversor = iconv_open("UTF-8", paginaDeCodigos(dbf->iLanguageDriver));
+  if (tabla->estado_->conversor == reinterpret_cast<iconv_t>(-1)) return nullptr;
+  return tabla;
 }
 
-int TablaDbf::registros() const { return DBFGetRecordCount(estado_->h); }
+int TablaDbf::registros() const { return estado_->total; }
 
 int TablaDbf::campo(const QString& nombre) const {
-  return DBFGetFieldIndex(estado_->h, nombre.toLatin1().constData());
+  for (int i = 0; i < estado_->campos; ++i) {
+    char nombreCampo[XBASE_FLDNAME_LEN_READ + 1] = {};
+    DBFGetFieldInfo(estado_->dbf, i, nombreCampo, nullptr, nullptr);
+    if (QString::fromLatin1(nombreCampo).trimmed().compare(nombre.trimmed(), Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
 }
 
 bool TablaDbf::siguiente() {
-  while (++estado_->actual < registros())
-    if (!DBFIsRecordDeleted(estado_->h, estado_->actual)) return true;
+  Estado& e = *estado_;
+  while (e.actual < e.total) {
+    ++e.actual;
+    if (e.actual >= e.total) return false;
+    if (!DBFIsRecordDeleted(e.dbf, e.actual)) return true;
+  }
   return false;
 }
 
-bool TablaDbf::vacio(int campo) const { return texto(campo).isEmpty(); }
+bool TablaDbf::vacio(int campo) const {
+  const char* bytes = estado_->crudo(campo);
+  if (!bytes) return true;
+  if (DBFIsAttributeNULL(estado_->dbf, estado_->actual, campo)) return true;
+  return QByteArray(bytes).trimmed().isEmpty();
+}
 
 QString TablaDbf::texto(int campo) const {
-  if (campo < 0 || campo >= DBFGetFieldCount(estado_->h)) return {};
-  if (DBFIsAttributeNULL(estado_->h, estado_->actual, campo)) return {};
-  const char* s = DBFReadStringAttribute(estado_->h, estado_->actual, campo);
-  return s ? QString::fromLatin1(s).trimmed() : QString();
+  const char* bytes = estado_->crudo(campo);
+  if (!bytes) return {};
+  return estado_->decodificar(bytes).trimmed();
 }
 
 std::optional<QDate> TablaDbf::fecha(int campo) const {
-  const QDate d = QDate::fromString(texto(campo), QStringLiteral("yyyyMMdd"));
+  const QString t = texto(campo);
+  if (t.size() != 8) return std::nullopt;
+  for (const QChar c : t)
+    if (!c.isDigit()) return std::nullopt;
+  const QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
   if (!d.isValid()) return std::nullopt;
   return d;
 }
 
 std::optional<double> TablaDbf::numero(int campo) const {
+  const QString t = texto(campo);
+  if (t.isEmpty()) return std::nullopt;
   bool ok = false;
-  const double n = texto(campo).toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return n;
+  const double v = t.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 }  // namespace vindaro::exportacion
