@@ -1,0 +1,442 @@
+#include "export/TraspasoInicial.h"
+
+#include "app/comun/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
+#include "app/datos/Sentencia.h"
+#include "app/registros/Incidencias.h"
+#include "app/registros/Inscripciones.h"
+#include "app/reglas/Validaciones.h"
+#include "entries/Entrar.h"
+#include "export/TablaDbf.h"
+#include "pigeontools/NumerosAnilla.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vindaro::exportacion {
+
+namespace {
+
+const QString kDniVacio = QStringLiteral("        - ");
+
+bool soloDigitos(const QString& s) {
+  if (s.isEmpty()) return false;
+  for (QChar c : s)
+    if (!c.isDigit()) return false;
+  return true;
+}
+
+// The old club code of a record against the run's: as numbers when both
+// are digits (5 and "05" are one club), else as texts.
+bool mismoClub(const QString& antiguo, const QString& delRegistro) {
+  if (soloDigitos(antiguo) && soloDigitos(delRegistro)) return antiguo.toLongLong() == delRegistro.toLongLong();
+  return antiguo == delRegistro;
+}
+
+// A code field as text: a whole number without decimals, else its text.
+QString codigo(const TablaDbf& t, int campo) {
+  const QString s = t.texto(campo);
+  if (soloDigitos(s)) return s;
+  if (const auto n = t.numero(campo); n && *n >= 0 && *n == static_cast<double>(static_cast<long long>(*n)))
+    return QString::number(static_cast<long long>(*n));
+  return s;
+}
+
+// A code padded on the left with "0" to `ancho` digits; nothing when it is
+// no number or too long.
+std::optional<QString> codigoRelleno(const QString& s, int ancho) {
+  if (!soloDigitos(s) || s.size() > ancho) return std::nullopt;
+  return s.rightJustified(ancho, QLatin1Char('0'));
+}
+
+// The old ring "number-year" as the register's ring and year. Nothing
+// when the number is no number or maps to no ring, or the year is not one
+// or two digits.
+std::optional<Anilla> anillaDeAntigua(const QString& antigua) {
+  const qsizetype guion = antigua.indexOf(QLatin1Char('-'));
+  if (guion < 0) return std::nullopt;
+  const QString numero = antigua.left(guion).trimmed();
+  const QString anio = antigua.mid(guion + 1).trimmed();
+  if (!soloDigitos(numero) || !soloDigitos(anio) || anio.size() > 2) return std::nullopt;
+  QString anilla;
+  if (const auto canaria = anillas::anillaCanariaDeNumerica(numero)) anilla = *canaria;
+  else if (numero.size() <= 7) anilla = anillas::anillaNacionalDeNumerica(numero);
+  else return std::nullopt;
+  const int a = anio.toInt();
+  return Anilla{anilla, a + (a < kPivoteAnio ? 2000 : 1900)};
+}
+
+// The run's shared parts: the database, the old club, the incident writer
+// and the result being built.
+struct Ejecucion {
+  QSqlDatabase db;
+  QString clubAntiguo;  // the last two characters of the typed club
+  QString clubNuevo;    // "38" and the old code in three digits
+  ResultadoTraspaso r;
+
+  void anotar(const QString& descripcion) {
+    ErrorTraspaso e;
+    e.Descripcion = descripcion;
+    tablaErroresTraspaso().alta(db).insertar(e);
+    ++r.incidencias;
+  }
+};
+
+// Runs one old row in its own nested unit: a refused store undoes the row
+// alone and is logged with the step's text; a lost unit stops the step.
+// True when the row's work went through.
+template <class F>
+bool enUnidadDeFila(Ejecucion& x, const QString& textoIncidencia, bool mostrarError, F&& trabajo) {
+  try {
+    Transaccion fila(x.db);
+    const bool hecho = trabajo();
+    fila.confirmar();
+    return hecho;
+  } catch (const ErrorBD& e) {
+    if (e.unidadPerdida()) throw;
+  }
+  x.anotar(textoIncidencia);
+  if (mostrarError) x.r.mensajes << QStringLiteral("Error");
+  return false;
+}
+
+void traspasarSocios(Ejecucion& x, TablaDbf& t) {
+  x.r.mensajes << QStringLiteral("Traspasa Socios");
+  const int cSocio = t.campo(QStringLiteral("COD_SOCIO")), cClub = t.campo(QStringLiteral("COD_CLUB"));
+  struct Copia { const char* destino; const char* origen; };
+  static const Copia kCampos[] = {{"Nombre", "Nombre"},       {"Apellidos", "Apellidos"}, {"Calle", "Direccion"},
+                                  {"Localidad", "Poblacion"}, {"CP", "COD_POSTAL"},       {"TelefonoA", "Telefono"},
+                                  {"Licencia", "Licencia"}};
+  std::vector<std::pair<QString, int>> campos;
+  for (const Copia& c : kCampos) campos.emplace_back(QString::fromUtf8(c.destino), t.campo(QString::fromUtf8(c.origen)));
+  const int cX = t.campo(QStringLiteral("X_UTM")), cY = t.campo(QStringLiteral("Y_UTM"));
+  const int cAlta = t.campo(QStringLiteral("FEC_ALTA"));
+
+  Transaccion paso(x.db);
+  while (t.siguiente()) {
+    if (cSocio < 0 || cClub < 0 || t.vacio(cSocio) || t.vacio(cClub)) continue;
+    const QString club = codigo(t, cClub);
+    if (!mismoClub(x.clubAntiguo, club)) continue;
+    const QString socioAntiguo = codigo(t, cSocio);
+    const QString texto = QStringLiteral("Error traspasando el socio %1. Club: %2").arg(t.texto(cSocio), t.texto(cClub));
+    const auto socio = codigoRelleno(socioAntiguo, 4);
+    if (!socio) {
+      x.anotar(texto);
+      x.r.mensajes << QStringLiteral("Error");
+      continue;
+    }
+    enUnidadDeFila(x, texto, true, [&] {
+      if (!RecordsetVacio(x.db, QStringLiteral("SELECT 1 FROM Socio WHERE Club = ? AND Codigo = ?"),
+                          {x.clubNuevo, *socio}))
+        return false;
+      Fila f;
+      f[QStringLiteral("Club")] = x.clubNuevo;
+      f[QStringLiteral("Codigo")] = *socio;
+      for (const auto& [destino, campo] : campos)
+        if (campo >= 0) f[destino] = t.texto(campo);
+      if (cX >= 0) if (const auto n = t.numero(cX)) f[QStringLiteral("CoordenadaX")] = static_cast<qlonglong>(*n);
+      if (cY >= 0) if (const auto n = t.numero(cY)) f[QStringLiteral("CoordenadaY")] = static_cast<qlonglong>(*n);
+      if (cAlta >= 0) if (const auto d = t.fecha(cAlta)) f[QStringLiteral("FAlta")] = d->toString(Qt::ISODate);
+      f[QStringLiteral("DNI")] = kDniVacio;
+      GuardarRegistro(x.db, QStringLiteral("Socio"), f, {QStringLiteral("Club"), QStringLiteral("Codigo")});
+      ++x.r.socios;
+      return true;
+    });
+  }
+  paso.confirmar();
+  x.r.mensajes << QStringLiteral("Traspaso de Socios realizado");
+}
+
+void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
+  x.r.mensajes << QStringLiteral("Traspasa Paloma");
+  const int cAnilla = t.campo(QStringLiteral("Anilla")), cSocio = t.campo(QStringLiteral("COD_SOCIO"));
+  const int cClub = t.campo(QStringLiteral("COD_CLUB")), cColor = t.campo(QStringLiteral("Color"));
+  const int cSexo = t.campo(QStringLiteral("Sexo"));
+
+  Transaccion paso(x.db);
+  while (t.siguiente()) {
+    if (cAnilla < 0 || cClub < 0 || t.vacio(cAnilla) || t.vacio(cClub)) continue;
+    if (!mismoClub(x.clubAntiguo, codigo(t, cClub))) continue;
+    const QString antigua = t.texto(cAnilla);
+    if (!antigua.contains(QLatin1Char('-'))) continue;
+    const QString texto = QStringLiteral("Error traspasando la paloma %1. Club: %2 Socio: %3")
+                              .arg(antigua, t.texto(cClub), cSocio >= 0 ? t.texto(cSocio) : QString());
+    const auto anilla = anillaDeAntigua(antigua);
+    const auto socio = cSocio >= 0 && !t.vacio(cSocio) ? codigoRelleno(codigo(t, cSocio), 4) : std::optional<QString>();
+    if (!anilla || !socio) {
+      x.anotar(texto);
+      x.r.mensajes << QStringLiteral("Error");
+      continue;
+    }
+    enUnidadDeFila(x, texto, true, [&] {
+      if (!RecordsetVacio(x.db, QStringLiteral("SELECT 1 FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                          anilla->valores()))
+        return false;
+      Fila f;
+      f[QStringLiteral("NAnilla")] = anilla->numero;
+      f[QStringLiteral("Año")] = anilla->anio;
+      f[QStringLiteral("Socio")] = *socio;
+      if (cColor >= 0) f[QStringLiteral("Color")] = t.texto(cColor);
+      f[QStringLiteral("Sexo")] = cSexo >= 0 && t.texto(cSexo) == QLatin1String("M") ? 1 : 0;
+      f[QStringLiteral("Club")] = x.clubNuevo;
+      GuardarRegistro(x.db, QStringLiteral("Paloma"), f, {QStringLiteral("NAnilla"), QStringLiteral("Año")});
+      ++x.r.palomas;
+      return true;
+    });
+  }
+  paso.confirmar();
+  x.r.mensajes << QStringLiteral("Traspaso de Palomas realizado");
+}
+
+// One old history row, as the race step reads it.
+struct FilaHistorico {
+  QString anilla;  // as the old table holds it
+  QString comprobacion, cierre;
+  bool diaVacio = true;
+  std::optional<double> dia;
+  bool federada = false;
+  QStringList letras;  // UNO to CINCO, trimmed
+};
+
+struct CarreraDelDia {
+  QString numero, campeonato, tipo;
+};
+
+QString numeroDeLetra(const QString& letra, const QString& zona) {
+  if (letra == QLatin1String("N")) return QStringLiteral("01");
+  if (letra == QLatin1String("I")) return QStringLiteral("02");
+  if (letra == QLatin1String("A")) return QStringLiteral("06");
+  if (letra == QLatin1String("B")) return QStringLiteral("07");
+  if (letra == QLatin1String("E")) return QStringLiteral("08");
+  if (letra == QLatin1String("M")) {
+    const QString z = zona.trimmed().toUpper();
+    if (z == QLatin1String("NORTE")) return QStringLiteral("03");
+    if (z == QLatin1String("CENTRO")) return QStringLiteral("04");
+    if (z == QLatin1String("SUR")) return QStringLiteral("05");
+  }
+  return {};
+}
+
+QStringList letrasDe(const QString& letrasDia) {
+  QStringList l;
+  for (const QString& p : letrasDia.split(QLatin1Char(' '), Qt::SkipEmptyParts)) l << p;
+  return l;
+}
+
+void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QDate desde, QDate hasta) {
+  // The chosen club's old rings.
+  QSet<QString> anillasDelClub;
+  {
+    const int cAnilla = palomas.campo(QStringLiteral("Anilla")), cClub = palomas.campo(QStringLiteral("COD_CLUB"));
+    while (palomas.siguiente())
+      if (cAnilla >= 0 && cClub >= 0 && !palomas.vacio(cClub) && mismoClub(x.clubAntiguo, codigo(palomas, cClub)))
+        anillasDelClub.insert(palomas.texto(cAnilla));
+  }
+  // The period's races by day.
+  std::map<QDate, std::vector<CarreraDelDia>> dias;
+  for (const Fila& f : filas(x.db,
+                             QStringLiteral("SELECT Fecha, Numero, TCampeonato, TConcurso FROM Concurso "
+                                            "WHERE Fecha >= ? AND Fecha <= ? ORDER BY Fecha, Numero"),
+                             {desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate)}))
+    dias[QDate::fromString(f.value(QStringLiteral("Fecha")).toString().left(10), Qt::ISODate)].push_back(
+        {f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
+         f.value(QStringLiteral("TConcurso")).toString()});
+
+  // The history once, the club's rows of the period's days grouped by date.
+  std::map<QDate, std::vector<FilaHistorico>> historia;
+  {
+    const int cFecha = historico.campo(QStringLiteral("FECHA")), cAnilla = historico.campo(QStringLiteral("Anilla"));
+    const int cComp = historico.campo(QStringLiteral("H_COMPROBA")), cCierre = historico.campo(QStringLiteral("H_CIERRE"));
+    const int cDia = historico.campo(QStringLiteral("DIA")), cFede = historico.campo(QStringLiteral("FEDE"));
+    int cLetras[5];
+    const char* nombres[5] = {"UNO", "DOS", "TRES", "CUATRO", "CINCO"};
+    for (int i = 0; i < 5; ++i) cLetras[i] = historico.campo(QString::fromUtf8(nombres[i]));
+    while (historico.siguiente()) {
+      const auto fecha = historico.fecha(cFecha);
+      if (!fecha || !dias.count(*fecha)) continue;
+      FilaHistorico h;
+      h.anilla = historico.texto(cAnilla);
+      if (!anillasDelClub.contains(h.anilla)) continue;
+      h.comprobacion = historico.texto(cComp);
+      h.cierre = historico.texto(cCierre);
+      h.diaVacio = cDia < 0 || historico.vacio(cDia);
+      if (!h.diaVacio) h.dia = historico.numero(cDia);
+      h.federada = historico.texto(cFede) == QLatin1String("S");
+      for (int c : cLetras) h.letras << historico.texto(c);
+      historia[*fecha].push_back(std::move(h));
+    }
+  }
+
+  QHash<QString, QString> zonas;  // club code -> zone
+  Transaccion paso(x.db);
+  for (const auto& [fecha, carreras] : dias) {
+    QStringList numeros;
+    QHash<QString, const CarreraDelDia*> porNumero;
+    for (const CarreraDelDia& c : carreras) {
+      numeros << c.numero;
+      porNumero.insert(c.numero, &c);
+    }
+    const QStringList letrasDia = letrasDe(letrasDelDia(numeros));
+    const auto it = historia.find(fecha);
+    if (it == historia.end()) continue;
+    for (const FilaHistorico& h : it->second) {
+      if (!h.anilla.contains(QLatin1Char('-'))) continue;
+      const QString texto = QStringLiteral("Error traspasando la paloma a concurso ") + h.anilla;
+      const auto anilla = anillaDeAntigua(h.anilla);
+      const auto comprobacion = horaAntigua(h.comprobacion), cierre = horaAntigua(h.cierre);
+      if (!anilla || !comprobacion || !cierre || (!h.diaVacio && !h.dia)) {
+        x.anotar(texto);
+        continue;
+      }
+      QStringList avisos;  // competing letters that lead to no race: logged after the row
+      const bool hecho = enUnidadDeFila(x, texto, false, [&] {
+        avisos.clear();
+        Sentencia buscada(x.db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                          anilla->valores());
+        if (!buscada.siguiente()) {
+          avisos << texto + QStringLiteral(". La paloma no existe.");
+          return false;
+        }
+        const QString club = buscada.valor(0).toString(), socioPaloma = buscada.valor(1).toString();
+        const ClaveConcurso dia{fecha, {}};
+        auto carrera = [&](const QString& letra, bool compite) {
+          QString numero;
+          if (letra == QLatin1String("M")) {
+            if (!zonas.contains(club))
+              zonas.insert(club, valor(x.db, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {club}).toString());
+            numero = numeroDeLetra(letra, zonas.value(club));
+            if (numero.isEmpty()) {
+              if (compite) avisos << texto + QStringLiteral(". No se conoce la zona del club ") + club + QStringLiteral(".");
+              return;
+            }
+          } else {
+            numero = numeroDeLetra(letra, {});
+          }
+          const CarreraDelDia* c = porNumero.value(numero);
+          if (!c) {
+            if (compite) avisos << texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
+            return;
+          }
+          InscripcionConcurso s;
+          s.concurso = {fecha, numero};
+          s.paloma = *anilla;
+          s.Modalidad = compite ? QStringLiteral("CO") : QStringLiteral("FC");
+          s.TCampeonato = c->campeonato;
+          s.TConcurso = c->tipo;
+          if (!tablaInscripcionesConcurso().actualizar(
+                  x.db, s, {QStringLiteral("Modalidad"), QStringLiteral("TCampeonato"), QStringLiteral("TConcurso")}))
+            tablaInscripcionesConcurso().guardar(x.db, s);
+          ++x.r.filasConcurso;
+        };
+        QStringList pendientes = letrasDia;
+        if (h.federada)
+          for (const QString& l : h.letras)
+            if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
+        for (const QString& l : pendientes) carrera(l, false);
+
+        escribir(x.db, QStringLiteral("UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?"), anilla->valores());
+        InscripcionFecha e;
+        e.Fecha = fecha;
+        e.paloma = *anilla;
+        e.socio = {club, socioPaloma};
+        e.Pichon = entradas::pichonOAdulta(fecha.year(), anilla->anio) == QStringLiteral("Pichón");
+        e.HComprobacion = *comprobacion;
+        e.HCierre = *cierre;
+        e.Dia = h.diaVacio ? 0 : std::max<qint64>(1, static_cast<qint64>(*h.dia));
+        if (!tablaInscripcionesFecha().actualizar(x.db, e,
+                                                  {QStringLiteral("Club"), QStringLiteral("Socio"), QStringLiteral("Pichon"),
+                                                   QStringLiteral("HComprobacion"), QStringLiteral("HCierre"),
+                                                   QStringLiteral("Dia")}))
+          tablaInscripcionesFecha().guardar(x.db, e);
+        ++x.r.entradas;
+        return true;
+      });
+      (void)hecho;
+      for (const QString& a : avisos) x.anotar(a);
+    }
+  }
+  paso.confirmar();
+  x.r.mensajes << QStringLiteral("Traspaso de Palomas a concurso realizado");
+}
+
+QString faltaTabla(const QString& nombre) {
+  return QStringLiteral("No se encuentra la tabla %1 en el archivo de copia. No se han podido traspasar los datos.")
+      .arg(nombre);
+}
+
+}  // namespace
+
+QString letrasDelDia(const QStringList& numeros) {
+  QString letras;
+  for (const QString& n : numeros) {
+    if (n == QLatin1String("01")) letras += QStringLiteral(" N ");
+    else if (n == QLatin1String("02")) letras += QStringLiteral(" I ");
+    else if (n == QLatin1String("03") || n == QLatin1String("04") || n == QLatin1String("05")) {
+      if (!letras.contains(QLatin1Char('M'))) letras += QStringLiteral(" M ");
+    } else if (n == QLatin1String("06")) letras += QStringLiteral(" A ");
+    else if (n == QLatin1String("07")) letras += QStringLiteral(" B ");
+    else if (n == QLatin1String("08")) letras += QStringLiteral(" E ");
+  }
+  return letras;
+}
+
+std::optional<QString> horaAntigua(const QString& texto) {
+  const QString s = texto.trimmed();
+  if (s.isEmpty()) return QStringLiteral("00:00:00");
+  static const QRegularExpression conPuntos(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
+  static const QRegularExpression seguida(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})$"));
+  QRegularExpressionMatch m = conPuntos.match(s);
+  if (!m.hasMatch()) m = seguida.match(s);
+  if (!m.hasMatch()) return std::nullopt;
+  const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), se = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+  if (h > 23 || mi > 59 || se > 59) return std::nullopt;
+  return QStringLiteral("%1:%2:%3")
+      .arg(h, 2, 10, QLatin1Char('0'))
+      .arg(mi, 2, 10, QLatin1Char('0'))
+      .arg(se, 2, 10, QLatin1Char('0'));
+}
+
+ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const PeticionTraspaso& p) {
+  Ejecucion x;
+  x.db = db;
+  x.clubAntiguo = p.club.trimmed().right(2);
+  auto detener = [&](const QString& mensaje) {
+    x.r.mensajes << mensaje;
+    x.r.detenido = true;
+    return x.r;
+  };
+  // Every table a ticked step needs, and the target club, before any write.
+  std::unique_ptr<TablaDbf> socios, palomas, historico;
+  if (p.socios && !(socios = TablaDbf::abrir(p.carpeta, QStringLiteral("Socios"))))
+    return detener(faltaTabla(QStringLiteral("Socios")));
+  if ((p.palomas || p.concursos) && !(palomas = TablaDbf::abrir(p.carpeta, QStringLiteral("Palomas"))))
+    return detener(faltaTabla(QStringLiteral("Palomas")));
+  if (p.concursos && !(historico = TablaDbf::abrir(p.carpeta, QStringLiteral("HISTORIC"))))
+    return detener(faltaTabla(QStringLiteral("HISTORIC")));
+  if (p.socios || p.palomas || p.concursos) {
+    const auto antiguo = codigoRelleno(x.clubAntiguo, 3);
+    x.clubNuevo = QStringLiteral("38") + antiguo.value_or(QString());
+    const auto club = ValidarClub(db, x.clubNuevo);
+    if (!antiguo || !club.valido) return detener(club.valido ? ValidarClub(db, QString()).mensaje : club.mensaje);
+  }
+  try {
+    if (socios) traspasarSocios(x, *socios);
+    if (p.palomas) traspasarPalomas(x, *palomas);
+    if (p.concursos) {
+      // The pigeon step has read the old pigeons to their end.
+      if (p.palomas && !(palomas = TablaDbf::abrir(p.carpeta, QStringLiteral("Palomas"))))
+        return detener(faltaTabla(QStringLiteral("Palomas")));
+      traspasarConcursos(x, *palomas, *historico, p.desde, p.hasta);
+    }
+  } catch (const ErrorBD& e) {
+    return detener(e.texto());
+  }
+  return x.r;
+}
+
+}  // namespace vindaro::exportacion

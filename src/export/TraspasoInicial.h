@@ -1,0 +1,47 @@
+#pragma once
+// The transfer of a club's initial data from the older system's tables
+// (Socios, Palomas, HISTORIC, already unpacked into a folder): the members
+// and pigeons the registers lack, and for every race day of a period the
+// old history of the club's pigeons as race-day entries and race rows.
+// Each step is one unit with a nested unit per old row; a row that cannot
+// be taken is logged in errortraspaso (appended, never emptied) and the
+// step goes on.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vindaro::exportacion {
+
+struct PeticionTraspaso {
+  QString carpeta;  // the folder holding the unpacked old tables
+  QString club;     // the club code as typed (five characters)
+  QDate desde, hasta;
+  bool socios = false, palomas = false, concursos = true;
+};
+
+struct ResultadoTraspaso {
+  // Every message of the run, in order: the steps' texts and one "Error"
+  // per member or pigeon that could not be taken.
+  QStringList mensajes;
+  // True when the run stopped (a missing table or club before any write, or
+  // a lost unit): the last message says why.
+  bool detenido = false;
+  long long socios = 0, palomas = 0, entradas = 0, filasConcurso = 0, incidencias = 0;
+};
+
+// Runs the ticked steps in order: members, pigeons, race days.
+ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const PeticionTraspaso& p);
+
+// The letters of a race day from its race numbers in ascending order:
+// " N " for 01, " I " for 02, one " M " for 03 to 05, " A " 06, " B " 07,
+// " E " 08, nothing for the others.
+QString letrasDelDia(const QStringList& numeros);
+
+// An old time ("hh:mm:ss", "hh:mm", "hhmmss") as "hh:mm:ss"; empty gives
+// "00:00:00"; nothing when it is no time.
+std::optional<QString> horaAntigua(const QString& texto);
+
+}  // namespace vindaro::exportacion
