@@ -33,6 +33,7 @@
 #include "palmares/ui/frmPalmaresPaloma.h"
 #include "palmares/ui/frmDiplomaSocio.h"
 #include "export/ui/ExporSPCzip.h"
+#include "export/ui/TrasDato.h"
 #include "import/ui/ImporSPCZip.h"
 
 namespace vindaro {
@@ -80,6 +81,7 @@ ComandosMenu comandosMenu() {
       // Data exchange.
       {QStringLiteral("mExpoSPC"), exportacion::abrirExporSPCzip},
       {QStringLiteral("mimpoSPC"), importacion::abrirImporSPCZip},
+      {QStringLiteral("mtrasdatoinic"), exportacion::abrirTrasDato},
       // Race maintenance commands.
       {QStringLiteral("Achora"), registros::actualizarHorasCierre},
       {QStringLiteral("mcambiarconcurso"), registros::cambiarPalomasPorZonas},

@@ -503,10 +503,10 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     sesion.parametros.gNombreClubPorDefecto = "Club";
     sesion.gDibujo = true;
     MenuInic menu(sesion, {});
-    for (const char* n : {"mprogramador", "mparasiste"}) QCOMPARE(menu.accion(n)->isVisible(), programador);
+    for (const char* n : {"mprogramador", "mparasiste", "mtrasdatoinic"}) QCOMPARE(menu.accion(n)->isVisible(), programador);
     for (const char* n : {"mnuImprimirTodosEncestes", "guion23", "mnuCensos"})
       QCOMPARE(menu.accion(n)->isVisible(), federacion);
-    for (const char* n : {"mcampabso", "mgrafica", "mactuvers", "mtrasdatoinic", "mactudato",
+    for (const char* n : {"mcampabso", "mgrafica", "mactuvers", "mactudato",
                           "mnuConvertirAnillasNuevoFormato(0)"})
       QVERIFY2(!menu.accion(n)->isVisible(), n);
     for (const char* n : {"MSalir", "mnuweb", "mnuMarcarPalomasFederativas", "mnuEnceste", "mnuDescargarPichones",

@@ -112,7 +112,7 @@ const ItemMenu kMenu[] = {
     {1, "mnuDescargarPichones", "&Descargar Palomas", "", V::Siempre, false},
     {0, "mprogramador", "&Programador", "", V::NoEnModoUsuario, true},
     {1, "mborrar", "&Borrar", "", V::Siempre, false},
-    {1, "mtrasdatoinic", "&Traspasar Datos Iniciales", "", V::Oculto, false},
+    {1, "mtrasdatoinic", "&Traspasar Datos Iniciales", "", V::NoEnModoUsuario, false},
     {1, "mactudato", "&Actualizar Datos", "", V::Oculto, false},
     {1, "mnuConvertirAnillasNuevoFormato(0)", "Convertir Anillas (ESP/CAN)", "", V::Oculto, false},
     {1, "mnuVaciar", "&Vaciar BD dejar datos minimos", "", V::Siempre, false},

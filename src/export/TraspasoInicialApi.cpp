@@ -1,0 +1,39 @@
+// The window's two calls joined to the package's preparation and to the
+// transfer steps.
+
+#include "export/TraspasoInicialApi.h"
+
+#include "export/CopiaAntigua.h"
+#include "export/TraspasoInicial.h"
+
+namespace vindaro::exportacion {
+
+PreparacionTraspaso prepararTraspasoInicial(const SolicitudTraspasoInicial& s) {
+  const CopiaAntigua c = prepararCopiaAntigua(s.carpetaCopia, s.carpetaTrabajo,
+                                              tablasNecesarias(s.socios, s.palomas, s.concursos));
+  return {c.mensaje, c.carpetaTablas};
+}
+
+ResultadoTraspasoInicial ejecutarTraspasoInicial(const QSqlDatabase& db, const SolicitudTraspasoInicial& s,
+                                                 const QString& carpetaTablas, Avance&) {
+  PeticionTraspaso p;
+  p.carpeta = carpetaTablas;
+  p.club = s.codigoClub;
+  p.desde = s.desde;
+  p.hasta = s.hasta;
+  p.socios = s.socios;
+  p.palomas = s.palomas;
+  p.concursos = s.concursos;
+  const ResultadoTraspaso r = traspasarDatosIniciales(db, p);
+  ResultadoTraspasoInicial out;
+  for (qsizetype i = 0; i < r.mensajes.size(); ++i) {
+    // The reason a stopped run ends is its last message, shown as a failure.
+    const bool causa = r.detenido && i == r.mensajes.size() - 1;
+    out.mensajes.push_back(
+        Mensaje{causa ? TipoMensaje::Critico : TipoMensaje::Informacion, QString(), r.mensajes[i]});
+  }
+  if (!r.detenido) out.mensajes.push_back(Mensaje{TipoMensaje::Informacion, QString(), QStringLiteral("Traspaso finalizado.")});
+  return out;
+}
+
+}  // namespace vindaro::exportacion
