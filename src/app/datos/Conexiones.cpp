@@ -5,6 +5,8 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <mutex>
+#include <sqlite3.h>
 
 // Opening and closing the connections of both engines.
 
@@ -14,6 +16,19 @@ using namespace unidades;
 
 namespace {
 QAtomicInt contadorConexiones;
+
+// A unit's nested savepoints journal the pages they change in memory up to
+// this size before SQLite spills them to a temporary file; past the
+// default (64 KB) one record's savepoint, a few pages over several
+// indexes, sent every later savepoint of the unit to disk. Set once,
+// before the library's first use.
+void configurarSqlite() {
+  static std::once_flag hecho;
+  std::call_once(hecho, [] {
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+    sqlite3_initialize();
+  });
+}
 }  // namespace
 
 void borrarBaseSqlite(const QString& ruta) {
@@ -21,6 +36,7 @@ void borrarBaseSqlite(const QString& ruta) {
 }
 
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
+  configurarSqlite();
   const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
   db.setDatabaseName(ruta);
