@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+
+#include "CopiasAntiguas.h"
 #include <QtTest>
 
 using namespace vindaro;
@@ -238,6 +240,13 @@ class TestVentanaTrasDato : public QObject, public PruebaVentana {
   // is offered again at the next run.
   void mensajesDelTraspasoEnOrden() {
     QTemporaryDir copia;
+    // A sound package of one stored member: with no box ticked it is still
+    // unpacked, and no table is needed.
+    {
+      QFile f(QDir(copia.path()).filePath("copia.lzh"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(antiguas::archivoLha({{"LEEME.TXT", "copia del club 12"}}));
+    }
     auto v = abrir();
     QTest::keyClick(casilla(v.get(), 3), Qt::Key_Space);  // no box ticked
     QVERIFY(!casilla(v.get(), 3)->isChecked());
