@@ -228,6 +228,80 @@ QStringList letrasDe(const QString& letrasDia) {
   return l;
 }
 
+// The race step's statements, prepared once for the step. A new entry or
+// race row is stored as the record routines store it: every column the
+// row's record has, an empty one as its kind's default (text one blank,
+// numbers 0, times "00:00:00").
+struct SentenciasConcursos {
+  explicit SentenciasConcursos(const QSqlDatabase& db)
+      : paloma(db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
+        aVuelo(db, QStringLiteral("UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?")),
+        cambiarCarrera(db, QStringLiteral("UPDATE PaloSeri SET Modalidad = ?, TCampeonato = ?, TConcurso = ? "
+                                          "WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?")),
+        nuevaCarrera(db, QStringLiteral("INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
+                                        "Series, TCampeonato, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, "
+                                        "Puntos, CoeficienteDesempate, ClasD, PuntosD, CoeficienteDesempateD, ClasS, "
+                                        "PuntosS, VelocidadS, CoeficienteDesempateS) "
+                                        "VALUES (?, ?, ?, ?, 0, ?, ' ', ?, ?, 0, 0, '00:00:00', 0, 0.0, 0, 0.0, 0, 0, "
+                                        "0.0, 0, 0, 0.0, 0.0)")),
+        cambiarEntrada(db, QStringLiteral("UPDATE PaloConc SET Club = ?, Socio = ?, Pichon = ?, HComprobacion = ?, "
+                                          "HCierre = ?, Dia = ? WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?")),
+        nuevaEntrada(db, QStringLiteral("INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
+                                        "HComprobacion, Dia, HCierre, NumeroCesta, SerieAnilla) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, ?, 0, ' ')")) {}
+
+  // A text as stored: an empty one is one blank.
+  static QString guardado(const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
+
+  // The race row rewritten in its mode, championship and type, or added.
+  void guardarCarrera(const QString& fecha, const QString& numero, const Anilla& a, const QString& modalidad,
+                      const QString& campeonato, const QString& tipo) {
+    cambiarCarrera.ligar(0, modalidad);
+    cambiarCarrera.ligar(1, guardado(campeonato));
+    cambiarCarrera.ligar(2, guardado(tipo));
+    cambiarCarrera.ligar(3, fecha);
+    cambiarCarrera.ligar(4, guardado(numero));
+    cambiarCarrera.ligar(5, guardado(a.numero));
+    cambiarCarrera.ligar(6, static_cast<long long>(a.anio));
+    if (cambiarCarrera.ejecutar()) return;
+    nuevaCarrera.ligar(0, fecha);
+    nuevaCarrera.ligar(1, guardado(numero));
+    nuevaCarrera.ligar(2, guardado(a.numero));
+    nuevaCarrera.ligar(3, static_cast<long long>(a.anio));
+    nuevaCarrera.ligar(4, modalidad);
+    nuevaCarrera.ligar(5, guardado(campeonato));
+    nuevaCarrera.ligar(6, guardado(tipo));
+    nuevaCarrera.ejecutar();
+  }
+
+  // The entry rewritten in its member, age, check data and day, or added.
+  void guardarEntrada(const QString& fecha, const Anilla& a, const QString& club, const QString& socio, bool pichon,
+                      const QString& comprobacion, const QString& cierre, long long dia) {
+    cambiarEntrada.ligar(0, guardado(club));
+    cambiarEntrada.ligar(1, guardado(socio));
+    cambiarEntrada.ligar(2, static_cast<long long>(pichon ? 1 : 0));
+    cambiarEntrada.ligar(3, comprobacion);
+    cambiarEntrada.ligar(4, cierre);
+    cambiarEntrada.ligar(5, dia);
+    cambiarEntrada.ligar(6, fecha);
+    cambiarEntrada.ligar(7, guardado(a.numero));
+    cambiarEntrada.ligar(8, static_cast<long long>(a.anio));
+    if (cambiarEntrada.ejecutar()) return;
+    nuevaEntrada.ligar(0, fecha);
+    nuevaEntrada.ligar(1, guardado(a.numero));
+    nuevaEntrada.ligar(2, static_cast<long long>(a.anio));
+    nuevaEntrada.ligar(3, guardado(club));
+    nuevaEntrada.ligar(4, guardado(socio));
+    nuevaEntrada.ligar(5, static_cast<long long>(pichon ? 1 : 0));
+    nuevaEntrada.ligar(6, comprobacion);
+    nuevaEntrada.ligar(7, dia);
+    nuevaEntrada.ligar(8, cierre);
+    nuevaEntrada.ejecutar();
+  }
+
+  SentenciaRepetida paloma, aVuelo, cambiarCarrera, nuevaCarrera, cambiarEntrada, nuevaEntrada;
+};
+
 void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QDate desde, QDate hasta) {
   // The chosen club's old rings.
   QSet<QString> anillasDelClub;
@@ -274,6 +348,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
 
   QHash<QString, QString> zonas;  // club code -> zone
   Transaccion paso(x.db);
+  SentenciasConcursos q(x.db);
   for (const auto& [fecha, carreras] : dias) {
     QStringList numeros;
     QHash<QString, const CarreraDelDia*> porNumero;
@@ -284,6 +359,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
     const QStringList letrasDia = letrasDe(letrasDelDia(numeros));
     const auto it = historia.find(fecha);
     if (it == historia.end()) continue;
+    const QString fechaIso = fecha.toString(Qt::ISODate);
     for (const FilaHistorico& h : it->second) {
       if (!h.anilla.contains(QLatin1Char('-'))) continue;
       const QString texto = QStringLiteral("Error traspasando la paloma a concurso ") + h.anilla;
@@ -296,14 +372,15 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       QStringList avisos;  // competing letters that lead to no race: logged after the row
       const bool hecho = enUnidadDeFila(x, texto, false, [&] {
         avisos.clear();
-        Sentencia buscada(x.db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                          anilla->valores());
-        if (!buscada.siguiente()) {
+        q.paloma.ligar(0, anilla->numero);
+        q.paloma.ligar(1, static_cast<long long>(anilla->anio));
+        if (!q.paloma.siguiente()) {
           avisos << texto + QStringLiteral(". La paloma no existe.");
           return false;
         }
-        const QString club = buscada.valor(0).toString(), socioPaloma = buscada.valor(1).toString();
-        const ClaveConcurso dia{fecha, {}};
+        const QString club = q.paloma.texto(0), socioPaloma = q.paloma.texto(1);
+        while (q.paloma.siguiente()) {
+        }
         auto carrera = [&](const QString& letra, bool compite) {
           QString numero;
           if (letra == QLatin1String("M")) {
@@ -322,15 +399,8 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
             if (compite) avisos << texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
             return;
           }
-          InscripcionConcurso s;
-          s.concurso = {fecha, numero};
-          s.paloma = *anilla;
-          s.Modalidad = compite ? QStringLiteral("CO") : QStringLiteral("FC");
-          s.TCampeonato = c->campeonato;
-          s.TConcurso = c->tipo;
-          if (!tablaInscripcionesConcurso().actualizar(
-                  x.db, s, {QStringLiteral("Modalidad"), QStringLiteral("TCampeonato"), QStringLiteral("TConcurso")}))
-            tablaInscripcionesConcurso().guardar(x.db, s);
+          q.guardarCarrera(fechaIso, numero, *anilla, compite ? QStringLiteral("CO") : QStringLiteral("FC"),
+                           c->campeonato, c->tipo);
           ++x.r.filasConcurso;
         };
         QStringList pendientes = letrasDia;
@@ -339,20 +409,12 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
             if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
         for (const QString& l : pendientes) carrera(l, false);
 
-        escribir(x.db, QStringLiteral("UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?"), anilla->valores());
-        InscripcionFecha e;
-        e.Fecha = fecha;
-        e.paloma = *anilla;
-        e.socio = {club, socioPaloma};
-        e.Pichon = entradas::pichonOAdulta(fecha.year(), anilla->anio) == QStringLiteral("Pichón");
-        e.HComprobacion = *comprobacion;
-        e.HCierre = *cierre;
-        e.Dia = h.diaVacio ? 0 : std::max<qint64>(1, static_cast<qint64>(*h.dia));
-        if (!tablaInscripcionesFecha().actualizar(x.db, e,
-                                                  {QStringLiteral("Club"), QStringLiteral("Socio"), QStringLiteral("Pichon"),
-                                                   QStringLiteral("HComprobacion"), QStringLiteral("HCierre"),
-                                                   QStringLiteral("Dia")}))
-          tablaInscripcionesFecha().guardar(x.db, e);
+        q.aVuelo.ligar(0, anilla->numero);
+        q.aVuelo.ligar(1, static_cast<long long>(anilla->anio));
+        q.aVuelo.ejecutar();
+        const bool pichon = entradas::pichonOAdulta(fecha.year(), anilla->anio) == QStringLiteral("Pichón");
+        const long long dia = h.diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*h.dia));
+        q.guardarEntrada(fechaIso, *anilla, club, socioPaloma, pichon, *comprobacion, *cierre, dia);
         ++x.r.entradas;
         return true;
       });
