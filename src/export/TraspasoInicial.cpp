@@ -349,7 +349,10 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   QHash<QString, QString> zonas;  // club code -> zone
   Transaccion paso(x.db);
   SentenciasConcursos q(x.db);
-  for (const auto& [fecha, carreras] : dias) {
+  for (const auto& delDia : dias) {
+    // Named, not bound: a lambda below takes the date.
+    const QDate& fecha = delDia.first;
+    const auto& carreras = delDia.second;
     QStringList numeros;
     QHash<QString, const CarreraDelDia*> porNumero;
     for (const CarreraDelDia& c : carreras) {
