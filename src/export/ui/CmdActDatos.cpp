@@ -2,18 +2,17 @@
 
 #include "app/reglas/ParametrosSistema.h"
 #include "app/ui/Mensajes.h"
+#include "app/ui/Trabajo.h"
 #include "export/CifradoAnexos.h"
 #include "export/ConexionRed.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <exception>
 
 namespace vindaro::exportacion::ui {
@@ -22,23 +21,20 @@ namespace {
 
 const QString kSalto = QStringLiteral("\r\n\r\n");
 
-// Runs `trabajo` in a thread of its own while the window system goes on
-// without user input; what it throws is thrown here.
+// Runs a transfer through the one job runner (busy pointer, progress, a
+// thread of its own); its failure comes back here to be recorded by the
+// control, never shown as a box.
 template <class F>
-void fueraDelHilo(F&& trabajo) {
+void fueraDelHilo(QWidget* control, const QString& texto, F&& trabajo) {
   std::exception_ptr fallo;
-  QEventLoop bucle;
-  std::unique_ptr<QThread> hilo(QThread::create([&] {
-    try {
-      trabajo();
-    } catch (...) {
-      fallo = std::current_exception();
-    }
-  }));
-  QObject::connect(hilo.get(), &QThread::finished, &bucle, &QEventLoop::quit, Qt::QueuedConnection);
-  hilo->start();
-  bucle.exec(QEventLoop::ExcludeUserInputEvents);
-  hilo->wait();
+  vindaro::ui::ejecutarEnHilo(control, {texto}, std::vector<vindaro::ui::ConexionTrabajo>{},
+                              [&](const std::vector<QSqlDatabase>&, Avance&) {
+                                try {
+                                  trabajo();
+                                } catch (...) {
+                                  fallo = std::current_exception();
+                                }
+                              });
   if (fallo) std::rethrow_exception(fallo);
 }
 
@@ -221,7 +217,6 @@ void cmdActDatos::cmdBoton_Click() {
   emit BeforeAction(bolCancelar);
   if (bolCancelar) return;
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   strRutaAnexo.clear();
   // The settings are read when the action runs unless the host gave them.
   const bool ajustesDados = ajustes_.has_value();
@@ -257,7 +252,6 @@ void cmdActDatos::cmdBoton_Click() {
   }
   transporteAccion_.reset();
   if (!ajustesDados) ajustes_.reset();
-  QApplication::restoreOverrideCursor();
   if (hecho)
     emit TerminatedAction();
   else
@@ -352,7 +346,7 @@ bool cmdActDatos::EnviarMail() {
       }
     const Credenciales cuenta = credenciales();
     Transporte& t = transporte();
-    fueraDelHilo([&] { t.enviar(cuenta, c); });
+    fueraDelHilo(this, QStringLiteral("Enviando el correo..."), [&] { t.enviar(cuenta, c); });
   } catch (const ErrorCorreo& e) {
     anotar(QStringLiteral("Error al Enviar el Mail.") + kSalto + e.texto);
     return false;
@@ -377,7 +371,7 @@ bool cmdActDatos::RecibirMail() {
       throw ErrorCorreo{QStringLiteral("El patrón del asunto no es válido: %1").arg(patron)};
     const Credenciales cuenta = credenciales();
     Transporte& t = transporte();
-    fueraDelHilo([&] {
+    fueraDelHilo(this, QStringLiteral("Recibiendo el correo..."), [&] {
       int numero = 0;
       t.recibir(cuenta, [&](const QByteArray& crudo) {
         ++numero;
