@@ -49,6 +49,18 @@ class Informe : public benchmark::ConsoleReporter {
 // How a figure stands against its target.
 inline const char* cumple(bool si) { return si ? "cumple" : "NO CUMPLE"; }
 
+// The line of a path against its floor measured in the same run: both
+// times, processor beside wall, their processor ratio and whether it stays
+// within `maximo`. Nothing when either did not run.
+inline void informarCociente(const Informe& informe, const std::string& que, const std::string& suelo,
+                             const std::string& ruta, double maximo = 3) {
+  const double a = informe.cpu(suelo), b = informe.cpu(ruta);
+  if (a > 0 && b > 0)
+    std::printf("%s en %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU (%.1f ms reales), cociente de CPU "
+                "%.2f (máximo %g): %s\n",
+                que.c_str(), b, informe.tiempo(ruta), a, informe.tiempo(suelo), b / a, maximo, cumple(b / a <= maximo));
+}
+
 // Resident and peak resident memory of the process, in MB (VmRSS, VmHWM).
 inline double memoriaMB(const char* campo) {
   std::ifstream f("/proc/self/status");

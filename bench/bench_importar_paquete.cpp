@@ -234,11 +234,8 @@ int main(int argc, char** argv) {
   for (const char* n : {"2000/100000", "20000/1000000"}) {
     const std::string suelo = std::string("BM_SueloEntradas/") + n + "/repeats:5_min",
                       ruta = std::string("BM_EntradasImportadas/") + n + "/repeats:5_min";
-    const double a = informe.cpu(suelo), b = informe.cpu(ruta);
-    if (a > 0 && b > 0)
-      std::printf("%s (entradas/filas de temporada): entradas importadas en %.1f ms de CPU (%.1f ms reales), suelo "
-                  "%.1f ms de CPU (%.1f ms reales), cociente de CPU %.2f (máximo 3): %s\n",
-                  n, b, informe.tiempo(ruta), a, informe.tiempo(suelo), b / a, vindaro::bench::cumple(b / a <= 3));
+    vindaro::bench::informarCociente(informe, std::string(n) + " (entradas/filas de temporada): entradas importadas",
+                                     suelo, ruta);
   }
   benchmark::Shutdown();
   escenarios.clear();

@@ -179,11 +179,7 @@ int main(int argc, char** argv) {
   for (const char* n : {"20000", "200000"}) {
     const std::string suelo = std::string("BM_SueloConcursos/") + n + "/repeats:3_min",
                       ruta = std::string("BM_TraspasoConcursos/") + n + "/repeats:3_min";
-    const double a = informe.cpu(suelo), b = informe.cpu(ruta);
-    if (a > 0 && b > 0)
-      std::printf("%s filas de historial: traspaso en %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU "
-                  "(%.1f ms reales), cociente de CPU %.2f (máximo 3): %s\n",
-                  n, b, informe.tiempo(ruta), a, informe.tiempo(suelo), b / a, vindaro::bench::cumple(b / a <= 3));
+    vindaro::bench::informarCociente(informe, std::string(n) + " filas de historial: traspaso", suelo, ruta);
   }
   benchmark::Shutdown();
   escenarios.clear();
