@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -187,6 +188,23 @@ void tabEnLaOpcionElegida(const QList<QRadioButton*>& opciones) {
   };
   for (QRadioButton* o : opciones) QObject::connect(o, &QAbstractButton::toggled, o, fijar);
   fijar();
+}
+
+QLineEdit* cajaFechaConMascara(QWidget* padre, const QString& nombre) {
+  auto* c = new QLineEdit(padre);
+  c->setObjectName(nombre);
+  c->setInputMask(QStringLiteral("00/00/0000; "));
+  prepararCajaConMascara(c);
+  return c;
+}
+
+QLabel* etiquetaNombre(QWidget* padre, const QString& nombre) {
+  auto* l = new QLabel(padre);
+  l->setObjectName(nombre);
+  l->setAutoFillBackground(true);
+  l->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; }"));
+  l->setMinimumWidth(260);
+  return l;
 }
 
 }  // namespace vindaro::ui

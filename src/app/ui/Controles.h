@@ -6,6 +6,7 @@
 #include <QList>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QString;
@@ -29,6 +30,13 @@ void AnimarControl(QWidget* control, int modo, int pasos, QWidget* contenedor);
 // Every window that builds a masked box calls it once, after setting
 // the mask.
 void prepararCajaConMascara(QLineEdit* caja);
+
+// A date box "dd/mm/yyyy" of `padre`, named as the old control, its mask
+// prepared as above.
+QLineEdit* cajaFechaConMascara(QWidget* padre, const QString& nombre);
+
+// The white framed label beside a code box that shows the name looked up.
+QLabel* etiquetaNombre(QWidget* padre, const QString& nombre);
 
 // Nothing typed in a masked date box: its text holds only the separators
 // and blanks.

@@ -69,10 +69,7 @@ void TrasDato::construir() {
     etiquetas[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
   }
   auto fecha = [this](const char* nombre) {
-    auto* c = new QLineEdit(this);
-    c->setObjectName(QString::fromUtf8(nombre));
-    c->setInputMask(QStringLiteral("00/00/0000; "));
-    vindaro::ui::prepararCajaConMascara(c);
+    auto* c = vindaro::ui::cajaFechaConMascara(this, QString::fromUtf8(nombre));
     resaltarFoco(c);
     c->installEventFilter(this);
     return c;
@@ -85,11 +82,7 @@ void TrasDato::construir() {
   vindaro::ui::soloCifras(cajaClub_);
   resaltarFoco(cajaClub_);
   cajaClub_->installEventFilter(this);
-  etiquetaNombreClub_ = new QLabel(this);
-  etiquetaNombreClub_->setObjectName(QStringLiteral("Label2"));
-  etiquetaNombreClub_->setAutoFillBackground(true);
-  etiquetaNombreClub_->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; }"));
-  etiquetaNombreClub_->setMinimumWidth(260);
+  etiquetaNombreClub_ = vindaro::ui::etiquetaNombre(this, QStringLiteral("Label2"));
   campos->addWidget(etiquetas[0], 0, 0);
   campos->addWidget(etiquetas[1], 0, 1);
   campos->addWidget(cajaFechaDesde_, 1, 0);

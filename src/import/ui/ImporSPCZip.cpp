@@ -37,19 +37,6 @@
 
 namespace vindaro::importacion {
 
-namespace {
-
-QLabel* etiquetaBlanca(const char* nombre, QWidget* padre) {
-  auto* l = new QLabel(padre);
-  l->setObjectName(QString::fromUtf8(nombre));
-  l->setAutoFillBackground(true);
-  l->setStyleSheet(QStringLiteral("QLabel { background: white; border: 1px solid gray; }"));
-  l->setMinimumWidth(260);
-  return l;
-}
-
-}  // namespace
-
 ImporSPCZip::ImporSPCZip(Sesion& sesion, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       sesion_(sesion),
@@ -71,10 +58,7 @@ void ImporSPCZip::construir() {
     etiquetasCampos_[i]->setObjectName(QStringLiteral("Label1(%1)").arg(i));
   }
   auto fecha = [this](const char* nombre) {
-    auto* c = new QLineEdit(this);
-    c->setObjectName(QString::fromUtf8(nombre));
-    c->setInputMask(QStringLiteral("00/00/0000; "));
-    ui::prepararCajaConMascara(c);
+    auto* c = ui::cajaFechaConMascara(this, QString::fromUtf8(nombre));
     c->installEventFilter(this);
     return c;
   };
@@ -83,11 +67,11 @@ void ImporSPCZip::construir() {
   cajaClub_ = new QLineEdit(this);
   cajaClub_->setObjectName(QStringLiteral("Text1"));
   cajaClub_->setMaxLength(5);
-  etiquetaNombreClub_ = etiquetaBlanca("Label2", this);
+  etiquetaNombreClub_ = ui::etiquetaNombre(this, QStringLiteral("Label2"));
   cajaSocio_ = new QLineEdit(this);
   cajaSocio_->setObjectName(QStringLiteral("txtSocio"));
   cajaSocio_->setMaxLength(5);
-  etiquetaNombreSocio_ = etiquetaBlanca("lblSocio", this);
+  etiquetaNombreSocio_ = ui::etiquetaNombre(this, QStringLiteral("lblSocio"));
   // The zone filter of the club confirmed last; never shown.
   filtroZona_ = new QLabel(this);
   filtroZona_->setObjectName(QStringLiteral("Label4"));
