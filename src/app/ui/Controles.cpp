@@ -207,4 +207,15 @@ QLabel* etiquetaNombre(QWidget* padre, const QString& nombre) {
   return l;
 }
 
+QLabel* barraPistas(QWidget* padre, const QString& nombre) {
+  auto* l = new QLabel(padre);
+  l->setObjectName(nombre);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignCenter);
+  l->setAutoFillBackground(true);
+  l->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; }"));
+  l->setMinimumHeight(36);
+  return l;
+}
+
 }  // namespace vindaro::ui

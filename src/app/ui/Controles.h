@@ -38,6 +38,10 @@ QLineEdit* cajaFechaConMascara(QWidget* padre, const QString& nombre);
 // The white framed label beside a code box that shows the name looked up.
 QLabel* etiquetaNombre(QWidget* padre, const QString& nombre);
 
+// The grey foot bar under a window's boxes that tells what the box with the
+// focus takes.
+QLabel* barraPistas(QWidget* padre, const QString& nombre);
+
 // Nothing typed in a masked date box: its text holds only the separators
 // and blanks.
 bool fechaSinTeclear(const QString& texto);

@@ -144,13 +144,7 @@ void ExporSPCzip::construir() {
     capaMarco->addWidget(casillas_[i]);
   }
 
-  etiquetaPista_ = new QLabel(this);
-  etiquetaPista_->setObjectName(QStringLiteral("Label3"));
-  etiquetaPista_->setWordWrap(true);
-  etiquetaPista_->setAlignment(Qt::AlignCenter);
-  etiquetaPista_->setAutoFillBackground(true);
-  etiquetaPista_->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; }"));
-  etiquetaPista_->setMinimumHeight(36);
+  etiquetaPista_ = vindaro::ui::barraPistas(this, QStringLiteral("Label3"));
 
   botonExportar_ = new QPushButton(QStringLiteral("&Exportar"), this);
   botonSalir_ = new QPushButton(QStringLiteral("&Salir"), this);

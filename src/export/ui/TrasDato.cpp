@@ -106,13 +106,7 @@ void TrasDato::construir() {
   casillaConcursos_ = casilla("Check3", " Concursos");
   casillaConcursos_->setChecked(true);
 
-  etiquetaPista_ = new QLabel(this);
-  etiquetaPista_->setObjectName(QStringLiteral("Label3"));
-  etiquetaPista_->setWordWrap(true);
-  etiquetaPista_->setAlignment(Qt::AlignCenter);
-  etiquetaPista_->setAutoFillBackground(true);
-  etiquetaPista_->setStyleSheet(QStringLiteral("QLabel { background: #808080; color: white; }"));
-  etiquetaPista_->setMinimumHeight(36);
+  etiquetaPista_ = vindaro::ui::barraPistas(this, QStringLiteral("Label3"));
 
   botonTraspasar_ = new QPushButton(QStringLiteral("&Traspasar"), this);
   botonSalir_ = new QPushButton(QStringLiteral("&Salir"), this);

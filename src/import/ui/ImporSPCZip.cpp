@@ -5,6 +5,7 @@
 #include "app/comun/Hoy.h"
 #include "app/reglas/Ficha.h"
 #include "app/reglas/ParametrosSistema.h"
+#include "app/ui/BuRaCSP.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
@@ -32,10 +33,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace vindaro::importacion {
+
+namespace {
+// The foot bar's hints for the four boxes.
+const QString kPistaDesde =
+    QStringLiteral("Fecha del concurso en el que se van a incluir las palomas (F9 : Búsqueda rápida)");
+const QString kPistaHasta = QStringLiteral("Fecha fin del concurso en el que se van a incluir las paloma.");
+const QString kPistaClub = QStringLiteral("Código del club a traspasar las palomas (F4 : Búsqueda Rápida)");
+const QString kPistaSocio = QStringLiteral("Código del Socio a traspasar las palomas (F5 : Búsqueda Rápida)");
+const QString kSinConcursos = QStringLiteral("No existe ningún concurso.");
+const QString kSinSocios = QStringLiteral("No existe ningún socio.");
+}  // namespace
 
 ImporSPCZip::ImporSPCZip(Sesion& sesion, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -59,6 +72,7 @@ void ImporSPCZip::construir() {
   }
   auto fecha = [this](const char* nombre) {
     auto* c = ui::cajaFechaConMascara(this, QString::fromUtf8(nombre));
+    resaltarFoco(c);
     c->installEventFilter(this);
     return c;
   };
@@ -67,10 +81,15 @@ void ImporSPCZip::construir() {
   cajaClub_ = new QLineEdit(this);
   cajaClub_->setObjectName(QStringLiteral("Text1"));
   cajaClub_->setMaxLength(5);
+  resaltarFoco(cajaClub_);
+  cajaClub_->installEventFilter(this);
   etiquetaNombreClub_ = ui::etiquetaNombre(this, QStringLiteral("Label2"));
   cajaSocio_ = new QLineEdit(this);
   cajaSocio_->setObjectName(QStringLiteral("txtSocio"));
+  // The code as stored: no zeros are added.
   cajaSocio_->setMaxLength(5);
+  resaltarFoco(cajaSocio_);
+  cajaSocio_->installEventFilter(this);
   etiquetaNombreSocio_ = ui::etiquetaNombre(this, QStringLiteral("lblSocio"));
   // The zone filter of the club confirmed last; never shown.
   filtroZona_ = new QLabel(this);
@@ -123,6 +142,8 @@ void ImporSPCZip::construir() {
   capaMarco->addLayout(filaEdades);
   for (int i = 2; i < 7; ++i) capaMarco->addWidget(casillas_[i]);
 
+  etiquetaPista_ = ui::barraPistas(this, QStringLiteral("Label3"));
+
   botonTraspasar_ = new QPushButton(QStringLiteral("&Traspasar"), this);
   botonSalir_ = new QPushButton(QStringLiteral("&Salir"), this);
   botonInforme_ = new QPushButton(QStringLiteral("&Informe"), this);
@@ -141,6 +162,7 @@ void ImporSPCZip::construir() {
   capa->addLayout(campos);
   capa->addWidget(casillaDisquetera_);
   capa->addWidget(marco);
+  capa->addWidget(etiquetaPista_);
   capa->addLayout(filaBotones);
   capa->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -152,6 +174,9 @@ void ImporSPCZip::construir() {
 }
 
 void ImporSPCZip::teclas() {
+  // F9 anywhere in the window.
+  auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), this);
+  connect(f9, &QShortcut::activated, this, [this] { ui::protegido(this, [this] { buscarConcurso(); }); });
   alPulsar(cajaFechaDesde_, Qt::Key_Return, [this] { cajaFechaHasta_->setFocus(); });
   alPulsar(cajaFechaHasta_, Qt::Key_Return, [this] {
     if (cajaClub_->isVisible()) cajaClub_->setFocus();
@@ -160,6 +185,9 @@ void ImporSPCZip::teclas() {
   alPulsar(cajaClub_, Qt::Key_Return, [this] { procesarClub(); });
   alPulsar(cajaClub_, Qt::Key_Escape, [this] { cajaFechaHasta_->setFocus(); });
   alPulsar(cajaClub_, Qt::Key_F4, [this] { buscarClub(); });
+  alPulsar(cajaSocio_, Qt::Key_Return, [this] { procesarSocio(); });
+  alPulsar(cajaSocio_, Qt::Key_Escape, [this] { cajaClub_->setFocus(); });
+  alPulsar(cajaSocio_, Qt::Key_F5, [this] { buscarSocio(); });
   // Another club: the member of the last one no longer holds.
   connect(cajaClub_, &QLineEdit::textChanged, this, [this] {
     cajaSocio_->clear();
@@ -230,6 +258,22 @@ void ImporSPCZip::activada() {
 }
 
 bool ImporSPCZip::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusIn) {
+    if (o == cajaFechaDesde_) etiquetaPista_->setText(kPistaDesde);
+    if (o == cajaFechaHasta_) etiquetaPista_->setText(kPistaHasta);
+    if (o == cajaClub_) etiquetaPista_->setText(kPistaClub);
+    if (o == cajaSocio_) etiquetaPista_->setText(kPistaSocio);
+    // The last date, the club and the member are entered selected, once the
+    // box has placed its caret; a box left again in the meantime is not
+    // taken back.
+    if (o == cajaFechaHasta_ || o == cajaClub_ || o == cajaSocio_) {
+      auto* caja = static_cast<QLineEdit*>(o);
+      QTimer::singleShot(0, caja, [caja] {
+        if (caja->hasFocus()) ui::SeleccionarTexto(caja);
+      });
+    }
+  }
+  if (e->type() == QEvent::FocusOut && o == cajaSocio_) etiquetaPista_->clear();
   if (e->type() == QEvent::FocusOut && (o == cajaFechaDesde_ || o == cajaFechaHasta_) && !ocupado_) {
     const auto razon = static_cast<QFocusEvent*>(e)->reason();
     auto* caja = static_cast<QLineEdit*>(o);
@@ -251,6 +295,50 @@ void ImporSPCZip::salirDeFecha(QLineEdit* caja) {
     Mensajes::aviso(kFechaIncorrecta, kTituloMensajes, this);
     caja->setFocus();
   }
+}
+
+void ImporSPCZip::buscarConcurso() {
+  if (!hayConcursos(db_)) {
+    Mensajes::informacion(kSinConcursos, kTituloMensajes, this);
+    return;
+  }
+  const RespuestaBusqueda r = buscarRapido(this, sesion_, QStringLiteral("Concurso"));
+  if (r.elegida && !r.codigo.trimmed().isEmpty()) {
+    if (const auto clave = ClaveConcurso::de(r.fecha, r.codigo)) {
+      sesion_.concurso = clave;
+      cajaFechaDesde_->setText(clave->fechaTexto());
+      // As Enter in the first date.
+      cajaFechaHasta_->setFocus();
+    }
+  }
+  cajaFechaDesde_->setFocus();
+}
+
+void ImporSPCZip::buscarSocio() {
+  if (!haySocios(db_)) {
+    Mensajes::informacion(kSinSocios, kTituloMensajes, this);
+    return;
+  }
+  const auto elegido = buscarClubSocioPaloma(this, db_);
+  if (!elegido || elegido->gCodigoClub.isEmpty() || elegido->gCodigoSocio.isEmpty()) return;
+  const Hallazgo<ClubHallado> club = ValidarClub(db_, elegido->gCodigoClub);
+  const Hallazgo<SocioHallado> socio = ValidarSocio(db_, {elegido->gCodigoClub, elegido->gCodigoSocio});
+  if (!club.valido || !socio.valido) return;
+  // The club first: its change empties the member boxes.
+  cajaClub_->setText(club.registro.gCodigoClub);
+  etiquetaNombreClub_->setText(club.registro.gNombreClub);
+  cajaSocio_->setText(socio.registro.gCodigoSocio);
+  etiquetaNombreSocio_->setText(socio.registro.gNombreSocio + QLatin1Char(' ') + socio.registro.gApellidosSocio);
+}
+
+void ImporSPCZip::procesarSocio() {
+  if (!cajaSocio_->text().trimmed().isEmpty()) {
+    const auto socio = ui::ValidarSocio(db_, {cajaClub_->text(), cajaSocio_->text()}, this);
+    if (!socio) return;
+    cajaSocio_->setText(socio->gCodigoSocio);
+    etiquetaNombreSocio_->setText(socio->gNombreSocio + QLatin1Char(' ') + socio->gApellidosSocio);
+  }
+  botonTraspasar_->setFocus();
 }
 
 void ImporSPCZip::buscarClub() {

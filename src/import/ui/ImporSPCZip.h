@@ -42,6 +42,13 @@ class ImporSPCZip : public QDialog {
   void configurarModo();
   void activada();
   void buscarClub();
+  // F9: a race chosen fills the first date.
+  void buscarConcurso();
+  // F5 in the member box: the club and member chosen fill both boxes.
+  void buscarSocio();
+  // Enter in the member box: the member looked up in the club of the
+  // club box, as typed (no zeros added).
+  void procesarSocio();
   // Enter in the club box: pad, look up, show its name and set the zone
   // filter. True when found.
   bool procesarClub();
@@ -63,6 +70,7 @@ class ImporSPCZip : public QDialog {
   QLineEdit* cajaSocio_ = nullptr;
   QLabel* etiquetaNombreSocio_ = nullptr;
   QLabel* filtroZona_ = nullptr;
+  QLabel* etiquetaPista_ = nullptr;
   QLabel* etiquetasCampos_[6] = {};
   QCheckBox* casillaDisquetera_ = nullptr;
   // " Socios", " Palomas", " P. a Concurso", " Concursos Federativos",
