@@ -15,6 +15,9 @@
 #include "import/InformeIncidencias.h"
 #include "import/PaqueteRecibido.h"
 #include "import/ui/ImporSPCZip.h"
+#include "app/ui/BuRaCSP.h"
+#include "app/ui/Controles.h"
+#include "app/ui/BusqRapi.h"
 #include "reports/ui/Imformprn.h"
 
 #include <QAction>
@@ -24,6 +27,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +41,22 @@ const QString kClubNoExiste = QStringLiteral("El código del club no existe. Si 
 // The zone filter of a NORTE club: its own municipal championship kept.
 const QString kFiltroNorte = importacion::condicionZona(QStringLiteral("NORTE"));
 const QString kInicio = QStringLiteral("INICIO DEL TRASPASO DE INFORMACIÓN. 16/05/2026 - 16/05/2026");
+const QString kSocioNoExiste =
+    QStringLiteral("El código del socio no existe en este club. Si desea buscarlo pulse la tecla <F5>.");
+// The foot bar's hints, box by box.
+const QString kPistaDesde =
+    QStringLiteral("Fecha del concurso en el que se van a incluir las palomas (F9 : Búsqueda rápida)");
+const QString kPistaHasta = QStringLiteral("Fecha fin del concurso en el que se van a incluir las paloma.");
+const QString kPistaClub = QStringLiteral("Código del club a traspasar las palomas (F4 : Búsqueda Rápida)");
+const QString kPistaSocio = QStringLiteral("Código del Socio a traspasar las palomas (F5 : Búsqueda Rápida)");
+
+// A second club of another zone, with a member whose code has four digits
+// and one whose code fills the box's five characters.
+void cargarDoce(const QSqlDatabase& db) {
+  sql(db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('00012', 'C.C. DOCE', 'CENTRO')");
+  sql(db, "INSERT INTO Socio (Club, Codigo, Nombre, Apellidos, Baja) VALUES ('00012', '0034', 'JUAN', 'LOPEZ', 0), "
+          "('00012', '12345', 'RAFAEL', 'MESA', 0)");
+}
 
 // The two packages the export makes for 00101: the club's (its race-day
 // entries, to the federation) and the federation's (its races, to the club).
@@ -141,6 +162,31 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
       nombre->setText(carpeta);
       QTest::keyClick(nombre, Qt::Key_Return);
       if (d.isVisible()) qFatal("el selector no aceptó %s", qPrintable(carpeta));
+    });
+  }
+  static QColor fondo(QWidget* v, const char* n) { return hijo<QWidget>(v, n)->palette().color(QPalette::Base); }
+  // Moves the list's current line down to the one whose text starts with
+  // `texto`, by keys.
+  static void bajarHasta(QTableView* rejilla, const QString& texto) {
+    auto* modelo = qobject_cast<QStandardItemModel*>(rejilla->model());
+    int fila = 0;
+    while (fila < modelo->rowCount() && !modelo->index(fila, 0).data().toString().startsWith(texto) &&
+           !modelo->index(fila, 1).data().toString().startsWith(texto))
+      ++fila;
+    if (fila == modelo->rowCount()) qFatal("%s no está en la lista", qPrintable(texto));
+    QTest::keyClick(rejilla, Qt::Key_Home);
+    for (int i = 0; i < fila; ++i) QTest::keyClick(rejilla, Qt::Key_Down);
+  }
+  // Answers the next club-member search: the club and the member whose
+  // lines start with the texts given, then Alt+A.
+  void elegirSocio(const QString& club, const QString& socio) {
+    alAbrirse<BuRaCSP>(this, [club, socio](BuRaCSP& d) {
+      QTest::keyClick(d.cajaClub(), Qt::Key_Return);  // the clubs listed
+      bajarHasta(d.rejilla(), club);
+      QTest::keyClick(d.rejilla(), Qt::Key_Return);
+      bajarHasta(d.rejilla(), socio);
+      QTest::keyClick(d.rejilla(), Qt::Key_Return);
+      QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);
     });
   }
   QStringList registro() {
@@ -388,6 +434,193 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QTRY_COMPARE(textos(), QStringList{"La fecha introducida no es correcta."});
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
     QTRY_COMPARE(QApplication::focusWidget(), c);
+  }
+
+  // The federation's road through its four boxes by Enter and Esc: each box
+  // cyan while it has the focus and white again after, its hint in the foot
+  // bar (cleared on leaving the member box), and the last date, the club and
+  // the member selected on entering.
+  void movimientosPistasYColores() {
+    instalacion("38000");
+    auto v = abrir();
+    QLineEdit* desde = caja(v.get(), "MaskEdBox1");
+    QLineEdit* hasta = caja(v.get(), "MaskEdBox2");
+    QLineEdit* club = caja(v.get(), "Text1");
+    QLineEdit* socio = caja(v.get(), "txtSocio");
+    const auto enCaja = [&](QLineEdit* c, const QString& pista, const QString& seleccion) {
+      QTRY_COMPARE(QApplication::focusWidget(), c);
+      QCOMPARE(texto(v.get(), "Label3"), pista);
+      QCOMPARE(c->palette().color(QPalette::Base), QColor(Qt::cyan));
+      QTRY_COMPARE(c->selectedText(), seleccion);
+    };
+    enCaja(desde, kPistaDesde, QString());
+    QTest::keyClicks(desde, "16052026");
+    QTest::keyClick(desde, Qt::Key_Return);
+    enCaja(hasta, kPistaHasta, QString());
+    QCOMPARE(fondo(v.get(), "MaskEdBox1"), QColor(Qt::white));
+    QTest::keyClicks(hasta, "17052026");
+    QTest::keyClick(hasta, Qt::Key_Escape);
+    enCaja(desde, kPistaDesde, QString());
+    QCOMPARE(fondo(v.get(), "MaskEdBox2"), QColor(Qt::white));
+    QTest::keyClick(desde, Qt::Key_Return);
+    enCaja(hasta, kPistaHasta, "17/05/2026");
+    QTest::keyClick(hasta, Qt::Key_Return);
+    enCaja(club, kPistaClub, QString());
+    QTest::keyClicks(club, "101");
+    QTest::keyClick(club, Qt::Key_Return);
+    enCaja(socio, kPistaSocio, QString());
+    QCOMPARE(fondo(v.get(), "Text1"), QColor(Qt::white));
+    QTest::keyClicks(socio, "0001");
+    QTest::keyClick(socio, Qt::Key_Escape);
+    enCaja(club, kPistaClub, "00101");
+    QCOMPARE(fondo(v.get(), "txtSocio"), QColor(Qt::white));
+    QTest::keyClick(club, Qt::Key_Escape);
+    enCaja(hasta, kPistaHasta, "17/05/2026");
+    QTest::keyClick(hasta, Qt::Key_Return);
+    QTest::keyClick(club, Qt::Key_Return);
+    enCaja(socio, kPistaSocio, "0001");
+    QTest::keyClick(socio, Qt::Key_Tab);
+    QTRY_VERIFY(!socio->hasFocus());
+    QVERIFY(texto(v.get(), "Label3").isEmpty());
+    QCOMPARE(fondo(v.get(), "txtSocio"), QColor(Qt::white));
+    QCOMPARE(desde->text(), QStringLiteral("16/05/2026"));
+    QVERIFY(textos().isEmpty());
+  }
+
+  // F9 is the window's, whatever box or button has the focus. A race chosen
+  // writes its date into the first date box, never into the last; cancelled,
+  // the first date stays; either way the focus ends in the first date. No
+  // race on file: the message, no search.
+  void f9DesdeCualquierCaja_data() {
+    QTest::addColumn<QString>("desde");      // the control F9 is pressed in
+    QTest::addColumn<bool>("hayConcursos");
+    QTest::addColumn<bool>("cancelar");
+    QTest::addColumn<QString>("primera");    // the first date afterwards
+    QTest::addColumn<QStringList>("esperados");
+    for (const char* c : {"MaskEdBox1", "MaskEdBox2", "Text1", "txtSocio", "Check2", "SSCommand1(0)"})
+      QTest::newRow(qPrintable(QStringLiteral("elegido en %1").arg(c)))
+          << c << true << false << "16/05/2026" << QStringList();
+    QTest::newRow("cancelado") << "Text1" << true << true << "01/04/2026" << QStringList();
+    for (const char* c : {"MaskEdBox1", "txtSocio"})
+      QTest::newRow(qPrintable(QStringLiteral("sin concursos en %1").arg(c)))
+          << c << false << false << "01/04/2026" << QStringList{"No existe ningún concurso."};
+  }
+  void f9DesdeCualquierCaja() {
+    QFETCH(QString, desde);
+    QFETCH(bool, hayConcursos);
+    QFETCH(bool, cancelar);
+    QFETCH(QString, primera);
+    QFETCH(QStringList, esperados);
+    if (hayConcursos) cargarDiaClub(base->db);
+    instalacion("38000");
+    auto v = abrir();
+    QTest::keyClicks(caja(v.get(), "MaskEdBox1"), "01042026");
+    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
+    QTest::keyClick(caja(v.get(), "MaskEdBox2"), Qt::Key_Return);
+    QTest::keyClicks(caja(v.get(), "Text1"), "00101");
+    tabularHasta(hijo<QWidget>(v.get(), desde));
+    bool buscado = false;
+    if (cancelar)
+      alAbrirse<BusqRapi>(this, [&](BusqRapi& d) {
+        buscado = true;
+        QTest::keyClicks(d.cajaBusqueda(), "16/05/2026");
+        QTest::keyClick(d.cajaBusqueda(), Qt::Key_Escape);
+      });
+    else if (hayConcursos)
+      elegirEnBusqueda(this, "16/05/2026");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QCOMPARE(textos(), esperados);
+    if (!esperados.isEmpty()) QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
+    QCOMPARE(caja(v.get(), "MaskEdBox1")->text(), primera);
+    QVERIFY(ui::fechaSinTeclear(caja(v.get(), "MaskEdBox2")->text()));
+    if (cancelar) QVERIFY(buscado);
+    // The search has taken the activation: where the window's focus stands.
+    QCOMPARE(v->focusWidget(), hayConcursos ? caja(v.get(), "MaskEdBox1") : hijo<QWidget>(v.get(), desde));
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
+  }
+
+  // Enter in the member box: the member looked up in the club of the club
+  // box as typed, never padded; found, his stored code and name and on to
+  // "&Traspasar"; not found, the lookup's message and the focus stays.
+  void cajaDelSocio_data() {
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("codigo");  // the box afterwards
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::newRow("hallado") << "0034" << "0034" << "JUAN LOPEZ" << QStringList();
+    QTest::newRow("sin sus ceros") << "34" << "34" << "" << QStringList{kSocioNoExiste};
+    QTest::newRow("vacia") << "" << "" << "" << QStringList();
+    QTest::newRow("en blanco") << "   " << "   " << "" << QStringList();
+    QTest::newRow("comilla") << "00'34" << "00'34" << "" << QStringList{kSocioNoExiste};
+    QTest::newRow("cinco cifras") << "12345" << "12345" << "RAFAEL MESA" << QStringList();
+    QTest::newRow("una de mas") << "123456" << "12345" << "RAFAEL MESA" << QStringList();
+  }
+  void cajaDelSocio() {
+    QFETCH(QString, tecleado);
+    QFETCH(QString, codigo);
+    QFETCH(QString, nombre);
+    QFETCH(QStringList, esperados);
+    cargarDoce(base->db);
+    instalacion("38000");
+    auto v = abrir();
+    teclearIntro(caja(v.get(), "Text1"), "12");
+    QLineEdit* socio = caja(v.get(), "txtSocio");
+    QTRY_COMPARE(QApplication::focusWidget(), socio);
+    QTest::keyClicks(socio, tecleado);
+    QTest::keyClick(socio, Qt::Key_Return);
+    QCOMPARE(textos(), esperados);
+    if (!esperados.isEmpty()) QCOMPARE(mensajes[0].tipo, TipoMensaje::Aviso);
+    QCOMPARE(socio->text(), codigo);
+    QCOMPARE(texto(v.get(), "lblSocio"), nombre);
+    QTRY_COMPARE(QApplication::focusWidget(), esperados.isEmpty() ? static_cast<QWidget*>(boton(v.get(), 0)) : socio);
+  }
+
+  // F5 in the member box: with no member on file, the message and no
+  // search; a club and member chosen fill the club code and name and the
+  // member code and name, and a run then takes that club's zone filter and
+  // imports for it.
+  void f5SinSocios() {
+    ejecutar(base->db, "DELETE FROM Socio");
+    instalacion("38000");
+    auto v = abrir();
+    tabularHasta(caja(v.get(), "txtSocio"));
+    QTest::keyClick(caja(v.get(), "txtSocio"), Qt::Key_F5);
+    QCOMPARE(textos(), QStringList{"No existe ningún socio."});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Informacion);
+    QVERIFY(caja(v.get(), "Text1")->text().isEmpty());
+  }
+  void f5EligeClubYSocio() {
+    cargarDoce(base->db);
+    instalacion("38000");
+    enTemp(paquetes().delClub);
+    auto v = abrir();
+    teclearIntro(caja(v.get(), "Text1"), "12");  // a CENTRO club first
+    QVERIFY(!texto(v.get(), "Label4").isEmpty());
+    elegirSocio("C.C. ALTAMAR", "0001");
+    QTest::keyClick(caja(v.get(), "txtSocio"), Qt::Key_F5);
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
+    QCOMPARE(texto(v.get(), "Label2"), QStringLiteral("C.C. ALTAMAR"));
+    QCOMPARE(caja(v.get(), "txtSocio")->text(), QStringLiteral("0001"));
+    QCOMPARE(texto(v.get(), "lblSocio"), QStringLiteral("ANA PEREZ"));
+    QVERIFY(textos().isEmpty());
+    // The search has taken the activation; back in the window, its
+    // activation confirms the club chosen.
+    QApplication::setActiveWindow(v.get());
+    QVERIFY(QTest::qWaitForWindowActive(v.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), caja(v.get(), "MaskEdBox1"));
+    QCOMPARE(caja(v.get(), "txtSocio")->text(), QStringLiteral("0001"));
+    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
+    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
+    teclearFecha(caja(v.get(), "MaskEdBox2"), "16/05/2026");
+    tabularHasta(casilla(v.get(), 3));
+    QTest::keyClick(casilla(v.get(), 3), Qt::Key_Space);
+    respuestas = {false};
+    tabularHasta(boton(v.get(), 0));
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(texto(v.get(), "Label4"), kFiltroNorte);
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
+                                    "¿Desea ver el informe de incidencias del Club 00101?"}));
+    QCOMPARE(registro().value(0), "00101|" + kInicio);
   }
 
   void comandoDelMenu() {
