@@ -100,4 +100,53 @@ DecisionPaloma decidirPaloma(const QString& clubOrigen, EdadesElegidas edades, i
   return {AccionPaloma::Actualizar, {}};
 }
 
+bool compruebaSocio(bool bajaEntrante) { return !bajaEntrante; }
+
+bool hayLicencia(const QString& licencia) {
+  const QString l = licencia.trimmed();
+  return !l.isEmpty() && l != QStringLiteral("0");
+}
+
+bool hayDni(const QString& dni) {
+  const QString d = dni.trimmed();
+  return !d.isEmpty() && d != QStringLiteral("-");
+}
+
+DecisionSocio decidirSocio(const SocioEntrante& s, std::optional<bool> bajaGuardada,
+                           const std::optional<HallazgosSocio>& hallazgos) {
+  DecisionSocio d;
+  const auto palabra = [](bool baja) { return baja ? QStringLiteral("Baja") : QStringLiteral("Alta"); };
+  if (bajaGuardada && *bajaGuardada && s.baja) return d;  // withdrawn on both sides: untouched
+  if (bajaGuardada && *bajaGuardada != s.baja)
+    d.estado = QStringLiteral("%1El ESTADO DE BAJA del socio ha variado: %2 -> %3")
+                   .arg(*bajaGuardada ? QStringLiteral("CL: ") : QString(), palabra(*bajaGuardada), palabra(s.baja));
+  d.guardar = true;
+  d.comprobado = compruebaSocio(s.baja);
+  if (!d.comprobado) return d;
+  if (!hallazgos) {
+    d.comprobaciones << kErrorSocio;
+    d.guardar = false;
+    return d;
+  }
+  const QString sufijo = TextoBajaSocio(bajaGuardada, s.baja);
+  if (hayLicencia(s.licencia)) {
+    for (const Titular& t : hallazgos->licencia) {
+      if (t.baja) {
+        d.marcarBaja.push_back(t.socio);
+      } else {
+        d.comprobaciones << QStringLiteral("FE: El Nº DE LICENCIA COINCIDE con la del socio : ") + dueno(t.socio) + sufijo;
+        d.guardar = false;
+      }
+    }
+  } else {
+    d.comprobaciones << QStringLiteral("CL: EL SOCIO NO TIENE Nº DE LICENCIA") + sufijo;
+    d.guardar = false;
+  }
+  if (hayDni(s.dni) && hallazgos->dni) {
+    d.comprobaciones << QStringLiteral("CL: El Nº DE DNI COINCIDE con la del socio : ") + dueno(*hallazgos->dni) + sufijo;
+    d.guardar = false;
+  }
+  return d;
+}
+
 }  // namespace vindaro::importacion

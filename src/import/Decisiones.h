@@ -4,7 +4,9 @@
 // pass over. Pure functions; the readers look up, decide, then write.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace vindaro::importacion {
 
@@ -81,8 +83,9 @@ struct PalomaGuardada {
 };
 
 // " (S, I)": the stored and the incoming withdrawal state, "B" withdrawn,
-// "A" active; " ( , I)" when nothing is stored.
+// "A" active; " ( , I)" when nothing is stored. Pigeons and members alike.
 QString TextoBajaPaloma(std::optional<bool> bajaGuardada, bool bajaEntrante);
+inline constexpr auto& TextoBajaSocio = TextoBajaPaloma;
 
 enum class AccionPaloma {
   Omitir,      // out of scope or a withdrawn member's: no row
@@ -98,5 +101,49 @@ struct DecisionPaloma {
 // `socioBaja`: the member's withdrawal state; nothing when he is missing.
 DecisionPaloma decidirPaloma(const QString& clubOrigen, EdadesElegidas edades, int anioHoy, const PalomaEntrante& p,
                              const std::optional<PalomaGuardada>& guardada, std::optional<bool> socioBaja);
+
+// ---- Members ----------------------------------------------------------------
+
+struct SocioEntrante {
+  Propietario clave;  // Club, Codigo
+  bool baja = false;
+  QString licencia, dni;  // as the package holds them
+};
+
+// A member of the main database that holds the incoming licence or DNI.
+struct Titular {
+  Propietario socio;
+  bool baja = false;
+};
+
+// What the checks' look-ups found: the members of other clubs holding the
+// incoming licence (in club and code order), and the first member other
+// than the incoming one holding its DNI (in club and code order).
+struct HallazgosSocio {
+  std::vector<Titular> licencia;
+  std::optional<Propietario> dni;
+};
+
+// Whether the licence and DNI checks run: for an incoming active member,
+// stored or not, withdrawn before or not.
+bool compruebaSocio(bool bajaEntrante);
+// Whether a licence, or a DNI, is one the checks look for.
+bool hayLicencia(const QString& licencia);
+bool hayDni(const QString& dni);
+
+struct DecisionSocio {
+  QString estado;               // the withdrawal-state change row; empty: none
+  bool comprobado = false;      // the checks ran
+  QStringList comprobaciones;   // the checks' rows, in order
+  std::vector<Propietario> marcarBaja;  // withdrawn holders whose licence becomes "Baja"
+  bool guardar = false;         // overwritten, or added when nothing is stored
+};
+// `bajaGuardada`: the stored member's state, nothing when he is missing;
+// `hallazgos`: what the checks found, nothing when they failed (the member
+// is then refused with the reader's error row).
+DecisionSocio decidirSocio(const SocioEntrante& s, std::optional<bool> bajaGuardada,
+                           const std::optional<HallazgosSocio>& hallazgos);
+
+inline const QString kErrorSocio = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL SOCIO");
 
 }  // namespace vindaro::importacion

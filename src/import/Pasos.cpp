@@ -4,6 +4,7 @@ namespace vindaro::importacion {
 
 PasosImportacion pasosImportacion() {
   PasosImportacion p;
+  p.push_back(pasoSocios());
   p.push_back(pasoPalomas());
   p.push_back(pasoPalomasConcurso());
   p.push_back(pasoConcursos());

@@ -130,12 +130,19 @@ TEST(DecisionCupo, ElCupoLlenoPasaAFueraDeConcurso) {
 
 // ---- Pigeons ---------------------------------------------------------------
 
-TEST(TextoBajaPaloma, EstadoGuardadoYEntrante) {
-  EXPECT_EQ(TextoBajaPaloma(false, false), " (A, A)");
-  EXPECT_EQ(TextoBajaPaloma(false, true), " (A, B)");
-  EXPECT_EQ(TextoBajaPaloma(true, false), " (B, A)");
-  EXPECT_EQ(TextoBajaPaloma(std::nullopt, false), " ( , A)");
-  EXPECT_EQ(TextoBajaPaloma(std::nullopt, true), " ( , B)");
+TEST(TextoBaja, EstadoGuardadoYEntranteDePalomasYSocios) {
+  struct Caso {
+    std::optional<bool> guardada;
+    bool entrante;
+    const char* texto;
+  } casos[] = {
+      {false, false, " (A, A)"}, {false, true, " (A, B)"},        {true, false, " (B, A)"},
+      {true, true, " (B, B)"},   {std::nullopt, false, " ( , A)"}, {std::nullopt, true, " ( , B)"},
+  };
+  for (const Caso& c : casos) {
+    EXPECT_EQ(TextoBajaPaloma(c.guardada, c.entrante), c.texto);
+    EXPECT_EQ(TextoBajaSocio(c.guardada, c.entrante), c.texto);
+  }
 }
 
 struct CasoPaloma {
@@ -191,6 +198,77 @@ TEST(DecisionPaloma, LasEdadesElegidasEnDosMilVeintiseis) {
     const DecisionPaloma d =
         decidirPaloma("00123", c.edades, 2026, {"00123", "0045", c.anio, false}, std::nullopt, false);
     EXPECT_EQ(d.accion, c.accion) << int(c.edades) << " " << c.anio.value_or(-1);
+  }
+}
+
+// ---- Members ----------------------------------------------------------------
+
+struct CasoSocio {
+  const char* nombre;
+  std::optional<bool> guardada;  // the stored member's state; nothing: new
+  bool baja;                     // the incoming state
+  const char* licencia;
+  const char* dni;
+  std::optional<HallazgosSocio> h;  // nothing: the checks failed
+  const char* estado;
+  bool comprobado;
+  QStringList comprobaciones;
+  std::vector<Propietario> marcarBaja;
+  bool guardar;
+};
+
+TEST(DecisionSocio, EstadosComprobacionesYTextos) {
+  const Propietario k1234{"00012", "0034"}, k1235{"00012", "0035"}, k1236{"00012", "0036"}, k0701{"00007", "0001"};
+  const HallazgosSocio nada;
+  const HallazgosSocio licenciaActiva{{{k1234, false}}, std::nullopt};
+  const HallazgosSocio licenciaDeBaja{{{k1235, true}, {k1236, true}}, std::nullopt};
+  const HallazgosSocio dni{{}, k0701};
+  const HallazgosSocio todo{{{k1234, false}, {k1235, true}}, k0701};
+  const char* alta = "El ESTADO DE BAJA del socio ha variado: Alta -> Baja";
+  const char* vuelta = "CL: El ESTADO DE BAJA del socio ha variado: Baja -> Alta";
+  const std::vector<CasoSocio> tabla = {
+      {"activo en ambos", false, false, "4713", "1Z", nada, "", true, {}, {}, true},
+      {"activo y ahora de baja, sin comprobar", false, true, "4711", "12345678Z", licenciaActiva, alta, false, {}, {},
+       true},
+      {"vuelve con licencia ajena", true, false, "4711", "", licenciaActiva, vuelta, true,
+       {"FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 (B, A)"}, {}, false},
+      {"vuelve sin coincidencias", true, false, "4713", "", nada, vuelta, true, {}, {}, true},
+      {"de baja en ambos, intacto", true, true, "4711", "12345678Z", todo, "", false, {}, {}, false},
+      {"nuevo con licencia 0", std::nullopt, false, "0", "", nada, "", true,
+       {"CL: EL SOCIO NO TIENE Nº DE LICENCIA ( , A)"}, {}, false},
+      {"nuevo con licencia en blanco", std::nullopt, false, "   ", "", nada, "", true,
+       {"CL: EL SOCIO NO TIENE Nº DE LICENCIA ( , A)"}, {}, false},
+      {"nuevo de baja, sin comprobar", std::nullopt, true, "", "12345678Z", todo, "", false, {}, {}, true},
+      {"nuevo, titulares de baja remarcados", std::nullopt, false, "4712", "", licenciaDeBaja, "", true, {},
+       {k1235, k1236}, true},
+      {"nuevo con licencia de otro activo", std::nullopt, false, "4711", "", licenciaActiva, "", true,
+       {"FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 ( , A)"}, {}, false},
+      {"rechazado por el DNI, remarcados igual", std::nullopt, false, "4712", "12345678Z",
+       HallazgosSocio{{{k1235, true}, {k1236, true}}, k0701}, "", true,
+       {"CL: El Nº DE DNI COINCIDE con la del socio : 00007 / 0001 ( , A)"}, {k1235, k1236}, false},
+      {"sin licencia y DNI ajeno: dos filas", std::nullopt, false, "", "12345678Z", dni, "", true,
+       {"CL: EL SOCIO NO TIENE Nº DE LICENCIA ( , A)",
+        "CL: El Nº DE DNI COINCIDE con la del socio : 00007 / 0001 ( , A)"},
+       {}, false},
+      {"licencia, titular activo y de baja, y DNI", false, false, "4711", "12345678Z", todo, "", true,
+       {"FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 (A, A)",
+        "CL: El Nº DE DNI COINCIDE con la del socio : 00007 / 0001 (A, A)"},
+       {k1235}, false},
+      {"DNI guion no se comprueba", std::nullopt, false, "4713", "-", dni, "", true, {}, {}, true},
+      {"DNI en blanco no se comprueba", std::nullopt, false, "4713", "  ", dni, "", true, {}, {}, true},
+      {"comprobación fallida", true, false, "4713", "", std::nullopt, vuelta, true,
+       {"Error TRASPASANDO LA INFORMACIÓN DEL SOCIO"}, {}, false},
+      {"fallo sin importancia si no se comprueba", false, true, "4713", "", std::nullopt, alta, false, {}, {}, true},
+  };
+  for (const CasoSocio& c : tabla) {
+    SCOPED_TRACE(c.nombre);
+    const SocioEntrante e{{"00007", "0002"}, c.baja, c.licencia, c.dni};
+    const DecisionSocio d = decidirSocio(e, c.guardada, c.h);
+    EXPECT_EQ(d.estado, QString::fromUtf8(c.estado));
+    EXPECT_EQ(d.comprobado, c.comprobado);
+    EXPECT_EQ(d.comprobaciones, c.comprobaciones);
+    EXPECT_EQ(d.marcarBaja, c.marcarBaja);
+    EXPECT_EQ(d.guardar, c.guardar);
   }
 }
 
