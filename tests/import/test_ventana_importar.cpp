@@ -257,8 +257,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
       QVERIFY(casilla(v.get(), i)->isVisible());
       QVERIFY(!casilla(v.get(), i)->isChecked());
     }
-    QVERIFY(!casilla(v.get(), 1)->isEnabled());
-    for (int i : {2, 3, 5}) QVERIFY(casilla(v.get(), i)->isEnabled());
+    for (int i : {1, 2, 3, 5}) QVERIFY(casilla(v.get(), i)->isEnabled());
     QVERIFY(textos().isEmpty());
   }
 
@@ -621,6 +620,63 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
                                     "¿Desea ver el informe de incidencias del Club 00101?"}));
     QCOMPARE(registro().value(0), "00101|" + kInicio);
+  }
+
+  // A federation run with " Socios" on the members that club 00101's
+  // installation exports: the state change, the returning member's licence
+  // held in another club, a new member without licence; the report shows
+  // them with their state texts under the description's title.
+  void ejecucionConSocios() {
+    ejecutar(base->db, "UPDATE Socio SET Licencia = '1001' WHERE Club = '00101' AND Codigo = '0001'");
+    ejecutar(base->db, "UPDATE Socio SET Licencia = '4711' WHERE Club = '00202' AND Codigo = '0002'");
+    instalacion("38000");
+    {
+      fixtures::BaseTemporal club;
+      sql(club.db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('00101', 'C.C. ALTAMAR', 'NORTE')");
+      sql(club.db, "INSERT INTO Socio (Club, Codigo, Nombre, Apellidos, Baja, Licencia, DNI) VALUES "
+                   "('00101', '0001', 'ANA', 'PEREZ', 1, '1001', ' '), ('00101', '0002', 'LUIS', 'DIAZ', 0, '4711', ' '), "
+                   "('00101', '0003', 'PEPE', 'SOSA', 0, ' ', ' ')");
+      exportacion::Casillas c;
+      c.socios = true;
+      const auto r = exportacion::exportar(
+          club.db, {club.dir.path(), "00101", "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), c});
+      QVERIFY(r.hecho);
+      enTemp(r.rutaPaquete);
+    }
+    auto v = abrir();
+    respuestas = {true};
+    QStringList titulos, lineas;
+    alAbrirse<informes::Imformprn>(this, [&](informes::Imformprn& p) {
+      const QAbstractItemModel* m = hijo<QTableView>(&p, "Grid2")->model();
+      for (int c = 0; c < m->columnCount(); ++c) titulos << m->index(0, c).data().toString();
+      // The page's blank lines under the rows are left out.
+      for (const QString& f : filasMostradas(hijo<QTableView>(&p, "Grid1")))
+        if (!f.section('|', -1).isEmpty()) lineas << f.section('|', 1, 2) + "|" + f.section('|', -1);
+    });
+    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
+    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
+    teclearFecha(caja(v.get(), "MaskEdBox2"), "16/05/2026");
+    QTest::keyClick(caja(v.get(), "MaskEdBox2"), Qt::Key_Return);
+    teclearIntro(caja(v.get(), "Text1"), "101");
+    tabularHasta(casilla(v.get(), 1));
+    QTest::keyClick(casilla(v.get(), 1), Qt::Key_Space);
+    tabularHasta(boton(v.get(), 0));
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
+                                    "¿Desea ver el informe de incidencias del Club 00101?"}));
+    QTRY_VERIFY(!lineas.isEmpty());
+    QCOMPARE(titulos.last(), QStringLiteral("Error (Estado Fed, Estado Club)"));
+    QCOMPARE(lineas, QStringList({
+                         "00101| |" + kInicio,
+                         "00101|0001|El ESTADO DE BAJA del socio ha variado: Alta -> Baja",
+                         "00101|0002|FE: El Nº DE LICENCIA COINCIDE con la del socio : 00202 / 0002 (B, A)",
+                         "00101|0002|CL: El ESTADO DE BAJA del socio ha variado: Baja -> Alta",
+                         "00101|0003|CL: EL SOCIO NO TIENE Nº DE LICENCIA ( , A)",
+                     }));
+    // 0001 saved withdrawn; 0002 stays withdrawn; 0003 not added.
+    QVERIFY(valor(base->db, "SELECT Baja FROM Socio WHERE Club = '00101' AND Codigo = '0001'").toInt() != 0);
+    QVERIFY(valor(base->db, "SELECT Baja FROM Socio WHERE Club = '00101' AND Codigo = '0002'").toInt() != 0);
+    QVERIFY(!valor(base->db, "SELECT 1 FROM Socio WHERE Club = '00101' AND Codigo = '0003'").isValid());
   }
 
   void comandoDelMenu() {
