@@ -11,6 +11,8 @@
 
 #include "app/datos/Datos.h"
 
+#include <functional>
+
 namespace vindaro::importacion {
 
 namespace marcas {
@@ -35,6 +37,31 @@ qint64 anioDe(const SentenciaRepetida& s, int col) {
   bool ok = false;
   const qint64 n = s.texto(col).trimmed().toLongLong(&ok);
   return ok ? n : 0;
+}
+
+// Sets the flag of the record whose key `ligarClave` binds to both
+// statements (its look-up and its update), in a savepoint of its own. The
+// incident it leaves: none, `noExiste` when there is no such record, or
+// `error` when the database refused (the record as it was); a lost unit
+// is thrown.
+QString marcarPorClave(const QSqlDatabase& principal, SentenciaRepetida& buscar, SentenciaRepetida& marcar,
+                       const std::function<void(SentenciaRepetida&)>& ligarClave, const QString& noExiste,
+                       const QString& error) {
+  try {
+    Transaccion registro(principal);
+    ligarClave(buscar);
+    const bool existe = buscar.siguiente();
+    while (existe && buscar.siguiente()) {
+    }
+    if (!existe) return noExiste;
+    ligarClave(marcar);
+    marcar.ejecutar();
+    registro.confirmar();
+    return {};
+  } catch (const ErrorBD& e) {
+    if (e.unidadPerdida()) throw;
+    return error;
+  }
 }
 
 // Every pigeon of the package (of any club) that the club holds is marked
@@ -62,25 +89,13 @@ class MarcarPalomasFederativas : public PasoImportacion {
       ErrorTraspaso incidencia{ctx.solicitud.hoy, cClub >= 0 ? fuente.texto(cClub) : QString(),
                                cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla),
                                anioDe(fuente, cAnio), {}};
-      try {
-        Transaccion registro(ctx.principal);
-        buscar.ligar(0, fuente, cAnilla);
-        buscar.ligar(1, fuente, cAnio);
-        const bool existe = buscar.siguiente();
-        while (existe && buscar.siguiente()) {
-        }
-        if (existe) {
-          marcar.ligar(0, fuente, cAnilla);
-          marcar.ligar(1, fuente, cAnio);
-          marcar.ejecutar();
-        } else {
-          incidencia.Descripcion = kPalomaNoExiste;
-        }
-        registro.confirmar();
-      } catch (const ErrorBD& e) {
-        if (e.unidadPerdida()) throw;
-        incidencia.Descripcion = kErrorPaloma;
-      }
+      incidencia.Descripcion = marcarPorClave(
+          ctx.principal, buscar, marcar,
+          [&](SentenciaRepetida& st) {
+            st.ligar(0, fuente, cAnilla);
+            st.ligar(1, fuente, cAnio);
+          },
+          kPalomaNoExiste, kErrorPaloma);
       if (!incidencia.Descripcion.isEmpty()) ctx.incidencias.anotar(incidencia);
     }
   }
@@ -117,25 +132,13 @@ class MarcarLicenciasNacionales : public PasoImportacion {
       incidencia.Fecha = ctx.solicitud.hoy;
       incidencia.Club = s.club.toString();
       incidencia.Socio = s.codigo.toString();
-      try {
-        Transaccion registro(ctx.principal);
-        buscar.ligar(0, s.club);
-        buscar.ligar(1, s.codigo);
-        const bool existe = buscar.siguiente();
-        while (existe && buscar.siguiente()) {
-        }
-        if (existe) {
-          marcar.ligar(0, s.club);
-          marcar.ligar(1, s.codigo);
-          marcar.ejecutar();
-        } else {
-          incidencia.Descripcion = kSocioNoExiste;
-        }
-        registro.confirmar();
-      } catch (const ErrorBD& e) {
-        if (e.unidadPerdida()) throw;
-        incidencia.Descripcion = kErrorSocio;
-      }
+      incidencia.Descripcion = marcarPorClave(
+          ctx.principal, buscar, marcar,
+          [&](SentenciaRepetida& st) {
+            st.ligar(0, s.club);
+            st.ligar(1, s.codigo);
+          },
+          kSocioNoExiste, kErrorSocio);
       if (!incidencia.Descripcion.isEmpty()) ctx.incidencias.anotar(incidencia);
     }
   }

@@ -61,29 +61,15 @@ struct ClubReceptor {
     sql(base.db, "INSERT INTO PuntoSuelta (Codigo, Nombre, CoordenadaX, CoordenadaY, DistanciaM, Direccion, "
                  "IslaNoInsular) VALUES ('001', 'LOCAL', 1, 2, 3.5, 'N', 0), ('600', 'MI PUEBLO', 5, 6, 7.5, 'S', 0)");
 
-    fixtures::BaseTemporal federacion;
-    cargarCatalogoFederacion(federacion.db);
     exportacion::Casillas c;
     c.concursosFederativos = true;
-    const auto r = exportacion::exportar(
-        federacion.db, {federacion.dir.path(), "38000", "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), c});
-    EXPECT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
     exportado = QDir(carpeta.path()).filePath("exportado.ZIP");
-    EXPECT_TRUE(QFile::copy(r.rutaPaquete, exportado));
+    exportarFederacion(cargarCatalogoFederacion, c, exportado);
   }
 
   // The package put in temp as the run seeks it, changed by `cambio` if given.
   void paquete(const std::function<void(const QSqlDatabase&)>& cambio = {}) {
-    QString archivo = exportado;
-    if (cambio) {
-      archivo = QDir(carpeta.path()).filePath("cambiado.ZIP");
-      QFile::remove(archivo);
-      paqueteCambiado(archivo, cambio, exportado);
-    }
-    const QString temp = QDir(base.dir.path()).filePath("temp");
-    QDir().mkpath(temp);
-    QFile::remove(QDir(temp).filePath("00101.ZIP"));
-    ASSERT_TRUE(QFile::copy(archivo, QDir(temp).filePath("00101.ZIP")));
+    ponerPaquete(base.dir.path(), "00101.ZIP", exportado, cambio);
   }
 
   ResultadoImportacion importar() {
@@ -92,15 +78,7 @@ struct ClubReceptor {
     return importacion::importar(base.db, s, pasosImportacion());
   }
 
-  // Incident rows after the start row, as "Fecha|Club|Socio|Paloma|Año|Descripcion".
-  QStringList incidencias() const {
-    QStringList r;
-    for (const Fila& f : filas(base.db, "SELECT * FROM errortraspaso WHERE Descripcion NOT LIKE 'INICIO%' ORDER BY rowid"))
-      r << QStringList{f.value("Fecha").toString(), f.value("Club").toString(), f.value("Socio").toString(),
-                       f.value("Paloma").toString(), f.value("Año").toString(), f.value("Descripcion").toString()}
-               .join('|');
-    return r;
-  }
+  QStringList incidencias() const { return incidenciasTraspaso(base.db); }
   // Every row of the table, all its columns in table order joined by "|".
   QStringList filasDe(const char* tabla, const char* orden) const {
     QStringList r;

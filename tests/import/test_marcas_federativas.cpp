@@ -60,31 +60,17 @@ struct ClubReceptor {
   }
 
   QString exportar(const QString& nombre, bool licencias) {
-    fixtures::BaseTemporal federacion;
-    cargarListasFederacion(federacion.db);
     exportacion::Casillas c;
     c.palomasFederativas = true;
     c.licenciasNacionales = licencias;
-    const auto r = exportacion::exportar(
-        federacion.db, {federacion.dir.path(), "38000", "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), c});
-    EXPECT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
     const QString archivo = QDir(carpeta.path()).filePath(nombre + ".ZIP");
-    EXPECT_TRUE(QFile::copy(r.rutaPaquete, archivo));
+    exportarFederacion(cargarListasFederacion, c, archivo);
     return archivo;
   }
 
   // `origen` put in temp as the run seeks it, changed by `cambio` if given.
   void paquete(const QString& origen, const std::function<void(const QSqlDatabase&)>& cambio = {}) {
-    QString archivo = origen;
-    if (cambio) {
-      archivo = QDir(carpeta.path()).filePath("cambiado.ZIP");
-      QFile::remove(archivo);
-      paqueteCambiado(archivo, cambio, origen);
-    }
-    const QString temp = QDir(base.dir.path()).filePath("temp");
-    QDir().mkpath(temp);
-    QFile::remove(QDir(temp).filePath("00101.ZIP"));
-    ASSERT_TRUE(QFile::copy(archivo, QDir(temp).filePath("00101.ZIP")));
+    ponerPaquete(base.dir.path(), "00101.ZIP", origen, cambio);
   }
 
   ResultadoImportacion importar(bool palomas, bool licencias) {
@@ -94,15 +80,7 @@ struct ClubReceptor {
     return importacion::importar(base.db, s, pasosImportacion());
   }
 
-  // Every incident row but the start row, as "Fecha|Club|Socio|Paloma|Año|Descripcion".
-  QStringList incidencias() const {
-    QStringList r;
-    for (const Fila& f : filas(base.db, "SELECT * FROM errortraspaso WHERE Descripcion NOT LIKE 'INICIO%' ORDER BY rowid"))
-      r << QStringList{f.value("Fecha").toString(), f.value("Club").toString(), f.value("Socio").toString(),
-                       f.value("Paloma").toString(), f.value("Año").toString(), f.value("Descripcion").toString()}
-               .join('|');
-    return r;
-  }
+  QStringList incidencias() const { return incidenciasTraspaso(base.db); }
   // The members whose flag is set (read as non-zero), as "club/code".
   QStringList conLicencia() const {
     QStringList r;
@@ -122,11 +100,13 @@ struct ClubReceptor {
   long long socios() const { return valor(base.db, "SELECT COUNT(*) FROM Socio").toLongLong(); }
 };
 
-struct CasoPalomas {
+// A run of one list: the package's change, a trigger on the club's
+// database, then the records flagged and the incident rows.
+struct CasoLista {
   const char* nombre;
   std::function<void(const QSqlDatabase&)> cambio;  // on the package
   const char* disparador;                          // on the club's database
-  QStringList federativas;
+  QStringList marcados;
   QStringList incidencias;
 };
 
@@ -136,7 +116,7 @@ TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
     ejecutar(db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio) VALUES ('ESP0000001', 2024, '00202', '0002'), "
                  "('ESP9''0001', 2025, '00101', '0001')");
   };
-  const std::vector<CasoPalomas> casos = {
+  const std::vector<CasoLista> casos = {
       {"lista", conOtras, nullptr,
        // ESP0000002-2025, absent from the package, keeps its flag.
        {"ESP0000001-2024", "ESP0000001-2025", "ESP0000002-2025"},
@@ -151,7 +131,7 @@ TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
         "2026-06-01|00101|0001|ESP9'0001|2025|" + kPalomaNoExiste}},
       {"vacia", [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Paloma"); }, nullptr, {"ESP0000002-2025"}, {}},
   };
-  for (const CasoPalomas& caso : casos) {
+  for (const CasoLista& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     ClubReceptor c;
     if (caso.disparador) sql(c.base.db, caso.disparador);
@@ -163,7 +143,7 @@ TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
       const ResultadoImportacion r = c.importar(true, false);
       ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
       EXPECT_EQ(r.mensaje->texto, kFinalizado);
-      EXPECT_EQ(c.federativas(), caso.federativas);
+      EXPECT_EQ(c.federativas(), caso.marcados);
       EXPECT_EQ(c.incidencias(), caso.incidencias);
       EXPECT_EQ(c.palomas(), 3);  // none added
       EXPECT_EQ(c.conLicencia(), licencias);
@@ -171,17 +151,9 @@ TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
   }
 }
 
-struct CasoLicencias {
-  const char* nombre;
-  std::function<void(const QSqlDatabase&)> cambio;  // on the package
-  const char* disparador;                          // on the club's database
-  QStringList conLicencia;
-  QStringList incidencias;
-};
-
 TEST(MarcarLicenciasNacionales, SoloLosSociosDeLaListaQuedanConLicencia) {
   const QString noExiste = "2026-06-01|00101|0099| |0|NO EXISTE EL SOCIO";
-  const std::vector<CasoLicencias> casos = {
+  const std::vector<CasoLista> casos = {
       // Every other member of every club loses the flag.
       {"lista", {}, nullptr, {"00101/0003", "00101/0005"}, {noExiste}},
       {"vacia", [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Socio"); }, nullptr, {}, {}},
@@ -191,7 +163,7 @@ TEST(MarcarLicenciasNacionales, SoloLosSociosDeLaListaQuedanConLicencia) {
        {"00101/0003"},
        {"2026-06-01|00101|0005| |0|Error TRASPASANDO LA INFORMACIÓN DEL SOCIO", noExiste}},
   };
-  for (const CasoLicencias& caso : casos) {
+  for (const CasoLista& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     ClubReceptor c;
     if (caso.disparador) sql(c.base.db, caso.disparador);
@@ -201,7 +173,7 @@ TEST(MarcarLicenciasNacionales, SoloLosSociosDeLaListaQuedanConLicencia) {
       const ResultadoImportacion r = c.importar(false, true);
       ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
       EXPECT_EQ(r.mensaje->texto, kFinalizado);
-      EXPECT_EQ(c.conLicencia(), caso.conLicencia);
+      EXPECT_EQ(c.conLicencia(), caso.marcados);
       EXPECT_EQ(c.incidencias(), caso.incidencias);
       EXPECT_EQ(c.socios(), 13);  // none added
     }
