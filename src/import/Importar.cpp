@@ -30,6 +30,12 @@ std::optional<Mensaje> comprobarSolicitud(const SolicitudImportacion& s) {
   return std::nullopt;
 }
 
+std::optional<Mensaje> comprobarContenido(const exportacion::Paquete& p, const CasillasImportacion& c) {
+  if (c.licenciasNacionales && !p.LicenciasNacionales)
+    return Mensaje{TipoMensaje::Critico, QStringLiteral("VINDARO"), kSinLicenciasNacionales};
+  return std::nullopt;
+}
+
 QString condicionZona(const QString& zona) {
   static const QRegularExpression blancos(QStringLiteral("\\s+"));
   const QString z = QString(zona).remove(blancos).toUpper();
@@ -56,6 +62,7 @@ PreparacionImportacion prepararImportacion(const SolicitudImportacion& s) {
   if ((p.mensaje = prep.mensaje)) return p;
   const PaqueteAbierto paquete = abrirPaquete(prep.rutaBase, receptor);
   if ((p.mensaje = paquete.mensaje)) return p;
+  if ((p.mensaje = comprobarContenido(paquete.paquete, s.casillas))) return p;
   p.rutaBase = prep.rutaBase;
   return p;
 }
@@ -73,6 +80,7 @@ ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const So
   const Receptor receptor{s.clubInstalacion, s.codigoClub};
   PaqueteAbierto paquete = abrirPaquete(rutaBase, receptor);
   if ((r.mensaje = paquete.mensaje)) return r;
+  if ((r.mensaje = comprobarContenido(paquete.paquete, s.casillas))) return r;
   try {
     const QString club = clubDelPaquete(receptor);
     // The zone of the run's club as it is now, whatever the window held.

@@ -7,6 +7,7 @@
 // leaves the database and the log as they were, with one message.
 
 #include "app/comun/Mensaje.h"
+#include "export/Exportar.h"
 #include "import/Decisiones.h"
 #include "import/RegistroIncidencias.h"
 
@@ -47,11 +48,18 @@ inline const QString kAvisoLargo = QStringLiteral(
     "Se va a realizar la importación de las palomas a concurso, siendo esta operación un poco larga. Pulse aceptar "
     "para continuar.");
 inline const QString kFinalizado = QStringLiteral("Traspaso finalizado.");
+inline const QString kSinLicenciasNacionales = QStringLiteral(
+    "El archivo de traspaso no contiene los socios con licencia nacional. No se han podido traspasar los datos.");
 
 // What the run may not start with: no club code or a date that is not one
 // ("AVISO"); on a club, the federation's races together with the
 // federative pigeons ("Aviso"). Touches nothing.
 std::optional<Mensaje> comprobarSolicitud(const SolicitudImportacion& s);
+
+// What the opened package lacks for the ticked boxes: the national
+// licences asked for from a package made without their list (its members,
+// if any, are not that list) are refused before anything is merged.
+std::optional<Mensaje> comprobarContenido(const exportacion::Paquete& p, const CasillasImportacion& c);
 
 // The condition on the package's race-number entries that keeps the
 // club's own municipal championship and leaves out the other two: one of

@@ -2,7 +2,9 @@
 // The readers of the import run, one step each, in the order the driver
 // runs them: the club's members, the club's pigeons, its race-day and
 // race-number entries (one step: the race-number entries need the
-// race-day entries just merged), and the federation's races.
+// race-day entries just merged), the federation's race catalogue (races,
+// series, championships, release points), then its federative pigeons and
+// national licences.
 
 #include "import/Importar.h"
 
@@ -21,6 +23,16 @@ std::unique_ptr<PasoImportacion> pasoPalomas();
 std::unique_ptr<PasoImportacion> pasoPalomasConcurso();
 // " Concursos Federativos": the federation's races.
 std::unique_ptr<PasoImportacion> pasoConcursos();
+// " Concursos Federativos", after the races: their series, then the
+// championships, then the release points.
+std::unique_ptr<PasoImportacion> pasoSeries();
+std::unique_ptr<PasoImportacion> pasoCampeonatos();
+std::unique_ptr<PasoImportacion> pasoPuntosSuelta();
+// " Palomas de Base de Datos Federativa": the federative flag of the
+// pigeons the federation holds.
+std::unique_ptr<PasoImportacion> pasoPalomasFederativas();
+// " Socios con Licencia Nacional": the members with a national licence.
+std::unique_ptr<PasoImportacion> pasoLicenciasNacionales();
 
 // Every step in the driver's order.
 PasosImportacion pasosImportacion();

@@ -89,4 +89,44 @@ inline void paqueteCambiado(const QString& archivo, const std::function<void(con
   ASSERT_TRUE(exportacion::ComprimirFichero(base, archivo).hecho);
 }
 
+// The federation's package for club 00101 made by the export, over the
+// period of May and June 2026, from a federation database that `cargar`
+// fills, with the boxes `casillas`; copied to `destino`.
+inline void exportarFederacion(const std::function<void(const QSqlDatabase&)>& cargar,
+                               const exportacion::Casillas& casillas, const QString& destino) {
+  fixtures::BaseTemporal federacion;
+  cargar(federacion.db);
+  const auto r = exportacion::exportar(
+      federacion.db, {federacion.dir.path(), "38000", "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), casillas});
+  ASSERT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
+  QFile::remove(destino);
+  ASSERT_TRUE(QFile::copy(r.rutaPaquete, destino));
+}
+
+// `origen` put in the working folder's temp as the run seeks it, named
+// `nombre`, changed first by `cambio` when one is given.
+inline void ponerPaquete(const QString& carpetaTrabajo, const QString& nombre, const QString& origen,
+                         const std::function<void(const QSqlDatabase&)>& cambio = {}) {
+  const QString temp = QDir(carpetaTrabajo).filePath("temp");
+  QDir().mkpath(temp);
+  const QString destino = QDir(temp).filePath(nombre);
+  QFile::remove(destino);
+  if (cambio) {
+    paqueteCambiado(destino, cambio, origen);
+  } else {
+    ASSERT_TRUE(QFile::copy(origen, destino));
+  }
+}
+
+// The incident rows of a run after its start row, in the order written,
+// as "Fecha|Club|Socio|Paloma|Año|Descripcion".
+inline QStringList incidenciasTraspaso(const QSqlDatabase& db) {
+  QStringList r;
+  for (const Fila& f : filas(db, "SELECT * FROM errortraspaso WHERE Descripcion NOT LIKE 'INICIO%' ORDER BY rowid"))
+    r << QStringList{f.value("Fecha").toString(), f.value("Club").toString(), f.value("Socio").toString(),
+                     f.value("Paloma").toString(), f.value("Año").toString(), f.value("Descripcion").toString()}
+             .join('|');
+  return r;
+}
+
 }  // namespace vindaro::pruebas

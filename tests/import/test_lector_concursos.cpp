@@ -57,15 +57,7 @@ struct ClubReceptor {
     return importar(base.db, s, pasosImportacion());
   }
 
-  // Incident rows after the start row, as "Fecha|Club|Socio|Paloma|Año|Descripcion".
-  QStringList incidencias() const {
-    QStringList r;
-    for (const Fila& f : filas(base.db, "SELECT * FROM errortraspaso WHERE Descripcion NOT LIKE 'INICIO%' ORDER BY rowid"))
-      r << QStringList{f.value("Fecha").toString(), f.value("Club").toString(), f.value("Socio").toString(),
-                       f.value("Paloma").toString(), f.value("Año").toString(), f.value("Descripcion").toString()}
-               .join('|');
-    return r;
-  }
+  QStringList incidencias() const { return incidenciasTraspaso(base.db); }
   // Each race as "Fecha|Numero|Nombre|TCampeonato|PuntoSuelta|HSuelta|Total|Duracion|Metereologia|Porcentaje".
   QStringList concursos() const {
     QStringList r;

@@ -221,7 +221,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QVERIFY(casilla(v.get(), 4)->isVisible() && casilla(v.get(), 4)->isEnabled() && casilla(v.get(), 4)->isChecked());
     for (int i : {6, 7}) {
       QVERIFY(casilla(v.get(), i)->isVisible());
-      QVERIFY(!casilla(v.get(), i)->isEnabled());
+      QVERIFY(casilla(v.get(), i)->isEnabled());
       QVERIFY(!casilla(v.get(), i)->isChecked());
     }
     QVERIFY(boton(v.get(), 1)->isVisible());
@@ -677,6 +677,92 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QVERIFY(valor(base->db, "SELECT Baja FROM Socio WHERE Club = '00101' AND Codigo = '0001'").toInt() != 0);
     QVERIFY(valor(base->db, "SELECT Baja FROM Socio WHERE Club = '00101' AND Codigo = '0002'").toInt() != 0);
     QVERIFY(!valor(base->db, "SELECT 1 FROM Socio WHERE Club = '00101' AND Codigo = '0003'").isValid());
+  }
+
+  // A club's runs by keys on packages its federation's export made: "
+  // Concursos Federativos" alone brings races, series, championships and
+  // release points; with " Socios con Licencia Nacional" the licences come
+  // too (the federation's licensed member flagged, every other one
+  // cleared); with " Palomas de Base de Datos Federativa" as well, the run
+  // is refused and nothing is taken; that box alone, in place of the races,
+  // flags the pigeons the federation holds as federative. Each run ends
+  // "Traspaso finalizado.".
+  void ejecucionesEnUnClub_data() {
+    QTest::addColumn<QList<int>>("pulsadas");  // the boxes Space is pressed on (Check4 starts ticked)
+    QTest::addColumn<bool>("licencias");       // whether the package carries the list
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<bool>("catalogo");        // races, series, championships, release points taken
+    QTest::addColumn<bool>("palomas");         // federative flags taken
+    const QStringList hecho{importacion::kAvisoLargo, importacion::kFinalizado};
+    QTest::newRow("concursos") << QList<int>{} << false << hecho << true << false;
+    QTest::newRow("y licencias") << QList<int>{7} << true << hecho << true << false;
+    QTest::newRow("y palomas federativas") << QList<int>{6, 7} << true
+                                           << QStringList{"Debe elegir Concursos Federativos o Socios y Palomas."}
+                                           << false << false;
+    QTest::newRow("solo palomas federativas") << QList<int>{4, 6} << false << hecho << false << true;
+  }
+  void ejecucionesEnUnClub() {
+    QFETCH(QList<int>, pulsadas);
+    QFETCH(bool, licencias);
+    QFETCH(QStringList, esperados);
+    QFETCH(bool, catalogo);
+    QFETCH(bool, palomas);
+    // The club: 00202's member with a national licence the federation
+    // does not give him, 00101's first member without one; no federative
+    // pigeon.
+    ejecutar(base->db, "UPDATE Socio SET LicenciaNacional = 0");
+    ejecutar(base->db, "UPDATE Socio SET LicenciaNacional = 1 WHERE Club = '00202'");
+    ejecutar(base->db, "UPDATE Paloma SET ConcursoFederativo = 0");
+    instalacion("00101");
+    {
+      // The federation: 00101/0001 with a national licence, ESP0000001 of
+      // 2025 federative.
+      fixtures::BaseTemporal federacion;
+      cargarRegistros(federacion.db);
+      cargarFederacion(federacion.db);
+      exportacion::Casillas c;
+      c.concursosFederativos = true;
+      c.palomasFederativas = true;
+      c.licenciasNacionales = licencias;
+      const auto r = exportacion::exportar(
+          federacion.db, {federacion.dir.path(), "38000", "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), c});
+      QVERIFY(r.hecho);
+      enTemp(r.rutaPaquete);
+    }
+    auto v = abrir();
+    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
+    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
+    teclearFecha(caja(v.get(), "MaskEdBox2"), "16/05/2026");
+    QVERIFY(casilla(v.get(), 4)->isChecked());
+    for (int i : pulsadas) {
+      tabularHasta(casilla(v.get(), i));
+      QTest::keyClick(casilla(v.get(), i), Qt::Key_Space);
+    }
+    tabularHasta(boton(v.get(), 0));
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos(), esperados);
+    if (!catalogo && !palomas) QCOMPARE(mensajes[0].titulo, QStringLiteral("Aviso"));
+    const auto codigos = [this](const char* sql) {
+      QStringList r;
+      for (const Fila& f : filas(base->db, QString::fromUtf8(sql))) r << f.value("c").toString();
+      return r;
+    };
+    // The federation sends its own codes only, "01" to "49" ("001" to
+    // "499" for release points): its social race, series, championship
+    // and release point stay at home.
+    const QStringList nada;
+    QCOMPARE(codigos("SELECT Numero || ' ' || strftime('%d/%m', Fecha) AS c FROM Concurso ORDER BY Fecha, Numero"),
+             catalogo ? QStringList({"01 02/05", "49 16/05", "01 01/06"}) : nada);
+    QCOMPARE(codigos("SELECT Numero || ' ' || Codigo AS c FROM Serie ORDER BY Fecha, Numero, Codigo"),
+             catalogo ? QStringList({"01 A", "49 A", "01 A"}) : nada);
+    QCOMPARE(codigos("SELECT Codigo || ' ' || Campeonato AS c FROM Campeonato WHERE Codigo IN ('01', '49') ORDER BY Codigo"),
+             catalogo ? QStringList({"01 FEDERATIVO", "49 ULTIMO"}) : nada);
+    QCOMPARE(codigos("SELECT Codigo || ' ' || Nombre AS c FROM PuntoSuelta ORDER BY Codigo"),
+             catalogo ? QStringList({"001 ORZOLA", "499 TEGUISE"}) : nada);
+    QCOMPARE(codigos("SELECT Club || '/' || Codigo AS c FROM Socio WHERE LicenciaNacional <> 0 ORDER BY Club, Codigo"),
+             catalogo && licencias ? QStringList{"00101/0001"} : QStringList{"00202/0002"});
+    QCOMPARE(codigos("SELECT NAnilla || '-' || \"Año\" AS c FROM Paloma WHERE ConcursoFederativo <> 0"),
+             palomas ? QStringList{"ESP0000001-2025"} : nada);
   }
 
   void comandoDelMenu() {

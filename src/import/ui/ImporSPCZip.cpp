@@ -211,8 +211,6 @@ void ImporSPCZip::configurarModo() {
                                edades_[0],          edades_[1],          edades_[2],          botonInforme_};
   for (QWidget* w : deLaFederacion) w->setVisible(federacion_);
   for (int i : {3, 5, 6}) casillas_[i]->setVisible(!federacion_);
-  // Federative pigeon flags and national licences are not taken yet.
-  for (int i : {5, 6}) casillas_[i]->setEnabled(false);
   edades_[0]->setChecked(true);
   if (federacion_) {
     cajaClub_->clear();

@@ -1,0 +1,100 @@
+// " Concursos Federativos": the federation's race catalogue merged into
+// the club's, one table after the other: races, their series, the
+// championships and the release points. Each is the same upsert by key,
+// field by field: a row the club has with the package row's key is
+// overwritten, one it lacks is added, none is deleted, whatever its date
+// or code. The tables differ in their key and in what a failure leaves:
+// races and series log one error row per row and field the package lacks,
+// and one for a store the database refuses; championships and release
+// points keep the stored value or skip the row without a word. A refused
+// store is rolled back alone; a lost unit ends the run.
+
+#include "import/CopiaRegistros.h"
+#include "import/Pasos.h"
+
+#include "app/datos/Datos.h"
+
+namespace vindaro::importacion {
+
+namespace catalogos {
+namespace {
+
+// One catalogue table: its name (the same in the package and the main
+// database), its key, and the error row a failed row leaves; a table
+// without error text fails in silence.
+struct Catalogo {
+  QString tabla;
+  QStringList clave;
+  QString error;
+  // Set on a table that logs: the columns of the error row from the key.
+  // Fecha is the row's date; Club the race number; Socio the series code.
+  bool codigoEnSocio = false;
+};
+
+const Catalogo kConcursos{QStringLiteral("Concurso"), {QStringLiteral("Fecha"), QStringLiteral("Numero")},
+                          QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO")};
+const Catalogo kSeries{QStringLiteral("Serie"),
+                       {QStringLiteral("Fecha"), QStringLiteral("Numero"), QStringLiteral("Codigo")},
+                       QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA SERIE"),
+                       true};
+const Catalogo kCampeonatos{QStringLiteral("Campeonato"), {QStringLiteral("Codigo")}, {}};
+const Catalogo kPuntosSuelta{QStringLiteral("PuntoSuelta"), {QStringLiteral("Codigo")}, {}};
+
+void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
+  // The key columns as the package spells them, for the order.
+  QStringList orden;
+  {
+    SentenciaRepetida columnas(ctx.paquete, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(ident(ctx.paquete, c.tabla)));
+    for (const QString& k : c.clave)
+      orden << ident(ctx.paquete, columnas.nombreColumna(columnaExigida(columnas, c.tabla, k)));
+  }
+  SentenciaRepetida fuente(ctx.paquete, QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                            .arg(ident(ctx.paquete, c.tabla), orden.join(QStringLiteral(", "))));
+  CopiaRegistros copia(ctx.principal, c.tabla, c.clave, fuente);
+  const bool anota = !c.error.isEmpty();
+  const qsizetype faltantes = anota ? copia.faltantes().size() : 0;
+  const int cFecha = anota ? columnaExigida(fuente, c.tabla, QStringLiteral("Fecha")) : -1;
+  const int cNumero = anota ? columnaExigida(fuente, c.tabla, QStringLiteral("Numero")) : -1;
+  const int cCodigo = anota && c.codigoEnSocio ? columnaExigida(fuente, c.tabla, QStringLiteral("Codigo")) : -1;
+
+  while (fuente.siguiente()) {
+    ErrorTraspaso incidencia;
+    if (anota) {
+      incidencia.Fecha = QDate::fromString(fuente.texto(cFecha).left(10), Qt::ISODate);
+      incidencia.Club = fuente.texto(cNumero);
+      if (cCodigo >= 0) incidencia.Socio = fuente.texto(cCodigo);
+      incidencia.Descripcion = c.error;
+    }
+    // A field the package lacks: one row per field; the stored value or
+    // the default stays there.
+    for (qsizetype i = 0; i < faltantes; ++i) ctx.incidencias.anotar(incidencia);
+    try {
+      Transaccion registro(ctx.principal);
+      if (!copia.actualizar()) copia.insertar();
+      registro.confirmar();
+    } catch (const ErrorBD& e) {
+      if (e.unidadPerdida()) throw;
+      if (anota) ctx.incidencias.anotar(incidencia);
+    }
+  }
+}
+
+class LectorCatalogo : public PasoImportacion {
+ public:
+  explicit LectorCatalogo(const Catalogo& c) : catalogo_(c) {}
+  bool marcado(const CasillasImportacion& c) const override { return c.concursosFederativos; }
+  void ejecutar(ContextoImportacion& ctx) override { fusionar(ctx, catalogo_); }
+
+ private:
+  const Catalogo& catalogo_;
+};
+
+}  // namespace
+}  // namespace catalogos
+
+std::unique_ptr<PasoImportacion> pasoConcursos() { return std::make_unique<catalogos::LectorCatalogo>(catalogos::kConcursos); }
+std::unique_ptr<PasoImportacion> pasoSeries() { return std::make_unique<catalogos::LectorCatalogo>(catalogos::kSeries); }
+std::unique_ptr<PasoImportacion> pasoCampeonatos() { return std::make_unique<catalogos::LectorCatalogo>(catalogos::kCampeonatos); }
+std::unique_ptr<PasoImportacion> pasoPuntosSuelta() { return std::make_unique<catalogos::LectorCatalogo>(catalogos::kPuntosSuelta); }
+
+}  // namespace vindaro::importacion

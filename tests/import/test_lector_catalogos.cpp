@@ -1,0 +1,192 @@
+// The federation's race catalogue received at club 00101: its series,
+// championships and release points overwritten or added by key, the
+// club's own rows untouched; what a field the package lacks, a refused
+// store and a lost unit leave; packages made by the federation's export.
+
+#include "import/Importar.h"
+#include "import/Pasos.h"
+
+#include "app/datos/Datos.h"
+#include "fixtures/Fixtures.h"
+#include "import/PaquetesRecibidos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace vindaro::importacion {
+namespace catalogos {
+namespace {
+
+using namespace pruebas;
+
+const QDate kHoy(2026, 6, 1);
+const QString kErrorSerie = "Error TRASPASANDO LA INFORMACIÓN DE LA SERIE";
+
+// The federation's catalogue: series A of race 01 of 02/05 (held by the
+// club too) and B of race 49 of 16/05 (a race the club does not have),
+// championships 01 and 49, release points 001 and 499; 01 and 001 are
+// also the club's.
+void cargarCatalogoFederacion(const QSqlDatabase& db) {
+  sql(db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('00101', 'C.C. ALTAMAR', 'NORTE')");
+  sql(db, "INSERT INTO Serie (Codigo, NPalomas, NSeries, NSPuntuan, PuntosS, IncrementoS, Fecha, Numero, Apuesta) "
+          "VALUES ('A', 12, 2, 3, 40, 5, '2026-05-02', '01', 7), ('B', 8, 1, 1, 20, 2, '2026-05-16', '49', NULL)");
+  sql(db, "DELETE FROM Campeonato");
+  sql(db, "INSERT INTO Campeonato (Codigo, Campeonato, NPalomas, NPalomasPuntuanIsla, NPalomasNoIsla, "
+          "NPalomasPuntuanNoIsla, Observacion, Federativo, Zona, Nacional, Orden, Social) VALUES "
+          "('01', 'FEDERATIVO', 10, 5, 4, 2, NULL, 1, 'SUR', 1, 7, 1), "
+          "('49', 'ULTIMO', 6, 3, 0, 0, 'FINAL', 1, '', 0, 9, 0)");
+  sql(db, "INSERT INTO PuntoSuelta (Codigo, Nombre, CoordenadaX, CoordenadaY, DistanciaM, Direccion, IslaNoInsular) "
+          "VALUES ('001', 'ORZOLA', 100, 200, 35000.5, 'NE', 1), ('499', 'TEGUISE', 300, 400, NULL, NULL, 0)");
+}
+
+// Club 00101 with its own version of series A, championship 01 and
+// release point 001, and a row of each that the federation does not send.
+struct ClubReceptor {
+  fixtures::BaseTemporal base;
+  QTemporaryDir carpeta;
+  QString exportado;  // the federation's package as its export made it
+
+  ClubReceptor() {
+    sql(base.db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('00101', 'C.C. ALTAMAR', 'NORTE')");
+    sql(base.db, "INSERT INTO Serie (Codigo, NPalomas, NSeries, NSPuntuan, PuntosS, IncrementoS, Fecha, Numero, "
+                 "Apuesta) VALUES ('A', 5, 1, 1, 10, 1, '2026-05-02', '01', 3), "
+                 "('L', 4, 1, 1, 10, 1, '2026-05-02', '01', 2)");
+    sql(base.db, "DELETE FROM Campeonato");
+    sql(base.db, "INSERT INTO Campeonato (Codigo, Campeonato, NPalomas, NPalomasPuntuanIsla, NPalomasNoIsla, "
+                 "NPalomasPuntuanNoIsla, Observacion, Federativo, Zona, Nacional, Orden, Social) VALUES "
+                 "('01', 'LOCAL', 1, 1, 1, 1, 'OBS', 0, 'NORTE', 0, 3, -1), "
+                 "('60', 'DEL CLUB', 2, 2, 2, 2, 'PROPIO', 0, 'NORTE', 0, 4, 0)");
+    sql(base.db, "INSERT INTO PuntoSuelta (Codigo, Nombre, CoordenadaX, CoordenadaY, DistanciaM, Direccion, "
+                 "IslaNoInsular) VALUES ('001', 'LOCAL', 1, 2, 3.5, 'N', 0), ('600', 'MI PUEBLO', 5, 6, 7.5, 'S', 0)");
+
+    exportacion::Casillas c;
+    c.concursosFederativos = true;
+    exportado = QDir(carpeta.path()).filePath("exportado.ZIP");
+    exportarFederacion(cargarCatalogoFederacion, c, exportado);
+  }
+
+  // The package put in temp as the run seeks it, changed by `cambio` if given.
+  void paquete(const std::function<void(const QSqlDatabase&)>& cambio = {}) {
+    ponerPaquete(base.dir.path(), "00101.ZIP", exportado, cambio);
+  }
+
+  ResultadoImportacion importar() {
+    SolicitudImportacion s{base.dir.path(), "00101", "38000", {}, EdadesElegidas::Pichones, kHoy, kHoy, {}, kHoy};
+    s.casillas.concursosFederativos = true;
+    return importacion::importar(base.db, s, pasosImportacion());
+  }
+
+  QStringList incidencias() const { return incidenciasTraspaso(base.db); }
+  // Every row of the table, all its columns in table order joined by "|".
+  QStringList filasDe(const char* tabla, const char* orden) const {
+    QStringList r;
+    QSqlQuery q = ejecutar(base.db, QString("SELECT * FROM %1 ORDER BY %2").arg(tabla, orden));
+    while (q.next()) {
+      QStringList campos;
+      for (int i = 0; i < q.record().count(); ++i) campos << q.value(i).toString();
+      r << campos.join('|');
+    }
+    comprobarLectura(q);
+    return r;
+  }
+  QStringList series() const { return filasDe("Serie", "Fecha, Numero, Codigo"); }
+  QStringList campeonatos() const { return filasDe("Campeonato", "Codigo"); }
+  QStringList puntos() const { return filasDe("PuntoSuelta", "Codigo"); }
+};
+
+// Column orders:
+//   Serie: Codigo|NPalomas|NSeries|NSPuntuan|PuntosS|IncrementoS|Fecha|Numero|Apuesta
+//   Campeonato: Codigo|Campeonato|NPalomas|NPalomasPuntuanIsla|NPalomasNoIsla|NPalomasPuntuanNoIsla|Observacion|
+//               Federativo|Zona|Nacional|Orden|Social
+//   PuntoSuelta: Codigo|Nombre|CoordenadaX|CoordenadaY|DistanciaM|Direccion|IslaNoInsular
+const QString kSerieLocal = "L|4|1|1|10|1|2026-05-02|01|2";
+const QString kCampeonatoLocal = "60|DEL CLUB|2|2|2|2|PROPIO|0|NORTE|0|4|0";
+const QString kPuntoLocal = "600|MI PUEBLO|5|6|7.5|S|0";
+
+TEST(LectorCatalogos, CadaFilaDelPaqueteSobrescribeOAnadeYLaDelClubSeQueda) {
+  ClubReceptor c;
+  c.paquete();
+  for (int vez = 1; vez <= 2; ++vez) {
+    SCOPED_TRACE(vez);
+    const ResultadoImportacion r = c.importar();
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(r.mensaje->texto, kFinalizado);
+    // In both: every column the package's; an empty value its type's
+    // default; the club's own row untouched; a series of a race the club
+    // does not have added all the same.
+    EXPECT_EQ(c.series(), (QStringList{"A|12|2|3|40|5|2026-05-02|01|7", kSerieLocal, "B|8|1|1|20|2|2026-05-16|49|0"}));
+    EXPECT_EQ(c.campeonatos(), (QStringList{"01|FEDERATIVO|10|5|4|2| |1|SUR|1|7|1", "49|ULTIMO|6|3|0|0|FINAL|1| |0|9|0",
+                                            kCampeonatoLocal}));
+    EXPECT_EQ(c.puntos(), (QStringList{"001|ORZOLA|100|200|35000.5|NE|1", "499|TEGUISE|300|400|0| |0", kPuntoLocal}));
+    EXPECT_TRUE(c.incidencias().isEmpty());
+  }
+}
+
+TEST(LectorCatalogos, UnCampoQueFaltaSoloLoAnotaLaSerieYGuardaLoDemas) {
+  ClubReceptor c;
+  c.paquete([](const QSqlDatabase& db) {
+    ejecutar(db, "ALTER TABLE Serie DROP COLUMN Apuesta");
+    ejecutar(db, "ALTER TABLE Campeonato DROP COLUMN Social");
+    ejecutar(db, "ALTER TABLE PuntoSuelta DROP COLUMN Direccion");
+  });
+  ASSERT_TRUE(c.importar().hecho);
+  // One row per series and missing field: its date, race and code.
+  EXPECT_EQ(c.incidencias(), (QStringList{"2026-05-02|01|A| |0|" + kErrorSerie, "2026-05-16|49|B| |0|" + kErrorSerie}));
+  // The missing field keeps its stored value, or takes its default on a new row.
+  EXPECT_EQ(c.series(), (QStringList{"A|12|2|3|40|5|2026-05-02|01|3", kSerieLocal, "B|8|1|1|20|2|2026-05-16|49|0"}));
+  EXPECT_EQ(c.campeonatos(), (QStringList{"01|FEDERATIVO|10|5|4|2| |1|SUR|1|7|-1", "49|ULTIMO|6|3|0|0|FINAL|1| |0|9|0",
+                                          kCampeonatoLocal}));
+  EXPECT_EQ(c.puntos(), (QStringList{"001|ORZOLA|100|200|35000.5|N|1", "499|TEGUISE|300|400|0| |0", kPuntoLocal}));
+}
+
+TEST(LectorCatalogos, UnaFilaRechazadaSoloLaAnotaLaSerieYLasDemasSeGuardan) {
+  ClubReceptor c;
+  sql(c.base.db, "CREATE TRIGGER rechazoSerie BEFORE UPDATE ON Serie WHEN NEW.Codigo = 'A' "
+                 "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  sql(c.base.db, "CREATE TRIGGER rechazoCampeonato BEFORE INSERT ON Campeonato WHEN NEW.Codigo = '49' "
+                 "BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+  sql(c.base.db, "CREATE TRIGGER rechazoPunto BEFORE UPDATE ON PuntoSuelta WHEN NEW.Codigo = '001' "
+                 "BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+  c.paquete();
+  ASSERT_TRUE(c.importar().hecho);
+  EXPECT_EQ(c.incidencias(), QStringList{"2026-05-02|01|A| |0|" + kErrorSerie});
+  EXPECT_EQ(c.series(), (QStringList{"A|5|1|1|10|1|2026-05-02|01|3", kSerieLocal, "B|8|1|1|20|2|2026-05-16|49|0"}));
+  EXPECT_EQ(c.campeonatos(), (QStringList{"01|FEDERATIVO|10|5|4|2| |1|SUR|1|7|1", kCampeonatoLocal}));
+  EXPECT_EQ(c.puntos(), (QStringList{"001|LOCAL|1|2|3.5|N|0", "499|TEGUISE|300|400|0| |0", kPuntoLocal}));
+}
+
+TEST(LectorCatalogos, TablasVaciasEnElPaqueteNoCambianNada) {
+  ClubReceptor c;
+  c.paquete([](const QSqlDatabase& db) {
+    ejecutar(db, "DELETE FROM Serie");
+    ejecutar(db, "DELETE FROM Campeonato");
+    ejecutar(db, "DELETE FROM PuntoSuelta");
+  });
+  const QStringList series = c.series(), campeonatos = c.campeonatos(), puntos = c.puntos();
+  ASSERT_TRUE(c.importar().hecho);
+  EXPECT_EQ(c.series(), series);
+  EXPECT_EQ(c.campeonatos(), campeonatos);
+  EXPECT_EQ(c.puntos(), puntos);
+  EXPECT_EQ(valor(c.base.db, "SELECT COUNT(*) FROM errortraspaso").toInt(), 1);  // the start row
+}
+
+TEST(LectorCatalogos, UnaUnidadPerdidaDetieneLaImportacionEntera) {
+  ClubReceptor c;
+  sql(c.base.db, "CREATE TRIGGER perdida BEFORE INSERT ON PuntoSuelta WHEN NEW.Codigo = '499' "
+                 "BEGIN SELECT RAISE(ROLLBACK, 'disco lleno'); END");
+  c.paquete();
+  const QStringList series = c.series(), campeonatos = c.campeonatos(), puntos = c.puntos();
+  const ResultadoImportacion r = c.importar();
+  EXPECT_FALSE(r.hecho);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_TRUE(r.mensaje->texto.startsWith("Ha ocurrido un error durante el traspaso: ")) << r.mensaje->texto.toStdString();
+  EXPECT_EQ(c.series(), series);
+  EXPECT_EQ(c.campeonatos(), campeonatos);
+  EXPECT_EQ(c.puntos(), puntos);
+}
+
+}  // namespace
+}  // namespace catalogos
+}  // namespace vindaro::importacion
