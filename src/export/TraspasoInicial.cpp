@@ -6,6 +6,7 @@
 #include "app/datos/Sentencia.h"
 #include "app/registros/Incidencias.h"
 #include "app/registros/Inscripciones.h"
+#include "app/reglas/NumeroPalomas.h"
 #include "app/reglas/Validaciones.h"
 #include "entries/Entrar.h"
 #include "export/TablaDbf.h"
@@ -424,6 +425,9 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       (void)hecho;
       for (const QString& a : avisos) x.anotar(a);
     }
+    // The day's races count their entries again, in the same unit: once
+    // per day, after all its rows.
+    ActualizarNumeroPalomasConcursos(x.db, fechaIso, numeros);
   }
   paso.confirmar();
   x.r.mensajes << QStringLiteral("Traspaso de Palomas a concurso realizado");

@@ -13,6 +13,7 @@
 #include "fixtures/PruebasVentanas.h"
 #include "registers/ui/MantClub.h"
 #include "fixtures/PruebaVentana.h"
+#include "fixtures/GuionPrograma.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,52 +48,6 @@ QByteArray huella(const QString& ruta) {
   f.open(QIODevice::ReadOnly);
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
-
-template <typename T>
-T* ventanaVisible(const char* nombre) {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QLatin1String(nombre) && w->isVisible()) return qobject_cast<T*>(w);
-  return nullptr;
-}
-
-// Steps run in order while the program's own event loops run: each waits
-// until its condition holds, then acts.
-class Guion : public QObject {
- public:
-  struct Paso {
-    std::function<bool()> listo;
-    std::function<void()> accion;
-  };
-  void agregar(std::function<bool()> listo, std::function<void()> accion) {
-    pasos.push_back({std::move(listo), std::move(accion)});
-  }
-  void iniciar() {
-    inicio.start();
-    connect(&reloj, &QTimer::timeout, this, [this] {
-      if (pasos.empty()) return;
-      if (inicio.elapsed() > 20000) {
-        // A step never became ready: close every window so the run ends
-        // and the test fails on terminado() instead of hanging.
-        for (QWidget* w : QApplication::topLevelWidgets())
-          if (w->isVisible()) w->close();
-        return;
-      }
-      if (!pasos.front().listo()) return;
-      auto paso = pasos.front();
-      pasos.pop_front();
-      // Acts outside this timer's slot: an action may open a modal loop,
-      // and the timer must keep running inside it.
-      QTimer::singleShot(0, this, paso.accion);
-    });
-    reloj.start(10);
-  }
-  bool terminado() const { return pasos.empty(); }
-
- private:
-  std::deque<Paso> pasos;
-  QTimer reloj;
-  QElapsedTimer inicio;
-};
 
 }  // namespace
 

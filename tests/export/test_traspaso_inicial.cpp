@@ -230,6 +230,25 @@ TEST_F(Traspaso, DiaSinCarrerasConocidasDaSoloEntradasYDiaSinHistoriaNada) {
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri"), QStringList{"0"});
 }
 
+// The races' counts follow the entries the transfer writes, also when a
+// second run turns a competing row out of competition: every entry, those
+// in competition, and the race type's scoring share of them (halves to
+// the even number).
+TEST_F(Traspaso, CuentasDeLasCarrerasSiguenALasEntradas) {
+  ejecutar(b.db, QStringLiteral("UPDATE Concurso SET TConcurso = 'VELOCIDAD' WHERE Numero = '01'"));
+  ejecutar(b.db, QStringLiteral("UPDATE Genera SET PorcentajePuntos = 50"));
+  ejecutar(b.db, QStringLiteral("INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Sexo, AVuelo) VALUES "
+                                "('ESP0000053', 1998, '38012', '0007', 1, 0), ('ESP0000054', 1998, '38012', '0007', 1, 0)"));
+  palomasViejas({paloma("52-98"), paloma("53-98"), paloma("54-98")});
+  const char* cuentas = "SELECT Numero, Total, Competicion, Puntuan FROM Concurso ORDER BY Numero";
+  historiaVieja({historia("52-98", "S", {"N"}), historia("53-98", "S", {"N", "I"}), historia("54-98", "N", {"N"})});
+  correr(false, false, true);
+  EXPECT_EQ(lista(cuentas), (QStringList{"01|3|2|1", "02|3|1|0", "04|3|0|0"}));
+  historiaVieja({historia("52-98", "S", {"N"}), historia("53-98", "N", {"N", "I"}), historia("54-98", "N", {"N"})});
+  correr(false, false, true);
+  EXPECT_EQ(lista(cuentas), (QStringList{"01|3|1|0", "02|3|0|0", "04|3|0|0"}));
+}
+
 TEST(LetrasDelDia, PiezasPorNumeroDeConcurso) {
   struct Caso {
     QStringList numeros;
