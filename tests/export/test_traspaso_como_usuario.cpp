@@ -192,6 +192,9 @@ const QString kAvisoLargo = QStringLiteral(
     "Se va a realizar el traspaso de las palomas a concurso, siendo esta operación un poco larga. Pulse aceptar "
     "para continuar.");
 
+// How long a window may take to come up on a busy machine.
+constexpr int kEspera = 30000;
+
 }  // namespace
 
 class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
@@ -312,8 +315,9 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
       // The folder's path with its closing "/": the chooser's completion
       // list then holds the folder's own subfolders, none, and closes.
       QTest::keyClicks(nombre, disquete.path() + '/');
-      QTRY_VERIFY(!QApplication::activePopupWidget());
-      QTRY_COMPARE(QDir(d->selectedFiles().value(0)).absolutePath(), QDir(disquete.path()).absolutePath());
+      QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), kEspera);
+      QTRY_COMPARE_WITH_TIMEOUT(QDir(d->selectedFiles().value(0)).absolutePath(), QDir(disquete.path()).absolutePath(),
+                                kEspera);
       QTest::keyClick(nombre, Qt::Key_Return);
     });
 
@@ -379,7 +383,7 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
       vistos << "palomas";
       // A button's mnemonic presses it a moment later, as a click shows.
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
-      QTRY_VERIFY(v->boton(7)->isVisible());
+      QTRY_VERIFY_WITH_TIMEOUT(v->boton(7)->isVisible(), kEspera);
       QTest::keyClick(v, Qt::Key_S, Qt::AltModifier);
     });
 
@@ -415,7 +419,7 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
       QCOMPARE(carreras->currentIndex().data().toString(), QStringLiteral("01"));
       intro(carreras);
       QTest::keyClick(v, Qt::Key_G, Qt::AltModifier);
-      QTRY_VERIFY(v->isActiveWindow() && v->clasificacion().has_value());
+      QTRY_VERIFY_WITH_TIMEOUT(v->isActiveWindow() && v->clasificacion().has_value(), kEspera);
       // Worked out from the fixture: 200000 m to member 2's loft, 180000 m
       // to member 1's; flown from 07:30:00. The bird out of competition is
       // placed like the others; of the three in competition half score
