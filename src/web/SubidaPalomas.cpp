@@ -1,0 +1,300 @@
+#include "web/SubidaPalomas.h"
+
+#include "app/comun/Hoy.h"
+#include "app/datos/Datos.h"
+#include "web/Contenidos.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <exception>
+#include <map>
+#include <tuple>
+
+namespace vindaro::web {
+
+QString FirmaWeb::notas() const { return clubInstalacion + QLatin1Char('-') + Hoy().toString(QStringLiteral("dd-MM-yyyy")); }
+
+int FirmaWeb::enBaseDatosFederacion() const { return clubInstalacion == QLatin1String("38000") ? 1 : 0; }
+
+QString numeroAnillaWeb(const SubidaPalomaWeb& p) { return p.tipo + p.serie; }
+
+namespace {
+
+const QString kColumnasPaloma = QStringLiteral(
+    "NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, EnBaseDatosFederacion, Notas, EnListaViaje");
+const QString kFilaPaloma = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+QVariantList valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas) {
+  return {numeroAnillaWeb(p), p.anio, p.idWebSocio, p.idWebClub, textoWeb(p.color), p.sexo, p.estado, p.baja,
+          f.enBaseDatosFederacion(), notas, p.listaVuelo};
+}
+
+int categoriaDe(const SubidaPalomaWeb& p) { return p.categoria ? kCategoriaPalomaAdulta : kCategoriaPaloma; }
+
+// The columns an update rewrites, and their values, from idSocio on.
+QString asignacionesCambio(const SubidaPalomaWeb& p) {
+  return p.soloPropietario ? QStringLiteral("idSocio = ?, idDireccion = ?, Notas = ?")
+                           : QStringLiteral(
+                                 "idSocio = ?, idDireccion = ?, Color = ?, Sexo = ?, Estado = ?, Baja = ?, Notas = ?, "
+                                 "EnListaViaje = ?");
+}
+QVariantList valoresCambio(const SubidaPalomaWeb& p, const QString& notas) {
+  if (p.soloPropietario) return {p.idWebSocio, p.idWebClub, notas};
+  return {p.idWebSocio, p.idWebClub, textoWeb(p.color), p.sexo, p.estado, p.baja, notas, p.listaVuelo};
+}
+
+// What one pigeon's unit left on the web.
+struct Escrita {
+  qint64 id = 0;
+  bool creada = false;
+};
+
+Escrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
+                       const GanchosSubida& g) {
+  const QVariant hallada =
+      valor(w, QStringLiteral("SELECT idPaloma FROM vuv_contpalomas WHERE NumeroAnilla = ? AND anio = ? "
+                              "ORDER BY idPaloma LIMIT 1"),
+            {numeroAnillaWeb(p), p.anio});
+  if (hallada.isValid()) {
+    QVariantList v = valoresCambio(p, notas);
+    v << hallada;
+    escribir(w, QStringLiteral("UPDATE vuv_contpalomas SET ") + asignacionesCambio(p) + QStringLiteral(" WHERE idPaloma = ?"),
+             v);
+    return {hallada.toLongLong(), false};
+  }
+  escribir(w, QStringLiteral("INSERT INTO vuv_contpalomas (") + kColumnasPaloma + QStringLiteral(") VALUES ") + kFilaPaloma,
+           valoresAlta(p, f, notas));
+  const qint64 id = idInsertado(w);
+  if (g.trasPaloma) g.trasPaloma(w);
+  registrarContenido(w, id, kTipoContenidoPaloma, categoriaDe(p));
+  return {id, true};
+}
+
+void enlazar(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint64 id) {
+  escribir(local, QStringLiteral("UPDATE Paloma SET idPasarelaPaloma = ? WHERE NAnilla = ? AND Año = ? AND Club = ?"),
+           {id, numeroAnillaWeb(p), p.anio, p.club});
+}
+
+void fallo(ResultadoSubida& r, const QString& texto) {
+  r.hecho = false;
+  r.error = texto;
+}
+
+// "?, ?, ..." n times.
+QString marcas(qsizetype n, const QString& una = QStringLiteral("?")) {
+  QStringList l;
+  l.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) l << una;
+  return l.join(QStringLiteral(", "));
+}
+
+using ClaveAnilla = std::pair<QString, std::int32_t>;
+
+// The first web id of each ring and year of `anillas`, by their lookup
+// index (ring), the year sorted out here.
+std::map<ClaveAnilla, qint64> buscarPalomas(const QSqlDatabase& w, const std::vector<const SubidaPalomaWeb*>& palomas) {
+  std::map<ClaveAnilla, qint64> r;
+  if (palomas.empty()) return r;
+  QSet<ClaveAnilla> buscadas;
+  QVariantList numeros;
+  for (const SubidaPalomaWeb* p : palomas) {
+    buscadas.insert({numeroAnillaWeb(*p), p->anio});
+    numeros << numeroAnillaWeb(*p);
+  }
+  Sentencia s(w,
+              QStringLiteral("SELECT idPaloma, NumeroAnilla, anio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
+                  marcas(numeros.size()) + QStringLiteral(") ORDER BY idPaloma"),
+              numeros);
+  while (s.siguiente()) {
+    if (s.valor(2).isNull()) continue;
+    const ClaveAnilla c{s.texto(1), static_cast<std::int32_t>(s.entero(2))};
+    if (buscadas.contains(c)) r.emplace(c, s.entero(0));  // the first keeps its place
+  }
+  return r;
+}
+
+// One batch: the pigeons of `lote`, no ring and year twice. Fills `creadas`
+// with the new pigeons and their ids.
+void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas,
+                  const std::vector<const SubidaPalomaWeb*>& lote, const GanchosSubida& g,
+                  std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& creadas) {
+  creadas.clear();
+  const std::map<ClaveAnilla, qint64> halladas = buscarPalomas(w, lote);
+  std::vector<const SubidaPalomaWeb*> nuevas;
+  // Existing pigeons, grouped by what their update writes: one statement each.
+  std::map<QVariantList, std::pair<const SubidaPalomaWeb*, QVariantList>,
+           bool (*)(const QVariantList&, const QVariantList&)>
+      cambios([](const QVariantList& a, const QVariantList& b) {
+        if (a.size() != b.size()) return a.size() < b.size();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+          const QString x = a[i].toString(), y = b[i].toString();
+          if (x != y) return x < y;
+        }
+        return false;
+      });
+  for (const SubidaPalomaWeb* p : lote) {
+    const auto h = halladas.find({numeroAnillaWeb(*p), p->anio});
+    if (h == halladas.end()) {
+      nuevas.push_back(p);
+      continue;
+    }
+    QVariantList clave = valoresCambio(*p, notas);
+    clave.prepend(p->soloPropietario);
+    auto& grupo = cambios[clave];
+    grupo.first = p;
+    grupo.second << h->second;
+  }
+  for (const auto& [clave, grupo] : cambios) {
+    QVariantList v = valoresCambio(*grupo.first, notas);
+    v << grupo.second;
+    escribir(w,
+             QStringLiteral("UPDATE vuv_contpalomas SET ") + asignacionesCambio(*grupo.first) +
+                 QStringLiteral(" WHERE idPaloma IN (") + marcas(grupo.second.size()) + QLatin1Char(')'),
+             v);
+  }
+  if (nuevas.empty()) return;
+
+  QVariantList v;
+  for (const SubidaPalomaWeb* p : nuevas) v << valoresAlta(*p, f, notas);
+  escribir(w,
+           QStringLiteral("INSERT INTO vuv_contpalomas (") + kColumnasPaloma + QStringLiteral(") VALUES ") +
+               marcas(static_cast<qsizetype>(nuevas.size()), kFilaPaloma),
+           v);
+  // The new rows' ids, read back by ring and year: whatever the server's
+  // step between generated ids.
+  const std::map<ClaveAnilla, qint64> ids = buscarPalomas(w, nuevas);
+  for (const SubidaPalomaWeb* p : nuevas) {
+    const auto i = ids.find({numeroAnillaWeb(*p), p->anio});
+    if (i == ids.end()) throw ErrorBD(QStringLiteral("No se encuentra en la WEB la paloma añadida ") + numeroAnillaWeb(*p));
+    creadas.emplace_back(p, i->second);
+  }
+  if (g.trasPaloma) g.trasPaloma(w);
+
+  // Content rows: those missing are added, then all read back.
+  const auto contenidos = [&] {
+    QVariantList a;
+    a << kTipoContenidoPaloma;
+    for (const auto& c : creadas) a << c.second;
+    std::map<qint64, qint64> r;
+    Sentencia s(w,
+                QStringLiteral("SELECT idTablaContenido, idContenido FROM vuv_ppalcontenidos WHERE idTipoContenido = ? "
+                               "AND idTablaContenido IN (") +
+                    marcas(static_cast<qsizetype>(creadas.size())) + QStringLiteral(") ORDER BY idContenido"),
+                a);
+    while (s.siguiente()) r.emplace(s.entero(0), s.entero(1));
+    return r;
+  };
+  std::map<qint64, qint64> contenido = contenidos();
+  QVariantList altas;
+  qsizetype nAltas = 0;
+  const QString hoy = Hoy().toString(Qt::ISODate);
+  for (const auto& c : creadas)
+    if (!contenido.count(c.second)) {
+      altas << c.second << kTipoContenidoPaloma << hoy;
+      ++nAltas;
+    }
+  if (nAltas > 0) {
+    escribir(w,
+             QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
+                            "FechaAprobacion, FechaCaducidad) VALUES ") +
+                 marcas(nAltas, QStringLiteral("(?, ?, ?, NULL, NULL)")),
+             altas);
+    contenido = contenidos();
+  }
+
+  // Category rows, by category: those missing are added.
+  for (const int categoria : {kCategoriaPaloma, kCategoriaPalomaAdulta}) {
+    QVariantList ids;
+    for (const auto& c : creadas)
+      if (categoriaDe(*c.first) == categoria) ids << contenido.at(c.second);
+    if (ids.isEmpty()) continue;
+    QSet<qint64> tienen;
+    QVariantList a = ids;
+    a.prepend(categoria);
+    Sentencia s(w,
+                QStringLiteral("SELECT idContenido FROM vuv_ppalcatcontenidos WHERE idCategoria = ? AND idContenido IN (") +
+                    marcas(ids.size()) + QLatin1Char(')'),
+                a);
+    while (s.siguiente()) tienen.insert(s.entero(0));
+    QVariantList filas;
+    qsizetype n = 0;
+    for (const QVariant& id : ids)
+      if (!tienen.contains(id.toLongLong())) {
+        filas << categoria << id;
+        tienen.insert(id.toLongLong());
+        ++n;
+      }
+    if (n > 0)
+      escribir(w,
+               QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, "
+                              "PrivEscritura, Orden) VALUES ") +
+                   marcas(n, QStringLiteral("(?, ?, 0, 0, 1)")),
+               filas);
+  }
+}
+
+}  // namespace
+
+ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
+                                const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso,
+                                const GanchosSubida& ganchos) {
+  ResultadoSubida r;
+  const QString notas = firma.notas();
+  for (const SubidaPalomaWeb& p : palomas) {
+    try {
+      Escrita e;
+      web.unidad([&](const QSqlDatabase& w) { e = escribirPaloma(w, firma, notas, p, ganchos); });
+      if (e.creada) enlazar(local, p, e.id);
+    } catch (const ErrorBD& e) {
+      fallo(r, e.texto());
+      return r;
+    } catch (const std::exception& e) {
+      fallo(r, QString::fromUtf8(e.what()));
+      return r;
+    }
+    ++r.subidas;
+    if (aviso) aviso(r.subidas, p);
+  }
+  return r;
+}
+
+ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
+                                       const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso,
+                                       std::size_t tamLote, const GanchosSubida& ganchos) {
+  ResultadoSubida r;
+  const QString notas = firma.notas();
+  if (tamLote == 0) tamLote = 1;
+  std::size_t i = 0;
+  while (i < palomas.size()) {
+    // A batch ends at its size or before a ring and year it already holds.
+    std::vector<const SubidaPalomaWeb*> lote;
+    QSet<ClaveAnilla> enLote;
+    for (; i < palomas.size() && lote.size() < tamLote; ++i) {
+      const ClaveAnilla c{numeroAnillaWeb(palomas[i]), palomas[i].anio};
+      if (enLote.contains(c)) break;
+      enLote.insert(c);
+      lote.push_back(&palomas[i]);
+    }
+    try {
+      std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadas;
+      web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas); });
+      if (!creadas.empty()) {
+        Transaccion t(local);
+        for (const auto& [p, id] : creadas) enlazar(local, *p, id);
+        t.confirmar();
+      }
+    } catch (const ErrorBD& e) {
+      fallo(r, e.texto());
+      return r;
+    } catch (const std::exception& e) {
+      fallo(r, QString::fromUtf8(e.what()));
+      return r;
+    }
+    r.subidas += lote.size();
+    if (aviso) aviso(r.subidas, *lote.back());
+  }
+  return r;
+}
+
+}  // namespace vindaro::web
