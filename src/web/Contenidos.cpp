@@ -2,35 +2,31 @@
 
 #include "app/comun/Hoy.h"
 #include "app/datos/Datos.h"
+#include "web/TablasWeb.h"
 
 namespace vindaro::web {
 
-qint64 idInsertado(const QSqlDatabase& web) {
-  const qint64 id = valor(web, QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
-  if (id == 0) throw ErrorBD(QStringLiteral("La base de datos WEB no ha dado el número del registro añadido."));
-  return id;
-}
-
-void registrarContenido(const QSqlDatabase& web, qint64 idTabla, int tipo, int categoria) {
-  QVariant contenido =
-      valor(web,
-            QStringLiteral("SELECT idContenido FROM vuv_ppalcontenidos WHERE idTablaContenido = ? AND idTipoContenido = ? "
-                           "ORDER BY idContenido LIMIT 1"),
-            {idTabla, tipo});
-  if (!contenido.isValid()) {
-    escribir(web,
-             QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
-                            "FechaAprobacion, FechaCaducidad) VALUES (?, ?, ?, NULL, NULL)"),
-             {idTabla, tipo, Hoy().toString(Qt::ISODate)});
-    contenido = idInsertado(web);
+void registrarContenido(const QSqlDatabase& web, std::int64_t idTabla, int tipo, int categoria) {
+  const auto hallados = tablaContenidosWeb().leerDonde(web, QStringLiteral("idTablaContenido = ? AND idTipoContenido = ?"),
+                                                       {QVariant::fromValue<qlonglong>(idTabla), tipo});
+  std::int64_t contenido = 0;
+  if (!hallados.empty()) {
+    contenido = hallados.front().idContenido;
+  } else {
+    ContenidoWeb c;
+    c.idTablaContenido = idTabla;
+    c.idTipoContenido = tipo;
+    c.FechaAlta = Hoy();
+    contenido = insertarWeb(web, tablaContenidosWeb(), c);
   }
-  if (!valor(web, QStringLiteral("SELECT 1 FROM vuv_ppalcatcontenidos WHERE idCategoria = ? AND idContenido = ? LIMIT 1"),
-             {categoria, contenido})
-           .isValid())
-    escribir(web,
-             QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, "
-                            "Orden) VALUES (?, ?, 0, 0, 1)"),
-             {categoria, contenido});
+  if (tablaCategoriasContenidoWeb().leer(web, {QVariant::fromValue<qlonglong>(contenido), categoria})) return;
+  CategoriaContenidoWeb k;
+  k.idCategoria = categoria;
+  k.idContenido = contenido;
+  k.PrivLectura = 0;
+  k.PrivEscritura = 0;
+  k.Orden = 1;
+  insertarWeb(web, tablaCategoriasContenidoWeb(), k);
 }
 
 }  // namespace vindaro::web

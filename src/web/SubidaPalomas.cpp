@@ -3,6 +3,7 @@
 #include "app/comun/Hoy.h"
 #include "app/datos/Datos.h"
 #include "web/Contenidos.h"
+#include "web/TablasWeb.h"
 
 #include <QHash>
 #include <QSet>
@@ -25,23 +26,51 @@ const QString kColumnasPaloma = QStringLiteral(
     "NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, EnBaseDatosFederacion, Notas, EnListaViaje");
 const QString kFilaPaloma = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-QVariantList valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas) {
-  return {numeroAnillaWeb(p), p.anio, p.idWebSocio, p.idWebClub, textoWeb(p.color), p.sexo, p.estado, p.baja,
-          f.enBaseDatosFederacion(), notas, p.listaVuelo};
-}
-
 int categoriaDe(const SubidaPalomaWeb& p) { return p.categoria ? kCategoriaPalomaAdulta : kCategoriaPaloma; }
 
-// The columns an update rewrites, and their values, from idSocio on.
-QString asignacionesCambio(const SubidaPalomaWeb& p) {
-  return p.soloPropietario ? QStringLiteral("idSocio = ?, idDireccion = ?, Notas = ?")
-                           : QStringLiteral(
-                                 "idSocio = ?, idDireccion = ?, Color = ?, Sexo = ?, Estado = ?, Baja = ?, Notas = ?, "
-                                 "EnListaViaje = ?");
+// The web row the upload writes: for a new pigeon every column, for one
+// found (`id`) those `columnasCambio` names.
+PalomaWeb filaWeb(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas, qint64 id = 0) {
+  PalomaWeb w;
+  w.idPaloma = id;
+  w.NumeroAnilla = numeroAnillaWeb(p);
+  w.anio = p.anio;
+  w.idSocio = p.idWebSocio;
+  w.idDireccion = p.idWebClub;
+  w.Color = p.color;
+  w.Sexo = p.sexo;
+  w.Estado = p.estado;
+  w.Baja = p.baja;
+  w.EnBaseDatosFederacion = f.enBaseDatosFederacion();
+  w.Notas = notas;
+  w.EnListaViaje = p.listaVuelo;
+  return w;
+}
+// What an update rewrites: owner, club and note, or the pigeon's columns
+// too; never ring, year or the federation flag.
+const QStringList& columnasCambio(const SubidaPalomaWeb& p) {
+  static const QStringList propietario = {QStringLiteral("idSocio"), QStringLiteral("idDireccion"),
+                                          QStringLiteral("Notas")};
+  static const QStringList completa = {QStringLiteral("idSocio"), QStringLiteral("idDireccion"), QStringLiteral("Color"),
+                                       QStringLiteral("Sexo"),    QStringLiteral("Estado"),      QStringLiteral("Baja"),
+                                       QStringLiteral("Notas"),   QStringLiteral("EnListaViaje")};
+  return p.soloPropietario ? propietario : completa;
+}
+// The named columns of the row as the web stores them (an empty text
+// empty), in that order.
+QVariantList valoresWeb(const PalomaWeb& w, const QStringList& columnas) {
+  QVariantList v;
+  for (const QString& n : columnas)
+    for (const auto& c : tablaPalomasWeb().columnas())
+      if (c.nombre.compare(n, Qt::CaseInsensitive) == 0) v << detalle::valorWeb(c.valor(w));
+  return v;
 }
 QVariantList valoresCambio(const SubidaPalomaWeb& p, const QString& notas) {
-  if (p.soloPropietario) return {p.idWebSocio, p.idWebClub, notas};
-  return {p.idWebSocio, p.idWebClub, textoWeb(p.color), p.sexo, p.estado, p.baja, notas, p.listaVuelo};
+  return valoresWeb(filaWeb(p, {}, notas), columnasCambio(p));
+}
+QVariantList valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas) {
+  static const QStringList columnas = kColumnasPaloma.split(QStringLiteral(", "));
+  return valoresWeb(filaWeb(p, f, notas), columnas);
 }
 
 // What one pigeon's unit left on the web.
@@ -52,22 +81,16 @@ struct Escrita {
 
 Escrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
                        const GanchosSubida& g) {
-  const QVariant hallada =
-      valor(w, QStringLiteral("SELECT idPaloma FROM vuv_contpalomas WHERE NumeroAnilla = ? AND anio = ? "
-                              "ORDER BY idPaloma LIMIT 1"),
-            {numeroAnillaWeb(p), p.anio});
-  if (hallada.isValid()) {
-    QVariantList v = valoresCambio(p, notas);
-    v << hallada;
-    escribir(w, QStringLiteral("UPDATE vuv_contpalomas SET ") + asignacionesCambio(p) + QStringLiteral(" WHERE idPaloma = ?"),
-             v);
-    return {hallada.toLongLong(), false};
+  const auto halladas = tablaPalomasWeb().leerDonde(w, QStringLiteral("NumeroAnilla = ? AND anio = ?"),
+                                                    {numeroAnillaWeb(p), p.anio});
+  if (!halladas.empty()) {
+    const qint64 id = halladas.front().idPaloma;
+    actualizarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas, id), columnasCambio(p));
+    return {id, false};
   }
-  escribir(w, QStringLiteral("INSERT INTO vuv_contpalomas (") + kColumnasPaloma + QStringLiteral(") VALUES ") + kFilaPaloma,
-           valoresAlta(p, f, notas));
-  const qint64 id = idInsertado(w);
+  const qint64 id = insertarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas));
   if (g.trasPaloma) g.trasPaloma(w);
-  registrarContenido(w, id, kTipoContenidoPaloma, categoriaDe(p));
+  registrarContenido(w, id, kContenidoPaloma, categoriaDe(p));
   return {id, true};
 }
 
@@ -148,8 +171,10 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
   for (const auto& [clave, grupo] : cambios) {
     QVariantList v = valoresCambio(*grupo.first, notas);
     v << grupo.second;
+    QStringList asignaciones;
+    for (const QString& c : columnasCambio(*grupo.first)) asignaciones << c + QStringLiteral(" = ?");
     escribir(w,
-             QStringLiteral("UPDATE vuv_contpalomas SET ") + asignacionesCambio(*grupo.first) +
+             QStringLiteral("UPDATE vuv_contpalomas SET ") + asignaciones.join(QStringLiteral(", ")) +
                  QStringLiteral(" WHERE idPaloma IN (") + marcas(grupo.second.size()) + QLatin1Char(')'),
              v);
   }
@@ -174,7 +199,7 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
   // Content rows: those missing are added, then all read back.
   const auto contenidos = [&] {
     QVariantList a;
-    a << kTipoContenidoPaloma;
+    a << kContenidoPaloma;
     for (const auto& c : creadas) a << c.second;
     std::map<qint64, qint64> r;
     Sentencia s(w,
@@ -191,7 +216,7 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
   const QString hoy = Hoy().toString(Qt::ISODate);
   for (const auto& c : creadas)
     if (!contenido.count(c.second)) {
-      altas << c.second << kTipoContenidoPaloma << hoy;
+      altas << c.second << kContenidoPaloma << hoy;
       ++nAltas;
     }
   if (nAltas > 0) {
@@ -243,8 +268,7 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
   const QString notas = firma.notas();
   for (const SubidaPalomaWeb& p : palomas) {
     try {
-      Escrita e;
-      web.unidad([&](const QSqlDatabase& w) { e = escribirPaloma(w, firma, notas, p, ganchos); });
+      const Escrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
       if (e.creada) enlazar(local, p, e.id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());

@@ -23,13 +23,6 @@ namespace vindaro::web {
 // one changes only owner, club and note), flight roster.
 using SubidaPalomaWeb = anillas::SubidaPalomaWeb;
 
-// Categories of the content registry.
-inline constexpr int kTipoContenidoSocio = 18;
-inline constexpr int kTipoContenidoPaloma = 19;
-inline constexpr int kCategoriaPaloma = 60;
-inline constexpr int kCategoriaSocio = 61;
-inline constexpr int kCategoriaPalomaAdulta = 62;
-
 // How a run of uploads ended: everything up, or stopped at the first
 // failure with its reason (never a password).
 struct ResultadoSubida {

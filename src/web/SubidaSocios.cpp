@@ -3,6 +3,8 @@
 #include "app/datos/Datos.h"
 #include "registers/Socios.h"
 #include "web/Contenidos.h"
+#include "web/IdentificadoresWeb.h"
+#include "web/TablasWeb.h"
 
 #include <exception>
 
@@ -10,60 +12,50 @@ namespace vindaro::web {
 
 namespace {
 
-// The club's web id: the one kept in Club, else the web's, kept then.
-qint64 buscarIdWebClub(ConexionWeb& web, const QSqlDatabase& local, const QString& club) {
-  const qint64 guardado =
-      valor(local, QStringLiteral("SELECT idPasarelaClub FROM Club WHERE Codigo = ?"), {club}).toLongLong();
-  if (guardado != 0) return guardado;
-  const qint64 id = valor(web.db(),
-                          QStringLiteral("SELECT idDireccion FROM vuv_contdirecciones WHERE codigoclub = ? "
-                                         "ORDER BY idDireccion LIMIT 1"),
-                          {club})
-                        .toLongLong();
-  if (id != 0) escribir(local, QStringLiteral("UPDATE Club SET idPasarelaClub = ? WHERE Codigo = ?"), {id, club});
-  return id;
-}
-
-qint64 escribirSocio(const QSqlDatabase& w, const Socio& s, qint64 idWebClub) {
-  const QVariant hallado =
-      valor(w, QStringLiteral("SELECT idSocio FROM vuv_contsocios WHERE idDireccion = ? AND Codigo = ? "
-                              "ORDER BY idSocio LIMIT 1"),
-            {idWebClub, s.Codigo});
-  if (hallado.isValid()) {
-    escribir(w,
-             QStringLiteral("UPDATE vuv_contsocios SET idDireccion = ?, NIF = ?, Codigo = ?, Licencia = ? "
-                            "WHERE idSocio = ?"),
-             {idWebClub, textoWeb(s.DNI.trimmed()), s.Codigo, textoWeb(s.Licencia), hallado});
-    return hallado.toLongLong();
+// The member's unit: found by club and code and brought up to date, or
+// added with his registry rows. His web id.
+std::int64_t escribirSocio(const QSqlDatabase& w, const Socio& s, std::int64_t idWebClub) {
+  const auto hallados = tablaSociosWeb().leerDonde(w, QStringLiteral("idDireccion = ? AND Codigo = ?"),
+                                                   {QVariant::fromValue<qlonglong>(idWebClub), s.Codigo});
+  SocioWeb web;
+  web.Codigo = s.Codigo;
+  web.idDireccion = idWebClub;
+  web.NIF = s.DNI.trimmed();
+  if (!hallados.empty()) {
+    web.idSocio = hallados.front().idSocio;
+    web.Licencia = s.Licencia;  // as stored, blanks and all
+    actualizarWeb(w, tablaSociosWeb(), web,
+                  {QStringLiteral("idDireccion"), QStringLiteral("NIF"), QStringLiteral("Codigo"),
+                   QStringLiteral("Licencia")});
+    return web.idSocio;
   }
-  escribir(w,
-           QStringLiteral("INSERT INTO vuv_contsocios (Codigo, Nombre, Apellidos, idDireccion, Baja, NIF, Licencia) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-           {s.Codigo, textoWeb(s.Nombre), textoWeb(s.Apellidos), idWebClub, s.Baja ? 1 : 0, textoWeb(s.DNI.trimmed()),
-            textoWeb(s.Licencia.trimmed())});
-  const qint64 id = idInsertado(w);
-  registrarContenido(w, id, kTipoContenidoSocio, kCategoriaSocio);
+  web.Nombre = s.Nombre;
+  web.Apellidos = s.Apellidos;
+  web.Baja = s.Baja ? 1 : 0;
+  web.Licencia = s.Licencia.trimmed();
+  const std::int64_t id = insertarWeb(w, tablaSociosWeb(), web);
+  registrarContenido(w, id, kContenidoSocio, kCategoriaSocio);
   return id;
 }
 
 }  // namespace
 
 ResultadoSubida subirSocioWeb(ConexionWeb& web, const QSqlDatabase& local, const ClaveSocio& socio,
-                              qint64& idWebClub) {
+                              std::int64_t& idClubWeb) {
   ResultadoSubida r;
   try {
     const std::optional<Socio> s = leerSocio(local, socio);
     if (!s) return r;
-    if (idWebClub == 0) idWebClub = buscarIdWebClub(web, local, socio.Club);
-    if (idWebClub == 0) {
+    if (idClubWeb == 0) idClubWeb = idWebClub(local, web, socio.Club);
+    if (idClubWeb == 0) {
       r.hecho = false;
       r.error = QStringLiteral("El club no existe en la WEB.");
       return r;
     }
-    qint64 id = 0;
-    web.unidad([&](const QSqlDatabase& w) { id = escribirSocio(w, *s, idWebClub); });
-    escribir(local, QStringLiteral("UPDATE Socio SET idPasarelaSocio = ? WHERE Codigo = ? AND Club = ?"),
-             {id, socio.Codigo, socio.Club});
+    const std::int64_t id = web.unidad([&](const QSqlDatabase& w) { return escribirSocio(w, *s, idClubWeb); });
+    Socio enlazado = *s;
+    enlazado.idPasarelaSocio = id;
+    tablaSocios(local).actualizar(local, enlazado, {QStringLiteral("idPasarelaSocio")});
     r.subidas = 1;
   } catch (const ErrorBD& e) {
     r.hecho = false;
@@ -75,7 +67,7 @@ ResultadoSubida subirSocioWeb(ConexionWeb& web, const QSqlDatabase& local, const
   return r;
 }
 
-ResultadoSubida subirSociosClubWeb(ConexionWeb& web, const QSqlDatabase& local, qint64& idWebClub,
+ResultadoSubida subirSociosClubWeb(ConexionWeb& web, const QSqlDatabase& local, std::int64_t& idClubWeb,
                                    const QString& club, const std::function<void(const QString&)>& progreso) {
   ResultadoSubida r;
   QStringList codigos;
@@ -89,7 +81,7 @@ ResultadoSubida subirSociosClubWeb(ConexionWeb& web, const QSqlDatabase& local, 
     return r;
   }
   for (qsizetype n = 0; n < codigos.size(); ++n) {
-    const ResultadoSubida uno = subirSocioWeb(web, local, {club, codigos[n]}, idWebClub);
+    const ResultadoSubida uno = subirSocioWeb(web, local, {club, codigos[n]}, idClubWeb);
     if (!uno) {
       r.hecho = false;
       r.error = uno.error;

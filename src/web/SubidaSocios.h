@@ -11,22 +11,23 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 namespace vindaro::web {
 
 // Uploads one member in one web transaction; his link is written after the
-// commit. `idWebClub` 0 is looked up (and handed back); a club the web does
+// commit. `idClubWeb` 0 is looked up (and handed back); a club the web does
 // not know is a failure, with nothing written. A member not in the main
 // database: done, nothing written.
 ResultadoSubida subirSocioWeb(ConexionWeb& web, const QSqlDatabase& local, const ClaveSocio& socio,
-                              qint64& idWebClub);
+                              std::int64_t& idClubWeb);
 
 // Uploads every active member of the club, in code order, on the run's one
 // connection; stops at the first member that does not go up. `progreso`
 // gets "n/total - Socio insertado: code" after each member. Done also for
 // a club without active members.
-ResultadoSubida subirSociosClubWeb(ConexionWeb& web, const QSqlDatabase& local, qint64& idWebClub,
+ResultadoSubida subirSociosClubWeb(ConexionWeb& web, const QSqlDatabase& local, std::int64_t& idClubWeb,
                                    const QString& club, const std::function<void(const QString&)>& progreso = {});
 
 }  // namespace vindaro::web

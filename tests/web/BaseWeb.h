@@ -1,123 +1,64 @@
 #pragma once
-// The web database of the upload tests on the MariaDB test server: the
-// tables loaded anew for each test, the federation's club 00101 as web
-// club 17 with its member 0012 as web member 41, a main database beside
-// it, and the server made unreachable for a while as a stopped server is.
+// The web database of a test: the test server's database (the ServidorWeb
+// fixture's, from the environment CTest sets) with the web tables loaded
+// fresh from tests/fixtures/web/esquema.sql, a connection of the test's
+// own to look at it and change it behind the program's back, and the
+// server's data the program connects with.
 
-#include "app/comun/Hoy.h"
 #include "app/datos/Datos.h"
-#include "fixtures/Fixtures.h"
 #include "fixtures/ServidorPruebas.h"
-#include "pigeontools/BaseTraspaso.h"
 #include "web/ConexionWeb.h"
-#include "web/SubidaPalomas.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QString>
 #include <QStringList>
-#include <QTextStream>
-#include <gtest/gtest.h>
 #include <chrono>
-#include <memory>
+#include <stdexcept>
 
 namespace vindaro::pruebas {
 
-inline const QDate kHoyWeb(2014, 3, 7);
-
-// Every statement of the web schema file.
+// The web tables, emptied: every statement of the schema file run on `db`.
 inline void cargarEsquemaWeb(const QSqlDatabase& db) {
   QFile f(QStringLiteral(VINDARO_FIXTURES_DIR "/web/esquema.sql"));
-  if (!f.open(QIODevice::ReadOnly)) throw ErrorBD(QStringLiteral("Falta el esquema de la WEB de pruebas."));
-  QStringList lineas;
-  for (const QString& l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-    if (!l.trimmed().startsWith(QLatin1String("--"))) lineas << l;
-  for (const QString& s : lineas.join(QLatin1Char('\n')).split(QLatin1Char(';')))
-    if (!s.trimmed().isEmpty()) ejecutar(db, s);
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("No se puede leer tests/fixtures/web/esquema.sql");
+  QString texto = QString::fromUtf8(f.readAll());
+  texto.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+  for (const QString& s : texto.split(u';'))
+    if (!s.trimmed().isEmpty()) ejecutar(db, s.trimmed());
 }
 
-// While it lives, the server takes no new connection (its socket file is
-// moved aside) and the connections of the program's account but the test's
-// own are killed, as when the server stops; afterwards it is back, with
-// what it held.
-class ServidorCaido {
- public:
-  ServidorCaido(const QSqlDatabase& admin, const QString& socket) : socket_(socket) {
-    QFile::rename(socket_, socket_ + QStringLiteral(".fuera"));
-    for (const Fila& f : filas(admin, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
-                                                     "WHERE ID <> CONNECTION_ID() AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)")))
-      ejecutar(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
-  }
-  ~ServidorCaido() { QFile::rename(socket_ + QStringLiteral(".fuera"), socket_); }
-  ServidorCaido(const ServidorCaido&) = delete;
-  ServidorCaido& operator=(const ServidorCaido&) = delete;
+// Waits of a few milliseconds instead of seconds, the same number of them.
+inline web::Reintentos reintentosBreves() { return {3, std::chrono::milliseconds(20)}; }
 
- private:
-  QString socket_;
-};
+struct BaseWeb {
+  bool disponible = false;  // false: no test server (the test skips)
+  DatosServidor datos;      // how the program reaches it
+  Conexion db;              // the test's own connection
 
-// An upload that went up, or its reason.
-inline ::testing::AssertionResult subida(const web::ResultadoSubida& r) {
-  if (r.hecho) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no subida: " << r.error.toStdString();
-}
-
-// The fixture: a fresh web schema, a main database, today 07/03/2014.
-class BaseWeb : public ::testing::Test {
- protected:
-  std::optional<DatosServidor> servidor;
-  Conexion admin;  // the test's own connection to the web database
-  std::unique_ptr<fixtures::BaseTemporal> base;
-  std::unique_ptr<web::ConexionWeb> web;
-  std::unique_ptr<ServidorCaido> caido;
-
-  void SetUp() override {
-    servidor = servidorDePruebas();
-    if (!servidor) GTEST_SKIP() << kSinServidor;
-    admin = Conexion(abrirMysql(*servidor));
-    cargarEsquemaWeb(admin);
-    escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
-    base = std::make_unique<fixtures::BaseTemporal>();
-    insertarFila(base->db, "Club", {{"Codigo", "00101"}, {"Nombre", "C.C. ALTAMAR"}, {"idPasarelaClub", 17}});
-    FijarHoy([] { return kHoyWeb; });
-    web = nuevaConexion();
-  }
-  void TearDown() override {
-    caido.reset();
-    web.reset();
-    FijarHoy({});
+  BaseWeb() {
+    const auto d = servidorDePruebas();
+    if (!d) return;
+    datos = *d;
+    db = Conexion(abrirMysql(datos));
+    cargarEsquemaWeb(db);
+    disponible = true;
   }
 
-  std::unique_ptr<web::ConexionWeb> nuevaConexion() {
-    auto c = std::make_unique<web::ConexionWeb>(*servidor);
-    c->esperas = {std::chrono::milliseconds(10), std::chrono::milliseconds(20), std::chrono::milliseconds(40)};
-    return c;
+  // The rows of `tabla` meeting `condicion` (the test's own SQL, "?" bound).
+  long long contar(const QString& tabla, const QString& condicion = QStringLiteral("1=1"),
+                   const QVariantList& valores = {}) const {
+    return valor(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, condicion), valores).toLongLong();
   }
-  // The server stopped until restaurar().
-  void parar() { caido = std::make_unique<ServidorCaido>(admin, servidor->socket); }
-  void restaurar() { caido.reset(); }
-
-  // The connections the server has accepted so far.
-  long long conexionesAceptadas() {
-    return fila(admin, "SHOW GLOBAL STATUS LIKE 'Connections'").value("Value").toLongLong();
+  // A club on the web; its identifier.
+  long long anadirClub(const QString& codigo, const QString& nombre = QStringLiteral("Club de prueba")) const {
+    escribir(db, QStringLiteral("INSERT INTO vuv_contdirecciones (codigoclub, nombre) VALUES (?, ?)"), {codigo, nombre});
+    return valor(db, QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
   }
-  // The rows of a query, each as its values joined by "|" (Null "NULL").
-  QStringList volcar(const QSqlDatabase& db, const QString& sql, const QVariantList& valores = {}) {
-    QStringList r;
-    QSqlQuery q = ejecutar(db, sql, valores);
-    while (q.next()) {
-      QStringList c;
-      for (int i = 0; i < q.record().count(); ++i) c << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-      r << c.join('|');
-    }
-    return r;
-  }
-  // The registry of a web row: content type, dates, then its categories.
-  QStringList registro(qint64 idTabla, int tipo) {
-    return volcar(admin,
-                  "SELECT c.idTipoContenido, c.FechaAlta, c.FechaAprobacion, c.FechaCaducidad, k.idCategoria, "
-                  "k.PrivLectura, k.PrivEscritura, k.Orden FROM vuv_ppalcontenidos c LEFT JOIN vuv_ppalcatcontenidos k "
-                  "ON k.idContenido = c.idContenido WHERE c.idTablaContenido = ? AND c.idTipoContenido = ? "
-                  "ORDER BY c.idContenido, k.idCategoria",
-                  {idTabla, tipo});
+  // The server's count of connections made since it started.
+  long long conexionesDelServidor() const {
+    return fila(db, QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'")).value(QStringLiteral("Value")).toLongLong();
   }
 };
 

@@ -4,7 +4,7 @@
 // the server gone, leaving nothing; the batch road writing what the
 // pigeon-by-pigeon road writes.
 
-#include "BaseWeb.h"
+#include "BaseSubidas.h"
 #include "web/SubidaPalomas.h"
 
 #include <QSqlQuery>
@@ -53,10 +53,10 @@ SubidaPalomaWeb deRango(int numero) {
   return p;
 }
 
-class SubidaPaloma : public BaseWeb {
+class SubidaPaloma : public BaseSubidas {
  protected:
   void SetUp() override {
-    BaseWeb::SetUp();
+    BaseSubidas::SetUp();
     if (IsSkipped()) return;
     escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES (41, '0012', 'Pedro', 17)");
     insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0012"}, {"idPasarelaSocio", 41}});

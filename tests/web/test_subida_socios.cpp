@@ -4,7 +4,7 @@
 // first that fails, and a run cut by a stopped server finished by running
 // it again.
 
-#include "BaseWeb.h"
+#include "BaseSubidas.h"
 #include "web/SubidaSocios.h"
 
 #include <QSqlQuery>
@@ -15,7 +15,7 @@ using namespace vindaro::pruebas;
 
 namespace {
 
-class SubidaSocio : public BaseWeb {
+class SubidaSocio : public BaseSubidas {
  protected:
   void socio(const QString& codigo, const QString& nombre, bool baja = false) {
     insertarFila(base->db, "Socio",
@@ -44,7 +44,7 @@ TEST_F(SubidaSocio, NuevoYLuegoActualizado) {
   insertarFila(base->db, "Socio",
                {{"Club", "00101"}, {"Codigo", "0012"}, {"Nombre", "Pedro"}, {"Apellidos", "Peña Ruiz"}, {"Baja", 1},
                 {"DNI", " 1234Z "}, {"Licencia", " 77 "}});
-  qint64 club = 17;
+  std::int64_t club = 17;
   ASSERT_TRUE(subida(web::subirSocioWeb(*web, base->db, {"00101", "0012"}, club)));
   EXPECT_EQ(webSocio("0012"), QStringList({"0012|Pedro|Peña Ruiz|17|1|1234Z|77"}));
   const qint64 id = idWeb("0012");
@@ -70,7 +70,7 @@ TEST_F(SubidaSocio, ClubYSocioBuscados) {
     bool clubEnWeb;
     const char* codigo;
     bool hecho;
-    qint64 clubDevuelto;
+    std::int64_t clubDevuelto;
     int socios;  // web members afterwards
   };
   const Caso casos[] = {
@@ -86,7 +86,7 @@ TEST_F(SubidaSocio, ClubYSocioBuscados) {
     if (c.clubEnWeb) escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub) VALUES (17, '00101')");
     escribir(base->db, "UPDATE Club SET idPasarelaClub = ?", {c.clubLocal ? QVariant(c.clubLocal) : QVariant()});
     escribir(base->db, "UPDATE Socio SET idPasarelaSocio = NULL");
-    qint64 club = 0;
+    std::int64_t club = 0;
     EXPECT_EQ(web::subirSocioWeb(*web, base->db, {"00101", c.codigo}, club).hecho, c.hecho);
     if (std::string(c.codigo) != "9999") {
       EXPECT_EQ(club, c.clubDevuelto);
@@ -101,7 +101,7 @@ class SubidaSociosClub : public SubidaSocio {
  protected:
   QStringList avisos;
   web::ResultadoSubida subirClub(const QString& club = "00101") {
-    qint64 id = 17;
+    std::int64_t id = 17;
     return web::subirSociosClubWeb(*web, base->db, id, club, [&](const QString& t) { avisos << t; });
   }
 };
@@ -113,9 +113,9 @@ TEST_F(SubidaSociosClub, ActivosEnUnaConexion) {
   socio("0001", "A");
   socio("0004", "D", true);
   socio("0002", "B");
-  const long long antes = conexionesAceptadas();
+  const long long antes = baseWeb->conexionesDelServidor();
   ASSERT_TRUE(subida(subirClub()));
-  EXPECT_EQ(conexionesAceptadas() - antes, 1);
+  EXPECT_EQ(baseWeb->conexionesDelServidor() - antes, 1);
   EXPECT_EQ(avisos, QStringList({"1/3 - Socio insertado: 0001", "2/3 - Socio insertado: 0002",
                                  "3/3 - Socio insertado: 0003"}));
   EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios ORDER BY Codigo"), QStringList({"0001", "0002", "0003"}));
@@ -151,7 +151,7 @@ TEST_F(SubidaSociosClub, ElSegundoRechazado) {
 // once and linked to his web row.
 TEST_F(SubidaSociosClub, ServidorParadoYRepetido) {
   for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) socio(c, c);
-  qint64 id = 17;
+  std::int64_t id = 17;
   const web::ResultadoSubida r = web::subirSociosClubWeb(*web, base->db, id, "00101", [&](const QString& t) {
     avisos << t;
     if (t.startsWith("2/5")) parar();
