@@ -207,7 +207,8 @@ TEST_F(SubidaPaloma, UnidadCortadaPorLaConexion) {
 // The batch road writes what uploading each pigeon in turn writes: new
 // pigeons of both ages, pigeons already there moved (owner only) or
 // rewritten, a ring that comes twice, with links and registry; checked on
-// batches smaller than the list and on one batch for all.
+// batches smaller than the list, on one batch for all, and on a batch cut
+// by a lost connection.
 TEST_F(SubidaPaloma, EnLotesComoUnaAUna) {
   insertarFila(base->db, "Paloma", {{"NAnilla", "ESP0000002"}, {"Año", 2014}, {"Club", "00101"}, {"Socio", "0012"}});
   std::vector<SubidaPalomaWeb> lista;
@@ -256,15 +257,30 @@ TEST_F(SubidaPaloma, EnLotesComoUnaAUna) {
   const QStringList unaAUna = estado();
   ASSERT_EQ(unaAUna.size(), 11);  // nine pigeons, the links of the two local ones
 
-  for (const std::size_t lote : {std::size_t(3), std::size_t(1000)}) {
-    SCOPED_TRACE(lote);
+  // The third run loses its connection in its first batch, after the
+  // batch's pigeon rows: the batch is redone whole.
+  struct Caso {
+    std::size_t lote;
+    bool corte;
+  };
+  for (const Caso c : {Caso{3, false}, Caso{1000, false}, Caso{1000, true}}) {
+    SCOPED_TRACE(std::to_string(c.lote) + (c.corte ? " con corte" : ""));
     preparar();
+    int cortes = 0;
+    web::GanchosSubida ganchos;
+    if (c.corte)
+      ganchos.trasPaloma = [&](const QSqlDatabase& w) {
+        if (cortes++ == 0)
+          escribir(admin, QStringLiteral("KILL CONNECTION %1").arg(valor(w, "SELECT CONNECTION_ID()").toLongLong()));
+      };
     std::vector<std::size_t> avisos;
     const web::ResultadoSubida r = web::subirPalomasWebEnLotes(
-        *web, base->db, {"38000"}, lista, [&](std::size_t n, const SubidaPalomaWeb&) { avisos.push_back(n); }, lote);
+        *web, base->db, {"38000"}, lista, [&](std::size_t n, const SubidaPalomaWeb&) { avisos.push_back(n); }, c.lote,
+        ganchos);
     ASSERT_TRUE(r.hecho) << r.error.toStdString();
     EXPECT_EQ(r.subidas, lista.size());
     EXPECT_EQ(avisos.back(), lista.size());
+    EXPECT_EQ(cortes, c.corte ? 2 : 0);
     EXPECT_EQ(estado(), unaAUna);
   }
 }

@@ -51,10 +51,10 @@ TEST_F(SubidaSocio, NuevoYLuegoActualizado) {
   EXPECT_EQ(enlace("0012").toLongLong(), id);
   EXPECT_EQ(registro(id, 18), QStringList({"18|2014-03-07|NULL|NULL|61|0|0|1"}));
 
-  escribir(base->db, "UPDATE Socio SET Nombre = 'Juan', Apellidos = 'Muñoz Ávila', DNI = ' 999X ', Licencia = ' 78 ' "
+  escribir(base->db, "UPDATE Socio SET Nombre = 'Juan', Apellidos = 'Muñoz Ávila', DNI = ' 99''9X ', Licencia = ' 78 ' "
                      "WHERE Codigo = '0012'");
   ASSERT_TRUE(subida(web::subirSocioWeb(*web, base->db, {"00101", "0012"}, club)));
-  EXPECT_EQ(webSocio("0012"), QStringList({"0012|Pedro|Peña Ruiz|17|1|999X| 78 "}));
+  EXPECT_EQ(webSocio("0012"), QStringList({"0012|Pedro|Peña Ruiz|17|1|99'9X| 78 "}));
   EXPECT_EQ(registro(id, 18).size(), 1);
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcatcontenidos").toInt(), 1);
 }
@@ -79,6 +79,7 @@ TEST_F(SubidaSocio, ClubYSocioBuscados) {
       {"club a cero en la web", "0", true, "0012", true, 17, 1},
       {"club en ninguna parte", nullptr, false, "0012", false, 0, 0},
       {"socio inexistente", "17", true, "9999", true, 0, 0},
+      {"código con comilla", "17", true, "00'12", true, 0, 0},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
@@ -88,7 +89,7 @@ TEST_F(SubidaSocio, ClubYSocioBuscados) {
     escribir(base->db, "UPDATE Socio SET idPasarelaSocio = NULL");
     std::int64_t club = 0;
     EXPECT_EQ(web::subirSocioWeb(*web, base->db, {"00101", c.codigo}, club).hecho, c.hecho);
-    if (std::string(c.codigo) != "9999") {
+    if (c.socios || !c.hecho) {
       EXPECT_EQ(club, c.clubDevuelto);
     }
     EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contsocios").toInt(), c.socios);
