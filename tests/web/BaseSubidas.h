@@ -10,6 +10,7 @@
 #include "fixtures/ServidorPruebas.h"
 #include "pigeontools/BaseTraspaso.h"
 #include "BaseWeb.h"
+#include "ServidorCaido.h"
 #include "web/ConexionWeb.h"
 #include "web/SubidaPalomas.h"
 
@@ -23,26 +24,6 @@
 namespace vindaro::pruebas {
 
 inline const QDate kHoyWeb(2014, 3, 7);
-
-// While it lives, the server takes no new connection (its socket file is
-// moved aside) and the connections of the program's account but the test's
-// own are killed, as when the server stops; afterwards it is back, with
-// what it held.
-class ServidorCaido {
- public:
-  ServidorCaido(const QSqlDatabase& admin, const QString& socket) : socket_(socket) {
-    QFile::rename(socket_, socket_ + QStringLiteral(".fuera"));
-    for (const Fila& f : filas(admin, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
-                                                     "WHERE ID <> CONNECTION_ID() AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)")))
-      ejecutar(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
-  }
-  ~ServidorCaido() { QFile::rename(socket_ + QStringLiteral(".fuera"), socket_); }
-  ServidorCaido(const ServidorCaido&) = delete;
-  ServidorCaido& operator=(const ServidorCaido&) = delete;
-
- private:
-  QString socket_;
-};
 
 // An upload that went up, or its reason.
 inline ::testing::AssertionResult subida(const web::ResultadoSubida& r) {

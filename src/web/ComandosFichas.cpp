@@ -1,0 +1,89 @@
+#include "web/ComandosFichas.h"
+
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "pigeontools/RangosAnillas.h"
+#include "web/IdentificadoresWeb.h"
+#include "web/SubidaSocios.h"
+
+namespace vindaro::web {
+
+namespace {
+
+Mensaje informacionFicha(const QString& texto, const QString& titulo = {}) {
+  return {TipoMensaje::Informacion, titulo, texto};
+}
+Mensaje criticoFicha(const QString& texto, const QString& titulo = {}) { return {TipoMensaje::Critico, titulo, texto}; }
+
+// The web's connection opened now, or why it is not.
+std::optional<QString> sinConexionFicha(ConexionWeb* web) {
+  if (!web) return QStringLiteral("No hay servidor WEB en la configuración.");
+  try {
+    web->db();
+    return std::nullopt;
+  } catch (const ErrorBD& e) {
+    return e.texto();
+  }
+}
+
+}  // namespace
+
+std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                        const FirmaWeb& firma, SubidaPalomaWeb paloma) {
+  const Mensaje fallo = criticoFicha(kErrorPalomaWeb);
+  if (!web) return fallo;
+  try {
+    paloma.idWebClub = idWebClub(local, *web, paloma.club.trimmed());
+    if (paloma.idWebClub == 0) return criticoFicha(kNoExisteClubWeb, kTituloVindaro);
+    paloma.idWebSocio = idWebSocio(local, *web, {paloma.club.trimmed(), paloma.socio.trimmed()}, paloma.idWebClub);
+    if (paloma.idWebSocio == 0) return std::nullopt;
+    const std::int32_t limite = anillas::AnioRangoAnillas(rutaRangos);
+    if (limite == 0) return std::nullopt;
+    if (paloma.anio >= limite) return informacionFicha(kPalomaNoAdulta);
+  } catch (const ErrorBD&) {
+    return fallo;
+  }
+  paloma.categoria = true;
+  paloma.soloPropietario = false;
+  paloma.estado = 1;
+  paloma.listaVuelo = 0;
+  if (!subirPalomasWeb(*web, local, firma, {paloma})) return fallo;
+  return informacionFicha(kPalomaActualizadaWeb);
+}
+
+Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const ClaveSocio& socio) {
+  const Mensaje fallo = criticoFicha(kErrorSocioActualizadoWeb);
+  if (!web) return fallo;
+  std::int64_t idClub = 0;
+  try {
+    idClub = idWebClub(local, *web, socio.Club.trimmed());
+  } catch (const ErrorBD&) {
+    return fallo;
+  }
+  if (idClub == 0) return criticoFicha(kClubNoExisteWeb);
+  if (!subirSocioWeb(*web, local, socio, idClub)) return fallo;
+  return informacionFicha(kSocioActualizadoWeb);
+}
+
+std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                            const QString& codigo,
+                                            const std::function<void(const QString&)>& progreso) {
+  const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
+  std::int64_t idClub = 0;
+  try {
+    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return std::nullopt;
+    if (!web) return sinWeb;
+    idClub = idWebClub(local, *web, codigo.trimmed());
+    if (idClub == 0) return std::nullopt;
+  } catch (const ErrorBD&) {
+    return sinWeb;
+  }
+  if (sinConexionFicha(web)) return sinWeb;
+  const bool hecho = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso).hecho;
+  return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club:%1 en la WEB, realizado con éxito.")
+                                 .arg(codigo)
+                           : QStringLiteral("ERROR: En Proceso de actualización de socios del club:%1 en la WEB.").arg(codigo),
+                     kTituloVindaro);
+}
+
+}  // namespace vindaro::web

@@ -1,0 +1,224 @@
+// The web commands of the pigeon, member and club cards, driven by keys in
+// the federation's installation against the test server: each outcome with
+// its message, title and icon, and what reached the web.
+
+#include "PruebaVentanaWeb.h"
+#include "fixtures/PruebasVentanas.h"
+#include "pigeontools/RangosAnillas.h"
+#include "registers/ui/MantClub.h"
+#include "registers/ui/MantPalo.h"
+#include "registers/ui/MantSoci.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+
+namespace {
+const QString kPreguntaPaloma = QStringLiteral("P|VINDARO|¿Desea actualizar los datos de la PALOMA en la WEB?");
+const QString kPreguntaSocio = QStringLiteral("P|VINDARO|¿Desea actualizar los datos del socio en la WEB?");
+}  // namespace
+
+class TestFichasWeb : public QObject, PruebaVentanaWeb {
+  Q_OBJECT
+
+  void sinRangos() { QFile::remove(anillas::rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo)); }
+  QStringList palomasWeb() {
+    return volcar(admin, "SELECT NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Baja, Estado, "
+                         "EnBaseDatosFederacion, Notas, EnListaViaje FROM vuv_contpalomas ORDER BY idPaloma");
+  }
+  QStringList sociosWeb() {
+    return volcar(admin, "SELECT Codigo, idDireccion FROM vuv_contsocios ORDER BY Codigo");
+  }
+
+ private slots:
+  void init() {
+    if (!prepararWeb()) QSKIP(kSinServidor);
+  }
+  void cleanup() { terminarWeb(); }
+
+  // The pigeon card uploads the pigeon it shows, with the values shown
+  // (a colour typed and not saved included), only when the club and the
+  // member are on the web, there is a ring-range year and the pigeon is
+  // older than it.
+  void fichaPaloma_data() {
+    QTest::addColumn<QString>("club");    // the pigeon's owner
+    QTest::addColumn<QString>("socio");
+    QTest::addColumn<int>("anio");
+    QTest::addColumn<bool>("si");         // the answer to the question
+    QTest::addColumn<bool>("rangos");     // a ring-range year exists
+    QTest::addColumn<bool>("parado");     // the server is stopped
+    QTest::addColumn<QString>("mensaje");  // after the question; empty: none
+    QTest::addColumn<QString>("fila");     // the web pigeon; empty: none
+    const QString hecha = "I|VINDARO|La Paloma se ha actualizado en la WEB.";
+    QTest::newRow("respuesta no") << "00101" << "0012" << 2013 << false << true << false << "" << "";
+    QTest::newRow("club fuera de la web")
+        << "00202" << "0001" << 2013 << true << true << false << "C|Vindaro|No existe el club en la WEB." << "";
+    QTest::newRow("socio sin id web") << "00101" << "0013" << 2013 << true << true << false << "" << "";
+    QTest::newRow("sin año de rangos") << "00101" << "0012" << 2013 << true << false << false << "" << "";
+    QTest::newRow("del último año de rangos")
+        << "00101" << "0012" << 2014 << true << true << false
+        << "I|VINDARO|No se puede actualizar la paloma no es adulta." << "";
+    QTest::newRow("del año anterior")
+        << "00101" << "0012" << 2013 << true << true << false << hecha
+        << "ESP0001234|2013|41|17|ROJO D'OR Ñ|1|0|1|1|38000-07-03-2014|0";
+    QTest::newRow("servidor parado")
+        << "00101" << "0012" << 2013 << true << true << true << "C|VINDARO|ERROR: Al actualizar la paloma en la WEB."
+        << "";
+  }
+  void fichaPaloma() {
+    QFETCH(QString, club);
+    QFETCH(QString, socio);
+    QFETCH(int, anio);
+    QFETCH(bool, si);
+    QFETCH(bool, rangos);
+    QFETCH(bool, parado);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, fila);
+    paloma("ESP0001234", anio, club, socio);
+    if (!rangos) sinRangos();
+    respuestas = {si};
+    auto v = abrirVentana<registros::MantPalo>(sesion, nullptr, acceso());
+    teclear(hijo(v.get(), "Text2"), "ESP0001234");
+    teclearIntro(hijo(v.get(), "Text3"), QString::number(anio));
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "0001234");
+    // A colour typed and not saved, and the sex changed: they go up as shown.
+    auto* color = hijo<QComboBox>(v.get(), "Combo1_0");
+    color->setFocus();
+    color->lineEdit()->selectAll();
+    QTest::keyClicks(color, "ROJO D'OR Ñ");
+    hijo<QRadioButton>(v.get(), "SSOption1_1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (parado) parar();
+    mensajes.clear();
+    pulsarConTeclado(v->boton(15));
+    restaurar();
+
+    QStringList esperados{kPreguntaPaloma};
+    if (!mensaje.isEmpty()) esperados << mensaje;
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(palomasWeb(), fila.isEmpty() ? QStringList() : QStringList{fila});
+    // The new web pigeon's link; the stored pigeon otherwise unchanged.
+    const QString enlace = fila.isEmpty() ? "NULL" : volcar(admin, "SELECT idPaloma FROM vuv_contpalomas").value(0);
+    QCOMPARE(volcar(base->db, "SELECT Color, idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0001234'"),
+             QStringList{"ROJO|" + enlace});
+    if (!fila.isEmpty())
+      QCOMPARE(volcar(admin, "SELECT k.idCategoria FROM vuv_ppalcontenidos c JOIN vuv_ppalcatcontenidos k "
+                             "ON k.idContenido = c.idContenido WHERE c.idTipoContenido = 19"),
+               QStringList{"62"});
+  }
+
+  // The member card uploads the stored member it shows: never one being
+  // edited; the club must be on the web.
+  void fichaSocio_data() {
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<QString>("socio");
+    QTest::addColumn<bool>("editando");
+    QTest::addColumn<bool>("si");
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QStringList>("socios");  // web members afterwards: code|club
+    const QStringList antes{"0012|17"};
+    QTest::newRow("en edición") << "00101" << "0013" << true << true << false
+                                << QStringList{"I|Vindaro|Debe guardar los datos. Pulsar opción <Aceptar>."} << antes;
+    QTest::newRow("respuesta no") << "00101" << "0013" << false << false << false << QStringList{kPreguntaSocio} << antes;
+    QTest::newRow("club fuera de la web")
+        << "00202" << "0001" << false << true << false
+        << QStringList{kPreguntaSocio, "C|VINDARO|El club no existe en la WEB."} << antes;
+    QTest::newRow("subido") << "00101" << "0013" << false << true << false
+                            << QStringList{kPreguntaSocio, "I|VINDARO|El socio se ha actualizado en la WEB."}
+                            << QStringList{"0012|17", "0013|17"};
+    QTest::newRow("servidor parado")
+        << "00101" << "0013" << false << true << true
+        << QStringList{kPreguntaSocio, "C|VINDARO|ERROR: El socio no se ha actualizado en la WEB."} << antes;
+  }
+  void fichaSocio() {
+    QFETCH(QString, club);
+    QFETCH(QString, socio);
+    QFETCH(bool, editando);
+    QFETCH(bool, si);
+    QFETCH(bool, parado);
+    QFETCH(QStringList, esperados);
+    QFETCH(QStringList, socios);
+    respuestas = {si};
+    auto v = abrirVentana<registros::MantSoci>(sesion, nullptr, acceso());
+    teclear(hijo(v.get(), "Text2"), club);
+    teclearIntro(hijo(v.get(), "Text3"), socio);
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), socio);
+    if (editando) {
+      hijo(v.get(), "Text1_2")->setFocus();
+      QTest::keyClicks(hijo(v.get(), "Text1_2"), "X");
+    }
+    QCOMPARE(v->boton(8)->isVisible(), editando);
+    const QString enlace = "SELECT idPasarelaSocio FROM Socio WHERE Club = ? AND Codigo = ?";
+    const QStringList enlaceAntes = volcar(base->db, enlace, {club, socio});
+    if (parado) parar();
+    mensajes.clear();
+    pulsarConTeclado(v->boton(13));
+    restaurar();
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(sociosWeb(), socios);
+    const QString id = volcar(admin, "SELECT idSocio FROM vuv_contsocios WHERE Codigo = ?", {socio}).value(0, "NULL");
+    // The link of the member uploaded; any other left as it was.
+    QCOMPARE(volcar(base->db, enlace, {club, socio}), socios.size() > 1 ? QStringList{id} : enlaceAntes);
+    QVERIFY(!hijo<QLabel>(v.get(), "lblProceso")->isVisible());
+  }
+
+  // The club card uploads the club's active members, its progress in the
+  // card's line; silent without a ring-range year or a club on the web.
+  void fichaClubSocios_data() {
+    QTest::addColumn<bool>("ultimo");   // the card on 00202 (End) instead of 00101
+    QTest::addColumn<bool>("rangos");
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<bool>("rechazo");  // the web refuses member 0002
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<int>("socios");    // web members afterwards
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("sin año de rangos") << false << false << false << false << QStringList{} << 1 << "";
+    QTest::newRow("club fuera de la web") << true << true << false << false << QStringList{} << 1 << "";
+    QTest::newRow("subidos")
+        << false << true << false << false
+        << QStringList{"I|Vindaro|Proceso de actualización de socios del club:00101 en la WEB, realizado con éxito."}
+        << 5 << "5/5 - Socio insertado: 0013";
+    QTest::newRow("uno rechazado")
+        << false << true << false << true
+        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de socios del club:00101 en la WEB."} << 2
+        << "1/5 - Socio insertado: 0001";
+    QTest::newRow("servidor parado")
+        << false << true << true << false
+        << QStringList{"C|Vindaro|ERROR:No se ha podido establecer conexión con la WEB"} << 1 << "";
+  }
+  void fichaClubSocios() {
+    QFETCH(bool, ultimo);
+    QFETCH(bool, rangos);
+    QFETCH(bool, parado);
+    QFETCH(bool, rechazo);
+    QFETCH(QStringList, esperados);
+    QFETCH(int, socios);
+    QFETCH(QString, linea);
+    if (!rangos) sinRangos();
+    if (rechazo)
+      escribir(admin, "CREATE TRIGGER rechazar_0002 BEFORE INSERT ON vuv_contsocios FOR EACH ROW "
+                      "IF NEW.Codigo = '0002' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'; END IF");
+    auto v = abrirVentana<registros::MantClub>(sesion, nullptr, acceso());
+    if (ultimo) QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), ultimo ? "00202" : "00101");
+    if (parado) parar();
+    pulsarConTeclado(v->boton(14));
+    restaurar();
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(baseWeb->contar("vuv_contsocios"), socios);
+    QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->text(), linea);
+    QVERIFY(v->boton(14)->isEnabled() && hijo(v.get(), "Text1_0")->isEnabled());
+  }
+};
+
+VINDARO_PRUEBA_VENTANA(TestFichasWeb)
+#include "test_fichas_web_ui.moc"
