@@ -73,19 +73,19 @@ QVariantList valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QStr
   return valoresWeb(filaWeb(p, f, notas), columnas);
 }
 
-// What one pigeon's unit left on the web.
-struct Escrita {
-  qint64 id = 0;
-  bool creada = false;
-};
+// An upload without an owner (a ring of a club's range) never takes a
+// pigeon's owner away: a ring a member already holds on the web is left as
+// it is.
+bool seDeja(const SubidaPalomaWeb& p, std::int64_t idSocioWeb) { return p.idWebSocio == 0 && idSocioWeb != 0; }
 
-Escrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
-                       const GanchosSubida& g) {
+PalomaEscrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
+                             const GanchosSubida& g) {
   const auto halladas = tablaPalomasWeb().leerDonde(w, QStringLiteral("NumeroAnilla = ? AND anio = ?"),
-                                                    {numeroAnillaWeb(p), p.anio});
+                                                    {numeroAnillaWeb(p), p.anio}, QStringLiteral("idPaloma"));
   if (!halladas.empty()) {
     const qint64 id = halladas.front().idPaloma;
-    actualizarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas, id), columnasCambio(p));
+    if (!seDeja(p, halladas.front().idSocio))
+      actualizarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas, id), columnasCambio(p));
     return {id, false};
   }
   const qint64 id = insertarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas));
@@ -94,10 +94,18 @@ Escrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& 
   return {id, true};
 }
 
-void enlazar(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint64 id) {
+}  // namespace
+
+PalomaEscrita escribirPalomaWeb(const QSqlDatabase& web, const FirmaWeb& firma, const SubidaPalomaWeb& paloma) {
+  return escribirPaloma(web, firma, firma.notas(), paloma, {});
+}
+
+void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint64 id) {
   escribir(local, QStringLiteral("UPDATE Paloma SET idPasarelaPaloma = ? WHERE NAnilla = ? AND Año = ? AND Club = ?"),
            {id, numeroAnillaWeb(p), p.anio, p.club});
 }
+
+namespace {
 
 void fallo(ResultadoSubida& r, const QString& texto) {
   r.hecho = false;
@@ -114,10 +122,16 @@ QString marcas(qsizetype n, const QString& una = QStringLiteral("?")) {
 
 using ClaveAnilla = std::pair<QString, std::int32_t>;
 
-// The first web id of each ring and year of `anillas`, by their lookup
+// A pigeon found on the web: its id and owner.
+struct Hallada {
+  qint64 id = 0;
+  qint64 idSocio = 0;
+};
+
+// The first web row of each ring and year of `anillas`, by their lookup
 // index (ring), the year sorted out here.
-std::map<ClaveAnilla, qint64> buscarPalomas(const QSqlDatabase& w, const std::vector<const SubidaPalomaWeb*>& palomas) {
-  std::map<ClaveAnilla, qint64> r;
+std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const std::vector<const SubidaPalomaWeb*>& palomas) {
+  std::map<ClaveAnilla, Hallada> r;
   if (palomas.empty()) return r;
   QSet<ClaveAnilla> buscadas;
   QVariantList numeros;
@@ -126,13 +140,13 @@ std::map<ClaveAnilla, qint64> buscarPalomas(const QSqlDatabase& w, const std::ve
     numeros << numeroAnillaWeb(*p);
   }
   Sentencia s(w,
-              QStringLiteral("SELECT idPaloma, NumeroAnilla, anio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
+              QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
                   marcas(numeros.size()) + QStringLiteral(") ORDER BY idPaloma"),
               numeros);
   while (s.siguiente()) {
     if (s.valor(2).isNull()) continue;
     const ClaveAnilla c{s.texto(1), static_cast<std::int32_t>(s.entero(2))};
-    if (buscadas.contains(c)) r.emplace(c, s.entero(0));  // the first keeps its place
+    if (buscadas.contains(c)) r.emplace(c, Hallada{s.entero(0), s.entero(3)});  // the first keeps its place
   }
   return r;
 }
@@ -143,7 +157,7 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
                   const std::vector<const SubidaPalomaWeb*>& lote, const GanchosSubida& g,
                   std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& creadas) {
   creadas.clear();
-  const std::map<ClaveAnilla, qint64> halladas = buscarPalomas(w, lote);
+  const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
   std::vector<const SubidaPalomaWeb*> nuevas;
   // Existing pigeons, grouped by what their update writes: one statement each.
   std::map<QVariantList, std::pair<const SubidaPalomaWeb*, QVariantList>,
@@ -162,11 +176,12 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
       nuevas.push_back(p);
       continue;
     }
+    if (seDeja(*p, h->second.idSocio)) continue;
     QVariantList clave = valoresCambio(*p, notas);
     clave.prepend(p->soloPropietario);
     auto& grupo = cambios[clave];
     grupo.first = p;
-    grupo.second << h->second;
+    grupo.second << h->second.id;
   }
   for (const auto& [clave, grupo] : cambios) {
     QVariantList v = valoresCambio(*grupo.first, notas);
@@ -188,11 +203,11 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
            v);
   // The new rows' ids, read back by ring and year: whatever the server's
   // step between generated ids.
-  const std::map<ClaveAnilla, qint64> ids = buscarPalomas(w, nuevas);
+  const std::map<ClaveAnilla, Hallada> ids = buscarPalomas(w, nuevas);
   for (const SubidaPalomaWeb* p : nuevas) {
     const auto i = ids.find({numeroAnillaWeb(*p), p->anio});
     if (i == ids.end()) throw ErrorBD(QStringLiteral("No se encuentra en la WEB la paloma añadida ") + numeroAnillaWeb(*p));
-    creadas.emplace_back(p, i->second);
+    creadas.emplace_back(p, i->second.id);
   }
   if (g.trasPaloma) g.trasPaloma(w);
 
@@ -268,8 +283,8 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
   const QString notas = firma.notas();
   for (const SubidaPalomaWeb& p : palomas) {
     try {
-      const Escrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
-      if (e.creada) enlazar(local, p, e.id);
+      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
+      if (e.creada) enlazarPalomaWeb(local, p, e.id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
       return r;
@@ -305,7 +320,7 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas); });
       if (!creadas.empty()) {
         Transaccion t(local);
-        for (const auto& [p, id] : creadas) enlazar(local, *p, id);
+        for (const auto& [p, id] : creadas) enlazarPalomaWeb(local, *p, id);
         t.confirmar();
       }
     } catch (const ErrorBD& e) {
