@@ -5,12 +5,10 @@
 #include "web/Contenidos.h"
 #include "web/TablasWeb.h"
 
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <exception>
 #include <map>
-#include <tuple>
 
 namespace vindaro::web {
 
@@ -120,7 +118,10 @@ QString marcas(qsizetype n, const QString& una = QStringLiteral("?")) {
   return l.join(QStringLiteral(", "));
 }
 
+// A ring and year as the web compares them: letters in any case, blanks
+// at the end ignored.
 using ClaveAnilla = std::pair<QString, std::int32_t>;
+ClaveAnilla claveAnilla(const QString& numero, std::int32_t anio) { return {numero.trimmed().toUpper(), anio}; }
 
 // A pigeon found on the web: its id and owner.
 struct Hallada {
@@ -136,7 +137,7 @@ std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const std::v
   QSet<ClaveAnilla> buscadas;
   QVariantList numeros;
   for (const SubidaPalomaWeb* p : palomas) {
-    buscadas.insert({numeroAnillaWeb(*p), p->anio});
+    buscadas.insert(claveAnilla(numeroAnillaWeb(*p), p->anio));
     numeros << numeroAnillaWeb(*p);
   }
   Sentencia s(w,
@@ -145,7 +146,7 @@ std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const std::v
               numeros);
   while (s.siguiente()) {
     if (s.valor(2).isNull()) continue;
-    const ClaveAnilla c{s.texto(1), static_cast<std::int32_t>(s.entero(2))};
+    const ClaveAnilla c = claveAnilla(s.texto(1), static_cast<std::int32_t>(s.entero(2)));
     if (buscadas.contains(c)) r.emplace(c, Hallada{s.entero(0), s.entero(3)});  // the first keeps its place
   }
   return r;
@@ -171,7 +172,7 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
         return false;
       });
   for (const SubidaPalomaWeb* p : lote) {
-    const auto h = halladas.find({numeroAnillaWeb(*p), p->anio});
+    const auto h = halladas.find(claveAnilla(numeroAnillaWeb(*p), p->anio));
     if (h == halladas.end()) {
       nuevas.push_back(p);
       continue;
@@ -205,7 +206,7 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
   // step between generated ids.
   const std::map<ClaveAnilla, Hallada> ids = buscarPalomas(w, nuevas);
   for (const SubidaPalomaWeb* p : nuevas) {
-    const auto i = ids.find({numeroAnillaWeb(*p), p->anio});
+    const auto i = ids.find(claveAnilla(numeroAnillaWeb(*p), p->anio));
     if (i == ids.end()) throw ErrorBD(QStringLiteral("No se encuentra en la WEB la paloma añadida ") + numeroAnillaWeb(*p));
     creadas.emplace_back(p, i->second.id);
   }
@@ -310,7 +311,7 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
     std::vector<const SubidaPalomaWeb*> lote;
     QSet<ClaveAnilla> enLote;
     for (; i < palomas.size() && lote.size() < tamLote; ++i) {
-      const ClaveAnilla c{numeroAnillaWeb(palomas[i]), palomas[i].anio};
+      const ClaveAnilla c = claveAnilla(numeroAnillaWeb(palomas[i]), palomas[i].anio);
       if (enLote.contains(c)) break;
       enLote.insert(c);
       lote.push_back(&palomas[i]);

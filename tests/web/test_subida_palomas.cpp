@@ -206,7 +206,8 @@ TEST_F(SubidaPaloma, UnidadCortadaPorLaConexion) {
 
 // The batch road writes what uploading each pigeon in turn writes: new
 // pigeons of both ages, pigeons already there moved (owner only) or
-// rewritten, a ring that comes twice, with links and registry; checked on
+// rewritten (one written by the web site in small letters), a ring that
+// comes twice, with links and registry; checked on
 // batches smaller than the list, on one batch for all, and on a batch cut
 // by a lost connection.
 TEST_F(SubidaPaloma, EnLotesComoUnaAUna) {
@@ -231,7 +232,7 @@ TEST_F(SubidaPaloma, EnLotesComoUnaAUna) {
     escribir(admin,
              "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, "
              "EnBaseDatosFederacion, Notas, EnListaViaje) VALUES "
-             "('ESP0000900', 2014, 5, 23, 'Azul', 0, 1, 0, 1, 'x', 1), ('ESP0000901', 2014, 5, 23, 'Azul', 0, 1, 0, 1, 'x', 1)");
+             "('ESP0000900', 2014, 5, 23, 'Azul', 0, 1, 0, 1, 'x', 1), ('esp0000901', 2014, 5, 23, 'Azul', 0, 1, 0, 1, 'x', 1)");
     escribir(base->db, "UPDATE Paloma SET idPasarelaPaloma = NULL");
   };
   // What the web and the links hold, by ring: ids left out.
