@@ -5,6 +5,7 @@
 #include "web/Contenidos.h"
 #include "web/TablasWeb.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <exception>
@@ -212,66 +213,36 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
   }
   if (g.trasPaloma) g.trasPaloma(w);
 
-  // Content rows: those missing are added, then all read back.
-  const auto contenidos = [&] {
-    QVariantList a;
-    a << kContenidoPaloma;
-    for (const auto& c : creadas) a << c.second;
-    std::map<qint64, qint64> r;
-    Sentencia s(w,
-                QStringLiteral("SELECT idTablaContenido, idContenido FROM vuv_ppalcontenidos WHERE idTipoContenido = ? "
-                               "AND idTablaContenido IN (") +
-                    marcas(static_cast<qsizetype>(creadas.size())) + QStringLiteral(") ORDER BY idContenido"),
-                a);
-    while (s.siguiente()) r.emplace(s.entero(0), s.entero(1));
-    return r;
-  };
-  std::map<qint64, qint64> contenido = contenidos();
-  QVariantList altas;
-  qsizetype nAltas = 0;
-  const QString hoy = Hoy().toString(Qt::ISODate);
-  for (const auto& c : creadas)
-    if (!contenido.count(c.second)) {
-      altas << c.second << kContenidoPaloma << hoy;
-      ++nAltas;
-    }
-  if (nAltas > 0) {
-    escribir(w,
-             QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
-                            "FechaAprobacion, FechaCaducidad) VALUES ") +
-                 marcas(nAltas, QStringLiteral("(?, ?, ?, NULL, NULL)")),
-             altas);
-    contenido = contenidos();
-  }
-
-  // Category rows, by category: those missing are added.
+  // The registry rows that are missing, each kind in one statement that
+  // looks up as it inserts: a content row for each new pigeon, then the
+  // category row of each content by the pigeon's age.
+  QVariantList r;
+  r << kContenidoPaloma << Hoy().toString(Qt::ISODate);
+  for (const auto& c : creadas) r << c.second;
+  r << kContenidoPaloma;
+  escribir(w,
+           QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
+                          "FechaAprobacion, FechaCaducidad) SELECT p.idPaloma, ?, ?, NULL, NULL FROM vuv_contpalomas p "
+                          "WHERE p.idPaloma IN (") +
+               marcas(static_cast<qsizetype>(creadas.size())) +
+               QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vuv_ppalcontenidos c WHERE c.idTablaContenido = "
+                              "p.idPaloma AND c.idTipoContenido = ?)"),
+           r);
   for (const int categoria : {kCategoriaPaloma, kCategoriaPalomaAdulta}) {
-    QVariantList ids;
+    QVariantList a;
+    a << categoria << kContenidoPaloma;
     for (const auto& c : creadas)
-      if (categoriaDe(*c.first) == categoria) ids << contenido.at(c.second);
-    if (ids.isEmpty()) continue;
-    QSet<qint64> tienen;
-    QVariantList a = ids;
-    a.prepend(categoria);
-    Sentencia s(w,
-                QStringLiteral("SELECT idContenido FROM vuv_ppalcatcontenidos WHERE idCategoria = ? AND idContenido IN (") +
-                    marcas(ids.size()) + QLatin1Char(')'),
-                a);
-    while (s.siguiente()) tienen.insert(s.entero(0));
-    QVariantList filas;
-    qsizetype n = 0;
-    for (const QVariant& id : ids)
-      if (!tienen.contains(id.toLongLong())) {
-        filas << categoria << id;
-        tienen.insert(id.toLongLong());
-        ++n;
-      }
-    if (n > 0)
-      escribir(w,
-               QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, "
-                              "PrivEscritura, Orden) VALUES ") +
-                   marcas(n, QStringLiteral("(?, ?, 0, 0, 1)")),
-               filas);
+      if (categoriaDe(*c.first) == categoria) a << c.second;
+    if (a.size() == 2) continue;
+    a << categoria;
+    escribir(w,
+             QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, "
+                            "Orden) SELECT DISTINCT ?, c.idContenido, 0, 0, 1 FROM vuv_ppalcontenidos c "
+                            "WHERE c.idTipoContenido = ? AND c.idTablaContenido IN (") +
+                 marcas(a.size() - 3) +
+                 QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vuv_ppalcatcontenidos k WHERE k.idContenido = "
+                                "c.idContenido AND k.idCategoria = ?)"),
+             a);
   }
 }
 
@@ -321,7 +292,22 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas); });
       if (!creadas.empty()) {
         Transaccion t(local);
-        for (const auto& [p, id] : creadas) enlazarPalomaWeb(local, *p, id);
+        // Only the local pigeons there are get a link (a ring of a range
+        // has none): found by one read per club of the batch.
+        QHash<QString, QVariantList> anillasPorClub;
+        for (const auto& [p, id] : creadas) anillasPorClub[p->club] << numeroAnillaWeb(*p);
+        QSet<ClaveAnilla> locales;
+        for (auto c = anillasPorClub.cbegin(); c != anillasPorClub.cend(); ++c) {
+          QVariantList v = c.value();
+          v.prepend(c.key());
+          Sentencia s(local,
+                      QStringLiteral("SELECT NAnilla, Año FROM Paloma WHERE Club = ? AND NAnilla IN (") +
+                          marcas(c.value().size()) + QLatin1Char(')'),
+                      v);
+          while (s.siguiente()) locales.insert({c.key() + QLatin1Char('|') + s.texto(0), static_cast<std::int32_t>(s.entero(1))});
+        }
+        for (const auto& [p, id] : creadas)
+          if (locales.contains({p->club + QLatin1Char('|') + numeroAnillaWeb(*p), p->anio})) enlazarPalomaWeb(local, *p, id);
         t.confirmar();
       }
     } catch (const ErrorBD& e) {
