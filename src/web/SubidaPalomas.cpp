@@ -5,6 +5,7 @@
 #include "web/Contenidos.h"
 #include "web/TablasWeb.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <exception>
@@ -71,19 +72,19 @@ QVariantList valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QStr
   return valoresWeb(filaWeb(p, f, notas), columnas);
 }
 
-// What one pigeon's unit left on the web.
-struct Escrita {
-  qint64 id = 0;
-  bool creada = false;
-};
+// An upload without an owner (a ring of a club's range) never takes a
+// pigeon's owner away: a ring a member already holds on the web is left as
+// it is.
+bool seDeja(const SubidaPalomaWeb& p, std::int64_t idSocioWeb) { return p.idWebSocio == 0 && idSocioWeb != 0; }
 
-Escrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
-                       const GanchosSubida& g) {
+PalomaEscrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
+                             const GanchosSubida& g) {
   const auto halladas = tablaPalomasWeb().leerDonde(w, QStringLiteral("NumeroAnilla = ? AND anio = ?"),
-                                                    {numeroAnillaWeb(p), p.anio});
+                                                    {numeroAnillaWeb(p), p.anio}, QStringLiteral("idPaloma"));
   if (!halladas.empty()) {
     const qint64 id = halladas.front().idPaloma;
-    actualizarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas, id), columnasCambio(p));
+    if (!seDeja(p, halladas.front().idSocio))
+      actualizarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas, id), columnasCambio(p));
     return {id, false};
   }
   const qint64 id = insertarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas));
@@ -92,10 +93,18 @@ Escrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& 
   return {id, true};
 }
 
-void enlazar(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint64 id) {
+}  // namespace
+
+PalomaEscrita escribirPalomaWeb(const QSqlDatabase& web, const FirmaWeb& firma, const SubidaPalomaWeb& paloma) {
+  return escribirPaloma(web, firma, firma.notas(), paloma, {});
+}
+
+void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint64 id) {
   escribir(local, QStringLiteral("UPDATE Paloma SET idPasarelaPaloma = ? WHERE NAnilla = ? AND Año = ? AND Club = ?"),
            {id, numeroAnillaWeb(p), p.anio, p.club});
 }
+
+namespace {
 
 void fallo(ResultadoSubida& r, const QString& texto) {
   r.hecho = false;
@@ -115,10 +124,16 @@ QString marcas(qsizetype n, const QString& una = QStringLiteral("?")) {
 using ClaveAnilla = std::pair<QString, std::int32_t>;
 ClaveAnilla claveAnilla(const QString& numero, std::int32_t anio) { return {numero.trimmed().toUpper(), anio}; }
 
-// The first web id of each ring and year of `anillas`, by their lookup
+// A pigeon found on the web: its id and owner.
+struct Hallada {
+  qint64 id = 0;
+  qint64 idSocio = 0;
+};
+
+// The first web row of each ring and year of `anillas`, by their lookup
 // index (ring), the year sorted out here.
-std::map<ClaveAnilla, qint64> buscarPalomas(const QSqlDatabase& w, const std::vector<const SubidaPalomaWeb*>& palomas) {
-  std::map<ClaveAnilla, qint64> r;
+std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const std::vector<const SubidaPalomaWeb*>& palomas) {
+  std::map<ClaveAnilla, Hallada> r;
   if (palomas.empty()) return r;
   QSet<ClaveAnilla> buscadas;
   QVariantList numeros;
@@ -127,13 +142,13 @@ std::map<ClaveAnilla, qint64> buscarPalomas(const QSqlDatabase& w, const std::ve
     numeros << numeroAnillaWeb(*p);
   }
   Sentencia s(w,
-              QStringLiteral("SELECT idPaloma, NumeroAnilla, anio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
+              QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
                   marcas(numeros.size()) + QStringLiteral(") ORDER BY idPaloma"),
               numeros);
   while (s.siguiente()) {
     if (s.valor(2).isNull()) continue;
     const ClaveAnilla c = claveAnilla(s.texto(1), static_cast<std::int32_t>(s.entero(2)));
-    if (buscadas.contains(c)) r.emplace(c, s.entero(0));  // the first keeps its place
+    if (buscadas.contains(c)) r.emplace(c, Hallada{s.entero(0), s.entero(3)});  // the first keeps its place
   }
   return r;
 }
@@ -144,7 +159,7 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
                   const std::vector<const SubidaPalomaWeb*>& lote, const GanchosSubida& g,
                   std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& creadas) {
   creadas.clear();
-  const std::map<ClaveAnilla, qint64> halladas = buscarPalomas(w, lote);
+  const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
   std::vector<const SubidaPalomaWeb*> nuevas;
   // Existing pigeons, grouped by what their update writes: one statement each.
   std::map<QVariantList, std::pair<const SubidaPalomaWeb*, QVariantList>,
@@ -163,11 +178,12 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
       nuevas.push_back(p);
       continue;
     }
+    if (seDeja(*p, h->second.idSocio)) continue;
     QVariantList clave = valoresCambio(*p, notas);
     clave.prepend(p->soloPropietario);
     auto& grupo = cambios[clave];
     grupo.first = p;
-    grupo.second << h->second;
+    grupo.second << h->second.id;
   }
   for (const auto& [clave, grupo] : cambios) {
     QVariantList v = valoresCambio(*grupo.first, notas);
@@ -189,74 +205,44 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
            v);
   // The new rows' ids, read back by ring and year: whatever the server's
   // step between generated ids.
-  const std::map<ClaveAnilla, qint64> ids = buscarPalomas(w, nuevas);
+  const std::map<ClaveAnilla, Hallada> ids = buscarPalomas(w, nuevas);
   for (const SubidaPalomaWeb* p : nuevas) {
     const auto i = ids.find(claveAnilla(numeroAnillaWeb(*p), p->anio));
     if (i == ids.end()) throw ErrorBD(QStringLiteral("No se encuentra en la WEB la paloma añadida ") + numeroAnillaWeb(*p));
-    creadas.emplace_back(p, i->second);
+    creadas.emplace_back(p, i->second.id);
   }
   if (g.trasPaloma) g.trasPaloma(w);
 
-  // Content rows: those missing are added, then all read back.
-  const auto contenidos = [&] {
-    QVariantList a;
-    a << kContenidoPaloma;
-    for (const auto& c : creadas) a << c.second;
-    std::map<qint64, qint64> r;
-    Sentencia s(w,
-                QStringLiteral("SELECT idTablaContenido, idContenido FROM vuv_ppalcontenidos WHERE idTipoContenido = ? "
-                               "AND idTablaContenido IN (") +
-                    marcas(static_cast<qsizetype>(creadas.size())) + QStringLiteral(") ORDER BY idContenido"),
-                a);
-    while (s.siguiente()) r.emplace(s.entero(0), s.entero(1));
-    return r;
-  };
-  std::map<qint64, qint64> contenido = contenidos();
-  QVariantList altas;
-  qsizetype nAltas = 0;
-  const QString hoy = Hoy().toString(Qt::ISODate);
-  for (const auto& c : creadas)
-    if (!contenido.count(c.second)) {
-      altas << c.second << kContenidoPaloma << hoy;
-      ++nAltas;
-    }
-  if (nAltas > 0) {
-    escribir(w,
-             QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
-                            "FechaAprobacion, FechaCaducidad) VALUES ") +
-                 marcas(nAltas, QStringLiteral("(?, ?, ?, NULL, NULL)")),
-             altas);
-    contenido = contenidos();
-  }
-
-  // Category rows, by category: those missing are added.
+  // The registry rows that are missing, each kind in one statement that
+  // looks up as it inserts: a content row for each new pigeon, then the
+  // category row of each content by the pigeon's age.
+  QVariantList r;
+  r << kContenidoPaloma << Hoy().toString(Qt::ISODate);
+  for (const auto& c : creadas) r << c.second;
+  r << kContenidoPaloma;
+  escribir(w,
+           QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
+                          "FechaAprobacion, FechaCaducidad) SELECT p.idPaloma, ?, ?, NULL, NULL FROM vuv_contpalomas p "
+                          "WHERE p.idPaloma IN (") +
+               marcas(static_cast<qsizetype>(creadas.size())) +
+               QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vuv_ppalcontenidos c WHERE c.idTablaContenido = "
+                              "p.idPaloma AND c.idTipoContenido = ?)"),
+           r);
   for (const int categoria : {kCategoriaPaloma, kCategoriaPalomaAdulta}) {
-    QVariantList ids;
+    QVariantList a;
+    a << categoria << kContenidoPaloma;
     for (const auto& c : creadas)
-      if (categoriaDe(*c.first) == categoria) ids << contenido.at(c.second);
-    if (ids.isEmpty()) continue;
-    QSet<qint64> tienen;
-    QVariantList a = ids;
-    a.prepend(categoria);
-    Sentencia s(w,
-                QStringLiteral("SELECT idContenido FROM vuv_ppalcatcontenidos WHERE idCategoria = ? AND idContenido IN (") +
-                    marcas(ids.size()) + QLatin1Char(')'),
-                a);
-    while (s.siguiente()) tienen.insert(s.entero(0));
-    QVariantList filas;
-    qsizetype n = 0;
-    for (const QVariant& id : ids)
-      if (!tienen.contains(id.toLongLong())) {
-        filas << categoria << id;
-        tienen.insert(id.toLongLong());
-        ++n;
-      }
-    if (n > 0)
-      escribir(w,
-               QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, "
-                              "PrivEscritura, Orden) VALUES ") +
-                   marcas(n, QStringLiteral("(?, ?, 0, 0, 1)")),
-               filas);
+      if (categoriaDe(*c.first) == categoria) a << c.second;
+    if (a.size() == 2) continue;
+    a << categoria;
+    escribir(w,
+             QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, "
+                            "Orden) SELECT DISTINCT ?, c.idContenido, 0, 0, 1 FROM vuv_ppalcontenidos c "
+                            "WHERE c.idTipoContenido = ? AND c.idTablaContenido IN (") +
+                 marcas(a.size() - 3) +
+                 QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vuv_ppalcatcontenidos k WHERE k.idContenido = "
+                                "c.idContenido AND k.idCategoria = ?)"),
+             a);
   }
 }
 
@@ -269,8 +255,8 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
   const QString notas = firma.notas();
   for (const SubidaPalomaWeb& p : palomas) {
     try {
-      const Escrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
-      if (e.creada) enlazar(local, p, e.id);
+      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
+      if (e.creada) enlazarPalomaWeb(local, p, e.id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
       return r;
@@ -306,7 +292,22 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas); });
       if (!creadas.empty()) {
         Transaccion t(local);
-        for (const auto& [p, id] : creadas) enlazar(local, *p, id);
+        // Only the local pigeons there are get a link (a ring of a range
+        // has none): found by one read per club of the batch.
+        QHash<QString, QVariantList> anillasPorClub;
+        for (const auto& [p, id] : creadas) anillasPorClub[p->club] << numeroAnillaWeb(*p);
+        QSet<ClaveAnilla> locales;
+        for (auto c = anillasPorClub.cbegin(); c != anillasPorClub.cend(); ++c) {
+          QVariantList v = c.value();
+          v.prepend(c.key());
+          Sentencia s(local,
+                      QStringLiteral("SELECT NAnilla, Año FROM Paloma WHERE Club = ? AND NAnilla IN (") +
+                          marcas(c.value().size()) + QLatin1Char(')'),
+                      v);
+          while (s.siguiente()) locales.insert({c.key() + QLatin1Char('|') + s.texto(0), static_cast<std::int32_t>(s.entero(1))});
+        }
+        for (const auto& [p, id] : creadas)
+          if (locales.contains({p->club + QLatin1Char('|') + numeroAnillaWeb(*p), p->anio})) enlazarPalomaWeb(local, *p, id);
         t.confirmar();
       }
     } catch (const ErrorBD& e) {

@@ -70,6 +70,23 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
                                        const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso = {},
                                        std::size_t tamLote = 1000, const GanchosSubida& ganchos = {});
 
+// What one pigeon's write left on the web: its row, and whether the write
+// created it.
+struct PalomaEscrita {
+  qint64 id = 0;
+  bool creada = false;
+};
+
+// One pigeon's rows written inside the caller's web transaction (a unit of
+// the caller's that holds several pigeons): looked up by ring and year,
+// updated, or inserted with its registry rows. An upload without an owner
+// (idWebSocio 0) leaves a pigeon a member holds on the web as it is. The
+// local link is the caller's, after its commit (enlazarPalomaWeb). Throws
+// ErrorBD.
+PalomaEscrita escribirPalomaWeb(const QSqlDatabase& web, const FirmaWeb& firma, const SubidaPalomaWeb& paloma);
+// The local pigeon of ring, year and club linked to its web row.
+void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& paloma, qint64 idWeb);
+
 // The ring a pigeon stands under on the web: type and digits.
 QString numeroAnillaWeb(const SubidaPalomaWeb& p);
 

@@ -10,6 +10,7 @@
 #include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
 #include "registers/ui/MantSoci.h"
 
+#include <stdexcept>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -325,8 +326,8 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QCOMPARE(mira.liberadas.first(), "ESP0001000-2014 7/70");
     QCOMPARE(mira.liberadas.last(), "ESP0001200-2014 7/70");
     QCOMPARE(estados.value(2), "1001/1200 Anilla borrada:ESP0001001-2014");
-    QCOMPARE(mira.llamadas.count("conectar"), 201);
-    QCOMPARE(mira.llamadas.count("cerrar"), 201);
+    QCOMPARE(mira.llamadas.count("conectar"), 1);
+    QCOMPARE(mira.llamadas.count("cerrar"), 1);
     QCOMPARE(rangosGuardados(ruta), QStringList());
     QCOMPARE(filasMostradas(rejilla(w.get(), "grdRangoAnillas")), QStringList({"||"}));
     QCOMPARE(anillas(w.get()), QStringList({"||"}));
@@ -348,16 +349,20 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QVERIFY(web.liberadas.isEmpty());
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
 
-    // A connection lost half-way leaves the range stored.
+    // A connection lost half-way frees none of the rings and leaves the
+    // range stored.
     struct WebQueSeCae : WebGuion {
-      bool ConectarWeb() override { return liberadas.size() < 5; }
+      bool liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
+        if (liberadas.size() == 5) throw std::runtime_error("Lost connection to server during query");
+        return WebGuion::liberarAnilla(n, a, c, s);
+      }
     } cae;
     auto x = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, &cae);
     mensajes.clear();
     pulsarFila(rejilla(x.get(), "grdRangoAnillas"), 0);
     pulsar(x.get(), "Command4");
     QCOMPARE(textos(), QStringList({"¿Desea borrar el rango de anillas elegido?", kErrorConexionBorrado}));
-    QCOMPARE(cae.liberadas.size(), 5);
+    QCOMPARE(cae.liberadas.size(), 0);
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
   }
 
