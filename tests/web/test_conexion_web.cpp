@@ -200,7 +200,9 @@ TEST_P(ConectarWeb, Casos) {
   const bool conecta = web.conectar();
   EXPECT_LT(reloj.elapsed(), (d.segundosConexion + 1) * 1000);
   ASSERT_EQ(conecta, c.conecta) << web.error().toStdString();
-  if (c.error) EXPECT_EQ(web.error(), QString::fromUtf8(c.error));
+  if (c.error) {
+    EXPECT_EQ(web.error(), QString::fromUtf8(c.error));
+  }
   EXPECT_FALSE(web.error().contains(clave));
   for (const QString& l : RegistroQt::lineas()) EXPECT_FALSE(l.contains(clave)) << l.toStdString();
   if (!conecta) {
