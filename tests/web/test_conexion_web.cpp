@@ -390,4 +390,30 @@ TEST(ConexionDeUnaEjecucion, UnaSolaConexion) {
   EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'A'"), 3);
 }
 
+// A connection the job runner opened in its thread is the run's until it
+// is lost; the unit is then done on one of the run's own, and the given
+// one is left to its opener.
+TEST(ConexionDeUnaEjecucion, PrestadaHastaPerderse) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  Conexion delTrabajo(abrirMysql(base.datos));
+  const long long prestada = idConexion(delTrabajo);
+  ConexionWeb web(base.datos, delTrabajo.db(), pruebas::reintentosBreves());
+  EXPECT_EQ(web.unidad([&](const QSqlDatabase& db) {
+    insertarMarca(db, "A");
+    return idConexion(db);
+  }),
+            prestada);
+  int vuelta = 0;
+  const long long nueva = web.unidad([&](const QSqlDatabase& db) {
+    if (++vuelta == 1) escribir(base.db, QStringLiteral("KILL CONNECTION %1").arg(idConexion(db)));
+    insertarMarca(db, "B");
+    return idConexion(db);
+  });
+  EXPECT_NE(nueva, prestada);
+  EXPECT_EQ(web.intentos(), 2);
+  EXPECT_TRUE(delTrabajo.db().isValid()) << "the run closed its opener's connection";
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'B'"), 1);
+}
+
 }  // namespace
