@@ -2,7 +2,9 @@
 
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
+#include "pigeontools/AsignacionAnillas.h"
 #include "pigeontools/RangosAnillas.h"
+#include "web/AccesoWeb.h"
 #include "web/IdentificadoresWeb.h"
 #include "web/SubidaSocios.h"
 
@@ -17,7 +19,7 @@ Mensaje criticoFicha(const QString& texto, const QString& titulo = {}) { return 
 
 // The web's connection opened now, or why it is not.
 std::optional<QString> sinConexionFicha(ConexionWeb* web) {
-  if (!web) return QStringLiteral("No hay servidor WEB en la configuración.");
+  if (!web) return kSinServidorWeb;
   try {
     web->db();
     return std::nullopt;
@@ -34,7 +36,7 @@ std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& lo
   if (!web) return fallo;
   try {
     paloma.idWebClub = idWebClub(local, *web, paloma.club.trimmed());
-    if (paloma.idWebClub == 0) return criticoFicha(kNoExisteClubWeb, kTituloVindaro);
+    if (paloma.idWebClub == 0) return criticoFicha(kClubNoExisteWeb, kTituloVindaro);
     paloma.idWebSocio = idWebSocio(local, *web, {paloma.club.trimmed(), paloma.socio.trimmed()}, paloma.idWebClub);
     if (paloma.idWebSocio == 0) return std::nullopt;
     const std::int32_t limite = anillas::AnioRangoAnillas(rutaRangos);
@@ -60,7 +62,7 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
   } catch (const ErrorBD&) {
     return fallo;
   }
-  if (idClub == 0) return criticoFicha(kClubNoExisteWeb);
+  if (idClub == 0) return criticoFicha(anillas::kClubNoEnWeb);
   if (!subirSocioWeb(*web, local, socio, idClub)) return fallo;
   return informacionFicha(kSocioActualizadoWeb);
 }
@@ -84,6 +86,50 @@ std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase
                                  .arg(codigo)
                            : QStringLiteral("ERROR: En Proceso de actualización de socios del club:%1 en la WEB.").arg(codigo),
                      kTituloVindaro);
+}
+
+std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                            const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
+                                            const Progreso& progreso) {
+  const QString club = codigo.trimmed();
+  if (club.isEmpty() || club == kClubFederacion) return criticoFicha(kClubNoExisteWeb);
+  std::int32_t anio = 0;
+  try {
+    anio = anillas::AnioRangoAnillas(rutaRangos);
+  } catch (const ErrorBD&) {
+    return informacionFicha(kAnillasNoSubidas);
+  }
+  if (!web) return informacionFicha(kAnillasNoSubidas);
+  return subirRangosAnillasWeb(*web, local, rutaRangos, firma, club, anio, preguntar, progreso).mensaje;
+}
+
+Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                              const FirmaWeb& firma, const QString& codigo, const Progreso& progreso) {
+  const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
+  if (!web) return sinWeb;
+  try {
+    if (idWebClub(local, *web, codigo.trimmed()) == 0) return criticoFicha(QStringLiteral("Club incorrecto"), kTituloVindaro);
+  } catch (const ErrorBD&) {
+    return sinWeb;
+  }
+  if (sinConexionFicha(web)) return sinWeb;
+  const bool hecho = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso).hecho;
+  return informacionFicha(
+      hecho ? QStringLiteral("Proceso de actualización de palomas adultas del club:%1 en la WEB, realizado con éxito.")
+                  .arg(codigo)
+            : QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club:%1 en la WEB.").arg(codigo),
+      kTituloVindaro);
+}
+
+ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                       const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso) {
+  if (!web) {
+    ResultadoMasivo r;
+    r.hecho = false;
+    r.error = kSinServidorWeb;
+    return r;
+  }
+  return subirPalomasAdultasWeb(*web, local, rutaRangos, firma, socio.Club.trimmed(), socio.Codigo.trimmed(), progreso);
 }
 
 }  // namespace vindaro::web

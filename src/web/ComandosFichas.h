@@ -9,6 +9,7 @@
 #include "app/datos/Claves.h"
 #include "web/ConexionWeb.h"
 #include "web/SubidaPalomas.h"
+#include "web/SubidasMasivas.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -17,13 +18,11 @@
 
 namespace vindaro::web {
 
-inline const QString kNoExisteClubWeb = QStringLiteral("No existe el club en la WEB.");
 inline const QString kPalomaNoAdulta = QStringLiteral("No se puede actualizar la paloma no es adulta.");
 inline const QString kPalomaActualizadaWeb = QStringLiteral("La Paloma se ha actualizado en la WEB.");
 inline const QString kErrorPalomaWeb = QStringLiteral("ERROR: Al actualizar la paloma en la WEB.");
 inline const QString kSocioActualizadoWeb = QStringLiteral("El socio se ha actualizado en la WEB.");
 inline const QString kErrorSocioActualizadoWeb = QStringLiteral("ERROR: El socio no se ha actualizado en la WEB.");
-inline const QString kClubNoExisteWeb = QStringLiteral("El club no existe en la WEB.");
 inline const QString kSinConexionWebFicha = QStringLiteral("ERROR:No se ha podido establecer conexión con la WEB");
 
 // The pigeon card's upload of the pigeon it shows (`paloma`: the card's
@@ -43,5 +42,20 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
 std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                                             const QString& codigo,
                                             const std::function<void(const QString&)>& progreso);
+
+// The club card's upload of the rings of the club's ring ranges of the
+// latest ring-range year (`codigo` as its code box holds it): a code empty
+// or the federation's is refused; `preguntar` asks before anything goes up.
+std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                            const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
+                                            const Progreso& progreso);
+
+// The club card's upload of the adult pigeons of all its members.
+Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                              const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);
+
+// The member card's upload of the member's adult pigeons: done, or why not.
+ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                       const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso);
 
 }  // namespace vindaro::web

@@ -31,9 +31,9 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
   QString ruta;
   WebGuion web;
 
-  std::unique_ptr<Ventana> abrir(const QString& socio = QStringLiteral("0001"), bool conWeb = true) {
+  std::unique_ptr<Ventana> abrir(const QString& socio = QStringLiteral("0001")) {
     return abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, socio}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"},
-                                 conWeb ? &web : nullptr);
+                                 web);
   }
   static QLabel* etiqueta(Ventana* v, const char* nombre) { return hijo<QLabel>(v, nombre); }
   static QPushButton* boton(Ventana* v, const char* nombre) { return hijo<QPushButton>(v, nombre); }
@@ -316,7 +316,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
       }
     } mira;
     mira.alLiberar = [&] { estados << lblEstado->text(); };
-    auto w = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, &mira);
+    auto w = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, mira);
     lblEstado = etiqueta(w.get(), "lblEstado");
     pulsarFila(rejilla(w.get(), "grdRangoAnillas"), 0);
     pulsarFila(rejilla(w.get(), "grdListaAnillas"), 3);
@@ -357,7 +357,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
         return WebGuion::liberarAnilla(n, a, c, s);
       }
     } cae;
-    auto x = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, &cae);
+    auto x = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, cae);
     mensajes.clear();
     pulsarFila(rejilla(x.get(), "grdRangoAnillas"), 0);
     pulsar(x.get(), "Command4");
@@ -382,7 +382,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
   }
 
   // The program as shipped: opened from the member card on the federation's
-  // installation only, the two web commands disabled with their hint.
+  // installation only, the two web commands enabled and without a hint.
   void desdeLaFichaDelSocio() {
     fixtures::cargarDiaPequeno(base->db);
     auto ficha = abrirVentana<registros::MantSoci>(sesion);
@@ -398,8 +398,8 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
       QCOMPARE(etiqueta(&v, "lblCodigoSocio")->text(), "0001");
       QCOMPARE(filasMostradas(rejilla(&v, "grdRangoAnillas")), QStringList({"ESP|1000|1200"}));
       for (const char* b : {"Command1", "Command4"}) {
-        QVERIFY(!boton(&v, b)->isEnabled());
-        QCOMPARE(boton(&v, b)->toolTip(), "Necesita la conexión con la base de datos WEB.");
+        QVERIFY(boton(&v, b)->isEnabled());
+        QVERIFY(boton(&v, b)->toolTip().isEmpty());
       }
       QVERIFY(boton(&v, "Command3")->isEnabled());
       QTest::mouseClick(boton(&v, "Command2(0)"), Qt::LeftButton);

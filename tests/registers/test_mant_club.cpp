@@ -327,7 +327,7 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
       for (int i = 13; i <= 16; ++i) {
         QVERIFY(v->boton(i));
         QCOMPARE(v->boton(i)->isVisible(), visibles);
-        QCOMPARE(v->boton(i)->isEnabled(), i == 14);
+        QCOMPARE(v->boton(i)->isEnabled(), i != 16);
       }
       QCOMPARE(v->boton(16)->text(), "&Cerrar Censo");
       // The mode switch leaves them alone.

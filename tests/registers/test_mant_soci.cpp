@@ -390,7 +390,7 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
       auto v = abrir(instalacion);
       for (int i : {12, 13, 15}) {
         QCOMPARE(v->boton(i)->isVisible(), visibles);
-        QCOMPARE(v->boton(i)->isEnabled(), i != 15);
+        QVERIFY(v->boton(i)->isEnabled());
       }
       QVERIFY(v->boton(14)->isVisible() && v->boton(14)->isEnabled());
       QCOMPARE(hijo(v.get(), "Text2")->text(), visibles ? QString() : QString("00101"));

@@ -147,13 +147,15 @@ MantClub::MantClub(Sesion& sesion, QWidget* padre, web::AccesoWeb web)
                                                  {16, "&Cerrar Censo"}};
   for (const auto& [indice, texto] : propios) {
     QPushButton* b = anadirBoton(indice, QString::fromUtf8(texto));
-    b->setEnabled(indice == 14);
+    b->setEnabled(indice != 16);
     b->setVisible(federacion);
     // Their captions' Alt+A stays "&Aceptar"'s: an Alt+A shared with them
     // would only move the focus among the buttons.
     b->setShortcut(QKeySequence());
   }
+  ui::alPulsarBoton(boton(13), [this] { subirRangosWeb(); });
   ui::alPulsarBoton(boton(14), [this] { subirSociosWeb(); });
+  ui::alPulsarBoton(boton(15), [this] { subirPalomasWeb(); });
 
   fijarClaves({cajas_[0]});
   fijarOrden({cajas_[0], cajas_[1], cajaFundacion_, cajas_[2], cajas_[3], cajas_[4], cajas_[5], cajas_[6], cajas_[7],
@@ -222,6 +224,30 @@ void MantClub::subirSociosWeb() {
   web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando los socios del club en la WEB..."),
                        sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) {
                          return web::subirSociosClubFicha(e.web, e.local, rutaRangos, codigo, e.progreso);
+                       });
+}
+
+// The rings of the club's ranges of the latest year go up to the web,
+// after the question the upload asks.
+void MantClub::subirRangosWeb() {
+  const QString codigo = cajas_[0]->text();
+  const QString rutaRangos = anillas::rutaRangosAnillas(sesion().rutas.gCarpetaTrabajo);
+  const web::FirmaWeb firma{sesion().parametros.gClubPorDefecto};
+  web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando los rangos de anillas en la WEB..."),
+                       sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) {
+                         return web::subirRangosClubFicha(e.web, e.local, rutaRangos, firma, codigo, e.preguntar,
+                                                          e.progreso);
+                       });
+}
+
+// The adult pigeons of all the club's members go up to the web.
+void MantClub::subirPalomasWeb() {
+  const QString codigo = cajas_[0]->text();
+  const QString rutaRangos = anillas::rutaRangosAnillas(sesion().rutas.gCarpetaTrabajo);
+  const web::FirmaWeb firma{sesion().parametros.gClubPorDefecto};
+  web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando las palomas adultas en la WEB..."),
+                       sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
+                         return web::subirPalomasClubFicha(e.web, e.local, rutaRangos, firma, codigo, e.progreso);
                        });
 }
 

@@ -30,7 +30,9 @@ class MantClub : public ui::VentanaFichaDe<Club> {
   Club leerRegistro() const override;
 
  private:
+  void subirRangosWeb();
   void subirSociosWeb();
+  void subirPalomasWeb();
 
   Sesion& sesionRun_;
   QLineEdit* cajas_[15] = {};  // the card's boxes, in the order of their table

@@ -14,6 +14,7 @@
 #include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
 #include "web/ComandosFichas.h"
 #include "web/ui/TrabajoWeb.h"
+#include "pigeontools/RangosAnillas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -336,7 +337,7 @@ void MantSoci::construirLineaYBotones(const Sesion& sesion) {
     b->setVisible(federacion);
   }
   ui::alPulsarBoton(boton(13), [this] { subirSocioWeb(); });
-  boton(15)->setEnabled(false);  // the adult pigeons' upload is not built yet
+  ui::alPulsarBoton(boton(15), [this] { subirPalomasWeb(); });
   // The pigeon upload's progress, hidden, in the place of the hint line.
   etiquetaProceso_ = new QLabel(this);
   etiquetaProceso_->setObjectName(QStringLiteral("lblProceso"));
@@ -350,7 +351,8 @@ void MantSoci::construirLineaYBotones(const Sesion& sesion) {
     if (cajas_[0]->text().trimmed().isEmpty() || cajas_[1]->text().trimmed().isEmpty()) return;
     anillas::abrirFrmMantSociosConfiguracionRangoAnillas(
         this->sesion(),
-        {{cajas_[0]->text(), cajas_[1]->text()}, nombreClub_->text(), cajas_[2]->text(), cajas_[3]->text()}, this);
+        {{cajas_[0]->text(), cajas_[1]->text()}, nombreClub_->text(), cajas_[2]->text(), cajas_[3]->text()}, this,
+        web_);
   });
   if (!federacion) lineaClub_->setText(sesion.parametros.gClubPorDefecto);
 }
@@ -532,6 +534,37 @@ void MantSoci::subirSocioWeb() {
                        [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
                          return web::subirSocioFicha(e.web, e.local, socio);
                        });
+}
+
+// The member's stored adult pigeons go up to the web, whatever the card's
+// mode; the progress line shows how far, and stays with its last text when
+// the upload fails.
+void MantSoci::subirPalomasWeb() {
+  if (!Mensajes::pregunta(
+          QStringLiteral("¿Desea actualizar las Palomas Adultas en la WEB del socio: %1?").arg(cajas_[1]->text()),
+          kTituloMensajes, this))
+    return;
+  const ClaveSocio socio{cajas_[0]->text(), cajas_[1]->text()};
+  const QString rutaRangos = anillas::rutaRangosAnillas(sesion().rutas.gCarpetaTrabajo);
+  const web::FirmaWeb firma{sesion().parametros.gClubPorDefecto};
+  pista()->hide();
+  etiquetaProceso_->clear();
+  etiquetaProceso_->show();
+  web::ResultadoMasivo r;
+  r.hecho = false;
+  web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando las palomas adultas en la WEB..."),
+                       sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
+                         r = web::subirPalomasSocioFicha(e.web, e.local, rutaRangos, firma, socio, e.progreso);
+                         return std::nullopt;
+                       });
+  if (r.hecho) {
+    etiquetaProceso_->hide();
+    pista()->show();
+    Mensajes::informacion(QStringLiteral("Proceso realizado correctamente."), kTituloMensajes, this);
+  } else {
+    Mensajes::critico(QStringLiteral("Ha habido algún error al actualizar las palomas.  ERROR:") + r.error,
+                      kTituloMensajes, this);
+  }
 }
 
 }  // namespace vindaro::registros

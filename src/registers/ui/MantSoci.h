@@ -45,6 +45,7 @@ class MantSoci : public ui::VentanaFichaDe<Socio> {
   void buscarEnLinea();
   void copiarDireccion();
   void subirSocioWeb();
+  void subirPalomasWeb();
 
   // The card's text boxes by their old index (Text1(0) to Text1(24));
   // index 5, the notes, is the several-line box.

@@ -60,6 +60,13 @@ bool ejecutarWeb(QWidget* ventana, QLabel* linea, const QString& texto, const QS
                                      destino->repaint();
                                    },
                                    Qt::QueuedConnection);
+                             },
+                             [&](const Mensaje& m) {
+                               bool si = false;
+                               QMetaObject::invokeMethod(
+                                   ventana, [&] { si = Mensajes::mostrar(m, ventana); },
+                                   Qt::BlockingQueuedConnection);
+                               return si;
                              }};
           mensaje = trabajo(entorno);
         });

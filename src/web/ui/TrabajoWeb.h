@@ -26,6 +26,8 @@ struct EntornoWeb {
   ConexionWeb* web = nullptr;
   const QSqlDatabase& local;
   std::function<void(const QString&)> progreso;
+  // Asks the user over the window, waiting for the answer; true for Yes.
+  std::function<bool(const Mensaje&)> preguntar;
 };
 
 // Runs `trabajo` and shows the message it returns, if any, over `ventana`.
