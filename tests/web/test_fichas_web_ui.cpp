@@ -218,6 +218,153 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->text(), linea);
     QVERIFY(v->boton(14)->isEnabled() && hijo(v.get(), "Text1_0")->isEnabled());
   }
+  // The club card puts the rings of its ranges of the latest year on the
+  // web after its question; a code empty or the federation's is refused.
+  void fichaClubRangos_data() {
+    QTest::addColumn<QString>("codigo");  // typed on a new card; empty: the card on 00101
+    QTest::addColumn<bool>("si");
+    QTest::addColumn<bool>("marcados");   // every range already up
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<int>("anillas");     // web rings afterwards
+    QTest::addColumn<QString>("linea");
+    const QString pregunta = "P|VINDARO|El club tiene 3 rangos. ¿Desea Actualizarlos ahora?";
+    const QString noSubidas = "I|VINDARO|No se han insertado las anillas. Compruebe los datos";
+    QTest::newRow("código vacío") << " " << true << false << false
+                                  << QStringList{"C|VINDARO|No existe el club en la WEB."} << 0 << "";
+    QTest::newRow("la federación") << "38000" << true << false << false
+                                   << QStringList{"C|VINDARO|No existe el club en la WEB."} << 0 << "";
+    QTest::newRow("respuesta no") << "" << false << false << false << QStringList{pregunta} << 0 << "";
+    // ESP 5000-5499, CAN 100-199 and ESP 1000-1999: 1,600 rings.
+    QTest::newRow("subidos") << "" << true << false << false << QStringList{pregunta} << 1600
+                             << "Rango: (ESP-5000-5499) - Anilla insertada: 0005499-2014";
+    QTest::newRow("ya subidos") << "" << true << true << false
+                                << QStringList{"I|VINDARO|Ya está actualizado el rango en la web."} << 0 << "";
+    QTest::newRow("servidor parado") << "" << true << false << true << QStringList{pregunta, noSubidas} << 0 << "";
+  }
+  void fichaClubRangos() {
+    QFETCH(QString, codigo);
+    QFETCH(bool, si);
+    QFETCH(bool, marcados);
+    QFETCH(bool, parado);
+    QFETCH(QStringList, esperados);
+    QFETCH(int, anillas);
+    QFETCH(QString, linea);
+    if (marcados) {
+      const Conexion rangos(anillas::abrirRangosAnillas(anillas::rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo)));
+      escribir(rangos, "UPDATE RangoAnillas SET ActualizadoWEB = 1");
+    }
+    respuestas = {si};
+    auto v = abrirVentana<registros::MantClub>(sesion, nullptr, acceso());
+    if (!codigo.isEmpty()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);  // "&Nuevo"
+      QTRY_VERIFY(v->boton(8)->isVisible());
+      teclear(hijo(v.get(), "Text1_0"), codigo);
+    }
+    if (parado) parar();
+    pulsarConTeclado(v->boton(13));
+    restaurar();
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(baseWeb->contar("vuv_contpalomas"), anillas);
+    QCOMPARE(baseWeb->contar("vuv_contpalomas", "idSocio = 0 AND idDireccion = 17 AND Sexo = -1 AND Estado = 0"),
+             anillas);
+    QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->text(), linea);
+  }
+
+  // The club card puts its members' adult pigeons (the six years before the
+  // latest ring-range year) on the web; a pigeon of a member without web
+  // id is left out.
+  void fichaClubPalomas_data() {
+    QTest::addColumn<bool>("ultimo");
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<bool>("rechazo");  // the web refuses new pigeons
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QStringList>("web");
+    QTest::newRow("club fuera de la web") << true << false << false << QStringList{"C|Vindaro|Club incorrecto"}
+                                          << QStringList{};
+    QTest::newRow("subidas")
+        << false << false << false
+        << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club:00101 en la WEB, realizado "
+                       "con éxito."}
+        << QStringList{"ESP0001235|2008|41", "ESP0001234|2013|41"};
+    QTest::newRow("rechazadas")
+        << false << false << true
+        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club:00101 en la WEB."}
+        << QStringList{};
+    QTest::newRow("servidor parado")
+        << false << true << false << QStringList{"C|Vindaro|ERROR:No se ha podido establecer conexión con la WEB"}
+        << QStringList{};
+  }
+  void fichaClubPalomas() {
+    QFETCH(bool, ultimo);
+    QFETCH(bool, parado);
+    QFETCH(bool, rechazo);
+    QFETCH(QStringList, esperados);
+    QFETCH(QStringList, web);
+    paloma("ESP0001234", 2013, "00101", "0012");
+    paloma("ESP0001235", 2008, "00101", "0012");
+    paloma("ESP0001236", 2007, "00101", "0012");  // too old
+    paloma("ESP0001237", 2012, "00101", "0012", true);  // withdrawn
+    paloma("ESP0002222", 2012, "00101", "0013");  // his member is not on the web
+    if (rechazo)
+      escribir(admin, "CREATE TRIGGER rechazar_palomas BEFORE INSERT ON vuv_contpalomas FOR EACH ROW "
+                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'");
+    auto v = abrirVentana<registros::MantClub>(sesion, nullptr, acceso());
+    if (ultimo) QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), ultimo ? "00202" : "00101");
+    if (parado) parar();
+    pulsarConTeclado(v->boton(15));
+    restaurar();
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(volcar(admin, "SELECT NumeroAnilla, anio, idSocio FROM vuv_contpalomas ORDER BY idPaloma"), web);
+    if (!web.isEmpty()) QVERIFY(hijo<QLabel>(v.get(), "lblProceso")->text().contains("- Paloma Adulta : "));
+  }
+
+  // The member card puts the member's adult pigeons on the web after its
+  // question, its progress line shown meanwhile: hidden again when all went
+  // up, kept with the reason of a failure, which never shows the password.
+  void fichaSocioPalomas_data() {
+    QTest::addColumn<bool>("si");
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<QString>("mensaje");  // after the question; the start of its text for a failure
+    QTest::addColumn<int>("palomas");
+    QTest::addColumn<bool>("lineaVisible");
+    QTest::newRow("respuesta no") << false << false << "" << 0 << false;
+    QTest::newRow("subidas") << true << false << "I|VINDARO|Proceso realizado correctamente." << 2 << false;
+    QTest::newRow("servidor parado")
+        << true << true << "C|VINDARO|Ha habido algún error al actualizar las palomas.  ERROR:" << 0 << true;
+  }
+  void fichaSocioPalomas() {
+    QFETCH(bool, si);
+    QFETCH(bool, parado);
+    QFETCH(QString, mensaje);
+    QFETCH(int, palomas);
+    QFETCH(bool, lineaVisible);
+    paloma("ESP0001234", 2013, "00101", "0012");
+    paloma("ESP0001235", 2008, "00101", "0012");
+    paloma("ESP0002222", 2012, "00101", "0013");  // another member's
+    respuestas = {si};
+    auto v = abrirVentana<registros::MantSoci>(sesion, nullptr, acceso());
+    teclear(hijo(v.get(), "Text2"), "00101");
+    teclearIntro(hijo(v.get(), "Text3"), "0012");
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "0012");
+    QVERIFY(!hijo<QLabel>(v.get(), "lblProceso")->isVisible());
+    if (parado) parar();
+    mensajes.clear();
+    pulsarConTeclado(v->boton(15));
+    restaurar();
+    const QStringList vistas = vistos();
+    QCOMPARE(vistas.value(0), "P|VINDARO|¿Desea actualizar las Palomas Adultas en la WEB del socio: 0012?");
+    QCOMPARE(vistas.size(), mensaje.isEmpty() ? 1 : 2);
+    if (!mensaje.isEmpty()) {
+      QVERIFY2(vistas[1].startsWith(mensaje), qPrintable(vistas[1]));
+      QVERIFY(!vistas[1].contains(baseWeb->datos.clave));
+    }
+    QCOMPARE(baseWeb->contar("vuv_contpalomas", "idSocio = 41"), palomas);
+    QCOMPARE(baseWeb->contar("vuv_contpalomas"), palomas);
+    QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->isVisible(), lineaVisible);
+    QCOMPARE(v->pista()->isVisible(), !lineaVisible);
+  }
 };
 
 VINDARO_PRUEBA_VENTANA(TestFichasWeb)
