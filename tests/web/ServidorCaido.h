@@ -13,13 +13,19 @@ namespace vindaro::pruebas {
 // moved aside) and the connections of the program's account but the test's
 // own are killed, as when the server stops; afterwards it is back, with
 // what it held.
+// Kills every connection of the program's account but the test's own
+// `admin`, as a server that drops them does.
+inline void matarConexiones(const QSqlDatabase& admin) {
+  for (const Fila& f : filas(admin, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
+                                                   "WHERE ID <> CONNECTION_ID() AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)")))
+    ejecutar(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
+}
+
 class ServidorCaido {
  public:
   ServidorCaido(const QSqlDatabase& admin, const QString& socket) : socket_(socket) {
     QFile::rename(socket_, socket_ + QStringLiteral(".fuera"));
-    for (const Fila& f : filas(admin, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
-                                                     "WHERE ID <> CONNECTION_ID() AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)")))
-      ejecutar(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
+    matarConexiones(admin);
   }
   ~ServidorCaido() { QFile::rename(socket_ + QStringLiteral(".fuera"), socket_); }
   ServidorCaido(const ServidorCaido&) = delete;
