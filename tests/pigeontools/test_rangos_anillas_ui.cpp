@@ -56,6 +56,8 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
   static QString modo(Ventana* v) { return etiqueta(v, "Label10")->text(); }
 
  private slots:
+  // The member card's window reads the web settings: this process's own.
+  void initTestCase() { fixtures::ajustesPropios(); }
   void init() {
     preparar();
     sesion.parametros.gClubPorDefecto = kClubFederacion;

@@ -34,6 +34,7 @@ struct PruebaVentanaWeb : PruebaVentana {
 
   // False when there is no test server (the test skips).
   bool prepararWeb() {
+    fixtures::ajustesPropios();
     baseWeb = std::make_unique<BaseWeb>();
     if (!baseWeb->disponible) return false;
     admin = baseWeb->db.db();

@@ -365,6 +365,31 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->isVisible(), lineaVisible);
     QCOMPARE(v->pista()->isVisible(), !lineaVisible);
   }
+  // The program as a user sets it up: the server's socket and account saved
+  // in the system parameters, and nothing else; the program's own database
+  // on that server ("vindaro", as the server script makes it) is reached.
+  void ajustesDelPrograma() {
+    DatosServidor programa = baseWeb->datos;
+    programa.base = web::kBaseWeb;
+    std::optional<Conexion> suya;
+    try {
+      suya.emplace(abrirMysql(programa));
+    } catch (const ErrorBD& e) {
+      QFAIL(qPrintable(e.texto()));
+    }
+    cargarEsquemaWeb(suya->db());
+    escribir(suya->db(), "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub) VALUES (17, '00101')");
+    guardarAjustesWeb({baseWeb->datos.socket, baseWeb->datos.usuario, baseWeb->datos.clave, true, QString()});
+    respuestas = {true};
+    auto v = abrirVentana<registros::MantSoci>(sesion);
+    teclear(hijo(v.get(), "Text2"), "00101");
+    teclearIntro(hijo(v.get(), "Text3"), "0013");
+    mensajes.clear();
+    pulsarConTeclado(v->boton(13));
+    QCOMPARE(vistos(), QStringList({kPreguntaSocio, "I|VINDARO|El socio se ha actualizado en la WEB."}));
+    QCOMPARE(volcar(suya->db(), "SELECT Codigo, idDireccion FROM vuv_contsocios"), QStringList{"0013|17"});
+    QCOMPARE(baseWeb->contar("vuv_contsocios", "Codigo = '0013'"), 0);
+  }
 };
 
 VINDARO_PRUEBA_VENTANA(TestFichasWeb)
