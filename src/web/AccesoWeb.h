@@ -8,11 +8,8 @@
 
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
-#include "pigeontools/AsignacionAnillas.h"
 #include "web/ConexionWeb.h"
-#include "web/SubidaPalomas.h"
 
-#include <QSqlDatabase>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -36,11 +33,5 @@ struct AccesoWeb {
     return std::make_unique<ConexionWeb>(*datos, reintentos);
   }
 };
-
-// The ring-range window's web side on the server of `acceso` (read now),
-// over the main database `local`; without a server, a web that cannot be
-// reached, so that the window's commands tell their failure.
-std::unique_ptr<anillas::WebRangosAnillas> rangosAnillasWeb(const AccesoWeb& acceso, const QSqlDatabase& local,
-                                                            const FirmaWeb& firma);
 
 }  // namespace vindaro::web

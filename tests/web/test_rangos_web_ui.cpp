@@ -7,7 +7,7 @@
 #include "PruebaVentanaWeb.h"
 #include "fixtures/PruebasVentanas.h"
 #include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
-#include "web/AccesoWeb.h"
+#include "web/AccesoRangosWeb.h"
 
 #include <QComboBox>
 #include <QLabel>

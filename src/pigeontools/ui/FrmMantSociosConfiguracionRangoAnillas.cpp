@@ -5,6 +5,7 @@
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
+#include "web/AccesoRangosWeb.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"

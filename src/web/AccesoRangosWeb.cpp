@@ -1,4 +1,4 @@
-#include "web/AccesoWeb.h"
+#include "web/AccesoRangosWeb.h"
 
 #include "web/RangosAnillasWeb.h"
 
