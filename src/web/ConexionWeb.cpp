@@ -47,6 +47,17 @@ bool ConexionWeb::abierta() const {
   return (prestada_.isValid() && prestada_.isOpen()) || propia_.db().isOpen();
 }
 
+bool ConexionWeb::conectar() {
+  try {
+    db();
+    error_.clear();
+    return true;
+  } catch (const ErrorBD& e) {
+    error_ = e.texto();
+    return false;
+  }
+}
+
 void ConexionWeb::cerrar() {
   prestada_ = QSqlDatabase();  // its opener closes it
   propia_ = Conexion();

@@ -57,6 +57,11 @@ class ConexionWeb {
   // holds the password.
   const QSqlDatabase& db();
   bool abierta() const;
+  // Opens the connection when it is not open, once: true when it is open.
+  // False, showing nothing, when the server cannot be reached or refuses;
+  // error() then tells why (never with the password).
+  bool conectar();
+  const QString& error() const { return error_; }
   // Closes the connection (a later db() opens a new one).
   void cerrar();
   const DatosServidor& datos() const { return datos_; }
@@ -114,6 +119,7 @@ class ConexionWeb {
   Conexion propia_;           // the one this object opened
   QSqlDatabase prestada_;     // the one it was given, until it is lost
   int intentos_ = 0;
+  QString error_;
 };
 
 }  // namespace vindaro::web

@@ -9,12 +9,18 @@
 #include "fixtures/ServidorPruebas.h"
 #include "web/ConexionWeb.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace vindaro::pruebas {
@@ -60,6 +66,78 @@ struct BaseWeb {
   long long conexionesDelServidor() const {
     return fila(db, QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'")).value(QStringLiteral("Value")).toLongLong();
   }
+};
+
+// A server of the test's own (scripts/servidor-web), for what the shared
+// one must not suffer: being stopped, listening on the network, TLS. Its
+// data and account are the shared server's; an administrator reaches it
+// through its socket as the system's user. Removed with the object.
+class ServidorPropio {
+ public:
+  enum class Red { Ninguna, SinCifrar, Tls };
+
+  explicit ServidorPropio(Red red = Red::Ninguna) : dir_(QDir::tempPath() + QStringLiteral("/vweb-XXXXXX")) {
+    QStringList argumentos{QStringLiteral("arrancar"), dir_.path()};
+    if (red == Red::SinCifrar) argumentos << QStringLiteral("--red");
+    if (red == Red::Tls) argumentos << QStringLiteral("--tls");
+    listo_ = dir_.isValid() && guion(argumentos);
+    QFile puerto(dir_.filePath(QStringLiteral("puerto")));
+    if (puerto.open(QIODevice::ReadOnly)) puerto_ = QString::fromLatin1(puerto.readAll()).trimmed().toInt();
+  }
+  ~ServidorPropio() { guion({QStringLiteral("parar"), dir_.path()}); }
+  ServidorPropio(const ServidorPropio&) = delete;
+  ServidorPropio& operator=(const ServidorPropio&) = delete;
+
+  bool listo() const { return listo_; }
+  const QString& salida() const { return salida_; }
+  // Through its socket.
+  DatosServidor local() const {
+    DatosServidor d;
+    d.socket = dir_.filePath(QStringLiteral("mysqld.sock"));
+    d.base = QStringLiteral("vindaro_web");
+    d.usuario = QStringLiteral("vindaro");
+    d.clave = QStringLiteral("clave-de-prueba");
+    d.segundosConexion = 3;
+    d.segundosLectura = 5;
+    d.segundosEscritura = 5;
+    return d;
+  }
+  // Through 127.0.0.1 and its port (a server started with a network).
+  DatosServidor porRed() const {
+    DatosServidor d = local();
+    d.socket.clear();
+    d.servidor = QStringLiteral("127.0.0.1");
+    d.puerto = puerto_;
+    return d;
+  }
+  // The authority's certificate of a TLS server.
+  QString certificadoCA() const { return dir_.filePath(QStringLiteral("tls/ca.pem")); }
+  // The administrator's connection (every privilege).
+  QSqlDatabase administrador() const {
+    DatosServidor d = local();
+    const passwd* yo = getpwuid(geteuid());
+    d.usuario = yo ? QString::fromLocal8Bit(yo->pw_name) : QStringLiteral("root");
+    d.clave.clear();
+    return abrirMysql(d);
+  }
+  // Stops it keeping its data; starts it again on them.
+  bool detener() { return guion({QStringLiteral("detener"), dir_.path()}); }
+  bool reanudar() { return guion({QStringLiteral("reanudar"), dir_.path()}); }
+
+ private:
+  bool guion(const QStringList& argumentos) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VINDARO_FIXTURES_DIR "/../../scripts/servidor-web"), argumentos);
+    const bool bien = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    salida_ = QString::fromUtf8(p.readAll());
+    return bien;
+  }
+
+  QTemporaryDir dir_;
+  bool listo_ = false;
+  int puerto_ = 0;
+  QString salida_;
 };
 
 }  // namespace vindaro::pruebas

@@ -180,6 +180,16 @@ void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorre
   t.confirmar();
 }
 
+ConfiguracionSistema leerConfiguracionSistema(const QSqlDatabase& db) {
+  return {leerConfiguracionCorreo(db), leerAjustesWeb()};
+}
+
+void guardarConfiguracionSistema(const QSqlDatabase& db, const ConfiguracionSistema& c) {
+  if (const auto error = validar(c.web)) throw ErrorBD(*error);
+  guardarConfiguracionCorreo(db, c.correo);
+  guardarAjustesWeb(c.web);
+}
+
 // ---- Calculation methods ---------------------------------------------------
 
 QString nombreMetodo(int metodo) {

@@ -114,6 +114,17 @@ ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db);
 // All or nothing.
 void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c);
 
+// The system parameters window's values: the mail delivery and the web
+// database's connection.
+struct ConfiguracionSistema {
+  ConfiguracionCorreo correo;
+  AjustesWeb web;
+};
+ConfiguracionSistema leerConfiguracionSistema(const QSqlDatabase& db);
+// Refuses web settings validar() refuses (ErrorBD with its message)
+// before anything is stored; then stores the mail's values and the web's.
+void guardarConfiguracionSistema(const QSqlDatabase& db, const ConfiguracionSistema& c);
+
 // ---- Calculation methods ---------------------------------------------------
 
 enum MetodoCalculo : int { kBaricentro = 1, kPuntoEntrada = 2, kSueltaPalomar = 3 };
