@@ -20,14 +20,7 @@ qint64 RangosAnillasWeb::IdWebSocio(const QString& socio, qint64 idWebClub, cons
   return idWebSocio(local_, conexion(), {club, socio}, idWebClub);
 }
 
-bool RangosAnillasWeb::ConectarWeb() {
-  try {
-    conexion().db();
-    return true;
-  } catch (const ErrorBD&) {
-    return false;
-  }
-}
+bool RangosAnillasWeb::ConectarWeb() { return conexion().conectar(); }
 
 void RangosAnillasWeb::unidadWeb(const std::function<void()>& trabajo) {
   std::vector<std::pair<anillas::SubidaPalomaWeb, qint64>> creadas;
