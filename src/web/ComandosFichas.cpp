@@ -17,16 +17,8 @@ Mensaje informacionFicha(const QString& texto, const QString& titulo = {}) {
 }
 Mensaje criticoFicha(const QString& texto, const QString& titulo = {}) { return {TipoMensaje::Critico, titulo, texto}; }
 
-// The web's connection opened now, or why it is not.
-std::optional<QString> sinConexionFicha(ConexionWeb* web) {
-  if (!web) return kSinServidorWeb;
-  try {
-    web->db();
-    return std::nullopt;
-  } catch (const ErrorBD& e) {
-    return e.texto();
-  }
-}
+// The web's connection open now (opened if it was not).
+bool conectada(ConexionWeb* web) { return web && web->conectar(); }
 
 }  // namespace
 
@@ -80,7 +72,7 @@ std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase
   } catch (const ErrorBD&) {
     return sinWeb;
   }
-  if (sinConexionFicha(web)) return sinWeb;
+  if (!conectada(web)) return sinWeb;
   const bool hecho = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso).hecho;
   return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club:%1 en la WEB, realizado con éxito.")
                                  .arg(codigo)
@@ -112,7 +104,7 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
   } catch (const ErrorBD&) {
     return sinWeb;
   }
-  if (sinConexionFicha(web)) return sinWeb;
+  if (!conectada(web)) return sinWeb;
   const bool hecho = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso).hecho;
   return informacionFicha(
       hecho ? QStringLiteral("Proceso de actualización de palomas adultas del club:%1 en la WEB, realizado con éxito.")
