@@ -70,6 +70,11 @@ Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, kTituloMen
 
 ResultadoRangos parado(const QString& texto) { return {false, critico(texto)}; }
 
+// A ring the web refused: ends the web unit, which undoes what it wrote.
+struct RechazoWeb : std::exception {
+  const char* what() const noexcept override { return "anilla rechazada por la WEB"; }
+};
+
 // Closes the web connection however the steps over it end.
 struct CierreWeb {
   WebRangosAnillas& web;
@@ -109,22 +114,24 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
     CierreWeb conexion{web};
     if (!web.ConectarWeb()) return parado(kSinConexionWeb);
     conexion.abierta = true;
-    for (const AnillaLista& a : lista) {
-      if (a.asignar) {
-        SubidaPalomaWeb s;
-        s.club = socio.Club;
-        s.socio = socio.Codigo;
-        s.tipo = a.tipo;
-        s.serie = QString::number(a.serie).rightJustified(kDigitosSerie, QLatin1Char('0'));
-        s.anio = anio;
-        s.idWebClub = idClub;
-        s.idWebSocio = idSocio;
-        if (!web.SubirPalomaWeb(s)) return parado(kNoActualizado);
-        if (progreso) progreso(QStringLiteral("Actualizando Anilla : ") + QString::number(a.serie));
-      } else if (!web.liberarAnilla(a.numero(), anio, idClub, idSocio)) {
-        return parado(kNoActualizado);
+    web.unidadWeb([&] {
+      for (const AnillaLista& a : lista) {
+        if (a.asignar) {
+          SubidaPalomaWeb s;
+          s.club = socio.Club;
+          s.socio = socio.Codigo;
+          s.tipo = a.tipo;
+          s.serie = QString::number(a.serie).rightJustified(kDigitosSerie, QLatin1Char('0'));
+          s.anio = anio;
+          s.idWebClub = idClub;
+          s.idWebSocio = idSocio;
+          if (!web.SubirPalomaWeb(s)) throw RechazoWeb();
+          if (progreso) progreso(QStringLiteral("Actualizando Anilla : ") + QString::number(a.serie));
+        } else if (!web.liberarAnilla(a.numero(), anio, idClub, idSocio)) {
+          throw RechazoWeb();
+        }
       }
-    }
+    });
     conexion.cerrar();
   } catch (const std::exception&) {
     return parado(kNoActualizado);
@@ -146,19 +153,26 @@ ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, s
   try {
     const qint64 idClub = web.IdWebClub(socio.Club);
     if (idClub == 0) return parado(kClubNoEnWeb);
+    // A member the web does not know holds no ring there: none to free.
     const qint64 idSocio = web.IdWebSocio(socio.Codigo, idClub, socio.Club);
-    for (std::int64_t n = rango.primera; n <= rango.ultima; ++n) {
+    if (idSocio != 0) {
       CierreWeb conexion{web};
       if (!web.ConectarWeb()) return parado(kErrorConexionBorrado);
       conexion.abierta = true;
-      const QString numero = AnillaEspCan(rango.tipo, n);
-      if (!web.liberarAnilla(numero, anio, idClub, idSocio)) return parado(kNoActualizado);
+      web.unidadWeb([&] {
+        for (std::int64_t n = rango.primera; n <= rango.ultima; ++n) {
+          const QString numero = AnillaEspCan(rango.tipo, n);
+          if (!web.liberarAnilla(numero, anio, idClub, idSocio)) throw RechazoWeb();
+          if (progreso)
+            progreso(QStringLiteral("%1/%2 Anilla borrada:%3-%4").arg(n).arg(rango.ultima).arg(numero).arg(anio));
+        }
+      });
       conexion.cerrar();
-      if (progreso)
-        progreso(QStringLiteral("%1/%2 Anilla borrada:%3-%4").arg(n).arg(rango.ultima).arg(numero).arg(anio));
     }
-  } catch (const std::exception&) {
+  } catch (const RechazoWeb&) {
     return parado(kNoActualizado);
+  } catch (const std::exception&) {
+    return parado(kErrorConexionBorrado);
   }
 
   try {

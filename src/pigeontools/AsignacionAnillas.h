@@ -65,6 +65,13 @@ class WebRangosAnillas {
   virtual qint64 IdWebSocio(const QString& socio, qint64 idWebClub, const QString& club) = 0;
   // Opens the connection the next calls run on; false when it fails.
   virtual bool ConectarWeb() = 0;
+  // Runs `trabajo` as one unit of the web: begun before it, committed when
+  // it returns, rolled back when it throws or the connection is lost, so
+  // that every ring it registers or frees is on the web afterwards or none
+  // is. After a lost connection the unit may be run again whole on a new
+  // one. Throws (std::exception) when the unit was not done; what
+  // `trabajo` throws reaches the caller after the rollback.
+  virtual void unidadWeb(const std::function<void()>& trabajo) = 0;
   // Registers the ring to the member; true when the web accepted it.
   virtual bool SubirPalomaWeb(const SubidaPalomaWeb& subida) = 0;
   // Frees the ring of that year when this member (same club and member web
@@ -117,19 +124,21 @@ struct ResultadoRangos {
 };
 
 // The update: registers the marked rings of the list to the member on the
-// web and frees the member's unmarked ones there, then stores the runs of
-// marked rings in place of the edited range (when there is one), in one
-// unit. Nothing is stored unless the web accepted every ring; the web's
-// changes made before a refusal stay. `progreso` gets the status text after
-// each accepted ring.
+// web and frees the member's unmarked ones there, all in one web unit, then
+// stores the runs of marked rings in place of the edited range (when there
+// is one), in one unit. A ring the web refuses, or a connection lost for
+// good, undoes the web's changes and stores nothing. `progreso` gets the
+// status text after each accepted ring.
 ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                       const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,
                                       WebRangosAnillas& web, const std::function<void(const QString&)>& progreso = {});
 
 // The delete of a stored member range: each of its rings freed on the web
-// (held by this member), then the range deleted from the ring-range
-// database; a club the web does not know is refused. `progreso` gets the
-// status text after each freed ring.
+// (held by this member), all in one web unit, then the range deleted from
+// the ring-range database; a club the web does not know is refused, and
+// for a member the web does not know no ring is freed. A failure of the
+// web frees none and keeps the range. `progreso` gets the status text
+// after each freed ring.
 ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                  const TramoAnillas& rango, WebRangosAnillas& web,
                                  const std::function<void(const QString&)>& progreso = {});

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,8 @@ inline QString escribirRangosAnillas(const QString& carpeta, bool conRangosClub 
 }
 
 // The web database as a script: the ids it knows, whether it connects, the
-// ring (counted from 1 over the whole test) it refuses, and every call.
+// ring (counted from 1 over the whole test) it refuses, and every call; a
+// web unit that fails leaves nothing registered or freed.
 struct WebGuion : anillas::WebRangosAnillas {
   qint64 idClub = 7;
   qint64 idSocio = 70;
@@ -71,6 +73,19 @@ struct WebGuion : anillas::WebRangosAnillas {
     llamadas << "liberar";
     liberadas << QStringLiteral("%1-%2 %3/%4").arg(numero).arg(anio).arg(club).arg(socio);
     return true;
+  }
+  // A web transaction: what the work registered or freed is dropped again
+  // when it throws.
+  void unidadWeb(const std::function<void()>& trabajo) override {
+    const auto antesAceptadas = aceptadas;
+    const auto antesLiberadas = liberadas;
+    try {
+      trabajo();
+    } catch (...) {
+      aceptadas = antesAceptadas;
+      liberadas = antesLiberadas;
+      throw;
+    }
   }
   void cerrar() override { llamadas << "cerrar"; }
 

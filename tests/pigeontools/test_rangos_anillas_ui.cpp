@@ -10,6 +10,7 @@
 #include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
 #include "registers/ui/MantSoci.h"
 
+#include <stdexcept>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -30,9 +31,9 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
   QString ruta;
   WebGuion web;
 
-  std::unique_ptr<Ventana> abrir(const QString& socio = QStringLiteral("0001"), bool conWeb = true) {
+  std::unique_ptr<Ventana> abrir(const QString& socio = QStringLiteral("0001")) {
     return abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, socio}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"},
-                                 conWeb ? &web : nullptr);
+                                 web);
   }
   static QLabel* etiqueta(Ventana* v, const char* nombre) { return hijo<QLabel>(v, nombre); }
   static QPushButton* boton(Ventana* v, const char* nombre) { return hijo<QPushButton>(v, nombre); }
@@ -55,6 +56,8 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
   static QString modo(Ventana* v) { return etiqueta(v, "Label10")->text(); }
 
  private slots:
+  // The member card's window reads the web settings: this process's own.
+  void initTestCase() { fixtures::ajustesPropios(); }
   void init() {
     preparar();
     sesion.parametros.gClubPorDefecto = kClubFederacion;
@@ -315,7 +318,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
       }
     } mira;
     mira.alLiberar = [&] { estados << lblEstado->text(); };
-    auto w = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, &mira);
+    auto w = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, mira);
     lblEstado = etiqueta(w.get(), "lblEstado");
     pulsarFila(rejilla(w.get(), "grdRangoAnillas"), 0);
     pulsarFila(rejilla(w.get(), "grdListaAnillas"), 3);
@@ -325,8 +328,8 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QCOMPARE(mira.liberadas.first(), "ESP0001000-2014 7/70");
     QCOMPARE(mira.liberadas.last(), "ESP0001200-2014 7/70");
     QCOMPARE(estados.value(2), "1001/1200 Anilla borrada:ESP0001001-2014");
-    QCOMPARE(mira.llamadas.count("conectar"), 201);
-    QCOMPARE(mira.llamadas.count("cerrar"), 201);
+    QCOMPARE(mira.llamadas.count("conectar"), 1);
+    QCOMPARE(mira.llamadas.count("cerrar"), 1);
     QCOMPARE(rangosGuardados(ruta), QStringList());
     QCOMPARE(filasMostradas(rejilla(w.get(), "grdRangoAnillas")), QStringList({"||"}));
     QCOMPARE(anillas(w.get()), QStringList({"||"}));
@@ -348,16 +351,20 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QVERIFY(web.liberadas.isEmpty());
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
 
-    // A connection lost half-way leaves the range stored.
+    // A connection lost half-way frees none of the rings and leaves the
+    // range stored.
     struct WebQueSeCae : WebGuion {
-      bool ConectarWeb() override { return liberadas.size() < 5; }
+      bool liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
+        if (liberadas.size() == 5) throw std::runtime_error("Lost connection to server during query");
+        return WebGuion::liberarAnilla(n, a, c, s);
+      }
     } cae;
-    auto x = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, &cae);
+    auto x = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, cae);
     mensajes.clear();
     pulsarFila(rejilla(x.get(), "grdRangoAnillas"), 0);
     pulsar(x.get(), "Command4");
     QCOMPARE(textos(), QStringList({"¿Desea borrar el rango de anillas elegido?", kErrorConexionBorrado}));
-    QCOMPARE(cae.liberadas.size(), 5);
+    QCOMPARE(cae.liberadas.size(), 0);
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
   }
 
@@ -377,7 +384,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
   }
 
   // The program as shipped: opened from the member card on the federation's
-  // installation only, the two web commands disabled with their hint.
+  // installation only, the two web commands enabled and without a hint.
   void desdeLaFichaDelSocio() {
     fixtures::cargarDiaPequeno(base->db);
     auto ficha = abrirVentana<registros::MantSoci>(sesion);
@@ -393,8 +400,8 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
       QCOMPARE(etiqueta(&v, "lblCodigoSocio")->text(), "0001");
       QCOMPARE(filasMostradas(rejilla(&v, "grdRangoAnillas")), QStringList({"ESP|1000|1200"}));
       for (const char* b : {"Command1", "Command4"}) {
-        QVERIFY(!boton(&v, b)->isEnabled());
-        QCOMPARE(boton(&v, b)->toolTip(), "Necesita la conexión con la base de datos WEB.");
+        QVERIFY(boton(&v, b)->isEnabled());
+        QVERIFY(boton(&v, b)->toolTip().isEmpty());
       }
       QVERIFY(boton(&v, "Command3")->isEnabled());
       QTest::mouseClick(boton(&v, "Command2(0)"), Qt::LeftButton);

@@ -319,14 +319,15 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     QCOMPARE(zona->currentText(), "NORTE");
   }
 
-  // The web buttons and the census close: federation only, disabled.
+  // The web buttons and the census close: federation only; the census
+  // close has no command and stays disabled.
   void botonesDeLaFederacion() {
     for (const auto& [instalacion, visibles] : {std::pair{kClubFederacion, true}, std::pair{QString("00101"), false}}) {
       auto v = abrir(instalacion);
       for (int i = 13; i <= 16; ++i) {
         QVERIFY(v->boton(i));
         QCOMPARE(v->boton(i)->isVisible(), visibles);
-        QVERIFY(!v->boton(i)->isEnabled());
+        QCOMPARE(v->boton(i)->isEnabled(), i != 16);
       }
       QCOMPARE(v->boton(16)->text(), "&Cerrar Censo");
       // The mode switch leaves them alone.

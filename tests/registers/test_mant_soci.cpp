@@ -383,14 +383,14 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     QVERIFY(hijo(v.get(), "Text1_0")->hasFocus());
   }
 
-  // Ring ranges and the web uploads: federation only, the web uploads
-  // disabled; the search line's club is preset elsewhere.
+  // Ring ranges and the web uploads: federation only; the search line's
+  // club is preset elsewhere.
   void botonesDeLaFederacion() {
     for (const auto& [instalacion, visibles] : {std::pair{kClubFederacion, true}, std::pair{QString("00101"), false}}) {
       auto v = abrir(instalacion);
       for (int i : {12, 13, 15}) {
         QCOMPARE(v->boton(i)->isVisible(), visibles);
-        QCOMPARE(v->boton(i)->isEnabled(), i == 12);
+        QVERIFY(v->boton(i)->isEnabled());
       }
       QVERIFY(v->boton(14)->isVisible() && v->boton(14)->isEnabled());
       QCOMPARE(hijo(v.get(), "Text2")->text(), visibles ? QString() : QString("00101"));

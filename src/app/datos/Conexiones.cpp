@@ -70,9 +70,10 @@ QSqlDatabase abrirMysql(const DatosServidor& datos) {
                                                : datos.socket;
   // The driver's own texts name the user and the server, never the password;
   // nor do these.
-  auto rechazo = [&](const QString& porque) {
+  auto rechazo = [&](const QString& porque, int codigo = 0) {
     return ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1 del servidor %2 como usuario %3.\n%4")
-                       .arg(datos.base, donde, datos.usuario, porque));
+                       .arg(datos.base, donde, datos.usuario, porque),
+                   TipoErrorBD::Sentencia, codigo);
   };
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL")))
     throw rechazo(QStringLiteral("Falta el controlador QMYSQL de Qt (paquete libqt6sql6-mysql)."));
@@ -85,11 +86,19 @@ QSqlDatabase abrirMysql(const DatosServidor& datos) {
                        QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(datos.segundosConexion),
                        QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(datos.segundosLectura),
                        QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(datos.segundosEscritura)};
+  const bool cifrada = datos.cifrado && datos.socket.isEmpty();
   if (!datos.socket.isEmpty()) {
     opciones << QStringLiteral("UNIX_SOCKET=%1").arg(datos.socket);
   } else {
     db.setHostName(datos.servidor);
     db.setPort(datos.puerto);
+  }
+  // The driver's options are separated by ";": a path holding one cannot
+  // be passed (the server is then checked against the system's authorities).
+  if (cifrada) {
+    opciones << (!datos.certificadoCA.isEmpty() && !datos.certificadoCA.contains(u';')
+                     ? QStringLiteral("SSL_CA=%1").arg(datos.certificadoCA)
+                     : QStringLiteral("SSL_CAPATH=%1").arg(kCarpetaAutoridades));
   }
   db.setConnectOptions(opciones.join(u';'));
   auto descartar = [&] {
@@ -98,9 +107,21 @@ QSqlDatabase abrirMysql(const DatosServidor& datos) {
     QSqlDatabase::removeDatabase(nombre);
   };
   if (!db.open()) {
-    const QString err = textoError(db.lastError(), db.driver());
+    const QSqlError fallo = db.lastError();
+    const QString err = textoError(fallo, db.driver());
     descartar();
-    throw rechazo(err.isEmpty() ? QStringLiteral("El servidor no responde.") : err);
+    throw rechazo(err.isEmpty() ? QStringLiteral("El servidor no responde.") : err, fallo.nativeErrorCode().toInt());
+  }
+  // A server without TLS may accept the connection in clear: it is asked.
+  if (cifrada) {
+    QSqlQuery c(db);
+    const bool cifrado = c.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) && c.next() &&
+                         !c.value(1).toString().trimmed().isEmpty();
+    c = QSqlQuery();
+    if (!cifrado) {
+      descartar();
+      throw ErrorBD(kConexionNoCifrada);
+    }
   }
   // Every text travels as utf8mb4, whatever the server's default.
   QSqlQuery q(db);

@@ -40,15 +40,19 @@ enum class TipoErrorBD { Sentencia, UnidadPerdida };
 // A failure of the data layer, with a Spanish text that a window can show.
 class ErrorBD : public std::runtime_error {
  public:
-  explicit ErrorBD(const QString& texto, TipoErrorBD tipo = TipoErrorBD::Sentencia)
-      : std::runtime_error(texto.toStdString()), texto_(texto), tipo_(tipo) {}
+  explicit ErrorBD(const QString& texto, TipoErrorBD tipo = TipoErrorBD::Sentencia, int codigoMotor = 0)
+      : std::runtime_error(texto.toStdString()), texto_(texto), tipo_(tipo), codigoMotor_(codigoMotor) {}
   const QString& texto() const { return texto_; }
   TipoErrorBD tipo() const { return tipo_; }
   bool unidadPerdida() const { return tipo_ == TipoErrorBD::UnidadPerdida; }
+  // The engine's own error code where the failure kept it (a MariaDB
+  // server that refused or could not be reached: abrirMysql); 0 otherwise.
+  int codigoMotor() const { return codigoMotor_; }
 
  private:
   QString texto_;
   TipoErrorBD tipo_;
+  int codigoMotor_ = 0;
 };
 
 // Whether the failure is another program or workstation holding the
@@ -81,12 +85,25 @@ struct DatosServidor {
   int segundosConexion = 10;  // time-outs of connecting, reading and writing
   int segundosLectura = 30;
   int segundosEscritura = 30;
+  // Over the network (never on a local socket): the connection is
+  // encrypted (TLS) with the authority's certificate in `certificadoCA`,
+  // or, when empty, the system's authorities; a connection the server did
+  // not encrypt is refused.
+  bool cifrado = false;
+  QString certificadoCA;
 };
+// The refusal of a connection that was to be encrypted and is not.
+inline const QString kConexionNoCifrada =
+    QStringLiteral("La conexión con la base de datos WEB no está cifrada. Revise la configuración de la WEB.");
+// The system's folder of certificate authorities.
+inline const QString kCarpetaAutoridades = QStringLiteral("/etc/ssl/certs");
 // Opens a MariaDB/MySQL database (driver QMYSQL) under a connection name of
 // its own: character set utf8mb4, set and checked; the time-outs above; no
 // automatic reconnect (a lost connection is an error, never a silent new
-// session outside the transaction). Throws ErrorBD with a Spanish text
-// that never holds the password.
+// session outside the transaction); encrypted as `cifrado` says. Throws
+// ErrorBD with a Spanish text that never holds the password, and the
+// engine's code when it gave one (codigoMotor: 1045 a refused login, 2002
+// and 2003 a server that cannot be reached).
 QSqlDatabase abrirMysql(const DatosServidor& datos);
 
 // Closes and forgets the connection.

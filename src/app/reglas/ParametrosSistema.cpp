@@ -65,6 +65,85 @@ bool sincronizarAjustes(QSettings& ajustes) {
   return ajustes.status() == QSettings::NoError && QFile::setPermissions(ruta, soloDueno);
 }
 
+// ---- The web database's connection ----------------------------------------
+
+namespace {
+// A server's text split into host and port; nothing for a port that is no
+// number from 1 to 65535. A local socket's path has no port.
+struct ServidorWeb {
+  QString socket, host;
+  int puerto = 3306;
+};
+std::optional<ServidorWeb> partirServidorWeb(const QString& texto) {
+  ServidorWeb s;
+  const QString t = texto.trimmed();
+  if (t.startsWith(u'/')) {
+    s.socket = t;
+    return s;
+  }
+  const qsizetype dosPuntos = t.lastIndexOf(u':');
+  if (dosPuntos < 0) {
+    s.host = t;
+    return s;
+  }
+  const QString puerto = t.mid(dosPuntos + 1);
+  bool numero = false;
+  const int p = puerto.toInt(&numero);
+  static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
+  if (!numero || !digitos.match(puerto).hasMatch() || p < 1 || p > 65535) return std::nullopt;
+  s.host = t.left(dosPuntos).trimmed();
+  s.puerto = p;
+  return s;
+}
+}  // namespace
+
+AjustesWeb leerAjustesWeb() {
+  const auto s = abrirAjustes();
+  s->beginGroup(ClaveWeb::kGrupo);
+  AjustesWeb a;
+  a.servidor = s->value(ClaveWeb::kServidor).toString();
+  a.usuario = s->value(ClaveWeb::kUsuario).toString();
+  a.contrasena = s->value(ClaveWeb::kContrasena).toString();
+  a.cifrado = s->value(ClaveWeb::kCifrado, QStringLiteral("SI")).toString().trimmed().toUpper() != QLatin1String("NO");
+  a.certificadoCA = s->value(ClaveWeb::kCertificadoCA).toString();
+  return a;
+}
+
+std::optional<QString> validar(const AjustesWeb& a) {
+  if (!partirServidorWeb(a.servidor)) return kPuertoWebIncorrecto;
+  return std::nullopt;
+}
+
+void guardarAjustesWeb(const AjustesWeb& a) {
+  if (const auto error = validar(a)) throw ErrorBD(*error);
+  const auto s = abrirAjustes();
+  s->beginGroup(ClaveWeb::kGrupo);
+  s->setValue(ClaveWeb::kServidor, a.servidor.trimmed());
+  s->setValue(ClaveWeb::kUsuario, a.usuario.trimmed());
+  s->setValue(ClaveWeb::kContrasena, a.contrasena);
+  s->setValue(ClaveWeb::kCifrado, a.cifrado ? QStringLiteral("SI") : QStringLiteral("NO"));
+  s->setValue(ClaveWeb::kCertificadoCA, a.certificadoCA.trimmed());
+  s->endGroup();
+  if (!sincronizarAjustes(*s))
+    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración de la WEB en %1.").arg(s->fileName()));
+}
+
+std::optional<DatosServidor> datosServidorWeb(const AjustesWeb& a, const QString& base) {
+  const auto servidor = partirServidorWeb(a.servidor);
+  if (!servidor || (servidor->socket.isEmpty() && servidor->host.isEmpty()) || a.usuario.trimmed().isEmpty())
+    return std::nullopt;
+  DatosServidor d;
+  d.socket = servidor->socket;
+  d.servidor = servidor->host;
+  d.puerto = servidor->puerto;
+  d.base = base;
+  d.usuario = a.usuario.trimmed();
+  d.clave = a.contrasena;
+  d.cifrado = a.cifrado;
+  d.certificadoCA = a.certificadoCA.trimmed();
+  return d;
+}
+
 ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db) {
   using C = ConfiguracionCorreo;
   ConfiguracionCorreo c = leerRegistroGenera<C>(db, {columnaTal("EMail", &C::email), columnaTal("ControlEnvio", &C::cuenta),
@@ -99,6 +178,16 @@ void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorre
   }
   sincronizarAjustesCorreo(*s);
   t.confirmar();
+}
+
+ConfiguracionSistema leerConfiguracionSistema(const QSqlDatabase& db) {
+  return {leerConfiguracionCorreo(db), leerAjustesWeb()};
+}
+
+void guardarConfiguracionSistema(const QSqlDatabase& db, const ConfiguracionSistema& c) {
+  if (const auto error = validar(c.web)) throw ErrorBD(*error);
+  guardarConfiguracionCorreo(db, c.correo);
+  guardarAjustesWeb(c.web);
 }
 
 // ---- Calculation methods ---------------------------------------------------

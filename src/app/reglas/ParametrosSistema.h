@@ -58,6 +58,43 @@ std::unique_ptr<QSettings> abrirAjustesCorreo();
 // only (it holds the mail password). Throws ErrorBD when it cannot be written.
 void sincronizarAjustesCorreo(QSettings& ajustes);
 
+// ---- The web database's connection ----------------------------------------
+
+// Keys of the group "Web" of the settings file (abrirAjustes).
+namespace ClaveWeb {
+inline const QString kGrupo = QStringLiteral("Web");
+inline const QString kServidor = QStringLiteral("Servidor");  // host, host:port, or a local socket's path
+inline const QString kUsuario = QStringLiteral("Usuario");
+inline const QString kContrasena = QStringLiteral("Contraseña");
+inline const QString kCifrado = QStringLiteral("Cifrado");              // "SI" (the default) or "NO"
+inline const QString kCertificadoCA = QStringLiteral("CertificadoCA");  // the authority's certificate file
+}  // namespace ClaveWeb
+
+struct AjustesWeb {
+  QString servidor, usuario, contrasena;
+  bool cifrado = true;
+  QString certificadoCA;
+};
+
+inline const QString kPuertoWebIncorrecto = QStringLiteral("El puerto del servidor WEB no es correcto.");
+
+// The group "Web" of the settings file; an absent "Cifrado" reads as "SI".
+AjustesWeb leerAjustesWeb();
+// The message of a value that cannot be stored: a port (after the last
+// ":" of a host) that is not a number from 1 to 65535.
+std::optional<QString> validar(const AjustesWeb& a);
+// Stores the group "Web" (server, account and certificate without
+// surrounding blanks, the password as typed) and leaves the file readable
+// by its owner only. Throws ErrorBD with validar's message, storing
+// nothing, or when the file cannot be written (its text names the file,
+// never a value).
+void guardarAjustesWeb(const AjustesWeb& a);
+// The server of the settings on the web database `base`: a "Servidor"
+// beginning with "/" is a local socket, else a host with an optional
+// ":port" (3306 when none). Nothing when the server or the account is
+// empty or the port is not one.
+std::optional<DatosServidor> datosServidorWeb(const AjustesWeb& a, const QString& base = QStringLiteral("vindaro"));
+
 struct ConfiguracionCorreo {
   QString email;         // Genera.EMail, or "To" with the external command
   QString cuenta;        // Genera.ControlEnvio, or "From" with the external command
@@ -76,6 +113,17 @@ ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db);
 // typed and, with the external command, "From", "To" and "OrdenCorreo".
 // All or nothing.
 void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c);
+
+// The system parameters window's values: the mail delivery and the web
+// database's connection.
+struct ConfiguracionSistema {
+  ConfiguracionCorreo correo;
+  AjustesWeb web;
+};
+ConfiguracionSistema leerConfiguracionSistema(const QSqlDatabase& db);
+// Refuses web settings validar() refuses (ErrorBD with its message)
+// before anything is stored; then stores the mail's values and the web's.
+void guardarConfiguracionSistema(const QSqlDatabase& db, const ConfiguracionSistema& c);
 
 // ---- Calculation methods ---------------------------------------------------
 

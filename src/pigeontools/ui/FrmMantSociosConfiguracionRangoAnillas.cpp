@@ -5,6 +5,7 @@
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
+#include "web/AccesoRangosWeb.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
@@ -27,7 +28,6 @@ namespace vindaro::anillas {
 
 namespace {
 
-const QString kNecesitaWeb = QStringLiteral("Necesita la conexión con la base de datos WEB.");
 
 int pixeles(int twips) { return twips / 15; }
 
@@ -82,7 +82,7 @@ QString tituloCodigo(const QString& codigo, const QString& nombre) {
 
 FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion,
                                                                                const SocioRangos& socio,
-                                                                               WebRangosAnillas* web, QWidget* padre)
+                                                                               WebRangosAnillas& web, QWidget* padre)
     : QDialog(padre),
       socio_{socio.clave.Club.trimmed(), socio.clave.Codigo.trimmed()},
       ruta_(rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo)),
@@ -143,12 +143,6 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
   borrar_ = boton(this, QStringLiteral("Borrar Asignación Anillas"), "Command4");
   actualizar_ = boton(this, QStringLiteral("Actualizar WEB"), "Command1");
   salir_ = boton(this, QStringLiteral("&Salir"), "Command2(0)");
-  if (!web_) {
-    for (QPushButton* b : {borrar_, actualizar_}) {
-      b->setEnabled(false);
-      b->setToolTip(kNecesitaWeb);
-    }
-  }
 
   lblEstado_ = etiqueta(this, QString(), "lblEstado");
   lblEstado_->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
@@ -382,10 +376,9 @@ ResultadoRangos FrmMantSociosConfiguracionRangoAnillas::ordenWeb(
 }
 
 void FrmMantSociosConfiguracionRangoAnillas::actualizar() {
-  if (!web_) return;
   const ResultadoRangos r =
       ordenWeb(QStringLiteral("Actualizando las anillas en la WEB..."), [&](const auto& progreso) {
-        return actualizarRangosSocio(ruta_, socio_, anio_, lista_->filas(), editado_, *web_, progreso);
+        return actualizarRangosSocio(ruta_, socio_, anio_, lista_->filas(), editado_, web_, progreso);
       });
   if (!r.hecho) return;
   CargarRangoAnillasSocio();
@@ -396,7 +389,6 @@ void FrmMantSociosConfiguracionRangoAnillas::actualizar() {
 }
 
 void FrmMantSociosConfiguracionRangoAnillas::borrar() {
-  if (!web_) return;
   estado(QString());
   const int fila = grdRangoAnillas_->currentIndex().row();
   if (!rangos_->hayFila(fila) || rangos_->fila(fila).Tipo.trimmed().isEmpty()) return;
@@ -405,7 +397,7 @@ void FrmMantSociosConfiguracionRangoAnillas::borrar() {
     return;
   const TramoAnillas rango = rangos_->fila(fila).tramo();
   const ResultadoRangos r = ordenWeb(QStringLiteral("Borrando las anillas en la WEB..."), [&](const auto& progreso) {
-    return borrarRangoSocio(ruta_, socio_, anio_, rango, *web_, progreso);
+    return borrarRangoSocio(ruta_, socio_, anio_, rango, web_, progreso);
   });
   if (!r.hecho) return;
   CargarRangoAnillasSocio();
@@ -416,12 +408,13 @@ void FrmMantSociosConfiguracionRangoAnillas::borrar() {
   if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
 }
 
-void abrirFrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, QWidget* padre) {
-  // The web database's implementation of WebRangosAnillas comes here once
-  // this program reaches it; until then the window works without it.
+void abrirFrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, QWidget* padre,
+                                                 const web::AccesoWeb& acceso) {
+  const std::unique_ptr<WebRangosAnillas> web =
+      web::rangosAnillasWeb(acceso, sesion.gBaseDatos, web::FirmaWeb{sesion.parametros.gClubPorDefecto});
   std::unique_ptr<FrmMantSociosConfiguracionRangoAnillas> ventana;
   try {
-    ventana = std::make_unique<FrmMantSociosConfiguracionRangoAnillas>(sesion, socio, nullptr, padre);
+    ventana = std::make_unique<FrmMantSociosConfiguracionRangoAnillas>(sesion, socio, *web, padre);
   } catch (const ErrorBD& e) {
     Mensajes::critico(e.texto(), kTituloMensajes, padre);
     return;

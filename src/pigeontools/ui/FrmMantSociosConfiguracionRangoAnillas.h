@@ -9,6 +9,7 @@
 #include "app/comun/Sesion.h"
 #include "app/ui/ModeloRejilla.h"
 #include "pigeontools/AsignacionAnillas.h"
+#include "web/AccesoWeb.h"
 
 #include <QDialog>
 #include <functional>
@@ -33,11 +34,11 @@ struct SocioRangos {
 class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
   Q_OBJECT
  public:
-  // `web` null: the web database is not reachable from this program, and
-  // the two commands that need it are disabled. The ring-range database of
-  // the session's working folder that cannot be opened is an ErrorBD.
-  FrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio,
-                                         WebRangosAnillas* web = nullptr, QWidget* padre = nullptr);
+  // `web`: the web database the update and the delete go through. The
+  // ring-range database of the session's working folder that cannot be
+  // opened is an ErrorBD.
+  FrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, WebRangosAnillas& web,
+                                         QWidget* padre = nullptr);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -71,7 +72,7 @@ class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
 
   ClaveSocio socio_;
   QString ruta_;
-  WebRangosAnillas* web_;
+  WebRangosAnillas& web_;
   std::int32_t anio_ = 0;
   Modo modo_ = Modo::Inactivo;
   std::optional<TramoAnillas> editado_;
@@ -95,8 +96,10 @@ class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
   ui::ModeloRejilla<AnillaLista>* lista_;
 };
 
-// Opens the window modally for the member of the member card; a ring-range
-// database that cannot be opened is told and the window does not open.
-void abrirFrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, QWidget* padre);
+// Opens the window modally for the member of the member card, on the web
+// database `acceso` reaches; a ring-range database that cannot be opened
+// is told and the window does not open.
+void abrirFrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, QWidget* padre,
+                                                 const web::AccesoWeb& acceso = {});
 
 }  // namespace vindaro::anillas

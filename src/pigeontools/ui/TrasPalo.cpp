@@ -15,6 +15,8 @@
 #include "pigeontools/InformeTraspaso.h"
 #include "pigeontools/NumerosAnilla.h"
 
+#include "web/TraspasoWeb.h"
+#include "web/ui/TrabajoWeb.h"
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -47,7 +49,8 @@ bool esClub(int caja) { return caja == 0 || caja == 2; }
 
 }  // namespace
 
-TrasPalo::TrasPalo(Sesion& sesion, QWidget* padre) : QDialog(padre), sesion_(sesion), db_(sesion.gBaseDatos) {
+TrasPalo::TrasPalo(Sesion& sesion, QWidget* padre, web::AccesoWeb web)
+    : QDialog(padre), sesion_(sesion), web_(std::move(web)), db_(sesion.gBaseDatos) {
   setObjectName(QStringLiteral("TrasPalo"));
   setWindowTitle(QStringLiteral("Traspaso de Socio-Paloma"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -305,6 +308,18 @@ void TrasPalo::traspasarPalomas() {
     return;
   }
   if (!aceptada(r.comprobacion, false)) return;
+  // The federation's web copy of the move, while its pigeons and their new
+  // owner are known.
+  if (sesion_.parametros.gClubPorDefecto.trimmed() == kClubFederacion &&
+      Mensajes::pregunta(QStringLiteral("¿Desea actualizar en la WEB el propietario de las palomas traspasadas?"),
+                         kTituloMensajes, this)) {
+    const web::FirmaWeb firma{sesion_.parametros.gClubPorDefecto};
+    web::ui::ejecutarWeb(this, nullptr, QStringLiteral("Actualizando las palomas en la WEB..."), db_, web_,
+                         [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
+                           if (!e.web) return Mensaje{TipoMensaje::Critico, kTituloVindaro, web::kErrorConectarWeb};
+                           return web::subirTraspasoWeb(*e.web, e.local, firma, r, e.progreso).mensaje;
+                         });
+  }
   if (Mensajes::pregunta(realizado(QStringLiteral("Traspaso de palomas realizado.")), kTituloMensajes, this))
     imprimir(true, r.movidas);
   procesarCaja(1);

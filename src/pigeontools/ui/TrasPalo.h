@@ -5,6 +5,7 @@
 // origin member re-keyed as the destination code. Each may be printed.
 
 #include "app/comun/Sesion.h"
+#include "web/AccesoWeb.h"
 #include "app/ui/ModeloRejilla.h"
 #include "pigeontools/Traspaso.h"
 
@@ -26,7 +27,8 @@ struct FilaTrasPalo {
 class TrasPalo : public QDialog {
   Q_OBJECT
  public:
-  explicit TrasPalo(Sesion& sesion, QWidget* padre = nullptr);
+  // `web`: how the federation's copy of a move reaches its web database.
+  explicit TrasPalo(Sesion& sesion, QWidget* padre = nullptr, web::AccesoWeb web = {});
 
   // 0 origin club, 1 origin member, 2 destination club, 3 destination member.
   QLineEdit* caja(int i) const { return cajasCodigo_[i]; }
@@ -71,6 +73,7 @@ class TrasPalo : public QDialog {
   void imprimir(bool palomas, const std::vector<Anilla>& anillas);
 
   Sesion& sesion_;
+  web::AccesoWeb web_;
   QSqlDatabase db_;
   // The code boxes: origin club and member, destination club and member.
   QLineEdit* cajasCodigo_[4] = {};

@@ -6,12 +6,17 @@
 #include "app/ui/Controles.h"
 #include "registers/Clubes.h"
 #include "registers/ui/Direccion.h"
+#include "pigeontools/RangosAnillas.h"
+#include "app/ui/Guardia.h"
+#include "web/ComandosFichas.h"
+#include "web/ui/TrabajoWeb.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -61,9 +66,10 @@ ui::PresentacionFicha presentacionClub() {
 
 }  // namespace
 
-MantClub::MantClub(Sesion& sesion, QWidget* padre)
+MantClub::MantClub(Sesion& sesion, QWidget* padre, web::AccesoWeb web)
     : VentanaFichaDe<Club>(sesion, fichaClubes(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionClub(), padre),
-      sesionRun_(sesion) {
+      sesionRun_(sesion),
+      web_(std::move(web)) {
   for (int i = 0; i < 15; ++i) {
     auto* c = new QLineEdit(cuerpo());
     c->setObjectName(QStringLiteral("Text1_%1").arg(i));
@@ -133,7 +139,7 @@ MantClub::MantClub(Sesion& sesion, QWidget* padre)
   columna->addWidget(etiquetaProceso_);
 
   // The web uploads and the census close exist only in the federation's
-  // installation; they have no command here yet.
+  // installation; the census close has no command.
   const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;
   const std::pair<int, const char*> propios[] = {{13, "&Actualizar Rango Anillas Web"},
                                                  {14, "&Actualizar Web Socios"},
@@ -141,9 +147,15 @@ MantClub::MantClub(Sesion& sesion, QWidget* padre)
                                                  {16, "&Cerrar Censo"}};
   for (const auto& [indice, texto] : propios) {
     QPushButton* b = anadirBoton(indice, QString::fromUtf8(texto));
-    b->setEnabled(false);
+    b->setEnabled(indice != 16);
     b->setVisible(federacion);
+    // Their captions' Alt+A stays "&Aceptar"'s: an Alt+A shared with them
+    // would only move the focus among the buttons.
+    b->setShortcut(QKeySequence());
   }
+  ui::alPulsarBoton(boton(13), [this] { subirRangosWeb(); });
+  ui::alPulsarBoton(boton(14), [this] { subirSociosWeb(); });
+  ui::alPulsarBoton(boton(15), [this] { subirPalomasWeb(); });
 
   fijarClaves({cajas_[0]});
   fijarOrden({cajas_[0], cajas_[1], cajaFundacion_, cajas_[2], cajas_[3], cajas_[4], cajas_[5], cajas_[6], cajas_[7],
@@ -202,6 +214,41 @@ void MantClub::nuevoConCodigo(const QString& codigo) {
   ejecutar(5);
   cajas_[0]->setText(rellenarCodigo(codigo, kCajas[0].ancho));
   cajas_[1]->setFocus(Qt::OtherFocusReason);
+}
+
+// The club's active members go up to the web, the club as its code box
+// holds it (also while it is edited); the card stays as it is.
+void MantClub::subirSociosWeb() {
+  const QString codigo = cajas_[0]->text();
+  const QString rutaRangos = anillas::rutaRangosAnillas(sesion().rutas.gCarpetaTrabajo);
+  web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando los socios del club en la WEB..."),
+                       sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) {
+                         return web::subirSociosClubFicha(e.web, e.local, rutaRangos, codigo, e.progreso);
+                       });
+}
+
+// The rings of the club's ranges of the latest year go up to the web,
+// after the question the upload asks.
+void MantClub::subirRangosWeb() {
+  const QString codigo = cajas_[0]->text();
+  const QString rutaRangos = anillas::rutaRangosAnillas(sesion().rutas.gCarpetaTrabajo);
+  const web::FirmaWeb firma{sesion().parametros.gClubPorDefecto};
+  web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando los rangos de anillas en la WEB..."),
+                       sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) {
+                         return web::subirRangosClubFicha(e.web, e.local, rutaRangos, firma, codigo, e.preguntar,
+                                                          e.progreso);
+                       });
+}
+
+// The adult pigeons of all the club's members go up to the web.
+void MantClub::subirPalomasWeb() {
+  const QString codigo = cajas_[0]->text();
+  const QString rutaRangos = anillas::rutaRangosAnillas(sesion().rutas.gCarpetaTrabajo);
+  const web::FirmaWeb firma{sesion().parametros.gClubPorDefecto};
+  web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando las palomas adultas en la WEB..."),
+                       sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
+                         return web::subirPalomasClubFicha(e.web, e.local, rutaRangos, firma, codigo, e.progreso);
+                       });
 }
 
 void abrirMantClub(Sesion& sesion, QWidget* padre) {

@@ -4,6 +4,7 @@
 
 #include "app/ui/VentanaFicha.h"
 #include "registers/Clubes.h"
+#include "web/AccesoWeb.h"
 
 class QComboBox;
 class QLabel;
@@ -16,7 +17,8 @@ class MantClub : public ui::VentanaFichaDe<Club> {
  public:
   // The session takes the installation club's name as soon as its card is
   // saved (or deleted), so captions and printed headings show it at once.
-  explicit MantClub(Sesion& sesion, QWidget* padre = nullptr);
+  // `web`: how its uploads reach the federation's web database.
+  explicit MantClub(Sesion& sesion, QWidget* padre = nullptr, web::AccesoWeb web = {});
 
   // A new club with `codigo` typed in its code box, the focus on its name.
   void nuevoConCodigo(const QString& codigo);
@@ -28,6 +30,10 @@ class MantClub : public ui::VentanaFichaDe<Club> {
   Club leerRegistro() const override;
 
  private:
+  void subirRangosWeb();
+  void subirSociosWeb();
+  void subirPalomasWeb();
+
   Sesion& sesionRun_;
   QLineEdit* cajas_[15] = {};  // the card's boxes, in the order of their table
   QLineEdit* cajaFundacion_ = nullptr;  // date the club was founded
@@ -35,6 +41,7 @@ class MantClub : public ui::VentanaFichaDe<Club> {
   QLabel* etiquetaProceso_ = nullptr;
   // The zone of the club shown, kept when the list shows none of its zones.
   QString zonaMostrada_;
+  web::AccesoWeb web_;
 };
 
 // Opens the club card modally (main menu "&Clubes").

@@ -8,7 +8,10 @@
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Validar.h"
+#include "pigeontools/RangosAnillas.h"
 #include "registers/Socios.h"
+#include "web/ComandosFichas.h"
+#include "web/ui/TrabajoWeb.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -87,8 +91,9 @@ ui::PresentacionFicha presentacionPaloma() {
 
 }  // namespace
 
-MantPalo::MantPalo(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<Paloma>(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionPaloma(), padre) {
+MantPalo::MantPalo(const Sesion& sesion, QWidget* padre, web::AccesoWeb web)
+    : VentanaFichaDe<Paloma>(sesion, fichaPalomas(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionPaloma(), padre),
+      web_(std::move(web)) {
   crearControles(sesion);
   construirCuerpo(sesion);
   teclas();
@@ -277,11 +282,10 @@ void MantPalo::construirCuerpo(const Sesion& sesion) {
   alPulsar(lineaAnilla_, Qt::Key_Return, [this] { lineaAnio_->setFocus(Qt::TabFocusReason); });
   alPulsar(lineaAnio_, Qt::Key_Return, [this] { buscarEnLinea(); });
 
-  // The upload to the federation's web database: its installation only,
-  // with no command here yet.
+  // The upload to the federation's web database: its installation only.
   QPushButton* web = anadirBoton(15, QStringLiteral("Actualizar WEB "));
-  web->setEnabled(false);
   web->setVisible(sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion);
+  ui::alPulsarBoton(web, [this] { subirWeb(); });
 
   auto* columna = new QVBoxLayout(base);
   columna->setContentsMargins(0, 0, 0, 0);
@@ -532,6 +536,37 @@ std::optional<QVariantList> MantPalo::pedirBusqueda() {
   const auto s = buscarClubSocioPaloma(this, sesion().gBaseDatos);
   if (!s || s->gAnillaBusqueda.trimmed().isEmpty() || s->gAnioBusqueda == 0) return std::nullopt;
   return QVariantList{s->gAnillaBusqueda, s->gAnioBusqueda};
+}
+
+// The pigeon as the card shows it, saved or not, goes up to the web.
+void MantPalo::subirWeb() {
+  if (!Mensajes::pregunta(QStringLiteral("¿Desea actualizar los datos de la PALOMA en la WEB?"), kTituloMensajes, this))
+    return;
+  web::SubidaPalomaWeb p;
+  p.club = club_->text();
+  p.socio = socio_->text();
+  p.tipo = tipo_->currentText().trimmed();
+  p.serie = anilla_->text();
+  bool numero = false;
+  p.anio = anio_->text().trimmed().toInt(&numero);
+  static const QRegularExpression kSieteCifras(QStringLiteral("^[0-9]{7}$"));
+  if (!kSieteCifras.match(p.serie).hasMatch()) {
+    Mensajes::aviso(QStringLiteral("El número de anilla debe tener 7 cifras."), kTituloMensajes, this);
+    return;
+  }
+  if (!numero || p.anio <= 0) {
+    Mensajes::aviso(kAnioCuatroDigitos, kTituloMensajes, this);
+    return;
+  }
+  p.color = color_->currentText().trimmed();
+  p.sexo = macho_->isChecked() ? 0 : 1;
+  p.baja = baja_->isChecked() ? 1 : 0;
+  const web::FirmaWeb firma{sesion().parametros.gClubPorDefecto};
+  const QString rutaRangos = anillas::rutaRangosAnillas(sesion().rutas.gCarpetaTrabajo);
+  web::ui::ejecutarWeb(this, nullptr, QStringLiteral("Actualizando la paloma en la WEB..."), sesion().gBaseDatos, web_,
+                       [&](web::ui::EntornoWeb& e) {
+                         return web::subirPalomaFicha(e.web, e.local, rutaRangos, firma, p);
+                       });
 }
 
 }  // namespace vindaro::registros

@@ -6,6 +6,7 @@
 
 #include "app/ui/VentanaFicha.h"
 #include "registers/Palomas.h"
+#include "web/AccesoWeb.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,8 @@ namespace vindaro::registros {
 class MantPalo : public ui::VentanaFichaDe<Paloma> {
   Q_OBJECT
  public:
-  explicit MantPalo(const Sesion& sesion, QWidget* padre = nullptr);
+  // `web`: how its upload reaches the federation's web database.
+  explicit MantPalo(const Sesion& sesion, QWidget* padre = nullptr, web::AccesoWeb web = {});
 
  protected:
   void mostrarRegistro(const Paloma& registro) override;
@@ -46,6 +48,7 @@ class MantPalo : public ui::VentanaFichaDe<Paloma> {
   void buscarPadre(const Padre& p);
   void elegirPadre(const Padre& p);
   void buscarEnLinea();
+  void subirWeb();
 
   QComboBox* tipo_ = nullptr;
   QLineEdit* anilla_ = nullptr;
@@ -68,6 +71,7 @@ class MantPalo : public ui::VentanaFichaDe<Paloma> {
   Padre padre_, madre_;
   QLineEdit* lineaAnilla_ = nullptr;
   QLineEdit* lineaAnio_ = nullptr;
+  web::AccesoWeb web_;
 };
 
 // Opens the pigeon card modally (main menu "&Palomas", toolbar button 2,

@@ -12,6 +12,9 @@
 #include "app/ui/Validar.h"
 #include "registers/ui/Direccion.h"
 #include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
+#include "web/ComandosFichas.h"
+#include "web/ui/TrabajoWeb.h"
+#include "pigeontools/RangosAnillas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,8 +103,9 @@ ui::PresentacionFicha presentacionSocio() {
 
 }  // namespace
 
-MantSoci::MantSoci(const Sesion& sesion, QWidget* padre)
-    : VentanaFichaDe<Socio>(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionSocio(), padre) {
+MantSoci::MantSoci(const Sesion& sesion, QWidget* padre, web::AccesoWeb web)
+    : VentanaFichaDe<Socio>(sesion, fichaSocios(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionSocio(), padre),
+      web_(std::move(web)) {
   crearControles();
   construirPestanas();
   construirLineaYBotones(sesion);
@@ -323,21 +327,32 @@ void MantSoci::construirLineaYBotones(const Sesion& sesion) {
   columna->addLayout(linea);
 
   // The ring ranges and the web uploads exist only in the federation's
-  // installation; the web uploads have no command here yet.
+  // installation.
   const QString club = sesion.parametros.gClubPorDefecto.trimmed();
   const bool federacion = club == kClubFederacion;
   const std::pair<int, const char*> propios[] = {
       {12, "Rango Anillas"}, {13, "Actualizar WEB Socio"}, {15, "Actualizar WEB Palomas"}};
   for (const auto& [indice, texto] : propios) {
     QPushButton* b = anadirBoton(indice, QString::fromUtf8(texto));
-    b->setEnabled(indice == 12);
     b->setVisible(federacion);
   }
+  ui::alPulsarBoton(boton(13), [this] { subirSocioWeb(); });
+  ui::alPulsarBoton(boton(15), [this] { subirPalomasWeb(); });
+  // The pigeon upload's progress, hidden, in the place of the hint line.
+  etiquetaProceso_ = new QLabel(this);
+  etiquetaProceso_->setObjectName(QStringLiteral("lblProceso"));
+  etiquetaProceso_->setAlignment(Qt::AlignCenter);
+  etiquetaProceso_->setMinimumHeight(22);
+  etiquetaProceso_->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
+  etiquetaProceso_->hide();
+  if (auto* columna = qobject_cast<QBoxLayout*>(layout()))
+    columna->insertWidget(columna->indexOf(pista()) + 1, etiquetaProceso_);
   ui::alPulsarBoton(boton(12), [this] {
     if (cajas_[0]->text().trimmed().isEmpty() || cajas_[1]->text().trimmed().isEmpty()) return;
     anillas::abrirFrmMantSociosConfiguracionRangoAnillas(
         this->sesion(),
-        {{cajas_[0]->text(), cajas_[1]->text()}, nombreClub_->text(), cajas_[2]->text(), cajas_[3]->text()}, this);
+        {{cajas_[0]->text(), cajas_[1]->text()}, nombreClub_->text(), cajas_[2]->text(), cajas_[3]->text()}, this,
+        web_);
   });
   if (!federacion) lineaClub_->setText(sesion.parametros.gClubPorDefecto);
 }
@@ -504,6 +519,52 @@ std::optional<QVariantList> MantSoci::pedirBusqueda() {
   const auto s = buscarClubSocioPaloma(this, sesion().gBaseDatos);
   if (!s || s->gCodigoClub.isEmpty() || s->gCodigoSocio.isEmpty()) return std::nullopt;
   return QVariantList{s->gCodigoClub, s->gCodigoSocio};
+}
+
+// The stored member goes up to the web: never a member being edited.
+void MantSoci::subirSocioWeb() {
+  if (ficha().estado().modo == ModoFicha::Edicion) {
+    Mensajes::informacion(QStringLiteral("Debe guardar los datos. Pulsar opción <Aceptar>."), kTituloVindaro, this);
+    return;
+  }
+  if (!Mensajes::pregunta(QStringLiteral("¿Desea actualizar los datos del socio en la WEB?"), kTituloMensajes, this))
+    return;
+  const ClaveSocio socio{cajas_[0]->text().trimmed(), cajas_[1]->text().trimmed()};
+  web::ui::ejecutarWeb(this, nullptr, QStringLiteral("Actualizando el socio en la WEB..."), sesion().gBaseDatos, web_,
+                       [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
+                         return web::subirSocioFicha(e.web, e.local, socio);
+                       });
+}
+
+// The member's stored adult pigeons go up to the web, whatever the card's
+// mode; the progress line shows how far, and stays with its last text when
+// the upload fails.
+void MantSoci::subirPalomasWeb() {
+  if (!Mensajes::pregunta(
+          QStringLiteral("¿Desea actualizar las Palomas Adultas en la WEB del socio: %1?").arg(cajas_[1]->text()),
+          kTituloMensajes, this))
+    return;
+  const ClaveSocio socio{cajas_[0]->text(), cajas_[1]->text()};
+  const QString rutaRangos = anillas::rutaRangosAnillas(sesion().rutas.gCarpetaTrabajo);
+  const web::FirmaWeb firma{sesion().parametros.gClubPorDefecto};
+  pista()->hide();
+  etiquetaProceso_->clear();
+  etiquetaProceso_->show();
+  web::ResultadoMasivo r;
+  r.hecho = false;
+  web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando las palomas adultas en la WEB..."),
+                       sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
+                         r = web::subirPalomasSocioFicha(e.web, e.local, rutaRangos, firma, socio, e.progreso);
+                         return std::nullopt;
+                       });
+  if (r.hecho) {
+    etiquetaProceso_->hide();
+    pista()->show();
+    Mensajes::informacion(QStringLiteral("Proceso realizado correctamente."), kTituloMensajes, this);
+  } else {
+    Mensajes::critico(QStringLiteral("Ha habido algún error al actualizar las palomas.  ERROR:") + r.error,
+                      kTituloMensajes, this);
+  }
 }
 
 }  // namespace vindaro::registros

@@ -6,6 +6,7 @@
 
 #include "app/ui/VentanaFicha.h"
 #include "registers/Socios.h"
+#include "web/AccesoWeb.h"
 
 #include <vector>
 
@@ -22,7 +23,8 @@ namespace vindaro::registros {
 class MantSoci : public ui::VentanaFichaDe<Socio> {
   Q_OBJECT
  public:
-  explicit MantSoci(const Sesion& sesion, QWidget* padre = nullptr);
+  // `web`: how its uploads reach the federation's web database.
+  explicit MantSoci(const Sesion& sesion, QWidget* padre = nullptr, web::AccesoWeb web = {});
 
  protected:
   void mostrarRegistro(const Socio& registro) override;
@@ -42,6 +44,8 @@ class MantSoci : public ui::VentanaFichaDe<Socio> {
   void alPulsarTramite();
   void buscarEnLinea();
   void copiarDireccion();
+  void subirSocioWeb();
+  void subirPalomasWeb();
 
   // The card's text boxes by their old index (Text1(0) to Text1(24));
   // index 5, the notes, is the several-line box.
@@ -58,7 +62,9 @@ class MantSoci : public ui::VentanaFichaDe<Socio> {
   QTabWidget* pestanas_ = nullptr;
   QLineEdit* lineaClub_ = nullptr;
   QLineEdit* lineaSocio_ = nullptr;
+  QLabel* etiquetaProceso_ = nullptr;  // lblProceso: the pigeon upload's progress
   std::vector<TipoReloj> relojes_;
+  web::AccesoWeb web_;
   int limiteObservaciones_ = 0;
 };
 

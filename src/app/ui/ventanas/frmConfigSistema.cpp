@@ -1,6 +1,7 @@
 #include "app/ui/ventanas/frmConfigSistema.h"
 
 #include "app/ui/EditarParametros.h"
+#include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace vindaro {
 
@@ -40,11 +42,12 @@ class SeleccionAlEntrar : public QObject {
 
 }  // namespace
 
-frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* padre)
+frmConfigSistema::frmConfigSistema(const ConfiguracionSistema& valores, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("frmConfigSistema"));
   setWindowTitle(QStringLiteral("Parámetros del Sistema"));
   setMinimumWidth(480);  // 7200 twips
+  const ConfiguracionCorreo& valor = valores.correo;
 
   txtMail = caja("txtMail", valor.email, this);
   txtMail->setToolTip(QStringLiteral("Dirección de correo electrónico a la que se van a enviar los ficheros"));
@@ -91,6 +94,31 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   envio->addWidget(filaOrdenCorreo_);
   envio->addWidget(marcoServidor_);
 
+  // The web database's connection.
+  marcoWeb_ = new QGroupBox(QStringLiteral("Conexión con la WEB"), this);
+  marcoWeb_->setObjectName(QStringLiteral("fraWeb"));
+  servidorWeb_ = caja("txtServidorWeb", valores.web.servidor, marcoWeb_);
+  servidorWeb_->setToolTip(QStringLiteral("Servidor de la base de datos WEB: nombre, nombre:puerto o ruta del socket"));
+  usuarioWeb_ = caja("txtUsuarioWeb", valores.web.usuario, marcoWeb_);
+  contrasenaWeb_ = caja("txtContraseñaWeb", valores.web.contrasena, marcoWeb_);
+  contrasenaWeb_->setEchoMode(QLineEdit::Password);
+  cifradoWeb_ = new QCheckBox(QStringLiteral("Conexión cifrada (TLS)"), marcoWeb_);
+  cifradoWeb_->setObjectName(QStringLiteral("chkCifradoWeb"));
+  cifradoWeb_->setChecked(valores.web.cifrado);
+  certificadoWeb_ = caja("txtCertificadoWeb", valores.web.certificadoCA, marcoWeb_);
+  certificadoWeb_->setToolTip(
+      QStringLiteral("Fichero del certificado de la autoridad que firma el del servidor; vacío: las del sistema"));
+  auto* web = new QGridLayout(marcoWeb_);
+  web->addWidget(new QLabel(QStringLiteral("Servidor"), marcoWeb_), 0, 0, 1, 2);
+  web->addWidget(servidorWeb_, 1, 0, 1, 2);
+  web->addWidget(new QLabel(QStringLiteral("Usuario"), marcoWeb_), 2, 0);
+  web->addWidget(new QLabel(QStringLiteral("Contraseña"), marcoWeb_), 2, 1);
+  web->addWidget(usuarioWeb_, 3, 0);
+  web->addWidget(contrasenaWeb_, 3, 1);
+  web->addWidget(cifradoWeb_, 4, 0, 1, 2);
+  web->addWidget(new QLabel(QStringLiteral("Certificado de la autoridad (CA)"), marcoWeb_), 5, 0, 1, 2);
+  web->addWidget(certificadoWeb_, 6, 0, 1, 2);
+
   auto* aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
   aceptar->setObjectName(QStringLiteral("SSCommand1(1)"));
   auto* salir = new QPushButton(QStringLiteral("&Salir"), this);
@@ -106,6 +134,7 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   columna->addWidget(Frame1);
   columna->addWidget(new QLabel(QStringLiteral("Secretario de la Comisión de Concurso"), this));
   columna->addWidget(txtSecretario);
+  columna->addWidget(marcoWeb_);
   columna->addLayout(botones);
   columna->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -114,7 +143,16 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   // external command.
   filaOrdenCorreo_->setVisible(valor.ordenExterna);
   connect(casillaOrdenExterna_, &QCheckBox::toggled, filaOrdenCorreo_, &QWidget::setVisible);
-  connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
+  // A web server whose port is no port is refused here, the window left
+  // open on it.
+  connect(aceptar, &QPushButton::clicked, this, [this] {
+    if (const auto error = validar(this->valor().web)) {
+      Mensajes::critico(*error, QString(), this);
+      servidorWeb_->setFocus();
+      return;
+    }
+    accept();
+  });
   connect(salir, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* seleccion = new SeleccionAlEntrar(this);
@@ -124,15 +162,31 @@ frmConfigSistema::frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* pa
   alPulsar(txtControl, Qt::Key_Escape, [this] { txtMail->setFocus(); });
   alPulsar(txtSecretario, Qt::Key_Return, [aceptar] { aceptar->setFocus(); });
   alPulsar(txtSecretario, Qt::Key_Escape, [this] { txtControl->setFocus(); });
+  // Through the web group: Enter to the next box, Escape back; from the
+  // last one to "&Aceptar".
+  const std::vector<QWidget*> webEnOrden{servidorWeb_, usuarioWeb_, contrasenaWeb_, cifradoWeb_, certificadoWeb_};
+  for (size_t i = 0; i < webEnOrden.size(); ++i) {
+    QWidget* siguiente = i + 1 < webEnOrden.size() ? webEnOrden[i + 1] : static_cast<QWidget*>(aceptar);
+    alPulsar(webEnOrden[i], Qt::Key_Return, [siguiente] { siguiente->setFocus(); });
+    if (i > 0) alPulsar(webEnOrden[i], Qt::Key_Escape, [anterior = webEnOrden[i - 1]] { anterior->setFocus(); });
+  }
+  for (QLineEdit* c : {servidorWeb_, usuarioWeb_, certificadoWeb_}) c->installEventFilter(seleccion);
 }
 
-ConfiguracionCorreo frmConfigSistema::valor() const {
-  return {txtMail->text(), txtControl->text(), txtSecretario->text(), casillaOrdenExterna_->isChecked(),
-          txtSMTP->text(), txtPuerto->text(),   txtContrasena->text(), txtOrdenCorreo->text()};
+ConfiguracionSistema frmConfigSistema::valor() const {
+  ConfiguracionSistema v;
+  v.correo = {txtMail->text(), txtControl->text(), txtSecretario->text(), casillaOrdenExterna_->isChecked(),
+              txtSMTP->text(), txtPuerto->text(),   txtContrasena->text(), txtOrdenCorreo->text()};
+  v.web.servidor = servidorWeb_->text();
+  v.web.usuario = usuarioWeb_->text();
+  v.web.contrasena = contrasenaWeb_->text();
+  v.web.cifrado = cifradoWeb_->isChecked();
+  v.web.certificadoCA = certificadoWeb_->text();
+  return v;
 }
 
 void abrirfrmConfigSistema(Sesion& sesion, QWidget* padre) {
-  editarParametros<frmConfigSistema>(sesion, padre, leerConfiguracionCorreo, guardarConfiguracionCorreo, {});
+  editarParametros<frmConfigSistema>(sesion, padre, leerConfiguracionSistema, guardarConfiguracionSistema, {});
 }
 
 }  // namespace vindaro

@@ -1,5 +1,6 @@
 #pragma once
-// How exchange packages are mailed, and the race committee's secretary.
+// How exchange packages are mailed, the race committee's secretary, and
+// the connection with the federation's web database.
 
 #include "app/reglas/ParametrosSistema.h"
 
@@ -17,10 +18,10 @@ namespace vindaro {
 class frmConfigSistema : public QDialog {
   Q_OBJECT
  public:
-  explicit frmConfigSistema(const ConfiguracionCorreo& valor, QWidget* padre = nullptr);
+  explicit frmConfigSistema(const ConfiguracionSistema& valor, QWidget* padre = nullptr);
 
   // The values shown, to store after "&Aceptar".
-  ConfiguracionCorreo valor() const;
+  ConfiguracionSistema valor() const;
 
  private:
   QLineEdit* txtMail = nullptr;
@@ -33,10 +34,17 @@ class frmConfigSistema : public QDialog {
   QWidget* filaOrdenCorreo_ = nullptr;  // the command box with its label
   QLineEdit* txtOrdenCorreo = nullptr;
   QLineEdit* txtSecretario = nullptr;
+  QGroupBox* marcoWeb_ = nullptr;
+  QLineEdit* servidorWeb_ = nullptr;
+  QLineEdit* usuarioWeb_ = nullptr;
+  QLineEdit* contrasenaWeb_ = nullptr;  // masked
+  QCheckBox* cifradoWeb_ = nullptr;
+  QLineEdit* certificadoWeb_ = nullptr;
 };
 
-// Opens the window modally; "&Aceptar" stores Genera's fields and the
-// mail settings, and the destination and account take effect at once.
+// Opens the window modally; "&Aceptar" stores Genera's fields, the mail
+// settings and the web's (a bad web port is refused and the window stays
+// open), and the destination and account take effect at once.
 void abrirfrmConfigSistema(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro

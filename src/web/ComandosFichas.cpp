@@ -1,0 +1,127 @@
+#include "web/ComandosFichas.h"
+
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "pigeontools/AsignacionAnillas.h"
+#include "pigeontools/RangosAnillas.h"
+#include "web/AccesoWeb.h"
+#include "web/IdentificadoresWeb.h"
+#include "web/SubidaSocios.h"
+
+namespace vindaro::web {
+
+namespace {
+
+Mensaje informacionFicha(const QString& texto, const QString& titulo = {}) {
+  return {TipoMensaje::Informacion, titulo, texto};
+}
+Mensaje criticoFicha(const QString& texto, const QString& titulo = {}) { return {TipoMensaje::Critico, titulo, texto}; }
+
+// The web's connection open now (opened if it was not).
+bool conectada(ConexionWeb* web) { return web && web->conectar(); }
+
+}  // namespace
+
+std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                        const FirmaWeb& firma, SubidaPalomaWeb paloma) {
+  const Mensaje fallo = criticoFicha(kErrorPalomaWeb);
+  if (!web) return fallo;
+  try {
+    paloma.idWebClub = idWebClub(local, *web, paloma.club.trimmed());
+    if (paloma.idWebClub == 0) return criticoFicha(kClubNoExisteWeb, kTituloVindaro);
+    paloma.idWebSocio = idWebSocio(local, *web, {paloma.club.trimmed(), paloma.socio.trimmed()}, paloma.idWebClub);
+    if (paloma.idWebSocio == 0) return std::nullopt;
+    const std::int32_t limite = anillas::AnioRangoAnillas(rutaRangos);
+    if (limite == 0) return std::nullopt;
+    if (paloma.anio >= limite) return informacionFicha(kPalomaNoAdulta);
+  } catch (const ErrorBD&) {
+    return fallo;
+  }
+  paloma.categoria = true;
+  paloma.soloPropietario = false;
+  paloma.estado = 1;
+  paloma.listaVuelo = 0;
+  if (!subirPalomasWeb(*web, local, firma, {paloma})) return fallo;
+  return informacionFicha(kPalomaActualizadaWeb);
+}
+
+Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const ClaveSocio& socio) {
+  const Mensaje fallo = criticoFicha(kErrorSocioActualizadoWeb);
+  if (!web) return fallo;
+  std::int64_t idClub = 0;
+  try {
+    idClub = idWebClub(local, *web, socio.Club.trimmed());
+  } catch (const ErrorBD&) {
+    return fallo;
+  }
+  if (idClub == 0) return criticoFicha(anillas::kClubNoEnWeb);
+  if (!subirSocioWeb(*web, local, socio, idClub)) return fallo;
+  return informacionFicha(kSocioActualizadoWeb);
+}
+
+std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                            const QString& codigo,
+                                            const std::function<void(const QString&)>& progreso) {
+  const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
+  std::int64_t idClub = 0;
+  try {
+    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return std::nullopt;
+    if (!web) return sinWeb;
+    idClub = idWebClub(local, *web, codigo.trimmed());
+    if (idClub == 0) return std::nullopt;
+  } catch (const ErrorBD&) {
+    return sinWeb;
+  }
+  if (!conectada(web)) return sinWeb;
+  const bool hecho = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso).hecho;
+  return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club:%1 en la WEB, realizado con éxito.")
+                                 .arg(codigo)
+                           : QStringLiteral("ERROR: En Proceso de actualización de socios del club:%1 en la WEB.").arg(codigo),
+                     kTituloVindaro);
+}
+
+std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                            const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
+                                            const Progreso& progreso) {
+  const QString club = codigo.trimmed();
+  if (club.isEmpty() || club == kClubFederacion) return criticoFicha(kClubNoExisteWeb);
+  std::int32_t anio = 0;
+  try {
+    anio = anillas::AnioRangoAnillas(rutaRangos);
+  } catch (const ErrorBD&) {
+    return informacionFicha(kAnillasNoSubidas);
+  }
+  if (!web) return informacionFicha(kAnillasNoSubidas);
+  return subirRangosAnillasWeb(*web, local, rutaRangos, firma, club, anio, preguntar, progreso).mensaje;
+}
+
+Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                              const FirmaWeb& firma, const QString& codigo, const Progreso& progreso) {
+  const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
+  if (!web) return sinWeb;
+  try {
+    if (idWebClub(local, *web, codigo.trimmed()) == 0) return criticoFicha(QStringLiteral("Club incorrecto"), kTituloVindaro);
+  } catch (const ErrorBD&) {
+    return sinWeb;
+  }
+  if (!conectada(web)) return sinWeb;
+  const bool hecho = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso).hecho;
+  return informacionFicha(
+      hecho ? QStringLiteral("Proceso de actualización de palomas adultas del club:%1 en la WEB, realizado con éxito.")
+                  .arg(codigo)
+            : QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club:%1 en la WEB.").arg(codigo),
+      kTituloVindaro);
+}
+
+ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                       const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso) {
+  if (!web) {
+    ResultadoMasivo r;
+    r.hecho = false;
+    r.error = kSinServidorWeb;
+    return r;
+  }
+  return subirPalomasAdultasWeb(*web, local, rutaRangos, firma, socio.Club.trimmed(), socio.Codigo.trimmed(), progreso);
+}
+
+}  // namespace vindaro::web

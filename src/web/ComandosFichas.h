@@ -1,0 +1,61 @@
+#pragma once
+// The web commands of the club, member and pigeon cards, apart from the
+// cards: each takes the values the card gathered and its run's connections
+// and hands back the message the card shows (none when the command stops
+// silently). A web failure is told in each command's own words; its reason
+// never holds the password. The questions before them are the cards'.
+
+#include "app/comun/Mensaje.h"
+#include "app/datos/Claves.h"
+#include "web/ConexionWeb.h"
+#include "web/SubidaPalomas.h"
+#include "web/SubidasMasivas.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace vindaro::web {
+
+inline const QString kPalomaNoAdulta = QStringLiteral("No se puede actualizar la paloma no es adulta.");
+inline const QString kPalomaActualizadaWeb = QStringLiteral("La Paloma se ha actualizado en la WEB.");
+inline const QString kErrorPalomaWeb = QStringLiteral("ERROR: Al actualizar la paloma en la WEB.");
+inline const QString kSocioActualizadoWeb = QStringLiteral("El socio se ha actualizado en la WEB.");
+inline const QString kErrorSocioActualizadoWeb = QStringLiteral("ERROR: El socio no se ha actualizado en la WEB.");
+inline const QString kSinConexionWebFicha = QStringLiteral("ERROR:No se ha podido establecer conexión con la WEB");
+
+// The pigeon card's upload of the pigeon it shows (`paloma`: the card's
+// values, saved or not): the club's web id (none: "No existe el club en la
+// WEB."), the member's (none: silent), the latest ring-range year of
+// `rutaRangos` (none: silent; the pigeon's year not below it: not adult),
+// then the pigeon with all its values. `web` null: no server set.
+std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                        const FirmaWeb& firma, SubidaPalomaWeb paloma);
+
+// The member card's upload of the member of the stored row `socio`.
+Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const ClaveSocio& socio);
+
+// The club card's upload of the club's active members (`codigo` as its
+// code box holds it): silent without a ring-range year or when the web
+// does not know the club; `progreso` after each member.
+std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                            const QString& codigo,
+                                            const std::function<void(const QString&)>& progreso);
+
+// The club card's upload of the rings of the club's ring ranges of the
+// latest ring-range year (`codigo` as its code box holds it): a code empty
+// or the federation's is refused; `preguntar` asks before anything goes up.
+std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                            const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
+                                            const Progreso& progreso);
+
+// The club card's upload of the adult pigeons of all its members.
+Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                              const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);
+
+// The member card's upload of the member's adult pigeons: done, or why not.
+ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                                       const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso);
+
+}  // namespace vindaro::web

@@ -1,0 +1,75 @@
+#include "web/ConexionWeb.h"
+
+#include <QSqlQuery>
+#include <thread>
+
+namespace vindaro::web {
+
+namespace {
+// The engine's codes of a server that cannot be reached or went away while
+// connecting: worth another attempt, unlike a refused login (1045).
+bool servidorAusente(int codigo) {
+  switch (codigo) {
+    case 2002:  // no local socket
+    case 2003:  // no server at the host
+    case 2006:  // gone away
+    case 2013:  // lost while connecting
+    case 2055:  // lost, system error
+      return true;
+    default: return false;
+  }
+}
+
+// Whether the connection still answers: after a failure, tells a lost
+// connection from a statement the server refused.
+bool responde(const QSqlDatabase& db) {
+  if (!db.isOpen()) return false;
+  QSqlQuery q(db);
+  return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+}  // namespace
+
+ConexionWeb::ConexionWeb(DatosServidor datos, Reintentos reintentos)
+    : datos_(std::move(datos)), reintentos_(reintentos) {}
+
+ConexionWeb::ConexionWeb(DatosServidor datos, QSqlDatabase abierta, Reintentos reintentos)
+    : datos_(std::move(datos)), reintentos_(reintentos), prestada_(std::move(abierta)) {}
+
+ConexionWeb::~ConexionWeb() = default;
+
+const QSqlDatabase& ConexionWeb::db() {
+  if (prestada_.isValid() && prestada_.isOpen()) return prestada_;
+  if (!propia_.db().isOpen()) propia_ = Conexion(abrirMysql(datos_));
+  return propia_.db();
+}
+
+bool ConexionWeb::abierta() const {
+  return (prestada_.isValid() && prestada_.isOpen()) || propia_.db().isOpen();
+}
+
+bool ConexionWeb::conectar() {
+  try {
+    db();
+    error_.clear();
+    return true;
+  } catch (const ErrorBD& e) {
+    error_ = e.texto();
+    return false;
+  }
+}
+
+void ConexionWeb::cerrar() {
+  prestada_ = QSqlDatabase();  // its opener closes it
+  propia_ = Conexion();
+}
+
+bool ConexionWeb::otraVez(const ErrorBD& e) {
+  const bool perdida = servidorAusente(e.codigoMotor()) || (abierta() && !responde(db()));
+  if (!perdida) return false;
+  cerrar();
+  if (intentos_ > reintentos_.veces) throw ErrorBD(e.texto(), TipoErrorBD::UnidadPerdida, e.codigoMotor());
+  std::this_thread::sleep_for(reintentos_.primeraEspera * (1 << (intentos_ - 1)));
+  return true;
+}
+
+}  // namespace vindaro::web

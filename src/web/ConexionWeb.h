@@ -1,0 +1,125 @@
+#pragma once
+// The connection of one run to the federation's web database: opened the
+// first time the run needs the web, closed when the run ends, passed to
+// every operation of the run (nothing keeps a shared one, and no lookup
+// closes it). A unit of web work (a pigeon or a member with its registry
+// rows, a batch of rings, a range's update) runs in one web transaction:
+// when the connection is lost (the server went away, the connection was
+// killed or closed) the unit is undone by the server and done again whole
+// on a new connection, never continued from the statement that failed; at
+// most three times, after waits of 1, 2 and 4 seconds. A refused login is
+// not tried again.
+//
+// The settings the connection comes from (section "Web" of the settings
+// file: "Servidor", "Usuario", "Contraseña", "Cifrado", "CertificadoCA")
+// are read at the edge with leerAjustesWeb() and turned into a server's
+// data with datosServidorWeb() (app/reglas/ParametrosSistema.h).
+//
+//   ConexionWeb web(*datosServidorWeb(leerAjustesWeb()));
+//   const qint64 id = web.unidad([&](const QSqlDatabase& db) { ...; return idNuevo; });
+
+#include "app/datos/Datos.h"
+#include "app/reglas/ParametrosSistema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace vindaro::web {
+
+// The web database's name on the federation's server.
+inline const QString kBaseWeb = QStringLiteral("vindaro");
+
+// How often and after which waits a unit is done again after a lost
+// connection: `veces` times, the first wait `primeraEspera`, each next
+// one twice the one before (1, 2, 4 s). Tests shorten the waits.
+struct Reintentos {
+  int veces = 3;
+  std::chrono::milliseconds primeraEspera{1000};
+};
+
+class ConexionWeb {
+ public:
+  explicit ConexionWeb(DatosServidor datos, Reintentos reintentos = {});
+  // Takes over a connection already opened on `datos` in this thread (the
+  // job runner's): used until it is lost, then replaced by one of its own.
+  // The opener keeps closing the one it gave.
+  ConexionWeb(DatosServidor datos, QSqlDatabase abierta, Reintentos reintentos = {});
+  ~ConexionWeb();
+  ConexionWeb(const ConexionWeb&) = delete;
+  ConexionWeb& operator=(const ConexionWeb&) = delete;
+
+  // The open connection, opened now when there is none. Throws ErrorBD
+  // when the server cannot be reached or refuses the login; its text never
+  // holds the password.
+  const QSqlDatabase& db();
+  bool abierta() const;
+  // Opens the connection when it is not open, once: true when it is open.
+  // False, showing nothing, when the server cannot be reached or refuses;
+  // error() then tells why (never with the password).
+  bool conectar();
+  const QString& error() const { return error_; }
+  // Closes the connection (a later db() opens a new one).
+  void cerrar();
+  const DatosServidor& datos() const { return datos_; }
+
+  // Runs `trabajo(db)` as one web unit: inside one Transaccion, confirmed
+  // when it returns. When the connection is lost during it (or cannot be
+  // opened because the server is away) the unit is undone, and after the
+  // wait it is run again whole on a new connection, at most
+  // Reintentos::veces times; then the last ErrorBD (a lost unit) reaches
+  // the caller. Any other ErrorBD (a statement refused, a login refused)
+  // reaches the caller at once. Returns what `trabajo` returns.
+  template <class F>
+  auto unidad(F&& trabajo) -> std::invoke_result_t<F&, const QSqlDatabase&> {
+    return repetir(trabajo, true);
+  }
+  // The same for reads that write nothing (a lookup): run again whole on a
+  // new connection after a lost one, without a transaction.
+  template <class F>
+  auto lectura(F&& trabajo) -> std::invoke_result_t<F&, const QSqlDatabase&> {
+    return repetir(trabajo, false);
+  }
+
+  // Attempts the last unit or read took (1 when the first one did it).
+  int intentos() const { return intentos_; }
+
+ private:
+  template <class F>
+  auto repetir(F& trabajo, bool enTransaccion) -> std::invoke_result_t<F&, const QSqlDatabase&> {
+    for (intentos_ = 1;; ++intentos_) {
+      try {
+        if (!enTransaccion) return trabajo(db());
+        const QSqlDatabase& c = db();
+        Transaccion t(c);
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, const QSqlDatabase&>>) {
+          trabajo(c);
+          t.confirmar();
+          return;
+        } else {
+          auto r = trabajo(c);
+          t.confirmar();
+          return r;
+        }
+      } catch (const ErrorBD& e) {
+        if (!otraVez(e)) throw;
+      }
+    }
+  }
+  // After a failure of attempt intentos_: whether the connection was lost
+  // and another attempt is due (then it has waited and closed the old one).
+  // Throws the lost unit's ErrorBD when the attempts are spent.
+  bool otraVez(const ErrorBD& e);
+
+  DatosServidor datos_;
+  Reintentos reintentos_;
+  Conexion propia_;           // the one this object opened
+  QSqlDatabase prestada_;     // the one it was given, until it is lost
+  int intentos_ = 0;
+  QString error_;
+};
+
+}  // namespace vindaro::web

@@ -1,0 +1,55 @@
+#include "web/IdentificadoresWeb.h"
+
+#include "app/comun/Hoy.h"
+#include "registers/Clubes.h"
+#include "registers/Socios.h"
+#include "web/TablasWeb.h"
+
+namespace vindaro::web {
+
+std::int64_t idWebClub(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub) {
+  const auto& clubes = registros::tablaClubes(principal);
+  const auto club = clubes.leer(principal, {codigoClub});
+  if (club && club->idPasarelaClub != 0) return club->idPasarelaClub;
+  const auto hallados = web.lectura([&](const QSqlDatabase& db) {
+    return tablaDireccionesWeb().leerDonde(db, QStringLiteral("codigoclub = ?"), {codigoClub});
+  });
+  if (hallados.empty()) return 0;
+  const std::int64_t id = hallados.front().idDireccion;
+  if (club) {
+    registros::Club c = *club;
+    c.idPasarelaClub = id;
+    clubes.actualizar(principal, c, {QStringLiteral("idPasarelaClub")});
+  }
+  return id;
+}
+
+std::int64_t idWebSocio(const QSqlDatabase& principal, ConexionWeb& web, const ClaveSocio& socio,
+                        std::int64_t idClubWeb) {
+  const auto local = tablaSocios(principal).leer(principal, socio.valores());
+  if (local && local->idPasarelaSocio != 0) return local->idPasarelaSocio;
+  const auto hallados = web.lectura([&](const QSqlDatabase& db) {
+    return tablaSociosWeb().leerDonde(db, QStringLiteral("Codigo = ? AND idDireccion = ?"), {socio.Codigo, QVariant::fromValue<qlonglong>(idClubWeb)});
+  });
+  return hallados.empty() ? 0 : hallados.front().idSocio;
+}
+
+bool registrarActualizacionWeb(ConexionWeb& web, int idProceso, const QString& club, bool exito, bool error,
+                               const QString& observaciones, const QString& descripcion) {
+  ActualizacionWeb a;
+  a.idProceso = idProceso;
+  a.club = club;
+  a.exito = exito;
+  a.error = error;
+  a.observaciones = observaciones;
+  a.descripcion = descripcion;
+  a.Fecha = Hoy();
+  try {
+    web.unidad([&](const QSqlDatabase& db) { insertarWeb(db, tablaActualizacionesWeb(), a); });
+    return true;
+  } catch (const ErrorBD&) {
+    return false;
+  }
+}
+
+}  // namespace vindaro::web

@@ -1,0 +1,77 @@
+#include "web/RangosAnillasWeb.h"
+
+#include "web/IdentificadoresWeb.h"
+
+namespace vindaro::web {
+
+RangosAnillasWeb::RangosAnillasWeb(DatosServidor datos, QSqlDatabase local, FirmaWeb firma, Reintentos reintentos)
+    : datos_(std::move(datos)), local_(std::move(local)), firma_(std::move(firma)), reintentos_(reintentos) {}
+
+RangosAnillasWeb::~RangosAnillasWeb() = default;
+
+ConexionWeb& RangosAnillasWeb::conexion() {
+  if (!web_) web_ = std::make_unique<ConexionWeb>(datos_, reintentos_);
+  return *web_;
+}
+
+qint64 RangosAnillasWeb::IdWebClub(const QString& club) { return idWebClub(local_, conexion(), club); }
+
+qint64 RangosAnillasWeb::IdWebSocio(const QString& socio, qint64 idWebClub, const QString& club) {
+  return idWebSocio(local_, conexion(), {club, socio}, idWebClub);
+}
+
+bool RangosAnillasWeb::ConectarWeb() { return conexion().conectar(); }
+
+void RangosAnillasWeb::unidadWeb(const std::function<void()>& trabajo) {
+  std::vector<std::pair<anillas::SubidaPalomaWeb, qint64>> creadas;
+  conexion().unidad([&](const QSqlDatabase& db) {
+    creadas_.clear();
+    unidad_ = &db;
+    try {
+      trabajo();
+    } catch (...) {
+      unidad_ = nullptr;
+      throw;
+    }
+    unidad_ = nullptr;
+    creadas = std::move(creadas_);
+  });
+  creadas_.clear();
+  if (creadas.empty()) return;
+  Transaccion t(local_);
+  for (const auto& [p, id] : creadas) enlazarPalomaWeb(local_, p, id);
+  t.confirmar();
+}
+
+template <class F>
+void RangosAnillasWeb::enUnidad(F&& f) {
+  if (unidad_) {
+    f(*unidad_);
+    return;
+  }
+  unidadWeb([&] { f(*unidad_); });
+}
+
+bool RangosAnillasWeb::SubirPalomaWeb(const anillas::SubidaPalomaWeb& subida) {
+  enUnidad([&](const QSqlDatabase& db) {
+    const PalomaEscrita e = escribirPalomaWeb(db, firma_, subida);
+    if (e.creada) creadas_.emplace_back(subida, e.id);
+  });
+  return true;
+}
+
+bool RangosAnillasWeb::liberarAnilla(const QString& numeroAnilla, std::int32_t anio, qint64 idWebClub,
+                                     qint64 idWebSocio) {
+  if (idWebClub == 0 || idWebSocio == 0) return false;
+  enUnidad([&](const QSqlDatabase& db) {
+    escribir(db,
+             QStringLiteral("UPDATE vuv_contpalomas SET idSocio = 0 "
+                            "WHERE NumeroAnilla = ? AND anio = ? AND idDireccion = ? AND idSocio = ?"),
+             {numeroAnilla, anio, idWebClub, idWebSocio});
+  });
+  return true;
+}
+
+void RangosAnillasWeb::cerrar() { web_.reset(); }
+
+}  // namespace vindaro::web

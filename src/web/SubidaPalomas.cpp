@@ -1,0 +1,326 @@
+#include "web/SubidaPalomas.h"
+
+#include "app/comun/Hoy.h"
+#include "app/datos/Datos.h"
+#include "web/Contenidos.h"
+#include "web/TablasWeb.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <exception>
+#include <map>
+
+namespace vindaro::web {
+
+QString FirmaWeb::notas() const { return clubInstalacion + QLatin1Char('-') + Hoy().toString(QStringLiteral("dd-MM-yyyy")); }
+
+int FirmaWeb::enBaseDatosFederacion() const { return clubInstalacion == QLatin1String("38000") ? 1 : 0; }
+
+QString numeroAnillaWeb(const SubidaPalomaWeb& p) { return p.tipo + p.serie; }
+
+namespace {
+
+const QString kColumnasPaloma = QStringLiteral(
+    "NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, EnBaseDatosFederacion, Notas, EnListaViaje");
+const QString kFilaPaloma = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+int categoriaDe(const SubidaPalomaWeb& p) { return p.categoria ? kCategoriaPalomaAdulta : kCategoriaPaloma; }
+
+// The web row the upload writes: for a new pigeon every column, for one
+// found (`id`) those `columnasCambio` names.
+PalomaWeb filaWeb(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas, qint64 id = 0) {
+  PalomaWeb w;
+  w.idPaloma = id;
+  w.NumeroAnilla = numeroAnillaWeb(p);
+  w.anio = p.anio;
+  w.idSocio = p.idWebSocio;
+  w.idDireccion = p.idWebClub;
+  w.Color = p.color;
+  w.Sexo = p.sexo;
+  w.Estado = p.estado;
+  w.Baja = p.baja;
+  w.EnBaseDatosFederacion = f.enBaseDatosFederacion();
+  w.Notas = notas;
+  w.EnListaViaje = p.listaVuelo;
+  return w;
+}
+// What an update rewrites: owner, club and note, or the pigeon's columns
+// too; never ring, year or the federation flag.
+const QStringList& columnasCambio(const SubidaPalomaWeb& p) {
+  static const QStringList propietario = {QStringLiteral("idSocio"), QStringLiteral("idDireccion"),
+                                          QStringLiteral("Notas")};
+  static const QStringList completa = {QStringLiteral("idSocio"), QStringLiteral("idDireccion"), QStringLiteral("Color"),
+                                       QStringLiteral("Sexo"),    QStringLiteral("Estado"),      QStringLiteral("Baja"),
+                                       QStringLiteral("Notas"),   QStringLiteral("EnListaViaje")};
+  return p.soloPropietario ? propietario : completa;
+}
+// The named columns of the row as the web stores them (an empty text
+// empty), in that order.
+QVariantList valoresWeb(const PalomaWeb& w, const QStringList& columnas) {
+  QVariantList v;
+  for (const QString& n : columnas)
+    for (const auto& c : tablaPalomasWeb().columnas())
+      if (c.nombre.compare(n, Qt::CaseInsensitive) == 0) v << detalle::valorWeb(c.valor(w));
+  return v;
+}
+QVariantList valoresCambio(const SubidaPalomaWeb& p, const QString& notas) {
+  return valoresWeb(filaWeb(p, {}, notas), columnasCambio(p));
+}
+QVariantList valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas) {
+  static const QStringList columnas = kColumnasPaloma.split(QStringLiteral(", "));
+  return valoresWeb(filaWeb(p, f, notas), columnas);
+}
+
+// An upload without an owner (a ring of a club's range) never takes a
+// pigeon's owner away: a ring a member already holds on the web is left as
+// it is.
+bool seDeja(const SubidaPalomaWeb& p, std::int64_t idSocioWeb) { return p.idWebSocio == 0 && idSocioWeb != 0; }
+
+PalomaEscrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
+                             const GanchosSubida& g) {
+  const auto halladas = tablaPalomasWeb().leerDonde(w, QStringLiteral("NumeroAnilla = ? AND anio = ?"),
+                                                    {numeroAnillaWeb(p), p.anio}, QStringLiteral("idPaloma"));
+  if (!halladas.empty()) {
+    const qint64 id = halladas.front().idPaloma;
+    if (!seDeja(p, halladas.front().idSocio))
+      actualizarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas, id), columnasCambio(p));
+    return {id, false};
+  }
+  const qint64 id = insertarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas));
+  if (g.trasPaloma) g.trasPaloma(w);
+  registrarContenido(w, id, kContenidoPaloma, categoriaDe(p));
+  return {id, true};
+}
+
+}  // namespace
+
+PalomaEscrita escribirPalomaWeb(const QSqlDatabase& web, const FirmaWeb& firma, const SubidaPalomaWeb& paloma) {
+  return escribirPaloma(web, firma, firma.notas(), paloma, {});
+}
+
+void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint64 id) {
+  escribir(local, QStringLiteral("UPDATE Paloma SET idPasarelaPaloma = ? WHERE NAnilla = ? AND Año = ? AND Club = ?"),
+           {id, numeroAnillaWeb(p), p.anio, p.club});
+}
+
+namespace {
+
+void fallo(ResultadoSubida& r, const QString& texto) {
+  r.hecho = false;
+  r.error = texto;
+}
+
+// "?, ?, ..." n times.
+QString marcas(qsizetype n, const QString& una = QStringLiteral("?")) {
+  QStringList l;
+  l.reserve(n);
+  for (qsizetype i = 0; i < n; ++i) l << una;
+  return l.join(QStringLiteral(", "));
+}
+
+// A ring and year as the web compares them: letters in any case, blanks
+// at the end ignored.
+using ClaveAnilla = std::pair<QString, std::int32_t>;
+ClaveAnilla claveAnilla(const QString& numero, std::int32_t anio) { return {numero.trimmed().toUpper(), anio}; }
+
+// A pigeon found on the web: its id and owner.
+struct Hallada {
+  qint64 id = 0;
+  qint64 idSocio = 0;
+};
+
+// The first web row of each ring and year of `anillas`, by their lookup
+// index (ring), the year sorted out here.
+std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const std::vector<const SubidaPalomaWeb*>& palomas) {
+  std::map<ClaveAnilla, Hallada> r;
+  if (palomas.empty()) return r;
+  QSet<ClaveAnilla> buscadas;
+  QVariantList numeros;
+  for (const SubidaPalomaWeb* p : palomas) {
+    buscadas.insert(claveAnilla(numeroAnillaWeb(*p), p->anio));
+    numeros << numeroAnillaWeb(*p);
+  }
+  Sentencia s(w,
+              QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
+                  marcas(numeros.size()) + QStringLiteral(") ORDER BY idPaloma"),
+              numeros);
+  while (s.siguiente()) {
+    if (s.valor(2).isNull()) continue;
+    const ClaveAnilla c = claveAnilla(s.texto(1), static_cast<std::int32_t>(s.entero(2)));
+    if (buscadas.contains(c)) r.emplace(c, Hallada{s.entero(0), s.entero(3)});  // the first keeps its place
+  }
+  return r;
+}
+
+// One batch: the pigeons of `lote`, no ring and year twice. Fills `creadas`
+// with the new pigeons and their ids.
+void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas,
+                  const std::vector<const SubidaPalomaWeb*>& lote, const GanchosSubida& g,
+                  std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& creadas) {
+  creadas.clear();
+  const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
+  std::vector<const SubidaPalomaWeb*> nuevas;
+  // Existing pigeons, grouped by what their update writes: one statement each.
+  std::map<QVariantList, std::pair<const SubidaPalomaWeb*, QVariantList>,
+           bool (*)(const QVariantList&, const QVariantList&)>
+      cambios([](const QVariantList& a, const QVariantList& b) {
+        if (a.size() != b.size()) return a.size() < b.size();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+          const QString x = a[i].toString(), y = b[i].toString();
+          if (x != y) return x < y;
+        }
+        return false;
+      });
+  for (const SubidaPalomaWeb* p : lote) {
+    const auto h = halladas.find(claveAnilla(numeroAnillaWeb(*p), p->anio));
+    if (h == halladas.end()) {
+      nuevas.push_back(p);
+      continue;
+    }
+    if (seDeja(*p, h->second.idSocio)) continue;
+    QVariantList clave = valoresCambio(*p, notas);
+    clave.prepend(p->soloPropietario);
+    auto& grupo = cambios[clave];
+    grupo.first = p;
+    grupo.second << h->second.id;
+  }
+  for (const auto& [clave, grupo] : cambios) {
+    QVariantList v = valoresCambio(*grupo.first, notas);
+    v << grupo.second;
+    QStringList asignaciones;
+    for (const QString& c : columnasCambio(*grupo.first)) asignaciones << c + QStringLiteral(" = ?");
+    escribir(w,
+             QStringLiteral("UPDATE vuv_contpalomas SET ") + asignaciones.join(QStringLiteral(", ")) +
+                 QStringLiteral(" WHERE idPaloma IN (") + marcas(grupo.second.size()) + QLatin1Char(')'),
+             v);
+  }
+  if (nuevas.empty()) return;
+
+  QVariantList v;
+  for (const SubidaPalomaWeb* p : nuevas) v << valoresAlta(*p, f, notas);
+  escribir(w,
+           QStringLiteral("INSERT INTO vuv_contpalomas (") + kColumnasPaloma + QStringLiteral(") VALUES ") +
+               marcas(static_cast<qsizetype>(nuevas.size()), kFilaPaloma),
+           v);
+  // The new rows' ids, read back by ring and year: whatever the server's
+  // step between generated ids.
+  const std::map<ClaveAnilla, Hallada> ids = buscarPalomas(w, nuevas);
+  for (const SubidaPalomaWeb* p : nuevas) {
+    const auto i = ids.find(claveAnilla(numeroAnillaWeb(*p), p->anio));
+    if (i == ids.end()) throw ErrorBD(QStringLiteral("No se encuentra en la WEB la paloma añadida ") + numeroAnillaWeb(*p));
+    creadas.emplace_back(p, i->second.id);
+  }
+  if (g.trasPaloma) g.trasPaloma(w);
+
+  // The registry rows that are missing, each kind in one statement that
+  // looks up as it inserts: a content row for each new pigeon, then the
+  // category row of each content by the pigeon's age.
+  QVariantList r;
+  r << kContenidoPaloma << Hoy().toString(Qt::ISODate);
+  for (const auto& c : creadas) r << c.second;
+  r << kContenidoPaloma;
+  escribir(w,
+           QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
+                          "FechaAprobacion, FechaCaducidad) SELECT p.idPaloma, ?, ?, NULL, NULL FROM vuv_contpalomas p "
+                          "WHERE p.idPaloma IN (") +
+               marcas(static_cast<qsizetype>(creadas.size())) +
+               QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vuv_ppalcontenidos c WHERE c.idTablaContenido = "
+                              "p.idPaloma AND c.idTipoContenido = ?)"),
+           r);
+  for (const int categoria : {kCategoriaPaloma, kCategoriaPalomaAdulta}) {
+    QVariantList a;
+    a << categoria << kContenidoPaloma;
+    for (const auto& c : creadas)
+      if (categoriaDe(*c.first) == categoria) a << c.second;
+    if (a.size() == 2) continue;
+    a << categoria;
+    escribir(w,
+             QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, "
+                            "Orden) SELECT DISTINCT ?, c.idContenido, 0, 0, 1 FROM vuv_ppalcontenidos c "
+                            "WHERE c.idTipoContenido = ? AND c.idTablaContenido IN (") +
+                 marcas(a.size() - 3) +
+                 QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vuv_ppalcatcontenidos k WHERE k.idContenido = "
+                                "c.idContenido AND k.idCategoria = ?)"),
+             a);
+  }
+}
+
+}  // namespace
+
+ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
+                                const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso,
+                                const GanchosSubida& ganchos) {
+  ResultadoSubida r;
+  const QString notas = firma.notas();
+  for (const SubidaPalomaWeb& p : palomas) {
+    try {
+      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
+      if (e.creada) enlazarPalomaWeb(local, p, e.id);
+    } catch (const ErrorBD& e) {
+      fallo(r, e.texto());
+      return r;
+    } catch (const std::exception& e) {
+      fallo(r, QString::fromUtf8(e.what()));
+      return r;
+    }
+    ++r.subidas;
+    if (aviso) aviso(r.subidas, p);
+  }
+  return r;
+}
+
+ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
+                                       const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso,
+                                       std::size_t tamLote, const GanchosSubida& ganchos) {
+  ResultadoSubida r;
+  const QString notas = firma.notas();
+  if (tamLote == 0) tamLote = 1;
+  std::size_t i = 0;
+  while (i < palomas.size()) {
+    // A batch ends at its size or before a ring and year it already holds.
+    std::vector<const SubidaPalomaWeb*> lote;
+    QSet<ClaveAnilla> enLote;
+    for (; i < palomas.size() && lote.size() < tamLote; ++i) {
+      const ClaveAnilla c = claveAnilla(numeroAnillaWeb(palomas[i]), palomas[i].anio);
+      if (enLote.contains(c)) break;
+      enLote.insert(c);
+      lote.push_back(&palomas[i]);
+    }
+    try {
+      std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadas;
+      web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas); });
+      if (!creadas.empty()) {
+        Transaccion t(local);
+        // Only the local pigeons there are get a link (a ring of a range
+        // has none): found by one read per club of the batch.
+        QHash<QString, QVariantList> anillasPorClub;
+        for (const auto& [p, id] : creadas) anillasPorClub[p->club] << numeroAnillaWeb(*p);
+        QSet<ClaveAnilla> locales;
+        for (auto c = anillasPorClub.cbegin(); c != anillasPorClub.cend(); ++c) {
+          QVariantList v = c.value();
+          v.prepend(c.key());
+          Sentencia s(local,
+                      QStringLiteral("SELECT NAnilla, Año FROM Paloma WHERE Club = ? AND NAnilla IN (") +
+                          marcas(c.value().size()) + QLatin1Char(')'),
+                      v);
+          while (s.siguiente()) locales.insert({c.key() + QLatin1Char('|') + s.texto(0), static_cast<std::int32_t>(s.entero(1))});
+        }
+        for (const auto& [p, id] : creadas)
+          if (locales.contains({p->club + QLatin1Char('|') + numeroAnillaWeb(*p), p->anio})) enlazarPalomaWeb(local, *p, id);
+        t.confirmar();
+      }
+    } catch (const ErrorBD& e) {
+      fallo(r, e.texto());
+      return r;
+    } catch (const std::exception& e) {
+      fallo(r, QString::fromUtf8(e.what()));
+      return r;
+    }
+    r.subidas += lote.size();
+    if (aviso) aviso(r.subidas, *lote.back());
+  }
+  return r;
+}
+
+}  // namespace vindaro::web

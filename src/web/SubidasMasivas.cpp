@@ -1,0 +1,208 @@
+#include "web/SubidasMasivas.h"
+
+#include "app/comun/Constantes.h"
+#include "app/datos/Claves.h"
+#include "app/datos/Datos.h"
+#include "pigeontools/RangosAnillas.h"
+#include "web/IdentificadoresWeb.h"
+
+#include <QHash>
+#include <exception>
+#include <vector>
+
+namespace vindaro::web {
+
+namespace {
+
+constexpr int kLargoAnilla = 10;  // type and seven digits
+constexpr int kAniosAdulta = 6;
+
+void falloMasivo(ResultadoMasivo& r, const QString& texto) {
+  r.hecho = false;
+  r.error = texto;
+}
+
+// An adult pigeon as the selection reads it.
+struct Adulta {
+  QString anilla;  // trimmed
+  std::int32_t anio = 0;
+  QString socio;
+  QString color;
+  bool macho = false;
+};
+
+std::vector<Adulta> leerAdultas(const QSqlDatabase& local, const QString& club, const QString& socio,
+                                std::int32_t anioRangos) {
+  QString sql = QStringLiteral(
+      "SELECT p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo FROM Paloma p "
+      "JOIN Socio s ON s.Club = p.Club AND s.Codigo = p.Socio "
+      "WHERE p.Club = ? AND p.Año < ? AND p.Año >= ? AND COALESCE(p.Baja, 0) = 0 AND COALESCE(s.Baja, 0) = 0");
+  QVariantList valores{club, anioRangos, anioRangos - kAniosAdulta};
+  if (!socio.isEmpty()) {
+    sql += QStringLiteral(" AND p.Socio = ?");
+    valores << socio;
+  }
+  sql += QStringLiteral(" ORDER BY p.Socio, p.Año, p.NAnilla");
+  std::vector<Adulta> r;
+  Sentencia s(local, sql, valores);
+  while (s.siguiente())
+    r.push_back({s.texto(0).trimmed(), static_cast<std::int32_t>(s.entero(1)), s.texto(2), s.texto(3),
+                 s.entero(4) != 0});
+  return r;
+}
+
+}  // namespace
+
+ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,
+                                       const FirmaWeb& firma, const QString& club, const QString& socio,
+                                       const Progreso& progreso, std::size_t tamLote) {
+  ResultadoMasivo r;
+  try {
+    const std::int32_t anioRangos = anillas::AnioRangoAnillas(rutaRangos);
+    if (anioRangos == 0) {
+      falloMasivo(r, QStringLiteral("No hay rangos de anillas: no se conoce el año de las palomas adultas."));
+      return r;
+    }
+    const std::vector<Adulta> adultas = leerAdultas(local, club, socio, anioRangos);
+    r.seleccionadas = adultas.size();
+    if (adultas.empty()) return r;  // nothing to upload: the web is not touched
+
+    const std::int64_t idClub = idWebClub(local, web, club);
+    if (idClub == 0) {
+      falloMasivo(r, QStringLiteral("El club no existe en la WEB."));
+      return r;
+    }
+    // Each member's web id once for the run: the cache, else the web.
+    QHash<QString, std::int64_t> idsSocio;
+    for (const Adulta& a : adultas)
+      if (!idsSocio.contains(a.socio)) idsSocio.insert(a.socio, idWebSocio(local, web, {club, a.socio}, idClub));
+
+    std::vector<SubidaPalomaWeb> subidas;
+    std::vector<std::size_t> posicion;  // each upload's place in the selection, from 1
+    for (std::size_t i = 0; i < adultas.size(); ++i) {
+      const Adulta& a = adultas[i];
+      const std::int64_t idSocio = idsSocio.value(a.socio);
+      if (idSocio == 0) {
+        ++r.sinSocioWeb;
+        continue;
+      }
+      if (a.anilla.size() != kLargoAnilla) {
+        ++r.anillasIncorrectas;
+        continue;
+      }
+      SubidaPalomaWeb p;
+      p.club = club;
+      p.socio = a.socio;
+      p.tipo = a.anilla.left(3);
+      p.serie = a.anilla.right(7);
+      p.anio = a.anio;
+      p.idWebClub = idClub;
+      p.idWebSocio = idSocio;
+      p.color = a.color;
+      p.sexo = a.macho ? 0 : 1;
+      p.baja = 0;
+      p.estado = 0;
+      p.categoria = true;
+      p.soloPropietario = true;
+      p.listaVuelo = 0;
+      subidas.push_back(p);
+      posicion.push_back(i + 1);
+    }
+    const auto aviso = [&](std::size_t hechas, const SubidaPalomaWeb& ultima) {
+      if (!progreso || hechas == 0) return;
+      progreso(QStringLiteral("%1/%2- Paloma Adulta : %3-%4 del Socio:%5")
+                   .arg(posicion[hechas - 1])
+                   .arg(adultas.size())
+                   .arg(numeroAnillaWeb(ultima))
+                   .arg(ultima.anio)
+                   .arg(ultima.socio));
+    };
+    const ResultadoSubida s = subirPalomasWebEnLotes(web, local, firma, subidas, aviso, tamLote);
+    r.subidas = s.subidas;
+    if (!s) falloMasivo(r, s.error);
+  } catch (const ErrorBD& e) {
+    falloMasivo(r, e.texto());
+  } catch (const std::exception& e) {
+    falloMasivo(r, QString::fromUtf8(e.what()));
+  }
+  return r;
+}
+
+ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,
+                                      const FirmaWeb& firma, const QString& club, std::int32_t anio,
+                                      const Pregunta& preguntar, const Progreso& progreso, std::size_t tamLote) {
+  ResultadoMasivo r;
+  const auto noSubidas = [&](const QString& razon) {
+    falloMasivo(r, razon);
+    r.mensaje = Mensaje{TipoMensaje::Informacion, kTituloMensajes, kAnillasNoSubidas};
+    return r;
+  };
+  if (club.trimmed().isEmpty() || club == kClubFederacion) {
+    falloMasivo(r, kClubNoExisteWeb);
+    r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, kClubNoExisteWeb};
+    return r;
+  }
+  try {
+    const std::int64_t idClub = idWebClub(local, web, club);
+    if (idClub == 0) return noSubidas(QStringLiteral("El club no existe en la WEB."));
+    const std::vector<anillas::RangoAnillas> rangos = anillas::rangosAnillasClub(rutaRangos, club, anio);
+    if (rangos.empty()) return noSubidas(QStringLiteral("El club no tiene rangos de anillas de %1.").arg(anio));
+    std::vector<anillas::RangoAnillas> pendientes;
+    for (const auto& g : rangos)
+      if (!g.ActualizadoWEB) pendientes.push_back(g);
+    if (pendientes.empty()) {
+      r.mensaje = Mensaje{TipoMensaje::Informacion, kTituloMensajes, kRangosYaSubidos};
+      return r;
+    }
+    const Mensaje pregunta{TipoMensaje::Pregunta, kTituloMensajes,
+                           QStringLiteral("El club tiene %1 rangos. ¿Desea Actualizarlos ahora?").arg(pendientes.size())};
+    if (!preguntar || !preguntar(pregunta)) return r;
+
+    for (const auto& g : pendientes) {
+      if (g.AnillaFinal < g.AnillaInicial) continue;  // no ring: left unmarked
+      std::vector<SubidaPalomaWeb> anillasRango;
+      anillasRango.reserve(static_cast<std::size_t>(g.AnillaFinal - g.AnillaInicial) + 1);
+      for (std::int64_t n = g.AnillaInicial; n <= g.AnillaFinal; ++n) {
+        SubidaPalomaWeb p;
+        p.club = club;
+        p.socio = QStringLiteral("0");
+        p.tipo = g.Tipo;
+        p.serie = QStringLiteral("%1").arg(n, 7, 10, QLatin1Char('0'));
+        p.anio = anio;
+        p.idWebClub = idClub;
+        p.idWebSocio = 0;
+        p.color = QString();
+        p.sexo = -1;
+        p.baja = 0;
+        p.estado = 0;
+        p.categoria = false;
+        p.soloPropietario = false;
+        p.listaVuelo = 0;
+        anillasRango.push_back(p);
+      }
+      r.seleccionadas += anillasRango.size();
+      const QString rotulo = QStringLiteral("Rango: (%1-%2-%3) - Anilla insertada: ")
+                                 .arg(g.Tipo)
+                                 .arg(g.AnillaInicial)
+                                 .arg(g.AnillaFinal);
+      const auto aviso = [&](std::size_t, const SubidaPalomaWeb& ultima) {
+        if (progreso) progreso(rotulo + ultima.serie + QLatin1Char('-') + QString::number(anio));
+      };
+      const ResultadoSubida s = subirPalomasWebEnLotes(web, local, firma, anillasRango, aviso, tamLote);
+      r.subidas += s.subidas;
+      if (!s) return noSubidas(s.error);
+      // Marked once all its rings are up: a stopped run starts again here.
+      anillas::RangoAnillas marcado = g;
+      marcado.ActualizadoWEB = true;
+      const Conexion rangosDb(anillas::abrirRangosAnillas(rutaRangos));
+      anillas::tablaRangoAnillas().actualizar(rangosDb, marcado, {QStringLiteral("ActualizadoWEB")});
+    }
+  } catch (const ErrorBD& e) {
+    return noSubidas(e.texto());
+  } catch (const std::exception& e) {
+    return noSubidas(QString::fromUtf8(e.what()));
+  }
+  return r;
+}
+
+}  // namespace vindaro::web

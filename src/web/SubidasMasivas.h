@@ -1,0 +1,79 @@
+#pragma once
+// The two long uploads of a club to the federation web database:
+//
+// - its adult pigeons (or one member's): the active pigeons of active
+//   members whose ring year lies in the six years before the current ring
+//   year, each put on the web under its member, a pigeon already there only
+//   moved to its current owner;
+// - the rings of its ring ranges of a year, as pigeons without owner, colour
+//   or sex, so that they stand on the web before members are given them;
+//   each range is marked as uploaded once all its rings are up.
+//
+// Both run on the batch road of the pigeon upload (one lookup, multi-row
+// inserts and updates per web transaction, a batch redone whole after a lost
+// connection) on the run's one connection, which stays closed when there is
+// nothing to upload. A stopped run is finished by running it again: what is
+// up is found, not written twice. Nothing here shows a window: the question
+// and the progress reach the caller through its callbacks, the message to
+// show comes back with the result.
+
+#include "app/comun/Mensaje.h"
+#include "web/ConexionWeb.h"
+#include "web/SubidaPalomas.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace vindaro::web {
+
+inline const QString kRangosYaSubidos = QStringLiteral("Ya está actualizado el rango en la web.");
+inline const QString kAnillasNoSubidas = QStringLiteral("No se han insertado las anillas. Compruebe los datos");
+inline const QString kClubNoExisteWeb = QStringLiteral("No existe el club en la WEB.");
+
+// How a bulk upload ended.
+struct ResultadoMasivo {
+  bool hecho = true;
+  QString error;                    // the reason of a failure (never a password)
+  std::optional<Mensaje> mensaje;   // what the caller shows, when anything
+  std::size_t seleccionadas = 0;    // pigeons selected, or rings of the ranges to upload
+  std::size_t subidas = 0;          // of them, those that went up
+  std::size_t sinSocioWeb = 0;      // adults skipped: their member is not on the web
+  std::size_t anillasIncorrectas = 0;  // adults skipped: a ring not ten characters long
+  explicit operator bool() const { return hecho; }
+};
+
+using Progreso = std::function<void(const QString&)>;
+// Asks the user the question of the message; true for Yes.
+using Pregunta = std::function<bool(const Mensaje&)>;
+
+// The adult pigeons of `club`, or of its member `socio` when not empty,
+// with the current ring year of the ring-range database `rutaRangos`: false
+// when there is none (year 0) or the club is not on the web. A pigeon whose
+// member has no web id is skipped and counted, as is one whose ring is not
+// ten long. `progreso` gets "n/total- Paloma Adulta : ring-year del
+// Socio:member" after each batch, n counting the skipped pigeons too.
+ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,
+                                       const FirmaWeb& firma, const QString& club, const QString& socio,
+                                       const Progreso& progreso = {}, std::size_t tamLote = 1000);
+
+// The rings of the club's ranges of `anio` not yet marked as uploaded. The
+// user is asked first ("El club tiene N rangos. ¿Desea Actualizarlos
+// ahora?", N the ranges to upload); No ends the run, done. With every range
+// marked the result carries "Ya está actualizado el rango en la web.". A
+// ring a member already holds on the web is left as it is. A range ending
+// below its start uploads nothing and stays unmarked. A club without code
+// or the federation's is refused ("No existe el club en la WEB."); a club
+// not on the web, no range, or a failure end with "No se han insertado las
+// anillas. Compruebe los datos", the ranges completed before it marked.
+// `progreso` gets "Rango: (type-first-last) - Anilla insertada:
+// digits-year" after each batch.
+ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,
+                                      const FirmaWeb& firma, const QString& club, std::int32_t anio,
+                                      const Pregunta& preguntar, const Progreso& progreso = {},
+                                      std::size_t tamLote = 1000);
+
+}  // namespace vindaro::web

@@ -1,0 +1,65 @@
+#include "web/TraspasoWeb.h"
+
+#include "app/datos/Datos.h"
+#include "web/IdentificadoresWeb.h"
+
+#include <exception>
+
+namespace vindaro::web {
+
+namespace {
+ResultadoTraspasoWeb critico(const QString& texto, const QString& motivo = {}) {
+  return {false, {TipoMensaje::Critico, QStringLiteral("Vindaro"),
+                  motivo.isEmpty() ? texto : texto + QStringLiteral(" ") + motivo}};
+}
+}  // namespace
+
+ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
+                                      const traspaso::PalomasMovidas& movidas,
+                                      const std::function<void(const QString&)>& progreso) {
+  const ClaveSocio& destino = movidas.destino;
+  std::vector<SubidaPalomaWeb> subidas;
+  std::int64_t idClub = 0, idSocio = 0;
+  try {
+    web.db();
+  } catch (const ErrorBD& e) {
+    return critico(kErrorConectarWeb, e.texto());
+  }
+  try {
+    idClub = idWebClub(local, web, destino.Club);
+    if (idClub == 0) return critico(kErrorClubWeb);
+    idSocio = idWebSocio(local, web, destino, idClub);
+    if (idSocio == 0) return critico(kErrorSocioWeb);
+    for (const Anilla& a : movidas.movidas) {
+      if (a.anio < kPrimerAnioTraspasoWeb) continue;
+      const Fila p = fila(local, QStringLiteral("SELECT Color, Sexo, Baja FROM Paloma WHERE NAnilla = ? AND Año = ?"),
+                          {a.numero.trimmed(), a.anio});
+      if (p.isEmpty()) continue;
+      SubidaPalomaWeb s;
+      s.club = destino.Club;
+      s.socio = destino.Codigo;
+      s.tipo = a.numero.trimmed().left(3);
+      s.serie = a.numero.trimmed().right(7);
+      s.anio = a.anio;
+      s.idWebClub = idClub;
+      s.idWebSocio = idSocio;
+      s.color = p.value(QStringLiteral("Color")).toString();
+      s.sexo = p.value(QStringLiteral("Sexo")).toInt() != 0 ? 0 : 1;
+      s.baja = p.value(QStringLiteral("Baja")).toInt() != 0 ? 1 : 0;
+      s.estado = 0;
+      s.categoria = true;
+      s.soloPropietario = true;
+      s.listaVuelo = 0;
+      subidas.push_back(s);
+    }
+  } catch (const ErrorBD& e) {
+    return critico(kErrorConectarWeb, e.texto());
+  }
+  const ResultadoSubida r = subirPalomasWeb(web, local, firma, subidas, [&](std::size_t, const SubidaPalomaWeb& s) {
+    if (progreso) progreso(numeroAnillaWeb(s) + QLatin1Char('-') + QString::number(s.anio));
+  });
+  if (!r) return critico(kErrorConectarWeb, r.error);
+  return {true, {TipoMensaje::Informacion, QString(), kTraspasoWebHecho}};
+}
+
+}  // namespace vindaro::web

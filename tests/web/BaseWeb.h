@@ -1,0 +1,143 @@
+#pragma once
+// The web database of a test: the test server's database (the ServidorWeb
+// fixture's, from the environment CTest sets) with the web tables loaded
+// fresh from tests/fixtures/web/esquema.sql, a connection of the test's
+// own to look at it and change it behind the program's back, and the
+// server's data the program connects with.
+
+#include "app/datos/Datos.h"
+#include "fixtures/ServidorPruebas.h"
+#include "web/ConexionWeb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
+#include <stdexcept>
+
+namespace vindaro::pruebas {
+
+// The web tables, emptied: every statement of the schema file run on `db`.
+inline void cargarEsquemaWeb(const QSqlDatabase& db) {
+  QFile f(QStringLiteral(VINDARO_FIXTURES_DIR "/web/esquema.sql"));
+  if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("No se puede leer tests/fixtures/web/esquema.sql");
+  QString texto = QString::fromUtf8(f.readAll());
+  texto.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
+  for (const QString& s : texto.split(u';'))
+    if (!s.trimmed().isEmpty()) ejecutar(db, s.trimmed());
+}
+
+// Waits of a few milliseconds instead of seconds, the same number of them.
+inline web::Reintentos reintentosBreves() { return {3, std::chrono::milliseconds(20)}; }
+
+struct BaseWeb {
+  bool disponible = false;  // false: no test server (the test skips)
+  DatosServidor datos;      // how the program reaches it
+  Conexion db;              // the test's own connection
+
+  BaseWeb() {
+    const auto d = servidorDePruebas();
+    if (!d) return;
+    datos = *d;
+    db = Conexion(abrirMysql(datos));
+    cargarEsquemaWeb(db);
+    disponible = true;
+  }
+
+  // The rows of `tabla` meeting `condicion` (the test's own SQL, "?" bound).
+  long long contar(const QString& tabla, const QString& condicion = QStringLiteral("1=1"),
+                   const QVariantList& valores = {}) const {
+    return valor(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(tabla, condicion), valores).toLongLong();
+  }
+  // A club on the web; its identifier.
+  long long anadirClub(const QString& codigo, const QString& nombre = QStringLiteral("Club de prueba")) const {
+    escribir(db, QStringLiteral("INSERT INTO vuv_contdirecciones (codigoclub, nombre) VALUES (?, ?)"), {codigo, nombre});
+    return valor(db, QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
+  }
+  // The server's count of connections made since it started.
+  long long conexionesDelServidor() const {
+    return fila(db, QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'")).value(QStringLiteral("Value")).toLongLong();
+  }
+};
+
+// A server of the test's own (scripts/servidor-web), for what the shared
+// one must not suffer: being stopped, listening on the network, TLS. Its
+// data and account are the shared server's; an administrator reaches it
+// through its socket as the system's user. Removed with the object.
+class ServidorPropio {
+ public:
+  enum class Red { Ninguna, SinCifrar, Tls };
+
+  explicit ServidorPropio(Red red = Red::Ninguna) : dir_(QDir::tempPath() + QStringLiteral("/vweb-XXXXXX")) {
+    QStringList argumentos{QStringLiteral("arrancar"), dir_.path()};
+    if (red == Red::SinCifrar) argumentos << QStringLiteral("--red");
+    if (red == Red::Tls) argumentos << QStringLiteral("--tls");
+    listo_ = dir_.isValid() && guion(argumentos);
+    QFile puerto(dir_.filePath(QStringLiteral("puerto")));
+    if (puerto.open(QIODevice::ReadOnly)) puerto_ = QString::fromLatin1(puerto.readAll()).trimmed().toInt();
+  }
+  ~ServidorPropio() { guion({QStringLiteral("parar"), dir_.path()}); }
+  ServidorPropio(const ServidorPropio&) = delete;
+  ServidorPropio& operator=(const ServidorPropio&) = delete;
+
+  bool listo() const { return listo_; }
+  const QString& salida() const { return salida_; }
+  // Through its socket.
+  DatosServidor local() const {
+    DatosServidor d;
+    d.socket = dir_.filePath(QStringLiteral("mysqld.sock"));
+    d.base = QStringLiteral("vindaro_web");
+    d.usuario = QStringLiteral("vindaro");
+    d.clave = QStringLiteral("clave-de-prueba");
+    d.segundosConexion = 3;
+    d.segundosLectura = 5;
+    d.segundosEscritura = 5;
+    return d;
+  }
+  // Through 127.0.0.1 and its port (a server started with a network).
+  DatosServidor porRed() const {
+    DatosServidor d = local();
+    d.socket.clear();
+    d.servidor = QStringLiteral("127.0.0.1");
+    d.puerto = puerto_;
+    return d;
+  }
+  // The authority's certificate of a TLS server.
+  QString certificadoCA() const { return dir_.filePath(QStringLiteral("tls/ca.pem")); }
+  // The administrator's connection (every privilege).
+  QSqlDatabase administrador() const {
+    DatosServidor d = local();
+    const passwd* yo = getpwuid(geteuid());
+    d.usuario = yo ? QString::fromLocal8Bit(yo->pw_name) : QStringLiteral("root");
+    d.clave.clear();
+    return abrirMysql(d);
+  }
+  // Stops it keeping its data; starts it again on them.
+  bool detener() { return guion({QStringLiteral("detener"), dir_.path()}); }
+  bool reanudar() { return guion({QStringLiteral("reanudar"), dir_.path()}); }
+
+ private:
+  bool guion(const QStringList& argumentos) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VINDARO_FIXTURES_DIR "/../../scripts/servidor-web"), argumentos);
+    const bool bien = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    salida_ = QString::fromUtf8(p.readAll());
+    return bien;
+  }
+
+  QTemporaryDir dir_;
+  bool listo_ = false;
+  int puerto_ = 0;
+  QString salida_;
+};
+
+}  // namespace vindaro::pruebas

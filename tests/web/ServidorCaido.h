@@ -1,0 +1,38 @@
+#pragma once
+// The test server made unreachable for a while, as a stopped server is.
+
+#include "app/datos/Datos.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace vindaro::pruebas {
+
+// While it lives, the server takes no new connection (its socket file is
+// moved aside) and the connections of the program's account but the test's
+// own are killed, as when the server stops; afterwards it is back, with
+// what it held.
+// Kills every connection of the program's account but the test's own
+// `admin`, as a server that drops them does.
+inline void matarConexiones(const QSqlDatabase& admin) {
+  for (const Fila& f : filas(admin, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
+                                                   "WHERE ID <> CONNECTION_ID() AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)")))
+    ejecutar(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
+}
+
+class ServidorCaido {
+ public:
+  ServidorCaido(const QSqlDatabase& admin, const QString& socket) : socket_(socket) {
+    QFile::rename(socket_, socket_ + QStringLiteral(".fuera"));
+    matarConexiones(admin);
+  }
+  ~ServidorCaido() { QFile::rename(socket_ + QStringLiteral(".fuera"), socket_); }
+  ServidorCaido(const ServidorCaido&) = delete;
+  ServidorCaido& operator=(const ServidorCaido&) = delete;
+
+ private:
+  QString socket_;
+};
+
+}  // namespace vindaro::pruebas

@@ -1,0 +1,419 @@
+// The connection of a run to the web database: settings, encryption, the
+// password kept out of every text, and units redone whole after a lost
+// connection, on the test server and on servers of the test's own.
+
+#include "BaseWeb.h"
+#include "fixtures/Fixtures.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDevice>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace vindaro;
+using namespace vindaro::web;
+using pruebas::ServidorPropio;
+
+namespace {
+
+// ---- Settings ---------------------------------------------------------------
+
+struct CasoServidorWeb {
+  const char* nombre;
+  QString servidor;
+  QString usuario;
+  bool valido;  // a server to connect to
+  QString socket, host;
+  int puerto;
+};
+
+class DatosServidorWeb : public ::testing::TestWithParam<CasoServidorWeb> {};
+
+TEST_P(DatosServidorWeb, DesdeLosAjustes) {
+  const CasoServidorWeb& c = GetParam();
+  AjustesWeb a;
+  a.servidor = c.servidor;
+  a.usuario = c.usuario;
+  a.contrasena = QStringLiteral(" clave con blancos ");
+  a.cifrado = false;
+  a.certificadoCA = QStringLiteral("/etc/vindaro/ca.pem");
+  const auto d = datosServidorWeb(a);
+  ASSERT_EQ(d.has_value(), c.valido);
+  if (!d) return;
+  EXPECT_EQ(d->socket, c.socket);
+  EXPECT_EQ(d->servidor, c.host);
+  EXPECT_EQ(d->puerto, c.puerto);
+  EXPECT_EQ(d->base, QStringLiteral("vindaro"));
+  EXPECT_EQ(d->usuario, QStringLiteral("federacion"));
+  EXPECT_EQ(d->clave, QStringLiteral(" clave con blancos ")) << "the password goes as typed";
+  EXPECT_FALSE(d->cifrado);
+  EXPECT_EQ(d->certificadoCA, QStringLiteral("/etc/vindaro/ca.pem"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, DatosServidorWeb,
+    ::testing::Values(
+        CasoServidorWeb{"Host", "web.federacion.es", "federacion", true, "", "web.federacion.es", 3306},
+        CasoServidorWeb{"HostYPuerto", " web.federacion.es:3307 ", " federacion ", true, "", "web.federacion.es", 3307},
+        CasoServidorWeb{"PuertoMayor", "web:65535", "federacion", true, "", "web", 65535},
+        CasoServidorWeb{"PuertoMenor", "web:1", "federacion", true, "", "web", 1},
+        CasoServidorWeb{"Socket", "/run/mysqld/mysqld.sock", "federacion", true, "/run/mysqld/mysqld.sock", "", 3306},
+        CasoServidorWeb{"PuertoCero", "web:0", "federacion", false, "", "", 0},
+        CasoServidorWeb{"PuertoFueraDeRango", "web:65536", "federacion", false, "", "", 0},
+        CasoServidorWeb{"PuertoConLetras", "web:33o6", "federacion", false, "", "", 0},
+        CasoServidorWeb{"PuertoVacio", "web:", "federacion", false, "", "", 0},
+        CasoServidorWeb{"PuertoConSigno", "web:+3306", "federacion", false, "", "", 0},
+        CasoServidorWeb{"SinServidor", "  ", "federacion", false, "", "", 0},
+        CasoServidorWeb{"SinUsuario", "web.federacion.es", " ", false, "", "", 0}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+bool soloDueno(const QString& ruta) {
+  return QFile::permissions(ruta) ==
+         (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+// Saved, read back, owner-only after every save; a bad port stores nothing.
+TEST(AjustesWebGuardados, IdaYVueltaSoloDelDueno) {
+  fixtures::ajustesPropios();
+  const QString ruta = abrirAjustes()->fileName();
+  QFile::remove(ruta);
+  EXPECT_TRUE(leerAjustesWeb().cifrado) << "encrypted unless the settings say NO";
+
+  AjustesWeb a;
+  a.servidor = QStringLiteral(" web.federacion.es:3307 ");
+  a.usuario = QStringLiteral("federacion");
+  a.contrasena = QStringLiteral("Peña d'Or ;=#");
+  a.cifrado = false;
+  a.certificadoCA = QStringLiteral("/etc/vindaro/ca.pem");
+  guardarAjustesWeb(a);
+  EXPECT_TRUE(soloDueno(ruta));
+  AjustesWeb leidos = leerAjustesWeb();
+  EXPECT_EQ(leidos.servidor, QStringLiteral("web.federacion.es:3307"));
+  EXPECT_EQ(leidos.usuario, QStringLiteral("federacion"));
+  EXPECT_EQ(leidos.contrasena, QStringLiteral("Peña d'Or ;=#"));
+  EXPECT_FALSE(leidos.cifrado);
+  EXPECT_EQ(leidos.certificadoCA, QStringLiteral("/etc/vindaro/ca.pem"));
+  {
+    const auto s = abrirAjustes();
+    EXPECT_EQ(s->value(QStringLiteral("Web/Cifrado")).toString(), QStringLiteral("NO"));
+  }
+
+  // Loosened by hand: the next save makes it owner-only again.
+  QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+  a.cifrado = true;
+  guardarAjustesWeb(a);
+  EXPECT_TRUE(soloDueno(ruta));
+  EXPECT_TRUE(leerAjustesWeb().cifrado);
+
+  AjustesWeb malo = a;
+  malo.servidor = QStringLiteral("otro.servidor:99999");
+  malo.contrasena = QStringLiteral("otra");
+  try {
+    guardarAjustesWeb(malo);
+    ADD_FAILURE() << "a bad port was stored";
+  } catch (const ErrorBD& e) {
+    EXPECT_EQ(e.texto(), QStringLiteral("El puerto del servidor WEB no es correcto."));
+  }
+  leidos = leerAjustesWeb();
+  EXPECT_EQ(leidos.servidor, QStringLiteral("web.federacion.es:3307"));
+  EXPECT_EQ(leidos.contrasena, QStringLiteral("Peña d'Or ;=#"));
+}
+
+// ---- Connecting ---------------------------------------------------------------
+
+// Every line Qt logs while it lives.
+class RegistroQt {
+ public:
+  RegistroQt() {
+    lineas().clear();
+    anterior_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lineas() << m; });
+  }
+  ~RegistroQt() { qInstallMessageHandler(anterior_); }
+  static QStringList& lineas() {
+    static QStringList l;
+    return l;
+  }
+
+ private:
+  QtMessageHandler anterior_ = nullptr;
+};
+
+enum class Servidor { Compartido, SinCifrar, Tls, Parado };
+
+struct CasoConexion {
+  const char* nombre;
+  Servidor servidor;
+  bool claveCorrecta;
+  bool cifrado;
+  bool conCertificado;
+  bool conecta;
+  bool cifrada;          // Ssl_cipher not empty
+  const char* error;     // the refusal's text, when it is known here
+};
+
+// A server without TLS and one with it, started once for the cases.
+class ConectarWeb : public ::testing::TestWithParam<CasoConexion> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!pruebas::servidorDePruebas()) return;
+    sinCifrar = std::make_unique<ServidorPropio>(ServidorPropio::Red::SinCifrar);
+    tls = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
+    parado = std::make_unique<ServidorPropio>(ServidorPropio::Red::SinCifrar);
+    if (parado->listo()) parado->detener();
+  }
+  static void TearDownTestSuite() {
+    sinCifrar.reset();
+    tls.reset();
+    parado.reset();
+  }
+  static inline std::unique_ptr<ServidorPropio> sinCifrar, tls, parado;
+};
+
+TEST_P(ConectarWeb, Casos) {
+  const CasoConexion& c = GetParam();
+  const auto compartido = pruebas::servidorDePruebas();
+  if (!compartido) GTEST_SKIP() << pruebas::kSinServidor;
+  ASSERT_TRUE(sinCifrar->listo()) << sinCifrar->salida().toStdString();
+  ASSERT_TRUE(tls->listo()) << tls->salida().toStdString();
+  DatosServidor d;
+  switch (c.servidor) {
+    case Servidor::Compartido: d = *compartido; break;
+    case Servidor::SinCifrar: d = sinCifrar->porRed(); break;
+    case Servidor::Tls: d = tls->porRed(); break;
+    case Servidor::Parado: d = parado->porRed(); break;
+  }
+  const QString clave = QStringLiteral("Zx-9#contraseña-única");
+  if (!c.claveCorrecta) d.clave = clave;
+  d.cifrado = c.cifrado;
+  if (c.conCertificado) d.certificadoCA = tls->certificadoCA();
+
+  RegistroQt registro;
+  ConexionWeb web(d, pruebas::reintentosBreves());
+  QElapsedTimer reloj;
+  reloj.start();
+  const bool conecta = web.conectar();
+  EXPECT_LT(reloj.elapsed(), (d.segundosConexion + 1) * 1000);
+  ASSERT_EQ(conecta, c.conecta) << web.error().toStdString();
+  if (c.error) {
+    EXPECT_EQ(web.error(), QString::fromUtf8(c.error));
+  }
+  EXPECT_FALSE(web.error().contains(clave));
+  for (const QString& l : RegistroQt::lineas()) EXPECT_FALSE(l.contains(clave)) << l.toStdString();
+  if (!conecta) {
+    EXPECT_FALSE(web.error().isEmpty());
+    return;
+  }
+  const Fila juego = fila(web.db(), "SELECT @@character_set_connection AS c, @@character_set_results AS r");
+  EXPECT_EQ(juego.value("c").toString(), QStringLiteral("utf8mb4"));
+  EXPECT_EQ(juego.value("r").toString(), QStringLiteral("utf8mb4"));
+  const QString cifra = fila(web.db(), "SHOW SESSION STATUS LIKE 'Ssl_cipher'").value("Value").toString();
+  EXPECT_EQ(!cifra.isEmpty(), c.cifrada) << cifra.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ConectarWeb,
+    ::testing::Values(
+        CasoConexion{"Correcta", Servidor::Compartido, true, false, false, true, false, nullptr},
+        CasoConexion{"SocketLocalSinCifrar", Servidor::Compartido, true, true, false, true, false, nullptr},
+        CasoConexion{"ClaveIncorrecta", Servidor::Compartido, false, false, false, false, false, nullptr},
+        CasoConexion{"ServidorParado", Servidor::Parado, true, false, false, false, false, nullptr},
+        CasoConexion{"TlsConSuCertificado", Servidor::Tls, true, true, true, true, true, nullptr},
+        CasoConexion{"TlsClaveIncorrecta", Servidor::Tls, false, true, true, false, false, nullptr},
+        CasoConexion{"SinTlsCifradoSi", Servidor::SinCifrar, true, true, false, false, false,
+                     "La conexión con la base de datos WEB no está cifrada. Revise la configuración de la WEB."},
+        CasoConexion{"SinTlsCifradoNo", Servidor::SinCifrar, true, false, false, true, false, nullptr}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- Units redone after a lost connection -----------------------------------
+
+long long idConexion(const QSqlDatabase& db) { return valor(db, "SELECT CONNECTION_ID()").toLongLong(); }
+
+void insertarMarca(const QSqlDatabase& db, const QString& marca) {
+  escribir(db, "INSERT INTO vuv_actualizaciones (idProceso, descripcion) VALUES (1, ?)", {marca});
+}
+
+struct CasoPerdida {
+  const char* nombre;
+  int cortes;       // attempts whose connection the administrator kills between the two inserts
+  bool termina;     // the unit is done in the end
+  int intentos;
+};
+
+class UnidadWeb : public ::testing::TestWithParam<CasoPerdida> {};
+
+// The test's own connection kills the program's between two inserts of a
+// unit: the unit is done again whole on a new connection, each row once;
+// after three redos it is given up, nothing of it written. The waits
+// double from the first.
+TEST_P(UnidadWeb, RehechaEnteraTrasPerderLaConexion) {
+  const CasoPerdida& c = GetParam();
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const auto espera = std::chrono::milliseconds(60);
+  ConexionWeb web(base.datos, {3, espera});
+  int vuelta = 0;
+  QElapsedTimer reloj;
+  reloj.start();
+  auto unidad = [&] {
+    return web.unidad([&](const QSqlDatabase& db) {
+      ++vuelta;
+      insertarMarca(db, "A");
+      if (vuelta <= c.cortes) escribir(base.db, QStringLiteral("KILL CONNECTION %1").arg(idConexion(db)));
+      insertarMarca(db, "B");
+      return vuelta;
+    });
+  };
+  if (c.termina) {
+    EXPECT_EQ(unidad(), c.intentos);
+  } else {
+    try {
+      unidad();
+      ADD_FAILURE() << "the unit was done";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+    }
+  }
+  EXPECT_EQ(vuelta, c.intentos);
+  EXPECT_EQ(web.intentos(), c.intentos);
+  const long long veces = c.termina ? 1 : 0;
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'A'"), veces);
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'B'"), veces);
+  // 1, 2, 4 times the first wait between the attempts.
+  const int esperas[] = {0, 1, 3, 7};
+  EXPECT_GE(reloj.elapsed(), esperas[c.intentos - 1] * espera.count());
+  EXPECT_LT(reloj.elapsed(), esperas[c.intentos - 1] * espera.count() + 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, UnidadWeb,
+                         ::testing::Values(CasoPerdida{"SinCortes", 0, true, 1},
+                                           CasoPerdida{"UnCorte", 1, true, 2},
+                                           CasoPerdida{"TresCortes", 3, true, 4},
+                                           CasoPerdida{"CuatroCortes", 4, false, 4}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// The server stops in the middle of a unit and stays down: the unit is
+// given up after its attempts, in the bounded time, and once the server is
+// back nothing of it is there.
+TEST(UnidadWebServidorCaido, FallaEnTiempoSinDejarNada) {
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  {
+    Conexion admin(abrirMysql(servidor.local()));
+    pruebas::cargarEsquemaWeb(admin);
+  }
+  ConexionWeb web(servidor.local(), {3, std::chrono::milliseconds(50)});
+  int vuelta = 0;
+  QElapsedTimer reloj;
+  try {
+    web.unidad([&](const QSqlDatabase& db) {
+      ++vuelta;
+      insertarMarca(db, "A");
+      if (vuelta == 1) {
+        EXPECT_TRUE(servidor.detener());
+        reloj.start();
+      }
+      insertarMarca(db, "B");
+    });
+    ADD_FAILURE() << "the unit was done";
+  } catch (const ErrorBD& e) {
+    EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+  }
+  EXPECT_EQ(vuelta, 1) << "no attempt reached the stopped server";
+  EXPECT_EQ(web.intentos(), 4);
+  EXPECT_GE(reloj.elapsed(), 350);
+  EXPECT_LT(reloj.elapsed(), 350 + 4 * 1000);
+  ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();
+  Conexion despues(abrirMysql(servidor.local()));
+  EXPECT_EQ(valor(despues, "SELECT COUNT(*) FROM vuv_actualizaciones").toLongLong(), 0);
+}
+
+// What is not a lost connection is not tried again: a refused login, a
+// statement the server refuses. The connection of a refused statement
+// stays open for the rest of the run.
+TEST(UnidadWebSinRepetir, LoginYSentenciaRechazados) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const Reintentos largos{3, std::chrono::milliseconds(1000)};
+  {
+    DatosServidor mala = base.datos;
+    mala.clave = QStringLiteral("no-es-la-clave");
+    ConexionWeb web(mala, largos);
+    int vueltas = 0;
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+      web.unidad([&](const QSqlDatabase&) { ++vueltas; });
+      ADD_FAILURE() << "a refused login ran the unit";
+    } catch (const ErrorBD& e) {
+      EXPECT_EQ(e.codigoMotor(), 1045) << e.texto().toStdString();
+    }
+    EXPECT_EQ(vueltas, 0);
+    EXPECT_EQ(web.intentos(), 1);
+    EXPECT_LT(reloj.elapsed(), 1000) << "it waited to try again";
+  }
+  {
+    ConexionWeb web(base.datos, largos);
+    int vueltas = 0;
+    EXPECT_THROW(web.unidad([&](const QSqlDatabase& db) {
+      ++vueltas;
+      insertarMarca(db, "A");
+      escribir(db, "INSERT INTO vuv_actualizaciones (columna_que_no_hay) VALUES (1)");
+    }),
+                 ErrorBD);
+    EXPECT_EQ(vueltas, 1);
+    EXPECT_TRUE(web.abierta());
+    EXPECT_EQ(base.contar("vuv_actualizaciones"), 0) << "the refused unit was undone";
+  }
+}
+
+// One connection for a run: opened when first needed, used by every unit
+// and lookup of the run, closed when the run ends.
+TEST(ConexionDeUnaEjecucion, UnaSolaConexion) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const long long antes = base.conexionesDelServidor();
+  {
+    ConexionWeb web(base.datos, pruebas::reintentosBreves());
+    EXPECT_FALSE(web.abierta());
+    EXPECT_EQ(base.conexionesDelServidor(), antes) << "opened before it was needed";
+    for (int i = 0; i < 3; ++i) web.unidad([&](const QSqlDatabase& db) { insertarMarca(db, "A"); });
+    web.lectura([&](const QSqlDatabase& db) { return valor(db, "SELECT COUNT(*) FROM vuv_actualizaciones"); });
+    EXPECT_EQ(base.conexionesDelServidor(), antes + 1);
+  }
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'A'"), 3);
+}
+
+// A connection the job runner opened in its thread is the run's until it
+// is lost; the unit is then done on one of the run's own, and the given
+// one is left to its opener.
+TEST(ConexionDeUnaEjecucion, PrestadaHastaPerderse) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  Conexion delTrabajo(abrirMysql(base.datos));
+  const long long prestada = idConexion(delTrabajo);
+  ConexionWeb web(base.datos, delTrabajo.db(), pruebas::reintentosBreves());
+  EXPECT_EQ(web.unidad([&](const QSqlDatabase& db) {
+    insertarMarca(db, "A");
+    return idConexion(db);
+  }),
+            prestada);
+  int vuelta = 0;
+  const long long nueva = web.unidad([&](const QSqlDatabase& db) {
+    if (++vuelta == 1) escribir(base.db, QStringLiteral("KILL CONNECTION %1").arg(idConexion(db)));
+    insertarMarca(db, "B");
+    return idConexion(db);
+  });
+  EXPECT_NE(nueva, prestada);
+  EXPECT_EQ(web.intentos(), 2);
+  EXPECT_TRUE(delTrabajo.db().isValid()) << "the run closed its opener's connection";
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'B'"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+// The web commands of the pigeon, member and club cards, driven by keys in
+// the federation's installation against the test server: each outcome with
+// its message, title and icon, and what reached the web.
+
+#include "PruebaVentanaWeb.h"
+#include "fixtures/PruebasVentanas.h"
+#include "pigeontools/RangosAnillas.h"
+#include "registers/ui/MantClub.h"
+#include "registers/ui/MantPalo.h"
+#include "registers/ui/MantSoci.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+
+namespace {
+const QString kPreguntaPaloma = QStringLiteral("P|VINDARO|¿Desea actualizar los datos de la PALOMA en la WEB?");
+const QString kPreguntaSocio = QStringLiteral("P|VINDARO|¿Desea actualizar los datos del socio en la WEB?");
+}  // namespace
+
+class TestFichasWeb : public QObject, PruebaVentanaWeb {
+  Q_OBJECT
+
+  void sinRangos() { QFile::remove(anillas::rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo)); }
+  QStringList palomasWeb() {
+    return volcar(admin, "SELECT NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Baja, Estado, "
+                         "EnBaseDatosFederacion, Notas, EnListaViaje FROM vuv_contpalomas ORDER BY idPaloma");
+  }
+  QStringList sociosWeb() {
+    return volcar(admin, "SELECT Codigo, idDireccion FROM vuv_contsocios ORDER BY Codigo");
+  }
+
+ private slots:
+  void init() {
+    if (!prepararWeb()) QSKIP(kSinServidor);
+  }
+  void cleanup() { terminarWeb(); }
+
+  // The pigeon card uploads the pigeon it shows, with the values shown
+  // (a colour typed and not saved included), only when the club and the
+  // member are on the web, there is a ring-range year and the pigeon is
+  // older than it.
+  void fichaPaloma_data() {
+    QTest::addColumn<QString>("club");    // the pigeon's owner
+    QTest::addColumn<QString>("socio");
+    QTest::addColumn<int>("anio");
+    QTest::addColumn<bool>("si");         // the answer to the question
+    QTest::addColumn<bool>("rangos");     // a ring-range year exists
+    QTest::addColumn<bool>("parado");     // the server is stopped
+    QTest::addColumn<QString>("mensaje");  // after the question; empty: none
+    QTest::addColumn<QString>("fila");     // the web pigeon; empty: none
+    const QString hecha = "I|VINDARO|La Paloma se ha actualizado en la WEB.";
+    QTest::newRow("respuesta no") << "00101" << "0012" << 2013 << false << true << false << "" << "";
+    QTest::newRow("club fuera de la web")
+        << "00202" << "0001" << 2013 << true << true << false << "C|Vindaro|No existe el club en la WEB." << "";
+    QTest::newRow("socio sin id web") << "00101" << "0013" << 2013 << true << true << false << "" << "";
+    QTest::newRow("sin año de rangos") << "00101" << "0012" << 2013 << true << false << false << "" << "";
+    QTest::newRow("del último año de rangos")
+        << "00101" << "0012" << 2014 << true << true << false
+        << "I|VINDARO|No se puede actualizar la paloma no es adulta." << "";
+    QTest::newRow("del año anterior")
+        << "00101" << "0012" << 2013 << true << true << false << hecha
+        << "ESP0001234|2013|41|17|ROJO D'OR Ñ|1|0|1|1|38000-07-03-2014|0";
+    QTest::newRow("servidor parado")
+        << "00101" << "0012" << 2013 << true << true << true << "C|VINDARO|ERROR: Al actualizar la paloma en la WEB."
+        << "";
+  }
+  void fichaPaloma() {
+    QFETCH(QString, club);
+    QFETCH(QString, socio);
+    QFETCH(int, anio);
+    QFETCH(bool, si);
+    QFETCH(bool, rangos);
+    QFETCH(bool, parado);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, fila);
+    paloma("ESP0001234", anio, club, socio);
+    if (!rangos) sinRangos();
+    respuestas = {si};
+    auto v = abrirVentana<registros::MantPalo>(sesion, nullptr, acceso());
+    teclear(hijo(v.get(), "Text2"), "ESP0001234");
+    teclearIntro(hijo(v.get(), "Text3"), QString::number(anio));
+    QCOMPARE(hijo(v.get(), "MaskEdBox1_0")->text(), "0001234");
+    // A colour typed and not saved, and the sex changed: they go up as shown.
+    auto* color = hijo<QComboBox>(v.get(), "Combo1_0");
+    color->setFocus();
+    color->lineEdit()->selectAll();
+    QTest::keyClicks(color, "ROJO D'OR Ñ");
+    hijo<QRadioButton>(v.get(), "SSOption1_1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (parado) parar();
+    mensajes.clear();
+    pulsarConTeclado(v->boton(15));
+    restaurar();
+
+    QStringList esperados{kPreguntaPaloma};
+    if (!mensaje.isEmpty()) esperados << mensaje;
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(palomasWeb(), fila.isEmpty() ? QStringList() : QStringList{fila});
+    // The new web pigeon's link; the stored pigeon otherwise unchanged.
+    const QString enlace = fila.isEmpty() ? "NULL" : volcar(admin, "SELECT idPaloma FROM vuv_contpalomas").value(0);
+    QCOMPARE(volcar(base->db, "SELECT Color, idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0001234'"),
+             QStringList{"ROJO|" + enlace});
+    if (!fila.isEmpty())
+      QCOMPARE(volcar(admin, "SELECT k.idCategoria FROM vuv_ppalcontenidos c JOIN vuv_ppalcatcontenidos k "
+                             "ON k.idContenido = c.idContenido WHERE c.idTipoContenido = 19"),
+               QStringList{"62"});
+  }
+
+  // The member card uploads the stored member it shows: never one being
+  // edited; the club must be on the web.
+  void fichaSocio_data() {
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<QString>("socio");
+    QTest::addColumn<bool>("editando");
+    QTest::addColumn<bool>("si");
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QStringList>("socios");  // web members afterwards: code|club
+    const QStringList antes{"0012|17"};
+    QTest::newRow("en edición") << "00101" << "0013" << true << true << false
+                                << QStringList{"I|Vindaro|Debe guardar los datos. Pulsar opción <Aceptar>."} << antes;
+    QTest::newRow("respuesta no") << "00101" << "0013" << false << false << false << QStringList{kPreguntaSocio} << antes;
+    QTest::newRow("club fuera de la web")
+        << "00202" << "0001" << false << true << false
+        << QStringList{kPreguntaSocio, "C|VINDARO|El club no existe en la WEB."} << antes;
+    QTest::newRow("subido") << "00101" << "0013" << false << true << false
+                            << QStringList{kPreguntaSocio, "I|VINDARO|El socio se ha actualizado en la WEB."}
+                            << QStringList{"0012|17", "0013|17"};
+    QTest::newRow("servidor parado")
+        << "00101" << "0013" << false << true << true
+        << QStringList{kPreguntaSocio, "C|VINDARO|ERROR: El socio no se ha actualizado en la WEB."} << antes;
+  }
+  void fichaSocio() {
+    QFETCH(QString, club);
+    QFETCH(QString, socio);
+    QFETCH(bool, editando);
+    QFETCH(bool, si);
+    QFETCH(bool, parado);
+    QFETCH(QStringList, esperados);
+    QFETCH(QStringList, socios);
+    respuestas = {si};
+    auto v = abrirVentana<registros::MantSoci>(sesion, nullptr, acceso());
+    teclear(hijo(v.get(), "Text2"), club);
+    teclearIntro(hijo(v.get(), "Text3"), socio);
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), socio);
+    if (editando) {
+      hijo(v.get(), "Text1_2")->setFocus();
+      QTest::keyClicks(hijo(v.get(), "Text1_2"), "X");
+    }
+    QCOMPARE(v->boton(8)->isVisible(), editando);
+    const QString enlace = "SELECT idPasarelaSocio FROM Socio WHERE Club = ? AND Codigo = ?";
+    const QStringList enlaceAntes = volcar(base->db, enlace, {club, socio});
+    if (parado) parar();
+    mensajes.clear();
+    pulsarConTeclado(v->boton(13));
+    restaurar();
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(sociosWeb(), socios);
+    const QString id = volcar(admin, "SELECT idSocio FROM vuv_contsocios WHERE Codigo = ?", {socio}).value(0, "NULL");
+    // The link of the member uploaded; any other left as it was.
+    QCOMPARE(volcar(base->db, enlace, {club, socio}), socios.size() > 1 ? QStringList{id} : enlaceAntes);
+    QVERIFY(!hijo<QLabel>(v.get(), "lblProceso")->isVisible());
+  }
+
+  // The club card uploads the club's active members, its progress in the
+  // card's line; silent without a ring-range year or a club on the web.
+  void fichaClubSocios_data() {
+    QTest::addColumn<bool>("ultimo");   // the card on 00202 (End) instead of 00101
+    QTest::addColumn<bool>("rangos");
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<bool>("rechazo");  // the web refuses member 0002
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<int>("socios");    // web members afterwards
+    QTest::addColumn<QString>("linea");
+    QTest::newRow("sin año de rangos") << false << false << false << false << QStringList{} << 1 << "";
+    QTest::newRow("club fuera de la web") << true << true << false << false << QStringList{} << 1 << "";
+    QTest::newRow("subidos")
+        << false << true << false << false
+        << QStringList{"I|Vindaro|Proceso de actualización de socios del club:00101 en la WEB, realizado con éxito."}
+        << 5 << "5/5 - Socio insertado: 0013";
+    QTest::newRow("uno rechazado")
+        << false << true << false << true
+        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de socios del club:00101 en la WEB."} << 2
+        << "1/5 - Socio insertado: 0001";
+    QTest::newRow("servidor parado")
+        << false << true << true << false
+        << QStringList{"C|Vindaro|ERROR:No se ha podido establecer conexión con la WEB"} << 1 << "";
+  }
+  void fichaClubSocios() {
+    QFETCH(bool, ultimo);
+    QFETCH(bool, rangos);
+    QFETCH(bool, parado);
+    QFETCH(bool, rechazo);
+    QFETCH(QStringList, esperados);
+    QFETCH(int, socios);
+    QFETCH(QString, linea);
+    if (!rangos) sinRangos();
+    if (rechazo)
+      escribir(admin, "CREATE TRIGGER rechazar_0002 BEFORE INSERT ON vuv_contsocios FOR EACH ROW "
+                      "IF NEW.Codigo = '0002' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'; END IF");
+    auto v = abrirVentana<registros::MantClub>(sesion, nullptr, acceso());
+    if (ultimo) QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), ultimo ? "00202" : "00101");
+    if (parado) parar();
+    pulsarConTeclado(v->boton(14));
+    restaurar();
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(baseWeb->contar("vuv_contsocios"), socios);
+    QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->text(), linea);
+    QVERIFY(v->boton(14)->isEnabled() && hijo(v.get(), "Text1_0")->isEnabled());
+  }
+  // The club card puts the rings of its ranges of the latest year on the
+  // web after its question; a code empty or the federation's is refused.
+  void fichaClubRangos_data() {
+    QTest::addColumn<QString>("codigo");  // typed on a new card; empty: the card on 00101
+    QTest::addColumn<bool>("si");
+    QTest::addColumn<bool>("marcados");   // every range already up
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<int>("anillas");     // web rings afterwards
+    QTest::addColumn<QString>("linea");
+    const QString pregunta = "P|VINDARO|El club tiene 3 rangos. ¿Desea Actualizarlos ahora?";
+    const QString noSubidas = "I|VINDARO|No se han insertado las anillas. Compruebe los datos";
+    QTest::newRow("código vacío") << " " << true << false << false
+                                  << QStringList{"C|VINDARO|No existe el club en la WEB."} << 0 << "";
+    QTest::newRow("la federación") << "38000" << true << false << false
+                                   << QStringList{"C|VINDARO|No existe el club en la WEB."} << 0 << "";
+    QTest::newRow("respuesta no") << "" << false << false << false << QStringList{pregunta} << 0 << "";
+    // ESP 5000-5499, CAN 100-199 and ESP 1000-1999: 1,600 rings.
+    QTest::newRow("subidos") << "" << true << false << false << QStringList{pregunta} << 1600
+                             << "Rango: (ESP-5000-5499) - Anilla insertada: 0005499-2014";
+    QTest::newRow("ya subidos") << "" << true << true << false
+                                << QStringList{"I|VINDARO|Ya está actualizado el rango en la web."} << 0 << "";
+    QTest::newRow("servidor parado") << "" << true << false << true << QStringList{pregunta, noSubidas} << 0 << "";
+  }
+  void fichaClubRangos() {
+    QFETCH(QString, codigo);
+    QFETCH(bool, si);
+    QFETCH(bool, marcados);
+    QFETCH(bool, parado);
+    QFETCH(QStringList, esperados);
+    QFETCH(int, anillas);
+    QFETCH(QString, linea);
+    if (marcados) {
+      const Conexion rangos(anillas::abrirRangosAnillas(anillas::rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo)));
+      escribir(rangos, "UPDATE RangoAnillas SET ActualizadoWEB = 1");
+    }
+    respuestas = {si};
+    auto v = abrirVentana<registros::MantClub>(sesion, nullptr, acceso());
+    if (!codigo.isEmpty()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);  // "&Nuevo"
+      QTRY_VERIFY(v->boton(8)->isVisible());
+      teclear(hijo(v.get(), "Text1_0"), codigo);
+    }
+    if (parado) parar();
+    pulsarConTeclado(v->boton(13));
+    restaurar();
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(baseWeb->contar("vuv_contpalomas"), anillas);
+    QCOMPARE(baseWeb->contar("vuv_contpalomas", "idSocio = 0 AND idDireccion = 17 AND Sexo = -1 AND Estado = 0"),
+             anillas);
+    QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->text(), linea);
+  }
+
+  // The club card puts its members' adult pigeons (the six years before the
+  // latest ring-range year) on the web; a pigeon of a member without web
+  // id is left out.
+  void fichaClubPalomas_data() {
+    QTest::addColumn<bool>("ultimo");
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<bool>("rechazo");  // the web refuses new pigeons
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<QStringList>("web");
+    QTest::newRow("club fuera de la web") << true << false << false << QStringList{"C|Vindaro|Club incorrecto"}
+                                          << QStringList{};
+    QTest::newRow("subidas")
+        << false << false << false
+        << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club:00101 en la WEB, realizado "
+                       "con éxito."}
+        << QStringList{"ESP0001235|2008|41", "ESP0001234|2013|41"};
+    QTest::newRow("rechazadas")
+        << false << false << true
+        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club:00101 en la WEB."}
+        << QStringList{};
+    QTest::newRow("servidor parado")
+        << false << true << false << QStringList{"C|Vindaro|ERROR:No se ha podido establecer conexión con la WEB"}
+        << QStringList{};
+  }
+  void fichaClubPalomas() {
+    QFETCH(bool, ultimo);
+    QFETCH(bool, parado);
+    QFETCH(bool, rechazo);
+    QFETCH(QStringList, esperados);
+    QFETCH(QStringList, web);
+    paloma("ESP0001234", 2013, "00101", "0012");
+    paloma("ESP0001235", 2008, "00101", "0012");
+    paloma("ESP0001236", 2007, "00101", "0012");  // too old
+    paloma("ESP0001237", 2012, "00101", "0012", true);  // withdrawn
+    paloma("ESP0002222", 2012, "00101", "0013");  // his member is not on the web
+    if (rechazo)
+      escribir(admin, "CREATE TRIGGER rechazar_palomas BEFORE INSERT ON vuv_contpalomas FOR EACH ROW "
+                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'");
+    auto v = abrirVentana<registros::MantClub>(sesion, nullptr, acceso());
+    if (ultimo) QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), ultimo ? "00202" : "00101");
+    if (parado) parar();
+    pulsarConTeclado(v->boton(15));
+    restaurar();
+    QCOMPARE(vistos(), esperados);
+    QCOMPARE(volcar(admin, "SELECT NumeroAnilla, anio, idSocio FROM vuv_contpalomas ORDER BY idPaloma"), web);
+    if (!web.isEmpty()) QVERIFY(hijo<QLabel>(v.get(), "lblProceso")->text().contains("- Paloma Adulta : "));
+  }
+
+  // The member card puts the member's adult pigeons on the web after its
+  // question, its progress line shown meanwhile: hidden again when all went
+  // up, kept with the reason of a failure, which never shows the password.
+  void fichaSocioPalomas_data() {
+    QTest::addColumn<bool>("si");
+    QTest::addColumn<bool>("parado");
+    QTest::addColumn<QString>("mensaje");  // after the question; the start of its text for a failure
+    QTest::addColumn<int>("palomas");
+    QTest::addColumn<bool>("lineaVisible");
+    QTest::newRow("respuesta no") << false << false << "" << 0 << false;
+    QTest::newRow("subidas") << true << false << "I|VINDARO|Proceso realizado correctamente." << 2 << false;
+    QTest::newRow("servidor parado")
+        << true << true << "C|VINDARO|Ha habido algún error al actualizar las palomas.  ERROR:" << 0 << true;
+  }
+  void fichaSocioPalomas() {
+    QFETCH(bool, si);
+    QFETCH(bool, parado);
+    QFETCH(QString, mensaje);
+    QFETCH(int, palomas);
+    QFETCH(bool, lineaVisible);
+    paloma("ESP0001234", 2013, "00101", "0012");
+    paloma("ESP0001235", 2008, "00101", "0012");
+    paloma("ESP0002222", 2012, "00101", "0013");  // another member's
+    respuestas = {si};
+    auto v = abrirVentana<registros::MantSoci>(sesion, nullptr, acceso());
+    teclear(hijo(v.get(), "Text2"), "00101");
+    teclearIntro(hijo(v.get(), "Text3"), "0012");
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "0012");
+    QVERIFY(!hijo<QLabel>(v.get(), "lblProceso")->isVisible());
+    if (parado) parar();
+    mensajes.clear();
+    pulsarConTeclado(v->boton(15));
+    restaurar();
+    const QStringList vistas = vistos();
+    QCOMPARE(vistas.value(0), "P|VINDARO|¿Desea actualizar las Palomas Adultas en la WEB del socio: 0012?");
+    QCOMPARE(vistas.size(), mensaje.isEmpty() ? 1 : 2);
+    if (!mensaje.isEmpty()) {
+      QVERIFY2(vistas[1].startsWith(mensaje), qPrintable(vistas[1]));
+      QVERIFY(!vistas[1].contains(baseWeb->datos.clave));
+    }
+    QCOMPARE(baseWeb->contar("vuv_contpalomas", "idSocio = 41"), palomas);
+    QCOMPARE(baseWeb->contar("vuv_contpalomas"), palomas);
+    QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->isVisible(), lineaVisible);
+    QCOMPARE(v->pista()->isVisible(), !lineaVisible);
+  }
+  // The program as a user sets it up: the server's socket and account saved
+  // in the system parameters, and nothing else; the program's own database
+  // on that server ("vindaro", as the server script makes it) is reached.
+  void ajustesDelPrograma() {
+    DatosServidor programa = baseWeb->datos;
+    programa.base = web::kBaseWeb;
+    std::optional<Conexion> suya;
+    try {
+      suya.emplace(abrirMysql(programa));
+    } catch (const ErrorBD& e) {
+      QFAIL(qPrintable(e.texto()));
+    }
+    cargarEsquemaWeb(suya->db());
+    escribir(suya->db(), "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub) VALUES (17, '00101')");
+    guardarAjustesWeb({baseWeb->datos.socket, baseWeb->datos.usuario, baseWeb->datos.clave, true, QString()});
+    respuestas = {true};
+    auto v = abrirVentana<registros::MantSoci>(sesion);
+    teclear(hijo(v.get(), "Text2"), "00101");
+    teclearIntro(hijo(v.get(), "Text3"), "0013");
+    mensajes.clear();
+    pulsarConTeclado(v->boton(13));
+    QCOMPARE(vistos(), QStringList({kPreguntaSocio, "I|VINDARO|El socio se ha actualizado en la WEB."}));
+    QCOMPARE(volcar(suya->db(), "SELECT Codigo, idDireccion FROM vuv_contsocios"), QStringList{"0013|17"});
+    QCOMPARE(baseWeb->contar("vuv_contsocios", "Codigo = '0013'"), 0);
+  }
+};
+
+VINDARO_PRUEBA_VENTANA(TestFichasWeb)
+#include "test_fichas_web_ui.moc"

@@ -1,0 +1,189 @@
+// A member's ring ranges on the real web database: the rings of an update
+// registered to him and his unmarked ones freed, a delete freeing his rings
+// only, each all or nothing on the web before the ring-range file is
+// written; a lost connection redoes the whole unit.
+
+#include "BaseSubidas.h"
+#include "pigeontools/AsignacionAnillas.h"
+#include "pigeontools/PruebaRangos.h"
+#include "web/RangosAnillasWeb.h"
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+using namespace vindaro::anillas;
+
+namespace {
+
+// Issue 45's fixture (00101 in 2014, member 0001 holding ESP 1000-1200)
+// with 00101 as web club 17 and 0001 as its member 51, who holds those
+// rings on the web; club 00202 (web 23) holds its own ESP0001100-2014, and
+// member 52 of 00101 holds ESP0001150-2014.
+class RangosWeb : public BaseSubidas {
+ protected:
+  QString ruta;
+  std::unique_ptr<web::RangosAnillasWeb> rangosWeb;
+  QStringList progreso;
+  const ClaveSocio socio{kClubRangos, "0001"};
+
+  void SetUp() override {
+    BaseSubidas::SetUp();
+    if (IsSkipped()) return;
+    ruta = escribirRangosAnillas(base->dir.path());
+    escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (23, '00202', 'OTRO')");
+    escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES "
+                    "(51, '0001', 'Juan', 17), (52, '0002', 'Luis', 17)");
+    insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0001"}, {"idPasarelaSocio", 51}});
+    QStringList filas;
+    for (int n = 1000; n <= 1200; ++n)
+      filas << QStringLiteral("('ESP%1', 2014, %2, 17)").arg(n, 7, 10, QLatin1Char('0')).arg(n == 1150 ? 52 : 51);
+    filas << "('ESP0001100', 2014, 61, 23)";
+    escribir(admin, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion) VALUES " + filas.join(','));
+    rangosWeb = nuevaWeb();
+  }
+  void TearDown() override {
+    rangosWeb.reset();
+    BaseSubidas::TearDown();
+  }
+  std::unique_ptr<web::RangosAnillasWeb> nuevaWeb() {
+    return std::make_unique<web::RangosAnillasWeb>(*servidor, base->db, web::FirmaWeb{"38000"}, reintentosBreves());
+  }
+  ResultadoRangos actualizar(const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,
+                             const std::function<void(const QString&)>& alAvanzar = {}) {
+    progreso.clear();
+    return actualizarRangosSocio(ruta, socio, kAnioRangos, lista, editado, *rangosWeb, [&](const QString& t) {
+      progreso << t;
+      if (alAvanzar) alAvanzar(t);
+    });
+  }
+  ResultadoRangos borrar(const std::function<void(const QString&)>& alAvanzar = {}) {
+    progreso.clear();
+    return borrarRangoSocio(ruta, socio, kAnioRangos, {"ESP", 1000, 1200}, *rangosWeb, [&](const QString& t) {
+      progreso << t;
+      if (alAvanzar) alAvanzar(t);
+    });
+  }
+  long long deSocio(long long idSocio, const QString& mas = "1=1") {
+    return baseWeb->contar("vuv_contpalomas", QStringLiteral("idSocio = %1 AND %2").arg(idSocio).arg(mas));
+  }
+  // The program's connections to the server killed, as a network cut does.
+  void cortar() {
+    for (const Fila& f : filas(admin, "SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                                      "AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"))
+      escribir(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
+  }
+};
+
+QString texto(const ResultadoRangos& r) { return r.mensaje ? r.mensaje->texto : QString(); }
+
+// Assigned rings go up under the member and the range is stored, silently;
+// a ring unmarked in the edited range is freed for this club and member
+// only, another club's same ring kept.
+TEST_F(RangosWeb, AsignarYLiberar) {
+  auto r = actualizar(anillasDeTramo({"ESP", 1300, 1305}, kAnioRangos), std::nullopt);
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_FALSE(r.mensaje);
+  EXPECT_EQ(deSocio(51, "NumeroAnilla BETWEEN 'ESP0001300' AND 'ESP0001305' AND anio = 2014 AND idDireccion = 17"), 6);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1305"}));
+  EXPECT_EQ(progreso.last(), "Actualizando Anilla : 1305");
+
+  auto lista = anillasDeTramo({"ESP", 1000, 1200}, kAnioRangos);
+  lista[100].asignar = false;  // ESP0001100
+  r = actualizar(lista, TramoAnillas{"ESP", 1000, 1200});
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(volcar(admin, "SELECT idDireccion, idSocio FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0001100' "
+                          "ORDER BY idDireccion"),
+            QStringList({"17|0", "23|61"}));
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1099", "ESP 1101-1200", "ESP 1300-1305"}));
+}
+
+// An update of ten rings cut after the third: a server that stays away
+// leaves none of them on the web and nothing stored (sent again later, all
+// ten go); a killed connection is replaced and the update completes.
+TEST_F(RangosWeb, ActualizacionCortada) {
+  const auto lista = anillasDeTramo({"ESP", 1300, 1309}, kAnioRangos);
+  bool hecho = false;
+  auto r = actualizar(lista, std::nullopt, [&](const QString& t) {
+    if (!hecho && t == "Actualizando Anilla : 1302") {
+      hecho = true;
+      parar();
+    }
+  });
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(texto(r), kNoActualizado);
+  restaurar();
+  EXPECT_EQ(baseWeb->contar("vuv_contpalomas", "NumeroAnilla >= 'ESP0001300'"), 0);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+
+  r = actualizar(lista, std::nullopt);
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(deSocio(51, "NumeroAnilla >= 'ESP0001300'"), 10);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1309"}));
+
+  // Killed once after the third ring of another ten: done again whole.
+  const auto otra = anillasDeTramo({"ESP", 1400, 1409}, kAnioRangos);
+  hecho = false;
+  r = actualizar(otra, std::nullopt, [&](const QString& t) {
+    if (!hecho && t == "Actualizando Anilla : 1402") {
+      hecho = true;
+      cortar();
+    }
+  });
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(deSocio(51, "NumeroAnilla >= 'ESP0001400'"), 10);
+  EXPECT_EQ(baseWeb->contar("vuv_contpalomas", "NumeroAnilla >= 'ESP0001400'"), 10);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1309", "ESP 1400-1409"}));
+}
+
+// The delete frees the member's rings of the range (not another member's
+// nor another club's) and removes the range; with the server stopped half
+// way it frees none and keeps the range.
+TEST_F(RangosWeb, BorradoDelRango) {
+  bool hecho = false;
+  auto r = borrar([&](const QString& t) {
+    if (!hecho && t.startsWith("1050/")) {
+      hecho = true;
+      parar();
+    }
+  });
+  restaurar();
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(texto(r), kErrorConexionBorrado);
+  EXPECT_EQ(deSocio(51), 200);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+
+  rangosWeb = nuevaWeb();
+  r = borrar();
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(texto(r), kProcesoRealizado);
+  EXPECT_TRUE(progreso.contains("1001/1200 Anilla borrada:ESP0001001-2014"));
+  EXPECT_EQ(deSocio(51), 0);
+  EXPECT_EQ(deSocio(0, "idDireccion = 17"), 200);
+  EXPECT_EQ(deSocio(52), 1);
+  EXPECT_EQ(deSocio(61), 1);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList());
+}
+
+// A club the web does not know is refused before anything is freed; for a
+// member the web does not know no ring is freed.
+TEST_F(RangosWeb, SinIdentificadores) {
+  escribir(base->db, "UPDATE Club SET idPasarelaClub = 0");
+  escribir(admin, "UPDATE vuv_contdirecciones SET codigoclub = '99999' WHERE idDireccion = 17");
+  auto r = borrar();
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(texto(r), kClubNoEnWeb);
+  EXPECT_EQ(deSocio(51), 200);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+  r = actualizar(anillasDeTramo({"ESP", 1300, 1301}, kAnioRangos), std::nullopt);
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(texto(r), kNoActualizado);
+
+  escribir(admin, "UPDATE vuv_contdirecciones SET codigoclub = '00101' WHERE idDireccion = 17");
+  escribir(base->db, "UPDATE Socio SET idPasarelaSocio = 0");
+  escribir(admin, "DELETE FROM vuv_contsocios WHERE idSocio = 51");
+  r = borrar();
+  EXPECT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(deSocio(51), 200);
+  EXPECT_EQ(deSocio(0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The member ring-range window on the web database of the test server:
+// club 00101 (web 17) of 2014, its member 0001 (web 51) holding ESP
+// 1000-1200 on both sides; another club's ESP0001100 of 2014 on the web.
+// An update or a delete is all or nothing on the web, and stores only
+// after it; a stopped server leaves both sides as they were.
+
+#include "PruebaVentanaWeb.h"
+#include "fixtures/PruebasVentanas.h"
+#include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
+#include "web/AccesoRangosWeb.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <functional>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+using anillas::FrmMantSociosConfiguracionRangoAnillas;
+
+namespace {
+
+// The web side of the window with a hook after each ring it registers or
+// frees (counted from 1), where a test stops or drops the server.
+struct WebConGancho : anillas::WebRangosAnillas {
+  std::unique_ptr<anillas::WebRangosAnillas> real;
+  std::function<void(int)> trasAnilla;
+  int anillas = 0;
+
+  qint64 IdWebClub(const QString& c) override { return real->IdWebClub(c); }
+  qint64 IdWebSocio(const QString& s, qint64 c, const QString& cl) override { return real->IdWebSocio(s, c, cl); }
+  bool ConectarWeb() override { return real->ConectarWeb(); }
+  void unidadWeb(const std::function<void()>& t) override { real->unidadWeb(t); }
+  bool SubirPalomaWeb(const anillas::SubidaPalomaWeb& s) override {
+    const bool r = real->SubirPalomaWeb(s);
+    if (trasAnilla) trasAnilla(++anillas);
+    return r;
+  }
+  bool liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
+    const bool r = real->liberarAnilla(n, a, c, s);
+    if (trasAnilla) trasAnilla(++anillas);
+    return r;
+  }
+  void cerrar() override { real->cerrar(); }
+};
+
+}  // namespace
+
+class TestRangosWebUi : public QObject, PruebaVentanaWeb {
+  Q_OBJECT
+
+  QString ruta;
+  WebConGancho web;
+
+  std::unique_ptr<FrmMantSociosConfiguracionRangoAnillas> abrir() {
+    web.real = web::rangosAnillasWeb(acceso(), base->db, web::FirmaWeb{kClubFederacion});
+    return abrirVentana<FrmMantSociosConfiguracionRangoAnillas>(
+        sesion, anillas::SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"}, web);
+  }
+  template <class T = QWidget>
+  static T* de(QWidget* v, const char* nombre) {
+    return hijo<T>(v, nombre);
+  }
+  // Picks a row of a grid from the keyboard: Enter on the range grid,
+  // Space on the ring list.
+  static void pulsarFila(QTableView* t, int fila, Qt::Key tecla = Qt::Key_Return) {
+    t->setFocus();
+    t->setCurrentIndex(t->model()->index(fila, 0));
+    QTest::keyClick(t, tecla);
+  }
+  static void asignar(QWidget* v, const QString& inicial, const QString& final_) {
+    auto* lista = de<QComboBox>(v, "Combo1");
+    lista->setCurrentIndex(lista->findText("ESP"));
+    teclear(de<QLineEdit>(v, "Text1(0)"), inicial);
+    teclear(de<QLineEdit>(v, "Text1(1)"), final_);
+    pulsarConTeclado(de<QPushButton>(v, "Command3"));
+  }
+  // The web rings of 2014 from `desde` to `hasta`, as "ring|club|member".
+  QStringList anillasWeb(int desde, int hasta) {
+    return volcar(admin,
+                  "SELECT NumeroAnilla, idDireccion, idSocio FROM vuv_contpalomas WHERE anio = 2014 AND "
+                  "NumeroAnilla BETWEEN ? AND ? ORDER BY NumeroAnilla, idDireccion",
+                  {QString("ESP%1").arg(desde, 7, 10, QChar('0')), QString("ESP%1").arg(hasta, 7, 10, QChar('0'))});
+  }
+  static QStringList filasDe(int desde, int hasta, const QString& resto) {
+    QStringList r;
+    for (int n = desde; n <= hasta; ++n) r << QString("ESP%1|%2").arg(n, 7, 10, QChar('0')).arg(resto);
+    return r;
+  }
+
+ private slots:
+  void init() {
+    if (!prepararWeb()) QSKIP(kSinServidor);
+    ruta = anillas::rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo);
+    escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion) "
+                    "VALUES (51, '0001', 'JUAN', 'PEREZ GARCIA', 17)");
+    escribir(base->db, "UPDATE Socio SET idPasarelaSocio = 51 WHERE Club = '00101' AND Codigo = '0001'");
+    QStringList filas;
+    for (int n = 1000; n <= 1200; ++n) filas << QString("('ESP%1', 2014, 51, 17, '', -1)").arg(n, 7, 10, QChar('0'));
+    filas << "('ESP0001100', 2014, 99, 23, 'AZUL', 0)";
+    escribir(admin, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo) VALUES " +
+                        filas.join(','));
+    web = WebConGancho{};
+  }
+  void cleanup() {
+    web.real.reset();
+    terminarWeb();
+  }
+
+  // New rings assigned and updated: on the web under the member, the
+  // range stored, nothing said.
+  void asignarYActualizar() {
+    auto v = abrir();
+    QVERIFY(de<QPushButton>(v.get(), "Command1")->isEnabled() && de<QPushButton>(v.get(), "Command4")->isEnabled());
+    QVERIFY(de<QPushButton>(v.get(), "Command1")->toolTip().isEmpty());
+    asignar(v.get(), "1300", "1305");
+    pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
+    QCOMPARE(vistos(), QStringList());
+    QCOMPARE(anillasWeb(1300, 1305), filasDe(1300, 1305, "17|51"));
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1305"}));
+  }
+
+  // A ring unmarked in the member's range is freed for him only.
+  void desmarcarYActualizar() {
+    auto v = abrir();
+    pulsarFila(de<QTableView>(v.get(), "grdRangoAnillas"), 0);
+    pulsarFila(de<QTableView>(v.get(), "grdListaAnillas"), 100, Qt::Key_Space);
+    pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
+    QCOMPARE(vistos(), QStringList());
+    QCOMPARE(anillasWeb(1100, 1100), QStringList({"ESP0001100|17|0", "ESP0001100|23|99"}));
+    QCOMPARE(anillasWeb(1099, 1099), QStringList({"ESP0001099|17|51"}));
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1099", "ESP 1101-1200"}));
+  }
+
+  // Ten new rings, the server stopped after the third, or the connection
+  // dropped there: a stop leaves none on the web and nothing stored, the
+  // list and the mode as they were, and the same update later does all;
+  // a dropped connection is redone whole and completes.
+  void actualizacionCortada_data() {
+    QTest::addColumn<bool>("parado");
+    QTest::newRow("servidor parado") << true;
+    QTest::newRow("conexión cortada") << false;
+  }
+  void actualizacionCortada() {
+    QFETCH(bool, parado);
+    auto v = abrir();
+    asignar(v.get(), "1300", "1309");
+    web.trasAnilla = [&](int n) {
+      if (n != 3) return;
+      if (parado)
+        parar();
+      else
+        matarConexiones(admin);
+    };
+    pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
+    restaurar();
+    web.trasAnilla = {};
+    if (parado) {
+      QCOMPARE(vistos().size(), 1);
+      QVERIFY2(vistos().value(0).endsWith("|No se han actualizado los datos. Inténtelo más tarde."),
+               qPrintable(vistos().join('\n')));
+      QCOMPARE(anillasWeb(1300, 1309), QStringList());
+      QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+      QCOMPARE(filasMostradas(de<QTableView>(v.get(), "grdListaAnillas")).size(), 10);
+      QCOMPARE(de<QLabel>(v.get(), "Label10")->text(), "NUEVO");
+      mensajes.clear();
+      pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
+    }
+    QCOMPARE(vistos(), QStringList());
+    QCOMPARE(anillasWeb(1300, 1309), filasDe(1300, 1309, "17|51"));
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1309"}));
+  }
+
+  // The delete frees the member's rings only, telling each on the way; a
+  // server stopped during it frees none and keeps the range.
+  void borrar_data() {
+    QTest::addColumn<bool>("parado");
+    QTest::newRow("hecho") << false;
+    QTest::newRow("servidor parado") << true;
+  }
+  void borrar() {
+    QFETCH(bool, parado);
+    auto v = abrir();
+    auto* estado = de<QLabel>(v.get(), "lblEstado");
+    QString visto;
+    web.trasAnilla = [&](int n) {
+      if (n == 3) visto = estado->text();  // told after the second ring
+      if (n == 3 && parado) parar();
+    };
+    auto* rangos = de<QTableView>(v.get(), "grdRangoAnillas");
+    rangos->setFocus();
+    rangos->setCurrentIndex(rangos->model()->index(0, 0));
+    respuestas = {true};
+    pulsarConTeclado(de<QPushButton>(v.get(), "Command4"));
+    restaurar();
+    const QString pregunta = "P|VINDARO|¿Desea borrar el rango de anillas elegido?";
+    if (parado) {
+      QCOMPARE(vistos().size(), 2);
+      QCOMPARE(vistos().value(0), pregunta);
+      QVERIFY2(vistos().value(1).endsWith("|ERROR: Al conectarse con la WEB."), qPrintable(vistos().join('\n')));
+      QCOMPARE(anillasWeb(1000, 1200).mid(0, 3), filasDe(1000, 1002, "17|51"));
+      QCOMPARE(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE idSocio = 51").toInt(), 201);
+      QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+    } else {
+      QCOMPARE(vistos().value(0), pregunta);
+      QVERIFY2(vistos().value(1).endsWith("|Proceso realizado con éxito."), qPrintable(vistos().join('\n')));
+      QCOMPARE(visto, "1001/1200 Anilla borrada:ESP0001001-2014");
+      QCOMPARE(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE idSocio = 51").toInt(), 0);
+      QCOMPARE(anillasWeb(1100, 1100), QStringList({"ESP0001100|17|0", "ESP0001100|23|99"}));
+      QCOMPARE(rangosGuardados(ruta), QStringList());
+    }
+  }
+};
+
+VINDARO_PRUEBA_VENTANA(TestRangosWebUi)
+#include "test_rangos_web_ui.moc"

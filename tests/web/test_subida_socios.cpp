@@ -1,0 +1,179 @@
+// Members to the web database: a new member with his registry and link, a
+// member already there brought up to date, the club's web id looked up,
+// refusals; the club's active members on one connection, stopped by the
+// first that fails, and a run cut by a stopped server finished by running
+// it again.
+
+#include "BaseSubidas.h"
+#include "web/SubidaSocios.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+
+namespace {
+
+class SubidaSocio : public BaseSubidas {
+ protected:
+  void socio(const QString& codigo, const QString& nombre, bool baja = false) {
+    insertarFila(base->db, "Socio",
+                 {{"Club", "00101"}, {"Codigo", codigo}, {"Nombre", nombre}, {"Apellidos", "Ruiz"}, {"Baja", baja ? 1 : 0},
+                  {"DNI", "1Z"}, {"Licencia", "7"}});
+  }
+  QStringList webSocio(const QString& codigo) {
+    return volcar(admin,
+                  "SELECT Codigo, Nombre, Apellidos, idDireccion, Baja, NIF, Licencia FROM vuv_contsocios "
+                  "WHERE Codigo = ? ORDER BY idSocio",
+                  {codigo});
+  }
+  qint64 idWeb(const QString& codigo) {
+    return valor(admin, "SELECT idSocio FROM vuv_contsocios WHERE Codigo = ?", {codigo}).toLongLong();
+  }
+  QVariant enlace(const QString& codigo) {
+    return valor(base->db, "SELECT idPasarelaSocio FROM Socio WHERE Club = '00101' AND Codigo = ?", {codigo});
+  }
+};
+
+// A new withdrawn member goes up with his names as stored, identity number
+// and licence trimmed, his registry and his link; uploaded again after a
+// change, the web keeps its names and gets the club, code, trimmed identity
+// number and the licence as stored, with nothing registered again.
+TEST_F(SubidaSocio, NuevoYLuegoActualizado) {
+  insertarFila(base->db, "Socio",
+               {{"Club", "00101"}, {"Codigo", "0012"}, {"Nombre", "Pedro"}, {"Apellidos", "Peña Ruiz"}, {"Baja", 1},
+                {"DNI", " 1234Z "}, {"Licencia", " 77 "}});
+  std::int64_t club = 17;
+  ASSERT_TRUE(subida(web::subirSocioWeb(*web, base->db, {"00101", "0012"}, club)));
+  EXPECT_EQ(webSocio("0012"), QStringList({"0012|Pedro|Peña Ruiz|17|1|1234Z|77"}));
+  const qint64 id = idWeb("0012");
+  EXPECT_EQ(enlace("0012").toLongLong(), id);
+  EXPECT_EQ(registro(id, 18), QStringList({"18|2014-03-07|NULL|NULL|61|0|0|1"}));
+
+  escribir(base->db, "UPDATE Socio SET Nombre = 'Juan', Apellidos = 'Muñoz Ávila', DNI = ' 99''9X ', Licencia = ' 78 ' "
+                     "WHERE Codigo = '0012'");
+  ASSERT_TRUE(subida(web::subirSocioWeb(*web, base->db, {"00101", "0012"}, club)));
+  EXPECT_EQ(webSocio("0012"), QStringList({"0012|Pedro|Peña Ruiz|17|1|99'9X| 78 "}));
+  EXPECT_EQ(registro(id, 18).size(), 1);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcatcontenidos").toInt(), 1);
+}
+
+// The club's web id given as 0 is looked up (the kept one, else the web's)
+// and handed back; a club known nowhere fails with nothing written; a
+// member not in the main database is done with nothing written.
+TEST_F(SubidaSocio, ClubYSocioBuscados) {
+  socio("0012", "Pedro");
+  struct Caso {
+    const char* nombre;
+    const char* clubLocal;  // Club.idPasarelaClub; nullptr: Null
+    bool clubEnWeb;
+    const char* codigo;
+    bool hecho;
+    std::int64_t clubDevuelto;
+    int socios;  // web members afterwards
+  };
+  const Caso casos[] = {
+      {"club guardado", "17", false, "0012", true, 17, 1},
+      {"club en la web", nullptr, true, "0012", true, 17, 1},
+      {"club a cero en la web", "0", true, "0012", true, 17, 1},
+      {"club en ninguna parte", nullptr, false, "0012", false, 0, 0},
+      {"socio inexistente", "17", true, "9999", true, 0, 0},
+      {"código con comilla", "17", true, "00'12", true, 0, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    cargarEsquemaWeb(admin);
+    if (c.clubEnWeb) escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub) VALUES (17, '00101')");
+    escribir(base->db, "UPDATE Club SET idPasarelaClub = ?", {c.clubLocal ? QVariant(c.clubLocal) : QVariant()});
+    escribir(base->db, "UPDATE Socio SET idPasarelaSocio = NULL");
+    std::int64_t club = 0;
+    EXPECT_EQ(web::subirSocioWeb(*web, base->db, {"00101", c.codigo}, club).hecho, c.hecho);
+    if (c.socios || !c.hecho) {
+      EXPECT_EQ(club, c.clubDevuelto);
+    }
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contsocios").toInt(), c.socios);
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), c.socios);
+    EXPECT_EQ(enlace("0012").toLongLong(), c.socios ? idWeb("0012") : 0);
+  }
+}
+
+class SubidaSociosClub : public SubidaSocio {
+ protected:
+  QStringList avisos;
+  web::ResultadoSubida subirClub(const QString& club = "00101") {
+    std::int64_t id = 17;
+    return web::subirSociosClubWeb(*web, base->db, id, club, [&](const QString& t) { avisos << t; });
+  }
+};
+
+// The active members go up in code order on the run's one connection, each
+// told as it goes; the withdrawn member is left out.
+TEST_F(SubidaSociosClub, ActivosEnUnaConexion) {
+  socio("0003", "C");
+  socio("0001", "A");
+  socio("0004", "D", true);
+  socio("0002", "B");
+  const long long antes = baseWeb->conexionesDelServidor();
+  ASSERT_TRUE(subida(subirClub()));
+  EXPECT_EQ(baseWeb->conexionesDelServidor() - antes, 1);
+  EXPECT_EQ(avisos, QStringList({"1/3 - Socio insertado: 0001", "2/3 - Socio insertado: 0002",
+                                 "3/3 - Socio insertado: 0003"}));
+  EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios ORDER BY Codigo"), QStringList({"0001", "0002", "0003"}));
+  EXPECT_TRUE(enlace("0004").isNull());
+}
+
+// A club without active members is done, with nothing told.
+TEST_F(SubidaSociosClub, SinSociosActivos) {
+  socio("0001", "A", true);
+  EXPECT_TRUE(subirClub().hecho);
+  EXPECT_TRUE(avisos.isEmpty());
+}
+
+// The web refusing the second member stops the run there: the first stays
+// up, only it is told, the reason comes back.
+TEST_F(SubidaSociosClub, ElSegundoRechazado) {
+  socio("0001", "A");
+  socio("0002", "B");
+  socio("0003", "C");
+  escribir(admin,
+           "CREATE TRIGGER rechazo_0002 BEFORE INSERT ON vuv_contsocios FOR EACH ROW "
+           "IF NEW.Codigo = '0002' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'socio rechazado'; END IF");
+  const web::ResultadoSubida r = subirClub();
+  EXPECT_FALSE(r.hecho);
+  EXPECT_TRUE(r.error.contains("socio rechazado")) << r.error.toStdString();
+  EXPECT_EQ(avisos, QStringList({"1/3 - Socio insertado: 0001"}));
+  EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios"), QStringList({"0001"}));
+}
+
+// The server stopping after the second of five members: the run fails,
+// the first two are up with their registry, nothing of the third; run
+// again once the server is back, all five are up once, each registered
+// once and linked to his web row.
+TEST_F(SubidaSociosClub, ServidorParadoYRepetido) {
+  for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) socio(c, c);
+  std::int64_t id = 17;
+  const web::ResultadoSubida r = web::subirSociosClubWeb(*web, base->db, id, "00101", [&](const QString& t) {
+    avisos << t;
+    if (t.startsWith("2/5")) parar();
+  });
+  EXPECT_FALSE(r.hecho);
+  EXPECT_FALSE(r.error.contains(servidor->clave));
+  restaurar();
+  EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios ORDER BY Codigo"), QStringList({"0001", "0002"}));
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), 2);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcatcontenidos").toInt(), 2);
+  EXPECT_TRUE(enlace("0003").isNull());
+
+  web = nuevaConexion();
+  ASSERT_TRUE(subida(subirClub()));
+  EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios ORDER BY Codigo"),
+            QStringList({"0001", "0002", "0003", "0004", "0005"}));
+  EXPECT_EQ(volcar(admin,
+                   "SELECT COUNT(DISTINCT c.idContenido), COUNT(k.idContenido) FROM vuv_ppalcontenidos c "
+                   "JOIN vuv_ppalcatcontenidos k ON k.idContenido = c.idContenido WHERE c.idTipoContenido = 18"),
+            QStringList({"5|5"}));
+  for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) EXPECT_EQ(enlace(c).toLongLong(), idWeb(c)) << c;
+}
+
+}  // namespace

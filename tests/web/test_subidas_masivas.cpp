@@ -1,0 +1,322 @@
+// A club's long uploads to the web database: the rings of its ring ranges
+// as ownerless pigeons, each range marked after its rings, a ring a member
+// holds left alone, a stopped run finished by running it again; and the
+// adult pigeons of the club or of one member, each member looked up once on
+// the run's one connection.
+
+#include "BaseSubidas.h"
+#include "app/comun/Hoy.h"
+#include "pigeontools/RangosAnillas.h"
+#include "web/SubidasMasivas.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+
+namespace {
+
+class SubidasMasivas : public BaseSubidas {
+ protected:
+  QString rutaRangos;
+  QStringList progreso;
+  QStringList preguntas;
+  bool respuesta = true;
+
+  void SetUp() override {
+    BaseSubidas::SetUp();
+    if (IsSkipped()) return;
+    rutaRangos = anillas::rutaRangosAnillas(base->dir.path());
+    anillas::abrirRangosAnillas(rutaRangos);  // created empty
+  }
+
+  void rango(const QString& club, const QString& tipo, int primera, int ultima, bool marcado = false,
+             int anio = 2014) {
+    const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
+    anillas::tablaRangoAnillas().guardar(db, {club, anio, tipo, primera, ultima, marcado});
+  }
+  // The club 00101's ranges of 2014 as "ESP 1-100 X" (X: marked).
+  QStringList rangos() {
+    QStringList r;
+    for (const auto& g : anillas::rangosAnillasClub(rutaRangos, "00101", 2014))
+      r << QStringLiteral("%1 %2-%3%4").arg(g.Tipo).arg(g.AnillaInicial).arg(g.AnillaFinal).arg(g.ActualizadoWEB ? " X" : "");
+    return r;
+  }
+  web::ResultadoMasivo anillas(const QString& club = "00101", std::size_t lote = 1000) {
+    progreso.clear();
+    preguntas.clear();
+    return web::subirRangosAnillasWeb(
+        *web, base->db, rutaRangos, {"38000"}, club, 2014,
+        [&](const Mensaje& m) {
+          preguntas << m.texto;
+          return respuesta;
+        },
+        [&](const QString& t) { progreso << t; }, lote);
+  }
+  long long palomasWeb(const QString& condicion = "1=1") { return baseWeb->contar("vuv_contpalomas", condicion); }
+  // Web pigeons without their one content row and one category row.
+  long long sinRegistro() {
+    return valor(admin,
+                 "SELECT COUNT(*) FROM vuv_contpalomas p WHERE (SELECT COUNT(*) FROM vuv_ppalcontenidos c "
+                 "JOIN vuv_ppalcatcontenidos k ON k.idContenido = c.idContenido "
+                 "WHERE c.idTablaContenido = p.idPaloma AND c.idTipoContenido = 19) <> 1")
+        .toLongLong();
+  }
+};
+
+// Every ring of ESP 1-100 goes up without owner, colour or sex, registered
+// with the young pigeons' category, after the question; the range is
+// marked; the progress names range and ring.
+TEST_F(SubidasMasivas, RangoEnteroSinPropietario) {
+  rango("00101", "ESP", 1, 100);
+  const auto r = anillas("00101", 10);
+  ASSERT_TRUE(r.hecho) << r.error.toStdString();
+  EXPECT_FALSE(r.mensaje);
+  EXPECT_EQ(preguntas, QStringList({"El club tiene 1 rangos. ¿Desea Actualizarlos ahora?"}));
+  EXPECT_EQ(palomasWeb(), 100);
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, Notas "
+                          "FROM vuv_contpalomas WHERE NumeroAnilla IN ('ESP0000001', 'ESP0000100') ORDER BY NumeroAnilla"),
+            QStringList({"ESP0000001|2014|0|17||-1|0|0|38000-07-03-2014", "ESP0000100|2014|0|17||-1|0|0|38000-07-03-2014"}));
+  EXPECT_EQ(palomasWeb("idSocio = 0 AND Color = '' AND Sexo = -1 AND Estado = 0 AND anio = 2014"), 100);
+  EXPECT_EQ(sinRegistro(), 0);
+  EXPECT_EQ(baseWeb->contar("vuv_ppalcatcontenidos", "idCategoria = 60"), 100);
+  EXPECT_EQ(rangos(), QStringList({"ESP 1-100 X"}));
+  EXPECT_TRUE(progreso.contains("Rango: (ESP-1-100) - Anilla insertada: 0000060-2014"));
+  EXPECT_EQ(progreso.last(), "Rango: (ESP-1-100) - Anilla insertada: 0000100-2014");
+}
+
+// What happens before any ring goes up: the answer No, every range marked,
+// no range, a club the web does not know, a code that is no club's, a range
+// ending below its start.
+TEST_F(SubidasMasivas, AntesDeSubir) {
+  struct Caso {
+    const char* que;
+    std::function<void()> preparar;
+    const char* club;
+    bool respuesta;
+    bool hecho;
+    const char* mensaje;  // "" none
+    TipoMensaje tipo;
+    int preguntas;
+    const char* rangos;  // of 00101, joined by ","
+  };
+  const Caso casos[] = {
+      {"No", [&] { rango("00101", "ESP", 1, 100); }, "00101", false, true, "", TipoMensaje::Informacion, 1, "ESP 1-100"},
+      {"todos marcados", [&] { rango("00101", "ESP", 1, 100, true); rango("00101", "CAN", 1, 5, true); }, "00101", true,
+       true, "Ya está actualizado el rango en la web.", TipoMensaje::Informacion, 0, "CAN 1-5 X,ESP 1-100 X"},
+      {"sin rangos", [&] { rango("00101", "ESP", 1, 100, false, 2013); }, "00101", true, false,
+       "No se han insertado las anillas. Compruebe los datos", TipoMensaje::Informacion, 0, ""},
+      {"club fuera de la web",
+       [&] {
+         insertarFila(base->db, "Club", {{"Codigo", "00202"}, {"Nombre", "OTRO"}});
+         rango("00202", "ESP", 1, 100);
+       },
+       "00202", true, false, "No se han insertado las anillas. Compruebe los datos", TipoMensaje::Informacion, 0, ""},
+      {"sin club", [&] { rango("00101", "ESP", 1, 100); }, "", true, false, "No existe el club en la WEB.",
+       TipoMensaje::Critico, 0, "ESP 1-100"},
+      {"federación", [&] { rango("00101", "ESP", 1, 100); }, "38000", true, false, "No existe el club en la WEB.",
+       TipoMensaje::Critico, 0, "ESP 1-100"},
+      {"rango al revés", [&] { rango("00101", "ESP", 100, 1); }, "00101", true, true, "", TipoMensaje::Informacion, 1,
+       "ESP 100-1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QFile::remove(rutaRangos);
+    c.preparar();
+    respuesta = c.respuesta;
+    const auto r = anillas(c.club);
+    EXPECT_EQ(r.hecho, c.hecho) << r.error.toStdString();
+    EXPECT_EQ(r.mensaje ? r.mensaje->texto : QString(), QString::fromUtf8(c.mensaje));
+    if (r.mensaje) EXPECT_EQ(r.mensaje->tipo, c.tipo);
+    EXPECT_EQ(preguntas.size(), c.preguntas);
+    EXPECT_EQ(palomasWeb(), 0);
+    EXPECT_EQ(rangos().join(','), QString::fromUtf8(c.rangos));
+  }
+}
+
+// Only the ranges not yet marked go up, and the question counts them.
+TEST_F(SubidasMasivas, SoloLosRangosSinMarcar) {
+  rango("00101", "ESP", 1, 100, true);
+  rango("00101", "CAN", 1, 50);
+  const auto r = anillas();
+  ASSERT_TRUE(r.hecho) << r.error.toStdString();
+  EXPECT_EQ(preguntas, QStringList({"El club tiene 1 rangos. ¿Desea Actualizarlos ahora?"}));
+  EXPECT_EQ(palomasWeb(), 50);
+  EXPECT_EQ(palomasWeb("NumeroAnilla LIKE 'CAN%'"), 50);
+  EXPECT_EQ(rangos(), QStringList({"CAN 1-50 X", "ESP 1-100 X"}));
+}
+
+// A run over rings already up (a range left unmarked by a stopped run):
+// a ring a member holds keeps its owner, colour and sex; an ownerless one
+// is written again as a ring; none goes up twice.
+TEST_F(SubidasMasivas, AnillaDeUnSocioSeRespeta) {
+  rango("00101", "ESP", 1, 100);
+  ASSERT_TRUE(anillas().hecho);
+  escribir(admin, "UPDATE vuv_contpalomas SET idSocio = 41, Color = 'Azul', Sexo = 1, Estado = 1 "
+                  "WHERE NumeroAnilla = 'ESP0000007'");
+  escribir(admin, "UPDATE vuv_contpalomas SET Color = 'Gris', Sexo = 0 WHERE NumeroAnilla = 'ESP0000008'");
+  {
+    const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
+    escribir(db, "UPDATE RangoAnillas SET ActualizadoWEB = 0");
+  }
+  const auto r = anillas();
+  ASSERT_TRUE(r.hecho) << r.error.toStdString();
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla, idSocio, Color, Sexo, Estado FROM vuv_contpalomas "
+                          "WHERE NumeroAnilla IN ('ESP0000007', 'ESP0000008') ORDER BY NumeroAnilla"),
+            QStringList({"ESP0000007|41|Azul|1|1", "ESP0000008|0||-1|0"}));
+  EXPECT_EQ(palomasWeb(), 100);
+  EXPECT_EQ(sinRegistro(), 0);
+  EXPECT_EQ(rangos(), QStringList({"ESP 1-100 X"}));
+}
+
+// The server stops in the second of three ranges: the run fails with its
+// message, the first range marked, the others not, no ring up without its
+// registry rows. Run again, every range goes up and is marked, each ring
+// once.
+TEST_F(SubidasMasivas, ServidorParadoEnElSegundoRango) {
+  rango("00101", "CAN", 1, 50);
+  rango("00101", "ESP", 1, 100);
+  rango("00101", "ESP", 200, 299);
+  bool parado = false;
+  progreso.clear();
+  preguntas.clear();
+  const auto r = web::subirRangosAnillasWeb(
+      *web, base->db, rutaRangos, {"38000"}, "00101", 2014, [](const Mensaje&) { return true; },
+      [&](const QString& t) {
+        if (!parado && t.startsWith("Rango: (ESP-1-100)")) {
+          parado = true;
+          parar();
+        }
+      },
+      20);
+  EXPECT_FALSE(r.hecho);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_EQ(r.mensaje->texto, "No se han insertado las anillas. Compruebe los datos");
+  restaurar();
+  EXPECT_EQ(rangos(), QStringList({"CAN 1-50 X", "ESP 1-100", "ESP 200-299"}));
+  EXPECT_EQ(palomasWeb("NumeroAnilla LIKE 'ESP%'"), 20);  // the first batch of the second
+  EXPECT_EQ(sinRegistro(), 0);
+
+  web = nuevaConexion();
+  const auto otra = anillas("00101", 20);
+  ASSERT_TRUE(otra.hecho) << otra.error.toStdString();
+  EXPECT_EQ(preguntas, QStringList({"El club tiene 2 rangos. ¿Desea Actualizarlos ahora?"}));
+  EXPECT_EQ(rangos(), QStringList({"CAN 1-50 X", "ESP 1-100 X", "ESP 200-299 X"}));
+  EXPECT_EQ(palomasWeb(), 250);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(DISTINCT NumeroAnilla, anio) FROM vuv_contpalomas").toLongLong(), 250);
+  EXPECT_EQ(sinRegistro(), 0);
+}
+
+// The adults' fixture: ring year 2014 (a club range of 2014), members 0012
+// (web 41, cached), 0013 (web 42, on the web only), 0014 (not on the web),
+// 0015 (withdrawn, web 43).
+class SubidaAdultas : public SubidasMasivas {
+ protected:
+  void SetUp() override {
+    SubidasMasivas::SetUp();
+    if (IsSkipped()) return;
+    rango("00101", "ESP", 1, 10, true);
+    escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES "
+                    "(41, '0012', 'Pedro', 17), (42, '0013', 'Juan', 17), (43, '0015', 'Ana', 17)");
+    insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0012"}, {"idPasarelaSocio", 41}});
+    insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0013"}});
+    insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0014"}});
+    insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0015"}, {"idPasarelaSocio", 43}, {"Baja", true}});
+    insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0016"}, {"idPasarelaSocio", 44}});
+    struct P {
+      const char* anilla;
+      int anio;
+      const char* socio;
+      bool macho;
+      bool baja;
+    };
+    const P palomas[] = {
+        {"ESP0002007", 2007, "0012", true, false},  {"ESP0002008", 2008, "0012", true, false},
+        {"ESP0002013", 2013, "0012", false, false}, {"ESP0002014", 2014, "0012", true, false},
+        {"ESP0002009", 2009, "0012", true, true},   {"ESP12345", 2010, "0012", true, false},
+        {"ESP0003010", 2010, "0013", false, false}, {"ESP0003011", 2011, "0013", true, false},
+        {"ESP0004010", 2010, "0014", true, false},  {"ESP0005010", 2010, "0015", true, false},
+        {"ESP0006014", 2014, "0016", true, false},
+    };
+    for (const P& p : palomas)
+      insertarFila(base->db, "Paloma",
+                   {{"NAnilla", p.anilla}, {"Año", p.anio}, {"Club", "00101"}, {"Socio", p.socio}, {"Color", "ROJO"},
+                    {"Sexo", p.macho}, {"Baja", p.baja}});
+  }
+  web::ResultadoMasivo adultas(const QString& socio, std::size_t lote = 1000) {
+    progreso.clear();
+    return web::subirPalomasAdultasWeb(*web, base->db, rutaRangos, {"38000"}, "00101", socio,
+                                       [&](const QString& t) { progreso << t; }, lote);
+  }
+  QStringList subidas() {
+    return volcar(admin, "SELECT NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, Notas "
+                         "FROM vuv_contpalomas ORDER BY NumeroAnilla, anio");
+  }
+};
+
+// The whole club: the six years before the ring year, active pigeons of
+// active members; a member without web id and a ring not ten long skipped
+// and counted, the progress counting them too; a pigeon already up under
+// another club moved with its colour kept and not registered again; one
+// connection for the run however many pigeons a member has.
+TEST_F(SubidaAdultas, DelClub) {
+  escribir(admin, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Notas) "
+                  "VALUES ('ESP0002008', 2008, 99, 23, 'Azul', 1, 1, 'otro')");
+  const long long conexiones = baseWeb->conexionesDelServidor();
+  const auto r = adultas("", 1);
+  ASSERT_TRUE(r.hecho) << r.error.toStdString();
+  EXPECT_EQ(baseWeb->conexionesDelServidor() - conexiones, 1);
+  EXPECT_EQ(subidas(), QStringList({"ESP0002008|2008|41|17|Azul|1|1|0|38000-07-03-2014",
+                                    "ESP0002013|2013|41|17|ROJO|1|0|0|38000-07-03-2014",
+                                    "ESP0003010|2010|42|17|ROJO|1|0|0|38000-07-03-2014",
+                                    "ESP0003011|2011|42|17|ROJO|0|0|0|38000-07-03-2014"}));
+  EXPECT_EQ(r.seleccionadas, 6u);
+  EXPECT_EQ(r.subidas, 4u);
+  EXPECT_EQ(r.sinSocioWeb, 1u);
+  EXPECT_EQ(r.anillasIncorrectas, 1u);
+  EXPECT_EQ(progreso, QStringList({"1/6- Paloma Adulta : ESP0002008-2008 del Socio:0012",
+                                   "3/6- Paloma Adulta : ESP0002013-2013 del Socio:0012",
+                                   "4/6- Paloma Adulta : ESP0003010-2010 del Socio:0013",
+                                   "5/6- Paloma Adulta : ESP0003011-2011 del Socio:0013"}));
+  const qint64 movida = valor(admin, "SELECT idPaloma FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0002008'").toLongLong();
+  EXPECT_TRUE(registro(movida, 19).isEmpty());
+  const qint64 nueva = valor(admin, "SELECT idPaloma FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0002013'").toLongLong();
+  EXPECT_EQ(registro(nueva, 19), QStringList({"19|2014-03-07|NULL|NULL|62|0|0|1"}));
+  EXPECT_EQ(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0002013'").toLongLong(), nueva);
+  EXPECT_TRUE(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0002008'").isNull());
+}
+
+// One member's run, and the runs with nothing to upload.
+TEST_F(SubidaAdultas, DeUnSocioYSinNada) {
+  struct Caso {
+    const char* que;
+    const char* socio;
+    bool hecho;
+    QStringList anillas;
+    long long conexiones;
+  };
+  const Caso casos[] = {
+      {"socio en la web", "0012", true, {"ESP0002008", "ESP0002013"}, 1},
+      {"socio fuera de la web", "0014", true, {}, 1},
+      {"socio sin adultas", "0016", true, {}, 0},
+      {"socio de baja", "0015", true, {}, 0},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    escribir(admin, "DELETE FROM vuv_contpalomas");
+    web = nuevaConexion();
+    const long long antes = baseWeb->conexionesDelServidor();
+    const auto r = adultas(c.socio);
+    EXPECT_EQ(r.hecho, c.hecho) << r.error.toStdString();
+    EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas ORDER BY NumeroAnilla"), c.anillas);
+    EXPECT_EQ(baseWeb->conexionesDelServidor() - antes, c.conexiones);
+  }
+
+  // Without a ring year there are no adults: false.
+  QFile::remove(rutaRangos);
+  EXPECT_FALSE(adultas("0012").hecho);
+}
+
+}  // namespace

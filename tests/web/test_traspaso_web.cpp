@@ -1,0 +1,112 @@
+// A pigeon move told to the web: the moved pigeons of 2006 on go up under
+// their new owner, owner only, as the main database holds them after the
+// move; an older ring never; a destination the web does not know stops it
+// with its message before anything goes up.
+
+#include "BaseSubidas.h"
+#include "web/TraspasoWeb.h"
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+
+namespace {
+
+class TraspasoWeb : public BaseSubidas {
+ protected:
+  void SetUp() override {
+    BaseSubidas::SetUp();
+    if (IsSkipped()) return;
+    for (const char* s : {"0001", "0012"}) insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", s}});
+    insertarFila(base->db, "Paloma",
+                 {{"NAnilla", "ESP0001234"}, {"Año", 2012}, {"Club", "00101"}, {"Socio", "0001"}, {"Color", "Azul"},
+                  {"Sexo", 1}, {"Baja", 0}});
+    insertarFila(base->db, "Paloma",
+                 {{"NAnilla", "ESP0000555"}, {"Año", 2005}, {"Club", "00101"}, {"Socio", "0001"}, {"Color", "Gris"},
+                  {"Sexo", 0}, {"Baja", 0}});
+  }
+  traspaso::PalomasMovidas mover() {
+    const auto m = traspaso::moverPalomas(base->db, {"00101", "0001"}, {"00101", "0012"},
+                                          {{"ESP0001234", 2012}, {"ESP0000555", 2005}});
+    EXPECT_TRUE(m.comprobacion.valido);
+    return m;
+  }
+  QStringList palomasWeb() {
+    return volcar(admin,
+                  "SELECT NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Notas FROM vuv_contpalomas "
+                  "ORDER BY NumeroAnilla");
+  }
+};
+
+// New to the web, the 2012 pigeon goes in as the main database now holds
+// it, state 0, registered as an adult, linked; already there under the
+// old owner, it only changes owner and note; the 2005 ring never goes up.
+TEST_F(TraspasoWeb, SubeLasMovidasDesde2006) {
+  struct Caso {
+    const char* nombre;
+    bool enLaWeb;
+    QStringList esperadas;
+  };
+  const Caso casos[] = {
+      {"nueva", false, {"ESP0001234|2012|41|17|Azul|0|0|38000-07-03-2014"}},
+      {"ya en la web", true, {"ESP0001234|2012|41|17|Rojo|1|1|38000-07-03-2014"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    cargarEsquemaWeb(admin);
+    escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub) VALUES (17, '00101')");
+    escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17)");
+    if (c.enLaWeb)
+      escribir(admin,
+               "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Notas) "
+               "VALUES ('ESP0001234', 2012, 40, 17, 'Rojo', 1, 1, 'x')");
+    escribir(base->db, "UPDATE Paloma SET Club = '00101', Socio = '0001', idPasarelaPaloma = NULL");
+    QStringList avisos;
+    const web::ResultadoTraspasoWeb r =
+        web::subirTraspasoWeb(*web, base->db, {"38000"}, mover(), [&](const QString& t) { avisos << t; });
+    EXPECT_TRUE(r.hecho) << r.mensaje.texto.toStdString();
+    EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Informacion);
+    EXPECT_EQ(r.mensaje.texto, "Traspaso realizado con éxito.");
+    EXPECT_EQ(avisos, QStringList({"ESP0001234-2012"}));
+    EXPECT_EQ(palomasWeb(), c.esperadas);
+    const qint64 id = valor(admin, "SELECT idPaloma FROM vuv_contpalomas").toLongLong();
+    const QVariant enlace = valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0001234'");
+    if (c.enLaWeb) {
+      EXPECT_TRUE(enlace.isNull());
+      EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), 0);
+    } else {
+      EXPECT_EQ(enlace.toLongLong(), id);
+      EXPECT_EQ(registro(id, 19), QStringList({"19|2014-03-07|NULL|NULL|62|0|0|1"}));
+    }
+  }
+}
+
+// A destination club or member the web does not know: the critical
+// message naming what was sought, nothing on the web.
+TEST_F(TraspasoWeb, DestinoDesconocido) {
+  struct Caso {
+    const char* nombre;
+    const char* borrar;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {"club", "DELETE FROM vuv_contdirecciones", "Error al conectar con la WEB. Para buscar el Club."},
+      {"socio", "DELETE FROM vuv_contsocios WHERE idSocio = 41", "Error al conectar con la WEB. Para buscar el Socio."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    cargarEsquemaWeb(admin);
+    escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub) VALUES (17, '00101')");
+    escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17)");
+    escribir(admin, c.borrar);
+    escribir(base->db, "UPDATE Club SET idPasarelaClub = NULL");
+    escribir(base->db, "UPDATE Socio SET idPasarelaSocio = NULL");
+    escribir(base->db, "UPDATE Paloma SET Club = '00101', Socio = '0001'");
+    const web::ResultadoTraspasoWeb r = web::subirTraspasoWeb(*web, base->db, {"38000"}, mover());
+    EXPECT_FALSE(r.hecho);
+    EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);
+    EXPECT_EQ(r.mensaje.texto, c.texto);
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
+  }
+}
+
+}  // namespace
