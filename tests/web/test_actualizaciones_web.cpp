@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace vindaro;
@@ -177,18 +179,24 @@ const std::vector<SocioLicencia> kSociosLicencia = {
     {"00303", "0015", -1, "OLD3", "0|OLD3", "0|OLD3"},     // a holder of a club without local link
 };
 
-void cargarLicencias(const BaseWeb& web, const QSqlDatabase& db) {
-  clubesWeb(web.db);
-  clubWeb(web.db, 19, "00303");
-  socioWeb(web.db, "0012", kWebClub00101, 1, "12'3");
-  socioWeb(web.db, "0013", kWebClub00101, 0, "999");
-  socioWeb(web.db, "0012", kWebClub00202, 1, "L18");
-  socioWeb(web.db, "0015", 19, 1, "L19");
-  socioWeb(web.db, "0'14", kWebClub00101, 1, "L14", "Luis", "Paz");  // a code found nowhere
+void cargarLicencias(const QSqlDatabase& web, const QSqlDatabase& db) {
+  clubesWeb(web);
+  clubWeb(web, 19, "00303");
+  socioWeb(web, "0012", kWebClub00101, 1, "12'3");
+  socioWeb(web, "0013", kWebClub00101, 0, "999");
+  socioWeb(web, "0012", kWebClub00202, 1, "L18");
+  socioWeb(web, "0015", 19, 1, "L19");
+  socioWeb(web, "0'14", kWebClub00101, 1, "L14", "Luis", "Paz");  // a code found nowhere
   clubLocal(db, "00101", kWebClub00101);
   clubLocal(db, "00202", kWebClub00202);
   clubLocal(db, "00303", std::nullopt);
   for (const SocioLicencia& s : kSociosLicencia) socioLocal(db, s.club, s.codigo, s.antes, s.licenciaAntes);
+}
+
+void esperarLicenciasComoAntes(const QSqlDatabase& db) {
+  for (const SocioLicencia& s : kSociosLicencia)
+    EXPECT_EQ(licenciaLocal(db, s.club, s.codigo), QString::number(s.antes) + u'|' + s.licenciaAntes)
+        << (s.club + "/" + s.codigo).toStdString();
 }
 
 struct InstalacionLicencias {
@@ -206,7 +214,7 @@ TEST_P(LicenciasNacionalesWeb, DeLaWebAlRegistro) {
   if (!web.disponible) GTEST_SKIP() << kSinServidor;
   HoyFijo hoy;
   fixtures::BaseTemporal base;
-  cargarLicencias(web, base.db);
+  cargarLicencias(web.db, base.db);
 
   QStringList progreso;
   ConexionWeb conexion(web.datos, reintentosBreves());
@@ -261,7 +269,7 @@ TEST(LicenciasNacionalesWebFallo, NadaCambiaAntesDeConfirmar) {
     SCOPED_TRACE(c.que);
     cargarEsquemaWeb(web.db);
     fixtures::BaseTemporal base;
-    cargarLicencias(web, base.db);
+    cargarLicencias(web.db, base.db);
     if (c.sinTablaWeb) ejecutar(web.db, "DROP TABLE vuv_contsocios");
     if (c.rechazoLocal)
       ejecutar(base.db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Socio WHEN NEW.Licencia = 'L18' "
@@ -272,11 +280,34 @@ TEST(LicenciasNacionalesWebFallo, NadaCambiaAntesDeConfirmar) {
     EXPECT_EQ(m.tipo, TipoMensaje::Critico);
     EXPECT_EQ(m.texto, QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
                                       "internet o contacte con el servicio técnico de VINDARO."));
-    for (const SocioLicencia& s : kSociosLicencia)
-      EXPECT_EQ(licenciaLocal(base.db, s.club, s.codigo), QString::number(s.antes) + u'|' + s.licenciaAntes)
-          << (s.club + "/" + s.codigo).toStdString();
+    esperarLicenciasComoAntes(base.db);
     if (c.servidor) EXPECT_EQ(web.contar("vuv_actualizaciones"), 0);
   }
+}
+
+// The server of the web stops while the members are being read (the read
+// waits on a lock the test holds): the critical message, and every local
+// flag and licence as before.
+TEST(LicenciasNacionalesWebFallo, ServidorDetenidoDuranteLaLectura) {
+  if (!servidorDePruebas()) GTEST_SKIP() << kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  fixtures::BaseTemporal base;
+  Conexion otra(abrirMysql(servidor.local()));
+  cargarEsquemaWeb(otra);
+  cargarLicencias(otra, base.db);
+  ejecutar(otra, "LOCK TABLES vuv_contsocios WRITE");
+  bool detenido = false;
+  std::thread parada([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    detenido = servidor.detener();
+  });
+  ConexionWeb conexion(servidor.local(), reintentosBreves());
+  const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, "38000");
+  parada.join();
+  EXPECT_TRUE(detenido) << servidor.salida().toStdString();
+  EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+  esperarLicenciasComoAntes(base.db);
 }
 
 }  // namespace
