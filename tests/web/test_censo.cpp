@@ -130,10 +130,13 @@ TEST(DescargaCensoFilas, NuevasComoVienenDeLaWeb) {
   fixtures::BaseTemporal base;
   QTemporaryDir carpeta;
   QStringList textos;
+  const long long conexionesAntes = web.conexionesDelServidor();
   ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
   const auto r = descargarCensoWeb(base.db, conexion, carpeta.path(), {}, {},
                                    [&](const QString& t) { textos << t; });
   ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
+  // One connection for the whole run (besides the count's own query).
+  EXPECT_EQ(web.conexionesDelServidor() - conexionesAntes, 1);
   EXPECT_FALSE(r.lineaVisible);
   EXPECT_EQ(textos, QStringList({"17/41", "17/42", "18/51", "17/41/305", "17/42/306", "18/51/308"}));
 
