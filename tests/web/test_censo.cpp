@@ -386,6 +386,26 @@ TEST_P(DescargaCensoCortada, FicheroComoEstaba) {
 INSTANTIATE_TEST_SUITE_P(Casos, DescargaCensoCortada, ::testing::Values(true, false),
                          [](const auto& i) { return std::string(i.param ? "FicheroConFilas" : "FicheroNuevo"); });
 
+// The web cannot be reached: the reason given, nothing copied.
+TEST(DescargaCensoFilas, SinServidor) {
+  fixtures::BaseTemporal base;
+  QTemporaryDir carpeta;
+  cargarCensoPrevio(carpeta.path());
+  DatosServidor ausente;
+  ausente.socket = QStringLiteral("/nonexistent/mysqld.sock");
+  ausente.base = QStringLiteral("vindaro_web");
+  ausente.usuario = QStringLiteral("vindaro");
+  ausente.segundosConexion = 2;
+  ConexionWeb conexion(ausente, pruebas::reintentosBreves());
+  const auto r = descargarCensoWeb(base.db, conexion, carpeta.path(), {}, {});
+  EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);
+  EXPECT_TRUE(r.mensaje.texto.startsWith("Error en la descarga. ")) << r.mensaje.texto.toStdString();
+  EXPECT_GT(r.mensaje.texto.size(), QStringLiteral("Error en la descarga. ").size());
+  const EstadoCenso e = leerCenso(carpeta.path());
+  EXPECT_EQ(e.socios, std::set<long long>{90});
+  EXPECT_EQ(e.palomas, std::set<long long>{900});
+}
+
 // ---- Lookups ---------------------------------------------------------------
 
 // A census file with clubs 00101 (17), 00202 (no identifier) and 00303
