@@ -2,6 +2,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
+#include "web/BaseCenso.h"
 #include "web/IdentificadoresWeb.h"
 #include "web/TablasWeb.h"
 
@@ -24,12 +25,11 @@ void avisarProgreso(const ProgresoWeb& progreso, const QString& texto) {
 QString textoWeb(const QString& t) { return t.isNull() ? QStringLiteral("") : t; }
 
 // The code of the local club whose web link (idPasarelaClub) is `idWeb`;
-// empty when none carries it. Identifier 0 is no link.
+// empty when none carries it. A web member without club (identifier 0)
+// is of no local club: 0 is also what an unlinked local club holds.
 QString codigoClubDeIdWeb(const QSqlDatabase& principal, std::int64_t idWeb) {
   if (idWeb <= 0) return {};
-  return valor(principal, QStringLiteral("SELECT Codigo FROM Club WHERE idPasarelaClub = ? ORDER BY Codigo LIMIT 1"),
-               {QVariant::fromValue<qlonglong>(idWeb)})
-      .toString();
+  return clubPorIdWeb(principal, idWeb, true);
 }
 
 // Runs `paso` and turns any failure into the critical message; the reason

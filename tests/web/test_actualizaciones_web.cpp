@@ -170,13 +170,14 @@ struct SocioLicencia {
 };
 
 // Web clubs 17 (00101), 18 (00202) and 19 (00303); local 00101 and 00202
-// carry their web links, 00303 none.
+// carry their web links, 00303 none and 00404 a 0.
 const std::vector<SocioLicencia> kSociosLicencia = {
     {"00101", "0012", 0, "OLD", "-1|12'3", "-1|12'3"},     // a holder; a quote in the web licence
     {"00101", "0013", -1, "A13", "0|A13", "0|A13"},        // on the web without licence
     {"00101", "0014", -1, "A14", "0|A14", "0|A14"},        // no longer on the web
     {"00202", "0012", -1, "OLD2", "0|OLD2", "-1|L18"},     // another club's holder
     {"00303", "0015", -1, "OLD3", "0|OLD3", "0|OLD3"},     // a holder of a club without local link
+    {"00404", "0016", -1, "OLD4", "0|OLD4", "0|OLD4"},     // a web holder without club; 00404's link is 0
 };
 
 void cargarLicencias(const QSqlDatabase& web, const QSqlDatabase& db) {
@@ -187,9 +188,11 @@ void cargarLicencias(const QSqlDatabase& web, const QSqlDatabase& db) {
   socioWeb(web, "0012", kWebClub00202, 1, "L18");
   socioWeb(web, "0015", 19, 1, "L19");
   socioWeb(web, "0'14", kWebClub00101, 1, "L14", "Luis", "Paz");  // a code found nowhere
+  socioWeb(web, "0016", 0, 1, "L0");
   clubLocal(db, "00101", kWebClub00101);
   clubLocal(db, "00202", kWebClub00202);
   clubLocal(db, "00303", std::nullopt);
+  clubLocal(db, "00404", 0);
   for (const SocioLicencia& s : kSociosLicencia) socioLocal(db, s.club, s.codigo, s.antes, s.licenciaAntes);
 }
 
@@ -241,14 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
                                            "38000",
                                            true,
                                            {"Socio : 0012-Ana  Gil ", "Socio : 0012-Ana  Gil ",
-                                            "Socio : 0015-Ana  Gil ", "Socio : 0'14-Luis Paz"}},
+                                            "Socio : 0015-Ana  Gil ", "Socio : 0'14-Luis Paz",
+                                            "Socio : 0016-Ana  Gil "}},
                       // A club that is not on the web takes the whole list,
                       // matched through the local clubs' links.
                       InstalacionLicencias{"ClubFueraDeLaWeb",
                                            "00505",
                                            true,
                                            {"Socio : 0012-Ana  Gil ", "Socio : 0012-Ana  Gil ",
-                                            "Socio : 0015-Ana  Gil ", "Socio : 0'14-Luis Paz"}}),
+                                            "Socio : 0015-Ana  Gil ", "Socio : 0'14-Luis Paz",
+                                            "Socio : 0016-Ana  Gil "}}),
     [](const auto& i) { return std::string(i.param.que); });
 
 // The web list is read whole before anything local changes, and the
