@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -208,6 +209,8 @@ struct InstalacionLicencias {
   bool federacion;  // the whole federation's list is taken
   QStringList progreso;
 };
+
+void PrintTo(const InstalacionLicencias& c, std::ostream* os) { *os << c.que << " (" << c.club.toStdString() << ")"; }
 
 class LicenciasNacionalesWeb : public ::testing::TestWithParam<InstalacionLicencias> {};
 
