@@ -244,6 +244,8 @@ void compararConPrincipal(const QSqlDatabase& censo, const QSqlDatabase& princip
     while (q.siguiente())
       palomas.push_back({{q.entero(0), textoONulo(q, 1), q.entero(2), q.entero(3), q.entero(4)}, q.texto(5)});
   }
+  // One read unit on the main database: its lookups share one lock.
+  Transaccion lectura(principal);
   SentenciaRepetida enPrincipal(
       principal, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ? LIMIT 1"));
   Incidencias incidencias(censo, r.incidencias);
@@ -262,6 +264,7 @@ void compararConPrincipal(const QSqlDatabase& censo, const QSqlDatabase& princip
     incidencias.anotar(c.p.idPaloma + kDesplazamientoIncidenciaCenso, c.p.anilla, c.p.anio, c.p.idSocio,
                        c.p.idDireccion, TipoIncidenciaCenso::AnillaEnFederacion, kIncidenciaEnCenso + c.club);
   }
+  lectura.confirmar();
   t.confirmar();
 }
 
