@@ -180,7 +180,7 @@ std::vector<std::string> ordenadas(std::vector<std::string> v) {
   return v;
 }
 
-std::string fila(long long id, const std::string& anilla, int anio, long long socio, long long club,
+std::string incidencia(long long id, const std::string& anilla, int anio, long long socio, long long club,
                  const std::string& resto) {
   return std::to_string(id) + "|" + anilla + "|" + std::to_string(anio) + "|" + std::to_string(socio) + "|" +
          std::to_string(club) + resto;
@@ -214,8 +214,8 @@ TEST(AnalisisFormato, EnElFichero) {
   EXPECT_FALSE(c.formateada(7).isNull());
   EXPECT_EQ(c.formateada(7).toString(), "");
   EXPECT_EQ(c.formateada(8).toString(), "ESP");
-  EXPECT_EQ(c.incidencias(), ordenadas({fila(2, "0000123", 2013, 41, 17, kTipo2), "7||2012|51|18" + kTipo2,
-                                        fila(8, "ESP", 2013, 51, 18, kTipo2)}));
+  EXPECT_EQ(c.incidencias(), ordenadas({incidencia(2, "0000123", 2013, 41, 17, kTipo2), "7||2012|51|18" + kTipo2,
+                                        incidencia(8, "ESP", 2013, 51, 18, kTipo2)}));
 }
 
 // A whole-census run with Yes to formatting makes every ring outside the
@@ -258,17 +258,22 @@ TEST(AnalisisRepetidas, MismoSocioYOtroClub) {
   c.analizada(6, "ESP0000003", 2013, 0, 18);    // a ring given to nobody
   c.analizada(7, "ESP0000007", 2013, 41, 17);
   c.analizada(8, "ESP0000007", 2013, 51, 17);   // another member of the same club
+  for (long long id : {11, 12}) {                  // no year: in no check
+    c.paloma(id, "ESP0000011", QVariant(), id == 11 ? 41 : 51, id == 11 ? 17 : 18, 1);
+    escribir(c.db, "UPDATE vuv_contpalomas SET NumeroAnillaFormateado = NumeroAnilla, repetido = 0 WHERE idPaloma = ?",
+             {id});
+  }
 
   const ResultadoAnalisisCenso r = c.analizar(false, true);
   ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
   EXPECT_EQ(c.repetido(1).toInt(), -1);
   EXPECT_EQ(c.repetido(2).toInt(), -1);
-  for (long long id : {3, 4, 5, 6, 7, 8}) EXPECT_EQ(c.repetido(id).toInt(), 0) << id;
+  for (long long id : {3, 4, 5, 6, 7, 8, 11, 12}) EXPECT_EQ(c.repetido(id).toInt(), 0) << id;
   EXPECT_EQ(c.incidencias(),
-            ordenadas({fila(3, "ESP0000003", 2013, 51, 18, kExaminada), fila(3, "ESP0000003", 2013, 51, 18, kOtra),
-                       fila(4, "ESP0000003", 2013, 41, 17, kExaminada), fila(4, "ESP0000003", 2013, 41, 17, kOtra),
-                       fila(7, "ESP0000007", 2013, 51, 17, kExaminada), fila(7, "ESP0000007", 2013, 51, 17, kOtra),
-                       fila(8, "ESP0000007", 2013, 41, 17, kExaminada), fila(8, "ESP0000007", 2013, 41, 17, kOtra)}));
+            ordenadas({incidencia(3, "ESP0000003", 2013, 51, 18, kExaminada), incidencia(3, "ESP0000003", 2013, 51, 18, kOtra),
+                       incidencia(4, "ESP0000003", 2013, 41, 17, kExaminada), incidencia(4, "ESP0000003", 2013, 41, 17, kOtra),
+                       incidencia(7, "ESP0000007", 2013, 51, 17, kExaminada), incidencia(7, "ESP0000007", 2013, 51, 17, kOtra),
+                       incidencia(8, "ESP0000007", 2013, 41, 17, kExaminada), incidencia(8, "ESP0000007", 2013, 41, 17, kOtra)}));
 }
 
 // Pass 3 against the main database: census ESP0000123 of club 38010
@@ -295,9 +300,9 @@ TEST_P(AnalisisPrincipal, AnillaDeOtroClub) {
   if (k.incidencias) {
     const long long socio = k.clubPrincipal == "38016" ? 75 : 0, club = k.clubPrincipal == "38016" ? 386 : 0;
     esperadas = {
-        fila(10, "ESP0000123", k.anioAnilla, socio, club,
+        incidencia(10, "ESP0000123", k.anioAnilla, socio, club,
              "|4|BD Federativa: Número Anilla en Federación pertenece club: " + k.clubPrincipal.toStdString()),
-        fila(50010, "ESP0000123", k.anioAnilla, 70, 380, "|4|BD Censo: Número Anilla en Censo pertenece al club : 38010")};
+        incidencia(50010, "ESP0000123", k.anioAnilla, 70, 380, "|4|BD Censo: Número Anilla en Censo pertenece al club : 38010")};
   }
   EXPECT_EQ(c.incidencias(), ordenadas(esperadas));
 }
@@ -344,7 +349,7 @@ TEST(AnalisisCorregido, AnillaCorregidaPierdeSuIncidencia) {
   Censo c;
   c.paloma(1, "123", 2013, 41, 17);
   ASSERT_TRUE(c.analizar(true, false).exito);
-  ASSERT_EQ(c.incidencias(), std::vector<std::string>{fila(1, "0000123", 2013, 41, 17, kTipo2)});
+  ASSERT_EQ(c.incidencias(), std::vector<std::string>{incidencia(1, "0000123", 2013, 41, 17, kTipo2)});
   // Mended on the web and downloaded again: the ring changes, its formatted
   // one stays until the analysis.
   escribir(c.db, "UPDATE vuv_contpalomas SET NumeroAnilla = 'ESP123' WHERE idPaloma = 1");
@@ -436,26 +441,26 @@ TEST(AnalisisClub, SoloSusPalomas) {
     EXPECT_TRUE(c.formateada(3).isNull());
     EXPECT_EQ(c.formateada(4).toString(), "ESP0000003");
     EXPECT_EQ(c.formateada(6).toString(), "0000012");
-    EXPECT_EQ(c.incidencias(), std::vector<std::string>{fila(6, "0000012", 2013, 41, 17, kTipo2)});
+    EXPECT_EQ(c.incidencias(), std::vector<std::string>{incidencia(6, "0000012", 2013, 41, 17, kTipo2)});
   }
   // Pigeon 5 of club 00202 holds ESP0000003 of 2013 too.
   escribir(c.db, "UPDATE vuv_contpalomas SET NumeroAnillaFormateado = 'ESP0000003' WHERE idPaloma = 5");
   for (int vez = 1; vez <= 2; ++vez) {
     SCOPED_TRACE(vez);
     ASSERT_TRUE(c.analizar(false, true, 2014, "00101", {}, web.datos).exito);
-    EXPECT_EQ(c.incidencias(), ordenadas({fila(4, "ESP0000003", 2013, 51, 18, kExaminada),
-                                          fila(5, "ESP0000003", 2013, 41, 17, kOtra),
-                                          fila(6, "0000012", 2013, 41, 17, kTipo2)}));
+    EXPECT_EQ(c.incidencias(), ordenadas({incidencia(4, "ESP0000003", 2013, 51, 18, kExaminada),
+                                          incidencia(5, "ESP0000003", 2013, 41, 17, kOtra),
+                                          incidencia(6, "0000012", 2013, 41, 17, kTipo2)}));
   }
   // A member run of the other club examines its pigeon 5 only: 5's type 3
   // rows are made anew from its side, 4's stay, none is written twice.
   for (int vez = 1; vez <= 2; ++vez) {
     SCOPED_TRACE(vez);
     ASSERT_TRUE(c.analizar(false, true, 2014, "00202", "0012", web.datos).exito);
-    EXPECT_EQ(c.incidencias(), ordenadas({fila(4, "ESP0000003", 2013, 51, 18, kExaminada),
-                                          fila(4, "ESP0000003", 2013, 51, 18, kOtra),
-                                          fila(5, "ESP0000003", 2013, 41, 17, kExaminada),
-                                          fila(6, "0000012", 2013, 41, 17, kTipo2)}));
+    EXPECT_EQ(c.incidencias(), ordenadas({incidencia(4, "ESP0000003", 2013, 51, 18, kExaminada),
+                                          incidencia(4, "ESP0000003", 2013, 51, 18, kOtra),
+                                          incidencia(5, "ESP0000003", 2013, 41, 17, kExaminada),
+                                          incidencia(6, "0000012", 2013, 41, 17, kTipo2)}));
   }
 }
 
