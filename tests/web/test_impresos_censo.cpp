@@ -465,3 +465,274 @@ TEST_F(ImpresosCenso, VariosSociosEnUnTrabajo) {
   EXPECT_EQ(otra.rutaPdf(), QString());
   EXPECT_EQ(pdfs(), antes);
 }
+
+namespace {
+
+// A page of a PDF as a grey image of 10 pixels to the millimetre.
+QImage imagenPagina(const QString& ruta, int pagina, const QString& carpeta) {
+  const QString prefijo = QDir(carpeta).filePath(QStringLiteral("p%1").arg(pagina));
+  fixtures::ejecutarPoppler(QStringLiteral("pdftoppm"), {"-f", QString::number(pagina), "-l", QString::number(pagina),
+                                                         "-r", "254", "-gray", "-png", "-singlefile", ruta, prefijo});
+  return QImage(prefijo + QStringLiteral(".png"));
+}
+
+const QString kParrafoNorte =
+    "Resumen del censo de palomas mensajeras propiedad particular del C.C. Norte según las declaraciones presentadas "
+    "por los socios en el impreso oficial de la Z.I.V.E.";
+
+// The summary's club: Ana (41), Juan (48, no surname) and the tandem of
+// Pepe (49), with 5, 4 and 3 pigeons that count, and pigeons that do not.
+class ResumenCenso : public ImpresosCenso {
+ protected:
+  void SetUp() override {
+    ImpresosCenso::SetUp();
+    censo("INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion, NIF, Licencia, "
+          "LicenciaNacional, TanDem, NombreT1, ApellidosT1, LicenciaT1, NombreT2, ApellidosT2, LicenciaT2) VALUES "
+          "(48, '0018', 'Juan', NULL, 17, '3C', ' 88 ', 1, 0, NULL, NULL, NULL, NULL, NULL, NULL), "
+          "(49, '0019', 'Pepe', 'Ruiz', 17, '4D', '5', 1, 1, 'Berta', 'Sol', 'LT1', 'Carmen', NULL, 'LT2')");
+    escribir(base.db, "INSERT INTO Socio (Club, Codigo, Nombre, LocalidadP, Localidad, CalleP, NumP, Calle, Num) VALUES "
+                      "('00101', '0018', 'Juan', '  ', 'Guía', NULL, '9', "
+                      "'Avenida de los Reyes Católicos de la Gran Canaria del Norte', NULL), "
+                      "('00101', '0019', 'Pepe', '', ' ', 'Sol', '1', 'Otra', '2')");
+    palomas(41, 5);
+    palomas(48, 4);
+    palomas(49, 3);
+    // Pigeons that count nowhere: repeated, inactive, without year, of no member.
+    censo("INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, repetido) VALUES "
+          "(901, 'a', 2013, 41, 17, 1, -1), (902, 'b', 2013, 41, 17, 0, 0), (903, 'c', NULL, 48, 17, 1, 0), "
+          "(904, 'd', 2013, 0, 17, 1, 0)");
+  }
+};
+
+}  // namespace
+
+TEST_F(ResumenCenso, MarcoDeLaPrimeraPagina) {
+  for (const bool nacional : {true, false}) {
+    const QString ruta = resumen(datos(nacional));
+    const auto paginas = leerPaginas(ruta);
+    ASSERT_EQ(paginas.size(), 1);
+    const Pagina& p = paginas[0];
+    const struct {
+      const char* texto;
+      double x, y;
+    } casos[] = {{"Año: 2014", 65, 30},
+                 {"Página:1", 180, 20},
+                 {"Población en que está", 16, 69},
+                 {"situado el palomar", 18, 73},
+                 {"NOMBRE Y APELLIDOS DEL SOCIO", 58, 69},
+                 {"Calle plaza o lugar del palomar", 111, 69},
+                 {"Número", 163, 69},
+                 {"Licencia", 163, 73},
+                 {"TOTAL", 177, 69},
+                 {"de palomas", 175, 73}};
+    for (const auto& c : casos) EXPECT_TRUE(frase(p, c.texto, c.x, c.y)) << nacional << ": " << c.texto;
+    EXPECT_EQ(frase(p, "V.U.Z. Mod 4", 180, 15), nacional);
+    EXPECT_EQ(frase(p, "ZAZO VIDODARUZA DUVIVUZEVOZ AZEROZOR", 31, 20), nacional);
+    EXPECT_EQ(frase(p, "RARARUDIDU ZUVERUD OZ IREDORADUVOR", 31, 20), !nacional);
+    QString primero = kParrafoNorte;
+    if (!nacional) primero.replace("Z.I.V.E.", "F.C.C.");
+    EXPECT_EQ(texto(p, 37, 60), primero + " y que comprende 3 palomares . Con un total de 12 palomas .") << nacional;
+    EXPECT_TRUE(frase(p, "Resumen del censo", 15, 38));
+    double yComprende = 0, yTotal = 0;
+    for (const Palabra& w : p) {
+      if (w.texto == "comprende") yComprende = w.y;
+      if (w.texto == "total") yTotal = w.y;
+    }
+    EXPECT_TRUE(frase(p, "y que comprende", 15, yComprende));
+    EXPECT_TRUE(frase(p, "Con un total", 15, yComprende + 5));
+    EXPECT_NEAR(yTotal, yComprende + 5, kTolerancia);
+    // Two blanks after "de": its gap twice the one after "un".
+    double finUn = 0, un = 0, finDe = 0, doce = 0;
+    for (qsizetype i = 0; i + 1 < p.size(); ++i) {
+      if (p[i].texto == "un" && std::abs(p[i].y - yTotal) < 0.1) finUn = p[i].xFin, un = p[i + 1].x;
+      if (p[i].texto == "de" && std::abs(p[i].y - yTotal) < 0.1) finDe = p[i].xFin, doce = p[i + 1].x;
+    }
+    EXPECT_NEAR(doce - finDe, 2 * (un - finUn), 0.3);
+
+    QTemporaryDir d;
+    const QImage img = imagenPagina(ruta, 1, d.path());
+    // The federation's emblem at (15, 20), 15 mm a side.
+    EXPECT_TRUE(tinta(img, 22, 22)) << nacional;
+    EXPECT_EQ(tinta(img, 22, 33), nacional);
+    EXPECT_FALSE(tinta(img, 14.3, 27));
+    // Frame from 65 down to 250, its heading line at 80, and the column
+    // lines.
+    for (double x : {15.0, 55.0, 110.0, 162.0, 175.0, 190.0}) {
+      EXPECT_TRUE(tinta(img, x, 66)) << x;
+      EXPECT_TRUE(tinta(img, x, 249)) << x;
+      EXPECT_FALSE(tinta(img, x, 64)) << x;
+    }
+    for (double y : {65.0, 80.0, 250.0}) EXPECT_TRUE(tinta(img, 100, y)) << y;
+  }
+}
+
+TEST_F(ResumenCenso, CuentasDePalomaresYPalomas) {
+  const struct {
+    const char* caso;
+    bool nacional;
+    const char* sinLicencia;  // member codes without national licence
+    int palomares, palomas;
+    QStringList filas;  // pigeons of each row, top down
+  } casos[] = {{"nacional", true, "", 3, 12, {"5", "4", "3"}},
+               {"nacional, Pepe sin licencia", true, "0019", 2, 9, {"5", "4"}},
+               {"canaria, Pepe sin licencia", false, "0019", 3, 12, {"5", "4", "3"}},
+               {"nacional, nadie con licencia", true, "0012 0018 0019", 0, 0, {}}};
+  for (const auto& c : casos) {
+    censo("UPDATE vuv_contsocios SET LicenciaNacional = CASE WHEN instr(?, Codigo) > 0 THEN 0 ELSE 1 END",
+          {QString::fromLatin1(c.sinLicencia)});
+    const auto paginas = leerPaginas(resumen(datos(c.nacional)));
+    ASSERT_EQ(paginas.size(), 1) << c.caso;
+    const Pagina& p = paginas[0];
+    EXPECT_TRUE(texto(p, 37, 60).endsWith(QStringLiteral("y que comprende %1 palomares . Con un total de %2 palomas .")
+                                              .arg(c.palomares)
+                                              .arg(c.palomas)))
+        << c.caso << ": " << texto(p, 37, 60).toStdString();
+    QStringList filas;
+    for (const Palabra& w : p)
+      if (std::abs(w.xFin - 184) <= kTolerancia && w.y > 80 && w.y < 240) filas << w.texto;
+    EXPECT_EQ(filas, c.filas) << c.caso;
+    EXPECT_TRUE(frase(p, "Suma Total", 115, 245)) << c.caso;
+    EXPECT_TRUE(frase(p, QString::number(c.palomas), 178, 245)) << c.caso;
+    EXPECT_EQ(contiene(p, "Pepe"), c.filas.size() == 3) << c.caso;
+  }
+  // With no row, the frame is ruled every 5 mm from 84 to 239.
+  QTemporaryDir d;
+  const QImage img = imagenPagina(resumen(datos(true)), 1, d.path());
+  for (int y = 84; y <= 239; y += 5) {
+    EXPECT_TRUE(tinta(img, 100, y)) << y;
+    EXPECT_FALSE(tinta(img, 100, y + 2.5)) << y + 2.5;
+  }
+  EXPECT_FALSE(tinta(img, 100, 81.5));
+}
+
+TEST_F(ResumenCenso, FilasDeLosSocios) {
+  const QString ruta = resumen(datos(true));
+  const Pagina p = leerPaginas(ruta)[0];
+  // Ana at 81; Juan at 86, his street over two lines (86, 89), so his
+  // separator at 92; the tandem at 94 with its holders at 97 and 100.
+  const struct {
+    const char* texto;
+    double x, y;
+  } izquierda[] = {{"La Vega", 16, 81},    {"Ana Gil Pérez", 56, 81}, {"Mayor Nº 3", 111, 81},
+                   {"Guía", 16, 86},       {"Juan", 56, 86},          {"Avenida de los", 111, 86},
+                   {"Tacoronte", 16, 94},  {"Pepe Ruiz", 56, 94},     {"Berta Sol", 58, 97},
+                   {"Carmen", 58, 100},    {"Sol Nº 1", 111, 94}};
+  for (const auto& c : izquierda) EXPECT_TRUE(frase(p, c.texto, c.x, c.y)) << c.texto << " en " << c.x << ", " << c.y;
+  double yCatolicos = 0;
+  for (const Palabra& w : p)
+    if (w.texto.contains("Canaria")) yCatolicos = w.y;
+  EXPECT_NEAR(yCatolicos, 89, kTolerancia);
+  const struct {
+    const char* texto;
+    double y;
+  } licencias[] = {{"77", 81}, {"88", 86}, {"LT1", 97}, {"LT2", 100}};
+  for (const auto& c : licencias) EXPECT_TRUE(alineada(p, c.texto, 172, c.y)) << c.texto;
+  // The tandem's own licence is not printed; its holders' are.
+  for (const Palabra& w : p) EXPECT_FALSE(w.texto == "5" && std::abs(w.xFin - 172) <= kTolerancia);
+
+  QTemporaryDir d;
+  const QImage img = imagenPagina(ruta, 1, d.path());
+  for (double y : {84.0, 92.0, 103.0}) EXPECT_TRUE(tinta(img, 100, y)) << y;
+  for (double y : {89.0, 97.0, 100.0}) EXPECT_FALSE(tinta(img, 100, y)) << y;
+  // The ruled filler goes on from 108.
+  EXPECT_TRUE(tinta(img, 100, 108));
+  EXPECT_TRUE(tinta(img, 100, 238));
+  EXPECT_FALSE(tinta(img, 100, 243));
+}
+
+TEST_F(ResumenCenso, PiesYSaltoDePagina) {
+  // 35 members of one pigeon each: 33 rows fill page 1 (81 to 241).
+  {
+    const Conexion c(abrirBDCenso(carpeta()));
+    Transaccion t(c);
+    escribir(c, "DELETE FROM vuv_contpalomas");
+    escribir(c, "DELETE FROM vuv_contsocios");
+    for (int i = 0; i < 35; ++i) {
+      escribir(c, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion, Licencia, "
+                  "LicenciaNacional) VALUES (?, ?, ?, 'Pérez', 17, ?, 1)",
+               {100 + i, QStringLiteral("%1").arg(100 + i, 4, 10, QChar('0')), QStringLiteral("Socio%1").arg(i + 1),
+                QString::number(i + 1)});
+      escribir(c, "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, repetido) "
+                  "VALUES (?, 'x', 2013, ?, 17, 1, 0)",
+               {1000 + i, 100 + i});
+    }
+    t.confirmar();
+  }
+  const QString ruta = resumen(datos(true));
+  const auto paginas = leerPaginas(ruta);
+  ASSERT_EQ(paginas.size(), 2);
+  const Pagina& p1 = paginas[0];
+  const Pagina& p2 = paginas[1];
+  EXPECT_TRUE(frase(p1, "Socio33 Pérez", 56, 241));
+  EXPECT_TRUE(frase(p1, "Suma y Sigue", 115, 245));
+  EXPECT_TRUE(alineada(p1, "33", 184, 245));
+  EXPECT_FALSE(contiene(p1, "Socio34"));
+  EXPECT_FALSE(contiene(p1, "Total"));
+
+  const struct {
+    const char* texto;
+    double x, y;
+  } segunda[] = {{"Página:2", 180, 20},
+                 {"Año: 2014", 65, 30},
+                 {"NOMBRE Y APELLIDOS DEL SOCIO", 58, 54},
+                 {"de palomas", 175, 58},
+                 {"Socio34 Pérez", 56, 66},
+                 {"Socio35 Pérez", 56, 71},
+                 {"Suma Total", 115, 245},
+                 {"35", 178, 245},
+                 {"Sello", 35, 254},
+                 {"del Club", 33, 256},
+                 {"Santa Cruz de Corvanta 04 de mayo de 2014", 115, 254},
+                 {"El Presidente del Club", 120, 258},
+                 {"NOTA: Llenar un ejemplar para cada uno de los", 15, 275},
+                 {"juegos de censos a entregar.", 20, 278}};
+  for (const auto& c : segunda) EXPECT_TRUE(frase(p2, c.texto, c.x, c.y)) << c.texto;
+  EXPECT_FALSE(contiene(p2, "Resumen"));
+  EXPECT_FALSE(contiene(p2, "Sigue"));
+  QTemporaryDir d;
+  const QImage img = imagenPagina(ruta, 2, d.path());
+  EXPECT_TRUE(tinta(img, 100, 50));
+  EXPECT_TRUE(tinta(img, 100, 65));
+  EXPECT_FALSE(tinta(img, 100, 48));
+}
+
+TEST_F(ResumenCenso, VariosClubesEnUnTrabajoYFallos) {
+  censo("INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion, Licencia, LicenciaNacional) "
+        "VALUES (60, '0060', 'Rita', 'Mas', 18, '60', 1), (61, '0061', 'Lola', 'Ron', 77, '61', 1)");
+  censo("INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, repetido) VALUES "
+        "(601, 'x', 2013, 60, 18, 1, 0), (611, 'y', 2013, 61, 77, 1, 0), (612, 'z', 2013, 61, 77, 1, 0)");
+  Impresora imp(carpeta());
+  imp.fijarSalidaPdf(QStringLiteral("resumen"));
+  {
+    const Conexion c(abrirBDCenso(carpeta()));
+    EXPECT_EQ(ImprimirResumenCensoClub(imp, c, 17, datos(), true), std::nullopt);
+    EXPECT_TRUE(imp.documentoEnCurso());
+    EXPECT_EQ(ImprimirResumenCensoClub(imp, c, 18, datos(), true), std::nullopt);
+    // A club the census club table lacks: no name, code or town.
+    EXPECT_EQ(ImprimirResumenCensoClub(imp, c, 77, datos(), false), std::nullopt);
+    EXPECT_FALSE(imp.documentoEnCurso());
+  }
+  const auto paginas = leerPaginas(imp.rutaPdf());
+  ASSERT_EQ(paginas.size(), 3);
+  EXPECT_TRUE(texto(paginas[0], 37, 60).startsWith(kParrafoNorte));
+  EXPECT_TRUE(texto(paginas[1], 37, 60).contains("particular del C.C. Sur según"));
+  EXPECT_TRUE(frase(paginas[1], "Página:1", 180, 20));
+  EXPECT_TRUE(frase(paginas[1], "Rita Mas", 56, 81));
+  EXPECT_TRUE(texto(paginas[2], 37, 60).contains("particular del según"));
+  EXPECT_EQ(texto(paginas[2], 80, 84), "Lola Ron 61 2");
+  EXPECT_TRUE(frase(paginas[2], "2", 178, 245));
+
+  // A census that cannot be read: the job is abandoned, with the cause.
+  const QStringList antes = pdfs();
+  Impresora otra(carpeta());
+  otra.fijarSalidaPdf(QStringLiteral("resumen"));
+  const Conexion c(abrirBDCenso(carpeta()));
+  EXPECT_EQ(ImprimirResumenCensoClub(otra, c, 18, datos(), true), std::nullopt);
+  escribir(c, "DROP TABLE vuv_contpalomas");
+  const auto error = ImprimirResumenCensoClub(otra, c, 17, datos(), false);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_TRUE(error->texto.startsWith("Error al Imprimir\n")) << error->texto.toStdString();
+  EXPECT_TRUE(error->texto.contains("vuv_contpalomas")) << error->texto.toStdString();
+  EXPECT_FALSE(otra.documentoEnCurso());
+  EXPECT_EQ(pdfs(), antes);
+}
