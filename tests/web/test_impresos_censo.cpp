@@ -47,6 +47,16 @@ bool frase(const Pagina& p, const QString& texto, double x, double y) {
   }
   return false;
 }
+// Texts expected with their first word at (x, y), on one page.
+struct Posicion {
+  const char* texto;
+  double x, y;
+};
+void comprobar(const Pagina& p, std::initializer_list<Posicion> posiciones, const std::string& caso = {}) {
+  for (const Posicion& c : posiciones)
+    EXPECT_TRUE(frase(p, c.texto, c.x, c.y)) << caso << c.texto << " en " << c.x << ", " << c.y;
+}
+
 // A word ending at x (right-aligned), its top at y.
 bool alineada(const Pagina& p, const QString& texto, double xFin, double y) {
   for (const Palabra& w : p)
@@ -164,10 +174,7 @@ TEST_F(ImpresosCenso, HojaDeDeclaracion) {
   const auto paginas = leerPaginas(ruta);
   ASSERT_EQ(paginas.size(), 1);
   const Pagina& p = paginas[0];
-  const struct {
-    const char* texto;
-    double x, y;
-  } casos[] = {{"HOJA NUM.", 120, 25},
+  comprobar(p, {{"HOJA NUM.", 120, 25},
                {"1", 165, 25},
                {"ZAZO VIDODARUZA DUVIVUZEVOZ AZEROZOR", 41, 35},
                {"Censo de palomas mensajeras del año : 2014", 115, 35},
@@ -188,8 +195,7 @@ TEST_F(ImpresosCenso, HojaDeDeclaracion) {
                {"DETALLE DE LA ANILLA", 30, 77},
                {"DETALLE DE LA ANILLA", 110, 77},
                {"Santa Cruz de Corvanta 04 de mayo de 2014", 25, 260},
-               {"Firma de propietario", 30, 265}};
-  for (const auto& c : casos) EXPECT_TRUE(frase(p, c.texto, c.x, c.y)) << c.texto << " en " << c.x << ", " << c.y;
+               {"Firma de propietario", 30, 265}});
 
   // The declaration: its words in order, from (25, 45), within 155 mm.
   EXPECT_EQ(texto(p, 44, 74), kDeclaracionAna);
@@ -225,7 +231,9 @@ TEST_F(ImpresosCenso, LineasDeLaTablaDeAnillas) {
   // 33 row lines from 95 to 255, nothing between them.
   for (int i = 0; i <= 32; ++i) {
     EXPECT_TRUE(tinta(img, 33, 95 + 5 * i)) << 95 + 5 * i;
-    if (i < 32) EXPECT_FALSE(tinta(img, 33, 97.5 + 5 * i)) << 97.5 + 5 * i;
+    if (i < 32) {
+      EXPECT_FALSE(tinta(img, 33, 97.5 + 5 * i)) << 97.5 + 5 * i;
+    }
   }
   // Number / year dividers: block 1's whole, block 2's broken between 90
   // and 94; both stop at 250.
@@ -413,8 +421,12 @@ TEST_F(ImpresosCenso, FilasDeLaListaDelSocio) {
     const QStringList fila = porX.values();
     const QString esperada = normal(QStringList{f.iniciales, f.numero, f.anio, f.sexo, f.color}.join(u' '));
     EXPECT_EQ(fila.join(u' '), esperada) << f.anio;
-    if (*f.iniciales) EXPECT_TRUE(frase(p, f.iniciales, 26, y)) << f.anio;
-    if (*f.numero) EXPECT_TRUE(frase(p, f.numero, 41, y)) << f.anio;
+    if (*f.iniciales) {
+      EXPECT_TRUE(frase(p, f.iniciales, 26, y)) << f.anio;
+    }
+    if (*f.numero) {
+      EXPECT_TRUE(frase(p, f.numero, 41, y)) << f.anio;
+    }
     EXPECT_TRUE(frase(p, f.sexo, 72, y)) << f.anio;
     EXPECT_TRUE(frase(p, f.color, 77, y)) << f.anio;
   }
@@ -512,10 +524,7 @@ TEST_F(ResumenCenso, MarcoDeLaPrimeraPagina) {
     const auto paginas = leerPaginas(ruta);
     ASSERT_EQ(paginas.size(), 1);
     const Pagina& p = paginas[0];
-    const struct {
-      const char* texto;
-      double x, y;
-    } casos[] = {{"Año: 2014", 65, 30},
+    comprobar(p, {{"Año: 2014", 65, 30},
                  {"Página:1", 180, 20},
                  {"Población en que está", 16, 69},
                  {"situado el palomar", 18, 73},
@@ -524,8 +533,8 @@ TEST_F(ResumenCenso, MarcoDeLaPrimeraPagina) {
                  {"Número", 163, 69},
                  {"Licencia", 163, 73},
                  {"TOTAL", 177, 69},
-                 {"de palomas", 175, 73}};
-    for (const auto& c : casos) EXPECT_TRUE(frase(p, c.texto, c.x, c.y)) << nacional << ": " << c.texto;
+                 {"de palomas", 175, 73}},
+              nacional ? "nacional: " : "canaria: ");
     EXPECT_EQ(frase(p, "V.U.Z. Mod 4", 180, 15), nacional);
     EXPECT_EQ(frase(p, "ZAZO VIDODARUZA DUVIVUZEVOZ AZEROZOR", 31, 20), nacional);
     EXPECT_EQ(frase(p, "RARARUDIDU ZUVERUD OZ IREDORADUVOR", 31, 20), !nacional);
@@ -610,14 +619,10 @@ TEST_F(ResumenCenso, FilasDeLosSocios) {
   const Pagina p = leerPaginas(ruta)[0];
   // Ana at 81; Juan at 86, his street over two lines (86, 89), so his
   // separator at 92; the tandem at 94 with its holders at 97 and 100.
-  const struct {
-    const char* texto;
-    double x, y;
-  } izquierda[] = {{"La Vega", 16, 81},    {"Ana Gil Pérez", 56, 81}, {"Mayor Nº 3", 111, 81},
+  comprobar(p, {{"La Vega", 16, 81},    {"Ana Gil Pérez", 56, 81}, {"Mayor Nº 3", 111, 81},
                    {"Guía", 16, 86},       {"Juan", 56, 86},          {"Avenida de los", 111, 86},
                    {"Tacoronte", 16, 94},  {"Pepe Ruiz", 56, 94},     {"Berta Sol", 58, 97},
-                   {"Carmen", 58, 100},    {"Sol Nº 1", 111, 94}};
-  for (const auto& c : izquierda) EXPECT_TRUE(frase(p, c.texto, c.x, c.y)) << c.texto << " en " << c.x << ", " << c.y;
+                   {"Carmen", 58, 100},    {"Sol Nº 1", 111, 94}});
   double yCatolicos = 0;
   for (const Palabra& w : p)
     if (w.texto.contains("Canaria")) yCatolicos = w.y;
@@ -669,10 +674,7 @@ TEST_F(ResumenCenso, PiesYSaltoDePagina) {
   EXPECT_FALSE(contiene(p1, "Socio34"));
   EXPECT_FALSE(contiene(p1, "Total"));
 
-  const struct {
-    const char* texto;
-    double x, y;
-  } segunda[] = {{"Página:2", 180, 20},
+  comprobar(p2, {{"Página:2", 180, 20},
                  {"Año: 2014", 65, 30},
                  {"NOMBRE Y APELLIDOS DEL SOCIO", 58, 54},
                  {"de palomas", 175, 58},
@@ -685,8 +687,7 @@ TEST_F(ResumenCenso, PiesYSaltoDePagina) {
                  {"Santa Cruz de Corvanta 04 de mayo de 2014", 115, 254},
                  {"El Presidente del Club", 120, 258},
                  {"NOTA: Llenar un ejemplar para cada uno de los", 15, 275},
-                 {"juegos de censos a entregar.", 20, 278}};
-  for (const auto& c : segunda) EXPECT_TRUE(frase(p2, c.texto, c.x, c.y)) << c.texto;
+                 {"juegos de censos a entregar.", 20, 278}});
   EXPECT_FALSE(contiene(p2, "Resumen"));
   EXPECT_FALSE(contiene(p2, "Sigue"));
   QTemporaryDir d;
