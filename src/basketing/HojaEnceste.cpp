@@ -38,11 +38,6 @@ CopiasHoja CopiasOfrecidas(const QString& ultimoConcurso) {
   return c;
 }
 
-EmblemasHoja CargarEmblemas(const QString& carpetaTrabajo) {
-  const QDir carpeta(carpetaTrabajo);
-  return {QImage(carpeta.filePath(kEmblemaOrdinario)), QImage(carpeta.filePath(kEmblemaNacional)), ImagenEmblema()};
-}
-
 QString LineaFechaHoja(const QString& fechaIso, const QString& localidad) {
   const QDate d = fechaDesdeIso(fechaIso).addDays(-3);
   const QString lugar = localidad.trimmed();

@@ -7,6 +7,7 @@
 
 #include "app/datos/Claves.h"
 #include "app/comun/Mensaje.h"
+#include "app/impresion/Emblema.h"
 
 #include <QImage>
 #include <QSqlDatabase>
@@ -68,16 +69,6 @@ struct HojaEnceste {
   CopiasHoja copias{};  // copies chosen; the national one needs the licence too
 };
 
-// The emblems of the header: the left one of the ordinary copies, the left
-// one of the national copy (a null image leaves its square empty) and the
-// program's emblem on the right.
-struct EmblemasHoja {
-  QImage ordinaria, nacional, programa;
-};
-// Names of the two left emblems in the working folder.
-inline const QString kEmblemaOrdinario = QStringLiteral("emblema_canaria.png");
-inline const QString kEmblemaNacional = QStringLiteral("emblema_nacional.png");
-EmblemasHoja CargarEmblemas(const QString& carpetaTrabajo);
 
 // Pages a copy fills at 30 rows a page, at least one; the national copy
 // leaves out young Canarian rings.

@@ -1,5 +1,6 @@
 #include "app/impresion/Emblema.h"
 
+#include <QDir>
 #include <QFont>
 #include <QPainter>
 
@@ -25,6 +26,11 @@ QImage ImagenEmblema() {
   QPainter p(&img);
   DibujarEmblema(p, img.rect(), true);
   return img;
+}
+
+EmblemasHoja CargarEmblemas(const QString& carpetaTrabajo) {
+  const QDir carpeta(carpetaTrabajo);
+  return {QImage(carpeta.filePath(kEmblemaOrdinario)), QImage(carpeta.filePath(kEmblemaNacional)), ImagenEmblema()};
 }
 
 }  // namespace vindaro

@@ -1,0 +1,471 @@
+#include "web/ImpresosCenso.h"
+
+#include "app/comun/Formato.h"
+#include "app/datos/Datos.h"
+#include "app/datos/FilaTipada.h"
+#include "app/impresion/Impresion.h"
+#include "app/impresion/Impresora.h"
+#include "web/BaseCenso.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+namespace vindaro::web {
+
+namespace {
+
+const QString kArial = QStringLiteral("Arial");
+
+void fuente(Impresora& imp, double puntos, bool negrita = false) { imp.fijarFuente(kArial, puntos, negrita, false); }
+
+// Text that a database value prints: nothing for a null.
+QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// Parts joined by one blank, a missing part left out.
+QString unir(const QString& a, const QString& b) {
+  const QString x = a.trimmed(), y = b.trimmed();
+  if (x.isEmpty()) return y;
+  if (y.isEmpty()) return x;
+  return x + u' ' + y;
+}
+
+QString lugarFecha(const QDate& f) {
+  return QStringLiteral("Santa Cruz de Corvanta %1 de %2 de %3")
+      .arg(f.day(), 2, 10, QChar('0'))
+      .arg(nombreMes(f.month()))
+      .arg(f.year(), 4, 10, QChar('0'));
+}
+
+Mensaje errorImpresion(const QString& causa) {
+  return {TipoMensaje::Critico, QString(), QStringLiteral("Error al Imprimir\n") + causa};
+}
+
+// Runs a whole print: on success the page is ejected for what follows or
+// the job is ended; on any failure the job is abandoned.
+std::optional<Mensaje> trabajo(Impresora& imp, bool seguir, const std::function<void()>& dibujar) {
+  try {
+    dibujar();
+    if (!imp.cancelado()) {
+      if (seguir) {
+        imp.nuevaPagina();
+        return std::nullopt;
+      }
+      QString error;
+      if (imp.finalizarDocumento(&error)) return std::nullopt;
+      return errorImpresion(error.isEmpty() ? QStringLiteral("Se ha cancelado la impresión.") : error);
+    }
+    imp.abandonar();
+    return errorImpresion(QStringLiteral("Se ha cancelado la impresión."));
+  } catch (const ErrorBD& e) {
+    imp.abandonar();
+    return errorImpresion(e.texto());
+  } catch (const std::exception& e) {
+    imp.abandonar();
+    return errorImpresion(QString::fromUtf8(e.what()));
+  }
+}
+
+// A paragraph routine that could not print stops the whole print.
+void comprobarParrafo(bool bien) {
+  if (!bien) throw ErrorBD(QStringLiteral("No se ha podido imprimir un párrafo del impreso."));
+}
+
+// The member and his club, as the declaration reads them.
+struct DeclaranteCenso {
+  QVariant CodigoClub, CodigoSocio, Nombre, Apellidos, NIF, Licencia, NombreClub, TanDem;
+  QVariant NombreT1, ApellidosT1, NIFT1, LicenciaT1, NombreT2, ApellidosT2, NIFT2, LicenciaT2;
+};
+
+// A loft's address in the main database.
+struct PalomarSocio {
+  QVariant LocalidadP, CalleP, NumP, Localidad, Calle, Num;
+};
+
+std::optional<PalomarSocio> palomarSocio(const QSqlDatabase& principal, const QString& codigoSocio,
+                                         const QString& codigoClub) {
+  return leerFila<PalomarSocio>(
+      principal,
+      QStringLiteral("SELECT LocalidadP, CalleP, NumP, Localidad, Calle, Num FROM Socio WHERE Codigo = ? AND Club = ?"),
+      {codigoSocio, codigoClub},
+      {columnaTal("LocalidadP", &PalomarSocio::LocalidadP), columnaTal("CalleP", &PalomarSocio::CalleP),
+       columnaTal("NumP", &PalomarSocio::NumP), columnaTal("Localidad", &PalomarSocio::Localidad),
+       columnaTal("Calle", &PalomarSocio::Calle), columnaTal("Num", &PalomarSocio::Num)});
+}
+
+QString textoDeclaracion(const QSqlDatabase& censo, const QSqlDatabase& principal, std::int64_t idSocio) {
+  const auto d = leerFila<DeclaranteCenso>(
+      censo,
+      QStringLiteral("SELECT c.Codigo AS CodigoClub, s.Codigo AS CodigoSocio, s.Nombre AS Nombre, "
+                     "s.Apellidos AS Apellidos, s.NIF AS NIF, s.Licencia AS Licencia, c.Nombre AS NombreClub, "
+                     "s.TanDem AS TanDem, s.NombreT1 AS NombreT1, s.ApellidosT1 AS ApellidosT1, s.NIFT1 AS NIFT1, "
+                     "s.LicenciaT1 AS LicenciaT1, s.NombreT2 AS NombreT2, s.ApellidosT2 AS ApellidosT2, "
+                     "s.NIFT2 AS NIFT2, s.LicenciaT2 AS LicenciaT2 "
+                     "FROM vuv_contsocios s LEFT JOIN club c ON c.idPasarelaClub = s.idDireccion "
+                     "WHERE s.idSocio = ? LIMIT 1"),
+      {qlonglong(idSocio)},
+      {columnaTal("CodigoClub", &DeclaranteCenso::CodigoClub), columnaTal("CodigoSocio", &DeclaranteCenso::CodigoSocio),
+       columnaTal("Nombre", &DeclaranteCenso::Nombre), columnaTal("Apellidos", &DeclaranteCenso::Apellidos),
+       columnaTal("NIF", &DeclaranteCenso::NIF), columnaTal("Licencia", &DeclaranteCenso::Licencia),
+       columnaTal("NombreClub", &DeclaranteCenso::NombreClub), columnaTal("TanDem", &DeclaranteCenso::TanDem),
+       columnaTal("NombreT1", &DeclaranteCenso::NombreT1), columnaTal("ApellidosT1", &DeclaranteCenso::ApellidosT1),
+       columnaTal("NIFT1", &DeclaranteCenso::NIFT1), columnaTal("LicenciaT1", &DeclaranteCenso::LicenciaT1),
+       columnaTal("NombreT2", &DeclaranteCenso::NombreT2), columnaTal("ApellidosT2", &DeclaranteCenso::ApellidosT2),
+       columnaTal("NIFT2", &DeclaranteCenso::NIFT2), columnaTal("LicenciaT2", &DeclaranteCenso::LicenciaT2)});
+  if (!d) return QString();
+  const auto t = [](const QVariant& v) { return texto(v).trimmed(); };
+  QString s = QStringLiteral("   Declaración que presenta el socio D. ");
+  if (d->TanDem.toLongLong() != 0) {
+    s += t(d->NombreT1) + u' ' + t(d->ApellidosT1) + QStringLiteral(" D.N.I.: ") + texto(d->NIFT1) +
+         QStringLiteral(" y con licencia nº ") + texto(d->LicenciaT1) + QStringLiteral(" (tanden) D.") +
+         t(d->NombreT2) + u' ' + t(d->ApellidosT2) + QStringLiteral(" D.N.I.: ") + texto(d->NIFT2) +
+         QStringLiteral(" y con licencia nº ") + texto(d->LicenciaT2);
+  } else {
+    s += t(d->Nombre) + u' ' + t(d->Apellidos) + QStringLiteral(" D.N.I.: ") + texto(d->NIF) +
+         QStringLiteral(" y con licencia nº ") + texto(d->Licencia);
+  }
+  s += QStringLiteral(" perteneciente al ") + texto(d->NombreClub);
+  if (const auto p = palomarSocio(principal, t(d->CodigoSocio), t(d->CodigoClub))) {
+    s += QStringLiteral(" de las palomas de su propiedad existentes en su palomar, sito en ") + texto(p->LocalidadP) +
+         QStringLiteral(", Calle ") + t(p->CalleP) + u' ';
+    const QString num = texto(p->NumP);
+    if (!num.isEmpty()) s += QStringLiteral(" núm ") + num;
+    s += u'.';
+  }
+  return s;
+}
+
+}  // namespace
+
+void ImprimirDeclaracionCenso(Impresora& imp, const GeometriaDeclaracion& g, std::int64_t idSocio, int hoja,
+                              const QSqlDatabase& censo, const ImpresoCenso& datos) {
+  const int L = g.izquierda, R = g.derecha, T = g.arriba, B = g.abajo;
+  const int W1 = g.anchoAnilla, W2 = g.anchoSexo, W3 = g.anchoColor;
+
+  fuente(imp, 10, true);
+  imp.imprimirEn(120, 25, QStringLiteral("HOJA NUM."));
+  imp.imprimirEn(165, 25, QString::number(hoja));
+  imp.linea(120, 30, R, 30);
+
+  Impresion::ImprimirImagen(imp, datos.nacional ? datos.emblemas.nacional : datos.emblemas.ordinaria, L, 25, 15, 15);
+
+  fuente(imp, 9, true);
+  imp.imprimirEn(L + 16, 35,
+                 datos.nacional ? QStringLiteral("ZAZO VIDODARUZA DUVIVUZEVOZ AZEROZOR ")
+                                : QStringLiteral("RARARUDIDU ZUVERUD OZ IREDORADUVOR "));
+  imp.imprimirEn(115, 35, QStringLiteral("Censo de palomas mensajeras del año : ") + QString::number(datos.anio));
+  imp.linea(L + 16, 40, R, 40);
+
+  const QString declaracion = textoDeclaracion(censo, datos.principal, idSocio);
+  fuente(imp, 10);
+  std::int16_t x = 25, y = 45, pagina = 1;
+  comprobarParrafo(Impresion::ImprimirParrafo(imp, x, y, pagina, true, 155, declaracion, 5, 20, 15, 15));
+
+  // The ring table: two blocks of initials, number, year, sex and colour.
+  Impresion::ImprimirRecuadro(imp, std::int16_t(L), std::int16_t(T), std::int16_t(R), std::int16_t(B));
+  const int X1 = L, X2 = L + W1 + W2 + W3;
+  for (const int X : {X1, X2}) {
+    imp.linea(X + W1, T, X + W1, B);
+    imp.linea(X + W1 + W2, T, X + W1 + W2, B);
+  }
+  imp.linea(X1 + W1 + W2 + W3, T, X1 + W1 + W2 + W3, B);
+  fuente(imp, 9);
+  imp.linea(L, T + 12, R, T + 12);
+  for (const int X : {X1, X2}) {
+    imp.imprimirEn(X + 5, T + 2, QStringLiteral("DETALLE DE LA ANILLA"));
+    imp.linea(X, T + 7, X + W1, T + 7);
+    imp.linea(X + 15, T + 7, X + 15, B);
+    imp.imprimirEn(X + 2, T + 8, QStringLiteral("Iniciales"));
+    if (X == X1) {
+      imp.linea(X + 30, T + 7, X + 30, B - 5);
+    } else {
+      // Block 2's divider leaves room for the count carried from block 1.
+      imp.linea(X + 30, T + 7, X + 30, T + 15);
+      imp.linea(X + 30, T + 19, X + 30, B - 5);
+    }
+    imp.imprimirEn(X + 18, T + 8, QStringLiteral("Número"));
+    imp.imprimirEn(X + 34, T + 8, QStringLiteral("Año"));
+    const QString sexo = QStringLiteral("SEXO");
+    for (int i = 0; i < sexo.size(); ++i) imp.imprimirEn(X + W1 + 1, T + 3 * i, sexo.mid(i, 1));
+    imp.imprimirEn(X + W1 + W2 + 4, T + 2, QStringLiteral("COLOR"));
+  }
+  for (int i = 0; i <= 32; ++i) imp.linea(L, T + 20 + 5 * i, R, T + 20 + 5 * i);
+
+  fuente(imp, 10);
+  imp.imprimirEn(L, B + 5, lugarFecha(datos.fecha));
+  imp.imprimirEn(L + 5, B + 10, QStringLiteral("Firma de propietario"));
+  fuente(imp, 9);
+}
+
+namespace {
+
+// A row of the member's list.
+struct PalomaListaCenso {
+  QVariant NumeroAnillaFormateado, NumeroAnilla, anio, Sexo, Color;
+};
+
+// Letters before the first digit, and the rest from it.
+std::pair<QString, QString> partirAnilla(const QString& anilla) {
+  qsizetype i = 0;
+  while (i < anilla.size() && !anilla[i].isDigit()) ++i;
+  return {anilla.left(i), anilla.mid(i)};
+}
+
+}  // namespace
+
+std::optional<Mensaje> ImprimirCensoSocio(Impresora& imp, const QString& carpetaTrabajo, std::int64_t idClub,
+                                          std::int64_t idSocio, const ImpresoCenso& datos, bool masSocios) {
+  return trabajo(imp, masSocios, [&] {
+    const GeometriaDeclaracion g;
+    const int L = g.izquierda, T = g.arriba, B = g.abajo, W1 = g.anchoAnilla, W2 = g.anchoSexo, W3 = g.anchoColor;
+    imp.fijarEscala(Impresora::Escala::Milimetros);
+    const Conexion censo(abrirBDCenso(carpetaTrabajo));
+    int hoja = 1;
+    ImprimirDeclaracionCenso(imp, g, idSocio, hoja, censo, datos);
+    const auto palomas = leerFilas<PalomaListaCenso>(
+        censo,
+        QStringLiteral("SELECT NumeroAnillaFormateado, NumeroAnilla, anio, Sexo, Color FROM vuv_contpalomas "
+                       "WHERE idDireccion = ? AND idSocio = ? ORDER BY NumeroAnillaFormateado, anio"),
+        {qlonglong(idClub), qlonglong(idSocio)},
+        {columnaTal("NumeroAnillaFormateado", &PalomaListaCenso::NumeroAnillaFormateado),
+         columnaTal("NumeroAnilla", &PalomaListaCenso::NumeroAnilla), columnaTal("anio", &PalomaListaCenso::anio),
+         columnaTal("Sexo", &PalomaListaCenso::Sexo), columnaTal("Color", &PalomaListaCenso::Color)});
+
+    int columna = 1, X = L, y = T + 20, enColumna = 0, cuenta = 0;
+    const int X2 = L + W1 + W2 + W3, xCuenta = L + 2 * W1 + 2 * W2 + W3 + 16;
+    const QString sigue = QStringLiteral("Suma y Sigue ....");
+    for (const PalomaListaCenso& p : palomas) {
+      if (imp.cancelado()) return;
+      const QString anilla = p.NumeroAnillaFormateado.isNull() ? texto(p.NumeroAnilla)
+                                                               : p.NumeroAnillaFormateado.toString().trimmed();
+      const auto [iniciales, numero] = partirAnilla(anilla);
+      imp.imprimirEn(X + 1, y, iniciales);
+      imp.imprimirEn(X + 16, y, numero);
+      imp.imprimirEn(X + 32, y, texto(p.anio));
+      imp.imprimirEn(X + 47, y, !p.Sexo.isNull() && p.Sexo.toLongLong() == 0 ? QStringLiteral("M") : QStringLiteral("H"));
+      imp.imprimirEn(X + 45 + W2 + 2, y, texto(p.Color));
+      y += 5;
+      ++cuenta;
+      if (++enColumna < 31) continue;
+      if (columna == 1) {
+        imp.imprimirEn(L + 16, y, sigue);
+        imp.imprimirEn(L + W1 + W2 + 2, y, QString::number(cuenta));
+        imp.imprimirEn(X2 + 16, T + 15, sigue);
+        imp.imprimirEn(xCuenta, T + 15, QString::number(cuenta));
+        columna = 2;
+        X = X2;
+      } else {
+        imp.imprimirEn(X2 + 16, y, sigue);
+        imp.imprimirEn(xCuenta, y, QString::number(cuenta));
+        ++hoja;
+        imp.nuevaPagina();
+        columna = 1;
+        X = L;
+        ImprimirDeclaracionCenso(imp, g, idSocio, hoja, censo, datos);
+      }
+      y = T + 20;
+      enColumna = 0;
+    }
+    imp.imprimirEn(X2 + 16, B - 5, QStringLiteral("Suma Total ...."));
+    imp.imprimirEn(xCuenta, B - 5, QString::number(cuenta));
+  });
+}
+
+void ImprimirMarcoListadoCenso(Impresora& imp, const MarcoListadoCenso& m, int anio, int pagina, bool nacional,
+                               const EmblemasHoja& emblemas) {
+  const int L = m.izquierda, R = m.derecha, T = m.arriba, B = m.abajo;
+  const int c1 = L + m.ancho1, c2 = c1 + m.ancho2, c3 = c2 + m.ancho3, c4 = c3 + m.ancho4;
+  if (nacional) {
+    fuente(imp, 8);
+    imp.imprimirEn(R - 10, 15, QStringLiteral("V.U.Z. Mod 4"));
+  }
+  Impresion::ImprimirImagen(imp, nacional ? emblemas.nacional : emblemas.ordinaria, L, 20, 15, 15);
+  fuente(imp, 14, true);
+  imp.imprimirEn(L + 16, 20,
+                 nacional ? QStringLiteral("ZAZO VIDODARUZA DUVIVUZEVOZ AZEROZOR ")
+                          : QStringLiteral("RARARUDIDU ZUVERUD OZ IREDORADUVOR"));
+  fuente(imp, 10);
+  imp.imprimirEn(L + 50, 30, QStringLiteral("Año: ") + QString::number(anio));
+  fuente(imp, 7);
+  imp.imprimirEn(R - 10, 20, QStringLiteral("Página:") + QString::number(pagina));
+  Impresion::ImprimirRecuadro(imp, std::int16_t(L), std::int16_t(T), std::int16_t(R), std::int16_t(B));
+  imp.linea(L, T + 15, R, T + 15);
+  fuente(imp, 8);
+  imp.imprimirEn(L + 1, T + 4, QStringLiteral("Población en que está"));
+  imp.imprimirEn(L + 3, T + 8, QStringLiteral("situado el palomar"));
+  imp.linea(c1, T, c1, B);
+  imp.imprimirEn(c1 + 3, T + 4, QStringLiteral("NOMBRE Y APELLIDOS DEL SOCIO"));
+  imp.linea(c2, T, c2, B);
+  imp.imprimirEn(c2 + 1, T + 4, QStringLiteral("Calle plaza o lugar del palomar"));
+  imp.linea(c3, T, c3, B);
+  imp.imprimirEn(c3 + 1, T + 4, QStringLiteral("Número"));
+  imp.imprimirEn(c3 + 1, T + 8, QStringLiteral("Licencia"));
+  imp.linea(c4, T, c4, B);
+  imp.imprimirEn(c4 + 2, T + 4, QStringLiteral("TOTAL"));
+  imp.imprimirEn(c4, T + 8, QStringLiteral("de palomas"));
+}
+
+namespace {
+
+// A member's row of the club summary: his pigeons that count and his texts.
+struct SocioResumenCenso {
+  qlonglong Numero = 0;
+  QVariant Codigo, Nombre, Apellidos, Licencia, TanDem;
+  QVariant NombreT1, ApellidosT1, LicenciaT1, NombreT2, ApellidosT2, LicenciaT2;
+};
+
+std::vector<SocioResumenCenso> sociosResumen(const QSqlDatabase& censo, std::int64_t idClub, bool nacional) {
+  // Members of the club with their pigeons that count: active, not marked
+  // as repeated, given to a member and with a ring year. A member's texts
+  // come from his one row (idSocio is unique in the census).
+  return leerFilas<SocioResumenCenso>(
+      censo,
+      QStringLiteral("SELECT COUNT(p.idPaloma) AS Numero, s.Codigo AS Codigo, s.Nombre AS Nombre, "
+                     "s.Apellidos AS Apellidos, s.Licencia AS Licencia, s.TanDem AS TanDem, "
+                     "s.NombreT1 AS NombreT1, s.ApellidosT1 AS ApellidosT1, s.LicenciaT1 AS LicenciaT1, "
+                     "s.NombreT2 AS NombreT2, s.ApellidosT2 AS ApellidosT2, s.LicenciaT2 AS LicenciaT2 "
+                     "FROM vuv_contsocios s JOIN vuv_contpalomas p ON p.idSocio = s.idSocio "
+                     "WHERE s.idDireccion = ? AND p.Estado = 1 AND p.repetido = 0 AND p.idSocio <> 0 "
+                     "AND p.anio IS NOT NULL AND (? = 0 OR s.LicenciaNacional <> 0) "
+                     "GROUP BY s.idSocio ORDER BY s.idSocio"),
+      {qlonglong(idClub), nacional ? 1 : 0},
+      {columna("Numero", &SocioResumenCenso::Numero), columnaTal("Codigo", &SocioResumenCenso::Codigo),
+       columnaTal("Nombre", &SocioResumenCenso::Nombre), columnaTal("Apellidos", &SocioResumenCenso::Apellidos),
+       columnaTal("Licencia", &SocioResumenCenso::Licencia), columnaTal("TanDem", &SocioResumenCenso::TanDem),
+       columnaTal("NombreT1", &SocioResumenCenso::NombreT1),
+       columnaTal("ApellidosT1", &SocioResumenCenso::ApellidosT1),
+       columnaTal("LicenciaT1", &SocioResumenCenso::LicenciaT1), columnaTal("NombreT2", &SocioResumenCenso::NombreT2),
+       columnaTal("ApellidosT2", &SocioResumenCenso::ApellidosT2),
+       columnaTal("LicenciaT2", &SocioResumenCenso::LicenciaT2)});
+}
+
+// A text right-aligned in the cell from x, `ancho` wide, at y.
+void alDerecha(Impresora& imp, double x, double y, int ancho, const QString& t) {
+  QString s = t;
+  imp.fijarY(y);
+  Impresion::ImprimirTextoAjustado(imp, s, ancho, 1, float(x));
+}
+
+}  // namespace
+
+std::optional<Mensaje> ImprimirResumenCensoClub(Impresora& imp, const QSqlDatabase& censo, std::int64_t idClub,
+                                                const ImpresoCenso& datos, bool continuar) {
+  return trabajo(imp, continuar, [&] {
+    imp.fijarEscala(Impresora::Escala::Milimetros);
+    MarcoListadoCenso m;
+    const int L = m.izquierda, R = m.derecha, B = m.abajo;
+    const int W1 = m.ancho1, W2 = m.ancho2, W3 = m.ancho3, W4 = m.ancho4;
+    int pagina = 1;
+
+    const auto socios = sociosResumen(censo, idClub, datos.nacional);
+    qlonglong palomas = 0;
+    for (const auto& s : socios) palomas += s.Numero;
+    const QString codigoClub = clubPorIdWeb(censo, idClub, true);
+    const QString nombreClub = clubPorIdWeb(censo, idClub, false);
+    const QString localidadClub =
+        texto(valor(datos.principal, QStringLiteral("SELECT Localidad FROM Club WHERE Codigo = ?"), {codigoClub}))
+            .trimmed();
+
+    ImprimirMarcoListadoCenso(imp, m, datos.anio, pagina, datos.nacional, datos.emblemas);
+
+    fuente(imp, 10);
+    std::int16_t x = 15, y = 38, paginaParrafo = 1;
+    const auto parrafo = [&](const QString& t) {
+      comprobarParrafo(Impresion::ImprimirParrafo(imp, x, y, paginaParrafo, true, 170, t, 5, 20, 15, 15));
+    };
+    parrafo(QStringLiteral("Resumen del censo de palomas mensajeras propiedad particular del ") + nombreClub +
+            QStringLiteral(" según las declaraciones presentadas por los socios en el impreso oficial de la ") +
+            (datos.nacional ? QStringLiteral("Z.I.V.E.") : QStringLiteral("F.C.C.")));
+    parrafo(QStringLiteral("y que comprende ") + QString::number(socios.size()) + QStringLiteral(" palomares ."));
+    parrafo(QStringLiteral("Con un total de  ") + QString::number(palomas) + QStringLiteral(" palomas ."));
+
+    fuente(imp, 7);
+    int filaY = m.arriba + 16;
+    qlonglong suma = 0;
+    // A cell of wrapped lines 3 mm apart from (cx, cy); the y of its last line.
+    const auto celda = [&](int cx, int cy, int ancho, const QString& t) {
+      std::int16_t px = std::int16_t(cx), py = std::int16_t(cy);
+      return int(Impresion::ImprimirParrafoY(imp, px, py, paginaParrafo, true, std::int16_t(ancho), t, 3, 20, 15, 15));
+    };
+    for (const SocioResumenCenso& s : socios) {
+      if (imp.cancelado()) return;
+      int fondo = filaY;
+      const QString codigoSocio = texto(s.Codigo).trimmed();
+      const auto palomar = palomarSocio(datos.principal, codigoSocio, codigoClub);
+
+      QString localidad = localidadClub;
+      if (palomar) {
+        for (const QVariant& v : {palomar->LocalidadP, palomar->Localidad})
+          if (!texto(v).trimmed().isEmpty()) {
+            localidad = texto(v).trimmed();
+            break;
+          }
+      }
+      fondo = std::max(fondo, celda(L + 1, filaY, W1 - 2, localidad));
+
+      if (palomar) {
+        const auto direccion = [](const QVariant& calle, const QVariant& num) {
+          QString d = texto(calle).trimmed();
+          if (!texto(num).trimmed().isEmpty()) d += QStringLiteral(" Nº ") + texto(num);
+          return d;
+        };
+        const QString calle = !texto(palomar->CalleP).trimmed().isEmpty() ? direccion(palomar->CalleP, palomar->NumP)
+                              : !texto(palomar->Calle).trimmed().isEmpty() ? direccion(palomar->Calle, palomar->Num)
+                                                                           : QString();
+        if (!calle.trimmed().isEmpty()) fondo = std::max(fondo, celda(L + W1 + W2 + 1, filaY, W3 - 2, calle));
+      }
+
+      const bool tandem = s.TanDem.toLongLong() != 0;
+      int ultima = celda(L + W1 + 1, filaY, W2 - 2, unir(texto(s.Nombre), texto(s.Apellidos)));
+      fondo = std::max(fondo, ultima);
+      if (tandem) {
+        for (const QString& titular :
+             {unir(texto(s.NombreT1), texto(s.ApellidosT1)), unir(texto(s.NombreT2), texto(s.ApellidosT2))}) {
+          ultima = celda(L + W1 + 3, ultima + 3, W2 - 2, titular);
+          fondo = std::max(fondo, ultima);
+        }
+      }
+
+      const int xLicencia = L + W1 + W2 + W3 - 3;
+      if (tandem) {
+        alDerecha(imp, xLicencia, filaY + 3, W4, texto(s.LicenciaT1).trimmed());
+        alDerecha(imp, xLicencia, filaY + 6, W4, texto(s.LicenciaT2).trimmed());
+      } else {
+        alDerecha(imp, xLicencia, filaY, W4, texto(s.Licencia).trimmed());
+      }
+      const int xPalomas = L + W1 + W2 + W3 + W4 - 4;
+      alDerecha(imp, xPalomas, filaY, W4, QString::number(s.Numero));
+
+      imp.linea(L, fondo + 3, R, fondo + 3);
+      suma += s.Numero;
+      filaY = fondo + 5;
+
+      if (filaY >= B - 8) {
+        imp.imprimirEn(L + W1 + W2 + 5, B - 5, QStringLiteral("Suma y Sigue "));
+        alDerecha(imp, xPalomas, B - 5, W4, QString::number(suma));
+        imp.nuevaPagina();
+        ++pagina;
+        m.arriba = 50;
+        filaY = 66;
+        ImprimirMarcoListadoCenso(imp, m, datos.anio, pagina, datos.nacional, datos.emblemas);
+        fuente(imp, 7);
+      }
+    }
+    for (int yl = filaY + 3; yl < B - 10; yl += 5) imp.linea(L, yl, R, yl);
+
+    fuente(imp, 8);
+    imp.imprimirEn(L + W1 + W2 + 5, B - 5, QStringLiteral("Suma Total "));
+    imp.imprimirEn(L + W1 + W2 + W3 + W4 + 3, B - 5, QString::number(suma));
+    fuente(imp, 7);
+    imp.imprimirEn(L + 20, B + 4, QStringLiteral("Sello"));
+    imp.imprimirEn(L + 18, B + 6, QStringLiteral("del Club"));
+    fuente(imp, 8);
+    imp.imprimirEn(115, B + 4, lugarFecha(datos.fecha));
+    imp.imprimirEn(120, B + 8, QStringLiteral("El Presidente del Club"));
+    fuente(imp, 7);
+    imp.imprimirEn(L, B + 25, QStringLiteral("NOTA: Llenar un ejemplar para cada uno de los"));
+    imp.imprimirEn(L + 5, B + 28, QStringLiteral("juegos de censos a entregar."));
+  });
+}
+
+}  // namespace vindaro::web
