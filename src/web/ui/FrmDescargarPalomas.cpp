@@ -117,15 +117,15 @@ void FrmDescargarPalomas::teclas() {
       {botonFederados_, [this] { actualizarFederados(); }},
   };
   for (const auto& [b, accion] : acciones) {
-    ui::alPulsarBoton(b, accion);
+    vindaro::ui::alPulsarBoton(b, accion);
     // Enter on a button presses it, as Space does.
-    alPulsar(b, Qt::Key_Return, [this, accion] { ui::protegido(this, accion); });
+    alPulsar(b, Qt::Key_Return, [this, accion] { vindaro::ui::protegido(this, accion); });
   }
 }
 
 void FrmDescargarPalomas::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  ui::CentrarFormulario(this);
+  vindaro::ui::CentrarFormulario(this);
 }
 
 QString FrmDescargarPalomas::club() const { return sesion_.parametros.gClubPorDefecto.trimmed(); }
@@ -142,7 +142,7 @@ void FrmDescargarPalomas::ejecutar(
   // Disabling takes the focus away: it goes back where the keys left it.
   const QPointer<QWidget> foco = QApplication::focusWidget();
   setEnabled(false);
-  ui::ejecutarEnHilo(this, {texto}, sesion_.rutas.gRutaBD, [&](const QSqlDatabase& principal, ui::Avance& avance) {
+  vindaro::ui::ejecutarEnHilo(this, {texto}, sesion_.rutas.gRutaBD, [&](const QSqlDatabase& principal, vindaro::ui::Avance& avance) {
     const ProgresoTexto progreso = [&](const QString& t) {
       {
         QMutexLocker bloqueo(&guarda);
