@@ -35,6 +35,8 @@
 #include "export/ui/ExporSPCzip.h"
 #include "export/ui/TrasDato.h"
 #include "import/ui/ImporSPCZip.h"
+#include "web/ui/ComandosWeb.h"
+#include "web/ui/DescargarPalomasMenu.h"
 
 namespace vindaro {
 
@@ -108,6 +110,14 @@ ComandosMenu comandosMenu() {
       // hidden programmer's item.
       {QStringLiteral("mtraspalo"), traspaso::abrirTrasPalo},
       {QStringLiteral("mnuConvertirAnillasNuevoFormato(0)"), anillas::abrirConvertirFormatoNuevoAnilla},
+      // The web: federated flags and national licences into the registers,
+      // and the pigeon download behind the master code.
+      {QStringLiteral("mnuMarcarPalomasFederativas"), web::ui::comandoFederadosWeb()},
+      {QStringLiteral("mnuDescargarLicenciasNacionalesWEb"), web::ui::comandoLicenciasNacionalesWeb()},
+      {QStringLiteral("mnuDescargarPichones"),
+       [](Sesion& sesion, QWidget* padre) {
+         if (pedirCodigoMaestro(padre)) web::ui::abrirDescargarPalomas(sesion, padre);
+       }},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},

@@ -16,7 +16,8 @@
 using namespace vindaro;
 using namespace vindaro::web;
 
-namespace {
+// Named: the unity build joins this file with the other web tests.
+namespace descargapalomas {
 
 const QString kClub = QStringLiteral("00101");
 
@@ -525,4 +526,4 @@ TEST(ListasViajeWeb, ClubFueraDeLaWebOWebAusenteNoCambianNada) {
   }
 }
 
-}  // namespace
+}  // namespace descargapalomas

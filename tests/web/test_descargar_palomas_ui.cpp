@@ -30,9 +30,16 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
   static void tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
   static QString enFoco() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
+  static web::AccesoWeb acceso(std::optional<DatosServidor> servidor) {
+    web::AccesoWeb a;
+    a.servidor = [servidor] { return servidor; };
+    a.reintentos = reintentosBreves();
+    return a;
+  }
+
   std::unique_ptr<FrmDescargarPalomas> abrir(const QString& club = QStringLiteral("00101")) {
     sesion.parametros.gClubPorDefecto = club;
-    return abrirVentana<FrmDescargarPalomas>(sesion, std::optional<DatosServidor>(web->datos));
+    return abrirVentana<FrmDescargarPalomas>(sesion, acceso(web->datos));
   }
 
   // The register as "ring/year/club/member", in ring order.
@@ -156,7 +163,8 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
     auto v = abrir(club);
     bool vistaDeshabilitada = false;
     QTimer vigia;
-    connect(&vigia, &QTimer::timeout, this, [&] { vistaDeshabilitada |= !v->isEnabled(); });
+    auto* descargar = hijo<QPushButton>(v.get(), "Command1(0)");
+    connect(&vigia, &QTimer::timeout, this, [&] { vistaDeshabilitada |= !descargar->isEnabled(); });
     vigia.start(1);
 
     // By keys: the year, Enter, the member, then the options and the button.
@@ -180,9 +188,9 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
     QCOMPARE(textos(), mensajes);
     QCOMPARE(this->registro(), registro);
     QCOMPARE(hijo<QLabel>(v.get(), "lblproceso")->text(), linea);
-    QVERIFY(v->isEnabled());
+    QVERIFY(descargar->isEnabled());
     if (mensajes.contains(QStringLiteral("Traspaso realizado.")) && !linea.isEmpty())
-      QVERIFY2(vistaDeshabilitada, "the window is disabled while the download runs");
+      QVERIFY2(vistaDeshabilitada, "the window's controls take no input while the download runs");
     if (mensajes.size() == 2) {
       // Downloaded again: the pigeon held moves over and keeps its sire.
       const auto p2 = tablaPalomas(base->db).leer(base->db, {QStringLiteral("ESP0000305"), 2014});
@@ -228,9 +236,26 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
     QCOMPARE(hijo<QLabel>(v.get(), "lblproceso")->text(), QStringLiteral("Paloma : ESP0000702/2014"));
   }
 
+  void concursoFederativoConLaLineaDeLaVentana() {
+    escribir(web->db,
+             "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, "
+             "EnBaseDatosFederacion) VALUES (901, 'ESP0000003', 2014, 41, 17, 1, 1)");
+    escribir(base->db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, ConcursoFederativo) VALUES ('ESP0000003', "
+                       "2014, '00202', '0099', 0)");
+    auto v = abrir();
+    hijo<QPushButton>(v.get(), "Command1(0)")->setFocus();
+    for (int i = 0; i < 4; ++i) tecla(Qt::Key_Tab);  // Salir, Command3, Command2, Command5
+    QCOMPARE(enFoco(), QStringLiteral("Command5"));
+    tecla(Qt::Key_Return);
+    QCOMPARE(textos().value(1), QStringLiteral("Actualización realizada con éxito."));
+    QVERIFY(valor(base->db, "SELECT ConcursoFederativo FROM Paloma").toInt() != 0);
+    QCOMPARE(hijo<QLabel>(v.get(), "lblproceso")->text(), QStringLiteral("Paloma : ESP0000003/2014"));
+    QVERIFY(hijo<QLabel>(v.get(), "lblproceso")->isVisible());
+  }
+
   void sinAjustesDeLaWeb() {
     sesion.parametros.gClubPorDefecto = QStringLiteral("00101");
-    auto v = abrirVentana<FrmDescargarPalomas>(sesion, std::optional<DatosServidor>());
+    auto v = abrirVentana<FrmDescargarPalomas>(sesion, acceso(std::nullopt));
     hijo<QPushButton>(v.get(), "Command1(0)")->setFocus();
     respuestas = {true};
     tecla(Qt::Key_Return);

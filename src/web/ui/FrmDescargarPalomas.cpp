@@ -2,19 +2,19 @@
 
 #include "app/comun/Constantes.h"
 #include "app/comun/Hoy.h"
-#include "app/reglas/ParametrosSistema.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
+#include "web/ui/ComandosWeb.h"
+#include "web/ui/TrabajoWeb.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMutex>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,10 +22,10 @@
 
 namespace vindaro::web {
 
-FrmDescargarPalomas::FrmDescargarPalomas(Sesion& sesion, std::optional<DatosServidor> servidorWeb, QWidget* padre)
+FrmDescargarPalomas::FrmDescargarPalomas(Sesion& sesion, AccesoWeb acceso, QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       sesion_(sesion),
-      servidorWeb_(std::move(servidorWeb)) {
+      acceso_(std::move(acceso)) {
   setObjectName(QStringLiteral("FrmDescargarPalomas"));
   setWindowTitle(QStringLiteral("Descargar Palomas WEB"));
   construir();
@@ -133,35 +133,14 @@ QString FrmDescargarPalomas::club() const { return sesion_.parametros.gClubPorDe
 void FrmDescargarPalomas::ejecutar(
     const QString& texto,
     const std::function<std::vector<Mensaje>(const QSqlDatabase&, ConexionWeb*, const ProgresoTexto&)>& trabajo) {
-  // The work's progress texts reach the line through its event queue; the
-  // last one is also set once the work has ended.
-  QPointer<QLabel> linea = lineaProgreso_;
-  QMutex guarda;
-  std::optional<QString> ultimo;
-  std::vector<Mensaje> mensajes;
   // Disabling takes the focus away: it goes back where the keys left it.
   const QPointer<QWidget> foco = QApplication::focusWidget();
-  setEnabled(false);
-  vindaro::ui::ejecutarEnHilo(this, {texto}, sesion_.rutas.gRutaBD, [&](const QSqlDatabase& principal, vindaro::ui::Avance& avance) {
-    const ProgresoTexto progreso = [&](const QString& t) {
-      {
-        QMutexLocker bloqueo(&guarda);
-        ultimo = t;
-      }
-      avance.informar(t);
-      QMetaObject::invokeMethod(
-          linea.data(), [linea, t] { if (linea) linea->setText(t); }, Qt::QueuedConnection);
-    };
-    if (!servidorWeb_) {
-      mensajes = trabajo(principal, nullptr, progreso);
-      return;
-    }
-    ConexionWeb web(*servidorWeb_);
-    mensajes = trabajo(principal, &web, progreso);
+  std::vector<Mensaje> mensajes;
+  ui::ejecutarWeb(this, lineaProgreso_, texto, sesion_.gBaseDatos, acceso_, [&](ui::EntornoWeb& e) -> std::optional<Mensaje> {
+    mensajes = trabajo(e.local, e.web, e.progreso);
+    return std::nullopt;
   });
-  setEnabled(true);
   if (foco) foco->setFocus();
-  if (ultimo) lineaProgreso_->setText(*ultimo);
   Mensajes::lista(mensajes, this);
 }
 
@@ -197,13 +176,9 @@ void FrmDescargarPalomas::actualizarListasViaje() {
 }
 
 void FrmDescargarPalomas::actualizarFederados() {
-  lineaProgreso_->show();
-  if (federados_) federados_(*this, lineaProgreso_);
-}
-
-void abrirFrmDescargarPalomas(Sesion& sesion, QWidget* padre) {
-  FrmDescargarPalomas ventana(sesion, datosServidorWeb(leerAjustesWeb()), padre);
-  ventana.exec();
+  const QPointer<QWidget> foco = QApplication::focusWidget();
+  ui::actualizarFederadosDesde(this, sesion_, acceso_);
+  if (foco) foco->setFocus();
 }
 
 }  // namespace vindaro::web

@@ -8,11 +8,12 @@
 
 #include "app/comun/Sesion.h"
 #include "app/datos/Datos.h"
+#include "web/AccesoWeb.h"
 #include "web/DescargaPalomas.h"
 
 #include <QDialog>
 #include <functional>
-#include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -24,18 +25,9 @@ namespace vindaro::web {
 class FrmDescargarPalomas : public QDialog {
   Q_OBJECT
  public:
-  // `servidorWeb`: the web database the settings name; nothing when they
-  // name none (every command then says the web cannot be reached).
-  FrmDescargarPalomas(Sesion& sesion, std::optional<DatosServidor> servidorWeb, QWidget* padre = nullptr);
-
-  // The federated-flag update "Actualizar Campo Concurso Federativo" runs:
-  // given the window and its progress line. Until set, the button does
-  // nothing.
-  using ActualizacionFederados = std::function<void(FrmDescargarPalomas& ventana, QLabel* lineaProgreso)>;
-  void fijarActualizacionFederados(ActualizacionFederados f) { federados_ = std::move(f); }
-
-  const std::optional<DatosServidor>& servidorWeb() const { return servidorWeb_; }
-  Sesion& sesion() { return sesion_; }
+  // `acceso`: how each command reaches the web database (the settings'
+  // server; none named: every command says the web cannot be reached).
+  explicit FrmDescargarPalomas(Sesion& sesion, AccesoWeb acceso = {}, QWidget* padre = nullptr);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -50,16 +42,16 @@ class FrmDescargarPalomas : public QDialog {
   void actualizarListasViaje();
   void actualizarFederados();
   // Runs `trabajo` on a connection of its own to the main database and the
-  // run's web connection, the window disabled, each progress text on the
-  // progress line; then shows the messages it returns.
+  // run's web connection (null without a server), the window's controls
+  // disabled, each progress text on the progress line; then shows the
+  // messages it returns, together, and gives the focus back.
   void ejecutar(const QString& texto,
                 const std::function<std::vector<Mensaje>(const QSqlDatabase& principal, ConexionWeb* web,
                                                          const ProgresoTexto& progreso)>& trabajo);
   QString club() const;
 
   Sesion& sesion_;
-  std::optional<DatosServidor> servidorWeb_;
-  ActualizacionFederados federados_;
+  AccesoWeb acceso_;
   QLineEdit* cajaAnio_ = nullptr;
   QLineEdit* cajaSocio_ = nullptr;
   QRadioButton* opcionPichones_ = nullptr;
@@ -72,9 +64,5 @@ class FrmDescargarPalomas : public QDialog {
   QPushButton* botonListasDesdeWeb_ = nullptr;
   QPushButton* botonFederados_ = nullptr;
 };
-
-// Opens the window modally over `padre`, on the web database of the
-// settings.
-void abrirFrmDescargarPalomas(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro::web

@@ -301,6 +301,17 @@ void MenuInic::construirCuerpo() {
     capaAbajo->addWidget(l);
   }
   capa->addWidget(abajo);
+  // The progress line of the web runs started from this menu: hidden until
+  // one shows it and writes the row it is on.
+  auto* proceso = new QLabel(centro);
+  proceso->setObjectName(QStringLiteral("lblProceso"));
+  proceso->setAlignment(Qt::AlignCenter);
+  QFont negrita = proceso->font();
+  negrita.setBold(true);
+  proceso->setFont(negrita);
+  proceso->setStyleSheet(QStringLiteral("color: blue"));
+  proceso->hide();
+  capa->addWidget(proceso);
   setCentralWidget(centro);
 }
 

@@ -1,0 +1,66 @@
+#pragma once
+// Two runs that copy the federation's web state into the main database:
+// the pigeons' federative flag (Paloma.ConcursoFederativo) from the web
+// flag EnBaseDatosFederacion of the installation club's active web
+// pigeons, and the members' national licence (Socio.LicenciaNacional and
+// Socio.Licencia) from the web members that hold one.
+//
+// Each run reads its web rows whole first, then changes the main database
+// in one Transaccion, then appends its row to the web's update log. A
+// failure before the commit (the web gone, a statement refused, the disk
+// full) leaves the main database as it was. Values are bound, never
+// pasted into a statement. Each run hands back the one message that ends
+// it; the caller shows the opening notice (kAvisoActualizacionWeb) before
+// and the message after.
+
+#include "app/comun/Mensaje.h"
+#include "web/ConexionWeb.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace vindaro::web {
+
+inline const QString kAvisoActualizacionWeb = QStringLiteral(
+    "Esta operación tardará unos minutos. Necesita conexión a internet y terminará cuando pulse a Aceptar y "
+    "muestre el mensaje. -Actualización realizada con éxito.-");
+inline const QString kActualizacionRealizada = QStringLiteral("Actualización realizada con éxito.");
+inline const QString kErrorActualizacionWeb = QStringLiteral(
+    "Ha habido un error en la actualización. Comprueba que tiene conexión a internet o contacte con el servicio "
+    "técnico de VINDARO.");
+
+// The update log's kinds of run and their descriptions.
+inline constexpr int kProcesoFederados = 1;
+inline constexpr int kProcesoLicenciasNacionales = 3;
+inline const QString kDescripcionFederados = QStringLiteral("Actualizar Federados en VINDARO de Clubes.");
+inline const QString kDescripcionLicenciasNacionales =
+    QStringLiteral("Actualizar Números de Licencias Nacionales en VINDARO de Clubes.");
+
+// Where a run tells the row it is on ("Paloma : ESP0000003/2014",
+// "Socio : 0012-Ana Gil"); may be empty.
+using ProgresoWeb = std::function<void(const QString&)>;
+
+// The federative flag of every local pigeon with the ring and year of an
+// active web pigeon of the installation club `clubInstalacion`: -1 when
+// the web flag is 1, 0 for any other value, whoever owns the local pigeon.
+// Local pigeons the web does not list keep their flag. A club that is not
+// on the web changes nothing. The closing message: information on success
+// (after the log row), the critical one on any failure.
+Mensaje actualizarFederadosWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& clubInstalacion,
+                               const ProgresoWeb& progreso = {});
+
+// Every local member loses the national-licence flag; each web holder of
+// the installation club (of every club when it is the federation, or when
+// the club is not on the web) takes it back with the web's licence number.
+// A holder is matched in the local club carrying the web club identifier
+// (Club.idPasarelaClub) when the whole federation is read; one of a club
+// that no local club carries is skipped. Closing message as above.
+Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, ConexionWeb& web,
+                                         const QString& clubInstalacion, const ProgresoWeb& progreso = {});
+
+// Whether a run's closing message says it succeeded.
+inline bool actualizacionRealizada(const Mensaje& m) { return m.texto == kActualizacionRealizada; }
+
+}  // namespace vindaro::web

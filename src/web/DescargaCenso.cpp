@@ -1,0 +1,193 @@
+#include "web/DescargaCenso.h"
+
+#include "app/datos/Claves.h"
+#include "web/BaseCenso.h"
+#include "web/IdentificadoresWeb.h"
+#include "web/TablasWeb.h"
+
+#include <QSet>
+#include <exception>
+#include <vector>
+
+namespace vindaro::web {
+
+namespace {
+
+QVariant id(std::int64_t v) { return QVariant::fromValue<qlonglong>(v); }
+
+// The condition on the web's rows of the download's scope, with its values.
+struct Ambito {
+  QString socios, palomas;
+  QVariantList valoresSocios, valoresPalomas;
+};
+
+Ambito ambito(std::int64_t idClub, std::int64_t idSocio) {
+  Ambito a;
+  a.palomas = QStringLiteral("Estado = 1");
+  if (idSocio != 0) {
+    a.socios = QStringLiteral("idSocio = ?");
+    a.valoresSocios << id(idSocio);
+    a.palomas += QStringLiteral(" AND idSocio = ?");
+    a.valoresPalomas << id(idSocio);
+  } else if (idClub != 0) {
+    a.socios = QStringLiteral("idDireccion = ?");
+    a.valoresSocios << id(idClub);
+  }
+  if (idClub != 0) {
+    a.palomas += QStringLiteral(" AND idDireccion = ?");
+    a.valoresPalomas << id(idClub);
+  }
+  return a;
+}
+
+// The web's pigeons as they come: a Null stays Null, texts untouched.
+std::vector<PalomaCenso> leerPalomasWeb(const QSqlDatabase& db, const Ambito& a) {
+  std::vector<PalomaCenso> r;
+  Sentencia q(db,
+              QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, "
+                             "EnBaseDatosFederacion, EnListaViaje, Notas FROM vuv_contpalomas WHERE ") +
+                  a.palomas + QStringLiteral(" ORDER BY idPaloma"),
+              a.valoresPalomas);
+  while (q.siguiente()) {
+    PalomaCenso p;
+    p.idPaloma = q.entero(0);
+    p.NumeroAnilla = q.valor(1).toString();
+    if (const QVariant anio = q.valor(2); !anio.isNull()) p.anio = anio.toInt();
+    p.idSocio = q.entero(3);
+    p.idDireccion = q.entero(4);
+    p.Color = q.valor(5).toString();
+    p.Sexo = static_cast<int>(q.entero(6));
+    p.Estado = static_cast<int>(q.entero(7));
+    p.Baja = static_cast<int>(q.entero(8));
+    p.EnBaseDatosFederacion = static_cast<int>(q.entero(9));
+    p.EnListaViaje = static_cast<int>(q.entero(10));
+    p.Notas = q.valor(11).toString();
+    r.push_back(std::move(p));
+  }
+  return r;
+}
+
+QSet<qlonglong> identificadores(const QSqlDatabase& censo, const QString& sql) {
+  QSet<qlonglong> r;
+  SentenciaRepetida q(censo, sql);
+  while (q.siguiente()) r.insert(q.entero(0));
+  return r;
+}
+
+void ligarTexto(SentenciaRepetida& s, int posicion, const QString& t) {
+  if (t.isNull()) s.ligarNulo(posicion);
+  else s.ligar(posicion, t);
+}
+
+// The web's values of a pigeon on a new row, or on the row of its
+// identifier; the analysis's two columns are not touched.
+void escribirPalomas(const QSqlDatabase& censo, const std::vector<PalomaCenso>& palomas,
+                     const std::function<void(const QString&)>& avance) {
+  const QSet<qlonglong> presentes = identificadores(censo, QStringLiteral("SELECT idPaloma FROM vuv_contpalomas"));
+  SentenciaRepetida alta(censo, QStringLiteral("INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, "
+                                               "Color, Sexo, Estado, Baja, EnBaseDatosFederacion, EnListaViaje, Notas, "
+                                               "idPaloma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  SentenciaRepetida cambio(censo, QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnilla = ?, anio = ?, idSocio = ?, "
+                                                 "idDireccion = ?, Color = ?, Sexo = ?, Estado = ?, Baja = ?, "
+                                                 "EnBaseDatosFederacion = ?, EnListaViaje = ?, Notas = ? "
+                                                 "WHERE idPaloma = ?"));
+  for (const PalomaCenso& p : palomas) {
+    SentenciaRepetida& s = presentes.contains(p.idPaloma) ? cambio : alta;
+    ligarTexto(s, 0, p.NumeroAnilla);
+    if (p.anio) s.ligar(1, static_cast<long long>(*p.anio));
+    else s.ligarNulo(1);
+    s.ligar(2, static_cast<long long>(p.idSocio));
+    s.ligar(3, static_cast<long long>(p.idDireccion));
+    ligarTexto(s, 4, p.Color);
+    s.ligar(5, static_cast<long long>(p.Sexo));
+    s.ligar(6, static_cast<long long>(p.Estado));
+    s.ligar(7, static_cast<long long>(p.Baja));
+    s.ligar(8, static_cast<long long>(p.EnBaseDatosFederacion));
+    s.ligar(9, static_cast<long long>(p.EnListaViaje));
+    ligarTexto(s, 10, p.Notas);
+    s.ligar(11, static_cast<long long>(p.idPaloma));
+    s.ejecutar();
+    if (avance) avance(QStringLiteral("%1/%2/%3").arg(p.idDireccion).arg(p.idSocio).arg(p.idPaloma));
+  }
+}
+
+void escribirSocios(const QSqlDatabase& censo, const std::vector<SocioWeb>& socios,
+                    const std::function<void(const QString&)>& avance) {
+  const QSet<qlonglong> presentes = identificadores(censo, QStringLiteral("SELECT idSocio FROM vuv_contsocios"));
+  auto alta = tablaSociosCenso().alta(censo);
+  for (const SocioWeb& w : socios) {
+    if (presentes.contains(w.idSocio)) continue;
+    SocioCenso s;
+    s.idSocio = w.idSocio;
+    s.Codigo = w.Codigo;
+    s.Nombre = w.Nombre;
+    s.Apellidos = w.Apellidos;
+    s.idDireccion = w.idDireccion;
+    s.Baja = w.Baja;
+    s.NIF = w.NIF;
+    s.Licencia = w.Licencia;
+    s.LicenciaNacional = w.LicenciaNacional;
+    alta.insertar(s);
+    if (avance) avance(QStringLiteral("%1/%2").arg(w.idDireccion).arg(w.idSocio));
+  }
+}
+
+void escribirClubes(const QSqlDatabase& censo, const std::vector<DireccionWeb>& clubes) {
+  QSet<QString> presentes;
+  {
+    SentenciaRepetida q(censo, QStringLiteral("SELECT Codigo FROM club"));
+    while (q.siguiente()) presentes.insert(q.texto(0));
+  }
+  auto alta = tablaClubesCenso().alta(censo);
+  for (const DireccionWeb& d : clubes) {
+    if (presentes.contains(d.codigoclub)) continue;
+    presentes.insert(d.codigoclub);
+    alta.insertar({d.codigoclub, d.nombre, d.idDireccion});
+  }
+}
+
+Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QStringLiteral("VINDARO"), texto}; }
+
+}  // namespace
+
+ResultadoDescargaCenso descargarCensoWeb(const QSqlDatabase& principal, ConexionWeb& web,
+                                         const QString& carpetaTrabajo, const QString& codigoClub,
+                                         const QString& codigoSocio,
+                                         const std::function<void(const QString&)>& avance) {
+  try {
+    const Conexion censo(abrirOCrearBDCenso(carpetaTrabajo));
+    if (!web.conectar()) return {critico(kErrorDescargaCenso + web.error())};
+
+    // A code is given when it has any character; one of blanks only is
+    // given and found nowhere.
+    std::int64_t idClub = 0, idSocio = 0;
+    if (!codigoClub.isEmpty()) {
+      if (!codigoClub.trimmed().isEmpty()) idClub = idWebClub(principal, web, codigoClub);
+      if (idClub == 0) return {critico(kClubNoEnLaWeb)};
+    }
+    if (!codigoSocio.isEmpty()) {
+      if (idClub != 0 && !codigoSocio.trimmed().isEmpty())
+        idSocio = idWebSocio(principal, web, ClaveSocio{codigoClub, codigoSocio}, idClub);
+      if (idSocio == 0) return {critico(kSocioNoEnLaWeb), true};
+    }
+
+    const Ambito a = ambito(idClub, idSocio);
+    Transaccion t(censo);
+    const auto socios = web.lectura([&](const QSqlDatabase& db) {
+      return tablaSociosWeb().leerDonde(db, a.socios, a.valoresSocios);
+    });
+    escribirSocios(censo, socios, avance);
+    const auto palomas = web.lectura([&](const QSqlDatabase& db) { return leerPalomasWeb(db, a); });
+    escribirPalomas(censo, palomas, avance);
+    const auto clubes = web.lectura([&](const QSqlDatabase& db) { return tablaDireccionesWeb().leerDonde(db, {}); });
+    escribirClubes(censo, clubes);
+    t.confirmar();
+  } catch (const ErrorBD& e) {
+    return {critico(kErrorDescargaCenso + e.texto())};
+  } catch (const std::exception& e) {
+    return {critico(kErrorDescargaCenso + QString::fromLocal8Bit(e.what()))};
+  }
+  return {{TipoMensaje::Informacion, QStringLiteral("VINDARO"), kCensoDescargado}, false, true};
+}
+
+}  // namespace vindaro::web

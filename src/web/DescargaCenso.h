@@ -1,0 +1,56 @@
+#pragma once
+// The census download: the web's members and active pigeons, for the
+// whole federation, one club or one member, copied into the census file of
+// the working folder (BaseCenso.h), which it creates when missing.
+//
+// The web's members, pigeons and clubs are each read once, whole, on the
+// run's connection; the census file changes in one transaction, so a
+// failure of any kind (a lost connection, a file that cannot be written)
+// leaves it as it was and the run ends with "Error en la descarga. " and
+// the reason; success is reported only after the commit. It only adds and
+// refreshes:
+//   - a web member the file lacks is added (LicenciaNacional from the web,
+//     the columns it does not copy 0 or one blank); one the file holds is
+//     left as it is;
+//   - an active web pigeon is added or takes the web's ring, year, owner,
+//     club, colour, sex, state, withdrawal, federation flag, flight-roster
+//     flag and note as they come, keeping the analysis's
+//     NumeroAnillaFormateado and repetido (empty on a new one);
+//   - a web club whose code the file lacks is added.
+// With a club, the members and pigeons of that club only; with a member
+// too, that member and his pigeons. A club that is not on the web stops
+// with "No existe el club en la WEB."; a member needs his club ("No existe
+// el socio"); nothing is copied in either case.
+
+#include "app/comun/Mensaje.h"
+#include "web/ConexionWeb.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace vindaro::web {
+
+inline const QString kCensoDescargado = QStringLiteral("Proceso realizado con éxito");
+inline const QString kErrorDescargaCenso = QStringLiteral("Error en la descarga. ");
+inline const QString kClubNoEnLaWeb = QStringLiteral("No existe el club en la WEB.");
+inline const QString kSocioNoEnLaWeb = QStringLiteral("No existe el socio");
+
+struct ResultadoDescargaCenso {
+  Mensaje mensaje;
+  // The progress line stays shown (a member not on the web); otherwise
+  // the caller hides it.
+  bool lineaVisible = false;
+  bool exito = false;
+};
+
+// Runs the download. `principal` is the main database, whose Club and
+// Socio cache the web identifiers (IdentificadoresWeb.h); `avance` gets
+// one text per member added ("<club id>/<member id>") and per pigeon
+// copied ("<club id>/<member id>/<pigeon id>"), for the progress line.
+ResultadoDescargaCenso descargarCensoWeb(const QSqlDatabase& principal, ConexionWeb& web,
+                                         const QString& carpetaTrabajo, const QString& codigoClub,
+                                         const QString& codigoSocio,
+                                         const std::function<void(const QString&)>& avance = {});
+
+}  // namespace vindaro::web

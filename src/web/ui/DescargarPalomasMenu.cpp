@@ -1,0 +1,12 @@
+#include "web/ui/DescargarPalomasMenu.h"
+
+#include "web/ui/FrmDescargarPalomas.h"
+
+namespace vindaro::web::ui {
+
+void abrirDescargarPalomas(Sesion& sesion, QWidget* padre) {
+  FrmDescargarPalomas ventana(sesion, AccesoWeb{}, padre);
+  ventana.exec();
+}
+
+}  // namespace vindaro::web::ui

@@ -1,0 +1,13 @@
+#pragma once
+// Opening the web pigeon download window (FrmDescargarPalomas) from the
+// main menu, modally over `padre`, after the master code was given.
+
+#include "app/comun/Sesion.h"
+
+class QWidget;
+
+namespace vindaro::web::ui {
+
+void abrirDescargarPalomas(Sesion& sesion, QWidget* padre);
+
+}  // namespace vindaro::web::ui

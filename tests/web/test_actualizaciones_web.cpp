@@ -1,0 +1,321 @@
+// The pigeons' federative flags and the members' national licences read
+// from the web into the main database, on the test server.
+
+#include "BaseWeb.h"
+#include "DatosBanderas.h"
+#include "app/comun/Hoy.h"
+#include "fixtures/Fixtures.h"
+#include "web/ActualizacionesWeb.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+using namespace vindaro;
+using namespace vindaro::web;
+using namespace vindaro::pruebas;
+
+namespace {
+
+// A server nobody listens on.
+DatosServidor webAusente() {
+  DatosServidor d;
+  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
+  d.base = QStringLiteral("vindaro_web");
+  d.usuario = QStringLiteral("vindaro");
+  d.segundosConexion = 2;
+  return d;
+}
+
+// The log rows as "process|club|exito|error|observaciones|descripcion|day".
+QStringList filasRegistro(const QSqlDatabase& web) {
+  QStringList r;
+  for (const Fila& f : filas(web, "SELECT idProceso, club, exito, error, observaciones, descripcion, "
+                                  "DATE_FORMAT(Fecha, '%Y-%m-%d') AS dia FROM vuv_actualizaciones "
+                                  "ORDER BY idggc_actualizacion"))
+    r << QStringList{f["idProceso"].toString(), f["club"].toString(), f["exito"].toString(), f["error"].toString(),
+                     f["observaciones"].toString(), f["descripcion"].toString(), f["dia"].toString()}
+             .join(u'|');
+  return r;
+}
+
+struct HoyFijo {
+  HoyFijo() { FijarHoy([] { return QDate(2014, 5, 20); }); }
+  ~HoyFijo() { FijarHoy({}); }
+};
+
+// ---- Federated flags --------------------------------------------------------
+
+struct WebPaloma {
+  int club;
+  int estado;
+  std::optional<int> federacion;  // nothing: empty (Null)
+};
+
+struct PalomaFederada {
+  const char* que;
+  QString anilla;
+  int anio;
+  std::optional<QString> clubLocal;  // nothing: no local pigeon
+  int antes;
+  std::optional<WebPaloma> web;      // nothing: not on the web
+  int despues;
+};
+
+// Installation club 00101, web club 17. The web rows are written in this
+// order; the last active one of club 17 is ESP0000003/2014.
+const std::vector<PalomaFederada> kPalomasFederadas = {
+    {"web 1 sets it", "ESP0000001", 2014, "00101", 0, WebPaloma{17, 1, 1}, -1},
+    {"the same ring of another year is another pigeon", "ESP0000001", 2013, "00101", 0, std::nullopt, 0},
+    {"web 0 clears it", "ESP0000002", 2014, "00101", -1, WebPaloma{17, 1, 0}, 0},
+    {"web empty clears it", "ESP0000004", 2013, "00101", -1, WebPaloma{17, 1, std::nullopt}, 0},
+    {"web 2 clears a stored 1", "ESP0000005", 2014, "00101", 1, WebPaloma{17, 1, 2}, 0},
+    {"another club's local pigeon takes it", "ESP0000006", 2014, "00202", 0, WebPaloma{17, 1, 1}, -1},
+    {"absent from the web keeps it", "ESP0000007", 2014, "00101", -1, std::nullopt, -1},
+    {"a web row of state 0 is not read", "ESP0000008", 2014, "00101", 0, WebPaloma{17, 0, 1}, 0},
+    {"another web club's row is not read", "ESP0000009", 2014, "00101", 0, WebPaloma{18, 1, 1}, 0},
+    {"a quote in a web ring is a ring found nowhere", "ESP'000010", 2014, std::nullopt, 0, WebPaloma{17, 1, 1}, 0},
+    {"the last row", "ESP0000003", 2014, "00101", 0, WebPaloma{17, 1, 1}, -1},
+};
+
+void cargarPalomasFederadas(const BaseWeb& web, const QSqlDatabase& db) {
+  // The web site may leave the flag empty.
+  ejecutar(web.db, "ALTER TABLE vuv_contpalomas MODIFY EnBaseDatosFederacion INT NULL");
+  clubesWeb(web.db);
+  clubLocal(db, "00101", std::nullopt);
+  clubLocal(db, "00202", std::nullopt);
+  for (const PalomaFederada& p : kPalomasFederadas) {
+    if (p.clubLocal) palomaLocal(db, p.anilla, p.anio, *p.clubLocal, "0001", p.antes);
+    if (p.web) palomaWeb(web.db, p.anilla, p.anio, p.web->club, p.web->estado, p.web->federacion);
+  }
+}
+
+TEST(FederadosWeb, BanderaDeLaWebPorAnillaYAnioDosVeces) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  HoyFijo hoy;
+  fixtures::BaseTemporal base;
+  cargarPalomasFederadas(web, base.db);
+
+  for (int vez = 1; vez <= 2; ++vez) {
+    QStringList progreso;
+    ConexionWeb conexion(web.datos, reintentosBreves());
+    const Mensaje m = actualizarFederadosWeb(base.db, conexion, "00101", [&](const QString& t) { progreso << t; });
+    EXPECT_EQ(m.tipo, TipoMensaje::Informacion) << vez;
+    EXPECT_EQ(m.texto, QStringLiteral("Actualización realizada con éxito."));
+    for (const PalomaFederada& p : kPalomasFederadas)
+      if (p.clubLocal) EXPECT_EQ(federativo(base.db, p.anilla, p.anio), p.despues) << p.que << ", run " << vez;
+    // One line per active web pigeon of the club, in the web's order.
+    ASSERT_EQ(progreso.size(), 7) << progreso.join(" ; ").toStdString();
+    EXPECT_EQ(progreso.front(), QStringLiteral("Paloma : ESP0000001/2014"));
+    EXPECT_EQ(progreso.back(), QStringLiteral("Paloma : ESP0000003/2014"));
+  }
+  const QString fila = QStringLiteral("1|00101|1|0|OK|Actualizar Federados en VINDARO de Clubes.|2014-05-20");
+  EXPECT_EQ(filasRegistro(web.db), (QStringList{fila, fila}));
+}
+
+// Nothing is read or written when the club is not on the web or the web
+// cannot be reached, and a local statement refused undoes the run whole.
+TEST(FederadosWeb, FalloNoCambiaNada) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  struct Caso {
+    const char* que;
+    bool clubEnLaWeb;
+    bool servidor;
+    bool rechazoLocal;
+  };
+  for (const Caso& c : {Caso{"club not on the web", false, true, false},
+                        Caso{"web unreachable", true, false, false},
+                        Caso{"a local update refused", true, true, true}}) {
+    SCOPED_TRACE(c.que);
+    cargarEsquemaWeb(web.db);
+    fixtures::BaseTemporal base;
+    if (c.clubEnLaWeb) clubWeb(web.db, kWebClub00101, "00101");
+    clubWeb(web.db, kWebClub00202, "00202");
+    clubLocal(base.db, "00101", std::nullopt);
+    palomaLocal(base.db, "ESP0000001", 2014, "00101", "0001", 0);
+    palomaLocal(base.db, "ESP0000002", 2014, "00101", "0001", 0);
+    palomaWeb(web.db, "ESP0000001", 2014, kWebClub00101, 1, 1);
+    palomaWeb(web.db, "ESP0000002", 2014, kWebClub00101, 1, 1);
+    // The other club's pigeons, which a lost club filter would read.
+    palomaWeb(web.db, "ESP0000001", 2014, kWebClub00202, 1, 1);
+    if (c.rechazoLocal)
+      ejecutar(base.db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma WHEN NEW.NAnilla = 'ESP0000002' "
+                        "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+
+    ConexionWeb conexion(c.servidor ? web.datos : webAusente(), reintentosBreves());
+    const Mensaje m = actualizarFederadosWeb(base.db, conexion, "00101");
+    EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+    EXPECT_EQ(m.texto, QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
+                                      "internet o contacte con el servicio técnico de VINDARO."));
+    EXPECT_EQ(federativo(base.db, "ESP0000001", 2014), 0);
+    EXPECT_EQ(federativo(base.db, "ESP0000002", 2014), 0);
+    EXPECT_EQ(web.contar("vuv_actualizaciones"), 0);
+  }
+}
+
+// ---- National licences ------------------------------------------------------
+
+struct SocioLicencia {
+  QString club, codigo;
+  int antes;
+  QString licenciaAntes;
+  // "flag|licence" afterwards, by installation.
+  QString tras00101, trasFederacion;
+};
+
+// Web clubs 17 (00101), 18 (00202) and 19 (00303); local 00101 and 00202
+// carry their web links, 00303 none and 00404 a 0.
+const std::vector<SocioLicencia> kSociosLicencia = {
+    {"00101", "0012", 0, "OLD", "-1|12'3", "-1|12'3"},     // a holder; a quote in the web licence
+    {"00101", "0013", -1, "A13", "0|A13", "0|A13"},        // on the web without licence
+    {"00101", "0014", -1, "A14", "0|A14", "0|A14"},        // no longer on the web
+    {"00202", "0012", -1, "OLD2", "0|OLD2", "-1|L18"},     // another club's holder
+    {"00303", "0015", -1, "OLD3", "0|OLD3", "0|OLD3"},     // a holder of a club without local link
+    {"00404", "0016", -1, "OLD4", "0|OLD4", "0|OLD4"},     // a web holder without club; 00404's link is 0
+};
+
+void cargarLicencias(const QSqlDatabase& web, const QSqlDatabase& db) {
+  clubesWeb(web);
+  clubWeb(web, 19, "00303");
+  socioWeb(web, "0012", kWebClub00101, 1, "12'3");
+  socioWeb(web, "0013", kWebClub00101, 0, "999");
+  socioWeb(web, "0012", kWebClub00202, 1, "L18");
+  socioWeb(web, "0015", 19, 1, "L19");
+  socioWeb(web, "0'14", kWebClub00101, 1, "L14", "Luis", "Paz");  // a code found nowhere
+  socioWeb(web, "0016", 0, 1, "L0");
+  clubLocal(db, "00101", kWebClub00101);
+  clubLocal(db, "00202", kWebClub00202);
+  clubLocal(db, "00303", std::nullopt);
+  clubLocal(db, "00404", 0);
+  for (const SocioLicencia& s : kSociosLicencia) socioLocal(db, s.club, s.codigo, s.antes, s.licenciaAntes);
+}
+
+void esperarLicenciasComoAntes(const QSqlDatabase& db) {
+  for (const SocioLicencia& s : kSociosLicencia)
+    EXPECT_EQ(licenciaLocal(db, s.club, s.codigo), QString::number(s.antes) + u'|' + s.licenciaAntes)
+        << (s.club + "/" + s.codigo).toStdString();
+}
+
+struct InstalacionLicencias {
+  const char* que;
+  QString club;
+  bool federacion;  // the whole federation's list is taken
+  QStringList progreso;
+};
+
+void PrintTo(const InstalacionLicencias& c, std::ostream* os) { *os << c.que << " (" << c.club.toStdString() << ")"; }
+
+class LicenciasNacionalesWeb : public ::testing::TestWithParam<InstalacionLicencias> {};
+
+TEST_P(LicenciasNacionalesWeb, DeLaWebAlRegistro) {
+  const InstalacionLicencias& c = GetParam();
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  HoyFijo hoy;
+  fixtures::BaseTemporal base;
+  cargarLicencias(web.db, base.db);
+
+  QStringList progreso;
+  ConexionWeb conexion(web.datos, reintentosBreves());
+  const Mensaje m =
+      actualizarLicenciasNacionalesWeb(base.db, conexion, c.club, [&](const QString& t) { progreso << t; });
+  EXPECT_EQ(m.tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(m.texto, QStringLiteral("Actualización realizada con éxito."));
+  for (const SocioLicencia& s : kSociosLicencia)
+    EXPECT_EQ(licenciaLocal(base.db, s.club, s.codigo), c.federacion ? s.trasFederacion : s.tras00101)
+        << (s.club + "/" + s.codigo).toStdString();
+  EXPECT_EQ(progreso, c.progreso);
+  EXPECT_EQ(filasRegistro(web.db),
+            QStringList{"3|" + c.club +
+                        "|1|0|OK|Actualizar Números de Licencias Nacionales en VINDARO de Clubes.|2014-05-20"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instalaciones, LicenciasNacionalesWeb,
+    ::testing::Values(InstalacionLicencias{"Club",
+                                           "00101",
+                                           false,
+                                           {"Socio : 0012-Ana  Gil ", "Socio : 0'14-Luis Paz"}},
+                      InstalacionLicencias{"Federacion",
+                                           "38000",
+                                           true,
+                                           {"Socio : 0012-Ana  Gil ", "Socio : 0012-Ana  Gil ",
+                                            "Socio : 0015-Ana  Gil ", "Socio : 0'14-Luis Paz",
+                                            "Socio : 0016-Ana  Gil "}},
+                      // A club that is not on the web takes the whole list,
+                      // matched through the local clubs' links.
+                      InstalacionLicencias{"ClubFueraDeLaWeb",
+                                           "00505",
+                                           true,
+                                           {"Socio : 0012-Ana  Gil ", "Socio : 0012-Ana  Gil ",
+                                            "Socio : 0015-Ana  Gil ", "Socio : 0'14-Luis Paz",
+                                            "Socio : 0016-Ana  Gil "}}),
+    [](const auto& i) { return std::string(i.param.que); });
+
+// The web list is read whole before anything local changes, and the
+// clearing and the setting are one unit: a failure before the commit
+// leaves every member's flag and licence as they were.
+TEST(LicenciasNacionalesWebFallo, NadaCambiaAntesDeConfirmar) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  struct Caso {
+    const char* que;
+    bool servidor;
+    bool sinTablaWeb;
+    bool rechazoLocal;
+  };
+  for (const Caso& c : {Caso{"web unreachable", false, false, false},
+                        Caso{"the web members' read refused", true, true, false},
+                        Caso{"a local update refused after the clearing", true, false, true}}) {
+    SCOPED_TRACE(c.que);
+    cargarEsquemaWeb(web.db);
+    fixtures::BaseTemporal base;
+    cargarLicencias(web.db, base.db);
+    if (c.sinTablaWeb) ejecutar(web.db, "DROP TABLE vuv_contsocios");
+    if (c.rechazoLocal)
+      ejecutar(base.db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Socio WHEN NEW.Licencia = 'L18' "
+                        "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+
+    ConexionWeb conexion(c.servidor ? web.datos : webAusente(), reintentosBreves());
+    const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, "38000");
+    EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+    EXPECT_EQ(m.texto, QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
+                                      "internet o contacte con el servicio técnico de VINDARO."));
+    esperarLicenciasComoAntes(base.db);
+    if (c.servidor) EXPECT_EQ(web.contar("vuv_actualizaciones"), 0);
+  }
+}
+
+// The server of the web stops while the members are being read (the read
+// waits on a lock the test holds): the critical message, and every local
+// flag and licence as before.
+TEST(LicenciasNacionalesWebFallo, ServidorDetenidoDuranteLaLectura) {
+  if (!servidorDePruebas()) GTEST_SKIP() << kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  fixtures::BaseTemporal base;
+  Conexion otra(abrirMysql(servidor.local()));
+  cargarEsquemaWeb(otra);
+  cargarLicencias(otra, base.db);
+  ejecutar(otra, "LOCK TABLES vuv_contsocios WRITE");
+  bool detenido = false;
+  std::thread parada([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    detenido = servidor.detener();
+  });
+  ConexionWeb conexion(servidor.local(), reintentosBreves());
+  const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, "38000");
+  parada.join();
+  EXPECT_TRUE(detenido) << servidor.salida().toStdString();
+  EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+  esperarLicenciasComoAntes(base.db);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The main menu's web commands driven by keys: the federated flags and the
+// national licences with the menu's progress line, on the test server, and
+// the pigeon download behind the master code.
+
+#include "BaseWeb.h"
+#include "ComandosMenu.h"
+#include "DatosBanderas.h"
+#include "app/ui/ventanas/MenuInic.h"
+#include "fixtures/PruebaVentana.h"
+#include "fixtures/PruebasVentanas.h"
+#include "web/ui/ComandosWeb.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+
+class TestMenuWebUi : public QObject, public PruebaVentana {
+  Q_OBJECT
+
+  std::unique_ptr<BaseWeb> web;
+
+  static web::AccesoWeb accesoA(const DatosServidor& datos) {
+    web::AccesoWeb a;
+    a.servidor = [datos] { return std::optional<DatosServidor>(datos); };
+    a.reintentos = reintentosBreves();
+    return a;
+  }
+  static DatosServidor servidorAusente() {
+    DatosServidor d;
+    d.socket = QStringLiteral("/nonexistent/mysqld.sock");
+    d.base = QStringLiteral("vindaro_web");
+    d.usuario = QStringLiteral("vindaro");
+    d.segundosConexion = 2;
+    return d;
+  }
+  ComandosMenu comandosWeb(const DatosServidor& datos) {
+    return {{"mnuMarcarPalomasFederativas", web::ui::comandoFederadosWeb(accesoA(datos))},
+            {"mnuDescargarLicenciasNacionalesWEb", web::ui::comandoLicenciasNacionalesWeb(accesoA(datos))}};
+  }
+
+  // Opens the menu of `alt` by its letter, then the keys given in its list.
+  static void porTeclas(MenuInic& menu, Qt::Key alt, const QList<Qt::Key>& teclas) {
+    // The offscreen platform gives the activation back to no window after a
+    // modal one closed: the menu is made active again, as a user's click would.
+    if (!menu.isActiveWindow()) mostrarActiva(&menu);
+    QTest::keyClick(&menu, alt, Qt::AltModifier);
+    esperarQue([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, "el menú no se abre");
+    for (Qt::Key k : teclas) QTest::keyClick(QApplication::activePopupWidget(), k);
+  }
+
+  // Runs the "&WEB" item reached by `teclas` and waits until its closing
+  // message has shown.
+  void ejecutarWeb(MenuInic& menu, const QList<Qt::Key>& teclas) {
+    porTeclas(menu, Qt::Key_W, teclas);
+    esperarQue([this] { return mensajes.size() >= 2; }, "la orden WEB no termina", 20000);
+  }
+
+  QStringList textosAviso(const QString& final) const {
+    return {QStringLiteral("Esta operación tardará unos minutos. Necesita conexión a internet y terminará cuando "
+                           "pulse a Aceptar y muestre el mensaje. -Actualización realizada con éxito.-"),
+            final};
+  }
+  static inline const QString kRealizada = QStringLiteral("Actualización realizada con éxito.");
+  static inline const QString kError = QStringLiteral(
+      "Ha habido un error en la actualización. Comprueba que tiene conexión a internet o contacte con el "
+      "servicio técnico de VINDARO.");
+
+ private slots:
+  void init() {
+    preparar([](const QSqlDatabase& db) {
+      clubLocal(db, "00101", std::nullopt);
+      palomaLocal(db, "ESP0000003", 2014, "00101", "0012", 0);
+      socioLocal(db, "00101", "0012", 0, "OLD");
+      socioLocal(db, "00101", "0013", -1, "A13");
+    });
+    sesion.parametros.gClubPorDefecto = QStringLiteral("00101");
+    web = std::make_unique<BaseWeb>();
+    if (!web->disponible) QSKIP(kSinServidor);
+    clubesWeb(web->db);
+    palomaWeb(web->db, "ESP0000003", 2014, kWebClub00101, 1, 1);
+    socioWeb(web->db, "0012", kWebClub00101, 1, "L12");
+  }
+  void cleanup() {
+    web.reset();
+    terminar();
+  }
+
+  // The flags' run leaves the line showing its last pigeon; the licences'
+  // run hides it after success.
+  void ordenesWebConLaLineaDelMenu() {
+    MenuInic menu(sesion, comandosWeb(web->datos));
+    mostrarActiva(&menu);
+    auto* linea = hijo<QLabel>(&menu, "lblProceso");
+    QVERIFY(!linea->isVisible());
+
+    ejecutarWeb(menu, {Qt::Key_Return});
+    QCOMPARE(textos(), textosAviso(kRealizada));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Informacion);
+    QVERIFY(linea->isVisible());
+    QCOMPARE(linea->text(), QStringLiteral("Paloma : ESP0000003/2014"));
+    QCOMPARE(federativo(base->db, "ESP0000003", 2014), -1);
+
+    mensajes.clear();
+    ejecutarWeb(menu, {Qt::Key_Down, Qt::Key_Return});
+    QCOMPARE(textos(), textosAviso(kRealizada));
+    QVERIFY(!linea->isVisible());
+    QCOMPARE(linea->text(), QStringLiteral("Socio : 0012-Ana  Gil "));
+    QCOMPARE(licenciaLocal(base->db, "00101", "0012"), QStringLiteral("-1|L12"));
+    QCOMPARE(licenciaLocal(base->db, "00101", "0013"), QStringLiteral("0|A13"));
+    QCOMPARE(web->contar("vuv_actualizaciones"), 2LL);
+  }
+
+  // The web away: each item ends with the critical message, the line left
+  // showing, nothing changed.
+  void webAusenteNadaCambia() {
+    MenuInic menu(sesion, comandosWeb(servidorAusente()));
+    mostrarActiva(&menu);
+    auto* linea = hijo<QLabel>(&menu, "lblProceso");
+    for (const QList<Qt::Key>& teclas : {QList<Qt::Key>{Qt::Key_Return}, QList<Qt::Key>{Qt::Key_Down, Qt::Key_Return}}) {
+      mensajes.clear();
+      linea->hide();
+      ejecutarWeb(menu, teclas);
+      QCOMPARE(textos(), textosAviso(kError));
+      QCOMPARE(mensajes[1].tipo, TipoMensaje::Critico);
+      QVERIFY(linea->isVisible());
+    }
+    QCOMPARE(federativo(base->db, "ESP0000003", 2014), 0);
+    QCOMPARE(licenciaLocal(base->db, "00101", "0012"), QStringLiteral("0|OLD"));
+    QCOMPARE(licenciaLocal(base->db, "00101", "0013"), QStringLiteral("-1|A13"));
+  }
+
+  // "&Descargar Palomas" of the program's own menu opens the download
+  // window after the exact master code only; anything else opens nothing
+  // and says nothing.
+  void descargarPalomasTrasElCodigoMaestro() {
+    const ComandosMenu comandos = comandosMenu();
+    for (const char* n : {"mnuMarcarPalomasFederativas", "mnuDescargarLicenciasNacionalesWEb", "mnuDescargarPichones"})
+      QVERIFY2(comandos.contains(n), n);
+    MenuInic menu(sesion, comandos);
+    mostrarActiva(&menu);
+    QVERIFY(menu.accion("mnuMarcarPalomasFederativas")->isEnabled());
+    QVERIFY(menu.accion("mnuDescargarLicenciasNacionalesWEb")->isEnabled());
+
+    struct Caso {
+      std::optional<QString> texto;  // nothing: the box cancelled
+      bool abre;
+    };
+    for (const Caso& c : {Caso{QStringLiteral("TRUVENHALK"), true}, Caso{QStringLiteral("truvenhalk"), false},
+                          Caso{QStringLiteral("TRUVENHALK "), false}, Caso{QStringLiteral(""), false},
+                          Caso{std::nullopt, false}}) {
+      mensajes.clear();
+      preguntasTexto.clear();
+      respuestasTexto = {c.texto};
+      // Whichever window of that name shows is noted and closed by Escape.
+      QString abierta;
+      QTimer vigia;
+      connect(&vigia, &QTimer::timeout, this, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String("FrmDescargarPalomas")) return;
+        abierta = w->windowTitle();
+        QTest::keyClick(w, Qt::Key_Escape);
+      });
+      vigia.start(10);
+      porTeclas(menu, Qt::Key_U, {Qt::Key_D});
+      vigia.stop();
+      const QString que = c.texto.value_or("(cancelado)");
+      QCOMPARE(preguntasTexto, QStringList{"Introduzca la Clave"});
+      QVERIFY2(mensajes.empty(), qPrintable(que));
+      QCOMPARE(abierta, c.abre ? QStringLiteral("Descargar Palomas WEB") : QString());
+    }
+  }
+};
+
+VINDARO_PRUEBA_VENTANA(TestMenuWebUi)
+#include "test_menu_web_ui.moc"
