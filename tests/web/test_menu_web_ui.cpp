@@ -159,14 +159,18 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
       mensajes.clear();
       preguntasTexto.clear();
       respuestasTexto = {c.texto};
-      // Whichever window of that name shows is noted and closed by Escape.
+      // Whichever window of that name shows is noted and closed by its
+      // "Salir" (it has no other way out).
       QString abierta;
       QTimer vigia;
       connect(&vigia, &QTimer::timeout, this, [&] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w || w->objectName() != QLatin1String("FrmDescargarPalomas")) return;
         abierta = w->windowTitle();
-        QTest::keyClick(w, Qt::Key_Escape);
+        auto* salir = w->findChild<QWidget*>(QStringLiteral("Command1(1)"));
+        QVERIFY(salir);
+        salir->setFocus();
+        QTest::keyClick(salir, Qt::Key_Return);
       });
       vigia.start(10);
       porTeclas(menu, Qt::Key_U, {Qt::Key_D});

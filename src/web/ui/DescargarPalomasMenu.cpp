@@ -1,16 +1,12 @@
 #include "web/ui/DescargarPalomasMenu.h"
 
-#include <QDialog>
+#include "web/ui/FrmDescargarPalomas.h"
 
 namespace vindaro::web::ui {
 
-// Until the download window is built: an empty modal window of its name
-// and caption, so that the menu's road to it can be walked.
-void abrirDescargarPalomas(Sesion&, QWidget* padre) {
-  QDialog v(padre);
-  v.setObjectName(QStringLiteral("FrmDescargarPalomas"));
-  v.setWindowTitle(QStringLiteral("Descargar Palomas WEB"));
-  v.exec();
+void abrirDescargarPalomas(Sesion& sesion, QWidget* padre) {
+  FrmDescargarPalomas ventana(sesion, AccesoWeb{}, padre);
+  ventana.exec();
 }
 
 }  // namespace vindaro::web::ui

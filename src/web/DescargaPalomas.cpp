@@ -1,0 +1,233 @@
+#include "web/DescargaPalomas.h"
+
+#include "app/comun/Constantes.h"
+#include "registers/Palomas.h"
+#include "registers/Socios.h"
+#include "web/IdentificadoresWeb.h"
+#include "web/TablasWeb.h"
+
+#include <QHash>
+#include <QSet>
+#include <optional>
+
+namespace vindaro::web {
+
+namespace {
+
+constexpr int kLargoAnillaWeb = 10;
+
+Mensaje mensajeDescarga(TipoMensaje tipo, const QString& texto) { return {tipo, kTituloMensajes, texto}; }
+
+// What a web read gives when the server cannot be reached, or is lost for
+// good: the one message; nothing else is caught.
+template <class F>
+auto leerWeb(ConexionWeb& web, F&& lectura) -> std::optional<decltype(lectura(std::declval<const QSqlDatabase&>()))> {
+  try {
+    return web.lectura(lectura);
+  } catch (const ErrorBD& e) {
+    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    return std::nullopt;
+  }
+}
+
+// The club's web identifier; nothing when the web cannot be reached.
+std::optional<std::int64_t> idClubEnWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& club) {
+  if (!web.conectar()) return std::nullopt;
+  try {
+    return idWebClub(principal, web, club);
+  } catch (const ErrorBD& e) {
+    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    return std::nullopt;
+  }
+}
+
+QVariant entero64(std::int64_t v) { return QVariant::fromValue<qlonglong>(v); }
+
+}  // namespace
+
+int anioDeCajaDescarga(const QString& texto) {
+  qsizetype fin = 0;
+  while (fin < texto.size() && texto[fin].isDigit() && texto[fin].unicode() < 128) ++fin;
+  bool bien = false;
+  const int anio = texto.left(fin).toInt(&bien);
+  return bien ? anio : 0;  // none, or past any year: finds nothing
+}
+
+bool pideConfirmarRedescarga(const QSqlDatabase& principal, const PeticionDescarga& p) {
+  if (p.adultas || !p.socio.isEmpty()) return false;
+  return valor(principal, QStringLiteral("SELECT 1 FROM Paloma WHERE \"Año\" = ? LIMIT 1"), {p.anio}).isValid();
+}
+
+ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& web, const PeticionDescarga& p,
+                                   const ProgresoTexto& progreso) {
+  ResultadoDescarga r;
+  const auto idClub = idClubEnWeb(principal, web, p.club);
+  if (!idClub) {
+    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb));
+    return r;
+  }
+  if (*idClub == 0) {
+    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb));
+    return r;
+  }
+
+  // Everything the download needs from the web, read on one connection:
+  // the member asked for, the pigeons, and in whole-club mode the codes of
+  // the pigeons' members, read once.
+  struct LeidoWeb {
+    bool socioHallado = true;
+    std::vector<PalomaWeb> palomas;
+    QHash<std::int64_t, QString> codigos;
+  };
+  const auto leido = leerWeb(web, [&](const QSqlDatabase& db) {
+    LeidoWeb l;
+    std::int64_t idSocio = 0;
+    if (!p.socio.isEmpty()) {
+      const auto socios = tablaSociosWeb().leerDonde(db, QStringLiteral("Codigo = ? AND idDireccion = ?"),
+                                                     {p.socio, entero64(*idClub)});
+      if (socios.empty()) {
+        l.socioHallado = false;
+        return l;
+      }
+      idSocio = socios.front().idSocio;
+    }
+    QString condicion = QStringLiteral("Estado = 1 AND anio %1 ? AND idDireccion = ?")
+                            .arg(p.adultas ? QStringLiteral("<") : QStringLiteral("="));
+    QVariantList valores{p.anio, entero64(*idClub)};
+    if (idSocio != 0) {
+      condicion += QStringLiteral(" AND idSocio = ?");
+      valores << entero64(idSocio);
+    }
+    l.palomas = tablaPalomasWeb().leerDonde(db, condicion, valores);
+    if (idSocio == 0 && !l.palomas.empty()) {
+      // The first member of each identifier, as the web holds it.
+      const auto socios = tablaSociosWeb().leerDonde(
+          db, QStringLiteral("idSocio IN (SELECT idSocio FROM vuv_contpalomas WHERE %1)").arg(condicion), valores);
+      for (const SocioWeb& s : socios)
+        if (!l.codigos.contains(s.idSocio)) l.codigos.insert(s.idSocio, s.Codigo);
+    }
+    return l;
+  });
+  if (!leido) {
+    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb));
+    return r;
+  }
+  if (!leido->socioHallado) {
+    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kSocioNoEnWeb));
+    return r;
+  }
+
+  const Tabla<Paloma>& tabla = tablaPalomas(principal);
+  const int n = static_cast<int>(leido->palomas.size());
+  int k = 1;
+  Transaccion t(principal);
+  for (const PalomaWeb& w : leido->palomas) {
+    const QString anilla = w.NumeroAnilla.trimmed();
+    const QString socio = p.socio.isEmpty() ? leido->codigos.value(w.idSocio) : p.socio;
+    if (anilla.size() != kLargoAnillaWeb || socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio || !w.anio)
+      continue;
+    ++r.tomadas;
+    const QString tipo = anilla.left(3).toUpper();
+    if (tipo == QLatin1String("ESP") || tipo == QLatin1String("CAN")) {
+      const std::optional<Paloma> guardada = tabla.leer(principal, {anilla, *w.anio});
+      Paloma pal;
+      if (guardada) {
+        pal = *guardada;  // its parents and every other field stay
+      } else {
+        pal.NAnillaP = pal.NAnillaM = QStringLiteral("0");
+        pal.ColorP = pal.ColorM = QStringLiteral(" ");
+      }
+      pal.NAnilla = anilla;
+      pal.Anio = *w.anio;
+      pal.Club = p.club;
+      pal.Socio = socio;
+      pal.Color = w.Color;
+      pal.Sexo = w.Sexo == 0;
+      pal.AVuelo = w.EnListaViaje != 0;
+      pal.Baja = false;
+      pal.ConcursoFederativo = (!p.adultas || w.EnBaseDatosFederacion == 1) ? 1 : 0;
+      pal.idPasarelaPaloma = w.idPaloma;
+      tabla.guardar(principal, pal);
+      ++r.guardadas;
+    }
+    ++k;
+    if (progreso)
+      progreso(QStringLiteral("%1/%2-%3/%4/%5").arg(n).arg(k).arg(w.idDireccion).arg(w.idSocio).arg(w.idPaloma));
+  }
+  t.confirmar();
+  r.mensajes.push_back(mensajeDescarga(TipoMensaje::Informacion, kTraspasoRealizado));
+  return r;
+}
+
+std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal) {
+  struct Recodificado {
+    ClaveSocio antes;
+    QString nuevo;
+  };
+  std::vector<Recodificado> aCambiar;
+  for (const Fila& f : filas(principal, QStringLiteral("SELECT Club, Codigo FROM Socio ORDER BY Club, Codigo"))) {
+    const QString codigo = f.value(QStringLiteral("Codigo")).toString();
+    if (codigo.size() != 3) continue;
+    bool digitos = true;
+    for (QChar c : codigo) digitos = digitos && c >= u'0' && c <= u'9';
+    if (!digitos) continue;
+    aCambiar.push_back({{f.value(QStringLiteral("Club")).toString(), codigo}, QStringLiteral("0") + codigo});
+  }
+  if (aCambiar.empty()) return {};
+
+  QStringList sinCambiar;
+  Transaccion t(principal);
+  for (const Recodificado& s : aCambiar) {
+    if (valor(principal, QStringLiteral("SELECT 1 FROM Socio WHERE Club = ? AND Codigo = ?"), {s.antes.Club, s.nuevo})
+            .isValid()) {
+      sinCambiar << s.antes.Club + u'/' + s.antes.Codigo;
+      continue;
+    }
+    for (const char* tabla : {"Socio", "Paloma", "PaloConc"}) {
+      const QString columna = QLatin1String(tabla) == QLatin1String("Socio") ? QStringLiteral("Codigo")
+                                                                             : QStringLiteral("Socio");
+      escribir(principal,
+               QStringLiteral("UPDATE %1 SET %2 = ? WHERE %2 = ? AND Club = ?").arg(QLatin1String(tabla), columna),
+               {s.nuevo, s.antes.Codigo, s.antes.Club});
+    }
+  }
+  t.confirmar();
+  QString texto = kTraspasoRealizado;
+  if (!sinCambiar.isEmpty()) texto += u'\n' + kCodigosNoCambiados + sinCambiar.join(QStringLiteral(", "));
+  return {mensajeDescarga(TipoMensaje::Informacion, texto)};
+}
+
+std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,
+                                                 const QString& club, const ProgresoTexto& progreso) {
+  const auto idClub = idClubEnWeb(principal, web, club);
+  if (!idClub) return {mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb)};
+  if (*idClub == 0) return {mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb)};
+
+  // The rings on a local flight roster, whoever owns them (rings compare
+  // in any letter case, as the register's key does).
+  QSet<QString> enLista;
+  for (const Fila& f : filas(principal, QStringLiteral("SELECT NAnilla, \"Año\" AS Anio FROM Paloma WHERE AVuelo <> 0")))
+    enLista.insert(f.value(QStringLiteral("NAnilla")).toString().trimmed().toUpper() + u'/' +
+                   QString::number(f.value(QStringLiteral("Anio")).toLongLong()));
+
+  // Read and cleared in one web unit on the run's connection.
+  try {
+    web.unidad([&](const QSqlDatabase& db) {
+      const auto palomas = tablaPalomasWeb().leerDonde(db, QStringLiteral("Estado = 1 AND idDireccion = ?"),
+                                                       {entero64(*idClub)});
+      for (const PalomaWeb& w : palomas) {
+        if (w.anio && enLista.contains(w.NumeroAnilla.trimmed().toUpper() + u'/' + QString::number(*w.anio))) continue;
+        escribir(db, QStringLiteral("UPDATE vuv_contpalomas SET EnListaViaje = 0 WHERE idPaloma = ?"),
+                 {entero64(w.idPaloma)});
+        if (progreso)
+          progreso(QStringLiteral("Paloma : %1/%2").arg(w.NumeroAnilla, w.anio ? QString::number(*w.anio) : QString()));
+      }
+    });
+  } catch (const ErrorBD& e) {
+    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    return {mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb)};
+  }
+  return {};
+}
+
+}  // namespace vindaro::web

@@ -1,0 +1,84 @@
+#pragma once
+// The installation club's pigeons brought from the web into the pigeon
+// register, and the two commands that go with it: three-digit member codes
+// made four-digit, and the web's flight-roster flags cleared for the
+// club's pigeons that no local flight roster holds.
+//
+// Each command reads its web rows whole on one connection (the run's
+// ConexionWeb), then writes its database in one unit: the pigeon register
+// in one Transaccion on the main database, the web flags in one web unit.
+// Nothing here shows a message: each command returns the messages of its
+// run for the window to show, and its progress texts go to a callback.
+
+#include "app/comun/Mensaje.h"
+#include "web/ConexionWeb.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vindaro::web {
+
+inline const QString kClubNoEnWeb = QStringLiteral("No existe el club en la WEB.");
+inline const QString kSocioNoEnWeb = QStringLiteral("El socio no existe.");
+inline const QString kTraspasoRealizado = QStringLiteral("Traspaso realizado.");
+inline const QString kPreguntaRedescarga =
+    QStringLiteral("Ya se han descargado las palomas PICHONES. ¿Desea volver a descargar?.");
+inline const QString kSinConexionWeb =
+    QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.");
+inline const QString kCodigosNoCambiados = QStringLiteral("No se ha cambiado el código de los socios: ");
+
+// A progress text for the caller's progress line.
+using ProgresoTexto = std::function<void(const QString&)>;
+
+// The year a year box gives: its leading number ("2014 " and "2014a" give
+// 2014); 0 when it does not begin with a digit or the number is past any int.
+int anioDeCajaDescarga(const QString& texto);
+
+struct PeticionDescarga {
+  QString club;         // the installation club
+  int anio = 0;         // the ring year asked for
+  bool adultas = false; // false: the pigeons of that year; true: of the years before it
+  QString socio;        // a member code as typed (trimmed); empty: the whole club
+};
+
+// Whether the download must first ask kPreguntaRedescarga: young pigeons of
+// the whole club when the register already holds a pigeon of that year, of
+// any club. Throws ErrorBD.
+bool pideConfirmarRedescarga(const QSqlDatabase& principal, const PeticionDescarga& p);
+
+struct ResultadoDescarga {
+  std::vector<Mensaje> mensajes;
+  int tomadas = 0;    // web rows taken (counted on the progress line)
+  int guardadas = 0;  // pigeons written to the register
+};
+
+// Downloads the club's active web pigeons of the year (or of the years
+// before it) for the whole club or the member, into Paloma, in one unit.
+// A row is taken when its ring is ten characters once trimmed and its
+// member has a code of at most four characters; a taken row is stored
+// when its ring begins with ESP or CAN in any case, under the trimmed ring
+// in the web's case. A pigeon already there keeps its parents. Progress:
+// "N/k-club/member/pigeon" for each taken row, k from 2. The web
+// unreachable, the club not on the web or the member not found: the
+// message and nothing written. A local failure throws ErrorBD.
+ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& web, const PeticionDescarga& p,
+                                   const ProgresoTexto& progreso = {});
+
+// Gives every member whose code is three digits, in every club, the same
+// number with a leading zero in Socio, Paloma and PaloConc of its club, in
+// one unit. A member whose four-digit code is already taken in its club is
+// left as it is and named in the closing message. No message when no
+// member has such a code. Throws ErrorBD.
+std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal);
+
+// Clears the web flight-roster flag (EnListaViaje) of every active web
+// pigeon of the club that no local flight roster holds (ring and year, any
+// owner), in one web unit; progress "Paloma : ring/year" for each. The web
+// unreachable or the club not on the web: the message and nothing changed.
+// No message on success. A local failure throws ErrorBD.
+std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,
+                                                 const QString& club, const ProgresoTexto& progreso = {});
+
+}  // namespace vindaro::web

@@ -1,0 +1,529 @@
+// The club's pigeons brought from the web into the pigeon register, the
+// three-digit member codes made four-digit, and the web's flight-roster
+// flags cleared, on the test server. The web holds club 00101 as 17 and
+// 00202 as 18; the installation club is 00101.
+
+#include "BaseWeb.h"
+#include "fixtures/Fixtures.h"
+#include "registers/Palomas.h"
+#include "web/DescargaPalomas.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <optional>
+
+using namespace vindaro;
+using namespace vindaro::web;
+
+// Named: the unity build joins this file with the other web tests.
+namespace descargapalomas {
+
+const QString kClub = QStringLiteral("00101");
+
+// A server nobody listens on.
+DatosServidor webAusente() {
+  DatosServidor d;
+  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
+  d.base = QStringLiteral("vindaro_web");
+  d.usuario = QStringLiteral("vindaro");
+  d.segundosConexion = 2;
+  return d;
+}
+
+struct PalomaEnWeb {
+  int id;
+  QString anilla;
+  std::optional<int> anio;
+  int socio;  // idSocio
+  int club = 17;
+  int estado = 1;
+  int sexo = 0;
+  int federacion = 0;  // EnBaseDatosFederacion
+  int enLista = 0;     // EnListaViaje
+  QString color = QStringLiteral("Azul");
+};
+
+// The two clubs and their members: 41 "0012" and 42 "0020" of 00101, 50
+// "0012" of 00202.
+void cargarClubesYSocios(const pruebas::BaseWeb& web) {
+  escribir(web.db, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'Uno'), "
+                   "(18, '00202', 'Dos')");
+  escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17), "
+                   "(42, '0020', 17), (50, '0012', 18)");
+}
+
+void ponerPalomas(const pruebas::BaseWeb& web, const std::vector<PalomaEnWeb>& palomas) {
+  for (const PalomaEnWeb& p : palomas)
+    escribir(web.db,
+             "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, Sexo, "
+             "EnBaseDatosFederacion, EnListaViaje, Color) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {p.id, p.anilla, p.anio ? QVariant(*p.anio) : QVariant(), p.socio, p.club, p.estado, p.sexo, p.federacion,
+              p.enLista, p.color});
+}
+
+// The register's pigeons as "ring/year/club/member".
+QStringList registro(const QSqlDatabase& db) {
+  QStringList r;
+  for (const Fila& f : filas(db, "SELECT NAnilla, \"Año\" AS A, Club, Socio FROM Paloma ORDER BY NAnilla, \"Año\""))
+    r << QStringLiteral("%1/%2/%3/%4").arg(f["NAnilla"].toString(), f["A"].toString(), f["Club"].toString().trimmed(),
+                                             f["Socio"].toString().trimmed());
+  return r;
+}
+
+struct Descarga {
+  ResultadoDescarga resultado;
+  QStringList progreso;
+};
+
+Descarga descargar(const QSqlDatabase& db, const DatosServidor& servidor, PeticionDescarga p) {
+  ConexionWeb web(servidor, pruebas::reintentosBreves());
+  Descarga d;
+  if (p.club.isEmpty()) p.club = kClub;
+  d.resultado = descargarPalomas(db, web, p, [&](const QString& t) { d.progreso << t; });
+  return d;
+}
+
+QStringList textos(const std::vector<Mensaje>& m) {
+  QStringList t;
+  for (const Mensaje& x : m) t << x.texto;
+  return t;
+}
+
+// ---- Which web pigeons a request brings -------------------------------
+
+struct CasoSeleccion {
+  const char* nombre;
+  PeticionDescarga peticion;
+  QStringList registro;  // afterwards
+  QString mensaje;
+  TipoMensaje tipo;
+};
+
+class SeleccionDescarga : public ::testing::TestWithParam<CasoSeleccion> {};
+
+TEST_P(SeleccionDescarga, PalomasDelClubDelAnioYDelSocio) {
+  const CasoSeleccion& c = GetParam();
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  ponerPalomas(web, {
+                        {101, "ESP0000101", 2014, 41},
+                        {102, "ESP0000102", 2013, 41},
+                        {103, "ESP0000103", 2012, 42},
+                        {104, "ESP0000104", 2014, 42},
+                        {105, "ESP0000105", 2014, 41, 17, /*estado*/ 0},
+                        {106, "ESP0000106", 2014, 50, 18},
+                        {107, "ESP0000107", std::nullopt, 41},
+                    });
+  const Descarga d = descargar(base.db, web.datos, c.peticion);
+  EXPECT_EQ(registro(base.db), c.registro);
+  ASSERT_EQ(d.resultado.mensajes.size(), 1u);
+  EXPECT_EQ(d.resultado.mensajes[0].texto, c.mensaje);
+  EXPECT_EQ(d.resultado.mensajes[0].tipo, c.tipo);
+  EXPECT_EQ(d.resultado.mensajes[0].titulo, QStringLiteral("VINDARO"));
+}
+
+const QString kHecho = QStringLiteral("Traspaso realizado.");
+const QString kNoSocio = QStringLiteral("El socio no existe.");
+
+INSTANTIATE_TEST_SUITE_P(
+    Descarga, SeleccionDescarga,
+    ::testing::Values(
+        CasoSeleccion{"PichonesDelClub", {{}, 2014, false, {}},
+                      {"ESP0000101/2014/00101/0012", "ESP0000104/2014/00101/0020"}, kHecho, TipoMensaje::Informacion},
+        CasoSeleccion{"AdultasDelClubNuncaDelAnio", {{}, 2014, true, {}},
+                      {"ESP0000102/2013/00101/0012", "ESP0000103/2012/00101/0020"}, kHecho, TipoMensaje::Informacion},
+        CasoSeleccion{"PichonesDeUnSocio", {{}, 2014, false, "0012"}, {"ESP0000101/2014/00101/0012"}, kHecho,
+                      TipoMensaje::Informacion},
+        CasoSeleccion{"AdultasDeUnSocio", {{}, 2014, true, "0020"}, {"ESP0000103/2012/00101/0020"}, kHecho,
+                      TipoMensaje::Informacion},
+        CasoSeleccion{"SocioQueNoEstaEnLaWeb", {{}, 2014, false, "9999"}, {}, kNoSocio, TipoMensaje::Critico},
+        CasoSeleccion{"CodigoSinCerosNoSeRellena", {{}, 2014, false, "12"}, {}, kNoSocio, TipoMensaje::Critico},
+        CasoSeleccion{"CodigoConComilla", {{}, 2014, false, "00'2"}, {}, kNoSocio, TipoMensaje::Critico},
+        CasoSeleccion{"AnioCeroNoHallaNada", {{}, 0, false, {}}, {}, kHecho, TipoMensaje::Informacion},
+        // Mended: a club without web identifier downloaded nothing and still
+        // said the transfer was done.
+        CasoSeleccion{"ClubSinIdentificadorWeb", {"00999", 2014, false, {}}, {}, QStringLiteral("No existe el club en la WEB."),
+                      TipoMensaje::Critico}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- Which rings are taken, counted and stored -----------------------
+
+TEST(DescargaPalomas, AnillasTomadasContadasYGuardadas) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (43, '00123', 17), (44, '', 17)");
+  struct Caso {
+    PalomaEnWeb web;
+    bool contada;
+    QString guardada;  // the stored ring; empty: none
+  };
+  const std::vector<Caso> casos = {
+      {{301, "ESP000001", 2014, 41}, false, {}},          // nine characters
+      {{302, "ESP00000001", 2014, 41}, false, {}},        // eleven
+      {{303, "ESP0000303", 2014, 43}, false, {}},         // member code of five characters
+      {{304, "ESP0000304", 2014, 44}, false, {}},         // member without code
+      {{305, "ESP0000305", 2014, 41}, true, "ESP0000305"},
+      {{306, "FRA0000001", 2014, 41}, true, {}},          // counted, not stored
+      {{307, "esp0000005", 2014, 42}, true, "esp0000005"},  // kept in the web's case
+      {{308, "CAN0000308", 2014, 42}, true, "CAN0000308"},
+      // Mended: stored with its blanks, which no ring search finds.
+      {{309, " ESP0000006 ", 2014, 41}, true, "ESP0000006"},
+      {{310, "ESP 000010", 2014, 41}, true, "ESP 000010"},  // the seven after the type are not tested
+  };
+  std::vector<PalomaEnWeb> palomas;
+  for (const Caso& c : casos) palomas.push_back(c.web);
+  ponerPalomas(web, palomas);
+
+  const Descarga d = descargar(base.db, web.datos, {{}, 2014, false, {}});
+
+  QStringList progresoEsperado;
+  QSet<QString> guardadas;
+  int k = 1;
+  for (const Caso& c : casos) {
+    if (c.contada) progresoEsperado << QStringLiteral("10/%1-17/%2/%3").arg(++k).arg(c.web.socio).arg(c.web.id);
+    if (!c.guardada.isEmpty()) guardadas.insert(c.guardada);
+  }
+  EXPECT_EQ(d.progreso, progresoEsperado);
+  QSet<QString> enRegistro;
+  for (const Fila& f : filas(base.db, "SELECT NAnilla FROM Paloma")) enRegistro.insert(f["NAnilla"].toString());
+  EXPECT_EQ(enRegistro, guardadas);
+  EXPECT_EQ(textos(d.resultado.mensajes), QStringList{kHecho});
+  // The stored ring is found as typed on the card, not only with its blanks.
+  EXPECT_TRUE(tablaPalomas(base.db).leer(base.db, {QStringLiteral("ESP0000006"), 2014}).has_value());
+}
+
+TEST(DescargaPalomas, PrimeraFilaTomadaDeCincoMuestraDos) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  ponerPalomas(web, {{300, "ESP00003", 2014, 41},
+                     {305, "ESP0000305", 2014, 41},
+                     {306, "ESP0000306", 2014, 42},
+                     {307, "ESP0000307", 2014, 41},
+                     {308, "ESP0000308", 2014, 42}});
+  const Descarga d = descargar(base.db, web.datos, {{}, 2014, false, {}});
+  ASSERT_FALSE(d.progreso.isEmpty());
+  EXPECT_EQ(d.progreso.front(), QStringLiteral("5/2-17/41/305"));
+  EXPECT_EQ(d.progreso.back(), QStringLiteral("5/5-17/42/308"));
+}
+
+// ---- The values a pigeon takes ----------------------------------------
+
+TEST(DescargaPalomas, PalomaNuevaConPadresVaciosYSusValores) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  PalomaEnWeb macho{401, "ESP0000401", 2014, 41};
+  macho.sexo = 0;
+  macho.enLista = 1;
+  macho.color = QStringLiteral("Rodado");
+  PalomaEnWeb hembra{402, "ESP0000402", 2014, 41};
+  hembra.sexo = 2;
+  hembra.enLista = 0;
+  ponerPalomas(web, {macho, hembra});
+  descargar(base.db, web.datos, {{}, 2014, false, {}});
+
+  const auto m = tablaPalomas(base.db).leer(base.db, {QStringLiteral("ESP0000401"), 2014});
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->NAnillaP, QStringLiteral("0"));
+  EXPECT_EQ(m->NAnillaM, QStringLiteral("0"));
+  EXPECT_EQ(valor(base.db, "SELECT ColorP || '|' || ColorM FROM Paloma WHERE NAnilla = 'ESP0000401'").toString(),
+            QStringLiteral(" | "));
+  EXPECT_TRUE(m->Sexo) << "web 0 is a cock";
+  EXPECT_TRUE(m->AVuelo);
+  EXPECT_FALSE(m->Baja);
+  EXPECT_EQ(m->Color, QStringLiteral("Rodado"));
+  EXPECT_EQ(m->idPasarelaPaloma, 401);
+  EXPECT_NE(m->ConcursoFederativo, 0) << "young pigeons always compete in federation races";
+  const auto h = tablaPalomas(base.db).leer(base.db, {QStringLiteral("ESP0000402"), 2014});
+  ASSERT_TRUE(h);
+  EXPECT_FALSE(h->Sexo);
+  EXPECT_FALSE(h->AVuelo);
+}
+
+struct CasoExistente {
+  const char* nombre;
+  bool adultas;
+  int federacion;  // the web's EnBaseDatosFederacion
+  bool concursoFederativo;
+};
+
+class PalomaExistente : public ::testing::TestWithParam<CasoExistente> {};
+
+// Mended: the parents' rings and colours were overwritten with "0" and " ".
+TEST_P(PalomaExistente, PasaAlClubYSocioSinBajaYConservaSusPadres) {
+  const CasoExistente& c = GetParam();
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  const int anio = c.adultas ? 2012 : 2014;
+  PalomaEnWeb w{501, "ESP0000501", anio, 42};
+  w.federacion = c.federacion;
+  w.sexo = 1;
+  w.enLista = 1;
+  w.color = QStringLiteral("Pinto");
+  ponerPalomas(web, {w});
+  Paloma local;
+  local.NAnilla = QStringLiteral("ESP0000501");
+  local.Anio = anio;
+  local.Club = QStringLiteral("00202");
+  local.Socio = QStringLiteral("0099");
+  local.Color = QStringLiteral("Azul");
+  local.Sexo = true;
+  local.Baja = true;
+  local.MotivoBaja = QStringLiteral("Perdida");
+  local.NAnillaP = QStringLiteral("ESP0000900");
+  local.AnioP = 2010;
+  local.ColorP = QStringLiteral("Gris");
+  local.NAnillaM = QStringLiteral("ESP0000901");
+  local.AnioM = 2011;
+  local.ColorM = QStringLiteral("Negro");
+  local.ConcursoFederativo = c.concursoFederativo ? 0 : 1;  // the opposite of what it must become
+  tablaPalomas(base.db).guardar(base.db, local);
+
+  const Descarga d = descargar(base.db, web.datos, {{}, 2014, c.adultas, {}});
+  EXPECT_EQ(textos(d.resultado.mensajes), QStringList{kHecho});
+  EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 1);
+  const auto p = tablaPalomas(base.db).leer(base.db, {QStringLiteral("ESP0000501"), anio});
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->Club, kClub);
+  EXPECT_EQ(p->Socio, QStringLiteral("0020"));
+  EXPECT_FALSE(p->Baja);
+  EXPECT_FALSE(p->Sexo);
+  EXPECT_TRUE(p->AVuelo);
+  EXPECT_EQ(p->Color, QStringLiteral("Pinto"));
+  EXPECT_EQ(p->idPasarelaPaloma, 501);
+  EXPECT_EQ(p->ConcursoFederativo != 0, c.concursoFederativo);
+  EXPECT_EQ(p->NAnillaP, QStringLiteral("ESP0000900"));
+  EXPECT_EQ(p->AnioP, 2010);
+  EXPECT_EQ(p->ColorP, QStringLiteral("Gris"));
+  EXPECT_EQ(p->NAnillaM, QStringLiteral("ESP0000901"));
+  EXPECT_EQ(p->AnioM, 2011);
+  EXPECT_EQ(p->ColorM, QStringLiteral("Negro"));
+  EXPECT_EQ(p->MotivoBaja, QStringLiteral("Perdida"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Descarga, PalomaExistente,
+                         ::testing::Values(CasoExistente{"Pichon", false, 0, true},
+                                           CasoExistente{"AdultaEnLaFederacion", true, 1, true},
+                                           CasoExistente{"AdultaFueraDeLaFederacion", true, 0, false},
+                                           CasoExistente{"AdultaConOtroValor", true, 2, false}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- Downloading again ------------------------------------------------
+
+TEST(DescargaPalomas, PreguntaAntesDeVolverADescargarPichonesDelClub) {
+  fixtures::BaseTemporal base;
+  Paloma otra;
+  otra.NAnilla = QStringLiteral("ESP0009999");
+  otra.Anio = 2014;
+  otra.Club = QStringLiteral("00202");  // any club's pigeon of the year
+  tablaPalomas(base.db).guardar(base.db, otra);
+  struct Caso {
+    PeticionDescarga p;
+    bool pregunta;
+  };
+  const std::vector<Caso> casos = {
+      {{kClub, 2014, false, {}}, true},
+      {{kClub, 2014, true, {}}, false},      // adults
+      {{kClub, 2014, false, "0012"}, false}, // one member
+      {{kClub, 2015, false, {}}, false},     // no pigeon of that year
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(pideConfirmarRedescarga(base.db, c.p), c.pregunta)
+        << c.p.anio << (c.p.adultas ? " adultas " : " pichones ") << c.p.socio.toStdString();
+}
+
+TEST(DescargaPalomas, SegundaDescargaActualizaSinDuplicar) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  ponerPalomas(web, {{601, "ESP0000601", 2014, 41}, {602, "ESP0000602", 2014, 42}});
+  descargar(base.db, web.datos, {{}, 2014, false, {}});
+  escribir(web.db, "UPDATE vuv_contpalomas SET Color = 'Blanco', idSocio = 41 WHERE idPaloma = 602");
+  const Descarga d = descargar(base.db, web.datos, {{}, 2014, false, {}});
+  EXPECT_EQ(textos(d.resultado.mensajes), QStringList{kHecho});
+  EXPECT_EQ(registro(base.db), (QStringList{"ESP0000601/2014/00101/0012", "ESP0000602/2014/00101/0012"}));
+  EXPECT_EQ(valor(base.db, "SELECT Color FROM Paloma WHERE NAnilla = 'ESP0000602'").toString(), QStringLiteral("Blanco"));
+}
+
+TEST(DescargaPalomas, SinConexionConLaWebNoEscribeNada) {
+  fixtures::BaseTemporal base;
+  const Descarga d = descargar(base.db, webAusente(), {{}, 2014, false, {}});
+  EXPECT_EQ(textos(d.resultado.mensajes),
+            QStringList{QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.")});
+  EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 0);
+}
+
+TEST(DescargaPalomas, AnioDeLaCaja) {
+  struct Caso {
+    QString caja;
+    int anio;
+  };
+  for (const Caso& c : std::vector<Caso>{{"2014", 2014},
+                                         {"2014 ", 2014},
+                                         {"2014abc", 2014},
+                                         {"", 0},
+                                         {"abc", 0},
+                                         {" 2014", 0},
+                                         {"-2014", 0},
+                                         {"99999999999999", 0}})
+    EXPECT_EQ(anioDeCajaDescarga(c.caja), c.anio) << c.caja.toStdString();
+}
+
+// ---- Member codes of three digits -------------------------------------
+
+struct CasoRecodificacion {
+  const char* nombre;
+  QStringList socios;    // members "club/code" before
+  QStringList despues;   // Socio, then each pigeon's and entry's "club/member", afterwards
+  QStringList mensajes;
+};
+
+class Recodificacion : public ::testing::TestWithParam<CasoRecodificacion> {};
+
+// A member's pigeon "ESPnnnnnnn" and an entry of it for each member given;
+// plus, in club 00202, a pigeon of member "012" whom that club lacks.
+TEST_P(Recodificacion, TresDigitosPasanACuatroEnSuClub) {
+  const CasoRecodificacion& c = GetParam();
+  fixtures::BaseTemporal base;
+  int n = 0;
+  auto ponerPalomaYEntrada = [&](const QString& club, const QString& socio) {
+    const QString anilla = QStringLiteral("ESP%1").arg(++n, 7, 10, QChar(u'0'));
+    escribir(base.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio) VALUES (?, 2014, ?, ?)", {anilla, club, socio});
+    escribir(base.db, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio) VALUES ('2026-05-16', ?, 2014, ?, ?)",
+             {anilla, club, socio});
+  };
+  for (const QString& s : c.socios) {
+    const QString club = s.section(u'/', 0, 0), codigo = s.section(u'/', 1);
+    escribir(base.db, "INSERT INTO Socio (Club, Codigo) VALUES (?, ?)", {club, codigo});
+    ponerPalomaYEntrada(club, codigo);
+  }
+  ponerPalomaYEntrada(QStringLiteral("00202"), QStringLiteral("012"));
+
+  EXPECT_EQ(textos(recodificarSocios(base.db)), c.mensajes);
+  QStringList despues;
+  for (const char* sql : {"SELECT Club || '/' || Codigo FROM Socio ORDER BY rowid",
+                          "SELECT Club || '/' || Socio FROM Paloma ORDER BY NAnilla",
+                          "SELECT Club || '/' || Socio FROM PaloConc ORDER BY Paloma"}) {
+    QStringList t;
+    for (const Fila& f : filas(base.db, sql)) t << f.first().toString();
+    despues << t.join(u' ');
+  }
+  EXPECT_EQ(despues, c.despues);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Socios, Recodificacion,
+    ::testing::Values(
+        CasoRecodificacion{"TresDigitos",
+                           {"00101/012"},
+                           {"00101/0012", "00101/0012 00202/012", "00101/0012 00202/012"},
+                           {"Traspaso realizado."}},
+        CasoRecodificacion{"OtrosCodigosSeQuedan",
+                           {"00101/12", "00101/0012", "00101/A12"},
+                           {"00101/12 00101/0012 00101/A12", "00101/12 00101/0012 00101/A12 00202/012",
+                            "00101/12 00101/0012 00101/A12 00202/012"},
+                           {}},
+        // Mended: the member kept "013" while its pigeons and entries went to
+        // the other member's "0013".
+        CasoRecodificacion{"CodigoNuevoYaUsadoEnElClub",
+                           {"00101/0013", "00101/013", "00101/014"},
+                           {"00101/0013 00101/013 00101/0014", "00101/0013 00101/013 00101/0014 00202/012",
+                            "00101/0013 00101/013 00101/0014 00202/012"},
+                           {"Traspaso realizado.\nNo se ha cambiado el código de los socios: 00101/013"}}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- The web's flight-roster flags ------------------------------------
+
+TEST(ListasViajeWeb, SeBorraLaMarcaDeLasQueNoEstanEnUnaListaLocal) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  struct Caso {
+    PalomaEnWeb web;
+    std::optional<bool> enListaLocal;  // nothing: not in the register
+    int enListaDespues;
+  };
+  auto en = [](PalomaEnWeb p) {
+    p.enLista = 1;
+    return p;
+  };
+  PalomaEnWeb inactiva = en({707, "ESP0000707", 2014, 41});
+  inactiva.estado = 0;
+  const std::vector<Caso> casos = {
+      {en({701, "ESP0000701", 2014, 41}), true, 1},
+      {en({702, "ESP0000702", 2014, 41}), false, 0},
+      {en({703, "ESP0000703", 2014, 41}), std::nullopt, 0},
+      {en({704, "esp0000704", 2014, 42}), true, 1},          // the register holds "ESP0000704"
+      {en({705, "ESP0000705", 2013, 42}), std::nullopt, 0},  // the register holds it for 2014
+      {en({706, "ESP0000706", 2014, 50, 18}), std::nullopt, 1},  // another club's
+      {inactiva, std::nullopt, 1},
+  };
+  std::vector<PalomaEnWeb> palomas;
+  for (const Caso& c : casos) palomas.push_back(c.web);
+  ponerPalomas(web, palomas);
+  auto local = [&](const QString& anilla, int anio, bool aVuelo) {
+    Paloma p;
+    p.NAnilla = anilla;
+    p.Anio = anio;
+    p.Club = QStringLiteral("00202");  // whoever owns it
+    p.AVuelo = aVuelo;
+    tablaPalomas(base.db).guardar(base.db, p);
+  };
+  local("ESP0000701", 2014, true);
+  local("ESP0000702", 2014, false);
+  local("ESP0000704", 2014, true);
+  local("ESP0000705", 2014, true);
+
+  const long long conexiones = web.conexionesDelServidor();
+  QStringList progreso;
+  {
+    ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
+    EXPECT_TRUE(actualizarWebConListasViaje(base.db, conexion, kClub, [&](const QString& t) { progreso << t; }).empty());
+  }
+  EXPECT_EQ(web.conexionesDelServidor() - conexiones, 1) << "one connection for the whole push";
+  for (const Caso& c : casos)
+    EXPECT_EQ(valor(web.db, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = ?", {c.web.id}).toInt(),
+              c.enListaDespues)
+        << c.web.anilla.toStdString();
+  EXPECT_EQ(progreso, (QStringList{"Paloma : ESP0000702/2014", "Paloma : ESP0000703/2014", "Paloma : ESP0000705/2013"}));
+}
+
+TEST(ListasViajeWeb, ClubFueraDeLaWebOWebAusenteNoCambianNada) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  // A web pigeon of no club, which a push for club 0 would have cleared.
+  PalomaEnWeb sinClub{801, "ESP0000801", 2014, 0, 0};
+  sinClub.enLista = 1;
+  ponerPalomas(web, {sinClub});
+  struct Caso {
+    QString club;
+    bool servidor;
+    QString mensaje;
+  };
+  for (const Caso& c : std::vector<Caso>{
+           {"00999", true, "No existe el club en la WEB."},
+           {kClub, false, "Error al establecer la conexión con la WEB. Inténtelo más tarde."}}) {
+    ConexionWeb conexion(c.servidor ? web.datos : webAusente(), pruebas::reintentosBreves());
+    const auto m = actualizarWebConListasViaje(base.db, conexion, c.club);
+    EXPECT_EQ(textos(m), QStringList{c.mensaje});
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].tipo, TipoMensaje::Critico);
+    EXPECT_EQ(web.contar("vuv_contpalomas", "EnListaViaje = 1"), 1);
+  }
+}
+
+}  // namespace descargapalomas
