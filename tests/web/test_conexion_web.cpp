@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QtGlobal>
@@ -123,6 +124,73 @@ TEST(AjustesWebGuardados, IdaYVueltaSoloDelDueno) {
   leidos = leerAjustesWeb();
   EXPECT_EQ(leidos.servidor, QStringLiteral("web.federacion.es:3307"));
   EXPECT_EQ(leidos.contrasena, QStringLiteral("Peña d'Or ;=#"));
+}
+
+// The password never lies in the settings file as typed: it is sealed with
+// the installation's key, an owner-only file beside the settings. A value
+// stored before sealing is read as it stands; a sealed one whose key is
+// gone, or that was altered, reads as no password (typed again), never as
+// garbage handed to the server.
+TEST(AjustesWebGuardados, ContrasenaSelladaEnElFichero) {
+  fixtures::ajustesPropios();
+  const QString ruta = abrirAjustes()->fileName();
+  const QString llave = QFileInfo(ruta).absolutePath() + QStringLiteral("/Pembrilo.llave");
+  QFile::remove(ruta);
+  QFile::remove(llave);
+  const QString secreta = QStringLiteral("ClaveMuyDistintiva-7731");
+  AjustesWeb a;
+  a.servidor = QStringLiteral("web.federacion.es");
+  a.usuario = QStringLiteral("federacion");
+  a.contrasena = secreta;
+  guardarAjustesWeb(a);
+
+  const auto textoFichero = [&] {
+    QFile f(ruta);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  };
+  EXPECT_FALSE(textoFichero().contains("Distintiva")) << textoFichero().constData();
+  EXPECT_TRUE(QFile::exists(llave));
+  EXPECT_TRUE(soloDueno(llave));
+  EXPECT_EQ(leerAjustesWeb().contrasena, secreta);
+
+  const auto guardarCrudo = [&](const QString& valor) {
+    const auto s = abrirAjustes();
+    s->setValue(QStringLiteral("Web/Contraseña"), valor);
+    s->sync();
+  };
+  const QString sellada = [&] {
+    const auto s = abrirAjustes();
+    return s->value(QStringLiteral("Web/Contraseña")).toString();
+  }();
+  ASSERT_TRUE(sellada.startsWith(QStringLiteral("aes:"))) << sellada.toStdString();
+  QString alterada = sellada;
+  alterada[alterada.size() - 3] = alterada[alterada.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+
+  struct Caso {
+    const char* nombre;
+    QString guardado;
+    bool sinLlave;
+    QString leida;
+  };
+  const Caso casos[] = {
+      {"anterior al sellado", QStringLiteral("clara d'Or"), false, QStringLiteral("clara d'Or")},
+      {"sellada", sellada, false, secreta},
+      {"alterada", alterada, false, QString()},
+      {"sin su llave", sellada, true, QString()},
+      {"vacia", QString(), false, QString()},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    guardarCrudo(c.guardado);
+    if (c.sinLlave) QFile::remove(llave);
+    EXPECT_EQ(leerAjustesWeb().contrasena, c.leida);
+  }
+
+  // Saved again, a password gets a key of its own and is sealed once more.
+  guardarAjustesWeb(a);
+  EXPECT_FALSE(textoFichero().contains("Distintiva"));
+  EXPECT_EQ(leerAjustesWeb().contrasena, secreta);
 }
 
 // ---- Connecting ---------------------------------------------------------------

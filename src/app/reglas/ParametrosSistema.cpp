@@ -1,5 +1,7 @@
 #include "app/reglas/ParametrosSistema.h"
 
+#include "app/reglas/ClaveAjustes.h"
+
 #include "app/comun/Formato.h"
 #include "app/reglas/Parametros.h"
 
@@ -103,7 +105,7 @@ AjustesWeb leerAjustesWeb() {
   AjustesWeb a;
   a.servidor = s->value(ClaveWeb::kServidor).toString();
   a.usuario = s->value(ClaveWeb::kUsuario).toString();
-  a.contrasena = s->value(ClaveWeb::kContrasena).toString();
+  a.contrasena = abrirClaveAjustes(s->value(ClaveWeb::kContrasena).toString(), s->fileName());
   a.cifrado = s->value(ClaveWeb::kCifrado, QStringLiteral("SI")).toString().trimmed().toUpper() != QLatin1String("NO");
   a.certificadoCA = s->value(ClaveWeb::kCertificadoCA).toString();
   return a;
@@ -120,7 +122,7 @@ void guardarAjustesWeb(const AjustesWeb& a) {
   s->beginGroup(ClaveWeb::kGrupo);
   s->setValue(ClaveWeb::kServidor, a.servidor.trimmed());
   s->setValue(ClaveWeb::kUsuario, a.usuario.trimmed());
-  s->setValue(ClaveWeb::kContrasena, a.contrasena);
+  s->setValue(ClaveWeb::kContrasena, sellarClaveAjustes(a.contrasena, s->fileName()));
   s->setValue(ClaveWeb::kCifrado, a.cifrado ? QStringLiteral("SI") : QStringLiteral("NO"));
   s->setValue(ClaveWeb::kCertificadoCA, a.certificadoCA.trimmed());
   s->endGroup();

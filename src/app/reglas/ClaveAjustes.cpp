@@ -1,0 +1,103 @@
+#include "app/reglas/ClaveAjustes.h"
+
+#include "app/datos/Datos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <memory>
+
+namespace vindaro {
+
+namespace {
+
+constexpr int kBytesLlave = 32;
+constexpr int kBytesNonce = 12;
+constexpr int kBytesEtiqueta = 16;
+const QString kPrefijoSellada = QStringLiteral("aes:");
+
+using Contexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+QByteArray leerLlave(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray llave = f.read(kBytesLlave + 1);
+  return llave.size() == kBytesLlave ? llave : QByteArray();
+}
+
+// The installation's key, made owner-only before a byte of it is written.
+QByteArray llaveOCrear(const QString& ruta) {
+  QByteArray llave = leerLlave(ruta);
+  if (!llave.isEmpty()) return llave;
+  const auto fallo = [&] {
+    return ErrorBD(QStringLiteral("No se ha podido crear la llave de las contraseñas %1.").arg(ruta));
+  };
+  llave.resize(kBytesLlave);
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(llave.data()), kBytesLlave) != 1) throw fallo();
+  QDir().mkpath(QFileInfo(ruta).absolutePath());
+  QFile f(ruta);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw fallo();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  if (f.write(llave) != kBytesLlave || !f.flush()) throw fallo();
+  f.close();
+  return llave;
+}
+
+}  // namespace
+
+QString rutaLlaveAjustes(const QString& rutaAjustes) {
+  const QFileInfo i(rutaAjustes);
+  return i.absolutePath() + QLatin1Char('/') + i.completeBaseName() + QStringLiteral(".llave");
+}
+
+QString sellarClaveAjustes(const QString& clave, const QString& rutaAjustes) {
+  if (clave.isEmpty()) return {};
+  const QByteArray llave = llaveOCrear(rutaLlaveAjustes(rutaAjustes));
+  const QByteArray claro = clave.toUtf8();
+  QByteArray nonce(kBytesNonce, '\0');
+  QByteArray cifrado(claro.size(), '\0');
+  QByteArray etiqueta(kBytesEtiqueta, '\0');
+  Contexto ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  int n = 0, fin = 0;
+  const bool hecho =
+      ctx && RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), kBytesNonce) == 1 &&
+      EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kBytesNonce, nullptr) == 1 &&
+      EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(llave.constData()),
+                         reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
+      EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(cifrado.data()), &n,
+                        reinterpret_cast<const unsigned char*>(claro.constData()), int(claro.size())) == 1 &&
+      EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(cifrado.data()) + n, &fin) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kBytesEtiqueta, etiqueta.data()) == 1;
+  if (!hecho) throw ErrorBD(QStringLiteral("No se ha podido cifrar la contraseña."));
+  return kPrefijoSellada + QString::fromLatin1((nonce + cifrado + etiqueta).toBase64());
+}
+
+QString abrirClaveAjustes(const QString& guardada, const QString& rutaAjustes) {
+  if (!guardada.startsWith(kPrefijoSellada)) return guardada;
+  const QByteArray datos = QByteArray::fromBase64(guardada.mid(kPrefijoSellada.size()).toLatin1());
+  const QByteArray llave = leerLlave(rutaLlaveAjustes(rutaAjustes));
+  if (llave.isEmpty() || datos.size() < kBytesNonce + kBytesEtiqueta) return {};
+  const QByteArray nonce = datos.left(kBytesNonce);
+  const QByteArray etiqueta = datos.right(kBytesEtiqueta);
+  const QByteArray cifrado = datos.mid(kBytesNonce, datos.size() - kBytesNonce - kBytesEtiqueta);
+  QByteArray claro(cifrado.size(), '\0');
+  Contexto ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  int n = 0, fin = 0;
+  QByteArray etiquetaCopia = etiqueta;
+  const bool hecho =
+      ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kBytesNonce, nullptr) == 1 &&
+      EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, reinterpret_cast<const unsigned char*>(llave.constData()),
+                         reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
+      EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(claro.data()), &n,
+                        reinterpret_cast<const unsigned char*>(cifrado.constData()), int(cifrado.size())) == 1 &&
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kBytesEtiqueta, etiquetaCopia.data()) == 1 &&
+      EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(claro.data()) + n, &fin) == 1;
+  if (!hecho) return {};
+  return QString::fromUtf8(claro.left(n + fin));
+}
+
+}  // namespace vindaro
