@@ -88,7 +88,9 @@ class TestAjustesWebUi : public QObject, public PruebaVentana {
       const QSettings s(ruta, QSettings::IniFormat);
       QCOMPARE(s.value("Web/Servidor").toString(), QStringLiteral("web.federacion.es:65535"));
       QCOMPARE(s.value("Web/Usuario").toString(), QStringLiteral("federacion"));
-      QCOMPARE(s.value("Web/Contraseña").toString(), QStringLiteral("Zx-9#unica;="));
+      // The password is kept sealed, never as typed; read back it is the typed one.
+      QVERIFY(!s.value("Web/Contraseña").toString().contains(QStringLiteral("unica")));
+      QCOMPARE(leerAjustesWeb().contrasena, QStringLiteral("Zx-9#unica;="));
       QCOMPARE(s.value("Web/Cifrado").toString(), QStringLiteral("NO"));
       QCOMPARE(s.value("Web/CertificadoCA").toString(), QStringLiteral("/etc/vindaro/ca.pem"));
     }
