@@ -128,4 +128,26 @@ void CopiaRegistros::insertar() {
   insertar_->ejecutar();
 }
 
+bool leerSiNo(const SentenciaRepetida& s, int col) {
+  switch (s.clase(col)) {
+    case SentenciaRepetida::ClaseValor::Nulo:
+      return false;
+    case SentenciaRepetida::ClaseValor::Entero:
+      return s.entero(col) != 0;
+    case SentenciaRepetida::ClaseValor::Real:
+      return s.real(col) != 0.0;
+    case SentenciaRepetida::ClaseValor::Texto: {
+      const QString t = s.texto(col).trimmed();
+      if (t.isEmpty()) return false;
+      bool ok = false;
+      const long long n = t.toLongLong(&ok);
+      if (!ok) throw ValorIlegible{};
+      return n != 0;
+    }
+    case SentenciaRepetida::ClaseValor::Bytes:
+      break;
+  }
+  throw ValorIlegible{};
+}
+
 }  // namespace vindaro::importacion

@@ -72,4 +72,11 @@ class CopiaRegistros {
   std::unique_ptr<SentenciaRepetida> actualizar_, insertar_;
 };
 
+// A value read from a package column that could not be understood.
+struct ValorIlegible {};
+
+// A yes/no value of the package: null or empty is no; a number, or a
+// number's text, is yes when not 0; anything else throws ValorIlegible.
+bool leerSiNo(const SentenciaRepetida& s, int col);
+
 }  // namespace vindaro::importacion

@@ -17,33 +17,6 @@ namespace {
 
 const QString kErrorPaloma = QStringLiteral("Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA");
 
-// A value read from a package column that could not be understood.
-struct ValorIlegible {};
-
-// A yes/no value of the package: null is no; a number or a number's text
-// is yes when not 0.
-bool leerSiNo(const SentenciaRepetida& s, int col) {
-  switch (s.clase(col)) {
-    case SentenciaRepetida::ClaseValor::Nulo:
-      return false;
-    case SentenciaRepetida::ClaseValor::Entero:
-      return s.entero(col) != 0;
-    case SentenciaRepetida::ClaseValor::Real:
-      return s.real(col) != 0.0;
-    case SentenciaRepetida::ClaseValor::Texto: {
-      const QString t = s.texto(col).trimmed();
-      if (t.isEmpty()) return false;
-      bool ok = false;
-      const long long n = t.toLongLong(&ok);
-      if (!ok) throw ValorIlegible{};
-      return n != 0;
-    }
-    case SentenciaRepetida::ClaseValor::Bytes:
-      break;
-  }
-  throw ValorIlegible{};
-}
-
 // The ring year: a whole number, or a text holding one; nothing otherwise.
 std::optional<int> leerAnio(const SentenciaRepetida& s, int col) {
   switch (s.clase(col)) {

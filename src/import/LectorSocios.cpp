@@ -19,34 +19,6 @@ namespace vindaro::importacion {
 
 namespace {
 
-// A value read from a package column that could not be understood.
-struct BajaIlegible {};
-
-// The package's withdrawal flag: null or empty is no; a number, or a
-// number's text, is yes when not 0.
-bool leerBaja(const SentenciaRepetida& s, int col) {
-  if (col < 0) return false;
-  switch (s.clase(col)) {
-    case SentenciaRepetida::ClaseValor::Nulo:
-      return false;
-    case SentenciaRepetida::ClaseValor::Entero:
-      return s.entero(col) != 0;
-    case SentenciaRepetida::ClaseValor::Real:
-      return s.real(col) != 0.0;
-    case SentenciaRepetida::ClaseValor::Texto: {
-      const QString t = s.texto(col).trimmed();
-      if (t.isEmpty()) return false;
-      bool ok = false;
-      const long long n = t.toLongLong(&ok);
-      if (!ok) throw BajaIlegible{};
-      return n != 0;
-    }
-    case SentenciaRepetida::ClaseValor::Bytes:
-      break;
-  }
-  throw BajaIlegible{};
-}
-
 QString leerTexto(const SentenciaRepetida& s, int col) { return col < 0 || s.nulo(col) ? QString() : s.texto(col); }
 
 bool tieneColumna(const QSqlDatabase& db, const QString& tabla, const QString& nombre) {
@@ -127,7 +99,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     long long pasarelaGuardada = 0;
     QVariant pasarelaEntrante;
     try {
-      e.baja = leerBaja(fuente, cBaja);
+      e.baja = cBaja >= 0 && leerSiNo(fuente, cBaja);
       e.licencia = leerTexto(fuente, cLicencia);
       e.dni = leerTexto(fuente, cDni);
       if (cPasarela >= 0) pasarelaEntrante = fuente.valor(cPasarela);
@@ -140,7 +112,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
         if (conPasarela) pasarelaGuardada = buscarSocio.entero(3);
         agotar(buscarSocio);
       }
-    } catch (const BajaIlegible&) {
+    } catch (const ValorIlegible&) {
       anotar(kErrorSocio);
       continue;
     } catch (const ErrorBD& err) {
