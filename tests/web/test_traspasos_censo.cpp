@@ -1,0 +1,184 @@
+// The census transfers between the web, the census file and the main
+// database, on the test server.
+
+#include "BaseWeb.h"
+#include "DatosBanderas.h"
+#include "fixtures/Fixtures.h"
+#include "web/BaseCenso.h"
+#include "web/TraspasosCenso.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+using namespace vindaro;
+using namespace vindaro::web;
+using namespace vindaro::pruebas;
+
+namespace traspasos_prueba {
+
+// A server nobody listens on.
+DatosServidor webAusente() {
+  DatosServidor d;
+  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
+  d.base = QStringLiteral("vindaro_web");
+  d.usuario = QStringLiteral("vindaro");
+  d.segundosConexion = 2;
+  return d;
+}
+
+QVariant opcional(std::optional<int> v) { return v ? QVariant(*v) : QVariant(); }
+
+// A census file in a folder of the test's own.
+struct Censo {
+  QTemporaryDir carpeta;
+  Conexion db;
+  Censo() : db(abrirOCrearBDCenso(carpeta.path())) {}
+
+  void paloma(int idPaloma, const QString& anilla, int anio, std::optional<int> enListaViaje) const {
+    escribir(db,
+             "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, repetido, "
+             "EnListaViaje) VALUES (?, ?, ?, 1, 17, 1, 0, ?)",
+             {idPaloma, anilla, anio, opcional(enListaViaje)});
+  }
+  // The census flag; nothing when Null.
+  std::optional<int> enListaViaje(int idPaloma) const {
+    const QVariant v = valor(db, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = ?", {idPaloma});
+    if (v.isNull()) return std::nullopt;
+    return v.toInt();
+  }
+};
+
+void palomaWebConId(const QSqlDatabase& web, int idPaloma, const QString& anilla, int anio, int estado,
+                    std::optional<int> enListaViaje) {
+  escribir(web,
+           "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idDireccion, idSocio, Estado, EnListaViaje) "
+           "VALUES (?, ?, ?, 17, 1, ?, ?)",
+           {idPaloma, anilla, anio, estado, opcional(enListaViaje)});
+}
+
+// ---- Flight-roster flag into the census -------------------------------------
+
+struct CasoListaViaje {
+  const char* que;
+  int idPaloma;
+  std::optional<int> censoAntes;
+  std::optional<std::optional<int>> web;  // nothing: no web row; Estado 1 unless `estadoCero`
+  bool estadoCero;
+  std::optional<int> censoDespues;
+};
+
+const std::vector<CasoListaViaje> kListaViaje = {
+    {"an active web 1 sets it", 1, 0, std::optional<int>(1), false, 1},
+    {"an active web 0 clears it", 2, 1, std::optional<int>(0), false, 0},
+    {"an active web Null stays Null", 3, 1, std::optional<int>(), false, std::nullopt},
+    {"a web row of state 0 is not read", 4, 0, std::optional<int>(1), true, 0},
+    {"a census pigeon missing from the web keeps it", 5, 1, std::nullopt, false, 1},
+};
+
+TEST(ListaViajeCenso, FlagDeLaWebPorIdentificador) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  ejecutar(web.db, "ALTER TABLE vuv_contpalomas MODIFY EnListaViaje INT NULL");
+  Censo censo;
+  for (const CasoListaViaje& c : kListaViaje) {
+    const QString anilla = QStringLiteral("ESP000000%1").arg(c.idPaloma);
+    censo.paloma(c.idPaloma, anilla, 2014, c.censoAntes);
+    if (c.web) palomaWebConId(web.db, c.idPaloma, anilla, 2014, c.estadoCero ? 0 : 1, *c.web);
+  }
+  // A web row the census lacks adds nothing.
+  palomaWebConId(web.db, 9, "ESP0000009", 2014, 1, 1);
+
+  QStringList progreso;
+  ConexionWeb conexion(web.datos, reintentosBreves());
+  const Mensaje m = marcarListaViajeCenso(censo.carpeta.path(), conexion, [&](const QString& t) { progreso << t; });
+  EXPECT_EQ(m.tipo, TipoMensaje::Simple);
+  EXPECT_EQ(m.texto, QStringLiteral("Proceso Realizado con éxito."));
+  for (const CasoListaViaje& c : kListaViaje) EXPECT_EQ(censo.enListaViaje(c.idPaloma), c.censoDespues) << c.que;
+  EXPECT_EQ(valor(censo.db, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 5);
+  EXPECT_EQ(progreso.front(), QStringLiteral("Paloma ESP0000001/2014"));
+  EXPECT_EQ(progreso.size(), 4);
+}
+
+// No census file, or no web: a clear message, the census untouched.
+TEST(ListaViajeCenso, FalloNoCambiaNada) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  palomaWebConId(web.db, 1, "ESP0000001", 2014, 1, 1);
+  {
+    QTemporaryDir vacia;
+    ConexionWeb conexion(web.datos, reintentosBreves());
+    const Mensaje m = marcarListaViajeCenso(vacia.path(), conexion);
+    EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("El proceso no se ha podido completar: "))) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("zeravorodero.rer"))) << m.texto.toStdString();
+    EXPECT_FALSE(QFile::exists(rutaBDCenso(vacia.path())));
+  }
+  {
+    Censo censo;
+    censo.paloma(1, "ESP0000001", 2014, 0);
+    ConexionWeb conexion(webAusente(), reintentosBreves());
+    const Mensaje m = marcarListaViajeCenso(censo.carpeta.path(), conexion);
+    EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+    EXPECT_EQ(censo.enListaViaje(1), 0);
+  }
+}
+
+// ---- Web licence numbers into the members ------------------------------------
+
+void socioLocalEnlazado(const QSqlDatabase& db, const QString& codigo, std::optional<int> idWeb, int licenciaNacional,
+                        const QString& licencia) {
+  escribir(db,
+           "INSERT INTO Socio (Club, Codigo, Nombre, Licencia, LicenciaNacional, idPasarelaSocio) "
+           "VALUES ('00101', ?, 'Socio', ?, ?, ?)",
+           {codigo, licencia, licenciaNacional, opcional(idWeb)});
+}
+
+TEST(LicenciasCenso, LicenciaDelTitularEnlazado) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  fixtures::BaseTemporal base;
+  // Web members 1..3 in this order.
+  socioWeb(web.db, "0012", kWebClub00101, 1, "12'3");
+  socioWeb(web.db, "0013", kWebClub00101, 0, "L-13");
+  socioWeb(web.db, "0014", kWebClub00202, 1, "L-14");
+  struct Caso {
+    const char* que;
+    QString codigo;
+    std::optional<int> idWeb;
+    int licenciaNacional;
+    QString despues;  // "flag|licence"
+  };
+  const Caso casos[] = {
+      {"a holder's licence with a quote", "0012", 1, 0, "0|12'3"},
+      {"a web member without national licence", "0013", 2, -1, "-1|vieja"},
+      {"a holder of another club, linked", "0014", 3, -1, "-1|L-14"},
+      {"an unlinked member", "0015", std::nullopt, 0, "0|vieja"},
+  };
+  for (const Caso& c : casos) socioLocalEnlazado(base.db, c.codigo, c.idWeb, c.licenciaNacional, "vieja");
+
+  QStringList progreso;
+  ConexionWeb conexion(web.datos, reintentosBreves());
+  const Mensaje m = descargarLicenciasCenso(base.db, conexion, [&](const QString& t) { progreso << t; });
+  EXPECT_EQ(m.tipo, TipoMensaje::Simple);
+  EXPECT_EQ(m.texto, QStringLiteral("Proceso Realizado con éxito."));
+  for (const Caso& c : casos) EXPECT_EQ(licenciaLocal(base.db, "00101", c.codigo), c.despues) << c.que;
+  EXPECT_EQ(progreso, (QStringList{"Socio 0012", "Socio 0014"}));
+}
+
+TEST(LicenciasCenso, ServidorCaidoNoCambiaNada) {
+  fixtures::BaseTemporal base;
+  socioLocalEnlazado(base.db, "0012", 1, 0, "vieja");
+  ConexionWeb conexion(webAusente(), reintentosBreves());
+  const Mensaje m = descargarLicenciasCenso(base.db, conexion);
+  EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+  EXPECT_TRUE(m.texto.startsWith(QStringLiteral("El proceso no se ha podido completar: "))) << m.texto.toStdString();
+  EXPECT_EQ(licenciaLocal(base.db, "00101", "0012"), QStringLiteral("0|vieja"));
+}
+
+}  // namespace traspasos_prueba
