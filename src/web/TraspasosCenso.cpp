@@ -3,8 +3,11 @@
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 #include "web/BaseCenso.h"
+#include "web/IdentificadoresWeb.h"
 
 #include <QVariant>
+#include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -30,6 +33,11 @@ Mensaje conFallos(F&& paso) {
     return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + QString::fromLocal8Bit(e.what())};
   }
 }
+
+Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
+
+// Web rows flagged per web unit.
+constexpr size_t kLoteMarcado = 200;
 
 }  // namespace
 
@@ -69,6 +77,59 @@ Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web,
     }
     t.confirmar();
     return realizado();
+  });
+}
+
+Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
+                               const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso) {
+  return conFallos([&]() -> Mensaje {
+    if (anioCenso <= 0) return informacion(kFaltaAnioCenso);
+    const std::int64_t idClub = idWebClub(principal, web, codigoClub);
+    if (idClub == 0) return informacion(kClubNoExisteCenso);
+    std::int64_t idSocio = 0;
+    if (!codigoSocio.isEmpty()) {
+      idSocio = idWebSocio(principal, web, ClaveSocio{codigoClub, codigoSocio}, idClub);
+      if (idSocio == 0) return informacion(kSocioNoExisteCenso);
+    }
+
+    QString sql = QStringLiteral("SELECT idPaloma, NumeroAnilla, anio FROM vuv_contpalomas WHERE Estado = 1 "
+                                 "AND anio < ? AND EnBaseDatosFederacion = 0 AND idDireccion = ?");
+    QVariantList valores{anioCenso, QVariant::fromValue<qlonglong>(idClub)};
+    if (!codigoSocio.isEmpty()) {
+      sql += QStringLiteral(" AND idSocio = ?");
+      valores << QVariant::fromValue<qlonglong>(idSocio);
+    }
+    sql += QStringLiteral(" ORDER BY idPaloma");
+    const std::vector<Fila> palomas = web.lectura([&](const QSqlDatabase& db) { return filas(db, sql, valores); });
+
+    // The web rows whose pigeon the register holds.
+    std::vector<const Fila*> enRegistro;
+    for (const Fila& p : palomas)
+      if (valor(principal, QStringLiteral("SELECT 1 FROM Paloma WHERE NAnilla = ? AND \"Año\" = ? LIMIT 1"),
+                {p.value(QStringLiteral("NumeroAnilla")), p.value(QStringLiteral("anio"))})
+              .isValid())
+        enRegistro.push_back(&p);
+
+    for (size_t inicio = 0; inicio < enRegistro.size(); inicio += kLoteMarcado) {
+      const size_t fin = std::min(enRegistro.size(), inicio + kLoteMarcado);
+      QStringList marcas;
+      QVariantList ids;
+      for (size_t i = inicio; i < fin; ++i) {
+        marcas << QStringLiteral("?");
+        ids << enRegistro[i]->value(QStringLiteral("idPaloma"));
+      }
+      web.unidad([&](const QSqlDatabase& db) {
+        escribir(db,
+                 QStringLiteral("UPDATE vuv_contpalomas SET EnBaseDatosFederacion = 1 "
+                                "WHERE EnBaseDatosFederacion = 0 AND idPaloma IN (%1)")
+                     .arg(marcas.join(u',')),
+                 ids);
+      });
+      for (size_t i = inicio; i < fin; ++i)
+        avisar(progreso, QStringLiteral("Paloma ") + enRegistro[i]->value(QStringLiteral("NumeroAnilla")).toString() +
+                             u'/' + enRegistro[i]->value(QStringLiteral("anio")).toString());
+    }
+    return {TipoMensaje::Simple, QString(), kMarcadoFederacion};
   });
 }
 

@@ -37,4 +37,21 @@ Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, c
 // Progress "Socio <code>"; ends with kProcesoRealizadoCenso (plain).
 Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso = {});
 
+inline const QString kMarcadoFederacion = QStringLiteral("Proceso realizado con éxito");
+inline const QString kClubNoExisteCenso = QStringLiteral("El club no existe.");
+inline const QString kSocioNoExisteCenso = QStringLiteral("El socio no existe.");
+inline const QString kFaltaAnioCenso = QStringLiteral("Debe indicar el año del censo.");
+
+// The web flag EnBaseDatosFederacion set to 1 on the club's (with a member
+// code, the member's) active web pigeons (Estado 1) of years before
+// `anioCenso` not yet marked, whose ring and year the main register holds
+// under any owner. A club or member code not on the web stops before
+// anything is read ("El club no existe.", "El socio no existe.",
+// information); a year 0 is refused. The flags are set in batches, each
+// one web unit, and only on rows still unmarked: a run stopped half-way is
+// completed by running it again. Progress "Paloma <ring>/<year>"; ends
+// with kMarcadoFederacion (plain), also when nothing was marked.
+Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
+                               const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso = {});
+
 }  // namespace vindaro::web

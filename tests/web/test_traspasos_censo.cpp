@@ -181,4 +181,110 @@ TEST(LicenciasCenso, ServidorCaidoNoCambiaNada) {
   EXPECT_EQ(licenciaLocal(base.db, "00101", "0012"), QStringLiteral("0|vieja"));
 }
 
+// ---- The web flag of pigeons the register holds -----------------------------
+
+struct CasoBandera {
+  const char* que;
+  QString anilla;
+  int anio;
+  int club;                        // web club
+  int socio;                       // web member: 1 is 0012, 2 is 0013
+  int estado;
+  int antes;                       // web flag before
+  std::optional<QString> registro; // club holding it in the register; nothing: not held
+  int despuesClub;                 // after the run of club 00101
+  int despuesSocio;                // after the run of member 0012
+};
+
+// Census year 2014.
+const std::vector<CasoBandera> kBanderas = {
+    {"2013, in the register", "ESP0000001", 2013, kWebClub00101, 1, 1, 0, "00101", 1, 1},
+    {"2012, held by another club", "ESP0000002", 2012, kWebClub00101, 1, 1, 0, "00202", 1, 1},
+    {"another member's", "ESP0000003", 2013, kWebClub00101, 2, 1, 0, "00101", 1, 0},
+    {"the census year is not taken", "ESP0000004", 2014, kWebClub00101, 1, 1, 0, "00101", 0, 0},
+    {"missing from the register", "ESP0000005", 2013, kWebClub00101, 1, 1, 0, std::nullopt, 0, 0},
+    {"the same ring of another year held", "ESP0000006", 2012, kWebClub00101, 1, 1, 0, std::nullopt, 0, 0},
+    {"state 0", "ESP0000007", 2013, kWebClub00101, 1, 0, 0, "00101", 0, 0},
+    {"already marked", "ESP0000008", 2013, kWebClub00101, 1, 1, 1, std::nullopt, 1, 1},
+    {"another web club's", "ESP0000009", 2013, kWebClub00202, 3, 1, 0, "00202", 0, 0},
+};
+
+void cargarBanderas(const BaseWeb& web, const QSqlDatabase& db) {
+  clubesWeb(web.db);
+  socioWeb(web.db, "0012", kWebClub00101, 0, "");
+  socioWeb(web.db, "0013", kWebClub00101, 0, "");
+  socioWeb(web.db, "0012", kWebClub00202, 0, "");
+  clubLocal(db, "00101", std::nullopt);
+  clubLocal(db, "00202", std::nullopt);
+  for (const CasoBandera& c : kBanderas) {
+    escribir(web.db,
+             "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idDireccion, idSocio, Estado, EnBaseDatosFederacion) "
+             "VALUES (?, ?, ?, ?, ?, ?)",
+             {c.anilla, c.anio, c.club, c.socio, c.estado, c.antes});
+    if (c.registro) palomaLocal(db, c.anilla, c.anio, *c.registro, "0001", 0);
+  }
+  palomaLocal(db, "ESP0000006", 2013, "00101", "0001", 0);
+}
+
+int banderaWeb(const BaseWeb& web, const QString& anilla, int anio) {
+  return valor(web.db, "SELECT EnBaseDatosFederacion FROM vuv_contpalomas WHERE NumeroAnilla = ? AND anio = ?",
+               {anilla, anio})
+      .toInt();
+}
+
+TEST(BanderaFederacion, ClubYSocioDosVeces) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  for (const bool porSocio : {false, true}) {
+    SCOPED_TRACE(porSocio ? "member 0012" : "club 00101");
+    cargarEsquemaWeb(web.db);
+    fixtures::BaseTemporal base;
+    cargarBanderas(web, base.db);
+    for (int vez = 1; vez <= 2; ++vez) {
+      QStringList progreso;
+      ConexionWeb conexion(web.datos, reintentosBreves());
+      const Mensaje m = marcarEnBaseFederacion(base.db, conexion, "00101", porSocio ? "0012" : "", 2014,
+                                               [&](const QString& t) { progreso << t; });
+      EXPECT_EQ(m.tipo, TipoMensaje::Simple) << vez;
+      EXPECT_EQ(m.texto, QStringLiteral("Proceso realizado con éxito")) << vez;
+      for (const CasoBandera& c : kBanderas)
+        EXPECT_EQ(banderaWeb(web, c.anilla, c.anio), porSocio ? c.despuesSocio : c.despuesClub)
+            << c.que << ", run " << vez;
+      // The second run finds nothing left to mark.
+      if (vez == 1)
+        EXPECT_EQ(progreso.front(), QStringLiteral("Paloma ESP0000001/2013"));
+      else
+        EXPECT_TRUE(progreso.isEmpty()) << progreso.join(" ; ").toStdString();
+    }
+  }
+}
+
+// Codes not on the web and a missing year stop before anything is read.
+TEST(BanderaFederacion, CodigosNoEncontrados) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarBanderas(web, base.db);
+  struct Caso {
+    QString club, socio;
+    int anio;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"00999", "", 2014, "El club no existe."},
+      {"00101", "9999", 2014, "El socio no existe."},
+      {"00101", "0012' OR '1'='1", 2014, "El socio no existe."},
+      {"0101", "", 2014, "El club no existe."},  // codes are not padded
+      {"00101", "", 0, "Debe indicar el año del censo."},
+  };
+  for (const Caso& c : casos) {
+    ConexionWeb conexion(web.datos, reintentosBreves());
+    const Mensaje m = marcarEnBaseFederacion(base.db, conexion, c.club, c.socio, c.anio);
+    EXPECT_EQ(m.tipo, TipoMensaje::Informacion) << c.club.toStdString() << "/" << c.socio.toStdString();
+    EXPECT_EQ(m.titulo, QStringLiteral("VINDARO"));
+    EXPECT_EQ(m.texto, c.texto);
+  }
+  EXPECT_EQ(web.contar("vuv_contpalomas", "EnBaseDatosFederacion = 1"), 1);
+}
+
 }  // namespace traspasos_prueba
