@@ -4,7 +4,9 @@
 #include "app/datos/Datos.h"
 #include "web/BaseCenso.h"
 #include "web/IdentificadoresWeb.h"
+#include "registers/Palomas.h"
 
+#include <QRegularExpression>
 #include <QVariant>
 #include <QStringList>
 #include <algorithm>
@@ -131,6 +133,64 @@ Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, 
     }
     return {TipoMensaje::Simple, QString(), kMarcadoFederacion};
   });
+}
+
+std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const QString& carpetaTrabajo,
+                                           bool pichones, int anioCenso, bool incidencias,
+                                           const ProgresoCenso& progreso) {
+  std::vector<Mensaje> r;
+  const Mensaje m = conFallos([&]() -> Mensaje {
+    if (anioCenso <= 0) return informacion(kFaltaAnioCenso);
+    Conexion censo(abrirBDCenso(carpetaTrabajo));
+    // An incidence row without pigeon must not empty a NOT IN.
+    const QString condicion =
+        QStringLiteral("repetido = 0 AND Estado = 1 AND anio %1 ? AND idPaloma %2 IN "
+                       "(SELECT idPaloma FROM vuv_contpalomasIncidencias WHERE idPaloma IS NOT NULL)")
+            .arg(pichones ? QStringLiteral("=") : QStringLiteral("<"),
+                 incidencias ? QString() : QStringLiteral("NOT"));
+    const std::vector<PalomaCenso> palomas =
+        tablaPalomasCenso().leerDonde(censo, condicion, {anioCenso}, QStringLiteral("idPaloma"));
+    if (palomas.empty()) return {};
+
+    static const QRegularExpression formaRegistro(QStringLiteral("^[A-Z]{3}[0-9]{7}$"));
+    const Tabla<Paloma>& tabla = tablaPalomas(principal);
+    Transaccion t(principal);
+    for (const PalomaCenso& c : palomas) {
+      const QString club = c.idDireccion != 0 ? clubPorIdWeb(censo, c.idDireccion, true) : QString();
+      const QString socio = c.idSocio != 0 ? socioPorIdWeb(censo, c.idSocio, true) : QString();
+      if (club.trimmed().isEmpty() || socio.trimmed().isEmpty() || !c.anio) continue;
+      const QString anilla = c.NumeroAnillaFormateado && !c.NumeroAnillaFormateado->trimmed().isEmpty()
+                                 ? c.NumeroAnillaFormateado->trimmed()
+                                 : c.NumeroAnilla.trimmed();
+      if (!formaRegistro.match(anilla).hasMatch()) continue;
+
+      const std::optional<Paloma> guardada = tabla.leer(principal, {anilla, *c.anio});
+      if (guardada && guardada->Club == club && guardada->Socio == socio) continue;
+      Paloma p;
+      if (guardada) {
+        p = *guardada;  // a moved pigeon keeps its parents
+      } else {
+        p.NAnillaP = p.NAnillaM = QStringLiteral("0");
+        p.ColorP = p.ColorM = QStringLiteral(" ");
+      }
+      p.NAnilla = anilla;
+      p.Anio = *c.anio;
+      p.Socio = socio;
+      p.Club = club;
+      p.Color = c.Color;
+      p.Sexo = c.Sexo == 0;
+      p.AVuelo = c.EnListaViaje != 0;
+      p.Baja = false;
+      p.ConcursoFederativo = 1;
+      p.idPasarelaPaloma = c.idPaloma;
+      tabla.guardar(principal, p);
+      avisar(progreso, anilla + u'-' + QString::number(*c.anio));
+    }
+    t.confirmar();
+    return informacion(kTraspasoCensoRealizado);
+  });
+  if (!m.texto.isEmpty()) r.push_back(m);
+  return r;
 }
 
 }  // namespace vindaro::web

@@ -17,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace vindaro::web {
 
@@ -53,5 +54,27 @@ inline const QString kFaltaAnioCenso = QStringLiteral("Debe indicar el año del 
 // with kMarcadoFederacion (plain), also when nothing was marked.
 Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
                                const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso = {});
+
+inline const QString kTraspasoCensoRealizado = QStringLiteral("Traspaso realizado con éxito.");
+
+// The census file's active, not repeated pigeons (Estado 1, repetido 0)
+// into the main register: with `pichones` those of `anioCenso`, otherwise
+// those of earlier years; with `incidencias` only pigeons with an
+// incidence, otherwise only those without. A pigeon is taken under its
+// formatted ring where the analysis gave one, else its ring as stored, and
+// only when that is of the register's form (three letters, seven digits);
+// a row whose club or member has no code in the census file is skipped.
+//   - a pigeon the register lacks is added: census owner, colour, sex (0 a
+//     male), EnListaViaje as "a vuelo", not withdrawn, federative, linked
+//     to its web row (idPasarelaPaloma), parents "0" with colour " ";
+//   - one held by another owner moves to the census owner with those
+//     fields, keeping its parents;
+//   - one held by its census owner is left as it is.
+// All rows in one Transaccion. Progress "<ring>-<year>" per pigeon
+// written. Ends with kTraspasoCensoRealizado (information) when rows were
+// read, with no message when none were; a year 0 is refused.
+std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const QString& carpetaTrabajo,
+                                           bool pichones, int anioCenso, bool incidencias,
+                                           const ProgresoCenso& progreso = {});
 
 }  // namespace vindaro::web

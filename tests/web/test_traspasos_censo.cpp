@@ -6,6 +6,7 @@
 #include "fixtures/Fixtures.h"
 #include "web/BaseCenso.h"
 #include "web/TraspasosCenso.h"
+#include "registers/Palomas.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,134 @@ TEST(BanderaFederacion, CodigosNoEncontrados) {
     EXPECT_EQ(m.texto, c.texto);
   }
   EXPECT_EQ(web.contar("vuv_contpalomas", "EnBaseDatosFederacion = 1"), 1);
+}
+
+// ---- Census pigeons into the register ----------------------------------------
+
+struct FilaCenso {
+  int idPaloma;
+  QString anilla;                   // as typed on the web
+  std::optional<QString> formateada;
+  int anio;
+  int idSocio;                      // census member: 1 is 0012 of 00101, 2 has no code
+  int estado;
+  int repetido;
+  bool incidencia;
+};
+
+struct CasoRegistro {
+  const char* que;
+  FilaCenso censo;
+  QString anillaRegistro;           // the ring the register is looked at
+  QString antes;                    // the register's pigeon before; empty: none
+  QString despues;                  // after; empty: none
+};
+
+// "club|member|colour|male|a vuelo|withdrawn|federative|link|sire|sire colour|dam|dam colour"
+QString palomaRegistro(const QSqlDatabase& db, const QString& anilla, int anio) {
+  const std::optional<Paloma> p = tablaPalomas(db).leer(db, {anilla, anio});
+  if (!p) return {};
+  // The parents' colours as stored (a blank stays a blank).
+  const Fila f = fila(db, "SELECT ColorP, ColorM FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?", {anilla, anio});
+  return QStringList{p->Club, p->Socio, p->Color, QString::number(p->Sexo), QString::number(p->AVuelo),
+                     QString::number(p->Baja), QString::number(p->ConcursoFederativo != 0),
+                     QString::number(p->idPasarelaPaloma), p->NAnillaP, f.value("ColorP").toString(), p->NAnillaM,
+                     f.value("ColorM").toString()}
+      .join(u'|');
+}
+
+// Census year 2014, young birds without incidences. Every census row is
+// "Azul", a male, on the flight roster.
+const std::vector<CasoRegistro> kRegistro = {
+    {"missing: added", {101, "ESP0000101", "ESP0000101", 2014, 1, 1, 0, false}, "ESP0000101", "",
+     "00101|0012|Azul|1|1|0|1|101|0| |0| "},
+    {"held by another owner: moved, parents kept", {102, "esp 102", "ESP0000102", 2014, 1, 1, 0, false}, "ESP0000102",
+     "00202|0001|Rojo|0|0|1|0|0|ESP0000001|Gris|ESP0000002|Pardo",
+     "00101|0012|Azul|1|1|0|1|102|ESP0000001|Gris|ESP0000002|Pardo"},
+    {"held by its census owner: unchanged", {103, "ESP0000103", std::nullopt, 2014, 1, 1, 0, false}, "ESP0000103",
+     "00101|0012|Negro|0|0|1|0|0|0| |0| ", "00101|0012|Negro|0|0|1|0|0|0| |0| "},
+    {"with an incidence", {104, "ESP0000104", std::nullopt, 2014, 1, 1, 0, true}, "ESP0000104", "", ""},
+    {"repeated", {105, "ESP0000105", std::nullopt, 2014, 1, 1, -1, false}, "ESP0000105", "", ""},
+    {"state 0", {106, "ESP0000106", std::nullopt, 2014, 1, 0, 0, false}, "ESP0000106", "", ""},
+    {"an adult of 2013", {107, "ESP0000107", std::nullopt, 2013, 1, 1, 0, false}, "ESP0000107", "", ""},
+    {"not of the register's form", {108, "FR0000123", "FR0000123", 2014, 1, 1, 0, false}, "FR0000123", "", ""},
+    {"a raw ring without its formatted one", {109, "esp 109", std::nullopt, 2014, 1, 1, 0, false}, "ESP0000109", "",
+     ""},
+    {"a member without code", {110, "ESP0000110", std::nullopt, 2014, 2, 1, 0, false}, "ESP0000110", "", ""},
+};
+
+void cargarCensoRegistro(const Censo& censo) {
+  escribir(censo.db, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'Club 00101', 17)");
+  escribir(censo.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17), (2, '', 17)");
+  // An incidence without pigeon must not hide the others.
+  escribir(censo.db, "INSERT INTO vuv_contpalomasIncidencias (idPaloma, Tipo) VALUES (NULL, 2)");
+  for (const CasoRegistro& c : kRegistro) {
+    const FilaCenso& f = c.censo;
+    escribir(censo.db,
+             "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+             "repetido, EnListaViaje, NumeroAnillaFormateado) VALUES (?, ?, ?, ?, 17, 'Azul', 0, ?, ?, 1, ?)",
+             {f.idPaloma, f.anilla, f.anio, f.idSocio, f.estado, f.repetido,
+              f.formateada ? QVariant(*f.formateada) : QVariant()});
+    if (f.incidencia)
+      escribir(censo.db, "INSERT INTO vuv_contpalomasIncidencias (idPaloma, Tipo) VALUES (?, 3)", {f.idPaloma});
+  }
+}
+
+void cargarRegistro(const QSqlDatabase& db) {
+  for (const CasoRegistro& c : kRegistro) {
+    if (c.antes.isEmpty()) continue;
+    const QStringList v = c.antes.split(u'|');
+    escribir(db,
+             "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color, Sexo, AVuelo, Baja, ConcursoFederativo, "
+             "NAnillaP, \"AñoP\", ColorP, NAnillaM, \"AñoM\", ColorM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 2012, ?, ?, 2012, ?)",
+             {c.anillaRegistro, c.censo.anio, v[0], v[1], v[2], v[3].toInt(), v[4].toInt(), v[5].toInt(), v[6].toInt(),
+              v[8], v[9], v[10], v[11]});
+  }
+}
+
+TEST(PalomasCensoRegistro, PichonesSinIncidencias) {
+  Censo censo;
+  cargarCensoRegistro(censo);
+  fixtures::BaseTemporal base;
+  cargarRegistro(base.db);
+
+  QStringList progreso;
+  const std::vector<Mensaje> m =
+      descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2014, false, [&](const QString& t) { progreso << t; });
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(m[0].titulo, QStringLiteral("VINDARO"));
+  EXPECT_EQ(m[0].texto, QStringLiteral("Traspaso realizado con éxito."));
+  for (const CasoRegistro& c : kRegistro)
+    EXPECT_EQ(palomaRegistro(base.db, c.anillaRegistro, c.censo.anio), c.despues) << c.que;
+  EXPECT_EQ(progreso, (QStringList{"ESP0000101-2014", "ESP0000102-2014"}));
+}
+
+// Adults take the earlier years; a selection without rows says nothing; a
+// missing year or census file is refused with the register untouched.
+TEST(PalomasCensoRegistro, AdultasVaciosYFallos) {
+  Censo censo;
+  cargarCensoRegistro(censo);
+  {
+    fixtures::BaseTemporal base;
+    const std::vector<Mensaje> m = descargarPalomasCenso(base.db, censo.carpeta.path(), false, 2014, false);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(palomaRegistro(base.db, "ESP0000107", 2013), QStringLiteral("00101|0012|Azul|1|1|0|1|107|0| |0| "));
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 1);
+  }
+  {
+    fixtures::BaseTemporal base;
+    EXPECT_TRUE(descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2020, false).empty());
+    const std::vector<Mensaje> sinAnio = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 0, false);
+    ASSERT_EQ(sinAnio.size(), 1u);
+    EXPECT_EQ(sinAnio[0].texto, QStringLiteral("Debe indicar el año del censo."));
+    QTemporaryDir vacia;
+    const std::vector<Mensaje> sinFichero = descargarPalomasCenso(base.db, vacia.path(), true, 2014, false);
+    ASSERT_EQ(sinFichero.size(), 1u);
+    EXPECT_EQ(sinFichero[0].tipo, TipoMensaje::Critico);
+    EXPECT_TRUE(sinFichero[0].texto.contains(QStringLiteral("zeravorodero.rer"))) << sinFichero[0].texto.toStdString();
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 0);
+  }
 }
 
 }  // namespace traspasos_prueba
