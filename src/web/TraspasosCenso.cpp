@@ -5,12 +5,16 @@
 #include "web/BaseCenso.h"
 #include "web/IdentificadoresWeb.h"
 #include "registers/Palomas.h"
+#include "app/registros/Inscripciones.h"
+#include "entries/Entrar.h"
 
 #include <QRegularExpression>
 #include <QVariant>
 #include <QStringList>
 #include <algorithm>
 #include <exception>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace vindaro::web {
@@ -191,6 +195,54 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
   });
   if (!m.texto.isEmpty()) r.push_back(m);
   return r;
+}
+
+std::vector<Mensaje> generarConcursoNacional(const QSqlDatabase& principal, const QDate& fecha,
+                                             const QString& codigoClub) {
+  const Mensaje m = conFallos([&]() -> Mensaje {
+    if (!fecha.isValid()) return {TipoMensaje::Critico, kTituloMensajes, kFechaIncorrectaCenso};
+    const ClaveConcurso dia{fecha, QString()};
+    const QVariant numero = valor(principal,
+                                  QStringLiteral("SELECT Numero FROM Concurso WHERE TCampeonato = '01' AND Fecha = ? "
+                                                 "ORDER BY Numero LIMIT 1"),
+                                  {dia.fechaIso()});
+    if (!numero.isValid()) return informacion(kSinConcursoNacional);
+    const ClaveConcurso nacional{fecha, numero.toString()};
+
+    const Tabla<InscripcionConcurso>& tabla = tablaInscripcionesConcurso();
+    const std::vector<InscripcionConcurso> origen = tabla.leerDonde(
+        principal,
+        QStringLiteral(
+            "Fecha = ? AND EXISTS (SELECT 1 FROM PaloConc JOIN Socio ON Socio.Club = PaloConc.Club "
+            "AND Socio.Codigo = PaloConc.Socio WHERE PaloConc.Fecha = PaloSeri.Fecha "
+            "AND PaloConc.Paloma = PaloSeri.Paloma AND PaloConc.\"Año\" = PaloSeri.\"Año\" AND PaloConc.Club = ? "
+            "AND Socio.LicenciaNacional <> 0) "
+            "AND EXISTS (SELECT 1 FROM Paloma WHERE Paloma.NAnilla = PaloSeri.Paloma "
+            "AND Paloma.\"Año\" = PaloSeri.\"Año\" AND Paloma.ConcursoFederativo <> 0)"),
+        {dia.fechaIso(), codigoClub},
+        // The lowest race number first: its row is the one copied.
+        QStringLiteral("Paloma, \"Año\", LENGTH(NConcurso), NConcurso"));
+
+    Transaccion t(principal);
+    std::set<std::pair<QString, qint64>> hechas;
+    for (const InscripcionConcurso& o : origen) {
+      if (!hechas.insert({o.paloma.numero.toUpper(), o.paloma.anio}).second) continue;
+      if (tabla.leer(principal, InscripcionConcurso::clave(nacional, o.paloma))) continue;
+      InscripcionConcurso n;
+      n.concurso = nacional;
+      n.paloma = o.paloma;
+      n.Modalidad = o.Modalidad;
+      n.Series = o.Series;
+      n.TConcurso = o.TConcurso;
+      n.TCampeonato = QStringLiteral("01");
+      n.Pichon = entradas::pichonOAdulta(fecha.year(), o.paloma.anio) == entradas::kPichon;
+      tabla.guardar(principal, n);
+    }
+    t.confirmar();
+    return {};
+  });
+  if (m.texto.isEmpty()) return {};
+  return {m};
 }
 
 }  // namespace vindaro::web

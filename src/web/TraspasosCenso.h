@@ -15,6 +15,7 @@
 #include "web/ConexionWeb.h"
 
 #include <QSqlDatabase>
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -76,5 +77,22 @@ inline const QString kTraspasoCensoRealizado = QStringLiteral("Traspaso realizad
 std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const QString& carpetaTrabajo,
                                            bool pichones, int anioCenso, bool incidencias,
                                            const ProgresoCenso& progreso = {});
+
+inline const QString kSinConcursoNacional =
+    QStringLiteral("No existe ningún concurso nacional en la fecha indicada.");
+inline const QString kFechaIncorrectaCenso = QStringLiteral("La fecha introducida no es correcta.");
+
+// The national race rows of a race day: each pigeon entered on `fecha` by
+// the club `codigoClub`, whose owner holds a national licence
+// (Socio.LicenciaNacional not 0) and which is federative
+// (Paloma.ConcursoFederativo not 0), gets one row in the day's national
+// race (TCampeonato "01", the lowest race number of them): its mode,
+// series and race type copied from its row of the lowest race number of
+// the day, "pichón" by the one young-bird rule, no result. A pigeon already
+// in the national race is left as it is. No message when done; a day
+// without national race adds nothing and says kSinConcursoNacional
+// (information). One transaction.
+std::vector<Mensaje> generarConcursoNacional(const QSqlDatabase& principal, const QDate& fecha,
+                                             const QString& codigoClub);
 
 }  // namespace vindaro::web

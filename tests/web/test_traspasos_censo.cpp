@@ -416,4 +416,94 @@ TEST(PalomasCensoRegistro, AdultasVaciosYFallos) {
   }
 }
 
+// ---- National race rows ---------------------------------------------------
+
+struct CasoNacional {
+  const char* que;
+  QString anilla;
+  int anio;
+  QString club, socio;     // the entry's owner
+  int federativo;
+  QStringList concursos;   // race numbers entered, in the order written
+  // "mode|series|race type|championship|young|place|time"; empty: no row.
+  // A row without result has place 0 and the empty time 00:00:00.
+  QString nacional;
+};
+
+// 4 May 2014: races 52 and 53, national race 60. Member 38016/0001 and
+// 38017/0001 hold a national licence, 38016/0002 does not.
+const std::vector<CasoNacional> kNacional = {
+    {"entered twice: one row, from the lowest race", "ESP0000001", 2012, "38016", "0001", -1, {"53", "52"},
+     "M52|S52|T52|01|0|0|00:00:00"},
+    {"ringed the year before: young", "ESP0000002", 2013, "38016", "0001", 1, {"53"}, "M53|S53|T53|01|1|0|00:00:00"},
+    {"ringed in the race year: young", "ESP0000003", 2014, "38016", "0001", -1, {"52"}, "M52|S52|T52|01|1|0|00:00:00"},
+    {"an owner without national licence", "ESP0000004", 2013, "38016", "0002", -1, {"52"}, ""},
+    {"another club", "ESP0000005", 2013, "38017", "0001", -1, {"52"}, ""},
+    {"not federative", "ESP0000006", 2013, "38016", "0001", 0, {"52"}, ""},
+    {"already in the national race: kept", "ESP0000007", 2013, "38016", "0001", -1, {"52", "60"},
+     "M60|S60|T60|02|0|3|10:00:00"},
+};
+
+void cargarNacional(const QSqlDatabase& db) {
+  for (const char* r : {"('2014-05-04', '52', '02')", "('2014-05-04', '53', '02')", "('2014-05-04', '60', '01')",
+                        "('2014-05-05', '52', '02')"})
+    ejecutar(db, QStringLiteral("INSERT INTO Concurso (Fecha, Numero, TCampeonato) VALUES %1").arg(QLatin1String(r)));
+  ejecutar(db, "INSERT INTO Socio (Club, Codigo, Nombre, LicenciaNacional) VALUES ('38016', '0001', 'A', -1), "
+               "('38016', '0002', 'B', 0), ('38017', '0001', 'C', -1)");
+  for (const CasoNacional& c : kNacional) {
+    escribir(db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, ConcursoFederativo) VALUES (?, ?, ?, ?, ?)",
+             {c.anilla, c.anio, c.club, c.socio, c.federativo});
+    for (const char* fecha : {"2014-05-04", "2014-05-05"}) {
+      escribir(db, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio) VALUES (?, ?, ?, ?, ?)",
+               {fecha, c.anilla, c.anio, c.club, c.socio});
+      for (const QString& n : c.concursos) {
+        const bool nacional = n == QStringLiteral("60");
+        escribir(db,
+                 "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series, TConcurso, TCampeonato, "
+                 "Pichon, Clas, HReal) VALUES (?, ?, ?, ?, ?, ?, ?, '02', 0, ?, ?)",
+                 {fecha, n, c.anilla, c.anio, "M" + n, "S" + n, "T" + n, nacional ? 3 : 0,
+                  nacional ? QStringLiteral("10:00:00") : QString()});
+      }
+    }
+  }
+}
+
+QString filaNacional(const QSqlDatabase& db, const QString& fecha, const QString& numero, const QString& anilla,
+                     int anio) {
+  const Fila f = fila(db,
+                      "SELECT Modalidad, Series, TConcurso, TCampeonato, Pichon, Clas, HReal FROM PaloSeri "
+                      "WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?",
+                      {fecha, numero, anilla, anio});
+  if (f.isEmpty()) return {};
+  return QStringList{f["Modalidad"].toString(), f["Series"].toString(),   f["TConcurso"].toString(),
+                     f["TCampeonato"].toString(), QString::number(f["Pichon"].toInt() != 0),
+                     QString::number(f["Clas"].toInt()), f["HReal"].toString()}
+      .join(u'|');
+}
+
+TEST(ConcursoNacional, FilasDelDiaDosVeces) {
+  fixtures::BaseTemporal base;
+  cargarNacional(base.db);
+  const int antes = valor(base.db, "SELECT COUNT(*) FROM PaloSeri").toInt();
+  for (int vez = 1; vez <= 2; ++vez) {
+    EXPECT_TRUE(generarConcursoNacional(base.db, QDate(2014, 5, 4), "38016").empty()) << vez;
+    for (const CasoNacional& c : kNacional)
+      EXPECT_EQ(filaNacional(base.db, "2014-05-04", "60", c.anilla, c.anio), c.nacional) << c.que << ", run " << vez;
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM PaloSeri").toInt(), antes + 3) << vez;
+  }
+}
+
+TEST(ConcursoNacional, DiaSinConcursoNacional) {
+  fixtures::BaseTemporal base;
+  cargarNacional(base.db);
+  const int antes = valor(base.db, "SELECT COUNT(*) FROM PaloSeri").toInt();
+  const std::vector<Mensaje> m = generarConcursoNacional(base.db, QDate(2014, 5, 5), "38016");
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(m[0].texto, QStringLiteral("No existe ningún concurso nacional en la fecha indicada."));
+  // Another club's day adds nothing either.
+  EXPECT_TRUE(generarConcursoNacional(base.db, QDate(2014, 5, 4), "38099").empty());
+  EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM PaloSeri").toInt(), antes);
+}
+
 }  // namespace traspasos_prueba
