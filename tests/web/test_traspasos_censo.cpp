@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -286,6 +287,54 @@ TEST(BanderaFederacion, CodigosNoEncontrados) {
     EXPECT_EQ(m.texto, c.texto);
   }
   EXPECT_EQ(web.contar("vuv_contpalomas", "EnBaseDatosFederacion = 1"), 1);
+}
+
+// The server paused after the first batch of 400: the run fails, and run
+// again after it resumes it marks the rest; another club's pigeon is never
+// touched.
+TEST(BanderaFederacion, ServidorDetenidoAMitad) {
+  if (!servidorDePruebas()) GTEST_SKIP() << kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  Conexion otra(abrirMysql(servidor.local()));
+  cargarEsquemaWeb(otra);
+  fixtures::BaseTemporal base;
+  clubesWeb(otra);
+  clubLocal(base.db, "00101", std::nullopt);
+  Transaccion t(base.db);
+  for (int i = 1; i <= 400; ++i) {
+    const QString anilla = QStringLiteral("ESP%1").arg(i, 7, 10, QLatin1Char('0'));
+    palomaWeb(otra, anilla, 2013, kWebClub00101, 1, 0);
+    palomaLocal(base.db, anilla, 2013, "00101", "0001", 0);
+  }
+  t.confirmar();
+  palomaWeb(otra, "ESP0000001", 2013, kWebClub00202, 1, 0);
+
+  int filas = 0;
+  bool detenido = false;
+  {
+    ConexionWeb conexion(servidor.local(), reintentosBreves());
+    const Mensaje m = marcarEnBaseFederacion(base.db, conexion, "00101", "", 2014, [&](const QString&) {
+      if (++filas == 200) detenido = servidor.detener();
+    });
+    EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+  }
+  ASSERT_TRUE(detenido) << servidor.salida().toStdString();
+  ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();
+  Conexion despues(abrirMysql(servidor.local()));
+  EXPECT_EQ(valor(despues, "SELECT COUNT(*) FROM vuv_contpalomas WHERE EnBaseDatosFederacion = 1").toInt(), 200);
+
+  QStringList progreso;
+  ConexionWeb conexion(servidor.local(), reintentosBreves());
+  const Mensaje m = marcarEnBaseFederacion(base.db, conexion, "00101", "", 2014, [&](const QString& x) { progreso << x; });
+  EXPECT_EQ(m.texto, QStringLiteral("Proceso realizado con éxito"));
+  EXPECT_EQ(progreso.size(), 200);
+  EXPECT_EQ(valor(despues, "SELECT COUNT(*) FROM vuv_contpalomas WHERE EnBaseDatosFederacion = 1 AND idDireccion = ?",
+                  {kWebClub00101}).toInt(),
+            400);
+  EXPECT_EQ(valor(despues, "SELECT COUNT(*) FROM vuv_contpalomas WHERE EnBaseDatosFederacion = 1 AND idDireccion = ?",
+                  {kWebClub00202}).toInt(),
+            0);
 }
 
 // ---- Census pigeons into the register ----------------------------------------
