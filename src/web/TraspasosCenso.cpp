@@ -1,0 +1,248 @@
+#include "web/TraspasosCenso.h"
+
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "web/BaseCenso.h"
+#include "web/IdentificadoresWeb.h"
+#include "registers/Palomas.h"
+#include "app/registros/Inscripciones.h"
+#include "entries/Entrar.h"
+
+#include <QRegularExpression>
+#include <QVariant>
+#include <QStringList>
+#include <algorithm>
+#include <exception>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace vindaro::web {
+
+namespace {
+
+void avisar(const ProgresoCenso& progreso, const QString& texto) {
+  if (progreso) progreso(texto);
+}
+
+Mensaje realizado() { return {TipoMensaje::Simple, QString(), kProcesoRealizadoCenso}; }
+
+// Runs `paso`, turning any failure into the critical message with its
+// reason.
+template <class F>
+Mensaje conFallos(F&& paso) {
+  try {
+    return paso();
+  } catch (const ErrorBD& e) {
+    return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + e.texto()};
+  } catch (const std::exception& e) {
+    return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + QString::fromLocal8Bit(e.what())};
+  }
+}
+
+Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
+
+// Web rows flagged per web unit.
+constexpr size_t kLoteMarcado = 200;
+
+}  // namespace
+
+Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, const ProgresoCenso& progreso) {
+  return conFallos([&]() -> Mensaje {
+    // The file is checked before the web is read.
+    Conexion censo(abrirBDCenso(carpetaTrabajo));
+    const std::vector<Fila> palomas = web.lectura([&](const QSqlDatabase& db) {
+      return filas(db, QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, EnListaViaje FROM vuv_contpalomas "
+                                      "WHERE Estado = 1 ORDER BY idPaloma"));
+    });
+    Transaccion t(censo);
+    for (const Fila& p : palomas) {
+      // A Null flag stays Null: the bound value keeps it.
+      escribir(censo, QStringLiteral("UPDATE vuv_contpalomas SET EnListaViaje = ? WHERE idPaloma = ?"),
+               {p.value(QStringLiteral("EnListaViaje")), p.value(QStringLiteral("idPaloma"))});
+      avisar(progreso, QStringLiteral("Paloma ") + p.value(QStringLiteral("NumeroAnilla")).toString() + u'/' +
+                           p.value(QStringLiteral("anio")).toString().trimmed());
+    }
+    t.confirmar();
+    return realizado();
+  });
+}
+
+Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso) {
+  return conFallos([&]() -> Mensaje {
+    const std::vector<Fila> socios = web.lectura([&](const QSqlDatabase& db) {
+      return filas(db, QStringLiteral("SELECT idSocio, Codigo, Licencia FROM vuv_contsocios "
+                                      "WHERE LicenciaNacional = 1 ORDER BY idSocio"));
+    });
+    Transaccion t(principal);
+    for (const Fila& s : socios) {
+      const QString licencia = s.value(QStringLiteral("Licencia")).toString();
+      escribir(principal, QStringLiteral("UPDATE Socio SET Licencia = ? WHERE idPasarelaSocio = ?"),
+               {licencia.isNull() ? QStringLiteral("") : licencia, s.value(QStringLiteral("idSocio"))});
+      avisar(progreso, QStringLiteral("Socio ") + s.value(QStringLiteral("Codigo")).toString());
+    }
+    t.confirmar();
+    return realizado();
+  });
+}
+
+Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
+                               const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso) {
+  return conFallos([&]() -> Mensaje {
+    if (anioCenso <= 0) return informacion(kFaltaAnioCenso);
+    const std::int64_t idClub = idWebClub(principal, web, codigoClub);
+    if (idClub == 0) return informacion(kClubNoExisteCenso);
+    std::int64_t idSocio = 0;
+    if (!codigoSocio.isEmpty()) {
+      idSocio = idWebSocio(principal, web, ClaveSocio{codigoClub, codigoSocio}, idClub);
+      if (idSocio == 0) return informacion(kSocioNoExisteCenso);
+    }
+
+    QString sql = QStringLiteral("SELECT idPaloma, NumeroAnilla, anio FROM vuv_contpalomas WHERE Estado = 1 "
+                                 "AND anio < ? AND EnBaseDatosFederacion = 0 AND idDireccion = ?");
+    QVariantList valores{anioCenso, QVariant::fromValue<qlonglong>(idClub)};
+    if (!codigoSocio.isEmpty()) {
+      sql += QStringLiteral(" AND idSocio = ?");
+      valores << QVariant::fromValue<qlonglong>(idSocio);
+    }
+    sql += QStringLiteral(" ORDER BY idPaloma");
+    const std::vector<Fila> palomas = web.lectura([&](const QSqlDatabase& db) { return filas(db, sql, valores); });
+
+    // The web rows whose pigeon the register holds.
+    std::vector<const Fila*> enRegistro;
+    for (const Fila& p : palomas)
+      if (valor(principal, QStringLiteral("SELECT 1 FROM Paloma WHERE NAnilla = ? AND \"Año\" = ? LIMIT 1"),
+                {p.value(QStringLiteral("NumeroAnilla")), p.value(QStringLiteral("anio"))})
+              .isValid())
+        enRegistro.push_back(&p);
+
+    for (size_t inicio = 0; inicio < enRegistro.size(); inicio += kLoteMarcado) {
+      const size_t fin = std::min(enRegistro.size(), inicio + kLoteMarcado);
+      QStringList marcas;
+      QVariantList ids;
+      for (size_t i = inicio; i < fin; ++i) {
+        marcas << QStringLiteral("?");
+        ids << enRegistro[i]->value(QStringLiteral("idPaloma"));
+      }
+      web.unidad([&](const QSqlDatabase& db) {
+        escribir(db,
+                 QStringLiteral("UPDATE vuv_contpalomas SET EnBaseDatosFederacion = 1 "
+                                "WHERE EnBaseDatosFederacion = 0 AND idPaloma IN (%1)")
+                     .arg(marcas.join(u',')),
+                 ids);
+      });
+      for (size_t i = inicio; i < fin; ++i)
+        avisar(progreso, QStringLiteral("Paloma ") + enRegistro[i]->value(QStringLiteral("NumeroAnilla")).toString() +
+                             u'/' + enRegistro[i]->value(QStringLiteral("anio")).toString());
+    }
+    return {TipoMensaje::Simple, QString(), kMarcadoFederacion};
+  });
+}
+
+std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const QString& carpetaTrabajo,
+                                           bool pichones, int anioCenso, bool incidencias,
+                                           const ProgresoCenso& progreso) {
+  std::vector<Mensaje> r;
+  const Mensaje m = conFallos([&]() -> Mensaje {
+    if (anioCenso <= 0) return informacion(kFaltaAnioCenso);
+    Conexion censo(abrirBDCenso(carpetaTrabajo));
+    // An incidence row without pigeon must not empty a NOT IN.
+    const QString condicion =
+        QStringLiteral("repetido = 0 AND Estado = 1 AND anio %1 ? AND idPaloma %2 IN "
+                       "(SELECT idPaloma FROM vuv_contpalomasIncidencias WHERE idPaloma IS NOT NULL)")
+            .arg(pichones ? QStringLiteral("=") : QStringLiteral("<"),
+                 incidencias ? QString() : QStringLiteral("NOT"));
+    const std::vector<PalomaCenso> palomas =
+        tablaPalomasCenso().leerDonde(censo, condicion, {anioCenso}, QStringLiteral("idPaloma"));
+    if (palomas.empty()) return {};
+
+    static const QRegularExpression formaRegistro(QStringLiteral("^[A-Z]{3}[0-9]{7}$"));
+    const Tabla<Paloma>& tabla = tablaPalomas(principal);
+    Transaccion t(principal);
+    for (const PalomaCenso& c : palomas) {
+      const QString club = c.idDireccion != 0 ? clubPorIdWeb(censo, c.idDireccion, true) : QString();
+      const QString socio = c.idSocio != 0 ? socioPorIdWeb(censo, c.idSocio, true) : QString();
+      if (club.trimmed().isEmpty() || socio.trimmed().isEmpty() || !c.anio) continue;
+      const QString anilla = c.NumeroAnillaFormateado && !c.NumeroAnillaFormateado->trimmed().isEmpty()
+                                 ? c.NumeroAnillaFormateado->trimmed()
+                                 : c.NumeroAnilla.trimmed();
+      if (!formaRegistro.match(anilla).hasMatch()) continue;
+
+      const std::optional<Paloma> guardada = tabla.leer(principal, {anilla, *c.anio});
+      if (guardada && guardada->Club == club && guardada->Socio == socio) continue;
+      Paloma p;
+      if (guardada) {
+        p = *guardada;  // a moved pigeon keeps its parents
+      } else {
+        p.NAnillaP = p.NAnillaM = QStringLiteral("0");
+        p.ColorP = p.ColorM = QStringLiteral(" ");
+      }
+      p.NAnilla = anilla;
+      p.Anio = *c.anio;
+      p.Socio = socio;
+      p.Club = club;
+      p.Color = c.Color;
+      p.Sexo = c.Sexo == 0;
+      p.AVuelo = c.EnListaViaje != 0;
+      p.Baja = false;
+      p.ConcursoFederativo = 1;
+      p.idPasarelaPaloma = c.idPaloma;
+      tabla.guardar(principal, p);
+      avisar(progreso, anilla + u'-' + QString::number(*c.anio));
+    }
+    t.confirmar();
+    return informacion(kTraspasoCensoRealizado);
+  });
+  if (!m.texto.isEmpty()) r.push_back(m);
+  return r;
+}
+
+std::vector<Mensaje> generarConcursoNacional(const QSqlDatabase& principal, const QDate& fecha,
+                                             const QString& codigoClub) {
+  const Mensaje m = conFallos([&]() -> Mensaje {
+    if (!fecha.isValid()) return {TipoMensaje::Critico, kTituloMensajes, kFechaIncorrectaCenso};
+    const ClaveConcurso dia{fecha, QString()};
+    const QVariant numero = valor(principal,
+                                  QStringLiteral("SELECT Numero FROM Concurso WHERE TCampeonato = '01' AND Fecha = ? "
+                                                 "ORDER BY Numero LIMIT 1"),
+                                  {dia.fechaIso()});
+    if (!numero.isValid()) return informacion(kSinConcursoNacional);
+    const ClaveConcurso nacional{fecha, numero.toString()};
+
+    const Tabla<InscripcionConcurso>& tabla = tablaInscripcionesConcurso();
+    const std::vector<InscripcionConcurso> origen = tabla.leerDonde(
+        principal,
+        QStringLiteral(
+            "Fecha = ? AND EXISTS (SELECT 1 FROM PaloConc JOIN Socio ON Socio.Club = PaloConc.Club "
+            "AND Socio.Codigo = PaloConc.Socio WHERE PaloConc.Fecha = PaloSeri.Fecha "
+            "AND PaloConc.Paloma = PaloSeri.Paloma AND PaloConc.\"Año\" = PaloSeri.\"Año\" AND PaloConc.Club = ? "
+            "AND Socio.LicenciaNacional <> 0) "
+            "AND EXISTS (SELECT 1 FROM Paloma WHERE Paloma.NAnilla = PaloSeri.Paloma "
+            "AND Paloma.\"Año\" = PaloSeri.\"Año\" AND Paloma.ConcursoFederativo <> 0)"),
+        {dia.fechaIso(), codigoClub},
+        // The lowest race number first: its row is the one copied.
+        QStringLiteral("Paloma, \"Año\", LENGTH(NConcurso), NConcurso"));
+
+    Transaccion t(principal);
+    std::set<std::pair<QString, qint64>> hechas;
+    for (const InscripcionConcurso& o : origen) {
+      if (!hechas.insert({o.paloma.numero.toUpper(), o.paloma.anio}).second) continue;
+      if (tabla.leer(principal, InscripcionConcurso::clave(nacional, o.paloma))) continue;
+      InscripcionConcurso n;
+      n.concurso = nacional;
+      n.paloma = o.paloma;
+      n.Modalidad = o.Modalidad;
+      n.Series = o.Series;
+      n.TConcurso = o.TConcurso;
+      n.TCampeonato = QStringLiteral("01");
+      n.Pichon = entradas::pichonOAdulta(fecha.year(), o.paloma.anio) == entradas::kPichon;
+      tabla.guardar(principal, n);
+    }
+    t.confirmar();
+    return {};
+  });
+  if (m.texto.isEmpty()) return {};
+  return {m};
+}
+
+}  // namespace vindaro::web

@@ -1,0 +1,98 @@
+#pragma once
+// The census transfers: runs that copy between the federation's web
+// database, the census file of the working folder (BaseCenso.h) and the
+// main database.
+//
+// Each run reads its web rows whole first, on the run's connection, then
+// writes its one target in one Transaccion: a failure of any kind (the web
+// gone, a file that cannot be read or written, a statement refused) leaves
+// the target as it was and the run ends with kErrorTraspasoCenso and the
+// reason. Values are bound, never pasted into a statement. Each run hands
+// back the one message that ends it; `progreso` gets one text per row
+// written, for the progress line.
+
+#include "app/comun/Mensaje.h"
+#include "web/ConexionWeb.h"
+
+#include <QSqlDatabase>
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace vindaro::web {
+
+inline const QString kProcesoRealizadoCenso = QStringLiteral("Proceso Realizado con éxito.");
+inline const QString kErrorTraspasoCenso = QStringLiteral("El proceso no se ha podido completar: ");
+
+using ProgresoCenso = std::function<void(const QString&)>;
+
+// The flight-roster flag of every census pigeon with an active web row
+// (Estado 1) takes the web's EnListaViaje, an empty one (Null) included;
+// census pigeons the web does not list keep theirs. Progress
+// "Paloma <ring>/<year>"; ends with kProcesoRealizadoCenso (plain).
+Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, const ProgresoCenso& progreso = {});
+
+// Every main member linked to a web member holding a national licence
+// (Socio.idPasarelaSocio) takes the web's licence number (Socio.Licencia);
+// his LicenciaNacional flag and the unlinked members are left as they are.
+// Progress "Socio <code>"; ends with kProcesoRealizadoCenso (plain).
+Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso = {});
+
+inline const QString kMarcadoFederacion = QStringLiteral("Proceso realizado con éxito");
+inline const QString kClubNoExisteCenso = QStringLiteral("El club no existe.");
+inline const QString kSocioNoExisteCenso = QStringLiteral("El socio no existe.");
+inline const QString kFaltaAnioCenso = QStringLiteral("Debe indicar el año del censo.");
+
+// The web flag EnBaseDatosFederacion set to 1 on the club's (with a member
+// code, the member's) active web pigeons (Estado 1) of years before
+// `anioCenso` not yet marked, whose ring and year the main register holds
+// under any owner. A club or member code not on the web stops before
+// anything is read ("El club no existe.", "El socio no existe.",
+// information); a year 0 is refused. The flags are set in batches, each
+// one web unit, and only on rows still unmarked: a run stopped half-way is
+// completed by running it again. Progress "Paloma <ring>/<year>"; ends
+// with kMarcadoFederacion (plain), also when nothing was marked.
+Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
+                               const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso = {});
+
+inline const QString kTraspasoCensoRealizado = QStringLiteral("Traspaso realizado con éxito.");
+
+// The census file's active, not repeated pigeons (Estado 1, repetido 0)
+// into the main register: with `pichones` those of `anioCenso`, otherwise
+// those of earlier years; with `incidencias` only pigeons with an
+// incidence, otherwise only those without. A pigeon is taken under its
+// formatted ring where the analysis gave one, else its ring as stored, and
+// only when that is of the register's form (three letters, seven digits);
+// a row whose club or member has no code in the census file is skipped.
+//   - a pigeon the register lacks is added: census owner, colour, sex (0 a
+//     male), EnListaViaje as "a vuelo", not withdrawn, federative, linked
+//     to its web row (idPasarelaPaloma), parents "0" with colour " ";
+//   - one held by another owner moves to the census owner with those
+//     fields, keeping its parents;
+//   - one held by its census owner is left as it is.
+// All rows in one Transaccion. Progress "<ring>-<year>" per pigeon
+// written. Ends with kTraspasoCensoRealizado (information) when rows were
+// read, with no message when none were; a year 0 is refused.
+std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const QString& carpetaTrabajo,
+                                           bool pichones, int anioCenso, bool incidencias,
+                                           const ProgresoCenso& progreso = {});
+
+inline const QString kSinConcursoNacional =
+    QStringLiteral("No existe ningún concurso nacional en la fecha indicada.");
+inline const QString kFechaIncorrectaCenso = QStringLiteral("La fecha introducida no es correcta.");
+
+// The national race rows of a race day: each pigeon entered on `fecha` by
+// the club `codigoClub`, whose owner holds a national licence
+// (Socio.LicenciaNacional not 0) and which is federative
+// (Paloma.ConcursoFederativo not 0), gets one row in the day's national
+// race (TCampeonato "01", the lowest race number of them): its mode,
+// series and race type copied from its row of the lowest race number of
+// the day, "pichón" by the one young-bird rule, no result. A pigeon already
+// in the national race is left as it is. No message when done; a day
+// without national race adds nothing and says kSinConcursoNacional
+// (information). One transaction.
+std::vector<Mensaje> generarConcursoNacional(const QSqlDatabase& principal, const QDate& fecha,
+                                             const QString& codigoClub);
+
+}  // namespace vindaro::web
