@@ -1,0 +1,53 @@
+#pragma once
+// The census a club hands in: a SQLite file with a table `Censo`, one row
+// per declared pigeon (columns Club, Codigosocio, Iniciales, Anilla, Anio,
+// Color and Sexo, in any case; other columns are ignored). The file is
+// opened read-only and read whole before anything goes to the web: either
+// the file is refused with its cause, or every row comes back, valid with
+// its values or not valid with its log line.
+//
+// A spreadsheet becomes such a file with sqlite3 (README).
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vindaro::web {
+
+// The default file, relative to the working folder.
+inline const QString kFicheroCensoSubida = QStringLiteral("censo/VindaroCensoSubirWeb.mdb");
+
+// The web's column for a pigeon's colour holds this many characters.
+inline constexpr int kLargoColorWeb = 60;
+
+// One valid row of the file.
+struct FilaCensoSubida {
+  int fila = 0;           // its place in the table, from 1
+  QString club;           // five digits, zero-padded
+  QString codigoSocio;    // the member's code as the file has it (digits)
+  QString socio;          // the same padded to four digits
+  QString iniciales;      // "ESP" or "CAN", upper case
+  int anilla = 0;         // 1 .. 9999999
+  int anio = 0;           // four-digit year, not after the census year
+  QString color;
+  int sexo = 1;           // 0 a male ("M", any case and blanks), 1 a female
+
+  // Ring type and seven digits: "ESP0000123".
+  QString numeroAnilla() const;
+};
+
+// What the file gave: refused (`error`: "El fichero de censo no se puede
+// leer: " and the cause), or its rows in the table's order, valid ones in
+// `filas` and one line per invalid row in `noValidas`
+// ("Fila 8: valor no válido en Anilla: 12a").
+struct FicheroCensoSubida {
+  std::optional<QString> error;
+  std::vector<FilaCensoSubida> filas;
+  std::vector<QString> noValidas;
+};
+
+// Reads the file at `ruta`; rows whose year is after `anioCenso` are not
+// valid. Never writes the file; traps every failure of the file.
+FicheroCensoSubida leerFicheroCensoSubida(const QString& ruta, int anioCenso);
+
+}  // namespace vindaro::web

@@ -1,0 +1,130 @@
+#include "web/SubidaCenso.h"
+
+#include "app/datos/Claves.h"
+#include "app/datos/Datos.h"
+#include "web/IdentificadoresWeb.h"
+
+namespace vindaro::web {
+
+QString ResultadoSubidaCenso::mensaje() const {
+  const bool errores = error || rechazadas > 0 || noValidas > 0 || fallidas > 0;
+  return (errores ? QStringLiteral("Traspaso realizado con errores") : QStringLiteral("Traspaso realizado con éxito")) +
+         QStringLiteral("\nPalomas subidas: %1. Rechazadas: %2. No válidas: %3. Fallidas: %4. Omitidas: %5.")
+             .arg(subidas)
+             .arg(rechazadas)
+             .arg(noValidas)
+             .arg(fallidas)
+             .arg(omitidas);
+}
+
+namespace {
+
+// The holder that keeps the ring from going up: the first active web
+// pigeon of this ring and year with an owner under another club or
+// member; empty when there is none.
+std::optional<QString> titularQueImpide(ConexionWeb& web, const FilaCensoSubida& f, qint64 idClub, qint64 idSocio) {
+  return web.lectura([&](const QSqlDatabase& db) -> std::optional<QString> {
+    const Fila t = fila(db,
+                        QStringLiteral("SELECT c.nombre AS NombreClub, s.Nombre AS NombreSocio, s.Apellidos AS ApellidosSocio "
+                                       "FROM vuv_contpalomas p "
+                                       "LEFT JOIN vuv_contsocios s ON s.idSocio = p.idSocio "
+                                       "LEFT JOIN vuv_contdirecciones c ON c.idDireccion = s.idDireccion "
+                                       "WHERE p.NumeroAnilla = ? AND p.anio = ? AND p.Estado = 1 AND p.idSocio <> 0 "
+                                       "AND (p.idDireccion <> ? OR p.idSocio <> ?) ORDER BY p.idPaloma LIMIT 1"),
+                        {f.numeroAnilla(), f.anio, idClub, idSocio});
+    if (t.isEmpty()) return std::nullopt;
+    return t.value(QStringLiteral("NombreClub")).toString() + QStringLiteral(" - Socio:") +
+           t.value(QStringLiteral("NombreSocio")).toString() + QLatin1Char(' ') +
+           t.value(QStringLiteral("ApellidosSocio")).toString();
+  });
+}
+
+bool enRegistro(const QSqlDatabase& principal, const FilaCensoSubida& f) {
+  return valor(principal, QStringLiteral("SELECT 1 FROM Paloma WHERE NAnilla = ? AND \"Año\" = ? LIMIT 1"),
+               {f.numeroAnilla(), f.anio})
+      .isValid();
+}
+
+}  // namespace
+
+ResultadoSubidaCenso subirCensoWeb(const QSqlDatabase& principal, ConexionWeb& web, const FirmaWeb& firma,
+                                   const PeticionSubidaCenso& pet, const AvisoCenso& aviso, const LineaCenso& linea) {
+  ResultadoSubidaCenso r;
+  auto anotar = [&](const QString& l) {
+    r.lineas.push_back(l);
+    if (linea) linea(l);
+  };
+  if (pet.anioCenso <= 0) {
+    r.error = kFaltaAnioCenso;
+    return r;
+  }
+  FicheroCensoSubida fichero = leerFicheroCensoSubida(pet.ruta, pet.anioCenso);
+  if (fichero.error) {
+    r.error = fichero.error;
+    return r;
+  }
+  r.noValidas = int(fichero.noValidas.size());
+  for (const QString& l : fichero.noValidas) anotar(l);
+
+  const QString clubPedido = pet.club.trimmed(), socioPedido = pet.socio.trimmed();
+  auto omitida = [&](const FilaCensoSubida& f) {
+    return (!clubPedido.isEmpty() && f.club != clubPedido) ||
+           (!socioPedido.isEmpty() && f.socio != socioPedido && f.codigoSocio != socioPedido);
+  };
+  for (std::size_t i = 0; i < fichero.filas.size(); ++i) {
+    const FilaCensoSubida& f = fichero.filas[i];
+    if (omitida(f)) {
+      ++r.omitidas;
+      continue;
+    }
+    const QString anilla = f.numeroAnilla() + QLatin1Char('-') + QString::number(f.anio);
+    if (aviso) aviso(f.club + QLatin1Char('-') + f.codigoSocio + QLatin1Char('-') + f.numeroAnilla());
+    try {
+      const qint64 idClub = idWebClub(principal, web, f.club);
+      const qint64 idSocio = idClub ? idWebSocio(principal, web, ClaveSocio{f.club, f.socio}, idClub) : 0;
+      if (!idClub || !idSocio) {
+        ++r.rechazadas;
+        anotar(QStringLiteral("No se encuentra el club %1 y el socio %2").arg(f.club, f.codigoSocio));
+        continue;
+      }
+      if (const auto titular = titularQueImpide(web, f, idClub, idSocio)) {
+        ++r.rechazadas;
+        anotar(QStringLiteral("La paloma %1 no se ha podido actualizar está en el censo del Club: %2").arg(anilla, *titular));
+        continue;
+      }
+      const bool adulta = f.anio < pet.anioCenso;
+      if (pet.listaViaje && adulta && !enRegistro(principal, f)) {
+        ++r.rechazadas;
+        anotar(QStringLiteral("La paloma %1 no esta en base de datos Federativa.").arg(anilla));
+        continue;
+      }
+      SubidaPalomaWeb p;
+      p.club = f.club;
+      p.socio = f.socio;
+      p.tipo = f.iniciales;
+      p.serie = QStringLiteral("%1").arg(f.anilla, 7, 10, QLatin1Char('0'));
+      p.anio = f.anio;
+      p.idWebClub = idClub;
+      p.idWebSocio = idSocio;
+      p.color = f.color;
+      p.sexo = f.sexo;
+      p.baja = 0;
+      p.estado = 1;
+      p.categoria = adulta;
+      p.soloPropietario = false;
+      p.listaVuelo = 1;
+      const ResultadoSubida s = subirPalomasWeb(web, principal, firma, {p});
+      if (!s) throw ErrorBD(s.error);
+      ++r.subidas;
+    } catch (const ErrorBD& e) {
+      // The web or the main database failed beyond the connection's own
+      // retries: this row and the rest are not worked.
+      for (std::size_t j = i; j < fichero.filas.size(); ++j) ++(omitida(fichero.filas[j]) ? r.omitidas : r.fallidas);
+      anotar(QStringLiteral("La paloma %1 no se ha podido subir: %2").arg(anilla, e.texto()));
+      break;
+    }
+  }
+  return r;
+}
+
+}  // namespace vindaro::web

@@ -1,0 +1,64 @@
+#pragma once
+// The census a club hands in, put on the federation web: the file read
+// whole (FicheroCenso.h), then each valid row, under its own club and
+// member, checked and uploaded on the run's one connection.
+//
+// A row is refused, with its log line, when its club or member is not on
+// the web ("No se encuentra el club 00999 y el socio 12"), when an active
+// web pigeon of its ring and year stands with an owner under another club
+// or member (the line names the first such holder), or, with the flight
+// roster option, when it is an adult the main database lacks. A pigeon
+// already up under the same club and member is updated in full, so a run
+// stopped half-way is completed by running it again. A failure of the
+// web (after the connection's own retries) stops the run: that row and
+// those after it count as failed, with one line.
+
+#include "web/ConexionWeb.h"
+#include "web/FicheroCenso.h"
+#include "web/SubidaPalomas.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vindaro::web {
+
+struct PeticionSubidaCenso {
+  QString ruta;          // the census file
+  int anioCenso = 0;     // 0: none given
+  bool listaViaje = false;
+  // When given (as typed), only the rows of this club, and of this member
+  // within it, go up; the others are counted as skipped.
+  QString club;
+  QString socio;
+};
+
+struct ResultadoSubidaCenso {
+  // The run refused before any row (no year, a file that is not a census).
+  std::optional<QString> error;
+  // The log: the file's invalid rows first, then one line per refused row
+  // and the failure that stopped the run, in the file's order.
+  std::vector<QString> lineas;
+  int subidas = 0, rechazadas = 0, noValidas = 0, fallidas = 0, omitidas = 0;
+  // "Traspaso realizado con éxito" or "... con errores", with the counts.
+  QString mensaje() const;
+};
+
+inline const QString kFaltaAnioCenso = QStringLiteral("Debe indicar el año del censo.");
+
+// Told before each row is worked: "00101-12-ESP0000123" (club, member as
+// the file has it, ring).
+using AvisoCenso = std::function<void(const QString& progreso)>;
+// Told each log line as it is written.
+using LineaCenso = std::function<void(const QString& linea)>;
+
+// Runs the upload. `principal` is the main database (club and member
+// identifiers, the flight-roster check, the local link); `web` is opened
+// only when the file has valid rows to work. Traps every failure.
+ResultadoSubidaCenso subirCensoWeb(const QSqlDatabase& principal, ConexionWeb& web, const FirmaWeb& firma,
+                                   const PeticionSubidaCenso& peticion, const AvisoCenso& aviso = {},
+                                   const LineaCenso& linea = {});
+
+}  // namespace vindaro::web

@@ -1,0 +1,186 @@
+// The census file a club hands in: its rows checked one by one, and the
+// file refused whole when it is not one.
+
+#include "app/datos/Datos.h"
+#include "web/FicheroCenso.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vindaro;
+using namespace vindaro::web;
+
+// A census file with the table made as `crear` says and the rows given
+// (seven values each, in the order Club, Codigosocio, Iniciales, Anilla,
+// Anio, Color, Sexo).
+class FicheroCenso : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString ruta = dir.filePath(QStringLiteral("censo.mdb"));
+
+  void hacer(const std::vector<QVariantList>& filas,
+             const QString& crear = QStringLiteral(
+                 "CREATE TABLE Censo (club, CODIGOSOCIO, Iniciales, anilla, Anio, color, SEXO, Otra)")) {
+    Conexion db(abrirSqlite(ruta));
+    escribir(db.db(), crear);
+    Transaccion t(db.db());
+    for (const auto& f : filas)
+      escribir(db.db(), QStringLiteral("INSERT INTO Censo (Club, Codigosocio, Iniciales, Anilla, Anio, Color, Sexo) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+               f);
+    t.confirmar();
+  }
+};
+
+TEST_F(FicheroCenso, UnaFilaValidaDaSusValoresConElTipoEnMayusculasYLosCodigosRellenos) {
+  hacer({{101, QStringLiteral("12"), QStringLiteral("esp"), 123, 2012, QStringLiteral("Azul"), QStringLiteral(" m")},
+         {QStringLiteral("00202"), 1, QStringLiteral("CAN"), QStringLiteral("45"), QStringLiteral("2014"),
+          QStringLiteral("Roja"), QStringLiteral("H")}});
+  const auto r = leerFicheroCensoSubida(ruta, 2014);
+  ASSERT_FALSE(r.error) << r.error->toStdString();
+  EXPECT_TRUE(r.noValidas.empty());
+  ASSERT_EQ(r.filas.size(), 2u);
+  const auto& a = r.filas[0];
+  EXPECT_EQ(a.fila, 1);
+  EXPECT_EQ(a.club, "00101");
+  EXPECT_EQ(a.codigoSocio, "12");
+  EXPECT_EQ(a.socio, "0012");
+  EXPECT_EQ(a.numeroAnilla(), "ESP0000123");
+  EXPECT_EQ(a.anio, 2012);
+  EXPECT_EQ(a.color, "Azul");
+  EXPECT_EQ(a.sexo, 0);  // " m" is a male
+  const auto& b = r.filas[1];
+  EXPECT_EQ(b.fila, 2);
+  EXPECT_EQ(b.club, "00202");
+  EXPECT_EQ(b.socio, "0001");
+  EXPECT_EQ(b.numeroAnilla(), "CAN0000045");
+  EXPECT_EQ(b.sexo, 1);
+}
+
+// Each value at and past its limit, one row per case, the census of 2014.
+TEST_F(FicheroCenso, CadaValorSeCompruebaEnSuLimite) {
+  const QString color60(60, QLatin1Char('a')), color61(61, QLatin1Char('a'));
+  struct Caso {
+    const char* nombre;
+    QVariantList fila;
+    const char* linea;  // empty: valid
+  };
+  const QVariant e = QStringLiteral("ESP");
+  const std::vector<Caso> casos = {
+      {"club de cinco cifras", {99999, 1, e, 1, 2014, "", "M"}, ""},
+      {"club de seis cifras", {"123456", 1, e, 1, 2014, "", "M"}, "valor no válido en Club: 123456"},
+      {"club vacío", {QVariant(), 1, e, 1, 2014, "", "M"}, "valor no válido en Club: "},
+      {"club con comilla", {"001'1", 1, e, 1, 2014, "", "M"}, "valor no válido en Club: 001'1"},
+      {"socio de cuatro cifras", {1, "9999", e, 1, 2014, "", "M"}, ""},
+      {"socio de cinco cifras", {1, "12345", e, 1, 2014, "", "M"}, "valor no válido en Codigosocio: 12345"},
+      {"socio negativo", {1, -3, e, 1, 2014, "", "M"}, "valor no válido en Codigosocio: -3"},
+      {"tipo FR", {1, 1, "FR", 1, 2014, "", "M"}, "valor no válido en Iniciales: FR"},
+      {"anilla máxima", {1, 1, e, 9999999, 2014, "", "M"}, ""},
+      {"anilla de ocho cifras", {1, 1, e, 10000000, 2014, "", "M"}, "valor no válido en Anilla: 10000000"},
+      {"anilla cero", {1, 1, e, 0, 2014, "", "M"}, "valor no válido en Anilla: 0"},
+      {"anilla con letra", {1, 1, e, "12a", 2014, "", "M"}, "valor no válido en Anilla: 12a"},
+      {"anilla real entera", {1, 1, e, 123.0, 2014, "", "M"}, ""},
+      {"anilla con decimales", {1, 1, e, 12.5, 2014, "", "M"}, "valor no válido en Anilla: 12.5"},
+      {"anilla en bytes", {1, 1, e, QByteArray("\x01\x02"), 2014, "", "M"}, "valor no válido en Anilla: 0x0102"},
+      {"año del censo", {1, 1, e, 1, 2014, "", "M"}, ""},
+      {"año siguiente", {1, 1, e, 1, 2015, "", "M"}, "valor no válido en Anio: 2015"},
+      {"año de dos cifras", {1, 1, e, 1, 14, "", "M"}, "valor no válido en Anio: 14"},
+      {"color de 60", {1, 1, e, 1, 2014, color60, "M"}, ""},
+      {"color de 61", {1, 1, e, 1, 2014, color61, "M"},
+       "valor no válido en Color: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"},  // cut at 40
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QFile::remove(ruta);
+    hacer({c.fila});
+    const auto r = leerFicheroCensoSubida(ruta, 2014);
+    ASSERT_FALSE(r.error);
+    if (*c.linea == 0) {
+      EXPECT_EQ(r.filas.size(), 1u);
+      EXPECT_TRUE(r.noValidas.empty());
+    } else {
+      EXPECT_TRUE(r.filas.empty());
+      ASSERT_EQ(r.noValidas.size(), 1u);
+      EXPECT_EQ(r.noValidas[0], QStringLiteral("Fila 1: ") + QString::fromUtf8(c.linea));
+    }
+  }
+}
+
+TEST_F(FicheroCenso, LasFilasNoValidasSeNumeranPorSuSitioYNoParanLaLectura) {
+  hacer({{1, 1, "ESP", 1, 2014, "", "M"},
+         {1, 1, "ESP", "12a", 2014, "", "M"},
+         {1, 1, "ESP", 2, 2014, "", "M"},
+         {1, 1, "ESP", 3, 2015, "", "M"}});
+  const auto r = leerFicheroCensoSubida(ruta, 2014);
+  ASSERT_EQ(r.filas.size(), 2u);
+  EXPECT_EQ(r.filas[1].fila, 3);
+  EXPECT_EQ(r.noValidas,
+            (std::vector<QString>{QStringLiteral("Fila 2: valor no válido en Anilla: 12a"),
+                                  QStringLiteral("Fila 4: valor no válido en Anio: 2015")}));
+}
+
+TEST_F(FicheroCenso, UnFicheroQueNoEsUnCensoSeRechazaConSuCausa) {
+  const QString pre = QStringLiteral("El fichero de censo no se puede leer: ");
+  struct Caso {
+    const char* nombre;
+    std::function<void()> hacerlo;
+    QString causa;
+  };
+  const std::vector<Caso> casos = {
+      {"no existe", [] {}, ruta + " no existe."},
+      {"texto",
+       [&] {
+         QFile f(ruta);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("Club;Codigosocio;Iniciales\n00101;12;ESP\n");
+       },
+       ruta + " no es una base de datos SQLite o está dañado."},
+      {"sin Censo", [&] { hacer({}, QStringLiteral("CREATE TABLE Otra (Club)")); }, ruta + " no tiene la tabla Censo."},
+      {"Censo es una vista",
+       [&] {
+         hacer({}, QStringLiteral("CREATE VIEW Censo AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                                  "SELECT x AS Club, x AS Codigosocio, 'ESP' AS Iniciales, x AS Anilla, 2014 AS Anio, "
+                                  "'' AS Color, 'M' AS Sexo FROM n"));
+       },
+       ruta + " no tiene la tabla Censo."},
+      {"sin Anio",
+       [&] {
+         Conexion db(abrirSqlite(ruta));
+         escribir(db.db(), QStringLiteral("CREATE TABLE Censo (Club, Codigosocio, Iniciales, Anilla, Color, Sexo)"));
+       },
+       "a la tabla Censo de " + ruta + " le falta la columna Anio."},
+      {"cortado",
+       [&] {
+         std::vector<QVariantList> filas;
+         for (int i = 1; i <= 3000; ++i) filas.push_back({1, 1, "ESP", i, 2014, QString(50, 'x'), "M"});
+         hacer(filas);
+         QFile f(ruta);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(f.resize(f.size() / 2));
+       },
+       ruta + " no es una base de datos SQLite o está dañado."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QFile::remove(ruta);
+    c.hacerlo();
+    const QByteArray antes = [&] {
+      QFile f(ruta);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto r = leerFicheroCensoSubida(ruta, 2014);
+    ASSERT_TRUE(r.error);
+    EXPECT_EQ(r.error->toStdString(), (pre + c.causa).toStdString());
+    EXPECT_TRUE(r.filas.empty());
+    EXPECT_TRUE(r.noValidas.empty());
+    QFile f(ruta);
+    if (f.open(QIODevice::ReadOnly)) {
+      EXPECT_EQ(f.readAll(), antes);  // read, never written
+    }
+  }
+}
+
+}  // namespace

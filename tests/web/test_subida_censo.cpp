@@ -1,0 +1,193 @@
+// The census a club hands in, put on the web test server: each row under
+// its own club and member, refused rows with their log line, the closing
+// counts, and a run stopped by the server completed by running it again.
+
+#include "BaseSubidas.h"
+#include "web/SubidaCenso.h"
+
+#include <QTemporaryDir>
+
+namespace vindaro::pruebas {
+namespace {
+
+using web::PeticionSubidaCenso;
+using web::ResultadoSubidaCenso;
+
+class SubidaCenso : public BaseSubidas {
+ protected:
+  QTemporaryDir dir;
+  QString ruta = dir.filePath(QStringLiteral("censo.mdb"));
+  std::vector<QString> progreso;
+
+  void SetUp() override {
+    BaseSubidas::SetUp();
+    if (IsSkipped()) return;
+    escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (18, '00202', 'C.C. Sur')");
+    escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion) VALUES "
+                    "(41, '0012', 'Pedro', 'Luz', 17), (50, '0001', 'Ana', 'Gil', 18)");
+    insertarFila(base->db, "Club", {{"Codigo", "00202"}, {"Nombre", "C.C. Sur"}});
+    for (const char* s : {"0012"}) insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", s}});
+  }
+  void palomaLocal(const QString& anilla, int anio) {
+    insertarFila(base->db, "Paloma", {{"NAnilla", anilla}, {"Año", anio}, {"Club", "00101"}, {"Socio", "0012"}});
+  }
+  void paloma(const QString& anilla, int anio, int idDireccion, int idSocio, int estado, const QString& color = "Gris") {
+    escribir(admin,
+             "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idDireccion, idSocio, Estado, Color, Sexo) "
+             "VALUES (?, ?, ?, ?, ?, ?, 1)",
+             {anilla, anio, idDireccion, idSocio, estado, color});
+  }
+  // A census file of the rows given (Club, Codigosocio, Iniciales, Anilla,
+  // Anio, Color, Sexo).
+  void fichero(const std::vector<QVariantList>& filas) {
+    QFile::remove(ruta);
+    Conexion db(abrirSqlite(ruta));
+    escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
+    for (const auto& f : filas) escribir(db.db(), "INSERT INTO Censo VALUES (?, ?, ?, ?, ?, ?, ?)", f);
+  }
+  ResultadoSubidaCenso subir(bool listaViaje = true, const QString& club = {}, const QString& socio = {},
+                             const std::function<void(const QString&)>& aviso = {}) {
+    return web::subirCensoWeb(base->db, *web, {"38000"}, PeticionSubidaCenso{ruta, 2014, listaViaje, club, socio},
+                              [&](const QString& p) {
+                                progreso.push_back(p);
+                                if (aviso) aviso(p);
+                              });
+  }
+  QStringList enWeb(const QString& anilla, int anio) {
+    return volcar(admin,
+                  "SELECT idDireccion, idSocio, Color, Sexo, Estado, Baja, EnListaViaje FROM vuv_contpalomas "
+                  "WHERE NumeroAnilla = ? AND anio = ? ORDER BY idPaloma",
+                  {anilla, anio});
+  }
+};
+
+// One file with a row of each kind, the census of 2014 with the flight
+// roster option: what each row left on the web, and the log.
+TEST_F(SubidaCenso, CadaFilaBajoSuClubYSocioConSuLineaYLosRecuentos) {
+  for (int n : {123, 200, 400, 500}) palomaLocal(QStringLiteral("ESP%1").arg(n, 7, 10, QLatin1Char('0')), 2012);
+  palomaLocal("ESP0000900", 2013);
+  paloma("ESP0000200", 2012, 17, 41, 1);      // already up under 17/41
+  paloma("ESP0000300", 2012, 18, 50, 1);      // active with an owner elsewhere
+  paloma("ESP0000400", 2012, 18, 0, 1);       // active elsewhere, no owner
+  paloma("ESP0000500", 2012, 18, 50, 0);      // not active
+  paloma("ESP0000600", 2012, 18, 0, 1);       // two clashes, the first without owner
+  paloma("ESP0000600", 2012, 18, 50, 1);
+  fichero({{"00101", "12", "ESP", 123, 2012, "Azul", "M"},
+           {"00101", "12", "ESP", 200, 2012, "Azul", "M"},
+           {"00101", "12", "ESP", 300, 2012, "Azul", "M"},
+           {"00101", "12", "ESP", 400, 2012, "Azul", "M"},
+           {"00101", "12", "ESP", 500, 2012, "Azul", "M"},
+           {"00101", "12", "ESP", 600, 2012, "Azul", "M"},
+           {"00999", "12", "ESP", 700, 2012, "Azul", "M"},
+           {"00101", "12", "ESP", 124, 2012, "Azul", "M"},   // an adult the register lacks
+           {"00101", "12", "ESP", 800, 2014, "Azul", "M"},   // a young bird the register lacks
+           {"00101", "12", "ESP", "12a", 2012, "Azul", "M"},
+           {"00101", "12", "ESP", 900, 2013, "Azul", " m"},
+           {"00101", "12", "ESP", 45, 2014, "Azul", "H"}});
+  const ResultadoSubidaCenso r = subir();
+  ASSERT_FALSE(r.error);
+
+  const QString arriba = "17|41|Azul|0|1|0|1";
+  struct Caso {
+    const char* anilla;
+    int anio;
+    QStringList web;
+  };
+  const std::vector<Caso> casos = {
+      {"ESP0000123", 2012, {arriba}},
+      {"ESP0000200", 2012, {arriba}},                               // updated, not added
+      {"ESP0000300", 2012, {"18|50|Gris|1|1|0|0"}},                 // untouched
+      {"ESP0000400", 2012, {arriba}},
+      {"ESP0000500", 2012, {arriba}},
+      {"ESP0000600", 2012, {"18|0|Gris|1|1|0|0", "18|50|Gris|1|1|0|0"}},
+      {"ESP0000700", 2012, {}},
+      {"ESP0000124", 2012, {}},
+      {"ESP0000800", 2014, {arriba}},
+      {"ESP0000900", 2013, {arriba}},                               // " m" a male
+      {"ESP0000045", 2014, {"17|41|Azul|1|1|0|1"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.anilla);
+    EXPECT_EQ(enWeb(c.anilla, c.anio), c.web);
+  }
+  // Adult and young categories; the local pigeon of 00101 linked.
+  const auto id = [&](const char* a, int anio) {
+    return valor(admin, "SELECT idPaloma FROM vuv_contpalomas WHERE NumeroAnilla = ? AND anio = ?", {a, anio}).toLongLong();
+  };
+  EXPECT_EQ(registro(id("ESP0000123", 2012), 19), QStringList({"19|2014-03-07|NULL|NULL|62|0|0|1"}));
+  EXPECT_EQ(registro(id("ESP0000800", 2014), 19), QStringList({"19|2014-03-07|NULL|NULL|60|0|0|1"}));
+  EXPECT_EQ(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0000123' AND Año = 2012").toLongLong(),
+            id("ESP0000123", 2012));
+
+  EXPECT_EQ(r.lineas,
+            (std::vector<QString>{
+                "Fila 10: valor no válido en Anilla: 12a",
+                "La paloma ESP0000300-2012 no se ha podido actualizar está en el censo del Club: C.C. Sur - Socio:Ana Gil",
+                "La paloma ESP0000600-2012 no se ha podido actualizar está en el censo del Club: C.C. Sur - Socio:Ana Gil",
+                "No se encuentra el club 00999 y el socio 12",
+                "La paloma ESP0000124-2012 no esta en base de datos Federativa.",
+            }));
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con errores\nPalomas subidas: 7. Rechazadas: 4. No válidas: 1. "
+                         "Fallidas: 0. Omitidas: 0.");
+  EXPECT_EQ(progreso.front(), "00101-12-ESP0000123");
+  EXPECT_EQ(progreso.back(), "00101-12-ESP0000045");
+}
+
+// Without the flight roster option an adult the register lacks goes up;
+// the console's club leaves the other clubs' rows skipped.
+TEST_F(SubidaCenso, ElClubDeLaConsolaOmiteLasFilasDeOtros) {
+  fichero({{"00101", "12", "ESP", 124, 2012, "Azul", "M"}, {"00202", "1", "ESP", 125, 2012, "Azul", "M"}});
+  const ResultadoSubidaCenso r = subir(false, " 00101 ");
+  EXPECT_TRUE(r.lineas.empty());
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con éxito\nPalomas subidas: 1. Rechazadas: 0. No válidas: 0. "
+                         "Fallidas: 0. Omitidas: 1.");
+  EXPECT_EQ(enWeb("ESP0000124", 2012), QStringList({"17|41|Azul|0|1|0|1"}));
+  EXPECT_TRUE(enWeb("ESP0000125", 2012).isEmpty());
+}
+
+// Nothing to work, or a file refused: no connection is opened.
+TEST_F(SubidaCenso, SinFilasOConElFicheroRechazadoNoSeConecta) {
+  fichero({});
+  ResultadoSubidaCenso r = subir();
+  EXPECT_FALSE(r.error);
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con éxito\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. "
+                         "Fallidas: 0. Omitidas: 0.");
+  EXPECT_FALSE(web->abierta());
+  QFile::remove(ruta);
+  r = subir();
+  ASSERT_TRUE(r.error);
+  EXPECT_TRUE(r.error->startsWith("El fichero de censo no se puede leer: "));
+  EXPECT_FALSE(web->abierta());
+  r = web::subirCensoWeb(base->db, *web, {"38000"}, PeticionSubidaCenso{ruta, 0, false, {}, {}});
+  EXPECT_EQ(r.error, web::kFaltaAnioCenso);
+}
+
+// The server stops in the middle: the run ends with errors and its counts;
+// run again after the restart, every ring is up once.
+TEST_F(SubidaCenso, UnaParadaDelServidorSeCompletaAlRepetir) {
+  std::vector<QVariantList> filas;
+  for (int n = 1; n <= 8; ++n) filas.push_back({"00101", "12", "ESP", n, 2014, "Azul", "M"});
+  filas.push_back({"00202", "1", "ESP", 9, 2014, "Azul", "M"});  // another club's: skipped, never failed
+  fichero(filas);
+  ResultadoSubidaCenso r = subir(true, "00101", {}, [&](const QString& p) {
+    if (p == "00101-12-ESP0000005") parar();
+  });
+  restaurar();
+  EXPECT_EQ(r.subidas, 4);
+  EXPECT_EQ(r.fallidas, 4);
+  EXPECT_EQ(r.omitidas, 1);
+  ASSERT_EQ(r.lineas.size(), 1u);
+  EXPECT_TRUE(r.lineas[0].startsWith("La paloma ESP0000005-2014 no se ha podido subir: "));
+  EXPECT_TRUE(r.mensaje().startsWith("Traspaso realizado con errores\n"));
+  web = nuevaConexion();
+  progreso.clear();
+  r = subir(true, "00101");
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con éxito\nPalomas subidas: 8. Rechazadas: 0. No válidas: 0. "
+                         "Fallidas: 0. Omitidas: 1.");
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 8);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(DISTINCT NumeroAnilla) FROM vuv_contpalomas").toInt(), 8);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos WHERE idTipoContenido = 19").toInt(), 8);
+}
+
+}  // namespace
+}  // namespace vindaro::pruebas
