@@ -31,6 +31,11 @@
 namespace vindaro::web {
 
 inline const QString kFicheroCenso = QStringLiteral("zeravorodero.rer");
+
+// The census operations' own refusals of a code or year given.
+inline const QString kClubNoExisteCenso = QStringLiteral("El club no existe.");
+inline const QString kSocioNoExisteCenso = QStringLiteral("El socio no existe.");
+inline const QString kFaltaAnioCenso = QStringLiteral("Debe indicar el año del censo.");
 // The census file of a working folder.
 QString rutaBDCenso(const QString& carpetaTrabajo);
 

@@ -13,6 +13,7 @@
 // web (after the connection's own retries) stops the run: that row and
 // those after it count as failed, with one line.
 
+#include "web/BaseCenso.h"
 #include "web/ConexionWeb.h"
 #include "web/FicheroCenso.h"
 #include "web/SubidaPalomas.h"
@@ -45,8 +46,6 @@ struct ResultadoSubidaCenso {
   // "Traspaso realizado con éxito" or "... con errores", with the counts.
   QString mensaje() const;
 };
-
-inline const QString kFaltaAnioCenso = QStringLiteral("Debe indicar el año del censo.");
 
 // Told before each row is worked: "00101-12-ESP0000123" (club, member as
 // the file has it, ring).

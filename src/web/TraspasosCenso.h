@@ -12,6 +12,7 @@
 // written, for the progress line.
 
 #include "app/comun/Mensaje.h"
+#include "web/BaseCenso.h"
 #include "web/ConexionWeb.h"
 
 #include <QSqlDatabase>
@@ -40,9 +41,6 @@ Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, c
 Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso = {});
 
 inline const QString kMarcadoFederacion = QStringLiteral("Proceso realizado con éxito");
-inline const QString kClubNoExisteCenso = QStringLiteral("El club no existe.");
-inline const QString kSocioNoExisteCenso = QStringLiteral("El socio no existe.");
-inline const QString kFaltaAnioCenso = QStringLiteral("Debe indicar el año del censo.");
 
 // The web flag EnBaseDatosFederacion set to 1 on the club's (with a member
 // code, the member's) active web pigeons (Estado 1) of years before

@@ -1,0 +1,2 @@
+#pragma once
+// The federation's census console.

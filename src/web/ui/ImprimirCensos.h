@@ -1,0 +1,17 @@
+#pragma once
+// The census printing run over a window: one print job through the one
+// print-job helper, its messages shown over the window.
+
+#include "web/ImpresionCensos.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QWidget;
+
+namespace vindaro::web::ui {
+
+void imprimirCensos(QWidget* padre, const QSqlDatabase& principal, const QString& carpetaTrabajo,
+                    const PeticionImpresionCensos& p);
+
+}  // namespace vindaro::web::ui
