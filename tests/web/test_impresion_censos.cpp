@@ -27,6 +27,17 @@ using Tipo = PasoImpresionCensos::Tipo;
 
 namespace {
 
+// The run over a window shows widgets: the application is made before the
+// test environments, which would make a painting-only one.
+QApplication* aplicacion() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char nombre[] = "test_impresion_censos";
+  static char* argv[] = {nombre, nullptr};
+  return new QApplication(argc, argv);
+}
+QApplication* const kAplicacion = aplicacion();
+
 // The words of each page of a PDF, joined by one blank.
 QStringList paginas(const QString& ruta) {
   QStringList r;
@@ -45,14 +56,6 @@ QStringList paginas(const QString& ruta) {
 // does not.
 class ImpresionCensos : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QCoreApplication::instance()) {
-      static int argc = 1;
-      static char nombre[] = "test_impresion_censos";
-      static char* argv[] = {nombre, nullptr};
-      new QApplication(argc, argv);
-    }
-  }
   void SetUp() override {
     const Conexion c(abrirOCrearBDCenso(carpeta()));
     escribir(c, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'C.C. Norte', 17), "
@@ -258,5 +261,77 @@ TEST_F(ImpresionCensos, UnFalloEnElSegundoClubNoDejaNada) {
     EXPECT_FALSE(imp.documentoEnCurso()) << c.nombre;
     EXPECT_EQ(imp.rutaPdf(), QString()) << c.nombre;
     EXPECT_EQ(ficheros(), QStringList()) << c.nombre;
+  }
+}
+
+namespace {
+
+struct CasoVentana {
+  const char* nombre;
+  PeticionImpresionCensos peticion;
+  bool temporalBloqueado;          // the print folder is a file: no PDF can be written
+  QStringList mensajes;            // "title|text" of each message, the PDF's name cut off
+  std::vector<TipoMensaje> tipos;
+  bool pdf;                        // a PDF is named and written
+};
+
+}  // namespace
+
+TEST_F(ImpresionCensos, ElTrabajoSobreUnaVentanaYSusMensajes) {
+  const auto p = [](ListadoCenso l, const char* club, const char* socio, const char* fecha = "04/05/2014") {
+    return PeticionImpresionCensos{club, socio, 2014, true, l, fecha};
+  };
+  using T = TipoMensaje;
+  const std::vector<CasoVentana> casos = {
+      {"un socio", p(ListadoCenso::CensoSocio, "00101", "0012"), false, {"Vindaro|Impresión finalizada"},
+       {T::Informacion}, true},
+      {"sin club", p(ListadoCenso::CensoSocio, "", "0012"), false, {"VINDARO|Debe elegir el club"}, {T::Critico},
+       false},
+      {"socio inexistente", p(ListadoCenso::CensoSocio, "00101", "9999"), false, {"VINDARO|El socio no existe."},
+       {T::Informacion}, false},
+      {"club inexistente", p(ListadoCenso::ResumenClub, "99999", ""), false, {"VINDARO|El club no existe."},
+       {T::Informacion}, false},
+      {"fecha imposible", p(ListadoCenso::ResumenClub, "00101", "", "31/02/2014"), false,
+       {"VINDARO|La fecha introducida no es correcta."}, {T::Critico}, false},
+      {"nada que imprimir", p(ListadoCenso::CensoSocio, "00303", ""), false, {"Vindaro|Impresión finalizada"},
+       {T::Informacion}, false},
+      {"ambos", p(ListadoCenso::Ambos, "", ""), false,
+       {"VINDARO|Censo 17", "VINDARO|Censo 18", "Vindaro|Impresión finalizada"},
+       {T::Informacion, T::Informacion, T::Informacion}, true},
+      {"sin sitio para el PDF", p(ListadoCenso::Ambos, "", ""), true,
+       {"VINDARO|Censo 17", "VINDARO|Censo 18", "VINDARO|Error al Imprimir"}, {T::Informacion, T::Informacion, T::Critico},
+       false},
+  };
+  for (const CasoVentana& c : casos) {
+    if (&c != &casos.front()) reiniciar();
+    if (c.temporalBloqueado) {
+      QFile bloqueo(QDir(carpeta()).filePath("temp"));
+      ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
+    }
+    QStringList vistos;
+    std::vector<TipoMensaje> tipos;
+    QString nombrado;
+    Mensajes::fijarRespondedor([&](const Mensaje& m) {
+      const QString aviso = QStringLiteral("\n\nEl listado se ha guardado en ");
+      QString texto = m.texto;
+      if (const auto i = texto.indexOf(aviso); i >= 0) {
+        nombrado = texto.mid(i + aviso.size()).chopped(1);
+        texto.truncate(i);
+      }
+      vistos << (m.titulo.isEmpty() ? QStringLiteral("VINDARO") : m.titulo) + u'|' + texto.section(u'\n', 0, 0);
+      tipos.push_back(m.tipo);
+      return true;
+    });
+    web::ui::imprimirCensos(nullptr, base->db, carpeta(), c.peticion);
+    Mensajes::fijarRespondedor({});
+    EXPECT_EQ(vistos, c.mensajes) << c.nombre;
+    EXPECT_EQ(tipos, c.tipos) << c.nombre;
+    if (c.pdf) {
+      ASSERT_EQ(ficheros(), QStringList{nombrado}) << c.nombre;
+      EXPECT_FALSE(paginas(nombrado).isEmpty()) << c.nombre;
+    } else {
+      EXPECT_EQ(nombrado, QString()) << c.nombre;
+      EXPECT_EQ(ficheros(), QStringList()) << c.nombre;
+    }
   }
 }
