@@ -1,9 +1,88 @@
 #include "web/NormalizacionAnillas.h"
 
+#include "app/comun/Constantes.h"
+#include "app/datos/Datos.h"
+#include "web/IdentificadoresWeb.h"
+
+#include <QVariant>
+#include <exception>
+#include <optional>
+
 namespace vindaro::web {
 
-std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase&, ConexionWeb&, const QString&, const ProgresoCenso&) {
-  return {};  // built next
+namespace {
+
+// The ten-character form of `anilla` ("esp12345" -> "ESP0012345"): the
+// ring must be "ESP" or "CAN" in any case followed by one to seven ASCII
+// digits. Nothing for any other ring.
+std::optional<QString> anillaNormalizada(const QString& anilla) {
+  if (anilla.size() <= 3) return std::nullopt;
+  const QString tipo = anilla.left(3).toUpper();
+  if (tipo != QStringLiteral("ESP") && tipo != QStringLiteral("CAN")) return std::nullopt;
+  const QString resto = anilla.mid(3);
+  if (resto.size() > 7) return std::nullopt;
+  for (const QChar c : resto)
+    if (c < u'0' || c > u'9') return std::nullopt;
+  return tipo + resto.rightJustified(7, u'0');
+}
+
+Mensaje informacionNormalizacion(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
+
+}  // namespace
+
+std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
+                                          const ProgresoCenso& progreso) {
+  try {
+    const QString codigo = codigoClub.trimmed();
+    // An empty box works on the pigeons without a club (web id 0).
+    std::int64_t idClub = 0;
+    if (!codigo.isEmpty()) {
+      idClub = idWebClub(principal, web, codigo);
+      if (idClub == 0) return {informacionNormalizacion(kClubNoExisteCenso)};
+    }
+
+    // Lengths in characters: a ring with accented letters is not cut short.
+    const std::vector<Fila> palomas = web.lectura([&](const QSqlDatabase& db) {
+      return filas(db,
+                   QStringLiteral("SELECT idPaloma, NumeroAnilla, anio FROM vuv_contpalomas "
+                                  "WHERE idDireccion = ? AND Estado = 1 AND CHAR_LENGTH(NumeroAnilla) < 10 "
+                                  "ORDER BY NumeroAnilla, idPaloma"),
+                   {QVariant::fromValue<qlonglong>(idClub)});
+    });
+
+    // One unit: every ring rewritten or none. Each new ring is checked
+    // against the rows already rewritten in it, so that two old forms of
+    // one ring and year never both become it.
+    const int existentes = web.unidad([&](const QSqlDatabase& db) {
+      int yaExisten = 0;
+      for (const Fila& p : palomas) {
+        const QString antes = p.value(QStringLiteral("NumeroAnilla")).toString();
+        const std::optional<QString> ahora = anillaNormalizada(antes);
+        if (!ahora) continue;
+        const QVariant anio = p.value(QStringLiteral("anio"));
+        if (valor(db,
+                  QStringLiteral("SELECT 1 FROM vuv_contpalomas WHERE NumeroAnilla = ? AND anio <=> ? "
+                                 "AND idPaloma <> ? LIMIT 1"),
+                  {*ahora, anio, p.value(QStringLiteral("idPaloma"))})
+                .isValid()) {
+          ++yaExisten;
+          continue;
+        }
+        escribir(db, QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnilla = ? WHERE idPaloma = ?"),
+                 {*ahora, p.value(QStringLiteral("idPaloma"))});
+        if (progreso) progreso(QStringLiteral("Anilla corregida antes : ") + antes + QStringLiteral(" Ahora : ") + *ahora);
+      }
+      return yaExisten;
+    });
+
+    std::vector<Mensaje> r{informacionNormalizacion(kTraspasoCensoRealizado)};
+    if (existentes > 0) r.push_back(informacionNormalizacion(kAnillasNoCorregidas + QString::number(existentes)));
+    return r;
+  } catch (const ErrorBD& e) {
+    return {{TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + e.texto()}};
+  } catch (const std::exception& e) {
+    return {{TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + QString::fromLocal8Bit(e.what())}};
+  }
 }
 
 }  // namespace vindaro::web

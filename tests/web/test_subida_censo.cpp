@@ -189,5 +189,96 @@ TEST_F(SubidaCenso, UnaParadaDelServidorSeCompletaAlRepetir) {
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos WHERE idTipoContenido = 19").toInt(), 8);
 }
 
+// A file of 400 rows on a server of the test's own, stopped once the 200th
+// pigeon is up: the run ends with errors and its counts; after the restart
+// the same run again ends well, and each ring is on the web once, with one
+// content row and one young-bird category row, and linked locally.
+TEST(SubidaCensoServidorPropio, ParadaTrasLaFila200SeCompletaAlRepetir) {
+  if (!servidorDePruebas()) GTEST_SKIP() << kSinServidor;
+  ServidorPropio servidor;
+  ASSERT_TRUE(servidor.listo()) << servidor.salida().toStdString();
+  {
+    Conexion w(abrirMysql(servidor.local()));
+    cargarEsquemaWeb(w);
+    escribir(w, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+    escribir(w, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion) "
+                "VALUES (41, '0012', 'Pedro', 'Luz', 17)");
+  }
+  fixtures::BaseTemporal base;
+  insertarFila(base.db, "Club", {{"Codigo", "00101"}, {"Nombre", "C.C. ALTAMAR"}});
+  insertarFila(base.db, "Socio", {{"Club", "00101"}, {"Codigo", "0012"}});
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath(QStringLiteral("censo.mdb"));
+  {
+    Conexion db(abrirSqlite(ruta));
+    escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
+    Transaccion t(db.db());
+    for (int n = 1; n <= 400; ++n) {
+      escribir(db.db(), "INSERT INTO Censo VALUES ('00101', '12', 'ESP', ?, 2014, 'Azul', 'H')", {n});
+      insertarFila(base.db, "Paloma",
+                   {{"NAnilla", QStringLiteral("ESP%1").arg(n, 7, 10, QLatin1Char('0'))}, {"Año", 2014},
+                    {"Club", "00101"}, {"Socio", "0012"}});
+    }
+    t.confirmar();
+  }
+  FijarHoy([] { return kHoyWeb; });
+  const PeticionSubidaCenso peticion{ruta, 2014, true, {}, {}};
+
+  int avisos = 0;
+  bool detenido = false;
+  ResultadoSubidaCenso r;
+  {
+    web::ConexionWeb conexion(servidor.local(), reintentosBreves());
+    // Told before each row: the 201st is told once 200 are up.
+    r = web::subirCensoWeb(base.db, conexion, {"38000"}, peticion, [&](const QString&) {
+      if (++avisos == 201) detenido = servidor.detener();
+    });
+  }
+  ASSERT_TRUE(detenido) << servidor.salida().toStdString();
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con errores\nPalomas subidas: 200. Rechazadas: 0. No válidas: 0. "
+                         "Fallidas: 200. Omitidas: 0.");
+  ASSERT_EQ(r.lineas.size(), 1u);
+  EXPECT_TRUE(r.lineas[0].startsWith("La paloma ESP0000201-2014 no se ha podido subir: ")) << r.lineas[0].toStdString();
+  ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();
+  {
+    Conexion w(abrirMysql(servidor.local()));
+    EXPECT_EQ(valor(w, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 200);
+  }
+
+  {
+    web::ConexionWeb conexion(servidor.local(), reintentosBreves());
+    r = web::subirCensoWeb(base.db, conexion, {"38000"}, peticion);
+  }
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con éxito\nPalomas subidas: 400. Rechazadas: 0. No válidas: 0. "
+                         "Fallidas: 0. Omitidas: 0.");
+  EXPECT_TRUE(r.lineas.empty());
+
+  Conexion w(abrirMysql(servidor.local()));
+  // "rows|distinct rings|with one content row|with one category-60 row"
+  const Fila f = fila(w,
+                      "SELECT COUNT(*) AS filas, COUNT(DISTINCT p.NumeroAnilla) AS anillas, "
+                      "SUM((SELECT COUNT(*) FROM vuv_ppalcontenidos c WHERE c.idTablaContenido = p.idPaloma "
+                      "AND c.idTipoContenido = 19) = 1) AS contenidos, "
+                      "SUM((SELECT COUNT(*) FROM vuv_ppalcontenidos c JOIN vuv_ppalcatcontenidos k "
+                      "ON k.idContenido = c.idContenido WHERE c.idTablaContenido = p.idPaloma "
+                      "AND c.idTipoContenido = 19 AND k.idCategoria = 60) = 1) AS categorias "
+                      "FROM vuv_contpalomas p WHERE p.anio = 2014 AND p.idDireccion = 17 AND p.idSocio = 41");
+  EXPECT_EQ(QStringList({f.value("filas").toString(), f.value("anillas").toString(), f.value("contenidos").toString(),
+                         f.value("categorias").toString()})
+                .join('|'),
+            "400|400|400|400");
+  EXPECT_EQ(valor(w, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), 400);
+  EXPECT_EQ(valor(w, "SELECT COUNT(*) FROM vuv_ppalcatcontenidos").toInt(), 400);
+  // Every local pigeon is linked to its own web row.
+  QHash<QString, qlonglong> ids;
+  for (const Fila& p : filas(w, "SELECT NumeroAnilla, idPaloma FROM vuv_contpalomas"))
+    ids.insert(p.value("NumeroAnilla").toString(), p.value("idPaloma").toLongLong());
+  int enlazadas = 0;
+  for (const Fila& p : filas(base.db, "SELECT NAnilla, idPasarelaPaloma FROM Paloma"))
+    if (ids.value(p.value("NAnilla").toString(), -1) == p.value("idPasarelaPaloma").toLongLong()) ++enlazadas;
+  EXPECT_EQ(enlazadas, 400);
+  FijarHoy({});
+}
+
 }  // namespace
 }  // namespace vindaro::pruebas
