@@ -51,7 +51,7 @@ const QString kOculta;  // the line hidden
 const std::vector<CasoAceptar> kAceptar = {
     {"0: the club's census from the web", 0, {{"Text2", "00101"}}, Destino::Censo,
      "SELECT COUNT(*) FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0000503'", "0", "1",
-     {"I|Proceso realizado con éxito"}, kOculta},
+     {"I|Proceso realizado con éxito"}, "17/41/*"},
     {"10: the web flag of the club's pigeons the register holds", 10, {{"Text7", "00101"}}, Destino::Web,
      "SELECT EnBaseDatosFederacion FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0000503'", "0", "1",
      {"S|Proceso realizado con éxito"}, "Paloma ESP0000503/2013"},
@@ -205,6 +205,24 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     else if (!c.linea.isNull())
       QCOMPARE(linea->text(), c.linea);
     QVERIFY(v->isEnabled() && hijo<QPushButton>(v.get(), "Command1(0)")->isEnabled());
+  }
+
+  // The web stopped: the operation says why, nothing changes and the
+  // console takes keys again.
+  void webParadaLaConsolaSigue() {
+    parar();
+    auto v = abrir();
+    elegir(v.get(), 11);
+    aceptar(v.get());
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY2(mensajes[0].texto.startsWith("El proceso no se ha podido completar: "), qPrintable(mensajes[0].texto));
+    QCOMPARE(consultar(Destino::Censo, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501"), QString("0"));
+    restaurar();
+    mensajes.clear();
+    aceptar(v.get());
+    QCOMPARE(vistosConTipo(), QStringList{"S|Proceso Realizado con éxito."});
+    QCOMPARE(consultar(Destino::Censo, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501"), QString("1"));
   }
 
   // The analysis asks its two questions, then formats the census rings.

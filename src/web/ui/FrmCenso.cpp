@@ -294,15 +294,11 @@ void FrmCenso::descargarCenso() {
   const QString carpeta = sesion_.rutas.gCarpetaTrabajo;
   const QString club = cajaClubDescarga_->text();
   const QString socio = cajaSocioDescarga_->text();
-  bool lineaVisible = true;
   correr(this, lineaProgreso_, QStringLiteral("Descargando el censo de la WEB..."), sesion_, acceso_,
          [&](ui::EntornoWeb& e) -> std::vector<Mensaje> {
            if (!e.web) return {sinWeb()};
-           const ResultadoDescargaCenso r = descargarCensoWeb(e.local, *e.web, carpeta, club, socio, e.progreso);
-           lineaVisible = r.lineaVisible;
-           return {r.mensaje};
+           return {descargarCensoWeb(e.local, *e.web, carpeta, club, socio, e.progreso).mensaje};
          });
-  if (!lineaVisible) lineaProgreso_->hide();
 }
 
 void FrmCenso::analizar() {
@@ -436,7 +432,6 @@ void FrmCenso::actualizar() {
   QString texto;
   for (const QString& linea : r.lineas) texto += u'\n' + linea;
   registroSubida_->setPlainText(texto);
-  lineaProgreso_->hide();
   if (foco) foco->setFocus();
   if (!hecho) return;
   if (r.error) {
