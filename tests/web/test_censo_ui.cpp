@@ -253,6 +253,8 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     const QString fecha = "04/05/2014", club = "38016";
     QTest::newRow("the proposed day and club") << QList<std::optional<QString>>{fecha, club}
                                                << QStringList{fecha, club} << QStringList{} << 1;
+    QTest::newRow("the day typed short") << QList<std::optional<QString>>{QString("4/5/14"), club}
+                                         << QStringList{fecha, club} << QStringList{} << 1;
     QTest::newRow("another club") << QList<std::optional<QString>>{fecha, QString("38017")} << QStringList{fecha, club}
                                   << QStringList{} << 0;
     QTest::newRow("a day without national race")

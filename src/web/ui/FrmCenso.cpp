@@ -1,6 +1,7 @@
 #include "web/ui/FrmCenso.h"
 
 #include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
 #include "app/comun/Hoy.h"
 #include "app/ui/Controles.h"
 #include "app/ui/Guardia.h"
@@ -117,7 +118,7 @@ void FrmCenso::construir() {
   cajaAnio_->setMaxLength(4);
   cajaAnio_->setText(QString::number(hoy.year()));
   cajaFechaImpresion_ = vindaro::ui::cajaFechaConMascara(this, QStringLiteral("MaskEdBox1"));
-  cajaFechaImpresion_->setText(QDate(hoy.year(), 12, 31).toString(QStringLiteral("dd/MM/yyyy")));
+  cajaFechaImpresion_->setText(fechaATexto(QDate(hoy.year(), 12, 31)));
   resaltarFoco(cajaFechaImpresion_);
   auto* filaAnio = new QHBoxLayout;
   filaAnio->addWidget(etiqueta("Año Censo", cajaAnio_));
@@ -350,7 +351,7 @@ void FrmCenso::capturarPalomas(bool pichones) {
 void FrmCenso::generarNacional() {
   const auto fecha = Mensajes::pedirTexto(kPreguntaFechaNacional, kTituloMensajes, this, false, kFechaNacionalPropuesta);
   if (!fecha) return;
-  const QDate dia = QDate::fromString(fecha->trimmed(), QStringLiteral("dd/MM/yyyy"));
+  const QDate dia = fechaDesdeTexto(fecha->trimmed());
   if (!dia.isValid()) {
     Mensajes::informacion(kFechaIncorrectaCenso, kTituloMensajes, this);
     return;
