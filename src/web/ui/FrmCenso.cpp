@@ -120,6 +120,8 @@ void FrmCenso::construir() {
   cajaFechaImpresion_ = vindaro::ui::cajaFechaConMascara(this, QStringLiteral("MaskEdBox1"));
   cajaFechaImpresion_->setText(fechaATexto(QDate(hoy.year(), 12, 31)));
   resaltarFoco(cajaFechaImpresion_);
+  cajaAnio_->setMaximumWidth(cajaAnio_->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+  cajaFechaImpresion_->setMaximumWidth(cajaFechaImpresion_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
   auto* filaAnio = new QHBoxLayout;
   filaAnio->addWidget(etiqueta("Año Censo", cajaAnio_));
   filaAnio->addWidget(cajaAnio_);
