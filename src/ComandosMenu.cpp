@@ -114,6 +114,8 @@ ComandosMenu comandosMenu() {
       // and the pigeon download behind the master code.
       {QStringLiteral("mnuMarcarPalomasFederativas"), web::ui::comandoFederadosWeb()},
       {QStringLiteral("mnuDescargarLicenciasNacionalesWEb"), web::ui::comandoLicenciasNacionalesWeb()},
+      // The federation's census console.
+      {QStringLiteral("mnuCensos"), web::ui::abrirCenso},
       {QStringLiteral("mnuDescargarPichones"),
        [](Sesion& sesion, QWidget* padre) {
          if (pedirCodigoMaestro(padre)) web::ui::abrirDescargarPalomas(sesion, padre);

@@ -20,11 +20,14 @@ class TestBotonesEstandar : public QObject {
 
   // Waits for the box the module shows, reads its buttons' texts (sorted,
   // mnemonic marks removed) and clicks the one with text `pulsar`; an
-  // input box gets "Tres" typed first.
+  // input box gets `tecleado` typed first (none: left as it came), and
+  // what it held when it came is kept.
   QStringList textos;
   QString porDefecto;  // the default button's text, mnemonic marks removed
   QMessageBox::Icon icono = QMessageBox::NoIcon;
   QString pulsar;
+  QString tecleado;
+  QString inicial;
   QTimer reloj;
 
  private slots:
@@ -35,7 +38,10 @@ class TestBotonesEstandar : public QObject {
       auto* caja = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!caja || !caja->isVisible()) return;
       reloj.stop();
-      if (auto* entrada = qobject_cast<QInputDialog*>(caja)) entrada->setTextValue(QStringLiteral("Tres"));
+      if (auto* entrada = qobject_cast<QInputDialog*>(caja)) {
+        inicial = entrada->textValue();
+        if (!tecleado.isNull()) entrada->setTextValue(tecleado);
+      }
       textos.clear();
       porDefecto.clear();
       if (auto* caja_ = qobject_cast<QMessageBox*>(caja)) {
@@ -55,6 +61,8 @@ class TestBotonesEstandar : public QObject {
     });
   }
   void init() {
+    tecleado = QStringLiteral("Tres");
+    inicial.clear();
     textos.clear();
     reloj.start(10);
   }
@@ -112,6 +120,17 @@ class TestBotonesEstandar : public QObject {
     reloj.start(10);
     pulsar = QStringLiteral("Cancelar");
     QCOMPARE(Mensajes::pedirTexto(QStringLiteral("Número de copias")), std::nullopt);
+    QCOMPARE(inicial, QString());
+  }
+
+  // An input box may start with a proposed text: accepted as it came, it
+  // gives that text.
+  void cajaDeTextoConPropuesta() {
+    pulsar = QStringLiteral("Aceptar");
+    tecleado = QString();
+    QCOMPARE(Mensajes::pedirTexto(QStringLiteral("Fecha"), QString(), nullptr, false, QStringLiteral("04/05/2014")),
+             std::optional<QString>("04/05/2014"));
+    QCOMPARE(inicial, QStringLiteral("04/05/2014"));
   }
 };
 

@@ -159,14 +159,16 @@ void lista(const std::vector<Mensaje>& mensajes, QWidget* padre) {
   caja.exec();
 }
 
-std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo, QWidget* padre, bool oculto) {
+std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo, QWidget* padre, bool oculto,
+                                  const QString& porDefecto) {
   const QString t = titulo.isEmpty() ? kTituloMensajes : titulo;
-  if (respuestaTexto()) return respuestaTexto()(pregunta, t);
+  if (respuestaTexto()) return respuestaTexto()(pregunta, t, porDefecto);
   const DevolverActivacion devolver(padre);
   QInputDialog d(padre);
   d.setWindowTitle(t);
   d.setLabelText(pregunta);
   d.setTextEchoMode(oculto ? QLineEdit::Password : QLineEdit::Normal);
+  d.setTextValue(porDefecto);
   if (d.exec() != QDialog::Accepted) return std::nullopt;
   return d.textValue();
 }

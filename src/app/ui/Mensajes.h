@@ -46,10 +46,12 @@ inline bool preguntaAceptar(const QString& texto, const QString& titulo = QStrin
   return mostrar(Mensaje{TipoMensaje::PreguntaAceptar, titulo, texto, cancelarPorDefecto}, padre);
 }
 
-// Asks for a text (an input box); nothing when cancelled.
-using RespuestaTexto = std::function<std::optional<QString>(const QString& pregunta, const QString& titulo)>;
+// Asks for a text (an input box) that starts holding `porDefecto`;
+// nothing when cancelled.
+using RespuestaTexto =
+    std::function<std::optional<QString>(const QString& pregunta, const QString& titulo, const QString& porDefecto)>;
 std::optional<QString> pedirTexto(const QString& pregunta, const QString& titulo = QString(), QWidget* padre = nullptr,
-                                  bool oculto = false);
+                                  bool oculto = false, const QString& porDefecto = QString());
 
 // Shows the messages of one piece of work together, in their order: none
 // shows nothing, one shows as its own box, more show as one box with a

@@ -11,3 +11,11 @@ namespace vindaro::web::ui {
 void abrirDescargarPalomas(Sesion& sesion, QWidget* padre);
 
 }  // namespace vindaro::web::ui
+
+namespace vindaro::web::ui {
+
+// Opening the federation's census console (frmCenso) from the main menu,
+// modally over `padre`, with the session.
+void abrirCenso(Sesion& sesion, QWidget* padre);
+
+}  // namespace vindaro::web::ui

@@ -1,0 +1,388 @@
+// The census console on the test server, driven by keys: what it shows
+// when it opens, each operation of "Aceptar" run with its boxes (checked
+// by what it changed), the analysis's two questions, the national race
+// rows' date and club asked with their proposed values, the upload of a
+// club's census file with its log, and the main menu's item.
+
+#include "DatosBanderas.h"
+#include "PruebaVentanaWeb.h"
+#include "ComandosMenu.h"
+#include "app/ui/ventanas/MenuInic.h"
+#include "fixtures/PruebasVentanas.h"
+#include "web/BaseCenso.h"
+#include "web/ui/FrmCenso.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+using vindaro::web::FrmCenso;
+
+namespace consola_censo {
+
+enum class Destino { Principal, Censo, Web };
+
+// One operation of "Aceptar": the option, the boxes typed, a value it
+// changes (where, the query, before and after), the messages ("kind|text":
+// I information, S plain, C critical, A warning) and the progress line
+// afterwards (null: hidden; ending in "*": what it begins with).
+struct CasoAceptar {
+  const char* que;
+  int opcion;
+  std::vector<std::pair<const char*, QString>> cajas;
+  Destino destino;
+  const char* sql;
+  QString antes, despues;
+  QStringList mensajes;
+  QString linea;
+};
+
+const QString kOculta;  // the line hidden
+
+const std::vector<CasoAceptar> kAceptar = {
+    {"0: the club's census from the web", 0, {{"Text2", "00101"}}, Destino::Censo,
+     "SELECT COUNT(*) FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0000503'", "0", "1",
+     {"I|Proceso realizado con éxito"}, "17/41/*"},
+    {"10: the web flag of the club's pigeons the register holds", 10, {{"Text7", "00101"}}, Destino::Web,
+     "SELECT EnBaseDatosFederacion FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0000503'", "0", "1",
+     {"S|Proceso realizado con éxito"}, "Paloma ESP0000503/2013"},
+    {"10: a member not on the web", 10, {{"Text7", "00101"}, {"Text8", "9999"}}, Destino::Web,
+     "SELECT EnBaseDatosFederacion FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0000503'", "0", "0",
+     {"I|El socio no existe."}, ""},
+    {"11: the web's flight-roster flag into the census", 11, {}, Destino::Censo,
+     "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501", "0", "1",
+     {"S|Proceso Realizado con éxito."}, "Paloma *"},
+    {"12: the census year's young birds into the register", 12, {}, Destino::Principal,
+     "SELECT Club || '/' || Socio FROM Paloma WHERE NAnilla = 'ESP0000501' AND \"Año\" = 2014", "", "00101/0012",
+     {"I|Traspaso realizado con éxito."}, "ESP0000501-2014"},
+    {"12: the year typed is the census year", 12, {{"txtAnio", "2012"}}, Destino::Principal,
+     "SELECT Club || '/' || Socio FROM Paloma WHERE NAnilla = 'ESP0000502' AND \"Año\" = 2012", "", "00101/0012",
+     {"I|Traspaso realizado con éxito."}, "ESP0000502-2012"},
+    {"12: no year", 12, {{"txtAnio", ""}}, Destino::Principal,
+     "SELECT COUNT(*) FROM Paloma WHERE NAnilla IN ('ESP0000501', 'ESP0000502')", "0", "0",
+     {"I|Debe indicar el año del censo."}, ""},
+    {"13: the adults into the register", 13, {}, Destino::Principal,
+     "SELECT Club || '/' || Socio FROM Paloma WHERE NAnilla = 'ESP0000502' AND \"Año\" = 2012", "", "00101/0012",
+     {"I|Traspaso realizado con éxito."}, "ESP0000502-2012"},
+    {"15: the web licence numbers into the members", 15, {}, Destino::Principal,
+     "SELECT Licencia FROM Socio WHERE Club = '00101' AND Codigo = '0012'", "77", "L41",
+     {"S|Proceso Realizado con éxito."}, "Socio 0012"},
+    {"8: nothing", 8, {{"Text2", "00101"}}, Destino::Censo,
+     "SELECT COUNT(*) FROM vuv_contpalomas", "2", "2", {}, kOculta},
+};
+
+QString letra(TipoMensaje t) {
+  switch (t) {
+    case TipoMensaje::Informacion: return "I";
+    case TipoMensaje::Simple: return "S";
+    case TipoMensaje::Critico: return "C";
+    case TipoMensaje::Aviso: return "A";
+    case TipoMensaje::Pregunta: return "P";
+    default: return "?";
+  }
+}
+
+}  // namespace consola_censo
+using namespace consola_censo;
+
+class TestFrmCenso : public QObject, public PruebaVentanaWeb {
+  Q_OBJECT
+
+  QString carpeta() const { return sesion.rutas.gCarpetaTrabajo; }
+
+  // "kind|text" of each message shown.
+  QStringList vistosConTipo() const {
+    QStringList r;
+    for (const Mensaje& m : mensajes) r << letra(m.tipo) + u'|' + m.texto;
+    return r;
+  }
+
+  std::unique_ptr<FrmCenso> abrir() { return abrirVentana<FrmCenso>(sesion, acceso()); }
+
+  static void elegir(FrmCenso* v, int opcion) {
+    pulsarConTeclado(hijo<QRadioButton>(v, QStringLiteral("Option1(%1)").arg(opcion)));
+  }
+  static void aceptar(FrmCenso* v) { pulsarConTeclado(hijo<QPushButton>(v, "Command1(0)")); }
+
+  QString consultar(Destino d, const char* sql) const {
+    if (d == Destino::Principal) return volcar(base->db, sql).join(';');
+    if (d == Destino::Web) return volcar(admin, sql).join(';');
+    const QSqlDatabase censo = web::abrirOCrearBDCenso(carpeta());
+    const QString r = volcar(censo, sql).join(';');
+    return r;
+  }
+
+  // The census file: club 00101 as 17 with its member 0012 as 41, the
+  // young bird ESP0000501 (not on the flight roster) and the adult
+  // ESP0000502. The web: ESP0000501 on the roster, ESP0000503 of 2013
+  // unmarked, which the register holds; member 41 a national-licence
+  // holder with licence L41.
+  void cargarCenso() {
+    const QSqlDatabase censo = web::abrirOCrearBDCenso(carpeta());
+    escribir(censo, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'C.C. ALTAMAR', 17)");
+    escribir(censo, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17)");
+    escribir(censo,
+             "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+             "repetido, EnListaViaje, NumeroAnillaFormateado) VALUES "
+             "(501, 'ESP0000501', 2014, 41, 17, 'Azul', 0, 1, 0, 0, 'ESP0000501'), "
+             "(502, 'ESP0000502', 2012, 41, 17, 'Azul', 0, 1, 0, 0, 'ESP0000502')");
+    escribir(admin,
+             "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idDireccion, idSocio, Estado, EnListaViaje, "
+             "EnBaseDatosFederacion) VALUES (501, 'ESP0000501', 2014, 17, 41, 1, 1, 0), "
+             "(503, 'ESP0000503', 2013, 17, 41, 1, 0, 0)");
+    escribir(admin, "UPDATE vuv_contsocios SET LicenciaNacional = 1, Licencia = 'L41' WHERE idSocio = 41");
+    paloma("ESP0000503", 2013, "00101", "0012");
+  }
+
+ private slots:
+  void init() {
+    if (!prepararWeb()) QSKIP(kSinServidor);
+    cargarCenso();
+  }
+  void cleanup() { terminarWeb(); }
+
+  void abreConElAnioEnCursoYSusValores() {
+    FijarHoy([] { return QDate(2031, 3, 4); });
+    auto v = abrir();
+    QCOMPARE(v->windowTitle(), QStringLiteral("Censo"));
+    QVERIFY(!(v->windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(hijo(v.get(), "txtAnio")->text(), QStringLiteral("2031"));
+    QCOMPARE(hijo(v.get(), "MaskEdBox1")->text(), QStringLiteral("31/12/2031"));
+    QCOMPARE(hijo(v.get(), "Text5")->text(), QDir(carpeta()).filePath("censo/VindaroCensoSubirWeb.mdb"));
+    for (const char* c : {"Text3", "Text4", "Text2", "Text1", "txtCodigoClub", "txtCodigoSocio", "txtClubCenso", "Text7",
+                          "Text8"})
+      QVERIFY2(hijo(v.get(), c)->text().isEmpty(), c);
+    auto* registro = hijo<QPlainTextEdit>(v.get(), "Text6");
+    QVERIFY(registro->isReadOnly());
+    QVERIFY(registro->toPlainText().isEmpty());
+    QVERIFY(!hijo<QCheckBox>(v.get(), "chkListaViaje")->isChecked());
+    // One selected in each group: "Imprimir Censos", "Española", "Censo Socio".
+    QStringList elegidas;
+    for (int i = 0; i < 16; ++i)
+      if (hijo<QRadioButton>(v.get(), QStringLiteral("Option1(%1)").arg(i))->isChecked()) elegidas << QString::number(i);
+    QCOMPARE(elegidas, (QStringList{"2", "3", "6"}));
+    QCOMPARE(hijo<QRadioButton>(v.get(), "Option1(2)")->text(), QStringLiteral("Imprimir Censos"));
+    QCOMPARE(hijo<QRadioButton>(v.get(), "Option1(3)")->text(), QStringLiteral("Española"));
+    QCOMPARE(hijo<QRadioButton>(v.get(), "Option1(6)")->text(), QStringLiteral("Censo Socio"));
+    QCOMPARE(hijo<QRadioButton>(v.get(), "Option1(14)")->text(),
+             QStringLiteral("Generar concursos Nacionales para palomas canarias 04/05/2014"));
+    QVERIFY(!hijo<QLabel>(v.get(), "lblproceso")->isVisible());
+    // Escape does not close it; "Salir" by keys does.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(v->isVisible());
+    pulsarConTeclado(hijo<QPushButton>(v.get(), "Command1(1)"));
+    QVERIFY(!v->isVisible());
+    QVERIFY(mensajes.empty());
+  }
+
+  void aceptarEjecutaLaOpcionConSusCajas_data() {
+    QTest::addColumn<int>("caso");
+    for (size_t i = 0; i < kAceptar.size(); ++i) QTest::newRow(kAceptar[i].que) << int(i);
+  }
+  void aceptarEjecutaLaOpcionConSusCajas() {
+    QFETCH(int, caso);
+    const CasoAceptar& c = kAceptar[size_t(caso)];
+    QCOMPARE(consultar(c.destino, c.sql), c.antes);
+    auto v = abrir();
+    for (const auto& [caja, texto] : c.cajas) teclear(hijo(v.get(), caja), texto);
+    elegir(v.get(), c.opcion);
+    aceptar(v.get());
+    QCOMPARE(vistosConTipo(), c.mensajes);
+    QCOMPARE(consultar(c.destino, c.sql), c.despues);
+    auto* linea = hijo<QLabel>(v.get(), "lblproceso");
+    QCOMPARE(linea->isVisible(), !c.linea.isNull());
+    if (c.linea.endsWith(u'*'))
+      QVERIFY2(linea->text().startsWith(c.linea.chopped(1)), qPrintable(linea->text()));
+    else if (!c.linea.isNull())
+      QCOMPARE(linea->text(), c.linea);
+    QVERIFY(v->isEnabled() && hijo<QPushButton>(v.get(), "Command1(0)")->isEnabled());
+  }
+
+  // The web stopped: the operation says why, nothing changes and the
+  // console takes keys again.
+  void webParadaLaConsolaSigue() {
+    parar();
+    auto v = abrir();
+    elegir(v.get(), 11);
+    aceptar(v.get());
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY2(mensajes[0].texto.startsWith("El proceso no se ha podido completar: "), qPrintable(mensajes[0].texto));
+    QCOMPARE(consultar(Destino::Censo, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501"), QString("0"));
+    restaurar();
+    mensajes.clear();
+    aceptar(v.get());
+    QCOMPARE(vistosConTipo(), QStringList{"S|Proceso Realizado con éxito."});
+    QCOMPARE(consultar(Destino::Censo, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501"), QString("1"));
+  }
+
+  // The analysis asks its two questions, then formats the census rings.
+  void analizarPreguntaYFormatea() {
+    const QSqlDatabase censo = web::abrirOCrearBDCenso(carpeta());
+    escribir(censo,
+             "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, repetido) "
+             "VALUES (504, 'esp 504', 2014, 41, 17, 1, 0)");
+    auto v = abrir();
+    elegir(v.get(), 1);
+    aceptar(v.get());
+    QCOMPARE(vistosConTipo(), (QStringList{"P|¿Desea formatear los números de anilla ?",
+                                           "P|¿Desea comprobar con la base de datos VINDARO?",
+                                           "S|Análisis realizado con éxito"}));
+    QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
+    QCOMPARE(mensajes[1].titulo, QStringLiteral("vindaro"));
+    QCOMPARE(volcar(censo, "SELECT NumeroAnillaFormateado FROM vuv_contpalomas WHERE idPaloma = 504"),
+             QStringList{"ESP0000504"});
+  }
+
+  // The national race rows: the date and the club asked, each box
+  // proposing the usual value; the answers are what the run takes.
+  void concursoNacionalPideFechaYClub_data() {
+    QTest::addColumn<QList<std::optional<QString>>>("respuestas");
+    QTest::addColumn<QStringList>("preguntadas");  // the proposals seen
+    QTest::addColumn<QStringList>("vistos");
+    QTest::addColumn<int>("filas");  // national race rows afterwards
+    const QString fecha = "04/05/2014", club = "38016";
+    QTest::newRow("the proposed day and club") << QList<std::optional<QString>>{fecha, club}
+                                               << QStringList{fecha, club} << QStringList{} << 1;
+    QTest::newRow("the day typed short") << QList<std::optional<QString>>{QString("4/5/14"), club}
+                                         << QStringList{fecha, club} << QStringList{} << 1;
+    QTest::newRow("another club") << QList<std::optional<QString>>{fecha, QString("38017")} << QStringList{fecha, club}
+                                  << QStringList{} << 0;
+    QTest::newRow("a day without national race")
+        << QList<std::optional<QString>>{QString("05/05/2014"), club} << QStringList{fecha, club}
+        << QStringList{"I|No existe ningún concurso nacional en la fecha indicada."} << 0;
+    QTest::newRow("a date that does not exist")
+        << QList<std::optional<QString>>{QString("31/02/2014")} << QStringList{fecha}
+        << QStringList{"I|La fecha introducida no es correcta."} << 0;
+    QTest::newRow("the date cancelled") << QList<std::optional<QString>>{std::nullopt} << QStringList{fecha}
+                                        << QStringList{} << 0;
+    QTest::newRow("the club cancelled") << QList<std::optional<QString>>{fecha, std::nullopt}
+                                        << QStringList{fecha, club} << QStringList{} << 0;
+  }
+  void concursoNacionalPideFechaYClub() {
+    QFETCH(QList<std::optional<QString>>, respuestas);
+    QFETCH(QStringList, preguntadas);
+    QFETCH(QStringList, vistos);
+    QFETCH(int, filas);
+    // 4 May 2014: race 52 and the national race 60; 5 May: race 52 only.
+    // ESP0000601 of 38016/0001 (national licence), federative, in race 52.
+    for (const char* r : {"('2014-05-04', '52', '02')", "('2014-05-04', '60', '01')", "('2014-05-05', '52', '02')"})
+      ejecutar(base->db, QStringLiteral("INSERT INTO Concurso (Fecha, Numero, TCampeonato) VALUES %1").arg(r));
+    ejecutar(base->db, "INSERT INTO Socio (Club, Codigo, Nombre, LicenciaNacional) VALUES ('38016', '0001', 'A', -1)");
+    ejecutar(base->db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, ConcursoFederativo) "
+                       "VALUES ('ESP0000601', 2012, '38016', '0001', -1)");
+    for (const char* f : {"2014-05-04", "2014-05-05"}) {
+      escribir(base->db, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio) "
+                         "VALUES (?, 'ESP0000601', 2012, '38016', '0001')", {f});
+      escribir(base->db, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series, TConcurso, "
+                         "TCampeonato, Pichon) VALUES (?, '52', 'ESP0000601', 2012, 'M', 'S', 'T', '02', 0)", {f});
+    }
+    respuestasTexto.assign(respuestas.begin(), respuestas.end());
+    auto v = abrir();
+    elegir(v.get(), 14);
+    aceptar(v.get());
+    QCOMPARE(propuestasTexto, preguntadas);
+    QCOMPARE(preguntasTexto.size(), preguntadas.size());
+    QCOMPARE(vistosConTipo(), vistos);
+    QCOMPARE(volcar(base->db, "SELECT COUNT(*) FROM PaloSeri WHERE NConcurso = '60'"), QStringList{QString::number(filas)});
+  }
+
+  // "Actualizar" uploads the file of Text5 with its club and member boxes,
+  // the census year and the flight-roster option; the log in Text6.
+  void actualizarSubeElFicheroConSuRegistro_data() {
+    QTest::addColumn<bool>("listaViaje");
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<QString>("socio");
+    QTest::addColumn<QStringList>("enWeb");  // rings of 2012 on the web afterwards
+    QTest::addColumn<QString>("registro");
+    QTest::addColumn<QString>("cierre");
+    const QString noClub = "\nNo se encuentra el club 00999 y el socio 12";
+    QTest::newRow("with the flight roster")
+        << true << "" << "" << QStringList{"ESP0000123|17|41"}
+        << noClub + "\nLa paloma ESP0000125-2012 no esta en base de datos Federativa."
+        << "A|Traspaso realizado con errores\nPalomas subidas: 1. Rechazadas: 2. No válidas: 0. Fallidas: 0. Omitidas: 0.";
+    QTest::newRow("without the flight roster")
+        << false << "" << "" << QStringList{"ESP0000123|17|41", "ESP0000125|17|41"} << noClub
+        << "A|Traspaso realizado con errores\nPalomas subidas: 2. Rechazadas: 1. No válidas: 0. Fallidas: 0. Omitidas: 0.";
+    QTest::newRow("another member's rows only")
+        << false << "00101" << "13" << QStringList{} << ""
+        << "S|Traspaso realizado con éxito\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 0. Omitidas: 3.";
+  }
+  void actualizarSubeElFicheroConSuRegistro() {
+    QFETCH(bool, listaViaje);
+    QFETCH(QString, club);
+    QFETCH(QString, socio);
+    QFETCH(QStringList, enWeb);
+    QFETCH(QString, registro);
+    QFETCH(QString, cierre);
+    paloma("ESP0000123", 2012, "00101", "0012");
+    const QString ruta = QDir(carpeta()).filePath("censo/VindaroCensoSubirWeb.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(ruta).path()));
+    {
+      Conexion db(abrirSqlite(ruta));
+      escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
+      for (const QVariantList& f : {QVariantList{"00101", "12", "ESP", 123, 2012, "Azul", "M"},
+                                    QVariantList{"00999", "12", "ESP", 124, 2012, "Azul", "M"},
+                                    QVariantList{"00101", "12", "ESP", 125, 2012, "Azul", "H"}})
+        escribir(db.db(), "INSERT INTO Censo VALUES (?, ?, ?, ?, ?, ?, ?)", f);
+    }
+    auto v = abrir();
+    auto* log = hijo<QPlainTextEdit>(v.get(), "Text6");
+    if (listaViaje) pulsarConTeclado(hijo<QCheckBox>(v.get(), "chkListaViaje"));
+    teclear(hijo(v.get(), "Text3"), club);
+    teclear(hijo(v.get(), "Text4"), socio);
+    for (int vez = 1; vez <= 2; ++vez) {
+      mensajes.clear();
+      pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
+      QCOMPARE(vistosConTipo(), QStringList{cierre});
+      // Each run's log replaces the last one's.
+      QCOMPARE(log->toPlainText(), registro);
+    }
+    QCOMPARE(volcar(admin, "SELECT NumeroAnilla, idDireccion, idSocio FROM vuv_contpalomas WHERE anio = 2012 "
+                           "ORDER BY NumeroAnilla"),
+             enWeb);
+  }
+
+  // "&Censos" of the program's menu: the federation's only, with its
+  // separator; it opens the console.
+  void menuCensosSoloEnLaFederacion() {
+    for (const QString& club : {QStringLiteral("00101"), kClubFederacion}) {
+      sesion.parametros.gClubPorDefecto = club;
+      MenuInic menu(sesion, comandosMenu());
+      mostrarActiva(&menu);
+      const bool federacion = club == kClubFederacion;
+      QCOMPARE(menu.accion("mnuCensos")->isVisible(), federacion);
+      QCOMPARE(menu.accion("guion23")->isVisible(), federacion);
+      if (!federacion) continue;
+      QVERIFY(menu.accion("mnuCensos")->isEnabled());
+      QString abierta;
+      QTimer vigia;
+      connect(&vigia, &QTimer::timeout, this, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String("frmCenso")) return;
+        abierta = w->windowTitle();
+        pulsarConTeclado(w->findChild<QPushButton*>(QStringLiteral("Command1(1)")));
+      });
+      vigia.start(10);
+      // "&Concursos", then up from its first item to its last: "&Censos".
+      QTest::keyClick(&menu, Qt::Key_C, Qt::AltModifier);
+      esperarQue([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, "el menú no se abre");
+      QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Up);
+      QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+      vigia.stop();
+      QCOMPARE(abierta, QStringLiteral("Censo"));
+    }
+  }
+};
+
+VINDARO_PRUEBA_VENTANA(TestFrmCenso)
+#include "test_censo_ui.moc"
