@@ -21,7 +21,7 @@ Mensaje informacionCenso(const QString& texto) { return {TipoMensaje::Informacio
 std::vector<std::int64_t> sociosDelClub(const QSqlDatabase& censo, std::int64_t idClub, bool espanola) {
   QString sql = QStringLiteral(
       "SELECT SOCIO.idSocio FROM vuv_contsocios AS SOCIO, vuv_contpalomas AS PAL "
-      "WHERE SOCIO.idSocio = PAL.idSocio AND SOCIO.idDireccion = ? AND PAL.Estado = 1 AND PAL.repetido = 0 "
+      "WHERE SOCIO.idSocio = PAL.idSocio AND SOCIO.idDireccion = ? AND PAL.Estado = 1 AND COALESCE(PAL.repetido, 0) = 0 "
       "AND PAL.idSocio <> 0 AND NOT (PAL.anio IS NULL) ");
   if (espanola) sql += QStringLiteral("AND SOCIO.LicenciaNacional <> 0 ");
   sql += QStringLiteral("GROUP BY SOCIO.idSocio");

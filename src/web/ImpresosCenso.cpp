@@ -325,7 +325,7 @@ std::vector<SocioResumenCenso> sociosResumen(const QSqlDatabase& censo, std::int
                      "s.NombreT1 AS NombreT1, s.ApellidosT1 AS ApellidosT1, s.LicenciaT1 AS LicenciaT1, "
                      "s.NombreT2 AS NombreT2, s.ApellidosT2 AS ApellidosT2, s.LicenciaT2 AS LicenciaT2 "
                      "FROM vuv_contsocios s JOIN vuv_contpalomas p ON p.idSocio = s.idSocio "
-                     "WHERE s.idDireccion = ? AND p.Estado = 1 AND p.repetido = 0 AND p.idSocio <> 0 "
+                     "WHERE s.idDireccion = ? AND p.Estado = 1 AND COALESCE(p.repetido, 0) = 0 AND p.idSocio <> 0 "
                      "AND p.anio IS NOT NULL AND (? = 0 OR s.LicenciaNacional <> 0) "
                      "GROUP BY s.idSocio ORDER BY s.idSocio"),
       {qlonglong(idClub), nacional ? 1 : 0},

@@ -148,7 +148,7 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
     Conexion censo(abrirBDCenso(carpetaTrabajo));
     // An incidence row without pigeon must not empty a NOT IN.
     const QString condicion =
-        QStringLiteral("repetido = 0 AND Estado = 1 AND anio %1 ? AND idPaloma %2 IN "
+        QStringLiteral("COALESCE(repetido, 0) = 0 AND Estado = 1 AND anio %1 ? AND idPaloma %2 IN "
                        "(SELECT idPaloma FROM vuv_contpalomasIncidencias WHERE idPaloma IS NOT NULL)")
             .arg(pichones ? QStringLiteral("=") : QStringLiteral("<"),
                  incidencias ? QString() : QStringLiteral("NOT"));

@@ -52,8 +52,9 @@ QStringList paginas(const QString& ruta) {
 // Clubs 00101 (web 17), 00202 (18), 00303 (19, nobody), 00404 (no web
 // id) and 00505 (20). Ana (41) and Eva (43) of 17 hold a national
 // licence, Luis (42) does not; Eva's only pigeon is a repeated ring, so
-// she has nothing to print. Rita (60) of 18 holds one; Teo (70) of 20
-// does not.
+// she has nothing to print; Luis's pigeon was never marked by an analysis
+// (its mark empty, as a download leaves it), so it counts. Rita (60) of 18
+// holds one; Teo (70) of 20 does not.
 class ImpresionCensos : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,7 +70,7 @@ class ImpresionCensos : public ::testing::Test {
                 "Estado, NumeroAnillaFormateado, repetido) VALUES "
                 "(1, 'esp 1', 2013, 41, 17, 'AZUL', 0, 1, 'ESP0000001', 0), "
                 "(2, 'esp 2', 2014, 41, 17, 'ROJO', 1, 1, 'ESP0000002', 0), "
-                "(3, 'esp 3', 2013, 42, 17, 'AZUL', 0, 1, 'ESP0000003', 0), "
+                "(3, 'esp 3', 2013, 42, 17, 'AZUL', 0, 1, 'ESP0000003', NULL), "
                 "(4, 'esp 4', 2013, 43, 17, 'AZUL', 0, 1, 'ESP0000004', -1), "
                 "(5, 'esp 5', 2013, 60, 18, 'AZUL', 0, 1, 'ESP0000005', 0), "
                 "(6, 'esp 6', 2013, 70, 20, 'AZUL', 0, 1, 'ESP0000006', 0)");

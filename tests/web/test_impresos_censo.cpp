@@ -700,8 +700,10 @@ TEST_F(ResumenCenso, PiesYSaltoDePagina) {
 TEST_F(ResumenCenso, VariosClubesEnUnTrabajoYFallos) {
   censo("INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion, Licencia, LicenciaNacional) "
         "VALUES (60, '0060', 'Rita', 'Mas', 18, '60', 1), (61, '0061', 'Lola', 'Ron', 77, '61', 1)");
+  // Lola's second pigeon was never marked by an analysis (its mark empty,
+  // as a download leaves it): it is not a repeated ring, so it counts.
   censo("INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, repetido) VALUES "
-        "(601, 'x', 2013, 60, 18, 1, 0), (611, 'y', 2013, 61, 77, 1, 0), (612, 'z', 2013, 61, 77, 1, 0)");
+        "(601, 'x', 2013, 60, 18, 1, 0), (611, 'y', 2013, 61, 77, 1, 0), (612, 'z', 2013, 61, 77, 1, NULL)");
   Impresora imp(carpeta());
   imp.fijarSalidaPdf(QStringLiteral("resumen"));
   {

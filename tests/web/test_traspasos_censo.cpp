@@ -346,7 +346,7 @@ struct FilaCenso {
   int anio;
   int idSocio;                      // census member: 1 is 0012 of 00101, 2 has no code
   int estado;
-  int repetido;
+  std::optional<int> repetido;      // none: never marked by an analysis
   bool incidencia;
 };
 
@@ -389,6 +389,8 @@ const std::vector<CasoRegistro> kRegistro = {
     {"a raw ring without its formatted one", {109, "esp 109", std::nullopt, 2014, 1, 1, 0, false}, "ESP0000109", "",
      ""},
     {"a member without code", {110, "ESP0000110", std::nullopt, 2014, 2, 1, 0, false}, "ESP0000110", "", ""},
+    {"not yet marked by an analysis: added", {111, "ESP0000111", "ESP0000111", 2014, 1, 1, std::nullopt, false},
+     "ESP0000111", "", "00101|0012|Azul|1|1|0|1|111|0| |0| "},
 };
 
 void cargarCensoRegistro(const Censo& censo) {
@@ -401,7 +403,7 @@ void cargarCensoRegistro(const Censo& censo) {
     escribir(censo.db,
              "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
              "repetido, EnListaViaje, NumeroAnillaFormateado) VALUES (?, ?, ?, ?, 17, 'Azul', 0, ?, ?, 1, ?)",
-             {f.idPaloma, f.anilla, f.anio, f.idSocio, f.estado, f.repetido,
+             {f.idPaloma, f.anilla, f.anio, f.idSocio, f.estado, f.repetido ? QVariant(*f.repetido) : QVariant(),
               f.formateada ? QVariant(*f.formateada) : QVariant()});
     if (f.incidencia)
       escribir(censo.db, "INSERT INTO vuv_contpalomasIncidencias (idPaloma, Tipo) VALUES (?, 3)", {f.idPaloma});
@@ -435,7 +437,7 @@ TEST(PalomasCensoRegistro, PichonesSinIncidencias) {
   EXPECT_EQ(m[0].texto, QStringLiteral("Traspaso realizado con éxito."));
   for (const CasoRegistro& c : kRegistro)
     EXPECT_EQ(palomaRegistro(base.db, c.anillaRegistro, c.censo.anio), c.despues) << c.que;
-  EXPECT_EQ(progreso, (QStringList{"ESP0000101-2014", "ESP0000102-2014"}));
+  EXPECT_EQ(progreso, (QStringList{"ESP0000101-2014", "ESP0000102-2014", "ESP0000111-2014"}));
 }
 
 // Adults take the earlier years; a selection without rows says nothing; a
