@@ -375,20 +375,20 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QTest::addColumn<QStringList>("paginas");  // what each page of the PDF holds; none: no PDF
     const QString fin = "I|Vindaro|Impresión finalizada";
     const QString hoja = "D. Ana Gil";
-    const QString dia = "Santa Cruz de Corvanta 04 de mayo de 2014";
+    const QString dia = "Santa Cruz de Corvanta 15 de junio de 2014";
     const QString espanola = "ZAZO VIDODARUZA DUVIVUZEVOZ AZEROZOR";
     const QString canaria = "RARARUDIDU ZUVERUD OZ IREDORADUVOR";
     const QString resumen = "particular del C.C. ALTAMAR según";
     QTest::newRow("member's sheet without a club") << 3 << 6 << "" << "0012" << "04/05/2014"
                                                    << QStringList{"C|VINDARO|Debe elegir el club"} << QStringList{};
-    QTest::newRow("a member's sheet") << 3 << 6 << "00101" << "0012" << "04/05/2014" << QStringList{fin}
+    QTest::newRow("a member's sheet") << 3 << 6 << "00101" << "0012" << "15/06/2014" << QStringList{fin}
                                       << QStringList{hoja + '&' + dia + '&' + espanola};
     QTest::newRow("the Canary form") << 4 << 6 << "00101" << "0012" << "04/05/2014" << QStringList{fin}
                                      << QStringList{hoja + '&' + canaria};
     QTest::newRow("the club's summary") << 3 << 5 << "00101" << "" << "04/05/2014" << QStringList{fin}
                                         << QStringList{resumen};
     QTest::newRow("both: the summary, the sheets, the club's message")
-        << 3 << 7 << "" << "" << "04/05/2014" << QStringList{"I|VINDARO|Censo 17", fin}
+        << 3 << 7 << "" << "" << "15/06/2014" << QStringList{"I|VINDARO|Censo 17", fin}
         << QStringList{resumen, hoja + '&' + dia};
     QTest::newRow("a print date that does not exist")
         << 3 << 5 << "00101" << "" << "31/02/2014" << QStringList{"C|VINDARO|La fecha introducida no es correcta."}
