@@ -1,8 +1,9 @@
 // The census console on the test server, driven by keys: what it shows
 // when it opens, each operation of "Aceptar" run with its boxes (checked
 // by what it changed), the analysis's two questions, the national race
-// rows' date and club asked with their proposed values, the upload of a
-// club's census file with its log, and the main menu's item.
+// rows' date and club asked with their proposed values, the census prints
+// with their frames (read back from the PDF), the upload of a club's
+// census file with its log, and the main menu's item.
 
 #include "DatosBanderas.h"
 #include "PruebaVentanaWeb.h"
