@@ -1,8 +1,9 @@
 // The census console on the test server, driven by keys: what it shows
 // when it opens, each operation of "Aceptar" run with its boxes (checked
 // by what it changed), the analysis's two questions, the national race
-// rows' date and club asked with their proposed values, the upload of a
-// club's census file with its log, and the main menu's item.
+// rows' date and club asked with their proposed values, the census prints
+// with their frames (read back from the PDF), the upload of a club's
+// census file with its log, and the main menu's item.
 
 #include "DatosBanderas.h"
 #include "PruebaVentanaWeb.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -76,6 +78,12 @@ const std::vector<CasoAceptar> kAceptar = {
     {"15: the web licence numbers into the members", 15, {}, Destino::Principal,
      "SELECT Licencia FROM Socio WHERE Club = '00101' AND Codigo = '0012'", "77", "L41",
      {"S|Proceso Realizado con éxito."}, "Socio 0012"},
+    {"9: the club's web rings, its code typed with blanks around it", 9, {{"txtClubCenso", "  00101 "}},
+     Destino::Web, "SELECT NumeroAnilla FROM vuv_contpalomas WHERE idPaloma = 505", "esp12345", "ESP0012345",
+     {"I|Traspaso realizado con éxito."}, "Anilla corregida antes : esp12345 Ahora : ESP0012345"},
+    {"9: a club not on the web", 9, {{"txtClubCenso", "99999"}}, Destino::Web,
+     "SELECT NumeroAnilla FROM vuv_contpalomas WHERE idPaloma = 505", "esp12345", "esp12345",
+     {"I|El club no existe."}, ""},
     {"8: nothing", 8, {{"Text2", "00101"}}, Destino::Censo,
      "SELECT COUNT(*) FROM vuv_contpalomas", "2", "2", {}, kOculta},
 };
@@ -124,7 +132,8 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
   // The census file: club 00101 as 17 with its member 0012 as 41, the
   // young bird ESP0000501 (not on the flight roster) and the adult
   // ESP0000502. The web: ESP0000501 on the roster, ESP0000503 of 2013
-  // unmarked, which the register holds; member 41 a national-licence
+  // unmarked, which the register holds, and the ring "esp12345" of 2014
+  // not yet in its ten-character form; member 41 a national-licence
   // holder with licence L41.
   void cargarCenso() {
     const QSqlDatabase censo = web::abrirOCrearBDCenso(carpeta());
@@ -138,7 +147,7 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     escribir(admin,
              "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idDireccion, idSocio, Estado, EnListaViaje, "
              "EnBaseDatosFederacion) VALUES (501, 'ESP0000501', 2014, 17, 41, 1, 1, 0), "
-             "(503, 'ESP0000503', 2013, 17, 41, 1, 0, 0)");
+             "(503, 'ESP0000503', 2013, 17, 41, 1, 0, 0), (505, 'esp12345', 2014, 17, 41, 1, 0, 0)");
     escribir(admin, "UPDATE vuv_contsocios SET LicenciaNacional = 1, Licencia = 'L41' WHERE idSocio = 41");
     paloma("ESP0000503", 2013, "00101", "0012");
   }
@@ -197,6 +206,7 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     elegir(v.get(), c.opcion);
     aceptar(v.get());
     QCOMPARE(vistosConTipo(), c.mensajes);
+    for (const Mensaje& m : mensajes) QCOMPARE(m.titulo, kTituloMensajes);
     QCOMPARE(consultar(c.destino, c.sql), c.despues);
     auto* linea = hijo<QLabel>(v.get(), "lblproceso");
     QCOMPARE(linea->isVisible(), !c.linea.isNull());
@@ -350,6 +360,105 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QCOMPARE(volcar(admin, "SELECT NumeroAnilla, idDireccion, idSocio FROM vuv_contpalomas WHERE anio = 2012 "
                            "ORDER BY NumeroAnilla"),
              enWeb);
+  }
+
+  // "Imprimir Censos" with the print boxes: the club and member of the
+  // analysis row, the print date, the federation and the listing chosen
+  // by the arrow keys inside their frames. Member 41 of club 17 is Ana Gil,
+  // a national-licence holder with two census pigeons.
+  void imprimirConSusCajasYMarcos_data() {
+    QTest::addColumn<int>("federacion");  // Option1(3) "Española" or Option1(4) "Canaria"
+    QTest::addColumn<int>("listado");     // Option1(6), (5) or (7)
+    QTest::addColumn<QString>("club");
+    QTest::addColumn<QString>("socio");
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QStringList>("vistos");   // "kind|title|first line"
+    QTest::addColumn<QStringList>("paginas");  // what each page of the PDF holds; none: no PDF
+    const QString fin = "I|Vindaro|Impresión finalizada";
+    const QString hoja = "D. Ana Gil";
+    const QString dia = "Santa Cruz de Corvanta 15 de junio de 2014";
+    const QString espanola = "ZAZO VIDODARUZA DUVIVUZEVOZ AZEROZOR";
+    const QString canaria = "RARARUDIDU ZUVERUD OZ IREDORADUVOR";
+    const QString resumen = "particular del C.C. ALTAMAR según";
+    QTest::newRow("member's sheet without a club") << 3 << 6 << "" << "0012" << "04/05/2014"
+                                                   << QStringList{"C|VINDARO|Debe elegir el club"} << QStringList{};
+    QTest::newRow("a member's sheet") << 3 << 6 << "00101" << "0012" << "15/06/2014" << QStringList{fin}
+                                      << QStringList{hoja + '&' + dia + '&' + espanola};
+    QTest::newRow("the Canary form") << 4 << 6 << "00101" << "0012" << "04/05/2014" << QStringList{fin}
+                                     << QStringList{hoja + '&' + canaria};
+    QTest::newRow("the club's summary") << 3 << 5 << "00101" << "" << "04/05/2014" << QStringList{fin}
+                                        << QStringList{resumen};
+    QTest::newRow("both: the summary, the sheets, the club's message")
+        << 3 << 7 << "" << "" << "15/06/2014" << QStringList{"I|VINDARO|Censo 17", fin}
+        << QStringList{resumen, hoja + '&' + dia};
+    QTest::newRow("a print date that does not exist")
+        << 3 << 5 << "00101" << "" << "31/02/2014" << QStringList{"C|VINDARO|La fecha introducida no es correcta."}
+        << QStringList{};
+  }
+  void imprimirConSusCajasYMarcos() {
+    QFETCH(int, federacion);
+    QFETCH(int, listado);
+    QFETCH(QString, club);
+    QFETCH(QString, socio);
+    QFETCH(QString, fecha);
+    QFETCH(QStringList, vistos);
+    QFETCH(QStringList, paginas);
+    escribir(web::abrirOCrearBDCenso(carpeta()),
+             "UPDATE vuv_contsocios SET Nombre = 'Ana', Apellidos = 'Gil', Licencia = '77', LicenciaNacional = 1 "
+             "WHERE idSocio = 41");
+    auto v = abrir();
+    teclear(hijo(v.get(), "txtCodigoClub"), club);
+    teclear(hijo(v.get(), "txtCodigoSocio"), socio);
+    teclear(hijo(v.get(), "MaskEdBox1"), QString(fecha).remove(u'/'));
+    QCOMPARE(hijo(v.get(), "MaskEdBox1")->text(), fecha);
+    // Within a frame the arrow keys move to the next option and select it.
+    const auto recorrer = [&](int primera, int elegida) {
+      auto* o = hijo<QRadioButton>(v.get(), QStringLiteral("Option1(%1)").arg(primera));
+      o->setFocus(Qt::TabFocusReason);
+      for (int i = 0; i < 2 && !hijo<QRadioButton>(v.get(), QStringLiteral("Option1(%1)").arg(elegida))->isChecked(); ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QVERIFY(hijo<QRadioButton>(v.get(), QStringLiteral("Option1(%1)").arg(elegida))->isChecked());
+    };
+    recorrer(3, federacion);
+    recorrer(6, listado);
+    elegir(v.get(), 2);
+    aceptar(v.get());
+
+    // The closing message names the PDF; the rest of each message is its
+    // first line.
+    QStringList mostrados;
+    QString nombrado;
+    const QString guardado = QStringLiteral("\n\nEl listado se ha guardado en ");
+    for (const Mensaje& m : mensajes) {
+      QString texto = m.texto;
+      if (const auto i = texto.indexOf(guardado); i >= 0) {
+        nombrado = texto.mid(i + guardado.size()).chopped(1);
+        texto.truncate(i);
+      }
+      mostrados << letra(m.tipo) + u'|' + m.titulo + u'|' + texto.section(u'\n', 0, 0);
+    }
+    QCOMPARE(mostrados, vistos);
+    QStringList pdfs;
+    for (QDirIterator it(carpeta(), {"*.pdf"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+      pdfs << it.next();
+    if (paginas.isEmpty()) {
+      QCOMPARE(nombrado, QString());
+      QCOMPARE(pdfs, QStringList());
+    } else {
+      QCOMPARE(pdfs, QStringList{nombrado});
+      QStringList leidas = textoPdf(nombrado).split(u'\f');
+      if (leidas.size() > 1 && leidas.last().trimmed().isEmpty()) leidas.removeLast();
+      QCOMPARE(leidas.size(), paginas.size());
+      for (qsizetype i = 0; i < leidas.size(); ++i) {
+        const QString pagina = leidas[i].simplified();
+        for (const QString& frase : paginas[i].split(u'&'))
+          QVERIFY2(pagina.contains(frase), qPrintable(QStringLiteral("página %1 sin «%2»: %3").arg(i + 1).arg(frase, pagina)));
+        // One federation's form only.
+        const bool otra = federacion == 3 ? pagina.contains("RARARUDIDU") : pagina.contains("ZAZO");
+        QVERIFY2(!otra, qPrintable(pagina));
+      }
+    }
+    QVERIFY(v->isEnabled());
   }
 
   // "&Censos" of the program's menu: the federation's only, with its
