@@ -193,6 +193,29 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QVERIFY(mensajes.empty());
   }
 
+  // By keys alone: Tab from the first box reaches the main group at its
+  // selected option and at no other, the arrows and Space choose another,
+  // and Tab goes on to that option's boxes.
+  void tabLlegaALaOpcionElegidaYASusCajas() {
+    auto v = abrir();
+    const auto foco = [] { return QApplication::focusWidget(); };
+    QCOMPARE(foco()->objectName(), QStringLiteral("txtAnio"));
+    QStringList paradas;
+    for (int i = 0; i < 40 && foco()->objectName() != QLatin1String("Option1(2)"); ++i) {
+      QTest::keyClick(foco(), Qt::Key_Tab);
+      paradas << foco()->objectName();
+    }
+    QCOMPARE(foco()->objectName(), QStringLiteral("Option1(2)"));
+    QCOMPARE(paradas.filter(QStringLiteral("Option1(")), QStringList{QStringLiteral("Option1(2)")});
+    QTest::keyClick(foco(), Qt::Key_Up);
+    QCOMPARE(foco()->objectName(), QStringLiteral("Option1(1)"));
+    QTest::keyClick(foco(), Qt::Key_Space);
+    QVERIFY(hijo<QRadioButton>(v.get(), "Option1(1)")->isChecked());
+    QVERIFY(!hijo<QRadioButton>(v.get(), "Option1(2)")->isChecked());
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    QCOMPARE(foco()->objectName(), QStringLiteral("txtCodigoClub"));
+  }
+
   void aceptarEjecutaLaOpcionConSusCajas_data() {
     QTest::addColumn<int>("caso");
     for (size_t i = 0; i < kAceptar.size(); ++i) QTest::newRow(kAceptar[i].que) << int(i);

@@ -200,6 +200,12 @@ void FrmCenso::construir() {
   opciones_[2]->setChecked(true);
   opciones_[3]->setChecked(true);
   opciones_[6]->setChecked(true);
+  // Tab reaches each group at its selected option, as the arrow keys then
+  // leave it (the toolkit moves the one tab stop of a group with the focus).
+  for (int i = 0; i < 16; ++i) {
+    const bool marcada = opciones_[i]->isChecked();
+    opciones_[i]->setFocusPolicy(marcada ? Qt::StrongFocus : Qt::ClickFocus);
+  }
 
   botonAceptar_ = boton("Command1(0)", "Aceptar");
   botonSalir_ = boton("Command1(1)", "Salir");
