@@ -13,8 +13,6 @@ namespace vindaro::web {
 
 namespace {
 
-Mensaje informacionCenso(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
-
 // The club's members who have a pigeon that counts: active, not repeated,
 // with an owner and a year; on the national form only national-licence
 // holders. By member web identifier.

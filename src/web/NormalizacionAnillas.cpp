@@ -26,8 +26,6 @@ std::optional<QString> anillaNormalizada(const QString& anilla) {
   return tipo + resto.rightJustified(7, u'0');
 }
 
-Mensaje informacionNormalizacion(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
-
 }  // namespace
 
 std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
@@ -38,7 +36,7 @@ std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, Conexio
     std::int64_t idClub = 0;
     if (!codigo.isEmpty()) {
       idClub = idWebClub(principal, web, codigo);
-      if (idClub == 0) return {informacionNormalizacion(kClubNoExisteCenso)};
+      if (idClub == 0) return {informacionCenso(kClubNoExisteCenso)};
     }
 
     // Lengths in characters: a ring with accented letters is not cut short.
@@ -75,13 +73,11 @@ std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, Conexio
       return yaExisten;
     });
 
-    std::vector<Mensaje> r{informacionNormalizacion(kTraspasoCensoRealizado)};
-    if (existentes > 0) r.push_back(informacionNormalizacion(kAnillasNoCorregidas + QString::number(existentes)));
+    std::vector<Mensaje> r{informacionCenso(kTraspasoCensoRealizado)};
+    if (existentes > 0) r.push_back(informacionCenso(kAnillasNoCorregidas + QString::number(existentes)));
     return r;
-  } catch (const ErrorBD& e) {
-    return {{TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + e.texto()}};
   } catch (const std::exception& e) {
-    return {{TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + QString::fromLocal8Bit(e.what())}};
+    return {falloTraspasoCenso(e)};
   }
 }
 

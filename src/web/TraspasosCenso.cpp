@@ -33,19 +33,23 @@ template <class F>
 Mensaje conFallos(F&& paso) {
   try {
     return paso();
-  } catch (const ErrorBD& e) {
-    return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + e.texto()};
   } catch (const std::exception& e) {
-    return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + QString::fromLocal8Bit(e.what())};
+    return falloTraspasoCenso(e);
   }
 }
-
-Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
 
 // Web rows flagged per web unit.
 constexpr size_t kLoteMarcado = 200;
 
 }  // namespace
+
+Mensaje informacionCenso(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
+
+Mensaje falloTraspasoCenso(const std::exception& e) {
+  const auto* bd = dynamic_cast<const ErrorBD*>(&e);
+  return {TipoMensaje::Critico, kTituloMensajes,
+          kErrorTraspasoCenso + (bd ? bd->texto() : QString::fromLocal8Bit(e.what()))};
+}
 
 Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, const ProgresoCenso& progreso) {
   return conFallos([&]() -> Mensaje {
@@ -89,13 +93,13 @@ Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web,
 Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
                                const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso) {
   return conFallos([&]() -> Mensaje {
-    if (anioCenso <= 0) return informacion(kFaltaAnioCenso);
+    if (anioCenso <= 0) return informacionCenso(kFaltaAnioCenso);
     const std::int64_t idClub = idWebClub(principal, web, codigoClub);
-    if (idClub == 0) return informacion(kClubNoExisteCenso);
+    if (idClub == 0) return informacionCenso(kClubNoExisteCenso);
     std::int64_t idSocio = 0;
     if (!codigoSocio.isEmpty()) {
       idSocio = idWebSocio(principal, web, ClaveSocio{codigoClub, codigoSocio}, idClub);
-      if (idSocio == 0) return informacion(kSocioNoExisteCenso);
+      if (idSocio == 0) return informacionCenso(kSocioNoExisteCenso);
     }
 
     QString sql = QStringLiteral("SELECT idPaloma, NumeroAnilla, anio FROM vuv_contpalomas WHERE Estado = 1 "
@@ -144,7 +148,7 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
                                            const ProgresoCenso& progreso) {
   std::vector<Mensaje> r;
   const Mensaje m = conFallos([&]() -> Mensaje {
-    if (anioCenso <= 0) return informacion(kFaltaAnioCenso);
+    if (anioCenso <= 0) return informacionCenso(kFaltaAnioCenso);
     Conexion censo(abrirBDCenso(carpetaTrabajo));
     // An incidence row without pigeon must not empty a NOT IN.
     const QString condicion =
@@ -191,7 +195,7 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
       avisar(progreso, anilla + u'-' + QString::number(*c.anio));
     }
     t.confirmar();
-    return informacion(kTraspasoCensoRealizado);
+    return informacionCenso(kTraspasoCensoRealizado);
   });
   if (!m.texto.isEmpty()) r.push_back(m);
   return r;
@@ -206,7 +210,7 @@ std::vector<Mensaje> generarConcursoNacional(const QSqlDatabase& principal, cons
                                   QStringLiteral("SELECT Numero FROM Concurso WHERE TCampeonato = '01' AND Fecha = ? "
                                                  "ORDER BY Numero LIMIT 1"),
                                   {dia.fechaIso()});
-    if (!numero.isValid()) return informacion(kSinConcursoNacional);
+    if (!numero.isValid()) return informacionCenso(kSinConcursoNacional);
     const ClaveConcurso nacional{fecha, numero.toString()};
 
     const Tabla<InscripcionConcurso>& tabla = tablaInscripcionesConcurso();

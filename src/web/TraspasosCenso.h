@@ -18,6 +18,7 @@
 #include <QSqlDatabase>
 #include <QDate>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -27,6 +28,12 @@ inline const QString kProcesoRealizadoCenso = QStringLiteral("Proceso Realizado 
 inline const QString kErrorTraspasoCenso = QStringLiteral("El proceso no se ha podido completar: ");
 
 using ProgresoCenso = std::function<void(const QString&)>;
+
+// The census operations' messages: information under "VINDARO"; a failure
+// (a statement refused, the web lost) critical, kErrorTraspasoCenso and
+// its reason.
+Mensaje informacionCenso(const QString& texto);
+Mensaje falloTraspasoCenso(const std::exception& e);
 
 // The flight-roster flag of every census pigeon with an active web row
 // (Estado 1) takes the web's EnListaViaje, an empty one (Null) included;
