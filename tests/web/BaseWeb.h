@@ -38,6 +38,17 @@ inline void cargarEsquemaWeb(const QSqlDatabase& db) {
 // Waits of a few milliseconds instead of seconds, the same number of them.
 inline web::Reintentos reintentosBreves() { return {3, std::chrono::milliseconds(20)}; }
 
+// A server nobody listens on: whatever goes to the web fails there, after
+// `segundos` of trying to connect.
+inline DatosServidor servidorAusente(int segundos = 2) {
+  DatosServidor d;
+  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
+  d.base = QStringLiteral("vindaro_web");
+  d.usuario = QStringLiteral("vindaro");
+  d.segundosConexion = segundos;
+  return d;
+}
+
 struct BaseWeb {
   bool disponible = false;  // false: no test server (the test skips)
   DatosServidor datos;      // how the program reaches it

@@ -22,16 +22,6 @@ using namespace vindaro::pruebas;
 
 namespace {
 
-// A server nobody listens on.
-DatosServidor webAusente() {
-  DatosServidor d;
-  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
-  d.base = QStringLiteral("vindaro_web");
-  d.usuario = QStringLiteral("vindaro");
-  d.segundosConexion = 2;
-  return d;
-}
-
 // The log rows as "process|club|exito|error|observaciones|descripcion|day".
 QStringList filasRegistro(const QSqlDatabase& web) {
   QStringList r;
@@ -149,7 +139,7 @@ TEST(FederadosWeb, FalloNoCambiaNada) {
       ejecutar(base.db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma WHEN NEW.NAnilla = 'ESP0000002' "
                         "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
 
-    ConexionWeb conexion(c.servidor ? web.datos : webAusente(), reintentosBreves());
+    ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), reintentosBreves());
     const Mensaje m = actualizarFederadosWeb(base.db, conexion, "00101");
     EXPECT_EQ(m.tipo, TipoMensaje::Critico);
     EXPECT_EQ(m.texto, QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
@@ -283,7 +273,7 @@ TEST(LicenciasNacionalesWebFallo, NadaCambiaAntesDeConfirmar) {
       ejecutar(base.db, "CREATE TRIGGER rechazo BEFORE UPDATE ON Socio WHEN NEW.Licencia = 'L18' "
                         "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
 
-    ConexionWeb conexion(c.servidor ? web.datos : webAusente(), reintentosBreves());
+    ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), reintentosBreves());
     const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, "38000");
     EXPECT_EQ(m.tipo, TipoMensaje::Critico);
     EXPECT_EQ(m.texto, QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "

@@ -81,16 +81,6 @@ TEST(AnalisisAnilla, FormaNormal) {
 
 // ---- The analysis on a census file -----------------------------------------
 
-// A web that is never reached: a whole-census run asks it nothing.
-DatosServidor webAusente() {
-  DatosServidor d;
-  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
-  d.base = QStringLiteral("vindaro_web");
-  d.usuario = QStringLiteral("vindaro");
-  d.segundosConexion = 1;
-  return d;
-}
-
 // A census file with the clubs 00101 (17), 00202 (18), 38010 (380) and
 // 38016 (386), members 41 (0012 of 00101), 51 (0012 of 00202), 70 (0070 of
 // 38010) and 75 (0005 of 38016), and a main database.
@@ -121,7 +111,7 @@ struct Censo {
   }
 
   ResultadoAnalisisCenso analizar(bool formatear, bool comprobar, int anio = 2014, const QString& club = {},
-                                  const QString& socio = {}, const DatosServidor& web = webAusente()) {
+                                  const QString& socio = {}, const DatosServidor& web = pruebas::servidorAusente(1)) {
     ConexionWeb conexion(web, pruebas::reintentosBreves());
     return analizarCenso(carpeta.path(), principal.db, conexion, club, socio, anio, formatear, comprobar);
   }
@@ -397,7 +387,7 @@ TEST(AnalisisCorregido, SinPreguntasNadaCambia) {
 TEST(AnalisisCorregido, SinFicheroDelCenso) {
   QTemporaryDir carpeta;
   fixtures::BaseTemporal principal;
-  ConexionWeb web(webAusente(), pruebas::reintentosBreves());
+  ConexionWeb web(pruebas::servidorAusente(1), pruebas::reintentosBreves());
   const ResultadoAnalisisCenso r = analizarCenso(carpeta.path(), principal.db, web, {}, {}, 2014, true, true);
   EXPECT_FALSE(r.exito);
   EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);

@@ -391,12 +391,7 @@ TEST(DescargaCensoFilas, SinServidor) {
   fixtures::BaseTemporal base;
   QTemporaryDir carpeta;
   cargarCensoPrevio(carpeta.path());
-  DatosServidor ausente;
-  ausente.socket = QStringLiteral("/nonexistent/mysqld.sock");
-  ausente.base = QStringLiteral("vindaro_web");
-  ausente.usuario = QStringLiteral("vindaro");
-  ausente.segundosConexion = 2;
-  ConexionWeb conexion(ausente, pruebas::reintentosBreves());
+  ConexionWeb conexion(pruebas::servidorAusente(), pruebas::reintentosBreves());
   const auto r = descargarCensoWeb(base.db, conexion, carpeta.path(), {}, {});
   EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);
   EXPECT_TRUE(r.mensaje.texto.startsWith("Error en la descarga. ")) << r.mensaje.texto.toStdString();

@@ -21,16 +21,6 @@ namespace descargapalomas {
 
 const QString kClub = QStringLiteral("00101");
 
-// A server nobody listens on.
-DatosServidor webAusente() {
-  DatosServidor d;
-  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
-  d.base = QStringLiteral("vindaro_web");
-  d.usuario = QStringLiteral("vindaro");
-  d.segundosConexion = 2;
-  return d;
-}
-
 struct PalomaEnWeb {
   int id;
   QString anilla;
@@ -358,7 +348,7 @@ TEST(DescargaPalomas, SegundaDescargaActualizaSinDuplicar) {
 
 TEST(DescargaPalomas, SinConexionConLaWebNoEscribeNada) {
   fixtures::BaseTemporal base;
-  const Descarga d = descargar(base.db, webAusente(), {{}, 2014, false, {}});
+  const Descarga d = descargar(base.db, pruebas::servidorAusente(), {{}, 2014, false, {}});
   EXPECT_EQ(textos(d.resultado.mensajes),
             QStringList{QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.")});
   EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 0);
@@ -517,7 +507,7 @@ TEST(ListasViajeWeb, ClubFueraDeLaWebOWebAusenteNoCambianNada) {
   for (const Caso& c : std::vector<Caso>{
            {"00999", true, "No existe el club en la WEB."},
            {kClub, false, "Error al establecer la conexión con la WEB. Inténtelo más tarde."}}) {
-    ConexionWeb conexion(c.servidor ? web.datos : webAusente(), pruebas::reintentosBreves());
+    ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), pruebas::reintentosBreves());
     const auto m = actualizarWebConListasViaje(base.db, conexion, c.club);
     EXPECT_EQ(textos(m), QStringList{c.mensaje});
     ASSERT_EQ(m.size(), 1u);

@@ -19,16 +19,6 @@ using namespace vindaro::web;
 
 namespace {
 
-// A server nobody listens on: a lookup that goes to the web fails there.
-DatosServidor servidorAusente() {
-  DatosServidor d;
-  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
-  d.base = QStringLiteral("vindaro_web");
-  d.usuario = QStringLiteral("vindaro");
-  d.segundosConexion = 2;
-  return d;
-}
-
 // The cached value of a club or member: no row, Null, or a number.
 struct Cache {
   bool fila = true;
@@ -71,7 +61,7 @@ TEST_P(IdWebClub, CacheYWeb) {
   // Another club on the web, which no lookup may answer for.
   escribir(web.db, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub) VALUES (99, '00202')");
 
-  ConexionWeb conexion(c.servidor ? web.datos : servidorAusente(), pruebas::reintentosBreves());
+  ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), pruebas::reintentosBreves());
   EXPECT_EQ(idWebClub(base.db, conexion, c.codigo), c.esperado);
   const QVariant despues = leerCacheClub(base.db, c.codigo);
   if (!c.cacheDespues.isValid()) {
@@ -136,7 +126,7 @@ TEST_P(IdWebSocio, CacheYWeb) {
   const QVariant cacheAntes =
       valor(base.db, "SELECT idPasarelaSocio FROM Socio WHERE Club = ? AND Codigo = ?", clave.valores());
 
-  ConexionWeb conexion(c.servidor ? web.datos : servidorAusente(), pruebas::reintentosBreves());
+  ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), pruebas::reintentosBreves());
   EXPECT_EQ(idWebSocio(base.db, conexion, clave, 17), c.esperado);
   if (c.web && c.servidor) {
     // Changed on the web: asked again, the new answer.
@@ -171,7 +161,7 @@ TEST(RegistrarActualizacionWeb, FilaConLaFechaComoFecha) {
     EXPECT_TRUE(registrarActualizacionWeb(conexion, 1, "00101", true, false, "OK",
                                           "Actualizar Federados en VINDARO de Clubes."));
     EXPECT_TRUE(conexion.abierta()) << "the run's connection stays open";
-    ConexionWeb ausente(servidorAusente(), pruebas::reintentosBreves());
+    ConexionWeb ausente(pruebas::servidorAusente(), pruebas::reintentosBreves());
     EXPECT_FALSE(registrarActualizacionWeb(ausente, 3, "00101", true, false, "OK", "d'Or"));
   }
   FijarHoy({});

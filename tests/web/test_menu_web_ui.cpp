@@ -33,14 +33,6 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
     a.reintentos = reintentosBreves();
     return a;
   }
-  static DatosServidor servidorAusente() {
-    DatosServidor d;
-    d.socket = QStringLiteral("/nonexistent/mysqld.sock");
-    d.base = QStringLiteral("vindaro_web");
-    d.usuario = QStringLiteral("vindaro");
-    d.segundosConexion = 2;
-    return d;
-  }
   ComandosMenu comandosWeb(const DatosServidor& datos) {
     return {{"mnuMarcarPalomasFederativas", web::ui::comandoFederadosWeb(accesoA(datos))},
             {"mnuDescargarLicenciasNacionalesWEb", web::ui::comandoLicenciasNacionalesWeb(accesoA(datos))}};
@@ -121,7 +113,7 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
   // The web away: each item ends with the critical message, the line left
   // showing, nothing changed.
   void webAusenteNadaCambia() {
-    MenuInic menu(sesion, comandosWeb(servidorAusente()));
+    MenuInic menu(sesion, comandosWeb(pruebas::servidorAusente()));
     mostrarActiva(&menu);
     auto* linea = hijo<QLabel>(&menu, "lblProceso");
     for (const QList<Qt::Key>& teclas : {QList<Qt::Key>{Qt::Key_Return}, QList<Qt::Key>{Qt::Key_Down, Qt::Key_Return}}) {

@@ -24,16 +24,6 @@ using namespace vindaro::pruebas;
 
 namespace traspasos_prueba {
 
-// A server nobody listens on.
-DatosServidor webAusente() {
-  DatosServidor d;
-  d.socket = QStringLiteral("/nonexistent/mysqld.sock");
-  d.base = QStringLiteral("vindaro_web");
-  d.usuario = QStringLiteral("vindaro");
-  d.segundosConexion = 2;
-  return d;
-}
-
 QVariant opcional(std::optional<int> v) { return v ? QVariant(*v) : QVariant(); }
 
 // A census file in a folder of the test's own.
@@ -124,7 +114,7 @@ TEST(ListaViajeCenso, FalloNoCambiaNada) {
   {
     Censo censo;
     censo.paloma(1, "ESP0000001", 2014, 0);
-    ConexionWeb conexion(webAusente(), reintentosBreves());
+    ConexionWeb conexion(pruebas::servidorAusente(), reintentosBreves());
     const Mensaje m = marcarListaViajeCenso(censo.carpeta.path(), conexion);
     EXPECT_EQ(m.tipo, TipoMensaje::Critico);
     EXPECT_EQ(censo.enListaViaje(1), 0);
@@ -176,7 +166,7 @@ TEST(LicenciasCenso, LicenciaDelTitularEnlazado) {
 TEST(LicenciasCenso, ServidorCaidoNoCambiaNada) {
   fixtures::BaseTemporal base;
   socioLocalEnlazado(base.db, "0012", 1, 0, "vieja");
-  ConexionWeb conexion(webAusente(), reintentosBreves());
+  ConexionWeb conexion(pruebas::servidorAusente(), reintentosBreves());
   const Mensaje m = descargarLicenciasCenso(base.db, conexion);
   EXPECT_EQ(m.tipo, TipoMensaje::Critico);
   EXPECT_TRUE(m.texto.startsWith(QStringLiteral("El proceso no se ha podido completar: "))) << m.texto.toStdString();
