@@ -375,6 +375,11 @@ TEST(LectorEnceste, FicherosQueNoSeLeen) {
        {leerLinea(QByteArray("\x81"), 13).defecto.value_or(QString())}, 0},
       {"cortada en el número", fichero(cabecera() << p1 << QStringLiteral("0002ES00000")),
        terminal(QStringLiteral("00001")), formatoEnceste(), {lectura::lineaCortada(13).texto}, 1},
+      // The year's last column is 18: a line ending there is whole, one shorter is cut.
+      {"acaba en la última columna del año", fichero(cabecera() << p1 << QStringLiteral("0002ES0000002   20")),
+       terminal(QStringLiteral("00001")), formatoEnceste(), {}, 2},
+      {"cortada en el año", fichero(cabecera() << p1 << QStringLiteral("0002ES0000002   2")),
+       terminal(QStringLiteral("00001")), formatoEnceste(), {lectura::lineaCortada(13).texto}, 1},
       {"posición 0 del número", fichero(cabecera() << p1), terminal(QStringLiteral("00001")), posicionCero,
        {incorrecto}, 0},
       {"año de cuatro cifras", fichero(cabecera() << QStringLiteral("0001ES0000001   2014M")),

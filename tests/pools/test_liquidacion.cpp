@@ -330,6 +330,47 @@ TEST_F(Liquidar, Almacenamiento) {
   EXPECT_EQ(guardadas(b.db, "PaloSeriApuestasSeriesResultados"), QStringList({"0001 45 0 0 0 0 0 0 S0"}));
 }
 
+// Storing one race's prizes leaves those of every other race as they were:
+// another race of the same date, the same race on another date, in both
+// prize tables.
+TEST_F(Liquidar, AlmacenamientoDejaLosDemasConcursos) {
+  const struct {
+    const char* fecha;
+    const char* numero;
+  } otros[] = {{"2011-05-14", "02"}, {"2011-05-21", "01"}};
+  for (const auto& o : otros) {
+    ejecutar(b.db, "INSERT INTO PaloSeriApuestasResultados (Fecha, NConcurso, Paloma, \"Año\", \"3\") "
+                   "VALUES (?, ?, ?, 2011, 7)",
+             {o.fecha, o.numero, anilla(1)});
+    ejecutar(b.db, "INSERT INTO PaloSeriApuestasSeriesResultados (Fecha, NConcurso, Club, CodigoSocio, CodigoSerie, "
+                   "\"3\") VALUES (?, ?, '00101', '0001', 'S0', 7)",
+             {o.fecha, o.numero});
+  }
+  tipo({100, 100, 0, 10});  // 0,50 tier: net 0,45 x 100 = 45,00
+  apuesta(1, "1000000");
+  apuestaSocio("0001", "S0", "1000000");
+  Clasificacion c = general(1);
+  GuardarResultadosApuestas(b.db, c, liquidarApuestas(b.db, c));
+  c.modo = ModoResultado::Serie;
+  c.serie = "S0";
+  GuardarResultadosApuestas(b.db, c, liquidarApuestas(b.db, c));
+
+  const auto volcado = [&](const QString& tabla, const QString& quien) {
+    QStringList t;
+    for (const Fila& f : filas(b.db, "SELECT Fecha, NConcurso, " + quien + " AS quien, \"1\", \"3\" FROM " + tabla +
+                                         " ORDER BY Fecha, NConcurso"))
+      t << QStringList{f.value("Fecha").toString(), f.value("NConcurso").toString(), f.value("quien").toString(),
+                       QString::number(f.value("1").toDouble()), QString::number(f.value("3").toDouble())}
+               .join(' ');
+    return t;
+  };
+  EXPECT_EQ(volcado("PaloSeriApuestasResultados", "Paloma"),
+            QStringList({"2011-05-14 01 " + anilla(1) + " 45 0", "2011-05-14 02 " + anilla(1) + " 0 7",
+                         "2011-05-21 01 " + anilla(1) + " 0 7"}));
+  EXPECT_EQ(volcado("PaloSeriApuestasSeriesResultados", "CodigoSocio"),
+            QStringList({"2011-05-14 01 0001 45 0", "2011-05-14 02 0001 0 7", "2011-05-21 01 0001 0 7"}));
+}
+
 // A write refused midway leaves the stored prizes as they were.
 TEST_F(Liquidar, EscrituraRechazadaNoDejaNada) {
   tipo({100, 100, 0, 10});

@@ -35,8 +35,9 @@ inline void cargarEsquemaWeb(const QSqlDatabase& db) {
     if (!s.trimmed().isEmpty()) ejecutar(db, s.trimmed());
 }
 
-// Waits of a few milliseconds instead of seconds, the same number of them.
-inline web::Reintentos reintentosBreves() { return {3, std::chrono::milliseconds(20)}; }
+// Waits of a millisecond or a few instead of seconds, the same number of
+// them: a run that fails row after row on a stopped server stays short.
+inline web::Reintentos reintentosBreves() { return {3, std::chrono::milliseconds(1)}; }
 
 // A server nobody listens on: whatever goes to the web fails there, after
 // `segundos` of trying to connect.
@@ -49,6 +50,12 @@ inline DatosServidor servidorAusente(int segundos = 2) {
   return d;
 }
 
+// A database of the test's own on the shared server, so that web tests run
+// side by side: "vindaro_web_<pid>_<n>" (the account may make any database
+// of that prefix), reached through a link to the server's socket that the
+// test alone uses, so that ServidorCaido takes the server away from this
+// test only. Dropped with the object; whatever a killed test leaves goes
+// with the fixture's server.
 struct BaseWeb {
   bool disponible = false;  // false: no test server (the test skips)
   DatosServidor datos;      // how the program reaches it
@@ -57,11 +64,37 @@ struct BaseWeb {
   BaseWeb() {
     const auto d = servidorDePruebas();
     if (!d) return;
+    if (!enlace_.isValid() || !QFile::link(d->socket, enlace_.filePath(QStringLiteral("s"))))
+      throw std::runtime_error("No se puede enlazar el socket del servidor de pruebas");
+    static int creadas = 0;
+    const QString nombre = QStringLiteral("%1_%2_%3").arg(d->base).arg(getpid()).arg(++creadas);
+    {
+      Conexion compartida(abrirMysql(*d));
+      ejecutar(compartida, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(nombre));
+      ejecutar(compartida, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(nombre));
+    }
     datos = *d;
+    datos.base = nombre;
+    datos.socket = enlace_.filePath(QStringLiteral("s"));
     db = Conexion(abrirMysql(datos));
     cargarEsquemaWeb(db);
     disponible = true;
   }
+  ~BaseWeb() {
+    if (!disponible) return;
+    try {
+      // The program's connections left on it first: a dropped database waits for their locks.
+      const QSqlDatabase& yo = db.db();
+      for (const Fila& f : filas(yo, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
+                                                    "WHERE ID <> CONNECTION_ID() AND DB = DATABASE()")))
+        ejecutar(yo, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
+      ejecutar(yo, QStringLiteral("DROP DATABASE `%1`").arg(datos.base));
+    } catch (const ErrorBD&) {
+      // A server already gone takes the database with it.
+    }
+  }
+  BaseWeb(const BaseWeb&) = delete;
+  BaseWeb& operator=(const BaseWeb&) = delete;
 
   // The rows of `tabla` meeting `condicion` (the test's own SQL, "?" bound).
   long long contar(const QString& tabla, const QString& condicion = QStringLiteral("1=1"),
@@ -73,10 +106,15 @@ struct BaseWeb {
     escribir(db, QStringLiteral("INSERT INTO vuv_contdirecciones (codigoclub, nombre) VALUES (?, ?)"), {codigo, nombre});
     return valor(db, QStringLiteral("SELECT LAST_INSERT_ID()")).toLongLong();
   }
-  // The server's count of connections made since it started.
+  // The server's count of connections made since it started, by every test:
+  // a case that uses it runs alone (its name in VINDARO_WEB_A_SOLAS,
+  // tests/web/CMakeLists.txt).
   long long conexionesDelServidor() const {
     return fila(db, QStringLiteral("SHOW GLOBAL STATUS LIKE 'Connections'")).value(QStringLiteral("Value")).toLongLong();
   }
+
+ private:
+  QTemporaryDir enlace_{QDir::tempPath() + QStringLiteral("/vwebs-XXXXXX")};
 };
 
 // A server of the test's own (scripts/servidor-web), for what the shared
@@ -101,6 +139,7 @@ class ServidorPropio {
 
   bool listo() const { return listo_; }
   const QString& salida() const { return salida_; }
+  QString carpeta() const { return dir_.path(); }
   // Through its socket.
   DatosServidor local() const {
     DatosServidor d;

@@ -9,18 +9,19 @@
 
 namespace vindaro::pruebas {
 
-// While it lives, the server takes no new connection (its socket file is
-// moved aside) and the connections of the program's account but the test's
-// own are killed, as when the server stops; afterwards it is back, with
-// what it held.
-// Kills every connection of the program's account but the test's own
-// `admin`, as a server that drops them does.
+// Kills every connection to the test's database but the test's own
+// `admin`, as a server that drops them does (tests side by side on the
+// same server keep theirs).
 inline void matarConexiones(const QSqlDatabase& admin) {
   for (const Fila& f : filas(admin, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
-                                                   "WHERE ID <> CONNECTION_ID() AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)")))
+                                                   "WHERE ID <> CONNECTION_ID() AND DB = DATABASE()")))
     ejecutar(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
 }
 
+// While it lives, the server takes no new connection from this test (the
+// test's own link to its socket is moved aside) and the connections to the
+// test's database but the test's own are killed, as when the server stops;
+// afterwards it is back, with what it held.
 class ServidorCaido {
  public:
   ServidorCaido(const QSqlDatabase& admin, const QString& socket) : socket_(socket) {

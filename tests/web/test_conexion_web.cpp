@@ -225,41 +225,25 @@ struct CasoConexion {
   const char* error;     // the refusal's text, when it is known here
 };
 
-// A server without TLS and one with it, started once for the cases.
-class ConectarWeb : public ::testing::TestWithParam<CasoConexion> {
- protected:
-  static void SetUpTestSuite() {
-    if (!pruebas::servidorDePruebas()) return;
-    sinCifrar = std::make_unique<ServidorPropio>(ServidorPropio::Red::SinCifrar);
-    tls = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
-    parado = std::make_unique<ServidorPropio>(ServidorPropio::Red::SinCifrar);
-    if (parado->listo()) parado->detener();
-  }
-  static void TearDownTestSuite() {
-    sinCifrar.reset();
-    tls.reset();
-    parado.reset();
-  }
-  static inline std::unique_ptr<ServidorPropio> sinCifrar, tls, parado;
-};
+// Each case on the server it names: the shared one, or one of its own
+// without TLS, with it, or stopped (each case runs in a process of its own).
+class ConectarWeb : public ::testing::TestWithParam<CasoConexion> {};
 
 TEST_P(ConectarWeb, Casos) {
   const CasoConexion& c = GetParam();
   const auto compartido = pruebas::servidorDePruebas();
   if (!compartido) GTEST_SKIP() << pruebas::kSinServidor;
-  ASSERT_TRUE(sinCifrar->listo()) << sinCifrar->salida().toStdString();
-  ASSERT_TRUE(tls->listo()) << tls->salida().toStdString();
-  DatosServidor d;
-  switch (c.servidor) {
-    case Servidor::Compartido: d = *compartido; break;
-    case Servidor::SinCifrar: d = sinCifrar->porRed(); break;
-    case Servidor::Tls: d = tls->porRed(); break;
-    case Servidor::Parado: d = parado->porRed(); break;
+  std::optional<ServidorPropio> propio;
+  if (c.servidor != Servidor::Compartido) {
+    propio.emplace(c.servidor == Servidor::Tls ? ServidorPropio::Red::Tls : ServidorPropio::Red::SinCifrar);
+    ASSERT_TRUE(propio->listo()) << propio->salida().toStdString();
+    if (c.servidor == Servidor::Parado) ASSERT_TRUE(propio->detener()) << propio->salida().toStdString();
   }
+  DatosServidor d = propio ? propio->porRed() : *compartido;
   const QString clave = QStringLiteral("Zx-9#contraseña-única");
   if (!c.claveCorrecta) d.clave = clave;
   d.cifrado = c.cifrado;
-  if (c.conCertificado) d.certificadoCA = tls->certificadoCA();
+  if (c.conCertificado) d.certificadoCA = propio->certificadoCA();
 
   RegistroQt registro;
   ConexionWeb web(d, pruebas::reintentosBreves());

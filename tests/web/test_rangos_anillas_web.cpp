@@ -66,11 +66,7 @@ class RangosWeb : public BaseSubidas {
     return baseWeb->contar("vuv_contpalomas", QStringLiteral("idSocio = %1 AND %2").arg(idSocio).arg(mas));
   }
   // The program's connections to the server killed, as a network cut does.
-  void cortar() {
-    for (const Fila& f : filas(admin, "SELECT ID FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
-                                      "AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1)"))
-      escribir(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
-  }
+  void cortar() { matarConexiones(admin); }
 };
 
 QString texto(const ResultadoRangos& r) { return r.mensaje ? r.mensaje->texto : QString(); }
