@@ -69,6 +69,18 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     }
   };
 
+  // A control that has received every message of the POP3 server at
+  // `puerto` into `carpeta` with the pass phrase "clave".
+  std::unique_ptr<Control> recibirConClave(int puerto, const QString& carpeta) {
+    auto k = std::make_unique<Control>(ajustesPrueba(0, puerto));
+    k->c.setMode(2);
+    k->c.setEMSubject(QStringLiteral("*"));
+    k->c.setPassword(QStringLiteral("clave"));
+    k->c.setPathFile(carpeta + "/");
+    k->c.cmdBoton_Click();
+    return k;
+  }
+
  private Q_SLOTS:
   void initTestCase() { fixtures::ajustesPropios(); }
   void init() { instalarGuion(); }
@@ -384,17 +396,12 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     pop3.depositar(mensajeRecibido(kAsuntoExportacion, "c00101@vindaro.test", "Dos",
                                    {{"00101.ZIP", cifrar(segundo)}, {"00202.ZIP", cifrar(otro)}}));
     QTemporaryDir destino;
-    Control k(ajustesPrueba(0, pop3.puerto()));
-    k.c.setMode(2);
-    k.c.setEMSubject(QStringLiteral("*"));
-    k.c.setPassword(QStringLiteral("clave"));
-    k.c.setPathFile(destino.path() + "/");
-    k.c.cmdBoton_Click();
-    QVERIFY2(!k.c.bolErrorEnviar, qPrintable(k.c.ErroresCorreo()));
+    const auto k = recibirConClave(pop3.puerto(), destino.path());
+    QVERIFY2(!k->c.bolErrorEnviar, qPrintable(k->c.ErroresCorreo()));
     QCOMPARE(QDir(destino.path()).entryList(QDir::Files), QStringList({"00101.ZIP", "00202.ZIP"}));
     QCOMPARE(leer(destino.filePath("00101.ZIP")), segundo);
     QCOMPARE(leer(destino.filePath("00202.ZIP")), otro);
-    QCOMPARE(k.c.PathFile(), destino.filePath("00202.ZIP"));
+    QCOMPARE(k->c.PathFile(), destino.filePath("00202.ZIP"));
   }
 
   // With a pass phrase the attachments travel enciphered, under their own
@@ -435,13 +442,8 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     ServidorCorreoPrueba pop3(QStringLiteral("servidor_pop3.py"));
     pop3.depositar(crudos[0]);
     QTemporaryDir destino;
-    Control r(ajustesPrueba(0, pop3.puerto()));
-    r.c.setMode(2);
-    r.c.setEMSubject(QStringLiteral("*"));
-    r.c.setPassword(QStringLiteral("clave"));
-    r.c.setPathFile(destino.path() + "/");
-    r.c.cmdBoton_Click();
-    QVERIFY2(!r.c.bolErrorEnviar, qPrintable(r.c.ErroresCorreo()));
+    const auto r = recibirConClave(pop3.puerto(), destino.path());
+    QVERIFY2(!r->c.bolErrorEnviar, qPrintable(r->c.ErroresCorreo()));
     QCOMPARE(leer(destino.filePath("00101.ZIP")), claro);
     QCOMPARE(leer(destino.filePath("datos.bin")), otro);
   }
