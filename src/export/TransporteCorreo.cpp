@@ -1,5 +1,6 @@
 #include "export/TransporteCorreo.h"
 
+#include "app/reglas/ClaveAjustes.h"
 #include "app/reglas/ParametrosSistema.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 // GLib names a member "signals", which Qt makes a keyword.
 #undef signals
 #include <gmime/gmime.h>
+#include <cstring>
 #include <mutex>
 
 namespace vindaro::exportacion {
@@ -34,6 +36,73 @@ QString sinClave(QString texto, const QString& clave) {
   return texto;
 }
 
+// A code in a libcurl failure text ("RCPT failed: 550"), or 0.
+int codigoServidor(const QString& detalle) {
+  const qsizetype i = detalle.indexOf(QLatin1String("failed: "));
+  return i < 0 ? 0 : detalle.mid(i + 8).section(u' ', 0, 0).toInt();
+}
+
+// The cause of a failed session in the user's words. `conectado`: the
+// connection to the server was made; `detalle`: libcurl's own text, read
+// only to tell one refusal from another.
+QString causaFallo(CURLcode r, const QString& detalle, bool conectado, const QString& host, bool conClave,
+                   const QString& remitente, const QString& destinatario) {
+  const QString servidor = QStringLiteral("El servidor de correo %1").arg(host);
+  const int codigo = codigoServidor(detalle);
+  const QString conCodigo = codigo ? QStringLiteral(" (código %1)").arg(codigo) : QString();
+  switch (r) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return QStringLiteral("No se encuentra el servidor de correo %1.").arg(host);
+    case CURLE_COULDNT_CONNECT:
+      return QStringLiteral("No se ha podido conectar con el servidor de correo %1.").arg(host);
+    case CURLE_OPERATION_TIMEDOUT:
+      return conectado ? QStringLiteral("El servidor de correo no responde.")
+                       : QStringLiteral("El servidor de correo %1 no responde a la conexión.").arg(host);
+    case CURLE_USE_SSL_FAILED:
+      return servidor + QStringLiteral(" no ofrece una conexión cifrada (STARTTLS): no se ha enviado nada.") +
+             (conClave ? QString()
+                       : QStringLiteral(" Para enviar sin cifrar, ponga SinCifrado=1 en la sección [Correo] del "
+                                        "fichero de configuración."));
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return QStringLiteral("El certificado del servidor de correo %1 no es válido o no es de confianza.").arg(host);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+      return QStringLiteral("No se ha podido establecer la conexión cifrada con el servidor de correo %1.").arg(host);
+    case CURLE_LOGIN_DENIED:
+    case CURLE_AUTH_ERROR:
+      return servidor + QStringLiteral(" no acepta la cuenta o la contraseña.");
+    case CURLE_SEND_ERROR:
+      if (detalle.startsWith(QLatin1String("RCPT")))
+        return servidor + QStringLiteral(" no acepta el destinatario %1%2.").arg(destinatario, conCodigo);
+      if (detalle.startsWith(QLatin1String("MAIL")))
+        return servidor + QStringLiteral(" no acepta el remitente %1%2.").arg(remitente, conCodigo);
+      if (detalle.startsWith(QLatin1String("DATA")))
+        return servidor + QStringLiteral(" no acepta el mensaje%1.").arg(conCodigo);
+      [[fallthrough]];
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return servidor + QStringLiteral(" ha cortado la conexión.");
+    case CURLE_WEIRD_SERVER_REPLY:
+      return servidor + QStringLiteral(" ha dado una respuesta que no se esperaba%1.").arg(conCodigo);
+    case CURLE_REMOTE_ACCESS_DENIED:
+      return servidor + QStringLiteral(" no permite la operación%1.").arg(conCodigo);
+    case CURLE_OUT_OF_MEMORY:
+      return QStringLiteral("No hay memoria suficiente para el correo.");
+    default:
+      return QStringLiteral("Fallo de comunicación con el servidor de correo %1 (error %2 de libcurl).")
+          .arg(host)
+          .arg(int(r));
+  }
+}
+
 // One libcurl handle with the settings every transfer shares: TLS rules,
 // certificates, limits and the account through libcurl's options.
 class Sesion {
@@ -42,29 +111,32 @@ class Sesion {
     iniciarCurl();
     h_ = curl_easy_init();
     if (!h_) throw ErrorCorreo{QStringLiteral("No se ha podido iniciar la conexión.")};
-    const QString host = pop3 ? a.hostPop3 : a.hostSmtp;
+    host_ = pop3 ? a.hostPop3 : a.hostSmtp;
     const int puerto = pop3 ? a.puertoPop3 : a.puertoSmtp;
     const bool implicito = puerto == (pop3 ? 995 : 465);
     const QString esquema = pop3 ? (implicito ? "pop3s" : "pop3") : (implicito ? "smtps" : "smtp");
-    base_ = QStringLiteral("%1://%2:%3").arg(esquema, host).arg(puerto).toUtf8();
+    base_ = QStringLiteral("%1://%2:%3").arg(esquema, host_).arg(puerto).toUtf8();
     curl_easy_setopt(h_, CURLOPT_ERRORBUFFER, error_);
     curl_easy_setopt(h_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h_, CURLOPT_CONNECTTIMEOUT, long(a.segundosConexion));
     curl_easy_setopt(h_, CURLOPT_TIMEOUT, long(a.segundosTransferencia));
+    // No step waits longer: an answer, or a transfer that has stalled.
+    curl_easy_setopt(h_, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(a.segundosRespuesta));
+    curl_easy_setopt(h_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h_, CURLOPT_LOW_SPEED_TIME, long(a.segundosRespuesta));
     curl_easy_setopt(h_, CURLOPT_PROTOCOLS_STR, pop3 ? "pop3,pop3s" : "smtp,smtps");
     if (!a.certificadoCA.isEmpty()) {
       ca_ = a.certificadoCA.toLocal8Bit();
       curl_easy_setopt(h_, CURLOPT_CAINFO, ca_.constData());
     }
-    if (!cuenta.contrasena.isEmpty()) {
-      // A password travels only inside TLS.
-      if (!implicito) curl_easy_setopt(h_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    conClave_ = !cuenta.contrasena.isEmpty();
+    if (!implicito)
+      curl_easy_setopt(h_, CURLOPT_USE_SSL, long(conClave_ || !a.sinCifrado ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (conClave_) {
       usuario_ = cuenta.usuario.toUtf8();
       clave_ = cuenta.contrasena.toUtf8();
       curl_easy_setopt(h_, CURLOPT_USERNAME, usuario_.constData());
       curl_easy_setopt(h_, CURLOPT_PASSWORD, clave_.constData());
-    } else if (!implicito) {
-      curl_easy_setopt(h_, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     }
   }
   ~Sesion() {
@@ -73,23 +145,71 @@ class Sesion {
   }
   CURL* h() const { return h_; }
   const QByteArray& base() const { return base_; }
+  // The addresses a refusal names.
+  void nombrar(const QString& remitente, const QString& destinatario) {
+    remitente_ = remitente;
+    destinatario_ = destinatario;
+  }
   void ejecutar() {
     error_[0] = '\0';
     const CURLcode r = curl_easy_perform(h_);
     if (r == CURLE_OK) return;
-    QString texto = QString::fromUtf8(error_[0] ? error_ : curl_easy_strerror(r)).trimmed();
-    throw ErrorCorreo{sinClave(texto, cuenta_.contrasena)};
+    curl_off_t conexion = 0;
+    curl_easy_getinfo(h_, CURLINFO_CONNECT_TIME_T, &conexion);
+    const QString detalle = QString::fromUtf8(error_).trimmed();
+    throw ErrorCorreo{sinClave(causaFallo(r, detalle, conexion > 0, host_, conClave_, remitente_, destinatario_),
+                               cuenta_.contrasena)};
   }
 
  private:
   CURL* h_ = nullptr;
   Credenciales cuenta_;
+  QString host_, remitente_, destinatario_;
+  bool conClave_ = false;
   QByteArray base_, ca_, usuario_, clave_;
   char error_[CURL_ERROR_SIZE] = {};
 };
 
+// An address as typed: "dirección" or "Nombre <dirección>".
+struct Direccion {
+  QString nombre, direccion;
+};
+
+// Control characters shown as escapes, so that a message can name them.
+QString visible(const QString& texto) {
+  QString r;
+  for (const QChar c : texto) {
+    if (c == u'\r') r += QLatin1String("\\r");
+    else if (c == u'\n') r += QLatin1String("\\n");
+    else if (c == u'\t') r += QLatin1String("\\t");
+    else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+             c.category() == QChar::Separator_Paragraph)
+      r += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    else r += c;
+  }
+  return r;
+}
+
+// The address part of `texto`; refused, before any session, when it holds
+// a control character, which could end the command it is put in.
+Direccion leerDireccion(const QString& texto) {
+  for (const QChar c : texto)
+    if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+        c.category() == QChar::Separator_Paragraph)
+      throw ErrorCorreo{QStringLiteral("La dirección de correo \"%1\" tiene un carácter de control y no se puede "
+                                       "usar: no se ha enviado nada.")
+                            .arg(visible(texto))};
+  const QString t = texto.trimmed();
+  const qsizetype abre = t.lastIndexOf(u'<');
+  if (!t.endsWith(u'>') || abre < 0) return {QString(), t};
+  QString nombre = t.left(abre).trimmed();
+  if (nombre.size() >= 2 && nombre.startsWith(u'"') && nombre.endsWith(u'"'))
+    nombre = nombre.mid(1, nombre.size() - 2).replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
+  return {nombre, t.mid(abre + 1, t.size() - abre - 2).trimmed()};
+}
+
 // An address as SMTP's envelope takes it.
-QByteArray sobre(const QString& direccion) { return "<" + direccion.trimmed().toUtf8() + ">"; }
+QByteArray sobre(const Direccion& d) { return "<" + d.direccion.toUtf8() + ">"; }
 
 // A header value with non-ASCII text as RFC 2047 encoded words (UTF-8,
 // base64), each whole characters and short enough for its line.
@@ -115,6 +235,20 @@ QByteArray cabeceraCodificada(const QString& texto) {
   return palabras.join(' ');
 }
 
+// An address as a header takes it: the name, when there is one, before
+// it, encoded when not ASCII and quoted when it holds a special character.
+QByteArray cabeceraDireccion(const Direccion& d) {
+  if (d.nombre.isEmpty()) return sobre(d);
+  QByteArray nombre = cabeceraCodificada(d.nombre);
+  if (!nombre.startsWith("=?")) {
+    bool especial = false;
+    for (const char c : nombre)
+      if (c && std::strchr("()<>[]:;@\\,.\"", c)) especial = true;
+    if (especial) nombre = '"' + nombre.replace("\\", "\\\\").replace("\"", "\\\"") + '"';
+  }
+  return nombre + " " + sobre(d);
+}
+
 class TransporteCurl final : public Transporte {
  public:
   explicit TransporteCurl(AjustesTransporte a) : a_(std::move(a)) {}
@@ -122,11 +256,13 @@ class TransporteCurl final : public Transporte {
   void enviar(const Credenciales& cuenta, const CorreoSaliente& c) override {
     if (a_.hostSmtp.trimmed().isEmpty())
       throw ErrorCorreo{QStringLiteral("No se ha configurado el servidor de correo (SMTP).")};
-    if (c.destinatario.trimmed().isEmpty()) throw ErrorCorreo{QStringLiteral("No se ha indicado el destinatario.")};
+    const Direccion remitente = leerDireccion(c.remitente), destinatario = leerDireccion(c.destinatario);
+    if (destinatario.direccion.isEmpty()) throw ErrorCorreo{QStringLiteral("No se ha indicado el destinatario.")};
     Sesion s(a_, cuenta, false);
+    s.nombrar(remitente.direccion, destinatario.direccion);
     CURL* h = s.h();
     curl_easy_setopt(h, CURLOPT_URL, s.base().constData());
-    const QByteArray de = sobre(c.remitente), para = sobre(c.destinatario);
+    const QByteArray de = sobre(remitente), para = sobre(destinatario);
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, de.constData());
     curl_slist* destinatarios = curl_slist_append(nullptr, para.constData());
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, destinatarios);
@@ -138,10 +274,11 @@ class TransporteCurl final : public Transporte {
                              QByteArray(desfase < 0 ? "-" : "+") +
                              QByteArray::number(qAbs(desfase) / 60 * 100 + qAbs(desfase) % 60).rightJustified(4, '0');
     QByteArrayList cabeceras{"Date: " + fecha};
-    if (!c.remitente.trimmed().isEmpty()) cabeceras << "From: " + de;
-    cabeceras << "To: " + para << "Subject: " + cabeceraCodificada(c.asunto);
+    const bool conRemitente = !remitente.direccion.isEmpty();
+    if (conRemitente) cabeceras << "From: " + cabeceraDireccion(remitente);
+    cabeceras << "To: " + cabeceraDireccion(destinatario) << "Subject: " + cabeceraCodificada(c.asunto);
     // The receipt goes to the sender; without one there is nobody to ask it for.
-    if (c.acuseRecibo && !c.remitente.trimmed().isEmpty()) cabeceras << "Disposition-Notification-To: " + de;
+    if (c.acuseRecibo && conRemitente) cabeceras << "Disposition-Notification-To: " + de;
     curl_slist* lista = nullptr;
     for (const QByteArray& x : cabeceras) lista = curl_slist_append(lista, x.constData());
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, lista);
@@ -237,10 +374,12 @@ AjustesTransporte leerAjustesTransporte(const QSettings& correo) {
   AjustesTransporte a;
   a.hostSmtp = correo.value(ClaveCorreo::kHostSMTP).toString().trimmed();
   a.puertoSmtp = puertoDe(correo.value(ClaveCorreo::kPuerto), 25);
-  a.contrasena = correo.value(ClaveCorreo::kContrasena).toString();
+  a.contrasena = abrirClaveAjustes(correo.value(ClaveCorreo::kContrasena).toString(), correo.fileName());
   a.hostPop3 = correo.value(ClaveCorreo::kHostPOP3).toString().trimmed();
   a.puertoPop3 = puertoDe(correo.value(ClaveCorreo::kPuertoPOP3), 110);
   a.certificadoCA = correo.value(ClaveCorreo::kCertificadoCA).toString().trimmed();
+  const QString sinCifrado = correo.value(ClaveCorreo::kSinCifrado).toString().trimmed();
+  a.sinCifrado = sinCifrado == QLatin1String("1") || sinCifrado.compare(QLatin1String("SI"), Qt::CaseInsensitive) == 0;
   return a;
 }
 

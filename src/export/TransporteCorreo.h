@@ -16,7 +16,10 @@
 namespace vindaro::exportacion {
 
 // Where and how the transport reaches the servers. Port 465 (SMTP) and 995
-// (POP3) speak TLS from the start; elsewhere a password needs STARTTLS.
+// (POP3) speak TLS from the start; elsewhere every session asks for
+// STARTTLS and ends, having sent nothing, on a server that does not offer
+// it. Only `sinCifrado` lets a session without a password go on in clear;
+// a password never travels outside TLS.
 struct AjustesTransporte {
   QString hostSmtp;
   int puertoSmtp = 25;
@@ -24,13 +27,19 @@ struct AjustesTransporte {
   int puertoPop3 = 110;
   QString contrasena;     // the account's password when the control has none
   QString certificadoCA;  // a PEM file the servers' certificates are checked against; empty: the system's store
+  bool sinCifrado = false;
   int segundosConexion = 15;
+  // Each step of a session: the server's answer to one command, or a
+  // transfer that moves no byte for this long, ends the session.
+  int segundosRespuesta = 60;
   int segundosTransferencia = 300;
 };
 
 // The transport settings of the section "Correo" of the settings file
-// (`correo` positioned inside it): "HostSMTP", "Puerto", "Contraseña",
-// "HostPOP3", "PuertoPOP3", "CertificadoCA".
+// (`correo` positioned inside it): "HostSMTP", "Puerto", "Contraseña"
+// (sealed or, as stored before sealing, as it stands), "HostPOP3",
+// "PuertoPOP3", "CertificadoCA" and "SinCifrado" (1 or SI: a session
+// without password may go in clear).
 AjustesTransporte leerAjustesTransporte(const QSettings& correo);
 
 struct AnexoCorreo {
@@ -60,7 +69,7 @@ struct Credenciales {
   QString contrasena;
 };
 
-// A failed transfer, with its cause (never a password).
+// A failed transfer, with its cause in Spanish (never a password).
 struct ErrorCorreo {
   QString texto;
 };
@@ -68,7 +77,9 @@ struct ErrorCorreo {
 class Transporte {
  public:
   virtual ~Transporte() = default;
-  // Sends one message. Throws ErrorCorreo.
+  // Sends one message. The sender and the recipient are an address or
+  // "Nombre <dirección>"; one holding a control character is refused
+  // before any session. Throws ErrorCorreo.
   virtual void enviar(const Credenciales& cuenta, const CorreoSaliente& correo) = 0;
   // Reads every message of the mailbox in order, handing each one's raw
   // text to `tratar`, whose true deletes it; the deletions take effect

@@ -6,6 +6,7 @@
 #include "fixtures/Fixtures.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -109,6 +110,45 @@ TEST_F(ParametrosTest, CorreoConOrdenExternaYVueltaASmtp) {
   EXPECT_EQ(smtp.puerto, "587");
   EXPECT_EQ(smtp.contrasena, "s3cr€to");
   EXPECT_EQ(smtp.ordenCorreo, "/usr/bin/enviar --todo");
+}
+
+// The SMTP password is kept sealed, as the web password: the file never
+// holds it as typed, and it reads back as typed. A value stored before
+// sealing (or by hand) is read as it stands, and sealed at the next save.
+TEST_F(ParametrosTest, CorreoContrasenaSellada) {
+  const QString secreta = QStringLiteral("CorreoMuyDistintivo-€42");
+  const auto textoFichero = [&] {
+    QFile f(ficheroAjustes());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QString::fromUtf8(f.readAll());
+  };
+  const auto guardada = [&] { return abrirAjustesCorreo()->value(ClaveCorreo::kContrasena).toString(); };
+  for (const bool ordenExterna : {false, true}) {
+    SCOPED_TRACE(ordenExterna ? "orden externa" : "SMTP");
+    guardarConfiguracionCorreo(b.db, {"a@b.es", "c@b.es", "", ordenExterna, "smtp.b.es", "587", secreta, "orden"});
+    EXPECT_FALSE(textoFichero().contains(QStringLiteral("Distintivo"))) << textoFichero().toStdString();
+    EXPECT_TRUE(guardada().startsWith(QStringLiteral("aes:"))) << guardada().toStdString();
+    EXPECT_EQ(leerConfiguracionCorreo(b.db).contrasena, secreta);
+  }
+
+  // As stored before sealing: read as it stands, sealed when saved again.
+  {
+    const auto s = abrirAjustesCorreo();
+    s->setValue(ClaveCorreo::kContrasena, QStringLiteral("clara d'Or"));
+    s->sync();
+  }
+  ConfiguracionCorreo c = leerConfiguracionCorreo(b.db);
+  EXPECT_EQ(c.contrasena, QStringLiteral("clara d'Or"));
+  guardarConfiguracionCorreo(b.db, c);
+  EXPECT_FALSE(textoFichero().contains(QStringLiteral("clara"))) << textoFichero().toStdString();
+  EXPECT_TRUE(guardada().startsWith(QStringLiteral("aes:")));
+  EXPECT_EQ(leerConfiguracionCorreo(b.db).contrasena, QStringLiteral("clara d'Or"));
+
+  // No password: nothing sealed, nothing read.
+  c.contrasena.clear();
+  guardarConfiguracionCorreo(b.db, c);
+  EXPECT_EQ(guardada(), QString());
+  EXPECT_EQ(leerConfiguracionCorreo(b.db).contrasena, QString());
 }
 
 // A settings file that cannot be written: the error names it, and Genera

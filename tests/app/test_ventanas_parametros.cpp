@@ -3,6 +3,7 @@
 
 #include "app/datos/Datos.h"
 #include "app/comun/Sesion.h"
+#include "app/reglas/ClaveAjustes.h"
 #include "app/reglas/Parametros.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "app/ui/Mensajes.h"
@@ -159,7 +160,9 @@ class TestVentanasParametros : public QObject, public PruebaVentana {
       QCOMPARE(s->value("To").toString(), QStringLiteral("  fed@b.es  "));
       QCOMPARE(s->value("HostSMTP").toString(), QStringLiteral("smtp.b.es"));
       QCOMPARE(s->value("Puerto").toString(), QStringLiteral("465"));
-      QCOMPARE(s->value("Contraseña").toString(), QStringLiteral("clave"));
+      // Sealed in the file, the password as typed once opened.
+      QVERIFY(!s->value("Contraseña").toString().contains(QStringLiteral("clave")));
+      QCOMPARE(abrirClaveAjustes(s->value("Contraseña").toString(), s->fileName()), QStringLiteral("clave"));
       QCOMPARE(s->value("OrdenCorreo").toString(), QStringLiteral("/usr/bin/enviar -a"));
     }
 
@@ -188,7 +191,9 @@ class TestVentanasParametros : public QObject, public PruebaVentana {
       QCOMPARE(s->value("CorreoMAPI").toString(), QStringLiteral("SI"));
       QCOMPARE(s->value("HostSMTP").toString(), QStringLiteral("smtp.otro.es"));
       QCOMPARE(s->value("Puerto").toString(), QStringLiteral("587"));
-      QCOMPARE(s->value("Contraseña").toString(), QStringLiteral("clave"));
+      // Sealed in the file, the password as typed once opened.
+      QVERIFY(!s->value("Contraseña").toString().contains(QStringLiteral("clave")));
+      QCOMPARE(abrirClaveAjustes(s->value("Contraseña").toString(), s->fileName()), QStringLiteral("clave"));
     }
     alAbrirse<frmConfigSistema>(this, [&](frmConfigSistema& ventana) {
       QCOMPARE(hijo(&ventana, "txtSMTP")->text(), QStringLiteral("smtp.otro.es"));

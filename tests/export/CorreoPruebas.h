@@ -3,6 +3,7 @@
 // loopback test servers (given to the control, or written into the
 // settings file) and messages written as a mail program would.
 
+#include "app/reglas/ClaveAjustes.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "export/TransporteCorreo.h"
 #include "fixtures/ServidoresCorreo.h"
@@ -28,13 +29,14 @@ inline exportacion::AjustesTransporte ajustesPrueba(int puertoSmtp, int puertoPo
 }
 
 // The section "Correo" of the settings file (fixtures::ajustesPropios()
-// first) with the SMTP server at `puerto` and the account's password.
-inline void escribirAjustesCorreo(int puerto, const QString& contrasena = QString()) {
+// first) with the SMTP server at `puerto` and the account's password,
+// sealed as the program stores it or as stored before sealing.
+inline void escribirAjustesCorreo(int puerto, const QString& contrasena = QString(), bool sellada = true) {
   auto s = abrirAjustesCorreo();
   s->remove(QString());
   s->setValue(ClaveCorreo::kHostSMTP, QStringLiteral("127.0.0.1"));
   s->setValue(ClaveCorreo::kPuerto, QString::number(puerto));
-  s->setValue(ClaveCorreo::kContrasena, contrasena);
+  s->setValue(ClaveCorreo::kContrasena, sellada ? sellarClaveAjustes(contrasena, s->fileName()) : contrasena);
   s->setValue(QStringLiteral("CertificadoCA"), certificadoPruebas().certificado);
   sincronizarAjustesCorreo(*s);
 }

@@ -69,6 +69,18 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     }
   };
 
+  // A control that has received every message of the POP3 server at
+  // `puerto` into `carpeta` with the pass phrase "clave".
+  std::unique_ptr<Control> recibirConClave(int puerto, const QString& carpeta) {
+    auto k = std::make_unique<Control>(ajustesPrueba(0, puerto));
+    k->c.setMode(2);
+    k->c.setEMSubject(QStringLiteral("*"));
+    k->c.setPassword(QStringLiteral("clave"));
+    k->c.setPathFile(carpeta + "/");
+    k->c.cmdBoton_Click();
+    return k;
+  }
+
  private Q_SLOTS:
   void initTestCase() { fixtures::ajustesPropios(); }
   void init() { instalarGuion(); }
@@ -207,10 +219,11 @@ class TestControlCorreo : public QObject, public GuionMensajes {
   // takes no password and no mail.
   void enviaConCuentaDeLosAjustes() {
     const QString clave = QStringLiteral("Pa55-cuenta");
-    for (const bool conTls : {true, false}) {
+    // Sealed as the settings window stores it, or as stored before sealing.
+    for (const auto& [conTls, sellada] : {std::pair{true, true}, {true, false}, {false, true}}) {
       ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"),
                                 {conTls ? ModoTls::StartTls : ModoTls::Ninguno, "club@vindaro.test", clave});
-      escribirAjustesCorreo(smtp.puerto(), clave);
+      escribirAjustesCorreo(smtp.puerto(), clave, sellada);
       cmdActDatos c;
       QSignalSpy terminadas(&c, &cmdActDatos::TerminatedAction);
       c.setConectarInternet(2);
@@ -309,6 +322,88 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     QCOMPARE(leer(zip), kZip);
   }
 
+  // The key "SinCifrado" of the settings file, set by hand, is the only
+  // way a mail leaves in clear: a server without STARTTLS gets nothing
+  // (no sender, no recipient) unless it says 1 or SI.
+  void sinCifradoDeLosAjustes() {
+    struct Caso {
+      const char* valor;  // nullptr: no key
+      bool llega;
+    };
+    const Caso casos[] = {{nullptr, false}, {"0", false}, {"NO", false}, {"1", true}, {"SI", true}, {" si ", true}};
+    for (const Caso& caso : casos) {
+      ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"), {ModoTls::Ninguno, {}, {}});
+      escribirAjustesCorreo(smtp.puerto());
+      if (caso.valor) {
+        auto s = abrirAjustesCorreo();
+        s->setValue(QStringLiteral("SinCifrado"), QString::fromLatin1(caso.valor));
+        sincronizarAjustesCorreo(*s);
+      }
+      cmdActDatos c;
+      c.setConectarInternet(2);
+      c.setUsuarioCuenta(QStringLiteral("club@vindaro.test"));
+      c.setEmail(QStringLiteral("federacion@vindaro.test"));
+      c.setEMSubject(kAsuntoExportacion);
+      c.cmdBoton_Click();
+      const QString traza = QStringLiteral("%1: %2").arg(caso.valor ? caso.valor : "(sin clave)", c.ErroresCorreo());
+      QVERIFY2(c.bolErrorEnviar != caso.llega, qPrintable(traza));
+      QCOMPARE(smtp.mensajes().size(), caso.llega ? 1 : 0);
+      if (!caso.llega) {
+        QVERIFY2(c.ErroresCorreo().contains(QStringLiteral("no ofrece una conexión cifrada")), qPrintable(traza));
+        for (const QString& o : smtp.ordenes()) QVERIFY2(!o.startsWith("MAIL") && !o.startsWith("RCPT"), qPrintable(o));
+      }
+    }
+  }
+
+  // A pass phrase and no attachment: the mail goes, without attachments,
+  // and nothing is recorded as failed.
+  void claveSinAnexos() {
+    ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
+    Control k(ajustesPrueba(smtp.puerto()));
+    k.c.setUsuarioCuenta(QStringLiteral("club@vindaro.test"));
+    k.c.setEmail(QStringLiteral("federacion@vindaro.test"));
+    k.c.setEMSubject(kAsuntoExportacion);
+    k.c.setEMBody(QStringLiteral("Sin anexos"));
+    k.c.setPassword(QStringLiteral("clave"));
+    k.c.cmdBoton_Click();
+    QVERIFY2(!k.c.bolErrorEnviar, qPrintable(k.c.ErroresCorreo()));
+    QVERIFY(k.c.ErroresCorreo().isEmpty());
+    QCOMPARE(k.terminadas.count(), 1);
+    const auto crudos = smtp.mensajes();
+    QCOMPARE(crudos.size(), 1);
+    const auto m = leerCorreo(crudos[0]);
+    QVERIFY(m);
+    QCOMPARE(m->cuerpo, QStringLiteral("Sin anexos"));
+    QVERIFY(m->anexos.empty());
+  }
+
+  // Two messages whose attachments share a name, received with the pass
+  // phrase: each copy is deciphered once, as it is saved, so the file left
+  // is the last one in clear (deciphering it a second time would give its
+  // cipher text back). The cipher texts come from one known pair of the
+  // cipher for "clave": its key stream, laid over other clear texts.
+  void recibeConClaveAnexosDelMismoNombre() {
+    const QByteArray claroConocido = QByteArray::fromHex("504b03046578706f72746172");
+    const QByteArray cifradoConocido = QByteArray::fromHex("80c1689d20099cb7f083358b");
+    const auto cifrar = [&](const QByteArray& claro) {
+      QByteArray r = claro;
+      for (qsizetype i = 0; i < r.size(); ++i) r[i] = char(claro[i] ^ claroConocido[i] ^ cifradoConocido[i]);
+      return r;
+    };
+    const QByteArray primero("primero-0101"), segundo("segundo-0101"), otro("otro-0202");
+    ServidorCorreoPrueba pop3(QStringLiteral("servidor_pop3.py"));
+    pop3.depositar(mensajeRecibido(kAsuntoExportacion, "c00101@vindaro.test", "Uno", {{"00101.ZIP", cifrar(primero)}}));
+    pop3.depositar(mensajeRecibido(kAsuntoExportacion, "c00101@vindaro.test", "Dos",
+                                   {{"00101.ZIP", cifrar(segundo)}, {"00202.ZIP", cifrar(otro)}}));
+    QTemporaryDir destino;
+    const auto k = recibirConClave(pop3.puerto(), destino.path());
+    QVERIFY2(!k->c.bolErrorEnviar, qPrintable(k->c.ErroresCorreo()));
+    QCOMPARE(QDir(destino.path()).entryList(QDir::Files), QStringList({"00101.ZIP", "00202.ZIP"}));
+    QCOMPARE(leer(destino.filePath("00101.ZIP")), segundo);
+    QCOMPARE(leer(destino.filePath("00202.ZIP")), otro);
+    QCOMPARE(k->c.PathFile(), destino.filePath("00202.ZIP"));
+  }
+
   // With a pass phrase the attachments travel enciphered, under their own
   // names, while the files on disk stay as they were; the receive with the
   // same phrase gives the originals back.
@@ -347,13 +442,8 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     ServidorCorreoPrueba pop3(QStringLiteral("servidor_pop3.py"));
     pop3.depositar(crudos[0]);
     QTemporaryDir destino;
-    Control r(ajustesPrueba(0, pop3.puerto()));
-    r.c.setMode(2);
-    r.c.setEMSubject(QStringLiteral("*"));
-    r.c.setPassword(QStringLiteral("clave"));
-    r.c.setPathFile(destino.path() + "/");
-    r.c.cmdBoton_Click();
-    QVERIFY2(!r.c.bolErrorEnviar, qPrintable(r.c.ErroresCorreo()));
+    const auto r = recibirConClave(pop3.puerto(), destino.path());
+    QVERIFY2(!r->c.bolErrorEnviar, qPrintable(r->c.ErroresCorreo()));
     QCOMPARE(leer(destino.filePath("00101.ZIP")), claro);
     QCOMPARE(leer(destino.filePath("datos.bin")), otro);
   }

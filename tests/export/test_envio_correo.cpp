@@ -11,9 +11,11 @@
 #include "fixtures/PruebasVentanas.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/resource.h>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -141,6 +143,51 @@ class TestEnvioCorreo : public QObject, public GuionMensajes {
                            gErrorCorreo));
     QVERIFY(smtp->mensajes().isEmpty());
     QVERIFY(mensajes.empty());
+  }
+
+  // A server that greets and then says nothing: the send ends at the bound
+  // of one answer (short here), and the box gives the cause in Spanish.
+  void servidorQueNoResponde() {
+    ServidorCorreoPrueba colgado(QStringLiteral("servidor_smtp.py"), {ModoTls::StartTls, {}, {}, ServicioSmtp::Colgado});
+    auto a = ajustesPrueba(colgado.puerto());
+    a.segundosRespuesta = 2;
+    ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo"))->setAjustesTransporte(a);
+    QString gErrorCorreo;
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY(!EnviarCorreos("federacion@vindaro.test", kAsuntoExportacion, QString(), QString(), true, ventana.get(),
+                           "club@vindaro.test", gErrorCorreo));
+    QVERIFY2(reloj.elapsed() >= 1900, qPrintable(QString::number(reloj.elapsed())));
+    QVERIFY2(reloj.elapsed() < 15000, qPrintable(QString::number(reloj.elapsed())));
+    QCOMPARE(textos(), QStringList({"EnviarRecibirDatos - Error al Enviar el Mail.\r\n\r\nEl servidor de correo no "
+                                    "responde.-12\r\nInténtelo más tarde."}));
+  }
+
+  // A send to a server slow to take the message, and the module's waits on
+  // the real clock: the thread sleeps while it waits. The processor time
+  // of the whole send stays a small part of its time (a send that spins
+  // spends about as much of one as it lasts).
+  void esperaSinGastarProcesador() {
+    fijarRelojEspera({});
+    ServidorCorreoPrueba lento(QStringLiteral("servidor_smtp.py"), {ModoTls::StartTls, {}, {}, ServicioSmtp::Normal, 2});
+    ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo"))->setAjustesTransporte(ajustesPrueba(lento.puerto()));
+    const auto procesador = [] {
+      rusage u{};
+      getrusage(RUSAGE_SELF, &u);
+      return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    };
+    QString gErrorCorreo;
+    QElapsedTimer reloj;
+    reloj.start();
+    const double antes = procesador();
+    QVERIFY(EnviarCorreos("federacion@vindaro.test", kAsuntoExportacion, QString(), QString(), true, ventana.get(),
+                          "club@vindaro.test", gErrorCorreo));
+    const double gastado = procesador() - antes;
+    const qint64 pared = reloj.elapsed();
+    QCOMPARE(lento.mensajes().size(), 1);
+    // Two seconds for the answer and one second for each of the two waits.
+    QVERIFY2(pared >= 4000, qPrintable(QString::number(pared)));
+    QVERIFY2(gastado * 4 < pared, qPrintable(QStringLiteral("%1 ms de procesador en %2 ms").arg(gastado).arg(pared)));
   }
 
   // Two seconds of the clock, wherever they fall: the last second of a day

@@ -6,6 +6,7 @@
 #include "export/TransporteCorreo.h"
 #include "fixtures/ServidoresCorreo.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -76,55 +77,181 @@ TEST(TransporteCorreo, EnviaAsuntoTextoAnexoYAcuse) {
   EXPECT_FALSE(crudos[1].contains("Disposition-Notification-To"));
 }
 
-// Each way the account and the server can meet: with a password only over
-// TLS checked against the test certificate; without, the clear session.
-TEST(TransporteCorreo, ContrasenaSoloConTls) {
+// Each way the account and the server can meet: TLS for every session
+// unless the installation lets one without a password go in clear; a
+// password only over TLS, checked against the test certificate. What the
+// server took is read from its own record.
+TEST(TransporteCorreo, TlsSalvoQueSeDigaOtraCosa) {
   const Credenciales cuenta{QStringLiteral("club@vindaro.test"), QStringLiteral("S3creta-ñ")};
   const OpcionesServidorCorreo conCuenta{ModoTls::StartTls, cuenta.usuario, cuenta.contrasena};
+  const OpcionesServidorCorreo sinTls{ModoTls::Ninguno, {}, {}};
+  const Credenciales sinClave{cuenta.usuario, {}};
   struct Caso {
     const char* nombre;
     OpcionesServidorCorreo servidor;
     Credenciales cuenta;
     bool conCA;
+    bool sinCifrado;
     bool llega;
   };
   const Caso casos[] = {
-      {"STARTTLS, cuenta y certificado", conCuenta, cuenta, true, true},
-      {"certificado que no se reconoce", conCuenta, cuenta, false, false},
-      {"contraseña rechazada", conCuenta, {cuenta.usuario, QStringLiteral("otra")}, true, false},
-      {"servidor sin TLS y contraseña", {ModoTls::Ninguno, {}, {}}, cuenta, true, false},
-      {"servidor sin TLS y sin contraseña", {ModoTls::Ninguno, {}, {}}, {cuenta.usuario, {}}, true, true},
+      {"STARTTLS, cuenta y certificado", conCuenta, cuenta, true, false, true},
+      {"STARTTLS sin cuenta", {}, sinClave, true, false, true},
+      {"certificado que no se reconoce", conCuenta, cuenta, false, false, false},
+      {"contraseña rechazada", conCuenta, {cuenta.usuario, QStringLiteral("otra")}, true, false, false},
+      {"servidor sin TLS y contraseña", sinTls, cuenta, true, false, false},
+      {"servidor sin TLS, contraseña y SinCifrado", sinTls, cuenta, true, true, false},
+      {"servidor sin TLS y sin contraseña", sinTls, sinClave, true, false, false},
+      {"servidor sin TLS, sin contraseña y SinCifrado", sinTls, sinClave, true, true, true},
+      {"STARTTLS, sin contraseña y SinCifrado", {}, sinClave, true, true, true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nombre);
     ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"), caso.servidor);
     auto a = ajustesSmtp(smtp);
     if (!caso.conCA) a.certificadoCA.clear();
+    a.sinCifrado = caso.sinCifrado;
     const QString texto = fallo(a, caso.cuenta, correoDePrueba());
     EXPECT_EQ(texto.isEmpty(), caso.llega) << texto.toStdString();
     EXPECT_EQ(smtp.mensajes().size(), caso.llega ? 1 : 0);
+    // A refused session left no sender, recipient or message; a server
+    // without TLS saw no sign-on either.
+    if (!caso.llega)
+      for (const QString& o : smtp.ordenes())
+        EXPECT_FALSE(o.startsWith("MAIL") || o.startsWith("RCPT") || o.startsWith("DATA") ||
+                     (caso.servidor.tls == ModoTls::Ninguno && o.startsWith("AUTH")))
+            << o.toStdString();
     // The password and its base64 never show in a failure text.
     EXPECT_FALSE(texto.contains(cuenta.contrasena));
     EXPECT_FALSE(texto.contains(QString::fromLatin1(cuenta.contrasena.toUtf8().toBase64())));
   }
+  // Without STARTTLS the user is told why, and how to send in clear.
+  ServidorCorreoPrueba claro(QStringLiteral("servidor_smtp.py"), sinTls);
+  EXPECT_EQ(fallo(ajustesSmtp(claro), sinClave, correoDePrueba()),
+            QStringLiteral("El servidor de correo 127.0.0.1 no ofrece una conexión cifrada (STARTTLS): no se ha enviado "
+                           "nada. Para enviar sin cifrar, ponga SinCifrado=1 en la sección [Correo] del fichero de "
+                           "configuración."));
 }
 
+// Every failure told in Spanish, each step bounded: a server that greets
+// and then says nothing ends the send at the bound of one answer, not
+// before it and not long after.
 TEST(TransporteCorreo, FallosDelEnvio) {
   ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
+  ServidorCorreoPrueba colgado(QStringLiteral("servidor_smtp.py"), {ModoTls::StartTls, {}, {}, ServicioSmtp::Colgado});
+  ServidorCorreoPrueba cortado(QStringLiteral("servidor_smtp.py"), {ModoTls::StartTls, {}, {}, ServicioSmtp::Cortado});
   auto rechazado = correoDePrueba();
   rechazado.destinatario = QStringLiteral("rechazo@vindaro.test");
   auto vacio = correoDePrueba();
   vacio.destinatario = QStringLiteral("  ");
+  auto soloNombre = correoDePrueba();
+  soloNombre.destinatario = QStringLiteral("Federación <>");
   auto cerrado = ajustesSmtp(smtp);
   cerrado.puertoSmtp = puertoCerrado();
   auto sinServidor = ajustesSmtp(smtp);
   sinServidor.hostSmtp.clear();
+  auto aColgado = ajustesSmtp(colgado);
+  aColgado.segundosRespuesta = 2;
+  auto aCortado = ajustesSmtp(cortado);
+  aCortado.segundosRespuesta = 2;
 
-  EXPECT_NE(fallo(ajustesSmtp(smtp), {}, rechazado), QString());
-  EXPECT_NE(fallo(ajustesSmtp(smtp), {}, vacio), QString());
-  EXPECT_NE(fallo(cerrado, {}, correoDePrueba()), QString());
-  EXPECT_EQ(fallo(sinServidor, {}, correoDePrueba()), QStringLiteral("No se ha configurado el servidor de correo (SMTP)."));
+  struct Caso {
+    const char* nombre;
+    AjustesTransporte ajustes;
+    CorreoSaliente correo;
+    QString texto;
+    bool alLimite = false;  // ends at the bound of one answer
+  };
+  const Caso casos[] = {
+      {"destinatario rechazado", ajustesSmtp(smtp), rechazado,
+       "El servidor de correo 127.0.0.1 no acepta el destinatario rechazo@vindaro.test (código 550)."},
+      {"sin destinatario", ajustesSmtp(smtp), vacio, "No se ha indicado el destinatario."},
+      {"nombre sin dirección", ajustesSmtp(smtp), soloNombre, "No se ha indicado el destinatario."},
+      {"puerto cerrado", cerrado, correoDePrueba(), "No se ha podido conectar con el servidor de correo 127.0.0.1."},
+      {"sin servidor", sinServidor, correoDePrueba(), "No se ha configurado el servidor de correo (SMTP)."},
+      {"servidor que corta", aCortado, correoDePrueba(), "El servidor de correo 127.0.0.1 ha cortado la conexión."},
+      {"servidor que no responde", aColgado, correoDePrueba(), "El servidor de correo no responde.", true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QElapsedTimer reloj;
+    reloj.start();
+    EXPECT_EQ(fallo(c.ajustes, {}, c.correo), c.texto);
+    if (c.alLimite) {
+      EXPECT_GE(reloj.elapsed(), 1900);
+      EXPECT_LT(reloj.elapsed(), 15000);
+    }
+  }
   EXPECT_TRUE(smtp.mensajes().isEmpty());
+  // The hanging server had the greeting answered, and nothing after it.
+  EXPECT_EQ(colgado.ordenes().value(0), QStringLiteral("CONEXION"));
+  EXPECT_TRUE(colgado.ordenes().value(1).startsWith(QStringLiteral("EHLO ")));
+  EXPECT_EQ(colgado.ordenes().size(), 2);
+}
+
+// The recipient and the sender as typed: the address part of "Nombre
+// <dirección>" goes to the envelope, the name to the header; one holding a
+// control character is refused before any connection, with the address
+// shown and what it holds made visible.
+TEST(TransporteCorreo, Direcciones) {
+  struct Caso {
+    const char* nombre;
+    QString remitente, destinatario;
+    QString rcpt;         // the envelope's recipient; empty: refused
+    QByteArray cabecera;  // the To header the server got
+    QString texto;        // the refusal
+  };
+  const QString club = QStringLiteral("club@vindaro.test");
+  const Caso casos[] = {
+      {"dirección sola", club, "federacion@vindaro.test", "RCPT TO:<federacion@vindaro.test>",
+       "\nTo: <federacion@vindaro.test>\r\n", {}},
+      {"nombre y dirección", club, "Federación Canaria <federacion@vindaro.test>", "RCPT TO:<federacion@vindaro.test>",
+       "\nTo: =?UTF-8?B?RmVkZXJhY2nDs24gQ2FuYXJpYQ==?= <federacion@vindaro.test>\r\n", {}},
+      {"nombre entre comillas", club, " \"Pérez, Ana\" <ana@vindaro.test> ", "RCPT TO:<ana@vindaro.test>",
+       "\nTo: =?UTF-8?B?UMOpcmV6LCBBbmE=?= <ana@vindaro.test>\r\n", {}},
+      {"nombre con coma en ASCII", club, "Club, Norte <norte@vindaro.test>", "RCPT TO:<norte@vindaro.test>",
+       "\nTo: \"Club, Norte\" <norte@vindaro.test>\r\n", {}},
+      {"remitente con nombre", "Club 00101 <club@vindaro.test>", "federacion@vindaro.test",
+       "RCPT TO:<federacion@vindaro.test>", "\nTo: <federacion@vindaro.test>\r\n", {}},
+      {"cabeceras inyectadas", club, "federacion@vindaro.test\r\nX-Inyectada: si\r\nBcc: otro@vindaro.test", {}, {},
+       "La dirección de correo \"federacion@vindaro.test\\r\\nX-Inyectada: si\\r\\nBcc: otro@vindaro.test\" tiene un "
+       "carácter de control y no se puede usar: no se ha enviado nada."},
+      {"salto de línea solo", club, "federacion@vindaro.test\nRCPT TO:<otro@vindaro.test>", {}, {},
+       "La dirección de correo \"federacion@vindaro.test\\nRCPT TO:<otro@vindaro.test>\" tiene un carácter de control y "
+       "no se puede usar: no se ha enviado nada."},
+      {"tabulador", club, "Fede\tracion <federacion@vindaro.test>", {}, {},
+       "La dirección de correo \"Fede\\tracion <federacion@vindaro.test>\" tiene un carácter de control y no se puede "
+       "usar: no se ha enviado nada."},
+      {"remitente con control", "club@vindaro.test\r\nRCPT TO:<otro@vindaro.test>", "federacion@vindaro.test", {}, {},
+       "La dirección de correo \"club@vindaro.test\\r\\nRCPT TO:<otro@vindaro.test>\" tiene un carácter de control y no "
+       "se puede usar: no se ha enviado nada."},
+      {"separador de línea", club, QStringLiteral("federacion@vindaro.test") + QChar(0x2028) + "x", {}, {},
+       "La dirección de correo \"federacion@vindaro.test\\u2028x\" tiene un carácter de control y no se puede usar: no "
+       "se ha enviado nada."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
+    auto correo = correoDePrueba();
+    correo.remitente = c.remitente;
+    correo.destinatario = c.destinatario;
+    const QString texto = fallo(ajustesSmtp(smtp), {}, correo);
+    EXPECT_EQ(texto, c.texto);
+    if (c.rcpt.isEmpty()) {
+      // Nothing reached the server, not even a connection.
+      EXPECT_EQ(smtp.ordenes(), QStringList());
+      EXPECT_TRUE(smtp.mensajes().isEmpty());
+      continue;
+    }
+    EXPECT_TRUE(smtp.ordenes().contains(c.rcpt)) << smtp.ordenes().join(" | ").toStdString();
+    EXPECT_TRUE(smtp.ordenes().contains("MAIL FROM:<club@vindaro.test>")) << smtp.ordenes().join(" | ").toStdString();
+    const auto crudos = smtp.mensajes();
+    ASSERT_EQ(crudos.size(), 1);
+    EXPECT_TRUE(crudos[0].contains(c.cabecera)) << crudos[0].left(600).toStdString();
+    const auto leido = leerCorreo(crudos[0]);
+    ASSERT_TRUE(leido);
+    EXPECT_EQ(leido->remitente, QStringLiteral("club@vindaro.test"));
+  }
 }
 
 TEST(TransporteCorreo, RecibeYBorraLoPedido) {

@@ -153,7 +153,7 @@ ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db) {
   const auto s = abrirAjustesCorreo();
   c.hostSmtp = s->value(ClaveCorreo::kHostSMTP).toString();
   c.puerto = s->value(ClaveCorreo::kPuerto).toString();
-  c.contrasena = s->value(ClaveCorreo::kContrasena).toString();
+  c.contrasena = abrirClaveAjustes(s->value(ClaveCorreo::kContrasena).toString(), s->fileName());
   c.ordenCorreo = s->value(ClaveCorreo::kOrdenCorreo).toString();
   if (s->value(ClaveCorreo::kCorreoMAPI).toString() == QLatin1String("NO")) {
     c.ordenExterna = true;
@@ -172,7 +172,7 @@ void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorre
   s->setValue(ClaveCorreo::kCorreoMAPI, c.ordenExterna ? QStringLiteral("NO") : QStringLiteral("SI"));
   s->setValue(ClaveCorreo::kHostSMTP, c.hostSmtp);
   s->setValue(ClaveCorreo::kPuerto, c.puerto);
-  s->setValue(ClaveCorreo::kContrasena, c.contrasena);
+  s->setValue(ClaveCorreo::kContrasena, sellarClaveAjustes(c.contrasena, s->fileName()));
   if (c.ordenExterna) {
     s->setValue(ClaveCorreo::kFrom, c.cuenta);
     s->setValue(ClaveCorreo::kTo, c.email);

@@ -44,6 +44,7 @@ inline const QString kOrdenCorreo = QStringLiteral("OrdenCorreo");    // the ext
 inline const QString kHostPOP3 = QStringLiteral("HostPOP3");          // receiving server
 inline const QString kPuertoPOP3 = QStringLiteral("PuertoPOP3");
 inline const QString kCertificadoCA = QStringLiteral("CertificadoCA");  // extra CA certificate file
+inline const QString kSinCifrado = QStringLiteral("SinCifrado");  // set by hand: 1 lets a mail without password leave in clear
 }  // namespace ClaveCorreo
 
 // The program's settings file (INI in the user's config folder).
@@ -104,14 +105,15 @@ struct ConfiguracionCorreo {
   QString ordenCorreo;                   // the external mail command line
 };
 
-// Genera's three fields and the server values of the settings file; with
+// Genera's three fields and the server values of the settings file (the
+// password opened, or as it stands when stored before sealing); with
 // "CorreoMAPI" = "NO" the destination and the account come from the
 // settings file too. Writes nothing.
 ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db);
 // Stores EMail (without surrounding blanks), ControlEnvio and the
-// secretary, then "CorreoMAPI", "HostSMTP", "Puerto" and "Contraseña" as
-// typed and, with the external command, "From", "To" and "OrdenCorreo".
-// All or nothing.
+// secretary, then "CorreoMAPI", "HostSMTP", "Puerto", "Contraseña" (sealed
+// as the web password is) and, with the external command, "From", "To"
+// and "OrdenCorreo" as typed. All or nothing.
 void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c);
 
 // The system parameters window's values: the mail delivery and the web

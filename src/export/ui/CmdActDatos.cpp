@@ -228,9 +228,10 @@ void cmdActDatos::cmdBoton_Click() {
         cifrados_.clear();
         copias_.reset();
         // An attachment that cannot be enciphered stops the send: it never
-        // travels in clear.
+        // travels in clear. Without attachments there is nothing to
+        // encipher, and the mail goes without.
         bool anexosListos = true;
-        if (!password_.isEmpty())
+        if (!password_.isEmpty() && !pathFile_.isEmpty())
           for (const QString& ruta : pathFile_.split(u'|'))
             if (!CargarFicheroAnexo(ruta) || !EncriptarFicheroAnexo(ruta)) {
               anexosListos = false;
@@ -315,18 +316,6 @@ bool cmdActDatos::EncriptarFicheroAnexo(const QString& ruta) {
   return true;
 }
 
-void cmdActDatos::DesencriptarFicheroAnexo(const QString& ruta) {
-  cifrado().Decrypt();
-  arFichero = cifrado().OutputData();
-  // An empty output (the cipher failed and said so) leaves the file as it was.
-  if (arFichero.isEmpty()) return;
-  try {
-    escribirFichero(ruta, arFichero.chopped(1));
-  } catch (const ErrorCorreo& e) {
-    anotar(e.texto);
-  }
-}
-
 bool cmdActDatos::EnviarMail() {
   if (sesionAbierta_) LogOff();
   sesionAbierta_ = true;
@@ -371,6 +360,23 @@ bool cmdActDatos::RecibirMail() {
       throw ErrorCorreo{QStringLiteral("El patrón del asunto no es válido: %1").arg(patron)};
     const Credenciales cuenta = credenciales();
     Transporte& t = transporte();
+    // Each copy is deciphered as it is saved: a later attachment of the
+    // same name replaces a copy already deciphered, never one to decipher
+    // twice. The cipher is made here, on the window's thread.
+    std::function<QByteArray(const QByteArray&)> descifrar;
+    if (!password_.isEmpty()) {
+      clsCryptoAPI& cifra = cifrado();
+      const QByteArray frase = cifra.StringToByteArray(password_);
+      arPassword = frase;
+      descifrar = [&cifra, frase](const QByteArray& datos) {
+        cifra.setInputData(datos + '\0');  // the cipher's spare last element
+        cifra.setPassword(frase);
+        cifra.Decrypt();
+        const QByteArray salida = cifra.OutputData();
+        // An empty output (the cipher failed and said so) keeps the copy as it came.
+        return salida.isEmpty() ? datos : salida.chopped(1);
+      };
+    }
     fueraDelHilo(this, QStringLiteral("Recibiendo el correo..."), [&] {
       int numero = 0;
       t.recibir(cuenta, [&](const QByteArray& crudo) {
@@ -394,7 +400,7 @@ bool cmdActDatos::RecibirMail() {
           }
           const QString destino = QDir(carpeta).filePath(*nombre);
           try {
-            escribirFichero(destino, anexo.datos);
+            escribirFichero(destino, descifrar ? descifrar(anexo.datos) : anexo.datos);
             g.rutas << destino;
           } catch (const ErrorCorreo& e) {
             avisos << e.texto;
@@ -419,7 +425,6 @@ bool cmdActDatos::RecibirMail() {
     for (const QString& ruta : g.rutas) {
       strRutaAnexo = ruta;
       setPathFile(ruta);
-      if (!password_.isEmpty() && CargarFicheroAnexo(ruta)) DesencriptarFicheroAnexo(ruta);
     }
   }
   return true;

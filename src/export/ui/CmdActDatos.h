@@ -127,7 +127,6 @@ class cmdActDatos : public QWidget {
  private:
   bool CargarFicheroAnexo(const QString& ruta);
   bool EncriptarFicheroAnexo(const QString& ruta);
-  void DesencriptarFicheroAnexo(const QString& ruta);
   bool Conectar();
   bool EnviarMail();
   bool RecibirMail();

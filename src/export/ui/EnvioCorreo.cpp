@@ -5,10 +5,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace vindaro::exportacion::ui {
 
 namespace {
+// The longest sleep between two readings of the wait's clock.
+constexpr qint64 kTramoEsperaMs = 50;
+
 RelojEspera& relojEspera() {
   static RelojEspera r;
   return r;
@@ -28,8 +32,15 @@ void fijarRelojEspera(RelojEspera reloj) { relojEspera() = std::move(reloj); }
 
 bool Esperar(int segundos, QString&) {
   const qint64 fin = ahoraMs() + qint64(segundos) * 1000;
-  while (ahoraMs() < fin)
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  // The thread sleeps until an event comes or the timer rings: the window
+  // system runs and the processor rests. The timer is short, so that the
+  // clock is read again soon whatever clock it is.
+  QTimer pulso;
+  pulso.setSingleShot(true);
+  for (qint64 ahora = ahoraMs(); ahora < fin; ahora = ahoraMs()) {
+    pulso.start(int(qMin<qint64>(fin - ahora, kTramoEsperaMs)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   return true;
 }
 

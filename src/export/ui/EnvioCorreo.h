@@ -20,7 +20,7 @@ bool EnviarCorreo(const QString& direccion, const QString& asunto, const QString
                   bool acuseRecibo, QWidget* ventana, const QString& cuentaCorreo, QString& gErrorCorreo);
 
 // Waits `segundos` seconds on a monotonic clock while the window system
-// runs; true when the wait ran out.
+// runs, the thread asleep between events; true when the wait ran out.
 bool Esperar(int segundos, QString& gErrorCorreo);
 
 // The clock of Esperar in milliseconds, monotonic; tests set their own
