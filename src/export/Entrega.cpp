@@ -124,6 +124,8 @@ namespace {
 struct Listado {
   const char* titulo;
   const char* sql;
+  const char* formato = "";  // the columns' widths in millimetres; empty: computed
+  bool apaisado = false;
 };
 
 const Listado kListados[] = {
@@ -138,10 +140,16 @@ const Listado kListados[] = {
      "PC.HComprobacion, PC.HCierre, PC.Rosor, PC.Dia, PC.año, PS.NConcurso, "
      "CASE PS.Modalidad WHEN 'SD' THEN 'SerieDesignada' WHEN 'SE' THEN 'Serie' WHEN 'DE' THEN 'Designada' "
      "WHEN 'CO' THEN 'Concurso' ELSE 'Fuera de Concurso' END AS Modalidad2, "
-     "PS.Series, PS.Clas, PS.NPal, PS.HReal, PS.Distancia, PS.Velocidad, PS.Puntos, PS.TCampeonato, "
+     "PS.Series, PS.Clas, PS.NPal, PS.HReal, PS.Distancia, "
+     // The speed with its three decimals, not in the listing's money format.
+     "CASE WHEN PS.Velocidad IS NULL THEN NULL ELSE replace(printf('%.3f', PS.Velocidad), '.', ',') END "
+     "AS Velocidad, PS.Puntos, PS.TCampeonato, "
      "PS.TConcurso, PS.ClasD, PS.PuntosD, PS.ClasS, PS.PuntosS "
      "FROM PaloConc AS PC, PaloSeri AS PS "
-     "WHERE PC.Fecha = PS.Fecha AND PC.Paloma = PS.Paloma AND PC.año = PS.Año"},
+     "WHERE PC.Fecha = PS.Fecha AND PC.Paloma = PS.Paloma AND PC.año = PS.Año",
+     // 25 columns across a landscape sheet (270 of its 277 mm), each wide
+     // enough for its values whole.
+     "16^|18<|9^|8^|11<|16^|12^|10<|6^|8^|9^|22<|9<|8>|8>|12^|13>|14>|9>|9^|9^|8>|9>|8>|9>", true},
 };
 
 }  // namespace
@@ -160,6 +168,8 @@ InformeExportacion::InformeExportacion(const QString& carpetaTrabajo) {
       s.db = db_;
       s.sql = sql;
       s.titulo = QString::fromUtf8(l.titulo);
+      s.FormatoColumnas = QString::fromUtf8(l.formato);
+      s.Orientacion = l.apaisado;
       listados_.push_back(std::move(s));
     }
   } catch (const ErrorBD& e) {

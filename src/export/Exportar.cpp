@@ -33,6 +33,7 @@ constexpr TablaCopia kTablasCopia[] = {
     {"Campeonato", "Campeonato"}, {"PuntoSuelta", "PuntoSuelta"},
     {"SocioEnceste", "Socio"},    {"PalomaEnceste", "Paloma"},
     {"PaloconcEnceste", "PaloConc"}, {"PaloseriEnceste", "PaloSeri"},
+    {"Color", "Color"},
 };
 
 QString txt(const char* s) { return QString::fromUtf8(s); }
@@ -129,6 +130,13 @@ void exportarConcursosFederativos(Escritor& e, const QString& d1, const QString&
            QStringLiteral("main.Campeonato AS c"), QStringLiteral("c.Codigo >= '01' AND c.Codigo < '50'"), {});
   e.copiar(QStringLiteral("PuntoSuelta"), QStringLiteral("PuntoSuelta"), QStringLiteral("p"),
            QStringLiteral("main.PuntoSuelta AS p"), QStringLiteral("p.Codigo >= '001' AND p.Codigo < '500'"), {});
+}
+
+// The federation's colour catalogue, whole: a club may not make colours,
+// it takes the federation's with its races.
+void exportarColores(Escritor& e) {
+  e.copiar(QStringLiteral("Color"), QStringLiteral("Color"), QStringLiteral("c"), QStringLiteral("main.Color AS c"),
+           QStringLiteral("1 = 1"), {});
 }
 
 // The entries of club C in the period that have a race row of a
@@ -320,6 +328,8 @@ ResultadoExportacion llenarCopia(const QSqlDatabase& principal, const SolicitudE
       if (c.palomas) exportarPalomas(e, club, false);
       if (c.palomasConcurso) exportarPalomasConcurso(e, club, d1, d2, false);
       if (c.concursosFederativos) exportarConcursosFederativos(e, d1, d2);
+      // Not part of the data test: colours alone are no package.
+      if (c.concursosFederativos && federacion) exportarColores(e);
       if (c.palomasFederativas) exportarPalomas(e, club, true);
       if (c.licenciasNacionales) exportarSocios(e, club, true);
       if (c.palomasEnceste) exportarPalomasConcurso(e, club, d1, d2, true);

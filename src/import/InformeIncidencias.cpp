@@ -7,7 +7,8 @@ informes::SolicitudInforme solicitudInformeIncidencias(const QSqlDatabase& db, c
   informes::SolicitudInforme s;
   s.db = db;
   s.sql = QStringLiteral(
-      "SELECT Fecha, Club, Socio AS \"Socio/NºConc\", Paloma, \"Año\", "
+      // A row of no pigeon (a race's or a series' error) has year 0: shown empty.
+      "SELECT Fecha, Club, Socio AS \"Socio/NºConc\", Paloma, NULLIF(\"Año\", 0) AS \"Año\", "
       "Descripcion AS \"Error (Estado Fed, Estado Club)\" "
       "FROM errortraspaso "
       "ORDER BY Fecha, Club, Socio, \"Año\", Paloma, Descripcion DESC");

@@ -1,15 +1,16 @@
 // " Concursos Federativos": the federation's race catalogue merged into
 // the club's, one table after the other: races, their series, the
-// championships and the release points. Each is the same upsert by key,
+// championships, the release points and, at a club, the colours. Each is the same upsert by key,
 // field by field: a row the club has with the package row's key is
 // overwritten, one it lacks is added, none is deleted, whatever its date
 // or code. The tables differ in their key and in what a failure leaves:
 // races and series log one error row per row and field the package lacks,
-// and one for a store the database refuses; championships and release
-// points keep the stored value or skip the row without a word. A refused
+// and one for a store the database refuses; championships, release
+// points and colours keep the stored value or skip the row without a word. A refused
 // store is rolled back alone; a lost unit ends the run.
 
 #include "import/CopiaRegistros.h"
+#include "import/PaqueteRecibido.h"
 #include "import/Pasos.h"
 
 #include "app/datos/Datos.h"
@@ -39,6 +40,16 @@ const Catalogo kSeries{QStringLiteral("Serie"),
                        true};
 const Catalogo kCampeonatos{QStringLiteral("Campeonato"), {QStringLiteral("Codigo")}, {}};
 const Catalogo kPuntosSuelta{QStringLiteral("PuntoSuelta"), {QStringLiteral("Codigo")}, {}};
+// The federation's colours, which a club cannot make: like the
+// championships, and only at a club, from a package that carries them.
+const Catalogo kColores{QStringLiteral("Color"), {QStringLiteral("Codigo")}, {}};
+
+bool conTabla(const QSqlDatabase& db, const QString& tabla) {
+  return valor(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                  "COLLATE NOCASE)"),
+               {tabla})
+      .toBool();
+}
 
 void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
   // The key columns as the package spells them, for the order.
@@ -89,6 +100,15 @@ class LectorCatalogo : public PasoImportacion {
   const Catalogo& catalogo_;
 };
 
+class LectorColores : public PasoImportacion {
+ public:
+  bool marcado(const CasillasImportacion& c) const override { return c.concursosFederativos; }
+  void ejecutar(ContextoImportacion& ctx) override {
+    if (esFederacion(ctx.solicitud.clubInstalacion) || !conTabla(ctx.paquete, kColores.tabla)) return;
+    fusionar(ctx, kColores);
+  }
+};
+
 }  // namespace
 }  // namespace catalogos
 
@@ -96,5 +116,6 @@ std::unique_ptr<PasoImportacion> pasoConcursos() { return std::make_unique<catal
 std::unique_ptr<PasoImportacion> pasoSeries() { return std::make_unique<catalogos::LectorCatalogo>(catalogos::kSeries); }
 std::unique_ptr<PasoImportacion> pasoCampeonatos() { return std::make_unique<catalogos::LectorCatalogo>(catalogos::kCampeonatos); }
 std::unique_ptr<PasoImportacion> pasoPuntosSuelta() { return std::make_unique<catalogos::LectorCatalogo>(catalogos::kPuntosSuelta); }
+std::unique_ptr<PasoImportacion> pasoColores() { return std::make_unique<catalogos::LectorColores>(); }
 
 }  // namespace vindaro::importacion

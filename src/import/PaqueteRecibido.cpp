@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <utility>
+#include <vector>
 
 namespace vindaro::importacion {
 
@@ -58,11 +60,20 @@ Mensaje mensajeExtraccion(const QString& error) {
 // Every required table exists as a table (not a view) with its key columns
 // and no column worked out as it is read (a generated column could make
 // each value of a small file as large as the engine allows).
+// The federation's colours travel in a table that older packages lack: when
+// there, it is checked as the others.
+const TablaPaquete kTablasOpcionales[] = {{"Color", {"Codigo"}}};
+
 bool tablasCompletas(const QSqlDatabase& db) {
-  for (const TablaPaquete& t : kTablasPaquete) {
+  std::vector<std::pair<const TablaPaquete*, bool>> tablas;  // with whether it may be missing
+  for (const TablaPaquete& t : kTablasPaquete) tablas.emplace_back(&t, false);
+  for (const TablaPaquete& t : kTablasOpcionales) tablas.emplace_back(&t, true);
+  for (const auto& [tabla, opcional] : tablas) {
+    const TablaPaquete& t = *tabla;
     const QString nombre = QString::fromUtf8(t.nombre);
     const Fila f = fila(db, QStringLiteral("SELECT type, name FROM sqlite_master WHERE name = ? COLLATE NOCASE AND type IN ('table', 'view')"),
                         {nombre});
+    if (opcional && f.isEmpty()) continue;
     if (f.value(QStringLiteral("type")).toString() != QStringLiteral("table")) return false;
     QStringList columnas;
     for (const Fila& c : filas(db, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"),

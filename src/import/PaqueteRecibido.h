@@ -74,7 +74,8 @@ struct PaqueteAbierto {
 // Opens with defensive settings (no writes to the schema, untrusted schema
 // functions off) and checks: the file is a sound SQLite database, the
 // twelve tables and Paquete exist as tables (any case) with their key
-// columns, one Paquete row, fit for the receiver.
+// columns (the colours' table too, when the package has it), one Paquete
+// row, fit for the receiver.
 PaqueteAbierto abrirPaquete(const QString& rutaBase, const Receptor& r);
 
 // The package's tables with their key columns, as the checks require them.

@@ -11,6 +11,7 @@ PasosImportacion pasosImportacion() {
   p.push_back(pasoSeries());
   p.push_back(pasoCampeonatos());
   p.push_back(pasoPuntosSuelta());
+  p.push_back(pasoColores());
   p.push_back(pasoPalomasFederativas());
   p.push_back(pasoLicenciasNacionales());
   return p;

@@ -3,7 +3,7 @@
 // runs them: the club's members, the club's pigeons, its race-day and
 // race-number entries (one step: the race-number entries need the
 // race-day entries just merged), the federation's race catalogue (races,
-// series, championships, release points), then its federative pigeons and
+// series, championships, release points, colours), then its federative pigeons and
 // national licences.
 
 #include "import/Importar.h"
@@ -28,6 +28,9 @@ std::unique_ptr<PasoImportacion> pasoConcursos();
 std::unique_ptr<PasoImportacion> pasoSeries();
 std::unique_ptr<PasoImportacion> pasoCampeonatos();
 std::unique_ptr<PasoImportacion> pasoPuntosSuelta();
+// " Concursos Federativos" at a club, last of the catalogue: the
+// federation's colours, when the package carries them.
+std::unique_ptr<PasoImportacion> pasoColores();
 // " Palomas de Base de Datos Federativa": the federative flag of the
 // pigeons the federation holds.
 std::unique_ptr<PasoImportacion> pasoPalomasFederativas();

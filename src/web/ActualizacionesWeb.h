@@ -30,6 +30,9 @@ inline const QString kActualizacionRealizada = QStringLiteral("Actualización re
 inline const QString kErrorActualizacionWeb = QStringLiteral(
     "Ha habido un error en la actualización. Comprueba que tiene conexión a internet o contacte con el servicio "
     "técnico de VINDARO.");
+// The flags' run when the web knows no club of the installation's code
+// (the federation's own code is no club on the web): the web answered.
+QString textoClubInstalacionNoEnWeb(const QString& clubInstalacion);
 
 // The update log's kinds of run and their descriptions.
 inline constexpr int kProcesoFederados = 1;
@@ -46,8 +49,9 @@ using ProgresoWeb = std::function<void(const QString&)>;
 // active web pigeon of the installation club `clubInstalacion`: -1 when
 // the web flag is 1, 0 for any other value, whoever owns the local pigeon.
 // Local pigeons the web does not list keep their flag. A club that is not
-// on the web changes nothing. The closing message: information on success
-// (after the log row), the critical one on any failure.
+// on the web changes nothing and is told so (a warning, not the failure's
+// advice to check the connection). The closing message: information on
+// success (after the log row), the critical one on any failure.
 Mensaje actualizarFederadosWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& clubInstalacion,
                                const ProgresoWeb& progreso = {});
 

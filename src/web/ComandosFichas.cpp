@@ -16,6 +16,8 @@ Mensaje informacionFicha(const QString& texto, const QString& titulo = {}) {
   return {TipoMensaje::Informacion, titulo, texto};
 }
 Mensaje criticoFicha(const QString& texto, const QString& titulo = {}) { return {TipoMensaje::Critico, titulo, texto}; }
+// Why an upload that needs the latest ring-range year did not start.
+Mensaje sinRangos() { return {TipoMensaje::Aviso, kTituloMensajes, kSinRangosAnillas}; }
 
 // The web's connection open now (opened if it was not).
 bool conectada(ConexionWeb* web) { return web && web->conectar(); }
@@ -32,7 +34,7 @@ std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& lo
     paloma.idWebSocio = idWebSocio(local, *web, {paloma.club.trimmed(), paloma.socio.trimmed()}, paloma.idWebClub);
     if (paloma.idWebSocio == 0) return std::nullopt;
     const std::int32_t limite = anillas::AnioRangoAnillas(rutaRangos);
-    if (limite == 0) return std::nullopt;
+    if (limite == 0) return sinRangos();
     if (paloma.anio >= limite) return informacionFicha(kPalomaNoAdulta);
   } catch (const ErrorBD&) {
     return fallo;
@@ -65,7 +67,7 @@ std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase
   const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
   std::int64_t idClub = 0;
   try {
-    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return std::nullopt;
+    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
     if (!web) return sinWeb;
     idClub = idWebClub(local, *web, codigo.trimmed());
     if (idClub == 0) return std::nullopt;
@@ -74,9 +76,9 @@ std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase
   }
   if (!conectada(web)) return sinWeb;
   const bool hecho = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso).hecho;
-  return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club:%1 en la WEB, realizado con éxito.")
+  return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club: %1 en la WEB, realizado con éxito.")
                                  .arg(codigo)
-                           : QStringLiteral("ERROR: En Proceso de actualización de socios del club:%1 en la WEB.").arg(codigo),
+                           : QStringLiteral("ERROR: En Proceso de actualización de socios del club: %1 en la WEB.").arg(codigo),
                      kTituloVindaro);
 }
 
@@ -91,6 +93,7 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
   } catch (const ErrorBD&) {
     return informacionFicha(kAnillasNoSubidas);
   }
+  if (anio == 0) return sinRangos();
   if (!web) return informacionFicha(kAnillasNoSubidas);
   return subirRangosAnillasWeb(*web, local, rutaRangos, firma, club, anio, preguntar, progreso).mensaje;
 }
@@ -98,8 +101,9 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso) {
   const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
-  if (!web) return sinWeb;
   try {
+    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
+    if (!web) return sinWeb;
     if (idWebClub(local, *web, codigo.trimmed()) == 0) return criticoFicha(QStringLiteral("Club incorrecto"), kTituloVindaro);
   } catch (const ErrorBD&) {
     return sinWeb;
@@ -107,9 +111,9 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
   if (!conectada(web)) return sinWeb;
   const bool hecho = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso).hecho;
   return informacionFicha(
-      hecho ? QStringLiteral("Proceso de actualización de palomas adultas del club:%1 en la WEB, realizado con éxito.")
+      hecho ? QStringLiteral("Proceso de actualización de palomas adultas del club: %1 en la WEB, realizado con éxito.")
                   .arg(codigo)
-            : QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club:%1 en la WEB.").arg(codigo),
+            : QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club: %1 en la WEB.").arg(codigo),
       kTituloVindaro);
 }
 

@@ -28,7 +28,8 @@ inline const QString kSinConexionWebFicha = QStringLiteral("ERROR:No se ha podid
 // The pigeon card's upload of the pigeon it shows (`paloma`: the card's
 // values, saved or not): the club's web id (none: "No existe el club en la
 // WEB."), the member's (none: silent), the latest ring-range year of
-// `rutaRangos` (none: silent; the pigeon's year not below it: not adult),
+// `rutaRangos` (none: kSinRangosAnillas, which says what to do; the
+// pigeon's year not below it: not adult),
 // then the pigeon with all its values. `web` null: no server set.
 std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                                         const FirmaWeb& firma, SubidaPalomaWeb paloma);
@@ -37,20 +38,22 @@ std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& lo
 Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const ClaveSocio& socio);
 
 // The club card's upload of the club's active members (`codigo` as its
-// code box holds it): silent without a ring-range year or when the web
-// does not know the club; `progreso` after each member.
+// code box holds it): kSinRangosAnillas without a ring-range year, silent
+// when the web does not know the club; `progreso` after each member.
 std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                                             const QString& codigo,
                                             const std::function<void(const QString&)>& progreso);
 
 // The club card's upload of the rings of the club's ring ranges of the
 // latest ring-range year (`codigo` as its code box holds it): a code empty
-// or the federation's is refused; `preguntar` asks before anything goes up.
+// or the federation's is refused, no ring-range year is kSinRangosAnillas;
+// `preguntar` asks before anything goes up.
 std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                                             const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
                                             const Progreso& progreso);
 
-// The club card's upload of the adult pigeons of all its members.
+// The club card's upload of the adult pigeons of all its members (none
+// without a ring-range year: kSinRangosAnillas).
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);
 

@@ -259,6 +259,7 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
       if (e.creada) enlazarPalomaWeb(local, p, e.id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
+      r.servidorPerdido = e.unidadPerdida();
       return r;
     } catch (const std::exception& e) {
       fallo(r, QString::fromUtf8(e.what()));
@@ -312,6 +313,7 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       }
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
+      r.servidorPerdido = e.unidadPerdida();
       return r;
     } catch (const std::exception& e) {
       fallo(r, QString::fromUtf8(e.what()));

@@ -29,6 +29,7 @@ struct ResultadoSubida {
   bool hecho = true;
   QString error;
   std::size_t subidas = 0;  // items of the list that went up, in order
+  bool servidorPerdido = false;  // stopped because the server was lost, not refused
   explicit operator bool() const { return hecho; }
 };
 

@@ -60,7 +60,7 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
   try {
     const std::int32_t anioRangos = anillas::AnioRangoAnillas(rutaRangos);
     if (anioRangos == 0) {
-      falloMasivo(r, QStringLiteral("No hay rangos de anillas: no se conoce el año de las palomas adultas."));
+      falloMasivo(r, kSinRangosAnillas);
       return r;
     }
     const std::vector<Adulta> adultas = leerAdultas(local, club, socio, anioRangos);
@@ -132,9 +132,10 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
                                       const FirmaWeb& firma, const QString& club, std::int32_t anio,
                                       const Pregunta& preguntar, const Progreso& progreso, std::size_t tamLote) {
   ResultadoMasivo r;
-  const auto noSubidas = [&](const QString& razon) {
+  const auto noSubidas = [&](const QString& razon, bool perdido = false) {
     falloMasivo(r, razon);
-    r.mensaje = Mensaje{TipoMensaje::Informacion, kTituloMensajes, kAnillasNoSubidas};
+    r.mensaje = perdido ? Mensaje{TipoMensaje::Critico, kTituloMensajes, kAnillasServidorPerdido}
+                        : Mensaje{TipoMensaje::Informacion, kTituloMensajes, kAnillasNoSubidas};
     return r;
   };
   if (club.trimmed().isEmpty() || club == kClubFederacion) {
@@ -155,7 +156,9 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       return r;
     }
     const Mensaje pregunta{TipoMensaje::Pregunta, kTituloMensajes,
-                           QStringLiteral("El club tiene %1 rangos. ¿Desea Actualizarlos ahora?").arg(pendientes.size())};
+                           pendientes.size() == 1
+                               ? QStringLiteral("El club tiene 1 rango. ¿Desea Actualizarlo ahora?")
+                               : QStringLiteral("El club tiene %1 rangos. ¿Desea Actualizarlos ahora?").arg(pendientes.size())};
     if (!preguntar || !preguntar(pregunta)) return r;
 
     for (const auto& g : pendientes) {
@@ -190,7 +193,7 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       };
       const ResultadoSubida s = subirPalomasWebEnLotes(web, local, firma, anillasRango, aviso, tamLote);
       r.subidas += s.subidas;
-      if (!s) return noSubidas(s.error);
+      if (!s) return noSubidas(s.error, s.servidorPerdido);
       // Marked once all its rings are up: a stopped run starts again here.
       anillas::RangoAnillas marcado = g;
       marcado.ActualizadoWEB = true;
@@ -198,10 +201,16 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       anillas::tablaRangoAnillas().actualizar(rangosDb, marcado, {QStringLiteral("ActualizadoWEB")});
     }
   } catch (const ErrorBD& e) {
-    return noSubidas(e.texto());
+    return noSubidas(e.texto(), e.unidadPerdida());
   } catch (const std::exception& e) {
     return noSubidas(QString::fromUtf8(e.what()));
   }
+  if (r.subidas > 0)
+    r.mensaje = Mensaje{TipoMensaje::Informacion, kTituloMensajes,
+                        QStringLiteral("Proceso de actualización de los rangos de anillas del club: %1 en la WEB, "
+                                       "realizado con éxito. Anillas actualizadas: %2.")
+                            .arg(club)
+                            .arg(r.subidas)};
   return r;
 }
 

@@ -33,6 +33,16 @@ namespace vindaro::web {
 inline const QString kRangosYaSubidos = QStringLiteral("Ya está actualizado el rango en la web.");
 inline const QString kAnillasNoSubidas = QStringLiteral("No se han insertado las anillas. Compruebe los datos");
 inline const QString kClubNoExisteWeb = QStringLiteral("No existe el club en la WEB.");
+// Every upload that needs the latest ring-range year, when there is none.
+inline const QString kSinRangosAnillas = QStringLiteral(
+    "No hay rangos de anillas: la WEB se actualiza con el año de los últimos rangos de anillas y no hay "
+    "ninguno. Copie en la carpeta de trabajo el archivo vindarorangos.mdb de la federación, con los rangos "
+    "de anillas de los clubes, y repita la orden.");
+// The ring upload stopped because the server went away.
+inline const QString kAnillasServidorPerdido = QStringLiteral(
+    "Se ha perdido la conexión con el servidor de la WEB y no se han insertado todas las anillas. Lo "
+    "insertado se conserva: cuando el servidor responda, vuelva a actualizar los rangos de anillas del club "
+    "y se insertarán las que faltan, ninguna dos veces.");
 
 // How a bulk upload ended.
 struct ResultadoMasivo {
@@ -62,13 +72,17 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
 
 // The rings of the club's ranges of `anio` not yet marked as uploaded. The
 // user is asked first ("El club tiene N rangos. ¿Desea Actualizarlos
-// ahora?", N the ranges to upload); No ends the run, done. With every range
-// marked the result carries "Ya está actualizado el rango en la web.". A
+// ahora?", N the ranges to upload, in the singular for one); No ends the
+// run, done. With every range marked the result carries "Ya está
+// actualizado el rango en la web."; a run that put rings up ends with a
+// message of success that counts them. A
 // ring a member already holds on the web is left as it is. A range ending
 // below its start uploads nothing and stays unmarked. A club without code
 // or the federation's is refused ("No existe el club en la WEB."); a club
 // not on the web, no range, or a failure end with "No se han insertado las
-// anillas. Compruebe los datos", the ranges completed before it marked.
+// anillas. Compruebe los datos", the ranges completed before it marked;
+// a server lost on the way ends with kAnillasServidorPerdido (critical),
+// since running again finishes the job.
 // `progreso` gets "Rango: (type-first-last) - Anilla insertada:
 // digits-year" after each batch.
 ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,

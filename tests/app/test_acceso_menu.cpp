@@ -85,6 +85,29 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
   // saying what to type, and Cancel keeps "00000"; then the menu shows,
   // and closing it ends the run in order. Later starts on the folder (the
   // tests below) go straight to the menu.
+  // The program runs inside the login that started it: the password and
+  // Enter reaching the login window again while it runs (the window made
+  // active when a message closes) start nothing a second time; after the
+  // run the login ends.
+  void unSegundoIntroNoArrancaOtraVez() {
+    int entradas = 0;
+    Acceso1* acceso = nullptr;
+    Acceso1 ventana(
+        QStringLiteral("CLAVE"), false,
+        [&](int) {
+          ++entradas;
+          teclearIntro(acceso->cajaClave(), "CLAVE");
+          return true;
+        },
+        [] {});
+    acceso = &ventana;
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    teclearIntro(ventana.cajaClave(), "CLAVE");
+    QCOMPARE(entradas, 1);
+    QCOMPARE(ventana.result(), int(QDialog::Accepted));
+  }
+
   void primerArranqueYLogin() {
     Guion g;
     Acceso1* acceso = nullptr;

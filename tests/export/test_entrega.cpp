@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -359,6 +360,31 @@ TEST_F(InformeExportacionTest, PalomasAConcurso) {
   EXPECT_EQ(vistas, QStringList({"01 Pichón SerieDesignada", "02 Pichón Serie", "03 Pichón Designada",
                                  "04 Pichón Concurso", "05 Pichón Fuera de Concurso", "06 Pichón Fuera de Concurso",
                                  "07 Adulta Concurso"}));
+}
+
+// The entries' listing is laid out landscape, a width for every one of its
+// columns and all of them within the sheet (277 mm across); the speed is a
+// number with three decimals, none at all left empty.
+TEST_F(InformeExportacionTest, PalomasAConcursoApaisadas) {
+  crearCopia();
+  ejecutar(sql, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon) VALUES "
+                "('2026-06-20', 'ESP0000001', 2025, '00101', '0001', 1), ('2026-06-20', 'ESP0000002', 2025, '00101', '0001', 1)");
+  ejecutar(sql, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Velocidad) VALUES "
+                "('2026-06-20', '01', 'ESP0000001', 2025, 'CO', 1176.4706), ('2026-06-20', '01', 'ESP0000002', 2025, 'CO', NULL)");
+  cerrar();
+  InformeExportacion informe(trabajo.path());
+  ASSERT_EQ(informe.listados().size(), size_t(1));
+  const informes::SolicitudInforme& l = informe.listados()[0];
+  EXPECT_TRUE(l.Orientacion);
+  const std::vector<Fila> f = filas(l.db, l.sql + " ORDER BY PC.Paloma");
+  ASSERT_EQ(f.size(), size_t(2));
+  const QStringList anchos = l.FormatoColumnas.split('|');
+  EXPECT_EQ(anchos.size(), f[0].keys().size());
+  double total = 0;
+  for (const QString& a : anchos) total += QString(a).remove(QRegularExpression("[<>^]")).toDouble();
+  EXPECT_LE(total, 277.0);
+  EXPECT_EQ(f[0].value("Velocidad").toString(), "1176,471");
+  EXPECT_TRUE(f[1].value("Velocidad").isNull());
 }
 
 // Read-only: the report writes nothing into the working copy.

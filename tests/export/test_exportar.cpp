@@ -120,6 +120,35 @@ QStringList clavesDe(const QString& ruta, const QString& tabla) {
   return r;
 }
 
+// The colours travel with " Concursos Federativos" from the federation
+// only, all of them; a club's package never carries its own.
+TEST(ColoresDelPaquete, SoloLosDeLaFederacion) {
+  struct Caso {
+    const char* instalacion;
+    Casillas casillas;
+    QStringList colores;
+  };
+  const Caso casos[] = {
+      {"38000", marcar({&Casillas::concursosFederativos}), {"01 AZUL", "02 ROJO"}},
+      {"38000", marcar({&Casillas::socios}), {}},
+      {"00101", marcar({&Casillas::concursosFederativos}), {}},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.instalacion);
+    Carpeta c;
+    pruebas::cargarRegistros(c.base.db);
+    pruebas::cargarFederacion(c.base.db);
+    ejecutar(c.base.db, "INSERT INTO Color (Codigo, Color) VALUES ('01', 'AZUL'), ('02', 'ROJO')");
+    const ResultadoExportacion r =
+        exportar(c.base.db, c.solicitud(caso.instalacion, "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), caso.casillas));
+    ASSERT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
+    QStringList colores;
+    for (const Fila& f : pruebas::filasDeConsulta(c.copia(), "SELECT Codigo, Color FROM Color ORDER BY Codigo"))
+      colores << f.value("Codigo").toString() + ' ' + f.value("Color").toString();
+    EXPECT_EQ(colores, caso.colores);
+  }
+}
+
 // Each box of the federation alone makes a package (its tables count in
 // the data test) with the rows of its range.
 TEST_P(CopiaDeLaFederacion, CadaCasillaSolaConstruyeElPaquete) {

@@ -49,6 +49,21 @@ TEST(InformeIncidencias, ListaElRegistroEnSuOrden) {
                    }));
 }
 
+// A row of no pigeon (a race's error, its year stored as 0) shows its year
+// empty, not "0"; a pigeon's year shows.
+TEST(InformeIncidencias, SinPalomaSinAnio) {
+  fixtures::BaseTemporal b;
+  ejecutar(b.db,
+           "INSERT INTO errortraspaso (Fecha, Club, Socio, Paloma, \"Año\", Descripcion) VALUES "
+           "('2026-05-16', '01', ' ', ' ', 0, 'Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO'), "
+           "('2026-05-17', '00101', '0001', 'ESP0000001', 2025, 'A')");
+  const informes::SolicitudInforme s = solicitudInformeIncidencias(b.db, "00101", "C.C. ALTAMAR");
+  const informes::Listado l = informes::leerListado(s.db, s.sql, s.valores);
+  QStringList anios;
+  for (const auto& f : l.filas) anios << informes::textoCelda(l.columnas[4].tipo, f[4], {});
+  EXPECT_EQ(anios, QStringList({"", "2025"}));
+}
+
 TEST(InformeIncidencias, PreguntaTrasLaEjecucion) {
   EXPECT_EQ(preguntaInformeIncidencias("00101"), "¿Desea ver el informe de incidencias del Club 00101?");
 }

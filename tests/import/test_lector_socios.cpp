@@ -326,6 +326,7 @@ TEST(LectorSocios, UnaUnidadPerdidaDetieneLaImportacionEntera) {
   EXPECT_EQ(f.socios(), antes);
 }
 
+// The member rows have no pigeon: their year shows empty.
 TEST(LectorSocios, ElInformeMuestraLasFilasConSusEstados) {
   FederacionSocios f;
   f.paquete("('00007', '0002', 'PAQUETE', 0, '4711', '', 0, 0), ('00007', '0004', 'PAQUETE', 1, '7004', '', 0, 0)");
@@ -341,10 +342,10 @@ TEST(LectorSocios, ElInformeMuestraLasFilasConSusEstados) {
     lineas << celdas.join('|');
   }
   EXPECT_EQ(lineas, QStringList({
-                        "01/06/2026|00007| | |0|INICIO DEL TRASPASO DE INFORMACIÓN. 16/05/2026 - 16/05/2026",
-                        "01/06/2026|00007|0002| |0|FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 (B, A)",
-                        "01/06/2026|00007|0002| |0|CL: El ESTADO DE BAJA del socio ha variado: Baja -> Alta",
-                        "01/06/2026|00007|0004| |0|El ESTADO DE BAJA del socio ha variado: Alta -> Baja",
+                        "01/06/2026|00007| | ||INICIO DEL TRASPASO DE INFORMACIÓN. 16/05/2026 - 16/05/2026",
+                        "01/06/2026|00007|0002| ||FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 (B, A)",
+                        "01/06/2026|00007|0002| ||CL: El ESTADO DE BAJA del socio ha variado: Baja -> Alta",
+                        "01/06/2026|00007|0004| ||El ESTADO DE BAJA del socio ha variado: Alta -> Baja",
                     }));
 }
 

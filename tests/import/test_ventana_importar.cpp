@@ -9,6 +9,7 @@
 #include "app/ui/ventanas/MenuInic.h"
 #include "export/BaseExportar.h"
 #include "export/Exportar.h"
+#include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/PruebasVentanas.h"
 #include "import/Importar.h"
@@ -72,6 +73,9 @@ struct Paquetes {
     cargarRegistros(b.db);
     cargarDiaClub(b.db);
     cargarFederacion(b.db);
+    // Each installation's colours: a club's never travel.
+    ejecutar(b.db, "INSERT INTO Color (Codigo, Color) VALUES ('07', ?), ('08', ?)",
+             {QString::fromUtf8(instalacion) + " AZUL", QString::fromUtf8(instalacion) + " ROJO"});
     exportacion::Casillas c;
     c.*casilla = true;
     const auto r = exportacion::exportar(b.db, {b.dir.path(), instalacion, "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), c});
@@ -316,33 +320,73 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
   }
 
   // A package from a chosen folder, found in any case; Cancel ends the run
-  // with nothing copied and nothing said; a folder without it: no package.
+  // with nothing copied and nothing said; a folder without it: no package;
+  // one cut short on the way is damaged, not missing.
   void copiaDesdeDisquete_data() {
     QTest::addColumn<QString>("enCarpeta");  // the package's name there; empty: none
     QTest::addColumn<bool>("cancelar");
     QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<bool>("cortado");       // the package there holds its first half only
     QTest::newRow("copia") << "00101.zip" << false
                            << QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
-                                           "¿Desea ver el informe de incidencias del Club 00101?"});
-    QTest::newRow("sin paquete") << "" << false << QStringList{importacion::kSinArchivo};
-    QTest::newRow("cancelar") << "00101.ZIP" << true << QStringList();
+                                           "¿Desea ver el informe de incidencias del Club 00101?"})
+                           << false;
+    QTest::newRow("sin paquete") << "" << false << QStringList{importacion::kSinArchivo} << false;
+    QTest::newRow("cancelar") << "00101.ZIP" << true << QStringList() << false;
+    QTest::newRow("cortado") << "00101.ZIP" << false << QStringList{importacion::kArchivoDanado} << true;
   }
   void copiaDesdeDisquete() {
     QFETCH(QString, enCarpeta);
     QFETCH(bool, cancelar);
     QFETCH(QStringList, esperados);
+    QFETCH(bool, cortado);
     instalacion("38000");
     QVERIFY(QDir().mkpath(temporal()));
     escribirFichero(QDir(temporal()).filePath("00101.ZIP"), "viejo");
     QTemporaryDir carpeta;
     if (!enCarpeta.isEmpty()) QVERIFY(QFile::copy(paquetes().delClub, QDir(carpeta.path()).filePath(enCarpeta)));
+    if (cortado) {
+      const QString ruta = QDir(carpeta.path()).filePath(enCarpeta);
+      const QByteArray d = leer(ruta);
+      QVERIFY(QFile::remove(ruta));
+      escribirFichero(ruta, d.left(d.size() / 2));
+    }
     auto v = abrir();
     respuestas = {false};
     responderCarpeta(cancelar ? QString() : carpeta.path());
     traspasarPorTeclas(v.get(), "101", true);
     QCOMPARE(textos(), esperados);
     if (cancelar) QCOMPARE(leer(QDir(temporal()).filePath("00101.ZIP")), QByteArray("viejo"));
-    QCOMPARE(registro().value(0), cancelar || enCarpeta.isEmpty() ? QString() : "00101|" + kInicio);
+    QCOMPARE(registro().value(0), cancelar || cortado || enCarpeta.isEmpty() ? QString() : "00101|" + kInicio);
+  }
+
+  // The chooser of the disk opens at the folder the last package was taken
+  // from, also in a window opened later.
+  void carpetaDelDisqueteRecordada() {
+    fixtures::ajustesPropios();
+    instalacion("38000");
+    QTemporaryDir primera, segunda;
+    for (const QTemporaryDir* d : {&primera, &segunda})
+      QVERIFY(QFile::copy(paquetes().delClub, QDir(d->path()).filePath("00101.ZIP")));
+    QStringList abiertas;
+    const auto elegir = [&](const QString& carpeta) {
+      alAbrirse<QFileDialog>(this, [&abiertas, carpeta](QFileDialog& d) {
+        abiertas << QFileInfo(d.directory().absolutePath()).canonicalFilePath();
+        auto* nombre = hijo<QLineEdit>(&d, QStringLiteral("fileNameEdit"));
+        nombre->setText(carpeta);
+        QTest::keyClick(nombre, Qt::Key_Return);
+      });
+    };
+    for (const QString& carpeta : {primera.path(), segunda.path()}) {
+      auto v = abrir();
+      respuestas = {false};
+      mensajes.clear();
+      elegir(carpeta);
+      traspasarPorTeclas(v.get(), "101", true);
+      QCOMPARE(textos().value(1), importacion::kFinalizado);
+    }
+    QCOMPARE(abiertas.size(), 2);
+    QCOMPARE(abiertas[1], QFileInfo(primera.path()).canonicalFilePath());
   }
 
   // A refused package: its message, nothing logged, and the window runs
@@ -365,9 +409,12 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QCOMPARE(registro().value(0), "00101|" + kInicio);  // then the readers' rows
   }
 
-  // A club takes the federation's package: its own code, no report offered.
+  // A club takes the federation's package: its own code, no report
+  // offered; the federation's colours with its races, a colour of the same
+  // code replaced, the club's others kept.
   void ejecucionEnUnClub() {
     instalacion("00101");
+    ejecutar(base->db, "INSERT INTO Color (Codigo, Color) VALUES ('07', 'VIEJO'), ('09', 'PROPIO')");
     enTemp(paquetes().deLaFederacion);
     auto v = abrir();
     teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
@@ -378,6 +425,10 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado}));
     QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
     QCOMPARE(registro().value(0), "00101|" + kInicio);  // then the readers' rows
+    QStringList colores;
+    for (const Fila& f : filas(base->db, "SELECT Codigo, Color FROM Color ORDER BY Codigo"))
+      colores << f.value("Codigo").toString() + ' ' + f.value("Color").toString();
+    QCOMPARE(colores, (QStringList{"07 38000 AZUL", "08 38000 ROJO", "09 PROPIO"}));
   }
 
   // A unit lost during the run (the log refuses its start row): the

@@ -251,8 +251,9 @@ class TestVentanaPalmares : public QObject, public PruebaVentana {
     QVERIFY(!w->socioElegido().has_value());
   }
 
-  // F5 chooses a member of any club, ranked among his club; a cancelled F5
-  // leaves the member and club as they were.
+  // F5 chooses a member of any club, ranked among his club, and Return
+  // then keeps him (the installation club has a member of the same code);
+  // a cancelled F5 leaves the member and club as they were.
   void busquedaDeOtroClub() {
     auto* w = abrir<frmPalmaresSocio>();
     QLineEdit* socio = hijo(v.get(), "txtSocio");
@@ -266,6 +267,12 @@ class TestVentanaPalmares : public QObject, public PruebaVentana {
     QCOMPARE(socio->text(), QString("0001"));
     QCOMPARE(hijo<QLabel>(v.get(), "lblSocio")->text(), QString("OTRO SOCIO"));
     QCOMPARE(w->socioElegido(), (std::optional<ClaveSocio>{{"00202", "0001"}}));
+    QTest::keyClick(socio, Qt::Key_Return);
+    // The window's focus (offscreen, no window is active after the search).
+    QCOMPARE(v->focusWidget(), fecha(0));
+    QCOMPARE(hijo<QLabel>(v.get(), "lblSocio")->text(), QString("OTRO SOCIO"));
+    QCOMPARE(w->socioElegido(), (std::optional<ClaveSocio>{{"00202", "0001"}}));
+    socio->setFocus();
     alAbrirse<BuRaCSP>(this, [](BuRaCSP& d) { QTest::mouseClick(d.botonCancelar(), Qt::LeftButton); });
     QTest::keyClick(socio, Qt::Key_F5);
     QCOMPARE(w->socioElegido(), (std::optional<ClaveSocio>{{"00202", "0001"}}));

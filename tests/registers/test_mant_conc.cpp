@@ -53,6 +53,20 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QTest::mouseClick(v->boton(10), Qt::LeftButton);
     return v;
   }
+  // A new race typed by Enter up to its championship code 50: the list of
+  // championships then has the focus, its drop-down open.
+  std::unique_ptr<MantConc> hastaLosCampeonatos() {
+    auto v = abrir();
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    intro("30052026");
+    intro("54");
+    intro("CARRERA");
+    intro("50");
+    auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
+    if (!QTest::qWaitFor([campeonatos] { return campeonatos->view()->isVisible(); }))
+      qFatal("la lista de campeonatos no se despliega");
+    return v;
+  }
   // A new race typed on the first tab: key, name, codes, type, duration
   // and times, with Enter from box to box.
   void teclearCarrera(MantConc* v, const QString& fecha, const QString& numero, const QString& duracion) {
@@ -333,14 +347,8 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // A list opens its drop-down when the card's Enter brings the focus to
   // it; Enter there takes the item and steps on as in the closed list.
   void listaSeDespliegaAlEntrar() {
-    auto v = abrir();
-    QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    intro("30052026");
-    intro("54");
-    intro("CARRERA");
-    intro("50");
+    auto v = hastaLosCampeonatos();
     auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
-    QTRY_VERIFY(campeonatos->view()->isVisible());
     intro();
     QVERIFY(!campeonatos->view()->isVisible());
     QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_3"));
@@ -349,6 +357,32 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     auto* tipo = hijo<QComboBox>(v.get(), "Combo1_2");
     tipo->setFocus(Qt::MouseFocusReason);
     QVERIFY(!tipo->view()->isVisible());
+  }
+
+  // Shift+Tab and Tab in the open drop-down leave the list as from the
+  // closed list: the drop-down closes, the item chosen by the code stays
+  // (the arrows moved only the drop-down's mark) and the focus steps back
+  // or on.
+  void tabEnLaListaDesplegada_data() {
+    QTest::addColumn<bool>("atras");
+    QTest::newRow("Shift+Tab") << true;
+    QTest::newRow("Tab") << false;
+  }
+  void tabEnLaListaDesplegada() {
+    QFETCH(bool, atras);
+    auto v = hastaLosCampeonatos();
+    auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
+    const QString elegido = campeonatos->currentText();
+    QVERIFY(elegido.endsWith("50"));
+    QTest::keyClick(campeonatos->view(), atras ? Qt::Key_Up : Qt::Key_Down);
+    if (atras)
+      QTest::keyClick(campeonatos->view(), Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+      QTest::keyClick(campeonatos->view(), Qt::Key_Tab);
+    QTRY_VERIFY(!campeonatos->view()->isVisible());
+    QCOMPARE(campeonatos->currentText(), elegido);
+    // Before the list its code box, after it the release point's.
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), atras ? "Text1_2" : "Text1_3"));
   }
 };
 

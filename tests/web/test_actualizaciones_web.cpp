@@ -111,6 +111,7 @@ TEST(FederadosWeb, BanderaDeLaWebPorAnillaYAnioDosVeces) {
 
 // Nothing is read or written when the club is not on the web or the web
 // cannot be reached, and a local statement refused undoes the run whole.
+// A club the web does not know is told as such: the web answered.
 TEST(FederadosWeb, FalloNoCambiaNada) {
   BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << kSinServidor;
@@ -119,10 +120,11 @@ TEST(FederadosWeb, FalloNoCambiaNada) {
     bool clubEnLaWeb;
     bool servidor;
     bool rechazoLocal;
+    bool noEnLaWeb;  // the warning that the club is not on the web, else the failure's message
   };
-  for (const Caso& c : {Caso{"club not on the web", false, true, false},
-                        Caso{"web unreachable", true, false, false},
-                        Caso{"a local update refused", true, true, true}}) {
+  for (const Caso& c : {Caso{"club not on the web", false, true, false, true},
+                        Caso{"web unreachable", true, false, false, false},
+                        Caso{"a local update refused", true, true, true, false}}) {
     SCOPED_TRACE(c.que);
     cargarEsquemaWeb(web.db);
     fixtures::BaseTemporal base;
@@ -141,9 +143,13 @@ TEST(FederadosWeb, FalloNoCambiaNada) {
 
     ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), reintentosBreves());
     const Mensaje m = actualizarFederadosWeb(base.db, conexion, "00101");
-    EXPECT_EQ(m.tipo, TipoMensaje::Critico);
-    EXPECT_EQ(m.texto, QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
-                                      "internet o contacte con el servicio técnico de VINDARO."));
+    EXPECT_EQ(m.tipo, c.noEnLaWeb ? TipoMensaje::Aviso : TipoMensaje::Critico);
+    EXPECT_EQ(m.texto, c.noEnLaWeb
+                           ? QStringLiteral("El club 00101 de esta instalación no existe en la WEB: no tiene palomas "
+                                            "en la WEB que marcar como federativas. La conexión con la WEB es "
+                                            "correcta y no se ha cambiado nada.")
+                           : QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
+                                            "internet o contacte con el servicio técnico de VINDARO."));
     EXPECT_EQ(federativo(base.db, "ESP0000001", 2014), 0);
     EXPECT_EQ(federativo(base.db, "ESP0000002", 2014), 0);
     EXPECT_EQ(web.contar("vuv_actualizaciones"), 0);

@@ -484,6 +484,46 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QVERIFY(v->isEnabled());
   }
 
+  // The printing road by keys alone: Tab all the way round and a Space on
+  // the year leave it as it was; Alt+A runs the selected "Imprimir
+  // Censos", which without a club says so and takes the focus to the club
+  // box it reads (beside the option); with the club and member typed
+  // there, Alt+A prints.
+  void imprimirPorTeclas() {
+    escribir(web::abrirOCrearBDCenso(carpeta()),
+             "UPDATE vuv_contsocios SET Nombre = 'Ana', Apellidos = 'Gil', Licencia = '77', LicenciaNacional = 1 "
+             "WHERE idSocio = 41");
+    auto v = abrir();
+    const auto foco = [] { return QApplication::focusWidget(); };
+    QCOMPARE(foco()->objectName(), QStringLiteral("txtAnio"));
+    const QString anio = hijo(v.get(), "txtAnio")->text();
+    QStringList paradas;
+    for (int i = 0; i < 60; ++i) {
+      QTest::keyClick(foco(), Qt::Key_Tab);
+      paradas << foco()->objectName();
+      if (paradas.last() == QLatin1String("txtAnio")) break;
+    }
+    QCOMPARE(paradas.last(), QStringLiteral("txtAnio"));
+    // The print option's boxes come right after it.
+    const qsizetype opcion = paradas.indexOf(QStringLiteral("Option1(2)"));
+    QVERIFY(opcion >= 0);
+    QCOMPARE(paradas.value(opcion + 1), QStringLiteral("txtCodigoClub"));
+    QTest::keyClick(foco(), Qt::Key_Space);
+    QCOMPARE(hijo(v.get(), "txtAnio")->text(), anio);
+
+    QTest::keyClick(foco(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(vistosConTipo(), QStringList{"C|Debe elegir el club"});
+    QTRY_COMPARE(foco()->objectName(), QStringLiteral("txtCodigoClub"));
+    QTest::keyClicks(foco(), "00101");
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    QCOMPARE(foco()->objectName(), QStringLiteral("txtCodigoSocio"));
+    QTest::keyClicks(foco(), "0012");
+    mensajes.clear();
+    QTest::keyClick(foco(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!mensajes.empty());
+    QCOMPARE(mensajes.back().texto.section(u'\n', 0, 0), QStringLiteral("Impresión finalizada"));
+  }
+
   // "&Censos" of the program's menu: the federation's only, with its
   // separator; it opens the console.
   void menuCensosSoloEnLaFederacion() {

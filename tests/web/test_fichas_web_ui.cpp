@@ -24,6 +24,11 @@ using namespace vindaro::pruebas;
 namespace {
 const QString kPreguntaPaloma = QStringLiteral("P|VINDARO|¿Desea actualizar los datos de la PALOMA en la WEB?");
 const QString kPreguntaSocio = QStringLiteral("P|VINDARO|¿Desea actualizar los datos del socio en la WEB?");
+// Without a ring-range year: why nothing went up, and what to do.
+const QString kSinRangos = QStringLiteral(
+    "A|VINDARO|No hay rangos de anillas: la WEB se actualiza con el año de los últimos rangos de anillas y no hay "
+    "ninguno. Copie en la carpeta de trabajo el archivo vindarorangos.mdb de la federación, con los rangos de "
+    "anillas de los clubes, y repita la orden.");
 }  // namespace
 
 class TestFichasWeb : public QObject, PruebaVentanaWeb {
@@ -62,7 +67,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::newRow("club fuera de la web")
         << "00202" << "0001" << 2013 << true << true << false << "C|Vindaro|No existe el club en la WEB." << "";
     QTest::newRow("socio sin id web") << "00101" << "0013" << 2013 << true << true << false << "" << "";
-    QTest::newRow("sin año de rangos") << "00101" << "0012" << 2013 << true << false << false << "" << "";
+    QTest::newRow("sin año de rangos") << "00101" << "0012" << 2013 << true << false << false << kSinRangos << "";
     QTest::newRow("del último año de rangos")
         << "00101" << "0012" << 2014 << true << true << false
         << "I|VINDARO|No se puede actualizar la paloma no es adulta." << "";
@@ -172,7 +177,8 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
   }
 
   // The club card uploads the club's active members, its progress in the
-  // card's line; silent without a ring-range year or a club on the web.
+  // card's line; silent without a club on the web, and without a
+  // ring-range year it says so.
   void fichaClubSocios_data() {
     QTest::addColumn<bool>("ultimo");   // the card on 00202 (End) instead of 00101
     QTest::addColumn<bool>("rangos");
@@ -181,15 +187,15 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::addColumn<QStringList>("esperados");
     QTest::addColumn<int>("socios");    // web members afterwards
     QTest::addColumn<QString>("linea");
-    QTest::newRow("sin año de rangos") << false << false << false << false << QStringList{} << 1 << "";
+    QTest::newRow("sin año de rangos") << false << false << false << false << QStringList{kSinRangos} << 1 << "";
     QTest::newRow("club fuera de la web") << true << true << false << false << QStringList{} << 1 << "";
     QTest::newRow("subidos")
         << false << true << false << false
-        << QStringList{"I|Vindaro|Proceso de actualización de socios del club:00101 en la WEB, realizado con éxito."}
+        << QStringList{"I|Vindaro|Proceso de actualización de socios del club: 00101 en la WEB, realizado con éxito."}
         << 5 << "5/5 - Socio insertado: 0013";
     QTest::newRow("uno rechazado")
         << false << true << false << true
-        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de socios del club:00101 en la WEB."} << 2
+        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de socios del club: 00101 en la WEB."} << 2
         << "1/5 - Socio insertado: 0001";
     QTest::newRow("servidor parado")
         << false << true << true << false
@@ -218,6 +224,43 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->text(), linea);
     QVERIFY(v->boton(14)->isEnabled() && hijo(v.get(), "Text1_0")->isEnabled());
   }
+  // The club card's uploads by their Alt letters alone, from the code box:
+  // each runs its upload, says why when there is no ring-range year, and
+  // leaves the focus on its button.
+  void letrasDeLaFichaDeClub_data() {
+    QTest::addColumn<int>("letra");
+    QTest::addColumn<int>("indice");
+    QTest::addColumn<bool>("rangos");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::addColumn<int>("socios");  // web members afterwards
+    QTest::newRow("Alt+R sin rangos") << int(Qt::Key_R) << 13 << false << QStringList{kSinRangos} << 1;
+    QTest::newRow("Alt+W sin rangos") << int(Qt::Key_W) << 14 << false << QStringList{kSinRangos} << 1;
+    QTest::newRow("Alt+P sin rangos") << int(Qt::Key_P) << 15 << false << QStringList{kSinRangos} << 1;
+    QTest::newRow("Alt+R, respuesta no")
+        << int(Qt::Key_R) << 13 << true
+        << QStringList{"P|VINDARO|El club tiene 3 rangos. ¿Desea Actualizarlos ahora?"} << 1;
+    QTest::newRow("Alt+W") << int(Qt::Key_W) << 14 << true
+                           << QStringList{"I|Vindaro|Proceso de actualización de socios del club: 00101 en la WEB, "
+                                          "realizado con éxito."}
+                           << 5;
+  }
+  void letrasDeLaFichaDeClub() {
+    QFETCH(int, letra);
+    QFETCH(int, indice);
+    QFETCH(bool, rangos);
+    QFETCH(QStringList, esperados);
+    QFETCH(int, socios);
+    if (!rangos) sinRangos();
+    respuestas = {false};
+    auto v = abrirVentana<registros::MantClub>(sesion, nullptr, acceso());
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_0"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(letra), Qt::AltModifier);
+    QTRY_COMPARE(vistos(), esperados);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(indice)));
+    QCOMPARE(baseWeb->contar("vuv_contsocios"), socios);
+    QCOMPARE(baseWeb->contar("vuv_contpalomas"), 0);
+  }
+
   // The club card puts the rings of its ranges of the latest year on the
   // web after its question; a code empty or the federation's is refused.
   void fichaClubRangos_data() {
@@ -229,18 +272,25 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::addColumn<int>("anillas");     // web rings afterwards
     QTest::addColumn<QString>("linea");
     const QString pregunta = "P|VINDARO|El club tiene 3 rangos. ¿Desea Actualizarlos ahora?";
-    const QString noSubidas = "I|VINDARO|No se han insertado las anillas. Compruebe los datos";
+    const QString perdido =
+        "C|VINDARO|Se ha perdido la conexión con el servidor de la WEB y no se han insertado todas las anillas. Lo "
+        "insertado se conserva: cuando el servidor responda, vuelva a actualizar los rangos de anillas del club y "
+        "se insertarán las que faltan, ninguna dos veces.";
     QTest::newRow("código vacío") << " " << true << false << false
                                   << QStringList{"C|VINDARO|No existe el club en la WEB."} << 0 << "";
     QTest::newRow("la federación") << "38000" << true << false << false
                                    << QStringList{"C|VINDARO|No existe el club en la WEB."} << 0 << "";
     QTest::newRow("respuesta no") << "" << false << false << false << QStringList{pregunta} << 0 << "";
     // ESP 5000-5499, CAN 100-199 and ESP 1000-1999: 1,600 rings.
-    QTest::newRow("subidos") << "" << true << false << false << QStringList{pregunta} << 1600
+    QTest::newRow("subidos") << "" << true << false << false
+                             << QStringList{pregunta, "I|VINDARO|Proceso de actualización de los rangos de anillas del "
+                                                      "club: 00101 en la WEB, realizado con éxito. Anillas actualizadas: "
+                                                      "1600."}
+                             << 1600
                              << "Rango: (ESP-5000-5499) - Anilla insertada: 0005499-2014";
     QTest::newRow("ya subidos") << "" << true << true << false
                                 << QStringList{"I|VINDARO|Ya está actualizado el rango en la web."} << 0 << "";
-    QTest::newRow("servidor parado") << "" << true << false << true << QStringList{pregunta, noSubidas} << 0 << "";
+    QTest::newRow("servidor parado") << "" << true << false << true << QStringList{pregunta, perdido} << 0 << "";
   }
   void fichaClubRangos() {
     QFETCH(QString, codigo);
@@ -284,12 +334,12 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
                                           << QStringList{};
     QTest::newRow("subidas")
         << false << false << false
-        << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club:00101 en la WEB, realizado "
+        << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado "
                        "con éxito."}
         << QStringList{"ESP0001235|2008|41", "ESP0001234|2013|41"};
     QTest::newRow("rechazadas")
         << false << false << true
-        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club:00101 en la WEB."}
+        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB."}
         << QStringList{};
     QTest::newRow("servidor parado")
         << false << true << false << QStringList{"C|Vindaro|ERROR:No se ha podido establecer conexión con la WEB"}

@@ -129,6 +129,21 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
     QCOMPARE(licenciaLocal(base->db, "00101", "0013"), QStringLiteral("-1|A13"));
   }
 
+  // At the federation the flags' run finds no club 38000 on the web: it
+  // says so, not that the connection failed, and changes nothing.
+  void federadosEnLaFederacion() {
+    sesion.parametros.gClubPorDefecto = QStringLiteral("38000");
+    MenuInic menu(sesion, comandosWeb(web->datos));
+    mostrarActiva(&menu);
+    ejecutarWeb(menu, {Qt::Key_Return});
+    QCOMPARE(textos(), textosAviso("El club 38000 de esta instalación no existe en la WEB: no tiene palomas en la "
+                                   "WEB que marcar como federativas. La conexión con la WEB es correcta y no se ha "
+                                   "cambiado nada."));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Aviso);
+    QCOMPARE(federativo(base->db, "ESP0000003", 2014), 0);
+    QCOMPARE(web->contar("vuv_actualizaciones"), 0LL);
+  }
+
   // "&Descargar Palomas" of the program's own menu opens the download
   // window after the exact master code only; anything else opens nothing
   // and says nothing.

@@ -73,8 +73,11 @@ TEST_F(SubidasMasivas, RangoEnteroSinPropietario) {
   rango("00101", "ESP", 1, 100);
   const auto r = anillas("00101", 10);
   ASSERT_TRUE(r.hecho) << r.error.toStdString();
-  EXPECT_FALSE(r.mensaje);
-  EXPECT_EQ(preguntas, QStringList({"El club tiene 1 rangos. ¿Desea Actualizarlos ahora?"}));
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_EQ(r.mensaje->texto, "Proceso de actualización de los rangos de anillas del club: 00101 en la WEB, "
+                              "realizado con éxito. Anillas actualizadas: 100.");
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(preguntas, QStringList({"El club tiene 1 rango. ¿Desea Actualizarlo ahora?"}));
   EXPECT_EQ(palomasWeb(), 100);
   EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, Notas "
                           "FROM vuv_contpalomas WHERE NumeroAnilla IN ('ESP0000001', 'ESP0000100') ORDER BY NumeroAnilla"),
@@ -142,7 +145,7 @@ TEST_F(SubidasMasivas, SoloLosRangosSinMarcar) {
   rango("00101", "CAN", 1, 50);
   const auto r = anillas();
   ASSERT_TRUE(r.hecho) << r.error.toStdString();
-  EXPECT_EQ(preguntas, QStringList({"El club tiene 1 rangos. ¿Desea Actualizarlos ahora?"}));
+  EXPECT_EQ(preguntas, QStringList({"El club tiene 1 rango. ¿Desea Actualizarlo ahora?"}));
   EXPECT_EQ(palomasWeb(), 50);
   EXPECT_EQ(palomasWeb("NumeroAnilla LIKE 'CAN%'"), 50);
   EXPECT_EQ(rangos(), QStringList({"CAN 1-50 X", "ESP 1-100 X"}));
@@ -171,8 +174,8 @@ TEST_F(SubidasMasivas, AnillaDeUnSocioSeRespeta) {
   EXPECT_EQ(rangos(), QStringList({"ESP 1-100 X"}));
 }
 
-// The server stops in the second of three ranges: the run fails with its
-// message, the first range marked, the others not, no ring up without its
+// The server stops in the second of three ranges: the run fails saying the
+// server was lost and that running again finishes, the first range marked, the others not, no ring up without its
 // registry rows. Run again, every range goes up and is marked, each ring
 // once.
 TEST_F(SubidasMasivas, ServidorParadoEnElSegundoRango) {
@@ -193,7 +196,10 @@ TEST_F(SubidasMasivas, ServidorParadoEnElSegundoRango) {
       20);
   EXPECT_FALSE(r.hecho);
   ASSERT_TRUE(r.mensaje);
-  EXPECT_EQ(r.mensaje->texto, "No se han insertado las anillas. Compruebe los datos");
+  EXPECT_EQ(r.mensaje->texto, "Se ha perdido la conexión con el servidor de la WEB y no se han insertado todas las "
+                              "anillas. Lo insertado se conserva: cuando el servidor responda, vuelva a actualizar los "
+                              "rangos de anillas del club y se insertarán las que faltan, ninguna dos veces.");
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
   restaurar();
   EXPECT_EQ(rangos(), QStringList({"CAN 1-50 X", "ESP 1-100", "ESP 200-299"}));
   EXPECT_EQ(palomasWeb("NumeroAnilla LIKE 'ESP%'"), 20);  // the first batch of the second
@@ -202,6 +208,9 @@ TEST_F(SubidasMasivas, ServidorParadoEnElSegundoRango) {
   web = nuevaConexion();
   const auto otra = anillas("00101", 20);
   ASSERT_TRUE(otra.hecho) << otra.error.toStdString();
+  // The second run counts what it put up: the rest of the second range and the third.
+  ASSERT_TRUE(otra.mensaje);
+  EXPECT_TRUE(otra.mensaje->texto.endsWith("Anillas actualizadas: 200.")) << otra.mensaje->texto.toStdString();
   EXPECT_EQ(preguntas, QStringList({"El club tiene 2 rangos. ¿Desea Actualizarlos ahora?"}));
   EXPECT_EQ(rangos(), QStringList({"CAN 1-50 X", "ESP 1-100 X", "ESP 200-299 X"}));
   EXPECT_EQ(palomasWeb(), 250);

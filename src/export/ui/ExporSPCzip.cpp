@@ -12,6 +12,7 @@
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
+#include "app/ui/SelectorCarpeta.h"
 #include "export/Entrega.h"
 #include "export/ui/CmdActDatos.h"
 #include "export/ui/EnvioCorreo.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,20 +54,8 @@ class InterlocutorVentana : public Interlocutor {
   bool mostrar(const Mensaje& m) override { return Mensajes::mostrar(m, ventana_); }
 
   std::optional<QString> elegirCarpeta() override {
-    const auto ajustes = abrirAjustes();
-    QFileDialog dialogo(ventana_, kTituloCarpetaDestino);
-    dialogo.setObjectName(QStringLiteral("dlgCarpetaDestino"));
-    dialogo.setOption(QFileDialog::DontUseNativeDialog);
-    dialogo.setOption(QFileDialog::ShowDirsOnly);
-    dialogo.setFileMode(QFileDialog::Directory);
-    dialogo.setDirectory(ajustes->value(kUltimaCarpeta, QDir::homePath()).toString());
-    const bool elegida = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty();
-    ventana_->activateWindow();
-    if (!elegida) return std::nullopt;
-    const QString carpeta = dialogo.selectedFiles().first();
-    ajustes->setValue(kUltimaCarpeta, carpeta);
-    sincronizarAjustes(*ajustes);  // a folder not remembered is no failure of the copy
-    return carpeta;
+    return vindaro::ui::elegirCarpeta(ventana_,
+                                      {kTituloCarpetaDestino, QStringLiteral("dlgCarpetaDestino"), kUltimaCarpeta});
   }
 
   bool enviarCorreos(const QString& direcciones, const QString& asunto, const QString& anexo) override {

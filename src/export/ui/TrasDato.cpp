@@ -12,12 +12,12 @@
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
+#include "app/ui/SelectorCarpeta.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -214,20 +214,8 @@ bool TrasDato::procesarClub() {
 }
 
 std::optional<QString> TrasDato::elegirCarpeta() {
-  const auto ajustes = abrirAjustes();
-  QFileDialog dialogo(this, QStringLiteral("Carpeta de la copia del club"));
-  dialogo.setObjectName(QStringLiteral("dlgCarpetaCopia"));
-  dialogo.setOption(QFileDialog::DontUseNativeDialog);
-  dialogo.setOption(QFileDialog::ShowDirsOnly);
-  dialogo.setFileMode(QFileDialog::Directory);
-  dialogo.setDirectory(ajustes->value(trasdato::kUltimaCarpeta, QDir::homePath()).toString());
-  const bool elegida = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty();
-  activateWindow();
-  if (!elegida) return std::nullopt;
-  const QString carpeta = dialogo.selectedFiles().first();
-  ajustes->setValue(trasdato::kUltimaCarpeta, carpeta);
-  sincronizarAjustes(*ajustes);  // a folder not remembered is no failure of the run
-  return carpeta;
+  return vindaro::ui::elegirCarpeta(
+      this, {QStringLiteral("Carpeta de la copia del club"), QStringLiteral("dlgCarpetaCopia"), trasdato::kUltimaCarpeta});
 }
 
 bool TrasDato::traspasar() {

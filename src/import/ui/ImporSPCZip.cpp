@@ -13,6 +13,7 @@
 #include "app/ui/Teclas.h"
 #include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
+#include "app/ui/SelectorCarpeta.h"
 #include "import/Disquete.h"
 #include "import/InformeIncidencias.h"
 #include "import/Pasos.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -48,6 +48,8 @@ const QString kPistaClub = QStringLiteral("Código del club a traspasar las palo
 const QString kPistaSocio = QStringLiteral("Código del Socio a traspasar las palomas (F5 : Búsqueda Rápida)");
 const QString kSinConcursos = QStringLiteral("No existe ningún concurso.");
 const QString kSinSocios = QStringLiteral("No existe ningún socio.");
+// The general settings' key of the last folder a package was taken from.
+const QString kUltimaCarpetaImportar = QStringLiteral("Importar/CarpetaTraspaso");
 }  // namespace
 
 ImporSPCZip::ImporSPCZip(Sesion& sesion, QWidget* padre)
@@ -361,18 +363,10 @@ bool ImporSPCZip::procesarClub() {
 }
 
 bool ImporSPCZip::copiarDesdeDisquete() {
-  QFileDialog dialogo(this, QStringLiteral("Importar desde la Disquetera"));
-  dialogo.setObjectName(QStringLiteral("dlgDisquetera"));
-  dialogo.setOption(QFileDialog::DontUseNativeDialog);
-  dialogo.setOption(QFileDialog::ShowDirsOnly);
-  dialogo.setOption(QFileDialog::ReadOnly);
-  dialogo.setFileMode(QFileDialog::Directory);
-  dialogo.setDirectory(QDir::homePath());
-  const bool elegida = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty();
-  // The window takes the activation back from the closed chooser at once.
-  activateWindow();
+  const auto elegida = ui::elegirCarpeta(this, {QStringLiteral("Importar desde la Disquetera"),
+                                                QStringLiteral("dlgDisquetera"), kUltimaCarpetaImportar, true});
   if (!elegida) return false;
-  const QString carpeta = dialogo.selectedFiles().first();
+  const QString carpeta = *elegida;
   CopiaDisquete copia;
   if (!ui::protegido(this, [&] {
         copia = importacion::copiarDesdeDisquete(carpeta, sesion_.rutas.gCarpetaTrabajo,

@@ -40,8 +40,10 @@ frmPalmaresSocio::frmPalmaresSocio(Sesion& sesion, QWidget* padre)
     socio_.reset();
     olvidarPalmares();
   });
+  // A member picked with F5 (of any club) stays picked; a code typed is
+  // sought in the installation's club.
   alPulsar(txtSocio, Qt::Key_Return, [this] {
-    if (buscarEnClub()) enfocar(txtFecha[0]);
+    if (socio_.has_value() || buscarEnClub()) enfocar(txtFecha[0]);
   });
   alPulsar(txtSocio, Qt::Key_F5, [this] { buscarRapido(); });
   // Esc does nothing in the member box.

@@ -141,21 +141,28 @@ MantClub::MantClub(Sesion& sesion, QWidget* padre, web::AccesoWeb web)
   // The web uploads and the census close exist only in the federation's
   // installation; the census close has no command.
   const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;
-  const std::pair<int, const char*> propios[] = {{13, "&Actualizar Rango Anillas Web"},
-                                                 {14, "&Actualizar Web Socios"},
-                                                 {15, "&Actualizar Palomas Web"},
+  // Each upload has an Alt letter of its own (R, W, P): Alt+A stays
+  // "&Aceptar"'s; the census close, without command, takes no Alt+C from
+  // "&Cancelar".
+  const std::pair<int, const char*> propios[] = {{13, "Actualizar &Rango Anillas Web"},
+                                                 {14, "Actualizar &Web Socios"},
+                                                 {15, "Actualizar &Palomas Web"},
                                                  {16, "&Cerrar Censo"}};
   for (const auto& [indice, texto] : propios) {
     QPushButton* b = anadirBoton(indice, QString::fromUtf8(texto));
     b->setEnabled(indice != 16);
     b->setVisible(federacion);
-    // Their captions' Alt+A stays "&Aceptar"'s: an Alt+A shared with them
-    // would only move the focus among the buttons.
-    b->setShortcut(QKeySequence());
+    if (indice == 16) b->setShortcut(QKeySequence());
   }
-  ui::alPulsarBoton(boton(13), [this] { subirRangosWeb(); });
-  ui::alPulsarBoton(boton(14), [this] { subirSociosWeb(); });
-  ui::alPulsarBoton(boton(15), [this] { subirPalomasWeb(); });
+  // The focus goes to the button pressed (also by its letter) and stays
+  // there after the upload, so that the next one is a Tab or two away.
+  const std::pair<int, void (MantClub::*)()> ordenes[] = {
+      {13, &MantClub::subirRangosWeb}, {14, &MantClub::subirSociosWeb}, {15, &MantClub::subirPalomasWeb}};
+  for (const auto& [indice, orden] : ordenes)
+    ui::alPulsarBoton(boton(indice), [this, b = boton(indice), orden] {
+      b->setFocus(Qt::ShortcutFocusReason);
+      (this->*orden)();
+    });
 
   fijarClaves({cajas_[0]});
   fijarOrden({cajas_[0], cajas_[1], cajaFundacion_, cajas_[2], cajas_[3], cajas_[4], cajas_[5], cajas_[6], cajas_[7],

@@ -72,7 +72,8 @@ ui::ModeloRejilla<SerieConcurso>::Columnas columnasSeries() {
 
 // A list of the card opens its drop-down part when the keyboard or the
 // card gives it the focus, as Alt+Down would; Enter in the open drop-down
-// takes the item and then steps on as Enter in the closed list does.
+// takes the item and then steps on as Enter in the closed list does; Tab
+// and Shift+Tab close it and step on, the list's item kept.
 class DesplegarAlEntrar : public QObject {
  public:
   explicit DesplegarAlEntrar(QComboBox* lista) : QObject(lista), lista_(lista), vista_(lista->view()) {
@@ -88,7 +89,17 @@ class DesplegarAlEntrar : public QObject {
           lista_->isEnabled() && lista_->isVisible() && lista_->count() > 0 && lista_->window()->isActiveWindow())
         lista_->showPopup();
     } else if (objeto == vista_ && evento->type() == QEvent::KeyPress) {
-      const int tecla = static_cast<QKeyEvent*>(evento)->key();
+      const auto* k = static_cast<QKeyEvent*>(evento);
+      const int tecla = k->key();
+      // Tab and Shift+Tab leave the list as they leave it closed: the
+      // drop-down closes keeping the list's item (the view would take them
+      // as a move to the next or previous item) and the focus moves on.
+      if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab) {
+        lista_->hidePopup();
+        QKeyEvent paso(QEvent::KeyPress, tecla, k->modifiers(), k->text());
+        QApplication::sendEvent(lista_, &paso);
+        return true;
+      }
       if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return false;
       const QModelIndex elegido = vista_->currentIndex();
       lista_->hidePopup();

@@ -116,6 +116,9 @@ void FrmCenso::construir() {
   const QDate hoy = Hoy();
   cajaAnio_ = caja("txtAnio");
   cajaAnio_->setMaxLength(4);
+  // Digits only: a Space on the box reached by Tab, its text selected,
+  // would blank the year.
+  vindaro::ui::soloCifras(cajaAnio_);
   cajaAnio_->setText(QString::number(hoy.year()));
   cajaFechaImpresion_ = vindaro::ui::cajaFechaConMascara(this, QStringLiteral("MaskEdBox1"));
   cajaFechaImpresion_->setText(fechaATexto(QDate(hoy.year(), 12, 31)));
@@ -175,8 +178,15 @@ void FrmCenso::construir() {
     ++fila;
   };
   conCajas(0, cajaClubDescarga_, cajaSocioDescarga_);
-  conCajas(1, cajaClubAnalisis_, cajaSocioAnalisis_);
-  conCajas(2, nullptr, nullptr);
+  // "Analizar Censo" and "Imprimir Censos" read the same two boxes: they
+  // stand beside both options.
+  principal->addWidget(opcion(1, this), fila, 0);
+  principal->addWidget(opcion(2, this), fila + 1, 0);
+  principal->addWidget(etiqueta("Código Club", cajaClubAnalisis_), fila, 1, 2, 1);
+  principal->addWidget(cajaClubAnalisis_, fila, 2, 2, 1);
+  principal->addWidget(etiqueta("Código Socio", cajaSocioAnalisis_), fila, 3, 2, 1);
+  principal->addWidget(cajaSocioAnalisis_, fila, 4, 2, 1);
+  fila += 2;
   conCajas(9, cajaClubNormalizar_, nullptr);
   conCajas(10, cajaClubBandera_, cajaSocioBandera_);
   for (int i : {11, 12, 13, 14, 15}) conCajas(i, nullptr, nullptr);
@@ -207,8 +217,8 @@ void FrmCenso::construir() {
     opciones_[i]->setFocusPolicy(marcada ? Qt::StrongFocus : Qt::ClickFocus);
   }
 
-  botonAceptar_ = boton("Command1(0)", "Aceptar");
-  botonSalir_ = boton("Command1(1)", "Salir");
+  botonAceptar_ = boton("Command1(0)", "&Aceptar");
+  botonSalir_ = boton("Command1(1)", "&Salir");
   auto* botones = new QHBoxLayout;
   botones->addStretch();
   botones->addWidget(botonAceptar_);
@@ -231,12 +241,14 @@ void FrmCenso::construir() {
   // Keys go through the boxes top to bottom, then the buttons.
   QWidget* orden[] = {cajaAnio_,          cajaFechaImpresion_, opciones_[8],       cajaFichero_,      cajaClubSubida_,
                       cajaSocioSubida_,   casillaListaViaje_,  botonActualizar_,   registroSubida_,   opciones_[0],
-                      cajaClubDescarga_,  cajaSocioDescarga_,  opciones_[1],       cajaClubAnalisis_, cajaSocioAnalisis_,
-                      opciones_[2],       opciones_[9],        cajaClubNormalizar_, opciones_[10],    cajaClubBandera_,
+                      cajaClubDescarga_,  cajaSocioDescarga_,  opciones_[1],       opciones_[2],      cajaClubAnalisis_,
+                      cajaSocioAnalisis_, opciones_[9],        cajaClubNormalizar_, opciones_[10],    cajaClubBandera_,
                       cajaSocioBandera_,  opciones_[11],       opciones_[12],      opciones_[13],     opciones_[14],
                       opciones_[15],      opciones_[3],        opciones_[4],       opciones_[6],      opciones_[5],
                       opciones_[7],       botonAceptar_,       botonSalir_};
   for (size_t i = 1; i < std::size(orden); ++i) setTabOrder(orden[i - 1], orden[i]);
+  // Where the focus stands shows on every stop, options and buttons too.
+  for (QWidget* w : orden) resaltarFoco(w);
   cajaAnio_->setFocus();
 }
 
@@ -401,8 +413,12 @@ void FrmCenso::imprimir() {
                                           : ListadoCenso::CensoSocio;
   p.fecha = cajaFechaImpresion_->text();
   const QPointer<QWidget> foco = QApplication::focusWidget();
-  ui::imprimirCensos(this, sesion_.gBaseDatos, sesion_.rutas.gCarpetaTrabajo, p);
-  if (foco) foco->setFocus();
+  const auto rechazo = ui::imprimirCensos(this, sesion_.gBaseDatos, sesion_.rutas.gCarpetaTrabajo, p);
+  // Without a club the focus goes to the box the run reads it from.
+  if (rechazo && rechazo->texto == kDebeElegirClubCenso)
+    cajaClubAnalisis_->setFocus(Qt::OtherFocusReason);
+  else if (foco)
+    foco->setFocus();
 }
 
 void FrmCenso::actualizar() {

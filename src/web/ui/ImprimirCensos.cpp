@@ -13,8 +13,8 @@
 
 namespace vindaro::web::ui {
 
-void imprimirCensos(QWidget* padre, const QSqlDatabase& principal, const QString& carpetaTrabajo,
-                    const PeticionImpresionCensos& p) {
+std::optional<Mensaje> imprimirCensos(QWidget* padre, const QSqlDatabase& principal, const QString& carpetaTrabajo,
+                                      const PeticionImpresionCensos& p) {
   // Every check and both lists before the job: a refusal prints nothing.
   std::variant<PlanImpresionCensos, Mensaje> planificado;
   try {
@@ -22,11 +22,11 @@ void imprimirCensos(QWidget* padre, const QSqlDatabase& principal, const QString
     planificado = planificarImpresionCensos(censo, p);
   } catch (const ErrorBD& e) {
     Mensajes::critico(QStringLiteral("Error al Imprimir\n") + e.texto(), kTituloMensajes, padre);
-    return;
+    return std::nullopt;
   }
   if (const auto* m = std::get_if<Mensaje>(&planificado)) {
     Mensajes::mostrar(*m, padre);
-    return;
+    return *m;
   }
   const PlanImpresionCensos& plan = std::get<PlanImpresionCensos>(planificado);
   const ImpresoCenso datos{principal, p.anio, p.espanola, plan.fecha, CargarEmblemas(carpetaTrabajo)};
@@ -37,6 +37,7 @@ void imprimirCensos(QWidget* padre, const QSqlDatabase& principal, const QString
                           if (error) return error;
                           return Mensaje{TipoMensaje::Informacion, kTituloImpresionCensos, kImpresionCensosFinalizada};
                         });
+  return std::nullopt;
 }
 
 }  // namespace vindaro::web::ui

@@ -6,12 +6,15 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
 namespace vindaro::web::ui {
 
-void imprimirCensos(QWidget* padre, const QSqlDatabase& principal, const QString& carpetaTrabajo,
-                    const PeticionImpresionCensos& p);
+// The message that refused the request before any printing, when one did
+// (it has been shown).
+std::optional<Mensaje> imprimirCensos(QWidget* padre, const QSqlDatabase& principal, const QString& carpetaTrabajo,
+                                      const PeticionImpresionCensos& p);
 
 }  // namespace vindaro::web::ui

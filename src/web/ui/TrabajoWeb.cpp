@@ -3,6 +3,7 @@
 #include "app/ui/Mensajes.h"
 #include "app/ui/Trabajo.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -42,6 +43,13 @@ bool ejecutarWeb(QWidget* ventana, QLabel* linea, const QString& texto, const QS
                  const AccesoWeb& acceso, const std::function<std::optional<Mensaje>(EntornoWeb&)>& trabajo) {
   std::optional<Mensaje> mensaje;
   bool hecho = false;
+  // The control that had the focus gets it back once the window takes
+  // input again (disabling it moved the focus away).
+  QPointer<QWidget> foco = QApplication::focusWidget();
+  if (foco && (!ventana || !ventana->isAncestorOf(foco))) foco = nullptr;
+  const auto devolverFoco = [&foco] {
+    if (foco && foco->isEnabled() && foco->isVisible()) foco->setFocus(Qt::OtherFocusReason);
+  };
   {
     VentanaInactiva inactiva(ventana);
     const QPointer<QLabel> destino(linea);
@@ -71,7 +79,9 @@ bool ejecutarWeb(QWidget* ventana, QLabel* linea, const QString& texto, const QS
           mensaje = trabajo(entorno);
         });
   }
+  devolverFoco();
   if (mensaje) Mensajes::mostrar(*mensaje, ventana);
+  devolverFoco();
   return hecho;
 }
 

@@ -99,6 +99,10 @@ void Acceso1::showEvent(QShowEvent* e) {
 void Acceso1::reject() { salirPrograma(); }
 
 void Acceso1::login() {
+  // The program runs inside the login that started it: a second Enter
+  // reaching this window meanwhile (activated again when a message of the
+  // program closes) must not start it a second time.
+  if (dentro_) return;
   int modo = 1;
   switch (comprobarClave(cajaClave_->text(), claveAcceso_)) {
     case ResultadoClave::Incorrecta:
@@ -114,7 +118,10 @@ void Acceso1::login() {
       break;
   }
   cajaClave_->clear();
-  if (entrar_(modo)) {
+  dentro_ = true;
+  const bool hecho = entrar_(modo);
+  dentro_ = false;
+  if (hecho) {
     done(QDialog::Accepted);
   } else {
     cajaClave_->setFocus();

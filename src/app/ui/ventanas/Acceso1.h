@@ -37,6 +37,7 @@ class Acceso1 : public QDialog {
   QLabel* etiquetaClave_ = nullptr;
   QLabel* etiquetaSalir_ = nullptr;
   QLineEdit* cajaClave_ = nullptr;
+  bool dentro_ = false;  // the program runs from this login
 };
 
 }  // namespace vindaro

@@ -1,0 +1,32 @@
+#include "app/ui/SelectorCarpeta.h"
+
+#include "app/reglas/ParametrosSistema.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace vindaro::ui {
+
+std::optional<QString> elegirCarpeta(QWidget* ventana, const SelectorCarpeta& s) {
+  const auto ajustes = abrirAjustes();
+  QFileDialog dialogo(ventana, s.titulo);
+  dialogo.setObjectName(s.nombre);
+  dialogo.setOption(QFileDialog::DontUseNativeDialog);
+  dialogo.setOption(QFileDialog::ShowDirsOnly);
+  if (s.soloLectura) dialogo.setOption(QFileDialog::ReadOnly);
+  dialogo.setFileMode(QFileDialog::Directory);
+  const QString ultima = ajustes->value(s.clave).toString();
+  dialogo.setDirectory(!ultima.isEmpty() && QFileInfo(ultima).isDir() ? ultima : QDir::homePath());
+  const bool elegida = dialogo.exec() == QDialog::Accepted && !dialogo.selectedFiles().isEmpty();
+  // The window takes the activation back from the closed chooser at once.
+  if (ventana) ventana->activateWindow();
+  if (!elegida) return std::nullopt;
+  const QString carpeta = dialogo.selectedFiles().first();
+  ajustes->setValue(s.clave, carpeta);
+  sincronizarAjustes(*ajustes);
+  return carpeta;
+}
+
+}  // namespace vindaro::ui
