@@ -218,7 +218,11 @@ ComprobacionCampo comprobacionDe(const QString& tabla, const QString& columna, c
 }
 
 std::optional<QVariant> valorAdmitido(const ComprobacionCampo& c, const QVariant& valor) {
-  if (esVacio(valor)) return QVariant();
+  if (c.clase == ClaseCampo::Libre || esVacio(valor)) return QVariant();
+  // A short text in a text column, as a reader mostly gives: no copy.
+  if (c.clase == ClaseCampo::Texto && valor.typeId() == QMetaType::QString &&
+      static_cast<const QString*>(valor.constData())->size() <= c.longitud)
+    return QVariant();
   ValorLeido v;
   QByteArray texto;
   switch (valor.typeId()) {
