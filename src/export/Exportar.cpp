@@ -256,6 +256,12 @@ std::optional<Mensaje> comprobarSolicitud(const SolicitudExportacion& s) {
   return std::nullopt;
 }
 
+bool esInstalacionFederacion(const QString& clubInstalacion) {
+  bool numero = false;
+  const qulonglong n = clubInstalacion.trimmed().toULongLong(&numero);
+  return numero && n == kClubFederacion.toULongLong();
+}
+
 CopiaPreparada prepararCopia(const QString& carpetaTrabajo, const QString& codigoClub) {
   QString error;
   const QString temporal = carpetaTemporal(carpetaTrabajo, error);
@@ -263,6 +269,8 @@ CopiaPreparada prepararCopia(const QString& carpetaTrabajo, const QString& codig
   const QString copia = QDir(temporal).filePath(kCopiaTrabajo);
   borrarBaseSqlite(copia);
   borrarArchivos(temporal, rellenarCodigo(codigoClub, 5));
+  // What an interrupted export or import left there goes too.
+  borrarRestos(temporal);
   const QString plantilla = rutaPlantillaExportar(carpetaTrabajo);
   try {
     // Made again when missing; a file that is not a template is refused.
@@ -289,7 +297,7 @@ ResultadoExportacion llenarCopia(const QSqlDatabase& principal, const SolicitudE
   }
   const QString rutaCopia = QDir(temporal).filePath(kCopiaTrabajo);
 
-  const bool federacion = s.clubInstalacion.trimmed() == kClubFederacion;
+  const bool federacion = esInstalacionFederacion(s.clubInstalacion);
   Paquete paquete;
   paquete.ClubOrigen = federacion ? kClubFederacion : s.clubInstalacion.trimmed();
   paquete.ClubDestino = federacion ? club : kClubFederacion;

@@ -60,6 +60,10 @@ struct Paquete {
 };
 const Tabla<Paquete>& tablaPaquete();
 
+// Whether the installation is the federation's: its code read as a number
+// is 38000 ("038000" too). Every side of the exchange decides so.
+bool esInstalacionFederacion(const QString& clubInstalacion);
+
 // The file names inside the temp folder.
 inline const QString kCopiaTrabajo = QStringLiteral("exportar.mdb");
 // <code>.ZIP
@@ -83,7 +87,8 @@ inline const QString kAvisoLargo = QStringLiteral(
 std::optional<Mensaje> comprobarSolicitud(const SolicitudExportacion& s);
 
 // Makes the temp folder when missing, deletes the last working copy and
-// every archive of the club (<code>.zip in any case), and copies the
+// every archive of the club (<code>.zip in any case) and what an
+// interrupted export or import left there, and copies the
 // template (made again when missing) as the new working copy, private to
 // its owner. Its path; or the message that stopped it.
 struct CopiaPreparada {

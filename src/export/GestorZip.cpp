@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -30,8 +31,8 @@ QString conDescripcion(const QString& descripcion, const QString& texto) {
   return descripcion.isEmpty() ? texto : descripcion + QStringLiteral(" ") + texto;
 }
 
-ResultadoZip fallo(const QString& descripcion, const QString& texto) {
-  return {false, conDescripcion(descripcion, texto)};
+ResultadoZip fallo(const QString& descripcion, const QString& texto, bool lleno = false) {
+  return {false, conDescripcion(descripcion, texto), lleno};
 }
 
 QString textoSistema(int errnum) { return QString::fromLocal8Bit(std::strerror(errnum)); }
@@ -113,7 +114,8 @@ struct ArchivoLeido {
 
 // The member copied into `destino`, counting bytes against `limite`; the
 // reason of a refusal, or empty.
-QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QString& destino, qint64 limite) {
+QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QString& destino, qint64 limite,
+                      bool& lleno) {
   zip_file_t* zf = zip_fopen_index(za, indice, 0);
   if (!zf) {
     const ErrorZip e = leerError(zip_get_error(za));
@@ -147,6 +149,7 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
       const ssize_t w = ::write(fd, bloque + hecho, size_t(n - hecho));
       if (w < 0) {
         if (errno == EINTR) continue;
+        lleno = discoLleno(errno);
         motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
         break;
       }
@@ -157,10 +160,14 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
   zip_fclose(zf);
   if (motivo.isEmpty() && escritos != declarado)
     motivo = QStringLiteral("El archivo está dañado: %1 ocupa %2 bytes y declara %3.").arg(kMiembro).arg(escritos).arg(declarado);
-  if (motivo.isEmpty() && ::fsync(fd) != 0)
+  if (motivo.isEmpty() && ::fsync(fd) != 0) {
+    lleno = discoLleno(errno);
     motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
-  if (::close(fd) != 0 && motivo.isEmpty())
+  }
+  if (::close(fd) != 0 && motivo.isEmpty()) {
+    lleno = discoLleno(errno);
     motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
+  }
   return motivo;
 }
 
@@ -178,6 +185,15 @@ QString borrarHomonimos(const QString& carpeta, const QString& nombre) {
   return {};
 }
 
+void borrarRestos(const QString& carpeta) {
+  // ".<name>.XXXXXX", and libzip's ".<name>.XXXXXX.XXXXXX" beside the
+  // packing's: six letters or digits, as mkstemp makes them.
+  static const QRegularExpression resto(QStringLiteral("^\\.(?:.+\\.zip|exportar\\.mdb)(?:\\.[A-Za-z0-9]{6}){1,2}$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  const QDir dir(carpeta);
+  for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    if (resto.match(f.fileName()).hasMatch()) ::unlink(zipaux::nativo(f.absoluteFilePath()).constData());
+}
 
 ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
   using namespace zipaux;
@@ -309,6 +325,20 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
     return fallo(QStringLiteral("El archivo está dañado: %1 no declara su tamaño.").arg(kMiembro), kFalloExtraccion);
   if (statMiembro.size > zip_uint64_t(limite))
     return fallo(QStringLiteral("%1 supera el tamaño máximo de %2 bytes.").arg(kMiembro).arg(limite), kFalloExtraccion);
+  // The ratio's bound, on the packed size the archive gives (the whole file
+  // when it gives none).
+  const qint64 comprimido = (statMiembro.valid & ZIP_STAT_COMP_SIZE) ? qint64(statMiembro.comp_size)
+                                                                      : QFileInfo(archivo).size();
+  const qint64 porRazon = std::max(kSueloRazon, comprimido > kLimiteMiembro ? kLimiteMiembro : comprimido * kRazonMaxima);
+  if (porRazon < limite) {
+    if (statMiembro.size > zip_uint64_t(porRazon))
+      return fallo(QStringLiteral("%1 supera el tamaño máximo de %2 bytes para sus %3 bytes comprimidos.")
+                       .arg(kMiembro)
+                       .arg(porRazon)
+                       .arg(comprimido),
+                   kFalloExtraccion);
+    limite = porRazon;
+  }
 
   // Written under a temporary name, renamed into place only when whole.
   int errnum = 0;
@@ -316,11 +346,13 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
   if (temporal.isEmpty())
     return fallo(QStringLiteral("No se pudo crear un archivo en «%1»: %2.")
                      .arg(QDir::toNativeSeparators(carpetaDestino), textoSistema(errnum)),
-                 kFalloExtraccion);
+                 kFalloExtraccion, discoLleno(errnum));
   const QByteArray temporalNativo = nativo(temporal);
-  if (const QString motivo = copiarMiembro(za, *miembro, qint64(statMiembro.size), temporal, limite); !motivo.isEmpty()) {
+  bool lleno = false;
+  if (const QString motivo = copiarMiembro(za, *miembro, qint64(statMiembro.size), temporal, limite, lleno);
+      !motivo.isEmpty()) {
     ::unlink(temporalNativo.constData());
-    return fallo(motivo, kFalloExtraccion);
+    return fallo(motivo, kFalloExtraccion, lleno);
   }
   const QString final = QDir(carpetaDestino).filePath(kMiembro);
   if (::rename(temporalNativo.constData(), nativo(final).constData()) != 0) {

@@ -12,6 +12,7 @@ namespace vindaro::exportacion {
 struct ResultadoZip {
   bool hecho = false;
   QString error;
+  bool discoLleno = false;  // the failure was a full disk (or quota): nothing else went wrong
 };
 
 // Packs `fichero` as the one member at the root, named by its file name;
@@ -21,18 +22,33 @@ struct ResultadoZip {
 // not even when the packing fails.
 ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo);
 
-inline constexpr qint64 kLimiteMiembro = qint64(2) << 30;
+// The largest exchange database taken. A federation's race day of 100,000
+// entries (their 300,000 race rows, 100,000 pigeons and 4,000 members)
+// makes a database of 60 MB that packs to 15 MB; a club's package is a few
+// MB. Four times the largest, for room.
+inline constexpr qint64 kLimiteMiembro = qint64(256) << 20;
+// How much the member may inflate: such databases pack about 4 to 1, and
+// a small one, mostly empty pages, far more; above kSueloRazon bytes a
+// member may be at most kRazonMaxima times its packed size.
+inline constexpr qint64 kRazonMaxima = 100;
+inline constexpr qint64 kSueloRazon = qint64(1) << 20;
 
 // Extracts only the member exportar.mdb (at the root, any case) into `carpetaDestino`.
 // Every entry is checked first: an archive with an absolute or escaping entry
 // name, a symbolic link, an encrypted entry, damage (inconsistent directory,
-// wrong CRC), no exportar.mdb, or a member over `limite` bytes (declared or
-// written) is refused whole, writing nothing; the error then gives the reason.
+// wrong CRC), no exportar.mdb, or a member over `limite` bytes or over the
+// ratio's bound (declared or written) is refused whole, writing nothing; the
+// error then gives the reason. A full disk sets `discoLleno`.
 ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaDestino, qint64 limite = kLimiteMiembro);
 
 // Deletes every file of `carpeta` named `nombre` in any letter case (an
 // older package under the same code); the reason when one cannot be
 // deleted, else empty.
 QString borrarHomonimos(const QString& carpeta, const QString& nombre);
+
+// Deletes what an interrupted packing or extraction left in `carpeta`: the
+// temporary files of this manager (".<name>.ZIP.XXXXXX",
+// ".exportar.mdb.XXXXXX") and libzip's own beside them. Nothing else.
+void borrarRestos(const QString& carpeta);
 
 }  // namespace vindaro::exportacion

@@ -2,6 +2,10 @@
 
 #include "app/datos/Registro.h"
 
+#include <QDate>
+#include <QLocale>
+#include <cmath>
+
 namespace vindaro::importacion {
 
 int columnaDe(const SentenciaRepetida& lectura, const QString& nombre) {
@@ -26,7 +30,227 @@ int indiceDe(const QStringList& lista, const QString& nombre) {
 
 ErrorBD errorCopia(const QString& texto) { return ErrorBD(texto); }
 
+// The fields of the original schema whose kind or size the declared type
+// does not tell: text sizes (the record cards limit their boxes to them),
+// Yes/No columns, and the codes kept in digit form.
+struct CampoOriginal {
+  const char* tabla;
+  const char* columna;
+  ClaseCampo clase;
+  int longitud;
+};
+
+constexpr ClaseCampo T = ClaseCampo::Texto, C = ClaseCampo::Codigo, S = ClaseCampo::SiNo;
+
+const CampoOriginal kCamposOriginales[] = {
+    {"Socio", "Club", C, 5},           {"Socio", "Codigo", C, 4},        {"Socio", "Nombre", T, 15},
+    {"Socio", "Apellidos", T, 30},     {"Socio", "DNI", T, 10},          {"Socio", "Licencia", T, 11},
+    {"Socio", "Observacion", T, 250},  {"Socio", "Calle", T, 40},        {"Socio", "Num", T, 3},
+    {"Socio", "Piso", T, 3},           {"Socio", "Puerta", T, 3},        {"Socio", "Localidad", T, 40},
+    {"Socio", "CP", T, 5},             {"Socio", "Provincia", T, 40},    {"Socio", "TelefonoA", T, 12},
+    {"Socio", "TelefonoB", T, 12},     {"Socio", "FAX", T, 12},          {"Socio", "CalleP", T, 40},
+    {"Socio", "NumP", T, 3},           {"Socio", "PisoP", T, 3},         {"Socio", "PuertaP", T, 3},
+    {"Socio", "LocalidadP", T, 40},    {"Socio", "CPP", T, 5},           {"Socio", "ProvinciaP", T, 40},
+    {"Socio", "Baja", S, 0},           {"Socio", "LicenciaNacional", S, 0},
+    {"Paloma", "NAnilla", T, 10},      {"Paloma", "Club", C, 5},         {"Paloma", "Socio", C, 4},
+    {"Paloma", "Color", T, 20},        {"Paloma", "MotivoBaja", T, 250}, {"Paloma", "NAnillaP", T, 10},
+    {"Paloma", "ColorP", T, 20},       {"Paloma", "NAnillaM", T, 10},    {"Paloma", "ColorM", T, 20},
+    {"Paloma", "Chip", T, 20},         {"Paloma", "AVuelo", S, 0},       {"Paloma", "Baja", S, 0},
+    {"Paloma", "ConcursoFederativo", S, 0},
+    {"PaloConc", "Paloma", T, 10},     {"PaloConc", "Club", C, 5},       {"PaloConc", "Socio", C, 4},
+    {"PaloConc", "SerieAnilla", T, 10}, {"PaloConc", "Pichon", S, 0},
+    {"PaloSeri", "Paloma", T, 10},     {"PaloSeri", "NConcurso", T, 2},  {"PaloSeri", "Modalidad", T, 2},
+    {"PaloSeri", "TCampeonato", T, 2}, {"PaloSeri", "TConcurso", T, 12}, {"PaloSeri", "Pichon", S, 0},
+    {"Concurso", "Numero", T, 2},      {"Concurso", "Nombre", T, 50},    {"Concurso", "TCampeonato", T, 2},
+    {"Concurso", "PuntoSuelta", T, 3}, {"Concurso", "TConcurso", T, 12}, {"Concurso", "Metereologia", T, 65535},
+    {"Serie", "Numero", T, 2},
+    {"Campeonato", "Codigo", T, 2},    {"Campeonato", "Campeonato", T, 50}, {"Campeonato", "Observacion", T, 250},
+    {"Campeonato", "Federativo", S, 0}, {"Campeonato", "Nacional", S, 0}, {"Campeonato", "Social", S, 0},
+    {"PuntoSuelta", "Codigo", T, 3},   {"PuntoSuelta", "Nombre", T, 50}, {"PuntoSuelta", "Direccion", T, 250},
+    {"PuntoSuelta", "IslaNoInsular", S, 0},
+};
+
+// The old text fields took at most 255 characters.
+constexpr int kTextoMaximo = 255;
+
+bool soloCifras(QStringView t) {
+  for (QChar c : t)
+    if (c < u'0' || c > u'9') return false;
+  return true;
+}
+
+// Dates and times are read from their bytes: a row's check costs no copy.
+bool cifras(QByteArrayView t, qsizetype desde, qsizetype n, int& valor) {
+  if (desde + n > t.size()) return false;
+  valor = 0;
+  for (qsizetype i = desde; i < desde + n; ++i) {
+    if (t[i] < '0' || t[i] > '9') return false;
+    valor = valor * 10 + (t[i] - '0');
+  }
+  return true;
+}
+
+// "HH:MM" or "HH:MM:SS", with a fraction of a second allowed.
+bool esHora(QByteArrayView t) {
+  int h = 0, m = 0, sg = 0;
+  if (t.size() < 5 || t[2] != ':' || !cifras(t, 0, 2, h) || !cifras(t, 3, 2, m) || h > 23 || m > 59) return false;
+  if (t.size() == 5) return true;
+  if (t[5] != ':' || !cifras(t, 6, 2, sg) || sg > 59) return false;
+  if (t.size() == 8) return true;
+  int f = 0;
+  return t[8] == '.' && t.size() > 9 && t.size() <= 18 && cifras(t, 9, t.size() - 9, f);
+}
+
+// "yyyy-MM-dd", a time of day after it allowed.
+bool esFecha(QByteArrayView t) {
+  int a = 0, m = 0, d = 0;
+  if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !cifras(t, 0, 4, a) || !cifras(t, 5, 2, m) ||
+      !cifras(t, 8, 2, d) || !QDate::isValid(a, m, d))
+    return false;
+  if (t.size() == 10) return true;
+  return (t[10] == ' ' || t[10] == 'T') && esHora(t.sliced(11));
+}
+
+// A value of the source or given by the reader, read once.
+struct ValorLeido {
+  SentenciaRepetida::ClaseValor clase = SentenciaRepetida::ClaseValor::Nulo;
+  long long entero = 0;
+  double real = 0;
+  QByteArrayView utf8;  // a text's bytes
+};
+
+std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v) {
+  using Clase = SentenciaRepetida::ClaseValor;
+  if (c.clase == ClaseCampo::Libre) return QVariant();
+  if (v.clase == Clase::Bytes) return std::nullopt;
+  const auto texto = [&] { return QString::fromUtf8(v.utf8).trimmed(); };
+  switch (c.clase) {
+    case ClaseCampo::Libre:
+      break;
+    case ClaseCampo::Entero:
+    case ClaseCampo::SiNo:
+      if (v.clase == Clase::Entero) return QVariant();
+      if (v.clase == Clase::Real) {
+        if (std::isfinite(v.real) && v.real == std::trunc(v.real) && std::fabs(v.real) < 9.2e18)
+          return QVariant(static_cast<long long>(v.real));
+        return std::nullopt;
+      }
+      if (v.clase == Clase::Texto && v.utf8.size() <= 32) {
+        bool ok = false;
+        const long long n = texto().toLongLong(&ok);
+        if (ok) return QVariant(n);
+      }
+      return std::nullopt;
+    case ClaseCampo::Real:
+      if (v.clase == Clase::Entero) return QVariant();
+      if (v.clase == Clase::Real) return std::isfinite(v.real) ? std::optional<QVariant>(QVariant()) : std::nullopt;
+      if (v.clase == Clase::Texto && v.utf8.size() <= 64) {
+        bool ok = false;
+        const double d = QLocale::c().toDouble(texto(), &ok);
+        if (ok && std::isfinite(d)) return QVariant(d);
+      }
+      return std::nullopt;
+    case ClaseCampo::Fecha:
+      if (v.clase == Clase::Texto && esFecha(v.utf8)) return QVariant();
+      return std::nullopt;
+    case ClaseCampo::Hora:
+      if (v.clase == Clase::Texto && (esHora(v.utf8) || (v.utf8.size() > 11 && esFecha(v.utf8)))) return QVariant();
+      return std::nullopt;
+    case ClaseCampo::Texto:
+      if (v.clase == Clase::Texto) {
+        // Bytes are never fewer than characters: most texts end here.
+        if (v.utf8.size() <= c.longitud) return QVariant();
+        if (v.utf8.size() > qsizetype(c.longitud) * 4 + 4096) return std::nullopt;
+        return texto().size() <= c.longitud ? std::optional<QVariant>(QVariant()) : std::nullopt;
+      }
+      if (v.clase == Clase::Entero) return QString::number(v.entero).size() <= c.longitud ? std::optional<QVariant>(QVariant()) : std::nullopt;
+      return QString::number(v.real).size() <= c.longitud ? std::optional<QVariant>(QVariant()) : std::nullopt;
+    case ClaseCampo::Codigo: {
+      if (v.clase == Clase::Entero) {
+        if (v.entero < 0 || QString::number(v.entero).size() > c.longitud) return std::nullopt;
+        return QVariant();
+      }
+      if (v.clase != Clase::Texto || v.utf8.size() > c.longitud + 64) return std::nullopt;
+      const QString t = texto();
+      if (t.size() > c.longitud || !soloCifras(t)) return std::nullopt;
+      return QVariant();
+    }
+  }
+  return std::nullopt;
+}
+
+ValorLeido leido(const SentenciaRepetida& s, int col) {
+  ValorLeido v;
+  v.clase = s.clase(col);
+  switch (v.clase) {
+    case SentenciaRepetida::ClaseValor::Entero:
+      v.entero = s.entero(col);
+      break;
+    case SentenciaRepetida::ClaseValor::Real:
+      v.real = s.real(col);
+      break;
+    case SentenciaRepetida::ClaseValor::Texto:
+      v.utf8 = s.utf8(col);
+      break;
+    default:
+      break;
+  }
+  return v;
+}
+
 }  // namespace
+
+ComprobacionCampo comprobacionDe(const QString& tabla, const QString& columna, const QString& tipoDeclarado) {
+  for (const CampoOriginal& c : kCamposOriginales)
+    if (tabla.compare(QLatin1String(c.tabla), Qt::CaseInsensitive) == 0 &&
+        columna.compare(QLatin1String(c.columna), Qt::CaseInsensitive) == 0)
+      return {c.clase, c.longitud};
+  const QString tipo = tipoDeclarado.trimmed().toUpper();
+  if (tipo.contains(QLatin1String("INT"))) return {ClaseCampo::Entero, 0};
+  if (tipo.contains(QLatin1String("REAL")) || tipo.contains(QLatin1String("FLOA")) ||
+      tipo.contains(QLatin1String("DOUB")) || tipo.contains(QLatin1String("NUMERIC")))
+    return {ClaseCampo::Real, 0};
+  if (tipo == QLatin1String("DATE")) return {ClaseCampo::Fecha, 0};
+  if (tipo == QLatin1String("TIME")) return {ClaseCampo::Hora, 0};
+  if (tipo.contains(QLatin1String("TEXT")) || tipo.contains(QLatin1String("CHAR")) || tipo.isEmpty())
+    return {ClaseCampo::Texto, kTextoMaximo};
+  return {ClaseCampo::Libre, 0};
+}
+
+std::optional<QVariant> valorAdmitido(const ComprobacionCampo& c, const QVariant& valor) {
+  if (c.clase == ClaseCampo::Libre || esVacio(valor)) return QVariant();
+  // A short text in a text column, as a reader mostly gives: no copy.
+  if (c.clase == ClaseCampo::Texto && valor.typeId() == QMetaType::QString &&
+      static_cast<const QString*>(valor.constData())->size() <= c.longitud)
+    return QVariant();
+  ValorLeido v;
+  QByteArray texto;
+  switch (valor.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+      v.clase = SentenciaRepetida::ClaseValor::Entero;
+      v.entero = valor.toLongLong();
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      v.clase = SentenciaRepetida::ClaseValor::Real;
+      v.real = valor.toDouble();
+      break;
+    case QMetaType::QByteArray:
+      v.clase = SentenciaRepetida::ClaseValor::Bytes;
+      break;
+    default:
+      texto = valor.toString().toUtf8();
+      v.clase = SentenciaRepetida::ClaseValor::Texto;
+      v.utf8 = texto;
+      break;
+  }
+  return admitir(c, v);
+}
 
 CopiaRegistros::CopiaRegistros(const QSqlDatabase& principal, const QString& tabla, const QStringList& clave,
                                const SentenciaRepetida& fuente, const QStringList& propios)
@@ -34,16 +258,23 @@ CopiaRegistros::CopiaRegistros(const QSqlDatabase& principal, const QString& tab
   const std::vector<Columna> columnas = columnasDe(principal, tabla);
   if (columnas.empty()) throw errorCopia(QStringLiteral("no se puede leer la tabla %1").arg(tabla));
   std::vector<bool> propioHallado(propios.size(), false);
+  campoDePropio_.assign(propios.size(), -1);
+  propioFallido_.assign(propios.size(), 0);
   for (const Columna& col : columnas) {
     Campo c;
     c.nombre = col.nombre;
     c.defecto = valorPorDefecto(col.tipo);
+    // A column of no known kind has no default either: it is not checked.
+    if (c.defecto.isValid()) c.comprobacion = comprobacionDe(tabla, col.nombre, col.tipo);
+    c.clave = indiceDe(clave, col.nombre) >= 0;
     c.propio = indiceDe(propios, col.nombre);
     if (c.propio >= 0) {
       propioHallado[c.propio] = true;
+      campoDePropio_[c.propio] = int(campos_.size());
     } else {
       c.fuente = columnaDe(fuente, col.nombre);
       if (c.fuente < 0) faltantes_ << col.nombre;
+      else if (c.comprobacion.clase != ClaseCampo::Libre) revisados_.push_back(int(campos_.size()));
     }
     campos_.push_back(c);
   }
@@ -65,7 +296,10 @@ CopiaRegistros::CopiaRegistros(const QSqlDatabase& principal, const QString& tab
     nombres << ident(principal, c.nombre);
     marcas << QStringLiteral("?");
     if (c.fuente >= 0 || c.propio >= 0) {
-      asignaciones << ident(principal, c.nombre) + QStringLiteral(" = ?");
+      // A failed field binds null and keeps the stored value.
+      const QString n = ident(principal, c.nombre);
+      asignaciones << (c.defecto.isValid() ? n + QStringLiteral(" = IFNULL(?, ") + n + QLatin1Char(')')
+                                           : n + QStringLiteral(" = ?"));
       actualizados_.push_back(i);
     }
   }
@@ -81,9 +315,45 @@ CopiaRegistros::CopiaRegistros(const QSqlDatabase& principal, const QString& tab
 
 CopiaRegistros::~CopiaRegistros() = default;
 
-void CopiaRegistros::fijar(int propio, const QVariant& valor) { propios_.at(propio) = valor; }
+bool CopiaRegistros::fijar(int propio, const QVariant& valor) {
+  const std::optional<QVariant> admitido = valorAdmitido(campos_[campoDePropio_.at(propio)].comprobacion, valor);
+  propioFallido_[propio] = !admitido;
+  propios_[propio] = admitido && admitido->isValid() ? *admitido : valor;
+  return admitido.has_value();
+}
 
-void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo& c) const {
+CopiaRegistros::Revision CopiaRegistros::revisar() {
+  Revision r;
+  for (int i : revisados_) {
+    Campo& c = campos_[i];
+    c.normal = QVariant();
+    c.fallido = false;
+    const auto clase = fuente_.clase(c.fuente);
+    if (clase == SentenciaRepetida::ClaseValor::Nulo) continue;
+    const ValorLeido v = leido(fuente_, c.fuente);
+    if (clase == SentenciaRepetida::ClaseValor::Texto && v.utf8.isEmpty()) continue;
+    const std::optional<QVariant> admitido = admitir(c.comprobacion, v);
+    if (admitido) {
+      c.normal = *admitido;
+      continue;
+    }
+    c.fallido = true;
+    if (c.clave)
+      r.clave = true;
+    else
+      ++r.campos;
+  }
+  return r;
+}
+
+void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo& c, bool actualizando) const {
+  if ((c.propio >= 0 && propioFallido_[c.propio]) || (c.fuente >= 0 && c.fallido)) {
+    if (actualizando)
+      s.ligarNulo(posicion);
+    else
+      s.ligar(posicion, c.defecto);
+    return;
+  }
   if (c.propio >= 0) {
     const QVariant& v = propios_[c.propio];
     if (esVacio(v)) {
@@ -100,6 +370,10 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
     const auto clase = fuente_.clase(c.fuente);
     const bool vacio = clase == SentenciaRepetida::ClaseValor::Nulo ||
                        (clase == SentenciaRepetida::ClaseValor::Texto && fuente_.utf8(c.fuente).isEmpty());
+    if (!vacio && c.normal.isValid()) {
+      s.ligar(posicion, c.normal);
+      return;
+    }
     if (!vacio || !c.defecto.isValid()) {
       s.ligar(posicion, fuente_, c.fuente);
       return;
@@ -117,14 +391,14 @@ bool CopiaRegistros::actualizar() {
     return false;
   }
   int p = 0;
-  for (int i : actualizados_) ligarCampo(*actualizar_, p++, campos_[i]);
+  for (int i : actualizados_) ligarCampo(*actualizar_, p++, campos_[i], true);
   for (int k : clave_) actualizar_->ligar(p++, fuente_, k);
   actualizar_->ejecutar();
   return actualizar_->cambios() > 0;
 }
 
 void CopiaRegistros::insertar() {
-  for (int i = 0; i < int(campos_.size()); ++i) ligarCampo(*insertar_, i, campos_[i]);
+  for (int i = 0; i < int(campos_.size()); ++i) ligarCampo(*insertar_, i, campos_[i], false);
   insertar_->ejecutar();
 }
 

@@ -8,6 +8,12 @@
 // type's default; the reader logs it through `faltantes`. Columns the reader
 // sets itself (`propios`) take the value it gives for each row.
 //
+// Every copied value is checked against its main column before it is
+// stored (see revisar()): its kind (a whole number, a Yes/No, a number, a
+// date, a time of day), and for a text the size of its field, a club or
+// member code in its digit form. How each column is checked is worked out
+// once, when the copy is made; a row costs a comparison per field.
+//
 // Both statements are prepared once for the run. A store the main database
 // refuses throws ErrorBD; the reader rolls that record back and logs it (a
 // lost unit, ErrorBD::unidadPerdida(), ends the run instead).
@@ -17,6 +23,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vindaro::importacion {
@@ -27,6 +34,32 @@ int columnaDe(const SentenciaRepetida& lectura, const QString& nombre);
 // The same for a column the reader cannot do without: throws ErrorBD naming
 // the package's table when the reading lacks it.
 int columnaExigida(const SentenciaRepetida& lectura, const QString& tabla, const QString& nombre);
+
+// How a value is checked against the column that takes it.
+enum class ClaseCampo {
+  Libre,   // not checked (a column of no known kind)
+  Entero,  // a whole number
+  SiNo,    // a Yes/No: a whole number, 0 no
+  Real,    // a number
+  Fecha,   // "yyyy-MM-dd", a time of day after it allowed
+  Hora,    // "HH:MM" or "HH:MM:SS", a date before it allowed
+  Texto,   // at most `longitud` characters, blanks around not counted
+  Codigo,  // a code in digit form: at most `longitud` digits
+};
+struct ComprobacionCampo {
+  ClaseCampo clase = ClaseCampo::Libre;
+  int longitud = 0;
+};
+
+// The check of a column of the main table: its field in the original
+// schema (its kind, its size) where known, else by its declared type, a
+// text taking at most 255 characters as the old text fields did.
+ComprobacionCampo comprobacionDe(const QString& tabla, const QString& columna, const QString& tipoDeclarado);
+
+// A value checked: nothing when the column cannot take it; else the value
+// to store, or an invalid QVariant when it is stored as it stands. An empty
+// value is not checked here: it stores the default.
+std::optional<QVariant> valorAdmitido(const ComprobacionCampo& c, const QVariant& valor);
 
 class CopiaRegistros {
  public:
@@ -45,8 +78,20 @@ class CopiaRegistros {
   const QStringList& faltantes() const { return faltantes_; }
 
   // The value of an own column (its place in `propios`) for the next store;
-  // an empty value stores the type's default.
-  void fijar(int propio, const QVariant& valor);
+  // an empty value stores the type's default. False when the column cannot
+  // take it: it is then stored as a failed field (kept on an update, the
+  // default on an insert) and the reader logs it.
+  bool fijar(int propio, const QVariant& valor);
+
+  // The current source row checked field by field against the main table.
+  // A failed field is left out of the next store (an updated row keeps its
+  // stored value there, an added row takes the default); a failed key field
+  // refuses the record, which must not be stored.
+  struct Revision {
+    int campos = 0;      // copied fields, not of the key, that failed
+    bool clave = false;  // a key field failed
+  };
+  Revision revisar();
 
   // Overwrites the stored row whose key the current source row holds; true
   // when there was one. Columns the package lacks keep their value.
@@ -60,20 +105,31 @@ class CopiaRegistros {
     int fuente = -1;  // column of the reading; -1: own or missing
     int propio = -1;  // place in `propios`; -1: not own
     QVariant defecto;
+    ComprobacionCampo comprobacion;
+    bool clave = false;    // one of the key columns
+    bool fallido = false;  // the current row's value failed its check
+    QVariant normal;       // valid: the current value in the column's own form
   };
-  void ligarCampo(SentenciaRepetida& s, int posicion, const Campo& c) const;
+  // `actualizando`: a failed field binds null, which the update's
+  // IFNULL turns into the stored value; on an insert, the default.
+  void ligarCampo(SentenciaRepetida& s, int posicion, const Campo& c, bool actualizando) const;
 
   const SentenciaRepetida& fuente_;
   std::vector<Campo> campos_;     // the main table's columns, in order
   std::vector<int> clave_;        // reading columns of the key, in key order
   std::vector<int> actualizados_; // campos_ set by the update (not missing ones)
   std::vector<QVariant> propios_;
+  std::vector<int> campoDePropio_;      // campos_ index of each own column
+  std::vector<char> propioFallido_;     // the value given failed its column
+  std::vector<int> revisados_;          // campos_ copied from the package
   QStringList faltantes_;
   std::unique_ptr<SentenciaRepetida> actualizar_, insertar_;
 };
 
 // A value read from a package column that could not be understood.
 struct ValorIlegible {};
+
+
 
 // A yes/no value of the package: null or empty is no; a number, or a
 // number's text, is yes when not 0; anything else throws ValorIlegible.

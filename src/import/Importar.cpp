@@ -60,9 +60,15 @@ PreparacionImportacion prepararImportacion(const SolicitudImportacion& s) {
   const Receptor receptor{s.clubInstalacion, s.codigoClub};
   const Preparacion prep = prepararFicheroTraspaso(s.carpetaTrabajo, receptor);
   if ((p.mensaje = prep.mensaje)) return p;
-  const PaqueteAbierto paquete = abrirPaquete(prep.rutaBase, receptor);
-  if ((p.mensaje = paquete.mensaje)) return p;
-  if ((p.mensaje = comprobarContenido(paquete.paquete, s.casillas))) return p;
+  {
+    PaqueteAbierto paquete = abrirPaquete(prep.rutaBase, receptor);
+    if (!(p.mensaje = paquete.mensaje)) p.mensaje = comprobarContenido(paquete.paquete, s.casillas);
+  }
+  // A refused package's database goes at once: it may be as large as the limit.
+  if (p.mensaje) {
+    borrarBaseSqlite(prep.rutaBase);
+    return p;
+  }
   p.rutaBase = prep.rutaBase;
   return p;
 }
@@ -79,8 +85,12 @@ ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const So
   ResultadoImportacion r;
   const Receptor receptor{s.clubInstalacion, s.codigoClub};
   PaqueteAbierto paquete = abrirPaquete(rutaBase, receptor);
-  if ((r.mensaje = paquete.mensaje)) return r;
-  if ((r.mensaje = comprobarContenido(paquete.paquete, s.casillas))) return r;
+  if (!(r.mensaje = paquete.mensaje)) r.mensaje = comprobarContenido(paquete.paquete, s.casillas);
+  if (r.mensaje) {
+    paquete.db = Conexion();
+    borrarBaseSqlite(rutaBase);
+    return r;
+  }
   try {
     const QString club = clubDelPaquete(receptor);
     // The zone of the run's club as it is now, whatever the window held.

@@ -4,9 +4,10 @@
 // field by field: a row the club has with the package row's key is
 // overwritten, one it lacks is added, none is deleted, whatever its date
 // or code. The tables differ in their key and in what a failure leaves:
-// races and series log one error row per row and field the package lacks,
-// and one for a store the database refuses; championships, release
-// points and colours keep the stored value or skip the row without a word. A refused
+// races and series log one error row per row and field the package lacks
+// or whose value the table cannot take, and one for a store the database
+// refuses; championships, release points and colours keep the stored value
+// or skip the row without a word. A refused
 // store is rolled back alone; a lost unit ends the run.
 
 #include "import/CopiaRegistros.h"
@@ -76,9 +77,16 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
       if (cCodigo >= 0) incidencia.Socio = fuente.texto(cCodigo);
       incidencia.Descripcion = c.error;
     }
-    // A field the package lacks: one row per field; the stored value or
-    // the default stays there.
-    for (qsizetype i = 0; i < faltantes; ++i) ctx.incidencias.anotar(incidencia);
+    // A key value the table cannot take refuses the row.
+    const CopiaRegistros::Revision revision = copia.revisar();
+    if (revision.clave) {
+      if (anota) ctx.incidencias.anotar(incidencia);
+      continue;
+    }
+    // A field the package lacks, or whose value the table cannot take: one
+    // row per field; the stored value or the default stays there.
+    const qsizetype fallidos = faltantes + (anota ? revision.campos : 0);
+    for (qsizetype i = 0; i < fallidos; ++i) ctx.incidencias.anotar(incidencia);
     try {
       Transaccion registro(ctx.principal);
       if (!copia.actualizar()) copia.insertar();

@@ -127,8 +127,13 @@ class EntradasDia {
     if (fecha && (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta)) return;
     ErrorTraspaso fila{fecha.value_or(QDate()), club, socio, anilla, anio.value_or(0), {}};
     ++enviadas_;
+    CopiaRegistros::Revision revision;
     try {
       if (!fecha || !anio || cSocio_ < 0) throw FalloRegistro{};
+      // Each value against its column: a key the table cannot take fails
+      // the entry.
+      revision = copia_.revisar();
+      if (revision.clave) throw FalloRegistro{};
       const Propietario entrante{club, socio};
       HallazgosEntradaDia h;
       buscar(entrada_, {0, 1, 2}, {cFecha_, cPaloma_, cAnio_});
@@ -142,6 +147,9 @@ class EntradasDia {
       }
       const DecisionEntradaDia d = decidirEntradaDia(entrante, h);
       if (!d.aceptada) {
+        // A stored entry whose pigeon is missing, received with blanks
+        // around its ring, is refused without a row.
+        if (d.existente && !h.paloma && anilla.size() != 10) return;
         fila.Descripcion = d.incidencia;
         ctx_.incidencias.anotar(fila);
         return;
@@ -159,8 +167,9 @@ class EntradasDia {
       return;
     }
     ++importadas_;
-    // A field the package lacks failed for this entry: stored without it.
-    for (int i = 0; i < copia_.faltantes().size(); ++i) {
+    // A field the package lacks, or whose value the table cannot take,
+    // failed for this entry: stored without it.
+    for (qsizetype i = 0; i < copia_.faltantes().size() + revision.campos; ++i) {
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
     }
@@ -178,11 +187,11 @@ class EntradasDia {
     fila.Descripcion = resumen(QStringLiteral("  PALOMAS A  CONCURSO:  "), enviadas_, importadas_);
     ctx_.incidencias.anotar(fila);
     // Per race day, every entry of the club now held: a check time of
-    // exactly 00:00:00 is no check.
+    // exactly 00:00:00 is no check, and neither is none (or one that is no time).
     SentenciaRepetida dias(c.principal,
                            QStringLiteral("SELECT substr(Fecha, 1, 10) AS DiaCarrera, "
                                           "SUM(CASE WHEN time(HComprobacion) <> '00:00:00' THEN 1 ELSE 0 END), "
-                                          "SUM(CASE WHEN time(HComprobacion) = '00:00:00' THEN 1 ELSE 0 END) "
+                                          "SUM(CASE WHEN time(HComprobacion) <> '00:00:00' THEN 0 ELSE 1 END) "
                                           "FROM PaloConc WHERE Fecha >= ? AND Fecha < ? AND Club = ? "
                                           "GROUP BY DiaCarrera ORDER BY DiaCarrera"));
     dias.ligar(0, c.solicitud.desde.toString(QStringLiteral("yyyy-MM-dd")));
@@ -318,6 +327,9 @@ class EntradasConcurso {
 
   void guardarSiAceptada(QDate fecha, const QString& numero, const QString& anilla, long long anio) {
     const ContextoImportacion& c = ctx_;
+    // Each value against its column: a key the table cannot take fails the entry.
+    const CopiaRegistros::Revision revision = copia_.revisar();
+    if (revision.clave) throw FalloRegistro{};
     HallazgosEntradaConcurso h;
     ligarFuente(paloma_, {cPaloma_, cAnio_});
     h.paloma = propietario(paloma_);
@@ -334,6 +346,8 @@ class EntradasConcurso {
       }
     }
     const DecisionEntradaConcurso d = decidirEntradaConcurso(c.club, numero, fecha.year(), int(anio), h);
+    // A missing pigeon received with blanks around its ring: refused without a row.
+    if (!d.aceptada && !h.paloma && anilla.size() != 10) return;
     if (!d.aceptada) {
       ctx_.incidencias.anotar({fecha, d.club, d.socio, anilla, anio, d.incidencia});
       return;
@@ -366,7 +380,8 @@ class EntradasConcurso {
       modalidad = cupo.modalidad;
     }
 
-    copia_.fijar(0, modalidad);
+    // The modality is the package's (or "FC" by the quota): one it cannot hold fails as a field.
+    const int modalidadFallida = copia_.fijar(0, modalidad) ? 0 : 1;
     copia_.fijar(1, tipoConcurso);
     copia_.fijar(2, esPichon(fecha.year(), int(anio)) ? 1 : 0);
     if (!existe || !copia_.actualizar()) copia_.insertar();
@@ -378,7 +393,7 @@ class EntradasConcurso {
       const QString guardadaAhora = modalidad.isEmpty() ? QStringLiteral(" ") : modalidad;
       it->enCompeticion += (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
     }
-    for (int i = 0; i < faltan_; ++i)
+    for (int i = 0; i < faltan_ + revision.campos + modalidadFallida; ++i)
       ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, kErrorCampeonato + numero});
   }
 

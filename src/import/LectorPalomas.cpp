@@ -99,6 +99,13 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
       incidencia.Descripcion = texto;
       ctx.incidencias.anotar(incidencia);
     };
+    // Each value against its column: a key the table cannot take refuses
+    // the pigeon.
+    const CopiaRegistros::Revision revision = copia.revisar();
+    if (revision.clave) {
+      anotar(kErrorPaloma);
+      continue;
+    }
 
     // Everything the decision needs, read before anything is written.
     std::optional<PalomaGuardada> guardada;
@@ -152,10 +159,12 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     // federation's own link to the pigeon gateway is kept where it has one.
     const bool vuelo = cVuelo >= 0 ? vueloEntrante : (guardada && vueloGuardado);
     copia.fijar(0, vuelo ? 1LL : 0LL);
-    copia.fijar(1, guardada && pasarelaGuardada != 0 ? QVariant(pasarelaGuardada) : pasarelaEntrante);
-    // A field the package lacks: one row per field; the stored value or the
-    // default stays there.
-    for (qsizetype i = 0; i < faltantes.size(); ++i) anotar(kErrorPaloma);
+    int fallidos = revision.campos;
+    const bool pasarelaPropia = guardada && pasarelaGuardada != 0;
+    if (!copia.fijar(1, pasarelaPropia ? QVariant(pasarelaGuardada) : pasarelaEntrante) && !pasarelaPropia) ++fallidos;
+    // A field the package lacks, or whose value the table cannot take: one
+    // row per field; the stored value or the default stays there.
+    for (qsizetype i = 0; i < faltantes.size() + fallidos; ++i) anotar(kErrorPaloma);
     try {
       Transaccion registro(principal);
       if (d.accion == AccionPaloma::Actualizar)

@@ -92,6 +92,13 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
       incidencia.Descripcion = texto;
       ctx.incidencias.anotar(incidencia);
     };
+    // Each value against its column: a key the table cannot take (a code
+    // not in digit form, too long) refuses the member.
+    const CopiaRegistros::Revision revision = copia.revisar();
+    if (revision.clave) {
+      anotar(kErrorSocio);
+      continue;
+    }
 
     // The incoming values and the stored member, read before anything is written.
     std::optional<bool> bajaGuardada;
@@ -170,12 +177,18 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     if (!d.guardar) continue;
 
     const bool existe = bajaGuardada.has_value();
-    copia.fijar(0, existe ? licenciaGuardada : QVariant(e.licencia));
-    copia.fijar(1, existe ? dniGuardado : QVariant(e.dni));
-    if (conPasarela) copia.fijar(2, existe && pasarelaGuardada != 0 ? QVariant(pasarelaGuardada) : pasarelaEntrante);
-    // A field the package lacks: one row for the member; the stored value
-    // or the default stays there.
+    // Only a value of the package can fail here: a stored one stays as it is.
+    int fallidos = revision.campos;
+    if (!copia.fijar(0, existe ? licenciaGuardada : QVariant(e.licencia)) && !existe) ++fallidos;
+    if (!copia.fijar(1, existe ? dniGuardado : QVariant(e.dni)) && !existe) ++fallidos;
+    const bool pasarelaPropia = existe && pasarelaGuardada != 0;
+    if (conPasarela && !copia.fijar(2, pasarelaPropia ? QVariant(pasarelaGuardada) : pasarelaEntrante) &&
+        !pasarelaPropia)
+      ++fallidos;
+    // A field the package lacks: one row for the member; one the table
+    // cannot take: one row per field. The stored value or the default stays.
     if (faltaCampo) anotar(kErrorSocio);
+    for (int i = 0; i < fallidos; ++i) anotar(kErrorSocio);
     try {
       Transaccion registro(principal);
       if (existe)

@@ -46,7 +46,10 @@ bool mismoClub(const QString& a, const QString& b) { return codigoComparable(a) 
 
 // The extraction's refusal as the import names it: the zip manager's
 // reason tells damage, forbidden names and a missing member apart.
-Mensaje mensajeExtraccion(const QString& error) {
+Mensaje mensajeExtraccion(const exportacion::ResultadoZip& z) {
+  // A full disk lost nothing: it is all there is to say.
+  if (z.discoLleno) return critico(kDiscoLlenoExtraccion);
+  const QString& error = z.error;
   if (error.contains(QStringLiteral("contiene una entrada")) || error.contains(QStringLiteral("enlace simbólico")))
     return critico(kNombresNoPermitidos);
   if (error.contains(QStringLiteral("no contiene")) || error.contains(QStringLiteral("supera el tamaño")))
@@ -118,7 +121,7 @@ QString textoFalloTraspaso(const QString& causa) {
   return QStringLiteral("Ha ocurrido un error durante el traspaso: %1. No se ha importado ningún dato.").arg(causa);
 }
 
-bool esFederacion(const QString& clubInstalacion) { return mismoClub(clubInstalacion, kClubFederacion); }
+bool esFederacion(const QString& clubInstalacion) { return exportacion::esInstalacionFederacion(clubInstalacion); }
 
 QString clubDelPaquete(const Receptor& r) {
   return rellenarCodigo(esFederacion(r.clubInstalacion) ? r.codigoTecleado : r.clubInstalacion, 5);
@@ -131,11 +134,13 @@ Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Recepto
   // never leaves an older package's database to be read.
   const QString base = QDir(temporal).filePath(exportacion::kCopiaTrabajo);
   borrarBaseSqlite(base);
+  // What an interrupted export or import left there goes too.
+  exportacion::borrarRestos(temporal);
   const QString club = clubDelPaquete(r);
   const QString archivo = club.isEmpty() ? QString() : buscarSinMayusculas(temporal, exportacion::nombreArchivo(club));
   if (archivo.isEmpty()) return {{}, Mensaje{TipoMensaje::Aviso, {}, kSinArchivo}};
   const exportacion::ResultadoZip z = exportacion::DescomprimirFichero(archivo, temporal, limite);
-  if (!z.hecho) return {{}, mensajeExtraccion(z.error)};
+  if (!z.hecho) return {{}, mensajeExtraccion(z)};
   return {base, std::nullopt};
 }
 

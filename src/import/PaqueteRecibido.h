@@ -28,6 +28,8 @@ inline const QString kNoEsPaquete = QStringLiteral(
     "El archivo de traspaso no es un paquete de intercambio de este programa. No se han podido traspasar los datos.");
 inline const QString kExportacionPropia = QStringLiteral(
     "El archivo de traspaso es una exportación de esta misma instalación. No se han podido traspasar los datos.");
+inline const QString kDiscoLlenoExtraccion = QStringLiteral(
+    "No queda espacio en el disco para extraer el archivo de traspaso. No se ha importado ningún dato.");
 // "El archivo de traspaso procede del club <origin> y va destinado al club <destination>. ..."
 QString textoRemiteAjeno(const QString& origen, const QString& destino);
 // "Ha ocurrido un error durante el traspaso: <cause>. No se ha importado ningún dato."
@@ -50,8 +52,9 @@ QString clubDelPaquete(const Receptor& r);
 QString buscarSinMayusculas(const QString& carpeta, const QString& nombre);
 
 // Finds <temp>/<club>.ZIP in any letter case, deletes the last extracted
-// exchange database and extracts the package's, refused when its database
-// is over `limite` bytes. The extracted database's path, or the message
+// exchange database and what an interrupted export or import left in temp,
+// and extracts the package's, refused when its database is over `limite`
+// bytes. The extracted database's path, or the message
 // that ended the run (nothing else changed).
 struct Preparacion {
   QString rutaBase;

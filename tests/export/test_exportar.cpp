@@ -230,25 +230,30 @@ TEST(PaqueteLeido, UnMiembroDesinflado_TablasYFilaPaquete_FilasIgualesALaBase) {
   EXPECT_EQ(socio[0].value("LicenciaCanaria").toString(), "LC-7");
 }
 
+// The federation is told by its code's number: installed as "038000" (or
+// with blanks around) it still writes a package from 38000 to the club.
 TEST(PaqueteLeido, ElDeLaFederacionDiceSuOrigenDestinoYPeriodo) {
-  Carpeta c;
-  pruebas::cargarRegistros(c.base.db);
-  pruebas::cargarFederacion(c.base.db);
-  ASSERT_TRUE(exportar(c.base.db, c.solicitud("38000", "00101", QDate(2026, 5, 1), QDate(2026, 5, 31),
-                                              marcar({&Casillas::concursosFederativos})))
-                  .hecho);
-  QTemporaryDir fuera;
-  const QString recibido = pruebas::extraerPrimera(c.archivo(), fuera.path());
-  const auto paquete = pruebas::filasDeConsulta(recibido, "SELECT * FROM Paquete");
-  ASSERT_EQ(paquete.size(), 1u);
-  EXPECT_EQ(paquete[0].value("ClubOrigen").toString(), "38000");
-  EXPECT_EQ(paquete[0].value("ClubDestino").toString(), "00101");
-  EXPECT_EQ(paquete[0].value("FechaDesde").toString(), "2026-05-01");
-  EXPECT_EQ(paquete[0].value("FechaHasta").toString(), "2026-05-31");
-  EXPECT_EQ(paquete[0].value("ConcursosFederativos").toInt(), 1);
-  EXPECT_EQ(paquete[0].value("Socios").toInt(), 0);
-  EXPECT_EQ(filasOrdenadas(recibido, "Concurso"),
-            filasOrdenadas(c.base.ruta(), "Concurso", "Numero IN ('01', '49') AND Fecha < '2026-06-01'"));
+  for (const char* instalacion : {"38000", "038000", " 38000 "}) {
+    SCOPED_TRACE(instalacion);
+    Carpeta c;
+    pruebas::cargarRegistros(c.base.db);
+    pruebas::cargarFederacion(c.base.db);
+    ASSERT_TRUE(exportar(c.base.db, c.solicitud(instalacion, "00101", QDate(2026, 5, 1), QDate(2026, 5, 31),
+                                                marcar({&Casillas::concursosFederativos})))
+                    .hecho);
+    QTemporaryDir fuera;
+    const QString recibido = pruebas::extraerPrimera(c.archivo(), fuera.path());
+    const auto paquete = pruebas::filasDeConsulta(recibido, "SELECT * FROM Paquete");
+    ASSERT_EQ(paquete.size(), 1u);
+    EXPECT_EQ(paquete[0].value("ClubOrigen").toString(), "38000");
+    EXPECT_EQ(paquete[0].value("ClubDestino").toString(), "00101");
+    EXPECT_EQ(paquete[0].value("FechaDesde").toString(), "2026-05-01");
+    EXPECT_EQ(paquete[0].value("FechaHasta").toString(), "2026-05-31");
+    EXPECT_EQ(paquete[0].value("ConcursosFederativos").toInt(), 1);
+    EXPECT_EQ(paquete[0].value("Socios").toInt(), 0);
+    EXPECT_EQ(filasOrdenadas(recibido, "Concurso"),
+              filasOrdenadas(c.base.ruta(), "Concurso", "Numero IN ('01', '49') AND Fecha < '2026-06-01'"));
+  }
 }
 
 // A second export for the club replaces the archive, which holds only the
@@ -414,32 +419,43 @@ TEST(Exportacion, FalloAlEmpaquetarDetieneElTraspaso) {
 
 // A writer refused by the working copy: its cause and number, and nothing
 // of the run kept, the rows written before it included.
+// A row refused while the copy is filled (ABORT), or the unit lost with it
+// (ROLLBACK undoes the whole transaction): the copy holds nothing, no
+// package is made, the message gives the cause, and the next run works.
 TEST(Exportacion, FalloAlLlenarDeshaceLaCopiaYDiceSuCausa) {
-  Carpeta c;
-  pruebas::cargarRegistros(c.base.db);
-  pruebas::cargarDiaClub(c.base.db);
-  {
-    Conexion plantilla(abrirSqlite(rutaPlantillaExportar(c.carpeta())));
-    pruebas::sql(plantilla, "CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeri BEGIN "
-                            "SELECT RAISE(ABORT, 'fila rechazada'); END");
+  for (const char* modo : {"ABORT", "ROLLBACK"}) {
+    SCOPED_TRACE(modo);
+    Carpeta c;
+    pruebas::cargarRegistros(c.base.db);
+    pruebas::cargarDiaClub(c.base.db);
+    {
+      Conexion plantilla(abrirSqlite(rutaPlantillaExportar(c.carpeta())));
+      ejecutar(plantilla, QStringLiteral("CREATE TRIGGER rechazo BEFORE INSERT ON PaloSeri BEGIN "
+                                         "SELECT RAISE(%1, 'fila rechazada'); END")
+                              .arg(modo));
+    }
+    const ResultadoExportacion r = exportar(c.base.db, c.delClub(marcar({&Casillas::palomasConcurso})));
+    EXPECT_FALSE(r.hecho);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+    EXPECT_TRUE(QRegularExpression("^Error número \\d+\\. .*fila rechazada\\. No se ha podido realizar el traspaso\\.$",
+                                   QRegularExpression::DotMatchesEverythingOption)
+                    .match(r.mensaje->texto)
+                    .hasMatch())
+        << r.mensaje->texto.toStdString();
+    EXPECT_EQ(filasDe(c.copia(), "PaloConc"), 0);
+    EXPECT_EQ(filasDe(c.copia(), "PaloSeri"), 0);
+    EXPECT_FALSE(QFileInfo::exists(c.archivo()));
+    // The working copy is no longer attached: the next run works.
+    pruebas::sql(c.base.db, "DROP TRIGGER IF EXISTS rechazo");
+    {
+      Conexion plantilla(abrirSqlite(rutaPlantillaExportar(c.carpeta())));
+      pruebas::sql(plantilla, "DROP TRIGGER rechazo");
+    }
+    const ResultadoExportacion otra = exportar(c.base.db, c.delClub(marcar({&Casillas::palomasConcurso})));
+    EXPECT_TRUE(otra.hecho) << (otra.mensaje ? otra.mensaje->texto.toStdString() : std::string());
+    EXPECT_EQ(filasDe(c.copia(), "PaloSeri"), 2);  // races 01 and 03: the federative championships
   }
-  const ResultadoExportacion r = exportar(c.base.db, c.delClub(marcar({&Casillas::palomasConcurso})));
-  EXPECT_FALSE(r.hecho);
-  ASSERT_TRUE(r.mensaje);
-  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
-  EXPECT_TRUE(QRegularExpression("^Error número \\d+\\. .*fila rechazada\\. No se ha podido realizar el traspaso\\.$")
-                  .match(r.mensaje->texto)
-                  .hasMatch())
-      << r.mensaje->texto.toStdString();
-  EXPECT_EQ(filasDe(c.copia(), "PaloConc"), 0);
-  EXPECT_FALSE(QFileInfo::exists(c.archivo()));
-  // The working copy is no longer attached: the next run works.
-  pruebas::sql(c.base.db, "DROP TRIGGER IF EXISTS rechazo");
-  {
-    Conexion plantilla(abrirSqlite(rutaPlantillaExportar(c.carpeta())));
-    pruebas::sql(plantilla, "DROP TRIGGER rechazo");
-  }
-  EXPECT_TRUE(exportar(c.base.db, c.delClub(marcar({&Casillas::palomasConcurso}))).hecho);
 }
 
 TEST(Exportacion, LaCarpetaTempSeCreaCuandoFalta) {
@@ -448,6 +464,23 @@ TEST(Exportacion, LaCarpetaTempSeCreaCuandoFalta) {
   QDir(c.temporal()).removeRecursively();
   EXPECT_TRUE(exportar(c.base.db, c.delClub(marcar({&Casillas::socios}))).hecho);
   EXPECT_TRUE(QFileInfo(c.archivo()).isFile());
+}
+
+// What an interrupted export or import left in temp (the packing's, the
+// extraction's and libzip's temporary files) goes at the start of the next
+// export; the rest of temp stays.
+TEST(Exportacion, LosRestosDeUnaEjecucionInterrumpidaSeBorranAlEmpezar) {
+  Carpeta c;
+  pruebas::cargarRegistros(c.base.db);
+  QDir().mkpath(c.temporal());
+  for (const char* f : {".00101.ZIP.a1B2c3", ".00202.ZIP.Q9w8E7.z1X2c3", ".exportar.mdb.Zz9Yy8", "notas.txt"}) {
+    QFile f2(QDir(c.temporal()).filePath(f));
+    ASSERT_TRUE(f2.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(exportar(c.base.db, c.delClub(marcar({&Casillas::socios}))).hecho);
+  QStringList quedan = QDir(c.temporal()).entryList(QDir::Files | QDir::Hidden);
+  quedan.sort();
+  EXPECT_EQ(quedan, (QStringList{"00101.ZIP", "exportar.mdb", "notas.txt"}));
 }
 
 TEST(Exportacion, UnaCarpetaTempQueNoPuedeCrearse) {

@@ -230,14 +230,9 @@ TEST(Empaquetar, FallaSinArchivoCuandoFaltaElFicheroOLaCarpeta) {
   }
 }
 
-// A folder on a file system of its own, mounted in a mount namespace of this
-// test's process only (the test runs as root, as CI does; elsewhere it is skipped).
-bool montarAparte(const QString& carpeta, unsigned long opciones, const char* datos) {
-  if (::geteuid() != 0) return false;
-  if (::unshare(CLONE_NEWNS) != 0) return false;
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  return ::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", opciones, datos) == 0;
-}
+// A folder on a file system of its own (the test runs as root, as CI does;
+// elsewhere it is skipped).
+using vindaro::fixtures::montarAparte;
 
 TEST(Empaquetar, DiscoLlenoYCarpetaDeSoloLecturaNoDejanArchivo) {
   struct Caso {
@@ -304,6 +299,10 @@ TEST(Extraer, SoloExportarMdbDeUnPaqueteSano) {
        base, kLimiteMiembro},
       {"miembro justo en el límite", [&](const QString& a) { construir(a, {{"exportar.mdb", QByteArray(1000, 'x')}}); },
        QByteArray(1000, 'x'), 1000},
+      // A megabyte packs a thousand times: below it the ratio is not asked.
+      {"un megabyte de ceros, justo en el suelo de la razón",
+       [&](const QString& a) { construir(a, {{"exportar.mdb", QByteArray(1 << 20, '\0')}}); }, QByteArray(1 << 20, '\0'),
+       kLimiteMiembro},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nombre);
@@ -367,6 +366,18 @@ TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
                   poner32(b, central + 24, 10);
                 }),
        "supera", 1000},
+      // Above a megabyte a member may be at most a hundred times its packed
+      // size, whatever the limit: a small archive cannot fill the disk.
+      {"un byte por encima del suelo, mil veces comprimido",
+       [&](const QString& a) { construir(a, {{"exportar.mdb", QByteArray((1 << 20) + 1, '\0')}}); }, "supera"},
+      {"razón escondida tras un tamaño declarado falso",
+       alterado({{"exportar.mdb", QByteArray(4 << 20, '\0')}},
+                [](QByteArray& b) {
+                  poner32(b, 22, 10);
+                  const qsizetype central = b.indexOf(QByteArray("PK\x01\x02", 4));
+                  poner32(b, central + 24, 10);
+                }),
+       "supera"},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nombre);
@@ -385,6 +396,37 @@ TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
     EXPECT_EQ(ficheros(c.destino), QStringList());
     EXPECT_EQ(contenido(c.raiz.path()), antes);
   }
+}
+
+// A full disk while the member is written: refused, said so, and neither
+// the member nor its temporary file is left.
+TEST(Extraer, DiscoLlenoLoDiceYNoDejaNada) {
+  Carpetas c;
+  const QString archivo = QDir(c.temp).filePath("00101.ZIP");
+  // Twice the free room, and not compressible.
+  construir(archivo, {{"exportar.mdb", azar(128 * 1024)}});
+  if (!montarAparte(c.destino, 0, "size=64k,mode=0700")) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+  const ResultadoZip r = DescomprimirFichero(archivo, c.destino);
+  EXPECT_FALSE(r.hecho);
+  EXPECT_TRUE(r.discoLleno) << r.error.toStdString();
+  EXPECT_TRUE(r.error.endsWith(kTextoExtraer)) << r.error.toStdString();
+  EXPECT_EQ(ficheros(c.destino), QStringList());
+  ::umount2(QFile::encodeName(c.destino).constData(), MNT_DETACH);
+}
+
+// What an interrupted packing or extraction leaves, and only that, goes.
+TEST(Restos, SeBorranLosTemporalesDelGestorYNadaMas) {
+  Carpetas c;
+  const QStringList restos = {".00101.ZIP.a1B2c3", ".00101.zip.Xy9z0Q.k2L3m4", ".exportar.mdb.Qw3rT5",
+                              ".EXPORTAR.MDB.zzzzzz"};
+  const QStringList ajenos = {"00101.ZIP", "exportar.mdb", ".00101.ZIP.abc", ".notas.txt.a1B2c3", "00101.ZIP.a1B2c3",
+                              ".exportar.mdb.a1B2c3.bak", ".exportar.mdb.a1-2c3"};
+  for (const QString& f : restos + ajenos) escribir(QDir(c.temp).filePath(f), "x");
+  borrarRestos(c.temp);
+  QStringList esperado = ajenos, quedan = ficheros(c.temp);
+  esperado.sort();
+  quedan.sort();
+  EXPECT_EQ(quedan, esperado);
 }
 
 }  // namespace

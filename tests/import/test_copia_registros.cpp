@@ -106,3 +106,68 @@ TEST_F(Copia, UnaEscrituraRechazadaLanzaYNoEscribeNada) {
 
 }  // namespace
 }  // namespace vindaro::importacion
+
+namespace vindaro::importacion {
+namespace {
+
+// One value against one kind of column: taken as it stands, taken in the
+// column's own form, or refused.
+TEST(ValorAdmitido, CadaClaseDeColumnaConSusLimites) {
+  const QVariant tal;  // taken as it stands
+  const std::optional<QVariant> no;
+  struct Caso {
+    ClaseCampo clase;
+    int longitud;
+    QVariant valor;
+    std::optional<QVariant> esperado;
+  };
+  const Caso casos[] = {
+      {ClaseCampo::Entero, 0, 12, tal},
+      {ClaseCampo::Entero, 0, " -12 ", QVariant(-12LL)},
+      {ClaseCampo::Entero, 0, 12.0, QVariant(12LL)},
+      {ClaseCampo::Entero, 0, 12.5, no},
+      {ClaseCampo::Entero, 0, "doce", no},
+      {ClaseCampo::Entero, 0, "12.5", no},
+      {ClaseCampo::SiNo, 0, -1, tal},
+      {ClaseCampo::SiNo, 0, "1", QVariant(1LL)},
+      {ClaseCampo::SiNo, 0, "si", no},
+      {ClaseCampo::Real, 0, 7, tal},
+      {ClaseCampo::Real, 0, "35000.5", QVariant(35000.5)},
+      {ClaseCampo::Real, 0, "35000,5", no},
+      {ClaseCampo::Real, 0, "cien", no},
+      {ClaseCampo::Fecha, 0, "2026-05-16", tal},
+      {ClaseCampo::Fecha, 0, "2026-05-16 10:15:00", tal},
+      {ClaseCampo::Fecha, 0, "2026-02-29", no},
+      {ClaseCampo::Fecha, 0, "16/05/2026", no},
+      {ClaseCampo::Fecha, 0, 20260516, no},
+      {ClaseCampo::Hora, 0, "23:59:59", tal},
+      {ClaseCampo::Hora, 0, "09:05", tal},
+      {ClaseCampo::Hora, 0, "1899-12-30 10:15:30", tal},
+      {ClaseCampo::Hora, 0, "24:00:00", no},
+      {ClaseCampo::Hora, 0, "10:60:00", no},
+      {ClaseCampo::Hora, 0, "pronto", no},
+      {ClaseCampo::Texto, 5, "ABCDE", tal},
+      {ClaseCampo::Texto, 5, "ÁÉÍÓÚ", tal},  // characters, not bytes
+      {ClaseCampo::Texto, 5, " ABCDE ", tal},  // blanks around not counted
+      {ClaseCampo::Texto, 5, "ABCDEF", no},
+      {ClaseCampo::Texto, 5, 12345, tal},
+      {ClaseCampo::Texto, 5, 123456, no},
+      {ClaseCampo::Texto, 5, QByteArray("AB"), no},
+      {ClaseCampo::Codigo, 4, "0001", tal},
+      {ClaseCampo::Codigo, 4, "12.5", no},
+      {ClaseCampo::Codigo, 4, "00001", no},
+      {ClaseCampo::Codigo, 4, "A001", no},
+      {ClaseCampo::Codigo, 4, -1, no},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(testing::Message() << int(k.clase) << " " << k.valor.toString().toStdString());
+    const std::optional<QVariant> r = valorAdmitido({k.clase, k.longitud}, k.valor);
+    ASSERT_EQ(r.has_value(), k.esperado.has_value());
+    if (r) {
+      EXPECT_EQ(*r, *k.esperado);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vindaro::importacion

@@ -134,6 +134,25 @@ TEST(ImportarDatos, UnPaqueteRechazadoNoTocaElRegistro) {
   EXPECT_EQ(r.mensaje->texto, kExportacionPropia);
   EXPECT_FALSE(corrio);
   EXPECT_EQ(i.log(), antes);
+  // The refused package's database goes with the refusal; the package stays.
+  EXPECT_EQ(QDir(i.temp()).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
+}
+
+// What an interrupted export or import left in temp (the packing's, the
+// extraction's and libzip's temporary files) goes at the start of the next
+// import; the rest of temp stays.
+TEST(ImportarDatos, LosRestosDeUnaEjecucionInterrumpidaSeBorranAlEmpezar) {
+  Instalacion i(paquetes().delClub);
+  const QStringList restos = {".00101.ZIP.a1B2c3", ".00202.ZIP.Q9w8E7.z1X2c3", ".exportar.mdb.Zz9Yy8"};
+  for (const QString& f : restos + QStringList{"notas.txt"}) {
+    QFile f2(QDir(i.temp()).filePath(f));
+    ASSERT_TRUE(f2.open(QIODevice::WriteOnly));
+  }
+  const ResultadoImportacion r = importar(i.base.db, i.federacion(), unPaso([](auto&) {}));
+  ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+  QStringList quedan = QDir(i.temp()).entryList(QDir::Files | QDir::Hidden);
+  quedan.sort();
+  EXPECT_EQ(quedan, (QStringList{"00101.ZIP", "exportar.mdb", "notas.txt"}));
 }
 
 // ---- The zone filter -------------------------------------------------------

@@ -157,6 +157,58 @@ TEST(LectorCatalogos, UnaFilaRechazadaSoloLaAnotaLaSerieYLasDemasSeGuardan) {
   EXPECT_EQ(c.puntos(), (QStringList{"001|LOCAL|1|2|3.5|N|0", "499|TEGUISE|300|400|0| |0", kPuntoLocal}));
 }
 
+// A package value the club's column cannot take, one case per kind of
+// column: the field is left out (the club's stored value stays; a new row
+// takes the default), logged by the races and series, silent for
+// championships and release points; a key the table cannot take refuses
+// the row. A text of exactly its field's size is taken whole.
+TEST(LectorCatalogos, UnValorQueLaColumnaNoAdmiteSeDejaFuera) {
+  const QString kErrorConcurso = "Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO";
+  const QString cincuenta(50, QChar(u'N'));
+  struct Caso {
+    const char* nombre;
+    QString cambio;     // on the package
+    QString consulta;   // one value of the club's database afterwards
+    QString esperado;
+    QStringList incidencias;
+  };
+  const Caso casos[] = {
+      {"numero con letras, serie", "UPDATE Serie SET NPalomas = 'doce' WHERE Codigo = 'A'",
+       "SELECT NPalomas || '|' || NSeries FROM Serie WHERE Codigo = 'A'", "5|2", {"2026-05-02|01|A| |0|" + kErrorSerie}},
+      {"numero con letras, campeonato", "UPDATE Campeonato SET NPalomas = 'diez' WHERE Codigo = '01'",
+       "SELECT NPalomas || '|' || NPalomasPuntuanIsla FROM Campeonato WHERE Codigo = '01'", "1|5", {}},
+      {"si/no con letras", "UPDATE Campeonato SET Federativo = 'si' WHERE Codigo = '01'",
+       "SELECT Federativo || '|' || Nacional FROM Campeonato WHERE Codigo = '01'", "0|1", {}},
+      {"coordenada con letras", "UPDATE PuntoSuelta SET CoordenadaX = 'cien' WHERE Codigo = '001'",
+       "SELECT CoordenadaX || '|' || CoordenadaY FROM PuntoSuelta WHERE Codigo = '001'", "1|200", {}},
+      {"real con letras", "UPDATE PuntoSuelta SET DistanciaM = 'lejos' WHERE Codigo = '001'",
+       "SELECT DistanciaM || '|' || Nombre FROM PuntoSuelta WHERE Codigo = '001'", "3.5|ORZOLA", {}},
+      {"texto de 51 en un campo de 50", "UPDATE Campeonato SET Campeonato = '" + cincuenta + "X' WHERE Codigo = '01'",
+       "SELECT Campeonato FROM Campeonato WHERE Codigo = '01'", "LOCAL", {}},
+      {"texto de 50 en un campo de 50", "UPDATE Campeonato SET Campeonato = '" + cincuenta + "' WHERE Codigo = '01'",
+       "SELECT Campeonato FROM Campeonato WHERE Codigo = '01'", cincuenta, {}},
+      {"hora que no es una hora, fila nueva", "INSERT INTO Concurso (Fecha, Numero, Nombre, HSuelta) VALUES ('2026-05-02', '01', 'PRIMERO', 'pronto')",
+       "SELECT HSuelta || '|' || Nombre FROM Concurso WHERE Numero = '01' AND Fecha = '2026-05-02'",
+       "00:00:00|PRIMERO", {"2026-05-02|01| | |0|" + kErrorConcurso}},
+      // The error row of a race without a date takes the no-date value.
+      {"fecha que no es una fecha", "INSERT INTO Concurso (Fecha, Numero, Nombre) VALUES ('2026-02-30', '49', 'MAL')",
+       "SELECT COUNT(*) FROM Concurso WHERE Numero = '49'", "0", {"1900-01-01|49| | |0|" + kErrorConcurso}},
+      {"clave demasiado larga", "UPDATE Serie SET Numero = '499' WHERE Codigo = 'B'",
+       "SELECT COUNT(*) FROM Serie WHERE Codigo = 'B'", "0", {"2026-05-16|499|B| |0|" + kErrorSerie}},
+      {"numero en texto se guarda como numero", "UPDATE Serie SET NPalomas = ' 12 ' WHERE Codigo = 'A'",
+       "SELECT typeof(NPalomas) || '|' || NPalomas FROM Serie WHERE Codigo = 'A'", "integer|12", {}},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    ClubReceptor c;
+    c.paquete([&](const QSqlDatabase& db) { ejecutar(db, k.cambio); });
+    const ResultadoImportacion r = c.importar();
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(valor(c.base.db, k.consulta).toString(), k.esperado);
+    EXPECT_EQ(c.incidencias(), k.incidencias);
+  }
+}
+
 TEST(LectorCatalogos, TablasVaciasEnElPaqueteNoCambianNada) {
   ClubReceptor c;
   c.paquete([](const QSqlDatabase& db) {

@@ -186,6 +186,25 @@ TEST(LectorEntradasDia, SinEntradasSoloLosResumenesConLasDelClubYaGuardadas) {
   EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS%'"), esperado);
 }
 
+// Every entry of the day counts in one column: one without a check time
+// (null, or an empty text) is not checked, as one of 00:00:00 is not.
+TEST(LectorEntradasDia, UnaEntradaSinHoraDeComprobacionNoEstaComprobada) {
+  Federacion f;
+  const QVariant nulo(QMetaType::fromType<QString>());
+  const QVariantList horas = {"10:15:30", "2026-05-16 07:00:01", "00:00:00", nulo, ""};
+  int n = 0;
+  for (const QVariant& h : horas)
+    sql(f.base.db, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, HComprobacion) "
+                   "VALUES ('2026-05-16', ?, 2025, '00101', '0001', ?)",
+        {QStringLiteral("ESP00000%1").arg(30 + n++), h});
+  ASSERT_EQ(f.tabla("SELECT COUNT(*) FROM PaloConc WHERE HComprobacion IS NULL"), Filas{{"1"}});
+  f.paquete([](const QSqlDatabase&) {});
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS CONCURSO DEL%'"),
+            (Filas{{"2026-06-01", "00101", " ", "0", "0",
+                    "  PALOMAS CONCURSO DEL DÍA: 16/05/2026 Comprobadas : 2 No Comprobadas : 3"}}));
+}
+
 TEST(LectorEntradasDia, PichonPorElAnioDelConcursoSinMirarElDelPaquete) {
   Federacion f;
   paloma(f.base.db, "ESP0000021", 2003, "00101", "0001");
@@ -243,6 +262,24 @@ TEST(LectorEntradasDia, UnCampoQueFaltaEnElPaqueteUnaFilaPorEntradaYSeGuardaSinE
   EXPECT_EQ(f.tabla("SELECT Paloma, HComprobacion, NumeroCesta FROM PaloConc WHERE Paloma IN ('ESP0000014', "
                     "'ESP0000018') ORDER BY Paloma"),
             esperado);
+}
+
+// A ring received with blanks around it takes part (its ten characters
+// counted without them) but names no pigeon of the register: a stored entry
+// of it is refused without a row; an entry not stored is refused with its row.
+TEST(LectorEntradasDia, UnaAnillaConBlancosAlrededor) {
+  Federacion f;
+  entrada(f.base.db, "2026-05-16", "ESP0000015 ", 2025, "00101", "0001");
+  f.paquete([](const QSqlDatabase& p) {
+    entrada(p, "2026-05-16", "ESP0000015 ", 2025, "00101", "0001", "09:00:00", 2);  // stored, no pigeon
+    entrada(p, "2026-05-16", " ESP0000016", 2025, "00101", "0001", "09:00:00", 2);  // not stored, no pigeon
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"),
+            Filas{cl(" ESP0000016", "0001", "CL: La PALOMA a CONCURSO NO EXISTE y TAMPOCO EXISTE la PALOMA")});
+  EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS A  CONCURSO%'").at(0).at(5),
+            "  PALOMAS A  CONCURSO:  Enviadas: 2 - Importadas: 0");
+  EXPECT_EQ(f.tabla("SELECT Paloma, HComprobacion FROM PaloConc"), (Filas{{"ESP0000015 ", "00:00:00"}}));
 }
 
 // ---- Race-number entries -----------------------------------------------------
@@ -342,6 +379,9 @@ TEST(LectorEntradasConcurso, CupoDelSocioPorCarrera) {
       {"limite del campeonato fuera de las islas", "SELECT 1", "FC", {cupo44}},
       {"desde las islas", "UPDATE PuntoSuelta SET IslaNoInsular = 1", "CO", {}},
       {"limite 0", "UPDATE Campeonato SET NPalomasNoIsla = 0 WHERE Codigo = '03'", "FC", {cupo44}},
+      // A limit above a 16-bit number's, read from the championship: two
+      // entries counted are far below it.
+      {"limite 32768", "UPDATE Campeonato SET NPalomasNoIsla = 32768 WHERE Codigo = '03'", "CO", {}},
       {"sin punto de suelta",
        "DELETE FROM PuntoSuelta",
        "CO",
@@ -411,6 +451,44 @@ TEST(LectorEntradasConcurso, GruposPorFechaYCampeonatoYFilasFueraDeAlcance) {
   };
   EXPECT_EQ(f.log("Descripcion LIKE '    %'"), esperado);
   EXPECT_EQ(f.tabla("SELECT COUNT(*) FROM PaloSeri"), Filas{{"3"}});
+}
+
+// A ring with blanks around it names no pigeon of the register: refused
+// without a row, though sent; a ten-character ring not held is refused with
+// its row.
+TEST(LectorEntradasConcurso, UnaAnillaConBlancosAlrededorSeRechazaSinFila) {
+  Campeonatos f;
+  f.paquete([](const QSqlDatabase& p) {
+    serie(p, "01", "ESP0000031 ", 2025);
+    serie(p, "01", " ESP0000040", 2025);
+    serie(p, "01", "ESP0000032", 2025);
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"),
+            Filas{concursoFila(" ", " ", "ESP0000032", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE")});
+  EXPECT_EQ(f.log("Descripcion LIKE '    PALOMAS%'").at(0).at(5), "    PALOMAS A CAMPEONATO:  Enviadas: 3 - Importadas: 0");
+  EXPECT_EQ(f.tabla("SELECT COUNT(*) FROM PaloSeri"), Filas{{"0"}});
+}
+
+// A date or a ring year that cannot be read leaves the reader's error row
+// (a date that is none as the no-date value, a year as 0) and nothing else.
+TEST(LectorEntradasConcurso, FechaOAnioIlegiblesDejanLaFilaDeError) {
+  Campeonatos f;
+  f.paquete([](const QSqlDatabase& p) {
+    sql(p, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, TCampeonato) VALUES "
+           "('ayer', '01', 'ESP0000041', 2025, 'CO', '02'), ('2026-05-16', '01', 'ESP0000042', 'dos mil', 'CO', '02')");
+    sql(p, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, HComprobacion) VALUES "
+           "('2026-05-16', 'ESP0000043', 'dos mil', '00101', '0001', '09:00:00')");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  const QString campeonato = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA A CAMPEONATO: 01";
+  const Filas esperado = {
+      {"2026-05-16", "00101", "0001", "ESP0000043", "0", kErrorConcurso},
+      {"2026-05-16", "00101", " ", "ESP0000042", "0", campeonato},
+      {"1900-01-01", "00101", " ", "ESP0000041", "2025", campeonato},
+  };
+  EXPECT_EQ(f.log("Descripcion LIKE 'Error%'"), esperado);
+  EXPECT_EQ(f.tabla("SELECT COUNT(*) FROM PaloSeri"), Filas{{"0"}});
 }
 
 TEST(LectorEntradasConcurso, SoloElMunicipalDeLaZonaDelClub) {

@@ -270,6 +270,59 @@ TEST(LectorSocios, UnCampoQueFaltaEnElPaqueteDejaUnaFilaPorSocio) {
   comprobarSocio(f, "0030", {" ", 0, "8030", "30", 1, 0});
 }
 
+// A member's value that its column cannot take, one case per kind: the
+// field is left out with one error row (an existing member keeps his
+// value, a new one takes the default) and the rest is stored; a member
+// code that is not in digit form refuses the member. The member 0003 exists
+// (named "LOCAL"), 0030 is new.
+TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
+  struct Caso {
+    const char* nombre;
+    QString cambio;      // on the package
+    const char* codigo;  // the member looked at
+    const char* columna;
+    QString esperado;    // nothing: the member is not stored
+    const char* socioDeLaFila;
+  };
+  const Caso casos[] = {
+      {"nombre de 16 en un campo de 15", "UPDATE Socio SET Nombre = 'ABCDEFGHIJKLMNOP' WHERE Codigo = '0003'", "0003",
+       "Nombre", "LOCAL", "0003"},
+      {"nombre de 15 en un campo de 15", "UPDATE Socio SET Nombre = 'ABCDEFGHIJKLMNO' WHERE Codigo = '0003'", "0003",
+       "Nombre", "ABCDEFGHIJKLMNO", nullptr},
+      {"nombre de cien mil", "UPDATE Socio SET Nombre = replace(hex(zeroblob(50000)), '0', 'N') WHERE Codigo = '0030'",
+       "0030", "Nombre", " ", "0030"},
+      {"fecha de alta que no es una fecha", "UPDATE Socio SET FAlta = 'ayer' WHERE Codigo = '0030'", "0030", "FAlta",
+       "1900-01-01", "0030"},
+      {"coordenada con letras", "UPDATE Socio SET CoordenadaX = 'abc' WHERE Codigo = '0030'", "0030", "CoordenadaX",
+       "0", "0030"},
+      {"licencia nacional que no es si/no", "UPDATE Socio SET LicenciaNacional = 'quizá' WHERE Codigo = '0030'", "0030",
+       "LicenciaNacional", "0", "0030"},
+      {"licencia demasiado larga", "UPDATE Socio SET Licencia = '123456789012' WHERE Codigo = '0030'", "0030",
+       "Licencia", " ", "0030"},
+      {"codigo que no son cifras", "UPDATE Socio SET Codigo = '12.5' WHERE Codigo = '0030'", "12.5", "Nombre", {},
+       "12.5"},
+      {"codigo de cinco cifras", "UPDATE Socio SET Codigo = '00030' WHERE Codigo = '0030'", "00030", "Nombre", {},
+       "00030"},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nombre);
+    FederacionSocios f;
+    f.paquete("('00007', '0003', 'PAQUETE', 0, '7003', '33333333P', 0, 0), "
+              "('00007', '0030', 'PAQUETE', 0, '8030', '30', 0, 0)",
+              [&](const QSqlDatabase& db) { ejecutar(db, k.cambio); });
+    const ResultadoImportacion r = f.importarSocios();
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    const Fila socio = f.socio("00007", k.codigo);
+    if (k.esperado.isNull())
+      EXPECT_TRUE(socio.isEmpty());
+    else
+      EXPECT_EQ(socio.value(k.columna).toString(), k.esperado);
+    std::map<QString, QStringList> esperado;
+    if (k.socioDeLaFila) esperado[k.socioDeLaFila] = {filaSocio(k.socioDeLaFila, kErrorDelSocio)};
+    EXPECT_EQ(f.incidencias(), esperado);
+  }
+}
+
 TEST(LectorSocios, UnFalloRechazaSoloAlSocioYLaImportacionSigue) {
   FederacionSocios f;
   // The store of 0003 refused; the re-marking of 4712's holders refused.

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <zip.h>
 
 namespace vindaro::importacion {
@@ -174,6 +175,37 @@ TEST(PaqueteRecibido, SinArchivoAvisaYNoDejaLaBaseAnterior) {
   EXPECT_EQ(p.mensaje->texto, kSinArchivo);
   EXPECT_EQ(p.mensaje->tipo, TipoMensaje::Aviso);
   EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList{"00202.ZIP"});
+}
+
+// A disk that fills while the package is extracted: the message says that
+// and no more (nothing was lost), and no part of the database stays.
+TEST(PaqueteRecibido, DiscoLlenoAlExtraerDiceSoloLoQuePaso) {
+  QTemporaryDir trabajo;
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  if (!fixtures::montarAparte(temp, 0, "size=512k,mode=0700")) GTEST_SKIP() << "a tmpfs cannot be mounted here";
+  // Text that packs about four to one: the archive fits, its 900 KB do not.
+  QByteArray datos;
+  quint32 semilla = 7;
+  while (datos.size() < 900 * 1024) {
+    semilla = semilla * 1103515245u + 12345u;
+    datos += "Socio 00101 " + QByteArray::number(semilla % 1000000) + " ESP" + QByteArray::number(semilla >> 8) + "\n";
+  }
+  const QString archivo = QDir(temp).filePath("00101.ZIP");
+  {
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(archivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(za, nullptr);
+    zip_source_t* s = zip_source_buffer(za, datos.constData(), zip_uint64_t(datos.size()), 0);
+    ASSERT_GE(zip_file_add(za, "exportar.mdb", s, ZIP_FL_ENC_UTF_8), 0);
+    ASSERT_EQ(zip_close(za), 0) << "the archive must fit in the small disk";
+  }
+  const Preparacion p = prepararFicheroTraspaso(trabajo.path(), {"38000", "00101"});
+  ASSERT_TRUE(p.mensaje);
+  EXPECT_EQ(p.mensaje->texto,
+            "No queda espacio en el disco para extraer el archivo de traspaso. No se ha importado ningún dato.");
+  EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
+  ::umount2(QFile::encodeName(temp).constData(), MNT_DETACH);
 }
 
 TEST(PaqueteRecibido, SinCarpetaTemporalLoDice) {

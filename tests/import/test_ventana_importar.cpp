@@ -261,7 +261,14 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
       QVERIFY(casilla(v.get(), i)->isVisible());
       QVERIFY(!casilla(v.get(), i)->isChecked());
     }
-    for (int i : {1, 2, 3, 5}) QVERIFY(casilla(v.get(), i)->isEnabled());
+    for (int i : {1, 2, 3}) QVERIFY(casilla(v.get(), i)->isEnabled());
+    // "Palomas BD Federativa" imports nothing here: shown, not offered, and
+    // its hint tells why; Tab passes it by.
+    QVERIFY(!casilla(v.get(), 5)->isEnabled());
+    QVERIFY2(casilla(v.get(), 5)->toolTip().contains("no importa nada"), qPrintable(casilla(v.get(), 5)->toolTip()));
+    casilla(v.get(), 3)->setFocus();
+    QTest::keyClick(casilla(v.get(), 3), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(boton(v.get(), 0)));
     QVERIFY(textos().isEmpty());
   }
 

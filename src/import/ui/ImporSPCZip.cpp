@@ -46,6 +46,9 @@ const QString kPistaDesde =
 const QString kPistaHasta = QStringLiteral("Fecha fin del concurso en el que se van a incluir las paloma.");
 const QString kPistaClub = QStringLiteral("Código del club a traspasar las palomas (F4 : Búsqueda Rápida)");
 const QString kPistaSocio = QStringLiteral("Código del Socio a traspasar las palomas (F5 : Búsqueda Rápida)");
+const QString kPistaPalomasBDFederativa = QStringLiteral(
+    "En la federación esta casilla no importa nada: las palomas de la base de datos federativa son las suyas, "
+    "que envía a los clubes.");
 const QString kSinConcursos = QStringLiteral("No existe ningún concurso.");
 const QString kSinSocios = QStringLiteral("No existe ningún socio.");
 // The general settings' key of the last folder a package was taken from.
@@ -213,6 +216,10 @@ void ImporSPCZip::configurarModo() {
                                edades_[0],          edades_[1],          edades_[2],          botonInforme_};
   for (QWidget* w : deLaFederacion) w->setVisible(federacion_);
   for (int i : {3, 5, 6}) casillas_[i]->setVisible(!federacion_);
+  // "Palomas BD Federativa" brings nothing into the federation's own
+  // database: shown, but not offered, and its hint says why.
+  casillas_[4]->setEnabled(!federacion_);
+  casillas_[4]->setToolTip(federacion_ ? kPistaPalomasBDFederativa : QString());
   edades_[0]->setChecked(true);
   if (federacion_) {
     cajaClub_->clear();
