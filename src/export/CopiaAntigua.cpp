@@ -177,7 +177,8 @@ Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino, 
 
 std::optional<Mensaje> comprobarTablas(const QString& carpeta, const QStringList& tablas) {
   for (const QString& t : tablas)
-    if (!TablaDbf::abrir(carpeta, t)) return Mensaje{TipoMensaje::Critico, {}, mensajeSinTabla(t)};
+    if (!TablaDbf::abrir(carpeta, t))
+      return Mensaje{TipoMensaje::Critico, {}, TablaDbf::existe(carpeta, t) ? kCopiaDanada : mensajeSinTabla(t)};
   return std::nullopt;
 }
 

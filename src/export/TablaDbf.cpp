@@ -45,6 +45,33 @@ const char* paginaDeCodigos(int controlador) {
   }
 }
 
+// The file `nombre` of `carpeta` in any letter case; empty when none.
+QString hallar(const QString& carpeta, const QString& nombre) {
+  const QStringList hallados =
+      QDir(carpeta).entryList({nombre + QStringLiteral(".dbf")}, QDir::Files | QDir::Hidden, QDir::Name);
+  return hallados.isEmpty() ? QString() : QDir(carpeta).filePath(hallados.first());
+}
+
+quint32 le(const unsigned char* b, int bytes) {
+  quint32 v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[i];
+  return v;
+}
+
+// Whether the header's own figures fit the file: its header length holds
+// the fixed part and at least one field, and the records it declares lie
+// within the file's size (an end-of-file byte or more after them is
+// allowed). Read from the file's first bytes before shapelib trusts them.
+bool cabeceraCabe(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  unsigned char c[32];
+  if (f.read(reinterpret_cast<char*>(c), 32) != 32) return false;
+  const qint64 registros = le(c + 4, 4), cabecera = le(c + 8, 2), largo = le(c + 10, 2);
+  if (cabecera < 32 + 32 + 1 || largo < 1 || registros > 0x7FFFFFFF) return false;
+  return cabecera + registros * largo <= f.size();
+}
+
 }  // namespace
 
 struct TablaDbf::Estado {
@@ -88,21 +115,31 @@ struct TablaDbf::Estado {
 TablaDbf::TablaDbf() : estado_(std::make_unique<Estado>()) {}
 TablaDbf::~TablaDbf() = default;
 
+bool TablaDbf::existe(const QString& carpeta, const QString& nombre) { return !hallar(carpeta, nombre).isEmpty(); }
+
 std::unique_ptr<TablaDbf> TablaDbf::abrir(const QString& carpeta, const QString& nombre) {
-  const QStringList hallados =
-      QDir(carpeta).entryList({nombre + QStringLiteral(".dbf")}, QDir::Files | QDir::Hidden, QDir::Name);
-  if (hallados.isEmpty()) return nullptr;
+  const QString hallada = hallar(carpeta, nombre);
+  if (hallada.isEmpty() || !cabeceraCabe(hallada)) return nullptr;
   SAHooks ganchos;
   SASetupDefaultHooks(&ganchos);
   ganchos.FOpen = abrirSinCaso;
   ganchos.Error = errorCallado;
-  const QByteArray ruta = QFile::encodeName(QDir(carpeta).filePath(hallados.first()));
+  const QByteArray ruta = QFile::encodeName(hallada);
   DBFHandle dbf = DBFOpenLL(ruta.constData(), "rb", &ganchos);
   if (!dbf) return nullptr;
   std::unique_ptr<TablaDbf> tabla(new TablaDbf());
   tabla->estado_->dbf = dbf;
   tabla->estado_->total = DBFGetRecordCount(dbf);
   tabla->estado_->campos = DBFGetFieldCount(dbf);
+  // Every field within the record the header declares.
+  long long ocupado = 1;  // the deletion flag
+  for (int i = 0; i < tabla->estado_->campos; ++i) {
+    int ancho = 0;
+    DBFGetFieldInfo(dbf, i, nullptr, &ancho, nullptr);
+    if (ancho < 1) return nullptr;
+    ocupado += ancho;
+  }
+  if (tabla->estado_->campos < 1 || ocupado > dbf->nRecordLength) return nullptr;
   tabla->estado_->conversor = iconv_open("UTF-8", paginaDeCodigos(dbf->iLanguageDriver));
   if (tabla->estado_->conversor == reinterpret_cast<iconv_t>(-1)) return nullptr;
   return tabla;
@@ -117,6 +154,11 @@ int TablaDbf::campo(const QString& nombre) const {
     if (QString::fromLatin1(nombreCampo).trimmed().compare(nombre.trimmed(), Qt::CaseInsensitive) == 0) return i;
   }
   return -1;
+}
+
+char TablaDbf::tipo(int campo) const {
+  if (campo < 0 || campo >= estado_->campos) return '\0';
+  return DBFGetNativeFieldType(estado_->dbf, campo);
 }
 
 bool TablaDbf::siguiente() {

@@ -15,8 +15,13 @@ namespace vindaro::exportacion {
 class TablaDbf {
  public:
   // Opens <carpeta>/<nombre>.dbf, the name and extension in any letter
-  // case; nothing when the file is missing or is not a readable table.
+  // case; nothing when the file is missing or is not a sound table. A
+  // sound table's header is trusted by nothing it declares alone: its
+  // header length and record count times record length lie within the
+  // file, and its fields within the record.
   static std::unique_ptr<TablaDbf> abrir(const QString& carpeta, const QString& nombre);
+  // Whether <carpeta>/<nombre>.dbf exists (any letter case), sound or not.
+  static bool existe(const QString& carpeta, const QString& nombre);
   ~TablaDbf();
   TablaDbf(const TablaDbf&) = delete;
   TablaDbf& operator=(const TablaDbf&) = delete;
@@ -25,6 +30,9 @@ class TablaDbf {
   int registros() const;
   // A field's place, by name in any letter case; -1 when the table has none.
   int campo(const QString& nombre) const;
+  // A field's dBASE type letter ('C' text, 'N' and 'F' numbers, 'D' date,
+  // 'L' logical, ...); '\0' for a field the table lacks.
+  char tipo(int campo) const;
   // Moves to the next record that is not deleted; false past the last.
   bool siguiente();
 

@@ -9,13 +9,16 @@
 #include "app/reglas/NumeroPalomas.h"
 #include "app/reglas/Validaciones.h"
 #include "entries/Entrar.h"
+#include "export/CopiaAntigua.h"
 #include "export/TablaDbf.h"
 #include "pigeontools/NumerosAnilla.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -303,6 +306,13 @@ struct SentenciasConcursos {
   SentenciaRepetida paloma, aVuelo, cambiarCarrera, nuevaCarrera, cambiarEntrada, nuevaEntrada;
 };
 
+// One day of the period: its races, their numbers and letters.
+struct DiaDelPeriodo {
+  std::vector<CarreraDelDia> carreras;
+  QStringList numeros, letras;
+  QHash<QString, const CarreraDelDia*> porNumero;
+};
+
 void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QDate desde, QDate hasta) {
   // The chosen club's old rings.
   QSet<QString> anillasDelClub;
@@ -313,122 +323,122 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         anillasDelClub.insert(palomas.texto(cAnilla));
   }
   // The period's races by day.
-  std::map<QDate, std::vector<CarreraDelDia>> dias;
+  std::map<QDate, DiaDelPeriodo> dias;
   for (const Fila& f : filas(x.db,
                              QStringLiteral("SELECT Fecha, Numero, TCampeonato, TConcurso FROM Concurso "
                                             "WHERE Fecha >= ? AND Fecha <= ? ORDER BY Fecha, Numero"),
                              {desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate)}))
-    dias[QDate::fromString(f.value(QStringLiteral("Fecha")).toString().left(10), Qt::ISODate)].push_back(
+    dias[QDate::fromString(f.value(QStringLiteral("Fecha")).toString().left(10), Qt::ISODate)].carreras.push_back(
         {f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
          f.value(QStringLiteral("TConcurso")).toString()});
-
-  // The history once, the club's rows of the period's days grouped by date.
-  std::map<QDate, std::vector<FilaHistorico>> historia;
-  {
-    const int cFecha = historico.campo(QStringLiteral("FECHA")), cAnilla = historico.campo(QStringLiteral("Anilla"));
-    const int cComp = historico.campo(QStringLiteral("H_COMPROBA")), cCierre = historico.campo(QStringLiteral("H_CIERRE"));
-    const int cDia = historico.campo(QStringLiteral("DIA")), cFede = historico.campo(QStringLiteral("FEDE"));
-    int cLetras[5];
-    const char* nombres[5] = {"UNO", "DOS", "TRES", "CUATRO", "CINCO"};
-    for (int i = 0; i < 5; ++i) cLetras[i] = historico.campo(QString::fromUtf8(nombres[i]));
-    while (historico.siguiente()) {
-      const auto fecha = historico.fecha(cFecha);
-      if (!fecha || !dias.count(*fecha)) continue;
-      FilaHistorico h;
-      h.anilla = historico.texto(cAnilla);
-      if (!anillasDelClub.contains(h.anilla)) continue;
-      h.comprobacion = historico.texto(cComp);
-      h.cierre = historico.texto(cCierre);
-      h.diaVacio = cDia < 0 || historico.vacio(cDia);
-      if (!h.diaVacio) h.dia = historico.numero(cDia);
-      h.federada = historico.texto(cFede) == QLatin1String("S");
-      for (int c : cLetras) h.letras << historico.texto(c);
-      historia[*fecha].push_back(std::move(h));
+  for (auto& [fecha, d] : dias) {
+    for (const CarreraDelDia& c : d.carreras) {
+      d.numeros << c.numero;
+      d.porNumero.insert(c.numero, &c);
     }
+    d.letras = letrasDe(letrasDelDia(d.numeros));
   }
+
+  const int cFecha = historico.campo(QStringLiteral("FECHA")), cAnilla = historico.campo(QStringLiteral("Anilla"));
+  const int cComp = historico.campo(QStringLiteral("H_COMPROBA")), cCierre = historico.campo(QStringLiteral("H_CIERRE"));
+  const int cDia = historico.campo(QStringLiteral("DIA")), cFede = historico.campo(QStringLiteral("FEDE"));
+  int cLetras[5];
+  const char* nombres[5] = {"UNO", "DOS", "TRES", "CUATRO", "CINCO"};
+  for (int i = 0; i < 5; ++i) cLetras[i] = historico.campo(QString::fromUtf8(nombres[i]));
 
   QHash<QString, QString> zonas;  // club code -> zone
+  std::set<QDate> conFilas;       // the days that got rows, counted again at the end
   Transaccion paso(x.db);
   SentenciasConcursos q(x.db);
-  for (const auto& delDia : dias) {
-    // Named, not bound: a lambda below takes the date.
-    const QDate& fecha = delDia.first;
-    const auto& carreras = delDia.second;
-    QStringList numeros;
-    QHash<QString, const CarreraDelDia*> porNumero;
-    for (const CarreraDelDia& c : carreras) {
-      numeros << c.numero;
-      porNumero.insert(c.numero, &c);
+  // The history in one pass, each row written as it is read: memory holds
+  // one old row whatever the history's size.
+  while (historico.siguiente()) {
+    const auto fecha = historico.fecha(cFecha);
+    if (!fecha) continue;
+    const auto dia = dias.find(*fecha);
+    if (dia == dias.end()) continue;
+    FilaHistorico h;
+    h.anilla = historico.texto(cAnilla);
+    if (!anillasDelClub.contains(h.anilla)) continue;
+    h.comprobacion = historico.texto(cComp);
+    h.cierre = historico.texto(cCierre);
+    h.diaVacio = cDia < 0 || historico.vacio(cDia);
+    if (!h.diaVacio) h.dia = historico.numero(cDia);
+    h.federada = historico.texto(cFede) == QLatin1String("S");
+    for (int c : cLetras) h.letras << historico.texto(c);
+
+    conFilas.insert(*fecha);
+    const DiaDelPeriodo& d = dia->second;
+    const QString fechaIso = fecha->toString(Qt::ISODate);
+    if (!h.anilla.contains(QLatin1Char('-'))) continue;
+    const QString texto = QStringLiteral("Error traspasando la paloma a concurso ") + h.anilla;
+    const auto anilla = anillaDeAntigua(h.anilla);
+    const auto comprobacion = horaAntigua(h.comprobacion), cierre = horaAntigua(h.cierre);
+    if (!anilla || !comprobacion || !cierre || (!h.diaVacio && !h.dia)) {
+      x.anotar(texto);
+      continue;
     }
-    const QStringList letrasDia = letrasDe(letrasDelDia(numeros));
-    const auto it = historia.find(fecha);
-    if (it == historia.end()) continue;
-    const QString fechaIso = fecha.toString(Qt::ISODate);
-    for (const FilaHistorico& h : it->second) {
-      if (!h.anilla.contains(QLatin1Char('-'))) continue;
-      const QString texto = QStringLiteral("Error traspasando la paloma a concurso ") + h.anilla;
-      const auto anilla = anillaDeAntigua(h.anilla);
-      const auto comprobacion = horaAntigua(h.comprobacion), cierre = horaAntigua(h.cierre);
-      if (!anilla || !comprobacion || !cierre || (!h.diaVacio && !h.dia)) {
-        x.anotar(texto);
-        continue;
+    QStringList avisos;  // competing letters that lead to no race: logged after the row
+    enUnidadDeFila(x, texto, false, [&] {
+      avisos.clear();
+      q.paloma.ligar(0, anilla->numero);
+      q.paloma.ligar(1, static_cast<long long>(anilla->anio));
+      if (!q.paloma.siguiente()) {
+        avisos << texto + QStringLiteral(". La paloma no existe.");
+        return false;
       }
-      QStringList avisos;  // competing letters that lead to no race: logged after the row
-      const bool hecho = enUnidadDeFila(x, texto, false, [&] {
-        avisos.clear();
-        q.paloma.ligar(0, anilla->numero);
-        q.paloma.ligar(1, static_cast<long long>(anilla->anio));
-        if (!q.paloma.siguiente()) {
-          avisos << texto + QStringLiteral(". La paloma no existe.");
-          return false;
-        }
-        const QString club = q.paloma.texto(0), socioPaloma = q.paloma.texto(1);
-        while (q.paloma.siguiente()) {
-        }
-        auto carrera = [&](const QString& letra, bool compite) {
-          QString numero;
-          if (letra == QLatin1String("M")) {
-            if (!zonas.contains(club))
-              zonas.insert(club, valor(x.db, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {club}).toString());
-            numero = numeroDeLetra(letra, zonas.value(club));
-            if (numero.isEmpty()) {
-              if (compite) avisos << texto + QStringLiteral(". No se conoce la zona del club ") + club + QStringLiteral(".");
-              return;
-            }
-          } else {
-            numero = numeroDeLetra(letra, {});
-          }
-          const CarreraDelDia* c = porNumero.value(numero);
-          if (!c) {
-            if (compite) avisos << texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
+      const QString club = q.paloma.texto(0), socioPaloma = q.paloma.texto(1);
+      while (q.paloma.siguiente()) {
+      }
+      // A ring the register holds under another club is that club's
+      // pigeon: nothing of it is touched.
+      if (!mismoClub(club, x.clubNuevo)) {
+        avisos << texto + QStringLiteral(". La paloma es del club ") + club + QStringLiteral(".");
+        return false;
+      }
+      auto carrera = [&](const QString& letra, bool compite) {
+        QString numero;
+        if (letra == QLatin1String("M")) {
+          if (!zonas.contains(club))
+            zonas.insert(club, valor(x.db, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {club}).toString());
+          numero = numeroDeLetra(letra, zonas.value(club));
+          if (numero.isEmpty()) {
+            if (compite) avisos << texto + QStringLiteral(". No se conoce la zona del club ") + club + QStringLiteral(".");
             return;
           }
-          q.guardarCarrera(fechaIso, numero, *anilla, compite ? QStringLiteral("CO") : QStringLiteral("FC"),
-                           c->campeonato, c->tipo);
-          ++x.r.filasConcurso;
-        };
-        QStringList pendientes = letrasDia;
-        if (h.federada)
-          for (const QString& l : h.letras)
-            if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
-        for (const QString& l : pendientes) carrera(l, false);
+        } else {
+          numero = numeroDeLetra(letra, {});
+        }
+        const CarreraDelDia* c = d.porNumero.value(numero);
+        if (!c) {
+          if (compite) avisos << texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
+          return;
+        }
+        q.guardarCarrera(fechaIso, numero, *anilla, compite ? QStringLiteral("CO") : QStringLiteral("FC"),
+                         c->campeonato, c->tipo);
+        ++x.r.filasConcurso;
+      };
+      QStringList pendientes = d.letras;
+      if (h.federada)
+        for (const QString& l : h.letras)
+          if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
+      for (const QString& l : pendientes) carrera(l, false);
 
-        q.aVuelo.ligar(0, anilla->numero);
-        q.aVuelo.ligar(1, static_cast<long long>(anilla->anio));
-        q.aVuelo.ejecutar();
-        const bool pichon = entradas::pichonOAdulta(fecha.year(), anilla->anio) == QStringLiteral("Pichón");
-        const long long dia = h.diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*h.dia));
-        q.guardarEntrada(fechaIso, *anilla, club, socioPaloma, pichon, *comprobacion, *cierre, dia);
-        ++x.r.entradas;
-        return true;
-      });
-      (void)hecho;
-      for (const QString& a : avisos) x.anotar(a);
-    }
-    // The day's races count their entries again, in the same unit: once
-    // per day, after all its rows.
-    ActualizarNumeroPalomasConcursos(x.db, fechaIso, numeros);
+      q.aVuelo.ligar(0, anilla->numero);
+      q.aVuelo.ligar(1, static_cast<long long>(anilla->anio));
+      q.aVuelo.ejecutar();
+      const bool pichon = entradas::pichonOAdulta(fecha->year(), anilla->anio) == QStringLiteral("Pichón");
+      const long long diaComprobacion = h.diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*h.dia));
+      q.guardarEntrada(fechaIso, *anilla, club, socioPaloma, pichon, *comprobacion, *cierre, diaComprobacion);
+      ++x.r.entradas;
+      return true;
+    });
+    for (const QString& a : avisos) x.anotar(a);
   }
+  // The races of each day with history count their entries again, in the
+  // same unit: once per day, after all its rows.
+  for (const QDate& fecha : conFilas)
+    ActualizarNumeroPalomasConcursos(x.db, fecha.toString(Qt::ISODate), dias.at(fecha).numeros);
   paso.confirmar();
   x.r.mensajes << QStringLiteral("Traspaso de Palomas a concurso realizado");
 }
@@ -436,6 +446,29 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
 QString faltaTabla(const QString& nombre) {
   return QStringLiteral("No se encuentra la tabla %1 en el archivo de copia. No se han podido traspasar los datos.")
       .arg(nombre);
+}
+
+// A field a step reads and the dBASE kinds it reads it as.
+struct CampoNecesario {
+  const char* nombre;
+  const char* tipos;
+};
+
+// Opens an old table for a step: the reason the run stops when it is
+// missing, or damaged (a header that does not fit the file, or a field the
+// step needs missing or of another kind).
+std::optional<QString> abrirTabla(const QString& carpeta, const QString& nombre,
+                                  const std::vector<CampoNecesario>& campos, std::unique_ptr<TablaDbf>& tabla) {
+  tabla = TablaDbf::abrir(carpeta, nombre);
+  if (!tabla) return TablaDbf::existe(carpeta, nombre) ? kCopiaDanada : faltaTabla(nombre);
+  for (const CampoNecesario& c : campos) {
+    const char tipo = tabla->tipo(tabla->campo(QString::fromLatin1(c.nombre)));
+    if (tipo == '\0' || !std::strchr(c.tipos, tipo)) {
+      tabla.reset();
+      return kCopiaDanada;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -479,14 +512,20 @@ ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const Peticion
     x.r.detenido = true;
     return x.r;
   };
-  // Every table a ticked step needs, and the target club, before any write.
+  // Every table a ticked step needs, sound and with the fields the step
+  // reads of the kind it reads them, and the target club, before any write.
   std::unique_ptr<TablaDbf> socios, palomas, historico;
-  if (p.socios && !(socios = TablaDbf::abrir(p.carpeta, QStringLiteral("Socios"))))
-    return detener(faltaTabla(QStringLiteral("Socios")));
-  if ((p.palomas || p.concursos) && !(palomas = TablaDbf::abrir(p.carpeta, QStringLiteral("Palomas"))))
-    return detener(faltaTabla(QStringLiteral("Palomas")));
-  if (p.concursos && !(historico = TablaDbf::abrir(p.carpeta, QStringLiteral("HISTORIC"))))
-    return detener(faltaTabla(QStringLiteral("HISTORIC")));
+  const std::vector<CampoNecesario> camposPalomas =
+      p.palomas ? std::vector<CampoNecesario>{{"Anilla", "C"}, {"COD_CLUB", "CNF"}, {"COD_SOCIO", "CNF"}}
+                : std::vector<CampoNecesario>{{"Anilla", "C"}, {"COD_CLUB", "CNF"}};
+  if (p.socios)
+    if (auto m = abrirTabla(p.carpeta, QStringLiteral("Socios"), {{"COD_SOCIO", "CNF"}, {"COD_CLUB", "CNF"}}, socios))
+      return detener(*m);
+  if (p.palomas || p.concursos)
+    if (auto m = abrirTabla(p.carpeta, QStringLiteral("Palomas"), camposPalomas, palomas)) return detener(*m);
+  if (p.concursos)
+    if (auto m = abrirTabla(p.carpeta, QStringLiteral("HISTORIC"), {{"FECHA", "DC"}, {"Anilla", "C"}}, historico))
+      return detener(*m);
   if (p.socios || p.palomas || p.concursos) {
     const auto antiguo = codigoRelleno(x.clubAntiguo, 3);
     x.clubNuevo = QStringLiteral("38") + antiguo.value_or(QString());
@@ -498,8 +537,8 @@ ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const Peticion
     if (p.palomas) traspasarPalomas(x, *palomas);
     if (p.concursos) {
       // The pigeon step has read the old pigeons to their end.
-      if (p.palomas && !(palomas = TablaDbf::abrir(p.carpeta, QStringLiteral("Palomas"))))
-        return detener(faltaTabla(QStringLiteral("Palomas")));
+      if (p.palomas)
+        if (auto m = abrirTabla(p.carpeta, QStringLiteral("Palomas"), camposPalomas, palomas)) return detener(*m);
       traspasarConcursos(x, *palomas, *historico, p.desde, p.hasta);
     }
   } catch (const ErrorBD& e) {

@@ -180,14 +180,6 @@ void buscarRepetidas(const QSqlDatabase& censo, std::int64_t idClub, std::int64_
   const Filtro f = filtro(idClub, idSocio);
   const QString examinadas =
       QStringLiteral("anio IS NOT NULL AND idSocio <> 0 AND COALESCE(repetido, 0) = 0") + f.texto;
-  if (todoElCenso)
-    escribir(censo, QStringLiteral("DELETE FROM vuv_contpalomasIncidencias WHERE Tipo = 3"));
-  else
-    escribir(censo,
-             QStringLiteral("DELETE FROM vuv_contpalomasIncidencias WHERE Tipo = 3 AND idPaloma IN "
-                            "(SELECT idPaloma FROM vuv_contpalomas WHERE %1)")
-                 .arg(examinadas),
-             f.valores);
 
   // Each examined pigeon A with every other pigeon B of its ring and year,
   // all read before anything is marked: the marks made on the way do not
@@ -208,6 +200,32 @@ void buscarRepetidas(const QSqlDatabase& censo, std::int64_t idClub, std::int64_
       pares.push_back({{q.entero(0), textoONulo(q, 1), q.entero(2), q.entero(3), q.entero(4)},
                        {q.entero(5), textoONulo(q, 6), q.entero(7), q.entero(8), q.entero(9)}});
   }
+
+  // What this run writes is deleted first, whatever earlier runs left: the
+  // examined pigeons' rows, and the rows an earlier run from the other side
+  // of a pair left on the other pigeon naming the examined one's owner. So
+  // the same census gives the same rows whichever runs came before.
+  if (todoElCenso) {
+    escribir(censo, QStringLiteral("DELETE FROM vuv_contpalomasIncidencias WHERE Tipo = 3"));
+  } else {
+    escribir(censo,
+             QStringLiteral("DELETE FROM vuv_contpalomasIncidencias WHERE Tipo = 3 AND idPaloma IN "
+                            "(SELECT idPaloma FROM vuv_contpalomas WHERE %1)")
+                 .arg(examinadas),
+             f.valores);
+    SentenciaRepetida borrarOtra(censo, QStringLiteral("DELETE FROM vuv_contpalomasIncidencias WHERE Tipo = 3 AND "
+                                                       "idPaloma = ? AND idSocio = ? AND idClub = ?"));
+    for (const auto& [a, b] : pares) {
+      if (a.idDireccion == b.idDireccion && a.idSocio == b.idSocio) continue;
+      borrarOtra.ligar(0, static_cast<long long>(b.idPaloma));
+      borrarOtra.ligar(1, static_cast<long long>(a.idSocio));
+      borrarOtra.ligar(2, static_cast<long long>(a.idDireccion));
+      borrarOtra.ejecutar();
+    }
+  }
+  // The examined pigeons are analysed: not repeated unless marked below.
+  escribir(censo, QStringLiteral("UPDATE vuv_contpalomas SET repetido = 0 WHERE repetido IS NULL AND ") + examinadas,
+           f.valores);
   SentenciaRepetida marcar(censo, QStringLiteral("UPDATE vuv_contpalomas SET repetido = -1 WHERE idPaloma = ?"));
   Incidencias incidencias(censo, r.incidencias);
   for (const auto& [a, b] : pares) {
@@ -294,7 +312,7 @@ AnillaFormateada formatearAnillaCenso(const QString& numeroAnilla) {
       if (!esDigito(limpia[i])) tipo += limpia[i];
 
   if (tipo.isEmpty()) {
-    QString anilla = sieteDigitos(numeroAnilla);
+    QString anilla = sieteDigitos(numeroAnilla.mid(inicio, fin - inicio));
     if (anilla.isNull()) anilla = QStringLiteral("");
     return {anilla, true};
   }

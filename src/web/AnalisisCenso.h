@@ -19,7 +19,9 @@
 //      owner and the same formatted ring and year: of another member or
 //      club, two type 3 incidences (one on each pigeon, each naming the
 //      other's member and club); of the same member, the other one is
-//      marked repeated (-1). A pigeon never marked reads as unmarked.
+//      marked repeated (-1). A pigeon never marked reads as unmarked; the
+//      examined pigeons not marked are left marked 0 (analysed, not
+//      repeated), which is what the capture into the register asks.
 //   3. The main database (`comprobar`, always the whole census): an active
 //      pigeon with an owner, a club in the census's club table and a ring
 //      year before the census year, that the main database's Paloma holds
@@ -28,8 +30,10 @@
 // Incidences are not only added: a pass first deletes what it will write
 // again (a whole-census run: every type 2 row on formatting, every type 3
 // row on checking; a club or member run: the type 2 and 3 rows of the
-// pigeons it examines; pass 3: every type 4 row), and no row is written
-// twice, so two runs in a row leave the same table.
+// pigeons it examines, and the type 3 rows of their pairs' other pigeons
+// that name the examined pigeon's owner; pass 3: every type 4 row), and no
+// row is written twice, so the table a run leaves does not depend on the
+// runs before it.
 //
 // A club or member code given and found nowhere (the main database's cache
 // nor the web) stops the run before anything changes: "No existe el club
@@ -65,8 +69,8 @@ struct AnillaFormateada {
 // or fewer): "ESP" and "CAN" are followed by the digits of the rest (a
 // letter O is a 0, any other letter dropped); "(C)" and "C" become "CAN",
 // "(E)", "ES" and "E" become "ESP", and any other type stays, each
-// followed by the rest. Without a type the ring is the stored text itself
-// and `sinTipo`. Digits (of the rest, or the stored text) are written with
+// followed by the rest. Without a type the ring is the stored text without
+// the blanks around it, and `sinTipo`. Digits (of the rest, or the stored text) are written with
 // at least seven: "12345" gives "0012345", "01234567" "1234567", a longer
 // number keeps its digits; a text that is not digits only stays as it is
 // and empty digits after a type give the type alone. A null ring gives an

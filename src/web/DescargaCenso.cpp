@@ -155,7 +155,8 @@ ResultadoDescargaCenso descargarCensoWeb(const QSqlDatabase& principal, Conexion
                                          const QString& codigoSocio,
                                          const std::function<void(const QString&)>& avance) {
   try {
-    const Conexion censo(abrirOCrearBDCenso(carpetaTrabajo));
+    // Every check before the census file is opened: a refused download
+    // creates no file.
     if (!web.conectar()) return {critico(kErrorDescargaCenso + web.error())};
 
     // A code is given when it has any character; one of blanks only is
@@ -172,6 +173,7 @@ ResultadoDescargaCenso descargarCensoWeb(const QSqlDatabase& principal, Conexion
     }
 
     const Ambito a = ambito(idClub, idSocio);
+    const Conexion censo(abrirOCrearBDCenso(carpetaTrabajo));
     Transaccion t(censo);
     const auto socios = web.lectura([&](const QSqlDatabase& db) {
       return tablaSociosWeb().leerDonde(db, a.socios, a.valoresSocios);

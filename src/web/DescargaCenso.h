@@ -20,7 +20,9 @@
 // With a club, the members and pigeons of that club only; with a member
 // too, that member and his pigeons. A club that is not on the web stops
 // with "No existe el club en la WEB."; a member needs his club ("No existe
-// el socio"); nothing is copied in either case.
+// el socio"); nothing is copied in either case. The web's connection and
+// the codes are checked before the file is opened: a refused download (a
+// code not found, a web that cannot be reached) creates no file.
 
 #include "app/comun/Mensaje.h"
 #include "web/ConexionWeb.h"

@@ -1,5 +1,6 @@
 #include "web/FicheroCenso.h"
 
+#include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
 
 #include <QDir>
@@ -119,8 +120,16 @@ void leer(const QSqlDatabase& db, const QString& nombre, int anioCenso, FicheroC
 FicheroCensoSubida leerFicheroCensoSubida(const QString& ruta, int anioCenso) {
   FicheroCensoSubida r;
   const QString nombre = QDir::toNativeSeparators(ruta);
-  if (!QFileInfo(ruta).isFile()) {
+  const QFileInfo info(ruta);
+  if (!info.isFile()) {
     r.error = kNoSePuedeLeer + QStringLiteral("%1 no existe.").arg(nombre);
+    return r;
+  }
+  if (info.size() > kTamanoMaximoFicheroCenso) {
+    r.error = kNoSePuedeLeer + QStringLiteral("%1 ocupa %2 MB, más de los %3 MB que puede ocupar un fichero de censo.")
+                                   .arg(nombre, formatear(double(info.size()) / (1024 * 1024), QStringLiteral("#,0.0")),
+                                        formatear(double(kTamanoMaximoFicheroCenso) / (1024 * 1024),
+                                                  QStringLiteral("#,0")));
     return r;
   }
   try {

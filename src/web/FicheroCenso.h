@@ -14,6 +14,12 @@
 
 namespace vindaro::web {
 
+// The largest census file the reader takes. A club's census of a
+// thousand members of a hundred pigeons each takes some 4 MB; a larger file
+// is refused with its size before it is opened, so that what the reader
+// holds (its rows, some 400 bytes each) stays bounded.
+inline constexpr qint64 kTamanoMaximoFicheroCenso = 16LL * 1024 * 1024;
+
 // The default file, relative to the working folder.
 inline const QString kFicheroCensoSubida = QStringLiteral("censo/VindaroCensoSubirWeb.mdb");
 
@@ -37,7 +43,8 @@ struct FilaCensoSubida {
 };
 
 // What the file gave: refused (`error`: "El fichero de censo no se puede
-// leer: " and the cause), or its rows in the table's order, valid ones in
+// leer: " and the cause, for a file over kTamanoMaximoFicheroCenso "<file>
+// ocupa 20,0 MB, más de los 16 MB que puede ocupar un fichero de censo."), or its rows in the table's order, valid ones in
 // `filas` and one line per invalid row in `noValidas`
 // ("Fila 8: valor no válido en Anilla: 12a").
 struct FicheroCensoSubida {

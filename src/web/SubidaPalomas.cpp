@@ -106,6 +106,30 @@ void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint6
 
 namespace {
 
+// The link of a pigeon the web already held, written only where the local
+// pigeon has none: a run cut between a web commit and its local links
+// leaves them to the next run, which finds those pigeons on the web.
+class EnlaceQueFalta {
+ public:
+  explicit EnlaceQueFalta(const QSqlDatabase& local)
+      : s_(local, QStringLiteral("UPDATE Paloma SET idPasarelaPaloma = ? WHERE NAnilla = ? AND Año = ? AND Club = ? "
+                                 "AND COALESCE(idPasarelaPaloma, 0) = 0")) {}
+  void enlazar(const SubidaPalomaWeb& p, qint64 id) {
+    s_.ligar(0, static_cast<long long>(id));
+    s_.ligar(1, numeroAnillaWeb(p));
+    s_.ligar(2, static_cast<long long>(p.anio));
+    s_.ligar(3, p.club);
+    s_.ejecutar();
+  }
+
+ private:
+  SentenciaRepetida s_;
+};
+
+}  // namespace
+
+namespace {
+
 void fallo(ResultadoSubida& r, const QString& texto) {
   r.hecho = false;
   r.error = texto;
@@ -157,8 +181,10 @@ std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const std::v
 // with the new pigeons and their ids.
 void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas,
                   const std::vector<const SubidaPalomaWeb*>& lote, const GanchosSubida& g,
-                  std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& creadas) {
+                  std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& creadas,
+                  std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& yaEstaban) {
   creadas.clear();
+  yaEstaban.clear();
   const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
   std::vector<const SubidaPalomaWeb*> nuevas;
   // Existing pigeons, grouped by what their update writes: one statement each.
@@ -178,6 +204,7 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
       nuevas.push_back(p);
       continue;
     }
+    yaEstaban.emplace_back(p, h->second.id);
     if (seDeja(*p, h->second.idSocio)) continue;
     QVariantList clave = valoresCambio(*p, notas);
     clave.prepend(p->soloPropietario);
@@ -257,6 +284,7 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
     try {
       const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
       if (e.creada) enlazarPalomaWeb(local, p, e.id);
+      else EnlaceQueFalta(local).enlazar(p, e.id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
       r.servidorPerdido = e.unidadPerdida();
@@ -289,10 +317,12 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       lote.push_back(&palomas[i]);
     }
     try {
-      std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadas;
-      web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas); });
-      if (!creadas.empty()) {
+      std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadas, yaEstaban;
+      web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas, yaEstaban); });
+      if (!creadas.empty() || !yaEstaban.empty()) {
         Transaccion t(local);
+        EnlaceQueFalta enlace(local);
+        for (const auto& [p, id] : yaEstaban) enlace.enlazar(*p, id);
         // Only the local pigeons there are get a link (a ring of a range
         // has none): found by one read per club of the batch.
         QHash<QString, QVariantList> anillasPorClub;

@@ -3,7 +3,9 @@
 // database: each pigeon found by ring and year whatever its club, inserted
 // when it is not there (with its entry in the site's content registry) or
 // updated when it is, and the local pigeon linked to the web row this call
-// created. Two roads write the same rows: one web transaction per pigeon,
+// created, or to the row it found when the local pigeon has no link yet (a
+// run cut between the web's commit and the local links is mended by
+// running it again); a link the local pigeon holds is kept. Two roads write the same rows: one web transaction per pigeon,
 // or, for long runs, batches of many pigeons per web transaction.
 
 #include "pigeontools/AsignacionAnillas.h"
@@ -56,7 +58,8 @@ struct GanchosSubida {
 
 // Uploads the pigeons in order, each one web transaction; a new pigeon's
 // local link (`Paloma.idPasarelaPaloma` of ring, year and club) is written
-// after its commit. Stops at the first pigeon that does not go up. The ring
+// after its commit, and so is a found one's where the local pigeon has
+// none. Stops at the first pigeon that does not go up. The ring
 // of a pigeon is its type and digits as given; `aviso` is told after each.
 ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
                                 const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso = {},

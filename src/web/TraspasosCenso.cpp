@@ -150,12 +150,22 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
   const Mensaje m = conFallos([&]() -> Mensaje {
     if (anioCenso <= 0) return informacionCenso(kFaltaAnioCenso);
     Conexion censo(abrirBDCenso(carpetaTrabajo));
+    const QString seleccion = QStringLiteral("Estado = 1 AND anio %1 ?").arg(pichones ? QStringLiteral("=")
+                                                                                    : QStringLiteral("<"));
+    // Only pigeons an analysis marked not repeated (0): one never analysed
+    // may repeat the ring of another club's. When the selection holds
+    // pigeons and none is analysed, the user is told to analyse first.
+    const bool hayPalomas = valor(censo, QStringLiteral("SELECT 1 FROM vuv_contpalomas WHERE ") + seleccion +
+                                             QStringLiteral(" LIMIT 1"), {anioCenso}).isValid();
+    const bool hayAnalizadas = valor(censo, QStringLiteral("SELECT 1 FROM vuv_contpalomas WHERE repetido IS NOT NULL "
+                                                           "AND ") + seleccion + QStringLiteral(" LIMIT 1"),
+                                     {anioCenso}).isValid();
+    if (hayPalomas && !hayAnalizadas) return informacionCenso(kCensoSinAnalizar);
     // An incidence row without pigeon must not empty a NOT IN.
     const QString condicion =
-        QStringLiteral("COALESCE(repetido, 0) = 0 AND Estado = 1 AND anio %1 ? AND idPaloma %2 IN "
+        QStringLiteral("repetido = 0 AND %1 AND idPaloma %2 IN "
                        "(SELECT idPaloma FROM vuv_contpalomasIncidencias WHERE idPaloma IS NOT NULL)")
-            .arg(pichones ? QStringLiteral("=") : QStringLiteral("<"),
-                 incidencias ? QString() : QStringLiteral("NOT"));
+            .arg(seleccion, incidencias ? QString() : QStringLiteral("NOT"));
     const std::vector<PalomaCenso> palomas =
         tablaPalomasCenso().leerDonde(censo, condicion, {anioCenso}, QStringLiteral("idPaloma"));
     if (palomas.empty()) return {};

@@ -63,10 +63,17 @@ Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, 
 
 inline const QString kTraspasoCensoRealizado = QStringLiteral("Traspaso realizado con éxito.");
 
-// The census file's active, not repeated pigeons (Estado 1, repetido 0)
-// into the main register: with `pichones` those of `anioCenso`, otherwise
-// those of earlier years; with `incidencias` only pigeons with an
-// incidence, otherwise only those without. A pigeon is taken under its
+inline const QString kCensoSinAnalizar = QStringLiteral(
+    "Las palomas del censo no se han analizado. Ejecute antes \"Analizar Censo\" con la comprobación de "
+    "las anillas y vuelva a traspasarlas.");
+
+// The census file's active pigeons an analysis marked not repeated
+// (Estado 1, repetido 0; one never analysed is not taken) into the main
+// register: with `pichones` those of `anioCenso`, otherwise those of
+// earlier years; with `incidencias` only pigeons with an incidence,
+// otherwise only those without. When the selection holds pigeons and none
+// is analysed, nothing is written and kCensoSinAnalizar (information) says
+// what to do. A pigeon is taken under its
 // formatted ring where the analysis gave one, else its ring as stored, and
 // only when that is of the register's form (three letters, seven digits);
 // a row whose club or member has no code in the census file is skipped.

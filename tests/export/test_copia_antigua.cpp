@@ -284,7 +284,6 @@ TEST_F(Preparacion, CopiaEncontradaEnCualquierCasoYTablasComprobadas) {
 }
 
 TEST_F(Preparacion, MensajesQueTerminanLaEjecucion) {
-  const QString sinSocios = mensajeSinTabla("Socios");
   EXPECT_EQ(mensajeSinTabla("Palomas"),
             QStringLiteral("No se encuentra la tabla Palomas en el archivo de copia. No se han podido traspasar los datos."));
   struct Caso {
@@ -307,8 +306,9 @@ TEST_F(Preparacion, MensajesQueTerminanLaEjecucion) {
        "No se encuentra la tabla Palomas en el archivo de copia. No se han podido traspasar los datos."},
       {"sin Palomas, concursos marcados", sano, tablasNecesarias(false, false, true),
        "No se encuentra la tabla Palomas en el archivo de copia. No se han podido traspasar los datos."},
+      // There but no table: damaged, not missing.
       {"Socios que no es tabla", antiguas::archivoLha({{"Socios.dbf", "no es una tabla"}}),
-       tablasNecesarias(true, false, false), sinSocios},
+       tablasNecesarias(true, false, false), "El archivo de copia está dañado. No se han podido traspasar los datos."},
   };
   for (const Caso& c : casos) {
     QTemporaryDir trabajoCaso, disqueteCaso;

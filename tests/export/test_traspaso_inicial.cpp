@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <shapefil.h>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -336,6 +338,185 @@ TEST_F(Traspaso, TablaQueFaltaOClubQueFaltaNoEscribeNada) {
   EXPECT_EQ(r.mensajes, QStringList{"El código del club no existe. Si desea buscarlo pulse la tecla <F4>."});
   EXPECT_EQ(lista("SELECT COUNT(*) FROM Socio"), QStringList{"0"});
   EXPECT_EQ(lista("SELECT COUNT(*) FROM Paloma"), QStringList{"1"});
+}
+
+
+// A ring the register holds under another club is that club's pigeon: its
+// entry of the day, its race rows and its flight-roster flag stay as they
+// are, the old row is logged, and the club's own pigeons go on.
+TEST_F(Traspaso, PalomaDeOtroClubEnElRegistroNoSeToca) {
+  ejecutar(b.db, QStringLiteral("INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('38020', 'C.C. VEINTE', 'NORTE')"));
+  ejecutar(b.db, QStringLiteral("INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) VALUES ('ESP0000123', "
+                                "1998, '38020', '0003', 0)"));
+  ejecutar(b.db, QStringLiteral("INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, HComprobacion, HCierre, Dia) "
+                                "VALUES ('2026-05-16', 'ESP0000123', 1998, '38020', '0003', '10:15:30', '20:00:00', 1)"));
+  palomasViejas({paloma("52-98"), paloma("123-98")});
+  historiaVieja({historia("123-98", "S", {"I", "M"}, QStringLiteral("2")), historia("52-98", "S", {"N"})});
+  const ResultadoTraspaso r = correr(false, false, true);
+  EXPECT_FALSE(r.detenido);
+  EXPECT_EQ(lista("SELECT Paloma, Club, Socio, HComprobacion, HCierre, Dia FROM PaloConc ORDER BY Paloma"),
+            (QStringList{"ESP0000052|38012|0007|08:30:15|20:15:00|1", "ESP0000123|38020|0003|10:15:30|20:00:00|1"}));
+  EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri WHERE Paloma = 'ESP0000123'"), QStringList{"0"});
+  EXPECT_EQ(lista("SELECT NAnilla, Club, AVuelo FROM Paloma ORDER BY NAnilla"),
+            (QStringList{"ESP0000052|38012|1", "ESP0000123|38020|0"}));
+  EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma a concurso 123-98. La paloma es del club 38020."});
+}
+
+// Byte surgery on a written table: the header's record count (4 bytes at
+// 4), header length (2 bytes at 8), and the file's length.
+void ponerEntero(const QString& ruta, qint64 donde, quint32 valor, int bytes) {
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.seek(donde));
+  QByteArray b;
+  for (int i = 0; i < bytes; ++i) b.append(char((valor >> (8 * i)) & 0xFF));
+  ASSERT_EQ(f.write(b), bytes);
+}
+quint32 leerEntero(const QString& ruta, qint64 donde, int bytes) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly) || !f.seek(donde)) return 0;
+  const QByteArray b = f.read(bytes);
+  quint32 v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | quint8(b[i]);
+  return v;
+}
+// Where the declared records end: header length + count x record length.
+qint64 finDeclarado(const QString& ruta) {
+  return qint64(leerEntero(ruta, 8, 2)) + qint64(leerEntero(ruta, 4, 4)) * leerEntero(ruta, 10, 2);
+}
+
+// A table that does not hold what its header declares, or lacks a field
+// the step reads or holds it of another kind, stops the run before any
+// step writes: the members, pigeons and race days of a sound package are
+// not half taken. A table ending exactly where its records end (no end
+// byte) is whole.
+TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
+  struct Caso {
+    const char* que;
+    const char* tabla;  // the file changed, in any letter case
+    std::function<void(const QString& ruta)> danar;
+    bool danada;
+  };
+  const auto recortar = [](qint64 menos) {
+    return [menos](const QString& ruta) { ASSERT_TRUE(QFile::resize(ruta, finDeclarado(ruta) - menos)); };
+  };
+  const std::vector<CampoDbf> sinAnilla = {{"ANILLO", FTString, 12}, {"COD_SOCIO", FTString, 6},
+                                           {"COD_CLUB", FTString, 3}};
+  const std::vector<CampoDbf> anillaNumero = {{"ANILLA", FTInteger, 12}, {"COD_SOCIO", FTString, 6},
+                                              {"COD_CLUB", FTString, 3}};
+  const std::vector<CampoDbf> sinFecha = {{"DIA_CARRERA", FTDate, 8}, {"ANILLA", FTString, 12}};
+  const Caso casos[] = {
+      {"sana", "Palomas.*", [](const QString&) {}, false},
+      {"sin byte final, justo al fin de sus registros", "Palomas.*", recortar(0), false},
+      {"un byte menos que sus registros", "Palomas.*", recortar(1), true},
+      {"cortada por la mitad", "Palomas.*",
+       [](const QString& ruta) { ASSERT_TRUE(QFile::resize(ruta, leerEntero(ruta, 8, 2) + leerEntero(ruta, 10, 2))); },
+       true},
+      {"declara 2.000.000 de registros", "Palomas.*",
+       [](const QString& ruta) { ponerEntero(ruta, 4, 2000000, 4); }, true},
+      {"cabecera de 65.000 bytes", "Palomas.*", [](const QString& ruta) { ponerEntero(ruta, 8, 65000, 2); }, true},
+      {"sin ANILLA", "Palomas.*",
+       [&](const QString& ruta) {
+         escribirDbf(viejas.path(), "Palomas.dbf", sinAnilla, {{QStringLiteral("52-98"), QStringLiteral("7"),
+                                                                QStringLiteral("12")}});
+         (void)ruta;
+       },
+       true},
+      {"ANILLA numérica", "Palomas.*",
+       [&](const QString&) {
+         escribirDbf(viejas.path(), "Palomas.dbf", anillaNumero,
+                     {{QStringLiteral("5298"), QStringLiteral("7"), QStringLiteral("12")}});
+       },
+       true},
+      {"HISTORIC sin FECHA", "HISTORIC.*",
+       [&](const QString&) {
+         escribirDbf(viejas.path(), "HISTORIC.DBF", sinFecha, {{QStringLiteral("20260516"), QStringLiteral("52-98")}});
+       },
+       true},
+      {"Socios cortada", "Socios.*", recortar(3), true},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    fixtures::BaseTemporal base;
+    ejecutar(base.db, QStringLiteral("INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('38012', 'C.C. DOCE', 'CENTRO')"));
+    ejecutar(base.db, QStringLiteral("INSERT INTO Concurso (Fecha, Numero, Nombre) VALUES ('2026-05-16', '01', 'N')"));
+    for (const QString& f : QDir(viejas.path()).entryList(QDir::Files)) QFile::remove(viejas.filePath(f));
+    escribirDbf(viejas.path(), "Socios.dbf", {{"COD_SOCIO", FTString, 4}, {"COD_CLUB", FTString, 3}},
+                {{QStringLiteral("1"), QStringLiteral("12")}, {QStringLiteral("2"), QStringLiteral("12")}});
+    palomasViejas({paloma("52-98"), paloma("53-98"), paloma("54-98")});
+    historiaVieja({historia("52-98", "S", {"N"})});
+    const QStringList hallada = QDir(viejas.path()).entryList({QString::fromUtf8(c.tabla)}, QDir::Files);
+    ASSERT_EQ(hallada.size(), 1);
+    c.danar(viejas.filePath(hallada.first()));
+    PeticionTraspaso p{viejas.path(), QStringLiteral("38012"), QDate(2026, 5, 1), QDate(2026, 5, 31), true, true, true};
+    const ResultadoTraspaso r = exportacion::traspasarDatosIniciales(base.db, p);
+    const QStringList cuentas = [&] {
+      QStringList l;
+      for (const char* t : {"Socio", "Paloma", "PaloConc", "PaloSeri", "errortraspaso"})
+        l << valor(base.db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromUtf8(t))).toString();
+      return l;
+    }();
+    if (c.danada) {
+      EXPECT_TRUE(r.detenido);
+      EXPECT_EQ(r.mensajes, QStringList{"El archivo de copia está dañado. No se han podido traspasar los datos."});
+      EXPECT_EQ(cuentas, (QStringList{"0", "0", "0", "0", "0"}));
+    } else {
+      EXPECT_FALSE(r.detenido) << r.mensajes.join(QLatin1Char('/')).toStdString();
+      EXPECT_EQ(cuentas, (QStringList{"2", "3", "1", "1", "0"}));
+    }
+  }
+}
+
+// The peak of the process's resident memory in kB since `reiniciar`.
+struct PicoMemoria {
+  static long long leer(const char* campo) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& l : f.readAll().split('\n'))
+      if (l.startsWith(campo)) return l.mid(qsizetype(std::strlen(campo))).trimmed().split(' ').first().toLongLong();
+    return -1;
+  }
+  static bool reiniciar() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+  }
+};
+
+// The race step holds one old row at a time: 200,000 old rows of the
+// club on a race day (none of them a ring the step can take, so nothing
+// is written) raise the process's peak memory by far less than holding
+// them would (some 100 MB).
+TEST_F(Traspaso, HistoriaGrandeEnMemoriaPlana) {
+  palomasViejas({paloma("52-98"), paloma("SIN GUION")});
+  historiaVieja({historia("SIN GUION")});
+  // The one record repeated: header, 200,000 copies, the end byte.
+  const QStringList hallada = QDir(viejas.path()).entryList({QStringLiteral("HISTORIC.*")}, QDir::Files);
+  ASSERT_EQ(hallada.size(), 1);
+  const QString ruta = viejas.filePath(hallada.first());
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray una = f.readAll();
+  f.close();
+  const qint64 cabecera = leerEntero(ruta, 8, 2), largo = leerEntero(ruta, 10, 2);
+  const int n = 200000;
+  QByteArray tabla = una.left(cabecera);
+  tabla.reserve(cabecera + n * largo + 1);
+  const QByteArray registro = una.mid(cabecera, largo);
+  for (int i = 0; i < n; ++i) tabla += registro;
+  tabla += char(0x1A);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(tabla), tabla.size());
+  f.close();
+  ponerEntero(ruta, 4, n, 4);
+  tabla = QByteArray();
+
+  if (!PicoMemoria::reiniciar()) GTEST_SKIP() << "no se puede reiniciar el pico de memoria";
+  const long long antes = PicoMemoria::leer("VmRSS:");
+  const ResultadoTraspaso r = correr(false, false, true);
+  const long long pico = PicoMemoria::leer("VmHWM:");
+  EXPECT_FALSE(r.detenido);
+  EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloConc"), QStringList{"0"});
+  EXPECT_LT(pico - antes, 20 * 1024) << "kB de más: " << pico - antes;
 }
 
 }  // namespace

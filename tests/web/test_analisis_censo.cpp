@@ -54,6 +54,8 @@ TEST(AnalisisAnilla, FormaNormal) {
       {"FR12A3", "FR12A3", false},                // a rest that is no number stays
       // Without a type: the ring as stored, digits only made seven.
       {"123", "0000123", true},
+      {" 123 ", "0000123", true},                 // blanks around it dropped
+      {"  12345", "0012345", true},
       {"0000123", "0000123", true},
       {"ESP", "ESP", true},                       // three characters: no type
       {"E12", "E12", true},
@@ -266,6 +268,43 @@ TEST(AnalisisRepetidas, MismoSocioYOtroClub) {
                        incidencia(8, "ESP0000007", 2013, 41, 17, kExaminada), incidencia(8, "ESP0000007", 2013, 41, 17, kOtra)}));
 }
 
+// The type 3 rows of one clash between pigeon 1 (member 0012 of 00101,
+// web 41 of 17) and pigeon 2 (member 0012 of 00202, web 51 of 18), after
+// a run for club 00101, whatever ran before it: the pair met once from 1's
+// side, one row on each pigeon naming the other's owner. The examined
+// pigeons are left analysed (0), their pairs' others as they were.
+TEST(AnalisisRepetidas, ClubSinDependerDeLoAnterior) {
+  struct Caso {
+    const char* antes;
+    std::vector<std::pair<QString, QString>> ejecuciones;  // club, member
+  };
+  const Caso casos[] = {
+      {"nada", {}},
+      {"todo el censo", {{"", ""}}},
+      {"el otro club", {{"00202", ""}}},
+      {"el mismo club", {{"00101", ""}}},
+      {"todo el censo y el otro socio", {{"", ""}, {"00202", "0012"}}},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.antes);
+    Censo c;
+    // The web identifiers cached in the main database: no web is asked.
+    escribir(c.principal.db, "INSERT INTO Club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'N', 17), "
+                             "('00202', 'S', 18)");
+    escribir(c.principal.db, "INSERT INTO Socio (Club, Codigo, idPasarelaSocio) VALUES ('00101', '0012', 41), "
+                             "('00202', '0012', 51)");
+    c.paloma(1, "ESP0000003", 2013, 41, 17);
+    c.paloma(2, "ESP0000003", 2013, 51, 18);
+    escribir(c.db, "UPDATE vuv_contpalomas SET NumeroAnillaFormateado = NumeroAnilla");
+    for (const auto& [club, socio] : k.ejecuciones) ASSERT_TRUE(c.analizar(false, true, 2014, club, socio).exito);
+    const ResultadoAnalisisCenso r = c.analizar(false, true, 2014, "00101");
+    ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
+    EXPECT_EQ(c.incidencias(), ordenadas({incidencia(1, "ESP0000003", 2013, 51, 18, kExaminada),
+                                          incidencia(2, "ESP0000003", 2013, 41, 17, kOtra)}));
+    EXPECT_EQ(c.repetido(1).toString(), "0");
+  }
+}
+
 // Pass 3 against the main database: census ESP0000123 of club 38010
 // (member 70) that the main database gives to member 0005 of 38016.
 struct CasoPrincipal {
@@ -442,13 +481,13 @@ TEST(AnalisisClub, SoloSusPalomas) {
                                           incidencia(5, "ESP0000003", 2013, 41, 17, kOtra),
                                           incidencia(6, "0000012", 2013, 41, 17, kTipo2)}));
   }
-  // A member run of the other club examines its pigeon 5 only: 5's type 3
-  // rows are made anew from its side, 4's stay, none is written twice.
+  // A member run of the other club examines its pigeon 5 only: the pair is
+  // met once, from 5's side, and the rows the club run left on it are
+  // replaced, not added to.
   for (int vez = 1; vez <= 2; ++vez) {
     SCOPED_TRACE(vez);
     ASSERT_TRUE(c.analizar(false, true, 2014, "00202", "0012", web.datos).exito);
-    EXPECT_EQ(c.incidencias(), ordenadas({incidencia(4, "ESP0000003", 2013, 51, 18, kExaminada),
-                                          incidencia(4, "ESP0000003", 2013, 51, 18, kOtra),
+    EXPECT_EQ(c.incidencias(), ordenadas({incidencia(4, "ESP0000003", 2013, 51, 18, kOtra),
                                           incidencia(5, "ESP0000003", 2013, 41, 17, kExaminada),
                                           incidencia(6, "0000012", 2013, 41, 17, kTipo2)}));
   }

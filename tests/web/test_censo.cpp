@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -399,6 +400,30 @@ TEST(DescargaCensoFilas, SinServidor) {
   const EstadoCenso e = leerCenso(carpeta.path());
   EXPECT_EQ(e.socios, std::set<long long>{90});
   EXPECT_EQ(e.palomas, std::set<long long>{900});
+}
+
+// A refused download creates no census file: a club or member not on the
+// web, a blank club, a member without club, a web that cannot be reached.
+TEST(DescargaCensoFilas, RechazadaNoCreaElFichero) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  cargarWebCenso(web.db);
+  fixtures::BaseTemporal base;
+  struct Caso {
+    const char* que;
+    QString club, socio;
+    bool sinServidor;
+  };
+  for (const Caso& c : {Caso{"club 00999", "00999", "", false}, Caso{"club de blancos", "   ", "", false},
+                        Caso{"socio 9999", "00101", "9999", false}, Caso{"socio sin club", "", "0012", false},
+                        Caso{"sin servidor", "", "", true}}) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir carpeta;
+    ConexionWeb conexion(c.sinServidor ? pruebas::servidorAusente() : web.datos, pruebas::reintentosBreves());
+    const ResultadoDescargaCenso r = descargarCensoWeb(base.db, conexion, carpeta.path(), c.club, c.socio);
+    EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta.path()).filePath("zeravorodero.rer")));
+  }
 }
 
 // ---- Lookups ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "app/datos/Datos.h"
 #include "web/FicheroCenso.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -179,6 +180,38 @@ TEST_F(FicheroCenso, UnFicheroQueNoEsUnCensoSeRechazaConSuCausa) {
     QFile f(ruta);
     if (f.open(QIODevice::ReadOnly)) {
       EXPECT_EQ(f.readAll(), antes);  // read, never written
+    }
+  }
+}
+
+// The file's size is bounded before it is opened: one row of a census
+// padded (beyond what SQLite reads) to the limit itself is read; one byte
+// more, or 20 MB, is refused with the file's size and the limit.
+TEST_F(FicheroCenso, TamanoHastaElLimite) {
+  struct Caso {
+    qint64 tamano;
+    const char* error;  // null: read
+  };
+  const qint64 limite = 16LL * 1024 * 1024;
+  const Caso casos[] = {
+      {limite, nullptr},
+      {limite + 1, "ocupa 16,0 MB, más de los 16 MB que puede ocupar un fichero de censo."},
+      {20LL * 1024 * 1024, "ocupa 20,0 MB, más de los 16 MB que puede ocupar un fichero de censo."},
+  };
+  hacer({{101, QStringLiteral("12"), QStringLiteral("ESP"), 123, 2012, QStringLiteral("Azul"), QStringLiteral("M")}});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.tamano);
+    ASSERT_TRUE(QFile::resize(ruta, c.tamano));
+    const auto r = leerFicheroCensoSubida(ruta, 2014);
+    if (!c.error) {
+      ASSERT_FALSE(r.error) << r.error->toStdString();
+      ASSERT_EQ(r.filas.size(), 1u);
+      EXPECT_EQ(r.filas[0].numeroAnilla(), "ESP0000123");
+    } else {
+      ASSERT_TRUE(r.error);
+      EXPECT_EQ(*r.error, QStringLiteral("El fichero de censo no se puede leer: %1 %2")
+                              .arg(QDir::toNativeSeparators(ruta), QString::fromUtf8(c.error)));
+      EXPECT_TRUE(r.filas.empty());
     }
   }
 }

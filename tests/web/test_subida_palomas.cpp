@@ -117,7 +117,7 @@ TEST_F(SubidaPaloma, NuevaConSuRegistroYEnlace) {
 // A ring and year already on the web under another club is moved to this
 // club and member whatever it holds; owner only keeps colour, sex, state,
 // withdrawal and roster, a full update writes the call's; the federation
-// flag is never touched, nothing is registered, no link is written.
+// flag is never touched, nothing is registered.
 TEST_F(SubidaPaloma, ExistenteEnOtroClub) {
   struct Caso {
     bool soloPropietario;
@@ -140,7 +140,40 @@ TEST_F(SubidaPaloma, ExistenteEnOtroClub) {
     ASSERT_TRUE(subida(subir({p})));
     EXPECT_EQ(fila("ESP0001234", 2012), QStringList({c.esperada}));
     EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), 0);
-    EXPECT_TRUE(enlace("ESP0001234", 2012).isNull());
+    // The local pigeon had no link: it takes the row it now stands under.
+    EXPECT_EQ(enlace("ESP0001234", 2012).toLongLong(), idWeb("ESP0001234", 2012));
+  }
+}
+
+// A run cut between the web's commit and the local links leaves pigeons
+// on the web and unlinked (0 or nothing) in the register: running it again
+// puts nothing twice on the web and links each to its row; a link the
+// register holds is kept. Both roads.
+TEST_F(SubidaPaloma, EnlacesPerdidosSeRecuperanAlRepetir) {
+  insertarFila(base->db, "Paloma", {{"NAnilla", "ESP0000002"}, {"Año", 2014}, {"Club", "00101"}, {"Socio", "0012"}});
+  insertarFila(base->db, "Paloma", {{"NAnilla", "ESP0000003"}, {"Año", 2014}, {"Club", "00101"}, {"Socio", "0012"}});
+  const std::vector<SubidaPalomaWeb> lista = {deFicha(), deRango(2), deRango(3)};
+  for (const bool lotes : {false, true}) {
+    SCOPED_TRACE(lotes ? "en lotes" : "una a una");
+    cargarEsquemaWeb(admin);
+    escribir(base->db, "UPDATE Paloma SET idPasarelaPaloma = NULL");
+    const auto correr = [&] {
+      return lotes ? web::subirPalomasWebEnLotes(*web, base->db, {"38000"}, lista, {}, 2) : subir(lista);
+    };
+    ASSERT_TRUE(subida(correr()));
+    const qint64 ficha = idWeb("ESP0001234", 2012), dos = idWeb("ESP0000002", 2014);
+    ASSERT_NE(ficha, 0);
+    ASSERT_NE(dos, 0);
+    escribir(base->db, "UPDATE Paloma SET idPasarelaPaloma = 0 WHERE NAnilla = 'ESP0001234'");
+    escribir(base->db, "UPDATE Paloma SET idPasarelaPaloma = NULL WHERE NAnilla = 'ESP0000002'");
+    escribir(base->db, "UPDATE Paloma SET idPasarelaPaloma = 777 WHERE NAnilla = 'ESP0000003'");
+
+    ASSERT_TRUE(subida(correr()));
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 3);
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), 3);
+    EXPECT_EQ(enlace("ESP0001234", 2012).toLongLong(), ficha);
+    EXPECT_EQ(enlace("ESP0000002", 2014).toLongLong(), dos);
+    EXPECT_EQ(enlace("ESP0000003", 2014).toLongLong(), 777);
   }
 }
 

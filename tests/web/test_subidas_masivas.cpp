@@ -294,7 +294,8 @@ TEST_F(SubidaAdultas, DelClub) {
   const qint64 nueva = valor(admin, "SELECT idPaloma FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0002013'").toLongLong();
   EXPECT_EQ(registro(nueva, 19), QStringList({"19|2014-03-07|NULL|NULL|62|0|0|1"}));
   EXPECT_EQ(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0002013'").toLongLong(), nueva);
-  EXPECT_TRUE(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0002008'").isNull());
+  // Unlinked in the register, the moved one takes the row it was found as.
+  EXPECT_EQ(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0002008'").toLongLong(), movida);
 }
 
 // One member's run, and the runs with nothing to upload.

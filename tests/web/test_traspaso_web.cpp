@@ -39,7 +39,8 @@ class TraspasoWeb : public BaseSubidas {
 
 // New to the web, the 2012 pigeon goes in as the main database now holds
 // it, state 0, registered as an adult, linked; already there under the
-// old owner, it only changes owner and note; the 2005 ring never goes up.
+// old owner, it only changes owner and note and is linked, unregistered;
+// the 2005 ring never goes up.
 TEST_F(TraspasoWeb, SubeLasMovidasDesde2006) {
   struct Caso {
     const char* nombre;
@@ -70,11 +71,11 @@ TEST_F(TraspasoWeb, SubeLasMovidasDesde2006) {
     EXPECT_EQ(palomasWeb(), c.esperadas);
     const qint64 id = valor(admin, "SELECT idPaloma FROM vuv_contpalomas").toLongLong();
     const QVariant enlace = valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0001234'");
+    // The local pigeon had no link: it takes its web row, found or new.
+    EXPECT_EQ(enlace.toLongLong(), id);
     if (c.enLaWeb) {
-      EXPECT_TRUE(enlace.isNull());
       EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), 0);
     } else {
-      EXPECT_EQ(enlace.toLongLong(), id);
       EXPECT_EQ(registro(id, 19), QStringList({"19|2014-03-07|NULL|NULL|62|0|0|1"}));
     }
   }

@@ -379,8 +379,12 @@ const std::vector<CasoRegistro> kRegistro = {
     {"a raw ring without its formatted one", {109, "esp 109", std::nullopt, 2014, 1, 1, 0, false}, "ESP0000109", "",
      ""},
     {"a member without code", {110, "ESP0000110", std::nullopt, 2014, 2, 1, 0, false}, "ESP0000110", "", ""},
-    {"not yet marked by an analysis: added", {111, "ESP0000111", "ESP0000111", 2014, 1, 1, std::nullopt, false},
-     "ESP0000111", "", "00101|0012|Azul|1|1|0|1|111|0| |0| "},
+    {"never analysed: not taken", {111, "ESP0000111", "ESP0000111", 2014, 1, 1, std::nullopt, false},
+     "ESP0000111", "", ""},
+    {"held by another member of the same club: moved, parents kept",
+     {112, "ESP0000112", "ESP0000112", 2014, 1, 1, 0, false}, "ESP0000112",
+     "00101|0034|Rojo|0|0|1|0|0|ESP0000001|Gris|ESP0000002|Pardo",
+     "00101|0012|Azul|1|1|0|1|112|ESP0000001|Gris|ESP0000002|Pardo"},
 };
 
 void cargarCensoRegistro(const Censo& censo) {
@@ -427,7 +431,32 @@ TEST(PalomasCensoRegistro, PichonesSinIncidencias) {
   EXPECT_EQ(m[0].texto, QStringLiteral("Traspaso realizado con éxito."));
   for (const CasoRegistro& c : kRegistro)
     EXPECT_EQ(palomaRegistro(base.db, c.anillaRegistro, c.censo.anio), c.despues) << c.que;
-  EXPECT_EQ(progreso, (QStringList{"ESP0000101-2014", "ESP0000102-2014", "ESP0000111-2014"}));
+  EXPECT_EQ(progreso, (QStringList{"ESP0000101-2014", "ESP0000102-2014", "ESP0000112-2014"}));
+}
+
+// A census no analysis has been run on: the capture says to analyse first
+// and writes nothing, though its rows would clash (00101's pigeon holds
+// the ring and year of 00202's in the register).
+TEST(PalomasCensoRegistro, SinAnalizarDiceQueHacer) {
+  Censo censo;
+  escribir(censo.db, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'Club 00101', 17)");
+  escribir(censo.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17)");
+  escribir(censo.db,
+           "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+           "EnListaViaje) VALUES (201, 'ESP0000201', 2014, 1, 17, 'Azul', 0, 1, 1), "
+           "(202, 'ESP0000202', 2014, 1, 17, 'Azul', 0, 1, 1)");
+  fixtures::BaseTemporal base;
+  escribir(base.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color) VALUES ('ESP0000201', 2014, '00202', "
+                    "'0001', 'Rojo')");
+  for (const bool incidencias : {false, true}) {
+    const std::vector<Mensaje> m = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2014, incidencias);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].tipo, TipoMensaje::Informacion);
+    EXPECT_EQ(m[0].texto, QStringLiteral("Las palomas del censo no se han analizado. Ejecute antes \"Analizar "
+                                         "Censo\" con la comprobación de las anillas y vuelva a traspasarlas."));
+  }
+  EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 1);
+  EXPECT_EQ(palomaRegistro(base.db, "ESP0000201", 2014).section(u'|', 0, 2), QStringLiteral("00202|0001|Rojo"));
 }
 
 // Adults take the earlier years; a selection without rows says nothing; a
