@@ -63,7 +63,7 @@ class TestTrabajoWeb : public QObject, public pruebas::GuionMensajes {
           hilo = QThread::currentThread();
           for (const auto& db : propias) {
             nombres << db.connectionName();
-            motores << db.driverName();
+            motores << (motorDe(db) == MotorBD::Mysql ? "MariaDB" : "SQLite");
           }
           Transaccion t(propias[1]);
           for (const Fila& f : filas(propias[0], "SELECT x, y FROM Origen ORDER BY x"))
@@ -71,7 +71,7 @@ class TestTrabajoWeb : public QObject, public pruebas::GuionMensajes {
           t.confirmar();
         }));
     QVERIFY(hilo && hilo != QThread::currentThread());
-    QCOMPARE(motores, QStringList({"QSQLITE", "QMYSQL"}));
+    QCOMPARE(motores, QStringList({"SQLite", "MariaDB"}));
     QVERIFY(mensajes.empty());
     for (const QString& n : nombres) QVERIFY2(!QSqlDatabase::contains(n), qPrintable(n));
     QCOMPARE(QSqlDatabase::connectionNames(), antes);

@@ -14,8 +14,17 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <netinet/in.h>
 #include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vindaro;
 using namespace vindaro::web;
@@ -222,7 +231,7 @@ struct CasoConexion {
   bool conCertificado;
   bool conecta;
   bool cifrada;          // Ssl_cipher not empty
-  const char* error;     // the refusal's text, when it is known here
+  const char* error;     // what the refusal says, when it is known here
 };
 
 // Each case on the server it names: the shared one, or one of its own
@@ -253,7 +262,7 @@ TEST_P(ConectarWeb, Casos) {
   EXPECT_LT(reloj.elapsed(), (d.segundosConexion + 1) * 1000);
   ASSERT_EQ(conecta, c.conecta) << web.error().toStdString();
   if (c.error) {
-    EXPECT_EQ(web.error(), QString::fromUtf8(c.error));
+    EXPECT_TRUE(web.error().contains(QString::fromUtf8(c.error))) << web.error().toStdString();
   }
   EXPECT_FALSE(web.error().contains(clave));
   for (const QString& l : RegistroQt::lineas()) EXPECT_FALSE(l.contains(clave)) << l.toStdString();
@@ -278,8 +287,250 @@ INSTANTIATE_TEST_SUITE_P(
         CasoConexion{"TlsConSuCertificado", Servidor::Tls, true, true, true, true, true, nullptr},
         CasoConexion{"TlsClaveIncorrecta", Servidor::Tls, false, true, true, false, false, nullptr},
         CasoConexion{"SinTlsCifradoSi", Servidor::SinCifrar, true, true, false, false, false,
-                     "La conexión con la base de datos WEB no está cifrada. Revise la configuración de la WEB."},
+                     "El servidor no ofrece cifrado (TLS): no se le ha enviado la cuenta ni la contraseña."},
         CasoConexion{"SinTlsCifradoNo", Servidor::SinCifrar, true, false, false, true, false, nullptr}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// ---- TLS before the account leaves -------------------------------------------
+
+// A server on a loopback port that offers no TLS, as a man in the middle
+// would: it greets as MariaDB does, answers the client's login with a
+// request for the clear-text login plugin, and records every byte it
+// receives. It serves one connection and stops with the object.
+class ServidorSinTls {
+ public:
+  ServidorSinTls() {
+    escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    listo_ = escucha_ >= 0 && ::bind(escucha_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+             ::listen(escucha_, 1) == 0 && ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo) == 0;
+    puerto_ = ntohs(a.sin_port);
+    if (listo_) hilo_ = std::thread([this] { atender(); });
+  }
+  ~ServidorSinTls() {
+    parar_ = true;
+    if (hilo_.joinable()) hilo_.join();
+    if (escucha_ >= 0) ::close(escucha_);
+  }
+  ServidorSinTls(const ServidorSinTls&) = delete;
+  ServidorSinTls& operator=(const ServidorSinTls&) = delete;
+
+  bool listo() const { return listo_; }
+  int puerto() const { return puerto_; }
+  // Everything received, once the client has gone (or 20 s have passed).
+  QByteArray recibido() {
+    if (hilo_.joinable()) hilo_.join();
+    return recibido_;
+  }
+
+ private:
+  static QByteArray paquete(int secuencia, const QByteArray& datos) {
+    QByteArray p;
+    p.append(char(datos.size() & 0xff)).append(char((datos.size() >> 8) & 0xff)).append(char(datos.size() >> 16));
+    p.append(char(secuencia));
+    return p + datos;
+  }
+  // The greeting of a MariaDB server without the TLS capability.
+  static QByteArray saludo() {
+    const quint32 capacidades = 0x1 | 0x4 | 0x8 | 0x200 | 0x2000 | 0x8000 | 0x20000 | 0x80000 | 0x200000;
+    QByteArray d;
+    d.append(char(10)).append("5.5.5-10.11.6-MariaDB").append('\0');
+    d.append(QByteArray("\x07\x00\x00\x00", 4));
+    d.append("abcdefgh").append('\0');
+    d.append(char(capacidades & 0xff)).append(char((capacidades >> 8) & 0xff));
+    d.append(char(45)).append(QByteArray("\x02\x00", 2));
+    d.append(char((capacidades >> 16) & 0xff)).append(char(capacidades >> 24));
+    d.append(char(21)).append(QByteArray(10, '\0'));
+    d.append("ijklmnopqrst").append('\0');
+    d.append("mysql_native_password").append('\0');
+    return paquete(0, d);
+  }
+  bool enviar(int s, const QByteArray& b) { return ::send(s, b.constData(), size_t(b.size()), MSG_NOSIGNAL) == b.size(); }
+
+  void atender() {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto quedan = [&] { return !parar_ && std::chrono::steady_clock::now() < fin; };
+    int s = -1;
+    while (s < 0 && quedan()) {
+      pollfd p{escucha_, POLLIN, 0};
+      if (::poll(&p, 1, 100) > 0) s = ::accept(escucha_, nullptr, nullptr);
+    }
+    if (s < 0) return;
+    int paquetes = 0;
+    bool sigue = enviar(s, saludo());
+    while (sigue && quedan()) {
+      pollfd p{s, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char b[4096];
+      const ssize_t n = ::recv(s, b, sizeof b, 0);
+      if (n <= 0) break;
+      recibido_.append(b, n);
+      // Whole packets received so far: after the login, the switch to the
+      // clear-text plugin; after its answer, the end.
+      int completos = 0;
+      for (qsizetype i = 0; i + 4 <= recibido_.size(); ++completos) {
+        const auto u = [&](qsizetype k) { return quint32(quint8(recibido_[i + k])); };
+        const qsizetype largo = qsizetype(u(0) | (u(1) << 8) | (u(2) << 16));
+        if (i + 4 + largo > recibido_.size()) break;
+        i += 4 + largo;
+      }
+      if (completos >= 1 && paquetes == 0) {
+        paquetes = 1;
+        sigue = enviar(s, paquete(2, QByteArray("\xfe" "mysql_clear_password", 21) + QByteArray(1, '\0')));
+      } else if (completos >= 2) {
+        break;
+      }
+    }
+    ::close(s);
+  }
+
+  int escucha_ = -1;
+  bool listo_ = false;
+  int puerto_ = 0;
+  std::atomic<bool> parar_{false};
+  std::thread hilo_;
+  QByteArray recibido_;
+};
+
+struct CasoSinTls {
+  const char* nombre;
+  bool cifrado;
+  bool recibeCuenta;  // the server sees the account's name
+  const char* error;  // what the refusal says
+};
+
+class ConexionSinTls : public ::testing::TestWithParam<CasoSinTls> {};
+
+// With "cifrado" the client gives up at the greeting: the server gets
+// neither the account nor the password. Unticked, the server gets the
+// account's name (which shows what it catches) but its request for the
+// password in clear is refused.
+TEST_P(ConexionSinTls, NadaDeLaCuentaSale) {
+  const CasoSinTls& c = GetParam();
+  ServidorSinTls falso;
+  ASSERT_TRUE(falso.listo());
+  DatosServidor d;
+  d.servidor = QStringLiteral("127.0.0.1");
+  d.puerto = falso.puerto();
+  d.base = QStringLiteral("vindaro");
+  d.usuario = QStringLiteral("cuenta-del-club-7731");
+  d.clave = QStringLiteral("SECRETO-unico-123");
+  d.segundosConexion = d.segundosLectura = d.segundosEscritura = 5;
+  d.cifrado = c.cifrado;
+  QString error;
+  try {
+    Conexion abierta(abrirMysql(d));
+    ADD_FAILURE() << "connected to a server that asked for the password in clear";
+  } catch (const ErrorBD& e) {
+    error = e.texto();
+  }
+  const QByteArray recibido = falso.recibido();
+  EXPECT_FALSE(recibido.contains("SECRETO-unico-123")) << recibido.toHex().constData();
+  EXPECT_EQ(recibido.contains("cuenta-del-club-7731"), c.recibeCuenta) << recibido.toHex().constData();
+  EXPECT_FALSE(error.contains(d.clave));
+  EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ConexionSinTls,
+                         ::testing::Values(CasoSinTls{"CifradoSi", true, false, "El servidor no ofrece cifrado (TLS)"},
+                                           CasoSinTls{"CifradoNo", false, true, "pide la contraseña sin cifrar"}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
+
+// Runs the openssl command in `carpeta`; its output when it fails.
+std::optional<QString> openssl(const QString& carpeta, const QStringList& argumentos) {
+  QProcess p;
+  p.setWorkingDirectory(carpeta);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral("openssl"), argumentos);
+  if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return std::nullopt;
+  return QString::fromUtf8(p.readAll()) + p.errorString();
+}
+
+enum class ServidorTls { Propio, OtroNombre };
+enum class Autoridad { Propia, DelOtro, DelSistema };
+
+struct CasoCertificado {
+  const char* nombre;
+  ServidorTls servidor;
+  const char* escrito;  // the server as typed in the settings
+  Autoridad autoridad;
+  const char* error;    // what the refusal says; none: it connects, encrypted
+};
+
+// Two TLS servers of the test's own, each with an authority of its own:
+// one with its certificate for 127.0.0.1 and localhost, the other with one
+// for otro.example, signed by its authority.
+class CertificadoServidor : public ::testing::TestWithParam<CasoCertificado> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!pruebas::servidorDePruebas()) return;
+    propio = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
+    otroNombre = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
+    if (!otroNombre->listo() || !otroNombre->detener()) return;
+    const QString tls = QFileInfo(otroNombre->certificadoCA()).absolutePath();
+    QFile extensiones(tls + QStringLiteral("/otro.cnf"));
+    if (!extensiones.open(QIODevice::WriteOnly)) return;
+    extensiones.write("subjectAltName=DNS:otro.example\nbasicConstraints=CA:FALSE\n");
+    extensiones.close();
+    fallo = openssl(tls, {"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=otro.example", "-keyout",
+                          "servidor-clave.pem", "-out", "otro.csr"});
+    if (!fallo)
+      fallo = openssl(tls, {"x509", "-req", "-in", "otro.csr", "-CA", "ca.pem", "-CAkey", "ca-clave.pem",
+                            "-CAcreateserial", "-days", "30", "-extfile", "otro.cnf", "-out", "servidor.pem"});
+    otroNombreListo = !fallo && otroNombre->reanudar();
+  }
+  static void TearDownTestSuite() {
+    propio.reset();
+    otroNombre.reset();
+  }
+  static inline std::unique_ptr<ServidorPropio> propio, otroNombre;
+  static inline bool otroNombreListo = false;
+  static inline std::optional<QString> fallo;
+};
+
+TEST_P(CertificadoServidor, NombreYAutoridad) {
+  const CasoCertificado& c = GetParam();
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ASSERT_TRUE(propio->listo()) << propio->salida().toStdString();
+  ASSERT_TRUE(otroNombreListo) << fallo.value_or(otroNombre->salida()).toStdString();
+  const ServidorPropio& servidor = c.servidor == ServidorTls::Propio ? *propio : *otroNombre;
+  const ServidorPropio& otro = c.servidor == ServidorTls::Propio ? *otroNombre : *propio;
+  DatosServidor d = servidor.porRed();
+  d.servidor = QString::fromLatin1(c.escrito);
+  d.cifrado = true;
+  d.certificadoCA = c.autoridad == Autoridad::Propia    ? servidor.certificadoCA()
+                    : c.autoridad == Autoridad::DelOtro ? otro.certificadoCA()
+                                                        : QString();
+  ConexionWeb web(d, pruebas::reintentosBreves());
+  const bool conecta = web.conectar();
+  EXPECT_FALSE(web.error().contains(d.clave));
+  if (c.error) {
+    EXPECT_FALSE(conecta);
+    EXPECT_TRUE(web.error().contains(QString::fromUtf8(c.error))) << web.error().toStdString();
+    return;
+  }
+  ASSERT_TRUE(conecta) << web.error().toStdString();
+  EXPECT_FALSE(fila(web.db(), "SHOW SESSION STATUS LIKE 'Ssl_cipher'").value("Value").toString().isEmpty());
+}
+
+const char* const kOtroNombre = "El certificado del servidor no es de ese servidor";
+const char* const kOtraAutoridad = "El certificado del servidor no está firmado por la autoridad";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CertificadoServidor,
+    ::testing::Values(
+        CasoCertificado{"PorSuNombre", ServidorTls::Propio, "localhost", Autoridad::Propia, nullptr},
+        CasoCertificado{"PorSuDireccion", ServidorTls::Propio, "127.0.0.1", Autoridad::Propia, nullptr},
+        CasoCertificado{"CertificadoDeOtroNombre", ServidorTls::OtroNombre, "127.0.0.1", Autoridad::Propia,
+                        kOtroNombre},
+        CasoCertificado{"CertificadoDeOtroNombrePorLocalhost", ServidorTls::OtroNombre, "localhost",
+                        Autoridad::Propia, kOtroNombre},
+        CasoCertificado{"OtraAutoridad", ServidorTls::Propio, "localhost", Autoridad::DelOtro, kOtraAutoridad},
+        CasoCertificado{"AutoridadesDelSistema", ServidorTls::Propio, "localhost", Autoridad::DelSistema,
+                        kOtraAutoridad}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // ---- Units redone after a lost connection -----------------------------------

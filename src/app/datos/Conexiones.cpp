@@ -1,3 +1,4 @@
+#include "app/datos/ControladorMariadb.h"
 #include "app/datos/Unidades.h"
 
 #include <QAtomicInt>
@@ -75,32 +76,13 @@ QSqlDatabase abrirMysql(const DatosServidor& datos) {
                        .arg(datos.base, donde, datos.usuario, porque),
                    TipoErrorBD::Sentencia, codigo);
   };
-  if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL")))
-    throw rechazo(QStringLiteral("Falta el controlador QMYSQL de Qt (paquete libqt6sql6-mysql)."));
+  // The connection is opened with the client library (ControladorMariadb):
+  // over the network with "cifrado", TLS is required before the account
+  // leaves and the certificate must be signed by the authority and made
+  // for the server's name as typed.
   const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nombre);
-  db.setDatabaseName(datos.base);
-  db.setUserName(datos.usuario);
-  db.setPassword(datos.clave);
-  QStringList opciones{QStringLiteral("MYSQL_OPT_RECONNECT=0"),
-                       QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(datos.segundosConexion),
-                       QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(datos.segundosLectura),
-                       QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(datos.segundosEscritura)};
+  QSqlDatabase db = QSqlDatabase::addDatabase(new mariadb::Controlador(datos), nombre);
   const bool cifrada = datos.cifrado && datos.socket.isEmpty();
-  if (!datos.socket.isEmpty()) {
-    opciones << QStringLiteral("UNIX_SOCKET=%1").arg(datos.socket);
-  } else {
-    db.setHostName(datos.servidor);
-    db.setPort(datos.puerto);
-  }
-  // The driver's options are separated by ";": a path holding one cannot
-  // be passed (the server is then checked against the system's authorities).
-  if (cifrada) {
-    opciones << (!datos.certificadoCA.isEmpty() && !datos.certificadoCA.contains(u';')
-                     ? QStringLiteral("SSL_CA=%1").arg(datos.certificadoCA)
-                     : QStringLiteral("SSL_CAPATH=%1").arg(kCarpetaAutoridades));
-  }
-  db.setConnectOptions(opciones.join(u';'));
   auto descartar = [&] {
     db.close();
     db = QSqlDatabase();
@@ -112,7 +94,7 @@ QSqlDatabase abrirMysql(const DatosServidor& datos) {
     descartar();
     throw rechazo(err.isEmpty() ? QStringLiteral("El servidor no responde.") : err, fallo.nativeErrorCode().toInt());
   }
-  // A server without TLS may accept the connection in clear: it is asked.
+  // A second guard: the session the server holds is encrypted.
   if (cifrada) {
     QSqlQuery c(db);
     const bool cifrado = c.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) && c.next() &&

@@ -72,6 +72,8 @@ void borrarBaseSqlite(const QString& ruta);
 sqlite3* manejadorSqlite(const QSqlDatabase& db);
 // Whether a connection's driver is SQLite's (false for none).
 bool esSqlite(const QSqlDriver* d);
+// Whether it is the web database's (MariaDB) driver that abrirMysql gives.
+bool esMysql(const QSqlDriver* d);
 
 // Where a MariaDB/MySQL server is and who logs in: a local socket (when
 // given) or a host and port.
@@ -86,9 +88,10 @@ struct DatosServidor {
   int segundosLectura = 30;
   int segundosEscritura = 30;
   // Over the network (never on a local socket): the connection is
-  // encrypted (TLS) with the authority's certificate in `certificadoCA`,
-  // or, when empty, the system's authorities; a connection the server did
-  // not encrypt is refused.
+  // encrypted (TLS) before the account and its password leave, the
+  // server's certificate signed by the authority in `certificadoCA` (when
+  // empty, the system's authorities) and made for `servidor` as written; a
+  // server that offers no TLS, or another certificate, is refused.
   bool cifrado = false;
   QString certificadoCA;
 };
@@ -97,7 +100,8 @@ inline const QString kConexionNoCifrada =
     QStringLiteral("La conexión con la base de datos WEB no está cifrada. Revise la configuración de la WEB.");
 // The system's folder of certificate authorities.
 inline const QString kCarpetaAutoridades = QStringLiteral("/etc/ssl/certs");
-// Opens a MariaDB/MySQL database (driver QMYSQL) under a connection name of
+// Opens a MariaDB/MySQL database (the MariaDB client library under a Qt
+// driver of the data layer's own) under a connection name of
 // its own: character set utf8mb4, set and checked; the time-outs above; no
 // automatic reconnect (a lost connection is an error, never a silent new
 // session outside the transaction); encrypted as `cifrado` says. Throws

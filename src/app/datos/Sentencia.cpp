@@ -1,5 +1,6 @@
 #include "app/datos/Sentencia.h"
 
+#include "app/datos/ControladorMariadb.h"
 #include "app/datos/Unidades.h"
 
 #include <QSqlDriver>
@@ -11,6 +12,7 @@ namespace vindaro {
 using namespace unidades;
 
 bool esSqlite(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::SQLite; }
+bool esMysql(const QSqlDriver* d) { return mariadb::esControlador(d); }
 
 namespace {
 
@@ -190,7 +192,7 @@ Fila fila(const QSqlDatabase& db, const QString& sql, const QVariantList& valore
 
 MotorBD motorDe(const QSqlDatabase& db) {
   const QSqlDriver* d = db.driver();
-  return d && d->dbmsType() == QSqlDriver::MySqlServer ? MotorBD::Mysql : MotorBD::Sqlite;
+  return esMysql(d) ? MotorBD::Mysql : MotorBD::Sqlite;
 }
 
 QString ident(const QString& nombre) {

@@ -33,8 +33,6 @@ bool esTextoBloqueo(const QString& texto) {
          texto.contains(QLatin1String("database schema is locked"), Qt::CaseInsensitive);
 }
 
-bool esMysql(const QSqlDriver* d) { return d && d->dbmsType() == QSqlDriver::MySqlServer; }
-
 // The engine's code of an error, when it gave one.
 std::optional<int> codigoDe(const QSqlError& e) {
   bool numero = false;

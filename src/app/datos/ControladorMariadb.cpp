@@ -1,0 +1,587 @@
+#include "app/datos/ControladorMariadb.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QTime>
+#include <QVarLengthArray>
+#include <errmsg.h>
+#include <mysql.h>
+
+#include <vector>
+
+// The connection opened with the client library, and the statements run
+// on it: prepared statements (the binary protocol) for what the program
+// prepares, text for what it runs as it stands (savepoints). Values come
+// as Qt's MySQL driver gives them: integers, doubles, dates, texts in
+// UTF-8, binary columns as bytes.
+
+namespace vindaro::mariadb {
+
+namespace {
+
+constexpr unsigned kCharsetBinario = 63;
+
+QMetaType tipoDe(const MYSQL_FIELD& f) {
+  const bool sinSigno = f.flags & UNSIGNED_FLAG;
+  switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG: return QMetaType(sinSigno ? QMetaType::UInt : QMetaType::Int);
+    case MYSQL_TYPE_YEAR: return QMetaType(QMetaType::Int);
+    case MYSQL_TYPE_LONGLONG: return QMetaType(sinSigno ? QMetaType::ULongLong : QMetaType::LongLong);
+    case MYSQL_TYPE_BIT: return QMetaType(QMetaType::ULongLong);
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return QMetaType(QMetaType::Double);
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return QMetaType(QMetaType::QDate);
+    // A time as its text: it may pass 24 hours or be negative.
+    case MYSQL_TYPE_TIME: return QMetaType(QMetaType::QString);
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return QMetaType(QMetaType::QDateTime);
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR:
+      return QMetaType(f.charsetnr == kCharsetBinario ? QMetaType::QByteArray : QMetaType::QString);
+    default: return QMetaType(QMetaType::QString);
+  }
+}
+
+// "HH:MM:SS[.ffffff]" of a time or the time part of a date and time.
+QTime horaDe(QByteArrayView t) {
+  const QByteArray s = t.toByteArray();
+  const QList<QByteArray> partes = s.split('.');
+  QTime h = QTime::fromString(QString::fromLatin1(partes.value(0)), QStringLiteral("HH:mm:ss"));
+  if (h.isValid() && partes.size() > 1) h = h.addMSecs(partes[1].left(3).leftJustified(3, '0').toInt());
+  return h;
+}
+
+// A value as the server wrote it (the text protocol, or a result column
+// fetched as text), typed as its column.
+QVariant valorDe(QMetaType tipo, QByteArrayView t) {
+  switch (tipo.id()) {
+    case QMetaType::Int: return t.toByteArray().toInt();
+    case QMetaType::UInt: return t.toByteArray().toUInt();
+    case QMetaType::LongLong: return t.toByteArray().toLongLong();
+    case QMetaType::ULongLong: return t.toByteArray().toULongLong();
+    case QMetaType::Double: return t.toByteArray().toDouble();
+    case QMetaType::QDate: return QDate::fromString(QString::fromLatin1(t.first(std::min<qsizetype>(t.size(), 10))), QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+      const QDate d = QDate::fromString(QString::fromLatin1(t.first(std::min<qsizetype>(t.size(), 10))), QStringLiteral("yyyy-MM-dd"));
+      return t.size() > 11 ? QDateTime(d, horaDe(t.sliced(11))) : QDateTime(d, QTime(0, 0));
+    }
+    case QMetaType::QByteArray: return t.toByteArray();
+    default: return QString::fromUtf8(t.data(), t.size());
+  }
+}
+
+// A BIT column's bytes, most significant first.
+QVariant bitsDe(QByteArrayView t) {
+  qulonglong v = 0;
+  for (char c : t) v = (v << 8) | static_cast<unsigned char>(c);
+  return v;
+}
+
+// Whether a bound value goes as NULL: nothing, or a null text, bytes or
+// date, or an invalid time or date and time (whose text would be empty).
+bool nulo(const QVariant& v) {
+  if (v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().isNull();
+    case QMetaType::QByteArray: return v.toByteArray().isNull();
+    case QMetaType::QDate: return v.toDate().isNull();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+  }
+}
+
+QByteArray textoHora(const QTime& h) {
+  return h.toString(h.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss")).toLatin1();
+}
+
+QSqlError errorSentencia(unsigned codigo, const char* texto) {
+  return QSqlError(QString(), QString::fromUtf8(texto), QSqlError::StatementError, QString::number(codigo));
+}
+
+// One statement on the connection.
+class Resultado : public QSqlResult {
+ public:
+  explicit Resultado(const Controlador* c) : QSqlResult(c) {}
+  ~Resultado() override { liberar(); }
+
+ protected:
+  QVariant data(int i) override;
+  bool isNull(int i) override;
+  bool reset(const QString& sql) override;
+  bool prepare(const QString& sql) override;
+  bool exec() override;
+  bool fetch(int i) override;
+  bool fetchFirst() override { return fetch(0); }
+  bool fetchLast() override { return filas_ > 0 && fetch(static_cast<int>(filas_ - 1)); }
+  int size() override { return isSelect() ? static_cast<int>(filas_) : -1; }
+  int numRowsAffected() override { return static_cast<int>(afectadas_); }
+  QSqlRecord record() const override;
+  QVariant lastInsertId() const override { return id_ ? QVariant(qulonglong(id_)) : QVariant(); }
+  QVariant handle() const override { return stmt_ ? QVariant::fromValue(static_cast<void*>(stmt_)) : QVariant(); }
+  void detachFromResultSet() override { soltarFilas(); }
+
+ private:
+  // None once the connection is closed, or its driver gone.
+  MYSQL* mysql() const {
+    const auto* c = static_cast<const Controlador*>(driver());
+    return c && c->isOpen() ? c->mysql() : nullptr;
+  }
+  void soltarFilas();
+  void liberar();
+  bool fallo(unsigned codigo, const char* texto) {
+    setLastError(errorSentencia(codigo, texto));
+    setActive(false);
+    return false;
+  }
+  bool falloSentencia() { return fallo(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_)); }
+  void tomarCampos(MYSQL_RES* meta);
+  bool ligarColumnas();
+
+  // Text protocol.
+  MYSQL_RES* res_ = nullptr;
+  MYSQL_ROW fila_ = nullptr;
+  unsigned long* largos_ = nullptr;
+  // Prepared statement.
+  MYSQL_STMT* stmt_ = nullptr;
+  MYSQL_RES* meta_ = nullptr;
+  std::vector<MYSQL_BIND> columnas_;
+  std::vector<QByteArray> buffers_;
+  std::vector<unsigned long> largosColumna_;
+  std::vector<my_bool> nulos_;
+  std::vector<my_bool> errores_;
+  // Both.
+  std::vector<MYSQL_FIELD> campos_;
+  std::vector<QMetaType> tipos_;
+  my_ulonglong filas_ = 0;
+  my_ulonglong afectadas_ = 0;
+  my_ulonglong id_ = 0;
+};
+
+void Resultado::soltarFilas() {
+  if (res_) mysql_free_result(res_);
+  res_ = nullptr;
+  fila_ = nullptr;
+  largos_ = nullptr;
+  if (meta_) mysql_free_result(meta_);
+  meta_ = nullptr;
+  if (stmt_ && mysql()) mysql_stmt_free_result(stmt_);
+  columnas_.clear();
+  buffers_.clear();
+  largosColumna_.clear();
+  nulos_.clear();
+  errores_.clear();
+  campos_.clear();
+  tipos_.clear();
+  filas_ = 0;
+}
+
+void Resultado::liberar() {
+  soltarFilas();
+  // Also after its connection closed, which only detached it.
+  if (stmt_) mysql_stmt_close(stmt_);
+  stmt_ = nullptr;
+}
+
+void Resultado::tomarCampos(MYSQL_RES* meta) {
+  const unsigned n = mysql_num_fields(meta);
+  const MYSQL_FIELD* f = mysql_fetch_fields(meta);
+  campos_.assign(f, f + n);
+  tipos_.clear();
+  for (const MYSQL_FIELD& c : campos_) tipos_.push_back(tipoDe(c));
+}
+
+bool Resultado::reset(const QString& sql) {
+  liberar();
+  afectadas_ = 0;
+  id_ = 0;
+  MYSQL* m = mysql();
+  if (!m) return fallo(CR_SERVER_GONE_ERROR, "La conexión está cerrada.");
+  const QByteArray texto = sql.toUtf8();
+  if (mysql_real_query(m, texto.constData(), texto.size()) != 0) return fallo(mysql_errno(m), mysql_error(m));
+  res_ = mysql_store_result(m);
+  if (!res_ && mysql_field_count(m) > 0) return fallo(mysql_errno(m), mysql_error(m));
+  afectadas_ = mysql_affected_rows(m);
+  id_ = mysql_insert_id(m);
+  if (res_) {
+    tomarCampos(res_);
+    filas_ = mysql_num_rows(res_);
+  }
+  setSelect(res_ != nullptr);
+  setAt(QSql::BeforeFirstRow);
+  setActive(true);
+  return true;
+}
+
+bool Resultado::prepare(const QString& sql) {
+  liberar();
+  MYSQL* m = mysql();
+  if (!m) return fallo(CR_SERVER_GONE_ERROR, "La conexión está cerrada.");
+  stmt_ = mysql_stmt_init(m);
+  if (!stmt_) return fallo(mysql_errno(m), mysql_error(m));
+  const QByteArray texto = sql.toUtf8();
+  if (mysql_stmt_prepare(stmt_, texto.constData(), texto.size()) != 0) {
+    const bool r = falloSentencia();
+    mysql_stmt_close(stmt_);
+    stmt_ = nullptr;
+    return r;
+  }
+  return true;
+}
+
+bool Resultado::exec() {
+  if (!stmt_ || !mysql()) return fallo(CR_SERVER_GONE_ERROR, "La conexión está cerrada.");
+  soltarFilas();
+  afectadas_ = 0;
+  id_ = 0;
+  const QVariantList valores = boundValues();
+  const unsigned esperados = mysql_stmt_param_count(stmt_);
+  if (static_cast<unsigned>(valores.size()) < esperados)
+    return fallo(CR_PARAMS_NOT_BOUND, "Faltan valores para la sentencia.");
+  // The values, kept alive until the statement has run.
+  std::vector<MYSQL_BIND> ligados(esperados);
+  std::vector<QByteArray> textos(esperados);
+  std::vector<long long> enteros(esperados);
+  std::vector<double> reales(esperados);
+  std::vector<unsigned long> largos(esperados);
+  for (unsigned i = 0; i < esperados; ++i) {
+    const QVariant& v = valores[i];
+    MYSQL_BIND& b = ligados[i];
+    b = MYSQL_BIND{};
+    if (nulo(v)) {
+      b.buffer_type = MYSQL_TYPE_NULL;
+      continue;
+    }
+    switch (v.typeId()) {
+      case QMetaType::Bool:
+      case QMetaType::Char:
+      case QMetaType::SChar:
+      case QMetaType::Short:
+      case QMetaType::Int:
+      case QMetaType::Long:
+      case QMetaType::LongLong:
+        enteros[i] = v.toLongLong();
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &enteros[i];
+        break;
+      case QMetaType::UChar:
+      case QMetaType::UShort:
+      case QMetaType::UInt:
+      case QMetaType::ULong:
+      case QMetaType::ULongLong:
+        enteros[i] = static_cast<long long>(v.toULongLong());
+        b.buffer_type = MYSQL_TYPE_LONGLONG;
+        b.buffer = &enteros[i];
+        b.is_unsigned = 1;
+        break;
+      case QMetaType::Float:
+      case QMetaType::Double:
+        reales[i] = v.toDouble();
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &reales[i];
+        break;
+      case QMetaType::QByteArray:
+        textos[i] = v.toByteArray();
+        b.buffer_type = MYSQL_TYPE_BLOB;
+        break;
+      case QMetaType::QDate: textos[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1(); break;
+      // Times as the server writes them: milliseconds only when there are.
+      case QMetaType::QTime: textos[i] = textoHora(v.toTime()); break;
+      case QMetaType::QDateTime: {
+        const QDateTime f = v.toDateTime();
+        textos[i] = f.date().toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + ' ' + textoHora(f.time());
+        break;
+      }
+      default: textos[i] = v.toString().toUtf8(); break;
+    }
+    if (!b.buffer) {
+      if (b.buffer_type != MYSQL_TYPE_BLOB) b.buffer_type = MYSQL_TYPE_STRING;
+      // Never a null pointer for an empty text: that would be NULL.
+      b.buffer = textos[i].isNull() ? const_cast<char*>("") : textos[i].data();
+      largos[i] = static_cast<unsigned long>(textos[i].size());
+      b.buffer_length = largos[i];
+      b.length = &largos[i];
+    }
+  }
+  if (esperados > 0 && mysql_stmt_bind_param(stmt_, ligados.data()) != 0) return falloSentencia();
+  if (mysql_stmt_execute(stmt_) != 0) return falloSentencia();
+  afectadas_ = mysql_stmt_affected_rows(stmt_);
+  id_ = mysql_stmt_insert_id(stmt_);
+  meta_ = mysql_stmt_result_metadata(stmt_);
+  if (meta_) {
+    // The whole result is kept on this side, so that other statements can
+    // run on the connection while it is read.
+    my_bool maximo = 1;
+    mysql_stmt_attr_set(stmt_, STMT_ATTR_UPDATE_MAX_LENGTH, &maximo);
+    if (mysql_stmt_store_result(stmt_) != 0) return falloSentencia();
+    tomarCampos(meta_);
+    filas_ = mysql_stmt_num_rows(stmt_);
+    if (!ligarColumnas()) return falloSentencia();
+  }
+  setSelect(meta_ != nullptr);
+  setAt(QSql::BeforeFirstRow);
+  setActive(true);
+  return true;
+}
+
+// Every column is read as its text (binary columns as bytes), into a
+// buffer as long as the column's longest value.
+bool Resultado::ligarColumnas() {
+  const size_t n = campos_.size();
+  columnas_.assign(n, MYSQL_BIND{});
+  buffers_.assign(n, QByteArray());
+  largosColumna_.assign(n, 0);
+  nulos_.assign(n, 0);
+  errores_.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const MYSQL_FIELD& f = meta_->fields[i];
+    buffers_[i].resize(static_cast<qsizetype>(std::max<unsigned long>(f.max_length, 64) + 1));
+    MYSQL_BIND& b = columnas_[i];
+    b.buffer_type = tipos_[i].id() == QMetaType::QByteArray || f.type == MYSQL_TYPE_BIT ? MYSQL_TYPE_BLOB
+                                                                                        : MYSQL_TYPE_STRING;
+    b.buffer = buffers_[i].data();
+    b.buffer_length = static_cast<unsigned long>(buffers_[i].size());
+    b.length = &largosColumna_[i];
+    b.is_null = &nulos_[i];
+    b.error = &errores_[i];
+  }
+  return n == 0 || mysql_stmt_bind_result(stmt_, columnas_.data()) == 0;
+}
+
+bool Resultado::fetch(int i) {
+  if (!isSelect() || i < 0 || static_cast<my_ulonglong>(i) >= filas_) return false;
+  if (res_) {
+    if (i != at() + 1) mysql_data_seek(res_, static_cast<my_ulonglong>(i));
+    fila_ = mysql_fetch_row(res_);
+    if (!fila_) return false;
+    largos_ = mysql_fetch_lengths(res_);
+    setAt(i);
+    return true;
+  }
+  if (!stmt_) return false;
+  if (i != at() + 1) mysql_stmt_data_seek(stmt_, static_cast<my_ulonglong>(i));
+  const int r = mysql_stmt_fetch(stmt_);
+  if (r == MYSQL_NO_DATA) return false;
+  if (r == 1) {
+    setLastError(errorSentencia(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_)));
+    return false;
+  }
+  if (r == MYSQL_DATA_TRUNCATED) {
+    // A value longer than its buffer: the buffer grows and the value is
+    // read again whole.
+    for (size_t c = 0; c < columnas_.size(); ++c) {
+      if (nulos_[c] || largosColumna_[c] < static_cast<unsigned long>(buffers_[c].size())) continue;
+      buffers_[c].resize(static_cast<qsizetype>(largosColumna_[c]) + 1);
+      columnas_[c].buffer = buffers_[c].data();
+      columnas_[c].buffer_length = static_cast<unsigned long>(buffers_[c].size());
+      if (mysql_stmt_fetch_column(stmt_, &columnas_[c], static_cast<unsigned>(c), 0) != 0) {
+        setLastError(errorSentencia(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_)));
+        return false;
+      }
+    }
+    mysql_stmt_bind_result(stmt_, columnas_.data());
+  }
+  setAt(i);
+  return true;
+}
+
+bool Resultado::isNull(int i) {
+  if (i < 0 || static_cast<size_t>(i) >= campos_.size()) return true;
+  if (res_) return !fila_ || !fila_[i];
+  return nulos_.empty() || nulos_[static_cast<size_t>(i)];
+}
+
+QVariant Resultado::data(int i) {
+  if (i < 0 || static_cast<size_t>(i) >= campos_.size()) return QVariant();
+  const QMetaType tipo = tipos_[static_cast<size_t>(i)];
+  if (isNull(i)) return QVariant(tipo);
+  QByteArrayView t;
+  if (res_) {
+    t = QByteArrayView(fila_[i], static_cast<qsizetype>(largos_[i]));
+  } else {
+    const size_t c = static_cast<size_t>(i);
+    t = QByteArrayView(buffers_[c].constData(),
+                       static_cast<qsizetype>(std::min<unsigned long>(largosColumna_[c], buffers_[c].size())));
+  }
+  if (campos_[static_cast<size_t>(i)].type == MYSQL_TYPE_BIT) return bitsDe(t);
+  return valorDe(tipo, t);
+}
+
+QSqlRecord Resultado::record() const {
+  QSqlRecord r;
+  for (size_t i = 0; i < campos_.size(); ++i) {
+    QSqlField f(QString::fromUtf8(campos_[i].name), tipos_[i], QString::fromUtf8(campos_[i].table));
+    f.setLength(static_cast<int>(campos_[i].length));
+    f.setPrecision(static_cast<int>(campos_[i].decimals));
+    f.setRequired(campos_[i].flags & NOT_NULL_FLAG);
+    r.append(f);
+  }
+  return r;
+}
+
+}  // namespace
+
+QString explicacion(unsigned codigo, const QString& texto) {
+  if (codigo == CR_SSL_CONNECTION_ERROR) {
+    if (texto.contains(QLatin1String("does not support")))
+      return QStringLiteral(
+          "El servidor no ofrece cifrado (TLS): no se le ha enviado la cuenta ni la contraseña. Revise la "
+          "configuración de la WEB.");
+    if (texto.contains(QLatin1String("Validation of SSL server certificate")))
+      return QStringLiteral(
+          "El certificado del servidor no es de ese servidor: está hecho para otro nombre. Escriba el nombre del "
+          "servidor que figura en su certificado.");
+    if (texto.contains(QLatin1String("verify failed"), Qt::CaseInsensitive) ||
+        texto.contains(QLatin1String("unable to get"), Qt::CaseInsensitive) ||
+        texto.contains(QLatin1String("self-signed"), Qt::CaseInsensitive) ||
+        texto.contains(QLatin1String("self signed"), Qt::CaseInsensitive))
+      return QStringLiteral(
+          "El certificado del servidor no está firmado por la autoridad de certificación indicada en la "
+          "configuración de la WEB.");
+    return QStringLiteral("No se ha podido establecer la conexión cifrada (TLS) con el servidor.");
+  }
+  switch (codigo) {
+    case CR_PLUGIN_NOT_ALLOWED:
+      return QStringLiteral("El servidor pide la contraseña sin cifrar: no se le ha enviado.");
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case CR_UNKNOWN_HOST: return QStringLiteral("No se ha podido conectar con el servidor.");
+    default: return {};
+  }
+}
+
+bool esControlador(const QSqlDriver* d) { return dynamic_cast<const Controlador*>(d) != nullptr; }
+
+Controlador::Controlador(DatosServidor datos) : datos_(std::move(datos)) {}
+
+Controlador::~Controlador() { close(); }
+
+bool Controlador::hasFeature(DriverFeature f) const {
+  switch (f) {
+    case Transactions:
+    case QuerySize:
+    case BLOB:
+    case Unicode:
+    case PreparedQueries:
+    case PositionalPlaceholders:
+    case LastInsertId: return true;
+    default: return false;
+  }
+}
+
+bool Controlador::open(const QString&, const QString&, const QString&, const QString&, int, const QString&) {
+  if (isOpen()) close();
+  MYSQL* m = mysql_init(nullptr);
+  if (!m) {
+    setLastError(QSqlError(QStringLiteral("Memoria agotada."), QString(), QSqlError::ConnectionError));
+    setOpenError(true);
+    return false;
+  }
+  const unsigned conexion = static_cast<unsigned>(datos_.segundosConexion);
+  const unsigned lectura = static_cast<unsigned>(datos_.segundosLectura);
+  const unsigned escritura = static_cast<unsigned>(datos_.segundosEscritura);
+  const my_bool no = 0, si = 1;
+  const unsigned sinFicherosLocales = 0;
+  mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &conexion);
+  mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &lectura);
+  mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &escritura);
+  // A lost connection is an error, never a silent new session outside the
+  // transaction; and the server never reads a file of this machine.
+  mysql_optionsv(m, MYSQL_OPT_RECONNECT, &no);
+  mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &sinFicherosLocales);
+  mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  const bool local = !datos_.socket.isEmpty();
+  const QByteArray socket = datos_.socket.toUtf8();
+  const QByteArray servidor = datos_.servidor.toUtf8();
+  const QByteArray ca = (datos_.certificadoCA.isEmpty() ? kCarpetaAutoridades : datos_.certificadoCA).toLocal8Bit();
+  if (local) {
+    const unsigned protocolo = MYSQL_PROTOCOL_SOCKET;
+    mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &protocolo);
+  } else {
+    // Over TCP even for "localhost", which the library would take for its
+    // default socket.
+    const unsigned protocolo = MYSQL_PROTOCOL_TCP;
+    mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &protocolo);
+    if (datos_.cifrado) {
+      // TLS before anything of the account leaves, or nothing; the
+      // certificate signed by the authority and made for the name typed.
+      mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &si);
+      mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &si);
+      mysql_optionsv(m, datos_.certificadoCA.isEmpty() ? MYSQL_OPT_SSL_CAPATH : MYSQL_OPT_SSL_CA, ca.constData());
+    } else {
+      // In clear, only the logins that never send the password itself: a
+      // server asking for it as text is refused.
+      mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, "mysql_native_password,client_ed25519");
+    }
+  }
+  const QByteArray usuario = datos_.usuario.toUtf8();
+  const QByteArray clave = datos_.clave.toUtf8();
+  const QByteArray base = datos_.base.toUtf8();
+  if (!mysql_real_connect(m, local ? nullptr : servidor.constData(), usuario.constData(), clave.constData(),
+                          base.isEmpty() ? nullptr : base.constData(), local ? 0 : static_cast<unsigned>(datos_.puerto),
+                          local ? socket.constData() : nullptr, 0)) {
+    const unsigned codigo = mysql_errno(m);
+    const QString texto = QString::fromUtf8(mysql_error(m));
+    mysql_close(m);
+    setLastError(QSqlError(explicacion(codigo, texto), texto, QSqlError::ConnectionError, QString::number(codigo)));
+    setOpenError(true);
+    return false;
+  }
+  mysql_ = m;
+  setOpen(true);
+  setOpenError(false);
+  return true;
+}
+
+void Controlador::close() {
+  if (mysql_) mysql_close(mysql_);
+  mysql_ = nullptr;
+  if (isOpen()) setOpen(false);
+  setOpenError(false);
+}
+
+QSqlResult* Controlador::createResult() const { return new Resultado(this); }
+
+QVariant Controlador::handle() const { return QVariant::fromValue(static_cast<void*>(mysql_)); }
+
+bool Controlador::orden(const char* sql, const QString& que) {
+  if (!mysql_) return false;
+  if (mysql_query(mysql_, sql) == 0) return true;
+  setLastError(QSqlError(que, QString::fromUtf8(mysql_error(mysql_)), QSqlError::TransactionError,
+                         QString::number(mysql_errno(mysql_))));
+  return false;
+}
+
+bool Controlador::beginTransaction() {
+  return orden("START TRANSACTION", QStringLiteral("No se ha podido iniciar la transacción"));
+}
+bool Controlador::commitTransaction() {
+  return orden("COMMIT", QStringLiteral("No se ha podido confirmar la transacción"));
+}
+bool Controlador::rollbackTransaction() {
+  return orden("ROLLBACK", QStringLiteral("No se ha podido deshacer la transacción"));
+}
+
+QString Controlador::escapeIdentifier(const QString& nombre, IdentifierType) const {
+  if (nombre.size() > 2 && nombre.startsWith(u'`') && nombre.endsWith(u'`')) return nombre;
+  QString n = nombre;
+  n.replace(u'`', QStringLiteral("``"));
+  return u'`' + n + u'`';
+}
+
+}  // namespace vindaro::mariadb
