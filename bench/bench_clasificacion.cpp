@@ -1,7 +1,8 @@
 // Cost of the season standings and of the national recalculation against
 // raw SQLite floors doing their unavoidable work in the same run, on
-// processor time, at two sizes. Prints the times, their ratios and their
-// growth for ten times the entries.
+// processor time, at 1,000 and 10,000 entries a race (the national
+// recalculation also at 50,000, each one unit). Prints the times, their
+// ratios and their growth for ten times the entries.
 
 #include "app/datos/Datos.h"
 #include "classifications/ClasificacionFinal.h"
@@ -261,8 +262,8 @@ BENCHMARK(BM_SociosPuntos)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatis
 BENCHMARK(BM_SociosKilometros)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PalomasPuntos)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PalomasKilometros)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeerYEscribirNacional)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecalcularNacional)->Arg(1000)->Arg(10000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LeerYEscribirNacional)->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecalcularNacional)->Arg(1000)->Arg(10000)->Arg(50000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -274,11 +275,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Informe informe;
   benchmark::RunSpecifiedBenchmarks(&informe);
-  // Targets on processor time: at both sizes at most twice the floor, and
-  // for ten times the entries a growth at most 1.2 times the floor's.
+  // Targets on processor time: at every size at most twice the floor, and
+  // for ten times the entries a growth at most 1.2 times the floor's. The
+  // national recalculation is also run at 50,000 entries a race.
   auto linea = [&](const char* que, const std::string& camino, const std::string& suelo) {
-    const char* tam[] = {"/1000", "/10000"};
-    for (int i = 0; i < 2; ++i) {
+    const char* tam[] = {"/1000", "/10000", "/50000"};
+    for (int i = 0; i < 3; ++i) {
       const double x = informe.cpu(camino + tam[i] + kTiempo), p = informe.cpu(suelo + tam[i] + kTiempo);
       if (x <= 0 || p <= 0) continue;
       std::printf("%s x %s entradas: %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU, cociente %.2f (máximo 2): "

@@ -123,6 +123,40 @@ class TestControles : public QObject {
     QCOMPARE(caja->text(), QStringLiteral("01:30:45"));
   }
 
+  // Keys typed ahead, before the program gets back to its event loop after
+  // moving the focus (a busy machine), land where the caret would have gone:
+  // at the first empty position, or over the selection the program made.
+  void cajaConMascaraTecleoAnticipado_data() {
+    QTest::addColumn<QString>("antes");
+    QTest::addColumn<bool>("seleccionada");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("despues");
+    QTest::newRow("vacía") << "" << false << "081530" << "08:15:30";
+    QTest::newRow("a medias") << "08" << false << "1530" << "08:15:30";
+    QTest::newRow("llena y seleccionada") << "200005" << true << "081530" << "08:15:30";
+  }
+  void cajaConMascaraTecleoAnticipado() {
+    QFETCH(QString, antes);
+    QFETCH(bool, seleccionada);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, despues);
+    QWidget ventana;
+    auto* otra = new QLineEdit(&ventana);
+    auto* caja = new QLineEdit(&ventana);
+    caja->setGeometry(0, 40, 200, 30);
+    caja->setInputMask(QStringLiteral("99:99:99;_"));
+    ui::prepararCajaConMascara(caja);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowActive(&ventana));
+    otra->setFocus();
+    caja->setText(antes);  // the caret at the end, past the empty positions
+    caja->setFocus();
+    QVERIFY(caja->hasFocus());
+    if (seleccionada) caja->selectAll();
+    QTest::keyClicks(caja, tecleado);
+    QCOMPARE(caja->text(), despues);
+  }
+
   // Alt with a character that no shortcut takes leaves a masked box's
   // selected text as it was; plain digits still replace it, and Ctrl+Alt
   // (AltGr on some keyboards) is left to the box.

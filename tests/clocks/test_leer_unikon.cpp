@@ -125,11 +125,13 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QVERIFY2(momentos[fin - 1] - momentos[2 * (kTrama.size() + 1)] >= 900, "la trama se repite durante un segundo");
 
     // Exactly one ACK for each slice that received nothing, none for one
-    // that received data.
+    // that received data. The header and the record come in slices of their
+    // own, or in one: a slice that ends before the header has come through
+    // the line (a busy machine) is empty, and its ACK lets the clock go on.
     const int acks = static_cast<int>(r.mid(fin + 120).count(unikon::kAck));
     QCOMPARE(acks, w.ciclosSinDatos());
     QVERIFY(acks >= 1);
-    QVERIFY(w.ciclos() - w.ciclosSinDatos() >= 2);
+    QVERIFY(w.ciclos() - w.ciclosSinDatos() >= 1);
     QCOMPARE(r.mid(fin + 120).count(unikon::kAck), r.size() - fin - 120);  // nothing else was sent while polling
   }
 

@@ -181,7 +181,7 @@ class TestVentanaApuestas : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(QApplication::focusWidget(), v->cajaLinea(2));
     intro("081530");
     intro("200005");
-    QCOMPARE(textos(), QStringList());
+    QCOMPARE(textos().join(" / "), QString());
     QCOMPARE(banderas("SELECT * FROM PaloSeriApuestas WHERE NConcurso = '51' AND Paloma = ?", {p[0]}), "1111100");
     QCOMPARE(banderas("SELECT * FROM PaloSeriApuestasSeries WHERE NConcurso = '51' AND Club = '00101' "
                       "AND CodigoSocio = '0001'", {}),

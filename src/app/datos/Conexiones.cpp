@@ -6,8 +6,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <mutex>
-#include <sqlite3.h>
 
 // Opening and closing the connections of both engines.
 
@@ -18,18 +16,6 @@ using namespace unidades;
 namespace {
 QAtomicInt contadorConexiones;
 
-// A unit's nested savepoints journal the pages they change in memory up to
-// this size before SQLite spills them to a temporary file; past the
-// default (64 KB) one record's savepoint, a few pages over several
-// indexes, sent every later savepoint of the unit to disk. Set once,
-// before the library's first use.
-void configurarSqlite() {
-  static std::once_flag hecho;
-  std::call_once(hecho, [] {
-    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
-    sqlite3_initialize();
-  });
-}
 }  // namespace
 
 void borrarBaseSqlite(const QString& ruta) {
@@ -37,7 +23,9 @@ void borrarBaseSqlite(const QString& ruta) {
 }
 
 QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
-  configurarSqlite();
+  // The statement journal keeps SQLite's own spill size (64 KB): with a
+  // larger one, the system's SQLite 3.40 fails a unit whose statements
+  // journal a few times that size, as if the disk were full.
   const QString nombre = QStringLiteral("vindaro-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
   db.setDatabaseName(ruta);

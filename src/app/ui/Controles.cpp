@@ -124,21 +124,32 @@ class CursorDeMascara : public QObject {
     if (objeto != caja_) return false;
     switch (e->type()) {
       case QEvent::KeyPress:
+        // Keys typed ahead on a busy machine can come before the placement
+        // below has run: the caret goes to its place before the first one.
+        colocarSiFalta();
         // Alt with a letter that no shortcut took would replace the
         // selected text with a letter the mask refuses.
         return letraConAlt(*static_cast<QKeyEvent*>(e));
+      case QEvent::MouseButtonPress:
+      case QEvent::FocusOut:
+        // The mouse places the caret itself; a box left keeps it.
+        pendiente_ = false;
+        break;
       case QEvent::MouseButtonRelease:
         // The press has placed the caret where the mouse fell.
         ajustarCursor(caja_);
         break;
       case QEvent::FocusIn: {
         // Entered by keyboard or by the program: the box places its caret
-        // while handling this event, so adjust once it is done. A click
-        // is handled on release; a window coming back keeps the caret.
+        // while handling this event, so adjust once it is done, or at the
+        // first key if that comes sooner. A click is handled on release; a
+        // window coming back keeps the caret.
         const auto motivo = static_cast<QFocusEvent*>(e)->reason();
         if (motivo != Qt::MouseFocusReason && motivo != Qt::ActiveWindowFocusReason &&
-            motivo != Qt::PopupFocusReason)
-          QTimer::singleShot(0, caja_, [c = caja_] { irAlPrimerHueco(c); });
+            motivo != Qt::PopupFocusReason) {
+          pendiente_ = true;
+          QTimer::singleShot(0, this, [this] { colocarSiFalta(); });
+        }
         break;
       }
       default:
@@ -148,12 +159,18 @@ class CursorDeMascara : public QObject {
   }
 
  private:
+  void colocarSiFalta() {
+    if (!pendiente_) return;
+    pendiente_ = false;
+    irAlPrimerHueco(caja_);
+  }
   static void irAlPrimerHueco(QLineEdit* caja) {
     if (caja->inputMask().isEmpty() || caja->hasSelectedText()) return;
     const int hueco = primerHueco(caja);
     if (hueco >= 0) caja->setCursorPosition(hueco);
   }
 
+  bool pendiente_ = false;
   QLineEdit* caja_;
 };
 
