@@ -327,7 +327,7 @@ ResultadoClave entrarConClave(const QSqlDatabase& db, const QString& texto, int 
     Transaccion t(db);
     escribir(db,
              QStringLiteral("UPDATE Genera SET Clave = ? WHERE rowid = (SELECT MIN(rowid) FROM Genera) "
-                            "AND COALESCE(Clave, '') = ?"),
+                            "AND COALESCE(Clave, '') = ? COLLATE BINARY"),
              {resumen, guardados.clave});
     t.confirmar();
   }
@@ -342,7 +342,7 @@ bool esCodigoProgramador(const QSqlDatabase& db, const QString& texto) {
 }
 
 void guardarCodigoProgramador(const QSqlDatabase& db, const QString& resumen) {
-  if (!esResumenClave(resumen)) throw ErrorBD(QStringLiteral("El código de programador solo se guarda cifrado."));
+  if (!esResumenClave(resumen)) throw ErrorBD(QStringLiteral("El código de programador solo se guarda en forma de resumen."));
   Transaccion t(db);
   if (escribir(db, QStringLiteral("UPDATE Genera SET CodigoProgramador = ? WHERE rowid = (SELECT MIN(rowid) FROM Genera)"),
                {resumen}) != 1)
