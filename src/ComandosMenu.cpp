@@ -111,14 +111,14 @@ ComandosMenu comandosMenu() {
       {QStringLiteral("mtraspalo"), traspaso::abrirTrasPalo},
       {QStringLiteral("mnuConvertirAnillasNuevoFormato(0)"), anillas::abrirConvertirFormatoNuevoAnilla},
       // The web: federated flags and national licences into the registers,
-      // and the pigeon download behind the master code.
+      // and the pigeon download behind the installation's programmer code.
       {QStringLiteral("mnuMarcarPalomasFederativas"), web::ui::comandoFederadosWeb()},
       {QStringLiteral("mnuDescargarLicenciasNacionalesWEb"), web::ui::comandoLicenciasNacionalesWeb()},
       // The federation's census console.
       {QStringLiteral("mnuCensos"), web::ui::abrirCenso},
       {QStringLiteral("mnuDescargarPichones"),
        [](Sesion& sesion, QWidget* padre) {
-         if (pedirCodigoMaestro(padre)) web::ui::abrirDescargarPalomas(sesion, padre);
+         if (pedirCodigoProgramador(sesion.gBaseDatos, padre)) web::ui::abrirDescargarPalomas(sesion, padre);
        }},
       // Programmer's maintenance commands.
       {QStringLiteral("mborrar"),

@@ -6,6 +6,7 @@
 #include "app/comun/Constantes.h"
 #include "app/comun/Sesion.h"
 #include "app/ui/ventanas/Acceso1.h"
+#include "app/ui/ventanas/CodigoProgramador.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/ventanas/MenuInic.h"
 #include "app/ui/ventanas/ParaSiste.h"
@@ -14,6 +15,7 @@
 #include "registers/ui/MantClub.h"
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/GuionPrograma.h"
+#include "fixtures/Fixtures.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -56,6 +59,7 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
 
   QTemporaryDir trabajo, appdata;
   bool baseAbiertaEnAviso = false;
+  QString codigoMostrado;  // the code the first start on `trabajo` showed
 
   QString bandera() { return BanderaEjecucion::ruta(); }
   QString valorBandera() {
@@ -80,11 +84,6 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
   void init() { instalarGuion(); }
   void cleanup() { quitarGuion(); }
 
-  // A new folder: the database is created, a wrong password is refused and
-  // the box emptied; the right one asks first for the installation club,
-  // saying what to type, and Cancel keeps "00000"; then the menu shows,
-  // and closing it ends the run in order. Later starts on the folder (the
-  // tests below) go straight to the menu.
   // The program runs inside the login that started it: the password and
   // Enter reaching the login window again while it runs (the window made
   // active when a message closes) start nothing a second time; after the
@@ -93,7 +92,10 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     int entradas = 0;
     Acceso1* acceso = nullptr;
     Acceso1 ventana(
-        QStringLiteral("CLAVE"), false,
+        [](const QString& texto) {
+          return texto == QStringLiteral("CLAVE") ? ResultadoClave::Usuario : ResultadoClave::Incorrecta;
+        },
+        false,
         [&](int) {
           ++entradas;
           teclearIntro(acceso->cajaClave(), "CLAVE");
@@ -108,6 +110,13 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(ventana.result(), int(QDialog::Accepted));
   }
 
+  // A new folder: the database is created, a wrong password is refused and
+  // the box emptied; the right one first shows the installation's new
+  // programmer code, once, with where to keep it (Esc does not hide it,
+  // Enter does), then asks for the installation club, saying what to type,
+  // and Cancel keeps "00000"; then the menu shows, and closing it ends the
+  // run in order. Later starts on the folder (the tests below) go straight
+  // to the menu.
   void primerArranqueYLogin() {
     Guion g;
     Acceso1* acceso = nullptr;
@@ -124,6 +133,21 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
                 QVERIFY(acceso->cajaClave()->text().isEmpty());
                 QCOMPARE(valorBandera(), QStringLiteral("1"));
                 teclearIntro(acceso->cajaClave(), "VINDARO");
+              });
+    g.agregar([] { return ventanaVisible<CodigoProgramador>("CodigoProgramador") != nullptr; },
+              [&] {
+                auto* ventana = ventanaVisible<CodigoProgramador>("CodigoProgramador");
+                QVERIFY(!ventanaVisible<ParaSiste>("ParaSiste"));
+                codigoMostrado = ventana->findChild<QLabel*>("lblCodigo")->text();
+                QVERIFY2(QRegularExpression("^[A-HJ-NP-Z2-9]{12}$").match(codigoMostrado).hasMatch(),
+                         qPrintable(codigoMostrado));
+                const QString aviso = ventana->findChild<QLabel*>("lblAviso")->text();
+                QVERIFY2(aviso.contains("No se volverá a mostrar") && aviso.contains("fuera de este ordenador"),
+                         qPrintable(aviso));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                QVERIFY(ventana->isVisible());
+                QCOMPARE(QApplication::focusWidget(), ventana->findChild<QPushButton*>("cmdAceptar"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
               });
     g.agregar([] { return ventanaVisible<ParaSiste>("ParaSiste") != nullptr; },
               [&] {
@@ -155,7 +179,12 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     // basketing desk can open for them.
     QSqlDatabase db = abrirSqlite(trabajo.filePath("Vindaro.mdb"), true);
     QCOMPARE(valor(db, "SELECT Codigo FROM Campeonato WHERE Social <> 0").toString(), QStringLiteral("50"));
+    // Neither the password nor the code is stored as it is typed.
+    const QString clave = valor(db, "SELECT Clave FROM Genera").toString();
+    const QString codigo = valor(db, "SELECT CodigoProgramador FROM Genera").toString();
     cerrarConexion(db);
+    QVERIFY2(clave.startsWith("pbkdf2-sha256$") && !clave.contains("VINDARO"), qPrintable(clave));
+    QVERIFY2(codigo.startsWith("pbkdf2-sha256$") && !codigo.contains(codigoMostrado), qPrintable(codigo));
   }
 
   // A first start whose club has no card yet, driven by keys: the club
@@ -167,6 +196,12 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     Guion g;
     g.agregar([] { return ventanaVisible<Acceso1>("Acceso1") != nullptr; },
               [] { teclearIntro(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), "VINDARO"); });
+    QString codigoNueva;
+    g.agregar([] { return ventanaVisible<CodigoProgramador>("CodigoProgramador") != nullptr; },
+              [&] {
+                codigoNueva = ventanaVisible<CodigoProgramador>("CodigoProgramador")->findChild<QLabel*>("lblCodigo")->text();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+              });
     g.agregar([] { return ventanaVisible<ParaSiste>("ParaSiste") != nullptr; },
               [&] {
                 auto* caja = ventanaVisible<ParaSiste>("ParaSiste")->findChild<QLineEdit*>("Text1");
@@ -198,6 +233,10 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     QSqlDatabase db = abrirSqlite(nueva.filePath("Vindaro.mdb"), true);
     QCOMPARE(valor(db, "SELECT Nombre FROM Club WHERE Codigo = '00777'").toString(), QStringLiteral("C.C. NUEVA INSTALACION"));
     cerrarConexion(db);
+    // Two installations, two codes.
+    QVERIFY(!codigoNueva.isEmpty());
+    QVERIFY(!codigoMostrado.isEmpty());
+    QVERIFY(codigoNueva != codigoMostrado);
   }
 
   // A command that changes the installation club's name (its card saved):
@@ -232,8 +271,9 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
   }
 
   // Without pictures only the password box shows; a stored password
-  // longer than the box can never be typed; the master code still enters,
-  // in programmer mode; toolbar button 4 ends the run.
+  // longer than the box can never be typed; the code compiled into earlier
+  // versions opens nothing; the code this installation showed on its first
+  // start enters, in programmer mode; toolbar button 4 ends the run.
   void sinDibujoYClaveLarga() {
     cambiarGenera("UPDATE Genera SET Dibujo = 0, Clave = ?", {"CATORCELETRAS1"});
     Guion g;
@@ -245,6 +285,10 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
                 teclearIntro(acceso->cajaClave(), "CATORCELETRAS1");
                 QCOMPARE(mensajes.size(), size_t(1));
                 teclearIntro(acceso->cajaClave(), "TRUVENHALK");
+                QCOMPARE(mensajes.size(), size_t(2));
+                QCOMPARE(mensajes[1].texto, QStringLiteral("Clave incorrecta. Inténtelo de nuevo."));
+                QVERIFY(!codigoMostrado.isEmpty());
+                teclearIntro(acceso->cajaClave(), codigoMostrado);
               });
     g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
               [&] {
@@ -260,6 +304,30 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     QVERIFY(g.terminado());
     QCOMPARE(valorBandera(), QStringLiteral("0"));
     cambiarGenera("UPDATE Genera SET Dibujo = 1, Clave = 'VINDARO'");
+  }
+
+  // A later start in user mode on a folder that has its code goes straight
+  // to the menu: the code is shown only once. The password set above as
+  // typed (as with sqlite3) logs in, and is stored hashed from then on.
+  void codigoSoloUnaVez() {
+    Guion g;
+    g.agregar([] { return ventanaVisible<Acceso1>("Acceso1") != nullptr; },
+              [] { teclearIntro(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), "VINDARO"); });
+    g.agregar([] { return ventanaVisible<MenuInic>("MenuInic") != nullptr; },
+              [&] {
+                QVERIFY(!ventanaVisible<CodigoProgramador>("CodigoProgramador"));
+                auto* menu = ventanaVisible<MenuInic>("MenuInic");
+                QVERIFY(!menu->accion("mprogramador")->isVisible());
+                menu->accion("MSalir")->trigger();
+              });
+    g.iniciar();
+    QCOMPARE(ejecutarPrograma(trabajo.path(), {}), 0);
+    QVERIFY(g.terminado());
+    QVERIFY(mensajes.empty());
+    QSqlDatabase db = abrirSqlite(trabajo.filePath("Vindaro.mdb"), true);
+    const QString clave = valor(db, "SELECT Clave FROM Genera").toString();
+    cerrarConexion(db);
+    QVERIFY2(clave.startsWith("pbkdf2-sha256$"), qPrintable(clave));
   }
 
   // The "Salir" label leaves like Esc.
@@ -331,13 +399,26 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(leido.readAll(), jet);
   }
 
-  void codigoMaestro() {
+  // "Introduzca la Clave" before the pigeon download: only this
+  // installation's code, typed exactly; an installation without a code
+  // yet opens nothing.
+  void codigoProgramador() {
+    fixtures::BaseTemporal base;
+    const QString codigo = fixtures::kCodigoProgramadorPruebas;
     const std::pair<std::optional<QString>, bool> casos[] = {
-        {QString("TRUVENHALK"), true}, {QString("truvenhalk"), false}, {QString(""), false}, {std::nullopt, false}};
+        {codigo, true},
+        {codigo.toLower(), false},
+        {codigo + " ", false},
+        {QString("TRUVENHALK"), false},
+        {QString(""), false},
+        {std::nullopt, false}};
     for (const auto& [r, esperado] : casos) {
       respuestasTexto = {r};
-      QCOMPARE(pedirCodigoMaestro(nullptr), esperado);
+      QVERIFY2(pedirCodigoProgramador(base.db, nullptr) == esperado, qPrintable(r.value_or("(cancelado)")));
     }
+    ejecutar(base.db, "UPDATE Genera SET CodigoProgramador = NULL");
+    respuestasTexto = {codigo};
+    QVERIFY(!pedirCodigoProgramador(base.db, nullptr));
     QCOMPARE(preguntasTexto.last(), QStringLiteral("Introduzca la Clave"));
     QVERIFY(mensajes.empty());
   }

@@ -174,9 +174,9 @@ TEST_F(BaseDatosTest, UnaBaseNuevaSeCreaConSusFilas) {
   EXPECT_EQ(g["PorcentajePuntos"].toInt(), 10);
   EXPECT_EQ(g["EMail"].toString(), " ");
 
-  const DatosAcceso acceso = leerGenera(db);
+  EXPECT_TRUE(leerGenera(db).dibujo);
   EXPECT_EQ(CargarMonedas(db), QStringLiteral("#,##0.00 €"));
-  EXPECT_EQ(comprobarClave(QStringLiteral("VINDARO"), acceso.clave), ResultadoClave::Usuario);
+  EXPECT_EQ(entrarConClave(db, QStringLiteral("VINDARO")), ResultadoClave::Usuario);
 
   auto columna = [&](const QString& sql) {
     QStringList r;
@@ -299,28 +299,6 @@ TEST_F(BaseDatosTest, MonedaSinEjercicioNoEsUnError) {
   EXPECT_EQ(CargarMonedas(db), "");
   ejecutar(db, "DELETE FROM Ejercicios");
   EXPECT_EQ(CargarMonedas(db), "");
-}
-
-TEST(Login, ComparaElTextoEntero) {
-  struct Caso {
-    const char* guardada;
-    const char* tecleada;
-    ResultadoClave resultado;
-  };
-  const Caso casos[] = {
-      {"Secreto", "Secreto", ResultadoClave::Usuario},
-      {"Secreto", "secreto", ResultadoClave::Incorrecta},
-      {"Secreto", "Secreto ", ResultadoClave::Incorrecta},
-      {"Secreto", "", ResultadoClave::Incorrecta},
-      {"Secreto", "TRUVENHALK", ResultadoClave::Programador},
-      {"Secreto", "truvenhalk", ResultadoClave::Incorrecta},
-      {"TRUVENHALK", "TRUVENHALK", ResultadoClave::Programador},  // the master code is tried first
-      {" ", " ", ResultadoClave::Usuario},
-      {" ", "", ResultadoClave::Incorrecta},
-  };
-  for (const auto& c : casos) {
-    EXPECT_EQ(comprobarClave(QString::fromUtf8(c.tecleada), QString::fromUtf8(c.guardada)), c.resultado) << c.guardada << " / " << c.tecleada;
-  }
 }
 
 TEST(BaseDatosTerminal, AbrirOExplicarPorQueNo) {

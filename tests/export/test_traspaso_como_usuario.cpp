@@ -243,9 +243,9 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
              !QApplication::activePopupWidget();
     };
 
-    // 1. The login with the master code: programmer mode.
+    // 1. The login with the installation's programmer code: programmer mode.
     g.agregar([] { return activa<Acceso1>("Acceso1"); },
-              [] { teclearIntro(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), "TRUVENHALK"); });
+              [] { teclearIntro(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), fixtures::kCodigoProgramadorPruebas); });
     // 2. "&Programador" > "&Traspasar Datos Iniciales".
     g.agregar(menuActivo, [&] {
       QVERIFY(menu->accion("mprogramador")->isVisible());

@@ -145,9 +145,10 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
   }
 
   // "&Descargar Palomas" of the program's own menu opens the download
-  // window after the exact master code only; anything else opens nothing
-  // and says nothing.
-  void descargarPalomasTrasElCodigoMaestro() {
+  // window after the installation's exact programmer code only; anything
+  // else, the code compiled into earlier versions too, opens nothing and
+  // says nothing.
+  void descargarPalomasTrasElCodigoProgramador() {
     const ComandosMenu comandos = comandosMenu();
     for (const char* n : {"mnuMarcarPalomasFederativas", "mnuDescargarLicenciasNacionalesWEb", "mnuDescargarPichones"})
       QVERIFY2(comandos.contains(n), n);
@@ -160,8 +161,9 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
       std::optional<QString> texto;  // nothing: the box cancelled
       bool abre;
     };
-    for (const Caso& c : {Caso{QStringLiteral("TRUVENHALK"), true}, Caso{QStringLiteral("truvenhalk"), false},
-                          Caso{QStringLiteral("TRUVENHALK "), false}, Caso{QStringLiteral(""), false},
+    const QString codigo = fixtures::kCodigoProgramadorPruebas;
+    for (const Caso& c : {Caso{codigo, true}, Caso{codigo.toLower(), false}, Caso{codigo + " ", false},
+                          Caso{QStringLiteral("TRUVENHALK"), false}, Caso{QStringLiteral(""), false},
                           Caso{std::nullopt, false}}) {
       mensajes.clear();
       preguntasTexto.clear();

@@ -5,9 +5,6 @@
 
 namespace vindaro {
 
-// The master access code: programmer mode at login, and the guard of the
-// pigeon download command.
-inline const QString kCodigoMaestro = QStringLiteral("TRUVENHALK");
 // The installation code of the federation.
 inline const QString kClubFederacion = QStringLiteral("38000");
 // Stands for the installation club's name when its code is not a club.

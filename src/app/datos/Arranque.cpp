@@ -2,8 +2,8 @@
 
 #include "app/datos/Datos.h"
 #include "app/datos/Esquema.h"
-#include "app/comun/Constantes.h"
 #include "app/reglas/Parametros.h"
+#include "app/reglas/ResumenClave.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +154,7 @@ QSqlDatabase AbrirBaseDatos(const QString& ruta) {
       throw ErrorBD(QStringLiteral("No existe la base de datos %1 y no se puede crear: la carpeta %2 es de solo "
                                    "lectura o no existe.")
                         .arg(nombre, QDir::toNativeSeparators(carpeta.absoluteFilePath())));
-    return abrirBaseAuxiliar(ruta, aplicarEsquema);
+    return abrirBaseAuxiliar(ruta, [](const QSqlDatabase& nueva) { aplicarEsquema(nueva); });
   }
 
   if (!fi.isReadable())
@@ -283,10 +283,24 @@ bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& d
 }
 
 DatosAcceso leerGenera(const QSqlDatabase& db) {
-  // The password as stored: it is compared with what is typed.
   using D = DatosAcceso;
-  return leerRegistroGenera<D>(db, {columnaTal("Clave", &D::clave), columna("Dibujo", &D::dibujo)});
+  return leerRegistroGenera<D>(db, {columna("Dibujo", &D::dibujo)});
 }
+
+namespace {
+
+// The two secrets of the first Genera record, as stored.
+struct SecretosGenera {
+  QString clave;
+  QString codigo;
+};
+
+SecretosGenera leerSecretos(const QSqlDatabase& db) {
+  using S = SecretosGenera;
+  return leerRegistroGenera<S>(db, {columnaTal("Clave", &S::clave), columnaTal("CodigoProgramador", &S::codigo)});
+}
+
+}  // namespace
 
 QString CargarMonedas(const QSqlDatabase& db) {
   const QVariant codigo = valor(db, QStringLiteral("SELECT moneda FROM Ejercicios ORDER BY rowid LIMIT 1"));
@@ -295,10 +309,45 @@ QString CargarMonedas(const QSqlDatabase& db) {
   return formato.isValid() ? formato.toString() : QString();
 }
 
-ResultadoClave comprobarClave(const QString& texto, const QString& claveAcceso) {
-  if (texto == kCodigoMaestro) return ResultadoClave::Programador;
-  if (texto == claveAcceso) return ResultadoClave::Usuario;
-  return ResultadoClave::Incorrecta;
+ResultadoClave comprobarClave(const QString& texto, const QString& claveGuardada, const QString& codigoGuardado) {
+  if (esResumenClave(codigoGuardado) && coincideResumen(texto, codigoGuardado)) return ResultadoClave::Programador;
+  const bool buena = esResumenClave(claveGuardada) ? coincideResumen(texto, claveGuardada)
+                                                   : igualesTiempoConstante(texto, claveGuardada);
+  return buena ? ResultadoClave::Usuario : ResultadoClave::Incorrecta;
+}
+
+ResultadoClave entrarConClave(const QSqlDatabase& db, const QString& texto, int iteracionesClave) {
+  const SecretosGenera guardados = leerSecretos(db);
+  const ResultadoClave r = comprobarClave(texto, guardados.clave, guardados.codigo);
+  if (r == ResultadoClave::Usuario && !esResumenClave(guardados.clave)) {
+    // A password stored as typed (an older database, or set by hand) is
+    // replaced by its hash now that it has been typed right; only if it is
+    // still the value just compared.
+    const QString resumen = resumirClave(texto, iteracionesClave);
+    Transaccion t(db);
+    escribir(db,
+             QStringLiteral("UPDATE Genera SET Clave = ? WHERE rowid = (SELECT MIN(rowid) FROM Genera) "
+                            "AND COALESCE(Clave, '') = ? COLLATE BINARY"),
+             {resumen, guardados.clave});
+    t.confirmar();
+  }
+  return r;
+}
+
+bool tieneCodigoProgramador(const QSqlDatabase& db) { return esResumenClave(leerSecretos(db).codigo); }
+
+bool esCodigoProgramador(const QSqlDatabase& db, const QString& texto) {
+  const QString codigo = leerSecretos(db).codigo;
+  return esResumenClave(codigo) && coincideResumen(texto, codigo);
+}
+
+void guardarCodigoProgramador(const QSqlDatabase& db, const QString& resumen) {
+  if (!esResumenClave(resumen)) throw ErrorBD(QStringLiteral("El código de programador solo se guarda en forma de resumen."));
+  Transaccion t(db);
+  if (escribir(db, QStringLiteral("UPDATE Genera SET CodigoProgramador = ? WHERE rowid = (SELECT MIN(rowid) FROM Genera)"),
+               {resumen}) != 1)
+    throw ErrorBD(textoSinGenera());
+  t.confirmar();
 }
 
 }  // namespace vindaro

@@ -1,10 +1,12 @@
 #pragma once
 // Start of a run and its orderly end, without any window: the run flag,
 // the main database (created when missing, checked when present), the
-// access password, the currency format and the login check.
+// currency format, the login check and the installation's programmer code.
 
 #include <QSqlDatabase>
 #include <QString>
+
+#include "app/reglas/ResumenClave.h"
 
 namespace vindaro {
 
@@ -83,18 +85,38 @@ QString rutaPlantillaExportar(const QString& carpetaTrabajo);
 inline constexpr const char* kCodigoCampeonatoSocial = "50";
 void crearCampeonatoSocial(const QSqlDatabase& db);
 
-// The access password and the pictures flag of Genera.
+// The pictures flag of Genera.
 struct DatosAcceso {
-  QString clave;
   bool dibujo = false;
 };
 DatosAcceso leerGenera(const QSqlDatabase& db);
 // The display format of the main currency; empty when there is none.
 QString CargarMonedas(const QSqlDatabase& db);
 
-// The login check: the master code first, then the access password; the
-// whole text, letter case and blanks included.
+// The login check on the stored values of Genera: the installation's
+// programmer code first (programmer mode; only its hash is stored, and a
+// value not in the hashed form opens nothing), then the access password.
+// A password stored hashed is checked against its hash; one stored as
+// typed (an older database, or one set by hand) is compared whole, letter
+// case and blanks included. Both comparisons take constant time; a damaged
+// hash matches nothing.
 enum class ResultadoClave { Incorrecta, Usuario, Programador };
-ResultadoClave comprobarClave(const QString& texto, const QString& claveAcceso);
+ResultadoClave comprobarClave(const QString& texto, const QString& claveGuardada, const QString& codigoGuardado);
+
+// The login on the main database: comprobarClave on its first Genera
+// record. A right password that was stored as typed is replaced by its hash
+// (`iteracionesClave` rounds) in one unit. Throws ErrorBD.
+ResultadoClave entrarConClave(const QSqlDatabase& db, const QString& texto,
+                              int iteracionesClave = kIteracionesClave);
+
+// Whether the installation has its programmer code (the hash of one). A
+// database made or upgraded has none until the first login in user mode.
+bool tieneCodigoProgramador(const QSqlDatabase& db);
+// Whether `texto` is the installation's programmer code; false when it has
+// none. Throws ErrorBD.
+bool esCodigoProgramador(const QSqlDatabase& db, const QString& texto);
+// Stores `resumen` (resumirClave of a new code) as the installation's
+// programmer code, in one unit. Throws ErrorBD.
+void guardarCodigoProgramador(const QSqlDatabase& db, const QString& resumen);
 
 }  // namespace vindaro

@@ -2,6 +2,7 @@
 
 #include "app/datos/Datos.h"
 #include "app/datos/Registro.h"
+#include "app/reglas/ResumenClave.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -22,9 +23,11 @@ QString leerRecurso(const QString& ruta) {
   return QString::fromUtf8(f.readAll());
 }
 
-void filasPorDefecto(const QSqlDatabase& db) {
+// The access password is stored as its hash only, made with `iteraciones`
+// rounds.
+void filasPorDefecto(const QSqlDatabase& db, int iteraciones) {
   GuardarRegistro(db, QStringLiteral("Genera"),
-                  {{"Clave", kClaveInicial},
+                  {{"Clave", resumirClave(kClaveInicial, iteraciones)},
                    {"Dibujo", 1},
                    {"ClubPorDefecto", QStringLiteral("00000")},
                    {"MaxARComprobador", QStringLiteral("00:01:00")},
@@ -64,13 +67,18 @@ void filasPorDefecto(const QSqlDatabase& db) {
                     {{"CodigoApuestaImporte", i + 1}, {"Importe", importes[i]}}, {"CodigoApuestaImporte"});
 }
 
+// Step 1: the base schema with its default rows, the access password
+// hashed with `iteracionesClave` rounds.
+void pasoBase(const QSqlDatabase& db, int iteracionesClave) {
+  ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/main_base.sql")));
+  filasPorDefecto(db, iteracionesClave);
+}
+
 // The numbered steps; step n brings a database from version n-1 to n.
+// Step 1 is pasoBase, the one that takes an argument.
 const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
   static const std::vector<std::function<void(const QSqlDatabase&)>> p = {
-      [](const QSqlDatabase& db) {
-        ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/main_base.sql")));
-        filasPorDefecto(db);
-      },
+      {},
       // The stakes of the pools.
       [](const QSqlDatabase& db) { ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso2_apuestas.sql"))); },
       // The basket sizes of a race date and release point.
@@ -107,6 +115,13 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
                                       "COLLATE NOCASE"))
                  .isValid())
           ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso11_cuentas_concurso.sql")));
+      },
+      // The installation's programmer code (its hash).
+      [](const QSqlDatabase& db) {
+        if (!valor(db, QStringLiteral("SELECT 1 FROM pragma_table_info('Genera') WHERE name = 'CodigoProgramador' "
+                                      "COLLATE NOCASE"))
+                 .isValid())
+          ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso12_codigo_programador.sql")));
       },
   };
   return p;
@@ -259,11 +274,14 @@ void sembrarInformesGenerales(const QSqlDatabase& soporte) {
 
 int versionEsquema(const QSqlDatabase& db) { return valor(db, QStringLiteral("PRAGMA user_version")).toInt(); }
 
-void aplicarEsquema(const QSqlDatabase& db) {
+void aplicarEsquema(const QSqlDatabase& db, int iteracionesClave) {
   const auto& p = pasos();
   for (int v = versionEsquema(db); v < static_cast<int>(p.size()); ++v) {
     Transaccion t(db);
-    p[static_cast<size_t>(v)](db);
+    if (v == 0)
+      pasoBase(db, iteracionesClave);
+    else
+      p[static_cast<size_t>(v)](db);
     ejecutar(db, QStringLiteral("PRAGMA user_version = %1").arg(v + 1));
     t.confirmar();
   }

@@ -6,19 +6,24 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "app/reglas/ResumenClave.h"
+
 namespace vindaro {
 
-// Access password of a new database (the README tells it to new users).
+// Access password of a new database (the README tells it to new users);
+// the database stores only its hash.
 inline const QString kClaveInicial = QStringLiteral("VINDARO");
 
 // Schema version written by the steps below (PRAGMA user_version).
-inline constexpr int kVersionEsquema = 11;
+inline constexpr int kVersionEsquema = 12;
 
 // Brings an empty or older database up to kVersionEsquema, one numbered
 // step after the other, each in its own transaction. Step 1 is the base
-// schema with its default rows; step 2 adds the stake tables of the
-// pools. Throws ErrorBD.
-void aplicarEsquema(const QSqlDatabase& db);
+// schema with its default rows, the access password hashed with
+// `iteracionesClave` rounds (the program always uses the default; test
+// databases are made faster with fewer); step 2 adds the stake tables of
+// the pools; step 12 the column of the programmer code. Throws ErrorBD.
+void aplicarEsquema(const QSqlDatabase& db, int iteracionesClave = kIteracionesClave);
 
 // The version a database carries (0 for a file no step has touched).
 int versionEsquema(const QSqlDatabase& db);

@@ -31,10 +31,10 @@ class EtiquetaPulsable : public QLabel {
 };
 }  // namespace
 
-Acceso1::Acceso1(const QString& claveAcceso, bool dibujo, std::function<bool(int)> entrar, std::function<void()> salir,
+Acceso1::Acceso1(std::function<ResultadoClave(const QString&)> comprobar, bool dibujo, std::function<bool(int)> entrar, std::function<void()> salir,
                  QWidget* padre)
     : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      claveAcceso_(claveAcceso),
+      comprobar_(std::move(comprobar)),
       dibujo_(dibujo),
       entrar_(std::move(entrar)),
       salir_(std::move(salir)) {
@@ -104,7 +104,14 @@ void Acceso1::login() {
   // program closes) must not start it a second time.
   if (dentro_) return;
   int modo = 1;
-  switch (comprobarClave(cajaClave_->text(), claveAcceso_)) {
+  ResultadoClave resultado = ResultadoClave::Incorrecta;
+  // A database that cannot be read or written is reported; the box keeps
+  // what was typed.
+  if (!ui::protegido(this, [&] { resultado = comprobar_(cajaClave_->text()); })) {
+    cajaClave_->setFocus();
+    return;
+  }
+  switch (resultado) {
     case ResultadoClave::Incorrecta:
       Mensajes::aviso(QStringLiteral("Clave incorrecta. Inténtelo de nuevo."), QString(), this);
       cajaClave_->clear();

@@ -1,6 +1,8 @@
 #pragma once
 // The start-up window: the password box of the login.
 
+#include "app/datos/Arranque.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -12,11 +14,12 @@ namespace vindaro {
 class Acceso1 : public QDialog {
   Q_OBJECT
  public:
-  // `claveAcceso` is the password of Genera and `dibujo` its pictures
-  // flag. `entrar` runs after a right password with the login mode (1
-  // user, 0 programmer): the upgrades and the main menu; when it returns
-  // true the program ends. `salir` is the orderly exit before login.
-  Acceso1(const QString& claveAcceso, bool dibujo, std::function<bool(int modo)> entrar,
+  // `comprobar` checks a text typed (entrarConClave on the main database)
+  // and `dibujo` is the pictures flag of Genera. `entrar` runs after a
+  // right password with the login mode (1 user, 0 programmer): the
+  // upgrades and the main menu; when it returns true the program ends.
+  // `salir` is the orderly exit before login.
+  Acceso1(std::function<ResultadoClave(const QString&)> comprobar, bool dibujo, std::function<bool(int modo)> entrar,
           std::function<void()> salir, QWidget* padre = nullptr);
 
   QLineEdit* cajaClave() const { return cajaClave_; }
@@ -30,7 +33,7 @@ class Acceso1 : public QDialog {
   void login();
   void salirPrograma();
 
-  QString claveAcceso_;
+  std::function<ResultadoClave(const QString&)> comprobar_;
   bool dibujo_ = false;
   std::function<bool(int)> entrar_;
   std::function<void()> salir_;

@@ -3,6 +3,7 @@
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/impresion/Emblema.h"
+#include "app/datos/Arranque.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -315,9 +316,12 @@ void MenuInic::construirCuerpo() {
   setCentralWidget(centro);
 }
 
-bool pedirCodigoMaestro(QWidget* padre) {
+bool pedirCodigoProgramador(const QSqlDatabase& db, QWidget* padre) {
   const auto texto = Mensajes::pedirTexto(QStringLiteral("Introduzca la Clave"), kTituloMensajes, padre, true);
-  return texto && *texto == kCodigoMaestro;
+  if (!texto || texto->isEmpty()) return false;
+  bool es = false;
+  ui::protegido(padre, [&] { es = esCodigoProgramador(db, *texto); });
+  return es;
 }
 
 void MenuInic::ejecutar() {

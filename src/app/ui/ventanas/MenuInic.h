@@ -62,9 +62,11 @@ class MenuInic : public QMainWindow {
   QWidget* emblemaPequeno_ = nullptr;
 };
 
-// Asks for the master access code ("Introduzca la Clave"); true only for
-// that exact text. A wrong text, an empty one or a cancel say nothing.
-bool pedirCodigoMaestro(QWidget* padre);
+// Asks for the installation's programmer code ("Introduzca la Clave");
+// true only for that exact text. A wrong text, an empty one, a cancel or an
+// installation that has no code yet say nothing; a database that cannot be
+// read is reported.
+bool pedirCodigoProgramador(const QSqlDatabase& db, QWidget* padre);
 
 // Who may see an item of the main menu.
 enum class Visibilidad { Siempre, NoEnModoUsuario, Federacion, Oculto };

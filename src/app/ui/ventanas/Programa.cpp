@@ -1,6 +1,7 @@
 #include "app/ui/ventanas/Programa.h"
 
 #include "app/ui/ventanas/Acceso1.h"
+#include "app/ui/ventanas/CodigoProgramador.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/ventanas/ParaSiste.h"
 #include "app/datos/Actualizaciones.h"
@@ -27,6 +28,29 @@ void cerrarEnOrden(Sesion& sesion) {
     BanderaEjecucion::cerrar(BanderaEjecucion::ruta());
   } catch (const ErrorBD& e) {
     Mensajes::critico(QStringLiteral("No se ha podido anotar el cierre ordenado del programa.\n") + e.texto());
+  }
+}
+
+// An installation without its programmer code (a new database, or an
+// older one) gets one at its first login in user mode: made at random,
+// shown once, then stored as its hash only. A code that could not be
+// stored is said so; the next login makes another.
+void crearCodigoSiFalta(const QSqlDatabase& db) {
+  bool falta = false;
+  if (!ui::protegido(nullptr, [&] { falta = !tieneCodigoProgramador(db); }) || !falta) return;
+  QString codigo, resumen;
+  if (!ui::protegido(nullptr, [&] {
+        codigo = nuevoCodigoProgramador();
+        resumen = resumirClave(codigo);
+      }))
+    return;
+  mostrarCodigoProgramador(codigo);
+  try {
+    guardarCodigoProgramador(db, resumen);
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(QStringLiteral("No se ha podido guardar el código de programador: no sirve el que se ha "
+                                     "mostrado. El próximo inicio le dará otro.\n") +
+                      e.texto());
   }
 }
 
@@ -111,9 +135,10 @@ int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos
     return 1;
   }
   Acceso1 ventana(
-      acceso.clave, acceso.dibujo,
+      [&](const QString& texto) { return entrarConClave(sesion.gBaseDatos, texto); }, acceso.dibujo,
       [&](int modo) {
         sesion.gModoUsuario = static_cast<std::int16_t>(modo);
+        if (modo == 1) crearCodigoSiFalta(sesion.gBaseDatos);
         const bool nueva = std::exchange(carpetaNueva, false);
         return entrar(sesion, comandos, clubNuevo, nueva);
       },
