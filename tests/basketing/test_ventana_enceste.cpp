@@ -90,6 +90,18 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(c->count(), 0);
   }
 
+  // The title, "Enceste del club 00101-C.C. ALTAMAR", shows whole in the
+  // title bar: the window is wider than the title in bold with room for the
+  // bar's icon and three buttons (20 pixels each at the least).
+  void tituloEntero() {
+    auto f = abrir();
+    mostrarActiva(f.get());
+    QFont negrita = f->font();
+    negrita.setBold(true);
+    const int titulo = QFontMetrics(negrita).horizontalAdvance(QStringLiteral("Enceste del club 00101-C.C. ALTAMAR"));
+    QVERIFY2(f->width() >= titulo + 4 * 20, qPrintable(QStringLiteral("%1 < %2").arg(f->width()).arg(titulo + 80)));
+  }
+
   // "Aceptar" with a bad member or race: the messages in order, and
   // nothing stored nor handed over.
   void socioYConcurso_data() {

@@ -5,6 +5,7 @@
 #include "app/datos/Datos.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -71,6 +72,14 @@ void CentrarFormulario(QWidget* ventana) {
   if (!pantalla) return;
   const QRect r = pantalla->availableGeometry();
   ventana->move(r.x() + (r.width() - ventana->width()) / 2, r.y() + (r.height() - ventana->height()) / 2);
+}
+
+void AnchoParaTitulo(QWidget* ventana) {
+  QFont negrita = ventana->font();
+  negrita.setBold(true);
+  // The icon and the three buttons take about 100 pixels, the margins the rest.
+  const int ancho = QFontMetrics(negrita).horizontalAdvance(ventana->windowTitle()) + 140;
+  if (ventana->minimumWidth() < ancho) ventana->setMinimumWidth(ancho);
 }
 
 void SeleccionarTexto(QLineEdit* caja) {

@@ -38,6 +38,10 @@ void CargarTiposAnilla(const QSqlDatabase& db, QComboBox* lista, QWidget* padre 
 // Centres a window on its screen.
 void CentrarFormulario(QWidget* ventana);
 
+// Widens a window whose title would not fit in its title bar: the title in
+// bold, beside the bar's icon and its three buttons, shows whole.
+void AnchoParaTitulo(QWidget* ventana);
+
 // Focuses an enabled box and selects all its text.
 void SeleccionarTexto(QLineEdit* caja);
 

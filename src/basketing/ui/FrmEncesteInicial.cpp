@@ -149,6 +149,7 @@ FrmEncesteInicial::FrmEncesteInicial(Sesion& sesion, const QString& modo, QWidge
                    (club.valido ? club.registro.gNombreClub : QString()));
     cargarCarreras();
   });
+  AnchoParaTitulo(this);
   CentrarFormulario(this);
 }
 

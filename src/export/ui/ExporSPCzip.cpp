@@ -202,6 +202,7 @@ void ExporSPCzip::configurarModo() {
 
 void ExporSPCzip::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  vindaro::ui::AnchoParaTitulo(this);
   vindaro::ui::CentrarFormulario(this);
 }
 

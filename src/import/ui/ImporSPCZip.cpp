@@ -231,6 +231,7 @@ void ImporSPCZip::configurarModo() {
 
 void ImporSPCZip::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  ui::AnchoParaTitulo(this);
   ui::CentrarFormulario(this);
   cajaFechaDesde_->setFocus();
 }

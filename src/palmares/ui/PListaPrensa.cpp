@@ -131,6 +131,7 @@ void PLISTAPRENSA::construir() {
 
 void PLISTAPRENSA::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  ui::AnchoParaTitulo(this);
   ui::CentrarFormulario(this);
   cajaFecha_->setFocus();
 }
