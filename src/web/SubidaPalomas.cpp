@@ -5,7 +5,6 @@
 #include "web/Contenidos.h"
 #include "web/TablasWeb.h"
 
-#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <exception>
@@ -99,21 +98,24 @@ PalomaEscrita escribirPalomaWeb(const QSqlDatabase& web, const FirmaWeb& firma, 
   return escribirPaloma(web, firma, firma.notas(), paloma, {});
 }
 
+namespace {
+const QString kSqlEnlace = QStringLiteral("UPDATE Paloma SET idPasarelaPaloma = ? WHERE NAnilla = ? AND Año = ? AND Club = ?");
+// The link of a pigeon the web already held, written only where the local
+// pigeon has none: a run cut between a web commit and its local links
+// leaves them to the next run, which finds those pigeons on the web.
+const QString kSqlEnlaceQueFalta = kSqlEnlace + QStringLiteral(" AND COALESCE(idPasarelaPaloma, 0) = 0");
+}
+
 void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint64 id) {
-  escribir(local, QStringLiteral("UPDATE Paloma SET idPasarelaPaloma = ? WHERE NAnilla = ? AND Año = ? AND Club = ?"),
-           {id, numeroAnillaWeb(p), p.anio, p.club});
+  escribir(local, kSqlEnlace, {id, numeroAnillaWeb(p), p.anio, p.club});
 }
 
 namespace {
 
-// The link of a pigeon the web already held, written only where the local
-// pigeon has none: a run cut between a web commit and its local links
-// leaves them to the next run, which finds those pigeons on the web.
-class EnlaceQueFalta {
+// A pigeon's local link, through one statement prepared once for many.
+class Enlace {
  public:
-  explicit EnlaceQueFalta(const QSqlDatabase& local)
-      : s_(local, QStringLiteral("UPDATE Paloma SET idPasarelaPaloma = ? WHERE NAnilla = ? AND Año = ? AND Club = ? "
-                                 "AND COALESCE(idPasarelaPaloma, 0) = 0")) {}
+  Enlace(const QSqlDatabase& local, const QString& sql) : s_(local, sql) {}
   void enlazar(const SubidaPalomaWeb& p, qint64 id) {
     s_.ligar(0, static_cast<long long>(id));
     s_.ligar(1, numeroAnillaWeb(p));
@@ -284,7 +286,7 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
     try {
       const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
       if (e.creada) enlazarPalomaWeb(local, p, e.id);
-      else EnlaceQueFalta(local).enlazar(p, e.id);
+      else Enlace(local, kSqlEnlaceQueFalta).enlazar(p, e.id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
       r.servidorPerdido = e.unidadPerdida();
@@ -321,24 +323,12 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas, yaEstaban); });
       if (!creadas.empty() || !yaEstaban.empty()) {
         Transaccion t(local);
-        EnlaceQueFalta enlace(local);
+        Enlace enlace(local, kSqlEnlaceQueFalta);
         for (const auto& [p, id] : yaEstaban) enlace.enlazar(*p, id);
-        // Only the local pigeons there are get a link (a ring of a range
-        // has none): found by one read per club of the batch.
-        QHash<QString, QVariantList> anillasPorClub;
-        for (const auto& [p, id] : creadas) anillasPorClub[p->club] << numeroAnillaWeb(*p);
-        QSet<ClaveAnilla> locales;
-        for (auto c = anillasPorClub.cbegin(); c != anillasPorClub.cend(); ++c) {
-          QVariantList v = c.value();
-          v.prepend(c.key());
-          Sentencia s(local,
-                      QStringLiteral("SELECT NAnilla, Año FROM Paloma WHERE Club = ? AND NAnilla IN (") +
-                          marcas(c.value().size()) + QLatin1Char(')'),
-                      v);
-          while (s.siguiente()) locales.insert({c.key() + QLatin1Char('|') + s.texto(0), static_cast<std::int32_t>(s.entero(1))});
-        }
-        for (const auto& [p, id] : creadas)
-          if (locales.contains({p->club + QLatin1Char('|') + numeroAnillaWeb(*p), p->anio})) enlazarPalomaWeb(local, *p, id);
+        // Every new pigeon's link by its key, one statement prepared once: a
+        // ring with no local pigeon (one of a range) changes no row.
+        Enlace enlaceNueva(local, kSqlEnlace);
+        for (const auto& [p, id] : creadas) enlaceNueva.enlazar(*p, id);
         t.confirmar();
       }
     } catch (const ErrorBD& e) {
