@@ -76,6 +76,7 @@ std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase
   }
   if (!conectada(web)) return sinWeb;
   const bool hecho = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso).hecho;
+  if (!hecho && web->servidorPerdido()) return criticoFicha(kSociosServidorPerdido, kTituloVindaro);
   return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club: %1 en la WEB, realizado con éxito.")
                                  .arg(codigo)
                            : QStringLiteral("ERROR: En Proceso de actualización de socios del club: %1 en la WEB.").arg(codigo),
@@ -110,6 +111,7 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
   }
   if (!conectada(web)) return sinWeb;
   const bool hecho = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso).hecho;
+  if (!hecho && web->servidorPerdido()) return criticoFicha(kPalomasServidorPerdido, kTituloVindaro);
   return informacionFicha(
       hecho ? QStringLiteral("Proceso de actualización de palomas adultas del club: %1 en la WEB, realizado con éxito.")
                   .arg(codigo)

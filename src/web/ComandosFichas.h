@@ -24,6 +24,15 @@ inline const QString kErrorPalomaWeb = QStringLiteral("ERROR: Al actualizar la p
 inline const QString kSocioActualizadoWeb = QStringLiteral("El socio se ha actualizado en la WEB.");
 inline const QString kErrorSocioActualizadoWeb = QStringLiteral("ERROR: El socio no se ha actualizado en la WEB.");
 inline const QString kSinConexionWebFicha = QStringLiteral("ERROR:No se ha podido establecer conexión con la WEB");
+// The club card's bulk uploads stopped because the server went away.
+inline const QString kSociosServidorPerdido = QStringLiteral(
+    "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todos los socios del club. Lo "
+    "actualizado se conserva: cuando el servidor responda, vuelva a actualizar los socios del club y se "
+    "actualizarán los que faltan, ninguno dos veces.");
+inline const QString kPalomasServidorPerdido = QStringLiteral(
+    "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todas las palomas adultas del "
+    "club. Lo actualizado se conserva: cuando el servidor responda, vuelva a actualizar las palomas del club y se "
+    "actualizarán las que faltan, ninguna dos veces.");
 
 // The pigeon card's upload of the pigeon it shows (`paloma`: the card's
 // values, saved or not): the club's web id (none: "No existe el club en la
@@ -39,7 +48,8 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
 
 // The club card's upload of the club's active members (`codigo` as its
 // code box holds it): kSinRangosAnillas without a ring-range year, silent
-// when the web does not know the club; `progreso` after each member.
+// when the web does not know the club; `progreso` after each member; the
+// server lost on the way ends it with kSociosServidorPerdido.
 std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                                             const QString& codigo,
                                             const std::function<void(const QString&)>& progreso);
@@ -53,7 +63,8 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
                                             const Progreso& progreso);
 
 // The club card's upload of the adult pigeons of all its members (none
-// without a ring-range year: kSinRangosAnillas).
+// without a ring-range year: kSinRangosAnillas; the server lost on the way:
+// kPalomasServidorPerdido).
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);
 

@@ -67,7 +67,10 @@ bool ConexionWeb::otraVez(const ErrorBD& e) {
   const bool perdida = servidorAusente(e.codigoMotor()) || (abierta() && !responde(db()));
   if (!perdida) return false;
   cerrar();
-  if (intentos_ > reintentos_.veces) throw ErrorBD(e.texto(), TipoErrorBD::UnidadPerdida, e.codigoMotor());
+  if (intentos_ > reintentos_.veces) {
+    perdida_.emplace(e.texto(), TipoErrorBD::UnidadPerdida, e.codigoMotor());
+    throw *perdida_;
+  }
   std::this_thread::sleep_for(reintentos_.primeraEspera * (1 << (intentos_ - 1)));
   return true;
 }

@@ -8,7 +8,10 @@
 // killed or closed) the unit is undone by the server and done again whole
 // on a new connection, never continued from the statement that failed; at
 // most three times, after waits of 1, 2 and 4 seconds. A refused login is
-// not tried again.
+// not tried again. Once a unit is lost for good (its attempts spent) the
+// server counts as lost for the rest of the run: every later unit or read
+// is refused at once with the same lost unit's error, so a loop over rows
+// ends at its next row instead of waiting out each row's attempts.
 //
 // The settings the connection comes from (section "Web" of the settings
 // file: "Servidor", "Usuario", "Contraseña", "Cifrado", "CertificadoCA")
@@ -84,12 +87,20 @@ class ConexionWeb {
     return repetir(trabajo, false);
   }
 
-  // Attempts the last unit or read took (1 when the first one did it).
+  // Attempts the last unit or read took (1 when the first one did it; 0
+  // when it was refused because the server was already lost).
   int intentos() const { return intentos_; }
+  // Whether a unit or read of this run was lost for good: then every later
+  // one throws that lost unit's error (ErrorBD::unidadPerdida()) at once.
+  bool servidorPerdido() const { return perdida_.has_value(); }
 
  private:
   template <class F>
   auto repetir(F& trabajo, bool enTransaccion) -> std::invoke_result_t<F&, const QSqlDatabase&> {
+    if (perdida_) {
+      intentos_ = 0;
+      throw *perdida_;
+    }
     for (intentos_ = 1;; ++intentos_) {
       try {
         if (!enTransaccion) return trabajo(db());
@@ -120,6 +131,7 @@ class ConexionWeb {
   QSqlDatabase prestada_;     // the one it was given, until it is lost
   int intentos_ = 0;
   QString error_;
+  std::optional<ErrorBD> perdida_;  // the unit lost for good, once one is
 };
 
 }  // namespace vindaro::web

@@ -47,8 +47,10 @@ Mensaje informacionCenso(const QString& texto) { return {TipoMensaje::Informacio
 
 Mensaje falloTraspasoCenso(const std::exception& e) {
   const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-  return {TipoMensaje::Critico, kTituloMensajes,
-          kErrorTraspasoCenso + (bd ? bd->texto() : QString::fromLocal8Bit(e.what()))};
+  const QString razon = !bd                   ? QString::fromLocal8Bit(e.what())
+                        : bd->unidadPerdida() ? kCensoServidorPerdido
+                                              : bd->texto();
+  return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + razon};
 }
 
 Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, const ProgresoCenso& progreso) {

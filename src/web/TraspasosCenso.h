@@ -26,12 +26,16 @@ namespace vindaro::web {
 
 inline const QString kProcesoRealizadoCenso = QStringLiteral("Proceso Realizado con éxito.");
 inline const QString kErrorTraspasoCenso = QStringLiteral("El proceso no se ha podido completar: ");
+// The reason of a census operation stopped because the server went away.
+inline const QString kCensoServidorPerdido = QStringLiteral(
+    "se ha perdido la conexión con el servidor de la WEB. Lo hecho se conserva: cuando el servidor responda, "
+    "repita el proceso y se completará lo que falta, nada dos veces.");
 
 using ProgresoCenso = std::function<void(const QString&)>;
 
 // The census operations' messages: information under "VINDARO"; a failure
 // (a statement refused, the web lost) critical, kErrorTraspasoCenso and
-// its reason.
+// its reason (kCensoServidorPerdido for a lost server).
 Mensaje informacionCenso(const QString& texto);
 Mensaje falloTraspasoCenso(const std::exception& e);
 

@@ -3,6 +3,7 @@
 // connection, on the test server and on servers of the test's own.
 
 #include "BaseWeb.h"
+#include "ServidorCaido.h"
 #include "fixtures/Fixtures.h"
 
 #include <QElapsedTimer>
@@ -675,6 +676,82 @@ TEST(UnidadWebSinRepetir, LoginYSentenciaRechazados) {
     EXPECT_EQ(base.contar("vuv_actualizaciones"), 0) << "the refused unit was undone";
   }
 }
+
+struct CasoTrasElFallo {
+  const char* nombre;
+  bool servidorCae;  // the first unit loses the server for good; else the server refuses a statement
+};
+
+class EjecucionTrasUnFallo : public ::testing::TestWithParam<CasoTrasElFallo> {};
+
+// A run's units after one failed. A server lost for good (the first unit's
+// attempts spent) is lost for the rest of the run: the next units and
+// reads are refused at once, their work never run, with the first one's
+// lost-unit error and no wait; so a loop over rows ends at its next row.
+// A statement the server refuses loses nothing: the next unit runs. A
+// new run, once the server is back, works as before.
+TEST_P(EjecucionTrasUnFallo, LosSiguientesDeLaEjecucion) {
+  const CasoTrasElFallo& c = GetParam();
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const auto espera = std::chrono::milliseconds(200);
+  ConexionWeb web(base.datos, {3, espera});
+  std::unique_ptr<pruebas::ServidorCaido> caido;
+  QString primerError;
+  try {
+    web.unidad([&](const QSqlDatabase& db) {
+      insertarMarca(db, "A");
+      if (c.servidorCae && !caido) caido = std::make_unique<pruebas::ServidorCaido>(base.db, base.datos.socket);
+      if (!c.servidorCae) escribir(db, "INSERT INTO vuv_actualizaciones (columna_que_no_hay) VALUES (1)");
+      insertarMarca(db, "B");
+    });
+    ADD_FAILURE() << "the first unit was done";
+  } catch (const ErrorBD& e) {
+    EXPECT_EQ(e.unidadPerdida(), c.servidorCae) << e.texto().toStdString();
+    primerError = e.texto();
+  }
+  EXPECT_EQ(web.intentos(), c.servidorCae ? 4 : 1);
+  EXPECT_EQ(web.servidorPerdido(), c.servidorCae);
+
+  int trabajos = 0;
+  for (int fila = 0; fila < 3; ++fila) {
+    QElapsedTimer reloj;
+    reloj.start();
+    try {
+      if (fila == 2)
+        web.lectura([&](const QSqlDatabase& db) {
+          ++trabajos;
+          return valor(db, "SELECT COUNT(*) FROM vuv_actualizaciones");
+        });
+      else
+        web.unidad([&](const QSqlDatabase& db) {
+          ++trabajos;
+          insertarMarca(db, "C");
+        });
+      EXPECT_FALSE(c.servidorCae) << "row " << fila << " ran on a lost server";
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(c.servidorCae) << e.texto().toStdString();
+      EXPECT_TRUE(e.unidadPerdida());
+      EXPECT_EQ(e.texto(), primerError);
+      EXPECT_EQ(web.intentos(), 0);
+      EXPECT_LT(reloj.elapsed(), espera.count()) << "row " << fila << " waited to try again";
+    }
+  }
+  EXPECT_EQ(trabajos, c.servidorCae ? 0 : 3);
+  caido.reset();
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion IN ('A', 'B')"), 0);
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'C'"), c.servidorCae ? 0 : 2);
+
+  ConexionWeb otra(base.datos, {3, espera});
+  otra.unidad([&](const QSqlDatabase& db) { insertarMarca(db, "D"); });
+  EXPECT_EQ(otra.intentos(), 1);
+  EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'D'"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, EjecucionTrasUnFallo,
+                         ::testing::Values(CasoTrasElFallo{"ServidorPerdido", true},
+                                           CasoTrasElFallo{"SentenciaRechazada", false}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
 
 // One connection for a run: opened when first needed, used by every unit
 // and lookup of the run, closed when the run ends.

@@ -231,6 +231,7 @@ TEST_F(SubidaPaloma, UnidadCortadaPorLaConexion) {
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), 0);
   EXPECT_TRUE(enlace("ESP0001234", 2012).isNull());
 
+  web = nuevaConexion();  // run again: the lost run's connection refuses further units
   ASSERT_TRUE(subida(subir({deFicha()})));
   EXPECT_EQ(fila("ESP0001234", 2012).size(), 1);
   EXPECT_EQ(registro(idWeb("ESP0001234", 2012), 19).size(), 1);

@@ -2,10 +2,14 @@
 // member already there brought up to date, the club's web id looked up,
 // refusals; the club's active members on one connection, stopped by the
 // first that fails, and a run cut by a stopped server finished by running
-// it again.
+// it again, the club card's run telling a lost server as such.
 
 #include "BaseSubidas.h"
+#include "pigeontools/RangosAnillas.h"
+#include "web/ComandosFichas.h"
 #include "web/SubidaSocios.h"
+
+#include <QElapsedTimer>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -173,6 +177,54 @@ TEST_F(SubidaSociosClub, ServidorParadoYRepetido) {
                    "SELECT COUNT(DISTINCT c.idContenido), COUNT(k.idContenido) FROM vuv_ppalcontenidos c "
                    "JOIN vuv_ppalcatcontenidos k ON k.idContenido = c.idContenido WHERE c.idTipoContenido = 18"),
             QStringList({"5|5"}));
+  for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) EXPECT_EQ(enlace(c).toLongLong(), idWeb(c)) << c;
+}
+
+// The club card's upload of five members, the server going away after the
+// second: the run ends after the third member's attempts alone (the time of
+// one unit's waits, far from two units'), with the one message that says
+// the server was lost and that running again finishes; run again once the
+// server is back, the five are up, none twice.
+TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
+  for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) socio(c, c);
+  const QString rutaRangos = anillas::rutaRangosAnillas(base->dir.path());
+  {
+    const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
+    anillas::tablaRangoAnillas().guardar(db, {"00101", 2014, "ESP", 1, 100, false});
+  }
+  const auto espera = std::chrono::milliseconds(200);
+  const long long unaUnidad = 7 * espera.count();  // waits of 1, 2 and 4 times the first
+  web = std::make_unique<web::ConexionWeb>(*servidor, web::Reintentos{3, espera});
+  QElapsedTimer reloj;
+  const std::optional<Mensaje> m = web::subirSociosClubFicha(web.get(), base->db, rutaRangos, "00101", [&](const QString& t) {
+    avisos << t;
+    if (t.startsWith("2/5")) {
+      parar();
+      reloj.start();
+    }
+  });
+  const long long tardado = reloj.elapsed();
+  restaurar();
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->tipo, TipoMensaje::Critico);
+  EXPECT_EQ(m->titulo, QStringLiteral("Vindaro"));
+  EXPECT_EQ(m->texto,
+            "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todos los socios del club. Lo "
+            "actualizado se conserva: cuando el servidor responda, vuelva a actualizar los socios del club y se "
+            "actualizarán los que faltan, ninguno dos veces.");
+  EXPECT_GE(tardado, unaUnidad);
+  EXPECT_LT(tardado, 2 * unaUnidad) << "more than one member waited out its attempts";
+  EXPECT_EQ(avisos, QStringList({"1/5 - Socio insertado: 0001", "2/5 - Socio insertado: 0002"}));
+  EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios ORDER BY Codigo"), QStringList({"0001", "0002"}));
+
+  web = nuevaConexion();
+  avisos.clear();
+  const std::optional<Mensaje> otra = web::subirSociosClubFicha(web.get(), base->db, rutaRangos, "00101", {});
+  ASSERT_TRUE(otra.has_value());
+  EXPECT_EQ(otra->texto, "Proceso de actualización de socios del club: 00101 en la WEB, realizado con éxito.");
+  EXPECT_EQ(volcar(admin, "SELECT Codigo, COUNT(*) FROM vuv_contsocios GROUP BY Codigo ORDER BY Codigo"),
+            QStringList({"0001|1", "0002|1", "0003|1", "0004|1", "0005|1"}));
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos").toInt(), 5);
   for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) EXPECT_EQ(enlace(c).toLongLong(), idWeb(c)) << c;
 }
 
