@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
+#include <QTest>
 #include <csignal>
 #include <sys/types.h>
 
@@ -44,8 +44,7 @@ TEST(ServidorAbandonado, MuereConLaPruebaMatada) {
   ::kill(static_cast<pid_t>(prueba.processId()), SIGKILL);
   ASSERT_TRUE(prueba.waitForFinished(10000));
 
-  QDeadlineTimer limite(60000);
-  while ((procesoVivo(servidor) || QFileInfo::exists(carpeta)) && !limite.hasExpired()) QThread::msleep(20);
+  QTest::qWaitFor([&] { return !procesoVivo(servidor) && !QFileInfo::exists(carpeta); }, 60000);
   EXPECT_FALSE(procesoVivo(servidor)) << "the server outlived its test";
   EXPECT_FALSE(QFileInfo::exists(carpeta)) << carpeta.toStdString();
 }
