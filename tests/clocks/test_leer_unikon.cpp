@@ -122,7 +122,10 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(repetidas.size() % kTrama.size(), 0);
     QCOMPARE(repetidas, kTrama.repeated(repetidas.size() / kTrama.size()));
     const auto momentos = reloj.momentos();
-    QVERIFY2(momentos[fin - 1] - momentos[2 * (kTrama.size() + 1)] >= 900, "la trama se repite durante un segundo");
+    // From the first repeated frame read to the first polling ACK read: a
+    // clock thread that a busy machine starves reads the first frames late,
+    // and the ACK comes only after the repetition has ended.
+    QVERIFY2(momentos[fin] - momentos[2 * (kTrama.size() + 1)] >= 900, "la trama se repite durante un segundo");
 
     // Exactly one ACK for each slice that received nothing, none for one
     // that received data. The header and the record come in slices of their

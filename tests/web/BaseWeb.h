@@ -6,11 +6,13 @@
 // server's data the program connects with.
 
 #include "app/datos/Datos.h"
+#include "fixtures/Fixtures.h"
 #include "fixtures/ServidorPruebas.h"
 #include "web/ConexionWeb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,7 +29,7 @@ namespace vindaro::pruebas {
 
 // The web tables, emptied: every statement of the schema file run on `db`.
 inline void cargarEsquemaWeb(const QSqlDatabase& db) {
-  QFile f(QStringLiteral(VINDARO_FIXTURES_DIR "/web/esquema.sql"));
+  QFile f(fixtures::carpetaFixtures() + QStringLiteral("/web/esquema.sql"));
   if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("No se puede leer tests/fixtures/web/esquema.sql");
   QString texto = QString::fromUtf8(f.readAll());
   texto.remove(QRegularExpression(QStringLiteral("--[^\n]*")));
@@ -50,6 +52,31 @@ inline DatosServidor servidorAusente(int segundos = 2) {
   return d;
 }
 
+// A connection to the fixture's shared server. When it cannot be made, the
+// error says whether the server's socket and folder are still there, with
+// the end of the server's log and of the stopped servers' log
+// (scripts/servidor-web): what CI prints then tells how the server went.
+inline Conexion conectarCompartido(const DatosServidor& d) {
+  try {
+    return Conexion(abrirMysql(d));
+  } catch (const ErrorBD& e) {
+    const QFileInfo socket(d.socket);
+    const QString carpeta = socket.absolutePath();
+    auto final = [](const QString& ruta) {
+      QFile f(ruta);
+      if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("(no se puede leer %1)\n").arg(ruta);
+      const QByteArray todo = f.readAll();
+      return QStringLiteral("--- %1:\n%2").arg(ruta, QString::fromUtf8(todo.right(3000)));
+    };
+    QString texto = e.texto() + QStringLiteral("\nsocket %1: %2; carpeta %3: %4\n")
+                                    .arg(d.socket, socket.exists() ? QStringLiteral("existe") : QStringLiteral("no existe"),
+                                         carpeta, QFileInfo(carpeta).isDir() ? QStringLiteral("existe") : QStringLiteral("no existe"));
+    texto += final(carpeta + QStringLiteral("/mysqld.log"));
+    texto += final(QDir::tempPath() + QStringLiteral("/vindaro-servidor-web.log"));
+    throw std::runtime_error(texto.toStdString());
+  }
+}
+
 // A database of the test's own on the shared server, so that web tests run
 // side by side: "vindaro_web_<pid>_<n>" (the account may make any database
 // of that prefix), reached through a link to the server's socket that the
@@ -69,7 +96,7 @@ struct BaseWeb {
     static int creadas = 0;
     const QString nombre = QStringLiteral("%1_%2_%3").arg(d->base).arg(getpid()).arg(++creadas);
     {
-      Conexion compartida(abrirMysql(*d));
+      Conexion compartida = conectarCompartido(*d);
       ejecutar(compartida, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(nombre));
       ejecutar(compartida, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci").arg(nombre));
     }
@@ -178,7 +205,7 @@ class ServidorPropio {
   bool guion(const QStringList& argumentos) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(VINDARO_FIXTURES_DIR "/../../scripts/servidor-web"), argumentos);
+    p.start(fixtures::carpetaFixtures() + QStringLiteral("/../../scripts/servidor-web"), argumentos);
     const bool bien = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     salida_ = QString::fromUtf8(p.readAll());
     return bien;

@@ -440,16 +440,6 @@ INSTANTIATE_TEST_SUITE_P(Casos, ConexionSinTls,
                                            CasoSinTls{"CifradoNo", false, true, "pide la contraseña sin cifrar"}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
-// Runs the openssl command in `carpeta`; its output when it fails.
-std::optional<QString> openssl(const QString& carpeta, const QStringList& argumentos) {
-  QProcess p;
-  p.setWorkingDirectory(carpeta);
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral("openssl"), argumentos);
-  if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return std::nullopt;
-  return QString::fromUtf8(p.readAll()) + p.errorString();
-}
-
 enum class ServidorTls { Propio, OtroNombre };
 enum class Autoridad { Propia, DelOtro, DelSistema };
 
@@ -469,19 +459,11 @@ class CertificadoServidor : public ::testing::TestWithParam<CasoCertificado> {
   static void SetUpTestSuite() {
     if (!pruebas::servidorDePruebas()) return;
     propio = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
+    // The other's certificate is made for otro.example alone.
+    qputenv("VINDARO_WEB_NOMBRES_TLS", "DNS:otro.example");
     otroNombre = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
-    if (!otroNombre->listo() || !otroNombre->detener()) return;
-    const QString tls = QFileInfo(otroNombre->certificadoCA()).absolutePath();
-    QFile extensiones(tls + QStringLiteral("/otro.cnf"));
-    if (!extensiones.open(QIODevice::WriteOnly)) return;
-    extensiones.write("subjectAltName=DNS:otro.example\nbasicConstraints=CA:FALSE\n");
-    extensiones.close();
-    fallo = openssl(tls, {"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=otro.example", "-keyout",
-                          "servidor-clave.pem", "-out", "otro.csr"});
-    if (!fallo)
-      fallo = openssl(tls, {"x509", "-req", "-in", "otro.csr", "-CA", "ca.pem", "-CAkey", "ca-clave.pem",
-                            "-CAcreateserial", "-days", "30", "-extfile", "otro.cnf", "-out", "servidor.pem"});
-    otroNombreListo = !fallo && otroNombre->reanudar();
+    qunsetenv("VINDARO_WEB_NOMBRES_TLS");
+    otroNombreListo = otroNombre->listo();
   }
   static void TearDownTestSuite() {
     propio.reset();
@@ -489,14 +471,13 @@ class CertificadoServidor : public ::testing::TestWithParam<CasoCertificado> {
   }
   static inline std::unique_ptr<ServidorPropio> propio, otroNombre;
   static inline bool otroNombreListo = false;
-  static inline std::optional<QString> fallo;
 };
 
 TEST_P(CertificadoServidor, NombreYAutoridad) {
   const CasoCertificado& c = GetParam();
   if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
   ASSERT_TRUE(propio->listo()) << propio->salida().toStdString();
-  ASSERT_TRUE(otroNombreListo) << fallo.value_or(otroNombre->salida()).toStdString();
+  ASSERT_TRUE(otroNombreListo) << otroNombre->salida().toStdString();
   const ServidorPropio& servidor = c.servidor == ServidorTls::Propio ? *propio : *otroNombre;
   const ServidorPropio& otro = c.servidor == ServidorTls::Propio ? *otroNombre : *propio;
   DatosServidor d = servidor.porRed();
