@@ -197,16 +197,6 @@ void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
   x.r.mensajes << QStringLiteral("Traspaso de Palomas realizado");
 }
 
-// One old history row, as the race step reads it.
-struct FilaHistorico {
-  QString anilla;  // as the old table holds it
-  QString comprobacion, cierre;
-  bool diaVacio = true;
-  std::optional<double> dia;
-  bool federada = false;
-  QStringList letras;  // UNO to CINCO, trimmed
-};
-
 struct CarreraDelDia {
   QString numero, campeonato, tipo;
 };
@@ -313,6 +303,23 @@ struct DiaDelPeriodo {
   QHash<QString, const CarreraDelDia*> porNumero;
 };
 
+// One old history row ready for the race step: what its writing needs, or
+// only its incident when its ring, times or day cannot be read.
+struct FilaLista {
+  QString texto;  // the row's incident text
+  bool soloIncidencia = false;
+  const DiaDelPeriodo* dia = nullptr;
+  QString fechaIso;
+  Anilla anilla;
+  QString comprobacion, cierre;
+  long long diaComprobacion = 0;
+  bool pichon = false;
+  bool federada = false;
+  QStringList letras;  // UNO to CINCO, trimmed
+};
+
+constexpr int kFilasPorBloque = 500;
+
 void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QDate desde, QDate hasta) {
   // The chosen club's old rings.
   QSet<QString> anillasDelClub;
@@ -350,91 +357,135 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   std::set<QDate> conFilas;       // the days that got rows, counted again at the end
   Transaccion paso(x.db);
   SentenciasConcursos q(x.db);
-  // The history in one pass, each row written as it is read: memory holds
-  // one old row whatever the history's size.
+
+  // One old row's work: its entry, race rows and flight-roster flag, with
+  // the competing letters that lead to no race left in `avisos`. False
+  // when the register's pigeon is missing or another club's.
+  auto escribirFila = [&](const FilaLista& f, QStringList& avisos) {
+    avisos.clear();
+    q.paloma.ligar(0, f.anilla.numero);
+    q.paloma.ligar(1, static_cast<long long>(f.anilla.anio));
+    if (!q.paloma.siguiente()) {
+      avisos << f.texto + QStringLiteral(". La paloma no existe.");
+      return false;
+    }
+    const QString club = q.paloma.texto(0), socioPaloma = q.paloma.texto(1);
+    while (q.paloma.siguiente()) {
+    }
+    // A ring the register holds under another club is that club's
+    // pigeon: nothing of it is touched.
+    if (!mismoClub(club, x.clubNuevo)) {
+      avisos << f.texto + QStringLiteral(". La paloma es del club ") + club + QStringLiteral(".");
+      return false;
+    }
+    auto carrera = [&](const QString& letra, bool compite) {
+      QString numero;
+      if (letra == QLatin1String("M")) {
+        if (!zonas.contains(club))
+          zonas.insert(club, valor(x.db, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {club}).toString());
+        numero = numeroDeLetra(letra, zonas.value(club));
+        if (numero.isEmpty()) {
+          if (compite) avisos << f.texto + QStringLiteral(". No se conoce la zona del club ") + club + QStringLiteral(".");
+          return;
+        }
+      } else {
+        numero = numeroDeLetra(letra, {});
+      }
+      const CarreraDelDia* c = f.dia->porNumero.value(numero);
+      if (!c) {
+        if (compite) avisos << f.texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
+        return;
+      }
+      q.guardarCarrera(f.fechaIso, numero, f.anilla, compite ? QStringLiteral("CO") : QStringLiteral("FC"),
+                       c->campeonato, c->tipo);
+      ++x.r.filasConcurso;
+    };
+    QStringList pendientes = f.dia->letras;
+    if (f.federada)
+      for (const QString& l : f.letras)
+        if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
+    for (const QString& l : pendientes) carrera(l, false);
+
+    q.aVuelo.ligar(0, f.anilla.numero);
+    q.aVuelo.ligar(1, static_cast<long long>(f.anilla.anio));
+    q.aVuelo.ejecutar();
+    q.guardarEntrada(f.fechaIso, f.anilla, club, socioPaloma, f.pichon, f.comprobacion, f.cierre, f.diaComprobacion);
+    ++x.r.entradas;
+    return true;
+  };
+
+  // The rows are written by blocks, each block one nested unit: a unit per
+  // row would copy every page the row touches aside each time. When a
+  // store of the block is refused, the block is undone and written again
+  // row by row, each row in a unit of its own, so that the refused row
+  // alone is left out and logged, as if every row had had its own unit.
+  std::vector<FilaLista> bloque;
+  bloque.reserve(kFilasPorBloque);
+  auto escribirBloque = [&] {
+    if (bloque.empty()) return;
+    const int entradas = x.r.entradas, filasConcurso = x.r.filasConcurso, incidencias = x.r.incidencias;
+    QStringList avisos;
+    try {
+      Transaccion unidad(x.db);
+      for (const FilaLista& f : bloque) {
+        if (f.soloIncidencia) x.anotar(f.texto);
+        else escribirFila(f, avisos);
+        for (const QString& a : avisos) x.anotar(a);
+        avisos.clear();
+      }
+      unidad.confirmar();
+    } catch (const ErrorBD& e) {
+      if (e.unidadPerdida()) throw;
+      x.r.entradas = entradas;
+      x.r.filasConcurso = filasConcurso;
+      x.r.incidencias = incidencias;
+      for (const FilaLista& f : bloque) {
+        if (f.soloIncidencia) {
+          x.anotar(f.texto);
+          continue;
+        }
+        enUnidadDeFila(x, f.texto, false, [&] { return escribirFila(f, avisos); });
+        for (const QString& a : avisos) x.anotar(a);
+        avisos.clear();
+      }
+    }
+    bloque.clear();
+  };
+
+  // The history in one pass, each row written within a block of its
+  // reading: memory holds one block of old rows whatever the history's size.
   while (historico.siguiente()) {
     const auto fecha = historico.fecha(cFecha);
     if (!fecha) continue;
     const auto dia = dias.find(*fecha);
     if (dia == dias.end()) continue;
-    FilaHistorico h;
-    h.anilla = historico.texto(cAnilla);
-    if (!anillasDelClub.contains(h.anilla)) continue;
-    h.comprobacion = historico.texto(cComp);
-    h.cierre = historico.texto(cCierre);
-    h.diaVacio = cDia < 0 || historico.vacio(cDia);
-    if (!h.diaVacio) h.dia = historico.numero(cDia);
-    h.federada = historico.texto(cFede) == QLatin1String("S");
-    for (int c : cLetras) h.letras << historico.texto(c);
-
+    const QString anillaVieja = historico.texto(cAnilla);
+    if (!anillasDelClub.contains(anillaVieja)) continue;
     conFilas.insert(*fecha);
-    const DiaDelPeriodo& d = dia->second;
-    const QString fechaIso = fecha->toString(Qt::ISODate);
-    if (!h.anilla.contains(QLatin1Char('-'))) continue;
-    const QString texto = QStringLiteral("Error traspasando la paloma a concurso ") + h.anilla;
-    const auto anilla = anillaDeAntigua(h.anilla);
-    const auto comprobacion = horaAntigua(h.comprobacion), cierre = horaAntigua(h.cierre);
-    if (!anilla || !comprobacion || !cierre || (!h.diaVacio && !h.dia)) {
-      x.anotar(texto);
-      continue;
+    if (!anillaVieja.contains(QLatin1Char('-'))) continue;
+    FilaLista f;
+    f.texto = QStringLiteral("Error traspasando la paloma a concurso ") + anillaVieja;
+    const bool diaVacio = cDia < 0 || historico.vacio(cDia);
+    const std::optional<double> diaNumero = diaVacio ? std::nullopt : historico.numero(cDia);
+    const auto anilla = anillaDeAntigua(anillaVieja);
+    const auto comprobacion = horaAntigua(historico.texto(cComp)), cierre = horaAntigua(historico.texto(cCierre));
+    if (!anilla || !comprobacion || !cierre || (!diaVacio && !diaNumero)) {
+      f.soloIncidencia = true;
+    } else {
+      f.dia = &dia->second;
+      f.fechaIso = fecha->toString(Qt::ISODate);
+      f.anilla = *anilla;
+      f.comprobacion = *comprobacion;
+      f.cierre = *cierre;
+      f.diaComprobacion = diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*diaNumero));
+      f.pichon = entradas::pichonOAdulta(fecha->year(), anilla->anio) == QStringLiteral("Pichón");
+      f.federada = historico.texto(cFede) == QLatin1String("S");
+      for (int c : cLetras) f.letras << historico.texto(c);
     }
-    QStringList avisos;  // competing letters that lead to no race: logged after the row
-    enUnidadDeFila(x, texto, false, [&] {
-      avisos.clear();
-      q.paloma.ligar(0, anilla->numero);
-      q.paloma.ligar(1, static_cast<long long>(anilla->anio));
-      if (!q.paloma.siguiente()) {
-        avisos << texto + QStringLiteral(". La paloma no existe.");
-        return false;
-      }
-      const QString club = q.paloma.texto(0), socioPaloma = q.paloma.texto(1);
-      while (q.paloma.siguiente()) {
-      }
-      // A ring the register holds under another club is that club's
-      // pigeon: nothing of it is touched.
-      if (!mismoClub(club, x.clubNuevo)) {
-        avisos << texto + QStringLiteral(". La paloma es del club ") + club + QStringLiteral(".");
-        return false;
-      }
-      auto carrera = [&](const QString& letra, bool compite) {
-        QString numero;
-        if (letra == QLatin1String("M")) {
-          if (!zonas.contains(club))
-            zonas.insert(club, valor(x.db, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {club}).toString());
-          numero = numeroDeLetra(letra, zonas.value(club));
-          if (numero.isEmpty()) {
-            if (compite) avisos << texto + QStringLiteral(". No se conoce la zona del club ") + club + QStringLiteral(".");
-            return;
-          }
-        } else {
-          numero = numeroDeLetra(letra, {});
-        }
-        const CarreraDelDia* c = d.porNumero.value(numero);
-        if (!c) {
-          if (compite) avisos << texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
-          return;
-        }
-        q.guardarCarrera(fechaIso, numero, *anilla, compite ? QStringLiteral("CO") : QStringLiteral("FC"),
-                         c->campeonato, c->tipo);
-        ++x.r.filasConcurso;
-      };
-      QStringList pendientes = d.letras;
-      if (h.federada)
-        for (const QString& l : h.letras)
-          if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
-      for (const QString& l : pendientes) carrera(l, false);
-
-      q.aVuelo.ligar(0, anilla->numero);
-      q.aVuelo.ligar(1, static_cast<long long>(anilla->anio));
-      q.aVuelo.ejecutar();
-      const bool pichon = entradas::pichonOAdulta(fecha->year(), anilla->anio) == QStringLiteral("Pichón");
-      const long long diaComprobacion = h.diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*h.dia));
-      q.guardarEntrada(fechaIso, *anilla, club, socioPaloma, pichon, *comprobacion, *cierre, diaComprobacion);
-      ++x.r.entradas;
-      return true;
-    });
-    for (const QString& a : avisos) x.anotar(a);
+    bloque.push_back(std::move(f));
+    if (static_cast<int>(bloque.size()) == kFilasPorBloque) escribirBloque();
   }
+  escribirBloque();
   // The races of each day with history count their entries again, in the
   // same unit: once per day, after all its rows.
   for (const QDate& fecha : conFilas)
