@@ -423,7 +423,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   bloque.reserve(kFilasPorBloque);
   auto escribirBloque = [&] {
     if (bloque.empty()) return;
-    const int entradas = x.r.entradas, filasConcurso = x.r.filasConcurso, incidencias = x.r.incidencias;
+    const long long entradas = x.r.entradas, filasConcurso = x.r.filasConcurso, incidencias = x.r.incidencias;
     QStringList avisos;
     try {
       Transaccion unidad(x.db);
@@ -444,7 +444,10 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
           x.anotar(f.texto);
           continue;
         }
-        enUnidadDeFila(x, f.texto, false, [&] { return escribirFila(f, avisos); });
+        // A row undone counts none of its race rows.
+        const long long filasAntes = x.r.filasConcurso;
+        if (!enUnidadDeFila(x, f.texto, false, [&] { return escribirFila(f, avisos); }))
+          x.r.filasConcurso = filasAntes;
         for (const QString& a : avisos) x.anotar(a);
         avisos.clear();
       }

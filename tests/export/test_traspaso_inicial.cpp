@@ -295,6 +295,39 @@ TEST_F(Traspaso, FilaDeCarreraRechazadaDeshaceSoloSuFilaAntigua) {
   EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma a concurso 52-98"});
 }
 
+// Among 1,200 old rows, a refused race row and an unreadable time near it
+// leave out their own old rows only: the rows before and after them are
+// written once, the counts and the incidents are those of the rows alone.
+TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
+  ejecutar(b.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 101 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+                                "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) "
+                                "SELECT printf('ESP%07d', i), 1998, '38012', '0007', 0 FROM n"));
+  ejecutar(b.db, QStringLiteral("CREATE TRIGGER no_04 BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0000801' AND "
+                                "NEW.NConcurso = '04' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+  std::vector<FilaDbf> palomas, historias;
+  std::vector<QByteArray> anillas;
+  for (int i = 101; i <= 1300; ++i) anillas.push_back(QByteArray::number(i) + "-98");
+  for (const QByteArray& a : anillas) {
+    palomas.push_back(paloma(a.constData()));
+    historias.push_back(historia(a.constData(), "S", {"N"}, QStringLiteral("1"), "20260516",
+                                 a == "790-98" ? "25:00" : "08:30:15"));
+  }
+  palomasViejas(palomas);
+  historiaVieja(historias);
+  const ResultadoTraspaso r = correr(false, false, true);
+  EXPECT_FALSE(r.detenido);
+  EXPECT_EQ(r.entradas, 1198);
+  EXPECT_EQ(r.filasConcurso, 1198 * 3);
+  EXPECT_EQ(r.incidencias, 2);
+  EXPECT_EQ(lista("SELECT COUNT(*), COUNT(DISTINCT Paloma) FROM PaloConc"), QStringList{"1198|1198"});
+  EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri"), QStringList{"3594"});
+  EXPECT_EQ(lista("SELECT NAnilla FROM Paloma WHERE AVuelo = 0 ORDER BY NAnilla"),
+            (QStringList{"ESP0000052", "ESP0000790", "ESP0000801"}));
+  EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri WHERE Paloma IN ('ESP0000790', 'ESP0000801')"), QStringList{"0"});
+  EXPECT_EQ(incidencias(), (QStringList{"Error traspasando la paloma a concurso 790-98",
+                                        "Error traspasando la paloma a concurso 801-98"}));
+}
+
 TEST_F(Traspaso, SocioRechazadoDejaLosDemas) {
   ejecutar(b.db, QStringLiteral("CREATE TRIGGER no_tercero BEFORE INSERT ON Socio WHEN NEW.Codigo = '0003' BEGIN "
                                 "SELECT RAISE(ABORT, 'no'); END"));
