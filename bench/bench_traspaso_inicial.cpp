@@ -1,7 +1,18 @@
 // The initial data transfer's race step: a club's old history of `filas`
 // rows over 300 race days (three races each) for 20,000 pigeons turned into
-// entries and race rows, against a floor that reads the old table once with
-// shapelib and writes as many PaloConc and PaloSeri rows in one transaction.
+// entries and race rows, against a floor doing the same unavoidable work in
+// the same run: the old pigeon table read once for the club's rings, the
+// period's races read once, then for each old row (read with shapelib, its
+// fields as text) the pigeon looked up by ring and year with its club and
+// member, one entry and three race rows written and its flight-roster flag
+// set, each day's race counts taken again at the end, all in one committed
+// transaction (statements prepared once, typed binds, text in place).
+// Two sizes ten times apart (20,000 and 200,000 old rows); each round
+// prints processor time beside wall time, the processor ratio (target: at
+// most 2), the growth from the small size to the large one against the
+// floor's (target: at most 1.2 times the floor's) and the peak memory of
+// each run above what was resident before it. Three rounds by default
+// (`--rondas=N`).
 
 #include "app/datos/Datos.h"
 #include "export/TraspasoInicial.h"
@@ -15,9 +26,17 @@
 
 #include "Informe.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 using namespace vindaro;
 using vindaro::bench::Cruda;
@@ -84,13 +103,19 @@ struct Escenario {
     }
     DBFClose(h);
   }
+  // Back to before a run: no entries nor race rows, no pigeon flying.
   void vaciar() {
     ejecutar(base.db, QStringLiteral("DELETE FROM PaloConc"));
     ejecutar(base.db, QStringLiteral("DELETE FROM PaloSeri"));
+    ejecutar(base.db, QStringLiteral("UPDATE Paloma SET AVuelo = 0"));
+    ejecutar(base.db, QStringLiteral("UPDATE Concurso SET Total = NULL, Competicion = NULL, Puntuan = NULL"));
   }
+  std::string tabla(const char* nombre) const { return QDir(viejas.path()).filePath(QString::fromUtf8(nombre)).toStdString(); }
   fixtures::BaseTemporal base;
   QTemporaryDir viejas;
 };
+
+constexpr int kPequeno = 20000, kGrande = 200000;
 
 std::map<int, std::unique_ptr<Escenario>> escenarios;
 Escenario& escenario(int filas) {
@@ -99,87 +124,203 @@ Escenario& escenario(int filas) {
   return *e;
 }
 
+// Starts the peak memory's count from what is resident now; the resident
+// memory then.
+double antesDeCorrer() {
+  vindaro::bench::reiniciarPico();
+  return vindaro::bench::memoriaMB("VmRSS:");
+}
+
 void BM_TraspasoConcursos(benchmark::State& estado) {
   Escenario& e = escenario(int(estado.range(0)));
   exportacion::PeticionTraspaso p{e.viejas.path(), QStringLiteral("38012"), kPrimerDia,
                                   kPrimerDia.addDays(kDias - 1), false, false, true};
   long long filas = 0;
   for (auto _ : estado) {
-    const auto r = exportacion::traspasarDatosIniciales(e.base.db, p);
-    filas = r.entradas + r.filasConcurso;
     estado.PauseTiming();
     e.vaciar();
+    const double antes = antesDeCorrer();
+    estado.ResumeTiming();
+    const auto r = exportacion::traspasarDatosIniciales(e.base.db, p);
+    estado.PauseTiming();
+    estado.counters["pico"] = vindaro::bench::memoriaMB("VmHWM:") - antes;
+    filas = r.entradas + r.filasConcurso;
+    if (r.detenido || r.incidencias != 0) estado.SkipWithError("El traspaso no fue completo");
     estado.ResumeTiming();
   }
   estado.counters["filas"] = double(filas);
 }
 
-// The floor: the old history read once, its fields as text, and one entry
-// and three race rows written per old row in one transaction.
+// One race of the period, as the floor holds it.
+struct CarreraSuelo {
+  std::string numero, campeonato, tipo;
+};
+
+// The floor: the same rows the step writes, by the least work that can
+// write them.
 void BM_SueloConcursos(benchmark::State& estado) {
   Escenario& e = escenario(int(estado.range(0)));
   sqlite3* h = manejadorSqlite(e.base.db);
   long long filas = 0;
   for (auto _ : estado) {
+    estado.PauseTiming();
+    e.vaciar();
+    const double antes = antesDeCorrer();
+    estado.ResumeTiming();
     filas = 0;
     ejecutarCrudo(e.base.db, "BEGIN");
     {
-      DBFHandle d = DBFOpen(QDir(e.viejas.path()).filePath(QStringLiteral("HISTORIC.dbf")).toLocal8Bit().constData(), "rb");
-      Cruda conc(h, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, HComprobacion, HCierre, Dia) "
-                    "VALUES (?, ?, 2020, '38012', '0001', ?, ?, ?)");
-      Cruda seri(h, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, TCampeonato, TConcurso) "
-                    "VALUES (?, ?, ?, 2020, 'FC', '01', 'V')");
+      // The club's old rings.
+      std::unordered_set<std::string> delClub;
+      {
+        DBFHandle d = DBFOpen(e.tabla("Palomas.dbf").c_str(), "rb");
+        for (int i = 0, n = DBFGetRecordCount(d); i < n; ++i)
+          if (std::atoi(DBFReadStringAttribute(d, i, 1)) == 12) delClub.insert(DBFReadStringAttribute(d, i, 0));
+        DBFClose(d);
+      }
+      // The period's races by day, the day as the old table writes it.
+      std::unordered_map<std::string, std::vector<CarreraSuelo>> dias;
+      {
+        Cruda c(h, "SELECT Fecha, Numero, TCampeonato, TConcurso FROM Concurso WHERE Fecha >= ? AND Fecha <= ? "
+                   "ORDER BY Fecha, Numero");
+        c.texto(1, kPrimerDia.toString(Qt::ISODate).toStdString());
+        c.texto(2, kPrimerDia.addDays(kDias - 1).toString(Qt::ISODate).toStdString());
+        while (sqlite3_step(c.s) == SQLITE_ROW) {
+          std::string dia(bench::textoEn(c.s, 0).substr(0, 10));
+          dia.erase(7, 1).erase(4, 1);
+          dias[dia].push_back({std::string(bench::textoEn(c.s, 1)), std::string(bench::textoEn(c.s, 2)),
+                               std::string(bench::textoEn(c.s, 3))});
+        }
+      }
+      Cruda paloma(h, "SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?");
+      Cruda vuelo(h, "UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?");
+      Cruda conc(h, "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, HComprobacion, Dia, "
+                    "HCierre, NumeroCesta, SerieAnilla) VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, ?, 0, ' ')");
+      Cruda seri(h, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, Series, TCampeonato, "
+                    "TConcurso) VALUES (?, ?, ?, ?, 0, ?, ' ', ?, ?)");
+      DBFHandle d = DBFOpen(e.tabla("HISTORIC.dbf").c_str(), "rb");
+      std::set<std::string> conFilas;
       const int n = DBFGetRecordCount(d);
       for (int i = 0; i < n; ++i) {
-        std::string fecha = DBFReadStringAttribute(d, i, 0);
-        fecha = fecha.substr(0, 4) + "-" + fecha.substr(4, 2) + "-" + fecha.substr(6, 2);
-        const std::string anilla = DBFReadStringAttribute(d, i, 1);
+        const auto dia = dias.find(DBFReadStringAttribute(d, i, 0));
+        if (dia == dias.end()) continue;
+        const std::string vieja = DBFReadStringAttribute(d, i, 1);
+        if (!delClub.count(vieja)) continue;
+        std::string fecha = dia->first;
+        fecha.insert(6, 1, '-').insert(4, 1, '-');
+        conFilas.insert(fecha);
+        // "número-año" as the register's ring and year.
+        const std::size_t guion = vieja.find('-');
+        std::string anilla = vieja.substr(0, guion);
+        anilla = "ESP" + std::string(7 - anilla.size(), '0') + anilla;
+        const int anio = 2000 + std::atoi(vieja.c_str() + guion + 1);
+        paloma.texto(1, anilla);
+        sqlite3_bind_int(paloma.s, 2, anio);
+        if (sqlite3_step(paloma.s) != SQLITE_ROW) throw ErrorBD(QStringLiteral("Paloma ausente"));
+        const std::string club(bench::textoEn(paloma.s, 0)), socio(bench::textoEn(paloma.s, 1));
+        sqlite3_reset(paloma.s);
+        if (club != "38012") continue;
+        const bool federada = DBFReadStringAttribute(d, i, 5)[0] == 'S';
+        const std::string letra = DBFReadStringAttribute(d, i, 6);
+        for (int c = 7; c < 11; ++c) (void)DBFReadStringAttribute(d, i, c);
+        for (const CarreraSuelo& c : dia->second) {
+          // The letter I names race 02: in competition when federated.
+          const bool compite = federada && letra == "I" && c.numero == "02";
+          seri.texto(1, fecha);
+          seri.texto(2, c.numero);
+          seri.texto(3, anilla);
+          sqlite3_bind_int(seri.s, 4, anio);
+          seri.texto(5, compite ? "CO" : "FC");
+          seri.texto(6, c.campeonato);
+          seri.texto(7, c.tipo);
+          if (sqlite3_step(seri.s) != SQLITE_DONE) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h)));
+          sqlite3_reset(seri.s);
+          ++filas;
+        }
+        vuelo.texto(1, anilla);
+        sqlite3_bind_int(vuelo.s, 2, anio);
+        sqlite3_step(vuelo.s);
+        sqlite3_reset(vuelo.s);
         conc.texto(1, fecha);
         conc.texto(2, anilla);
-        conc.texto(3, DBFReadStringAttribute(d, i, 2));
-        conc.texto(4, DBFReadStringAttribute(d, i, 3));
-        sqlite3_bind_int64(conc.s, 5, DBFReadIntegerAttribute(d, i, 4));
-        for (int c = 5; c < 11; ++c) (void)DBFReadStringAttribute(d, i, c);
-        sqlite3_step(conc.s);
+        sqlite3_bind_int(conc.s, 3, anio);
+        conc.texto(4, club);
+        conc.texto(5, socio);
+        sqlite3_bind_int(conc.s, 6, kPrimerDia.year() - anio > 1 ? 0 : 1);
+        conc.texto(7, DBFReadStringAttribute(d, i, 2));
+        sqlite3_bind_int64(conc.s, 8, std::max(1, DBFReadIntegerAttribute(d, i, 4)));
+        conc.texto(9, DBFReadStringAttribute(d, i, 3));
+        if (sqlite3_step(conc.s) != SQLITE_DONE) throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h)));
         sqlite3_reset(conc.s);
-        for (const char* nc : {"01", "02", "04"}) {
-          seri.texto(1, fecha);
-          seri.texto(2, nc);
-          seri.texto(3, anilla);
-          sqlite3_step(seri.s);
-          sqlite3_reset(seri.s);
-        }
-        filas += 4;
+        ++filas;
       }
       DBFClose(d);
+      // Each day's races counted again: all entries, those in competition.
+      Cruda cuenta(h, "UPDATE Concurso SET Total = (SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?2), "
+                      "Competicion = (SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ?1 AND NConcurso = ?2 AND "
+                      "Modalidad <> 'FC') WHERE Fecha = ?1 AND Numero = ?2");
+      for (const std::string& fecha : conFilas) {
+        std::string dia = fecha;
+        dia.erase(7, 1).erase(4, 1);
+        for (const CarreraSuelo& c : dias.at(dia)) {
+          cuenta.texto(1, fecha);
+          cuenta.texto(2, c.numero);
+          sqlite3_step(cuenta.s);
+          sqlite3_reset(cuenta.s);
+        }
+      }
     }
+    ejecutarCrudo(e.base.db, "COMMIT");
     estado.PauseTiming();
-    ejecutarCrudo(e.base.db, "ROLLBACK");
+    estado.counters["pico"] = vindaro::bench::memoriaMB("VmHWM:") - antes;
     estado.ResumeTiming();
   }
   estado.counters["filas"] = double(filas);
 }
 
-constexpr int kRepeticiones = 3;
-
-void tamanos(benchmark::internal::Benchmark* b) { b->Arg(20000)->Arg(200000); }
+// One round's verdict: each size's ratio and memory, then the growth.
+void veredicto(int ronda, const bench::Informe& informe) {
+  constexpr double kMaximo = 2, kMaximoCrecimiento = 1.2;
+  auto nombre = [](const char* bm, int n) { return std::string(bm) + "/" + std::to_string(n) + "/iterations:1"; };
+  std::printf("Ronda %d\n", ronda);
+  for (const int n : {kPequeno, kGrande}) {
+    const std::string suelo = nombre("BM_SueloConcursos", n), ruta = nombre("BM_TraspasoConcursos", n);
+    if (informe.cpu(suelo) <= 0 || informe.cpu(ruta) <= 0) continue;
+    bench::informarCociente(informe, std::to_string(n) + " filas de historial: traspaso", suelo, ruta, kMaximo);
+    std::printf("%d filas de historial: memoria máxima %.1f MB sobre la residente (suelo %.1f MB)\n", n,
+                informe.contador(ruta + ".pico"), informe.contador(suelo + ".pico"));
+  }
+  for (const bool cpu : {true, false}) {
+    auto t = [&](const char* bm, int n) { return cpu ? informe.cpu(nombre(bm, n)) : informe.tiempo(nombre(bm, n)); };
+    const double r1 = t("BM_TraspasoConcursos", kPequeno), r2 = t("BM_TraspasoConcursos", kGrande);
+    const double s1 = t("BM_SueloConcursos", kPequeno), s2 = t("BM_SueloConcursos", kGrande);
+    if (r1 <= 0 || r2 <= 0 || s1 <= 0 || s2 <= 0) continue;
+    std::printf("Crecimiento %s de %d a %d filas: %.1f veces, suelo %.1f veces (máximo %.1f): %s\n",
+                cpu ? "de CPU" : "real", kPequeno, kGrande, r2 / r1, s2 / s1, kMaximoCrecimiento * s2 / s1,
+                bench::cumple(r2 / r1 <= kMaximoCrecimiento * s2 / s1));
+  }
+}
 
 }  // namespace
 
-BENCHMARK(BM_SueloConcursos)->Apply(tamanos)->Unit(benchmark::kMillisecond)->Repetitions(kRepeticiones)
-    ->ComputeStatistics("min", vindaro::bench::minimo)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TraspasoConcursos)->Apply(tamanos)->Unit(benchmark::kMillisecond)->Repetitions(kRepeticiones)
-    ->ComputeStatistics("min", vindaro::bench::minimo)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
+BENCHMARK(BM_TraspasoConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  int rondas = 3;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
+      rondas = std::max(1, std::atoi(argv[i] + 9));
+      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      --i;
+    }
   benchmark::Initialize(&argc, argv);
-  vindaro::bench::Informe informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
-  for (const char* n : {"20000", "200000"}) {
-    const std::string suelo = std::string("BM_SueloConcursos/") + n + "/repeats:3_min",
-                      ruta = std::string("BM_TraspasoConcursos/") + n + "/repeats:3_min";
-    vindaro::bench::informarCociente(informe, std::string(n) + " filas de historial: traspaso", suelo, ruta);
+  for (int ronda = 1; ronda <= rondas; ++ronda) {
+    bench::Informe informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    veredicto(ronda, informe);
   }
   benchmark::Shutdown();
   escenarios.clear();
