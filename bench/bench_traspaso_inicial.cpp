@@ -141,6 +141,7 @@ void BM_TraspasoConcursos(benchmark::State& estado) {
     e.vaciar();
     const double antes = antesDeCorrer();
     estado.ResumeTiming();
+    const vindaro::bench::PerfilSentencias perfil(e.base.db);
     const auto r = exportacion::traspasarDatosIniciales(e.base.db, p);
     estado.PauseTiming();
     estado.counters["pico"] = vindaro::bench::memoriaMB("VmHWM:") - antes;

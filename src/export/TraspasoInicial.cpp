@@ -225,75 +225,62 @@ QStringList letrasDe(const QString& letrasDia) {
 // The race step's statements, prepared once for the step. A new entry or
 // race row is stored as the record routines store it: every column the
 // row's record has, an empty one as its kind's default (text one blank,
-// numbers 0, times "00:00:00").
+// numbers 0, times "00:00:00"); one already there (a second run, or a
+// ring twice on a day) has only the columns the step writes rewritten, in
+// the same statement.
 struct SentenciasConcursos {
   explicit SentenciasConcursos(const QSqlDatabase& db)
       : paloma(db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
         aVuelo(db, QStringLiteral("UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?")),
-        cambiarCarrera(db, QStringLiteral("UPDATE PaloSeri SET Modalidad = ?, TCampeonato = ?, TConcurso = ? "
-                                          "WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?")),
-        nuevaCarrera(db, QStringLiteral("INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
-                                        "Series, TCampeonato, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, "
-                                        "Puntos, CoeficienteDesempate, ClasD, PuntosD, CoeficienteDesempateD, ClasS, "
-                                        "PuntosS, VelocidadS, CoeficienteDesempateS) "
-                                        "VALUES (?, ?, ?, ?, 0, ?, ' ', ?, ?, 0, 0, '00:00:00', 0, 0.0, 0, 0.0, 0, 0, "
-                                        "0.0, 0, 0, 0.0, 0.0)")),
-        cambiarEntrada(db, QStringLiteral("UPDATE PaloConc SET Club = ?, Socio = ?, Pichon = ?, HComprobacion = ?, "
-                                          "HCierre = ?, Dia = ? WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?")),
-        nuevaEntrada(db, QStringLiteral("INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
-                                        "HComprobacion, Dia, HCierre, NumeroCesta, SerieAnilla) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, ?, 0, ' ')")) {}
+        carrera(db, QStringLiteral("INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
+                                   "Series, TCampeonato, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, "
+                                   "Puntos, CoeficienteDesempate, ClasD, PuntosD, CoeficienteDesempateD, ClasS, "
+                                   "PuntosS, VelocidadS, CoeficienteDesempateS) "
+                                   "VALUES (?, ?, ?, ?, 0, ?, ' ', ?, ?, 0, 0, '00:00:00', 0, 0.0, 0, 0.0, 0, 0, "
+                                   "0.0, 0, 0, 0.0, 0.0) "
+                                   "ON CONFLICT (Fecha, NConcurso, Paloma, \"Año\") DO UPDATE SET "
+                                   "Modalidad = excluded.Modalidad, TCampeonato = excluded.TCampeonato, "
+                                   "TConcurso = excluded.TConcurso")),
+        entrada(db, QStringLiteral("INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
+                                   "HComprobacion, Dia, HCierre, NumeroCesta, SerieAnilla) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, ?, 0, ' ') "
+                                   "ON CONFLICT (Fecha, Paloma, \"Año\") DO UPDATE SET Club = excluded.Club, "
+                                   "Socio = excluded.Socio, Pichon = excluded.Pichon, "
+                                   "HComprobacion = excluded.HComprobacion, HCierre = excluded.HCierre, "
+                                   "Dia = excluded.Dia")) {}
 
   // A text as stored: an empty one is one blank.
   static QString guardado(const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
 
-  // The race row rewritten in its mode, championship and type, or added.
+  // The race row added, or rewritten in its mode, championship and type.
   void guardarCarrera(const QString& fecha, const QString& numero, const Anilla& a, const QString& modalidad,
                       const QString& campeonato, const QString& tipo) {
-    cambiarCarrera.ligar(0, modalidad);
-    cambiarCarrera.ligar(1, guardado(campeonato));
-    cambiarCarrera.ligar(2, guardado(tipo));
-    cambiarCarrera.ligar(3, fecha);
-    cambiarCarrera.ligar(4, guardado(numero));
-    cambiarCarrera.ligar(5, guardado(a.numero));
-    cambiarCarrera.ligar(6, static_cast<long long>(a.anio));
-    if (cambiarCarrera.ejecutar()) return;
-    nuevaCarrera.ligar(0, fecha);
-    nuevaCarrera.ligar(1, guardado(numero));
-    nuevaCarrera.ligar(2, guardado(a.numero));
-    nuevaCarrera.ligar(3, static_cast<long long>(a.anio));
-    nuevaCarrera.ligar(4, modalidad);
-    nuevaCarrera.ligar(5, guardado(campeonato));
-    nuevaCarrera.ligar(6, guardado(tipo));
-    nuevaCarrera.ejecutar();
+    carrera.ligar(0, fecha);
+    carrera.ligar(1, guardado(numero));
+    carrera.ligar(2, guardado(a.numero));
+    carrera.ligar(3, static_cast<long long>(a.anio));
+    carrera.ligar(4, modalidad);
+    carrera.ligar(5, guardado(campeonato));
+    carrera.ligar(6, guardado(tipo));
+    carrera.ejecutar();
   }
 
-  // The entry rewritten in its member, age, check data and day, or added.
+  // The entry added, or rewritten in its member, age, check data and day.
   void guardarEntrada(const QString& fecha, const Anilla& a, const QString& club, const QString& socio, bool pichon,
                       const QString& comprobacion, const QString& cierre, long long dia) {
-    cambiarEntrada.ligar(0, guardado(club));
-    cambiarEntrada.ligar(1, guardado(socio));
-    cambiarEntrada.ligar(2, static_cast<long long>(pichon ? 1 : 0));
-    cambiarEntrada.ligar(3, comprobacion);
-    cambiarEntrada.ligar(4, cierre);
-    cambiarEntrada.ligar(5, dia);
-    cambiarEntrada.ligar(6, fecha);
-    cambiarEntrada.ligar(7, guardado(a.numero));
-    cambiarEntrada.ligar(8, static_cast<long long>(a.anio));
-    if (cambiarEntrada.ejecutar()) return;
-    nuevaEntrada.ligar(0, fecha);
-    nuevaEntrada.ligar(1, guardado(a.numero));
-    nuevaEntrada.ligar(2, static_cast<long long>(a.anio));
-    nuevaEntrada.ligar(3, guardado(club));
-    nuevaEntrada.ligar(4, guardado(socio));
-    nuevaEntrada.ligar(5, static_cast<long long>(pichon ? 1 : 0));
-    nuevaEntrada.ligar(6, comprobacion);
-    nuevaEntrada.ligar(7, dia);
-    nuevaEntrada.ligar(8, cierre);
-    nuevaEntrada.ejecutar();
+    entrada.ligar(0, fecha);
+    entrada.ligar(1, guardado(a.numero));
+    entrada.ligar(2, static_cast<long long>(a.anio));
+    entrada.ligar(3, guardado(club));
+    entrada.ligar(4, guardado(socio));
+    entrada.ligar(5, static_cast<long long>(pichon ? 1 : 0));
+    entrada.ligar(6, comprobacion);
+    entrada.ligar(7, dia);
+    entrada.ligar(8, cierre);
+    entrada.ejecutar();
   }
 
-  SentenciaRepetida paloma, aVuelo, cambiarCarrera, nuevaCarrera, cambiarEntrada, nuevaEntrada;
+  SentenciaRepetida paloma, aVuelo, carrera, entrada;
 };
 
 // One day of the period: its races, their numbers and letters.
