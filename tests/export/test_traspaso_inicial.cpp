@@ -117,6 +117,24 @@ class Traspaso : public ::testing::Test {
                  "WHERE Paloma = 'ESP0000052' AND \"Año\" = 1998 ORDER BY rowid");
   }
 
+  // 1,200 pigeons of the club (rings 101-98 to 1300-98) in the register
+  // and the old tables, each with one old row on the race day; the ring
+  // `horaMala` with a check time no clock has.
+  void muchasPalomas(const char* horaMala = "") {
+    ejecutar(b.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 101 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+                                  "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) "
+                                  "SELECT printf('ESP%07d', i), 1998, '38012', '0007', 0 FROM n"));
+    std::vector<FilaDbf> palomas, historias;
+    for (int i = 101; i <= 1300; ++i) {
+      const QByteArray a = QByteArray::number(i) + "-98";
+      palomas.push_back(paloma(a.constData()));
+      historias.push_back(historia(a.constData(), "S", {"N"}, QStringLiteral("1"), "20260516",
+                                   a == horaMala ? "25:00" : "08:30:15"));
+    }
+    palomasViejas(palomas);
+    historiaVieja(historias);
+  }
+
   fixtures::BaseTemporal b;
   QTemporaryDir viejas;
 };
@@ -299,21 +317,9 @@ TEST_F(Traspaso, FilaDeCarreraRechazadaDeshaceSoloSuFilaAntigua) {
 // leave out their own old rows only: the rows before and after them are
 // written once, the counts and the incidents are those of the rows alone.
 TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
-  ejecutar(b.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 101 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
-                                "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) "
-                                "SELECT printf('ESP%07d', i), 1998, '38012', '0007', 0 FROM n"));
+  muchasPalomas("790-98");
   ejecutar(b.db, QStringLiteral("CREATE TRIGGER no_04 BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0000801' AND "
                                 "NEW.NConcurso = '04' BEGIN SELECT RAISE(ABORT, 'no'); END"));
-  std::vector<FilaDbf> palomas, historias;
-  std::vector<QByteArray> anillas;
-  for (int i = 101; i <= 1300; ++i) anillas.push_back(QByteArray::number(i) + "-98");
-  for (const QByteArray& a : anillas) {
-    palomas.push_back(paloma(a.constData()));
-    historias.push_back(historia(a.constData(), "S", {"N"}, QStringLiteral("1"), "20260516",
-                                 a == "790-98" ? "25:00" : "08:30:15"));
-  }
-  palomasViejas(palomas);
-  historiaVieja(historias);
   const ResultadoTraspaso r = correr(false, false, true);
   EXPECT_FALSE(r.detenido);
   EXPECT_EQ(r.entradas, 1198);
@@ -326,6 +332,49 @@ TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri WHERE Paloma IN ('ESP0000790', 'ESP0000801')"), QStringList{"0"});
   EXPECT_EQ(incidencias(), (QStringList{"Error traspasando la paloma a concurso 790-98",
                                         "Error traspasando la paloma a concurso 801-98"}));
+}
+
+// The transaction lost half-way through the race history (the file at
+// its size limit, or the engine undoing it) stops the run with one
+// message and leaves every table as it was, the rows of the blocks
+// written before included.
+TEST_F(Traspaso, UnidadPerdidaEntreMuchasNoDejaNada) {
+  struct Caso {
+    const char* que;
+    const char* relleno;  // what the 700th entry adds to Relleno
+    bool limitar;         // the file capped a few dozen pages above its size
+    const char* deshacer;  // a trigger undoing the transaction, or none
+  };
+  const Caso casos[] = {
+      {"disco lleno", "zeroblob(100 * 4096)", true, nullptr},
+      {"deshecha por el motor", "NULL", false,
+       "CREATE TRIGGER Deshacer BEFORE INSERT ON Relleno BEGIN SELECT RAISE(ROLLBACK, 'deshecha'); END"},
+  };
+  muchasPalomas();
+  const char* const consultas[] = {"SELECT COUNT(*) FROM PaloConc", "SELECT COUNT(*) FROM PaloSeri",
+                                   "SELECT COUNT(*) FROM errortraspaso", "SELECT SUM(AVuelo) FROM Paloma",
+                                   "SELECT Numero, Total, Competicion FROM Concurso ORDER BY Numero"};
+  QStringList antes;
+  for (const char* c : consultas) antes << lista(c);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    ejecutar(b.db, QStringLiteral("CREATE TABLE Relleno (x BLOB)"));
+    ejecutar(b.db, QStringLiteral("CREATE TRIGGER Rellenar AFTER INSERT ON PaloConc WHEN (SELECT COUNT(*) FROM "
+                                  "PaloConc) = 700 BEGIN INSERT INTO Relleno VALUES (%1); END")
+                       .arg(QString::fromUtf8(c.relleno)));
+    if (c.deshacer) ejecutar(b.db, QString::fromUtf8(c.deshacer));
+    if (c.limitar)
+      ejecutar(b.db, QStringLiteral("PRAGMA max_page_count = %1").arg(valor(b.db, "PRAGMA page_count").toInt() + 40));
+    const ResultadoTraspaso r = correr(false, false, true);
+    ejecutar(b.db, QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    ejecutar(b.db, QStringLiteral("DROP TRIGGER Rellenar"));
+    ejecutar(b.db, QStringLiteral("DROP TABLE Relleno"));
+    EXPECT_TRUE(r.detenido);
+    EXPECT_EQ(r.mensajes.size(), 1) << r.mensajes.join(QLatin1Char('/')).toStdString();
+    QStringList despues;
+    for (const char* q : consultas) despues << lista(q);
+    EXPECT_EQ(despues, antes);
+  }
 }
 
 TEST_F(Traspaso, SocioRechazadoDejaLosDemas) {
