@@ -12,7 +12,7 @@
 // most 2), the growth from the small size to the large one against the
 // floor's (target: at most 1.2 times the floor's) and the peak memory of
 // each run above what was resident before it. Three rounds by default
-// (`--rondas=N`).
+// (`--rondas=N`), then the verdict of each figure's least over the rounds.
 
 #include "app/datos/Datos.h"
 #include "export/TraspasoInicial.h"
@@ -279,20 +279,44 @@ void BM_SueloConcursos(benchmark::State& estado) {
   estado.counters["filas"] = double(filas);
 }
 
-// One round's verdict: each size's ratio and memory, then the growth.
-void veredicto(int ronda, const bench::Informe& informe) {
+// A round's figures: by the run's name ("BM_SueloConcursos/20000"), its
+// processor time, wall time and peak memory above the resident one.
+struct Cifra {
+  double cpu = 0, real = 0, pico = 0;
+};
+using Cifras = std::map<std::string, Cifra>;
+
+std::string nombre(const char* bm, int n) { return std::string(bm) + "/" + std::to_string(n); }
+
+Cifras cifrasDe(const bench::Informe& informe) {
+  Cifras c;
+  for (const char* bm : {"BM_SueloConcursos", "BM_TraspasoConcursos"})
+    for (const int n : {kPequeno, kGrande}) {
+      const std::string run = nombre(bm, n) + "/iterations:1";
+      if (informe.cpu(run) > 0) c[nombre(bm, n)] = {informe.cpu(run), informe.tiempo(run), informe.contador(run + ".pico")};
+    }
+  return c;
+}
+
+// The verdict of a set of figures: each size's ratio and memory, then the
+// growth from the small size to the large one on each clock.
+void veredicto(const Cifras& c) {
   constexpr double kMaximo = 2, kMaximoCrecimiento = 1.2;
-  auto nombre = [](const char* bm, int n) { return std::string(bm) + "/" + std::to_string(n) + "/iterations:1"; };
-  std::printf("Ronda %d\n", ronda);
+  auto de = [&](const char* bm, int n) {
+    const auto it = c.find(nombre(bm, n));
+    return it == c.end() ? Cifra{} : it->second;
+  };
   for (const int n : {kPequeno, kGrande}) {
-    const std::string suelo = nombre("BM_SueloConcursos", n), ruta = nombre("BM_TraspasoConcursos", n);
-    if (informe.cpu(suelo) <= 0 || informe.cpu(ruta) <= 0) continue;
-    bench::informarCociente(informe, std::to_string(n) + " filas de historial: traspaso", suelo, ruta, kMaximo);
-    std::printf("%d filas de historial: memoria máxima %.1f MB sobre la residente (suelo %.1f MB)\n", n,
-                informe.contador(ruta + ".pico"), informe.contador(suelo + ".pico"));
+    const Cifra s = de("BM_SueloConcursos", n), r = de("BM_TraspasoConcursos", n);
+    if (s.cpu <= 0 || r.cpu <= 0) continue;
+    std::printf("%d filas de historial: traspaso en %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU (%.1f ms "
+                "reales); cociente de CPU %.2f (máximo %g): %s; real %.2f\n",
+                n, r.cpu, r.real, s.cpu, s.real, r.cpu / s.cpu, kMaximo, bench::cumple(r.cpu / s.cpu <= kMaximo),
+                r.real / s.real);
+    std::printf("%d filas de historial: memoria máxima %.1f MB sobre la residente (suelo %.1f MB)\n", n, r.pico, s.pico);
   }
   for (const bool cpu : {true, false}) {
-    auto t = [&](const char* bm, int n) { return cpu ? informe.cpu(nombre(bm, n)) : informe.tiempo(nombre(bm, n)); };
+    auto t = [&](const char* bm, int n) { return cpu ? de(bm, n).cpu : de(bm, n).real; };
     const double r1 = t("BM_TraspasoConcursos", kPequeno), r2 = t("BM_TraspasoConcursos", kGrande);
     const double s1 = t("BM_SueloConcursos", kPequeno), s2 = t("BM_SueloConcursos", kGrande);
     if (r1 <= 0 || r2 <= 0 || s1 <= 0 || s2 <= 0) continue;
@@ -318,10 +342,24 @@ int main(int argc, char** argv) {
       --i;
     }
   benchmark::Initialize(&argc, argv);
+  // Each round's verdict, then that of each figure's least over the
+  // rounds: on a shared machine a busy moment only ever adds.
+  Cifras menores;
   for (int ronda = 1; ronda <= rondas; ++ronda) {
     bench::Informe informe;
     benchmark::RunSpecifiedBenchmarks(&informe);
-    veredicto(ronda, informe);
+    const Cifras c = cifrasDe(informe);
+    std::printf("Ronda %d\n", ronda);
+    veredicto(c);
+    for (const auto& [run, cifra] : c) {
+      auto [it, nueva] = menores.try_emplace(run, cifra);
+      if (!nueva) it->second = {std::min(it->second.cpu, cifra.cpu), std::min(it->second.real, cifra.real),
+                                std::max(it->second.pico, cifra.pico)};
+    }
+  }
+  if (rondas > 1) {
+    std::printf("Lo menor de %d rondas (memoria: la mayor)\n", rondas);
+    veredicto(menores);
   }
   benchmark::Shutdown();
   escenarios.clear();

@@ -14,7 +14,6 @@
 #include "pigeontools/NumerosAnilla.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <cstring>
 #include <map>
@@ -285,6 +284,7 @@ struct SentenciasConcursos {
 
 // One day of the period: its races, their numbers and letters.
 struct DiaDelPeriodo {
+  QString iso;  // the day as stored
   std::vector<CarreraDelDia> carreras;
   QStringList numeros, letras;
   QHash<QString, const CarreraDelDia*> porNumero;
@@ -326,6 +326,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         {f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
          f.value(QStringLiteral("TConcurso")).toString()});
   for (auto& [fecha, d] : dias) {
+    d.iso = fecha.toString(Qt::ISODate);
     for (const CarreraDelDia& c : d.carreras) {
       d.numeros << c.numero;
       d.porNumero.insert(c.numero, &c);
@@ -463,7 +464,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       f.soloIncidencia = true;
     } else {
       f.dia = &dia->second;
-      f.fechaIso = fecha->toString(Qt::ISODate);
+      f.fechaIso = dia->second.iso;
       f.anilla = *anilla;
       f.comprobacion = *comprobacion;
       f.cierre = *cierre;
@@ -531,17 +532,38 @@ QString letrasDelDia(const QStringList& numeros) {
 std::optional<QString> horaAntigua(const QString& texto) {
   const QString s = texto.trimmed();
   if (s.isEmpty()) return QStringLiteral("00:00:00");
-  static const QRegularExpression conPuntos(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
-  static const QRegularExpression seguida(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})$"));
-  QRegularExpressionMatch m = conPuntos.match(s);
-  if (!m.hasMatch()) m = seguida.match(s);
-  if (!m.hasMatch()) return std::nullopt;
-  const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), se = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+  const auto cifra = [&](qsizetype i) { return i < s.size() && s[i] >= u'0' && s[i] <= u'9'; };
+  const auto numero = [&](qsizetype desde, qsizetype cifras) {
+    int v = 0;
+    for (qsizetype i = desde; i < desde + cifras; ++i) v = v * 10 + (s[i].unicode() - u'0');
+    return v;
+  };
+  int h = 0, mi = 0, se = 0;
+  const qsizetype dosPuntos = s.indexOf(u':');
+  if (dosPuntos < 0) {
+    // "HHMMSS".
+    if (s.size() != 6) return std::nullopt;
+    for (qsizetype i = 0; i < 6; ++i)
+      if (!cifra(i)) return std::nullopt;
+    h = numero(0, 2);
+    mi = numero(2, 2);
+    se = numero(4, 2);
+  } else {
+    // "H:MM" or "HH:MM", and optionally ":SS".
+    if (dosPuntos < 1 || dosPuntos > 2) return std::nullopt;
+    for (qsizetype i = 0; i < dosPuntos; ++i)
+      if (!cifra(i)) return std::nullopt;
+    const qsizetype m = dosPuntos + 1, resto = m + 2;
+    if (!cifra(m) || !cifra(m + 1)) return std::nullopt;
+    h = numero(0, dosPuntos);
+    mi = numero(m, 2);
+    if (s.size() == resto + 3 && s[resto] == u':' && cifra(resto + 1) && cifra(resto + 2)) se = numero(resto + 1, 2);
+    else if (s.size() != resto) return std::nullopt;
+  }
   if (h > 23 || mi > 59 || se > 59) return std::nullopt;
-  return QStringLiteral("%1:%2:%3")
-      .arg(h, 2, 10, QLatin1Char('0'))
-      .arg(mi, 2, 10, QLatin1Char('0'))
-      .arg(se, 2, 10, QLatin1Char('0'));
+  const char16_t hora[] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + mi / 10),
+                           char16_t(u'0' + mi % 10), u':', char16_t(u'0' + se / 10), char16_t(u'0' + se % 10)};
+  return QString(reinterpret_cast<const QChar*>(hora), 8);
 }
 
 ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const PeticionTraspaso& p) {

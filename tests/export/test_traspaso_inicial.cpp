@@ -279,6 +279,27 @@ TEST(LetrasDelDia, PiezasPorNumeroDeConcurso) {
     EXPECT_EQ(exportacion::letrasDelDia(c.numeros), c.letras) << c.numeros.join(QLatin1Char(',')).toStdString();
 }
 
+TEST(HoraAntigua, FormasQueSeLeenYLasQueNo) {
+  struct Caso {
+    const char* texto;
+    std::optional<const char*> hora;
+  };
+  const Caso casos[] = {
+      {"", "00:00:00"},          {"   ", "00:00:00"},       {"8:05", "08:05:00"},     {"08:05", "08:05:00"},
+      {" 7:15 ", "07:15:00"},    {"8:05:09", "08:05:09"},  {"23:59:59", "23:59:59"}, {"080509", "08:05:09"},
+      {"000000", "00:00:00"},    {"24:00", std::nullopt},  {"12:60", std::nullopt},  {"12:30:60", std::nullopt},
+      {"240000", std::nullopt},  {"8:5", std::nullopt},    {"123:00", std::nullopt}, {":30", std::nullopt},
+      {"12:30:", std::nullopt},  {"12:30:5", std::nullopt}, {"12:30:051", std::nullopt}, {"1230", std::nullopt},
+      {"12.30", std::nullopt},   {"08305", std::nullopt},  {"0830150", std::nullopt}, {"ab:cd", std::nullopt},
+      {"12:3a", std::nullopt},   {"1a:30", std::nullopt},  {"12:30 15", std::nullopt}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    const auto h = exportacion::horaAntigua(QString::fromUtf8(c.texto));
+    ASSERT_EQ(h.has_value(), c.hora.has_value());
+    if (h) EXPECT_EQ(*h, QString::fromUtf8(*c.hora));
+  }
+}
+
 TEST_F(Traspaso, PrimeraFechaTrasLaSegundaNoEligeConcurso) {
   palomasViejas({paloma("52-98")});
   historiaVieja({historia("52-98")});
