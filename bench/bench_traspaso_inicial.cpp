@@ -328,8 +328,13 @@ void veredicto(const Cifras& c) {
 
 }  // namespace
 
-BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
-BENCHMARK(BM_TraspasoConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
+// Path and floor of a size one after the other, so that both meet the
+// machine as busy; the path first, so that the first run of a process
+// (the database's pages read into the cache) is the path's.
+BENCHMARK(BM_TraspasoConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno);
+BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno);
+BENCHMARK(BM_TraspasoConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kGrande);
+BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kGrande);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
