@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Informe.h"
+#include "Rondas.h"
 
 #include <cstdio>
 #include <cstring>
@@ -186,14 +187,7 @@ BENCHMARK(BM_Adultas)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequen
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int rondas = 3;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
-      rondas = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
+  const int rondas = bench::tomarRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
   for (int ronda = 1; ronda <= rondas; ++ronda) {
     bench::Informe informe;

@@ -25,6 +25,7 @@
 #include <shapefil.h>
 
 #include "Informe.h"
+#include "Rondas.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -117,10 +118,20 @@ struct Escenario {
 
 constexpr int kPequeno = 20000, kGrande = 200000;
 
+exportacion::PeticionTraspaso peticion(const Escenario& e) {
+  return {e.viejas.path(), QStringLiteral("38012"), kPrimerDia, kPrimerDia.addDays(kDias - 1), false, false, true};
+}
+
+// A size's scenario, made when first asked for and run through once
+// untimed: its database's pages are read into the cache before path and
+// floor are timed, so neither pays that alone.
 std::map<int, std::unique_ptr<Escenario>> escenarios;
 Escenario& escenario(int filas) {
   auto& e = escenarios[filas];
-  if (!e) e = std::make_unique<Escenario>(filas);
+  if (!e) {
+    e = std::make_unique<Escenario>(filas);
+    exportacion::traspasarDatosIniciales(e->base.db, peticion(*e));
+  }
   return *e;
 }
 
@@ -133,8 +144,7 @@ double antesDeCorrer() {
 
 void BM_TraspasoConcursos(benchmark::State& estado) {
   Escenario& e = escenario(int(estado.range(0)));
-  exportacion::PeticionTraspaso p{e.viejas.path(), QStringLiteral("38012"), kPrimerDia,
-                                  kPrimerDia.addDays(kDias - 1), false, false, true};
+  const exportacion::PeticionTraspaso p = peticion(e);
   long long filas = 0;
   for (auto _ : estado) {
     estado.PauseTiming();
@@ -329,8 +339,7 @@ void veredicto(const Cifras& c) {
 }  // namespace
 
 // Path and floor of a size one after the other, so that both meet the
-// machine as busy; the path first, so that the first run of a process
-// (the database's pages read into the cache) is the path's.
+// machine as busy.
 BENCHMARK(BM_TraspasoConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno);
 BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno);
 BENCHMARK(BM_TraspasoConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kGrande);
@@ -338,14 +347,7 @@ BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int rondas = 3;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
-      rondas = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
+  const int rondas = bench::tomarRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
   // Each round's verdict, then that of each figure's least over the
   // rounds: on a shared machine a busy moment only ever adds.
