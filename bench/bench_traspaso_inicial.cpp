@@ -13,6 +13,9 @@
 // floor's (target: at most 1.2 times the floor's) and the peak memory of
 // each run above what was resident before it. Three rounds by default
 // (`--rondas=N`), then the verdict of each figure's least over the rounds.
+// Each size's database is first run through once untimed by the rounds
+// (the first run of a fresh database, its times and peak memory printed
+// without a verdict), so that path and floor are timed alike on a warm one.
 
 #include "app/datos/Datos.h"
 #include "export/TraspasoInicial.h"
@@ -20,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
@@ -28,6 +32,7 @@
 #include "Rondas.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,28 +123,37 @@ struct Escenario {
 
 constexpr int kPequeno = 20000, kGrande = 200000;
 
-exportacion::PeticionTraspaso peticion(const Escenario& e) {
-  return {e.viejas.path(), QStringLiteral("38012"), kPrimerDia, kPrimerDia.addDays(kDias - 1), false, false, true};
-}
-
-// A size's scenario, made when first asked for and run through once
-// untimed: its database's pages are read into the cache before path and
-// floor are timed, so neither pays that alone.
-std::map<int, std::unique_ptr<Escenario>> escenarios;
-Escenario& escenario(int filas) {
-  auto& e = escenarios[filas];
-  if (!e) {
-    e = std::make_unique<Escenario>(filas);
-    exportacion::traspasarDatosIniciales(e->base.db, peticion(*e));
-  }
-  return *e;
-}
-
 // Starts the peak memory's count from what is resident now; the resident
 // memory then.
 double antesDeCorrer() {
   vindaro::bench::reiniciarPico();
   return vindaro::bench::memoriaMB("VmRSS:");
+}
+
+exportacion::PeticionTraspaso peticion(const Escenario& e) {
+  return {e.viejas.path(), QStringLiteral("38012"), kPrimerDia, kPrimerDia.addDays(kDias - 1), false, false, true};
+}
+
+// A size's scenario, made when first asked for and run through once
+// before path and floor are timed: its database's pages are read into the
+// cache, so neither pays that alone. That first run's times and peak
+// memory are printed, without a verdict.
+std::map<int, std::unique_ptr<Escenario>> escenarios;
+Escenario& escenario(int filas) {
+  auto& e = escenarios[filas];
+  if (!e) {
+    e = std::make_unique<Escenario>(filas);
+    const double antes = antesDeCorrer();
+    const std::clock_t cpu = std::clock();
+    QElapsedTimer reloj;
+    reloj.start();
+    exportacion::traspasarDatosIniciales(e->base.db, peticion(*e));
+    std::printf("%d filas de historial: primera pasada en %.1f ms de CPU (%lld ms reales), memoria máxima %.1f MB "
+                "sobre la residente\n",
+                filas, 1000.0 * double(std::clock() - cpu) / CLOCKS_PER_SEC, static_cast<long long>(reloj.elapsed()),
+                vindaro::bench::memoriaMB("VmHWM:") - antes);
+  }
+  return *e;
 }
 
 void BM_TraspasoConcursos(benchmark::State& estado) {
@@ -327,12 +341,9 @@ void veredicto(const Cifras& c) {
   }
   for (const bool cpu : {true, false}) {
     auto t = [&](const char* bm, int n) { return cpu ? de(bm, n).cpu : de(bm, n).real; };
-    const double r1 = t("BM_TraspasoConcursos", kPequeno), r2 = t("BM_TraspasoConcursos", kGrande);
-    const double s1 = t("BM_SueloConcursos", kPequeno), s2 = t("BM_SueloConcursos", kGrande);
-    if (r1 <= 0 || r2 <= 0 || s1 <= 0 || s2 <= 0) continue;
-    std::printf("Crecimiento %s de %d a %d filas: %.1f veces, suelo %.1f veces (máximo %.1f): %s\n",
-                cpu ? "de CPU" : "real", kPequeno, kGrande, r2 / r1, s2 / s1, kMaximoCrecimiento * s2 / s1,
-                bench::cumple(r2 / r1 <= kMaximoCrecimiento * s2 / s1));
+    bench::informarCrecimiento(cpu, kPequeno, kGrande, "filas", t("BM_TraspasoConcursos", kPequeno),
+                               t("BM_TraspasoConcursos", kGrande), t("BM_SueloConcursos", kPequeno),
+                               t("BM_SueloConcursos", kGrande), kMaximoCrecimiento);
   }
 }
 
