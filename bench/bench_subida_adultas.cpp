@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Informe.h"
+#include "Rondas.h"
 
 #include <cstdio>
 #include <cstring>
@@ -170,12 +171,8 @@ void veredicto(int ronda, const bench::Informe& informe) {
   // Growth on each clock, path beside floor.
   for (const bool cpu : {true, false}) {
     auto t = [&](const char* bm, int n) { return cpu ? informe.cpu(nombre(bm, n)) : informe.tiempo(nombre(bm, n)); };
-    const double r1 = t("BM_Adultas", kPequeno), r2 = t("BM_Adultas", kGrande);
-    const double s1 = t("BM_Suelo", kPequeno), s2 = t("BM_Suelo", kGrande);
-    if (r1 <= 0 || r2 <= 0 || s1 <= 0 || s2 <= 0) continue;
-    std::printf("Crecimiento %s de %d a %d adultas: %.1f veces, suelo %.1f veces (máximo %.1f): %s\n",
-                cpu ? "de CPU" : "real", kPequeno, kGrande, r2 / r1, s2 / s1, kMaximoCrecimiento * s2 / s1,
-                bench::cumple(r2 / r1 <= kMaximoCrecimiento * s2 / s1));
+    bench::informarCrecimiento(cpu, kPequeno, kGrande, "adultas", t("BM_Adultas", kPequeno), t("BM_Adultas", kGrande),
+                               t("BM_Suelo", kPequeno), t("BM_Suelo", kGrande), kMaximoCrecimiento);
   }
 }
 
@@ -186,14 +183,7 @@ BENCHMARK(BM_Adultas)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequen
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int rondas = 3;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
-      rondas = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
+  const int rondas = bench::tomarRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
   for (int ronda = 1; ronda <= rondas; ++ronda) {
     bench::Informe informe;

@@ -93,6 +93,10 @@ struct TablaDbf::Estado {
   }
 
   QString decodificar(const char* bytes) const {
+    // Plain ASCII is itself in every code page read here.
+    const char* b = bytes;
+    while (*b != '\0' && static_cast<unsigned char>(*b) < 0x80) ++b;
+    if (*b == '\0') return QString::fromLatin1(bytes, b - bytes);
     QByteArray entrada(bytes);
     // Single-byte code pages: at most three UTF-8 bytes per byte.
     QByteArray salida(entrada.size() * 3 + 1, Qt::Uninitialized);
@@ -189,7 +193,12 @@ std::optional<QDate> TablaDbf::fecha(int campo) const {
   if (t.size() != 8) return std::nullopt;
   for (const QChar c : t)
     if (!c.isDigit()) return std::nullopt;
-  const QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+  auto parte = [&](int desde, int cifras) {
+    int v = 0;
+    for (int i = desde; i < desde + cifras; ++i) v = v * 10 + t[i].digitValue();
+    return v;
+  };
+  const QDate d(parte(0, 4), parte(4, 2), parte(6, 2));
   if (!d.isValid()) return std::nullopt;
   return d;
 }

@@ -14,7 +14,6 @@
 #include "pigeontools/NumerosAnilla.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <cstring>
 #include <map>
@@ -197,16 +196,6 @@ void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
   x.r.mensajes << QStringLiteral("Traspaso de Palomas realizado");
 }
 
-// One old history row, as the race step reads it.
-struct FilaHistorico {
-  QString anilla;  // as the old table holds it
-  QString comprobacion, cierre;
-  bool diaVacio = true;
-  std::optional<double> dia;
-  bool federada = false;
-  QStringList letras;  // UNO to CINCO, trimmed
-};
-
 struct CarreraDelDia {
   QString numero, campeonato, tipo;
 };
@@ -235,83 +224,88 @@ QStringList letrasDe(const QString& letrasDia) {
 // The race step's statements, prepared once for the step. A new entry or
 // race row is stored as the record routines store it: every column the
 // row's record has, an empty one as its kind's default (text one blank,
-// numbers 0, times "00:00:00").
+// numbers 0, times "00:00:00"); one already there (a second run, or a
+// ring twice on a day) has only the columns the step writes rewritten, in
+// the same statement.
 struct SentenciasConcursos {
   explicit SentenciasConcursos(const QSqlDatabase& db)
       : paloma(db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
         aVuelo(db, QStringLiteral("UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?")),
-        cambiarCarrera(db, QStringLiteral("UPDATE PaloSeri SET Modalidad = ?, TCampeonato = ?, TConcurso = ? "
-                                          "WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?")),
-        nuevaCarrera(db, QStringLiteral("INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
-                                        "Series, TCampeonato, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, "
-                                        "Puntos, CoeficienteDesempate, ClasD, PuntosD, CoeficienteDesempateD, ClasS, "
-                                        "PuntosS, VelocidadS, CoeficienteDesempateS) "
-                                        "VALUES (?, ?, ?, ?, 0, ?, ' ', ?, ?, 0, 0, '00:00:00', 0, 0.0, 0, 0.0, 0, 0, "
-                                        "0.0, 0, 0, 0.0, 0.0)")),
-        cambiarEntrada(db, QStringLiteral("UPDATE PaloConc SET Club = ?, Socio = ?, Pichon = ?, HComprobacion = ?, "
-                                          "HCierre = ?, Dia = ? WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?")),
-        nuevaEntrada(db, QStringLiteral("INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
-                                        "HComprobacion, Dia, HCierre, NumeroCesta, SerieAnilla) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, ?, 0, ' ')")) {}
+        carrera(db, QStringLiteral("INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
+                                   "Series, TCampeonato, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, "
+                                   "Puntos, CoeficienteDesempate, ClasD, PuntosD, CoeficienteDesempateD, ClasS, "
+                                   "PuntosS, VelocidadS, CoeficienteDesempateS) "
+                                   "VALUES (?, ?, ?, ?, 0, ?, ' ', ?, ?, 0, 0, '00:00:00', 0, 0.0, 0, 0.0, 0, 0, "
+                                   "0.0, 0, 0, 0.0, 0.0) "
+                                   "ON CONFLICT (Fecha, NConcurso, Paloma, \"Año\") DO UPDATE SET "
+                                   "Modalidad = excluded.Modalidad, TCampeonato = excluded.TCampeonato, "
+                                   "TConcurso = excluded.TConcurso")),
+        entrada(db, QStringLiteral("INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, Rosor, "
+                                   "HComprobacion, Dia, HCierre, NumeroCesta, SerieAnilla) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ' ', ?, ?, ?, 0, ' ') "
+                                   "ON CONFLICT (Fecha, Paloma, \"Año\") DO UPDATE SET Club = excluded.Club, "
+                                   "Socio = excluded.Socio, Pichon = excluded.Pichon, "
+                                   "HComprobacion = excluded.HComprobacion, HCierre = excluded.HCierre, "
+                                   "Dia = excluded.Dia")) {}
 
   // A text as stored: an empty one is one blank.
   static QString guardado(const QString& t) { return t.isEmpty() ? QStringLiteral(" ") : t; }
 
-  // The race row rewritten in its mode, championship and type, or added.
+  // The race row added, or rewritten in its mode, championship and type.
   void guardarCarrera(const QString& fecha, const QString& numero, const Anilla& a, const QString& modalidad,
                       const QString& campeonato, const QString& tipo) {
-    cambiarCarrera.ligar(0, modalidad);
-    cambiarCarrera.ligar(1, guardado(campeonato));
-    cambiarCarrera.ligar(2, guardado(tipo));
-    cambiarCarrera.ligar(3, fecha);
-    cambiarCarrera.ligar(4, guardado(numero));
-    cambiarCarrera.ligar(5, guardado(a.numero));
-    cambiarCarrera.ligar(6, static_cast<long long>(a.anio));
-    if (cambiarCarrera.ejecutar()) return;
-    nuevaCarrera.ligar(0, fecha);
-    nuevaCarrera.ligar(1, guardado(numero));
-    nuevaCarrera.ligar(2, guardado(a.numero));
-    nuevaCarrera.ligar(3, static_cast<long long>(a.anio));
-    nuevaCarrera.ligar(4, modalidad);
-    nuevaCarrera.ligar(5, guardado(campeonato));
-    nuevaCarrera.ligar(6, guardado(tipo));
-    nuevaCarrera.ejecutar();
+    carrera.ligar(0, fecha);
+    carrera.ligar(1, guardado(numero));
+    carrera.ligar(2, guardado(a.numero));
+    carrera.ligar(3, static_cast<long long>(a.anio));
+    carrera.ligar(4, modalidad);
+    carrera.ligar(5, guardado(campeonato));
+    carrera.ligar(6, guardado(tipo));
+    carrera.ejecutar();
   }
 
-  // The entry rewritten in its member, age, check data and day, or added.
+  // The entry added, or rewritten in its member, age, check data and day.
   void guardarEntrada(const QString& fecha, const Anilla& a, const QString& club, const QString& socio, bool pichon,
                       const QString& comprobacion, const QString& cierre, long long dia) {
-    cambiarEntrada.ligar(0, guardado(club));
-    cambiarEntrada.ligar(1, guardado(socio));
-    cambiarEntrada.ligar(2, static_cast<long long>(pichon ? 1 : 0));
-    cambiarEntrada.ligar(3, comprobacion);
-    cambiarEntrada.ligar(4, cierre);
-    cambiarEntrada.ligar(5, dia);
-    cambiarEntrada.ligar(6, fecha);
-    cambiarEntrada.ligar(7, guardado(a.numero));
-    cambiarEntrada.ligar(8, static_cast<long long>(a.anio));
-    if (cambiarEntrada.ejecutar()) return;
-    nuevaEntrada.ligar(0, fecha);
-    nuevaEntrada.ligar(1, guardado(a.numero));
-    nuevaEntrada.ligar(2, static_cast<long long>(a.anio));
-    nuevaEntrada.ligar(3, guardado(club));
-    nuevaEntrada.ligar(4, guardado(socio));
-    nuevaEntrada.ligar(5, static_cast<long long>(pichon ? 1 : 0));
-    nuevaEntrada.ligar(6, comprobacion);
-    nuevaEntrada.ligar(7, dia);
-    nuevaEntrada.ligar(8, cierre);
-    nuevaEntrada.ejecutar();
+    entrada.ligar(0, fecha);
+    entrada.ligar(1, guardado(a.numero));
+    entrada.ligar(2, static_cast<long long>(a.anio));
+    entrada.ligar(3, guardado(club));
+    entrada.ligar(4, guardado(socio));
+    entrada.ligar(5, static_cast<long long>(pichon ? 1 : 0));
+    entrada.ligar(6, comprobacion);
+    entrada.ligar(7, dia);
+    entrada.ligar(8, cierre);
+    entrada.ejecutar();
   }
 
-  SentenciaRepetida paloma, aVuelo, cambiarCarrera, nuevaCarrera, cambiarEntrada, nuevaEntrada;
+  SentenciaRepetida paloma, aVuelo, carrera, entrada;
 };
 
 // One day of the period: its races, their numbers and letters.
 struct DiaDelPeriodo {
+  QString iso;  // the day as stored
   std::vector<CarreraDelDia> carreras;
   QStringList numeros, letras;
   QHash<QString, const CarreraDelDia*> porNumero;
 };
+
+// One old history row ready for the race step: what its writing needs, or
+// only its incident when its ring, times or day cannot be read.
+struct FilaLista {
+  QString texto;  // the row's incident text
+  bool soloIncidencia = false;
+  const DiaDelPeriodo* dia = nullptr;
+  QString fechaIso;
+  Anilla anilla;
+  QString comprobacion, cierre;
+  long long diaComprobacion = 0;
+  bool pichon = false;
+  bool federada = false;
+  QStringList letras;  // UNO to CINCO, trimmed
+};
+
+constexpr int kFilasPorBloque = 500;
 
 void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QDate desde, QDate hasta) {
   // The chosen club's old rings.
@@ -332,6 +326,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         {f.value(QStringLiteral("Numero")).toString(), f.value(QStringLiteral("TCampeonato")).toString(),
          f.value(QStringLiteral("TConcurso")).toString()});
   for (auto& [fecha, d] : dias) {
+    d.iso = fecha.toString(Qt::ISODate);
     for (const CarreraDelDia& c : d.carreras) {
       d.numeros << c.numero;
       d.porNumero.insert(c.numero, &c);
@@ -350,91 +345,138 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   std::set<QDate> conFilas;       // the days that got rows, counted again at the end
   Transaccion paso(x.db);
   SentenciasConcursos q(x.db);
-  // The history in one pass, each row written as it is read: memory holds
-  // one old row whatever the history's size.
+
+  // One old row's work: its entry, race rows and flight-roster flag, with
+  // the competing letters that lead to no race left in `avisos`. False
+  // when the register's pigeon is missing or another club's.
+  auto escribirFila = [&](const FilaLista& f, QStringList& avisos) {
+    avisos.clear();
+    q.paloma.ligar(0, f.anilla.numero);
+    q.paloma.ligar(1, static_cast<long long>(f.anilla.anio));
+    if (!q.paloma.siguiente()) {
+      avisos << f.texto + QStringLiteral(". La paloma no existe.");
+      return false;
+    }
+    const QString club = q.paloma.texto(0), socioPaloma = q.paloma.texto(1);
+    while (q.paloma.siguiente()) {
+    }
+    // A ring the register holds under another club is that club's
+    // pigeon: nothing of it is touched.
+    if (!mismoClub(club, x.clubNuevo)) {
+      avisos << f.texto + QStringLiteral(". La paloma es del club ") + club + QStringLiteral(".");
+      return false;
+    }
+    auto carrera = [&](const QString& letra, bool compite) {
+      QString numero;
+      if (letra == QLatin1String("M")) {
+        if (!zonas.contains(club))
+          zonas.insert(club, valor(x.db, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {club}).toString());
+        numero = numeroDeLetra(letra, zonas.value(club));
+        if (numero.isEmpty()) {
+          if (compite) avisos << f.texto + QStringLiteral(". No se conoce la zona del club ") + club + QStringLiteral(".");
+          return;
+        }
+      } else {
+        numero = numeroDeLetra(letra, {});
+      }
+      const CarreraDelDia* c = f.dia->porNumero.value(numero);
+      if (!c) {
+        if (compite) avisos << f.texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
+        return;
+      }
+      q.guardarCarrera(f.fechaIso, numero, f.anilla, compite ? QStringLiteral("CO") : QStringLiteral("FC"),
+                       c->campeonato, c->tipo);
+      ++x.r.filasConcurso;
+    };
+    QStringList pendientes = f.dia->letras;
+    if (f.federada)
+      for (const QString& l : f.letras)
+        if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
+    for (const QString& l : pendientes) carrera(l, false);
+
+    q.aVuelo.ligar(0, f.anilla.numero);
+    q.aVuelo.ligar(1, static_cast<long long>(f.anilla.anio));
+    q.aVuelo.ejecutar();
+    q.guardarEntrada(f.fechaIso, f.anilla, club, socioPaloma, f.pichon, f.comprobacion, f.cierre, f.diaComprobacion);
+    ++x.r.entradas;
+    return true;
+  };
+
+  // The rows are written by blocks, each block one nested unit: a unit per
+  // row would copy every page the row touches aside each time. When a
+  // store of the block is refused, the block is undone and written again
+  // row by row, each row in a unit of its own, so that the refused row
+  // alone is left out and logged, as if every row had had its own unit.
+  std::vector<FilaLista> bloque;
+  bloque.reserve(kFilasPorBloque);
+  auto escribirBloque = [&] {
+    if (bloque.empty()) return;
+    const long long entradas = x.r.entradas, filasConcurso = x.r.filasConcurso, incidencias = x.r.incidencias;
+    QStringList avisos;
+    try {
+      Transaccion unidad(x.db);
+      for (const FilaLista& f : bloque) {
+        if (f.soloIncidencia) x.anotar(f.texto);
+        else escribirFila(f, avisos);
+        for (const QString& a : avisos) x.anotar(a);
+        avisos.clear();
+      }
+      unidad.confirmar();
+    } catch (const ErrorBD& e) {
+      if (e.unidadPerdida()) throw;
+      x.r.entradas = entradas;
+      x.r.filasConcurso = filasConcurso;
+      x.r.incidencias = incidencias;
+      for (const FilaLista& f : bloque) {
+        if (f.soloIncidencia) {
+          x.anotar(f.texto);
+          continue;
+        }
+        // A row undone counts none of its race rows.
+        const long long filasAntes = x.r.filasConcurso;
+        if (!enUnidadDeFila(x, f.texto, false, [&] { return escribirFila(f, avisos); }))
+          x.r.filasConcurso = filasAntes;
+        for (const QString& a : avisos) x.anotar(a);
+        avisos.clear();
+      }
+    }
+    bloque.clear();
+  };
+
+  // The history in one pass, each row written within a block of its
+  // reading: memory holds one block of old rows whatever the history's size.
   while (historico.siguiente()) {
     const auto fecha = historico.fecha(cFecha);
     if (!fecha) continue;
     const auto dia = dias.find(*fecha);
     if (dia == dias.end()) continue;
-    FilaHistorico h;
-    h.anilla = historico.texto(cAnilla);
-    if (!anillasDelClub.contains(h.anilla)) continue;
-    h.comprobacion = historico.texto(cComp);
-    h.cierre = historico.texto(cCierre);
-    h.diaVacio = cDia < 0 || historico.vacio(cDia);
-    if (!h.diaVacio) h.dia = historico.numero(cDia);
-    h.federada = historico.texto(cFede) == QLatin1String("S");
-    for (int c : cLetras) h.letras << historico.texto(c);
-
+    const QString anillaVieja = historico.texto(cAnilla);
+    if (!anillasDelClub.contains(anillaVieja)) continue;
     conFilas.insert(*fecha);
-    const DiaDelPeriodo& d = dia->second;
-    const QString fechaIso = fecha->toString(Qt::ISODate);
-    if (!h.anilla.contains(QLatin1Char('-'))) continue;
-    const QString texto = QStringLiteral("Error traspasando la paloma a concurso ") + h.anilla;
-    const auto anilla = anillaDeAntigua(h.anilla);
-    const auto comprobacion = horaAntigua(h.comprobacion), cierre = horaAntigua(h.cierre);
-    if (!anilla || !comprobacion || !cierre || (!h.diaVacio && !h.dia)) {
-      x.anotar(texto);
-      continue;
+    if (!anillaVieja.contains(QLatin1Char('-'))) continue;
+    FilaLista f;
+    f.texto = QStringLiteral("Error traspasando la paloma a concurso ") + anillaVieja;
+    const bool diaVacio = cDia < 0 || historico.vacio(cDia);
+    const std::optional<double> diaNumero = diaVacio ? std::nullopt : historico.numero(cDia);
+    const auto anilla = anillaDeAntigua(anillaVieja);
+    const auto comprobacion = horaAntigua(historico.texto(cComp)), cierre = horaAntigua(historico.texto(cCierre));
+    if (!anilla || !comprobacion || !cierre || (!diaVacio && !diaNumero)) {
+      f.soloIncidencia = true;
+    } else {
+      f.dia = &dia->second;
+      f.fechaIso = dia->second.iso;
+      f.anilla = *anilla;
+      f.comprobacion = *comprobacion;
+      f.cierre = *cierre;
+      f.diaComprobacion = diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*diaNumero));
+      f.pichon = entradas::pichonOAdulta(fecha->year(), anilla->anio) == QStringLiteral("Pichón");
+      f.federada = historico.texto(cFede) == QLatin1String("S");
+      for (int c : cLetras) f.letras << historico.texto(c);
     }
-    QStringList avisos;  // competing letters that lead to no race: logged after the row
-    enUnidadDeFila(x, texto, false, [&] {
-      avisos.clear();
-      q.paloma.ligar(0, anilla->numero);
-      q.paloma.ligar(1, static_cast<long long>(anilla->anio));
-      if (!q.paloma.siguiente()) {
-        avisos << texto + QStringLiteral(". La paloma no existe.");
-        return false;
-      }
-      const QString club = q.paloma.texto(0), socioPaloma = q.paloma.texto(1);
-      while (q.paloma.siguiente()) {
-      }
-      // A ring the register holds under another club is that club's
-      // pigeon: nothing of it is touched.
-      if (!mismoClub(club, x.clubNuevo)) {
-        avisos << texto + QStringLiteral(". La paloma es del club ") + club + QStringLiteral(".");
-        return false;
-      }
-      auto carrera = [&](const QString& letra, bool compite) {
-        QString numero;
-        if (letra == QLatin1String("M")) {
-          if (!zonas.contains(club))
-            zonas.insert(club, valor(x.db, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {club}).toString());
-          numero = numeroDeLetra(letra, zonas.value(club));
-          if (numero.isEmpty()) {
-            if (compite) avisos << texto + QStringLiteral(". No se conoce la zona del club ") + club + QStringLiteral(".");
-            return;
-          }
-        } else {
-          numero = numeroDeLetra(letra, {});
-        }
-        const CarreraDelDia* c = d.porNumero.value(numero);
-        if (!c) {
-          if (compite) avisos << texto + QStringLiteral(". El concurso ") + numero + QStringLiteral(" no existe.");
-          return;
-        }
-        q.guardarCarrera(fechaIso, numero, *anilla, compite ? QStringLiteral("CO") : QStringLiteral("FC"),
-                         c->campeonato, c->tipo);
-        ++x.r.filasConcurso;
-      };
-      QStringList pendientes = d.letras;
-      if (h.federada)
-        for (const QString& l : h.letras)
-          if (!l.isEmpty() && pendientes.removeOne(l)) carrera(l, true);
-      for (const QString& l : pendientes) carrera(l, false);
-
-      q.aVuelo.ligar(0, anilla->numero);
-      q.aVuelo.ligar(1, static_cast<long long>(anilla->anio));
-      q.aVuelo.ejecutar();
-      const bool pichon = entradas::pichonOAdulta(fecha->year(), anilla->anio) == QStringLiteral("Pichón");
-      const long long diaComprobacion = h.diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*h.dia));
-      q.guardarEntrada(fechaIso, *anilla, club, socioPaloma, pichon, *comprobacion, *cierre, diaComprobacion);
-      ++x.r.entradas;
-      return true;
-    });
-    for (const QString& a : avisos) x.anotar(a);
+    bloque.push_back(std::move(f));
+    if (static_cast<int>(bloque.size()) == kFilasPorBloque) escribirBloque();
   }
+  escribirBloque();
   // The races of each day with history count their entries again, in the
   // same unit: once per day, after all its rows.
   for (const QDate& fecha : conFilas)
@@ -490,17 +532,38 @@ QString letrasDelDia(const QStringList& numeros) {
 std::optional<QString> horaAntigua(const QString& texto) {
   const QString s = texto.trimmed();
   if (s.isEmpty()) return QStringLiteral("00:00:00");
-  static const QRegularExpression conPuntos(QStringLiteral("^(\\d{1,2}):(\\d{2})(?::(\\d{2}))?$"));
-  static const QRegularExpression seguida(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2})$"));
-  QRegularExpressionMatch m = conPuntos.match(s);
-  if (!m.hasMatch()) m = seguida.match(s);
-  if (!m.hasMatch()) return std::nullopt;
-  const int h = m.captured(1).toInt(), mi = m.captured(2).toInt(), se = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+  const auto cifra = [&](qsizetype i) { return i < s.size() && s[i] >= u'0' && s[i] <= u'9'; };
+  const auto numero = [&](qsizetype desde, qsizetype cifras) {
+    int v = 0;
+    for (qsizetype i = desde; i < desde + cifras; ++i) v = v * 10 + (s[i].unicode() - u'0');
+    return v;
+  };
+  int h = 0, mi = 0, se = 0;
+  const qsizetype dosPuntos = s.indexOf(u':');
+  if (dosPuntos < 0) {
+    // "HHMMSS".
+    if (s.size() != 6) return std::nullopt;
+    for (qsizetype i = 0; i < 6; ++i)
+      if (!cifra(i)) return std::nullopt;
+    h = numero(0, 2);
+    mi = numero(2, 2);
+    se = numero(4, 2);
+  } else {
+    // "H:MM" or "HH:MM", and optionally ":SS".
+    if (dosPuntos < 1 || dosPuntos > 2) return std::nullopt;
+    for (qsizetype i = 0; i < dosPuntos; ++i)
+      if (!cifra(i)) return std::nullopt;
+    const qsizetype m = dosPuntos + 1, resto = m + 2;
+    if (!cifra(m) || !cifra(m + 1)) return std::nullopt;
+    h = numero(0, dosPuntos);
+    mi = numero(m, 2);
+    if (s.size() == resto + 3 && s[resto] == u':' && cifra(resto + 1) && cifra(resto + 2)) se = numero(resto + 1, 2);
+    else if (s.size() != resto) return std::nullopt;
+  }
   if (h > 23 || mi > 59 || se > 59) return std::nullopt;
-  return QStringLiteral("%1:%2:%3")
-      .arg(h, 2, 10, QLatin1Char('0'))
-      .arg(mi, 2, 10, QLatin1Char('0'))
-      .arg(se, 2, 10, QLatin1Char('0'));
+  const char16_t hora[] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + mi / 10),
+                           char16_t(u'0' + mi % 10), u':', char16_t(u'0' + se / 10), char16_t(u'0' + se % 10)};
+  return QString(reinterpret_cast<const QChar*>(hora), 8);
 }
 
 ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const PeticionTraspaso& p) {

@@ -117,6 +117,24 @@ class Traspaso : public ::testing::Test {
                  "WHERE Paloma = 'ESP0000052' AND \"Año\" = 1998 ORDER BY rowid");
   }
 
+  // 1,200 pigeons of the club (rings 101-98 to 1300-98) in the register
+  // and the old tables, each with one old row on the race day; the ring
+  // `horaMala` with a check time no clock has.
+  void muchasPalomas(const char* horaMala = "") {
+    ejecutar(b.db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 101 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+                                  "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) "
+                                  "SELECT printf('ESP%07d', i), 1998, '38012', '0007', 0 FROM n"));
+    std::vector<FilaDbf> palomas, historias;
+    for (int i = 101; i <= 1300; ++i) {
+      const QByteArray a = QByteArray::number(i) + "-98";
+      palomas.push_back(paloma(a.constData()));
+      historias.push_back(historia(a.constData(), "S", {"N"}, QStringLiteral("1"), "20260516",
+                                   a == horaMala ? "25:00" : "08:30:15"));
+    }
+    palomasViejas(palomas);
+    historiaVieja(historias);
+  }
+
   fixtures::BaseTemporal b;
   QTemporaryDir viejas;
 };
@@ -261,6 +279,27 @@ TEST(LetrasDelDia, PiezasPorNumeroDeConcurso) {
     EXPECT_EQ(exportacion::letrasDelDia(c.numeros), c.letras) << c.numeros.join(QLatin1Char(',')).toStdString();
 }
 
+TEST(HoraAntigua, FormasQueSeLeenYLasQueNo) {
+  struct Caso {
+    const char* texto;
+    std::optional<const char*> hora;
+  };
+  const Caso casos[] = {
+      {"", "00:00:00"},          {"   ", "00:00:00"},       {"8:05", "08:05:00"},     {"08:05", "08:05:00"},
+      {" 7:15 ", "07:15:00"},    {"8:05:09", "08:05:09"},  {"23:59:59", "23:59:59"}, {"080509", "08:05:09"},
+      {"000000", "00:00:00"},    {"24:00", std::nullopt},  {"12:60", std::nullopt},  {"12:30:60", std::nullopt},
+      {"240000", std::nullopt},  {"8:5", std::nullopt},    {"123:00", std::nullopt}, {":30", std::nullopt},
+      {"12:30:", std::nullopt},  {"12:30:5", std::nullopt}, {"12:30:051", std::nullopt}, {"1230", std::nullopt},
+      {"12.30", std::nullopt},   {"08305", std::nullopt},  {"0830150", std::nullopt}, {"ab:cd", std::nullopt},
+      {"12:3a", std::nullopt},   {"1a:30", std::nullopt},  {"12:30 15", std::nullopt}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    const auto h = exportacion::horaAntigua(QString::fromUtf8(c.texto));
+    ASSERT_EQ(h.has_value(), c.hora.has_value());
+    if (h) EXPECT_EQ(*h, QString::fromUtf8(*c.hora));
+  }
+}
+
 TEST_F(Traspaso, PrimeraFechaTrasLaSegundaNoEligeConcurso) {
   palomasViejas({paloma("52-98")});
   historiaVieja({historia("52-98")});
@@ -293,6 +332,70 @@ TEST_F(Traspaso, FilaDeCarreraRechazadaDeshaceSoloSuFilaAntigua) {
   EXPECT_EQ(lista("SELECT NAnilla, AVuelo FROM Paloma ORDER BY NAnilla"),
             (QStringList{"ESP0000052|0", "ESP0000053|1"}));
   EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma a concurso 52-98"});
+}
+
+// Among 1,200 old rows, a refused race row and an unreadable time near it
+// leave out their own old rows only: the rows before and after them are
+// written once, the counts and the incidents are those of the rows alone.
+TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
+  muchasPalomas("790-98");
+  ejecutar(b.db, QStringLiteral("CREATE TRIGGER no_04 BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0000801' AND "
+                                "NEW.NConcurso = '04' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+  const ResultadoTraspaso r = correr(false, false, true);
+  EXPECT_FALSE(r.detenido);
+  EXPECT_EQ(r.entradas, 1198);
+  EXPECT_EQ(r.filasConcurso, 1198 * 3);
+  EXPECT_EQ(r.incidencias, 2);
+  EXPECT_EQ(lista("SELECT COUNT(*), COUNT(DISTINCT Paloma) FROM PaloConc"), QStringList{"1198|1198"});
+  EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri"), QStringList{"3594"});
+  EXPECT_EQ(lista("SELECT NAnilla FROM Paloma WHERE AVuelo = 0 ORDER BY NAnilla"),
+            (QStringList{"ESP0000052", "ESP0000790", "ESP0000801"}));
+  EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri WHERE Paloma IN ('ESP0000790', 'ESP0000801')"), QStringList{"0"});
+  EXPECT_EQ(incidencias(), (QStringList{"Error traspasando la paloma a concurso 790-98",
+                                        "Error traspasando la paloma a concurso 801-98"}));
+}
+
+// The transaction lost half-way through the race history (the file at
+// its size limit, or the engine undoing it) stops the run with one
+// message and leaves every table as it was, the rows of the blocks
+// written before included.
+TEST_F(Traspaso, UnidadPerdidaEntreMuchasNoDejaNada) {
+  struct Caso {
+    const char* que;
+    const char* relleno;  // what the 700th entry adds to Relleno
+    bool limitar;         // the file capped a few dozen pages above its size
+    const char* deshacer;  // a trigger undoing the transaction, or none
+  };
+  const Caso casos[] = {
+      {"disco lleno", "zeroblob(100 * 4096)", true, nullptr},
+      {"deshecha por el motor", "NULL", false,
+       "CREATE TRIGGER Deshacer BEFORE INSERT ON Relleno BEGIN SELECT RAISE(ROLLBACK, 'deshecha'); END"},
+  };
+  muchasPalomas();
+  const char* const consultas[] = {"SELECT COUNT(*) FROM PaloConc", "SELECT COUNT(*) FROM PaloSeri",
+                                   "SELECT COUNT(*) FROM errortraspaso", "SELECT SUM(AVuelo) FROM Paloma",
+                                   "SELECT Numero, Total, Competicion FROM Concurso ORDER BY Numero"};
+  QStringList antes;
+  for (const char* c : consultas) antes << lista(c);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    ejecutar(b.db, QStringLiteral("CREATE TABLE Relleno (x BLOB)"));
+    ejecutar(b.db, QStringLiteral("CREATE TRIGGER Rellenar AFTER INSERT ON PaloConc WHEN (SELECT COUNT(*) FROM "
+                                  "PaloConc) = 700 BEGIN INSERT INTO Relleno VALUES (%1); END")
+                       .arg(QString::fromUtf8(c.relleno)));
+    if (c.deshacer) ejecutar(b.db, QString::fromUtf8(c.deshacer));
+    if (c.limitar)
+      ejecutar(b.db, QStringLiteral("PRAGMA max_page_count = %1").arg(valor(b.db, "PRAGMA page_count").toInt() + 40));
+    const ResultadoTraspaso r = correr(false, false, true);
+    ejecutar(b.db, QStringLiteral("PRAGMA max_page_count = 1073741823"));
+    ejecutar(b.db, QStringLiteral("DROP TRIGGER Rellenar"));
+    ejecutar(b.db, QStringLiteral("DROP TABLE Relleno"));
+    EXPECT_TRUE(r.detenido);
+    EXPECT_EQ(r.mensajes.size(), 1) << r.mensajes.join(QLatin1Char('/')).toStdString();
+    QStringList despues;
+    for (const char* q : consultas) despues << lista(q);
+    EXPECT_EQ(despues, antes);
+  }
 }
 
 TEST_F(Traspaso, SocioRechazadoDejaLosDemas) {
