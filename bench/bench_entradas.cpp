@@ -156,21 +156,27 @@ int main(int argc, char** argv) {
 
 void veredicto(const Informe& informe, int ronda, const char* programa) {
   std::printf("ronda %d\n", ronda);
-  auto t = [&](const std::string& n) { return informe.tiempo(n); };
+  // Targets are on processor time (the machine is shared); wall time is
+  // shown beside it.
+  auto t = [&](const std::string& n) { return informe.cpu(n); };
+  auto real = [&](const std::string& n) { return informe.tiempo(n); };
   for (int n : {10000, 100000}) {
-    const double piso = t("BM_LeerFecha/" + std::to_string(n)), abrir = t("BM_AbrirFecha/" + std::to_string(n));
+    const std::string s = std::to_string(n);
+    const double piso = t("BM_LeerFecha/" + s), abrir = t("BM_AbrirFecha/" + s);
     if (piso > 0 && abrir > 0)
-      std::printf("%d entradas: lectura %.1f ms, abrir la fecha %.1f ms, cociente %.2f (máximo 2): %s\n", n, piso,
-                  abrir, abrir / piso, cumple(abrir / piso <= 2));
-    const double mb = informe.contador("BM_AbrirFecha/" + std::to_string(n) + ".pico_MB");
+      std::printf("%d entradas: lectura %.1f ms de CPU (%.1f ms reales), abrir la fecha %.1f ms de CPU (%.1f ms "
+                  "reales), cociente de CPU %.2f (máximo 2): %s\n",
+                  n, piso, real("BM_LeerFecha/" + s), abrir, real("BM_AbrirFecha/" + s), abrir / piso,
+                  cumple(abrir / piso <= 2));
+    const double mb = informe.contador("BM_AbrirFecha/" + s + ".pico_MB");
     if (mb > 0) std::printf("%d entradas: memoria máxima %.1f MB (máximo 200): %s\n", n, mb, cumple(mb <= 200));
   }
   // Growth from 10,000 to 100,000 entries against the floor's own growth.
   const double a10 = t("BM_AbrirFecha/10000"), a100 = t("BM_AbrirFecha/100000");
   const double p10 = t("BM_LeerFecha/10000"), p100 = t("BM_LeerFecha/100000");
   if (a10 > 0 && a100 > 0 && p10 > 0 && p100 > 0)
-    std::printf("de 10.000 a 100.000 entradas: %.2f veces, el suelo %.2f veces (máximo %.2f): %s\n", a100 / a10,
-                p100 / p10, 1.2 * p100 / p10, cumple(a100 / a10 <= 1.2 * p100 / p10));
+    std::printf("de 10.000 a 100.000 entradas: %.2f veces de CPU, el suelo %.2f veces (máximo %.2f): %s\n",
+                a100 / a10, p100 / p10, 1.2 * p100 / p10, cumple(a100 / a10 <= 1.2 * p100 / p10));
   // A single opening after other work, on each date the benchmarks built.
   std::map<int, std::pair<vindaro::bench::Medida, vindaro::bench::Medida>> sueltas;
   for (int n : {10000, 100000})
