@@ -6,13 +6,19 @@
 #include "app/datos/Datos.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/resource.h>
 #include <fstream>
 #include <map>
 #include <string>
@@ -195,6 +201,85 @@ double picoDe(F&& f) {
   reiniciarPico();
   f();
   return memoriaMB("VmHWM:");
+}
+
+// The rounds a benchmark runs (`--rondas=N`, taken out of the command
+// line before the benchmark library reads it); `porDefecto` without it.
+inline int leerRondas(int& argc, char** argv, int porDefecto = 3) {
+  int rondas = porDefecto;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
+      rondas = std::max(1, std::atoi(argv[i] + 9));
+      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      --i;
+    }
+  return rondas;
+}
+
+// Processor time of the whole process so far (every thread), in ms.
+inline double cpuProcesoMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// One call's processor and wall time, in ms, and the page faults it took.
+struct Medida {
+  double cpu = 0, real = 0;
+  long fallos = 0;
+};
+
+template <class F>
+Medida medir(F&& f) {
+  rusage antes{}, despues{};
+  getrusage(RUSAGE_SELF, &antes);
+  const double cpu = cpuProcesoMs();
+  const auto inicio = std::chrono::steady_clock::now();
+  f();
+  const std::chrono::duration<double, std::milli> real = std::chrono::steady_clock::now() - inicio;
+  getrusage(RUSAGE_SELF, &despues);
+  return {cpuProcesoMs() - cpu, real.count(), despues.ru_minflt - antes.ru_minflt + despues.ru_majflt - antes.ru_majflt};
+}
+
+// A single call after other work against the same call repeated: `otro`
+// runs, then `llamada` once (the single call), then `llamada` `estables`
+// times in a row, the steady call their least. Prints both, processor time
+// beside wall time and page faults, and the processor ratio against
+// `maximo`; gives the single call and the steady one.
+template <class Otro, class Llamada>
+std::pair<Medida, Medida> llamadaSuelta(const std::string& que, int ronda, Otro&& otro, Llamada&& llamada,
+                                        double maximo, int estables = 5) {
+  otro();
+  const Medida suelta = medir(llamada);
+  Medida estable;
+  for (int i = 0; i < estables; ++i) {
+    const Medida m = medir(llamada);
+    if (i == 0 || m.cpu < estable.cpu) estable = m;
+  }
+  std::printf("%s, ronda %d: llamada suelta tras otro trabajo %.1f ms de CPU (%.1f ms reales, %ld fallos de página), "
+              "estable %.1f ms de CPU (%.1f ms reales, %ld), cociente de CPU %.2f, real %.2f (máximo %g): %s\n",
+              que.c_str(), ronda, suelta.cpu, suelta.real, suelta.fallos, estable.cpu, estable.real, estable.fallos,
+              suelta.cpu / estable.cpu, suelta.real / estable.real, maximo, cumple(suelta.cpu / estable.cpu <= maximo));
+  std::fflush(stdout);
+  return {suelta, estable};
+}
+
+// Runs `programa` (this benchmark) again as a child process with
+// `argumentos` and waits for it up to ten minutes, its output passed
+// through: a measure taken in a process that did nothing before. False
+// when it did not end well.
+inline bool enHijo(const char* programa, const QStringList& argumentos) {
+  std::fflush(stdout);
+  QProcess hijo;
+  hijo.setProcessChannelMode(QProcess::ForwardedChannels);
+  hijo.start(QString::fromLocal8Bit(programa), argumentos);
+  const bool bien = hijo.waitForFinished(600000) && hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0;
+  if (!bien) {
+    hijo.kill();
+    hijo.waitForFinished(10000);
+  }
+  return bien;
 }
 
 }  // namespace vindaro::bench

@@ -1,8 +1,11 @@
 // Cost of settling a race's pool in which every entry plays every tier,
 // and of storing its prize rows, each against the floor any such work pays
 // on the raw SQLite API in the same run. Prints the processor times, their
-// ratios and the settlement's growth for ten times the entries.
+// ratios, the settlement's growth for ten times the entries and its peak
+// memory. The process's memory is set as the program sets it. Three rounds
+// (`--rondas=N`), each with its verdicts.
 
+#include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "pools/Liquidacion.h"
@@ -103,10 +106,14 @@ void BM_LeerApuestas(benchmark::State& state) {
 
 void BM_Liquidar(benchmark::State& state) {
   Carrera& k = carrera(int(state.range(0)));
-  for (auto _ : state) {
+  const auto liquidar = [&] {
     Liquidacion l = liquidarApuestas(k.b.db, k.c);
     benchmark::DoNotOptimize(l.filas.size());
-  }
+  };
+  // The process's peak while it settles, its fixtures included: the
+  // settlement's memory comes from what the process already holds.
+  state.counters["pico_MB"] = vindaro::bench::picoDe(liquidar);
+  for (auto _ : state) liquidar();
 }
 
 // The floor of storing, on the raw SQLite API: in one transaction, the
@@ -163,11 +170,26 @@ BENCHMARK(BM_GuardarPremios)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeSt
 using vindaro::bench::cumple;
 using vindaro::bench::Informe;
 
+void veredicto(const Informe& informe, int ronda);
+
 int main(int argc, char** argv) {
+  // The process's memory set as the program sets it at its start.
+  configurarMemoria();
   QCoreApplication app(argc, argv);
+  const int rondas = vindaro::bench::leerRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
-  Informe informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
+  for (int ronda = 1; ronda <= rondas; ++ronda) {
+    Informe informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    veredicto(informe, ronda);
+  }
+  benchmark::Shutdown();
+  carreras.clear();  // close the databases while the application still exists
+  return 0;
+}
+
+void veredicto(const Informe& informe, int ronda) {
+  std::printf("ronda %d\n", ronda);
   // Targets are set on processor time (the commit's flush shows in real
   // time only); real time is shown beside it.
   auto cpu = [&](const std::string& n) { return informe.cpu(n + kTiempo); };
@@ -190,6 +212,8 @@ int main(int argc, char** argv) {
                   "cociente de CPU %.2f (máximo 2): %s\n",
                   n, guardar, real("BM_GuardarPremios" + s), pisoG, real("BM_LeerYEscribirPremios" + s),
                   guardar / pisoG, cumple(guardar / pisoG <= 2));
+    const double mb = informe.contador("BM_Liquidar" + s + kTiempo + ".pico_MB");
+    if (liquidar > 0) std::printf("%d apuestas: memoria máxima del proceso al liquidar %.1f MB\n", n, mb);
   }
   // Growth for ten times the entries: the settlement's against the floor's.
   if (pisos[0] > 0 && pisos[1] > 0 && liquidaciones[0] > 0 && liquidaciones[1] > 0) {
@@ -197,7 +221,4 @@ int main(int argc, char** argv) {
     std::printf("liquidación ×10 apuestas: crece %.1f×, el suelo %.1f×, razón %.2f (máximo 1,2): %s\n", gLiq, gPiso,
                 gLiq / gPiso, cumple(gLiq / gPiso <= 1.2));
   }
-  benchmark::Shutdown();
-  carreras.clear();  // close the databases while the application still exists
-  return 0;
 }

@@ -4,12 +4,24 @@
 // race rows, and the date's stake rows with the stake tiers' amounts that
 // the stakes column shows. Prints the times, their ratio, the growth from 10,000 to
 // 100,000 entries against the floor's own growth and the peak memory.
+// Then a single opening of the date after other work (the race calculated
+// as the results window does it: a thread and a connection of its own)
+// against the same opening repeated, processor time beside wall time and
+// page faults, and the single opening's growth from 10,000 to 100,000
+// against the steady one's; and the same in a fresh process started as
+// the program starts (its memory prepared, the database opened by
+// AbrirBaseDatos), measured by a child of this program. The process's
+// memory is set as the program sets it. Three rounds (`--rondas=N`), each
+// with its verdicts.
 
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
+#include "app/comun/Memoria.h"
+#include "app/datos/Arranque.h"
 #include "entries/Entradas.h"
 #include "entries/ui/ModeloEntradas.h"
 #include "fixtures/Fixtures.h"
+#include "results/Calculo.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -18,6 +30,8 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
+#include <thread>
 
 using namespace vindaro;
 using namespace vindaro::entradas;
@@ -64,16 +78,37 @@ void BM_LeerFecha(benchmark::State& state) {
   }
 }
 
+// The whole date opened as the entries form opens it: its rows read and
+// handed to the grid's model.
+void abrirFecha(const QSqlDatabase& db) {
+  const ConcursoAbierto abierto{fechaDesdeIso(fixtures::kFechaDia), QString()};
+  ModeloEntradas modelo;
+  modelo.mostrar(cargarEntradas(db, abierto));
+  benchmark::DoNotOptimize(modelo.rowCount());
+}
+
 void BM_AbrirFecha(benchmark::State& state) {
   QSqlDatabase& db = base(static_cast<int>(state.range(0)));
-  const ConcursoAbierto abierto{fechaDesdeIso(fixtures::kFechaDia), QString()};
-  const auto abrir = [&] {
-    ModeloEntradas modelo;
-    modelo.mostrar(cargarEntradas(db, abierto));
-    benchmark::DoNotOptimize(modelo.rowCount());
-  };
-  state.counters["pico_MB"] = picoDe(abrir);
-  for (auto _ : state) abrir();
+  state.counters["pico_MB"] = picoDe([&] { abrirFecha(db); });
+  for (auto _ : state) abrirFecha(db);
+}
+
+// Other work of the program between two openings: the date's race
+// calculated as the results window does it, on a thread of its own with a
+// connection of its own.
+void calcularComoLaVentana(const QString& ruta) {
+  resultados::PeticionCalculo p;
+  p.fecha = fixtures::kFechaDia;
+  p.numero = fixtures::kConcursoVelocidad;
+  p.modo = resultados::ModoResultado::General;
+  p.metodo = kSueltaPalomar;
+  p.limites = {60, 3600, 60, 3600};
+  std::thread hilo([&] {
+    Conexion propia(abrirSqlite(ruta));
+    resultados::ResultadoCalculo r = resultados::calcularResultado(propia.db(), p);
+    benchmark::DoNotOptimize(r.filas.size());
+  });
+  hilo.join();
 }
 
 BENCHMARK(BM_LeerFecha)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -84,27 +119,80 @@ BENCHMARK(BM_AbrirFecha)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 using vindaro::bench::cumple;
 using vindaro::bench::Informe;
 
+void veredicto(const Informe& informe, int ronda, const char* programa);
+
+// Run as a child process that did nothing before: starts as the program
+// does, calculates the date's race as the results window does, then opens
+// the date once after it and again in a row.
+int primeraApertura(int n, int ronda, const QString& ruta) {
+  prepararMemoria();
+  QSqlDatabase principal = AbrirBaseDatos(ruta);
+  vindaro::bench::llamadaSuelta(std::to_string(n) + " entradas, primera apertura de un proceso nuevo", ronda,
+                                [&] { calcularComoLaVentana(ruta); }, [&] { abrirFecha(principal); }, 1.5);
+  CerrarBaseDatos(principal);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string_view(argv[1]) == "--primera-apertura") {
+    configurarMemoria();
+    QCoreApplication app(argc, argv);
+    return primeraApertura(std::atoi(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+  }
+  // The process's memory set as the program sets it at its start.
+  configurarMemoria();
   QCoreApplication app(argc, argv);
+  const int rondas = vindaro::bench::leerRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
-  Informe informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
-  auto t = [&](const std::string& n) { return informe.tiempo(n); };
+  for (int ronda = 1; ronda <= rondas; ++ronda) {
+    Informe informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    veredicto(informe, ronda, argv[0]);
+  }
+  benchmark::Shutdown();
+  bases.clear();
+  return 0;
+}
+
+void veredicto(const Informe& informe, int ronda, const char* programa) {
+  std::printf("ronda %d\n", ronda);
+  // Targets are on processor time (the machine is shared); wall time is
+  // shown beside it.
+  auto t = [&](const std::string& n) { return informe.cpu(n); };
+  auto real = [&](const std::string& n) { return informe.tiempo(n); };
   for (int n : {10000, 100000}) {
-    const double piso = t("BM_LeerFecha/" + std::to_string(n)), abrir = t("BM_AbrirFecha/" + std::to_string(n));
+    const std::string s = std::to_string(n);
+    const double piso = t("BM_LeerFecha/" + s), abrir = t("BM_AbrirFecha/" + s);
     if (piso > 0 && abrir > 0)
-      std::printf("%d entradas: lectura %.1f ms, abrir la fecha %.1f ms, cociente %.2f (máximo 2): %s\n", n, piso,
-                  abrir, abrir / piso, cumple(abrir / piso <= 2));
-    const double mb = informe.contador("BM_AbrirFecha/" + std::to_string(n) + ".pico_MB");
+      std::printf("%d entradas: lectura %.1f ms de CPU (%.1f ms reales), abrir la fecha %.1f ms de CPU (%.1f ms "
+                  "reales), cociente de CPU %.2f (máximo 2): %s\n",
+                  n, piso, real("BM_LeerFecha/" + s), abrir, real("BM_AbrirFecha/" + s), abrir / piso,
+                  cumple(abrir / piso <= 2));
+    const double mb = informe.contador("BM_AbrirFecha/" + s + ".pico_MB");
     if (mb > 0) std::printf("%d entradas: memoria máxima %.1f MB (máximo 200): %s\n", n, mb, cumple(mb <= 200));
   }
   // Growth from 10,000 to 100,000 entries against the floor's own growth.
   const double a10 = t("BM_AbrirFecha/10000"), a100 = t("BM_AbrirFecha/100000");
   const double p10 = t("BM_LeerFecha/10000"), p100 = t("BM_LeerFecha/100000");
   if (a10 > 0 && a100 > 0 && p10 > 0 && p100 > 0)
-    std::printf("de 10.000 a 100.000 entradas: %.2f veces, el suelo %.2f veces (máximo %.2f): %s\n", a100 / a10,
-                p100 / p10, 1.2 * p100 / p10, cumple(a100 / a10 <= 1.2 * p100 / p10));
-  benchmark::Shutdown();
-  bases.clear();
-  return 0;
+    std::printf("de 10.000 a 100.000 entradas: %.2f veces de CPU, el suelo %.2f veces (máximo %.2f): %s\n",
+                a100 / a10, p100 / p10, 1.2 * p100 / p10, cumple(a100 / a10 <= 1.2 * p100 / p10));
+  // A single opening after other work, on each date the benchmarks built.
+  std::map<int, std::pair<vindaro::bench::Medida, vindaro::bench::Medida>> sueltas;
+  for (int n : {10000, 100000})
+    if (bases.count(n) && bases[n])
+      sueltas[n] = vindaro::bench::llamadaSuelta(
+          std::to_string(n) + " entradas, abrir la fecha", ronda, [&] { calcularComoLaVentana(bases[n]->ruta()); },
+          [&] { abrirFecha(bases[n]->db); }, 1.5);
+  if (sueltas.size() == 2) {
+    const double s = sueltas[100000].first.cpu / sueltas[10000].first.cpu,
+                 e = sueltas[100000].second.cpu / sueltas[10000].second.cpu;
+    std::printf("abrir la fecha tras otro trabajo, de 10.000 a 100.000 entradas: %.2f veces de CPU, la llamada "
+                "estable %.2f veces (máximo %.2f): %s\n",
+                s, e, 1.2 * e, cumple(s <= 1.2 * e));
+  }
+  for (const auto& [n, medidas] : sueltas)
+    if (!vindaro::bench::enHijo(programa, {QStringLiteral("--primera-apertura"), QString::number(n),
+                                           QString::number(ronda), bases[n]->ruta()}))
+      std::printf("%d entradas: no se ha podido medir la primera apertura de un proceso nuevo: NO CUMPLE\n", n);
 }

@@ -5,11 +5,20 @@
 // fields of every clocked entry by key in the same transaction. Prints the
 // processor times, their ratios, the growth from 10,000 to 100,000 entries
 // against the floor's own growth, the peak memory of each path, and the
-// first calculation of a fresh process against its steady calls.
+// first calculation of a fresh process against its steady calls; then a
+// single calculation after other work (the date opened on the entries
+// form), calculated as the results window does it, against the same
+// calculation repeated, processor time beside wall time and page faults,
+// and its growth from 10,000 to 100,000 against the steady one's. The
+// process's memory is set as the program sets it. Three rounds
+// (`--rondas=N`), each with its verdicts.
 
 #include "app/comun/Memoria.h"
 #include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
+#include "app/comun/Formato.h"
+#include "entries/Entradas.h"
+#include "entries/ui/ModeloEntradas.h"
 #include "fixtures/Fixtures.h"
 #include "results/Almacen.h"
 #include "results/Calculo.h"
@@ -165,13 +174,6 @@ void BM_CalcularYGuardar(benchmark::State& state) {
   for (auto _ : state) calcularYGuardar();
 }
 
-// Processor time of the whole process so far, in ms.
-double cpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // Run as a child process that did nothing before: starts as the program
 // does (its memory prepared, the database at `ruta` opened and checked),
 // then calculates the race as the results window does, on a thread of its
@@ -185,14 +187,14 @@ int medirPrimerCalculo(const QString& ruta) {
   const auto medir = [&] {
     rusage antes{}, despues{};
     getrusage(RUSAGE_SELF, &antes);
-    const double inicio = cpuMs();
+    const double inicio = vindaro::bench::cpuProcesoMs();
     std::thread hilo([&] {
       Conexion propia(abrirSqlite(ruta));
       ResultadoCalculo r = calcularResultado(propia.db(), p);
       benchmark::DoNotOptimize(r.filas.size());
     });
     hilo.join();
-    const double ms = cpuMs() - inicio;
+    const double ms = vindaro::bench::cpuProcesoMs() - inicio;
     getrusage(RUSAGE_SELF, &despues);
     return std::make_pair(ms, despues.ru_minflt - antes.ru_minflt);
   };
@@ -203,6 +205,26 @@ int medirPrimerCalculo(const QString& ruta) {
   std::printf("%.3f %ld %.3f %ld\n", primera.first, primera.second, otras[1].first, otras[1].second);
   CerrarBaseDatos(principal);
   return 0;
+}
+
+// The race calculated as the results window does it: on a thread of its
+// own with a connection of its own.
+void calcularComoLaVentana(const QString& ruta) {
+  const PeticionCalculo p = peticion();
+  std::thread hilo([&] {
+    Conexion propia(abrirSqlite(ruta));
+    ResultadoCalculo r = calcularResultado(propia.db(), p);
+    benchmark::DoNotOptimize(r.filas.size());
+  });
+  hilo.join();
+}
+
+// Other work of the program between two calculations: the whole date
+// opened on the entries form, on the session's connection.
+void abrirFecha(const QSqlDatabase& db) {
+  entradas::ModeloEntradas modelo;
+  modelo.mostrar(entradas::cargarEntradas(db, {fechaDesdeIso(fixtures::kFechaDia), QString()}));
+  benchmark::DoNotOptimize(modelo.rowCount());
 }
 
 // The first calculation in a fresh process against a steady one, on the
@@ -238,14 +260,29 @@ BENCHMARK(BM_CalcularYGuardar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 using vindaro::bench::cumple;
 using vindaro::bench::Informe;
 
+void veredicto(const Informe& informe, int ronda, const char* programa);
+
 int main(int argc, char** argv) {
+  // The process's memory set as the program sets it at its start.
+  configurarMemoria();
   QCoreApplication app(argc, argv);
   const QString kPrimer = QStringLiteral("--primer-calculo=");
   if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(kPrimer))
     return medirPrimerCalculo(QString::fromLocal8Bit(argv[1]).mid(kPrimer.size()));
+  const int rondas = vindaro::bench::leerRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
-  Informe informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
+  for (int ronda = 1; ronda <= rondas; ++ronda) {
+    Informe informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    veredicto(informe, ronda, argv[0]);
+  }
+  benchmark::Shutdown();
+  bases.clear();  // close the databases while the application still exists
+  return 0;
+}
+
+void veredicto(const Informe& informe, int ronda, const char* programa) {
+  std::printf("ronda %d\n", ronda);
   // Targets are on processor time: the machine is shared.
   auto t = [&](const std::string& n) { return informe.cpu(n); };
   const auto cociente = [&](const char* que, const std::string& piso, const std::string& camino) {
@@ -268,8 +305,19 @@ int main(int argc, char** argv) {
   };
   cociente("cálculo", "BM_LeerEntradas", "BM_CalcularConcurso");
   cociente("cálculo y guardado", "BM_LeerYEscribir", "BM_CalcularYGuardar");
-  for (const int n : {10000, 100000}) primerCalculo(n, argv[0]);
-  benchmark::Shutdown();
-  bases.clear();  // close the databases while the application still exists
-  return 0;
+  for (const int n : {10000, 100000}) primerCalculo(n, programa);
+  // A single calculation after other work, on each database the benchmarks built.
+  std::map<int, std::pair<vindaro::bench::Medida, vindaro::bench::Medida>> sueltas;
+  for (const int n : {10000, 100000})
+    if (bases.count(n) && bases[n])
+      sueltas[n] = vindaro::bench::llamadaSuelta(
+          std::to_string(n) + " entradas, cálculo como la ventana", ronda, [&] { abrirFecha(bases[n]->db); },
+          [&] { calcularComoLaVentana(bases[n]->ruta()); }, 1.5);
+  if (sueltas.size() == 2) {
+    const double s = sueltas[100000].first.cpu / sueltas[10000].first.cpu,
+                 e = sueltas[100000].second.cpu / sueltas[10000].second.cpu;
+    std::printf("cálculo tras otro trabajo, de 10.000 a 100.000 entradas: %.2f veces de CPU, la llamada estable "
+                "%.2f veces (máximo %.2f): %s\n",
+                s, e, 1.2 * e, cumple(s <= 1.2 * e));
+  }
 }
