@@ -15,6 +15,7 @@
 #include <QHash>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace vindaro::importacion {
 
@@ -71,6 +72,8 @@ std::optional<Propietario> propietarioEn(const SentenciaRepetida& q, int bandera
   return Propietario{q.texto(bandera + 1), q.texto(bandera + 2)};
 }
 
+// Steps past the rest of a look-up that found a row. Not after one that
+// found none: stepping a finished statement runs it again.
 void agotar(SentenciaRepetida& q) {
   while (q.siguiente()) {
   }
@@ -141,8 +144,8 @@ class EntradasDia {
         h.entradaGuardada = propietarioEn(hallazgos_, 0);
         h.paloma = propietarioEn(hallazgos_, 3);
         h.socioHallado = h.paloma && hallazgos_.entero(6) != 0;
+        agotar(hallazgos_);
       }
-      agotar(hallazgos_);
       const DecisionEntradaDia d = decidirEntradaDia(entrante, h);
       if (!d.aceptada) {
         // A stored entry whose pigeon is missing, received with blanks
@@ -259,6 +262,8 @@ class EntradasConcurso {
                                   "LEFT JOIN PaloConc e ON e.Fecha = ?1 AND e.Paloma = ?3 AND e.\"Año\" = ?4 "
                                   "LEFT JOIN PaloSeri s ON s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Paloma = ?3 "
                                   "AND s.\"Año\" = ?4")),
+        guardada_(ctx.principal, QStringLiteral("SELECT Modalidad FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? "
+                                                "AND Paloma = ? AND \"Año\" = ?")),
         concurso_(ctx.principal,
                   QStringLiteral("SELECT PichonAdulta, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?")),
         cuenta_(ctx.principal,
@@ -333,17 +338,10 @@ class EntradasConcurso {
     const CopiaRegistros::Revision revision = copia_.revisar();
     if (revision.clave) throw FalloRegistro{};
     HallazgosEntradaConcurso h;
-    ligarFuente(hallazgos_, {cFecha_, cNumero_, cPaloma_, cAnio_});
     // The stored row of this key, whose modality the member's count holds.
     std::optional<QString> anterior;
     bool existe = false;
-    if (hallazgos_.siguiente()) {
-      h.paloma = propietarioEn(hallazgos_, 0);
-      h.entradaDia = propietarioEn(hallazgos_, 3);
-      existe = hallazgos_.entero(6) != 0;
-      if (existe && !hallazgos_.nulo(7)) anterior = hallazgos_.texto(7);
-    }
-    agotar(hallazgos_);
+    buscarHallazgos(numero, h, existe, anterior);
     Carrera& carrera = carreraDe(fecha, numero);
     h.concursoPichonAdulta = carrera.pichonAdulta;
     const DecisionEntradaConcurso d = decidirEntradaConcurso(c.club, numero, fecha.year(), int(anio), h);
@@ -389,6 +387,58 @@ class EntradasConcurso {
       ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, kErrorCampeonato + numero});
   }
 
+  // What the look-ups find of the current row: the pigeon and its race-day
+  // entry, and the stored row of its key. The day's first race looks the
+  // pigeon up and keeps what it found; the day's other races, whose rows
+  // come in the same order of ring and year, walk what was kept instead
+  // (this step writes neither pigeons nor race-day entries), looking up the
+  // stored row alone. A pigeon not kept is looked up whole.
+  void buscarHallazgos(const QString& numero, HallazgosEntradaConcurso& h, bool& existe,
+                       std::optional<QString>& anterior) {
+    if (!fuente_.textoIgual(cFecha_, diaGuardado_)) {
+      diaGuardado_ = fuente_.texto(cFecha_);
+      numeroGuardado_ = numero;
+      delDia_.clear();
+      guardando_ = true;
+    } else if (numero != numeroGuardado_) {
+      // Another race of the day: its rows walk the kept pigeons from the start.
+      guardando_ = false;
+      numeroGuardado_ = numero;
+      cursor_ = 0;
+    }
+    ValorClave anilla, anio;
+    anilla.leer(fuente_, cPaloma_);
+    anio.leer(fuente_, cAnio_);
+    if (!guardando_) {
+      while (cursor_ < delDia_.size() && compararClave(delDia_[cursor_].anilla, anilla, true) < 0) ++cursor_;
+      if (cursor_ < delDia_.size() && mismaClave(delDia_[cursor_].anilla, anilla) &&
+          mismaClave(delDia_[cursor_].anio, anio)) {
+        h.paloma = delDia_[cursor_].paloma;
+        h.entradaDia = delDia_[cursor_].entradaDia;
+        ligarFuente(guardada_, {cFecha_, cNumero_, cPaloma_, cAnio_});
+        if ((existe = guardada_.siguiente())) {
+          if (!guardada_.nulo(0)) anterior = guardada_.texto(0);
+          agotar(guardada_);
+        }
+        return;
+      }
+    }
+    ligarFuente(hallazgos_, {cFecha_, cNumero_, cPaloma_, cAnio_});
+    if (hallazgos_.siguiente()) {
+      h.paloma = propietarioEn(hallazgos_, 0);
+      h.entradaDia = propietarioEn(hallazgos_, 3);
+      existe = hallazgos_.entero(6) != 0;
+      if (existe && !hallazgos_.nulo(7)) anterior = hallazgos_.texto(7);
+      agotar(hallazgos_);
+    }
+    if (guardando_) delDia_.push_back({std::move(anilla), std::move(anio), h.paloma, h.entradaDia});
+  }
+
+  // The same key value, as bound: of the same kind and the same bytes.
+  static bool mismaClave(const ValorClave& a, const ValorClave& b) {
+    return a.tipo == b.tipo && compararClave(a, b, false) == 0;
+  }
+
   // A member's key in his race's counts (codes compared without regard to case).
   static QString clave(const Propietario& p) { return (p.club + QLatin1Char('|') + p.socio).toUpper(); }
 
@@ -414,8 +464,8 @@ class EntradasConcurso {
       const std::optional<long long> regla = enteroDe(concurso_, 0);
       c.pichonAdulta = regla && (*regla == 0 || *regla == 1) ? int(*regla) : 2;
       c.tipo = concurso_.valor(1);
+      agotar(concurso_);
     }
-    agotar(concurso_);
     // Counts and quota belong to the race day and number, whatever their spelling.
     const QString k = fecha.toString(Qt::ISODate) + QLatin1Char('|') + numero.toUpper();
     c.cuentas = &cuentas_[k];
@@ -462,8 +512,9 @@ class EntradasConcurso {
     QString r;
     try {
       nombre_.ligar(0, codigo);
-      if (nombre_.siguiente()) r = nombre_.texto(0);
-      while (nombre_.siguiente()) {
+      if (nombre_.siguiente()) {
+        r = nombre_.texto(0);
+        agotar(nombre_);
       }
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
@@ -484,7 +535,7 @@ class EntradasConcurso {
 
   ContextoImportacion& ctx_;
   SentenciaRepetida fuente_;
-  SentenciaRepetida hallazgos_, concurso_, cuenta_, nombre_;
+  SentenciaRepetida hallazgos_, guardada_, concurso_, cuenta_, nombre_;
   CopiaRegistros copia_;
   LectorFechas fechas_;
   int cFecha_ = -1, cNumero_ = -1, cPaloma_ = -1, cAnio_ = -1, cModalidad_ = -1, cCampeonato_ = -1;
@@ -496,6 +547,15 @@ class EntradasConcurso {
   std::map<QString, QHash<QString, CuentaCupo>> cuentas_;  // a race's counts stay where they are
   std::optional<Carrera> carrera_;
   QString carreraClave_;
+  // The pigeons of the day's first race and what their look-ups found.
+  struct PalomaDelDia {
+    ValorClave anilla, anio;
+    std::optional<Propietario> paloma, entradaDia;
+  };
+  std::vector<PalomaDelDia> delDia_;
+  QString diaGuardado_, numeroGuardado_;  // the day's date and current race, as the source holds them
+  bool guardando_ = false;                // in the day's first race
+  std::size_t cursor_ = 0;
 };
 
 class LectorEntradas : public PasoImportacion {
