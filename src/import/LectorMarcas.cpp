@@ -40,22 +40,22 @@ qint64 anioDe(const SentenciaRepetida& s, int col) {
 }
 
 // Sets the flag of the record whose key `ligarClave` binds to both
-// statements (its look-up and its update); the update is the one write, so
-// one the database refuses leaves the record as it was. The
-// incident it leaves: none, `noExiste` when there is no such record, or
-// `error` when the database refused (the record as it was); a lost unit
-// is thrown.
+// statements (its update and its look-up): the update first, the look-up
+// only when it changed nothing, to tell a record already flagged from one
+// the club lacks. The update is the one write, so one the database refuses
+// leaves the record as it was. The incident it leaves: none, `noExiste`
+// when there is no such record, or `error` when the database refused (the
+// record as it was); a lost unit is thrown.
 QString marcarPorClave(SentenciaRepetida& buscar, SentenciaRepetida& marcar,
                        const std::function<void(SentenciaRepetida&)>& ligarClave, const QString& noExiste,
                        const QString& error) {
   try {
-    ligarClave(buscar);
-    const bool existe = buscar.siguiente();
-    while (existe && buscar.siguiente()) {
-    }
-    if (!existe) return noExiste;
     ligarClave(marcar);
-    marcar.ejecutar();
+    if (marcar.ejecutar()) return {};
+    ligarClave(buscar);
+    if (!buscar.siguiente()) return noExiste;
+    while (buscar.siguiente()) {
+    }
     return {};
   } catch (const ErrorBD& e) {
     if (e.unidadPerdida()) throw;
