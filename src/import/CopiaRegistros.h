@@ -15,8 +15,9 @@
 // once, when the copy is made; a row costs a comparison per field.
 //
 // Both statements are prepared once for the run. A store the main database
-// refuses throws ErrorBD; the reader rolls that record back and logs it (a
-// lost unit, ErrorBD::unidadPerdida(), ends the run instead).
+// refuses throws ErrorBD, having stored nothing of the row (each store is one
+// statement); the reader logs it (a lost unit, ErrorBD::unidadPerdida(),
+// ends the run instead).
 
 #include "app/datos/Datos.h"
 

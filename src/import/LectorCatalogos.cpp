@@ -87,10 +87,10 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
     // row per field; the stored value or the default stays there.
     const qsizetype fallidos = faltantes + (anota ? revision.campos : 0);
     for (qsizetype i = 0; i < fallidos; ++i) ctx.incidencias.anotar(incidencia);
+    // One statement stores the row (the insert only when the update found
+    // none): one the database refuses leaves nothing of it.
     try {
-      Transaccion registro(ctx.principal);
       if (!copia.actualizar()) copia.insertar();
-      registro.confirmar();
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
       if (anota) ctx.incidencias.anotar(incidencia);

@@ -13,7 +13,9 @@
 #include "import/Pasos.h"
 
 #include <QHash>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace vindaro::importacion {
 
@@ -64,20 +66,17 @@ std::optional<long long> enteroDe(const SentenciaRepetida& q, int columna) {
 
 QString textoDe(const SentenciaRepetida& q, int columna) { return columna < 0 ? QString() : q.texto(columna); }
 
-// The owner a one-row look-up found (its first two columns), or nothing.
-std::optional<Propietario> propietario(SentenciaRepetida& q) {
-  std::optional<Propietario> r;
-  if (q.siguiente()) r = Propietario{q.texto(0), q.texto(1)};
-  while (q.siguiente()) {
-  }
-  return r;
+// The owner a joined look-up found: its flag column, then club and member.
+std::optional<Propietario> propietarioEn(const SentenciaRepetida& q, int bandera) {
+  if (q.entero(bandera) == 0) return std::nullopt;
+  return Propietario{q.texto(bandera + 1), q.texto(bandera + 2)};
 }
 
-bool hallado(SentenciaRepetida& q) {
-  const bool r = q.siguiente();
+// Steps past the rest of a look-up that found a row. Not after one that
+// found none: stepping a finished statement runs it again.
+void agotar(SentenciaRepetida& q) {
   while (q.siguiente()) {
   }
-  return r;
 }
 
 // Whether a stored modality counts towards the quota (SQL's `<> 'FC'`).
@@ -96,10 +95,14 @@ class EntradasDia {
   explicit EntradasDia(ContextoImportacion& ctx)
       : ctx_(ctx),
         fuente_(ctx.paquete, QStringLiteral("SELECT * FROM PaloConc ORDER BY rowid")),
-        entrada_(ctx.principal, QStringLiteral("SELECT Club, Socio FROM PaloConc WHERE Fecha = ? AND Paloma = ? "
-                                               "AND \"Año\" = ?")),
-        paloma_(ctx.principal, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
-        socio_(ctx.principal, QStringLiteral("SELECT 1 FROM Socio WHERE Club = ? AND Codigo = ?")),
+        // The stored entry, the pigeon and its member, in one run: each
+        // part found or not (its row's flag), by the entry's key.
+        hallazgos_(ctx.principal,
+                   QStringLiteral("SELECT e.rowid IS NOT NULL, e.Club, e.Socio, p.rowid IS NOT NULL, p.Club, p.Socio, "
+                                  "EXISTS (SELECT 1 FROM Socio WHERE Club = p.Club AND Codigo = p.Socio) "
+                                  "FROM (SELECT 1) "
+                                  "LEFT JOIN PaloConc e ON e.Fecha = ?1 AND e.Paloma = ?2 AND e.\"Año\" = ?3 "
+                                  "LEFT JOIN Paloma p ON p.NAnilla = ?2 AND p.\"Año\" = ?3")),
         copia_(ctx.principal, QStringLiteral("PaloConc"), {QStringLiteral("Fecha"), QStringLiteral("Paloma"),
                                                            QStringLiteral("Año")},
                fuente_, {QStringLiteral("Pichon")}) {
@@ -136,14 +139,12 @@ class EntradasDia {
       if (revision.clave) throw FalloRegistro{};
       const Propietario entrante{club, socio};
       HallazgosEntradaDia h;
-      buscar(entrada_, {0, 1, 2}, {cFecha_, cPaloma_, cAnio_});
-      h.entradaGuardada = propietario(entrada_);
-      buscar(paloma_, {0, 1}, {cPaloma_, cAnio_});
-      h.paloma = propietario(paloma_);
-      if (h.paloma) {
-        socio_.ligar(0, h.paloma->club);
-        socio_.ligar(1, h.paloma->socio);
-        h.socioHallado = hallado(socio_);
+      buscar(hallazgos_, {0, 1, 2}, {cFecha_, cPaloma_, cAnio_});
+      if (hallazgos_.siguiente()) {
+        h.entradaGuardada = propietarioEn(hallazgos_, 0);
+        h.paloma = propietarioEn(hallazgos_, 3);
+        h.socioHallado = h.paloma && hallazgos_.entero(6) != 0;
+        agotar(hallazgos_);
       }
       const DecisionEntradaDia d = decidirEntradaDia(entrante, h);
       if (!d.aceptada) {
@@ -210,7 +211,7 @@ class EntradasDia {
 
   ContextoImportacion& ctx_;
   SentenciaRepetida fuente_;
-  SentenciaRepetida entrada_, paloma_, socio_;
+  SentenciaRepetida hallazgos_;
   CopiaRegistros copia_;
   LectorFechas fechas_;
   int cFecha_ = -1, cPaloma_ = -1, cAnio_ = -1, cClub_ = -1, cSocio_ = -1;
@@ -252,13 +253,19 @@ class EntradasConcurso {
   explicit EntradasConcurso(ContextoImportacion& ctx)
       : ctx_(ctx),
         fuente_(ctx.paquete, lecturaPaloSeri(ctx)),
-        paloma_(ctx.principal, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
-        entradaDia_(ctx.principal, QStringLiteral("SELECT Club, Socio FROM PaloConc WHERE Fecha = ? AND Paloma = ? "
-                                                  "AND \"Año\" = ?")),
-        concurso_(ctx.principal,
-                  QStringLiteral("SELECT PichonAdulta, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?")),
+        // The pigeon, its race-day entry and the stored row of this key, in
+        // one run: each part found or not (its row's flag).
+        hallazgos_(ctx.principal,
+                   QStringLiteral("SELECT p.rowid IS NOT NULL, p.Club, p.Socio, e.rowid IS NOT NULL, e.Club, e.Socio, "
+                                  "s.rowid IS NOT NULL, s.Modalidad FROM (SELECT 1) "
+                                  "LEFT JOIN Paloma p ON p.NAnilla = ?3 AND p.\"Año\" = ?4 "
+                                  "LEFT JOIN PaloConc e ON e.Fecha = ?1 AND e.Paloma = ?3 AND e.\"Año\" = ?4 "
+                                  "LEFT JOIN PaloSeri s ON s.Fecha = ?1 AND s.NConcurso = ?2 AND s.Paloma = ?3 "
+                                  "AND s.\"Año\" = ?4")),
         guardada_(ctx.principal, QStringLiteral("SELECT Modalidad FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? "
                                                 "AND Paloma = ? AND \"Año\" = ?")),
+        concurso_(ctx.principal,
+                  QStringLiteral("SELECT PichonAdulta, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?")),
         cuenta_(ctx.principal,
                 QStringLiteral("SELECT (SELECT COUNT(*) FROM Socio WHERE Club = ?1 AND Codigo = ?2), COUNT(*) "
                                "FROM Paloma p INDEXED BY Paloma_ClubSocio "
@@ -331,20 +338,12 @@ class EntradasConcurso {
     const CopiaRegistros::Revision revision = copia_.revisar();
     if (revision.clave) throw FalloRegistro{};
     HallazgosEntradaConcurso h;
-    ligarFuente(paloma_, {cPaloma_, cAnio_});
-    h.paloma = propietario(paloma_);
-    ligarFuente(entradaDia_, {cFecha_, cPaloma_, cAnio_});
-    h.entradaDia = propietario(entradaDia_);
-    ligarFuente(concurso_, {cFecha_, cNumero_});
-    QVariant tipoConcurso;
-    if (concurso_.siguiente()) {
-      // A rule that is not a number (or none) holds no pigeon back.
-      const std::optional<long long> regla = enteroDe(concurso_, 0);
-      h.concursoPichonAdulta = regla && (*regla == 0 || *regla == 1) ? int(*regla) : 2;
-      tipoConcurso = concurso_.valor(1);
-      while (concurso_.siguiente()) {
-      }
-    }
+    // The stored row of this key, whose modality the member's count holds.
+    std::optional<QString> anterior;
+    bool existe = false;
+    buscarHallazgos(numero, h, existe, anterior);
+    Carrera& carrera = carreraDe(fecha, numero);
+    h.concursoPichonAdulta = carrera.pichonAdulta;
     const DecisionEntradaConcurso d = decidirEntradaConcurso(c.club, numero, fecha.year(), int(anio), h);
     // A missing pigeon received with blanks around its ring: refused without a row.
     if (!d.aceptada && !h.paloma && anilla.size() != 10) return;
@@ -352,22 +351,13 @@ class EntradasConcurso {
       ctx_.incidencias.anotar({fecha, d.club, d.socio, anilla, anio, d.incidencia});
       return;
     }
-    // The stored row of this key, whose modality the member's count holds.
-    ligarFuente(guardada_, {cFecha_, cNumero_, cPaloma_, cAnio_});
-    std::optional<QString> anterior;
-    const bool existe = guardada_.siguiente();
-    if (existe && !guardada_.nulo(0)) anterior = guardada_.texto(0);
-    while (guardada_.siguiente()) {
-    }
-
-    const QString carrera = fecha.toString(Qt::ISODate) + QLatin1Char('|') + numero.toUpper();
     QString modalidad = cModalidad_ < 0 ? QString() : fuente_.texto(cModalidad_);
     if (modalidad.trimmed().compare(kFueraDeConcurso, Qt::CaseInsensitive) != 0) {
-      const std::optional<long long> limite = limiteDe(fecha, numero, carrera);
+      const std::optional<long long> limite = limiteDe(carrera, fecha, numero);
       const Propietario& socio = *h.entradaDia;
       long long otras = 0;
       if (limite) {
-        const CuentaCupo& n = cuentaDe(fecha, numero, carrera, socio);
+        const CuentaCupo& n = cuentaDe(*carrera.cuentas, fecha, numero, socio);
         // The pigeon's own stored entry is not one of the others.
         const bool propia = n.socioExiste && cuentaEnCupo(anterior) &&
                             h.paloma->club.compare(socio.club, Qt::CaseInsensitive) == 0 &&
@@ -382,14 +372,14 @@ class EntradasConcurso {
 
     // The modality is the package's (or "FC" by the quota): one it cannot hold fails as a field.
     const int modalidadFallida = copia_.fijar(0, modalidad) ? 0 : 1;
-    copia_.fijar(1, tipoConcurso);
+    copia_.fijar(1, carrera.tipo);
     copia_.fijar(2, esPichon(fecha.year(), int(anio)) ? 1 : 0);
     if (!existe || !copia_.actualizar()) copia_.insertar();
     ++importadas_;
     ++importadasGrupo_;
     // The pigeon's owner's count follows what is now stored.
-    const auto it = cuentas_.find(clave(carrera, *h.paloma));
-    if (it != cuentas_.end() && it->socioExiste) {
+    const auto it = carrera.cuentas->find(clave(*h.paloma));
+    if (it != carrera.cuentas->end() && it->socioExiste) {
       const QString guardadaAhora = modalidad.isEmpty() ? QStringLiteral(" ") : modalidad;
       it->enCompeticion += (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
     }
@@ -397,27 +387,113 @@ class EntradasConcurso {
       ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, kErrorCampeonato + numero});
   }
 
-  static QString clave(const QString& carrera, const Propietario& p) {
-    return carrera + QLatin1Char('|') + p.club.toUpper() + QLatin1Char('|') + p.socio.toUpper();
+  // What the look-ups find of the current row: the pigeon and its race-day
+  // entry, and the stored row of its key. The day's first race looks the
+  // pigeon up and keeps what it found; the day's other races, whose rows
+  // come in the same order of ring and year, walk what was kept instead
+  // (this step writes neither pigeons nor race-day entries), looking up the
+  // stored row alone. A pigeon not kept is looked up whole.
+  void buscarHallazgos(const QString& numero, HallazgosEntradaConcurso& h, bool& existe,
+                       std::optional<QString>& anterior) {
+    if (!fuente_.textoIgual(cFecha_, diaGuardado_)) {
+      diaGuardado_ = fuente_.texto(cFecha_);
+      numeroGuardado_ = numero;
+      delDia_.clear();
+      guardando_ = true;
+    } else if (numero != numeroGuardado_) {
+      // Another race of the day: its rows walk the kept pigeons from the start.
+      guardando_ = false;
+      numeroGuardado_ = numero;
+      cursor_ = 0;
+    }
+    ValorClave anilla, anio;
+    anilla.leer(fuente_, cPaloma_);
+    anio.leer(fuente_, cAnio_);
+    if (!guardando_) {
+      while (cursor_ < delDia_.size() && compararClave(delDia_[cursor_].anilla, anilla, true) < 0) ++cursor_;
+      if (cursor_ < delDia_.size() && mismaClave(delDia_[cursor_].anilla, anilla) &&
+          mismaClave(delDia_[cursor_].anio, anio)) {
+        h.paloma = delDia_[cursor_].paloma;
+        h.entradaDia = delDia_[cursor_].entradaDia;
+        ligarFuente(guardada_, {cFecha_, cNumero_, cPaloma_, cAnio_});
+        if ((existe = guardada_.siguiente())) {
+          if (!guardada_.nulo(0)) anterior = guardada_.texto(0);
+          agotar(guardada_);
+        }
+        return;
+      }
+    }
+    ligarFuente(hallazgos_, {cFecha_, cNumero_, cPaloma_, cAnio_});
+    if (hallazgos_.siguiente()) {
+      h.paloma = propietarioEn(hallazgos_, 0);
+      h.entradaDia = propietarioEn(hallazgos_, 3);
+      existe = hallazgos_.entero(6) != 0;
+      if (existe && !hallazgos_.nulo(7)) anterior = hallazgos_.texto(7);
+      agotar(hallazgos_);
+    }
+    if (guardando_) delDia_.push_back({std::move(anilla), std::move(anio), h.paloma, h.entradaDia});
   }
 
-  std::optional<long long> limiteDe(QDate fecha, const QString& numero, const QString& carrera) {
-    const auto it = limites_.constFind(carrera);
-    if (it != limites_.constEnd()) return *it;
+  // The same key value, as bound: of the same kind and the same bytes.
+  static bool mismaClave(const ValorClave& a, const ValorClave& b) {
+    return a.tipo == b.tipo && compararClave(a, b, false) == 0;
+  }
+
+  // A member's key in his race's counts (codes compared without regard to case).
+  static QString clave(const Propietario& p) { return (p.club + QLatin1Char('|') + p.socio).toUpper(); }
+
+  // What a race row needs of its race, kept while the source's rows (in
+  // race order) stay in it: the race's young/adult rule and type, read
+  // once; its quota; its members' counts, kept for the run.
+  struct Carrera {
+    QString fecha, numero;  // the source's values, as they stand
+    std::optional<int> pichonAdulta;
+    QVariant tipo;
+    std::optional<std::optional<long long>> limite;  // read when first needed
+    QHash<QString, CuentaCupo>* cuentas = nullptr;
+  };
+
+  Carrera& carreraDe(QDate fecha, const QString& numero) {
+    if (carrera_ && fuente_.textoIgual(cFecha_, carrera_->fecha) && carrera_->numero == numero) return *carrera_;
+    Carrera c;
+    c.fecha = fuente_.texto(cFecha_);
+    c.numero = numero;
+    ligarFuente(concurso_, {cFecha_, cNumero_});
+    if (concurso_.siguiente()) {
+      // A rule that is not a number (or none) holds no pigeon back.
+      const std::optional<long long> regla = enteroDe(concurso_, 0);
+      c.pichonAdulta = regla && (*regla == 0 || *regla == 1) ? int(*regla) : 2;
+      c.tipo = concurso_.valor(1);
+      agotar(concurso_);
+    }
+    // Counts and quota belong to the race day and number, whatever their spelling.
+    const QString k = fecha.toString(Qt::ISODate) + QLatin1Char('|') + numero.toUpper();
+    c.cuentas = &cuentas_[k];
+    const auto l = limites_.constFind(k);
+    if (l != limites_.constEnd()) c.limite = *l;
+    carreraClave_ = k;
+    carrera_ = std::move(c);
+    return *carrera_;
+  }
+
+  std::optional<long long> limiteDe(Carrera& carrera, QDate fecha, const QString& numero) {
+    if (carrera.limite) return *carrera.limite;
     std::optional<long long> l;
     try {
       l = entradas::LimiteSocioConcurso(ctx_.principal, ClaveConcurso{fecha, numero}, entradas::LimitePorTipo::Omitir);
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
     }
-    limites_.insert(carrera, l);
+    limites_.insert(carreraClave_, l);
+    carrera.limite = l;
     return l;
   }
 
-  const CuentaCupo& cuentaDe(QDate fecha, const QString& numero, const QString& carrera, const Propietario& socio) {
-    const QString k = clave(carrera, socio);
-    auto it = cuentas_.find(k);
-    if (it != cuentas_.end()) return *it;
+  const CuentaCupo& cuentaDe(QHash<QString, CuentaCupo>& cuentas, QDate fecha, const QString& numero,
+                             const Propietario& socio) {
+    const QString k = clave(socio);
+    auto it = cuentas.find(k);
+    if (it != cuentas.end()) return *it;
     cuenta_.ligar(0, socio.club);
     cuenta_.ligar(1, socio.socio);
     cuenta_.ligar(2, fecha.toString(Qt::ISODate));
@@ -429,15 +505,16 @@ class EntradasConcurso {
     }
     while (cuenta_.siguiente()) {
     }
-    return *cuentas_.insert(k, n);
+    return *cuentas.insert(k, n);
   }
 
   QString nombreCampeonato(const QString& codigo) {
     QString r;
     try {
       nombre_.ligar(0, codigo);
-      if (nombre_.siguiente()) r = nombre_.texto(0);
-      while (nombre_.siguiente()) {
+      if (nombre_.siguiente()) {
+        r = nombre_.texto(0);
+        agotar(nombre_);
       }
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
@@ -458,15 +535,27 @@ class EntradasConcurso {
 
   ContextoImportacion& ctx_;
   SentenciaRepetida fuente_;
-  SentenciaRepetida paloma_, entradaDia_, concurso_, guardada_, cuenta_, nombre_;
+  SentenciaRepetida hallazgos_, guardada_, concurso_, cuenta_, nombre_;
   CopiaRegistros copia_;
   LectorFechas fechas_;
   int cFecha_ = -1, cNumero_ = -1, cPaloma_ = -1, cAnio_ = -1, cModalidad_ = -1, cCampeonato_ = -1;
   int faltan_ = 0;  // fields of an entry the package lacks
   std::optional<std::pair<QDate, QString>> grupo_;
   long long enviadas_ = 0, importadas_ = 0, enviadasGrupo_ = 0, importadasGrupo_ = 0;
+  // By race day and number: its quota, its members' counts (by member).
   QHash<QString, std::optional<long long>> limites_;
-  QHash<QString, CuentaCupo> cuentas_;
+  std::map<QString, QHash<QString, CuentaCupo>> cuentas_;  // a race's counts stay where they are
+  std::optional<Carrera> carrera_;
+  QString carreraClave_;
+  // The pigeons of the day's first race and what their look-ups found.
+  struct PalomaDelDia {
+    ValorClave anilla, anio;
+    std::optional<Propietario> paloma, entradaDia;
+  };
+  std::vector<PalomaDelDia> delDia_;
+  QString diaGuardado_, numeroGuardado_;  // the day's date and current race, as the source holds them
+  bool guardando_ = false;                // in the day's first race
+  std::size_t cursor_ = 0;
 };
 
 class LectorEntradas : public PasoImportacion {

@@ -40,23 +40,22 @@ qint64 anioDe(const SentenciaRepetida& s, int col) {
 }
 
 // Sets the flag of the record whose key `ligarClave` binds to both
-// statements (its look-up and its update), in a savepoint of its own. The
-// incident it leaves: none, `noExiste` when there is no such record, or
-// `error` when the database refused (the record as it was); a lost unit
-// is thrown.
-QString marcarPorClave(const QSqlDatabase& principal, SentenciaRepetida& buscar, SentenciaRepetida& marcar,
+// statements (its update and its look-up): the update first, the look-up
+// only when it changed nothing, to tell a record already flagged from one
+// the club lacks. The update is the one write, so one the database refuses
+// leaves the record as it was. The incident it leaves: none, `noExiste`
+// when there is no such record, or `error` when the database refused (the
+// record as it was); a lost unit is thrown.
+QString marcarPorClave(SentenciaRepetida& buscar, SentenciaRepetida& marcar,
                        const std::function<void(SentenciaRepetida&)>& ligarClave, const QString& noExiste,
                        const QString& error) {
   try {
-    Transaccion registro(principal);
-    ligarClave(buscar);
-    const bool existe = buscar.siguiente();
-    while (existe && buscar.siguiente()) {
-    }
-    if (!existe) return noExiste;
     ligarClave(marcar);
-    marcar.ejecutar();
-    registro.confirmar();
+    if (marcar.ejecutar()) return {};
+    ligarClave(buscar);
+    if (!buscar.siguiente()) return noExiste;
+    while (buscar.siguiente()) {
+    }
     return {};
   } catch (const ErrorBD& e) {
     if (e.unidadPerdida()) throw;
@@ -90,7 +89,7 @@ class MarcarPalomasFederativas : public PasoImportacion {
                                cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla),
                                anioDe(fuente, cAnio), {}};
       incidencia.Descripcion = marcarPorClave(
-          ctx.principal, buscar, marcar,
+          buscar, marcar,
           [&](SentenciaRepetida& st) {
             st.ligar(0, fuente, cAnilla);
             st.ligar(1, fuente, cAnio);
@@ -133,7 +132,7 @@ class MarcarLicenciasNacionales : public PasoImportacion {
       incidencia.Club = s.club.toString();
       incidencia.Socio = s.codigo.toString();
       incidencia.Descripcion = marcarPorClave(
-          ctx.principal, buscar, marcar,
+          buscar, marcar,
           [&](SentenciaRepetida& st) {
             st.ligar(0, s.club);
             st.ligar(1, s.codigo);

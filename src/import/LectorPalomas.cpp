@@ -165,13 +165,13 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     // A field the package lacks, or whose value the table cannot take: one
     // row per field; the stored value or the default stays there.
     for (qsizetype i = 0; i < faltantes.size() + fallidos; ++i) anotar(kErrorPaloma);
+    // One statement: a store the database refuses leaves nothing of the
+    // pigeon, and the run's unit goes on.
     try {
-      Transaccion registro(principal);
       if (d.accion == AccionPaloma::Actualizar)
         copia.actualizar();
       else
         copia.insertar();
-      registro.confirmar();
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
       anotar(kErrorPaloma);

@@ -189,13 +189,13 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     // cannot take: one row per field. The stored value or the default stays.
     if (faltaCampo) anotar(kErrorSocio);
     for (int i = 0; i < fallidos; ++i) anotar(kErrorSocio);
+    // One statement: a store the database refuses leaves nothing of the
+    // member, and the run's unit goes on.
     try {
-      Transaccion registro(principal);
       if (existe)
         copia.actualizar();
       else
         copia.insertar();
-      registro.confirmar();
     } catch (const ErrorBD& err) {
       if (err.unidadPerdida()) throw;
       anotar(kErrorSocio);

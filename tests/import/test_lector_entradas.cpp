@@ -363,6 +363,26 @@ TEST(LectorEntradasConcurso, CadaComprobacionConSuTextoYLasEdades) {
             "    PALOMAS A CAMPEONATO:  Enviadas: 11 - Importadas: 5");
 }
 
+// One ring in two years, of two owners, in two races of the day: each
+// race row is decided on its own pigeon, whatever the day's other race found.
+TEST(LectorEntradasConcurso, ElMismoAnilloDeOtroAnioEnOtraCarreraDelDia) {
+  Campeonatos f;
+  paloma(f.base.db, "ESP0000041", 2024, "00202", "0001");
+  f.paquete([](const QSqlDatabase& p) {
+    for (const char* numero : {"01", "03"}) {
+      serie(p, numero, "ESP0000041", 2024);
+      serie(p, numero, "ESP0000041", 2025);
+    }
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  const QString cambiada = "CL: La PALOMA a CAMPEONATO NO EXISTE. Los DATOS de la FICHA han CAMBIADO: 00202 / 0001";
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"),
+            (Filas{concursoFila(" ", " ", "ESP0000041", "2024", cambiada),
+                   concursoFila(" ", " ", "ESP0000041", "2024", cambiada)}));
+  EXPECT_EQ(f.tabla("SELECT NConcurso, Paloma, \"Año\" FROM PaloSeri ORDER BY NConcurso, \"Año\""),
+            (Filas{{"01", "ESP0000041", "2025"}, {"03", "ESP0000041", "2025"}}));
+}
+
 // Member 0001 holds two other entries in competition in race 02 (and one
 // "FC"); the package brings ESP0000044 "CO" and ESP0000045 "FC".
 struct CasoCupo {
