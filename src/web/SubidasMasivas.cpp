@@ -79,6 +79,8 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
 
     std::vector<SubidaPalomaWeb> subidas;
     std::vector<std::size_t> posicion;  // each upload's place in the selection, from 1
+    subidas.reserve(adultas.size());
+    posicion.reserve(adultas.size());
     for (std::size_t i = 0; i < adultas.size(); ++i) {
       const Adulta& a = adultas[i];
       const std::int64_t idSocio = idsSocio.value(a.socio);
@@ -105,7 +107,7 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       p.categoria = true;
       p.soloPropietario = true;
       p.listaVuelo = 0;
-      subidas.push_back(p);
+      subidas.push_back(std::move(p));
       posicion.push_back(i + 1);
     }
     const auto aviso = [&](std::size_t hechas, const SubidaPalomaWeb& ultima) {

@@ -11,6 +11,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <optional>
 #include <vector>
 
 // The connection opened with the client library, and the statements run
@@ -135,6 +136,20 @@ class Resultado : public QSqlResult {
   QVariant lastInsertId() const override { return id_ ? QVariant(qulonglong(id_)) : QVariant(); }
   QVariant handle() const override { return stmt_ ? QVariant::fromValue(static_cast<void*>(stmt_)) : QVariant(); }
   void detachFromResultSet() override { soltarFilas(); }
+  // A value bound through Qt: the values handed over whole are dropped.
+  void bindValue(int i, const QVariant& v, QSql::ParamType t) override {
+    valores_.reset();
+    QSqlResult::bindValue(i, v, t);
+  }
+  void bindValue(const QString& nombre, const QVariant& v, QSql::ParamType t) override {
+    valores_.reset();
+    QSqlResult::bindValue(nombre, v, t);
+  }
+
+ public:
+  // The statement's values, by position, for its next runs: kept as they
+  // come, without Qt's bookkeeping of each bound value by name.
+  void tomarValores(QVariantList valores) { valores_ = std::move(valores); }
 
  private:
   // None once the connection is closed, or its driver gone.
@@ -171,6 +186,7 @@ class Resultado : public QSqlResult {
   my_ulonglong filas_ = 0;
   my_ulonglong afectadas_ = 0;
   my_ulonglong id_ = 0;
+  std::optional<QVariantList> valores_;
 };
 
 void Resultado::soltarFilas() {
@@ -230,6 +246,7 @@ bool Resultado::reset(const QString& sql) {
 
 bool Resultado::prepare(const QString& sql) {
   liberar();
+  valores_.reset();
   MYSQL* m = mysql();
   if (!m) return fallo(CR_SERVER_GONE_ERROR, "La conexión está cerrada.");
   stmt_ = mysql_stmt_init(m);
@@ -249,7 +266,7 @@ bool Resultado::exec() {
   soltarFilas();
   afectadas_ = 0;
   id_ = 0;
-  const QVariantList valores = boundValues();
+  const QVariantList valores = valores_ ? *valores_ : boundValues();
   const unsigned esperados = mysql_stmt_param_count(stmt_);
   if (static_cast<unsigned>(valores.size()) < esperados)
     return fallo(CR_PARAMS_NOT_BOUND, "Faltan valores para la sentencia.");
@@ -466,6 +483,14 @@ QString explicacion(unsigned codigo, const QString& texto) {
 }
 
 bool esControlador(const QSqlDriver* d) { return dynamic_cast<const Controlador*>(d) != nullptr; }
+
+bool ligarValores(const QSqlQuery& q, QVariantList valores) {
+  if (!esControlador(q.driver())) return false;
+  auto* r = dynamic_cast<Resultado*>(const_cast<QSqlResult*>(q.result()));
+  if (!r) return false;
+  r->tomarValores(std::move(valores));
+  return true;
+}
 
 Controlador::Controlador(DatosServidor datos) : datos_(std::move(datos)) {}
 

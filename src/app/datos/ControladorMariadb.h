@@ -8,6 +8,8 @@
 #include "app/datos/Datos.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariantList>
 
 struct st_mysql;
 
@@ -41,6 +43,12 @@ class Controlador : public QSqlDriver {
 
 // Whether a connection's driver is this one (false for none).
 bool esControlador(const QSqlDriver* d);
+
+// Hands a query this driver prepared its values, by position, for its
+// next runs, as QSqlQuery::bindValue of each would, without Qt's
+// bookkeeping of each one (a text key a value); a later bindValue takes
+// over again. False, and nothing done, for another driver's query.
+bool ligarValores(const QSqlQuery& q, QVariantList valores);
 
 // What a refused connection is told with, in Spanish: what happened, by
 // the client library's code and words (the TLS failures all share one
