@@ -333,8 +333,8 @@ using Enlaces = std::vector<std::pair<const SubidaPalomaWeb*, qint64>>;
 // look-up starts where the last one ended.
 void ordenarPorAnilla(Enlaces& e) {
   std::stable_sort(e.begin(), e.end(), [](const auto& a, const auto& b) {
-    if (const int c = a.first->tipo.compare(b.first->tipo, Qt::CaseInsensitive)) return c < 0;
-    if (const int c = a.first->serie.compare(b.first->serie, Qt::CaseInsensitive)) return c < 0;
+    if (const int c = a.first->tipo.compare(b.first->tipo)) return c < 0;
+    if (const int c = a.first->serie.compare(b.first->serie)) return c < 0;
     return a.first->anio < b.first->anio;
   });
 }
