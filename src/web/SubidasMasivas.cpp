@@ -41,11 +41,20 @@ SeleccionAdultas seleccionAdultas(const QString& club, const QString& socio, std
   return r;
 }
 
-// The members the selection's pigeons belong to, each code as written.
-QStringList sociosDeAdultas(const QSqlDatabase& local, const SeleccionAdultas& sel) {
-  QStringList r;
-  Sentencia s(local, QStringLiteral("SELECT DISTINCT p.Socio COLLATE BINARY ") + sel.donde, sel.valores);
-  while (s.siguiente()) r << s.texto(0);
+// The members the selection's pigeons belong to, each code as written,
+// and how many pigeons it selects.
+struct SociosAdultas {
+  QStringList socios;
+  std::size_t palomas = 0;
+};
+SociosAdultas sociosDeAdultas(const QSqlDatabase& local, const SeleccionAdultas& sel) {
+  SociosAdultas r;
+  Sentencia s(local, QStringLiteral("SELECT p.Socio COLLATE BINARY, COUNT(*) ") + sel.donde + QStringLiteral(" GROUP BY 1"),
+              sel.valores);
+  while (s.siguiente()) {
+    r.socios << s.texto(0);
+    r.palomas += static_cast<std::size_t>(s.entero(1));
+  }
   return r;
 }
 
@@ -62,8 +71,8 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       return r;
     }
     const SeleccionAdultas sel = seleccionAdultas(club, socio, anioRangos);
-    const QStringList socios = sociosDeAdultas(local, sel);
-    if (socios.isEmpty()) return r;  // nothing to upload: the web is not touched
+    const SociosAdultas socios = sociosDeAdultas(local, sel);
+    if (socios.socios.isEmpty()) return r;  // nothing to upload: the web is not touched
 
     const std::int64_t idClub = idWebClub(local, web, club);
     if (idClub == 0) {
@@ -72,11 +81,13 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
     }
     // Each member's web id once for the run: the cache, else the web.
     QHash<QString, std::int64_t> idsSocio;
-    for (const QString& s : socios) idsSocio.insert(s, idWebSocio(local, web, {club, s}, idClub));
+    for (const QString& s : socios.socios) idsSocio.insert(s, idWebSocio(local, web, {club, s}, idClub));
 
     // The pigeons, each made an upload as it is read.
     std::vector<SubidaPalomaWeb> subidas;
     std::vector<std::size_t> posicion;  // each upload's place in the selection, from 1
+    subidas.reserve(socios.palomas);
+    posicion.reserve(socios.palomas);
     {
       Sentencia s(local,
                   QStringLiteral("SELECT p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo ") + sel.donde +
