@@ -285,6 +285,45 @@ TEST(SentenciasMariadb, ValoresLigadosEnteros) {
   EXPECT_EQ(q.value(0).toLongLong(), 7);
 }
 
+// A statement that writes is kept prepared on its connection for the next
+// one of the same text: each run takes its own values, a run that failed
+// leaves nothing behind for the next, the table made anew under it (other
+// columns in another order) is written by the same text, and more texts
+// than are kept push none of them out of working.
+TEST(SentenciasMariadb, PreparadasGuardadasPorSuTexto) {
+  const auto servidor = servidorDePruebas();
+  if (!servidor) GTEST_SKIP() << kSinServidor;
+  Conexion db(abrirMysql(*servidor));
+  const auto crear = [&](const char* columnas) {
+    ejecutar(db, "DROP TABLE IF EXISTS Guardadas");
+    ejecutar(db, QStringLiteral("CREATE TABLE Guardadas (%1) ENGINE=InnoDB").arg(QLatin1String(columnas)));
+  };
+  crear("Codigo INT NOT NULL PRIMARY KEY, Nombre VARCHAR(20)");
+  const QString insertar = QStringLiteral("INSERT INTO Guardadas (Codigo, Nombre) VALUES (?, ?), (?, ?)");
+  const auto volcado = [&] {
+    QStringList r;
+    for (const Fila& f : filas(db, "SELECT Codigo, Nombre FROM Guardadas ORDER BY Codigo"))
+      r << f.value("Codigo").toString() + "=" + f.value("Nombre").toString();
+    return r;
+  };
+
+  escribir(db, insertar, {1, "uno", 2, "dos"});
+  escribir(db, insertar, {3, "tres", 4, "cuatro"});
+  EXPECT_THROW(escribir(db, insertar, {5, "cinco", 1, "repetido"}), ErrorBD);
+  escribir(db, insertar, {6, "seis", 7, "siete"});
+  EXPECT_EQ(volcado(), QStringList({"1=uno", "2=dos", "3=tres", "4=cuatro", "6=seis", "7=siete"}));
+
+  crear("Nombre VARCHAR(20), Extra INT NOT NULL DEFAULT 9, Codigo INT NOT NULL PRIMARY KEY");
+  escribir(db, insertar, {8, "ocho", 9, "nueve"});
+  EXPECT_EQ(volcado(), QStringList({"8=ocho", "9=nueve"}));
+  EXPECT_EQ(valor(db, "SELECT SUM(Extra) FROM Guardadas").toInt(), 18);
+
+  for (int i = 0; i < 40; ++i) escribir(db, QStringLiteral("UPDATE Guardadas SET Extra = ? WHERE Codigo = %1").arg(i), {i});
+  escribir(db, insertar, {10, "diez", 11, "once"});
+  EXPECT_EQ(volcado(), QStringList({"8=ocho", "9=nueve", "10=diez", "11=once"}));
+  ejecutar(db, "DROP TABLE Guardadas");
+}
+
 TEST(AbrirMysql, JuegoUtf8mb4YFallosSinLaClave) {
   const auto servidor = servidorDePruebas();
   if (!servidor) GTEST_SKIP() << kSinServidor;
