@@ -7,8 +7,15 @@
 // in the same run. Two sizes ten times apart; each round prints processor
 // time beside wall time, both ratios (target: at most 2) and the growth
 // from the small size to the large one on each clock against the floor's
-// (target: at most 1.2 times the floor's, linear as the floor is). Three
-// rounds by default (`--rondas=N`).
+// (target: at most 1.2 times the floor's, linear as the floor is), and
+// the path's wall time against the `mariadb` command-line client's loading
+// the same rows from a file of multi-row inserts with their ids written,
+// in one transaction (target: at most 2 times; the client's own processor
+// time is not this process's, so only its wall time is set beside). Each
+// size also reports the peak memory above what was resident before it.
+// Three rounds by default (`--rondas=N`); each round runs every size of
+// the floor, then the client's, then the path's, the first of them after
+// the round's preparation, none warmed on purpose.
 // Needs the MariaDB test server (the environment CTest gives the tests of
 // the fixture ServidorWeb, or scripts/servidor-web by hand with
 // VINDARO_WEB_SOCKET and the rest set).
@@ -23,7 +30,10 @@
 #include "web/TablasWeb.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <benchmark/benchmark.h>
 
 #include "Informe.h"
@@ -103,11 +113,14 @@ void BM_Adultas(benchmark::State& estado) {
   for (auto _ : estado) {
     estado.PauseTiming();
     if (!preparar(estado, n)) return;
+    bench::reiniciarPico();
+    const double base = bench::memoriaMB("VmRSS:");
     estado.ResumeTiming();
     const bench::PerfilSentencias perfil(local->db);
     web::ConexionWeb web(*servidor);
     const auto r = web::subirPalomasAdultasWeb(web, local->db, rutaRangos(), {"38000"}, "00101", {}, {}, kLote);
     if (!r.hecho || r.subidas != static_cast<std::size_t>(n)) estado.SkipWithError("La subida de las adultas falló");
+    estado.counters["pico_MB"] = bench::memoriaMB("VmHWM:") - base;
   }
 }
 
@@ -118,6 +131,8 @@ void BM_Suelo(benchmark::State& estado) {
   for (auto _ : estado) {
     estado.PauseTiming();
     if (!preparar(estado, n)) return;
+    bench::reiniciarPico();
+    const double base = bench::memoriaMB("VmRSS:");
     estado.ResumeTiming();
     const Conexion db(abrirMysql(*servidor));
     Transaccion t(db);
@@ -152,6 +167,80 @@ void BM_Suelo(benchmark::State& estado) {
                    "VALUES " + marcas.join(','), v);
     }
     t.confirmar();
+    estado.counters["pico_MB"] = bench::memoriaMB("VmHWM:") - base;
+  }
+}
+
+// The `mariadb` client's load of the same web rows, their ids written, from
+// a file of multi-row inserts of a batch each in one transaction; only its
+// wall time means anything here.
+void BM_Cliente(benchmark::State& estado) {
+  const int n = static_cast<int>(estado.range(0));
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    QString cliente = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+    if (cliente.isEmpty()) cliente = QStandardPaths::findExecutable(QStringLiteral("mysql"));
+    if (cliente.isEmpty()) {
+      estado.SkipWithError("Sin el cliente mariadb");
+      return;
+    }
+    if (!preparar(estado, n)) return;
+    QTemporaryFile sql;
+    if (!sql.open()) {
+      estado.SkipWithError("No se puede escribir el fichero de la carga");
+      return;
+    }
+    QByteArray texto = "START TRANSACTION;\n";
+    for (int desde = 0; desde < n; desde += kLote) {
+      const int hasta = std::min(n, desde + kLote);
+      QByteArrayList filas;
+      for (int i = desde; i < hasta; ++i)
+        filas << QStringLiteral("(%1, '%2', %3, %4, 17, 'ROJO', %5, 0, 0, 1, '%6', 0)")
+                     .arg(i + 1)
+                     .arg(anilla(i))
+                     .arg(anio(i))
+                     .arg(kPrimerSocioWeb + socio(i))
+                     .arg(i % 2 ? 0 : 1)
+                     .arg(QLatin1String(kNotas))
+                     .toLatin1();
+      texto += "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+               "Baja, EnBaseDatosFederacion, Notas, EnListaViaje) VALUES " +
+               filas.join(',') + ";\n";
+      filas.clear();
+      for (int i = desde; i < hasta; ++i)
+        filas << QStringLiteral("(%1, %1, %2, '2014-03-07', NULL, NULL)").arg(i + 1).arg(web::kContenidoPaloma).toLatin1();
+      texto += "INSERT INTO vuv_ppalcontenidos (idContenido, idTablaContenido, idTipoContenido, FechaAlta, "
+               "FechaAprobacion, FechaCaducidad) VALUES " +
+               filas.join(',') + ";\n";
+      filas.clear();
+      for (int i = desde; i < hasta; ++i)
+        filas << QStringLiteral("(%1, %2, 0, 0, 1)").arg(web::kCategoriaPalomaAdulta).arg(i + 1).toLatin1();
+      texto += "INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, Orden) VALUES " +
+               filas.join(',') + ";\n";
+    }
+    texto += "COMMIT;\n";
+    sql.write(texto);
+    sql.close();
+    QProcess p;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("MYSQL_PWD"), servidor->clave);
+    p.setProcessEnvironment(entorno);
+    p.setStandardInputFile(sql.fileName());
+    p.setProgram(cliente);
+    p.setArguments({QStringLiteral("--no-defaults"), QStringLiteral("--batch"), QStringLiteral("--socket=") + servidor->socket,
+                    QStringLiteral("--user=") + servidor->usuario, QStringLiteral("--database=") + servidor->base});
+    estado.ResumeTiming();
+    p.start();
+    const bool bien = p.waitForStarted(-1) && p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit &&
+                      p.exitCode() == 0;
+    estado.PauseTiming();
+    if (!bien) {
+      estado.SkipWithError(("El cliente mariadb falló: " + p.readAllStandardError().trimmed()).constData());
+      return;
+    }
+    if (valor(admin, "SELECT COUNT(*) FROM vuv_ppalcatcontenidos").toInt() != n)
+      estado.SkipWithError("El cliente mariadb no cargó todas las filas");
+    estado.ResumeTiming();
   }
 }
 
@@ -167,6 +256,12 @@ void veredicto(int ronda, const bench::Informe& informe) {
     std::printf("%d adultas nuevas: %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU (%.1f ms reales); "
                 "cociente de CPU %.2f, real %.2f (máximo %g): %s\n",
                 n, rc, rr, sc, sr, rc / sc, rr / sr, kMaximo, bench::cumple(rc / sc <= kMaximo && rr / sr <= kMaximo));
+    std::printf("  memoria máxima sobre la de antes: %.1f MB, suelo %.1f MB\n",
+                informe.contador(nombre("BM_Adultas", n) + ".pico_MB"), informe.contador(nombre("BM_Suelo", n) + ".pico_MB"));
+    const double cr = informe.tiempo(nombre("BM_Cliente", n));
+    if (cr > 0)
+      std::printf("  cliente mariadb: %.1f ms reales; la subida, %.2f veces (máximo %g): %s\n", cr, rr / cr, kMaximo,
+                  bench::cumple(rr / cr <= kMaximo));
   }
   // Growth on each clock, path beside floor.
   for (const bool cpu : {true, false}) {
@@ -179,6 +274,7 @@ void veredicto(int ronda, const bench::Informe& informe) {
 }  // namespace
 
 BENCHMARK(BM_Suelo)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
+BENCHMARK(BM_Cliente)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
 BENCHMARK(BM_Adultas)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -54,21 +55,39 @@ const QStringList& columnasCambio(const SubidaPalomaWeb& p) {
                                        QStringLiteral("Notas"),   QStringLiteral("EnListaViaje")};
   return p.soloPropietario ? propietario : completa;
 }
-// The named columns of the row as the web stores them (an empty text
-// empty), in that order.
-QVariantList valoresWeb(const PalomaWeb& w, const QStringList& columnas) {
-  QVariantList v;
+// The places in the web table of the named columns, in that order.
+using Posiciones = std::vector<std::size_t>;
+Posiciones posicionesDe(const QStringList& columnas) {
+  Posiciones r;
+  const auto& todas = tablaPalomasWeb().columnas();
   for (const QString& n : columnas)
-    for (const auto& c : tablaPalomasWeb().columnas())
-      if (c.nombre.compare(n, Qt::CaseInsensitive) == 0) v << detalle::valorWeb(c.valor(w));
-  return v;
+    for (std::size_t i = 0; i < todas.size(); ++i)
+      if (todas[i].nombre.compare(n, Qt::CaseInsensitive) == 0) r.push_back(i);
+  return r;
+}
+// The columns' values of the row as the web stores them (an empty text
+// empty), appended to `v`.
+void valoresWeb(const PalomaWeb& w, const Posiciones& columnas, QVariantList& v) {
+  const auto& todas = tablaPalomasWeb().columnas();
+  for (const std::size_t i : columnas) v << detalle::valorWeb(todas[i].valor(w));
+}
+const Posiciones& posicionesCambio(const SubidaPalomaWeb& p) {
+  const auto de = [](bool soloPropietario) {
+    SubidaPalomaWeb q;
+    q.soloPropietario = soloPropietario;
+    return posicionesDe(columnasCambio(q));
+  };
+  static const Posiciones propietario = de(true), completa = de(false);
+  return p.soloPropietario ? propietario : completa;
 }
 QVariantList valoresCambio(const SubidaPalomaWeb& p, const QString& notas) {
-  return valoresWeb(filaWeb(p, {}, notas), columnasCambio(p));
+  QVariantList v;
+  valoresWeb(filaWeb(p, {}, notas), posicionesCambio(p), v);
+  return v;
 }
-QVariantList valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas) {
-  static const QStringList columnas = kColumnasPaloma.split(QStringLiteral(", "));
-  return valoresWeb(filaWeb(p, f, notas), columnas);
+void valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas, QVariantList& v) {
+  static const Posiciones columnas = posicionesDe(kColumnasPaloma.split(QStringLiteral(", ")));
+  valoresWeb(filaWeb(p, f, notas), columnas, v);
 }
 
 // An upload without an owner (a ring of a club's range) never takes a
@@ -227,7 +246,8 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
   if (nuevas.empty()) return;
 
   QVariantList v;
-  for (const SubidaPalomaWeb* p : nuevas) v << valoresAlta(*p, f, notas);
+  v.reserve(static_cast<qsizetype>(nuevas.size()) * 11);
+  for (const SubidaPalomaWeb* p : nuevas) valoresAlta(*p, f, notas, v);
   escribir(w,
            QStringLiteral("INSERT INTO vuv_contpalomas (") + kColumnasPaloma + QStringLiteral(") VALUES ") +
                marcas(static_cast<qsizetype>(nuevas.size()), kFilaPaloma),
@@ -301,12 +321,51 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
   return r;
 }
 
+namespace {
+
+// The local links of the pigeons a run put on the web or found there, in
+// one local unit: a pigeon already there only where its local pigeon has
+// none, a new one by its key (a ring with no local pigeon, one of a range,
+// changes no row).
+using Enlaces = std::vector<std::pair<const SubidaPalomaWeb*, qint64>>;
+
+// In the order of the local pigeons' key, ring and year: each link's
+// look-up starts where the last one ended.
+void ordenarPorAnilla(Enlaces& e) {
+  std::stable_sort(e.begin(), e.end(), [](const auto& a, const auto& b) {
+    if (const int c = a.first->tipo.compare(b.first->tipo)) return c < 0;
+    if (const int c = a.first->serie.compare(b.first->serie)) return c < 0;
+    return a.first->anio < b.first->anio;
+  });
+}
+
+void enlazarLocales(const QSqlDatabase& local, Enlaces& yaEstaban, Enlaces& creadas) {
+  if (yaEstaban.empty() && creadas.empty()) return;
+  ordenarPorAnilla(yaEstaban);
+  ordenarPorAnilla(creadas);
+  Transaccion t(local);
+  Enlace enlace(local, kSqlEnlaceQueFalta);
+  for (const auto& [p, id] : yaEstaban) enlace.enlazar(*p, id);
+  Enlace enlaceNueva(local, kSqlEnlace);
+  for (const auto& [p, id] : creadas) enlaceNueva.enlazar(*p, id);
+  t.confirmar();
+}
+
+}  // namespace
+
 ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
                                        const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso,
                                        std::size_t tamLote, const GanchosSubida& ganchos) {
   ResultadoSubida r;
   const QString notas = firma.notas();
   if (tamLote == 0) tamLote = 1;
+  // The links of every committed batch, written together once the web is
+  // done (or has failed): one local commit for the run, not one a batch,
+  // each of which would rewrite pages all over the pigeon table. A run cut
+  // before them leaves them to the next run, which finds those pigeons on
+  // the web.
+  std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadas, yaEstaban;
+  const auto enlazar = [&] { enlazarLocales(local, yaEstaban, creadas); };
   std::size_t i = 0;
   while (i < palomas.size()) {
     // A batch ends at its size or before a ring and year it already holds.
@@ -319,28 +378,34 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       lote.push_back(&palomas[i]);
     }
     try {
-      std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadas, yaEstaban;
-      web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadas, yaEstaban); });
-      if (!creadas.empty() || !yaEstaban.empty()) {
-        Transaccion t(local);
-        Enlace enlace(local, kSqlEnlaceQueFalta);
-        for (const auto& [p, id] : yaEstaban) enlace.enlazar(*p, id);
-        // Every new pigeon's link by its key, one statement prepared once: a
-        // ring with no local pigeon (one of a range) changes no row.
-        Enlace enlaceNueva(local, kSqlEnlace);
-        for (const auto& [p, id] : creadas) enlaceNueva.enlazar(*p, id);
-        t.confirmar();
-      }
+      std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadasLote, yaEstabanLote;
+      web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadasLote, yaEstabanLote); });
+      creadas.insert(creadas.end(), creadasLote.begin(), creadasLote.end());
+      yaEstaban.insert(yaEstaban.end(), yaEstabanLote.begin(), yaEstabanLote.end());
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
       r.servidorPerdido = e.unidadPerdida();
-      return r;
     } catch (const std::exception& e) {
       fallo(r, QString::fromUtf8(e.what()));
+    }
+    if (!r.hecho) {
+      // What went up before the failure keeps its links; a local failure
+      // here leaves them to the next run, the web's error is the one told.
+      try {
+        enlazar();
+      } catch (const std::exception&) {
+      }
       return r;
     }
     r.subidas += lote.size();
     if (aviso) aviso(r.subidas, *lote.back());
+  }
+  try {
+    enlazar();
+  } catch (const ErrorBD& e) {
+    fallo(r, e.texto());
+  } catch (const std::exception& e) {
+    fallo(r, QString::fromUtf8(e.what()));
   }
   return r;
 }

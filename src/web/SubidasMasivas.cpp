@@ -3,6 +3,7 @@
 #include "app/comun/Constantes.h"
 #include "app/datos/Claves.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Sentencia.h"
 #include "pigeontools/RangosAnillas.h"
 #include "web/IdentificadoresWeb.h"
 
@@ -22,32 +23,38 @@ void falloMasivo(ResultadoMasivo& r, const QString& texto) {
   r.error = texto;
 }
 
-// An adult pigeon as the selection reads it.
-struct Adulta {
-  QString anilla;  // trimmed
-  std::int32_t anio = 0;
-  QString socio;
-  QString color;
-  bool macho = false;
+// The selection of a club's (or one member's) adult pigeons: active, of
+// an active member, of the six years before the ring year.
+struct SeleccionAdultas {
+  QString donde;
+  QVariantList valores;
 };
-
-std::vector<Adulta> leerAdultas(const QSqlDatabase& local, const QString& club, const QString& socio,
-                                std::int32_t anioRangos) {
-  QString sql = QStringLiteral(
-      "SELECT p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo FROM Paloma p "
-      "JOIN Socio s ON s.Club = p.Club AND s.Codigo = p.Socio "
-      "WHERE p.Club = ? AND p.Año < ? AND p.Año >= ? AND COALESCE(p.Baja, 0) = 0 AND COALESCE(s.Baja, 0) = 0");
-  QVariantList valores{club, anioRangos, anioRangos - kAniosAdulta};
+SeleccionAdultas seleccionAdultas(const QString& club, const QString& socio, std::int32_t anioRangos) {
+  SeleccionAdultas r{QStringLiteral("FROM Paloma p JOIN Socio s ON s.Club = p.Club AND s.Codigo = p.Socio "
+                                    "WHERE p.Club = ? AND p.Año < ? AND p.Año >= ? AND COALESCE(p.Baja, 0) = 0 "
+                                    "AND COALESCE(s.Baja, 0) = 0"),
+                     {club, anioRangos, anioRangos - kAniosAdulta}};
   if (!socio.isEmpty()) {
-    sql += QStringLiteral(" AND p.Socio = ?");
-    valores << socio;
+    r.donde += QStringLiteral(" AND p.Socio = ?");
+    r.valores << socio;
   }
-  sql += QStringLiteral(" ORDER BY p.Socio, p.Año, p.NAnilla");
-  std::vector<Adulta> r;
-  Sentencia s(local, sql, valores);
-  while (s.siguiente())
-    r.push_back({s.texto(0).trimmed(), static_cast<std::int32_t>(s.entero(1)), s.texto(2), s.texto(3),
-                 s.entero(4) != 0});
+  return r;
+}
+
+// The members the selection's pigeons belong to, each code as written,
+// and how many pigeons it selects.
+struct SociosAdultas {
+  QStringList socios;
+  std::size_t palomas = 0;
+};
+SociosAdultas sociosDeAdultas(const QSqlDatabase& local, const SeleccionAdultas& sel) {
+  SociosAdultas r;
+  Sentencia s(local, QStringLiteral("SELECT p.Socio COLLATE BINARY, COUNT(*) ") + sel.donde + QStringLiteral(" GROUP BY 1"),
+              sel.valores);
+  while (s.siguiente()) {
+    r.socios << s.texto(0);
+    r.palomas += static_cast<std::size_t>(s.entero(1));
+  }
   return r;
 }
 
@@ -63,9 +70,9 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       falloMasivo(r, kSinRangosAnillas);
       return r;
     }
-    const std::vector<Adulta> adultas = leerAdultas(local, club, socio, anioRangos);
-    r.seleccionadas = adultas.size();
-    if (adultas.empty()) return r;  // nothing to upload: the web is not touched
+    const SeleccionAdultas sel = seleccionAdultas(club, socio, anioRangos);
+    const SociosAdultas socios = sociosDeAdultas(local, sel);
+    if (socios.socios.isEmpty()) return r;  // nothing to upload: the web is not touched
 
     const std::int64_t idClub = idWebClub(local, web, club);
     if (idClub == 0) {
@@ -74,52 +81,62 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
     }
     // Each member's web id once for the run: the cache, else the web.
     QHash<QString, std::int64_t> idsSocio;
-    for (const Adulta& a : adultas)
-      if (!idsSocio.contains(a.socio)) idsSocio.insert(a.socio, idWebSocio(local, web, {club, a.socio}, idClub));
+    for (const QString& s : socios.socios) idsSocio.insert(s, idWebSocio(local, web, {club, s}, idClub));
 
+    // The pigeons, each made an upload as it is read.
     std::vector<SubidaPalomaWeb> subidas;
     std::vector<std::size_t> posicion;  // each upload's place in the selection, from 1
-    for (std::size_t i = 0; i < adultas.size(); ++i) {
-      const Adulta& a = adultas[i];
-      const std::int64_t idSocio = idsSocio.value(a.socio);
-      if (idSocio == 0) {
-        ++r.sinSocioWeb;
-        continue;
+    subidas.reserve(socios.palomas);
+    posicion.reserve(socios.palomas);
+    {
+      Sentencia s(local,
+                  QStringLiteral("SELECT p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo ") + sel.donde +
+                      QStringLiteral(" ORDER BY p.Socio, p.Año, p.NAnilla"),
+                  sel.valores);
+      while (s.siguiente()) {
+        ++r.seleccionadas;
+        const QString socioPaloma = s.texto(2);
+        const std::int64_t idSocio = idsSocio.value(socioPaloma);
+        if (idSocio == 0) {
+          ++r.sinSocioWeb;
+          continue;
+        }
+        const QString anilla = s.texto(0).trimmed();
+        if (anilla.size() != kLargoAnilla) {
+          ++r.anillasIncorrectas;
+          continue;
+        }
+        SubidaPalomaWeb& p = subidas.emplace_back();
+        p.club = club;
+        p.socio = socioPaloma;
+        p.tipo = anilla.left(3);
+        p.serie = anilla.right(7);
+        p.anio = static_cast<std::int32_t>(s.entero(1));
+        p.idWebClub = idClub;
+        p.idWebSocio = idSocio;
+        p.color = s.texto(3);
+        p.sexo = s.entero(4) != 0 ? 0 : 1;
+        p.baja = 0;
+        p.estado = 0;
+        p.categoria = true;
+        p.soloPropietario = true;
+        p.listaVuelo = 0;
+        posicion.push_back(r.seleccionadas);
       }
-      if (a.anilla.size() != kLargoAnilla) {
-        ++r.anillasIncorrectas;
-        continue;
-      }
-      SubidaPalomaWeb p;
-      p.club = club;
-      p.socio = a.socio;
-      p.tipo = a.anilla.left(3);
-      p.serie = a.anilla.right(7);
-      p.anio = a.anio;
-      p.idWebClub = idClub;
-      p.idWebSocio = idSocio;
-      p.color = a.color;
-      p.sexo = a.macho ? 0 : 1;
-      p.baja = 0;
-      p.estado = 0;
-      p.categoria = true;
-      p.soloPropietario = true;
-      p.listaVuelo = 0;
-      subidas.push_back(p);
-      posicion.push_back(i + 1);
     }
+    const std::size_t total = r.seleccionadas;
     const auto aviso = [&](std::size_t hechas, const SubidaPalomaWeb& ultima) {
       if (!progreso || hechas == 0) return;
       progreso(QStringLiteral("%1/%2- Paloma Adulta : %3-%4 del Socio:%5")
                    .arg(posicion[hechas - 1])
-                   .arg(adultas.size())
+                   .arg(total)
                    .arg(numeroAnillaWeb(ultima))
                    .arg(ultima.anio)
                    .arg(ultima.socio));
     };
-    const ResultadoSubida s = subirPalomasWebEnLotes(web, local, firma, subidas, aviso, tamLote);
-    r.subidas = s.subidas;
-    if (!s) falloMasivo(r, s.error);
+    const ResultadoSubida su = subirPalomasWebEnLotes(web, local, firma, subidas, aviso, tamLote);
+    r.subidas = su.subidas;
+    if (!su) falloMasivo(r, su.error);
   } catch (const ErrorBD& e) {
     falloMasivo(r, e.texto());
   } catch (const std::exception& e) {

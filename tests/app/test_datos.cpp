@@ -2,7 +2,9 @@
 // and on the MariaDB test server that CTest starts (scripts/servidor-web),
 // one table of cases run on each; and the opening of a MariaDB database.
 
+#include "app/datos/ControladorMariadb.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Sentencia.h"
 #include "fixtures/ServidorPruebas.h"
 
 #include <QDir>
@@ -230,6 +232,96 @@ TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
   EXPECT_TRUE(e.texto().contains("bloqueo mutuo")) << e.texto().toStdString();
   EXPECT_EQ(valor(db, "SELECT GROUP_CONCAT(Nombre ORDER BY Codigo) FROM Mutuo WHERE Codigo IN ('A', 'B')").toString(),
             falloNuestro ? "otro,otro" : "nuestro,nuestro");
+}
+
+// The web driver takes a statement's values whole (Sentencia) as well as
+// one at a time through Qt: each kind reaches the server as it is, a
+// statement bound again runs with its new values, and a value bound
+// through Qt after a whole list takes over from it.
+TEST(SentenciasMariadb, ValoresLigadosEnteros) {
+  const auto servidor = servidorDePruebas();
+  if (!servidor) GTEST_SKIP() << kSinServidor;
+  Conexion db(abrirMysql(*servidor));
+  struct Caso {
+    const char* nombre;
+    QVariant valor;
+    const char* esperado;  // the server's text of the value, "NULL" for none
+  };
+  const Caso casos[] = {
+      {"texto nulo", QString(), "NULL"},
+      {"texto vacío", QString(""), ""},
+      {"texto con acento", QStringLiteral("Águila"), "Águila"},
+      {"entero grande", qlonglong(1) << 40, "1099511627776"},
+      {"sin signo", 4000000000u, "4000000000"},
+      {"real", 2.5, "2.5"},
+      {"lógico", true, "1"},
+      {"bytes", QByteArray("\x01\xff", 2), "01FF"},
+      {"fecha", QDate(2026, 6, 13), "2026-06-13"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const bool bytes = c.valor.typeId() == QMetaType::QByteArray;
+    const QString sql = bytes ? QStringLiteral("SELECT COALESCE(HEX(?), 'NULL')")
+                              : QStringLiteral("SELECT COALESCE(CAST(? AS CHAR), 'NULL')");
+    Sentencia s(db, sql, {c.valor});
+    ASSERT_TRUE(s.siguiente());
+    EXPECT_EQ(s.texto(0), QString::fromUtf8(c.esperado));
+  }
+
+  Sentencia doble(db, "SELECT ? * 2, ?", {21, QStringLiteral("a")});
+  ASSERT_TRUE(doble.siguiente());
+  EXPECT_EQ(doble.entero(0), 42);
+  doble.ligar({5, QStringLiteral("b")});
+  ASSERT_TRUE(doble.siguiente());
+  EXPECT_EQ(doble.entero(0), 10);
+  EXPECT_EQ(doble.texto(1), "b");
+
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.prepare("SELECT ? + 0"));
+  ASSERT_TRUE(mariadb::ligarValores(q, {1}));
+  q.bindValue(0, 7);
+  ASSERT_TRUE(q.exec());
+  ASSERT_TRUE(q.next());
+  EXPECT_EQ(q.value(0).toLongLong(), 7);
+}
+
+// A statement that writes is kept prepared on its connection for the next
+// one of the same text: each run takes its own values, a run that failed
+// leaves nothing behind for the next, the table made anew under it (other
+// columns in another order) is written by the same text, and more texts
+// than are kept push none of them out of working.
+TEST(SentenciasMariadb, PreparadasGuardadasPorSuTexto) {
+  const auto servidor = servidorDePruebas();
+  if (!servidor) GTEST_SKIP() << kSinServidor;
+  Conexion db(abrirMysql(*servidor));
+  const auto crear = [&](const char* columnas) {
+    ejecutar(db, "DROP TABLE IF EXISTS Guardadas");
+    ejecutar(db, QStringLiteral("CREATE TABLE Guardadas (%1) ENGINE=InnoDB").arg(QLatin1String(columnas)));
+  };
+  crear("Codigo INT NOT NULL PRIMARY KEY, Nombre VARCHAR(20)");
+  const QString insertar = QStringLiteral("INSERT INTO Guardadas (Codigo, Nombre) VALUES (?, ?), (?, ?)");
+  const auto volcado = [&] {
+    QStringList r;
+    for (const Fila& f : filas(db, "SELECT Codigo, Nombre FROM Guardadas ORDER BY Codigo"))
+      r << f.value("Codigo").toString() + "=" + f.value("Nombre").toString();
+    return r;
+  };
+
+  escribir(db, insertar, {1, "uno", 2, "dos"});
+  escribir(db, insertar, {3, "tres", 4, "cuatro"});
+  EXPECT_THROW(escribir(db, insertar, {5, "cinco", 1, "repetido"}), ErrorBD);
+  escribir(db, insertar, {6, "seis", 7, "siete"});
+  EXPECT_EQ(volcado(), QStringList({"1=uno", "2=dos", "3=tres", "4=cuatro", "6=seis", "7=siete"}));
+
+  crear("Nombre VARCHAR(20), Extra INT NOT NULL DEFAULT 9, Codigo INT NOT NULL PRIMARY KEY");
+  escribir(db, insertar, {8, "ocho", 9, "nueve"});
+  EXPECT_EQ(volcado(), QStringList({"8=ocho", "9=nueve"}));
+  EXPECT_EQ(valor(db, "SELECT SUM(Extra) FROM Guardadas").toInt(), 18);
+
+  for (int i = 0; i < 40; ++i) escribir(db, QStringLiteral("UPDATE Guardadas SET Extra = ? WHERE Codigo = %1").arg(i), {i});
+  escribir(db, insertar, {10, "diez", 11, "once"});
+  EXPECT_EQ(volcado(), QStringList({"8=ocho", "9=nueve", "10=diez", "11=once"}));
+  ejecutar(db, "DROP TABLE Guardadas");
 }
 
 TEST(AbrirMysql, JuegoUtf8mb4YFallosSinLaClave) {

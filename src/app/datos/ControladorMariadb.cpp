@@ -11,6 +11,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <optional>
 #include <vector>
 
 // The connection opened with the client library, and the statements run
@@ -135,6 +136,20 @@ class Resultado : public QSqlResult {
   QVariant lastInsertId() const override { return id_ ? QVariant(qulonglong(id_)) : QVariant(); }
   QVariant handle() const override { return stmt_ ? QVariant::fromValue(static_cast<void*>(stmt_)) : QVariant(); }
   void detachFromResultSet() override { soltarFilas(); }
+  // A value bound through Qt: the values handed over whole are dropped.
+  void bindValue(int i, const QVariant& v, QSql::ParamType t) override {
+    valores_.reset();
+    QSqlResult::bindValue(i, v, t);
+  }
+  void bindValue(const QString& nombre, const QVariant& v, QSql::ParamType t) override {
+    valores_.reset();
+    QSqlResult::bindValue(nombre, v, t);
+  }
+
+ public:
+  // The statement's values, by position, for its next runs: kept as they
+  // come, without Qt's bookkeeping of each bound value by name.
+  void tomarValores(QVariantList valores) { valores_ = std::move(valores); }
 
  private:
   // None once the connection is closed, or its driver gone.
@@ -149,7 +164,10 @@ class Resultado : public QSqlResult {
     setActive(false);
     return false;
   }
-  bool falloSentencia() { return fallo(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_)); }
+  bool falloSentencia() {
+    reutilizable_ = false;
+    return fallo(mysql_stmt_errno(stmt_), mysql_stmt_error(stmt_));
+  }
   void tomarCampos(MYSQL_RES* meta);
   bool ligarColumnas();
 
@@ -171,6 +189,9 @@ class Resultado : public QSqlResult {
   my_ulonglong filas_ = 0;
   my_ulonglong afectadas_ = 0;
   my_ulonglong id_ = 0;
+  std::optional<QVariantList> valores_;
+  QByteArray texto_;         // the prepared statement's text
+  bool reutilizable_ = false;  // prepared, and no run of it failed
 };
 
 void Resultado::soltarFilas() {
@@ -193,9 +214,18 @@ void Resultado::soltarFilas() {
 
 void Resultado::liberar() {
   soltarFilas();
-  // Also after its connection closed, which only detached it.
-  if (stmt_) mysql_stmt_close(stmt_);
+  if (stmt_) {
+    // A statement that gives no rows is kept for the next query of the same
+    // text while its connection is open (one that gives rows is not: its
+    // columns could change with the tables'); closed otherwise, also after
+    // its connection closed, which only detached it.
+    if (reutilizable_ && mysql() && mysql_stmt_field_count(stmt_) == 0)
+      static_cast<const Controlador*>(driver())->dejarPreparada(std::move(texto_), stmt_);
+    else mysql_stmt_close(stmt_);
+  }
   stmt_ = nullptr;
+  texto_.clear();
+  reutilizable_ = false;
 }
 
 void Resultado::tomarCampos(MYSQL_RES* meta) {
@@ -230,17 +260,22 @@ bool Resultado::reset(const QString& sql) {
 
 bool Resultado::prepare(const QString& sql) {
   liberar();
+  valores_.reset();
   MYSQL* m = mysql();
   if (!m) return fallo(CR_SERVER_GONE_ERROR, "La conexión está cerrada.");
-  stmt_ = mysql_stmt_init(m);
-  if (!stmt_) return fallo(mysql_errno(m), mysql_error(m));
-  const QByteArray texto = sql.toUtf8();
-  if (mysql_stmt_prepare(stmt_, texto.constData(), texto.size()) != 0) {
-    const bool r = falloSentencia();
-    mysql_stmt_close(stmt_);
-    stmt_ = nullptr;
-    return r;
+  texto_ = sql.toUtf8();
+  stmt_ = static_cast<const Controlador*>(driver())->tomarPreparada(texto_);
+  if (!stmt_) {
+    stmt_ = mysql_stmt_init(m);
+    if (!stmt_) return fallo(mysql_errno(m), mysql_error(m));
+    if (mysql_stmt_prepare(stmt_, texto_.constData(), static_cast<unsigned long>(texto_.size())) != 0) {
+      const bool r = falloSentencia();
+      mysql_stmt_close(stmt_);
+      stmt_ = nullptr;
+      return r;
+    }
   }
+  reutilizable_ = true;
   return true;
 }
 
@@ -249,7 +284,7 @@ bool Resultado::exec() {
   soltarFilas();
   afectadas_ = 0;
   id_ = 0;
-  const QVariantList valores = boundValues();
+  const QVariantList valores = valores_ ? *valores_ : boundValues();
   const unsigned esperados = mysql_stmt_param_count(stmt_);
   if (static_cast<unsigned>(valores.size()) < esperados)
     return fallo(CR_PARAMS_NOT_BOUND, "Faltan valores para la sentencia.");
@@ -467,6 +502,14 @@ QString explicacion(unsigned codigo, const QString& texto) {
 
 bool esControlador(const QSqlDriver* d) { return dynamic_cast<const Controlador*>(d) != nullptr; }
 
+bool ligarValores(const QSqlQuery& q, QVariantList valores) {
+  if (!esControlador(q.driver())) return false;
+  auto* r = dynamic_cast<Resultado*>(const_cast<QSqlResult*>(q.result()));
+  if (!r) return false;
+  r->tomarValores(std::move(valores));
+  return true;
+}
+
 Controlador::Controlador(DatosServidor datos) : datos_(std::move(datos)) {}
 
 Controlador::~Controlador() { close(); }
@@ -548,7 +591,35 @@ bool Controlador::open(const QString&, const QString&, const QString&, const QSt
   return true;
 }
 
+namespace {
+constexpr std::size_t kPreparadasGuardadas = 16;
+}
+
+MYSQL_STMT* Controlador::tomarPreparada(const QByteArray& texto) const {
+  for (auto i = preparadas_.rbegin(); i != preparadas_.rend(); ++i) {
+    if (i->first != texto) continue;
+    MYSQL_STMT* s = i->second;
+    preparadas_.erase(std::next(i).base());
+    return s;
+  }
+  return nullptr;
+}
+
+void Controlador::dejarPreparada(QByteArray texto, MYSQL_STMT* s) const {
+  if (preparadas_.size() >= kPreparadasGuardadas) {
+    mysql_stmt_close(preparadas_.front().second);
+    preparadas_.erase(preparadas_.begin());
+  }
+  preparadas_.emplace_back(std::move(texto), s);
+}
+
+void Controlador::cerrarPreparadas() {
+  for (auto& [texto, s] : preparadas_) mysql_stmt_close(s);
+  preparadas_.clear();
+}
+
 void Controlador::close() {
+  cerrarPreparadas();
   if (mysql_) mysql_close(mysql_);
   mysql_ = nullptr;
   if (isOpen()) setOpen(false);

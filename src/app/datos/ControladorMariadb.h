@@ -8,8 +8,14 @@
 #include "app/datos/Datos.h"
 
 #include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariantList>
+
+#include <utility>
+#include <vector>
 
 struct st_mysql;
+struct st_mysql_stmt;
 
 namespace vindaro::mariadb {
 
@@ -32,15 +38,31 @@ class Controlador : public QSqlDriver {
 
   st_mysql* mysql() const { return mysql_; }
 
+  // Statements prepared on this connection that no query holds, kept by
+  // their text so that a query preparing the same text again (a batch's
+  // statement, run for each batch) takes one instead of having the server
+  // prepare it anew; the oldest are closed beyond a few. `tomarPreparada`
+  // hands one over (null when none is kept), `dejarPreparada` keeps one.
+  st_mysql_stmt* tomarPreparada(const QByteArray& texto) const;
+  void dejarPreparada(QByteArray texto, st_mysql_stmt* s) const;
+
  private:
   bool orden(const char* sql, const QString& que);
+  void cerrarPreparadas();
 
   DatosServidor datos_;
   st_mysql* mysql_ = nullptr;
+  mutable std::vector<std::pair<QByteArray, st_mysql_stmt*>> preparadas_;
 };
 
 // Whether a connection's driver is this one (false for none).
 bool esControlador(const QSqlDriver* d);
+
+// Hands a query this driver prepared its values, by position, for its
+// next runs, as QSqlQuery::bindValue of each would, without Qt's
+// bookkeeping of each one (a text key a value); a later bindValue takes
+// over again. False, and nothing done, for another driver's query.
+bool ligarValores(const QSqlQuery& q, QVariantList valores);
 
 // What a refused connection is told with, in Spanish: what happened, by
 // the client library's code and words (the TLS failures all share one

@@ -43,6 +43,7 @@ Sentencia::Sentencia(const QSqlDatabase& db, const QString& sql, const QVariantL
   q_.emplace(db);
   q_->setForwardOnly(true);
   if (!q_->prepare(sql)) throw errorDe(driver_, q_->lastError());
+  if (valores.isEmpty() || mariadb::ligarValores(*q_, valores)) return;
   for (int i = 0; i < valores.size(); ++i) q_->bindValue(i, valores[i]);
 }
 
@@ -55,8 +56,9 @@ void Sentencia::ligar(const QVariantList& valores) {
     for (int i = 0; i < valores.size(); ++i) directa_->ligar(i, ligableDe(valores[i]));
     return;
   }
-  for (int i = 0; i < valores.size(); ++i) q_->bindValue(i, valores[i]);
   ejecutada_ = false;
+  if (mariadb::ligarValores(*q_, valores)) return;
+  for (int i = 0; i < valores.size(); ++i) q_->bindValue(i, valores[i]);
 }
 
 long long Sentencia::ejecutar() {
