@@ -22,7 +22,7 @@ std::vector<std::int64_t> sociosDelClub(const QSqlDatabase& censo, std::int64_t 
       "WHERE SOCIO.idSocio = PAL.idSocio AND SOCIO.idDireccion = ? AND PAL.Estado = 1 AND COALESCE(PAL.repetido, 0) = 0 "
       "AND PAL.idSocio <> 0 AND NOT (PAL.anio IS NULL) ");
   if (espanola) sql += QStringLiteral("AND SOCIO.LicenciaNacional <> 0 ");
-  sql += QStringLiteral("GROUP BY SOCIO.idSocio");
+  sql += QStringLiteral("GROUP BY SOCIO.idSocio ORDER BY SOCIO.idSocio");
   std::vector<std::int64_t> r;
   for (const Fila& f : filas(censo, sql, {QVariant::fromValue<qlonglong>(idClub)}))
     r.push_back(f.value(QStringLiteral("idSocio")).toLongLong());
@@ -114,8 +114,11 @@ std::optional<Mensaje> imprimirPlanCensos(Impresora& imp, const QString& carpeta
     return Mensaje{TipoMensaje::Critico, QString(), QStringLiteral("Error al Imprimir\n") + causa};
   };
   try {
+    // One connection to the census file for the whole run.
     const Conexion censo(abrirBDCenso(carpetaTrabajo));
-    for (const PasoImpresionCensos& paso : plan.pasos) {
+    std::vector<std::int64_t> socios;
+    for (std::size_t i = 0; i < plan.pasos.size(); ++i) {
+      const PasoImpresionCensos& paso = plan.pasos[i];
       if (imp.cancelado()) return fallo(QStringLiteral("Se ha cancelado la impresión."));
       std::optional<Mensaje> error;
       // Every print keeps the job for what follows; the job ends below.
@@ -124,7 +127,14 @@ std::optional<Mensaje> imprimirPlanCensos(Impresora& imp, const QString& carpeta
           error = ImprimirResumenCensoClub(imp, censo, paso.idClub, datos, true);
           break;
         case Tipo::Socio:
-          error = ImprimirCensoSocio(imp, carpetaTrabajo, paso.idClub, paso.idSocio, datos, true);
+          // A club's members in a row are printed together, its pigeons
+          // read once for them all.
+          socios.push_back(paso.idSocio);
+          if (i + 1 < plan.pasos.size() && plan.pasos[i + 1].tipo == Tipo::Socio &&
+              plan.pasos[i + 1].idClub == paso.idClub)
+            continue;
+          error = ImprimirCensosSocios(imp, censo, paso.idClub, socios, datos, true);
+          socios.clear();
           break;
         case Tipo::Aviso:
           if (avisar) avisar(avisoClubCenso(paso.idClub));

@@ -69,7 +69,8 @@ std::variant<PlanImpresionCensos, Mensaje> planificarImpresionCensos(const QSqlD
 // The message that closes a club of "Ambos".
 Mensaje avisoClubCenso(std::int64_t idClub);
 
-// Draws the plan on `imp`, reading the census file of `carpetaTrabajo`:
+// Draws the plan on `imp`, reading the census file of `carpetaTrabajo` on
+// one connection (a club's members in a row in one pass over its pigeons):
 // each print keeps the job open for the next, the job is ended after the
 // last, and `avisar` is given each club's closing message in its place
 // (the user acknowledges it before the run goes on). Nothing to print

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace vindaro::web {
 
@@ -137,8 +139,11 @@ QString textoDeclaracion(const QSqlDatabase& censo, const QSqlDatabase& principa
 
 }  // namespace
 
-void ImprimirDeclaracionCenso(Impresora& imp, const GeometriaDeclaracion& g, std::int64_t idSocio, int hoja,
-                              const QSqlDatabase& censo, const ImpresoCenso& datos) {
+namespace {
+
+// A declaration sheet's fixed part with its declaration text already built.
+void dibujarDeclaracion(Impresora& imp, const GeometriaDeclaracion& g, const QString& declaracion, int hoja,
+                        const ImpresoCenso& datos) {
   const int L = g.izquierda, R = g.derecha, T = g.arriba, B = g.abajo;
   const int W1 = g.anchoAnilla, W2 = g.anchoSexo, W3 = g.anchoColor;
 
@@ -156,7 +161,6 @@ void ImprimirDeclaracionCenso(Impresora& imp, const GeometriaDeclaracion& g, std
   imp.imprimirEn(115, 35, QStringLiteral("Censo de palomas mensajeras del año : ") + QString::number(datos.anio));
   imp.linea(L + 16, 40, R, 40);
 
-  const QString declaracion = textoDeclaracion(censo, datos.principal, idSocio);
   fuente(imp, 10);
   std::int16_t x = 25, y = 45, pagina = 1;
   comprobarParrafo(Impresion::ImprimirParrafo(imp, x, y, pagina, true, 155, declaracion, 5, 20, 15, 15));
@@ -197,6 +201,13 @@ void ImprimirDeclaracionCenso(Impresora& imp, const GeometriaDeclaracion& g, std
   fuente(imp, 9);
 }
 
+}  // namespace
+
+void ImprimirDeclaracionCenso(Impresora& imp, const GeometriaDeclaracion& g, std::int64_t idSocio, int hoja,
+                              const QSqlDatabase& censo, const ImpresoCenso& datos) {
+  dibujarDeclaracion(imp, g, textoDeclaracion(censo, datos.principal, idSocio), hoja, datos);
+}
+
 namespace {
 
 // A row of the member's list.
@@ -211,64 +222,140 @@ std::pair<QString, QString> partirAnilla(const QString& anilla) {
   return {anilla.left(i), anilla.mid(i)};
 }
 
+// The pigeons of a club's members, member after member, by formatted ring
+// and year. Members asked in ascending order (as the run lists them) are
+// read in one pass over the club's pigeons; any other order reads each
+// member's on its own.
+class PalomasCensoClub {
+ public:
+  PalomasCensoClub(const QSqlDatabase& censo, std::int64_t idClub, bool enOrden)
+      : censo_(censo), idClub_(idClub), enOrden_(enOrden) {}
+
+  // Moves to the pigeons of `idSocio`.
+  void socio(std::int64_t idSocio) {
+    idSocio_ = idSocio;
+    if (!enOrden_) {
+      q_.reset();
+      q_.emplace(censo_, QStringLiteral("SELECT idSocio, NumeroAnillaFormateado, NumeroAnilla, anio, Sexo, Color "
+                                        "FROM vuv_contpalomas WHERE idDireccion = ? AND idSocio = ? "
+                                        "ORDER BY NumeroAnillaFormateado, anio"));
+      q_->ligar(0, qlonglong(idClub_));
+      q_->ligar(1, qlonglong(idSocio));
+      hay_ = q_->siguiente();
+      return;
+    }
+    if (!q_) {
+      q_.emplace(censo_, QStringLiteral("SELECT idSocio, NumeroAnillaFormateado, NumeroAnilla, anio, Sexo, Color "
+                                        "FROM vuv_contpalomas WHERE idDireccion = ? "
+                                        "ORDER BY idSocio, NumeroAnillaFormateado, anio"));
+      q_->ligar(0, qlonglong(idClub_));
+      hay_ = q_->siguiente();
+    }
+    // Rows of members before this one (not printed), and ids that are not
+    // whole numbers (no member's), are passed over.
+    while (hay_ && (!q_->entera(0) || q_->entero(0) < idSocio)) hay_ = q_->siguiente();
+  }
+
+  // The member's next pigeon; false after his last.
+  bool siguiente(PalomaListaCenso& p) {
+    if (!hay_ || !q_->entera(0) || q_->entero(0) != idSocio_) return false;
+    p.NumeroAnillaFormateado = q_->valor(1);
+    p.NumeroAnilla = q_->valor(2);
+    p.anio = q_->valor(3);
+    p.Sexo = q_->valor(4);
+    p.Color = q_->valor(5);
+    hay_ = q_->siguiente();
+    return true;
+  }
+
+ private:
+  const QSqlDatabase& censo_;
+  std::int64_t idClub_;
+  bool enOrden_;
+  std::int64_t idSocio_ = 0;
+  std::optional<SentenciaRepetida> q_;
+  bool hay_ = false;
+};
+
+// One member's declaration sheets with his pigeons, the carried counts and
+// the total; the page is left as the last sheet ends.
+void dibujarCensoSocio(Impresora& imp, const QSqlDatabase& censo, std::int64_t idSocio, PalomasCensoClub& palomas,
+                       const ImpresoCenso& datos) {
+  const GeometriaDeclaracion g;
+  const int L = g.izquierda, T = g.arriba, B = g.abajo, W1 = g.anchoAnilla, W2 = g.anchoSexo, W3 = g.anchoColor;
+  imp.fijarEscala(Impresora::Escala::Milimetros);
+  // Every sheet of the member carries the same declaration.
+  const QString declaracion = textoDeclaracion(censo, datos.principal, idSocio);
+  int hoja = 1;
+  dibujarDeclaracion(imp, g, declaracion, hoja, datos);
+  palomas.socio(idSocio);
+
+  int columna = 1, X = L, y = T + 20, enColumna = 0, cuenta = 0;
+  const int X2 = L + W1 + W2 + W3, xCuenta = L + 2 * W1 + 2 * W2 + W3 + 16;
+  const QString sigue = QStringLiteral("Suma y Sigue ....");
+  PalomaListaCenso p;
+  while (palomas.siguiente(p)) {
+    if (imp.cancelado()) return;
+    const QString anilla = p.NumeroAnillaFormateado.isNull() ? texto(p.NumeroAnilla)
+                                                             : p.NumeroAnillaFormateado.toString().trimmed();
+    const auto [iniciales, numero] = partirAnilla(anilla);
+    imp.imprimirEn(X + 1, y, iniciales);
+    imp.imprimirEn(X + 16, y, numero);
+    imp.imprimirEn(X + 32, y, texto(p.anio));
+    imp.imprimirEn(X + 47, y, !p.Sexo.isNull() && p.Sexo.toLongLong() == 0 ? QStringLiteral("M") : QStringLiteral("H"));
+    imp.imprimirEn(X + 45 + W2 + 2, y, texto(p.Color));
+    y += 5;
+    ++cuenta;
+    if (++enColumna < 31) continue;
+    if (columna == 1) {
+      imp.imprimirEn(L + 16, y, sigue);
+      imp.imprimirEn(L + W1 + W2 + 2, y, QString::number(cuenta));
+      imp.imprimirEn(X2 + 16, T + 15, sigue);
+      imp.imprimirEn(xCuenta, T + 15, QString::number(cuenta));
+      columna = 2;
+      X = X2;
+    } else {
+      imp.imprimirEn(X2 + 16, y, sigue);
+      imp.imprimirEn(xCuenta, y, QString::number(cuenta));
+      ++hoja;
+      imp.nuevaPagina();
+      columna = 1;
+      X = L;
+      dibujarDeclaracion(imp, g, declaracion, hoja, datos);
+    }
+    y = T + 20;
+    enColumna = 0;
+  }
+  imp.imprimirEn(X2 + 16, B - 5, QStringLiteral("Suma Total ...."));
+  imp.imprimirEn(xCuenta, B - 5, QString::number(cuenta));
+}
+
 }  // namespace
 
 std::optional<Mensaje> ImprimirCensoSocio(Impresora& imp, const QString& carpetaTrabajo, std::int64_t idClub,
                                           std::int64_t idSocio, const ImpresoCenso& datos, bool masSocios) {
   return trabajo(imp, masSocios, [&] {
-    const GeometriaDeclaracion g;
-    const int L = g.izquierda, T = g.arriba, B = g.abajo, W1 = g.anchoAnilla, W2 = g.anchoSexo, W3 = g.anchoColor;
-    imp.fijarEscala(Impresora::Escala::Milimetros);
     const Conexion censo(abrirBDCenso(carpetaTrabajo));
-    int hoja = 1;
-    ImprimirDeclaracionCenso(imp, g, idSocio, hoja, censo, datos);
-    const auto palomas = leerFilas<PalomaListaCenso>(
-        censo,
-        QStringLiteral("SELECT NumeroAnillaFormateado, NumeroAnilla, anio, Sexo, Color FROM vuv_contpalomas "
-                       "WHERE idDireccion = ? AND idSocio = ? ORDER BY NumeroAnillaFormateado, anio"),
-        {qlonglong(idClub), qlonglong(idSocio)},
-        {columnaTal("NumeroAnillaFormateado", &PalomaListaCenso::NumeroAnillaFormateado),
-         columnaTal("NumeroAnilla", &PalomaListaCenso::NumeroAnilla), columnaTal("anio", &PalomaListaCenso::anio),
-         columnaTal("Sexo", &PalomaListaCenso::Sexo), columnaTal("Color", &PalomaListaCenso::Color)});
-
-    int columna = 1, X = L, y = T + 20, enColumna = 0, cuenta = 0;
-    const int X2 = L + W1 + W2 + W3, xCuenta = L + 2 * W1 + 2 * W2 + W3 + 16;
-    const QString sigue = QStringLiteral("Suma y Sigue ....");
-    for (const PalomaListaCenso& p : palomas) {
-      if (imp.cancelado()) return;
-      const QString anilla = p.NumeroAnillaFormateado.isNull() ? texto(p.NumeroAnilla)
-                                                               : p.NumeroAnillaFormateado.toString().trimmed();
-      const auto [iniciales, numero] = partirAnilla(anilla);
-      imp.imprimirEn(X + 1, y, iniciales);
-      imp.imprimirEn(X + 16, y, numero);
-      imp.imprimirEn(X + 32, y, texto(p.anio));
-      imp.imprimirEn(X + 47, y, !p.Sexo.isNull() && p.Sexo.toLongLong() == 0 ? QStringLiteral("M") : QStringLiteral("H"));
-      imp.imprimirEn(X + 45 + W2 + 2, y, texto(p.Color));
-      y += 5;
-      ++cuenta;
-      if (++enColumna < 31) continue;
-      if (columna == 1) {
-        imp.imprimirEn(L + 16, y, sigue);
-        imp.imprimirEn(L + W1 + W2 + 2, y, QString::number(cuenta));
-        imp.imprimirEn(X2 + 16, T + 15, sigue);
-        imp.imprimirEn(xCuenta, T + 15, QString::number(cuenta));
-        columna = 2;
-        X = X2;
-      } else {
-        imp.imprimirEn(X2 + 16, y, sigue);
-        imp.imprimirEn(xCuenta, y, QString::number(cuenta));
-        ++hoja;
-        imp.nuevaPagina();
-        columna = 1;
-        X = L;
-        ImprimirDeclaracionCenso(imp, g, idSocio, hoja, censo, datos);
-      }
-      y = T + 20;
-      enColumna = 0;
-    }
-    imp.imprimirEn(X2 + 16, B - 5, QStringLiteral("Suma Total ...."));
-    imp.imprimirEn(xCuenta, B - 5, QString::number(cuenta));
+    PalomasCensoClub palomas(censo, idClub, false);
+    dibujarCensoSocio(imp, censo, idSocio, palomas, datos);
   });
+}
+
+std::optional<Mensaje> ImprimirCensosSocios(Impresora& imp, const QSqlDatabase& censo, std::int64_t idClub,
+                                            const std::vector<std::int64_t>& socios, const ImpresoCenso& datos,
+                                            bool masSocios) {
+  if (socios.empty()) return std::nullopt;
+  PalomasCensoClub palomas(censo, idClub, std::is_sorted(socios.begin(), socios.end()));
+  for (std::size_t i = 0; i < socios.size(); ++i) {
+    if (imp.cancelado()) {
+      imp.abandonar();
+      return errorImpresion(QStringLiteral("Se ha cancelado la impresión."));
+    }
+    const bool ultimo = i + 1 == socios.size();
+    if (auto error = trabajo(imp, masSocios || !ultimo, [&] { dibujarCensoSocio(imp, censo, socios[i], palomas, datos); }))
+      return error;
+  }
+  return std::nullopt;
 }
 
 void ImprimirMarcoListadoCenso(Impresora& imp, const MarcoListadoCenso& m, int anio, int pagina, bool nacional,

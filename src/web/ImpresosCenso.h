@@ -19,6 +19,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vindaro {
 class Impresora;
@@ -59,6 +60,15 @@ void ImprimirDeclaracionCenso(Impresora& imp, const GeometriaDeclaracion& g, std
 // cause.
 std::optional<Mensaje> ImprimirCensoSocio(Impresora& imp, const QString& carpetaTrabajo, std::int64_t idClub,
                                           std::int64_t idSocio, const ImpresoCenso& datos, bool masSocios);
+// The lists of several members of the club, one after another in the one
+// job, on the census connection given: each list as ImprimirCensoSocio
+// prints it, the page ejected after each; after the last, `masSocios` as
+// above. Members in ascending order of web identifier are read in one pass
+// over the club's pigeons. On failure or cancel the job is abandoned and
+// the message names the cause.
+std::optional<Mensaje> ImprimirCensosSocios(Impresora& imp, const QSqlDatabase& censo, std::int64_t idClub,
+                                            const std::vector<std::int64_t>& socios, const ImpresoCenso& datos,
+                                            bool masSocios);
 
 // One page head and column frame of the club summary, from (izquierda,
 // arriba) to (derecha, abajo), with the widths of its first four columns.

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <vector>
 
 using namespace vindaro;
 using namespace vindaro::web;
@@ -476,6 +478,52 @@ TEST_F(ImpresosCenso, VariosSociosEnUnTrabajo) {
   EXPECT_FALSE(otra.documentoEnCurso());
   EXPECT_EQ(otra.rutaPdf(), QString());
   EXPECT_EQ(pdfs(), antes);
+}
+
+// Several members of a club printed on one connection: each sheet holds
+// its member's pigeons only, whatever order the file holds them in and the
+// members are asked in; pigeons of another club, or of no member, or of an
+// id that is not a whole number never print; a member without pigeons gets
+// his sheet with a total of 0.
+TEST_F(ImpresosCenso, VariosSociosDelClubEnUnaConexion) {
+  censo("INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion, NIF, Licencia) VALUES "
+        "(47, '0017', 'Olga', 'Sanz', 17, '2B', '3'), (50, '0020', 'Raúl', 'Cid', 17, '3C', '4'), "
+        "(52, '0022', 'Pío', 'Luz', 17, '4D', '5')");
+  palomas(52, 1, 21);
+  palomas(41, 3);
+  palomas(47, 2, 11);
+  censo("INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+        "NumeroAnillaFormateado) VALUES (97, 'x', 2013, 'x47', 17, 'AZUL', 0, 1, 'ESP0000097'), "
+        "(98, 'x', 2013, NULL, 17, 'AZUL', 0, 1, 'ESP0000098'), (99, 'x', 2013, 47, 18, 'AZUL', 0, 1, 'ESP0000099')");
+  struct Hoja {
+    const char* nombre;
+    const char* total;
+    QStringList anillas;
+  };
+  const std::map<std::int64_t, Hoja> hojas = {{41, {"Ana Gil Pérez", "3", {"0000001", "0000002", "0000003"}}},
+                                               {47, {"Olga Sanz", "2", {"0000011", "0000012"}}},
+                                               {50, {"Raúl Cid", "0", {}}},
+                                               {52, {"Pío Luz", "1", {"0000021"}}}};
+  const QStringList todas = {"0000001", "0000002", "0000003", "0000011", "0000012",
+                             "0000021", "0000097", "0000098", "0000099"};
+  for (const std::vector<std::int64_t>& orden :
+       {std::vector<std::int64_t>{41, 47, 50, 52}, std::vector<std::int64_t>{52, 41, 50, 47}}) {
+    const std::string caso = orden[0] == 41 ? "en orden: " : "en otro orden: ";
+    const QString ruta = imprimir([&](Impresora& imp) {
+      const Conexion c(abrirBDCenso(carpeta()));
+      return ImprimirCensosSocios(imp, c, 17, orden, datos(), false);
+    });
+    ASSERT_FALSE(ruta.isEmpty()) << caso;
+    const auto paginas = leerPaginas(ruta);
+    ASSERT_EQ(paginas.size(), qsizetype(orden.size())) << caso;
+    for (std::size_t i = 0; i < orden.size(); ++i) {
+      const Hoja& h = hojas.at(orden[i]);
+      EXPECT_TRUE(normal(texto(paginas[i], 44, 74)).contains(h.nombre)) << caso << h.nombre;
+      EXPECT_TRUE(frase(paginas[i], h.total, 171, 250)) << caso << h.nombre;
+      for (const QString& a : todas)
+        EXPECT_EQ(contiene(paginas[i], a), h.anillas.contains(a)) << caso << h.nombre << " " << a.toStdString();
+    }
+  }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLibrary>
 #include <QPageLayout>
@@ -17,6 +18,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -204,16 +206,62 @@ struct Impresora::Estado {
   // whatever the device; full hinting gives whole-twip advances, as the
   // printer's whole dots did, so that a character cell holds exactly one
   // character of a 10-point fixed-pitch font.
-  QFont fuenteQt() const {
-    QFont f(Impresora::familiaInstalada(fuente));
-    f.setPixelSize(std::max(1, qRound(puntos * 20)));
-    f.setBold(negrita);
-    f.setUnderline(subrayado);
-    f.setItalic(cursiva);
-    f.setKerning(false);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
+  //
+  // The font, its metrics and the widths of the texts measured in it are
+  // kept until the font changes: a listing measures and prints the same
+  // words on every page, and each measure shapes the text anew.
+  const QFont& fuenteQt() const {
+    if (!fuenteActual) {
+      QFont f(Impresora::familiaInstalada(fuente));
+      f.setPixelSize(std::max(1, qRound(puntos * 20)));
+      f.setBold(negrita);
+      f.setUnderline(subrayado);
+      f.setItalic(cursiva);
+      f.setKerning(false);
+      f.setHintingPreference(QFont::PreferFullHinting);
+      fuenteActual = f;
+    }
+    return *fuenteActual;
   }
+  const QFontMetricsF& metricas() const {
+    if (!metricasActuales) metricasActuales.emplace(fuenteQt());
+    return *metricasActuales;
+  }
+  // The advance of a one-line text in the current font, in twips.
+  double ancho(const QString& texto) const {
+    if (!anchosActuales) {
+      if (anchos.size() >= kFuentesMedidas) {
+        anchos.clear();
+        anchosMedidos = 0;
+      }
+      // By every property that makes the font.
+      const QString clave = fuente + u'|' + QString::number(puntos) + u'|' + QChar(u'0' + negrita) +
+                            QChar(u'0' + subrayado) + QChar(u'0' + cursiva);
+      anchosActuales = &anchos[clave];
+    }
+    if (const auto it = anchosActuales->constFind(texto); it != anchosActuales->cend()) return *it;
+    const double a = metricas().horizontalAdvance(texto);
+    if (anchosMedidos >= kAnchosMedidos) {
+      for (auto& [clave, medidos] : anchos) medidos.clear();
+      anchosMedidos = 0;
+    }
+    anchosActuales->insert(texto, a);
+    ++anchosMedidos;
+    return a;
+  }
+  void cambioFuente() {
+    fuenteActual.reset();
+    metricasActuales.reset();
+    anchosActuales = nullptr;
+  }
+  // Bounds of what is kept: fonts, and texts measured in all of them.
+  static constexpr std::size_t kFuentesMedidas = 64;
+  static constexpr std::size_t kAnchosMedidos = 20000;
+  mutable std::optional<QFont> fuenteActual;
+  mutable std::optional<QFontMetricsF> metricasActuales;
+  mutable std::map<QString, QHash<QString, double>> anchos;
+  mutable QHash<QString, double>* anchosActuales = nullptr;
+  mutable std::size_t anchosMedidos = 0;
 
   QPen pluma() const {
     QPen p(colorTexto, std::max(1, grosor) * kTwipsPorPuntoLinea);
@@ -308,21 +356,20 @@ struct Impresora::Estado {
   // Draws one line of text (no line breaks) and moves past it.
   void textoEnLinea(const QString& texto) {
     if (texto.isEmpty()) return;
-    const QFont f = fuenteQt();
-    const QFontMetricsF m(f);
-    const QPointF base(xTwips, yTwips + m.ascent());
+    const QFont& f = fuenteQt();
+    const QPointF base(xTwips, yTwips + metricas().ascent());
     const QColor color = colorTexto;
     trazar([f, color, base, texto](QPainter& p) {
       p.setFont(f);
       p.setPen(color);
       p.drawText(base, texto);
     });
-    xTwips += m.horizontalAdvance(texto);
+    xTwips += ancho(texto);
   }
 
   void saltoLinea() {
     xTwips = 0;
-    yTwips += QFontMetricsF(fuenteQt()).lineSpacing();
+    yTwips += metricas().lineSpacing();
   }
 };
 
@@ -519,17 +566,35 @@ QString Impresora::familiaInstalada(const QString& nombre) {
 }
 
 QString Impresora::fuente() const { return e_->fuente; }
-void Impresora::fijarFuente(const QString& nombre) { e_->fuente = nombre; }
+void Impresora::fijarFuente(const QString& nombre) {
+  if (nombre == e_->fuente) return;
+  e_->fuente = nombre;
+  e_->cambioFuente();
+}
 double Impresora::tamanoFuente() const { return e_->puntos; }
 void Impresora::fijarTamanoFuente(double puntos) {
-  if (puntos > 0) e_->puntos = puntos;
+  if (puntos <= 0 || puntos == e_->puntos) return;
+  e_->puntos = puntos;
+  e_->cambioFuente();
 }
 bool Impresora::negrita() const { return e_->negrita; }
-void Impresora::fijarNegrita(bool b) { e_->negrita = b; }
+void Impresora::fijarNegrita(bool b) {
+  if (b == e_->negrita) return;
+  e_->negrita = b;
+  e_->cambioFuente();
+}
 bool Impresora::subrayado() const { return e_->subrayado; }
-void Impresora::fijarSubrayado(bool b) { e_->subrayado = b; }
+void Impresora::fijarSubrayado(bool b) {
+  if (b == e_->subrayado) return;
+  e_->subrayado = b;
+  e_->cambioFuente();
+}
 bool Impresora::cursiva() const { return e_->cursiva; }
-void Impresora::fijarCursiva(bool b) { e_->cursiva = b; }
+void Impresora::fijarCursiva(bool b) {
+  if (b == e_->cursiva) return;
+  e_->cursiva = b;
+  e_->cambioFuente();
+}
 void Impresora::fijarFuente(const QString& nombre, double puntos, bool negrita, bool subrayado) {
   fijarFuente(nombre);
   fijarTamanoFuente(puntos);
@@ -567,10 +632,13 @@ void Impresora::imprimirLinea(const QString& texto) {
 }
 
 double Impresora::anchoTexto(const QString& texto) const {
-  return QFontMetricsF(e_->fuenteQt()).horizontalAdvance(texto) / e_->fx();
+  // A text of several lines is measured as Qt measures it, whole.
+  const double a = texto.contains(u'\n') || texto.contains(u'\r') ? e_->metricas().horizontalAdvance(texto)
+                                                                    : e_->ancho(texto);
+  return a / e_->fx();
 }
 
-double Impresora::altoTexto() const { return QFontMetricsF(e_->fuenteQt()).lineSpacing() / e_->fy(); }
+double Impresora::altoTexto() const { return e_->metricas().lineSpacing() / e_->fy(); }
 
 void Impresora::linea(double x1, double y1, double x2, double y2) { linea(x1, y1, x2, y2, e_->colorTexto); }
 

@@ -8,7 +8,9 @@
 // finished file becomes the job's PDF, or goes to the printer, only when
 // the job is ended, so an abandoned job prints nothing and leaves no file.
 // The printer's state persists from one job to the next: every listing
-// sets what it needs.
+// sets what it needs. The widths of texts measured or printed are kept
+// for each font (a bounded number of them), so that the words every page
+// repeats are shaped once.
 
 #include <QColor>
 #include <QString>
