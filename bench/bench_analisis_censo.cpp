@@ -35,6 +35,7 @@
 #include "Informe.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -216,9 +217,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (const int n : tamanos) {
     preparar(n);
-    const double base = vindaro::bench::memoriaMB("VmRSS:");
-    const double ruta = vindaro::bench::picoDe([] { analisis(); }) - base;
-    picos[n] = {ruta, vindaro::bench::picoDe(suelo) - base};
+    // Each from the memory the one before it gave back.
+    auto pico = [](auto&& f) {
+      malloc_trim(0);
+      const double base = vindaro::bench::memoriaMB("VmRSS:");
+      return vindaro::bench::picoDe(f) - base;
+    };
+    const double ruta = pico([] { analisis(); });
+    picos[n] = {ruta, pico(suelo)};
   }
   // The process's memory as the program prepares it at its start.
   prepararMemoria();
