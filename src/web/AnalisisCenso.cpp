@@ -214,14 +214,19 @@ void buscarRepetidas(const QSqlDatabase& censo, std::int64_t idClub, std::int64_
 
   // Each examined pigeon A with every other pigeon B of its ring and year,
   // all read before anything is marked: the marks made on the way do not
-  // change which pigeons are examined.
+  // change which pigeons are examined. Only the rings and years the census
+  // holds more than once are looked at, found in one pass over their index.
   std::vector<std::pair<PalomaAnalizada, PalomaAnalizada>> pares;
   {
     const Filtro fa = filtro(idClub, idSocio, QStringLiteral("A."));
     SentenciaRepetida q(
         censo, QStringLiteral("SELECT A.idPaloma, A.NumeroAnillaFormateado, A.anio, A.idSocio, A.idDireccion, "
                               "B.idPaloma, B.NumeroAnillaFormateado, B.anio, B.idSocio, B.idDireccion "
-                              "FROM vuv_contpalomas AS A JOIN vuv_contpalomas AS B "
+                              "FROM (SELECT NumeroAnillaFormateado AS anilla, anio FROM vuv_contpalomas "
+                              "WHERE NumeroAnillaFormateado IS NOT NULL AND anio IS NOT NULL "
+                              "GROUP BY NumeroAnillaFormateado, anio HAVING COUNT(*) > 1) AS D "
+                              "JOIN vuv_contpalomas AS A ON A.NumeroAnillaFormateado = D.anilla AND A.anio = D.anio "
+                              "JOIN vuv_contpalomas AS B "
                               "ON B.NumeroAnillaFormateado = A.NumeroAnillaFormateado AND B.anio = A.anio "
                               "AND B.idPaloma <> A.idPaloma AND B.idSocio <> 0 "
                               "WHERE A.anio IS NOT NULL AND A.idSocio <> 0 AND COALESCE(A.repetido, 0) = 0") +

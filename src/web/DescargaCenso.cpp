@@ -93,14 +93,14 @@ void copiarPalomas(ConexionWeb& web, const QSqlDatabase& censo, const Ambito& a,
     while (q.siguiente()) {
       const long long idPaloma = q.entero(0), idSocio = q.entero(3), idDireccion = q.entero(4);
       SentenciaRepetida& s = presentes.contains(idPaloma) ? cambio : alta;
-      ligarTexto(s, 0, q.valor(1).toString());
-      if (const QVariant anio = q.valor(2); !anio.isNull()) s.ligar(1, static_cast<long long>(anio.toInt()));
+      ligarTexto(s, 0, q.texto(1));
+      if (!q.utf8(2).isNull()) s.ligar(1, static_cast<long long>(static_cast<int>(q.entero(2))));
       else s.ligarNulo(1);
       s.ligar(2, idSocio);
       s.ligar(3, idDireccion);
-      ligarTexto(s, 4, q.valor(5).toString());
+      ligarTexto(s, 4, q.texto(5));
       for (int c = 6; c <= 10; ++c) s.ligar(c - 1, static_cast<long long>(static_cast<int>(q.entero(c))));
-      ligarTexto(s, 10, q.valor(11).toString());
+      ligarTexto(s, 10, q.texto(11));
       s.ligar(11, idPaloma);
       s.ejecutar();
       if (avance) avance(rutaIds({idDireccion, idSocio, idPaloma}));

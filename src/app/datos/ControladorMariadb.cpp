@@ -136,6 +136,29 @@ class Resultado : public QSqlResult {
   QVariant handle() const override { return stmt_ ? QVariant::fromValue(static_cast<void*>(stmt_)) : QVariant(); }
   void detachFromResultSet() override { soltarFilas(); }
 
+ public:
+  // textoEnSitio (ControladorMariadb.h) on the current row.
+  std::optional<QByteArrayView> enSitio(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= campos_.size() || !isValid()) return std::nullopt;
+    const size_t c = static_cast<size_t>(i);
+    if (campos_[c].type == MYSQL_TYPE_BIT) return std::nullopt;
+    switch (tipos_[c].id()) {
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::QString: break;
+      default: return std::nullopt;
+    }
+    if (res_) {
+      if (!fila_ || !fila_[i]) return QByteArrayView();
+      return QByteArrayView(fila_[i], static_cast<qsizetype>(largos_[i]));
+    }
+    if (nulos_.empty() || nulos_[c]) return QByteArrayView();
+    return QByteArrayView(buffers_[c].constData(),
+                          static_cast<qsizetype>(std::min<unsigned long>(largosColumna_[c], buffers_[c].size())));
+  }
+
  private:
   // None once the connection is closed, or its driver gone.
   MYSQL* mysql() const {
@@ -466,6 +489,11 @@ QString explicacion(unsigned codigo, const QString& texto) {
 }
 
 bool esControlador(const QSqlDriver* d) { return dynamic_cast<const Controlador*>(d) != nullptr; }
+
+std::optional<QByteArrayView> textoEnSitio(const QSqlResult* r, int columna) {
+  const auto* x = dynamic_cast<const Resultado*>(r);
+  return x ? x->enSitio(columna) : std::nullopt;
+}
 
 Controlador::Controlador(DatosServidor datos) : datos_(std::move(datos)) {}
 

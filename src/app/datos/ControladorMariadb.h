@@ -7,7 +7,10 @@
 
 #include "app/datos/Datos.h"
 
+#include <QByteArrayView>
 #include <QSqlDriver>
+#include <QSqlResult>
+#include <optional>
 
 struct st_mysql;
 
@@ -41,6 +44,13 @@ class Controlador : public QSqlDriver {
 
 // Whether a connection's driver is this one (false for none).
 bool esControlador(const QSqlDriver* d);
+
+// A value of the current row of `r`, when `r` is this driver's and its
+// column holds whole numbers or text: its text as the server sent it, where
+// the client library holds it (valid until the next row), a null view for
+// NULL. Nothing for any other result or column (read it through Qt): the
+// readers of many rows take their values without a QVariant each.
+std::optional<QByteArrayView> textoEnSitio(const QSqlResult* r, int columna);
 
 // What a refused connection is told with, in Spanish: what happened, by
 // the client library's code and words (the TLS failures all share one
