@@ -136,8 +136,9 @@ double Sentencia::real(int columna) const { return directa_ ? directa_->real(col
 
 QString Sentencia::texto(int columna) const {
   if (directa_) return directa_->texto(columna);
-  if (const auto t = mariadb::textoEnSitio(q_->result(), columna))
-    return t->isNull() ? QString() : QString::fromUtf8(t->data(), t->size());
+  // A NULL as Qt gives it: a null text, or "0" for a number.
+  if (const auto t = mariadb::textoEnSitio(q_->result(), columna); t && !t->isNull())
+    return QString::fromUtf8(t->data(), t->size());
   return q_->value(columna).toString();
 }
 
