@@ -106,6 +106,62 @@ inline std::string_view textoEn(sqlite3_stmt* s, int c) {
 // The least of a run's repetitions: on a shared machine a busy moment only
 // ever adds (`ComputeStatistics("min", minimo)`).
 inline double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+// The first of a run's repetitions: the first call after the other work
+// before it (`ComputeStatistics("primera", primera)`).
+inline double primera(const std::vector<double>& v) { return v.front(); }
+
+// Takes `--nombre=N` out of the arguments (before benchmark::Initialize
+// sees them): its value, or `porDefecto` when it is not there.
+inline int tomarOpcion(int& argc, char** argv, const std::string& nombre, int porDefecto) {
+  const std::string prefijo = "--" + nombre + "=";
+  int valor = porDefecto;
+  for (int i = 1; i < argc;)
+    if (std::string_view(argv[i]).rfind(prefijo, 0) == 0) {
+      valor = std::atoi(argv[i] + prefijo.size());
+      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+    } else {
+      ++i;
+    }
+  return valor;
+}
+
+// One round's verdict of a path against its floor, both registered with
+// one iteration and `repeticiones` repetitions per size (aggregates "min"
+// and "primera"), each size's path run right after its floor. For each
+// size: the steady call (the least of the repetitions) and the first one,
+// processor time beside wall time, against the floor's least, and the
+// path's peak memory (counter "pico", MB above what was resident before
+// the call) beside the floor's; each verdict on the processor ratios of
+// both calls (at most `maximo`). Then, with two sizes or more, the growth
+// of the steady call from the smallest to the largest against the
+// floor's (at most `maximoCrecimiento` times it).
+inline void veredictoRonda(const Informe& informe, const std::string& que, const std::string& suelo,
+                           const std::string& ruta, const std::vector<int>& tamanos, int repeticiones,
+                           double maximo, double maximoCrecimiento = 1.2) {
+  auto nombre = [&](const std::string& bm, int n, const char* estadistica) {
+    return bm + "/" + std::to_string(n) + "/iterations:1/repeats:" + std::to_string(repeticiones) + "_" + estadistica;
+  };
+  for (const int n : tamanos) {
+    const double sc = informe.cpu(nombre(suelo, n, "min")), sr = informe.tiempo(nombre(suelo, n, "min"));
+    const double ec = informe.cpu(nombre(ruta, n, "min")), er = informe.tiempo(nombre(ruta, n, "min"));
+    const double pc = informe.cpu(nombre(ruta, n, "primera")), pr = informe.tiempo(nombre(ruta, n, "primera"));
+    if (sc <= 0 || ec <= 0 || pc <= 0) continue;
+    std::printf("%s, %d: estable %.1f ms de CPU (%.1f ms reales), primera llamada %.1f ms de CPU (%.1f ms reales), "
+                "suelo %.1f ms de CPU (%.1f ms reales); cociente de CPU %.2f y %.2f la primera, real %.2f y %.2f "
+                "(máximo %g): %s; memoria %.1f MB, suelo %.1f MB\n",
+                que.c_str(), n, ec, er, pc, pr, sc, sr, ec / sc, pc / sc, er / sr, pr / sr, maximo,
+                cumple(ec / sc <= maximo && pc / sc <= maximo), informe.contador(nombre(ruta, n, "min") + ".pico"),
+                informe.contador(nombre(suelo, n, "min") + ".pico"));
+  }
+  if (tamanos.size() < 2) return;
+  const int a = tamanos.front(), b = tamanos.back();
+  const double r1 = informe.cpu(nombre(ruta, a, "min")), r2 = informe.cpu(nombre(ruta, b, "min"));
+  const double s1 = informe.cpu(nombre(suelo, a, "min")), s2 = informe.cpu(nombre(suelo, b, "min"));
+  if (r1 <= 0 || r2 <= 0 || s1 <= 0 || s2 <= 0) return;
+  std::printf("%s, crecimiento de CPU de %d a %d: %.1f veces, suelo %.1f veces (máximo %.1f): %s\n", que.c_str(), a, b,
+              r2 / r1, s2 / s1, maximoCrecimiento * s2 / s1, cumple(r2 / r1 <= maximoCrecimiento * s2 / s1));
+}
 
 // A floor's statement: prepared once on the connection's SQLite handle,
 // bound by position from 1, its rows' columns read in place as text.

@@ -1,18 +1,28 @@
 // Cost of the census analysis of the whole census, both questions answered
 // Yes: every ring outside the federation's database formatted anew, the
-// duplicate check and the comparison with the main database. 2,000
-// members (a twenty-fifth of the pigeons) of 40 clubs, 50,000 pigeons
-// whose rings all need formatting, in the web's various forms (one in ten
-// without type, one in a hundred repeated within its member and one in a
-// hundred in another club), and as many pigeons in the main database (one
-// in a hundred under another club). Against the floor any such analysis
-// pays, measured in the same run on the same two files: the census and
-// main pigeons read in one query each and one formatted ring written per
-// pigeon in one transaction, on the raw SQLite API. Prints processor time
-// beside real time and their ratio (at most 4). The argument is the number
-// of pigeons; the short run (5,000) needs no web: a whole-census run asks
-// it nothing.
+// duplicate check and the comparison with the main database. Members (a
+// twenty-fifth of the pigeons) of clubs of 50, pigeons whose rings all
+// need formatting, in the web's various forms (one in ten without type,
+// one in a hundred repeated within its member and one in a hundred in
+// another club), and as many pigeons in the main database (one in a
+// hundred under another club). Against the floor any such analysis pays,
+// measured in the same run on the same two files: the census and main
+// pigeons read in one query each and each census pigeon's ring formatted
+// (by the program's rule: the work itself, which the floor cannot skip)
+// and written in one transaction, on the raw SQLite API. So the floor
+// leaves the file as the path does, and the path's first call after it
+// finds what its steady calls find.
+// At 20,000 and 200,000 pigeons, three rounds (`--rondas=N`), each size's
+// floor then path run `--repeticiones=N` times (3) in each: every round
+// prints, per size, the steady call (the least) and the first one (right
+// after the floor's work) on both clocks against the floor's least, their
+// processor ratios (at most 2), the peak memory of each above what was
+// resident, and the growth from the small size to the large one against
+// the floor's (at most 1.2 times it). `--palomas=N` runs that size alone
+// (the short run: 2,000, one round); no web is needed: a whole-census run
+// asks it nothing.
 
+#include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "web/AnalisisCenso.h"
@@ -25,8 +35,11 @@
 #include "Informe.h"
 
 #include <cstdio>
+#include <malloc.h>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vindaro;
 using vindaro::bench::Cruda;
@@ -136,40 +149,53 @@ void preparar(int palomas) {
 }
 
 // The floor: the census pigeons and the main pigeons read in one query each,
-// each census pigeon's ring written back as its formatted one, in one
-// transaction.
-void BM_SueloAnalisis(benchmark::State& estado) {
-  preparar(static_cast<int>(estado.range(0)));
-  for (auto _ : estado) {
-    const Conexion censo(web::abrirBDCenso(datos->carpeta.path()));
-    sqlite3* h = manejadorSqlite(censo);
-    ejecutarCrudo(censo, "BEGIN");
-    {
-      vindaro::bench::SentenciaCruda principal(datos->principal.db,
-                                               "SELECT NAnilla, \"Año\", Club, Socio FROM Paloma");
-      principal.correr();
-      Cruda leer(h, "SELECT idPaloma, NumeroAnilla, anio, idSocio, idDireccion FROM vuv_contpalomas");
-      Cruda escribir(h, "UPDATE vuv_contpalomas SET NumeroAnillaFormateado = ? WHERE idPaloma = ?");
-      while (sqlite3_step(leer.s) == SQLITE_ROW) {
-        escribir.texto(1, vindaro::bench::textoEn(leer.s, 1));
-        sqlite3_bind_int64(escribir.s, 2, sqlite3_column_int64(leer.s, 0));
-        sqlite3_step(escribir.s);
-        sqlite3_reset(escribir.s);
-      }
+// each census pigeon's ring formatted and written back, in one transaction.
+void suelo() {
+  const Conexion censo(web::abrirBDCenso(datos->carpeta.path()));
+  sqlite3* h = manejadorSqlite(censo);
+  ejecutarCrudo(censo, "BEGIN");
+  {
+    vindaro::bench::SentenciaCruda principal(datos->principal.db, "SELECT NAnilla, \"Año\", Club, Socio FROM Paloma");
+    principal.correr();
+    Cruda leer(h, "SELECT idPaloma, NumeroAnilla, anio, idSocio, idDireccion FROM vuv_contpalomas");
+    Cruda escribir(h, "UPDATE vuv_contpalomas SET NumeroAnillaFormateado = ? WHERE idPaloma = ?");
+    while (sqlite3_step(leer.s) == SQLITE_ROW) {
+      const QByteArray anilla =
+          web::formatearAnillaCenso(QString::fromUtf8(vindaro::bench::textoEn(leer.s, 1))).anilla.toUtf8();
+      escribir.texto(1, std::string_view(anilla.constData(), std::size_t(anilla.size())));
+      sqlite3_bind_int64(escribir.s, 2, sqlite3_column_int64(leer.s, 0));
+      sqlite3_step(escribir.s);
+      sqlite3_reset(escribir.s);
     }
-    ejecutarCrudo(censo, "COMMIT");
   }
-  estado.counters["palomas"] = double(estado.range(0));
+  ejecutarCrudo(censo, "COMMIT");
 }
 
 // The program's analysis of the whole census, both answers Yes.
-void BM_Analisis(benchmark::State& estado) {
-  preparar(static_cast<int>(estado.range(0)));
+web::ResultadoAnalisisCenso analisis() {
   DatosServidor ninguno;
   ninguno.socket = QStringLiteral("/nonexistent/mysqld.sock");
+  web::ConexionWeb conexion(ninguno);
+  return web::analizarCenso(datos->carpeta.path(), datos->principal.db, conexion, {}, {}, 2014, true, true);
+}
+
+// Each size's peak memory above what was resident, path and floor, in a
+// call of its own before the process's memory is prepared (prepared, the
+// pool hides what a call takes).
+std::map<int, std::pair<double, double>> picos;
+
+void BM_SueloAnalisis(benchmark::State& estado) {
+  const int n = static_cast<int>(estado.range(0));
+  preparar(n);
+  for (auto _ : estado) suelo();
+  estado.counters["pico"] = picos[n].second;
+}
+
+void BM_Analisis(benchmark::State& estado) {
+  const int n = static_cast<int>(estado.range(0));
+  preparar(n);
   for (auto _ : estado) {
-    web::ConexionWeb conexion(ninguno);
-    const auto r = web::analizarCenso(datos->carpeta.path(), datos->principal.db, conexion, {}, {}, 2014, true, true);
+    const auto r = analisis();
     if (!r.exito) {
       estado.SkipWithError(r.mensaje.texto.toStdString().c_str());
       break;
@@ -177,31 +203,50 @@ void BM_Analisis(benchmark::State& estado) {
     estado.counters["incidencias"] = double(r.incidencias[0] + r.incidencias[1] + r.incidencias[2]);
     estado.counters["marcadas"] = double(r.marcadas);
   }
-  estado.counters["palomas"] = double(estado.range(0));
+  estado.counters["pico"] = picos[n].first;
 }
-
-constexpr int kRepeticiones = 5;
 
 }  // namespace
 
-// Each size's two in a row, so that the files are made once per size.
-#define VINDARO_ANALISIS(F, N)                                                                                    \
-  BENCHMARK(F)->Arg(N)->Unit(benchmark::kMillisecond)->Repetitions(kRepeticiones)->ComputeStatistics(           \
-      "min", vindaro::bench::minimo)->ReportAggregatesOnly(true)
-VINDARO_ANALISIS(BM_SueloAnalisis, 5000);
-VINDARO_ANALISIS(BM_Analisis, 5000);
-VINDARO_ANALISIS(BM_SueloAnalisis, 50000);
-VINDARO_ANALISIS(BM_Analisis, 50000);
-
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  const int rondas = std::max(1, vindaro::bench::tomarOpcion(argc, argv, "rondas", 3));
+  const int repeticiones = std::max(1, vindaro::bench::tomarOpcion(argc, argv, "repeticiones", 3));
+  const int solo = vindaro::bench::tomarOpcion(argc, argv, "palomas", 0);
+  const std::vector<int> tamanos = solo > 0 ? std::vector<int>{solo} : std::vector<int>{20000, 200000};
   benchmark::Initialize(&argc, argv);
-  vindaro::bench::Informe informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
-  for (const char* n : {"5000", "50000"})
-    vindaro::bench::informarCociente(informe, std::string(n) + " palomas: análisis del censo entero",
-                                     std::string("BM_SueloAnalisis/") + n + "/repeats:5_min",
-                                     std::string("BM_Analisis/") + n + "/repeats:5_min", 4);
+  for (const int n : tamanos) {
+    preparar(n);
+    // Each from the memory the one before it gave back.
+    auto pico = [](auto&& f) {
+      malloc_trim(0);
+      const double base = vindaro::bench::memoriaMB("VmRSS:");
+      return vindaro::bench::picoDe(f) - base;
+    };
+    const double ruta = pico([] { analisis(); });
+    picos[n] = {ruta, pico(suelo)};
+  }
+  // The process's memory as the program prepares it at its start.
+  prepararMemoria();
+  // Each size's floor, then its path: the files are made once per size,
+  // and the path's first call comes after the floor's work.
+  for (const int n : tamanos)
+    for (auto* f : {BM_SueloAnalisis, BM_Analisis})
+      benchmark::RegisterBenchmark(f == BM_Analisis ? "BM_Analisis" : "BM_SueloAnalisis", f)
+          ->Arg(n)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(1)
+          ->Repetitions(repeticiones)
+          ->ComputeStatistics("min", vindaro::bench::minimo)
+          ->ComputeStatistics("primera", vindaro::bench::primera)
+          ->ReportAggregatesOnly(true);
+  for (int ronda = 1; ronda <= rondas; ++ronda) {
+    vindaro::bench::Informe informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    std::printf("Ronda %d\n", ronda);
+    vindaro::bench::veredictoRonda(informe, "Análisis del censo entero", "BM_SueloAnalisis", "BM_Analisis", tamanos,
+                                   repeticiones, 2);
+  }
   datos.reset();
   benchmark::Shutdown();
   return 0;

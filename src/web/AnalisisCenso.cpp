@@ -76,19 +76,14 @@ class Incidencias {
 
   void anotar(std::int64_t idPaloma, const std::optional<QString>& anilla, std::optional<long long> anio,
               std::int64_t idSocio, std::int64_t idClub, TipoIncidenciaCenso tipo, const QString& texto) {
-    existe_.ligar(0, static_cast<long long>(idPaloma));
-    existe_.ligar(1, static_cast<long long>(tipo));
-    ligarTexto(existe_, 2, anilla);
-    if (anio) existe_.ligar(3, *anio);
-    else existe_.ligarNulo(3);
-    existe_.ligar(4, static_cast<long long>(idSocio));
-    existe_.ligar(5, static_cast<long long>(idClub));
-    existe_.ligar(6, texto);
-    if (existe_.siguiente()) {
-      while (existe_.siguiente()) {
-      }
-      return;
-    }
+    if (!yaEsta(idPaloma, anilla, anio, idSocio, idClub, tipo, texto))
+      anotarNueva(idPaloma, anilla, anio, idSocio, idClub, tipo, texto);
+  }
+
+  // An incidence the table cannot hold yet: its kind's rows of the pigeon
+  // were deleted in this unit and no other row of this run is equal.
+  void anotarNueva(std::int64_t idPaloma, const std::optional<QString>& anilla, std::optional<long long> anio,
+                   std::int64_t idSocio, std::int64_t idClub, TipoIncidenciaCenso tipo, const QString& texto) {
     alta_.ligar(0, static_cast<long long>(idPaloma));
     ligarTexto(alta_, 1, anilla);
     if (anio) alta_.ligar(2, *anio);
@@ -102,9 +97,28 @@ class Incidencias {
   }
 
  private:
+  bool yaEsta(std::int64_t idPaloma, const std::optional<QString>& anilla, std::optional<long long> anio,
+              std::int64_t idSocio, std::int64_t idClub, TipoIncidenciaCenso tipo, const QString& texto) {
+    existe_.ligar(0, static_cast<long long>(idPaloma));
+    existe_.ligar(1, static_cast<long long>(tipo));
+    ligarTexto(existe_, 2, anilla);
+    if (anio) existe_.ligar(3, *anio);
+    else existe_.ligarNulo(3);
+    existe_.ligar(4, static_cast<long long>(idSocio));
+    existe_.ligar(5, static_cast<long long>(idClub));
+    existe_.ligar(6, texto);
+    if (!existe_.siguiente()) return false;
+    while (existe_.siguiente()) {
+    }
+    return true;
+  }
+
   SentenciaRepetida existe_, alta_;
   long long (&cuenta_)[3];
 };
+
+// The rings formatted per batch.
+constexpr int kLote = 2048;
 
 // A ring still to format.
 struct PorFormatear {
@@ -129,39 +143,56 @@ void formatearAnillas(const QSqlDatabase& censo, const Filtro& f, bool todoElCen
                  .arg(porFormatear, f.texto),
              f.valores);
   }
+  // The whole census starts over: every pigeon outside the federation's
+  // database loses its formatted ring and every pigeon its mark, each row
+  // written once. Those without year only lose them here; the others
+  // take both with their new ring below.
+  const QString yNoRepetida = todoElCenso ? QStringLiteral(", repetido = 0") : QString();
   r.formateadas += escribir(censo,
-                            QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnillaFormateado = NumeroAnilla "
-                                           "WHERE EnBaseDatosFederacion = 1") + f.texto,
+                            QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnillaFormateado = NumeroAnilla") +
+                                yNoRepetida + QStringLiteral(" WHERE EnBaseDatosFederacion = 1") + f.texto,
                             f.valores);
-  if (todoElCenso) {
-    escribir(censo, QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnillaFormateado = NULL "
-                                   "WHERE COALESCE(EnBaseDatosFederacion, 0) <> 1"));
-    escribir(censo, QStringLiteral("UPDATE vuv_contpalomas SET repetido = 0"));
-  }
+  if (todoElCenso)
+    escribir(censo, QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnillaFormateado = NULL, repetido = 0 "
+                                   "WHERE COALESCE(EnBaseDatosFederacion, 0) <> 1 AND anio IS NULL"));
 
-  // Read whole before writing: the writes change the column the rows are
-  // chosen by.
-  std::vector<PorFormatear> palomas;
-  {
-    SentenciaRepetida q(censo, QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio, idDireccion "
-                                              "FROM vuv_contpalomas WHERE ") + porFormatear + f.texto);
-    ligarFiltro(q, f, 0);
-    while (q.siguiente())
-      palomas.push_back({q.entero(0), textoONulo(q, 1), q.entero(2), q.entero(3), q.entero(4)});
-  }
-  SentenciaRepetida cambio(censo, QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnillaFormateado = ? "
-                                                 "WHERE idPaloma = ?"));
+  // Read a batch at a time, in the order of the rows, each batch whole
+  // before it is written: the writes change the column the rows are chosen
+  // by, and the next batch starts after the last row read. The batches'
+  // memory is the same each time, however large the census.
+  SentenciaRepetida q(censo, QStringLiteral("SELECT rowid, idPaloma, NumeroAnilla, anio, idSocio, idDireccion "
+                                            "FROM vuv_contpalomas WHERE rowid > ? AND ") +
+                                 (todoElCenso ? QStringLiteral("COALESCE(EnBaseDatosFederacion, 0) <> 1 AND "
+                                                               "anio IS NOT NULL")
+                                              : porFormatear + f.texto) +
+                                 QStringLiteral(" ORDER BY rowid LIMIT %1").arg(kLote));
+  SentenciaRepetida cambio(censo, QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnillaFormateado = ?") +
+                                      yNoRepetida + QStringLiteral(" WHERE idPaloma = ?"));
+  // The pigeons' type incidences were all deleted above, and each pigeon
+  // is formatted once: none is there already.
   Incidencias incidencias(censo, r.incidencias);
-  for (const PorFormatear& p : palomas) {
-    const AnillaFormateada a = formatearAnillaCenso(p.anilla.value_or(QString()));
-    cambio.ligar(0, a.anilla);
-    cambio.ligar(1, static_cast<long long>(p.idPaloma));
-    cambio.ejecutar();
-    ++r.formateadas;
-    if (a.sinTipo)
-      incidencias.anotar(p.idPaloma, a.anilla, p.anio, p.idSocio, p.idDireccion, TipoIncidenciaCenso::AnillaSinPrefijo,
-                         kIncidenciaTipoAnilla);
-  }
+  std::vector<PorFormatear> palomas;
+  palomas.reserve(kLote);
+  long long ultima = 0;
+  do {
+    palomas.clear();
+    q.ligar(0, ultima);
+    ligarFiltro(q, f, 1);
+    while (q.siguiente()) {
+      ultima = q.entero(0);
+      palomas.push_back({q.entero(1), textoONulo(q, 2), q.entero(3), q.entero(4), q.entero(5)});
+    }
+    for (const PorFormatear& p : palomas) {
+      const AnillaFormateada a = formatearAnillaCenso(p.anilla.value_or(QString()));
+      cambio.ligar(0, a.anilla);
+      cambio.ligar(1, static_cast<long long>(p.idPaloma));
+      cambio.ejecutar();
+      ++r.formateadas;
+      if (a.sinTipo)
+        incidencias.anotarNueva(p.idPaloma, a.anilla, p.anio, p.idSocio, p.idDireccion,
+                                TipoIncidenciaCenso::AnillaSinPrefijo, kIncidenciaTipoAnilla);
+    }
+  } while (palomas.size() == static_cast<std::size_t>(kLote));
   t.confirmar();
 }
 
@@ -183,14 +214,19 @@ void buscarRepetidas(const QSqlDatabase& censo, std::int64_t idClub, std::int64_
 
   // Each examined pigeon A with every other pigeon B of its ring and year,
   // all read before anything is marked: the marks made on the way do not
-  // change which pigeons are examined.
+  // change which pigeons are examined. Only the rings and years the census
+  // holds more than once are looked at, found in one pass over their index.
   std::vector<std::pair<PalomaAnalizada, PalomaAnalizada>> pares;
   {
     const Filtro fa = filtro(idClub, idSocio, QStringLiteral("A."));
     SentenciaRepetida q(
         censo, QStringLiteral("SELECT A.idPaloma, A.NumeroAnillaFormateado, A.anio, A.idSocio, A.idDireccion, "
                               "B.idPaloma, B.NumeroAnillaFormateado, B.anio, B.idSocio, B.idDireccion "
-                              "FROM vuv_contpalomas AS A JOIN vuv_contpalomas AS B "
+                              "FROM (SELECT NumeroAnillaFormateado AS anilla, anio FROM vuv_contpalomas "
+                              "WHERE NumeroAnillaFormateado IS NOT NULL AND anio IS NOT NULL "
+                              "GROUP BY NumeroAnillaFormateado, anio HAVING COUNT(*) > 1) AS D "
+                              "JOIN vuv_contpalomas AS A ON A.NumeroAnillaFormateado = D.anilla AND A.anio = D.anio "
+                              "JOIN vuv_contpalomas AS B "
                               "ON B.NumeroAnillaFormateado = A.NumeroAnillaFormateado AND B.anio = A.anio "
                               "AND B.idPaloma <> A.idPaloma AND B.idSocio <> 0 "
                               "WHERE A.anio IS NOT NULL AND A.idSocio <> 0 AND COALESCE(A.repetido, 0) = 0") +
@@ -247,40 +283,39 @@ void compararConPrincipal(const QSqlDatabase& censo, const QSqlDatabase& princip
                           ResultadoAnalisisCenso& r) {
   Transaccion t(censo);
   escribir(censo, QStringLiteral("DELETE FROM vuv_contpalomasIncidencias WHERE Tipo = 4"));
-  struct ConClub {
-    PalomaAnalizada p;
-    QString club;
-  };
-  std::vector<ConClub> palomas;
-  {
-    SentenciaRepetida q(censo, QStringLiteral("SELECT PAL.idPaloma, PAL.NumeroAnillaFormateado, PAL.anio, PAL.idSocio, "
-                                              "PAL.idDireccion, CLU.Codigo FROM vuv_contpalomas AS PAL "
-                                              "JOIN club AS CLU ON PAL.idDireccion = CLU.idPasarelaClub "
-                                              "WHERE PAL.anio IS NOT NULL AND PAL.idSocio <> 0 AND PAL.anio < ? "
-                                              "AND PAL.Estado = 1 ORDER BY PAL.idPaloma"));
-    q.ligar(0, static_cast<long long>(anioCenso));
-    while (q.siguiente())
-      palomas.push_back({{q.entero(0), textoONulo(q, 1), q.entero(2), q.entero(3), q.entero(4)}, q.texto(5)});
-  }
+  // The census pigeons are read as they are compared: the comparison
+  // writes only incidences, never the rows it reads.
+  SentenciaRepetida q(censo, QStringLiteral("SELECT PAL.idPaloma, PAL.NumeroAnillaFormateado, PAL.anio, PAL.idSocio, "
+                                            "PAL.idDireccion, CLU.Codigo FROM vuv_contpalomas AS PAL "
+                                            "JOIN club AS CLU ON PAL.idDireccion = CLU.idPasarelaClub "
+                                            "WHERE PAL.anio IS NOT NULL AND PAL.idSocio <> 0 AND PAL.anio < ? "
+                                            "AND PAL.Estado = 1 ORDER BY PAL.idPaloma"));
+  q.ligar(0, static_cast<long long>(anioCenso));
   // One read unit on the main database: its lookups share one lock.
   Transaccion lectura(principal);
   SentenciaRepetida enPrincipal(
       principal, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ? LIMIT 1"));
   Incidencias incidencias(censo, r.incidencias);
-  for (const ConClub& c : palomas) {
-    if (!c.p.anilla) continue;
-    enPrincipal.ligar(0, *c.p.anilla);
-    enPrincipal.ligar(1, c.p.anio);
+  while (q.siguiente()) {
+    if (q.nulo(1)) continue;
+    enPrincipal.ligar(0, q, 1);
+    enPrincipal.ligar(1, q.entero(2));
     if (!enPrincipal.siguiente()) continue;
-    const QString club = enPrincipal.texto(0), socio = enPrincipal.texto(1);
+    const QString club = enPrincipal.texto(0);
+    if (q.textoIgual(5, club)) {
+      while (enPrincipal.siguiente()) {
+      }
+      continue;
+    }
+    const QString socio = enPrincipal.texto(1);
     while (enPrincipal.siguiente()) {
     }
-    if (club == c.club) continue;
-    incidencias.anotar(c.p.idPaloma, c.p.anilla, c.p.anio, idSocioCenso(censo, socio, club),
-                       idWebClubCenso(censo, club), TipoIncidenciaCenso::AnillaEnFederacion,
-                       kIncidenciaEnFederacion + club);
-    incidencias.anotar(c.p.idPaloma + kDesplazamientoIncidenciaCenso, c.p.anilla, c.p.anio, c.p.idSocio,
-                       c.p.idDireccion, TipoIncidenciaCenso::AnillaEnFederacion, kIncidenciaEnCenso + c.club);
+    const PalomaAnalizada p{q.entero(0), q.texto(1), q.entero(2), q.entero(3), q.entero(4)};
+    const QString clubCenso = q.texto(5);
+    incidencias.anotar(p.idPaloma, p.anilla, p.anio, idSocioCenso(censo, socio, club), idWebClubCenso(censo, club),
+                       TipoIncidenciaCenso::AnillaEnFederacion, kIncidenciaEnFederacion + club);
+    incidencias.anotar(p.idPaloma + kDesplazamientoIncidenciaCenso, p.anilla, p.anio, p.idSocio, p.idDireccion,
+                       TipoIncidenciaCenso::AnillaEnFederacion, kIncidenciaEnCenso + clubCenso);
   }
   lectura.confirmar();
   t.confirmar();

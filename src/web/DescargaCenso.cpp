@@ -6,6 +6,8 @@
 #include "web/TablasWeb.h"
 
 #include <QSet>
+#include <charconv>
+#include <initializer_list>
 #include <exception>
 #include <vector>
 
@@ -40,33 +42,6 @@ Ambito ambito(std::int64_t idClub, std::int64_t idSocio) {
   return a;
 }
 
-// The web's pigeons as they come: a Null stays Null, texts untouched.
-std::vector<PalomaCenso> leerPalomasWeb(const QSqlDatabase& db, const Ambito& a) {
-  std::vector<PalomaCenso> r;
-  Sentencia q(db,
-              QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, "
-                             "EnBaseDatosFederacion, EnListaViaje, Notas FROM vuv_contpalomas WHERE ") +
-                  a.palomas + QStringLiteral(" ORDER BY idPaloma"),
-              a.valoresPalomas);
-  while (q.siguiente()) {
-    PalomaCenso p;
-    p.idPaloma = q.entero(0);
-    p.NumeroAnilla = q.valor(1).toString();
-    if (const QVariant anio = q.valor(2); !anio.isNull()) p.anio = anio.toInt();
-    p.idSocio = q.entero(3);
-    p.idDireccion = q.entero(4);
-    p.Color = q.valor(5).toString();
-    p.Sexo = static_cast<int>(q.entero(6));
-    p.Estado = static_cast<int>(q.entero(7));
-    p.Baja = static_cast<int>(q.entero(8));
-    p.EnBaseDatosFederacion = static_cast<int>(q.entero(9));
-    p.EnListaViaje = static_cast<int>(q.entero(10));
-    p.Notas = q.valor(11).toString();
-    r.push_back(std::move(p));
-  }
-  return r;
-}
-
 QSet<qlonglong> identificadores(const QSqlDatabase& censo, const QString& sql) {
   QSet<qlonglong> r;
   SentenciaRepetida q(censo, sql);
@@ -79,11 +54,26 @@ void ligarTexto(SentenciaRepetida& s, int posicion, const QString& t) {
   else s.ligar(posicion, t);
 }
 
-// The web's values of a pigeon on a new row, or on the row of its
-// identifier; the analysis's two columns are not touched.
-void escribirPalomas(const QSqlDatabase& censo, const std::vector<PalomaCenso>& palomas,
-                     const std::function<void(const QString&)>& avance) {
-  const QSet<qlonglong> presentes = identificadores(censo, QStringLiteral("SELECT idPaloma FROM vuv_contpalomas"));
+// The progress text of a row: its identifiers joined by "/".
+QString rutaIds(std::initializer_list<long long> ids) {
+  char texto[80];
+  char* fin = texto;
+  for (const long long id : ids) {
+    if (fin != texto) *fin++ = '/';
+    fin = std::to_chars(fin, texto + sizeof texto, id).ptr;
+  }
+  return QString::fromLatin1(texto, fin - texto);
+}
+
+// The web's pigeons of the scope, each written as it is read, as it comes
+// (a Null stays Null, texts untouched): on a new row, or on the row of its
+// identifier; the analysis's two columns are not touched. A read started
+// again after a lost connection finds the rows the lost one wrote, and
+// writes them again on their rows.
+void copiarPalomas(ConexionWeb& web, const QSqlDatabase& censo, const Ambito& a,
+                   const std::function<void(const QString&)>& avance) {
+  const QString presentesSql = QStringLiteral("SELECT idPaloma FROM vuv_contpalomas");
+  QSet<qlonglong> presentes = identificadores(censo, presentesSql);
   SentenciaRepetida alta(censo, QStringLiteral("INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, "
                                                "Color, Sexo, Estado, Baja, EnBaseDatosFederacion, EnListaViaje, Notas, "
                                                "idPaloma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -91,24 +81,31 @@ void escribirPalomas(const QSqlDatabase& censo, const std::vector<PalomaCenso>& 
                                                  "idDireccion = ?, Color = ?, Sexo = ?, Estado = ?, Baja = ?, "
                                                  "EnBaseDatosFederacion = ?, EnListaViaje = ?, Notas = ? "
                                                  "WHERE idPaloma = ?"));
-  for (const PalomaCenso& p : palomas) {
-    SentenciaRepetida& s = presentes.contains(p.idPaloma) ? cambio : alta;
-    ligarTexto(s, 0, p.NumeroAnilla);
-    if (p.anio) s.ligar(1, static_cast<long long>(*p.anio));
-    else s.ligarNulo(1);
-    s.ligar(2, static_cast<long long>(p.idSocio));
-    s.ligar(3, static_cast<long long>(p.idDireccion));
-    ligarTexto(s, 4, p.Color);
-    s.ligar(5, static_cast<long long>(p.Sexo));
-    s.ligar(6, static_cast<long long>(p.Estado));
-    s.ligar(7, static_cast<long long>(p.Baja));
-    s.ligar(8, static_cast<long long>(p.EnBaseDatosFederacion));
-    s.ligar(9, static_cast<long long>(p.EnListaViaje));
-    ligarTexto(s, 10, p.Notas);
-    s.ligar(11, static_cast<long long>(p.idPaloma));
-    s.ejecutar();
-    if (avance) avance(QStringLiteral("%1/%2/%3").arg(p.idDireccion).arg(p.idSocio).arg(p.idPaloma));
-  }
+  bool otraLectura = false;
+  web.lectura([&](const QSqlDatabase& db) {
+    if (otraLectura) presentes = identificadores(censo, presentesSql);
+    otraLectura = true;
+    Sentencia q(db,
+                QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, "
+                               "EnBaseDatosFederacion, EnListaViaje, Notas FROM vuv_contpalomas WHERE ") +
+                    a.palomas + QStringLiteral(" ORDER BY idPaloma"),
+                a.valoresPalomas);
+    while (q.siguiente()) {
+      const long long idPaloma = q.entero(0), idSocio = q.entero(3), idDireccion = q.entero(4);
+      SentenciaRepetida& s = presentes.contains(idPaloma) ? cambio : alta;
+      ligarTexto(s, 0, q.texto(1));
+      if (!q.utf8(2).isNull()) s.ligar(1, static_cast<long long>(static_cast<int>(q.entero(2))));
+      else s.ligarNulo(1);
+      s.ligar(2, idSocio);
+      s.ligar(3, idDireccion);
+      ligarTexto(s, 4, q.texto(5));
+      for (int c = 6; c <= 10; ++c) s.ligar(c - 1, static_cast<long long>(static_cast<int>(q.entero(c))));
+      ligarTexto(s, 10, q.texto(11));
+      s.ligar(11, idPaloma);
+      s.ejecutar();
+      if (avance) avance(rutaIds({idDireccion, idSocio, idPaloma}));
+    }
+  });
 }
 
 void escribirSocios(const QSqlDatabase& censo, const std::vector<SocioWeb>& socios,
@@ -128,7 +125,7 @@ void escribirSocios(const QSqlDatabase& censo, const std::vector<SocioWeb>& soci
     s.Licencia = w.Licencia;
     s.LicenciaNacional = w.LicenciaNacional;
     alta.insertar(s);
-    if (avance) avance(QStringLiteral("%1/%2").arg(w.idDireccion).arg(w.idSocio));
+    if (avance) avance(rutaIds({w.idDireccion, w.idSocio}));
   }
 }
 
@@ -179,8 +176,7 @@ ResultadoDescargaCenso descargarCensoWeb(const QSqlDatabase& principal, Conexion
       return tablaSociosWeb().leerDonde(db, a.socios, a.valoresSocios);
     });
     escribirSocios(censo, socios, avance);
-    const auto palomas = web.lectura([&](const QSqlDatabase& db) { return leerPalomasWeb(db, a); });
-    escribirPalomas(censo, palomas, avance);
+    copiarPalomas(web, censo, a, avance);
     const auto clubes = web.lectura([&](const QSqlDatabase& db) { return tablaDireccionesWeb().leerDonde(db, {}); });
     escribirClubes(censo, clubes);
     t.confirmar();

@@ -509,6 +509,70 @@ TEST(SentenciasPreparadas, TextoIgualComoLeerYComparar) {
   }
 }
 
+// On the web's engine whole numbers and texts are read where the client
+// library holds them: each value as Qt's reading of the same row gives it,
+// for every kind of column; the other kinds are left to Qt. Through the
+// data layer's statement (a prepared one) and on a query run as text.
+TEST(SentenciasMariadb, ValoresEnSitioComoLosDaQt) {
+  const auto abrir = abridorDe(Motor::Mariadb, {});
+  if (!abrir) GTEST_SKIP() << kSinServidor;
+  Conexion db(abrir());
+  ejecutar(db, "DROP TABLE IF EXISTS PruebaEnSitio");
+  ejecutar(db, "CREATE TABLE PruebaEnSitio (Id INT NOT NULL PRIMARY KEY, Grande BIGINT, Texto VARCHAR(20), "
+               "Fecha DATETIME, Importe DECIMAL(8,2), Bits BIT(8), Logico TINYINT(1), Sin INT UNSIGNED)");
+  ejecutar(db, "INSERT INTO PruebaEnSitio VALUES (1, -9000000000, 'Peñíscola 12', '2014-03-07 10:00:00', 12.50, "
+               "b'101', 1, 4000000000), (2, NULL, '', NULL, NULL, NULL, NULL, NULL), "
+               "(3, 0, '  7', '2014-03-07 00:00:00', -0.5, b'0', 0, 0), (4, 5, NULL, NULL, 3, NULL, NULL, 1)");
+  const QString sql = QStringLiteral("SELECT * FROM PruebaEnSitio ORDER BY Id");
+  {
+    SCOPED_TRACE("sentencia preparada");
+    QSqlQuery referencia = ejecutar(db, sql);
+    Sentencia q(db, sql);
+    int filasLeidas = 0;
+    while (q.siguiente()) {
+      ASSERT_TRUE(referencia.next());
+      ++filasLeidas;
+      for (int c = 0; c < q.columnas(); ++c) {
+        SCOPED_TRACE(q.nombreColumna(c).toStdString() + " de la fila " + std::to_string(filasLeidas));
+        const QVariant v = referencia.value(c);
+        EXPECT_EQ(q.entero(c), v.toLongLong());
+        EXPECT_EQ(q.texto(c), v.toString());
+        EXPECT_EQ(q.texto(c).isNull(), v.toString().isNull());
+        EXPECT_EQ(q.utf8(c).isNull(), v.isNull());
+        if (!v.isNull()) EXPECT_EQ(q.utf8(c).toByteArray(), v.toString().toUtf8());
+      }
+      if (filasLeidas == 1) {
+        EXPECT_EQ(q.entero(1), -9000000000LL);
+        EXPECT_EQ(q.texto(2), QString::fromUtf8("Peñíscola 12"));
+        EXPECT_EQ(q.entero(7), 4000000000LL);
+      }
+    }
+    EXPECT_EQ(filasLeidas, 4);
+  }
+  {
+    SCOPED_TRACE("texto");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.exec(sql));
+    int filasLeidas = 0;
+    while (q.next()) {
+      ++filasLeidas;
+      for (int c = 0; c < q.record().count(); ++c) {
+        SCOPED_TRACE(q.record().fieldName(c).toStdString() + " de la fila " + std::to_string(filasLeidas));
+        const auto t = mariadb::textoEnSitio(q.result(), c);
+        const bool enSitio = c <= 2 || c == 7;  // Id, Grande, Texto, Sin
+        if (enSitio) EXPECT_TRUE(t.has_value());
+        if (c >= 3 && c <= 5) EXPECT_FALSE(t.has_value());  // a date, a decimal, bits
+        if (!t) continue;
+        EXPECT_EQ(t->isNull(), q.value(c).isNull());
+        if (!t->isNull()) EXPECT_EQ(QString::fromUtf8(t->data(), t->size()), q.value(c).toString());
+      }
+    }
+    EXPECT_EQ(filasLeidas, 4);
+  }
+  ejecutar(db, "DROP TABLE PruebaEnSitio");
+}
+
 TEST(SentenciasPreparadas, NadaCorreEnUnaUnidadPerdida) {
   QTemporaryDir dir;
   Conexion db(abrirSqlite(dir.filePath("prueba.db")));

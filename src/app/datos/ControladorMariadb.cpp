@@ -151,6 +151,29 @@ class Resultado : public QSqlResult {
   // come, without Qt's bookkeeping of each bound value by name.
   void tomarValores(QVariantList valores) { valores_ = std::move(valores); }
 
+ public:
+  // textoEnSitio (ControladorMariadb.h) on the current row.
+  std::optional<QByteArrayView> enSitio(int i) const {
+    if (i < 0 || static_cast<size_t>(i) >= campos_.size() || !isValid()) return std::nullopt;
+    const size_t c = static_cast<size_t>(i);
+    if (campos_[c].type == MYSQL_TYPE_BIT) return std::nullopt;
+    switch (tipos_[c].id()) {
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::QString: break;
+      default: return std::nullopt;
+    }
+    if (res_) {
+      if (!fila_ || !fila_[i]) return QByteArrayView();
+      return QByteArrayView(fila_[i], static_cast<qsizetype>(largos_[i]));
+    }
+    if (nulos_.empty() || nulos_[c]) return QByteArrayView();
+    return QByteArrayView(buffers_[c].constData(),
+                          static_cast<qsizetype>(std::min<unsigned long>(largosColumna_[c], buffers_[c].size())));
+  }
+
  private:
   // None once the connection is closed, or its driver gone.
   MYSQL* mysql() const {
@@ -508,6 +531,11 @@ bool ligarValores(const QSqlQuery& q, QVariantList valores) {
   if (!r) return false;
   r->tomarValores(std::move(valores));
   return true;
+}
+
+std::optional<QByteArrayView> textoEnSitio(const QSqlResult* r, int columna) {
+  const auto* x = dynamic_cast<const Resultado*>(r);
+  return x ? x->enSitio(columna) : std::nullopt;
 }
 
 Controlador::Controlador(DatosServidor datos) : datos_(std::move(datos)) {}

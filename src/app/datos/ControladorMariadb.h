@@ -7,10 +7,13 @@
 
 #include "app/datos/Datos.h"
 
+#include <QByteArrayView>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QVariantList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +66,13 @@ bool esControlador(const QSqlDriver* d);
 // bookkeeping of each one (a text key a value); a later bindValue takes
 // over again. False, and nothing done, for another driver's query.
 bool ligarValores(const QSqlQuery& q, QVariantList valores);
+
+// A value of the current row of `r`, when `r` is this driver's and its
+// column holds whole numbers or text: its text as the server sent it, where
+// the client library holds it (valid until the next row), a null view for
+// NULL. Nothing for any other result or column (read it through Qt): the
+// readers of many rows take their values without a QVariant each.
+std::optional<QByteArrayView> textoEnSitio(const QSqlResult* r, int columna);
 
 // What a refused connection is told with, in Spanish: what happened, by
 // the client library's code and words (the TLS failures all share one

@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <charconv>
 
 namespace vindaro {
 
@@ -122,17 +123,30 @@ Sentencia::ClaseValor Sentencia::clase(int columna) const {
 }
 
 long long Sentencia::entero(int columna) const {
-  return directa_ ? directa_->entero(columna) : q_->value(columna).toLongLong();
+  if (directa_) return directa_->entero(columna);
+  // A whole number as the server wrote it, read where it lies.
+  if (const auto t = mariadb::textoEnSitio(q_->result(), columna)) {
+    if (t->isNull()) return 0;
+    long long v = 0;
+    const auto [fin, error] = std::from_chars(t->data(), t->data() + t->size(), v);
+    if (error == std::errc() && fin == t->data() + t->size()) return v;
+  }
+  return q_->value(columna).toLongLong();
 }
 
 double Sentencia::real(int columna) const { return directa_ ? directa_->real(columna) : q_->value(columna).toDouble(); }
 
 QString Sentencia::texto(int columna) const {
-  return directa_ ? directa_->texto(columna) : q_->value(columna).toString();
+  if (directa_) return directa_->texto(columna);
+  // A NULL as Qt gives it: a null text, or "0" for a number.
+  if (const auto t = mariadb::textoEnSitio(q_->result(), columna); t && !t->isNull())
+    return QString::fromUtf8(t->data(), t->size());
+  return q_->value(columna).toString();
 }
 
 QByteArrayView Sentencia::utf8(int columna) const {
   if (directa_) return directa_->utf8(columna);
+  if (const auto t = mariadb::textoEnSitio(q_->result(), columna)) return *t;
   const QVariant v = q_->value(columna);
   if (v.isNull()) return {};
   utf8_ = v.toString().toUtf8();
