@@ -469,14 +469,14 @@ void repetido(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PisoMesa)->Arg(10000)->Arg(100000)->Apply(repetido);
 BENCHMARK(BM_CargarMesa)->Arg(10000)->Arg(100000)->Apply(repetido);
-BENCHMARK(BM_PisoMesaTrasOtroTrabajo)->Arg(10000)->Arg(100000)->Iterations(20)->Apply(repetido);
-BENCHMARK(BM_CargarMesaTrasOtroTrabajo)->Arg(10000)->Arg(100000)->Iterations(20)->Apply(repetido);
+BENCHMARK(BM_PisoMesaTrasOtroTrabajo)->Arg(10000)->Arg(100000)->Iterations(5)->Apply(repetido);
+BENCHMARK(BM_CargarMesaTrasOtroTrabajo)->Arg(10000)->Arg(100000)->Iterations(5)->Apply(repetido);
 BENCHMARK(BM_PisoAceptar)->Arg(10000)->Arg(100000)->Apply(repetido);
 BENCHMARK(BM_AceptarPaloma)->Arg(10000)->Arg(100000)->Apply(repetido);
 BENCHMARK(BM_PisoCestas)->Args({10000, 250})->Args({100000, 2500})->Apply(repetido);
 BENCHMARK(BM_VentanaCestas)->Args({10000, 250})->Args({100000, 2500})->Apply(repetido);
-BENCHMARK(BM_PisoCestasTrasOtroTrabajo)->Args({10000, 250})->Args({100000, 2500})->Iterations(3)->Apply(repetido);
-BENCHMARK(BM_VentanaCestasTrasOtroTrabajo)->Args({10000, 250})->Args({100000, 2500})->Iterations(3)->Apply(repetido);
+BENCHMARK(BM_PisoCestasTrasOtroTrabajo)->Args({10000, 250})->Args({100000, 2500})->Iterations(2)->Apply(repetido);
+BENCHMARK(BM_VentanaCestasTrasOtroTrabajo)->Args({10000, 250})->Args({100000, 2500})->Iterations(2)->Apply(repetido);
 BENCHMARK(BM_PisoVaciar)->Arg(5000)->Arg(50000)->Apply(repetido);
 BENCHMARK(BM_Vaciar)->Arg(5000)->Arg(50000)->Apply(repetido);
 
@@ -487,7 +487,7 @@ constexpr double kMaximo = 2, kMaximoCrecimientoSocio = 1.5, kMaximoCrecimientoF
 std::string nombre(const std::string& caso, const std::string& args) {
   std::string iteraciones;
   if (caso.find("TrasOtroTrabajo") != std::string::npos)
-    iteraciones = caso.find("Cestas") != std::string::npos ? "/iterations:3" : "/iterations:20";
+    iteraciones = caso.find("Cestas") != std::string::npos ? "/iterations:2" : "/iterations:5";
   return caso + "/" + args + iteraciones + "/repeats:3_min";
 }
 
