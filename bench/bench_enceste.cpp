@@ -6,16 +6,24 @@
 //   their race rows;
 // - accepting one pigeon at the desk against the same lookups and the
 //   same rows written with typed binds;
-// - the basket window of a date and release point against one grouped
-//   count of its baskets;
+// - the basket window of a date and release point, 10,000 entries in 250
+//   baskets and 100,000 in 2,500, against one grouped count of its baskets;
 // - "Vaciar" on the entries form (the rows deleted in one transaction, the
 //   grid emptied in one reset) against deleting the same rows by the
 //   race's key.
-// Prints each figure's processor time beside its limit and the peak memory
-// of each path.
+// The desk and the window are also timed each call after other work of the
+// process (texts and memory made and freed, and the date's race rows read
+// on the same connection), floor alike. The process prepares its memory as
+// the program does at start-up. Each case is repeated three times,
+// repetitions of all cases interleaved, and taken at its least; the whole
+// run is done three times in a row (`--rondas=N`), each round printing its
+// verdicts: processor time beside wall time, the processor ratio against
+// its limit (2), the growth from the small date to the large one, and the
+// peak memory of each path.
 
 #include "app/datos/Datos.h"
 #include "app/comun/Formato.h"
+#include "app/comun/Memoria.h"
 #include "basketing/Cestas.h"
 #include "basketing/MesaEnceste.h"
 #include "entries/Entradas.h"
@@ -30,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +88,21 @@ DiaEnceste& dia(int entradas, int cestas = 0) {
   return *d;
 }
 
+// Other work of the process before a call: texts and memory made and
+// freed, and every race row of the date read on the same connection, as
+// another window would.
+void otroTrabajo(const QSqlDatabase& db) {
+  std::vector<QString> textos;
+  textos.reserve(300000);
+  for (int i = 0; i < 300000; ++i) textos.push_back(QStringLiteral("Texto %1").arg(i));
+  std::vector<char> grande(64u << 20, 1);
+  benchmark::DoNotOptimize(grande.data());
+  benchmark::DoNotOptimize(textos.data());
+  Cruda carreras(db, "SELECT * FROM PaloSeri WHERE Fecha = ?");
+  carreras.texto(1, kFecha);
+  benchmark::DoNotOptimize(carreras.correr());
+}
+
 EntregaEnceste entrega() {
   EntregaEnceste e;
   e.anio = fixtures::kFechaDia.left(4);
@@ -91,7 +115,7 @@ EntregaEnceste entrega() {
   return e;
 }
 
-void BM_PisoMesa(benchmark::State& state) {
+void pisoMesa(benchmark::State& state, bool trasOtroTrabajo) {
   const QSqlDatabase& db = dia(int(state.range(0))).b.db;
   Cruda carreras(db,
                  "SELECT c.Fecha, c.Numero, ca.Campeonato, ca.Zona, ca.Federativo, ca.Nacional, ps.Nombre "
@@ -109,14 +133,21 @@ void BM_PisoMesa(benchmark::State& state) {
   palomas.texto(1, kSocio).texto(2, kClub);
   encestadas.texto(1, kFecha).texto(2, kClub).texto(3, kSocio);
   for (auto _ : state) {
+    if (trasOtroTrabajo) {
+      state.PauseTiming();
+      otroTrabajo(db);
+      state.ResumeTiming();
+    }
     sql(db, "BEGIN");
     long long n = carreras.correr() + palomas.correr() + encestadas.correr();
     sql(db, "COMMIT");
     benchmark::DoNotOptimize(n);
   }
 }
+void BM_PisoMesa(benchmark::State& state) { pisoMesa(state, false); }
+void BM_PisoMesaTrasOtroTrabajo(benchmark::State& state) { pisoMesa(state, true); }
 
-void BM_CargarMesa(benchmark::State& state) {
+void cargarMesa(benchmark::State& state, bool trasOtroTrabajo) {
   const QSqlDatabase& db = dia(int(state.range(0))).b.db;
   size_t encestadas = 0;
   const auto cargar = [&] {
@@ -125,10 +156,20 @@ void BM_CargarMesa(benchmark::State& state) {
     encestadas = m.encestadas().size();
   };
   const double pico = picoDe(cargar);
-  for (auto _ : state) cargar();
+  const vindaro::bench::PerfilSentencias perfil(db);
+  for (auto _ : state) {
+    if (trasOtroTrabajo) {
+      state.PauseTiming();
+      otroTrabajo(db);
+      state.ResumeTiming();
+    }
+    cargar();
+  }
   if (encestadas != size_t(fixtures::kEncestadasSocioGrande)) state.SkipWithError("la mesa no muestra cada paloma");
   state.counters["pico_MB"] = pico;
 }
+void BM_CargarMesa(benchmark::State& state) { cargarMesa(state, false); }
+void BM_CargarMesaTrasOtroTrabajo(benchmark::State& state) { cargarMesa(state, true); }
 
 int filaConcurso(const MesaEnceste& m, const QString& numero) {
   for (int i = 0; i < int(m.concursos().size()); ++i)
@@ -277,21 +318,28 @@ void BM_AceptarPaloma(benchmark::State& state) {
 
 // ---- The basket window
 
-void BM_PisoCestas(benchmark::State& state) {
+void pisoCestas(benchmark::State& state, bool trasOtroTrabajo) {
   const QSqlDatabase& db = dia(int(state.range(0)), int(state.range(1))).b.db;
   const QByteArray texto = kSqlCuentasCestas.toUtf8();
   Cruda cuentas(db, texto.constData());
   cuentas.texto(1, kFecha).texto(2, kPunto);
   long long n = 0;
   for (auto _ : state) {
+    if (trasOtroTrabajo) {
+      state.PauseTiming();
+      otroTrabajo(db);
+      state.ResumeTiming();
+    }
     sql(db, "BEGIN");
     n = cuentas.correr();
     sql(db, "COMMIT");
   }
   state.counters["grupos"] = double(n);
 }
+void BM_PisoCestas(benchmark::State& state) { pisoCestas(state, false); }
+void BM_PisoCestasTrasOtroTrabajo(benchmark::State& state) { pisoCestas(state, true); }
 
-void BM_VentanaCestas(benchmark::State& state) {
+void ventanaCestas(benchmark::State& state, bool trasOtroTrabajo) {
   const QSqlDatabase& db = dia(int(state.range(0)), int(state.range(1))).b.db;
   size_t cestas = 0;
   const auto cargar = [&] {
@@ -299,10 +347,19 @@ void BM_VentanaCestas(benchmark::State& state) {
     cestas = c.cestas.size();
   };
   const double pico = picoDe(cargar);
-  for (auto _ : state) cargar();
+  for (auto _ : state) {
+    if (trasOtroTrabajo) {
+      state.PauseTiming();
+      otroTrabajo(db);
+      state.ResumeTiming();
+    }
+    cargar();
+  }
   state.counters["cestas"] = double(cestas);
   state.counters["pico_MB"] = pico;
 }
+void BM_VentanaCestas(benchmark::State& state) { ventanaCestas(state, false); }
+void BM_VentanaCestasTrasOtroTrabajo(benchmark::State& state) { ventanaCestas(state, true); }
 
 // ---- "Vaciar" on the entries form
 
@@ -401,60 +458,120 @@ void BM_Vaciar(benchmark::State& state) {
   state.counters["pico_MB"] = pico;
 }
 
-BENCHMARK(BM_PisoMesa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CargarMesa)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PisoAceptar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AceptarPaloma)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PisoCestas)->Args({10000, 100})->Args({100000, 500})->Args({100000, 2500})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VentanaCestas)->Args({10000, 100})->Args({100000, 500})->Args({100000, 2500})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PisoVaciar)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Vaciar)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// Each case three times, floor and path alike, taken at its least: on a
+// shared machine a busy moment only ever adds. After other work, a fixed
+// number of calls, since the other work is untimed and would otherwise be
+// repeated for as long as the timed part takes to add up.
+using vindaro::bench::minimo;
+void repetido(benchmark::internal::Benchmark* b) {
+  b->Repetitions(3)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_PisoMesa)->Arg(10000)->Arg(100000)->Apply(repetido);
+BENCHMARK(BM_CargarMesa)->Arg(10000)->Arg(100000)->Apply(repetido);
+BENCHMARK(BM_PisoMesaTrasOtroTrabajo)->Arg(10000)->Arg(100000)->Iterations(5)->Apply(repetido);
+BENCHMARK(BM_CargarMesaTrasOtroTrabajo)->Arg(10000)->Arg(100000)->Iterations(5)->Apply(repetido);
+BENCHMARK(BM_PisoAceptar)->Arg(10000)->Arg(100000)->Apply(repetido);
+BENCHMARK(BM_AceptarPaloma)->Arg(10000)->Arg(100000)->Apply(repetido);
+BENCHMARK(BM_PisoCestas)->Args({10000, 250})->Args({100000, 2500})->Apply(repetido);
+BENCHMARK(BM_VentanaCestas)->Args({10000, 250})->Args({100000, 2500})->Apply(repetido);
+BENCHMARK(BM_PisoCestasTrasOtroTrabajo)->Args({10000, 250})->Args({100000, 2500})->Iterations(2)->Apply(repetido);
+BENCHMARK(BM_VentanaCestasTrasOtroTrabajo)->Args({10000, 250})->Args({100000, 2500})->Iterations(2)->Apply(repetido);
+BENCHMARK(BM_PisoVaciar)->Arg(5000)->Arg(50000)->Apply(repetido);
+BENCHMARK(BM_Vaciar)->Arg(5000)->Arg(50000)->Apply(repetido);
+
+constexpr double kMaximo = 2, kMaximoCrecimientoSocio = 1.5, kMaximoCrecimientoFecha = 1.2;
+
+// A case's name as the run reports its least: "BM_X/10000/repeats:3_min",
+// with "/iterations:N" before the repeats where the case fixes them.
+std::string nombre(const std::string& caso, const std::string& args) {
+  std::string iteraciones;
+  if (caso.find("TrasOtroTrabajo") != std::string::npos)
+    iteraciones = caso.find("Cestas") != std::string::npos ? "/iterations:2" : "/iterations:5";
+  return caso + "/" + args + iteraciones + "/repeats:3_min";
+}
+
+// One round's verdicts.
+void veredicto(int ronda, const vindaro::bench::Informe& informe) {
+  using vindaro::bench::cumple;
+  const auto cpu = [&](const std::string& c, const std::string& a) { return informe.cpu(nombre(c, a)); };
+  const auto real = [&](const std::string& c, const std::string& a) { return informe.tiempo(nombre(c, a)); };
+  // The path beside its floor: processor and wall time of both, the
+  // processor ratio against the limit.
+  const auto cociente = [&](const std::string& que, const char* suelo, const char* ruta, const std::string& a) {
+    const double sc = cpu(suelo, a), rc = cpu(ruta, a);
+    if (sc <= 0 || rc <= 0) return;
+    std::printf("%s: %.2f ms de CPU (%.2f ms reales), suelo %.2f ms de CPU (%.2f ms reales), cociente de CPU %.2f "
+                "(máximo %g): %s\n",
+                que.c_str(), rc, real(ruta, a), sc, real(suelo, a), rc / sc, kMaximo, cumple(rc / sc <= kMaximo));
+  };
+  // Growth from the small size to the large one: against a fixed limit for
+  // the paths of one member, within kMaximoCrecimientoFecha of the floor's
+  // for the paths of the whole date.
+  const auto crecimiento = [&](const char* que, const char* suelo, const char* ruta, const std::string& a,
+                               const std::string& b, bool conSuelo) {
+    const double r1 = cpu(ruta, a), r2 = cpu(ruta, b), s1 = cpu(suelo, a), s2 = cpu(suelo, b);
+    if (r1 <= 0 || r2 <= 0 || s1 <= 0 || s2 <= 0) return;
+    const double maximo = conSuelo ? kMaximoCrecimientoFecha * s2 / s1 : kMaximoCrecimientoSocio;
+    std::printf("%s: %.2f veces, suelo %.2f veces (máximo %.2f): %s\n", que, r2 / r1, s2 / s1, maximo,
+                cumple(r2 / r1 <= maximo));
+  };
+  std::printf("Ronda %d\n", ronda);
+  for (const char* n : {"10000", "100000"}) {
+    std::printf("%s entradas:\n", n);
+    cociente("abrir la mesa de enceste (300 palomas)", "BM_PisoMesa", "BM_CargarMesa", n);
+    cociente("abrir la mesa tras otro trabajo", "BM_PisoMesaTrasOtroTrabajo", "BM_CargarMesaTrasOtroTrabajo", n);
+    cociente("aceptar una paloma", "BM_PisoAceptar", "BM_AceptarPaloma", n);
+  }
+  crecimiento("mesa de 10.000 a 100.000 entradas", "BM_PisoMesa", "BM_CargarMesa", "10000", "100000", false);
+  crecimiento("aceptar de 10.000 a 100.000 entradas", "BM_PisoAceptar", "BM_AceptarPaloma", "10000", "100000", false);
+  for (const char* a : {"10000/250", "100000/2500"}) {
+    const std::string s(a);
+    cociente("ventana de cestas " + s, "BM_PisoCestas", "BM_VentanaCestas", s);
+    cociente("ventana de cestas " + s + " tras otro trabajo", "BM_PisoCestasTrasOtroTrabajo",
+             "BM_VentanaCestasTrasOtroTrabajo", s);
+  }
+  crecimiento("ventana de 10.000 a 100.000 entradas", "BM_PisoCestas", "BM_VentanaCestas", "10000/250", "100000/2500",
+              true);
+  crecimiento("ventana tras otro trabajo, de 10.000 a 100.000 entradas", "BM_PisoCestasTrasOtroTrabajo",
+              "BM_VentanaCestasTrasOtroTrabajo", "10000/250", "100000/2500", true);
+  for (const char* n : {"5000", "50000"})
+    cociente(std::string("vaciar un concurso de ") + n + " entradas", "BM_PisoVaciar", "BM_Vaciar", n);
+  for (const auto& [c, a] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"BM_CargarMesa", "100000"}, {"BM_AceptarPaloma", "100000"}, {"BM_VentanaCestas", "100000/2500"},
+           {"BM_Vaciar", "50000"}, {"BM_CargarMesa", "10000"}, {"BM_VentanaCestas", "10000/250"}, {"BM_Vaciar", "5000"}}) {
+    const double mb = informe.contador(nombre(c, a) + ".pico_MB");
+    if (mb > 0)
+      std::printf("memoria máxima de %s/%s: %.1f MB (máximo %.0f): %s\n", c, a, mb, kMaximoMB, cumple(mb <= kMaximoMB));
+  }
+}
 
 }  // namespace
 
-using vindaro::bench::cumple;
-using vindaro::bench::Informe;
-
 int main(int argc, char** argv) {
+  // As the program starts: the memory pool set and prepared.
+  vindaro::prepararMemoria();
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  Informe informe;
-  benchmark::RunSpecifiedBenchmarks(&informe);
-  // Targets on processor time (the commit's flush shows in real time only).
-  auto t = [&](const std::string& n) { return informe.cpu(n); };
-  auto pico = [&](const std::string& n) { return informe.contador(n + ".pico_MB"); };
-  auto cociente = [](const char* que, const char* suelo, double piso, double valor, double maximo) {
-    if (piso > 0 && valor > 0)
-      std::printf("%s: %.2f ms de CPU, %s %.2f ms de CPU, cociente %.2f (máximo %.1f): %s\n", que, valor, suelo, piso, valor / piso,
-                  maximo, cumple(valor / piso <= maximo));
-  };
-  auto crecimiento = [](const char* que, double a, double b, double maximo) {
-    if (a > 0 && b > 0)
-      std::printf("%s: %.2f veces (máximo %.1f): %s\n", que, b / a, maximo, cumple(b / a <= maximo));
-  };
-  for (const char* n : {"10000", "100000"}) {
-    const std::string s(n);
-    std::printf("%s entradas:\n", n);
-    cociente("abrir la mesa de enceste (300 palomas)", "piso", t("BM_PisoMesa/" + s), t("BM_CargarMesa/" + s), 3);
-    cociente("aceptar una paloma", "piso", t("BM_PisoAceptar/" + s), t("BM_AceptarPaloma/" + s), 2);
-  }
-  crecimiento("mesa de 10.000 a 100.000 entradas", t("BM_CargarMesa/10000"), t("BM_CargarMesa/100000"), 1.5);
-  crecimiento("aceptar de 10.000 a 100.000 entradas", t("BM_AceptarPaloma/10000"), t("BM_AceptarPaloma/100000"), 1.5);
-  for (const char* a : {"10000/100", "100000/500", "100000/2500"}) {
-    const std::string s(a);
-    cociente(("ventana de cestas " + s).c_str(), "cuenta agrupada", t("BM_PisoCestas/" + s),
-             t("BM_VentanaCestas/" + s), 3);
-  }
-  crecimiento("ventana de 500 a 2.500 cestas", t("BM_VentanaCestas/100000/500"), t("BM_VentanaCestas/100000/2500"), 6);
-  for (const char* n : {"5000", "50000"}) {
-    const std::string s(n);
-    cociente(("vaciar un concurso de " + s + " entradas").c_str(), "borrado por la clave del concurso",
-             t("BM_PisoVaciar/" + s), t("BM_Vaciar/" + s), 2);
-  }
-  for (const char* n : {"BM_CargarMesa/100000", "BM_AceptarPaloma/100000", "BM_VentanaCestas/100000/2500",
-                        "BM_Vaciar/50000", "BM_CargarMesa/10000", "BM_VentanaCestas/10000/100", "BM_Vaciar/5000"}) {
-    const double mb = pico(n);
-    if (mb > 0) std::printf("memoria máxima de %s: %.1f MB (máximo %.0f): %s\n", n, mb, kMaximoMB, cumple(mb <= kMaximoMB));
+  int rondas = 3;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
+      rondas = std::max(1, std::atoi(argv[i] + 9));
+      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      --i;
+    }
+  // The repetitions of every case interleaved, so that a busy spell of the
+  // machine falls on floors and paths alike.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int n = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&n, args.data());
+  for (int ronda = 1; ronda <= rondas; ++ronda) {
+    vindaro::bench::Informe informe;
+    benchmark::RunSpecifiedBenchmarks(&informe);
+    veredicto(ronda, informe);
   }
   benchmark::Shutdown();
   dias.clear();

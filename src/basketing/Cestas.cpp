@@ -70,6 +70,15 @@ const QString kSqlCuentasCestas =
                    "AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ? AND ") +
     QString::fromUtf8(enPunto) + QStringLiteral(" GROUP BY pc.NumeroCesta, Macho");
 
+const QString kSqlListaCestas = QStringLiteral(
+    "SELECT pc.NumeroCesta, pc.Paloma, pc.\"Año\", COALESCE(p.Sexo, 0) <> 0, s.Modalidad, c.TCampeonato = '50', "
+    "pc.rowid, s.NConcurso FROM PaloConc pc INDEXED BY PaloConc_FechaCesta "
+    "CROSS JOIN PaloSeri s INDEXED BY FechaPaloma ON s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma "
+    "AND s.\"Año\" = pc.\"Año\" "
+    "CROSS JOIN Concurso c INDEXED BY sqlite_autoindex_Concurso_1 ON c.Fecha = s.Fecha AND c.Numero = s.NConcurso "
+    "CROSS JOIN Paloma p ON p.NAnilla = pc.Paloma AND p.\"Año\" = pc.\"Año\" "
+    "WHERE pc.Fecha = ?2 AND c.PuntoSuelta = ?1 ORDER BY pc.NumeroCesta, pc.Paloma, pc.\"Año\"");
+
 std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha, const QString& puntoSuelta,
                                     const QString& sexo, std::int64_t cesta) {
   const bool macho = esMacho(sexo);
@@ -269,24 +278,15 @@ ConfiguracionCestas CargarConfiguracionCestas(const QSqlDatabase& db, const QStr
     r.separar = c->SepararPorModalidad != 0;
   }
   r.hayPalomas = valor(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM PaloConc WHERE Fecha = ?)"), {fecha}).toBool();
-  // Every entry of the date with its modality in the point's club race
-  // (null when it is not entered there) and whether it flies from the
-  // point at all: the baskets' counts come from the same reading.
-  SentenciaRepetida lista(db,
-                          QStringLiteral("SELECT pc.NumeroCesta, pc.Paloma, pc.\"Año\", COALESCE(p.Sexo, 0) <> 0, "
-                                         "(SELECT s.Modalidad FROM PaloSeri s INDEXED BY FechaPaloma "
-                                         "WHERE s.Fecha = pc.Fecha AND s.Paloma = pc.Paloma AND s.\"Año\" = pc.\"Año\" "
-                                         "AND s.NConcurso IN (SELECT Numero FROM Concurso WHERE Fecha = ?2 "
-                                         "AND PuntoSuelta = ?1 AND TCampeonato = '50') ORDER BY s.NConcurso "
-                                         "LIMIT 1), ") +
-                              QString::fromUtf8(enPunto).replace(QLatin1String("c.PuntoSuelta = ?"),
-                                                                 QLatin1String("c.PuntoSuelta = ?1")) +
-                              QStringLiteral(" FROM PaloConc pc JOIN Paloma p ON p.NAnilla = "
-                                             "pc.Paloma AND p.\"Año\" = pc.\"Año\" WHERE pc.Fecha = ?2 "
-                                             "ORDER BY pc.NumeroCesta, pc.Paloma"));
+  // One row per race of the point each entry of the date flies in, the
+  // entry's rows together (its basket, ring and year are its key): whether
+  // it flies from the point, and its modality in the point's club race of
+  // the lowest number, from the same reading.
+  SentenciaRepetida lista(db, kSqlListaCestas);
   lista.ligar(0, punto);
   lista.ligar(1, fecha);
   static const QString macho = QStringLiteral("Macho"), hembra = QStringLiteral("Hembra"), fc = QStringLiteral("FC");
+  // Pigeons flying from the point, by basket and sex.
   std::map<std::pair<std::int64_t, bool>, std::int64_t> cuentas;
   struct Vista {
     std::int64_t cesta;
@@ -295,19 +295,60 @@ ConfiguracionCestas CargarConfiguracionCestas(const QSqlDatabase& db, const QStr
   };
   std::vector<Vista> vistas;
   QSet<std::int64_t> cestasVistas;
-  while (lista.siguiente()) {
-    const std::int64_t cesta = lista.entero(0);
-    const bool esMacho = lista.entero(3) != 0;
-    if (lista.entero(5) != 0) ++cuentas[{cesta, esMacho}];
-    if (lista.nulo(4)) continue;
+  // The entry being read: its row, basket, sex, and the club race row
+  // chosen so far (its number, and whether its modality is null or, with
+  // the baskets apart, "FC").
+  long long entrada = 0;
+  bool leyendo = false, esMacho = false, enClub = false, modalidadNula = true, fueraConcurso = false;
+  std::int64_t cesta = 0;
+  int anio = 0;
+  ValorClave numeroClub, numero;
+  QString anilla;
+  // Runs of one basket and sex are counted before they go into the map.
+  std::pair<std::int64_t, bool> tramo{0, false};
+  std::int64_t enTramo = 0;
+  const auto cerrarEntrada = [&] {
+    if (!leyendo) return;
+    const std::pair<std::int64_t, bool> clave{cesta, esMacho};
+    if (enTramo > 0 && clave != tramo) {
+      cuentas[tramo] += enTramo;
+      enTramo = 0;
+    }
+    tramo = clave;
+    ++enTramo;
+    if (!enClub || modalidadNula) return;
     const QString& sexo = esMacho ? macho : hembra;
-    const QString tipo = r.separar && lista.texto(4).trimmed() == fc ? fc : QString();
-    r.palomas.push_back({cesta, tipo, lista.texto(1), int(lista.entero(2)), sexo});
-    if (cestasVistas.contains(cesta)) continue;
+    const QString tipo = fueraConcurso ? fc : QString();
+    r.palomas.push_back({cesta, tipo, anilla, anio, sexo});
+    if (cestasVistas.contains(cesta)) return;
     cestasVistas.insert(cesta);
     vistas.push_back({cesta, esMacho, r.cestas.size()});
     r.cestas.push_back({cesta, tipo, sexo, 0});
+  };
+  while (lista.siguiente()) {
+    const long long fila = lista.entero(6);
+    if (!leyendo || fila != entrada) {
+      cerrarEntrada();
+      leyendo = true;
+      entrada = fila;
+      cesta = lista.entero(0);
+      anilla = lista.texto(1);
+      anio = int(lista.entero(2));
+      esMacho = lista.entero(3) != 0;
+      enClub = false;
+    }
+    if (lista.entero(5) == 0) continue;
+    // A club race row: the one of the lowest race number counts, as SQLite
+    // orders the numbers.
+    numero.leer(lista, 7);
+    if (enClub && compararClave(numero, numeroClub, true) >= 0) continue;
+    enClub = true;
+    numeroClub = numero;
+    modalidadNula = lista.nulo(4);
+    fueraConcurso = r.separar && !modalidadNula && lista.texto(4).trimmed() == fc;
   }
+  cerrarEntrada();
+  if (enTramo > 0) cuentas[tramo] += enTramo;
   // The counts are whole once the date is read.
   for (const Vista& v : vistas) {
     const auto n = cuentas.find({v.cesta, v.esMacho});

@@ -40,6 +40,12 @@ std::int64_t NumeroPalomasSexoCesta(const QSqlDatabase& db, const QString& fecha
 // as the basket window finds them in its one reading of the date.
 extern const QString kSqlCuentaCesta;
 extern const QString kSqlCuentasCestas;
+// The basket window's reading of a date (bound: point, date): one row per
+// race of the point each entry flies in, in basket, ring and year order
+// straight from the basket index: basket, ring, year, cock, modality,
+// whether the race is the club race ("50"), the entry's row and the race
+// number.
+extern const QString kSqlListaCestas;
 
 // Saves the sizes of a date and release point in one transaction. With no
 // pigeon basketed there the breakdown starts over with basket 1 "Macho" and

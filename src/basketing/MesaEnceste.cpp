@@ -91,6 +91,9 @@ MesaEnceste::MesaEnceste(QSqlDatabase db, EntregaEnceste entrega)
 }
 
 std::vector<Mensaje> MesaEnceste::cargar() {
+  // Every reading of the opening inside one read transaction, not a read
+  // lock taken and let go per statement; it writes nothing.
+  Transaccion lectura(db_);
   std::vector<Mensaje> avisos = CargarConcursos();
   CargarPalomas();
   CargarPalomasConcurso();
@@ -301,7 +304,7 @@ const QString kSqlEncestadasSocio = QStringLiteral(
     "AND s.\"Año\" = pc.\"Año\" "
     "LEFT JOIN Modalidad m ON m.Modalidad = s.Modalidad "
     "WHERE p.Club = ?2 AND p.Socio = ?3 AND pc.Club = ?2 AND pc.Socio = ?3 "
-    "ORDER BY pc.\"Año\", pc.Paloma, s.NConcurso");
+    "ORDER BY p.rowid, s.NConcurso");
 
 const QString kSqlEncestadaPaloma = QStringLiteral(
     "SELECT pc.Paloma, pc.\"Año\", pc.Rosor, p.Color, p.Sexo, pc.NumeroCesta, s.NConcurso, s.Modalidad, m.Orden "

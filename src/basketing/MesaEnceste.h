@@ -63,8 +63,9 @@ struct PalomaEncestada {
 };
 
 // The member's basketed pigeons with their race rows of the date, walked
-// from his pigeons (bound: ?1 date, ?2 club, ?3 member); and one pigeon's
-// (?4 ring, ?5 year).
+// from his pigeons (bound: ?1 date, ?2 club, ?3 member), each pigeon's rows
+// together in race-number order as the indexes give them, with no sort;
+// and one pigeon's (?4 ring, ?5 year).
 extern const QString kSqlEncestadasSocio;
 extern const QString kSqlEncestadaPaloma;
 

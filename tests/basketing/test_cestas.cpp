@@ -185,6 +185,56 @@ TEST_F(CestasTest, TamanosCuentasYNumerosDeCarreras) {
   EXPECT_EQ(NumerosConcurso(b.db, F, "001"), (QStringList{"01", "02", "50"}));
 }
 
+// The basket window's reading: every pigeon that flies from the point
+// counts in its basket by sex; only those in a club race of the point are
+// listed, with the modality of the club race of the lowest number; a
+// basket's row comes from its first pigeon listed.
+TEST_F(CestasTest, VentanaCuentaElPuntoYListaLaCarreraSocial) {
+  carrera("04", "001", "50");
+  for (const bool separar : {false, true}) {
+    SCOPED_TRACE(separar ? "cestas aparte para FC" : "sin separar");
+    ejecutar(b.db, "DELETE FROM PaloSeri");
+    ejecutar(b.db, "DELETE FROM PaloConc");
+    configurar(10, 10, separar);
+    encestar("A", true, 1, {"02"});  // from the point, in no club race: counted, not listed
+    encestar("B", true, 1, {"01"});
+    encestar("B", true, 1, {"04"}, "FC");  // a second club race: race 01 gives the modality
+    encestar("C", true, 1, {"04", "02"}, "FC");
+    encestar("D", false, 2, {"03"});  // another point: neither
+    encestar("E", false, 2, {"01"});
+    encestar("G", false, 1, {"01"});  // a hen in a cocks' basket: listed, not in its count
+    const ConfiguracionCestas c = CargarConfiguracionCestas(b.db, F, " 001 ");
+    EXPECT_TRUE(c.hayPalomas);
+    EXPECT_EQ(c.separar, separar);
+    const QString fc = separar ? "FC" : "";
+    struct Cesta {
+      std::int64_t cesta;
+      QString tipo, sexo;
+      std::int64_t palomas;
+    };
+    const std::vector<Cesta> cestas{{1, "", "Macho", 3}, {2, "", "Hembra", 1}};
+    ASSERT_EQ(c.cestas.size(), cestas.size());
+    for (size_t i = 0; i < cestas.size(); ++i) {
+      EXPECT_EQ(c.cestas[i].cesta, cestas[i].cesta) << i;
+      EXPECT_EQ(c.cestas[i].tipo, cestas[i].tipo) << i;
+      EXPECT_EQ(c.cestas[i].sexo, cestas[i].sexo) << i;
+      EXPECT_EQ(c.cestas[i].palomas, cestas[i].palomas) << i;
+    }
+    const std::vector<FilaPalomaCesta> palomas{{1, "", "B", 2025, "Macho"},
+                                               {1, fc, "C", 2025, "Macho"},
+                                               {1, "", "G", 2025, "Hembra"},
+                                               {2, "", "E", 2025, "Hembra"}};
+    ASSERT_EQ(c.palomas.size(), palomas.size());
+    for (size_t i = 0; i < palomas.size(); ++i) {
+      EXPECT_EQ(c.palomas[i].cesta, palomas[i].cesta) << i;
+      EXPECT_EQ(c.palomas[i].tipo, palomas[i].tipo) << i;
+      EXPECT_EQ(c.palomas[i].anilla, palomas[i].anilla) << i;
+      EXPECT_EQ(c.palomas[i].anio, palomas[i].anio) << i;
+      EXPECT_EQ(c.palomas[i].sexo, palomas[i].sexo) << i;
+    }
+  }
+}
+
 TEST_F(CestasTest, BorrarPaloma) {
   configurar(5, 5);
   encestar("F1", true, 1, {"01", "02"}, "FC");

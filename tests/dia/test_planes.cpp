@@ -24,6 +24,7 @@ struct Consulta {
   QVariantList valores;
   QStringList indices;  // each must appear in the plan, as "INDEX <name>" or the table's key
   bool todaLaFecha = false;  // it counts every entry of the date or race: one walk of its index
+  bool sinOrdenar = false;   // its order comes from its indexes: no sort of its rows
 };
 
 // The plan's lines, as SQLite reports them.
@@ -79,6 +80,10 @@ std::vector<Consulta> consultas() {
        {"COVERING INDEX PaloSeri_FechaConcursoModalidad"}, true},
       {"cuentas de todas las cestas", kSqlCuentasCestas, {F, fixtures::kPuntoSuelta},
        {"INDEX PaloConc_FechaCesta", "INDEX FechaPaloma"}, true},
+      {"palomas y cestas de la ventana de cestas", kSqlListaCestas, {fixtures::kPuntoSuelta, F},
+       {"COVERING INDEX PaloConc_FechaCesta", "INDEX FechaPaloma"}, true, true},
+      {"palomas encestadas del socio, en orden", kSqlEncestadasSocio, {F, "01001", "0001"},
+       {"INDEX Paloma_ClubSocio"}, false, true},
   };
 }
 
@@ -109,6 +114,7 @@ TEST_P(Planes, CadaConsultaUsaSuIndice) {
     const QStringList l = plan(b->db, c);
     const QString texto = l.join(QStringLiteral(" | "));
     for (const QString& i : c.indices) EXPECT_TRUE(texto.contains(i)) << texto.toStdString();
+    if (c.sinOrdenar) EXPECT_FALSE(texto.contains(QStringLiteral("TEMP B-TREE"))) << texto.toStdString();
     for (const QString& linea : l) {
       if (!(c.todaLaFecha && (linea.startsWith(QStringLiteral("SEARCH pc ")) ||
                               linea.contains(QStringLiteral("COVERING INDEX PaloSeri_FechaConcursoModalidad"))))) {

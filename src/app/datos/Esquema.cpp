@@ -123,6 +123,10 @@ const std::vector<std::function<void(const QSqlDatabase&)>>& pasos() {
                  .isValid())
           ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso12_codigo_programador.sql")));
       },
+      // The basket index with the entries' keys, read in basket order.
+      [](const QSqlDatabase& db) {
+        ejecutarGuion(db, leerRecurso(QStringLiteral(":/esquema/paso13_indice_cestas.sql")));
+      },
   };
   return p;
 }

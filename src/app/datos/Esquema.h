@@ -15,14 +15,15 @@ namespace vindaro {
 inline const QString kClaveInicial = QStringLiteral("VINDARO");
 
 // Schema version written by the steps below (PRAGMA user_version).
-inline constexpr int kVersionEsquema = 12;
+inline constexpr int kVersionEsquema = 13;
 
 // Brings an empty or older database up to kVersionEsquema, one numbered
 // step after the other, each in its own transaction. Step 1 is the base
 // schema with its default rows, the access password hashed with
 // `iteracionesClave` rounds (the program always uses the default; test
 // databases are made faster with fewer); step 2 adds the stake tables of
-// the pools; step 12 the column of the programmer code. Throws ErrorBD.
+// the pools; step 12 the column of the programmer code;
+// step 13 the basket index with the entries' keys. Throws ErrorBD.
 void aplicarEsquema(const QSqlDatabase& db, int iteracionesClave = kIteracionesClave);
 
 // The version a database carries (0 for a file no step has touched).
