@@ -210,6 +210,21 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     QTRY_COMPARE(QApplication::focusWidget(), caja(v.get(), "MaskEdBox1"));
   }
 
+  // Enter from the date reaches the club's box with its code chosen: the
+  // code typed replaces the federation's full five digits.
+  void introDesdeLaFechaEligeElClub() {
+    instalacion("38000");
+    auto v = abrir();
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("38000"));
+    caja(v.get(), "MaskEdBox2")->setFocus();
+    QTest::keyClick(caja(v.get(), "MaskEdBox2"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), caja(v.get(), "Text1"));
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00012"));
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2")->text(), QStringLiteral("C.C. DOCE"));
+  }
+
   void f9SinConcursos() {
     instalacion("00101");
     auto v = abrir();
