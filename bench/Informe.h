@@ -259,18 +259,11 @@ double picoDe(F&& f) {
   return memoriaMB("VmHWM:");
 }
 
-// The rounds a benchmark runs (`--rondas=N`, taken out of the command
-// line before the benchmark library reads it); `porDefecto` without it.
+// The rounds a benchmark runs (`--rondas=N`, at least 1, taken out of the
+// command line before the benchmark library reads it); `porDefecto`
+// without it.
 inline int leerRondas(int& argc, char** argv, int porDefecto = 3) {
-  int rondas = porDefecto;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
-      rondas = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
-  return rondas;
+  return std::max(1, tomarOpcion(argc, argv, "rondas", porDefecto));
 }
 
 // Processor time of the whole process so far (every thread), in ms.

@@ -210,7 +210,7 @@ void BM_Analisis(benchmark::State& estado) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int rondas = std::max(1, vindaro::bench::tomarOpcion(argc, argv, "rondas", 3));
+  const int rondas = vindaro::bench::leerRondas(argc, argv);
   const int repeticiones = std::max(1, vindaro::bench::tomarOpcion(argc, argv, "repeticiones", 3));
   const int solo = vindaro::bench::tomarOpcion(argc, argv, "palomas", 0);
   const std::vector<int> tamanos = solo > 0 ? std::vector<int>{solo} : std::vector<int>{20000, 200000};

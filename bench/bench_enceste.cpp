@@ -552,14 +552,7 @@ int main(int argc, char** argv) {
   // As the program starts: the memory pool set and prepared.
   vindaro::prepararMemoria();
   QCoreApplication app(argc, argv);
-  int rondas = 3;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
-      rondas = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
+  const int rondas = vindaro::bench::leerRondas(argc, argv);
   // The repetitions of every case interleaved, so that a busy spell of the
   // machine falls on floors and paths alike.
   std::vector<char*> args(argv, argv + argc);

@@ -929,14 +929,7 @@ BENCHMARK(BM_PaqueteFederacion)->Apply(tamanosPaquetes)->Apply(comun<benchmark::
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  int rondas = 3;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
-      rondas = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
+  const int rondas = vindaro::bench::leerRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
   for (int ronda = 1; ronda <= rondas; ++ronda) {
     InformeRonda informe;

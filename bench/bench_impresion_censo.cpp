@@ -271,14 +271,7 @@ int main(int argc, char** argv) {
   prepararMemoria();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  int rondas = 3;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--rondas=", 9) == 0) {
-      rondas = std::max(1, std::atoi(argv[i] + 9));
-      for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
-      --argc;
-      --i;
-    }
+  const int rondas = vindaro::bench::leerRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
   // A small emblem, as the working folder's pictures are.
   emblema = QImage(64, 64, QImage::Format_RGB32);

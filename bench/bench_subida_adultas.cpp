@@ -279,7 +279,7 @@ BENCHMARK(BM_Adultas)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequen
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int rondas = bench::tomarRondas(argc, argv);
+  const int rondas = bench::leerRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
   for (int ronda = 1; ronda <= rondas; ++ronda) {
     bench::Informe informe;

@@ -358,7 +358,7 @@ BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int rondas = bench::tomarRondas(argc, argv);
+  const int rondas = bench::leerRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
   // Each round's verdict, then that of each figure's least over the
   // rounds: on a shared machine a busy moment only ever adds.
