@@ -51,8 +51,8 @@ void escribirIntro(const QString& texto) {
 class TestCaminoPorTeclas : public QObject, public GuionMensajes {
   Q_OBJECT
 
-  QTemporaryDir federacion, appdata;
-  QString codigoFederacion;  // the programmer code shown
+  QTemporaryDir federacion, club, appdata;
+  QString codigoFederacion, codigoClub;  // the programmer codes shown
 
   // The main window, active with no popup over it.
   static MenuInic* menuActivo() {
@@ -259,6 +259,23 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
             .toString();
     cerrarConexion(db);
     QCOMPARE(registros, QStringLiteral("C.C. ALTAMAR|AZUL|ORZOLA 645210 3230000|SUELTA DE ORZOLA 001 50"));
+  }
+
+  // The club 00101 from an empty folder of its own: its first start (the
+  // code stored as typed, so typed whole), its card made with the name the
+  // federation knows it by.
+  void clubDesdeCero() {
+    Guion g(120000);
+    QStringList vistos;
+    primerInicio(g, "00101", &codigoClub, "C.C. ALTAMAR");
+    correr(g, club.path(), vistos);
+    QVERIFY(!codigoClub.isEmpty());
+    QSqlDatabase db = abrirSqlite(QDir(club.path()).filePath("Vindaro.mdb"), true);
+    const QString instalacion =
+        valor(db, "SELECT (SELECT ClubPorDefecto FROM Genera) || '|' || (SELECT Nombre FROM Club WHERE Codigo = '00101')")
+            .toString();
+    cerrarConexion(db);
+    QCOMPARE(instalacion, QStringLiteral("00101|C.C. ALTAMAR"));
   }
 };
 
