@@ -14,6 +14,11 @@
 #include "app/ui/ventanas/MenuInic.h"
 #include "app/ui/ventanas/ParaSiste.h"
 #include "app/ui/ventanas/Programa.h"
+#include "export/Entrega.h"
+#include "export/Exportar.h"
+#include "export/ui/ExporSPCzip.h"
+#include "import/Importar.h"
+#include "import/ui/ImporSPCZip.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/GuionMensajes.h"
 #include "fixtures/GuionPrograma.h"
@@ -22,7 +27,10 @@
 #include "registers/ui/MantClub.h"
 
 #include <QComboBox>
+#include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,7 +59,7 @@ void escribirIntro(const QString& texto) {
 class TestCaminoPorTeclas : public QObject, public GuionMensajes {
   Q_OBJECT
 
-  QTemporaryDir federacion, club, appdata;
+  QTemporaryDir federacion, club, traspasos, appdata;
   QString codigoFederacion, codigoClub;  // the programmer codes shown
 
   // The main window, active with no popup over it.
@@ -133,6 +141,30 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
   static void nuevo(ui::VentanaFicha* v) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(v->boton(8)->isVisible(), kEspera);
+  }
+
+  // A later start: the login's password.
+  static void entrar(Guion& g) {
+    g.agregar([] { return ventanaActiva<Acceso1>("Acceso1") != nullptr; },
+              [] { teclearIntro(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), "VINDARO"); });
+  }
+
+  // The folder chooser of that name: the exchange folder's path typed in
+  // its name box, then Enter (again once the completer's list has closed
+  // when the first only closed it).
+  void elegirTraspasos(Guion& g, const char* nombre) {
+    g.agregar([nombre] { return ventanaActiva<QFileDialog>(nombre) != nullptr; }, [this, nombre] {
+      auto* d = ventanaVisible<QFileDialog>(nombre);
+      auto* caja = hijo<QLineEdit>(d, "fileNameEdit");
+      QCOMPARE(QApplication::focusWidget(), caja);
+      caja->selectAll();
+      QTest::keyClicks(caja, traspasos.path());
+      QTest::keyClick(caja, Qt::Key_Return);
+      if (d->isVisible()) {
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::keyClick(caja, Qt::Key_Return);
+      }
+    });
   }
 
   // Runs the program on `carpeta` with the script's steps, then checks
@@ -276,6 +308,87 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
             .toString();
     cerrarConexion(db);
     QCOMPARE(instalacion, QStringLiteral("00101|C.C. ALTAMAR"));
+  }
+
+  // The federation's races of 16/05/2026 to the club: exported for 00101
+  // into the exchange folder, then taken by the club's import from there,
+  // twice: the second brings nothing twice.
+  void concursosALaClub() {
+    {
+      Guion g(120000);
+      QStringList vistos;
+      entrar(g);
+      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_T, Qt::Key_E); });
+      g.agregar([] { return ventanaActiva<exportacion::ExporSPCzip>("ExporSPCzip") != nullptr; }, [&] {
+        auto* v = ventanaVisible<exportacion::ExporSPCzip>("ExporSPCzip");
+        QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
+        escribirIntro("16052026");
+        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox2"));
+        escribirIntro("16052026");
+        auto* caja = hijo<QLineEdit>(v, "Text1");
+        QTRY_COMPARE(QApplication::focusWidget(), caja);
+        // The installation's code, selected: the club's typed replaces it.
+        QTRY_COMPARE(caja->selectedText(), QStringLiteral("38000"));
+        escribirIntro("00101");
+        QCOMPARE(hijo<QLabel>(v, "Label2")->text(), QStringLiteral("C.C. ALTAMAR"));
+        auto* exportar = hijo<QPushButton>(v, "SSCommand1(0)");
+        QCOMPARE(QApplication::focusWidget(), exportar);
+        QVERIFY(hijo<QCheckBox>(v, "Check4")->isChecked());
+        QTest::keyClick(exportar, Qt::Key_Tab, Qt::ShiftModifier);
+        auto* disquetera = hijo<QCheckBox>(v, "chkDisquetera");
+        QCOMPARE(QApplication::focusWidget(), disquetera);
+        QTest::keyClick(disquetera, Qt::Key_Space);
+        QVERIFY(disquetera->isChecked());
+        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+        // Returns when the package has been made and copied.
+        QTest::keyClick(disquetera, Qt::Key_E, Qt::AltModifier);
+        vistos << "exportado";
+      });
+      elegirTraspasos(g, "dlgCarpetaDestino");
+      g.agregar([&] { return vistos.contains("exportado") && ventanaActiva<exportacion::ExporSPCzip>("ExporSPCzip"); }, [&] {
+        QCOMPARE(textos(), (QStringList{exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete}));
+        mensajes.clear();
+        QVERIFY(QFileInfo::exists(QDir(traspasos.path()).filePath("00101.ZIP")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+      });
+      correr(g, federacion.path(), vistos);
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+      Guion g(120000);
+      QStringList vistos;
+      entrar(g);
+      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_T, Qt::Key_I); });
+      g.agregar([] { return ventanaActiva<importacion::ImporSPCZip>("ImporSPCZip") != nullptr; }, [&] {
+        auto* v = ventanaVisible<importacion::ImporSPCZip>("ImporSPCZip");
+        QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
+        escribirIntro("16052026");
+        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox2"));
+        QTest::keyClicks(QApplication::focusWidget(), "16052026");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* disquetera = hijo<QCheckBox>(v, "chkDisquetera");
+        QTRY_COMPARE(QApplication::focusWidget(), disquetera);
+        QTest::keyClick(disquetera, Qt::Key_Space);
+        QVERIFY(disquetera->isChecked());
+        QVERIFY(hijo<QCheckBox>(v, "Check4")->isChecked());
+        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+        QTest::keyClick(disquetera, Qt::Key_T, Qt::AltModifier);
+        vistos << "importado";
+      });
+      elegirTraspasos(g, "dlgDisquetera");
+      g.agregar([&] { return vistos.contains("importado") && ventanaActiva<importacion::ImporSPCZip>("ImporSPCZip"); }, [&] {
+        QCOMPARE(textos(), (QStringList{importacion::kAvisoLargo, importacion::kFinalizado}));
+        mensajes.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+      });
+      correr(g, club.path(), vistos);
+      QSqlDatabase db = abrirSqlite(QDir(club.path()).filePath("Vindaro.mdb"), true);
+      const QString concursos =
+          valor(db, "SELECT COUNT(*) || '|' || MAX(Nombre || ' ' || PuntoSuelta || ' ' || TCampeonato) FROM Concurso "
+                    "WHERE Fecha = '2026-05-16' AND Numero = '01'")
+              .toString();
+      cerrarConexion(db);
+      QCOMPARE(concursos, QStringLiteral("1|SUELTA DE ORZOLA 001 50"));
+    }
   }
 };
 
