@@ -3,7 +3,11 @@
 // password, the programmer code shown once, the installation club asked
 // for and its card made), then the registers the federation needs to send
 // its races to the clubs, each typed on its card from the main menu's
-// letters. Every message is read and checked by its text, in order.
+// letters; then a club installation from an empty folder of its own, and a
+// package each way through an exchange folder chosen by keys: the
+// federation's races to the club, the club's member to the federation,
+// each package read twice and the rows that arrived checked in the other
+// database. Every message is read and checked by its text, in order.
 
 #include "ComandosMenu.h"
 #include "app/datos/Datos.h"
@@ -18,6 +22,7 @@
 #include "export/Exportar.h"
 #include "export/ui/ExporSPCzip.h"
 #include "import/Importar.h"
+#include "import/InformeIncidencias.h"
 #include "import/ui/ImporSPCZip.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/GuionMensajes.h"
@@ -388,6 +393,112 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
               .toString();
       cerrarConexion(db);
       QCOMPARE(concursos, QStringLiteral("1|SUELTA DE ORZOLA 001 50"));
+    }
+  }
+
+  // The club's member typed on its card, exported into the exchange
+  // folder, and taken twice by the federation's import for 00101 from
+  // there: one member arrives, once.
+  void socioALaFederacion() {
+    {
+      Guion g(120000);
+      QStringList vistos;
+      entrar(g);
+      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_M, Qt::Key_S); });
+      g.agregar([] { return ventanaActiva<ui::VentanaFicha>("MantSoci") != nullptr; }, [&] {
+        auto* v = ventanaVisible<ui::VentanaFicha>("MantSoci");
+        nuevo(v);
+        QTRY_VERIFY(hijo<QLineEdit>(v, "Text1_0")->hasFocus());
+        escribirIntro("00101");
+        QTRY_VERIFY(hijo<QLineEdit>(v, "Text1_1")->hasFocus());
+        escribirIntro("1");
+        escribirIntro("JUAN");
+        escribirIntro("PEREZ LEON");
+        escribirIntro("");  // the date of joining
+        escribirIntro("");  // DNI
+        // A member is not taken without a licence.
+        QTRY_VERIFY(hijo<QLineEdit>(v, "Text1_4")->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "30001");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(v->boton(7)->isVisible(), kEspera);
+        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+        vistos << "socio";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+      });
+      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_T, Qt::Key_E); });
+      g.agregar([] { return ventanaActiva<exportacion::ExporSPCzip>("ExporSPCzip") != nullptr; }, [&] {
+        auto* v = ventanaVisible<exportacion::ExporSPCzip>("ExporSPCzip");
+        QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
+        QTest::keyClicks(QApplication::focusWidget(), "16052026");
+        // Socios ticked; the folder box four Tabs on, past Palomas,
+        // P. a Concurso and P. Enceste.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* socios = hijo<QCheckBox>(v, "Check1");
+        QTRY_COMPARE(QApplication::focusWidget(), socios);
+        QTest::keyClick(socios, Qt::Key_Space);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* disquetera = hijo<QCheckBox>(v, "chkDisquetera");
+        QCOMPARE(QApplication::focusWidget(), disquetera);
+        QTest::keyClick(disquetera, Qt::Key_Space);
+        QVERIFY(socios->isChecked() && disquetera->isChecked());
+        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+        respuestas = {true, false};  // copied to the folder; no report
+        QTest::keyClick(disquetera, Qt::Key_E, Qt::AltModifier);
+        vistos << "exportado";
+      });
+      elegirTraspasos(g, "dlgCarpetaDestino");
+      g.agregar([&] { return vistos.contains("exportado") && ventanaActiva<exportacion::ExporSPCzip>("ExporSPCzip"); }, [&] {
+        QCOMPARE(textos(), (QStringList{exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete,
+                                        exportacion::kPreguntaInforme}));
+        mensajes.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+      });
+      correr(g, club.path(), vistos);
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+      Guion g(120000);
+      QStringList vistos;
+      entrar(g);
+      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_T, Qt::Key_I); });
+      g.agregar([] { return ventanaActiva<importacion::ImporSPCZip>("ImporSPCZip") != nullptr; }, [&] {
+        auto* v = ventanaVisible<importacion::ImporSPCZip>("ImporSPCZip");
+        QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
+        escribirIntro("16052026");
+        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox2"));
+        escribirIntro("16052026");
+        auto* caja = hijo<QLineEdit>(v, "Text1");
+        QTRY_COMPARE(QApplication::focusWidget(), caja);
+        escribirIntro("00101");
+        QCOMPARE(hijo<QLabel>(v, "Label2")->text(), QStringLiteral("C.C. ALTAMAR"));
+        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "txtSocio"));
+        // Past the member box (every member), the folder box, then Socios.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* disquetera = hijo<QCheckBox>(v, "chkDisquetera");
+        QTRY_COMPARE(QApplication::focusWidget(), disquetera);
+        QTest::keyClick(disquetera, Qt::Key_Space);
+        QTest::keyClick(disquetera, Qt::Key_Tab);
+        auto* socios = hijo<QCheckBox>(v, "Check1");
+        QCOMPARE(QApplication::focusWidget(), socios);
+        QTest::keyClick(socios, Qt::Key_Space);
+        QVERIFY(socios->isChecked() && disquetera->isChecked());
+        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+        respuestas = {false};  // no incidence report
+        QTest::keyClick(socios, Qt::Key_T, Qt::AltModifier);
+        vistos << "importado";
+      });
+      elegirTraspasos(g, "dlgDisquetera");
+      g.agregar([&] { return vistos.contains("importado") && ventanaActiva<importacion::ImporSPCZip>("ImporSPCZip"); }, [&] {
+        QCOMPARE(textos(), (QStringList{importacion::kAvisoLargo, importacion::kFinalizado,
+                                        importacion::preguntaInformeIncidencias("00101")}));
+        mensajes.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+      });
+      correr(g, federacion.path(), vistos);
+      QSqlDatabase db = abrirSqlite(QDir(federacion.path()).filePath("Vindaro.mdb"), true);
+      const QString socios =
+          valor(db, "SELECT COUNT(*) || '|' || MAX(Nombre || ' ' || Apellidos) FROM Socio WHERE Club = '00101'").toString();
+      cerrarConexion(db);
+      QCOMPARE(socios, QStringLiteral("1|JUAN PEREZ LEON"));
     }
   }
 };
