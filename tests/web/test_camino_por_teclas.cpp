@@ -388,11 +388,14 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
       correr(g, club.path(), vistos);
       QSqlDatabase db = abrirSqlite(QDir(club.path()).filePath("Vindaro.mdb"), true);
       const QString concursos =
-          valor(db, "SELECT COUNT(*) || '|' || MAX(Nombre || ' ' || PuntoSuelta || ' ' || TCampeonato) FROM Concurso "
-                    "WHERE Fecha = '2026-05-16' AND Numero = '01'")
+          valor(db, "SELECT (SELECT COUNT(*) || '|' || MAX(Nombre || ' ' || PuntoSuelta || ' ' || TCampeonato) "
+                    "FROM Concurso WHERE Fecha = '2026-05-16' AND Numero = '01') || '|' || "
+                    "(SELECT COUNT(*) || '|' || MAX(Nombre || ' ' || CoordenadaX || ' ' || CoordenadaY) "
+                    "FROM PuntoSuelta WHERE Codigo = '001')")
               .toString();
       cerrarConexion(db);
-      QCOMPARE(concursos, QStringLiteral("1|SUELTA DE ORZOLA 001 50"));
+      // The race and its release point, each once.
+      QCOMPARE(concursos, QStringLiteral("1|SUELTA DE ORZOLA 001 50|1|ORZOLA 645210 3230000"));
     }
   }
 
