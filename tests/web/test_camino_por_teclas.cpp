@@ -172,6 +172,56 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
     });
   }
 
+  // Both dates typed, each with Enter: 16/05/2026.
+  static void fechasPorIntro(QWidget* v) {
+    QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
+    escribirIntro("16052026");
+    QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox2"));
+    escribirIntro("16052026");
+  }
+
+  // From the focus on, the boxes named in turn, one Tab apart (an empty
+  // name is passed by), each ticked by Space.
+  static void marcar(QWidget* v, std::initializer_list<const char*> nombres) {
+    bool primera = true;
+    for (const char* nombre : nombres) {
+      if (!primera) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      primera = false;
+      if (!*nombre) continue;
+      auto* casilla = hijo<QCheckBox>(v, nombre);
+      QTRY_COMPARE(QApplication::focusWidget(), casilla);
+      QTest::keyClick(casilla, Qt::Key_Space);
+      QVERIFY2(casilla->isChecked(), nombre);
+    }
+  }
+
+  // One start on `carpeta`: the login, "&Traspasar Datos" > the item of
+  // `letra`, the window of that name filled by `rellenar` by keys up to its
+  // run key (no message before it), the exchange folder typed in the
+  // chooser `dialogo`, the messages `esperados` read, the window left by
+  // Alt+S.
+  template <typename V>
+  void traspasoPorCarpeta(const QString& carpeta, Qt::Key letra, const char* nombre, const char* dialogo,
+                          std::function<void(V*)> rellenar, const QStringList& esperados) {
+    Guion g(120000);
+    QStringList vistos;
+    entrar(g);
+    g.agregar([] { return menuActivo() != nullptr; }, [letra] { abrirPorTeclas(menuActivo(), Qt::Key_T, letra); });
+    g.agregar([nombre] { return ventanaActiva<V>(nombre) != nullptr; }, [&, nombre] {
+      vistos << "abierta";
+      // Returns when the run has ended.
+      rellenar(ventanaVisible<V>(nombre));
+      vistos << "corrida";
+    });
+    elegirTraspasos(g, dialogo);
+    g.agregar([&, nombre] { return vistos.contains("corrida") && ventanaActiva<V>(nombre); }, [&] {
+      QCOMPARE(textos(), esperados);
+      mensajes.clear();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    });
+    correr(g, carpeta, vistos);
+  }
+
   // Runs the program on `carpeta` with the script's steps, then checks
   // that every step ran.
   void correr(Guion& g, const QString& carpeta, QStringList& vistos) {
@@ -319,73 +369,39 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
   // into the exchange folder, then taken by the club's import from there,
   // twice: the second brings nothing twice.
   void concursosALaClub() {
-    {
-      Guion g(120000);
-      QStringList vistos;
-      entrar(g);
-      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_T, Qt::Key_E); });
-      g.agregar([] { return ventanaActiva<exportacion::ExporSPCzip>("ExporSPCzip") != nullptr; }, [&] {
-        auto* v = ventanaVisible<exportacion::ExporSPCzip>("ExporSPCzip");
-        QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
-        escribirIntro("16052026");
-        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox2"));
-        escribirIntro("16052026");
-        auto* caja = hijo<QLineEdit>(v, "Text1");
-        QTRY_COMPARE(QApplication::focusWidget(), caja);
-        // The installation's code, selected: the club's typed replaces it.
-        QTRY_COMPARE(caja->selectedText(), QStringLiteral("38000"));
-        escribirIntro("00101");
-        QCOMPARE(hijo<QLabel>(v, "Label2")->text(), QStringLiteral("C.C. ALTAMAR"));
-        auto* exportar = hijo<QPushButton>(v, "SSCommand1(0)");
-        QCOMPARE(QApplication::focusWidget(), exportar);
-        QVERIFY(hijo<QCheckBox>(v, "Check4")->isChecked());
-        QTest::keyClick(exportar, Qt::Key_Tab, Qt::ShiftModifier);
-        auto* disquetera = hijo<QCheckBox>(v, "chkDisquetera");
-        QCOMPARE(QApplication::focusWidget(), disquetera);
-        QTest::keyClick(disquetera, Qt::Key_Space);
-        QVERIFY(disquetera->isChecked());
-        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
-        // Returns when the package has been made and copied.
-        QTest::keyClick(disquetera, Qt::Key_E, Qt::AltModifier);
-        vistos << "exportado";
-      });
-      elegirTraspasos(g, "dlgCarpetaDestino");
-      g.agregar([&] { return vistos.contains("exportado") && ventanaActiva<exportacion::ExporSPCzip>("ExporSPCzip"); }, [&] {
-        QCOMPARE(textos(), (QStringList{exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete}));
-        mensajes.clear();
-        QVERIFY(QFileInfo::exists(QDir(traspasos.path()).filePath("00101.ZIP")));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-      });
-      correr(g, federacion.path(), vistos);
-    }
+    traspasoPorCarpeta<exportacion::ExporSPCzip>(
+        federacion.path(), Qt::Key_E, "ExporSPCzip", "dlgCarpetaDestino",
+        [](exportacion::ExporSPCzip* v) {
+          fechasPorIntro(v);
+          auto* caja = hijo<QLineEdit>(v, "Text1");
+          QTRY_COMPARE(QApplication::focusWidget(), caja);
+          // The installation's code, selected: the club's typed replaces it.
+          QTRY_COMPARE(caja->selectedText(), QStringLiteral("38000"));
+          escribirIntro("00101");
+          QCOMPARE(hijo<QLabel>(v, "Label2")->text(), QStringLiteral("C.C. ALTAMAR"));
+          auto* exportar = hijo<QPushButton>(v, "SSCommand1(0)");
+          QCOMPARE(QApplication::focusWidget(), exportar);
+          QVERIFY(hijo<QCheckBox>(v, "Check4")->isChecked());
+          QTest::keyClick(exportar, Qt::Key_Tab, Qt::ShiftModifier);
+          marcar(v, {"chkDisquetera"});
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        },
+        {exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete});
+    QVERIFY(QFileInfo::exists(QDir(traspasos.path()).filePath("00101.ZIP")));
     for (int vez = 0; vez < 2; ++vez) {
-      Guion g(120000);
-      QStringList vistos;
-      entrar(g);
-      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_T, Qt::Key_I); });
-      g.agregar([] { return ventanaActiva<importacion::ImporSPCZip>("ImporSPCZip") != nullptr; }, [&] {
-        auto* v = ventanaVisible<importacion::ImporSPCZip>("ImporSPCZip");
-        QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
-        escribirIntro("16052026");
-        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox2"));
-        QTest::keyClicks(QApplication::focusWidget(), "16052026");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        auto* disquetera = hijo<QCheckBox>(v, "chkDisquetera");
-        QTRY_COMPARE(QApplication::focusWidget(), disquetera);
-        QTest::keyClick(disquetera, Qt::Key_Space);
-        QVERIFY(disquetera->isChecked());
-        QVERIFY(hijo<QCheckBox>(v, "Check4")->isChecked());
-        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
-        QTest::keyClick(disquetera, Qt::Key_T, Qt::AltModifier);
-        vistos << "importado";
-      });
-      elegirTraspasos(g, "dlgDisquetera");
-      g.agregar([&] { return vistos.contains("importado") && ventanaActiva<importacion::ImporSPCZip>("ImporSPCZip"); }, [&] {
-        QCOMPARE(textos(), (QStringList{importacion::kAvisoLargo, importacion::kFinalizado}));
-        mensajes.clear();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-      });
-      correr(g, club.path(), vistos);
+      traspasoPorCarpeta<importacion::ImporSPCZip>(
+          club.path(), Qt::Key_I, "ImporSPCZip", "dlgDisquetera",
+          [](importacion::ImporSPCZip* v) {
+            QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
+            escribirIntro("16052026");
+            QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox2"));
+            QTest::keyClicks(QApplication::focusWidget(), "16052026");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(hijo<QCheckBox>(v, "Check4")->isChecked());
+            marcar(v, {"chkDisquetera"});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+          },
+          {importacion::kAvisoLargo, importacion::kFinalizado});
       QSqlDatabase db = abrirSqlite(QDir(club.path()).filePath("Vindaro.mdb"), true);
       const QString concursos =
           valor(db, "SELECT (SELECT COUNT(*) || '|' || MAX(Nombre || ' ' || PuntoSuelta || ' ' || TCampeonato) "
@@ -428,75 +444,38 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
         vistos << "socio";
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
       });
-      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_T, Qt::Key_E); });
-      g.agregar([] { return ventanaActiva<exportacion::ExporSPCzip>("ExporSPCzip") != nullptr; }, [&] {
-        auto* v = ventanaVisible<exportacion::ExporSPCzip>("ExporSPCzip");
-        QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
-        QTest::keyClicks(QApplication::focusWidget(), "16052026");
-        // Socios ticked; the folder box four Tabs on, past Palomas,
-        // P. a Concurso and P. Enceste.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        auto* socios = hijo<QCheckBox>(v, "Check1");
-        QTRY_COMPARE(QApplication::focusWidget(), socios);
-        QTest::keyClick(socios, Qt::Key_Space);
-        for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        auto* disquetera = hijo<QCheckBox>(v, "chkDisquetera");
-        QCOMPARE(QApplication::focusWidget(), disquetera);
-        QTest::keyClick(disquetera, Qt::Key_Space);
-        QVERIFY(socios->isChecked() && disquetera->isChecked());
-        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
-        respuestas = {true, false};  // copied to the folder; no report
-        QTest::keyClick(disquetera, Qt::Key_E, Qt::AltModifier);
-        vistos << "exportado";
-      });
-      elegirTraspasos(g, "dlgCarpetaDestino");
-      g.agregar([&] { return vistos.contains("exportado") && ventanaActiva<exportacion::ExporSPCzip>("ExporSPCzip"); }, [&] {
-        QCOMPARE(textos(), (QStringList{exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete,
-                                        exportacion::kPreguntaInforme}));
-        mensajes.clear();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-      });
       correr(g, club.path(), vistos);
     }
+    respuestas = {true, false};  // copied to the folder; no report
+    traspasoPorCarpeta<exportacion::ExporSPCzip>(
+        club.path(), Qt::Key_E, "ExporSPCzip", "dlgCarpetaDestino",
+        [](exportacion::ExporSPCzip* v) {
+          QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
+          QTest::keyClicks(QApplication::focusWidget(), "16052026");
+          // Socios ticked; the folder box four Tabs on, past Palomas,
+          // P. a Concurso and P. Enceste.
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+          marcar(v, {"Check1", "", "", "", "chkDisquetera"});
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        },
+        {exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete,
+         exportacion::kPreguntaInforme});
     for (int vez = 0; vez < 2; ++vez) {
-      Guion g(120000);
-      QStringList vistos;
-      entrar(g);
-      g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_T, Qt::Key_I); });
-      g.agregar([] { return ventanaActiva<importacion::ImporSPCZip>("ImporSPCZip") != nullptr; }, [&] {
-        auto* v = ventanaVisible<importacion::ImporSPCZip>("ImporSPCZip");
-        QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox1"));
-        escribirIntro("16052026");
-        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "MaskEdBox2"));
-        escribirIntro("16052026");
-        auto* caja = hijo<QLineEdit>(v, "Text1");
-        QTRY_COMPARE(QApplication::focusWidget(), caja);
-        escribirIntro("00101");
-        QCOMPARE(hijo<QLabel>(v, "Label2")->text(), QStringLiteral("C.C. ALTAMAR"));
-        QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "txtSocio"));
-        // Past the member box (every member), the folder box, then Socios.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        auto* disquetera = hijo<QCheckBox>(v, "chkDisquetera");
-        QTRY_COMPARE(QApplication::focusWidget(), disquetera);
-        QTest::keyClick(disquetera, Qt::Key_Space);
-        QTest::keyClick(disquetera, Qt::Key_Tab);
-        auto* socios = hijo<QCheckBox>(v, "Check1");
-        QCOMPARE(QApplication::focusWidget(), socios);
-        QTest::keyClick(socios, Qt::Key_Space);
-        QVERIFY(socios->isChecked() && disquetera->isChecked());
-        QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
-        respuestas = {false};  // no incidence report
-        QTest::keyClick(socios, Qt::Key_T, Qt::AltModifier);
-        vistos << "importado";
-      });
-      elegirTraspasos(g, "dlgDisquetera");
-      g.agregar([&] { return vistos.contains("importado") && ventanaActiva<importacion::ImporSPCZip>("ImporSPCZip"); }, [&] {
-        QCOMPARE(textos(), (QStringList{importacion::kAvisoLargo, importacion::kFinalizado,
-                                        importacion::preguntaInformeIncidencias("00101")}));
-        mensajes.clear();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-      });
-      correr(g, federacion.path(), vistos);
+      respuestas = {false};  // no incidence report
+      traspasoPorCarpeta<importacion::ImporSPCZip>(
+          federacion.path(), Qt::Key_I, "ImporSPCZip", "dlgDisquetera",
+          [](importacion::ImporSPCZip* v) {
+            fechasPorIntro(v);
+            QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "Text1"));
+            escribirIntro("00101");
+            QCOMPARE(hijo<QLabel>(v, "Label2")->text(), QStringLiteral("C.C. ALTAMAR"));
+            // Past the member box (every member), the folder box, then Socios.
+            QCOMPARE(QApplication::focusWidget(), hijo<QWidget>(v, "txtSocio"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            marcar(v, {"chkDisquetera", "Check1"});
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+          },
+          {importacion::kAvisoLargo, importacion::kFinalizado, importacion::preguntaInformeIncidencias("00101")});
       QSqlDatabase db = abrirSqlite(QDir(federacion.path()).filePath("Vindaro.mdb"), true);
       const QString socios =
           valor(db, "SELECT COUNT(*) || '|' || MAX(Nombre || ' ' || Apellidos) FROM Socio WHERE Club = '00101'").toString();
