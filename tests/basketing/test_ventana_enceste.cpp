@@ -16,6 +16,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
@@ -224,6 +227,82 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(hijo(g.get(), "txtPalomasCestaMacho")->text(), QStringLiteral("20"));
     QCOMPARE(hijo(g.get(), "txtPalomasCestaHembra")->text(), QStringLiteral("20"));
     QVERIFY(hijo(g.get(), "txtPalomasCestaMacho")->isReadOnly());
+  }
+
+  // The operator's road by keys with the real message boxes: the member,
+  // the race, "Aceptar" (Alt+A, or Space on the button), the sizes question
+  // answered by keys (Enter: Yes, Esc: No), both sizes typed, "Aceptar"
+  // again: the question came once and the desk opened once.
+  void preguntaDeTamanosUnaVezPorTeclas_data() {
+    QTest::addColumn<bool>("conAlt");
+    QTest::addColumn<bool>("si");
+    QTest::newRow("Alt+A, Intro") << true << true;
+    QTest::newRow("Alt+A, Esc") << true << false;
+    QTest::newRow("Espacio, Intro") << false << true;
+    QTest::newRow("Espacio, Esc") << false << false;
+  }
+  void preguntaDeTamanosUnaVezPorTeclas() {
+    QFETCH(bool, conAlt);
+    QFETCH(bool, si);
+    quitarGuion();
+    QStringList vistas;
+    QPointer<QMessageBox> ultima;
+    QTimer vigia;
+    vigia.setInterval(10);
+    connect(&vigia, &QTimer::timeout, this, [&] {
+      auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!caja || caja == ultima || !caja->isVisible() || !caja->isActiveWindow()) return;
+      QWidget* foco = QApplication::focusWidget();
+      if (!foco || !caja->isAncestorOf(foco)) return;
+      ultima = caja;
+      vistas << caja->text();
+      QTest::keyClick(foco, si ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    vigia.start();
+    auto f = abrir();
+    mostrarActiva(f.get());
+    auto* socio = hijo(f.get(), "Text1");
+    teclearIntro(socio, "0001");
+    QTest::keyClick(socio, Qt::Key_Tab);
+    auto* carreras = hijo<QComboBox>(f.get(), "Combo1");
+    QCOMPARE(QApplication::focusWidget(), carreras);
+    QTest::keyClick(carreras, Qt::Key_Down);
+    QVERIFY2(carreras->currentText().endsWith(" - 101"), qPrintable(carreras->currentText()));
+    const auto pulsarAceptar = [&] {
+      if (conAlt) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+      } else {
+        for (int i = 0; i < 10 && QApplication::focusWidget() != boton(f.get(), 0); ++i)
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), boton(f.get(), 0));
+        QTest::keyClick(boton(f.get(), 0), Qt::Key_Space);
+      }
+    };
+    pulsarAceptar();
+    QTRY_COMPARE(vistas, QStringList{kPregunta});
+    QTRY_VERIFY(f->isActiveWindow());
+    auto* hembras = hijo(f.get(), "txtPalomasCestaHembra");
+    if (si) {
+      QTRY_COMPARE(QApplication::focusWidget(), hembras);
+    } else {
+      // Back from the button to the boxes.
+      for (int i = 0; i < 10 && QApplication::focusWidget() != hembras; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      QCOMPARE(QApplication::focusWidget(), hembras);
+    }
+    QTest::keyClicks(hembras, "10");
+    QTest::keyClick(hembras, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), hijo(f.get(), "txtPalomasCestaMacho"));
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    pulsarAceptar();
+    QTRY_COMPARE(mesas, 1);
+    QCOMPARE(vistas, QStringList{kPregunta});
+    const auto t = PalomasCesta(base->db, fixtures::kFechaDia, "101");
+    QVERIFY(t);
+    QCOMPARE(t->hembras, 10);
+    QCOMPARE(t->machos, 12);
+    QCOMPARE(t->separar, si);
+    QCOMPARE(escriturasTamanos(), 1);
   }
 
   void tamanoNegativo() {

@@ -5,6 +5,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Registro.h"
 #include "app/comun/Sesion.h"
 #include "app/ui/BusqRapi.h"
 #include "app/ui/Mensajes.h"
@@ -357,6 +358,68 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     auto* tipo = hijo<QComboBox>(v.get(), "Combo1_2");
     tipo->setFocus(Qt::MouseFocusReason);
     QVERIFY(!tipo->view()->isVisible());
+  }
+
+  // With championships and release points on file besides the day's, the
+  // card's lists hold every one of them, and a code given to its box by
+  // Enter or by the quick search shows its line in the list (and a release
+  // point its coordinates); a code not on file clears the list's line.
+  void codigosLlenanSusListas() {
+    GuardarRegistro(base->db, "PuntoSuelta",
+                    {{"Codigo", "002"}, {"Nombre", "TEJINA"}, {"CoordenadaX", 350000}, {"CoordenadaY", 3150000}},
+                    {"Codigo"});
+    GuardarRegistro(base->db, "PuntoSuelta",
+                    {{"Codigo", "310"}, {"Nombre", "ARRECIFE"}, {"CoordenadaX", 640000}, {"CoordenadaY", 3205000}},
+                    {"Codigo"});
+    GuardarRegistro(base->db, "Campeonato", {{"Codigo", "01"}, {"Campeonato", "INSULAR"}}, {"Codigo"});
+    auto v = abrir();
+    auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
+    auto* puntos = hijo<QComboBox>(v.get(), "Combo1_1");
+    const auto elementos = [](QComboBox* l) {
+      QStringList r;
+      for (int i = 0; i < l->count(); ++i) r << l->itemText(i);
+      r.sort();
+      return r;
+    };
+    QCOMPARE(elementos(puntos), (QStringList{"ARRECIFE - 310", "ORZOLA - 101", "TEJINA - 002"}));
+    QVERIFY2(elementos(campeonatos).contains("INSULAR - 01"), qPrintable(elementos(campeonatos).join('|')));
+
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    intro("30052026");
+    intro("54");
+    intro("CARRERA");
+    intro("1");
+    QCOMPARE(campeonatos->currentText(), QStringLiteral("INSULAR - 01"));
+    QTRY_VERIFY(campeonatos->view()->isVisible());
+    intro();
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_3"));
+    intro("310");
+    QCOMPARE(puntos->currentText(), QStringLiteral("ARRECIFE - 310"));
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2")->text(), QStringLiteral("X = 640000   /   Y = 3205000"));
+    QTRY_VERIFY(puntos->view()->isVisible());
+    // Shift+Tab back to the code box; F6 there, TEJINA chosen in the search.
+    QTest::keyClick(puntos->view(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(!puntos->view()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_3"));
+    elegirEnBusqueda(this, "TEJ");
+    QTest::keyClick(hijo(v.get(), "Text1_3"), Qt::Key_F6);
+    QCOMPARE(hijo(v.get(), "Text1_3")->text(), QStringLiteral("002"));
+    QCOMPARE(puntos->currentText(), QStringLiteral("TEJINA - 002"));
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2")->text(), QStringLiteral("X = 350000   /   Y = 3150000"));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    // A code not on file: the lookup's message, the list's line cleared.
+    // (The list opens its drop-down only once the card is active again
+    // after the search.)
+    QCOMPARE(v->focusWidget(), puntos);
+    v->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(v.get()));
+    QTest::keyClick(puntos->view()->isVisible() ? static_cast<QWidget*>(puntos->view()) : puntos, Qt::Key_Backtab,
+                    Qt::ShiftModifier);
+    QTRY_VERIFY(!puntos->view()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_3"));
+    teclearIntro(hijo(v.get(), "Text1_3"), "499");
+    QCOMPARE(mensajes.size(), size_t(1));
+    QCOMPARE(puntos->currentIndex(), -1);
   }
 
   // Shift+Tab and Tab in the open drop-down leave the list as from the

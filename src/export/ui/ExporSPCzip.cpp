@@ -24,6 +24,8 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -237,7 +239,14 @@ void ExporSPCzip::activada() {
 bool ExporSPCzip::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::FocusIn) {
     if (o == cajaFechaDesde_) etiquetaPista_->setText(kPistaFecha);
-    if (o == cajaClub_) etiquetaPista_->setText(kPistaClub);
+    if (o == cajaClub_) {
+      etiquetaPista_->setText(kPistaClub);
+      // Entered selected, as the import's, once the box has placed its
+      // caret: a code typed over the installation's replaces it.
+      QTimer::singleShot(0, cajaClub_, [this] {
+        if (cajaClub_->hasFocus()) vindaro::ui::SeleccionarTexto(cajaClub_);
+      });
+    }
   }
   if (e->type() == QEvent::FocusOut && o == cajaFechaDesde_ && !ocupado_) {
     const auto razon = static_cast<QFocusEvent*>(e)->reason();
@@ -325,6 +334,11 @@ bool ExporSPCzip::exportarDatos() {
   const bool hecho = construirPaquete();
   if (hecho) entregar();
   setEnabled(true);
+  // Activated while disabled (the folder chooser hands the activation back
+  // as it closes), the window holds the system's focus but not the keys':
+  // it takes them now, or no key would reach it.
+  if (isVisible() && !isActiveWindow() && QGuiApplication::focusWindow() == windowHandle())
+    QApplication::setActiveWindow(this);
   if (enfocar_) enfocar_->setFocus();
   else if (foco) foco->setFocus();
   return hecho;
