@@ -507,8 +507,9 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
   // saved in the settings as a user saves it: "Actualizar &Web Socios" by
   // Alt+W first without a ring range (a new installation has none) says
   // why and what to do; with the ranges file in the working folder the same
-  // keys put the member the club sent on the web, and Alt+R its ranges'
-  // rings after the question. The focus stays on the button pressed.
+  // keys put the member the club sent on the web, Alt+R its ranges' rings
+  // after the question, and Alt+P its pigeons (none). The focus stays on
+  // the button pressed.
   void fichaDeClubEnLaWeb() {
     const auto servidor = servidorDePruebas();
     if (!servidor) QSKIP("Sin servidor MariaDB de pruebas (VINDARO_WEB_SOCKET)");
@@ -569,6 +570,15 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
                QStringList{"1600"});
       mensajes.clear();
       vistos << "rangos";
+      // The club's pigeons: none at the federation, so none goes up.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+      QTRY_COMPARE_WITH_TIMEOUT(textos(),
+                                QStringList{"Proceso de actualización de palomas adultas del club: 00101 en la WEB, "
+                                            "realizado con éxito."},
+                                kEspera);
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(15)));
+      QCOMPARE(volcar(suya->db(), "SELECT COUNT(*) FROM vuv_contpalomas"), QStringList{"1600"});
+      mensajes.clear();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
     });
     correr(g, carpeta, vistos);
