@@ -7,8 +7,8 @@
 // package each way through an exchange folder chosen by keys: the
 // federation's races to the club, the club's member to the federation,
 // each package read twice and the rows that arrived checked in the other
-// database; then the club card's web buttons on the web database of the
-// test server. Every message is read and checked by its text, in order.
+// database; then the club card's web buttons and the census console on
+// the web database of the test server. Every message is read and checked by its text, in order.
 
 #include "BaseWeb.h"
 #include "ComandosMenu.h"
@@ -35,7 +35,9 @@
 #include "fixtures/ServidorPruebas.h"
 #include "pigeontools/PruebaRangos.h"
 #include "registers/ui/MantClub.h"
+#include "web/BaseCenso.h"
 #include "web/ConexionWeb.h"
+#include "web/ui/FrmCenso.h"
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -46,6 +48,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -582,6 +585,48 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
     });
     correr(g, carpeta, vistos);
+  }
+  // The census console from the federation's menu by keys: "&Censos"
+  // after "&Concurso" under the same letter; Tab up to the main group's
+  // chosen option, the arrows up to "Descargar Censos de la WEB", Space,
+  // Tab to its club box, 00101, "&Aceptar" by Alt+A: the club's census
+  // comes down from the web into the census database (the member the
+  // club sent, on the web since its card's upload), and "&Salir" by Alt+S.
+  void censoDesdeLaWeb() {
+    const auto servidor = servidorDePruebas();
+    if (!servidor) QSKIP("Sin servidor MariaDB de pruebas (VINDARO_WEB_SOCKET)");
+    const QString carpeta = federacion.path();
+    Guion g(120000);
+    QStringList vistos;
+    entrar(g);
+    g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_C, Qt::Key_C, 1); });
+    g.agregar([] { return ventanaActiva<web::FrmCenso>("frmCenso") != nullptr; }, [&] {
+      auto* v = ventanaVisible<web::FrmCenso>("frmCenso");
+      const auto foco = [] { return QApplication::focusWidget(); };
+      QCOMPARE(foco()->objectName(), QStringLiteral("txtAnio"));
+      for (int i = 0; i < 40 && foco()->objectName() != QLatin1String("Option1(2)"); ++i)
+        QTest::keyClick(foco(), Qt::Key_Tab);
+      QCOMPARE(foco()->objectName(), QStringLiteral("Option1(2)"));
+      QTest::keyClick(foco(), Qt::Key_Up);
+      QTest::keyClick(foco(), Qt::Key_Up);
+      QCOMPARE(foco()->objectName(), QStringLiteral("Option1(0)"));
+      QTest::keyClick(foco(), Qt::Key_Space);
+      QVERIFY(hijo<QRadioButton>(v, "Option1(0)")->isChecked());
+      QTest::keyClick(foco(), Qt::Key_Tab);
+      QCOMPARE(foco()->objectName(), QStringLiteral("Text2"));
+      QTest::keyClicks(foco(), "00101");
+      QTest::keyClick(foco(), Qt::Key_A, Qt::AltModifier);
+      QTRY_COMPARE_WITH_TIMEOUT(textos(), QStringList{"Proceso realizado con éxito"}, kEspera);
+      mensajes.clear();
+      vistos << "censo";
+      QTRY_VERIFY(foco() && v->isAncestorOf(foco()));
+      QTest::keyClick(foco(), Qt::Key_S, Qt::AltModifier);
+    });
+    correr(g, carpeta, vistos);
+    const QSqlDatabase censo = web::abrirOCrearBDCenso(carpeta);
+    QCOMPARE(volcar(censo, "SELECT Codigo FROM vuv_contsocios"), QStringList{"0001"});
+    // The ranges' rings on the web are no one's pigeons yet: none in a census.
+    QCOMPARE(volcar(censo, "SELECT COUNT(*) FROM vuv_contpalomas"), QStringList{"0"});
   }
 };
 
