@@ -7,11 +7,14 @@
 // package each way through an exchange folder chosen by keys: the
 // federation's races to the club, the club's member to the federation,
 // each package read twice and the rows that arrived checked in the other
-// database. Every message is read and checked by its text, in order.
+// database; then the club card's web buttons and the census console on
+// the web database of the test server. Every message is read and checked by its text, in order.
 
+#include "BaseWeb.h"
 #include "ComandosMenu.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/Ficha.h"
+#include "app/reglas/ParametrosSistema.h"
 #include "app/ui/VentanaFicha.h"
 #include "app/ui/ventanas/Acceso1.h"
 #include "app/ui/ventanas/CodigoProgramador.h"
@@ -29,7 +32,12 @@
 #include "fixtures/GuionPrograma.h"
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/PruebasVentanas.h"
+#include "fixtures/ServidorPruebas.h"
+#include "pigeontools/PruebaRangos.h"
 #include "registers/ui/MantClub.h"
+#include "web/BaseCenso.h"
+#include "web/ConexionWeb.h"
+#include "web/ui/FrmCenso.h"
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -40,6 +48,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,6 +68,18 @@ void escribirIntro(const QString& texto) {
   QVERIFY(w);
   if (!texto.isEmpty()) QTest::keyClicks(w, texto);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// The rows of a query, each as its values joined by "|".
+QStringList volcar(const QSqlDatabase& db, const QString& sql) {
+  QStringList r;
+  QSqlQuery q = ejecutar(db, sql);
+  while (q.next()) {
+    QStringList c;
+    for (int i = 0; i < q.record().count(); ++i) c << q.value(i).toString();
+    r << c.join('|');
+  }
+  return r;
 }
 
 }  // namespace
@@ -482,6 +505,128 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
       cerrarConexion(db);
       QCOMPARE(socios, QStringLiteral("1|JUAN PEREZ LEON"));
     }
+  }
+  // Club 00101's card at the federation on the web, the server's account
+  // saved in the settings as a user saves it: "Actualizar &Web Socios" by
+  // Alt+W first without a ring range (a new installation has none) says
+  // why and what to do; with the ranges file in the working folder the same
+  // keys put the member the club sent on the web, Alt+R its ranges' rings
+  // after the question, and Alt+P its pigeons (none). The focus stays on
+  // the button pressed.
+  void fichaDeClubEnLaWeb() {
+    const auto servidor = servidorDePruebas();
+    if (!servidor) QSKIP("Sin servidor MariaDB de pruebas (VINDARO_WEB_SOCKET)");
+    DatosServidor programa = *servidor;
+    programa.base = web::kBaseWeb;
+    std::optional<Conexion> suya;
+    try {
+      suya.emplace(abrirMysql(programa));
+    } catch (const ErrorBD& e) {
+      QFAIL(qPrintable(e.texto()));
+    }
+    cargarEsquemaWeb(suya->db());
+    escribir(suya->db(), "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+    guardarAjustesWeb({servidor->socket, servidor->usuario, servidor->clave, true, QString()});
+    const QString carpeta = federacion.path();
+    Guion g(120000);
+    QStringList vistos;
+    entrar(g);
+    g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_M, Qt::Key_C); });
+    g.agregar([] { return ventanaActiva<ui::VentanaFicha>("MantClub") != nullptr; }, [&] {
+      auto* v = ventanaVisible<ui::VentanaFicha>("MantClub");
+      QTRY_COMPARE(hijo<QLineEdit>(v, "Text1_0")->text(), QStringLiteral("00101"));
+      QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+      QTRY_COMPARE_WITH_TIMEOUT(textos(),
+                                QStringList{"No hay rangos de anillas: la WEB se actualiza con el año de los últimos "
+                                            "rangos de anillas y no hay ninguno. Copie en la carpeta de trabajo el "
+                                            "archivo vindarorangos.mdb de la federación, con los rangos de anillas de "
+                                            "los clubes, y repita la orden."},
+                                kEspera);
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(14)));
+      QCOMPARE(volcar(suya->db(), "SELECT COUNT(*) FROM vuv_contsocios"), QStringList{"0"});
+      mensajes.clear();
+      vistos << "sin rangos";
+      // The federation's ranges file copied in: ESP 5000-5499, CAN 100-199
+      // and ESP 1000-1999 of 2014 for 00101.
+      escribirRangosAnillas(carpeta);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::AltModifier);
+      QTRY_COMPARE_WITH_TIMEOUT(
+          textos(),
+          QStringList{"Proceso de actualización de socios del club: 00101 en la WEB, realizado con éxito."}, kEspera);
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(14)));
+      QCOMPARE(volcar(suya->db(), "SELECT Codigo, Nombre, Apellidos, idDireccion FROM vuv_contsocios"),
+               QStringList{"0001|JUAN|PEREZ LEON|17"});
+      mensajes.clear();
+      vistos << "socios";
+      respuestas = {true};
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+      QTRY_COMPARE_WITH_TIMEOUT(textos(),
+                                (QStringList{"El club tiene 3 rangos. ¿Desea Actualizarlos ahora?",
+                                             "Proceso de actualización de los rangos de anillas del club: 00101 en la "
+                                             "WEB, realizado con éxito. Anillas actualizadas: 1600."}),
+                                kEspera);
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(13)));
+      QCOMPARE(volcar(suya->db(),
+                      "SELECT COUNT(*) FROM vuv_contpalomas "
+                      "WHERE idSocio = 0 AND idDireccion = 17 AND Sexo = -1 AND Estado = 0"),
+               QStringList{"1600"});
+      mensajes.clear();
+      vistos << "rangos";
+      // The club's pigeons: none at the federation, so none goes up.
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+      QTRY_COMPARE_WITH_TIMEOUT(textos(),
+                                QStringList{"Proceso de actualización de palomas adultas del club: 00101 en la WEB, "
+                                            "realizado con éxito."},
+                                kEspera);
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(15)));
+      QCOMPARE(volcar(suya->db(), "SELECT COUNT(*) FROM vuv_contpalomas"), QStringList{"1600"});
+      mensajes.clear();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    });
+    correr(g, carpeta, vistos);
+  }
+  // The census console from the federation's menu by keys: "&Censos"
+  // after "&Concurso" under the same letter; Tab up to the main group's
+  // chosen option, the arrows up to "Descargar Censos de la WEB", Space,
+  // Tab to its club box, 00101, "&Aceptar" by Alt+A: the club's census
+  // comes down from the web into the census database (the member the
+  // club sent, on the web since its card's upload), and "&Salir" by Alt+S.
+  void censoDesdeLaWeb() {
+    const auto servidor = servidorDePruebas();
+    if (!servidor) QSKIP("Sin servidor MariaDB de pruebas (VINDARO_WEB_SOCKET)");
+    const QString carpeta = federacion.path();
+    Guion g(120000);
+    QStringList vistos;
+    entrar(g);
+    g.agregar([] { return menuActivo() != nullptr; }, [] { abrirPorTeclas(menuActivo(), Qt::Key_C, Qt::Key_C, 1); });
+    g.agregar([] { return ventanaActiva<web::FrmCenso>("frmCenso") != nullptr; }, [&] {
+      auto* v = ventanaVisible<web::FrmCenso>("frmCenso");
+      const auto foco = [] { return QApplication::focusWidget(); };
+      QCOMPARE(foco()->objectName(), QStringLiteral("txtAnio"));
+      for (int i = 0; i < 40 && foco()->objectName() != QLatin1String("Option1(2)"); ++i)
+        QTest::keyClick(foco(), Qt::Key_Tab);
+      QCOMPARE(foco()->objectName(), QStringLiteral("Option1(2)"));
+      QTest::keyClick(foco(), Qt::Key_Up);
+      QTest::keyClick(foco(), Qt::Key_Up);
+      QCOMPARE(foco()->objectName(), QStringLiteral("Option1(0)"));
+      QTest::keyClick(foco(), Qt::Key_Space);
+      QVERIFY(hijo<QRadioButton>(v, "Option1(0)")->isChecked());
+      QTest::keyClick(foco(), Qt::Key_Tab);
+      QCOMPARE(foco()->objectName(), QStringLiteral("Text2"));
+      QTest::keyClicks(foco(), "00101");
+      QTest::keyClick(foco(), Qt::Key_A, Qt::AltModifier);
+      QTRY_COMPARE_WITH_TIMEOUT(textos(), QStringList{"Proceso realizado con éxito"}, kEspera);
+      mensajes.clear();
+      vistos << "censo";
+      QTRY_VERIFY(foco() && v->isAncestorOf(foco()));
+      QTest::keyClick(foco(), Qt::Key_S, Qt::AltModifier);
+    });
+    correr(g, carpeta, vistos);
+    const QSqlDatabase censo = web::abrirOCrearBDCenso(carpeta);
+    QCOMPARE(volcar(censo, "SELECT Codigo FROM vuv_contsocios"), QStringList{"0001"});
+    // The ranges' rings on the web are no one's pigeons yet: none in a census.
+    QCOMPARE(volcar(censo, "SELECT COUNT(*) FROM vuv_contpalomas"), QStringList{"0"});
   }
 };
 
