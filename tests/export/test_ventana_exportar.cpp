@@ -219,6 +219,7 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     caja(v.get(), "MaskEdBox2")->setFocus();
     QTest::keyClick(caja(v.get(), "MaskEdBox2"), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), caja(v.get(), "Text1"));
+    QTRY_VERIFY(caja(v.get(), "Text1")->hasSelectedText());
     QTest::keyClicks(QApplication::focusWidget(), "12");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00012"));

@@ -173,7 +173,7 @@ void ExporSPCzip::teclas() {
     else salirDeFecha();
   });
   alPulsar(cajaFechaHasta_, Qt::Key_Return, [this] {
-    if (cajaClub_->isVisible()) cajaClub_->setFocus(Qt::TabFocusReason);
+    if (cajaClub_->isVisible()) cajaClub_->setFocus();
   });
   alPulsar(cajaFechaHasta_, Qt::Key_Escape, [this] { cajaFechaDesde_->setFocus(); });
   alPulsar(cajaClub_, Qt::Key_Return, [this] { procesarClub(); });

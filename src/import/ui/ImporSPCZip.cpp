@@ -184,14 +184,14 @@ void ImporSPCZip::teclas() {
   connect(f9, &QShortcut::activated, this, [this] { ui::protegido(this, [this] { buscarConcurso(); }); });
   alPulsar(cajaFechaDesde_, Qt::Key_Return, [this] { cajaFechaHasta_->setFocus(); });
   alPulsar(cajaFechaHasta_, Qt::Key_Return, [this] {
-    if (cajaClub_->isVisible()) cajaClub_->setFocus(Qt::TabFocusReason);
+    if (cajaClub_->isVisible()) cajaClub_->setFocus();
   });
   alPulsar(cajaFechaHasta_, Qt::Key_Escape, [this] { cajaFechaDesde_->setFocus(); });
   alPulsar(cajaClub_, Qt::Key_Return, [this] { procesarClub(); });
   alPulsar(cajaClub_, Qt::Key_Escape, [this] { cajaFechaHasta_->setFocus(); });
   alPulsar(cajaClub_, Qt::Key_F4, [this] { buscarClub(); });
   alPulsar(cajaSocio_, Qt::Key_Return, [this] { procesarSocio(); });
-  alPulsar(cajaSocio_, Qt::Key_Escape, [this] { cajaClub_->setFocus(Qt::TabFocusReason); });
+  alPulsar(cajaSocio_, Qt::Key_Escape, [this] { cajaClub_->setFocus(); });
   alPulsar(cajaSocio_, Qt::Key_F5, [this] { buscarSocio(); });
   // Another club: the member of the last one no longer holds.
   connect(cajaClub_, &QLineEdit::textChanged, this, [this] {
