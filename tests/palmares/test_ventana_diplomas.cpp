@@ -268,6 +268,35 @@ class TestVentanaDiplomas : public QObject, public PruebaVentana {
     QVERIFY(QDir(QDir(base->dir.path()).filePath("temp")).entryList(QDir::Files).isEmpty());
   }
 
+  // A run of "&Diploma" by its Alt letter hands the keys back: without a
+  // diploma (no race in the period) to the box it was pressed in; with the
+  // listing to "&Imprimir", whose Space opens the print window.
+  void teclasTrasLosDiplomas() {
+    filtro();
+    teclear(caja("txtFecha(0)"), "01012006");
+    teclear(caja("txtFecha(1)"), "31122006");
+    QLineEdit* antes = caja("txtConcurso(1)");
+    antes->setFocus();
+    mensajes.clear();
+    // The button presses a moment after its letter, as a click shows.
+    QTest::keyClick(antes, Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(textos(), QStringList{"No se ha celebrado ningún concurso del tipo seleccionado en las fechas indicadas."});
+    QVERIFY(!v->viendoListado());
+    QTRY_COMPARE(QApplication::focusWidget(), antes);
+    teclear(caja("txtFecha(0)"), "07052005");
+    teclear(caja("txtFecha(1)"), "07052005");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QTRY_VERIFY(v->viendoListado());
+    QTRY_COMPARE(QApplication::focusWidget(), hijo<QWidget>(v.get(), "cmdImprimir"));
+    bool abierta = false;
+    alAbrirse<frmImprimirDiploma>(this, [&abierta](frmImprimirDiploma& d) {
+      abierta = true;
+      d.reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(abierta);
+  }
+
   void sinConcursos() {
     filtro();
     teclear(caja("txtFecha(0)"), "01012006");

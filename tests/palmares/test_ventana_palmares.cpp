@@ -365,6 +365,58 @@ class TestVentanaPalmares : public QObject, public PruebaVentana {
     QVERIFY(!vistaPalmares()->isVisible());
   }
 
+  // A run of "&Palmarés" by its Alt letter hands the keys back: with a
+  // palmarès to "&Imprimir", which Space prints; without one (no race in
+  // the period) back to the control the letter was pressed in. Both
+  // windows share the run.
+  void teclasTrasElPalmares() {
+    struct Caso {
+      const char* ventana;
+      std::function<void()> abrirYElegir;
+      QString sinConcursos;  // the message of a period without races
+    };
+    const std::vector<Caso> casos = {
+        {"socio",
+         [this] {
+           abrir<frmPalmaresSocio>();
+           teclearIntro(hijo(v.get(), "txtSocio"), "1");
+         },
+         "No se ha celebrado ningún concurso del tipo seleccionado en las fechas indicadas."},
+        {"paloma",
+         [this] {
+           abrir<frmPalmaresPaloma>();
+           teclearIntro(hijo(v.get(), "txtPaloma(0)"), "ESP0000001");
+           teclearIntro(hijo(v.get(), "txtPaloma(1)"), "2004");
+         },
+         "La Paloma seleccionada no ha participado en ningún concurso en las fechas indicadas."},
+    };
+    for (const Caso& c : casos) {
+      c.abrirYElegir();
+      elegir("lstMod", "cmdMod", "GENERAL");
+      elegir("lstConc", "cmdTConc", "VELOCIDAD");
+      // No race in 2004: the message, and the keys where they were.
+      periodo("01/01/2004", "31/12/2004");
+      QWidget* antes = fecha(1);
+      antes->setFocus();
+      mensajes.clear();
+      // The button presses a moment after its letter, as a click shows.
+      QTest::keyClick(antes, Qt::Key_P, Qt::AltModifier);
+      QTRY_COMPARE(textos(), QStringList{c.sinConcursos});
+      QVERIFY2(!vistaPalmares()->isVisible(), c.ventana);
+      QTRY_VERIFY2(QApplication::focusWidget() == antes, c.ventana);
+      // 2005 gives a palmarès: Space on the focus prints it.
+      teclear(fecha(0), "01012005");
+      teclear(fecha(1), "31122005");
+      mensajes.clear();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+      QTRY_VERIFY2(vistaPalmares()->isVisible(), c.ventana);
+      QTRY_VERIFY2(QApplication::focusWidget() == hijo<QWidget>(v.get(), "cmdImprimir"), c.ventana);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+      QVERIFY2(ultimo().startsWith("Impresion Finalizada."), qPrintable(ultimo()));
+      v.reset();
+    }
+  }
+
   void busquedaDePaloma() {
     auto* w = abrir<frmPalmaresPaloma>();
     QLineEdit* anilla = hijo(v.get(), "txtPaloma(0)");

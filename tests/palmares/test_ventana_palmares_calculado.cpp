@@ -115,9 +115,9 @@ class TestVentanaPalmaresCalculado : public QObject, public PruebaVentana {
     QVERIFY2(texto.contains(linea), qPrintable(texto));
     QVERIFY(texto.contains("1º con       100 puntos"));
 
+    // The run hands the keys to "&Imprimir".
     auto* imprimir = hijo<QPushButton>(v.get(), "cmdImprimir");
-    QVERIFY(imprimir->isVisible());
-    imprimir->setFocus();
+    QCOMPARE(QApplication::focusWidget(), imprimir);
     tecla(Qt::Key_Space);
     auto* w = static_cast<palmares::VentanaPalmares*>(v.get());
     QVERIFY(!w->ultimoPdf().isEmpty());

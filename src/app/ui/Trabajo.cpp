@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
@@ -159,6 +161,22 @@ bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const std::vector<Conexion
     if (padre) padre->activateWindow();
   }
   return informarError(padre, error);
+}
+
+VentanaOcupada::VentanaOcupada(QWidget* ventana) : ventana_(ventana) {
+  if (!ventana) return;
+  foco_ = ventana->focusWidget();
+  ventana->setEnabled(false);
+}
+
+VentanaOcupada::~VentanaOcupada() {
+  if (!ventana_) return;
+  ventana_->setEnabled(true);
+  if (ventana_->isVisible() && !ventana_->isActiveWindow() &&
+      QGuiApplication::focusWindow() == ventana_->windowHandle())
+    QApplication::setActiveWindow(ventana_);
+  QWidget* destino = enfocar_ ? enfocar_.data() : foco_.data();
+  if (destino && destino->isVisible() && destino->isEnabled()) destino->setFocus();
 }
 
 ResultadoImpresion imprimir(QWidget* padre, const QString& carpetaTrabajo, const TrabajoImpresion& t,

@@ -13,8 +13,10 @@
 #include "app/comun/Mensaje.h"
 #include "app/datos/Datos.h"
 
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -63,6 +65,27 @@ using ConexionTrabajo = std::variant<QString, DatosServidor>;
 // one message, and closes those opened before it.
 bool ejecutarEnHilo(QWidget* padre, const Trabajo& t, const std::vector<ConexionTrabajo>& conexiones,
                     const std::function<void(const std::vector<QSqlDatabase>& propias, Avance&)>& trabajo);
+
+// A window that takes no input while a run of its own goes on (so that it
+// cannot be started twice while a chooser, a message or the progress
+// stands over it): disabled for the object's life. At its end the window
+// is enabled again; when the system activated it meanwhile (a chooser or a
+// progress closing hands the activation back), it takes the keys too, for
+// a window activated while disabled holds the system's focus but no key
+// reaches it; and the focus goes to the control enfocar() names, or back
+// to the one that had it, when that one still shows.
+class VentanaOcupada {
+ public:
+  explicit VentanaOcupada(QWidget* ventana);
+  ~VentanaOcupada();
+  VentanaOcupada(const VentanaOcupada&) = delete;
+  VentanaOcupada& operator=(const VentanaOcupada&) = delete;
+  // Where the focus goes at the end; null: back where it was.
+  void enfocar(QWidget* control) { enfocar_ = control; }
+
+ private:
+  QPointer<QWidget> ventana_, foco_, enfocar_;
+};
 
 struct TrabajoImpresion {
   QString texto;    // "Imprimiendo el listado de ...", before the first page

@@ -24,8 +24,6 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QWindow>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -325,22 +323,13 @@ Casillas ExporSPCzip::casillas() const {
 
 bool ExporSPCzip::exportarDatos() {
   // Disabled until the delivery is over, waits included: a second run
-  // would delete the archive being sent.
-  // The focus goes back where it was, or where the run sends it, once the
-  // window is enabled again.
-  const QPointer<QWidget> foco = QApplication::focusWidget();
+  // would delete the archive being sent. The focus goes back where it was,
+  // or where the run sends it.
+  vindaro::ui::VentanaOcupada ocupada(this);
   enfocar_ = nullptr;
-  setEnabled(false);
   const bool hecho = construirPaquete();
   if (hecho) entregar();
-  setEnabled(true);
-  // Activated while disabled (the folder chooser hands the activation back
-  // as it closes), the window holds the system's focus but not the keys':
-  // it takes them now, or no key would reach it.
-  if (isVisible() && !isActiveWindow() && QGuiApplication::focusWindow() == windowHandle())
-    QApplication::setActiveWindow(this);
-  if (enfocar_) enfocar_->setFocus();
-  else if (foco) foco->setFocus();
+  ocupada.enfocar(enfocar_);
   return hecho;
 }
 

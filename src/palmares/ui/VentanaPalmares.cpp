@@ -191,14 +191,15 @@ bool VentanaPalmares::ValidarDatos() {
 
 void VentanaPalmares::palmares() {
   if (!ValidarDatos()) return;
+  // Without a palmarès the keys go back where they were ("&Palmarés" shows
+  // again); with one, to "&Imprimir", which stands where it stood.
+  ui::VentanaOcupada ocupada(this);
   cmdPalmares->hide();
   txtPalmares->clear();
   palmares_.clear();
   std::optional<QString> texto;
-  setEnabled(false);
   const bool bien = ui::ejecutar(this, {QStringLiteral("Preparando el palmarés...")},
                                  [&](ui::Avance& avance) { texto = generar(criteriosDe(elegidas()), avance); });
-  setEnabled(true);
   if (!bien || !texto) {
     mostrarVista(false);
     return;
@@ -206,6 +207,7 @@ void VentanaPalmares::palmares() {
   palmares_ = *texto;
   txtPalmares->setPlainText(palmares_);
   mostrarVista(true);
+  ocupada.enfocar(cmdImprimir);
 }
 
 void VentanaPalmares::imprimir() {

@@ -227,18 +227,23 @@ void frmDiplomaSocio::generar() {
                              .tiposConcurso = pares_[1]->elegidas()});
   p.clubInstalacion = sesion_.parametros.gClubPorDefecto;
   std::optional<Diplomas> d;
-  setEnabled(false);
-  const bool bien = ui::ejecutar(this, {QStringLiteral("Preparando los diplomas...")},
-                                 [&](ui::Avance& avance) { d = generarDiplomas(db_, p, avance); });
-  setEnabled(true);
-  if (bien && !d) Mensajes::informacion(kSinConcursosDiploma, QString(), this);
-  if (!bien || !d) {
+  {
+    // The keys go back where they were, or to "&Imprimir" once the listing
+    // shows.
+    ui::VentanaOcupada ocupada(this);
+    const bool bien = ui::ejecutar(this, {QStringLiteral("Preparando los diplomas...")},
+                                   [&](ui::Avance& avance) { d = generarDiplomas(db_, p, avance); });
+    if (bien && d) {
+      diplomas_ = std::move(d->registros);
+      txtPalmares->setPlainText(d->listado);
+      mostrarListado(true);
+      ocupada.enfocar(cmdImprimir);
+      return;
+    }
     mostrarListado(false);
-    return;
+    if (!bien) return;
   }
-  diplomas_ = std::move(d->registros);
-  txtPalmares->setPlainText(d->listado);
-  mostrarListado(true);
+  Mensajes::informacion(kSinConcursosDiploma, QString(), this);
 }
 
 void frmDiplomaSocio::imprimir() {
