@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
 
 using namespace vindaro;
 using namespace vindaro::palmares;
@@ -399,9 +400,15 @@ class TestVentanaPalmares : public QObject, public PruebaVentana {
       QWidget* antes = fecha(1);
       antes->setFocus();
       mensajes.clear();
+      // A message given while the run goes on stands under the runner's
+      // progress once it shows itself, and that takes the keys.
+      bool durante = false;
+      alMostrar = [&](const Mensaje&) { durante = durante || v->findChild<QProgressDialog*>("progresoTrabajo"); };
       // The button presses a moment after its letter, as a click shows.
       QTest::keyClick(antes, Qt::Key_P, Qt::AltModifier);
       QTRY_COMPARE(textos(), QStringList{c.sinConcursos});
+      alMostrar = nullptr;
+      QVERIFY2(!durante, c.ventana);
       QVERIFY2(!vistaPalmares()->isVisible(), c.ventana);
       QTRY_VERIFY2(QApplication::focusWidget() == antes, c.ventana);
       // 2005 gives a palmarès: Space on the focus prints it.

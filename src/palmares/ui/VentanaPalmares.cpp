@@ -191,23 +191,27 @@ bool VentanaPalmares::ValidarDatos() {
 
 void VentanaPalmares::palmares() {
   if (!ValidarDatos()) return;
-  // Without a palmarès the keys go back where they were ("&Palmarés" shows
-  // again); with one, to "&Imprimir", which stands where it stood.
-  ui::VentanaOcupada ocupada(this);
-  cmdPalmares->hide();
-  txtPalmares->clear();
-  palmares_.clear();
-  std::optional<QString> texto;
-  const bool bien = ui::ejecutar(this, {QStringLiteral("Preparando el palmarés...")},
-                                 [&](ui::Avance& avance) { texto = generar(criteriosDe(elegidas()), avance); });
-  if (!bien || !texto) {
+  {
+    // Without a palmarès the keys go back where they were ("&Palmarés"
+    // shows again); with one, to "&Imprimir", which stands where it stood.
+    ui::VentanaOcupada ocupada(this);
+    cmdPalmares->hide();
+    txtPalmares->clear();
+    palmares_.clear();
+    std::optional<QString> texto;
+    const bool bien = ui::ejecutar(this, {QStringLiteral("Preparando el palmarés...")},
+                                   [&](ui::Avance& avance) { texto = generar(criteriosDe(elegidas()), avance); });
+    if (bien && texto) {
+      palmares_ = *texto;
+      txtPalmares->setPlainText(palmares_);
+      mostrarVista(true);
+      ocupada.enfocar(cmdImprimir);
+      return;
+    }
     mostrarVista(false);
-    return;
+    if (!bien) return;
   }
-  palmares_ = *texto;
-  txtPalmares->setPlainText(palmares_);
-  mostrarVista(true);
-  ocupada.enfocar(cmdImprimir);
+  Mensajes::informacion(sinPalmares(), QString(), this);
 }
 
 void VentanaPalmares::imprimir() {

@@ -51,9 +51,12 @@ class VentanaPalmares : public QDialog {
   virtual bool validarPrimero() = 0;
   // Checks after the modality list's; false when it showed its message.
   virtual bool validarUltimo() { return true; }
-  // Builds the palmarès text from the criteria; nothing when it showed why
-  // not.
+  // Builds the palmarès text from the criteria on the job runner; nothing
+  // when no race gives one. It shows no message: the runner's progress
+  // would come over it and take its keys.
   virtual std::optional<QString> generar(const CriteriosPalmares& criterios, Avance& avance) = 0;
+  // The message shown after a run that gave no palmarès.
+  virtual QString sinPalmares() const = 0;
   // What the certificate needs besides the dates, lists and text.
   virtual TipoCertificado tipoCertificado() const = 0;
   virtual QString primeraLineaCertificado() const = 0;

@@ -103,12 +103,11 @@ bool frmPalmaresPaloma::validarUltimo() {
 }
 
 std::optional<QString> frmPalmaresPaloma::generar(const CriteriosPalmares& criterios, Avance& avance) {
-  auto texto = palmaresPaloma(db_, {paloma_->anilla, paloma_->anio}, paloma_->club,
-                              fechaDesdeTexto(txtFecha[0]->text()), fechaDesdeTexto(txtFecha[1]->text()), criterios,
-                              avance);
-  if (!texto) Mensajes::informacion(kPalomaSinConcursos, QString(), this);
-  return texto;
+  return palmaresPaloma(db_, {paloma_->anilla, paloma_->anio}, paloma_->club, fechaDesdeTexto(txtFecha[0]->text()),
+                        fechaDesdeTexto(txtFecha[1]->text()), criterios, avance);
 }
+
+QString frmPalmaresPaloma::sinPalmares() const { return kPalomaSinConcursos; }
 
 QString frmPalmaresPaloma::primeraLineaCertificado() const {
   return primeraLineaPaloma(txtPaloma[0]->text(), txtPaloma[1]->text(), lblSocio->text());

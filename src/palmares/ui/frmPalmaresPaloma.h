@@ -24,6 +24,7 @@ class frmPalmaresPaloma : public VentanaPalmares {
   bool validarPrimero() override;
   bool validarUltimo() override;
   std::optional<QString> generar(const CriteriosPalmares& criterios, Avance& avance) override;
+  QString sinPalmares() const override;
   TipoCertificado tipoCertificado() const override { return TipoCertificado::Paloma; }
   QString primeraLineaCertificado() const override;
 

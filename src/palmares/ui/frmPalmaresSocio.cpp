@@ -98,11 +98,11 @@ bool frmPalmaresSocio::validarUltimo() {
 }
 
 std::optional<QString> frmPalmaresSocio::generar(const CriteriosPalmares& criterios, Avance& avance) {
-  auto texto = palmaresSocio(db_, socio_->Club, socio_->Codigo, fechaDesdeTexto(txtFecha[0]->text()),
-                             fechaDesdeTexto(txtFecha[1]->text()), criterios, avance);
-  if (!texto) Mensajes::informacion(kNingunConcurso, QString(), this);
-  return texto;
+  return palmaresSocio(db_, socio_->Club, socio_->Codigo, fechaDesdeTexto(txtFecha[0]->text()),
+                       fechaDesdeTexto(txtFecha[1]->text()), criterios, avance);
 }
+
+QString frmPalmaresSocio::sinPalmares() const { return kNingunConcurso; }
 
 QString frmPalmaresSocio::primeraLineaCertificado() const {
   return primeraLineaSocio(txtSocio->text(), lblSocio->text());
