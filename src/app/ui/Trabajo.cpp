@@ -172,9 +172,10 @@ VentanaOcupada::VentanaOcupada(QWidget* ventana) : ventana_(ventana) {
 VentanaOcupada::~VentanaOcupada() {
   if (!ventana_) return;
   ventana_->setEnabled(true);
-  if (ventana_->isVisible() && !ventana_->isActiveWindow() &&
-      QGuiApplication::focusWindow() == ventana_->windowHandle())
-    QApplication::setActiveWindow(ventana_);
+  QWidget* propia = ventana_->window();
+  if (propia->isVisible() && !propia->isActiveWindow() && propia->windowHandle() &&
+      QGuiApplication::focusWindow() == propia->windowHandle())
+    QApplication::setActiveWindow(propia);
   QWidget* destino = enfocar_ ? enfocar_.data() : foco_.data();
   if (destino && destino->isVisible() && destino->isEnabled()) destino->setFocus();
 }

@@ -4,7 +4,7 @@
 // database, with the web connection made when the run first needs it and
 // closed when the run ends. Its progress texts go to the window's progress
 // line (and the runner's dialog) as they come; the window takes no input
-// meanwhile. What the run hands back is shown when it has ended.
+// meanwhile (ui::VentanaOcupada). What the run hands back is shown when it has ended.
 
 #include "app/comun/Mensaje.h"
 #include "web/AccesoWeb.h"
