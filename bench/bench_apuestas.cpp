@@ -2,8 +2,10 @@
 // and of storing its prize rows, each against the floor any such work pays
 // on the raw SQLite API in the same run. Prints the processor times, their
 // ratios, the settlement's growth for ten times the entries and its peak
-// memory. The process's memory is set as the program sets it. Three rounds
-// (`--rondas=N`), each with its verdicts.
+// memory. The settlement and its floor are each the least of many single
+// calls (30 at 10,000 entries, 10 at 100,000), storing and its floor the
+// least of five averages. The process's memory is set as the program sets
+// it. Three rounds (`--rondas=N`), each with its verdicts.
 
 #include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"
@@ -155,13 +157,30 @@ void BM_GuardarPremios(benchmark::State& state) {
   for (auto _ : state) GuardarResultadosApuestas(k.b.db, k.c, l);
 }
 
-// Five repetitions of each, each figure the least of them: on a shared
-// machine a busy moment only ever adds, and floor and path are measured
-// alike.
+// Each figure is the least of several repetitions: on a shared machine a
+// busy moment only ever adds, and floor and path are measured alike. The
+// settlement and its floor are timed one call at a time, many calls (more
+// at the small size, whose calls last a few milliseconds and swing the
+// most): the least single call, not the least of averages over calls that
+// each busy spell inflates. Storing, at hundreds of milliseconds a call,
+// is the least of five averages.
 using vindaro::bench::minimo;
-const std::string kTiempo = "/repeats:5_min";  // in the figures' names
-BENCHMARK(BM_LeerApuestas)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Liquidar)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+constexpr int kLlamadasPequena = 30, kLlamadasGrande = 10;
+// A figure's name as the run reports its least.
+std::string tiempo(const std::string& caso, int n) {
+  const bool porLlamada = caso == "BM_LeerApuestas" || caso == "BM_Liquidar";
+  const std::string repeticiones =
+      porLlamada ? "/iterations:1/repeats:" + std::to_string(n == 10000 ? kLlamadasPequena : kLlamadasGrande)
+                 : "/repeats:5";
+  return caso + "/" + std::to_string(n) + repeticiones + "_min";
+}
+void porLlamada(benchmark::internal::Benchmark* b, int n, int llamadas) {
+  b->Arg(n)->Iterations(1)->Repetitions(llamadas)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LeerApuestas)->Apply([](auto* b) { porLlamada(b, 10000, kLlamadasPequena); });
+BENCHMARK(BM_Liquidar)->Apply([](auto* b) { porLlamada(b, 10000, kLlamadasPequena); });
+BENCHMARK(BM_LeerApuestas)->Apply([](auto* b) { porLlamada(b, 100000, kLlamadasGrande); });
+BENCHMARK(BM_Liquidar)->Apply([](auto* b) { porLlamada(b, 100000, kLlamadasGrande); });
 BENCHMARK(BM_LeerYEscribirPremios)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GuardarPremios)->Arg(10000)->Arg(100000)->Repetitions(5)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
@@ -192,27 +211,26 @@ void veredicto(const Informe& informe, int ronda) {
   std::printf("ronda %d\n", ronda);
   // Targets are set on processor time (the commit's flush shows in real
   // time only); real time is shown beside it.
-  auto cpu = [&](const std::string& n) { return informe.cpu(n + kTiempo); };
-  auto real = [&](const std::string& n) { return informe.tiempo(n + kTiempo); };
   std::array<double, 2> pisos{}, liquidaciones{};
   for (size_t k = 0; k < 2; ++k) {
     const int n = k == 0 ? 10000 : 100000;
-    const std::string s = "/" + std::to_string(n);
-    const double piso = cpu("BM_LeerApuestas" + s), liquidar = cpu("BM_Liquidar" + s);
+    auto cpu = [&](const std::string& caso) { return informe.cpu(tiempo(caso, n)); };
+    auto real = [&](const std::string& caso) { return informe.tiempo(tiempo(caso, n)); };
+    const double piso = cpu("BM_LeerApuestas"), liquidar = cpu("BM_Liquidar");
     pisos[k] = piso;
     liquidaciones[k] = liquidar;
     if (piso > 0 && liquidar > 0)
       std::printf("%d apuestas: liquidación %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU (%.1f ms reales), "
                   "cociente de CPU %.2f (máximo 2): %s\n",
-                  n, liquidar, real("BM_Liquidar" + s), piso, real("BM_LeerApuestas" + s), liquidar / piso,
+                  n, liquidar, real("BM_Liquidar"), piso, real("BM_LeerApuestas"), liquidar / piso,
                   cumple(liquidar / piso <= 2));
-    const double pisoG = cpu("BM_LeerYEscribirPremios" + s), guardar = cpu("BM_GuardarPremios" + s);
+    const double pisoG = cpu("BM_LeerYEscribirPremios"), guardar = cpu("BM_GuardarPremios");
     if (pisoG > 0 && guardar > 0)
       std::printf("%d premios: guardar %.1f ms de CPU (%.1f ms reales), suelo %.1f ms de CPU (%.1f ms reales), "
                   "cociente de CPU %.2f (máximo 2): %s\n",
-                  n, guardar, real("BM_GuardarPremios" + s), pisoG, real("BM_LeerYEscribirPremios" + s),
+                  n, guardar, real("BM_GuardarPremios"), pisoG, real("BM_LeerYEscribirPremios"),
                   guardar / pisoG, cumple(guardar / pisoG <= 2));
-    const double mb = informe.contador("BM_Liquidar" + s + kTiempo + ".pico_MB");
+    const double mb = informe.contador(tiempo("BM_Liquidar", n) + ".pico_MB");
     if (liquidar > 0) std::printf("%d apuestas: memoria máxima del proceso al liquidar %.1f MB\n", n, mb);
   }
   // Growth for ten times the entries: the settlement's against the floor's.
