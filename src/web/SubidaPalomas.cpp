@@ -137,9 +137,9 @@ namespace {
 class Enlace {
  public:
   Enlace(const QSqlDatabase& local, const QString& sql) : s_(local, sql) {}
-  void enlazar(const SubidaPalomaWeb& p, const QString& anilla, qint64 id) {
+  void enlazar(const SubidaPalomaWeb& p, qint64 id) {
     s_.ligar(0, static_cast<long long>(id));
-    s_.ligar(1, anilla);
+    s_.ligar(1, numeroAnillaWeb(p));
     s_.ligar(2, static_cast<long long>(p.anio));
     s_.ligar(3, p.club);
     s_.ejecutar();
@@ -156,16 +156,16 @@ class EnlaceNueva {
  public:
   explicit EnlaceNueva(const QSqlDatabase& local)
       : porFila_(local, kSqlEnlaceFila), porClave_(local, kSqlEnlace) {}
-  void enlazar(const SubidaPalomaWeb& p, const QString& anilla, qint64 id) {
+  void enlazar(const SubidaPalomaWeb& p, qint64 id) {
     if (p.filaLocal != 0) {
       porFila_.ligar(0, static_cast<long long>(id));
       porFila_.ligar(1, static_cast<long long>(p.filaLocal));
-      porFila_.ligar(2, anilla);
+      porFila_.ligar(2, numeroAnillaWeb(p));
       porFila_.ligar(3, static_cast<long long>(p.anio));
       porFila_.ligar(4, p.club);
       if (porFila_.ejecutar()) return;
     }
-    porClave_.enlazar(p, anilla, id);
+    porClave_.enlazar(p, id);
   }
 
  private:
@@ -197,14 +197,14 @@ QString marcas(qsizetype n, const QString& una = QStringLiteral("?")) {
 using ClaveAnilla = std::pair<QString, std::int32_t>;
 ClaveAnilla claveAnilla(const QString& numero, std::int32_t anio) { return {numero.trimmed().toUpper(), anio}; }
 
-// A pigeon of a batched run with its web ring and its key, made once.
+// A pigeon of a batch with its web ring and its key, made once.
 struct PalomaLote {
   const SubidaPalomaWeb* p = nullptr;
   QString anilla;
   ClaveAnilla clave;
 };
 using Lote = std::vector<const PalomaLote*>;
-using Enlaces = std::vector<std::pair<const PalomaLote*, qint64>>;
+using EnlacesLote = std::vector<std::pair<const PalomaLote*, qint64>>;
 
 // A pigeon found on the web: its id and owner.
 struct Hallada {
@@ -306,7 +306,7 @@ QHash<qint64, qint64> contenidosDe(const QSqlDatabase& w, const std::vector<qint
 // The registry rows the new pigeons `creadas` lack: a content row each,
 // then the category row of each content by the pigeon's age. Each kind is
 // looked up in one statement and the missing rows written in one more.
-void registrarContenidos(const QSqlDatabase& w, const Enlaces& creadas, IdsSeguidos seguidos) {
+void registrarContenidos(const QSqlDatabase& w, const EnlacesLote& creadas, IdsSeguidos seguidos) {
   std::vector<qint64> palomas;
   palomas.reserve(creadas.size());
   for (const auto& c : creadas) palomas.push_back(c.second);
@@ -371,7 +371,7 @@ void registrarContenidos(const QSqlDatabase& w, const Enlaces& creadas, IdsSegui
 // One batch: the pigeons of `lote`, no ring and year twice. Fills `creadas`
 // with the new pigeons and their ids, `yaEstaban` with those found.
 void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const Lote& lote,
-                  const GanchosSubida& g, IdsSeguidos seguidos, Enlaces& creadas, Enlaces& yaEstaban) {
+                  const GanchosSubida& g, IdsSeguidos seguidos, EnlacesLote& creadas, EnlacesLote& yaEstaban) {
   creadas.clear();
   yaEstaban.clear();
   const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
@@ -450,7 +450,7 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
     try {
       const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
       if (e.creada) enlazarPalomaWeb(local, p, e.id);
-      else Enlace(local, kSqlEnlaceQueFalta).enlazar(p, numeroAnillaWeb(p), e.id);
+      else Enlace(local, kSqlEnlaceQueFalta).enlazar(p, e.id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
       r.servidorPerdido = e.unidadPerdida();
@@ -471,15 +471,17 @@ namespace {
 // one local unit: a pigeon already there only where its local pigeon has
 // none, a new one by its key (a ring with no local pigeon, one of a range,
 // changes no row).
+using Enlaces = std::vector<std::pair<const SubidaPalomaWeb*, qint64>>;
 
 // In the order of the local pigeons' rows where they are known, else of
 // their key, ring and year: each link's look-up starts where the last one
 // ended.
 void ordenarPorAnilla(Enlaces& e) {
   std::stable_sort(e.begin(), e.end(), [](const auto& a, const auto& b) {
-    if (a.first->p->filaLocal != b.first->p->filaLocal) return a.first->p->filaLocal < b.first->p->filaLocal;
-    if (const int c = a.first->anilla.compare(b.first->anilla)) return c < 0;
-    return a.first->p->anio < b.first->p->anio;
+    if (a.first->filaLocal != b.first->filaLocal) return a.first->filaLocal < b.first->filaLocal;
+    if (const int c = a.first->tipo.compare(b.first->tipo)) return c < 0;
+    if (const int c = a.first->serie.compare(b.first->serie)) return c < 0;
+    return a.first->anio < b.first->anio;
   });
 }
 
@@ -489,9 +491,9 @@ void enlazarLocales(const QSqlDatabase& local, Enlaces& yaEstaban, Enlaces& crea
   ordenarPorAnilla(creadas);
   Transaccion t(local);
   Enlace enlace(local, kSqlEnlaceQueFalta);
-  for (const auto& [p, id] : yaEstaban) enlace.enlazar(*p->p, p->anilla, id);
+  for (const auto& [p, id] : yaEstaban) enlace.enlazar(*p, id);
   EnlaceNueva enlaceNueva(local);
-  for (const auto& [p, id] : creadas) enlaceNueva.enlazar(*p->p, p->anilla, id);
+  for (const auto& [p, id] : creadas) enlaceNueva.enlazar(*p, id);
   t.confirmar();
 }
 
@@ -503,15 +505,6 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
   ResultadoSubida r;
   const QString notas = firma.notas();
   if (tamLote == 0) tamLote = 1;
-  // Each pigeon's web ring and key, made once for the run.
-  std::vector<PalomaLote> todas;
-  todas.reserve(palomas.size());
-  for (const SubidaPalomaWeb& p : palomas) {
-    PalomaLote& l = todas.emplace_back();
-    l.p = &p;
-    l.anilla = numeroAnillaWeb(p);
-    l.clave = claveAnilla(l.anilla, p.anio);
-  }
   // How the server hands out new ids, asked in the first unit.
   std::optional<IdsSeguidos> seguidos;
   // The links of every committed batch, written together once the web is
@@ -520,27 +513,35 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
   // before them leaves them to the next run, which finds those pigeons on
   // the web.
   Enlaces creadas, yaEstaban;
+  creadas.reserve(palomas.size());
   const auto enlazar = [&] { enlazarLocales(local, yaEstaban, creadas); };
   std::size_t i = 0;
+  // Each batch's pigeons with their web rings and keys, made once.
+  std::vector<PalomaLote> enCurso;
+  enCurso.reserve(std::min(tamLote, palomas.size()));
   Lote lote;
   QSet<ClaveAnilla> enLote;
-  Enlaces creadasLote, yaEstabanLote;
-  while (i < todas.size()) {
+  EnlacesLote creadasLote, yaEstabanLote;
+  while (i < palomas.size()) {
     // A batch ends at its size or before a ring and year it already holds.
-    lote.clear();
+    enCurso.clear();
     enLote.clear();
-    for (; i < todas.size() && lote.size() < tamLote; ++i) {
-      if (enLote.contains(todas[i].clave)) break;
-      enLote.insert(todas[i].clave);
-      lote.push_back(&todas[i]);
+    for (; i < palomas.size() && enCurso.size() < tamLote; ++i) {
+      PalomaLote l{&palomas[i], numeroAnillaWeb(palomas[i]), {}};
+      l.clave = claveAnilla(l.anilla, palomas[i].anio);
+      if (enLote.contains(l.clave)) break;
+      enLote.insert(l.clave);
+      enCurso.push_back(std::move(l));
     }
+    lote.clear();
+    for (const PalomaLote& l : enCurso) lote.push_back(&l);
     try {
       web.unidad([&](const QSqlDatabase& w) {
         if (!seguidos) seguidos = idsSeguidos(w);
         escribirLote(w, firma, notas, lote, ganchos, *seguidos, creadasLote, yaEstabanLote);
       });
-      creadas.insert(creadas.end(), creadasLote.begin(), creadasLote.end());
-      yaEstaban.insert(yaEstaban.end(), yaEstabanLote.begin(), yaEstabanLote.end());
+      for (const auto& [p, id] : creadasLote) creadas.emplace_back(p->p, id);
+      for (const auto& [p, id] : yaEstabanLote) yaEstaban.emplace_back(p->p, id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
       r.servidorPerdido = e.unidadPerdida();
