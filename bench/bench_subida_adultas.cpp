@@ -45,6 +45,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Informe.h"
+#include "WebBanco.h"
 #include "Rondas.h"
 
 #include <cstdio>
@@ -78,14 +79,7 @@ int socio(int i) { return i % kSocios; }
 // locally the club, its members with their web ids, n active adults and a
 // range of the ring year.
 bool preparar(benchmark::State& estado, int n) {
-  if (!servidor) servidor = pruebas::servidorDePruebas();
-  if (!servidor) {
-    estado.SkipWithError("Sin servidor de pruebas (VINDARO_WEB_SOCKET)");
-    return false;
-  }
-  if (!admin.db().isOpen()) admin = Conexion(abrirMysql(*servidor));
-  pruebas::cargarEsquemaWeb(admin);
-  escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+  if (!bench::prepararWebClub17(estado, servidor, admin)) return false;
   QStringList filas;
   QVariantList v;
   for (int s = 0; s < kSocios; ++s) {
