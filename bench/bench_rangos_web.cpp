@@ -23,6 +23,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Informe.h"
+#include "WebBanco.h"
 
 #include <memory>
 #include <optional>
@@ -48,14 +49,7 @@ void marcarRango(int n, bool marcado) {
 // Empty web tables, the club 00101 as web club 17, and its range ESP 1-n
 // of 2014 unmarked.
 bool preparar(benchmark::State& estado, int n) {
-  if (!servidor) servidor = pruebas::servidorDePruebas();
-  if (!servidor) {
-    estado.SkipWithError("Sin servidor de pruebas (VINDARO_WEB_SOCKET)");
-    return false;
-  }
-  if (!admin.db().isOpen()) admin = Conexion(abrirMysql(*servidor));
-  pruebas::cargarEsquemaWeb(admin);
-  escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+  if (!bench::prepararWebClub17(estado, servidor, admin)) return false;
   local = std::make_unique<fixtures::BaseTemporal>();
   escribir(local->db, "INSERT INTO Club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'C.C. ALTAMAR', 17)");
   marcarRango(n, false);

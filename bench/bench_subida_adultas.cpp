@@ -1,26 +1,34 @@
 // Cost of putting a club's adult pigeons on the web database when none of
 // them is there yet: N active pigeons of the six years before the ring
 // year, of 50 members known on the web, through the club's adults' upload
-// (each a web pigeon with its content and category rows, and its local
-// link), against a floor writing the same web rows by multi-row inserts of
+// (the pigeons read locally, each batch's rings looked up on the web, each
+// new pigeon a web row with its content and category rows, and its local
+// link), against a floor doing in the same run the work no such upload can
+// leave out, raw: the same local selection read through SQLite's C API
+// (prepared once, text read in place), each batch's rings looked up on the
+// web in one statement, the same web rows written by multi-row inserts of
 // a batch each, values bound, in one transaction through the same driver,
-// in the same run. Two sizes ten times apart; each round prints processor
+// and each local link written by its rowid, prepared once, in one local
+// transaction. Two sizes ten times apart; each round prints processor
 // time beside wall time, both ratios (target: at most 2) and the growth
 // from the small size to the large one on each clock against the floor's
-// (target: at most 1.2 times the floor's, linear as the floor is), and
-// the path's wall time against the `mariadb` command-line client's loading
-// the same rows from a file of multi-row inserts with their ids written,
-// in one transaction (target: at most 2 times; the client's own processor
-// time is not this process's, so only its wall time is set beside). Each
-// size also reports the peak memory above what was resident before it.
-// Three rounds by default (`--rondas=N`); each round runs every size of
-// the floor, then the client's, then the path's, the first of them after
-// the round's preparation, none warmed on purpose.
+// (target: at most 1.2 times the floor's, linear as the floor is). Beside
+// them: the web's rows alone (the floor without its local read, its
+// look-ups and its links), and the path's wall time against the `mariadb`
+// command-line client's loading the same web rows from a file of
+// multi-row inserts with their ids written, in one transaction (target: at
+// most 2 times; the client's own processor time is not this process's, so
+// only its wall time is set beside). Each size also reports the peak
+// memory above what was resident before it. Three rounds by default
+// (`--rondas=N`); each round runs every size of the floor, then of the
+// web's rows alone, then the client's, then the path's, the first of them
+// after the round's preparation, none warmed on purpose.
 // Needs the MariaDB test server (the environment CTest gives the tests of
 // the fixture ServidorWeb, or scripts/servidor-web by hand with
 // VINDARO_WEB_SOCKET and the rest set).
 
 #include "app/datos/Datos.h"
+#include "app/datos/Sentencia.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/ServidorPruebas.h"
 #include "pigeontools/RangosAnillas.h"
@@ -37,6 +45,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Informe.h"
+#include "WebBanco.h"
 #include "Rondas.h"
 
 #include <cstdio>
@@ -70,14 +79,7 @@ int socio(int i) { return i % kSocios; }
 // locally the club, its members with their web ids, n active adults and a
 // range of the ring year.
 bool preparar(benchmark::State& estado, int n) {
-  if (!servidor) servidor = pruebas::servidorDePruebas();
-  if (!servidor) {
-    estado.SkipWithError("Sin servidor de pruebas (VINDARO_WEB_SOCKET)");
-    return false;
-  }
-  if (!admin.db().isOpen()) admin = Conexion(abrirMysql(*servidor));
-  pruebas::cargarEsquemaWeb(admin);
-  escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+  if (!bench::prepararWebClub17(estado, servidor, admin)) return false;
   QStringList filas;
   QVariantList v;
   for (int s = 0; s < kSocios; ++s) {
@@ -124,8 +126,85 @@ void BM_Adultas(benchmark::State& estado) {
   }
 }
 
-// The floor: the n pigeon rows, n content rows and n category rows by
-// multi-row inserts of a batch each, values bound, in one transaction.
+// The web's rows of the pigeons [desde, hasta) by multi-row inserts of a
+// batch each, values bound, in the caller's transaction: the n pigeon
+// rows, n content rows and n category rows; the pigeons' new ids appended
+// to `ids` (as LAST_INSERT_ID gives them, one after another).
+struct FilaSuelo {
+  QString anilla;
+  int anio = 0;
+  int socio = 0;
+  int sexo = 0;
+};
+void insertarLote(const QSqlDatabase& db, const std::vector<FilaSuelo>& filasSuelo, int desde, int hasta,
+                  std::vector<qint64>* ids) {
+  const int filas = hasta - desde;
+  QStringList marcas;
+  QVariantList v;
+  for (int i = desde; i < hasta; ++i) {
+    const FilaSuelo& f = filasSuelo[static_cast<std::size_t>(i)];
+    marcas << "(?, ?, ?, 17, 'ROJO', ?, 0, 0, 1, ?, 0)";
+    v << f.anilla << f.anio << kPrimerSocioWeb + f.socio << (f.sexo ? 0 : 1) << kNotas;
+  }
+  escribir(db, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, "
+               "EnBaseDatosFederacion, Notas, EnListaViaje) VALUES " + marcas.join(','), v);
+  const qint64 primeraPaloma = valor(db, "SELECT LAST_INSERT_ID()").toLongLong();
+  if (ids)
+    for (int i = 0; i < filas; ++i) ids->push_back(primeraPaloma + i);
+  marcas.clear();
+  v.clear();
+  for (int i = 0; i < filas; ++i) {
+    marcas << "(?, ?, '2014-03-07', NULL, NULL)";
+    v << primeraPaloma + i << web::kContenidoPaloma;
+  }
+  escribir(db, "INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, FechaAprobacion, "
+               "FechaCaducidad) VALUES " + marcas.join(','), v);
+  const qint64 primerContenido = valor(db, "SELECT LAST_INSERT_ID()").toLongLong();
+  marcas.clear();
+  v.clear();
+  for (int i = 0; i < filas; ++i) {
+    marcas << "(?, ?, 0, 0, 1)";
+    v << web::kCategoriaPalomaAdulta << primerContenido + i;
+  }
+  escribir(db, "INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, Orden) "
+               "VALUES " + marcas.join(','), v);
+}
+
+// The n pigeons' rows as generated.
+std::vector<FilaSuelo> filasGeneradas(int n) {
+  std::vector<FilaSuelo> r;
+  r.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) r.push_back({anilla(i), anio(i), socio(i), i % 2});
+  return r;
+}
+
+// The web's part of the floor alone, as the floor first was: the n
+// pigeons' web rows by multi-row inserts in one transaction, nothing read
+// or written locally and no pigeon looked up.
+void BM_SueloWeb(benchmark::State& estado) {
+  const int n = static_cast<int>(estado.range(0));
+  for (auto _ : estado) {
+    estado.PauseTiming();
+    if (!preparar(estado, n)) return;
+    const std::vector<FilaSuelo> filasSuelo = filasGeneradas(n);
+    bench::reiniciarPico();
+    const double base = bench::memoriaMB("VmRSS:");
+    estado.ResumeTiming();
+    const Conexion db(abrirMysql(*servidor));
+    Transaccion t(db);
+    for (int desde = 0; desde < n; desde += kLote) insertarLote(db, filasSuelo, desde, std::min(n, desde + kLote), nullptr);
+    t.confirmar();
+    estado.counters["pico_MB"] = bench::memoriaMB("VmHWM:") - base;
+  }
+}
+
+// The floor: the work no upload of new pigeons can leave out, done raw.
+// The club's adults read locally by the upload's own selection (SQLite's C
+// API, prepared once, text read in place; each row's rowid, ring, year,
+// member and sex kept); each batch's rings looked up on the web in one
+// statement (none is there); the web's rows as BM_SueloWeb writes them, in
+// one transaction; then each local pigeon's link written by its rowid,
+// prepared once, in one local transaction.
 void BM_Suelo(benchmark::State& estado) {
   const int n = static_cast<int>(estado.range(0));
   for (auto _ : estado) {
@@ -134,39 +213,58 @@ void BM_Suelo(benchmark::State& estado) {
     bench::reiniciarPico();
     const double base = bench::memoriaMB("VmRSS:");
     estado.ResumeTiming();
-    const Conexion db(abrirMysql(*servidor));
-    Transaccion t(db);
-    for (int desde = 0; desde < n; desde += kLote) {
-      const int hasta = std::min(n, desde + kLote);
-      const int filas = hasta - desde;
-      QStringList marcas;
-      QVariantList v;
-      for (int i = desde; i < hasta; ++i) {
-        marcas << "(?, ?, ?, 17, 'ROJO', ?, 0, 0, 1, ?, 0)";
-        v << anilla(i) << anio(i) << kPrimerSocioWeb + socio(i) << (i % 2 ? 0 : 1) << kNotas;
+    sqlite3* l = manejadorSqlite(local->db);
+    std::vector<FilaSuelo> filasSuelo;
+    std::vector<sqlite3_int64> rowids;
+    {
+      bench::Cruda s(l, "SELECT p.rowid, p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo FROM Paloma p JOIN Socio s "
+                        "ON s.Club = p.Club AND s.Codigo = p.Socio WHERE p.Club = ? AND p.Año < ? AND p.Año >= ? "
+                        "AND COALESCE(p.Baja, 0) = 0 AND COALESCE(s.Baja, 0) = 0 ORDER BY p.Socio, p.Año, p.NAnilla");
+      s.texto(1, "00101");
+      sqlite3_bind_int(s.s, 2, kAnioRangos);
+      sqlite3_bind_int(s.s, 3, kAnioRangos - 6);
+      while (sqlite3_step(s.s) == SQLITE_ROW) {
+        rowids.push_back(sqlite3_column_int64(s.s, 0));
+        const std::string_view a = bench::textoEn(s.s, 1), socioLocal = bench::textoEn(s.s, 3);
+        benchmark::DoNotOptimize(bench::textoEn(s.s, 4));
+        int numeroSocio = 0;  // the member's code is its number from 1
+        for (const char c : socioLocal) numeroSocio = numeroSocio * 10 + (c - '0');
+        filasSuelo.push_back({QString::fromLatin1(a.data(), static_cast<qsizetype>(a.size())),
+                              sqlite3_column_int(s.s, 2), numeroSocio - 1, sqlite3_column_int(s.s, 5)});
       }
-      escribir(db, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, "
-                   "EnBaseDatosFederacion, Notas, EnListaViaje) VALUES " + marcas.join(','), v);
-      const qint64 primeraPaloma = valor(db, "SELECT LAST_INSERT_ID()").toLongLong();
-      marcas.clear();
-      v.clear();
-      for (int i = 0; i < filas; ++i) {
-        marcas << "(?, ?, '2014-03-07', NULL, NULL)";
-        v << primeraPaloma + i << web::kContenidoPaloma;
-      }
-      escribir(db, "INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, FechaAprobacion, "
-                   "FechaCaducidad) VALUES " + marcas.join(','), v);
-      const qint64 primerContenido = valor(db, "SELECT LAST_INSERT_ID()").toLongLong();
-      marcas.clear();
-      v.clear();
-      for (int i = 0; i < filas; ++i) {
-        marcas << "(?, ?, 0, 0, 1)";
-        v << web::kCategoriaPalomaAdulta << primerContenido + i;
-      }
-      escribir(db, "INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, Orden) "
-                   "VALUES " + marcas.join(','), v);
     }
-    t.confirmar();
+    std::vector<qint64> ids;
+    ids.reserve(filasSuelo.size());
+    {
+      const Conexion db(abrirMysql(*servidor));
+      Transaccion t(db);
+      const int filas = static_cast<int>(filasSuelo.size());
+      for (int desde = 0; desde < filas; desde += kLote) {
+        const int hasta = std::min(filas, desde + kLote);
+        QVariantList anillas;
+        for (int i = desde; i < hasta; ++i) anillas << filasSuelo[static_cast<std::size_t>(i)].anilla;
+        Sentencia buscar(db,
+                         "SELECT idPaloma, NumeroAnilla, anio, idSocio FROM vuv_contpalomas WHERE NumeroAnilla IN (" +
+                             QStringList(QList<QString>(hasta - desde, QStringLiteral("?"))).join(',') + ")",
+                         anillas);
+        while (buscar.siguiente()) benchmark::DoNotOptimize(buscar.entero(0));
+        insertarLote(db, filasSuelo, desde, hasta, &ids);
+      }
+      t.confirmar();
+    }
+    {
+      bench::Cruda empezar(l, "BEGIN"), confirmar(l, "COMMIT");
+      bench::Cruda enlace(l, "UPDATE Paloma SET idPasarelaPaloma = ? WHERE rowid = ?");
+      sqlite3_step(empezar.s);
+      for (std::size_t i = 0; i < ids.size(); ++i) {
+        sqlite3_bind_int64(enlace.s, 1, ids[i]);
+        sqlite3_bind_int64(enlace.s, 2, rowids[i]);
+        if (sqlite3_step(enlace.s) != SQLITE_DONE) estado.SkipWithError("El enlace local del suelo falló");
+        sqlite3_reset(enlace.s);
+      }
+      if (sqlite3_step(confirmar.s) != SQLITE_DONE) estado.SkipWithError("La unidad local del suelo falló");
+    }
+    if (ids.size() != static_cast<std::size_t>(n)) estado.SkipWithError("El suelo no leyó todas las palomas");
     estado.counters["pico_MB"] = bench::memoriaMB("VmHWM:") - base;
   }
 }
@@ -258,6 +356,11 @@ void veredicto(int ronda, const bench::Informe& informe) {
                 n, rc, rr, sc, sr, rc / sc, rr / sr, kMaximo, bench::cumple(rc / sc <= kMaximo && rr / sr <= kMaximo));
     std::printf("  memoria máxima sobre la de antes: %.1f MB, suelo %.1f MB\n",
                 informe.contador(nombre("BM_Adultas", n) + ".pico_MB"), informe.contador(nombre("BM_Suelo", n) + ".pico_MB"));
+    const double wc = informe.cpu(nombre("BM_SueloWeb", n)), wr = informe.tiempo(nombre("BM_SueloWeb", n));
+    if (wc > 0)
+      std::printf("  solo las filas de la WEB: %.1f ms de CPU (%.1f ms reales); la subida, %.2f veces de CPU y %.2f "
+                  "reales\n",
+                  wc, wr, rc / wc, rr / wr);
     const double cr = informe.tiempo(nombre("BM_Cliente", n));
     if (cr > 0)
       std::printf("  cliente mariadb: %.1f ms reales; la subida, %.2f veces (máximo %g): %s\n", cr, rr / cr, kMaximo,
@@ -274,6 +377,7 @@ void veredicto(int ronda, const bench::Informe& informe) {
 }  // namespace
 
 BENCHMARK(BM_Suelo)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
+BENCHMARK(BM_SueloWeb)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
 BENCHMARK(BM_Cliente)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
 BENCHMARK(BM_Adultas)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
 

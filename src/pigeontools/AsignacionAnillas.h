@@ -51,6 +51,9 @@ struct SubidaPalomaWeb {
   bool categoria = false;
   bool soloPropietario = true;
   int listaVuelo = 0;
+  // The local pigeon's row (SQLite's rowid) where the caller read it, else
+  // 0: its link is then written by that row, still checked by its key.
+  qint64 filaLocal = 0;
 };
 
 // The federation web database as the ring ranges use it. Implemented by

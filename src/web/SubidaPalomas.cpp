@@ -5,11 +5,13 @@
 #include "web/Contenidos.h"
 #include "web/TablasWeb.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <optional>
 
 namespace vindaro::web {
 
@@ -147,6 +149,32 @@ class Enlace {
   SentenciaRepetida s_;
 };
 
+// A new pigeon's local link by the row it was read from, where the caller
+// read it: that row is the pigeon's as long as its key still says so;
+// else (a pigeon changed meanwhile, one not read here) by its key.
+class EnlaceNueva {
+ public:
+  explicit EnlaceNueva(const QSqlDatabase& local)
+      : porFila_(local, kSqlEnlaceFila), porClave_(local, kSqlEnlace) {}
+  void enlazar(const SubidaPalomaWeb& p, qint64 id) {
+    if (p.filaLocal != 0) {
+      porFila_.ligar(0, static_cast<long long>(id));
+      porFila_.ligar(1, static_cast<long long>(p.filaLocal));
+      porFila_.ligar(2, numeroAnillaWeb(p));
+      porFila_.ligar(3, static_cast<long long>(p.anio));
+      porFila_.ligar(4, p.club);
+      if (porFila_.ejecutar()) return;
+    }
+    porClave_.enlazar(p, id);
+  }
+
+ private:
+  static inline const QString kSqlEnlaceFila = QStringLiteral(
+      "UPDATE Paloma SET idPasarelaPaloma = ? WHERE rowid = ? AND NAnilla = ? AND Año = ? AND Club = ?");
+  SentenciaRepetida porFila_;
+  Enlace porClave_;
+};
+
 }  // namespace
 
 namespace {
@@ -169,22 +197,32 @@ QString marcas(qsizetype n, const QString& una = QStringLiteral("?")) {
 using ClaveAnilla = std::pair<QString, std::int32_t>;
 ClaveAnilla claveAnilla(const QString& numero, std::int32_t anio) { return {numero.trimmed().toUpper(), anio}; }
 
+// A pigeon of a batch with its web ring and its key, made once.
+struct PalomaLote {
+  const SubidaPalomaWeb* p = nullptr;
+  QString anilla;
+  ClaveAnilla clave;
+};
+using Lote = std::vector<const PalomaLote*>;
+using EnlacesLote = std::vector<std::pair<const PalomaLote*, qint64>>;
+
 // A pigeon found on the web: its id and owner.
 struct Hallada {
   qint64 id = 0;
   qint64 idSocio = 0;
 };
 
-// The first web row of each ring and year of `anillas`, by their lookup
+// The first web row of each ring and year of `palomas`, by their lookup
 // index (ring), the year sorted out here.
-std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const std::vector<const SubidaPalomaWeb*>& palomas) {
+std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const Lote& palomas) {
   std::map<ClaveAnilla, Hallada> r;
   if (palomas.empty()) return r;
   QSet<ClaveAnilla> buscadas;
   QVariantList numeros;
-  for (const SubidaPalomaWeb* p : palomas) {
-    buscadas.insert(claveAnilla(numeroAnillaWeb(*p), p->anio));
-    numeros << numeroAnillaWeb(*p);
+  numeros.reserve(static_cast<qsizetype>(palomas.size()));
+  for (const PalomaLote* p : palomas) {
+    buscadas.insert(p->clave);
+    numeros << p->anilla;
   }
   Sentencia s(w,
               QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
@@ -198,16 +236,146 @@ std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const std::v
   return r;
 }
 
+// How the web hands out the ids of one multi-row insert: one after
+// another, `paso` apart, where its auto-increment lock mode is InnoDB's
+// "traditional" or "consecutive" (a statement whose row count is known
+// takes its ids in a row); `paso` 0 where that is not known (the
+// "interleaved" mode, another server), and the new rows are then read back.
+struct IdsSeguidos {
+  qint64 paso = 0;
+};
+IdsSeguidos idsSeguidos(const QSqlDatabase& w) {
+  qint64 paso = 0;
+  int modo = -1;
+  Sentencia s(w, QStringLiteral("SHOW VARIABLES WHERE Variable_name IN ('auto_increment_increment', "
+                                "'innodb_autoinc_lock_mode')"));
+  while (s.siguiente()) {
+    const QString nombre = s.texto(0).toLower();
+    if (nombre == QLatin1String("auto_increment_increment")) paso = s.entero(1);
+    else modo = static_cast<int>(s.entero(1));
+  }
+  return {modo == 0 || modo == 1 ? std::max<qint64>(paso, 0) : 0};
+}
+// The ids of the `filas` rows the multi-row insert `insercion` wrote,
+// first to last, when they follow one another; empty when they must be
+// read back. The server tells the first one (the id of an insert of many
+// rows is its first row's).
+std::vector<qint64> idsInsertados(const QSqlQuery& insercion, IdsSeguidos seguidos, std::size_t filas) {
+  std::vector<qint64> r;
+  if (seguidos.paso <= 0 || insercion.numRowsAffected() != static_cast<int>(filas)) return r;
+  const qint64 primero = insercion.lastInsertId().toLongLong();
+  if (primero <= 0) return r;
+  r.reserve(filas);
+  for (std::size_t i = 0; i < filas; ++i) r.push_back(primero + static_cast<qint64>(i) * seguidos.paso);
+  return r;
+}
+
+// A condition on the whole-number column `columna` that holds for every
+// one of `ids` (and may hold for others: the caller keeps only its own
+// rows): a range where the ids lie close together, as new ids do, which
+// the column's index reads in one stretch; else the list.
+QString entreIds(const QString& columna, const std::vector<qint64>& ids, QVariantList& v) {
+  const auto [menor, mayor] = std::minmax_element(ids.begin(), ids.end());
+  if (*mayor - *menor < 2 * static_cast<qint64>(ids.size())) {
+    v << *menor << *mayor;
+    return columna + QStringLiteral(" BETWEEN ? AND ?");
+  }
+  for (const qint64 id : ids) v << id;
+  return columna + QStringLiteral(" IN (") + marcas(static_cast<qsizetype>(ids.size())) + QLatin1Char(')');
+}
+
+// The content rows of kind pigeon of the pigeons `ids`: each pigeon's
+// first content.
+QHash<qint64, qint64> contenidosDe(const QSqlDatabase& w, const std::vector<qint64>& ids) {
+  QHash<qint64, qint64> r;
+  QSet<qint64> buscadas(ids.begin(), ids.end());
+  QVariantList v;
+  v << kContenidoPaloma;
+  const QString donde = entreIds(QStringLiteral("idTablaContenido"), ids, v);
+  Sentencia s(w,
+              QStringLiteral("SELECT idTablaContenido, idContenido FROM vuv_ppalcontenidos WHERE idTipoContenido = ? AND ") +
+                  donde + QStringLiteral(" ORDER BY idContenido"),
+              v);
+  while (s.siguiente()) {
+    const qint64 paloma = s.entero(0);
+    if (buscadas.contains(paloma) && !r.contains(paloma)) r.insert(paloma, s.entero(1));
+  }
+  return r;
+}
+
+// The registry rows the new pigeons `creadas` lack: a content row each,
+// then the category row of each content by the pigeon's age. Each kind is
+// looked up in one statement and the missing rows written in one more.
+void registrarContenidos(const QSqlDatabase& w, const EnlacesLote& creadas, IdsSeguidos seguidos) {
+  std::vector<qint64> palomas;
+  palomas.reserve(creadas.size());
+  for (const auto& c : creadas) palomas.push_back(c.second);
+  QHash<qint64, qint64> contenidos = contenidosDe(w, palomas);
+
+  std::vector<qint64> sinContenido;
+  for (const qint64 id : palomas)
+    if (!contenidos.contains(id)) sinContenido.push_back(id);
+  if (!sinContenido.empty()) {
+    const QString alta = Hoy().toString(Qt::ISODate);
+    QVariantList v;
+    v.reserve(static_cast<qsizetype>(sinContenido.size()) * 3);
+    for (const qint64 id : sinContenido) v << id << kContenidoPaloma << alta;
+    const std::vector<qint64> ids = idsInsertados(
+        ejecutar(w,
+                 QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
+                                "FechaAprobacion, FechaCaducidad) VALUES ") +
+                     marcas(static_cast<qsizetype>(sinContenido.size()), QStringLiteral("(?, ?, ?, NULL, NULL)")),
+                 v),
+        seguidos, sinContenido.size());
+    if (ids.empty()) {
+      contenidos = contenidosDe(w, palomas);
+    } else {
+      for (std::size_t i = 0; i < ids.size(); ++i) contenidos.insert(sinContenido[i], ids[i]);
+    }
+  }
+
+  // Each content with the category the pigeon's age gives it.
+  std::vector<std::pair<qint64, int>> categorias;
+  std::vector<qint64> ids;
+  categorias.reserve(creadas.size());
+  for (const auto& [p, id] : creadas) {
+    const auto c = contenidos.constFind(id);
+    if (c == contenidos.constEnd())
+      throw ErrorBD(QStringLiteral("No se encuentra en la WEB el registro de la paloma añadida ") + p->anilla);
+    categorias.emplace_back(*c, categoriaDe(*p->p));
+    ids.push_back(*c);
+  }
+  QSet<std::pair<qint64, int>> yaEstan;
+  {
+    QVariantList v;
+    const QString donde = entreIds(QStringLiteral("idContenido"), ids, v);
+    Sentencia s(w, QStringLiteral("SELECT idContenido, idCategoria FROM vuv_ppalcatcontenidos WHERE ") + donde, v);
+    while (s.siguiente()) yaEstan.insert({s.entero(0), static_cast<int>(s.entero(1))});
+  }
+  QVariantList v;
+  qsizetype filas = 0;
+  for (const auto& c : categorias) {
+    if (yaEstan.contains(c)) continue;
+    yaEstan.insert(c);
+    v << c.second << c.first;
+    ++filas;
+  }
+  if (filas == 0) return;
+  escribir(w,
+           QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, "
+                          "Orden) VALUES ") +
+               marcas(filas, QStringLiteral("(?, ?, 0, 0, 1)")),
+           v);
+}
+
 // One batch: the pigeons of `lote`, no ring and year twice. Fills `creadas`
-// with the new pigeons and their ids.
-void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas,
-                  const std::vector<const SubidaPalomaWeb*>& lote, const GanchosSubida& g,
-                  std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& creadas,
-                  std::vector<std::pair<const SubidaPalomaWeb*, qint64>>& yaEstaban) {
+// with the new pigeons and their ids, `yaEstaban` with those found.
+void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const Lote& lote,
+                  const GanchosSubida& g, IdsSeguidos seguidos, EnlacesLote& creadas, EnlacesLote& yaEstaban) {
   creadas.clear();
   yaEstaban.clear();
   const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
-  std::vector<const SubidaPalomaWeb*> nuevas;
+  Lote nuevas;
   // Existing pigeons, grouped by what their update writes: one statement each.
   std::map<QVariantList, std::pair<const SubidaPalomaWeb*, QVariantList>,
            bool (*)(const QVariantList&, const QVariantList&)>
@@ -219,18 +387,18 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
         }
         return false;
       });
-  for (const SubidaPalomaWeb* p : lote) {
-    const auto h = halladas.find(claveAnilla(numeroAnillaWeb(*p), p->anio));
+  for (const PalomaLote* p : lote) {
+    const auto h = halladas.find(p->clave);
     if (h == halladas.end()) {
       nuevas.push_back(p);
       continue;
     }
     yaEstaban.emplace_back(p, h->second.id);
-    if (seDeja(*p, h->second.idSocio)) continue;
-    QVariantList clave = valoresCambio(*p, notas);
-    clave.prepend(p->soloPropietario);
+    if (seDeja(*p->p, h->second.idSocio)) continue;
+    QVariantList clave = valoresCambio(*p->p, notas);
+    clave.prepend(p->p->soloPropietario);
     auto& grupo = cambios[clave];
-    grupo.first = p;
+    grupo.first = p->p;
     grupo.second << h->second.id;
   }
   for (const auto& [clave, grupo] : cambios) {
@@ -247,52 +415,28 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
 
   QVariantList v;
   v.reserve(static_cast<qsizetype>(nuevas.size()) * 11);
-  for (const SubidaPalomaWeb* p : nuevas) valoresAlta(*p, f, notas, v);
-  escribir(w,
-           QStringLiteral("INSERT INTO vuv_contpalomas (") + kColumnasPaloma + QStringLiteral(") VALUES ") +
-               marcas(static_cast<qsizetype>(nuevas.size()), kFilaPaloma),
-           v);
-  // The new rows' ids, read back by ring and year: whatever the server's
-  // step between generated ids.
-  const std::map<ClaveAnilla, Hallada> ids = buscarPalomas(w, nuevas);
-  for (const SubidaPalomaWeb* p : nuevas) {
-    const auto i = ids.find(claveAnilla(numeroAnillaWeb(*p), p->anio));
-    if (i == ids.end()) throw ErrorBD(QStringLiteral("No se encuentra en la WEB la paloma añadida ") + numeroAnillaWeb(*p));
-    creadas.emplace_back(p, i->second.id);
+  for (const PalomaLote* p : nuevas) valoresAlta(*p->p, f, notas, v);
+  // The new rows' ids: as the server handed them out, or read back by ring
+  // and year where it does not say how.
+  const std::vector<qint64> ids =
+      idsInsertados(ejecutar(w,
+                             QStringLiteral("INSERT INTO vuv_contpalomas (") + kColumnasPaloma + QStringLiteral(") VALUES ") +
+                                 marcas(static_cast<qsizetype>(nuevas.size()), kFilaPaloma),
+                             v),
+                    seguidos, nuevas.size());
+  creadas.reserve(nuevas.size());
+  if (!ids.empty()) {
+    for (std::size_t i = 0; i < nuevas.size(); ++i) creadas.emplace_back(nuevas[i], ids[i]);
+  } else {
+    const std::map<ClaveAnilla, Hallada> leidas = buscarPalomas(w, nuevas);
+    for (const PalomaLote* p : nuevas) {
+      const auto i = leidas.find(p->clave);
+      if (i == leidas.end()) throw ErrorBD(QStringLiteral("No se encuentra en la WEB la paloma añadida ") + p->anilla);
+      creadas.emplace_back(p, i->second.id);
+    }
   }
   if (g.trasPaloma) g.trasPaloma(w);
-
-  // The registry rows that are missing, each kind in one statement that
-  // looks up as it inserts: a content row for each new pigeon, then the
-  // category row of each content by the pigeon's age.
-  QVariantList r;
-  r << kContenidoPaloma << Hoy().toString(Qt::ISODate);
-  for (const auto& c : creadas) r << c.second;
-  r << kContenidoPaloma;
-  escribir(w,
-           QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
-                          "FechaAprobacion, FechaCaducidad) SELECT p.idPaloma, ?, ?, NULL, NULL FROM vuv_contpalomas p "
-                          "WHERE p.idPaloma IN (") +
-               marcas(static_cast<qsizetype>(creadas.size())) +
-               QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vuv_ppalcontenidos c WHERE c.idTablaContenido = "
-                              "p.idPaloma AND c.idTipoContenido = ?)"),
-           r);
-  for (const int categoria : {kCategoriaPaloma, kCategoriaPalomaAdulta}) {
-    QVariantList a;
-    a << categoria << kContenidoPaloma;
-    for (const auto& c : creadas)
-      if (categoriaDe(*c.first) == categoria) a << c.second;
-    if (a.size() == 2) continue;
-    a << categoria;
-    escribir(w,
-             QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, "
-                            "Orden) SELECT DISTINCT ?, c.idContenido, 0, 0, 1 FROM vuv_ppalcontenidos c "
-                            "WHERE c.idTipoContenido = ? AND c.idTablaContenido IN (") +
-                 marcas(a.size() - 3) +
-                 QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vuv_ppalcatcontenidos k WHERE k.idContenido = "
-                                "c.idContenido AND k.idCategoria = ?)"),
-             a);
-  }
+  registrarContenidos(w, creadas, seguidos);
 }
 
 }  // namespace
@@ -329,10 +473,12 @@ namespace {
 // changes no row).
 using Enlaces = std::vector<std::pair<const SubidaPalomaWeb*, qint64>>;
 
-// In the order of the local pigeons' key, ring and year: each link's
-// look-up starts where the last one ended.
+// In the order of the local pigeons' rows where they are known, else of
+// their key, ring and year: each link's look-up starts where the last one
+// ended.
 void ordenarPorAnilla(Enlaces& e) {
   std::stable_sort(e.begin(), e.end(), [](const auto& a, const auto& b) {
+    if (a.first->filaLocal != b.first->filaLocal) return a.first->filaLocal < b.first->filaLocal;
     if (const int c = a.first->tipo.compare(b.first->tipo)) return c < 0;
     if (const int c = a.first->serie.compare(b.first->serie)) return c < 0;
     return a.first->anio < b.first->anio;
@@ -346,7 +492,7 @@ void enlazarLocales(const QSqlDatabase& local, Enlaces& yaEstaban, Enlaces& crea
   Transaccion t(local);
   Enlace enlace(local, kSqlEnlaceQueFalta);
   for (const auto& [p, id] : yaEstaban) enlace.enlazar(*p, id);
-  Enlace enlaceNueva(local, kSqlEnlace);
+  EnlaceNueva enlaceNueva(local);
   for (const auto& [p, id] : creadas) enlaceNueva.enlazar(*p, id);
   t.confirmar();
 }
@@ -359,29 +505,43 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
   ResultadoSubida r;
   const QString notas = firma.notas();
   if (tamLote == 0) tamLote = 1;
+  // How the server hands out new ids, asked in the first unit.
+  std::optional<IdsSeguidos> seguidos;
   // The links of every committed batch, written together once the web is
   // done (or has failed): one local commit for the run, not one a batch,
   // each of which would rewrite pages all over the pigeon table. A run cut
   // before them leaves them to the next run, which finds those pigeons on
   // the web.
-  std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadas, yaEstaban;
+  Enlaces creadas, yaEstaban;
+  creadas.reserve(palomas.size());
   const auto enlazar = [&] { enlazarLocales(local, yaEstaban, creadas); };
   std::size_t i = 0;
+  // Each batch's pigeons with their web rings and keys, made once.
+  std::vector<PalomaLote> enCurso;
+  enCurso.reserve(std::min(tamLote, palomas.size()));
+  Lote lote;
+  QSet<ClaveAnilla> enLote;
+  EnlacesLote creadasLote, yaEstabanLote;
   while (i < palomas.size()) {
     // A batch ends at its size or before a ring and year it already holds.
-    std::vector<const SubidaPalomaWeb*> lote;
-    QSet<ClaveAnilla> enLote;
-    for (; i < palomas.size() && lote.size() < tamLote; ++i) {
-      const ClaveAnilla c = claveAnilla(numeroAnillaWeb(palomas[i]), palomas[i].anio);
-      if (enLote.contains(c)) break;
-      enLote.insert(c);
-      lote.push_back(&palomas[i]);
+    enCurso.clear();
+    enLote.clear();
+    for (; i < palomas.size() && enCurso.size() < tamLote; ++i) {
+      PalomaLote l{&palomas[i], numeroAnillaWeb(palomas[i]), {}};
+      l.clave = claveAnilla(l.anilla, palomas[i].anio);
+      if (enLote.contains(l.clave)) break;
+      enLote.insert(l.clave);
+      enCurso.push_back(std::move(l));
     }
+    lote.clear();
+    for (const PalomaLote& l : enCurso) lote.push_back(&l);
     try {
-      std::vector<std::pair<const SubidaPalomaWeb*, qint64>> creadasLote, yaEstabanLote;
-      web.unidad([&](const QSqlDatabase& w) { escribirLote(w, firma, notas, lote, ganchos, creadasLote, yaEstabanLote); });
-      creadas.insert(creadas.end(), creadasLote.begin(), creadasLote.end());
-      yaEstaban.insert(yaEstaban.end(), yaEstabanLote.begin(), yaEstabanLote.end());
+      web.unidad([&](const QSqlDatabase& w) {
+        if (!seguidos) seguidos = idsSeguidos(w);
+        escribirLote(w, firma, notas, lote, ganchos, *seguidos, creadasLote, yaEstabanLote);
+      });
+      for (const auto& [p, id] : creadasLote) creadas.emplace_back(p->p, id);
+      for (const auto& [p, id] : yaEstabanLote) yaEstaban.emplace_back(p->p, id);
     } catch (const ErrorBD& e) {
       fallo(r, e.texto());
       r.servidorPerdido = e.unidadPerdida();
@@ -398,7 +558,7 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       return r;
     }
     r.subidas += lote.size();
-    if (aviso) aviso(r.subidas, *lote.back());
+    if (aviso) aviso(r.subidas, *lote.back()->p);
   }
   try {
     enlazar();

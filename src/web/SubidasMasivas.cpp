@@ -7,6 +7,8 @@
 #include "pigeontools/RangosAnillas.h"
 #include "web/IdentificadoresWeb.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <exception>
 #include <vector>
@@ -41,21 +43,46 @@ SeleccionAdultas seleccionAdultas(const QString& club, const QString& socio, std
   return r;
 }
 
-// The members the selection's pigeons belong to, each code as written,
-// and how many pigeons it selects.
-struct SociosAdultas {
-  QStringList socios;
-  std::size_t palomas = 0;
-};
-SociosAdultas sociosDeAdultas(const QSqlDatabase& local, const SeleccionAdultas& sel) {
-  SociosAdultas r;
-  Sentencia s(local, QStringLiteral("SELECT p.Socio COLLATE BINARY, COUNT(*) ") + sel.donde + QStringLiteral(" GROUP BY 1"),
-              sel.valores);
-  while (s.siguiente()) {
-    r.socios << s.texto(0);
-    r.palomas += static_cast<std::size_t>(s.entero(1));
+// A text many rows repeat (a member's code in member order, a colour, a
+// ring's type), made once: a row whose bytes are those of a text already
+// made takes that text.
+class TextosRepetidos {
+ public:
+  QString operator()(QByteArrayView v) {
+    if (v.isNull()) return QString();
+    if (ultimo_ < hechos_.size() && hechos_[ultimo_].first == v) return hechos_[ultimo_].second;
+    for (ultimo_ = 0; ultimo_ < hechos_.size(); ++ultimo_)
+      if (hechos_[ultimo_].first == v) return hechos_[ultimo_].second;
+    // A new text takes a free place, else the longest taken one.
+    if (hechos_.size() < kMaximo) {
+      hechos_.emplace_back();
+    } else {
+      ultimo_ = reemplazo_;
+      reemplazo_ = (reemplazo_ + 1) % kMaximo;
+    }
+    hechos_[ultimo_] = {v.toByteArray(), QString::fromUtf8(v)};
+    return hechos_[ultimo_].second;
   }
-  return r;
+
+ private:
+  static constexpr std::size_t kMaximo = 32;
+  std::vector<std::pair<QByteArray, QString>> hechos_;
+  std::size_t ultimo_ = 0;     // the place of the last text asked for
+  std::size_t reemplazo_ = 0;  // the next place a new text takes once all are taken
+};
+
+// A text without the blanks at either end, as QString::trimmed() takes them.
+QByteArrayView sinBlancos(QByteArrayView v) {
+  const auto blanco = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  qsizetype i = 0, j = v.size();
+  while (i < j && blanco(v[i])) ++i;
+  while (j > i && blanco(v[j - 1])) --j;
+  return v.sliced(i, j - i);
+}
+bool esAscii(QByteArrayView v) {
+  for (const char c : v)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }
 
 }  // namespace
@@ -71,8 +98,56 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       return r;
     }
     const SeleccionAdultas sel = seleccionAdultas(club, socio, anioRangos);
-    const SociosAdultas socios = sociosDeAdultas(local, sel);
-    if (socios.socios.isEmpty()) return r;  // nothing to upload: the web is not touched
+
+    // The pigeons, read once, each made an upload as it is read; its
+    // owner's web id is set once the members are known.
+    std::vector<SubidaPalomaWeb> subidas;
+    std::vector<std::size_t> posicion;  // each upload's place in the selection, from 1
+    std::vector<bool> anillaBuena;      // its ring is ten characters long
+    QHash<QString, std::int64_t> idsSocio;  // each member's code as written
+    {
+      // Room for them all at once: at most the pigeons of the club (or the
+      // member), counted on its index.
+      const auto cuantas = static_cast<std::size_t>(
+          valor(local,
+                socio.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM Paloma WHERE Club = ?")
+                                : QStringLiteral("SELECT COUNT(*) FROM Paloma WHERE Club = ? AND Socio = ?"),
+                socio.isEmpty() ? QVariantList{club} : QVariantList{club, socio})
+              .toLongLong());
+      subidas.reserve(cuantas);
+      posicion.reserve(cuantas);
+      anillaBuena.reserve(cuantas);
+      Sentencia s(local,
+                  QStringLiteral("SELECT p.rowid, p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo ") + sel.donde +
+                      QStringLiteral(" ORDER BY p.Socio, p.Año, p.NAnilla"),
+                  sel.valores);
+      TextosRepetidos socios, colores, tipos;
+      while (s.siguiente()) {
+        ++r.seleccionadas;
+        SubidaPalomaWeb& p = subidas.emplace_back();
+        p.filaLocal = s.entero(0);
+        p.anio = static_cast<std::int32_t>(s.entero(2));
+        p.socio = socios(s.utf8(3));
+        idsSocio.insert(p.socio, 0);
+        const QByteArrayView anilla = sinBlancos(s.utf8(1));
+        if (esAscii(anilla)) {  // one character a byte
+          anillaBuena.push_back(anilla.size() == kLargoAnilla);
+          if (anillaBuena.back()) {
+            p.tipo = tipos(anilla.first(3));
+            p.serie = QString::fromLatin1(anilla.last(7));
+          }
+        } else {
+          const QString texto = QString::fromUtf8(s.utf8(1)).trimmed();
+          anillaBuena.push_back(texto.size() == kLargoAnilla);
+          p.tipo = texto.left(3);
+          p.serie = texto.right(7);
+        }
+        p.color = colores(s.utf8(4));
+        p.sexo = s.entero(5) != 0 ? 0 : 1;
+        posicion.push_back(r.seleccionadas);
+      }
+    }
+    if (subidas.empty()) return r;  // nothing to upload: the web is not touched
 
     const std::int64_t idClub = idWebClub(local, web, club);
     if (idClub == 0) {
@@ -80,50 +155,36 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       return r;
     }
     // Each member's web id once for the run: the cache, else the web.
-    QHash<QString, std::int64_t> idsSocio;
-    for (const QString& s : socios.socios) idsSocio.insert(s, idWebSocio(local, web, {club, s}, idClub));
-
-    // The pigeons, each made an upload as it is read.
-    std::vector<SubidaPalomaWeb> subidas;
-    std::vector<std::size_t> posicion;  // each upload's place in the selection, from 1
-    subidas.reserve(socios.palomas);
-    posicion.reserve(socios.palomas);
-    {
-      Sentencia s(local,
-                  QStringLiteral("SELECT p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo ") + sel.donde +
-                      QStringLiteral(" ORDER BY p.Socio, p.Año, p.NAnilla"),
-                  sel.valores);
-      while (s.siguiente()) {
-        ++r.seleccionadas;
-        const QString socioPaloma = s.texto(2);
-        const std::int64_t idSocio = idsSocio.value(socioPaloma);
-        if (idSocio == 0) {
-          ++r.sinSocioWeb;
-          continue;
-        }
-        const QString anilla = s.texto(0).trimmed();
-        if (anilla.size() != kLargoAnilla) {
-          ++r.anillasIncorrectas;
-          continue;
-        }
-        SubidaPalomaWeb& p = subidas.emplace_back();
-        p.club = club;
-        p.socio = socioPaloma;
-        p.tipo = anilla.left(3);
-        p.serie = anilla.right(7);
-        p.anio = static_cast<std::int32_t>(s.entero(1));
-        p.idWebClub = idClub;
-        p.idWebSocio = idSocio;
-        p.color = s.texto(3);
-        p.sexo = s.entero(4) != 0 ? 0 : 1;
-        p.baja = 0;
-        p.estado = 0;
-        p.categoria = true;
-        p.soloPropietario = true;
-        p.listaVuelo = 0;
-        posicion.push_back(r.seleccionadas);
+    for (auto i = idsSocio.begin(); i != idsSocio.end(); ++i) i.value() = idWebSocio(local, web, {club, i.key()}, idClub);
+    // The pigeons of a member not on the web, then those of a ring that is
+    // not ten characters long, are counted and left out.
+    std::size_t quedan = 0;
+    for (std::size_t i = 0; i < subidas.size(); ++i) {
+      SubidaPalomaWeb& p = subidas[i];
+      p.idWebSocio = idsSocio.value(p.socio);
+      if (p.idWebSocio == 0) {
+        ++r.sinSocioWeb;
+        continue;
       }
+      if (!anillaBuena[i]) {
+        ++r.anillasIncorrectas;
+        continue;
+      }
+      p.club = club;
+      p.idWebClub = idClub;
+      p.baja = 0;
+      p.estado = 0;
+      p.categoria = true;
+      p.soloPropietario = true;
+      p.listaVuelo = 0;
+      if (quedan != i) {
+        subidas[quedan] = std::move(p);
+        posicion[quedan] = posicion[i];
+      }
+      ++quedan;
     }
+    subidas.resize(quedan);
+    posicion.resize(quedan);
     const std::size_t total = r.seleccionadas;
     const auto aviso = [&](std::size_t hechas, const SubidaPalomaWeb& ultima) {
       if (!progreso || hechas == 0) return;

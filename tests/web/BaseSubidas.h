@@ -45,7 +45,7 @@ class BaseSubidas : public ::testing::Test {
     if (!baseWeb->disponible) GTEST_SKIP() << kSinServidor;
     servidor = &baseWeb->datos;
     admin = baseWeb->db.db();
-    escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+    escribirClubWeb17(admin);
     base = std::make_unique<fixtures::BaseTemporal>();
     insertarFila(base->db, "Club", {{"Codigo", "00101"}, {"Nombre", "C.C. ALTAMAR"}, {"idPasarelaClub", 17}});
     FijarHoy([] { return kHoyWeb; });

@@ -37,6 +37,12 @@ inline void cargarEsquemaWeb(const QSqlDatabase& db) {
     if (!s.trimmed().isEmpty()) ejecutar(db, s.trimmed());
 }
 
+// The club 00101 on the web as club 17, "C.C. ALTAMAR": the club the web
+// tests and benchmarks upload for.
+inline void escribirClubWeb17(const QSqlDatabase& db) {
+  escribir(db, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+}
+
 // Waits of a millisecond or a few instead of seconds, the same number of
 // them: a run that fails row after row on a stopped server stays short.
 inline web::Reintentos reintentosBreves() { return {3, std::chrono::milliseconds(1)}; }

@@ -38,7 +38,7 @@ struct PruebaVentanaWeb : PruebaVentana {
     baseWeb = std::make_unique<BaseWeb>();
     if (!baseWeb->disponible) return false;
     admin = baseWeb->db.db();
-    escribir(admin, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+    escribirClubWeb17(admin);
     escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion) "
                     "VALUES (41, '0012', 'Pedro', 'Peña Ruiz', 17)");
     preparar([](const QSqlDatabase& db) {

@@ -525,7 +525,7 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
       QFAIL(qPrintable(e.texto()));
     }
     cargarEsquemaWeb(suya->db());
-    escribir(suya->db(), "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+    escribirClubWeb17(suya->db());
     guardarAjustesWeb({servidor->socket, servidor->usuario, servidor->clave, true, QString()});
     const QString carpeta = federacion.path();
     Guion g(120000);

@@ -200,7 +200,7 @@ TEST(SubidaCensoServidorPropio, ParadaTrasLaFila200SeCompletaAlRepetir) {
   {
     Conexion w(abrirMysql(servidor.local()));
     cargarEsquemaWeb(w);
-    escribir(w, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES (17, '00101', 'C.C. ALTAMAR')");
+    escribirClubWeb17(w);
     escribir(w, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion) "
                 "VALUES (41, '0012', 'Pedro', 'Luz', 17)");
   }

@@ -189,16 +189,20 @@ TEST_F(SubidaPaloma, AnillaDeRango) {
 
 // The registry looks for the category it writes: an adult's content and
 // category rows already there for the id the new pigeon gets (left by an
-// earlier run) are not written twice.
+// earlier run) are not written twice. Both roads.
 TEST_F(SubidaPaloma, RegistroBuscaLaCategoriaQueEscribe) {
-  escribir(admin, "ALTER TABLE vuv_contpalomas AUTO_INCREMENT = 500");
-  escribir(admin,
-           "INSERT INTO vuv_ppalcontenidos (idContenido, idTablaContenido, idTipoContenido, FechaAlta) "
-           "VALUES (70, 500, 19, '2014-03-06')");
-  escribir(admin, "INSERT INTO vuv_ppalcatcontenidos VALUES (62, 70, 0, 0, 1)");
-  ASSERT_TRUE(subida(subir({deFicha()})));
-  ASSERT_EQ(idWeb("ESP0001234", 2012), 500);
-  EXPECT_EQ(registro(500, 19), QStringList({"19|2014-03-06|NULL|NULL|62|0|0|1"}));
+  for (const bool lotes : {false, true}) {
+    SCOPED_TRACE(lotes ? "en lotes" : "una a una");
+    cargarEsquemaWeb(admin);
+    escribir(admin, "ALTER TABLE vuv_contpalomas AUTO_INCREMENT = 500");
+    escribir(admin,
+             "INSERT INTO vuv_ppalcontenidos (idContenido, idTablaContenido, idTipoContenido, FechaAlta) "
+             "VALUES (70, 500, 19, '2014-03-06')");
+    escribir(admin, "INSERT INTO vuv_ppalcatcontenidos VALUES (62, 70, 0, 0, 1)");
+    ASSERT_TRUE(subida(lotes ? web::subirPalomasWebEnLotes(*web, base->db, {"38000"}, {deFicha()}) : subir({deFicha()})));
+    ASSERT_EQ(idWeb("ESP0001234", 2012), 500);
+    EXPECT_EQ(registro(500, 19), QStringList({"19|2014-03-06|NULL|NULL|62|0|0|1"}));
+  }
 }
 
 // A lost connection between the pigeon's row and its registry rolls the
@@ -260,6 +264,12 @@ TEST_F(SubidaPaloma, EnLotesComoUnaAUna) {
   SubidaPalomaWeb otra = deRango(901);
   otra.color = "Gris";
   lista.push_back(otra);
+  // Local rows as a reader gives them: the adult's own, and for ring 2 of
+  // 2014 the adult's row (the pigeon changed since it was read): each is
+  // linked to its own web row all the same.
+  const qint64 filaAdulta = valor(base->db, "SELECT rowid FROM Paloma WHERE NAnilla = 'ESP0001234'").toLongLong();
+  lista[6].filaLocal = filaAdulta;
+  lista[1].filaLocal = filaAdulta;
 
   const auto preparar = [&] {
     cargarEsquemaWeb(admin);
@@ -293,14 +303,17 @@ TEST_F(SubidaPaloma, EnLotesComoUnaAUna) {
   ASSERT_EQ(unaAUna.size(), 11);  // nine pigeons, the links of the two local ones
 
   // The third run loses its connection in its first batch, after the
-  // batch's pigeon rows: the batch is redone whole.
+  // batch's pigeon rows: the batch is redone whole. The last one's server
+  // hands out its ids three apart.
   struct Caso {
     std::size_t lote;
     bool corte;
+    int paso;
   };
-  for (const Caso c : {Caso{3, false}, Caso{1000, false}, Caso{1000, true}}) {
-    SCOPED_TRACE(std::to_string(c.lote) + (c.corte ? " con corte" : ""));
+  for (const Caso c : {Caso{3, false, 1}, Caso{1000, false, 1}, Caso{1000, true, 1}, Caso{2, false, 3}}) {
+    SCOPED_TRACE(std::to_string(c.lote) + (c.corte ? " con corte" : "") + " paso " + std::to_string(c.paso));
     preparar();
+    escribir(web->db(), QStringLiteral("SET SESSION auto_increment_increment = %1").arg(c.paso));
     int cortes = 0;
     web::GanchosSubida ganchos;
     if (c.corte)
@@ -317,6 +330,13 @@ TEST_F(SubidaPaloma, EnLotesComoUnaAUna) {
     EXPECT_EQ(avisos.back(), lista.size());
     EXPECT_EQ(cortes, c.corte ? 2 : 0);
     EXPECT_EQ(estado(), unaAUna);
+    // The two pigeons there before took ids 1 and 2; the seven new ones
+    // and their contents, ids of the run's step.
+    EXPECT_EQ(volcar(admin,
+                     "SELECT COUNT(*), SUM((idPaloma - 1) % ? <> 0) FROM vuv_contpalomas WHERE idPaloma > 2 "
+                     "UNION ALL SELECT COUNT(*), SUM((idContenido - 1) % ? <> 0) FROM vuv_ppalcontenidos",
+                     {c.paso, c.paso}),
+              QStringList({"7|0", "7|0"}));
   }
 }
 
