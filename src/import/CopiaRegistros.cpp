@@ -398,7 +398,12 @@ bool CopiaRegistros::actualizar() {
 }
 
 void CopiaRegistros::insertar() {
-  for (int i = 0; i < int(campos_.size()); ++i) ligarCampo(*insertar_, i, campos_[i], false);
+  // A column the package lacks takes the same value on every row: bound
+  // once, as the statement keeps its bindings between runs.
+  for (int i = 0; i < int(campos_.size()); ++i)
+    if (!constantesLigadas_ || campos_[i].fuente >= 0 || campos_[i].propio >= 0)
+      ligarCampo(*insertar_, i, campos_[i], false);
+  constantesLigadas_ = true;
   insertar_->ejecutar();
 }
 

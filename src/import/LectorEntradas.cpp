@@ -13,8 +13,12 @@
 #include "import/Pasos.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vindaro::importacion {
@@ -88,18 +92,69 @@ QString resumen(const QString& inicio, long long enviadas, long long importadas)
   return inicio + QStringLiteral("Enviadas: %1 - Importadas: %2").arg(enviadas).arg(importadas);
 }
 
+// ---- What the race-day step hands to the race rows ---------------------------
+
+// What the race-day step found and left of each entry it handled, for the
+// race rows of the same pigeon and day: the pigeon's owner, the entry's
+// owner as now stored, whether the day held no race row of the pigeon
+// before the run, and the race numbers this run has stored for it since.
+// Neither step writes pigeons, and the race rows write no entries: what was
+// found stays true for the run. The race rows look up only what is not
+// known here.
+struct EntradaConocida {
+  std::optional<Propietario> paloma, entradaDia;
+  bool sinCarreras = false;
+  std::vector<std::string> numeros;  // upper-cased, as NOCASE compares them
+};
+
+class EntradasConocidas {
+ public:
+  // The current row's key as the tables compare it (the date's text, the
+  // ring without regard to ASCII case, the year), into `k`; false when a
+  // value is not of that plain kind (then nothing is known of the row).
+  static bool clave(const SentenciaRepetida& q, int cFecha, int cPaloma, int cAnio, std::string& k) {
+    using Clase = SentenciaRepetida::ClaseValor;
+    if (q.clase(cFecha) != Clase::Texto || q.clase(cPaloma) != Clase::Texto || q.clase(cAnio) != Clase::Entero)
+      return false;
+    const QByteArrayView fecha = q.utf8(cFecha), anilla = q.utf8(cPaloma);
+    const long long anio = q.entero(cAnio);
+    k.assign(fecha.data(), std::size_t(fecha.size()));
+    k.push_back('\0');
+    for (char c : anilla) k.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    k.push_back('\0');
+    k.append(reinterpret_cast<const char*>(&anio), sizeof anio);
+    return true;
+  }
+  // A race number's text as NOCASE compares it; false when it is no text.
+  static bool numero(const SentenciaRepetida& q, int cNumero, std::string& n) {
+    if (q.clase(cNumero) != SentenciaRepetida::ClaseValor::Texto) return false;
+    const QByteArrayView t = q.utf8(cNumero);
+    n.clear();
+    for (char c : t) n.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    return true;
+  }
+
+  std::unordered_map<std::string, EntradaConocida> porClave;
+  // False once a race row whose key is not plain was stored: it may be one
+  // of a known pigeon's, so none is known to be missing any more.
+  bool ausenciasFiables = true;
+};
+
 // ---- Race-day entries -------------------------------------------------------
 
 class EntradasDia {
  public:
-  explicit EntradasDia(ContextoImportacion& ctx)
+  EntradasDia(ContextoImportacion& ctx, EntradasConocidas& conocidas)
       : ctx_(ctx),
+        conocidas_(conocidas),
         fuente_(ctx.paquete, QStringLiteral("SELECT * FROM PaloConc ORDER BY rowid")),
         // The stored entry, the pigeon and its member, in one run: each
-        // part found or not (its row's flag), by the entry's key.
+        // part found or not (its row's flag), by the entry's key; and
+        // whether the day holds none of the pigeon's race rows.
         hallazgos_(ctx.principal,
                    QStringLiteral("SELECT e.rowid IS NOT NULL, e.Club, e.Socio, p.rowid IS NOT NULL, p.Club, p.Socio, "
-                                  "EXISTS (SELECT 1 FROM Socio WHERE Club = p.Club AND Codigo = p.Socio) "
+                                  "EXISTS (SELECT 1 FROM Socio WHERE Club = p.Club AND Codigo = p.Socio), "
+                                  "NOT EXISTS (SELECT 1 FROM PaloSeri WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3) "
                                   "FROM (SELECT 1) "
                                   "LEFT JOIN PaloConc e ON e.Fecha = ?1 AND e.Paloma = ?2 AND e.\"Año\" = ?3 "
                                   "LEFT JOIN Paloma p ON p.NAnilla = ?2 AND p.\"Año\" = ?3")),
@@ -131,6 +186,9 @@ class EntradasDia {
     ErrorTraspaso fila{fecha.value_or(QDate()), club, socio, anilla, anio.value_or(0), {}};
     ++enviadas_;
     CopiaRegistros::Revision revision;
+    // What the race rows may take of this entry (see EntradasConocidas).
+    const bool plana = EntradasConocidas::clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_);
+    EntradaConocida conocida;
     try {
       if (!fecha || !anio || cSocio_ < 0) throw FalloRegistro{};
       // Each value against its column: a key the table cannot take fails
@@ -144,10 +202,15 @@ class EntradasDia {
         h.entradaGuardada = propietarioEn(hallazgos_, 0);
         h.paloma = propietarioEn(hallazgos_, 3);
         h.socioHallado = h.paloma && hallazgos_.entero(6) != 0;
+        conocida.sinCarreras = hallazgos_.entero(7) != 0;
         agotar(hallazgos_);
       }
+      conocida.paloma = h.paloma;
       const DecisionEntradaDia d = decidirEntradaDia(entrante, h);
       if (!d.aceptada) {
+        // Nothing written: the stored entry stays as found.
+        conocida.entradaDia = h.entradaGuardada;
+        if (plana) conocidas_.porClave[clave_] = std::move(conocida);
         // A stored entry whose pigeon is missing, received with blanks
         // around its ring, is refused without a row.
         if (d.existente && !h.paloma && anilla.size() != 10) return;
@@ -159,13 +222,26 @@ class EntradasDia {
       if (!d.existente || !copia_.actualizar()) copia_.insertar();
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
+      if (plana) conocidas_.porClave.erase(clave_);
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
     } catch (const FalloRegistro&) {
+      if (plana) conocidas_.porClave.erase(clave_);
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
+    }
+    // The entry now holds the package's club and member, when both were
+    // stored as they stand (a failed field keeps another value, an empty
+    // one the default): else the race rows look it up.
+    if (plana) {
+      if (revision.campos == 0 && !club.isEmpty() && !socio.isEmpty()) {
+        conocida.entradaDia = Propietario{club, socio};
+        conocidas_.porClave[clave_] = std::move(conocida);
+      } else {
+        conocidas_.porClave.erase(clave_);
+      }
     }
     ++importadas_;
     // A field the package lacks, or whose value the table cannot take,
@@ -210,10 +286,12 @@ class EntradasDia {
   }
 
   ContextoImportacion& ctx_;
+  EntradasConocidas& conocidas_;
   SentenciaRepetida fuente_;
   SentenciaRepetida hallazgos_;
   CopiaRegistros copia_;
   LectorFechas fechas_;
+  std::string clave_;
   int cFecha_ = -1, cPaloma_ = -1, cAnio_ = -1, cClub_ = -1, cSocio_ = -1;
   long long enviadas_ = 0, importadas_ = 0;
 };
@@ -250,7 +328,7 @@ struct CuentaCupo {
 
 class EntradasConcurso {
  public:
-  explicit EntradasConcurso(ContextoImportacion& ctx)
+  EntradasConcurso(ContextoImportacion& ctx, EntradasConocidas& conocidas)
       : ctx_(ctx),
         fuente_(ctx.paquete, lecturaPaloSeri(ctx)),
         // The pigeon, its race-day entry and the stored row of this key, in
@@ -274,7 +352,8 @@ class EntradasConcurso {
         nombre_(ctx.principal, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?")),
         copia_(ctx.principal, QStringLiteral("PaloSeri"),
                {QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"), QStringLiteral("Año")},
-               fuente_, {QStringLiteral("Modalidad"), QStringLiteral("TConcurso"), QStringLiteral("Pichon")}) {
+               fuente_, {QStringLiteral("Modalidad"), QStringLiteral("TConcurso"), QStringLiteral("Pichon")}),
+        conocidas_(conocidas) {
     cFecha_ = columnaExigida(fuente_, QStringLiteral("PaloSeri"), QStringLiteral("Fecha"));
     cNumero_ = columnaExigida(fuente_, QStringLiteral("PaloSeri"), QStringLiteral("NConcurso"));
     cPaloma_ = columnaExigida(fuente_, QStringLiteral("PaloSeri"), QStringLiteral("Paloma"));
@@ -341,7 +420,7 @@ class EntradasConcurso {
     // The stored row of this key, whose modality the member's count holds.
     std::optional<QString> anterior;
     bool existe = false;
-    buscarHallazgos(numero, h, existe, anterior);
+    buscarHallazgos(h, existe, anterior);
     Carrera& carrera = carreraDe(fecha, numero);
     h.concursoPichonAdulta = carrera.pichonAdulta;
     const DecisionEntradaConcurso d = decidirEntradaConcurso(c.club, numero, fecha.year(), int(anio), h);
@@ -375,6 +454,7 @@ class EntradasConcurso {
     copia_.fijar(1, carrera.tipo);
     copia_.fijar(2, esPichon(fecha.year(), int(anio)) ? 1 : 0);
     if (!existe || !copia_.actualizar()) copia_.insertar();
+    guardada();
     ++importadas_;
     ++importadasGrupo_;
     // The pigeon's owner's count follows what is now stored.
@@ -388,33 +468,25 @@ class EntradasConcurso {
   }
 
   // What the look-ups find of the current row: the pigeon and its race-day
-  // entry, and the stored row of its key. The day's first race looks the
-  // pigeon up and keeps what it found; the day's other races, whose rows
-  // come in the same order of ring and year, walk what was kept instead
-  // (this step writes neither pigeons nor race-day entries), looking up the
-  // stored row alone. A pigeon not kept is looked up whole.
-  void buscarHallazgos(const QString& numero, HallazgosEntradaConcurso& h, bool& existe,
-                       std::optional<QString>& anterior) {
-    if (!fuente_.textoIgual(cFecha_, diaGuardado_)) {
-      diaGuardado_ = fuente_.texto(cFecha_);
-      numeroGuardado_ = numero;
-      delDia_.clear();
-      guardando_ = true;
-    } else if (numero != numeroGuardado_) {
-      // Another race of the day: its rows walk the kept pigeons from the start.
-      guardando_ = false;
-      numeroGuardado_ = numero;
-      cursor_ = 0;
-    }
-    ValorClave anilla, anio;
-    anilla.leer(fuente_, cPaloma_);
-    anio.leer(fuente_, cAnio_);
-    if (!guardando_) {
-      while (cursor_ < delDia_.size() && compararClave(delDia_[cursor_].anilla, anilla, true) < 0) ++cursor_;
-      if (cursor_ < delDia_.size() && mismaClave(delDia_[cursor_].anilla, anilla) &&
-          mismaClave(delDia_[cursor_].anio, anio)) {
-        h.paloma = delDia_[cursor_].paloma;
-        h.entradaDia = delDia_[cursor_].entradaDia;
+  // entry, and the stored row of its key. What the race-day step or an
+  // earlier race row of the day found of the pigeon is taken as known
+  // (this step writes neither pigeons nor race-day entries); the stored
+  // race row is not looked up when the day held none of the pigeon's and
+  // this run has stored none of this number. Anything else is looked up.
+  void buscarHallazgos(HallazgosEntradaConcurso& h, bool& existe, std::optional<QString>& anterior) {
+    actual_ = nullptr;
+    numeroPlano_ = EntradasConocidas::numero(fuente_, cNumero_, numero_);
+    if (!EntradasConocidas::clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_)) {
+      clave_.clear();
+    } else {
+      const auto it = conocidas_.porClave.find(clave_);
+      if (it != conocidas_.porClave.end()) {
+        actual_ = &it->second;
+        h.paloma = actual_->paloma;
+        h.entradaDia = actual_->entradaDia;
+        if (actual_->sinCarreras && conocidas_.ausenciasFiables && numeroPlano_ &&
+            std::find(actual_->numeros.begin(), actual_->numeros.end(), numero_) == actual_->numeros.end())
+          return;  // no stored row of this key
         ligarFuente(guardada_, {cFecha_, cNumero_, cPaloma_, cAnio_});
         if ((existe = guardada_.siguiente())) {
           if (!guardada_.nulo(0)) anterior = guardada_.texto(0);
@@ -431,12 +503,22 @@ class EntradasConcurso {
       if (existe && !hallazgos_.nulo(7)) anterior = hallazgos_.texto(7);
       agotar(hallazgos_);
     }
-    if (guardando_) delDia_.push_back({std::move(anilla), std::move(anio), h.paloma, h.entradaDia});
+    if (!clave_.empty()) {
+      EntradaConocida& c = conocidas_.porClave[clave_];
+      c.paloma = h.paloma;
+      c.entradaDia = h.entradaDia;
+      actual_ = &c;
+    }
   }
 
-  // The same key value, as bound: of the same kind and the same bytes.
-  static bool mismaClave(const ValorClave& a, const ValorClave& b) {
-    return a.tipo == b.tipo && compararClave(a, b, false) == 0;
+  // A race row was stored: the race numbers now held of its pigeon.
+  void guardada() {
+    if (!actual_ || !numeroPlano_) {
+      conocidas_.ausenciasFiables = false;
+      return;
+    }
+    if (std::find(actual_->numeros.begin(), actual_->numeros.end(), numero_) == actual_->numeros.end())
+      actual_->numeros.push_back(numero_);
   }
 
   // A member's key in his race's counts (codes compared without regard to case).
@@ -547,23 +629,19 @@ class EntradasConcurso {
   std::map<QString, QHash<QString, CuentaCupo>> cuentas_;  // a race's counts stay where they are
   std::optional<Carrera> carrera_;
   QString carreraClave_;
-  // The pigeons of the day's first race and what their look-ups found.
-  struct PalomaDelDia {
-    ValorClave anilla, anio;
-    std::optional<Propietario> paloma, entradaDia;
-  };
-  std::vector<PalomaDelDia> delDia_;
-  QString diaGuardado_, numeroGuardado_;  // the day's date and current race, as the source holds them
-  bool guardando_ = false;                // in the day's first race
-  std::size_t cursor_ = 0;
+  EntradasConocidas& conocidas_;
+  EntradaConocida* actual_ = nullptr;  // what is known of the current row's pigeon
+  std::string clave_, numero_;         // the current row's key and race number, as compared
+  bool numeroPlano_ = false;
 };
 
 class LectorEntradas : public PasoImportacion {
  public:
   bool marcado(const CasillasImportacion& c) const override { return c.palomasConcurso; }
   void ejecutar(ContextoImportacion& ctx) override {
-    EntradasDia(ctx).ejecutar();
-    EntradasConcurso(ctx).ejecutar();
+    EntradasConocidas conocidas;
+    EntradasDia(ctx, conocidas).ejecutar();
+    EntradasConcurso(ctx, conocidas).ejecutar();
   }
 };
 
