@@ -24,6 +24,7 @@
 // the growth from the small size to the large one against the floor's (at
 // most 1.2 times it), and the peak memory above the run's start.
 
+#include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "import/Importar.h"
@@ -813,10 +814,8 @@ class InformeRonda : public bench::Informe {
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> agregados;
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate) {
-        agregados.push_back(r);
-        continue;
-      }
+      if (r.run_type == Run::RT_Aggregate || r.repetitions <= 1) agregados.push_back(r);  // printed
+      if (r.run_type == Run::RT_Aggregate) continue;
       auto& l = llamadas_[r.run_name.function_name + "/" + r.run_name.args];
       const auto pico = r.counters.find("pico_MB");
       l.push_back({r.GetAdjustedCPUTime(), r.GetAdjustedRealTime(), pico == r.counters.end() ? 0.0 : pico->second.value});
@@ -910,26 +909,41 @@ void veredicto(int ronda, const InformeRonda& informe) {
   veredictoPaquete(informe, "Paquete de la federación en un club", "BM_PaqueteFederacion", "BM_SueloPaqueteFederacion");
 }
 
-void tamanosEntradas(benchmark::internal::Benchmark* b) { b->Args({2000, 100000})->Args({20000, 1000000}); }
-void tamanosPaquetes(benchmark::internal::Benchmark* b) { b->Arg(kSociosPequeno)->Arg(kSociosGrande); }
+// Each size's calls: the path's first, right after the work before it (the
+// other size's, or the other case's), then the floor and the path in turn,
+// so that both are measured as often and under the same load; each taken
+// at its least.
+void registrar(const char* ruta, void (*fRuta)(benchmark::State&), const char* suelo,
+               void (*fSuelo)(benchmark::State&), const std::vector<std::vector<int64_t>>& tamanos) {
+  const auto una = [](const char* nombre, void (*f)(benchmark::State&), const std::vector<int64_t>& args) {
+    benchmark::RegisterBenchmark(nombre, f)->Args(args)->Unit(benchmark::kMillisecond)->Iterations(1);
+  };
+  for (const auto& args : tamanos) {
+    una(ruta, fRuta, args);
+    for (int i = 0; i < kVeces; ++i) {
+      una(suelo, fSuelo, args);
+      if (i + 1 < kVeces) una(ruta, fRuta, args);
+    }
+  }
+}
 
-template <class B>
-void comun(B* b) {
-  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kVeces)->ComputeStatistics("min", vindaro::bench::minimo);
+void registrarTodo() {
+  registrar("BM_EntradasImportadas", BM_EntradasImportadas, "BM_SueloEntradas", BM_SueloEntradas,
+            {{2000, 100000}, {20000, 1000000}});
+  registrar("BM_PaqueteClub", BM_PaqueteClub, "BM_SueloPaqueteClub", BM_SueloPaqueteClub,
+            {{kSociosPequeno}, {kSociosGrande}});
+  registrar("BM_PaqueteFederacion", BM_PaqueteFederacion, "BM_SueloPaqueteFederacion", BM_SueloPaqueteFederacion,
+            {{kSociosPequeno}, {kSociosGrande}});
 }
 
 }  // namespace
 
-BENCHMARK(BM_SueloEntradas)->Apply(tamanosEntradas)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_EntradasImportadas)->Apply(tamanosEntradas)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_SueloPaqueteClub)->Apply(tamanosPaquetes)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_PaqueteClub)->Apply(tamanosPaquetes)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_SueloPaqueteFederacion)->Apply(tamanosPaquetes)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_PaqueteFederacion)->Apply(tamanosPaquetes)->Apply(comun<benchmark::internal::Benchmark>);
-
 int main(int argc, char** argv) {
+  // The process's memory as the program's start sets it.
+  vindaro::prepararMemoria();
   QCoreApplication app(argc, argv);
   const int rondas = vindaro::bench::leerRondas(argc, argv);
+  registrarTodo();
   benchmark::Initialize(&argc, argv);
   for (int ronda = 1; ronda <= rondas; ++ronda) {
     InformeRonda informe;

@@ -179,6 +179,20 @@ std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v)
   return std::nullopt;
 }
 
+// esVacio() without making a text of a number or of a text: the values a
+// reader gives are mostly of these kinds.
+bool vacio(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isEmpty();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+    case QMetaType::Double: return false;
+    default: return esVacio(v);
+  }
+}
+
 ValorLeido leido(const SentenciaRepetida& s, int col) {
   ValorLeido v;
   v.clase = s.clase(col);
@@ -218,7 +232,7 @@ ComprobacionCampo comprobacionDe(const QString& tabla, const QString& columna, c
 }
 
 std::optional<QVariant> valorAdmitido(const ComprobacionCampo& c, const QVariant& valor) {
-  if (c.clase == ClaseCampo::Libre || esVacio(valor)) return QVariant();
+  if (c.clase == ClaseCampo::Libre || vacio(valor)) return QVariant();
   // A short text in a text column, as a reader mostly gives: no copy.
   if (c.clase == ClaseCampo::Texto && valor.typeId() == QMetaType::QString &&
       static_cast<const QString*>(valor.constData())->size() <= c.longitud)
@@ -356,11 +370,13 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
   }
   if (c.propio >= 0) {
     const QVariant& v = propios_[c.propio];
-    if (esVacio(v)) {
+    if (vacio(v)) {
       if (c.defecto.isValid())
         s.ligar(posicion, c.defecto);
       else
         s.ligarNulo(posicion);
+    } else if (v.typeId() == QMetaType::QString) {
+      s.ligar(posicion, *static_cast<const QString*>(v.constData()));  // in the database's encoding
     } else {
       s.ligar(posicion, v);
     }

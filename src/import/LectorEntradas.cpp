@@ -14,7 +14,9 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -105,6 +107,7 @@ struct EntradaConocida {
   std::optional<Propietario> paloma, entradaDia;
   bool sinCarreras = false;
   std::vector<std::string> numeros;  // upper-cased, as NOCASE compares them
+  QString claveEntrada, clavePaloma;  // their members' keys in the quota counts, once made
 };
 
 class EntradasConocidas {
@@ -112,17 +115,26 @@ class EntradasConocidas {
   // The current row's key as the tables compare it (the date's text, the
   // ring without regard to ASCII case, the year), into `k`; false when a
   // value is not of that plain kind (then nothing is known of the row).
-  static bool clave(const SentenciaRepetida& q, int cFecha, int cPaloma, int cAnio, std::string& k) {
+  // The date is kept apart and named by its place, so that a ring of ten
+  // characters makes a key short enough to hold no memory of its own.
+  bool clave(const SentenciaRepetida& q, int cFecha, int cPaloma, int cAnio, std::string& k) {
     using Clase = SentenciaRepetida::ClaseValor;
     if (q.clase(cFecha) != Clase::Texto || q.clase(cPaloma) != Clase::Texto || q.clase(cAnio) != Clase::Entero)
       return false;
-    const QByteArrayView fecha = q.utf8(cFecha), anilla = q.utf8(cPaloma);
     const long long anio = q.entero(cAnio);
-    k.assign(fecha.data(), std::size_t(fecha.size()));
-    k.push_back('\0');
+    if (anio < INT32_MIN || anio > INT32_MAX) return false;
+    const QByteArrayView fecha = q.utf8(cFecha), anilla = q.utf8(cPaloma);
+    std::size_t dia = 0;
+    while (dia < fechas_.size() && QByteArrayView(fechas_[dia]) != fecha) ++dia;
+    if (dia == fechas_.size()) {
+      if (dia > 255) return false;
+      fechas_.emplace_back(fecha.data(), std::size_t(fecha.size()));
+    }
+    k.clear();
     for (char c : anilla) k.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
-    k.push_back('\0');
-    k.append(reinterpret_cast<const char*>(&anio), sizeof anio);
+    const auto a = static_cast<std::int32_t>(anio);
+    k.append(reinterpret_cast<const char*>(&a), sizeof a);
+    k.push_back(char(dia));
     return true;
   }
   // A race number's text as NOCASE compares it; false when it is no text.
@@ -134,10 +146,55 @@ class EntradasConocidas {
     return true;
   }
 
-  std::unordered_map<std::string, EntradaConocida> porClave;
+  // The race-day step's outcome of a key, its last one standing; nothing
+  // when what the entry now holds is not known.
+  void anotar(const std::string& k, std::optional<EntradaConocida> e) {
+    orden_.push_back({k, std::uint32_t(valores_.size())});
+    valores_.push_back(std::move(e));
+  }
+  // The race-day step is over: its keys sorted, the last outcome of each.
+  void cerrar() {
+    std::stable_sort(orden_.begin(), orden_.end(), [](const Indice& a, const Indice& b) { return a.clave < b.clave; });
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < orden_.size(); ++i)
+      if ((i + 1 == orden_.size() || orden_[i + 1].clave != orden_[i].clave) && valores_[orden_[i].valor])
+        orden_[n++] = std::move(orden_[i]);
+    orden_.resize(n);
+  }
+  // What is known of a key, or null. Race rows come in key order: the
+  // place after the last one found is tried first.
+  EntradaConocida* buscar(const std::string& k) {
+    for (std::size_t i = cursor_; i < std::min(cursor_ + 2, orden_.size()); ++i)
+      if (orden_[i].clave == k) {
+        cursor_ = i;
+        return &*valores_[orden_[i].valor];
+      }
+    const auto it = std::lower_bound(orden_.begin(), orden_.end(), k,
+                                     [](const Indice& a, const std::string& b) { return a.clave < b; });
+    if (it != orden_.end() && it->clave == k) {
+      cursor_ = std::size_t(it - orden_.begin());
+      return &*valores_[it->valor];
+    }
+    const auto o = otras_.find(k);
+    return o == otras_.end() ? nullptr : &o->second;
+  }
+  // A key the race rows looked up themselves.
+  EntradaConocida& nueva(const std::string& k) { return otras_[k]; }
+
   // False once a race row whose key is not plain was stored: it may be one
   // of a known pigeon's, so none is known to be missing any more.
   bool ausenciasFiables = true;
+
+ private:
+  struct Indice {
+    std::string clave;
+    std::uint32_t valor;  // in valores_
+  };
+  std::vector<std::string> fechas_;                    // the dates' texts, by their place in keys
+  std::deque<std::optional<EntradaConocida>> valores_;  // none moves as it grows
+  std::vector<Indice> orden_;
+  std::size_t cursor_ = 0;
+  std::unordered_map<std::string, EntradaConocida> otras_;
 };
 
 // ---- Race-day entries -------------------------------------------------------
@@ -187,7 +244,7 @@ class EntradasDia {
     ++enviadas_;
     CopiaRegistros::Revision revision;
     // What the race rows may take of this entry (see EntradasConocidas).
-    const bool plana = EntradasConocidas::clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_);
+    const bool plana = conocidas_.clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_);
     EntradaConocida conocida;
     try {
       if (!fecha || !anio || cSocio_ < 0) throw FalloRegistro{};
@@ -210,7 +267,7 @@ class EntradasDia {
       if (!d.aceptada) {
         // Nothing written: the stored entry stays as found.
         conocida.entradaDia = h.entradaGuardada;
-        if (plana) conocidas_.porClave[clave_] = std::move(conocida);
+        if (plana) conocidas_.anotar(clave_, std::move(conocida));
         // A stored entry whose pigeon is missing, received with blanks
         // around its ring, is refused without a row.
         if (d.existente && !h.paloma && anilla.size() != 10) return;
@@ -222,12 +279,12 @@ class EntradasDia {
       if (!d.existente || !copia_.actualizar()) copia_.insertar();
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
-      if (plana) conocidas_.porClave.erase(clave_);
+      if (plana) conocidas_.anotar(clave_, std::nullopt);
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
     } catch (const FalloRegistro&) {
-      if (plana) conocidas_.porClave.erase(clave_);
+      if (plana) conocidas_.anotar(clave_, std::nullopt);
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
@@ -238,9 +295,9 @@ class EntradasDia {
     if (plana) {
       if (revision.campos == 0 && !club.isEmpty() && !socio.isEmpty()) {
         conocida.entradaDia = Propietario{club, socio};
-        conocidas_.porClave[clave_] = std::move(conocida);
+        conocidas_.anotar(clave_, std::move(conocida));
       } else {
-        conocidas_.porClave.erase(clave_);
+        conocidas_.anotar(clave_, std::nullopt);
       }
     }
     ++importadas_;
@@ -380,17 +437,18 @@ class EntradasConcurso {
     const QString anilla = fuente_.texto(cPaloma_);
     const std::optional<long long> anio = enteroDe(fuente_, cAnio_);
     const std::optional<QDate> fecha = fechas_.leer(fuente_, cFecha_);
-    ErrorTraspaso error{fecha.value_or(QDate()), c.club, {}, anilla, anio.value_or(0), kErrorCampeonato + numero};
+    const auto error = [&] {
+      return ErrorTraspaso{fecha.value_or(QDate()), c.club, {}, anilla, anio.value_or(0), kErrorCampeonato + numero};
+    };
     if (!fecha) {
-      ctx_.incidencias.anotar(error);
+      ctx_.incidencias.anotar(error());
       return;
     }
     if (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta) return;
     // Groups: runs of rows of the period with the same date and championship.
-    const QString campeonato = textoDe(fuente_, cCampeonato_);
-    if (!grupo_ || grupo_->first != *fecha || grupo_->second != campeonato) {
+    if (!grupo_ || grupo_->first != *fecha || (cCampeonato_ >= 0 && !fuente_.textoIgual(cCampeonato_, grupo_->second))) {
       cerrarGrupo();
-      grupo_ = std::make_pair(*fecha, campeonato);
+      grupo_ = std::make_pair(*fecha, textoDe(fuente_, cCampeonato_));
     }
     if (anilla.trimmed().size() != 10) return;
     ++enviadas_;
@@ -400,9 +458,9 @@ class EntradasConcurso {
       guardarSiAceptada(*fecha, numero, anilla, *anio);
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
-      ctx_.incidencias.anotar(error);
+      ctx_.incidencias.anotar(error());
     } catch (const FalloRegistro&) {
-      ctx_.incidencias.anotar(error);
+      ctx_.incidencias.anotar(error());
     }
   }
 
@@ -436,7 +494,7 @@ class EntradasConcurso {
       const Propietario& socio = *h.entradaDia;
       long long otras = 0;
       if (limite) {
-        const CuentaCupo& n = cuentaDe(*carrera.cuentas, fecha, numero, socio);
+        const CuentaCupo& n = cuentaDe(*carrera.cuentas, fecha, numero, socio, claveDe(socio, &EntradaConocida::claveEntrada));
         // The pigeon's own stored entry is not one of the others.
         const bool propia = n.socioExiste && cuentaEnCupo(anterior) &&
                             h.paloma->club.compare(socio.club, Qt::CaseInsensitive) == 0 &&
@@ -458,7 +516,7 @@ class EntradasConcurso {
     ++importadas_;
     ++importadasGrupo_;
     // The pigeon's owner's count follows what is now stored.
-    const auto it = carrera.cuentas->find(clave(*h.paloma));
+    const auto it = carrera.cuentas->find(claveDe(*h.paloma, &EntradaConocida::clavePaloma));
     if (it != carrera.cuentas->end() && it->socioExiste) {
       const QString guardadaAhora = modalidad.isEmpty() ? QStringLiteral(" ") : modalidad;
       it->enCompeticion += (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
@@ -476,12 +534,10 @@ class EntradasConcurso {
   void buscarHallazgos(HallazgosEntradaConcurso& h, bool& existe, std::optional<QString>& anterior) {
     actual_ = nullptr;
     numeroPlano_ = EntradasConocidas::numero(fuente_, cNumero_, numero_);
-    if (!EntradasConocidas::clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_)) {
+    if (!conocidas_.clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_)) {
       clave_.clear();
     } else {
-      const auto it = conocidas_.porClave.find(clave_);
-      if (it != conocidas_.porClave.end()) {
-        actual_ = &it->second;
+      if ((actual_ = conocidas_.buscar(clave_))) {
         h.paloma = actual_->paloma;
         h.entradaDia = actual_->entradaDia;
         if (actual_->sinCarreras && conocidas_.ausenciasFiables && numeroPlano_ &&
@@ -504,7 +560,7 @@ class EntradasConcurso {
       agotar(hallazgos_);
     }
     if (!clave_.empty()) {
-      EntradaConocida& c = conocidas_.porClave[clave_];
+      EntradaConocida& c = conocidas_.nueva(clave_);
       c.paloma = h.paloma;
       c.entradaDia = h.entradaDia;
       actual_ = &c;
@@ -523,6 +579,13 @@ class EntradasConcurso {
 
   // A member's key in his race's counts (codes compared without regard to case).
   static QString clave(const Propietario& p) { return (p.club + QLatin1Char('|') + p.socio).toUpper(); }
+  // The key of the current row's entry's or pigeon's member, made once
+  // for a known pigeon.
+  const QString& claveDe(const Propietario& p, QString EntradaConocida::*guardada) {
+    QString& k = actual_ ? actual_->*guardada : claveSuelta_;
+    if (!actual_ || k.isNull()) k = clave(p);
+    return k;
+  }
 
   // What a race row needs of its race, kept while the source's rows (in
   // race order) stay in it: the race's young/adult rule and type, read
@@ -572,8 +635,7 @@ class EntradasConcurso {
   }
 
   const CuentaCupo& cuentaDe(QHash<QString, CuentaCupo>& cuentas, QDate fecha, const QString& numero,
-                             const Propietario& socio) {
-    const QString k = clave(socio);
+                             const Propietario& socio, const QString& k) {
     auto it = cuentas.find(k);
     if (it != cuentas.end()) return *it;
     cuenta_.ligar(0, socio.club);
@@ -632,6 +694,7 @@ class EntradasConcurso {
   EntradasConocidas& conocidas_;
   EntradaConocida* actual_ = nullptr;  // what is known of the current row's pigeon
   std::string clave_, numero_;         // the current row's key and race number, as compared
+  QString claveSuelta_;                // a member's key for a pigeon not kept
   bool numeroPlano_ = false;
 };
 
@@ -641,6 +704,7 @@ class LectorEntradas : public PasoImportacion {
   void ejecutar(ContextoImportacion& ctx) override {
     EntradasConocidas conocidas;
     EntradasDia(ctx, conocidas).ejecutar();
+    conocidas.cerrar();
     EntradasConcurso(ctx, conocidas).ejecutar();
   }
 };
