@@ -22,7 +22,11 @@
 // with its verdict: processor time beside real time, the ratio to the floor
 // (at most 2), the first call after other work as well as the steady one,
 // the growth from the small size to the large one against the floor's (at
-// most 1.2 times it), and the peak memory above the run's start.
+// most 1.2 times it), and the peak memory above the run's start. In a
+// round each size's path runs first right after the work before it, then
+// its floor and its path take turns (three calls each in all), so that a
+// loaded machine weighs on both alike; each is taken at its least. The
+// process's memory is set as the program's start sets it.
 
 #include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"

@@ -157,8 +157,10 @@ class EntradasConocidas {
     std::stable_sort(orden_.begin(), orden_.end(), [](const Indice& a, const Indice& b) { return a.clave < b.clave; });
     std::size_t n = 0;
     for (std::size_t i = 0; i < orden_.size(); ++i)
-      if ((i + 1 == orden_.size() || orden_[i + 1].clave != orden_[i].clave) && valores_[orden_[i].valor])
-        orden_[n++] = std::move(orden_[i]);
+      if ((i + 1 == orden_.size() || orden_[i + 1].clave != orden_[i].clave) && valores_[orden_[i].valor]) {
+        if (n != i) orden_[n] = std::move(orden_[i]);
+        ++n;
+      }
     orden_.resize(n);
   }
   // What is known of a key, or null. Race rows come in key order: the
