@@ -377,13 +377,21 @@ QString lecturaPaloSeri(const ContextoImportacion& ctx) {
   return sql + QStringLiteral(" ORDER BY Fecha, NConcurso, Paloma, \"Año\"");
 }
 
-// The member's count of other entries in competition in one race, kept for
-// the run: read once from the main database, then moved by each entry this
-// step stores, so rows saved earlier in the run count.
-struct CuentaCupo {
-  long long enCompeticion = 0;
+// A member's counts of entries in competition on one race day, by race
+// number (as NOCASE compares them), kept for the run: read once from the
+// main database, for every race of the day at once, then moved by each
+// entry this step stores, so rows saved earlier in the run count.
+struct CuentasSocio {
   bool socioExiste = false;
+  QHash<QString, long long> enCompeticion;
 };
+
+// A text with its ASCII letters in capitals, as NOCASE compares texts.
+QString mayusculasAscii(QString t) {
+  for (QChar& c : t)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+  return t;
+}
 
 class EntradasConcurso {
  public:
@@ -403,11 +411,13 @@ class EntradasConcurso {
                                                 "AND Paloma = ? AND \"Año\" = ?")),
         concurso_(ctx.principal,
                   QStringLiteral("SELECT PichonAdulta, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?")),
+        socio_(ctx.principal, QStringLiteral("SELECT COUNT(*) FROM Socio WHERE Club = ? AND Codigo = ?")),
+        // Each of the member's pigeons looked up once for all the day's races.
         cuenta_(ctx.principal,
-                QStringLiteral("SELECT (SELECT COUNT(*) FROM Socio WHERE Club = ?1 AND Codigo = ?2), COUNT(*) "
-                               "FROM Paloma p INDEXED BY Paloma_ClubSocio "
-                               "JOIN PaloSeri s ON s.Fecha = ?3 AND s.NConcurso = ?4 AND s.Paloma = p.NAnilla "
-                               "AND s.\"Año\" = p.\"Año\" WHERE p.Club = ?1 AND p.Socio = ?2 AND s.Modalidad <> 'FC'")),
+                QStringLiteral("SELECT s.NConcurso, COUNT(*) FROM Paloma p INDEXED BY Paloma_ClubSocio "
+                               "JOIN PaloSeri s INDEXED BY FechaPaloma ON s.Fecha = ?3 AND s.Paloma = p.NAnilla "
+                               "AND s.\"Año\" = p.\"Año\" WHERE p.Club = ?1 AND p.Socio = ?2 AND s.Modalidad <> 'FC' "
+                               "GROUP BY s.NConcurso")),
         nombre_(ctx.principal, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?")),
         copia_(ctx.principal, QStringLiteral("PaloSeri"),
                {QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"), QStringLiteral("Año")},
@@ -496,12 +506,12 @@ class EntradasConcurso {
       const Propietario& socio = *h.entradaDia;
       long long otras = 0;
       if (limite) {
-        const CuentaCupo& n = cuentaDe(*carrera.cuentas, fecha, numero, socio, claveDe(socio, &EntradaConocida::claveEntrada));
+        const CuentasSocio& n = cuentasDe(carrera, fecha, socio, claveDe(socio, &EntradaConocida::claveEntrada));
         // The pigeon's own stored entry is not one of the others.
         const bool propia = n.socioExiste && cuentaEnCupo(anterior) &&
                             h.paloma->club.compare(socio.club, Qt::CaseInsensitive) == 0 &&
                             h.paloma->socio.compare(socio.socio, Qt::CaseInsensitive) == 0;
-        otras = n.enCompeticion - (propia ? 1 : 0);
+        otras = (n.socioExiste ? n.enCompeticion.value(carrera.numeroCuenta) : 0) - (propia ? 1 : 0);
       }
       const DecisionCupo cupo = decidirCupo(modalidad, numero, otras, limite);
       if (!cupo.incidencia.isEmpty())
@@ -521,7 +531,8 @@ class EntradasConcurso {
     const auto it = carrera.cuentas->find(claveDe(*h.paloma, &EntradaConocida::clavePaloma));
     if (it != carrera.cuentas->end() && it->socioExiste) {
       const QString guardadaAhora = modalidad.isEmpty() ? QStringLiteral(" ") : modalidad;
-      it->enCompeticion += (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
+      it->enCompeticion[carrera.numeroCuenta] +=
+          (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
     }
     for (int i = 0; i < faltan_ + revision.campos + modalidadFallida; ++i)
       ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, kErrorCampeonato + numero});
@@ -597,7 +608,8 @@ class EntradasConcurso {
     std::optional<int> pichonAdulta;
     QVariant tipo;
     std::optional<std::optional<long long>> limite;  // read when first needed
-    QHash<QString, CuentaCupo>* cuentas = nullptr;
+    QHash<QString, CuentasSocio>* cuentas = nullptr;  // the day's, by member
+    QString numeroCuenta;                             // the number in the members' counts
   };
 
   Carrera& carreraDe(QDate fecha, const QString& numero) {
@@ -615,7 +627,8 @@ class EntradasConcurso {
     }
     // Counts and quota belong to the race day and number, whatever their spelling.
     const QString k = fecha.toString(Qt::ISODate) + QLatin1Char('|') + numero.toUpper();
-    c.cuentas = &cuentas_[k];
+    c.cuentas = &cuentas_[fecha];
+    c.numeroCuenta = mayusculasAscii(numero);
     const auto l = limites_.constFind(k);
     if (l != limites_.constEnd()) c.limite = *l;
     carreraClave_ = k;
@@ -636,22 +649,24 @@ class EntradasConcurso {
     return l;
   }
 
-  const CuentaCupo& cuentaDe(QHash<QString, CuentaCupo>& cuentas, QDate fecha, const QString& numero,
-                             const Propietario& socio, const QString& k) {
-    auto it = cuentas.find(k);
-    if (it != cuentas.end()) return *it;
-    cuenta_.ligar(0, socio.club);
-    cuenta_.ligar(1, socio.socio);
-    cuenta_.ligar(2, fecha.toString(Qt::ISODate));
-    cuenta_.ligar(3, numero);
-    CuentaCupo n;
-    if (cuenta_.siguiente()) {
-      n.socioExiste = cuenta_.entero(0) > 0;
-      n.enCompeticion = n.socioExiste ? cuenta_.entero(1) : 0;
+  const CuentasSocio& cuentasDe(const Carrera& carrera, QDate fecha, const Propietario& socio, const QString& k) {
+    auto it = carrera.cuentas->find(k);
+    if (it != carrera.cuentas->end()) return *it;
+    CuentasSocio n;
+    socio_.ligar(0, socio.club);
+    socio_.ligar(1, socio.socio);
+    if (socio_.siguiente()) {
+      n.socioExiste = socio_.entero(0) > 0;
+      agotar(socio_);
     }
-    while (cuenta_.siguiente()) {
+    if (n.socioExiste) {
+      cuenta_.ligar(0, socio.club);
+      cuenta_.ligar(1, socio.socio);
+      cuenta_.ligar(2, fecha.toString(Qt::ISODate));
+      // NOCASE puts every spelling of a number in one group.
+      while (cuenta_.siguiente()) n.enCompeticion.insert(mayusculasAscii(cuenta_.texto(0)), cuenta_.entero(1));
     }
-    return *cuentas.insert(k, n);
+    return *carrera.cuentas->insert(k, n);
   }
 
   QString nombreCampeonato(const QString& codigo) {
@@ -681,7 +696,7 @@ class EntradasConcurso {
 
   ContextoImportacion& ctx_;
   SentenciaRepetida fuente_;
-  SentenciaRepetida hallazgos_, guardada_, concurso_, cuenta_, nombre_;
+  SentenciaRepetida hallazgos_, guardada_, concurso_, socio_, cuenta_, nombre_;
   CopiaRegistros copia_;
   LectorFechas fechas_;
   int cFecha_ = -1, cNumero_ = -1, cPaloma_ = -1, cAnio_ = -1, cModalidad_ = -1, cCampeonato_ = -1;
@@ -690,7 +705,7 @@ class EntradasConcurso {
   long long enviadas_ = 0, importadas_ = 0, enviadasGrupo_ = 0, importadasGrupo_ = 0;
   // By race day and number: its quota, its members' counts (by member).
   QHash<QString, std::optional<long long>> limites_;
-  std::map<QString, QHash<QString, CuentaCupo>> cuentas_;  // a race's counts stay where they are
+  std::map<QDate, QHash<QString, CuentasSocio>> cuentas_;  // a day's counts stay where they are
   std::optional<Carrera> carrera_;
   QString carreraClave_;
   EntradasConocidas& conocidas_;

@@ -428,6 +428,30 @@ TEST(LectorEntradasConcurso, CupoDelSocioPorCarrera) {
   }
 }
 
+// Two races of the day with a quota of 2 (races 02 and 03, championship
+// "03"): member 0001 holds two entries in competition in race 02 and one in
+// race 03. Each race counts its own, and what the run stores in one race
+// counts in that race alone.
+TEST(LectorEntradasConcurso, CadaCarreraDelDiaCuentaSuCupo) {
+  Campeonatos f;
+  sql(f.base.db, "UPDATE Concurso SET TCampeonato = '03' WHERE Numero = '03'");
+  serie(f.base.db, "02", "ESP0000041", 2025, "CO", "03");
+  serie(f.base.db, "02", "ESP0000042", 2025, "SE", "03");
+  serie(f.base.db, "03", "ESP0000043", 2025, "CO", "03");
+  f.paquete([](const QSqlDatabase& p) {
+    serie(p, "02", "ESP0000044", 2025, "CO", "03");
+    serie(p, "03", "ESP0000044", 2025, "CO", "03");
+    serie(p, "03", "ESP0000045", 2025, "CO", "03");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.tabla("SELECT NConcurso, Paloma, Modalidad FROM PaloSeri WHERE Paloma IN ('ESP0000044', 'ESP0000045') "
+                    "ORDER BY NConcurso, Paloma"),
+            (Filas{{"02", "ESP0000044", "FC"}, {"03", "ESP0000044", "CO"}, {"03", "ESP0000045", "FC"}}));
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL: Cupo%'"),
+            (Filas{concursoFila("00101", "0001", "ESP0000044", "2025", "CL: Cupo de PALOMAS COMPLETO (02), se pondrá a FC"),
+                   concursoFila("00101", "0001", "ESP0000045", "2025", "CL: Cupo de PALOMAS COMPLETO (03), se pondrá a FC")}));
+}
+
 TEST(LectorEntradasConcurso, ElCupoCuentaLoGuardadoEnLaMismaPasadaYNoLaPropiaFila) {
   Campeonatos f;
   f.paquete([](const QSqlDatabase& p) {
