@@ -193,6 +193,26 @@ bool vacio(const QVariant& v) {
   }
 }
 
+// A value the copy holds (a default, a normal form, a reader's own) bound
+// as its kind: a text in the database's own encoding, so that running the
+// statement does not translate it.
+void ligarValor(SentenciaRepetida& s, int posicion, const QVariant& v) {
+  if (v.isValid() && !v.isNull()) switch (v.typeId()) {
+      case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (t.isNull()) break;  // bound as NULL below
+        s.ligar(posicion, t);
+        return;
+      }
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::Bool: s.ligar(posicion, v.toLongLong()); return;
+      case QMetaType::Double: s.ligar(posicion, v.toDouble()); return;
+      default: break;
+    }
+  s.ligar(posicion, v);
+}
+
 ValorLeido leido(const SentenciaRepetida& s, int col) {
   ValorLeido v;
   v.clase = s.clase(col);
@@ -365,20 +385,18 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
     if (actualizando)
       s.ligarNulo(posicion);
     else
-      s.ligar(posicion, c.defecto);
+      ligarValor(s, posicion, c.defecto);
     return;
   }
   if (c.propio >= 0) {
     const QVariant& v = propios_[c.propio];
     if (vacio(v)) {
       if (c.defecto.isValid())
-        s.ligar(posicion, c.defecto);
+        ligarValor(s, posicion, c.defecto);
       else
         s.ligarNulo(posicion);
-    } else if (v.typeId() == QMetaType::QString) {
-      s.ligar(posicion, *static_cast<const QString*>(v.constData()));  // in the database's encoding
     } else {
-      s.ligar(posicion, v);
+      ligarValor(s, posicion, v);
     }
     return;
   }
@@ -387,7 +405,7 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
     const bool vacio = clase == SentenciaRepetida::ClaseValor::Nulo ||
                        (clase == SentenciaRepetida::ClaseValor::Texto && fuente_.utf8(c.fuente).isEmpty());
     if (!vacio && c.normal.isValid()) {
-      s.ligar(posicion, c.normal);
+      ligarValor(s, posicion, c.normal);
       return;
     }
     if (!vacio || !c.defecto.isValid()) {
@@ -396,7 +414,7 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
     }
   }
   if (c.defecto.isValid())
-    s.ligar(posicion, c.defecto);
+    ligarValor(s, posicion, c.defecto);
   else
     s.ligarNulo(posicion);
 }
