@@ -360,15 +360,15 @@ CopiaRegistros::Revision CopiaRegistros::revisar() {
   Revision r;
   for (int i : revisados_) {
     Campo& c = campos_[i];
-    c.normal = QVariant();
+    if (c.normal.isValid()) c.normal = QVariant();
     c.fallido = false;
     const auto clase = fuente_.clase(c.fuente);
     if (clase == SentenciaRepetida::ClaseValor::Nulo) continue;
     const ValorLeido v = leido(fuente_, c.fuente);
     if (clase == SentenciaRepetida::ClaseValor::Texto && v.utf8.isEmpty()) continue;
-    const std::optional<QVariant> admitido = admitir(c.comprobacion, v);
+    std::optional<QVariant> admitido = admitir(c.comprobacion, v);
     if (admitido) {
-      c.normal = *admitido;
+      if (admitido->isValid()) c.normal = std::move(*admitido);
       continue;
     }
     c.fallido = true;

@@ -445,7 +445,12 @@ class EntradasConcurso {
  private:
   void registro() {
     const ContextoImportacion& c = ctx_;
-    const QString numero = fuente_.texto(cNumero_);
+    // The race number repeats over the race's rows: its text is made once.
+    if (!numeroLeido_ || !fuente_.textoIgual(cNumero_, numeroFila_)) {
+      numeroFila_ = fuente_.texto(cNumero_);
+      numeroLeido_ = true;
+    }
+    const QString numero = numeroFila_;
     const QString anilla = fuente_.texto(cPaloma_);
     const std::optional<long long> anio = enteroDe(fuente_, cAnio_);
     const std::optional<QDate> fecha = fechas_.leer(fuente_, cFecha_);
@@ -500,7 +505,9 @@ class EntradasConcurso {
       ctx_.incidencias.anotar({fecha, d.club, d.socio, anilla, anio, d.incidencia});
       return;
     }
-    QString modalidad = cModalidad_ < 0 ? QString() : fuente_.texto(cModalidad_);
+    // So does the modality, mostly.
+    if (cModalidad_ >= 0 && !fuente_.textoIgual(cModalidad_, modalidadFila_)) modalidadFila_ = fuente_.texto(cModalidad_);
+    QString modalidad = cModalidad_ < 0 ? QString() : modalidadFila_;
     if (modalidad.trimmed().compare(kFueraDeConcurso, Qt::CaseInsensitive) != 0) {
       const std::optional<long long> limite = limiteDe(carrera, fecha, numero);
       const Propietario& socio = *h.entradaDia;
@@ -586,8 +593,10 @@ class EntradasConcurso {
       conocidas_.ausenciasFiables = false;
       return;
     }
-    if (std::find(actual_->numeros.begin(), actual_->numeros.end(), numero_) == actual_->numeros.end())
+    if (std::find(actual_->numeros.begin(), actual_->numeros.end(), numero_) == actual_->numeros.end()) {
+      if (actual_->numeros.empty()) actual_->numeros.reserve(4);
       actual_->numeros.push_back(numero_);
+    }
   }
 
   // A member's key in his race's counts (codes compared without regard to case).
@@ -712,6 +721,8 @@ class EntradasConcurso {
   EntradaConocida* actual_ = nullptr;  // what is known of the current row's pigeon
   std::string clave_, numero_;         // the current row's key and race number, as compared
   QString claveSuelta_;                // a member's key for a pigeon not kept
+  QString numeroFila_, modalidadFila_;  // the last texts read of these columns
+  bool numeroLeido_ = false;
   bool numeroPlano_ = false;
 };
 
