@@ -182,6 +182,8 @@ void BM_EntradasImportadas(benchmark::State& estado) {
   const auto pasoEntradas = importacion::pasoPalomasConcurso();
   long long filas = 0;
   const bench::PerfilSentencias perfil(db);
+  bench::reiniciarPico();
+  const double base = bench::memoriaMB("VmRSS:");
   for (auto _ : estado) {
     {
       Transaccion unidad(db);  // never confirmed: each run starts from the same season
@@ -197,6 +199,7 @@ void BM_EntradasImportadas(benchmark::State& estado) {
     estado.ResumeTiming();
   }
   estado.counters["filas"] = double(filas);
+  estado.counters["pico_MB"] = std::max(0.0, bench::memoriaMB("VmHWM:") - base);
 }
 
 // The floor: the package's rows read in place and written, one by one,
@@ -207,6 +210,8 @@ void BM_SueloEntradas(benchmark::State& estado) {
   sqlite3* hp = manejadorSqlite(e.lectura);
   long long filas = 0;
   const bench::PerfilSentencias perfil(e.principal.db);
+  bench::reiniciarPico();
+  const double base = bench::memoriaMB("VmRSS:");
   for (auto _ : estado) {
     filas = 0;
     ejecutarCrudo(e.principal.db, "BEGIN");
@@ -239,6 +244,7 @@ void BM_SueloEntradas(benchmark::State& estado) {
     estado.ResumeTiming();
   }
   estado.counters["filas"] = double(filas);
+  estado.counters["pico_MB"] = std::max(0.0, bench::memoriaMB("VmHWM:") - base);
 }
 
 // ---- Helpers of the whole packages' floors ----------------------------------
@@ -897,9 +903,9 @@ void veredicto(int ronda, const InformeRonda& informe) {
       const double cociente = r[i].cpu / s[i].cpu, primera = r[i].primeraCpu / s[i].cpu;
       std::printf("%s (entradas/filas de temporada): entradas importadas en %.1f ms de CPU (%.1f ms reales), "
                   "primera llamada %.1f ms de CPU; suelo %.1f ms de CPU (%.1f ms reales); cociente de CPU %.2f, "
-                  "primera %.2f (máximo %g): %s\n",
+                  "primera %.2f (máximo %g): %s; memoria %.1f MB sobre la inicial, suelo %.1f MB\n",
                   n, r[i].cpu, r[i].real, r[i].primeraCpu, s[i].cpu, s[i].real, cociente, primera, kMaximo,
-                  bench::cumple(cociente <= kMaximo && primera <= kMaximo));
+                  bench::cumple(cociente <= kMaximo && primera <= kMaximo), r[i].pico, s[i].pico);
     }
     ++i;
   }
