@@ -22,8 +22,13 @@
 // with its verdict: processor time beside real time, the ratio to the floor
 // (at most 2), the first call after other work as well as the steady one,
 // the growth from the small size to the large one against the floor's (at
-// most 1.2 times it), and the peak memory above the run's start.
+// most 1.2 times it), and the peak memory above the run's start. In a
+// round each size's path runs first right after the work before it, then
+// its floor and its path take turns (three calls each in all), so that a
+// loaded machine weighs on both alike; each is taken at its least. The
+// process's memory is set as the program's start sets it.
 
+#include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
 #include "import/Importar.h"
@@ -177,6 +182,8 @@ void BM_EntradasImportadas(benchmark::State& estado) {
   const auto pasoEntradas = importacion::pasoPalomasConcurso();
   long long filas = 0;
   const bench::PerfilSentencias perfil(db);
+  bench::reiniciarPico();
+  const double base = bench::memoriaMB("VmRSS:");
   for (auto _ : estado) {
     {
       Transaccion unidad(db);  // never confirmed: each run starts from the same season
@@ -192,6 +199,7 @@ void BM_EntradasImportadas(benchmark::State& estado) {
     estado.ResumeTiming();
   }
   estado.counters["filas"] = double(filas);
+  estado.counters["pico_MB"] = std::max(0.0, bench::memoriaMB("VmHWM:") - base);
 }
 
 // The floor: the package's rows read in place and written, one by one,
@@ -202,6 +210,8 @@ void BM_SueloEntradas(benchmark::State& estado) {
   sqlite3* hp = manejadorSqlite(e.lectura);
   long long filas = 0;
   const bench::PerfilSentencias perfil(e.principal.db);
+  bench::reiniciarPico();
+  const double base = bench::memoriaMB("VmRSS:");
   for (auto _ : estado) {
     filas = 0;
     ejecutarCrudo(e.principal.db, "BEGIN");
@@ -234,6 +244,7 @@ void BM_SueloEntradas(benchmark::State& estado) {
     estado.ResumeTiming();
   }
   estado.counters["filas"] = double(filas);
+  estado.counters["pico_MB"] = std::max(0.0, bench::memoriaMB("VmHWM:") - base);
 }
 
 // ---- Helpers of the whole packages' floors ----------------------------------
@@ -813,10 +824,8 @@ class InformeRonda : public bench::Informe {
   void ReportRuns(const std::vector<Run>& runs) override {
     std::vector<Run> agregados;
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Aggregate) {
-        agregados.push_back(r);
-        continue;
-      }
+      if (r.run_type == Run::RT_Aggregate || r.repetitions <= 1) agregados.push_back(r);  // printed
+      if (r.run_type == Run::RT_Aggregate) continue;
       auto& l = llamadas_[r.run_name.function_name + "/" + r.run_name.args];
       const auto pico = r.counters.find("pico_MB");
       l.push_back({r.GetAdjustedCPUTime(), r.GetAdjustedRealTime(), pico == r.counters.end() ? 0.0 : pico->second.value});
@@ -894,9 +903,9 @@ void veredicto(int ronda, const InformeRonda& informe) {
       const double cociente = r[i].cpu / s[i].cpu, primera = r[i].primeraCpu / s[i].cpu;
       std::printf("%s (entradas/filas de temporada): entradas importadas en %.1f ms de CPU (%.1f ms reales), "
                   "primera llamada %.1f ms de CPU; suelo %.1f ms de CPU (%.1f ms reales); cociente de CPU %.2f, "
-                  "primera %.2f (máximo %g): %s\n",
+                  "primera %.2f (máximo %g): %s; memoria %.1f MB sobre la inicial, suelo %.1f MB\n",
                   n, r[i].cpu, r[i].real, r[i].primeraCpu, s[i].cpu, s[i].real, cociente, primera, kMaximo,
-                  bench::cumple(cociente <= kMaximo && primera <= kMaximo));
+                  bench::cumple(cociente <= kMaximo && primera <= kMaximo), r[i].pico, s[i].pico);
     }
     ++i;
   }
@@ -910,26 +919,41 @@ void veredicto(int ronda, const InformeRonda& informe) {
   veredictoPaquete(informe, "Paquete de la federación en un club", "BM_PaqueteFederacion", "BM_SueloPaqueteFederacion");
 }
 
-void tamanosEntradas(benchmark::internal::Benchmark* b) { b->Args({2000, 100000})->Args({20000, 1000000}); }
-void tamanosPaquetes(benchmark::internal::Benchmark* b) { b->Arg(kSociosPequeno)->Arg(kSociosGrande); }
+// Each size's calls: the path's first, right after the work before it (the
+// other size's, or the other case's), then the floor and the path in turn,
+// so that both are measured as often and under the same load; each taken
+// at its least.
+void registrar(const char* ruta, void (*fRuta)(benchmark::State&), const char* suelo,
+               void (*fSuelo)(benchmark::State&), const std::vector<std::vector<int64_t>>& tamanos) {
+  const auto una = [](const char* nombre, void (*f)(benchmark::State&), const std::vector<int64_t>& args) {
+    benchmark::RegisterBenchmark(nombre, f)->Args(args)->Unit(benchmark::kMillisecond)->Iterations(1);
+  };
+  for (const auto& args : tamanos) {
+    una(ruta, fRuta, args);
+    for (int i = 0; i < kVeces; ++i) {
+      una(suelo, fSuelo, args);
+      if (i + 1 < kVeces) una(ruta, fRuta, args);
+    }
+  }
+}
 
-template <class B>
-void comun(B* b) {
-  b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kVeces)->ComputeStatistics("min", vindaro::bench::minimo);
+void registrarTodo() {
+  registrar("BM_EntradasImportadas", BM_EntradasImportadas, "BM_SueloEntradas", BM_SueloEntradas,
+            {{2000, 100000}, {20000, 1000000}});
+  registrar("BM_PaqueteClub", BM_PaqueteClub, "BM_SueloPaqueteClub", BM_SueloPaqueteClub,
+            {{kSociosPequeno}, {kSociosGrande}});
+  registrar("BM_PaqueteFederacion", BM_PaqueteFederacion, "BM_SueloPaqueteFederacion", BM_SueloPaqueteFederacion,
+            {{kSociosPequeno}, {kSociosGrande}});
 }
 
 }  // namespace
 
-BENCHMARK(BM_SueloEntradas)->Apply(tamanosEntradas)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_EntradasImportadas)->Apply(tamanosEntradas)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_SueloPaqueteClub)->Apply(tamanosPaquetes)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_PaqueteClub)->Apply(tamanosPaquetes)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_SueloPaqueteFederacion)->Apply(tamanosPaquetes)->Apply(comun<benchmark::internal::Benchmark>);
-BENCHMARK(BM_PaqueteFederacion)->Apply(tamanosPaquetes)->Apply(comun<benchmark::internal::Benchmark>);
-
 int main(int argc, char** argv) {
+  // The process's memory as the program's start sets it.
+  vindaro::prepararMemoria();
   QCoreApplication app(argc, argv);
   const int rondas = vindaro::bench::leerRondas(argc, argv);
+  registrarTodo();
   benchmark::Initialize(&argc, argv);
   for (int ronda = 1; ronda <= rondas; ++ronda) {
     InformeRonda informe;

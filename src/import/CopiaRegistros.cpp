@@ -179,6 +179,40 @@ std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v)
   return std::nullopt;
 }
 
+// esVacio() without making a text of a number or of a text: the values a
+// reader gives are mostly of these kinds.
+bool vacio(const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return true;
+  switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isEmpty();
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+    case QMetaType::Double: return false;
+    default: return esVacio(v);
+  }
+}
+
+// A value the copy holds (a default, a normal form, a reader's own) bound
+// as its kind: a text in the database's own encoding, so that running the
+// statement does not translate it.
+void ligarValor(SentenciaRepetida& s, int posicion, const QVariant& v) {
+  if (v.isValid() && !v.isNull()) switch (v.typeId()) {
+      case QMetaType::QString: {
+        const QString& t = *static_cast<const QString*>(v.constData());
+        if (t.isNull()) break;  // bound as NULL below
+        s.ligar(posicion, t);
+        return;
+      }
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::Bool: s.ligar(posicion, v.toLongLong()); return;
+      case QMetaType::Double: s.ligar(posicion, v.toDouble()); return;
+      default: break;
+    }
+  s.ligar(posicion, v);
+}
+
 ValorLeido leido(const SentenciaRepetida& s, int col) {
   ValorLeido v;
   v.clase = s.clase(col);
@@ -218,7 +252,7 @@ ComprobacionCampo comprobacionDe(const QString& tabla, const QString& columna, c
 }
 
 std::optional<QVariant> valorAdmitido(const ComprobacionCampo& c, const QVariant& valor) {
-  if (c.clase == ClaseCampo::Libre || esVacio(valor)) return QVariant();
+  if (c.clase == ClaseCampo::Libre || vacio(valor)) return QVariant();
   // A short text in a text column, as a reader mostly gives: no copy.
   if (c.clase == ClaseCampo::Texto && valor.typeId() == QMetaType::QString &&
       static_cast<const QString*>(valor.constData())->size() <= c.longitud)
@@ -326,15 +360,15 @@ CopiaRegistros::Revision CopiaRegistros::revisar() {
   Revision r;
   for (int i : revisados_) {
     Campo& c = campos_[i];
-    c.normal = QVariant();
+    if (c.normal.isValid()) c.normal = QVariant();
     c.fallido = false;
     const auto clase = fuente_.clase(c.fuente);
     if (clase == SentenciaRepetida::ClaseValor::Nulo) continue;
     const ValorLeido v = leido(fuente_, c.fuente);
     if (clase == SentenciaRepetida::ClaseValor::Texto && v.utf8.isEmpty()) continue;
-    const std::optional<QVariant> admitido = admitir(c.comprobacion, v);
+    std::optional<QVariant> admitido = admitir(c.comprobacion, v);
     if (admitido) {
-      c.normal = *admitido;
+      if (admitido->isValid()) c.normal = std::move(*admitido);
       continue;
     }
     c.fallido = true;
@@ -351,18 +385,18 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
     if (actualizando)
       s.ligarNulo(posicion);
     else
-      s.ligar(posicion, c.defecto);
+      ligarValor(s, posicion, c.defecto);
     return;
   }
   if (c.propio >= 0) {
     const QVariant& v = propios_[c.propio];
-    if (esVacio(v)) {
+    if (vacio(v)) {
       if (c.defecto.isValid())
-        s.ligar(posicion, c.defecto);
+        ligarValor(s, posicion, c.defecto);
       else
         s.ligarNulo(posicion);
     } else {
-      s.ligar(posicion, v);
+      ligarValor(s, posicion, v);
     }
     return;
   }
@@ -371,7 +405,7 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
     const bool vacio = clase == SentenciaRepetida::ClaseValor::Nulo ||
                        (clase == SentenciaRepetida::ClaseValor::Texto && fuente_.utf8(c.fuente).isEmpty());
     if (!vacio && c.normal.isValid()) {
-      s.ligar(posicion, c.normal);
+      ligarValor(s, posicion, c.normal);
       return;
     }
     if (!vacio || !c.defecto.isValid()) {
@@ -380,7 +414,7 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
     }
   }
   if (c.defecto.isValid())
-    s.ligar(posicion, c.defecto);
+    ligarValor(s, posicion, c.defecto);
   else
     s.ligarNulo(posicion);
 }
@@ -398,7 +432,12 @@ bool CopiaRegistros::actualizar() {
 }
 
 void CopiaRegistros::insertar() {
-  for (int i = 0; i < int(campos_.size()); ++i) ligarCampo(*insertar_, i, campos_[i], false);
+  // A column the package lacks takes the same value on every row: bound
+  // once, as the statement keeps its bindings between runs.
+  for (int i = 0; i < int(campos_.size()); ++i)
+    if (!constantesLigadas_ || campos_[i].fuente >= 0 || campos_[i].propio >= 0)
+      ligarCampo(*insertar_, i, campos_[i], false);
+  constantesLigadas_ = true;
   insertar_->ejecutar();
 }
 

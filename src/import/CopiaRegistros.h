@@ -125,6 +125,7 @@ class CopiaRegistros {
   std::vector<int> revisados_;          // campos_ copied from the package
   QStringList faltantes_;
   std::unique_ptr<SentenciaRepetida> actualizar_, insertar_;
+  bool constantesLigadas_ = false;  // the insert holds the missing columns' values
 };
 
 // A value read from a package column that could not be understood.

@@ -13,8 +13,14 @@
 #include "import/Pasos.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vindaro::importacion {
@@ -88,18 +94,126 @@ QString resumen(const QString& inicio, long long enviadas, long long importadas)
   return inicio + QStringLiteral("Enviadas: %1 - Importadas: %2").arg(enviadas).arg(importadas);
 }
 
+// ---- What the race-day step hands to the race rows ---------------------------
+
+// What the race-day step found and left of each entry it handled, for the
+// race rows of the same pigeon and day: the pigeon's owner, the entry's
+// owner as now stored, whether the day held no race row of the pigeon
+// before the run, and the race numbers this run has stored for it since.
+// Neither step writes pigeons, and the race rows write no entries: what was
+// found stays true for the run. The race rows look up only what is not
+// known here.
+struct EntradaConocida {
+  std::optional<Propietario> paloma, entradaDia;
+  bool sinCarreras = false;
+  std::vector<std::string> numeros;  // upper-cased, as NOCASE compares them
+  QString claveEntrada, clavePaloma;  // their members' keys in the quota counts, once made
+};
+
+class EntradasConocidas {
+ public:
+  // The current row's key as the tables compare it (the date's text, the
+  // ring without regard to ASCII case, the year), into `k`; false when a
+  // value is not of that plain kind (then nothing is known of the row).
+  // The date is kept apart and named by its place, so that a ring of ten
+  // characters makes a key short enough to hold no memory of its own.
+  bool clave(const SentenciaRepetida& q, int cFecha, int cPaloma, int cAnio, std::string& k) {
+    using Clase = SentenciaRepetida::ClaseValor;
+    if (q.clase(cFecha) != Clase::Texto || q.clase(cPaloma) != Clase::Texto || q.clase(cAnio) != Clase::Entero)
+      return false;
+    const long long anio = q.entero(cAnio);
+    if (anio < INT32_MIN || anio > INT32_MAX) return false;
+    const QByteArrayView fecha = q.utf8(cFecha), anilla = q.utf8(cPaloma);
+    std::size_t dia = 0;
+    while (dia < fechas_.size() && QByteArrayView(fechas_[dia]) != fecha) ++dia;
+    if (dia == fechas_.size()) {
+      if (dia > 255) return false;
+      fechas_.emplace_back(fecha.data(), std::size_t(fecha.size()));
+    }
+    k.clear();
+    for (char c : anilla) k.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    const auto a = static_cast<std::int32_t>(anio);
+    k.append(reinterpret_cast<const char*>(&a), sizeof a);
+    k.push_back(char(dia));
+    return true;
+  }
+  // A race number's text as NOCASE compares it; false when it is no text.
+  static bool numero(const SentenciaRepetida& q, int cNumero, std::string& n) {
+    if (q.clase(cNumero) != SentenciaRepetida::ClaseValor::Texto) return false;
+    const QByteArrayView t = q.utf8(cNumero);
+    n.clear();
+    for (char c : t) n.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    return true;
+  }
+
+  // The race-day step's outcome of a key, its last one standing; nothing
+  // when what the entry now holds is not known.
+  void anotar(const std::string& k, std::optional<EntradaConocida> e) {
+    orden_.push_back({k, std::uint32_t(valores_.size())});
+    valores_.push_back(std::move(e));
+  }
+  // The race-day step is over: its keys sorted, the last outcome of each.
+  void cerrar() {
+    std::stable_sort(orden_.begin(), orden_.end(), [](const Indice& a, const Indice& b) { return a.clave < b.clave; });
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < orden_.size(); ++i)
+      if ((i + 1 == orden_.size() || orden_[i + 1].clave != orden_[i].clave) && valores_[orden_[i].valor]) {
+        if (n != i) orden_[n] = std::move(orden_[i]);
+        ++n;
+      }
+    orden_.resize(n);
+  }
+  // What is known of a key, or null. Race rows come in key order: the
+  // place after the last one found is tried first.
+  EntradaConocida* buscar(const std::string& k) {
+    for (std::size_t i = cursor_; i < std::min(cursor_ + 2, orden_.size()); ++i)
+      if (orden_[i].clave == k) {
+        cursor_ = i;
+        return &*valores_[orden_[i].valor];
+      }
+    const auto it = std::lower_bound(orden_.begin(), orden_.end(), k,
+                                     [](const Indice& a, const std::string& b) { return a.clave < b; });
+    if (it != orden_.end() && it->clave == k) {
+      cursor_ = std::size_t(it - orden_.begin());
+      return &*valores_[it->valor];
+    }
+    const auto o = otras_.find(k);
+    return o == otras_.end() ? nullptr : &o->second;
+  }
+  // A key the race rows looked up themselves.
+  EntradaConocida& nueva(const std::string& k) { return otras_[k]; }
+
+  // False once a race row whose key is not plain was stored: it may be one
+  // of a known pigeon's, so none is known to be missing any more.
+  bool ausenciasFiables = true;
+
+ private:
+  struct Indice {
+    std::string clave;
+    std::uint32_t valor;  // in valores_
+  };
+  std::vector<std::string> fechas_;                    // the dates' texts, by their place in keys
+  std::deque<std::optional<EntradaConocida>> valores_;  // none moves as it grows
+  std::vector<Indice> orden_;
+  std::size_t cursor_ = 0;
+  std::unordered_map<std::string, EntradaConocida> otras_;
+};
+
 // ---- Race-day entries -------------------------------------------------------
 
 class EntradasDia {
  public:
-  explicit EntradasDia(ContextoImportacion& ctx)
+  EntradasDia(ContextoImportacion& ctx, EntradasConocidas& conocidas)
       : ctx_(ctx),
+        conocidas_(conocidas),
         fuente_(ctx.paquete, QStringLiteral("SELECT * FROM PaloConc ORDER BY rowid")),
         // The stored entry, the pigeon and its member, in one run: each
-        // part found or not (its row's flag), by the entry's key.
+        // part found or not (its row's flag), by the entry's key; and
+        // whether the day holds none of the pigeon's race rows.
         hallazgos_(ctx.principal,
                    QStringLiteral("SELECT e.rowid IS NOT NULL, e.Club, e.Socio, p.rowid IS NOT NULL, p.Club, p.Socio, "
-                                  "EXISTS (SELECT 1 FROM Socio WHERE Club = p.Club AND Codigo = p.Socio) "
+                                  "EXISTS (SELECT 1 FROM Socio WHERE Club = p.Club AND Codigo = p.Socio), "
+                                  "NOT EXISTS (SELECT 1 FROM PaloSeri WHERE Fecha = ?1 AND Paloma = ?2 AND \"Año\" = ?3) "
                                   "FROM (SELECT 1) "
                                   "LEFT JOIN PaloConc e ON e.Fecha = ?1 AND e.Paloma = ?2 AND e.\"Año\" = ?3 "
                                   "LEFT JOIN Paloma p ON p.NAnilla = ?2 AND p.\"Año\" = ?3")),
@@ -131,6 +245,9 @@ class EntradasDia {
     ErrorTraspaso fila{fecha.value_or(QDate()), club, socio, anilla, anio.value_or(0), {}};
     ++enviadas_;
     CopiaRegistros::Revision revision;
+    // What the race rows may take of this entry (see EntradasConocidas).
+    const bool plana = conocidas_.clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_);
+    EntradaConocida conocida;
     try {
       if (!fecha || !anio || cSocio_ < 0) throw FalloRegistro{};
       // Each value against its column: a key the table cannot take fails
@@ -144,10 +261,15 @@ class EntradasDia {
         h.entradaGuardada = propietarioEn(hallazgos_, 0);
         h.paloma = propietarioEn(hallazgos_, 3);
         h.socioHallado = h.paloma && hallazgos_.entero(6) != 0;
+        conocida.sinCarreras = hallazgos_.entero(7) != 0;
         agotar(hallazgos_);
       }
+      conocida.paloma = h.paloma;
       const DecisionEntradaDia d = decidirEntradaDia(entrante, h);
       if (!d.aceptada) {
+        // Nothing written: the stored entry stays as found.
+        conocida.entradaDia = h.entradaGuardada;
+        if (plana) conocidas_.anotar(clave_, std::move(conocida));
         // A stored entry whose pigeon is missing, received with blanks
         // around its ring, is refused without a row.
         if (d.existente && !h.paloma && anilla.size() != 10) return;
@@ -159,13 +281,26 @@ class EntradasDia {
       if (!d.existente || !copia_.actualizar()) copia_.insertar();
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
+      if (plana) conocidas_.anotar(clave_, std::nullopt);
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
     } catch (const FalloRegistro&) {
+      if (plana) conocidas_.anotar(clave_, std::nullopt);
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
+    }
+    // The entry now holds the package's club and member, when both were
+    // stored as they stand (a failed field keeps another value, an empty
+    // one the default): else the race rows look it up.
+    if (plana) {
+      if (revision.campos == 0 && !club.isEmpty() && !socio.isEmpty()) {
+        conocida.entradaDia = Propietario{club, socio};
+        conocidas_.anotar(clave_, std::move(conocida));
+      } else {
+        conocidas_.anotar(clave_, std::nullopt);
+      }
     }
     ++importadas_;
     // A field the package lacks, or whose value the table cannot take,
@@ -210,10 +345,12 @@ class EntradasDia {
   }
 
   ContextoImportacion& ctx_;
+  EntradasConocidas& conocidas_;
   SentenciaRepetida fuente_;
   SentenciaRepetida hallazgos_;
   CopiaRegistros copia_;
   LectorFechas fechas_;
+  std::string clave_;
   int cFecha_ = -1, cPaloma_ = -1, cAnio_ = -1, cClub_ = -1, cSocio_ = -1;
   long long enviadas_ = 0, importadas_ = 0;
 };
@@ -240,17 +377,25 @@ QString lecturaPaloSeri(const ContextoImportacion& ctx) {
   return sql + QStringLiteral(" ORDER BY Fecha, NConcurso, Paloma, \"Año\"");
 }
 
-// The member's count of other entries in competition in one race, kept for
-// the run: read once from the main database, then moved by each entry this
-// step stores, so rows saved earlier in the run count.
-struct CuentaCupo {
-  long long enCompeticion = 0;
+// A member's counts of entries in competition on one race day, by race
+// number (as NOCASE compares them), kept for the run: read once from the
+// main database, for every race of the day at once, then moved by each
+// entry this step stores, so rows saved earlier in the run count.
+struct CuentasSocio {
   bool socioExiste = false;
+  QHash<QString, long long> enCompeticion;
 };
+
+// A text with its ASCII letters in capitals, as NOCASE compares texts.
+QString mayusculasAscii(QString t) {
+  for (QChar& c : t)
+    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
+  return t;
+}
 
 class EntradasConcurso {
  public:
-  explicit EntradasConcurso(ContextoImportacion& ctx)
+  EntradasConcurso(ContextoImportacion& ctx, EntradasConocidas& conocidas)
       : ctx_(ctx),
         fuente_(ctx.paquete, lecturaPaloSeri(ctx)),
         // The pigeon, its race-day entry and the stored row of this key, in
@@ -266,15 +411,18 @@ class EntradasConcurso {
                                                 "AND Paloma = ? AND \"Año\" = ?")),
         concurso_(ctx.principal,
                   QStringLiteral("SELECT PichonAdulta, TConcurso FROM Concurso WHERE Fecha = ? AND Numero = ?")),
+        socio_(ctx.principal, QStringLiteral("SELECT COUNT(*) FROM Socio WHERE Club = ? AND Codigo = ?")),
+        // Each of the member's pigeons looked up once for all the day's races.
         cuenta_(ctx.principal,
-                QStringLiteral("SELECT (SELECT COUNT(*) FROM Socio WHERE Club = ?1 AND Codigo = ?2), COUNT(*) "
-                               "FROM Paloma p INDEXED BY Paloma_ClubSocio "
-                               "JOIN PaloSeri s ON s.Fecha = ?3 AND s.NConcurso = ?4 AND s.Paloma = p.NAnilla "
-                               "AND s.\"Año\" = p.\"Año\" WHERE p.Club = ?1 AND p.Socio = ?2 AND s.Modalidad <> 'FC'")),
+                QStringLiteral("SELECT s.NConcurso, COUNT(*) FROM Paloma p INDEXED BY Paloma_ClubSocio "
+                               "JOIN PaloSeri s INDEXED BY FechaPaloma ON s.Fecha = ?3 AND s.Paloma = p.NAnilla "
+                               "AND s.\"Año\" = p.\"Año\" WHERE p.Club = ?1 AND p.Socio = ?2 AND s.Modalidad <> 'FC' "
+                               "GROUP BY s.NConcurso")),
         nombre_(ctx.principal, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?")),
         copia_(ctx.principal, QStringLiteral("PaloSeri"),
                {QStringLiteral("Fecha"), QStringLiteral("NConcurso"), QStringLiteral("Paloma"), QStringLiteral("Año")},
-               fuente_, {QStringLiteral("Modalidad"), QStringLiteral("TConcurso"), QStringLiteral("Pichon")}) {
+               fuente_, {QStringLiteral("Modalidad"), QStringLiteral("TConcurso"), QStringLiteral("Pichon")}),
+        conocidas_(conocidas) {
     cFecha_ = columnaExigida(fuente_, QStringLiteral("PaloSeri"), QStringLiteral("Fecha"));
     cNumero_ = columnaExigida(fuente_, QStringLiteral("PaloSeri"), QStringLiteral("NConcurso"));
     cPaloma_ = columnaExigida(fuente_, QStringLiteral("PaloSeri"), QStringLiteral("Paloma"));
@@ -297,21 +445,27 @@ class EntradasConcurso {
  private:
   void registro() {
     const ContextoImportacion& c = ctx_;
-    const QString numero = fuente_.texto(cNumero_);
+    // The race number repeats over the race's rows: its text is made once.
+    if (!numeroLeido_ || !fuente_.textoIgual(cNumero_, numeroFila_)) {
+      numeroFila_ = fuente_.texto(cNumero_);
+      numeroLeido_ = true;
+    }
+    const QString numero = numeroFila_;
     const QString anilla = fuente_.texto(cPaloma_);
     const std::optional<long long> anio = enteroDe(fuente_, cAnio_);
     const std::optional<QDate> fecha = fechas_.leer(fuente_, cFecha_);
-    ErrorTraspaso error{fecha.value_or(QDate()), c.club, {}, anilla, anio.value_or(0), kErrorCampeonato + numero};
+    const auto error = [&] {
+      return ErrorTraspaso{fecha.value_or(QDate()), c.club, {}, anilla, anio.value_or(0), kErrorCampeonato + numero};
+    };
     if (!fecha) {
-      ctx_.incidencias.anotar(error);
+      ctx_.incidencias.anotar(error());
       return;
     }
     if (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta) return;
     // Groups: runs of rows of the period with the same date and championship.
-    const QString campeonato = textoDe(fuente_, cCampeonato_);
-    if (!grupo_ || grupo_->first != *fecha || grupo_->second != campeonato) {
+    if (!grupo_ || grupo_->first != *fecha || (cCampeonato_ >= 0 && !fuente_.textoIgual(cCampeonato_, grupo_->second))) {
       cerrarGrupo();
-      grupo_ = std::make_pair(*fecha, campeonato);
+      grupo_ = std::make_pair(*fecha, textoDe(fuente_, cCampeonato_));
     }
     if (anilla.trimmed().size() != 10) return;
     ++enviadas_;
@@ -321,9 +475,9 @@ class EntradasConcurso {
       guardarSiAceptada(*fecha, numero, anilla, *anio);
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
-      ctx_.incidencias.anotar(error);
+      ctx_.incidencias.anotar(error());
     } catch (const FalloRegistro&) {
-      ctx_.incidencias.anotar(error);
+      ctx_.incidencias.anotar(error());
     }
   }
 
@@ -341,7 +495,7 @@ class EntradasConcurso {
     // The stored row of this key, whose modality the member's count holds.
     std::optional<QString> anterior;
     bool existe = false;
-    buscarHallazgos(numero, h, existe, anterior);
+    buscarHallazgos(h, existe, anterior);
     Carrera& carrera = carreraDe(fecha, numero);
     h.concursoPichonAdulta = carrera.pichonAdulta;
     const DecisionEntradaConcurso d = decidirEntradaConcurso(c.club, numero, fecha.year(), int(anio), h);
@@ -351,18 +505,20 @@ class EntradasConcurso {
       ctx_.incidencias.anotar({fecha, d.club, d.socio, anilla, anio, d.incidencia});
       return;
     }
-    QString modalidad = cModalidad_ < 0 ? QString() : fuente_.texto(cModalidad_);
+    // So does the modality, mostly.
+    if (cModalidad_ >= 0 && !fuente_.textoIgual(cModalidad_, modalidadFila_)) modalidadFila_ = fuente_.texto(cModalidad_);
+    QString modalidad = cModalidad_ < 0 ? QString() : modalidadFila_;
     if (modalidad.trimmed().compare(kFueraDeConcurso, Qt::CaseInsensitive) != 0) {
       const std::optional<long long> limite = limiteDe(carrera, fecha, numero);
       const Propietario& socio = *h.entradaDia;
       long long otras = 0;
       if (limite) {
-        const CuentaCupo& n = cuentaDe(*carrera.cuentas, fecha, numero, socio);
+        const CuentasSocio& n = cuentasDe(carrera, fecha, socio, claveDe(socio, &EntradaConocida::claveEntrada));
         // The pigeon's own stored entry is not one of the others.
         const bool propia = n.socioExiste && cuentaEnCupo(anterior) &&
                             h.paloma->club.compare(socio.club, Qt::CaseInsensitive) == 0 &&
                             h.paloma->socio.compare(socio.socio, Qt::CaseInsensitive) == 0;
-        otras = n.enCompeticion - (propia ? 1 : 0);
+        otras = (n.socioExiste ? n.enCompeticion.value(carrera.numeroCuenta) : 0) - (propia ? 1 : 0);
       }
       const DecisionCupo cupo = decidirCupo(modalidad, numero, otras, limite);
       if (!cupo.incidencia.isEmpty())
@@ -375,46 +531,38 @@ class EntradasConcurso {
     copia_.fijar(1, carrera.tipo);
     copia_.fijar(2, esPichon(fecha.year(), int(anio)) ? 1 : 0);
     if (!existe || !copia_.actualizar()) copia_.insertar();
+    guardada();
     ++importadas_;
     ++importadasGrupo_;
     // The pigeon's owner's count follows what is now stored.
-    const auto it = carrera.cuentas->find(clave(*h.paloma));
+    const auto it = carrera.cuentas->find(claveDe(*h.paloma, &EntradaConocida::clavePaloma));
     if (it != carrera.cuentas->end() && it->socioExiste) {
       const QString guardadaAhora = modalidad.isEmpty() ? QStringLiteral(" ") : modalidad;
-      it->enCompeticion += (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
+      it->enCompeticion[carrera.numeroCuenta] +=
+          (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
     }
     for (int i = 0; i < faltan_ + revision.campos + modalidadFallida; ++i)
       ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, kErrorCampeonato + numero});
   }
 
   // What the look-ups find of the current row: the pigeon and its race-day
-  // entry, and the stored row of its key. The day's first race looks the
-  // pigeon up and keeps what it found; the day's other races, whose rows
-  // come in the same order of ring and year, walk what was kept instead
-  // (this step writes neither pigeons nor race-day entries), looking up the
-  // stored row alone. A pigeon not kept is looked up whole.
-  void buscarHallazgos(const QString& numero, HallazgosEntradaConcurso& h, bool& existe,
-                       std::optional<QString>& anterior) {
-    if (!fuente_.textoIgual(cFecha_, diaGuardado_)) {
-      diaGuardado_ = fuente_.texto(cFecha_);
-      numeroGuardado_ = numero;
-      delDia_.clear();
-      guardando_ = true;
-    } else if (numero != numeroGuardado_) {
-      // Another race of the day: its rows walk the kept pigeons from the start.
-      guardando_ = false;
-      numeroGuardado_ = numero;
-      cursor_ = 0;
-    }
-    ValorClave anilla, anio;
-    anilla.leer(fuente_, cPaloma_);
-    anio.leer(fuente_, cAnio_);
-    if (!guardando_) {
-      while (cursor_ < delDia_.size() && compararClave(delDia_[cursor_].anilla, anilla, true) < 0) ++cursor_;
-      if (cursor_ < delDia_.size() && mismaClave(delDia_[cursor_].anilla, anilla) &&
-          mismaClave(delDia_[cursor_].anio, anio)) {
-        h.paloma = delDia_[cursor_].paloma;
-        h.entradaDia = delDia_[cursor_].entradaDia;
+  // entry, and the stored row of its key. What the race-day step or an
+  // earlier race row of the day found of the pigeon is taken as known
+  // (this step writes neither pigeons nor race-day entries); the stored
+  // race row is not looked up when the day held none of the pigeon's and
+  // this run has stored none of this number. Anything else is looked up.
+  void buscarHallazgos(HallazgosEntradaConcurso& h, bool& existe, std::optional<QString>& anterior) {
+    actual_ = nullptr;
+    numeroPlano_ = EntradasConocidas::numero(fuente_, cNumero_, numero_);
+    if (!conocidas_.clave(fuente_, cFecha_, cPaloma_, cAnio_, clave_)) {
+      clave_.clear();
+    } else {
+      if ((actual_ = conocidas_.buscar(clave_))) {
+        h.paloma = actual_->paloma;
+        h.entradaDia = actual_->entradaDia;
+        if (actual_->sinCarreras && conocidas_.ausenciasFiables && numeroPlano_ &&
+            std::find(actual_->numeros.begin(), actual_->numeros.end(), numero_) == actual_->numeros.end())
+          return;  // no stored row of this key
         ligarFuente(guardada_, {cFecha_, cNumero_, cPaloma_, cAnio_});
         if ((existe = guardada_.siguiente())) {
           if (!guardada_.nulo(0)) anterior = guardada_.texto(0);
@@ -431,16 +579,35 @@ class EntradasConcurso {
       if (existe && !hallazgos_.nulo(7)) anterior = hallazgos_.texto(7);
       agotar(hallazgos_);
     }
-    if (guardando_) delDia_.push_back({std::move(anilla), std::move(anio), h.paloma, h.entradaDia});
+    if (!clave_.empty()) {
+      EntradaConocida& c = conocidas_.nueva(clave_);
+      c.paloma = h.paloma;
+      c.entradaDia = h.entradaDia;
+      actual_ = &c;
+    }
   }
 
-  // The same key value, as bound: of the same kind and the same bytes.
-  static bool mismaClave(const ValorClave& a, const ValorClave& b) {
-    return a.tipo == b.tipo && compararClave(a, b, false) == 0;
+  // A race row was stored: the race numbers now held of its pigeon.
+  void guardada() {
+    if (!actual_ || !numeroPlano_) {
+      conocidas_.ausenciasFiables = false;
+      return;
+    }
+    if (std::find(actual_->numeros.begin(), actual_->numeros.end(), numero_) == actual_->numeros.end()) {
+      if (actual_->numeros.empty()) actual_->numeros.reserve(4);
+      actual_->numeros.push_back(numero_);
+    }
   }
 
   // A member's key in his race's counts (codes compared without regard to case).
   static QString clave(const Propietario& p) { return (p.club + QLatin1Char('|') + p.socio).toUpper(); }
+  // The key of the current row's entry's or pigeon's member, made once
+  // for a known pigeon.
+  const QString& claveDe(const Propietario& p, QString EntradaConocida::*guardada) {
+    QString& k = actual_ ? actual_->*guardada : claveSuelta_;
+    if (!actual_ || k.isNull()) k = clave(p);
+    return k;
+  }
 
   // What a race row needs of its race, kept while the source's rows (in
   // race order) stay in it: the race's young/adult rule and type, read
@@ -450,7 +617,8 @@ class EntradasConcurso {
     std::optional<int> pichonAdulta;
     QVariant tipo;
     std::optional<std::optional<long long>> limite;  // read when first needed
-    QHash<QString, CuentaCupo>* cuentas = nullptr;
+    QHash<QString, CuentasSocio>* cuentas = nullptr;  // the day's, by member
+    QString numeroCuenta;                             // the number in the members' counts
   };
 
   Carrera& carreraDe(QDate fecha, const QString& numero) {
@@ -468,7 +636,8 @@ class EntradasConcurso {
     }
     // Counts and quota belong to the race day and number, whatever their spelling.
     const QString k = fecha.toString(Qt::ISODate) + QLatin1Char('|') + numero.toUpper();
-    c.cuentas = &cuentas_[k];
+    c.cuentas = &cuentas_[fecha];
+    c.numeroCuenta = mayusculasAscii(numero);
     const auto l = limites_.constFind(k);
     if (l != limites_.constEnd()) c.limite = *l;
     carreraClave_ = k;
@@ -489,23 +658,24 @@ class EntradasConcurso {
     return l;
   }
 
-  const CuentaCupo& cuentaDe(QHash<QString, CuentaCupo>& cuentas, QDate fecha, const QString& numero,
-                             const Propietario& socio) {
-    const QString k = clave(socio);
-    auto it = cuentas.find(k);
-    if (it != cuentas.end()) return *it;
-    cuenta_.ligar(0, socio.club);
-    cuenta_.ligar(1, socio.socio);
-    cuenta_.ligar(2, fecha.toString(Qt::ISODate));
-    cuenta_.ligar(3, numero);
-    CuentaCupo n;
-    if (cuenta_.siguiente()) {
-      n.socioExiste = cuenta_.entero(0) > 0;
-      n.enCompeticion = n.socioExiste ? cuenta_.entero(1) : 0;
+  const CuentasSocio& cuentasDe(const Carrera& carrera, QDate fecha, const Propietario& socio, const QString& k) {
+    auto it = carrera.cuentas->find(k);
+    if (it != carrera.cuentas->end()) return *it;
+    CuentasSocio n;
+    socio_.ligar(0, socio.club);
+    socio_.ligar(1, socio.socio);
+    if (socio_.siguiente()) {
+      n.socioExiste = socio_.entero(0) > 0;
+      agotar(socio_);
     }
-    while (cuenta_.siguiente()) {
+    if (n.socioExiste) {
+      cuenta_.ligar(0, socio.club);
+      cuenta_.ligar(1, socio.socio);
+      cuenta_.ligar(2, fecha.toString(Qt::ISODate));
+      // NOCASE puts every spelling of a number in one group.
+      while (cuenta_.siguiente()) n.enCompeticion.insert(mayusculasAscii(cuenta_.texto(0)), cuenta_.entero(1));
     }
-    return *cuentas.insert(k, n);
+    return *carrera.cuentas->insert(k, n);
   }
 
   QString nombreCampeonato(const QString& codigo) {
@@ -535,7 +705,7 @@ class EntradasConcurso {
 
   ContextoImportacion& ctx_;
   SentenciaRepetida fuente_;
-  SentenciaRepetida hallazgos_, guardada_, concurso_, cuenta_, nombre_;
+  SentenciaRepetida hallazgos_, guardada_, concurso_, socio_, cuenta_, nombre_;
   CopiaRegistros copia_;
   LectorFechas fechas_;
   int cFecha_ = -1, cNumero_ = -1, cPaloma_ = -1, cAnio_ = -1, cModalidad_ = -1, cCampeonato_ = -1;
@@ -544,26 +714,26 @@ class EntradasConcurso {
   long long enviadas_ = 0, importadas_ = 0, enviadasGrupo_ = 0, importadasGrupo_ = 0;
   // By race day and number: its quota, its members' counts (by member).
   QHash<QString, std::optional<long long>> limites_;
-  std::map<QString, QHash<QString, CuentaCupo>> cuentas_;  // a race's counts stay where they are
+  std::map<QDate, QHash<QString, CuentasSocio>> cuentas_;  // a day's counts stay where they are
   std::optional<Carrera> carrera_;
   QString carreraClave_;
-  // The pigeons of the day's first race and what their look-ups found.
-  struct PalomaDelDia {
-    ValorClave anilla, anio;
-    std::optional<Propietario> paloma, entradaDia;
-  };
-  std::vector<PalomaDelDia> delDia_;
-  QString diaGuardado_, numeroGuardado_;  // the day's date and current race, as the source holds them
-  bool guardando_ = false;                // in the day's first race
-  std::size_t cursor_ = 0;
+  EntradasConocidas& conocidas_;
+  EntradaConocida* actual_ = nullptr;  // what is known of the current row's pigeon
+  std::string clave_, numero_;         // the current row's key and race number, as compared
+  QString claveSuelta_;                // a member's key for a pigeon not kept
+  QString numeroFila_, modalidadFila_;  // the last texts read of these columns
+  bool numeroLeido_ = false;
+  bool numeroPlano_ = false;
 };
 
 class LectorEntradas : public PasoImportacion {
  public:
   bool marcado(const CasillasImportacion& c) const override { return c.palomasConcurso; }
   void ejecutar(ContextoImportacion& ctx) override {
-    EntradasDia(ctx).ejecutar();
-    EntradasConcurso(ctx).ejecutar();
+    EntradasConocidas conocidas;
+    EntradasDia(ctx, conocidas).ejecutar();
+    conocidas.cerrar();
+    EntradasConcurso(ctx, conocidas).ejecutar();
   }
 };
 

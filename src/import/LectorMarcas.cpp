@@ -85,17 +85,18 @@ class MarcarPalomasFederativas : public PasoImportacion {
                                                 QStringLiteral(" AND COALESCE(ConcursoFederativo, 0) = 0"));
 
     while (fuente.siguiente()) {
-      ErrorTraspaso incidencia{ctx.solicitud.hoy, cClub >= 0 ? fuente.texto(cClub) : QString(),
-                               cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla),
-                               anioDe(fuente, cAnio), {}};
-      incidencia.Descripcion = marcarPorClave(
+      const QString descripcion = marcarPorClave(
           buscar, marcar,
           [&](SentenciaRepetida& st) {
             st.ligar(0, fuente, cAnilla);
             st.ligar(1, fuente, cAnio);
           },
           kPalomaNoExiste, kErrorPaloma);
-      if (!incidencia.Descripcion.isEmpty()) ctx.incidencias.anotar(incidencia);
+      // The incident row is made only for a pigeon that leaves one.
+      if (!descripcion.isEmpty())
+        ctx.incidencias.anotar({ctx.solicitud.hoy, cClub >= 0 ? fuente.texto(cClub) : QString(),
+                                cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla),
+                                anioDe(fuente, cAnio), descripcion});
     }
   }
 };

@@ -428,6 +428,30 @@ TEST(LectorEntradasConcurso, CupoDelSocioPorCarrera) {
   }
 }
 
+// Two races of the day with a quota of 2 (races 02 and 03, championship
+// "03"): member 0001 holds two entries in competition in race 02 and one in
+// race 03. Each race counts its own, and what the run stores in one race
+// counts in that race alone.
+TEST(LectorEntradasConcurso, CadaCarreraDelDiaCuentaSuCupo) {
+  Campeonatos f;
+  sql(f.base.db, "UPDATE Concurso SET TCampeonato = '03' WHERE Numero = '03'");
+  serie(f.base.db, "02", "ESP0000041", 2025, "CO", "03");
+  serie(f.base.db, "02", "ESP0000042", 2025, "SE", "03");
+  serie(f.base.db, "03", "ESP0000043", 2025, "CO", "03");
+  f.paquete([](const QSqlDatabase& p) {
+    serie(p, "02", "ESP0000044", 2025, "CO", "03");
+    serie(p, "03", "ESP0000044", 2025, "CO", "03");
+    serie(p, "03", "ESP0000045", 2025, "CO", "03");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.tabla("SELECT NConcurso, Paloma, Modalidad FROM PaloSeri WHERE Paloma IN ('ESP0000044', 'ESP0000045') "
+                    "ORDER BY NConcurso, Paloma"),
+            (Filas{{"02", "ESP0000044", "FC"}, {"03", "ESP0000044", "CO"}, {"03", "ESP0000045", "FC"}}));
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL: Cupo%'"),
+            (Filas{concursoFila("00101", "0001", "ESP0000044", "2025", "CL: Cupo de PALOMAS COMPLETO (02), se pondrá a FC"),
+                   concursoFila("00101", "0001", "ESP0000045", "2025", "CL: Cupo de PALOMAS COMPLETO (03), se pondrá a FC")}));
+}
+
 TEST(LectorEntradasConcurso, ElCupoCuentaLoGuardadoEnLaMismaPasadaYNoLaPropiaFila) {
   Campeonatos f;
   f.paquete([](const QSqlDatabase& p) {
@@ -449,6 +473,60 @@ TEST(LectorEntradasConcurso, ElCupoCuentaLoGuardadoEnLaMismaPasadaYNoLaPropiaFil
                          {"ESP0000048", "FC", "7", "1234.5", "30"}};
   EXPECT_EQ(f.tabla("SELECT Paloma, Modalidad, Clas, Velocidad, Puntos FROM PaloSeri ORDER BY Paloma"), segunda);
   EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'").size(), 1u);
+}
+
+// A package with both tables of the day: each race row is decided, and
+// counted in its member's quota, on the race-day entry as the first table
+// left it (taken, or refused and kept as stored: 0003's ESP0000067),
+// stores over a race row already held, counts the quota with the entries
+// stored in the same run, and a second row of the same key (the ring in
+// other letters, in a table without its key) updates the first.
+TEST(LectorEntradasConcurso, LasFilasDeCarreraSiguenALasEntradasDelDiaDelMismoPaquete) {
+  Campeonatos f;
+  const QSqlDatabase& db = f.base.db;
+  for (const char* anilla : {"ESP0000060", "ESP0000064", "ESP0000065", "ESP0000066"})
+    paloma(db, anilla, 2025, "00101", "0002");
+  paloma(db, "ESP0000061", 2025, "00101", "0001");
+  entrada(db, "2026-05-16", "ESP0000061", 2025, "00101", "0001");
+  serie(db, "01", "ESP0000061", 2025, "CO", "02");
+  sql(db, "UPDATE PaloSeri SET Clas = 7 WHERE Paloma = 'ESP0000061'");
+  paloma(db, "ESP0000063", 2025, "00202", "0001");
+  paloma(db, "ESP0000067", 2025, "00101", "0003");
+  entrada(db, "2026-05-16", "ESP0000067", 2025, "00101", "0003");
+  f.paquete([](const QSqlDatabase& p) {
+    sql(p, "DROP TABLE PaloSeri");
+    sql(p, "CREATE TABLE PaloSeri (Fecha DATE, NConcurso TEXT, Paloma TEXT, \"Año\" INTEGER, Pichon INTEGER, "
+           "Modalidad TEXT, Series TEXT, TCampeonato TEXT, Clas INTEGER)");
+    entrada(p, "2026-05-16", "ESP0000060", 2025, "00101", "0002", "09:00:00");  // new entry
+    entrada(p, "2026-05-16", "ESP0000061", 2025, "00101", "0001", "09:00:00");  // stored, with its race row
+    entrada(p, "2026-05-16", "ESP0000062", 2025, "00101", "0001", "09:00:00");  // pigeon missing
+    entrada(p, "2026-05-16", "ESP0000063", 2025, "00101", "0001", "09:00:00");  // card of another club
+    entrada(p, "2026-05-16", "ESP0000067", 2025, "00101", "0002", "09:00:00");  // refused: 0003's stays
+    for (const char* anilla : {"ESP0000064", "ESP0000065", "ESP0000066"})
+      entrada(p, "2026-05-16", anilla, 2025, "00101", "0002", "09:00:00");
+    serie(p, "01", "ESP0000060", 2025, "CO", "02");
+    serie(p, "01", "esp0000060", 2025, "SE", "02");
+    serie(p, "01", "ESP0000061", 2025, "SE", "02");
+    serie(p, "01", "ESP0000062", 2025, "CO", "02");
+    serie(p, "01", "ESP0000063", 2025, "CO", "02");
+    for (const char* anilla : {"ESP0000064", "ESP0000065", "ESP0000066", "ESP0000067"})
+      serie(p, "02", anilla, 2025, "CO", "03");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  const Filas guardadas = {{"01", "ESP0000060", "SE", "0"}, {"01", "ESP0000061", "SE", "7"},
+                           {"02", "ESP0000064", "CO", "0"}, {"02", "ESP0000065", "CO", "0"},
+                           {"02", "ESP0000066", "FC", "0"}, {"02", "ESP0000067", "CO", "0"}};
+  EXPECT_EQ(f.tabla("SELECT NConcurso, upper(Paloma), Modalidad, Clas FROM PaloSeri "
+                    "WHERE Paloma NOT BETWEEN 'ESP0000040' AND 'ESP0000059' ORDER BY NConcurso, Paloma"),
+            guardadas);
+  const QString cambiada = "CL: La PALOMA a CAMPEONATO NO EXISTE. Los DATOS de la FICHA han CAMBIADO: ";
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL: % CAMPEONATO%' OR Descripcion LIKE 'CL: Cupo%'"),
+            (Filas{concursoFila(" ", " ", "ESP0000062", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE"),
+                   concursoFila(" ", " ", "ESP0000063", "2025", cambiada + "00202 / 0001"),
+                   concursoFila("00101", "0002", "ESP0000066", "2025",
+                                "CL: Cupo de PALOMAS COMPLETO (02), se pondrá a FC")}));
+  EXPECT_EQ(f.log("Descripcion LIKE '    PALOMAS A CAMPEONATO%'").at(0).at(5),
+            "    PALOMAS A CAMPEONATO:  Enviadas: 9 - Importadas: 7");
 }
 
 TEST(LectorEntradasConcurso, GruposPorFechaYCampeonatoYFilasFueraDeAlcance) {
