@@ -230,7 +230,8 @@ struct Impresora::Estado {
     return *metricasActuales;
   }
   // What is kept of the texts measured and drawn in one font: their
-  // advances, and the glyph runs of the texts drawn more than once.
+  // advances, and of those drawn: nothing after the first drawing, then
+  // their glyph run (empty for one drawn as text).
   struct MedidasFuente {
     QHash<QString, double> anchos;
     QHash<QString, std::optional<QGlyphRun>> corridas;
@@ -268,18 +269,25 @@ struct Impresora::Estado {
   }
   // A one-line text drawn before in the current font, as the glyphs that
   // drawing it gives, placed from its baseline at x 0: shaped once for all
-  // its drawings. Nothing for a text seen for the first time (most are
-  // never drawn again) and for one that must be drawn as text: one with
-  // other than Latin letters or with control characters, one in an
-  // underlined font, one that shapes into more than one run.
+  // its drawings after the first. Nothing for a text drawn for the first
+  // time (most are never drawn again) and for one that must be drawn as
+  // text: one with other than Latin letters or with control characters,
+  // one in an underlined font, one that shapes into more than one run.
   const QGlyphRun* corrida(const QString& texto) const {
     MedidasFuente& m = medidas();
-    if (const auto it = m.corridas.constFind(texto); it != m.corridas.cend()) return it->has_value() ? &**it : nullptr;
-    if (!m.anchos.contains(texto)) return nullptr;
-    std::optional<QGlyphRun> corrida = dibujoDe(texto);
-    guardarMedida();
-    const auto it = medidas().corridas.insert(texto, std::move(corrida));
-    return it->has_value() ? &**it : nullptr;
+    if (const auto it = m.corridas.constFind(texto); it != m.corridas.cend()) {
+      if (it->has_value()) return it->value().isEmpty() ? nullptr : &it->value();
+    } else {
+      // Drawn for the first time: only marked.
+      guardarMedida();
+      medidas().corridas.insert(texto, std::nullopt);
+      return nullptr;
+    }
+    // Drawn again: shaped now, or marked as drawn as text (an empty run).
+    QGlyphRun corrida = dibujoDe(texto).value_or(QGlyphRun());
+    auto& kept = medidas().corridas[texto];
+    kept = std::move(corrida);
+    return kept->isEmpty() ? nullptr : &*kept;
   }
   std::optional<QGlyphRun> dibujoDe(const QString& texto) const {
     if (subrayado) return std::nullopt;
