@@ -12,7 +12,10 @@
 // ten times larger on both clocks against the floor's (target: at most
 // 1.2 times the floor's, linear as the floor is). Three rounds by default
 // (`--rondas=N`); the short run is one round at 2,000 and prints figures
-// only. Needs no web.
+// only. Needs no web. The run writes about 3.3 times the floor's glyphs
+// (the sheets' fixed texts and five cells a ring against one line), and
+// the PDF engine's cost per glyph written and compressed is the same for
+// both: the ratio cannot come down to 2 while the sheets print as they do.
 
 #include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"

@@ -73,69 +73,83 @@ void comprobarParrafo(bool bien) {
   if (!bien) throw ErrorBD(QStringLiteral("No se ha podido imprimir un párrafo del impreso."));
 }
 
-// The member and his club, as the declaration reads them.
-struct DeclaranteCenso {
-  QVariant CodigoClub, CodigoSocio, Nombre, Apellidos, NIF, Licencia, NombreClub, TanDem;
-  QVariant NombreT1, ApellidosT1, NIFT1, LicenciaT1, NombreT2, ApellidosT2, NIFT2, LicenciaT2;
-};
-
 // A loft's address in the main database.
 struct PalomarSocio {
   QVariant LocalidadP, CalleP, NumP, Localidad, Calle, Num;
 };
 
-std::optional<PalomarSocio> palomarSocio(const QSqlDatabase& principal, const QString& codigoSocio,
-                                         const QString& codigoClub) {
-  return leerFila<PalomarSocio>(
-      principal,
-      QStringLiteral("SELECT LocalidadP, CalleP, NumP, Localidad, Calle, Num FROM Socio WHERE Codigo = ? AND Club = ?"),
-      {codigoSocio, codigoClub},
-      {columnaTal("LocalidadP", &PalomarSocio::LocalidadP), columnaTal("CalleP", &PalomarSocio::CalleP),
-       columnaTal("NumP", &PalomarSocio::NumP), columnaTal("Localidad", &PalomarSocio::Localidad),
-       columnaTal("Calle", &PalomarSocio::Calle), columnaTal("Num", &PalomarSocio::Num)});
-}
+// The loft of a member, by his code and his club's, read by a statement
+// prepared once for all the members a print reads.
+class LectorPalomar {
+ public:
+  explicit LectorPalomar(const QSqlDatabase& principal)
+      : q_(principal, QStringLiteral("SELECT LocalidadP, CalleP, NumP, Localidad, Calle, Num FROM Socio "
+                                     "WHERE Codigo = ? AND Club = ? LIMIT 1")) {}
 
-QString textoDeclaracion(const QSqlDatabase& censo, const QSqlDatabase& principal, std::int64_t idSocio) {
-  const auto d = leerFila<DeclaranteCenso>(
-      censo,
-      QStringLiteral("SELECT c.Codigo AS CodigoClub, s.Codigo AS CodigoSocio, s.Nombre AS Nombre, "
-                     "s.Apellidos AS Apellidos, s.NIF AS NIF, s.Licencia AS Licencia, c.Nombre AS NombreClub, "
-                     "s.TanDem AS TanDem, s.NombreT1 AS NombreT1, s.ApellidosT1 AS ApellidosT1, s.NIFT1 AS NIFT1, "
-                     "s.LicenciaT1 AS LicenciaT1, s.NombreT2 AS NombreT2, s.ApellidosT2 AS ApellidosT2, "
-                     "s.NIFT2 AS NIFT2, s.LicenciaT2 AS LicenciaT2 "
-                     "FROM vuv_contsocios s LEFT JOIN club c ON c.idPasarelaClub = s.idDireccion "
-                     "WHERE s.idSocio = ? LIMIT 1"),
-      {qlonglong(idSocio)},
-      {columnaTal("CodigoClub", &DeclaranteCenso::CodigoClub), columnaTal("CodigoSocio", &DeclaranteCenso::CodigoSocio),
-       columnaTal("Nombre", &DeclaranteCenso::Nombre), columnaTal("Apellidos", &DeclaranteCenso::Apellidos),
-       columnaTal("NIF", &DeclaranteCenso::NIF), columnaTal("Licencia", &DeclaranteCenso::Licencia),
-       columnaTal("NombreClub", &DeclaranteCenso::NombreClub), columnaTal("TanDem", &DeclaranteCenso::TanDem),
-       columnaTal("NombreT1", &DeclaranteCenso::NombreT1), columnaTal("ApellidosT1", &DeclaranteCenso::ApellidosT1),
-       columnaTal("NIFT1", &DeclaranteCenso::NIFT1), columnaTal("LicenciaT1", &DeclaranteCenso::LicenciaT1),
-       columnaTal("NombreT2", &DeclaranteCenso::NombreT2), columnaTal("ApellidosT2", &DeclaranteCenso::ApellidosT2),
-       columnaTal("NIFT2", &DeclaranteCenso::NIFT2), columnaTal("LicenciaT2", &DeclaranteCenso::LicenciaT2)});
-  if (!d) return QString();
-  const auto t = [](const QVariant& v) { return texto(v).trimmed(); };
-  QString s = QStringLiteral("   Declaración que presenta el socio D. ");
-  if (d->TanDem.toLongLong() != 0) {
-    s += t(d->NombreT1) + u' ' + t(d->ApellidosT1) + QStringLiteral(" D.N.I.: ") + texto(d->NIFT1) +
-         QStringLiteral(" y con licencia nº ") + texto(d->LicenciaT1) + QStringLiteral(" (tanden) D.") +
-         t(d->NombreT2) + u' ' + t(d->ApellidosT2) + QStringLiteral(" D.N.I.: ") + texto(d->NIFT2) +
-         QStringLiteral(" y con licencia nº ") + texto(d->LicenciaT2);
-  } else {
-    s += t(d->Nombre) + u' ' + t(d->Apellidos) + QStringLiteral(" D.N.I.: ") + texto(d->NIF) +
-         QStringLiteral(" y con licencia nº ") + texto(d->Licencia);
+  std::optional<PalomarSocio> leer(const QString& codigoSocio, const QString& codigoClub) {
+    // A null text is bound as a null, as every other read binds it.
+    for (const auto& [posicion, codigo] : {std::pair{0, &codigoSocio}, std::pair{1, &codigoClub}}) {
+      if (codigo->isNull()) q_.ligarNulo(posicion);
+      else q_.ligar(posicion, *codigo);
+    }
+    if (!q_.siguiente()) return std::nullopt;
+    PalomarSocio p{q_.valor(0), q_.valor(1), q_.valor(2), q_.valor(3), q_.valor(4), q_.valor(5)};
+    while (q_.siguiente()) {
+    }
+    return p;
   }
-  s += QStringLiteral(" perteneciente al ") + texto(d->NombreClub);
-  if (const auto p = palomarSocio(principal, t(d->CodigoSocio), t(d->CodigoClub))) {
-    s += QStringLiteral(" de las palomas de su propiedad existentes en su palomar, sito en ") + texto(p->LocalidadP) +
-         QStringLiteral(", Calle ") + t(p->CalleP) + u' ';
-    const QString num = texto(p->NumP);
-    if (!num.isEmpty()) s += QStringLiteral(" núm ") + num;
-    s += u'.';
+
+ private:
+  SentenciaRepetida q_;
+};
+
+// The declaration of a member: his texts and his club's from the census
+// file, his loft from the main database, read by statements prepared once
+// for all the members a print reads.
+class LectorDeclaracion {
+ public:
+  LectorDeclaracion(const QSqlDatabase& censo, const QSqlDatabase& principal)
+      : socio_(censo, QStringLiteral("SELECT c.Codigo, s.Codigo, s.Nombre, s.Apellidos, s.NIF, s.Licencia, c.Nombre, "
+                                     "s.TanDem, s.NombreT1, s.ApellidosT1, s.NIFT1, s.LicenciaT1, s.NombreT2, "
+                                     "s.ApellidosT2, s.NIFT2, s.LicenciaT2 "
+                                     "FROM vuv_contsocios s LEFT JOIN club c ON c.idPasarelaClub = s.idDireccion "
+                                     "WHERE s.idSocio = ? LIMIT 1")),
+        palomar_(principal) {}
+
+  // The declaration's text; empty for a member not in the census file.
+  QString declaracion(std::int64_t idSocio) {
+    socio_.ligar(0, static_cast<long long>(idSocio));
+    if (!socio_.siguiente()) return QString();
+    // Columns: 0 club code, 1 member code, 2-5 name, surnames, NIF and
+    // licence, 6 club name, 7 tandem, 8-11 and 12-15 the two holders'.
+    const auto v = [&](int c) { return texto(socio_.valor(c)); };
+    const auto t = [&](int c) { return v(c).trimmed(); };
+    QString s = QStringLiteral("   Declaración que presenta el socio D. ");
+    if (socio_.valor(7).toLongLong() != 0) {
+      s += t(8) + u' ' + t(9) + QStringLiteral(" D.N.I.: ") + v(10) + QStringLiteral(" y con licencia nº ") + v(11) +
+           QStringLiteral(" (tanden) D.") + t(12) + u' ' + t(13) + QStringLiteral(" D.N.I.: ") + v(14) +
+           QStringLiteral(" y con licencia nº ") + v(15);
+    } else {
+      s += t(2) + u' ' + t(3) + QStringLiteral(" D.N.I.: ") + v(4) + QStringLiteral(" y con licencia nº ") + v(5);
+    }
+    s += QStringLiteral(" perteneciente al ") + v(6);
+    const QString codigoSocio = t(1), codigoClub = t(0);
+    while (socio_.siguiente()) {
+    }
+    if (const auto p = palomar_.leer(codigoSocio, codigoClub)) {
+      s += QStringLiteral(" de las palomas de su propiedad existentes en su palomar, sito en ") + texto(p->LocalidadP) +
+           QStringLiteral(", Calle ") + texto(p->CalleP).trimmed() + u' ';
+      const QString num = texto(p->NumP);
+      if (!num.isEmpty()) s += QStringLiteral(" núm ") + num;
+      s += u'.';
+    }
+    return s;
   }
-  return s;
-}
+
+ private:
+  SentenciaRepetida socio_;
+  LectorPalomar palomar_;
+};
 
 }  // namespace
 
@@ -205,7 +219,7 @@ void dibujarDeclaracion(Impresora& imp, const GeometriaDeclaracion& g, const QSt
 
 void ImprimirDeclaracionCenso(Impresora& imp, const GeometriaDeclaracion& g, std::int64_t idSocio, int hoja,
                               const QSqlDatabase& censo, const ImpresoCenso& datos) {
-  dibujarDeclaracion(imp, g, textoDeclaracion(censo, datos.principal, idSocio), hoja, datos);
+  dibujarDeclaracion(imp, g, LectorDeclaracion(censo, datos.principal).declaracion(idSocio), hoja, datos);
 }
 
 namespace {
@@ -279,13 +293,13 @@ class PalomasCensoClub {
 
 // One member's declaration sheets with his pigeons, the carried counts and
 // the total; the page is left as the last sheet ends.
-void dibujarCensoSocio(Impresora& imp, const QSqlDatabase& censo, std::int64_t idSocio, PalomasCensoClub& palomas,
-                       const ImpresoCenso& datos) {
+void dibujarCensoSocio(Impresora& imp, LectorDeclaracion& declaraciones, std::int64_t idSocio,
+                       PalomasCensoClub& palomas, const ImpresoCenso& datos) {
   const GeometriaDeclaracion g;
   const int L = g.izquierda, T = g.arriba, B = g.abajo, W1 = g.anchoAnilla, W2 = g.anchoSexo, W3 = g.anchoColor;
   imp.fijarEscala(Impresora::Escala::Milimetros);
   // Every sheet of the member carries the same declaration.
-  const QString declaracion = textoDeclaracion(censo, datos.principal, idSocio);
+  const QString declaracion = declaraciones.declaracion(idSocio);
   int hoja = 1;
   dibujarDeclaracion(imp, g, declaracion, hoja, datos);
   palomas.socio(idSocio);
@@ -337,7 +351,8 @@ std::optional<Mensaje> ImprimirCensoSocio(Impresora& imp, const QString& carpeta
   return trabajo(imp, masSocios, [&] {
     const Conexion censo(abrirBDCenso(carpetaTrabajo));
     PalomasCensoClub palomas(censo, idClub, false);
-    dibujarCensoSocio(imp, censo, idSocio, palomas, datos);
+    LectorDeclaracion declaraciones(censo, datos.principal);
+    dibujarCensoSocio(imp, declaraciones, idSocio, palomas, datos);
   });
 }
 
@@ -345,14 +360,22 @@ std::optional<Mensaje> ImprimirCensosSocios(Impresora& imp, const QSqlDatabase& 
                                             const std::vector<std::int64_t>& socios, const ImpresoCenso& datos,
                                             bool masSocios) {
   if (socios.empty()) return std::nullopt;
-  PalomasCensoClub palomas(censo, idClub, std::is_sorted(socios.begin(), socios.end()));
+  std::optional<PalomasCensoClub> palomas;
+  std::optional<LectorDeclaracion> declaraciones;
   for (std::size_t i = 0; i < socios.size(); ++i) {
     if (imp.cancelado()) {
       imp.abandonar();
       return errorImpresion(QStringLiteral("Se ha cancelado la impresión."));
     }
     const bool ultimo = i + 1 == socios.size();
-    if (auto error = trabajo(imp, masSocios || !ultimo, [&] { dibujarCensoSocio(imp, censo, socios[i], palomas, datos); }))
+    if (auto error = trabajo(imp, masSocios || !ultimo, [&] {
+          // Prepared with the first member, inside the job's guard.
+          if (!declaraciones) {
+            palomas.emplace(censo, idClub, std::is_sorted(socios.begin(), socios.end()));
+            declaraciones.emplace(censo, datos.principal);
+          }
+          dibujarCensoSocio(imp, *declaraciones, socios[i], *palomas, datos);
+        }))
       return error;
   }
   return std::nullopt;
@@ -453,6 +476,8 @@ std::optional<Mensaje> ImprimirResumenCensoClub(Impresora& imp, const QSqlDataba
         texto(valor(datos.principal, QStringLiteral("SELECT Localidad FROM Club WHERE Codigo = ?"), {codigoClub}))
             .trimmed();
 
+    LectorPalomar palomares(datos.principal);
+
     ImprimirMarcoListadoCenso(imp, m, datos.anio, pagina, datos.nacional, datos.emblemas);
 
     fuente(imp, 10);
@@ -478,7 +503,7 @@ std::optional<Mensaje> ImprimirResumenCensoClub(Impresora& imp, const QSqlDataba
       if (imp.cancelado()) return;
       int fondo = filaY;
       const QString codigoSocio = texto(s.Codigo).trimmed();
-      const auto palomar = palomarSocio(datos.principal, codigoSocio, codigoClub);
+      const auto palomar = palomares.leer(codigoSocio, codigoClub);
 
       QString localidad = localidadClub;
       if (palomar) {

@@ -189,6 +189,52 @@ TEST_F(ImpresionPdf, TextoAjustadoSeCortaAlAnchoYSeAlineaEnSuCelda) {
   }
 }
 
+// A text printed again is drawn from what its first printing shaped: every
+// printing reads the same, starts at the x given and is as wide as the
+// first, one row lower each time; so are the texts drawn as text every
+// time (other than Latin letters, an underlined font).
+TEST_F(ImpresionPdf, TextoRepetidoSeImprimeComoLaPrimeraVez) {
+  imp->fijarEscala(Impresora::Escala::Milimetros);
+  const struct {
+    const char* texto;
+    double puntos;
+    bool negrita, subrayado;
+  } casos[] = {
+      {"Suma y Sigue ....", 9, false, false},
+      {"DETALLE DE LA ANILLA", 10, true, false},
+      {"Año Número", 9, false, true},
+      {"Ωμέγα", 9, false, false},
+  };
+  // Case i in the band 40 mm high from 30 + 40 i, printed 10 mm apart.
+  constexpr int kVeces = 3;
+  for (int i = 0; i < int(std::size(casos)); ++i) {
+    imp->fijarFuente(QStringLiteral("Arial"), casos[i].puntos, casos[i].negrita, casos[i].subrayado);
+    for (int vez = 0; vez < kVeces; ++vez) imp->imprimirEn(20, 30 + 40 * i + 10 * vez, QString::fromUtf8(casos[i].texto));
+  }
+  std::vector<std::vector<std::vector<Palabra>>> leidas(std::size(casos), std::vector<std::vector<Palabra>>(kVeces));
+  for (const Palabra& w : palabrasPdf(terminar()).value(0)) {
+    const int caso = int((w.y - 25) / 40), vez = qRound((w.y - 30 - 40 * caso) / 10);
+    ASSERT_TRUE(caso >= 0 && caso < int(std::size(casos)) && vez >= 0 && vez < kVeces) << w.texto.toStdString();
+    leidas[caso][vez].push_back(w);
+  }
+  for (int i = 0; i < int(std::size(casos)); ++i) {
+    const QStringList esperadas = QString::fromUtf8(casos[i].texto).split(u' ', Qt::SkipEmptyParts);
+    const auto& veces = leidas[i];
+    for (int vez = 0; vez < kVeces; ++vez) {
+      ASSERT_EQ(veces[vez].size(), std::size_t(esperadas.size())) << casos[i].texto << " vez " << vez;
+      for (int k = 0; k < esperadas.size(); ++k) {
+        const Palabra& w = veces[vez][k];
+        const Palabra& primera = veces[0][k];
+        EXPECT_EQ(w.texto, esperadas[k]) << casos[i].texto;
+        EXPECT_NEAR(w.x, primera.x, 0.01) << casos[i].texto << " vez " << vez;
+        EXPECT_NEAR(w.xFin, primera.xFin, 0.01) << casos[i].texto << " vez " << vez;
+        EXPECT_NEAR(w.y - primera.y, 10.0 * vez, 0.01) << casos[i].texto << " vez " << vez;
+      }
+    }
+    EXPECT_NEAR(veces[0][0].x, 20, 0.5) << casos[i].texto;
+  }
+}
+
 TEST_F(ImpresionPdf, ParrafoJustificadoCruzaLaPaginaConSuNumero) {
   imp->fijarEscala(Impresora::Escala::Milimetros);
   imp->fijarFuente(QStringLiteral("Courier New"));

@@ -8,7 +8,10 @@
 #include "app/comun/Formato.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -45,15 +48,100 @@ struct LineaParrafo {
   qsizetype siguiente = 0;
 };
 
+// Whether the text read from `p` up to each of its break points fits in
+// `ancho`: a text fits when its printed width is below `ancho`; an empty
+// text always fits. A longer text is never narrower than one it begins
+// with, so a point known to fit answers for every point before it, and
+// one known not to fit for every point after it. The first question
+// guesses the last point that fits from the widths of the characters
+// alone, and measures only that point and the next: a line is measured
+// twice, not once per word; a guess the measures belie costs nothing but
+// those measures.
+class PuntosQueCaben {
+ public:
+  PuntosQueCaben(Impresora& imp, const QString& texto, qsizetype p, std::int16_t ancho)
+      : imp_(imp), texto_(texto), p_(p), ancho_(ancho) {}
+
+  // The text read up to the break point `i` (a space, a line break or the
+  // last character): up to and with it, but without a line break.
+  QString leida(qsizetype i) const { return texto_.mid(p_, i - p_ + (esSalto(texto_[i]) ? 0 : 1)); }
+
+  bool cabe(qsizetype i) {
+    if (i <= cabeHasta_) return true;
+    if (i >= noCabeDesde_) return false;
+    if (!guiado_) {
+      guiado_ = true;
+      guiar();
+      if (i <= cabeHasta_) return true;
+      if (i >= noCabeDesde_) return false;
+    }
+    return medir(i);
+  }
+
+  static bool esSalto(QChar c) { return c == u'\r' || c == u'\n'; }
+  static bool esPunto(QChar c) { return esSalto(c) || c == u' '; }
+
+ private:
+  bool medir(qsizetype i) {
+    const QString s = leida(i);
+    const bool r = s.isEmpty() || imp_.anchoTexto(s) < ancho_;
+    if (r) cabeHasta_ = std::max(cabeHasta_, i);
+    else noCabeDesde_ = std::min(noCabeDesde_, i);
+    return r;
+  }
+
+  // Walks the break points adding the characters' widths up to the first
+  // whose guess does not fit (or the end of the line), then measures it
+  // and the point before it.
+  void guiar() {
+    const qsizetype n = texto_.size();
+    double suma = 0;
+    qsizetype anterior = -1;
+    for (qsizetype i = p_; i < n; ++i) {
+      const QChar c = texto_[i];
+      if (!esSalto(c)) suma += anchoCaracter(c);
+      const bool ultimo = i == n - 1;
+      if (!esPunto(c) && !ultimo) continue;
+      const bool vacia = i == p_ && esSalto(c);
+      if (!vacia && suma >= ancho_) {
+        medir(i);
+        if (anterior >= 0) medir(anterior);
+        return;
+      }
+      // Reading stops at a line break or at the end.
+      if (esSalto(c) || ultimo) {
+        medir(i);
+        return;
+      }
+      anterior = i;
+    }
+  }
+
+  double anchoCaracter(QChar c) {
+    if (const auto it = caracteres_.constFind(c); it != caracteres_.cend()) return *it;
+    return *caracteres_.insert(c, imp_.anchoTexto(QString(c)));
+  }
+
+  Impresora& imp_;
+  const QString& texto_;
+  qsizetype p_;
+  std::int16_t ancho_;
+  bool guiado_ = false;
+  qsizetype cabeHasta_ = -1;
+  qsizetype noCabeDesde_ = std::numeric_limits<qsizetype>::max();
+  QHash<QChar, double> caracteres_;
+};
+
 // Reads the next line of `texto` from `p`. A line fits when its printed
 // width is below `ancho`; an empty line always fits.
 LineaParrafo leerLinea(Impresora& imp, const QString& texto, qsizetype p, std::int16_t ancho) {
   auto cabe = [&](const QString& s) { return s.isEmpty() || imp.anchoTexto(s) < ancho; };
+  PuntosQueCaben puntos(imp, texto, p, ancho);
   const qsizetype n = texto.size();
   qsizetype ultimoEspacio = -1;  // last space with which the line still fitted
   for (qsizetype i = p; i < n; ++i) {
     const QChar c = texto[i];
-    const bool salto = c == u'\r' || c == u'\n';
+    const bool salto = PuntosQueCaben::esSalto(c);
     const bool espacio = c == u' ';
     const bool ultimo = i == n - 1;
     if (!salto && !espacio && !ultimo) continue;
@@ -61,14 +149,13 @@ LineaParrafo leerLinea(Impresora& imp, const QString& texto, qsizetype p, std::i
     // The line as read so far: a space or the last character belongs to
     // it, a line break does not. Reading goes on after the character that
     // ended the line (a CR LF pair counts as one).
-    const QString leida = texto.mid(p, i - p + (salto ? 0 : 1));
     const qsizetype tras = i + ((c == u'\r' && i + 1 < n && texto[i + 1] == u'\n') ? 2 : 1);
-    if (cabe(leida)) {
+    if (puntos.cabe(i)) {
       if (espacio && !ultimo) {
         ultimoEspacio = i;
         continue;
       }
-      return {leida, false, tras};
+      return {puntos.leida(i), false, tras};
     }
     if (ultimoEspacio >= 0) {
       // Broken at the last space that fitted: at a space the space stays as
@@ -78,7 +165,7 @@ LineaParrafo leerLinea(Impresora& imp, const QString& texto, qsizetype p, std::i
     }
     // No space to break at: a word that fits alone drops the space after
     // it; a word wider than the whole line is broken where it fills it.
-    const QString palabra = espacio ? texto.mid(p, i - p) : leida;
+    const QString palabra = espacio ? texto.mid(p, i - p) : puntos.leida(i);
     if (cabe(palabra) || palabra.size() == 1) return {palabra, false, tras};
     qsizetype k = palabra.size() - 1;
     while (k > 1 && !cabe(palabra.left(k))) --k;
@@ -168,16 +255,41 @@ void ImprimirRecuadro(Impresora& imp, std::int16_t x1, std::int16_t y1, std::int
 
 void JustificarLinea(Impresora& imp, QString& linea, std::int16_t ancho) {
   if (!linea.contains(u' ') || imp.anchoTexto(QStringLiteral(" ")) <= 0) return;
-  qsizetype inicio = 0;
-  while (imp.anchoTexto(linea) < ancho) {
-    const qsizetype espacio = linea.indexOf(u' ', inicio);
-    if (espacio < 0) {
-      inicio = 0;
-      continue;
+  // The line after each pass: one more space after the next gap, from the
+  // left, starting again at the first gap after the last.
+  struct Pasada {
+    QString linea;
+    qsizetype inicio = 0;
+    void siguiente() {
+      qsizetype espacio = linea.indexOf(u' ', inicio);
+      if (espacio < 0) espacio = linea.indexOf(u' ');
+      linea.insert(espacio + 1, u' ');
+      inicio = espacio + 2;
     }
-    linea.insert(espacio + 1, u' ');
-    inicio = espacio + 2;
+  };
+  // The passes made are the fewest whose line reaches `ancho`; a space
+  // more never narrows the line. Their number is guessed from the width
+  // of a space, and the guess is measured with the line one pass short of
+  // it; when the measures belie it the passes go on, or start again, one
+  // measure each.
+  const double falta = ancho - imp.anchoTexto(linea);
+  const double espacio = imp.anchoTexto(QStringLiteral(" "));
+  const double estimadas = falta > 0 ? std::ceil(falta / espacio) : 0;
+  if (estimadas <= 4 * linea.size()) {
+    Pasada p{linea};
+    const auto n = static_cast<qsizetype>(estimadas);
+    for (qsizetype k = 1; k < n; ++k) p.siguiente();
+    const bool antesNoLlega = n == 0 || imp.anchoTexto(p.linea) < ancho;
+    if (n > 0) p.siguiente();
+    if (antesNoLlega) {
+      while (imp.anchoTexto(p.linea) < ancho) p.siguiente();
+      linea = p.linea;
+      return;
+    }
   }
+  Pasada p{linea};
+  while (imp.anchoTexto(p.linea) < ancho) p.siguiente();
+  linea = p.linea;
 }
 
 bool ImprimirParrafo(Impresora& imp, std::int16_t& x, std::int16_t& y, std::int16_t& pagina, bool numerar,

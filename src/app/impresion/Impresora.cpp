@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QLibrary>
@@ -16,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QTextLayout>
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -227,41 +229,96 @@ struct Impresora::Estado {
     if (!metricasActuales) metricasActuales.emplace(fuenteQt());
     return *metricasActuales;
   }
-  // The advance of a one-line text in the current font, in twips.
-  double ancho(const QString& texto) const {
-    if (!anchosActuales) {
-      if (anchos.size() >= kFuentesMedidas) {
-        anchos.clear();
-        anchosMedidos = 0;
+  // What is kept of the texts measured and drawn in one font: their
+  // advances, and of those drawn: nothing after the first drawing, then
+  // their glyph run (empty for one drawn as text).
+  struct MedidasFuente {
+    QHash<QString, double> anchos;
+    QHash<QString, std::optional<QGlyphRun>> corridas;
+  };
+  MedidasFuente& medidas() const {
+    if (!medidasActuales) {
+      if (medidasPorFuente.size() >= kFuentesMedidas) {
+        medidasPorFuente.clear();
+        medidasGuardadas = 0;
       }
       // By every property that makes the font.
       const QString clave = fuente + u'|' + QString::number(puntos) + u'|' + QChar(u'0' + negrita) +
                             QChar(u'0' + subrayado) + QChar(u'0' + cursiva);
-      anchosActuales = &anchos[clave];
+      medidasActuales = &medidasPorFuente[clave];
     }
-    if (const auto it = anchosActuales->constFind(texto); it != anchosActuales->cend()) return *it;
+    return *medidasActuales;
+  }
+  // Counts a text kept, forgetting every text kept when they are too many.
+  void guardarMedida() const {
+    if (++medidasGuardadas < kMedidasGuardadas) return;
+    for (auto& [clave, m] : medidasPorFuente) {
+      m.anchos.clear();
+      m.corridas.clear();
+    }
+    medidasGuardadas = 0;
+  }
+  // The advance of a one-line text in the current font, in twips.
+  double ancho(const QString& texto) const {
+    MedidasFuente& m = medidas();
+    if (const auto it = m.anchos.constFind(texto); it != m.anchos.cend()) return *it;
     const double a = metricas().horizontalAdvance(texto);
-    if (anchosMedidos >= kAnchosMedidos) {
-      for (auto& [clave, medidos] : anchos) medidos.clear();
-      anchosMedidos = 0;
-    }
-    anchosActuales->insert(texto, a);
-    ++anchosMedidos;
+    guardarMedida();
+    medidas().anchos.insert(texto, a);
     return a;
+  }
+  // A one-line text drawn before in the current font, as the glyphs that
+  // drawing it gives, placed from its baseline at x 0: shaped once for all
+  // its drawings after the first. Nothing for a text drawn for the first
+  // time (most are never drawn again) and for one that must be drawn as
+  // text: one with other than Latin letters or with control characters,
+  // one in an underlined font, one that shapes into more than one run.
+  const QGlyphRun* corrida(const QString& texto) const {
+    MedidasFuente& m = medidas();
+    if (const auto it = m.corridas.constFind(texto); it != m.corridas.cend()) {
+      if (it->has_value()) return it->value().isEmpty() ? nullptr : &it->value();
+    } else {
+      // Drawn for the first time: only marked.
+      guardarMedida();
+      medidas().corridas.insert(texto, std::nullopt);
+      return nullptr;
+    }
+    // Drawn again: shaped now, or marked as drawn as text (an empty run).
+    QGlyphRun corrida = dibujoDe(texto).value_or(QGlyphRun());
+    auto& kept = medidas().corridas[texto];
+    kept = std::move(corrida);
+    return kept->isEmpty() ? nullptr : &*kept;
+  }
+  std::optional<QGlyphRun> dibujoDe(const QString& texto) const {
+    if (subrayado) return std::nullopt;
+    for (const QChar c : texto)
+      if (c.unicode() < 0x20 || c.unicode() >= 0x250 || (c.unicode() >= 0x7f && c.unicode() < 0xa0)) return std::nullopt;
+    QTextLayout disposicion(texto, fuenteQt());
+    disposicion.beginLayout();
+    const QTextLine linea = disposicion.createLine();
+    disposicion.endLayout();
+    if (!linea.isValid() || linea.textLength() != texto.size()) return std::nullopt;
+    const QList<QGlyphRun> corridas = disposicion.glyphRuns();
+    if (corridas.size() != 1) return std::nullopt;
+    QGlyphRun corrida = corridas.first();
+    QList<QPointF> posiciones = corrida.positions();
+    for (QPointF& p : posiciones) p.ry() -= linea.ascent();
+    corrida.setPositions(posiciones);
+    return corrida;
   }
   void cambioFuente() {
     fuenteActual.reset();
     metricasActuales.reset();
-    anchosActuales = nullptr;
+    medidasActuales = nullptr;
   }
-  // Bounds of what is kept: fonts, and texts measured in all of them.
+  // Bounds of what is kept: fonts, and texts measured or drawn in all of them.
   static constexpr std::size_t kFuentesMedidas = 64;
-  static constexpr std::size_t kAnchosMedidos = 20000;
+  static constexpr std::size_t kMedidasGuardadas = 20000;
   mutable std::optional<QFont> fuenteActual;
   mutable std::optional<QFontMetricsF> metricasActuales;
-  mutable std::map<QString, QHash<QString, double>> anchos;
-  mutable QHash<QString, double>* anchosActuales = nullptr;
-  mutable std::size_t anchosMedidos = 0;
+  mutable std::map<QString, MedidasFuente> medidasPorFuente;
+  mutable MedidasFuente* medidasActuales = nullptr;
+  mutable std::size_t medidasGuardadas = 0;
 
   QPen pluma() const {
     QPen p(colorTexto, std::max(1, grosor) * kTwipsPorPuntoLinea);
@@ -356,14 +413,21 @@ struct Impresora::Estado {
   // Draws one line of text (no line breaks) and moves past it.
   void textoEnLinea(const QString& texto) {
     if (texto.isEmpty()) return;
-    const QFont& f = fuenteQt();
     const QPointF base(xTwips, yTwips + metricas().ascent());
     const QColor color = colorTexto;
-    trazar([f, color, base, texto](QPainter& p) {
-      p.setFont(f);
-      p.setPen(color);
-      p.drawText(base, texto);
-    });
+    if (const QGlyphRun* g = corrida(texto)) {
+      // The same glyphs at the same places as drawing the text gives.
+      trazar([corrida = *g, color, base](QPainter& p) {
+        p.setPen(color);
+        p.drawGlyphRun(base, corrida);
+      });
+    } else {
+      trazar([f = fuenteQt(), color, base, texto](QPainter& p) {
+        p.setFont(f);
+        p.setPen(color);
+        p.drawText(base, texto);
+      });
+    }
     xTwips += ancho(texto);
   }
 
@@ -618,6 +682,11 @@ void Impresora::imprimirEn(double x, double y, const QString& texto) {
 }
 
 void Impresora::imprimir(const QString& texto) {
+  // Most texts are one line: they are not split.
+  if (!texto.contains(u'\n') && !texto.contains(u'\r')) {
+    e_->textoEnLinea(texto);
+    return;
+  }
   static const QRegularExpression saltos(QStringLiteral("\r\n|\r|\n"));
   const QStringList lineas = texto.split(saltos);
   for (qsizetype i = 0; i < lineas.size(); ++i) {

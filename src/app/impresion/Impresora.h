@@ -9,8 +9,9 @@
 // the job is ended, so an abandoned job prints nothing and leaves no file.
 // The printer's state persists from one job to the next: every listing
 // sets what it needs. The widths of texts measured or printed are kept
-// for each font (a bounded number of them), so that the words every page
-// repeats are shaped once.
+// for each font (a bounded number of them), and so are the glyphs of the
+// texts printed more than once, drawn again as they were shaped: the words
+// every page repeats are shaped once, and print as the text would.
 
 #include <QColor>
 #include <QString>
