@@ -67,6 +67,7 @@ void crearEsquemaCenso(const QSqlDatabase& db) {
       "CREATE UNIQUE INDEX vuv_contpalomas_idPaloma ON vuv_contpalomas (idPaloma)",
       "CREATE INDEX vuv_contpalomas_anilla ON vuv_contpalomas (NumeroAnillaFormateado, anio)",
       "CREATE INDEX vuv_contpalomas_idDireccion ON vuv_contpalomas (idDireccion)",
+      "CREATE INDEX vuv_contpalomas_idSocio ON vuv_contpalomas (idSocio)",
       "CREATE TABLE vuv_contpalomasIncidencias (idPaloma INTEGER, NumeroAnilla TEXT, Anio INTEGER, idSocio INTEGER, "
       "idClub INTEGER, Tipo INTEGER, Incidencia TEXT)",
       "CREATE INDEX vuv_contpalomasIncidencias_idPaloma ON vuv_contpalomasIncidencias (idPaloma)",
@@ -77,6 +78,10 @@ void crearEsquemaCenso(const QSqlDatabase& db) {
   Transaccion t(db);
   for (const char* s : kSentencias) ejecutar(db, QString::fromLatin1(s));
   t.confirmar();
+}
+
+void completarIndicesCenso(const QSqlDatabase& db) {
+  ejecutar(db, QStringLiteral("CREATE INDEX IF NOT EXISTS vuv_contpalomas_idSocio ON vuv_contpalomas (idSocio)"));
 }
 
 namespace {

@@ -120,6 +120,12 @@ const Tabla<ClubCenso>& tablaClubesCenso();
 
 // Makes the four tables with their keys and indexes on an empty database.
 void crearEsquemaCenso(const QSqlDatabase& db);
+// Adds to a census file the indexes that files made by older versions of
+// the program lack (a member's pigeons by vuv_contpalomas.idSocio); a
+// file that has them is left as it was. The download calls it inside its
+// own unit, so that a failed download leaves the file untouched; readers
+// never call it, so that a read-only file still prints, only slower.
+void completarIndicesCenso(const QSqlDatabase& db);
 
 // Opens the working folder's census file, which must exist and hold the
 // four tables with their columns. Throws ErrorBD naming the file (and the

@@ -172,6 +172,7 @@ ResultadoDescargaCenso descargarCensoWeb(const QSqlDatabase& principal, Conexion
     const Ambito a = ambito(idClub, idSocio);
     const Conexion censo(abrirOCrearBDCenso(carpetaTrabajo));
     Transaccion t(censo);
+    completarIndicesCenso(censo);
     const auto socios = web.lectura([&](const QSqlDatabase& db) {
       return tablaSociosWeb().leerDonde(db, a.socios, a.valoresSocios);
     });

@@ -42,12 +42,20 @@ void cargarWebCenso(const QSqlDatabase& db) {
 }
 
 // A census that held something before the run: a member and a pigeon the
-// web no longer has, the pigeon already analysed.
-void cargarCensoPrevio(const QString& carpeta) {
+// web no longer has, the pigeon already analysed. `antiguo`: the file as
+// older versions made it, without the index of a member's pigeons.
+void cargarCensoPrevio(const QString& carpeta, bool antiguo = false) {
   const Conexion c(abrirOCrearBDCenso(carpeta));
   escribir(c, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (90, '0090', 17)");
   escribir(c, "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado, "
               "NumeroAnillaFormateado, repetido) VALUES (900, 'ESP0000900', 2012, 90, 17, 1, 'ESP0000900', 0)");
+  if (antiguo) escribir(c, "DROP INDEX vuv_contpalomas_idSocio");
+}
+
+// Whether the census file's pigeons are indexed by member.
+bool indicePorSocio(const QString& carpeta) {
+  const Conexion c(abrirSqlite(rutaBDCenso(carpeta), true));
+  return valor(c, "SELECT COUNT(*) FROM pragma_index_info('vuv_contpalomas_idSocio') WHERE name = 'idSocio'").toInt() == 1;
 }
 
 std::set<long long> ids(const QSqlDatabase& db, const char* sql) {
@@ -258,6 +266,26 @@ TEST(BaseCenso, CreadaPorLaDescarga) {
   const Conexion c(abrirSqlite(ruta, true));
   for (const char* t : {"vuv_contsocios", "vuv_contpalomas", "vuv_contpalomasIncidencias", "club"})
     EXPECT_EQ(valor(c, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {t}).toInt(), 1) << t;
+  EXPECT_TRUE(indicePorSocio(carpeta.path()));
+}
+
+// A census file made by an older version, without the index of a member's
+// pigeons: the download adds it in its own unit, and keeps the rows; a
+// download that fails leaves the file as it was (see DescargaCensoCortada).
+TEST(BaseCenso, DescargaSobreFicheroAntiguo) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  cargarWebCenso(web.db);
+  fixtures::BaseTemporal base;
+  QTemporaryDir carpeta;
+  cargarCensoPrevio(carpeta.path(), true);
+  ASSERT_FALSE(indicePorSocio(carpeta.path()));
+  ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
+  const auto r = descargarCensoWeb(base.db, conexion, carpeta.path(), {}, {});
+  ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
+  EXPECT_TRUE(indicePorSocio(carpeta.path()));
+  const EstadoCenso e = leerCenso(carpeta.path());
+  EXPECT_EQ(e.palomas, (std::set<long long>{305, 306, 308, 900}));
 }
 
 // A census file that is no census of this program: the download says why,
@@ -362,7 +390,8 @@ TEST_P(DescargaCensoCortada, FicheroComoEstaba) {
   }
   fixtures::BaseTemporal base;
   QTemporaryDir carpeta;
-  if (habia) cargarCensoPrevio(carpeta.path());
+  // The file there is as an older version made it.
+  if (habia) cargarCensoPrevio(carpeta.path(), true);
 
   ConexionWeb conexion(servidor.local(), pruebas::reintentosBreves());
   QStringList textos;
@@ -382,6 +411,7 @@ TEST_P(DescargaCensoCortada, FicheroComoEstaba) {
   EXPECT_EQ(e.socios, habia ? std::set<long long>{90} : std::set<long long>{});
   EXPECT_EQ(e.palomas, habia ? std::set<long long>{900} : std::set<long long>{});
   EXPECT_TRUE(e.clubes.empty());
+  EXPECT_EQ(indicePorSocio(carpeta.path()), !habia);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, DescargaCensoCortada, ::testing::Values(true, false),

@@ -634,7 +634,17 @@ TEST_F(ResumenCenso, CuentasDePalomaresYPalomas) {
                {"nacional, Pepe sin licencia", true, "0019", 2, 9, {"5", "4"}},
                {"canaria, Pepe sin licencia", false, "0019", 3, 12, {"5", "4", "3"}},
                {"nacional, nadie con licencia", true, "0012 0018 0019", 0, 0, {}}};
+  // The same counts on a census file as older versions made it, without
+  // the index of a member's pigeons; the print does not add it.
+  const auto indicePorSocio = [&] {
+    const Conexion c(abrirBDCenso(carpeta()));
+    return valor(c, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'vuv_contpalomas_idSocio'").toInt() == 1;
+  };
+  ASSERT_TRUE(indicePorSocio());
+  for (const bool antiguo : {false, true}) {
+  if (antiguo) censo("DROP INDEX vuv_contpalomas_idSocio");
   for (const auto& c : casos) {
+    SCOPED_TRACE(antiguo ? "fichero antiguo" : "fichero nuevo");
     censo("UPDATE vuv_contsocios SET LicenciaNacional = CASE WHEN instr(?, Codigo) > 0 THEN 0 ELSE 1 END",
           {QString::fromLatin1(c.sinLicencia)});
     const auto paginas = leerPaginas(resumen(datos(c.nacional)));
@@ -652,6 +662,8 @@ TEST_F(ResumenCenso, CuentasDePalomaresYPalomas) {
     EXPECT_TRUE(frase(p, QString::number(c.palomas), 178, 245)) << c.caso;
     EXPECT_EQ(contiene(p, "Pepe"), c.filas.size() == 3) << c.caso;
   }
+  }
+  EXPECT_FALSE(indicePorSocio());
   // With no row, the frame is ruled every 5 mm from 84 to 239.
   QTemporaryDir d;
   const QImage img = imagenPagina(resumen(datos(true)), 1, d.path());
