@@ -181,6 +181,20 @@ struct Impresora::Estado {
   double anchoUsuario = 0, altoUsuario = 0;
 
   double xTwips = 0, yTwips = 0;
+  // The last text drawn, whose advance is added to x only when x is next
+  // needed (by x(), the next text, a change of font): most texts are
+  // followed by a new position or line, and are then never measured.
+  QString sinAvanzar;
+  void avanzar() {
+    if (sinAvanzar.isEmpty()) return;
+    xTwips += ancho(sinAvanzar);
+    sinAvanzar.clear();
+  }
+  void colocar(double x, double y) {
+    xTwips = x;
+    yTwips = y;
+    sinAvanzar.clear();
+  }
 
   QString fuente = QStringLiteral("Arial");
   double puntos = 10;
@@ -306,6 +320,8 @@ struct Impresora::Estado {
     corrida.setPositions(posiciones);
     return corrida;
   }
+  // Called after a property of the font changed; the setters first add
+  // the advance of the text drawn in the old font (avanzar).
   void cambioFuente() {
     fuenteActual.reset();
     metricasActuales.reset();
@@ -413,6 +429,7 @@ struct Impresora::Estado {
   // Draws one line of text (no line breaks) and moves past it.
   void textoEnLinea(const QString& texto) {
     if (texto.isEmpty()) return;
+    avanzar();
     const QPointF base(xTwips, yTwips + metricas().ascent());
     const QColor color = colorTexto;
     if (const QGlyphRun* g = corrida(texto)) {
@@ -428,12 +445,11 @@ struct Impresora::Estado {
         p.drawText(base, texto);
       });
     }
-    xTwips += ancho(texto);
+    sinAvanzar = texto;
   }
 
   void saltoLinea() {
-    xTwips = 0;
-    yTwips += metricas().lineSpacing();
+    colocar(0, yTwips + metricas().lineSpacing());
   }
 };
 
@@ -467,7 +483,7 @@ void Impresora::nuevaPagina() {
   e_->paginaActual();
   const Pagina terminada = std::move(*e_->actual);
   e_->actual.reset();
-  e_->xTwips = e_->yTwips = 0;
+  e_->colocar(0, 0);
   e_->enviar(terminada);
   if (e_->cancelado) return;
   e_->paginaActual();
@@ -491,7 +507,7 @@ bool Impresora::finalizarDocumento(QString* error) {
   const bool imprimirUltima = e_->paginas == 1 || !ultima.trazos.empty();
   e_->actual.reset();
   e_->paginas = 0;
-  e_->xTwips = e_->yTwips = 0;
+  e_->colocar(0, 0);
   if (imprimirUltima) e_->enviar(ultima);
   if (e_->cancelado) return cancelacion();
   if (!e_->errorSalida.isEmpty()) {
@@ -609,9 +625,12 @@ void Impresora::fijarAltoEscala(double v) {
   e_->altoUsuario = v;
 }
 
-double Impresora::x() const { return e_->xTwips / e_->fx() + e_->izquierda; }
+double Impresora::x() const {
+  e_->avanzar();
+  return e_->xTwips / e_->fx() + e_->izquierda;
+}
 double Impresora::y() const { return e_->yTwips / e_->fy() + e_->superior; }
-void Impresora::fijarX(double v) { e_->xTwips = e_->aTwipsX(v); }
+void Impresora::fijarX(double v) { e_->colocar(e_->aTwipsX(v), e_->yTwips); }
 void Impresora::fijarY(double v) { e_->yTwips = e_->aTwipsY(v); }
 
 QString Impresora::familiaInstalada(const QString& nombre) {
@@ -632,30 +651,35 @@ QString Impresora::familiaInstalada(const QString& nombre) {
 QString Impresora::fuente() const { return e_->fuente; }
 void Impresora::fijarFuente(const QString& nombre) {
   if (nombre == e_->fuente) return;
+  e_->avanzar();
   e_->fuente = nombre;
   e_->cambioFuente();
 }
 double Impresora::tamanoFuente() const { return e_->puntos; }
 void Impresora::fijarTamanoFuente(double puntos) {
   if (puntos <= 0 || puntos == e_->puntos) return;
+  e_->avanzar();
   e_->puntos = puntos;
   e_->cambioFuente();
 }
 bool Impresora::negrita() const { return e_->negrita; }
 void Impresora::fijarNegrita(bool b) {
   if (b == e_->negrita) return;
+  e_->avanzar();
   e_->negrita = b;
   e_->cambioFuente();
 }
 bool Impresora::subrayado() const { return e_->subrayado; }
 void Impresora::fijarSubrayado(bool b) {
   if (b == e_->subrayado) return;
+  e_->avanzar();
   e_->subrayado = b;
   e_->cambioFuente();
 }
 bool Impresora::cursiva() const { return e_->cursiva; }
 void Impresora::fijarCursiva(bool b) {
   if (b == e_->cursiva) return;
+  e_->avanzar();
   e_->cursiva = b;
   e_->cambioFuente();
 }
@@ -719,8 +743,7 @@ void Impresora::linea(double x1, double y1, double x2, double y2, const QColor& 
     p.setPen(pluma);
     p.drawLine(l);
   });
-  e_->xTwips = l.x2();
-  e_->yTwips = l.y2();
+  e_->colocar(l.x2(), l.y2());
 }
 
 void Impresora::rectangulo(double x1, double y1, double x2, double y2) {
@@ -735,8 +758,7 @@ void Impresora::rectangulo(double x1, double y1, double x2, double y2) {
     p.drawRect(r);
     p.setBrush(Qt::NoBrush);
   });
-  e_->xTwips = b.x();
-  e_->yTwips = b.y();
+  e_->colocar(b.x(), b.y());
 }
 
 void Impresora::imagen(const QImage& imagen, double x, double y, double ancho, double alto) {
