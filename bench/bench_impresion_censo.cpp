@@ -16,6 +16,9 @@
 // (the sheets' fixed texts and five cells a ring against one line), and
 // the PDF engine's cost per glyph written and compressed is the same for
 // both: the ratio cannot come down to 2 while the sheets print as they do.
+// The census file is made as the program makes it, with its indexes; the
+// floor's query (every pigeon in the run's order) uses none of the
+// member's, and the run's club summaries and plan do.
 
 #include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"
