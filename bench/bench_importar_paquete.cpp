@@ -26,7 +26,9 @@
 // round each size's path runs first right after the work before it, then
 // its floor and its path take turns (three calls each in all), so that a
 // loaded machine weighs on both alike; each is taken at its least. The
-// process's memory is set as the program's start sets it.
+// process's memory is set as the program's start sets it. The entries
+// step's path and floor alike bind the package's texts where its reading
+// holds them, not copied.
 
 #include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"
@@ -202,6 +204,13 @@ void BM_EntradasImportadas(benchmark::State& estado) {
   estado.counters["pico_MB"] = std::max(0.0, bench::memoriaMB("VmHWM:") - base);
 }
 
+// A column's text of the source's current row bound where the source holds
+// it, not copied: the statement runs before the source steps.
+void enSitio(Cruda& q, int i, sqlite3_stmt* fuente, int c) {
+  const std::string_view t = bench::textoEn(fuente, c);
+  sqlite3_bind_text(q.s, i, t.data(), int(t.size()), SQLITE_STATIC);
+}
+
 // The floor: the package's rows read in place and written, one by one,
 // into the main tables in one transaction.
 void BM_SueloEntradas(benchmark::State& estado) {
@@ -223,7 +232,7 @@ void BM_SueloEntradas(benchmark::State& estado) {
       const int textos[] = {0, 1, 3, 4, 6, 7, 9, 11};
       const int enteros[] = {2, 5, 8, 10};
       while (sqlite3_step(leerConc.s) == SQLITE_ROW) {
-        for (int c : textos) escribirConc.texto(c + 1, bench::textoEn(leerConc.s, c));
+        for (int c : textos) enSitio(escribirConc, c + 1, leerConc.s, c);
         for (int c : enteros) sqlite3_bind_int64(escribirConc.s, c + 1, sqlite3_column_int64(leerConc.s, c));
         paso(escribirConc);
         ++filas;
@@ -233,7 +242,7 @@ void BM_SueloEntradas(benchmark::State& estado) {
       Cruda escribirSeri(h, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series, TCampeonato, "
                             "Pichon) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
       while (sqlite3_step(leerSeri.s) == SQLITE_ROW) {
-        for (int c : {0, 1, 2, 4, 5, 6}) escribirSeri.texto(c + 1, bench::textoEn(leerSeri.s, c));
+        for (int c : {0, 1, 2, 4, 5, 6}) enSitio(escribirSeri, c + 1, leerSeri.s, c);
         for (int c : {3, 7}) sqlite3_bind_int64(escribirSeri.s, c + 1, sqlite3_column_int64(leerSeri.s, c));
         paso(escribirSeri);
         ++filas;

@@ -409,7 +409,7 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
       return;
     }
     if (!vacio || !c.defecto.isValid()) {
-      s.ligar(posicion, fuente_, c.fuente);
+      s.ligarEnSitio(posicion, fuente_, c.fuente);
       return;
     }
   }
@@ -426,7 +426,7 @@ bool CopiaRegistros::actualizar() {
   }
   int p = 0;
   for (int i : actualizados_) ligarCampo(*actualizar_, p++, campos_[i], true);
-  for (int k : clave_) actualizar_->ligar(p++, fuente_, k);
+  for (int k : clave_) actualizar_->ligarEnSitio(p++, fuente_, k);
   actualizar_->ejecutar();
   return actualizar_->cambios() > 0;
 }

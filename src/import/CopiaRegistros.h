@@ -112,7 +112,9 @@ class CopiaRegistros {
     QVariant normal;       // valid: the current value in the column's own form
   };
   // `actualizando`: a failed field binds null, which the update's
-  // IFNULL turns into the stored value; on an insert, the default.
+  // IFNULL turns into the stored value; on an insert, the default. A
+  // source's text is bound where the source holds it: the update and the
+  // insert run on the row they were bound from, and bind it again on the next.
   void ligarCampo(SentenciaRepetida& s, int posicion, const Campo& c, bool actualizando) const;
 
   const SentenciaRepetida& fuente_;

@@ -313,7 +313,7 @@ class EntradasDia {
 
   void buscar(SentenciaRepetida& q, std::initializer_list<int> posiciones, std::initializer_list<int> columnas) {
     auto c = columnas.begin();
-    for (int p : posiciones) q.ligar(p, fuente_, *c++);
+    for (int p : posiciones) q.ligarEnSitio(p, fuente_, *c++);
   }
 
   void resumenes() {
@@ -483,7 +483,7 @@ class EntradasConcurso {
 
   void ligarFuente(SentenciaRepetida& q, std::initializer_list<int> columnas) {
     int p = 0;
-    for (int c : columnas) q.ligar(p++, fuente_, c);
+    for (int c : columnas) q.ligarEnSitio(p++, fuente_, c);
   }
 
   void guardarSiAceptada(QDate fecha, const QString& numero, const QString& anilla, long long anio) {

@@ -484,6 +484,46 @@ TEST(SentenciasPreparadas, LecturasAnidadasDelMismoTexto) {
   EXPECT_EQ(pares, QStringList({"11", "12", "13", "22", "23", "33"}));
 }
 
+// Values bound where the reading holds them are written as they were read,
+// each kind of value, also when the reading's next row holds another: the
+// written row does not take its neighbour's bytes.
+TEST(SentenciasPreparadas, LigadosEnSitioSeEscribenComoSeLeyeron) {
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  ejecutar(db, "CREATE TABLE Origen (Id INTEGER PRIMARY KEY, Valor)");
+  ejecutar(db, "CREATE TABLE Destino (Id INTEGER PRIMARY KEY, Valor)");
+  ejecutar(db, "INSERT INTO Origen VALUES (1, 'Peñíscola 12'), (2, ''), (3, X''), (4, X'00FF41'), (5, NULL), "
+               "(6, -9000000000), (7, 2.5), (8, 'a' || char(0) || 'b'), (9, 'otro texto más largo')");
+  {
+    SentenciaRepetida origen(db, QStringLiteral("SELECT Id, Valor FROM Origen ORDER BY Id"));
+    SentenciaRepetida destino(db, QStringLiteral("INSERT INTO Destino (Id, Valor) VALUES (?, ?)"));
+    while (origen.siguiente()) {
+      destino.ligarEnSitio(0, origen, 0);
+      destino.ligarEnSitio(1, origen, 1);
+      destino.ejecutar();
+    }
+  }
+  // The stored kind, and the bytes where they say more than "IS" does.
+  const struct {
+    int id;
+    const char* tipo;
+    const char* hex;  // null: not compared
+  } casos[] = {
+      {1, "text", "5065C3B1C3AD73636F6C61203132"}, {2, "text", ""}, {3, "blob", ""}, {4, "blob", "00FF41"},
+      {5, "null", nullptr}, {6, "integer", nullptr}, {7, "real", nullptr}, {8, "text", "610062"},
+      {9, "text", nullptr},
+  };
+  for (const auto& c : casos) {
+    const Fila f = fila(db,
+                        "SELECT typeof(d.Valor) AS tipo, hex(d.Valor) AS hex, d.Valor IS o.Valor AS igual "
+                        "FROM Destino d JOIN Origen o ON o.Id = d.Id WHERE d.Id = ?",
+                        {c.id});
+    EXPECT_EQ(f.value("tipo").toString().toStdString(), c.tipo) << c.id;
+    EXPECT_EQ(f.value("igual").toLongLong(), 1) << c.id;
+    if (c.hex) EXPECT_EQ(f.value("hex").toString().toStdString(), c.hex) << c.id;
+  }
+}
+
 // textoIgual answers as texto(columna) == t, without building the text
 // when it is ASCII.
 TEST(SentenciasPreparadas, TextoIgualComoLeerYComparar) {

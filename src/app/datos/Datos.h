@@ -222,6 +222,11 @@ class SentenciaRepetida {
   QByteArrayView utf8(int columna) const;
   // Binds the value of a column of another statement's current row, as it is.
   void ligar(int posicion, const SentenciaRepetida& otra, int columna);
+  // The same, a text or bytes bound where `otra` holds them, not copied:
+  // the binding is good only while `otra` stays on that row. Run this
+  // statement before `otra` steps, resets or goes, and bind the position
+  // again before any later run.
+  void ligarEnSitio(int posicion, const SentenciaRepetida& otra, int columna);
   // Whether the column's text is `t`, compared where SQLite holds it: a
   // reader that keeps one copy of a text many rows repeat asks this before
   // it builds the text again.

@@ -198,6 +198,29 @@ void SentenciaRepetida::ligar(int posicion, const SentenciaRepetida& otra, int c
   if (rc != SQLITE_OK) throw error(rc);
 }
 
+void SentenciaRepetida::ligarEnSitio(int posicion, const SentenciaRepetida& otra, int columna) {
+  int rc;
+  switch (sqlite3_column_type(otra.sentencia_, columna)) {
+    case SQLITE_TEXT: {
+      const unsigned char* t = sqlite3_column_text(otra.sentencia_, columna);
+      rc = sqlite3_bind_text(sentencia_, posicion + 1, t ? reinterpret_cast<const char*>(t) : "",
+                             sqlite3_column_bytes(otra.sentencia_, columna), SQLITE_STATIC);
+      break;
+    }
+    case SQLITE_BLOB: {
+      // Empty bytes have no place (a null pointer would bind NULL): bound as empty bytes.
+      const void* b = sqlite3_column_blob(otra.sentencia_, columna);
+      const int n = sqlite3_column_bytes(otra.sentencia_, columna);
+      rc = b ? sqlite3_bind_blob(sentencia_, posicion + 1, b, n, SQLITE_STATIC)
+             : sqlite3_bind_zeroblob(sentencia_, posicion + 1, 0);
+      break;
+    }
+    default:
+      rc = sqlite3_bind_value(sentencia_, posicion + 1, sqlite3_column_value(otra.sentencia_, columna));
+  }
+  if (rc != SQLITE_OK) throw error(rc);
+}
+
 void ValorClave::leer(const SentenciaRepetida& q, int columna) {
   tipo = sqlite3_column_type(q.sentencia_, columna);
   switch (tipo) {
