@@ -27,18 +27,6 @@ const QString kColumnas = QStringLiteral(
     "c.Paloma IS NOT NULL, c.Club, c.Socio, c.Pichon, c.Rosor, c.HComprobacion, c.Dia, c.HCierre, "
     "s.NConcurso, s.Modalidad, s.Series ");
 
-// A text as SQLite's NOCASE compares it: ASCII letters folded (to capitals,
-// as rings and race numbers are written, so that these are shared as they
-// are), every other character as it is.
-QString plegado(const QString& t) {
-  const auto minuscula = [](QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; };
-  if (std::none_of(t.begin(), t.end(), minuscula)) return t;
-  QString r = t;
-  for (QChar& c : r)
-    if (minuscula(c)) c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
-  return r;
-}
-
 // The key a stake row is found by: race, pigeon (ring, year) or member
 // (club, code), each text folded as the stake tables compare it.
 struct ClaveApuesta {
@@ -72,17 +60,17 @@ struct ApuestasDeFecha {
     }
     while (p.siguiente())
       if (const int nivel = int(p.entero(3)))
-        palomas.insert({plegado(p.texto(0)), plegado(p.texto(1)), QString(), p.entero(2)}, nivel);
+        palomas.insert({plegadoNocase(p.texto(0)), plegadoNocase(p.texto(1)), QString(), p.entero(2)}, nivel);
     while (s.siguiente())
-      if (s.entero(3) != 0) socios.insert({plegado(s.texto(0)), plegado(s.texto(1)), plegado(s.texto(2)), 0});
+      if (s.entero(3) != 0) socios.insert({plegadoNocase(s.texto(0)), plegadoNocase(s.texto(1)), plegadoNocase(s.texto(2)), 0});
   }
   // The tier of the pigeon's stake in the race; 0 when none.
   int nivelPaloma(const QString& concurso, const QString& anilla, int anio) const {
-    return palomas.isEmpty() ? 0 : palomas.value({plegado(concurso), plegado(anilla), QString(), anio});
+    return palomas.isEmpty() ? 0 : palomas.value({plegadoNocase(concurso), plegadoNocase(anilla), QString(), anio});
   }
   // Whether the member has a series stake in the race.
   bool apuestaSerie(const QString& concurso, const QString& club, const QString& socio) const {
-    return !socios.isEmpty() && socios.contains({plegado(concurso), plegado(club), plegado(socio), 0});
+    return !socios.isEmpty() && socios.contains({plegadoNocase(concurso), plegadoNocase(club), plegadoNocase(socio), 0});
   }
 };
 

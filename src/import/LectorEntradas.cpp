@@ -131,7 +131,7 @@ class EntradasConocidas {
       fechas_.emplace_back(fecha.data(), std::size_t(fecha.size()));
     }
     k.clear();
-    for (char c : anilla) k.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    anadirPlegadoNocase(k, anilla);
     const auto a = static_cast<std::int32_t>(anio);
     k.append(reinterpret_cast<const char*>(&a), sizeof a);
     k.push_back(char(dia));
@@ -142,7 +142,7 @@ class EntradasConocidas {
     if (q.clase(cNumero) != SentenciaRepetida::ClaseValor::Texto) return false;
     const QByteArrayView t = q.utf8(cNumero);
     n.clear();
-    for (char c : t) n.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    anadirPlegadoNocase(n, t);
     return true;
   }
 
@@ -385,13 +385,6 @@ struct CuentasSocio {
   bool socioExiste = false;
   QHash<QString, long long> enCompeticion;
 };
-
-// A text with its ASCII letters in capitals, as NOCASE compares texts.
-QString mayusculasAscii(QString t) {
-  for (QChar& c : t)
-    if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - u'a' + u'A');
-  return t;
-}
 
 class EntradasConcurso {
  public:
@@ -637,7 +630,7 @@ class EntradasConcurso {
     // Counts and quota belong to the race day and number, whatever their spelling.
     const QString k = fecha.toString(Qt::ISODate) + QLatin1Char('|') + numero.toUpper();
     c.cuentas = &cuentas_[fecha];
-    c.numeroCuenta = mayusculasAscii(numero);
+    c.numeroCuenta = plegadoNocase(numero);
     const auto l = limites_.constFind(k);
     if (l != limites_.constEnd()) c.limite = *l;
     carreraClave_ = k;
@@ -673,7 +666,7 @@ class EntradasConcurso {
       cuenta_.ligar(1, socio.socio);
       cuenta_.ligar(2, fecha.toString(Qt::ISODate));
       // NOCASE puts every spelling of a number in one group.
-      while (cuenta_.siguiente()) n.enCompeticion.insert(mayusculasAscii(cuenta_.texto(0)), cuenta_.entero(1));
+      while (cuenta_.siguiente()) n.enCompeticion.insert(plegadoNocase(cuenta_.texto(0)), cuenta_.entero(1));
     }
     return *carrera.cuentas->insert(k, n);
   }

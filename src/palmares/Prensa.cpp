@@ -53,7 +53,7 @@ void claveSocio(std::string& clave, QByteArrayView club, QByteArrayView socio) {
   clave.clear();
   const auto anadir = [&clave](QByteArrayView t) {
     if (t.isEmpty()) t = " ";
-    for (const char ch : t) clave += (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch;
+    anadirPlegadoNocase(clave, t);
   };
   anadir(club);
   clave += '\x1f';

@@ -274,6 +274,13 @@ struct ValorClave {
 // affinity and collation.
 int compararClave(const ValorClave& a, const ValorClave& b, bool nocase);
 
+// A text as NOCASE compares it: ASCII letters folded to capitals (as rings
+// and race numbers are written, so that most come back as they are), every
+// other character as it is. Keys kept in memory for NOCASE columns.
+QString plegadoNocase(const QString& t);
+// The same of a text's UTF-8 bytes, appended to `destino`.
+void anadirPlegadoNocase(std::string& destino, QByteArrayView t);
+
 // The engine of a connection, for what is written differently on each.
 enum class MotorBD { Sqlite, Mysql };
 MotorBD motorDe(const QSqlDatabase& db);

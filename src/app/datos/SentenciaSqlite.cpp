@@ -268,6 +268,19 @@ int signo(T a, T b) {
 }
 }  // namespace
 
+QString plegadoNocase(const QString& t) {
+  const auto minuscula = [](QChar c) { return c.unicode() >= u'a' && c.unicode() <= u'z'; };
+  if (std::none_of(t.begin(), t.end(), minuscula)) return t;
+  QString r = t;
+  for (QChar& c : r)
+    if (minuscula(c)) c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
+  return r;
+}
+
+void anadirPlegadoNocase(std::string& destino, QByteArrayView t) {
+  for (const char c : t) destino.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+}
+
 int compararClave(const ValorClave& a, const ValorClave& b, bool nocase) {
   const int ca = clase(a.tipo), cb = clase(b.tipo);
   if (ca != cb) return ca - cb;
