@@ -109,6 +109,18 @@ inline double minimo(const std::vector<double>& v) { return *std::min_element(v.
 // The first of a run's repetitions: the first call after the other work
 // before it (`ComputeStatistics("primera", primera)`).
 inline double primera(const std::vector<double>& v) { return v.front(); }
+// One case of a benchmark measured by single calls: `repeticiones` calls
+// of `f` with `arg`, reported as their least and their first.
+inline void registrarLlamadas(const char* nombre, void (*f)(benchmark::State&), int arg, int repeticiones) {
+  benchmark::RegisterBenchmark(nombre, f)
+      ->Arg(arg)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(repeticiones)
+      ->ComputeStatistics("min", minimo)
+      ->ComputeStatistics("primera", primera)
+      ->ReportAggregatesOnly(true);
+}
 
 // Takes `--nombre=N` out of the arguments (before benchmark::Initialize
 // sees them): its value, or `porDefecto` when it is not there.

@@ -232,14 +232,7 @@ int main(int argc, char** argv) {
   // and the path's first call comes after the floor's work.
   for (const int n : tamanos)
     for (auto* f : {BM_SueloAnalisis, BM_Analisis})
-      benchmark::RegisterBenchmark(f == BM_Analisis ? "BM_Analisis" : "BM_SueloAnalisis", f)
-          ->Arg(n)
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(1)
-          ->Repetitions(repeticiones)
-          ->ComputeStatistics("min", vindaro::bench::minimo)
-          ->ComputeStatistics("primera", vindaro::bench::primera)
-          ->ReportAggregatesOnly(true);
+      vindaro::bench::registrarLlamadas(f == BM_Analisis ? "BM_Analisis" : "BM_SueloAnalisis", f, n, repeticiones);
   for (int ronda = 1; ronda <= rondas; ++ronda) {
     vindaro::bench::Informe informe;
     benchmark::RunSpecifiedBenchmarks(&informe);

@@ -303,17 +303,10 @@ int main(int argc, char** argv) {
     // the floor's work.
     for (const int n : tamanos)
       for (auto* f : {BM_SueloCenso, BM_DescargaVacio, BM_DescargaLleno})
-        benchmark::RegisterBenchmark(f == BM_SueloCenso ? "BM_SueloCenso"
-                                     : f == BM_DescargaVacio ? "BM_DescargaVacio"
-                                                             : "BM_DescargaLleno",
-                                     f)
-            ->Arg(n)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(repeticiones)
-            ->ComputeStatistics("min", vindaro::bench::minimo)
-            ->ComputeStatistics("primera", vindaro::bench::primera)
-            ->ReportAggregatesOnly(true);
+        vindaro::bench::registrarLlamadas(f == BM_SueloCenso      ? "BM_SueloCenso"
+                                          : f == BM_DescargaVacio ? "BM_DescargaVacio"
+                                                                  : "BM_DescargaLleno",
+                                          f, n, repeticiones);
     for (int ronda = 1; ronda <= rondas; ++ronda) {
       vindaro::bench::Informe informe;
       benchmark::RunSpecifiedBenchmarks(&informe);
