@@ -9,8 +9,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
+#include <algorithm>
 #include <exception>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vindaro::web {
@@ -26,22 +30,73 @@ void falloMasivo(ResultadoMasivo& r, const QString& texto) {
 }
 
 // The selection of a club's (or one member's) adult pigeons: active, of
-// an active member, of the six years before the ring year.
+// an active member, of the six years before the ring year. The pigeons
+// come from the club's index, a member's together, and their members are
+// looked up in memory: joined and sorted by the engine, the rows cost three
+// times as much to read.
 struct SeleccionAdultas {
-  QString donde;
-  QVariantList valores;
+  QString palomas;  // rowid, ring, year, member, colour and sex, by member
+  QString socios;   // the active members' codes
+  QVariantList valoresPalomas, valoresSocios;
 };
 SeleccionAdultas seleccionAdultas(const QString& club, const QString& socio, std::int32_t anioRangos) {
-  SeleccionAdultas r{QStringLiteral("FROM Paloma p JOIN Socio s ON s.Club = p.Club AND s.Codigo = p.Socio "
-                                    "WHERE p.Club = ? AND p.Año < ? AND p.Año >= ? AND COALESCE(p.Baja, 0) = 0 "
-                                    "AND COALESCE(s.Baja, 0) = 0"),
-                     {club, anioRangos, anioRangos - kAniosAdulta}};
+  SeleccionAdultas r{QStringLiteral("SELECT p.rowid, p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo FROM Paloma p "
+                                    "WHERE p.Club = ? AND p.Año < ? AND p.Año >= ? AND COALESCE(p.Baja, 0) = 0"),
+                     QStringLiteral("SELECT Codigo FROM Socio WHERE Club = ? AND COALESCE(Baja, 0) = 0"),
+                     {club, anioRangos, anioRangos - kAniosAdulta},
+                     {club}};
   if (!socio.isEmpty()) {
-    r.donde += QStringLiteral(" AND p.Socio = ?");
-    r.valores << socio;
+    r.palomas += QStringLiteral(" AND p.Socio = ?");
+    r.valoresPalomas << socio;
+    r.socios += QStringLiteral(" AND Codigo = ?");
+    r.valoresSocios << socio;
   }
+  r.palomas += QStringLiteral(" ORDER BY p.Socio");
   return r;
 }
+
+// The texts of a run that many rows repeat (members' codes, colours), each
+// kept once and named by its place; 0 is the null text.
+class Repertorio {
+ public:
+  Repertorio() : textos_{QString()} {}
+  std::uint32_t operator()(QByteArrayView v) {
+    if (v.isNull()) return 0;
+    const std::string_view b(v.data(), static_cast<std::size_t>(v.size()));
+    if (ultimo_ != 0 && ultimoTexto_ == b) return ultimo_;
+    auto i = indices_.find(b);
+    if (i == indices_.end()) {
+      i = indices_.emplace(std::string(b), static_cast<std::uint32_t>(textos_.size())).first;
+      textos_.push_back(QString::fromUtf8(v));
+    }
+    ultimo_ = i->second;
+    ultimoTexto_ = i->first;
+    return ultimo_;
+  }
+  const QString& operator[](std::uint32_t i) const { return textos_[i]; }
+  std::size_t size() const { return textos_.size(); }
+
+ private:
+  std::vector<QString> textos_;
+  std::map<std::string, std::uint32_t, std::less<>> indices_;
+  std::uint32_t ultimo_ = 0;
+  std::string_view ultimoTexto_;  // the bytes of the last one, kept by `indices_`
+};
+
+// A pigeon of the selection as read: its row, year, sex, member and colour
+// (places in the run's texts), its member's place in the reading (codes
+// that NOCASE holds equal are one) and where its ring lies in the run's one
+// buffer of rings.
+struct Leida {
+  qint64 fila = 0;
+  std::int32_t anio = 0;
+  std::uint32_t grupo = 0;
+  std::uint32_t socio = 0;
+  std::uint32_t color = 0;
+  std::uint32_t anillaDesde = 0;
+  std::uint32_t anillaLargo = 0;
+  bool macho = false;
+};
 
 // A text many rows repeat (a member's code in member order, a colour, a
 // ring's type), made once: a row whose bytes are those of a text already
@@ -99,13 +154,22 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
     }
     const SeleccionAdultas sel = seleccionAdultas(club, socio, anioRangos);
 
-    // The pigeons, read once, each made an upload as it is read; its
-    // owner's web id is set once the members are known.
-    std::vector<SubidaPalomaWeb> subidas;
-    std::vector<std::size_t> posicion;  // each upload's place in the selection, from 1
-    std::vector<bool> anillaBuena;      // its ring is ten characters long
-    QHash<QString, std::int64_t> idsSocio;  // each member's code as written
+    // The pigeons, read once in the order of their members: each member's
+    // run of rows put in the order of year and ring afterwards, as the
+    // engine orders those columns.
+    std::vector<Leida> leidas;
+    std::string anillas;  // every ring's bytes, one after another
+    Repertorio socios, colores;
     {
+      std::set<std::string, std::less<>> activos;  // the active members' codes, NOCASE folded
+      {
+        Sentencia s(local, sel.socios, sel.valoresSocios);
+        while (s.siguiente()) {
+          std::string c;
+          anadirPlegadoNocase(c, s.utf8(0));
+          activos.insert(std::move(c));
+        }
+      }
       // Room for them all at once: at most the pigeons of the club (or the
       // member), counted on its index.
       const auto cuantas = static_cast<std::size_t>(
@@ -114,40 +178,47 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
                                 : QStringLiteral("SELECT COUNT(*) FROM Paloma WHERE Club = ? AND Socio = ?"),
                 socio.isEmpty() ? QVariantList{club} : QVariantList{club, socio})
               .toLongLong());
-      subidas.reserve(cuantas);
-      posicion.reserve(cuantas);
-      anillaBuena.reserve(cuantas);
-      Sentencia s(local,
-                  QStringLiteral("SELECT p.rowid, p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo ") + sel.donde +
-                      QStringLiteral(" ORDER BY p.Socio, p.Año, p.NAnilla"),
-                  sel.valores);
-      TextosRepetidos socios, colores, tipos;
+      leidas.reserve(cuantas);
+      anillas.reserve(cuantas * kLargoAnilla);
+      Sentencia s(local, sel.palomas, sel.valoresPalomas);
+      std::string socioAnterior;  // the last member's code as read, and whether it is active
+      bool hayAnterior = false, activo = false;
+      std::uint32_t grupo = 0;
       while (s.siguiente()) {
-        ++r.seleccionadas;
-        SubidaPalomaWeb& p = subidas.emplace_back();
-        p.filaLocal = s.entero(0);
-        p.anio = static_cast<std::int32_t>(s.entero(2));
-        p.socio = socios(s.utf8(3));
-        idsSocio.insert(p.socio, 0);
-        const QByteArrayView anilla = sinBlancos(s.utf8(1));
-        if (esAscii(anilla)) {  // one character a byte
-          anillaBuena.push_back(anilla.size() == kLargoAnilla);
-          if (anillaBuena.back()) {
-            p.tipo = tipos(anilla.first(3));
-            p.serie = QString::fromLatin1(anilla.last(7));
-          }
-        } else {
-          const QString texto = QString::fromUtf8(s.utf8(1)).trimmed();
-          anillaBuena.push_back(texto.size() == kLargoAnilla);
-          p.tipo = texto.left(3);
-          p.serie = texto.right(7);
+        const QByteArrayView codigo = s.utf8(3);
+        if (codigo.isNull()) continue;  // no member: joined with none
+        if (!hayAnterior || compararNocase(codigo, socioAnterior) != 0) {
+          if (hayAnterior) ++grupo;
+          hayAnterior = true;
+          socioAnterior.assign(codigo.data(), static_cast<std::size_t>(codigo.size()));
+          std::string plegado;
+          anadirPlegadoNocase(plegado, codigo);
+          activo = activos.count(plegado) != 0;
         }
-        p.color = colores(s.utf8(4));
-        p.sexo = s.entero(5) != 0 ? 0 : 1;
-        posicion.push_back(r.seleccionadas);
+        if (!activo) continue;
+        Leida& l = leidas.emplace_back();
+        l.fila = s.entero(0);
+        l.anio = static_cast<std::int32_t>(s.entero(2));
+        l.grupo = grupo;
+        l.socio = socios(codigo);
+        l.color = colores(s.utf8(4));
+        l.macho = s.entero(5) != 0;
+        const QByteArrayView anilla = s.utf8(1);
+        l.anillaDesde = static_cast<std::uint32_t>(anillas.size());
+        l.anillaLargo = static_cast<std::uint32_t>(anilla.size());
+        anillas.append(anilla.data(), static_cast<std::size_t>(anilla.size()));
       }
     }
-    if (subidas.empty()) return r;  // nothing to upload: the web is not touched
+    if (leidas.empty()) return r;  // nothing to upload: the web is not touched
+    const auto anillaDe = [&](const Leida& l) {
+      return QByteArrayView(anillas.data() + l.anillaDesde, static_cast<qsizetype>(l.anillaLargo));
+    };
+    std::sort(leidas.begin(), leidas.end(), [&](const Leida& a, const Leida& b) {
+      if (a.grupo != b.grupo) return a.grupo < b.grupo;
+      if (a.anio != b.anio) return a.anio < b.anio;
+      return compararNocase(anillaDe(a), anillaDe(b)) < 0;
+    });
+    r.seleccionadas = leidas.size();
 
     const std::int64_t idClub = idWebClub(local, web, club);
     if (idClub == 0) {
@@ -155,21 +226,51 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       return r;
     }
     // Each member's web id once for the run: the cache, else the web.
-    for (auto i = idsSocio.begin(); i != idsSocio.end(); ++i) i.value() = idWebSocio(local, web, {club, i.key()}, idClub);
-    // The pigeons of a member not on the web, then those of a ring that is
-    // not ten characters long, are counted and left out.
-    std::size_t quedan = 0;
-    for (std::size_t i = 0; i < subidas.size(); ++i) {
-      SubidaPalomaWeb& p = subidas[i];
-      p.idWebSocio = idsSocio.value(p.socio);
-      if (p.idWebSocio == 0) {
+    std::vector<std::int64_t> idsSocio(socios.size(), 0);
+    for (std::size_t i = 1; i < socios.size(); ++i) idsSocio[i] = idWebSocio(local, web, {club, socios[i]}, idClub);
+    // The uploads, each with its place in the selection (from 1). The
+    // pigeons of a member not on the web, then those of a ring that is not
+    // ten characters long, are counted and left out.
+    std::vector<SubidaPalomaWeb> subidas;
+    std::vector<std::size_t> posicion;
+    subidas.reserve(leidas.size());
+    posicion.reserve(leidas.size());
+    TextosRepetidos tipos;
+    for (std::size_t i = 0; i < leidas.size(); ++i) {
+      const Leida& l = leidas[i];
+      const std::int64_t idSocio = idsSocio[l.socio];
+      if (idSocio == 0) {
         ++r.sinSocioWeb;
         continue;
       }
-      if (!anillaBuena[i]) {
+      QString tipo, serie;
+      bool buena = false;
+      const QByteArrayView anilla = sinBlancos(anillaDe(l));
+      if (esAscii(anilla)) {  // one character a byte
+        buena = anilla.size() == kLargoAnilla;
+        if (buena) {
+          tipo = tipos(anilla.first(3));
+          serie = QString::fromLatin1(anilla.last(7));
+        }
+      } else {
+        const QString texto = QString::fromUtf8(anillaDe(l)).trimmed();
+        buena = texto.size() == kLargoAnilla;
+        tipo = texto.left(3);
+        serie = texto.right(7);
+      }
+      if (!buena) {
         ++r.anillasIncorrectas;
         continue;
       }
+      SubidaPalomaWeb& p = subidas.emplace_back();
+      p.filaLocal = l.fila;
+      p.anio = l.anio;
+      p.socio = socios[l.socio];
+      p.tipo = std::move(tipo);
+      p.serie = std::move(serie);
+      p.color = colores[l.color];
+      p.sexo = l.macho ? 0 : 1;
+      p.idWebSocio = idSocio;
       p.club = club;
       p.idWebClub = idClub;
       p.baja = 0;
@@ -177,14 +278,11 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       p.categoria = true;
       p.soloPropietario = true;
       p.listaVuelo = 0;
-      if (quedan != i) {
-        subidas[quedan] = std::move(p);
-        posicion[quedan] = posicion[i];
-      }
-      ++quedan;
+      posicion.push_back(i + 1);
     }
-    subidas.resize(quedan);
-    posicion.resize(quedan);
+    // The reading is done with: its memory goes before the upload's.
+    std::vector<Leida>().swap(leidas);
+    std::string().swap(anillas);
     const std::size_t total = r.seleccionadas;
     const auto aviso = [&](std::size_t hechas, const SubidaPalomaWeb& ultima) {
       if (!progreso || hechas == 0) return;

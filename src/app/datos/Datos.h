@@ -274,6 +274,11 @@ struct ValorClave {
 // affinity and collation.
 int compararClave(const ValorClave& a, const ValorClave& b, bool nocase);
 
+// Negative, 0 or positive as a NOCASE column orders the UTF-8 texts `a`
+// and `b` (ASCII letters folded, every other byte as it is, a text before
+// the longer ones it begins): what the engine's ORDER BY gives such a
+// column, for rows put in order in memory.
+int compararNocase(QByteArrayView a, QByteArrayView b);
 // A text as NOCASE compares it: ASCII letters folded to capitals (as rings
 // and race numbers are written, so that most come back as they are), every
 // other character as it is. Keys kept in memory for NOCASE columns.

@@ -281,6 +281,13 @@ void anadirPlegadoNocase(std::string& destino, QByteArrayView t) {
   for (const char c : t) destino.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
 }
 
+int compararNocase(QByteArrayView a, QByteArrayView b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  const int r = n > 0 ? sqlite3_strnicmp(a.data(), b.data(), static_cast<int>(n)) : 0;
+  if (r != 0) return r;
+  return signo(a.size(), b.size());
+}
+
 int compararClave(const ValorClave& a, const ValorClave& b, bool nocase) {
   const int ca = clase(a.tipo), cb = clase(b.tipo);
   if (ca != cb) return ca - cb;
@@ -293,11 +300,9 @@ int compararClave(const ValorClave& a, const ValorClave& b, bool nocase) {
       return signo(a.tipo == SQLITE_INTEGER ? static_cast<long double>(a.entero) : static_cast<long double>(a.real),
                    b.tipo == SQLITE_INTEGER ? static_cast<long double>(b.entero) : static_cast<long double>(b.real));
     default: {
+      if (ca == 2 && nocase) return compararNocase(a.texto, b.texto);
       const size_t n = std::min(a.texto.size(), b.texto.size());
-      int r = 0;
-      if (n > 0)
-        r = ca == 2 && nocase ? sqlite3_strnicmp(a.texto.data(), b.texto.data(), static_cast<int>(n))
-                              : std::memcmp(a.texto.data(), b.texto.data(), n);
+      const int r = n > 0 ? std::memcmp(a.texto.data(), b.texto.data(), n) : 0;
       if (r != 0) return r;
       return signo(a.texto.size(), b.texto.size());
     }
