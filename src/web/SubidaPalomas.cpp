@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringEncoder>
 #include <QStringList>
 #include <algorithm>
 #include <exception>
@@ -87,9 +88,12 @@ QVariantList valoresCambio(const SubidaPalomaWeb& p, const QString& notas) {
   valoresWeb(filaWeb(p, {}, notas), posicionesCambio(p), v);
   return v;
 }
-void valoresAlta(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas, QVariantList& v) {
-  static const Posiciones columnas = posicionesDe(kColumnasPaloma.split(QStringLiteral(", ")));
-  valoresWeb(filaWeb(p, f, notas), columnas, v);
+// A new pigeon's values, in the order of kColumnasPaloma, as filaWeb gives
+// them and the web stores them (a text empty, never null).
+void valoresAlta(const SubidaPalomaWeb& p, int enBaseDatosFederacion, const QString& notas, QVariantList& v) {
+  const auto texto = [](const QString& t) { return t.isNull() ? QString(QLatin1String("")) : t; };
+  v << texto(numeroAnillaWeb(p)) << p.anio << static_cast<qint64>(p.idWebSocio) << static_cast<qint64>(p.idWebClub)
+    << texto(p.color) << p.sexo << p.estado << p.baja << enBaseDatosFederacion << texto(notas) << p.listaVuelo;
 }
 
 // An upload without an owner (a ring of a club's range) never takes a
@@ -133,20 +137,42 @@ void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint6
 
 namespace {
 
+// The key of a pigeon's local links, bound to `s` from position `desde`
+// (ring, year, club): the ring from its two parts without joining them, the
+// club only when it is not the one bound last.
+class ClaveLigada {
+ public:
+  void ligar(SentenciaRepetida& s, int desde, const SubidaPalomaWeb& p) {
+    bufer_.resize(codificador_.requiredSpace(p.tipo.size() + p.serie.size()));
+    char* fin = codificador_.appendToBuffer(bufer_.data(), p.tipo);
+    fin = codificador_.appendToBuffer(fin, p.serie);
+    s.ligarUtf8(desde, QByteArrayView(bufer_.constData(), fin - bufer_.constData()));
+    s.ligar(desde + 1, static_cast<long long>(p.anio));
+    if (!club_ || *club_ != p.club) {
+      s.ligar(desde + 2, p.club);
+      club_ = p.club;
+    }
+  }
+
+ private:
+  QByteArray bufer_;
+  QStringEncoder codificador_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+  std::optional<QString> club_;
+};
+
 // A pigeon's local link, through one statement prepared once for many.
 class Enlace {
  public:
   Enlace(const QSqlDatabase& local, const QString& sql) : s_(local, sql) {}
   void enlazar(const SubidaPalomaWeb& p, qint64 id) {
     s_.ligar(0, static_cast<long long>(id));
-    s_.ligar(1, numeroAnillaWeb(p));
-    s_.ligar(2, static_cast<long long>(p.anio));
-    s_.ligar(3, p.club);
+    clave_.ligar(s_, 1, p);
     s_.ejecutar();
   }
 
  private:
   SentenciaRepetida s_;
+  ClaveLigada clave_;
 };
 
 // A new pigeon's local link by the row it was read from, where the caller
@@ -160,9 +186,7 @@ class EnlaceNueva {
     if (p.filaLocal != 0) {
       porFila_.ligar(0, static_cast<long long>(id));
       porFila_.ligar(1, static_cast<long long>(p.filaLocal));
-      porFila_.ligar(2, numeroAnillaWeb(p));
-      porFila_.ligar(3, static_cast<long long>(p.anio));
-      porFila_.ligar(4, p.club);
+      clave_.ligar(porFila_, 2, p);
       if (porFila_.ejecutar()) return;
     }
     porClave_.enlazar(p, id);
@@ -172,6 +196,7 @@ class EnlaceNueva {
   static inline const QString kSqlEnlaceFila = QStringLiteral(
       "UPDATE Paloma SET idPasarelaPaloma = ? WHERE rowid = ? AND NAnilla = ? AND Año = ? AND Club = ?");
   SentenciaRepetida porFila_;
+  ClaveLigada clave_;
   Enlace porClave_;
 };
 
@@ -185,11 +210,16 @@ void fallo(ResultadoSubida& r, const QString& texto) {
 }
 
 // "?, ?, ..." n times.
-QString marcas(qsizetype n, const QString& una = QStringLiteral("?")) {
-  QStringList l;
-  l.reserve(n);
-  for (qsizetype i = 0; i < n; ++i) l << una;
-  return l.join(QStringLiteral(", "));
+QString marcas(qsizetype n, QStringView una = u"?") {
+  QString r;
+  if (n <= 0) return r;
+  r.reserve(n * (una.size() + 2));
+  r += una;
+  for (qsizetype i = 1; i < n; ++i) {
+    r += QLatin1String(", ");
+    r += una;
+  }
+  return r;
 }
 
 // A ring and year as the web compares them: letters in any case, blanks
@@ -415,7 +445,8 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
 
   QVariantList v;
   v.reserve(static_cast<qsizetype>(nuevas.size()) * 11);
-  for (const PalomaLote* p : nuevas) valoresAlta(*p->p, f, notas, v);
+  const int enBaseDatosFederacion = f.enBaseDatosFederacion();
+  for (const PalomaLote* p : nuevas) valoresAlta(*p->p, enBaseDatosFederacion, notas, v);
   // The new rows' ids: as the server handed them out, or read back by ring
   // and year where it does not say how.
   const std::vector<qint64> ids =
