@@ -26,7 +26,6 @@ namespace {
 
 const QString kColumnasPaloma = QStringLiteral(
     "NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, EnBaseDatosFederacion, Notas, EnListaViaje");
-const QString kFilaPaloma = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
 int categoriaDe(const SubidaPalomaWeb& p) { return p.categoria ? kCategoriaPalomaAdulta : kCategoriaPaloma; }
 
@@ -88,12 +87,26 @@ QVariantList valoresCambio(const SubidaPalomaWeb& p, const QString& notas) {
   valoresWeb(filaWeb(p, {}, notas), posicionesCambio(p), v);
   return v;
 }
-// A new pigeon's values, in the order of kColumnasPaloma, as filaWeb gives
-// them and the web stores them (a text empty, never null).
-void valoresAlta(const SubidaPalomaWeb& p, int enBaseDatosFederacion, const QString& notas, QVariantList& v) {
-  const auto texto = [](const QString& t) { return t.isNull() ? QString(QLatin1String("")) : t; };
-  v << texto(numeroAnillaWeb(p)) << p.anio << static_cast<qint64>(p.idWebSocio) << static_cast<qint64>(p.idWebClub)
-    << texto(p.color) << p.sexo << p.estado << p.baja << enBaseDatosFederacion << texto(notas) << p.listaVuelo;
+// A new pigeon's columns, in the order of kColumnasPaloma: whether each
+// is a text, and its value as filaWeb gives it and the web stores it (a
+// text empty, never null).
+constexpr int kColumnasAlta = 11;
+constexpr bool kTextoAlta[kColumnasAlta] = {true, false, false, false, true, false, false, false, false, true, false};
+qint64 enteroAlta(const SubidaPalomaWeb& p, int enBaseDatosFederacion, int columna) {
+  switch (columna) {
+    case 1: return p.anio;
+    case 2: return p.idWebSocio;
+    case 3: return p.idWebClub;
+    case 5: return p.sexo;
+    case 6: return p.estado;
+    case 7: return p.baja;
+    case 8: return enBaseDatosFederacion;
+    default: return p.listaVuelo;
+  }
+}
+QString textoAlta(const SubidaPalomaWeb& p, const QString& notas, int columna) {
+  const QString& t = columna == 0 ? numeroAnillaWeb(p) : columna == 4 ? p.color : notas;
+  return t.isNull() ? QString(QLatin1String("")) : t;
 }
 
 // An upload without an owner (a ring of a club's range) never takes a
@@ -346,15 +359,16 @@ void registrarContenidos(const QSqlDatabase& w, const EnlacesLote& creadas, IdsS
   for (const qint64 id : palomas)
     if (!contenidos.contains(id)) sinContenido.push_back(id);
   if (!sinContenido.empty()) {
-    const QString alta = Hoy().toString(Qt::ISODate);
+    // The kind and today's date written in the statement: the program's own.
+    const QString fila = QStringLiteral("(?, %1, '%2', NULL, NULL)").arg(kContenidoPaloma).arg(Hoy().toString(Qt::ISODate));
     QVariantList v;
-    v.reserve(static_cast<qsizetype>(sinContenido.size()) * 3);
-    for (const qint64 id : sinContenido) v << id << kContenidoPaloma << alta;
+    v.reserve(static_cast<qsizetype>(sinContenido.size()));
+    for (const qint64 id : sinContenido) v << id;
     const std::vector<qint64> ids = idsInsertados(
         ejecutar(w,
                  QStringLiteral("INSERT INTO vuv_ppalcontenidos (idTablaContenido, idTipoContenido, FechaAlta, "
                                 "FechaAprobacion, FechaCaducidad) VALUES ") +
-                     marcas(static_cast<qsizetype>(sinContenido.size()), QStringLiteral("(?, ?, ?, NULL, NULL)")),
+                     marcas(static_cast<qsizetype>(sinContenido.size()), fila),
                  v),
         seguidos, sinContenido.size());
     if (ids.empty()) {
@@ -382,19 +396,28 @@ void registrarContenidos(const QSqlDatabase& w, const EnlacesLote& creadas, IdsS
     Sentencia s(w, QStringLiteral("SELECT idContenido, idCategoria FROM vuv_ppalcatcontenidos WHERE ") + donde, v);
     while (s.siguiente()) yaEstan.insert({s.entero(0), static_cast<int>(s.entero(1))});
   }
-  QVariantList v;
-  qsizetype filas = 0;
+  std::vector<std::pair<qint64, int>> faltan;
+  faltan.reserve(categorias.size());
   for (const auto& c : categorias) {
     if (yaEstan.contains(c)) continue;
     yaEstan.insert(c);
-    v << c.second << c.first;
-    ++filas;
+    faltan.push_back(c);
   }
-  if (filas == 0) return;
+  if (faltan.empty()) return;
+  // One category for them all (a number of the program's) is written in
+  // the statement; else each row's is bound.
+  const bool una = std::all_of(faltan.begin(), faltan.end(), [&](const auto& c) { return c.second == faltan.front().second; });
+  QVariantList v;
+  v.reserve(static_cast<qsizetype>(faltan.size()) * (una ? 1 : 2));
+  for (const auto& c : faltan) {
+    if (!una) v << c.second;
+    v << c.first;
+  }
   escribir(w,
            QStringLiteral("INSERT INTO vuv_ppalcatcontenidos (idCategoria, idContenido, PrivLectura, PrivEscritura, "
                           "Orden) VALUES ") +
-               marcas(filas, QStringLiteral("(?, ?, 0, 0, 1)")),
+               marcas(static_cast<qsizetype>(faltan.size()),
+                      una ? QStringLiteral("(%1, ?, 0, 0, 1)").arg(faltan.front().second) : QStringLiteral("(?, ?, 0, 0, 1)")),
            v);
 }
 
@@ -443,16 +466,43 @@ void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas
   }
   if (nuevas.empty()) return;
 
-  QVariantList v;
-  v.reserve(static_cast<qsizetype>(nuevas.size()) * 11);
+  // A number every new pigeon of the batch shares is written in the
+  // statement (a number the program wrote, never a text); the rest bound.
   const int enBaseDatosFederacion = f.enBaseDatosFederacion();
-  for (const PalomaLote* p : nuevas) valoresAlta(*p->p, enBaseDatosFederacion, notas, v);
+  QString fila = QStringLiteral("(");
+  std::vector<int> ligadas;
+  for (int c = 0; c < kColumnasAlta; ++c) {
+    if (c > 0) fila += QLatin1String(", ");
+    std::optional<qint64> fijo;
+    if (!kTextoAlta[c]) {
+      fijo = enteroAlta(*nuevas.front()->p, enBaseDatosFederacion, c);
+      for (const PalomaLote* p : nuevas)
+        if (enteroAlta(*p->p, enBaseDatosFederacion, c) != *fijo) {
+          fijo.reset();
+          break;
+        }
+    }
+    if (fijo) {
+      fila += QString::number(*fijo);
+    } else {
+      fila += QLatin1Char('?');
+      ligadas.push_back(c);
+    }
+  }
+  fila += QLatin1Char(')');
+  QVariantList v;
+  v.reserve(static_cast<qsizetype>(nuevas.size() * ligadas.size()));
+  for (const PalomaLote* p : nuevas)
+    for (const int c : ligadas) {
+      if (kTextoAlta[c]) v << textoAlta(*p->p, notas, c);
+      else v << enteroAlta(*p->p, enBaseDatosFederacion, c);
+    }
   // The new rows' ids: as the server handed them out, or read back by ring
   // and year where it does not say how.
   const std::vector<qint64> ids =
       idsInsertados(ejecutar(w,
                              QStringLiteral("INSERT INTO vuv_contpalomas (") + kColumnasPaloma + QStringLiteral(") VALUES ") +
-                                 marcas(static_cast<qsizetype>(nuevas.size()), kFilaPaloma),
+                                 marcas(static_cast<qsizetype>(nuevas.size()), fila),
                              v),
                     seguidos, nuevas.size());
   creadas.reserve(nuevas.size());
