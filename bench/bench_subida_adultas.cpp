@@ -5,28 +5,36 @@
 // new pigeon a web row with its content and category rows, and its local
 // link), against a floor doing in the same run the work no such upload can
 // leave out, raw: the same local selection read through SQLite's C API
-// (prepared once, text read in place), each batch's rings looked up on the
-// web in one statement, the same web rows written by multi-row inserts of
-// a batch each, values bound, in one transaction through the same driver,
-// and each local link written by its rowid, prepared once, in one local
-// transaction. Two sizes ten times apart; each round prints processor
-// time beside wall time, both ratios (target: at most 2) and the growth
-// from the small size to the large one on each clock against the floor's
-// (target: at most 1.2 times the floor's, linear as the floor is). Beside
-// them: the web's rows alone (the floor without its local read, its
-// look-ups and its links), and the path's wall time against the `mariadb`
-// command-line client's loading the same web rows from a file of
-// multi-row inserts with their ids written, in one transaction (target: at
-// most 2 times; the client's own processor time is not this process's, so
-// only its wall time is set beside). Each size also reports the peak
-// memory above what was resident before it. Three rounds by default
-// (`--rondas=N`); each round runs every size of the floor, then of the
-// web's rows alone, then the client's, then the path's, the first of them
-// after the round's preparation, none warmed on purpose.
+// (prepared once, text read in place: the active members' codes, then the
+// club's adults from its index by member, kept where the member is active,
+// each member's put in order of year and ring in memory, as the path reads
+// them), each batch's rings looked up on the web in one statement, the
+// same web rows written by multi-row inserts of a batch each, values
+// bound, in one transaction through the same driver, and each local link
+// written by its rowid, prepared once, in one local transaction; the
+// processor time of each of those three parts is printed. Two sizes ten
+// times apart; each round prints processor time beside wall time, both
+// ratios (target: at most 2) and the growth from the small size to the
+// large one on each clock against the floor's (target: at most 1.2 times
+// the floor's, linear as the floor is). Beside them: the web's rows alone
+// (the floor without its local read, its look-ups and its links; the
+// path's processor time is held to at most 2 times it as well), and the
+// path's wall time against the `mariadb` command-line client's loading the
+// same web rows from a file of multi-row inserts with their ids written,
+// in one transaction (target: at most 2 times; the client's own processor
+// time is not this process's, so only its wall time is set beside). Each
+// size also reports the peak memory above what was resident before it.
+// The process's memory is set as the program's start sets it
+// (`prepararMemoria`): the pages the path writes are those of the pool, as
+// in the program, not new ones. Three rounds by default (`--rondas=N`);
+// each round runs every size of the floor, then of the web's rows alone,
+// then the client's, then the path's, the first of them after the round's
+// preparation, none warmed on purpose.
 // Needs the MariaDB test server (the environment CTest gives the tests of
 // the fixture ServidorWeb, or scripts/servidor-web by hand with
 // VINDARO_WEB_SOCKET and the rest set).
 
+#include "app/comun/Memoria.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Sentencia.h"
 #include "fixtures/Fixtures.h"
@@ -48,7 +56,10 @@
 #include "WebBanco.h"
 #include "Rondas.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -214,25 +225,73 @@ void BM_Suelo(benchmark::State& estado) {
     const double base = bench::memoriaMB("VmRSS:");
     estado.ResumeTiming();
     sqlite3* l = manejadorSqlite(local->db);
+    const double t0 = bench::cpuProcesoMs();
     std::vector<FilaSuelo> filasSuelo;
     std::vector<sqlite3_int64> rowids;
     {
-      bench::Cruda s(l, "SELECT p.rowid, p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo FROM Paloma p JOIN Socio s "
-                        "ON s.Club = p.Club AND s.Codigo = p.Socio WHERE p.Club = ? AND p.Año < ? AND p.Año >= ? "
-                        "AND COALESCE(p.Baja, 0) = 0 AND COALESCE(s.Baja, 0) = 0 ORDER BY p.Socio, p.Año, p.NAnilla");
+      // The active members' codes, then the club's adults from its index
+      // by member, each kept where its member is active, each member's put
+      // in order of year and ring in memory.
+      std::set<std::string, std::less<>> activos;
+      bench::Cruda socios(l, "SELECT Codigo FROM Socio WHERE Club = ? AND COALESCE(Baja, 0) = 0");
+      socios.texto(1, "00101");
+      while (sqlite3_step(socios.s) == SQLITE_ROW) {
+        std::string c;
+        const std::string_view codigo = bench::textoEn(socios.s, 0);
+        anadirPlegadoNocase(c, QByteArrayView(codigo.data(), qsizetype(codigo.size())));
+        activos.insert(std::move(c));
+      }
+      struct Leida {
+        sqlite3_int64 rowid;
+        int grupo, anio, socio, sexo;
+        char anilla[16];
+        int largo;
+      };
+      std::vector<Leida> leidas;
+      bench::Cruda s(l, "SELECT p.rowid, p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo FROM Paloma p WHERE p.Club = ? "
+                        "AND p.Año < ? AND p.Año >= ? AND COALESCE(p.Baja, 0) = 0 ORDER BY p.Socio");
       s.texto(1, "00101");
       sqlite3_bind_int(s.s, 2, kAnioRangos);
       sqlite3_bind_int(s.s, 3, kAnioRangos - 6);
+      std::string anterior, plegado;
+      int grupo = -1;
+      bool activo = false;
       while (sqlite3_step(s.s) == SQLITE_ROW) {
-        rowids.push_back(sqlite3_column_int64(s.s, 0));
         const std::string_view a = bench::textoEn(s.s, 1), socioLocal = bench::textoEn(s.s, 3);
+        if (grupo < 0 || compararNocase(QByteArrayView(socioLocal.data(), qsizetype(socioLocal.size())),
+                                        QByteArrayView(anterior.data(), qsizetype(anterior.size()))) != 0) {
+          ++grupo;
+          anterior = socioLocal;
+          plegado.clear();
+          anadirPlegadoNocase(plegado, QByteArrayView(socioLocal.data(), qsizetype(socioLocal.size())));
+          activo = activos.count(plegado) != 0;
+        }
+        if (!activo) continue;
         benchmark::DoNotOptimize(bench::textoEn(s.s, 4));
         int numeroSocio = 0;  // the member's code is its number from 1
         for (const char c : socioLocal) numeroSocio = numeroSocio * 10 + (c - '0');
-        filasSuelo.push_back({QString::fromLatin1(a.data(), static_cast<qsizetype>(a.size())),
-                              sqlite3_column_int(s.s, 2), numeroSocio - 1, sqlite3_column_int(s.s, 5)});
+        Leida& f = leidas.emplace_back();
+        f.rowid = sqlite3_column_int64(s.s, 0);
+        f.grupo = grupo;
+        f.anio = sqlite3_column_int(s.s, 2);
+        f.socio = numeroSocio - 1;
+        f.sexo = sqlite3_column_int(s.s, 5);
+        f.largo = static_cast<int>(std::min<std::size_t>(a.size(), sizeof f.anilla));  // the fixture's rings: ten
+        std::memcpy(f.anilla, a.data(), static_cast<std::size_t>(f.largo));
+      }
+      std::sort(leidas.begin(), leidas.end(), [](const Leida& x, const Leida& y) {
+        if (x.grupo != y.grupo) return x.grupo < y.grupo;
+        if (x.anio != y.anio) return x.anio < y.anio;
+        return compararNocase(QByteArrayView(x.anilla, x.largo), QByteArrayView(y.anilla, y.largo)) < 0;
+      });
+      filasSuelo.reserve(leidas.size());
+      rowids.reserve(leidas.size());
+      for (const Leida& f : leidas) {
+        rowids.push_back(f.rowid);
+        filasSuelo.push_back({QString::fromLatin1(f.anilla, f.largo), f.anio, f.socio, f.sexo});
       }
     }
+    const double t1 = bench::cpuProcesoMs();
     std::vector<qint64> ids;
     ids.reserve(filasSuelo.size());
     {
@@ -252,6 +311,7 @@ void BM_Suelo(benchmark::State& estado) {
       }
       t.confirmar();
     }
+    const double t2 = bench::cpuProcesoMs();
     {
       bench::Cruda empezar(l, "BEGIN"), confirmar(l, "COMMIT");
       bench::Cruda enlace(l, "UPDATE Paloma SET idPasarelaPaloma = ? WHERE rowid = ?");
@@ -264,6 +324,10 @@ void BM_Suelo(benchmark::State& estado) {
       }
       if (sqlite3_step(confirmar.s) != SQLITE_DONE) estado.SkipWithError("La unidad local del suelo falló");
     }
+    const double t3 = bench::cpuProcesoMs();
+    estado.counters["lectura_ms"] = t1 - t0;
+    estado.counters["web_ms"] = t2 - t1;
+    estado.counters["enlaces_ms"] = t3 - t2;
     if (ids.size() != static_cast<std::size_t>(n)) estado.SkipWithError("El suelo no leyó todas las palomas");
     estado.counters["pico_MB"] = bench::memoriaMB("VmHWM:") - base;
   }
@@ -356,11 +420,16 @@ void veredicto(int ronda, const bench::Informe& informe) {
                 n, rc, rr, sc, sr, rc / sc, rr / sr, kMaximo, bench::cumple(rc / sc <= kMaximo && rr / sr <= kMaximo));
     std::printf("  memoria máxima sobre la de antes: %.1f MB, suelo %.1f MB\n",
                 informe.contador(nombre("BM_Adultas", n) + ".pico_MB"), informe.contador(nombre("BM_Suelo", n) + ".pico_MB"));
+    const std::string suelo = nombre("BM_Suelo", n);
+    std::printf("  el suelo por partes, de CPU: lectura local %.1f ms, WEB (búsquedas y filas) %.1f ms, enlaces "
+                "locales %.1f ms\n",
+                informe.contador(suelo + ".lectura_ms"), informe.contador(suelo + ".web_ms"),
+                informe.contador(suelo + ".enlaces_ms"));
     const double wc = informe.cpu(nombre("BM_SueloWeb", n)), wr = informe.tiempo(nombre("BM_SueloWeb", n));
     if (wc > 0)
-      std::printf("  solo las filas de la WEB: %.1f ms de CPU (%.1f ms reales); la subida, %.2f veces de CPU y %.2f "
-                  "reales\n",
-                  wc, wr, rc / wc, rr / wr);
+      std::printf("  solo las filas de la WEB: %.1f ms de CPU (%.1f ms reales); la subida, %.2f veces de CPU (máximo "
+                  "%g): %s, y %.2f reales\n",
+                  wc, wr, rc / wc, kMaximo, bench::cumple(rc / wc <= kMaximo), rr / wr);
     const double cr = informe.tiempo(nombre("BM_Cliente", n));
     if (cr > 0)
       std::printf("  cliente mariadb: %.1f ms reales; la subida, %.2f veces (máximo %g): %s\n", cr, rr / cr, kMaximo,
@@ -382,6 +451,8 @@ BENCHMARK(BM_Cliente)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequen
 BENCHMARK(BM_Adultas)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
 
 int main(int argc, char** argv) {
+  // The process's memory as the program's start sets it.
+  prepararMemoria();
   QCoreApplication app(argc, argv);
   const int rondas = bench::leerRondas(argc, argv);
   benchmark::Initialize(&argc, argv);
