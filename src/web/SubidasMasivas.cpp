@@ -36,13 +36,13 @@ void falloMasivo(ResultadoMasivo& r, const QString& texto) {
 // times as much to read.
 struct SeleccionAdultas {
   QString palomas;  // rowid, ring, year, member, colour and sex, by member
-  QString socios;   // the active members' codes
+  QString socios;   // the active members' codes and web ids
   QVariantList valoresPalomas, valoresSocios;
 };
 SeleccionAdultas seleccionAdultas(const QString& club, const QString& socio, std::int32_t anioRangos) {
   SeleccionAdultas r{QStringLiteral("SELECT p.rowid, p.NAnilla, p.Año, p.Socio, p.Color, p.Sexo FROM Paloma p "
                                     "WHERE p.Club = ? AND p.Año < ? AND p.Año >= ? AND COALESCE(p.Baja, 0) = 0"),
-                     QStringLiteral("SELECT Codigo FROM Socio WHERE Club = ? AND COALESCE(Baja, 0) = 0"),
+                     QStringLiteral("SELECT Codigo, idPasarelaSocio FROM Socio WHERE Club = ? AND COALESCE(Baja, 0) = 0"),
                      {club, anioRangos, anioRangos - kAniosAdulta},
                      {club}};
   if (!socio.isEmpty()) {
@@ -160,14 +160,16 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
     std::vector<Leida> leidas;
     std::string anillas;  // every ring's bytes, one after another
     Repertorio socios, colores;
+    // The active members by their codes NOCASE folded, with the web ids
+    // kept locally (0 where none is).
+    std::map<std::string, std::int64_t, std::less<>> activos;
     {
-      std::set<std::string, std::less<>> activos;  // the active members' codes, NOCASE folded
       {
         Sentencia s(local, sel.socios, sel.valoresSocios);
         while (s.siguiente()) {
           std::string c;
           anadirPlegadoNocase(c, s.utf8(0));
-          activos.insert(std::move(c));
+          activos.emplace(std::move(c), s.entero(1));
         }
       }
       // Room for them all at once: at most the pigeons of the club (or the
@@ -225,9 +227,15 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       falloMasivo(r, QStringLiteral("El club no existe en la WEB."));
       return r;
     }
-    // Each member's web id once for the run: the cache, else the web.
+    // Each member's web id once for the run: the one kept locally, read
+    // with the members, else the web's.
     std::vector<std::int64_t> idsSocio(socios.size(), 0);
-    for (std::size_t i = 1; i < socios.size(); ++i) idsSocio[i] = idWebSocio(local, web, {club, socios[i]}, idClub);
+    for (std::size_t i = 1; i < socios.size(); ++i) {
+      std::string plegado;
+      anadirPlegadoNocase(plegado, socios[i].toUtf8());
+      const auto a = activos.find(plegado);
+      idsSocio[i] = a != activos.end() && a->second != 0 ? a->second : idWebSocio(local, web, {club, socios[i]}, idClub);
+    }
     // The uploads, each with its place in the selection (from 1). The
     // pigeons of a member not on the web, then those of a ring that is not
     // ten characters long, are counted and left out.
