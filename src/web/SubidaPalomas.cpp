@@ -260,19 +260,20 @@ struct Hallada {
 std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const Lote& palomas) {
   std::map<ClaveAnilla, Hallada> r;
   if (palomas.empty()) return r;
-  QSet<ClaveAnilla> buscadas;
   QVariantList numeros;
   numeros.reserve(static_cast<qsizetype>(palomas.size()));
-  for (const PalomaLote* p : palomas) {
-    buscadas.insert(p->clave);
-    numeros << p->anilla;
-  }
+  for (const PalomaLote* p : palomas) numeros << p->anilla;
+  // The keys asked for, made at the first row found: a batch of new
+  // pigeons finds none.
+  QSet<ClaveAnilla> buscadas;
   Sentencia s(w,
               QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
                   marcas(numeros.size()) + QStringLiteral(") ORDER BY idPaloma"),
               numeros);
   while (s.siguiente()) {
     if (s.valor(2).isNull()) continue;
+    if (buscadas.isEmpty())
+      for (const PalomaLote* p : palomas) buscadas.insert(p->clave);
     const ClaveAnilla c = claveAnilla(s.texto(1), static_cast<std::int32_t>(s.entero(2)));
     if (buscadas.contains(c)) r.emplace(c, Hallada{s.entero(0), s.entero(3)});  // the first keeps its place
   }
@@ -331,7 +332,7 @@ QString entreIds(const QString& columna, const std::vector<qint64>& ids, QVarian
 // first content.
 QHash<qint64, qint64> contenidosDe(const QSqlDatabase& w, const std::vector<qint64>& ids) {
   QHash<qint64, qint64> r;
-  QSet<qint64> buscadas(ids.begin(), ids.end());
+  QSet<qint64> buscadas;  // made at the first row found: new pigeons have none
   QVariantList v;
   v << kContenidoPaloma;
   const QString donde = entreIds(QStringLiteral("idTablaContenido"), ids, v);
@@ -340,6 +341,7 @@ QHash<qint64, qint64> contenidosDe(const QSqlDatabase& w, const std::vector<qint
                   donde + QStringLiteral(" ORDER BY idContenido"),
               v);
   while (s.siguiente()) {
+    if (buscadas.isEmpty()) buscadas = QSet<qint64>(ids.begin(), ids.end());
     const qint64 paloma = s.entero(0);
     if (buscadas.contains(paloma) && !r.contains(paloma)) r.insert(paloma, s.entero(1));
   }
