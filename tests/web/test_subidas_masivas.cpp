@@ -298,6 +298,24 @@ TEST_F(SubidaAdultas, DelClub) {
   EXPECT_EQ(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0002008'").toLongLong(), movida);
 }
 
+// A member's pigeons go up in order of year, then ring as the database
+// orders it (letters in any case alike, "_" before letters), whatever the
+// order they were written in.
+TEST_F(SubidaAdultas, EnOrdenDeAnioYAnilla) {
+  for (const auto& [anilla, anio] : std::vector<std::pair<QString, int>>{
+           {"ESPA000003", 2010}, {"ESP0000002", 2010}, {"ESP_000003", 2010}, {"esp0000001", 2010}, {"ESP0000009", 2009}})
+    insertarFila(base->db, "Paloma",
+                 {{"NAnilla", anilla}, {"Año", anio}, {"Club", "00101"}, {"Socio", "0016"}, {"Color", "ROJO"}, {"Sexo", true},
+                  {"Baja", false}});
+  const auto r = adultas("0016", 1);
+  ASSERT_TRUE(r.hecho) << r.error.toStdString();
+  EXPECT_EQ(progreso, QStringList({"1/5- Paloma Adulta : ESP0000009-2009 del Socio:0016",
+                                   "2/5- Paloma Adulta : esp0000001-2010 del Socio:0016",
+                                   "3/5- Paloma Adulta : ESP0000002-2010 del Socio:0016",
+                                   "4/5- Paloma Adulta : ESP_000003-2010 del Socio:0016",
+                                   "5/5- Paloma Adulta : ESPA000003-2010 del Socio:0016"}));
+}
+
 // One member's run, and the runs with nothing to upload.
 TEST_F(SubidaAdultas, DeUnSocioYSinNada) {
   struct Caso {
