@@ -258,6 +258,49 @@ TEST_F(MesaTest, BasketedListColumnsGroupingAndReleasePoint) {
     }
 }
 
+// Each pigeon of the list shows its own rossor, colour and mode, however
+// many others share them, differ only in case, or leave them blank: more
+// different colours than the desk keeps once read.
+TEST_F(MesaTest, BasketedListShowsEachPigeonsOwnTexts) {
+  struct Caso {
+    const char* anilla;
+    QVariant color, rosor;
+    const char* modo;
+    QString color_, rosor_, modo_;  // as shown
+  };
+  std::vector<Caso> casos{
+      {"ESP0000001", "AZUL", "Chip", "CO", "AZUL", "Chip", "CO"},
+      {"ESP0000002", "azul", "chip", "co", "azul", "chip", "co"},
+      {"ESP0000003", "   ", "  ", " DE ", "", "", "DE"},
+      {"ESP0000004", QVariant(), QVariant(), "SE", "", "", "SE"},
+      {"ESP0000005", "AZUL", "Chip", "CO", "AZUL", "Chip", "CO"},
+  };
+  for (int i = 0; i < 18; ++i) {
+    const QString c = QStringLiteral("COLOR %1").arg(i);
+    casos.push_back({nullptr, c, QStringLiteral("R%1").arg(i), "DE", c, QStringLiteral("R%1").arg(i), "DE"});
+  }
+  casos.push_back({nullptr, "COLOR 17", "R17", "DE", "COLOR 17", "R17", "DE"});
+  casos.push_back({nullptr, "Color 0", "r0", "DE", "Color 0", "r0", "DE"});
+  std::map<QString, const Caso*> porAnilla;
+  for (size_t i = 0; i < casos.size(); ++i) {
+    const QString anilla = casos[i].anilla ? QString(casos[i].anilla) : QStringLiteral("ESP01%1").arg(i, 5, 10, QChar('0'));
+    paloma(b.db, anilla, 2014);
+    entrada(b.db, anilla, 2014, {{"01", casos[i].modo}}, 1);
+    ejecutar(b.db, "UPDATE Paloma SET Color = ? WHERE NAnilla = ?", {casos[i].color, anilla});
+    ejecutar(b.db, "UPDATE PaloConc SET Rosor = ? WHERE Paloma = ?", {casos[i].rosor, anilla});
+    porAnilla[anilla] = &casos[i];
+  }
+  const auto m = abrir();
+  ASSERT_EQ(m->encestadas().size(), casos.size());
+  for (const auto& p : m->encestadas()) {
+    SCOPED_TRACE(p.anilla.toStdString());
+    const Caso& c = *porAnilla.at(p.anilla);
+    EXPECT_EQ(p.color, c.color_);
+    EXPECT_EQ(p.rosor, c.rosor_);
+    EXPECT_EQ(p.modalidades.at("01"), c.modo_);
+  }
+}
+
 // ---- Selection -----------------------------------------------------------------------
 
 TEST_F(MesaTest, PickRefusals) {
