@@ -127,28 +127,42 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
       valor(db_, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {entrega_.club.trimmed()}).toString().trimmed();
   if (zona.isEmpty()) avisos.push_back(critico(QStringLiteral("Debe asignar la zona al club."), kTituloPembrilo));
   // The races of the date and point with their championships, on a kept
-  // statement, columns by position.
+  // statement, columns by position; in championship order, then by number,
+  // sorted here: the few rows need no sorter of the engine's.
   SentenciaRepetida carreras(
-      db_, QStringLiteral("SELECT c.Fecha, c.Numero, ca.Campeonato, ca.Zona, ca.Federativo, ca.Nacional, ps.Nombre "
-                          "FROM Concurso c JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
-                          "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.PuntoSuelta = ? "
-                          "ORDER BY ca.Orden, c.Numero"));
+      db_, QStringLiteral("SELECT c.Fecha, c.Numero, ca.Campeonato, ca.Zona, ca.Federativo, ca.Nacional, ps.Nombre, "
+                          "ca.Orden FROM Concurso c JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
+                          "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.PuntoSuelta = ?"));
   carreras.ligar(0, entrega_.fecha);
   carreras.ligar(1, entrega_.puntoSuelta.trimmed());
+  struct Leida {
+    ValorClave orden, numero;
+    FilaConcursoMesa fila;
+  };
+  std::vector<Leida> leidas;
   while (carreras.siguiente()) {
     if (!entrega_.licenciaNacional && carreras.entero(5) != 0) continue;
     // A championship of no zone runs in every zone.
     const QString zonaCarrera = carreras.texto(3);
     if (!zona.isEmpty() && !zonaCarrera.trimmed().isEmpty() && zonaCarrera.compare(zona, Qt::CaseInsensitive) != 0)
       continue;
-    FilaConcursoMesa c;
+    Leida l;
+    l.orden.leer(carreras, 7);
+    l.numero.leer(carreras, 1);
+    FilaConcursoMesa& c = l.fila;
     c.federativo = carreras.entero(4) != 0;
     c.fecha = carreras.texto(0);
     c.numero = carreras.texto(1);
     c.campeonato = carreras.texto(2);
     c.puntoSuelta = carreras.texto(6);
-    concursos_.push_back(std::move(c));
+    leidas.push_back(std::move(l));
   }
+  std::stable_sort(leidas.begin(), leidas.end(), [](const Leida& x, const Leida& y) {
+    if (const int o = compararClave(x.orden, y.orden, false)) return o < 0;
+    return compararClave(x.numero, y.numero, true) < 0;
+  });
+  concursos_.reserve(leidas.size());
+  for (Leida& l : leidas) concursos_.push_back(std::move(l.fila));
   if (concursos_.empty())
     avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
   for (FilaConcursoMesa& c : concursos_) {
