@@ -14,6 +14,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <numeric>
 #include <set>
 
 namespace vindaro {
@@ -29,19 +30,6 @@ Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, QS
 ResultadoMesa sinEfecto() { return {ResultadoMesa::Estado::Rechazado, std::nullopt}; }
 
 QString palabraSexoMesa(const QVariant& sexo) { return sexo.toLongLong() != 0 ? kMacho : kHembra; }
-
-// "?, ?, ?" for `n` bound values.
-QString marcas(qsizetype n) {
-  QStringList l;
-  for (qsizetype i = 0; i < n; ++i) l << QStringLiteral("?");
-  return l.join(QStringLiteral(", "));
-}
-
-QVariantList comoValores(const QStringList& l) {
-  QVariantList v;
-  for (const QString& s : l) v << s;
-  return v;
-}
 
 }  // namespace
 
@@ -161,6 +149,11 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
     if (const int o = compararClave(x.orden, y.orden, false)) return o < 0;
     return compararClave(x.numero, y.numero, true) < 0;
   });
+  // The grid's races by number, for its series below.
+  std::vector<size_t> porNumero(leidas.size());
+  std::iota(porNumero.begin(), porNumero.end(), size_t(0));
+  std::sort(porNumero.begin(), porNumero.end(),
+            [&](size_t x, size_t y) { return compararClave(leidas[x].numero, leidas[y].numero, true) < 0; });
   concursos_.reserve(leidas.size());
   for (Leida& l : leidas) concursos_.push_back(std::move(l.fila));
   if (concursos_.empty())
@@ -171,25 +164,24 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
     else
       avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
   }
-  // The series of a race of this grid: the lowest race number, then the
-  // lowest series code.
+  // The series of a race of this grid: the lowest race number that has
+  // series, then its lowest series code, found in the series' key.
   palomasSerie_ = 0;
   concursoSerie_.clear();
-  const QStringList numeros = numerosGrid();
-  std::vector<registros::SerieConcurso> series;
-  if (!numeros.isEmpty()) {
-    QVariantList v{entrega_.fecha};
-    v << comoValores(numeros);
-    series = registros::tablaSeries().leerDonde(
-        db_, QStringLiteral("Fecha = ? AND Numero IN (%1)").arg(marcas(numeros.size())), v,
-        QStringLiteral("Numero, Codigo"));
+  bool conSerie = false;
+  SentenciaRepetida serie(
+      db_, QStringLiteral("SELECT NPalomas, Numero FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo LIMIT 1"));
+  serie.ligar(0, entrega_.fecha);
+  for (const size_t i : porNumero) {
+    serie.ligar(1, concursos_[i].numero);
+    if (serie.siguiente()) {
+      palomasSerie_ = serie.entero(0);
+      concursoSerie_ = serie.texto(1);
+      conSerie = true;
+      break;
+    }
   }
-  if (series.empty()) {
-    avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas de la serie.")));
-  } else {
-    palomasSerie_ = series.front().NPalomas;
-    concursoSerie_ = series.front().Numero;
-  }
+  if (!conSerie) avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas de la serie.")));
   return avisos;
 }
 

@@ -141,6 +141,20 @@ TEST_F(MesaTest, SeriesComesFromARaceOfThisGrid) {
   EXPECT_EQ(m->concursoSerieMesa(), "03");
   EXPECT_FALSE(textos().contains(kSinSerie));
 
+  // Of several races with series, the lowest number, even when its
+  // championship comes later in the grid; of its series, the lowest code.
+  ejecutar(b.db, "UPDATE Campeonato SET Orden = -1 WHERE Codigo = '50'");
+  GuardarRegistro(b.db, "Serie", {{"Fecha", kFechaMesa}, {"Numero", "50"}, {"Codigo", "A0"}, {"NPalomas", 7}},
+                  {"Fecha", "Numero", "Codigo"});
+  GuardarRegistro(b.db, "Serie", {{"Fecha", kFechaMesa}, {"Numero", "03"}, {"Codigo", "T0"}, {"NPalomas", 6}},
+                  {"Fecha", "Numero", "Codigo"});
+  GuardarRegistro(b.db, "Serie", {{"Fecha", kFechaMesa}, {"Numero", "03"}, {"Codigo", "R0"}, {"NPalomas", 5}},
+                  {"Fecha", "Numero", "Codigo"});
+  m = abrir();
+  ASSERT_EQ(numeros(*m).front(), "50");
+  EXPECT_EQ(m->palomasSerie(), 5);
+  EXPECT_EQ(m->concursoSerieMesa(), "03");
+
   // The only series of the date belongs to a race of another release point.
   ejecutar(b.db, "DELETE FROM Serie WHERE Fecha = ?", {kFechaMesa});
   GuardarRegistro(b.db, "PuntoSuelta", {{"Codigo", "102"}, {"Nombre", "TEGUISE"}, {"IslaNoInsular", 1}}, {"Codigo"});
