@@ -13,8 +13,10 @@
 //   race's key.
 // The desk and the window are also timed each call after other work of the
 // process (texts and memory made and freed, and the date's race rows read
-// on the same connection), floor alike. The process prepares its memory as
-// the program does at start-up. Each case is repeated three times,
+// on the same connection), floor alike: after it, every allocation of a
+// size no freed block serves sorts thousands of the blocks that work freed,
+// so the call's cost depends on how few such allocations it makes. The
+// process prepares its memory as the program does at start-up. Each case is repeated three times,
 // repetitions of all cases interleaved, and taken at its least; the whole
 // run is done three times in a row (`--rondas=N`), each round printing its
 // verdicts: processor time beside wall time, the processor ratio against

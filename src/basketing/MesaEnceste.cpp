@@ -1,7 +1,6 @@
 #include "basketing/MesaEnceste.h"
 
 #include "app/datos/Datos.h"
-#include "app/datos/FilaTipada.h"
 #include "app/comun/Hoy.h"
 #include "app/datos/Registro.h"
 #include "app/registros/Apuestas.h"
@@ -15,6 +14,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <numeric>
 #include <set>
 
 namespace vindaro {
@@ -30,19 +30,6 @@ Mensaje informacion(const QString& texto) { return {TipoMensaje::Informacion, QS
 ResultadoMesa sinEfecto() { return {ResultadoMesa::Estado::Rechazado, std::nullopt}; }
 
 QString palabraSexoMesa(const QVariant& sexo) { return sexo.toLongLong() != 0 ? kMacho : kHembra; }
-
-// "?, ?, ?" for `n` bound values.
-QString marcas(qsizetype n) {
-  QStringList l;
-  for (qsizetype i = 0; i < n; ++i) l << QStringLiteral("?");
-  return l.join(QStringLiteral(", "));
-}
-
-QVariantList comoValores(const QStringList& l) {
-  QVariantList v;
-  for (const QString& s : l) v << s;
-  return v;
-}
 
 }  // namespace
 
@@ -127,34 +114,48 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
   const QString zona =
       valor(db_, QStringLiteral("SELECT Zona FROM Club WHERE Codigo = ?"), {entrega_.club.trimmed()}).toString().trimmed();
   if (zona.isEmpty()) avisos.push_back(critico(QStringLiteral("Debe asignar la zona al club."), kTituloPembrilo));
-  // A race of the date and point with its championship.
-  struct Carrera {
-    QString Fecha, Numero, Campeonato, Zona, Punto;
-    bool Federativo = false, Nacional = false;
+  // The races of the date and point with their championships, on a kept
+  // statement, columns by position; in championship order, then by number,
+  // sorted here: the few rows need no sorter of the engine's.
+  SentenciaRepetida carreras(
+      db_, QStringLiteral("SELECT c.Fecha, c.Numero, ca.Campeonato, ca.Zona, ca.Federativo, ca.Nacional, ps.Nombre, "
+                          "ca.Orden FROM Concurso c JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
+                          "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.PuntoSuelta = ?"));
+  carreras.ligar(0, entrega_.fecha);
+  carreras.ligar(1, entrega_.puntoSuelta.trimmed());
+  struct Leida {
+    ValorClave orden, numero;
+    FilaConcursoMesa fila;
   };
-  const std::vector<Carrera> carreras = leerFilas<Carrera>(
-      db_,
-      QStringLiteral("SELECT c.Fecha AS Fecha, c.Numero AS Numero, ca.Campeonato AS Campeonato, ca.Zona AS Zona, "
-                     "ca.Federativo AS Federativo, ca.Nacional AS Nacional, ps.Nombre AS Punto "
-                     "FROM Concurso c JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
-                     "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo WHERE c.Fecha = ? AND c.PuntoSuelta = ? "
-                     "ORDER BY ca.Orden, c.Numero"),
-      {entrega_.fecha, entrega_.puntoSuelta.trimmed()},
-      {columna("Fecha", &Carrera::Fecha), columna("Numero", &Carrera::Numero),
-       columna("Campeonato", &Carrera::Campeonato), columna("Zona", &Carrera::Zona), columna("Punto", &Carrera::Punto),
-       columna("Federativo", &Carrera::Federativo), columna("Nacional", &Carrera::Nacional)});
-  for (const Carrera& f : carreras) {
-    if (!entrega_.licenciaNacional && f.Nacional) continue;
+  std::vector<Leida> leidas;
+  while (carreras.siguiente()) {
+    if (!entrega_.licenciaNacional && carreras.entero(5) != 0) continue;
     // A championship of no zone runs in every zone.
-    if (!zona.isEmpty() && !f.Zona.trimmed().isEmpty() && f.Zona.compare(zona, Qt::CaseInsensitive) != 0) continue;
-    FilaConcursoMesa c;
-    c.federativo = f.Federativo;
-    c.fecha = f.Fecha;
-    c.numero = f.Numero;
-    c.campeonato = f.Campeonato;
-    c.puntoSuelta = f.Punto;
-    concursos_.push_back(c);
+    const QString zonaCarrera = carreras.texto(3);
+    if (!zona.isEmpty() && !zonaCarrera.trimmed().isEmpty() && zonaCarrera.compare(zona, Qt::CaseInsensitive) != 0)
+      continue;
+    Leida l;
+    l.orden.leer(carreras, 7);
+    l.numero.leer(carreras, 1);
+    FilaConcursoMesa& c = l.fila;
+    c.federativo = carreras.entero(4) != 0;
+    c.fecha = carreras.texto(0);
+    c.numero = carreras.texto(1);
+    c.campeonato = carreras.texto(2);
+    c.puntoSuelta = carreras.texto(6);
+    leidas.push_back(std::move(l));
   }
+  std::stable_sort(leidas.begin(), leidas.end(), [](const Leida& x, const Leida& y) {
+    if (const int o = compararClave(x.orden, y.orden, false)) return o < 0;
+    return compararClave(x.numero, y.numero, true) < 0;
+  });
+  // The grid's races by number, for its series below.
+  std::vector<size_t> porNumero(leidas.size());
+  std::iota(porNumero.begin(), porNumero.end(), size_t(0));
+  std::sort(porNumero.begin(), porNumero.end(),
+            [&](size_t x, size_t y) { return compararClave(leidas[x].numero, leidas[y].numero, true) < 0; });
+  concursos_.reserve(leidas.size());
+  for (Leida& l : leidas) concursos_.push_back(std::move(l.fila));
   if (concursos_.empty())
     avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
   for (FilaConcursoMesa& c : concursos_) {
@@ -163,25 +164,24 @@ std::vector<Mensaje> MesaEnceste::CargarConcursos() {
     else
       avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas a campeonato.")));
   }
-  // The series of a race of this grid: the lowest race number, then the
-  // lowest series code.
+  // The series of a race of this grid: the lowest race number that has
+  // series, then its lowest series code, found in the series' key.
   palomasSerie_ = 0;
   concursoSerie_.clear();
-  const QStringList numeros = numerosGrid();
-  std::vector<registros::SerieConcurso> series;
-  if (!numeros.isEmpty()) {
-    QVariantList v{entrega_.fecha};
-    v << comoValores(numeros);
-    series = registros::tablaSeries().leerDonde(
-        db_, QStringLiteral("Fecha = ? AND Numero IN (%1)").arg(marcas(numeros.size())), v,
-        QStringLiteral("Numero, Codigo"));
+  bool conSerie = false;
+  SentenciaRepetida serie(
+      db_, QStringLiteral("SELECT NPalomas, Numero FROM Serie WHERE Fecha = ? AND Numero = ? ORDER BY Codigo LIMIT 1"));
+  serie.ligar(0, entrega_.fecha);
+  for (const size_t i : porNumero) {
+    serie.ligar(1, concursos_[i].numero);
+    if (serie.siguiente()) {
+      palomasSerie_ = serie.entero(0);
+      concursoSerie_ = serie.texto(1);
+      conSerie = true;
+      break;
+    }
   }
-  if (series.empty()) {
-    avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas de la serie.")));
-  } else {
-    palomasSerie_ = series.front().NPalomas;
-    concursoSerie_ = series.front().Numero;
-  }
+  if (!conSerie) avisos.push_back(critico(QStringLiteral("No se han cargado el número de palomas de la serie.")));
   return avisos;
 }
 
@@ -264,11 +264,16 @@ void MesaEnceste::CargarPalomas() {
                                           "AND Socio = ? AND Club = ? GROUP BY NAnilla ORDER BY NAnilla"));
   q.ligar(0, entrega_.socio.trimmed());
   q.ligar(1, entrega_.club);
-  std::map<int, QStringList> porAnio;
-  while (q.siguiente()) porAnio[int(q.entero(1))] << q.texto(0);
-  for (auto& [anio, anillas] : porAnio) {
-    anios_.push_back(anio);
-    anillas_.push_back(std::move(anillas));
+  // A column per year, in year order, its rings in the order read.
+  while (q.siguiente()) {
+    const int anio = int(q.entero(1));
+    const auto donde = std::lower_bound(anios_.begin(), anios_.end(), anio);
+    const auto i = donde - anios_.begin();
+    if (donde == anios_.end() || *donde != anio) {
+      anios_.insert(donde, anio);
+      anillas_.insert(anillas_.begin() + i, QStringList());
+    }
+    anillas_[size_t(i)] << q.texto(0);
   }
 }
 
@@ -326,25 +331,66 @@ bool antes(const PalomaEncestada& a, const PalomaEncestada& b) {
   return a.anilla.compare(b.anilla, Qt::CaseInsensitive) < 0;
 }
 
+// The texts a column repeats over many rows (a rossor, a colour, a mode),
+// each built once: a row whose text is one already seen shares it.
+class TextosRepetidos {
+ public:
+  // The text of column `c` of the current row as `mostrar` shows it.
+  template <class F>
+  QString tomar(const SentenciaRepetida& q, int c, F&& mostrar) {
+    for (const auto& [leido, mostrado] : vistos_)
+      if (q.textoIgual(c, leido)) return mostrado;
+    QString leido = q.texto(c);
+    QString mostrado = mostrar(leido);
+    // A column of many different texts keeps only its first few.
+    if (vistos_.size() < kMaximo) vistos_.emplace_back(std::move(leido), mostrado);
+    return mostrado;
+  }
+
+ private:
+  static constexpr size_t kMaximo = 16;
+  std::vector<std::pair<QString, QString>> vistos_;
+};
+
+// Nothing for a text of spaces only.
+QString sinBlancos(const QString& t) { return t.trimmed().isEmpty() ? QString() : t; }
+
+// The position in `l` of column `c`'s text, compared where SQLite holds it;
+// -1 when it is not there.
+qsizetype posicionEn(const SentenciaRepetida& q, int c, const QStringList& l) {
+  for (qsizetype i = 0; i < l.size(); ++i)
+    if (q.textoIgual(c, l[i])) return i;
+  return -1;
+}
+
 // Reads the rows of kSqlEncestadasSocio or kSqlEncestadaPaloma, one row per
 // race row of a pigeon, its race rows together in race-number order: the
 // pigeons flying in some race of `punto`, with the modes of the races of
-// `grid`.
+// `grid`. A ring is built once per pigeon; the race numbers are the grid's
+// own texts, and rossors, colours and modes are shared between the rows
+// that repeat them.
 std::vector<PalomaEncestada> leerEncestadas(SentenciaRepetida& q, const QStringList& punto, const QStringList& grid) {
   std::vector<PalomaEncestada> r;
+  TextosRepetidos rosores, colores, modos;
   bool abierta = false;  // the last pigeon read is still gathering its race rows
   bool enPunto = false;  // it flies in a race of the point
   while (q.siguiente()) {
-    const QString anilla = q.texto(0);
     const int anio = int(q.entero(1));
-    if (!abierta || r.back().anio != anio || r.back().anilla.compare(anilla, Qt::CaseInsensitive) != 0) {
+    // The same pigeon as the last row: its ring as stored, or the same
+    // ring in other case.
+    std::optional<QString> anilla;  // built once, and only when needed
+    bool misma = false;
+    if (abierta && r.back().anio == anio) {
+      misma = q.textoIgual(0, r.back().anilla);
+      if (!misma) misma = r.back().anilla.compare(*(anilla = q.texto(0)), Qt::CaseInsensitive) == 0;
+    }
+    if (!misma) {
       if (abierta && !enPunto) r.pop_back();
       PalomaEncestada p;
-      p.anilla = anilla;
+      p.anilla = anilla ? std::move(*anilla) : q.texto(0);
       p.anio = anio;
-      const QString rosor = q.texto(2), color = q.texto(3);
-      p.rosor = rosor.trimmed().isEmpty() ? QString() : rosor;
-      p.color = color.trimmed().isEmpty() ? QString() : color;
+      p.rosor = rosores.tomar(q, 2, sinBlancos);
+      p.color = colores.tomar(q, 3, sinBlancos);
       p.macho = q.entero(4) != 0;
       p.cesta = q.entero(5);
       r.push_back(std::move(p));
@@ -352,12 +398,12 @@ std::vector<PalomaEncestada> leerEncestadas(SentenciaRepetida& q, const QStringL
       enPunto = false;
     }
     PalomaEncestada& p = r.back();
-    const QString n = q.texto(6);
-    if (!enPunto && punto.contains(n)) {
+    if (!enPunto && posicionEn(q, 6, punto) >= 0) {
       enPunto = true;
       if (!q.nulo(8)) p.orden = q.entero(8);
     }
-    if (grid.contains(n)) p.modalidades[n] = q.texto(7).trimmed();
+    if (const qsizetype i = posicionEn(q, 6, grid); i >= 0)
+      p.modalidades[grid[i]] = modos.tomar(q, 7, [](const QString& t) { return t.trimmed(); });
   }
   if (abierta && !enPunto) r.pop_back();
   return r;
@@ -381,7 +427,10 @@ std::vector<PalomaEncestada> MesaEnceste::leerEncestadasSocio(const std::optiona
 
 void MesaEnceste::CargarPalomasConcurso() {
   encestadas_ = leerEncestadasSocio(std::nullopt);
-  std::stable_sort(encestadas_.begin(), encestadas_.end(), antes);
+  // Read in the order of the member's pigeons, which is most often already
+  // the list's.
+  if (!std::is_sorted(encestadas_.begin(), encestadas_.end(), antes))
+    std::stable_sort(encestadas_.begin(), encestadas_.end(), antes);
 }
 
 void MesaEnceste::actualizarEncestada(const Anilla& paloma) {

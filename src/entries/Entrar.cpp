@@ -72,8 +72,10 @@ std::optional<long long> LimiteSocioConcurso(const QSqlDatabase& db, const Clave
            QStringLiteral("SELECT ps.IslaNoInsular, ct.NPalomas, ct.NPalomasNoIsla FROM Concurso c "
                           "JOIN PuntoSuelta ps ON c.PuntoSuelta = ps.Codigo "
                           "JOIN Campeonato ca ON c.TCampeonato = ca.Codigo "
-                          "JOIN CampeonatoTConcurso ct ON ct.CodigoCampeonato = ca.Codigo AND ct.TConcurso = c.TConcurso "
-                          "WHERE c.Fecha = ? AND c.Numero = ? ORDER BY ct.rowid LIMIT 1"),
+                          // The type's first row, found in its index, not by sorting the type's rows.
+                          "JOIN CampeonatoTConcurso ct ON ct.rowid = (SELECT MIN(rowid) FROM CampeonatoTConcurso "
+                          "WHERE CodigoCampeonato = ca.Codigo AND TConcurso = c.TConcurso) "
+                          "WHERE c.Fecha = ? AND c.Numero = ?"),
            concurso.valores());
   if (!tipo.isEmpty() && !tipo.value(QStringLiteral("NPalomas")).isNull()) limite = limiteDe(tipo);
   return limite;

@@ -1,4 +1,5 @@
 #include "app/comun/Formato.h"
+#include "app/datos/Claves.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -62,6 +63,31 @@ TEST(Fechas, TextoIsoYPivote) {
   EXPECT_EQ(isoATexto(""), "");
   EXPECT_EQ(nombreMes(9), QStringLiteral("septiembre"));
   EXPECT_EQ(nombreDiaSemana(QDate(2026, 12, 12).dayOfWeek()), QStringLiteral("sábado"));
+}
+
+// The stored date, both ways: a time after it ignored, a date that does not
+// exist is no date.
+TEST(Fechas, Iso) {
+  const struct {
+    const char* iso;
+    QDate fecha;
+  } casos[] = {
+      {"2026-05-16", QDate(2026, 5, 16)},      {"2026-05-16 07:30:00", QDate(2026, 5, 16)},
+      {"2024-02-29", QDate(2024, 2, 29)},      {"2026-02-29", QDate()},
+      {"2026-13-01", QDate()},                 {"2026-00-10", QDate()},
+      {"1000-01-01", QDate(1000, 1, 1)},       {"9999-12-31", QDate(9999, 12, 31)},
+      {"2026/05/16", QDate()},
+      {"", QDate()},                           {"20a6-05-16", QDate()},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(fechaDesdeIso(c.iso), c.fecha) << c.iso;
+    EXPECT_EQ(ClaveConcurso::deIso(c.iso, "01").fecha, c.fecha) << c.iso;
+  }
+  for (const QDate& d : {QDate(2026, 5, 6), QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(2024, 2, 29)})
+    EXPECT_EQ(fechaDesdeIso(fechaIso(d)), d) << fechaIso(d).toStdString();
+  EXPECT_EQ(fechaIso(QDate(1999, 12, 31)), "1999-12-31");
+  EXPECT_EQ(ClaveConcurso({QDate(2026, 10, 3), "05"}).fechaIso(), "2026-10-03");
+  EXPECT_EQ(fechaIso(QDate()), "");
 }
 
 // The long date in words is Spanish whatever the machine's locale.

@@ -141,6 +141,20 @@ TEST_F(MesaTest, SeriesComesFromARaceOfThisGrid) {
   EXPECT_EQ(m->concursoSerieMesa(), "03");
   EXPECT_FALSE(textos().contains(kSinSerie));
 
+  // Of several races with series, the lowest number, even when its
+  // championship comes later in the grid; of its series, the lowest code.
+  ejecutar(b.db, "UPDATE Campeonato SET Orden = -1 WHERE Codigo = '50'");
+  GuardarRegistro(b.db, "Serie", {{"Fecha", kFechaMesa}, {"Numero", "50"}, {"Codigo", "A0"}, {"NPalomas", 7}},
+                  {"Fecha", "Numero", "Codigo"});
+  GuardarRegistro(b.db, "Serie", {{"Fecha", kFechaMesa}, {"Numero", "03"}, {"Codigo", "T0"}, {"NPalomas", 6}},
+                  {"Fecha", "Numero", "Codigo"});
+  GuardarRegistro(b.db, "Serie", {{"Fecha", kFechaMesa}, {"Numero", "03"}, {"Codigo", "R0"}, {"NPalomas", 5}},
+                  {"Fecha", "Numero", "Codigo"});
+  m = abrir();
+  ASSERT_EQ(numeros(*m).front(), "50");
+  EXPECT_EQ(m->palomasSerie(), 5);
+  EXPECT_EQ(m->concursoSerieMesa(), "03");
+
   // The only series of the date belongs to a race of another release point.
   ejecutar(b.db, "DELETE FROM Serie WHERE Fecha = ?", {kFechaMesa});
   GuardarRegistro(b.db, "PuntoSuelta", {{"Codigo", "102"}, {"Nombre", "TEGUISE"}, {"IslaNoInsular", 1}}, {"Codigo"});
@@ -256,6 +270,49 @@ TEST_F(MesaTest, BasketedListColumnsGroupingAndReleasePoint) {
       EXPECT_EQ(p.modalidades.at("50"), "FC");
       EXPECT_EQ(p.cesta, 1);
     }
+}
+
+// Each pigeon of the list shows its own rossor, colour and mode, however
+// many others share them, differ only in case, or leave them blank: more
+// different colours than the desk keeps once read.
+TEST_F(MesaTest, BasketedListShowsEachPigeonsOwnTexts) {
+  struct Caso {
+    const char* anilla;
+    QVariant color, rosor;
+    const char* modo;
+    QString color_, rosor_, modo_;  // as shown
+  };
+  std::vector<Caso> casos{
+      {"ESP0000001", "AZUL", "Chip", "CO", "AZUL", "Chip", "CO"},
+      {"ESP0000002", "azul", "chip", "co", "azul", "chip", "co"},
+      {"ESP0000003", "   ", "  ", " DE ", "", "", "DE"},
+      {"ESP0000004", QVariant(), QVariant(), "SE", "", "", "SE"},
+      {"ESP0000005", "AZUL", "Chip", "CO", "AZUL", "Chip", "CO"},
+  };
+  for (int i = 0; i < 18; ++i) {
+    const QString c = QStringLiteral("COLOR %1").arg(i);
+    casos.push_back({nullptr, c, QStringLiteral("R%1").arg(i), "DE", c, QStringLiteral("R%1").arg(i), "DE"});
+  }
+  casos.push_back({nullptr, "COLOR 17", "R17", "DE", "COLOR 17", "R17", "DE"});
+  casos.push_back({nullptr, "Color 0", "r0", "DE", "Color 0", "r0", "DE"});
+  std::map<QString, const Caso*> porAnilla;
+  for (size_t i = 0; i < casos.size(); ++i) {
+    const QString anilla = casos[i].anilla ? QString(casos[i].anilla) : QStringLiteral("ESP01%1").arg(i, 5, 10, QChar('0'));
+    paloma(b.db, anilla, 2014);
+    entrada(b.db, anilla, 2014, {{"01", casos[i].modo}}, 1);
+    ejecutar(b.db, "UPDATE Paloma SET Color = ? WHERE NAnilla = ?", {casos[i].color, anilla});
+    ejecutar(b.db, "UPDATE PaloConc SET Rosor = ? WHERE Paloma = ?", {casos[i].rosor, anilla});
+    porAnilla[anilla] = &casos[i];
+  }
+  const auto m = abrir();
+  ASSERT_EQ(m->encestadas().size(), casos.size());
+  for (const auto& p : m->encestadas()) {
+    SCOPED_TRACE(p.anilla.toStdString());
+    const Caso& c = *porAnilla.at(p.anilla);
+    EXPECT_EQ(p.color, c.color_);
+    EXPECT_EQ(p.rosor, c.rosor_);
+    EXPECT_EQ(p.modalidades.at("01"), c.modo_);
+  }
 }
 
 // ---- Selection -----------------------------------------------------------------------

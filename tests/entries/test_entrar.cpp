@@ -143,6 +143,20 @@ TEST_F(Registro, CupoDelSocio) {
          r.otras(2, "01");
        },
        "(01/CO)", "(01:)", "(01/CO)", "(01:)", ""},
+      {"de dos filas del mismo tipo cuenta la primera guardada (la que rebaja)",
+       [](Registro& r) {
+         ejecutar(r.b.db, "INSERT INTO CampeonatoTConcurso (CodigoCampeonato, TConcurso, NPalomas, NPalomasNoIsla) "
+                          "VALUES ('77', 'VELOCIDAD', 2, 2), ('77', 'VELOCIDAD', 9, 9)");
+         r.otras(2, "01");
+       },
+       "(01/CO)", "(01:)", "(01/FC)", "(01:)", "01"},
+      {"de dos filas del mismo tipo cuenta la primera guardada (la que no rebaja)",
+       [](Registro& r) {
+         ejecutar(r.b.db, "INSERT INTO CampeonatoTConcurso (CodigoCampeonato, TConcurso, NPalomas, NPalomasNoIsla) "
+                          "VALUES ('77', 'VELOCIDAD', 9, 9), ('77', 'VELOCIDAD', 2, 2)");
+         r.otras(2, "01");
+       },
+       "(01/CO)", "(01:)", "(01/CO)", "(01:)", ""},
       {"fuera de las islas cuenta NPalomasNoIsla", [](Registro& r) { r.otras(4, "05"); }, "(05/CO)", "(05:)",
        "(05/CO)", "(05:)", ""},
       {"fuera de las islas, lleno", [](Registro& r) { r.otras(5, "05"); }, "(05/CO)", "(05:)", "(05/FC)", "(05:)",

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -206,10 +207,29 @@ QString fechaATexto(const QDate& fecha) {
 }
 
 QString fechaIso(const QDate& fecha) {
-  return fecha.isValid() ? fecha.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+  if (!fecha.isValid()) return QString();
+  int anio = 0, mes = 0, dia = 0;
+  fecha.getDate(&anio, &mes, &dia);
+  // A year of four digits written by hand: a key of every race is written
+  // so, and Qt's formatting builds and parses the pattern each time.
+  if (anio < 1000 || anio > 9999) return fecha.toString(QStringLiteral("yyyy-MM-dd"));
+  const char16_t t[10] = {char16_t(u'0' + anio / 1000),     char16_t(u'0' + anio / 100 % 10),
+                          char16_t(u'0' + anio / 10 % 10),  char16_t(u'0' + anio % 10),
+                          u'-',                             char16_t(u'0' + mes / 10),
+                          char16_t(u'0' + mes % 10),        u'-',
+                          char16_t(u'0' + dia / 10),        char16_t(u'0' + dia % 10)};
+  return QString(reinterpret_cast<const QChar*>(t), 10);
 }
 
 QDate fechaDesdeIso(const QString& iso) {
+  // The stored form, "yyyy-MM-dd" with nothing or a time after it, read by
+  // hand; any other text as Qt's parser of that pattern reads it.
+  const auto cifra = [&](qsizetype i) { return iso[i] >= u'0' && iso[i] <= u'9' ? iso[i].unicode() - u'0' : -1; };
+  if (iso.size() >= 10 && iso[4] == u'-' && iso[7] == u'-') {
+    const int c[8] = {cifra(0), cifra(1), cifra(2), cifra(3), cifra(5), cifra(6), cifra(8), cifra(9)};
+    if (std::all_of(std::begin(c), std::end(c), [](int x) { return x >= 0; }))
+      return QDate(c[0] * 1000 + c[1] * 100 + c[2] * 10 + c[3], c[4] * 10 + c[5], c[6] * 10 + c[7]);
+  }
   return QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 

@@ -3,6 +3,8 @@
 // is built from typed values (a date, codes as stored) and hands back the
 // values a bound query takes, so no caller builds or parses key text.
 
+#include "app/comun/Formato.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -19,7 +21,7 @@ struct ClaveConcurso {
   // A key with a valid date and a number.
   bool valida() const { return fecha.isValid() && !numero.trimmed().isEmpty(); }
   // The date as stored ("yyyy-MM-dd") and as typed and shown ("dd/MM/yyyy").
-  QString fechaIso() const { return fecha.toString(QStringLiteral("yyyy-MM-dd")); }
+  QString fechaIso() const { return vindaro::fechaIso(fecha); }
   QString fechaTexto() const { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
   // The bound values of "Fecha = ? AND Numero = ?".
   QVariantList valores() const { return {fechaIso(), numero}; }
@@ -31,7 +33,7 @@ struct ClaveConcurso {
   // From a stored date ("yyyy-MM-dd", a time after it ignored) and a
   // number kept as it is.
   static ClaveConcurso deIso(const QString& fecha, const QString& numero) {
-    return {QDate::fromString(fecha.left(10), QStringLiteral("yyyy-MM-dd")), numero};
+    return {fechaDesdeIso(fecha), numero};
   }
 
   friend bool operator==(const ClaveConcurso& a, const ClaveConcurso& b) {
