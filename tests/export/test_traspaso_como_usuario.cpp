@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -230,8 +231,10 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
                                ? qEnvironmentVariable("VINDARO_SALIDA_PRUEBA")
                                : QDir::currentPath();
     QVERIFY(QDir().mkpath(salida));
+    // Written whole under a temporary name, then put in place: copies of
+    // this test run side by side share the folder.
     const QString captura = QDir(salida).filePath(QStringLiteral("traspaso_como_usuario.png"));
-    QFile::remove(captura);
+    bool capturada = false;
 
     QStringList vistos;  // what each step checked, in order, for a failure's message
     Guion g(120000);
@@ -293,7 +296,11 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
       // The screen as the user sees it after the run.
       QApplication::processEvents();
       const QImage pantalla = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-      QVERIFY(pantalla.save(captura));
+      QSaveFile archivoCaptura(captura);
+      QVERIFY(archivoCaptura.open(QIODevice::WriteOnly));
+      QVERIFY(pantalla.save(&archivoCaptura, "PNG"));
+      QVERIFY(archivoCaptura.commit());
+      capturada = true;
       const Lienzo todo = leerLienzo(pantalla);
       const QRect r(v->mapToGlobal(QPoint(0, 0)), v->size());
       const Lienzo ventana = leerLienzo(pantalla.copy(r));
@@ -453,7 +460,7 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
     g.iniciar();
     QCOMPARE(ejecutarPrograma(trabajo.path(), comandosMenu()), 0);
     QVERIFY2(g.terminado(), qPrintable(QStringLiteral("%1 steps left after: %2").arg(g.pendientes()).arg(vistos.join(", "))));
-    QVERIFY2(QFile::exists(captura), qPrintable(captura));
+    QVERIFY2(capturada, qPrintable(captura));
   }
 };
 
