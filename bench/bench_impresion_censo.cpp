@@ -62,6 +62,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace vindaro;
@@ -399,12 +400,16 @@ class PaginasHoja {
   bool empezada = false;
 };
 
+// A member's loft in the main database.
+struct Palomar {
+  std::string localidadP, calleP, numP, localidad, calle, num;
+};
+
 // A member of a club as both the summary and his sheets print him.
 struct SocioHoja {
   std::int64_t id = 0, palomas = 0;
   std::string codigo, nombre, apellidos, nif, licencia;
-  std::string localidadP, calleP, numP, localidad, calle, num;
-  bool palomar = false;
+  const Palomar* palomar = nullptr;
 };
 
 std::string recortado(std::string_view t) {
@@ -430,8 +435,7 @@ void BM_Hojas(benchmark::State& estado) {
     Cruda palomas(hc, "SELECT idSocio, NumeroAnillaFormateado, anio, Sexo, Color FROM vuv_contpalomas "
                       "WHERE idDireccion = ? ORDER BY idSocio, NumeroAnillaFormateado, anio");
     Cruda localidadClub(hp, "SELECT Localidad FROM Club WHERE Codigo = ?");
-    Cruda palomar(hp, "SELECT LocalidadP, CalleP, NumP, Localidad, Calle, Num FROM Socio WHERE Codigo = ? AND "
-                      "Club = ? LIMIT 1");
+    Cruda palomares(hp, "SELECT Codigo, LocalidadP, CalleP, NumP, Localidad, Calle, Num FROM Socio WHERE Club = ?");
     PaginasHoja hoja(ruta);
     FuenteHoja f7(7, false), f8(8, false), f9(9, false), f9n(9, true), f10(10, false), f10n(10, true), f14n(14, true);
     const QString titulo = QStringLiteral("ZAZO VIDODARUZA DUVIVUZEVOZ AZEROZOR ");
@@ -444,6 +448,19 @@ void BM_Hojas(benchmark::State& estado) {
       const std::string codigoClub = recortado(vindaro::bench::textoEn(clubes.s, 1));
       const QString nombreClub = qs(vindaro::bench::textoEn(clubes.s, 2));
       delClub.clear();
+      // The club's lofts, read at once, by member.
+      std::unordered_map<std::string, Palomar> palomaresClub;
+      palomares.texto(1, codigoClub);
+      while (sqlite3_step(palomares.s) == SQLITE_ROW) {
+        Palomar& l = palomaresClub[std::string(vindaro::bench::textoEn(palomares.s, 0))];
+        l.localidadP = vindaro::bench::textoEn(palomares.s, 1);
+        l.calleP = vindaro::bench::textoEn(palomares.s, 2);
+        l.numP = vindaro::bench::textoEn(palomares.s, 3);
+        l.localidad = vindaro::bench::textoEn(palomares.s, 4);
+        l.calle = vindaro::bench::textoEn(palomares.s, 5);
+        l.num = vindaro::bench::textoEn(palomares.s, 6);
+      }
+      sqlite3_reset(palomares.s);
       std::int64_t total = 0;
       sqlite3_bind_int64(socios.s, 1, idClub);
       while (sqlite3_step(socios.s) == SQLITE_ROW) {
@@ -455,18 +472,7 @@ void BM_Hojas(benchmark::State& estado) {
         s.apellidos = recortado(vindaro::bench::textoEn(socios.s, 4));
         s.nif = vindaro::bench::textoEn(socios.s, 5);
         s.licencia = vindaro::bench::textoEn(socios.s, 6);
-        palomar.texto(1, s.codigo);
-        palomar.texto(2, codigoClub);
-        if (sqlite3_step(palomar.s) == SQLITE_ROW) {
-          s.palomar = true;
-          s.localidadP = vindaro::bench::textoEn(palomar.s, 0);
-          s.calleP = vindaro::bench::textoEn(palomar.s, 1);
-          s.numP = vindaro::bench::textoEn(palomar.s, 2);
-          s.localidad = vindaro::bench::textoEn(palomar.s, 3);
-          s.calle = vindaro::bench::textoEn(palomar.s, 4);
-          s.num = vindaro::bench::textoEn(palomar.s, 5);
-        }
-        sqlite3_reset(palomar.s);
+        if (const auto l = palomaresClub.find(s.codigo); l != palomaresClub.end()) s.palomar = &l->second;
         total += s.palomas;
         delClub.push_back(std::move(s));
       }
@@ -525,13 +531,14 @@ void BM_Hojas(benchmark::State& estado) {
       for (const SocioHoja& s : delClub) {
         QString localidad = localidadDelClub;
         if (s.palomar) {
-          if (const auto a = recortado(s.localidadP); !a.empty()) localidad = qs(a);
-          else if (const auto b = recortado(s.localidad); !b.empty()) localidad = qs(b);
+          if (const auto a = recortado(s.palomar->localidadP); !a.empty()) localidad = qs(a);
+          else if (const auto b = recortado(s.palomar->localidad); !b.empty()) localidad = qs(b);
         }
         int fondo = std::max(filaY, int(hoja.parrafo(L + 1, filaY, 38, localidad, 3)));
         if (s.palomar) {
           std::string calle;
-          for (const auto& [c, n] : {std::pair{&s.calleP, &s.numP}, std::pair{&s.calle, &s.num}}) {
+          for (const auto& [c, n] : {std::pair{&s.palomar->calleP, &s.palomar->numP},
+                                     std::pair{&s.palomar->calle, &s.palomar->num}}) {
             calle = recortado(*c);
             if (calle.empty()) continue;
             if (!recortado(*n).empty()) calle += " Nº " + *n;
@@ -578,9 +585,9 @@ void BM_Hojas(benchmark::State& estado) {
         std::string d = "   Declaración que presenta el socio D. " + s.nombre + ' ' + s.apellidos + " D.N.I.: " + s.nif +
                         " y con licencia nº " + s.licencia + " perteneciente al " + nombreClub.toStdString();
         if (s.palomar) {
-          d += " de las palomas de su propiedad existentes en su palomar, sito en " + s.localidadP + ", Calle " +
-               recortado(s.calleP) + ' ';
-          if (!s.numP.empty()) d += " núm " + s.numP;
+          d += " de las palomas de su propiedad existentes en su palomar, sito en " + s.palomar->localidadP +
+               ", Calle " + recortado(s.palomar->calleP) + ' ';
+          if (!s.palomar->numP.empty()) d += " núm " + s.palomar->numP;
           d += '.';
         }
         const QString declaracion = qs(d);
