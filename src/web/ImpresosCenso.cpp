@@ -7,6 +7,7 @@
 #include "app/impresion/Impresora.h"
 #include "web/BaseCenso.h"
 
+#include <QHash>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -103,13 +104,49 @@ class LectorPalomar {
   SentenciaRepetida q_;
 };
 
+// The lofts of one club's members in the main database, read at once by
+// the club's code and found by the member's code as the database compares
+// codes (NOCASE; a member's code and his club's are the table's key): one
+// read for a club's summary or sheets instead of one a member.
+class PalomaresClub {
+ public:
+  PalomaresClub(const QSqlDatabase& principal, const QString& codigoClub) : club_(codigoClub) {
+    // A null code is bound as a null, which no row equals.
+    if (codigoClub.isNull()) return;
+    SentenciaRepetida q(principal, QStringLiteral("SELECT Codigo, LocalidadP, CalleP, NumP, Localidad, Calle, Num "
+                                                  "FROM Socio WHERE Club = ?"));
+    q.ligar(0, codigoClub);
+    while (q.siguiente()) {
+      if (q.nulo(0)) continue;
+      const QString clave = plegadoNocase(q.texto(0));
+      if (!porSocio_.contains(clave))
+        porSocio_.insert(clave, PalomarSocio{q.valor(1), q.valor(2), q.valor(3), q.valor(4), q.valor(5), q.valor(6)});
+    }
+  }
+
+  // Whether this is the club of `codigoClub`, a null code apart from an empty one.
+  bool esDe(const QString& codigoClub) const { return club_.isNull() == codigoClub.isNull() && club_ == codigoClub; }
+
+  std::optional<PalomarSocio> leer(const QString& codigoSocio) const {
+    if (codigoSocio.isNull()) return std::nullopt;
+    const auto it = porSocio_.constFind(plegadoNocase(codigoSocio));
+    if (it == porSocio_.cend()) return std::nullopt;
+    return *it;
+  }
+
+ private:
+  QString club_;
+  QHash<QString, PalomarSocio> porSocio_;
+};
+
 // The declaration of a member: his texts and his club's from the census
 // file, his loft from the main database, read by statements prepared once
-// for all the members a print reads.
+// for all the members a print reads; with `porClub`, for a print of many
+// members, the lofts of each member's club are read at once.
 class LectorDeclaracion {
  public:
-  LectorDeclaracion(const QSqlDatabase& censo, const QSqlDatabase& principal)
-      : socio_(censo, QStringLiteral("SELECT c.Codigo, s.Codigo, s.Nombre, s.Apellidos, s.NIF, s.Licencia, c.Nombre, "
+  LectorDeclaracion(const QSqlDatabase& censo, const QSqlDatabase& principal, bool porClub = false)
+      : principal_(principal), porClub_(porClub), socio_(censo, QStringLiteral("SELECT c.Codigo, s.Codigo, s.Nombre, s.Apellidos, s.NIF, s.Licencia, c.Nombre, "
                                      "s.TanDem, s.NombreT1, s.ApellidosT1, s.NIFT1, s.LicenciaT1, s.NombreT2, "
                                      "s.ApellidosT2, s.NIFT2, s.LicenciaT2 "
                                      "FROM vuv_contsocios s LEFT JOIN club c ON c.idPasarelaClub = s.idDireccion "
@@ -136,7 +173,7 @@ class LectorDeclaracion {
     const QString codigoSocio = t(1), codigoClub = t(0);
     while (socio_.siguiente()) {
     }
-    if (const auto p = palomar_.leer(codigoSocio, codigoClub)) {
+    if (const auto p = palomar(codigoSocio, codigoClub)) {
       s += QStringLiteral(" de las palomas de su propiedad existentes en su palomar, sito en ") + texto(p->LocalidadP) +
            QStringLiteral(", Calle ") + texto(p->CalleP).trimmed() + u' ';
       const QString num = texto(p->NumP);
@@ -147,8 +184,17 @@ class LectorDeclaracion {
   }
 
  private:
+  std::optional<PalomarSocio> palomar(const QString& codigoSocio, const QString& codigoClub) {
+    if (!porClub_) return palomar_.leer(codigoSocio, codigoClub);
+    if (!club_ || !club_->esDe(codigoClub)) club_.emplace(principal_, codigoClub);
+    return club_->leer(codigoSocio);
+  }
+
+  const QSqlDatabase& principal_;
+  bool porClub_;
   SentenciaRepetida socio_;
   LectorPalomar palomar_;
+  std::optional<PalomaresClub> club_;
 };
 
 }  // namespace
@@ -372,7 +418,7 @@ std::optional<Mensaje> ImprimirCensosSocios(Impresora& imp, const QSqlDatabase& 
           // Prepared with the first member, inside the job's guard.
           if (!declaraciones) {
             palomas.emplace(censo, idClub, std::is_sorted(socios.begin(), socios.end()));
-            declaraciones.emplace(censo, datos.principal);
+            declaraciones.emplace(censo, datos.principal, socios.size() > 1);
           }
           dibujarCensoSocio(imp, *declaraciones, socios[i], *palomas, datos);
         }))
@@ -476,7 +522,7 @@ std::optional<Mensaje> ImprimirResumenCensoClub(Impresora& imp, const QSqlDataba
         texto(valor(datos.principal, QStringLiteral("SELECT Localidad FROM Club WHERE Codigo = ?"), {codigoClub}))
             .trimmed();
 
-    LectorPalomar palomares(datos.principal);
+    const PalomaresClub palomares(datos.principal, codigoClub);
 
     ImprimirMarcoListadoCenso(imp, m, datos.anio, pagina, datos.nacional, datos.emblemas);
 
@@ -503,7 +549,7 @@ std::optional<Mensaje> ImprimirResumenCensoClub(Impresora& imp, const QSqlDataba
       if (imp.cancelado()) return;
       int fondo = filaY;
       const QString codigoSocio = texto(s.Codigo).trimmed();
-      const auto palomar = palomares.leer(codigoSocio, codigoClub);
+      const auto palomar = palomares.leer(codigoSocio);
 
       QString localidad = localidadClub;
       if (palomar) {

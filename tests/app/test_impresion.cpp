@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -127,6 +128,42 @@ TEST(Impresora, EscalasSobreLaHojaA4) {
   EXPECT_FALSE(imp.fijarAnchoPapel(40000));
   EXPECT_FALSE(imp.fijarAltoPapel(0));
   EXPECT_EQ(imp.anchoPapel(), 16838);
+}
+
+// The width of a text with spaces, which the surface adds up from its
+// words', is the width of the whole text as the font shapes it, to the
+// last bit, in every face the listings print with: a paragraph broken or
+// justified on it breaks where the whole text's width says.
+TEST(Impresora, AnchoDeUnTextoConEspaciosEsElDelTextoEntero) {
+  Impresora imp(QDir::tempPath());  // in twips
+  const struct {
+    const char* fuente;
+    double puntos;
+    bool negrita;
+  } fuentes[] = {{"Arial", 10, false}, {"Arial", 9, true}, {"Arial", 7, false}, {"Times New Roman", 12, false},
+                 {"Courier New", 10, true}, {"Monotype Corsiva", 14, false}};
+  const char* textos[] = {
+      "   Declaración que presenta el socio D. Ana Gil Pérez D.N.I.: 1234Z y con licencia nº 77 ",
+      "oficial office fluffy affix Waving AVA To Ty Yo",  // ligatures and kerning pairs within words
+      "aa  bb   cc    dd ",                              // spaces doubled, as justification adds them
+      " x", "x ", "  ",
+      "Ñandú, cigüeña: «Año» — ‘ok’ ½ €",
+      "a\tb c",           // a tab: measured whole
+      "pa\u00adlo ma",    // a soft hyphen: measured whole
+  };
+  for (const auto& f : fuentes) {
+    imp.fijarFuente(QString::fromUtf8(f.fuente), f.puntos, f.negrita, false);
+    QFont qt(Impresora::familiaInstalada(QString::fromUtf8(f.fuente)));
+    qt.setPixelSize(qRound(f.puntos * 20));
+    qt.setBold(f.negrita);
+    qt.setKerning(false);
+    qt.setHintingPreference(QFont::PreferFullHinting);
+    const QFontMetricsF metricas(qt);
+    for (const char* t : textos) {
+      const QString texto = QString::fromUtf8(t);
+      EXPECT_EQ(imp.anchoTexto(texto), metricas.horizontalAdvance(texto)) << f.fuente << " " << f.puntos << ": " << t;
+    }
+  }
 }
 
 TEST_F(ImpresionPdf, JustificarLineaEnsanchaLosHuecosDeIzquierdaADerecha) {

@@ -526,6 +526,39 @@ TEST_F(ImpresosCenso, VariosSociosDelClubEnUnaConexion) {
   }
 }
 
+// A print of many members finds each one's loft by his code and his
+// club's as the main database compares them (letters in either case), and
+// only his club's: a member without one, or with one only in another club,
+// gets none.
+TEST_F(ImpresosCenso, PalomaresDeVariosSociosDelClub) {
+  censo("INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion, NIF, Licencia) VALUES "
+        "(47, 'ab7', 'Olga', 'Sanz', 17, '2B', '3'), (50, '0020', 'Raúl', 'Cid', 17, '3C', '4'), "
+        "(52, '0022', 'Pío', 'Luz', 17, '4D', '5')");
+  escribir(base.db, "INSERT INTO Club (Codigo, Nombre, Localidad) VALUES ('00202', 'C.C. Sur', 'Arafo')");
+  escribir(base.db, "INSERT INTO Socio (Club, Codigo, Nombre, LocalidadP, CalleP, NumP) VALUES "
+                    "('00101', 'AB7', 'Olga', 'Sauzal', 'Alta', '5'), ('00202', '0020', 'Raúl', 'Arafo', 'Baja', '6')");
+  struct Caso {
+    std::int64_t socio;
+    const char* fin;  // how the declaration ends
+  };
+  const Caso casos[] = {{41, "perteneciente al C.C. Norte de las palomas de su propiedad existentes en su palomar, "
+                             "sito en La Vega, Calle Mayor núm 3."},
+                        {47, "sito en Sauzal, Calle Alta núm 5."},
+                        {50, "y con licencia nº 4 perteneciente al C.C. Norte"},
+                        {52, "y con licencia nº 5 perteneciente al C.C. Norte"}};
+  const QString ruta = imprimir([&](Impresora& imp) {
+    const Conexion c(abrirBDCenso(carpeta()));
+    return ImprimirCensosSocios(imp, c, 17, {41, 47, 50, 52}, datos(), false);
+  });
+  ASSERT_FALSE(ruta.isEmpty());
+  const auto paginas = leerPaginas(ruta);
+  ASSERT_EQ(paginas.size(), qsizetype(std::size(casos)));
+  for (std::size_t i = 0; i < std::size(casos); ++i) {
+    const QString parrafo = normal(texto(paginas[qsizetype(i)], 44, 74));
+    EXPECT_TRUE(parrafo.endsWith(QString::fromUtf8(casos[i].fin))) << casos[i].socio << ": " << parrafo.toStdString();
+  }
+}
+
 namespace {
 
 // A page of a PDF as a grey image of 10 pixels to the millimetre.

@@ -157,7 +157,20 @@ QString carpetaTemporal(const QString& carpetaTrabajo, QString& error) {
 
 struct Impresora::Estado {
   QString carpetaTrabajo;  // the PDF goes into its "temp" folder
-  QString impresora;  // empty: PDF
+  // The destination: an installed printer, or empty for a PDF. The
+  // default printer is asked for only when the destination is first
+  // needed, and never by a job told where to go before that: asking the
+  // printing system costs more than a short listing.
+  QString impresora;
+  bool impresoraPredeterminada = false;  // `impresora` still to be asked for
+  const QString& destinoImpresora() {
+    if (impresoraPredeterminada) {
+      impresoraPredeterminada = false;
+      const QString nombre = QPrinterInfo::defaultPrinterName();
+      impresora = (!nombre.isEmpty() && impresorasInstaladas().contains(nombre)) ? nombre : QString();
+    }
+    return impresora;
+  }
   QString nombrePdf = QStringLiteral("Vindaro");
   QString rutaPdf;
   std::function<bool(int)> progreso;
@@ -276,9 +289,38 @@ struct Impresora::Estado {
   double ancho(const QString& texto) const {
     MedidasFuente& m = medidas();
     if (const auto it = m.anchos.constFind(texto); it != m.anchos.cend()) return *it;
+    if (const auto a = anchoPorPalabras(texto)) return *a;
     const double a = metricas().horizontalAdvance(texto);
     guardarMedida();
     medidas().anchos.insert(texto, a);
+    return a;
+  }
+  // The advance of a text of Latin letters and spaces as the sum of its
+  // words' and spaces' advances, each measured (and kept) on its own: the
+  // fonts print without kerning and join no glyphs across a space, so the
+  // sum is the whole text's advance to the last bit (advances are whole
+  // 64ths of a twip). A paragraph's line measured at each break point and
+  // at each step of its justification then costs a few look-ups of words
+  // measured before, not a shaping of the line each time, and the lines
+  // themselves, most never measured again, are not kept. Nothing for a
+  // text with no space to split at, or with other than Latin letters,
+  // control characters or soft hyphens, whose advance can depend on its
+  // neighbours: such a text is measured whole.
+  std::optional<double> anchoPorPalabras(const QString& texto) const {
+    if (texto.size() < 2 || !texto.contains(u' ')) return std::nullopt;
+    for (const QChar c : texto)
+      if (c.unicode() < 0x20 || c.unicode() >= 0x250 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) ||
+          c.unicode() == 0xad)
+        return std::nullopt;
+    static const QString espacio = QStringLiteral(" ");
+    double a = 0;
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= texto.size(); ++i) {
+      if (i < texto.size() && texto[i] != u' ') continue;
+      if (i > inicio) a += ancho(texto.mid(inicio, i - inicio));
+      if (i < texto.size()) a += ancho(espacio);
+      inicio = i + 1;
+    }
     return a;
   }
   // A one-line text drawn before in the current font, as the glyphs that
@@ -362,8 +404,8 @@ struct Impresora::Estado {
     actual->orientacion = orientacion;
   }
 
-  QString destino() const {
-    return impresora.isEmpty() ? QDir::toNativeSeparators(salida ? salida->parte : QString()) : impresora;
+  QString destino() {
+    return destinoImpresora().isEmpty() ? QDir::toNativeSeparators(salida ? salida->parte : QString()) : impresora;
   }
 
   // Drops the output and its partial file.
@@ -454,23 +496,27 @@ struct Impresora::Estado {
 };
 
 Impresora::Impresora(const QString& carpetaTrabajo) : e_(std::make_unique<Estado>()) {
-  e_->carpetaTrabajo = carpetaTrabajo; fijarImpresora(QPrinterInfo::defaultPrinterName()); }
+  e_->carpetaTrabajo = carpetaTrabajo;
+  e_->impresoraPredeterminada = true;
+}
 
 Impresora::~Impresora() { abandonar(); }
 
 QStringList Impresora::impresorasInstaladas() { return QPrinterInfo::availablePrinterNames(); }
 
 void Impresora::fijarImpresora(const QString& nombre) {
+  e_->impresoraPredeterminada = false;
   e_->impresora = (!nombre.isEmpty() && impresorasInstaladas().contains(nombre)) ? nombre : QString();
 }
 
 void Impresora::fijarSalidaPdf(const QString& nombre) {
+  e_->impresoraPredeterminada = false;
   e_->impresora.clear();
   e_->nombrePdf = nombre;
 }
 
-bool Impresora::salidaPdf() const { return e_->impresora.isEmpty(); }
-QString Impresora::impresora() const { return e_->impresora; }
+bool Impresora::salidaPdf() const { return e_->destinoImpresora().isEmpty(); }
+QString Impresora::impresora() const { return e_->destinoImpresora(); }
 
 void Impresora::fijarProgreso(std::function<bool(int pagina)> progreso) { e_->progreso = std::move(progreso); }
 bool Impresora::cancelado() const { return e_->cancelado; }
@@ -527,7 +573,7 @@ bool Impresora::finalizarDocumento(QString* error) {
     QFile::remove(parte);
     return fallo(QStringLiteral("No se ha podido imprimir en %1.").arg(destino));
   }
-  if (!e_->impresora.isEmpty()) {
+  if (!e_->destinoImpresora().isEmpty()) {
     const bool enviado = enviarAImpresora(e_->impresora, parte);
     QFile::remove(parte);
     if (!enviado) return fallo(QStringLiteral("No se ha podido imprimir en %1.").arg(destino));

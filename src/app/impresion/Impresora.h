@@ -11,7 +11,10 @@
 // sets what it needs. The widths of texts measured or printed are kept
 // for each font (a bounded number of them), and so are the glyphs of the
 // texts printed more than once, drawn again as they were shaped: the words
-// every page repeats are shaped once, and print as the text would.
+// every page repeats are shaped once, and print as the text would. A text
+// of Latin words is measured as the sum of its words and spaces (the fonts
+// print without kerning), so that a paragraph's lines, measured at each
+// break point and justification step, cost look-ups of words, not shapings.
 
 #include <QColor>
 #include <QString>
@@ -37,8 +40,9 @@ class Impresora {
   enum class Orientacion { Vertical, Horizontal };
 
   // The output goes to the default installed printer, or to a PDF in the
-  // "temp" folder of `carpetaTrabajo` when none is installed. Paper A4
-  // portrait, twips, "Arial" 10, black.
+  // "temp" folder of `carpetaTrabajo` when none is installed (the default
+  // is asked for when the destination is first needed, never when another
+  // is set before). Paper A4 portrait, twips, "Arial" 10, black.
   explicit Impresora(const QString& carpetaTrabajo);
   // A job that was not ended is abandoned.
   ~Impresora();
