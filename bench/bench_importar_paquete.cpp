@@ -5,8 +5,9 @@
 // - the entries step alone (" P. a Concurso": a club's race-day entries,
 //   then its race rows in three races with their checks and the member's
 //   quota) on a season, against the package's rows read and as many rows
-//   written; arguments: the club's entries (its race rows are three times
-//   as many) and the season's race rows;
+//   written, each as the path stores it (a race row with its race's type
+//   and its results at their defaults); arguments: the club's entries (its
+//   race rows are three times as many) and the season's race rows;
 // - a club's whole package at the federation (members, pigeons, race-day
 //   entries and race rows) on a federation of 20 clubs, against a floor
 //   that also does the point look-ups its checks need (the stored record,
@@ -239,8 +240,18 @@ void BM_SueloEntradas(benchmark::State& estado) {
       }
       Cruda leerSeri(hp, "SELECT Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series, TCampeonato, Pichon "
                          "FROM PaloSeri ORDER BY Fecha, NConcurso, Paloma, \"Año\"");
+      // A new race row holds its race's type (the race's empty one as its
+      // default, read once) and its results empty, each at its type's default,
+      // as the path stores it.
       Cruda escribirSeri(h, "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad, Series, TCampeonato, "
-                            "Pichon) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                            "Pichon, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, Puntos, CoeficienteDesempate, "
+                            "ClasD, PuntosD, CoeficienteDesempateD, ClasS, PuntosS, VelocidadS, CoeficienteDesempateS) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, '00:00:00', 0, 0.0, 0, 0.0, 0, 0, 0.0, 0, 0, 0.0, 0.0)");
+      {
+        Cruda tipo(h, "SELECT IFNULL(NULLIF(TConcurso, ''), ' ') FROM Concurso WHERE Fecha = '2026-05-16' AND Numero = '01'");
+        sqlite3_step(tipo.s);
+        sqlite3_bind_text(escribirSeri.s, 9, bench::textoEn(tipo.s, 0).data(), -1, SQLITE_TRANSIENT);
+      }
       while (sqlite3_step(leerSeri.s) == SQLITE_ROW) {
         for (int c : {0, 1, 2, 4, 5, 6}) enSitio(escribirSeri, c + 1, leerSeri.s, c);
         for (int c : {3, 7}) sqlite3_bind_int64(escribirSeri.s, c + 1, sqlite3_column_int64(leerSeri.s, c));

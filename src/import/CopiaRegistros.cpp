@@ -111,14 +111,6 @@ bool esFecha(QByteArrayView t) {
   return (t[10] == ' ' || t[10] == 'T') && esHora(t.sliced(11));
 }
 
-// A value of the source or given by the reader, read once.
-struct ValorLeido {
-  SentenciaRepetida::ClaseValor clase = SentenciaRepetida::ClaseValor::Nulo;
-  long long entero = 0;
-  double real = 0;
-  QByteArrayView utf8;  // a text's bytes
-};
-
 std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v) {
   using Clase = SentenciaRepetida::ClaseValor;
   if (c.clase == ClaseCampo::Libre) return QVariant();
@@ -307,8 +299,12 @@ CopiaRegistros::CopiaRegistros(const QSqlDatabase& principal, const QString& tab
       campoDePropio_[c.propio] = int(campos_.size());
     } else {
       c.fuente = columnaDe(fuente, col.nombre);
-      if (c.fuente < 0) faltantes_ << col.nombre;
-      else if (c.comprobacion.clase != ClaseCampo::Libre) revisados_.push_back(int(campos_.size()));
+      if (c.fuente < 0) {
+        faltantes_ << col.nombre;
+      } else {
+        copiados_.push_back(int(campos_.size()));
+        if (c.comprobacion.clase != ClaseCampo::Libre) revisados_.push_back(int(campos_.size()));
+      }
     }
     campos_.push_back(c);
   }
@@ -356,16 +352,22 @@ bool CopiaRegistros::fijar(int propio, const QVariant& valor) {
   return admitido.has_value();
 }
 
+void CopiaRegistros::leer() {
+  if (filaLeida_ == fuente_.pasos()) return;
+  for (int i : copiados_) campos_[i].leido = leido(fuente_, campos_[i].fuente);
+  filaLeida_ = fuente_.pasos();
+}
+
 CopiaRegistros::Revision CopiaRegistros::revisar() {
+  leer();
   Revision r;
   for (int i : revisados_) {
     Campo& c = campos_[i];
     if (c.normal.isValid()) c.normal = QVariant();
     c.fallido = false;
-    const auto clase = fuente_.clase(c.fuente);
-    if (clase == SentenciaRepetida::ClaseValor::Nulo) continue;
-    const ValorLeido v = leido(fuente_, c.fuente);
-    if (clase == SentenciaRepetida::ClaseValor::Texto && v.utf8.isEmpty()) continue;
+    const ValorLeido& v = c.leido;
+    if (v.clase == SentenciaRepetida::ClaseValor::Nulo) continue;
+    if (v.clase == SentenciaRepetida::ClaseValor::Texto && v.utf8.isEmpty()) continue;
     std::optional<QVariant> admitido = admitir(c.comprobacion, v);
     if (admitido) {
       if (admitido->isValid()) c.normal = std::move(*admitido);
@@ -401,16 +403,22 @@ void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo&
     return;
   }
   if (c.fuente >= 0) {
-    const auto clase = fuente_.clase(c.fuente);
-    const bool vacio = clase == SentenciaRepetida::ClaseValor::Nulo ||
-                       (clase == SentenciaRepetida::ClaseValor::Texto && fuente_.utf8(c.fuente).isEmpty());
+    // As revisar() read it: bound by its kind, a text where the reading holds it.
+    using Clase = SentenciaRepetida::ClaseValor;
+    const ValorLeido& v = c.leido;
+    const bool vacio = v.clase == Clase::Nulo || (v.clase == Clase::Texto && v.utf8.isEmpty());
     if (!vacio && c.normal.isValid()) {
       ligarValor(s, posicion, c.normal);
       return;
     }
     if (!vacio || !c.defecto.isValid()) {
-      s.ligarEnSitio(posicion, fuente_, c.fuente);
-      return;
+      switch (v.clase) {
+        case Clase::Texto: s.ligarEnSitio(posicion, v.utf8); return;
+        case Clase::Entero: s.ligar(posicion, v.entero); return;
+        case Clase::Real: s.ligar(posicion, v.real); return;
+        case Clase::Nulo: s.ligarNulo(posicion); return;
+        case Clase::Bytes: s.ligarEnSitio(posicion, fuente_, c.fuente); return;
+      }
     }
   }
   if (c.defecto.isValid())
@@ -424,6 +432,7 @@ bool CopiaRegistros::actualizar() {
     // Nothing of the row can be set: whether it is there is all there is to know.
     return false;
   }
+  leer();
   int p = 0;
   for (int i : actualizados_) ligarCampo(*actualizar_, p++, campos_[i], true);
   for (int k : clave_) actualizar_->ligarEnSitio(p++, fuente_, k);
@@ -434,6 +443,7 @@ bool CopiaRegistros::actualizar() {
 void CopiaRegistros::insertar() {
   // A column the package lacks takes the same value on every row: bound
   // once, as the statement keeps its bindings between runs.
+  leer();
   for (int i = 0; i < int(campos_.size()); ++i)
     if (!constantesLigadas_ || campos_[i].fuente >= 0 || campos_[i].propio >= 0)
       ligarCampo(*insertar_, i, campos_[i], false);

@@ -57,6 +57,15 @@ struct ComprobacionCampo {
 // text taking at most 255 characters as the old text fields did.
 ComprobacionCampo comprobacionDe(const QString& tabla, const QString& columna, const QString& tipoDeclarado);
 
+// A value of a row read once from its reading: its kind, and the number or
+// the text's bytes (where SQLite holds them, good until the reading steps).
+struct ValorLeido {
+  SentenciaRepetida::ClaseValor clase = SentenciaRepetida::ClaseValor::Nulo;
+  long long entero = 0;
+  double real = 0;
+  QByteArrayView utf8;  // a text's bytes
+};
+
 // A value checked: nothing when the column cannot take it; else the value
 // to store, or an invalid QVariant when it is stored as it stands. An empty
 // value is not checked here: it stores the default.
@@ -87,7 +96,9 @@ class CopiaRegistros {
   // The current source row checked field by field against the main table.
   // A failed field is left out of the next store (an updated row keeps its
   // stored value there, an added row takes the default); a failed key field
-  // refuses the record, which must not be stored.
+  // refuses the record, which must not be stored. Each copied value is read
+  // here once, and the stores of the same row bind what this read, where
+  // the reading holds it (a store of a row not checked reads it itself).
   struct Revision {
     int campos = 0;      // copied fields, not of the key, that failed
     bool clave = false;  // a key field failed
@@ -109,6 +120,7 @@ class CopiaRegistros {
     ComprobacionCampo comprobacion;
     bool clave = false;    // one of the key columns
     bool fallido = false;  // the current row's value failed its check
+    ValorLeido leido;      // the current row's value, read by revisar()
     QVariant normal;       // valid: the current value in the column's own form
   };
   // `actualizando`: a failed field binds null, which the update's
@@ -116,6 +128,8 @@ class CopiaRegistros {
   // source's text is bound where the source holds it: the update and the
   // insert run on the row they were bound from, and bind it again on the next.
   void ligarCampo(SentenciaRepetida& s, int posicion, const Campo& c, bool actualizando) const;
+  // The current row's copied values read, once a row.
+  void leer();
 
   const SentenciaRepetida& fuente_;
   std::vector<Campo> campos_;     // the main table's columns, in order
@@ -124,9 +138,11 @@ class CopiaRegistros {
   std::vector<QVariant> propios_;
   std::vector<int> campoDePropio_;      // campos_ index of each own column
   std::vector<char> propioFallido_;     // the value given failed its column
-  std::vector<int> revisados_;          // campos_ copied from the package
+  std::vector<int> revisados_;          // campos_ copied from the package and checked
+  std::vector<int> copiados_;           // campos_ copied from the package, checked or not
   QStringList faltantes_;
   std::unique_ptr<SentenciaRepetida> actualizar_, insertar_;
+  unsigned long long filaLeida_ = ~0ULL;  // the reading's row whose values `leido` holds
   bool constantesLigadas_ = false;  // the insert holds the missing columns' values
 };
 

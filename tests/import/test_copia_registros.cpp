@@ -72,6 +72,23 @@ TEST_F(Copia, ColumnasPorNombreSinMayusculasYFaltantesConservadasOPorDefecto) {
   EXPECT_EQ(valor(base.db, "SELECT count(*) FROM Carrera").toInt(), 2);
 }
 
+// The values checked are those of the row checked: a later row stored
+// without its own check stores its own values, not the checked row's.
+TEST_F(Copia, UnaFilaGuardadaSinRevisarGuardaSusValoresNoLosDeLaRevisada) {
+  SentenciaRepetida lectura(paquete, "SELECT * FROM carrera ORDER BY NUMERO");
+  CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura);
+  ASSERT_TRUE(lectura.siguiente());
+  EXPECT_FALSE(copia.revisar().clave);  // 01 checked, not stored
+  ASSERT_TRUE(lectura.siguiente());
+  EXPECT_FALSE(copia.actualizar());
+  copia.insertar();
+  const Fila f = carrera("02");
+  EXPECT_EQ(f.value("Marca").toInt(), 2);
+  EXPECT_EQ(f.value("Total").toInt(), 0);
+  EXPECT_EQ(f.value("Nombre").toString(), QString(" "));
+  EXPECT_EQ(carrera("01").value("Nombre").toString(), QString("LOCAL"));
+}
+
 TEST_F(Copia, LasColumnasPropiasTomanElValorDelLectorYNoFaltan) {
   SentenciaRepetida lectura(paquete, "SELECT * FROM carrera WHERE NUMERO = '01'");
   CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura, {"meteo", "Marca"});

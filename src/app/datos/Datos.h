@@ -211,6 +211,9 @@ class SentenciaRepetida {
   // Reading: steps to the next row (false at the end); the columns of the
   // current row count from 0.
   bool siguiente();
+  // How many times the statement has stepped: the current row's mark,
+  // changed by every step.
+  unsigned long long pasos() const { return pasos_; }
   QString texto(int columna) const;
   long long entero(int columna) const;
   bool nulo(int columna) const;
@@ -229,6 +232,10 @@ class SentenciaRepetida {
   // statement before `otra` steps, resets or goes, and bind the position
   // again before any later run.
   void ligarEnSitio(int posicion, const SentenciaRepetida& otra, int columna);
+  // A UTF-8 text bound where it is held, not copied (an empty text for a
+  // null view), on the same terms: it must stay there until the statement
+  // has run.
+  void ligarEnSitio(int posicion, QByteArrayView utf8);
   // Whether the column's text is `t`, compared where SQLite holds it: a
   // reader that keeps one copy of a text many rows repeat asks this before
   // it builds the text again.
@@ -253,6 +260,7 @@ class SentenciaRepetida {
   unidades::EstadoUnidades* estado_ = nullptr;
   unidades::SentenciasGuardadas* guardadas_ = nullptr;
   QString sql_;
+  unsigned long long pasos_ = 0;
   bool propia_ = false;  // prepared for this object alone, not kept
   bool unaSola_ = true;
 };

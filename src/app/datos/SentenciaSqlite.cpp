@@ -161,6 +161,7 @@ void SentenciaRepetida::ligarNulo(int posicion) {
 
 bool SentenciaRepetida::ejecutar() {
   if (estado_->perdida) throw estado_->error();
+  ++pasos_;
   const int rc = sqlite3_step(sentencia_);
   if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
     const ErrorBD e = error(rc);
@@ -173,6 +174,7 @@ bool SentenciaRepetida::ejecutar() {
 
 bool SentenciaRepetida::siguiente() {
   if (estado_->perdida) throw estado_->error();
+  ++pasos_;
   const int rc = sqlite3_step(sentencia_);
   if (rc == SQLITE_ROW) return true;
   if (rc != SQLITE_DONE) {
@@ -316,6 +318,12 @@ int compararClave(const ValorClave& a, const ValorClave& b, bool nocase) {
   }
 }
 
+
+void SentenciaRepetida::ligarEnSitio(int posicion, QByteArrayView utf8) {
+  const int rc = sqlite3_bind_text(sentencia_, posicion + 1, utf8.isNull() ? "" : utf8.data(), static_cast<int>(utf8.size()),
+                                   SQLITE_STATIC);
+  if (rc != SQLITE_OK) throw error(rc);
+}
 
 bool SentenciaRepetida::textoIgual(int columna, const QString& t) const {
   const QByteArrayView b = utf8(columna);
