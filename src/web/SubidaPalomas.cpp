@@ -151,15 +151,17 @@ void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& p, qint6
 namespace {
 
 // The key of a pigeon's local links, bound to `s` from position `desde`
-// (ring, year, club): the ring from its two parts without joining them, the
-// club only when it is not the one bound last.
+// (ring, year, club): the ring from its two parts without joining them,
+// bound where this holds it until the next pigeon's key (each statement
+// runs on its key before it is bound again), the club only when it is not
+// the one bound last.
 class ClaveLigada {
  public:
   void ligar(SentenciaRepetida& s, int desde, const SubidaPalomaWeb& p) {
     bufer_.resize(codificador_.requiredSpace(p.tipo.size() + p.serie.size()));
     char* fin = codificador_.appendToBuffer(bufer_.data(), p.tipo);
     fin = codificador_.appendToBuffer(fin, p.serie);
-    s.ligarUtf8(desde, QByteArrayView(bufer_.constData(), fin - bufer_.constData()));
+    s.ligarEnSitio(desde, QByteArrayView(bufer_.constData(), fin - bufer_.constData()));
     s.ligar(desde + 1, static_cast<long long>(p.anio));
     if (!club_ || *club_ != p.club) {
       s.ligar(desde + 2, p.club);

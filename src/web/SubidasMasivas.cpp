@@ -55,8 +55,8 @@ SeleccionAdultas seleccionAdultas(const QString& club, const QString& socio, std
   return r;
 }
 
-// The texts of a run that many rows repeat (members' codes, colours), each
-// kept once and named by its place; 0 is the null text.
+// The texts of a run that many rows repeat (members' codes, colours, ring
+// types), each kept once and named by its place; 0 is the null text.
 class Repertorio {
  public:
   Repertorio() : textos_{QString()} {}
@@ -96,34 +96,6 @@ struct Leida {
   std::uint32_t anillaDesde = 0;
   std::uint32_t anillaLargo = 0;
   bool macho = false;
-};
-
-// A text many rows repeat (a member's code in member order, a colour, a
-// ring's type), made once: a row whose bytes are those of a text already
-// made takes that text.
-class TextosRepetidos {
- public:
-  QString operator()(QByteArrayView v) {
-    if (v.isNull()) return QString();
-    if (ultimo_ < hechos_.size() && hechos_[ultimo_].first == v) return hechos_[ultimo_].second;
-    for (ultimo_ = 0; ultimo_ < hechos_.size(); ++ultimo_)
-      if (hechos_[ultimo_].first == v) return hechos_[ultimo_].second;
-    // A new text takes a free place, else the longest taken one.
-    if (hechos_.size() < kMaximo) {
-      hechos_.emplace_back();
-    } else {
-      ultimo_ = reemplazo_;
-      reemplazo_ = (reemplazo_ + 1) % kMaximo;
-    }
-    hechos_[ultimo_] = {v.toByteArray(), QString::fromUtf8(v)};
-    return hechos_[ultimo_].second;
-  }
-
- private:
-  static constexpr std::size_t kMaximo = 32;
-  std::vector<std::pair<QByteArray, QString>> hechos_;
-  std::size_t ultimo_ = 0;     // the place of the last text asked for
-  std::size_t reemplazo_ = 0;  // the next place a new text takes once all are taken
 };
 
 // A text without the blanks at either end, as QString::trimmed() takes them.
@@ -243,7 +215,7 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
     std::vector<std::size_t> posicion;
     subidas.reserve(leidas.size());
     posicion.reserve(leidas.size());
-    TextosRepetidos tipos;
+    Repertorio tipos;
     for (std::size_t i = 0; i < leidas.size(); ++i) {
       const Leida& l = leidas[i];
       const std::int64_t idSocio = idsSocio[l.socio];
@@ -257,7 +229,7 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
       if (esAscii(anilla)) {  // one character a byte
         buena = anilla.size() == kLargoAnilla;
         if (buena) {
-          tipo = tipos(anilla.first(3));
+          tipo = tipos[tipos(anilla.first(3))];
           serie = QString::fromLatin1(anilla.last(7));
         }
       } else {

@@ -194,8 +194,6 @@ class SentenciaRepetida {
   void ligar(int posicion, double valor);
   void ligar(int posicion, const QString& valor);
   void ligarNulo(int posicion);
-  // A text given by its UTF-8 bytes (copied): no conversion.
-  void ligarUtf8(int posicion, QByteArrayView utf8);
   // A value bound as the Qt driver binds it; only the kinds `ligable` says
   // (texts, bytes, whole numbers, booleans, reals, null). Throws ErrorBD
   // for any other.

@@ -147,13 +147,6 @@ void SentenciaRepetida::ligar(int posicion, const QString& valor) {
   if (rc != SQLITE_OK) throw error(rc);
 }
 
-void SentenciaRepetida::ligarUtf8(int posicion, QByteArrayView utf8) {
-  // Never a null pointer for an empty text: that would bind NULL.
-  const int rc = sqlite3_bind_text(sentencia_, posicion + 1, utf8.isNull() ? "" : utf8.data(), static_cast<int>(utf8.size()),
-                                   SQLITE_TRANSIENT);
-  if (rc != SQLITE_OK) throw error(rc);
-}
-
 void SentenciaRepetida::ligarNulo(int posicion) {
   const int rc = sqlite3_bind_null(sentencia_, posicion + 1);
   if (rc != SQLITE_OK) throw error(rc);
@@ -320,6 +313,7 @@ int compararClave(const ValorClave& a, const ValorClave& b, bool nocase) {
 
 
 void SentenciaRepetida::ligarEnSitio(int posicion, QByteArrayView utf8) {
+  // Never a null pointer for an empty text: that would bind NULL.
   const int rc = sqlite3_bind_text(sentencia_, posicion + 1, utf8.isNull() ? "" : utf8.data(), static_cast<int>(utf8.size()),
                                    SQLITE_STATIC);
   if (rc != SQLITE_OK) throw error(rc);
