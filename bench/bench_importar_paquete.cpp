@@ -24,10 +24,14 @@
 // (at most 2), the first call after other work as well as the steady one,
 // the growth from the small size to the large one against the floor's (at
 // most 1.2 times it), and the peak memory above the run's start. In a
-// round each size's path runs first right after the work before it, then
-// its floor and its path take turns (three calls each in all), so that a
-// loaded machine weighs on both alike; each is taken at its least. The
-// process's memory is set as the program's start sets it. The entries
+// round each size is visited twice, in turn with the other size: its path
+// runs first right after the work before it, then its floor and its path
+// take turns (three calls each a visit), so that a loaded machine weighs
+// on both alike; the first calls and the steady ones are each taken at
+// their least. The other cases' databases give back their page caches
+// before a case's call, as the program, working in one database at a
+// time, holds none of those it left. The process's memory is set as the
+// program's start sets it. The entries
 // step's path and floor alike bind the package's texts where its reading
 // holds them, not copied.
 
@@ -81,6 +85,7 @@ struct Escenario {
   }
 };
 std::map<std::pair<int, int>, std::unique_ptr<Escenario>> escenarios;
+void soltarLasDemas(const QSqlDatabase& actual);
 
 Escenario& escenario(int entradas, int temporada) {
   auto& e = escenarios[{entradas, temporada}];
@@ -178,6 +183,7 @@ Escenario& escenario(int entradas, int temporada) {
 
 void BM_EntradasImportadas(benchmark::State& estado) {
   Escenario& e = escenario(int(estado.range(0)), int(estado.range(1)));
+  soltarLasDemas(e.principal.db);
   const QSqlDatabase& db = e.principal.db;
   importacion::SolicitudImportacion s{e.principal.dir.path(), "38000", "00000", {}, importacion::EdadesElegidas::Todas,
                                       QDate(2026, 5, 16), QDate(2026, 5, 16), {}, QDate(2026, 6, 1)};
@@ -216,6 +222,7 @@ void enSitio(Cruda& q, int i, sqlite3_stmt* fuente, int c) {
 // into the main tables in one transaction.
 void BM_SueloEntradas(benchmark::State& estado) {
   Escenario& e = escenario(int(estado.range(0)), int(estado.range(1)));
+  soltarLasDemas(e.principal.db);
   sqlite3* h = manejadorSqlite(e.principal.db);
   sqlite3* hp = manejadorSqlite(e.lectura);
   long long filas = 0;
@@ -501,6 +508,7 @@ importacion::SolicitudImportacion solicitudClub(const Federacion& f) {
 
 void BM_PaqueteClub(benchmark::State& estado) {
   Federacion& f = federacion(int(estado.range(0)));
+  soltarLasDemas(f.principal.db);
   const std::vector<importacion::SolicitudImportacion> ejecuciones{solicitudClub(f)};
   const QString zona = importacion::condicionZona("NORTE");
   const bench::PerfilSentencias perfil(f.principal.db);
@@ -520,6 +528,7 @@ void BM_PaqueteClub(benchmark::State& estado) {
 // once, the member's count once a race.
 void BM_SueloPaqueteClub(benchmark::State& estado) {
   Federacion& f = federacion(int(estado.range(0)));
+  soltarLasDemas(f.principal.db);
   sqlite3* h = manejadorSqlite(f.principal.db);
   sqlite3* hp = manejadorSqlite(f.lectura);
   bench::reiniciarPico();
@@ -773,6 +782,7 @@ std::vector<importacion::SolicitudImportacion> solicitudesClub(const ClubRecepto
 
 void BM_PaqueteFederacion(benchmark::State& estado) {
   ClubReceptor& c = clubReceptor(int(estado.range(0)));
+  soltarLasDemas(c.principal.db);
   const std::vector<importacion::SolicitudImportacion> ejecuciones = solicitudesClub(c);
   const bench::PerfilSentencias perfil(c.principal.db);
   bench::reiniciarPico();
@@ -790,6 +800,7 @@ void BM_PaqueteFederacion(benchmark::State& estado) {
 // and the national licence set by key (all licences cleared first).
 void BM_SueloPaqueteFederacion(benchmark::State& estado) {
   ClubReceptor& c = clubReceptor(int(estado.range(0)));
+  soltarLasDemas(c.principal.db);
   sqlite3* h = manejadorSqlite(c.principal.db);
   sqlite3* hp = manejadorSqlite(c.lectura);
   bench::reiniciarPico();
@@ -832,7 +843,11 @@ void BM_SueloPaqueteFederacion(benchmark::State& estado) {
 
 // ---- Sizes, rounds and verdicts ----------------------------------------------
 
-constexpr int kVeces = 3;  // calls of each case a round: the first after other work, then the steady ones
+// A round visits each size of a case kPasadas times, in turn with the
+// other size; each visit is kVeces calls of the path (the first right
+// after the other size's or the other case's work, then the steady ones)
+// and kVeces of the floor.
+constexpr int kVeces = 3, kPasadas = 2;
 const std::pair<const char*, const char*> kEntradas[] = {{"2000/100000", "20000/1000000"}};
 constexpr int kSociosPequeno = 100, kSociosGrande = 1000;  // members of a club; ten pigeons each
 constexpr double kMaximo = 2, kMaximoCrecimiento = 1.2;
@@ -871,19 +886,28 @@ struct Cifras {
   bool hay() const { return cpu > 0; }
 };
 
-// The least of the steady calls (all calls for a floor), the first call, the peak.
+// The least of the steady calls (all calls for a floor), the least of the
+// first calls (one a visit: each after other work), the peak. A single call
+// on a shared machine swings as much as a third either way; the least of a
+// round's first calls keeps what every first call pays and reads past the
+// machine, as the least of the steady ones does.
 Cifras cifras(const InformeRonda& informe, const std::string& caso, bool suelo) {
   Cifras c;
   const auto& l = informe.llamadas(caso);
   if (l.empty()) return c;
-  c.primeraCpu = l.front().cpu;
-  c.primeraReal = l.front().real;
-  const std::size_t desde = suelo || l.size() == 1 ? 0 : 1;
-  c.cpu = c.real = 1e300;
-  for (std::size_t i = desde; i < l.size(); ++i) {
-    c.cpu = std::min(c.cpu, l[i].cpu);
-    c.real = std::min(c.real, l[i].real);
+  c.cpu = c.real = c.primeraCpu = c.primeraReal = 1e300;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    const bool primera = !suelo && i % kVeces == 0;
+    if (primera) {
+      c.primeraCpu = std::min(c.primeraCpu, l[i].cpu);
+      c.primeraReal = std::min(c.primeraReal, l[i].real);
+    }
+    if (!primera || l.size() == 1) {
+      c.cpu = std::min(c.cpu, l[i].cpu);
+      c.real = std::min(c.real, l[i].real);
+    }
   }
+  if (suelo) c.primeraCpu = c.primeraReal = 0;
   for (const auto& x : l) c.pico = std::max(c.pico, x.pico);
   return c;
 }
@@ -939,22 +963,44 @@ void veredicto(int ronda, const InformeRonda& informe) {
   veredictoPaquete(informe, "Paquete de la federación en un club", "BM_PaqueteFederacion", "BM_SueloPaqueteFederacion");
 }
 
-// Each size's calls: the path's first, right after the work before it (the
-// other size's, or the other case's), then the floor and the path in turn,
-// so that both are measured as often and under the same load; each taken
-// at its least.
+// Each visit of a size: the path's first call, right after the work before
+// it (the other size's, or the other case's), then the floor and the path
+// in turn, so that both are measured as often and under the same load;
+// each taken at its least. The sizes take turns, kPasadas visits each.
 void registrar(const char* ruta, void (*fRuta)(benchmark::State&), const char* suelo,
                void (*fSuelo)(benchmark::State&), const std::vector<std::vector<int64_t>>& tamanos) {
   const auto una = [](const char* nombre, void (*f)(benchmark::State&), const std::vector<int64_t>& args) {
     benchmark::RegisterBenchmark(nombre, f)->Args(args)->Unit(benchmark::kMillisecond)->Iterations(1);
   };
-  for (const auto& args : tamanos) {
-    una(ruta, fRuta, args);
-    for (int i = 0; i < kVeces; ++i) {
-      una(suelo, fSuelo, args);
-      if (i + 1 < kVeces) una(ruta, fRuta, args);
+  for (int pasada = 0; pasada < kPasadas; ++pasada)
+    for (const auto& args : tamanos) {
+      una(ruta, fRuta, args);
+      for (int i = 0; i < kVeces; ++i) {
+        una(suelo, fSuelo, args);
+        if (i + 1 < kVeces) una(ruta, fRuta, args);
+      }
     }
-  }
+}
+
+// The program works in one database at a time: one it has left holds no
+// page cache. Before a case's call, the databases of the other cases and
+// sizes give theirs back to the process's pool (SQLite frees every page no
+// statement holds), as closing them would; kept open, they held up to
+// 32 MB each, and the first call after them wrote its pages into memory
+// the process had never touched (up to 20 MB, about 100 ms of page faults
+// at 20,000 entries). The case's own databases keep theirs.
+void soltarLasDemas(const QSqlDatabase& actual) {
+  sqlite3* propia = manejadorSqlite(actual);
+  const auto soltar = [propia](auto& mapa) {
+    for (auto& [tamano, caso] : mapa) {
+      if (!caso || manejadorSqlite(caso->principal.db) == propia) continue;
+      for (const QSqlDatabase* db : {&caso->principal.db, &caso->paquete.db, &caso->lectura})
+        if (db->isOpen()) sqlite3_db_release_memory(manejadorSqlite(*db));
+    }
+  };
+  soltar(escenarios);
+  soltar(federaciones);
+  soltar(clubes);
 }
 
 void registrarTodo() {
