@@ -427,9 +427,11 @@ void veredicto(int ronda, const bench::Informe& informe) {
                 informe.contador(suelo + ".enlaces_ms"));
     const double wc = informe.cpu(nombre("BM_SueloWeb", n)), wr = informe.tiempo(nombre("BM_SueloWeb", n));
     if (wc > 0)
+      // Beside it, the whole floor against the same rows: what any upload
+      // that reads and links its pigeons locally pays above them, raw.
       std::printf("  solo las filas de la WEB: %.1f ms de CPU (%.1f ms reales); la subida, %.2f veces de CPU (máximo "
-                  "%g): %s, y %.2f reales\n",
-                  wc, wr, rc / wc, kMaximo, bench::cumple(rc / wc <= kMaximo), rr / wr);
+                  "%g): %s, y %.2f reales; el suelo entero, %.2f veces de CPU y %.2f reales\n",
+                  wc, wr, rc / wc, kMaximo, bench::cumple(rc / wc <= kMaximo), rr / wr, sc / wc, sr / wr);
     const double cr = informe.tiempo(nombre("BM_Cliente", n));
     if (cr > 0)
       std::printf("  cliente mariadb: %.1f ms reales; la subida, %.2f veces (máximo %g): %s\n", cr, rr / cr, kMaximo,
