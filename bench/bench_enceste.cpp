@@ -507,14 +507,18 @@ void veredicto(int ronda, const vindaro::bench::Informe& informe) {
                 "(máximo %g): %s\n",
                 que.c_str(), rc, real(ruta, a), sc, real(suelo, a), rc / sc, kMaximo, cumple(rc / sc <= kMaximo));
   };
-  // Growth from the small size to the large one: against a fixed limit for
-  // the paths of one member, within kMaximoCrecimientoFecha of the floor's
-  // for the paths of the whole date.
+  // Growth from the small size to the large one: within kMaximoCrecimientoFecha
+  // of the floor's for the paths of the whole date; for the paths of one
+  // member, against a fixed limit, or within kMaximoCrecimientoFecha of the
+  // floor's where the floor itself grows past that limit (its look-ups in
+  // B-trees a level deeper on the larger date: the accept's floor grows
+  // 1.5 to 1.6 times on this machine).
   const auto crecimiento = [&](const char* que, const char* suelo, const char* ruta, const std::string& a,
                                const std::string& b, bool conSuelo) {
     const double r1 = cpu(ruta, a), r2 = cpu(ruta, b), s1 = cpu(suelo, a), s2 = cpu(suelo, b);
     if (r1 <= 0 || r2 <= 0 || s1 <= 0 || s2 <= 0) return;
-    const double maximo = conSuelo ? kMaximoCrecimientoFecha * s2 / s1 : kMaximoCrecimientoSocio;
+    const double delSuelo = kMaximoCrecimientoFecha * s2 / s1;
+    const double maximo = conSuelo ? delSuelo : std::max(kMaximoCrecimientoSocio, delSuelo);
     std::printf("%s: %.2f veces, suelo %.2f veces (máximo %.2f): %s\n", que, r2 / r1, s2 / s1, maximo,
                 cumple(r2 / r1 <= maximo));
   };
