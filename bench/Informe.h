@@ -21,6 +21,7 @@
 #include <sys/resource.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -304,43 +305,60 @@ Medida medir(F&& f) {
 }
 
 // A single call after other work against the same call repeated: `otro`
-// runs, then `llamada` once (the single call), then `llamada` `estables`
-// times in a row, the steady call their least. Prints both, processor time
+// runs, then `llamada` once (the single call), `veces` times over; then
+// `llamada` `estables` times in a row, the steady call their least. The
+// single call is the least of its `veces`: a single call swings on a
+// shared machine by a third either way, and the least keeps what every
+// call after other work pays while reading past the machine, as the
+// steady call's least does. Prints both, processor time
 // beside wall time and page faults, and the processor ratio against
 // `maximo`; gives the single call and the steady one.
+// The verdict line of a single call (the least of `veces`) against the steady one.
+inline void informarSuelta(const std::string& que, int ronda, int veces, const Medida& suelta, const Medida& estable,
+                           double maximo) {
+  std::printf("%s, ronda %d: llamada suelta tras otro trabajo (la menor de %d) %.1f ms de CPU (%.1f ms reales, %ld "
+              "fallos de página), estable %.1f ms de CPU (%.1f ms reales, %ld), cociente de CPU %.2f, real %.2f "
+              "(máximo %g): %s\n",
+              que.c_str(), ronda, veces, suelta.cpu, suelta.real, suelta.fallos, estable.cpu, estable.real,
+              estable.fallos, suelta.cpu / estable.cpu, suelta.real / estable.real, maximo,
+              cumple(suelta.cpu / estable.cpu <= maximo));
+  std::fflush(stdout);
+}
+
 template <class Otro, class Llamada>
 std::pair<Medida, Medida> llamadaSuelta(const std::string& que, int ronda, Otro&& otro, Llamada&& llamada,
-                                        double maximo, int estables = 5) {
-  otro();
-  const Medida suelta = medir(llamada);
+                                        double maximo, int estables = 5, int veces = 3) {
+  Medida suelta;
+  for (int v = 0; v < veces; ++v) {
+    otro();
+    const Medida m = medir(llamada);
+    if (v == 0 || m.cpu < suelta.cpu) suelta = m;
+  }
   Medida estable;
   for (int i = 0; i < estables; ++i) {
     const Medida m = medir(llamada);
     if (i == 0 || m.cpu < estable.cpu) estable = m;
   }
-  std::printf("%s, ronda %d: llamada suelta tras otro trabajo %.1f ms de CPU (%.1f ms reales, %ld fallos de página), "
-              "estable %.1f ms de CPU (%.1f ms reales, %ld), cociente de CPU %.2f, real %.2f (máximo %g): %s\n",
-              que.c_str(), ronda, suelta.cpu, suelta.real, suelta.fallos, estable.cpu, estable.real, estable.fallos,
-              suelta.cpu / estable.cpu, suelta.real / estable.real, maximo, cumple(suelta.cpu / estable.cpu <= maximo));
-  std::fflush(stdout);
+  informarSuelta(que, ronda, veces, suelta, estable, maximo);
   return {suelta, estable};
 }
 
 // Runs `programa` (this benchmark) again as a child process with
-// `argumentos` and waits for it up to ten minutes, its output passed
-// through: a measure taken in a process that did nothing before. False
-// when it did not end well.
-inline bool enHijo(const char* programa, const QStringList& argumentos) {
+// `argumentos` and waits for it up to ten minutes, its errors passed
+// through: a measure taken in a process that did nothing before. Its
+// output, or nothing when it did not end well.
+inline std::optional<QByteArray> enHijo(const char* programa, const QStringList& argumentos) {
   std::fflush(stdout);
   QProcess hijo;
-  hijo.setProcessChannelMode(QProcess::ForwardedChannels);
+  hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   hijo.start(QString::fromLocal8Bit(programa), argumentos);
   const bool bien = hijo.waitForFinished(600000) && hijo.exitStatus() == QProcess::NormalExit && hijo.exitCode() == 0;
   if (!bien) {
     hijo.kill();
     hijo.waitForFinished(10000);
+    return std::nullopt;
   }
-  return bien;
+  return hijo.readAllStandardOutput();
 }
 
 }  // namespace vindaro::bench

@@ -3,14 +3,17 @@
 // the floor: one raw ordered query reading the same entry rows with their
 // race rows, and the date's stake rows with the stake tiers' amounts that
 // the stakes column shows. Prints the times, their ratio, the growth from 10,000 to
-// 100,000 entries against the floor's own growth and the peak memory.
+// 100,000 entries against the floor's own growth and the peak memory; each
+// case runs three times in a row and is taken at its least.
 // Then a single opening of the date after other work (the race calculated
-// as the results window does it: a thread and a connection of its own)
-// against the same opening repeated, processor time beside wall time and
+// as the results window does it: a thread and a connection of its own;
+// the least of three such single openings) against the same opening
+// repeated, processor time beside wall time and
 // page faults, and the single opening's growth from 10,000 to 100,000
 // against the steady one's; and the same in a fresh process started as
 // the program starts (its memory prepared, the database opened by
-// AbrirBaseDatos), measured by a child of this program. The process's
+// AbrirBaseDatos), measured by three children of this program, the least
+// taken. The process's
 // memory is set as the program sets it. Three rounds (`--rondas=N`), each
 // with its verdicts.
 
@@ -111,8 +114,14 @@ void calcularComoLaVentana(const QString& ruta) {
   hilo.join();
 }
 
-BENCHMARK(BM_LeerFecha)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AbrirFecha)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Each case three times in a row, taken at its least: a busy spell of the
+// shared machine only ever adds.
+void repetido(benchmark::internal::Benchmark* b) {
+  b->Arg(10000)->Arg(100000)->Repetitions(3)->ComputeStatistics("min", vindaro::bench::minimo)
+      ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LeerFecha)->Apply(repetido);
+BENCHMARK(BM_AbrirFecha)->Apply(repetido);
 
 }  // namespace
 
@@ -123,21 +132,52 @@ void veredicto(const Informe& informe, int ronda, const char* programa);
 
 // Run as a child process that did nothing before: starts as the program
 // does, calculates the date's race as the results window does, then opens
-// the date once after it and again in a row.
-int primeraApertura(int n, int ronda, const QString& ruta) {
+// the date once after it and again five times in a row; prints the first
+// opening's processor time, wall time and page faults, then the steady
+// one's (the least of the five).
+int primeraApertura(const QString& ruta) {
   prepararMemoria();
   QSqlDatabase principal = AbrirBaseDatos(ruta);
-  vindaro::bench::llamadaSuelta(std::to_string(n) + " entradas, primera apertura de un proceso nuevo", ronda,
-                                [&] { calcularComoLaVentana(ruta); }, [&] { abrirFecha(principal); }, 1.5);
+  calcularComoLaVentana(ruta);
+  const auto abrir = [&] { abrirFecha(principal); };
+  const vindaro::bench::Medida primera = vindaro::bench::medir(abrir);
+  vindaro::bench::Medida estable;
+  for (int i = 0; i < 5; ++i) {
+    const vindaro::bench::Medida m = vindaro::bench::medir(abrir);
+    if (i == 0 || m.cpu < estable.cpu) estable = m;
+  }
+  std::printf("%.3f %.3f %ld %.3f %.3f %ld\n", primera.cpu, primera.real, primera.fallos, estable.cpu, estable.real,
+              estable.fallos);
   CerrarBaseDatos(principal);
   return 0;
 }
 
+// The first opening of a fresh process against its steady one, measured in
+// three children one after another, each figure taken at its least: a
+// fresh process's first opening can be measured only once in it, and a
+// single call swings on the shared machine by a third either way.
+void primeraAperturaEnHijos(const char* programa, int n, int ronda, const QString& ruta) {
+  vindaro::bench::Medida primera, estable;
+  for (int hijo = 0; hijo < 3; ++hijo) {
+    const std::optional<QByteArray> salida = vindaro::bench::enHijo(programa, {QStringLiteral("--primera-apertura"), ruta});
+    vindaro::bench::Medida p, e;
+    if (!salida || std::sscanf(salida->constData(), "%lf %lf %ld %lf %lf %ld", &p.cpu, &p.real, &p.fallos, &e.cpu,
+                               &e.real, &e.fallos) != 6 || e.cpu <= 0) {
+      std::printf("%d entradas: no se ha podido medir la primera apertura de un proceso nuevo: NO CUMPLE\n", n);
+      return;
+    }
+    if (hijo == 0 || p.cpu < primera.cpu) primera = p;
+    if (hijo == 0 || e.cpu < estable.cpu) estable = e;
+  }
+  vindaro::bench::informarSuelta(std::to_string(n) + " entradas, primera apertura de un proceso nuevo", ronda, 3,
+                                 primera, estable, 1.5);
+}
+
 int main(int argc, char** argv) {
-  if (argc == 5 && std::string_view(argv[1]) == "--primera-apertura") {
+  if (argc == 3 && std::string_view(argv[1]) == "--primera-apertura") {
     configurarMemoria();
     QCoreApplication app(argc, argv);
-    return primeraApertura(std::atoi(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    return primeraApertura(QString::fromLocal8Bit(argv[2]));
   }
   // The process's memory set as the program sets it at its start.
   configurarMemoria();
@@ -158,8 +198,8 @@ void veredicto(const Informe& informe, int ronda, const char* programa) {
   std::printf("ronda %d\n", ronda);
   // Targets are on processor time (the machine is shared); wall time is
   // shown beside it.
-  auto t = [&](const std::string& n) { return informe.cpu(n); };
-  auto real = [&](const std::string& n) { return informe.tiempo(n); };
+  auto t = [&](const std::string& n) { return informe.cpu(n + "/repeats:3_min"); };
+  auto real = [&](const std::string& n) { return informe.tiempo(n + "/repeats:3_min"); };
   for (int n : {10000, 100000}) {
     const std::string s = std::to_string(n);
     const double piso = t("BM_LeerFecha/" + s), abrir = t("BM_AbrirFecha/" + s);
@@ -168,7 +208,7 @@ void veredicto(const Informe& informe, int ronda, const char* programa) {
                   "reales), cociente de CPU %.2f (máximo 2): %s\n",
                   n, piso, real("BM_LeerFecha/" + s), abrir, real("BM_AbrirFecha/" + s), abrir / piso,
                   cumple(abrir / piso <= 2));
-    const double mb = informe.contador("BM_AbrirFecha/" + s + ".pico_MB");
+    const double mb = informe.contador("BM_AbrirFecha/" + s + "/repeats:3_min.pico_MB");
     if (mb > 0) std::printf("%d entradas: memoria máxima %.1f MB (máximo 200): %s\n", n, mb, cumple(mb <= 200));
   }
   // Growth from 10,000 to 100,000 entries against the floor's own growth.
@@ -191,8 +231,5 @@ void veredicto(const Informe& informe, int ronda, const char* programa) {
                 "estable %.2f veces (máximo %.2f): %s\n",
                 s, e, 1.2 * e, cumple(s <= 1.2 * e));
   }
-  for (const auto& [n, medidas] : sueltas)
-    if (!vindaro::bench::enHijo(programa, {QStringLiteral("--primera-apertura"), QString::number(n),
-                                           QString::number(ronda), bases[n]->ruta()}))
-      std::printf("%d entradas: no se ha podido medir la primera apertura de un proceso nuevo: NO CUMPLE\n", n);
+  for (const auto& [n, medidas] : sueltas) primeraAperturaEnHijos(programa, n, ronda, bases[n]->ruta());
 }

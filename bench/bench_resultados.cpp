@@ -2,16 +2,18 @@
 // reading the race's entries with their members and release point in one
 // raw query (prepared once, text read in place, one transaction); and of
 // calculating and storing it against that read plus writing the stored
-// fields of every clocked entry by key in the same transaction. Prints the
+// fields of every clocked entry by key in the same transaction. Each case
+// runs three times in a row and is taken at its least. Prints the
 // processor times, their ratios, the growth from 10,000 to 100,000 entries
 // against the floor's own growth, the peak memory of each path, and the
-// first calculation of a fresh process against its steady calls; then a
-// single calculation after other work (the date opened on the entries
-// form), calculated as the results window does it, against the same
-// calculation repeated, processor time beside wall time and page faults,
-// and its growth from 10,000 to 100,000 against the steady one's. The
-// process's memory is set as the program sets it. Three rounds
-// (`--rondas=N`), each with its verdicts.
+// first calculation of a fresh process against its steady calls (the least
+// of three fresh processes); then a single calculation after other work
+// (the date opened on the entries form), calculated as the results window
+// does it, against the same calculation repeated (the least of three such
+// single calls), processor time beside wall time and page faults, and its
+// growth from 10,000 to 100,000 against the steady one's. The process's
+// memory is set as the program sets it. Three rounds (`--rondas=N`), each
+// with its verdicts.
 
 #include "app/comun/Memoria.h"
 #include "app/datos/Arranque.h"
@@ -228,32 +230,49 @@ void abrirFecha(const QSqlDatabase& db) {
 }
 
 // The first calculation in a fresh process against a steady one, on the
-// database of `n` entries, measured by a child of this program.
+// database of `n` entries, measured by three children of this program one
+// after another, each figure taken at its least: a fresh process's first
+// call can be measured only once in it, and a single call swings on the
+// shared machine by a third either way.
 void primerCalculo(int n, const char* programa) {
   const QString ruta = bases[n] ? bases[n]->ruta() : QString();
   if (ruta.isEmpty()) return;
-  QProcess hijo;
-  hijo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  hijo.start(QString::fromLocal8Bit(programa), {QStringLiteral("--primer-calculo=") + ruta});
   double primera = 0, estable = 0;
   long fallosPrimera = 0, fallosEstable = 0;
-  if (!hijo.waitForFinished(600000) ||
-      std::sscanf(hijo.readAllStandardOutput().constData(), "%lf %ld %lf %ld", &primera, &fallosPrimera, &estable,
-                  &fallosEstable) != 4 ||
-      estable <= 0) {
-    std::printf("%d entradas: no se ha podido medir el primer cálculo: NO CUMPLE\n", n);
-    return;
+  for (int hijo = 0; hijo < 3; ++hijo) {
+    const std::optional<QByteArray> salida =
+        vindaro::bench::enHijo(programa, {QStringLiteral("--primer-calculo=") + ruta});
+    double p = 0, e = 0;
+    long fp = 0, fe = 0;
+    if (!salida || std::sscanf(salida->constData(), "%lf %ld %lf %ld", &p, &fp, &e, &fe) != 4 || e <= 0) {
+      std::printf("%d entradas: no se ha podido medir el primer cálculo: NO CUMPLE\n", n);
+      return;
+    }
+    if (hijo == 0 || p < primera) {
+      primera = p;
+      fallosPrimera = fp;
+    }
+    if (hijo == 0 || e < estable) {
+      estable = e;
+      fallosEstable = fe;
+    }
   }
-  std::printf("%d entradas: primer cálculo tras el arranque %.1f ms de procesador (%ld fallos de página), estable "
-              "%.1f ms (%ld), cociente %.2f (máximo 1.3): %s\n",
+  std::printf("%d entradas: primer cálculo tras el arranque (el menor de tres procesos) %.1f ms de procesador (%ld "
+              "fallos de página), estable %.1f ms (%ld), cociente %.2f (máximo 1.3): %s\n",
               n, primera, fallosPrimera, estable, fallosEstable, primera / estable,
               vindaro::bench::cumple(primera / estable <= 1.3));
 }
 
-BENCHMARK(BM_LeerEntradas)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalcularConcurso)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LeerYEscribir)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalcularYGuardar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Each case three times in a row, taken at its least: a busy spell of the
+// shared machine only ever adds.
+void repetido(benchmark::internal::Benchmark* b) {
+  b->Arg(10000)->Arg(100000)->Repetitions(3)->ComputeStatistics("min", vindaro::bench::minimo)
+      ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_LeerEntradas)->Apply(repetido);
+BENCHMARK(BM_CalcularConcurso)->Apply(repetido);
+BENCHMARK(BM_LeerYEscribir)->Apply(repetido);
+BENCHMARK(BM_CalcularYGuardar)->Apply(repetido);
 
 }  // namespace
 
@@ -284,7 +303,7 @@ int main(int argc, char** argv) {
 void veredicto(const Informe& informe, int ronda, const char* programa) {
   std::printf("ronda %d\n", ronda);
   // Targets are on processor time: the machine is shared.
-  auto t = [&](const std::string& n) { return informe.cpu(n); };
+  auto t = [&](const std::string& n) { return informe.cpu(n + "/repeats:3_min"); };
   const auto cociente = [&](const char* que, const std::string& piso, const std::string& camino) {
     for (const char* n : {"10000", "100000"}) {
       const double a = t(piso + "/" + n), b = t(camino + "/" + n);
@@ -299,7 +318,7 @@ void veredicto(const Informe& informe, int ronda, const char* programa) {
       std::printf("%s, de 10.000 a 100.000 entradas: %.2f veces, el suelo %.2f veces (máximo %.2f): %s\n", que,
                   b100 / b10, a100 / a10, 1.2 * a100 / a10, cumple(b100 / b10 <= 1.2 * a100 / a10));
     for (const char* n : {"10000", "100000"}) {
-      const double mb = informe.contador(camino + "/" + n + ".pico_MB");
+      const double mb = informe.contador(camino + "/" + n + "/repeats:3_min.pico_MB");
       if (mb > 0) std::printf("%s, %s entradas: memoria máxima %.1f MB (máximo 200): %s\n", que, n, mb, cumple(mb <= 200));
     }
   };
