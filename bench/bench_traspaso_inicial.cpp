@@ -7,11 +7,12 @@
 // member, one entry and three race rows written and its flight-roster flag
 // set, each day's race counts taken again at the end, all in one committed
 // transaction (statements prepared once, typed binds, text in place).
-// Two sizes ten times apart (20,000 and 200,000 old rows); each round
-// prints processor time beside wall time, the processor ratio (target: at
-// most 2), the growth from the small size to the large one against the
-// floor's (target: at most 1.2 times the floor's) and the peak memory of
-// each run above what was resident before it. Three rounds by default
+// Two sizes ten times apart (20,000 and 200,000 old rows), path and floor
+// each run twice a round and taken at their least; each round prints
+// processor time beside wall time, the processor ratio (target: at most
+// 2), the growth from the small size to the large one against the floor's
+// (target: at most 1.2 times the floor's) and the peak memory of each run
+// above what was resident before it. Three rounds by default
 // (`--rondas=N`), then the verdict of each figure's least over the rounds.
 // Each size's database is first run through once untimed by the rounds
 // (the first run of a fresh database, its times and peak memory printed
@@ -316,8 +317,9 @@ Cifras cifrasDe(const bench::Informe& informe) {
   Cifras c;
   for (const char* bm : {"BM_SueloConcursos", "BM_TraspasoConcursos"})
     for (const int n : {kPequeno, kGrande}) {
-      const std::string run = nombre(bm, n) + "/iterations:1";
-      if (informe.cpu(run) > 0) c[nombre(bm, n)] = {informe.cpu(run), informe.tiempo(run), informe.contador(run + ".pico")};
+      const std::string run = nombre(bm, n) + "/iterations:1/repeats:2";
+      if (informe.cpu(run + "_min") > 0)
+        c[nombre(bm, n)] = {informe.cpu(run + "_min"), informe.tiempo(run + "_min"), informe.contador(run + "_max.pico")};
     }
   return c;
 }
@@ -350,11 +352,21 @@ void veredicto(const Cifras& c) {
 }  // namespace
 
 // Path and floor of a size one after the other, so that both meet the
-// machine as busy.
-BENCHMARK(BM_TraspasoConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno);
-BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno);
-BENCHMARK(BM_TraspasoConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kGrande);
-BENCHMARK(BM_SueloConcursos)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kGrande);
+// machine as busy; each run twice in a round and taken at its least (a
+// single run swings on the shared machine by a third either way; a busy
+// moment only ever adds), its peak memory the larger.
+void dosVeces(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(2)
+      ->ComputeStatistics("min", bench::minimo)
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+      ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_TraspasoConcursos)->Arg(kPequeno)->Apply(dosVeces);
+BENCHMARK(BM_SueloConcursos)->Arg(kPequeno)->Apply(dosVeces);
+BENCHMARK(BM_TraspasoConcursos)->Arg(kGrande)->Apply(dosVeces);
+BENCHMARK(BM_SueloConcursos)->Arg(kGrande)->Apply(dosVeces);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
