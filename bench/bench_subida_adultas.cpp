@@ -27,9 +27,9 @@
 // The process's memory is set as the program's start sets it
 // (`prepararMemoria`): the pages the path writes are those of the pool, as
 // in the program, not new ones. Three rounds by default (`--rondas=N`);
-// each round runs every size of the floor, then of the web's rows alone,
-// then the client's, then the path's, the first of them after the round's
-// preparation, none warmed on purpose.
+// each round runs every size of the floor twice, then of the web's rows
+// alone, then the client's, then the path's, each case taken at its least
+// (its peak memory the larger), none warmed on purpose.
 // Needs the MariaDB test server (the environment CTest gives the tests of
 // the fixture ServidorWeb, or scripts/servidor-web by hand with
 // VINDARO_WEB_SOCKET and the rest set).
@@ -409,7 +409,13 @@ void BM_Cliente(benchmark::State& estado) {
 // One round's verdict: each size's ratios, then the growth.
 void veredicto(int ronda, const bench::Informe& informe) {
   constexpr double kMaximo = 2, kMaximoCrecimiento = 1.2;
-  auto nombre = [](const char* bm, int n) { return std::string(bm) + "/" + std::to_string(n) + "/iterations:1"; };
+  // Each case's least of its runs; its peak memory the larger.
+  auto nombre = [](const char* bm, int n) {
+    return std::string(bm) + "/" + std::to_string(n) + "/iterations:1/repeats:2_min";
+  };
+  auto pico = [&](const char* bm, int n) {
+    return informe.contador(std::string(bm) + "/" + std::to_string(n) + "/iterations:1/repeats:2_max.pico_MB");
+  };
   std::printf("Ronda %d\n", ronda);
   for (const int n : {kPequeno, kGrande}) {
     const double sc = informe.cpu(nombre("BM_Suelo", n)), sr = informe.tiempo(nombre("BM_Suelo", n));
@@ -419,7 +425,7 @@ void veredicto(int ronda, const bench::Informe& informe) {
                 "cociente de CPU %.2f, real %.2f (máximo %g): %s\n",
                 n, rc, rr, sc, sr, rc / sc, rr / sr, kMaximo, bench::cumple(rc / sc <= kMaximo && rr / sr <= kMaximo));
     std::printf("  memoria máxima sobre la de antes: %.1f MB, suelo %.1f MB\n",
-                informe.contador(nombre("BM_Adultas", n) + ".pico_MB"), informe.contador(nombre("BM_Suelo", n) + ".pico_MB"));
+                pico("BM_Adultas", n), pico("BM_Suelo", n));
     const std::string suelo = nombre("BM_Suelo", n);
     std::printf("  el suelo por partes, de CPU: lectura local %.1f ms, WEB (búsquedas y filas) %.1f ms, enlaces "
                 "locales %.1f ms\n",
@@ -447,10 +453,23 @@ void veredicto(int ronda, const bench::Informe& informe) {
 
 }  // namespace
 
-BENCHMARK(BM_Suelo)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
-BENCHMARK(BM_SueloWeb)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
-BENCHMARK(BM_Cliente)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
-BENCHMARK(BM_Adultas)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(kPequeno)->Arg(kGrande);
+// Each case run twice in a round and taken at its least: a single run
+// swings on the shared machine by a third either way, and a busy moment
+// only ever adds.
+void dosVeces(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Arg(kPequeno)
+      ->Arg(kGrande)
+      ->Repetitions(2)
+      ->ComputeStatistics("min", bench::minimo)
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+      ->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_Suelo)->Apply(dosVeces);
+BENCHMARK(BM_SueloWeb)->Apply(dosVeces);
+BENCHMARK(BM_Cliente)->Apply(dosVeces);
+BENCHMARK(BM_Adultas)->Apply(dosVeces);
 
 int main(int argc, char** argv) {
   // The process's memory as the program's start sets it.
