@@ -331,27 +331,6 @@ bool antes(const PalomaEncestada& a, const PalomaEncestada& b) {
   return a.anilla.compare(b.anilla, Qt::CaseInsensitive) < 0;
 }
 
-// The texts a column repeats over many rows (a rossor, a colour, a mode),
-// each built once: a row whose text is one already seen shares it.
-class TextosRepetidos {
- public:
-  // The text of column `c` of the current row as `mostrar` shows it.
-  template <class F>
-  QString tomar(const SentenciaRepetida& q, int c, F&& mostrar) {
-    for (const auto& [leido, mostrado] : vistos_)
-      if (q.textoIgual(c, leido)) return mostrado;
-    QString leido = q.texto(c);
-    QString mostrado = mostrar(leido);
-    // A column of many different texts keeps only its first few.
-    if (vistos_.size() < kMaximo) vistos_.emplace_back(std::move(leido), mostrado);
-    return mostrado;
-  }
-
- private:
-  static constexpr size_t kMaximo = 16;
-  std::vector<std::pair<QString, QString>> vistos_;
-};
-
 // Nothing for a text of spaces only.
 QString sinBlancos(const QString& t) { return t.trimmed().isEmpty() ? QString() : t; }
 
@@ -389,8 +368,8 @@ std::vector<PalomaEncestada> leerEncestadas(SentenciaRepetida& q, const QStringL
       PalomaEncestada p;
       p.anilla = anilla ? std::move(*anilla) : q.texto(0);
       p.anio = anio;
-      p.rosor = rosores.tomar(q, 2, sinBlancos);
-      p.color = colores.tomar(q, 3, sinBlancos);
+      p.rosor = rosores.de(q, 2, sinBlancos);
+      p.color = colores.de(q, 3, sinBlancos);
       p.macho = q.entero(4) != 0;
       p.cesta = q.entero(5);
       r.push_back(std::move(p));
@@ -403,7 +382,7 @@ std::vector<PalomaEncestada> leerEncestadas(SentenciaRepetida& q, const QStringL
       if (!q.nulo(8)) p.orden = q.entero(8);
     }
     if (const qsizetype i = posicionEn(q, 6, grid); i >= 0)
-      p.modalidades[grid[i]] = modos.tomar(q, 7, [](const QString& t) { return t.trimmed(); });
+      p.modalidades[grid[i]] = modos.de(q, 7, [](const QString& t) { return t.trimmed(); });
   }
   if (abierta && !enPunto) r.pop_back();
   return r;

@@ -85,26 +85,16 @@ class Repetidos {
   // The text of column `c` of the row `q` is on: the last text of its
   // column when they are equal (compared where SQLite holds it, without
   // building it again), else the text read, kept as the last one.
-  QString comun(Columna columna, const SentenciaRepetida& q, int c) {
-    QString& ultimo = ultimos_[size_t(columna)];
-    if (!ultimo.isEmpty() && q.textoIgual(c, ultimo)) return ultimo;
-    QString t = q.texto(c);
-    if (!t.isEmpty()) ultimo = t;
-    return t;
-  }
+  QString comun(Columna columna, const SentenciaRepetida& q, int c) { return ultimos_[size_t(columna)].de(q, c); }
   // The check or closing time of column `c` as the grid shows it: the last
   // one shown when the stored text is the same.
   QString hora(Columna columna, const SentenciaRepetida& q, int c) {
-    auto& [leida, mostrada] = horas_[size_t(columna)];
-    if (!leida.isEmpty() && q.textoIgual(c, leida)) return mostrada;
-    leida = q.texto(c);
-    mostrada = horaGuardada(leida);
-    return mostrada;
+    return horas_[size_t(columna)].de(q, c, horaGuardada);
   }
   // The race number or modality of column `c`, shared with the same text
   // read before.
-  QString concurso(const SentenciaRepetida& q, int c) { return deLista(concursos_, q, c); }
-  QString modalidad(const SentenciaRepetida& q, int c) { return deLista(modalidades_, q, c); }
+  QString concurso(const SentenciaRepetida& q, int c) { return concursos_.de(q, c); }
+  QString modalidad(const SentenciaRepetida& q, int c) { return modalidades_.de(q, c); }
   // The day of arrival as text.
   QString dia(long long n) {
     if (n < 0 || n >= static_cast<long long>(dias_.size())) return QString::number(n);
@@ -124,19 +114,18 @@ class Repetidos {
   }
 
  private:
-  // A date has a few races and modalities; past a short list a text is
-  // kept as read.
-  static QString deLista(std::vector<QString>& lista, const SentenciaRepetida& q, int c) {
-    for (const QString& l : lista)
-      if (!l.isEmpty() && q.textoIgual(c, l)) return l;
-    QString t = q.texto(c);
-    if (lista.size() < 32 && !t.isEmpty()) lista.push_back(t);
+  // The last text of each column; a date's few races and modalities (the
+  // program's own modalities kept from the start).
+  std::array<TextosRepetidos, kColumnas> ultimos_{TextosRepetidos(1), TextosRepetidos(1), TextosRepetidos(1),
+                                                  TextosRepetidos(1)};
+  std::array<TextosRepetidos, kColumnas> horas_{TextosRepetidos(1), TextosRepetidos(1), TextosRepetidos(1),
+                                                TextosRepetidos(1)};
+  static TextosRepetidos conModalidades() {
+    TextosRepetidos t(32);
+    for (const QString& m : {kConcurso, kFueraConcurso, kDesignada, kSerie, kSerieDesignada}) t.anadir(m);
     return t;
   }
-
-  std::array<QString, kColumnas> ultimos_;
-  std::array<std::pair<QString, QString>, kColumnas> horas_;
-  std::vector<QString> concursos_, modalidades_{kConcurso, kFueraConcurso, kDesignada, kSerie, kSerieDesignada};
+  TextosRepetidos concursos_{32}, modalidades_{conModalidades()};
   std::array<QString, 32> dias_;
   QHash<QString, QStringList> series_;
 };

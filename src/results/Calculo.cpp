@@ -250,31 +250,6 @@ std::optional<std::int64_t> calcularDistancia(int metodo, const ParametrosMetodo
 
 namespace {
 
-// Texts that repeat from row to row (a modality, a series, a clock's
-// closing time) decoded once: the last few met are kept.
-class TextosRepetidos {
- public:
-  const QString& de(QByteArrayView t) {
-    for (Texto& k : textos_)
-      if (k.nulo == t.isNull() && QByteArrayView(k.bytes) == t) return k.texto;
-    Texto& k = textos_.size() < kGuardados ? textos_.emplace_back() : textos_[siguiente_++ % kGuardados];
-    k.nulo = t.isNull();
-    k.bytes.assign(t.data() ? t.data() : "", static_cast<size_t>(t.size()));
-    k.texto = t.isNull() ? QString() : QString::fromUtf8(t);
-    return k.texto;
-  }
-
- private:
-  static constexpr size_t kGuardados = 16;
-  struct Texto {
-    bool nulo = false;
-    std::string bytes;
-    QString texto;
-  };
-  std::vector<Texto> textos_;
-  size_t siguiente_ = 0;
-};
-
 // Times of day "hh:mm:ss" written once each: a race's pigeons share their
 // seconds, clocked and corrected. Kept by the hour, made as they are met.
 class HorasDelDia {

@@ -549,6 +549,61 @@ TEST(SentenciasPreparadas, TextoIgualComoLeerYComparar) {
   }
 }
 
+// A column's repeated texts, kept by TextosRepetidos: each row gets the
+// text as read (NULL a null text, "" an empty one), and a row whose text
+// is among those kept gets the kept copy (the same characters in memory). Two kept here: a third text
+// takes the place of the oldest.
+TEST(SentenciasPreparadas, TextosRepetidosComoLeidosYCompartidos) {
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  const struct {
+    std::optional<QString> guardado;
+    int comparteCon;  // the earlier row whose copy it shares, or -1
+  } filas[] = {
+      {"A", -1}, {"B", -1}, {"A", 0}, {std::nullopt, -1}, {"", -1}, {"A", -1}, {"", 4}, {std::nullopt, -1},
+  };
+  ejecutar(db, QStringLiteral("CREATE TABLE t (n INTEGER, v TEXT)"));
+  for (int i = 0; i < int(std::size(filas)); ++i)
+    ejecutar(db, QStringLiteral("INSERT INTO t VALUES (?, ?)"),
+             {i, filas[i].guardado ? QVariant(*filas[i].guardado) : QVariant()});
+  SentenciaRepetida q(db, QStringLiteral("SELECT v FROM t ORDER BY n"));
+  TextosRepetidos textos(2);
+  std::vector<QString> leidos;
+  for (const auto& f : filas) {
+    ASSERT_TRUE(q.siguiente());
+    leidos.push_back(textos.de(q, 0));
+    const QString& l = leidos.back();
+    const int i = int(leidos.size()) - 1;
+    EXPECT_EQ(l.isNull(), !f.guardado) << i;
+    if (f.guardado) EXPECT_EQ(l, *f.guardado) << i;
+    if (f.comparteCon >= 0) EXPECT_EQ(l.constData(), leidos[size_t(f.comparteCon)].constData()) << i;
+  }
+  // A text met again after its place was taken is made anew, not shared.
+  EXPECT_NE(leidos[5].constData(), leidos[0].constData());
+  EXPECT_FALSE(leidos[4].isNull());
+}
+
+// The shown form is made once for each text kept; a text kept from the
+// start is the one the rows that read it get.
+TEST(SentenciasPreparadas, TextosRepetidosMostradosUnaVezYDeInicio) {
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  SentenciaRepetida q(db, QStringLiteral("SELECT 'a' UNION ALL SELECT 'a' UNION ALL SELECT 'b' UNION ALL SELECT 'a' "
+                                         "UNION ALL SELECT 'CO'"));
+  TextosRepetidos textos(4);
+  const QString propio = QStringLiteral("CO");
+  textos.anadir(propio);
+  int mostrados = 0;
+  QStringList leidos;
+  while (q.siguiente()) leidos << textos.de(q, 0, [&](const QString& t) {
+    ++mostrados;
+    return t.toUpper();
+  });
+  EXPECT_EQ(leidos, QStringList({"A", "A", "B", "A", "CO"}));
+  EXPECT_EQ(mostrados, 2);
+  EXPECT_EQ(leidos[4].constData(), propio.constData());
+}
+
 // On the web's engine whole numbers and texts are read where the client
 // library holds them: each value as Qt's reading of the same row gives it,
 // for every kind of column; the other kinds are left to Qt. Through the

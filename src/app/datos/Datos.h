@@ -5,6 +5,7 @@
 // SentenciaSqlite.cpp), errors as exceptions with a Spanish text, and a
 // scoped transaction (Unidades.cpp).
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -15,6 +16,7 @@
 #include <QVariantMap>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -261,6 +263,62 @@ class SentenciaRepetida {
   unsigned long long pasos_ = 0;
   bool propia_ = false;  // prepared for this object alone, not kept
   bool unaSola_ = true;
+};
+
+// The texts a column repeats over many rows (a modality, a colour, a race
+// number, a closing time), each made once: a row whose text is one already
+// kept gets the kept copy, found by its bytes where SQLite holds them,
+// without building the text again. A NULL is kept apart from an empty
+// text (it gives a null QString). Up to `maximo` texts are kept; past that
+// each new one takes the place of the oldest. A reader keeps one per
+// column; the reference it gives stays good until a text is next asked of
+// it.
+class TextosRepetidos {
+ public:
+  explicit TextosRepetidos(std::size_t maximo = 16) : maximo_(maximo == 0 ? 1 : maximo) {}
+  // The text of these UTF-8 bytes.
+  const QString& de(QByteArrayView t) {
+    return de(t, [](QString&& leido) { return std::move(leido); });
+  }
+  // The text of these bytes as `mostrar` turns the text read: turned once
+  // for every text kept.
+  template <class Mostrar>
+  const QString& de(QByteArrayView t, Mostrar&& mostrar) {
+    for (Texto& k : textos_)
+      if (k.nulo == t.isNull() && QByteArrayView(k.bytes) == t) return k.texto;
+    Texto& k = textos_.size() < maximo_ ? textos_.emplace_back() : textos_[siguiente_++ % maximo_];
+    k.nulo = t.isNull();
+    k.bytes.assign(t.data() ? t.data() : "", static_cast<std::size_t>(t.size()));
+    k.texto = mostrar(t.isNull() ? QString() : QString::fromUtf8(t));
+    return k.texto;
+  }
+  // Column `c` of the current row of `q`, as read or as `mostrar` turns it.
+  const QString& de(const SentenciaRepetida& q, int c) { return de(q.utf8(c)); }
+  template <class Mostrar>
+  const QString& de(const SentenciaRepetida& q, int c, Mostrar&& mostrar) {
+    return de(q.utf8(c), std::forward<Mostrar>(mostrar));
+  }
+  // A text kept from the start (one of the program's own), which the rows
+  // that read it then share.
+  void anadir(const QString& t) {
+    const QByteArray b = t.toUtf8();
+    for (const Texto& k : textos_)
+      if (!k.nulo && k.bytes == std::string_view(b.constData(), static_cast<std::size_t>(b.size()))) return;
+    Texto& k = textos_.size() < maximo_ ? textos_.emplace_back() : textos_[siguiente_++ % maximo_];
+    k.nulo = false;
+    k.bytes.assign(b.constData(), static_cast<std::size_t>(b.size()));
+    k.texto = t;
+  }
+
+ private:
+  struct Texto {
+    bool nulo = false;
+    std::string bytes;
+    QString texto;
+  };
+  std::vector<Texto> textos_;
+  std::size_t maximo_;
+  std::size_t siguiente_ = 0;
 };
 
 // A value of an index key kept from a row of a SentenciaRepetida, to
