@@ -107,6 +107,18 @@ inline std::string_view textoEn(sqlite3_stmt* s, int c) {
 // The least of a run's repetitions: on a shared machine a busy moment only
 // ever adds (`ComputeStatistics("min", minimo)`).
 inline double minimo(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+// The largest: a peak of memory over the repetitions (`ComputeStatistics("max", maximo)`).
+inline double maximo(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+// A case run `N` times, reported as its least ("…/repeats:N_min") and its
+// largest ("…/repeats:N_max", for a peak of memory): `->Apply(repetido<N>)`.
+template <int N>
+void repetido(benchmark::internal::Benchmark* b) {
+  b->Repetitions(N)
+      ->ComputeStatistics("min", minimo)
+      ->ComputeStatistics("max", maximo)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMillisecond);
+}
 // The first of a run's repetitions: the first call after the other work
 // before it (`ComputeStatistics("primera", primera)`).
 inline double primera(const std::vector<double>& v) { return v.front(); }
@@ -304,15 +316,18 @@ Medida medir(F&& f) {
   return {cpuProcesoMs() - cpu, real.count(), despues.ru_minflt - antes.ru_minflt + despues.ru_majflt - antes.ru_majflt};
 }
 
-// A single call after other work against the same call repeated: `otro`
-// runs, then `llamada` once (the single call), `veces` times over; then
-// `llamada` `estables` times in a row, the steady call their least. The
-// single call is the least of its `veces`: a single call swings on a
-// shared machine by a third either way, and the least keeps what every
-// call after other work pays while reading past the machine, as the
-// steady call's least does. Prints both, processor time
-// beside wall time and page faults, and the processor ratio against
-// `maximo`; gives the single call and the steady one.
+// The least, on the processor's clock, of `veces` measures that `medida`
+// takes (each a Medida).
+template <class F>
+Medida menorDe(int veces, F&& medida) {
+  Medida menor;
+  for (int i = 0; i < veces; ++i) {
+    const Medida m = medida();
+    if (i == 0 || m.cpu < menor.cpu) menor = m;
+  }
+  return menor;
+}
+
 // The verdict line of a single call (the least of `veces`) against the steady one.
 inline void informarSuelta(const std::string& que, int ronda, int veces, const Medida& suelta, const Medida& estable,
                            double maximo) {
@@ -325,20 +340,23 @@ inline void informarSuelta(const std::string& que, int ronda, int veces, const M
   std::fflush(stdout);
 }
 
+// A single call after other work against the same call repeated: `otro`
+// runs, then `llamada` once (the single call), `veces` times over; then
+// `llamada` `estables` times in a row, the steady call their least. The
+// single call is the least of its `veces`: a single call swings on a
+// shared machine by a third either way, and the least keeps what every
+// call after other work pays while reading past the machine, as the
+// steady call's least does. Prints both, processor time beside wall time
+// and page faults, and the processor ratio against `maximo`; gives the
+// single call and the steady one.
 template <class Otro, class Llamada>
 std::pair<Medida, Medida> llamadaSuelta(const std::string& que, int ronda, Otro&& otro, Llamada&& llamada,
                                         double maximo, int estables = 5, int veces = 3) {
-  Medida suelta;
-  for (int v = 0; v < veces; ++v) {
+  const Medida suelta = menorDe(veces, [&] {
     otro();
-    const Medida m = medir(llamada);
-    if (v == 0 || m.cpu < suelta.cpu) suelta = m;
-  }
-  Medida estable;
-  for (int i = 0; i < estables; ++i) {
-    const Medida m = medir(llamada);
-    if (i == 0 || m.cpu < estable.cpu) estable = m;
-  }
+    return medir(llamada);
+  });
+  const Medida estable = menorDe(estables, [&] { return medir(llamada); });
   informarSuelta(que, ronda, veces, suelta, estable, maximo);
   return {suelta, estable};
 }

@@ -464,10 +464,7 @@ void BM_Vaciar(benchmark::State& state) {
 // shared machine a busy moment only ever adds. After other work, a fixed
 // number of calls, since the other work is untimed and would otherwise be
 // repeated for as long as the timed part takes to add up.
-using vindaro::bench::minimo;
-void repetido(benchmark::internal::Benchmark* b) {
-  b->Repetitions(3)->ComputeStatistics("min", minimo)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-}
+constexpr auto repetido = vindaro::bench::repetido<3>;
 
 BENCHMARK(BM_PisoMesa)->Arg(10000)->Arg(100000)->Apply(repetido);
 BENCHMARK(BM_CargarMesa)->Arg(10000)->Arg(100000)->Apply(repetido);

@@ -116,12 +116,8 @@ void calcularComoLaVentana(const QString& ruta) {
 
 // Each case three times in a row, taken at its least: a busy spell of the
 // shared machine only ever adds.
-void repetido(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(100000)->Repetitions(3)->ComputeStatistics("min", vindaro::bench::minimo)
-      ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BM_LeerFecha)->Apply(repetido);
-BENCHMARK(BM_AbrirFecha)->Apply(repetido);
+BENCHMARK(BM_LeerFecha)->Arg(10000)->Arg(100000)->Apply(vindaro::bench::repetido<3>);
+BENCHMARK(BM_AbrirFecha)->Arg(10000)->Arg(100000)->Apply(vindaro::bench::repetido<3>);
 
 }  // namespace
 
@@ -141,11 +137,7 @@ int primeraApertura(const QString& ruta) {
   calcularComoLaVentana(ruta);
   const auto abrir = [&] { abrirFecha(principal); };
   const vindaro::bench::Medida primera = vindaro::bench::medir(abrir);
-  vindaro::bench::Medida estable;
-  for (int i = 0; i < 5; ++i) {
-    const vindaro::bench::Medida m = vindaro::bench::medir(abrir);
-    if (i == 0 || m.cpu < estable.cpu) estable = m;
-  }
+  const vindaro::bench::Medida estable = vindaro::bench::menorDe(5, [&] { return vindaro::bench::medir(abrir); });
   std::printf("%.3f %.3f %ld %.3f %.3f %ld\n", primera.cpu, primera.real, primera.fallos, estable.cpu, estable.real,
               estable.fallos);
   CerrarBaseDatos(principal);

@@ -265,14 +265,10 @@ void primerCalculo(int n, const char* programa) {
 
 // Each case three times in a row, taken at its least: a busy spell of the
 // shared machine only ever adds.
-void repetido(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(100000)->Repetitions(3)->ComputeStatistics("min", vindaro::bench::minimo)
-      ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BM_LeerEntradas)->Apply(repetido);
-BENCHMARK(BM_CalcularConcurso)->Apply(repetido);
-BENCHMARK(BM_LeerYEscribir)->Apply(repetido);
-BENCHMARK(BM_CalcularYGuardar)->Apply(repetido);
+BENCHMARK(BM_LeerEntradas)->Arg(10000)->Arg(100000)->Apply(vindaro::bench::repetido<3>);
+BENCHMARK(BM_CalcularConcurso)->Arg(10000)->Arg(100000)->Apply(vindaro::bench::repetido<3>);
+BENCHMARK(BM_LeerYEscribir)->Arg(10000)->Arg(100000)->Apply(vindaro::bench::repetido<3>);
+BENCHMARK(BM_CalcularYGuardar)->Arg(10000)->Arg(100000)->Apply(vindaro::bench::repetido<3>);
 
 }  // namespace
 

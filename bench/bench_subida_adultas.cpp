@@ -456,20 +456,10 @@ void veredicto(int ronda, const bench::Informe& informe) {
 // Each case run twice in a round and taken at its least: a single run
 // swings on the shared machine by a third either way, and a busy moment
 // only ever adds.
-void dosVeces(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)
-      ->Iterations(1)
-      ->Arg(kPequeno)
-      ->Arg(kGrande)
-      ->Repetitions(2)
-      ->ComputeStatistics("min", bench::minimo)
-      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-      ->ReportAggregatesOnly(true);
-}
-BENCHMARK(BM_Suelo)->Apply(dosVeces);
-BENCHMARK(BM_SueloWeb)->Apply(dosVeces);
-BENCHMARK(BM_Cliente)->Apply(dosVeces);
-BENCHMARK(BM_Adultas)->Apply(dosVeces);
+BENCHMARK(BM_Suelo)->Iterations(1)->Arg(kPequeno)->Arg(kGrande)->Apply(bench::repetido<2>);
+BENCHMARK(BM_SueloWeb)->Iterations(1)->Arg(kPequeno)->Arg(kGrande)->Apply(bench::repetido<2>);
+BENCHMARK(BM_Cliente)->Iterations(1)->Arg(kPequeno)->Arg(kGrande)->Apply(bench::repetido<2>);
+BENCHMARK(BM_Adultas)->Iterations(1)->Arg(kPequeno)->Arg(kGrande)->Apply(bench::repetido<2>);
 
 int main(int argc, char** argv) {
   // The process's memory as the program's start sets it.

@@ -355,18 +355,10 @@ void veredicto(const Cifras& c) {
 // machine as busy; each run twice in a round and taken at its least (a
 // single run swings on the shared machine by a third either way; a busy
 // moment only ever adds), its peak memory the larger.
-void dosVeces(benchmark::internal::Benchmark* b) {
-  b->Unit(benchmark::kMillisecond)
-      ->Iterations(1)
-      ->Repetitions(2)
-      ->ComputeStatistics("min", bench::minimo)
-      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-      ->ReportAggregatesOnly(true);
-}
-BENCHMARK(BM_TraspasoConcursos)->Arg(kPequeno)->Apply(dosVeces);
-BENCHMARK(BM_SueloConcursos)->Arg(kPequeno)->Apply(dosVeces);
-BENCHMARK(BM_TraspasoConcursos)->Arg(kGrande)->Apply(dosVeces);
-BENCHMARK(BM_SueloConcursos)->Arg(kGrande)->Apply(dosVeces);
+BENCHMARK(BM_TraspasoConcursos)->Iterations(1)->Arg(kPequeno)->Apply(bench::repetido<2>);
+BENCHMARK(BM_SueloConcursos)->Iterations(1)->Arg(kPequeno)->Apply(bench::repetido<2>);
+BENCHMARK(BM_TraspasoConcursos)->Iterations(1)->Arg(kGrande)->Apply(bench::repetido<2>);
+BENCHMARK(BM_SueloConcursos)->Iterations(1)->Arg(kGrande)->Apply(bench::repetido<2>);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

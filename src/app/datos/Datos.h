@@ -16,7 +16,6 @@
 #include <QVariantMap>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -301,13 +300,8 @@ class TextosRepetidos {
   // A text kept from the start (one of the program's own), which the rows
   // that read it then share.
   void anadir(const QString& t) {
-    const QByteArray b = t.toUtf8();
-    for (const Texto& k : textos_)
-      if (!k.nulo && k.bytes == std::string_view(b.constData(), static_cast<std::size_t>(b.size()))) return;
-    Texto& k = textos_.size() < maximo_ ? textos_.emplace_back() : textos_[siguiente_++ % maximo_];
-    k.nulo = false;
-    k.bytes.assign(b.constData(), static_cast<std::size_t>(b.size()));
-    k.texto = t;
+    const QByteArray b = t.toUtf8();  // its data never null: an empty text, not a NULL
+    de(QByteArrayView(b.constData(), b.size()), [&t](QString&&) { return t; });
   }
 
  private:
