@@ -42,18 +42,28 @@ struct CampoOriginal {
 
 constexpr ClaseCampo T = ClaseCampo::Texto, C = ClaseCampo::Codigo, S = ClaseCampo::SiNo;
 
+// The old text fields took at most 255 characters.
+constexpr int kTextoMaximo = 255;
+
+// A field that one of the program's own paths fills beyond its old size
+// (the initial transfer copies the old system's member texts and colours
+// whole, the web download its colours; the cards show and keep them whole)
+// takes what they store, up to the old text fields' size: what one
+// installation keeps there, the other takes.
+constexpr int kTextoAjeno = kTextoMaximo;
+
 const CampoOriginal kCamposOriginales[] = {
-    {"Socio", "Club", C, 5},           {"Socio", "Codigo", C, 4},        {"Socio", "Nombre", T, 15},
-    {"Socio", "Apellidos", T, 30},     {"Socio", "DNI", T, 10},          {"Socio", "Licencia", T, 11},
-    {"Socio", "Observacion", T, 250},  {"Socio", "Calle", T, 40},        {"Socio", "Num", T, 3},
-    {"Socio", "Piso", T, 3},           {"Socio", "Puerta", T, 3},        {"Socio", "Localidad", T, 40},
-    {"Socio", "CP", T, 5},             {"Socio", "Provincia", T, 40},    {"Socio", "TelefonoA", T, 12},
+    {"Socio", "Club", C, 5},           {"Socio", "Codigo", C, 4},        {"Socio", "Nombre", T, kTextoAjeno},
+    {"Socio", "Apellidos", T, kTextoAjeno}, {"Socio", "DNI", T, 10},     {"Socio", "Licencia", T, kTextoAjeno},
+    {"Socio", "Observacion", T, 250},  {"Socio", "Calle", T, kTextoAjeno}, {"Socio", "Num", T, 3},
+    {"Socio", "Piso", T, 3},           {"Socio", "Puerta", T, 3},        {"Socio", "Localidad", T, kTextoAjeno},
+    {"Socio", "CP", T, kTextoAjeno},   {"Socio", "Provincia", T, 40},    {"Socio", "TelefonoA", T, kTextoAjeno},
     {"Socio", "TelefonoB", T, 12},     {"Socio", "FAX", T, 12},          {"Socio", "CalleP", T, 40},
     {"Socio", "NumP", T, 3},           {"Socio", "PisoP", T, 3},         {"Socio", "PuertaP", T, 3},
     {"Socio", "LocalidadP", T, 40},    {"Socio", "CPP", T, 5},           {"Socio", "ProvinciaP", T, 40},
     {"Socio", "Baja", S, 0},           {"Socio", "LicenciaNacional", S, 0},
     {"Paloma", "NAnilla", T, 10},      {"Paloma", "Club", C, 5},         {"Paloma", "Socio", C, 4},
-    {"Paloma", "Color", T, 20},        {"Paloma", "MotivoBaja", T, 250}, {"Paloma", "NAnillaP", T, 10},
+    {"Paloma", "Color", T, kTextoAjeno}, {"Paloma", "MotivoBaja", T, 250}, {"Paloma", "NAnillaP", T, 10},
     {"Paloma", "ColorP", T, 20},       {"Paloma", "NAnillaM", T, 10},    {"Paloma", "ColorM", T, 20},
     {"Paloma", "Chip", T, 20},         {"Paloma", "AVuelo", S, 0},       {"Paloma", "Baja", S, 0},
     {"Paloma", "ConcursoFederativo", S, 0},
@@ -70,12 +80,9 @@ const CampoOriginal kCamposOriginales[] = {
     {"PuntoSuelta", "IslaNoInsular", S, 0},
 };
 
-// The old text fields took at most 255 characters.
-constexpr int kTextoMaximo = 255;
-
-bool soloCifras(QStringView t) {
-  for (QChar c : t)
-    if (c < u'0' || c > u'9') return false;
+bool soloCifras(QByteArrayView t) {
+  for (char c : t)
+    if (c < '0' || c > '9') return false;
   return true;
 }
 
@@ -109,6 +116,19 @@ bool esFecha(QByteArrayView t) {
     return false;
   if (t.size() == 10) return true;
   return (t[10] == ' ' || t[10] == 'T') && esHora(t.sliced(11));
+}
+
+// An accepted time as the program reads and writes it, "HH:MM:SS": a date
+// before it dropped, missing seconds 00, a fraction of a second left out.
+// Invalid when it is so already.
+QVariant horaNormal(QByteArrayView t) {
+  if (t.size() == 8 && esHora(t)) return QVariant();
+  if (!esHora(t)) t = t.sliced(11);
+  int h = 0, m = 0, sg = 0;
+  cifras(t, 0, 2, h);
+  cifras(t, 3, 2, m);
+  if (t.size() > 5) cifras(t, 6, 2, sg);
+  return QString::asprintf("%02d:%02d:%02d", h, m, sg);
 }
 
 std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v) {
@@ -146,14 +166,17 @@ std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v)
       if (v.clase == Clase::Texto && esFecha(v.utf8)) return QVariant();
       return std::nullopt;
     case ClaseCampo::Hora:
-      if (v.clase == Clase::Texto && (esHora(v.utf8) || (v.utf8.size() > 11 && esFecha(v.utf8)))) return QVariant();
+      if (v.clase == Clase::Texto && (esHora(v.utf8) || (v.utf8.size() > 11 && esFecha(v.utf8))))
+        return horaNormal(v.utf8);
       return std::nullopt;
     case ClaseCampo::Texto:
+      // The text as it is stored, blanks and all.
       if (v.clase == Clase::Texto) {
-        // Bytes are never fewer than characters: most texts end here.
+        // Bytes are never fewer than characters, nor more than four times
+        // as many: most texts end here.
         if (v.utf8.size() <= c.longitud) return QVariant();
-        if (v.utf8.size() > qsizetype(c.longitud) * 4 + 4096) return std::nullopt;
-        return texto().size() <= c.longitud ? std::optional<QVariant>(QVariant()) : std::nullopt;
+        if (v.utf8.size() > qsizetype(c.longitud) * 4) return std::nullopt;
+        return QString::fromUtf8(v.utf8).size() <= c.longitud ? std::optional<QVariant>(QVariant()) : std::nullopt;
       }
       if (v.clase == Clase::Entero) return QString::number(v.entero).size() <= c.longitud ? std::optional<QVariant>(QVariant()) : std::nullopt;
       return QString::number(v.real).size() <= c.longitud ? std::optional<QVariant>(QVariant()) : std::nullopt;
@@ -162,9 +185,9 @@ std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v)
         if (v.entero < 0 || QString::number(v.entero).size() > c.longitud) return std::nullopt;
         return QVariant();
       }
-      if (v.clase != Clase::Texto || v.utf8.size() > c.longitud + 64) return std::nullopt;
-      const QString t = texto();
-      if (t.size() > c.longitud || !soloCifras(t)) return std::nullopt;
+      // As it is stored: digits alone, no blank around them (a key with
+      // blanks would be another member's).
+      if (v.clase != Clase::Texto || v.utf8.size() > c.longitud || !soloCifras(v.utf8)) return std::nullopt;
       return QVariant();
     }
   }
@@ -356,10 +379,13 @@ void CopiaRegistros::leer() {
   if (filaLeida_ == fuente_.pasos()) return;
   for (int i : copiados_) campos_[i].leido = leido(fuente_, campos_[i].fuente);
   filaLeida_ = fuente_.pasos();
+  revisada_.reset();
 }
 
 CopiaRegistros::Revision CopiaRegistros::revisar() {
   leer();
+  if (revisada_) return *revisada_;
+  // What failed, or took another form, is the current row's alone.
   Revision r;
   for (int i : revisados_) {
     Campo& c = campos_[i];
@@ -379,7 +405,15 @@ CopiaRegistros::Revision CopiaRegistros::revisar() {
     else
       ++r.campos;
   }
+  revisada_ = r;
   return r;
+}
+
+void CopiaRegistros::revisarParaGuardar() {
+  // A row stored without the reader's check is checked here: it never
+  // stores what another row's check found, and a key it cannot hold is
+  // not stored.
+  if (revisar().clave) throw errorCopia(QStringLiteral("el paquete trae una clave que no cabe en su campo"));
 }
 
 void CopiaRegistros::ligarCampo(SentenciaRepetida& s, int posicion, const Campo& c, bool actualizando) const {
@@ -432,7 +466,7 @@ bool CopiaRegistros::actualizar() {
     // Nothing of the row can be set: whether it is there is all there is to know.
     return false;
   }
-  leer();
+  revisarParaGuardar();
   int p = 0;
   for (int i : actualizados_) ligarCampo(*actualizar_, p++, campos_[i], true);
   for (int k : clave_) actualizar_->ligarEnSitio(p++, fuente_, k);
@@ -443,7 +477,7 @@ bool CopiaRegistros::actualizar() {
 void CopiaRegistros::insertar() {
   // A column the package lacks takes the same value on every row: bound
   // once, as the statement keeps its bindings between runs.
-  leer();
+  revisarParaGuardar();
   for (int i = 0; i < int(campos_.size()); ++i)
     if (!constantesLigadas_ || campos_[i].fuente >= 0 || campos_[i].propio >= 0)
       ligarCampo(*insertar_, i, campos_[i], false);

@@ -43,9 +43,9 @@ enum class ClaseCampo {
   SiNo,    // a Yes/No: a whole number, 0 no
   Real,    // a number
   Fecha,   // "yyyy-MM-dd", a time of day after it allowed
-  Hora,    // "HH:MM" or "HH:MM:SS", a date before it allowed
-  Texto,   // at most `longitud` characters, blanks around not counted
-  Codigo,  // a code in digit form: at most `longitud` digits
+  Hora,    // "HH:MM" or "HH:MM:SS", a date before it allowed: stored "HH:MM:SS"
+  Texto,   // at most `longitud` characters, blanks and all
+  Codigo,  // a code in digit form: at most `longitud` digits, no blank
 };
 struct ComprobacionCampo {
   ClaseCampo clase = ClaseCampo::Libre;
@@ -98,7 +98,9 @@ class CopiaRegistros {
   // stored value there, an added row takes the default); a failed key field
   // refuses the record, which must not be stored. Each copied value is read
   // here once, and the stores of the same row bind what this read, where
-  // the reading holds it (a store of a row not checked reads it itself).
+  // the reading holds it. A row is checked once: a store of a row not
+  // checked checks it itself (and throws ErrorBD, storing nothing, when a
+  // key fails), so no row stores what another row's check found.
   struct Revision {
     int campos = 0;      // copied fields, not of the key, that failed
     bool clave = false;  // a key field failed
@@ -130,6 +132,8 @@ class CopiaRegistros {
   void ligarCampo(SentenciaRepetida& s, int posicion, const Campo& c, bool actualizando) const;
   // The current row's copied values read, once a row.
   void leer();
+  // The current row checked, if it was not, before a store.
+  void revisarParaGuardar();
 
   const SentenciaRepetida& fuente_;
   std::vector<Campo> campos_;     // the main table's columns, in order
@@ -143,6 +147,7 @@ class CopiaRegistros {
   QStringList faltantes_;
   std::unique_ptr<SentenciaRepetida> actualizar_, insertar_;
   unsigned long long filaLeida_ = ~0ULL;  // the reading's row whose values `leido` holds
+  std::optional<Revision> revisada_;       // that row's check, once made
   bool constantesLigadas_ = false;  // the insert holds the missing columns' values
 };
 

@@ -15,6 +15,8 @@
 namespace vindaro::importacion {
 namespace {
 
+using Filas = std::vector<QStringList>;
+
 struct Copia : ::testing::Test {
   fixtures::BaseTemporal base;
   QTemporaryDir dir;
@@ -89,6 +91,46 @@ TEST_F(Copia, UnaFilaGuardadaSinRevisarGuardaSusValoresNoLosDeLaRevisada) {
   EXPECT_EQ(carrera("01").value("Nombre").toString(), QString("LOCAL"));
 }
 
+// What a row's check finds (a failed field, a value's own form) is that
+// row's alone: the row after a failing one, stored with or without its own
+// check, stores its own values; one whose key fails is not stored.
+TEST_F(Copia, LaFilaVecinaDeUnaQueFallaGuardaSusValores) {
+  ejecutar(paquete, "DELETE FROM carrera");
+  ejecutar(paquete, "INSERT INTO carrera VALUES ('PAQUETE', '01', '2026-05-16', 1, 'doce', '2011-05-03 21:00:00', ''), "
+                    "('SEGUNDA', '02', '2026-05-16', 2, 5, '09:00:00', ''), "
+                    "('TERCERA', '03', '2026-05-16', 3, 6, '10:00:00', ''), "
+                    "('CUARTA', '04', 'ayer', 4, 7, '11:00:00', '')");
+  for (const bool revisada : {true, false}) {
+    SCOPED_TRACE(revisada ? "revisada" : "sin revisar");
+    ejecutar(base.db, "DELETE FROM Carrera WHERE Numero <> '01'");
+    SentenciaRepetida lectura(paquete, "SELECT * FROM carrera ORDER BY NUMERO");
+    CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura);
+    ASSERT_TRUE(lectura.siguiente());
+    const CopiaRegistros::Revision r = copia.revisar();
+    EXPECT_EQ(r.campos, 1);
+    EXPECT_FALSE(r.clave);
+    EXPECT_TRUE(copia.actualizar());
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(lectura.siguiente());
+      if (revisada) EXPECT_EQ(copia.revisar().campos, 0);
+      copia.insertar();
+    }
+    ASSERT_TRUE(lectura.siguiente());
+    if (revisada)
+      EXPECT_TRUE(copia.revisar().clave);
+    else
+      EXPECT_THROW(copia.insertar(), ErrorBD);
+    const Filas esperado = {{"01", "PAQUETE", "7", "21:00:00"},
+                            {"02", "SEGUNDA", "5", "09:00:00"},
+                            {"03", "TERCERA", "6", "10:00:00"}};
+    Filas guardadas;
+    for (const Fila& f : filas(base.db, "SELECT Numero, Nombre, Total, Hora FROM Carrera ORDER BY Numero"))
+      guardadas.push_back({f.value("Numero").toString(), f.value("Nombre").toString(), f.value("Total").toString(),
+                           f.value("Hora").toString()});
+    EXPECT_EQ(guardadas, esperado);
+  }
+}
+
 TEST_F(Copia, LasColumnasPropiasTomanElValorDelLectorYNoFaltan) {
   SentenciaRepetida lectura(paquete, "SELECT * FROM carrera WHERE NUMERO = '01'");
   CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura, {"meteo", "Marca"});
@@ -158,19 +200,33 @@ TEST(ValorAdmitido, CadaClaseDeColumnaConSusLimites) {
       {ClaseCampo::Fecha, 0, "16/05/2026", no},
       {ClaseCampo::Fecha, 0, 20260516, no},
       {ClaseCampo::Hora, 0, "23:59:59", tal},
-      {ClaseCampo::Hora, 0, "09:05", tal},
-      {ClaseCampo::Hora, 0, "1899-12-30 10:15:30", tal},
+      // Stored as the program reads a time, whatever form it came in.
+      {ClaseCampo::Hora, 0, "09:05", QVariant(QString("09:05:00"))},
+      {ClaseCampo::Hora, 0, "1899-12-30 10:15:30", QVariant(QString("10:15:30"))},
+      {ClaseCampo::Hora, 0, "2011-05-03 21:00:00", QVariant(QString("21:00:00"))},
+      {ClaseCampo::Hora, 0, "10:15:30.75", QVariant(QString("10:15:30"))},
       {ClaseCampo::Hora, 0, "24:00:00", no},
       {ClaseCampo::Hora, 0, "10:60:00", no},
       {ClaseCampo::Hora, 0, "pronto", no},
       {ClaseCampo::Texto, 5, "ABCDE", tal},
       {ClaseCampo::Texto, 5, "ÁÉÍÓÚ", tal},  // characters, not bytes
-      {ClaseCampo::Texto, 5, " ABCDE ", tal},  // blanks around not counted
+      // Measured as it is stored, blanks and all.
+      {ClaseCampo::Texto, 5, " ABCD", tal},
+      {ClaseCampo::Texto, 5, " ABCDE ", no},
+      {ClaseCampo::Texto, 255, QString("X") + QString(3000, u' '), no},
+      {ClaseCampo::Texto, 255, QString(255, u'Ñ'), tal},
+      {ClaseCampo::Texto, 255, QString(256, u'Ñ'), no},
       {ClaseCampo::Texto, 5, "ABCDEF", no},
       {ClaseCampo::Texto, 5, 12345, tal},
       {ClaseCampo::Texto, 5, 123456, no},
       {ClaseCampo::Texto, 5, QByteArray("AB"), no},
       {ClaseCampo::Codigo, 4, "0001", tal},
+      {ClaseCampo::Codigo, 4, " 0002 ", no},  // another member's key
+      {ClaseCampo::Codigo, 4, "0002 ", no},
+      // A whole number with all the code's digits, and one digit more.
+      {ClaseCampo::Codigo, 4, 1234, tal},
+      {ClaseCampo::Codigo, 5, 38000, tal},
+      {ClaseCampo::Codigo, 4, 12345, no},
       {ClaseCampo::Codigo, 4, "12.5", no},
       {ClaseCampo::Codigo, 4, "00001", no},
       {ClaseCampo::Codigo, 4, "A001", no},

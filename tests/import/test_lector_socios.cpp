@@ -285,19 +285,29 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
     const char* socioDeLaFila;
   };
   const Caso casos[] = {
-      {"nombre de 16 en un campo de 15", "UPDATE Socio SET Nombre = 'ABCDEFGHIJKLMNOP' WHERE Codigo = '0003'", "0003",
-       "Nombre", "LOCAL", "0003"},
-      {"nombre de 15 en un campo de 15", "UPDATE Socio SET Nombre = 'ABCDEFGHIJKLMNO' WHERE Codigo = '0003'", "0003",
-       "Nombre", "ABCDEFGHIJKLMNO", nullptr},
+      // A name longer than the old field's 15, as the initial transfer
+      // stores it and the card shows it, is taken whole, up to the old
+      // text fields' 255.
+      {"nombre de 16", "UPDATE Socio SET Nombre = 'ABCDEFGHIJKLMNOP' WHERE Codigo = '0003'", "0003", "Nombre",
+       "ABCDEFGHIJKLMNOP", nullptr},
+      {"nombre de 255", "UPDATE Socio SET Nombre = printf('%.255c', 'N') WHERE Codigo = '0003'", "0003", "Nombre",
+       QString(255, u'N'), nullptr},
+      {"nombre de 256", "UPDATE Socio SET Nombre = printf('%.256c', 'N') WHERE Codigo = '0003'", "0003", "Nombre",
+       "LOCAL", "0003"},
       {"nombre de cien mil", "UPDATE Socio SET Nombre = replace(hex(zeroblob(50000)), '0', 'N') WHERE Codigo = '0030'",
        "0030", "Nombre", " ", "0030"},
+      // The text as it would be stored, blanks and all.
+      {"nombre corto con 3000 blancos", "UPDATE Socio SET Nombre = 'X' || printf('%3000s', '') WHERE Codigo = '0003'",
+       "0003", "Nombre", "LOCAL", "0003"},
+      {"codigo con blancos alrededor", "UPDATE Socio SET Codigo = ' 0030 ' WHERE Codigo = '0030'", " 0030 ", "Nombre",
+       {}, " 0030 "},
       {"fecha de alta que no es una fecha", "UPDATE Socio SET FAlta = 'ayer' WHERE Codigo = '0030'", "0030", "FAlta",
        "1900-01-01", "0030"},
       {"coordenada con letras", "UPDATE Socio SET CoordenadaX = 'abc' WHERE Codigo = '0030'", "0030", "CoordenadaX",
        "0", "0030"},
       {"licencia nacional que no es si/no", "UPDATE Socio SET LicenciaNacional = 'quizá' WHERE Codigo = '0030'", "0030",
        "LicenciaNacional", "0", "0030"},
-      {"licencia demasiado larga", "UPDATE Socio SET Licencia = '123456789012' WHERE Codigo = '0030'", "0030",
+      {"licencia demasiado larga", "UPDATE Socio SET Licencia = printf('%0256d', 1) WHERE Codigo = '0030'", "0030",
        "Licencia", " ", "0030"},
       {"codigo que no son cifras", "UPDATE Socio SET Codigo = '12.5' WHERE Codigo = '0030'", "12.5", "Nombre", {},
        "12.5"},
