@@ -250,10 +250,6 @@ class EntradasDia {
     EntradaConocida conocida;
     try {
       if (!fecha || !anio || cSocio_ < 0) throw FalloRegistro{};
-      // Each value against its column: a key the table cannot take fails
-      // the entry.
-      revision = copia_.revisar();
-      if (revision.clave) throw FalloRegistro{};
       const Propietario entrante{club, socio};
       HallazgosEntradaDia h;
       buscar(hallazgos_, {0, 1, 2}, {cFecha_, cPaloma_, cAnio_});
@@ -270,13 +266,15 @@ class EntradasDia {
         // Nothing written: the stored entry stays as found.
         conocida.entradaDia = h.entradaGuardada;
         if (plana) conocidas_.anotar(clave_, std::move(conocida));
-        // A stored entry whose pigeon is missing, received with blanks
-        // around its ring, is refused without a row.
-        if (d.existente && !h.paloma && anilla.size() != 10) return;
+        // Every refused entry keeps its row, whatever blanks its ring has.
         fila.Descripcion = d.incidencia;
         ctx_.incidencias.anotar(fila);
         return;
       }
+      // Each value against its column, once the entry is to be stored: a
+      // key the table cannot take fails the entry.
+      revision = copia_.revisar();
+      if (revision.clave) throw FalloRegistro{};
       copia_.fijar(0, esPichon(fecha->year(), int(*anio)) ? 1 : 0);
       if (!d.existente || !copia_.actualizar()) copia_.insertar();
     } catch (const ErrorBD& e) {
@@ -481,9 +479,6 @@ class EntradasConcurso {
 
   void guardarSiAceptada(QDate fecha, const QString& numero, const QString& anilla, long long anio) {
     const ContextoImportacion& c = ctx_;
-    // Each value against its column: a key the table cannot take fails the entry.
-    const CopiaRegistros::Revision revision = copia_.revisar();
-    if (revision.clave) throw FalloRegistro{};
     HallazgosEntradaConcurso h;
     // The stored row of this key, whose modality the member's count holds.
     std::optional<QString> anterior;
@@ -492,12 +487,15 @@ class EntradasConcurso {
     Carrera& carrera = carreraDe(fecha, numero);
     h.concursoPichonAdulta = carrera.pichonAdulta;
     const DecisionEntradaConcurso d = decidirEntradaConcurso(c.club, numero, fecha.year(), int(anio), h);
-    // A missing pigeon received with blanks around its ring: refused without a row.
-    if (!d.aceptada && !h.paloma && anilla.size() != 10) return;
+    // Every refused entry keeps its row, whatever blanks its ring has.
     if (!d.aceptada) {
       ctx_.incidencias.anotar({fecha, d.club, d.socio, anilla, anio, d.incidencia});
       return;
     }
+    // Each value against its column, once the entry is to be stored: a key
+    // the table cannot take fails the entry.
+    const CopiaRegistros::Revision revision = copia_.revisar();
+    if (revision.clave) throw FalloRegistro{};
     // So does the modality, mostly.
     if (cModalidad_ >= 0 && !fuente_.textoIgual(cModalidad_, modalidadFila_)) modalidadFila_ = fuente_.texto(cModalidad_);
     QString modalidad = cModalidad_ < 0 ? QString() : modalidadFila_;

@@ -265,21 +265,49 @@ TEST(LectorEntradasDia, UnCampoQueFaltaEnElPaqueteUnaFilaPorEntradaYSeGuardaSinE
 }
 
 // A ring received with blanks around it takes part (its ten characters
-// counted without them) but names no pigeon of the register: a stored entry
-// of it is refused without a row; an entry not stored is refused with its row.
+// counted without them) but names no pigeon of the register: every entry
+// of it is refused with its row, the stored one of another member by that
+// outcome, not by the missing pigeon. One whose pigeon is held so is
+// accepted, but its ring, blanks and all, does not fit the entry's field:
+// refused with the error row.
 TEST(LectorEntradasDia, UnaAnillaConBlancosAlrededor) {
   Federacion f;
   entrada(f.base.db, "2026-05-16", "ESP0000015 ", 2025, "00101", "0001");
+  entrada(f.base.db, "2026-05-16", "ESP0000017 ", 2025, "00101", "0002");
+  paloma(f.base.db, "ESP0000019 ", 2025, "00101", "0001");
   f.paquete([](const QSqlDatabase& p) {
     entrada(p, "2026-05-16", "ESP0000015 ", 2025, "00101", "0001", "09:00:00", 2);  // stored, no pigeon
     entrada(p, "2026-05-16", " ESP0000016", 2025, "00101", "0001", "09:00:00", 2);  // not stored, no pigeon
+    entrada(p, "2026-05-16", "ESP0000017 ", 2025, "00101", "0001", "09:00:00", 2);  // stored, another member's
+    entrada(p, "2026-05-16", "ESP0000019 ", 2025, "00101", "0001", "09:00:00", 2);  // its pigeon held so
   });
   ASSERT_TRUE(f.importar().hecho);
-  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"),
-            Filas{cl(" ESP0000016", "0001", "CL: La PALOMA a CONCURSO NO EXISTE y TAMPOCO EXISTE la PALOMA")});
+  const Filas esperado = {
+      cl("ESP0000015 ", "0001", "CL: La PALOMA a CONCURSO EXISTE, pero NO EXISTE la PALOMA."),
+      cl(" ESP0000016", "0001", "CL: La PALOMA a CONCURSO NO EXISTE y TAMPOCO EXISTE la PALOMA"),
+      cl("ESP0000017 ", "0001", "CL: La PALOMA a CONCURSO EXISTE, pero participaba con OTRO Socio : 00101 / 0002"),
+  };
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"), esperado);
+  EXPECT_EQ(f.log("Descripcion LIKE 'Error%'"), Filas{cl("ESP0000019 ", "0001", kErrorConcurso)});
   EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS A  CONCURSO%'").at(0).at(5),
-            "  PALOMAS A  CONCURSO:  Enviadas: 2 - Importadas: 0");
-  EXPECT_EQ(f.tabla("SELECT Paloma, HComprobacion FROM PaloConc"), (Filas{{"ESP0000015 ", "00:00:00"}}));
+            "  PALOMAS A  CONCURSO:  Enviadas: 4 - Importadas: 0");
+  EXPECT_EQ(f.tabla("SELECT Paloma, Socio, HComprobacion FROM PaloConc ORDER BY Paloma"),
+            (Filas{{"ESP0000015 ", "0001", "00:00:00"}, {"ESP0000017 ", "0002", "00:00:00"}}));
+}
+
+// Times that come with a date before them (as the old database holds a
+// time) are stored as the program reads a time.
+TEST(LectorEntradasDia, LasHorasConFechaSeGuardanComoHoras) {
+  Federacion f;
+  paloma(f.base.db, "ESP0000018", 2025, "00101", "0001");
+  f.paquete([](const QSqlDatabase& p) {
+    entrada(p, "2026-05-16", "ESP0000018", 2025, "00101", "0001", "1899-12-30 09:15:30");
+    sql(p, "UPDATE PaloConc SET HCierre = '2011-05-03 21:00:00'");
+  });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.log("Descripcion LIKE 'Error%'"), Filas{});
+  EXPECT_EQ(f.tabla("SELECT HComprobacion, HCierre FROM PaloConc WHERE Paloma = 'ESP0000018'"),
+            (Filas{{"09:15:30", "21:00:00"}}));
 }
 
 // ---- Race-number entries -----------------------------------------------------
@@ -452,6 +480,22 @@ TEST(LectorEntradasConcurso, CadaCarreraDelDiaCuentaSuCupo) {
                    concursoFila("00101", "0001", "ESP0000045", "2025", "CL: Cupo de PALOMAS COMPLETO (03), se pondrá a FC")}));
 }
 
+// The pigeon's own stored row is left out of its member's count only in
+// its own race: its row of another race of the day (03) is no row of race
+// 02, where member 0001 holds two entries in competition, the quota.
+TEST(LectorEntradasConcurso, LaFilaDeLaPalomaEnOtraCarreraDelDiaNoEsLaPropia) {
+  Campeonatos f;
+  serie(f.base.db, "02", "ESP0000041", 2025, "CO", "03");
+  serie(f.base.db, "02", "ESP0000042", 2025, "CO", "03");
+  serie(f.base.db, "03", "ESP0000044", 2025, "CO", "02");
+  f.paquete([](const QSqlDatabase& p) { serie(p, "02", "ESP0000044", 2025, "CO", "03"); });
+  ASSERT_TRUE(f.importar().hecho);
+  EXPECT_EQ(f.tabla("SELECT NConcurso, Modalidad FROM PaloSeri WHERE Paloma = 'ESP0000044' ORDER BY NConcurso"),
+            (Filas{{"02", "FC"}, {"03", "CO"}}));
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"),
+            Filas{concursoFila("00101", "0001", "ESP0000044", "2025", "CL: Cupo de PALOMAS COMPLETO (02), se pondrá a FC")});
+}
+
 TEST(LectorEntradasConcurso, ElCupoCuentaLoGuardadoEnLaMismaPasadaYNoLaPropiaFila) {
   Campeonatos f;
   f.paquete([](const QSqlDatabase& p) {
@@ -552,9 +596,8 @@ TEST(LectorEntradasConcurso, GruposPorFechaYCampeonatoYFilasFueraDeAlcance) {
 }
 
 // A ring with blanks around it names no pigeon of the register: refused
-// without a row, though sent; a ten-character ring not held is refused with
-// its row.
-TEST(LectorEntradasConcurso, UnaAnillaConBlancosAlrededorSeRechazaSinFila) {
+// with its row, as a ten-character ring not held is.
+TEST(LectorEntradasConcurso, UnaAnillaConBlancosAlrededorSeRechazaConSuFila) {
   Campeonatos f;
   f.paquete([](const QSqlDatabase& p) {
     serie(p, "01", "ESP0000031 ", 2025);
@@ -562,8 +605,12 @@ TEST(LectorEntradasConcurso, UnaAnillaConBlancosAlrededorSeRechazaSinFila) {
     serie(p, "01", "ESP0000032", 2025);
   });
   ASSERT_TRUE(f.importar().hecho);
-  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"),
-            Filas{concursoFila(" ", " ", "ESP0000032", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE")});
+  const Filas esperado = {
+      concursoFila(" ", " ", " ESP0000040", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE"),
+      concursoFila(" ", " ", "ESP0000031 ", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE"),
+      concursoFila(" ", " ", "ESP0000032", "2025", "CL: La PALOMA a CAMPEONATO NO EXISTE"),
+  };
+  EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"), esperado);
   EXPECT_EQ(f.log("Descripcion LIKE '    PALOMAS%'").at(0).at(5), "    PALOMAS A CAMPEONATO:  Enviadas: 3 - Importadas: 0");
   EXPECT_EQ(f.tabla("SELECT COUNT(*) FROM PaloSeri"), Filas{{"0"}});
 }
