@@ -137,8 +137,10 @@ QString horaGuardada(const QString& v) {
   if (v.size() == 8 && v[2] == u':' && v[5] == u':' && digito(0) && digito(1) && digito(3, '5') && digito(4) &&
       digito(6, '5') && digito(7))
     return v;
-  const auto h = textoHora(v);
-  return h ? *h : QString();
+  if (const auto h = textoHora(v)) return *h;
+  // A time stored with a date before it ("2011-05-03 21:00:00") is read by its time.
+  if (const auto s = segundosDelDia(v)) return horaDesdeSegundos(*s);
+  return QString();
 }
 
 // The young/adult rule as the rule check reads it: the stored number as

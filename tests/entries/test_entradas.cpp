@@ -207,6 +207,29 @@ TEST_F(Base, CargaDeUnConcursoYDeLaFecha) {
   EXPECT_TRUE(fecha[0].textos.vacio());
 }
 
+// A check or closing time stored with a date before it (as a package
+// from the old database may bring it) shows by its time; one that is no
+// time shows empty.
+TEST_F(Base, UnaHoraGuardadaConFechaSeMuestraPorSuHora) {
+  struct Caso {
+    const char* guardada;
+    const char* mostrada;
+  } casos[] = {{"21:00:00", "21:00:00"},
+               {"2011-05-03 21:00:00", "21:00:00"},
+               {"1899-12-30 07:05:09", "07:05:09"},
+               {"2011-05-03T21:00:00", "21:00:00"},
+               {"2011-05-03 25:00:00", ""},
+               {"pronto", ""}};
+  entrada(kAnilla, 2011);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.guardada);
+    ejecutar(b.db, "UPDATE PaloConc SET HCierre = ?, HComprobacion = ?", {c.guardada, c.guardada});
+    const FilaEntrada f = cargarUna("");
+    EXPECT_EQ(f.hCierre, c.mostrada);
+    EXPECT_EQ(f.hComprobacion, c.mostrada);
+  }
+}
+
 TEST_F(Base, ApuestasVisibles) {
   ejecutar(b.db, "DELETE FROM ApuestasImportes");
   for (int i = 1; i <= 3; ++i) ejecutar(b.db, "INSERT INTO ApuestasImportes VALUES (?, ?)", {i, i == 3 ? 5.0 : i * 1.0});
