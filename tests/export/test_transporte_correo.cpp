@@ -125,12 +125,14 @@ TEST(TransporteCorreo, TlsSalvoQueSeDigaOtraCosa) {
     EXPECT_FALSE(texto.contains(cuenta.contrasena));
     EXPECT_FALSE(texto.contains(QString::fromLatin1(cuenta.contrasena.toUtf8().toBase64())));
   }
-  // Without STARTTLS the user is told why, and how to send in clear.
+  // Without STARTTLS the user is told why, what to change, and how to
+  // send in clear.
   ServidorCorreoPrueba claro(QStringLiteral("servidor_smtp.py"), sinTls);
   EXPECT_EQ(fallo(ajustesSmtp(claro), sinClave, correoDePrueba()),
             QStringLiteral("El servidor de correo 127.0.0.1 no ofrece una conexión cifrada (STARTTLS): no se ha enviado "
-                           "nada. Para enviar sin cifrar, ponga SinCifrado=1 en la sección [Correo] del fichero de "
-                           "configuración."));
+                           "nada. Escriba en los Parámetros del Sistema un servidor de correo que la ofrezca, o el puerto "
+                           "465 si el servidor cifra desde el principio. Para enviar sin cifrar, ponga SinCifrado=1 en la "
+                           "sección [Correo] del fichero de configuración."));
 }
 
 // Every failure told in Spanish, each step bounded: a server that greets
@@ -164,13 +166,19 @@ TEST(TransporteCorreo, FallosDelEnvio) {
   };
   const Caso casos[] = {
       {"destinatario rechazado", ajustesSmtp(smtp), rechazado,
-       "El servidor de correo 127.0.0.1 no acepta el destinatario rechazo@vindaro.test (código 550)."},
+       "El servidor de correo 127.0.0.1 no acepta el destinatario rechazo@vindaro.test (código 550). Revise la "
+       "dirección de destino en los Parámetros del Sistema."},
       {"sin destinatario", ajustesSmtp(smtp), vacio, "No se ha indicado el destinatario."},
       {"nombre sin dirección", ajustesSmtp(smtp), soloNombre, "No se ha indicado el destinatario."},
-      {"puerto cerrado", cerrado, correoDePrueba(), "No se ha podido conectar con el servidor de correo 127.0.0.1."},
+      {"puerto cerrado", cerrado, correoDePrueba(),
+       QStringLiteral("No se ha podido conectar con el servidor de correo 127.0.0.1 por el puerto %1. Revise el "
+                      "servidor y el puerto en los Parámetros del Sistema, o inténtelo más tarde.")
+           .arg(cerrado.puertoSmtp)},
       {"sin servidor", sinServidor, correoDePrueba(), "No se ha configurado el servidor de correo (SMTP)."},
-      {"servidor que corta", aCortado, correoDePrueba(), "El servidor de correo 127.0.0.1 ha cortado la conexión."},
-      {"servidor que no responde", aColgado, correoDePrueba(), "El servidor de correo no responde.", true},
+      {"servidor que corta", aCortado, correoDePrueba(),
+       "El servidor de correo 127.0.0.1 ha cortado la conexión. Inténtelo más tarde."},
+      {"servidor que no responde", aColgado, correoDePrueba(), "El servidor de correo no responde. Inténtelo más tarde.",
+       true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
