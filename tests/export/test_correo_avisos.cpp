@@ -2,6 +2,7 @@
 // where a change helps), the addresses the transport takes, and the bound
 // on a server that stops answering once it has the message.
 
+#include "export/CorreoPruebas.h"
 #include "export/TransporteCorreo.h"
 #include "fixtures/ServidoresCorreo.h"
 
@@ -14,12 +15,9 @@ using namespace vindaro::pruebas;
 
 namespace {
 
+// The test servers' settings, a transfer long enough for any wait here.
 AjustesTransporte ajustesAvisos(int puerto) {
-  AjustesTransporte a;
-  a.hostSmtp = QStringLiteral("127.0.0.1");
-  a.puertoSmtp = puerto;
-  a.certificadoCA = certificadoPruebas().certificado;
-  a.segundosConexion = 5;
+  AjustesTransporte a = ajustesPrueba(puerto);
   a.segundosTransferencia = 60;
   return a;
 }
@@ -34,12 +32,7 @@ CorreoSaliente correoAvisos(const QString& destinatario = QStringLiteral("federa
 }
 
 QString falloAvisos(const AjustesTransporte& a, const CorreoSaliente& c, const Credenciales& cuenta = {}) {
-  try {
-    transporteCurl(a)->enviar(cuenta, c);
-  } catch (const ErrorCorreo& e) {
-    return e.texto.isEmpty() ? QStringLiteral("(sin texto)") : e.texto;
-  }
-  return {};
+  return falloDelEnvio(a, cuenta, c);
 }
 
 }  // namespace
