@@ -41,7 +41,10 @@ void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, R
   if (modo != QLatin1String("NO")) {
     r.forma = FormaEntrega::Correo;
     r.entregado = i.enviarCorreos(s.destino, asunto, anexo);
-    if (!r.entregado) i.mostrar({TipoMensaje::Aviso, kTituloMensajes, kCorreoNoEnviado});
+    if (r.entregado)
+      i.mostrar({TipoMensaje::Informacion, kTituloMensajes, correoEnviado(s.destino, anexo)});
+    else
+      i.mostrar({TipoMensaje::Aviso, kTituloMensajes, correoNoEnviado(anexo)});
     return;
   }
   r.forma = FormaEntrega::OrdenExterna;
@@ -66,6 +69,19 @@ QString asuntoCorreo(const QString& clubInstalacion, const Casillas& c, const QS
   if (c.palomasConcurso) asunto += QStringLiteral(" Concurso: ") + fechaTexto;
   if (c.palomasEnceste) asunto += QStringLiteral(" Enceste: ") + fechaTexto;
   return asunto;
+}
+
+QString correoEnviado(const QString& destino, const QString& paquete) {
+  QStringList direcciones;
+  for (const QString& d : destino.split(u';'))
+    if (!d.trimmed().isEmpty()) direcciones << d.trimmed();
+  return QStringLiteral("Se ha enviado por correo el fichero de traspaso %1 a %2.")
+      .arg(QDir::toNativeSeparators(paquete), direcciones.join(QStringLiteral(", ")));
+}
+
+QString correoNoEnviado(const QString& paquete) {
+  return kCorreoNoEnviado + QStringLiteral(". El fichero de traspaso queda en %1: puede enviarlo usted mismo.")
+                                .arg(QDir::toNativeSeparators(paquete));
 }
 
 bool esDestinoDisquete(const QString& destino) {

@@ -20,6 +20,10 @@ inline const QString kPreguntaDisquete = QStringLiteral("¿Desea copiar el fiche
 inline const QString kPreguntaInforme = QStringLiteral("¿Desea ver el informe de los datos exportados?");
 inline const QString kTituloCarpetaDestino = QStringLiteral("Carpeta de destino del fichero de traspaso");
 inline const QString kCorreoNoEnviado = QStringLiteral("No se ha podido enviar el correo");
+// What the delivery says after the mail module: the package sent, to whom;
+// or not sent (the module has told why), and where the package stays.
+QString correoEnviado(const QString& destino, const QString& paquete);
+QString correoNoEnviado(const QString& paquete);
 inline const QString kOrdenCorreoFallida = QStringLiteral("No se ha podido enviar el correo.");
 inline const QString kTituloOrdenCorreo = QStringLiteral("Correo");
 inline const QString kSinDatosExportados = QStringLiteral("No se ha podido abrir el fichero de datos exportados.");

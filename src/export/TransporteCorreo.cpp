@@ -12,6 +12,7 @@
 #include <gmime/gmime.h>
 #include <cstring>
 #include <mutex>
+#include <sys/socket.h>
 
 namespace vindaro::exportacion {
 
@@ -42,54 +43,116 @@ int codigoServidor(const QString& detalle) {
   return i < 0 ? 0 : detalle.mid(i + 8).section(u' ', 0, 0).toInt();
 }
 
-// The cause of a failed session in the user's words. `conectado`: the
-// connection to the server was made; `detalle`: libcurl's own text, read
-// only to tell one refusal from another.
-QString causaFallo(CURLcode r, const QString& detalle, bool conectado, const QString& host, bool conClave,
-                   const QString& remitente, const QString& destinatario) {
-  const QString servidor = QStringLiteral("El servidor de correo %1").arg(host);
+// Where the settings of a session's server are changed: the SMTP server's
+// in the system parameters window, the POP3 server's in the settings file.
+constexpr const char* kSeccionCorreo = "en la sección [Correo] del fichero de configuración";
+
+// What a failed session is about, for its cause in the user's words.
+struct ContextoFallo {
+  QString host;
+  int puerto = 0;
+  bool pop3 = false;
+  bool conClave = false;
+  QString certificadoCA;
+  QString remitente, destinatario;
+  bool conectado = false;      // the connection to the server was made
+  bool mensajeEntero = false;  // the whole message had been handed over
+};
+
+// The cause of a failed session in the user's words, and what to change
+// where a change can help ("later" only where waiting can). `detalle`:
+// libcurl's own text, read only to tell one refusal from another that share
+// a code.
+QString causaFallo(CURLcode r, const QString& detalle, const ContextoFallo& c) {
+  const QString servidor = QStringLiteral("El servidor de correo %1").arg(c.host);
   const int codigo = codigoServidor(detalle);
   const QString conCodigo = codigo ? QStringLiteral(" (código %1)").arg(codigo) : QString();
+  const QString seccion = QString::fromUtf8(kSeccionCorreo);
+  const QString dondeServidor = c.pop3 ? QStringLiteral("HostPOP3 y PuertoPOP3, ") + seccion
+                                       : QStringLiteral("los Parámetros del Sistema");
+  const QString masTarde = QStringLiteral(" Inténtelo más tarde.");
   switch (r) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-      return QStringLiteral("No se encuentra el servidor de correo %1.").arg(host);
+      return QStringLiteral("No se encuentra el servidor de correo %1. Revise su nombre en %2 y la conexión a Internet.")
+          .arg(c.host, dondeServidor);
     case CURLE_COULDNT_CONNECT:
-      return QStringLiteral("No se ha podido conectar con el servidor de correo %1.").arg(host);
+      return QStringLiteral("No se ha podido conectar con el servidor de correo %1 por el puerto %2. Revise el "
+                            "servidor y el puerto en %3, o inténtelo más tarde.")
+          .arg(c.host)
+          .arg(c.puerto)
+          .arg(dondeServidor);
     case CURLE_OPERATION_TIMEDOUT:
-      return conectado ? QStringLiteral("El servidor de correo no responde.")
-                       : QStringLiteral("El servidor de correo %1 no responde a la conexión.").arg(host);
+      // Whether the message arrived only the server knows.
+      if (c.mensajeEntero)
+        return servidor + QStringLiteral(" no ha respondido tras recibir el mensaje: puede que le haya llegado o no. "
+                                         "Pregunte al destinatario antes de enviarlo de nuevo.");
+      return (c.conectado ? QStringLiteral("El servidor de correo no responde.")
+                          : QStringLiteral("El servidor de correo %1 no responde a la conexión.").arg(c.host)) +
+             masTarde;
     case CURLE_USE_SSL_FAILED:
-      return servidor + QStringLiteral(" no ofrece una conexión cifrada (STARTTLS): no se ha enviado nada.") +
-             (conClave ? QString()
-                       : QStringLiteral(" Para enviar sin cifrar, ponga SinCifrado=1 en la sección [Correo] del "
-                                        "fichero de configuración."));
-    case CURLE_PEER_FAILED_VERIFICATION:
+      return servidor +
+             QStringLiteral(" no ofrece una conexión cifrada (STARTTLS): no se ha enviado nada. Escriba en %1 un "
+                            "servidor de correo que la ofrezca, o el puerto %2 si el servidor cifra desde el principio.")
+                 .arg(dondeServidor)
+                 .arg(c.pop3 ? 995 : 465) +
+             (c.conClave ? QString()
+                         : QStringLiteral(" Para enviar sin cifrar, ponga SinCifrado=1 ") + seccion + u'.');
     case CURLE_SSL_CACERT_BADFILE:
+      return QStringLiteral("No se puede leer el fichero del certificado de la autoridad %1 (CertificadoCA, %2).")
+          .arg(c.certificadoCA, seccion);
+    case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_ISSUER_ERROR:
+      // One code for every reason a certificate is not trusted.
+      if (detalle.contains(QLatin1String("subject name"), Qt::CaseInsensitive) ||
+          detalle.contains(QLatin1String("host name"), Qt::CaseInsensitive))
+        return QStringLiteral("El certificado del servidor de correo %1 está hecho para otro nombre. Escriba en %2 el "
+                              "nombre del servidor que figura en su certificado.")
+            .arg(c.host, dondeServidor);
+      if (detalle.contains(QLatin1String("unable to get"), Qt::CaseInsensitive) ||
+          detalle.contains(QLatin1String("self signed"), Qt::CaseInsensitive) ||
+          detalle.contains(QLatin1String("self-signed"), Qt::CaseInsensitive)) {
+        if (c.certificadoCA.isEmpty())
+          return QStringLiteral("El certificado del servidor de correo %1 no está firmado por ninguna autoridad de "
+                                "certificación del sistema. Si lo firma una autoridad propia, escriba el fichero de su "
+                                "certificado en CertificadoCA, %2.")
+              .arg(c.host, seccion);
+        return QStringLiteral("El certificado del servidor de correo %1 no está firmado por la autoridad de "
+                              "certificación del fichero %2 (CertificadoCA, %3).")
+            .arg(c.host, c.certificadoCA, seccion);
+      }
+      [[fallthrough]];
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-      return QStringLiteral("El certificado del servidor de correo %1 no es válido o no es de confianza.").arg(host);
+      return QStringLiteral("El certificado del servidor de correo %1 no es válido o no es de confianza.").arg(c.host);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
-      return QStringLiteral("No se ha podido establecer la conexión cifrada con el servidor de correo %1.").arg(host);
+      return QStringLiteral("No se ha podido establecer la conexión cifrada con el servidor de correo %1. Revise el "
+                            "puerto en %2: el %3 cifra desde el principio, los demás piden STARTTLS.")
+          .arg(c.host, dondeServidor)
+          .arg(c.pop3 ? 995 : 465);
     case CURLE_LOGIN_DENIED:
     case CURLE_AUTH_ERROR:
-      return servidor + QStringLiteral(" no acepta la cuenta o la contraseña.");
+      return servidor + QStringLiteral(" no acepta la cuenta o la contraseña. Revise la cuenta del remitente y la "
+                                       "contraseña en los Parámetros del Sistema.");
     case CURLE_SEND_ERROR:
       if (detalle.startsWith(QLatin1String("RCPT")))
-        return servidor + QStringLiteral(" no acepta el destinatario %1%2.").arg(destinatario, conCodigo);
+        return servidor + QStringLiteral(" no acepta el destinatario %1%2. Revise la dirección de destino en los "
+                                         "Parámetros del Sistema.")
+                              .arg(c.destinatario, conCodigo);
       if (detalle.startsWith(QLatin1String("MAIL")))
-        return servidor + QStringLiteral(" no acepta el remitente %1%2.").arg(remitente, conCodigo);
+        return servidor + QStringLiteral(" no acepta el remitente %1%2. Revise la cuenta del remitente en los "
+                                         "Parámetros del Sistema.")
+                              .arg(c.remitente, conCodigo);
       if (detalle.startsWith(QLatin1String("DATA")))
         return servidor + QStringLiteral(" no acepta el mensaje%1.").arg(conCodigo);
       [[fallthrough]];
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
-      return servidor + QStringLiteral(" ha cortado la conexión.");
+      return servidor + QStringLiteral(" ha cortado la conexión.") + masTarde;
     case CURLE_WEIRD_SERVER_REPLY:
       return servidor + QStringLiteral(" ha dado una respuesta que no se esperaba%1.").arg(conCodigo);
     case CURLE_REMOTE_ACCESS_DENIED:
@@ -98,10 +161,20 @@ QString causaFallo(CURLcode r, const QString& detalle, bool conectado, const QSt
       return QStringLiteral("No hay memoria suficiente para el correo.");
     default:
       return QStringLiteral("Fallo de comunicación con el servidor de correo %1 (error %2 de libcurl).")
-          .arg(host)
+          .arg(c.host)
           .arg(int(r));
   }
 }
+
+// Whether the whole message has been handed to the server (libcurl's
+// progress of the transfer).
+struct AvanceEnvio {
+  bool mensajeEntero = false;
+  static int alAvanzar(void* p, curl_off_t, curl_off_t, curl_off_t total, curl_off_t subido) {
+    if (total > 0 && subido >= total) static_cast<AvanceEnvio*>(p)->mensajeEntero = true;
+    return 0;
+  }
+};
 
 // One libcurl handle with the settings every transfer shares: TLS rules,
 // certificates, limits and the account through libcurl's options.
@@ -111,11 +184,13 @@ class Sesion {
     iniciarCurl();
     h_ = curl_easy_init();
     if (!h_) throw ErrorCorreo{QStringLiteral("No se ha podido iniciar la conexión.")};
-    host_ = pop3 ? a.hostPop3 : a.hostSmtp;
-    const int puerto = pop3 ? a.puertoPop3 : a.puertoSmtp;
-    const bool implicito = puerto == (pop3 ? 995 : 465);
+    contexto_.host = pop3 ? a.hostPop3 : a.hostSmtp;
+    contexto_.puerto = pop3 ? a.puertoPop3 : a.puertoSmtp;
+    contexto_.pop3 = pop3;
+    contexto_.certificadoCA = a.certificadoCA;
+    const bool implicito = contexto_.puerto == (pop3 ? 995 : 465);
     const QString esquema = pop3 ? (implicito ? "pop3s" : "pop3") : (implicito ? "smtps" : "smtp");
-    base_ = QStringLiteral("%1://%2:%3").arg(esquema, host_).arg(puerto).toUtf8();
+    base_ = QStringLiteral("%1://%2:%3").arg(esquema, contexto_.host).arg(contexto_.puerto).toUtf8();
     curl_easy_setopt(h_, CURLOPT_ERRORBUFFER, error_);
     curl_easy_setopt(h_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h_, CURLOPT_CONNECTTIMEOUT, long(a.segundosConexion));
@@ -124,15 +199,19 @@ class Sesion {
     curl_easy_setopt(h_, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(a.segundosRespuesta));
     curl_easy_setopt(h_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h_, CURLOPT_LOW_SPEED_TIME, long(a.segundosRespuesta));
+    curl_easy_setopt(h_, CURLOPT_XFERINFOFUNCTION, &AvanceEnvio::alAvanzar);
+    curl_easy_setopt(h_, CURLOPT_XFERINFODATA, &avance_);
+    curl_easy_setopt(h_, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h_, CURLOPT_PROTOCOLS_STR, pop3 ? "pop3,pop3s" : "smtp,smtps");
     if (!a.certificadoCA.isEmpty()) {
       ca_ = a.certificadoCA.toLocal8Bit();
       curl_easy_setopt(h_, CURLOPT_CAINFO, ca_.constData());
     }
-    conClave_ = !cuenta.contrasena.isEmpty();
+    contexto_.conClave = !cuenta.contrasena.isEmpty();
     if (!implicito)
-      curl_easy_setopt(h_, CURLOPT_USE_SSL, long(conClave_ || !a.sinCifrado ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    if (conClave_) {
+      curl_easy_setopt(h_, CURLOPT_USE_SSL,
+                       long(contexto_.conClave || !a.sinCifrado ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    if (contexto_.conClave) {
       usuario_ = cuenta.usuario.toUtf8();
       clave_ = cuenta.contrasena.toUtf8();
       curl_easy_setopt(h_, CURLOPT_USERNAME, usuario_.constData());
@@ -147,25 +226,36 @@ class Sesion {
   const QByteArray& base() const { return base_; }
   // The addresses a refusal names.
   void nombrar(const QString& remitente, const QString& destinatario) {
-    remitente_ = remitente;
-    destinatario_ = destinatario;
+    contexto_.remitente = remitente;
+    contexto_.destinatario = destinatario;
   }
   void ejecutar() {
     error_[0] = '\0';
+    avance_ = AvanceEnvio{};
     const CURLcode r = curl_easy_perform(h_);
     if (r == CURLE_OK) return;
+    if (r == CURLE_OPERATION_TIMEDOUT) {
+      // The server that did not answer in time is not waited for once more:
+      // libcurl would say goodbye to it when the handle goes, and wait for
+      // its answer again. The connection is cut instead.
+      curl_socket_t conectado = CURL_SOCKET_BAD;
+      if (curl_easy_getinfo(h_, CURLINFO_ACTIVESOCKET, &conectado) == CURLE_OK && conectado != CURL_SOCKET_BAD)
+        ::shutdown(conectado, SHUT_RDWR);
+    }
     curl_off_t conexion = 0;
     curl_easy_getinfo(h_, CURLINFO_CONNECT_TIME_T, &conexion);
+    ContextoFallo c = contexto_;
+    c.conectado = conexion > 0;
+    c.mensajeEntero = avance_.mensajeEntero;
     const QString detalle = QString::fromUtf8(error_).trimmed();
-    throw ErrorCorreo{sinClave(causaFallo(r, detalle, conexion > 0, host_, conClave_, remitente_, destinatario_),
-                               cuenta_.contrasena)};
+    throw ErrorCorreo{sinClave(causaFallo(r, detalle, c), cuenta_.contrasena)};
   }
 
  private:
   CURL* h_ = nullptr;
   Credenciales cuenta_;
-  QString host_, remitente_, destinatario_;
-  bool conClave_ = false;
+  ContextoFallo contexto_;
+  AvanceEnvio avance_;
   QByteArray base_, ca_, usuario_, clave_;
   char error_[CURL_ERROR_SIZE] = {};
 };
@@ -190,8 +280,11 @@ QString visible(const QString& texto) {
   return r;
 }
 
-// The address part of `texto`; refused, before any session, when it holds
-// a control character, which could end the command it is put in.
+// The address part of `texto`: the address alone, or "Nombre <dirección>",
+// blanks around; refused, before any session, when it holds a control
+// character, which could end the command it is put in, or anything after
+// the address, which would reach the command as parameters of its own
+// ("a@b> NOTIFY=...").
 Direccion leerDireccion(const QString& texto) {
   for (const QChar c : texto)
     if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
@@ -200,12 +293,26 @@ Direccion leerDireccion(const QString& texto) {
                                        "usar: no se ha enviado nada.")
                             .arg(visible(texto))};
   const QString t = texto.trimmed();
+  Direccion d;
   const qsizetype abre = t.lastIndexOf(u'<');
-  if (!t.endsWith(u'>') || abre < 0) return {QString(), t};
-  QString nombre = t.left(abre).trimmed();
-  if (nombre.size() >= 2 && nombre.startsWith(u'"') && nombre.endsWith(u'"'))
-    nombre = nombre.mid(1, nombre.size() - 2).replace(QLatin1String("\\\""), QLatin1String("\"")).replace(QLatin1String("\\\\"), QLatin1String("\\"));
-  return {nombre, t.mid(abre + 1, t.size() - abre - 2).trimmed()};
+  if (t.endsWith(u'>') && abre >= 0) {
+    d.nombre = t.left(abre).trimmed();
+    if (d.nombre.size() >= 2 && d.nombre.startsWith(u'"') && d.nombre.endsWith(u'"'))
+      d.nombre = d.nombre.mid(1, d.nombre.size() - 2)
+                     .replace(QLatin1String("\\\""), QLatin1String("\""))
+                     .replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    d.direccion = t.mid(abre + 1, t.size() - abre - 2).trimmed();
+  } else {
+    d.direccion = t;
+  }
+  // One word: no blank, no bracket, no list separator.
+  for (const QChar c : d.direccion)
+    if (c.isSpace() || c == u'<' || c == u'>' || c == u',' || c == u';')
+      throw ErrorCorreo{QStringLiteral("La dirección de correo \"%1\" no es válida: escriba solo la dirección "
+                                       "(nombre@dominio) o el nombre y la dirección entre < y > (Nombre "
+                                       "<nombre@dominio>), sin nada detrás. No se ha enviado nada.")
+                            .arg(texto)};
+  return d;
 }
 
 // An address as SMTP's envelope takes it.

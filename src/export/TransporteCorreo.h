@@ -78,8 +78,9 @@ class Transporte {
  public:
   virtual ~Transporte() = default;
   // Sends one message. The sender and the recipient are an address or
-  // "Nombre <dirección>"; one holding a control character is refused
-  // before any session. Throws ErrorCorreo.
+  // "Nombre <dirección>", nothing after it; any other, or one holding a
+  // control character, is refused before any session. Throws ErrorCorreo,
+  // whose text says what to change where a change helps.
   virtual void enviar(const Credenciales& cuenta, const CorreoSaliente& correo) = 0;
   // Reads every message of the mailbox in order, handing each one's raw
   // text to `tratar`, whose true deletes it; the deletions take effect

@@ -28,6 +28,18 @@ inline exportacion::AjustesTransporte ajustesPrueba(int puertoSmtp, int puertoPo
   return a;
 }
 
+// The failure text of a send through the libcurl transport, empty when
+// it went.
+inline QString falloDelEnvio(const exportacion::AjustesTransporte& a, const exportacion::Credenciales& cuenta,
+                             const exportacion::CorreoSaliente& c) {
+  try {
+    exportacion::transporteCurl(a)->enviar(cuenta, c);
+  } catch (const exportacion::ErrorCorreo& e) {
+    return e.texto.isEmpty() ? QStringLiteral("(sin texto)") : e.texto;
+  }
+  return {};
+}
+
 // The section "Correo" of the settings file (fixtures::ajustesPropios()
 // first) with the SMTP server at `puerto` and the account's password,
 // sealed as the program stores it or as stored before sealing.

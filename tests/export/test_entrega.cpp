@@ -216,17 +216,25 @@ TEST_F(EntregaTest, PorCorreo) {
     EXPECT_EQ(h.envios[0].direcciones, "federacion@vindaro.test");
     EXPECT_EQ(h.envios[0].asunto, "Exportación de datos: 00101. Socios/Palomas Concurso: 16/05/2026");
     EXPECT_EQ(h.envios[0].anexo, QFileInfo(paquete).absoluteFilePath());
-    EXPECT_EQ(h.textos(), QStringList{kPreguntaInforme});
+    // The send that worked says so.
+    EXPECT_EQ(h.textos(), QStringList({"Se ha enviado por correo el fichero de traspaso " +
+                                           QFileInfo(paquete).absoluteFilePath() + " a federacion@vindaro.test.",
+                                       kPreguntaInforme}));
+    EXPECT_EQ(h.mensajes[0].tipo, TipoMensaje::Informacion);
   }
 
+  // A failure says where the package stays.
   g.envioBien = false;
   entregarPaquete(solicitud("federacion@vindaro.test"), *ajustes, g);
-  EXPECT_EQ(g.textos(), QStringList({kCorreoNoEnviado, kPreguntaInforme}));
+  EXPECT_EQ(g.textos(), QStringList({"No se ha podido enviar el correo. El fichero de traspaso queda en " +
+                                         QFileInfo(paquete).absoluteFilePath() + ": puede enviarlo usted mismo.",
+                                     kPreguntaInforme}));
   EXPECT_EQ(g.mensajes[0].tipo, TipoMensaje::Aviso);
   EXPECT_EQ(g.mensajes[0].titulo, "VINDARO");
 
   Grabador f;
-  SolicitudEntrega s = solicitud("club@vindaro.test", casillasEntrega({&Casillas::concursosFederativos}));
+  SolicitudEntrega s =
+      solicitud("club@vindaro.test; otro@vindaro.test ;", casillasEntrega({&Casillas::concursosFederativos}));
   s.clubInstalacion = QStringLiteral("38000");
   s.codigoClub = QStringLiteral("00202");
   s.paquete = QDir(trabajo.path()).filePath("temp/00202.ZIP");
@@ -234,7 +242,8 @@ TEST_F(EntregaTest, PorCorreo) {
   ASSERT_EQ(f.envios.size(), size_t(1));
   EXPECT_EQ(f.envios[0].asunto, "Concursos Federativos");
   EXPECT_TRUE(f.envios[0].anexo.endsWith("/temp/00202.ZIP"));
-  EXPECT_TRUE(f.mensajes.empty());
+  EXPECT_EQ(f.textos(), QStringList{"Se ha enviado por correo el fichero de traspaso " + f.envios[0].anexo +
+                                    " a club@vindaro.test, otro@vindaro.test."});
 }
 
 // "NO": "Files" and "Subject" written (owner-only) before the command runs,

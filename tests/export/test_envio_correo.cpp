@@ -26,7 +26,7 @@ using exportacion::ui::Esperar;
 using exportacion::ui::fijarRelojEspera;
 
 namespace {
-const QString kFalloDireccion = QStringLiteral("-12\r\nInténtelo más tarde.");
+const QString kFalloDireccion = QStringLiteral("\r\n\r\n(Paso 12 del envío.)");
 }  // namespace
 
 class TestEnvioCorreo : public QObject, public GuionMensajes {
@@ -160,7 +160,7 @@ class TestEnvioCorreo : public QObject, public GuionMensajes {
     QVERIFY2(reloj.elapsed() >= 1900, qPrintable(QString::number(reloj.elapsed())));
     QVERIFY2(reloj.elapsed() < 15000, qPrintable(QString::number(reloj.elapsed())));
     QCOMPARE(textos(), QStringList({"EnviarRecibirDatos - Error al Enviar el Mail.\r\n\r\nEl servidor de correo no "
-                                    "responde.-12\r\nInténtelo más tarde."}));
+                                    "responde. Inténtelo más tarde.\r\n\r\n(Paso 12 del envío.)"}));
   }
 
   // A send to a server slow to take the message, and the module's waits on

@@ -3,6 +3,7 @@
 // reading messages back; the subject pattern and the plain names of
 // received attachments.
 
+#include "export/CorreoPruebas.h"
 #include "export/TransporteCorreo.h"
 #include "fixtures/ServidoresCorreo.h"
 
@@ -35,26 +36,16 @@ CorreoSaliente correoDePrueba() {
   return c;
 }
 
-// The failure text of a send, empty when it went.
-QString fallo(const AjustesTransporte& a, const Credenciales& cuenta, const CorreoSaliente& c) {
-  try {
-    transporteCurl(a)->enviar(cuenta, c);
-  } catch (const ErrorCorreo& e) {
-    return e.texto.isEmpty() ? QStringLiteral("(sin texto)") : e.texto;
-  }
-  return {};
-}
-
 }  // namespace
 
 TEST(TransporteCorreo, EnviaAsuntoTextoAnexoYAcuse) {
   ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
   auto c = correoDePrueba();
   c.acuseRecibo = true;
-  ASSERT_EQ(fallo(ajustesSmtp(smtp), {}, c), QString());
+  ASSERT_EQ(falloDelEnvio(ajustesSmtp(smtp), {}, c), QString());
   c.acuseRecibo = false;
   c.anexos.clear();
-  ASSERT_EQ(fallo(ajustesSmtp(smtp), {}, c), QString());
+  ASSERT_EQ(falloDelEnvio(ajustesSmtp(smtp), {}, c), QString());
 
   const auto crudos = smtp.mensajes();
   ASSERT_EQ(crudos.size(), 2);
@@ -111,7 +102,7 @@ TEST(TransporteCorreo, TlsSalvoQueSeDigaOtraCosa) {
     auto a = ajustesSmtp(smtp);
     if (!caso.conCA) a.certificadoCA.clear();
     a.sinCifrado = caso.sinCifrado;
-    const QString texto = fallo(a, caso.cuenta, correoDePrueba());
+    const QString texto = falloDelEnvio(a, caso.cuenta, correoDePrueba());
     EXPECT_EQ(texto.isEmpty(), caso.llega) << texto.toStdString();
     EXPECT_EQ(smtp.mensajes().size(), caso.llega ? 1 : 0);
     // A refused session left no sender, recipient or message; a server
@@ -125,12 +116,14 @@ TEST(TransporteCorreo, TlsSalvoQueSeDigaOtraCosa) {
     EXPECT_FALSE(texto.contains(cuenta.contrasena));
     EXPECT_FALSE(texto.contains(QString::fromLatin1(cuenta.contrasena.toUtf8().toBase64())));
   }
-  // Without STARTTLS the user is told why, and how to send in clear.
+  // Without STARTTLS the user is told why, what to change, and how to
+  // send in clear.
   ServidorCorreoPrueba claro(QStringLiteral("servidor_smtp.py"), sinTls);
-  EXPECT_EQ(fallo(ajustesSmtp(claro), sinClave, correoDePrueba()),
+  EXPECT_EQ(falloDelEnvio(ajustesSmtp(claro), sinClave, correoDePrueba()),
             QStringLiteral("El servidor de correo 127.0.0.1 no ofrece una conexión cifrada (STARTTLS): no se ha enviado "
-                           "nada. Para enviar sin cifrar, ponga SinCifrado=1 en la sección [Correo] del fichero de "
-                           "configuración."));
+                           "nada. Escriba en los Parámetros del Sistema un servidor de correo que la ofrezca, o el puerto "
+                           "465 si el servidor cifra desde el principio. Para enviar sin cifrar, ponga SinCifrado=1 en la "
+                           "sección [Correo] del fichero de configuración."));
 }
 
 // Every failure told in Spanish, each step bounded: a server that greets
@@ -164,19 +157,25 @@ TEST(TransporteCorreo, FallosDelEnvio) {
   };
   const Caso casos[] = {
       {"destinatario rechazado", ajustesSmtp(smtp), rechazado,
-       "El servidor de correo 127.0.0.1 no acepta el destinatario rechazo@vindaro.test (código 550)."},
+       "El servidor de correo 127.0.0.1 no acepta el destinatario rechazo@vindaro.test (código 550). Revise la "
+       "dirección de destino en los Parámetros del Sistema."},
       {"sin destinatario", ajustesSmtp(smtp), vacio, "No se ha indicado el destinatario."},
       {"nombre sin dirección", ajustesSmtp(smtp), soloNombre, "No se ha indicado el destinatario."},
-      {"puerto cerrado", cerrado, correoDePrueba(), "No se ha podido conectar con el servidor de correo 127.0.0.1."},
+      {"puerto cerrado", cerrado, correoDePrueba(),
+       QStringLiteral("No se ha podido conectar con el servidor de correo 127.0.0.1 por el puerto %1. Revise el "
+                      "servidor y el puerto en los Parámetros del Sistema, o inténtelo más tarde.")
+           .arg(cerrado.puertoSmtp)},
       {"sin servidor", sinServidor, correoDePrueba(), "No se ha configurado el servidor de correo (SMTP)."},
-      {"servidor que corta", aCortado, correoDePrueba(), "El servidor de correo 127.0.0.1 ha cortado la conexión."},
-      {"servidor que no responde", aColgado, correoDePrueba(), "El servidor de correo no responde.", true},
+      {"servidor que corta", aCortado, correoDePrueba(),
+       "El servidor de correo 127.0.0.1 ha cortado la conexión. Inténtelo más tarde."},
+      {"servidor que no responde", aColgado, correoDePrueba(), "El servidor de correo no responde. Inténtelo más tarde.",
+       true},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     QElapsedTimer reloj;
     reloj.start();
-    EXPECT_EQ(fallo(c.ajustes, {}, c.correo), c.texto);
+    EXPECT_EQ(falloDelEnvio(c.ajustes, {}, c.correo), c.texto);
     if (c.alLimite) {
       EXPECT_GE(reloj.elapsed(), 1900);
       EXPECT_LT(reloj.elapsed(), 15000);
@@ -235,7 +234,7 @@ TEST(TransporteCorreo, Direcciones) {
     auto correo = correoDePrueba();
     correo.remitente = c.remitente;
     correo.destinatario = c.destinatario;
-    const QString texto = fallo(ajustesSmtp(smtp), {}, correo);
+    const QString texto = falloDelEnvio(ajustesSmtp(smtp), {}, correo);
     EXPECT_EQ(texto, c.texto);
     if (c.rcpt.isEmpty()) {
       // Nothing reached the server, not even a connection.

@@ -548,13 +548,20 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
       QVERIFY2(textos()[2].startsWith("EnviarRecibirDatos - "), qPrintable(textos()[2]));
       QCOMPARE(mensajes[2].tipo, TipoMensaje::Critico);
       QCOMPARE(mensajes[2].titulo, QStringLiteral("ERROR"));
-      QCOMPARE(textos().mid(3), QStringList({exportacion::kCorreoNoEnviado, exportacion::kPreguntaInforme}));
+      QCOMPARE(textos().mid(3),
+               QStringList({"No se ha podido enviar el correo. El fichero de traspaso queda en " +
+                                QDir(temporal()).filePath("00101.ZIP") + ": puede enviarlo usted mismo.",
+                            exportacion::kPreguntaInforme}));
       QCOMPARE(mensajes[3].tipo, TipoMensaje::Aviso);
       QVERIFY(!sesion.gErrorCorreo.isEmpty());
       QVERIFY(smtp.mensajes().isEmpty());
       return;
     }
-    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaInforme}));
+    QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado,
+                                    "Se ha enviado por correo el fichero de traspaso " +
+                                        QDir(temporal()).filePath("00101.ZIP") + " a federacion@vindaro.test.",
+                                    exportacion::kPreguntaInforme}));
+    QCOMPARE(mensajes[2].tipo, TipoMensaje::Informacion);
     const auto crudos = smtp.mensajes();
     QCOMPARE(crudos.size(), 1);
     const auto correo = exportacion::leerCorreo(crudos[0]);

@@ -512,7 +512,8 @@ INSTANTIATE_TEST_SUITE_P(
                         Autoridad::Propia, kOtroNombre},
         CasoCertificado{"OtraAutoridad", ServidorTls::Propio, "localhost", Autoridad::DelOtro, kOtraAutoridad},
         CasoCertificado{"AutoridadesDelSistema", ServidorTls::Propio, "localhost", Autoridad::DelSistema,
-                        kOtraAutoridad}),
+                        "El certificado del servidor no está firmado por ninguna de las autoridades de certificación "
+                        "del sistema"}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // ---- Units redone after a lost connection -----------------------------------

@@ -7,10 +7,15 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QVarLengthArray>
 #include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -494,33 +499,57 @@ QSqlRecord Resultado::record() const {
 
 }  // namespace
 
-QString explicacion(unsigned codigo, const QString& texto) {
-  if (codigo == CR_SSL_CONNECTION_ERROR) {
-    if (texto.contains(QLatin1String("does not support")))
-      return QStringLiteral(
-          "El servidor no ofrece cifrado (TLS): no se le ha enviado la cuenta ni la contraseña. Revise la "
-          "configuración de la WEB.");
-    if (texto.contains(QLatin1String("Validation of SSL server certificate")))
-      return QStringLiteral(
-          "El certificado del servidor no es de ese servidor: está hecho para otro nombre. Escriba el nombre del "
-          "servidor que figura en su certificado.");
-    if (texto.contains(QLatin1String("verify failed"), Qt::CaseInsensitive) ||
-        texto.contains(QLatin1String("unable to get"), Qt::CaseInsensitive) ||
-        texto.contains(QLatin1String("self-signed"), Qt::CaseInsensitive) ||
-        texto.contains(QLatin1String("self signed"), Qt::CaseInsensitive))
-      return QStringLiteral(
-          "El certificado del servidor no está firmado por la autoridad de certificación indicada en la "
-          "configuración de la WEB.");
-    return QStringLiteral("No se ha podido establecer la conexión cifrada (TLS) con el servidor.");
-  }
+QString explicacion(unsigned codigo, const QString& texto, const DatosServidor& d) {
+  const QString configuracion = QStringLiteral("\"Conexión con la WEB\" de los Parámetros del Sistema");
   switch (codigo) {
-    case CR_PLUGIN_NOT_ALLOWED:
-      return QStringLiteral("El servidor pide la contraseña sin cifrar: no se le ha enviado.");
+    case ER_ACCESS_DENIED_ERROR:
+    case ER_ACCESS_DENIED_NO_PASSWORD_ERROR:
+      return QStringLiteral("El servidor no acepta el usuario %1 con esa contraseña. Revise el usuario y la contraseña "
+                            "en %2.")
+          .arg(d.usuario, configuracion);
+    case ER_DBACCESS_DENIED_ERROR:
+      // Whether the database is there the server does not say.
+      return QStringLiteral("No existe la base de datos %1 en ese servidor, o el usuario %2 no tiene permiso para usarla.")
+          .arg(d.base, d.usuario);
+    case ER_BAD_DB_ERROR: return QStringLiteral("No existe la base de datos %1 en ese servidor.").arg(d.base);
+    case CR_UNKNOWN_HOST:
+      return QStringLiteral("No se encuentra el servidor %1. Revise su nombre en %2 y la conexión a la red.")
+          .arg(d.servidor, configuracion);
     case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR:
-    case CR_UNKNOWN_HOST: return QStringLiteral("No se ha podido conectar con el servidor.");
-    default: return {};
+    case CR_CONN_HOST_ERROR: return QStringLiteral("No se ha podido conectar con el servidor.");
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_SERVER_LOST_EXTENDED: return QStringLiteral("El servidor ha cortado la conexión.");
+    case CR_PLUGIN_NOT_ALLOWED: return QStringLiteral("El servidor pide la contraseña sin cifrar: no se le ha enviado.");
+    case CR_SSL_CONNECTION_ERROR: break;
+    default: return QStringLiteral("El servidor no ha aceptado la conexión.");
   }
+  // Every failure of TLS has this one code: the library's words tell them
+  // apart.
+  if (texto.contains(QLatin1String("does not support")))
+    return QStringLiteral(
+        "El servidor no ofrece cifrado (TLS): no se le ha enviado la cuenta ni la contraseña. Revise la "
+        "configuración de la WEB.");
+  if (texto.contains(QLatin1String("Validation of SSL server certificate")))
+    return QStringLiteral(
+        "El certificado del servidor no es de ese servidor: está hecho para otro nombre. Escriba el nombre del "
+        "servidor que figura en su certificado.");
+  if (texto.contains(QLatin1String("verify failed"), Qt::CaseInsensitive) ||
+      texto.contains(QLatin1String("unable to get"), Qt::CaseInsensitive) ||
+      texto.contains(QLatin1String("self-signed"), Qt::CaseInsensitive) ||
+      texto.contains(QLatin1String("self signed"), Qt::CaseInsensitive)) {
+    if (d.certificadoCA.isEmpty())
+      return QStringLiteral(
+                 "El certificado del servidor no está firmado por ninguna de las autoridades de certificación del "
+                 "sistema. Escriba en \"Certificado de la autoridad (CA)\" de %1 el fichero del certificado de la "
+                 "autoridad que lo firma.")
+          .arg(configuracion);
+    return QStringLiteral(
+               "El certificado del servidor no está firmado por la autoridad de certificación del fichero %1, "
+               "indicado en %2.")
+        .arg(d.certificadoCA, configuracion);
+  }
+  return QStringLiteral("No se ha podido establecer la conexión cifrada (TLS) con el servidor.");
 }
 
 bool esControlador(const QSqlDriver* d) { return dynamic_cast<const Controlador*>(d) != nullptr; }
@@ -555,50 +584,158 @@ bool Controlador::hasFeature(DriverFeature f) const {
   }
 }
 
+namespace {
+
+std::mutex& mutexFijador() {
+  static std::mutex m;
+  return m;
+}
+FijadorOpciones& fijadorDado() {
+  static FijadorOpciones f;
+  return f;
+}
+
+// What a refusal calls each option.
+QString nombreOpcion(OpcionConexion o) {
+  switch (o) {
+    case OpcionConexion::TiempoConexion: return QStringLiteral("tiempo máximo de conexión");
+    case OpcionConexion::TiempoLectura: return QStringLiteral("tiempo máximo de lectura");
+    case OpcionConexion::TiempoEscritura: return QStringLiteral("tiempo máximo de escritura");
+    case OpcionConexion::SinReconexion: return QStringLiteral("sin reconexión automática");
+    case OpcionConexion::SinFicherosLocales: return QStringLiteral("sin lectura de ficheros de este equipo");
+    case OpcionConexion::JuegoCaracteres: return QStringLiteral("juego de caracteres utf8mb4");
+    case OpcionConexion::Protocolo: return QStringLiteral("tipo de conexión (red o socket)");
+    case OpcionConexion::CifradoObligatorio: return QStringLiteral("cifrado (TLS) obligatorio");
+    case OpcionConexion::CompruebaCertificado: return QStringLiteral("comprobación del certificado del servidor");
+    case OpcionConexion::Autoridad: return QStringLiteral("autoridad de certificación");
+    case OpcionConexion::AutoridadesSistema: return QStringLiteral("autoridades de certificación del sistema");
+    case OpcionConexion::SoloSinContrasenaEnClaro:
+      return QStringLiteral("solo inicios de sesión que no envían la contraseña");
+  }
+  return {};
+}
+
+// The options of one connection given to the client library, each checked:
+// the library's answer, and the value read back where the library can
+// read it. The first that did not take is kept; the connection is refused
+// then (a library that refused one would connect without it).
+class Opciones {
+ public:
+  explicit Opciones(MYSQL* m) : m_(m) {
+    std::lock_guard<std::mutex> cerrojo(mutexFijador());
+    fijador_ = fijadorDado();
+  }
+
+  void entero(OpcionConexion o, mysql_option opcion, unsigned valor) {
+    poner(o, opcion, &valor, [&] {
+      unsigned leido = ~valor;
+      return mysql_get_optionv(m_, opcion, &leido) == 0 && leido == valor;
+    });
+  }
+  void logico(OpcionConexion o, mysql_option opcion, bool valor) {
+    const my_bool v = valor ? 1 : 0;
+    poner(o, opcion, &v, [&] {
+      my_bool leido = !v;
+      return mysql_get_optionv(m_, opcion, &leido) == 0 && leido == v;
+    });
+  }
+  // `legible`: whether the library reads the option back.
+  void texto(OpcionConexion o, mysql_option opcion, const QByteArray& valor, bool legible = true) {
+    poner(o, opcion, valor.constData(), [&] {
+      if (!legible) return true;
+      char* leido = nullptr;
+      return mysql_get_optionv(m_, opcion, &leido) == 0 && leido && valor == leido;
+    });
+  }
+
+  // The option that did not take, if any.
+  const std::optional<OpcionConexion>& fallida() const { return fallida_; }
+
+ private:
+  template <class Comprobar>
+  void poner(OpcionConexion o, mysql_option opcion, const void* valor, Comprobar&& comprobar) {
+    if (fallida_) return;
+    const std::function<int()> fijar = [&] { return mysql_optionsv(m_, opcion, valor); };
+    const int r = fijador_ ? fijador_(o, fijar) : fijar();
+    if (r != 0 || !comprobar()) fallida_ = o;
+  }
+
+  MYSQL* m_;
+  FijadorOpciones fijador_;
+  std::optional<OpcionConexion> fallida_;
+};
+
+}  // namespace
+
+void fijarFijadorOpciones(FijadorOpciones f) {
+  std::lock_guard<std::mutex> cerrojo(mutexFijador());
+  fijadorDado() = std::move(f);
+}
+
 bool Controlador::open(const QString&, const QString&, const QString&, const QString&, int, const QString&) {
   if (isOpen()) close();
-  MYSQL* m = mysql_init(nullptr);
-  if (!m) {
-    setLastError(QSqlError(QStringLiteral("Memoria agotada."), QString(), QSqlError::ConnectionError));
+  const auto rechazar = [&](const QString& texto, unsigned codigo) {
+    setLastError(QSqlError(texto, QString(), QSqlError::ConnectionError, codigo ? QString::number(codigo) : QString()));
     setOpenError(true);
     return false;
+  };
+  const bool local = !datos_.socket.isEmpty();
+  const bool cifrada = !local && datos_.cifrado;
+  // The authority's file the settings name, before anything is sent: the
+  // library's own words would not name it (the code is the library's for a
+  // failed TLS set-up).
+  if (cifrada && !datos_.certificadoCA.isEmpty()) {
+    const QFileInfo ca(datos_.certificadoCA);
+    if (!ca.exists())
+      return rechazar(QStringLiteral("No existe el fichero del certificado de la autoridad (CA) %1, indicado en "
+                                     "\"Conexión con la WEB\" de los Parámetros del Sistema.")
+                          .arg(datos_.certificadoCA),
+                      CR_SSL_CONNECTION_ERROR);
+    QFile f(datos_.certificadoCA);
+    if (!ca.isFile() || !f.open(QIODevice::ReadOnly))
+      return rechazar(QStringLiteral("No se puede leer el fichero del certificado de la autoridad (CA) %1, indicado "
+                                     "en \"Conexión con la WEB\" de los Parámetros del Sistema.")
+                          .arg(datos_.certificadoCA),
+                      CR_SSL_CONNECTION_ERROR);
   }
-  const unsigned conexion = static_cast<unsigned>(datos_.segundosConexion);
-  const unsigned lectura = static_cast<unsigned>(datos_.segundosLectura);
-  const unsigned escritura = static_cast<unsigned>(datos_.segundosEscritura);
-  const my_bool no = 0, si = 1;
-  const unsigned sinFicherosLocales = 0;
-  mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &conexion);
-  mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &lectura);
-  mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &escritura);
+  MYSQL* m = mysql_init(nullptr);
+  if (!m) return rechazar(QStringLiteral("Memoria agotada."), 0);
+  Opciones opciones(m);
+  opciones.entero(OpcionConexion::TiempoConexion, MYSQL_OPT_CONNECT_TIMEOUT, unsigned(datos_.segundosConexion));
+  opciones.entero(OpcionConexion::TiempoLectura, MYSQL_OPT_READ_TIMEOUT, unsigned(datos_.segundosLectura));
+  opciones.entero(OpcionConexion::TiempoEscritura, MYSQL_OPT_WRITE_TIMEOUT, unsigned(datos_.segundosEscritura));
   // A lost connection is an error, never a silent new session outside the
   // transaction; and the server never reads a file of this machine.
-  mysql_optionsv(m, MYSQL_OPT_RECONNECT, &no);
-  mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &sinFicherosLocales);
-  mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-  const bool local = !datos_.socket.isEmpty();
+  opciones.logico(OpcionConexion::SinReconexion, MYSQL_OPT_RECONNECT, false);
+  opciones.entero(OpcionConexion::SinFicherosLocales, MYSQL_OPT_LOCAL_INFILE, 0);
+  opciones.texto(OpcionConexion::JuegoCaracteres, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   const QByteArray socket = datos_.socket.toUtf8();
   const QByteArray servidor = datos_.servidor.toUtf8();
-  const QByteArray ca = (datos_.certificadoCA.isEmpty() ? kCarpetaAutoridades : datos_.certificadoCA).toLocal8Bit();
-  if (local) {
-    const unsigned protocolo = MYSQL_PROTOCOL_SOCKET;
-    mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &protocolo);
-  } else {
-    // Over TCP even for "localhost", which the library would take for its
-    // default socket.
-    const unsigned protocolo = MYSQL_PROTOCOL_TCP;
-    mysql_optionsv(m, MYSQL_OPT_PROTOCOL, &protocolo);
-    if (datos_.cifrado) {
-      // TLS before anything of the account leaves, or nothing; the
-      // certificate signed by the authority and made for the name typed.
-      mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &si);
-      mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &si);
-      mysql_optionsv(m, datos_.certificadoCA.isEmpty() ? MYSQL_OPT_SSL_CAPATH : MYSQL_OPT_SSL_CA, ca.constData());
-    } else {
-      // In clear, only the logins that never send the password itself: a
-      // server asking for it as text is refused.
-      mysql_optionsv(m, MARIADB_OPT_RESTRICTED_AUTH, "mysql_native_password,client_ed25519");
-    }
+  // Over TCP even for "localhost", which the library would take for its
+  // default socket.
+  opciones.entero(OpcionConexion::Protocolo, MYSQL_OPT_PROTOCOL, local ? MYSQL_PROTOCOL_SOCKET : MYSQL_PROTOCOL_TCP);
+  if (cifrada) {
+    // TLS before anything of the account leaves, or nothing; the
+    // certificate signed by the authority and made for the name typed.
+    opciones.logico(OpcionConexion::CifradoObligatorio, MYSQL_OPT_SSL_ENFORCE, true);
+    opciones.logico(OpcionConexion::CompruebaCertificado, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, true);
+    if (datos_.certificadoCA.isEmpty())
+      opciones.texto(OpcionConexion::AutoridadesSistema, MYSQL_OPT_SSL_CAPATH, kCarpetaAutoridades.toLocal8Bit());
+    else
+      opciones.texto(OpcionConexion::Autoridad, MYSQL_OPT_SSL_CA, datos_.certificadoCA.toLocal8Bit());
+  } else if (!local) {
+    // In clear, only the logins that never send the password itself: a
+    // server asking for it as text is refused. (The library does not read
+    // this one back.)
+    opciones.texto(OpcionConexion::SoloSinContrasenaEnClaro, MARIADB_OPT_RESTRICTED_AUTH,
+                   "mysql_native_password,client_ed25519", false);
+  }
+  if (const auto o = opciones.fallida()) {
+    mysql_close(m);
+    return rechazar(QStringLiteral("La biblioteca cliente de MariaDB no ha aceptado la opción de la conexión \"%1\": "
+                                   "no se ha conectado.")
+                        .arg(nombreOpcion(*o)),
+                    0);
   }
   const QByteArray usuario = datos_.usuario.toUtf8();
   const QByteArray clave = datos_.clave.toUtf8();
@@ -609,9 +746,8 @@ bool Controlador::open(const QString&, const QString&, const QString&, const QSt
     const unsigned codigo = mysql_errno(m);
     const QString texto = QString::fromUtf8(mysql_error(m));
     mysql_close(m);
-    setLastError(QSqlError(explicacion(codigo, texto), texto, QSqlError::ConnectionError, QString::number(codigo)));
-    setOpenError(true);
-    return false;
+    // What happened in Spanish; the library's own words after it.
+    return rechazar(explicacion(codigo, texto, datos_) + QStringLiteral(" (") + texto + QLatin1Char(')'), codigo);
   }
   mysql_ = m;
   setOpen(true);

@@ -13,6 +13,7 @@
 #include <QSqlResult>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -74,9 +75,34 @@ bool ligarValores(const QSqlQuery& q, QVariantList valores);
 // readers of many rows take their values without a QVariant each.
 std::optional<QByteArrayView> textoEnSitio(const QSqlResult* r, int columna);
 
-// What a refused connection is told with, in Spanish: what happened, by
-// the client library's code and words (the TLS failures all share one
-// code); empty when the engine's words say it already.
-QString explicacion(unsigned codigo, const QString& texto);
+// What a refused connection is told with, in Spanish: what happened and
+// what to change, by the client library's code (the TLS failures all share
+// one code, told apart by the library's words); the library's text goes
+// after it. `d` names the account, the database, the server and the
+// authority's file.
+QString explicacion(unsigned codigo, const QString& texto, const DatosServidor& d);
+
+// The options the driver gives the client library before it connects.
+enum class OpcionConexion {
+  TiempoConexion,
+  TiempoLectura,
+  TiempoEscritura,
+  SinReconexion,
+  SinFicherosLocales,
+  JuegoCaracteres,
+  Protocolo,
+  CifradoObligatorio,
+  CompruebaCertificado,
+  Autoridad,
+  AutoridadesSistema,
+  SoloSinContrasenaEnClaro,
+};
+// Stands between the driver and the client library's setter of each
+// option: gets the option and the library's call (`fijar`), and returns
+// what the library would (0: taken). The driver refuses the connection,
+// before it is made, when an option is refused or does not read back as
+// given. Tests put one in to make an option fail; empty: the library's.
+using FijadorOpciones = std::function<int(OpcionConexion opcion, const std::function<int()>& fijar)>;
+void fijarFijadorOpciones(FijadorOpciones f);
 
 }  // namespace vindaro::mariadb

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+#include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <memory>
@@ -20,29 +22,56 @@ const QString kPrefijoSellada = QStringLiteral("aes:");
 
 using Contexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-QByteArray leerLlave(const QString& ruta) {
+enum class EstadoLlave { Buena, Falta, Danada, Ilegible };
+
+// The key in the file, and what the file is: a key, none, one cut short or
+// too long (a run ended while an older program wrote it), or one that
+// cannot be read.
+EstadoLlave leerLlave(const QString& ruta, QByteArray* llave = nullptr) {
   QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray llave = f.read(kBytesLlave + 1);
-  return llave.size() == kBytesLlave ? llave : QByteArray();
+  if (!f.exists()) return EstadoLlave::Falta;
+  if (!f.open(QIODevice::ReadOnly)) return EstadoLlave::Ilegible;
+  const QByteArray leida = f.read(kBytesLlave + 1);
+  if (f.error() != QFileDevice::NoError) return EstadoLlave::Ilegible;
+  if (leida.size() != kBytesLlave) return EstadoLlave::Danada;
+  if (llave) *llave = leida;
+  return EstadoLlave::Buena;
 }
 
-// The installation's key, made owner-only before a byte of it is written.
+// The installation's key. A new one is written whole under a temporary
+// name in the same folder, owner-only from its creation, and then given
+// its name: nobody else can open it at any moment, and no part of a key
+// ever lies under its name. Another run that made one meanwhile wins: its
+// key is taken.
 QByteArray llaveOCrear(const QString& ruta) {
-  QByteArray llave = leerLlave(ruta);
-  if (!llave.isEmpty()) return llave;
+  QByteArray llave;
   const auto fallo = [&] {
     return ErrorBD(QStringLiteral("No se ha podido crear la llave de las contraseñas %1.").arg(ruta));
   };
+  switch (leerLlave(ruta, &llave)) {
+    case EstadoLlave::Buena: return llave;
+    case EstadoLlave::Ilegible:
+      throw ErrorBD(QStringLiteral("No se puede leer la llave de las contraseñas %1.").arg(ruta));
+    case EstadoLlave::Danada:
+      // What it sealed cannot be opened any more: a new key takes its place.
+      if (!QFile::remove(ruta)) throw fallo();
+      break;
+    case EstadoLlave::Falta: break;
+  }
   llave.resize(kBytesLlave);
   if (RAND_bytes(reinterpret_cast<unsigned char*>(llave.data()), kBytesLlave) != 1) throw fallo();
   QDir().mkpath(QFileInfo(ruta).absolutePath());
-  QFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw fallo();
-  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  if (f.write(llave) != kBytesLlave || !f.flush()) throw fallo();
-  f.close();
-  return llave;
+  // QTemporaryFile makes its file with mode 0600.
+  QTemporaryFile f(ruta + QStringLiteral(".XXXXXX"));
+  if (!f.open() || f.write(llave) != kBytesLlave || !f.flush() || ::fsync(f.handle()) != 0) throw fallo();
+  // Renamed only where no file of that name is.
+  if (f.rename(ruta)) {
+    f.setAutoRemove(false);
+    return llave;
+  }
+  QByteArray otra;
+  if (leerLlave(ruta, &otra) == EstadoLlave::Buena) return otra;
+  throw fallo();
 }
 
 }  // namespace
@@ -78,8 +107,10 @@ QString sellarClaveAjustes(const QString& clave, const QString& rutaAjustes) {
 QString abrirClaveAjustes(const QString& guardada, const QString& rutaAjustes) {
   if (!guardada.startsWith(kPrefijoSellada)) return guardada;
   const QByteArray datos = QByteArray::fromBase64(guardada.mid(kPrefijoSellada.size()).toLatin1());
-  const QByteArray llave = leerLlave(rutaLlaveAjustes(rutaAjustes));
-  if (llave.isEmpty() || datos.size() < kBytesNonce + kBytesEtiqueta) return {};
+  QByteArray llave;
+  if (leerLlave(rutaLlaveAjustes(rutaAjustes), &llave) != EstadoLlave::Buena ||
+      datos.size() < kBytesNonce + kBytesEtiqueta)
+    return {};
   const QByteArray nonce = datos.left(kBytesNonce);
   const QByteArray etiqueta = datos.right(kBytesEtiqueta);
   const QByteArray cifrado = datos.mid(kBytesNonce, datos.size() - kBytesNonce - kBytesEtiqueta);

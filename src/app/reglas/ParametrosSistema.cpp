@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 namespace vindaro {
 
@@ -56,12 +58,16 @@ void sincronizarAjustesCorreo(QSettings& ajustes) {
 bool sincronizarAjustes(QSettings& ajustes) {
   const QString ruta = ajustes.fileName();
   const auto soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  // A new file is made owner-only before anything is written into it; the
-  // settings writer keeps the permissions of the file it replaces.
-  if (!QFile::exists(ruta)) {
+  // The settings writer writes the whole file under a temporary name, with
+  // the permissions of the file it replaces (a missing one: anybody's). So
+  // the file is owner-only before anything is written: made so, empty, at
+  // its creation, or narrowed first when it was loosened.
+  if (QFile::exists(ruta)) {
+    QFile::setPermissions(ruta, soloDueno);
+  } else {
     QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QFile nuevo(ruta);
-    if (nuevo.open(QIODevice::WriteOnly)) nuevo.setPermissions(soloDueno);
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
   }
   ajustes.sync();
   return ajustes.status() == QSettings::NoError && QFile::setPermissions(ruta, soloDueno);

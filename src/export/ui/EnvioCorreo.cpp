@@ -69,7 +69,9 @@ bool EnviarCorreo(const QString& direccion, const QString& asunto, const QString
   if (control->bolErrorEnviar) {
     control->DesConectar();
     control->LogOff();
-    gErrorCorreo += QStringLiteral("-12\r\nInténtelo más tarde.");
+    // The step the failure was found at, on a line of its own; what to do
+    // is the failure's own text's to say (waiting helps only some).
+    gErrorCorreo += QStringLiteral("\r\n\r\n(Paso 12 del envío.)");
     Mensajes::critico(QStringLiteral("EnviarRecibirDatos - ") + gErrorCorreo, QStringLiteral("ERROR"), ventana);
     return false;
   }

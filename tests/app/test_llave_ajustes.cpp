@@ -1,0 +1,183 @@
+// The files that hold secrets, made so that no other account could open
+// them at any moment: the key that seals the passwords and the settings
+// file. What happened in their folder is read from the system's own record
+// of it (inotify), the process's mask of permissions emptied, so that a
+// file made without a mode of its own would be open to everybody.
+
+#include "app/reglas/ClaveAjustes.h"
+#include "app/reglas/ParametrosSistema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+using namespace vindaro;
+
+namespace {
+
+// What happened to the files of a folder while it lives, in order.
+class SucesosDeCarpeta {
+ public:
+  struct Suceso {
+    uint32_t mascara;
+    QString nombre;
+  };
+  explicit SucesosDeCarpeta(const QString& carpeta) {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0)
+      inotify_add_watch(fd_, QFile::encodeName(carpeta).constData(),
+                        IN_CREATE | IN_ATTRIB | IN_MODIFY | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE);
+  }
+  ~SucesosDeCarpeta() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SucesosDeCarpeta(const SucesosDeCarpeta&) = delete;
+  SucesosDeCarpeta& operator=(const SucesosDeCarpeta&) = delete;
+  bool listo() const { return fd_ >= 0; }
+
+  // Everything recorded since the last call (the record is complete once
+  // the calls that made it have returned).
+  std::vector<Suceso> leer() {
+    std::vector<Suceso> r;
+    alignas(inotify_event) char b[8192];
+    for (ssize_t n; (n = ::read(fd_, b, sizeof b)) > 0;)
+      for (char* p = b; p < b + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        r.push_back({e->mask, e->len ? QFile::decodeName(e->name) : QString()});
+        p += sizeof(inotify_event) + e->len;
+      }
+    return r;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string contar(const std::vector<SucesosDeCarpeta::Suceso>& s) {
+  std::string t;
+  for (const auto& x : s) t += QStringLiteral("%1:%2 ").arg(x.mascara, 0, 16).arg(x.nombre).toStdString();
+  return t;
+}
+
+// The process's mask emptied while it lives.
+class SinMascara {
+ public:
+  SinMascara() : antes_(::umask(0)) {}
+  ~SinMascara() { ::umask(antes_); }
+  SinMascara(const SinMascara&) = delete;
+  SinMascara& operator=(const SinMascara&) = delete;
+
+ private:
+  mode_t antes_;
+};
+
+mode_t modo(const QString& ruta) {
+  struct stat s {};
+  return ::stat(QFile::encodeName(ruta).constData(), &s) == 0 ? (s.st_mode & 07777) : mode_t(07777);
+}
+
+QByteArray contenido(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The key is written whole before it has its name (under another, or
+// none), owner-only from its creation (no file of the folder changes its
+// permissions), and then comes under its name at once. Made once, it is kept; one cut short by
+// a run that ended while writing it is made again whole.
+TEST(LlaveAjustes, NaceEnteraYSoloDelDueno) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  const QString llave = dir.filePath(QStringLiteral("Pembrilo.llave"));
+  ASSERT_EQ(rutaLlaveAjustes(ajustes), llave);
+  SinMascara mascara;
+  SucesosDeCarpeta sucesos(dir.path());
+  ASSERT_TRUE(sucesos.listo());
+
+  const QString sellada = sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
+  const auto hechos = sucesos.leer();
+  EXPECT_EQ(modo(llave), mode_t(0600));
+  EXPECT_EQ(contenido(llave).size(), 32);
+  int puesta = 0;
+  for (const auto& s : hechos) {
+    EXPECT_FALSE(s.mascara & IN_ATTRIB) << "permissions changed: " << contar(hechos);
+    if (s.nombre != QLatin1String("Pembrilo.llave")) continue;
+    EXPECT_FALSE(s.mascara & IN_MODIFY) << "written under its name: " << contar(hechos);
+    if (s.mascara & (IN_CREATE | IN_MOVED_TO)) ++puesta;
+  }
+  EXPECT_EQ(puesta, 1) << contar(hechos);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Pembrilo.llave")})
+      << "a temporary file was left";
+  EXPECT_EQ(abrirClaveAjustes(sellada, ajustes), QStringLiteral("Peña-7731"));
+
+  // Kept: sealed again with the same key, and nothing written.
+  const QByteArray primera = contenido(llave);
+  const QString otra = sellarClaveAjustes(QStringLiteral("otra"), ajustes);
+  EXPECT_EQ(contenido(llave), primera);
+  EXPECT_TRUE(sucesos.leer().empty());
+  EXPECT_EQ(abrirClaveAjustes(otra, ajustes), QStringLiteral("otra"));
+
+  // Cut short: a whole new key, owner-only; what the old one sealed is
+  // asked again.
+  {
+    QFile f(llave);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(primera.left(10));
+  }
+  sucesos.leer();
+  const QString nueva = sellarClaveAjustes(QStringLiteral("nueva"), ajustes);
+  EXPECT_EQ(contenido(llave).size(), 32);
+  EXPECT_NE(contenido(llave), primera);
+  EXPECT_EQ(modo(llave), mode_t(0600));
+  for (const auto& s : sucesos.leer()) EXPECT_FALSE(s.mascara & IN_ATTRIB) << s.nombre.toStdString();
+  EXPECT_EQ(abrirClaveAjustes(nueva, ajustes), QStringLiteral("nueva"));
+  EXPECT_EQ(abrirClaveAjustes(otra, ajustes), QString());
+}
+
+// The settings file is owner-only before anything is written into it:
+// made so, and never narrowed after it was made; and one loosened by hand
+// is narrowed before the new settings are written.
+TEST(AjustesSoloDelDueno, AntesDeEscribirNada) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  const QString nombre = QStringLiteral("Pembrilo.ini");
+  SinMascara mascara;
+  SucesosDeCarpeta sucesos(dir.path());
+  ASSERT_TRUE(sucesos.listo());
+  {
+    QSettings s(ruta, QSettings::IniFormat);
+    s.setValue(QStringLiteral("Web/Usuario"), QStringLiteral("federacion"));
+    ASSERT_TRUE(sincronizarAjustes(s));
+  }
+  auto hechos = sucesos.leer();
+  EXPECT_EQ(modo(ruta), mode_t(0600));
+  for (const auto& s : hechos) {
+    if (s.nombre == nombre && (s.mascara & IN_MOVED_TO)) break;
+    EXPECT_FALSE(s.nombre == nombre && (s.mascara & IN_ATTRIB)) << "narrowed once made: " << contar(hechos);
+  }
+
+  ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+  sucesos.leer();
+  {
+    QSettings s(ruta, QSettings::IniFormat);
+    s.setValue(QStringLiteral("Web/Contraseña"), QStringLiteral("aes:nueva"));
+    ASSERT_TRUE(sincronizarAjustes(s));
+  }
+  hechos = sucesos.leer();
+  EXPECT_EQ(modo(ruta), mode_t(0600));
+  ASSERT_FALSE(hechos.empty());
+  EXPECT_EQ(hechos.front().nombre, nombre) << contar(hechos);
+  EXPECT_TRUE(hechos.front().mascara & IN_ATTRIB) << contar(hechos);
+  EXPECT_TRUE(contenido(ruta).contains("aes:nueva"));
+}

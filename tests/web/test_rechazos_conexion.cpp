@@ -1,0 +1,285 @@
+// A connection to the web database that cannot be made: what the user is
+// told (in Spanish, what happened and what to change, the client library's
+// words only after it), and the connection's options, each checked before
+// anything is sent.
+
+#include "BaseWeb.h"
+#include "app/datos/ControladorMariadb.h"
+#include "fixtures/ServidoresCorreo.h"
+
+#include <QString>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace vindaro;
+using pruebas::ServidorPropio;
+
+namespace {
+
+// The refusal of abrirMysql: its text and its engine code; nothing when it
+// connected.
+struct RechazoConexion {
+  QString texto;
+  int codigo = 0;
+};
+std::optional<RechazoConexion> rechazoDeConexion(const DatosServidor& d) {
+  try {
+    QSqlDatabase db = abrirMysql(d);
+    cerrarConexion(db);
+  } catch (const ErrorBD& e) {
+    return RechazoConexion{e.texto(), e.codigoMotor()};
+  }
+  return std::nullopt;
+}
+
+const QString kEnLaConfiguracion = QStringLiteral("\"Conexión con la WEB\" de los Parámetros del Sistema");
+
+// The Spanish text is the second line of the refusal (after "No se ha
+// podido abrir la base de datos ..."), and the library's words follow it
+// in brackets.
+void esperarExplicacion(const RechazoConexion& r, const QString& espanol, const char* biblioteca) {
+  const QStringList lineas = r.texto.split(u'\n');
+  ASSERT_EQ(lineas.size(), 2) << r.texto.toStdString();
+  EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("No se ha podido abrir la base de datos "))) << r.texto.toStdString();
+  EXPECT_TRUE(lineas[1].startsWith(espanol + QStringLiteral(" ("))) << r.texto.toStdString();
+  if (biblioteca) {
+    EXPECT_TRUE(lineas[1].mid(espanol.size() + 2).startsWith(QString::fromUtf8(biblioteca))) << r.texto.toStdString();
+  }
+  EXPECT_TRUE(lineas[1].endsWith(u')')) << r.texto.toStdString();
+}
+
+struct CasoCuenta {
+  const char* nombre;
+  const char* clave;  // null: the right one
+  const char* base;   // null: the test's
+  const char* espanol;
+  const char* biblioteca;
+  int codigo;
+};
+
+class RechazoDelServidor : public ::testing::TestWithParam<CasoCuenta> {};
+
+// The shared server refuses the account or the database.
+TEST_P(RechazoDelServidor, EnEspanolYLuegoSusPalabras) {
+  const CasoCuenta& c = GetParam();
+  const auto servidor = pruebas::servidorDePruebas();
+  if (!servidor) GTEST_SKIP() << pruebas::kSinServidor;
+  DatosServidor d = *servidor;
+  if (c.clave) d.clave = QString::fromUtf8(c.clave);
+  if (c.base) d.base = QString::fromUtf8(c.base);
+  const auto r = rechazoDeConexion(d);
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r, QString::fromUtf8(c.espanol).arg(kEnLaConfiguracion), c.biblioteca);
+  EXPECT_EQ(r->codigo, c.codigo);
+  EXPECT_FALSE(r->texto.contains(QStringLiteral("otra-clave-7731")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, RechazoDelServidor,
+    ::testing::Values(
+        CasoCuenta{"ClaveIncorrecta", "otra-clave-7731", nullptr,
+                   "El servidor no acepta el usuario vindaro con esa contraseña. Revise el usuario y la contraseña en "
+                   "%1.",
+                   "Access denied for user 'vindaro'@'localhost' (using password: YES)", 1045},
+        // The account may use the databases vindaro_web_*: this one is not there.
+        CasoCuenta{"BaseQueNoExiste", nullptr, "vindaro_web_que_no_existe",
+                   "No existe la base de datos vindaro_web_que_no_existe en ese servidor.",
+                   "Unknown database 'vindaro_web_que_no_existe'", 1049},
+        // Nor may it use any other: the server does not say whether it is there.
+        CasoCuenta{"BaseSinPermiso", nullptr, "otra_base",
+                   "No existe la base de datos otra_base en ese servidor, o el usuario vindaro no tiene permiso "
+                   "para usarla.",
+                   "Access denied for user 'vindaro'@'localhost' to database 'otra_base'", 1044}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+// A server name that names no machine, and an authority's file that is not
+// there (named, and nothing sent: no server is needed to tell).
+TEST(RechazoSinServidor, NombreDesconocidoYAutoridadQueNoExiste) {
+  DatosServidor d;
+  d.servidor = QStringLiteral("servidor-vindaro.invalid");
+  d.base = QStringLiteral("vindaro");
+  d.usuario = QStringLiteral("vindaro");
+  d.clave = QStringLiteral("clave");
+  d.segundosConexion = 5;
+  auto r = rechazoDeConexion(d);
+  ASSERT_TRUE(r);
+  esperarExplicacion(*r,
+                     QStringLiteral("No se encuentra el servidor servidor-vindaro.invalid. Revise su nombre en %1 y la "
+                                    "conexión a la red.")
+                         .arg(kEnLaConfiguracion),
+                     "Unknown server host 'servidor-vindaro.invalid'");
+  EXPECT_EQ(r->codigo, 2005);
+
+  d.servidor = QStringLiteral("127.0.0.1");
+  d.puerto = pruebas::puertoCerrado();
+  d.cifrado = true;
+  d.certificadoCA = QStringLiteral("/nonexistent/vindaro/ca.pem");
+  r = rechazoDeConexion(d);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->texto.section(u'\n', 1),
+            QStringLiteral("No existe el fichero del certificado de la autoridad (CA) /nonexistent/vindaro/ca.pem, "
+                           "indicado en %1.")
+                .arg(kEnLaConfiguracion));
+  EXPECT_FALSE(r->texto.contains(QStringLiteral("TLS/SSL error"))) << r->texto.toStdString();
+}
+
+// A TLS server whose certificate no authority given signs: the user is
+// told which authorities were tried, the file named or the system's.
+TEST(RechazoSinAutoridad, DiceQueAutoridadSeHaUsado) {
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ServidorPropio tls(ServidorPropio::Red::Tls);
+  ASSERT_TRUE(tls.listo()) << tls.salida().toStdString();
+  DatosServidor d = tls.porRed();
+  d.servidor = QStringLiteral("localhost");
+  d.cifrado = true;
+
+  // A certificate that signs nothing of this server's.
+  const QString ajena = pruebas::certificadoPruebas().certificado;
+  d.certificadoCA = ajena;
+  auto r = rechazoDeConexion(d);
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r,
+                     QStringLiteral("El certificado del servidor no está firmado por la autoridad de certificación del "
+                                    "fichero %1, indicado en %2.")
+                         .arg(ajena, kEnLaConfiguracion),
+                     "TLS/SSL error");
+
+  d.certificadoCA.clear();
+  r = rechazoDeConexion(d);
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r,
+                     QStringLiteral("El certificado del servidor no está firmado por ninguna de las autoridades de "
+                                    "certificación del sistema. Escriba en \"Certificado de la autoridad (CA)\" de %1 el "
+                                    "fichero del certificado de la autoridad que lo firma.")
+                         .arg(kEnLaConfiguracion),
+                     "TLS/SSL error");
+  EXPECT_FALSE(r->texto.contains(QStringLiteral("indicad"))) << r->texto.toStdString();
+}
+
+// ---- The connection's options ------------------------------------------------
+
+// A loopback port that listens and accepts nothing: a connection the
+// client made waits in its queue, so whether one came is known at once
+// once the attempt is over.
+class EscuchaMuda {
+ public:
+  EscuchaMuda() {
+    s_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    listo_ = s_ >= 0 && ::bind(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(s_, 4) == 0 &&
+             ::getsockname(s_, reinterpret_cast<sockaddr*>(&a), &largo) == 0;
+    puerto_ = ntohs(a.sin_port);
+  }
+  ~EscuchaMuda() {
+    if (s_ >= 0) ::close(s_);
+  }
+  EscuchaMuda(const EscuchaMuda&) = delete;
+  EscuchaMuda& operator=(const EscuchaMuda&) = delete;
+  bool listo() const { return listo_; }
+  int puerto() const { return puerto_; }
+  bool llegoConexion() const {
+    pollfd p{s_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
+
+ private:
+  int s_ = -1;
+  int puerto_ = 0;
+  bool listo_ = false;
+};
+
+// The library stand-in of a test while it lives: `fallida` is refused (the
+// library's answer not 0) or ignored (0, and nothing set); every other
+// option goes to the library.
+class OpcionQueFalla {
+ public:
+  OpcionQueFalla(std::optional<mariadb::OpcionConexion> fallida, bool rechazada) {
+    mariadb::fijarFijadorOpciones([=](mariadb::OpcionConexion o, const std::function<int()>& fijar) {
+      if (o != fallida) return fijar();
+      return rechazada ? 1 : 0;
+    });
+  }
+  ~OpcionQueFalla() { mariadb::fijarFijadorOpciones({}); }
+  OpcionQueFalla(const OpcionQueFalla&) = delete;
+  OpcionQueFalla& operator=(const OpcionQueFalla&) = delete;
+};
+
+enum class ModoConexionOpcion { Cifrada, CifradaConAutoridad, EnClaro };
+
+struct CasoOpcion {
+  const char* nombre;
+  std::optional<mariadb::OpcionConexion> opcion;  // none: every option takes
+  bool rechazada;                                 // else ignored
+  ModoConexionOpcion conexion;
+  const char* dicha;  // the option as the refusal names it
+};
+
+class OpcionesDeLaConexion : public ::testing::TestWithParam<CasoOpcion> {};
+
+// An option the library refuses, or takes without its value, stops the
+// connection before the server is reached, the option named; with every
+// option taken the connection is tried.
+TEST_P(OpcionesDeLaConexion, SinCualquieraNoSeConecta) {
+  const CasoOpcion& c = GetParam();
+  EscuchaMuda escucha;
+  ASSERT_TRUE(escucha.listo());
+  DatosServidor d;
+  d.servidor = QStringLiteral("127.0.0.1");
+  d.puerto = escucha.puerto();
+  d.base = QStringLiteral("vindaro");
+  d.usuario = QStringLiteral("vindaro");
+  d.clave = QStringLiteral("clave");
+  d.segundosConexion = d.segundosLectura = d.segundosEscritura = 1;
+  d.cifrado = c.conexion != ModoConexionOpcion::EnClaro;
+  if (c.conexion == ModoConexionOpcion::CifradaConAutoridad) d.certificadoCA = pruebas::certificadoPruebas().certificado;
+
+  OpcionQueFalla falla(c.opcion, c.rechazada);
+  const auto r = rechazoDeConexion(d);
+  ASSERT_TRUE(r) << "it connected";
+  EXPECT_EQ(escucha.llegoConexion(), !c.opcion) << r->texto.toStdString();
+  if (!c.opcion) return;
+  EXPECT_EQ(r->texto.section(u'\n', 1),
+            QStringLiteral("La biblioteca cliente de MariaDB no ha aceptado la opción de la conexión \"%1\": no se ha "
+                           "conectado.")
+                .arg(QString::fromUtf8(c.dicha)));
+}
+
+using OpcionMysql = mariadb::OpcionConexion;
+INSTANTIATE_TEST_SUITE_P(
+    Casos, OpcionesDeLaConexion,
+    ::testing::Values(
+        CasoOpcion{"Todas", std::nullopt, true, ModoConexionOpcion::Cifrada, nullptr},
+        CasoOpcion{"CifradoRechazado", OpcionMysql::CifradoObligatorio, true, ModoConexionOpcion::Cifrada, "cifrado (TLS) obligatorio"},
+        CasoOpcion{"CifradoIgnorado", OpcionMysql::CifradoObligatorio, false, ModoConexionOpcion::Cifrada, "cifrado (TLS) obligatorio"},
+        CasoOpcion{"CertificadoRechazado", OpcionMysql::CompruebaCertificado, true, ModoConexionOpcion::Cifrada,
+                   "comprobación del certificado del servidor"},
+        CasoOpcion{"CertificadoIgnorado", OpcionMysql::CompruebaCertificado, false, ModoConexionOpcion::Cifrada,
+                   "comprobación del certificado del servidor"},
+        CasoOpcion{"AutoridadRechazada", OpcionMysql::Autoridad, true, ModoConexionOpcion::CifradaConAutoridad,
+                   "autoridad de certificación"},
+        CasoOpcion{"AutoridadIgnorada", OpcionMysql::Autoridad, false, ModoConexionOpcion::CifradaConAutoridad,
+                   "autoridad de certificación"},
+        CasoOpcion{"AutoridadesDelSistemaRechazadas", OpcionMysql::AutoridadesSistema, true, ModoConexionOpcion::Cifrada,
+                   "autoridades de certificación del sistema"},
+        CasoOpcion{"AutoridadesDelSistemaIgnoradas", OpcionMysql::AutoridadesSistema, false, ModoConexionOpcion::Cifrada,
+                   "autoridades de certificación del sistema"},
+        // The library does not read this one back: only its refusal is seen.
+        CasoOpcion{"SoloSinContrasenaEnClaroRechazada", OpcionMysql::SoloSinContrasenaEnClaro, true, ModoConexionOpcion::EnClaro,
+                   "solo inicios de sesión que no envían la contraseña"},
+        CasoOpcion{"ReconexionRechazada", OpcionMysql::SinReconexion, true, ModoConexionOpcion::EnClaro, "sin reconexión automática"},
+        CasoOpcion{"FicherosLocalesRechazados", OpcionMysql::SinFicherosLocales, true, ModoConexionOpcion::EnClaro,
+                   "sin lectura de ficheros de este equipo"},
+        CasoOpcion{"TiempoDeConexionRechazado", OpcionMysql::TiempoConexion, true, ModoConexionOpcion::EnClaro,
+                   "tiempo máximo de conexión"},
+        CasoOpcion{"ProtocoloIgnorado", OpcionMysql::Protocolo, false, ModoConexionOpcion::EnClaro, "tipo de conexión (red o socket)"}),
+    [](const auto& i) { return std::string(i.param.nombre); });
+
+}  // namespace
