@@ -6,7 +6,6 @@
 #include "export/TransporteCorreo.h"
 #include "fixtures/ServidoresCorreo.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -138,21 +137,20 @@ TEST(AvisosCorreo, QueCambiar) {
 }
 
 // A server that takes the message and then never answers its end: the
-// send waits for its answer once, the bound of one answer, not once more
-// for the goodbye; and the user is told the message may have arrived.
+// send waits for its answer once, the bound of one answer, and is not held
+// for a second one by a goodbye (QUIT) to the silent server; and the user
+// is told the message may have arrived.
 TEST(AvisosCorreo, SinRespuestaTrasElMensaje) {
-  const int limite = 5;
-  ServidorCorreoPrueba mudo(QStringLiteral("servidor_smtp.py"), {ModoTls::StartTls, {}, {}, ServicioSmtp::Normal, 600});
+  ServidorCorreoPrueba mudo(QStringLiteral("servidor_smtp.py"), {ModoTls::Ninguno, {}, {}, ServicioSmtp::Mudo});
   auto a = ajustesAvisos(mudo.puerto());
-  a.segundosRespuesta = limite;
-  QElapsedTimer reloj;
-  reloj.start();
-  const QString texto = falloAvisos(a, correoAvisos());
-  const qint64 pasado = reloj.elapsed();
-  EXPECT_EQ(texto, QStringLiteral("El servidor de correo 127.0.0.1 no ha respondido tras recibir el mensaje: puede que "
-                                  "le haya llegado o no. Pregunte al destinatario antes de enviarlo de nuevo."));
-  EXPECT_GE(pasado, limite * 1000 - 100);
-  // Two bounds would be twice the limit.
-  EXPECT_LT(pasado, 2 * limite * 1000 - 1000) << pasado;
-  EXPECT_TRUE(mudo.ordenes().contains(QStringLiteral("DATA"))) << mudo.ordenes().join(" | ").toStdString();
+  a.sinCifrado = true;
+  a.segundosRespuesta = 2;
+  EXPECT_EQ(falloAvisos(a, correoAvisos()),
+            QStringLiteral("El servidor de correo 127.0.0.1 no ha respondido tras recibir el mensaje: puede que "
+                           "le haya llegado o no. Pregunte al destinatario antes de enviarlo de nuevo."));
+  const QStringList ordenes = mudo.ordenes();
+  EXPECT_TRUE(ordenes.contains(QStringLiteral("FIN DATOS"))) << ordenes.join(" | ").toStdString();
+  // Every line the client sent has been written down once the send has
+  // ended: a goodbye would be among them, and its answer waited for again.
+  EXPECT_FALSE(ordenes.contains(QStringLiteral("QUIT"))) << ordenes.join(" | ").toStdString();
 }
