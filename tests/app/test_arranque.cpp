@@ -410,6 +410,9 @@ void unidadMatadaAMitad(const QString& ruta, const QString& cambio) {
   ASSERT_GT(QFileInfo(ruta).size(), antes) << "the unit did not reach the file: " << ruta.toStdString();
 }
 
+// Makes a side database at `ruta` and closes it.
+void hacerBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) { const Conexion c(abrirBaseAuxiliar(ruta, crear)); }
+
 // What a database holds once opened again: its check, whether the killed
 // unit's table is there, and `consulta`'s value.
 struct EstadoBase {
@@ -483,10 +486,7 @@ TEST(UnidadCortada, ElArranqueDeshaceLaUnidadEnCadaBase) {
 TEST(UnidadCortada, LecturaSoloDeUnaBaseConDiarioPendiente) {
   QTemporaryDir dir;
   const QString ruta = dir.filePath("VindaroTerminal.mdb");
-  {
-    QSqlDatabase t = abrirBaseAuxiliar(ruta, crearEsquemaTerminal);
-    cerrarConexion(t);
-  }
+  hacerBase(ruta, crearEsquemaTerminal);
   unidadMatadaAMitad(ruta, "DELETE FROM Terminal");
   const Conexion db(abrirBaseExistente(ruta, true));
   const EstadoBase e = estadoDe(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Terminal'");
@@ -503,10 +503,7 @@ TEST(UnidadCortada, LecturaSoloDeUnaBaseConDiarioPendiente) {
 TEST(CreacionCortada, FicheroVacioSeHaceDeNuevo) {
   QTemporaryDir ajena;
   const QString otra = ajena.filePath("otra.mdb");
-  {
-    QSqlDatabase t = abrirBaseAuxiliar(otra, crearEsquemaPlantilla);
-    cerrarConexion(t);
-  }
+  hacerBase(otra, crearEsquemaPlantilla);
   unidadMatadaAMitad(otra, "DROP TABLE Socio");
 
   struct Caso {
