@@ -105,9 +105,11 @@ void crearBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
       if (QFileInfo::exists(resta) && !QFile::remove(resta))
         throw ErrorBD(QStringLiteral("No se ha podido borrar el fichero %1.").arg(QDir::toNativeSeparators(resta)));
     }
-    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0)
+    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
+      const int causa = errno;
       throw ErrorBD(QStringLiteral("No se ha podido poner el fichero %1 en su sitio: %2")
-                        .arg(QDir::toNativeSeparators(temporal), QString::fromLocal8Bit(strerror(errno))));
+                        .arg(QDir::toNativeSeparators(temporal), QString::fromLocal8Bit(strerror(causa))));
+    }
   } catch (const ErrorBD& e) {
     borrarBaseSqlite(temporal);
     throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
