@@ -1,6 +1,7 @@
 #include "Bricon.h"
 #include "app/comun/Constantes.h"
 
+#include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
@@ -318,10 +319,9 @@ std::optional<QString> recorrerLecturaBricon(QIODevice& dispositivo, const CadaR
   return std::nullopt;
 }
 
-QSqlDatabase abrirBricon(const QString& carpetaTrabajo) {
-  Conexion db(abrirSqlite(QDir(carpetaTrabajo).filePath(QStringLiteral("bricon.mdb"))));
-  QFile::setPermissions(QDir(carpetaTrabajo).filePath(QStringLiteral("bricon.mdb")),
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+namespace {
+
+void crearTablasBricon(const QSqlDatabase& db) {
   ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS FANCIER (idLectura INTEGER PRIMARY KEY AUTOINCREMENT, "
                               "FechaLectura TEXT, License TEXT, Name TEXT)"));
   ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS PIGEONS (idLectura INTEGER, ClubID TEXT, FlightID TEXT, "
@@ -329,6 +329,16 @@ QSqlDatabase abrirBricon(const QString& carpetaTrabajo) {
   ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS TIMERS (idLectura INTEGER, ClubID TEXT, FlightID TEXT, "
                               "BasketingMasterTime TEXT, BasketingInternalTime TEXT, ReadOutMasterTime TEXT, "
                               "ReadOutInternalTime TEXT)"));
+}
+
+}  // namespace
+
+QSqlDatabase abrirBricon(const QString& carpetaTrabajo) {
+  const QString ruta = QDir(carpetaTrabajo).filePath(QStringLiteral("bricon.mdb"));
+  Conexion db(abrirBaseAuxiliar(ruta, crearTablasBricon));
+  // One an older version made may be readable by others, or lack a table.
+  QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  crearTablasBricon(db);
   return db.soltar();
 }
 

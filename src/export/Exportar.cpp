@@ -273,11 +273,12 @@ CopiaPreparada prepararCopia(const QString& carpetaTrabajo, const QString& codig
   borrarRestos(temporal);
   const QString plantilla = rutaPlantillaExportar(carpetaTrabajo);
   try {
-    // Made again when missing; a file that is not a template is refused.
+    // Made again when missing or empty; a file that is not a template is
+    // refused, and said so.
     QSqlDatabase db = abrirBaseAuxiliar(plantilla, crearEsquemaPlantilla);
     cerrarConexion(db);
-  } catch (const ErrorBD&) {
-    return {{}, Mensaje{TipoMensaje::Critico, {}, kSinPlantilla}};
+  } catch (const ErrorBD& e) {
+    return {{}, Mensaje{TipoMensaje::Critico, {}, e.texto() + u'\n' + kNoSeHanExportado}};
   }
   if (!QFile::copy(plantilla, copia)) return {{}, Mensaje{TipoMensaje::Critico, {}, kSinPlantilla}};
   QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);

@@ -77,6 +77,8 @@ inline const QString kSinTemporal =
     QStringLiteral("El directorio temporal no existe. No se han podido exportar los datos.");
 inline const QString kSinPlantilla =
     QStringLiteral("El fichero temporal vacío no existe. No se han podido exportar los datos.");
+// A template that is there but cannot be opened is named with its cause.
+inline const QString kNoSeHanExportado = QStringLiteral("No se han podido exportar los datos.");
 inline const QString kSinDatos = QStringLiteral("No hay datos para exportar");
 inline const QString kFinalizado = QStringLiteral("Traspaso finalizado.");
 inline const QString kAvisoLargo = QStringLiteral(
@@ -89,8 +91,10 @@ std::optional<Mensaje> comprobarSolicitud(const SolicitudExportacion& s);
 // Makes the temp folder when missing, deletes the last working copy and
 // every archive of the club (<code>.zip in any case) and what an
 // interrupted export or import left there, and copies the
-// template (made again when missing) as the new working copy, private to
-// its owner. Its path; or the message that stopped it.
+// template (made again when missing or empty) as the new working copy,
+// private to its owner. Its path; or the message that stopped it: a
+// template that cannot be opened (not a database) names its cause and
+// kNoSeHanExportado, one that cannot be copied kSinPlantilla.
 struct CopiaPreparada {
   QString ruta;
   std::optional<Mensaje> mensaje;

@@ -113,7 +113,7 @@ void comprobarTablaCenso(const QSqlDatabase& db, const QString& nombre, const Ta
 QSqlDatabase abrirCenso(const QString& carpetaTrabajo, bool crear) {
   const QString ruta = rutaBDCenso(carpetaTrabajo);
   const QString nombre = QDir::toNativeSeparators(ruta);
-  if (!crear && !QFileInfo::exists(ruta))
+  if (!crear && !baseCreada(ruta))
     throw ErrorBD(QStringLiteral("No existe la base de datos del censo %1.").arg(nombre));
   Conexion db(abrirBaseAuxiliar(ruta, crearEsquemaCenso));
   comprobarTablaCenso(db, nombre, tablaSociosCenso());

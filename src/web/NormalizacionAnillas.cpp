@@ -77,7 +77,7 @@ std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, Conexio
     if (existentes > 0) r.push_back(informacionCenso(kAnillasNoCorregidas + QString::number(existentes)));
     return r;
   } catch (const std::exception& e) {
-    return {falloTraspasoCenso(e)};
+    return {falloTraspasoCenso(e, &web)};
   }
 }
 

@@ -28,13 +28,13 @@ void avisar(const ProgresoCenso& progreso, const QString& texto) {
 Mensaje realizado() { return {TipoMensaje::Simple, QString(), kProcesoRealizadoCenso}; }
 
 // Runs `paso`, turning any failure into the critical message with its
-// reason.
+// reason; `web` is the run's web connection, when it has one.
 template <class F>
-Mensaje conFallos(F&& paso) {
+Mensaje conFallos(F&& paso, const ConexionWeb* web = nullptr) {
   try {
     return paso();
   } catch (const std::exception& e) {
-    return falloTraspasoCenso(e);
+    return falloTraspasoCenso(e, web);
   }
 }
 
@@ -45,11 +45,14 @@ constexpr size_t kLoteMarcado = 200;
 
 Mensaje informacionCenso(const QString& texto) { return {TipoMensaje::Informacion, kTituloMensajes, texto}; }
 
-Mensaje falloTraspasoCenso(const std::exception& e) {
+Mensaje falloTraspasoCenso(const std::exception& e, const ConexionWeb* web) {
   const auto* bd = dynamic_cast<const ErrorBD*>(&e);
-  const QString razon = !bd                   ? QString::fromLocal8Bit(e.what())
-                        : bd->unidadPerdida() ? kCensoServidorPerdido
-                                              : bd->texto();
+  // Only the web's connection lost for good is a lost server; a unit lost
+  // on a local database (a full disk, an I/O error) says its own cause.
+  const bool servidor = bd && bd->unidadPerdida() && web && web->servidorPerdido();
+  const QString razon = !bd       ? QString::fromLocal8Bit(e.what())
+                        : servidor ? kCensoServidorPerdido
+                                   : bd->texto();
   return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + razon};
 }
 
@@ -71,7 +74,7 @@ Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, c
     }
     t.confirmar();
     return realizado();
-  });
+  }, &web);
 }
 
 Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso) {
@@ -89,7 +92,7 @@ Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web,
     }
     t.confirmar();
     return realizado();
-  });
+  }, &web);
 }
 
 Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
@@ -142,7 +145,7 @@ Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, 
                              u'/' + enRegistro[i]->value(QStringLiteral("anio")).toString());
     }
     return {TipoMensaje::Simple, QString(), kMarcadoFederacion};
-  });
+  }, &web);
 }
 
 std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const QString& carpetaTrabajo,

@@ -34,10 +34,12 @@ inline const QString kCensoServidorPerdido = QStringLiteral(
 using ProgresoCenso = std::function<void(const QString&)>;
 
 // The census operations' messages: information under "VINDARO"; a failure
-// (a statement refused, the web lost) critical, kErrorTraspasoCenso and
-// its reason (kCensoServidorPerdido for a lost server).
+// (a statement refused, a unit lost) critical, kErrorTraspasoCenso and its
+// reason: kCensoServidorPerdido when the run's web connection `web` was
+// lost for good, the failure's own text otherwise (a local unit lost
+// names its cause, a full disk or an I/O error).
 Mensaje informacionCenso(const QString& texto);
-Mensaje falloTraspasoCenso(const std::exception& e);
+Mensaje falloTraspasoCenso(const std::exception& e, const ConexionWeb* web = nullptr);
 
 // The flight-roster flag of every census pigeon with an active web row
 // (Estado 1) takes the web's EnListaViaje, an empty one (Null) included;

@@ -3,6 +3,8 @@
 #include "app/datos/Esquema.h"
 #include "app/comun/Sesion.h"
 #include "app/reglas/Parametros.h"
+#include "app/datos/Actualizaciones.h"
+#include "app/impresion/Impresion.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,7 +13,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vindaro;
 
@@ -206,7 +211,6 @@ TEST_F(BaseDatosTest, FicherosQueNoSonDeVindaroSeRechazan) {
   const Caso casos[] = {
       {QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01\x00\x00\x00", 24), "Access"},
       {QByteArray("texto cualquiera que no es una base de datos"), "no es una base de datos de Vindaro"},
-      {QByteArray(), "no es una base de datos de Vindaro"},
   };
   for (const auto& c : casos) {
     QFile f(rutas.gRutaBD);
@@ -353,4 +357,271 @@ TEST(CampeonatoSocial, SoloCuandoFalta) {
     }
     CerrarBaseDatos(db);
   }
+}
+
+// ---- What a killed writer leaves -------------------------------------------
+
+namespace {
+
+// Runs `trabajo` in a child process of this one (a fork: no connection of
+// the parent's is open on the files it touches); the child ends with
+// `trabajo`, killed or at its end (status 0; 2 when it threw). Its pid.
+template <class F>
+pid_t enProcesoHijo(F&& trabajo) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    try {
+      trabajo();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  return pid;
+}
+
+int esperarHijo(pid_t pid) {
+  int estado = 0;
+  while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+  }
+  return estado;
+}
+
+bool matado(int estado) { return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL; }
+
+// A writer killed in the middle of a large unit on the database at `ruta`,
+// after `cambio` (a change of its existing rows) and a table of 20,000
+// rows of 200 bytes on a page cache of ten pages: the cache spills, pages
+// of the unit reach the file, and the hot journal stays beside it.
+void unidadMatadaAMitad(const QString& ruta, const QString& cambio) {
+  const qint64 antes = QFileInfo(ruta).size();
+  const pid_t pid = enProcesoHijo([&] {
+    QSqlDatabase db = abrirSqlite(ruta);
+    ejecutar(db, "PRAGMA cache_size = 10");
+    ejecutar(db, "BEGIN");
+    ejecutar(db, cambio);
+    ejecutar(db, "CREATE TABLE cortada (y)");
+    ejecutar(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                 "INSERT INTO cortada SELECT randomblob(200) FROM n");
+    ::raise(SIGKILL);
+  });
+  ASSERT_TRUE(matado(esperarHijo(pid))) << ruta.toStdString();
+  ASSERT_TRUE(QFileInfo::exists(ruta + "-journal")) << ruta.toStdString();
+  ASSERT_GT(QFileInfo(ruta).size(), antes) << "the unit did not reach the file: " << ruta.toStdString();
+}
+
+// Makes a side database at `ruta` and closes it.
+void hacerBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) { const Conexion c(abrirBaseAuxiliar(ruta, crear)); }
+
+// What a database holds once opened again: its check, whether the killed
+// unit's table is there, and `consulta`'s value.
+struct EstadoBase {
+  QString comprobacion;
+  bool cortada = true;
+  QString valor;
+};
+
+EstadoBase estadoDe(const QSqlDatabase& db, const QString& consulta) {
+  return {valor(db, "PRAGMA integrity_check").toString(),
+          valor(db, "SELECT 1 FROM sqlite_master WHERE name = 'cortada'").isValid(), valor(db, consulta).toString()};
+}
+
+}  // namespace
+
+// Every database of a working folder with a unit killed half-way, then the
+// program's start path on it: the main database (checked on a read-only
+// connection first), the clock terminals read read-only as the capture and
+// the entries' import read them, the printing support, the exchange
+// template at the login's upgrades. Each opens with the data as they were
+// before the unit, whole, and no journal is left.
+TEST(UnidadCortada, ElArranqueDeshaceLaUnidadEnCadaBase) {
+  QTemporaryDir dir;
+  const RutasTrabajo rutas = RutasTrabajo::de(dir.path());
+  const QString plantilla = rutaPlantillaExportar(dir.path());
+  const QString soporte = rutaBaseSoporte(dir.path());
+  {
+    QSqlDatabase db = AbrirBaseDatos(rutas.gRutaBD);
+    ASSERT_TRUE(ejecutarActualizaciones(db, plantilla, rutas.gRutaBDTerminal, 1).avisos.isEmpty());
+    ejecutar(db, "INSERT INTO Club (Codigo, Nombre) VALUES ('00101', 'Antes')");
+    CerrarBaseDatos(db);
+    QSqlDatabase s = abrirBaseSoporte(dir.path());
+    cerrarConexion(s);
+  }
+  struct Caso {
+    QString ruta;
+    QString cambio;
+    QString consulta;
+    QString esperado;
+  };
+  const Caso casos[] = {
+      {rutas.gRutaBD, "UPDATE Club SET Nombre = 'Después'", "SELECT Nombre FROM Club WHERE Codigo = '00101'", "Antes"},
+      {rutas.gRutaBDTerminal, "DELETE FROM Terminal", "SELECT COUNT(*) > 0 FROM Terminal", "1"},
+      {soporte, "CREATE TABLE otra (z)", "SELECT COUNT(*) FROM sqlite_master WHERE name = 'otra'", "0"},
+      {plantilla, "DROP TABLE Socio", "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Socio'", "1"},
+  };
+  for (const Caso& c : casos) unidadMatadaAMitad(c.ruta, c.cambio);
+
+  QSqlDatabase db = AbrirBaseDatos(rutas.gRutaBD);
+  QString error;
+  QSqlDatabase terminal;
+  EXPECT_TRUE(AbrirBaseDatosTerminal(rutas.gRutaBDTerminal, error, terminal, true)) << error.toStdString();
+  cerrarConexion(terminal);
+  QSqlDatabase s = abrirBaseSoporte(dir.path());
+  cerrarConexion(s);
+  EXPECT_TRUE(ejecutarActualizaciones(db, plantilla, rutas.gRutaBDTerminal, 1).avisos.isEmpty());
+  CerrarBaseDatos(db);
+
+  for (const Caso& c : casos) {
+    const Conexion abierta(abrirSqlite(c.ruta, true));
+    const EstadoBase e = estadoDe(abierta, c.consulta);
+    EXPECT_EQ(e.comprobacion, "ok") << c.ruta.toStdString();
+    EXPECT_FALSE(e.cortada) << c.ruta.toStdString();
+    EXPECT_EQ(e.valor, c.esperado) << c.ruta.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(c.ruta + "-journal")) << c.ruta.toStdString();
+  }
+}
+
+// A database the terminal capture opens read-only, with nothing before it
+// that writes (a programmer-mode login does not upgrade the terminals).
+TEST(UnidadCortada, LecturaSoloDeUnaBaseConDiarioPendiente) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("VindaroTerminal.mdb");
+  hacerBase(ruta, crearEsquemaTerminal);
+  unidadMatadaAMitad(ruta, "DELETE FROM Terminal");
+  const Conexion db(abrirBaseExistente(ruta, true));
+  const EstadoBase e = estadoDe(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'Terminal'");
+  EXPECT_EQ(e.comprobacion, "ok");
+  EXPECT_FALSE(e.cortada);
+  EXPECT_EQ(e.valor, "1");
+}
+
+// An empty file where a database should be (a creation an older version
+// left cut) is taken as not made yet and made; a journal left beside it
+// (here one of another database's killed unit) is not rolled into the new
+// one. The main database also says it was made, for the first login's
+// installation club.
+TEST(CreacionCortada, FicheroVacioSeHaceDeNuevo) {
+  QTemporaryDir ajena;
+  const QString otra = ajena.filePath("otra.mdb");
+  hacerBase(otra, crearEsquemaPlantilla);
+  unidadMatadaAMitad(otra, "DROP TABLE Socio");
+
+  struct Caso {
+    const char* fichero;
+    bool conDiario;
+  };
+  for (const Caso& c : {Caso{"Vindaro.mdb", false}, Caso{"Vindaro.mdb", true}, Caso{"exportar.mdb", false},
+                        Caso{"exportar.mdb", true}, Caso{"soporte.mdb", true}}) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(c.fichero);
+    const QString que = QStringLiteral("%1%2").arg(c.fichero, c.conDiario ? " con diario" : "");
+    QFile vacio(ruta);
+    ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
+    vacio.close();
+    if (c.conDiario) ASSERT_TRUE(QFile::copy(otra + "-journal", ruta + "-journal"));
+
+    QSqlDatabase db;
+    if (QString(c.fichero) == "Vindaro.mdb") {
+      bool creada = false;
+      db = AbrirBaseDatos(ruta, &creada);
+      EXPECT_TRUE(creada) << que.toStdString();
+      EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Genera").toInt(), 1) << que.toStdString();
+    } else {
+      db = abrirBaseAuxiliar(ruta, QString(c.fichero) == "exportar.mdb" ? crearEsquemaPlantilla : crearEsquemaSoporte);
+    }
+    EXPECT_EQ(valor(db, "PRAGMA integrity_check").toString(), "ok") << que.toStdString();
+    EXPECT_GT(valor(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), 0) << que.toStdString();
+    cerrarConexion(db);
+    EXPECT_FALSE(QFileInfo::exists(ruta + "-journal")) << que.toStdString();
+    EXPECT_EQ(QFile::permissions(ruta) & 0x0077, 0) << que.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{c.fichero}) << que.toStdString();
+  }
+
+  // A second start on a database it did not make says so.
+  QTemporaryDir dir;
+  QSqlDatabase db = AbrirBaseDatos(dir.filePath("Vindaro.mdb"));
+  CerrarBaseDatos(db);
+  bool creada = true;
+  db = AbrirBaseDatos(dir.filePath("Vindaro.mdb"), &creada);
+  EXPECT_FALSE(creada);
+  CerrarBaseDatos(db);
+}
+
+// A start killed while it makes the main database: before its file is
+// made, while its schema's units run, or not at all. What stays is no
+// database or a whole one, never a file that a later start refuses; the
+// next start opens it (making it when it is not there) and nothing made
+// half is left beside it.
+TEST(CreacionCortada, ArranqueMatadoMientrasCreaLaBase) {
+  struct Caso {
+    const char* que;
+    const char* marca;  // the file whose appearance the kill waits for; nullptr: no kill
+  };
+  const Caso casos[] = {
+      {"con el fichero temporal recién hecho", "Vindaro.mdb.nueva"},
+      {"en una unidad del esquema", "Vindaro.mdb.nueva-journal"},
+      {"sin matarlo", nullptr},
+  };
+  for (const Caso& c : casos) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("Vindaro.mdb");
+    const pid_t pid = enProcesoHijo([&] {
+      QSqlDatabase db = AbrirBaseDatos(ruta);
+      CerrarBaseDatos(db);
+    });
+    int estado = 0;
+    bool termino = false;
+    if (c.marca) {
+      const QString marca = dir.filePath(c.marca);
+      // Waits for the mark, or for the child's end if it comes first.
+      while (!QFileInfo::exists(marca)) {
+        if (::waitpid(pid, &estado, WNOHANG) == pid) {
+          termino = true;
+          break;
+        }
+        ::usleep(50);
+      }
+      if (!termino) ::kill(pid, SIGKILL);
+    }
+    if (!termino) estado = esperarHijo(pid);
+    EXPECT_TRUE(c.marca ? matado(estado) || (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+                        : WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
+        << c.que;
+
+    const bool habia = QFileInfo::exists(ruta);
+    if (habia) EXPECT_GT(QFileInfo(ruta).size(), 0) << c.que;
+    if (!c.marca) EXPECT_TRUE(habia) << c.que;
+    bool creada = false;
+    QSqlDatabase db = AbrirBaseDatos(ruta, &creada);
+    EXPECT_EQ(creada, !habia) << c.que;
+    EXPECT_EQ(valor(db, "PRAGMA integrity_check").toString(), "ok") << c.que;
+    EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Genera").toInt(), 1) << c.que;
+    CerrarBaseDatos(db);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Vindaro.mdb"}) << c.que;
+  }
+}
+
+// A creation killed after its schema is written but before the file is in
+// place leaves no database under its name.
+TEST(CreacionCortada, MatadaAntesDePonerseEnSuSitio) {
+  QTemporaryDir dir;
+  const QString ruta = dir.filePath("VindaroTerminal.mdb");
+  const pid_t pid = enProcesoHijo([&] {
+    abrirBaseAuxiliar(ruta, [](const QSqlDatabase& db) {
+      crearEsquemaTerminal(db);
+      ::raise(SIGKILL);
+    });
+  });
+  ASSERT_TRUE(matado(esperarHijo(pid)));
+  EXPECT_FALSE(QFileInfo::exists(ruta));
+  EXPECT_TRUE(QFileInfo::exists(ruta + ".nueva"));
+  QString error;
+  QSqlDatabase db;
+  EXPECT_FALSE(AbrirBaseDatosTerminal(ruta, error, db));
+  EXPECT_TRUE(error.contains("No existe el fichero")) << error.toStdString();
+
+  db = abrirBaseAuxiliar(ruta, crearEsquemaTerminal);
+  EXPECT_TRUE(valor(db, "SELECT 1 FROM sqlite_master WHERE name = 'Terminal'").isValid());
+  cerrarConexion(db);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"VindaroTerminal.mdb"});
 }

@@ -496,24 +496,37 @@ TEST(Exportacion, UnaCarpetaTempQueNoPuedeCrearse) {
   EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
 }
 
+// A template missing, or an empty file (a creation cut by a kill), is made
+// again and the export goes on; a file that is not a database is refused
+// with what it is, not as a missing template.
 TEST(Exportacion, PlantillaQueFaltaSeHaceDeNuevo_LaQueNoEsUnaBaseSeRechaza) {
   Carpeta c;
   pruebas::cargarRegistros(c.base.db);
   pruebas::cargarDiaClub(c.base.db);
   const QString plantilla = rutaPlantillaExportar(c.carpeta());
-  ASSERT_TRUE(QFile::remove(plantilla));
-  const ResultadoExportacion hecha =
-      exportar(c.base.db, c.delClub(marcar({&Casillas::socios, &Casillas::palomasEnceste})));
-  EXPECT_TRUE(hecha.hecho);
-  EXPECT_EQ(filasDe(c.copia(), "SocioEnceste"), 1);
+  for (const bool vacia : {false, true}) {
+    ASSERT_TRUE(QFile::remove(plantilla));
+    if (vacia) {
+      QFile f(plantilla);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const ResultadoExportacion hecha =
+        exportar(c.base.db, c.delClub(marcar({&Casillas::socios, &Casillas::palomasEnceste})));
+    EXPECT_TRUE(hecha.hecho) << vacia;
+    EXPECT_EQ(filasDe(c.copia(), "SocioEnceste"), 1) << vacia;
+    EXPECT_GT(QFileInfo(plantilla).size(), 0) << vacia;
+  }
 
   QFile f(plantilla);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   f.write("esto no es una base de datos");
   f.close();
   const ResultadoExportacion r = exportar(c.base.db, c.delClub(marcar({&Casillas::socios})));
   ASSERT_TRUE(r.mensaje);
-  EXPECT_EQ(r.mensaje->texto, kSinPlantilla);
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
+  EXPECT_EQ(r.mensaje->texto, QStringLiteral("El fichero %1 no es una base de datos de Vindaro.\n")
+                                      .arg(QDir::toNativeSeparators(plantilla)) +
+                                  kNoSeHanExportado);
   EXPECT_FALSE(r.hecho);
   EXPECT_FALSE(QFileInfo::exists(c.archivo()));
 }

@@ -288,6 +288,23 @@ TEST(BaseCenso, DescargaSobreFicheroAntiguo) {
   EXPECT_EQ(e.palomas, (std::set<long long>{305, 306, 308, 900}));
 }
 
+// An empty census file (an older version's download killed while it made
+// the file) counts as not made: the download makes it and fills it.
+TEST(BaseCenso, DescargaSobreFicheroVacio) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  cargarWebCenso(web.db);
+  fixtures::BaseTemporal base;
+  QTemporaryDir carpeta;
+  QFile vacio(carpeta.filePath("zeravorodero.rer"));
+  ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
+  vacio.close();
+  ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
+  const auto r = descargarCensoWeb(base.db, conexion, carpeta.path(), {}, {});
+  ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
+  EXPECT_EQ(leerCenso(carpeta.path()).palomas, (std::set<long long>{305, 306, 308}));
+}
+
 // A census file that is no census of this program: the download says why,
 // naming the file and the table, and writes nothing; opening without the
 // download creates nothing.

@@ -169,7 +169,9 @@ TEST(LicenciasCenso, ServidorCaidoNoCambiaNada) {
   ConexionWeb conexion(pruebas::servidorAusente(), reintentosBreves());
   const Mensaje m = descargarLicenciasCenso(base.db, conexion);
   EXPECT_EQ(m.tipo, TipoMensaje::Critico);
-  EXPECT_TRUE(m.texto.startsWith(QStringLiteral("El proceso no se ha podido completar: "))) << m.texto.toStdString();
+  EXPECT_EQ(m.texto, QStringLiteral("El proceso no se ha podido completar: se ha perdido la conexión con el servidor "
+                                    "de la WEB. Lo hecho se conserva: cuando el servidor responda, repita el proceso "
+                                    "y se completará lo que falta, nada dos veces."));
   EXPECT_EQ(licenciaLocal(base.db, "00101", "0012"), QStringLiteral("0|vieja"));
 }
 
@@ -575,5 +577,55 @@ TEST(ConcursoNacional, DiaSinConcursoNacional) {
   EXPECT_TRUE(generarConcursoNacional(base.db, QDate(2014, 5, 4), "38099").empty());
   EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM PaloSeri").toInt(), antes);
 }
+
+// A local database that fills up under the run's unit (a trigger's large
+// row on each change, the file held to a few pages more): the unit is
+// lost on the disk, and the message says so, not that the web's server
+// went away; the register is as it was. The census capture into the
+// register works on local files only; the licences' download reads the
+// web first (on the test server; skipped without it).
+void llenarAlCambiar(const QSqlDatabase& db, const QString& tabla) {
+  ejecutar(db, "CREATE TABLE Relleno (b BLOB)");
+  for (const char* suceso : {"INSERT", "UPDATE"})
+    ejecutar(db, QStringLiteral("CREATE TRIGGER Llenar%1 AFTER %1 ON %2 BEGIN "
+                                "INSERT INTO Relleno VALUES (randomblob(400000)); END")
+                     .arg(QLatin1String(suceso), tabla));
+  ejecutar(db, QStringLiteral("PRAGMA max_page_count = %1").arg(valor(db, "PRAGMA page_count").toInt() + 20));
+}
+
+void esperarDiscoLleno(const Mensaje& m) {
+  EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+  EXPECT_TRUE(m.texto.startsWith(QStringLiteral("El proceso no se ha podido completar: Se ha perdido la transacción "
+                                                "(disco lleno): no se ha guardado nada de esta operación.")))
+      << m.texto.toStdString();
+  EXPECT_FALSE(m.texto.contains(QStringLiteral("servidor"))) << m.texto.toStdString();
+}
+
+TEST(FalloLocalCenso, DiscoLlenoNoEsElServidor) {
+  {
+    Censo censo;
+    cargarCensoRegistro(censo);
+    fixtures::BaseTemporal base;
+    cargarRegistro(base.db);
+    const int antes = valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt();
+    llenarAlCambiar(base.db, "Paloma");
+    const std::vector<Mensaje> m = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2014, false);
+    ASSERT_EQ(m.size(), 1u);
+    esperarDiscoLleno(m[0]);
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), antes);
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Relleno").toInt(), 0);
+  }
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  fixtures::BaseTemporal base;
+  socioWeb(web.db, "0012", kWebClub00101, 1, "L-12");
+  socioLocalEnlazado(base.db, "0012", 1, 0, "vieja");
+  llenarAlCambiar(base.db, "Socio");
+  ConexionWeb conexion(web.datos, reintentosBreves());
+  esperarDiscoLleno(descargarLicenciasCenso(base.db, conexion));
+  EXPECT_FALSE(conexion.servidorPerdido());
+  EXPECT_EQ(licenciaLocal(base.db, "00101", "0012"), QStringLiteral("0|vieja"));
+}
+
 
 }  // namespace traspasos_prueba

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -30,10 +32,15 @@ void crearFicheroPrivado(const QString& ruta) {
   ::close(fd);
 }
 
-// What the first bytes of a file say it is.
-enum class TipoFichero { SQLite, Jet, Vacio, Otro };
+// What a file at a database's path is: missing, empty (a database cut
+// at its creation by an older version, never made), or what its first
+// bytes say.
+enum class TipoFichero { Ausente, Vacio, SQLite, Jet, Otro };
 
 TipoFichero tipoFichero(const QString& ruta) {
+  const QFileInfo fi(ruta);
+  if (!fi.exists()) return TipoFichero::Ausente;
+  if (fi.isFile() && fi.size() == 0) return TipoFichero::Vacio;
   QFile f(ruta);
   if (!f.open(QIODevice::ReadOnly)) return TipoFichero::Otro;
   const QByteArray cabecera = f.read(32);
@@ -42,6 +49,72 @@ TipoFichero tipoFichero(const QString& ruta) {
   if (cabecera.mid(4).startsWith("Standard Jet DB") || cabecera.mid(4).startsWith("Standard ACE DB"))
     return TipoFichero::Jet;
   return TipoFichero::Otro;
+}
+
+// A writer killed in the middle of a unit (this program or any other)
+// leaves its rollback journal beside the database, hot: the file may
+// hold part of the unit until a connection that may write rolls it back,
+// which SQLite does at that connection's first read. A read-only
+// connection cannot, and fails on such a file. Done before anything else
+// reads the file, so that every opening finds the data as they were
+// before that unit, whole. Nothing when no journal or log is there; a
+// journal another connection is still writing is not hot and is left.
+void deshacerUnidadCortada(const QString& ruta) {
+  if (!QFileInfo::exists(ruta + QLatin1String("-journal")) && !QFileInfo::exists(ruta + QLatin1String("-wal")))
+    return;
+  const Conexion db(abrirSqlite(ruta));
+  valor(db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+}
+
+// The file's kind once a unit a killed writer left in it is rolled back
+// (a cut creation rolls back to an empty file).
+TipoFichero tipoTrasDeshacer(const QString& ruta) {
+  if (tipoFichero(ruta) != TipoFichero::SQLite) return tipoFichero(ruta);
+  deshacerUnidadCortada(ruta);
+  return tipoFichero(ruta);
+}
+
+// Writes what the system holds of a folder's entries (a file just renamed
+// into it) to the disk.
+void sincronizarCarpeta(const QString& carpeta) {
+  const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Makes the database at `ruta` (missing, or an empty file) with `crear`:
+// under a temporary name in the same folder, put in place once its schema
+// is committed and the connection closed, so that a kill at any moment
+// leaves either no database or a whole one. What an earlier creation cut
+// short left under the temporary name goes first. A journal or log left
+// beside the final name belongs to no database that is kept: left there,
+// SQLite would roll it back into the new one.
+void crearBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  const QString temporal = ruta + QLatin1String(".nueva");
+  try {
+    borrarBaseSqlite(temporal);
+    crearFicheroPrivado(temporal);
+    {
+      Conexion db(abrirSqlite(temporal));
+      crear(db);
+    }
+    for (const char* resto : {"-journal", "-wal", "-shm"}) {
+      const QString resta = ruta + QLatin1String(resto);
+      if (QFileInfo::exists(resta) && !QFile::remove(resta))
+        throw ErrorBD(QStringLiteral("No se ha podido borrar el fichero %1.").arg(QDir::toNativeSeparators(resta)));
+    }
+    if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
+      const int causa = errno;
+      throw ErrorBD(QStringLiteral("No se ha podido poner el fichero %1 en su sitio: %2")
+                        .arg(QDir::toNativeSeparators(temporal), QString::fromLocal8Bit(strerror(causa))));
+    }
+  } catch (const ErrorBD& e) {
+    borrarBaseSqlite(temporal);
+    throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
+  }
+  sincronizarCarpeta(QFileInfo(ruta).absolutePath());
 }
 
 // A lock as the one classifier tells it.
@@ -54,20 +127,25 @@ const QStringList& tablasNecesarias() {
   return t;
 }
 
-Conexion abrirFlag(const QString& ruta) {
-  const QFileInfo fi(ruta);
-  const bool nueva = !fi.exists();
-  if (nueva) {
-    if (!QDir().mkpath(fi.absolutePath()))
-      throw ErrorBD(QStringLiteral("No se ha podido crear la carpeta %1.").arg(fi.absolutePath()));
-    crearFicheroPrivado(ruta);
-  } else if (tipoFichero(ruta) != TipoFichero::SQLite && tipoFichero(ruta) != TipoFichero::Vacio) {
-    throw ErrorBD(QStringLiteral("El fichero de control %1 no es una base de datos de Vindaro.").arg(ruta));
-  }
-  Conexion db(abrirSqlite(ruta));
+// The flag's table with its one row.
+void crearIntegridad(const QSqlDatabase& db) {
   ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS Integridad (INTEGRIDAD TEXT, REPARACION INTEGER)"));
   if (!valor(db, QStringLiteral("SELECT COUNT(*) FROM Integridad")).toInt())
     ejecutar(db, QStringLiteral("INSERT INTO Integridad (INTEGRIDAD, REPARACION) VALUES ('0', 0)"));
+}
+
+Conexion abrirFlag(const QString& ruta) {
+  const QFileInfo fi(ruta);
+  const TipoFichero tipo = tipoFichero(ruta);
+  if (tipo == TipoFichero::Ausente) {
+    if (!QDir().mkpath(fi.absolutePath()))
+      throw ErrorBD(QStringLiteral("No se ha podido crear la carpeta %1.").arg(fi.absolutePath()));
+  } else if (tipo != TipoFichero::SQLite && tipo != TipoFichero::Vacio) {
+    throw ErrorBD(QStringLiteral("El fichero de control %1 no es una base de datos de Vindaro.").arg(ruta));
+  }
+  Conexion db(abrirBaseAuxiliar(ruta, crearIntegridad));
+  // A file of an older version may lack the table or its row.
+  crearIntegridad(db);
   return db;
 }
 
@@ -144,36 +222,58 @@ QString textoAvisoIntegridad() {
       "Asegúrese que los demás puestos de trabajo no estén utilizando la aplicación. ");
 }
 
-QSqlDatabase AbrirBaseDatos(const QString& ruta) {
+QSqlDatabase AbrirBaseDatos(const QString& ruta, bool* creada) {
   const QString nombre = QDir::toNativeSeparators(ruta);
   const QFileInfo fi(ruta);
   const QFileInfo carpeta(fi.absolutePath());
+  if (creada) *creada = false;
 
-  if (!fi.exists()) {
-    if (!carpeta.isDir() || !carpeta.isWritable())
-      throw ErrorBD(QStringLiteral("No existe la base de datos %1 y no se puede crear: la carpeta %2 es de solo "
-                                   "lectura o no existe.")
-                        .arg(nombre, QDir::toNativeSeparators(carpeta.absoluteFilePath())));
-    return abrirBaseAuxiliar(ruta, [](const QSqlDatabase& nueva) { aplicarEsquema(nueva); });
-  }
-
-  if (!fi.isReadable())
-    throw ErrorBD(QStringLiteral("No se puede leer la base de datos %1: no tiene permiso de lectura.").arg(nombre));
-  switch (tipoFichero(ruta)) {
-    case TipoFichero::SQLite:
-      break;
-    case TipoFichero::Jet:
-      throw ErrorBD(QStringLiteral("El fichero %1 es una base de datos de Access de la versión para Windows. "
-                                   "Esta versión de Vindaro no puede abrirla.")
+  const TipoFichero tipo = tipoFichero(ruta);
+  if (tipo != TipoFichero::Ausente && tipo != TipoFichero::Vacio) {
+    if (!fi.isReadable())
+      throw ErrorBD(QStringLiteral("No se puede leer la base de datos %1: no tiene permiso de lectura.").arg(nombre));
+    switch (tipo) {
+      case TipoFichero::Jet:
+        throw ErrorBD(QStringLiteral("El fichero %1 es una base de datos de Access de la versión para Windows. "
+                                     "Esta versión de Vindaro no puede abrirla.")
+                          .arg(nombre));
+      case TipoFichero::Otro:
+        throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+      default:
+        break;
+    }
+    if (!fi.isWritable() || !carpeta.isWritable())
+      throw ErrorBD(QStringLiteral("No se puede escribir en la base de datos %1: el fichero o su carpeta es de solo "
+                                   "lectura.")
                         .arg(nombre));
-    case TipoFichero::Vacio:
-    case TipoFichero::Otro:
-      throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
   }
-  if (!fi.isWritable() || !carpeta.isWritable())
-    throw ErrorBD(QStringLiteral("No se puede escribir en la base de datos %1: el fichero o su carpeta es de solo "
-                                 "lectura.")
-                      .arg(nombre));
+
+  // A unit a killed run left half-written is rolled back first (the one
+  // writing done to a file before it is checked: SQLite's own recovery).
+  TipoFichero hallado = tipo;
+  try {
+    hallado = tipoTrasDeshacer(ruta);
+  } catch (const ErrorBD& e) {
+    if (esBloqueo(e)) throw ErrorBD(QStringLiteral("La base de datos %1 está bloqueada por otro programa.").arg(nombre));
+    if (e.texto().contains(QLatin1String("not a database"), Qt::CaseInsensitive))
+      throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+    throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(nombre, e.texto()));
+  }
+
+  // Missing, or an empty file (a creation an older version left cut): made
+  // now.
+  if (hallado == TipoFichero::Ausente || hallado == TipoFichero::Vacio) {
+    if (!carpeta.isDir() || !carpeta.isWritable())
+      throw ErrorBD((hallado == TipoFichero::Ausente
+                         ? QStringLiteral("No existe la base de datos %1 y no se puede crear: la carpeta %2 es de solo "
+                                          "lectura o no existe.")
+                         : QStringLiteral("La base de datos %1 está vacía y no se puede crear de nuevo: la carpeta %2 "
+                                          "es de solo lectura."))
+                        .arg(nombre, QDir::toNativeSeparators(carpeta.absoluteFilePath())));
+    QSqlDatabase db = abrirBaseAuxiliar(ruta, [](const QSqlDatabase& nueva) { aplicarEsquema(nueva); });
+    if (creada) *creada = true;
+    return db;
+  }
 
   // Checks run on a read-only connection so that nothing touches a file
   // that turns out not to be ours.
@@ -239,20 +339,45 @@ void crearCampeonatoSocial(const QSqlDatabase& db) {
 
 QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
   const QString nombre = QDir::toNativeSeparators(ruta);
-  if (!QFileInfo::exists(ruta)) {
-    crearFicheroPrivado(ruta);
-    try {
-      Conexion db(abrirSqlite(ruta));
-      crear(db);
-      return db.soltar();
-    } catch (const ErrorBD& e) {
-      QFile::remove(ruta);
-      throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
+  {
+    // One creation at a time in this process: a second caller finds the
+    // database the first one made.
+    static QMutex cerrojo;
+    const QMutexLocker guarda(&cerrojo);
+    switch (tipoTrasDeshacer(ruta)) {
+      case TipoFichero::Ausente:
+      case TipoFichero::Vacio:
+        crearBase(ruta, crear);
+        break;
+      case TipoFichero::SQLite:
+        break;
+      case TipoFichero::Jet:
+      case TipoFichero::Otro:
+        throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
     }
   }
-  if (tipoFichero(ruta) != TipoFichero::SQLite)
-    throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
   return abrirSqlite(ruta);
+}
+
+QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura) {
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  switch (tipoTrasDeshacer(ruta)) {
+    case TipoFichero::Ausente:
+      throw ErrorBD(QStringLiteral("No existe el fichero %1.").arg(nombre));
+    case TipoFichero::Vacio:
+      throw ErrorBD(QStringLiteral("El fichero %1 está vacío: la base de datos no se llegó a crear.").arg(nombre));
+    case TipoFichero::Jet:
+    case TipoFichero::Otro:
+      throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+    case TipoFichero::SQLite:
+      break;
+  }
+  return abrirSqlite(ruta, soloLectura);
+}
+
+bool baseCreada(const QString& ruta) {
+  const TipoFichero tipo = tipoFichero(ruta);
+  return tipo != TipoFichero::Ausente && tipo != TipoFichero::Vacio;
 }
 
 QString rutaPlantillaExportar(const QString& carpetaTrabajo) {
@@ -262,22 +387,13 @@ QString rutaPlantillaExportar(const QString& carpetaTrabajo) {
 void CerrarBaseDatos(QSqlDatabase& db) { cerrarConexion(db); }
 
 bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db, bool soloLectura) {
-  const QString cabecera = QStringLiteral("No se ha podido abrir la base de datos.\r\n");
-  if (!QFileInfo::exists(ruta)) {
-    error = cabecera + QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta));
-    return false;
-  }
-  if (tipoFichero(ruta) != TipoFichero::SQLite) {
-    error = cabecera + QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(QDir::toNativeSeparators(ruta));
-    return false;
-  }
   try {
-    Conexion nueva(abrirSqlite(ruta, soloLectura));
+    Conexion nueva(abrirBaseExistente(ruta, soloLectura));
     valor(nueva, QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     db = nueva.soltar();
     return true;
   } catch (const ErrorBD& e) {
-    error = cabecera + e.texto();
+    error = QStringLiteral("No se ha podido abrir la base de datos.\r\n") + e.texto();
     return false;
   }
 }

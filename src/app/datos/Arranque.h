@@ -52,25 +52,46 @@ void cerrar(const QString& ruta);
 // The three-line advice shown after a run that did not end in order.
 QString textoAvisoIntegridad();
 
+// Every database of the installation (the main one, the clock terminals,
+// the printing support, the ring ranges, the census, the exchange
+// template, the Bricon read-outs, the run flag) is opened by one of the
+// functions below, which first roll back what a writer killed in the
+// middle of a unit left in it (its hot journal), and made, where it is
+// made, by abrirBaseAuxiliar: under a temporary name in the same folder,
+// put in place once its schema is committed, so that a kill leaves either
+// no file or a whole one. An empty file (a creation an older version left
+// cut) counts as not made yet. Packages received and files chosen by the
+// user are opened read-only as they are (abrirSqlite).
+
 // Opens the main database at `ruta`, creating it with its base schema
-// when the file is missing. A file that is not a database of this program,
-// is locked, lacks a table or the Genera record, or lies where it cannot
-// be written gives an ErrorBD naming it; nothing is written to such a file.
-QSqlDatabase AbrirBaseDatos(const QString& ruta);
+// when the file is missing or empty (`creada` then says so). A file that
+// is not a database of this program, is locked, lacks a table or the
+// Genera record, or lies where it cannot be written gives an ErrorBD
+// naming it; nothing is written to such a file.
+QSqlDatabase AbrirBaseDatos(const QString& ruta, bool* creada = nullptr);
 // Closes the main database.
 void CerrarBaseDatos(QSqlDatabase& db);
 
 // Opens the clock-terminal database at `ruta` into `db`. False, with "No
 // se ha podido abrir la base de datos." and the cause in `error`, when it
-// is missing or cannot be opened; `db` then keeps what it held.
+// is missing, empty or cannot be opened; `db` then keeps what it held.
 // `soloLectura` opens it without any write access.
 bool AbrirBaseDatosTerminal(const QString& ruta, QString& error, QSqlDatabase& db, bool soloLectura = false);
 
 // Opens a side database of the working folder (the clock-terminal
-// database, the exchange template), creating it private to its owner with
-// `crear` when missing. A file that is not a SQLite database is refused
-// with an ErrorBD naming it and is left untouched.
+// database, the exchange template, ...), creating it private to its owner
+// with `crear` when missing or empty. A file that is not a SQLite database
+// is refused with an ErrorBD naming it and is left untouched.
 QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&));
+
+// Opens a database of the installation that is not made here (the clock
+// terminals, read by the capture). A missing or empty file, or one that
+// is not a SQLite database, gives an ErrorBD naming it.
+QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura = false);
+
+// Whether the database at `ruta` has been made: a file that is there and
+// not empty.
+bool baseCreada(const QString& ruta);
 
 // Path of the exchange template in the working folder.
 QString rutaPlantillaExportar(const QString& carpetaTrabajo);

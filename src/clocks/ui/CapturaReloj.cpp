@@ -1,5 +1,6 @@
 #include "CapturaReloj.h"
 
+#include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
 #include "app/impresion/Impresora.h"
 #include "app/ui/Mensajes.h"
@@ -40,7 +41,7 @@ void leerConMensajes(QWidget* padre, Lectura&& leer, std::optional<Mensaje> alTe
 // The terminal of the member's clock type for the purpose; empty when
 // there is none. The terminal database is opened for the look-up only.
 QString terminalDeMesa(const RutasTrabajo& rutas, qint64 idReloj, bool enceste) {
-  const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
+  const Conexion terminales(abrirBaseExistente(rutas.gRutaBDTerminal, true));
   return BuscarCodigoTerminalReloj(terminales, idReloj, enceste);
 }
 
@@ -54,7 +55,7 @@ std::optional<QString> rutaFicheroReloj(QWidget* padre, const RutasTrabajo& ruta
                                         const QString& terminal, bool comprobaciones, const QString& extension) {
   FicheroEnceste fichero;
   {
-    const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
+    const Conexion terminales(abrirBaseExistente(rutas.gRutaBDTerminal, true));
     fichero = ConstruirNombreFicheroEnceste(terminales, rutas.gCarpetaTrabajo, enceste, terminal, comprobaciones,
                                             extension);
   }
@@ -71,7 +72,7 @@ std::optional<QString> rutaFicheroReloj(QWidget* padre, const RutasTrabajo& ruta
 std::optional<Terminal> terminalDeCaptura(QWidget* padre, const QString& rutaBDTerminal, const QString& codigo) {
   std::optional<Terminal> t;
   try {
-    const Conexion terminales(abrirSqlite(rutaBDTerminal, true));
+    const Conexion terminales(abrirBaseExistente(rutaBDTerminal, true));
     t = terminalPorCodigo(terminales, codigo);
   } catch (const ErrorBD& e) {
     Mensajes::critico(QStringLiteral("ERROR:") + e.texto(), QString(), padre);
@@ -153,7 +154,7 @@ void capturarEnceste(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj&
   if (!capturarFicheroReloj(padre, rutas, mesa, terminal, false, estado, primeraLinea)) return;
 
   leerConMensajes(padre, [&](const Avisador& avisar) {
-    const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
+    const Conexion terminales(abrirBaseExistente(rutas.gRutaBDTerminal, true));
     CargarFicheroEnceste(terminales, terminal, estado.nombreFichero, operaciones, avisar, primeraLinea);
     return false;
   });
@@ -179,7 +180,7 @@ void capturarComprobaciones(QWidget* padre, const QSqlDatabase& db, const RutasT
   leerConMensajes(
       padre,
       [&](const Avisador& avisar) {
-        const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal, true));
+        const Conexion terminales(abrirBaseExistente(rutas.gRutaBDTerminal, true));
         return CargarFicheroComprobaciones(db, terminales, terminal, estado.nombreFichero, mesa.enceste.fecha,
                                            mesa.primerConcurso, avisar, primeraLinea);
       },
@@ -194,7 +195,7 @@ QString imprimirFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const Me
   FicheroEnceste fichero;
   QString terminal;
   {
-    const Conexion terminales(abrirSqlite(rutas.gRutaBDTerminal));
+    const Conexion terminales(abrirBaseExistente(rutas.gRutaBDTerminal));
     terminal = BuscarCodigoTerminalReloj(terminales, mesa.idReloj, !comprobaciones);
     if (terminal.isEmpty()) return {};
     fichero = ConstruirNombreFicheroEnceste(terminales, rutas.gCarpetaTrabajo, mesa.enceste, terminal, comprobaciones,

@@ -12,7 +12,6 @@
 #include "app/ui/Guardia.h"
 #include "app/comun/Sesion.h"
 
-#include <QFileInfo>
 #include <optional>
 #include <utility>
 
@@ -123,9 +122,9 @@ int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos
   DatosAcceso acceso;
   // Only the first login of the run on a folder whose database this start
   // creates asks for the installation club.
-  bool carpetaNueva = !QFileInfo::exists(sesion.rutas.gRutaBD);
+  bool carpetaNueva = false;
   try {
-    sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD);
+    sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD, &carpetaNueva);
     acceso = leerGenera(sesion.gBaseDatos);
     sesion.gDibujo = acceso.dibujo;
     sesion.gFormatoNormal = CargarMonedas(sesion.gBaseDatos);
