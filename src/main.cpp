@@ -6,9 +6,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <csignal>
 #include <thread>
 
 int main(int argc, char* argv[]) {
+  // A write past the size a file of this account may reach (`ulimit -f`)
+  // fails with EFBIG, which the writer tells, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Prepared beside the start and the login, before any race is calculated.
   vindaro::configurarMemoria();
   std::thread memoria(vindaro::prepararMemoria);

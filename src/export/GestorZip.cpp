@@ -35,6 +35,16 @@ ResultadoZip fallo(const QString& descripcion, const QString& texto, bool lleno 
   return {false, conDescripcion(descripcion, texto), lleno};
 }
 
+// A member refused for its size: its size and the most it may take.
+ResultadoZip falloTamano(const QString& descripcion, const QString& texto, qint64 tamano, qint64 maximo,
+                         qint64 comprimido = -1) {
+  ResultadoZip r = fallo(descripcion, texto);
+  r.tamanoMiembro = tamano;
+  r.maximoMiembro = maximo;
+  r.comprimidoMiembro = comprimido;
+  return r;
+}
+
 QString textoSistema(int errnum) { return QString::fromLocal8Bit(std::strerror(errnum)); }
 
 QByteArray nativo(const QString& ruta) { return QFile::encodeName(ruta); }
@@ -55,6 +65,14 @@ ErrorZip leerError(zip_error_t* e) {
 }
 
 bool discoLleno(int sistema) { return sistema == ENOSPC || sistema == EDQUOT; }
+
+// A failed write's result: the system's error tells a full disk and the
+// file size limit apart from other failures.
+ResultadoZip falloEscritura(const QString& descripcion, const QString& texto, int sistema) {
+  ResultadoZip r = fallo(descripcion, texto, discoLleno(sistema));
+  r.limiteFichero = sistema == EFBIG;
+  return r;
+}
 
 // A file name beside `ruta`, free at the time, for a file written and then
 // renamed over `ruta`. The file is created empty with mode 0600.
@@ -112,10 +130,10 @@ struct ArchivoLeido {
   }
 };
 
-// The member copied into `destino`, counting bytes against `limite`; the
-// reason of a refusal, or empty.
-QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QString& destino, qint64 limite,
-                      bool& lleno) {
+// The member copied into `destino`, counting bytes against the size it
+// declares (already within the bounds); the reason of a refusal, or empty,
+// and in `sistema` the system's error of a failed write.
+QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QString& destino, int& sistema) {
   zip_file_t* zf = zip_fopen_index(za, indice, 0);
   if (!zf) {
     const ErrorZip e = leerError(zip_get_error(za));
@@ -141,15 +159,16 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
     }
     if (n == 0) break;
     escritos += n;
-    if (escritos > limite) {
-      motivo = QStringLiteral("%1 supera el tamaño máximo de %2 bytes.").arg(kMiembro).arg(limite);
+    // More than it declares is damage, whatever the bounds.
+    if (escritos > declarado) {
+      motivo = QStringLiteral("El archivo está dañado: %1 ocupa más de los %2 bytes que declara.").arg(kMiembro).arg(declarado);
       break;
     }
     for (zip_int64_t hecho = 0; hecho < n;) {
       const ssize_t w = ::write(fd, bloque + hecho, size_t(n - hecho));
       if (w < 0) {
         if (errno == EINTR) continue;
-        lleno = discoLleno(errno);
+        sistema = errno;
         motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
         break;
       }
@@ -161,11 +180,11 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
   if (motivo.isEmpty() && escritos != declarado)
     motivo = QStringLiteral("El archivo está dañado: %1 ocupa %2 bytes y declara %3.").arg(kMiembro).arg(escritos).arg(declarado);
   if (motivo.isEmpty() && ::fsync(fd) != 0) {
-    lleno = discoLleno(errno);
+    sistema = errno;
     motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
   }
   if (::close(fd) != 0 && motivo.isEmpty()) {
-    lleno = discoLleno(errno);
+    sistema = errno;
     motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
   }
   return motivo;
@@ -324,35 +343,33 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
   if (!(statMiembro.valid & ZIP_STAT_SIZE))
     return fallo(QStringLiteral("El archivo está dañado: %1 no declara su tamaño.").arg(kMiembro), kFalloExtraccion);
   if (statMiembro.size > zip_uint64_t(limite))
-    return fallo(QStringLiteral("%1 supera el tamaño máximo de %2 bytes.").arg(kMiembro).arg(limite), kFalloExtraccion);
+    return falloTamano(QStringLiteral("%1 supera el tamaño máximo de %2 bytes.").arg(kMiembro).arg(limite),
+                       kFalloExtraccion, qint64(statMiembro.size), limite);
   // The ratio's bound, on the packed size the archive gives (the whole file
   // when it gives none).
   const qint64 comprimido = (statMiembro.valid & ZIP_STAT_COMP_SIZE) ? qint64(statMiembro.comp_size)
                                                                       : QFileInfo(archivo).size();
   const qint64 porRazon = std::max(kSueloRazon, comprimido > kLimiteMiembro ? kLimiteMiembro : comprimido * kRazonMaxima);
-  if (porRazon < limite) {
-    if (statMiembro.size > zip_uint64_t(porRazon))
-      return fallo(QStringLiteral("%1 supera el tamaño máximo de %2 bytes para sus %3 bytes comprimidos.")
-                       .arg(kMiembro)
-                       .arg(porRazon)
-                       .arg(comprimido),
-                   kFalloExtraccion);
-    limite = porRazon;
-  }
+  if (porRazon < limite && statMiembro.size > zip_uint64_t(porRazon))
+    return falloTamano(QStringLiteral("%1 supera el tamaño máximo de %2 bytes para sus %3 bytes comprimidos.")
+                           .arg(kMiembro)
+                           .arg(porRazon)
+                           .arg(comprimido),
+                       kFalloExtraccion, qint64(statMiembro.size), porRazon, comprimido);
 
   // Written under a temporary name, renamed into place only when whole.
   int errnum = 0;
   const QString temporal = crearTemporal(carpetaDestino, kMiembro, errnum);
   if (temporal.isEmpty())
-    return fallo(QStringLiteral("No se pudo crear un archivo en «%1»: %2.")
-                     .arg(QDir::toNativeSeparators(carpetaDestino), textoSistema(errnum)),
-                 kFalloExtraccion, discoLleno(errnum));
+    return falloEscritura(QStringLiteral("No se pudo crear un archivo en «%1»: %2.")
+                              .arg(QDir::toNativeSeparators(carpetaDestino), textoSistema(errnum)),
+                          kFalloExtraccion, errnum);
   const QByteArray temporalNativo = nativo(temporal);
-  bool lleno = false;
-  if (const QString motivo = copiarMiembro(za, *miembro, qint64(statMiembro.size), temporal, limite, lleno);
+  int sistema = 0;
+  if (const QString motivo = copiarMiembro(za, *miembro, qint64(statMiembro.size), temporal, sistema);
       !motivo.isEmpty()) {
     ::unlink(temporalNativo.constData());
-    return fallo(motivo, kFalloExtraccion, lleno);
+    return falloEscritura(motivo, kFalloExtraccion, sistema);
   }
   const QString final = QDir(carpetaDestino).filePath(kMiembro);
   if (::rename(temporalNativo.constData(), nativo(final).constData()) != 0) {

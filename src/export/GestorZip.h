@@ -13,6 +13,15 @@ struct ResultadoZip {
   bool hecho = false;
   QString error;
   bool discoLleno = false;  // the failure was a full disk (or quota): nothing else went wrong
+  // A write went past the largest file the system lets this account write
+  // (EFBIG, as under `ulimit -f`): nothing else went wrong.
+  bool limiteFichero = false;
+  // An extraction refused for the member's size: the size it declares and
+  // the most it may take, and for the packing ratio's bound the packed
+  // size that bound comes from; -1 otherwise.
+  qint64 tamanoMiembro = -1;
+  qint64 maximoMiembro = -1;
+  qint64 comprimidoMiembro = -1;
 };
 
 // Packs `fichero` as the one member at the root, named by its file name;
@@ -36,9 +45,11 @@ inline constexpr qint64 kSueloRazon = qint64(1) << 20;
 // Extracts only the member exportar.mdb (at the root, any case) into `carpetaDestino`.
 // Every entry is checked first: an archive with an absolute or escaping entry
 // name, a symbolic link, an encrypted entry, damage (inconsistent directory,
-// wrong CRC), no exportar.mdb, or a member over `limite` bytes or over the
-// ratio's bound (declared or written) is refused whole, writing nothing; the
-// error then gives the reason. A full disk sets `discoLleno`.
+// wrong CRC, more data than the member declares), no exportar.mdb, or a
+// member declaring over `limite` bytes or over the ratio's bound is refused
+// whole, writing nothing (the sizes then in the result); the error then
+// gives the reason. A full disk sets `discoLleno`, the file size limit
+// `limiteFichero`.
 ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaDestino, qint64 limite = kLimiteMiembro);
 
 // Deletes every file of `carpeta` named `nombre` in any letter case (an

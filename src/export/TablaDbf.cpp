@@ -59,9 +59,10 @@ quint32 le(const unsigned char* b, int bytes) {
 }
 
 // Whether the header's own figures fit the file: its header length holds
-// the fixed part and at least one field, and the records it declares lie
-// within the file's size (an end-of-file byte or more after them is
-// allowed). Read from the file's first bytes before shapelib trusts them.
+// the fixed part and at least one field, and the records it declares end
+// where the file ends, or one byte before (the end-of-file mark): a file
+// shorter is cut, a longer one holds records its header does not count.
+// Read from the file's first bytes before shapelib trusts them.
 bool cabeceraCabe(const QString& ruta) {
   QFile f(ruta);
   if (!f.open(QIODevice::ReadOnly)) return false;
@@ -69,7 +70,8 @@ bool cabeceraCabe(const QString& ruta) {
   if (f.read(reinterpret_cast<char*>(c), 32) != 32) return false;
   const qint64 registros = le(c + 4, 4), cabecera = le(c + 8, 2), largo = le(c + 10, 2);
   if (cabecera < 32 + 32 + 1 || largo < 1 || registros > 0x7FFFFFFF) return false;
-  return cabecera + registros * largo <= f.size();
+  const qint64 fin = cabecera + registros * largo;
+  return f.size() == fin || f.size() == fin + 1;
 }
 
 }  // namespace
@@ -135,7 +137,7 @@ std::unique_ptr<TablaDbf> TablaDbf::abrir(const QString& carpeta, const QString&
   tabla->estado_->dbf = dbf;
   tabla->estado_->total = DBFGetRecordCount(dbf);
   tabla->estado_->campos = DBFGetFieldCount(dbf);
-  // Every field within the record the header declares.
+  // The fields fill the record the header declares, no more and no less.
   long long ocupado = 1;  // the deletion flag
   for (int i = 0; i < tabla->estado_->campos; ++i) {
     int ancho = 0;
@@ -143,7 +145,7 @@ std::unique_ptr<TablaDbf> TablaDbf::abrir(const QString& carpeta, const QString&
     if (ancho < 1) return nullptr;
     ocupado += ancho;
   }
-  if (tabla->estado_->campos < 1 || ocupado > dbf->nRecordLength) return nullptr;
+  if (tabla->estado_->campos < 1 || ocupado != dbf->nRecordLength) return nullptr;
   tabla->estado_->conversor = iconv_open("UTF-8", paginaDeCodigos(dbf->iLanguageDriver));
   if (tabla->estado_->conversor == reinterpret_cast<iconv_t>(-1)) return nullptr;
   return tabla;

@@ -17,8 +17,9 @@ class TablaDbf {
   // Opens <carpeta>/<nombre>.dbf, the name and extension in any letter
   // case; nothing when the file is missing or is not a sound table. A
   // sound table's header is trusted by nothing it declares alone: its
-  // header length and record count times record length lie within the
-  // file, and its fields within the record.
+  // header length and record count times record length end where the file
+  // ends (an end-of-file byte after them allowed), and its fields fill the
+  // record length exactly.
   static std::unique_ptr<TablaDbf> abrir(const QString& carpeta, const QString& nombre);
   // Whether <carpeta>/<nombre>.dbf exists (any letter case), sound or not.
   static bool existe(const QString& carpeta, const QString& nombre);

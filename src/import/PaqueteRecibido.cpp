@@ -1,6 +1,7 @@
 #include "import/PaqueteRecibido.h"
 
 #include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
 #include "app/reglas/Ficha.h"
 #include "export/GestorZip.h"
 
@@ -47,13 +48,15 @@ bool mismoClub(const QString& a, const QString& b) { return codigoComparable(a) 
 // The extraction's refusal as the import names it: the zip manager's
 // reason tells damage, forbidden names and a missing member apart.
 Mensaje mensajeExtraccion(const exportacion::ResultadoZip& z) {
-  // A full disk lost nothing: it is all there is to say.
+  // A full disk, or the system's file size limit, lost nothing: it is all
+  // there is to say.
   if (z.discoLleno) return critico(kDiscoLlenoExtraccion);
+  if (z.limiteFichero) return critico(kLimiteFicheroExtraccion);
+  if (z.tamanoMiembro >= 0) return critico(textoDemasiadoGrande(z.tamanoMiembro, z.maximoMiembro, z.comprimidoMiembro));
   const QString& error = z.error;
   if (error.contains(QStringLiteral("contiene una entrada")) || error.contains(QStringLiteral("enlace simbólico")))
     return critico(kNombresNoPermitidos);
-  if (error.contains(QStringLiteral("no contiene")) || error.contains(QStringLiteral("supera el tamaño")))
-    return critico(kSinBaseIntercambio);
+  if (error.contains(QStringLiteral("no contiene"))) return critico(kSinBaseIntercambio);
   if (error.contains(QStringLiteral("dañado"))) return critico(kArchivoDanado);
   QString causa = error.trimmed();
   while (causa.endsWith(QLatin1Char('.'))) causa.chop(1);
@@ -115,6 +118,15 @@ QString textoRemiteAjeno(const QString& origen, const QString& destino) {
   return QStringLiteral("El archivo de traspaso procede del club %1 y va destinado al club %2. "
                         "No se han podido traspasar los datos.")
       .arg(origen.trimmed(), destino.trimmed());
+}
+
+QString textoDemasiadoGrande(qint64 tamano, qint64 maximo, qint64 comprimido) {
+  const QString patron = QStringLiteral("#,0");
+  return QStringLiteral("El archivo de traspaso es demasiado grande: su base de datos ocupa %1 bytes, más de los %2 "
+                        "bytes que puede ocupar%3. No se han podido traspasar los datos.")
+      .arg(formatear(double(tamano), patron), formatear(double(maximo), patron),
+           comprimido < 0 ? QString()
+                          : QStringLiteral(" con %1 bytes comprimida").arg(formatear(double(comprimido), patron)));
 }
 
 QString textoFalloTraspaso(const QString& causa) {

@@ -30,6 +30,13 @@ inline const QString kExportacionPropia = QStringLiteral(
     "El archivo de traspaso es una exportación de esta misma instalación. No se han podido traspasar los datos.");
 inline const QString kDiscoLlenoExtraccion = QStringLiteral(
     "No queda espacio en el disco para extraer el archivo de traspaso. No se ha importado ningún dato.");
+inline const QString kLimiteFicheroExtraccion = QStringLiteral(
+    "No se pudo escribir la base de datos del archivo de traspaso: supera el tamaño máximo de fichero que el "
+    "sistema permite a esta cuenta. No se ha importado ningún dato.");
+// "El archivo de traspaso es demasiado grande: su base de datos ocupa
+// <size> bytes, más de los <most> bytes que puede ocupar[ con <packed>
+// bytes comprimida]. No se han podido traspasar los datos."
+QString textoDemasiadoGrande(qint64 tamano, qint64 maximo, qint64 comprimido = -1);
 // "El archivo de traspaso procede del club <origin> y va destinado al club <destination>. ..."
 QString textoRemiteAjeno(const QString& origen, const QString& destino);
 // "Ha ocurrido un error durante el traspaso: <cause>. No se ha importado ningún dato."

@@ -78,16 +78,34 @@ std::optional<QString> validar(const std::array<QString, nCols>& v, int anioCens
   return std::nullopt;
 }
 
-// Throws ErrorBD with the cause when the file cannot be read whole.
+// A refusal whose text is the whole cause.
+struct Rechazo {
+  QString causa;
+};
+
+// Throws Rechazo with the cause when the file cannot be read whole.
 void leer(const QSqlDatabase& db, const QString& nombre, int anioCenso, FicheroCensoSubida& r) {
+  const QString danado = QStringLiteral("%1 no es una base de datos SQLite o está dañado.").arg(nombre);
+  QString tabla;
   try {
     // A table, never a view: a view could run without end.
-    if (!valor(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Censo' COLLATE NOCASE"))
-             .isValid())
-      throw ErrorBD(QStringLiteral("%1 no tiene la tabla Censo.").arg(nombre));
-  } catch (const ErrorBD& e) {
-    if (e.texto().endsWith(QStringLiteral("la tabla Censo."))) throw;
-    throw ErrorBD(QStringLiteral("%1 no es una base de datos SQLite o está dañado.").arg(nombre));
+    tabla = valor(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'Censo' COLLATE NOCASE"))
+                .toString();
+  } catch (const ErrorBD&) {
+    throw Rechazo{danado};
+  }
+  if (tabla.isEmpty()) throw Rechazo{QStringLiteral("%1 no tiene la tabla Censo.").arg(nombre)};
+  // Nor a column worked out as it is read: from the row's number alone a
+  // small file would give as many rows, and each value as large, as the
+  // engine allows. Every column is read (SELECT *), so none may be one.
+  try {
+    const QVariant calculada = valor(
+        db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?) WHERE hidden <> 0 ORDER BY cid LIMIT 1"), {tabla});
+    if (calculada.isValid())
+      throw Rechazo{QStringLiteral("la tabla Censo de %1 tiene la columna calculada %2, que un fichero de censo no puede tener.")
+                        .arg(nombre, calculada.toString())};
+  } catch (const ErrorBD&) {
+    throw Rechazo{danado};
   }
   std::array<int, nCols> pos;
   pos.fill(-1);
@@ -97,9 +115,14 @@ void leer(const QSqlDatabase& db, const QString& nombre, int anioCenso, FicheroC
       for (int k = 0; k < nCols; ++k)
         if (pos[k] < 0 && q.nombreColumna(c).compare(kColumnas[k], Qt::CaseInsensitive) == 0) pos[k] = c;
     for (int k = 0; k < nCols; ++k)
-      if (pos[k] < 0) throw ErrorBD(QStringLiteral("a la tabla Censo de %1 le falta la columna %2.").arg(nombre, kColumnas[k]));
+      if (pos[k] < 0)
+        throw Rechazo{QStringLiteral("a la tabla Censo de %1 le falta la columna %2.").arg(nombre, kColumnas[k])};
     int n = 0;
     while (q.siguiente()) {
+      if (n == kFilasMaximasFicheroCenso)
+        throw Rechazo{QStringLiteral("la tabla Censo de %1 tiene más de %2 filas, las que puede tener como mucho un "
+                                     "fichero de censo.")
+                          .arg(nombre, formatear(double(kFilasMaximasFicheroCenso), QStringLiteral("#,0")))};
       std::array<QString, nCols> v;
       for (int k = 0; k < nCols; ++k) v[k] = legible(q, pos[k]);
       FilaCensoSubida f;
@@ -109,9 +132,8 @@ void leer(const QSqlDatabase& db, const QString& nombre, int anioCenso, FicheroC
       else
         r.filas.push_back(std::move(f));
     }
-  } catch (const ErrorBD& e) {
-    if (e.texto().contains(QStringLiteral("le falta la columna"))) throw;
-    throw ErrorBD(QStringLiteral("%1 está dañado.").arg(nombre));
+  } catch (const ErrorBD&) {
+    throw Rechazo{QStringLiteral("%1 está dañado.").arg(nombre)};
   }
 }
 
@@ -135,12 +157,13 @@ FicheroCensoSubida leerFicheroCensoSubida(const QString& ruta, int anioCenso) {
   try {
     Conexion db(abrirSqlite(ruta, true));
     leer(db.db(), nombre, anioCenso, r);
-  } catch (const ErrorBD& e) {
+  } catch (const Rechazo& e) {
     r = {};
-    r.error = kNoSePuedeLeer +
-              (e.texto().startsWith(QStringLiteral("No se ha podido abrir"))
-                   ? QStringLiteral("%1 no es una base de datos SQLite o está dañado.").arg(nombre)
-                   : e.texto());
+    r.error = kNoSePuedeLeer + e.causa;
+  } catch (const ErrorBD&) {
+    // The file does not open as a database.
+    r = {};
+    r.error = kNoSePuedeLeer + QStringLiteral("%1 no es una base de datos SQLite o está dañado.").arg(nombre);
   }
   return r;
 }

@@ -19,6 +19,10 @@ namespace vindaro::web {
 // is refused with its size before it is opened, so that what the reader
 // holds (its rows, some 400 bytes each) stays bounded.
 inline constexpr qint64 kTamanoMaximoFicheroCenso = 16LL * 1024 * 1024;
+// The most rows its table `Censo` may have: twice such a club's. The
+// file's size alone does not bound them (a row of small values takes a
+// dozen bytes), and the reader holds each row it reads.
+inline constexpr int kFilasMaximasFicheroCenso = 200000;
 
 // The default file, relative to the working folder.
 inline const QString kFicheroCensoSubida = QStringLiteral("censo/VindaroCensoSubirWeb.mdb");
@@ -44,7 +48,12 @@ struct FilaCensoSubida {
 
 // What the file gave: refused (`error`: "El fichero de censo no se puede
 // leer: " and the cause, for a file over kTamanoMaximoFicheroCenso "<file>
-// ocupa 20,0 MB, más de los 16 MB que puede ocupar un fichero de censo."), or its rows in the table's order, valid ones in
+// ocupa 20,0 MB, más de los 16 MB que puede ocupar un fichero de censo.",
+// for a table of more rows than kFilasMaximasFicheroCenso "la tabla Censo
+// de <file> tiene más de 200.000 filas, las que puede tener como mucho un
+// fichero de censo.", for a table with a generated column "la tabla Censo
+// de <file> tiene la columna calculada <name>, que un fichero de censo no
+// puede tener."), or its rows in the table's order, valid ones in
 // `filas` and one line per invalid row in `noValidas`
 // ("Fila 8: valor no válido en Anilla: 12a").
 struct FicheroCensoSubida {

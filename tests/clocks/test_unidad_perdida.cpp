@@ -53,28 +53,7 @@ void perderEnFila(const QSqlDatabase& db, const QString& tabla, const QString& e
   }
 }
 
-// While it lives, no file of the process grows past `bytes` (as under
-// `ulimit -f`): a write beyond fails with an I/O error instead of a signal.
-class LimiteFicheros {
- public:
-  explicit LimiteFicheros(rlim_t bytes) {
-    anterior_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &limite_);
-    rlimit nuevo = limite_;
-    nuevo.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &nuevo);
-  }
-  ~LimiteFicheros() {
-    setrlimit(RLIMIT_FSIZE, &limite_);
-    std::signal(SIGXFSZ, anterior_);
-  }
-  LimiteFicheros(const LimiteFicheros&) = delete;
-  LimiteFicheros& operator=(const LimiteFicheros&) = delete;
-
- private:
-  rlimit limite_{};
-  void (*anterior_)(int) = nullptr;
-};
+using fixtures::LimiteFicheros;
 
 // Every row of every table, in a fixed order.
 QStringList volcado(const QSqlDatabase& db) {

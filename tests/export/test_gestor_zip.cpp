@@ -325,6 +325,8 @@ TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
     std::function<void(const QString& archivo)> construir;
     const char* motivo;  // part of the reason given
     qint64 limite = kLimiteMiembro;
+    // Refused for its size: the size and the most it may take, as the result gives them.
+    qint64 tamano = -1, maximo = -1;
   };
   const QByteArray base = baseDePrueba();
   const Entrada sana{"exportar.mdb", base};
@@ -356,8 +358,9 @@ TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
       {"sin exportar.mdb", [&](const QString& a) { construir(a, {{"exportar.mdb.bak", base}, {"datos/exportar.mdb", base}}); },
        "no contiene exportar.mdb"},
       {"miembro un byte por encima del límite", [&](const QString& a) { construir(a, {{"exportar.mdb", QByteArray(1001, 'x')}}); },
-       "supera", 1000},
-      // The header declares 10 bytes; the data inflates to far more.
+       "supera", 1000, 1001, 1000},
+      // The header declares 10 bytes; the data inflates to far more: the
+      // header lies, whatever the limit.
       {"tamaño declarado falso",
        alterado({{"exportar.mdb", QByteArray(100000, 'x')}},
                 [](QByteArray& b) {
@@ -365,11 +368,12 @@ TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
                   const qsizetype central = b.indexOf(QByteArray("PK\x01\x02", 4));
                   poner32(b, central + 24, 10);
                 }),
-       "supera", 1000},
+       "dañado", 1000},
       // Above a megabyte a member may be at most a hundred times its packed
       // size, whatever the limit: a small archive cannot fill the disk.
       {"un byte por encima del suelo, mil veces comprimido",
-       [&](const QString& a) { construir(a, {{"exportar.mdb", QByteArray((1 << 20) + 1, '\0')}}); }, "supera"},
+       [&](const QString& a) { construir(a, {{"exportar.mdb", QByteArray((1 << 20) + 1, '\0')}}); }, "supera",
+       kLimiteMiembro, (1 << 20) + 1, 1 << 20},
       {"razón escondida tras un tamaño declarado falso",
        alterado({{"exportar.mdb", QByteArray(4 << 20, '\0')}},
                 [](QByteArray& b) {
@@ -377,7 +381,7 @@ TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
                   const qsizetype central = b.indexOf(QByteArray("PK\x01\x02", 4));
                   poner32(b, central + 24, 10);
                 }),
-       "supera"},
+       "dañado"},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nombre);
@@ -393,6 +397,9 @@ TEST(Extraer, RechazaElArchivoEnteroSinEscribirNada) {
     EXPECT_TRUE(r.error.endsWith(kTextoExtraer)) << r.error.toStdString();
     EXPECT_TRUE(r.error.contains(QString::fromUtf8(k.motivo))) << r.error.toStdString();
     EXPECT_NE(r.error, kTextoExtraer) << "the reason goes in front of the text";
+    EXPECT_EQ(r.tamanoMiembro, k.tamano);
+    EXPECT_EQ(r.maximoMiembro, k.maximo);
+    EXPECT_FALSE(r.discoLleno || r.limiteFichero);
     EXPECT_EQ(ficheros(c.destino), QStringList());
     EXPECT_EQ(contenido(c.raiz.path()), antes);
   }
@@ -412,6 +419,34 @@ TEST(Extraer, DiscoLlenoLoDiceYNoDejaNada) {
   EXPECT_TRUE(r.error.endsWith(kTextoExtraer)) << r.error.toStdString();
   EXPECT_EQ(ficheros(c.destino), QStringList());
   ::umount2(QFile::encodeName(c.destino).constData(), MNT_DETACH);
+}
+
+// A member larger than the process may write a file (`ulimit -f`): said
+// so, not a full disk, and nothing left; one of the limit's size is
+// written whole.
+TEST(Extraer, LimiteDeFicheroDelSistemaLoDiceYNoDejaNada) {
+  constexpr rlim_t limite = 64 * 1024;
+  for (const qint64 tamano : {qint64(limite), qint64(limite) + 1}) {
+    SCOPED_TRACE(tamano);
+    Carpetas c;
+    const QString archivo = QDir(c.temp).filePath("00101.ZIP");
+    construir(archivo, {{"exportar.mdb", azar(int(tamano))}});
+    ResultadoZip r;
+    {
+      vindaro::fixtures::LimiteFicheros limitado(limite);
+      r = DescomprimirFichero(archivo, c.destino);
+    }
+    if (tamano == qint64(limite)) {
+      ASSERT_TRUE(r.hecho) << r.error.toStdString();
+      EXPECT_EQ(QFileInfo(QDir(c.destino).filePath("exportar.mdb")).size(), tamano);
+      continue;
+    }
+    EXPECT_FALSE(r.hecho);
+    EXPECT_TRUE(r.limiteFichero) << r.error.toStdString();
+    EXPECT_FALSE(r.discoLleno);
+    EXPECT_TRUE(r.error.endsWith(kTextoExtraer)) << r.error.toStdString();
+    EXPECT_EQ(ficheros(c.destino), QStringList());
+  }
 }
 
 // What an interrupted packing or extraction leaves, and only that, goes.

@@ -492,7 +492,8 @@ qint64 finDeclarado(const QString& ruta) {
 // the step reads or holds it of another kind, stops the run before any
 // step writes: the members, pigeons and race days of a sound package are
 // not half taken. A table ending exactly where its records end (no end
-// byte) is whole.
+// byte) or one byte after is whole; one holding more than its header
+// counts, or whose record length is not its fields' widths, is not.
 TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
   struct Caso {
     const char* que;
@@ -503,6 +504,14 @@ TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
   const auto recortar = [](qint64 menos) {
     return [menos](const QString& ruta) { ASSERT_TRUE(QFile::resize(ruta, finDeclarado(ruta) - menos)); };
   };
+  // The header's record length made `largo` of its own, and the file's
+  // size made to agree with it: header, records of that length, end byte.
+  const auto conLargo = [](std::function<quint32(quint32)> largo) {
+    return [=](const QString& ruta) {
+      ponerEntero(ruta, 10, largo(leerEntero(ruta, 10, 2)), 2);
+      ASSERT_TRUE(QFile::resize(ruta, finDeclarado(ruta) + 1));
+    };
+  };
   const std::vector<CampoDbf> sinAnilla = {{"ANILLO", FTString, 12}, {"COD_SOCIO", FTString, 6},
                                            {"COD_CLUB", FTString, 3}};
   const std::vector<CampoDbf> anillaNumero = {{"ANILLA", FTInteger, 12}, {"COD_SOCIO", FTString, 6},
@@ -512,6 +521,15 @@ TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
       {"sana", "Palomas.*", [](const QString&) {}, false},
       {"sin byte final, justo al fin de sus registros", "Palomas.*", recortar(0), false},
       {"un byte menos que sus registros", "Palomas.*", recortar(1), true},
+      {"un byte más tras el byte final", "Palomas.*", recortar(-2), true},
+      {"declara una paloma menos de las que tiene", "Palomas.*",
+       [](const QString& ruta) { ponerEntero(ruta, 4, leerEntero(ruta, 4, 4) - 1, 4); }, true},
+      {"declara una fila de historia menos de las que tiene", "HISTORIC.*",
+       [](const QString& ruta) { ponerEntero(ruta, 4, leerEntero(ruta, 4, 4) - 1, 4); }, true},
+      {"largo de registro de 65.535 bytes, el tamaño de acuerdo", "Palomas.*",
+       conLargo([](quint32) { return 65535u; }), true},
+      {"largo de registro un byte más que sus campos, el tamaño de acuerdo", "Palomas.*",
+       conLargo([](quint32 v) { return v + 1; }), true},
       {"cortada por la mitad", "Palomas.*",
        [](const QString& ruta) { ASSERT_TRUE(QFile::resize(ruta, leerEntero(ruta, 8, 2) + leerEntero(ruta, 10, 2))); },
        true},

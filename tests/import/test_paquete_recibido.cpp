@@ -5,6 +5,7 @@
 
 #include "import/PaqueteRecibido.h"
 
+#include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
 #include "export/BaseExportar.h"
 #include "export/Exportar.h"
@@ -273,26 +274,73 @@ TEST(PaqueteRecibido, ElRemiteDecideQuienLoRecibe) {
   }
 }
 
-TEST(PaqueteRecibido, LaBaseSeExtraeHastaElLimiteDadoYNiUnByteMas) {
-  // A limit below the default, as a bounded run passes it: a database of
-  // the limit's size is extracted, one byte more is refused whole.
+// A package whose database is over the limit is refused as too large,
+// with its size and the limit; a database of the limit's size is
+// extracted. Over a megabyte, a database packed more than a hundred to
+// one is refused the same way, with its packed size.
+TEST(PaqueteRecibido, BaseDemasiadoGrandeSeRechazaConSuTamanoYElLimite) {
+  struct Caso {
+    const char* nombre;
+    QByteArray datos;
+    qint64 limite;
+    QString mensaje;  // empty: extracted; "%1": the packed size
+  };
   constexpr qint64 limite = 64 * 1024;
-  for (const qint64 tamano : {limite, limite + 1}) {
-    SCOPED_TRACE(tamano);
+  const Caso casos[] = {
+      {"en el límite dado", QByteArray(limite, 'x'), limite, {}},
+      {"un byte más", QByteArray(limite + 1, 'x'), limite,
+       "El archivo de traspaso es demasiado grande: su base de datos ocupa 65.537 bytes, más de los 65.536 bytes que "
+       "puede ocupar. No se han podido traspasar los datos."},
+      {"un byte más que el suelo de la razón, mil veces comprimida", QByteArray((1 << 20) + 1, '\0'),
+       exportacion::kLimiteMiembro,
+       "El archivo de traspaso es demasiado grande: su base de datos ocupa 1.048.577 bytes, más de los 1.048.576 "
+       "bytes que puede ocupar con %1 bytes comprimida. No se han podido traspasar los datos."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
     QTemporaryDir trabajo;
     const QString temp = QDir(trabajo.path()).filePath("temp");
     ASSERT_TRUE(QDir().mkpath(temp));
-    zipCon(QDir(temp).filePath("00101.ZIP"), {{"exportar.mdb", QByteArray(tamano, 'x')}});
-    const Preparacion p = prepararFicheroTraspaso(trabajo.path(), {"38000", "00101"}, limite);
-    if (tamano == limite) {
+    const QString archivo = QDir(temp).filePath("00101.ZIP");
+    zipCon(archivo, {{"exportar.mdb", c.datos}});
+    const Preparacion p = prepararFicheroTraspaso(trabajo.path(), {"38000", "00101"}, c.limite);
+    if (c.mensaje.isEmpty()) {
       EXPECT_FALSE(p.mensaje);
-      EXPECT_EQ(QFile(p.rutaBase).size(), limite);
-    } else {
-      ASSERT_TRUE(p.mensaje);
-      EXPECT_EQ(p.mensaje->texto, kSinBaseIntercambio);
-      EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
+      EXPECT_EQ(QFile(p.rutaBase).size(), c.datos.size());
+      continue;
     }
+    zip_stat_t st;
+    zip_t* za = zip_open(QFile::encodeName(archivo).constData(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(za, nullptr);
+    ASSERT_EQ(zip_stat_index(za, 0, 0, &st), 0);
+    zip_discard(za);
+    const QString comprimido = formatear(double(st.comp_size), "#,0");
+    ASSERT_TRUE(p.mensaje);
+    EXPECT_EQ(p.mensaje->texto, c.mensaje.contains("%1") ? c.mensaje.arg(comprimido) : c.mensaje);
+    EXPECT_EQ(p.mensaje->tipo, TipoMensaje::Critico);
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
   }
+}
+
+// A process that may not write a file as large as the package's database
+// (`ulimit -f`): the message says that and no more, and no part of the
+// database stays.
+TEST(PaqueteRecibido, LimiteDeFicheroAlExtraerDiceSoloLoQuePaso) {
+  QTemporaryDir trabajo;
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  ASSERT_TRUE(QDir().mkpath(temp));
+  zipCon(QDir(temp).filePath("00101.ZIP"), {{"exportar.mdb", QByteArray(200 * 1024, 'x')}});
+  Preparacion p;
+  {
+    fixtures::LimiteFicheros limitado(100 * 1024);
+    p = prepararFicheroTraspaso(trabajo.path(), {"38000", "00101"});
+  }
+  ASSERT_TRUE(p.mensaje);
+  EXPECT_EQ(p.mensaje->texto,
+            "No se pudo escribir la base de datos del archivo de traspaso: supera el tamaño máximo de fichero que el "
+            "sistema permite a esta cuenta. No se ha importado ningún dato.");
+  EXPECT_EQ(p.mensaje->tipo, TipoMensaje::Critico);
+  EXPECT_EQ(QDir(temp).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ class FicheroCenso : public ::testing::Test {
              const QString& crear = QStringLiteral(
                  "CREATE TABLE Censo (club, CODIGOSOCIO, Iniciales, anilla, Anio, color, SEXO, Otra)")) {
     Conexion db(abrirSqlite(ruta));
-    escribir(db.db(), crear);
+    if (!crear.isEmpty()) escribir(db.db(), crear);  // none: rows added to the table there
     Transaccion t(db.db());
     for (const auto& f : filas)
       escribir(db.db(), QStringLiteral("INSERT INTO Censo (Club, Codigosocio, Iniciales, Anilla, Anio, Color, Sexo) "
@@ -147,6 +148,30 @@ TEST_F(FicheroCenso, UnFicheroQueNoEsUnCensoSeRechazaConSuCausa) {
                                   "'' AS Color, 'M' AS Sexo FROM n"));
        },
        ruta + " no tiene la tabla Censo."},
+      // The read columns worked out from the row's number: a small file
+      // would give as many rows as the engine allows.
+      {"columnas leídas calculadas",
+       [&] {
+         hacer({}, QStringLiteral("CREATE TABLE Censo (n INTEGER PRIMARY KEY, Club AS (101), Codigosocio AS (n % 1000), "
+                                  "Iniciales AS ('ESP'), Anilla AS (n), Anio AS (2014), Color AS (''), Sexo AS ('M'))"));
+       },
+       "la tabla Censo de " + ruta + " tiene la columna calculada Club, que un fichero de censo no puede tener."},
+      // Every column is read, an ignored one too: each of its values could
+      // be as large as the engine allows.
+      {"columna ignorada calculada",
+       [&] {
+         hacer({{1, 1, "ESP", 1, 2014, "", "M"}},
+               QStringLiteral("CREATE TABLE Censo (Club, Codigosocio, Iniciales, Anilla, Anio, Color, Sexo, "
+                              "Relleno BLOB GENERATED ALWAYS AS (zeroblob(500000000)) VIRTUAL)"));
+       },
+       "la tabla Censo de " + ruta + " tiene la columna calculada Relleno, que un fichero de censo no puede tener."},
+      {"columna calculada guardada",
+       [&] {
+         hacer({{1, 1, "ESP", 1, 2014, "", "M"}},
+               QStringLiteral("CREATE TABLE Censo (Club, Codigosocio, Iniciales, Anilla, Anio, Color, Sexo, "
+                              "Otra AS (Anilla + 1) STORED)"));
+       },
+       "la tabla Censo de " + ruta + " tiene la columna calculada Otra, que un fichero de censo no puede tener."},
       {"sin Anio",
        [&] {
          Conexion db(abrirSqlite(ruta));
@@ -214,6 +239,38 @@ TEST_F(FicheroCenso, TamanoHastaElLimite) {
       EXPECT_TRUE(r.filas.empty());
     }
   }
+}
+
+// The rows a table may have are bounded, not only the file's size (a
+// row of small values takes a dozen bytes): a table of the bound's rows,
+// half of them not valid, is read whole; one row more is refused.
+TEST_F(FicheroCenso, FilasHastaElLimite) {
+  constexpr int limite = 200000;
+  hacer({});
+  {
+    Conexion db(abrirSqlite(ruta));
+    escribir(db.db(), QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                                     "INSERT INTO Censo (Club, Codigosocio, Iniciales, Anilla, Anio, Color, Sexo) "
+                                     "SELECT 101, 7, 'ESP', x, CASE WHEN x % 2 = 0 THEN 2014 ELSE 2015 END, '', 'M' FROM n")
+                          .arg(limite));
+  }
+  ASSERT_LE(QFileInfo(ruta).size(), 16LL * 1024 * 1024);
+  const auto r = leerFicheroCensoSubida(ruta, 2014);
+  ASSERT_FALSE(r.error) << r.error->toStdString();
+  ASSERT_EQ(r.filas.size(), size_t(limite / 2));
+  EXPECT_EQ(r.filas.back().fila, limite);
+  EXPECT_EQ(r.filas.back().numeroAnilla(), "ESP0200000");
+  ASSERT_EQ(r.noValidas.size(), size_t(limite / 2));
+  EXPECT_EQ(r.noValidas.back(), "Fila 199999: valor no válido en Anio: 2015");
+
+  hacer({{101, 7, "ESP", 200001, 2014, "", "M"}}, QString());
+  const auto mas = leerFicheroCensoSubida(ruta, 2014);
+  ASSERT_TRUE(mas.error);
+  EXPECT_EQ(*mas.error, QStringLiteral("El fichero de censo no se puede leer: la tabla Censo de %1 tiene más de "
+                                       "200.000 filas, las que puede tener como mucho un fichero de censo.")
+                            .arg(QDir::toNativeSeparators(ruta)));
+  EXPECT_TRUE(mas.filas.empty());
+  EXPECT_TRUE(mas.noValidas.empty());
 }
 
 }  // namespace
