@@ -171,7 +171,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     elegir(f.get(), "101");
     socio(f.get(), "0001");
     auto* machos = hijo(f.get(), "txtPalomasCestaMacho");
-    QVERIFY(machos->isReadOnly());
+    QVERIFY(!machos->isReadOnly());  // no sizes stored for the race: they may be typed at once
 
     respuesta = false;
     boton(f.get(), 0)->click();
@@ -302,6 +302,57 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(t->hembras, 10);
     QCOMPARE(t->machos, 12);
     QCOMPARE(t->separar, si);
+    QCOMPARE(escriturasTamanos(), 1);
+  }
+
+  // A race without sizes takes them typed before the first "Aceptar", by
+  // keys: member, race, Tab to the hens' box, both sizes, Alt+A. The one
+  // question left is whether to keep the pigeons out of competition apart;
+  // the sizes are stored with its answer and the desk opens at once.
+  void tamanosTecleadosAntesDeAceptar_data() {
+    QTest::addColumn<bool>("separar");
+    QTest::newRow("separar") << true;
+    QTest::newRow("sin separar") << false;
+  }
+  void tamanosTecleadosAntesDeAceptar() {
+    QFETCH(bool, separar);
+    respuesta = separar;
+    auto f = abrir();
+    mostrarActiva(f.get());
+    auto* socio = hijo(f.get(), "Text1");
+    teclearIntro(socio, "0001");
+    QTest::keyClick(socio, Qt::Key_Tab);
+    auto* carreras = hijo<QComboBox>(f.get(), "Combo1");
+    QCOMPARE(QApplication::focusWidget(), carreras);
+    QTest::keyClick(carreras, Qt::Key_Down);
+    QVERIFY2(carreras->currentText().endsWith(" - 101"), qPrintable(carreras->currentText()));
+    QTest::keyClick(carreras, Qt::Key_Tab);
+    auto* hembras = hijo(f.get(), "txtPalomasCestaHembra");
+    QCOMPARE(QApplication::focusWidget(), hembras);
+    QTest::keyClicks(hembras, "10");
+    QTest::keyClick(hembras, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    QCOMPARE(hijo(f.get(), "txtPalomasCestaMacho")->text(), QStringLiteral("12"));
+    QCOMPARE(hembras->text(), QStringLiteral("10"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(mesas, 1);
+    QCOMPARE(textos(), QStringList{"¿Desea Separar las palomas de Fuera de Concurso de las que Concursan?"});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Pregunta);
+    const auto t = PalomasCesta(base->db, fixtures::kFechaDia, "101");
+    QVERIFY(t);
+    QCOMPARE(t->hembras, 10);
+    QCOMPARE(t->machos, 12);
+    QCOMPARE(t->separar, separar);
+    QCOMPARE(escriturasTamanos(), 1);
+    QVERIFY(hembras->isReadOnly());
+    // The next member on the same race: no question, nothing stored again.
+    mensajes.clear();
+    socio->setFocus();
+    socio->selectAll();
+    teclearIntro(socio, "0002");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(mesas, 2);
+    QCOMPARE(textos(), QStringList{});
     QCOMPARE(escriturasTamanos(), 1);
   }
 
