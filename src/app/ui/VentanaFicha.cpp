@@ -531,6 +531,8 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
       }
       auto* caja = qobject_cast<QLineEdit*>(objeto);
       if (!caja || cargando_) break;
+      // Typed since last set (the padding below sets the text).
+      const bool tecleada = caja->isModified();
       // A code left with the mouse is padded as Enter pads it.
       if (estadoFicha().clavesEditables()) {
         const int ancho = anchoClave(caja);
@@ -544,7 +546,7 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
         break;
       // A code typed by the user is looked up before the next control takes
       // the focus (a box's lookup sets its text, which clears the mark).
-      if (caja->isModified() && caja->isEnabled() && !caja->isReadOnly())
+      if (tecleada && caja->isEnabled() && !caja->isReadOnly())
         for (const auto& [c, buscar] : busquedas_)
           if (c == caja) protegido(this, buscar);
       if (hacia == boton(8) || hacia == boton(9)) break;
