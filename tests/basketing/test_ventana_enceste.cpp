@@ -48,6 +48,20 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     hijo(w, "txtPalomasCestaMacho")->setText(machos);
     hijo(w, "txtPalomasCestaHembra")->setText(hembras);
   }
+  // The form shown and active; member 0001 typed with Enter, Tab to the
+  // race list and the arrow down to the race of point 101, which keeps the
+  // focus.
+  static QComboBox* socioYCarreraPorTeclas(FrmEncesteInicial* f) {
+    mostrarActiva(f);
+    auto* socio = hijo(f, "Text1");
+    teclearIntro(socio, "0001");
+    QTest::keyClick(socio, Qt::Key_Tab);
+    auto* carreras = hijo<QComboBox>(f, "Combo1");
+    if (QApplication::focusWidget() != carreras) qFatal("Tab desde el socio no llega a la lista de concursos");
+    QTest::keyClick(carreras, Qt::Key_Down);
+    if (!carreras->currentText().endsWith(" - 101")) qFatal("concurso elegido: %s", qPrintable(carreras->currentText()));
+    return carreras;
+  }
   int cuenta(const char* sql) { return valor(base->db, QString::fromLatin1(sql)).toInt(); }
   int escriturasTamanos() { return cuenta("SELECT COUNT(*) FROM EscriturasCesta"); }
 
@@ -260,14 +274,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     });
     vigia.start();
     auto f = abrir();
-    mostrarActiva(f.get());
-    auto* socio = hijo(f.get(), "Text1");
-    teclearIntro(socio, "0001");
-    QTest::keyClick(socio, Qt::Key_Tab);
-    auto* carreras = hijo<QComboBox>(f.get(), "Combo1");
-    QCOMPARE(QApplication::focusWidget(), carreras);
-    QTest::keyClick(carreras, Qt::Key_Down);
-    QVERIFY2(carreras->currentText().endsWith(" - 101"), qPrintable(carreras->currentText()));
+    socioYCarreraPorTeclas(f.get());
     const auto pulsarAceptar = [&] {
       if (conAlt) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
@@ -318,14 +325,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     QFETCH(bool, separar);
     respuesta = separar;
     auto f = abrir();
-    mostrarActiva(f.get());
-    auto* socio = hijo(f.get(), "Text1");
-    teclearIntro(socio, "0001");
-    QTest::keyClick(socio, Qt::Key_Tab);
-    auto* carreras = hijo<QComboBox>(f.get(), "Combo1");
-    QCOMPARE(QApplication::focusWidget(), carreras);
-    QTest::keyClick(carreras, Qt::Key_Down);
-    QVERIFY2(carreras->currentText().endsWith(" - 101"), qPrintable(carreras->currentText()));
+    auto* carreras = socioYCarreraPorTeclas(f.get());
     QTest::keyClick(carreras, Qt::Key_Tab);
     auto* hembras = hijo(f.get(), "txtPalomasCestaHembra");
     QCOMPARE(QApplication::focusWidget(), hembras);
@@ -347,9 +347,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     QVERIFY(hembras->isReadOnly());
     // The next member on the same race: no question, nothing stored again.
     mensajes.clear();
-    socio->setFocus();
-    socio->selectAll();
-    teclearIntro(socio, "0002");
+    teclearIntro(hijo(f.get(), "Text1"), "0002");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(mesas, 2);
     QCOMPARE(textos(), QStringList{});
