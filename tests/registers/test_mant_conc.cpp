@@ -54,15 +54,16 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QTest::mouseClick(v->boton(10), Qt::LeftButton);
     return v;
   }
-  // A new race typed by Enter up to its championship code 50: the list of
-  // championships then has the focus, its drop-down open.
-  std::unique_ptr<MantConc> hastaLosCampeonatos() {
+  // A new race typed by Enter up to its championship code (50 by
+  // default): the list of championships then has the focus, its drop-down
+  // open.
+  std::unique_ptr<MantConc> hastaLosCampeonatos(const QString& codigo = QStringLiteral("50")) {
     auto v = abrir();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
     intro("30052026");
     intro("54");
     intro("CARRERA");
-    intro("50");
+    intro(codigo);
     auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
     if (!QTest::qWaitFor([campeonatos] { return campeonatos->view()->isVisible(); }))
       qFatal("la lista de campeonatos no se despliega");
@@ -500,14 +501,8 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   // A list that shows no line opens with none marked: the first arrow down
   // marks the first line, and Enter takes it.
   void flechaEnListaSinLinea() {
-    auto v = abrir();
-    QTest::mouseClick(v->boton(5), Qt::LeftButton);
-    intro("30052026");
-    intro("54");
-    intro("CARRERA");
-    intro("77");
+    auto v = hastaLosCampeonatos("77");
     auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
-    QTRY_VERIFY(campeonatos->view()->isVisible());
     QCOMPARE(campeonatos->currentIndex(), -1);
     QTest::keyClick(campeonatos->view(), Qt::Key_Down);
     QTest::keyClick(campeonatos->view(), Qt::Key_Return);
