@@ -31,6 +31,16 @@ ResultadoMesa sinEfecto() { return {ResultadoMesa::Estado::Rechazado, std::nullo
 
 QString palabraSexoMesa(const QVariant& sexo) { return sexo.toLongLong() != 0 ? kMacho : kHembra; }
 
+// A pigeon without the federative flag in a federative race: why, and how
+// a pigeon gets the flag, so that the club is not left with a mark that
+// does not take (and a package without the entry).
+Mensaje palomaNoFederativa() {
+  return informacion(QStringLiteral(
+      "La Paloma no puede participar en Concursos Federativos.\n\n"
+      "Sólo participan las palomas federativas: la Federación sube la paloma a la WEB y la activa allí, y el club "
+      "la marca después con \"Marcar Palomas Federativas desde la WEB\" (menú WEB)."));
+}
+
 }  // namespace
 
 QString textoColumna(ColumnaMarca c) { return kModalidadesMesa[size_t(c)]; }
@@ -222,7 +232,7 @@ ResultadoMesa MesaEnceste::pulsarMarca(int fila, ColumnaMarca columna) {
   FilaConcursoMesa& c = concursos_[size_t(fila)];
   auto& m = c.marcas;
   if (c.federativo) {
-    if (!seleccion_->federativa) return sinEfecto();
+    if (!seleccion_->federativa) return ResultadoMesa::rechazo(palomaNoFederativa());
     if (columna != ColumnaMarca::CO && columna != ColumnaMarca::FC) return sinEfecto();
     m[size_t(columna)] = MarcarDesmarcar(columna, m[size_t(columna)], true);
     if (columna == ColumnaMarca::CO && m[size_t(columna)] && PalomaCanaria(seleccion_->anilla, seleccion_->anio) &&
@@ -241,9 +251,7 @@ ResultadoMesa MesaEnceste::pulsarMarca(int fila, ColumnaMarca columna) {
 
 ResultadoMesa MesaEnceste::concursoFederativo() {
   if (!seleccion_) return sinEfecto();
-  if (!seleccion_->federativa)
-    return ResultadoMesa::rechazo(
-        informacion(QStringLiteral("La Paloma no puede participar en Concursos Federativos.")));
+  if (!seleccion_->federativa) return ResultadoMesa::rechazo(palomaNoFederativa());
   const bool canaria = PalomaCanaria(seleccion_->anilla, seleccion_->anio);
   for (int i = 0; i < int(concursos_.size()); ++i) {
     FilaConcursoMesa& c = concursos_[size_t(i)];

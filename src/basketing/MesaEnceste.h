@@ -122,11 +122,13 @@ class MesaEnceste : public OperacionesMesa {
   bool hayFederativo() const;  // "Concurso Federativo" is shown
   qint64 palomasSerie() const { return palomasSerie_; }
   // A click on a mark cell with the click rules; refused without a
-  // selected pigeon ("Debe elegir una paloma."); rules that do not allow
-  // the click change nothing, silently.
+  // selected pigeon ("Debe elegir una paloma.") and, with the reason and
+  // how a pigeon becomes federative, for a pigeon that is not in a
+  // federative race; other rules that do not allow the click change
+  // nothing, silently.
   ResultadoMesa pulsarMarca(int fila, ColumnaMarca columna);
   // "Concurso Federativo": does nothing without a selected pigeon; refuses
-  // a pigeon that is not federative; else "CO" in every federative race
+  // a pigeon that is not federative (as a click does); else "CO" in every federative race
   // (not a national one for a Canarian ring) and no "FC" there.
   ResultadoMesa concursoFederativo();
 

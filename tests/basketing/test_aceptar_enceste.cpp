@@ -98,7 +98,7 @@ TEST_F(AceptarTest, FederativeShortcutRefusals) {
   ASSERT_TRUE(m->elegirPaloma({"ESP0000001", 2014}).hecho());
   r = m->concursoFederativo();
   ASSERT_TRUE(r.mensaje);
-  EXPECT_EQ(r.mensaje->texto, "La Paloma no puede participar en Concursos Federativos.");
+  EXPECT_TRUE(r.mensaje->texto.startsWith("La Paloma no puede participar en Concursos Federativos.\n\n"));
   EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Informacion);
   EXPECT_EQ(marca(*m, "03"), "");
 }

@@ -61,6 +61,12 @@ class MesaTest : public ::testing::Test {
 };
 
 const QString kSinSerie = QStringLiteral("No se han cargado el número de palomas de la serie.");
+// A pigeon that is not federative in a federative race: why, and how it
+// becomes federative.
+const QString kNoFederativa = QStringLiteral(
+    "La Paloma no puede participar en Concursos Federativos.\n\n"
+    "Sólo participan las palomas federativas: la Federación sube la paloma a la WEB y la activa allí, y el club la "
+    "marca después con \"Marcar Palomas Federativas desde la WEB\" (menú WEB).");
 
 // ---- Races grid ---------------------------------------------------------------------
 
@@ -180,6 +186,7 @@ TEST_F(MesaTest, ClickRulesOfTheMarks) {
     QString carrera;
     std::vector<C> clics;
     QString marca;  // after the clicks
+    bool aviso = false;  // the clicks are refused with the federative pigeons' message
   };
   const Caso casos[] = {
       {"canaria 2014, CO nacional", "CAN1234567", 2014, "01", {C::CO}, ""},
@@ -191,13 +198,20 @@ TEST_F(MesaTest, ClickRulesOfTheMarks) {
       {"federativa SE no responde", "CAN1234567", 2014, "03", {C::SE}, ""},
       {"no federativa SE luego CO", "CAN1234567", 2014, "50", {C::SE, C::CO}, "CO"},
       {"no federativa CO dos veces", "CAN1234567", 2014, "50", {C::CO, C::CO}, "CO"},
-      {"paloma no federativa en federativa", "ESP0000001", 2013, "03", {C::CO}, ""},
+      {"paloma no federativa en federativa", "ESP0000001", 2013, "03", {C::CO}, "", true},
+      {"paloma no federativa, FC en federativa", "ESP0000001", 2013, "03", {C::FC}, "", true},
       {"paloma no federativa en social", "ESP0000001", 2013, "50", {C::DE}, "DE"},
   };
   for (const Caso& c : casos) {
     const auto m = abrir();
     ASSERT_TRUE(m->elegirPaloma({c.anilla, c.anio}).hecho()) << c.nombre;
-    for (C clic : c.clics) EXPECT_FALSE(m->pulsarMarca(fila(*m, c.carrera), clic).mensaje) << c.nombre;
+    for (C clic : c.clics) {
+      const ResultadoMesa r = m->pulsarMarca(fila(*m, c.carrera), clic);
+      EXPECT_EQ(r.mensaje.has_value(), c.aviso) << c.nombre;
+      if (!r.mensaje) continue;
+      EXPECT_EQ(r.mensaje->texto, kNoFederativa) << c.nombre;
+      EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Informacion) << c.nombre;
+    }
     EXPECT_EQ(marcas(*m, c.carrera), c.marca) << c.nombre;
   }
 }
@@ -225,6 +239,11 @@ TEST_F(MesaTest, FlyablePigeonsByYear) {
   paloma(b.db, "ESP0010000", 2014);  // the same ring in a later year
   paloma(b.db, "ESP0090000", 2014);
   ejecutar(b.db, "UPDATE Paloma SET Baja = 1 WHERE NAnilla = 'ESP0090000'");  // withdrawn: not listed
+  paloma(b.db, "ESP0090001", 2014);
+  paloma(b.db, "ESP0090002", 2015);
+  // Off the flight list (in reserve): not listed, nor its year when it is
+  // the year's only pigeon.
+  ejecutar(b.db, "UPDATE Paloma SET AVuelo = 0 WHERE NAnilla IN ('ESP0090001', 'ESP0090002')");
   const auto m = abrir();
   EXPECT_EQ(m->anios(), (std::vector<int>{2012, 2013, 2014}));
   EXPECT_EQ(m->filasPalomas(), 8);
@@ -233,6 +252,10 @@ TEST_F(MesaTest, FlyablePigeonsByYear) {
   EXPECT_EQ(m->anillasPorAnio()[2].front(), "ESP0010000");
   EXPECT_TRUE(m->palomaDisponible({"ESP0010000", 2014}));
   EXPECT_FALSE(m->palomaDisponible({"ESP0010000", 2012}));
+  for (const auto& [anilla, anio] : {std::pair{"ESP0090000", 2014}, {"ESP0090001", 2014}, {"ESP0090002", 2015}}) {
+    EXPECT_FALSE(m->palomaDisponible({anilla, anio})) << anilla;
+    for (const QStringList& l : m->anillasPorAnio()) EXPECT_FALSE(l.contains(anilla)) << anilla;
+  }
 }
 
 TEST_F(MesaTest, FlyablePigeonsExampleOfThreeYears) {

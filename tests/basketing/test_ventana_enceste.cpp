@@ -48,6 +48,20 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     hijo(w, "txtPalomasCestaMacho")->setText(machos);
     hijo(w, "txtPalomasCestaHembra")->setText(hembras);
   }
+  // The form shown and active; member 0001 typed with Enter, Tab to the
+  // race list and the arrow down to the race of point 101, which keeps the
+  // focus.
+  static QComboBox* socioYCarreraPorTeclas(FrmEncesteInicial* f) {
+    mostrarActiva(f);
+    auto* socio = hijo(f, "Text1");
+    teclearIntro(socio, "0001");
+    QTest::keyClick(socio, Qt::Key_Tab);
+    auto* carreras = hijo<QComboBox>(f, "Combo1");
+    if (QApplication::focusWidget() != carreras) qFatal("Tab desde el socio no llega a la lista de concursos");
+    QTest::keyClick(carreras, Qt::Key_Down);
+    if (!carreras->currentText().endsWith(" - 101")) qFatal("concurso elegido: %s", qPrintable(carreras->currentText()));
+    return carreras;
+  }
   int cuenta(const char* sql) { return valor(base->db, QString::fromLatin1(sql)).toInt(); }
   int escriturasTamanos() { return cuenta("SELECT COUNT(*) FROM EscriturasCesta"); }
 
@@ -171,7 +185,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     elegir(f.get(), "101");
     socio(f.get(), "0001");
     auto* machos = hijo(f.get(), "txtPalomasCestaMacho");
-    QVERIFY(machos->isReadOnly());
+    QVERIFY(!machos->isReadOnly());  // no sizes stored for the race: they may be typed at once
 
     respuesta = false;
     boton(f.get(), 0)->click();
@@ -260,14 +274,7 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     });
     vigia.start();
     auto f = abrir();
-    mostrarActiva(f.get());
-    auto* socio = hijo(f.get(), "Text1");
-    teclearIntro(socio, "0001");
-    QTest::keyClick(socio, Qt::Key_Tab);
-    auto* carreras = hijo<QComboBox>(f.get(), "Combo1");
-    QCOMPARE(QApplication::focusWidget(), carreras);
-    QTest::keyClick(carreras, Qt::Key_Down);
-    QVERIFY2(carreras->currentText().endsWith(" - 101"), qPrintable(carreras->currentText()));
+    socioYCarreraPorTeclas(f.get());
     const auto pulsarAceptar = [&] {
       if (conAlt) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
@@ -302,6 +309,48 @@ class VentanaEnceste : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(t->hembras, 10);
     QCOMPARE(t->machos, 12);
     QCOMPARE(t->separar, si);
+    QCOMPARE(escriturasTamanos(), 1);
+  }
+
+  // A race without sizes takes them typed before the first "Aceptar", by
+  // keys: member, race, Tab to the hens' box, both sizes, Alt+A. The one
+  // question left is whether to keep the pigeons out of competition apart;
+  // the sizes are stored with its answer and the desk opens at once.
+  void tamanosTecleadosAntesDeAceptar_data() {
+    QTest::addColumn<bool>("separar");
+    QTest::newRow("separar") << true;
+    QTest::newRow("sin separar") << false;
+  }
+  void tamanosTecleadosAntesDeAceptar() {
+    QFETCH(bool, separar);
+    respuesta = separar;
+    auto f = abrir();
+    auto* carreras = socioYCarreraPorTeclas(f.get());
+    QTest::keyClick(carreras, Qt::Key_Tab);
+    auto* hembras = hijo(f.get(), "txtPalomasCestaHembra");
+    QCOMPARE(QApplication::focusWidget(), hembras);
+    QTest::keyClicks(hembras, "10");
+    QTest::keyClick(hembras, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "12");
+    QCOMPARE(hijo(f.get(), "txtPalomasCestaMacho")->text(), QStringLiteral("12"));
+    QCOMPARE(hembras->text(), QStringLiteral("10"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(mesas, 1);
+    QCOMPARE(textos(), QStringList{"¿Desea Separar las palomas de Fuera de Concurso de las que Concursan?"});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Pregunta);
+    const auto t = PalomasCesta(base->db, fixtures::kFechaDia, "101");
+    QVERIFY(t);
+    QCOMPARE(t->hembras, 10);
+    QCOMPARE(t->machos, 12);
+    QCOMPARE(t->separar, separar);
+    QCOMPARE(escriturasTamanos(), 1);
+    QVERIFY(hembras->isReadOnly());
+    // The next member on the same race: no question, nothing stored again.
+    mensajes.clear();
+    teclearIntro(hijo(f.get(), "Text1"), "0002");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(mesas, 2);
+    QCOMPARE(textos(), QStringList{});
     QCOMPARE(escriturasTamanos(), 1);
   }
 

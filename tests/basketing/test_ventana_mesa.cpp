@@ -265,7 +265,19 @@ class VentanaMesa : public QObject, public PruebaMesa {
     boton(f.get(), 5)->click();
     elegir(f.get(), "ESP0012345");
     boton(f.get(), 4)->click();
-    QCOMPARE(textos(), QStringList{"La Paloma no puede participar en Concursos Federativos."});
+    // Space on a federative race's CO refuses the club pigeon with the same
+    // words, the cell left unmarked.
+    auto* concursos = hijo<QTableView>(f.get(), "grdConcursos");
+    const int federativo = filaConcurso(f.get(), "03");
+    concursos->setFocus();
+    concursos->setCurrentIndex(concursos->model()->index(federativo, 8));
+    QTest::keyClick(concursos, Qt::Key_Space);
+    QCOMPARE(celda(f.get(), "grdConcursos", federativo, 8), QString());
+    const QString noFederativa =
+        "La Paloma no puede participar en Concursos Federativos.\n\n"
+        "Sólo participan las palomas federativas: la Federación sube la paloma a la WEB y la activa allí, y el club "
+        "la marca después con \"Marcar Palomas Federativas desde la WEB\" (menú WEB).";
+    QCOMPARE(textos(), (QStringList{noFederativa, noFederativa}));
   }
 
   // The basket box shows the selected pigeon's basket and takes nothing

@@ -54,15 +54,16 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     QTest::mouseClick(v->boton(10), Qt::LeftButton);
     return v;
   }
-  // A new race typed by Enter up to its championship code 50: the list of
-  // championships then has the focus, its drop-down open.
-  std::unique_ptr<MantConc> hastaLosCampeonatos() {
+  // A new race typed by Enter up to its championship code (50 by
+  // default): the list of championships then has the focus, its drop-down
+  // open.
+  std::unique_ptr<MantConc> hastaLosCampeonatos(const QString& codigo = QStringLiteral("50")) {
     auto v = abrir();
     QTest::mouseClick(v->boton(5), Qt::LeftButton);
     intro("30052026");
     intro("54");
     intro("CARRERA");
-    intro("50");
+    intro(codigo);
     auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
     if (!QTest::qWaitFor([campeonatos] { return campeonatos->view()->isVisible(); }))
       qFatal("la lista de campeonatos no se despliega");
@@ -420,6 +421,94 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     teclearIntro(hijo(v.get(), "Text1_3"), "499");
     QCOMPARE(mensajes.size(), size_t(1));
     QCOMPARE(puntos->currentIndex(), -1);
+  }
+
+  // A new club race typed by keys, Tab from box to box as a secretary
+  // types it: a championship code typed whole is looked up when Tab leaves
+  // its box, the list beside it opens on that code's line and Enter there
+  // keeps it; a code not on file opens the list on no line, and Enter
+  // keeps the code typed rather than the list's first line (INSULAR - 01,
+  // before LOCAL SOCIAL - 50). The release point's code shows its name and
+  // coordinates by Tab alike. The race is stored with the codes typed.
+  void codigosTecleadosConTab_data() {
+    QTest::addColumn<QString>("campeonato");
+    QTest::addColumn<QString>("linea");  // the championship list's line after Tab
+    // The stored race shown again says its code is not on file.
+    QTest::addColumn<QStringList>("alMostrar");
+    QTest::newRow("campeonato del club") << "50" << "LOCAL SOCIAL - 50" << QStringList{};
+    QTest::newRow("campeonato que no existe")
+        << "77" << "" << QStringList{"El código del campeonato no existe. Si desea buscarlo pulse la tecla <F8>."};
+  }
+  void codigosTecleadosConTab() {
+    QFETCH(QString, campeonato);
+    QFETCH(QString, linea);
+    QFETCH(QStringList, alMostrar);
+    GuardarRegistro(base->db, "Campeonato", {{"Codigo", "01"}, {"Campeonato", "INSULAR"}}, {"Codigo"});
+    sesion.parametros.gPorcentajePuntos = 30;
+    auto v = PruebaFicha::abrir<MantConc>(fixtures::kClubNorte);
+    auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
+    auto* puntos = hijo<QComboBox>(v.get(), "Combo1_1");
+    QVERIFY(campeonatos->findText("INSULAR - 01") < campeonatos->findText("LOCAL SOCIAL - 50"));
+    // Keys go where a user's would: to the open drop-down, else the focus.
+    const auto tecla = [](QComboBox* lista, Qt::Key k) {
+      QTest::keyClick(lista && lista->view()->isVisible() ? lista->view() : QApplication::focusWidget(), k);
+    };
+    const auto teclas = [](const QString& texto) { QTest::keyClicks(QApplication::focusWidget(), texto); };
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), hijo(v.get(), "MaskEdBox1_0"));
+    teclas("20062026");
+    tecla(nullptr, Qt::Key_Tab);
+    teclas("50");
+    tecla(nullptr, Qt::Key_Tab);
+    teclas("SOCIAL RESTINGA");
+    tecla(nullptr, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_2"));
+    teclas(campeonato);
+    tecla(nullptr, Qt::Key_Tab);
+    QTRY_VERIFY(campeonatos->view()->isVisible());
+    QCOMPARE(campeonatos->currentText(), linea);
+    tecla(campeonatos, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_3"));
+    QCOMPARE(hijo(v.get(), "Text1_2")->text(), campeonato);
+    QCOMPARE(campeonatos->currentText(), linea);
+
+    teclas("101");
+    tecla(nullptr, Qt::Key_Tab);
+    QTRY_VERIFY(puntos->view()->isVisible());
+    QCOMPARE(puntos->currentText(), QStringLiteral("ORZOLA - 101"));
+    QVERIFY2(hijo<QLabel>(v.get(), "Label2")->text().startsWith("X = "), qPrintable(hijo<QLabel>(v.get(), "Label2")->text()));
+    tecla(puntos, Qt::Key_Return);
+    QTRY_VERIFY(hijo<QComboBox>(v.get(), "Combo1_2")->view()->isVisible());  // the race type's
+    QCOMPARE(hijo(v.get(), "Text1_3")->text(), QStringLiteral("101"));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+
+    // The rest by Enter, then the closing time on "General" and Alt+A.
+    for (const char* t : {"VELOCIDAD", "1", "", "", "073000", "200000", "30", "25", "", "100", "-10", "", "", "", "+5"})
+      intro(t);
+    QCOMPARE(v->pestanas()->currentIndex(), 1);
+    intro();  // " Común"
+    intro("200000");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!concurso("2026-06-20", "50").isEmpty());
+    QCOMPARE(textos(), alMostrar);
+    const Fila f = concurso("2026-06-20", "50");
+    QCOMPARE(f.value("Nombre").toString(), QStringLiteral("SOCIAL RESTINGA"));
+    QCOMPARE(f.value("TCampeonato").toString(), campeonato);
+    QCOMPARE(f.value("PuntoSuelta").toString(), QStringLiteral("101"));
+  }
+
+  // A list that shows no line opens with none marked: the first arrow down
+  // marks the first line, and Enter takes it.
+  void flechaEnListaSinLinea() {
+    auto v = hastaLosCampeonatos("77");
+    auto* campeonatos = hijo<QComboBox>(v.get(), "Combo1_0");
+    QCOMPARE(campeonatos->currentIndex(), -1);
+    QTest::keyClick(campeonatos->view(), Qt::Key_Down);
+    QTest::keyClick(campeonatos->view(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_3"));
+    QCOMPARE(campeonatos->currentIndex(), 0);
+    QCOMPARE(hijo(v.get(), "Text1_2")->text(), campeonatos->itemText(0).right(2));
   }
 
   // Shift+Tab and Tab in the open drop-down leave the list as from the

@@ -54,6 +54,36 @@ class TestMantPalo : public QObject, pruebas::PruebaFicha {
     QVERIFY(v->boton(5)->isVisible());
   }
 
+  // The owner's codes left by Tab are padded and looked up as Enter does,
+  // without the lookup's message: the names of a club and member on file,
+  // none for a member who is not.
+  void duenoPorTab_data() {
+    QTest::addColumn<QString>("socio");
+    QTest::addColumn<QString>("codigo");  // the member box after Tab
+    QTest::addColumn<QString>("nombre");
+    QTest::newRow("socio del club") << "1" << "0001" << "JUAN";
+    QTest::newRow("socio que no existe") << "987" << "0987" << "";
+  }
+  void duenoPorTab() {
+    QFETCH(QString, socio);
+    QFETCH(QString, codigo);
+    QFETCH(QString, nombre);
+    auto v = abrir<MantPalo>(fixtures::kClubNorte);
+    QTest::mouseClick(v->boton(5), Qt::LeftButton);
+    auto* club = hijo(v.get(), "Text1_0");
+    club->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(club, "101");
+    QTest::keyClick(club, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_1"));
+    QCOMPARE(club->text(), fixtures::kClubNorte);
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_0")->text(), "C.C. ALTAMAR");
+    QTest::keyClicks(QApplication::focusWidget(), socio);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), codigo);
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2_1")->text(), nombre);
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+  }
+
   // Tab and Shift+Tab reach the selected option of each pair, whichever
   // of the two it is (a new pigeon keeps the previous one's).
   void tabLlegaALaOpcionElegida_data() {

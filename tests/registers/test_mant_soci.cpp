@@ -352,6 +352,19 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     QCOMPARE(club->text(), "00777");
     QCOMPARE(mensajes.size(), size_t(1));
     QVERIFY(hijo<QLabel>(v.get(), "Label2_0")->text().isEmpty());
+
+    // Left by Tab, the club typed is padded and its name shows, without a
+    // message; a club not on file shows none.
+    for (const auto& [tecleado, nombre] : {std::pair{"202", "C.C. LOS ALISIOS"}, {"778", ""}}) {
+      mensajes.clear();
+      club->setFocus(Qt::TabFocusReason);
+      teclear(club, tecleado);
+      QTest::keyClick(club, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), hijo(v.get(), "Text1_1"));
+      QCOMPARE(club->text(), QStringLiteral("00") + tecleado);
+      QCOMPARE(hijo<QLabel>(v.get(), "Label2_0")->text(), QString::fromUtf8(nombre));
+      QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    }
   }
 
   // Enter runs along the tabs; Esc in a tab's first box shows the tab

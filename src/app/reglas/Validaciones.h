@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <optional>
 
 namespace vindaro {
 
@@ -27,6 +28,8 @@ struct Hallazgo : Comprobacion {
   Registro registro;
   static Hallazgo bien(Registro r) { return {{true, QString()}, std::move(r)}; }
   static Hallazgo mal(const QString& m) { return {{false, m}, Registro{}}; }
+  // The record found; nothing when the lookup failed (its message unshown).
+  std::optional<Registro> encontrado() const { return valido ? std::optional<Registro>(registro) : std::nullopt; }
 };
 
 // What the lookups find: the code passed in and the fields of the record.

@@ -282,6 +282,10 @@ void VentanaFicha::alSalir(QLineEdit* caja, std::function<std::optional<QString>
   salidas_.emplace_back(caja, std::move(comprobar));
 }
 
+void VentanaFicha::buscarAlSalir(QLineEdit* caja, std::function<void()> buscar) {
+  busquedas_.emplace_back(caja, std::move(buscar));
+}
+
 void VentanaFicha::editaAlElegir(QComboBox* lista) {
   connect(lista, &QComboBox::activated, this, [this] {
     if (!cargando_ && navegando_) entrarEdicion();
@@ -527,6 +531,8 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
       }
       auto* caja = qobject_cast<QLineEdit*>(objeto);
       if (!caja || cargando_) break;
+      // Typed since last set (the padding below sets the text).
+      const bool tecleada = caja->isModified();
       // A code left with the mouse is padded as Enter pads it.
       if (estadoFicha().clavesEditables()) {
         const int ancho = anchoClave(caja);
@@ -536,9 +542,14 @@ bool VentanaFicha::eventFilter(QObject* objeto, QEvent* evento) {
       QWidget* hacia = QApplication::focusWidget();
       // A message or another window taking the focus is no leaving; Cancel
       // is always reachable and Accept checks every box again.
-      if (devolviendo_ || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason || !isVisible() ||
-          hacia == boton(8) || hacia == boton(9))
+      if (devolviendo_ || razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason || !isVisible())
         break;
+      // A code typed by the user is looked up before the next control takes
+      // the focus (a box's lookup sets its text, which clears the mark).
+      if (tecleada && caja->isEnabled() && !caja->isReadOnly())
+        for (const auto& [c, buscar] : busquedas_)
+          if (c == caja) protegido(this, buscar);
+      if (hacia == boton(8) || hacia == boton(9)) break;
       for (const auto& [c, comprobar] : salidas_) {
         if (c != caja) continue;
         std::optional<QString> m;

@@ -118,6 +118,12 @@ class VentanaFicha : public QDialog {
   // A box that cannot be left while `comprobar` gives a message (a date);
   // going to Cancel is always possible, and Accept checks again.
   void alSalir(QLineEdit* caja, std::function<std::optional<QString>()> comprobar);
+  // A code box whose name is looked up: `buscar` (a lookup without its
+  // message, the name shown or cleared) runs when the box is left by Tab,
+  // Shift+Tab or the mouse with a code typed since the last lookup, so that
+  // what follows (the name, a list beside it) shows the code typed. Enter
+  // and the lookup key keep their own lookup with its message.
+  void buscarAlSalir(QLineEdit* caja, std::function<void()> buscar);
   // A user's choice in this list, or click on this box, starts an edit.
   void editaAlElegir(QComboBox* lista);
   void editaAlPulsar(QAbstractButton* casilla);
@@ -164,6 +170,7 @@ class VentanaFicha : public QDialog {
   std::vector<QWidget*> ordenFoco_;
   QMap<QWidget*, QString> pistas_;
   std::vector<std::pair<QLineEdit*, std::function<std::optional<QString>()>>> salidas_;
+  std::vector<std::pair<QLineEdit*, std::function<void()>>> busquedas_;
   bool cargando_ = false;
   int foco_ = 0;
   bool cerrando_ = false;

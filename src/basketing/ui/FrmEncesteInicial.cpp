@@ -174,13 +174,18 @@ void FrmEncesteInicial::cargarTamanos(const CarreraEnceste& c) {
   txtMachos_->clear();
   tagHembras_ = tagMachos_ = QStringLiteral("0");
   separar_ = QStringLiteral("NO");
-  if (const auto t = PalomasCesta(sesion_.gBaseDatos, c.fecha, c.codigoPunto)) {
+  const auto t = PalomasCesta(sesion_.gBaseDatos, c.fecha, c.codigoPunto);
+  if (t) {
     tagMachos_ = QString::number(t->machos);
     tagHembras_ = QString::number(t->hembras);
     txtMachos_->setText(tagMachos_);
     txtHembras_->setText(tagHembras_);
     if (t->separar) separar_ = QStringLiteral("SI");
   }
+  // A race without sizes takes them typed at once; stored sizes change
+  // only through "Configuración Cestas".
+  for (QLineEdit* caja : {txtHembras_, txtMachos_}) caja->setReadOnly(t.has_value());
+  preguntarSeparar_ = !t;
 }
 
 void FrmEncesteInicial::elegirCarrera() {
@@ -237,6 +242,7 @@ void FrmEncesteInicial::aceptar() {
   if (numero(txtHembras_->text()) == 0 || numero(txtMachos_->text()) == 0) {
     for (QLineEdit* t : {txtHembras_, txtMachos_}) t->setReadOnly(false);
     separar_ = QStringLiteral("NO");
+    preguntarSeparar_ = false;
     if (Mensajes::pregunta(QStringLiteral("Debe indicar las palomas hembras y machos para este concurso por "
                                           "cesta.¿Desea Separar las palomas de Fuera de Concurso de las que "
                                           "Concursan?"),
@@ -245,6 +251,16 @@ void FrmEncesteInicial::aceptar() {
       txtHembras_->setFocus();
     }
     return;
+  }
+  // The first sizes of the race typed before any question: the question's
+  // choice is still the operator's to make.
+  if (preguntarSeparar_) {
+    preguntarSeparar_ = false;
+    separar_ = Mensajes::pregunta(
+                   QStringLiteral("¿Desea Separar las palomas de Fuera de Concurso de las que Concursan?"),
+                   kTituloMensajes, this)
+                   ? QStringLiteral("SI")
+                   : QStringLiteral("NO");
   }
   const double hembras = numero(txtHembras_->text()), machos = numero(txtMachos_->text());
   if (hembras != numero(tagHembras_) || machos != numero(tagMachos_)) {

@@ -63,6 +63,10 @@ class FrmEncesteInicial : public QDialog {
   QPushButton* botones_[kBotones] = {};
   QString separar_ = QStringLiteral("NO");
   QString tagHembras_ = QStringLiteral("0"), tagMachos_ = QStringLiteral("0");
+  // The chosen race has no sizes stored and the separate question has not
+  // been asked for it yet: the sizes typed before the first "Aceptar" are
+  // stored after that question.
+  bool preguntarSeparar_ = false;
   AbrirConfiguracion abrirConfiguracion_;
   AbrirMesa abrirMesa_;
   std::optional<EntregaEnceste> entrega_;

@@ -72,8 +72,11 @@ ui::ModeloRejilla<SerieConcurso>::Columnas columnasSeries() {
 
 // A list of the card opens its drop-down part when the keyboard or the
 // card gives it the focus, as Alt+Down would; Enter in the open drop-down
-// takes the item and then steps on as Enter in the closed list does; Tab
-// and Shift+Tab close it and step on, the list's item kept.
+// takes the line the user marked there (or the list's own, marked as it
+// opens) and then steps on as Enter in the closed list does: a list that
+// shows no line opens with none marked, and Enter leaves it so rather than
+// taking its first line. Tab and Shift+Tab close it and step on, the
+// list's item kept.
 class DesplegarAlEntrar : public QObject {
  public:
   explicit DesplegarAlEntrar(QComboBox* lista) : QObject(lista), lista_(lista), vista_(lista->view()) {
@@ -86,8 +89,21 @@ class DesplegarAlEntrar : public QObject {
     if (objeto == lista_ && evento->type() == QEvent::FocusIn) {
       const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
       if ((razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason || razon == Qt::OtherFocusReason) &&
-          lista_->isEnabled() && lista_->isVisible() && lista_->count() > 0 && lista_->window()->isActiveWindow())
+          lista_->isEnabled() && lista_->isVisible() && lista_->count() > 0 && lista_->window()->isActiveWindow()) {
         lista_->showPopup();
+        // The list's own line is the one marked as the drop-down opens.
+        const QModelIndex propia =
+            vista_->model()->index(lista_->currentIndex(), lista_->modelColumn(), lista_->rootModelIndex());
+        if (propia.isValid()) vista_->selectionModel()->setCurrentIndex(propia, QItemSelectionModel::ClearAndSelect);
+      }
+    } else if (objeto == vista_ && evento->type() == QEvent::ShortcutOverride) {
+      // The drop-down takes Enter before it is pressed, on its cursor's
+      // line, marked or not: Enter is this filter's.
+      const int tecla = static_cast<QKeyEvent*>(evento)->key();
+      if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        evento->accept();
+        return true;
+      }
     } else if (objeto == vista_ && evento->type() == QEvent::KeyPress) {
       const auto* k = static_cast<QKeyEvent*>(evento);
       const int tecla = k->key();
@@ -100,8 +116,17 @@ class DesplegarAlEntrar : public QObject {
         QApplication::sendEvent(lista_, &paso);
         return true;
       }
+      // The view puts its cursor on the first line when it takes the focus,
+      // unmarked: the first arrow down marks that line rather than the
+      // second.
+      if ((tecla == Qt::Key_Down || tecla == Qt::Key_Up) && !marcada().isValid()) {
+        const QModelIndex primera = vista_->model()->index(0, lista_->modelColumn(), vista_->rootIndex());
+        if (primera.isValid())
+          vista_->selectionModel()->setCurrentIndex(primera, QItemSelectionModel::ClearAndSelect);
+        return true;
+      }
       if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter) return false;
-      const QModelIndex elegido = vista_->currentIndex();
+      const QModelIndex elegido = marcada();
       lista_->hidePopup();
       if (elegido.isValid() && elegido.row() != lista_->currentIndex()) {
         lista_->setCurrentIndex(elegido.row());
@@ -115,6 +140,13 @@ class DesplegarAlEntrar : public QObject {
   }
 
  private:
+  // The drop-down's line marked by the user or by the list's own item;
+  // invalid when none is (the view's cursor alone marks nothing).
+  QModelIndex marcada() const {
+    const QModelIndex i = vista_->currentIndex();
+    return i.isValid() && vista_->selectionModel()->isSelected(i) ? i : QModelIndex();
+  }
+
   QComboBox* lista_;
   QAbstractItemView* vista_;
 };
@@ -561,6 +593,18 @@ void MantConc::teclas() {
     buscarCampeonato(true);
     listaCampeonatos_->setFocus(Qt::TabFocusReason);
   });
+  // Left by Tab or the mouse, a code typed is looked up as Enter does, its
+  // name shown (or none) before the list beside it takes the focus, so
+  // that the list opens on the code's own line; a box emptied names none.
+  buscarAlSalir(cajaCampeonato_, [this] {
+    if (!cajaCampeonato_->text().trimmed().isEmpty()) return buscarCampeonato(false);
+    listaCampeonatos_->setCurrentIndex(-1);
+  });
+  buscarAlSalir(cajaPuntoSuelta_, [this] {
+    if (!cajaPuntoSuelta_->text().trimmed().isEmpty()) return buscarPuntoSuelta(false);
+    listaPuntosSuelta_->setCurrentIndex(-1);
+    etiquetaCoordenadas_->clear();
+  });
   alPulsar(listaCampeonatos_, Qt::Key_Return, [this] {
     const QString t = listaCampeonatos_->currentText().trimmed();
     if (!t.isEmpty()) cajaCampeonato_->setText(t.right(2));
@@ -775,21 +819,23 @@ void MantConc::mostrarDias() {
   for (int fila = 0; fila < kDiasMaximos - 1; ++fila) rejillaDias_->setRowHidden(fila, fila + 2 > dias_);
 }
 
-void MantConc::buscarCampeonato(bool mensajeSiFalta) {
+void MantConc::buscarCampeonato(bool conMensaje) {
   const QString codigo = rellenarCodigo(cajaCampeonato_->text().isEmpty() ? QStringLiteral("0") : cajaCampeonato_->text(), 2);
   cajaCampeonato_->setText(codigo);
-  if (!mensajeSiFalta) return;
-  if (const auto c = ui::ValidarCampeonato(sesion_.gBaseDatos, codigo, this))
+  const auto c = conMensaje ? ui::ValidarCampeonato(sesion_.gBaseDatos, codigo, this)
+                            : vindaro::ValidarCampeonato(sesion_.gBaseDatos, codigo).encontrado();
+  if (c)
     listaCampeonatos_->setCurrentText(c->gNombreCampeonato.trimmed() + QStringLiteral(" - ") + c->gCodigoCampeonato);
   else
     listaCampeonatos_->setCurrentIndex(-1);
 }
 
-void MantConc::buscarPuntoSuelta(bool mensajeSiFalta) {
+void MantConc::buscarPuntoSuelta(bool conMensaje) {
   const QString codigo = rellenarCodigo(cajaPuntoSuelta_->text().isEmpty() ? QStringLiteral("0") : cajaPuntoSuelta_->text(), 3);
   cajaPuntoSuelta_->setText(codigo);
-  if (!mensajeSiFalta) return;
-  if (const auto p = ui::ValidarPuntoSuelta(sesion_.gBaseDatos, codigo, this)) {
+  const auto p = conMensaje ? ui::ValidarPuntoSuelta(sesion_.gBaseDatos, codigo, this)
+                            : vindaro::ValidarPuntoSuelta(sesion_.gBaseDatos, codigo).encontrado();
+  if (p) {
     listaPuntosSuelta_->setCurrentText(p->gNombrePuntoSuelta.trimmed() + QStringLiteral(" - ") + p->gCodigoPuntoSuelta);
     etiquetaCoordenadas_->setText(QStringLiteral("X = %1   /   Y = %2").arg(p->gCoordenadaXPuntoSuelta).arg(p->gCoordenadaYPuntoSuelta));
   } else {

@@ -62,9 +62,11 @@ class MantConc : public ui::VentanaFichaDe<Concurso> {
   void teclasSeries();
   void comprobacionesAlSalir();
 
-  // Lookups of the codes typed, with the lists beside them.
-  void buscarCampeonato(bool mensajeSiFalta);
-  void buscarPuntoSuelta(bool mensajeSiFalta);
+  // Lookups of the codes typed, padded, with the lists beside them; the
+  // lookup's message when the code is not on file (Enter, the search key)
+  // or none (the box left by Tab).
+  void buscarCampeonato(bool conMensaje);
+  void buscarPuntoSuelta(bool conMensaje);
   // The duration: the day count, or its message and back to the box.
   bool validarDuracion();
   void mostrarDias();

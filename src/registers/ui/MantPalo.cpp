@@ -361,6 +361,16 @@ void MantPalo::teclas() {
     buscarSocio();
     color_->setFocus(Qt::TabFocusReason);
   });
+  // Left by Tab or the mouse, an owner code typed is padded and looked up
+  // as Enter does, without the message: its name shows, or none.
+  buscarAlSalir(club_, [this] {
+    if (!club_->text().trimmed().isEmpty()) club_->setText(rellenarConCeros(club_->text(), kAnchoClubSocio));
+    buscarClub(false);
+  });
+  buscarAlSalir(socio_, [this] {
+    if (!socio_->text().trimmed().isEmpty()) socio_->setText(rellenarConCeros(socio_->text(), kAnchoCodigoSocio));
+    buscarSocio(false);
+  });
   alPulsar(club_, Qt::Key_F4, [this] {
     const RespuestaBusqueda r = buscarRapido(this, this->sesion(), QStringLiteral("Club"));
     if (!r.elegida || r.codigo.isEmpty()) return;
@@ -473,13 +483,16 @@ void MantPalo::focoClave() {
     club_->setFocus(Qt::OtherFocusReason);
 }
 
-void MantPalo::buscarClub() {
-  const auto c = ui::ValidarClub(sesion().gBaseDatos, club_->text(), this);
+void MantPalo::buscarClub(bool conMensaje) {
+  const auto c = conMensaje ? ui::ValidarClub(sesion().gBaseDatos, club_->text(), this)
+                            : vindaro::ValidarClub(sesion().gBaseDatos, club_->text()).encontrado();
   nombreClub_->setText(c ? c->gNombreClub : QString());
 }
 
-void MantPalo::buscarSocio() {
-  const auto s = ui::ValidarSocio(sesion().gBaseDatos, {club_->text(), socio_->text()}, this);
+void MantPalo::buscarSocio(bool conMensaje) {
+  const ClaveSocio clave{club_->text(), socio_->text()};
+  const auto s = conMensaje ? ui::ValidarSocio(sesion().gBaseDatos, clave, this)
+                            : vindaro::ValidarSocio(sesion().gBaseDatos, clave).encontrado();
   nombreSocio_->setText(s ? s->gNombreSocio : QString());
   apellidosSocio_->setText(s ? s->gApellidosSocio : QString());
 }

@@ -43,8 +43,10 @@ class MantPalo : public ui::VentanaFichaDe<Paloma> {
     QLineEdit* anio = nullptr;
     QComboBox* color = nullptr;
   };
-  void buscarClub();
-  void buscarSocio();
+  // The owner's lookups, with the lookup's message when the code is not
+  // on file (`conMensaje`) or without it (the box left by Tab).
+  void buscarClub(bool conMensaje = true);
+  void buscarSocio(bool conMensaje = true);
   void buscarPadre(const Padre& p);
   void elegirPadre(const Padre& p);
   void buscarEnLinea();

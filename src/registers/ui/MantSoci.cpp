@@ -379,6 +379,9 @@ void MantSoci::teclas() {
     buscarClubDeLaCaja();
     cajas_[1]->setFocus(Qt::TabFocusReason);
   });
+  // Left by Tab or the mouse (the card pads the key box first), the club
+  // typed is looked up without the message: its name shows, or none.
+  buscarAlSalir(cajas_[0], [this] { buscarClubDeLaCaja(false); });
   // F4 there picks a club while a new member is typed.
   alPulsar(cajas_[0], Qt::Key_F4, [this] {
     if (cajas_[0]->isReadOnly()) return;
@@ -471,8 +474,9 @@ Socio MantSoci::leerRegistro() const {
   return s;
 }
 
-void MantSoci::buscarClubDeLaCaja() {
-  const auto club = ui::ValidarClub(sesion().gBaseDatos, cajas_[0]->text(), this);
+void MantSoci::buscarClubDeLaCaja(bool conMensaje) {
+  const auto club = conMensaje ? ui::ValidarClub(sesion().gBaseDatos, cajas_[0]->text(), this)
+                               : vindaro::ValidarClub(sesion().gBaseDatos, cajas_[0]->text()).encontrado();
   nombreClub_->setText(club ? club->gNombreClub : QString());
 }
 

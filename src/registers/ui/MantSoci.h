@@ -40,7 +40,9 @@ class MantSoci : public ui::VentanaFichaDe<Socio> {
   void teclas();
   void ponerTexto(int indice, const QString& texto);
   void mostrarLicencia(const QString& licencia, bool tramite);
-  void buscarClubDeLaCaja();
+  // The club of the club box, with the lookup's message when it is not on
+  // file (`conMensaje`) or without it (the box left by Tab).
+  void buscarClubDeLaCaja(bool conMensaje = true);
   void alPulsarTramite();
   void buscarEnLinea();
   void copiarDireccion();
