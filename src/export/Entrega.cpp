@@ -1,9 +1,11 @@
 #include "export/Entrega.h"
 
 #include "app/comun/Constantes.h"
+#include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,19 +18,36 @@ namespace {
 
 Mensaje pregunta(const QString& texto) { return {TipoMensaje::Pregunta, kTituloMensajes, texto}; }
 
-// The floppy copy: the question, the chooser, the copy. False when the run
-// ends here (chooser cancelled, copy failed).
+// The floppy copy: the question, the chooser (again after a No to
+// replacing a package there), the copy. False when the run ends here
+// (chooser cancelled, copy failed).
 bool copiaADisquete(const SolicitudEntrega& s, Interlocutor& i, ResultadoEntrega& r) {
   r.forma = FormaEntrega::Disquete;
   if (!i.mostrar(pregunta(kPreguntaDisquete))) return true;
-  const std::optional<QString> carpeta = i.elegirCarpeta();
-  if (!carpeta) return false;
-  if (const auto m = copiarPaquete(s.paquete, s.codigoClub, *carpeta, &r.copia)) {
-    i.mostrar(*m);
-    return false;
+  for (;;) {
+    const std::optional<QString> carpeta = i.elegirCarpeta();
+    if (!carpeta) return false;
+    if (const auto m = preguntaReemplazo(s.paquete, s.codigoClub, *carpeta); m && !i.mostrar(*m)) continue;
+    if (const auto m = copiarPaquete(s.paquete, s.codigoClub, *carpeta, &r.copia)) {
+      i.mostrar(*m);
+      return false;
+    }
+    r.entregado = true;
+    return true;
   }
-  r.entregado = true;
-  return true;
+}
+
+// The files of `carpeta` named `nombre` in any letter case.
+QFileInfoList homonimos(const QString& carpeta, const QString& nombre) {
+  QFileInfoList r;
+  for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+    if (f.fileName().compare(nombre, Qt::CaseInsensitive) == 0) r << f;
+  return r;
+}
+
+bool mismoFichero(const QFileInfo& a, const QFileInfo& b) {
+  const QString ca = a.canonicalFilePath();
+  return !ca.isEmpty() && ca == b.canonicalFilePath();
 }
 
 void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, ResultadoEntrega& r) {
@@ -100,14 +119,34 @@ ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCo
   return r;
 }
 
+std::optional<Mensaje> preguntaReemplazo(const QString& paquete, const QString& codigoClub, const QString& carpeta) {
+  for (const QFileInfo& f : homonimos(carpeta, codigoClub + QStringLiteral(".ZIP"))) {
+    if (mismoFichero(f, QFileInfo(paquete))) continue;
+    const QDateTime escrito = f.lastModified();
+    Mensaje m{TipoMensaje::Pregunta, kTituloMensajes,
+              kPreguntaReemplazar.arg(QDir::toNativeSeparators(QDir(carpeta).absolutePath()), f.fileName(),
+                                      fechaATexto(escrito.date()), escrito.time().toString(QStringLiteral("HH:mm")))};
+    // Yes writes over another installation's package: Enter answers No.
+    m.noPorDefecto = true;
+    return m;
+  }
+  return std::nullopt;
+}
+
 std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codigoClub, const QString& carpeta,
                                      QString* copia) {
-  const QString destino = QDir(carpeta).filePath(codigoClub + QStringLiteral(".ZIP"));
+  const QString nombre = codigoClub + QStringLiteral(".ZIP");
+  const QString destino = QDir(carpeta).filePath(nombre);
   auto fallo = [&](const QString& causa) {
     return Mensaje{TipoMensaje::Critico, kTituloMensajes,
                    QStringLiteral("No se ha podido copiar el fichero de traspaso en ") + carpeta +
                        QStringLiteral(". ") + causa};
   };
+  // The chosen folder is the package's own: it is there already.
+  if (mismoFichero(QFileInfo(destino), QFileInfo(paquete))) {
+    if (copia) *copia = destino;
+    return std::nullopt;
+  }
   QFile origen(paquete);
   if (!origen.open(QIODevice::ReadOnly)) return fallo(origen.errorString());
   // Written beside the old copy and put in its place at the end: a failure
@@ -119,6 +158,12 @@ std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codi
     if (salida.write(bloque, n) != n) return fallo(salida.errorString());
   if (origen.error() != QFileDevice::NoError) return fallo(origen.errorString());
   if (!salida.commit()) return fallo(salida.errorString());
+  // The same name in another letter case would be taken for the package.
+  for (const QFileInfo& f : homonimos(carpeta, nombre)) {
+    if (f.fileName() == nombre) continue;
+    QFile viejo(f.absoluteFilePath());
+    if (!viejo.remove()) return fallo(viejo.errorString());
+  }
   if (copia) *copia = destino;
   return std::nullopt;
 }

@@ -19,6 +19,11 @@ namespace vindaro::exportacion {
 inline const QString kPreguntaDisquete = QStringLiteral("¿Desea copiar el fichero a un disquete?");
 inline const QString kPreguntaInforme = QStringLiteral("¿Desea ver el informe de los datos exportados?");
 inline const QString kTituloCarpetaDestino = QStringLiteral("Carpeta de destino del fichero de traspaso");
+// Asked before a package of the same name in the chosen folder is replaced;
+// the folder, the file's name and when it was last written.
+inline const QString kPreguntaReemplazar = QStringLiteral(
+    "En la carpeta %1 ya hay un fichero %2, del %3 a las %4. ¿Desea reemplazarlo por el que acaba de exportar?\n\n"
+    "Si responde No, podrá elegir otra carpeta.");
 inline const QString kCorreoNoEnviado = QStringLiteral("No se ha podido enviar el correo");
 // What the delivery says after the mail module: the package sent, to whom;
 // or not sent (the module has told why), and where the package stays.
@@ -76,12 +81,20 @@ struct ResultadoEntrega {
 // Delivers the package as the destination and the settings (group
 // "Correo": "CorreoMAPI", "OrdenCorreo"; "Files" and "Subject" are written
 // there before the external command runs) say, then asks about the report
-// on a club installation. A cancelled chooser or a failed copy ends the
-// run without the question.
+// on a club installation. A folder that already holds a package of that
+// name (in any letter case: the federation's for a club and the club's own
+// share it) is written over only after a Yes; No opens the chooser again.
+// A cancelled chooser or a failed copy ends the run without the question.
 ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& interlocutor);
 
+// The question before a package already in `carpeta` under the name the
+// copy takes (in any letter case) is replaced; nothing when there is none,
+// or when it is the package itself.
+std::optional<Mensaje> preguntaReemplazo(const QString& paquete, const QString& codigoClub, const QString& carpeta);
+
 // Copies the package into `carpeta` as `<código>.ZIP`, replacing a file of
-// that name; the message when it cannot.
+// that name and removing the same name in other letter cases, so that only
+// the copy is found there; the message when it cannot.
 std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codigoClub, const QString& carpeta,
                                      QString* copia = nullptr);
 

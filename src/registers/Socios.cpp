@@ -160,8 +160,8 @@ void ponerCoordenadas(Socio& s, const QString& x, const QString& y) {
 
 SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const Socio& tecleado,
                                 const std::optional<ClaveSocio>& mostrado, bool nuevo) {
-  auto rechazo = [](Mensaje m, const char* campo) {
-    return SocioAceptado{std::nullopt, RechazoSocio{std::move(m), QString::fromLatin1(campo)}};
+  auto rechazo = [](Mensaje m, FocoSocio foco) {
+    return SocioAceptado{std::nullopt, RechazoSocio{std::move(m), foco}};
   };
 
   Socio s = tecleado;
@@ -174,16 +174,17 @@ SocioAceptado aceptarFichaSocio(const QSqlDatabase& db, const Socio& tecleado,
   }
 
   // Licence: required and not another member's.
-  if (s.Licencia.trimmed().isEmpty()) return rechazo(critico(kSinLicencia), "Licencia");
+  if (s.Licencia.trimmed().isEmpty()) return rechazo(critico(kSinLicencia), FocoSocio::Licencia);
   if (s.Licencia.startsWith(QLatin1String("T/"))) s.Licencia = licenciaTramiteCorta(s.Club, s.Licencia);
   for (const Socio& otro : tablaSocios(db).leerDonde(db, QStringLiteral("Licencia = ?"), {s.Licencia}))
-    if (nuevo || !mostrado || !mismaClave(otro.clave(), *mostrado)) return rechazo(critico(kLicenciaUsada), "Licencia");
+    if (nuevo || !mostrado || !mismaClave(otro.clave(), *mostrado))
+      return rechazo(critico(kLicenciaUsada), FocoSocio::Licencia);
 
-  if (tecleado.tecleado.FAlta) return rechazo(aviso(kFechaIncorrecta), "FAlta");
+  if (tecleado.tecleado.FAlta) return rechazo(aviso(kFechaIncorrecta), FocoSocio::FAlta);
   if (const auto& x = tecleado.tecleado.CoordenadaX)
-    return rechazo(aviso(leerCoordenadaPalomar(*x, QStringLiteral("X")).mensaje), "CoordenadaX");
+    return rechazo(aviso(leerCoordenadaPalomar(*x, QStringLiteral("X")).mensaje), FocoSocio::CoordenadaX);
   if (const auto& y = tecleado.tecleado.CoordenadaY)
-    return rechazo(aviso(leerCoordenadaPalomar(*y, QStringLiteral("Y")).mensaje), "CoordenadaY");
+    return rechazo(aviso(leerCoordenadaPalomar(*y, QStringLiteral("Y")).mensaje), FocoSocio::CoordenadaY);
   return {std::move(s), std::nullopt};
 }
 
@@ -224,7 +225,7 @@ FichaRegistro<Socio> fichaSocios(const QSqlDatabase& db, const QString& clubInst
   // The licence, the joining date and the coordinates, after the key checks.
   ganchos.comprobar = [db](const Socio& registro, const EstadoFicha& e) -> std::optional<RechazoFicha> {
     auto a = aceptarRegistro(db, registro, e);
-    if (a.rechazo) return RechazoFicha(a.rechazo->mensaje);
+    if (a.rechazo) return RechazoFicha(a.rechazo->mensaje, static_cast<int>(a.rechazo->foco));
     return std::nullopt;
   };
   // Only the card's own columns are written; empty coordinates and clock

@@ -116,10 +116,14 @@ QString coordenadaAlSalir(const QString& texto);
 void ponerFechaAlta(Socio& s, const QString& caja);
 void ponerCoordenadas(Socio& s, const QString& x, const QString& y);
 
+// Where the member card puts the focus after a refusal of Accept
+// (SalidaFicha::foco): the refused field's box; Clave, the first key box.
+enum class FocoSocio { Clave, Licencia, FAlta, CoordenadaX, CoordenadaY };
+
 // A refusal of Accept: the message and the field whose box takes the focus.
 struct RechazoSocio {
   Mensaje mensaje;
-  QString campo;  // "Licencia", "FAlta", "CoordenadaX" or "CoordenadaY"
+  FocoSocio foco = FocoSocio::Clave;
 };
 
 // The member card's own checks on Accept, after the key checks: the

@@ -23,7 +23,7 @@ inline const QString kPalomaActualizadaWeb = QStringLiteral("La Paloma se ha act
 inline const QString kErrorPalomaWeb = QStringLiteral("ERROR: Al actualizar la paloma en la WEB.");
 inline const QString kSocioActualizadoWeb = QStringLiteral("El socio se ha actualizado en la WEB.");
 inline const QString kErrorSocioActualizadoWeb = QStringLiteral("ERROR: El socio no se ha actualizado en la WEB.");
-inline const QString kSinConexionWebFicha = QStringLiteral("ERROR:No se ha podido establecer conexión con la WEB");
+inline const QString kSinConexionWebFicha = QStringLiteral("ERROR: No se ha podido establecer conexión con la WEB.");
 // The club card's bulk uploads stopped because the server went away.
 inline const QString kSociosServidorPerdido = QStringLiteral(
     "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todos los socios del club. Lo "

@@ -174,10 +174,25 @@ class LectorDeclaracion {
     while (socio_.siguiente()) {
     }
     if (const auto p = palomar(codigoSocio, codigoClub)) {
-      s += QStringLiteral(" de las palomas de su propiedad existentes en su palomar, sito en ") + texto(p->LocalidadP) +
-           QStringLiteral(", Calle ") + texto(p->CalleP).trimmed() + u' ';
-      const QString num = texto(p->NumP);
-      if (!num.isEmpty()) s += QStringLiteral(" núm ") + num;
+      s += QStringLiteral(" de las palomas de su propiedad existentes en su palomar");
+      // The loft's address from what is on file: a part left blank is left
+      // out, and the number only follows a street.
+      const QString localidad = texto(p->LocalidadP), calle = texto(p->CalleP).trimmed(), num = texto(p->NumP);
+      const bool hayLocalidad = !localidad.trimmed().isEmpty();
+      if (hayLocalidad || !calle.isEmpty()) s += QStringLiteral(", sito en ");
+      if (hayLocalidad) {
+        // Blanks after it go where no street follows.
+        QString l = localidad;
+        if (calle.isEmpty()) {
+          while (l.endsWith(u' ')) l.chop(1);
+        }
+        s += l;
+      }
+      if (!calle.isEmpty()) {
+        if (hayLocalidad) s += QStringLiteral(", ");
+        s += QStringLiteral("Calle ") + calle + u' ';
+        if (!num.trimmed().isEmpty()) s += QStringLiteral(" núm ") + num;
+      }
       s += u'.';
     }
     return s;

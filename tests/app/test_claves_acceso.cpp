@@ -176,6 +176,31 @@ TEST(Login, ClaveTalCualPasaAHash) {
   }
 }
 
+// A programmer's login while the password is still stored as typed opens
+// programmer mode and leaves the password alone: stored as it was, and the
+// user's next login with it works (and hashes it then). Also when the
+// password typed is the programmer code itself.
+TEST(Login, ProgramadorNoTocaLaClaveTalCual) {
+  const struct {
+    const char* nombre;
+    QString guardada;
+  } casos[] = {{"clave de antes", QStringLiteral("VINDARO")}, {"clave igual al código", fixtures::kCodigoProgramadorPruebas}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    fixtures::BaseTemporal b;
+    ejecutar(b.db, QStringLiteral("UPDATE Genera SET Clave = ?"), {c.guardada});
+    const QString codigo = genera(b.db, "CodigoProgramador");
+    EXPECT_EQ(entrarConClave(b.db, fixtures::kCodigoProgramadorPruebas, kPocas), ResultadoClave::Programador);
+    EXPECT_EQ(genera(b.db, "Clave"), c.guardada);
+    EXPECT_EQ(genera(b.db, "CodigoProgramador"), codigo);
+    if (c.guardada == fixtures::kCodigoProgramadorPruebas) continue;
+    EXPECT_EQ(entrarConClave(b.db, c.guardada, kPocas), ResultadoClave::Usuario);
+    EXPECT_TRUE(coincideResumen(c.guardada, genera(b.db, "Clave")));
+    EXPECT_EQ(entrarConClave(b.db, fixtures::kCodigoProgramadorPruebas, kPocas), ResultadoClave::Programador);
+    EXPECT_EQ(entrarConClave(b.db, c.guardada, kPocas), ResultadoClave::Usuario);
+  }
+}
+
 // Each installation makes its own code: different codes, each opening its
 // own installation only, none of them stored; an installation without one
 // (an older database brought up to date) has no code that opens anything.

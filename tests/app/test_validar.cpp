@@ -8,6 +8,9 @@
 #include "fixtures/PruebasVentanas.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace vindaro;
@@ -45,6 +48,36 @@ class TestValidar : public QObject, public pruebas::GuionMensajes {
     ui::CargarTiposAnilla(b.db, &vacia);
     QCOMPARE(vacia.count(), 0);
     QCOMPARE(vacia.currentIndex(), -1);
+  }
+
+  // A window whose column layout fixes its size is as wide as its title
+  // needs (in bold, beside the bar's icon and buttons) once shown, and stays
+  // so when it is laid out again (a hint's text changed); so is a window
+  // without a layout.
+  void anchoParaElTitulo() {
+    const QString titulo = QStringLiteral("Importar Socios, Palomas y Concurso");
+    QDialog fija;
+    fija.setWindowTitle(titulo);
+    auto* capa = new QVBoxLayout(&fija);
+    auto* pista = new QLabel(QStringLiteral("Corta"), &fija);
+    capa->addWidget(pista);
+    capa->setSizeConstraint(QLayout::SetFixedSize);
+    QWidget suelta;
+    suelta.setWindowTitle(titulo);
+    suelta.resize(50, 50);
+    QFont negrita = fija.font();
+    negrita.setBold(true);
+    const int titular = QFontMetrics(negrita).horizontalAdvance(titulo) + 100;
+    for (QWidget* v : {static_cast<QWidget*>(&fija), &suelta}) {
+      v->show();
+      ui::AnchoParaTitulo(v);
+      QVERIFY(QTest::qWaitForWindowExposed(v));
+      QTRY_VERIFY2(v->width() >= titular, qPrintable(QString::number(v->width())));
+    }
+    pista->setText(QStringLiteral("Otra"));
+    fija.layout()->activate();
+    QApplication::processEvents();
+    QVERIFY2(fija.width() >= titular, qPrintable(QString::number(fija.width())));
   }
 };
 

@@ -8,6 +8,7 @@
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,17 +32,22 @@ QByteArray leerEntrega(const QString& ruta) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void escribirEntrega(const QString& ruta, const QByteArray& datos) {
+void escribirEntrega(const QString& ruta, const QByteArray& datos, const QDateTime& escrito = {}) {
   QFile f(ruta);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(datos);
+  // Written out first: the closing's flush would set the time again.
+  f.flush();
+  if (escrito.isValid()) {
+    ASSERT_TRUE(f.setFileTime(escrito, QFileDevice::FileModificationTime));
+  }
 }
 
 // Records what the delivery asks and answers as told.
 struct Grabador : Interlocutor {
   std::vector<Mensaje> mensajes;
   std::vector<bool> respuestas;  // to the questions, in order; then No
-  std::optional<QString> carpeta;
+  std::vector<std::optional<QString>> carpetas;  // chosen in order; then cancelled
   int carpetasPedidas = 0;
   bool envioBien = true;
   struct Envio {
@@ -59,8 +65,8 @@ struct Grabador : Interlocutor {
     return r;
   }
   std::optional<QString> elegirCarpeta() override {
-    ++carpetasPedidas;
-    return carpeta;
+    const size_t i = size_t(carpetasPedidas++);
+    return i < carpetas.size() ? carpetas[i] : std::nullopt;
   }
   bool enviarCorreos(const QString& d, const QString& a, const QString& anexo) override {
     envios.push_back({d, a, anexo});
@@ -139,13 +145,13 @@ TEST_F(EntregaTest, SinDestinoSoloLaPregunta) {
   EXPECT_TRUE(f.mensajes.empty());
 }
 
-// The folder copy: "<código>.ZIP" replacing what was there, byte for byte;
-// a destination "a:" or the ticked box asks first; No copies nothing but
-// the report is still offered; a cancelled chooser ends the run.
+// The folder copy: "<código>.ZIP" byte for byte into an empty folder,
+// without a question; a destination "a:" or the ticked box asks first; No
+// copies nothing but the report is still offered; a cancelled chooser ends
+// the run.
 TEST_F(EntregaTest, CopiaALaCarpetaElegida) {
   QTemporaryDir destino;
-  escribirEntrega(QDir(destino.path()).filePath("00101.ZIP"), "viejo");
-  g.carpeta = destino.path();
+  g.carpetas = {destino.path()};
   g.respuestas = {true, false};
   const ResultadoEntrega r = entregarPaquete(solicitud("a:"), *ajustes, g);
   EXPECT_EQ(r.forma, FormaEntrega::Disquete);
@@ -171,7 +177,7 @@ TEST_F(EntregaTest, CopiaALaCarpetaElegida) {
     QTemporaryDir otra;
     Grabador h;
     h.respuestas = c.respuestas;
-    if (!c.cancelar) h.carpeta = otra.path();
+    if (!c.cancelar) h.carpetas = {otra.path()};
     SolicitudEntrega s = solicitud(QString::fromUtf8(c.destino));
     s.disquetera = c.casilla;
     const ResultadoEntrega q = entregarPaquete(s, *ajustes, h);
@@ -183,11 +189,77 @@ TEST_F(EntregaTest, CopiaALaCarpetaElegida) {
   }
 }
 
+// A shared folder already holding a package of that code (the federation's
+// for the club and the club's own are both "<código>.ZIP"): the question
+// names the folder, the file and when it was written, No by default; Yes
+// replaces it (and the name in another letter case goes, so that only the
+// copy is found); No opens the chooser again, where another folder takes
+// the copy or a cancel ends the run with the old package untouched. The
+// package's own folder holds it already: no question.
+TEST_F(EntregaTest, PaqueteEnLaCarpetaSoloSeReemplazaSiSeQuiere) {
+  const QDateTime escrito(QDate(2026, 5, 16), QTime(10, 32));
+  struct Caso {
+    const char* nombre;
+    const char* existente;         // the name already in the shared folder
+    std::vector<bool> respuestas;  // after the floppy question's Yes
+    bool otraCarpeta;              // after a No, another folder is chosen
+    const char* queda;             // what the shared folder then holds under that name
+    bool entregado;
+  };
+  const Caso casos[] = {
+      {"sí", "00101.ZIP", {true, false}, false, "00101.ZIP=nuevo", true},
+      {"sí, en minúsculas", "00101.zip", {true, false}, false, "00101.ZIP=nuevo", true},
+      {"no, otra carpeta", "00101.ZIP", {false, false}, true, "00101.ZIP=viejo", true},
+      {"no, cancelado", "00101.ZIP", {false}, false, "00101.ZIP=viejo", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir compartida, otra;
+    escribirEntrega(QDir(compartida.path()).filePath(c.existente), "viejo", escrito);
+    Grabador h;
+    h.respuestas = {true};
+    h.respuestas.insert(h.respuestas.end(), c.respuestas.begin(), c.respuestas.end());
+    h.carpetas = {compartida.path()};
+    if (c.otraCarpeta) h.carpetas.push_back(otra.path());
+    const ResultadoEntrega r = entregarPaquete(solicitud("A:"), *ajustes, h);
+    EXPECT_EQ(r.entregado, c.entregado);
+    ASSERT_GE(h.mensajes.size(), size_t(2));
+    const Mensaje& m = h.mensajes[1];
+    EXPECT_EQ(m.texto, "En la carpeta " + compartida.path() + " ya hay un fichero " + c.existente +
+                           ", del 16/05/2026 a las 10:32. ¿Desea reemplazarlo por el que acaba de exportar?\n\n"
+                           "Si responde No, podrá elegir otra carpeta.");
+    EXPECT_EQ(m.tipo, TipoMensaje::Pregunta);
+    EXPECT_EQ(m.titulo, "VINDARO");
+    EXPECT_TRUE(m.noPorDefecto);
+    QStringList esperados = {kPreguntaDisquete, m.texto};
+    if (c.entregado) esperados << kPreguntaInforme;
+    EXPECT_EQ(h.textos(), esperados);
+    const QStringList quedan = QDir(compartida.path()).entryList(QDir::Files);
+    ASSERT_EQ(quedan.size(), 1) << quedan.join(',').toStdString();
+    const QByteArray contenido = leerEntrega(QDir(compartida.path()).filePath(quedan[0]));
+    EXPECT_EQ(quedan[0] + "=" + (contenido == "viejo" ? "viejo" : contenido == leerEntrega(paquete) ? "nuevo" : "otro"),
+              QString::fromUtf8(c.queda));
+    EXPECT_EQ(h.carpetasPedidas, c.otraCarpeta || !c.entregado ? 2 : 1);
+    EXPECT_EQ(QDir(otra.path()).entryList(QDir::Files), c.otraCarpeta ? QStringList{"00101.ZIP"} : QStringList());
+    if (c.otraCarpeta) {
+      EXPECT_EQ(leerEntrega(QDir(otra.path()).filePath("00101.ZIP")), leerEntrega(paquete));
+    }
+  }
+
+  Grabador h;
+  h.respuestas = {true, false};
+  h.carpetas = {QFileInfo(paquete).absolutePath()};
+  const ResultadoEntrega r = entregarPaquete(solicitud("A:"), *ajustes, h);
+  EXPECT_TRUE(r.entregado);
+  EXPECT_EQ(h.textos(), QStringList({kPreguntaDisquete, kPreguntaInforme}));
+  EXPECT_EQ(leerEntrega(paquete), QByteArray("PK\x03\x04 paquete de prueba\x00\xff", 25));
+}
+
 // A folder that cannot take the copy: its message with the cause, critical,
 // and the run ends there.
 TEST_F(EntregaTest, CopiaQueFallaLoDice) {
   const QString noCarpeta = QDir(trabajo.path()).filePath("no/existe");
-  g.carpeta = noCarpeta;
+  g.carpetas = {noCarpeta};
   g.respuestas = {true, true};
   const ResultadoEntrega r = entregarPaquete(solicitud("A:"), *ajustes, g);
   EXPECT_FALSE(r.entregado);

@@ -108,11 +108,15 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     t->start();
     return t;
   }
-  // Answers the next folder chooser with `carpeta` by keys (Escape when
-  // empty), keeping its title.
-  void responderCarpeta(const QString& carpeta, QString* titulo = nullptr) {
-    alAbrirse<QFileDialog>(this, [carpeta, titulo](QFileDialog& d) {
-      if (titulo) *titulo = d.windowTitle();
+  // Answers the next folder choosers, one after another, each with its
+  // folder by keys (Escape for an empty one), keeping their titles.
+  void responderCarpetas(QStringList carpetas, QStringList* titulos) {
+    if (carpetas.isEmpty()) return;
+    const QString carpeta = carpetas.takeFirst();
+    alAbrirse<QFileDialog>(this, [this, carpeta, carpetas, titulos](QFileDialog& d) {
+      *titulos << d.windowTitle();
+      // The next chooser is waited for once this one has its answer.
+      responderCarpetas(carpetas, titulos);
       if (carpeta.isEmpty()) {
         QTest::keyClick(&d, Qt::Key_Escape);
         return;
@@ -372,12 +376,16 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
   }
 
   // A floppy destination ticks the box at load; Yes opens the chooser, the
-  // package lands there as "<código>.ZIP" replacing the old one, the folder
-  // is remembered, then the report question; a cancelled chooser copies
-  // nothing and ends the run; a folder that cannot take it says so.
+  // package lands there as "<código>.ZIP", the folder is remembered, then
+  // the report question. A folder already holding a package of that name
+  // asks first: Yes replaces it, No opens the chooser again for another
+  // folder. A cancelled chooser copies nothing and ends the run; a folder
+  // that cannot take it says so.
   void entregaEnCarpeta_data() {
-    QTest::addColumn<QString>("eleccion");  // "bien", "cancelar", "mala"
-    QTest::newRow("copia") << "bien";
+    QTest::addColumn<QString>("eleccion");  // "vacia", "reemplazar", "otra", "cancelar", "mala"
+    QTest::newRow("copia") << "vacia";
+    QTest::newRow("reemplazar: sí") << "reemplazar";
+    QTest::newRow("reemplazar: no, otra carpeta") << "otra";
     QTest::newRow("cancelar") << "cancelar";
     QTest::newRow("carpeta que no existe") << "mala";
   }
@@ -385,11 +393,13 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     QFETCH(QString, eleccion);
     cargarDiaClub(base->db);
     instalacion("00101", "a:");
-    QTemporaryDir destino;
-    const QString copia = QDir(destino.path()).filePath("00101.ZIP");
-    QFile viejo(copia);
+    QTemporaryDir compartida, vacia;
+    const QString vieja = QDir(compartida.path()).filePath("00101.ZIP");
+    QFile viejo(vieja);
     QVERIFY(viejo.open(QIODevice::WriteOnly));
     viejo.write("viejo");
+    viejo.flush();
+    QVERIFY(viejo.setFileTime(QDateTime(QDate(2026, 5, 16), QTime(10, 32)), QFileDevice::FileModificationTime));
     viejo.close();
     // A folder where the copy's name is taken by a folder: it cannot be replaced.
     QTemporaryDir ocupada;
@@ -397,29 +407,54 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     const QString mala = ocupada.path();
     auto v = abrir();
     QVERIFY(hijo<QCheckBox>(v.get(), "chkDisquetera")->isChecked());
-    respuestas = {true, false};
-    QString titulo;
-    responderCarpeta(eleccion == "bien" ? destino.path() : eleccion == "mala" ? mala : QString(), &titulo);
-    exportarPorTeclas(v.get(), {1});
-    QCOMPARE(titulo, exportacion::kTituloCarpetaDestino);
-    const QString paquete = QDir(temporal()).filePath("00101.ZIP");
-    if (eleccion == "bien") {
-      QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete,
-                                      exportacion::kPreguntaInforme}));
-      QCOMPARE(leer(copia), leer(paquete));
-      QCOMPARE(abrirAjustes()->value("Exportar/CarpetaTraspaso").toString(), destino.path());
+    const QString reemplazar = "En la carpeta " + compartida.path() +
+                               " ya hay un fichero 00101.ZIP, del 16/05/2026 a las 10:32. ¿Desea reemplazarlo por el "
+                               "que acaba de exportar?\n\nSi responde No, podrá elegir otra carpeta.";
+    QStringList carpetas;
+    if (eleccion == "vacia") {
+      respuestas = {true, false};
+      carpetas = {vacia.path()};
+    } else if (eleccion == "reemplazar") {
+      respuestas = {true, true, false};
+      carpetas = {compartida.path()};
+    } else if (eleccion == "otra") {
+      respuestas = {true, false, false};
+      carpetas = {compartida.path(), vacia.path()};
     } else {
-      QCOMPARE(leer(copia), QByteArray("viejo"));
-      QStringList esperados = {exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete};
+      respuestas = {true, false};
+      carpetas = {eleccion == "mala" ? mala : QString()};
+    }
+    QStringList titulos;
+    responderCarpetas(carpetas, &titulos);
+    exportarPorTeclas(v.get(), {1});
+    QTRY_COMPARE(titulos.size(), carpetas.size());
+    for (const QString& t : titulos) QCOMPARE(t, exportacion::kTituloCarpetaDestino);
+    const QString paquete = QDir(temporal()).filePath("00101.ZIP");
+    const QStringList inicio = {exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete};
+    if (eleccion == "vacia") {
+      QCOMPARE(textos(), inicio + QStringList{exportacion::kPreguntaInforme});
+      QCOMPARE(leer(QDir(vacia.path()).filePath("00101.ZIP")), leer(paquete));
+      QCOMPARE(abrirAjustes()->value("Exportar/CarpetaTraspaso").toString(), vacia.path());
+    } else if (eleccion == "reemplazar" || eleccion == "otra") {
+      QCOMPARE(textos(), inicio + QStringList({reemplazar, exportacion::kPreguntaInforme}));
+      QCOMPARE(mensajes[3].tipo, TipoMensaje::Pregunta);
+      QVERIFY(mensajes[3].noPorDefecto);
+      const QString destino = eleccion == "reemplazar" ? compartida.path() : vacia.path();
+      QCOMPARE(leer(QDir(destino).filePath("00101.ZIP")), leer(paquete));
+      if (eleccion == "otra") QCOMPARE(leer(vieja), QByteArray("viejo"));
+      QCOMPARE(abrirAjustes()->value("Exportar/CarpetaTraspaso").toString(), destino);
+    } else {
+      QCOMPARE(leer(vieja), QByteArray("viejo"));
       if (eleccion == "mala") {
         QCOMPARE(textos().size(), 4);
         QVERIFY2(textos()[3].startsWith("No se ha podido copiar el fichero de traspaso en " + mala + ". "),
                  qPrintable(textos()[3]));
         QCOMPARE(mensajes[3].tipo, TipoMensaje::Critico);
       } else {
-        QCOMPARE(textos(), esperados);
+        QCOMPARE(textos(), inicio);
       }
     }
+    QVERIFY(QDir(vacia.path()).isEmpty() == (eleccion != "vacia" && eleccion != "otra"));
     QVERIFY(v->isEnabled());
   }
 

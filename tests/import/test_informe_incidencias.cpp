@@ -49,19 +49,22 @@ TEST(InformeIncidencias, ListaElRegistroEnSuOrden) {
                    }));
 }
 
-// A row of no pigeon (a race's error, its year stored as 0) shows its year
-// empty, not "0"; a pigeon's year shows.
+// A row of no pigeon shows no ring and no year, never "0": a race's error
+// (ring blank, year 0) and the run's summaries (ring "0", year 0); a
+// pigeon's ring and year show.
 TEST(InformeIncidencias, SinPalomaSinAnio) {
   fixtures::BaseTemporal b;
   ejecutar(b.db,
            "INSERT INTO errortraspaso (Fecha, Club, Socio, Paloma, \"Año\", Descripcion) VALUES "
            "('2026-05-16', '01', ' ', ' ', 0, 'Error TRASPASANDO LA INFORMACIÓN DEL CONCURSO'), "
-           "('2026-05-17', '00101', '0001', 'ESP0000001', 2025, 'A')");
+           "('2026-05-17', '00101', '0001', 'ESP0000001', 2025, 'A'), "
+           "('2026-05-18', '00101', ' ', '0', 0, '  PALOMAS A  CONCURSO:  Enviadas: 3 - Importadas: 2')");
   const informes::SolicitudInforme s = solicitudInformeIncidencias(b.db, "00101", "C.C. ALTAMAR");
   const informes::Listado l = informes::leerListado(s.db, s.sql, s.valores);
-  QStringList anios;
-  for (const auto& f : l.filas) anios << informes::textoCelda(l.columnas[4].tipo, f[4], {});
-  EXPECT_EQ(anios, QStringList({"", "2025"}));
+  QStringList celdas;
+  for (const auto& f : l.filas)
+    celdas << informes::textoCelda(l.columnas[3].tipo, f[3], {}) + "|" + informes::textoCelda(l.columnas[4].tipo, f[4], {});
+  EXPECT_EQ(celdas, QStringList({" |", "ESP0000001|2025", "|"}));
 }
 
 TEST(InformeIncidencias, PreguntaTrasLaEjecucion) {

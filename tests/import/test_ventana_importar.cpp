@@ -10,6 +10,7 @@
 #include "export/BaseExportar.h"
 #include "export/Exportar.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Pdf.h"
 #include "fixtures/PruebaVentana.h"
 #include "fixtures/PruebasVentanas.h"
 #include "import/Importar.h"
@@ -310,20 +311,36 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
   }
 
   // Yes opens the preview on the log, titled with the club and its name.
+  // Printed, the run's summary lines show the date, the club and their
+  // text: nothing in the ring and year columns (no "0").
   void informeTrasLaEjecucion() {
     instalacion("38000");
     enTemp(paquetes().delClub);
     auto v = abrir();
     respuestas = {true};
     QString titulo;
+    QStringList resumenes;
     bool abierto = false;
     alAbrirse<informes::Imformprn>(this, [&](informes::Imformprn& p) {
       abierto = true;
       titulo = hijo<QLabel>(&p, "Label2(4)")->text();
+      hijo<QPushButton>(&p, "Command3d1(5)")->click();
+      hijo<QRadioButton>(&p, "option3d2(0)")->setChecked(true);
+      hijo<QPushButton>(&p, "Command3d1(7)")->click();
+      if (p.ultimoPdf().isEmpty()) return;
+      for (const QString& pagina : fixtures::paginasPdf(p.ultimoPdf()))
+        for (const QString& linea : pagina.split('\n'))
+          if (linea.contains("PALOMAS")) resumenes << linea.simplified();
     });
     traspasarPorTeclas(v.get(), "101");
     QTRY_VERIFY(abierto);
     QCOMPARE(titulo, QStringLiteral("Errores en la importación: 00101, C.C. ALTAMAR"));
+    QVERIFY(!resumenes.isEmpty());
+    for (const QString& r : resumenes)
+      QVERIFY2(r.startsWith("16/05/2026 00101 PALOMAS "), qPrintable(r));
+    QVERIFY2(resumenes.filter(QRegularExpression("^16/05/2026 00101 PALOMAS A CONCURSO: Enviadas: \\d+ - "
+                                                 "Importadas: \\d+$")).size() == 1,
+             qPrintable(resumenes.join('\n')));
   }
 
   // A package from a chosen folder, found in any case; Cancel ends the run

@@ -27,6 +27,7 @@ using registros::MantSoci;
 namespace {
 const QString kLicenciaUsada = QStringLiteral(
     "No se puede dar de alta al socio porque el número de licencia ya esta siendo usado por otro socio.");
+const QString kSinLicencia = QStringLiteral("No se puede  dar de alta al socio porque no tiene número de licencia.");
 }
 
 class TestMantSoci : public QObject, pruebas::PruebaFicha {
@@ -107,6 +108,49 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
     QVERIFY(!licencia->isReadOnly());
     QVERIFY(licencia->text().isEmpty());
     QVERIFY(licencia->hasFocus());
+  }
+
+  // A new member typed by keys without a licence, or with another's: after
+  // the refusal the focus is in the licence box, so the licence typed next
+  // lands there, and Alt+A then saves the member.
+  void licenciaRechazadaRecibeElFoco_data() {
+    QTest::addColumn<QString>("licencia");  // typed before the first Alt+A
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("sin licencia") << "" << kSinLicencia;
+    QTest::newRow("la de otro socio") << "10232" << kLicenciaUsada;
+  }
+  void licenciaRechazadaRecibeElFoco() {
+    QFETCH(QString, licencia);
+    QFETCH(QString, mensaje);
+    auto v = abrir();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(editando(v.get()));
+    QVERIFY(hijo(v.get(), "Text1_0")->hasFocus());
+    intro("38007");
+    QVERIFY(hijo(v.get(), "Text1_1")->hasFocus());
+    intro("1");
+    intro("PEPE");
+    intro("LUIS");
+    intro();  // the date of joining
+    intro();  // DNI
+    auto* caja = hijo(v.get(), "Text1_4");
+    QVERIFY(caja->hasFocus());
+    QTest::keyClicks(caja, licencia);
+    // The mnemonic presses the button a moment later, as a click shows.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE(textos(), QStringList{mensaje});
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QVERIFY(editando(v.get()));
+    QTRY_VERIFY(caja->hasFocus());
+    QCOMPARE(caja->selectedText(), licencia);
+    mensajes.clear();
+    QTest::keyClicks(QApplication::focusWidget(), "30001");
+    QCOMPARE(caja->text(), "30001");
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "38007");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    QTRY_VERIFY(!editando(v.get()));
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
+    QCOMPARE(socio("38007", "0001").value("Licencia").toString(), "30001");
   }
 
   // Another member's licence is refused and the edit stays open; the
@@ -211,6 +255,8 @@ class TestMantSoci : public QObject, pruebas::PruebaFicha {
       QVERIFY2(mensajes[0].texto.contains("Coordenada X"), qPrintable(mensajes[0].texto));
       QVERIFY(editando(v.get()));
       QCOMPARE(x->text(), tecleado);
+      // The refused box has the focus again.
+      QTRY_VERIFY(x->hasFocus());
     } else {
       QVERIFY2(mensajes.empty(), qPrintable(textos().join('|')));
       QVERIFY(!editando(v.get()));

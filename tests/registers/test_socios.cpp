@@ -214,7 +214,7 @@ TEST_F(SociosTest, FechaDeAltaAlAceptar) {
     } else {
       ASSERT_TRUE(r.rechazo);
       EXPECT_EQ(r.rechazo->mensaje.texto, kFechaIncorrecta);
-      EXPECT_EQ(r.rechazo->campo, "FAlta");
+      EXPECT_EQ(r.rechazo->foco, FocoSocio::FAlta);
       EXPECT_EQ(fila.value("FAlta").toString(), "2015-01-10");
       EXPECT_EQ(fila.value("Nombre").toString(), "ANTONIO");
     }
@@ -267,14 +267,14 @@ TEST_F(SociosTest, CoordenadasAlAceptar) {
     const char* x;
     const char* y;
     std::int32_t guardadaX, guardadaY;
-    const char* rechazo;  // the field refused, nullptr when saved
+    std::optional<FocoSocio> rechazo;  // the field refused; none when saved
   };
   const Caso casos[] = {
-      {"", "", 441250, 3116890, nullptr},  // emptied boxes keep the stored values
-      {"0", "1.000", 0, 1000, nullptr},
-      {"1.234.567", "", 1234567, 3116890, nullptr},
-      {"12345678", "1", 441250, 3116890, "CoordenadaX"},
-      {"1", "12345678", 441250, 3116890, "CoordenadaY"},
+      {"", "", 441250, 3116890, std::nullopt},  // emptied boxes keep the stored values
+      {"0", "1.000", 0, 1000, std::nullopt},
+      {"1.234.567", "", 1234567, 3116890, std::nullopt},
+      {"12345678", "1", 441250, 3116890, FocoSocio::CoordenadaX},
+      {"1", "12345678", 441250, 3116890, FocoSocio::CoordenadaY},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.x) + " / " + c.y);
@@ -286,7 +286,7 @@ TEST_F(SociosTest, CoordenadasAlAceptar) {
     const auto r = aceptarMostrado(f);
     if (c.rechazo) {
       ASSERT_TRUE(r.rechazo);
-      EXPECT_EQ(r.rechazo->campo, c.rechazo);
+      EXPECT_EQ(r.rechazo->foco, *c.rechazo);
       EXPECT_EQ(r.rechazo->mensaje.tipo, TipoMensaje::Aviso);
     } else {
       EXPECT_FALSE(r.rechazo);
@@ -335,7 +335,7 @@ TEST_F(SociosTest, LaLicenciaEsObligatoriaYNoPuedeSerDeOtroSocio) {
       EXPECT_FALSE(r.socio);
       EXPECT_EQ(r.rechazo->mensaje.texto, c.mensaje);
       EXPECT_EQ(r.rechazo->mensaje.tipo, TipoMensaje::Critico);
-      EXPECT_EQ(r.rechazo->campo, "Licencia");
+      EXPECT_EQ(r.rechazo->foco, FocoSocio::Licencia);
     }
     EXPECT_EQ(almacenado(kClubNorte, "0002"), antes);
   }

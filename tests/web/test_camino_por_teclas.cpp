@@ -41,6 +41,7 @@
 
 #include <QComboBox>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -469,7 +470,14 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
       });
       correr(g, club.path(), vistos);
     }
-    respuestas = {true, false};  // copied to the folder; no report
+    // The federation's package for 00101 lies in the shared folder under
+    // the name the club's takes: asked first, then replaced.
+    const QDateTime escrito = QFileInfo(QDir(traspasos.path()).filePath("00101.ZIP")).lastModified();
+    const QString reemplazar = "En la carpeta " + traspasos.path() + " ya hay un fichero 00101.ZIP, del " +
+                               escrito.toString("dd/MM/yyyy") + " a las " + escrito.toString("HH:mm") +
+                               ". ¿Desea reemplazarlo por el que acaba de exportar?\n\n"
+                               "Si responde No, podrá elegir otra carpeta.";
+    respuestas = {true, true, false};  // copied to the folder over the federation's; no report
     traspasoPorCarpeta<exportacion::ExporSPCzip>(
         club.path(), Qt::Key_E, "ExporSPCzip", "dlgCarpetaDestino",
         [](exportacion::ExporSPCzip* v) {
@@ -481,7 +489,7 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
           marcar(v, {"Check1", "", "", "", "chkDisquetera"});
           QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
         },
-        {exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete,
+        {exportacion::kAvisoLargo, exportacion::kFinalizado, exportacion::kPreguntaDisquete, reemplazar,
          exportacion::kPreguntaInforme});
     for (int vez = 0; vez < 2; ++vez) {
       respuestas = {false};  // no incidence report

@@ -199,7 +199,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
         << "1/5 - Socio insertado: 0001";
     QTest::newRow("servidor parado")
         << false << true << true << false
-        << QStringList{"C|Vindaro|ERROR:No se ha podido establecer conexión con la WEB"} << 1 << "";
+        << QStringList{"C|Vindaro|ERROR: No se ha podido establecer conexión con la WEB."} << 1 << "";
   }
   void fichaClubSocios() {
     QFETCH(bool, ultimo);
@@ -342,7 +342,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
         << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB."}
         << QStringList{};
     QTest::newRow("servidor parado")
-        << false << true << false << QStringList{"C|Vindaro|ERROR:No se ha podido establecer conexión con la WEB"}
+        << false << true << false << QStringList{"C|Vindaro|ERROR: No se ha podido establecer conexión con la WEB."}
         << QStringList{};
   }
   void fichaClubPalomas() {

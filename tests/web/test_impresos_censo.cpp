@@ -305,6 +305,40 @@ TEST_F(ImpresosCenso, VariantesDeLaDeclaracion) {
   EXPECT_FALSE(tinta(img, 32, 37));
 }
 
+// The loft's address says only what is on file: no "sito en" without a
+// place or a street, no ", Calle" without a street, no "núm" without a
+// number (or a street for it to follow). With all three, as always.
+TEST_F(ImpresosCenso, DireccionDelPalomarConLoQueHay) {
+  struct Caso {
+    const char* nombre;
+    QVariant localidad, calle, num;  // an invalid QVariant: NULL
+    const char* fin;
+  };
+  const Caso casos[] = {
+      {"nada", QVariant(), QVariant(), QVariant(), "existentes en su palomar."},
+      {"blancos", " ", " ", " ", "existentes en su palomar."},
+      {"solo la localidad", "La Vega ", " ", " ", "existentes en su palomar, sito en La Vega."},
+      {"calle y número", " ", "Mayor", "3", "existentes en su palomar, sito en Calle Mayor núm 3."},
+      {"localidad y calle", "La Vega", "Mayor", " ", "existentes en su palomar, sito en La Vega, Calle Mayor ."},
+      {"número sin calle", "La Vega", "", "3", "existentes en su palomar, sito en La Vega."},
+      {"todo", "La Vega", "Mayor", "3", "existentes en su palomar, sito en La Vega, Calle Mayor núm 3."},
+  };
+  for (size_t i = 0; i < std::size(casos); ++i) {
+    const Caso& c = casos[i];
+    const int id = 60 + int(i);
+    const QString codigo = QStringLiteral("00%1").arg(id);
+    censo("INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion, NIF, Licencia, TanDem) "
+          "VALUES (?, ?, 'Eva', 'Paz', 17, '8Y', '6', 0)",
+          {id, codigo});
+    escribir(base.db, "INSERT INTO Socio (Club, Codigo, Nombre, LocalidadP, CalleP, NumP) VALUES ('00101', ?, 'Eva', ?, ?, ?)",
+             {codigo, c.localidad, c.calle, c.num});
+    const QString parrafo = normal(texto(leerPaginas(declaracion(id, 1, datos()))[0], 44, 74));
+    EXPECT_TRUE(parrafo.endsWith(QStringLiteral("perteneciente al C.C. Norte de las palomas de su propiedad ") +
+                                 QString::fromUtf8(c.fin)))
+        << c.nombre << ": " << parrafo.toStdString();
+  }
+}
+
 // Bad input and mends of the declaration: codes holding an apostrophe are
 // read like any other; the month is Spanish whatever the locale.
 TEST_F(ImpresosCenso, DeclaracionConApostrofoYMesEnEspanol) {

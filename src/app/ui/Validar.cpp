@@ -4,6 +4,7 @@
 #include "app/ui/Mensajes.h"
 #include "app/datos/Datos.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -79,6 +80,17 @@ void AnchoParaTitulo(QWidget* ventana) {
   negrita.setBold(true);
   // The icon and the three buttons take about 100 pixels, the margins the rest.
   const int ancho = QFontMetrics(negrita).horizontalAdvance(ventana->windowTitle()) + 140;
+  // A layout that fixes the window's size sets its minimum anew each time
+  // it is laid out (a hint's text changed, a box shown): the width goes
+  // into that layout as a strut, which it keeps.
+  auto* columna = qobject_cast<QBoxLayout*>(ventana->layout());
+  if (columna && columna->sizeConstraint() == QLayout::SetFixedSize &&
+      (columna->direction() == QBoxLayout::TopToBottom || columna->direction() == QBoxLayout::BottomToTop)) {
+    const QMargins m = columna->contentsMargins();
+    columna->addStrut(ancho - m.left() - m.right());
+    columna->activate();
+    return;
+  }
   if (ventana->minimumWidth() < ancho) ventana->setMinimumWidth(ancho);
 }
 

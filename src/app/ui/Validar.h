@@ -39,7 +39,8 @@ void CargarTiposAnilla(const QSqlDatabase& db, QComboBox* lista, QWidget* padre 
 void CentrarFormulario(QWidget* ventana);
 
 // Widens a window whose title would not fit in its title bar: the title in
-// bold, beside the bar's icon and its three buttons, shows whole.
+// bold, beside the bar's icon and its three buttons, shows whole; also a
+// window whose column layout fixes its size, and lays it out again later.
 void AnchoParaTitulo(QWidget* ventana);
 
 // Focuses an enabled box and selects all its text.

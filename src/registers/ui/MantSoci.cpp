@@ -474,6 +474,26 @@ Socio MantSoci::leerRegistro() const {
   return s;
 }
 
+void MantSoci::focoClave() {
+  QLineEdit* caja = nullptr;
+  switch (static_cast<FocoSocio>(tomarFoco())) {
+    case FocoSocio::Licencia: caja = cajas_[kLicencia]; break;
+    case FocoSocio::FAlta: caja = fechaAlta_; break;
+    case FocoSocio::CoordenadaX: caja = cajas_[kCoordenadaX]; break;
+    case FocoSocio::CoordenadaY: caja = cajas_[kCoordenadaY]; break;
+    case FocoSocio::Clave: break;
+  }
+  if (!caja || !caja->isEnabled()) {
+    VentanaFichaDe<Socio>::focoClave();
+    return;
+  }
+  // Its tab first (which puts the focus on the tab's first box), then the box.
+  for (int i = 0; i < pestanas_->count(); ++i)
+    if (pestanas_->widget(i)->isAncestorOf(caja)) pestanas_->setCurrentIndex(i);
+  caja->setFocus(Qt::OtherFocusReason);
+  caja->selectAll();
+}
+
 void MantSoci::buscarClubDeLaCaja(bool conMensaje) {
   const auto club = conMensaje ? ui::ValidarClub(sesion().gBaseDatos, cajas_[0]->text(), this)
                                : vindaro::ValidarClub(sesion().gBaseDatos, cajas_[0]->text()).encontrado();

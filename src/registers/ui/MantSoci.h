@@ -31,6 +31,9 @@ class MantSoci : public ui::VentanaFichaDe<Socio> {
   void limpiarCajas() override;
   Socio leerRegistro() const override;
   std::optional<QVariantList> pedirBusqueda() override;
+  // After a refused Accept, the refused field's box (FocoSocio); otherwise
+  // the club code box.
+  void focoClave() override;
 
  private:
   // The card is built in steps: controls, tabs, search line, keys.
