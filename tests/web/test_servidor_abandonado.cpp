@@ -77,7 +77,8 @@ TEST(ServidorAbandonado, CtestMatado) {
   ASSERT_FALSE(ctest.isEmpty());
   QProcess lista;
   lista.start(ctest, {QStringLiteral("--test-dir"), QStringLiteral(VINDARO_CARPETA_COMPILACION),
-                      QStringLiteral("--show-only=json-v1"), QStringLiteral("-R"), QStringLiteral("^servidor_web_arrancar$")});
+                      QStringLiteral("--show-only=json-v1"), QStringLiteral("-R"),
+                      QStringLiteral("^servidor_web_arrancar$")});
   ASSERT_TRUE(lista.waitForFinished(60000));
   const QJsonArray pruebas = QJsonDocument::fromJson(lista.readAllStandardOutput()).object().value("tests").toArray();
   ASSERT_EQ(pruebas.size(), 1);
