@@ -520,7 +520,7 @@ TEST(SentenciasPreparadas, LigadosEnSitioSeEscribenComoSeLeyeron) {
                         {c.id});
     EXPECT_EQ(f.value("tipo").toString().toStdString(), c.tipo) << c.id;
     EXPECT_EQ(f.value("igual").toLongLong(), 1) << c.id;
-    if (c.hex) EXPECT_EQ(f.value("hex").toString().toStdString(), c.hex) << c.id;
+    if (c.hex) { EXPECT_EQ(f.value("hex").toString().toStdString(), c.hex) << c.id; }
   }
 }
 
@@ -575,8 +575,8 @@ TEST(SentenciasPreparadas, TextosRepetidosComoLeidosYCompartidos) {
     const QString& l = leidos.back();
     const int i = int(leidos.size()) - 1;
     EXPECT_EQ(l.isNull(), !f.guardado) << i;
-    if (f.guardado) EXPECT_EQ(l, *f.guardado) << i;
-    if (f.comparteCon >= 0) EXPECT_EQ(l.constData(), leidos[size_t(f.comparteCon)].constData()) << i;
+    if (f.guardado) { EXPECT_EQ(l, *f.guardado) << i; }
+    if (f.comparteCon >= 0) { EXPECT_EQ(l.constData(), leidos[size_t(f.comparteCon)].constData()) << i; }
   }
   // A text met again after its place was taken is made anew, not shared.
   EXPECT_NE(leidos[5].constData(), leidos[0].constData());
@@ -634,7 +634,7 @@ TEST(SentenciasMariadb, ValoresEnSitioComoLosDaQt) {
         EXPECT_EQ(q.texto(c), v.toString());
         EXPECT_EQ(q.texto(c).isNull(), v.toString().isNull());
         EXPECT_EQ(q.utf8(c).isNull(), v.isNull());
-        if (!v.isNull()) EXPECT_EQ(q.utf8(c).toByteArray(), v.toString().toUtf8());
+        if (!v.isNull()) { EXPECT_EQ(q.utf8(c).toByteArray(), v.toString().toUtf8()); }
       }
       if (filasLeidas == 1) {
         EXPECT_EQ(q.entero(1), -9000000000LL);
@@ -656,11 +656,11 @@ TEST(SentenciasMariadb, ValoresEnSitioComoLosDaQt) {
         SCOPED_TRACE(q.record().fieldName(c).toStdString() + " de la fila " + std::to_string(filasLeidas));
         const auto t = mariadb::textoEnSitio(q.result(), c);
         const bool enSitio = c <= 2 || c == 7;  // Id, Grande, Texto, Sin
-        if (enSitio) EXPECT_TRUE(t.has_value());
-        if (c >= 3 && c <= 5) EXPECT_FALSE(t.has_value());  // a date, a decimal, bits
+        if (enSitio) { EXPECT_TRUE(t.has_value()); }
+        if (c >= 3 && c <= 5) { EXPECT_FALSE(t.has_value()); }  // a date, a decimal, bits
         if (!t) continue;
         EXPECT_EQ(t->isNull(), q.value(c).isNull());
-        if (!t->isNull()) EXPECT_EQ(QString::fromUtf8(t->data(), t->size()), q.value(c).toString());
+        if (!t->isNull()) { EXPECT_EQ(QString::fromUtf8(t->data(), t->size()), q.value(c).toString()); }
       }
     }
     EXPECT_EQ(filasLeidas, 4);

@@ -156,7 +156,7 @@ TEST_F(ParametrosTest, CorreoContrasenaSellada) {
 TEST_F(ParametrosTest, CorreoSinPoderEscribirNoCambiaNada) {
   ASSERT_TRUE(QDir().mkpath(ficheroAjustes()));  // a folder where the file should be
   try {
-    guardarConfiguracionCorreo(b.db, {"nuevo@b.es", "cuenta", "Secretario", false, {}, {}, {}});
+    guardarConfiguracionCorreo(b.db, {"nuevo@b.es", "cuenta", "Secretario", false, {}, {}, {}, {}});
     FAIL() << "debía fallar";
   } catch (const ErrorBD& e) {
     EXPECT_TRUE(e.texto().contains(ficheroAjustes())) << e.texto().toStdString();

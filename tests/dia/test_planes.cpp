@@ -114,7 +114,7 @@ TEST_P(Planes, CadaConsultaUsaSuIndice) {
     const QStringList l = plan(b->db, c);
     const QString texto = l.join(QStringLiteral(" | "));
     for (const QString& i : c.indices) EXPECT_TRUE(texto.contains(i)) << texto.toStdString();
-    if (c.sinOrdenar) EXPECT_FALSE(texto.contains(QStringLiteral("TEMP B-TREE"))) << texto.toStdString();
+    if (c.sinOrdenar) { EXPECT_FALSE(texto.contains(QStringLiteral("TEMP B-TREE"))) << texto.toStdString(); }
     for (const QString& linea : l) {
       if (!(c.todaLaFecha && (linea.startsWith(QStringLiteral("SEARCH pc ")) ||
                               linea.contains(QStringLiteral("COVERING INDEX PaloSeri_FechaConcursoModalidad"))))) {

@@ -533,7 +533,7 @@ TEST_F(Guardar, LoQueNoGuarda) {
     EXPECT_FALSE(p.fila);
     EXPECT_EQ(p.foco, c.foco);
     EXPECT_EQ(p.mensajes.empty() ? QString() : p.mensajes.back().texto.left(c.mensaje.size()), c.mensaje);
-    if (!c.hecho) EXPECT_EQ(p.mensajes.size(), 1u);
+    if (!c.hecho) { EXPECT_EQ(p.mensajes.size(), 1u); }
     EXPECT_EQ(l.anilla, c.linea.anilla);
     EXPECT_EQ(l.modalidad, c.linea.modalidad);
     EXPECT_EQ(l.series, c.linea.series);

@@ -491,7 +491,7 @@ TEST_F(InformeExportacionTest, SinCopiaLegible) {
       EXPECT_TRUE(e.texto().startsWith(kSinDatosExportados + "\n")) << e.texto().toStdString();
       EXPECT_GT(e.texto().size(), kSinDatosExportados.size() + 1);
     }
-    if (contenido.isEmpty()) EXPECT_FALSE(QFileInfo::exists(copia()));
+    if (contenido.isEmpty()) { EXPECT_FALSE(QFileInfo::exists(copia())); }
   }
 }
 

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/resource.h>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -163,31 +162,30 @@ class TestEnvioCorreo : public QObject, public GuionMensajes {
                                     "responde. Inténtelo más tarde.\r\n\r\n(Paso 12 del envío.)"}));
   }
 
-  // A send to a server slow to take the message, and the module's waits on
-  // the real clock: the thread sleeps while it waits. The processor time
-  // of the whole send stays a small part of its time (a send that spins
-  // spends about as much of one as it lasts).
+  // A send to a server slow to take the message, and the module's two
+  // waits of one second on the real clock: the thread sleeps while it
+  // waits, so each wait reads its clock about once per 50 ms asleep (and
+  // once per event that wakes it), a few dozen times in all; a wait that
+  // spins reads it thousands of times a second. Counted, not timed: on a
+  // busy machine a sleeping wait reads it fewer times, not more.
   void esperaSinGastarProcesador() {
-    fijarRelojEspera({});
+    QElapsedTimer real;
+    real.start();
+    int lecturas = 0;
+    fijarRelojEspera([&] {
+      ++lecturas;
+      return real.elapsed();
+    });
     ServidorCorreoPrueba lento(QStringLiteral("servidor_smtp.py"), {ModoTls::StartTls, {}, {}, ServicioSmtp::Normal, 2});
     ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo"))->setAjustesTransporte(ajustesPrueba(lento.puerto()));
-    const auto procesador = [] {
-      rusage u{};
-      getrusage(RUSAGE_SELF, &u);
-      return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-    };
     QString gErrorCorreo;
-    QElapsedTimer reloj;
-    reloj.start();
-    const double antes = procesador();
     QVERIFY(EnviarCorreos("federacion@vindaro.test", kAsuntoExportacion, QString(), QString(), true, ventana.get(),
                           "club@vindaro.test", gErrorCorreo));
-    const double gastado = procesador() - antes;
-    const qint64 pared = reloj.elapsed();
+    fijarRelojEspera({});
     QCOMPARE(lento.mensajes().size(), 1);
-    // Two seconds for the answer and one second for each of the two waits.
-    QVERIFY2(pared >= 4000, qPrintable(QString::number(pared)));
-    QVERIFY2(gastado * 4 < pared, qPrintable(QStringLiteral("%1 ms de procesador en %2 ms").arg(gastado).arg(pared)));
+    QVERIFY2(lecturas >= 2 * 2, qPrintable(QString::number(lecturas)));
+    QVERIFY2(lecturas <= 500,
+             qPrintable(QStringLiteral("%1 lecturas del reloj en dos esperas de un segundo").arg(lecturas)));
   }
 
   // Two seconds of the clock, wherever they fall: the last second of a day

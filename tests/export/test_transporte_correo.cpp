@@ -107,11 +107,13 @@ TEST(TransporteCorreo, TlsSalvoQueSeDigaOtraCosa) {
     EXPECT_EQ(smtp.mensajes().size(), caso.llega ? 1 : 0);
     // A refused session left no sender, recipient or message; a server
     // without TLS saw no sign-on either.
-    if (!caso.llega)
-      for (const QString& o : smtp.ordenes())
+    if (!caso.llega) {
+      for (const QString& o : smtp.ordenes()) {
         EXPECT_FALSE(o.startsWith("MAIL") || o.startsWith("RCPT") || o.startsWith("DATA") ||
                      (caso.servidor.tls == ModoTls::Ninguno && o.startsWith("AUTH")))
             << o.toStdString();
+      }
+    }
     // The password and its base64 never show in a failure text.
     EXPECT_FALSE(texto.contains(cuenta.contrasena));
     EXPECT_FALSE(texto.contains(QString::fromLatin1(cuenta.contrasena.toUtf8().toBase64())));

@@ -1,6 +1,6 @@
 // A club's first day on the program, as a new user would live it, on a
 // real screen (scripts/pantalla-prueba): the program started from its
-// login with the master code; "&Programador" > "&Traspasar Datos
+// login with the installation's programmer code; "&Programador" > "&Traspasar Datos
 // Iniciales" reached by keys; the older system's whole package of old
 // club 12 chosen in the folder chooser; 38012 typed and confirmed, the
 // three boxes ticked over three race days, the messages read in order;

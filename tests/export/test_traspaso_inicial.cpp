@@ -296,7 +296,7 @@ TEST(HoraAntigua, FormasQueSeLeenYLasQueNo) {
     SCOPED_TRACE(c.texto);
     const auto h = exportacion::horaAntigua(QString::fromUtf8(c.texto));
     ASSERT_EQ(h.has_value(), c.hora.has_value());
-    if (h) EXPECT_EQ(*h, QString::fromUtf8(*c.hora));
+    if (h) { EXPECT_EQ(*h, QString::fromUtf8(*c.hora)); }
   }
 }
 

@@ -53,8 +53,9 @@ TEST(CopiaDisquete, CopiaElPaqueteDelClubEnTemp) {
     EXPECT_FALSE(r.mensaje);
     EXPECT_EQ(ficheros(temp), c.tempDespues);
     EXPECT_EQ(r.copiado, QString(c.copiado) != "");
-    if (QString(c.copiado) != "")
+    if (QString(c.copiado) != "") {
       EXPECT_EQ(leer(QDir(temp).filePath(c.copiado)), "carpeta " + QByteArray(c.copiado));
+    }
     // The chosen folder is only read.
     EXPECT_EQ(ficheros(origen.path()), c.enCarpeta);
   }
@@ -96,7 +97,7 @@ TEST(CopiaDisquete, LaEjecucionSigueConLoCopiado) {
     const QString temp = QDir(base.dir.path()).filePath("temp");
     ASSERT_TRUE(QDir().mkpath(temp));
     ASSERT_TRUE(QFile::copy(paquetes().delClub, QDir(temp).filePath("00101.ZIP")));
-    if (conPaquete) ASSERT_TRUE(QFile::copy(paquetes().delClub, QDir(origen.path()).filePath("00101.zip")));
+    if (conPaquete) { ASSERT_TRUE(QFile::copy(paquetes().delClub, QDir(origen.path()).filePath("00101.zip"))); }
     EXPECT_FALSE(copiarDesdeDisquete(origen.path(), base.dir.path(), {"38000", "00101"}).mensaje);
     const QDate dia(2026, 5, 16);
     const SolicitudImportacion s{base.dir.path(), "38000", "00101", {}, EdadesElegidas::Pichones, dia, dia, {}, dia};

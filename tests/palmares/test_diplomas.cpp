@@ -174,7 +174,7 @@ TEST_F(Seleccion, SinSocioOSinPuntoDeSueltaNoHayPuesto) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     ASSERT_EQ(c.d.has_value(), c.esperado.has_value());
-    if (c.d) EXPECT_EQ(resumen(*c.d), *c.esperado);
+    if (c.d) { EXPECT_EQ(resumen(*c.d), *c.esperado); }
   }
 }
 

@@ -145,8 +145,9 @@ TEST(ConvertirRango, ChoqueOFalloNoCambiaNinguna) {
       convertirRangoCanarias(b.db, 2005, 123, 123);
       ADD_FAILURE() << "convertida";
     } catch (const ErrorBD& e) {
-      if (QString(preparar).startsWith("INSERT"))
+      if (QString(preparar).startsWith("INSERT")) {
         EXPECT_EQ(e.texto(), "Paloma: la anilla 90000123 del año 2005 ya existe.");
+      }
     }
     EXPECT_EQ(volcadoAnillas(b.db), antes);
   }

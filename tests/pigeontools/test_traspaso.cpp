@@ -236,7 +236,7 @@ TEST_F(Traspaso, FalloEnCualquierTablaDejaTodasComoEstaban) {
         QString(c.preparar).startsWith("DROP") ? QStringList() : volcadoSocios(base.db);
     const int palomas = valor(base.db, "SELECT COUNT(*) FROM Paloma WHERE Club = '00101' AND Socio = '0001'").toInt();
     EXPECT_THROW(traspasarSocio(base.db, kOrigen, {"00202", "0009"}), ErrorBD);
-    if (!antes.isEmpty()) EXPECT_EQ(volcadoSocios(base.db), antes);
+    if (!antes.isEmpty()) { EXPECT_EQ(volcadoSocios(base.db), antes); }
     EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma WHERE Club = '00101' AND Socio = '0001'").toInt(), palomas);
     EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Socio WHERE Club = '00202' AND Codigo = '0009'").toInt(), 0);
     EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM CambioPaloma WHERE Club = '00101' AND Socio = '0001'").toInt(), 2);

@@ -99,7 +99,7 @@ TEST(FederadosWeb, BanderaDeLaWebPorAnillaYAnioDosVeces) {
     EXPECT_EQ(m.tipo, TipoMensaje::Informacion) << vez;
     EXPECT_EQ(m.texto, QStringLiteral("Actualización realizada con éxito."));
     for (const PalomaFederada& p : kPalomasFederadas)
-      if (p.clubLocal) EXPECT_EQ(federativo(base.db, p.anilla, p.anio), p.despues) << p.que << ", run " << vez;
+      if (p.clubLocal) { EXPECT_EQ(federativo(base.db, p.anilla, p.anio), p.despues) << p.que << ", run " << vez; }
     // One line per active web pigeon of the club, in the web's order.
     ASSERT_EQ(progreso.size(), 7) << progreso.join(" ; ").toStdString();
     EXPECT_EQ(progreso.front(), QStringLiteral("Paloma : ESP0000001/2014"));
@@ -285,7 +285,7 @@ TEST(LicenciasNacionalesWebFallo, NadaCambiaAntesDeConfirmar) {
     EXPECT_EQ(m.texto, QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
                                       "internet o contacte con el servicio técnico de VINDARO."));
     esperarLicenciasComoAntes(base.db);
-    if (c.servidor) EXPECT_EQ(web.contar("vuv_actualizaciones"), 0);
+    if (c.servidor) { EXPECT_EQ(web.contar("vuv_actualizaciones"), 0); }
   }
 }
 

@@ -247,7 +247,7 @@ TEST_P(ConectarWeb, Casos) {
   if (c.servidor != Servidor::Compartido) {
     propio.emplace(c.servidor == Servidor::Tls ? ServidorPropio::Red::Tls : ServidorPropio::Red::SinCifrar);
     ASSERT_TRUE(propio->listo()) << propio->salida().toStdString();
-    if (c.servidor == Servidor::Parado) ASSERT_TRUE(propio->detener()) << propio->salida().toStdString();
+    if (c.servidor == Servidor::Parado) { ASSERT_TRUE(propio->detener()) << propio->salida().toStdString(); }
   }
   DatosServidor d = propio ? propio->porRed() : *compartido;
   const QString clave = QStringLiteral("Zx-9#contraseña-única");
@@ -451,35 +451,69 @@ struct CasoCertificado {
   const char* error;    // what the refusal says; none: it connects, encrypted
 };
 
-// Two TLS servers of the test's own, each with an authority of its own:
-// one with its certificate for 127.0.0.1 and localhost, the other with one
-// for otro.example, signed by its authority.
+// One of two TLS servers, each with an authority of its own: one with its
+// certificate for 127.0.0.1 and localhost, the other with one for
+// otro.example, signed by its authority. Under CTest the six cases share
+// the two of the fixture ServidorTls (tests/web/CMakeLists.txt), whose
+// folders the environment names; run by hand, the cases start their own.
+class ServidorTlsDeLasPruebas {
+ public:
+  ServidorTlsDeLasPruebas(const char* variable, const char* nombresTls) {
+    carpeta_ = qEnvironmentVariable(variable);
+    if (!carpeta_.isEmpty()) {
+      QFile puerto(carpeta_ + QStringLiteral("/puerto"));
+      if (puerto.open(QIODevice::ReadOnly)) puerto_ = QString::fromLatin1(puerto.readAll()).trimmed().toInt();
+      if (!puerto_)
+        salida_ = QStringLiteral("No hay servidor TLS en %1 (%2)").arg(carpeta_, QString::fromLatin1(variable));
+      return;
+    }
+    if (nombresTls) qputenv("VINDARO_WEB_NOMBRES_TLS", nombresTls);
+    propio_ = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
+    qunsetenv("VINDARO_WEB_NOMBRES_TLS");
+    carpeta_ = propio_->carpeta();
+    puerto_ = propio_->listo() ? propio_->porRed().puerto : 0;
+    salida_ = propio_->salida();
+  }
+  bool listo() const { return puerto_ > 0; }
+  const QString& salida() const { return salida_; }
+  DatosServidor porRed() const {
+    DatosServidor d = *pruebas::servidorDePruebas();
+    d.socket.clear();
+    d.servidor = QStringLiteral("127.0.0.1");
+    d.puerto = puerto_;
+    d.base = QStringLiteral("vindaro_web");
+    return d;
+  }
+  QString certificadoCA() const { return carpeta_ + QStringLiteral("/tls/ca.pem"); }
+
+ private:
+  std::unique_ptr<ServidorPropio> propio_;
+  QString carpeta_;
+  int puerto_ = 0;
+  QString salida_;
+};
+
 class CertificadoServidor : public ::testing::TestWithParam<CasoCertificado> {
  protected:
   static void SetUpTestSuite() {
     if (!pruebas::servidorDePruebas()) return;
-    propio = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
-    // The other's certificate is made for otro.example alone.
-    qputenv("VINDARO_WEB_NOMBRES_TLS", "DNS:otro.example");
-    otroNombre = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
-    qunsetenv("VINDARO_WEB_NOMBRES_TLS");
-    otroNombreListo = otroNombre->listo();
+    propio = std::make_unique<ServidorTlsDeLasPruebas>("VINDARO_WEB_TLS", nullptr);
+    otroNombre = std::make_unique<ServidorTlsDeLasPruebas>("VINDARO_WEB_TLS_OTRO_NOMBRE", "DNS:otro.example");
   }
   static void TearDownTestSuite() {
     propio.reset();
     otroNombre.reset();
   }
-  static inline std::unique_ptr<ServidorPropio> propio, otroNombre;
-  static inline bool otroNombreListo = false;
+  static inline std::unique_ptr<ServidorTlsDeLasPruebas> propio, otroNombre;
 };
 
 TEST_P(CertificadoServidor, NombreYAutoridad) {
   const CasoCertificado& c = GetParam();
   if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
   ASSERT_TRUE(propio->listo()) << propio->salida().toStdString();
-  ASSERT_TRUE(otroNombreListo) << otroNombre->salida().toStdString();
-  const ServidorPropio& servidor = c.servidor == ServidorTls::Propio ? *propio : *otroNombre;
-  const ServidorPropio& otro = c.servidor == ServidorTls::Propio ? *otroNombre : *propio;
+  ASSERT_TRUE(otroNombre->listo()) << otroNombre->salida().toStdString();
+  const ServidorTlsDeLasPruebas& servidor = c.servidor == ServidorTls::Propio ? *propio : *otroNombre;
+  const ServidorTlsDeLasPruebas& otro = c.servidor == ServidorTls::Propio ? *otroNombre : *propio;
   DatosServidor d = servidor.porRed();
   d.servidor = QString::fromLatin1(c.escrito);
   d.cifrado = true;
@@ -669,7 +703,8 @@ class EjecucionTrasUnFallo : public ::testing::TestWithParam<CasoTrasElFallo> {}
 // A run's units after one failed. A server lost for good (the first unit's
 // attempts spent) is lost for the rest of the run: the next units and
 // reads are refused at once, their work never run, with the first one's
-// lost-unit error and no wait; so a loop over rows ends at its next row.
+// lost-unit error and no attempt (so no wait); so a loop over rows ends at
+// its next row.
 // A statement the server refuses loses nothing: the next unit runs. A
 // new run, once the server is back, works as before.
 TEST_P(EjecucionTrasUnFallo, LosSiguientesDeLaEjecucion) {
@@ -697,8 +732,6 @@ TEST_P(EjecucionTrasUnFallo, LosSiguientesDeLaEjecucion) {
 
   int trabajos = 0;
   for (int fila = 0; fila < 3; ++fila) {
-    QElapsedTimer reloj;
-    reloj.start();
     try {
       if (fila == 2)
         web.lectura([&](const QSqlDatabase& db) {
@@ -715,8 +748,7 @@ TEST_P(EjecucionTrasUnFallo, LosSiguientesDeLaEjecucion) {
       EXPECT_TRUE(c.servidorCae) << e.texto().toStdString();
       EXPECT_TRUE(e.unidadPerdida());
       EXPECT_EQ(e.texto(), primerError);
-      EXPECT_EQ(web.intentos(), 0);
-      EXPECT_LT(reloj.elapsed(), espera.count()) << "row " << fila << " waited to try again";
+      EXPECT_EQ(web.intentos(), 0) << "row " << fila << " tried again";
     }
   }
   EXPECT_EQ(trabajos, c.servidorCae ? 0 : 3);

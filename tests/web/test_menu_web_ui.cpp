@@ -1,6 +1,6 @@
 // The main menu's web commands driven by keys: the federated flags and the
 // national licences with the menu's progress line, on the test server, and
-// the pigeon download behind the master code.
+// the pigeon download behind the installation's programmer code.
 
 #include "BaseWeb.h"
 #include "ComandosMenu.h"

@@ -9,7 +9,6 @@
 #include "web/ComandosFichas.h"
 #include "web/SubidaSocios.h"
 
-#include <QElapsedTimer>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -181,9 +180,10 @@ TEST_F(SubidaSociosClub, ServidorParadoYRepetido) {
 }
 
 // The club card's upload of five members, the server going away after the
-// second: the run ends after the third member's attempts alone (the time of
-// one unit's waits, far from two units'), with the one message that says
-// the server was lost and that running again finishes; run again once the
+// second: the run ends after the third member's attempts alone (its unit
+// tried four times, the last unit of the run; a later member's would have
+// been refused without an attempt), with the one message that says the
+// server was lost and that running again finishes; run again once the
 // server is back, the five are up, none twice.
 TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
   for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) socio(c, c);
@@ -192,18 +192,13 @@ TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
     const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
     anillas::tablaRangoAnillas().guardar(db, {"00101", 2014, "ESP", 1, 100, false});
   }
-  const auto espera = std::chrono::milliseconds(200);
-  const long long unaUnidad = 7 * espera.count();  // waits of 1, 2 and 4 times the first
-  web = std::make_unique<web::ConexionWeb>(*servidor, web::Reintentos{3, espera});
-  QElapsedTimer reloj;
+  web = nuevaConexion();
   const std::optional<Mensaje> m = web::subirSociosClubFicha(web.get(), base->db, rutaRangos, "00101", [&](const QString& t) {
     avisos << t;
-    if (t.startsWith("2/5")) {
-      parar();
-      reloj.start();
-    }
+    if (t.startsWith("2/5")) parar();
   });
-  const long long tardado = reloj.elapsed();
+  const int intentos = web->intentos();
+  const bool perdido = web->servidorPerdido();
   restaurar();
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(m->tipo, TipoMensaje::Critico);
@@ -212,8 +207,8 @@ TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
             "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todos los socios del club. Lo "
             "actualizado se conserva: cuando el servidor responda, vuelva a actualizar los socios del club y se "
             "actualizarán los que faltan, ninguno dos veces.");
-  EXPECT_GE(tardado, unaUnidad);
-  EXPECT_LT(tardado, 2 * unaUnidad) << "more than one member waited out its attempts";
+  EXPECT_TRUE(perdido);
+  EXPECT_EQ(intentos, 1 + reintentosBreves().veces) << "the lost member's unit was not the run's last";
   EXPECT_EQ(avisos, QStringList({"1/5 - Socio insertado: 0001", "2/5 - Socio insertado: 0002"}));
   EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios ORDER BY Codigo"), QStringList({"0001", "0002"}));
 

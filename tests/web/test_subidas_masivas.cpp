@@ -132,7 +132,7 @@ TEST_F(SubidasMasivas, AntesDeSubir) {
     const auto r = anillas(c.club);
     EXPECT_EQ(r.hecho, c.hecho) << r.error.toStdString();
     EXPECT_EQ(r.mensaje ? r.mensaje->texto : QString(), QString::fromUtf8(c.mensaje));
-    if (r.mensaje) EXPECT_EQ(r.mensaje->tipo, c.tipo);
+    if (r.mensaje) { EXPECT_EQ(r.mensaje->tipo, c.tipo); }
     EXPECT_EQ(preguntas.size(), c.preguntas);
     EXPECT_EQ(palomasWeb(), 0);
     EXPECT_EQ(rangos().join(','), QString::fromUtf8(c.rangos));

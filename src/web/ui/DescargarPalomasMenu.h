@@ -1,6 +1,7 @@
 #pragma once
 // Opening the web pigeon download window (FrmDescargarPalomas) from the
-// main menu, modally over `padre`, after the master code was given.
+// main menu, modally over `padre`, once the installation's programmer code
+// was typed (pedirCodigoProgramador).
 
 #include "app/comun/Sesion.h"
 
