@@ -87,7 +87,7 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
                                             const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
                                             const Progreso& progreso) {
   const QString club = codigo.trimmed();
-  if (club.isEmpty() || club == kClubFederacion) return criticoFicha(kClubNoExisteWeb);
+  if (club.isEmpty() || esClubFederacion(club)) return criticoFicha(kClubNoExisteWeb);
   std::int32_t anio = 0;
   try {
     anio = anillas::AnioRangoAnillas(rutaRangos);
