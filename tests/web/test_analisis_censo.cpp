@@ -105,6 +105,14 @@ struct Censo {
                  "EnBaseDatosFederacion) VALUES (?, ?, ?, ?, ?, ?, ?)",
              {id, anilla, anio, socio, club, estado, enFederacion});
   }
+  // The web identifiers of clubs 00101 and 00202 and their members 0012
+  // cached in the main database: a run for them asks no web.
+  void identificadoresEnLaPrincipal() {
+    escribir(principal.db, "INSERT INTO Club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'N', 17), "
+                           "('00202', 'S', 18)");
+    escribir(principal.db, "INSERT INTO Socio (Club, Codigo, idPasarelaSocio) VALUES ('00101', '0012', 41), "
+                           "('00202', '0012', 51)");
+  }
   // One already analysed.
   void analizada(long long id, const QString& formateada, int anio, long long socio, long long club, int repetido = 0) {
     paloma(id, formateada, anio, socio, club);
@@ -288,11 +296,7 @@ TEST(AnalisisRepetidas, ClubSinDependerDeLoAnterior) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.antes);
     Censo c;
-    // The web identifiers cached in the main database: no web is asked.
-    escribir(c.principal.db, "INSERT INTO Club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'N', 17), "
-                             "('00202', 'S', 18)");
-    escribir(c.principal.db, "INSERT INTO Socio (Club, Codigo, idPasarelaSocio) VALUES ('00101', '0012', 41), "
-                             "('00202', '0012', 51)");
+    c.identificadoresEnLaPrincipal();
     c.paloma(1, "ESP0000003", 2013, 41, 17);
     c.paloma(2, "ESP0000003", 2013, 51, 18);
     escribir(c.db, "UPDATE vuv_contpalomas SET NumeroAnillaFormateado = NumeroAnilla");
@@ -330,10 +334,7 @@ TEST(AnalisisRepetidas, CensoDescargadoSinDependerDeLoAnterior) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.antes);
     Censo c;
-    escribir(c.principal.db, "INSERT INTO Club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'N', 17), "
-                             "('00202', 'S', 18)");
-    escribir(c.principal.db, "INSERT INTO Socio (Club, Codigo, idPasarelaSocio) VALUES ('00101', '0012', 41), "
-                             "('00202', '0012', 51)");
+    c.identificadoresEnLaPrincipal();
     c.paloma(1, "esp 3", 2013, 41, 17);
     c.paloma(2, "ESP-3", 2013, 51, 18);
     c.paloma(3, "(C)3", 2013, 51, 18);
