@@ -1,5 +1,6 @@
 #include "HojaEnceste.h"
 
+#include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 #include "app/datos/FilaTipada.h"
 #include "app/impresion/Emblema.h"
@@ -503,9 +504,9 @@ std::vector<SocioHoja> SociosConEntradas(const QSqlDatabase& db, const QString& 
                             "JOIN PaloConc pc ON pc.Paloma = ps.Paloma AND pc.\"Año\" = ps.\"Año\" AND pc.Fecha = "
                             "ps.Fecha "
                             "JOIN Concurso k ON k.Fecha = ps.Fecha AND k.Numero = ps.NConcurso "
-                            "WHERE ps.Fecha = ? AND k.PuntoSuelta = ? AND (? = '38000' OR pc.Club = ?) "
+                            "WHERE ps.Fecha = ? AND k.PuntoSuelta = ? AND (? OR pc.Club = ?) "
                             "ORDER BY pc.Club, pc.Socio"),
-             {fecha, punto.trimmed(), c, c},
+             {fecha, punto.trimmed(), esClubFederacion(c), c},
       {columna("Club", &SocioHoja::club), columna("Socio", &SocioHoja::socio)});
 }
 

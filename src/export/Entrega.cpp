@@ -82,7 +82,7 @@ void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, R
 }  // namespace
 
 QString asuntoCorreo(const QString& clubInstalacion, const Casillas& c, const QString& fechaTexto) {
-  if (esInstalacionFederacion(clubInstalacion)) return QStringLiteral("Concursos Federativos");
+  if (esClubFederacion(clubInstalacion)) return QStringLiteral("Concursos Federativos");
   QString asunto = QStringLiteral("Exportación de datos: ") + clubInstalacion + QLatin1Char('.');
   if (c.socios || c.palomas) asunto += QStringLiteral(" Socios/Palomas");
   if (c.palomasConcurso) asunto += QStringLiteral(" Concurso: ") + fechaTexto;
@@ -109,7 +109,7 @@ bool esDestinoDisquete(const QString& destino) {
 
 ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& i) {
   ResultadoEntrega r;
-  const bool club = !esInstalacionFederacion(s.clubInstalacion);
+  const bool club = !esClubFederacion(s.clubInstalacion);
   if (s.disquetera || esDestinoDisquete(s.destino)) {
     if (!copiaADisquete(s, i, r)) return r;
   } else if (!s.destino.trimmed().isEmpty()) {

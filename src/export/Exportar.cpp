@@ -256,12 +256,6 @@ std::optional<Mensaje> comprobarSolicitud(const SolicitudExportacion& s) {
   return std::nullopt;
 }
 
-bool esInstalacionFederacion(const QString& clubInstalacion) {
-  bool numero = false;
-  const qulonglong n = clubInstalacion.trimmed().toULongLong(&numero);
-  return numero && n == kClubFederacion.toULongLong();
-}
-
 CopiaPreparada prepararCopia(const QString& carpetaTrabajo, const QString& codigoClub) {
   QString error;
   const QString temporal = carpetaTemporal(carpetaTrabajo, error);
@@ -298,7 +292,7 @@ ResultadoExportacion llenarCopia(const QSqlDatabase& principal, const SolicitudE
   }
   const QString rutaCopia = QDir(temporal).filePath(kCopiaTrabajo);
 
-  const bool federacion = esInstalacionFederacion(s.clubInstalacion);
+  const bool federacion = esClubFederacion(s.clubInstalacion);
   Paquete paquete;
   paquete.ClubOrigen = federacion ? kClubFederacion : s.clubInstalacion.trimmed();
   paquete.ClubDestino = federacion ? club : kClubFederacion;

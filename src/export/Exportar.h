@@ -60,10 +60,6 @@ struct Paquete {
 };
 const Tabla<Paquete>& tablaPaquete();
 
-// Whether the installation is the federation's: its code read as a number
-// is 38000 ("038000" too). Every side of the exchange decides so.
-bool esInstalacionFederacion(const QString& clubInstalacion);
-
 // The file names inside the temp folder.
 inline const QString kCopiaTrabajo = QStringLiteral("exportar.mdb");
 // <code>.ZIP

@@ -1,5 +1,6 @@
 #include "import/Importar.h"
 
+#include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/Validaciones.h"
 #include "import/PaqueteRecibido.h"
@@ -21,11 +22,11 @@ Mensaje fallo(const QString& causa) { return {TipoMensaje::Critico, {}, textoFal
 }  // namespace
 
 std::optional<Mensaje> comprobarSolicitud(const SolicitudImportacion& s) {
-  const QString club = esFederacion(s.clubInstalacion) ? s.codigoClub : s.clubInstalacion;
+  const QString club = esClubFederacion(s.clubInstalacion) ? s.codigoClub : s.clubInstalacion;
   if (club.trimmed().isEmpty() || !s.desde.isValid() || !s.hasta.isValid())
     return Mensaje{TipoMensaje::Informacion, QStringLiteral("AVISO"), kFaltanDatos};
   const CasillasImportacion& c = s.casillas;
-  if (!esFederacion(s.clubInstalacion) && c.concursosFederativos && (c.palomasFederativas || c.palomasBDFederativa))
+  if (!esClubFederacion(s.clubInstalacion) && c.concursosFederativos && (c.palomasFederativas || c.palomasBDFederativa))
     return Mensaje{TipoMensaje::Informacion, QStringLiteral("Aviso"), kEligeCasillas};
   return std::nullopt;
 }

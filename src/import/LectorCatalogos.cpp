@@ -14,6 +14,7 @@
 #include "import/PaqueteRecibido.h"
 #include "import/Pasos.h"
 
+#include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 
 namespace vindaro::importacion {
@@ -114,7 +115,7 @@ class LectorColores : public PasoImportacion {
  public:
   bool marcado(const CasillasImportacion& c) const override { return c.concursosFederativos; }
   void ejecutar(ContextoImportacion& ctx) override {
-    if (esFederacion(ctx.solicitud.clubInstalacion) || !conTabla(ctx.paquete, kColores.tabla)) return;
+    if (esClubFederacion(ctx.solicitud.clubInstalacion) || !conTabla(ctx.paquete, kColores.tabla)) return;
     fusionar(ctx, kColores);
   }
 };

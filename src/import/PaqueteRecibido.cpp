@@ -133,10 +133,8 @@ QString textoFalloTraspaso(const QString& causa) {
   return QStringLiteral("Ha ocurrido un error durante el traspaso: %1. No se ha importado ningún dato.").arg(causa);
 }
 
-bool esFederacion(const QString& clubInstalacion) { return exportacion::esInstalacionFederacion(clubInstalacion); }
-
 QString clubDelPaquete(const Receptor& r) {
-  return rellenarCodigo(esFederacion(r.clubInstalacion) ? r.codigoTecleado : r.clubInstalacion, 5);
+  return rellenarCodigo(esClubFederacion(r.clubInstalacion) ? r.codigoTecleado : r.clubInstalacion, 5);
 }
 
 Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Receptor& r, qint64 limite) {
@@ -157,7 +155,7 @@ Preparacion prepararFicheroTraspaso(const QString& carpetaTrabajo, const Recepto
 }
 
 std::optional<Mensaje> comprobarRemite(const exportacion::Paquete& p, const Receptor& r) {
-  const bool federacion = esFederacion(r.clubInstalacion);
+  const bool federacion = esClubFederacion(r.clubInstalacion);
   const QString propio = federacion ? kClubFederacion : r.clubInstalacion;
   if (mismoClub(p.ClubOrigen, propio)) return critico(kExportacionPropia);
   const QString origenEsperado = federacion ? clubDelPaquete(r) : kClubFederacion;

@@ -49,8 +49,6 @@ struct Receptor {
   QString codigoTecleado;
 };
 
-// Whether the installation is the federation's: its code read as a number is 38000.
-bool esFederacion(const QString& clubInstalacion);
 // The club whose package is sought, padded to 5: the installation's own on
 // a club, the typed one at the federation.
 QString clubDelPaquete(const Receptor& r);

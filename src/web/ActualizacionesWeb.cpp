@@ -86,7 +86,7 @@ Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, Conexion
   return conFallos("Licencias nacionales desde la WEB:", [&]() -> Mensaje {
     // The federation takes every club's holders; a club that is not on the
     // web (identifier 0) does too, matched through the local clubs' links.
-    const std::int64_t idClub = clubInstalacion == kClubFederacion ? 0 : idWebClub(principal, web, clubInstalacion);
+    const std::int64_t idClub = esClubFederacion(clubInstalacion) ? 0 : idWebClub(principal, web, clubInstalacion);
     const std::vector<SocioWeb> socios = web.lectura([&](const QSqlDatabase& db) {
       if (idClub == 0) return tablaSociosWeb().leerDonde(db, QStringLiteral("LicenciaNacional = 1"));
       return tablaSociosWeb().leerDonde(db, QStringLiteral("LicenciaNacional = 1 AND idDireccion = ?"),

@@ -23,9 +23,11 @@
 
 namespace vindaro::web {
 
+// The opening notice says what is to come, nothing of how it ends: the
+// closing message tells that.
 inline const QString kAvisoActualizacionWeb = QStringLiteral(
-    "Esta operación tardará unos minutos. Necesita conexión a internet y terminará cuando pulse a Aceptar y "
-    "muestre el mensaje. -Actualización realizada con éxito.-");
+    "Esta operación tardará unos minutos y necesita conexión a internet. Empezará cuando pulse Aceptar; al "
+    "terminar, un mensaje le dirá si la actualización se ha realizado.");
 inline const QString kActualizacionRealizada = QStringLiteral("Actualización realizada con éxito.");
 inline const QString kErrorActualizacionWeb = QStringLiteral(
     "Ha habido un error en la actualización. Comprueba que tiene conexión a internet o contacte con el servicio "

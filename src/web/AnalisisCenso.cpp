@@ -5,7 +5,9 @@
 #include "web/DescargaCenso.h"
 #include "web/IdentificadoresWeb.h"
 
+#include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -199,10 +201,74 @@ void formatearAnillas(const QSqlDatabase& censo, const Filtro& f, bool todoElCen
 // A census pigeon as the checks read it.
 struct PalomaAnalizada {
   std::int64_t idPaloma;
-  std::optional<QString> anilla;  // formatted
+  std::optional<QString> anilla;  // formatted (anillaComparada)
   long long anio;
   std::int64_t idSocio, idDireccion;
 };
+
+// The ring the checks compare a pigeon by: its formatted ring, or, while it
+// has none (no run formatted it yet: a pigeon of another club or member
+// than the runs so far, or No answered to formatting), the one formatting
+// would give it, which is not written. So a ring is compared in one form
+// whatever ran before. None: a pigeon of the federation's database
+// without ring, which formatting leaves without one.
+std::optional<QString> anillaComparada(const std::optional<QString>& formateada, const std::optional<QString>& anilla,
+                                       bool enBaseFederacion) {
+  if (formateada && !formateada->isEmpty()) return formateada;
+  if (enBaseFederacion) return anilla;
+  return formatearAnillaCenso(anilla.value_or(QString())).anilla;
+}
+
+// The pairs of pass 2 where one pigeon at least has no formatted ring yet
+// (or an empty one, which formatting writes again): such a pigeon is
+// compared by the ring formatting would give it with the unformatted ones
+// and, through the ring index, with the formatted ones of that ring and
+// year. `examinada` tells a pigeon of the run (its club or member, not
+// marked repeated). The pigeons both formatted are the caller's.
+template <class Examinada>
+void paresSinFormato(const QSqlDatabase& censo, const Examinada& examinada,
+                     std::vector<std::pair<PalomaAnalizada, PalomaAnalizada>>& pares) {
+  struct Leida {
+    PalomaAnalizada p;
+    bool repetida;
+    bool sinFormato;
+  };
+  std::map<std::pair<QString, long long>, std::vector<Leida>> porAnilla;
+  {
+    SentenciaRepetida q(censo, QStringLiteral("SELECT idPaloma, NumeroAnillaFormateado, NumeroAnilla, anio, idSocio, "
+                                              "idDireccion, COALESCE(repetido, 0), COALESCE(EnBaseDatosFederacion, 0) "
+                                              "FROM vuv_contpalomas WHERE (NumeroAnillaFormateado IS NULL OR "
+                                              "NumeroAnillaFormateado = '') AND anio IS NOT NULL AND idSocio <> 0"));
+    while (q.siguiente()) {
+      const std::optional<QString> anilla = anillaComparada(textoONulo(q, 1), textoONulo(q, 2), q.entero(7) == 1);
+      if (!anilla) continue;
+      const long long anio = q.entero(3);
+      porAnilla[{*anilla, anio}].push_back(
+          {{q.entero(0), anilla, anio, q.entero(4), q.entero(5)}, q.entero(6) != 0, true});
+    }
+  }
+  if (porAnilla.empty()) return;
+  SentenciaRepetida formateadas(censo, QStringLiteral("SELECT idPaloma, idSocio, idDireccion, COALESCE(repetido, 0) "
+                                                      "FROM vuv_contpalomas WHERE NumeroAnillaFormateado = ? "
+                                                      "AND anio = ? AND idSocio <> 0"));
+  for (auto& [clave, grupo] : porAnilla) {
+    const auto& [anilla, anio] = clave;
+    // An empty ring is never stored as formatted here: those pigeons are
+    // all in the group already.
+    if (!anilla.isEmpty()) {
+      formateadas.ligar(0, anilla);
+      formateadas.ligar(1, anio);
+      while (formateadas.siguiente())
+        grupo.push_back({{formateadas.entero(0), anilla, anio, formateadas.entero(1), formateadas.entero(2)},
+                         formateadas.entero(3) != 0, false});
+    }
+    for (const Leida& a : grupo) {
+      if (a.repetida || !examinada(a.p)) continue;
+      for (const Leida& b : grupo)
+        if (b.p.idPaloma != a.p.idPaloma && (a.sinFormato || b.sinFormato)) pares.push_back({a.p, b.p});
+    }
+  }
+}
 
 // Pass 2.
 void buscarRepetidas(const QSqlDatabase& censo, std::int64_t idClub, std::int64_t idSocio, bool todoElCenso,
@@ -214,8 +280,10 @@ void buscarRepetidas(const QSqlDatabase& censo, std::int64_t idClub, std::int64_
 
   // Each examined pigeon A with every other pigeon B of its ring and year,
   // all read before anything is marked: the marks made on the way do not
-  // change which pigeons are examined. Only the rings and years the census
-  // holds more than once are looked at, found in one pass over their index.
+  // change which pigeons are examined. Of the formatted rings only the
+  // rings and years the census holds more than once are looked at, found in
+  // one pass over their index; the pigeons without a formatted ring yet
+  // are added as formatting would leave them (paresSinFormato).
   std::vector<std::pair<PalomaAnalizada, PalomaAnalizada>> pares;
   {
     const Filtro fa = filtro(idClub, idSocio, QStringLiteral("A."));
@@ -223,7 +291,7 @@ void buscarRepetidas(const QSqlDatabase& censo, std::int64_t idClub, std::int64_
         censo, QStringLiteral("SELECT A.idPaloma, A.NumeroAnillaFormateado, A.anio, A.idSocio, A.idDireccion, "
                               "B.idPaloma, B.NumeroAnillaFormateado, B.anio, B.idSocio, B.idDireccion "
                               "FROM (SELECT NumeroAnillaFormateado AS anilla, anio FROM vuv_contpalomas "
-                              "WHERE NumeroAnillaFormateado IS NOT NULL AND anio IS NOT NULL "
+                              "WHERE NumeroAnillaFormateado > '' AND anio IS NOT NULL "
                               "GROUP BY NumeroAnillaFormateado, anio HAVING COUNT(*) > 1) AS D "
                               "JOIN vuv_contpalomas AS A ON A.NumeroAnillaFormateado = D.anilla AND A.anio = D.anio "
                               "JOIN vuv_contpalomas AS B "
@@ -236,6 +304,17 @@ void buscarRepetidas(const QSqlDatabase& censo, std::int64_t idClub, std::int64_
       pares.push_back({{q.entero(0), textoONulo(q, 1), q.entero(2), q.entero(3), q.entero(4)},
                        {q.entero(5), textoONulo(q, 6), q.entero(7), q.entero(8), q.entero(9)}});
   }
+  const auto conFormato = pares.size();
+  paresSinFormato(
+      censo,
+      [&](const PalomaAnalizada& p) {
+        return (idSocio == 0 || p.idSocio == idSocio) && (idClub == 0 || p.idDireccion == idClub);
+      },
+      pares);
+  if (pares.size() != conFormato)
+    std::sort(pares.begin(), pares.end(), [](const auto& x, const auto& y) {
+      return std::pair(x.first.idPaloma, x.second.idPaloma) < std::pair(y.first.idPaloma, y.second.idPaloma);
+    });
 
   // What this run writes is deleted first, whatever earlier runs left: the
   // examined pigeons' rows, and the rows an earlier run from the other side
@@ -286,7 +365,8 @@ void compararConPrincipal(const QSqlDatabase& censo, const QSqlDatabase& princip
   // The census pigeons are read as they are compared: the comparison
   // writes only incidences, never the rows it reads.
   SentenciaRepetida q(censo, QStringLiteral("SELECT PAL.idPaloma, PAL.NumeroAnillaFormateado, PAL.anio, PAL.idSocio, "
-                                            "PAL.idDireccion, CLU.Codigo FROM vuv_contpalomas AS PAL "
+                                            "PAL.idDireccion, CLU.Codigo, PAL.NumeroAnilla, "
+                                            "COALESCE(PAL.EnBaseDatosFederacion, 0) FROM vuv_contpalomas AS PAL "
                                             "JOIN club AS CLU ON PAL.idDireccion = CLU.idPasarelaClub "
                                             "WHERE PAL.anio IS NOT NULL AND PAL.idSocio <> 0 AND PAL.anio < ? "
                                             "AND PAL.Estado = 1 ORDER BY PAL.idPaloma"));
@@ -297,8 +377,17 @@ void compararConPrincipal(const QSqlDatabase& censo, const QSqlDatabase& princip
       principal, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ? LIMIT 1"));
   Incidencias incidencias(censo, r.incidencias);
   while (q.siguiente()) {
-    if (q.nulo(1)) continue;
-    enPrincipal.ligar(0, q, 1);
+    // A pigeon no run formatted yet is compared by the ring formatting
+    // would give it.
+    const bool formateada = !q.textoIgual(1, QString());
+    std::optional<QString> anilla;
+    if (formateada) {
+      enPrincipal.ligar(0, q, 1);
+    } else {
+      anilla = anillaComparada(std::nullopt, textoONulo(q, 6), q.entero(7) == 1);
+      if (!anilla) continue;
+      enPrincipal.ligar(0, *anilla);
+    }
     enPrincipal.ligar(1, q.entero(2));
     if (!enPrincipal.siguiente()) continue;
     const QString club = enPrincipal.texto(0);
@@ -310,7 +399,7 @@ void compararConPrincipal(const QSqlDatabase& censo, const QSqlDatabase& princip
     const QString socio = enPrincipal.texto(1);
     while (enPrincipal.siguiente()) {
     }
-    const PalomaAnalizada p{q.entero(0), q.texto(1), q.entero(2), q.entero(3), q.entero(4)};
+    const PalomaAnalizada p{q.entero(0), formateada ? q.texto(1) : anilla, q.entero(2), q.entero(3), q.entero(4)};
     const QString clubCenso = q.texto(5);
     incidencias.anotar(p.idPaloma, p.anilla, p.anio, idSocioCenso(censo, socio, club), idWebClubCenso(censo, club),
                        TipoIncidenciaCenso::AnillaEnFederacion, kIncidenciaEnFederacion + club);

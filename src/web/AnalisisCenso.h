@@ -22,10 +22,15 @@
 //      marked repeated (-1). A pigeon never marked reads as unmarked; the
 //      examined pigeons not marked are left marked 0 (analysed, not
 //      repeated), which is what the capture into the register asks.
+//      A ring not formatted yet (as the download leaves it: of a club no
+//      run took, or with No to formatting) is compared in the form
+//      formatting would give it, which is not written: what a run finds
+//      does not depend on the runs before it.
 //   3. The main database (`comprobar`, always the whole census): an active
 //      pigeon with an owner, a club in the census's club table and a ring
 //      year before the census year, that the main database's Paloma holds
-//      (ring and year) under another club, gives two type 4 incidences.
+//      (ring, formatted as in pass 2, and year) under another club, gives
+//      two type 4 incidences.
 //
 // Incidences are not only added: a pass first deletes what it will write
 // again (a whole-census run: every type 2 row on formatting, every type 3

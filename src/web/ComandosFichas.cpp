@@ -19,6 +19,15 @@ Mensaje criticoFicha(const QString& texto, const QString& titulo = {}) { return 
 // Why an upload that needs the latest ring-range year did not start.
 Mensaje sinRangos() { return {TipoMensaje::Aviso, kTituloMensajes, kSinRangosAnillas}; }
 
+// Why a club card's upload did not start: the web holds no club of the
+// code typed; `nada` says what was left as it was.
+Mensaje clubNoEnLaWeb(const QString& codigo, const QString& nada) {
+  const QString club = codigo.trimmed();
+  return criticoFicha(QStringLiteral("No existe el club%1 en la WEB: %2")
+                          .arg(club.isEmpty() ? QString() : QLatin1Char(' ') + club, nada),
+                      kTituloVindaro);
+}
+
 // The web's connection open now (opened if it was not).
 bool conectada(ConexionWeb* web) { return web && web->conectar(); }
 
@@ -61,16 +70,15 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
   return informacionFicha(kSocioActualizadoWeb);
 }
 
-std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
-                                            const QString& codigo,
-                                            const std::function<void(const QString&)>& progreso) {
+Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                             const QString& codigo, const std::function<void(const QString&)>& progreso) {
   const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
   std::int64_t idClub = 0;
   try {
     if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
     if (!web) return sinWeb;
     idClub = idWebClub(local, *web, codigo.trimmed());
-    if (idClub == 0) return std::nullopt;
+    if (idClub == 0) return clubNoEnLaWeb(codigo, kNingunSocioActualizado);
   } catch (const ErrorBD&) {
     return sinWeb;
   }
@@ -87,7 +95,7 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
                                             const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
                                             const Progreso& progreso) {
   const QString club = codigo.trimmed();
-  if (club.isEmpty() || club == kClubFederacion) return criticoFicha(kClubNoExisteWeb);
+  if (club.isEmpty() || esClubFederacion(club)) return criticoFicha(kClubNoExisteWeb);
   std::int32_t anio = 0;
   try {
     anio = anillas::AnioRangoAnillas(rutaRangos);
@@ -105,7 +113,7 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
   try {
     if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
     if (!web) return sinWeb;
-    if (idWebClub(local, *web, codigo.trimmed()) == 0) return criticoFicha(QStringLiteral("Club incorrecto"), kTituloVindaro);
+    if (idWebClub(local, *web, codigo.trimmed()) == 0) return clubNoEnLaWeb(codigo, kNingunaPalomaActualizada);
   } catch (const ErrorBD&) {
     return sinWeb;
   }

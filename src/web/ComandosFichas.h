@@ -24,6 +24,10 @@ inline const QString kErrorPalomaWeb = QStringLiteral("ERROR: Al actualizar la p
 inline const QString kSocioActualizadoWeb = QStringLiteral("El socio se ha actualizado en la WEB.");
 inline const QString kErrorSocioActualizadoWeb = QStringLiteral("ERROR: El socio no se ha actualizado en la WEB.");
 inline const QString kSinConexionWebFicha = QStringLiteral("ERROR: No se ha podido establecer conexión con la WEB.");
+// What the club card's uploads leave when the web holds no club of the
+// code: "No existe el club 00202 en la WEB: " and this.
+inline const QString kNingunSocioActualizado = QStringLiteral("no se ha actualizado ningún socio.");
+inline const QString kNingunaPalomaActualizada = QStringLiteral("no se ha actualizado ninguna paloma.");
 // The club card's bulk uploads stopped because the server went away.
 inline const QString kSociosServidorPerdido = QStringLiteral(
     "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todos los socios del club. Lo "
@@ -47,12 +51,12 @@ std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& lo
 Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const ClaveSocio& socio);
 
 // The club card's upload of the club's active members (`codigo` as its
-// code box holds it): kSinRangosAnillas without a ring-range year, silent
-// when the web does not know the club; `progreso` after each member; the
-// server lost on the way ends it with kSociosServidorPerdido.
-std::optional<Mensaje> subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
-                                            const QString& codigo,
-                                            const std::function<void(const QString&)>& progreso);
+// code box holds it): kSinRangosAnillas without a ring-range year, "No
+// existe el club <code> en la WEB: " kNingunSocioActualizado when the web
+// does not know the club; `progreso` after each member; the server lost
+// on the way ends it with kSociosServidorPerdido.
+Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                             const QString& codigo, const std::function<void(const QString&)>& progreso);
 
 // The club card's upload of the rings of the club's ring ranges of the
 // latest ring-range year (`codigo` as its code box holds it): a code empty
@@ -63,8 +67,9 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
                                             const Progreso& progreso);
 
 // The club card's upload of the adult pigeons of all its members (none
-// without a ring-range year: kSinRangosAnillas; the server lost on the way:
-// kPalomasServidorPerdido).
+// without a ring-range year: kSinRangosAnillas; a club the web does not
+// know: "No existe el club <code> en la WEB: " kNingunaPalomaActualizada;
+// the server lost on the way: kPalomasServidorPerdido).
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);
 

@@ -45,6 +45,27 @@ bool tieneLicenciaNacional(const QSqlDatabase& censo, std::int64_t idClub) {
       .isValid();
 }
 
+// Why a run would print nothing: no member or club of what was asked has
+// anything that counts.
+QString textoNadaQueImprimir(ListadoCenso listado, bool espanola, const QString& club) {
+  const QString palomas = QStringLiteral(" tiene en el censo palomas activas, con año y no repetidas.");
+  const QString licencia = espanola ? QStringLiteral(" con licencia nacional") : QString();
+  QString porque;
+  switch (listado) {
+    case ListadoCenso::CensoSocio:
+      porque = QStringLiteral("ningún socio del club ") + club + licencia + palomas;
+      break;
+    case ListadoCenso::ResumenClub:
+      porque = espanola ? QStringLiteral("ningún club del censo tiene socios con licencia nacional.")
+                        : QStringLiteral("el censo no tiene ningún club con identificador de la WEB.");
+      break;
+    case ListadoCenso::Ambos:
+      porque = QStringLiteral("ningún socio") + licencia + palomas;
+      break;
+  }
+  return kNadaQueImprimirCensos + porque;
+}
+
 }  // namespace
 
 Mensaje avisoClubCenso(std::int64_t idClub) {
@@ -102,6 +123,7 @@ std::variant<PlanImpresionCensos, Mensaje> planificarImpresionCensos(const QSqlD
       }
       break;
   }
+  if (plan.pasos.empty()) return informacionCenso(textoNadaQueImprimir(p.listado, p.espanola, club));
   return plan;
 }
 

@@ -40,8 +40,11 @@ struct PeticionImpresionCensos {
 
 // "Censo Socio" without a club (critical, "VINDARO").
 inline const QString kDebeElegirClubCenso = QStringLiteral("Debe elegir el club");
-// The run's closing message (information), also when nothing was printed.
+// The run's closing message (information) once something was printed.
 inline const QString kImpresionCensosFinalizada = QStringLiteral("Impresión finalizada");
+// A run that would print nothing is refused with this and the reason (the
+// members or clubs asked for have nothing that counts).
+inline const QString kNadaQueImprimirCensos = QStringLiteral("No hay nada que imprimir: ");
 inline const QString kTituloImpresionCensos = QStringLiteral("Vindaro");
 
 // One step of a planned run: a club's summary, a member's census list, or
@@ -55,14 +58,16 @@ struct PasoImpresionCensos {
 };
 
 struct PlanImpresionCensos {
-  std::vector<PasoImpresionCensos> pasos;  // empty: nothing to print
+  std::vector<PasoImpresionCensos> pasos;  // never empty from planificarImpresionCensos
   QDate fecha;                             // the print date read
 };
 
 // Checks the request against the census database `censo` and reads the
 // member and club lists the listing asks for. The refusal, when any, is
-// the one message to show; nothing has been printed. Throws ErrorBD when
-// the census cannot be read.
+// the one message to show; nothing has been printed. A plan is never
+// empty: a request whose lists hold nothing to print is refused with
+// kNadaQueImprimirCensos and why. Throws ErrorBD when the census cannot be
+// read.
 std::variant<PlanImpresionCensos, Mensaje> planificarImpresionCensos(const QSqlDatabase& censo,
                                                                      const PeticionImpresionCensos& p);
 

@@ -1,5 +1,6 @@
 #include "web/SubidaPalomas.h"
 
+#include "app/comun/Constantes.h"
 #include "app/comun/Hoy.h"
 #include "app/datos/Datos.h"
 #include "web/Contenidos.h"
@@ -18,7 +19,7 @@ namespace vindaro::web {
 
 QString FirmaWeb::notas() const { return clubInstalacion + QLatin1Char('-') + Hoy().toString(QStringLiteral("dd-MM-yyyy")); }
 
-int FirmaWeb::enBaseDatosFederacion() const { return clubInstalacion == QLatin1String("38000") ? 1 : 0; }
+int FirmaWeb::enBaseDatosFederacion() const { return esClubFederacion(clubInstalacion) ? 1 : 0; }
 
 QString numeroAnillaWeb(const SubidaPalomaWeb& p) { return p.tipo + p.serie; }
 

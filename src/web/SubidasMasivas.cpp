@@ -294,7 +294,7 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
                         : Mensaje{TipoMensaje::Informacion, kTituloMensajes, kAnillasNoSubidas};
     return r;
   };
-  if (club.trimmed().isEmpty() || club == kClubFederacion) {
+  if (club.trimmed().isEmpty() || esClubFederacion(club)) {
     falloMasivo(r, kClubNoExisteWeb);
     r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, kClubNoExisteWeb};
     return r;

@@ -550,6 +550,10 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     QTest::newRow("programador, club") << 0 << "00101" << true << false;
     QTest::newRow("usuario, federacion") << 1 << "38000" << false << true;
     QTest::newRow("programador, federacion") << 0 << "38000" << true << true;
+    // The federation stored with a zero in front or a blank: its items all the same.
+    QTest::newRow("usuario, federacion 038000") << 1 << "038000" << false << true;
+    QTest::newRow("usuario, federacion con blanco") << 1 << " 38000" << false << true;
+    QTest::newRow("usuario, club 00000") << 1 << "00000" << false << false;
   }
   void visibilidadDelMenu() {
     QFETCH(int, modo);

@@ -1,3 +1,4 @@
+#include "app/comun/Constantes.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/Validaciones.h"
 
@@ -136,6 +137,26 @@ TEST_F(ValidacionesTest, NoSeBorraMientrasHayFilasQueDependen) {
   EXPECT_THROW(ContarRegistros(b.db, "SELECT COUNT(*) AS Total FROM Socio"), ErrorBD);
 }
 
+// "Is this the federation?" on the forms a club code is stored or typed
+// in: an installation stored as "038000" is the federation as much as one
+// stored as "38000".
+TEST(ClubFederacion, FormasDelCodigo) {
+  struct Caso {
+    const char* codigo;
+    bool federacion;
+  };
+  const Caso casos[] = {
+      {"38000", true},   {"038000", true},  {"0038000", true}, {" 38000", true},  {"38000 ", true},
+      {" 038000 ", true}, {"\t38000\n", true},
+      {"00101", false},  {"00000", false},  {"0", false},      {"", false},       {"   ", false},
+      {"3800", false},   {"380000", false}, {"38001", false},  {"138000", false}, {"38000A", false},
+      {"A38000", false}, {"+38000", false}, {"-38000", false}, {"38 000", false}, {"38000.0", false},
+      {"３８０００", false},  // full-width digits are no code
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(esClubFederacion(QString::fromUtf8(c.codigo)), c.federacion) << "[" << c.codigo << "]";
+}
+
 TEST(PermisoFederacion, CodigosReservadosEnUnClub) {
   struct Caso {
     TipoFicha tipo;
@@ -171,8 +192,10 @@ TEST(PermisoFederacion, CodigosReservadosEnUnClub) {
     const Comprobacion r = ComprobarPermisoFederacion(c.tipo, c.codigo, c.federativo, "00101");
     EXPECT_EQ(r.mensaje.toStdString(), c.mensaje) << static_cast<int>(c.tipo) << " " << c.codigo;
     EXPECT_EQ(r.valido, *c.mensaje == '\0');
-    // The federation may change everything, even an empty code.
-    EXPECT_TRUE(ComprobarPermisoFederacion(c.tipo, c.codigo, c.federativo, "38000").valido);
+    // The federation may change everything, even an empty code, however
+    // its code is stored.
+    for (const char* federacion : {"38000", "038000", " 38000"})
+      EXPECT_TRUE(ComprobarPermisoFederacion(c.tipo, c.codigo, c.federativo, federacion).valido) << federacion;
   }
   EXPECT_EQ(RangoFederativo(2), 50);
   EXPECT_EQ(RangoFederativo(3), 500);

@@ -319,10 +319,11 @@ class TestMantClub : public QObject, pruebas::PruebaFicha {
     QCOMPARE(zona->currentText(), "NORTE");
   }
 
-  // The web buttons and the census close: federation only; the census
-  // close has no command and stays disabled.
+  // The web buttons and the census close: federation only (however its
+  // code is stored); the census close has no command and stays disabled.
   void botonesDeLaFederacion() {
-    for (const auto& [instalacion, visibles] : {std::pair{kClubFederacion, true}, std::pair{QString("00101"), false}}) {
+    for (const auto& [instalacion, visibles] : {std::pair{kClubFederacion, true}, std::pair{QString("038000"), true},
+                                                std::pair{QString("00101"), false}}) {
       auto v = abrir(instalacion);
       for (int i = 13; i <= 16; ++i) {
         QVERIFY(v->boton(i));

@@ -105,6 +105,14 @@ struct Censo {
                  "EnBaseDatosFederacion) VALUES (?, ?, ?, ?, ?, ?, ?)",
              {id, anilla, anio, socio, club, estado, enFederacion});
   }
+  // The web identifiers of clubs 00101 and 00202 and their members 0012
+  // cached in the main database: a run for them asks no web.
+  void identificadoresEnLaPrincipal() {
+    escribir(principal.db, "INSERT INTO Club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'N', 17), "
+                           "('00202', 'S', 18)");
+    escribir(principal.db, "INSERT INTO Socio (Club, Codigo, idPasarelaSocio) VALUES ('00101', '0012', 41), "
+                           "('00202', '0012', 51)");
+  }
   // One already analysed.
   void analizada(long long id, const QString& formateada, int anio, long long socio, long long club, int repetido = 0) {
     paloma(id, formateada, anio, socio, club);
@@ -288,11 +296,7 @@ TEST(AnalisisRepetidas, ClubSinDependerDeLoAnterior) {
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.antes);
     Censo c;
-    // The web identifiers cached in the main database: no web is asked.
-    escribir(c.principal.db, "INSERT INTO Club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'N', 17), "
-                             "('00202', 'S', 18)");
-    escribir(c.principal.db, "INSERT INTO Socio (Club, Codigo, idPasarelaSocio) VALUES ('00101', '0012', 41), "
-                             "('00202', '0012', 51)");
+    c.identificadoresEnLaPrincipal();
     c.paloma(1, "ESP0000003", 2013, 41, 17);
     c.paloma(2, "ESP0000003", 2013, 51, 18);
     escribir(c.db, "UPDATE vuv_contpalomas SET NumeroAnillaFormateado = NumeroAnilla");
@@ -305,6 +309,53 @@ TEST(AnalisisRepetidas, ClubSinDependerDeLoAnterior) {
   }
 }
 
+// On the census as the download leaves it (no ring formatted), pigeon 1
+// of club 00101 and pigeon 2 of 00202 hold one ring typed two ways on the
+// web. A run for 00101 used to find the clash only once a run for 00202
+// had formatted 2's ring: a ring no run formatted yet is compared in the
+// form formatting gives it, whatever ran before and whatever the answer to
+// formatting, and is not written. Pigeon 3 of 00202 is another ring.
+TEST(AnalisisRepetidas, CensoDescargadoSinDependerDeLoAnterior) {
+  struct Caso {
+    const char* antes;
+    std::vector<std::pair<QString, QString>> ejecuciones;  // club, member; both answers Yes
+    bool formatear;                                        // the answer of the run for 00101
+  };
+  const Caso casos[] = {
+      {"nada", {}, true},
+      {"nada, sin formatear", {}, false},
+      {"el otro club", {{"00202", ""}}, true},
+      {"el otro club, sin formatear", {{"00202", ""}}, false},
+      {"el mismo club", {{"00101", ""}}, true},
+      {"el mismo club, sin formatear", {{"00101", ""}}, false},
+      {"todo el censo", {{"", ""}}, true},
+      {"el otro socio", {{"00202", "0012"}}, false},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.antes);
+    Censo c;
+    c.identificadoresEnLaPrincipal();
+    c.paloma(1, "esp 3", 2013, 41, 17);
+    c.paloma(2, "ESP-3", 2013, 51, 18);
+    c.paloma(3, "(C)3", 2013, 51, 18);
+    for (const auto& [club, socio] : k.ejecuciones) ASSERT_TRUE(c.analizar(true, true, 2014, club, socio).exito);
+    const ResultadoAnalisisCenso r = c.analizar(k.formatear, true, 2014, "00101");
+    ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
+    EXPECT_EQ(c.incidencias(), ordenadas({incidencia(1, "ESP0000003", 2013, 51, 18, kExaminada),
+                                          incidencia(2, "ESP0000003", 2013, 41, 17, kOtra)}));
+    EXPECT_EQ(c.repetido(1).toString(), "0");
+    if (k.ejecuciones.empty()) {
+      if (k.formatear) {
+        EXPECT_EQ(c.formateada(1).toString(), "ESP0000003");
+      } else {
+        EXPECT_TRUE(c.formateada(1).isNull());
+      }
+      EXPECT_TRUE(c.formateada(2).isNull());
+      EXPECT_TRUE(c.repetido(2).isNull());
+    }
+  }
+}
+
 // Pass 3 against the main database: census ESP0000123 of club 38010
 // (member 70) that the main database gives to member 0005 of 38016.
 struct CasoPrincipal {
@@ -313,6 +364,7 @@ struct CasoPrincipal {
   int anioAnilla;
   QString clubPrincipal;  // empty: the ring is not in the main database
   bool incidencias;
+  bool descargada = false;  // the census ring as the download leaves it: "esp-123", not formatted
 };
 
 class AnalisisPrincipal : public ::testing::TestWithParam<CasoPrincipal> {};
@@ -320,7 +372,8 @@ class AnalisisPrincipal : public ::testing::TestWithParam<CasoPrincipal> {};
 TEST_P(AnalisisPrincipal, AnillaDeOtroClub) {
   const CasoPrincipal& k = GetParam();
   Censo c;
-  c.analizada(10, "ESP0000123", k.anioAnilla, 70, 380);
+  if (k.descargada) c.paloma(10, "esp-123", k.anioAnilla, 70, 380);
+  else c.analizada(10, "ESP0000123", k.anioAnilla, 70, 380);
   if (!k.clubPrincipal.isEmpty())
     escribir(c.principal.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio) VALUES ('ESP0000123', ?, ?, '0005')",
              {k.anioAnilla, k.clubPrincipal});
@@ -343,7 +396,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoPrincipal{"AnioAnteriorAlCensoDe2014", 2014, 2013, "38016", true},
                       CasoPrincipal{"MismoClub", 2013, 2012, "38010", false},
                       CasoPrincipal{"NoEstaEnLaPrincipal", 2013, 2012, "", false},
-                      CasoPrincipal{"ClubQueElCensoNoTiene", 2013, 2012, "38099", true}),
+                      CasoPrincipal{"ClubQueElCensoNoTiene", 2013, 2012, "38099", true},
+                      CasoPrincipal{"SinFormatear", 2013, 2012, "38016", true, true},
+                      CasoPrincipal{"SinFormatearMismoClub", 2013, 2012, "38010", false, true}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 // A census with an incidence of each type and a repeated pair.

@@ -177,8 +177,8 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
   }
 
   // The club card uploads the club's active members, its progress in the
-  // card's line; silent without a club on the web, and without a
-  // ring-range year it says so.
+  // card's line; a club the web does not know (that used to end without
+  // a word) and no ring-range year are each told.
   void fichaClubSocios_data() {
     QTest::addColumn<bool>("ultimo");   // the card on 00202 (End) instead of 00101
     QTest::addColumn<bool>("rangos");
@@ -188,7 +188,9 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::addColumn<int>("socios");    // web members afterwards
     QTest::addColumn<QString>("linea");
     QTest::newRow("sin año de rangos") << false << false << false << false << QStringList{kSinRangos} << 1 << "";
-    QTest::newRow("club fuera de la web") << true << true << false << false << QStringList{} << 1 << "";
+    QTest::newRow("club fuera de la web")
+        << true << true << false << false
+        << QStringList{"C|Vindaro|No existe el club 00202 en la WEB: no se ha actualizado ningún socio."} << 1 << "";
     QTest::newRow("subidos")
         << false << true << false << false
         << QStringList{"I|Vindaro|Proceso de actualización de socios del club: 00101 en la WEB, realizado con éxito."}
@@ -330,8 +332,10 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::addColumn<bool>("rechazo");  // the web refuses new pigeons
     QTest::addColumn<QStringList>("esperados");
     QTest::addColumn<QStringList>("web");
-    QTest::newRow("club fuera de la web") << true << false << false << QStringList{"C|Vindaro|Club incorrecto"}
-                                          << QStringList{};
+    QTest::newRow("club fuera de la web")
+        << true << false << false
+        << QStringList{"C|Vindaro|No existe el club 00202 en la WEB: no se ha actualizado ninguna paloma."}
+        << QStringList{};
     QTest::newRow("subidas")
         << false << false << false
         << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado "

@@ -132,7 +132,15 @@ TEST_F(ImpresionCensos, ComprobacionesYListasDeCadaListado) {
        {{Tipo::Socio, 17, 41}}, {}},
       {"club entero, canaria", ListadoCenso::CensoSocio, "00101", "", false,
        {{Tipo::Socio, 17, 41}, {Tipo::Socio, 17, 42}}, {}},
-      {"club sin socios que imprimir", ListadoCenso::CensoSocio, "00303", "", false, {}, {}},
+      // Nothing to print used to plan nothing and end with "Impresión
+      // finalizada": it is refused with why.
+      {"club sin socios que imprimir", ListadoCenso::CensoSocio, "00303", "", false, {},
+       info("No hay nada que imprimir: ningún socio del club 00303 tiene en el censo palomas activas, con año y no "
+            "repetidas.")},
+      {"club sin socios con licencia nacional", ListadoCenso::CensoSocio, "00505", "", true, {},
+       info("No hay nada que imprimir: ningún socio del club 00505 con licencia nacional tiene en el censo palomas "
+            "activas, con año y no repetidas.")},
+      {"club sin licencias, canaria", ListadoCenso::CensoSocio, "00505", "", false, {{Tipo::Socio, 20, 70}}, {}},
       {"socio inexistente", ListadoCenso::CensoSocio, "00101", "9999", true, {}, info("El socio no existe.")},
       {"socio de otro club", ListadoCenso::CensoSocio, "00101", "0060", true, {}, info("El socio no existe.")},
       {"código sin rellenar", ListadoCenso::CensoSocio, "00101", "12", true, {}, info("El socio no existe.")},
@@ -166,6 +174,55 @@ TEST_F(ImpresionCensos, ComprobacionesYListasDeCadaListado) {
       ASSERT_TRUE(std::holds_alternative<PlanImpresionCensos>(r)) << c.nombre << ": " << std::get<Mensaje>(r).texto.toStdString();
       EXPECT_EQ(std::get<PlanImpresionCensos>(r).pasos, c.pasos) << c.nombre;
     }
+  }
+}
+
+// With no national licence in the census, the national form of every
+// club's summary and of both lists has nothing to print, and says so; the
+// Canary form prints them. A census without clubs has nothing either way.
+TEST_F(ImpresionCensos, NadaQueImprimirDicePorQue) {
+  {
+    const Conexion c(abrirBDCenso(carpeta()));
+    escribir(c, "UPDATE vuv_contsocios SET LicenciaNacional = 0");
+  }
+  const QString nada = QStringLiteral("No hay nada que imprimir: ");
+  struct Caso {
+    const char* nombre;
+    ListadoCenso listado;
+    bool espanola;
+    QString rechazo;  // empty: a plan
+  };
+  const Caso casos[] = {
+      {"resumen, nacional", ListadoCenso::ResumenClub, true,
+       nada + "ningún club del censo tiene socios con licencia nacional."},
+      {"ambos, nacional", ListadoCenso::Ambos, true,
+       nada + "ningún socio con licencia nacional tiene en el censo palomas activas, con año y no repetidas."},
+      {"resumen, canaria", ListadoCenso::ResumenClub, false, ""},
+      {"ambos, canaria", ListadoCenso::Ambos, false, ""},
+  };
+  for (const Caso& c : casos) {
+    const auto r = planificar(peticion(c.listado, "", "", c.espanola));
+    if (c.rechazo.isEmpty()) {
+      EXPECT_TRUE(std::holds_alternative<PlanImpresionCensos>(r)) << c.nombre;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<Mensaje>(r)) << c.nombre;
+    EXPECT_EQ(std::get<Mensaje>(r).tipo, TipoMensaje::Informacion) << c.nombre;
+    EXPECT_EQ(std::get<Mensaje>(r).texto, c.rechazo) << c.nombre;
+  }
+  {
+    const Conexion c(abrirBDCenso(carpeta()));
+    escribir(c, "DELETE FROM club");
+  }
+  for (const bool espanola : {true, false}) {
+    const auto resumen = planificar(peticion(ListadoCenso::ResumenClub, "", "", espanola));
+    ASSERT_TRUE(std::holds_alternative<Mensaje>(resumen));
+    EXPECT_EQ(std::get<Mensaje>(resumen).texto,
+              nada + (espanola ? "ningún club del censo tiene socios con licencia nacional."
+                               : "el censo no tiene ningún club con identificador de la WEB."));
+    const auto ambos = planificar(peticion(ListadoCenso::Ambos, "", "", espanola));
+    ASSERT_TRUE(std::holds_alternative<Mensaje>(ambos));
+    EXPECT_TRUE(std::get<Mensaje>(ambos).texto.startsWith(nada + "ningún socio"));
   }
 }
 
@@ -294,7 +351,9 @@ TEST_F(ImpresionCensos, ElTrabajoSobreUnaVentanaYSusMensajes) {
        {T::Informacion}, false},
       {"fecha imposible", p(ListadoCenso::ResumenClub, "00101", "", "31/02/2014"), false,
        {"VINDARO|La fecha introducida no es correcta."}, {T::Critico}, false},
-      {"nada que imprimir", p(ListadoCenso::CensoSocio, "00303", ""), false, {"Vindaro|Impresión finalizada"},
+      {"nada que imprimir", p(ListadoCenso::CensoSocio, "00303", ""), false,
+       {"VINDARO|No hay nada que imprimir: ningún socio del club 00303 con licencia nacional tiene en el censo "
+        "palomas activas, con año y no repetidas."},
        {T::Informacion}, false},
       {"ambos", p(ListadoCenso::Ambos, "", ""), false,
        {"VINDARO|Censo 17", "VINDARO|Censo 18", "Vindaro|Impresión finalizada"},

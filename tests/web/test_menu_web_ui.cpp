@@ -56,8 +56,9 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
   }
 
   QStringList textosAviso(const QString& final) const {
-    return {QStringLiteral("Esta operación tardará unos minutos. Necesita conexión a internet y terminará cuando "
-                           "pulse a Aceptar y muestre el mensaje. -Actualización realizada con éxito.-"),
+    // The notice before the run no longer quotes the success message.
+    return {QStringLiteral("Esta operación tardará unos minutos y necesita conexión a internet. Empezará cuando "
+                           "pulse Aceptar; al terminar, un mensaje le dirá si la actualización se ha realizado."),
             final};
   }
   static inline const QString kRealizada = QStringLiteral("Actualización realizada con éxito.");

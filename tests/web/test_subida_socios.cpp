@@ -224,3 +224,37 @@ TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
 }
 
 }  // namespace
+
+// The club card's member and pigeon uploads for a club the web does not
+// know (00202: in the main database without a web link, and not on the
+// web), or with the code box empty, used to end without a word (members)
+// or with a bare "Club incorrecto" (pigeons): each says that the club is
+// not on the web and that nothing was updated, and writes nothing.
+TEST_F(SubidaSociosClub, FichaDeClubQueLaWebNoConoce) {
+  insertarFila(base->db, "Club", {{"Codigo", "00202"}, {"Nombre", "C.C. SUR"}});
+  insertarFila(base->db, "Socio", {{"Club", "00202"}, {"Codigo", "0001"}, {"Nombre", "Eva"}, {"Baja", 0}});
+  const QString rutaRangos = anillas::rutaRangosAnillas(base->dir.path());
+  {
+    const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
+    anillas::tablaRangoAnillas().guardar(db, {"00202", 2014, "ESP", 1, 100, false});
+  }
+  struct Caso {
+    const char* codigo;  // as the code box holds it
+    const char* club;    // as the message names it
+  };
+  for (const Caso& c : {Caso{"00202", " 00202"}, Caso{" 00202 ", " 00202"}, Caso{"", ""}}) {
+    SCOPED_TRACE(c.codigo);
+    const Mensaje socios = web::subirSociosClubFicha(web.get(), base->db, rutaRangos, c.codigo, {});
+    EXPECT_EQ(socios.tipo, TipoMensaje::Critico);
+    EXPECT_EQ(socios.titulo, "Vindaro");
+    EXPECT_EQ(socios.texto, QStringLiteral("No existe el club%1 en la WEB: no se ha actualizado ningún socio.").arg(c.club));
+    const Mensaje palomas =
+        web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, web::FirmaWeb{"38000"}, c.codigo, {});
+    EXPECT_EQ(palomas.tipo, TipoMensaje::Critico);
+    EXPECT_EQ(palomas.titulo, "Vindaro");
+    EXPECT_EQ(palomas.texto,
+              QStringLiteral("No existe el club%1 en la WEB: no se ha actualizado ninguna paloma.").arg(c.club));
+  }
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contsocios").toInt(), 0);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
+}

@@ -2,11 +2,26 @@
 // Fixed values of the program.
 
 #include <QString>
+#include <QStringView>
 
 namespace vindaro {
 
 // The installation code of the federation.
 inline const QString kClubFederacion = QStringLiteral("38000");
+
+// Whether a club code, as stored or typed, is the federation's: digits
+// only, blanks around them and zeros in front aside, that read 38000
+// ("38000", "038000", " 38000"; not "3800", "38000A" nor "+38000"). The
+// one answer to "is this the federation?", for the installation club
+// (Genera.ClubPorDefecto) and for a club's code alike.
+inline bool esClubFederacion(QStringView codigo) {
+  codigo = codigo.trimmed();
+  if (codigo.isEmpty()) return false;
+  for (const QChar c : codigo)
+    if (c < u'0' || c > u'9') return false;
+  while (codigo.size() > 1 && codigo.front() == u'0') codigo = codigo.sliced(1);
+  return codigo == kClubFederacion;
+}
 // Stands for the installation club's name when its code is not a club.
 inline const QString kTituloFederacion = QStringLiteral(
     "F E D E R A C I \u00d3 N    C O L O M B \u00d3 F I L A    D E    C O R V A N T A");

@@ -172,9 +172,9 @@ QString CodigosDeUnClub(TipoFicha tipo, int digitos) {
 Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo,
                                         const QString& clubInstalacion) {
   bool ok = false;
-  const qlonglong instalacion = clubInstalacion.trimmed().toLongLong(&ok);
+  static_cast<void>(clubInstalacion.trimmed().toLongLong(&ok));
   if (!ok) return Comprobacion::mal(QStringLiteral("El código del club de la instalación no es válido."));
-  if (instalacion == kClubFederacion.toLongLong()) return Comprobacion::bien();
+  if (esClubFederacion(clubInstalacion)) return Comprobacion::bien();
 
   const QString c = codigo.trimmed();
   const qlonglong numero = c.toLongLong(&ok);
@@ -187,7 +187,7 @@ Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, b
             QStringLiteral("Este Campeonato está clasificado como federativo, y solo la federación puede modificarlo."));
       break;
     case TipoFicha::Club:
-      if (numero == kClubFederacion.toLongLong())
+      if (esClubFederacion(c))
         return Comprobacion::mal(QStringLiteral("Solo la Federación puede realizar cambios en el Club."));
       break;
     case TipoFicha::Color:

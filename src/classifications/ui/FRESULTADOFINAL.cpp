@@ -378,7 +378,7 @@ void FRESULTADOFINAL::FiltroConcursosExtendido() {
   const QString campeonato = listaCampeonato_->currentText();
   const QDate desde = fechaDesdeTexto(cajasFecha_[0]->text());
   const QDate hasta = fechaDesdeTexto(cajasFecha_[1]->text());
-  const bool extendido = !campeonato.isEmpty() && sesion_.parametros.gClubPorDefecto.trimmed() == kClubFederacion &&
+  const bool extendido = !campeonato.isEmpty() && esClubFederacion(sesion_.parametros.gClubPorDefecto) &&
                          campeonato.trimmed().contains(QLatin1String("NACIONAL")) && desde.isValid() &&
                          hasta.isValid();
   FormatoExtendidoConcursos(extendido);

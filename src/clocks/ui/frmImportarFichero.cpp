@@ -118,9 +118,9 @@ frmImportarFichero::frmImportarFichero(const Sesion& sesion, QWidget* padre)
 
 frmImportarFichero::frmImportarFichero(const Sesion& sesion, Apertura apertura, QWidget* padre)
     : VentanaFichaDe<FichaTerminal>(sesion,
-                                    fichaTerminales(apertura.db, sesion.parametros.gClubPorDefecto == kClubFederacion),
-                                    presentacionTerminales(sesion.parametros.gClubPorDefecto == kClubFederacion), padre),
-      federacion_(sesion.parametros.gClubPorDefecto == kClubFederacion) {
+                                    fichaTerminales(apertura.db, esClubFederacion(sesion.parametros.gClubPorDefecto)),
+                                    presentacionTerminales(esClubFederacion(sesion.parametros.gClubPorDefecto)), padre),
+      federacion_(esClubFederacion(sesion.parametros.gClubPorDefecto)) {
   // A child: the connection closes after the card's copies of it are gone.
   base_ = new PortadorConexion(apertura.db, this);
   construir();

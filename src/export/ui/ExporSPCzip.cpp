@@ -188,7 +188,7 @@ void ExporSPCzip::teclas() {
 
 void ExporSPCzip::configurarModo() {
   for (int i = 0; i < 6; ++i) casillas_[i]->setChecked(false);
-  federacion_ = esInstalacionFederacion(sesion_.parametros.gClubPorDefecto);
+  federacion_ = esClubFederacion(sesion_.parametros.gClubPorDefecto);
   botonInformes_->setVisible(!federacion_);
   cajaFechaHasta_->setEnabled(federacion_);
   for (QWidget* w : {static_cast<QWidget*>(cajaClub_), static_cast<QWidget*>(etiquetasCampos_[1]),

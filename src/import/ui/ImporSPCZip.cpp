@@ -209,7 +209,7 @@ void ImporSPCZip::teclas() {
 
 void ImporSPCZip::configurarModo() {
   for (QCheckBox* c : casillas_) c->setChecked(false);
-  federacion_ = importacion::esFederacion(sesion_.parametros.gClubPorDefecto);
+  federacion_ = esClubFederacion(sesion_.parametros.gClubPorDefecto);
   QWidget* deLaFederacion[] = {cajaClub_,           etiquetasCampos_[1], etiquetasCampos_[2], etiquetaNombreClub_,
                                cajaSocio_,          etiquetasCampos_[4], etiquetasCampos_[5], etiquetaNombreSocio_,
                                casillas_[0],        casillas_[1],        casillas_[2],        casillas_[4],

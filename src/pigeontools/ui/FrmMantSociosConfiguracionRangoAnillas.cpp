@@ -139,7 +139,7 @@ FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(c
 
   asignar_ = boton(this, QStringLiteral("Asignar Anillas"), "Command3");
   asignarFederacion_ = boton(this, QStringLiteral("Asignar Anillas Federacion"), "Command5");
-  asignarFederacion_->setVisible(sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion);
+  asignarFederacion_->setVisible(esClubFederacion(sesion.parametros.gClubPorDefecto));
   borrar_ = boton(this, QStringLiteral("Borrar Asignación Anillas"), "Command4");
   actualizar_ = boton(this, QStringLiteral("Actualizar WEB"), "Command1");
   salir_ = boton(this, QStringLiteral("&Salir"), "Command2(0)");

@@ -310,7 +310,7 @@ void TrasPalo::traspasarPalomas() {
   if (!aceptada(r.comprobacion, false)) return;
   // The federation's web copy of the move, while its pigeons and their new
   // owner are known.
-  if (sesion_.parametros.gClubPorDefecto.trimmed() == kClubFederacion &&
+  if (esClubFederacion(sesion_.parametros.gClubPorDefecto) &&
       Mensajes::pregunta(QStringLiteral("¿Desea actualizar en la WEB el propietario de las palomas traspasadas?"),
                          kTituloMensajes, this)) {
     const web::FirmaWeb firma{sesion_.parametros.gClubPorDefecto};

@@ -72,7 +72,7 @@ MantCamp::MantCamp(const Sesion& sesion, QWidget* padre)
     : VentanaFichaDe<TipoCampeonato>(sesion, fichaCampeonatos(sesion.gBaseDatos, sesion.parametros.gClubPorDefecto), presentacionCampeonato(), padre),
       sesion_(sesion),
       columnas_(columnasCampeonato(sesion.gBaseDatos)) {
-  const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;
+  const bool federacion = esClubFederacion(sesion.parametros.gClubPorDefecto);
   // Two digits, nothing else: the limits are whole numbers from 0 to 99.
   auto* dosCifras = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), this);
   QGroupBox* datos = construirDatos(federacion, dosCifras);

@@ -140,7 +140,7 @@ MantClub::MantClub(Sesion& sesion, QWidget* padre, web::AccesoWeb web)
 
   // The web uploads and the census close exist only in the federation's
   // installation; the census close has no command.
-  const bool federacion = sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion;
+  const bool federacion = esClubFederacion(sesion.parametros.gClubPorDefecto);
   // Each upload has an Alt letter of its own (R, W, P): Alt+A stays
   // "&Aceptar"'s; the census close, without command, takes no Alt+C from
   // "&Cancelar".

@@ -284,7 +284,7 @@ void MantPalo::construirCuerpo(const Sesion& sesion) {
 
   // The upload to the federation's web database: its installation only.
   QPushButton* web = anadirBoton(15, QStringLiteral("Actualizar WEB "));
-  web->setVisible(sesion.parametros.gClubPorDefecto.trimmed() == kClubFederacion);
+  web->setVisible(esClubFederacion(sesion.parametros.gClubPorDefecto));
   ui::alPulsarBoton(web, [this] { subirWeb(); });
 
   auto* columna = new QVBoxLayout(base);

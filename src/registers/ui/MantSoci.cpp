@@ -329,7 +329,7 @@ void MantSoci::construirLineaYBotones(const Sesion& sesion) {
   // The ring ranges and the web uploads exist only in the federation's
   // installation.
   const QString club = sesion.parametros.gClubPorDefecto.trimmed();
-  const bool federacion = club == kClubFederacion;
+  const bool federacion = esClubFederacion(club);
   const std::pair<int, const char*> propios[] = {
       {12, "Rango Anillas"}, {13, "Actualizar WEB Socio"}, {15, "Actualizar WEB Palomas"}};
   for (const auto& [indice, texto] : propios) {

@@ -82,7 +82,7 @@ ResuConc::ResuConc(Sesion& sesion, QWidget* padre)
 
 ResuConc::~ResuConc() = default;
 
-bool ResuConc::federacion() const { return sesion_.parametros.gClubPorDefecto == kClubFederacion; }
+bool ResuConc::federacion() const { return esClubFederacion(sesion_.parametros.gClubPorDefecto); }
 
 void ResuConc::construir() {
   auto* marco = new QGroupBox(QStringLiteral(" Datos del Concurso "), this);

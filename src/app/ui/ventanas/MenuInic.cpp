@@ -1,5 +1,6 @@
 #include "app/ui/ventanas/MenuInic.h"
 
+#include "app/comun/Constantes.h"
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "app/impresion/Emblema.h"
@@ -27,7 +28,7 @@ bool itemVisible(Visibilidad v, int modoUsuario, const QString& clubPorDefecto) 
     case Visibilidad::NoEnModoUsuario:
       return modoUsuario == 0;
     case Visibilidad::Federacion:
-      return clubPorDefecto == kClubFederacion;
+      return esClubFederacion(clubPorDefecto);
     case Visibilidad::Oculto:
       return false;
   }
