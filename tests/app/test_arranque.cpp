@@ -518,7 +518,7 @@ TEST(CreacionCortada, FicheroVacioSeHaceDeNuevo) {
     QFile vacio(ruta);
     ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
     vacio.close();
-    if (c.conDiario) ASSERT_TRUE(QFile::copy(otra + "-journal", ruta + "-journal"));
+    if (c.conDiario) { ASSERT_TRUE(QFile::copy(otra + "-journal", ruta + "-journal")); }
 
     QSqlDatabase db;
     if (QString(c.fichero) == "Vindaro.mdb") {
@@ -589,8 +589,8 @@ TEST(CreacionCortada, ArranqueMatadoMientrasCreaLaBase) {
         << c.que;
 
     const bool habia = QFileInfo::exists(ruta);
-    if (habia) EXPECT_GT(QFileInfo(ruta).size(), 0) << c.que;
-    if (!c.marca) EXPECT_TRUE(habia) << c.que;
+    if (habia) { EXPECT_GT(QFileInfo(ruta).size(), 0) << c.que; }
+    if (!c.marca) { EXPECT_TRUE(habia) << c.que; }
     bool creada = false;
     QSqlDatabase db = AbrirBaseDatos(ruta, &creada);
     EXPECT_EQ(creada, !habia) << c.que;

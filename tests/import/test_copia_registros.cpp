@@ -112,7 +112,7 @@ TEST_F(Copia, LaFilaVecinaDeUnaQueFallaGuardaSusValores) {
     EXPECT_TRUE(copia.actualizar());
     for (int i = 0; i < 2; ++i) {
       ASSERT_TRUE(lectura.siguiente());
-      if (revisada) EXPECT_EQ(copia.revisar().campos, 0);
+      if (revisada) { EXPECT_EQ(copia.revisar().campos, 0); }
       copia.insertar();
     }
     ASSERT_TRUE(lectura.siguiente());
