@@ -41,7 +41,11 @@ std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& lo
     paloma.idWebClub = idWebClub(local, *web, paloma.club.trimmed());
     if (paloma.idWebClub == 0) return criticoFicha(kClubNoExisteWeb, kTituloVindaro);
     paloma.idWebSocio = idWebSocio(local, *web, {paloma.club.trimmed(), paloma.socio.trimmed()}, paloma.idWebClub);
-    if (paloma.idWebSocio == 0) return std::nullopt;
+    // A member the web does not hold: nothing goes up, and the user is told.
+    if (paloma.idWebSocio == 0)
+      return criticoFicha(QStringLiteral("No existe el socio %1 del club %2 en la WEB: no se ha actualizado la paloma.")
+                              .arg(paloma.socio.trimmed(), paloma.club.trimmed()),
+                          kTituloVindaro);
     const std::int32_t limite = anillas::AnioRangoAnillas(rutaRangos);
     if (limite == 0) return sinRangos();
     if (paloma.anio >= limite) return informacionFicha(kPalomaNoAdulta);

@@ -40,7 +40,7 @@ inline const QString kPalomasServidorPerdido = QStringLiteral(
 
 // The pigeon card's upload of the pigeon it shows (`paloma`: the card's
 // values, saved or not): the club's web id (none: "No existe el club en la
-// WEB."), the member's (none: silent), the latest ring-range year of
+// WEB."), the member's (none: "No existe el socio … en la WEB", nothing uploaded), the latest ring-range year of
 // `rutaRangos` (none: kSinRangosAnillas, which says what to do; the
 // pigeon's year not below it: not adult),
 // then the pigeon with all its values. `web` null: no server set.

@@ -51,8 +51,8 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
 
   // The pigeon card uploads the pigeon it shows, with the values shown
   // (a colour typed and not saved included), only when the club and the
-  // member are on the web, there is a ring-range year and the pigeon is
-  // older than it.
+  // member are on the web (a club or member it does not hold is said), there
+  // is a ring-range year and the pigeon is older than it.
   void fichaPaloma_data() {
     QTest::addColumn<QString>("club");    // the pigeon's owner
     QTest::addColumn<QString>("socio");
@@ -66,7 +66,9 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::newRow("respuesta no") << "00101" << "0012" << 2013 << false << true << false << "" << "";
     QTest::newRow("club fuera de la web")
         << "00202" << "0001" << 2013 << true << true << false << "C|Vindaro|No existe el club en la WEB." << "";
-    QTest::newRow("socio sin id web") << "00101" << "0013" << 2013 << true << true << false << "" << "";
+    QTest::newRow("socio sin id web")
+        << "00101" << "0013" << 2013 << true << true << false
+        << "C|Vindaro|No existe el socio 0013 del club 00101 en la WEB: no se ha actualizado la paloma." << "";
     QTest::newRow("sin año de rangos") << "00101" << "0012" << 2013 << true << false << false << kSinRangos << "";
     QTest::newRow("del último año de rangos")
         << "00101" << "0012" << 2014 << true << true << false
