@@ -71,7 +71,11 @@ bool ConexionWeb::otraVez(const ErrorBD& e) {
     perdida_.emplace(e.texto(), TipoErrorBD::UnidadPerdida, e.codigoMotor());
     throw *perdida_;
   }
-  std::this_thread::sleep_for(reintentos_.primeraEspera * (1 << (intentos_ - 1)));
+  const auto espera = reintentos_.primeraEspera * (1 << (intentos_ - 1));
+  if (reintentos_.esperar)
+    reintentos_.esperar(espera);
+  else
+    std::this_thread::sleep_for(espera);
   return true;
 }
 

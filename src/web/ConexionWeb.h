@@ -27,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -38,10 +39,12 @@ inline const QString kBaseWeb = QStringLiteral("vindaro");
 
 // How often and after which waits a unit is done again after a lost
 // connection: `veces` times, the first wait `primeraEspera`, each next
-// one twice the one before (1, 2, 4 s). Tests shorten the waits.
+// one twice the one before (1, 2, 4 s). Tests shorten the waits, or
+// take them down instead of waiting (`esperar`; empty: the thread sleeps).
 struct Reintentos {
   int veces = 3;
   std::chrono::milliseconds primeraEspera{1000};
+  std::function<void(std::chrono::milliseconds)> esperar = {};
 };
 
 class ConexionWeb {

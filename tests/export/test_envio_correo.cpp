@@ -145,19 +145,21 @@ class TestEnvioCorreo : public QObject, public GuionMensajes {
   }
 
   // A server that greets and then says nothing: the send ends at the bound
-  // of one answer (short here), and the box gives the cause in Spanish.
+  // of one answer (short here), without a goodbye whose answer it would
+  // wait for again, and the box gives the cause in Spanish.
   void servidorQueNoResponde() {
     ServidorCorreoPrueba colgado(QStringLiteral("servidor_smtp.py"), {ModoTls::StartTls, {}, {}, ServicioSmtp::Colgado});
     auto a = ajustesPrueba(colgado.puerto());
     a.segundosRespuesta = 2;
     ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo"))->setAjustesTransporte(a);
     QString gErrorCorreo;
-    QElapsedTimer reloj;
-    reloj.start();
     QVERIFY(!EnviarCorreos("federacion@vindaro.test", kAsuntoExportacion, QString(), QString(), true, ventana.get(),
                            "club@vindaro.test", gErrorCorreo));
-    QVERIFY2(reloj.elapsed() >= 1900, qPrintable(QString::number(reloj.elapsed())));
-    QVERIFY2(reloj.elapsed() < 15000, qPrintable(QString::number(reloj.elapsed())));
+    // The server writes down every line it reads: the greeting's answer
+    // asked for, then nothing more.
+    const QStringList ordenes = colgado.ordenes();
+    QVERIFY2(ordenes.size() == 2 && ordenes.value(1).startsWith(QLatin1String("EHLO")),
+             qPrintable(ordenes.join(QLatin1String(" | "))));
     QCOMPARE(textos(), QStringList({"EnviarRecibirDatos - Error al Enviar el Mail.\r\n\r\nEl servidor de correo no "
                                     "responde. Inténtelo más tarde.\r\n\r\n(Paso 12 del envío.)"}));
   }

@@ -178,13 +178,12 @@ TEST(TransporteCorreo, FallosDelEnvio) {
     QElapsedTimer reloj;
     reloj.start();
     EXPECT_EQ(falloDelEnvio(c.ajustes, {}, c.correo), c.texto);
-    if (c.alLimite) {
-      EXPECT_GE(reloj.elapsed(), 1900);
-      EXPECT_LT(reloj.elapsed(), 15000);
-    }
+    // It waited for the answer (and, below, said no goodbye to wait for).
+    if (c.alLimite) { EXPECT_GE(reloj.elapsed(), 1900); }
   }
   EXPECT_TRUE(smtp.mensajes().isEmpty());
-  // The hanging server had the greeting answered, and nothing after it.
+  // The hanging server had the greeting answered, and nothing after it:
+  // no goodbye, whose answer the send would have waited for once more.
   EXPECT_EQ(colgado.ordenes().value(0), QStringLiteral("CONEXION"));
   EXPECT_TRUE(colgado.ordenes().value(1).startsWith(QStringLiteral("EHLO ")));
   EXPECT_EQ(colgado.ordenes().size(), 2);

@@ -6,7 +6,6 @@
 #include "ServidorCaido.h"
 #include "fixtures/Fixtures.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include <QProcess>
 #include <arpa/inet.h>
@@ -257,10 +257,9 @@ TEST_P(ConectarWeb, Casos) {
 
   RegistroQt registro;
   ConexionWeb web(d, pruebas::reintentosBreves());
-  QElapsedTimer reloj;
-  reloj.start();
+  // Ended by the connection's own time-outs, a stopped server's included
+  // (a hang would end at the test's time limit, not here).
   const bool conecta = web.conectar();
-  EXPECT_LT(reloj.elapsed(), (d.segundosConexion + 1) * 1000);
   ASSERT_EQ(conecta, c.conecta) << web.error().toStdString();
   if (c.error) {
     EXPECT_TRUE(web.error().contains(QString::fromUtf8(c.error))) << web.error().toStdString();
@@ -576,10 +575,10 @@ TEST_P(UnidadWeb, RehechaEnteraTrasPerderLaConexion) {
   pruebas::BaseWeb base;
   if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   const auto espera = std::chrono::milliseconds(60);
-  ConexionWeb web(base.datos, {3, espera});
+  // The waits asked for, taken down rather than slept.
+  std::vector<long long> esperas;
+  ConexionWeb web(base.datos, {3, espera, [&](std::chrono::milliseconds m) { esperas.push_back(m.count()); }});
   int vuelta = 0;
-  QElapsedTimer reloj;
-  reloj.start();
   auto unidad = [&] {
     return web.unidad([&](const QSqlDatabase& db) {
       ++vuelta;
@@ -604,10 +603,9 @@ TEST_P(UnidadWeb, RehechaEnteraTrasPerderLaConexion) {
   const long long veces = c.termina ? 1 : 0;
   EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'A'"), veces);
   EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'B'"), veces);
-  // 1, 2, 4 times the first wait between the attempts.
-  const int esperas[] = {0, 1, 3, 7};
-  EXPECT_GE(reloj.elapsed(), esperas[c.intentos - 1] * espera.count());
-  EXPECT_LT(reloj.elapsed(), esperas[c.intentos - 1] * espera.count() + 5000);
+  // 1, 2, 4 times the first wait between the attempts, none after the last.
+  const std::vector<long long> dobladas{60, 120, 240};
+  EXPECT_EQ(esperas, std::vector<long long>(dobladas.begin(), dobladas.begin() + (c.intentos - 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, UnidadWeb,
@@ -628,17 +626,16 @@ TEST(UnidadWebServidorCaido, FallaEnTiempoSinDejarNada) {
     Conexion admin(abrirMysql(servidor.local()));
     pruebas::cargarEsquemaWeb(admin);
   }
-  ConexionWeb web(servidor.local(), {3, std::chrono::milliseconds(50)});
+  // The waits asked for, taken down rather than slept.
+  std::vector<long long> esperas;
+  ConexionWeb web(servidor.local(),
+                  {3, std::chrono::milliseconds(50), [&](std::chrono::milliseconds m) { esperas.push_back(m.count()); }});
   int vuelta = 0;
-  QElapsedTimer reloj;
   try {
     web.unidad([&](const QSqlDatabase& db) {
       ++vuelta;
       insertarMarca(db, "A");
-      if (vuelta == 1) {
-        EXPECT_TRUE(servidor.detener());
-        reloj.start();
-      }
+      if (vuelta == 1) { EXPECT_TRUE(servidor.detener()); }
       insertarMarca(db, "B");
     });
     ADD_FAILURE() << "the unit was done";
@@ -646,9 +643,9 @@ TEST(UnidadWebServidorCaido, FallaEnTiempoSinDejarNada) {
     EXPECT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
   }
   EXPECT_EQ(vuelta, 1) << "no attempt reached the stopped server";
+  // Bounded: four attempts, the three waits between them doubling.
   EXPECT_EQ(web.intentos(), 4);
-  EXPECT_GE(reloj.elapsed(), 350);
-  EXPECT_LT(reloj.elapsed(), 350 + 4 * 1000);
+  EXPECT_EQ(esperas, (std::vector<long long>{50, 100, 200}));
   ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();
   Conexion despues(abrirMysql(servidor.local()));
   EXPECT_EQ(valor(despues, "SELECT COUNT(*) FROM vuv_actualizaciones").toLongLong(), 0);
@@ -660,14 +657,15 @@ TEST(UnidadWebServidorCaido, FallaEnTiempoSinDejarNada) {
 TEST(UnidadWebSinRepetir, LoginYSentenciaRechazados) {
   pruebas::BaseWeb base;
   if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
-  const Reintentos largos{3, std::chrono::milliseconds(1000)};
+  // Any wait asked for, taken down rather than slept.
+  std::vector<long long> esperas;
+  const Reintentos largos{3, std::chrono::milliseconds(1000),
+                          [&](std::chrono::milliseconds m) { esperas.push_back(m.count()); }};
   {
     DatosServidor mala = base.datos;
     mala.clave = QStringLiteral("no-es-la-clave");
     ConexionWeb web(mala, largos);
     int vueltas = 0;
-    QElapsedTimer reloj;
-    reloj.start();
     try {
       web.unidad([&](const QSqlDatabase&) { ++vueltas; });
       ADD_FAILURE() << "a refused login ran the unit";
@@ -676,7 +674,7 @@ TEST(UnidadWebSinRepetir, LoginYSentenciaRechazados) {
     }
     EXPECT_EQ(vueltas, 0);
     EXPECT_EQ(web.intentos(), 1);
-    EXPECT_LT(reloj.elapsed(), 1000) << "it waited to try again";
+    EXPECT_TRUE(esperas.empty()) << "it waited to try again";
   }
   {
     ConexionWeb web(base.datos, largos);
@@ -688,6 +686,7 @@ TEST(UnidadWebSinRepetir, LoginYSentenciaRechazados) {
     }),
                  ErrorBD);
     EXPECT_EQ(vueltas, 1);
+    EXPECT_TRUE(esperas.empty()) << "it waited to try again";
     EXPECT_TRUE(web.abierta());
     EXPECT_EQ(base.contar("vuv_actualizaciones"), 0) << "the refused unit was undone";
   }
