@@ -31,6 +31,17 @@ Mensaje clubNoEnLaWeb(const QString& codigo, const QString& nada) {
 // The web's connection open now (opened if it was not).
 bool conectada(ConexionWeb* web) { return web && web->conectar(); }
 
+// A card's "no connection" message; with why below it when the connection
+// could not be opened (`fallo`: what its opening threw, if it did).
+Mensaje sinConexionFicha(const ConexionWeb* web, const ErrorBD* fallo = nullptr) {
+  QString texto = kSinConexionWebFicha;
+  if (web && fallo && !web->abierta())
+    texto += QStringLiteral("\n\n") + fallo->texto();
+  else if (web)
+    texto = web->conCausa(texto);
+  return criticoFicha(texto, kTituloVindaro);
+}
+
 }  // namespace
 
 std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
@@ -76,17 +87,16 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
 
 Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                              const QString& codigo, const std::function<void(const QString&)>& progreso) {
-  const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
   std::int64_t idClub = 0;
   try {
     if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
-    if (!web) return sinWeb;
+    if (!web) return sinConexionFicha(nullptr);
     idClub = idWebClub(local, *web, codigo.trimmed());
     if (idClub == 0) return clubNoEnLaWeb(codigo, kNingunSocioActualizado);
-  } catch (const ErrorBD&) {
-    return sinWeb;
+  } catch (const ErrorBD& e) {
+    return sinConexionFicha(web, &e);
   }
-  if (!conectada(web)) return sinWeb;
+  if (!conectada(web)) return sinConexionFicha(web);
   const bool hecho = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso).hecho;
   if (!hecho && web->servidorPerdido()) return criticoFicha(kSociosServidorPerdido, kTituloVindaro);
   return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club: %1 en la WEB, realizado con éxito.")
@@ -113,15 +123,14 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
 
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso) {
-  const Mensaje sinWeb = criticoFicha(kSinConexionWebFicha, kTituloVindaro);
   try {
     if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
-    if (!web) return sinWeb;
+    if (!web) return sinConexionFicha(nullptr);
     if (idWebClub(local, *web, codigo.trimmed()) == 0) return clubNoEnLaWeb(codigo, kNingunaPalomaActualizada);
-  } catch (const ErrorBD&) {
-    return sinWeb;
+  } catch (const ErrorBD& e) {
+    return sinConexionFicha(web, &e);
   }
-  if (!conectada(web)) return sinWeb;
+  if (!conectada(web)) return sinConexionFicha(web);
   const bool hecho = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso).hecho;
   if (!hecho && web->servidorPerdido()) return criticoFicha(kPalomasServidorPerdido, kTituloVindaro);
   return informacionFicha(

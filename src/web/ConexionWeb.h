@@ -68,6 +68,11 @@ class ConexionWeb {
   // error() then tells why (never with the password).
   bool conectar();
   const QString& error() const { return error_; }
+  // A command's own text on a connection that could not be opened, with
+  // why below it, when conectar() said.
+  QString conCausa(const QString& texto) const {
+    return error_.isEmpty() ? texto : texto + QStringLiteral("\n\n") + error_;
+  }
   // Closes the connection (a later db() opens a new one).
   void cerrar();
   const DatosServidor& datos() const { return datos_; }

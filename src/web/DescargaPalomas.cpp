@@ -63,7 +63,7 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
   ResultadoDescarga r;
   const auto idClub = idClubEnWeb(principal, web, p.club);
   if (!idClub) {
-    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb));
+    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, web.conCausa(kSinConexionWeb)));
     return r;
   }
   if (*idClub == 0) {
@@ -200,7 +200,7 @@ std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal) {
 std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,
                                                  const QString& club, const ProgresoTexto& progreso) {
   const auto idClub = idClubEnWeb(principal, web, club);
-  if (!idClub) return {mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb)};
+  if (!idClub) return {mensajeDescarga(TipoMensaje::Critico, web.conCausa(kSinConexionWeb))};
   if (*idClub == 0) return {mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb)};
 
   // The rings on a local flight roster, whoever owns them (rings compare

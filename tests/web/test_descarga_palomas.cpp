@@ -349,8 +349,12 @@ TEST(DescargaPalomas, SegundaDescargaActualizaSinDuplicar) {
 TEST(DescargaPalomas, SinConexionConLaWebNoEscribeNada) {
   fixtures::BaseTemporal base;
   const Descarga d = descargar(base.db, pruebas::servidorAusente(), {{}, 2014, false, {}});
-  EXPECT_EQ(textos(d.resultado.mensajes),
-            QStringList{QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.")});
+  // The command's own text, and why below it.
+  const QStringList t = textos(d.resultado.mensajes);
+  ASSERT_EQ(t.size(), 1);
+  EXPECT_TRUE(t[0].startsWith(QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\n"
+                                             "No se ha podido abrir la base de datos ")))
+      << t[0].toStdString();
   EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 0);
 }
 

@@ -43,6 +43,19 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     return volcar(admin, "SELECT Codigo, idDireccion FROM vuv_contsocios ORDER BY Codigo");
   }
 
+  // The messages seen; with the server stopped, the first one's cause
+  // (below its own text) checked to say the server could not be reached,
+  // and left out.
+  static QStringList sinCausa(QStringList vistos, bool parado) {
+    if (!parado || vistos.isEmpty()) return vistos;
+    const QString causa = vistos[0].section(QStringLiteral("\n\n"), 1);
+    if (!causa.startsWith(QStringLiteral("No se ha podido abrir la base de datos ")) ||
+        !causa.contains(QStringLiteral("No se ha podido conectar con el servidor.")))
+      return vistos;
+    vistos[0] = vistos[0].section(QStringLiteral("\n\n"), 0, 0);
+    return vistos;
+  }
+
  private slots:
   void init() {
     if (!prepararWeb()) QSKIP(kSinServidor);
@@ -223,7 +236,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     if (parado) parar();
     pulsarConTeclado(v->boton(14));
     restaurar();
-    QCOMPARE(vistos(), esperados);
+    QCOMPARE(sinCausa(vistos(), parado), esperados);
     QCOMPARE(baseWeb->contar("vuv_contsocios"), socios);
     QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->text(), linea);
     QVERIFY(v->boton(14)->isEnabled() && hijo(v.get(), "Text1_0")->isEnabled());
@@ -371,7 +384,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     if (parado) parar();
     pulsarConTeclado(v->boton(15));
     restaurar();
-    QCOMPARE(vistos(), esperados);
+    QCOMPARE(sinCausa(vistos(), parado), esperados);
     QCOMPARE(volcar(admin, "SELECT NumeroAnilla, anio, idSocio FROM vuv_contpalomas ORDER BY idPaloma"), web);
     if (!web.isEmpty()) QVERIFY(hijo<QLabel>(v.get(), "lblProceso")->text().contains("- Paloma Adulta : "));
   }

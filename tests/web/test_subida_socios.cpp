@@ -258,3 +258,34 @@ TEST_F(SubidaSociosClub, FichaDeClubQueLaWebNoConoce) {
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contsocios").toInt(), 0);
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
 }
+
+// The club card's uploads on an account the server refuses: the card's
+// "no connection" message says why below it, whether the club's web id is
+// kept locally (the connection opened for the upload) or still to be
+// looked up (opened for the look-up); nothing goes up.
+TEST_F(SubidaSociosClub, FichaDeClubConCuentaRechazada) {
+  insertarFila(base->db, "Club", {{"Codigo", "00202"}, {"Nombre", "C.C. SUR"}});
+  const QString rutaRangos = anillas::rutaRangosAnillas(base->dir.path());
+  {
+    const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
+    anillas::tablaRangoAnillas().guardar(db, {"00101", 2014, "ESP", 1, 100, false});
+  }
+  DatosServidor mala = *servidor;
+  mala.clave = QStringLiteral("no-es-la-clave");
+  for (const char* club : {"00101", "00202"}) {
+    SCOPED_TRACE(club);
+    for (int palomas = 0; palomas < 2; ++palomas) {
+      web::ConexionWeb rechazada(mala, reintentosBreves());
+      const Mensaje m = palomas ? web::subirPalomasClubFicha(&rechazada, base->db, rutaRangos, web::FirmaWeb{"38000"},
+                                                             club, {})
+                                : web::subirSociosClubFicha(&rechazada, base->db, rutaRangos, club, {});
+      EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+      EXPECT_TRUE(m.texto.startsWith(QStringLiteral("ERROR: No se ha podido establecer conexión con la WEB.\n\n")))
+          << m.texto.toStdString();
+      EXPECT_TRUE(m.texto.contains(QStringLiteral("no acepta el usuario"))) << m.texto.toStdString();
+      EXPECT_FALSE(m.texto.contains(mala.clave));
+    }
+  }
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contsocios").toInt(), 0);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
+}
