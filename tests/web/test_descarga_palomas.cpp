@@ -513,8 +513,13 @@ TEST(ListasViajeWeb, ClubFueraDeLaWebOWebAusenteNoCambianNada) {
            {kClub, false, "Error al establecer la conexión con la WEB. Inténtelo más tarde."}}) {
     ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), pruebas::reintentosBreves());
     const auto m = actualizarWebConListasViaje(base.db, conexion, c.club);
-    EXPECT_EQ(textos(m), QStringList{c.mensaje});
     ASSERT_EQ(m.size(), 1u);
+    // Without the server, why follows the command's own text.
+    if (c.servidor) {
+      EXPECT_EQ(textos(m), QStringList{c.mensaje});
+    } else {
+      EXPECT_TRUE(m[0].texto.startsWith(c.mensaje + "\n\nNo se ha podido abrir la base de datos ")) << m[0].texto.toStdString();
+    }
     EXPECT_EQ(m[0].tipo, TipoMensaje::Critico);
     EXPECT_EQ(web.contar("vuv_contpalomas", "EnListaViaje = 1"), 1);
   }
