@@ -327,4 +327,4 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
 }  // namespace vindaro
 
 VINDARO_PRUEBA_VENTANA(vindaro::PruebaVentanaImportar)
-#include "test_ventana_importar.moc"
+#include "test_ventana_importar_fichero.moc"

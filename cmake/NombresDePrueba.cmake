@@ -1,0 +1,30 @@
+# Run by the test nombres_de_prueba_unicos: the names of the GoogleTest cases
+# are known only once their executables are built (CTest asks each one), so
+# the configure step cannot see two cases of one name in two executables.
+# This lists every test CTest knows in CARPETA and fails on a repeated name.
+execute_process(COMMAND ${CTEST} -N WORKING_DIRECTORY ${CARPETA}
+                OUTPUT_VARIABLE lista RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed in ${CARPETA}")
+endif()
+string(REPLACE "\n" ";" lineas "${lista}")
+set(vistos "")
+set(repetidos "")
+foreach(linea IN LISTS lineas)
+  if(linea MATCHES "^ *Test +#[0-9]+: (.+)$")
+    set(nombre "${CMAKE_MATCH_1}")
+    list(FIND vistos "${nombre}" ya)
+    if(ya EQUAL -1)
+      list(APPEND vistos "${nombre}")
+    else()
+      list(APPEND repetidos "${nombre}")
+    endif()
+  endif()
+endforeach()
+list(LENGTH vistos n)
+if(n EQUAL 0)
+  message(FATAL_ERROR "ctest -N listed no test in ${CARPETA}")
+endif()
+if(repetidos)
+  message(FATAL_ERROR "Tests of the same name: ${repetidos}")
+endif()
