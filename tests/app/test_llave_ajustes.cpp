@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <future>
+#include <thread>
 #include <vector>
 
 using namespace vindaro;
@@ -144,9 +146,88 @@ TEST(LlaveAjustes, NaceEnteraYSoloDelDueno) {
   EXPECT_EQ(abrirClaveAjustes(otra, ajustes), QString());
 }
 
+// Only a file of exactly 32 bytes is a key: one cut short or too long is
+// damaged (it came from a run that ended while an older program wrote it),
+// whatever its first bytes: what was sealed is asked again, and the next
+// save replaces it with a whole new key.
+TEST(LlaveAjustes, SoloTreintaYDosBytesSonUnaLlave) {
+  struct Caso {
+    const char* nombre;
+    qsizetype cortar;       // bytes of the key kept, or -1: all of it
+    QByteArray anadir;      // bytes added after them
+    bool abre;
+  };
+  const Caso casos[] = {
+      {"la llave entera", -1, {}, true},
+      {"un byte de más", -1, "x", false},
+      {"el doble", -1, QByteArray(32, 'x'), false},
+      {"un byte de menos", 31, {}, false},
+      {"vacía", 0, {}, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
+    const QString llave = rutaLlaveAjustes(ajustes);
+    const QString sellada = sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
+    const QByteArray buena = contenido(llave);
+    ASSERT_EQ(buena.size(), 32);
+    {
+      QFile f(llave);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write((c.cortar < 0 ? buena : buena.left(c.cortar)) + c.anadir);
+    }
+    EXPECT_EQ(abrirClaveAjustes(sellada, ajustes), c.abre ? QStringLiteral("Peña-7731") : QString());
+
+    const QString otra = sellarClaveAjustes(QStringLiteral("otra"), ajustes);
+    EXPECT_EQ(contenido(llave).size(), 32);
+    EXPECT_EQ(contenido(llave) == buena, c.abre) << "a damaged key is replaced, a whole one kept";
+    EXPECT_EQ(abrirClaveAjustes(otra, ajustes), QStringLiteral("otra"));
+  }
+}
+
+// Two runs that both read the same damaged key: the one stopped after its
+// reading, until the other has put its new key in place and sealed with
+// it, takes that key instead of removing it. Both passwords open, and the
+// key made by the first run to replace the damaged one stays.
+TEST(LlaveAjustes, DanadaSeCambiaUnaSolaVez) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  const QString llave = rutaLlaveAjustes(ajustes);
+  {
+    QFile f(llave);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(10, 'x'));
+  }
+  std::promise<void> leida, seguir;
+  std::future<void> seguirFuturo = seguir.get_future();
+  GanchosLlave ganchos;
+  ganchos.trasLeerDanada = [&] {
+    leida.set_value();
+    seguirFuturo.wait();
+  };
+  QString selladaPrimera;
+  std::thread primera([&] { selladaPrimera = sellarClaveAjustes(QStringLiteral("primera"), ajustes, ganchos); });
+  leida.get_future().wait();
+  const QString selladaSegunda = sellarClaveAjustes(QStringLiteral("segunda"), ajustes);
+  const QByteArray puesta = contenido(llave);
+  seguir.set_value();
+  primera.join();
+
+  EXPECT_EQ(puesta.size(), 32);
+  EXPECT_EQ(contenido(llave), puesta) << "the key in place was replaced";
+  EXPECT_EQ(abrirClaveAjustes(selladaSegunda, ajustes), QStringLiteral("segunda"));
+  EXPECT_EQ(abrirClaveAjustes(selladaPrimera, ajustes), QStringLiteral("primera"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Pembrilo.llave")});
+}
+
 // The settings file is owner-only before anything is written into it:
-// made so, and never narrowed after it was made; and one loosened by hand
-// is narrowed before the new settings are written.
+// made so, and never narrowed after it was made (its permissions never
+// change: a file made open to others and narrowed once written shows as
+// a change); and one loosened by hand is narrowed before the new settings
+// are written.
 TEST(AjustesSoloDelDueno, AntesDeEscribirNada) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -162,10 +243,11 @@ TEST(AjustesSoloDelDueno, AntesDeEscribirNada) {
   }
   auto hechos = sucesos.leer();
   EXPECT_EQ(modo(ruta), mode_t(0600));
-  for (const auto& s : hechos) {
-    if (s.nombre == nombre && (s.mascara & IN_MOVED_TO)) break;
-    EXPECT_FALSE(s.nombre == nombre && (s.mascara & IN_ATTRIB)) << "narrowed once made: " << contar(hechos);
-  }
+  ASSERT_FALSE(hechos.empty());
+  EXPECT_EQ(hechos.front().nombre, nombre) << contar(hechos);
+  EXPECT_TRUE(hechos.front().mascara & IN_CREATE) << "made under its name before anything else: " << contar(hechos);
+  for (const auto& s : hechos)
+    EXPECT_FALSE(s.nombre == nombre && (s.mascara & IN_ATTRIB)) << "permissions changed: " << contar(hechos);
 
   ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
   sucesos.leer();
