@@ -7,7 +7,9 @@
 #include "app/reglas/ClaveAjustes.h"
 #include "app/reglas/ParametrosSistema.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
 #include <thread>
 #include <vector>
@@ -187,40 +190,77 @@ TEST(LlaveAjustes, SoloTreintaYDosBytesSonUnaLlave) {
   }
 }
 
-// Two runs that both read the same damaged key: the one stopped after its
-// reading, until the other has put its new key in place and sealed with
-// it, takes that key instead of removing it. Both passwords open, and the
-// key made by the first run to replace the damaged one stays.
-TEST(LlaveAjustes, DanadaSeCambiaUnaSolaVez) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
-  const QString llave = rutaLlaveAjustes(ajustes);
-  {
-    QFile f(llave);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(10, 'x'));
-  }
-  std::promise<void> leida, seguir;
-  std::future<void> seguirFuturo = seguir.get_future();
-  GanchosLlave ganchos;
-  ganchos.trasLeerDanada = [&] {
-    leida.set_value();
-    seguirFuturo.wait();
-  };
-  QString selladaPrimera;
-  std::thread primera([&] { selladaPrimera = sellarClaveAjustes(QStringLiteral("primera"), ajustes, ganchos); });
-  leida.get_future().wait();
-  const QString selladaSegunda = sellarClaveAjustes(QStringLiteral("segunda"), ajustes);
-  const QByteArray puesta = contenido(llave);
-  seguir.set_value();
-  primera.join();
+namespace {
 
-  EXPECT_EQ(puesta.size(), 32);
-  EXPECT_EQ(contenido(llave), puesta) << "the key in place was replaced";
-  EXPECT_EQ(abrirClaveAjustes(selladaSegunda, ajustes), QStringLiteral("segunda"));
-  EXPECT_EQ(abrirClaveAjustes(selladaPrimera, ajustes), QStringLiteral("primera"));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Pembrilo.llave")});
+// Whether a run waits for the lock of the folder `carpeta` (the system's
+// list of locks shows a request blocked on it).
+bool esperaTurnoEn(const QString& carpeta) {
+  struct stat s {};
+  if (::stat(QFile::encodeName(carpeta).constData(), &s) != 0) return false;
+  QFile cerrojos(QStringLiteral("/proc/locks"));
+  if (!cerrojos.open(QIODevice::ReadOnly)) return false;
+  static const QRegularExpression espera(QStringLiteral("-> FLOCK +\\S+ +\\S+ +\\d+ +[0-9a-f]+:[0-9a-f]+:(\\d+) "));
+  for (auto it = espera.globalMatch(QString::fromLatin1(cerrojos.readAll())); it.hasNext();)
+    if (it.next().captured(1).toULongLong() == s.st_ino) return true;
+  return false;
+}
+
+}  // namespace
+
+// Two runs that both read the same damaged key never remove each other's
+// new key: both passwords they seal open, and one key of 32 bytes stays.
+// The first run is stopped after its reading while the second replaces
+// the key and seals (the first then takes that key), or inside its turn,
+// about to remove the damaged key, while the second comes for the turn
+// (the second then waits, and takes the first's key).
+TEST(LlaveAjustes, DanadaSeCambiaUnaSolaVez) {
+  for (const bool dentroDelTurno : {false, true}) {
+    SCOPED_TRACE(dentroDelTurno ? "parada dentro de su turno" : "parada tras leerla");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
+    const QString llave = rutaLlaveAjustes(ajustes);
+    {
+      QFile f(llave);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(10, 'x'));
+    }
+    std::promise<void> parada, seguir;
+    std::shared_future<void> seguirFuturo = seguir.get_future().share();
+    const auto parar = [&] {
+      parada.set_value();
+      seguirFuturo.wait();
+    };
+    GanchosLlave ganchos;
+    (dentroDelTurno ? ganchos.enTurno : ganchos.trasLeerDanada) = parar;
+    QString selladaPrimera, selladaSegunda;
+    std::thread primera([&] { selladaPrimera = sellarClaveAjustes(QStringLiteral("primera"), ajustes, ganchos); });
+    parada.get_future().wait();
+    std::atomic<bool> segundaHecha = false;
+    std::thread segunda([&] {
+      selladaSegunda = sellarClaveAjustes(QStringLiteral("segunda"), ajustes);
+      segundaHecha = true;
+    });
+    if (dentroDelTurno) {
+      // The second run ends, or waits for the turn the first one holds (a
+      // deadline only so that a system without the list of locks fails
+      // instead of hanging).
+      const QDeadlineTimer limite(120000);
+      while (!segundaHecha && !esperaTurnoEn(dir.path()) && !limite.hasExpired()) std::this_thread::yield();
+      EXPECT_FALSE(segundaHecha) << "the second run did not wait for the turn";
+      EXPECT_TRUE(esperaTurnoEn(dir.path()));
+    } else {
+      segunda.join();
+    }
+    seguir.set_value();
+    primera.join();
+    if (segunda.joinable()) segunda.join();
+
+    EXPECT_EQ(contenido(llave).size(), 32);
+    EXPECT_EQ(abrirClaveAjustes(selladaSegunda, ajustes), QStringLiteral("segunda"));
+    EXPECT_EQ(abrirClaveAjustes(selladaPrimera, ajustes), QStringLiteral("primera"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Pembrilo.llave")});
+  }
 }
 
 // The settings file is owner-only before anything is written into it:

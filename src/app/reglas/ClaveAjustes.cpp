@@ -95,6 +95,7 @@ QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
     case EstadoLlave::Ilegible: throw ilegible();
     case EstadoLlave::Danada:
       // What it sealed cannot be opened any more: a new key takes its place.
+      if (ganchos.enTurno) ganchos.enTurno();
       if (!QFile::remove(ruta)) throw fallo();
       break;
     case EstadoLlave::Falta: break;

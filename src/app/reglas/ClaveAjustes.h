@@ -11,10 +11,12 @@
 
 namespace vindaro {
 
-// A point a test may stop the sealing at: after the key in place was read
-// and found damaged, before it is replaced.
+// Points a test may stop the sealing at, the key in place found damaged:
+// after that first reading, before the run takes its turn; and inside its
+// turn, after reading it again, before removing it.
 struct GanchosLlave {
   std::function<void()> trasLeerDanada;
+  std::function<void()> enTurno;
 };
 
 // The sealed text of `clave` ("aes:" and the nonce, the cipher text and the
