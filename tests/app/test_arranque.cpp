@@ -570,8 +570,7 @@ TEST(UnidadCortada, LecturaSoloDeUnaBaseConDiarioPendiente) {
 // An empty file where a database should be (a creation an older version
 // left cut) is taken as not made yet and made; a journal left beside it
 // (here one of another database's killed unit) is not rolled into the new
-// one. The main database also says it was made, for the first login's
-// installation club.
+// one. The main database also says it was made.
 TEST(CreacionCortada, FicheroVacioSeHaceDeNuevo) {
   QTemporaryDir ajena;
   const QString otra = ajena.filePath("otra.mdb");
