@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -359,6 +360,77 @@ TEST(CampeonatoSocial, SoloCuandoFalta) {
   }
 }
 
+// The first-start work is due where the database says so: no installation
+// club chosen and no championship marked social. A folder set up, by this
+// version or an earlier one, is not asked again.
+TEST(PrimerArranque, PorPrepararSegunLaBase) {
+  struct Caso {
+    const char* nombre;
+    const char* club;        // Genera.ClubPorDefecto, or nullptr: the new database's
+    const char* campeonato;  // a championship row (Codigo, Campeonato, Social), or nullptr
+    bool porPreparar;
+  };
+  const Caso casos[] = {
+      {"carpeta nueva", nullptr, nullptr, true},
+      {"club en blanco", " ", nullptr, true},
+      {"club de ceros", "0", nullptr, true},
+      {"el 50 tomado sin marca social", nullptr, "('50', 'PROPIO', 0)", true},
+      {"club elegido sin campeonato social", "00101", nullptr, false},
+      {"la federación", "38000", nullptr, false},
+      {"pregunta dejada con Salir", nullptr, "('50', 'SOCIAL', 1)", false},
+      {"club y campeonato social", "00101", "('07', 'LOCAL', 1)", false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir dir;
+    QSqlDatabase db = AbrirBaseDatos(dir.filePath("Vindaro.mdb"));
+    EXPECT_EQ(valor(db, "SELECT ClubPorDefecto FROM Genera").toString(), "00000");
+    if (c.club) ejecutar(db, "UPDATE Genera SET ClubPorDefecto = ?", {QString::fromUtf8(c.club)});
+    if (c.campeonato)
+      ejecutar(db, QStringLiteral("INSERT INTO Campeonato (Codigo, Campeonato, Social) VALUES ") + c.campeonato);
+    EXPECT_EQ(instalacionPorPreparar(db), c.porPreparar);
+    CerrarBaseDatos(db);
+  }
+}
+
+// The first-start work is one unit: the club and the pictures flag when the
+// user gave them, and championship 50 "SOCIAL"; when the championship
+// cannot be made, the club is not stored either and the work is still due.
+TEST(PrimerArranque, UnaSolaUnidad) {
+  const auto estado = [](const QSqlDatabase& db) {
+    QStringList e{valor(db, "SELECT ClubPorDefecto || '/' || Dibujo FROM Genera").toString()};
+    for (const Fila& f : filas(db, "SELECT Codigo, Campeonato, Social FROM Campeonato ORDER BY Codigo"))
+      e << f["Codigo"].toString() + ":" + f["Campeonato"].toString() + ":" + f["Social"].toString();
+    return e.join(' ').toStdString();
+  };
+  struct Caso {
+    const char* nombre;
+    std::optional<ParametrosInstalacion> club;
+    bool falla;  // the championship's insert refused
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"club elegido", ParametrosInstalacion{"00777", false}, false, "00777/0 50:SOCIAL:1"},
+      {"pregunta dejada", std::nullopt, false, "00000/1 50:SOCIAL:1"},
+      {"el campeonato no se puede crear", ParametrosInstalacion{"00777", false}, true, "00000/1"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir dir;
+    QSqlDatabase db = AbrirBaseDatos(dir.filePath("Vindaro.mdb"));
+    if (c.falla)
+      ejecutar(db, "CREATE TRIGGER sin_campeonatos BEFORE INSERT ON Campeonato BEGIN SELECT RAISE(ABORT, 'lleno'); END");
+    if (c.falla) {
+      EXPECT_THROW(prepararInstalacion(db, c.club), ErrorBD);
+    } else {
+      prepararInstalacion(db, c.club);
+    }
+    EXPECT_EQ(estado(db), c.esperado);
+    EXPECT_EQ(instalacionPorPreparar(db), c.falla);
+    CerrarBaseDatos(db);
+  }
+}
+
 // ---- What a killed writer leaves -------------------------------------------
 
 namespace {
@@ -498,8 +570,7 @@ TEST(UnidadCortada, LecturaSoloDeUnaBaseConDiarioPendiente) {
 // An empty file where a database should be (a creation an older version
 // left cut) is taken as not made yet and made; a journal left beside it
 // (here one of another database's killed unit) is not rolled into the new
-// one. The main database also says it was made, for the first login's
-// installation club.
+// one. The main database also says it was made.
 TEST(CreacionCortada, FicheroVacioSeHaceDeNuevo) {
   QTemporaryDir ajena;
   const QString otra = ajena.filePath("otra.mdb");
@@ -547,57 +618,79 @@ TEST(CreacionCortada, FicheroVacioSeHaceDeNuevo) {
   CerrarBaseDatos(db);
 }
 
-// A start killed while it makes the main database: before its file is
-// made, while its schema's units run, or not at all. What stays is no
-// database or a whole one, never a file that a later start refuses; the
-// next start opens it (making it when it is not there) and nothing made
-// half is left beside it.
+namespace {
+
+// Where the start in a child process is killed, by SQLite's own hooks on
+// the connections it opens (an automatic extension, set in the child
+// only): when it opens the temporary file it has just made, at the first
+// commit of a unit of the schema on that file, or when it opens the
+// database once it is in its place. Each point is reached once, always.
+enum class PuntoCreacion { Ninguno, TemporalHecho, UnidadDelEsquema, EnSuSitio };
+PuntoCreacion puntoCreacion = PuntoCreacion::Ninguno;
+
+int matarEnCommit(void*) {
+  ::raise(SIGKILL);
+  return 0;
+}
+
+int matarEnPuntoCreacion(sqlite3* db, const char**, const sqlite3_api_routines*) {
+  const QString fichero = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+  if (fichero.endsWith(QLatin1String("/Vindaro.mdb.nueva"))) {
+    if (puntoCreacion == PuntoCreacion::TemporalHecho) ::raise(SIGKILL);
+    if (puntoCreacion == PuntoCreacion::UnidadDelEsquema) sqlite3_commit_hook(db, matarEnCommit, nullptr);
+  } else if (fichero.endsWith(QLatin1String("/Vindaro.mdb")) && puntoCreacion == PuntoCreacion::EnSuSitio) {
+    ::raise(SIGKILL);
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+// A start killed while it makes the main database, at certain points:
+// with its temporary file just made, inside a unit of its schema, or once
+// the database is in its place; or not killed. What stays is no database
+// or a whole one, never a file that a later start refuses; the next start
+// opens it (making it when it is not there) and nothing made half is left
+// beside it.
 TEST(CreacionCortada, ArranqueMatadoMientrasCreaLaBase) {
   struct Caso {
     const char* que;
-    const char* marca;  // the file whose appearance the kill waits for; nullptr: no kill
+    PuntoCreacion punto;
+    QStringList quedan;  // the folder's files after the child's end
   };
   const Caso casos[] = {
-      {"con el fichero temporal recién hecho", "Vindaro.mdb.nueva"},
-      {"en una unidad del esquema", "Vindaro.mdb.nueva-journal"},
-      {"sin matarlo", nullptr},
+      {"con el fichero temporal recién hecho", PuntoCreacion::TemporalHecho, {"Vindaro.mdb.nueva"}},
+      {"en una unidad del esquema", PuntoCreacion::UnidadDelEsquema,
+       {"Vindaro.mdb.nueva", "Vindaro.mdb.nueva-journal"}},
+      {"ya en su sitio", PuntoCreacion::EnSuSitio, {"Vindaro.mdb"}},
+      {"sin matarlo", PuntoCreacion::Ninguno, {"Vindaro.mdb"}},
   };
   for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
     QTemporaryDir dir;
     const QString ruta = dir.filePath("Vindaro.mdb");
     const pid_t pid = enProcesoHijo([&] {
+      puntoCreacion = c.punto;
+      sqlite3_auto_extension(reinterpret_cast<void (*)()>(matarEnPuntoCreacion));
       QSqlDatabase db = AbrirBaseDatos(ruta);
       CerrarBaseDatos(db);
     });
-    int estado = 0;
-    bool termino = false;
-    if (c.marca) {
-      const QString marca = dir.filePath(c.marca);
-      // Waits for the mark, or for the child's end if it comes first.
-      while (!QFileInfo::exists(marca)) {
-        if (::waitpid(pid, &estado, WNOHANG) == pid) {
-          termino = true;
-          break;
-        }
-        ::usleep(50);
-      }
-      if (!termino) ::kill(pid, SIGKILL);
+    const int estado = esperarHijo(pid);
+    if (c.punto == PuntoCreacion::Ninguno) {
+      EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    } else {
+      EXPECT_TRUE(matado(estado));
     }
-    if (!termino) estado = esperarHijo(pid);
-    EXPECT_TRUE(c.marca ? matado(estado) || (WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-                        : WIFEXITED(estado) && WEXITSTATUS(estado) == 0)
-        << c.que;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), c.quedan);
 
     const bool habia = QFileInfo::exists(ruta);
-    if (habia) { EXPECT_GT(QFileInfo(ruta).size(), 0) << c.que; }
-    if (!c.marca) { EXPECT_TRUE(habia) << c.que; }
     bool creada = false;
     QSqlDatabase db = AbrirBaseDatos(ruta, &creada);
-    EXPECT_EQ(creada, !habia) << c.que;
-    EXPECT_EQ(valor(db, "PRAGMA integrity_check").toString(), "ok") << c.que;
-    EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Genera").toInt(), 1) << c.que;
+    EXPECT_EQ(creada, !habia);
+    EXPECT_EQ(valor(db, "PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Genera").toInt(), 1);
     CerrarBaseDatos(db);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Vindaro.mdb"}) << c.que;
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Vindaro.mdb"});
   }
 }
 

@@ -7,7 +7,9 @@
 #include "app/reglas/ClaveAjustes.h"
 #include "app/reglas/ParametrosSistema.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <future>
+#include <thread>
 #include <vector>
 
 using namespace vindaro;
@@ -144,9 +149,125 @@ TEST(LlaveAjustes, NaceEnteraYSoloDelDueno) {
   EXPECT_EQ(abrirClaveAjustes(otra, ajustes), QString());
 }
 
+// Only a file of exactly 32 bytes is a key: one cut short or too long is
+// damaged (it came from a run that ended while an older program wrote it),
+// whatever its first bytes: what was sealed is asked again, and the next
+// save replaces it with a whole new key.
+TEST(LlaveAjustes, SoloTreintaYDosBytesSonUnaLlave) {
+  struct Caso {
+    const char* nombre;
+    qsizetype cortar;       // bytes of the key kept, or -1: all of it
+    QByteArray anadir;      // bytes added after them
+    bool abre;
+  };
+  const Caso casos[] = {
+      {"la llave entera", -1, {}, true},
+      {"un byte de más", -1, "x", false},
+      {"el doble", -1, QByteArray(32, 'x'), false},
+      {"un byte de menos", 31, {}, false},
+      {"vacía", 0, {}, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
+    const QString llave = rutaLlaveAjustes(ajustes);
+    const QString sellada = sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
+    const QByteArray buena = contenido(llave);
+    ASSERT_EQ(buena.size(), 32);
+    {
+      QFile f(llave);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write((c.cortar < 0 ? buena : buena.left(c.cortar)) + c.anadir);
+    }
+    EXPECT_EQ(abrirClaveAjustes(sellada, ajustes), c.abre ? QStringLiteral("Peña-7731") : QString());
+
+    const QString otra = sellarClaveAjustes(QStringLiteral("otra"), ajustes);
+    EXPECT_EQ(contenido(llave).size(), 32);
+    EXPECT_EQ(contenido(llave) == buena, c.abre) << "a damaged key is replaced, a whole one kept";
+    EXPECT_EQ(abrirClaveAjustes(otra, ajustes), QStringLiteral("otra"));
+  }
+}
+
+namespace {
+
+// Whether a run waits for the lock of the folder `carpeta` (the system's
+// list of locks shows a request blocked on it).
+bool esperaTurnoEn(const QString& carpeta) {
+  struct stat s {};
+  if (::stat(QFile::encodeName(carpeta).constData(), &s) != 0) return false;
+  QFile cerrojos(QStringLiteral("/proc/locks"));
+  if (!cerrojos.open(QIODevice::ReadOnly)) return false;
+  static const QRegularExpression espera(QStringLiteral("-> FLOCK +\\S+ +\\S+ +\\d+ +[0-9a-f]+:[0-9a-f]+:(\\d+) "));
+  for (auto it = espera.globalMatch(QString::fromLatin1(cerrojos.readAll())); it.hasNext();)
+    if (it.next().captured(1).toULongLong() == s.st_ino) return true;
+  return false;
+}
+
+}  // namespace
+
+// Two runs that both read the same damaged key never remove each other's
+// new key: both passwords they seal open, and one key of 32 bytes stays.
+// The first run is stopped after its reading while the second replaces
+// the key and seals (the first then takes that key), or inside its turn,
+// about to remove the damaged key, while the second comes for the turn
+// (the second then waits, and takes the first's key).
+TEST(LlaveAjustes, DanadaSeCambiaUnaSolaVez) {
+  for (const bool dentroDelTurno : {false, true}) {
+    SCOPED_TRACE(dentroDelTurno ? "parada dentro de su turno" : "parada tras leerla");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
+    const QString llave = rutaLlaveAjustes(ajustes);
+    {
+      QFile f(llave);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(10, 'x'));
+    }
+    std::promise<void> parada, seguir;
+    std::shared_future<void> seguirFuturo = seguir.get_future().share();
+    const auto parar = [&] {
+      parada.set_value();
+      seguirFuturo.wait();
+    };
+    GanchosLlave ganchos;
+    (dentroDelTurno ? ganchos.enTurno : ganchos.trasLeerDanada) = parar;
+    QString selladaPrimera, selladaSegunda;
+    std::thread primera([&] { selladaPrimera = sellarClaveAjustes(QStringLiteral("primera"), ajustes, ganchos); });
+    parada.get_future().wait();
+    std::atomic<bool> segundaHecha = false;
+    std::thread segunda([&] {
+      selladaSegunda = sellarClaveAjustes(QStringLiteral("segunda"), ajustes);
+      segundaHecha = true;
+    });
+    if (dentroDelTurno) {
+      // The second run ends, or waits for the turn the first one holds (a
+      // deadline only so that a system without the list of locks fails
+      // instead of hanging).
+      const QDeadlineTimer limite(120000);
+      while (!segundaHecha && !esperaTurnoEn(dir.path()) && !limite.hasExpired()) std::this_thread::yield();
+      EXPECT_FALSE(segundaHecha) << "the second run did not wait for the turn";
+      EXPECT_TRUE(esperaTurnoEn(dir.path()));
+    } else {
+      segunda.join();
+    }
+    seguir.set_value();
+    primera.join();
+    if (segunda.joinable()) segunda.join();
+
+    EXPECT_EQ(contenido(llave).size(), 32);
+    EXPECT_EQ(abrirClaveAjustes(selladaSegunda, ajustes), QStringLiteral("segunda"));
+    EXPECT_EQ(abrirClaveAjustes(selladaPrimera, ajustes), QStringLiteral("primera"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Pembrilo.llave")});
+  }
+}
+
 // The settings file is owner-only before anything is written into it:
-// made so, and never narrowed after it was made; and one loosened by hand
-// is narrowed before the new settings are written.
+// made so, and never narrowed after it was made (its permissions never
+// change: a file made open to others and narrowed once written shows as
+// a change); and one loosened by hand is narrowed before the new settings
+// are written.
 TEST(AjustesSoloDelDueno, AntesDeEscribirNada) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -162,10 +283,11 @@ TEST(AjustesSoloDelDueno, AntesDeEscribirNada) {
   }
   auto hechos = sucesos.leer();
   EXPECT_EQ(modo(ruta), mode_t(0600));
-  for (const auto& s : hechos) {
-    if (s.nombre == nombre && (s.mascara & IN_MOVED_TO)) break;
-    EXPECT_FALSE(s.nombre == nombre && (s.mascara & IN_ATTRIB)) << "narrowed once made: " << contar(hechos);
-  }
+  ASSERT_FALSE(hechos.empty());
+  EXPECT_EQ(hechos.front().nombre, nombre) << contar(hechos);
+  EXPECT_TRUE(hechos.front().mascara & IN_CREATE) << "made under its name before anything else: " << contar(hechos);
+  for (const auto& s : hechos)
+    EXPECT_FALSE(s.nombre == nombre && (s.mascara & IN_ATTRIB)) << "permissions changed: " << contar(hechos);
 
   ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
   sucesos.leer();

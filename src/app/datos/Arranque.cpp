@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -72,15 +73,6 @@ TipoFichero tipoTrasDeshacer(const QString& ruta) {
   if (tipoFichero(ruta) != TipoFichero::SQLite) return tipoFichero(ruta);
   deshacerUnidadCortada(ruta);
   return tipoFichero(ruta);
-}
-
-// Writes what the system holds of a folder's entries (a file just renamed
-// into it) to the disk.
-void sincronizarCarpeta(const QString& carpeta) {
-  const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 // Makes the database at `ruta` (missing, or an empty file) with `crear`:
@@ -337,6 +329,19 @@ void crearCampeonatoSocial(const QSqlDatabase& db) {
            {QString::fromLatin1(kCodigoCampeonatoSocial), QString::fromLatin1(kCodigoCampeonatoSocial)});
 }
 
+bool instalacionPorPreparar(const QSqlDatabase& db) {
+  static const QRegularExpression sinElegir(QStringLiteral("^0*$"));
+  if (!sinElegir.match(leerParametrosInstalacion(db).clubPorDefecto.trimmed()).hasMatch()) return false;
+  return !valor(db, QStringLiteral("SELECT 1 FROM Campeonato WHERE COALESCE(Social, 0) <> 0 LIMIT 1")).isValid();
+}
+
+void prepararInstalacion(const QSqlDatabase& db, const std::optional<ParametrosInstalacion>& instalacion) {
+  Transaccion t(db);
+  if (instalacion) guardarParametrosInstalacion(db, *instalacion);
+  crearCampeonatoSocial(db);
+  t.confirmar();
+}
+
 QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
   const QString nombre = QDir::toNativeSeparators(ruta);
   {
@@ -378,6 +383,13 @@ QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura) {
 bool baseCreada(const QString& ruta) {
   const TipoFichero tipo = tipoFichero(ruta);
   return tipo != TipoFichero::Ausente && tipo != TipoFichero::Vacio;
+}
+
+void sincronizarCarpeta(const QString& carpeta) {
+  const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 QString rutaPlantillaExportar(const QString& carpetaTrabajo) {

@@ -6,7 +6,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "app/reglas/ParametrosSistema.h"
 #include "app/reglas/ResumenClave.h"
+
+#include <optional>
 
 namespace vindaro {
 
@@ -93,6 +96,11 @@ QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura = false);
 // not empty.
 bool baseCreada(const QString& ruta);
 
+// Writes what the system holds of a folder's entries (a file just renamed
+// into it, or removed from it) to the disk, so that a power cut after it
+// does not take the change back.
+void sincronizarCarpeta(const QString& carpeta);
+
 // Path of the exchange template in the working folder.
 QString rutaPlantillaExportar(const QString& carpetaTrabajo);
 
@@ -105,6 +113,21 @@ QString rutaPlantillaExportar(const QString& carpetaTrabajo);
 // already or code "50" is taken. Throws ErrorBD.
 inline constexpr const char* kCodigoCampeonatoSocial = "50";
 void crearCampeonatoSocial(const QSqlDatabase& db);
+
+// Whether the installation's first-start work is still to be done, read
+// from the database alone: no installation club chosen (blank, or the
+// new database's "00000") and no championship marked social. So a first
+// start that ended before its first login did that work (Escape at the
+// password box, a kill, a power cut) leaves it to the next login. A
+// folder with its club chosen, or with its social championship (a first
+// start whose club question was left with "Salir"), whatever version set
+// it up, is not asked again. Throws ErrorBD.
+bool instalacionPorPreparar(const QSqlDatabase& db);
+// The first-start work, one unit: the installation club and pictures flag
+// when given (nothing of them when the user left the question), and the
+// social championship (crearCampeonatoSocial). Throws ErrorBD; nothing of
+// it is stored then.
+void prepararInstalacion(const QSqlDatabase& db, const std::optional<ParametrosInstalacion>& instalacion);
 
 // The pictures flag of Genera.
 struct DatosAcceso {

@@ -1,11 +1,15 @@
 #include "app/reglas/ClaveAjustes.h"
 
+#include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -38,35 +42,74 @@ EstadoLlave leerLlave(const QString& ruta, QByteArray* llave = nullptr) {
   return EstadoLlave::Buena;
 }
 
+// Holds the folder of the key while one run makes or replaces it (an
+// advisory lock on the folder itself, released when the run ends however
+// it ends). Where the file system takes no such lock the key is made
+// without it.
+class TurnoCarpeta {
+ public:
+  explicit TurnoCarpeta(const QString& carpeta)
+      : fd_(::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~TurnoCarpeta() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TurnoCarpeta(const TurnoCarpeta&) = delete;
+  TurnoCarpeta& operator=(const TurnoCarpeta&) = delete;
+
+ private:
+  int fd_;
+};
+
 // The installation's key. A new one is written whole under a temporary
 // name in the same folder, owner-only from its creation, and then given
-// its name: nobody else can open it at any moment, and no part of a key
-// ever lies under its name. Another run that made one meanwhile wins: its
-// key is taken.
-QByteArray llaveOCrear(const QString& ruta) {
+// its name, the folder written to the disk after: nobody else can open it
+// at any moment, no part of a key ever lies under its name, and a power
+// cut after the sealing does not take it away. Made or replaced in turns,
+// and read again in the turn: another run's key is taken, and a damaged
+// key is removed only while it is the one in place.
+QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
   QByteArray llave;
   const auto fallo = [&] {
     return ErrorBD(QStringLiteral("No se ha podido crear la llave de las contraseñas %1.").arg(ruta));
   };
+  const auto ilegible = [&] {
+    return ErrorBD(QStringLiteral("No se puede leer la llave de las contraseñas %1.").arg(ruta));
+  };
   switch (leerLlave(ruta, &llave)) {
     case EstadoLlave::Buena: return llave;
-    case EstadoLlave::Ilegible:
-      throw ErrorBD(QStringLiteral("No se puede leer la llave de las contraseñas %1.").arg(ruta));
+    case EstadoLlave::Ilegible: throw ilegible();
+    case EstadoLlave::Danada:
+      if (ganchos.trasLeerDanada) ganchos.trasLeerDanada();
+      break;
+    case EstadoLlave::Falta: break;
+  }
+  const QString carpeta = QFileInfo(ruta).absolutePath();
+  QDir().mkpath(carpeta);
+  const TurnoCarpeta turno(carpeta);
+  switch (leerLlave(ruta, &llave)) {
+    case EstadoLlave::Buena: return llave;
+    case EstadoLlave::Ilegible: throw ilegible();
     case EstadoLlave::Danada:
       // What it sealed cannot be opened any more: a new key takes its place.
+      if (ganchos.enTurno) ganchos.enTurno();
       if (!QFile::remove(ruta)) throw fallo();
       break;
     case EstadoLlave::Falta: break;
   }
   llave.resize(kBytesLlave);
   if (RAND_bytes(reinterpret_cast<unsigned char*>(llave.data()), kBytesLlave) != 1) throw fallo();
-  QDir().mkpath(QFileInfo(ruta).absolutePath());
   // QTemporaryFile makes its file with mode 0600.
   QTemporaryFile f(ruta + QStringLiteral(".XXXXXX"));
   if (!f.open() || f.write(llave) != kBytesLlave || !f.flush() || ::fsync(f.handle()) != 0) throw fallo();
-  // Renamed only where no file of that name is.
+  // Renamed only where no file of that name is (a program that takes no
+  // turn may have put one there).
   if (f.rename(ruta)) {
     f.setAutoRemove(false);
+    sincronizarCarpeta(carpeta);
     return llave;
   }
   QByteArray otra;
@@ -81,9 +124,9 @@ QString rutaLlaveAjustes(const QString& rutaAjustes) {
   return i.absolutePath() + QLatin1Char('/') + i.completeBaseName() + QStringLiteral(".llave");
 }
 
-QString sellarClaveAjustes(const QString& clave, const QString& rutaAjustes) {
+QString sellarClaveAjustes(const QString& clave, const QString& rutaAjustes, const GanchosLlave& ganchos) {
   if (clave.isEmpty()) return {};
-  const QByteArray llave = llaveOCrear(rutaLlaveAjustes(rutaAjustes));
+  const QByteArray llave = llaveOCrear(rutaLlaveAjustes(rutaAjustes), ganchos);
   const QByteArray claro = clave.toUtf8();
   QByteArray nonce(kBytesNonce, '\0');
   QByteArray cifrado(claro.size(), '\0');

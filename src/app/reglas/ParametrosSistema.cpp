@@ -12,6 +12,7 @@
 #include <QTime>
 #include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vindaro {
@@ -70,7 +71,13 @@ bool sincronizarAjustes(QSettings& ajustes) {
     if (fd >= 0) ::close(fd);
   }
   ajustes.sync();
-  return ajustes.status() == QSettings::NoError && QFile::setPermissions(ruta, soloDueno);
+  if (ajustes.status() != QSettings::NoError) return false;
+  // Narrowed again only where the file is not owner-only after all (a
+  // writer that did not keep its mode): a file made right is never
+  // touched once written.
+  struct stat estado {};
+  if (::stat(QFile::encodeName(ruta).constData(), &estado) != 0) return false;
+  return (estado.st_mode & 0777) == 0600 || QFile::setPermissions(ruta, soloDueno);
 }
 
 // ---- The web database's connection ----------------------------------------

@@ -1,6 +1,9 @@
 #include "app/ui/ventanas/ParaSiste.h"
 
 #include "app/ui/EditarParametros.h"
+#include "app/ui/Guardia.h"
+#include "app/ui/Mensajes.h"
+#include "app/datos/Arranque.h"
 #include "app/ui/Teclas.h"
 #include "app/ui/Validar.h"
 #include "app/reglas/Parametros.h"
@@ -94,10 +97,22 @@ void abrirParaSiste(Sesion& sesion, QWidget* padre) {
 }
 
 bool abrirParaSisteInicial(Sesion& sesion, QWidget* padre) {
-  return editarParametros<ParaSiste>(
-      sesion, padre, leerParametrosInstalacion, guardarParametrosInstalacion,
-      [](Sesion& s, const ParametrosInstalacion&) { s.parametros = CargarParametros(s.gBaseDatos); },
-      [](ParaSiste& v) { v.fijarAviso(kAvisoClubInstalacion); });
+  const QSqlDatabase& db = sesion.gBaseDatos;
+  std::optional<ParametrosInstalacion> elegido;
+  if (!ui::protegido(padre, [&] {
+        ParaSiste ventana(leerParametrosInstalacion(db), db, padre);
+        ventana.fijarAviso(kAvisoClubInstalacion);
+        if (ventana.exec() == QDialog::Accepted) elegido = ventana.valor();
+      }))
+    return false;
+  try {
+    prepararInstalacion(db, elegido);
+  } catch (const ErrorBD& e) {
+    Mensajes::critico(kInstalacionSinPreparar + e.texto());
+    return false;
+  }
+  ui::protegido(padre, [&] { sesion.parametros = CargarParametros(db); });
+  return elegido.has_value();
 }
 
 }  // namespace vindaro

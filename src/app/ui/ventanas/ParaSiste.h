@@ -47,14 +47,21 @@ class ParaSiste : public QDialog {
 // club and the flag, and the installation club takes effect at once.
 void abrirParaSiste(Sesion& sesion, QWidget* padre);
 
-// The same window on the first start of a new working folder, with a line
-// saying that a club installation enters its club's code and the
-// federation's installation "38000". Cancel leaves the club as it is.
-// True when a club was stored.
+// The first-start work of an installation not yet set up
+// (instalacionPorPreparar): the same window, with a line saying that a
+// club installation enters its club's code and the federation's
+// installation "38000"; then, one unit, the club ("Salir" leaves it as it
+// is) and the social championship (prepararInstalacion); the session
+// takes the parameters stored. A unit that could not be stored is said
+// so, and the next login asks again. True when a club was stored.
 bool abrirParaSisteInicial(Sesion& sesion, QWidget* padre);
 inline const QString kAvisoClubInstalacion = QStringLiteral(
     "Esta carpeta de trabajo es nueva: indique el club de esta instalación.\n"
     "Una instalación de club introduce el código de su club; la instalación de la Federación introduce \"38000\".");
+// Said when the first-start unit could not be stored, before the cause.
+inline const QString kInstalacionSinPreparar = QStringLiteral(
+    "No se ha podido guardar el club de esta instalación ni crear el campeonato social: se le volverá a pedir "
+    "al entrar la próxima vez.\n");
 // Said when the installation club stored on the first start has no card
 // yet: its card is opened next, on a new club with that code.
 inline QString textoClubSinFicha(const QString& codigo) {

@@ -13,7 +13,6 @@
 #include "app/comun/Sesion.h"
 
 #include <optional>
-#include <utility>
 
 namespace vindaro {
 
@@ -55,9 +54,11 @@ void crearCodigoSiFalta(const QSqlDatabase& db) {
 
 // After a right password: brings the databases up to date, loads the
 // parameters and shows the main menu until it is closed. False when the
-// menu could not be shown. On the first start of a new folder the
-// installation club is asked for before the menu.
-bool entrar(Sesion& sesion, const ComandosMenu& comandos, const Comando& clubNuevo, bool carpetaNueva) {
+// menu could not be shown. An installation whose first-start work is
+// still to be done (read from its database: a new folder, or one whose
+// first start ended before a login did it) is asked for its club before
+// the menu.
+bool entrar(Sesion& sesion, const ComandosMenu& comandos, const Comando& clubNuevo) {
   const AvisosActualizacion avisos = ejecutarActualizaciones(sesion.gBaseDatos, rutaPlantillaExportar(sesion.rutas.gCarpetaTrabajo),
                                                                sesion.rutas.gRutaBDTerminal, sesion.gModoUsuario);
   for (const QString& t : avisos.informacion) Mensajes::informacion(t);
@@ -68,12 +69,9 @@ bool entrar(Sesion& sesion, const ComandosMenu& comandos, const Comando& clubNue
     Mensajes::critico(QStringLiteral("No se han podido cargar los parámetros del sistema.\n") + e.texto());
     return false;
   }
-  if (carpetaNueva) {
-    try {
-      crearCampeonatoSocial(sesion.gBaseDatos);
-    } catch (const ErrorBD& e) {
-      Mensajes::aviso(QStringLiteral("No se ha podido crear el campeonato social.\n") + e.texto());
-    }
+  bool porPreparar = false;
+  ui::protegido(nullptr, [&] { porPreparar = instalacionPorPreparar(sesion.gBaseDatos); });
+  if (porPreparar) {
     // A club chosen that has no card yet is not taken without a word: its
     // card is made now, and the session takes its name once it is saved.
     if (abrirParaSisteInicial(sesion, nullptr)) {
@@ -120,11 +118,8 @@ int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos
     return 1;
   }
   DatosAcceso acceso;
-  // Only the first login of the run on a folder whose database this start
-  // creates asks for the installation club.
-  bool carpetaNueva = false;
   try {
-    sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD, &carpetaNueva);
+    sesion.gBaseDatos = AbrirBaseDatos(sesion.rutas.gRutaBD);
     acceso = leerGenera(sesion.gBaseDatos);
     sesion.gDibujo = acceso.dibujo;
     sesion.gFormatoNormal = CargarMonedas(sesion.gBaseDatos);
@@ -138,8 +133,7 @@ int ejecutarPrograma(const QString& carpetaTrabajo, const ComandosMenu& comandos
       [&](int modo) {
         sesion.gModoUsuario = static_cast<std::int16_t>(modo);
         if (modo == 1) crearCodigoSiFalta(sesion.gBaseDatos);
-        const bool nueva = std::exchange(carpetaNueva, false);
-        return entrar(sesion, comandos, clubNuevo, nueva);
+        return entrar(sesion, comandos, clubNuevo);
       },
       [&] { cerrarEnOrden(sesion); });
   ventana.exec();
