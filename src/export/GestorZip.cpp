@@ -192,11 +192,12 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
 
 }  // namespace zipaux
 
-QString borrarHomonimos(const QString& carpeta, const QString& nombre) {
+QString borrarHomonimos(const QString& carpeta, const QString& nombre, bool salvoExacto) {
   const QDir dir(carpeta);
   const auto entradas = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& f : entradas) {
     if (f.fileName().compare(nombre, Qt::CaseInsensitive) != 0) continue;
+    if (salvoExacto && f.fileName() == nombre) continue;
     if (::unlink(zipaux::nativo(f.absoluteFilePath()).constData()) != 0)
       return QStringLiteral("No se pudo borrar el archivo anterior «%1»: %2.")
           .arg(QDir::toNativeSeparators(f.absoluteFilePath()), zipaux::textoSistema(errno));

@@ -53,9 +53,10 @@ inline constexpr qint64 kSueloRazon = qint64(1) << 20;
 ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaDestino, qint64 limite = kLimiteMiembro);
 
 // Deletes every file of `carpeta` named `nombre` in any letter case (an
-// older package under the same code); the reason when one cannot be
-// deleted, else empty.
-QString borrarHomonimos(const QString& carpeta, const QString& nombre);
+// older package under the same code); with `salvoExacto`, all but the one
+// spelt as `nombre` (a file put in its place then replaces it). The reason
+// when one cannot be deleted, else empty.
+QString borrarHomonimos(const QString& carpeta, const QString& nombre, bool salvoExacto = false);
 
 // Deletes what an interrupted packing or extraction left in `carpeta`: the
 // temporary files of this manager (".<name>.ZIP.XXXXXX",
