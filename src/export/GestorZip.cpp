@@ -1,5 +1,7 @@
 #include "export/GestorZip.h"
 
+#include "app/comun/Constantes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -243,6 +245,11 @@ ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
   // system's cause: a full disk gets its own text.
   auto abandonar = [&](const QString& descripcion, int sistema) {
     ::unlink(temporalNativo.constData());
+    // The file size limit is all there is to say of the write.
+    if (sistema == EFBIG)
+      return falloEscritura(QStringLiteral("No se pudo escribir el archivo de traspaso «%1»: %2.")
+                                .arg(QDir::toNativeSeparators(archivo), kSuperaLimiteFichero),
+                            kFalloCompresion, sistema);
     return fallo(descripcion, discoLleno(sistema) ? kDispositivoLleno : kFalloCompresion);
   };
 

@@ -26,6 +26,8 @@ struct ResultadoZip {
 
 // Packs `fichero` as the one member at the root, named by its file name;
 // writes `archivo` under a temporary name, renamed over it when complete, mode 0600.
+// A full disk sets `discoLleno`, the file size limit `limiteFichero` (and
+// the error says it).
 // Every file of the archive's folder whose name is the archive's name in any
 // letter case is deleted first, so no older package remains under that name,
 // not even when the packing fails.
