@@ -4,13 +4,20 @@
 #include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
+#include "export/GestorZip.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vindaro::exportacion {
 
@@ -21,14 +28,14 @@ Mensaje pregunta(const QString& texto) { return {TipoMensaje::Pregunta, kTituloM
 // The floppy copy: the question, the chooser (again after a No to
 // replacing a package there), the copy. False when the run ends here
 // (chooser cancelled, copy failed).
-bool copiaADisquete(const SolicitudEntrega& s, Interlocutor& i, ResultadoEntrega& r) {
+bool copiaADisquete(const SolicitudEntrega& s, Interlocutor& i, const ColocarFichero& colocar, ResultadoEntrega& r) {
   r.forma = FormaEntrega::Disquete;
   if (!i.mostrar(pregunta(kPreguntaDisquete))) return true;
   for (;;) {
     const std::optional<QString> carpeta = i.elegirCarpeta();
     if (!carpeta) return false;
     if (const auto m = preguntaReemplazo(s.paquete, s.codigoClub, *carpeta); m && !i.mostrar(*m)) continue;
-    if (const auto m = copiarPaquete(s.paquete, s.codigoClub, *carpeta, &r.copia)) {
+    if (const auto m = copiarPaquete(s.paquete, s.codigoClub, *carpeta, &r.copia, colocar)) {
       i.mostrar(*m);
       return false;
     }
@@ -50,6 +57,21 @@ bool mismoFichero(const QFileInfo& a, const QFileInfo& b) {
   return !ca.isEmpty() && ca == b.canonicalFilePath();
 }
 
+// Whether `copia`, under exactly that name, holds the bytes of `original`.
+bool mismoContenido(const QString& original, const QString& copia) {
+  const QString nombre = QFileInfo(copia).fileName();
+  const QFileInfoList listados = homonimos(QFileInfo(copia).absolutePath(), nombre);
+  if (std::none_of(listados.begin(), listados.end(), [&](const QFileInfo& f) { return f.fileName() == nombre; }))
+    return false;
+  QFile a(original), b(copia);
+  if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size()) return false;
+  while (!a.atEnd()) {
+    const QByteArray x = a.read(1 << 16);
+    if (x.isEmpty() || b.read(x.size()) != x) return false;
+  }
+  return a.error() == QFileDevice::NoError && b.atEnd();
+}
+
 void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, ResultadoEntrega& r) {
   const QString asunto = asuntoCorreo(s.clubInstalacion, s.casillas, s.fechaTexto);
   const QString anexo = QFileInfo(s.paquete).absoluteFilePath();
@@ -59,11 +81,15 @@ void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, R
     if (clave.compare(ClaveCorreo::kCorreoMAPI, Qt::CaseInsensitive) == 0) modo = ajustes.value(clave).toString();
   if (modo != QLatin1String("NO")) {
     r.forma = FormaEntrega::Correo;
-    r.entregado = i.enviarCorreos(s.destino, asunto, anexo);
+    const EnvioCorreos envio = i.enviarCorreos(s.destino, asunto, anexo);
+    r.entregado = envio.noEnviadas.isEmpty();
+    r.noEnviadas = envio.noEnviadas;
     if (r.entregado)
       i.mostrar({TipoMensaje::Informacion, kTituloMensajes, correoEnviado(s.destino, anexo)});
-    else
+    else if (envio.enviadas.isEmpty())
       i.mostrar({TipoMensaje::Aviso, kTituloMensajes, correoNoEnviado(anexo)});
+    else
+      i.mostrar({TipoMensaje::Aviso, kTituloMensajes, correoEnviadoEnParte(envio.enviadas, envio.noEnviadas, anexo)});
     return;
   }
   r.forma = FormaEntrega::OrdenExterna;
@@ -103,15 +129,23 @@ QString correoNoEnviado(const QString& paquete) {
                                 .arg(QDir::toNativeSeparators(paquete));
 }
 
+QString correoEnviadoEnParte(const QStringList& enviadas, const QStringList& noEnviadas, const QString& paquete) {
+  const QString coma = QStringLiteral(", ");
+  return QStringLiteral("Se ha enviado por correo el fichero de traspaso %1 a %2, pero no se ha podido enviar a %3. "
+                        "El fichero de traspaso queda en %1: puede enviarlo usted mismo a %3.")
+      .arg(QDir::toNativeSeparators(paquete), enviadas.join(coma), noEnviadas.join(coma));
+}
+
 bool esDestinoDisquete(const QString& destino) {
   return destino.trimmed().left(2).toUpper() == QLatin1String("A:");
 }
 
-ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& i) {
+ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& i,
+                                 const ColocarFichero& colocar) {
   ResultadoEntrega r;
   const bool club = !esClubFederacion(s.clubInstalacion);
   if (s.disquetera || esDestinoDisquete(s.destino)) {
-    if (!copiaADisquete(s, i, r)) return r;
+    if (!copiaADisquete(s, i, colocar, r)) return r;
   } else if (!s.destino.trimmed().isEmpty()) {
     porCorreo(s, ajustesCorreo, i, r);
   }
@@ -133,8 +167,12 @@ std::optional<Mensaje> preguntaReemplazo(const QString& paquete, const QString& 
   return std::nullopt;
 }
 
+bool renombrarFichero(const QString& temporal, const QString& destino) {
+  return ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0;
+}
+
 std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codigoClub, const QString& carpeta,
-                                     QString* copia) {
+                                     QString* copia, const ColocarFichero& colocar) {
   const QString nombre = codigoClub + QStringLiteral(".ZIP");
   const QString destino = QDir(carpeta).filePath(nombre);
   auto fallo = [&](const QString& causa) {
@@ -143,26 +181,56 @@ std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codi
                        QStringLiteral(". ") + causa};
   };
   // The chosen folder is the package's own: it is there already.
-  if (mismoFichero(QFileInfo(destino), QFileInfo(paquete))) {
-    if (copia) *copia = destino;
-    return std::nullopt;
-  }
+  for (const QFileInfo& f : homonimos(carpeta, nombre))
+    if (mismoFichero(f, QFileInfo(paquete))) {
+      if (copia) *copia = f.absoluteFilePath();
+      return std::nullopt;
+    }
   QFile origen(paquete);
   if (!origen.open(QIODevice::ReadOnly)) return fallo(origen.errorString());
-  // Written beside the old copy and put in its place at the end: a failure
-  // halfway leaves the folder as it was.
-  QSaveFile salida(destino);
-  if (!salida.open(QIODevice::WriteOnly)) return fallo(salida.errorString());
+  // The same name in another letter case goes first: on a stick's FAT it is
+  // the entry the copy would take over, keeping the old spelling, and on
+  // any other disk it would be taken for the package. Nothing is copied
+  // when one stays.
+  if (const QString e = borrarHomonimos(carpeta, nombre, true); !e.isEmpty())
+    return Mensaje{TipoMensaje::Critico, kTituloMensajes,
+                   e + QStringLiteral(" No se ha copiado el fichero de traspaso en ") + carpeta + QLatin1Char('.')};
+  // Written beside, synced, and put in place of an old copy of that very
+  // name at the end: a failure halfway leaves that old copy as it was.
+  QFile salida;
+  for (int intento = 0;; ++intento) {
+    salida.setFileName(QDir(carpeta).filePath(
+        QStringLiteral(".%1.%2").arg(nombre).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
+    if (salida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
+    if (!salida.exists() || intento >= 100) return fallo(salida.errorString());
+  }
+  const QString temporal = salida.fileName();
+  auto abandonar = [&](const QString& causa) {
+    salida.close();
+    QFile::remove(temporal);
+    return fallo(causa);
+  };
   char bloque[1 << 16];
   for (qint64 n; (n = origen.read(bloque, sizeof bloque)) > 0;)
-    if (salida.write(bloque, n) != n) return fallo(salida.errorString());
-  if (origen.error() != QFileDevice::NoError) return fallo(origen.errorString());
-  if (!salida.commit()) return fallo(salida.errorString());
-  // The same name in another letter case would be taken for the package.
-  for (const QFileInfo& f : homonimos(carpeta, nombre)) {
-    if (f.fileName() == nombre) continue;
-    QFile viejo(f.absoluteFilePath());
-    if (!viejo.remove()) return fallo(viejo.errorString());
+    if (salida.write(bloque, n) != n) return abandonar(salida.errorString());
+  if (origen.error() != QFileDevice::NoError) return abandonar(origen.errorString());
+  if (!salida.flush()) return abandonar(salida.errorString());
+  if (::fsync(salida.handle()) != 0) return abandonar(QString::fromLocal8Bit(std::strerror(errno)));
+  salida.close();
+  if (!colocar(temporal, destino)) {
+    const int e = errno;
+    QFile::remove(temporal);
+    return fallo(QString::fromLocal8Bit(std::strerror(e)));
+  }
+  // The rename on the disk too, then the package read back: the delivery
+  // is done only when it is there, whole, under its name.
+  if (const int d = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
+    ::fsync(d);
+    ::close(d);
+  }
+  if (!mismoContenido(paquete, destino)) {
+    if (QFileInfo(destino).isFile()) QFile::remove(destino);
+    return fallo(QStringLiteral("El fichero %1 no ha quedado entero en la carpeta.").arg(nombre));
   }
   if (copia) *copia = destino;
   return std::nullopt;

@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ inline const QString kCorreoNoEnviado = QStringLiteral("No se ha podido enviar e
 // or not sent (the module has told why), and where the package stays.
 QString correoEnviado(const QString& destino, const QString& paquete);
 QString correoNoEnviado(const QString& paquete);
+// Some addresses took the package and others did not: which did, which
+// did not, and where the package stays for those.
+QString correoEnviadoEnParte(const QStringList& enviadas, const QStringList& noEnviadas, const QString& paquete);
 inline const QString kOrdenCorreoFallida = QStringLiteral("No se ha podido enviar el correo.");
 inline const QString kTituloOrdenCorreo = QStringLiteral("Correo");
 inline const QString kSinDatosExportados = QStringLiteral("No se ha podido abrir el fichero de datos exportados.");
@@ -54,6 +58,14 @@ struct SolicitudEntrega {
   QString carpetaTrabajo;   // where the external command runs
 };
 
+// What a mail to a list of addresses did: the addresses (blanks trimmed,
+// empty pieces left out) that took it and those that did not, in the
+// list's order.
+struct EnvioCorreos {
+  QStringList enviadas;
+  QStringList noEnviadas;
+};
+
 // What the delivery asks of whoever runs it: the boxes and answers, the
 // folder chooser, the mail module and the wait.
 class Interlocutor {
@@ -64,8 +76,8 @@ class Interlocutor {
   // The folder the package goes to; nothing when the chooser is cancelled.
   virtual std::optional<QString> elegirCarpeta() = 0;
   // One mail per address with the package attached and a receipt asked;
-  // true only when every address was served (its own boxes shown).
-  virtual bool enviarCorreos(const QString& direcciones, const QString& asunto, const QString& anexo) = 0;
+  // the box of each address not served has been shown.
+  virtual EnvioCorreos enviarCorreos(const QString& direcciones, const QString& asunto, const QString& anexo) = 0;
   virtual void esperar(int segundos) = 0;
 };
 
@@ -73,10 +85,18 @@ enum class FormaEntrega { Ninguna, Disquete, Correo, OrdenExterna };
 
 struct ResultadoEntrega {
   FormaEntrega forma = FormaEntrega::Ninguna;
-  bool entregado = false;    // copied, mailed or handed to the command
+  bool entregado = false;    // copied, mailed to every address or handed to the command
+  QStringList noEnviadas;    // the addresses the mail did not reach
   QString copia;             // the folder copy's path, when made
   bool verInforme = false;   // Yes to the report question
 };
+
+// How the copy puts its finished file in place under its name, replacing a
+// file of exactly that name: the system's rename (errno set when it fails).
+// A test gives one that acts as the FAT of a USB stick, where a name held
+// in another letter case keeps that entry and its spelling.
+using ColocarFichero = std::function<bool(const QString& temporal, const QString& destino)>;
+bool renombrarFichero(const QString& temporal, const QString& destino);
 
 // Delivers the package as the destination and the settings (group
 // "Correo": "CorreoMAPI", "OrdenCorreo"; "Files" and "Subject" are written
@@ -85,18 +105,23 @@ struct ResultadoEntrega {
 // name (in any letter case: the federation's for a club and the club's own
 // share it) is written over only after a Yes; No opens the chooser again.
 // A cancelled chooser or a failed copy ends the run without the question.
-ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& interlocutor);
+ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& interlocutor,
+                                 const ColocarFichero& colocar = renombrarFichero);
 
 // The question before a package already in `carpeta` under the name the
 // copy takes (in any letter case) is replaced; nothing when there is none,
 // or when it is the package itself.
 std::optional<Mensaje> preguntaReemplazo(const QString& paquete, const QString& codigoClub, const QString& carpeta);
 
-// Copies the package into `carpeta` as `<código>.ZIP`, replacing a file of
-// that name and removing the same name in other letter cases, so that only
-// the copy is found there; the message when it cannot.
+// Copies the package into `carpeta` as `<código>.ZIP`: first the same name
+// in other letter cases goes (on the FAT of a stick it is the same entry,
+// and would be taken for the package); then the copy, written beside and
+// synced, takes the place of a file of exactly that name, and is read back.
+// Nothing when the package is there whole; else the message: an old file
+// that cannot be removed (nothing copied), or a copy that failed (no copy
+// is left; an old file of exactly that name stays as it was).
 std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codigoClub, const QString& carpeta,
-                                     QString* copia = nullptr);
+                                     QString* copia = nullptr, const ColocarFichero& colocar = renombrarFichero);
 
 // Starts the external mail command line (program and arguments, no shell)
 // in `carpetaTrabajo`; false when it is empty or cannot be started.

@@ -78,6 +78,10 @@ int codigoMotor(const QSqlDatabase& db) {
 Mensaje mensajeFallo(const FalloLlenado& f) {
   QString d = f.descripcion.trimmed();
   while (d.endsWith('.')) d.chop(1);
+  // The file size limit is all there is to say: the engine's number of an
+  // I/O error would only hide it.
+  if (esLimiteDeFichero(ErrorBD(d)))
+    return {TipoMensaje::Aviso, {}, QStringLiteral("%1. No se ha podido realizar el traspaso.").arg(d)};
   return {TipoMensaje::Aviso, {},
           QStringLiteral("Error número %1. %2. No se ha podido realizar el traspaso.").arg(f.numero).arg(d)};
 }

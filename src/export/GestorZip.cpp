@@ -1,5 +1,7 @@
 #include "export/GestorZip.h"
 
+#include "app/comun/Constantes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,11 +194,12 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
 
 }  // namespace zipaux
 
-QString borrarHomonimos(const QString& carpeta, const QString& nombre) {
+QString borrarHomonimos(const QString& carpeta, const QString& nombre, bool salvoExacto) {
   const QDir dir(carpeta);
   const auto entradas = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
   for (const QFileInfo& f : entradas) {
     if (f.fileName().compare(nombre, Qt::CaseInsensitive) != 0) continue;
+    if (salvoExacto && f.fileName() == nombre) continue;
     if (::unlink(zipaux::nativo(f.absoluteFilePath()).constData()) != 0)
       return QStringLiteral("No se pudo borrar el archivo anterior «%1»: %2.")
           .arg(QDir::toNativeSeparators(f.absoluteFilePath()), zipaux::textoSistema(errno));
@@ -242,6 +245,11 @@ ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
   // system's cause: a full disk gets its own text.
   auto abandonar = [&](const QString& descripcion, int sistema) {
     ::unlink(temporalNativo.constData());
+    // The file size limit is all there is to say of the write.
+    if (sistema == EFBIG)
+      return falloEscritura(QStringLiteral("No se pudo escribir el archivo de traspaso «%1»: %2.")
+                                .arg(QDir::toNativeSeparators(archivo), kSuperaLimiteFichero),
+                            kFalloCompresion, sistema);
     return fallo(descripcion, discoLleno(sistema) ? kDispositivoLleno : kFalloCompresion);
   };
 

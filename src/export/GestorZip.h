@@ -26,6 +26,8 @@ struct ResultadoZip {
 
 // Packs `fichero` as the one member at the root, named by its file name;
 // writes `archivo` under a temporary name, renamed over it when complete, mode 0600.
+// A full disk sets `discoLleno`, the file size limit `limiteFichero` (and
+// the error says it).
 // Every file of the archive's folder whose name is the archive's name in any
 // letter case is deleted first, so no older package remains under that name,
 // not even when the packing fails.
@@ -53,9 +55,10 @@ inline constexpr qint64 kSueloRazon = qint64(1) << 20;
 ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaDestino, qint64 limite = kLimiteMiembro);
 
 // Deletes every file of `carpeta` named `nombre` in any letter case (an
-// older package under the same code); the reason when one cannot be
-// deleted, else empty.
-QString borrarHomonimos(const QString& carpeta, const QString& nombre);
+// older package under the same code); with `salvoExacto`, all but the one
+// spelt as `nombre` (a file put in its place then replaces it). The reason
+// when one cannot be deleted, else empty.
+QString borrarHomonimos(const QString& carpeta, const QString& nombre, bool salvoExacto = false);
 
 // Deletes what an interrupted packing or extraction left in `carpeta`: the
 // temporary files of this manager (".<name>.ZIP.XXXXXX",

@@ -5,6 +5,7 @@
 // damaged, not one of this program's, the installation's own or addressed
 // to someone else is refused with its message.
 
+#include "app/comun/Constantes.h"
 #include "app/comun/Mensaje.h"
 #include "app/datos/Datos.h"
 #include "export/Exportar.h"
@@ -30,9 +31,9 @@ inline const QString kExportacionPropia = QStringLiteral(
     "El archivo de traspaso es una exportación de esta misma instalación. No se han podido traspasar los datos.");
 inline const QString kDiscoLlenoExtraccion = QStringLiteral(
     "No queda espacio en el disco para extraer el archivo de traspaso. No se ha importado ningún dato.");
-inline const QString kLimiteFicheroExtraccion = QStringLiteral(
-    "No se pudo escribir la base de datos del archivo de traspaso: supera el tamaño máximo de fichero que el "
-    "sistema permite a esta cuenta. No se ha importado ningún dato.");
+inline const QString kLimiteFicheroExtraccion =
+    QStringLiteral("No se pudo escribir la base de datos del archivo de traspaso: ") + kSuperaLimiteFichero +
+    QStringLiteral(". No se ha importado ningún dato.");
 // "El archivo de traspaso es demasiado grande: su base de datos ocupa
 // <size> bytes, más de los <most> bytes que puede ocupar[ con <packed>
 // bytes comprimida]. No se han podido traspasar los datos."

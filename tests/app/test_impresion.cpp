@@ -565,3 +565,48 @@ TEST_F(ImpresionPdf, CarpetaTemporalQueNoSePuedeCrearSeDiceAlTerminar) {
   EXPECT_FALSE(imp->documentoEnCurso());
   EXPECT_TRUE(imp->rutaPdf().isEmpty());
 }
+
+// A PDF cut by the system's file size limit (`ulimit -f`) is never taken as
+// printed, though the painter's end answers true: the job says why and
+// leaves no file; one that fits the limit exactly is printed whole.
+TEST_F(ImpresionPdf, PdfCortadoPorElLimiteDeFicheroNoSeDaPorImpreso) {
+  auto imprimir = [](Impresora& i) {
+    for (int pagina = 1; pagina <= 3; ++pagina) {
+      for (int linea = 0; linea < 40; ++linea) i.imprimirLinea(QStringLiteral("Página %1, línea %2").arg(pagina).arg(linea));
+      if (pagina < 3) i.nuevaPagina();
+    }
+  };
+  imprimir(*imp);
+  const QString entero = terminar();
+  const qint64 tamano = QFileInfo(entero).size();
+  ASSERT_GT(tamano, 0);
+  ASSERT_TRUE(QFile::remove(entero));
+
+  const QDir temp(dir.filePath(QStringLiteral("temp")));
+  for (const qint64 limite : {tamano, tamano - 1, tamano / 2}) {
+    SCOPED_TRACE(limite);
+    Impresora otra(dir.path());
+    otra.fijarSalidaPdf(QStringLiteral("limitado"));
+    QString error;
+    bool hecho = false;
+    {
+      LimiteFicheros limitado{rlim_t(limite)};
+      imprimir(otra);
+      hecho = otra.finalizarDocumento(&error);
+    }
+    if (limite == tamano) {
+      ASSERT_TRUE(hecho) << error.toStdString();
+      EXPECT_EQ(QFileInfo(otra.rutaPdf()).size(), tamano);
+      EXPECT_EQ(paginasPdf(otra.rutaPdf()).size(), 3);
+      ASSERT_TRUE(QFile::remove(otra.rutaPdf()));
+      continue;
+    }
+    EXPECT_FALSE(hecho);
+    EXPECT_TRUE(otra.rutaPdf().isEmpty());
+    EXPECT_TRUE(error.startsWith(QStringLiteral("No se ha podido imprimir en "))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral(": el fichero de la impresión supera el tamaño máximo de fichero que el "
+                                              "sistema permite a esta cuenta.")))
+        << error.toStdString();
+    EXPECT_EQ(temp.entryList(QDir::Files), QStringList());
+  }
+}

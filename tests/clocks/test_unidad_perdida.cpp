@@ -138,7 +138,9 @@ TEST(UnidadPerdida, LaOrdenSeDetieneConUnMensajeYNadaCambia) {
        "BEGIN SELECT RAISE(ABORT, 'en uso'); END"},
   };
   const std::pair<Perdida, const char*> perdidas[] = {{Perdida::DiscoLleno, "(disco lleno)"},
-                                                      {Perdida::ErrorES, "(error de E/S)"},
+                                                      {Perdida::ErrorES,
+                                                       "(un fichero de la base de datos supera el tamaño máximo de "
+                                                       "fichero que el sistema permite a esta cuenta)"},
                                                       {Perdida::Deshecha, "ha deshecho la transacción"},
                                                       {Perdida::Bloqueada, "La base de datos está bloqueada"}};
   for (const Caso& c : casos) {
@@ -176,6 +178,8 @@ TEST(UnidadPerdida, LaOrdenSeDetieneConUnMensajeYNadaCambia) {
       ASSERT_EQ(mensajes.size(), 1) << nombre << ": " << mensajes.join(" | ").toStdString();
       EXPECT_TRUE(mensajes[0].contains("Se ha perdido la transacción (")) << nombre << ": " << mensajes[0].toStdString();
       EXPECT_TRUE(mensajes[0].contains(QString::fromUtf8(causa))) << nombre << ": " << mensajes[0].toStdString();
+      // The size limit in the system's words, not the engine's.
+      EXPECT_FALSE(mensajes[0].contains("disk I/O error")) << nombre << ": " << mensajes[0].toStdString();
       EXPECT_EQ(volcado(d.principal), antes) << nombre;
       EXPECT_EQ(volcado(d.terminales), antesTerminales) << nombre;
     }

@@ -16,7 +16,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace vindaro::exportacion {
 namespace {
@@ -50,6 +54,7 @@ struct Grabador : Interlocutor {
   std::vector<std::optional<QString>> carpetas;  // chosen in order; then cancelled
   int carpetasPedidas = 0;
   bool envioBien = true;
+  QStringList rechazadas;  // addresses the mail does not reach (all of them without envioBien)
   struct Envio {
     QString direcciones, asunto, anexo;
   };
@@ -68,9 +73,13 @@ struct Grabador : Interlocutor {
     const size_t i = size_t(carpetasPedidas++);
     return i < carpetas.size() ? carpetas[i] : std::nullopt;
   }
-  bool enviarCorreos(const QString& d, const QString& a, const QString& anexo) override {
+  EnvioCorreos enviarCorreos(const QString& d, const QString& a, const QString& anexo) override {
     envios.push_back({d, a, anexo});
-    return envioBien;
+    EnvioCorreos r;
+    for (const QString& pieza : d.split(';'))
+      if (!pieza.trimmed().isEmpty())
+        (envioBien && !rechazadas.contains(pieza.trimmed()) ? r.enviadas : r.noEnviadas) << pieza.trimmed();
+    return r;
   }
   void esperar(int s) override { esperas.push_back(s); }
   QStringList textos() const {
@@ -271,6 +280,108 @@ TEST_F(EntregaTest, CopiaQueFallaLoDice) {
   EXPECT_FALSE(QFileInfo::exists(noCarpeta));
 }
 
+// Puts the copy in place as the FAT of a USB stick does: a name held in
+// another letter case is the same entry, which keeps its old spelling.
+// Writes down the names of that kind the folder held at that moment.
+ColocarFichero colocacionFat(QStringList& otrasGrafias) {
+  return [&otrasGrafias](const QString& temporal, const QString& destino) {
+    const QDir carpeta = QFileInfo(destino).dir();
+    const QString nombre = QFileInfo(destino).fileName();
+    QString entrada = destino;
+    for (const QString& n : carpeta.entryList(QDir::Files | QDir::Hidden))
+      if (n.compare(nombre, Qt::CaseInsensitive) == 0 && n != nombre) {
+        otrasGrafias << n;
+        entrada = carpeta.filePath(n);
+      }
+    return renombrarFichero(temporal, entrada);
+  };
+}
+
+// Whatever names of the package's in any letter case the chosen folder
+// held, after the Yes to replacing them the folder holds the package whole
+// under "<código>.ZIP" and nothing else of that name: on the system's disk
+// and on a stick's FAT, where the others must be gone before the copy is
+// put in place.
+TEST_F(EntregaTest, PaqueteEnteroEnLaCarpetaSeanCualesSeanLosNombres) {
+  const std::vector<QStringList> existentes = {
+      {}, {"00101.ZIP"}, {"00101.zip"}, {"00101.Zip", "00101.zip"}, {"00101.ZIP", "00101.zip"}};
+  for (const bool fat : {false, true}) {
+    for (const QStringList& nombres : existentes) {
+      if (fat && nombres.size() > 1) continue;  // a FAT holds one entry of a name
+      SCOPED_TRACE((fat ? "FAT: " : "sistema: ") + nombres.join(',').toStdString());
+      QTemporaryDir carpeta;
+      for (const QString& n : nombres) escribirEntrega(QDir(carpeta.path()).filePath(n), "viejo");
+      QStringList otrasGrafias;
+      Grabador h;
+      h.respuestas = {true, true, false};  // copy to disk, replace, no report
+      h.carpetas = {carpeta.path()};
+      const ResultadoEntrega r =
+          entregarPaquete(solicitud("A:"), *ajustes, h, fat ? colocacionFat(otrasGrafias) : renombrarFichero);
+      EXPECT_TRUE(r.entregado) << h.textos().join(" | ").toStdString();
+      EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
+      EXPECT_EQ(leerEntrega(QDir(carpeta.path()).filePath("00101.ZIP")), leerEntrega(paquete));
+      EXPECT_EQ(r.copia, QDir(carpeta.path()).filePath("00101.ZIP"));
+      EXPECT_EQ(otrasGrafias, QStringList());
+      EXPECT_EQ(h.textos().size(), nombres.isEmpty() ? 2 : 3);
+    }
+  }
+}
+
+// A copy put in place but not there whole afterwards (a stick that lost
+// its end): not delivered, said so, and the cut copy not left to be taken
+// for the package.
+TEST_F(EntregaTest, CopiaQueNoQuedaEnteraNoSeDaPorEntregada) {
+  QTemporaryDir carpeta;
+  const ColocarFichero cortada = [](const QString& temporal, const QString& destino) {
+    if (!renombrarFichero(temporal, destino)) return false;
+    QFile f(destino);
+    return f.resize(f.size() - 1);
+  };
+  g.carpetas = {carpeta.path()};
+  g.respuestas = {true, false};
+  const ResultadoEntrega r = entregarPaquete(solicitud("A:"), *ajustes, g, cortada);
+  EXPECT_FALSE(r.entregado);
+  EXPECT_TRUE(r.copia.isEmpty());
+  EXPECT_EQ(g.textos(), QStringList({kPreguntaDisquete, "No se ha podido copiar el fichero de traspaso en " +
+                                                            carpeta.path() +
+                                                            ". El fichero 00101.ZIP no ha quedado entero en la carpeta."}));
+  EXPECT_EQ(g.mensajes[1].tipo, TipoMensaje::Critico);
+  EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// An old file of the name in another letter case that cannot be removed
+// (immutable): said as that, not as a failed copy; nothing is copied
+// beside it, and the run ends as a failed copy does.
+TEST_F(EntregaTest, BorradoQueFallaNoSeDiceComoCopiaFallida) {
+  QTemporaryDir carpeta;
+  const QString viejo = QDir(carpeta.path()).filePath("00101.zip");
+  escribirEntrega(viejo, "viejo");
+  auto inmutable = [&](bool si) {
+    const int fd = ::open(QFile::encodeName(viejo).constData(), O_RDONLY | O_CLOEXEC);
+    int banderas = 0;
+    const bool hecho = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &banderas) == 0 &&
+                       ::ioctl(fd, FS_IOC_SETFLAGS, &(banderas = si ? banderas | FS_IMMUTABLE_FL
+                                                                   : banderas & ~FS_IMMUTABLE_FL)) == 0;
+    if (fd >= 0) ::close(fd);
+    return hecho;
+  };
+  if (!inmutable(true)) GTEST_SKIP() << "el sistema de ficheros no deja marcar un fichero inmutable";
+  g.carpetas = {carpeta.path()};
+  g.respuestas = {true, true, false};
+  const ResultadoEntrega r = entregarPaquete(solicitud("A:"), *ajustes, g);
+  const QStringList quedan = QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden);
+  inmutable(false);
+  EXPECT_FALSE(r.entregado);
+  ASSERT_EQ(g.mensajes.size(), size_t(3));
+  const QString& texto = g.mensajes[2].texto;
+  EXPECT_TRUE(texto.startsWith("No se pudo borrar el archivo anterior «" + viejo + "»: ")) << texto.toStdString();
+  EXPECT_TRUE(texto.endsWith(". No se ha copiado el fichero de traspaso en " + carpeta.path() + "."))
+      << texto.toStdString();
+  EXPECT_EQ(g.mensajes[2].tipo, TipoMensaje::Critico);
+  EXPECT_EQ(quedan, QStringList{"00101.zip"});
+  EXPECT_EQ(leerEntrega(viejo), "viejo");
+}
+
 // By mail (the setting absent, or "SI"): the list, the subject and the
 // archive's full path go to the mail module once; a failure is told once,
 // then the report is offered. The federation mails a club's package under
@@ -303,6 +414,22 @@ TEST_F(EntregaTest, PorCorreo) {
                                      kPreguntaInforme}));
   EXPECT_EQ(g.mensajes[0].tipo, TipoMensaje::Aviso);
   EXPECT_EQ(g.mensajes[0].titulo, "VINDARO");
+
+  // Some addresses took it and others did not: which did, which did not,
+  // and where the package stays for those; not delivered to every one.
+  Grabador p;
+  p.rechazadas = {"b@vindaro.test", "d@vindaro.test"};
+  const ResultadoEntrega enParte =
+      entregarPaquete(solicitud("a@vindaro.test; b@vindaro.test;c@vindaro.test ; d@vindaro.test"), *ajustes, p);
+  EXPECT_FALSE(enParte.entregado);
+  EXPECT_EQ(enParte.noEnviadas, QStringList({"b@vindaro.test", "d@vindaro.test"}));
+  const QString ruta = QFileInfo(paquete).absoluteFilePath();
+  EXPECT_EQ(p.textos(), QStringList({"Se ha enviado por correo el fichero de traspaso " + ruta +
+                                         " a a@vindaro.test, c@vindaro.test, pero no se ha podido enviar a "
+                                         "b@vindaro.test, d@vindaro.test. El fichero de traspaso queda en " +
+                                         ruta + ": puede enviarlo usted mismo a b@vindaro.test, d@vindaro.test.",
+                                     kPreguntaInforme}));
+  EXPECT_EQ(p.mensajes[0].tipo, TipoMensaje::Aviso);
 
   Grabador f;
   SolicitudEntrega s =

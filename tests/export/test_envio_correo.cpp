@@ -21,6 +21,7 @@ using namespace vindaro::pruebas;
 using exportacion::leerCorreo;
 using exportacion::ui::cmdActDatos;
 using exportacion::ui::EnviarCorreos;
+using exportacion::ui::EnviarCorreosPorDireccion;
 using exportacion::ui::Esperar;
 using exportacion::ui::fijarRelojEspera;
 
@@ -77,20 +78,27 @@ class TestEnvioCorreo : public QObject, public GuionMensajes {
       QStringList llegan;
       bool resultado;
       int cajas;
+      QStringList noEnviadas;  // as the list names them, in its order
     };
     const Caso casos[] = {
-        {"a@vindaro.test; b@vindaro.test", {"a@vindaro.test", "b@vindaro.test"}, true, 0},
-        {"", {}, true, 0},
-        {"a@vindaro.test;", {"a@vindaro.test"}, true, 0},
-        {";;a@vindaro.test; ;", {"a@vindaro.test"}, true, 0},
-        {"rechazo@vindaro.test;b@vindaro.test", {"b@vindaro.test"}, false, 1},
-        {"rechazo@vindaro.test; rechazo@vindaro.test", {}, false, 2},
+        {"a@vindaro.test; b@vindaro.test", {"a@vindaro.test", "b@vindaro.test"}, true, 0, {}},
+        {"", {}, true, 0, {}},
+        {"a@vindaro.test;", {"a@vindaro.test"}, true, 0, {}},
+        {";;a@vindaro.test; ;", {"a@vindaro.test"}, true, 0, {}},
+        {"rechazo@vindaro.test;b@vindaro.test", {"b@vindaro.test"}, false, 1, {"rechazo@vindaro.test"}},
+        {"rechazo@vindaro.test; rechazo@vindaro.test", {}, false, 2, {"rechazo@vindaro.test", "rechazo@vindaro.test"}},
     };
     for (const Caso& c : casos) {
       init();
       QString gErrorCorreo = QStringLiteral("fallo de antes");
-      const bool r = EnviarCorreos(QString::fromUtf8(c.lista), kAsuntoExportacion, QString(), QString(), false, ventana.get(),
-                                   QStringLiteral("club@vindaro.test"), gErrorCorreo);
+      // Which addresses were served and which were not; the whole send
+      // went when none was left.
+      const exportacion::EnvioCorreos e =
+          EnviarCorreosPorDireccion(QString::fromUtf8(c.lista), kAsuntoExportacion, QString(), QString(), false,
+                                    ventana.get(), QStringLiteral("club@vindaro.test"), gErrorCorreo);
+      QCOMPARE(e.enviadas, c.llegan);
+      QCOMPARE(e.noEnviadas, c.noEnviadas);
+      const bool r = e.noEnviadas.isEmpty();
       QCOMPARE(r, c.resultado);
       QCOMPARE(destinatarios(), c.llegan);
       QCOMPARE(int(mensajes.size()), c.cajas);
@@ -140,6 +148,12 @@ class TestEnvioCorreo : public QObject, public GuionMensajes {
     QString gErrorCorreo;
     QVERIFY(!EnviarCorreos("a@vindaro.test", kAsuntoExportacion, QString(), QString(), false, &otra, "club@vindaro.test",
                            gErrorCorreo));
+    // No address tried, none served.
+    const exportacion::EnvioCorreos e = EnviarCorreosPorDireccion(
+        "a@vindaro.test; b@vindaro.test", kAsuntoExportacion, QString(), QString(), false, &otra, "club@vindaro.test",
+        gErrorCorreo);
+    QCOMPARE(e.enviadas, QStringList());
+    QCOMPARE(e.noEnviadas, QStringList({"a@vindaro.test", "b@vindaro.test"}));
     QVERIFY(smtp->mensajes().isEmpty());
     QVERIFY(mensajes.empty());
   }

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -455,6 +456,53 @@ TEST(Exportacion, FalloAlLlenarDeshaceLaCopiaYDiceSuCausa) {
     const ResultadoExportacion otra = exportar(c.base.db, c.delClub(marcar({&Casillas::palomasConcurso})));
     EXPECT_TRUE(otra.hecho) << (otra.mensaje ? otra.mensaje->texto.toStdString() : std::string());
     EXPECT_EQ(filasDe(c.copia(), "PaloSeri"), 2);  // races 01 and 03: the federative championships
+  }
+}
+
+// A working copy that the system's file size limit (`ulimit -f`) stops
+// while it is filled: the unit is undone and the message says that limit,
+// in the words the extraction uses, with no engine number before it; at
+// the limit itself the export goes through.
+TEST(Exportacion, LimiteDeFicheroDelSistemaLoDiceYNoDejaPaquete) {
+  auto preparar = [](Carpeta& c) {
+    pruebas::cargarRegistros(c.base.db);
+    // Every member copied adds 64 KB to the copy: it grows well past the template.
+    Conexion plantilla(abrirSqlite(rutaPlantillaExportar(c.carpeta())));
+    ejecutar(plantilla, "CREATE TABLE Relleno (x BLOB)");
+    ejecutar(plantilla, "CREATE TRIGGER Rellenar AFTER INSERT ON Socio BEGIN "
+                        "INSERT INTO Relleno VALUES (zeroblob(64 * 1024)); END");
+  };
+  qint64 lleno = 0;
+  {
+    Carpeta c;
+    preparar(c);
+    const ResultadoExportacion r = exportar(c.base.db, c.delClub(marcar({&Casillas::socios})));
+    ASSERT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
+    lleno = QFileInfo(c.copia()).size();
+    ASSERT_GT(lleno, QFileInfo(rutaPlantillaExportar(c.carpeta())).size() + 64 * 1024);
+  }
+  for (const qint64 limite : {lleno, lleno - 1}) {
+    SCOPED_TRACE(limite);
+    Carpeta c;
+    preparar(c);
+    ResultadoExportacion r;
+    {
+      fixtures::LimiteFicheros limitado{rlim_t(limite)};
+      r = exportar(c.base.db, c.delClub(marcar({&Casillas::socios})));
+    }
+    if (limite == lleno) {
+      EXPECT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
+      EXPECT_EQ(QFileInfo(c.copia()).size(), lleno);
+      continue;
+    }
+    EXPECT_FALSE(r.hecho);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->texto,
+              "Se ha perdido la transacción (un fichero de la base de datos supera el tamaño máximo de fichero que "
+              "el sistema permite a esta cuenta): no se ha guardado nada de esta operación. No se ha podido realizar "
+              "el traspaso.");
+    EXPECT_EQ(filasDe(c.copia(), "Socio"), 0);
+    EXPECT_FALSE(QFileInfo::exists(c.archivo()));
   }
 }
 

@@ -273,6 +273,39 @@ TEST(Empaquetar, DiscoLlenoYCarpetaDeSoloLecturaNoDejanArchivo) {
   }
 }
 
+// A package that the system's file size limit (`ulimit -f`) cuts: said so
+// in the extraction's words, and no archive left; one of the limit's size
+// is written whole.
+TEST(Empaquetar, LimiteDeFicheroDelSistemaLoDiceYNoDejaArchivo) {
+  Carpetas c;
+  const QString fichero = c.raiz.filePath("exportar.mdb");
+  escribir(fichero, azar(64 * 1024));
+  const QString archivo = c.raiz.filePath("00101.ZIP");
+  ASSERT_TRUE(ComprimirFichero(fichero, archivo).hecho);
+  const qint64 tamano = QFileInfo(archivo).size();
+  for (const qint64 limite : {tamano, tamano - 1}) {
+    SCOPED_TRACE(limite);
+    ASSERT_TRUE(QFile::remove(archivo));
+    ResultadoZip r;
+    {
+      vindaro::fixtures::LimiteFicheros limitado{rlim_t(limite)};
+      r = ComprimirFichero(fichero, archivo);
+    }
+    if (limite == tamano) {
+      ASSERT_TRUE(r.hecho) << r.error.toStdString();
+      EXPECT_EQ(QFileInfo(archivo).size(), tamano);
+      continue;
+    }
+    EXPECT_FALSE(r.hecho);
+    EXPECT_TRUE(r.limiteFichero);
+    EXPECT_FALSE(r.discoLleno);
+    EXPECT_EQ(r.error, "No se pudo escribir el archivo de traspaso «" + archivo +
+                           "»: supera el tamaño máximo de fichero que el sistema permite a esta cuenta. " +
+                           kTextoEmpaquetar);
+    EXPECT_EQ(ficheros(c.raiz.path()), QStringList{"exportar.mdb"});
+  }
+}
+
 // --- Extracting
 
 TEST(Extraer, SoloExportarMdbDeUnPaqueteSano) {

@@ -555,13 +555,16 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
   void entregaPorCorreo_data() {
     QTest::addColumn<QString>("modo");
     QTest::addColumn<bool>("parado");
-    QTest::newRow("sin ajuste") << "" << false;
-    QTest::newRow("SI") << "SI" << false;
-    QTest::newRow("servidor parado") << "" << true;
+    QTest::addColumn<bool>("rechazo");
+    QTest::newRow("sin ajuste") << "" << false << false;
+    QTest::newRow("SI") << "SI" << false << false;
+    QTest::newRow("servidor parado") << "" << true << false;
+    QTest::newRow("una dirección rechazada") << "" << false << true;
   }
   void entregaPorCorreo() {
     QFETCH(QString, modo);
     QFETCH(bool, parado);
+    QFETCH(bool, rechazo);
     cargarDiaClub(base->db);
     ejecutar(base->db, "UPDATE Genera SET ControlEnvio = 'club@vindaro.test'");
     ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
@@ -572,12 +575,31 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
       sincronizarAjustesCorreo(*s);
     }
     if (parado) smtp.parar();
-    instalacion("00101", "federacion@vindaro.test");
+    instalacion("00101", rechazo ? "federacion@vindaro.test; rechazo@vindaro.test" : "federacion@vindaro.test");
     qint64 reloj = 0;
     exportacion::ui::fijarRelojEspera([&] { return reloj += 250; });
     auto v = abrir();
     respuesta = false;
     exportarPorTeclas(v.get(), {1, 3});
+    // The server took the package for one address and refused the other:
+    // the module's box for that one, then which went, which did not and
+    // where the package stays.
+    if (rechazo) {
+      QCOMPARE(textos().size(), 5);
+      QVERIFY2(textos()[2].startsWith("EnviarRecibirDatos - "), qPrintable(textos()[2]));
+      const QString paquete = QDir(temporal()).filePath("00101.ZIP");
+      QCOMPARE(textos().mid(3),
+               QStringList({"Se ha enviado por correo el fichero de traspaso " + paquete +
+                                " a federacion@vindaro.test, pero no se ha podido enviar a rechazo@vindaro.test. El "
+                                "fichero de traspaso queda en " + paquete +
+                                ": puede enviarlo usted mismo a rechazo@vindaro.test.",
+                            exportacion::kPreguntaInforme}));
+      QCOMPARE(mensajes[3].tipo, TipoMensaje::Aviso);
+      const auto crudos = smtp.mensajes();
+      QCOMPARE(crudos.size(), 1);
+      QVERIFY(crudos[0].contains("\nTo: <federacion@vindaro.test>"));
+      return;
+    }
     if (parado) {
       QCOMPARE(textos().size(), 5);
       QVERIFY2(textos()[2].startsWith("EnviarRecibirDatos - "), qPrintable(textos()[2]));

@@ -34,4 +34,10 @@ inline const QString kTituloAtencion = QStringLiteral("ATENCIÓN");
 inline const QString kTituloAtencionSinAcento = QStringLiteral("ATENCION");  // the Bricon read-outs' messages
 inline const QString kTituloPembrilo = QStringLiteral("Pembrilo");
 
+// What every writer says of a file cut by the largest size the system lets
+// this account write (`ulimit -f`: the write fails with EFBIG, the program
+// ignoring SIGXFSZ), after the file it names.
+inline const QString kSuperaLimiteFichero =
+    QStringLiteral("supera el tamaño máximo de fichero que el sistema permite a esta cuenta");
+
 }  // namespace vindaro

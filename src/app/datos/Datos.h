@@ -59,6 +59,9 @@ class ErrorBD : public std::runtime_error {
 // Whether the failure is another program or workstation holding the
 // database (SQLite's busy or locked), not something of the data written.
 bool esErrorDeBloqueo(const ErrorBD& e);
+// Whether the failure is a write the system's file size limit stopped
+// (a file of the database would grow past what this account may write).
+bool esLimiteDeFichero(const ErrorBD& e);
 
 using Fila = QVariantMap;
 

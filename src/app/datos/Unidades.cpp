@@ -1,9 +1,12 @@
 #include "app/datos/Unidades.h"
 
+#include "app/comun/Constantes.h"
+
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace vindaro {
@@ -74,8 +77,46 @@ QString causaMysql(int codigo) {
   }
 }
 
+// The cause of a write the system's file size limit stopped: SQLite tells
+// it as an I/O error, the system's error (EFBIG) beside it.
+QString limiteFichero() { return QStringLiteral("un fichero de la base de datos ") + kSuperaLimiteFichero; }
+
+// The system's error of the last failed write of a file of the engine's;
+// 0 for a file not open.
+int ultimoErrorFichero(sqlite3_file* f) {
+  int error = 0;
+  if (f && f->pMethods && f->pMethods->xFileControl(f, SQLITE_FCNTL_LAST_ERRNO, &error) != SQLITE_OK) return 0;
+  return error;
+}
+
+// Whether an I/O error of the engine is a write the file size limit
+// stopped. The connection's system error is the last failed call's, which
+// the rollback after a failed commit may overwrite (a look for a file that
+// is not there); each database file, and its journal while open, keeps the
+// error of its own last failed write.
+bool esLimiteFichero(const QSqlDriver* d, std::optional<int> codigo) {
+  if (!codigo || !esSqlite(d) || ((*codigo & 0xff) != SQLITE_IOERR && (*codigo & 0xff) != SQLITE_FULL)) return false;
+  const QVariant h = d->handle();
+  sqlite3* s = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData())
+                                                                        : nullptr;
+  if (!s) return false;
+  if (sqlite3_system_errno(s) == EFBIG) return true;
+  for (int i = 0; const char* base = sqlite3_db_name(s, i); ++i) {
+    sqlite3_file* fichero = nullptr;
+    sqlite3_file* diario = nullptr;
+    if (sqlite3_file_control(s, base, SQLITE_FCNTL_FILE_POINTER, &fichero) == SQLITE_OK &&
+        ultimoErrorFichero(fichero) == EFBIG)
+      return true;
+    if (sqlite3_file_control(s, base, SQLITE_FCNTL_JOURNAL_POINTER, &diario) == SQLITE_OK &&
+        ultimoErrorFichero(diario) == EFBIG)
+      return true;
+  }
+  return false;
+}
+
 QString causaDe(const QSqlDriver* d, std::optional<int> codigo) {
   if (!codigo) return {};
+  if (esLimiteFichero(d, codigo)) return limiteFichero();
   if (esSqlite(d)) return causaSqlite(*codigo);
   if (esMysql(d)) return causaMysql(*codigo);
   return {};
@@ -164,14 +205,17 @@ ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString
   EstadoUnidades* estado = estadoDe(d, false);
   const bool bloqueo = texto.startsWith(baseOcupada()) || (!esMysql(d) && !codigo && esTextoBloqueo(texto));
   const QString causa = bloqueo ? QStringLiteral("base bloqueada") : causaDe(d, codigo);
-  // A lock is told in the system's words, never the engine's.
-  const QString dicho = bloqueo ? baseOcupada() : texto;
+  // A lock, or the file size limit, is told in the system's words, never
+  // the engine's ("disk I/O error").
+  const bool limite = !bloqueo && causa == limiteFichero();
+  const QString dicho = bloqueo ? baseOcupada() : limite ? QString() : texto;
   if (estado && estado->profundidad > 0) {
     if (estado->perdida) return estado->error();
     if (!causa.isEmpty()) return perder(estado, causa, dicho);
     if (!transaccionViva(d)) return perder(estado, deshecha(), dicho);
   }
   if (bloqueo) return ErrorBD(baseOcupada());
+  if (limite) return ErrorBD(QStringLiteral("Error en la base de datos: %1.").arg(causa));
   return ErrorBD(causa.isEmpty() ? QStringLiteral("Error en la base de datos: %1").arg(texto)
                                  : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
 }
@@ -183,6 +227,8 @@ ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) { return clasificar(d, 
 using namespace unidades;
 
 bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(baseOcupada()); }
+
+bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFichero()); }
 
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
@@ -249,10 +295,12 @@ void Transaccion::confirmar() {
   // As text, not through QSqlDatabase::commit(), which drops the engine's code.
   if (const auto fallo = sentenciaGuardia(db_, QStringLiteral("COMMIT"))) {
     const QSqlError error = *fallo;
+    // Read before the rollback: the limit is told by the system's error of
+    // the write that failed.
+    const QString causa = causaDe(db_.driver(), codigoDe(error));
+    const QString texto = causa == limiteFichero() ? QString() : textoError(error, db_.driver());
     db_.rollback();
     estado_->terminar();
-    const QString causa = causaDe(db_.driver(), codigoDe(error));
-    const QString texto = textoError(error, db_.driver());
     throw ErrorBD(causa.isEmpty() ? QStringLiteral("No se han podido guardar los cambios: %1").arg(texto)
                                   : mensajePerdida(causa, texto),
                   TipoErrorBD::UnidadPerdida);

@@ -1,9 +1,11 @@
 #include "app/impresion/Impresora.h"
 
+#include "app/comun/Constantes.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -23,6 +25,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+#include <sys/resource.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -124,6 +128,23 @@ bool enviarAImpresora(const QString& impresora, const QString& pdf) {
   // An instance ("impresora/copia") is printed by its queue.
   const QByteArray cola = impresora.section(u'/', 0, 0).toLocal8Bit();
   return imprimirFichero(cola.constData(), QFile::encodeName(pdf).constData(), "Vindaro", 0, nullptr) > 0;
+}
+
+// Whether the PDF the printer wrote is whole: its writer ends every file
+// with the trailer's "%%EOF" line, the last bytes written.
+bool pdfEntero(const QString& ruta) {
+  QFile f(ruta);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray fin = "%%EOF\n";
+  return f.size() >= fin.size() && f.seek(f.size() - fin.size()) && f.read(fin.size()) == fin;
+}
+
+// Whether the file has reached the largest size the system lets this
+// account write (`ulimit -f`), where every write past it fails.
+bool enElLimiteDeFichero(const QString& ruta) {
+  rlimit limite{};
+  if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY) return false;
+  return QFileInfo(ruta).size() >= qint64(limite.rlim_cur);
 }
 
 // Hands back to the system the memory a long job left free.
@@ -569,8 +590,14 @@ bool Impresora::finalizarDocumento(QString* error) {
   const bool escrito = salida->painter.end() && salida->printer.printerState() != QPrinter::Error;
   salida.reset();
   devolverMemoria();
-  if (!escrito) {
+  // The painter's end answers true though a write of the file failed (the
+  // system's file size limit): the file is taken as printed only whole.
+  if (!escrito || !pdfEntero(parte)) {
+    const bool limite = enElLimiteDeFichero(parte);
     QFile::remove(parte);
+    if (limite)
+      return fallo(QStringLiteral("No se ha podido imprimir en %1: el fichero de la impresión %2.")
+                       .arg(destino, kSuperaLimiteFichero));
     return fallo(QStringLiteral("No se ha podido imprimir en %1.").arg(destino));
   }
   if (!e_->destinoImpresora().isEmpty()) {

@@ -81,19 +81,28 @@ bool EnviarCorreo(const QString& direccion, const QString& asunto, const QString
   return true;
 }
 
-bool EnviarCorreos(const QString& direcciones, const QString& asunto, const QString& cuerpo, const QString& anexos,
-                   bool acuseRecibo, QWidget* ventana, const QString& cuentaCorreo, QString& gErrorCorreo) {
+EnvioCorreos EnviarCorreosPorDireccion(const QString& direcciones, const QString& asunto, const QString& cuerpo,
+                                       const QString& anexos, bool acuseRecibo, QWidget* ventana,
+                                       const QString& cuentaCorreo, QString& gErrorCorreo) {
   // Without the control nothing can be sent: no address is tried.
-  if (!ventana || !ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo"))) return false;
-  bool todas = true;
+  const bool hayControl = ventana && ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo"));
+  EnvioCorreos r;
   for (const QString& pieza : direcciones.split(u';')) {
     const QString direccion = pieza.trimmed();
     // Empty pieces (";", ";;", a final ";") are no address.
     if (direccion.isEmpty()) continue;
-    if (!EnviarCorreo(direccion, asunto, cuerpo, anexos, acuseRecibo, ventana, cuentaCorreo, gErrorCorreo))
-      todas = false;
+    const bool servida =
+        hayControl && EnviarCorreo(direccion, asunto, cuerpo, anexos, acuseRecibo, ventana, cuentaCorreo, gErrorCorreo);
+    (servida ? r.enviadas : r.noEnviadas) << direccion;
   }
-  return todas;
+  return r;
+}
+
+bool EnviarCorreos(const QString& direcciones, const QString& asunto, const QString& cuerpo, const QString& anexos,
+                   bool acuseRecibo, QWidget* ventana, const QString& cuentaCorreo, QString& gErrorCorreo) {
+  if (!ventana || !ventana->findChild<cmdActDatos*>(QStringLiteral("wwwCorreo"))) return false;
+  return EnviarCorreosPorDireccion(direcciones, asunto, cuerpo, anexos, acuseRecibo, ventana, cuentaCorreo, gErrorCorreo)
+      .noEnviadas.isEmpty();
 }
 
 }  // namespace vindaro::exportacion::ui

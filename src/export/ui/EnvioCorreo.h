@@ -3,6 +3,8 @@
 // the hidden mail control "wwwCorreo" of the window given, and a wait that
 // keeps the window system running.
 
+#include "export/Entrega.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -16,6 +18,11 @@ namespace vindaro::exportacion::ui {
 // every address was served; a box has been shown for each one that failed.
 bool EnviarCorreos(const QString& direcciones, const QString& asunto, const QString& cuerpo, const QString& anexos,
                    bool acuseRecibo, QWidget* ventana, const QString& cuentaCorreo, QString& gErrorCorreo);
+// The same send, telling which addresses were served and which were not
+// (all of them, none tried, when the window has no mail control).
+EnvioCorreos EnviarCorreosPorDireccion(const QString& direcciones, const QString& asunto, const QString& cuerpo,
+                                       const QString& anexos, bool acuseRecibo, QWidget* ventana,
+                                       const QString& cuentaCorreo, QString& gErrorCorreo);
 bool EnviarCorreo(const QString& direccion, const QString& asunto, const QString& cuerpo, const QString& anexos,
                   bool acuseRecibo, QWidget* ventana, const QString& cuentaCorreo, QString& gErrorCorreo);
 

@@ -58,8 +58,9 @@ class InterlocutorVentana : public Interlocutor {
                                       {kTituloCarpetaDestino, QStringLiteral("dlgCarpetaDestino"), kUltimaCarpeta});
   }
 
-  bool enviarCorreos(const QString& direcciones, const QString& asunto, const QString& anexo) override {
-    return ui::EnviarCorreos(direcciones, asunto, QString(), anexo, true, ventana_, cuenta_, sesion_.gErrorCorreo);
+  EnvioCorreos enviarCorreos(const QString& direcciones, const QString& asunto, const QString& anexo) override {
+    return ui::EnviarCorreosPorDireccion(direcciones, asunto, QString(), anexo, true, ventana_, cuenta_,
+                                         sesion_.gErrorCorreo);
   }
 
   void esperar(int segundos) override { ui::Esperar(segundos, sesion_.gErrorCorreo); }
