@@ -397,7 +397,7 @@ std::vector<PalomaHoja> PalomasHojaSocio(const QSqlDatabase& db, const QString& 
       p.rosor = f.Rosor;
       p.serieAnilla = f.SerieAnilla;
       p.cesta = QString::number(f.Cesta);
-      p.hComprobacion = textoHora(f.HComprobacion).value_or(QString());
+      p.hComprobacion = horaDelDia(f.HComprobacion.toString()).value_or(QString());
       for (std::size_t i = 0; i < concursos.size(); ++i) p.marcas << QString();
       r.push_back(std::move(p));
     }

@@ -131,16 +131,14 @@ class Repetidos {
 };
 
 QString horaGuardada(const QString& v) {
-  // A stored time already written as the grid shows it ("hh:mm:ss") is
-  // shown as it is, without reading and writing it again.
+  // A stored time already written as the grid shows it ("hh:mm:ss", a
+  // time of day) is shown as it is, without reading and writing it again.
   const auto digito = [&v](int i, char hasta = '9') { return v[i] >= u'0' && v[i] <= QLatin1Char(hasta); };
-  if (v.size() == 8 && v[2] == u':' && v[5] == u':' && digito(0) && digito(1) && digito(3, '5') && digito(4) &&
-      digito(6, '5') && digito(7))
+  if (v.size() == 8 && v[2] == u':' && v[5] == u':' && digito(0, '2') && digito(1, v[0] == u'2' ? '3' : '9') &&
+      digito(3, '5') && digito(4) && digito(6, '5') && digito(7))
     return v;
-  if (const auto h = textoHora(v)) return *h;
-  // A time stored with a date before it ("2011-05-03 21:00:00") is read by its time.
-  if (const auto s = segundosDelDia(v)) return horaDesdeSegundos(*s);
-  return QString();
+  // Any other form a stored time of day takes, read as everywhere.
+  return horaDelDia(v).value_or(QString());
 }
 
 // The young/adult rule as the rule check reads it: the stored number as

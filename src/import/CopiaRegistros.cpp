@@ -1,5 +1,6 @@
 #include "import/CopiaRegistros.h"
 
+#include "app/comun/Formato.h"
 #include "app/datos/Registro.h"
 
 #include <QDate>
@@ -118,19 +119,6 @@ bool esFecha(QByteArrayView t) {
   return (t[10] == ' ' || t[10] == 'T') && esHora(t.sliced(11));
 }
 
-// An accepted time as the program reads and writes it, "HH:MM:SS": a date
-// before it dropped, missing seconds 00, a fraction of a second left out.
-// Invalid when it is so already.
-QVariant horaNormal(QByteArrayView t) {
-  if (t.size() == 8 && esHora(t)) return QVariant();
-  if (!esHora(t)) t = t.sliced(11);
-  int h = 0, m = 0, sg = 0;
-  cifras(t, 0, 2, h);
-  cifras(t, 3, 2, m);
-  if (t.size() > 5) cifras(t, 6, 2, sg);
-  return QString::asprintf("%02d:%02d:%02d", h, m, sg);
-}
-
 std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v) {
   using Clase = SentenciaRepetida::ClaseValor;
   if (c.clase == ClaseCampo::Libre) return QVariant();
@@ -166,8 +154,14 @@ std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v)
       if (v.clase == Clase::Texto && esFecha(v.utf8)) return QVariant();
       return std::nullopt;
     case ClaseCampo::Hora:
-      if (v.clase == Clase::Texto && (esHora(v.utf8) || (v.utf8.size() > 11 && esFecha(v.utf8))))
-        return horaNormal(v.utf8);
+      // A time as the program writes it, "HH:MM:SS", is kept as it is (most
+      // end here); any other is read as every stored time of day is and
+      // stored "HH:MM:SS". None is longer than a date, a time and a
+      // fraction of a second with blanks around.
+      if (v.clase != Clase::Texto) return std::nullopt;
+      if (v.utf8.size() == 8 && esHora(v.utf8)) return QVariant();
+      if (v.utf8.size() <= 64)
+        if (const auto hora = horaDelDia(QString::fromUtf8(v.utf8))) return QVariant(*hora);
       return std::nullopt;
     case ClaseCampo::Texto:
       // The text as it is stored, blanks and all.

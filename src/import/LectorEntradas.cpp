@@ -7,6 +7,7 @@
 // found no row), so a store the database refuses undoes that record alone;
 // it is logged and not counted. A lost unit ends the run.
 
+#include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
 #include "entries/Entrar.h"
 #include "import/CopiaRegistros.h"
@@ -321,25 +322,41 @@ class EntradasDia {
     fila.Descripcion = resumen(QStringLiteral("  PALOMAS A  CONCURSO:  "), enviadas_, importadas_);
     ctx_.incidencias.anotar(fila);
     // Per race day, every entry of the club now held: a check time of
-    // exactly 00:00:00 is no check, and neither is none (or one that is no time).
-    SentenciaRepetida dias(c.principal,
-                           QStringLiteral("SELECT substr(Fecha, 1, 10) AS DiaCarrera, "
-                                          "SUM(CASE WHEN time(HComprobacion) <> '00:00:00' THEN 1 ELSE 0 END), "
-                                          "SUM(CASE WHEN time(HComprobacion) <> '00:00:00' THEN 0 ELSE 1 END) "
-                                          "FROM PaloConc WHERE Fecha >= ? AND Fecha < ? AND Club = ? "
-                                          "GROUP BY DiaCarrera ORDER BY DiaCarrera"));
+    // exactly 00:00:00 is no check, and neither is none (or one that is no
+    // time of day); the time read as everywhere (segundosDelDia).
+    SentenciaRepetida dias(c.principal, QStringLiteral("SELECT substr(Fecha, 1, 10) AS DiaCarrera, HComprobacion "
+                                                       "FROM PaloConc WHERE Fecha >= ? AND Fecha < ? AND Club = ? "
+                                                       "ORDER BY DiaCarrera"));
     dias.ligar(0, c.solicitud.desde.toString(QStringLiteral("yyyy-MM-dd")));
     dias.ligar(1, c.solicitud.hasta.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
     dias.ligar(2, c.club.trimmed());
-    while (dias.siguiente()) {
-      const QDate dia = QDate::fromString(dias.texto(0), QStringLiteral("yyyy-MM-dd"));
+    bool hayDia = false;
+    QByteArray dia;
+    long long comprobadas = 0, noComprobadas = 0;
+    const auto anotarDia = [&] {
+      if (!hayDia) return;
       fila = base;
       fila.Descripcion = QStringLiteral("  PALOMAS CONCURSO DEL DÍA: %1 Comprobadas : %2 No Comprobadas : %3")
-                             .arg(dia.toString(QStringLiteral("dd/MM/yyyy")))
-                             .arg(dias.entero(1))
-                             .arg(dias.entero(2));
+                             .arg(QDate::fromString(QString::fromUtf8(dia), QStringLiteral("yyyy-MM-dd"))
+                                      .toString(QStringLiteral("dd/MM/yyyy")))
+                             .arg(comprobadas)
+                             .arg(noComprobadas);
       ctx_.incidencias.anotar(fila);
+    };
+    while (dias.siguiente()) {
+      const QByteArrayView fecha = dias.utf8(0);
+      if (!hayDia || fecha != QByteArrayView(dia)) {
+        anotarDia();
+        hayDia = true;
+        dia = fecha.toByteArray();
+        comprobadas = noComprobadas = 0;
+      }
+      const QByteArrayView hora = dias.utf8(1);
+      const bool comprobada = hora != QByteArrayView("00:00:00") && hora.size() <= 64 &&
+                              segundosDelDia(QString::fromUtf8(hora)).value_or(0) != 0;
+      ++(comprobada ? comprobadas : noComprobadas);
     }
+    anotarDia();
   }
 
   ContextoImportacion& ctx_;

@@ -193,7 +193,9 @@ std::vector<FilaResultado> ListarResultados(const QSqlDatabase& db, const ClaveC
     f.socio = q.value(4).toString();
     f.np = q.value(5).toLongLong();
     f.modalidad = q.value(6).toString();
-    f.hComprobacion = q.value(7).toString();
+    // A check time shown as it is read everywhere; a text that is none as it is.
+    const QString comprobacion = q.value(7).toString();
+    f.hComprobacion = horaDelDia(comprobacion).value_or(comprobacion);
     f.hReal = q.value(8).toString();
     f.distancia = q.value(9).toLongLong();
     f.velocidad = q.value(10).toDouble();

@@ -740,7 +740,8 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     f.club = e.club;
     f.socio = e.socio;
     f.modalidad = e.modalidad;
-    f.hComprobacion = e.hComprobacion;
+    // The check time as it was read, "hh:mm:ss" whatever form it is stored in.
+    f.hComprobacion = horas.de(comprobacion);
     f.hReal = horas.de(((horaReal % kSegundosDia) + kSegundosDia) % kSegundosDia);
     f.distancia = *distancia;
     // Held as the single-precision value itself: the order compares it

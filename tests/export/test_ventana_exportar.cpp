@@ -230,6 +230,38 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     QCOMPARE(hijo<QLabel>(v.get(), "Label2")->text(), QStringLiteral("C.C. DOCE"));
   }
 
+  // Left by Tab, a club code typed is padded and its name shows, as the
+  // record cards do, without a message; a club not on file shows none; passed
+  // through with nothing typed, the box keeps its name.
+  void tabDesdeElClubMuestraSuNombre() {
+    instalacion("38000");
+    auto v = abrir();
+    QLineEdit* club = caja(v.get(), "Text1");
+    caja(v.get(), "MaskEdBox2")->setFocus();
+    QTest::keyClick(caja(v.get(), "MaskEdBox2"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), club);
+    mensajes.clear();
+    const struct {
+      const char* tecleado;
+      const char* codigo;
+      const char* nombre;
+    } casos[] = {{"12", "00012", "C.C. DOCE"}, {"778", "00778", ""}, {"00012", "00012", "C.C. DOCE"}};
+    for (const auto& k : casos) {
+      QTRY_VERIFY(club->hasSelectedText());
+      QTest::keyClicks(club, k.tecleado);
+      QTest::keyClick(club, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(casilla(v.get(), 4)));
+      QCOMPARE(club->text(), QString::fromUtf8(k.codigo));
+      QCOMPARE(hijo<QLabel>(v.get(), "Label2")->text(), QString::fromUtf8(k.nombre));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QCOMPARE(QApplication::focusWidget(), club);
+    }
+    // Through the box and on without typing: the name stays.
+    QTest::keyClick(club, Qt::Key_Tab);
+    QCOMPARE(hijo<QLabel>(v.get(), "Label2")->text(), QStringLiteral("C.C. DOCE"));
+    QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+  }
+
   void f9SinConcursos() {
     instalacion("00101");
     auto v = abrir();

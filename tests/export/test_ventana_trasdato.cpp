@@ -132,6 +132,32 @@ class TestVentanaTrasDato : public QObject, public PruebaVentana {
     QVERIFY(textos().isEmpty());
   }
 
+  // Left by Tab, a club code typed is padded and its name shows, as the
+  // record cards do, without a message; a club not on file shows none.
+  void tabDesdeElClubMuestraSuNombre() {
+    auto v = abrir();
+    intro(caja(v.get(), "MaskEdBox1"));
+    intro(caja(v.get(), "MaskEdBox2"));
+    QLineEdit* club = caja(v.get(), "Text1");
+    QCOMPARE(QApplication::focusWidget(), club);
+    const struct {
+      const char* tecleado;
+      const char* codigo;
+      const char* nombre;
+    } casos[] = {{"38012", "38012", "C.C. DOCE"}, {"778", "00778", ""}};
+    for (const auto& k : casos) {
+      club->selectAll();
+      QTest::keyClicks(club, k.tecleado);
+      QTest::keyClick(club, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(casilla(v.get(), 1)));
+      QCOMPARE(club->text(), QString::fromUtf8(k.codigo));
+      QCOMPARE(hijo<QLabel>(v.get(), "Label2")->text(), QString::fromUtf8(k.nombre));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QCOMPARE(QApplication::focusWidget(), club);
+    }
+    QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+  }
+
   // Leaving the first date: blank passes, a date that is no date is refused
   // and keeps the focus.
   void laPrimeraFechaSeComprueba_data() {

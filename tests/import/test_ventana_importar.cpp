@@ -292,6 +292,36 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QVERIFY(caja(v.get(), "txtSocio")->text().isEmpty());
   }
 
+  // Left by Tab, a club code typed is padded and shows its name and zone
+  // filter, as the record cards do, without a message; a club not on file
+  // shows no name and keeps the last zone filter.
+  void tabDesdeElClubMuestraSuNombre() {
+    instalacion("38000");
+    auto v = abrir();
+    QLineEdit* club = caja(v.get(), "Text1");
+    caja(v.get(), "MaskEdBox2")->setFocus();
+    QTest::keyClick(caja(v.get(), "MaskEdBox2"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), club);
+    const struct {
+      const char* tecleado;
+      const char* codigo;
+      const char* nombre;
+    } casos[] = {{"101", "00101", "C.C. ALTAMAR"}, {"7", "00007", ""}};
+    for (const auto& k : casos) {
+      // Entered selected, so that the code typed replaces the last one.
+      QTRY_VERIFY(club->text().isEmpty() || club->hasSelectedText());
+      QTest::keyClicks(club, k.tecleado);
+      QTest::keyClick(club, Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), caja(v.get(), "txtSocio"));
+      QCOMPARE(club->text(), QString::fromUtf8(k.codigo));
+      QCOMPARE(texto(v.get(), "Label2"), QString::fromUtf8(k.nombre));
+      QCOMPARE(texto(v.get(), "Label4"), kFiltroNorte);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QCOMPARE(QApplication::focusWidget(), club);
+    }
+    QVERIFY2(textos().isEmpty(), qPrintable(textos().join('|')));
+  }
+
   // "101" typed without Enter: the run pads it, takes its name and zone,
   // imports, and offers the report (No: none).
   void ejecucionConfirmaElClub() {

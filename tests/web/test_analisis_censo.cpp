@@ -356,6 +356,25 @@ TEST(AnalisisRepetidas, CensoDescargadoSinDependerDeLoAnterior) {
   }
 }
 
+// A formatted ring stored empty (an empty ring formatted, or a file of
+// another run) is no ring: pigeon 1's is compared by the form formatting
+// gives its ring "esp 3", and clashes with pigeon 2's ESP0000003 of the
+// other club, not with pigeon 3 of that club, whose formatted ring is empty
+// too.
+TEST(AnalisisRepetidas, AnillaFormateadaVaciaNoEsSuAnilla) {
+  Censo c;
+  c.identificadoresEnLaPrincipal();
+  c.paloma(1, "esp 3", 2013, 41, 17);
+  c.analizada(2, "ESP0000003", 2013, 51, 18);
+  c.paloma(3, "CAN 7", 2013, 51, 18);
+  escribir(c.db, "UPDATE vuv_contpalomas SET NumeroAnillaFormateado = '' WHERE idPaloma IN (1, 3)");
+  const ResultadoAnalisisCenso r = c.analizar(false, true, 2014, "00101");
+  ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
+  EXPECT_EQ(c.incidencias(), ordenadas({incidencia(1, "ESP0000003", 2013, 51, 18, kExaminada),
+                                        incidencia(2, "ESP0000003", 2013, 41, 17, kOtra)}));
+  EXPECT_EQ(c.formateada(1).toString(), "");
+}
+
 // Pass 3 against the main database: census ESP0000123 of club 38010
 // (member 70) that the main database gives to member 0005 of 38016.
 struct CasoPrincipal {

@@ -273,7 +273,7 @@ std::optional<std::int64_t> segundosDelDia(const QString& hora) {
   const QString texto = hora.trimmed();
   QStringView parteHora(texto);
   // A date before the time: ISO "yyyy-mm-dd" or "dd/mm/yyyy", then a blank
-  // or "T"; the time may then carry fractions of a second.
+  // or "T".
   qsizetype corte = texto.indexOf(QLatin1Char(' '));
   if (corte < 0) corte = texto.indexOf(QLatin1Char('T'));
   if (corte >= 0) {
@@ -281,13 +281,27 @@ std::optional<std::int64_t> segundosDelDia(const QString& hora) {
     if (!(fecha.size() == 10 && fechaDesdeIso(fecha).isValid()) && !fechaDesdeTexto(fecha).isValid())
       return std::nullopt;
     parteHora = QStringView(texto).mid(corte + 1).trimmed();
-    static const QRegularExpression fraccion(QStringLiteral("^(\\d{1,2}:\\d{2}:\\d{2})\\.\\d+$"));
-    const auto m = fraccion.match(parteHora);
-    if (m.hasMatch()) parteHora = m.capturedView(1);
+  }
+  // A fraction of a second, only after the seconds of "h:mm:ss" or
+  // "hh:mm:ss", is left out.
+  if (const qsizetype punto = parteHora.indexOf(QLatin1Char('.')); punto >= 0) {
+    const QStringView fraccion = parteHora.sliced(punto + 1);
+    parteHora = parteHora.first(punto);
+    const auto cifra = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype h = parteHora.size() - 6;  // digits of the hour
+    if (fraccion.isEmpty() || !std::all_of(fraccion.begin(), fraccion.end(), cifra) || h < 1 || h > 2 ||
+        parteHora[h] != u':' || parteHora[h + 3] != u':')
+      return std::nullopt;
   }
   const auto s = segundosDeVista(parteHora);
   if (!s || *s >= 86400) return std::nullopt;
   return s;
+}
+
+std::optional<QString> horaDelDia(const QString& guardada) {
+  const auto s = segundosDelDia(guardada);
+  if (!s) return std::nullopt;
+  return horaDesdeSegundos(*s);
 }
 
 QString horaDesdeSegundos(std::int64_t segundos) {

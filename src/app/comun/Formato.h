@@ -43,10 +43,18 @@ QString isoATexto(const QString& iso);
 
 // "hh:mm:ss" to seconds from midnight; nothing when it is not a time.
 std::optional<std::int64_t> segundosDesdeHora(const QString& hora);
-// A time of day, 00:00:00 to 23:59:59, to seconds from midnight; a value
-// stored as a date and a time ("1899-12-30 10:05:00", ISO with "T") is
-// read by its time. Nothing for any other text ("24:00:00", "10.05.00").
+// A time of day, 00:00:00 to 23:59:59, to seconds from midnight: the one
+// reading of a stored time of day (a check or closing time, a race's
+// times), whoever wrote it. "hh:mm:ss" as the program writes it, and what
+// older databases and other installations hold: hours of one digit or no
+// seconds ("9:05"), a fraction of a second after the seconds, left out
+// ("21:00:00.500"), a date before the time, read by its time ("1899-12-30
+// 10:05:00", ISO with "T", dd/mm/yyyy), blanks around. Nothing for any
+// other text ("24:00:00", "10.05.00", "21:00.5").
 std::optional<std::int64_t> segundosDelDia(const QString& hora);
+// A stored time of day read so (segundosDelDia), as "hh:mm:ss"; nothing
+// when the text holds none.
+std::optional<QString> horaDelDia(const QString& guardada);
 // Seconds to "hh:mm:ss" (hours may pass 23 for durations).
 QString horaDesdeSegundos(std::int64_t segundos);
 // A stored time shown "hh:mm:ss"; nothing when the field holds no time.

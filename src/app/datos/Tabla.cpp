@@ -35,7 +35,9 @@ QDate fechaLeida(const QVariant& v) {
 
 QString horaLeida(const QVariant& v) {
   if (v.isNull() || v.toString().trimmed().isEmpty()) return {};
-  return textoHora(v).value_or(v.toString());
+  // A time of day read as every stored one is; any other text kept as it is.
+  const QString t = v.toString();
+  return horaDelDia(t).value_or(t);
 }
 
 namespace {

@@ -37,7 +37,8 @@ namespace detalle {
 // default: text one blank, numbers 0, dates "1900-01-01", times "00:00:00".
 QVariant valorGuardado(TipoColumna tipo, const QVariant& valor);
 // A stored value as the member of that kind holds it: a text of blanks
-// only reads as empty, the no-date value (or none) as a null date.
+// only reads as empty, the no-date value (or none) as a null date, a time
+// of day as "hh:mm:ss" (horaDelDia; a text that holds none as it is).
 QString textoLeido(const QVariant& v);
 QDate fechaLeida(const QVariant& v);
 QString horaLeida(const QVariant& v);

@@ -3,8 +3,10 @@
 #include "app/ui/Guardia.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
 
@@ -49,6 +51,28 @@ FiltroTeclas* filtroDe(QWidget* caja) {
   return new FiltroTeclas(caja);
 }
 
+// The action of a box left with a text typed in it.
+class SalidaTecleada : public QObject {
+ public:
+  SalidaTecleada(QLineEdit* caja, std::function<void()> accion) : QObject(caja), accion_(std::move(accion)) {
+    caja->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::FocusOut) return false;
+    auto* caja = static_cast<QLineEdit*>(o);
+    const Qt::FocusReason razon = static_cast<QFocusEvent*>(e)->reason();
+    if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason) return false;
+    if (!caja->isModified() || !caja->isEnabled() || caja->isReadOnly() || !caja->isVisible()) return false;
+    ui::protegido(caja->window(), accion_);
+    return false;
+  }
+
+ private:
+  std::function<void()> accion_;
+};
+
 // Paints the box's background while it has the focus and gives it back
 // its own colours when it leaves.
 class Resalte : public QObject {
@@ -81,6 +105,8 @@ void alPulsar(QWidget* caja, int tecla, std::function<void()> accion) {
 void alPulsarOtra(QWidget* caja, std::function<bool(const QKeyEvent&)> accion) {
   filtroDe(caja)->otra = std::move(accion);
 }
+
+void alDejarTecleada(QLineEdit* caja, std::function<void()> accion) { new SalidaTecleada(caja, std::move(accion)); }
 
 bool letraConAlt(const QKeyEvent& k) {
   const Qt::KeyboardModifiers mods = k.modifiers();

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
 
 namespace vindaro {
@@ -28,6 +29,14 @@ void alPulsarOtra(QWidget* caja, std::function<bool(const QKeyEvent&)> accion);
 // letter, and a masked box that refuses the letter ends up empty. Such a
 // key is a shortcut that missed, never typing, so the boxes drop it.
 bool letraConAlt(const QKeyEvent& k);
+
+// Runs `accion`, through the window guard, when `caja` is left by Tab,
+// Shift+Tab or the mouse with a text typed since the box was last set (Qt's
+// modified mark, which setText clears): a code box's lookup without its
+// message, so that its name shows as it does in the record cards, while
+// Enter and the search key keep their own lookup. A message or another
+// window taking the focus is no leaving.
+void alDejarTecleada(QLineEdit* caja, std::function<void()> accion);
 
 // Highlights `caja` while it has the focus: cyan background, its own
 // colours again when it leaves.

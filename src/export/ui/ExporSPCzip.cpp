@@ -178,6 +178,9 @@ void ExporSPCzip::teclas() {
   alPulsar(cajaClub_, Qt::Key_Return, [this] { procesarClub(); });
   alPulsar(cajaClub_, Qt::Key_Escape, [this] { cajaFechaDesde_->setFocus(); });
   alPulsar(cajaClub_, Qt::Key_F4, [this] { buscarClub(); });
+  // Left by Tab or the mouse, a code typed is padded and looked up as Enter
+  // does, without the message: its name shows, or none.
+  alDejarTecleada(cajaClub_, [this] { procesarClub(false); });
   vindaro::ui::alPulsarBoton(botonExportar_, [this] { exportarDatos(); });
   vindaro::ui::alPulsarBoton(botonSalir_, [this] { done(QDialog::Rejected); });
   vindaro::ui::alPulsarBoton(botonInformes_, [this] { informe(); });
@@ -298,12 +301,14 @@ void ExporSPCzip::buscarClub() {
   procesarClub();
 }
 
-bool ExporSPCzip::procesarClub() {
+bool ExporSPCzip::procesarClub(bool conMensaje) {
   const QString codigo = rellenarCodigo(cajaClub_->text(), 5);
   cajaClub_->setText(codigo);
-  if (const auto club = vindaro::ui::ValidarClub(db_, codigo, this)) {
+  const auto club =
+      conMensaje ? vindaro::ui::ValidarClub(db_, codigo, this) : vindaro::ValidarClub(db_, codigo).encontrado();
+  if (club) {
     etiquetaNombreClub_->setText(club->gNombreClub);
-    botonExportar_->setFocus();
+    if (conMensaje) botonExportar_->setFocus();
     return true;
   }
   etiquetaNombreClub_->clear();

@@ -49,7 +49,9 @@ class ExporSPCzip : public QDialog {
   void buscarConcurso();
   void buscarClub();
   // Enter in the club box: pad, look up, show its name. True when found.
-  bool procesarClub();
+  // Without the message (`conMensaje` false: the box left by Tab, Shift+Tab
+  // or the mouse) the focus stays where it goes.
+  bool procesarClub(bool conMensaje = true);
   void salirDeFecha();
   Casillas casillas() const;
   bool construirPaquete();

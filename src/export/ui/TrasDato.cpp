@@ -141,6 +141,9 @@ void TrasDato::teclas() {
   alPulsar(cajaClub_, Qt::Key_Return, [this] { procesarClub(); });
   alPulsar(cajaClub_, Qt::Key_Escape, [this] { cajaFechaDesde_->setFocus(); });
   alPulsar(cajaClub_, Qt::Key_F4, [this] { buscarClub(); });
+  // Left by Tab or the mouse, a code typed is padded and looked up as Enter
+  // does, without the message: its name shows, or none.
+  alDejarTecleada(cajaClub_, [this] { procesarClub(false); });
   vindaro::ui::alPulsarBoton(botonTraspasar_, [this] { traspasar(); });
   vindaro::ui::alPulsarBoton(botonSalir_, [this] { done(QDialog::Rejected); });
   // Enter on a button presses it, as Space does.
@@ -201,12 +204,14 @@ void TrasDato::buscarClub() {
   procesarClub();
 }
 
-bool TrasDato::procesarClub() {
+bool TrasDato::procesarClub(bool conMensaje) {
   const QString codigo = rellenarCodigo(cajaClub_->text(), 5);
   cajaClub_->setText(codigo);
-  if (const auto club = vindaro::ui::ValidarClub(db_, codigo, this)) {
+  const auto club =
+      conMensaje ? vindaro::ui::ValidarClub(db_, codigo, this) : vindaro::ValidarClub(db_, codigo).encontrado();
+  if (club) {
     etiquetaNombreClub_->setText(club->gNombreClub);
-    botonTraspasar_->setFocus();
+    if (conMensaje) botonTraspasar_->setFocus();
     return true;
   }
   etiquetaNombreClub_->clear();

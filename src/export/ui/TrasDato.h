@@ -35,7 +35,9 @@ class TrasDato : public QDialog {
   void buscarConcurso();
   void buscarClub();
   // Enter in the club box: pad, look up, show its name. True when found.
-  bool procesarClub();
+  // Without the message (`conMensaje` false: the box left by Tab, Shift+Tab
+  // or the mouse) the focus stays where it goes.
+  bool procesarClub(bool conMensaje = true);
   void salirDeFecha();
   // The folder that holds the package, the last one offered; nothing on Cancel.
   std::optional<QString> elegirCarpeta();

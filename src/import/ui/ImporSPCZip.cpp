@@ -190,6 +190,9 @@ void ImporSPCZip::teclas() {
   alPulsar(cajaClub_, Qt::Key_Return, [this] { procesarClub(); });
   alPulsar(cajaClub_, Qt::Key_Escape, [this] { cajaFechaHasta_->setFocus(); });
   alPulsar(cajaClub_, Qt::Key_F4, [this] { buscarClub(); });
+  // Left by Tab or the mouse, a code typed is padded and looked up as Enter
+  // does, without the message: its name shows, or none.
+  alDejarTecleada(cajaClub_, [this] { procesarClub(false); });
   alPulsar(cajaSocio_, Qt::Key_Return, [this] { procesarSocio(); });
   alPulsar(cajaSocio_, Qt::Key_Escape, [this] { cajaClub_->setFocus(); });
   alPulsar(cajaSocio_, Qt::Key_F5, [this] { buscarSocio(); });
@@ -356,13 +359,14 @@ void ImporSPCZip::buscarClub() {
   procesarClub();
 }
 
-bool ImporSPCZip::procesarClub() {
+bool ImporSPCZip::procesarClub(bool conMensaje) {
   const QString codigo = rellenarCodigo(cajaClub_->text().trimmed(), 5);
   if (codigo != cajaClub_->text()) cajaClub_->setText(codigo);
-  if (const auto club = ui::ValidarClub(db_, codigo, this)) {
+  const auto club = conMensaje ? ui::ValidarClub(db_, codigo, this) : ValidarClub(db_, codigo).encontrado();
+  if (club) {
     etiquetaNombreClub_->setText(club->gNombreClub);
     filtroZona_->setText(condicionZona(club->gZonaClub));
-    if (cajaSocio_->isVisible()) cajaSocio_->setFocus();
+    if (conMensaje && cajaSocio_->isVisible()) cajaSocio_->setFocus();
     return true;
   }
   // The zone filter keeps the last club's.

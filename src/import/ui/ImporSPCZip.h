@@ -50,8 +50,9 @@ class ImporSPCZip : public QDialog {
   // club box, as typed (no zeros added).
   void procesarSocio();
   // Enter in the club box: pad, look up, show its name and set the zone
-  // filter. True when found.
-  bool procesarClub();
+  // filter. True when found. Without the message (`conMensaje` false: the
+  // box left by Tab, Shift+Tab or the mouse) the focus stays where it goes.
+  bool procesarClub(bool conMensaje = true);
   void salirDeFecha(QLineEdit* caja);
   // The package fetched from a chosen folder; false when the chooser was
   // cancelled (the run ends).
