@@ -1,5 +1,6 @@
 #include "export/TraspasoInicial.h"
 
+#include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Registro.h"
@@ -32,13 +33,6 @@ bool soloDigitos(const QString& s) {
   for (QChar c : s)
     if (!c.isDigit()) return false;
   return true;
-}
-
-// The old club code of a record against the run's: as numbers when both
-// are digits (5 and "05" are one club), else as texts.
-bool mismoClub(const QString& antiguo, const QString& delRegistro) {
-  if (soloDigitos(antiguo) && soloDigitos(delRegistro)) return antiguo.toLongLong() == delRegistro.toLongLong();
-  return antiguo == delRegistro;
 }
 
 // A code field as text: a whole number without decimals, else its text.
