@@ -495,13 +495,19 @@ struct CampoNecesario {
 // step needs missing or of another kind).
 std::optional<QString> abrirTabla(const QString& carpeta, const QString& nombre,
                                   const std::vector<CampoNecesario>& campos, std::unique_ptr<TablaDbf>& tabla) {
-  tabla = TablaDbf::abrir(carpeta, nombre);
-  if (!tabla) return TablaDbf::existe(carpeta, nombre) ? kCopiaDanada : faltaTabla(nombre);
+  QString dano;
+  tabla = TablaDbf::abrir(carpeta, nombre, &dano);
+  if (!tabla) return TablaDbf::existe(carpeta, nombre) ? mensajeTablaDanada(dano) : faltaTabla(nombre);
   for (const CampoNecesario& c : campos) {
     const char tipo = tabla->tipo(tabla->campo(QString::fromLatin1(c.nombre)));
     if (tipo == '\0' || !std::strchr(c.tipos, tipo)) {
+      const QString archivo = tabla->archivo();
       tabla.reset();
-      return kCopiaDanada;
+      return mensajeTablaDanada(
+          tipo == '\0' ? QStringLiteral("la tabla %1 no tiene el campo %2").arg(archivo, QString::fromLatin1(c.nombre))
+                       : QStringLiteral("el campo %1 de la tabla %2 es de tipo %3 y debe ser de tipo %4")
+                             .arg(QString::fromLatin1(c.nombre), archivo, QString(QLatin1Char(tipo)),
+                                  QString::fromLatin1(c.tipos).split(QString(), Qt::SkipEmptyParts).join(QStringLiteral(" o "))));
     }
   }
   return std::nullopt;
