@@ -336,6 +336,30 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
   }
 }
 
+// The member's checks come before the copy: a code the table cannot take
+// refuses the member only where he is copied, so the checks' rows are
+// written as for any other member, and the withdrawn holders of his
+// licence are re-marked whatever becomes of him.
+TEST(LectorSocios, LasComprobacionesVanAntesQueLaCopiaDeLaClave) {
+  FederacionSocios f;
+  f.paquete("('00007', '0040', 'NUEVO', 0, '4711', '40', 0, 0), "         // licence of 00012/0034
+            "('00007', '0041', 'NUEVO', 0, '0', '41', 0, 0), "            // no licence
+            "('00007', '0042', 'NUEVO', 0, '4712', '42', 0, 0), "         // withdrawn holders' licence
+            "('00007', '0044', 'NUEVO', 0, '7044', '12345678Z', 0, 0)",  // 00007/0001's DNI
+            [](const QSqlDatabase& db) { ejecutar(db, "UPDATE Socio SET Codigo = '0' || Codigo"); });
+  ASSERT_TRUE(f.importarSocios().hecho);
+  const std::map<QString, QStringList> esperado = {
+      {"00040", {filaSocio("00040", "FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 ( , A)")}},
+      {"00041", {filaSocio("00041", "CL: EL SOCIO NO TIENE Nº DE LICENCIA ( , A)")}},
+      {"00042", {filaSocio("00042", kErrorDelSocio)}},
+      {"00044", {filaSocio("00044", "CL: El Nº DE DNI COINCIDE con la del socio : 00007 / 0001 ( , A)")}},
+  };
+  EXPECT_EQ(f.incidencias(), esperado);
+  for (const char* codigo : {"00040", "00041", "00042", "00044"}) EXPECT_TRUE(f.socio("00007", codigo).isEmpty());
+  EXPECT_EQ(f.socio("00012", "0035").value("Licencia").toString(), "Baja");
+  EXPECT_EQ(f.socio("00012", "0036").value("Licencia").toString(), "Baja");
+}
+
 TEST(LectorSocios, UnFalloRechazaSoloAlSocioYLaImportacionSigue) {
   FederacionSocios f;
   // The store of 0003 refused; the re-marking of 4712's holders refused.
