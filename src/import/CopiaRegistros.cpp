@@ -308,6 +308,12 @@ bool CopiaRegistros::Revision::fallo(const QString& campo) const {
   return false;
 }
 
+QString CopiaRegistros::Revision::motivoClave() const {
+  for (const Fallo& f : fallos)
+    if (f.clave) return f.motivo;
+  return {};
+}
+
 std::optional<QVariant> valorAdmitido(const ComprobacionCampo& c, const QVariant& valor) {
   if (c.clase == ClaseCampo::Libre || vacio(valor)) return QVariant();
   // A short text in a text column, as a reader mostly gives: no copy.

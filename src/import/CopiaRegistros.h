@@ -118,6 +118,8 @@ class CopiaRegistros {
     std::vector<Fallo> fallos;  // every copied field that failed, key ones too, in table order
     // Whether the column `campo` (any letter case) failed.
     bool fallo(const QString& campo) const;
+    // Why the first key column that failed did, for the record's error row.
+    QString motivoClave() const;
   };
   Revision revisar();
 

@@ -84,12 +84,7 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
     // A key value the table cannot take refuses the row.
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
-      if (anota)
-        for (const CopiaRegistros::Fallo& f : revision.fallos)
-          if (f.clave) {
-            ctx.incidencias.anotar(incidencia(f.motivo));
-            break;
-          }
+      if (anota) ctx.incidencias.anotar(incidencia(revision.motivoClave()));
       continue;
     }
     // A field the package lacks, or whose value the table cannot take: one

@@ -38,12 +38,6 @@ struct FalloRegistro {
   QString motivo;
 };
 
-// Why the key of a checked row failed, for its error row.
-QString motivoClave(const CopiaRegistros::Revision& r) {
-  for (const CopiaRegistros::Fallo& f : r.fallos)
-    if (f.clave) return f.motivo;
-  return {};
-}
 
 void relanzarSiPerdida(const ErrorBD& e) {
   if (e.unidadPerdida()) throw e;
@@ -284,7 +278,7 @@ class EntradasDia {
       // Each value against its column, once the entry is to be stored: a
       // key the table cannot take fails the entry.
       revision = copia_.revisar();
-      if (revision.clave) throw FalloRegistro{motivoClave(revision)};
+      if (revision.clave) throw FalloRegistro{revision.motivoClave()};
       copia_.fijar(0, esPichon(fecha->year(), int(*anio)) ? 1 : 0);
       if (!d.existente || !copia_.actualizar()) copia_.insertar();
     } catch (const ErrorBD& e) {
@@ -511,7 +505,7 @@ class EntradasConcurso {
     // Each value against its column, once the entry is to be stored: a key
     // the table cannot take fails the entry.
     const CopiaRegistros::Revision revision = copia_.revisar();
-    if (revision.clave) throw FalloRegistro{motivoClave(revision)};
+    if (revision.clave) throw FalloRegistro{revision.motivoClave()};
     // So does the modality, mostly.
     if (cModalidad_ >= 0 && !fuente_.textoIgual(cModalidad_, modalidadFila_)) modalidadFila_ = fuente_.texto(cModalidad_);
     QString modalidad = cModalidad_ < 0 ? QString() : modalidadFila_;

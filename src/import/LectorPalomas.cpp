@@ -161,11 +161,7 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     // refuses the pigeon, which is not stored.
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
-      for (const CopiaRegistros::Fallo& f : revision.fallos)
-        if (f.clave) {
-          anotar(conMotivo(kErrorPaloma, f.motivo));
-          break;
-        }
+      anotar(conMotivo(kErrorPaloma, revision.motivoClave()));
       continue;
     }
     // The federative flag follows the flight flag the row ends up with: the

@@ -176,11 +176,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     // stored.
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
-      for (const CopiaRegistros::Fallo& f : revision.fallos)
-        if (f.clave) {
-          anotar(conMotivo(kErrorSocio, f.motivo));
-          break;
-        }
+      anotar(conMotivo(kErrorSocio, revision.motivoClave()));
       continue;
     }
     const bool existe = bajaGuardada.has_value();
