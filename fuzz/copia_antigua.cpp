@@ -36,7 +36,11 @@ QStringList ficheros(const QString& carpeta) {
 }
 
 long long leerTabla(const QString& carpeta, const QString& nombre) {
-  auto t = TablaDbf::abrir(carpeta, nombre);
+  QString dano;
+  auto t = TablaDbf::abrir(carpeta, nombre, &dano);
+  // A table there and refused says why, naming its file; a sound or
+  // missing one says nothing.
+  exigir((t || !TablaDbf::existe(carpeta, nombre)) ? dano.isEmpty() : dano.contains(QStringLiteral("tabla ")));
   if (!t) return 0;
   // The fields the steps ask for, by name, and every field by place.
   for (const char* campo : {"COD_CLUB", "cod_socio", "Anilla", "FECHA", "FEDE", "DIA", "H_CIERRE"}) t->campo(campo);

@@ -19,6 +19,11 @@ QString mensajeSinTabla(const QString& nombre) {
          QStringLiteral(" en el archivo de copia. No se han podido traspasar los datos.");
 }
 
+QString mensajeTablaDanada(const QString& motivo) {
+  if (motivo.isEmpty()) return kCopiaDanada;
+  return QStringLiteral("El archivo de copia está dañado: %1. No se han podido traspasar los datos.").arg(motivo);
+}
+
 QStringList tablasNecesarias(bool socios, bool palomas, bool concursos) {
   QStringList r;
   if (socios) r << kTablaSocios;
@@ -176,9 +181,12 @@ Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino, 
 }
 
 std::optional<Mensaje> comprobarTablas(const QString& carpeta, const QStringList& tablas) {
-  for (const QString& t : tablas)
-    if (!TablaDbf::abrir(carpeta, t))
-      return Mensaje{TipoMensaje::Critico, {}, TablaDbf::existe(carpeta, t) ? kCopiaDanada : mensajeSinTabla(t)};
+  for (const QString& t : tablas) {
+    QString dano;
+    if (!TablaDbf::abrir(carpeta, t, &dano))
+      return Mensaje{TipoMensaje::Critico, {},
+                     TablaDbf::existe(carpeta, t) ? mensajeTablaDanada(dano) : mensajeSinTabla(t)};
+  }
   return std::nullopt;
 }
 

@@ -37,6 +37,10 @@ inline const QString kNombresNoPermitidos = QStringLiteral(
     "El archivo de copia contiene nombres de fichero no permitidos. No se han podido traspasar los datos.");
 // "No se encuentra la tabla <nombre> en el archivo de copia. …"
 QString mensajeSinTabla(const QString& nombre);
+// A table of the copy there but damaged: "El archivo de copia está dañado:
+// <motivo>. …", `motivo` naming the table and what disagrees (see
+// TablaDbf::abrir); kCopiaDanada when there is no motivo.
+QString mensajeTablaDanada(const QString& motivo);
 
 // The old tables.
 inline const QString kTablaSocios = QStringLiteral("Socios");

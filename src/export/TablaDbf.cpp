@@ -1,5 +1,7 @@
 #include "export/TablaDbf.h"
 
+#include "app/comun/Formato.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -58,20 +60,34 @@ quint32 le(const unsigned char* b, int bytes) {
   return v;
 }
 
+QString bytes(qint64 n) { return formatear(double(n), QStringLiteral("#,0")); }
+
+// The shortest header: its fixed part, one field and the end mark.
+constexpr qint64 kCabeceraMinima = 32 + 32 + 1;
+
 // Whether the header's own figures fit the file: its header length holds
 // the fixed part and at least one field, and the records it declares end
 // where the file ends, or one byte before (the end-of-file mark): a file
 // shorter is cut, a longer one holds records its header does not count.
-// Read from the file's first bytes before shapelib trusts them.
-bool cabeceraCabe(const QString& ruta) {
+// Read from the file's first bytes before shapelib trusts them. Empty when
+// they fit; else why not, the two sizes named.
+QString cabeceraNoCabe(const QString& ruta, const QString& tabla) {
   QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("la tabla %1 no se puede leer").arg(tabla);
   unsigned char c[32];
-  if (f.read(reinterpret_cast<char*>(c), 32) != 32) return false;
+  if (f.read(reinterpret_cast<char*>(c), 32) != 32)
+    return QStringLiteral("la tabla %1 ocupa %2 bytes y la cabecera más corta ocupa %3")
+        .arg(tabla, bytes(f.size()), bytes(kCabeceraMinima));
   const qint64 registros = le(c + 4, 4), cabecera = le(c + 8, 2), largo = le(c + 10, 2);
-  if (cabecera < 32 + 32 + 1 || largo < 1 || registros > 0x7FFFFFFF) return false;
+  if (cabecera < kCabeceraMinima)
+    return QStringLiteral("la cabecera de la tabla %1 declara %2 bytes y la más corta ocupa %3")
+        .arg(tabla, bytes(cabecera), bytes(kCabeceraMinima));
+  if (largo < 1) return QStringLiteral("la tabla %1 declara registros de 0 bytes").arg(tabla);
+  // At most 2^32 - 1 records of 65,535 bytes: no overflow here.
   const qint64 fin = cabecera + registros * largo;
-  return f.size() == fin || f.size() == fin + 1;
+  if (f.size() == fin || f.size() == fin + 1) return {};
+  return QStringLiteral("la tabla %1 ocupa %2 bytes y su cabecera declara %3 (%4 de cabecera y %5 registros de %6)")
+      .arg(tabla, bytes(f.size()), bytes(fin), bytes(cabecera), bytes(registros), bytes(largo));
 }
 
 }  // namespace
@@ -82,6 +98,7 @@ struct TablaDbf::Estado {
   int actual = -1;
   int total = 0;
   int campos = 0;
+  QString archivo;
 
   ~Estado() {
     if (conversor != reinterpret_cast<iconv_t>(-1)) iconv_close(conversor);
@@ -123,33 +140,49 @@ TablaDbf::~TablaDbf() = default;
 
 bool TablaDbf::existe(const QString& carpeta, const QString& nombre) { return !hallar(carpeta, nombre).isEmpty(); }
 
-std::unique_ptr<TablaDbf> TablaDbf::abrir(const QString& carpeta, const QString& nombre) {
+std::unique_ptr<TablaDbf> TablaDbf::abrir(const QString& carpeta, const QString& nombre, QString* dano) {
+  QString motivo;
+  if (!dano) dano = &motivo;
+  dano->clear();
   const QString hallada = hallar(carpeta, nombre);
-  if (hallada.isEmpty() || !cabeceraCabe(hallada)) return nullptr;
+  if (hallada.isEmpty()) return nullptr;
+  const QString tabla = QFileInfo(hallada).fileName();
+  const auto danada = [&](const QString& por) -> std::unique_ptr<TablaDbf> {
+    *dano = por;
+    return nullptr;
+  };
+  if (QString no = cabeceraNoCabe(hallada, tabla); !no.isEmpty()) return danada(no);
   SAHooks ganchos;
   SASetupDefaultHooks(&ganchos);
   ganchos.FOpen = abrirSinCaso;
   ganchos.Error = errorCallado;
   const QByteArray ruta = QFile::encodeName(hallada);
   DBFHandle dbf = DBFOpenLL(ruta.constData(), "rb", &ganchos);
-  if (!dbf) return nullptr;
-  std::unique_ptr<TablaDbf> tabla(new TablaDbf());
-  tabla->estado_->dbf = dbf;
-  tabla->estado_->total = DBFGetRecordCount(dbf);
-  tabla->estado_->campos = DBFGetFieldCount(dbf);
+  if (!dbf) return danada(QStringLiteral("la tabla %1 no se puede leer como tabla").arg(tabla));
+  std::unique_ptr<TablaDbf> t(new TablaDbf());
+  t->estado_->dbf = dbf;
+  t->estado_->archivo = tabla;
+  t->estado_->total = DBFGetRecordCount(dbf);
+  t->estado_->campos = DBFGetFieldCount(dbf);
   // The fields fill the record the header declares, no more and no less.
   long long ocupado = 1;  // the deletion flag
-  for (int i = 0; i < tabla->estado_->campos; ++i) {
+  for (int i = 0; i < t->estado_->campos; ++i) {
     int ancho = 0;
     DBFGetFieldInfo(dbf, i, nullptr, &ancho, nullptr);
-    if (ancho < 1) return nullptr;
+    if (ancho < 1) return danada(QStringLiteral("el campo %1 de la tabla %2 declara 0 bytes").arg(i + 1).arg(tabla));
     ocupado += ancho;
   }
-  if (tabla->estado_->campos < 1 || ocupado != dbf->nRecordLength) return nullptr;
-  tabla->estado_->conversor = iconv_open("UTF-8", paginaDeCodigos(dbf->iLanguageDriver));
-  if (tabla->estado_->conversor == reinterpret_cast<iconv_t>(-1)) return nullptr;
-  return tabla;
+  if (t->estado_->campos < 1) return danada(QStringLiteral("la tabla %1 no declara ningún campo").arg(tabla));
+  if (ocupado != dbf->nRecordLength)
+    return danada(QStringLiteral("los campos de la tabla %1 ocupan %2 bytes por registro, con su marca de borrado, y su cabecera declara %3")
+                      .arg(tabla, bytes(ocupado), bytes(dbf->nRecordLength)));
+  t->estado_->conversor = iconv_open("UTF-8", paginaDeCodigos(dbf->iLanguageDriver));
+  if (t->estado_->conversor == reinterpret_cast<iconv_t>(-1))
+    return danada(QStringLiteral("la tabla %1 no se puede leer en su página de códigos").arg(tabla));
+  return t;
 }
+
+QString TablaDbf::archivo() const { return estado_->archivo; }
 
 int TablaDbf::registros() const { return estado_->total; }
 

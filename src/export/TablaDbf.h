@@ -19,14 +19,19 @@ class TablaDbf {
   // sound table's header is trusted by nothing it declares alone: its
   // header length and record count times record length end where the file
   // ends (an end-of-file byte after them allowed), and its fields fill the
-  // record length exactly.
-  static std::unique_ptr<TablaDbf> abrir(const QString& carpeta, const QString& nombre);
+  // record length exactly. For a file there but not sound, `dano` (when
+  // given) says why, naming the file and the two sizes that disagree
+  // ("la tabla Palomas.dbf ocupa 1.000 bytes y su cabecera declara 1.040
+  // (…)"); it is left empty when the file is missing.
+  static std::unique_ptr<TablaDbf> abrir(const QString& carpeta, const QString& nombre, QString* dano = nullptr);
   // Whether <carpeta>/<nombre>.dbf exists (any letter case), sound or not.
   static bool existe(const QString& carpeta, const QString& nombre);
   ~TablaDbf();
   TablaDbf(const TablaDbf&) = delete;
   TablaDbf& operator=(const TablaDbf&) = delete;
 
+  // The file's name as found in its folder ("PALOMAS.DBF").
+  QString archivo() const;
   // Records in the file, deleted ones included.
   int registros() const;
   // A field's place, by name in any letter case; -1 when the table has none.

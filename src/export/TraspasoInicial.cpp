@@ -1,5 +1,6 @@
 #include "export/TraspasoInicial.h"
 
+#include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Registro.h"
@@ -32,13 +33,6 @@ bool soloDigitos(const QString& s) {
   for (QChar c : s)
     if (!c.isDigit()) return false;
   return true;
-}
-
-// The old club code of a record against the run's: as numbers when both
-// are digits (5 and "05" are one club), else as texts.
-bool mismoClub(const QString& antiguo, const QString& delRegistro) {
-  if (soloDigitos(antiguo) && soloDigitos(delRegistro)) return antiguo.toLongLong() == delRegistro.toLongLong();
-  return antiguo == delRegistro;
 }
 
 // A code field as text: a whole number without decimals, else its text.
@@ -501,13 +495,19 @@ struct CampoNecesario {
 // step needs missing or of another kind).
 std::optional<QString> abrirTabla(const QString& carpeta, const QString& nombre,
                                   const std::vector<CampoNecesario>& campos, std::unique_ptr<TablaDbf>& tabla) {
-  tabla = TablaDbf::abrir(carpeta, nombre);
-  if (!tabla) return TablaDbf::existe(carpeta, nombre) ? kCopiaDanada : faltaTabla(nombre);
+  QString dano;
+  tabla = TablaDbf::abrir(carpeta, nombre, &dano);
+  if (!tabla) return TablaDbf::existe(carpeta, nombre) ? mensajeTablaDanada(dano) : faltaTabla(nombre);
   for (const CampoNecesario& c : campos) {
     const char tipo = tabla->tipo(tabla->campo(QString::fromLatin1(c.nombre)));
     if (tipo == '\0' || !std::strchr(c.tipos, tipo)) {
+      const QString archivo = tabla->archivo();
       tabla.reset();
-      return kCopiaDanada;
+      return mensajeTablaDanada(
+          tipo == '\0' ? QStringLiteral("la tabla %1 no tiene el campo %2").arg(archivo, QString::fromLatin1(c.nombre))
+                       : QStringLiteral("el campo %1 de la tabla %2 es de tipo %3 y debe ser de tipo %4")
+                             .arg(QString::fromLatin1(c.nombre), archivo, QString(QLatin1Char(tipo)),
+                                  QString::fromLatin1(c.tipos).split(QString(), Qt::SkipEmptyParts).join(QStringLiteral(" o "))));
     }
   }
   return std::nullopt;

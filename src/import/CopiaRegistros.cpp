@@ -188,6 +188,37 @@ std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v)
   return std::nullopt;
 }
 
+// A text's length as its field counts it (UTF-16 units, as the check's
+// QString does), from its bytes: a text of any size is measured without
+// being decoded.
+qsizetype caracteres(QByteArrayView utf8) {
+  qsizetype n = 0;
+  for (const char ch : utf8) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b & 0xC0) != 0x80) n += b >= 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+
+// Why a value that failed its text column failed, when it is its size.
+QString motivoTamano(const ComprobacionCampo& c, const QString& campo, qsizetype largo) {
+  if (c.clase != ClaseCampo::Texto || largo <= c.longitud) return {};
+  const QString patron = QStringLiteral("#,0");
+  return QStringLiteral("El campo %1 ocupa %2 caracteres, más de los %3 que puede ocupar")
+      .arg(campo, formatear(double(largo), patron), formatear(double(c.longitud), patron));
+}
+
+QString motivoTamano(const ComprobacionCampo& c, const QString& campo, const ValorLeido& v) {
+  using Clase = SentenciaRepetida::ClaseValor;
+  if (c.clase != ClaseCampo::Texto) return {};
+  switch (v.clase) {
+    case Clase::Texto: return motivoTamano(c, campo, caracteres(v.utf8));
+    case Clase::Entero: return motivoTamano(c, campo, QString::number(v.entero).size());
+    case Clase::Real: return motivoTamano(c, campo, QString::number(v.real).size());
+    default: return {};
+  }
+}
+
 // esVacio() without making a text of a number or of a text: the values a
 // reader gives are mostly of these kinds.
 bool vacio(const QVariant& v) {
@@ -260,6 +291,22 @@ ComprobacionCampo comprobacionDe(const QString& tabla, const QString& columna, c
   return {ClaseCampo::Libre, 0};
 }
 
+QString conMotivo(const QString& error, const QString& motivo) {
+  return motivo.isEmpty() ? error : error + QStringLiteral(". ") + motivo + QLatin1Char('.');
+}
+
+bool CopiaRegistros::Revision::fallo(const QString& campo) const {
+  for (const Fallo& f : fallos)
+    if (f.campo.compare(campo, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QString CopiaRegistros::Revision::motivoClave() const {
+  for (const Fallo& f : fallos)
+    if (f.clave) return f.motivo;
+  return {};
+}
+
 std::optional<QVariant> valorAdmitido(const ComprobacionCampo& c, const QVariant& valor) {
   if (c.clase == ClaseCampo::Libre || vacio(valor)) return QVariant();
   // A short text in a text column, as a reader mostly gives: no copy.
@@ -303,6 +350,7 @@ CopiaRegistros::CopiaRegistros(const QSqlDatabase& principal, const QString& tab
   std::vector<bool> propioHallado(propios.size(), false);
   campoDePropio_.assign(propios.size(), -1);
   propioFallido_.assign(propios.size(), 0);
+  motivosPropios_.assign(propios.size(), QString());
   for (const Columna& col : columnas) {
     Campo c;
     c.nombre = col.nombre;
@@ -363,8 +411,12 @@ CopiaRegistros::CopiaRegistros(const QSqlDatabase& principal, const QString& tab
 CopiaRegistros::~CopiaRegistros() = default;
 
 bool CopiaRegistros::fijar(int propio, const QVariant& valor) {
-  const std::optional<QVariant> admitido = valorAdmitido(campos_[campoDePropio_.at(propio)].comprobacion, valor);
+  const Campo& campo = campos_[campoDePropio_.at(propio)];
+  const std::optional<QVariant> admitido = valorAdmitido(campo.comprobacion, valor);
   propioFallido_[propio] = !admitido;
+  motivosPropios_[propio] = admitido || valor.typeId() == QMetaType::QByteArray
+                                ? QString()
+                                : motivoTamano(campo.comprobacion, campo.nombre, valor.toString().size());
   propios_[propio] = admitido && admitido->isValid() ? *admitido : valor;
   return admitido.has_value();
 }
@@ -394,6 +446,7 @@ CopiaRegistros::Revision CopiaRegistros::revisar() {
       continue;
     }
     c.fallido = true;
+    r.fallos.push_back({c.nombre, c.clave, motivoTamano(c.comprobacion, c.nombre, v)});
     if (c.clave)
       r.clave = true;
     else

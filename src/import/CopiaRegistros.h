@@ -92,6 +92,9 @@ class CopiaRegistros {
   // take it: it is then stored as a failed field (kept on an update, the
   // default on an insert) and the reader logs it.
   bool fijar(int propio, const QVariant& valor);
+  // Why the value last given to an own column failed, when it is a text
+  // over its field's size (see Fallo::motivo); empty otherwise.
+  const QString& motivoPropio(int propio) const { return motivosPropios_.at(propio); }
 
   // The current source row checked field by field against the main table.
   // A failed field is left out of the next store (an updated row keeps its
@@ -101,9 +104,22 @@ class CopiaRegistros {
   // the reading holds it. A row is checked once: a store of a row not
   // checked checks it itself (and throws ErrorBD, storing nothing, when a
   // key fails), so no row stores what another row's check found.
+  struct Fallo {
+    QString campo;       // the main table's column
+    bool clave = false;  // one of the key columns
+    // A text over its field's size: its size and the limit, for the
+    // reader's error row ("El campo Color ocupa 300 caracteres, más de
+    // los 255 que puede ocupar"); empty for a value of another kind.
+    QString motivo;
+  };
   struct Revision {
     int campos = 0;      // copied fields, not of the key, that failed
     bool clave = false;  // a key field failed
+    std::vector<Fallo> fallos;  // every copied field that failed, key ones too, in table order
+    // Whether the column `campo` (any letter case) failed.
+    bool fallo(const QString& campo) const;
+    // Why the first key column that failed did, for the record's error row.
+    QString motivoClave() const;
   };
   Revision revisar();
 
@@ -142,6 +158,7 @@ class CopiaRegistros {
   std::vector<QVariant> propios_;
   std::vector<int> campoDePropio_;      // campos_ index of each own column
   std::vector<char> propioFallido_;     // the value given failed its column
+  std::vector<QString> motivosPropios_;  // why, when it was a size
   std::vector<int> revisados_;          // campos_ copied from the package and checked
   std::vector<int> copiados_;           // campos_ copied from the package, checked or not
   QStringList faltantes_;
@@ -150,6 +167,10 @@ class CopiaRegistros {
   std::optional<Revision> revisada_;       // that row's check, once made
   bool constantesLigadas_ = false;  // the insert holds the missing columns' values
 };
+
+// A reader's error row with the reason a field failed, when there is one:
+// "<error>. <motivo>."; the error row alone otherwise.
+QString conMotivo(const QString& error, const QString& motivo);
 
 // A value read from a package column that could not be understood.
 struct ValorIlegible {};

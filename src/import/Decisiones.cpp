@@ -81,13 +81,19 @@ QString TextoBajaPaloma(std::optional<bool> bajaGuardada, bool bajaEntrante) {
   return QStringLiteral(" (%1, %2)").arg(bajaGuardada ? letra(*bajaGuardada) : QStringLiteral(" "), letra(bajaEntrante));
 }
 
+std::optional<DecisionPaloma> alcancePaloma(const QString& clubOrigen, EdadesElegidas edades, int anioHoy,
+                                            const PalomaEntrante& p) {
+  if (edades != EdadesElegidas::Todas) {
+    if (!p.anio) return DecisionPaloma{AccionPaloma::Error, {}};
+    if (esPichon(anioHoy, *p.anio) != (edades == EdadesElegidas::Pichones)) return DecisionPaloma{AccionPaloma::Omitir, {}};
+  }
+  if (p.club != clubOrigen) return DecisionPaloma{AccionPaloma::Omitir, {}};
+  return std::nullopt;
+}
+
 DecisionPaloma decidirPaloma(const QString& clubOrigen, EdadesElegidas edades, int anioHoy, const PalomaEntrante& p,
                              const std::optional<PalomaGuardada>& guardada, std::optional<bool> socioBaja) {
-  if (edades != EdadesElegidas::Todas) {
-    if (!p.anio) return {AccionPaloma::Error, {}};
-    if (esPichon(anioHoy, *p.anio) != (edades == EdadesElegidas::Pichones)) return {AccionPaloma::Omitir, {}};
-  }
-  if (p.club != clubOrigen) return {AccionPaloma::Omitir, {}};
+  if (auto fuera = alcancePaloma(clubOrigen, edades, anioHoy, p)) return *fuera;
   const QString sufijo = TextoBajaPaloma(guardada ? std::optional<bool>(guardada->baja) : std::nullopt, p.baja);
   if (!socioBaja) return {AccionPaloma::Rechazar, QStringLiteral("CL: El SOCIO asociado a la paloma NO EXISTE") + sufijo};
   if (guardada && guardada->propietario.club != p.club)

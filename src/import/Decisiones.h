@@ -98,7 +98,13 @@ struct DecisionPaloma {
   AccionPaloma accion = AccionPaloma::Omitir;
   QString incidencia;  // empty: none
 };
-// `socioBaja`: the member's withdrawal state; nothing when he is missing.
+// The age choice, then the club, before anything is looked up: Omitir when
+// either leaves the pigeon out, Error when the age choice needs a ring year
+// that cannot be read; nothing when the pigeon goes on.
+std::optional<DecisionPaloma> alcancePaloma(const QString& clubOrigen, EdadesElegidas edades, int anioHoy,
+                                            const PalomaEntrante& p);
+// The whole decision, alcancePaloma's first. `socioBaja`: the member's
+// withdrawal state; nothing when he is missing.
 DecisionPaloma decidirPaloma(const QString& clubOrigen, EdadesElegidas edades, int anioHoy, const PalomaEntrante& p,
                              const std::optional<PalomaGuardada>& guardada, std::optional<bool> socioBaja);
 

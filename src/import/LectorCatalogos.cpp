@@ -71,25 +71,27 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
   const int cCodigo = anota && c.codigoEnSocio ? columnaExigida(fuente, c.tabla, QStringLiteral("Codigo")) : -1;
 
   while (fuente.siguiente()) {
-    // The row's error row, made only when it is written.
-    const auto incidencia = [&] {
+    // The row's error row, made only when it is written; with why, for a
+    // text over its size.
+    const auto incidencia = [&](const QString& motivo = QString()) {
       ErrorTraspaso e;
       e.Fecha = QDate::fromString(fuente.texto(cFecha).left(10), Qt::ISODate);
       e.Club = fuente.texto(cNumero);
       if (cCodigo >= 0) e.Socio = fuente.texto(cCodigo);
-      e.Descripcion = c.error;
+      e.Descripcion = conMotivo(c.error, motivo);
       return e;
     };
     // A key value the table cannot take refuses the row.
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
-      if (anota) ctx.incidencias.anotar(incidencia());
+      if (anota) ctx.incidencias.anotar(incidencia(revision.motivoClave()));
       continue;
     }
     // A field the package lacks, or whose value the table cannot take: one
     // row per field; the stored value or the default stays there.
-    const qsizetype fallidos = faltantes + (anota ? revision.campos : 0);
-    for (qsizetype i = 0; i < fallidos; ++i) ctx.incidencias.anotar(incidencia());
+    for (qsizetype i = 0; i < faltantes; ++i) ctx.incidencias.anotar(incidencia());
+    if (anota)
+      for (const CopiaRegistros::Fallo& f : revision.fallos) ctx.incidencias.anotar(incidencia(f.motivo));
     // One statement stores the row (the insert only when the update found
     // none): one the database refuses leaves nothing of it.
     try {

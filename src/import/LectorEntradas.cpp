@@ -33,8 +33,12 @@ const QString kErrorCampeonato = QStringLiteral("Error TRASPASANDO LA INFORMACIÃ
 const QString kFueraDeConcurso = QStringLiteral("FC");
 
 // A look-up, a value or a store of one record that failed: the reader logs
-// its error row and goes on with the next record.
-struct FalloRegistro {};
+// its error row (with why, for a key over its size) and goes on with the
+// next record.
+struct FalloRegistro {
+  QString motivo;
+};
+
 
 void relanzarSiPerdida(const ErrorBD& e) {
   if (e.unidadPerdida()) throw e;
@@ -275,7 +279,7 @@ class EntradasDia {
       // Each value against its column, once the entry is to be stored: a
       // key the table cannot take fails the entry.
       revision = copia_.revisar();
-      if (revision.clave) throw FalloRegistro{};
+      if (revision.clave) throw FalloRegistro{revision.motivoClave()};
       copia_.fijar(0, esPichon(fecha->year(), int(*anio)) ? 1 : 0);
       if (!d.existente || !copia_.actualizar()) copia_.insertar();
     } catch (const ErrorBD& e) {
@@ -284,9 +288,9 @@ class EntradasDia {
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
       return;
-    } catch (const FalloRegistro&) {
+    } catch (const FalloRegistro& f) {
       if (plana) conocidas_.anotar(clave_, std::nullopt);
-      fila.Descripcion = kErrorPalomaAConcurso;
+      fila.Descripcion = conMotivo(kErrorPalomaAConcurso, f.motivo);
       ctx_.incidencias.anotar(fila);
       return;
     }
@@ -304,8 +308,12 @@ class EntradasDia {
     ++importadas_;
     // A field the package lacks, or whose value the table cannot take,
     // failed for this entry: stored without it.
-    for (qsizetype i = 0; i < copia_.faltantes().size() + revision.campos; ++i) {
+    for (qsizetype i = 0; i < copia_.faltantes().size(); ++i) {
       fila.Descripcion = kErrorPalomaAConcurso;
+      ctx_.incidencias.anotar(fila);
+    }
+    for (const CopiaRegistros::Fallo& f : revision.fallos) {
+      fila.Descripcion = conMotivo(kErrorPalomaAConcurso, f.motivo);
       ctx_.incidencias.anotar(fila);
     }
   }
@@ -484,8 +492,10 @@ class EntradasConcurso {
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
       ctx_.incidencias.anotar(error());
-    } catch (const FalloRegistro&) {
-      ctx_.incidencias.anotar(error());
+    } catch (const FalloRegistro& f) {
+      ErrorTraspaso fila = error();
+      fila.Descripcion = conMotivo(fila.Descripcion, f.motivo);
+      ctx_.incidencias.anotar(fila);
     }
   }
 
@@ -512,7 +522,7 @@ class EntradasConcurso {
     // Each value against its column, once the entry is to be stored: a key
     // the table cannot take fails the entry.
     const CopiaRegistros::Revision revision = copia_.revisar();
-    if (revision.clave) throw FalloRegistro{};
+    if (revision.clave) throw FalloRegistro{revision.motivoClave()};
     // So does the modality, mostly.
     if (cModalidad_ >= 0 && !fuente_.textoIgual(cModalidad_, modalidadFila_)) modalidadFila_ = fuente_.texto(cModalidad_);
     QString modalidad = cModalidad_ < 0 ? QString() : modalidadFila_;
@@ -535,7 +545,7 @@ class EntradasConcurso {
     }
 
     // The modality is the package's (or "FC" by the quota): one it cannot hold fails as a field.
-    const int modalidadFallida = copia_.fijar(0, modalidad) ? 0 : 1;
+    const bool modalidadFallida = !copia_.fijar(0, modalidad);
     copia_.fijar(1, carrera.tipo);
     copia_.fijar(2, esPichon(fecha.year(), int(anio)) ? 1 : 0);
     if (!existe || !copia_.actualizar()) copia_.insertar();
@@ -549,8 +559,12 @@ class EntradasConcurso {
       it->enCompeticion[carrera.numeroCuenta] +=
           (cuentaEnCupo(guardadaAhora) ? 1 : 0) - (cuentaEnCupo(anterior) ? 1 : 0);
     }
-    for (int i = 0; i < faltan_ + revision.campos + modalidadFallida; ++i)
-      ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, kErrorCampeonato + numero});
+    const QString error = kErrorCampeonato + numero;
+    for (int i = 0; i < faltan_; ++i) ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, error});
+    for (const CopiaRegistros::Fallo& f : revision.fallos)
+      ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, conMotivo(error, f.motivo)});
+    if (modalidadFallida)
+      ctx_.incidencias.anotar({fecha, c.club, {}, anilla, anio, conMotivo(error, copia_.motivoPropio(0))});
   }
 
   // What the look-ups find of the current row: the pigeon and its race-day

@@ -1,10 +1,14 @@
 // " Palomas": the club's pigeons merged into the federation's register.
-// Each incoming pigeon is looked up (the stored pigeon and its member),
-// decided by `decidirPaloma`, then overwritten or added field by field;
-// refusals and a changed withdrawal state leave their incident rows. A
-// pigeon whose look-up or values fail leaves the reader's error row and
-// nothing else; a store the database refuses is rolled back alone and
-// logged the same way; a lost unit ends the run.
+// A pigeon the age choice or the club leaves out is passed over first;
+// every other is looked up (the stored pigeon and its member), decided by
+// `decidirPaloma`, then overwritten or added field by field, each value
+// checked where it is copied: a field the table cannot take leaves its
+// error row (a text over its size says so) and the stored value or the
+// default, a key it cannot take refuses the pigeon. Refusals and a changed
+// withdrawal state leave their incident rows. A pigeon whose look-up, ring
+// year or withdrawal flag fails leaves the reader's error row and nothing
+// else; a store the database refuses is rolled back alone and logged the
+// same way; a lost unit ends the run.
 
 #include "import/CopiaRegistros.h"
 #include "import/Pasos.h"
@@ -35,6 +39,9 @@ std::optional<int> leerAnio(const SentenciaRepetida& s, int col) {
       return std::nullopt;
   }
 }
+
+// The package's link to the pigeon gateway, when it has the column.
+QVariant pasarelaEntrante(const SentenciaRepetida& fuente, int col) { return col >= 0 ? fuente.valor(col) : QVariant(); }
 
 // The package's own spelling of a column of its table, for the source query.
 QString nombreEnPaquete(const QSqlDatabase& paquete, const QString& tabla, const QString& columna) {
@@ -91,7 +98,6 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
   while (fuente.siguiente()) {
     PalomaEntrante p;
     p.club = fuente.texto(cClub);
-    if (p.club != ctx.club) continue;  // another club's row: passed over
     p.socio = fuente.texto(cSocio);
     p.anio = leerAnio(fuente, cAnio);
     ErrorTraspaso incidencia{s.hoy, p.club, p.socio, fuente.texto(cAnilla), p.anio.value_or(0), {}};
@@ -99,25 +105,21 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
       incidencia.Descripcion = texto;
       ctx.incidencias.anotar(incidencia);
     };
-    // Each value against its column: a key the table cannot take refuses
-    // the pigeon.
-    const CopiaRegistros::Revision revision = copia.revisar();
-    if (revision.clave) {
-      anotar(kErrorPaloma);
+    // The age choice and the club first: a pigeon either leaves out is
+    // passed over, whatever its values hold.
+    if (const auto fuera = alcancePaloma(ctx.club, s.edades, anioHoy, p)) {
+      if (fuera->accion == AccionPaloma::Error) anotar(kErrorPaloma);
       continue;
     }
 
     // Everything the decision needs, read before anything is written.
     std::optional<PalomaGuardada> guardada;
     std::optional<bool> socioBaja;
-    bool vueloGuardado = false, vueloEntrante = false;
+    bool vueloGuardado = false;
     long long pasarelaGuardada = 0;
-    QVariant pasarelaEntrante;
     try {
       if (!p.anio) throw ValorIlegible{};
       p.baja = cBaja >= 0 && leerSiNo(fuente, cBaja);
-      vueloEntrante = cVuelo >= 0 && leerSiNo(fuente, cVuelo);
-      if (cPasarela >= 0) pasarelaEntrante = fuente.valor(cPasarela);
 
       buscarPaloma.ligar(0, fuente, cAnilla);
       buscarPaloma.ligar(1, static_cast<long long>(*p.anio));
@@ -155,18 +157,36 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
       continue;
     }
 
-    // The federative flag follows the flight flag the row ends up with; the
-    // federation's own link to the pigeon gateway is kept where it has one.
-    const bool vuelo = cVuelo >= 0 ? vueloEntrante : (guardada && vueloGuardado);
+    // The copy. Each value against its column: a key the table cannot take
+    // refuses the pigeon, which is not stored.
+    const CopiaRegistros::Revision revision = copia.revisar();
+    if (revision.clave) {
+      anotar(conMotivo(kErrorPaloma, revision.motivoClave()));
+      continue;
+    }
+    // The federative flag follows the flight flag the row ends up with: the
+    // package's, or where it lacks one or brings one the column cannot take,
+    // the stored one (none on a new pigeon). The federation's own link to
+    // the pigeon gateway is kept where it has one.
+    bool vuelo = guardada && vueloGuardado;
+    if (cVuelo >= 0 && !revision.fallo(QStringLiteral("AVuelo"))) {
+      try {
+        vuelo = leerSiNo(fuente, cVuelo);
+      } catch (const ValorIlegible&) {
+      }
+    }
     copia.fijar(0, vuelo ? 1LL : 0LL);
-    int fallidos = revision.campos;
-    const bool pasarelaPropia = guardada && pasarelaGuardada != 0;
-    if (!copia.fijar(1, pasarelaPropia ? QVariant(pasarelaGuardada) : pasarelaEntrante) && !pasarelaPropia) ++fallidos;
     // A field the package lacks, or whose value the table cannot take: one
     // row per field; the stored value or the default stays there.
-    for (qsizetype i = 0; i < faltantes.size() + fallidos; ++i) anotar(kErrorPaloma);
+    QStringList filas;
+    for (qsizetype i = 0; i < faltantes.size(); ++i) filas << kErrorPaloma;
+    for (const CopiaRegistros::Fallo& f : revision.fallos) filas << conMotivo(kErrorPaloma, f.motivo);
+    const bool pasarelaPropia = guardada && pasarelaGuardada != 0;
+    if (!copia.fijar(1, pasarelaPropia ? QVariant(pasarelaGuardada) : pasarelaEntrante(fuente, cPasarela)) &&
+        !pasarelaPropia)
+      filas << kErrorPaloma;
     // One statement: a store the database refuses leaves nothing of the
-    // pigeon, and the run's unit goes on.
+    // pigeon but its error row, and the run's unit goes on.
     try {
       if (d.accion == AccionPaloma::Actualizar)
         copia.actualizar();
@@ -174,10 +194,14 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
         copia.insertar();
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
+      for (const QString& f : filas) anotar(f);
       anotar(kErrorPaloma);
       continue;
     }
+    // The rows in the order of the steps: the change of state found, then
+    // the copy's.
     if (!d.incidencia.isEmpty()) anotar(d.incidencia);
+    for (const QString& f : filas) anotar(f);
   }
 }
 

@@ -4,10 +4,13 @@
 // member) and decided by `decidirSocio`; its rows are written, withdrawn
 // holders of its licence in other clubs re-marked, and the member
 // overwritten or added field by field, an existing member keeping his
-// stored licence, DNI and gateway link. A member whose values, look-ups or
-// checks fail is refused with the reader's error row; a store the database
-// refuses is rolled back alone and logged the same way; a lost unit ends
-// the run.
+// stored licence, DNI and gateway link. Each value is checked where it is
+// copied: a field the table cannot take leaves its error row (a text over
+// its size says so) and the stored value or the default, a key it cannot
+// take refuses the member. A member whose withdrawal flag, look-ups or
+// checks fail is refused with the reader's error row; a store the
+// database refuses is rolled back alone and logged the same way; a lost
+// unit ends the run.
 
 #include "import/CopiaRegistros.h"
 #include "import/Pasos.h"
@@ -92,14 +95,6 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
       incidencia.Descripcion = texto;
       ctx.incidencias.anotar(incidencia);
     };
-    // Each value against its column: a key the table cannot take (a code
-    // not in digit form, too long) refuses the member.
-    const CopiaRegistros::Revision revision = copia.revisar();
-    if (revision.clave) {
-      anotar(kErrorSocio);
-      continue;
-    }
-
     // The incoming values and the stored member, read before anything is written.
     std::optional<bool> bajaGuardada;
     QVariant licenciaGuardada, dniGuardado;
@@ -176,19 +171,28 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     for (const QString& t : d.comprobaciones) anotar(t);
     if (!d.guardar) continue;
 
+    // The copy. Each value against its column: a key the table cannot take
+    // (a code not in digit form, too long) refuses the member, who is not
+    // stored.
+    const CopiaRegistros::Revision revision = copia.revisar();
+    if (revision.clave) {
+      anotar(conMotivo(kErrorSocio, revision.motivoClave()));
+      continue;
+    }
     const bool existe = bajaGuardada.has_value();
-    // Only a value of the package can fail here: a stored one stays as it is.
-    int fallidos = revision.campos;
-    if (!copia.fijar(0, existe ? licenciaGuardada : QVariant(e.licencia)) && !existe) ++fallidos;
-    if (!copia.fijar(1, existe ? dniGuardado : QVariant(e.dni)) && !existe) ++fallidos;
-    const bool pasarelaPropia = existe && pasarelaGuardada != 0;
-    if (conPasarela && !copia.fijar(2, pasarelaPropia ? QVariant(pasarelaGuardada) : pasarelaEntrante) &&
-        !pasarelaPropia)
-      ++fallidos;
     // A field the package lacks: one row for the member; one the table
     // cannot take: one row per field. The stored value or the default stays.
     if (faltaCampo) anotar(kErrorSocio);
-    for (int i = 0; i < fallidos; ++i) anotar(kErrorSocio);
+    for (const CopiaRegistros::Fallo& f : revision.fallos) anotar(conMotivo(kErrorSocio, f.motivo));
+    // Only a value of the package can fail here: a stored one stays as it is.
+    if (!copia.fijar(0, existe ? licenciaGuardada : QVariant(e.licencia)) && !existe)
+      anotar(conMotivo(kErrorSocio, copia.motivoPropio(0)));
+    if (!copia.fijar(1, existe ? dniGuardado : QVariant(e.dni)) && !existe)
+      anotar(conMotivo(kErrorSocio, copia.motivoPropio(1)));
+    const bool pasarelaPropia = existe && pasarelaGuardada != 0;
+    if (conPasarela && !copia.fijar(2, pasarelaPropia ? QVariant(pasarelaGuardada) : pasarelaEntrante) &&
+        !pasarelaPropia)
+      anotar(conMotivo(kErrorSocio, copia.motivoPropio(2)));
     // One statement: a store the database refuses leaves nothing of the
     // member, and the run's unit goes on.
     try {

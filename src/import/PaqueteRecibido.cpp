@@ -34,17 +34,6 @@ namespace {
 
 Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, {}, texto}; }
 
-// A club code as the receiver compares it: a number when it is all digits
-// ("038000" is "38000"), else its trimmed text in capitals.
-QString codigoComparable(const QString& codigo) {
-  const QString t = codigo.trimmed();
-  bool numero = false;
-  const qulonglong n = t.toULongLong(&numero);
-  return numero ? QString::number(n) : t.toUpper();
-}
-
-bool mismoClub(const QString& a, const QString& b) { return codigoComparable(a) == codigoComparable(b); }
-
 // The extraction's refusal as the import names it: the zip manager's
 // reason tells damage, forbidden names and a missing member apart.
 Mensaje mensajeExtraccion(const exportacion::ResultadoZip& z) {

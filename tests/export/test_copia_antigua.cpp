@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace vindaro;
@@ -98,6 +99,69 @@ TEST(TablaDbf, NombresEnCualquierCasoYBorradosSaltados) {
   // A file that is no table.
   escribirBytes(dir.filePath("Palomas.dbf"), "no es una tabla");
   EXPECT_FALSE(TablaDbf::abrir(dir.path(), "Palomas"));
+}
+
+// A table refused as damaged says why, naming its file and the two sizes
+// that disagree. The sound table: a header of 65 bytes (32, one field of
+// 32, the end mark), two records of 4 bytes (the deletion flag and a
+// field of 3), the end-of-file byte: 74 bytes.
+TEST(TablaDbf, UnaTablaDanadaNombraLosTamanosQueNoCuadran) {
+  const auto entero = [](quint32 valor, int bytes) {
+    QByteArray b;
+    for (int i = 0; i < bytes; ++i) b.append(char((valor >> (8 * i)) & 0xFF));
+    return b;
+  };
+  struct Caso {
+    const char* que;
+    std::function<void(QByteArray&)> danar;
+    QString motivo;  // empty: sound
+  };
+  const Caso casos[] = {
+      {"sana", [](QByteArray&) {}, {}},
+      {"sin byte final", [](QByteArray& b) { b.chop(1); }, {}},
+      {"un byte menos que sus registros", [](QByteArray& b) { b.chop(2); },
+       "la tabla Socios.dbf ocupa 72 bytes y su cabecera declara 73 (65 de cabecera y 2 registros de 4)"},
+      {"dos bytes más", [](QByteArray& b) { b.append("xy"); },
+       "la tabla Socios.dbf ocupa 76 bytes y su cabecera declara 73 (65 de cabecera y 2 registros de 4)"},
+      {"declara 2.000.000 de registros", [&](QByteArray& b) { b.replace(4, 4, entero(2000000, 4)); },
+       "la tabla Socios.dbf ocupa 74 bytes y su cabecera declara 8.000.065 (65 de cabecera y 2.000.000 registros "
+       "de 4)"},
+      {"registros de 5 bytes, el tamaño de acuerdo",
+       [&](QByteArray& b) {
+         b.replace(10, 2, entero(5, 2));
+         b.insert(65 + 8, "xy");
+       },
+       "los campos de la tabla Socios.dbf ocupan 4 bytes por registro, con su marca de borrado, y su cabecera "
+       "declara 5"},
+      {"cabecera de 64 bytes", [&](QByteArray& b) { b.replace(8, 2, entero(64, 2)); },
+       "la cabecera de la tabla Socios.dbf declara 64 bytes y la más corta ocupa 65"},
+      {"no es una tabla", [](QByteArray& b) { b = "no es una tabla"; },
+       "la tabla Socios.dbf ocupa 15 bytes y la cabecera más corta ocupa 65"},
+  };
+  QTemporaryDir origen;
+  ASSERT_TRUE(antiguas::escribirDbf(origen.filePath("Socios.dbf"), {{"COD_CLUB", FTString, 3}}, {{"12"}, {"13"}},
+                                   0x02));
+  const QByteArray sana = leerBytes(origen.filePath("Socios.dbf"));
+  ASSERT_EQ(sana.size(), 74);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir dir;
+    QByteArray bytes = sana;
+    c.danar(bytes);
+    escribirBytes(dir.filePath("Socios.dbf"), bytes);
+    QString dano = "sin tocar";
+    const auto t = TablaDbf::abrir(dir.path(), "socios", &dano);
+    EXPECT_EQ(bool(t), c.motivo.isEmpty());
+    EXPECT_EQ(dano, c.motivo);
+    if (t) {
+      EXPECT_EQ(t->archivo(), "Socios.dbf");
+    }
+  }
+  // A missing table is no damaged one.
+  QTemporaryDir vacia;
+  QString dano = "sin tocar";
+  EXPECT_FALSE(TablaDbf::abrir(vacia.path(), "Socios", &dano));
+  EXPECT_EQ(dano, QString());
 }
 
 TEST(TablaDbf, FechasNumerosYVacios) {
@@ -308,7 +372,9 @@ TEST_F(Preparacion, MensajesQueTerminanLaEjecucion) {
        "No se encuentra la tabla Palomas en el archivo de copia. No se han podido traspasar los datos."},
       // There but no table: damaged, not missing.
       {"Socios que no es tabla", antiguas::archivoLha({{"Socios.dbf", "no es una tabla"}}),
-       tablasNecesarias(true, false, false), "El archivo de copia está dañado. No se han podido traspasar los datos."},
+       tablasNecesarias(true, false, false),
+       "El archivo de copia está dañado: la tabla Socios.dbf ocupa 15 bytes y la cabecera más corta ocupa 65. No se "
+       "han podido traspasar los datos."},
   };
   for (const Caso& c : casos) {
     QTemporaryDir trabajoCaso, disqueteCaso;

@@ -500,6 +500,9 @@ TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
     const char* tabla;  // the file changed, in any letter case
     std::function<void(const QString& ruta)> danar;
     bool danada;
+    // What the message says is wrong; empty: the sizes that disagree,
+    // checked by TablaDbf's own tests (here only the table named).
+    QString motivo = {};
   };
   const auto recortar = [](qint64 menos) {
     return [menos](const QString& ruta) { ASSERT_TRUE(QFile::resize(ruta, finDeclarado(ruta) - menos)); };
@@ -542,18 +545,18 @@ TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
                                                                 QStringLiteral("12")}});
          (void)ruta;
        },
-       true},
+       true, "la tabla Palomas.dbf no tiene el campo Anilla"},
       {"ANILLA numérica", "Palomas.*",
        [&](const QString&) {
          escribirDbf(viejas.path(), "Palomas.dbf", anillaNumero,
                      {{QStringLiteral("5298"), QStringLiteral("7"), QStringLiteral("12")}});
        },
-       true},
+       true, "el campo Anilla de la tabla Palomas.dbf es de tipo N y debe ser de tipo C"},
       {"HISTORIC sin FECHA", "HISTORIC.*",
        [&](const QString&) {
          escribirDbf(viejas.path(), "HISTORIC.DBF", sinFecha, {{QStringLiteral("20260516"), QStringLiteral("52-98")}});
        },
-       true},
+       true, "la tabla HISTORIC.dbf no tiene el campo FECHA"},
       {"Socios cortada", "Socios.*", recortar(3), true},
   };
   for (const Caso& c : casos) {
@@ -579,7 +582,14 @@ TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
     }();
     if (c.danada) {
       EXPECT_TRUE(r.detenido);
-      EXPECT_EQ(r.mensajes, QStringList{"El archivo de copia está dañado. No se han podido traspasar los datos."});
+      ASSERT_EQ(r.mensajes.size(), 1);
+      const QString& m = r.mensajes.first();
+      const QString inicio = "El archivo de copia está dañado: ", fin = ". No se han podido traspasar los datos.";
+      EXPECT_TRUE(m.startsWith(inicio) && m.endsWith(fin)) << m.toStdString();
+      if (!c.motivo.isEmpty())
+        EXPECT_EQ(m, inicio + c.motivo + fin);
+      else
+        EXPECT_TRUE(m.contains("tabla " + hallada.first() + " ") && m.contains(" bytes")) << m.toStdString();
       EXPECT_EQ(cuentas, (QStringList{"0", "0", "0", "0", "0"}));
     } else {
       EXPECT_FALSE(r.detenido) << r.mensajes.join(QLatin1Char('/')).toStdString();

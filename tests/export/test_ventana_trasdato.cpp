@@ -291,6 +291,26 @@ class TestVentanaTrasDato : public QObject, public PruebaVentana {
     QCOMPARE(textos(), QStringList({kTdAvisoLargo, kTdFinalizado}));
   }
 
+  // A copy whose table is damaged stops the run with one message that
+  // names the table and the two sizes that disagree.
+  void tablaDanadaNombradaConSusTamanos() {
+    QTemporaryDir copia;
+    {
+      QFile f(QDir(copia.path()).filePath("copia.lzh"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(antiguas::archivoLha({{"Palomas.dbf", "no es una tabla"}, {"HISTORIC.dbf", "tampoco"}}));
+    }
+    auto v = abrir();
+    responderCarpeta(copia.path());
+    traspasarPorTeclas(v.get(), "16/05/2026", "30/05/2026", "38012");
+    QVERIFY(!textos().isEmpty());
+    QCOMPARE(textos().last(),
+             QStringLiteral("El archivo de copia está dañado: la tabla Palomas.dbf ocupa 15 bytes y la cabecera más "
+                            "corta ocupa 65. No se han podido traspasar los datos."));
+    QCOMPARE(mensajes.back().tipo, TipoMensaje::Critico);
+    QVERIFY(!textos().contains(kTdFinalizado));
+  }
+
   void cancelarAlElegirTerminaElTraspaso() {
     auto v = abrir();
     responderCarpeta(QString());

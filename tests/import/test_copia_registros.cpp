@@ -131,6 +131,43 @@ TEST_F(Copia, LaFilaVecinaDeUnaQueFallaGuardaSusValores) {
   }
 }
 
+// A text is measured in characters, not bytes: one of three-byte
+// characters ("€", CJK) fills its field of 255 and is stored; one more
+// character is refused, and its row says its size and the limit.
+TEST_F(Copia, UnTextoDeCaracteresDeTresBytesSeMideEnCaracteres) {
+  struct Caso {
+    const char* numero;
+    QString nombre;
+    bool cabe;
+  } casos[] = {
+      {"11", QString(255, QChar(0x20AC)), true},   // "€"
+      {"12", QString(256, QChar(0x20AC)), false},
+      {"13", QString(255, QChar(0x6F22)), true},   // "漢"
+      {"14", QString(256, QChar(0x6F22)), false},
+      {"15", QString(254, QChar(0x20AC)) + "N", true},
+  };
+  ejecutar(paquete, "DELETE FROM carrera");
+  for (const Caso& c : casos)
+    ejecutar(paquete, "INSERT INTO carrera VALUES (?, ?, '2026-05-16', 1, 1, '10:30:00', '')",
+             {c.nombre, QString::fromUtf8(c.numero)});
+  SentenciaRepetida lectura(paquete, "SELECT * FROM carrera ORDER BY NUMERO");
+  CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.numero);
+    ASSERT_TRUE(lectura.siguiente());
+    const CopiaRegistros::Revision r = copia.revisar();
+    EXPECT_FALSE(r.clave);
+    ASSERT_EQ(r.campos, c.cabe ? 0 : 1);
+    if (!c.cabe) {
+      ASSERT_EQ(r.fallos.size(), 1u);
+      EXPECT_EQ(r.fallos[0].campo, "Nombre");
+      EXPECT_EQ(r.fallos[0].motivo, "El campo Nombre ocupa 256 caracteres, más de los 255 que puede ocupar");
+    }
+    copia.insertar();
+    EXPECT_EQ(carrera(c.numero).value("Nombre").toString(), c.cabe ? c.nombre : QString(" "));
+  }
+}
+
 TEST_F(Copia, LasColumnasPropiasTomanElValorDelLectorYNoFaltan) {
   SentenciaRepetida lectura(paquete, "SELECT * FROM carrera WHERE NUMERO = '01'");
   CopiaRegistros copia(base.db, "Carrera", {"Fecha", "Numero"}, lectura, {"meteo", "Marca"});

@@ -194,7 +194,8 @@ TEST(LectorCatalogos, UnValorQueLaColumnaNoAdmiteSeDejaFuera) {
       {"fecha que no es una fecha", "INSERT INTO Concurso (Fecha, Numero, Nombre) VALUES ('2026-02-30', '49', 'MAL')",
        "SELECT COUNT(*) FROM Concurso WHERE Numero = '49'", "0", {"1900-01-01|49| | |0|" + kErrorConcurso}},
       {"clave demasiado larga", "UPDATE Serie SET Numero = '499' WHERE Codigo = 'B'",
-       "SELECT COUNT(*) FROM Serie WHERE Codigo = 'B'", "0", {"2026-05-16|499|B| |0|" + kErrorSerie}},
+       "SELECT COUNT(*) FROM Serie WHERE Codigo = 'B'", "0",
+       {"2026-05-16|499|B| |0|" + kErrorSerie + ". El campo Numero ocupa 3 caracteres, más de los 2 que puede ocupar."}},
       {"numero en texto se guarda como numero", "UPDATE Serie SET NPalomas = ' 12 ' WHERE Codigo = 'A'",
        "SELECT typeof(NPalomas) || '|' || NPalomas FROM Serie WHERE Codigo = 'A'", "integer|12", {}},
   };

@@ -288,7 +288,9 @@ TEST(LectorEntradasDia, UnaAnillaConBlancosAlrededor) {
       cl("ESP0000017 ", "0001", "CL: La PALOMA a CONCURSO EXISTE, pero participaba con OTRO Socio : 00101 / 0002"),
   };
   EXPECT_EQ(f.log("Descripcion LIKE 'CL:%'"), esperado);
-  EXPECT_EQ(f.log("Descripcion LIKE 'Error%'"), Filas{cl("ESP0000019 ", "0001", kErrorConcurso)});
+  EXPECT_EQ(f.log("Descripcion LIKE 'Error%'"),
+            Filas{cl("ESP0000019 ", "0001",
+                     kErrorConcurso + ". El campo Paloma ocupa 11 caracteres, más de los 10 que puede ocupar.")});
   EXPECT_EQ(f.log("Descripcion LIKE '  PALOMAS A  CONCURSO%'").at(0).at(5),
             "  PALOMAS A  CONCURSO:  Enviadas: 4 - Importadas: 0");
   EXPECT_EQ(f.tabla("SELECT Paloma, Socio, HComprobacion FROM PaloConc ORDER BY Paloma"),

@@ -112,7 +112,7 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
             "('ESP0000008', 2025, '00123', '0045', 'PAQUETE', 0, 0, 1, 0), "     // flies no more, link kept
             "('ESP0000009', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 905), "   // no link stored
             "('ESP0000010', 'x025', '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "   // year unreadable
-            "('ESP0000011', 2025, '00123', '0045', 'PAQUETE', 0, 'si', 0, 0), "  // flight flag unreadable
+            "('ESP0000011', 2025, '00123', '0045', 'PAQUETE', 0, 'si', 0, 0), "  // flight flag unreadable: kept
             "('ESP0000012', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "     // store refused
             "('ESP0000013', 2025, '00456', '0045', 'PAQUETE', 0, 0, 0, 0)");     // another club's
   const ResultadoImportacion r = f.importarPalomas("00123");
@@ -139,7 +139,7 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
       {"ESP0000008", {}, "0045", "PAQUETE", 0, 0, 812},
       {"ESP0000009", {}, "0045", "PAQUETE", 0, 0, 905},
       {"ESP0000010", {incidencia("0045", "0", error)}, nullptr},
-      {"ESP0000011", {incidencia("0045", "2025", error)}, "0045", "LOCAL", 0, 0, 0},
+      {"ESP0000011", {incidencia("0045", "2025", error)}, "0045", "PAQUETE", 0, 0, 0},
       {"ESP0000012", {incidencia("0045", "2025", error)}, "0045", "LOCAL", 0, 0, 0},
       {"ESP0000013", {}, nullptr},
   };
@@ -164,6 +164,85 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
     EXPECT_EQ(p.value("idPasarelaPaloma").toLongLong(), c.pasarela);
   }
   EXPECT_EQ(log.size(), conFilas);  // no row for any other ring
+}
+
+// The age choice and the member's checks come first, the copy and its
+// check of each value after them: a value the table cannot take leaves its
+// error row only for a pigeon that is copied, after the change of state
+// found, and never hides the member's refusal.
+TEST(LectorPalomas, LaEdadYElSocioDecidenAntesQueLosValoresDeLaCopia) {
+  const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
+  const QString color300 = QString(300, u'C');
+  struct Caso {
+    const char* que;
+    EdadesElegidas edades;
+    QString paloma;       // the package's pigeon, as the package's VALUES take it
+    QString guardada;     // the federation's pigeon, the same way; empty: none
+    QStringList filas;    // its incident rows, in order
+    QString almacenada;   // "Socio|Color|Baja|AVuelo|ConcursoFederativo" afterwards; empty: no pigeon
+  };
+  const QString nueva = "'ESP00000701', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 0";
+  const Caso casos[] = {
+      {"anilla de 11, pichón con Adultas", EdadesElegidas::Adultas, nueva, {}, {}, {}},
+      {"anilla de 11, adulta con Pichones", EdadesElegidas::Pichones,
+       "'ESP00000701', 2023, '00123', '0045', 'PAQUETE', 0, 0, 0, 0", {}, {}, {}},
+      {"color de 300, pichón con Adultas", EdadesElegidas::Adultas,
+       "'ESP0000070', 2025, '00123', '0045', '" + color300 + "', 0, 0, 0, 0", {}, {}, {}},
+      {"vuelo ilegible, pichón con Adultas", EdadesElegidas::Adultas,
+       "'ESP0000070', 2025, '00123', '0045', 'PAQUETE', 0, 'si', 0, 0", {}, {}, {}},
+      {"anilla de 11, socio que no existe", EdadesElegidas::Todas,
+       "'ESP00000701', 2025, '00123', '0099', 'PAQUETE', 0, 0, 0, 0", {},
+       {incidencia("0099", "2025", "CL: El SOCIO asociado a la paloma NO EXISTE ( , A)")}, {}},
+      {"vuelo ilegible, socio que no existe", EdadesElegidas::Todas,
+       "'ESP0000070', 2025, '00123', '0099', 'PAQUETE', 0, 'si', 0, 0", {},
+       {incidencia("0099", "2025", "CL: El SOCIO asociado a la paloma NO EXISTE ( , A)")}, {}},
+      {"vuelo ilegible, paloma de otro club", EdadesElegidas::Todas,
+       "'ESP0000070', 2025, '00123', '0045', 'PAQUETE', 0, 'si', 0, 0",
+       "'ESP0000070', 2025, '00456', '0045', 'LOCAL', 0, 0, 0, 0",
+       {incidencia("0045", "2025", "CL: La PALOMA HA CAMBIADO DE CLUB/SOCIO : 00456 / 0045 (A, A)")},
+       "0045|LOCAL|0|0|0"},
+      {"color de 300, paloma de otro club", EdadesElegidas::Todas,
+       "'ESP0000070', 2025, '00123', '0045', '" + color300 + "', 0, 0, 0, 0",
+       "'ESP0000070', 2025, '00456', '0045', 'LOCAL', 0, 0, 0, 0",
+       {incidencia("0045", "2025", "CL: La PALOMA HA CAMBIADO DE CLUB/SOCIO : 00456 / 0045 (A, A)")},
+       "0045|LOCAL|0|0|0"},
+      {"anilla de 11, socio de baja", EdadesElegidas::Todas,
+       "'ESP00000701', 2025, '00123', '0047', 'PAQUETE', 0, 0, 0, 0", {}, {}, {}},
+      // Copied: the key refuses the pigeon, with its size.
+      {"anilla de 11, socio activo", EdadesElegidas::Todas, nueva, {},
+       {incidencia("0045", "2025", error + ". El campo NAnilla ocupa 11 caracteres, más de los 10 que puede ocupar.")},
+       {}},
+      // Copied: the flight flag stays as stored, and the federative flag with it.
+      {"vuelo ilegible, socio activo", EdadesElegidas::Todas,
+       "'ESP0000070', 2025, '00123', '0045', 'PAQUETE', 0, 'si', 0, 0",
+       "'ESP0000070', 2025, '00123', '0045', 'LOCAL', 0, 1, 1, 0", {incidencia("0045", "2025", error)},
+       "0045|PAQUETE|0|1|1"},
+      {"color de 300 y de baja ahora", EdadesElegidas::Todas,
+       "'ESP0000070', 2025, '00123', '0046', '" + color300 + "', 1, 0, 0, 0",
+       "'ESP0000070', 2025, '00123', '0045', 'LOCAL', 0, 0, 0, 0",
+       {incidencia("0046", "2025", "El ESTADO DE BAJA de la paloma ha variado:  (A, B)"),
+        incidencia("0046", "2025", error + ". El campo Color ocupa 300 caracteres, más de los 255 que puede ocupar.")},
+       "0046|LOCAL|1|0|0"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Federacion f;
+    if (!c.guardada.isEmpty())
+      ejecutar(f.base.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color, Baja, AVuelo, ConcursoFederativo, "
+                     "idPasarelaPaloma) VALUES (" + c.guardada + ")");
+    f.paquete("00123", "('00123', '0045', 0), ('00123', '0046', 0), ('00123', '0047', 0), ('00123', '0099', 0)",
+              "(" + c.paloma + ")");
+    const ResultadoImportacion r = f.importarPalomas("00123", {}, c.edades);
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    const auto log = f.incidencias();
+    EXPECT_EQ(log.empty() ? QStringList() : log.begin()->second, c.filas);
+    EXPECT_LE(log.size(), 1u);
+    QString almacenada;
+    for (const Fila& p : filas(f.base.db, "SELECT Socio || '|' || Color || '|' || Baja || '|' || AVuelo || '|' || "
+                                          "ConcursoFederativo AS t FROM Paloma"))
+      almacenada = p.value("t").toString();
+    EXPECT_EQ(almacenada, c.almacenada);
+  }
 }
 
 TEST(LectorPalomas, UnaPalomaDeOtroClubEnLaFederacionNoSeToca) {

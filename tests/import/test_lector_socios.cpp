@@ -283,6 +283,7 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
     const char* columna;
     QString esperado;    // nothing: the member is not stored
     const char* socioDeLaFila;
+    const char* motivo = nullptr;  // what the row adds, for a text over its size
   };
   const Caso casos[] = {
       // A name longer than the old field's 15, as the initial transfer
@@ -293,12 +294,12 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
       {"nombre de 255", "UPDATE Socio SET Nombre = printf('%.255c', 'N') WHERE Codigo = '0003'", "0003", "Nombre",
        QString(255, u'N'), nullptr},
       {"nombre de 256", "UPDATE Socio SET Nombre = printf('%.256c', 'N') WHERE Codigo = '0003'", "0003", "Nombre",
-       "LOCAL", "0003"},
+       "LOCAL", "0003", "El campo Nombre ocupa 256 caracteres, más de los 255 que puede ocupar"},
       {"nombre de cien mil", "UPDATE Socio SET Nombre = replace(hex(zeroblob(50000)), '0', 'N') WHERE Codigo = '0030'",
-       "0030", "Nombre", " ", "0030"},
+       "0030", "Nombre", " ", "0030", "El campo Nombre ocupa 100.000 caracteres, más de los 255 que puede ocupar"},
       // The text as it would be stored, blanks and all.
       {"nombre corto con 3000 blancos", "UPDATE Socio SET Nombre = 'X' || printf('%3000s', '') WHERE Codigo = '0003'",
-       "0003", "Nombre", "LOCAL", "0003"},
+       "0003", "Nombre", "LOCAL", "0003", "El campo Nombre ocupa 3.001 caracteres, más de los 255 que puede ocupar"},
       {"codigo con blancos alrededor", "UPDATE Socio SET Codigo = ' 0030 ' WHERE Codigo = '0030'", " 0030 ", "Nombre",
        {}, " 0030 "},
       {"fecha de alta que no es una fecha", "UPDATE Socio SET FAlta = 'ayer' WHERE Codigo = '0030'", "0030", "FAlta",
@@ -308,7 +309,7 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
       {"licencia nacional que no es si/no", "UPDATE Socio SET LicenciaNacional = 'quizá' WHERE Codigo = '0030'", "0030",
        "LicenciaNacional", "0", "0030"},
       {"licencia demasiado larga", "UPDATE Socio SET Licencia = printf('%0256d', 1) WHERE Codigo = '0030'", "0030",
-       "Licencia", " ", "0030"},
+       "Licencia", " ", "0030", "El campo Licencia ocupa 256 caracteres, más de los 255 que puede ocupar"},
       {"codigo que no son cifras", "UPDATE Socio SET Codigo = '12.5' WHERE Codigo = '0030'", "12.5", "Nombre", {},
        "12.5"},
       {"codigo de cinco cifras", "UPDATE Socio SET Codigo = '00030' WHERE Codigo = '0030'", "00030", "Nombre", {},
@@ -328,9 +329,35 @@ TEST(LectorSocios, UnValorQueLaColumnaNoAdmiteSeDejaFueraConSuFila) {
     else
       EXPECT_EQ(socio.value(k.columna).toString(), k.esperado);
     std::map<QString, QStringList> esperado;
-    if (k.socioDeLaFila) esperado[k.socioDeLaFila] = {filaSocio(k.socioDeLaFila, kErrorDelSocio)};
+    if (k.socioDeLaFila)
+      esperado[k.socioDeLaFila] = {filaSocio(
+          k.socioDeLaFila, k.motivo ? kErrorDelSocio + ". " + QString::fromUtf8(k.motivo) + "." : kErrorDelSocio)};
     EXPECT_EQ(f.incidencias(), esperado);
   }
+}
+
+// The member's checks come before the copy: a code the table cannot take
+// refuses the member only where he is copied, so the checks' rows are
+// written as for any other member, and the withdrawn holders of his
+// licence are re-marked whatever becomes of him.
+TEST(LectorSocios, LasComprobacionesVanAntesQueLaCopiaDeLaClave) {
+  FederacionSocios f;
+  f.paquete("('00007', '0040', 'NUEVO', 0, '4711', '40', 0, 0), "         // licence of 00012/0034
+            "('00007', '0041', 'NUEVO', 0, '0', '41', 0, 0), "            // no licence
+            "('00007', '0042', 'NUEVO', 0, '4712', '42', 0, 0), "         // withdrawn holders' licence
+            "('00007', '0044', 'NUEVO', 0, '7044', '12345678Z', 0, 0)",  // 00007/0001's DNI
+            [](const QSqlDatabase& db) { ejecutar(db, "UPDATE Socio SET Codigo = '0' || Codigo"); });
+  ASSERT_TRUE(f.importarSocios().hecho);
+  const std::map<QString, QStringList> esperado = {
+      {"00040", {filaSocio("00040", "FE: El Nº DE LICENCIA COINCIDE con la del socio : 00012 / 0034 ( , A)")}},
+      {"00041", {filaSocio("00041", "CL: EL SOCIO NO TIENE Nº DE LICENCIA ( , A)")}},
+      {"00042", {filaSocio("00042", kErrorDelSocio)}},
+      {"00044", {filaSocio("00044", "CL: El Nº DE DNI COINCIDE con la del socio : 00007 / 0001 ( , A)")}},
+  };
+  EXPECT_EQ(f.incidencias(), esperado);
+  for (const char* codigo : {"00040", "00041", "00042", "00044"}) EXPECT_TRUE(f.socio("00007", codigo).isEmpty());
+  EXPECT_EQ(f.socio("00012", "0035").value("Licencia").toString(), "Baja");
+  EXPECT_EQ(f.socio("00012", "0036").value("Licencia").toString(), "Baja");
 }
 
 TEST(LectorSocios, UnFalloRechazaSoloAlSocioYLaImportacionSigue) {

@@ -5,8 +5,10 @@
 
 #include "import/PaqueteRecibido.h"
 
+#include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
+#include "app/reglas/Validaciones.h"
 #include "export/BaseExportar.h"
 #include "export/Exportar.h"
 #include "export/GestorZip.h"
@@ -271,6 +273,65 @@ TEST(PaqueteRecibido, ElRemiteDecideQuienLoRecibe) {
     ASSERT_TRUE(m) << contexto;
     const QStringList partes = QString::fromUtf8(c.mensaje).split('|');
     EXPECT_EQ(m->texto, partes.size() == 2 ? ajeno.arg(partes[0], partes[1]) : partes[0]) << contexto;
+  }
+}
+
+// One reading of a club code everywhere: its digits, blanks around them and
+// zeros in front aside. Each code below, as an installation's club and as
+// a package's sender, reads the same to the shared reading, to "is this the
+// federation?", to the installation's permissions and to the package's
+// address check.
+TEST(CodigoDeClub, CadaLectorLoLeeIgual) {
+  struct Caso {
+    const char* codigo;
+    const char* lectura;  // "": no club code
+  };
+  const Caso casos[] = {
+      {"38000", "38000"}, {" 038000 ", "38000"}, {"0038000", "38000"}, {"\t38000\n", "38000"},
+      {"+38000", ""},     {"-38000", ""},        {"38 000", ""},       {"38000.0", ""},
+      {"38000A", ""},     {"", ""},              {"   ", ""},          {"\xef\xbc\x93\xef\xbc\x98\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90", ""},
+      {"00101", "101"},   {"101", "101"},        {" 0101", "101"},     {"+101", ""},
+      {"0", "0"},         {"00000", "0"},        {"38001", "38001"},
+  };
+  const std::string propia = kExportacionPropia.toStdString();
+  const QString colores = "Solo la Federación puede realizar cambios en los Colores.";
+  const QString invalida = "El código del club de la instalación no es válido.";
+  for (const Caso& c : casos) {
+    const QString codigo = QString::fromUtf8(c.codigo);
+    const QString lectura = QString::fromUtf8(c.lectura);
+    SCOPED_TRACE(std::string("[") + c.codigo + "]");
+    const bool federacion = lectura == "38000";
+    EXPECT_EQ(codigoClubLeido(codigo), lectura);
+    EXPECT_EQ(esClubFederacion(codigo), federacion);
+    EXPECT_EQ(mismoClub(codigo, u"00101"), lectura == "101");
+    EXPECT_EQ(mismoClub(codigo, codigo), !lectura.isEmpty());  // no code is not even itself
+
+    // The installation's permissions: the federation changes the colours,
+    // a club does not, and a code that is no club is refused.
+    const Comprobacion permiso = ComprobarPermisoFederacion(TipoFicha::Color, "01", false, codigo);
+    EXPECT_EQ(permiso.mensaje, federacion ? QString() : lectura.isEmpty() ? invalida : colores);
+
+    // As the installation: club 00101's package to the federation is taken
+    // by the federation, is club 00101's own, and is misaddressed to anyone else.
+    exportacion::Paquete alaFederacion;
+    alaFederacion.ClubOrigen = "00101";
+    alaFederacion.ClubDestino = "38000";
+    const auto recibido = comprobarRemite(alaFederacion, {codigo, "101"});
+    if (federacion) {
+      EXPECT_FALSE(recibido);
+    } else {
+      ASSERT_TRUE(recibido);
+      EXPECT_EQ(recibido->texto.toStdString(),
+                lectura == "101" ? propia
+                                 : "El archivo de traspaso procede del club 00101 y va destinado al club 38000. "
+                                   "No se han podido traspasar los datos.");
+    }
+    // As the sender: club 00101 takes a package from the federation only.
+    exportacion::Paquete alClub;
+    alClub.ClubOrigen = codigo;
+    alClub.ClubDestino = "00101";
+    const auto enElClub = comprobarRemite(alClub, {"00101", ""});
+    EXPECT_EQ(enElClub.has_value(), !federacion);
   }
 }
 

@@ -171,11 +171,11 @@ QString CodigosDeUnClub(TipoFicha tipo, int digitos) {
 
 Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, bool federativo,
                                         const QString& clubInstalacion) {
-  bool ok = false;
-  static_cast<void>(clubInstalacion.trimmed().toLongLong(&ok));
-  if (!ok) return Comprobacion::mal(QStringLiteral("El código del club de la instalación no es válido."));
+  if (codigoClubLeido(clubInstalacion).isEmpty())
+    return Comprobacion::mal(QStringLiteral("El código del club de la instalación no es válido."));
   if (esClubFederacion(clubInstalacion)) return Comprobacion::bien();
 
+  bool ok = false;
   const QString c = codigo.trimmed();
   const qlonglong numero = c.toLongLong(&ok);
   if (c.isEmpty() || !ok) return Comprobacion::mal(QStringLiteral("Debe introducir todos los datos correctamente."));
