@@ -31,8 +31,6 @@
 namespace vindaro::web {
 
 inline const QString kRangosYaSubidos = QStringLiteral("Ya está actualizado el rango en la web.");
-inline const QString kAnillasNoSubidas = QStringLiteral("No se han insertado las anillas. Compruebe los datos");
-inline const QString kClubNoExisteWeb = QStringLiteral("No existe el club en la WEB.");
 // Every upload that needs the latest ring-range year, when there is none.
 inline const QString kSinRangosAnillas = QStringLiteral(
     "No hay rangos de anillas: la WEB se actualiza con el año de los últimos rangos de anillas y no hay "
@@ -69,6 +67,11 @@ using Pregunta = std::function<bool(const Mensaje&)>;
 ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,
                                        const FirmaWeb& firma, const QString& club, const QString& socio,
                                        const Progreso& progreso = {}, std::size_t tamLote = 1000);
+
+// The club's pigeons of the ring-range year `anio` that the adults' upload
+// leaves out (active, of an active member): they go up as the rings of the
+// club's ranges. Throws ErrorBD.
+std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club, std::int32_t anio);
 
 // The rings of the club's ranges of `anio` not yet marked as uploaded. The
 // user is asked first ("El club tiene N rangos. ¿Desea Actualizarlos

@@ -347,7 +347,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     web.idClub = 0;
     mensajes.clear();
     pulsar(v.get(), "Command4");
-    QCOMPARE(textos(), QStringList({"¿Desea borrar el rango de anillas elegido?", kClubNoEnWeb}));
+    QCOMPARE(textos(), QStringList({"¿Desea borrar el rango de anillas elegido?", kClubNoExisteEnWeb}));
     QVERIFY(web.liberadas.isEmpty());
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
 

@@ -166,7 +166,7 @@ TEST_F(RangosWeb, SinIdentificadores) {
   escribir(admin, "UPDATE vuv_contdirecciones SET codigoclub = '99999' WHERE idDireccion = 17");
   auto r = borrar();
   EXPECT_FALSE(r.hecho);
-  EXPECT_EQ(texto(r), kClubNoEnWeb);
+  EXPECT_EQ(texto(r), kClubNoExisteEnWeb);
   EXPECT_EQ(deSocio(51), 200);
   EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
   r = actualizar(anillasDeTramo({"ESP", 1300, 1301}, kAnioRangos), std::nullopt);
