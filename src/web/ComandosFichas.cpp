@@ -8,6 +8,8 @@
 #include "web/IdentificadoresWeb.h"
 #include "web/SubidaSocios.h"
 
+#include <tuple>
+
 namespace vindaro::web {
 
 namespace {
@@ -58,18 +60,20 @@ QString textoPalomasSubidas(const ResultadoMasivo& r, std::int32_t anioRangos, s
   lineas << (r.subidas == 0 ? QStringLiteral("No se ha actualizado ninguna paloma adulta en la WEB.")
                             : palomas(r.subidas, "Se ha actualizado %1 paloma adulta en la WEB.",
                                       "Se han actualizado %1 palomas adultas en la WEB."));
-  if (r.sinSocioWeb > 0)
-    lineas << palomas(r.sinSocioWeb,
-                      "%1 paloma no se ha actualizado porque su socio no está en la WEB: actualice antes los socios "
-                      "del club (\"Actualizar Web Socios\").",
-                      "%1 palomas no se han actualizado porque su socio no está en la WEB: actualice antes los socios "
-                      "del club (\"Actualizar Web Socios\").");
-  if (r.anillasIncorrectas > 0)
-    lineas << palomas(r.anillasIncorrectas,
-                      "%1 paloma no se ha actualizado porque su anilla no tiene 10 caracteres: corríjala en la "
-                      "ficha de la paloma.",
-                      "%1 palomas no se han actualizado porque su anilla no tiene 10 caracteres: corríjalas en la "
-                      "ficha de cada paloma.");
+  // Those left out that this command could send once mended.
+  const std::tuple<std::size_t, const char*, const char*> fuera[] = {
+      {r.sinSocioWeb,
+       "%1 paloma no se ha actualizado porque su socio no está en la WEB: actualice antes los socios del club "
+       "(\"Actualizar Web Socios\").",
+       "%1 palomas no se han actualizado porque su socio no está en la WEB: actualice antes los socios del club "
+       "(\"Actualizar Web Socios\")."},
+      {r.anillasIncorrectas,
+       "%1 paloma no se ha actualizado porque su anilla no tiene 10 caracteres: corríjala en la ficha de la paloma.",
+       "%1 palomas no se han actualizado porque su anilla no tiene 10 caracteres: corríjalas en la ficha de cada "
+       "paloma."},
+  };
+  for (const auto& [n, una, varias] : fuera)
+    if (n > 0) lineas << palomas(n, una, varias);
   if (delAnioRangos > 0)
     lineas << palomas(delAnioRangos,
                       "%1 paloma es de %2, el año de los rangos de anillas: no es adulta y no sube con esta orden. "

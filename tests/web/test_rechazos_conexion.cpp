@@ -381,13 +381,7 @@ TEST_P(OpcionesDeLaConexion, SinCualquieraNoSeConecta) {
   const CasoOpcion& c = GetParam();
   EscuchaMuda escucha;
   ASSERT_TRUE(escucha.listo());
-  DatosServidor d;
-  d.servidor = QStringLiteral("127.0.0.1");
-  d.puerto = escucha.puerto();
-  d.base = QStringLiteral("vindaro");
-  d.usuario = QStringLiteral("vindaro");
-  d.clave = QStringLiteral("clave");
-  d.segundosConexion = d.segundosLectura = d.segundosEscritura = 1;
+  DatosServidor d = enLocal(escucha.puerto());
   d.cifrado = c.conexion != ModoConexionOpcion::EnClaro;
   if (c.conexion == ModoConexionOpcion::CifradaConAutoridad) d.certificadoCA = pruebas::certificadoPruebas().certificado;
 
