@@ -69,7 +69,8 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
 // The club card's upload of the adult pigeons of all its members (none
 // without a ring-range year: kSinRangosAnillas; a club the web does not
 // know: "No existe el club <code> en la WEB: " kNingunaPalomaActualizada;
-// the server lost on the way: kPalomasServidorPerdido).
+// the server lost on the way: kPalomasServidorPerdido); once done, how many
+// went up and those left out (textoPalomasSubidas).
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);
 

@@ -83,7 +83,8 @@ std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club,
 // below its start uploads nothing and stays unmarked. A club without code
 // or the federation's is refused ("No existe el club en la WEB."); a club
 // not on the web, no range, or a failure end with "No se han insertado las
-// anillas. Compruebe los datos", the ranges completed before it marked;
+// anillas. Compruebe los datos" and why below it (the club named, the year,
+// the web's refusal), the ranges completed before it marked;
 // a server lost on the way ends with kAnillasServidorPerdido (critical),
 // since running again finishes the job.
 // `progreso` gets "Rango: (type-first-last) - Anilla insertada:
