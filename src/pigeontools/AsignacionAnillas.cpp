@@ -70,6 +70,14 @@ Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, kTituloMen
 
 ResultadoRangos parado(const QString& texto) { return {false, critico(texto)}; }
 
+// The command's text with why below it, where the web said why: what it
+// threw, or why the connection could not be opened.
+ResultadoRangos paradoPor(const QString& texto, const ErrorBD& e) { return parado(web::conCausa(texto, e)); }
+ResultadoRangos sinConexion(const QString& texto, const WebRangosAnillas& web) {
+  const auto fallo = web.falloConexion();
+  return fallo ? paradoPor(texto, *fallo) : parado(texto);
+}
+
 // A ring the web refused: ends the web unit, which undoes what it wrote.
 struct RechazoWeb : std::exception {
   const char* what() const noexcept override { return "anilla rechazada por la WEB"; }
@@ -107,12 +115,14 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
   }
 
   try {
+    // A club or member the web does not hold is said: waiting mends neither.
     const qint64 idClub = web.IdWebClub(socio.Club);
-    if (idClub == 0) return parado(kNoActualizado);
+    if (idClub == 0) return parado(web::conCausa(kNoActualizado, web::clubNoEnWeb(socio.Club), false));
     const qint64 idSocio = web.IdWebSocio(socio.Codigo, idClub, socio.Club);
-    if (idSocio == 0) return parado(kNoActualizado);
+    if (idSocio == 0)
+      return parado(web::conCausa(kNoActualizado, web::socioNoEnWeb(socio.Codigo, socio.Club), false));
     CierreWeb conexion{web};
-    if (!web.ConectarWeb()) return parado(kSinConexionWeb);
+    if (!web.ConectarWeb()) return sinConexion(kSinConexionWeb, web);
     conexion.abierta = true;
     web.unidadWeb([&] {
       for (const AnillaLista& a : lista) {
@@ -133,6 +143,8 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
       }
     });
     conexion.cerrar();
+  } catch (const ErrorBD& e) {
+    return paradoPor(kNoActualizado, e);
   } catch (const std::exception&) {
     return parado(kNoActualizado);
   }
@@ -152,12 +164,12 @@ ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, s
                                  const std::function<void(const QString&)>& progreso) {
   try {
     const qint64 idClub = web.IdWebClub(socio.Club);
-    if (idClub == 0) return parado(kClubNoEnWeb);
+    if (idClub == 0) return parado(kClubNoExisteEnWeb);
     // A member the web does not know holds no ring there: none to free.
     const qint64 idSocio = web.IdWebSocio(socio.Codigo, idClub, socio.Club);
     if (idSocio != 0) {
       CierreWeb conexion{web};
-      if (!web.ConectarWeb()) return parado(kErrorConexionBorrado);
+      if (!web.ConectarWeb()) return sinConexion(kErrorConexionBorrado, web);
       conexion.abierta = true;
       web.unidadWeb([&] {
         for (std::int64_t n = rango.primera; n <= rango.ultima; ++n) {
@@ -171,6 +183,8 @@ ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, s
     }
   } catch (const RechazoWeb&) {
     return parado(kNoActualizado);
+  } catch (const ErrorBD& e) {
+    return paradoPor(kErrorConexionBorrado, e);
   } catch (const std::exception&) {
     return parado(kErrorConexionBorrado);
   }

@@ -8,7 +8,9 @@
 // after it.
 
 #include "app/datos/Claves.h"
+#include "app/datos/Datos.h"
 #include "app/comun/Mensaje.h"
+#include "app/comun/TextosWeb.h"
 #include "pigeontools/RangosAnillas.h"
 
 #include <QString>
@@ -25,10 +27,12 @@ inline const QString kSinAnillaFinal = QStringLiteral("Debe indicar el Número d
 inline const QString kInicialMayorQueFinal = QStringLiteral("El Número de Anilla Inicial debe ser menor que la Final.");
 inline const QString kIntervaloAsignado = QStringLiteral("Intervalo ya asignado al Socio:");
 inline const QString kIntervaloNoDelClub = QStringLiteral("Intervalo no permitido ya que no está asignado al club.");
-inline const QString kNoActualizado = QStringLiteral("No se han actualizado los datos. Inténtelo más tarde.");
-inline const QString kSinConexionWeb = QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.");
-inline const QString kErrorConexionBorrado = QStringLiteral("ERROR: Al conectarse con la WEB.");
-inline const QString kClubNoEnWeb = QStringLiteral("El club no existe en la WEB.");
+// The web's texts (kNoActualizado, kSinConexionWeb, kErrorConexionBorrado,
+// kClubNoExisteEnWeb) are the ones every web command shares.
+using web::kClubNoExisteEnWeb;
+using web::kErrorConexionBorrado;
+using web::kNoActualizado;
+using web::kSinConexionWeb;
 inline const QString kProcesoRealizado = QStringLiteral("Proceso realizado con éxito.");
 inline const QString kSinRangosClub = QStringLiteral("No existe ningún rango de anillas de club.");
 
@@ -68,6 +72,8 @@ class WebRangosAnillas {
   virtual qint64 IdWebSocio(const QString& socio, qint64 idWebClub, const QString& club) = 0;
   // Opens the connection the next calls run on; false when it fails.
   virtual bool ConectarWeb() = 0;
+  // Why the last ConectarWeb() failed, when it is known.
+  virtual std::optional<ErrorBD> falloConexion() const { return std::nullopt; }
   // Runs `trabajo` as one unit of the web: begun before it, committed when
   // it returns, rolled back when it throws or the connection is lost, so
   // that every ring it registers or frees is on the web afterwards or none

@@ -7,20 +7,21 @@ namespace vindaro::web {
 namespace {
 
 // The web of an installation whose settings name no server: every call
-// fails as an unreachable server does.
+// fails, saying so (waiting does not mend it).
 class RangosSinServidorWeb final : public anillas::WebRangosAnillas {
  public:
-  qint64 IdWebClub(const QString&) override { throw ErrorBD(kSinServidorWeb, TipoErrorBD::UnidadPerdida); }
+  qint64 IdWebClub(const QString&) override { throw ErrorBD(kSinServidorWeb); }
   qint64 IdWebSocio(const QString&, qint64, const QString&) override {
-    throw ErrorBD(kSinServidorWeb, TipoErrorBD::UnidadPerdida);
+    throw ErrorBD(kSinServidorWeb);
   }
   bool ConectarWeb() override { return false; }
-  void unidadWeb(const std::function<void()>&) override { throw ErrorBD(kSinServidorWeb, TipoErrorBD::UnidadPerdida); }
+  std::optional<ErrorBD> falloConexion() const override { return ErrorBD(kSinServidorWeb); }
+  void unidadWeb(const std::function<void()>&) override { throw ErrorBD(kSinServidorWeb); }
   bool SubirPalomaWeb(const anillas::SubidaPalomaWeb&) override {
-    throw ErrorBD(kSinServidorWeb, TipoErrorBD::UnidadPerdida);
+    throw ErrorBD(kSinServidorWeb);
   }
   bool liberarAnilla(const QString&, std::int32_t, qint64, qint64) override {
-    throw ErrorBD(kSinServidorWeb, TipoErrorBD::UnidadPerdida);
+    throw ErrorBD(kSinServidorWeb);
   }
   void cerrar() override {}
 };

@@ -6,6 +6,7 @@
 // reads the settings file, a test's points at its own server and shortens
 // the waits.
 
+#include "app/comun/TextosWeb.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "web/ConexionWeb.h"
@@ -17,8 +18,6 @@
 
 namespace vindaro::web {
 
-// Why a run does not reach the web when the settings name no server.
-inline const QString kSinServidorWeb = QStringLiteral("No hay ningún servidor WEB en los parámetros del sistema.");
 
 struct AccesoWeb {
   // The server to connect to; nothing when the settings hold none.

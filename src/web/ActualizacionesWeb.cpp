@@ -32,14 +32,16 @@ QString codigoClubDeIdWeb(const QSqlDatabase& principal, std::int64_t idWeb) {
   return clubPorIdWeb(principal, idWeb, true);
 }
 
-// Runs `paso` and turns any failure into the critical message; the reason
-// goes to the log (it never holds the password).
+// Runs `paso` and turns any failure into the critical message, with why
+// below it where the data layer said (never with the password); the reason
+// also goes to the log.
 template <class F>
 Mensaje conFallos(const char* que, F&& paso) {
   try {
     return paso();
   } catch (const ErrorBD& e) {
     qWarning().noquote() << que << e.texto();
+    return {TipoMensaje::Critico, kTituloMensajes, conCausa(kErrorActualizacionWeb, e)};
   } catch (const std::exception& e) {
     qWarning().noquote() << que << e.what();
   }

@@ -14,6 +14,7 @@
 // and the message after.
 
 #include "app/comun/Mensaje.h"
+#include "app/comun/TextosWeb.h"
 #include "web/ConexionWeb.h"
 
 #include <QSqlDatabase>
@@ -29,9 +30,6 @@ inline const QString kAvisoActualizacionWeb = QStringLiteral(
     "Esta operación tardará unos minutos y necesita conexión a internet. Empezará cuando pulse Aceptar; al "
     "terminar, un mensaje le dirá si la actualización se ha realizado.");
 inline const QString kActualizacionRealizada = QStringLiteral("Actualización realizada con éxito.");
-inline const QString kErrorActualizacionWeb = QStringLiteral(
-    "Ha habido un error en la actualización. Comprueba que tiene conexión a internet o contacte con el servicio "
-    "técnico de VINDARO.");
 // The flags' run when the web knows no club of the installation's code
 // (the federation's own code is no club on the web): the web answered.
 QString textoClubInstalacionNoEnWeb(const QString& clubInstalacion);

@@ -466,7 +466,7 @@ ResultadoAnalisisCenso analizarCenso(const QString& carpetaTrabajo, const QSqlDa
     if (!club.isEmpty()) {
       idClub = idWebClub(principal, web, club);
       if (idClub == 0) {
-        r.mensaje = analisis::criticoAnalisis(kClubNoEnLaWeb);
+        r.mensaje = analisis::criticoAnalisis(kClubNoEnWeb);
         return r;
       }
     }

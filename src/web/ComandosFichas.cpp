@@ -8,6 +8,8 @@
 #include "web/IdentificadoresWeb.h"
 #include "web/SubidaSocios.h"
 
+#include <tuple>
+
 namespace vindaro::web {
 
 namespace {
@@ -31,26 +33,65 @@ Mensaje clubNoEnLaWeb(const QString& codigo, const QString& nada) {
 // The web's connection open now (opened if it was not).
 bool conectada(ConexionWeb* web) { return web && web->conectar(); }
 
-// A card's "no connection" message; with why below it when the connection
-// could not be opened (`fallo`: what its opening threw, if it did).
+// A card's "no connection" message, with why below it: no server in the
+// settings (`web` null), what the web threw (`fallo`), or why conectar()
+// could not open the connection.
 Mensaje sinConexionFicha(const ConexionWeb* web, const ErrorBD* fallo = nullptr) {
-  QString texto = kSinConexionWebFicha;
-  if (web && fallo && !web->abierta())
-    texto += QStringLiteral("\n\n") + fallo->texto();
-  else if (web)
-    texto = web->conCausa(texto);
-  return criticoFicha(texto, kTituloVindaro);
+  if (!web) return criticoFicha(sinServidorWeb(kSinConexionWebFicha), kTituloVindaro);
+  if (fallo) return criticoFicha(conCausa(kSinConexionWebFicha, *fallo), kTituloVindaro);
+  return criticoFicha(web->conCausa(kSinConexionWebFicha), kTituloVindaro);
+}
+
+// A card's failed upload (`texto` its own words) with why below it.
+Mensaje falloFicha(const QString& texto, const ErrorBD& e) { return criticoFicha(conCausa(texto, e)); }
+Mensaje falloFicha(const QString& texto, const ResultadoSubida& r) {
+  return criticoFicha(conCausa(texto, r.error, r.servidorPerdido));
+}
+
+// "n paloma(s)" with its words in the singular for one.
+QString palomas(std::size_t n, const char* una, const char* varias) {
+  return QString::fromUtf8(n == 1 ? una : varias).arg(n);
 }
 
 }  // namespace
 
+QString textoPalomasSubidas(const ResultadoMasivo& r, std::int32_t anioRangos, std::size_t delAnioRangos) {
+  QStringList lineas;
+  lineas << (r.subidas == 0 ? QStringLiteral("No se ha actualizado ninguna paloma adulta en la WEB.")
+                            : palomas(r.subidas, "Se ha actualizado %1 paloma adulta en la WEB.",
+                                      "Se han actualizado %1 palomas adultas en la WEB."));
+  // Those left out that this command could send once mended.
+  const std::tuple<std::size_t, const char*, const char*> fuera[] = {
+      {r.sinSocioWeb,
+       "%1 paloma no se ha actualizado porque su socio no está en la WEB: actualice antes los socios del club "
+       "(\"Actualizar Web Socios\").",
+       "%1 palomas no se han actualizado porque su socio no está en la WEB: actualice antes los socios del club "
+       "(\"Actualizar Web Socios\")."},
+      {r.anillasIncorrectas,
+       "%1 paloma no se ha actualizado porque su anilla no tiene 10 caracteres: corríjala en la ficha de la paloma.",
+       "%1 palomas no se han actualizado porque su anilla no tiene 10 caracteres: corríjalas en la ficha de cada "
+       "paloma."},
+  };
+  for (const auto& [n, una, varias] : fuera)
+    if (n > 0) lineas << palomas(n, una, varias);
+  if (delAnioRangos > 0)
+    lineas << palomas(delAnioRangos,
+                      "%1 paloma es de %2, el año de los rangos de anillas: no es adulta y no sube con esta orden. "
+                      "Las palomas de ese año suben a la WEB con las anillas de los rangos del club (\"Actualizar "
+                      "Rango Anillas Web\").",
+                      "%1 palomas son de %2, el año de los rangos de anillas: no son adultas y no suben con esta "
+                      "orden. Las palomas de ese año suben a la WEB con las anillas de los rangos del club "
+                      "(\"Actualizar Rango Anillas Web\").")
+                  .arg(anioRangos);
+  return lineas.join(u'\n');
+}
+
 std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                                         const FirmaWeb& firma, SubidaPalomaWeb paloma) {
-  const Mensaje fallo = criticoFicha(kErrorPalomaWeb);
-  if (!web) return fallo;
+  if (!web) return criticoFicha(sinServidorWeb(kErrorPalomaWeb));
   try {
     paloma.idWebClub = idWebClub(local, *web, paloma.club.trimmed());
-    if (paloma.idWebClub == 0) return criticoFicha(kClubNoExisteWeb, kTituloVindaro);
+    if (paloma.idWebClub == 0) return criticoFicha(kClubNoEnWeb, kTituloVindaro);
     paloma.idWebSocio = idWebSocio(local, *web, {paloma.club.trimmed(), paloma.socio.trimmed()}, paloma.idWebClub);
     // A member the web does not hold: nothing goes up, and the user is told.
     if (paloma.idWebSocio == 0)
@@ -60,28 +101,29 @@ std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& lo
     const std::int32_t limite = anillas::AnioRangoAnillas(rutaRangos);
     if (limite == 0) return sinRangos();
     if (paloma.anio >= limite) return informacionFicha(kPalomaNoAdulta);
-  } catch (const ErrorBD&) {
-    return fallo;
+  } catch (const ErrorBD& e) {
+    return falloFicha(kErrorPalomaWeb, e);
   }
   paloma.categoria = true;
   paloma.soloPropietario = false;
   paloma.estado = 1;
   paloma.listaVuelo = 0;
-  if (!subirPalomasWeb(*web, local, firma, {paloma})) return fallo;
+  if (const ResultadoSubida r = subirPalomasWeb(*web, local, firma, {paloma}); !r)
+    return falloFicha(kErrorPalomaWeb, r);
   return informacionFicha(kPalomaActualizadaWeb);
 }
 
 Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const ClaveSocio& socio) {
-  const Mensaje fallo = criticoFicha(kErrorSocioActualizadoWeb);
-  if (!web) return fallo;
+  if (!web) return criticoFicha(sinServidorWeb(kErrorSocioActualizadoWeb));
   std::int64_t idClub = 0;
   try {
     idClub = idWebClub(local, *web, socio.Club.trimmed());
-  } catch (const ErrorBD&) {
-    return fallo;
+  } catch (const ErrorBD& e) {
+    return falloFicha(kErrorSocioActualizadoWeb, e);
   }
-  if (idClub == 0) return criticoFicha(anillas::kClubNoEnWeb);
-  if (!subirSocioWeb(*web, local, socio, idClub)) return fallo;
+  if (idClub == 0) return criticoFicha(kClubNoExisteEnWeb);
+  if (const ResultadoSubida r = subirSocioWeb(*web, local, socio, idClub); !r)
+    return falloFicha(kErrorSocioActualizadoWeb, r);
   return informacionFicha(kSocioActualizadoWeb);
 }
 
@@ -109,7 +151,7 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
                                             const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
                                             const Progreso& progreso) {
   const QString club = codigo.trimmed();
-  if (club.isEmpty() || esClubFederacion(club)) return criticoFicha(kClubNoExisteWeb);
+  if (club.isEmpty() || esClubFederacion(club)) return criticoFicha(kClubNoEnWeb);
   std::int32_t anio = 0;
   try {
     anio = anillas::AnioRangoAnillas(rutaRangos);
@@ -117,7 +159,7 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
     return informacionFicha(kAnillasNoSubidas);
   }
   if (anio == 0) return sinRangos();
-  if (!web) return informacionFicha(kAnillasNoSubidas);
+  if (!web) return informacionFicha(sinServidorWeb(kAnillasNoSubidas));
   return subirRangosAnillasWeb(*web, local, rutaRangos, firma, club, anio, preguntar, progreso).mensaje;
 }
 
@@ -131,12 +173,26 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
     return sinConexionFicha(web, &e);
   }
   if (!conectada(web)) return sinConexionFicha(web);
-  const bool hecho = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso).hecho;
-  if (!hecho && web->servidorPerdido()) return criticoFicha(kPalomasServidorPerdido, kTituloVindaro);
+  const ResultadoMasivo r =
+      subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso);
+  if (!r.hecho && web->servidorPerdido()) return criticoFicha(kPalomasServidorPerdido, kTituloVindaro);
+  if (!r.hecho)
+    return informacionFicha(
+        conCausa(QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club: %1 en la WEB.").arg(codigo),
+                 r.error, false),
+        kTituloVindaro);
+  std::size_t delAnio = 0;
+  std::int32_t anio = 0;
+  try {
+    anio = anillas::AnioRangoAnillas(rutaRangos);
+    delAnio = palomasDelAnioRangos(local, codigo.trimmed(), anio);
+  } catch (const ErrorBD&) {
+    // Only the count of those left out is missing: the upload is done.
+  }
   return informacionFicha(
-      hecho ? QStringLiteral("Proceso de actualización de palomas adultas del club: %1 en la WEB, realizado con éxito.")
-                  .arg(codigo)
-            : QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club: %1 en la WEB.").arg(codigo),
+      QStringLiteral("Proceso de actualización de palomas adultas del club: %1 en la WEB, realizado con éxito.")
+              .arg(codigo) +
+          QStringLiteral("\n\n") + textoPalomasSubidas(r, anio, delAnio),
       kTituloVindaro);
 }
 

@@ -6,6 +6,7 @@
 // never holds the password. The questions before them are the cards'.
 
 #include "app/comun/Mensaje.h"
+#include "app/comun/TextosWeb.h"
 #include "app/datos/Claves.h"
 #include "web/ConexionWeb.h"
 #include "web/SubidaPalomas.h"
@@ -23,7 +24,6 @@ inline const QString kPalomaActualizadaWeb = QStringLiteral("La Paloma se ha act
 inline const QString kErrorPalomaWeb = QStringLiteral("ERROR: Al actualizar la paloma en la WEB.");
 inline const QString kSocioActualizadoWeb = QStringLiteral("El socio se ha actualizado en la WEB.");
 inline const QString kErrorSocioActualizadoWeb = QStringLiteral("ERROR: El socio no se ha actualizado en la WEB.");
-inline const QString kSinConexionWebFicha = QStringLiteral("ERROR: No se ha podido establecer conexión con la WEB.");
 // What the club card's uploads leave when the web holds no club of the
 // code: "No existe el club 00202 en la WEB: " and this.
 inline const QString kNingunSocioActualizado = QStringLiteral("no se ha actualizado ningún socio.");
@@ -69,9 +69,16 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
 // The club card's upload of the adult pigeons of all its members (none
 // without a ring-range year: kSinRangosAnillas; a club the web does not
 // know: "No existe el club <code> en la WEB: " kNingunaPalomaActualizada;
-// the server lost on the way: kPalomasServidorPerdido).
+// the server lost on the way: kPalomasServidorPerdido); once done, how many
+// went up and those left out (textoPalomasSubidas).
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);
+
+// What the club card's upload of the adult pigeons tells once done: how
+// many went up, and those left out, why and what sends them: of a member
+// not on the web, of a ring not ten long, and `delAnioRangos` pigeons of the
+// ring-range year `anioRangos` (they go up with the club's ring ranges).
+QString textoPalomasSubidas(const ResultadoMasivo& r, std::int32_t anioRangos, std::size_t delAnioRangos);
 
 // The member card's upload of the member's adult pigeons: done, or why not.
 ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,

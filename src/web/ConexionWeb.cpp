@@ -6,19 +6,6 @@
 namespace vindaro::web {
 
 namespace {
-// The engine's codes of a server that cannot be reached or went away while
-// connecting: worth another attempt, unlike a refused login (1045).
-bool servidorAusente(int codigo) {
-  switch (codigo) {
-    case 2002:  // no local socket
-    case 2003:  // no server at the host
-    case 2006:  // gone away
-    case 2013:  // lost while connecting
-    case 2055:  // lost, system error
-      return true;
-    default: return false;
-  }
-}
 
 // Whether the connection still answers: after a failure, tells a lost
 // connection from a statement the server refused.
@@ -51,9 +38,11 @@ bool ConexionWeb::conectar() {
   try {
     db();
     error_.clear();
+    fallo_.reset();
     return true;
   } catch (const ErrorBD& e) {
     error_ = e.texto();
+    fallo_ = e;
     return false;
   }
 }

@@ -21,6 +21,7 @@
 //   ConexionWeb web(*datosServidorWeb(leerAjustesWeb()));
 //   const qint64 id = web.unidad([&](const QSqlDatabase& db) { ...; return idNuevo; });
 
+#include "app/comun/TextosWeb.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
 
@@ -68,11 +69,12 @@ class ConexionWeb {
   // error() then tells why (never with the password).
   bool conectar();
   const QString& error() const { return error_; }
+  // What conectar() caught, when it could not open the connection.
+  const std::optional<ErrorBD>& fallo() const { return fallo_; }
   // A command's own text on a connection that could not be opened, with
-  // why below it, when conectar() said.
-  QString conCausa(const QString& texto) const {
-    return error_.isEmpty() ? texto : texto + QStringLiteral("\n\n") + error_;
-  }
+  // why below it, when conectar() said (web::conCausa: its advice to wait
+  // only where waiting may mend it).
+  QString conCausa(const QString& texto) const { return fallo_ ? web::conCausa(texto, *fallo_) : texto; }
   // Closes the connection (a later db() opens a new one).
   void cerrar();
   const DatosServidor& datos() const { return datos_; }
@@ -139,6 +141,7 @@ class ConexionWeb {
   QSqlDatabase prestada_;     // the one it was given, until it is lost
   int intentos_ = 0;
   QString error_;
+  std::optional<ErrorBD> fallo_;
   std::optional<ErrorBD> perdida_;  // the unit lost for good, once one is
 };
 

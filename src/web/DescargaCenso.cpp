@@ -161,7 +161,7 @@ ResultadoDescargaCenso descargarCensoWeb(const QSqlDatabase& principal, Conexion
     std::int64_t idClub = 0, idSocio = 0;
     if (!codigoClub.isEmpty()) {
       if (!codigoClub.trimmed().isEmpty()) idClub = idWebClub(principal, web, codigoClub);
-      if (idClub == 0) return {critico(kClubNoEnLaWeb)};
+      if (idClub == 0) return {critico(kClubNoEnWeb)};
     }
     if (!codigoSocio.isEmpty()) {
       if (idClub != 0 && !codigoSocio.trimmed().isEmpty())

@@ -25,6 +25,7 @@
 // code not found, a web that cannot be reached) creates no file.
 
 #include "app/comun/Mensaje.h"
+#include "app/comun/TextosWeb.h"
 #include "web/ConexionWeb.h"
 
 #include <QSqlDatabase>
@@ -35,7 +36,6 @@ namespace vindaro::web {
 
 inline const QString kCensoDescargado = QStringLiteral("Proceso realizado con éxito");
 inline const QString kErrorDescargaCenso = QStringLiteral("Error en la descarga. ");
-inline const QString kClubNoEnLaWeb = QStringLiteral("No existe el club en la WEB.");
 inline const QString kSocioNoEnLaWeb = QStringLiteral("No existe el socio");
 
 struct ResultadoDescargaCenso {

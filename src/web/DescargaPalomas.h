@@ -11,6 +11,7 @@
 // run for the window to show, and its progress texts go to a callback.
 
 #include "app/comun/Mensaje.h"
+#include "app/comun/TextosWeb.h"
 #include "web/ConexionWeb.h"
 
 #include <QSqlDatabase>
@@ -20,13 +21,10 @@
 
 namespace vindaro::web {
 
-inline const QString kClubNoEnWeb = QStringLiteral("No existe el club en la WEB.");
 inline const QString kSocioNoEnWeb = QStringLiteral("El socio no existe.");
 inline const QString kTraspasoRealizado = QStringLiteral("Traspaso realizado.");
 inline const QString kPreguntaRedescarga =
     QStringLiteral("Ya se han descargado las palomas PICHONES. ¿Desea volver a descargar?.");
-inline const QString kSinConexionWeb =
-    QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.");
 inline const QString kCodigosNoCambiados = QStringLiteral("No se ha cambiado el código de los socios: ");
 
 // A progress text for the caller's progress line.

@@ -22,6 +22,10 @@ qint64 RangosAnillasWeb::IdWebSocio(const QString& socio, qint64 idWebClub, cons
 
 bool RangosAnillasWeb::ConectarWeb() { return conexion().conectar(); }
 
+std::optional<ErrorBD> RangosAnillasWeb::falloConexion() const {
+  return web_ ? web_->fallo() : std::nullopt;
+}
+
 void RangosAnillasWeb::unidadWeb(const std::function<void()>& trabajo) {
   std::vector<std::pair<anillas::SubidaPalomaWeb, qint64>> creadas;
   conexion().unidad([&](const QSqlDatabase& db) {

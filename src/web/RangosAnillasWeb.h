@@ -32,6 +32,7 @@ class RangosAnillasWeb : public anillas::WebRangosAnillas {
   qint64 IdWebClub(const QString& club) override;
   qint64 IdWebSocio(const QString& socio, qint64 idWebClub, const QString& club) override;
   bool ConectarWeb() override;
+  std::optional<ErrorBD> falloConexion() const override;
   void unidadWeb(const std::function<void()>& trabajo) override;
   // Throws ErrorBD when the web fails, so that a unit sees its connection
   // lost.

@@ -196,7 +196,7 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
 
     const std::int64_t idClub = idWebClub(local, web, club);
     if (idClub == 0) {
-      falloMasivo(r, QStringLiteral("El club no existe en la WEB."));
+      falloMasivo(r, kClubNoExisteEnWeb);
       return r;
     }
     // Each member's web id once for the run: the one kept locally, read
@@ -284,24 +284,35 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
   return r;
 }
 
+std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club, std::int32_t anio) {
+  return static_cast<std::size_t>(
+      valor(local,
+            QStringLiteral("SELECT COUNT(*) FROM Paloma p WHERE p.Club = ? AND p.Año = ? AND COALESCE(p.Baja, 0) = 0 "
+                           "AND EXISTS (SELECT 1 FROM Socio s WHERE s.Club = p.Club AND s.Codigo = p.Socio "
+                           "AND COALESCE(s.Baja, 0) = 0)"),
+            {club, anio})
+          .toLongLong());
+}
+
 ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,
                                       const FirmaWeb& firma, const QString& club, std::int32_t anio,
                                       const Pregunta& preguntar, const Progreso& progreso, std::size_t tamLote) {
   ResultadoMasivo r;
-  const auto noSubidas = [&](const QString& razon, bool perdido = false) {
+  // Why below the command's own text (`esperar`: whether waiting may mend it).
+  const auto noSubidas = [&](const QString& razon, bool perdido = false, bool esperar = false) {
     falloMasivo(r, razon);
     r.mensaje = perdido ? Mensaje{TipoMensaje::Critico, kTituloMensajes, kAnillasServidorPerdido}
-                        : Mensaje{TipoMensaje::Informacion, kTituloMensajes, kAnillasNoSubidas};
+                        : Mensaje{TipoMensaje::Informacion, kTituloMensajes, conCausa(kAnillasNoSubidas, razon, esperar)};
     return r;
   };
   if (club.trimmed().isEmpty() || esClubFederacion(club)) {
-    falloMasivo(r, kClubNoExisteWeb);
-    r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, kClubNoExisteWeb};
+    falloMasivo(r, kClubNoEnWeb);
+    r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, kClubNoEnWeb};
     return r;
   }
   try {
     const std::int64_t idClub = idWebClub(local, web, club);
-    if (idClub == 0) return noSubidas(QStringLiteral("El club no existe en la WEB."));
+    if (idClub == 0) return noSubidas(clubNoEnWeb(club));
     const std::vector<anillas::RangoAnillas> rangos = anillas::rangosAnillasClub(rutaRangos, club, anio);
     if (rangos.empty()) return noSubidas(QStringLiteral("El club no tiene rangos de anillas de %1.").arg(anio));
     std::vector<anillas::RangoAnillas> pendientes;
@@ -349,7 +360,7 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       };
       const ResultadoSubida s = subirPalomasWebEnLotes(web, local, firma, anillasRango, aviso, tamLote);
       r.subidas += s.subidas;
-      if (!s) return noSubidas(s.error, s.servidorPerdido);
+      if (!s) return noSubidas(s.error, s.servidorPerdido, s.servidorPerdido);
       // Marked once all its rings are up: a stopped run starts again here.
       anillas::RangoAnillas marcado = g;
       marcado.ActualizadoWEB = true;
@@ -357,7 +368,7 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       anillas::tablaRangoAnillas().actualizar(rangosDb, marcado, {QStringLiteral("ActualizadoWEB")});
     }
   } catch (const ErrorBD& e) {
-    return noSubidas(e.texto(), e.unidadPerdida());
+    return noSubidas(e.texto(), e.unidadPerdida(), esperarPuedeArreglar(e));
   } catch (const std::exception& e) {
     return noSubidas(QString::fromUtf8(e.what()));
   }

@@ -31,8 +31,6 @@
 namespace vindaro::web {
 
 inline const QString kRangosYaSubidos = QStringLiteral("Ya está actualizado el rango en la web.");
-inline const QString kAnillasNoSubidas = QStringLiteral("No se han insertado las anillas. Compruebe los datos");
-inline const QString kClubNoExisteWeb = QStringLiteral("No existe el club en la WEB.");
 // Every upload that needs the latest ring-range year, when there is none.
 inline const QString kSinRangosAnillas = QStringLiteral(
     "No hay rangos de anillas: la WEB se actualiza con el año de los últimos rangos de anillas y no hay "
@@ -70,6 +68,11 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
                                        const FirmaWeb& firma, const QString& club, const QString& socio,
                                        const Progreso& progreso = {}, std::size_t tamLote = 1000);
 
+// The club's pigeons of the ring-range year `anio` that the adults' upload
+// leaves out (active, of an active member): they go up as the rings of the
+// club's ranges. Throws ErrorBD.
+std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club, std::int32_t anio);
+
 // The rings of the club's ranges of `anio` not yet marked as uploaded. The
 // user is asked first ("El club tiene N rangos. ¿Desea Actualizarlos
 // ahora?", N the ranges to upload, in the singular for one); No ends the
@@ -80,7 +83,8 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
 // below its start uploads nothing and stays unmarked. A club without code
 // or the federation's is refused ("No existe el club en la WEB."); a club
 // not on the web, no range, or a failure end with "No se han insertado las
-// anillas. Compruebe los datos", the ranges completed before it marked;
+// anillas. Compruebe los datos" and why below it (the club named, the year,
+// the web's refusal), the ranges completed before it marked;
 // a server lost on the way ends with kAnillasServidorPerdido (critical),
 // since running again finishes the job.
 // `progreso` gets "Rango: (type-first-last) - Anilla insertada:

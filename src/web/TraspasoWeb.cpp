@@ -8,9 +8,12 @@
 namespace vindaro::web {
 
 namespace {
-ResultadoTraspasoWeb critico(const QString& texto, const QString& motivo = {}) {
-  return {false, {TipoMensaje::Critico, QStringLiteral("Vindaro"),
-                  motivo.isEmpty() ? texto : texto + QStringLiteral(" ") + motivo}};
+// The command's text, with why below it when known.
+ResultadoTraspasoWeb critico(const QString& texto, const QString& motivo = {}, bool esperar = false) {
+  return {false, {TipoMensaje::Critico, QStringLiteral("Vindaro"), conCausa(texto, motivo, esperar)}};
+}
+ResultadoTraspasoWeb critico(const QString& texto, const ErrorBD& e) {
+  return critico(texto, e.texto(), esperarPuedeArreglar(e));
 }
 }  // namespace
 
@@ -23,7 +26,7 @@ ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& loca
   try {
     web.db();
   } catch (const ErrorBD& e) {
-    return critico(kErrorConectarWeb, e.texto());
+    return critico(kErrorConectarWeb, e);
   }
   try {
     idClub = idWebClub(local, web, destino.Club);
@@ -53,12 +56,12 @@ ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& loca
       subidas.push_back(s);
     }
   } catch (const ErrorBD& e) {
-    return critico(kErrorConectarWeb, e.texto());
+    return critico(kErrorConectarWeb, e);
   }
   const ResultadoSubida r = subirPalomasWeb(web, local, firma, subidas, [&](std::size_t, const SubidaPalomaWeb& s) {
     if (progreso) progreso(numeroAnillaWeb(s) + QLatin1Char('-') + QString::number(s.anio));
   });
-  if (!r) return critico(kErrorConectarWeb, r.error);
+  if (!r) return critico(kErrorConectarWeb, r.error, r.servidorPerdido);
   return {true, {TipoMensaje::Informacion, QString(), kTraspasoWebHecho}};
 }
 

@@ -14,7 +14,6 @@
 
 namespace vindaro::web {
 
-inline const QString kErrorConectarWeb = QStringLiteral("Error al conectar con la WEB.");
 inline const QString kErrorClubWeb = QStringLiteral("Error al conectar con la WEB. Para buscar el Club.");
 inline const QString kErrorSocioWeb = QStringLiteral("Error al conectar con la WEB. Para buscar el Socio.");
 inline const QString kTraspasoWebHecho = QStringLiteral("Traspaso realizado con éxito.");

@@ -297,12 +297,12 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1309"}));
     QCOMPARE(anillas(v.get()).size(), 2);
 
-    // A member the web does not know.
+    // A member the web does not know: said, not to try later.
     mensajes.clear();
     web.conecta = true;
     web.idSocio = 0;
     pulsar(v.get(), "Command1");
-    QCOMPARE(textos(), QStringList({kNoActualizado}));
+    QCOMPARE(textos(), QStringList({"No se han actualizado los datos.\n\nNo existe el socio 0001 del club 00101 en la WEB."}));
     QVERIFY(web.aceptadas.empty());
   }
 
@@ -347,7 +347,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     web.idClub = 0;
     mensajes.clear();
     pulsar(v.get(), "Command4");
-    QCOMPARE(textos(), QStringList({"¿Desea borrar el rango de anillas elegido?", kClubNoEnWeb}));
+    QCOMPARE(textos(), QStringList({"¿Desea borrar el rango de anillas elegido?", kClubNoExisteEnWeb}));
     QVERIFY(web.liberadas.isEmpty());
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
 

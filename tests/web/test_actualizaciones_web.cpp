@@ -85,6 +85,17 @@ void cargarPalomasFederadas(const BaseWeb& web, const QSqlDatabase& db) {
   }
 }
 
+// A failed run's message: its own text, with the advice to check the
+// connection only where the server could not be reached (not `servidor`),
+// and why below it.
+void esperarErrorConCausa(const QString& texto, bool servidor, const char* causa) {
+  EXPECT_EQ(texto.section(QStringLiteral("\n\n"), 0, 0),
+            servidor ? QStringLiteral("Ha habido un error en la actualización.")
+                     : QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
+                                      "internet o contacte con el servicio técnico de VINDARO."));
+  EXPECT_TRUE(texto.section(QStringLiteral("\n\n"), 1).contains(QString::fromUtf8(causa))) << texto.toStdString();
+}
+
 TEST(FederadosWeb, BanderaDeLaWebPorAnillaYAnioDosVeces) {
   BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << kSinServidor;
@@ -121,10 +132,11 @@ TEST(FederadosWeb, FalloNoCambiaNada) {
     bool servidor;
     bool rechazoLocal;
     bool noEnLaWeb;  // the warning that the club is not on the web, else the failure's message
+    const char* causa;  // said below the failure's message
   };
-  for (const Caso& c : {Caso{"club not on the web", false, true, false, true},
-                        Caso{"web unreachable", true, false, false, false},
-                        Caso{"a local update refused", true, true, true, false}}) {
+  for (const Caso& c : {Caso{"club not on the web", false, true, false, true, ""},
+                        Caso{"web unreachable", true, false, false, false, "No se ha podido conectar con el servidor"},
+                        Caso{"a local update refused", true, true, true, false, "rechazada"}}) {
     SCOPED_TRACE(c.que);
     cargarEsquemaWeb(web.db);
     fixtures::BaseTemporal base;
@@ -144,12 +156,13 @@ TEST(FederadosWeb, FalloNoCambiaNada) {
     ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), reintentosBreves());
     const Mensaje m = actualizarFederadosWeb(base.db, conexion, "00101");
     EXPECT_EQ(m.tipo, c.noEnLaWeb ? TipoMensaje::Aviso : TipoMensaje::Critico);
-    EXPECT_EQ(m.texto, c.noEnLaWeb
-                           ? QStringLiteral("El club 00101 de esta instalación no existe en la WEB: no tiene palomas "
-                                            "en la WEB que marcar como federativas. La conexión con la WEB es "
-                                            "correcta y no se ha cambiado nada.")
-                           : QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
-                                            "internet o contacte con el servicio técnico de VINDARO."));
+    if (c.noEnLaWeb) {
+      EXPECT_EQ(m.texto, QStringLiteral("El club 00101 de esta instalación no existe en la WEB: no tiene palomas "
+                                        "en la WEB que marcar como federativas. La conexión con la WEB es "
+                                        "correcta y no se ha cambiado nada."));
+    } else {
+      esperarErrorConCausa(m.texto, c.servidor, c.causa);
+    }
     EXPECT_EQ(federativo(base.db, "ESP0000001", 2014), 0);
     EXPECT_EQ(federativo(base.db, "ESP0000002", 2014), 0);
     EXPECT_EQ(web.contar("vuv_actualizaciones"), 0);
@@ -270,6 +283,9 @@ TEST(LicenciasNacionalesWebFallo, NadaCambiaAntesDeConfirmar) {
   for (const Caso& c : {Caso{"web unreachable", false, false, false},
                         Caso{"the web members' read refused", true, true, false},
                         Caso{"a local update refused after the clearing", true, false, true}}) {
+    const char* causa = !c.servidor    ? "No se ha podido conectar con el servidor"
+                        : c.sinTablaWeb ? "vuv_contsocios"
+                                        : "rechazada";
     SCOPED_TRACE(c.que);
     cargarEsquemaWeb(web.db);
     fixtures::BaseTemporal base;
@@ -282,8 +298,7 @@ TEST(LicenciasNacionalesWebFallo, NadaCambiaAntesDeConfirmar) {
     ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), reintentosBreves());
     const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, "38000");
     EXPECT_EQ(m.tipo, TipoMensaje::Critico);
-    EXPECT_EQ(m.texto, QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a "
-                                      "internet o contacte con el servicio técnico de VINDARO."));
+    esperarErrorConCausa(m.texto, c.servidor, causa);
     esperarLicenciasComoAntes(base.db);
     if (c.servidor) { EXPECT_EQ(web.contar("vuv_actualizaciones"), 0); }
   }

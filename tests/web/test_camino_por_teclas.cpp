@@ -581,11 +581,13 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
                QStringList{"1600"});
       mensajes.clear();
       vistos << "rangos";
-      // The club's pigeons: none at the federation, so none goes up.
+      // The club's pigeons: none at the federation, so none goes up, and
+      // the message says so.
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
       QTRY_COMPARE_WITH_TIMEOUT(textos(),
                                 QStringList{"Proceso de actualización de palomas adultas del club: 00101 en la WEB, "
-                                            "realizado con éxito."},
+                                            "realizado con éxito.\n\nNo se ha actualizado ninguna paloma adulta en la "
+                                            "WEB."},
                                 kEspera);
       QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(15)));
       QCOMPARE(volcar(suya->db(), "SELECT COUNT(*) FROM vuv_contpalomas"), QStringList{"1600"});

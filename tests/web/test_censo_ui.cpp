@@ -258,6 +258,26 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QCOMPARE(consultar(Destino::Censo, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501"), QString("1"));
   }
 
+  // No server in the settings: the operations that need the web say so
+  // below their own text (not to try later), and change nothing.
+  void sinServidorEnLosParametros() {
+    web::AccesoWeb sinServidor = acceso();
+    sinServidor.servidor = [] { return std::optional<DatosServidor>(); };
+    auto v = abrirVentana<FrmCenso>(sesion, sinServidor);
+    for (const int opcion : {0, 11}) {
+      mensajes.clear();
+      if (opcion == 0) teclear(hijo(v.get(), "Text2"), QStringLiteral("00101"));
+      elegir(v.get(), opcion);
+      aceptar(v.get());
+      QCOMPARE(vistosConTipo(), QStringList{"C|Error al establecer la conexión con la WEB.\n\nNo hay ningún servidor "
+                                            "WEB en los parámetros del sistema."});
+      mostrarActiva(v.get());
+    }
+    QCOMPARE(consultar(Destino::Censo, "SELECT COUNT(*) FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0000503'"),
+             QString("0"));
+    QCOMPARE(consultar(Destino::Censo, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501"), QString("0"));
+  }
+
   // The analysis asks its two questions, then formats the census rings.
   void analizarPreguntaYFormatea() {
     const QSqlDatabase censo = web::abrirOCrearBDCenso(carpeta());

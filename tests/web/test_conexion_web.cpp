@@ -436,7 +436,10 @@ TEST_P(ConexionSinTls, NadaDeLaCuentaSale) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, ConexionSinTls,
                          ::testing::Values(CasoSinTls{"CifradoSi", true, false, "El servidor no ofrece cifrado (TLS)"},
-                                           CasoSinTls{"CifradoNo", false, true, "pide la contraseña sin cifrar"}),
+                                           CasoSinTls{"CifradoNo", false, true,
+                                                      "El servidor pide la contraseña sin cifrar: no se le ha enviado. "
+                                                      "Marque \"Cifrado\" en \"Conexión con la WEB\" de los "
+                                                      "Parámetros del Sistema para que la conexión vaya cifrada (TLS)."}),
                          [](const auto& i) { return std::string(i.param.nombre); });
 
 enum class ServidorTls { Propio, OtroNombre };

@@ -253,13 +253,25 @@ class TestFrmDescargarPalomas : public QObject, public PruebaVentana {
     QVERIFY(hijo<QLabel>(v.get(), "lblproceso")->isVisible());
   }
 
+  // No server in the settings: the download and the flight rosters' upload
+  // say so below their own text (not to try later: waiting does not mend
+  // it), and the register is left as it was.
   void sinAjustesDeLaWeb() {
     sesion.parametros.gClubPorDefecto = QStringLiteral("00101");
     auto v = abrirVentana<FrmDescargarPalomas>(sesion, acceso(std::nullopt));
+    const QString esperado = QStringLiteral(
+        "Error al establecer la conexión con la WEB.\n\nNo hay ningún servidor WEB en los parámetros del sistema.");
     hijo<QPushButton>(v.get(), "Command1(0)")->setFocus();
     respuestas = {true};
     tecla(Qt::Key_Return);
-    QCOMPARE(textos(), QStringList{"Error al establecer la conexión con la WEB. Inténtelo más tarde."});
+    QCOMPARE(textos(), QStringList{esperado});
+    mensajes.clear();
+    // Offscreen no window gets the activation back after a message: the
+    // window is made active again, as a user's click would.
+    mostrarActiva(v.get());
+    hijo<QPushButton>(v.get(), "Command3")->setFocus();
+    tecla(Qt::Key_Return);
+    QCOMPARE(textos(), QStringList{esperado});
     QCOMPARE(registro(), QStringList{});
   }
 };

@@ -43,16 +43,18 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     return volcar(admin, "SELECT Codigo, idDireccion FROM vuv_contsocios ORDER BY Codigo");
   }
 
-  // The messages seen; with the server stopped, the first one's cause
-  // (below its own text) checked to say the server could not be reached,
-  // and left out.
+  // The messages seen; with the server stopped, each one's cause (below
+  // its own text) checked to say the server could not be reached, and left
+  // out.
   static QStringList sinCausa(QStringList vistos, bool parado) {
-    if (!parado || vistos.isEmpty()) return vistos;
-    const QString causa = vistos[0].section(QStringLiteral("\n\n"), 1);
-    if (!causa.startsWith(QStringLiteral("No se ha podido abrir la base de datos ")) ||
-        !causa.contains(QStringLiteral("No se ha podido conectar con el servidor.")))
-      return vistos;
-    vistos[0] = vistos[0].section(QStringLiteral("\n\n"), 0, 0);
+    if (!parado) return vistos;
+    for (QString& v : vistos) {
+      const QString causa = v.section(QStringLiteral("\n\n"), 1);
+      if (!causa.startsWith(QStringLiteral("No se ha podido abrir la base de datos ")) ||
+          !causa.contains(QStringLiteral("No se ha podido conectar con el servidor por el socket ")))
+        continue;
+      v = v.section(QStringLiteral("\n\n"), 0, 0);
+    }
     return vistos;
   }
 
@@ -123,7 +125,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
 
     QStringList esperados{kPreguntaPaloma};
     if (!mensaje.isEmpty()) esperados << mensaje;
-    QCOMPARE(vistos(), esperados);
+    QCOMPARE(sinCausa(vistos(), parado), esperados);
     QCOMPARE(palomasWeb(), fila.isEmpty() ? QStringList() : QStringList{fila});
     // The new web pigeon's link; the stored pigeon otherwise unchanged.
     const QString enlace = fila.isEmpty() ? "NULL" : volcar(admin, "SELECT idPaloma FROM vuv_contpalomas").value(0);
@@ -183,7 +185,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     mensajes.clear();
     pulsarConTeclado(v->boton(13));
     restaurar();
-    QCOMPARE(vistos(), esperados);
+    QCOMPARE(sinCausa(vistos(), parado), esperados);
     QCOMPARE(sociosWeb(), socios);
     const QString id = volcar(admin, "SELECT idSocio FROM vuv_contsocios WHERE Codigo = ?", {socio}).value(0, "NULL");
     // The link of the member uploaded; any other left as it was.
@@ -279,7 +281,8 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
   }
 
   // The club card puts the rings of its ranges of the latest year on the
-  // web after its question; a code empty or the federation's is refused.
+  // web after its question; a code empty or the federation's is refused, a
+  // club the web does not hold is said.
   void fichaClubRangos_data() {
     QTest::addColumn<QString>("codigo");  // typed on a new card; empty: the card on 00101
     QTest::addColumn<bool>("si");
@@ -298,6 +301,13 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::newRow("la federación") << "38000" << true << false << false
                                    << QStringList{"C|VINDARO|No existe el club en la WEB."} << 0 << "";
     QTest::newRow("respuesta no") << "" << false << false << false << QStringList{pregunta} << 0 << "";
+    // A club the web does not hold: said below the command's own text,
+    // nothing asked.
+    QTest::newRow("club fuera de la web")
+        << "00202" << true << false << false
+        << QStringList{"I|VINDARO|No se han insertado las anillas. Compruebe los datos\n\nNo existe el club 00202 en "
+                       "la WEB."}
+        << 0 << "";
     // ESP 5000-5499, CAN 100-199 and ESP 1000-1999: 1,600 rings.
     QTest::newRow("subidos") << "" << true << false << false
                              << QStringList{pregunta, "I|VINDARO|Proceso de actualización de los rangos de anillas del "
@@ -339,42 +349,63 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
   }
 
   // The club card puts its members' adult pigeons (the six years before the
-  // latest ring-range year) on the web; a pigeon of a member without web
-  // id is left out.
+  // latest ring-range year) on the web and says how many went up; those
+  // left out are counted, with why and what sends them: of a member without
+  // web id, of the ring-range year (they go up with the club's ring ranges).
+  // A failure says why below its own text.
   void fichaClubPalomas_data() {
+    QTest::addColumn<bool>("adultas");  // the club has adult pigeons
     QTest::addColumn<bool>("ultimo");
     QTest::addColumn<bool>("parado");
     QTest::addColumn<bool>("rechazo");  // the web refuses new pigeons
     QTest::addColumn<QStringList>("esperados");
     QTest::addColumn<QStringList>("web");
+    const QString delAnio = QStringLiteral(
+        "palomas son de 2014, el año de los rangos de anillas: no son adultas y no suben con esta orden. Las palomas "
+        "de ese año suben a la WEB con las anillas de los rangos del club (\"Actualizar Rango Anillas Web\").");
     QTest::newRow("club fuera de la web")
-        << true << false << false
+        << true << true << false << false
         << QStringList{"C|Vindaro|No existe el club 00202 en la WEB: no se ha actualizado ninguna paloma."}
         << QStringList{};
     QTest::newRow("subidas")
-        << false << false << false
+        << true << false << false << false
         << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado "
-                       "con éxito."}
+                       "con éxito.\n\nSe han actualizado 2 palomas adultas en la WEB.\n1 paloma no se ha actualizado "
+                       "porque su socio no está en la WEB: actualice antes los socios del club (\"Actualizar Web "
+                       "Socios\").\n2 " + delAnio}
         << QStringList{"ESP0001235|2008|41", "ESP0001234|2013|41"};
+    QTest::newRow("solo del año de los rangos")
+        << false << false << false << false
+        << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado "
+                       "con éxito.\n\nNo se ha actualizado ninguna paloma adulta en la WEB.\n2 " + delAnio}
+        << QStringList{};
     QTest::newRow("rechazadas")
-        << false << false << true
-        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB."}
+        << true << false << false << true
+        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB."
+                       "\n\nError en la base de datos: rechazada"}
         << QStringList{};
     QTest::newRow("servidor parado")
-        << false << true << false << QStringList{"C|Vindaro|ERROR: No se ha podido establecer conexión con la WEB."}
-        << QStringList{};
+        << true << false << true << false
+        << QStringList{"C|Vindaro|ERROR: No se ha podido establecer conexión con la WEB."} << QStringList{};
   }
   void fichaClubPalomas() {
+    QFETCH(bool, adultas);
     QFETCH(bool, ultimo);
     QFETCH(bool, parado);
     QFETCH(bool, rechazo);
     QFETCH(QStringList, esperados);
     QFETCH(QStringList, web);
-    paloma("ESP0001234", 2013, "00101", "0012");
-    paloma("ESP0001235", 2008, "00101", "0012");
-    paloma("ESP0001236", 2007, "00101", "0012");  // too old
-    paloma("ESP0001237", 2012, "00101", "0012", true);  // withdrawn
-    paloma("ESP0002222", 2012, "00101", "0013");  // his member is not on the web
+    if (adultas) {
+      paloma("ESP0001234", 2013, "00101", "0012");
+      paloma("ESP0001235", 2008, "00101", "0012");
+      paloma("ESP0001236", 2007, "00101", "0012");  // too old
+      paloma("ESP0001237", 2012, "00101", "0012", true);  // withdrawn
+      paloma("ESP0002222", 2012, "00101", "0013");  // his member is not on the web
+    }
+    // Of the ring-range year: young, left out, and counted.
+    paloma("ESP0003000", 2014, "00101", "0012");
+    paloma("ESP0003001", 2014, "00101", "0013");
+    paloma("ESP0003002", 2014, "00101", "0012", true);  // withdrawn: not counted
     if (rechazo)
       escribir(admin, "CREATE TRIGGER rechazar_palomas BEFORE INSERT ON vuv_contpalomas FOR EACH ROW "
                       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'");

@@ -1,5 +1,6 @@
 // The main menu's web commands driven by keys: the federated flags and the
-// national licences with the menu's progress line, on the test server, and
+// national licences with the menu's progress line, on the test server (and
+// why they could not reach it), and
 // the pigeon download behind the installation's programmer code.
 
 #include "BaseWeb.h"
@@ -111,17 +112,56 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
     QCOMPARE(web->contar("vuv_actualizaciones"), 2LL);
   }
 
-  // The web away: each item ends with the critical message, the line left
-  // showing, nothing changed.
-  void webAusenteNadaCambia() {
-    MenuInic menu(sesion, comandosWeb(pruebas::servidorAusente()));
+  // The web not reached: each item ends with its critical message and why
+  // below it, the line left showing, nothing changed. The advice to check
+  // the internet connection stays only where waiting may mend the cause
+  // (a server that does not answer), not beside a refused password or no
+  // server in the settings.
+  void sinWebDiceElPorque_data() {
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QString>("propio");
+    QTest::addColumn<QString>("causa");  // the whole cause, or its start ending in "…"
+    QTest::newRow("servidor que no responde")
+        << 0 << kError
+        << QStringLiteral("No se ha podido abrir la base de datos vindaro_web del servidor /nonexistent/mysqld.sock "
+                          "como usuario vindaro.\nNo se ha podido conectar con el servidor por el socket "
+                          "/nonexistent/mysqld.sock. Compruebe que el servidor está en marcha. (…");
+    QTest::newRow("contraseña rechazada")
+        << 1 << QStringLiteral("Ha habido un error en la actualización.")
+        << QStringLiteral("No se ha podido abrir la base de datos %1 del servidor %2 como usuario vindaro.\nEl servidor "
+                          "no acepta el usuario vindaro con esa contraseña. Revise el usuario y la contraseña en "
+                          "\"Conexión con la WEB\" de los Parámetros del Sistema. (…");
+    QTest::newRow("sin servidor en los parámetros")
+        << 2 << QStringLiteral("Ha habido un error en la actualización.")
+        << QStringLiteral("No hay ningún servidor WEB en los parámetros del sistema.");
+  }
+  void sinWebDiceElPorque() {
+    QFETCH(int, caso);
+    QFETCH(QString, propio);
+    QFETCH(QString, causa);
+    DatosServidor datos = caso == 0 ? pruebas::servidorAusente() : web->datos;
+    if (caso == 1) datos.clave = QStringLiteral("otra-clave-7731");
+    if (caso == 1) causa = causa.arg(datos.base, datos.socket);
+    web::AccesoWeb acceso = accesoA(datos);
+    if (caso == 2) acceso.servidor = [] { return std::optional<DatosServidor>(); };
+    MenuInic menu(sesion, {{"mnuMarcarPalomasFederativas", web::ui::comandoFederadosWeb(acceso)},
+                           {"mnuDescargarLicenciasNacionalesWEb", web::ui::comandoLicenciasNacionalesWeb(acceso)}});
     mostrarActiva(&menu);
     auto* linea = hijo<QLabel>(&menu, "lblProceso");
     for (const QList<Qt::Key>& teclas : {QList<Qt::Key>{Qt::Key_Return}, QList<Qt::Key>{Qt::Key_Down, Qt::Key_Return}}) {
       mensajes.clear();
       linea->hide();
       ejecutarWeb(menu, teclas);
-      QCOMPARE(textos(), textosAviso(kError));
+      const QStringList t = textos();
+      QCOMPARE(t.size(), 2);
+      QCOMPARE(t[0], textosAviso({})[0]);
+      QCOMPARE(t[1].section(QStringLiteral("\n\n"), 0, 0), propio);
+      const QString dicha = t[1].section(QStringLiteral("\n\n"), 1);
+      if (causa.endsWith(u'…'))
+        QVERIFY2(dicha.startsWith(causa.chopped(1)) && dicha.endsWith(u')'), qPrintable(dicha));
+      else
+        QCOMPARE(dicha, causa);
+      QVERIFY2(!dicha.contains(QStringLiteral("otra-clave-7731")), qPrintable(dicha));
       QCOMPARE(mensajes[1].tipo, TipoMensaje::Critico);
       QVERIFY(linea->isVisible());
     }

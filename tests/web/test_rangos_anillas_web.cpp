@@ -6,6 +6,7 @@
 #include "BaseSubidas.h"
 #include "pigeontools/AsignacionAnillas.h"
 #include "pigeontools/PruebaRangos.h"
+#include "web/AccesoRangosWeb.h"
 #include "web/RangosAnillasWeb.h"
 
 using namespace vindaro;
@@ -70,6 +71,9 @@ class RangosWeb : public BaseSubidas {
 };
 
 QString texto(const ResultadoRangos& r) { return r.mensaje ? r.mensaje->texto : QString(); }
+// The command's own text, and why below it.
+QString propio(const ResultadoRangos& r) { return texto(r).section(QStringLiteral("\n\n"), 0, 0); }
+QString causa(const ResultadoRangos& r) { return texto(r).section(QStringLiteral("\n\n"), 1); }
 
 // Assigned rings go up under the member and the range is stored, silently;
 // a ring unmarked in the edited range is freed for this club and member
@@ -105,7 +109,9 @@ TEST_F(RangosWeb, ActualizacionCortada) {
     }
   });
   EXPECT_FALSE(r.hecho);
-  EXPECT_EQ(texto(r), kNoActualizado);
+  // Waiting may mend a server that went away: the advice stays, why below it.
+  EXPECT_EQ(propio(r), kNoActualizado);
+  EXPECT_TRUE(causa(r).contains("No se ha podido conectar con el servidor")) << texto(r).toStdString();
   restaurar();
   EXPECT_EQ(baseWeb->contar("vuv_contpalomas", "NumeroAnilla >= 'ESP0001300'"), 0);
   EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
@@ -143,7 +149,8 @@ TEST_F(RangosWeb, BorradoDelRango) {
   });
   restaurar();
   EXPECT_FALSE(r.hecho);
-  EXPECT_EQ(texto(r), kErrorConexionBorrado);
+  EXPECT_EQ(propio(r), kErrorConexionBorrado);
+  EXPECT_TRUE(causa(r).contains("No se ha podido conectar con el servidor")) << texto(r).toStdString();
   EXPECT_EQ(deSocio(51), 200);
   EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
 
@@ -159,19 +166,20 @@ TEST_F(RangosWeb, BorradoDelRango) {
   EXPECT_EQ(rangosGuardados(ruta), QStringList());
 }
 
-// A club the web does not know is refused before anything is freed; for a
-// member the web does not know no ring is freed.
+// A club the web does not know is refused before anything is freed, and
+// the update says which (not to try later); for a member the web does not
+// know no ring is freed, and the update says so.
 TEST_F(RangosWeb, SinIdentificadores) {
   escribir(base->db, "UPDATE Club SET idPasarelaClub = 0");
   escribir(admin, "UPDATE vuv_contdirecciones SET codigoclub = '99999' WHERE idDireccion = 17");
   auto r = borrar();
   EXPECT_FALSE(r.hecho);
-  EXPECT_EQ(texto(r), kClubNoEnWeb);
+  EXPECT_EQ(texto(r), kClubNoExisteEnWeb);
   EXPECT_EQ(deSocio(51), 200);
   EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
   r = actualizar(anillasDeTramo({"ESP", 1300, 1301}, kAnioRangos), std::nullopt);
   EXPECT_FALSE(r.hecho);
-  EXPECT_EQ(texto(r), kNoActualizado);
+  EXPECT_EQ(texto(r), "No se han actualizado los datos.\n\nNo existe el club 00101 en la WEB.");
 
   escribir(admin, "UPDATE vuv_contdirecciones SET codigoclub = '00101' WHERE idDireccion = 17");
   escribir(base->db, "UPDATE Socio SET idPasarelaSocio = 0");
@@ -180,6 +188,62 @@ TEST_F(RangosWeb, SinIdentificadores) {
   EXPECT_TRUE(r.hecho) << texto(r).toStdString();
   EXPECT_EQ(deSocio(51), 200);
   EXPECT_EQ(deSocio(0), 0);
+  r = actualizar(anillasDeTramo({"ESP", 1300, 1301}, kAnioRangos), std::nullopt);
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(texto(r), "No se han actualizado los datos.\n\nNo existe el socio 0001 del club 00101 en la WEB.");
+  EXPECT_EQ(baseWeb->contar("vuv_contpalomas", "NumeroAnilla >= 'ESP0001300'"), 0);
+}
+
+// A web that cannot be reached for a reason waiting does not mend (the
+// password refused, no server in the settings): the update and the delete
+// each say why below their own text, without the advice to try later;
+// nothing changes on either side.
+TEST_F(RangosWeb, SinConexionDiceElPorque) {
+  struct Caso {
+    const char* que;
+    bool conServidor;
+    const char* causa;  // how why begins
+  };
+  const Caso casos[] = {
+      {"contraseña", true, "No se ha podido abrir la base de datos "},
+      {"sin servidor", false, "No hay ningún servidor WEB en los parámetros del sistema."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    DatosServidor mala = *servidor;
+    mala.clave = QStringLiteral("otra-clave-7731");
+    web::AccesoWeb acceso;
+    acceso.servidor = [&]() -> std::optional<DatosServidor> {
+      if (!c.conServidor) return std::nullopt;
+      return mala;
+    };
+    acceso.reintentos = reintentosBreves();
+    for (const bool borrado : {false, true}) {
+      SCOPED_TRACE(borrado ? "borrar" : "actualizar");
+      const auto sinWeb = web::rangosAnillasWeb(acceso, base->db, web::FirmaWeb{"38000"});
+      const auto r = borrado ? borrarRangoSocio(ruta, socio, kAnioRangos, {"ESP", 1000, 1200}, *sinWeb)
+                             : actualizarRangosSocio(ruta, socio, kAnioRangos,
+                                                     anillasDeTramo({"ESP", 1300, 1301}, kAnioRangos), std::nullopt,
+                                                     *sinWeb);
+      EXPECT_FALSE(r.hecho);
+      ASSERT_TRUE(r.mensaje);
+      EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
+      const QString propioEsperado = borrado ? kErrorConexionBorrado
+                                     : c.conServidor ? QStringLiteral("Error al establecer la conexión con la WEB.")
+                                                     : QStringLiteral("No se han actualizado los datos.");
+      EXPECT_EQ(propio(r), propioEsperado);
+      EXPECT_TRUE(causa(r).startsWith(QString::fromUtf8(c.causa))) << texto(r).toStdString();
+      if (c.conServidor) {
+        EXPECT_TRUE(causa(r).contains("El servidor no acepta el usuario vindaro con esa contraseña."))
+            << texto(r).toStdString();
+      }
+      EXPECT_FALSE(texto(r).contains("Inténtelo más tarde")) << texto(r).toStdString();
+      EXPECT_FALSE(texto(r).contains(mala.clave));
+    }
+  }
+  EXPECT_EQ(deSocio(51), 200);
+  EXPECT_EQ(baseWeb->contar("vuv_contpalomas", "NumeroAnilla >= 'ESP0001300'"), 0);
+  EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct WebConGancho : anillas::WebRangosAnillas {
   qint64 IdWebClub(const QString& c) override { return real->IdWebClub(c); }
   qint64 IdWebSocio(const QString& s, qint64 c, const QString& cl) override { return real->IdWebSocio(s, c, cl); }
   bool ConectarWeb() override { return real->ConectarWeb(); }
+  std::optional<ErrorBD> falloConexion() const override { return real->falloConexion(); }
   void unidadWeb(const std::function<void()>& t) override { real->unidadWeb(t); }
   bool SubirPalomaWeb(const anillas::SubidaPalomaWeb& s) override {
     const bool r = real->SubirPalomaWeb(s);
@@ -55,8 +56,9 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
   QString ruta;
   WebConGancho web;
 
-  std::unique_ptr<FrmMantSociosConfiguracionRangoAnillas> abrir() {
-    web.real = web::rangosAnillasWeb(acceso(), base->db, web::FirmaWeb{kClubFederacion});
+  // The window on the web that `a` reaches (by default the test server).
+  std::unique_ptr<FrmMantSociosConfiguracionRangoAnillas> abrir(std::optional<web::AccesoWeb> a = std::nullopt) {
+    web.real = web::rangosAnillasWeb(a ? *a : acceso(), base->db, web::FirmaWeb{kClubFederacion});
     return abrirVentana<FrmMantSociosConfiguracionRangoAnillas>(
         sesion, anillas::SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"}, web);
   }
@@ -160,7 +162,9 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     web.trasAnilla = {};
     if (parado) {
       QCOMPARE(vistos().size(), 1);
-      QVERIFY2(vistos().value(0).endsWith("|No se han actualizado los datos. Inténtelo más tarde."),
+      // Waiting may mend a stopped server: the advice stays, why below it.
+      QVERIFY2(vistos().value(0).startsWith("C|VINDARO|No se han actualizado los datos. Inténtelo más tarde.\n\n"
+                                            "No se ha podido abrir la base de datos "),
                qPrintable(vistos().join('\n')));
       QCOMPARE(anillasWeb(1300, 1309), QStringList());
       QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
@@ -200,7 +204,9 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     if (parado) {
       QCOMPARE(vistos().size(), 2);
       QCOMPARE(vistos().value(0), pregunta);
-      QVERIFY2(vistos().value(1).endsWith("|ERROR: Al conectarse con la WEB."), qPrintable(vistos().join('\n')));
+      QVERIFY2(vistos().value(1).startsWith("C|VINDARO|ERROR: Al conectarse con la WEB.\n\nNo se ha podido abrir la "
+                                            "base de datos "),
+               qPrintable(vistos().join('\n')));
       QCOMPARE(anillasWeb(1000, 1200).mid(0, 3), filasDe(1000, 1002, "17|51"));
       QCOMPARE(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE idSocio = 51").toInt(), 201);
       QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
@@ -212,6 +218,58 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
       QCOMPARE(anillasWeb(1100, 1100), QStringList({"ESP0001100|17|0", "ESP0001100|23|99"}));
       QCOMPARE(rangosGuardados(ruta), QStringList());
     }
+  }
+
+  // "Actualizar WEB" and "Borrar Asignación Anillas" by keys on a web that
+  // cannot be reached for a reason waiting does not mend: each says why
+  // below its own text, not to try later; nothing changes on either side.
+  void sinConexionDiceElPorque_data() {
+    QTest::addColumn<bool>("conServidor");
+    QTest::addColumn<QString>("actualizar");  // the update's own text
+    QTest::addColumn<QString>("causa");       // how why begins
+    QTest::newRow("contraseña rechazada")
+        << true << "Error al establecer la conexión con la WEB." << "No se ha podido abrir la base de datos ";
+    QTest::newRow("sin servidor en los parámetros")
+        << false << "No se han actualizado los datos." << "No hay ningún servidor WEB en los parámetros del sistema.";
+  }
+  void sinConexionDiceElPorque() {
+    QFETCH(bool, conServidor);
+    QFETCH(QString, actualizar);
+    QFETCH(QString, causa);
+    DatosServidor mala = baseWeb->datos;
+    mala.clave = QStringLiteral("otra-clave-7731");
+    web::AccesoWeb a = acceso();
+    a.servidor = [conServidor, mala]() -> std::optional<DatosServidor> {
+      if (!conServidor) return std::nullopt;
+      return mala;
+    };
+    auto v = abrir(a);
+    asignar(v.get(), "1300", "1301");
+    pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
+    const auto comprobar = [&](const QString& visto, const QString& propio) {
+      QCOMPARE(visto.section(QStringLiteral("\n\n"), 0, 0), "C|VINDARO|" + propio);
+      const QString dicha = visto.section(QStringLiteral("\n\n"), 1);
+      QVERIFY2(dicha.startsWith(causa), qPrintable(visto));
+      if (conServidor)
+        QVERIFY2(dicha.contains("El servidor no acepta el usuario vindaro con esa contraseña."), qPrintable(visto));
+      QVERIFY2(!visto.contains("Inténtelo más tarde") && !visto.contains(mala.clave), qPrintable(visto));
+    };
+    QCOMPARE(vistos().size(), 1);
+    comprobar(vistos().value(0), actualizar);
+
+    mensajes.clear();
+    auto* rangos = de<QTableView>(v.get(), "grdRangoAnillas");
+    rangos->setFocus();
+    rangos->setCurrentIndex(rangos->model()->index(0, 0));
+    respuestas = {true};
+    pulsarConTeclado(de<QPushButton>(v.get(), "Command4"));
+    QCOMPARE(vistos().size(), 2);
+    QCOMPARE(vistos().value(0), "P|VINDARO|¿Desea borrar el rango de anillas elegido?");
+    comprobar(vistos().value(1), "ERROR: Al conectarse con la WEB.");
+
+    QCOMPARE(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE idSocio = 51").toInt(), 201);
+    QCOMPARE(anillasWeb(1300, 1301), QStringList());
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
   }
 };
 

@@ -1,15 +1,19 @@
 // A connection to the web database that cannot be made: what the user is
-// told (in Spanish, what happened and what to change, the client library's
-// words only after it), and the connection's options, each checked before
+// told (in Spanish, what happened and what to do, the client library's
+// words only after it, checked only to be there), and the connection's options, each checked before
 // anything is sent.
 
 #include "BaseWeb.h"
 #include "app/datos/ControladorMariadb.h"
 #include "fixtures/ServidoresCorreo.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
@@ -40,31 +44,31 @@ std::optional<RechazoConexion> rechazoDeConexion(const DatosServidor& d) {
 const QString kEnLaConfiguracion = QStringLiteral("\"Conexión con la WEB\" de los Parámetros del Sistema");
 
 // The Spanish text is the second line of the refusal (after "No se ha
-// podido abrir la base de datos ..."), and the library's words follow it
-// in brackets.
-void esperarExplicacion(const RechazoConexion& r, const QString& espanol, const char* biblioteca) {
+// podido abrir la base de datos ..."), whole; the library's own words
+// follow it in brackets, checked only to be there (a new version of the
+// library may say them otherwise).
+void esperarExplicacion(const RechazoConexion& r, const QString& espanol) {
   const QStringList lineas = r.texto.split(u'\n');
   ASSERT_EQ(lineas.size(), 2) << r.texto.toStdString();
   EXPECT_TRUE(lineas[0].startsWith(QStringLiteral("No se ha podido abrir la base de datos "))) << r.texto.toStdString();
-  EXPECT_TRUE(lineas[1].startsWith(espanol + QStringLiteral(" ("))) << r.texto.toStdString();
-  if (biblioteca) {
-    EXPECT_TRUE(lineas[1].mid(espanol.size() + 2).startsWith(QString::fromUtf8(biblioteca))) << r.texto.toStdString();
-  }
+  const QString inicio = espanol + QStringLiteral(" (");
+  EXPECT_TRUE(lineas[1].startsWith(inicio)) << r.texto.toStdString();
   EXPECT_TRUE(lineas[1].endsWith(u')')) << r.texto.toStdString();
+  EXPECT_GT(lineas[1].size(), inicio.size() + 1) << "without the library's words: " << r.texto.toStdString();
 }
 
 struct CasoCuenta {
   const char* nombre;
   const char* clave;  // null: the right one
   const char* base;   // null: the test's
-  const char* espanol;
-  const char* biblioteca;
+  const char* espanol;  // %1: where the settings are
   int codigo;
 };
 
 class RechazoDelServidor : public ::testing::TestWithParam<CasoCuenta> {};
 
-// The shared server refuses the account or the database.
+// The shared server refuses the account or the database: what happened
+// and what to do, in Spanish, and the library's code.
 TEST_P(RechazoDelServidor, EnEspanolYLuegoSusPalabras) {
   const CasoCuenta& c = GetParam();
   const auto servidor = pruebas::servidorDePruebas();
@@ -74,7 +78,7 @@ TEST_P(RechazoDelServidor, EnEspanolYLuegoSusPalabras) {
   if (c.base) d.base = QString::fromUtf8(c.base);
   const auto r = rechazoDeConexion(d);
   ASSERT_TRUE(r) << "it connected";
-  esperarExplicacion(*r, QString::fromUtf8(c.espanol).arg(kEnLaConfiguracion), c.biblioteca);
+  esperarExplicacion(*r, QString::fromUtf8(c.espanol).arg(kEnLaConfiguracion));
   EXPECT_EQ(r->codigo, c.codigo);
   EXPECT_FALSE(r->texto.contains(QStringLiteral("otra-clave-7731")));
 }
@@ -85,83 +89,21 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCuenta{"ClaveIncorrecta", "otra-clave-7731", nullptr,
                    "El servidor no acepta el usuario vindaro con esa contraseña. Revise el usuario y la contraseña en "
                    "%1.",
-                   "Access denied for user 'vindaro'@'localhost' (using password: YES)", 1045},
+                   1045},
         // The account may use the databases vindaro_web_*: this one is not there.
         CasoCuenta{"BaseQueNoExiste", nullptr, "vindaro_web_que_no_existe",
-                   "No existe la base de datos vindaro_web_que_no_existe en ese servidor.",
-                   "Unknown database 'vindaro_web_que_no_existe'", 1049},
+                   "No existe la base de datos vindaro_web_que_no_existe en ese servidor. Compruebe en %1 que el "
+                   "servidor es el de la WEB de la federación; si lo es, pida a quien administra el servidor que cree "
+                   "la base de datos vindaro_web_que_no_existe.",
+                   1049},
         // Nor may it use any other: the server does not say whether it is there.
         CasoCuenta{"BaseSinPermiso", nullptr, "otra_base",
                    "No existe la base de datos otra_base en ese servidor, o el usuario vindaro no tiene permiso "
-                   "para usarla.",
-                   "Access denied for user 'vindaro'@'localhost' to database 'otra_base'", 1044}),
+                   "para usarla. Compruebe en %1 que el servidor y el usuario son los de la WEB de la federación; si "
+                   "lo son, pida a quien administra el servidor que dé permiso al usuario vindaro para usar la base "
+                   "de datos otra_base.",
+                   1044}),
     [](const auto& i) { return std::string(i.param.nombre); });
-
-// A server name that names no machine, and an authority's file that is not
-// there (named, and nothing sent: no server is needed to tell).
-TEST(RechazoSinServidor, NombreDesconocidoYAutoridadQueNoExiste) {
-  DatosServidor d;
-  d.servidor = QStringLiteral("servidor-vindaro.invalid");
-  d.base = QStringLiteral("vindaro");
-  d.usuario = QStringLiteral("vindaro");
-  d.clave = QStringLiteral("clave");
-  d.segundosConexion = 5;
-  auto r = rechazoDeConexion(d);
-  ASSERT_TRUE(r);
-  esperarExplicacion(*r,
-                     QStringLiteral("No se encuentra el servidor servidor-vindaro.invalid. Revise su nombre en %1 y la "
-                                    "conexión a la red.")
-                         .arg(kEnLaConfiguracion),
-                     "Unknown server host 'servidor-vindaro.invalid'");
-  EXPECT_EQ(r->codigo, 2005);
-
-  d.servidor = QStringLiteral("127.0.0.1");
-  d.puerto = pruebas::puertoCerrado();
-  d.cifrado = true;
-  d.certificadoCA = QStringLiteral("/nonexistent/vindaro/ca.pem");
-  r = rechazoDeConexion(d);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->texto.section(u'\n', 1),
-            QStringLiteral("No existe el fichero del certificado de la autoridad (CA) /nonexistent/vindaro/ca.pem, "
-                           "indicado en %1.")
-                .arg(kEnLaConfiguracion));
-  EXPECT_FALSE(r->texto.contains(QStringLiteral("TLS/SSL error"))) << r->texto.toStdString();
-}
-
-// A TLS server whose certificate no authority given signs: the user is
-// told which authorities were tried, the file named or the system's.
-TEST(RechazoSinAutoridad, DiceQueAutoridadSeHaUsado) {
-  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
-  ServidorPropio tls(ServidorPropio::Red::Tls);
-  ASSERT_TRUE(tls.listo()) << tls.salida().toStdString();
-  DatosServidor d = tls.porRed();
-  d.servidor = QStringLiteral("localhost");
-  d.cifrado = true;
-
-  // A certificate that signs nothing of this server's.
-  const QString ajena = pruebas::certificadoPruebas().certificado;
-  d.certificadoCA = ajena;
-  auto r = rechazoDeConexion(d);
-  ASSERT_TRUE(r) << "it connected";
-  esperarExplicacion(*r,
-                     QStringLiteral("El certificado del servidor no está firmado por la autoridad de certificación del "
-                                    "fichero %1, indicado en %2.")
-                         .arg(ajena, kEnLaConfiguracion),
-                     "TLS/SSL error");
-
-  d.certificadoCA.clear();
-  r = rechazoDeConexion(d);
-  ASSERT_TRUE(r) << "it connected";
-  esperarExplicacion(*r,
-                     QStringLiteral("El certificado del servidor no está firmado por ninguna de las autoridades de "
-                                    "certificación del sistema. Escriba en \"Certificado de la autoridad (CA)\" de %1 el "
-                                    "fichero del certificado de la autoridad que lo firma.")
-                         .arg(kEnLaConfiguracion),
-                     "TLS/SSL error");
-  EXPECT_FALSE(r->texto.contains(QStringLiteral("indicad"))) << r->texto.toStdString();
-}
-
-// ---- The connection's options ------------------------------------------------
 
 // A loopback port that listens and accepts nothing: a connection the
 // client made waits in its queue, so whether one came is known at once
@@ -195,6 +137,214 @@ class EscuchaMuda {
   int puerto_ = 0;
   bool listo_ = false;
 };
+
+// An account on 127.0.0.1, waits of one second.
+DatosServidor enLocal(int puerto) {
+  DatosServidor d;
+  d.servidor = QStringLiteral("127.0.0.1");
+  d.puerto = puerto;
+  d.base = QStringLiteral("vindaro");
+  d.usuario = QStringLiteral("vindaro");
+  d.clave = QStringLiteral("clave");
+  d.segundosConexion = d.segundosLectura = d.segundosEscritura = 1;
+  return d;
+}
+
+// No server where the settings point (a port nobody listens on, a socket
+// that is not there), and a port whose listener never greets (another
+// service): each named, with what to check, and the library's code. No
+// server is needed to tell.
+TEST(RechazoSinServidor, ServidorQueNoResponde) {
+  const int cerrado = pruebas::puertoCerrado();
+  auto r = rechazoDeConexion(enLocal(cerrado));
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r, QStringLiteral("No se ha podido conectar con el servidor 127.0.0.1 en el puerto %1. Compruebe "
+                                        "que el servidor está en marcha y que el puerto es el suyo en %2.")
+                             .arg(cerrado)
+                             .arg(kEnLaConfiguracion));
+  EXPECT_EQ(r->codigo, 2002);
+
+  DatosServidor d = enLocal(0);
+  d.socket = QStringLiteral("/nonexistent/vindaro/mysqld.sock");
+  r = rechazoDeConexion(d);
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r, QStringLiteral("No se ha podido conectar con el servidor por el socket "
+                                        "/nonexistent/vindaro/mysqld.sock. Compruebe que el servidor está en marcha."));
+  EXPECT_EQ(r->codigo, 2002);
+
+  EscuchaMuda muda;
+  ASSERT_TRUE(muda.listo());
+  r = rechazoDeConexion(enLocal(muda.puerto()));
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r, QStringLiteral("El servidor ha cortado la conexión antes de terminar de conectarse. Si vuelve "
+                                        "a ocurrir, compruebe en %1 que el servidor y el puerto son los de la WEB: un "
+                                        "puerto de otro servicio corta así la conexión.")
+                             .arg(kEnLaConfiguracion));
+  EXPECT_EQ(r->codigo, 2013);
+}
+
+// A server name that names no machine, and an authority's file that is not
+// there (named, and nothing sent: no server is needed to tell).
+TEST(RechazoSinServidor, NombreDesconocidoYAutoridadQueNoExiste) {
+  DatosServidor d;
+  d.servidor = QStringLiteral("servidor-vindaro.invalid");
+  d.base = QStringLiteral("vindaro");
+  d.usuario = QStringLiteral("vindaro");
+  d.clave = QStringLiteral("clave");
+  d.segundosConexion = 5;
+  auto r = rechazoDeConexion(d);
+  ASSERT_TRUE(r);
+  esperarExplicacion(*r,
+                     QStringLiteral("No se encuentra el servidor servidor-vindaro.invalid. Revise su nombre en %1 y la "
+                                    "conexión a la red.")
+                         .arg(kEnLaConfiguracion));
+  EXPECT_EQ(r->codigo, 2005);
+
+  d.servidor = QStringLiteral("127.0.0.1");
+  d.puerto = pruebas::puertoCerrado();
+  d.cifrado = true;
+  d.certificadoCA = QStringLiteral("/nonexistent/vindaro/ca.pem");
+  r = rechazoDeConexion(d);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->texto.section(u'\n', 1),
+            QStringLiteral("No existe el fichero del certificado de la autoridad (CA) /nonexistent/vindaro/ca.pem, "
+                           "indicado en %1.")
+                .arg(kEnLaConfiguracion));
+  EXPECT_FALSE(r->texto.contains(QStringLiteral("TLS/SSL error"))) << r->texto.toStdString();
+}
+
+// An authority's file that holds no certificate (any text, a private key, a
+// certificate in DER form): said in Spanish, the file named, before anything
+// is sent; a file whose certificate follows other text is taken.
+TEST(RechazoSinServidor, AutoridadSinCertificado) {
+  const auto& prueba = pruebas::certificadoPruebas();
+  QByteArray pem, clave;
+  {
+    QFile f(prueba.certificado), k(prueba.clave);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly) && k.open(QIODevice::ReadOnly));
+    pem = f.readAll();
+    clave = k.readAll();
+  }
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"), {"x509", "-in", prueba.certificado, "-outform", "DER"});
+  ASSERT_TRUE(openssl.waitForFinished(60000));
+  const QByteArray der = openssl.readAllStandardOutput();
+  ASSERT_FALSE(der.isEmpty());
+  struct Caso {
+    const char* que;
+    QByteArray contenido;
+    bool certificado;
+  };
+  const Caso casos[] = {
+      {"vacío", QByteArray(), false},
+      {"texto", "no es un certificado\n", false},
+      {"clave privada", clave, false},
+      {"DER", der, false},
+      {"tras un texto", "Autoridad de la federación\n" + pem, true},
+  };
+  QTemporaryDir dir;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    const QString ruta = dir.filePath(QStringLiteral("ca.pem"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(c.contenido);
+    f.close();
+    EscuchaMuda escucha;
+    ASSERT_TRUE(escucha.listo());
+    DatosServidor d = enLocal(escucha.puerto());
+    d.cifrado = true;
+    d.certificadoCA = ruta;
+    const auto r = rechazoDeConexion(d);
+    ASSERT_TRUE(r) << "it connected";
+    EXPECT_EQ(escucha.llegoConexion(), c.certificado) << r->texto.toStdString();
+    if (c.certificado) continue;
+    EXPECT_EQ(r->texto.section(u'\n', 1),
+              QStringLiteral("El fichero %1, indicado como certificado de la autoridad (CA) en %2, no contiene ningún "
+                             "certificado. Escriba allí el fichero del certificado de la autoridad que firma el del "
+                             "servidor (en formato PEM, \"-----BEGIN CERTIFICATE-----\").")
+                  .arg(ruta, kEnLaConfiguracion));
+    EXPECT_EQ(r->codigo, 2026);
+  }
+}
+
+// A TLS server whose certificate no authority given signs: the user is
+// told which authorities were tried, the file named or the system's.
+TEST(RechazoSinAutoridad, DiceQueAutoridadSeHaUsado) {
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ServidorPropio tls(ServidorPropio::Red::Tls);
+  ASSERT_TRUE(tls.listo()) << tls.salida().toStdString();
+  DatosServidor d = tls.porRed();
+  d.servidor = QStringLiteral("localhost");
+  d.cifrado = true;
+
+  // A certificate that signs nothing of this server's.
+  const QString ajena = pruebas::certificadoPruebas().certificado;
+  d.certificadoCA = ajena;
+  auto r = rechazoDeConexion(d);
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r, QStringLiteral("El certificado del servidor no está firmado por la autoridad de certificación del "
+                                        "fichero %1, indicado en %2.")
+                             .arg(ajena, kEnLaConfiguracion));
+  EXPECT_EQ(r->codigo, 2026);
+
+  d.certificadoCA.clear();
+  r = rechazoDeConexion(d);
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r, QStringLiteral("El certificado del servidor no está firmado por ninguna de las autoridades de "
+                                        "certificación del sistema. Escriba en \"Certificado de la autoridad (CA)\" de %1 el "
+                                        "fichero del certificado de la autoridad que lo firma.")
+                             .arg(kEnLaConfiguracion));
+  EXPECT_FALSE(r->texto.contains(QStringLiteral("indicad"))) << r->texto.toStdString();
+}
+
+// The environment variable set while it lives, then as it was.
+class VariableDeEntorno {
+ public:
+  VariableDeEntorno(const char* nombre, const QByteArray& valor)
+      : nombre_(nombre), habia_(qEnvironmentVariableIsSet(nombre)), antes_(qgetenv(nombre)) {
+    qputenv(nombre, valor);
+  }
+  ~VariableDeEntorno() {
+    if (habia_)
+      qputenv(nombre_, antes_);
+    else
+      qunsetenv(nombre_);
+  }
+  VariableDeEntorno(const VariableDeEntorno&) = delete;
+  VariableDeEntorno& operator=(const VariableDeEntorno&) = delete;
+
+ private:
+  const char* nombre_;
+  bool habia_;
+  QByteArray antes_;
+};
+
+// A TLS server whose certificate, signed by the authority given, has
+// expired: said in Spanish, the server and the authority's file named, with
+// whom to ask.
+TEST(RechazoSinAutoridad, CertificadoCaducado) {
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  std::unique_ptr<ServidorPropio> tls;
+  {
+    const VariableDeEntorno caducado("VINDARO_WEB_DIAS_TLS", "-1");
+    tls = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
+  }
+  ASSERT_TRUE(tls->listo()) << tls->salida().toStdString();
+  DatosServidor d = tls->porRed();
+  d.servidor = QStringLiteral("localhost");
+  d.cifrado = true;
+  d.certificadoCA = tls->certificadoCA();
+  const auto r = rechazoDeConexion(d);
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r, QStringLiteral("El certificado del servidor localhost o el de su autoridad de certificación, "
+                                        "del fichero %1 indicado en %2, ha caducado: no se ha enviado la cuenta ni la "
+                                        "contraseña. Pida a quien administra el servidor que lo renueve.")
+                             .arg(d.certificadoCA, kEnLaConfiguracion));
+  EXPECT_EQ(r->codigo, 2026);
+}
+
+// ---- The connection's options ------------------------------------------------
 
 // The library stand-in of a test while it lives: `fallida` is refused (the
 // library's answer not 0) or ignored (0, and nothing set); every other
@@ -231,13 +381,7 @@ TEST_P(OpcionesDeLaConexion, SinCualquieraNoSeConecta) {
   const CasoOpcion& c = GetParam();
   EscuchaMuda escucha;
   ASSERT_TRUE(escucha.listo());
-  DatosServidor d;
-  d.servidor = QStringLiteral("127.0.0.1");
-  d.puerto = escucha.puerto();
-  d.base = QStringLiteral("vindaro");
-  d.usuario = QStringLiteral("vindaro");
-  d.clave = QStringLiteral("clave");
-  d.segundosConexion = d.segundosLectura = d.segundosEscritura = 1;
+  DatosServidor d = enLocal(escucha.puerto());
   d.cifrado = c.conexion != ModoConexionOpcion::EnClaro;
   if (c.conexion == ModoConexionOpcion::CifradaConAutoridad) d.certificadoCA = pruebas::certificadoPruebas().certificado;
 

@@ -91,8 +91,8 @@ TEST_F(SubidasMasivas, RangoEnteroSinPropietario) {
 }
 
 // What happens before any ring goes up: the answer No, every range marked,
-// no range, a club the web does not know, a code that is no club's, a range
-// ending below its start.
+// no range, a club the web does not know (each said below the command's own
+// text), a code that is no club's, a range ending below its start.
 TEST_F(SubidasMasivas, AntesDeSubir) {
   struct Caso {
     const char* que;
@@ -110,13 +110,15 @@ TEST_F(SubidasMasivas, AntesDeSubir) {
       {"todos marcados", [&] { rango("00101", "ESP", 1, 100, true); rango("00101", "CAN", 1, 5, true); }, "00101", true,
        true, "Ya está actualizado el rango en la web.", TipoMensaje::Informacion, 0, "CAN 1-5 X,ESP 1-100 X"},
       {"sin rangos", [&] { rango("00101", "ESP", 1, 100, false, 2013); }, "00101", true, false,
-       "No se han insertado las anillas. Compruebe los datos", TipoMensaje::Informacion, 0, ""},
+       "No se han insertado las anillas. Compruebe los datos\n\nEl club no tiene rangos de anillas de 2014.",
+       TipoMensaje::Informacion, 0, ""},
       {"club fuera de la web",
        [&] {
          insertarFila(base->db, "Club", {{"Codigo", "00202"}, {"Nombre", "OTRO"}});
          rango("00202", "ESP", 1, 100);
        },
-       "00202", true, false, "No se han insertado las anillas. Compruebe los datos", TipoMensaje::Informacion, 0, ""},
+       "00202", true, false, "No se han insertado las anillas. Compruebe los datos\n\nNo existe el club 00202 en la WEB.",
+       TipoMensaje::Informacion, 0, ""},
       {"sin club", [&] { rango("00101", "ESP", 1, 100); }, "", true, false, "No existe el club en la WEB.",
        TipoMensaje::Critico, 0, "ESP 1-100"},
       {"federación", [&] { rango("00101", "ESP", 1, 100); }, "38000", true, false, "No existe el club en la WEB.",

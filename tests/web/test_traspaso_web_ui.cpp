@@ -38,8 +38,9 @@ class TestTraspasoWebUi : public QObject, PruebaVentanaWeb {
 
   // Both pigeons move; the federation is asked, and Yes puts the 2012
   // pigeon on the web under its new owner (owner only, state 0); No, a
-  // destination club the web does not know, or a club's installation
-  // (never asked) leave the web as it was.
+  // destination club the web does not know, no server in the settings
+  // (said below the command's own text), or a club's installation (never
+  // asked) leave the web as it was.
   void copiaWebDelTraspaso_data() {
     QTest::addColumn<QString>("instalacion");
     QTest::addColumn<QString>("clubDestino");
@@ -58,6 +59,14 @@ class TestTraspasoWebUi : public QObject, PruebaVentanaWeb {
         << QStringList{kContinuar, kPreguntaWeb, "C|Vindaro|Error al conectar con la WEB. Para buscar el Club.",
                        kRealizado}
         << nada;
+    // No server in the settings: said, not to try later.
+    QTest::newRow("sin servidor en los parámetros")
+        << kClubFederacion << "101" << "12" << true
+        << QStringList{kContinuar, kPreguntaWeb,
+                       "C|Vindaro|Error al conectar con la WEB.\n\nNo hay ningún servidor WEB en los parámetros del "
+                       "sistema.",
+                       kRealizado}
+        << nada;
     QTest::newRow("instalación de club") << "00101" << "101" << "12" << true << QStringList{kContinuar, kRealizado}
                                          << nada;
   }
@@ -69,7 +78,10 @@ class TestTraspasoWebUi : public QObject, PruebaVentanaWeb {
     QFETCH(QStringList, esperados);
     QFETCH(QStringList, web);
     sesion.parametros.gClubPorDefecto = instalacion;
-    auto v = abrirVentana<traspaso::TrasPalo>(sesion, nullptr, acceso());
+    web::AccesoWeb hacia = acceso();
+    if (QByteArray(QTest::currentDataTag()) == "sin servidor en los parámetros")
+      hacia.servidor = [] { return std::optional<DatosServidor>(); };
+    auto v = abrirVentana<traspaso::TrasPalo>(sesion, nullptr, hacia);
     teclearIntro(v->caja(0), "101");
     teclearIntro(v->caja(1), "13");
     teclearIntro(v->caja(2), clubDestino);

@@ -11,6 +11,10 @@
 #include <QFileInfo>
 #include <QVarLengthArray>
 #include <errmsg.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 #include <mysql.h>
 #include <mysqld_error.h>
 
@@ -509,18 +513,41 @@ QString explicacion(unsigned codigo, const QString& texto, const DatosServidor& 
           .arg(d.usuario, configuracion);
     case ER_DBACCESS_DENIED_ERROR:
       // Whether the database is there the server does not say.
-      return QStringLiteral("No existe la base de datos %1 en ese servidor, o el usuario %2 no tiene permiso para usarla.")
-          .arg(d.base, d.usuario);
-    case ER_BAD_DB_ERROR: return QStringLiteral("No existe la base de datos %1 en ese servidor.").arg(d.base);
+      return QStringLiteral("No existe la base de datos %1 en ese servidor, o el usuario %2 no tiene permiso para usarla. "
+                            "Compruebe en %3 que el servidor y el usuario son los de la WEB de la federación; si lo "
+                            "son, pida a quien administra el servidor que dé permiso al usuario %2 para usar la base "
+                            "de datos %1.")
+          .arg(d.base, d.usuario, configuracion);
+    case ER_BAD_DB_ERROR:
+      return QStringLiteral("No existe la base de datos %1 en ese servidor. Compruebe en %2 que el servidor es el de la "
+                            "WEB de la federación; si lo es, pida a quien administra el servidor que cree la base de "
+                            "datos %1.")
+          .arg(d.base, configuracion);
     case CR_UNKNOWN_HOST:
       return QStringLiteral("No se encuentra el servidor %1. Revise su nombre en %2 y la conexión a la red.")
           .arg(d.servidor, configuracion);
     case CR_CONNECTION_ERROR:
-    case CR_CONN_HOST_ERROR: return QStringLiteral("No se ha podido conectar con el servidor.");
+    case CR_CONN_HOST_ERROR:
+      if (!d.socket.isEmpty())
+        return QStringLiteral("No se ha podido conectar con el servidor por el socket %1. Compruebe que el servidor "
+                              "está en marcha.")
+            .arg(d.socket);
+      return QStringLiteral("No se ha podido conectar con el servidor %1 en el puerto %2. Compruebe que el servidor "
+                            "está en marcha y que el puerto es el suyo en %3.")
+          .arg(d.servidor)
+          .arg(d.puerto)
+          .arg(configuracion);
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:
-    case CR_SERVER_LOST_EXTENDED: return QStringLiteral("El servidor ha cortado la conexión.");
-    case CR_PLUGIN_NOT_ALLOWED: return QStringLiteral("El servidor pide la contraseña sin cifrar: no se le ha enviado.");
+    case CR_SERVER_LOST_EXTENDED:
+      return QStringLiteral("El servidor ha cortado la conexión antes de terminar de conectarse. Si vuelve a ocurrir, "
+                            "compruebe en %1 que el servidor y el puerto son los de la WEB: un puerto de otro servicio "
+                            "corta así la conexión.")
+          .arg(configuracion);
+    case CR_PLUGIN_NOT_ALLOWED:
+      return QStringLiteral("El servidor pide la contraseña sin cifrar: no se le ha enviado. Marque \"Cifrado\" en %1 "
+                            "para que la conexión vaya cifrada (TLS).")
+          .arg(configuracion);
     case CR_SSL_CONNECTION_ERROR: break;
     default: return QStringLiteral("El servidor no ha aceptado la conexión.");
   }
@@ -534,6 +561,16 @@ QString explicacion(unsigned codigo, const QString& texto, const DatosServidor& 
     return QStringLiteral(
         "El certificado del servidor no es de ese servidor: está hecho para otro nombre. Escriba el nombre del "
         "servidor que figura en su certificado.");
+  // "certificate has expired": the server's, or its authority's.
+  if (texto.contains(QLatin1String("expired"), Qt::CaseInsensitive)) {
+    const QString cual = d.certificadoCA.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" o el de su autoridad de certificación, del fichero %1 indicado en %2,")
+                                   .arg(d.certificadoCA, configuracion);
+    return QStringLiteral("El certificado del servidor %1%2 ha caducado: no se ha enviado la cuenta ni la contraseña. "
+                          "Pida a quien administra el servidor que lo renueve.")
+        .arg(d.servidor, cual);
+  }
   if (texto.contains(QLatin1String("verify failed"), Qt::CaseInsensitive) ||
       texto.contains(QLatin1String("unable to get"), Qt::CaseInsensitive) ||
       texto.contains(QLatin1String("self-signed"), Qt::CaseInsensitive) ||
@@ -672,6 +709,28 @@ void fijarFijadorOpciones(FijadorOpciones f) {
   fijadorDado() = std::move(f);
 }
 
+namespace {
+
+// The most of an authority's file read to look for a certificate: far more
+// than a bundle of every public authority holds.
+constexpr qint64 kMaximoFicheroAutoridad = 16 * 1024 * 1024;
+
+// Whether the file holds at least one certificate in PEM form within its
+// first kMaximoFicheroAutoridad bytes.
+bool tieneCertificado(QFile& f) {
+  const QByteArray datos = f.read(kMaximoFicheroAutoridad);
+  BIO* bio = BIO_new_mem_buf(datos.constData(), static_cast<int>(datos.size()));
+  if (!bio) return false;
+  X509* x = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+  const bool hay = x != nullptr;
+  X509_free(x);
+  BIO_free(bio);
+  ERR_clear_error();
+  return hay;
+}
+
+}  // namespace
+
 bool Controlador::open(const QString&, const QString&, const QString&, const QString&, int, const QString&) {
   if (isOpen()) close();
   const auto rechazar = [&](const QString& texto, unsigned codigo) {
@@ -695,6 +754,16 @@ bool Controlador::open(const QString&, const QString&, const QString&, const QSt
     if (!ca.isFile() || !f.open(QIODevice::ReadOnly))
       return rechazar(QStringLiteral("No se puede leer el fichero del certificado de la autoridad (CA) %1, indicado "
                                      "en \"Conexión con la WEB\" de los Parámetros del Sistema.")
+                          .arg(datos_.certificadoCA),
+                      CR_SSL_CONNECTION_ERROR);
+    // The library reads only certificates in PEM form from it: a file with
+    // none (another file chosen, a key, a certificate in DER form) would
+    // fail in the handshake with the library's English only.
+    if (!tieneCertificado(f))
+      return rechazar(QStringLiteral("El fichero %1, indicado como certificado de la autoridad (CA) en \"Conexión con "
+                                     "la WEB\" de los Parámetros del Sistema, no contiene ningún certificado. Escriba "
+                                     "allí el fichero del certificado de la autoridad que firma el del servidor (en "
+                                     "formato PEM, \"-----BEGIN CERTIFICATE-----\").")
                           .arg(datos_.certificadoCA),
                       CR_SSL_CONNECTION_ERROR);
   }

@@ -316,7 +316,8 @@ void TrasPalo::traspasarPalomas() {
     const web::FirmaWeb firma{sesion_.parametros.gClubPorDefecto};
     web::ui::ejecutarWeb(this, nullptr, QStringLiteral("Actualizando las palomas en la WEB..."), db_, web_,
                          [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
-                           if (!e.web) return Mensaje{TipoMensaje::Critico, kTituloVindaro, web::kErrorConectarWeb};
+                           if (!e.web)
+                             return Mensaje{TipoMensaje::Critico, kTituloVindaro, web::sinServidorWeb(web::kErrorConectarWeb)};
                            return web::subirTraspasoWeb(*e.web, e.local, firma, r, e.progreso).mensaje;
                          });
   }

@@ -24,9 +24,10 @@ bool actualizarDesde(QWidget* ventana, const Sesion& sesion, const AccesoWeb& ac
   const QString club = sesion.parametros.gClubPorDefecto;
   bool realizada = false;
   ejecutarWeb(ventana, linea, texto, sesion.gBaseDatos, acceso, [&](EntornoWeb& e) -> std::optional<Mensaje> {
-    // No server in the settings is a web that cannot be reached.
+    // No server in the settings is said below the command's own text.
     const Mensaje m = e.web ? actualizacion(e.local, *e.web, club, e.progreso)
-                            : Mensaje{TipoMensaje::Critico, kTituloMensajes, kErrorActualizacionWeb};
+                            : Mensaje{TipoMensaje::Critico, kTituloMensajes,
+                                      sinServidorWeb(kErrorActualizacionWeb)};
     realizada = actualizacionRealizada(m);
     return m;
   });

@@ -67,7 +67,8 @@ const QString kFechaNacionalPropuesta = QStringLiteral("04/05/2014");
 const QString kPreguntaClubNacional = QStringLiteral("Código del club");
 const QString kClubNacionalPropuesto = QStringLiteral("38016");
 
-Mensaje sinWeb() { return Mensaje{TipoMensaje::Critico, kTituloMensajes, kSinConexionWeb}; }
+// No server in the settings, said below the command's own text.
+Mensaje sinWeb() { return Mensaje{TipoMensaje::Critico, kTituloMensajes, sinServidorWeb(kSinConexionWeb)}; }
 
 }  // namespace
 

@@ -156,7 +156,7 @@ void FrmDescargarPalomas::descargar() {
     return;
   ejecutar(QStringLiteral("Descargando las palomas de la WEB..."),
            [p](const QSqlDatabase& principal, ConexionWeb* web, const ProgresoTexto& progreso) {
-             if (!web) return std::vector<Mensaje>{{TipoMensaje::Critico, kTituloMensajes, kSinConexionWeb}};
+             if (!web) return std::vector<Mensaje>{{TipoMensaje::Critico, kTituloMensajes, sinServidorWeb(kSinConexionWeb)}};
              return descargarPalomas(principal, *web, p, progreso).mensajes;
            });
 }
@@ -170,7 +170,7 @@ void FrmDescargarPalomas::actualizarListasViaje() {
   const QString c = club();
   ejecutar(QStringLiteral("Actualizando las listas de viaje de la WEB..."),
            [c](const QSqlDatabase& principal, ConexionWeb* web, const ProgresoTexto& progreso) {
-             if (!web) return std::vector<Mensaje>{{TipoMensaje::Critico, kTituloMensajes, kSinConexionWeb}};
+             if (!web) return std::vector<Mensaje>{{TipoMensaje::Critico, kTituloMensajes, sinServidorWeb(kSinConexionWeb)}};
              return actualizarWebConListasViaje(principal, *web, c, progreso);
            });
 }

@@ -1,0 +1,45 @@
+#include "app/comun/TextosWeb.h"
+
+namespace vindaro::web {
+
+QString clubNoEnWeb(const QString& club) {
+  const QString c = club.trimmed();
+  if (c.isEmpty()) return kClubNoEnWeb;
+  return QStringLiteral("No existe el club %1 en la WEB.").arg(c);
+}
+
+QString socioNoEnWeb(const QString& socio, const QString& club) {
+  return QStringLiteral("No existe el socio %1 del club %2 en la WEB.").arg(socio.trimmed(), club.trimmed());
+}
+
+bool servidorAusente(int codigoMotor) {
+  switch (codigoMotor) {
+    case 2002:  // no server at the socket or the port
+    case 2003:  // no server at the host
+    case 2006:  // gone away
+    case 2013:  // lost while connecting
+    case 2055:  // lost, system error
+      return true;
+    default: return false;
+  }
+}
+
+bool esperarPuedeArreglar(const ErrorBD& e) { return servidorAusente(e.codigoMotor()) || e.unidadPerdida(); }
+
+QString conCausa(const QString& texto, const QString& causa, bool esperar) {
+  if (causa.isEmpty()) return texto;
+  QString propio = texto;
+  if (!esperar) {
+    for (const QString& consejo : {kIntenteloMasTarde, kCompruebeInternet})
+      if (propio.endsWith(consejo)) propio.chop(consejo.size());
+  }
+  return propio + QStringLiteral("\n\n") + causa;
+}
+
+QString conCausa(const QString& texto, const ErrorBD& causa) {
+  return conCausa(texto, causa.texto(), esperarPuedeArreglar(causa));
+}
+
+QString sinServidorWeb(const QString& texto) { return conCausa(texto, kSinServidorWeb, false); }
+
+}  // namespace vindaro::web
