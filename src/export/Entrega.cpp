@@ -2,6 +2,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
+#include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "export/GestorZip.h"
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace vindaro::exportacion {
@@ -224,10 +224,7 @@ std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codi
   }
   // The rename on the disk too, then the package read back: the delivery
   // is done only when it is there, whole, under its name.
-  if (const int d = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
-    ::fsync(d);
-    ::close(d);
-  }
+  sincronizarCarpeta(carpeta);
   if (!mismoContenido(paquete, destino)) {
     if (QFileInfo(destino).isFile()) QFile::remove(destino);
     return fallo(QStringLiteral("El fichero %1 no ha quedado entero en la carpeta.").arg(nombre));
