@@ -37,11 +37,9 @@ bool ConexionWeb::abierta() const {
 bool ConexionWeb::conectar() {
   try {
     db();
-    error_.clear();
     fallo_.reset();
     return true;
   } catch (const ErrorBD& e) {
-    error_ = e.texto();
     fallo_ = e;
     return false;
   }

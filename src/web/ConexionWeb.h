@@ -68,7 +68,7 @@ class ConexionWeb {
   // False, showing nothing, when the server cannot be reached or refuses;
   // error() then tells why (never with the password).
   bool conectar();
-  const QString& error() const { return error_; }
+  QString error() const { return fallo_ ? fallo_->texto() : QString(); }
   // What conectar() caught, when it could not open the connection.
   const std::optional<ErrorBD>& fallo() const { return fallo_; }
   // A command's own text on a connection that could not be opened, with
@@ -140,7 +140,6 @@ class ConexionWeb {
   Conexion propia_;           // the one this object opened
   QSqlDatabase prestada_;     // the one it was given, until it is lost
   int intentos_ = 0;
-  QString error_;
   std::optional<ErrorBD> fallo_;
   std::optional<ErrorBD> perdida_;  // the unit lost for good, once one is
 };
