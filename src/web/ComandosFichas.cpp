@@ -24,10 +24,7 @@ Mensaje sinRangos() { return {TipoMensaje::Aviso, kTituloMensajes, kSinRangosAni
 // Why a club card's upload did not start: the web holds no club of the
 // code typed; `nada` says what was left as it was.
 Mensaje clubNoEnLaWeb(const QString& codigo, const QString& nada) {
-  const QString club = codigo.trimmed();
-  return criticoFicha(QStringLiteral("No existe el club%1 en la WEB: %2")
-                          .arg(club.isEmpty() ? QString() : QLatin1Char(' ') + club, nada),
-                      kTituloVindaro);
+  return criticoFicha(clubNoEnWeb(codigo, nada), kTituloVindaro);
 }
 
 // The web's connection open now (opened if it was not).

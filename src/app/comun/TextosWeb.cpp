@@ -2,10 +2,10 @@
 
 namespace vindaro::web {
 
-QString clubNoEnWeb(const QString& club) {
+QString clubNoEnWeb(const QString& club, const QString& consecuencia) {
   const QString c = club.trimmed();
-  if (c.isEmpty()) return kClubNoEnWeb;
-  return QStringLiteral("No existe el club %1 en la WEB.").arg(c);
+  return QStringLiteral("No existe el club%1 en la WEB").arg(c.isEmpty() ? QString() : QLatin1Char(' ') + c) +
+         (consecuencia.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + consecuencia);
 }
 
 QString socioNoEnWeb(const QString& socio, const QString& club) {

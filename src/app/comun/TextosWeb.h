@@ -41,8 +41,10 @@ inline const QString kAnillasNoSubidas = QStringLiteral("No se han insertado las
 inline const QString kClubNoEnWeb = QStringLiteral("No existe el club en la WEB.");
 inline const QString kClubNoExisteEnWeb = QStringLiteral("El club no existe en la WEB.");
 // The same naming the club ("No existe el club 00202 en la WEB."; an empty
-// code: kClubNoEnWeb), and a member of it.
-QString clubNoEnWeb(const QString& club);
+// code: kClubNoEnWeb), with what was left as it was after a colon when
+// `consecuencia` is given ("No existe el club 00202 en la WEB: no se ha
+// actualizado ningún socio."); and a member of it.
+QString clubNoEnWeb(const QString& club, const QString& consecuencia = {});
 QString socioNoEnWeb(const QString& socio, const QString& club);
 
 // The engine's codes of a server that cannot be reached or went away
