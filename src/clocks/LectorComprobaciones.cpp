@@ -177,7 +177,7 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
                               ? QVariant()
                               : valor(db, QStringLiteral("SELECT HCierre FROM Concurso WHERE Fecha = ? AND Numero = ?"),
                                       {iso, numeroConcurso});
-  const auto horaCierre = textoHora(cierre);
+  const auto horaCierre = horaDelDia(cierre.toString());
   if (!horaCierre) {
     decir(criticoComprobaciones(QStringLiteral("No se han guardado las comprobaciones: el concurso %1 del %2 no tiene hora de cierre.")
                       .arg(numeroConcurso.trimmed(), fechaATexto(fecha))));

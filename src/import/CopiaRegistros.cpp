@@ -155,13 +155,11 @@ std::optional<QVariant> admitir(const ComprobacionCampo& c, const ValorLeido& v)
       return std::nullopt;
     case ClaseCampo::Hora:
       // A time as the program writes it, "HH:MM:SS", is kept as it is (most
-      // end here); any other is read as every stored time of day is and
-      // stored "HH:MM:SS". None is longer than a date, a time and a
-      // fraction of a second with blanks around.
+      // end here); any other is read as every stored time of day is, of
+      // whatever length (blanks around it), and stored "HH:MM:SS".
       if (v.clase != Clase::Texto) return std::nullopt;
       if (v.utf8.size() == 8 && esHora(v.utf8)) return QVariant();
-      if (v.utf8.size() <= 64)
-        if (const auto hora = horaDelDia(QString::fromUtf8(v.utf8))) return QVariant(*hora);
+      if (const auto hora = horaDelDia(QString::fromUtf8(v.utf8))) return QVariant(*hora);
       return std::nullopt;
     case ClaseCampo::Texto:
       // The text as it is stored, blanks and all.

@@ -360,8 +360,8 @@ class EntradasDia {
         comprobadas = noComprobadas = 0;
       }
       const QByteArrayView hora = dias.utf8(1);
-      const bool comprobada = hora != QByteArrayView("00:00:00") && hora.size() <= 64 &&
-                              segundosDelDia(QString::fromUtf8(hora)).value_or(0) != 0;
+      const bool comprobada =
+          hora != QByteArrayView("00:00:00") && segundosDelDia(QString::fromUtf8(hora)).value_or(0) != 0;
       ++(comprobada ? comprobadas : noComprobadas);
     }
     anotarDia();

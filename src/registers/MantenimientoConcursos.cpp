@@ -61,7 +61,7 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
     for (const Concurso& c : concursos) {
       const QString fecha = fechaIso(c.Fecha);
       const QString cierre = c.HCierre.trimmed();
-      const auto segundos = segundosDesdeHora(cierre.right(8));
+      const auto segundos = segundosDelDia(cierre);
       // Only the hours and minutes count; the bounds must fall inside the day.
       const int minutos = segundos ? static_cast<int>(*segundos / 60) : 0;
       if (!segundos || *segundos == 0 || minutos < 30 || minutos >= 23 * 60 + 30) {

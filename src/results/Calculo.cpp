@@ -39,8 +39,6 @@ void reservarEnPaginasGrandes(std::vector<T>& v, size_t n) {
   if (hasta > desde) madvise(reinterpret_cast<void*>(desde), hasta - desde, MADV_HUGEPAGE);
 }
 
-std::int64_t segundos(const QVariant& v) { return segundosDesdeHora(v.toString()).value_or(0); }
-
 // A reading that stands for no reading ("00:00:00" or nothing): the clock
 // gave none. `segundos` is the reading as a time of day.
 bool sinLectura(const QString& hora, const std::optional<std::int64_t>& segundos) {
@@ -61,6 +59,7 @@ namespace {
 struct FilaConcurso {
   DatosConcurso datos;
   QString apertura, suelta, cierre;
+  std::array<QString, 8> puesta, salida;  // the sun table per arrival day 2..7
 };
 
 // A column of FilaConcurso written by `poner`.
@@ -95,9 +94,9 @@ std::vector<ColumnaTabla<FilaConcurso>> columnasConcurso() {
   };
   for (size_t n = 2; n <= 7; ++n) {
     c.push_back(columnaConcurso(QStringLiteral("HPuestaSol%1").arg(n),
-                                [n](F& f, const QVariant& v) { f.datos.sol.puesta[n] = segundos(v); }));
+                                [n](F& f, const QVariant& v) { f.puesta[n] = v.toString(); }));
     c.push_back(columnaConcurso(QStringLiteral("HSalidaSol%1").arg(n),
-                                [n](F& f, const QVariant& v) { f.datos.sol.salida[n] = segundos(v); }));
+                                [n](F& f, const QVariant& v) { f.salida[n] = v.toString(); }));
     c.push_back(columnaConcurso(QStringLiteral("Porcentaje%1").arg(n),
                                 [n](F& f, const QVariant& v) { f.datos.porcentajes[n] = v.toLongLong(); }));
   }
@@ -137,6 +136,28 @@ std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const C
       c.horasNoValidas << QStringLiteral("No se pueden calcular los resultados del concurso %1 del día %2: su hora de "
                                          "%3 ('%4') no es una hora válida.")
                               .arg(c.numero, isoATexto(fecha), QLatin1String(h.nombre), texto.trimmed());
+    }
+  }
+  // The sun table: an empty time counts as 0; one that is no time of day
+  // is told for the nights the race can have (arrival days 2 up to its
+  // duration), never taken as midnight, which would take more than a
+  // whole day off each night.
+  for (size_t n = 2; n < f->puesta.size(); ++n) {
+    const struct {
+      const QString* texto;
+      const char* nombre;
+      std::int64_t* destino;
+    } sol[] = {{&f->puesta[n], "puesta del sol", &c.sol.puesta[n]}, {&f->salida[n], "salida del sol", &c.sol.salida[n]}};
+    for (const auto& h : sol) {
+      const QString& texto = *h.texto;
+      const auto s = texto.trimmed().isEmpty() ? std::optional<std::int64_t>(0) : segundosDelDia(texto);
+      *h.destino = s.value_or(0);
+      if (!s && static_cast<int>(n) <= c.duracion)
+        c.horasNoValidas << QStringLiteral("No se pueden calcular los resultados del concurso %1 del día %2: su hora de "
+                                           "%3 del día %4 ('%5') no es una hora válida.")
+                                .arg(c.numero, isoATexto(fecha), QLatin1String(h.nombre))
+                                .arg(n)
+                                .arg(texto.trimmed());
     }
   }
   c.nombreCampeonato =

@@ -55,7 +55,7 @@ QString textoModo(ModoResultado modo) {
 }
 
 // A stored time as "hh:mm:ss"; text that is not a time is printed as it is.
-QString horaImpresa(const QVariant& v) { return textoHora(v).value_or(v.toString()); }
+QString horaImpresa(const QVariant& v) { return horaDelDia(v.toString()).value_or(v.toString()); }
 
 void imprimirBloqueApuestas(Impresora& imp, const BloqueApuestas& a) {
   const QString textos[] = {

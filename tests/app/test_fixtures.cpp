@@ -214,7 +214,7 @@ TEST_F(DiaPequenoTest, CadaConcursoTieneLasCincoModalidadesYSeriesQueExisten) {
 // days), at a plausible speed, from a loft 80 to 300 km away.
 TEST_F(DiaPequenoTest, LasLlegadasCaenDentroDeSusConcursosConVelocidadesCreibles) {
   const Fila punto = fila(b.db, "SELECT * FROM PuntoSuelta WHERE Codigo = ?", {fixtures::kPuntoSuelta});
-  const auto suelta = *segundosDesdeHora(fixtures::kHoraSuelta);
+  const auto suelta = *segundosDelDia(fixtures::kHoraSuelta);
   int sinComprobar = 0;
   for (const Fila& c : filas(b.db,
                              "SELECT c.*, o.CoordenadaX, o.CoordenadaY, MIN(k.Duracion) AS Duracion, "
@@ -236,7 +236,7 @@ TEST_F(DiaPequenoTest, LasLlegadasCaenDentroDeSusConcursosConVelocidadesCreibles
     const int dia = c.value("Dia").toInt();
     ASSERT_GE(dia, 1);
     ASSERT_LE(dia, c.value("Duracion").toInt());
-    const auto hora = *segundosDesdeHora(c.value("HComprobacion").toString());
+    const auto hora = *segundosDelDia(c.value("HComprobacion").toString());
     if (dia == 1) {
       const double velocidad = distancia * 60.0 / static_cast<double>(hora - suelta);
       EXPECT_GT(velocidad, 900);
@@ -244,7 +244,7 @@ TEST_F(DiaPequenoTest, LasLlegadasCaenDentroDeSusConcursosConVelocidadesCreibles
     } else {
       const QString salida = c.value(dia == 2 ? "Salida2" : "Salida3").toString();
       EXPECT_NE(salida, kHoraVacia);
-      EXPECT_GT(hora, *segundosDesdeHora(salida));
+      EXPECT_GT(hora, *segundosDelDia(salida));
     }
   }
   EXPECT_EQ(sinComprobar, fixtures::kPalomasSinComprobar);

@@ -102,19 +102,19 @@ TEST(Fechas, FechaLarga) {
 }
 
 TEST(Horas, SegundosYTexto) {
-  EXPECT_EQ(segundosDesdeHora("00:01:30"), 90);
-  EXPECT_EQ(segundosDesdeHora("23:59:59"), 86399);
-  EXPECT_FALSE(segundosDesdeHora("12:60:00").has_value());
-  EXPECT_FALSE(segundosDesdeHora("doce").has_value());
+  EXPECT_EQ(segundosDelDia("00:01:30"), 90);
+  EXPECT_EQ(segundosDelDia("23:59:59"), 86399);
+  EXPECT_FALSE(segundosDelDia("12:60:00").has_value());
+  EXPECT_FALSE(segundosDelDia("doce").has_value());
   EXPECT_EQ(horaDesdeSegundos(90), "00:01:30");
   EXPECT_EQ(horaDesdeSegundos(100000), "27:46:40");
 }
 
 TEST(Horas, TextosQueNoSonHoras) {
-  for (const char* mala : {"", ":", "12:", "12", "1:2:3:4", "12:5a:00", "12:345:00", "1234:00:00", " : : "})
-    EXPECT_FALSE(segundosDesdeHora(mala).has_value()) << mala;
-  EXPECT_EQ(segundosDesdeHora(" 7:05 "), 7 * 3600 + 5 * 60);
-  EXPECT_EQ(segundosDesdeHora("100:00:00"), 360000);
+  for (const char* mala :
+       {"", ":", "12:", "12", "1:2:3:4", "12:5a:00", "12:345:00", "1234:00:00", " : : ", "100:00:00", "25:00:00"})
+    EXPECT_FALSE(segundosDelDia(mala).has_value()) << mala;
+  EXPECT_EQ(segundosDelDia(" 7:05 "), 7 * 3600 + 5 * 60);
 }
 
 TEST(Horas, HoraDelDia) {

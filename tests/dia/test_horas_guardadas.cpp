@@ -1,22 +1,34 @@
-// A stored check time is read one way by every reader: the entries form,
-// the basketing sheet, the entry record, the results listing, the import's
-// field check, and the import's stored rows and per-day counts. One table
-// of stored texts: what each holds as a time of day, or that it holds none.
+// A stored time of day is read one way by every reader. The check time: the
+// entries form, the basketing sheet, the entry record, the results listing,
+// the import's field check, and the import's stored rows and per-day
+// counts. A race's times: the clocks' check reader (its closing time), the
+// results listing's header (release and opening), the calculation's sun
+// table, the closing-time bounds, and the clock parameters. One table of
+// stored texts: what each holds as a time of day, or that it holds none.
 
 #include "app/datos/Datos.h"
+#include "app/impresion/Impresora.h"
 #include "app/registros/Inscripciones.h"
+#include "app/reglas/Parametros.h"
+#include "app/reglas/ParametrosSistema.h"
 #include "basketing/HojaEnceste.h"
+#include "clocks/LectorComprobaciones.h"
 #include "entries/Entradas.h"
 #include "fixtures/Fixtures.h"
+#include "fixtures/Pdf.h"
 #include "import/CopiaRegistros.h"
 #include "import/Importar.h"
 #include "import/PaquetesRecibidos.h"
 #include "import/Pasos.h"
+#include "registers/MantenimientoConcursos.h"
 #include "results/Almacen.h"
+#include "results/Calculo.h"
+#include "results/ListadoResultados.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTime>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -41,13 +53,19 @@ const CasoHora kCasos[] = {
     {"1899-12-30 21:00:00", "21:00:00"},
     {"2026-05-16T07:30:15.25", "07:30:15"},
     {"30/12/1899 9:05", "09:05:00"},
+    // 65 bytes: blanks after the time, however many.
+    {"21:00:00                                                         ", "21:00:00"},
     {"24:00:00", nullptr},  // past the day
+    {"25:00:00", nullptr},
+    {"mañana 21:00:00", nullptr},  // a time after what is no date
     {"21:60:00", nullptr},
     {"10.05.00", nullptr},
     {"21:00.5", nullptr},  // a fraction only after the seconds
     {"21:00:00.", nullptr},
     {"pronto", nullptr},
 };
+
+static_assert(sizeof("21:00:00                                                         ") == 66);
 
 QString anillaDe(size_t i) { return QStringLiteral("ESP%1").arg(1000001 + qsizetype(i)); }
 QString leida(const CasoHora& k) { return k.leida ? QString::fromUtf8(k.leida) : QString(); }
@@ -167,6 +185,146 @@ TEST(HoraGuardada, LaImportacionLaGuardaYLaCuentaIgual) {
                                     {anillaDe(i)});
     // A time the import cannot read is left out: the entry holds no check.
     EXPECT_EQ(guardada.toString(), k.leida ? leida(k) : QStringLiteral("00:00:00"));
+  }
+}
+
+// The seconds of a time read "hh:mm:ss".
+std::int64_t segundosDe(const char* leida) {
+  return QTime::fromString(QString::fromUtf8(leida), QStringLiteral("hh:mm:ss")).msecsSinceStartOfDay() / 1000;
+}
+
+// Each case a race 51 of two days on a day of its own (01/06/2026 on), its
+// release, opening, closing and day 2's sun times all the stored text, with
+// an entry of member 0001 whose clock closed at 00:10:00.
+QDate diaDe(size_t i) { return QDate(2026, 6, 1).addDays(qint64(i)); }
+
+TEST(HoraGuardada, CadaHoraDelConcursoSeLeeIgual) {
+  fixtures::BaseTemporal base;
+  for (size_t i = 0; i < std::size(kCasos); ++i) {
+    const QString texto = QString::fromUtf8(kCasos[i].guardada);
+    pruebas::sql(base.db,
+                 "INSERT INTO Concurso (Fecha, Numero, Nombre, Duracion, HSuelta, HApertura, HCierre, HPuestaSol2, "
+                 "HSalidaSol2) VALUES (?, '51', 'PRUEBA', 2, ?, ?, ?, ?, ?)",
+                 {diaDe(i).toString(Qt::ISODate), texto, texto, texto, texto, texto});
+    pruebas::sql(base.db,
+                 "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, HComprobacion, Dia, HCierre, "
+                 "NumeroCesta) VALUES (?, 'ESP1000001', 2025, '00101', '0001', 0, '00:00:00', 1, '00:10:00', 1)",
+                 {diaDe(i).toString(Qt::ISODate)});
+  }
+  const auto cierreEntrada = [&](size_t i) {
+    return valor(base.db, "SELECT HCierre FROM PaloConc WHERE Fecha = ?", {diaDe(i).toString(Qt::ISODate)}).toString();
+  };
+
+  // The closing-time bounds: a race that closes from 00:30 to before 23:30
+  // puts an hour on the entries that closed over half an hour before it
+  // (00:10:00 becomes 01:10:00); any other is listed as left alone.
+  const std::optional<Mensaje> limites = actualizarHorasCierreTipos(base.db, true, false);
+  ASSERT_TRUE(limites);
+  for (size_t i = 0; i < std::size(kCasos); ++i) {
+    const CasoHora& k = kCasos[i];
+    SCOPED_TRACE(k.guardada);
+    const bool dentro = k.leida && QLatin1String(k.leida) >= QLatin1String("00:30:00") &&
+                        QLatin1String(k.leida) < QLatin1String("23:30:00");
+    EXPECT_EQ(cierreEntrada(i), dentro ? "01:10:00" : "00:10:00") << "límites de la hora de cierre";
+    const QString saltado = QStringLiteral("    %1  nº 51  (%2)").arg(fechaATexto(diaDe(i)), leidaOGuardada(k).trimmed());
+    EXPECT_EQ(limites->texto.contains(saltado + u'\n') || limites->texto.endsWith(saltado), !dentro)
+        << "límites de la hora de cierre";
+  }
+
+  // The check reader stores the race's closing time in the entry, or
+  // stores nothing and says the race has none.
+  for (size_t i = 0; i < std::size(kCasos); ++i) {
+    const CasoHora& k = kCasos[i];
+    SCOPED_TRACE(k.guardada);
+    LecturaComprobaciones lectura;
+    lectura.lineas.push_back({1, QStringLiteral("ESP1000001"), 2025, 1, QStringLiteral("10:00:00"), {}});
+    QStringList avisos;
+    const bool guardada = aplicarComprobaciones(base.db, lectura, diaDe(i), QStringLiteral("51"),
+                                                [&](const Mensaje& m) { avisos << m.texto; });
+    EXPECT_EQ(guardada, k.leida != nullptr) << "lector de comprobaciones";
+    if (k.leida) {
+      EXPECT_EQ(cierreEntrada(i), leida(k)) << "lector de comprobaciones";
+      EXPECT_EQ(avisos, QStringList()) << "lector de comprobaciones";
+    } else {
+      EXPECT_EQ(avisos, QStringList(QStringLiteral("No se han guardado las comprobaciones: el concurso 51 del %1 no "
+                                                   "tiene hora de cierre.")
+                                        .arg(fechaATexto(diaDe(i)))))
+          << "lector de comprobaciones";
+    }
+  }
+
+  // The calculation's sun table: day 2's sunset and sunrise read, or told.
+  for (size_t i = 0; i < std::size(kCasos); ++i) {
+    const CasoHora& k = kCasos[i];
+    SCOPED_TRACE(k.guardada);
+    const auto c = resultados::cargarDatosConcurso(base.db, {diaDe(i), QStringLiteral("51")});
+    ASSERT_TRUE(c.has_value());
+    if (k.leida) {
+      EXPECT_EQ(c->sol.puesta[2], segundosDe(k.leida)) << "tabla del sol";
+      EXPECT_EQ(c->sol.salida[2], segundosDe(k.leida)) << "tabla del sol";
+      EXPECT_EQ(c->horasNoValidas, QStringList()) << "tabla del sol";
+    } else {
+      for (const char* sol : {"puesta del sol", "salida del sol"})
+        EXPECT_TRUE(c->horasNoValidas.contains(
+            QStringLiteral("No se pueden calcular los resultados del concurso 51 del día %1: su hora de %2 del día 2 "
+                           "('%3') no es una hora válida.")
+                .arg(fechaATexto(diaDe(i)), QLatin1String(sol), QString::fromUtf8(k.guardada).trimmed())))
+            << sol << "\n" << c->horasNoValidas.join('\n').toStdString();
+    }
+  }
+
+  // The results listing's header: release and opening as "hh:mm:ss", a
+  // text that is no time printed as it is. A page per race.
+  {
+    Impresora imp(base.dir.path());
+    imp.fijarSalidaPdf(QStringLiteral("cabeceras"));
+    for (size_t i = 0; i < std::size(kCasos); ++i) {
+      if (i > 0) imp.nuevaPagina();
+      resultados::DatosListado d;
+      d.titulo = QStringLiteral("C.C. ALTAMAR");
+      d.fecha = diaDe(i).toString(Qt::ISODate);
+      d.numero = QStringLiteral("51");
+      d.modo = resultados::ModoResultado::General;
+      resultados::ImprimirResultados(imp, base.db, d);
+    }
+    QString error;
+    ASSERT_TRUE(imp.finalizarDocumento(&error)) << error.toStdString();
+    const QStringList paginas = fixtures::paginasPdf(imp.rutaPdf());
+    ASSERT_EQ(paginas.size(), qsizetype(std::size(kCasos)));
+    for (size_t i = 0; i < std::size(kCasos); ++i) {
+      const CasoHora& k = kCasos[i];
+      SCOPED_TRACE(k.guardada);
+      const QString pagina = paginas[qsizetype(i)].simplified();
+      const QString impresa = leidaOGuardada(k).simplified();
+      EXPECT_TRUE(pagina.contains("HORA SUELTA : " + impresa + " ")) << pagina.toStdString();
+      EXPECT_TRUE(pagina.contains("HORA APERTURA : " + impresa + " ")) << pagina.toStdString();
+    }
+  }
+
+  // The clock parameters: a limit read as seconds, or refused by name; the
+  // parameters window shows it "hh:mm:ss" or blank.
+  for (const CasoHora& k : kCasos) {
+    SCOPED_TRACE(k.guardada);
+    const QString texto = QString::fromUtf8(k.guardada);
+    pruebas::sql(base.db, "UPDATE Genera SET MaxARCorreccion = ?, MaxARComprobador = ?, MaxDifSol = ?",
+                 {texto, texto, texto});
+    if (k.leida) {
+      const ParametrosGenera p = CargarParametros(base.db);
+      EXPECT_EQ(p.gMaxARCorreccion, segundosDe(k.leida)) << "parámetros";
+      EXPECT_EQ(p.gMaxARComprobador, segundosDe(k.leida)) << "parámetros";
+      EXPECT_EQ(p.gMaxDifSol, segundosDe(k.leida)) << "parámetros";
+    } else {
+      try {
+        CargarParametros(base.db);
+        ADD_FAILURE() << "parámetros: leído";
+      } catch (const ErrorBD& e) {
+        EXPECT_EQ(e.texto(), "El parámetro MaxARCorreccion de Genera no es una hora válida.") << "parámetros";
+      }
+    }
+    const ParametrosCompeticion c = leerParametrosCompeticion(base.db);
+    EXPECT_EQ(c.maxARCorreccion, leida(k)) << "ventana de parámetros";
+    EXPECT_EQ(c.maxARComprobador, leida(k)) << "ventana de parámetros";
+    EXPECT_EQ(c.maxDifSol, leida(k)) << "ventana de parámetros";
   }
 }
 

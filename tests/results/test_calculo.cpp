@@ -626,3 +626,46 @@ TEST_F(CarreraTest, ConcursoDeTresDias) {
   EXPECT_EQ(r.filas[1].tiempo, esperado);
   EXPECT_EQ(r.filas[1].dia, 3);
 }
+
+// The sun table read as every stored time of day: a sunset stored with a
+// date before it and a sunrise with a fraction of a second take the night
+// off as "20:00:00" and "07:00:00" do; a sun time that is no time of day is
+// told by name, and the race is not calculated, but only on a night the
+// race can have (an empty one counts as none, as always).
+TEST_F(CarreraTest, HorasDelSolGuardadasDeOtraForma) {
+  struct Caso {
+    const char* nombre;
+    const char* puesta2;
+    const char* salida2;
+    const char* puesta3;
+    const char* mensaje;  // nullptr: calculated
+  };
+  // Day 2 at 08:00, 25 h after the release at 07:00, less the night from
+  // 20:00 to 07:00 (11 h), plus the hour each night counts as.
+  const std::int64_t esperado = 25 * 3600 - 11 * 3600 + 3600;
+  const Caso casos[] = {
+      {"fecha y fracción", "1899-12-30 20:00:00", "07:00:00.500", "", nullptr},
+      {"día 3 fuera de un concurso de dos días", "20:00:00", "07:00:00", "20h00", nullptr},
+      {"puesta que no es hora", "20h00", "07:00:00", "", "puesta del sol del día 2 ('20h00')"},
+      {"salida pasado el día", "20:00:00", "31:00:00", "", "salida del sol del día 2 ('31:00:00')"},
+  };
+  socio("00101", "0001", 300000);
+  paloma("ESP0000001", "00101", "0001", "08:00:00", "CO", 2);
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    concurso({{"Duracion", 2}, {"HPuestaSol2", c.puesta2}, {"HSalidaSol2", c.salida2}, {"HPuestaSol3", c.puesta3},
+              {"HSalidaSol3", ""}, {"Porcentaje2", 10}});
+    const ResultadoCalculo r = calcular();
+    if (c.mensaje) {
+      EXPECT_FALSE(r.calculado);
+      EXPECT_EQ(textos(r), QStringList("No se pueden calcular los resultados del concurso 51 del día " +
+                                       isoATexto(kFecha) + ": su hora de " + QString::fromUtf8(c.mensaje) +
+                                       " no es una hora válida."));
+      continue;
+    }
+    EXPECT_EQ(textos(r), QStringList());
+    ASSERT_EQ(r.filas.size(), 1u);
+    EXPECT_EQ(r.filas[0].dia, 2);
+    EXPECT_EQ(r.filas[0].tiempo, esperado);
+  }
+}

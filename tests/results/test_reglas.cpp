@@ -9,7 +9,7 @@ using namespace vindaro;
 using namespace vindaro::resultados;
 
 namespace {
-std::int64_t seg(const char* hora) { return *segundosDesdeHora(hora); }
+std::int64_t seg(const char* hora) { return *segundosDelDia(hora); }
 }  // namespace
 
 TEST(ReglasVuelo, LecturasQueCuentan) {

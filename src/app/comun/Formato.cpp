@@ -267,8 +267,6 @@ std::optional<std::int64_t> segundosDeVista(QStringView hora) {
 
 }  // namespace
 
-std::optional<std::int64_t> segundosDesdeHora(const QString& hora) { return segundosDeVista(hora); }
-
 std::optional<std::int64_t> segundosDelDia(const QString& hora) {
   const QString texto = hora.trimmed();
   QStringView parteHora(texto);
@@ -325,12 +323,6 @@ QString horaDesdeSegundos(std::int64_t segundos) {
     texto[n++] = static_cast<char16_t>(u'0' + parte % 10);
   }
   return QString(reinterpret_cast<const QChar*>(texto), n);
-}
-
-std::optional<QString> textoHora(const QVariant& valor) {
-  const auto s = segundosDesdeHora(valor.toString());
-  if (!s) return std::nullopt;
-  return horaDesdeSegundos(*s);
 }
 
 QString nombreMes(int mes) {

@@ -41,8 +41,6 @@ QDate fechaDesdeIso(const QString& iso);
 // ISO text of the database shown as dd/mm/yyyy ("" when it is not a date).
 QString isoATexto(const QString& iso);
 
-// "hh:mm:ss" to seconds from midnight; nothing when it is not a time.
-std::optional<std::int64_t> segundosDesdeHora(const QString& hora);
 // A time of day, 00:00:00 to 23:59:59, to seconds from midnight: the one
 // reading of a stored time of day (a check or closing time, a race's
 // times), whoever wrote it. "hh:mm:ss" as the program writes it, and what
@@ -57,8 +55,6 @@ std::optional<std::int64_t> segundosDelDia(const QString& hora);
 std::optional<QString> horaDelDia(const QString& guardada);
 // Seconds to "hh:mm:ss" (hours may pass 23 for durations).
 QString horaDesdeSegundos(std::int64_t segundos);
-// A stored time shown "hh:mm:ss"; nothing when the field holds no time.
-std::optional<QString> textoHora(const QVariant& valor);
 
 // Spanish month and day names, whatever the machine's locale.
 QString nombreMes(int mes);        // 1..12: "enero" ...

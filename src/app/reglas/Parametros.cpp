@@ -9,7 +9,7 @@ namespace vindaro {
 
 namespace {
 std::int32_t segundosDe(const QString& texto, const QString& campo) {
-  const auto s = segundosDesdeHora(texto);
+  const auto s = segundosDelDia(texto);
   if (!s) throw ErrorBD(QStringLiteral("El parámetro %1 de Genera no es una hora válida.").arg(campo));
   return static_cast<std::int32_t>(*s);
 }

@@ -340,7 +340,7 @@ ParametrosCompeticion leerParametrosCompeticion(const QSqlDatabase& db) {
   ParametrosCompeticion p;
   for (const auto& c : kCamposCompeticion) {
     const QVariant v = g.value(QString::fromUtf8(c.campo));
-    p.*c.texto = c.clase == Clase::Hora ? textoHora(v).value_or(QString()) : textoNumero(v);
+    p.*c.texto = c.clase == Clase::Hora ? horaDelDia(v.toString()).value_or(QString()) : textoNumero(v);
   }
   if (p.porcentajeOrganizacionPUL.isEmpty()) p.porcentajeOrganizacionPUL = QStringLiteral("0");
   return p;
