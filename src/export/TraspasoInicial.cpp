@@ -35,6 +35,19 @@ bool soloDigitos(const QString& s) {
   return true;
 }
 
+// A club code field as text: a numeric field's whole number ("12.0" of an
+// N field is 12), a character field's text as it is, read afterwards as
+// every club code is (mismoClub): "+12", "12.0" or "1.2e1" typed into a
+// character field is no club.
+QString codigoClub(const TablaDbf& t, int campo) {
+  const char tipo = t.tipo(campo);
+  if (tipo == 'N' || tipo == 'F') {
+    if (const auto n = t.numero(campo); n && *n >= 0 && *n == static_cast<double>(static_cast<long long>(*n)))
+      return QString::number(static_cast<long long>(*n));
+  }
+  return t.texto(campo);
+}
+
 // A code field as text: a whole number without decimals, else its text.
 QString codigo(const TablaDbf& t, int campo) {
   const QString s = t.texto(campo);
@@ -117,7 +130,7 @@ void traspasarSocios(Ejecucion& x, TablaDbf& t) {
   Transaccion paso(x.db);
   while (t.siguiente()) {
     if (cSocio < 0 || cClub < 0 || t.vacio(cSocio) || t.vacio(cClub)) continue;
-    const QString club = codigo(t, cClub);
+    const QString club = codigoClub(t, cClub);
     if (!mismoClub(x.clubAntiguo, club)) continue;
     const QString socioAntiguo = codigo(t, cSocio);
     const QString texto = QStringLiteral("Error traspasando el socio %1. Club: %2").arg(t.texto(cSocio), t.texto(cClub));
@@ -158,7 +171,7 @@ void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
   Transaccion paso(x.db);
   while (t.siguiente()) {
     if (cAnilla < 0 || cClub < 0 || t.vacio(cAnilla) || t.vacio(cClub)) continue;
-    if (!mismoClub(x.clubAntiguo, codigo(t, cClub))) continue;
+    if (!mismoClub(x.clubAntiguo, codigoClub(t, cClub))) continue;
     const QString antigua = t.texto(cAnilla);
     if (!antigua.contains(QLatin1Char('-'))) continue;
     const QString texto = QStringLiteral("Error traspasando la paloma %1. Club: %2 Socio: %3")
@@ -307,7 +320,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   {
     const int cAnilla = palomas.campo(QStringLiteral("Anilla")), cClub = palomas.campo(QStringLiteral("COD_CLUB"));
     while (palomas.siguiente())
-      if (cAnilla >= 0 && cClub >= 0 && !palomas.vacio(cClub) && mismoClub(x.clubAntiguo, codigo(palomas, cClub)))
+      if (cAnilla >= 0 && cClub >= 0 && !palomas.vacio(cClub) && mismoClub(x.clubAntiguo, codigoClub(palomas, cClub)))
         anillasDelClub.insert(palomas.texto(cAnilla));
   }
   // The period's races by day.

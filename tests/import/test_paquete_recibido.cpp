@@ -12,6 +12,7 @@
 #include "export/BaseExportar.h"
 #include "export/Exportar.h"
 #include "export/GestorZip.h"
+#include "export/TraspasoInicial.h"
 #include "fixtures/Fixtures.h"
 #include "import/PaquetesRecibidos.h"
 
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <shapefil.h>
 #include <sys/mount.h>
 #include <zip.h>
 
@@ -280,7 +282,9 @@ TEST(PaqueteRecibido, ElRemiteDecideQuienLoRecibe) {
 // zeros in front aside. Each code below, as an installation's club and as
 // a package's sender, reads the same to the shared reading, to "is this the
 // federation?", to the installation's permissions and to the package's
-// address check.
+// address check; as a Club record's code, to a club installation's
+// permission check; as an old table's COD_CLUB text, to the initial
+// transfer of old club 12's members.
 TEST(CodigoDeClub, CadaLectorLoLeeIgual) {
   struct Caso {
     const char* codigo;
@@ -292,6 +296,8 @@ TEST(CodigoDeClub, CadaLectorLoLeeIgual) {
       {"38000A", ""},     {"", ""},              {"   ", ""},          {"\xef\xbc\x93\xef\xbc\x98\xef\xbc\x90\xef\xbc\x90\xef\xbc\x90", ""},
       {"00101", "101"},   {"101", "101"},        {" 0101", "101"},     {"+101", ""},
       {"0", "0"},         {"00000", "0"},        {"38001", "38001"},
+      {"12", "12"},       {" 012 ", "12"},       {"+12", ""},          {"12.0", ""},
+      {"1.2e1", ""},
   };
   const std::string propia = kExportacionPropia.toStdString();
   const QString colores = "Solo la Federación puede realizar cambios en los Colores.";
@@ -310,6 +316,12 @@ TEST(CodigoDeClub, CadaLectorLoLeeIgual) {
     // a club does not, and a code that is no club is refused.
     const Comprobacion permiso = ComprobarPermisoFederacion(TipoFicha::Color, "01", false, codigo);
     EXPECT_EQ(permiso.mensaje, federacion ? QString() : lectura.isEmpty() ? invalida : colores);
+    // A Club record at club 00101's installation: the federation's is the
+    // federation's to change, a code that is no code is refused.
+    const Comprobacion registro = ComprobarPermisoFederacion(TipoFicha::Club, codigo, false, "00101");
+    EXPECT_EQ(registro.mensaje, lectura.isEmpty() ? "Debe introducir todos los datos correctamente."
+                                : federacion      ? "Solo la Federación puede realizar cambios en el Club."
+                                                  : QString());
 
     // As the installation: club 00101's package to the federation is taken
     // by the federation, is club 00101's own, and is misaddressed to anyone else.
@@ -333,6 +345,36 @@ TEST(CodigoDeClub, CadaLectorLoLeeIgual) {
     const auto enElClub = comprobarRemite(alClub, {"00101", ""});
     EXPECT_EQ(enElClub.has_value(), !federacion);
   }
+
+  // The initial transfer of club 38012 (old club 12): an old member whose
+  // COD_CLUB, a character field, holds each code, member number its case's;
+  // only those that read "12" come over.
+  fixtures::BaseTemporal base;
+  ejecutar(base.db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('38012', 'C.C. DOCE', 'CENTRO')");
+  QTemporaryDir viejas;
+  DBFHandle h = DBFCreate(QDir(viejas.path()).filePath("Socios.dbf").toLocal8Bit().constData());
+  ASSERT_NE(h, nullptr);
+  DBFAddField(h, "COD_SOCIO", FTString, 6, 0);
+  DBFAddField(h, "COD_CLUB", FTString, 20, 0);
+  QStringList esperados;
+  for (int i = 0; i < int(std::size(casos)); ++i) {
+    DBFWriteStringAttribute(h, i, 0, QByteArray::number(i + 1).constData());
+    DBFWriteStringAttribute(h, i, 1, casos[i].codigo);
+    if (QLatin1String(casos[i].lectura) == QLatin1String("12"))
+      esperados << QString::number(i + 1).rightJustified(4, u'0');
+  }
+  DBFClose(h);
+  exportacion::PeticionTraspaso pide;
+  pide.carpeta = viejas.path();
+  pide.club = "38012";
+  pide.socios = true;
+  pide.concursos = false;
+  const exportacion::ResultadoTraspaso r = exportacion::traspasarDatosIniciales(base.db, pide);
+  ASSERT_FALSE(r.detenido) << r.mensajes.join('\n').toStdString();
+  QStringList traspasados;
+  for (const Fila& f : filas(base.db, "SELECT Codigo FROM Socio WHERE Club = '38012' ORDER BY Codigo"))
+    traspasados << f.value("Codigo").toString();
+  EXPECT_EQ(traspasados, esperados) << "traspaso inicial";
 }
 
 // A package whose database is over the limit is refused as too large,

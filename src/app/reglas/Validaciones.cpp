@@ -175,10 +175,12 @@ Comprobacion ComprobarPermisoFederacion(TipoFicha tipo, const QString& codigo, b
     return Comprobacion::mal(QStringLiteral("El código del club de la instalación no es válido."));
   if (esClubFederacion(clubInstalacion)) return Comprobacion::bien();
 
+  // The record's code read as every code is (codigoClubLeido): digits
+  // alone, "+38000" no more a code than "38 000".
   bool ok = false;
   const QString c = codigo.trimmed();
-  const qlonglong numero = c.toLongLong(&ok);
-  if (c.isEmpty() || !ok) return Comprobacion::mal(QStringLiteral("Debe introducir todos los datos correctamente."));
+  const qlonglong numero = codigoClubLeido(c).toLongLong(&ok);
+  if (!ok) return Comprobacion::mal(QStringLiteral("Debe introducir todos los datos correctamente."));
   const std::int64_t reservado = RangoFederativo(static_cast<int>(c.size()));
   switch (tipo) {
     case TipoFicha::Campeonato:
