@@ -50,17 +50,11 @@ Mensaje conFallos(const char* que, F&& paso) {
 
 }  // namespace
 
-QString textoClubInstalacionNoEnWeb(const QString& clubInstalacion) {
-  return QStringLiteral("El club %1 de esta instalación no existe en la WEB: no tiene palomas en la WEB que marcar "
-                        "como federativas. La conexión con la WEB es correcta y no se ha cambiado nada.")
-      .arg(clubInstalacion.trimmed());
-}
-
 Mensaje actualizarFederadosWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& clubInstalacion,
                                const ProgresoWeb& progreso) {
   return conFallos("Federados desde la WEB:", [&]() -> Mensaje {
     const std::int64_t idClub = idWebClub(principal, web, clubInstalacion);
-    if (idClub == 0) return Mensaje{TipoMensaje::Aviso, kTituloMensajes, textoClubInstalacionNoEnWeb(clubInstalacion)};
+    if (idClub == 0) return Mensaje{TipoMensaje::Aviso, kTituloMensajes, clubInstalacionNoEnWeb(clubInstalacion)};
     const std::vector<PalomaWeb> palomas = web.lectura([&](const QSqlDatabase& db) {
       return tablaPalomasWeb().leerDonde(db, QStringLiteral("Estado = 1 AND idDireccion = ?"),
                                          {QVariant::fromValue<qlonglong>(idClub)});

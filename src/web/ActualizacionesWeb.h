@@ -31,8 +31,8 @@ inline const QString kAvisoActualizacionWeb = QStringLiteral(
     "terminar, un mensaje le dirá si la actualización se ha realizado.");
 inline const QString kActualizacionRealizada = QStringLiteral("Actualización realizada con éxito.");
 // The flags' run when the web knows no club of the installation's code
-// (the federation's own code is no club on the web): the web answered.
-QString textoClubInstalacionNoEnWeb(const QString& clubInstalacion);
+// (the federation's own code is no club on the web): the web answered,
+// with clubInstalacionNoEnWeb (TextosWeb).
 
 // The update log's kinds of run and their descriptions.
 inline constexpr int kProcesoFederados = 1;

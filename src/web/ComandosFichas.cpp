@@ -92,8 +92,7 @@ std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& lo
     paloma.idWebSocio = idWebSocio(local, *web, {paloma.club.trimmed(), paloma.socio.trimmed()}, paloma.idWebClub);
     // A member the web does not hold: nothing goes up, and the user is told.
     if (paloma.idWebSocio == 0)
-      return criticoFicha(QStringLiteral("No existe el socio %1 del club %2 en la WEB: no se ha actualizado la paloma.")
-                              .arg(paloma.socio.trimmed(), paloma.club.trimmed()),
+      return criticoFicha(socioNoEnWeb(paloma.socio, paloma.club, QStringLiteral("no se ha actualizado la paloma.")),
                           kTituloVindaro);
     const std::int32_t limite = anillas::AnioRangoAnillas(rutaRangos);
     if (limite == 0) return sinRangos();

@@ -36,7 +36,6 @@ namespace vindaro::web {
 
 inline const QString kCensoDescargado = QStringLiteral("Proceso realizado con éxito");
 inline const QString kErrorDescargaCenso = QStringLiteral("Error en la descarga. ");
-inline const QString kSocioNoEnLaWeb = QStringLiteral("No existe el socio");
 
 struct ResultadoDescargaCenso {
   Mensaje mensaje;

@@ -1,5 +1,6 @@
 #include "web/SubidaSocios.h"
 
+#include "app/comun/TextosWeb.h"
 #include "app/datos/Datos.h"
 #include "registers/Socios.h"
 #include "web/Contenidos.h"
@@ -49,7 +50,7 @@ ResultadoSubida subirSocioWeb(ConexionWeb& web, const QSqlDatabase& local, const
     if (idClubWeb == 0) idClubWeb = idWebClub(local, web, socio.Club);
     if (idClubWeb == 0) {
       r.hecho = false;
-      r.error = QStringLiteral("El club no existe en la WEB.");
+      r.error = kClubNoExisteEnWeb;
       return r;
     }
     const std::int64_t id = web.unidad([&](const QSqlDatabase& w) { return escribirSocio(w, *s, idClubWeb); });

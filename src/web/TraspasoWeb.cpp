@@ -1,5 +1,6 @@
 #include "web/TraspasoWeb.h"
 
+#include "app/comun/TextosWeb.h"
 #include "app/datos/Datos.h"
 #include "web/IdentificadoresWeb.h"
 
@@ -8,6 +9,8 @@
 namespace vindaro::web {
 
 namespace {
+// What a destination the web lacks leaves as it was.
+const QString kNingunaPalomaSubida = QStringLiteral("no se ha subido ninguna paloma.");
 // The command's text, with why below it when known.
 ResultadoTraspasoWeb critico(const QString& texto, const QString& motivo = {}, bool esperar = false) {
   return {false, {TipoMensaje::Critico, QStringLiteral("Vindaro"), conCausa(texto, motivo, esperar)}};
@@ -29,10 +32,11 @@ ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& loca
     return critico(kErrorConectarWeb, e);
   }
   try {
+    // The connection worked: a destination the web lacks is said as such.
     idClub = idWebClub(local, web, destino.Club);
-    if (idClub == 0) return critico(kErrorClubWeb);
+    if (idClub == 0) return critico(clubNoEnWeb(destino.Club, kNingunaPalomaSubida));
     idSocio = idWebSocio(local, web, destino, idClub);
-    if (idSocio == 0) return critico(kErrorSocioWeb);
+    if (idSocio == 0) return critico(socioNoEnWeb(destino.Codigo, destino.Club, kNingunaPalomaSubida));
     for (const Anilla& a : movidas.movidas) {
       if (a.anio < kPrimerAnioTraspasoWeb) continue;
       const Fila p = fila(local, QStringLiteral("SELECT Color, Sexo, Baja FROM Paloma WHERE NAnilla = ? AND Año = ?"),

@@ -14,8 +14,6 @@
 
 namespace vindaro::web {
 
-inline const QString kErrorClubWeb = QStringLiteral("Error al conectar con la WEB. Para buscar el Club.");
-inline const QString kErrorSocioWeb = QStringLiteral("Error al conectar con la WEB. Para buscar el Socio.");
 inline const QString kTraspasoWebHecho = QStringLiteral("Traspaso realizado con éxito.");
 
 // Rings of years before this one never go up with a move.

@@ -81,8 +81,9 @@ TEST_F(TraspasoWeb, SubeLasMovidasDesde2006) {
   }
 }
 
-// A destination club or member the web does not know: the critical
-// message naming what was sought, nothing on the web.
+// A destination club or member the web does not know: the connection
+// worked, so the critical message says that the web lacks it, naming it,
+// and nothing goes on the web.
 TEST_F(TraspasoWeb, DestinoDesconocido) {
   struct Caso {
     const char* nombre;
@@ -90,8 +91,9 @@ TEST_F(TraspasoWeb, DestinoDesconocido) {
     const char* texto;
   };
   const Caso casos[] = {
-      {"club", "DELETE FROM vuv_contdirecciones", "Error al conectar con la WEB. Para buscar el Club."},
-      {"socio", "DELETE FROM vuv_contsocios WHERE idSocio = 41", "Error al conectar con la WEB. Para buscar el Socio."},
+      {"club", "DELETE FROM vuv_contdirecciones", "No existe el club 00101 en la WEB: no se ha subido ninguna paloma."},
+      {"socio", "DELETE FROM vuv_contsocios WHERE idSocio = 41",
+       "No existe el socio 0012 del club 00101 en la WEB: no se ha subido ninguna paloma."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);

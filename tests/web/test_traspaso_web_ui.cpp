@@ -56,7 +56,7 @@ class TestTraspasoWebUi : public QObject, PruebaVentanaWeb {
                         << QStringList{kContinuar, kPreguntaWeb, kRealizado} << nada;
     QTest::newRow("club fuera de la web")
         << kClubFederacion << "202" << "1" << true
-        << QStringList{kContinuar, kPreguntaWeb, "C|Vindaro|Error al conectar con la WEB. Para buscar el Club.",
+        << QStringList{kContinuar, kPreguntaWeb, "C|Vindaro|No existe el club 00202 en la WEB: no se ha subido ninguna paloma.",
                        kRealizado}
         << nada;
     // No server in the settings: said, not to try later.

@@ -8,8 +8,15 @@ QString clubNoEnWeb(const QString& club, const QString& consecuencia) {
          (consecuencia.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + consecuencia);
 }
 
-QString socioNoEnWeb(const QString& socio, const QString& club) {
-  return QStringLiteral("No existe el socio %1 del club %2 en la WEB.").arg(socio.trimmed(), club.trimmed());
+QString socioNoEnWeb(const QString& socio, const QString& club, const QString& consecuencia) {
+  return QStringLiteral("No existe el socio %1 del club %2 en la WEB").arg(socio.trimmed(), club.trimmed()) +
+         (consecuencia.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + consecuencia);
+}
+
+QString clubInstalacionNoEnWeb(const QString& clubInstalacion) {
+  return QStringLiteral("El club %1 de esta instalación no existe en la WEB: no tiene palomas en la WEB que marcar "
+                        "como federativas. La conexión con la WEB es correcta y no se ha cambiado nada.")
+      .arg(clubInstalacion.trimmed());
 }
 
 bool servidorAusente(int codigoMotor) {

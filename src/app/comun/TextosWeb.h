@@ -43,9 +43,14 @@ inline const QString kClubNoExisteEnWeb = QStringLiteral("El club no existe en l
 // The same naming the club ("No existe el club 00202 en la WEB."; an empty
 // code: kClubNoEnWeb), with what was left as it was after a colon when
 // `consecuencia` is given ("No existe el club 00202 en la WEB: no se ha
-// actualizado ningún socio."); and a member of it.
+// actualizado ningún socio."); and a member of it, the same way.
 QString clubNoEnWeb(const QString& club, const QString& consecuencia = {});
-QString socioNoEnWeb(const QString& socio, const QString& club);
+QString socioNoEnWeb(const QString& socio, const QString& club, const QString& consecuencia = {});
+// The web holds no member of the code (the census download and analysis).
+inline const QString kSocioNoEnLaWeb = QStringLiteral("No existe el socio");
+// The installation's own club, which the web does not hold: nothing of it
+// to mark, the connection sound.
+QString clubInstalacionNoEnWeb(const QString& clubInstalacion);
 
 // The engine's codes of a server that cannot be reached or went away
 // while connecting: worth another attempt, unlike a refused login.
