@@ -339,6 +339,30 @@ TEST(LectorPalomas, UnCampoQueFaltaEnElPaqueteDejaUnaFilaPorPalomaYCampo) {
   EXPECT_EQ(f.paloma("ESP0000051").value("idPasarelaPaloma").toLongLong(), 0);
 }
 
+// A pigeon whose store the database refuses keeps in the incident log the
+// rows of the fields its package lacks, then the refusal's row: the
+// report tells all that went wrong with it, and nothing of it is stored.
+TEST(LectorPalomas, UnaPalomaRechazadaConservaLasFilasDeSusCampos) {
+  Federacion f;
+  sql(f.base.db, "CREATE TRIGGER rechazo BEFORE INSERT ON Paloma WHEN NEW.NAnilla = 'ESP0000053' "
+                 "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+  f.paquete("00123", "('00123', '0045', 0)",
+            "('ESP0000053', 2025, '00123', '0045', 'P', 0, 0, 0, 5), "
+            "('ESP0000054', 2025, '00123', '0045', 'P', 0, 0, 0, 5)",
+            [](const QSqlDatabase& db) {
+              ejecutar(db, "ALTER TABLE Paloma DROP COLUMN Color");
+              ejecutar(db, "ALTER TABLE Paloma DROP COLUMN idPasarelaPaloma");
+            });
+  ASSERT_TRUE(f.importarPalomas("00123").hecho);
+  const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
+  const QString fila = incidencia("0045", "2025", error);
+  // Color and idPasarelaPaloma missing, and for the refused one its refusal.
+  const std::map<QString, QStringList> esperado = {{"ESP0000053", {fila, fila, fila}}, {"ESP0000054", {fila, fila}}};
+  EXPECT_EQ(f.incidencias(), esperado);
+  EXPECT_TRUE(f.paloma("ESP0000053").isEmpty());
+  EXPECT_FALSE(f.paloma("ESP0000054").isEmpty());
+}
+
 TEST(LectorPalomas, UnaUnidadPerdidaDetieneLaImportacionEntera) {
   Federacion f;
   sql(f.base.db, "CREATE TRIGGER perdida BEFORE INSERT ON Paloma WHEN NEW.NAnilla = 'ESP0000061' "
