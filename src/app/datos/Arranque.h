@@ -36,6 +36,23 @@ class BloqueoCarpeta {
   int fd_ = -1;
 };
 
+// One run at a time in a folder while it makes a file there (a database,
+// the settings' key): an advisory lock on the folder itself, taken when
+// built (waiting for the run that holds it) and released when destroyed
+// or when the run ends, however it ends. Runs in other processes and
+// other threads alike take turns on it. Where the folder cannot be opened
+// or its file system takes no such lock, nothing is held.
+class TurnoCarpeta {
+ public:
+  explicit TurnoCarpeta(const QString& carpeta);
+  ~TurnoCarpeta();
+  TurnoCarpeta(const TurnoCarpeta&) = delete;
+  TurnoCarpeta& operator=(const TurnoCarpeta&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // What a start on a folder in use is told before it ends.
 QString textoCarpetaEnUso(const QString& carpeta);
 
@@ -67,10 +84,11 @@ QString textoAvisoIntegridad();
 // user are opened read-only as they are (abrirSqlite).
 
 // Opens the main database at `ruta`, creating it with its base schema
-// when the file is missing or empty (`creada` then says so). A file that
-// is not a database of this program, is locked, lacks a table or the
-// Genera record, or lies where it cannot be written gives an ErrorBD
-// naming it; nothing is written to such a file.
+// when the file is missing or empty (`creada` then says so; a start at the
+// same moment that made it first leaves it false). A file that is not a
+// database of this program, is locked, lacks a table or the Genera record,
+// or lies where it cannot be written gives an ErrorBD naming it; nothing
+// is written to such a file.
 QSqlDatabase AbrirBaseDatos(const QString& ruta, bool* creada = nullptr);
 // Closes the main database.
 void CerrarBaseDatos(QSqlDatabase& db);
