@@ -77,11 +77,14 @@ QString textoAvisoIntegridad();
 // template, the Bricon read-outs, the run flag) is opened by one of the
 // functions below, which first roll back what a writer killed in the
 // middle of a unit left in it (its hot journal), and made, where it is
-// made, by abrirBaseAuxiliar: under a temporary name in the same folder,
-// put in place once its schema is committed, so that a kill leaves either
-// no file or a whole one. An empty file (a creation an older version left
-// cut) counts as not made yet. Packages received and files chosen by the
-// user are opened read-only as they are (abrirSqlite).
+// made, by abrirBaseAuxiliar: under a temporary name of its own in the
+// same folder, put in place once its schema is committed, so that a kill
+// leaves either no file or a whole one; one making at a time in a folder,
+// whatever process or thread makes it (TurnoCarpeta), so that a start at
+// the same moment waits and finds the database made. An empty file (a
+// creation an older version left cut) counts as not made yet. Packages
+// received and files chosen by the user are opened read-only as they are
+// (abrirSqlite).
 
 // Opens the main database at `ruta`, creating it with its base schema
 // when the file is missing or empty (`creada` then says so; a start at the
