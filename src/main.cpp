@@ -1,30 +1,3 @@
-#include "ComandosMenu.h"
-#include "app/comun/Memoria.h"
-#include "app/ui/ventanas/Programa.h"
-#include "app/ui/Traducciones.h"
-#include "registers/ui/MantClub.h"
+#include "Inicio.h"
 
-#include <QApplication>
-#include <QDir>
-#include <csignal>
-#include <thread>
-
-int main(int argc, char* argv[]) {
-  // A write past the size a file of this account may reach (`ulimit -f`)
-  // fails with EFBIG, which the writer tells, instead of ending the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // Prepared beside the start and the login, before any race is calculated.
-  vindaro::configurarMemoria();
-  std::thread memoria(vindaro::prepararMemoria);
-  vindaro::ui::fechasEnEspanol();
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Vindaro"));
-  QApplication::setOrganizationName(QStringLiteral("Pembrilo"));
-  // Standard buttons and dialogs in Spanish; without the translation
-  // they stay in English and the program still runs.
-  vindaro::ui::cargarTraduccionesQt();
-  const int salida = vindaro::ejecutarPrograma(QDir::currentPath(), vindaro::comandosMenu(),
-                                               vindaro::registros::abrirMantClubInstalacion);
-  memoria.join();
-  return salida;
-}
+int main(int argc, char* argv[]) { return vindaro::iniciarPrograma(argc, argv); }

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -461,6 +463,14 @@ int esperarHijo(pid_t pid) {
 
 bool matado(int estado) { return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL; }
 
+// File names with the suffix a making gives its temporary file
+// ("Vindaro.mdb.nueva.k3J9aB") written as "XXXXXX".
+QStringList sinSufijoPropio(QStringList nombres) {
+  static const QRegularExpression sufijo(QStringLiteral("(\\.nueva\\.)[A-Za-z0-9]{6}"));
+  for (QString& n : nombres) n.replace(sufijo, QStringLiteral("\\1XXXXXX"));
+  return nombres;
+}
+
 // A writer killed in the middle of a large unit on the database at `ruta`,
 // after `cambio` (a change of its existing rows) and a table of 20,000
 // rows of 200 bytes on a page cache of ten pages: the cache spills, pages
@@ -635,7 +645,7 @@ int matarEnCommit(void*) {
 
 int matarEnPuntoCreacion(sqlite3* db, const char**, const sqlite3_api_routines*) {
   const QString fichero = QString::fromUtf8(sqlite3_db_filename(db, "main"));
-  if (fichero.endsWith(QLatin1String("/Vindaro.mdb.nueva"))) {
+  if (fichero.contains(QLatin1String("/Vindaro.mdb.nueva."))) {
     if (puntoCreacion == PuntoCreacion::TemporalHecho) ::raise(SIGKILL);
     if (puntoCreacion == PuntoCreacion::UnidadDelEsquema) sqlite3_commit_hook(db, matarEnCommit, nullptr);
   } else if (fichero.endsWith(QLatin1String("/Vindaro.mdb")) && puntoCreacion == PuntoCreacion::EnSuSitio) {
@@ -659,9 +669,9 @@ TEST(CreacionCortada, ArranqueMatadoMientrasCreaLaBase) {
     QStringList quedan;  // the folder's files after the child's end
   };
   const Caso casos[] = {
-      {"con el fichero temporal recién hecho", PuntoCreacion::TemporalHecho, {"Vindaro.mdb.nueva"}},
+      {"con el fichero temporal recién hecho", PuntoCreacion::TemporalHecho, {"Vindaro.mdb.nueva.XXXXXX"}},
       {"en una unidad del esquema", PuntoCreacion::UnidadDelEsquema,
-       {"Vindaro.mdb.nueva", "Vindaro.mdb.nueva-journal"}},
+       {"Vindaro.mdb.nueva.XXXXXX", "Vindaro.mdb.nueva.XXXXXX-journal"}},
       {"ya en su sitio", PuntoCreacion::EnSuSitio, {"Vindaro.mdb"}},
       {"sin matarlo", PuntoCreacion::Ninguno, {"Vindaro.mdb"}},
   };
@@ -681,7 +691,7 @@ TEST(CreacionCortada, ArranqueMatadoMientrasCreaLaBase) {
     } else {
       EXPECT_TRUE(matado(estado));
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), c.quedan);
+    EXPECT_EQ(sinSufijoPropio(QDir(dir.path()).entryList(QDir::Files, QDir::Name)), c.quedan);
 
     const bool habia = QFileInfo::exists(ruta);
     bool creada = false;
@@ -707,7 +717,7 @@ TEST(CreacionCortada, MatadaAntesDePonerseEnSuSitio) {
   });
   ASSERT_TRUE(matado(esperarHijo(pid)));
   EXPECT_FALSE(QFileInfo::exists(ruta));
-  EXPECT_TRUE(QFileInfo::exists(ruta + ".nueva"));
+  EXPECT_EQ(sinSufijoPropio(QDir(dir.path()).entryList(QDir::Files)), QStringList{"VindaroTerminal.mdb.nueva.XXXXXX"});
   QString error;
   QSqlDatabase db;
   EXPECT_FALSE(AbrirBaseDatosTerminal(ruta, error, db));
@@ -717,4 +727,159 @@ TEST(CreacionCortada, MatadaAntesDePonerseEnSuSitio) {
   EXPECT_TRUE(valor(db, "SELECT 1 FROM sqlite_master WHERE name = 'Terminal'").isValid());
   cerrarConexion(db);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"VindaroTerminal.mdb"});
+}
+
+// ---- Starts at the same moment ---------------------------------------------
+
+namespace {
+
+// Runs `trabajo` in `n` child processes released at the same moment: each
+// child says it is ready on one pipe and then waits on another, which the
+// parent closes once every child is ready. A child ends with what
+// `trabajo` returns (2, the cause on its error output, when it threw).
+// The children's end statuses.
+template <class F>
+std::vector<int> aLaVez(int n, F&& trabajo) {
+  int listos[2], salida[2];
+  if (::pipe2(listos, O_CLOEXEC) != 0) return {};
+  if (::pipe2(salida, O_CLOEXEC) != 0) {
+    ::close(listos[0]);
+    ::close(listos[1]);
+    return {};
+  }
+  std::vector<pid_t> hijos;
+  for (int i = 0; i < n; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(listos[0]);
+      ::close(salida[1]);
+      char c = 'x';
+      if (::write(listos[1], &c, 1) != 1) ::_exit(3);
+      ::close(listos[1]);
+      while (::read(salida[0], &c, 1) < 0 && errno == EINTR) {
+      }
+      int fin = 2;
+      try {
+        fin = trabajo();
+      } catch (const ErrorBD& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.texto()));
+      } catch (...) {
+      }
+      ::_exit(fin);
+    }
+    if (pid > 0) hijos.push_back(pid);
+  }
+  ::close(listos[1]);
+  ::close(salida[0]);
+  size_t preparados = 0;
+  char c;
+  while (preparados < hijos.size()) {
+    const ssize_t leidos = ::read(listos[0], &c, 1);
+    if (leidos == 1)
+      ++preparados;
+    else if (leidos == 0 || errno != EINTR)
+      break;  // a child ended before it was ready
+  }
+  ::close(listos[0]);
+  ::close(salida[1]);  // releases them all
+  std::vector<int> estados;
+  for (const pid_t pid : hijos) estados.push_back(esperarHijo(pid));
+  return estados;
+}
+
+// Everything a database holds: its check, its schema and every row of
+// every table (a salted hash as its kind alone: its salt is new each time).
+QString todoLoGuardado(const QString& ruta) {
+  static const QRegularExpression resumen(QStringLiteral("(pbkdf2-sha256)\\$[^,]*"));
+  const Conexion db(abrirSqlite(ruta, true));
+  QStringList t{valor(db, "PRAGMA integrity_check").toString()};
+  QStringList tablas;
+  for (const Fila& f : filas(db, "SELECT type, name, sql FROM sqlite_master ORDER BY type, name")) {
+    t << f["type"].toString() + ' ' + f["name"].toString() + ": " + f["sql"].toString();
+    if (f["type"].toString() == "table") tablas << f["name"].toString();
+  }
+  for (const QString& tabla : tablas)
+    for (const Fila& f : filas(db, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(tabla))) {
+      QStringList campos;
+      for (auto it = f.cbegin(); it != f.cend(); ++it) campos << it.key() + '=' + it.value().toString();
+      QString linea = tabla + ": " + campos.join(',');
+      t << linea.replace(resumen, QStringLiteral("\\1"));
+    }
+  return t.join('\n');
+}
+
+// An empty file of each name in `carpeta`.
+void dejarVacios(const QString& carpeta, const QStringList& nombres) {
+  for (const QString& n : nombres) {
+    QFile f(QDir(carpeta).filePath(n));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << n.toStdString();
+  }
+}
+
+}  // namespace
+
+// Starts at the same moment on an account or a folder whose database is
+// not made yet (or left an empty file, or with what a cut making left
+// under a temporary name): each one starts, one makes the database, the
+// others find it made, and the database holds what one start alone would
+// leave after as many starts one after another; no temporary file stays,
+// the file is its owner's only. Many rounds, for a race shows only now and
+// then.
+TEST(ArranquesALaVez, UnoHaceLaBaseYLosDemasLaEncuentran) {
+  constexpr int kArranques = 4;
+  struct Caso {
+    const char* que;
+    const char* fichero;
+    QStringList antes;  // empty files in the folder before the starts
+    // What a start does with the database: 1 when it found itself the
+    // first (it made the database; the run flag was clear), else 0.
+    int (*arrancar)(const QString& ruta);
+    QString linea;  // a line the database holds after the starts
+    int rondas;     // the main database costs its password's hash each time
+  };
+  const auto bandera = [](const QString& ruta) { return BanderaEjecucion::abrir(ruta) ? 0 : 1; };
+  const auto principal = [](const QString& ruta) {
+    bool creada = false;
+    QSqlDatabase db = AbrirBaseDatos(ruta, &creada);
+    CerrarBaseDatos(db);
+    return creada ? 1 : 0;
+  };
+  const Caso casos[] = {
+      // The first start finds the flag clear; the three after it find it
+      // raised and count a repair each.
+      {"el fichero de control de la cuenta", "winsetco.mdb", {}, bandera, "Integridad: INTEGRIDAD=1,REPARACION=3", 20},
+      {"la base principal", "Vindaro.mdb", {}, principal, "table Genera: ", 5},
+      {"la base principal sobre un fichero vacío y restos de creaciones cortadas", "Vindaro.mdb",
+       {"Vindaro.mdb", "Vindaro.mdb.nueva", "Vindaro.mdb.nueva.Ab12Cd", "Vindaro.mdb.nueva.Ab12Cd-journal"},
+       principal, "table Genera: ", 5},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    // The reference: the same starts one after another.
+    QTemporaryDir solo;
+    dejarVacios(solo.path(), c.antes);
+    const QString rutaSolo = solo.filePath(c.fichero);
+    for (int i = 0; i < kArranques; ++i) EXPECT_EQ(c.arrancar(rutaSolo), i == 0 ? 1 : 0);
+    const QString referencia = todoLoGuardado(rutaSolo);
+    ASSERT_TRUE(referencia.startsWith("ok\n")) << referencia.toStdString();
+    ASSERT_TRUE(referencia.contains("\n" + c.linea)) << referencia.toStdString();
+
+    for (int ronda = 0; ronda < c.rondas && !::testing::Test::HasFailure(); ++ronda) {
+      SCOPED_TRACE(ronda);
+      QTemporaryDir dir;
+      dejarVacios(dir.path(), c.antes);
+      const QString ruta = dir.filePath(c.fichero);
+      const std::vector<int> estados = aLaVez(kArranques, [&] { return c.arrancar(ruta); });
+      ASSERT_EQ(estados.size(), size_t(kArranques));
+      int primeros = 0;
+      for (const int e : estados) {
+        ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) <= 1) << "a start was refused: status " << e;
+        primeros += WEXITSTATUS(e);
+      }
+      EXPECT_EQ(primeros, 1);
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.fichero});
+      EXPECT_EQ(QFile::permissions(ruta) & 0x0077, 0);
+      EXPECT_EQ(todoLoGuardado(ruta), referencia);
+    }
+  }
 }

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 
@@ -100,6 +102,36 @@ int hijoPrimerArranque(int argc, char** argv) {
 
 [[maybe_unused]] const bool hijoRegistrado =
     fixtures::registrarPruebaVentana("HijoPrimerArranque", hijoPrimerArranque);
+
+// ---- The child: a start at the same moment as others -----------------------
+
+// Says "listo" on its standard output, waits until its standard input is
+// closed (the parent closes every child's at once), then starts the program
+// on folder argv[1] and leaves it with Escape at the password box. Each
+// message shown is written on the standard output. Ends with the program's
+// exit status.
+int hijoArranqueALaVez(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) return 2;
+  std::fputs("listo\n", stdout);
+  std::fflush(stdout);
+  while (std::fgetc(stdin) != EOF) {
+  }
+  GuionMensajes mensajes;
+  mensajes.instalarGuion();
+  mensajes.alMostrar = [](const Mensaje& m) {
+    std::fputs((m.texto + '\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+  };
+  Guion g(kLimiteGuion);
+  g.agregar([] { return ventanaVisible<Acceso1>("Acceso1") != nullptr; },
+            [] { QTest::keyClick(ventanaVisible<Acceso1>("Acceso1")->cajaClave(), Qt::Key_Escape); });
+  g.iniciar();
+  return ejecutarPrograma(QString::fromLocal8Bit(argv[1]), {});
+}
+
+[[maybe_unused]] const bool hijoALaVezRegistrado =
+    fixtures::registrarPruebaVentana("HijoArranqueALaVez", hijoArranqueALaVez);
 
 // What the main database of a folder holds of the first-start work: the
 // installation club and pictures flag, whether it has its programmer code,
@@ -273,6 +305,51 @@ class TestPrimerArranque : public QObject, public GuionMensajes {
     // Set up now: the next login goes straight to the menu.
     entrar(carpeta.path());
     QCOMPARE(vistos, QStringList{vistosReferencia.last()});
+  }
+
+  // Starts at the same moment on an account that has no run flag yet, each
+  // on a new folder of its own: every one reaches its password box and
+  // ends there in order, telling nothing but, where another run was going
+  // on, the advice after a run that did not end in order; the account's
+  // flag is one row, cleared. Several rounds, for a race shows only now
+  // and then.
+  void arranquesALaVez() {
+    constexpr int kArranques = 3;
+    constexpr int kRondas = 5;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+      QTemporaryDir cuenta;
+      QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+      entorno.insert(QStringLiteral("APPDATA"), cuenta.path());
+      std::vector<std::unique_ptr<QTemporaryDir>> carpetas;
+      std::vector<std::unique_ptr<QProcess>> hijos;
+      for (int i = 0; i < kArranques; ++i) {
+        carpetas.push_back(std::make_unique<QTemporaryDir>());
+        hijos.push_back(std::make_unique<QProcess>());
+        hijos.back()->setProcessEnvironment(entorno);
+        hijos.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        hijos.back()->start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("HijoArranqueALaVez"), carpetas.back()->path()});
+      }
+      // Every child ready, then all released at once.
+      for (auto& h : hijos) {
+        while (!h->canReadLine()) QVERIFY2(h->waitForReadyRead(kLimiteGuion), "a start never got ready");
+        QCOMPARE(h->readLine(), QByteArray("listo\n"));
+      }
+      for (auto& h : hijos) h->closeWriteChannel();
+      for (int i = 0; i < kArranques; ++i) {
+        QProcess& h = *hijos[i];
+        QVERIFY(h.waitForFinished(kLimiteGuion));
+        const QString dicho = QString::fromUtf8(h.readAllStandardOutput());
+        const QString que = QStringLiteral("ronda %1, arranque %2: %3").arg(ronda).arg(i).arg(dicho);
+        QVERIFY2(h.exitStatus() == QProcess::NormalExit && h.exitCode() == 0, qPrintable(que));
+        QVERIFY2(dicho.isEmpty() || dicho == textoAvisoIntegridad() + '\n', qPrintable(que));
+      }
+      const QString bandera = cuenta.filePath(QStringLiteral("Vindaro/winsetco.mdb"));
+      const Conexion db(abrirSqlite(bandera, true));
+      QCOMPARE(valor(db, "SELECT COUNT(*) || '/' || MIN(INTEGRIDAD) FROM Integridad").toString(), QStringLiteral("1/0"));
+      QCOMPARE(QDir(cuenta.filePath(QStringLiteral("Vindaro"))).entryList(QDir::Files | QDir::Hidden),
+               QStringList{QStringLiteral("winsetco.mdb")});
+    }
   }
 
   // An installation that was set up is not asked again, whichever version

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,15 +23,40 @@ namespace vindaro {
 
 namespace {
 
-// Creates an empty file readable and writable by its owner only.
-void crearFicheroPrivado(const QString& ruta) {
-  const QByteArray nativa = QFile::encodeName(ruta);
-  const int fd = ::open(nativa.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+// A database is made under its name followed by this and a suffix of its
+// own ("Vindaro.mdb.nueva.k3J9aB"); an older version made it under its name
+// followed by this alone.
+const QLatin1String kNombreTemporal(".nueva");
+
+// Makes an empty file beside `ruta`, under a name no other run takes,
+// readable and writable by its owner only, and returns its path.
+QString crearTemporalPrivado(const QString& ruta) {
+  QByteArray plantilla = QFile::encodeName(ruta + kNombreTemporal + QLatin1String(".XXXXXX"));
+  // Made with O_EXCL and mode 0600.
+  const int fd = ::mkostemp(plantilla.data(), O_CLOEXEC);
   if (fd < 0) {
-    throw ErrorBD(QStringLiteral("No se ha podido crear el fichero %1: %2")
-                      .arg(QDir::toNativeSeparators(ruta), QString::fromLocal8Bit(strerror(errno))));
+    const int causa = errno;
+    throw ErrorBD(QStringLiteral("No se ha podido crear un fichero temporal en la carpeta %1: %2")
+                      .arg(QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()),
+                           QString::fromLocal8Bit(strerror(causa))));
   }
   ::close(fd);
+  return QFile::decodeName(plantilla);
+}
+
+// Removes what makings of the database at `ruta` that were cut short (a
+// kill, a power cut) left under a temporary name, with their journals.
+// Called in the folder's turn, when no other run is making one there.
+void borrarTemporalesCortados(const QString& ruta) {
+  const QFileInfo fi(ruta);
+  const QDir carpeta = fi.absoluteDir();
+  const QString prefijo = fi.fileName() + kNombreTemporal;
+  for (const QString& f : carpeta.entryList(QDir::Files | QDir::Hidden)) {
+    if (!f.startsWith(prefijo)) continue;
+    if (!QFile::remove(carpeta.filePath(f)))
+      throw ErrorBD(QStringLiteral("No se ha podido borrar el fichero %1.")
+                        .arg(QDir::toNativeSeparators(carpeta.filePath(f))));
+  }
 }
 
 // What a file at a database's path is: missing, empty (a database cut
@@ -76,18 +102,19 @@ TipoFichero tipoTrasDeshacer(const QString& ruta) {
 }
 
 // Makes the database at `ruta` (missing, or an empty file) with `crear`:
-// under a temporary name in the same folder, put in place once its schema
-// is committed and the connection closed, so that a kill at any moment
-// leaves either no database or a whole one. What an earlier creation cut
-// short left under the temporary name goes first. A journal or log left
-// beside the final name belongs to no database that is kept: left there,
-// SQLite would roll it back into the new one.
+// under a temporary name of its own in the same folder, put in place once
+// its schema is committed and the connection closed, so that a kill at any
+// moment leaves either no database or a whole one. Called in the folder's
+// turn. What earlier makings cut short left under a temporary name goes
+// first. A journal or log left beside the final name belongs to no
+// database that is kept: left there, SQLite would roll it back into the
+// new one.
 void crearBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
   const QString nombre = QDir::toNativeSeparators(ruta);
-  const QString temporal = ruta + QLatin1String(".nueva");
+  QString temporal;
   try {
-    borrarBaseSqlite(temporal);
-    crearFicheroPrivado(temporal);
+    borrarTemporalesCortados(ruta);
+    temporal = crearTemporalPrivado(ruta);
     {
       Conexion db(abrirSqlite(temporal));
       crear(db);
@@ -103,10 +130,43 @@ void crearBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
                         .arg(QDir::toNativeSeparators(temporal), QString::fromLocal8Bit(strerror(causa))));
     }
   } catch (const ErrorBD& e) {
-    borrarBaseSqlite(temporal);
+    if (!temporal.isEmpty()) borrarBaseSqlite(temporal);
     throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
   }
   sincronizarCarpeta(QFileInfo(ruta).absolutePath());
+}
+
+// Opens the database at `ruta`, made first with `crear` when it is missing
+// or an empty file; `hecha` says whether this call made it.
+QSqlDatabase abrirOHacer(const QString& ruta, void (*crear)(const QSqlDatabase&), bool* hecha = nullptr) {
+  const QString nombre = QDir::toNativeSeparators(ruta);
+  const auto porHacer = [&] {
+    switch (tipoTrasDeshacer(ruta)) {
+      case TipoFichero::Ausente:
+      case TipoFichero::Vacio:
+        return true;
+      case TipoFichero::SQLite:
+        return false;
+      case TipoFichero::Jet:
+      case TipoFichero::Otro:
+        break;
+    }
+    throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
+  };
+  if (hecha) *hecha = false;
+  if (porHacer()) {
+    // One making at a time in the folder, across processes and threads (the
+    // mutex for a folder whose file system takes no lock); looked at again
+    // in the turn: the run whose turn came first may have made it.
+    static QMutex cerrojo;
+    const QMutexLocker guarda(&cerrojo);
+    const TurnoCarpeta turno(QFileInfo(ruta).absolutePath());
+    if (porHacer()) {
+      crearBase(ruta, crear);
+      if (hecha) *hecha = true;
+    }
+  }
+  return abrirSqlite(ruta);
 }
 
 // A lock as the one classifier tells it.
@@ -197,6 +257,17 @@ BloqueoCarpeta::~BloqueoCarpeta() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
+TurnoCarpeta::TurnoCarpeta(const QString& carpeta)
+    : fd_(::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+TurnoCarpeta::~TurnoCarpeta() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
 QString BloqueoCarpeta::ruta(const QString& carpeta) { return QDir(carpeta).filePath(QStringLiteral("Vindaro.bloqueo")); }
 
 QString textoCarpetaEnUso(const QString& carpeta) {
@@ -262,9 +333,15 @@ QSqlDatabase AbrirBaseDatos(const QString& ruta, bool* creada) {
                          : QStringLiteral("La base de datos %1 está vacía y no se puede crear de nuevo: la carpeta %2 "
                                           "es de solo lectura."))
                         .arg(nombre, QDir::toNativeSeparators(carpeta.absoluteFilePath())));
-    QSqlDatabase db = abrirBaseAuxiliar(ruta, [](const QSqlDatabase& nueva) { aplicarEsquema(nueva); });
-    if (creada) *creada = true;
-    return db;
+    bool hecha = false;
+    QSqlDatabase db = abrirOHacer(ruta, [](const QSqlDatabase& nueva) { aplicarEsquema(nueva); }, &hecha);
+    if (hecha) {
+      if (creada) *creada = true;
+      return db;
+    }
+    // Made meanwhile by a start at the same moment: checked as any
+    // database found.
+    cerrarConexion(db);
   }
 
   // Checks run on a read-only connection so that nothing touches a file
@@ -343,25 +420,7 @@ void prepararInstalacion(const QSqlDatabase& db, const std::optional<ParametrosI
 }
 
 QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
-  const QString nombre = QDir::toNativeSeparators(ruta);
-  {
-    // One creation at a time in this process: a second caller finds the
-    // database the first one made.
-    static QMutex cerrojo;
-    const QMutexLocker guarda(&cerrojo);
-    switch (tipoTrasDeshacer(ruta)) {
-      case TipoFichero::Ausente:
-      case TipoFichero::Vacio:
-        crearBase(ruta, crear);
-        break;
-      case TipoFichero::SQLite:
-        break;
-      case TipoFichero::Jet:
-      case TipoFichero::Otro:
-        throw ErrorBD(QStringLiteral("El fichero %1 no es una base de datos de Vindaro.").arg(nombre));
-    }
-  }
-  return abrirSqlite(ruta);
+  return abrirOHacer(ruta, crear);
 }
 
 QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura) {

@@ -36,6 +36,23 @@ class BloqueoCarpeta {
   int fd_ = -1;
 };
 
+// One run at a time in a folder while it makes a file there (a database,
+// the settings' key): an advisory lock on the folder itself, taken when
+// built (waiting for the run that holds it) and released when destroyed
+// or when the run ends, however it ends. Runs in other processes and
+// other threads alike take turns on it. Where the folder cannot be opened
+// or its file system takes no such lock, nothing is held.
+class TurnoCarpeta {
+ public:
+  explicit TurnoCarpeta(const QString& carpeta);
+  ~TurnoCarpeta();
+  TurnoCarpeta(const TurnoCarpeta&) = delete;
+  TurnoCarpeta& operator=(const TurnoCarpeta&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // What a start on a folder in use is told before it ends.
 QString textoCarpetaEnUso(const QString& carpeta);
 
@@ -60,17 +77,21 @@ QString textoAvisoIntegridad();
 // template, the Bricon read-outs, the run flag) is opened by one of the
 // functions below, which first roll back what a writer killed in the
 // middle of a unit left in it (its hot journal), and made, where it is
-// made, by abrirBaseAuxiliar: under a temporary name in the same folder,
-// put in place once its schema is committed, so that a kill leaves either
-// no file or a whole one. An empty file (a creation an older version left
-// cut) counts as not made yet. Packages received and files chosen by the
-// user are opened read-only as they are (abrirSqlite).
+// made, by abrirBaseAuxiliar: under a temporary name of its own in the
+// same folder, put in place once its schema is committed, so that a kill
+// leaves either no file or a whole one; one making at a time in a folder,
+// whatever process or thread makes it (TurnoCarpeta), so that a start at
+// the same moment waits and finds the database made. An empty file (a
+// creation an older version left cut) counts as not made yet. Packages
+// received and files chosen by the user are opened read-only as they are
+// (abrirSqlite).
 
 // Opens the main database at `ruta`, creating it with its base schema
-// when the file is missing or empty (`creada` then says so). A file that
-// is not a database of this program, is locked, lacks a table or the
-// Genera record, or lies where it cannot be written gives an ErrorBD
-// naming it; nothing is written to such a file.
+// when the file is missing or empty (`creada` then says so; a start at the
+// same moment that made it first leaves it false). A file that is not a
+// database of this program, is locked, lacks a table or the Genera record,
+// or lies where it cannot be written gives an ErrorBD naming it; nothing
+// is written to such a file.
 QSqlDatabase AbrirBaseDatos(const QString& ruta, bool* creada = nullptr);
 // Closes the main database.
 void CerrarBaseDatos(QSqlDatabase& db);

@@ -7,9 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -41,28 +38,6 @@ EstadoLlave leerLlave(const QString& ruta, QByteArray* llave = nullptr) {
   if (llave) *llave = leida;
   return EstadoLlave::Buena;
 }
-
-// Holds the folder of the key while one run makes or replaces it (an
-// advisory lock on the folder itself, released when the run ends however
-// it ends). Where the file system takes no such lock the key is made
-// without it.
-class TurnoCarpeta {
- public:
-  explicit TurnoCarpeta(const QString& carpeta)
-      : fd_(::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-    }
-  }
-  ~TurnoCarpeta() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TurnoCarpeta(const TurnoCarpeta&) = delete;
-  TurnoCarpeta& operator=(const TurnoCarpeta&) = delete;
-
- private:
-  int fd_;
-};
 
 // The installation's key. A new one is written whole under a temporary
 // name in the same folder, owner-only from its creation, and then given
