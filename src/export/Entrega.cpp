@@ -72,6 +72,15 @@ bool mismoContenido(const QString& original, const QString& copia) {
   return a.error() == QFileDevice::NoError && b.atEnd();
 }
 
+// The addresses of a destination: its pieces between ";", blanks around
+// each dropped, empty ones left out.
+QStringList direccionesDestino(const QString& destino) {
+  QStringList r;
+  for (const QString& d : destino.split(u';'))
+    if (!d.trimmed().isEmpty()) r << d.trimmed();
+  return r;
+}
+
 void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, ResultadoEntrega& r) {
   const QString asunto = asuntoCorreo(s.clubInstalacion, s.casillas, s.fechaTexto);
   const QString anexo = QFileInfo(s.paquete).absoluteFilePath();
@@ -81,6 +90,11 @@ void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, R
     if (clave.compare(ClaveCorreo::kCorreoMAPI, Qt::CaseInsensitive) == 0) modo = ajustes.value(clave).toString();
   if (modo != QLatin1String("NO")) {
     r.forma = FormaEntrega::Correo;
+    // No address to send to: nothing is sent, and nothing counts as delivered.
+    if (direccionesDestino(s.destino).isEmpty()) {
+      i.mostrar({TipoMensaje::Aviso, kTituloMensajes, correoSinDirecciones(anexo)});
+      return;
+    }
     const EnvioCorreos envio = i.enviarCorreos(s.destino, asunto, anexo);
     r.entregado = envio.noEnviadas.isEmpty();
     r.noEnviadas = envio.noEnviadas;
@@ -117,11 +131,14 @@ QString asuntoCorreo(const QString& clubInstalacion, const Casillas& c, const QS
 }
 
 QString correoEnviado(const QString& destino, const QString& paquete) {
-  QStringList direcciones;
-  for (const QString& d : destino.split(u';'))
-    if (!d.trimmed().isEmpty()) direcciones << d.trimmed();
   return QStringLiteral("Se ha enviado por correo el fichero de traspaso %1 a %2.")
-      .arg(QDir::toNativeSeparators(paquete), direcciones.join(QStringLiteral(", ")));
+      .arg(QDir::toNativeSeparators(paquete), direccionesDestino(destino).join(QStringLiteral(", ")));
+}
+
+QString correoSinDirecciones(const QString& paquete) {
+  return QStringLiteral("No se ha enviado el correo: el destino no tiene ninguna dirección de correo. El fichero de "
+                        "traspaso queda en %1: puede enviarlo usted mismo.")
+      .arg(QDir::toNativeSeparators(paquete));
 }
 
 QString correoNoEnviado(const QString& paquete) {

@@ -33,6 +33,9 @@ QString correoNoEnviado(const QString& paquete);
 // Some addresses took the package and others did not: which did, which
 // did not, and where the package stays for those.
 QString correoEnviadoEnParte(const QStringList& enviadas, const QStringList& noEnviadas, const QString& paquete);
+// The destination names no address (only separators and blanks): nothing
+// was sent, and where the package stays.
+QString correoSinDirecciones(const QString& paquete);
 inline const QString kOrdenCorreoFallida = QStringLiteral("No se ha podido enviar el correo.");
 inline const QString kTituloOrdenCorreo = QStringLiteral("Correo");
 inline const QString kSinDatosExportados = QStringLiteral("No se ha podido abrir el fichero de datos exportados.");

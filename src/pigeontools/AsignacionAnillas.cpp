@@ -105,6 +105,7 @@ struct CierreWeb {
 ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                       const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,
                                       WebRangosAnillas& web, const std::function<void(const QString&)>& progreso) {
+  if (lista.empty()) return {false, Mensaje{TipoMensaje::Informacion, kTituloMensajes, kListaAnillasVacia}};
   // What is stored is known before the web is touched, and the file must
   // open: a web updated for a store that cannot be made is avoided.
   const std::vector<TramoAnillas> tramos = agruparAnillas(lista);

@@ -35,6 +35,10 @@ using web::kNoActualizado;
 using web::kSinConexionWeb;
 inline const QString kProcesoRealizado = QStringLiteral("Proceso realizado con éxito.");
 inline const QString kSinRangosClub = QStringLiteral("No existe ningún rango de anillas de club.");
+// "Actualizar WEB" with no ring in the list: nothing to send.
+inline const QString kListaAnillasVacia = QStringLiteral(
+    "No hay ninguna anilla en la lista: no se ha actualizado nada en la WEB. Asigne antes un rango de anillas o "
+    "elija uno de los asignados.");
 
 // What registering a ring to a member sends to the web database: the ring
 // of that year stands on the web with this owner afterwards (an existing
@@ -136,7 +140,8 @@ struct ResultadoRangos {
 // web and frees the member's unmarked ones there, all in one web unit, then
 // stores the runs of marked rings in place of the edited range (when there
 // is one), in one unit. A ring the web refuses, or a connection lost for
-// good, undoes the web's changes and stores nothing. `progreso` gets the
+// good, undoes the web's changes and stores nothing. An empty list is
+// refused (kListaAnillasVacia) before the web is touched. `progreso` gets the
 // status text after each accepted ring.
 ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                       const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,

@@ -203,4 +203,8 @@ ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& loc
   return subirPalomasAdultasWeb(*web, local, rutaRangos, firma, socio.Club.trimmed(), socio.Codigo.trimmed(), progreso);
 }
 
+QString textoPalomasSocioSubidas(const ResultadoMasivo& r) {
+  return r.subidas > 0 ? QStringLiteral("Proceso realizado correctamente.") : textoPalomasSubidas(r, 0, 0);
+}
+
 }  // namespace vindaro::web

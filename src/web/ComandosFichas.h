@@ -83,5 +83,10 @@ QString textoPalomasSubidas(const ResultadoMasivo& r, std::int32_t anioRangos, s
 // The member card's upload of the member's adult pigeons: done, or why not.
 ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                                        const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso);
+// What the member card tells of a done upload: "Proceso realizado
+// correctamente." when pigeons went up; when none did (the member has no
+// adult pigeon, or every one was left out), the club card's count of them
+// (textoPalomasSubidas).
+QString textoPalomasSocioSubidas(const ResultadoMasivo& r);
 
 }  // namespace vindaro::web

@@ -25,8 +25,12 @@ ConexionWeb::ConexionWeb(DatosServidor datos, QSqlDatabase abierta, Reintentos r
 ConexionWeb::~ConexionWeb() = default;
 
 const QSqlDatabase& ConexionWeb::db() {
-  if (prestada_.isValid() && prestada_.isOpen()) return prestada_;
+  if (prestada_.isValid() && prestada_.isOpen()) {
+    huboConexion_ = true;
+    return prestada_;
+  }
   if (!propia_.db().isOpen()) propia_ = Conexion(abrirMysql(datos_));
+  huboConexion_ = true;
   return propia_.db();
 }
 

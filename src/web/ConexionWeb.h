@@ -103,6 +103,9 @@ class ConexionWeb {
   // Whether a unit or read of this run was lost for good: then every later
   // one throws that lost unit's error (ErrorBD::unidadPerdida()) at once.
   bool servidorPerdido() const { return perdida_.has_value(); }
+  // Whether a connection of this run was ever open: a server lost for good
+  // without one was never reached, and is told as a connection not made.
+  bool huboConexion() const { return huboConexion_; }
 
  private:
   template <class F>
@@ -142,6 +145,7 @@ class ConexionWeb {
   int intentos_ = 0;
   std::optional<ErrorBD> fallo_;
   std::optional<ErrorBD> perdida_;  // the unit lost for good, once one is
+  bool huboConexion_ = false;
 };
 
 }  // namespace vindaro::web

@@ -298,11 +298,26 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
                                       const FirmaWeb& firma, const QString& club, std::int32_t anio,
                                       const Pregunta& preguntar, const Progreso& progreso, std::size_t tamLote) {
   ResultadoMasivo r;
-  // Why below the command's own text (`esperar`: whether waiting may mend it).
-  const auto noSubidas = [&](const QString& razon, bool perdido = false, bool esperar = false) {
+  // Why below the command's own text: a cause of the data (the club not
+  // on the web, no range) after "Compruebe los datos"; any other in a
+  // critical box (`esperar`: whether waiting may mend it).
+  const auto noSubidas = [&](const QString& razon, bool esperar = false) {
     falloMasivo(r, razon);
-    r.mensaje = perdido ? Mensaje{TipoMensaje::Critico, kTituloMensajes, kAnillasServidorPerdido}
-                        : Mensaje{TipoMensaje::Informacion, kTituloMensajes, conCausa(kAnillasNoSubidas, razon, esperar)};
+    r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, conCausa(kAnillasNoInsertadas, razon, esperar)};
+    return r;
+  };
+  const auto porDatos = [&](const QString& razon) {
+    falloMasivo(r, razon);
+    r.mensaje = Mensaje{TipoMensaje::Informacion, kTituloMensajes, conCausa(kAnillasNoSubidas, razon, false)};
+    return r;
+  };
+  // The web failed for good: lost after a connection was open (what went
+  // up is kept), or never reached; the connection's own cause below.
+  const auto sinServidor = [&](const ErrorBD& e) {
+    falloMasivo(r, e.texto());
+    r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes,
+                        web.huboConexion() ? conCausa(kAnillasServidorPerdido, e.texto(), true)
+                                           : conCausa(kSinConexionWebFicha, e)};
     return r;
   };
   if (club.trimmed().isEmpty() || esClubFederacion(club)) {
@@ -312,9 +327,9 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
   }
   try {
     const std::int64_t idClub = idWebClub(local, web, club);
-    if (idClub == 0) return noSubidas(clubNoEnWeb(club));
+    if (idClub == 0) return porDatos(clubNoEnWeb(club));
     const std::vector<anillas::RangoAnillas> rangos = anillas::rangosAnillasClub(rutaRangos, club, anio);
-    if (rangos.empty()) return noSubidas(QStringLiteral("El club no tiene rangos de anillas de %1.").arg(anio));
+    if (rangos.empty()) return porDatos(QStringLiteral("El club no tiene rangos de anillas de %1.").arg(anio));
     std::vector<anillas::RangoAnillas> pendientes;
     for (const auto& g : rangos)
       if (!g.ActualizadoWEB) pendientes.push_back(g);
@@ -360,7 +375,8 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       };
       const ResultadoSubida s = subirPalomasWebEnLotes(web, local, firma, anillasRango, aviso, tamLote);
       r.subidas += s.subidas;
-      if (!s) return noSubidas(s.error, s.servidorPerdido, s.servidorPerdido);
+      if (!s && s.servidorPerdido) return sinServidor(ErrorBD(s.error, TipoErrorBD::UnidadPerdida));
+      if (!s) return noSubidas(s.error);
       // Marked once all its rings are up: a stopped run starts again here.
       anillas::RangoAnillas marcado = g;
       marcado.ActualizadoWEB = true;
@@ -368,7 +384,8 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       anillas::tablaRangoAnillas().actualizar(rangosDb, marcado, {QStringLiteral("ActualizadoWEB")});
     }
   } catch (const ErrorBD& e) {
-    return noSubidas(e.texto(), e.unidadPerdida(), esperarPuedeArreglar(e));
+    if (e.unidadPerdida() && web.servidorPerdido()) return sinServidor(e);
+    return noSubidas(e.texto(), esperarPuedeArreglar(e));
   } catch (const std::exception& e) {
     return noSubidas(QString::fromUtf8(e.what()));
   }

@@ -82,11 +82,14 @@ std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club,
 // ring a member already holds on the web is left as it is. A range ending
 // below its start uploads nothing and stays unmarked. A club without code
 // or the federation's is refused ("No existe el club en la WEB."); a club
-// not on the web, no range, or a failure end with "No se han insertado las
-// anillas. Compruebe los datos" and why below it (the club named, the year,
-// the web's refusal), the ranges completed before it marked;
-// a server lost on the way ends with kAnillasServidorPerdido (critical),
-// since running again finishes the job.
+// not on the web or no range end with "No se han insertado las anillas.
+// Compruebe los datos" and why below it (the club named, the year); any
+// other failure (the web's refusal) in a critical box with
+// kAnillasNoInsertadas and why below it; the ranges completed before it
+// stay marked. A server lost on the way, after a connection was open, ends
+// with kAnillasServidorPerdido (critical), since running again finishes the
+// job; one never reached with kSinConexionWebFicha; the connection's own
+// cause below either.
 // `progreso` gets "Rango: (type-first-last) - Anilla insertada:
 // digits-year" after each batch.
 ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,

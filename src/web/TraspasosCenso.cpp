@@ -50,8 +50,10 @@ Mensaje falloTraspasoCenso(const std::exception& e, const ConexionWeb* web) {
   // Only the web's connection lost for good is a lost server; a unit lost
   // on a local database (a full disk, an I/O error) says its own cause.
   const bool servidor = bd && bd->unidadPerdida() && web && web->servidorPerdido();
+  // A server never reached was not lost: the connection was not made.
+  if (servidor && !web->huboConexion()) return {TipoMensaje::Critico, kTituloMensajes, conCausa(kSinConexionWeb, *bd)};
   const QString razon = !bd       ? QString::fromLocal8Bit(e.what())
-                        : servidor ? kCensoServidorPerdido
+                        : servidor ? kCensoServidorPerdido + QStringLiteral("\n\n") + bd->texto()
                                    : bd->texto();
   return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + razon};
 }

@@ -36,8 +36,10 @@ using ProgresoCenso = std::function<void(const QString&)>;
 // The census operations' messages: information under "VINDARO"; a failure
 // (a statement refused, a unit lost) critical, kErrorTraspasoCenso and its
 // reason: kCensoServidorPerdido when the run's web connection `web` was
-// lost for good, the failure's own text otherwise (a local unit lost
-// names its cause, a full disk or an I/O error).
+// lost for good after it had been open, with the connection's own cause
+// below it, the failure's own text otherwise (a local unit lost names its
+// cause, a full disk or an I/O error). A server never reached is told as a
+// connection not made (kSinConexionWeb, its cause below).
 Mensaje informacionCenso(const QString& texto);
 Mensaje falloTraspasoCenso(const std::exception& e, const ConexionWeb* web = nullptr);
 

@@ -445,6 +445,27 @@ TEST_F(EntregaTest, PorCorreo) {
                                     " a club@vindaro.test, otro@vindaro.test."});
 }
 
+// A destination of separators and blanks alone names no address: the mail
+// module is not called, nothing counts as delivered, the user is told that
+// there is no address and where the package stays, and it stays there.
+TEST_F(EntregaTest, DestinoSinDireccionesNoSeDaPorEnviado) {
+  for (const char* destino : {";", " ; ; "}) {
+    SCOPED_TRACE(destino);
+    Grabador h;
+    const ResultadoEntrega r = entregarPaquete(solicitud(destino), *ajustes, h);
+    EXPECT_FALSE(r.entregado);
+    EXPECT_TRUE(h.envios.empty());
+    const QString ruta = QFileInfo(paquete).absoluteFilePath();
+    EXPECT_EQ(h.textos(), QStringList({"No se ha enviado el correo: el destino no tiene ninguna dirección de correo. "
+                                       "El fichero de traspaso queda en " +
+                                           ruta + ": puede enviarlo usted mismo.",
+                                       kPreguntaInforme}));
+    ASSERT_FALSE(h.mensajes.empty());
+    EXPECT_EQ(h.mensajes[0].tipo, TipoMensaje::Aviso);
+    EXPECT_TRUE(QFileInfo(ruta).isFile());
+  }
+}
+
 // "NO": "Files" and "Subject" written (owner-only) before the command runs,
 // once, without a shell, in the working folder; then the 15-second wait.
 TEST_F(EntregaTest, OrdenDeCorreoExterna) {

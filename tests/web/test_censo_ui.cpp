@@ -245,11 +245,28 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
   void webParadaLaConsolaSigue() {
     parar();
     auto v = abrir();
-    elegir(v.get(), 11);
-    aceptar(v.get());
-    QCOMPARE(mensajes.size(), size_t(1));
-    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
-    QVERIFY2(mensajes[0].texto.startsWith("El proceso no se ha podido completar: "), qPrintable(mensajes[0].texto));
+    // A server down from the start was never reached: each web operation
+    // says the connection was not made, the server's socket named below,
+    // never that it was lost.
+    const QString sinConexion = "Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\nNo se ha podido "
+                                "abrir la base de datos ";
+    const QString causa = "No se ha podido conectar con el servidor por el socket " + baseWeb->datos.socket +
+                          ". Compruebe que el servidor está en marcha. (";
+    // Clubs whose web id is not kept: the web is asked for it.
+    teclear(hijo(v.get(), "Text7"), QStringLiteral("00202"));
+    teclear(hijo(v.get(), "txtCodigoClub"), QStringLiteral("00202"));
+    for (const int opcion : {1, 10, 15, 11}) {
+      mensajes.clear();
+      elegir(v.get(), opcion);
+      aceptar(v.get());
+      const Mensaje ultimo = mensajes.empty() ? Mensaje{} : mensajes.back();
+      QVERIFY2(ultimo.tipo == TipoMensaje::Critico, qPrintable(QString::number(opcion) + ": " + ultimo.texto));
+      QVERIFY2(ultimo.texto.contains(causa), qPrintable(QString::number(opcion) + ": " + ultimo.texto));
+      QVERIFY2(!ultimo.texto.contains("perdido la conexión"), qPrintable(QString::number(opcion) + ": " + ultimo.texto));
+      if (opcion != 1)
+        QVERIFY2(ultimo.texto.startsWith(sinConexion), qPrintable(QString::number(opcion) + ": " + ultimo.texto));
+      mostrarActiva(v.get());
+    }
     QCOMPARE(consultar(Destino::Censo, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501"), QString("0"));
     restaurar();
     mensajes.clear();
@@ -403,6 +420,39 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QCOMPARE(volcar(admin, "SELECT NumeroAnilla, idDireccion, idSocio FROM vuv_contpalomas WHERE anio = 2012 "
                            "ORDER BY NumeroAnilla"),
              enWeb);
+  }
+
+  // "Actualizar" that uploads nothing never says done: with no server in
+  // the settings its refusal alone, no closing box after it; with every
+  // row refused by the web, the box says nothing went up and why.
+  void actualizarSinSubirNadaNoDiceRealizado_data() {
+    QTest::addColumn<bool>("conServidor");
+    QTest::addColumn<QStringList>("vistos");
+    QTest::newRow("no server in the settings")
+        << false
+        << QStringList{"C|Error al establecer la conexión con la WEB.\n\nNo hay ningún servidor WEB en los "
+                       "parámetros del sistema."};
+    QTest::newRow("every row refused")
+        << true
+        << QStringList{"A|No se ha subido ninguna paloma a la WEB: No se encuentra el club 00999 y el socio 12\n"
+                       "Palomas subidas: 0. Rechazadas: 1. No válidas: 0. Fallidas: 0. Omitidas: 0."};
+  }
+  void actualizarSinSubirNadaNoDiceRealizado() {
+    QFETCH(bool, conServidor);
+    QFETCH(QStringList, vistos);
+    const QString ruta = QDir(carpeta()).filePath("censo/VindaroCensoSubirWeb.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(ruta).path()));
+    {
+      Conexion db(abrirSqlite(ruta));
+      escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
+      escribir(db.db(), "INSERT INTO Censo VALUES ('00999', '12', 'ESP', 124, 2012, 'Azul', 'M')");
+    }
+    web::AccesoWeb sinServidor = acceso();
+    if (!conServidor) sinServidor.servidor = [] { return std::optional<DatosServidor>(); };
+    auto v = abrirVentana<FrmCenso>(sesion, sinServidor);
+    pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
+    QCOMPARE(vistosConTipo(), vistos);
+    QCOMPARE(volcar(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE anio = 2012"), QStringList{"0"});
   }
 
   // "Imprimir Censos" with the print boxes: the club and member of the

@@ -3,6 +3,7 @@
 // connection, on the test server and on servers of the test's own.
 
 #include "BaseWeb.h"
+#include "EscuchaMuda.h"
 #include "ServidorCaido.h"
 #include "fixtures/Fixtures.h"
 
@@ -652,6 +653,48 @@ TEST(UnidadWebServidorCaido, FallaEnTiempoSinDejarNada) {
   ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();
   Conexion despues(abrirMysql(servidor.local()));
   EXPECT_EQ(valor(despues, "SELECT COUNT(*) FROM vuv_actualizaciones").toLongLong(), 0);
+}
+
+// A command's text keeps its advice to wait (or to check the internet
+// connection) where waiting may mend the failure: a server that cuts the
+// connection while it is being made (the engine's 2013), and a unit lost
+// for good whatever the code of its last failure (a connection killed in
+// each attempt: a code outside the server-away list).
+TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
+  pruebas::EscuchaMuda muda;
+  ASSERT_TRUE(muda.listo());
+  DatosServidor d;
+  d.servidor = QStringLiteral("127.0.0.1");
+  d.puerto = muda.puerto();
+  d.base = QStringLiteral("vindaro");
+  d.usuario = QStringLiteral("vindaro");
+  d.clave = QStringLiteral("clave");
+  d.segundosConexion = d.segundosLectura = d.segundosEscritura = 1;
+  {
+    ConexionWeb web(d, pruebas::reintentosBreves());
+    ASSERT_FALSE(web.conectar());
+    ASSERT_EQ(web.fallo()->codigoMotor(), 2013) << web.error().toStdString();
+    EXPECT_EQ(web.conCausa(kSinConexionWeb),
+              QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\n") + web.error());
+  }
+
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  ConexionWeb web(base.datos, pruebas::reintentosBreves());
+  try {
+    web.unidad([&](const QSqlDatabase& db) {
+      escribir(base.db, QStringLiteral("KILL CONNECTION %1").arg(idConexion(db)));
+      insertarMarca(db, "A");
+    });
+    FAIL() << "the unit was done";
+  } catch (const ErrorBD& e) {
+    ASSERT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+    ASSERT_FALSE(servidorAusente(e.codigoMotor())) << e.codigoMotor();
+    EXPECT_EQ(conCausa(kErrorActualizacionWeb, e),
+              QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a internet o "
+                             "contacte con el servicio técnico de VINDARO.\n\n") +
+                  e.texto());
+  }
 }
 
 // What is not a lost connection is not tried again: a refused login, a

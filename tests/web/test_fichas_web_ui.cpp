@@ -292,10 +292,6 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::addColumn<int>("anillas");     // web rings afterwards
     QTest::addColumn<QString>("linea");
     const QString pregunta = "P|VINDARO|El club tiene 3 rangos. ¿Desea Actualizarlos ahora?";
-    const QString perdido =
-        "C|VINDARO|Se ha perdido la conexión con el servidor de la WEB y no se han insertado todas las anillas. Lo "
-        "insertado se conserva: cuando el servidor responda, vuelva a actualizar los rangos de anillas del club y "
-        "se insertarán las que faltan, ninguna dos veces.";
     QTest::newRow("código vacío") << " " << true << false << false
                                   << QStringList{"C|VINDARO|No existe el club en la WEB."} << 0 << "";
     QTest::newRow("la federación") << "38000" << true << false << false
@@ -317,7 +313,12 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
                              << "Rango: (ESP-5000-5499) - Anilla insertada: 0005499-2014";
     QTest::newRow("ya subidos") << "" << true << true << false
                                 << QStringList{"I|VINDARO|Ya está actualizado el rango en la web."} << 0 << "";
-    QTest::newRow("servidor parado") << "" << true << false << true << QStringList{pregunta, perdido} << 0 << "";
+    // A server down from the start was never reached, so nothing was lost:
+    // the card's "no connection" text, critical, the server's socket named
+    // below it (sinCausa), no "Compruebe los datos".
+    QTest::newRow("servidor parado")
+        << "" << true << false << true
+        << QStringList{pregunta, "C|VINDARO|ERROR: No se ha podido establecer conexión con la WEB."} << 0 << "";
   }
   void fichaClubRangos() {
     QFETCH(QString, codigo);
@@ -341,7 +342,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     if (parado) parar();
     pulsarConTeclado(v->boton(13));
     restaurar();
-    QCOMPARE(vistos(), esperados);
+    QCOMPARE(sinCausa(vistos(), parado), esperados);
     QCOMPARE(baseWeb->contar("vuv_contpalomas"), anillas);
     QCOMPARE(baseWeb->contar("vuv_contpalomas", "idSocio = 0 AND idDireccion = 17 AND Sexo = -1 AND Estado = 0"),
              anillas);
@@ -429,10 +430,14 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTest::addColumn<QString>("mensaje");  // after the question; the start of its text for a failure
     QTest::addColumn<int>("palomas");
     QTest::addColumn<bool>("lineaVisible");
-    QTest::newRow("respuesta no") << false << false << "" << 0 << false;
-    QTest::newRow("subidas") << true << false << "I|VINDARO|Proceso realizado correctamente." << 2 << false;
+    QTest::addColumn<bool>("adultas");  // the member has adult pigeons
+    QTest::newRow("respuesta no") << false << false << "" << 0 << false << true;
+    QTest::newRow("subidas") << true << false << "I|VINDARO|Proceso realizado correctamente." << 2 << false << true;
     QTest::newRow("servidor parado")
-        << true << true << "C|VINDARO|Ha habido algún error al actualizar las palomas.  ERROR:" << 0 << true;
+        << true << true << "C|VINDARO|Ha habido algún error al actualizar las palomas.  ERROR:" << 0 << true << true;
+    // Nothing to upload is not told as done.
+    QTest::newRow("sin palomas adultas")
+        << true << false << "I|VINDARO|No se ha actualizado ninguna paloma adulta en la WEB." << 0 << false << false;
   }
   void fichaSocioPalomas() {
     QFETCH(bool, si);
@@ -440,8 +445,11 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QFETCH(QString, mensaje);
     QFETCH(int, palomas);
     QFETCH(bool, lineaVisible);
-    paloma("ESP0001234", 2013, "00101", "0012");
-    paloma("ESP0001235", 2008, "00101", "0012");
+    QFETCH(bool, adultas);
+    if (adultas) {
+      paloma("ESP0001234", 2013, "00101", "0012");
+      paloma("ESP0001235", 2008, "00101", "0012");
+    }
     paloma("ESP0002222", 2012, "00101", "0013");  // another member's
     respuestas = {si};
     auto v = abrirVentana<registros::MantSoci>(sesion, nullptr, acceso());
@@ -458,6 +466,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QCOMPARE(vistas.size(), mensaje.isEmpty() ? 1 : 2);
     if (!mensaje.isEmpty()) {
       QVERIFY2(vistas[1].startsWith(mensaje), qPrintable(vistas[1]));
+      if (!adultas) QCOMPARE(vistas[1], mensaje);
       QVERIFY(!vistas[1].contains(baseWeb->datos.clave));
     }
     QCOMPARE(baseWeb->contar("vuv_contpalomas", "idSocio = 41"), palomas);

@@ -125,6 +125,18 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1305"}));
   }
 
+  // "Actualizar WEB" with nothing in the ring list says there is nothing to
+  // send; the web and the stored ranges stay as they were.
+  void listaVaciaLoDice() {
+    auto v = abrir();
+    const QStringList antes = anillasWeb(1, 9999999);
+    pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
+    QCOMPARE(vistos(), QStringList({"I|VINDARO|No hay ninguna anilla en la lista: no se ha actualizado nada en la "
+                                    "WEB. Asigne antes un rango de anillas o elija uno de los asignados."}));
+    QCOMPARE(anillasWeb(1, 9999999), antes);
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+  }
+
   // A ring unmarked in the member's range is freed for him only.
   void desmarcarYActualizar() {
     auto v = abrir();

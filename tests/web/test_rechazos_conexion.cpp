@@ -5,6 +5,7 @@
 
 #include "BaseWeb.h"
 #include "app/datos/ControladorMariadb.h"
+#include "EscuchaMuda.h"
 #include "fixtures/ServidoresCorreo.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 using namespace vindaro;
+using pruebas::EscuchaMuda;
 using pruebas::ServidorPropio;
 
 namespace {
@@ -104,39 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "de datos otra_base.",
                    1044}),
     [](const auto& i) { return std::string(i.param.nombre); });
-
-// A loopback port that listens and accepts nothing: a connection the
-// client made waits in its queue, so whether one came is known at once
-// once the attempt is over.
-class EscuchaMuda {
- public:
-  EscuchaMuda() {
-    s_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    listo_ = s_ >= 0 && ::bind(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(s_, 4) == 0 &&
-             ::getsockname(s_, reinterpret_cast<sockaddr*>(&a), &largo) == 0;
-    puerto_ = ntohs(a.sin_port);
-  }
-  ~EscuchaMuda() {
-    if (s_ >= 0) ::close(s_);
-  }
-  EscuchaMuda(const EscuchaMuda&) = delete;
-  EscuchaMuda& operator=(const EscuchaMuda&) = delete;
-  bool listo() const { return listo_; }
-  int puerto() const { return puerto_; }
-  bool llegoConexion() const {
-    pollfd p{s_, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
-  }
-
- private:
-  int s_ = -1;
-  int puerto_ = 0;
-  bool listo_ = false;
-};
 
 // An account on 127.0.0.1, waits of one second.
 DatosServidor enLocal(int puerto) {

@@ -162,6 +162,30 @@ TEST_F(SubidaCenso, SinFilasOConElFicheroRechazadoNoSeConecta) {
   EXPECT_EQ(r.error, web::kFaltaAnioCenso);
 }
 
+// Nothing went up: the closing text says so and names the first cause,
+// whether the web refused every row (their club not on the web) or could
+// not be reached at all (the server down from the start); never "realizado".
+TEST_F(SubidaCenso, NadaSubidoLoDiceConLaPrimeraCausa) {
+  fichero({{"00999", "12", "ESP", 1, 2014, "Azul", "M"}, {"00998", "3", "ESP", 2, 2014, "Azul", "M"}});
+  ResultadoSubidaCenso r = subir();
+  EXPECT_EQ(r.mensaje(), "No se ha subido ninguna paloma a la WEB: No se encuentra el club 00999 y el socio 12\n"
+                         "Palomas subidas: 0. Rechazadas: 2. No válidas: 0. Fallidas: 0. Omitidas: 0.");
+
+  fichero({{"00101", "12", "ESP", 1, 2014, "Azul", "M"}, {"00101", "12", "ESP", 2, 2014, "Azul", "M"}});
+  parar();
+  web = nuevaConexion();
+  r = subir();
+  restaurar();
+  const QString texto = r.mensaje();
+  EXPECT_TRUE(texto.startsWith("No se ha subido ninguna paloma a la WEB: La paloma ESP0000001-2014 no se ha podido "
+                               "subir: "))
+      << texto.toStdString();
+  EXPECT_TRUE(texto.contains("No se ha podido conectar con el servidor por el socket ")) << texto.toStdString();
+  EXPECT_TRUE(texto.endsWith("\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 2. Omitidas: 0."))
+      << texto.toStdString();
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
+}
+
 // The server stops in the middle: the run ends with errors and its counts;
 // run again after the restart, every ring is up once.
 TEST_F(SubidaCenso, UnaParadaDelServidorSeCompletaAlRepetir) {

@@ -8,6 +8,7 @@
 #include "app/comun/Hoy.h"
 #include "pigeontools/RangosAnillas.h"
 #include "web/SubidasMasivas.h"
+#include "fixtures/ServidoresCorreo.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -198,9 +199,14 @@ TEST_F(SubidasMasivas, ServidorParadoEnElSegundoRango) {
       20);
   EXPECT_FALSE(r.hecho);
   ASSERT_TRUE(r.mensaje);
-  EXPECT_EQ(r.mensaje->texto, "Se ha perdido la conexión con el servidor de la WEB y no se han insertado todas las "
-                              "anillas. Lo insertado se conserva: cuando el servidor responda, vuelva a actualizar los "
-                              "rangos de anillas del club y se insertarán las que faltan, ninguna dos veces.");
+  // The connection's own cause below: the server's socket named.
+  const QString perdida = "Se ha perdido la conexión con el servidor de la WEB y no se han insertado todas las "
+                          "anillas. Lo insertado se conserva: cuando el servidor responda, vuelva a actualizar los "
+                          "rangos de anillas del club y se insertarán las que faltan, ninguna dos veces.\n\n";
+  EXPECT_TRUE(r.mensaje->texto.startsWith(perdida)) << r.mensaje->texto.toStdString();
+  EXPECT_TRUE(r.mensaje->texto.contains("No se ha podido conectar con el servidor por el socket " + servidor->socket +
+                                        ". Compruebe que el servidor está en marcha. ("))
+      << r.mensaje->texto.toStdString();
   EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
   restaurar();
   EXPECT_EQ(rangos(), QStringList({"CAN 1-50 X", "ESP 1-100", "ESP 200-299"}));
@@ -218,6 +224,58 @@ TEST_F(SubidasMasivas, ServidorParadoEnElSegundoRango) {
   EXPECT_EQ(palomasWeb(), 250);
   EXPECT_EQ(valor(admin, "SELECT COUNT(DISTINCT NumeroAnilla, anio) FROM vuv_contpalomas").toLongLong(), 250);
   EXPECT_EQ(sinRegistro(), 0);
+}
+
+// A server never reached (its socket gone, a loopback port nobody listens
+// on) lost nothing: the card's "no connection" text, the connection's own
+// cause below it naming the socket or the server and port, in a critical
+// box; neither the lost server's text nor "Compruebe los datos". A ring the
+// web refuses (a table of its registry gone) is no fault of the data
+// either: critical, the web's words below "No se han insertado las
+// anillas.". Nothing goes up and no range is marked.
+TEST_F(SubidasMasivas, FallosQueNoSonDeLosDatos) {
+  const int cerrado = puertoCerrado();
+  struct Caso {
+    const char* que;
+    std::function<void()> preparar;
+    QString inicio, causa;
+  };
+  const QString sinConexion = "ERROR: No se ha podido establecer conexión con la WEB.\n\nNo se ha podido abrir la base "
+                              "de datos ";
+  const Caso casos[] = {
+      {"sin socket", [&] { parar(); }, sinConexion,
+       "No se ha podido conectar con el servidor por el socket " + servidor->socket +
+           ". Compruebe que el servidor está en marcha. ("},
+      {"puerto cerrado",
+       [&] {
+         DatosServidor d = *servidor;
+         d.socket.clear();
+         d.servidor = "127.0.0.1";
+         d.puerto = cerrado;
+         web = std::make_unique<web::ConexionWeb>(d, reintentosBreves());
+       },
+       sinConexion, QStringLiteral("No se ha podido conectar con el servidor 127.0.0.1 en el puerto %1. ").arg(cerrado)},
+      {"anilla rechazada", [&] { escribir(admin, "DROP TABLE vuv_ppalcatcontenidos"); },
+       "No se han insertado las anillas.\n\n", ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QFile::remove(rutaRangos);
+    rango("00101", "ESP", 1, 100);
+    web = nuevaConexion();
+    c.preparar();
+    const auto r = anillas();
+    restaurar();
+    EXPECT_FALSE(r.hecho);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
+    EXPECT_TRUE(r.mensaje->texto.startsWith(c.inicio)) << r.mensaje->texto.toStdString();
+    EXPECT_TRUE(r.mensaje->texto.contains(c.causa)) << r.mensaje->texto.toStdString();
+    EXPECT_FALSE(r.mensaje->texto.contains("Compruebe los datos")) << r.mensaje->texto.toStdString();
+    EXPECT_FALSE(r.mensaje->texto.contains("Se ha perdido")) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(palomasWeb(), 0);
+    EXPECT_EQ(rangos(), QStringList({"ESP 1-100"}));
+  }
 }
 
 // The adults' fixture: ring year 2014 (a club range of 2014), members 0012

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <thread>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -163,16 +164,36 @@ TEST(LicenciasCenso, LicenciaDelTitularEnlazado) {
   EXPECT_EQ(progreso, (QStringList{"Socio 0012", "Socio 0014"}));
 }
 
-TEST(LicenciasCenso, ServidorCaidoNoCambiaNada) {
+// A server never reached (no server at the socket) lost nothing: each
+// census transfer that reads the web says the connection was not made,
+// with the connection's own cause below it (the socket named), never the
+// lost server's "Lo hecho se conserva"; nothing changes.
+TEST(TraspasosCenso, ServidorNuncaAlcanzadoNoEsConexionPerdida) {
   fixtures::BaseTemporal base;
   socioLocalEnlazado(base.db, "0012", 1, 0, "vieja");
-  ConexionWeb conexion(pruebas::servidorAusente(), reintentosBreves());
-  const Mensaje m = descargarLicenciasCenso(base.db, conexion);
-  EXPECT_EQ(m.tipo, TipoMensaje::Critico);
-  EXPECT_EQ(m.texto, QStringLiteral("El proceso no se ha podido completar: se ha perdido la conexión con el servidor "
-                                    "de la WEB. Lo hecho se conserva: cuando el servidor responda, repita el proceso "
-                                    "y se completará lo que falta, nada dos veces."));
+  clubLocal(base.db, "00101", std::nullopt);
+  Censo censo;
+  censo.paloma(1, "ESP0000001", 2014, 0);
+  const std::pair<const char*, std::function<Mensaje(ConexionWeb&)>> casos[] = {
+      {"licencias", [&](ConexionWeb& c) { return descargarLicenciasCenso(base.db, c); }},
+      {"lista de viaje", [&](ConexionWeb& c) { return marcarListaViajeCenso(censo.carpeta.path(), c); }},
+      {"base federativa", [&](ConexionWeb& c) { return marcarEnBaseFederacion(base.db, c, "00101", "", 2014); }},
+  };
+  for (const auto& [que, orden] : casos) {
+    SCOPED_TRACE(que);
+    ConexionWeb conexion(pruebas::servidorAusente(), reintentosBreves());
+    const Mensaje m = orden(conexion);
+    EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\n"
+                                                  "No se ha podido abrir la base de datos ")))
+        << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("No se ha podido conectar con el servidor por el socket "
+                                                "/nonexistent/mysqld.sock. Compruebe que el servidor está en marcha. (")))
+        << m.texto.toStdString();
+    EXPECT_FALSE(m.texto.contains(QStringLiteral("se ha perdido la conexión"))) << m.texto.toStdString();
+  }
   EXPECT_EQ(licenciaLocal(base.db, "00101", "0012"), QStringLiteral("0|vieja"));
+  EXPECT_EQ(censo.enListaViaje(1), 0);
 }
 
 // ---- The web flag of pigeons the register holds -----------------------------
@@ -310,6 +331,16 @@ TEST(BanderaFederacion, ServidorDetenidoAMitad) {
       if (++filas == 200) detenido = servidor.detener();
     });
     EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+    // Lost after a connection was open: said so, with the connection's own
+    // cause below (its socket named).
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("El proceso no se ha podido completar: se ha perdido la conexión con "
+                                                  "el servidor de la WEB. Lo hecho se conserva: cuando el servidor "
+                                                  "responda, repita el proceso y se completará lo que falta, nada dos "
+                                                  "veces.\n\n")))
+        << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("No se ha podido conectar con el servidor por el socket ") +
+                                 servidor.local().socket))
+        << m.texto.toStdString();
   }
   ASSERT_TRUE(detenido) << servidor.salida().toStdString();
   ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();

@@ -68,4 +68,9 @@ QString conCausa(const QString& texto, const ErrorBD& causa);
 // below it.
 QString sinServidorWeb(const QString& texto);
 
+// The ring ranges' upload stopped by a cause that is not of the data (the
+// web refused or could not be reached): kAnillasNoSubidas without its
+// "Compruebe los datos".
+inline const QString kAnillasNoInsertadas = QStringLiteral("No se han insertado las anillas.");
+
 }  // namespace vindaro::web

@@ -576,15 +576,17 @@ void MantSoci::subirPalomasWeb() {
   etiquetaProceso_->show();
   web::ResultadoMasivo r;
   r.hecho = false;
-  web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando las palomas adultas en la WEB..."),
-                       sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
-                         r = web::subirPalomasSocioFicha(e.web, e.local, rutaRangos, firma, socio, e.progreso);
-                         return std::nullopt;
-                       });
+  // A run that threw has had its box: no second one.
+  if (!web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando las palomas adultas en la WEB..."),
+                            sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
+                              r = web::subirPalomasSocioFicha(e.web, e.local, rutaRangos, firma, socio, e.progreso);
+                              return std::nullopt;
+                            }))
+    return;
   if (r.hecho) {
     etiquetaProceso_->hide();
     pista()->show();
-    Mensajes::informacion(QStringLiteral("Proceso realizado correctamente."), kTituloMensajes, this);
+    Mensajes::informacion(web::textoPalomasSocioSubidas(r), kTituloMensajes, this);
   } else {
     Mensajes::critico(QStringLiteral("Ha habido algún error al actualizar las palomas.  ERROR:") + r.error,
                       kTituloMensajes, this);

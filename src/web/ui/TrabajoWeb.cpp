@@ -44,7 +44,7 @@ bool ejecutarWeb(QWidget* ventana, QLabel* linea, const QString& texto, const QS
         });
   }
   if (mensaje) Mensajes::mostrar(*mensaje, ventana);
-  return hecho;
+  return hecho && !(mensaje && mensaje->tipo == TipoMensaje::Critico);
 }
 
 }  // namespace vindaro::web::ui

@@ -32,7 +32,8 @@ struct EntornoWeb {
 
 // Runs `trabajo` and shows the message it returns, if any, over `ventana`.
 // `linea` (may be null) shows each progress text. False when the work threw
-// (the runner has shown why).
+// (the runner has shown why) or handed back its refusal, a critical message
+// (shown): nothing after it may tell the run as done.
 bool ejecutarWeb(QWidget* ventana, QLabel* linea, const QString& texto, const QSqlDatabase& principal,
                  const AccesoWeb& acceso, const std::function<std::optional<Mensaje>(EntornoWeb&)>& trabajo);
 
