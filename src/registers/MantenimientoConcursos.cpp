@@ -21,9 +21,11 @@ using registros::tablaConcursos;
 
 const QString kAtencion = QStringLiteral("Atención");
 
-QString horaDeMinutos(int minutos) {
-  return QStringLiteral("%1:%2:00").arg(minutos / 60, 2, 10, QLatin1Char('0')).arg(minutos % 60, 2, 10, QLatin1Char('0'));
-}
+// An entry's closing time as stored, with the row that holds it.
+struct CierreEntrada {
+  QVariant Fila;
+  QString HCierre;
+};
 
 // A typed date as the tables hold it; empty when it is no date.
 QString fechaTecleada(const QString& texto) { return fechaIso(fechaDesdeTexto(texto.trimmed())); }
@@ -70,15 +72,23 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
                              cierre.isEmpty() ? kHoraVacia : cierre);
         continue;
       }
-      // An entry without a closing time holds "00:00:00" and is left alone.
-      ejecutar(db,
-               QStringLiteral("UPDATE PaloConc SET HCierre = time(HCierre, '+1 hour') "
-                              "WHERE Fecha = ? AND HCierre > '00:00:00' AND HCierre < ?"),
-               {fecha, horaDeMinutos(minutos - 30)});
-      ejecutar(db,
-               QStringLiteral("UPDATE PaloConc SET HCierre = time(HCierre, '-1 hour') "
-                              "WHERE Fecha = ? AND HCierre > ?"),
-               {fecha, horaDeMinutos(minutos + 30)});
+      // Each entry's closing time is read as every reader reads it, whatever
+      // form stored it ("9:05", a fraction, a date before it), and written
+      // back as "hh:mm:ss". An entry without a closing time ("00:00:00",
+      // empty) or with a text that holds none is left alone.
+      const std::int64_t desde = (minutos - 30) * 60;
+      const std::int64_t hasta = (minutos + 30) * 60;
+      for (const CierreEntrada& e :
+           leerFilas<CierreEntrada>(db, QStringLiteral("SELECT rowid AS Fila, HCierre FROM PaloConc WHERE Fecha = ?"),
+                                    {fecha},
+                                    {columnaTal("Fila", &CierreEntrada::Fila),
+                                     columnaTal("HCierre", &CierreEntrada::HCierre)})) {
+        const auto hora = segundosDelDia(e.HCierre);
+        if (!hora || *hora == 0 || (*hora >= desde && *hora <= hasta)) continue;
+        const std::int64_t nueva = *hora < desde ? *hora + 3600 : *hora - 3600;
+        ejecutar(db, QStringLiteral("UPDATE PaloConc SET HCierre = ? WHERE rowid = ?"),
+                 {horaDesdeSegundos(nueva), e.Fila});
+      }
     }
   }
   if (tipos) {

@@ -227,6 +227,10 @@ TEST_F(ComandosConcursoTest, HorasDeCierreSeAcercanUnaHoraAlCierreDelConcurso) {
       {"19:29:59", "20:29:59", "20:29:59"}, {"19:30:00", "19:30:00", "19:30:00"},
       {"20:30:00", "20:30:00", "20:30:00"}, {"20:30:01", "19:30:01", "19:30:01"},
       {"18:00:00", "19:00:00", "20:00:00"}, {"00:00:00", "00:00:00", "00:00:00"},
+      // Other forms a closing time is stored in are read as its time and
+      // written back whole; a text that holds no time is left as it was.
+      {"9:05", "10:05:00", "11:05:00"}, {"21:00:00.500", "20:00:00", "20:00:00"},
+      {"1899-12-30 18:00:00", "19:00:00", "20:00:00"}, {"10.05.00", "10.05.00", "10.05.00"},
   };
   int n = 0;
   for (const Caso& c : casos) entrada(dia, QStringLiteral("ESP99000%1").arg(n++, 2, 10, QLatin1Char('0')), c.antes);
