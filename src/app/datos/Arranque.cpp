@@ -106,7 +106,8 @@ void crearBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
     borrarBaseSqlite(temporal);
     throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
   }
-  sincronizarCarpeta(QFileInfo(ruta).absolutePath());
+  if (const QString e = sincronizarCarpeta(QFileInfo(ruta).absolutePath()); !e.isEmpty())
+    throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e));
 }
 
 // A lock as the one classifier tells it.
@@ -383,13 +384,6 @@ QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura) {
 bool baseCreada(const QString& ruta) {
   const TipoFichero tipo = tipoFichero(ruta);
   return tipo != TipoFichero::Ausente && tipo != TipoFichero::Vacio;
-}
-
-void sincronizarCarpeta(const QString& carpeta) {
-  const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 QString rutaPlantillaExportar(const QString& carpetaTrabajo) {
