@@ -203,6 +203,12 @@ QString FicheroEntero::error() const {
   return QStringLiteral("No se ha podido escribir el fichero %1: %2.").arg(QDir::toNativeSeparators(ruta_), causa_);
 }
 
+bool enLimiteDeFichero(const QString& ruta) {
+  rlimit limite{};
+  if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY) return false;
+  return QFileInfo(ruta).size() >= qint64(limite.rlim_cur);
+}
+
 QString escribirFicheroEntero(const QString& ruta, const QByteArray& datos) {
   FicheroEntero f(ruta);
   if (f.abrir() && f.escribir(datos) && f.confirmar()) return {};

@@ -82,6 +82,11 @@ class FicheroEntero {
   bool confirmado_ = false;
 };
 
+// Whether the file at `ruta` has reached the largest size the system lets
+// this account write (`ulimit -f`), where every write past it fails: how a
+// writer that does not see the system's error tells that limit.
+bool enLimiteDeFichero(const QString& ruta);
+
 // Writes `datos` as the whole file at `ruta` (FicheroEntero). Empty when
 // written; else FicheroEntero::error().
 QString escribirFicheroEntero(const QString& ruta, const QByteArray& datos);
