@@ -1,11 +1,11 @@
 #include "Unikon.h"
 #include "app/comun/Windows1252.h"
+#include "app/datos/Ficheros.h"
 
 #include "clocks/Terminales.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vindaro {
 
@@ -194,10 +194,10 @@ std::optional<QString> escribirFicheroReloj(const QString& ruta, const QStringLi
 }
 
 std::optional<QString> escribirFicheroReloj(const QString& ruta, const std::function<void(const EscritorLineas&)>& escribir) {
-  QSaveFile f(ruta);
+  FicheroEntero f(ruta);
   const QString nombre = QDir::toNativeSeparators(ruta);
-  if (!f.open(QIODevice::WriteOnly))
-    return QStringLiteral("No se puede escribir el fichero %1: %2").arg(nombre, f.errorString());
+  const auto fallo = [&] { return QStringLiteral("No se puede escribir el fichero %1: %2.").arg(nombre, f.causa()); };
+  if (!f.abrir()) return fallo();
   bool escrito = true;
   // Past the size limit nothing more is written, only counted, so that the
   // refusal can say how large the file would have been.
@@ -207,15 +207,14 @@ std::optional<QString> escribirFicheroReloj(const QString& ruta, const std::func
     bytes += "\r\n";
     tamano += bytes.size();
     if (tamano > kTamanoMaximoFichero) return;
-    escrito = escrito && f.write(bytes) == bytes.size();
+    escrito = escrito && f.escribir(bytes);
   });
   if (const auto exceso = excesoTamano(QStringLiteral("El fichero ") + nombre, tamano,
                                        QStringLiteral("no se ha escrito"))) {
-    f.cancelWriting();
+    f.abandonar();
     return exceso;
   }
-  if (!escrito || !f.commit())
-    return QStringLiteral("No se puede escribir el fichero %1: %2").arg(nombre, f.errorString());
+  if (!escrito || !f.confirmar()) return fallo();
   return std::nullopt;
 }
 

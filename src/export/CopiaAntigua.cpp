@@ -1,5 +1,7 @@
 #include "export/CopiaAntigua.h"
 
+#include "app/comun/Constantes.h"
+#include "app/datos/Ficheros.h"
 #include "app/impresion/Impresora.h"
 #include "export/TablaDbf.h"
 
@@ -118,7 +120,8 @@ bool nombreLlano(const LHAFileHeader* c) {
 
 }  // namespace
 
-Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino, qint64 maximoMiembro) {
+Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino, qint64 maximoMiembro,
+                                QString* error) {
   QFile f(archivo);
   if (!f.open(QIODevice::ReadOnly)) return Desempaquetado::Danado;
 
@@ -153,7 +156,15 @@ Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino, 
 
   // Second pass: the members written, each checked against its length.
   std::vector<QString> escritos;
+  // The member being written says why, before it goes: the system's file
+  // size limit, which a cut write does not tell, or the system's cause.
+  QFile salida;
   auto fallar = [&] {
+    if (error && !salida.fileName().isEmpty())
+      *error = QStringLiteral("No se ha podido escribir el fichero %1: %2.")
+                   .arg(QDir::toNativeSeparators(salida.fileName()),
+                        enLimiteDeFichero(salida.fileName()) ? kSuperaLimiteFichero : salida.errorString());
+    salida.close();
     for (const QString& r : escritos) QFile::remove(r);
     return Desempaquetado::ErrorEscritura;
   };
@@ -162,7 +173,8 @@ Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino, 
   std::vector<char> bloque(64 * 1024);
   while (LHAFileHeader* c = lha_reader_next_file(l.lector)) {
     const QString ruta = QDir(destino).filePath(QFile::decodeName(c->filename));
-    QFile salida(ruta);
+    salida.close();
+    salida.setFileName(ruta);
     if (!salida.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fallar();
     escritos.push_back(ruta);
     qint64 escritoMiembro = 0;
@@ -209,10 +221,26 @@ CopiaAntigua prepararCopiaAntigua(const QString& carpetaElegida, const QString& 
   const QString tablasRuta = traspaso.filePath(kCarpetaTablasTraspaso);
   if (!QDir().mkpath(tablasRuta)) return fin(TipoMensaje::Critico, kErrorCopiarCopia);
   const QString copia = traspaso.filePath(kArchivoCopiaAntigua);
-  if (!QFile::copy(elegida.filePath(hallados.first()), copia)) return fin(TipoMensaje::Critico, kErrorCopiarCopia);
+  // A write that fails says which file and why (the system's file size
+  // limit in its words) before the run's closing words.
+  const auto noEscrito = [&](const QString& error) {
+    return fin(TipoMensaje::Critico, error + QStringLiteral(" No se han podido traspasar los datos."));
+  };
+  {
+    QFile origen(elegida.filePath(hallados.first()));
+    if (!origen.open(QIODevice::ReadOnly)) return fin(TipoMensaje::Critico, kErrorCopiarCopia);
+    FicheroEntero salida(copia);
+    if (!salida.abrir()) return noEscrito(salida.error());
+    char bloque[1 << 16];
+    for (qint64 n; (n = origen.read(bloque, sizeof bloque)) > 0;)
+      if (!salida.escribir(bloque, n)) return noEscrito(salida.error());
+    if (origen.error() != QFileDevice::NoError) return fin(TipoMensaje::Critico, kErrorCopiarCopia);
+    if (!salida.confirmar()) return noEscrito(salida.error());
+  }
   QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
 
-  switch (desempaquetarLzh(copia, tablasRuta)) {
+  QString errorEscritura;
+  switch (desempaquetarLzh(copia, tablasRuta, kMaximoMiembro, &errorEscritura)) {
     case Desempaquetado::Hecho:
       break;
     case Desempaquetado::Danado:
@@ -220,7 +248,7 @@ CopiaAntigua prepararCopiaAntigua(const QString& carpetaElegida, const QString& 
     case Desempaquetado::NombreNoPermitido:
       return fin(TipoMensaje::Critico, kNombresNoPermitidos);
     case Desempaquetado::ErrorEscritura:
-      return fin(TipoMensaje::Critico, kErrorCopiarCopia);
+      return errorEscritura.isEmpty() ? fin(TipoMensaje::Critico, kErrorCopiarCopia) : noEscrito(errorEscritura);
   }
   if (auto m = comprobarTablas(tablasRuta, tablas)) return CopiaAntigua{{}, m};
   return CopiaAntigua{tablasRuta, std::nullopt};

@@ -58,9 +58,11 @@ enum class Desempaquetado {
 };
 // Checks every member of the archive (names, sizes, CRC) and only when all
 // are sound writes them into `destino` (which must exist); when the
-// writing fails, what was written is removed.
+// writing fails, what was written is removed, and `error` (when given)
+// names the file and why (the system's file size limit in the words of
+// kSuperaLimiteFichero).
 Desempaquetado desempaquetarLzh(const QString& archivo, const QString& destino,
-                                qint64 maximoMiembro = kMaximoMiembro);
+                                qint64 maximoMiembro = kMaximoMiembro, QString* error = nullptr);
 
 struct CopiaAntigua {
   QString carpetaTablas;  // where the unpacked tables are

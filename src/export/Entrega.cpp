@@ -12,12 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace vindaro::exportacion {
 
@@ -184,10 +180,6 @@ std::optional<Mensaje> preguntaReemplazo(const QString& paquete, const QString& 
   return std::nullopt;
 }
 
-bool renombrarFichero(const QString& temporal, const QString& destino) {
-  return ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0;
-}
-
 std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codigoClub, const QString& carpeta,
                                      QString* copia, const ColocarFichero& colocar) {
   const QString nombre = codigoClub + QStringLiteral(".ZIP");
@@ -212,36 +204,18 @@ std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codi
   if (const QString e = borrarHomonimos(carpeta, nombre, true); !e.isEmpty())
     return Mensaje{TipoMensaje::Critico, kTituloMensajes,
                    e + QStringLiteral(" No se ha copiado el fichero de traspaso en ") + carpeta + QLatin1Char('.')};
-  // Written beside, synced, and put in place of an old copy of that very
-  // name at the end: a failure halfway leaves that old copy as it was.
-  QFile salida;
-  for (int intento = 0;; ++intento) {
-    salida.setFileName(QDir(carpeta).filePath(
-        QStringLiteral(".%1.%2").arg(nombre).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))));
-    if (salida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) break;
-    if (!salida.exists() || intento >= 100) return fallo(salida.errorString());
-  }
-  const QString temporal = salida.fileName();
-  auto abandonar = [&](const QString& causa) {
-    salida.close();
-    QFile::remove(temporal);
-    return fallo(causa);
-  };
+  // Written whole beside and put in place of an old copy of that very name
+  // at the end, the folder synced: a failure halfway leaves that old copy
+  // as it was.
+  FicheroEntero salida(destino, colocar);
+  if (!salida.abrir()) return fallo(salida.error());
   char bloque[1 << 16];
   for (qint64 n; (n = origen.read(bloque, sizeof bloque)) > 0;)
-    if (salida.write(bloque, n) != n) return abandonar(salida.errorString());
-  if (origen.error() != QFileDevice::NoError) return abandonar(origen.errorString());
-  if (!salida.flush()) return abandonar(salida.errorString());
-  if (::fsync(salida.handle()) != 0) return abandonar(QString::fromLocal8Bit(std::strerror(errno)));
-  salida.close();
-  if (!colocar(temporal, destino)) {
-    const int e = errno;
-    QFile::remove(temporal);
-    return fallo(QString::fromLocal8Bit(std::strerror(e)));
-  }
-  // The rename on the disk too, then the package read back: the delivery
-  // is done only when it is there, whole, under its name.
-  sincronizarCarpeta(carpeta);
+    if (!salida.escribir(bloque, n)) return fallo(salida.error());
+  if (origen.error() != QFileDevice::NoError) return fallo(origen.errorString());
+  if (!salida.confirmar()) return fallo(salida.error());
+  // The package read back: the delivery is done only when it is there,
+  // whole, under its name.
   if (!mismoContenido(paquete, destino)) {
     if (QFileInfo(destino).isFile()) QFile::remove(destino);
     return fallo(QStringLiteral("El fichero %1 no ha quedado entero en la carpeta.").arg(nombre));

@@ -5,6 +5,7 @@
 // that report: three listings of what the working copy holds.
 
 #include "app/comun/Mensaje.h"
+#include "app/datos/Ficheros.h"
 #include "export/Exportar.h"
 #include "reports/Informe.h"
 
@@ -94,12 +95,10 @@ struct ResultadoEntrega {
   bool verInforme = false;   // Yes to the report question
 };
 
-// How the copy puts its finished file in place under its name, replacing a
-// file of exactly that name: the system's rename (errno set when it fails).
-// A test gives one that acts as the FAT of a USB stick, where a name held
-// in another letter case keeps that entry and its spelling.
-using ColocarFichero = std::function<bool(const QString& temporal, const QString& destino)>;
-bool renombrarFichero(const QString& temporal, const QString& destino);
+// The copy puts its finished file in place through a ColocarFichero
+// (app/datos/Ficheros.h): the system's rename, or in a test one that acts
+// as the FAT of a USB stick, where a name held in another letter case
+// keeps that entry and its spelling.
 
 // Delivers the package as the destination and the settings (group
 // "Correo": "CorreoMAPI", "OrdenCorreo"; "Files" and "Subject" are written

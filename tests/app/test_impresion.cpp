@@ -583,7 +583,9 @@ TEST_F(ImpresionPdf, PdfCortadoPorElLimiteDeFicheroNoSeDaPorImpreso) {
   ASSERT_TRUE(QFile::remove(entero));
 
   const QDir temp(dir.filePath(QStringLiteral("temp")));
-  for (const qint64 limite : {tamano, tamano - 1, tamano / 2}) {
+  // The limit at the file's end, inside its last page, and before its
+  // first page is out (the job's output fails while pages are still drawn).
+  for (const qint64 limite : {tamano, tamano - 1, tamano / 2, qint64(64)}) {
     SCOPED_TRACE(limite);
     Impresora otra(dir.path());
     otra.fijarSalidaPdf(QStringLiteral("limitado"));
@@ -603,10 +605,11 @@ TEST_F(ImpresionPdf, PdfCortadoPorElLimiteDeFicheroNoSeDaPorImpreso) {
     }
     EXPECT_FALSE(hecho);
     EXPECT_TRUE(otra.rutaPdf().isEmpty());
-    EXPECT_TRUE(error.startsWith(QStringLiteral("No se ha podido imprimir en "))) << error.toStdString();
-    EXPECT_TRUE(error.endsWith(QStringLiteral(": el fichero de la impresión supera el tamaño máximo de fichero que el "
-                                              "sistema permite a esta cuenta.")))
-        << error.toStdString();
+    // Named by the PDF the job was for, never by the partial file that
+    // goes with the failure.
+    EXPECT_EQ(error, "No se ha podido imprimir en el PDF «limitado» de la carpeta " + temp.path() +
+                         ": el fichero de la impresión supera el tamaño máximo de fichero que el sistema permite a "
+                         "esta cuenta.");
     EXPECT_EQ(temp.entryList(QDir::Files), QStringList());
   }
 }

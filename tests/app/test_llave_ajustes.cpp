@@ -4,11 +4,14 @@
 // of it (inotify), the process's mask of permissions emptied, so that a
 // file made without a mode of its own would be open to everybody.
 
+#include "app/datos/Datos.h"
 #include "app/reglas/ClaveAjustes.h"
 #include "app/reglas/ParametrosSistema.h"
+#include "fixtures/Fixtures.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QFile>
 #include <QSettings>
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <future>
 #include <thread>
 #include <vector>
@@ -153,6 +157,36 @@ TEST(LlaveAjustes, NaceEnteraYSoloDelDueno) {
 // damaged (it came from a run that ended while an older program wrote it),
 // whatever its first bytes: what was sealed is asked again, and the next
 // save replaces it with a whole new key.
+// Once the key has its name, its folder is written to the disk before
+// anything is sealed with it (a power cut would otherwise take the key
+// away and leave the sealed passwords that nothing opens); a folder that
+// cannot be is a key not made, said with the key and the cause.
+TEST(LlaveAjustes, SuNombreEnElDiscoAntesDeSellar) {
+  QTemporaryDir dir;
+  const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  const QString llave = rutaLlaveAjustes(ajustes);
+  QStringList vistas;  // each folder synced, and whether the key had its name then
+  {
+    fixtures::SincronizacionFijada anotada([&](const QString& carpeta, const std::function<int()>& sincronizar) {
+      vistas << carpeta + (QFileInfo::exists(llave) ? QStringLiteral(" con la llave") : QStringLiteral(" sin ella"));
+      return sincronizar();
+    });
+    EXPECT_FALSE(sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes).isEmpty());
+  }
+  EXPECT_EQ(vistas, QStringList{dir.path() + " con la llave"});
+
+  ASSERT_TRUE(QFile::remove(llave));
+  fixtures::SincronizacionFijada fallida([](const QString&, const std::function<int()>&) { return EIO; });
+  try {
+    sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
+    ADD_FAILURE() << "sealed with a key whose name may not be on the disk";
+  } catch (const ErrorBD& e) {
+    EXPECT_EQ(e.texto(), "No se ha podido crear la llave de las contraseñas " + llave +
+                             ".\nNo se ha podido guardar en el disco la carpeta " + dir.path() +
+                             ": Input/output error.");
+  }
+}
+
 TEST(LlaveAjustes, SoloTreintaYDosBytesSonUnaLlave) {
   struct Caso {
     const char* nombre;

@@ -12,9 +12,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace vindaro {
 namespace {
@@ -327,6 +330,34 @@ TEST(CapturaBricon, CopiaOListadoImposibles) {
   EXPECT_TRUE(s.mensaje->texto.startsWith(QStringLiteral("No se puede escribir el fichero"))) << s.mensaje->texto.toStdString();
   EXPECT_EQ(c.enCarpeta().size(), 1);
   EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
+}
+
+// A listing whose name in its folder does not reach the disk is not a
+// listing written: the clock's read-out stays for the next capture, which
+// lists it once the disk takes it.
+TEST(CapturaBricon, ListadoQueNoLlegaAlDiscoDejaLaLectura) {
+  Captura c;
+  c.dejar(xml(tresPalomas()));
+  const QString listado = rutaListadoBricon(c.camino('C'));
+  const QString carpeta = QFileInfo(listado).absolutePath();
+  ResultadoBricon r;
+  {
+    fixtures::SincronizacionFijada fallida([&](const QString& f, const std::function<int()>& sincronizar) {
+      return f == carpeta ? EIO : sincronizar();
+    });
+    r = c.capturar('C');
+  }
+  EXPECT_FALSE(r.hecho);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_EQ(r.mensaje->texto, "No se puede escribir el fichero " + listado +
+                                  ": no se ha podido guardar en el disco la carpeta " + carpeta +
+                                  " (Input/output error).");
+  EXPECT_EQ(c.enCarpeta(), QStringList{"lectura1.rdo"});
+  EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
+
+  const ResultadoBricon s = c.capturar('C');
+  EXPECT_TRUE(s.hecho) << (s.mensaje ? s.mensaje->texto.toStdString() : "");
+  EXPECT_EQ(c.enCarpeta(), QStringList());
 }
 
 TEST(CapturaBricon, LecturaRechazadaQuedaEnSuCarpeta) {

@@ -241,6 +241,39 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
   }
 
+  // A read-out the system's file size limit cuts while it is written (all
+  // of it still in memory when the file is closed): no "OK", the dialog
+  // stays with the reason naming the file and the limit, the old file as
+  // it was; once the limit is gone the same read-out is written whole.
+  void lecturaCortadaPorElLimiteNoEsOk() {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("T.txt"));
+    {
+      QFile viejo(ruta);
+      QVERIFY(viejo.open(QIODevice::WriteOnly));
+      viejo.write("anterior\r\n");
+    }
+    const auto w = abrirCaptura(QStringLiteral("00001"), ruta, dir.path());
+    const QByteArray lectura = "0001ES0000001   20M\r\n0002ES0000002   20H\r\n";
+    QVERIFY(pty->enviar(lectura));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20H")));
+    {
+      fixtures::LimiteFicheros limitado{rlim_t(lectura.size() - 1)};
+      hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    }
+    QCOMPARE(textos(), QStringList{"No se ha podido escribir el fichero del reloj " + ruta +
+                                   ": supera el tamaño máximo de fichero que el sistema permite a esta cuenta."});
+    QVERIFY(w->isVisible());
+    QVERIFY(w->estadoCaptura().isEmpty());
+    QCOMPARE(leerFichero(ruta), QByteArray("anterior\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"T.txt"});
+
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    QCOMPARE(w->estadoCaptura(), QStringLiteral("OK"));
+    QCOMPARE(leerFichero(ruta), lectura);
+  }
+
   void puertoQueNoExisteDaErrorAtencion() {
     QTemporaryDir dir;
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")));

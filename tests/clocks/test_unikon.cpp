@@ -3,6 +3,7 @@
 #include "clocks/Terminales.h"
 #include "app/comun/Windows1252.h"
 #include "clocks/Unikon.h"
+#include "fixtures/Fixtures.h"
 
 #include <QTemporaryDir>
 #include <QDir>
@@ -181,6 +182,39 @@ TEST(FicheroReloj, CarpetaInexistenteDaMotivo) {
   const auto error = escribirFicheroReloj(QStringLiteral("/no-existe-vindaro/U.txt"), {QStringLiteral("x")});
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->startsWith(QStringLiteral("No se puede escribir el fichero")));
+}
+
+// A listing the system's file size limit stops in its last lines (still in
+// memory when the file is closed): not written, the old file as it was,
+// the reason naming the file and the limit; at the limit itself, written.
+TEST(FicheroReloj, LimiteDelSistemaEnLasUltimasLineas) {
+  const QString linea(98, QLatin1Char('7'));
+  constexpr int kLineas = 400;  // 40,000 bytes with their CR LF
+  for (const qint64 limite : {qint64(kLineas) * 100, qint64(kLineas) * 100 - 1, qint64(kLineas - 5) * 100}) {
+    SCOPED_TRACE(limite);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("U.txt"));
+    ASSERT_FALSE(escribirFicheroReloj(ruta, {QStringLiteral("anterior")}));
+    std::optional<QString> error;
+    {
+      fixtures::LimiteFicheros limitado{rlim_t(limite)};
+      error = escribirFicheroReloj(ruta, [&](const EscritorLineas& escribir) {
+        for (int i = 0; i < kLineas; ++i) escribir(linea);
+      });
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"U.txt"});
+    if (limite == kLineas * 100) {
+      EXPECT_FALSE(error) << error->toStdString();
+      EXPECT_EQ(QFileInfo(ruta).size(), limite);
+      continue;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(*error, "No se puede escribir el fichero " + ruta +
+                          ": supera el tamaño máximo de fichero que el sistema permite a esta cuenta.");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("anterior\r\n"));
+  }
 }
 
 TEST(FicheroReloj, HastaElTamanoMaximoSeEscribeYMasNoDejaNada) {

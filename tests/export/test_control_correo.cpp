@@ -486,6 +486,44 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     QVERIFY(mensajes.empty());
   }
 
+  // A package the system's file size limit cuts while it is saved (its
+  // last bytes still in memory when the file is closed) is not saved: the
+  // file of that name stays as it was, the message stays on the server and
+  // the reason names the file and the limit. At the limit itself it is
+  // saved and the message deleted.
+  void paqueteCortadoPorElLimiteNoSeDaPorGuardado() {
+    const QByteArray paquete = QByteArray("PK\x03\x04", 4) + QByteArray(3000, 'z');
+    for (const qint64 limite : {qint64(paquete.size()) - 1, qint64(paquete.size())}) {
+      ServidorCorreoPrueba pop3(QStringLiteral("servidor_pop3.py"));
+      pop3.depositar(mensajeRecibido(kAsuntoExportacion, "c00101@vindaro.test", "Primero", {{"00101.ZIP", paquete}}));
+      QTemporaryDir destino;
+      const QString ruta = destino.filePath(QStringLiteral("00101.ZIP"));
+      escribir(ruta, "anterior");
+      Control k(ajustesPrueba(0, pop3.puerto()));
+      k.c.setMode(2);
+      k.c.setEMSubject(QStringLiteral("*"));
+      k.c.setPathFile(destino.path() + "/");
+      k.c.setDeleteMsg(true);
+      {
+        fixtures::LimiteFicheros limitado{rlim_t(limite)};
+        k.c.cmdBoton_Click();
+      }
+      QCOMPARE(QDir(destino.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
+      if (limite == paquete.size()) {
+        QVERIFY2(!k.c.bolErrorEnviar, qPrintable(k.c.ErroresCorreo()));
+        QCOMPARE(leer(ruta), paquete);
+        QCOMPARE(pop3.mensajes().size(), 0);
+        continue;
+      }
+      QCOMPARE(leer(ruta), QByteArray("anterior"));
+      QVERIFY(k.c.bolErrorEnviar);
+      QVERIFY2(k.c.ErroresCorreo().contains("No se ha podido escribir el fichero " + ruta +
+                                            ": supera el tamaño máximo de fichero que el sistema permite a esta cuenta."),
+               qPrintable(k.c.ErroresCorreo()));
+      QCOMPARE(pop3.mensajes().size(), 1);
+    }
+  }
+
   // Names that point elsewhere are refused and recorded; the others saved;
   // a message that cannot be read is left and recorded.
   void recibeSoloDentroDeLaCarpeta() {

@@ -5,6 +5,7 @@
 #include "export/CopiaAntigua.h"
 #include "export/TablaDbf.h"
 #include "CopiasAntiguas.h"
+#include "fixtures/Fixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -283,6 +284,35 @@ TEST(DesempaquetarLzh, TamanoDeMiembroEnSuLimite) {
   EXPECT_EQ(leerBytes(QDir(destino).filePath("Socios.dbf")).size(), 100);
 }
 
+// A member the system's file size limit cuts: a write error that names the
+// member's file and the limit, nothing of the archive left; at the limit
+// itself it is written.
+TEST(DesempaquetarLzh, LimiteDeFicheroNombraElMiembro) {
+  QTemporaryDir dir;
+  const QString destino = dir.filePath("tablas");
+  ASSERT_TRUE(QDir().mkpath(destino));
+  escribirBytes(dir.filePath("copia.lzh"),
+                antiguas::archivoLha({{"Palomas.dbf", QByteArray(100, 'p')}, {"Socios.dbf", QByteArray(5000, 's')}}));
+  for (const qint64 limite : {4999, 5000}) {
+    SCOPED_TRACE(limite);
+    QString error;
+    Desempaquetado r;
+    {
+      fixtures::LimiteFicheros limitado{rlim_t(limite)};
+      r = desempaquetarLzh(dir.filePath("copia.lzh"), destino, kMaximoMiembro, &error);
+    }
+    if (limite == 5000) {
+      EXPECT_EQ(r, Desempaquetado::Hecho) << error.toStdString();
+      EXPECT_EQ(leerBytes(QDir(destino).filePath("Socios.dbf")).size(), 5000);
+      continue;
+    }
+    EXPECT_EQ(r, Desempaquetado::ErrorEscritura);
+    EXPECT_EQ(error, "No se ha podido escribir el fichero " + QDir(destino).filePath("Socios.dbf") +
+                         ": supera el tamaño máximo de fichero que el sistema permite a esta cuenta.");
+    EXPECT_TRUE(ficherosDe(destino).isEmpty());
+  }
+}
+
 // An archive made by an LHA archiver with its usual compression (-lh5-):
 // Socios (code page 850), Palomas and HISTORIC of old club 12.
 TEST(DesempaquetarLzh, ArchivoComprimidoLeidoTablaATabla) {
@@ -388,6 +418,24 @@ TEST_F(Preparacion, MensajesQueTerminanLaEjecucion) {
   escribirBytes(disquete.filePath("copia.lzh"), sano);
   EXPECT_FALSE(prepararCopiaAntigua(disquete.path(), trabajo.path(), tablasNecesarias(false, false, false)).mensaje);
   EXPECT_TRUE(QFile::exists(QDir(tablas()).filePath("Socios.dbf")));
+}
+
+// The archive's copy into the working folder cut by the system's file size
+// limit: the run ends naming that copy and the limit, not "an error".
+TEST_F(Preparacion, LimiteDeFicheroDelSistemaLoDice) {
+  const QByteArray archivo = paquete({"Socios.DBF"});
+  escribirBytes(disquete.filePath("copia.lzh"), archivo);
+  CopiaAntigua c;
+  {
+    fixtures::LimiteFicheros limitado{rlim_t(archivo.size() - 1)};
+    c = prepararCopiaAntigua(disquete.path(), trabajo.path(), tablasNecesarias(true, false, false));
+  }
+  ASSERT_TRUE(c.mensaje);
+  EXPECT_EQ(c.mensaje->texto, "No se ha podido escribir el fichero " + trabajo.filePath("temp/traspaso/copia.lzh") +
+                                  ": supera el tamaño máximo de fichero que el sistema permite a esta cuenta. No se "
+                                  "han podido traspasar los datos.");
+  EXPECT_EQ(c.mensaje->tipo, TipoMensaje::Critico);
+  EXPECT_TRUE(c.carpetaTablas.isEmpty());
 }
 
 TEST_F(Preparacion, CarpetaIlegibleOInexistente) {

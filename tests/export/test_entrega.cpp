@@ -7,15 +7,18 @@
 
 #include "app/datos/Datos.h"
 #include "app/reglas/ParametrosSistema.h"
+#include "fixtures/Fixtures.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -347,6 +350,69 @@ TEST_F(EntregaTest, CopiaQueNoQuedaEnteraNoSeDaPorEntregada) {
                                                             ". El fichero 00101.ZIP no ha quedado entero en la carpeta."}));
   EXPECT_EQ(g.mensajes[1].tipo, TipoMensaje::Critico);
   EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A copy the system's file size limit cuts (its last bytes still in
+// memory when the file is closed), over an old copy of exactly its name:
+// not delivered, the old copy as it was (it goes only when the new one
+// takes its place), the reason naming the file and the limit; at the
+// limit itself, delivered. The package stays in temp either way.
+TEST_F(EntregaTest, CopiaCortadaPorElLimiteDejaLaAnterior) {
+  const qint64 tamano = QFileInfo(paquete).size();
+  for (const qint64 limite : {tamano - 1, tamano}) {
+    SCOPED_TRACE(limite);
+    QTemporaryDir carpeta;
+    const QString viejo = QDir(carpeta.path()).filePath("00101.ZIP");
+    escribirEntrega(viejo, "viejo");
+    Grabador h;
+    h.respuestas = {true, true, false};  // copy to disk, replace, no report
+    h.carpetas = {carpeta.path()};
+    ResultadoEntrega r;
+    {
+      fixtures::LimiteFicheros limitado{rlim_t(limite)};
+      r = entregarPaquete(solicitud("A:"), *ajustes, h);
+    }
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"00101.ZIP"});
+    EXPECT_EQ(QFileInfo(paquete).size(), tamano);
+    if (limite == tamano) {
+      EXPECT_TRUE(r.entregado) << h.textos().join(" | ").toStdString();
+      EXPECT_EQ(leerEntrega(viejo), leerEntrega(paquete));
+      continue;
+    }
+    EXPECT_FALSE(r.entregado);
+    EXPECT_TRUE(r.copia.isEmpty());
+    EXPECT_EQ(leerEntrega(viejo), "viejo");
+    ASSERT_EQ(h.mensajes.size(), size_t(3)) << h.textos().join(" | ").toStdString();
+    EXPECT_EQ(h.mensajes[2].texto, "No se ha podido copiar el fichero de traspaso en " + carpeta.path() +
+                                       ". No se ha podido escribir el fichero " + viejo +
+                                       ": supera el tamaño máximo de fichero que el sistema permite a esta cuenta.");
+    EXPECT_EQ(h.mensajes[2].tipo, TipoMensaje::Critico);
+  }
+}
+
+// A copy put in place whose name the folder does not take to the disk (a
+// stick pulled out, a failing device): not delivered, said with the folder
+// and the cause, and no report asked; the package stays in temp.
+TEST_F(EntregaTest, CarpetaQueNoLlegaAlDiscoNoEsEntrega) {
+  QTemporaryDir carpeta;
+  g.carpetas = {carpeta.path()};
+  g.respuestas = {true, false};
+  ResultadoEntrega r;
+  {
+    fixtures::SincronizacionFijada fallida([&](const QString& f, const std::function<int()>& sincronizar) {
+      return f == carpeta.path() ? EIO : sincronizar();
+    });
+    r = entregarPaquete(solicitud("A:"), *ajustes, g);
+  }
+  EXPECT_FALSE(r.entregado);
+  EXPECT_TRUE(r.copia.isEmpty());
+  EXPECT_EQ(g.textos(), QStringList({kPreguntaDisquete,
+                                     "No se ha podido copiar el fichero de traspaso en " + carpeta.path() +
+                                         ". No se ha podido escribir el fichero " +
+                                         QDir(carpeta.path()).filePath("00101.ZIP") +
+                                         ": no se ha podido guardar en el disco la carpeta " + carpeta.path() +
+                                         " (Input/output error)."}));
+  EXPECT_EQ(leerEntrega(paquete).size(), 25);
 }
 
 // An old file of the name in another letter case that cannot be removed

@@ -133,7 +133,8 @@ void crearBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
     if (!temporal.isEmpty()) borrarBaseSqlite(temporal);
     throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e.texto()));
   }
-  sincronizarCarpeta(QFileInfo(ruta).absolutePath());
+  if (const QString e = sincronizarCarpeta(QFileInfo(ruta).absolutePath()); !e.isEmpty())
+    throw ErrorBD(QStringLiteral("No se ha podido crear la base de datos %1.\n%2").arg(nombre, e));
 }
 
 // Opens the database at `ruta`, made first with `crear` when it is missing
@@ -442,13 +443,6 @@ QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura) {
 bool baseCreada(const QString& ruta) {
   const TipoFichero tipo = tipoFichero(ruta);
   return tipo != TipoFichero::Ausente && tipo != TipoFichero::Vacio;
-}
-
-void sincronizarCarpeta(const QString& carpeta) {
-  const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 QString rutaPlantillaExportar(const QString& carpetaTrabajo) {

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include "app/datos/Ficheros.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "app/reglas/ResumenClave.h"
 
@@ -116,11 +117,6 @@ QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura = false);
 // Whether the database at `ruta` has been made: a file that is there and
 // not empty.
 bool baseCreada(const QString& ruta);
-
-// Writes what the system holds of a folder's entries (a file just renamed
-// into it, or removed from it) to the disk, so that a power cut after it
-// does not take the change back.
-void sincronizarCarpeta(const QString& carpeta);
 
 // Path of the exchange template in the working folder.
 QString rutaPlantillaExportar(const QString& carpetaTrabajo);

@@ -1,6 +1,7 @@
 #include "app/impresion/Impresora.h"
 
 #include "app/comun/Constantes.h"
+#include "app/datos/Ficheros.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,7 +27,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/resource.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -137,14 +137,6 @@ bool pdfEntero(const QString& ruta) {
   if (!f.open(QIODevice::ReadOnly)) return false;
   const QByteArray fin = "%%EOF\n";
   return f.size() >= fin.size() && f.seek(f.size() - fin.size()) && f.read(fin.size()) == fin;
-}
-
-// Whether the file has reached the largest size the system lets this
-// account write (`ulimit -f`), where every write past it fails.
-bool enElLimiteDeFichero(const QString& ruta) {
-  rlimit limite{};
-  if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY) return false;
-  return QFileInfo(ruta).size() >= qint64(limite.rlim_cur);
 }
 
 // Hands back to the system the memory a long job left free.
@@ -425,9 +417,22 @@ struct Impresora::Estado {
     actual->orientacion = orientacion;
   }
 
-  QString destino() {
-    return destinoImpresora().isEmpty() ? QDir::toNativeSeparators(salida ? salida->parte : QString()) : impresora;
+  // What a job whose output could not be written says: where it was
+  // going (the printer, or the PDF by its name and folder; never the
+  // partial file, which goes with the failure) and, when the system's file
+  // size limit stopped the partial file, that limit.
+  QString falloSalida(bool limite) {
+    const QString donde =
+        destinoImpresora().isEmpty()
+            ? QStringLiteral("el PDF «%1» de la carpeta %2")
+                  .arg(nombrePdf, QDir::toNativeSeparators(QDir(carpetaTrabajo).filePath(QStringLiteral("temp"))))
+            : impresora;
+    if (limite)
+      return QStringLiteral("No se ha podido imprimir en %1: el fichero de la impresión %2.").arg(donde, kSuperaLimiteFichero);
+    return QStringLiteral("No se ha podido imprimir en %1.").arg(donde);
   }
+  // The same of the output open now, before its partial file goes.
+  QString falloSalidaAbierta() { return falloSalida(salida && enLimiteDeFichero(salida->parte)); }
 
   // Drops the output and its partial file.
   void descartarSalida() {
@@ -459,12 +464,10 @@ struct Impresora::Estado {
       printer.setDocName(QStringLiteral("Vindaro"));
       printer.setFullPage(true);
       printer.setPageLayout(disenoDe(pagina));
-      if (!salida->painter.begin(&printer))
-        return fallarSalida(QStringLiteral("No se ha podido imprimir en %1.").arg(destino()));
+      if (!salida->painter.begin(&printer)) return fallarSalida(falloSalidaAbierta());
     } else {
       salida->printer.setPageLayout(disenoDe(pagina));
-      if (!salida->printer.newPage())
-        return fallarSalida(QStringLiteral("No se ha podido imprimir en %1.").arg(destino()));
+      if (!salida->printer.newPage()) return fallarSalida(falloSalidaAbierta());
     }
     QPainter& p = salida->painter;
     const double escala = salida->printer.resolution() / 1440.0;
@@ -584,7 +587,6 @@ bool Impresora::finalizarDocumento(QString* error) {
     return fallo(texto);
   }
 
-  const QString destino = e_->destino();
   std::unique_ptr<Salida> salida = std::move(e_->salida);
   const QString parte = salida->parte;
   const bool escrito = salida->painter.end() && salida->printer.printerState() != QPrinter::Error;
@@ -593,17 +595,14 @@ bool Impresora::finalizarDocumento(QString* error) {
   // The painter's end answers true though a write of the file failed (the
   // system's file size limit): the file is taken as printed only whole.
   if (!escrito || !pdfEntero(parte)) {
-    const bool limite = enElLimiteDeFichero(parte);
+    const bool limite = enLimiteDeFichero(parte);
     QFile::remove(parte);
-    if (limite)
-      return fallo(QStringLiteral("No se ha podido imprimir en %1: el fichero de la impresión %2.")
-                       .arg(destino, kSuperaLimiteFichero));
-    return fallo(QStringLiteral("No se ha podido imprimir en %1.").arg(destino));
+    return fallo(e_->falloSalida(limite));
   }
   if (!e_->destinoImpresora().isEmpty()) {
     const bool enviado = enviarAImpresora(e_->impresora, parte);
     QFile::remove(parte);
-    if (!enviado) return fallo(QStringLiteral("No se ha podido imprimir en %1.").arg(destino));
+    if (!enviado) return fallo(e_->falloSalida(false));
     e_->rutaPdf.clear();
     return true;
   }

@@ -84,7 +84,9 @@ QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
   // turn may have put one there).
   if (f.rename(ruta)) {
     f.setAutoRemove(false);
-    sincronizarCarpeta(carpeta);
+    // The key's name on the disk before anything is sealed with it.
+    if (const QString e = sincronizarCarpeta(carpeta); !e.isEmpty())
+      throw ErrorBD(QStringLiteral("No se ha podido crear la llave de las contraseñas %1.\n%2").arg(ruta, e));
     return llave;
   }
   QByteArray otra;

@@ -1,5 +1,6 @@
 #include "FrmLeerPuerto.h"
 #include "app/comun/Windows1252.h"
+#include "app/datos/Ficheros.h"
 
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -159,10 +159,11 @@ void FrmLeerPuerto::finalizarLectura() {
     bytes = aWindows1252(t);
   }
   // The file is replaced as a whole: an older file of the same name stays
-  // until the new one is complete.
-  QSaveFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    Mensajes::critico(QStringLiteral("No se ha podido escribir el fichero del reloj %1: %2").arg(ruta, f.errorString()),
+  // until the new one is on the disk whole. A failure keeps the dialog open.
+  FicheroEntero f(ruta);
+  if (!f.abrir() || !f.escribir(bytes) || !f.confirmar()) {
+    Mensajes::critico(QStringLiteral("No se ha podido escribir el fichero del reloj %1: %2.")
+                          .arg(QDir::toNativeSeparators(ruta), f.causa()),
                       QString(), this);
     return;
   }

@@ -1,5 +1,6 @@
 #include "export/ui/CmdActDatos.h"
 
+#include "app/datos/Ficheros.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "app/ui/Mensajes.h"
 #include "app/ui/Trabajo.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <exception>
 
@@ -54,10 +54,9 @@ QByteArray leerFichero(const QString& ruta) {
   return datos;
 }
 
+// The file whole on the disk, or the old one as it was and why.
 void escribirFichero(const QString& ruta, const QByteArray& datos) {
-  QSaveFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-    throw ErrorCorreo{QStringLiteral("No se ha podido escribir el fichero %1: %2").arg(ruta, f.errorString())};
+  if (const QString error = escribirFicheroEntero(ruta, datos); !error.isEmpty()) throw ErrorCorreo{error};
 }
 
 const char* const kClaves[] = {"Font",  "PathFile",         "Password", "Mode",          "Email",       "EMSubject",

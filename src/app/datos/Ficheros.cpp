@@ -1,0 +1,218 @@
+#include "app/datos/Ficheros.h"
+
+#include "app/comun/Constantes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vindaro {
+
+namespace {
+
+constexpr qint64 kBufer = 64 * 1024;
+
+SincronizadorCarpetas& sincronizador() {
+  static SincronizadorCarpetas s;
+  return s;
+}
+
+QString textoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
+
+// The folder's entries to the disk: 0, or the errno of what failed.
+int sincronizarSistema(const QString& carpeta) {
+  const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int causa = 0;
+  if (::fsync(fd) != 0) causa = errno;
+  ::close(fd);
+  return causa;
+}
+
+int sincronizarConCausa(const QString& carpeta) {
+  const auto sistema = [&carpeta] { return sincronizarSistema(carpeta); };
+  if (const SincronizadorCarpetas& s = sincronizador()) return s(carpeta, sistema);
+  return sistema();
+}
+
+// The mode a new file gets from the process's mask (read where the
+// system shows it, so that the mask itself is never changed).
+mode_t modoNuevo() {
+  QFile estado(QStringLiteral("/proc/self/status"));
+  if (estado.open(QIODevice::ReadOnly))
+    for (const QByteArray& linea : estado.readAll().split('\n'))
+      if (linea.startsWith("Umask:")) {
+        bool ok = false;
+        const uint mascara = linea.mid(6).trimmed().toUInt(&ok, 8);
+        if (ok) return mode_t(0666 & ~mascara);
+      }
+  return 0644;
+}
+
+// Whether the file open on `fd` has reached the largest size the system
+// lets this account write (`ulimit -f`).
+bool enLimiteDelSistema(int fd) {
+  rlimit limite{};
+  if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY) return false;
+  const off_t posicion = ::lseek(fd, 0, SEEK_CUR);
+  return posicion >= 0 && rlim_t(posicion) >= limite.rlim_cur;
+}
+
+}  // namespace
+
+QString sincronizarCarpeta(const QString& carpeta) {
+  const int causa = sincronizarConCausa(carpeta);
+  if (causa == 0) return {};
+  return QStringLiteral("No se ha podido guardar en el disco la carpeta %1: %2.")
+      .arg(QDir::toNativeSeparators(carpeta), textoSistema(causa));
+}
+
+void fijarSincronizadorCarpetas(SincronizadorCarpetas s) { sincronizador() = std::move(s); }
+
+bool renombrarFichero(const QString& temporal, const QString& destino) {
+  return ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0;
+}
+
+FicheroEntero::FicheroEntero(const QString& ruta, ColocarFichero colocar)
+    : ruta_(ruta), colocar_(colocar ? std::move(colocar) : ColocarFichero(renombrarFichero)) {}
+
+FicheroEntero::~FicheroEntero() { abandonar(); }
+
+bool FicheroEntero::abrir() {
+  abandonar();
+  causa_.clear();
+  limite_ = false;
+  confirmado_ = false;
+  const QFileInfo destino(ruta_);
+  QByteArray plantilla =
+      QFile::encodeName(QDir(destino.absolutePath()).filePath(QLatin1Char('.') + destino.fileName())) + ".XXXXXX";
+  fd_ = ::mkostemp(plantilla.data(), O_CLOEXEC);
+  if (fd_ < 0) return fallar(errno);
+  temporal_ = QFile::decodeName(plantilla);
+  // mkostemp makes the file owner-only: a file replaced keeps its own
+  // permissions, a new one gets what the mask gives.
+  struct stat anterior {};
+  const mode_t modo = ::stat(QFile::encodeName(ruta_).constData(), &anterior) == 0 && S_ISREG(anterior.st_mode)
+                          ? mode_t(anterior.st_mode & 07777)
+                          : modoNuevo();
+  if (::fchmod(fd_, modo) != 0) return fallar(errno);
+  bufer_.clear();
+  bufer_.reserve(kBufer);
+  return true;
+}
+
+bool FicheroEntero::escribir(const char* datos, qint64 n) {
+  if (fd_ < 0) return false;
+  if (bufer_.size() + n < kBufer) {
+    bufer_.append(datos, n);
+    return true;
+  }
+  if (!volcar()) return false;
+  if (n < kBufer) {
+    bufer_.append(datos, n);
+    return true;
+  }
+  bufer_ = QByteArray::fromRawData(datos, n);
+  const bool hecho = volcar();
+  bufer_ = QByteArray();
+  bufer_.reserve(kBufer);
+  return hecho;
+}
+
+// Writes the buffer out. A write cut short is written on from where it
+// stopped: the system then tells why (EFBIG at its file size limit).
+bool FicheroEntero::volcar() {
+  const char* p = bufer_.constData();
+  qint64 resto = bufer_.size();
+  while (resto > 0) {
+    const ssize_t escrito = ::write(fd_, p, size_t(resto));
+    if (escrito < 0) {
+      if (errno == EINTR) continue;
+      return fallar(errno);
+    }
+    if (escrito == 0) {
+      if (enLimiteDelSistema(fd_)) return fallar(EFBIG);
+      return fallar(QStringLiteral("el sistema no ha escrito todos los datos"));
+    }
+    p += escrito;
+    resto -= escrito;
+  }
+  bufer_.clear();
+  return true;
+}
+
+bool FicheroEntero::confirmar() {
+  if (fd_ < 0) return false;
+  if (!volcar()) return false;
+  if (::fsync(fd_) != 0) return fallar(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    const int causa = errno;
+    ::unlink(QFile::encodeName(temporal_).constData());
+    temporal_.clear();
+    return fallar(causa);
+  }
+  if (!colocar_(temporal_, ruta_)) {
+    const int causa = errno;
+    ::unlink(QFile::encodeName(temporal_).constData());
+    temporal_.clear();
+    return fallar(causa);
+  }
+  temporal_.clear();
+  // The rename on the disk too: only then is the file there to stay.
+  const QString carpeta = QFileInfo(ruta_).absolutePath();
+  if (const int causa = sincronizarConCausa(carpeta); causa != 0)
+    return fallar(QStringLiteral("no se ha podido guardar en el disco la carpeta %1 (%2)")
+                      .arg(QDir::toNativeSeparators(carpeta), textoSistema(causa)));
+  confirmado_ = true;
+  return true;
+}
+
+void FicheroEntero::abandonar() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!temporal_.isEmpty()) {
+    ::unlink(QFile::encodeName(temporal_).constData());
+    temporal_.clear();
+  }
+  bufer_.clear();
+}
+
+bool FicheroEntero::fallar(int numero) {
+  limite_ = numero == EFBIG;
+  return fallar(limite_ ? kSuperaLimiteFichero : textoSistema(numero));
+}
+
+bool FicheroEntero::fallar(const QString& causa) {
+  if (causa_.isEmpty()) causa_ = causa;
+  abandonar();
+  return false;
+}
+
+QString FicheroEntero::error() const {
+  return QStringLiteral("No se ha podido escribir el fichero %1: %2.").arg(QDir::toNativeSeparators(ruta_), causa_);
+}
+
+bool enLimiteDeFichero(const QString& ruta) {
+  rlimit limite{};
+  if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY) return false;
+  return QFileInfo(ruta).size() >= qint64(limite.rlim_cur);
+}
+
+QString escribirFicheroEntero(const QString& ruta, const QByteArray& datos) {
+  FicheroEntero f(ruta);
+  if (f.abrir() && f.escribir(datos) && f.confirmar()) return {};
+  return f.error();
+}
+
+}  // namespace vindaro

@@ -1,0 +1,94 @@
+#pragma once
+// A file written whole or not at all, and a folder's entries written to
+// the disk. Every writer of a file the user keeps (a clock's listing, a
+// serial read-out, a mail attachment, a package copied to a folder) goes
+// through FicheroEntero: the file is written beside under a temporary
+// name, flushed and synced, put in place by a rename and the folder
+// synced; only then is it written. Any failure on the way leaves a file
+// of that name as it was and removes the temporary.
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace vindaro {
+
+// Writes what the system holds of a folder's entries (a file just renamed
+// into it, or removed from it) to the disk, so that a power cut after it
+// does not take the change back. Empty when done; else what failed, the
+// folder and the system's cause named.
+[[nodiscard]] QString sincronizarCarpeta(const QString& carpeta);
+
+// Stands between sincronizarCarpeta and the system's sync of the folder
+// (`sincronizar`, which returns 0 or the errno of its failure): gets the
+// folder and returns what the system would. Tests put one in to record
+// the syncs or make one fail; empty: the system's.
+using SincronizadorCarpetas = std::function<int(const QString& carpeta, const std::function<int()>& sincronizar)>;
+void fijarSincronizadorCarpetas(SincronizadorCarpetas s);
+
+// How a finished file is put in place under its name, replacing a file of
+// exactly that name: the system's rename (errno set when it fails). A test
+// gives one that acts as the FAT of a USB stick.
+using ColocarFichero = std::function<bool(const QString& temporal, const QString& destino)>;
+bool renombrarFichero(const QString& temporal, const QString& destino);
+
+// One file being written whole. abrir(), escribir() as many times as
+// needed, then confirmar(): true only once every byte is on the disk
+// under its name and the folder synced. Destroyed (or abandonar()) before
+// that, the temporary goes and a file of that name stays as it was. A
+// new file takes the permissions the process's mask gives; a file
+// replaced keeps its own.
+class FicheroEntero {
+ public:
+  explicit FicheroEntero(const QString& ruta, ColocarFichero colocar = renombrarFichero);
+  ~FicheroEntero();
+  FicheroEntero(const FicheroEntero&) = delete;
+  FicheroEntero& operator=(const FicheroEntero&) = delete;
+
+  // Makes the temporary beside the file's path. False with the cause set
+  // when it cannot.
+  bool abrir();
+  // Writes through a buffer of its own; false once any write has failed
+  // (nothing more is written then).
+  bool escribir(const char* datos, qint64 n);
+  bool escribir(const QByteArray& datos) { return escribir(datos.constData(), datos.size()); }
+  // The last writes, the sync, the rename and the folder's sync.
+  bool confirmar();
+  // Drops the temporary; a file of that name stays as it was.
+  void abandonar();
+
+  // Why it failed, without the file: the system's words, or for a write
+  // the system's file size limit stopped (EFBIG, or a write cut short with
+  // no error) kSuperaLimiteFichero. Empty while nothing failed.
+  const QString& causa() const { return causa_; }
+  // "No se ha podido escribir el fichero <ruta>: <causa>."
+  QString error() const;
+  // Whether it was the system's file size limit that stopped it.
+  bool enLimite() const { return limite_; }
+  const QString& ruta() const { return ruta_; }
+
+ private:
+  bool volcar();
+  bool fallar(int numero);
+  bool fallar(const QString& causa);
+
+  QString ruta_;
+  ColocarFichero colocar_;
+  QString temporal_;
+  int fd_ = -1;
+  QByteArray bufer_;
+  QString causa_;
+  bool limite_ = false;
+  bool confirmado_ = false;
+};
+
+// Whether the file at `ruta` has reached the largest size the system lets
+// this account write (`ulimit -f`), where every write past it fails: how a
+// writer that does not see the system's error tells that limit.
+bool enLimiteDeFichero(const QString& ruta);
+
+// Writes `datos` as the whole file at `ruta` (FicheroEntero). Empty when
+// written; else FicheroEntero::error().
+QString escribirFicheroEntero(const QString& ruta, const QByteArray& datos);
+
+}  // namespace vindaro
