@@ -89,7 +89,7 @@ bool FicheroEntero::abrir() {
   abandonar();
   causa_.clear();
   limite_ = false;
-  confirmado_ = false;
+  escritos_ = 0;
   const QFileInfo destino(ruta_);
   QByteArray plantilla =
       QFile::encodeName(QDir(destino.absolutePath()).filePath(QLatin1Char('.') + destino.fileName())) + ".XXXXXX";
@@ -143,6 +143,7 @@ bool FicheroEntero::volcar() {
     }
     p += escrito;
     resto -= escrito;
+    escritos_ += escrito;
   }
   bufer_.clear();
   return true;
@@ -152,6 +153,12 @@ bool FicheroEntero::confirmar() {
   if (fd_ < 0) return false;
   if (!volcar()) return false;
   if (::fsync(fd_) != 0) return fallar(errno);
+  // What is on the disk is checked against what was written before it
+  // takes the file's name.
+  struct stat escrito {};
+  if (::fstat(fd_, &escrito) != 0) return fallar(errno);
+  if (escrito.st_size != escritos_)
+    return fallar(QStringLiteral("en el disco han quedado %1 bytes de los %2 escritos").arg(escrito.st_size).arg(escritos_));
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
@@ -172,7 +179,6 @@ bool FicheroEntero::confirmar() {
   if (const int causa = sincronizarConCausa(carpeta); causa != 0)
     return fallar(QStringLiteral("no se ha podido guardar en el disco la carpeta %1 (%2)")
                       .arg(QDir::toNativeSeparators(carpeta), textoSistema(causa)));
-  confirmado_ = true;
   return true;
 }
 

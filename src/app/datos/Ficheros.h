@@ -79,7 +79,7 @@ class FicheroEntero {
   QByteArray bufer_;
   QString causa_;
   bool limite_ = false;
-  bool confirmado_ = false;
+  qint64 escritos_ = 0;  // bytes the system took
 };
 
 // Whether the file at `ruta` has reached the largest size the system lets
