@@ -270,6 +270,16 @@ class ServidorTlsDeLasPruebas {
     return d;
   }
   QString certificadoCA() const { return carpeta_ + QStringLiteral("/tls/ca.pem"); }
+  // Encrypted, to its name "localhost", its authority given, on the
+  // database `base`.
+  DatosServidor cifrada(const QString& base = QStringLiteral("vindaro_web")) const {
+    DatosServidor d = porRed();
+    d.servidor = QStringLiteral("localhost");
+    d.base = base;
+    d.cifrado = true;
+    d.certificadoCA = certificadoCA();
+    return d;
+  }
 
  private:
   std::unique_ptr<ServidorPropio> propio_;
@@ -278,35 +288,50 @@ class ServidorTlsDeLasPruebas {
   QString salida_;
 };
 
-// A server that cuts every attempt of a command after its login: from a
-// connection of its own, in a thread of its own, every connection to the
-// database `datos.base` whose running statement names `tabla` is killed,
-// once, until terminar(). The test holds `tabla` locked (LOCK TABLES ...
-// WRITE), so that each attempt waits there to be cut.
+// A server that cuts every attempt of a command after its login: `tabla`
+// is locked (LOCK TABLES ... WRITE) on the test's connection `bloqueo`, so
+// that each attempt waits there, and from a connection of its own, in a
+// thread of its own, every other connection to the database `datos.base`
+// whose running statement names `tabla` is killed, once, until terminar(),
+// which unlocks the table. The lock's own connection is never cut: the
+// server may show it running its LOCK TABLES for a while after the test
+// has its answer.
 class CorteDeEsperas {
  public:
-  CorteDeEsperas(DatosServidor datos, QString tabla)
-      : hilo_([this, datos = std::move(datos), tabla = std::move(tabla)] { cortar(datos, tabla); }) {}
-  ~CorteDeEsperas() { terminar(); }
+  CorteDeEsperas(const QSqlDatabase& bloqueo, DatosServidor datos, QString tabla) : bloqueo_(bloqueo) {
+    ejecutar(bloqueo_, QStringLiteral("LOCK TABLES %1 WRITE").arg(tabla));
+    const long long idBloqueo = valor(bloqueo_, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    hilo_ = std::thread([this, idBloqueo, datos = std::move(datos), tabla = std::move(tabla)] {
+      cortar(datos, tabla, idBloqueo);
+    });
+  }
+  ~CorteDeEsperas() {
+    try {
+      terminar();
+    } catch (const ErrorBD&) {
+      // The lock goes with its connection.
+    }
+  }
   CorteDeEsperas(const CorteDeEsperas&) = delete;
   CorteDeEsperas& operator=(const CorteDeEsperas&) = delete;
-  // Stops cutting; how many connections were cut.
+  // Stops cutting and unlocks the table; how many connections were cut.
   std::size_t terminar() {
     if (hilo_.joinable()) {
       fin_ = true;
       hilo_.join();
+      ejecutar(bloqueo_, QStringLiteral("UNLOCK TABLES"));
     }
     return cortadas_.size();
   }
 
  private:
-  void cortar(const DatosServidor& datos, const QString& tabla) {
+  void cortar(const DatosServidor& datos, const QString& tabla, long long idBloqueo) {
     Conexion c(abrirMysql(datos));
     while (!fin_) {
       // A connection killed stays in the list until its thread ends.
       for (const Fila& f : filas(c, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ? AND "
-                                                   "ID <> CONNECTION_ID() AND INFO LIKE ?"),
-                                 {datos.base, QStringLiteral("%") + tabla + QStringLiteral("%")})) {
+                                                   "ID <> CONNECTION_ID() AND ID <> ? AND INFO LIKE ?"),
+                                 {datos.base, idBloqueo, QStringLiteral("%") + tabla + QStringLiteral("%")})) {
         const long long id = f.value(QStringLiteral("ID")).toLongLong();
         if (cortadas_.count(id)) continue;
         try {
@@ -320,6 +345,7 @@ class CorteDeEsperas {
     }
   }
 
+  QSqlDatabase bloqueo_;
   std::atomic<bool> fin_{false};
   std::set<long long> cortadas_;  // read once the thread is done
   std::thread hilo_;

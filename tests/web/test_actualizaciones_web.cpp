@@ -343,18 +343,12 @@ TEST(CorteCifradoLicencias, CausaEnEspanolYPalabrasDeLaBiblioteca) {
   ASSERT_TRUE(web.disponible);
   fixtures::BaseTemporal base;
   cargarLicencias(web.db, base.db);
-  DatosServidor cifrada = tls.porRed();
-  cifrada.servidor = QStringLiteral("localhost");
-  cifrada.base = web.datos.base;
-  cifrada.cifrado = true;
-  cifrada.certificadoCA = tls.certificadoCA();
+  const DatosServidor cifrada = tls.cifrada(web.datos.base);
 
-  ejecutar(web.db, "LOCK TABLES vuv_contsocios WRITE");
-  CorteDeEsperas corte(web.datos, QStringLiteral("vuv_contsocios"));
+  CorteDeEsperas corte(web.db, web.datos, QStringLiteral("vuv_contsocios"));
   ConexionWeb conexion(cifrada, reintentosBreves());
   const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, "38000");
   EXPECT_EQ(corte.terminar(), 4u) << "one cut for each attempt";
-  ejecutar(web.db, "UNLOCK TABLES");
   EXPECT_EQ(m.tipo, TipoMensaje::Critico);
   EXPECT_EQ(m.texto,
             QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a internet o contacte "

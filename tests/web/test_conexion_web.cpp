@@ -668,10 +668,7 @@ TEST(CorteCifrado, CausaEnEspanolYPalabrasDeLaBiblioteca) {
   if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
   ServidorTlsDeLasPruebas tls("VINDARO_WEB_TLS", nullptr);
   ASSERT_TRUE(tls.listo()) << tls.salida().toStdString();
-  DatosServidor cifrada = tls.porRed();
-  cifrada.servidor = QStringLiteral("localhost");
-  cifrada.cifrado = true;
-  cifrada.certificadoCA = tls.certificadoCA();
+  const DatosServidor cifrada = tls.cifrada();
 
   const QString guardado = QStringLiteral(
       "Se ha cortado la conexión con el servidor en mitad de la operación: lo que se había guardado hasta entonces "

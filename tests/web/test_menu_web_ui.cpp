@@ -183,18 +183,12 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
     QVERIFY(webTls.disponible);
     clubesWeb(webTls.db);
     socioWeb(webTls.db, "0012", kWebClub00101, 1, "L12");
-    DatosServidor cifrada = tls.porRed();
-    cifrada.servidor = QStringLiteral("localhost");
-    cifrada.base = webTls.datos.base;
-    cifrada.cifrado = true;
-    cifrada.certificadoCA = tls.certificadoCA();
-    ejecutar(webTls.db, "LOCK TABLES vuv_contsocios WRITE");
-    CorteDeEsperas corte(webTls.datos, QStringLiteral("vuv_contsocios"));
+    const DatosServidor cifrada = tls.cifrada(webTls.datos.base);
+    CorteDeEsperas corte(webTls.db, webTls.datos, QStringLiteral("vuv_contsocios"));
     MenuInic menu(sesion, comandosWeb(cifrada));
     mostrarActiva(&menu);
     ejecutarWeb(menu, {Qt::Key_Down, Qt::Key_Return});
     QCOMPARE(corte.terminar(), std::size_t(4));
-    ejecutar(webTls.db, "UNLOCK TABLES");
     QCOMPARE(textos(), textosAviso(kError + QStringLiteral(
                                                "\n\nSe ha cortado la conexión con el servidor en mitad de la "
                                                "operación: lo que se había guardado hasta entonces se conserva. "

@@ -365,11 +365,9 @@ TEST_F(SubidaAdultas, DelClub) {
 // went up is kept and running again finishes, and below it why, in Spanish
 // with the client library's words in brackets; nothing went up.
 TEST_F(SubidaAdultas, FichaDeClubServidorPerdido) {
-  ejecutar(admin, "LOCK TABLES vuv_contpalomas WRITE");
-  pruebas::CorteDeEsperas corte(*servidor, QStringLiteral("vuv_contpalomas"));
+  pruebas::CorteDeEsperas corte(admin, *servidor, QStringLiteral("vuv_contpalomas"));
   const Mensaje m = web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {});
   EXPECT_EQ(corte.terminar(), 4u) << "one cut for each attempt";
-  ejecutar(admin, "UNLOCK TABLES");
   EXPECT_EQ(m.tipo, TipoMensaje::Critico);
   EXPECT_EQ(m.titulo, QStringLiteral("Vindaro"));
   const QString perdida =
