@@ -39,6 +39,14 @@ Mensaje sinConexionFicha(const ConexionWeb* web, const ErrorBD* fallo = nullptr)
   return criticoFicha(web->conCausa(kSinConexionWebFicha), kTituloVindaro);
 }
 
+// A club card's bulk upload the server was lost in for good (`causa` the
+// last failure): `perdido`, what went up is kept, when a connection of the
+// run was open; else the connection was never made. The cause below either.
+Mensaje servidorPerdidoFicha(const ConexionWeb& web, const QString& perdido, const QString& causa) {
+  const ErrorBD e(causa, TipoErrorBD::UnidadPerdida);
+  return criticoFicha(web.huboConexion() ? conCausa(perdido, e) : conCausa(kSinConexionWebFicha, e), kTituloVindaro);
+}
+
 // A card's failed upload (`texto` its own words) with why below it.
 Mensaje falloFicha(const QString& texto, const ErrorBD& e) { return criticoFicha(conCausa(texto, e)); }
 Mensaje falloFicha(const QString& texto, const ResultadoSubida& r) {
@@ -135,8 +143,9 @@ Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const 
     return sinConexionFicha(web, &e);
   }
   if (!conectada(web)) return sinConexionFicha(web);
-  const bool hecho = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso).hecho;
-  if (!hecho && web->servidorPerdido()) return criticoFicha(kSociosServidorPerdido, kTituloVindaro);
+  const ResultadoSubida subida = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso);
+  const bool hecho = subida.hecho;
+  if (!hecho && web->servidorPerdido()) return servidorPerdidoFicha(*web, kSociosServidorPerdido, subida.error);
   return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club: %1 en la WEB, realizado con éxito.")
                                  .arg(codigo)
                            : QStringLiteral("ERROR: En Proceso de actualización de socios del club: %1 en la WEB.").arg(codigo),
@@ -171,7 +180,7 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
   if (!conectada(web)) return sinConexionFicha(web);
   const ResultadoMasivo r =
       subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso);
-  if (!r.hecho && web->servidorPerdido()) return criticoFicha(kPalomasServidorPerdido, kTituloVindaro);
+  if (!r.hecho && web->servidorPerdido()) return servidorPerdidoFicha(*web, kPalomasServidorPerdido, r.error);
   if (!r.hecho)
     return informacionFicha(
         conCausa(QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club: %1 en la WEB.").arg(codigo),

@@ -54,7 +54,8 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
 // code box holds it): kSinRangosAnillas without a ring-range year, "No
 // existe el club <code> en la WEB: " kNingunSocioActualizado when the web
 // does not know the club; `progreso` after each member; the server lost
-// on the way ends it with kSociosServidorPerdido.
+// on the way ends it with kSociosServidorPerdido, why below it (a run that
+// never had a connection open: kSinConexionWebFicha, why below it).
 Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                              const QString& codigo, const std::function<void(const QString&)>& progreso);
 
@@ -69,7 +70,8 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
 // The club card's upload of the adult pigeons of all its members (none
 // without a ring-range year: kSinRangosAnillas; a club the web does not
 // know: "No existe el club <code> en la WEB: " kNingunaPalomaActualizada;
-// the server lost on the way: kPalomasServidorPerdido); once done, how many
+// the server lost on the way: kPalomasServidorPerdido, why below it, as the
+// members' upload tells it); once done, how many
 // went up and those left out (textoPalomasSubidas).
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);

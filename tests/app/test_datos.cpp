@@ -148,7 +148,7 @@ TEST_P(Unidades, UnidadPerdidaNoSigueNiAbreOtra) {
       ejecutar(otra, QStringLiteral("KILL CONNECTION %1").arg(id.toLongLong()));
       alta("P");
     };
-    causa = "conexión perdida";
+    causa = "se ha cortado la conexión con el servidor en mitad de la operación";
   }
   auto esPerdida = [&](const std::function<void()>& paso, const char* que) {
     try {

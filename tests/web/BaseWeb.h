@@ -19,8 +19,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <set>
+#include <thread>
 #include <pwd.h>
 #include <unistd.h>
 #include <stdexcept>
@@ -88,14 +92,15 @@ inline Conexion conectarCompartido(const DatosServidor& d) {
 // of that prefix), reached through a link to the server's socket that the
 // test alone uses, so that ServidorCaido takes the server away from this
 // test only. Dropped with the object; whatever a killed test leaves goes
-// with the fixture's server.
+// with the fixture's server. Given a server (reached through its socket),
+// the database is made there instead: one of the fixture ServidorTls.
 struct BaseWeb {
   bool disponible = false;  // false: no test server (the test skips)
   DatosServidor datos;      // how the program reaches it
   Conexion db;              // the test's own connection
 
-  BaseWeb() {
-    const auto d = servidorDePruebas();
+  BaseWeb() : BaseWeb(servidorDePruebas()) {}
+  explicit BaseWeb(const std::optional<DatosServidor>& d) {
     if (!d) return;
     if (!enlace_.isValid() || !QFile::link(d->socket, enlace_.filePath(QStringLiteral("s"))))
       throw std::runtime_error("No se puede enlazar el socket del servidor de pruebas");
@@ -221,6 +226,129 @@ class ServidorPropio {
   bool listo_ = false;
   int puerto_ = 0;
   QString salida_;
+};
+
+// One of the TLS servers of the fixture ServidorTls (tests/web/CMakeLists.txt),
+// whose folder the environment variable `variable` names: one with its
+// certificate for 127.0.0.1 and localhost, the other with one for
+// otro.example, each signed by an authority of its own. Run outside CTest
+// (no variable), a server of the test's own, its certificate for
+// `nombresTls` (subjectAltName's form; none: 127.0.0.1 and localhost).
+class ServidorTlsDeLasPruebas {
+ public:
+  ServidorTlsDeLasPruebas(const char* variable, const char* nombresTls) {
+    carpeta_ = qEnvironmentVariable(variable);
+    if (!carpeta_.isEmpty()) {
+      QFile puerto(carpeta_ + QStringLiteral("/puerto"));
+      if (puerto.open(QIODevice::ReadOnly)) puerto_ = QString::fromLatin1(puerto.readAll()).trimmed().toInt();
+      if (!puerto_)
+        salida_ = QStringLiteral("No hay servidor TLS en %1 (%2)").arg(carpeta_, QString::fromLatin1(variable));
+      return;
+    }
+    if (nombresTls) qputenv("VINDARO_WEB_NOMBRES_TLS", nombresTls);
+    propio_ = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
+    qunsetenv("VINDARO_WEB_NOMBRES_TLS");
+    carpeta_ = propio_->carpeta();
+    puerto_ = propio_->listo() ? propio_->porRed().puerto : 0;
+    salida_ = propio_->salida();
+  }
+  bool listo() const { return puerto_ > 0; }
+  const QString& salida() const { return salida_; }
+  // Through its socket, with the test server's account.
+  DatosServidor local() const {
+    DatosServidor d = *servidorDePruebas();
+    d.socket = carpeta_ + QStringLiteral("/mysqld.sock");
+    d.base = QStringLiteral("vindaro_web");
+    return d;
+  }
+  // Through 127.0.0.1 and its port, not yet told to encrypt.
+  DatosServidor porRed() const {
+    DatosServidor d = local();
+    d.socket.clear();
+    d.servidor = QStringLiteral("127.0.0.1");
+    d.puerto = puerto_;
+    return d;
+  }
+  QString certificadoCA() const { return carpeta_ + QStringLiteral("/tls/ca.pem"); }
+  // Encrypted, to its name "localhost", its authority given, on the
+  // database `base`.
+  DatosServidor cifrada(const QString& base = QStringLiteral("vindaro_web")) const {
+    DatosServidor d = porRed();
+    d.servidor = QStringLiteral("localhost");
+    d.base = base;
+    d.cifrado = true;
+    d.certificadoCA = certificadoCA();
+    return d;
+  }
+
+ private:
+  std::unique_ptr<ServidorPropio> propio_;
+  QString carpeta_;
+  int puerto_ = 0;
+  QString salida_;
+};
+
+// A server that cuts every attempt of a command after its login: `tabla`
+// is locked (LOCK TABLES ... WRITE) on the test's connection `bloqueo`, so
+// that each attempt waits there, and from a connection of its own, in a
+// thread of its own, every other connection to the database `datos.base`
+// whose running statement names `tabla` is killed, once, until terminar(),
+// which unlocks the table. The lock's own connection is never cut: the
+// server may show it running its LOCK TABLES for a while after the test
+// has its answer.
+class CorteDeEsperas {
+ public:
+  CorteDeEsperas(const QSqlDatabase& bloqueo, DatosServidor datos, QString tabla) : bloqueo_(bloqueo) {
+    ejecutar(bloqueo_, QStringLiteral("LOCK TABLES %1 WRITE").arg(tabla));
+    const long long idBloqueo = valor(bloqueo_, QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+    hilo_ = std::thread([this, idBloqueo, datos = std::move(datos), tabla = std::move(tabla)] {
+      cortar(datos, tabla, idBloqueo);
+    });
+  }
+  ~CorteDeEsperas() {
+    try {
+      terminar();
+    } catch (const ErrorBD&) {
+      // The lock goes with its connection.
+    }
+  }
+  CorteDeEsperas(const CorteDeEsperas&) = delete;
+  CorteDeEsperas& operator=(const CorteDeEsperas&) = delete;
+  // Stops cutting and unlocks the table; how many connections were cut.
+  std::size_t terminar() {
+    if (hilo_.joinable()) {
+      fin_ = true;
+      hilo_.join();
+      ejecutar(bloqueo_, QStringLiteral("UNLOCK TABLES"));
+    }
+    return cortadas_.size();
+  }
+
+ private:
+  void cortar(const DatosServidor& datos, const QString& tabla, long long idBloqueo) {
+    Conexion c(abrirMysql(datos));
+    while (!fin_) {
+      // A connection killed stays in the list until its thread ends.
+      for (const Fila& f : filas(c, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ? AND "
+                                                   "ID <> CONNECTION_ID() AND ID <> ? AND INFO LIKE ?"),
+                                 {datos.base, idBloqueo, QStringLiteral("%") + tabla + QStringLiteral("%")})) {
+        const long long id = f.value(QStringLiteral("ID")).toLongLong();
+        if (cortadas_.count(id)) continue;
+        try {
+          ejecutar(c, QStringLiteral("KILL CONNECTION %1").arg(id));
+          cortadas_.insert(id);
+        } catch (const ErrorBD&) {
+          // Ended already.
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the next look at the waiting statements
+    }
+  }
+
+  QSqlDatabase bloqueo_;
+  std::atomic<bool> fin_{false};
+  std::set<long long> cortadas_;  // read once the thread is done
+  std::thread hilo_;
 };
 
 }  // namespace vindaro::pruebas

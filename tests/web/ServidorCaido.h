@@ -15,7 +15,13 @@ namespace vindaro::pruebas {
 inline void matarConexiones(const QSqlDatabase& admin) {
   for (const Fila& f : filas(admin, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST "
                                                    "WHERE ID <> CONNECTION_ID() AND DB = DATABASE()")))
-    ejecutar(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
+    try {
+      ejecutar(admin, QStringLiteral("KILL CONNECTION %1").arg(f.value("ID").toLongLong()));
+    } catch (const ErrorBD& e) {
+      // A connection that ended between the list and its kill (the
+      // server's "Unknown thread id") is gone already, as wanted.
+      if (!e.texto().contains(QLatin1String("Unknown thread id"), Qt::CaseInsensitive)) throw;
+    }
 }
 
 // While it lives, the server takes no new connection from this test (the

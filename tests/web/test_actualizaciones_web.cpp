@@ -329,4 +329,34 @@ TEST(LicenciasNacionalesWebFallo, ServidorDetenidoDuranteLaLectura) {
   esperarLicenciasComoAntes(base.db);
 }
 
+// The server cuts the encrypted connection of the licences' read after the
+// login, at every attempt (each read waits on a lock the test holds until a
+// connection of the test kills it): the critical message says in Spanish
+// that the connection was cut in the middle of the work and that waiting
+// may mend it, the client library's words in brackets below; every local
+// flag and licence is as before, nothing is logged on the web.
+TEST(CorteCifradoLicencias, CausaEnEspanolYPalabrasDeLaBiblioteca) {
+  if (!servidorDePruebas()) GTEST_SKIP() << kSinServidor;
+  ServidorTlsDeLasPruebas tls("VINDARO_WEB_TLS", nullptr);
+  ASSERT_TRUE(tls.listo()) << tls.salida().toStdString();
+  BaseWeb web(tls.local());
+  ASSERT_TRUE(web.disponible);
+  fixtures::BaseTemporal base;
+  cargarLicencias(web.db, base.db);
+  const DatosServidor cifrada = tls.cifrada(web.datos.base);
+
+  CorteDeEsperas corte(web.db, web.datos, QStringLiteral("vuv_contsocios"));
+  ConexionWeb conexion(cifrada, reintentosBreves());
+  const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, "38000");
+  EXPECT_EQ(corte.terminar(), 4u) << "one cut for each attempt";
+  EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+  EXPECT_EQ(m.texto,
+            QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a internet o contacte "
+                           "con el servicio técnico de VINDARO.\n\nSe ha cortado la conexión con el servidor en mitad "
+                           "de la operación: lo que se había guardado hasta entonces se conserva. Espere un momento y "
+                           "vuelva a intentarlo.\n(TLS/SSL error: unexpected eof while reading)"));
+  esperarLicenciasComoAntes(base.db);
+  EXPECT_EQ(web.contar("vuv_actualizaciones"), 0);
+}
+
 }  // namespace

@@ -31,6 +31,7 @@
 using namespace vindaro;
 using namespace vindaro::web;
 using pruebas::ServidorPropio;
+using pruebas::ServidorTlsDeLasPruebas;
 
 namespace {
 
@@ -454,48 +455,6 @@ struct CasoCertificado {
   const char* error;    // what the refusal says; none: it connects, encrypted
 };
 
-// One of two TLS servers, each with an authority of its own: one with its
-// certificate for 127.0.0.1 and localhost, the other with one for
-// otro.example, signed by its authority. Under CTest the six cases share
-// the two of the fixture ServidorTls (tests/web/CMakeLists.txt), whose
-// folders the environment names; run by hand, the cases start their own.
-class ServidorTlsDeLasPruebas {
- public:
-  ServidorTlsDeLasPruebas(const char* variable, const char* nombresTls) {
-    carpeta_ = qEnvironmentVariable(variable);
-    if (!carpeta_.isEmpty()) {
-      QFile puerto(carpeta_ + QStringLiteral("/puerto"));
-      if (puerto.open(QIODevice::ReadOnly)) puerto_ = QString::fromLatin1(puerto.readAll()).trimmed().toInt();
-      if (!puerto_)
-        salida_ = QStringLiteral("No hay servidor TLS en %1 (%2)").arg(carpeta_, QString::fromLatin1(variable));
-      return;
-    }
-    if (nombresTls) qputenv("VINDARO_WEB_NOMBRES_TLS", nombresTls);
-    propio_ = std::make_unique<ServidorPropio>(ServidorPropio::Red::Tls);
-    qunsetenv("VINDARO_WEB_NOMBRES_TLS");
-    carpeta_ = propio_->carpeta();
-    puerto_ = propio_->listo() ? propio_->porRed().puerto : 0;
-    salida_ = propio_->salida();
-  }
-  bool listo() const { return puerto_ > 0; }
-  const QString& salida() const { return salida_; }
-  DatosServidor porRed() const {
-    DatosServidor d = *pruebas::servidorDePruebas();
-    d.socket.clear();
-    d.servidor = QStringLiteral("127.0.0.1");
-    d.puerto = puerto_;
-    d.base = QStringLiteral("vindaro_web");
-    return d;
-  }
-  QString certificadoCA() const { return carpeta_ + QStringLiteral("/tls/ca.pem"); }
-
- private:
-  std::unique_ptr<ServidorPropio> propio_;
-  QString carpeta_;
-  int puerto_ = 0;
-  QString salida_;
-};
-
 class CertificadoServidor : public ::testing::TestWithParam<CasoCertificado> {
  protected:
   static void SetUpTestSuite() {
@@ -694,6 +653,80 @@ TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
               QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a internet o "
                              "contacte con el servicio técnico de VINDARO.\n\n") +
                   e.texto());
+  }
+}
+
+// The server cuts the connection after the login, in the middle of a
+// command (killed from another connection of the account, which may kill
+// its own): the user reads in Spanish what happened, what was kept and that
+// waiting may mend it, and the client library's own words in brackets below
+// it: over TLS "TLS/SSL error: unexpected eof while reading", on the
+// server's socket whatever the library says. A statement alone keeps what
+// went before it; a unit keeps nothing; a unit begun on a connection cut
+// while idle has nothing to keep. A command's text keeps its advice to wait.
+TEST(CorteCifrado, CausaEnEspanolYPalabrasDeLaBiblioteca) {
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  ServidorTlsDeLasPruebas tls("VINDARO_WEB_TLS", nullptr);
+  ASSERT_TRUE(tls.listo()) << tls.salida().toStdString();
+  const DatosServidor cifrada = tls.cifrada();
+
+  const QString guardado = QStringLiteral(
+      "Se ha cortado la conexión con el servidor en mitad de la operación: lo que se había guardado hasta entonces "
+      "se conserva. Espere un momento y vuelva a intentarlo.\n(");
+  const QString nada = QStringLiteral(
+      "Se ha perdido la transacción (se ha cortado la conexión con el servidor en mitad de la operación): no se ha "
+      "guardado nada de esta operación. Espere un momento y vuelva a intentarlo.\n(");
+  const QString eof = QStringLiteral("TLS/SSL error: unexpected eof while reading)");
+  enum class Paso { Sentencia, EnUnidad, AbrirUnidad };
+  struct Caso {
+    const char* que;
+    bool tls;
+    Paso paso;
+    QString comienzo;
+    QString final;  // empty: any words of the library in brackets
+  };
+  const Caso casos[] = {
+      {"a statement, TLS", true, Paso::Sentencia, guardado, eof},
+      {"a statement in a unit, TLS", true, Paso::EnUnidad, nada, eof},
+      {"a unit begun on a cut connection, TLS", true, Paso::AbrirUnidad, guardado, eof},
+      {"a statement, socket", false, Paso::Sentencia, guardado, {}},
+      {"a statement in a unit, socket", false, Paso::EnUnidad, nada, {}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    const DatosServidor d = c.tls ? cifrada : *pruebas::servidorDePruebas();
+    Conexion otra(abrirMysql(d));
+    Conexion cortada(abrirMysql(d));
+    const auto cortar = [&] {
+      escribir(otra, QStringLiteral("KILL CONNECTION %1").arg(idConexion(cortada)));
+    };
+    try {
+      if (c.paso == Paso::Sentencia) {
+        cortar();
+        valor(cortada, "SELECT 1");
+      } else if (c.paso == Paso::EnUnidad) {
+        Transaccion t(cortada);
+        cortar();
+        valor(cortada, "SELECT 1");
+        t.confirmar();
+      } else {
+        cortar();
+        Transaccion t(cortada);
+        t.confirmar();
+      }
+      ADD_FAILURE() << "the cut went unseen";
+    } catch (const ErrorBD& e) {
+      const QString& texto = e.texto();
+      EXPECT_TRUE(texto.startsWith(c.comienzo)) << texto.toStdString();
+      EXPECT_TRUE(texto.endsWith(c.final.isEmpty() ? QStringLiteral(")") : c.final)) << texto.toStdString();
+      EXPECT_EQ(texto.count(u'\n'), 1) << texto.toStdString();
+      EXPECT_GT(texto.size(), c.comienzo.size() + 1) << "the library's words are missing";
+      EXPECT_EQ(e.unidadPerdida(), c.paso == Paso::EnUnidad);
+      EXPECT_EQ(conCausa(kErrorActualizacionWeb, e),
+                QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a internet o "
+                               "contacte con el servicio técnico de VINDARO.\n\n") +
+                    texto);
+    }
   }
 }
 

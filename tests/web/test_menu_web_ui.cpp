@@ -170,6 +170,35 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
     QCOMPARE(licenciaLocal(base->db, "00101", "0013"), QStringLiteral("-1|A13"));
   }
 
+  // The server cuts the encrypted connection after the login, at every
+  // attempt of the licences' read (each waits on a lock the test holds until
+  // it is killed): "Descargar Licencias Nacionales" ends with its critical
+  // message and below it, in Spanish, that the connection was cut in the
+  // middle of the work and that waiting may mend it, the client library's
+  // words in brackets; nothing changed.
+  void licenciasConCorteCifrado() {
+    ServidorTlsDeLasPruebas tls("VINDARO_WEB_TLS", nullptr);
+    QVERIFY2(tls.listo(), qPrintable(tls.salida()));
+    BaseWeb webTls(tls.local());
+    QVERIFY(webTls.disponible);
+    clubesWeb(webTls.db);
+    socioWeb(webTls.db, "0012", kWebClub00101, 1, "L12");
+    const DatosServidor cifrada = tls.cifrada(webTls.datos.base);
+    CorteDeEsperas corte(webTls.db, webTls.datos, QStringLiteral("vuv_contsocios"));
+    MenuInic menu(sesion, comandosWeb(cifrada));
+    mostrarActiva(&menu);
+    ejecutarWeb(menu, {Qt::Key_Down, Qt::Key_Return});
+    QCOMPARE(corte.terminar(), std::size_t(4));
+    QCOMPARE(textos(), textosAviso(kError + QStringLiteral(
+                                               "\n\nSe ha cortado la conexión con el servidor en mitad de la "
+                                               "operación: lo que se había guardado hasta entonces se conserva. "
+                                               "Espere un momento y vuelva a intentarlo.\n(TLS/SSL error: "
+                                               "unexpected eof while reading)")));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Critico);
+    QCOMPARE(licenciaLocal(base->db, "00101", "0012"), QStringLiteral("0|OLD"));
+    QCOMPARE(licenciaLocal(base->db, "00101", "0013"), QStringLiteral("-1|A13"));
+  }
+
   // At the federation the flags' run finds no club 38000 on the web: it
   // says so, not that the connection failed, and changes nothing.
   void federadosEnLaFederacion() {

@@ -183,7 +183,7 @@ TEST_F(SubidaSociosClub, ServidorParadoYRepetido) {
 // second: the run ends after the third member's attempts alone (its unit
 // tried four times, the last unit of the run; a later member's would have
 // been refused without an attempt), with the one message that says the
-// server was lost and that running again finishes; run again once the
+// server was lost and that running again finishes, why below it; run again once the
 // server is back, the five are up, none twice.
 TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
   for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) socio(c, c);
@@ -203,10 +203,15 @@ TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(m->tipo, TipoMensaje::Critico);
   EXPECT_EQ(m->titulo, QStringLiteral("Vindaro"));
-  EXPECT_EQ(m->texto,
-            "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todos los socios del club. Lo "
-            "actualizado se conserva: cuando el servidor responda, vuelva a actualizar los socios del club y se "
-            "actualizarán los que faltan, ninguno dos veces.");
+  // The connection's own cause below: the server's socket named.
+  const QString perdida =
+      "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todos los socios del club. Lo "
+      "actualizado se conserva: cuando el servidor responda, vuelva a actualizar los socios del club y se "
+      "actualizarán los que faltan, ninguno dos veces.\n\n";
+  EXPECT_TRUE(m->texto.startsWith(perdida)) << m->texto.toStdString();
+  EXPECT_TRUE(m->texto.contains("No se ha podido conectar con el servidor por el socket " + servidor->socket +
+                                ". Compruebe que el servidor está en marcha. ("))
+      << m->texto.toStdString();
   EXPECT_TRUE(perdido);
   EXPECT_EQ(intentos, 1 + reintentosBreves().veces) << "the lost member's unit was not the run's last";
   EXPECT_EQ(avisos, QStringList({"1/5 - Socio insertado: 0001", "2/5 - Socio insertado: 0002"}));

@@ -7,6 +7,7 @@
 #include "BaseSubidas.h"
 #include "app/comun/Hoy.h"
 #include "pigeontools/RangosAnillas.h"
+#include "web/ComandosFichas.h"
 #include "web/SubidasMasivas.h"
 #include "fixtures/ServidoresCorreo.h"
 
@@ -356,6 +357,29 @@ TEST_F(SubidaAdultas, DelClub) {
   EXPECT_EQ(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0002013'").toLongLong(), nueva);
   // Unlinked in the register, the moved one takes the row it was found as.
   EXPECT_EQ(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0002008'").toLongLong(), movida);
+}
+
+// The club card's upload of the adult pigeons, the server cutting each
+// attempt after the login (every connection killed as it waits on the
+// pigeons' table): the one message that says the server was lost, that what
+// went up is kept and running again finishes, and below it why, in Spanish
+// with the client library's words in brackets; nothing went up.
+TEST_F(SubidaAdultas, FichaDeClubServidorPerdido) {
+  pruebas::CorteDeEsperas corte(admin, *servidor, QStringLiteral("vuv_contpalomas"));
+  const Mensaje m = web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {});
+  EXPECT_EQ(corte.terminar(), 4u) << "one cut for each attempt";
+  EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+  EXPECT_EQ(m.titulo, QStringLiteral("Vindaro"));
+  const QString perdida =
+      "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todas las palomas adultas del "
+      "club. Lo actualizado se conserva: cuando el servidor responda, vuelva a actualizar las palomas del club y se "
+      "actualizarán las que faltan, ninguna dos veces.\n\n";
+  EXPECT_TRUE(m.texto.startsWith(perdida)) << m.texto.toStdString();
+  const QString causa = m.texto.mid(perdida.size());
+  EXPECT_TRUE(causa.contains("se ha cortado la conexión con el servidor en mitad de la operación")) << m.texto.toStdString();
+  EXPECT_TRUE(causa.contains("Espere un momento y vuelva a intentarlo.\n(")) << m.texto.toStdString();
+  EXPECT_TRUE(causa.endsWith(")")) << m.texto.toStdString();
+  EXPECT_EQ(subidas(), QStringList());
 }
 
 // A member's pigeons go up in order of year, then ring as the database

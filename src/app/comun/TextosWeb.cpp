@@ -31,7 +31,9 @@ bool servidorAusente(int codigoMotor) {
   }
 }
 
-bool esperarPuedeArreglar(const ErrorBD& e) { return servidorAusente(e.codigoMotor()) || e.unidadPerdida(); }
+bool esperarPuedeArreglar(const ErrorBD& e) {
+  return servidorAusente(e.codigoMotor()) || e.unidadPerdida() || esConexionCortada(e);
+}
 
 QString conCausa(const QString& texto, const QString& causa, bool esperar) {
   if (causa.isEmpty()) return texto;

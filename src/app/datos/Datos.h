@@ -62,6 +62,10 @@ bool esErrorDeBloqueo(const ErrorBD& e);
 // Whether the failure is a write the system's file size limit stopped
 // (a file of the database would grow past what this account may write).
 bool esLimiteDeFichero(const ErrorBD& e);
+// Whether the failure is the connection to a server cut in the middle of
+// the work (it went away, was stopped, or closed or killed the connection):
+// waiting may mend it, nothing of the data is wrong.
+bool esConexionCortada(const ErrorBD& e);
 
 using Fila = QVariantMap;
 

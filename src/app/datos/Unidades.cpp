@@ -60,6 +60,17 @@ QString causaSqlite(int codigo) {
   }
 }
 
+// A connection cut after the login, in the middle of a command: the
+// server went away or was stopped, the connection was killed or closed, the
+// encrypted stream ended. Told in Spanish first, what was kept and that
+// waiting may mend it; the client library's words in brackets below.
+const char* const kCorte = "ha cortado la conexión con el servidor en mitad de la operación";
+QString corte() { return QStringLiteral("se ") + QString::fromUtf8(kCorte); }
+QString esperarCorte() { return QStringLiteral(" Espere un momento y vuelva a intentarlo."); }
+QString palabrasDelMotor(const QString& texto) {
+  return texto.isEmpty() ? QString() : QStringLiteral("\n(") + texto + QLatin1Char(')');
+}
+
 QString causaMysql(int codigo) {
   switch (codigo) {
     case 1213: return QStringLiteral("bloqueo mutuo con otro puesto de trabajo");  // deadlock: InnoDB undid it
@@ -71,8 +82,9 @@ QString causaMysql(int codigo) {
     case 1927:                                                                     // connection killed
     case 2006:                                                                     // server has gone away
     case 2013:                                                                     // lost during query
+    case 2026:  // the TLS stream broke: after the login, only a cut ("unexpected eof while reading")
     case 2055:                                                                     // lost, system error
-    case 4031: return QStringLiteral("conexión perdida");                          // idle disconnect
+    case 4031: return corte();                                                     // idle disconnect
     default: return {};
   }
 }
@@ -143,7 +155,15 @@ bool transaccionViva(const QSqlDriver* d) {
 QString mensajePerdida(const QString& causa, const QString& texto) {
   const QString m =
       QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa);
+  if (causa == corte()) return m + esperarCorte() + palabrasDelMotor(texto);
   return texto.isEmpty() ? m : m + u'\n' + texto;
+}
+
+// A connection cut outside a unit: each statement before it stands.
+ErrorBD errorCorte(const QString& texto) {
+  return ErrorBD(QStringLiteral("Se ") + QString::fromUtf8(kCorte) +
+                 QStringLiteral(": lo que se había guardado hasta entonces se conserva.") + esperarCorte() +
+                 palabrasDelMotor(texto));
 }
 
 // Marks the connection's unit lost, once: the first cause is the one told.
@@ -216,6 +236,7 @@ ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString
   }
   if (bloqueo) return ErrorBD(baseOcupada());
   if (limite) return ErrorBD(QStringLiteral("Error en la base de datos: %1.").arg(causa));
+  if (causa == corte()) return errorCorte(texto);
   return ErrorBD(causa.isEmpty() ? QStringLiteral("Error en la base de datos: %1").arg(texto)
                                  : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
 }
@@ -230,6 +251,8 @@ bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(baseOcupada(
 
 bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFichero()); }
 
+bool esConexionCortada(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kCorte)); }
+
 Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
   estado_ = estadoDe(db_.driver(), true);
@@ -238,6 +261,9 @@ Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   if (estado_->perdida) throw estado_->error();
   if (estado_->profundidad == 0) {
     if (!db_.transaction()) {
+      // A connection cut while it was idle is told as any other cut.
+      const QSqlError error = db_.lastError();
+      if (causaDe(db_.driver(), codigoDe(error)) == corte()) throw errorCorte(error.databaseText());
       throw ErrorBD(
           QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError(), db_.driver())));
     }
