@@ -155,6 +155,15 @@ struct BaseWeb {
   QTemporaryDir enlace_{QDir::tempPath() + QStringLiteral("/vwebs-XXXXXX")};
 };
 
+// The same account and database through 127.0.0.1 and `puerto`, rather
+// than `local`'s socket.
+inline DatosServidor enElPuerto(DatosServidor local, int puerto) {
+  local.socket.clear();
+  local.servidor = QStringLiteral("127.0.0.1");
+  local.puerto = puerto;
+  return local;
+}
+
 // A server of the test's own (scripts/servidor-web), for what the shared
 // one must not suffer: being stopped, listening on the network, TLS. Its
 // data and account are the shared server's; an administrator reaches it
@@ -191,13 +200,7 @@ class ServidorPropio {
     return d;
   }
   // Through 127.0.0.1 and its port (a server started with a network).
-  DatosServidor porRed() const {
-    DatosServidor d = local();
-    d.socket.clear();
-    d.servidor = QStringLiteral("127.0.0.1");
-    d.puerto = puerto_;
-    return d;
-  }
+  DatosServidor porRed() const { return enElPuerto(local(), puerto_); }
   // The authority's certificate of a TLS server.
   QString certificadoCA() const { return dir_.filePath(QStringLiteral("tls/ca.pem")); }
   // The administrator's connection (every privilege).
@@ -262,13 +265,7 @@ class ServidorTlsDeLasPruebas {
     return d;
   }
   // Through 127.0.0.1 and its port, not yet told to encrypt.
-  DatosServidor porRed() const {
-    DatosServidor d = local();
-    d.socket.clear();
-    d.servidor = QStringLiteral("127.0.0.1");
-    d.puerto = puerto_;
-    return d;
-  }
+  DatosServidor porRed() const { return enElPuerto(local(), puerto_); }
   QString certificadoCA() const { return carpeta_ + QStringLiteral("/tls/ca.pem"); }
   // Encrypted, to its name "localhost", its authority given, on the
   // database `base`.
@@ -341,7 +338,9 @@ class CorteDeEsperas {
           // Ended already.
         }
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the next look at the waiting statements
+      // The next look goes as soon as the server has answered this one: no
+      // event tells when a statement starts waiting on the table, and the
+      // server's answer paces the looks, on a busy machine as on a quiet one.
     }
   }
 
