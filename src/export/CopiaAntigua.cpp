@@ -231,9 +231,7 @@ CopiaAntigua prepararCopiaAntigua(const QString& carpetaElegida, const QString& 
     if (!origen.open(QIODevice::ReadOnly)) return fin(TipoMensaje::Critico, kErrorCopiarCopia);
     FicheroEntero salida(copia);
     if (!salida.abrir()) return noEscrito(salida.error());
-    char bloque[1 << 16];
-    for (qint64 n; (n = origen.read(bloque, sizeof bloque)) > 0;)
-      if (!salida.escribir(bloque, n)) return noEscrito(salida.error());
+    if (!salida.escribir(origen)) return noEscrito(salida.error());
     if (origen.error() != QFileDevice::NoError) return fin(TipoMensaje::Critico, kErrorCopiarCopia);
     if (!salida.confirmar()) return noEscrito(salida.error());
   }

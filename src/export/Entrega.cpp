@@ -209,9 +209,7 @@ std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codi
   // as it was.
   FicheroEntero salida(destino, colocar);
   if (!salida.abrir()) return fallo(salida.error());
-  char bloque[1 << 16];
-  for (qint64 n; (n = origen.read(bloque, sizeof bloque)) > 0;)
-    if (!salida.escribir(bloque, n)) return fallo(salida.error());
+  if (!salida.escribir(origen)) return fallo(salida.error());
   if (origen.error() != QFileDevice::NoError) return fallo(origen.errorString());
   if (!salida.confirmar()) return fallo(salida.error());
   // The package read back: the delivery is done only when it is there,

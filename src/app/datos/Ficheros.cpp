@@ -56,13 +56,13 @@ mode_t modoNuevo() {
   return 0644;
 }
 
-// Whether the file open on `fd` has reached the largest size the system
-// lets this account write (`ulimit -f`).
-bool enLimiteDelSistema(int fd) {
+// Whether a file of `tamano` bytes has reached the largest size the
+// system lets this account write (`ulimit -f`), where every write past it
+// fails.
+bool enLimiteDelSistema(qint64 tamano) {
   rlimit limite{};
   if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY) return false;
-  const off_t posicion = ::lseek(fd, 0, SEEK_CUR);
-  return posicion >= 0 && rlim_t(posicion) >= limite.rlim_cur;
+  return tamano >= 0 && rlim_t(tamano) >= limite.rlim_cur;
 }
 
 }  // namespace
@@ -126,6 +126,13 @@ bool FicheroEntero::escribir(const char* datos, qint64 n) {
   return hecho;
 }
 
+bool FicheroEntero::escribir(QIODevice& origen) {
+  char bloque[1 << 16];
+  for (qint64 n; (n = origen.read(bloque, sizeof bloque)) > 0;)
+    if (!escribir(bloque, n)) return false;
+  return true;
+}
+
 // Writes the buffer out. A write cut short is written on from where it
 // stopped: the system then tells why (EFBIG at its file size limit).
 bool FicheroEntero::volcar() {
@@ -138,7 +145,7 @@ bool FicheroEntero::volcar() {
       return fallar(errno);
     }
     if (escrito == 0) {
-      if (enLimiteDelSistema(fd_)) return fallar(EFBIG);
+      if (enLimiteDelSistema(::lseek(fd_, 0, SEEK_CUR))) return fallar(EFBIG);
       return fallar(QStringLiteral("el sistema no ha escrito todos los datos"));
     }
     p += escrito;
@@ -209,11 +216,7 @@ QString FicheroEntero::error() const {
   return QStringLiteral("No se ha podido escribir el fichero %1: %2.").arg(QDir::toNativeSeparators(ruta_), causa_);
 }
 
-bool enLimiteDeFichero(const QString& ruta) {
-  rlimit limite{};
-  if (::getrlimit(RLIMIT_FSIZE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY) return false;
-  return QFileInfo(ruta).size() >= qint64(limite.rlim_cur);
-}
+bool enLimiteDeFichero(const QString& ruta) { return enLimiteDelSistema(QFileInfo(ruta).size()); }
 
 QString escribirFicheroEntero(const QString& ruta, const QByteArray& datos) {
   FicheroEntero f(ruta);

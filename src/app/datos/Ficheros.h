@@ -8,6 +8,7 @@
 // of that name as it was and removes the temporary.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <functional>
 
@@ -52,6 +53,10 @@ class FicheroEntero {
   // (nothing more is written then).
   bool escribir(const char* datos, qint64 n);
   bool escribir(const QByteArray& datos) { return escribir(datos.constData(), datos.size()); }
+  // Writes what `origen` holds from where it stands to its end; false
+  // once a write has failed. A failed read of `origen` stops it too: its
+  // error() tells, and the file is not to be confirmed then.
+  bool escribir(QIODevice& origen);
   // The last writes, the sync, the rename and the folder's sync.
   bool confirmar();
   // Drops the temporary; a file of that name stays as it was.
