@@ -43,8 +43,8 @@ Mensaje sinConexionFicha(const ConexionWeb* web, const ErrorBD* fallo = nullptr)
 // last failure): `perdido`, what went up is kept, when a connection of the
 // run was open; else the connection was never made. The cause below either.
 Mensaje servidorPerdidoFicha(const ConexionWeb& web, const QString& perdido, const QString& causa) {
-  const ErrorBD e(causa, TipoErrorBD::UnidadPerdida);
-  return criticoFicha(web.huboConexion() ? conCausa(perdido, e) : conCausa(kSinConexionWebFicha, e), kTituloVindaro);
+  return criticoFicha(web.perdidaConCausa(perdido, kSinConexionWebFicha, ErrorBD(causa, TipoErrorBD::UnidadPerdida)),
+                      kTituloVindaro);
 }
 
 // A card's failed upload (`texto` its own words) with why below it.

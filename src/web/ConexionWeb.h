@@ -106,6 +106,12 @@ class ConexionWeb {
   // Whether a connection of this run was ever open: a server lost for good
   // without one was never reached, and is told as a connection not made.
   bool huboConexion() const { return huboConexion_; }
+  // A run the web failed for good (`e`): `perdido` (what went up is kept)
+  // when a connection of it was open, else `sinConexion`; why below either
+  // (web::conCausa).
+  QString perdidaConCausa(const QString& perdido, const QString& sinConexion, const ErrorBD& e) const {
+    return web::conCausa(huboConexion_ ? perdido : sinConexion, e);
+  }
 
  private:
   template <class F>

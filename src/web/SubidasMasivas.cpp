@@ -316,8 +316,7 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
   const auto sinServidor = [&](const ErrorBD& e) {
     falloMasivo(r, e.texto());
     r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes,
-                        web.huboConexion() ? conCausa(kAnillasServidorPerdido, e.texto(), true)
-                                           : conCausa(kSinConexionWebFicha, e)};
+                        web.perdidaConCausa(kAnillasServidorPerdido, kSinConexionWebFicha, e)};
     return r;
   };
   if (club.trimmed().isEmpty() || esClubFederacion(club)) {
