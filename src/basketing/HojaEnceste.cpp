@@ -114,10 +114,12 @@ double cabecera(Impresora& imp, const HojaEnceste& hoja, bool nacional, const Em
   if (c.licencia)
     imp.imprimirEn(37, 22, QStringLiteral("Licencia núm: ") + *c.licencia + QStringLiteral(" Pertenece: ") + c.nombreClub);
   textoEnCelda(imp, 37, 27, QStringLiteral("HORA DE APERTURA"), 83);
-  if (c.hApertura.size() == 8) {
-    imp.imprimirEn(83, 27, c.hApertura.mid(0, 2));
-    imp.imprimirEn(96, 27, c.hApertura.mid(3, 2));
-    imp.imprimirEn(109, 27, c.hApertura.mid(6, 2));
+  // The opening in its hour, minute and second cells, read as every stored
+  // time of day; one that holds no time leaves them empty.
+  if (const auto apertura = horaDelDia(c.hApertura)) {
+    imp.imprimirEn(83, 27, apertura->mid(0, 2));
+    imp.imprimirEn(96, 27, apertura->mid(3, 2));
+    imp.imprimirEn(109, 27, apertura->mid(6, 2));
   }
   textoEnCelda(imp, 37, 32, QStringLiteral("HORA DE CIERRE"), 68);
   textoEnCelda(imp, 68, 32, QStringLiteral("1 DIA"), 83);
@@ -125,12 +127,14 @@ double cabecera(Impresora& imp, const HojaEnceste& hoja, bool nacional, const Em
   imp.imprimirEn(119, 27, QStringLiteral("....."));
   textoEnCelda(imp, 119, 32, QStringLiteral("2 DIA"), 134);
   textoEnCelda(imp, 119, 37, QStringLiteral("4 DIA"), 134);
-  if (!c.hCierre.trimmed().isEmpty()) {
+  // The closing "hh:mm:ss"; one that holds no time printed as it is stored.
+  const QString cierre = horaDelDia(c.hCierre).value_or(c.hCierre.trimmed());
+  if (!cierre.isEmpty()) {
     switch (c.duracion) {
-      case 1: imp.imprimirEn(83, 32, c.hCierre); break;
-      case 2: imp.imprimirEn(134, 32, c.hCierre); break;
-      case 3: imp.imprimirEn(83, 37, c.hCierre); break;
-      case 4: imp.imprimirEn(134, 37, c.hCierre); break;
+      case 1: imp.imprimirEn(83, 32, cierre); break;
+      case 2: imp.imprimirEn(134, 32, cierre); break;
+      case 3: imp.imprimirEn(83, 37, cierre); break;
+      case 4: imp.imprimirEn(134, 37, cierre); break;
       default: break;  // longer races print no closing time
     }
   }
@@ -219,14 +223,13 @@ void filaPaloma(Impresora& imp, const HojaEnceste& hoja, const PalomaHoja& p, do
     if (marca.isEmpty()) continue;
     if (const auto x = xMarca(hoja.concursos[i].campeonato)) imp.imprimirEn(*x, t, marca);
   }
-  const QString h = p.hComprobacion.trimmed();
-  if (h != QLatin1String("00:00:00") && h != QLatin1String("0:00:00")) {
-    if (const auto s = segundosDelDia(h)) {
-      const QString hora = horaDesdeSegundos(*s);
-      imp.imprimirEn(171, t, u' ' + QString::number(hora.left(2).toInt()));
-      imp.imprimirEn(179, t, hora.mid(3, 2));
-      imp.imprimirEn(188, t, hora.mid(6, 2));
-    }
+  // The check time; midnight is no check.
+  const auto s = segundosDelDia(p.hComprobacion);
+  if (s && *s != 0) {
+    const QString hora = horaDesdeSegundos(*s);
+    imp.imprimirEn(171, t, u' ' + QString::number(hora.left(2).toInt()));
+    imp.imprimirEn(179, t, hora.mid(3, 2));
+    imp.imprimirEn(188, t, hora.mid(6, 2));
   }
 }
 
@@ -469,8 +472,10 @@ CabeceraHoja CabeceraHojaSocio(const QSqlDatabase& db, const QString& fecha, con
                                                             "WHERE Club = ? AND Socio = ? AND Fecha = ? ORDER BY rowid"),
                                              {club.trimmed(), socio.trimmed(), fecha},
                                              {columna("HCierre", &Cierre::HCierre)})) {
+      // Empty or midnight, however it is stored, is no closing time; a
+      // text that holds no time is taken, and printed as it is.
       const QString h = f.HCierre.trimmed();
-      if (!h.isEmpty() && h != QLatin1String("0:00:00") && h != QLatin1String("00:00:00")) {
+      if (!h.isEmpty() && segundosDelDia(h) != std::optional<std::int64_t>(0)) {
         c.hCierre = h;
         break;
       }

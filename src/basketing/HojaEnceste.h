@@ -57,7 +57,10 @@ struct CabeceraHoja {
   std::optional<QString> licencia;   // member's licence ...
   QString nombreClub;                // ... and club name, with it
   int duracion = 0;                  // days of that race, 0 without one
-  QString hApertura;                 // as stored; printed only as "hh:mm:ss"
+  // The race's opening and closing times as stored, printed as read by
+  // horaDelDia: the opening only when it holds a time, the closing as it
+  // is stored when it holds none.
+  QString hApertura;
   QString hCierre;                   // the race's, else the member's entries'; "" for none
   QString localidadClub;             // "" leaves the place out of the date line
 };

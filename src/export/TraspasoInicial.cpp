@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -545,38 +546,11 @@ QString letrasDelDia(const QStringList& numeros) {
 std::optional<QString> horaAntigua(const QString& texto) {
   const QString s = texto.trimmed();
   if (s.isEmpty()) return QStringLiteral("00:00:00");
-  const auto cifra = [&](qsizetype i) { return i < s.size() && s[i] >= u'0' && s[i] <= u'9'; };
-  const auto numero = [&](qsizetype desde, qsizetype cifras) {
-    int v = 0;
-    for (qsizetype i = desde; i < desde + cifras; ++i) v = v * 10 + (s[i].unicode() - u'0');
-    return v;
-  };
-  int h = 0, mi = 0, se = 0;
-  const qsizetype dosPuntos = s.indexOf(u':');
-  if (dosPuntos < 0) {
-    // "HHMMSS".
-    if (s.size() != 6) return std::nullopt;
-    for (qsizetype i = 0; i < 6; ++i)
-      if (!cifra(i)) return std::nullopt;
-    h = numero(0, 2);
-    mi = numero(2, 2);
-    se = numero(4, 2);
-  } else {
-    // "H:MM" or "HH:MM", and optionally ":SS".
-    if (dosPuntos < 1 || dosPuntos > 2) return std::nullopt;
-    for (qsizetype i = 0; i < dosPuntos; ++i)
-      if (!cifra(i)) return std::nullopt;
-    const qsizetype m = dosPuntos + 1, resto = m + 2;
-    if (!cifra(m) || !cifra(m + 1)) return std::nullopt;
-    h = numero(0, dosPuntos);
-    mi = numero(m, 2);
-    if (s.size() == resto + 3 && s[resto] == u':' && cifra(resto + 1) && cifra(resto + 2)) se = numero(resto + 1, 2);
-    else if (s.size() != resto) return std::nullopt;
-  }
-  if (h > 23 || mi > 59 || se > 59) return std::nullopt;
-  const char16_t hora[] = {char16_t(u'0' + h / 10), char16_t(u'0' + h % 10), u':', char16_t(u'0' + mi / 10),
-                           char16_t(u'0' + mi % 10), u':', char16_t(u'0' + se / 10), char16_t(u'0' + se % 10)};
-  return QString(reinterpret_cast<const QChar*>(hora), 8);
+  // "HHMMSS", the old files' own form; any other read as every stored
+  // time of day is.
+  if (s.size() == 6 && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return horaDelDia(s.left(2) + u':' + s.mid(2, 2) + u':' + s.mid(4, 2));
+  return horaDelDia(s);
 }
 
 ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const PeticionTraspaso& p) {

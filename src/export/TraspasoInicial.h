@@ -40,7 +40,8 @@ ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const Peticion
 // " E " 08, nothing for the others.
 QString letrasDelDia(const QStringList& numeros);
 
-// An old time ("hh:mm:ss", "hh:mm", "hhmmss") as "hh:mm:ss"; empty gives
+// An old time as "hh:mm:ss": "hhmmss", or any form a stored time of day
+// is read in (horaDelDia: "hh:mm:ss", "h:mm", ...); empty gives
 // "00:00:00"; nothing when it is no time.
 std::optional<QString> horaAntigua(const QString& texto);
 

@@ -119,46 +119,35 @@ std::optional<DatosConcurso> cargarDatosConcurso(const QSqlDatabase& db, const C
   if (!f) return std::nullopt;
   DatosConcurso c = std::move(f->datos);
   c.fecha = fecha;
-  // The race's own times must be times of day: read as 0 they would
-  // calculate the race from midnight.
-  const struct {
+  // The race's times, each read as a time of day or told by name: its
+  // opening, release and closing must be one (read as 0 they would
+  // calculate the race from midnight). In the sun table an empty time
+  // counts as 0, and one that is no time of day is told for the nights the
+  // race can have (arrival days 2 up to its duration), never taken as
+  // midnight, which would take more than a whole day off each night.
+  struct HoraLeida {
     const QString* texto;
-    const char* nombre;
+    QString nombre;
     std::int64_t* destino;
-  } horas[] = {{&f->apertura, "apertura", &c.horaApertura},
-               {&f->suelta, "suelta", &c.horaSuelta},
-               {&f->cierre, "cierre", &c.horaCierre}};
-  for (const auto& h : horas) {
+    bool vaciaEsCero;  // a sun time: empty counts as 0
+    bool contada;      // told when it is no time of day
+  };
+  std::vector<HoraLeida> horas = {{&f->apertura, QStringLiteral("apertura"), &c.horaApertura, false, true},
+                                  {&f->suelta, QStringLiteral("suelta"), &c.horaSuelta, false, true},
+                                  {&f->cierre, QStringLiteral("cierre"), &c.horaCierre, false, true}};
+  for (size_t n = 2; n < f->puesta.size(); ++n) {
+    const bool noche = static_cast<int>(n) <= c.duracion;
+    horas.push_back({&f->puesta[n], QStringLiteral("puesta del sol del día %1").arg(n), &c.sol.puesta[n], true, noche});
+    horas.push_back({&f->salida[n], QStringLiteral("salida del sol del día %1").arg(n), &c.sol.salida[n], true, noche});
+  }
+  for (const HoraLeida& h : horas) {
     const QString& texto = *h.texto;
-    if (const auto s = segundosDelDia(texto)) {
-      *h.destino = *s;
-    } else {
+    const auto s = h.vaciaEsCero && texto.trimmed().isEmpty() ? std::optional<std::int64_t>(0) : segundosDelDia(texto);
+    *h.destino = s.value_or(0);
+    if (!s && h.contada)
       c.horasNoValidas << QStringLiteral("No se pueden calcular los resultados del concurso %1 del día %2: su hora de "
                                          "%3 ('%4') no es una hora válida.")
-                              .arg(c.numero, isoATexto(fecha), QLatin1String(h.nombre), texto.trimmed());
-    }
-  }
-  // The sun table: an empty time counts as 0; one that is no time of day
-  // is told for the nights the race can have (arrival days 2 up to its
-  // duration), never taken as midnight, which would take more than a
-  // whole day off each night.
-  for (size_t n = 2; n < f->puesta.size(); ++n) {
-    const struct {
-      const QString* texto;
-      const char* nombre;
-      std::int64_t* destino;
-    } sol[] = {{&f->puesta[n], "puesta del sol", &c.sol.puesta[n]}, {&f->salida[n], "salida del sol", &c.sol.salida[n]}};
-    for (const auto& h : sol) {
-      const QString& texto = *h.texto;
-      const auto s = texto.trimmed().isEmpty() ? std::optional<std::int64_t>(0) : segundosDelDia(texto);
-      *h.destino = s.value_or(0);
-      if (!s && static_cast<int>(n) <= c.duracion)
-        c.horasNoValidas << QStringLiteral("No se pueden calcular los resultados del concurso %1 del día %2: su hora de "
-                                           "%3 del día %4 ('%5') no es una hora válida.")
-                                .arg(c.numero, isoATexto(fecha), QLatin1String(h.nombre))
-                                .arg(n)
-                                .arg(texto.trimmed());
-    }
+                              .arg(c.numero, isoATexto(fecha), h.nombre, texto.trimmed());
   }
   c.nombreCampeonato =
       valor(db, QStringLiteral("SELECT Campeonato FROM Campeonato WHERE Codigo = ?"), {c.tCampeonato}).toString();

@@ -274,16 +274,17 @@ TEST_F(HojaTest, Cabecera) {
     for (const char* dia : {"1", "2", "3", "4"}) EXPECT_EQ(buscar(w[0], dia).size(), 1u) << dia;
   }
 
-  // An opening time not written hh:mm:ss fills no cell; a header without
+  // An opening that holds no time of day fills no cell; a header without
   // its race, point or licence leaves those lines out.
-  h.cabecera.hApertura = "7:30:00";
+  h.cabecera.hApertura = "24:00:00";
   h.cabecera.tipoConcurso.reset();
   h.cabecera.nombrePunto.reset();
   h.cabecera.licencia.reset();
   h.cabecera.localidadClub.clear();
   w = palabras(h);
-  EXPECT_TRUE(buscar(w[0], "07").isEmpty());
-  EXPECT_TRUE(buscar(w[0], "30").isEmpty());
+  EXPECT_TRUE(buscar(w[0], "24").isEmpty());
+  EXPECT_FALSE(en(w[0], "00", 96, 27));
+  EXPECT_FALSE(en(w[0], "00", 109, 27));
   const QString sin = fixtures::paginasPdf(imprimir({h})).join("");
   EXPECT_FALSE(sin.contains("Concurso de:"));
   EXPECT_FALSE(sin.contains("Lugar de suelta"));

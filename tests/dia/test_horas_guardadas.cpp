@@ -1,9 +1,11 @@
 // A stored time of day is read one way by every reader. The check time: the
 // entries form, the basketing sheet, the entry record, the results listing,
-// the import's field check, and the import's stored rows and per-day
-// counts. A race's times: the clocks' check reader (its closing time), the
+// the import's field check, the import's stored rows and per-day counts,
+// and the initial transfer from an old installation. A race's times: the clocks' check reader (its closing time), the
 // results listing's header (release and opening), the calculation's sun
-// table, the closing-time bounds, and the clock parameters. One table of
+// table, the closing-time bounds, the clock parameters, the race card's
+// boxes and days grid, and the basketing sheet's header (the race's
+// opening and closing, else the member's entries' closing). One table of
 // stored texts: what each holds as a time of day, or that it holds none.
 
 #include "app/datos/Datos.h"
@@ -14,12 +16,14 @@
 #include "basketing/HojaEnceste.h"
 #include "clocks/LectorComprobaciones.h"
 #include "entries/Entradas.h"
+#include "export/TraspasoInicial.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/Pdf.h"
 #include "import/CopiaRegistros.h"
 #include "import/Importar.h"
 #include "import/PaquetesRecibidos.h"
 #include "import/Pasos.h"
+#include "registers/Concursos.h"
 #include "registers/MantenimientoConcursos.h"
 #include "results/Almacen.h"
 #include "results/Calculo.h"
@@ -117,6 +121,9 @@ TEST(HoraGuardada, CadaLectorLaLeeIgual) {
     EXPECT_EQ(formulario.at(anilla), leida(k)) << "formulario de entradas";
     EXPECT_EQ(hoja.at(anilla), leida(k)) << "hoja de enceste";
     EXPECT_EQ(listado.at(anilla), leidaOGuardada(k)) << "listado de resultados";
+    // The initial transfer's reading of an old installation's times.
+    const std::optional<QString> antigua = exportacion::horaAntigua(QString::fromUtf8(k.guardada));
+    EXPECT_EQ(antigua.value_or(QString()), leida(k)) << "traspaso inicial";
     const auto entrada = tablaInscripcionesFecha().leer(base.db, InscripcionFecha::clave(dia, {anilla, 2025}));
     ASSERT_TRUE(entrada.has_value());
     EXPECT_EQ(entrada->HComprobacion, leidaOGuardada(k)) << "registro de la entrada";
@@ -299,6 +306,84 @@ TEST(HoraGuardada, CadaHoraDelConcursoSeLeeIgual) {
       EXPECT_TRUE(pagina.contains("HORA SUELTA : " + impresa + " ")) << pagina.toStdString();
       EXPECT_TRUE(pagina.contains("HORA APERTURA : " + impresa + " ")) << pagina.toStdString();
     }
+  }
+
+  // The race card: the release, opening and closing boxes show the time
+  // read, or nothing (the card then asks for one before it stores the
+  // race); a sun time shows in its box read, midnight or none empty, and in
+  // the days grid read, or as it is stored when it holds none.
+  for (const CasoHora& k : kCasos) {
+    SCOPED_TRACE(k.guardada);
+    const QString texto = QString::fromUtf8(k.guardada);
+    const bool medianoche = k.leida && QLatin1String(k.leida) == QLatin1String("00:00:00");
+    EXPECT_EQ(registros::horaConcursoParaCaja(texto), leida(k)) << "ficha del concurso";
+    EXPECT_EQ(registros::horaParaCaja(texto), medianoche ? QString() : leida(k)) << "ficha del concurso";
+    EXPECT_EQ(registros::horaParaRejilla(texto), medianoche ? QString() : leidaOGuardada(k).trimmed())
+        << "ficha del concurso";
+  }
+
+  // The basketing sheet's header, point 101 (a race of two days prints its
+  // closing under day 2): the opening in its hour, minute and second
+  // cells, or none; the closing read, or as it is stored. Then without the
+  // race's closing, the member's first entry's closing, unless it is
+  // midnight, which is none: the next entry's 18:30:00.
+  pruebas::sql(base.db, "UPDATE Concurso SET PuntoSuelta = '101'");
+  const auto hojas = [&] {
+    Impresora imp(base.dir.path());
+    imp.fijarSalidaPdf(QStringLiteral("hojas"));
+    std::vector<HojaEnceste> hs;
+    for (size_t i = 0; i < std::size(kCasos); ++i) {
+      HojaEnceste h;
+      h.cabecera = CabeceraHojaSocio(base.db, diaDe(i).toString(Qt::ISODate), "101", {"00101", "0001"}, "X", false);
+      h.concursos = {{"51", "50"}};
+      h.copias[0] = true;
+      hs.push_back(std::move(h));
+    }
+    const std::optional<Mensaje> error = ImprimirHojasEnceste(imp, hs, {});
+    EXPECT_FALSE(error) << (error ? error->texto.toStdString() : std::string());
+    const auto paginas = fixtures::palabrasPdf(imp.rutaPdf());
+    EXPECT_EQ(paginas.size(), qsizetype(std::size(kCasos)));
+    return paginas;
+  };
+  // The words printed on the line at `y` mm from `x` mm on.
+  const auto desde = [](const QList<fixtures::Palabra>& pagina, double x, double y) {
+    QStringList r;
+    for (const fixtures::Palabra& w : pagina)
+      if (w.x > x - 1.0 && std::abs(w.y - y) < 1.2) r << w.texto;
+    return r.join(u' ');
+  };
+  const auto celda = [](const QList<fixtures::Palabra>& pagina, double x, double y) {
+    for (const fixtures::Palabra& w : pagina)
+      if (std::abs(w.x - x) < 1.0 && std::abs(w.y - y) < 1.2) return w.texto;
+    return QString();
+  };
+  const auto conCarrera = hojas();
+  for (size_t i = 0; i < std::size(kCasos) && i < size_t(conCarrera.size()); ++i) {
+    const CasoHora& k = kCasos[i];
+    SCOPED_TRACE(k.guardada);
+    const auto& pagina = conCarrera[qsizetype(i)];
+    const QString apertura = k.leida ? leida(k) : QStringLiteral("::");
+    EXPECT_EQ(celda(pagina, 83, 27) + u':' + celda(pagina, 96, 27) + u':' + celda(pagina, 109, 27), apertura)
+        << "hoja de enceste";
+    EXPECT_EQ(desde(pagina, 134, 32), leidaOGuardada(k).simplified()) << "hoja de enceste";
+  }
+  pruebas::sql(base.db, "UPDATE Concurso SET HCierre = NULL");
+  for (size_t i = 0; i < std::size(kCasos); ++i) {
+    const QString fecha = diaDe(i).toString(Qt::ISODate);
+    pruebas::sql(base.db, "UPDATE PaloConc SET HCierre = ? WHERE Fecha = ?", {QString::fromUtf8(kCasos[i].guardada), fecha});
+    pruebas::sql(base.db,
+                 "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, HComprobacion, Dia, HCierre, "
+                 "NumeroCesta) VALUES (?, 'ESP1000002', 2025, '00101', '0001', 0, '00:00:00', 1, '18:30:00', 1)",
+                 {fecha});
+  }
+  const auto delSocio = hojas();
+  for (size_t i = 0; i < std::size(kCasos) && i < size_t(delSocio.size()); ++i) {
+    const CasoHora& k = kCasos[i];
+    SCOPED_TRACE(k.guardada);
+    const bool medianoche = k.leida && QLatin1String(k.leida) == QLatin1String("00:00:00");
+    EXPECT_EQ(desde(delSocio[qsizetype(i)], 134, 32),
+              medianoche ? QStringLiteral("18:30:00") : leidaOGuardada(k).simplified())
+        << "hoja de enceste: cierre del socio";
   }
 
   // The clock parameters: a limit read as seconds, or refused by name; the

@@ -279,6 +279,8 @@ TEST(LetrasDelDia, PiezasPorNumeroDeConcurso) {
     EXPECT_EQ(exportacion::letrasDelDia(c.numeros), c.letras) << c.numeros.join(QLatin1Char(',')).toStdString();
 }
 
+// The old files' "hhmmss", and every form a stored time of day is read in
+// (one digit of minute or second included, as every reader reads them).
 TEST(HoraAntigua, FormasQueSeLeenYLasQueNo) {
   struct Caso {
     const char* texto;
@@ -288,8 +290,8 @@ TEST(HoraAntigua, FormasQueSeLeenYLasQueNo) {
       {"", "00:00:00"},          {"   ", "00:00:00"},       {"8:05", "08:05:00"},     {"08:05", "08:05:00"},
       {" 7:15 ", "07:15:00"},    {"8:05:09", "08:05:09"},  {"23:59:59", "23:59:59"}, {"080509", "08:05:09"},
       {"000000", "00:00:00"},    {"24:00", std::nullopt},  {"12:60", std::nullopt},  {"12:30:60", std::nullopt},
-      {"240000", std::nullopt},  {"8:5", std::nullopt},    {"123:00", std::nullopt}, {":30", std::nullopt},
-      {"12:30:", std::nullopt},  {"12:30:5", std::nullopt}, {"12:30:051", std::nullopt}, {"1230", std::nullopt},
+      {"240000", std::nullopt},  {"8:5", "08:05:00"},      {"123:00", std::nullopt}, {":30", std::nullopt},
+      {"12:30:", std::nullopt},  {"12:30:5", "12:30:05"},  {"12:30:051", std::nullopt}, {"1230", std::nullopt},
       {"12.30", std::nullopt},   {"08305", std::nullopt},  {"0830150", std::nullopt}, {"ab:cd", std::nullopt},
       {"12:3a", std::nullopt},   {"1a:30", std::nullopt},  {"12:30 15", std::nullopt}};
   for (const Caso& c : casos) {

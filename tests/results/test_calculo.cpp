@@ -137,6 +137,35 @@ TEST_F(CarreraTest, PalomasQueQuedanFueraConSuMensaje) {
                   "que se ha eliminado el socio.");
 }
 
+// The flight time runs from the release (07:00:00) to the corrected
+// arrival: an arrival at the release itself has flown no time and has no
+// speed, so it is excluded like one before it; a second later it flies.
+// The clock read 30 s behind at the closing is corrected by 30 × S / T,
+// S and T from the opening (18:00:00 of day 0): 06:59:45 is S = 46785,
+// T = 93600, 14,995 s, 15 s on, and arrives at 07:00:00.
+TEST_F(CarreraTest, UnaLlegadaALaHoraDeSueltaNoVuela) {
+  const struct {
+    const char* anilla;
+    const char* hora;
+    const char* cierreReloj;
+  } llegadas[] = {{"ESP0000001", "07:00:00", "20:00:00"},
+                  {"ESP0000002", "06:59:45", "19:59:30"},
+                  {"ESP0000003", "07:00:01", "20:00:00"}};
+  socio("00101", "0001", 1000);
+  for (const auto& l : llegadas) paloma(l.anilla, "00101", "0001", l.hora, "CO", 1, l.cierreReloj);
+  const ResultadoCalculo r = calcular();
+  EXPECT_EQ(textos(r), (QStringList{"La paloma nº ESP0000001-2025 ha sido excluida del concurso porque su tiempo "
+                                    "de vuelo no es válido.",
+                                    "La paloma nº ESP0000002-2025 ha sido excluida del concurso porque su tiempo "
+                                    "de vuelo no es válido."}));
+  ASSERT_EQ(anillas(r), QStringList{"ESP0000003"});
+  const FilaResultado& f = r.filas[0];
+  EXPECT_EQ(f.tiempo, 1);
+  EXPECT_EQ(f.distancia, 1000);
+  EXPECT_EQ(f.velocidad, 60000.0);  // 1000 m in 1/60 min
+  EXPECT_EQ(f.clas, 1);
+}
+
 TEST_F(CarreraTest, OrdenPorVelocidadSinRedondear) {
   // 180000 m in 10818 s is 998,3361 m/min; 179035 m in 10760 s is 998,3364:
   // both show 998,336, and the faster one, met later, still goes first.
