@@ -223,7 +223,7 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
   }
 
   // A race's times stored in another form show read in their boxes and
-  // grid; Accept without a change stores the same time as "hh:mm:ss". One
+  // grid; Accept with no time changed stores the same time as "hh:mm:ss". One
   // that holds no time shows nothing: Accept asks for it and the stored
   // text stays; a sun time that holds none shows in the grid as stored,
   // and the day keeps it.
@@ -231,10 +231,12 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
     const struct {
       const char* guardada;
       const char* caja;     // the release box and the grid's sunset
-      const char* guardadaDespues;  // the release after Accept
+      const char* guardadaDespues;  // the release and sunset after Accept
     } casos[] = {{"9:05", "09:05:00", "09:05:00"},
                  {"1899-12-30 21:00:00.500", "21:00:00", "21:00:00"},
-                 {"pronto", "", "pronto"}};
+                 {"pronto", "", "pronto"},
+                 {"mañana 21:00:00", "", "mañana 21:00:00"},
+                 {"24:00:00", "", "24:00:00"}};
     for (const auto& k : casos) {
       const QString texto = QString::fromUtf8(k.guardada);
       ejecutar(base->db, "UPDATE Concurso SET HSuelta = ?, HPuestaSol2 = ? WHERE Numero = '51'", {texto, texto});
@@ -242,12 +244,19 @@ class TestMantConc : public QObject, pruebas::PruebaFicha {
       QCOMPARE(hijo(v.get(), "MaskEdBox1_1")->text(), QString::fromUtf8(k.caja).isEmpty() ? "::" : k.caja);
       const QString rejilla = v->rejillaDias()->model()->index(0, 1).data().toString();
       QCOMPARE(rejilla, QString::fromUtf8(k.caja).isEmpty() ? texto : QString::fromUtf8(k.caja));
+      // An edit begun and undone in the name box: the race as it was loaded.
+      auto* nombre = hijo(v.get(), "Text1_1");
+      nombre->end(false);
+      QTest::keyClick(nombre, Qt::Key_X);
+      QTest::keyClick(nombre, Qt::Key_Backspace);
+      QVERIFY(v->boton(8)->isVisible());
+      QCOMPARE(nombre->text(), concurso("2026-05-16", "51").value("Nombre").toString());
       QTest::mouseClick(v->boton(8), Qt::LeftButton);
       QCOMPARE(textos(), QString::fromUtf8(k.caja).isEmpty() ? QStringList{"Debe indicar la Hora de Suelta"}
                                                                : QStringList());
       const Fila f = concurso("2026-05-16", "51");
       QCOMPARE(f.value("HSuelta").toString(), k.guardadaDespues);
-      QCOMPARE(f.value("HPuestaSol2").toString(), texto);
+      QCOMPARE(f.value("HPuestaSol2").toString(), k.guardadaDespues);
       mensajes.clear();
     }
   }
