@@ -153,10 +153,6 @@ TEST(LlaveAjustes, NaceEnteraYSoloDelDueno) {
   EXPECT_EQ(abrirClaveAjustes(otra, ajustes), QString());
 }
 
-// Only a file of exactly 32 bytes is a key: one cut short or too long is
-// damaged (it came from a run that ended while an older program wrote it),
-// whatever its first bytes: what was sealed is asked again, and the next
-// save replaces it with a whole new key.
 // Once the key has its name, its folder is written to the disk before
 // anything is sealed with it (a power cut would otherwise take the key
 // away and leave the sealed passwords that nothing opens); a folder that
@@ -187,6 +183,10 @@ TEST(LlaveAjustes, SuNombreEnElDiscoAntesDeSellar) {
   }
 }
 
+// Only a file of exactly 32 bytes is a key: one cut short or too long is
+// damaged (it came from a run that ended while an older program wrote it),
+// whatever its first bytes: what was sealed is asked again, and the next
+// save replaces it with a whole new key.
 TEST(LlaveAjustes, SoloTreintaYDosBytesSonUnaLlave) {
   struct Caso {
     const char* nombre;
