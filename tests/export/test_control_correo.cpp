@@ -335,8 +335,8 @@ class TestControlCorreo : public QObject, public GuionMensajes {
       ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"), {ModoTls::Ninguno, {}, {}});
       escribirAjustesCorreo(smtp.puerto());
       if (caso.valor)
-        ASSERT_EQ(guardarAjustes(CambiosAjustes().fijar(QStringLiteral("Correo/SinCifrado"), QString::fromLatin1(caso.valor))),
-                  QString());
+        QCOMPARE(guardarAjustes(CambiosAjustes().fijar(QStringLiteral("Correo/SinCifrado"), QString::fromLatin1(caso.valor))),
+                 QString());
       cmdActDatos c;
       c.setConectarInternet(2);
       c.setUsuarioCuenta(QStringLiteral("club@vindaro.test"));
