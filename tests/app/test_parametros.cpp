@@ -271,7 +271,7 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
         EXPECT_EQ(e.texto(), esperado);
       }
     }
-    EXPECT_EQ(bytesFichero(ruta), antes);
+    EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
     EXPECT_EQ(genera(b.db)["EMail"].toString(), emailAntes);
     QStringList quedan = QDir(ajustes.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     quedan.removeAll(QStringLiteral("relleno"));
