@@ -105,9 +105,9 @@ void porCorreo(const SolicitudEntrega& s, const QSettings& ajustes, Interlocutor
   r.forma = FormaEntrega::OrdenExterna;
   // The command reads what was just written: on disk, owner-only, first.
   const QString grupo = ajustes.group().isEmpty() ? QString() : ajustes.group() + QLatin1Char('/');
-  if (!guardarAjustes(ajustes.fileName(),
-                      CambiosAjustes().fijar(grupo + ClaveCorreo::kFiles, anexo).fijar(grupo + ClaveCorreo::kSubject, asunto))
-           .isEmpty() ||
+  const CambiosAjustes cambios =
+      CambiosAjustes().fijar(grupo + ClaveCorreo::kFiles, anexo).fijar(grupo + ClaveCorreo::kSubject, asunto);
+  if (!guardarAjustes(ajustes.fileName(), cambios).isEmpty() ||
       !lanzarOrdenCorreo(ajustes.value(ClaveCorreo::kOrdenCorreo).toString(), s.carpetaTrabajo)) {
     i.mostrar({TipoMensaje::Critico, kTituloOrdenCorreo, kOrdenCorreoFallida});
     return;

@@ -316,11 +316,11 @@ TEST(AjustesGuardados, DosALaVezNoPierdenNada) {
   const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
   constexpr int kVeces = 15;
   const auto guardar = [&](int hilo, QStringList* errores) {
-    for (int i = 0; i < kVeces; ++i)
-      if (const QString e = guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Hilo%1/Clave%2").arg(hilo).arg(i),
-                                                                        QStringLiteral("v")));
-          !e.isEmpty())
+    for (int i = 0; i < kVeces; ++i) {
+      const QString clave = QStringLiteral("Hilo%1/Clave%2").arg(hilo).arg(i);
+      if (const QString e = guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("v"))); !e.isEmpty())
         *errores << e;
+    }
   };
   QStringList erroresA, erroresB;
   std::thread a(guardar, 1, &erroresA), b(guardar, 2, &erroresB);

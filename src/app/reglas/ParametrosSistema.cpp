@@ -278,7 +278,9 @@ void cambiosCorreo(const ConfiguracionCorreo& c, const QString& ruta, CambiosAju
       .fijar(g + ClaveCorreo::kPuerto, c.puerto)
       .fijar(g + ClaveCorreo::kContrasena, sellarClaveAjustes(c.contrasena, ruta));
   if (c.ordenExterna)
-    a.fijar(g + ClaveCorreo::kFrom, c.cuenta).fijar(g + ClaveCorreo::kTo, c.email).fijar(g + ClaveCorreo::kOrdenCorreo, c.ordenCorreo);
+    a.fijar(g + ClaveCorreo::kFrom, c.cuenta)
+        .fijar(g + ClaveCorreo::kTo, c.email)
+        .fijar(g + ClaveCorreo::kOrdenCorreo, c.ordenCorreo);
 }
 
 // Genera's mail fields and the settings' changes, one unit; `que` names
