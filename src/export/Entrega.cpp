@@ -77,7 +77,7 @@ QStringList direccionesDestino(const QString& destino) {
   return r;
 }
 
-void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, ResultadoEntrega& r) {
+void porCorreo(const SolicitudEntrega& s, const QSettings& ajustes, Interlocutor& i, ResultadoEntrega& r) {
   const QString asunto = asuntoCorreo(s.clubInstalacion, s.casillas, s.fechaTexto);
   const QString anexo = QFileInfo(s.paquete).absoluteFilePath();
   // The key is compared without regard to case.
@@ -103,10 +103,11 @@ void porCorreo(const SolicitudEntrega& s, QSettings& ajustes, Interlocutor& i, R
     return;
   }
   r.forma = FormaEntrega::OrdenExterna;
-  ajustes.setValue(ClaveCorreo::kFiles, anexo);
-  ajustes.setValue(ClaveCorreo::kSubject, asunto);
   // The command reads what was just written: on disk, owner-only, first.
-  if (!sincronizarAjustes(ajustes) ||
+  const QString grupo = ajustes.group().isEmpty() ? QString() : ajustes.group() + QLatin1Char('/');
+  const CambiosAjustes cambios =
+      CambiosAjustes().fijar(grupo + ClaveCorreo::kFiles, anexo).fijar(grupo + ClaveCorreo::kSubject, asunto);
+  if (!guardarAjustes(ajustes.fileName(), cambios).isEmpty() ||
       !lanzarOrdenCorreo(ajustes.value(ClaveCorreo::kOrdenCorreo).toString(), s.carpetaTrabajo)) {
     i.mostrar({TipoMensaje::Critico, kTituloOrdenCorreo, kOrdenCorreoFallida});
     return;
@@ -153,7 +154,7 @@ bool esDestinoDisquete(const QString& destino) {
   return destino.trimmed().left(2).toUpper() == QLatin1String("A:");
 }
 
-ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& i,
+ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, const QSettings& ajustesCorreo, Interlocutor& i,
                                  const ColocarFichero& colocar) {
   ResultadoEntrega r;
   const bool club = !esClubFederacion(s.clubInstalacion);

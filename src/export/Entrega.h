@@ -102,12 +102,12 @@ struct ResultadoEntrega {
 
 // Delivers the package as the destination and the settings (group
 // "Correo": "CorreoMAPI", "OrdenCorreo"; "Files" and "Subject" are written
-// there before the external command runs) say, then asks about the report
+// into its file by guardarAjustes before the external command runs) say, then asks about the report
 // on a club installation. A folder that already holds a package of that
 // name (in any letter case: the federation's for a club and the club's own
 // share it) is written over only after a Yes; No opens the chooser again.
 // A cancelled chooser or a failed copy ends the run without the question.
-ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, QSettings& ajustesCorreo, Interlocutor& interlocutor,
+ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, const QSettings& ajustesCorreo, Interlocutor& interlocutor,
                                  const ColocarFichero& colocar = renombrarFichero);
 
 // The question before a package already in `carpeta` under the name the

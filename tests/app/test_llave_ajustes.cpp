@@ -153,10 +153,6 @@ TEST(LlaveAjustes, NaceEnteraYSoloDelDueno) {
   EXPECT_EQ(abrirClaveAjustes(otra, ajustes), QString());
 }
 
-// Only a file of exactly 32 bytes is a key: one cut short or too long is
-// damaged (it came from a run that ended while an older program wrote it),
-// whatever its first bytes: what was sealed is asked again, and the next
-// save replaces it with a whole new key.
 // Once the key has its name, its folder is written to the disk before
 // anything is sealed with it (a power cut would otherwise take the key
 // away and leave the sealed passwords that nothing opens); a folder that
@@ -187,6 +183,10 @@ TEST(LlaveAjustes, SuNombreEnElDiscoAntesDeSellar) {
   }
 }
 
+// Only a file of exactly 32 bytes is a key: one cut short or too long is
+// damaged (it came from a run that ended while an older program wrote it),
+// whatever its first bytes: what was sealed is asked again, and the next
+// save replaces it with a whole new key.
 TEST(LlaveAjustes, SoloTreintaYDosBytesSonUnaLlave) {
   struct Caso {
     const char* nombre;
@@ -297,43 +297,42 @@ TEST(LlaveAjustes, DanadaSeCambiaUnaSolaVez) {
   }
 }
 
-// The settings file is owner-only before anything is written into it:
-// made so, and never narrowed after it was made (its permissions never
-// change: a file made open to others and narrowed once written shows as
-// a change); and one loosened by hand is narrowed before the new settings
-// are written.
-TEST(AjustesSoloDelDueno, AntesDeEscribirNada) {
+// The settings file is owner-only from its first byte: it comes under its
+// name whole and owner-only (never written there, its permissions never
+// changed there: a file made open to others and narrowed once written
+// shows as a change), the process's mask emptied; one loosened by hand is
+// replaced by an owner-only one. Nothing else stays in the folder.
+TEST(AjustesSoloDelDueno, DesdeSuPrimerByte) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
   const QString nombre = QStringLiteral("Pembrilo.ini");
+  const QString ruta = dir.filePath(nombre);
   SinMascara mascara;
   SucesosDeCarpeta sucesos(dir.path());
   ASSERT_TRUE(sucesos.listo());
-  {
-    QSettings s(ruta, QSettings::IniFormat);
-    s.setValue(QStringLiteral("Web/Usuario"), QStringLiteral("federacion"));
-    ASSERT_TRUE(sincronizarAjustes(s));
-  }
-  auto hechos = sucesos.leer();
-  EXPECT_EQ(modo(ruta), mode_t(0600));
-  ASSERT_FALSE(hechos.empty());
-  EXPECT_EQ(hechos.front().nombre, nombre) << contar(hechos);
-  EXPECT_TRUE(hechos.front().mascara & IN_CREATE) << "made under its name before anything else: " << contar(hechos);
-  for (const auto& s : hechos)
-    EXPECT_FALSE(s.nombre == nombre && (s.mascara & IN_ATTRIB)) << "permissions changed: " << contar(hechos);
+  const auto llegaEntero = [&](const std::vector<SucesosDeCarpeta::Suceso>& hechos) {
+    int puesta = 0;
+    for (const auto& s : hechos) {
+      if (s.nombre != nombre) continue;
+      EXPECT_FALSE(s.mascara & (IN_ATTRIB | IN_MODIFY | IN_CREATE)) << "touched under its name: " << contar(hechos);
+      if (s.mascara & IN_MOVED_TO) ++puesta;
+    }
+    EXPECT_EQ(puesta, 1) << contar(hechos);
+    EXPECT_EQ(modo(ruta), mode_t(0600));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{nombre});
+  };
+
+  EXPECT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("federacion"))),
+            QString());
+  llegaEntero(sucesos.leer());
+  EXPECT_EQ(contenido(ruta), "[Web]\nUsuario=federacion\n");
 
   ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
   sucesos.leer();
-  {
-    QSettings s(ruta, QSettings::IniFormat);
-    s.setValue(QStringLiteral("Web/Contraseña"), QStringLiteral("aes:nueva"));
-    ASSERT_TRUE(sincronizarAjustes(s));
-  }
-  hechos = sucesos.leer();
-  EXPECT_EQ(modo(ruta), mode_t(0600));
-  ASSERT_FALSE(hechos.empty());
-  EXPECT_EQ(hechos.front().nombre, nombre) << contar(hechos);
-  EXPECT_TRUE(hechos.front().mascara & IN_ATTRIB) << contar(hechos);
-  EXPECT_TRUE(contenido(ruta).contains("aes:nueva"));
+  EXPECT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Contraseña"), QStringLiteral("aes:nueva"))),
+            QString());
+  llegaEntero(sucesos.leer());
+  EXPECT_TRUE(contenido(ruta).contains("=aes:nueva\n")) << contenido(ruta).constData();
+  EXPECT_TRUE(contenido(ruta).contains("Usuario=federacion\n")) << contenido(ruta).constData();
 }

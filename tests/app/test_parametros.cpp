@@ -1,15 +1,25 @@
 // The parameter forms' data: what each one reads, refuses and stores.
 
 #include "app/datos/Datos.h"
+#include "app/reglas/ClaveAjustes.h"
 #include "app/reglas/Parametros.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "fixtures/Fixtures.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vindaro;
 
@@ -163,6 +173,161 @@ TEST_F(ParametrosTest, CorreoSinPoderEscribirNoCambiaNada) {
   }
   EXPECT_NE(genera(b.db)["EMail"].toString(), "nuevo@b.es");
   EXPECT_NE(genera(b.db)["SecretarioComisionConcurso"].toString(), "Secretario");
+}
+
+namespace {
+
+QByteArray bytesFichero(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se puede leer)");
+}
+
+// Fills the disk of `carpeta` but for one page of 4 KB.
+bool llenarDisco(const QString& carpeta) {
+  QFile relleno(QDir(carpeta).filePath(QStringLiteral("relleno")));
+  if (!relleno.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bloque(4096, 'r');
+  while (::write(relleno.handle(), bloque.constData(), bloque.size()) == bloque.size()) {
+  }
+  if (errno != ENOSPC) return false;
+  return ::ftruncate(relleno.handle(), (QFileInfo(relleno).size() / 4096 - 1) * 4096) == 0;
+}
+
+}  // namespace
+
+// A save that fails says which file and why, and leaves the settings file
+// byte for byte as it was (Genera too), also once every object of the
+// save is gone; nothing of it stays in the folder. The settings writer
+// missed a failed last write: stopped by the system's file size limit in
+// the last block of the new file, or by a full disk, it cut the file and
+// told it done. A password whose key cannot be made (its folder's sync
+// fails) refused the save, but the server and account set before the
+// sealing were written when the settings object went.
+TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
+  enum Fallo { Limite, DiscoLleno, LlaveRechazada };
+  struct Caso {
+    const char* nombre;
+    bool correo;  // the mail's save, else the web's
+    Fallo fallo;
+    rlim_t limite;  // the file size limit
+  };
+  const Caso casos[] = {
+      {"WEB, límite en el único bloque", false, Limite, 2048},
+      {"WEB, límite en el cuarto bloque", false, Limite, 3 * 4096 + 100},
+      {"WEB, llave rechazada", false, LlaveRechazada, 0},
+      {"correo, llave rechazada", true, LlaveRechazada, 0},
+      {"correo, disco lleno", true, DiscoLleno, 0},
+  };
+  const QString ruta = ficheroAjustes();
+  const QString llave = rutaLlaveAjustes(ruta);
+  const QString texto = QStringLiteral("No se ha podido guardar la configuración %1 en %2: ");
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const bool montado = c.fallo == DiscoLleno && fixtures::montarAparte(ajustes.path(), 0, "size=64k,mode=0700");
+    if (c.fallo == DiscoLleno && !montado) {
+      std::printf("[ SALTADO  ] %s: no se puede montar un disco aparte\n", c.nombre);
+      continue;
+    }
+    QFile::remove(llave);
+    // The user's file: keys of the groups the saves write, keys set by
+    // hand and a group of the user's own, so long that the new file
+    // crosses the limit in its last block (the old one does not).
+    const QByteArray relleno(c.fallo == Limite ? int(c.limite) - 300 : 2000, 'x');
+    const QByteArray antes = "[Correo]\nHostPOP3=pop.b.es\nSinCifrado=1\nHostSMTP=viejo.b.es\n\n[Propio]\nNota=" +
+                             relleno + "\n\n[Web]\nServidor=viejo.es\nUsuario=viejo\n";
+    ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+    if (c.fallo == DiscoLleno) {
+      sellarClaveAjustes(QStringLiteral("la llave, ya hecha"), ruta);
+      ASSERT_TRUE(llenarDisco(ajustes.path()));
+    }
+    const QString emailAntes = genera(b.db)["EMail"].toString();
+    const QString largo(700, u'c');
+    QString esperado;
+    if (c.fallo == LlaveRechazada)
+      esperado = "No se ha podido crear la llave de las contraseñas " + llave +
+                 ".\nNo se ha podido guardar en el disco la carpeta " + ajustes.path() + ": Input/output error.";
+    else if (c.fallo == Limite)
+      esperado = texto.arg(c.correo ? QStringLiteral("del correo") : QStringLiteral("de la WEB"), ruta) +
+                 "supera el tamaño máximo de fichero que el sistema permite a esta cuenta.";
+    try {
+      std::optional<fixtures::LimiteFicheros> limite;
+      std::optional<fixtures::SincronizacionFijada> sincronizacion;
+      if (c.fallo == Limite) limite.emplace(c.limite);
+      if (c.fallo == LlaveRechazada)
+        sincronizacion.emplace([](const QString&, const std::function<int()>&) { return EIO; });
+      if (c.correo)
+        guardarConfiguracionCorreo(b.db, {"nuevo@b.es", "cuenta", "Secretario", true, "smtp.nuevo.es", "587",
+                                          "Peña-7731", "/usr/bin/enviar " + largo});
+      else
+        guardarAjustesWeb({"web.nuevo.es:3307", "federacion", "Peña-7731", true, "/etc/" + largo});
+      ADD_FAILURE() << "told done";
+    } catch (const ErrorBD& e) {
+      if (esperado.isEmpty()) {
+        const QString principio = texto.arg(QStringLiteral("del correo"), ruta);
+        EXPECT_TRUE(e.texto().startsWith(principio) && e.texto().size() > principio.size() + 1 &&
+                    e.texto().endsWith(u'.'))
+            << e.texto().toStdString();
+      } else {
+        EXPECT_EQ(e.texto(), esperado);
+      }
+    }
+    EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
+    EXPECT_EQ(genera(b.db)["EMail"].toString(), emailAntes);
+    QStringList quedan = QDir(ajustes.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    quedan.removeAll(QStringLiteral("relleno"));
+    quedan.removeAll(QFileInfo(llave).fileName());
+    EXPECT_EQ(quedan, QStringList{QFileInfo(ruta).fileName()});
+    if (montado) ::umount2(QFile::encodeName(ajustes.path()).constData(), MNT_DETACH);
+  }
+}
+
+// A save read back at once in this process sees what it wrote, also when
+// the file keeps its size (a QSettings reads a file again only when its
+// size or its date changed): the new file is dated after the one it
+// replaces, even one dated ahead of the clock.
+TEST(AjustesGuardados, ReleidosAlMomentoConElMismoTamano) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  const QString clave = QStringLiteral("Web/Usuario");
+  const auto leido = [&] { return QSettings(ruta, QSettings::IniFormat).value(clave).toString(); };
+  for (int i = 0; i < 40; ++i) {
+    const QString valor = QStringLiteral("usuario%1").arg(i % 10);
+    ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, valor)), QString());
+    ASSERT_EQ(leido(), valor);
+  }
+  const QDateTime adelantado = QDateTime::currentDateTimeUtc().addDays(1);
+  {
+    const qint64 ms = adelantado.toMSecsSinceEpoch();
+    const timespec fechas[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), fechas, 0), 0);
+  }
+  ASSERT_EQ(leido(), QStringLiteral("usuario9"));
+  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("usuarioX"))), QString());
+  EXPECT_GT(QFileInfo(ruta).lastModified(), adelantado);
+  EXPECT_EQ(leido(), QStringLiteral("usuarioX"));
+}
+
+// Two runs saving at once take turns, each reading the file in its turn:
+// neither loses the other's keys.
+TEST(AjustesGuardados, DosALaVezNoPierdenNada) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  constexpr int kVeces = 15;
+  const auto guardar = [&](int hilo, QStringList* errores) {
+    for (int i = 0; i < kVeces; ++i) {
+      const QString clave = QStringLiteral("Hilo%1/Clave%2").arg(hilo).arg(i);
+      if (const QString e = guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("v"))); !e.isEmpty())
+        *errores << e;
+    }
+  };
+  QStringList erroresA, erroresB;
+  std::thread a(guardar, 1, &erroresA), b(guardar, 2, &erroresB);
+  a.join();
+  b.join();
+  EXPECT_EQ(erroresA + erroresB, QStringList());
+  EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).allKeys().size(), 2 * kVeces);
 }
 
 TEST(Coordenadas, LecturaYPresentacion) {

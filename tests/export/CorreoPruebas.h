@@ -44,13 +44,16 @@ inline QString falloDelEnvio(const exportacion::AjustesTransporte& a, const expo
 // first) with the SMTP server at `puerto` and the account's password,
 // sealed as the program stores it or as stored before sealing.
 inline void escribirAjustesCorreo(int puerto, const QString& contrasena = QString(), bool sellada = true) {
-  auto s = abrirAjustesCorreo();
-  s->remove(QString());
-  s->setValue(ClaveCorreo::kHostSMTP, QStringLiteral("127.0.0.1"));
-  s->setValue(ClaveCorreo::kPuerto, QString::number(puerto));
-  s->setValue(ClaveCorreo::kContrasena, sellada ? sellarClaveAjustes(contrasena, s->fileName()) : contrasena);
-  s->setValue(QStringLiteral("CertificadoCA"), certificadoPruebas().certificado);
-  sincronizarAjustesCorreo(*s);
+  const QString g = ClaveCorreo::kGrupo + QLatin1Char('/');
+  const QString causa =
+      guardarAjustes(CambiosAjustes()
+                         .quitar(ClaveCorreo::kGrupo)
+                         .fijar(g + ClaveCorreo::kHostSMTP, QStringLiteral("127.0.0.1"))
+                         .fijar(g + ClaveCorreo::kPuerto, QString::number(puerto))
+                         .fijar(g + ClaveCorreo::kContrasena,
+                                sellada ? sellarClaveAjustes(contrasena, rutaAjustes()) : contrasena)
+                         .fijar(g + QStringLiteral("CertificadoCA"), certificadoPruebas().certificado));
+  if (!causa.isEmpty()) throw ErrorBD(causa);
 }
 
 // A received message: subject (encoded), sender, text and attachments.

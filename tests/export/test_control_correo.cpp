@@ -334,11 +334,9 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     for (const Caso& caso : casos) {
       ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"), {ModoTls::Ninguno, {}, {}});
       escribirAjustesCorreo(smtp.puerto());
-      if (caso.valor) {
-        auto s = abrirAjustesCorreo();
-        s->setValue(QStringLiteral("SinCifrado"), QString::fromLatin1(caso.valor));
-        sincronizarAjustesCorreo(*s);
-      }
+      if (caso.valor)
+        QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/SinCifrado", QString::fromLatin1(caso.valor))),
+                 QString());
       cmdActDatos c;
       c.setConectarInternet(2);
       c.setUsuarioCuenta(QStringLiteral("club@vindaro.test"));

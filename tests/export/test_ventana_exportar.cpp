@@ -539,11 +539,11 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
       f.write("#!/bin/sh\ncp \"$2\" \"$1.ini\"\necho x >> \"$1.veces\"\npwd > \"$1\"\n");
       f.close();
       f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-      const auto s = abrirAjustesCorreo();
-      s->setValue("CorreoMAPI", "NO");
-      s->setValue("To", "federacion@vindaro.test");
-      s->setValue("OrdenCorreo", guion + " " + registro + " " + s->fileName());
-      sincronizarAjustesCorreo(*s);
+      QCOMPARE(guardarAjustes(CambiosAjustes()
+                                  .fijar("Correo/CorreoMAPI", "NO")
+                                  .fijar("Correo/To", "federacion@vindaro.test")
+                                  .fijar("Correo/OrdenCorreo", guion + " " + registro + " " + rutaAjustes())),
+               QString());
     }
     auto v = abrir();
     std::vector<bool> habilitada;
@@ -567,11 +567,8 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     QCOMPARE(leido.value("Subject").toString(), QStringLiteral("Exportación de datos: 00101. Socios/Palomas Concurso: 16/05/2026"));
 
     mensajes.clear();
-    {
-      const auto s = abrirAjustesCorreo();
-      s->setValue("OrdenCorreo", QDir(carpeta.path()).filePath("no_existe"));
-      sincronizarAjustesCorreo(*s);
-    }
+    QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/OrdenCorreo", QDir(carpeta.path()).filePath("no_existe"))),
+             QString());
     boton(v.get(), 0)->setFocus();
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
     QCOMPARE(textos(), QStringList({exportacion::kAvisoLargo, exportacion::kFinalizado,
@@ -601,11 +598,7 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     ejecutar(base->db, "UPDATE Genera SET ControlEnvio = 'club@vindaro.test'");
     ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
     escribirAjustesCorreo(smtp.puerto());
-    if (!modo.isEmpty()) {
-      const auto s = abrirAjustesCorreo();
-      s->setValue("CorreoMAPI", modo);
-      sincronizarAjustesCorreo(*s);
-    }
+    if (!modo.isEmpty()) QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/CorreoMAPI", modo)), QString());
     if (parado) smtp.parar();
     instalacion("00101", rechazo ? "federacion@vindaro.test; rechazo@vindaro.test" : "federacion@vindaro.test");
     qint64 reloj = 0;

@@ -80,8 +80,8 @@ bool renombrarFichero(const QString& temporal, const QString& destino) {
   return ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0;
 }
 
-FicheroEntero::FicheroEntero(const QString& ruta, ColocarFichero colocar)
-    : ruta_(ruta), colocar_(colocar ? std::move(colocar) : ColocarFichero(renombrarFichero)) {}
+FicheroEntero::FicheroEntero(const QString& ruta, ColocarFichero colocar, int modo)
+    : ruta_(ruta), colocar_(colocar ? std::move(colocar) : ColocarFichero(renombrarFichero)), modo_(modo) {}
 
 FicheroEntero::~FicheroEntero() { abandonar(); }
 
@@ -97,9 +97,10 @@ bool FicheroEntero::abrir() {
   if (fd_ < 0) return fallar(errno);
   temporal_ = QFile::decodeName(plantilla);
   // mkostemp makes the file owner-only: a file replaced keeps its own
-  // permissions, a new one gets what the mask gives.
+  // permissions, a new one gets what the mask gives, unless given.
   struct stat anterior {};
-  const mode_t modo = ::stat(QFile::encodeName(ruta_).constData(), &anterior) == 0 && S_ISREG(anterior.st_mode)
+  const mode_t modo = modo_ >= 0 ? mode_t(modo_)
+                      : ::stat(QFile::encodeName(ruta_).constData(), &anterior) == 0 && S_ISREG(anterior.st_mode)
                           ? mode_t(anterior.st_mode & 07777)
                           : modoNuevo();
   if (::fchmod(fd_, modo) != 0) return fallar(errno);

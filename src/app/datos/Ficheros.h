@@ -38,10 +38,11 @@ bool renombrarFichero(const QString& temporal, const QString& destino);
 // under its name and the folder synced. Destroyed (or abandonar()) before
 // that, the temporary goes and a file of that name stays as it was. A
 // new file takes the permissions the process's mask gives; a file
-// replaced keeps its own.
+// replaced keeps its own; with `modo` (such as 0600) the file has those,
+// new or replaced, from the temporary's first byte.
 class FicheroEntero {
  public:
-  explicit FicheroEntero(const QString& ruta, ColocarFichero colocar = renombrarFichero);
+  explicit FicheroEntero(const QString& ruta, ColocarFichero colocar = renombrarFichero, int modo = -1);
   ~FicheroEntero();
   FicheroEntero(const FicheroEntero&) = delete;
   FicheroEntero& operator=(const FicheroEntero&) = delete;
@@ -79,6 +80,7 @@ class FicheroEntero {
 
   QString ruta_;
   ColocarFichero colocar_;
+  int modo_ = -1;  // -1: the replaced file's, or the mask's
   QString temporal_;
   int fd_ = -1;
   QByteArray bufer_;

@@ -2,14 +2,22 @@
 
 #include "app/reglas/ClaveAjustes.h"
 
+#include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Ficheros.h"
 #include "app/reglas/Parametros.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTime>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -51,33 +59,110 @@ std::unique_ptr<QSettings> abrirAjustes() {
   return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pembrilo"));
 }
 
-void sincronizarAjustesCorreo(QSettings& ajustes) {
-  if (!sincronizarAjustes(ajustes))
-    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración del correo en %1.").arg(ajustes.fileName()));
+QString rutaAjustes() { return abrirAjustes()->fileName(); }
+
+namespace {
+
+// Puts the settings file in place dated after the file it replaces: a
+// QSettings of this process reads a file again only when its size or its
+// date (to the millisecond) changed, and two saves of one size within one
+// millisecond would otherwise read as the first.
+bool colocarAjustes(const QString& temporal, const QString& destino) {
+  timespec fecha{};
+  ::clock_gettime(CLOCK_REALTIME, &fecha);
+  struct stat anterior {};
+  if (::stat(QFile::encodeName(destino).constData(), &anterior) == 0) {
+    const long long ms = anterior.st_mtim.tv_sec * 1000LL + anterior.st_mtim.tv_nsec / 1000000 + 1;
+    const timespec despues{time_t(ms / 1000), long(ms % 1000) * 1000000};
+    if (fecha.tv_sec < despues.tv_sec || (fecha.tv_sec == despues.tv_sec && fecha.tv_nsec < despues.tv_nsec))
+      fecha = despues;
+  }
+  const timespec fechas[2] = {{0, UTIME_OMIT}, fecha};
+  if (::utimensat(AT_FDCWD, QFile::encodeName(temporal).constData(), fechas, 0) != 0) return false;
+  return renombrarFichero(temporal, destino);
 }
 
-bool sincronizarAjustes(QSettings& ajustes) {
-  const QString ruta = ajustes.fileName();
-  const auto soloDueno = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  // The settings writer writes the whole file under a temporary name, with
-  // the permissions of the file it replaces (a missing one: anybody's). So
-  // the file is owner-only before anything is written: made so, empty, at
-  // its creation, or narrowed first when it was loosened.
-  if (QFile::exists(ruta)) {
-    QFile::setPermissions(ruta, soloDueno);
-  } else {
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
+// Why the working copy did not come back whole from the settings writer
+// (which may not see a failed last write).
+QString causaCopiaCortada(const QString& copia) {
+  if (enLimiteDeFichero(copia)) return kSuperaLimiteFichero;
+  return QStringLiteral("la copia de trabajo no ha quedado entera en el disco (puede que esté lleno)");
+}
+
+// Every key of a settings file and its value.
+QMap<QString, QVariant> contenidoAjustes(const QSettings& s) {
+  QMap<QString, QVariant> r;
+  for (const QString& clave : s.allKeys()) r.insert(clave, s.value(clave));
+  return r;
+}
+
+}  // namespace
+
+QString guardarAjustes(const CambiosAjustes& cambios) { return guardarAjustes(rutaAjustes(), cambios); }
+
+QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios) {
+  // A file reached through a link is written where the link leads, as the
+  // settings writer did.
+  const QFileInfo info(ruta);
+  const QString destino = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : ruta;
+  const QString carpeta = QFileInfo(destino).absolutePath();
+  if (!QDir().mkpath(carpeta))
+    return QStringLiteral("no se ha podido crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta));
+  const TurnoCarpeta turno(carpeta);
+
+  QByteArray actual;
+  if (QFileInfo::exists(destino)) {
+    QFile f(destino);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("no se puede leer (%1)").arg(f.errorString());
+    actual = f.readAll();
+    if (f.error() != QFileDevice::NoError) return QStringLiteral("no se puede leer (%1)").arg(f.errorString());
   }
-  ajustes.sync();
-  if (ajustes.status() != QSettings::NoError) return false;
-  // Narrowed again only where the file is not owner-only after all (a
-  // writer that did not keep its mode): a file made right is never
-  // touched once written.
-  struct stat estado {};
-  if (::stat(QFile::encodeName(ruta).constData(), &estado) != 0) return false;
-  return (estado.st_mode & 0777) == 0600 || QFile::setPermissions(ruta, soloDueno);
+
+  // The working copy, in a folder only its owner can enter, removed with
+  // everything in it however this ends.
+  QTemporaryDir trabajo(QDir(carpeta).filePath(QLatin1Char('.') + QFileInfo(destino).fileName() +
+                                               QStringLiteral("-XXXXXX")));
+  if (!trabajo.isValid())
+    return QStringLiteral("no se ha podido crear su carpeta de trabajo (%1)").arg(trabajo.errorString());
+  const QString escrita = trabajo.filePath(QStringLiteral("escrita.ini"));
+  const QString leida = trabajo.filePath(QStringLiteral("leida.ini"));
+  {
+    QFile copia(escrita);
+    if (!copia.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copia.write(actual) != actual.size() ||
+        !copia.flush())
+      return QStringLiteral("no se ha podido escribir su copia de trabajo (%1)").arg(copia.errorString());
+  }
+  QMap<QString, QVariant> esperado;
+  {
+    QSettings s(escrita, QSettings::IniFormat);
+    for (const auto& [clave, valor] : cambios.cambios) {
+      if (valor)
+        s.setValue(clave, *valor);
+      else
+        s.remove(clave);
+    }
+    s.sync();
+    if (s.status() == QSettings::AccessError) return causaCopiaCortada(escrita);
+    esperado = contenidoAjustes(s);
+  }
+  // Read back under a name no QSettings of this process has seen, so that
+  // it is read from the disk: every key with its value, or the copy was
+  // cut.
+  if (::rename(QFile::encodeName(escrita).constData(), QFile::encodeName(leida).constData()) != 0)
+    return QStringLiteral("no se ha podido comprobar su copia de trabajo (%1)")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+  {
+    const QSettings s(leida, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return causaCopiaCortada(leida);
+  }
+  QFile copia(leida);
+  if (!copia.open(QIODevice::ReadOnly))
+    return QStringLiteral("no se puede leer su copia de trabajo (%1)").arg(copia.errorString());
+  FicheroEntero f(destino, colocarAjustes, 0600);
+  if (!f.abrir() || !f.escribir(copia) || copia.error() != QFileDevice::NoError || !f.confirmar())
+    return f.causa().isEmpty() ? QStringLiteral("no se puede leer su copia de trabajo (%1)").arg(copia.errorString())
+                               : f.causa();
+  return {};
 }
 
 // ---- The web database's connection ----------------------------------------
@@ -129,18 +214,25 @@ std::optional<QString> validar(const AjustesWeb& a) {
   return std::nullopt;
 }
 
+namespace {
+// The group "Web" as stored, the password sealed with the key beside `ruta`.
+void cambiosWeb(const AjustesWeb& a, const QString& ruta, CambiosAjustes& c) {
+  const QString g = ClaveWeb::kGrupo + QLatin1Char('/');
+  c.fijar(g + ClaveWeb::kServidor, a.servidor.trimmed())
+      .fijar(g + ClaveWeb::kUsuario, a.usuario.trimmed())
+      .fijar(g + ClaveWeb::kContrasena, sellarClaveAjustes(a.contrasena, ruta))
+      .fijar(g + ClaveWeb::kCifrado, a.cifrado ? QStringLiteral("SI") : QStringLiteral("NO"))
+      .fijar(g + ClaveWeb::kCertificadoCA, a.certificadoCA.trimmed());
+}
+}  // namespace
+
 void guardarAjustesWeb(const AjustesWeb& a) {
   if (const auto error = validar(a)) throw ErrorBD(*error);
-  const auto s = abrirAjustes();
-  s->beginGroup(ClaveWeb::kGrupo);
-  s->setValue(ClaveWeb::kServidor, a.servidor.trimmed());
-  s->setValue(ClaveWeb::kUsuario, a.usuario.trimmed());
-  s->setValue(ClaveWeb::kContrasena, sellarClaveAjustes(a.contrasena, s->fileName()));
-  s->setValue(ClaveWeb::kCifrado, a.cifrado ? QStringLiteral("SI") : QStringLiteral("NO"));
-  s->setValue(ClaveWeb::kCertificadoCA, a.certificadoCA.trimmed());
-  s->endGroup();
-  if (!sincronizarAjustes(*s))
-    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración de la WEB en %1.").arg(s->fileName()));
+  const QString ruta = rutaAjustes();
+  CambiosAjustes c;
+  cambiosWeb(a, ruta, c);
+  if (const QString causa = guardarAjustes(ruta, c); !causa.isEmpty())
+    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración de la WEB en %1: %2.").arg(ruta, causa));
 }
 
 std::optional<DatosServidor> datosServidorWeb(const AjustesWeb& a, const QString& base) {
@@ -176,23 +268,40 @@ ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db) {
   return c;
 }
 
-void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c) {
+namespace {
+// The group "Correo" as stored, the password sealed with the key beside
+// `ruta`.
+void cambiosCorreo(const ConfiguracionCorreo& c, const QString& ruta, CambiosAjustes& a) {
+  const QString g = ClaveCorreo::kGrupo + QLatin1Char('/');
+  a.fijar(g + ClaveCorreo::kCorreoMAPI, c.ordenExterna ? QStringLiteral("NO") : QStringLiteral("SI"))
+      .fijar(g + ClaveCorreo::kHostSMTP, c.hostSmtp)
+      .fijar(g + ClaveCorreo::kPuerto, c.puerto)
+      .fijar(g + ClaveCorreo::kContrasena, sellarClaveAjustes(c.contrasena, ruta));
+  if (c.ordenExterna)
+    a.fijar(g + ClaveCorreo::kFrom, c.cuenta)
+        .fijar(g + ClaveCorreo::kTo, c.email)
+        .fijar(g + ClaveCorreo::kOrdenCorreo, c.ordenCorreo);
+}
+
+// Genera's mail fields and the settings' changes, one unit; `que` names
+// the settings in the message of a file not written.
+void guardarCorreoYAjustes(const QSqlDatabase& db, const ConfiguracionCorreo& c, const QString& ruta,
+                           const CambiosAjustes& cambios, const QString& que) {
   Transaccion t(db);
   GuardarGenera(db, {{QStringLiteral("EMail"), c.email.trimmed()},
                      {QStringLiteral("ControlEnvio"), c.cuenta},
                      {QStringLiteral("SecretarioComisionConcurso"), c.secretario}});
-  const auto s = abrirAjustesCorreo();
-  s->setValue(ClaveCorreo::kCorreoMAPI, c.ordenExterna ? QStringLiteral("NO") : QStringLiteral("SI"));
-  s->setValue(ClaveCorreo::kHostSMTP, c.hostSmtp);
-  s->setValue(ClaveCorreo::kPuerto, c.puerto);
-  s->setValue(ClaveCorreo::kContrasena, sellarClaveAjustes(c.contrasena, s->fileName()));
-  if (c.ordenExterna) {
-    s->setValue(ClaveCorreo::kFrom, c.cuenta);
-    s->setValue(ClaveCorreo::kTo, c.email);
-    s->setValue(ClaveCorreo::kOrdenCorreo, c.ordenCorreo);
-  }
-  sincronizarAjustesCorreo(*s);
+  if (const QString causa = guardarAjustes(ruta, cambios); !causa.isEmpty())
+    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración %1 en %2: %3.").arg(que, ruta, causa));
   t.confirmar();
+}
+}  // namespace
+
+void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c) {
+  const QString ruta = rutaAjustes();
+  CambiosAjustes cambios;
+  cambiosCorreo(c, ruta, cambios);
+  guardarCorreoYAjustes(db, c, ruta, cambios, QStringLiteral("del correo"));
 }
 
 ConfiguracionSistema leerConfiguracionSistema(const QSqlDatabase& db) {
@@ -201,8 +310,11 @@ ConfiguracionSistema leerConfiguracionSistema(const QSqlDatabase& db) {
 
 void guardarConfiguracionSistema(const QSqlDatabase& db, const ConfiguracionSistema& c) {
   if (const auto error = validar(c.web)) throw ErrorBD(*error);
-  guardarConfiguracionCorreo(db, c.correo);
-  guardarAjustesWeb(c.web);
+  const QString ruta = rutaAjustes();
+  CambiosAjustes cambios;
+  cambiosCorreo(c.correo, ruta, cambios);
+  cambiosWeb(c.web, ruta, cambios);
+  guardarCorreoYAjustes(db, c.correo, ruta, cambios, QStringLiteral("del correo y de la WEB"));
 }
 
 // ---- Calculation methods ---------------------------------------------------

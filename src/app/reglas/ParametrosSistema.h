@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vindaro {
 
@@ -47,17 +49,44 @@ inline const QString kCertificadoCA = QStringLiteral("CertificadoCA");  // extra
 inline const QString kSinCifrado = QStringLiteral("SinCifrado");  // set by hand: 1 lets a mail without password leave in clear
 }  // namespace ClaveCorreo
 
-// The program's settings file (INI in the user's config folder).
+// The program's settings file (INI in the user's config folder), to read:
+// every write goes through guardarAjustes.
 std::unique_ptr<QSettings> abrirAjustes();
-// Writes the settings to disk and leaves the file readable by its owner
-// only. False when it cannot be written.
-bool sincronizarAjustes(QSettings& ajustes);
+// Its path.
+QString rutaAjustes();
 
 // The settings file, positioned inside the group "Correo".
 std::unique_ptr<QSettings> abrirAjustesCorreo();
-// Writes the settings to disk and leaves the file readable by its owner
-// only (it holds the mail password). Throws ErrorBD when it cannot be written.
-void sincronizarAjustesCorreo(QSettings& ajustes);
+
+// Changes to a settings file, made in order: a key given a value
+// ("Grupo/Clave" is a key of a group), or a key removed (a group's name
+// removes the group with every key in it). Values are computed before
+// (a password sealed), so that nothing is written when one cannot be.
+struct CambiosAjustes {
+  std::vector<std::pair<QString, std::optional<QString>>> cambios;
+  CambiosAjustes& fijar(const QString& clave, const QString& valor) {
+    cambios.emplace_back(clave, valor);
+    return *this;
+  }
+  CambiosAjustes& quitar(const QString& clave) {
+    cambios.emplace_back(clave, std::nullopt);
+    return *this;
+  }
+};
+
+// Writes `cambios` into the settings file at `ruta` (default: the
+// program's), the one writer of every group: every other key and group of
+// the file, the user's own among them, stays as it is. Runs take turns
+// on the file's folder (TurnoCarpeta), each reading it in its turn; the
+// file as it is, with the changes, is written into a copy in a private
+// folder beside it, read back and checked key by key, and put in place
+// whole by FicheroEntero, owner-only (0600) from its first byte and dated
+// after the file it replaces (so that a QSettings of this process reads
+// it again). Empty when written; else the cause (the file not named) and
+// the file byte for byte as it was: one that cannot be read is never
+// written.
+[[nodiscard]] QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios);
+[[nodiscard]] QString guardarAjustes(const CambiosAjustes& cambios);
 
 // ---- The web database's connection ----------------------------------------
 
@@ -85,10 +114,10 @@ AjustesWeb leerAjustesWeb();
 // ":" of a host) that is not a number from 1 to 65535.
 std::optional<QString> validar(const AjustesWeb& a);
 // Stores the group "Web" (server, account and certificate without
-// surrounding blanks, the password as typed) and leaves the file readable
-// by its owner only. Throws ErrorBD with validar's message, storing
-// nothing, or when the file cannot be written (its text names the file,
-// never a value).
+// surrounding blanks, the password sealed) through guardarAjustes. Throws
+// ErrorBD with validar's message, with the sealing's when the password
+// cannot be sealed, or naming the file and the cause (never a value) when
+// it cannot be written; the file then stays as it was.
 void guardarAjustesWeb(const AjustesWeb& a);
 // The server of the settings on the web database `base`: a "Servidor"
 // beginning with "/" is a local socket, else a host with an optional
@@ -113,7 +142,9 @@ ConfiguracionCorreo leerConfiguracionCorreo(const QSqlDatabase& db);
 // Stores EMail (without surrounding blanks), ControlEnvio and the
 // secretary, then "CorreoMAPI", "HostSMTP", "Puerto", "Contraseña" (sealed
 // as the web password is) and, with the external command, "From", "To"
-// and "OrdenCorreo" as typed. All or nothing.
+// and "OrdenCorreo" as typed, through guardarAjustes. All or nothing: a
+// password that cannot be sealed or a file that cannot be written
+// (ErrorBD naming it and the cause) leaves Genera and the file as they were.
 void guardarConfiguracionCorreo(const QSqlDatabase& db, const ConfiguracionCorreo& c);
 
 // The system parameters window's values: the mail delivery and the web
@@ -124,7 +155,8 @@ struct ConfiguracionSistema {
 };
 ConfiguracionSistema leerConfiguracionSistema(const QSqlDatabase& db);
 // Refuses web settings validar() refuses (ErrorBD with its message)
-// before anything is stored; then stores the mail's values and the web's.
+// before anything is stored; then stores the mail's values and the web's,
+// the settings file in one write: all or nothing.
 void guardarConfiguracionSistema(const QSqlDatabase& db, const ConfiguracionSistema& c);
 
 // ---- Calculation methods ---------------------------------------------------

@@ -24,8 +24,9 @@ std::optional<QString> elegirCarpeta(QWidget* ventana, const SelectorCarpeta& s)
   if (ventana) ventana->activateWindow();
   if (!elegida) return std::nullopt;
   const QString carpeta = dialogo.selectedFiles().first();
-  ajustes->setValue(s.clave, carpeta);
-  sincronizarAjustes(*ajustes);
+  // Only remembered for the next time: a folder not remembered is still
+  // the one chosen.
+  (void)guardarAjustes(CambiosAjustes().fijar(s.clave, carpeta));
   return carpeta;
 }
 

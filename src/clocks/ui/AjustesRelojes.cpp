@@ -25,9 +25,7 @@ QString dispositivoTerminal(const QString& codigo, int puerto) {
 }
 
 bool fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo) {
-  const auto ajustes = abrirAjustes();
-  ajustes->setValue(claveDispositivo(codigo), dispositivo);
-  return sincronizarAjustes(*ajustes);
+  return guardarAjustes(CambiosAjustes().fijar(claveDispositivo(codigo), dispositivo)).isEmpty();
 }
 
 QString carpetaLecturasBriconAjustes() {
@@ -38,9 +36,7 @@ QString carpetaLecturasBriconAjustes() {
 }
 
 bool fijarCarpetaLecturasBricon(const QString& carpeta) {
-  const auto ajustes = abrirAjustes();
-  ajustes->setValue(kClaveCarpetaBricon, carpeta);
-  return sincronizarAjustes(*ajustes);
+  return guardarAjustes(CambiosAjustes().fijar(kClaveCarpetaBricon, carpeta)).isEmpty();
 }
 
 }  // namespace vindaro
