@@ -46,7 +46,8 @@ QString destinoReal(const QString& ruta) {
     char apunta[PATH_MAX];
     const ssize_t n = ::readlink(QFile::encodeName(destino).constData(), apunta, sizeof apunta);
     if (n <= 0 || size_t(n) >= sizeof apunta) break;
-    destino = QDir::cleanPath(QDir(QFileInfo(destino).absolutePath()).absoluteFilePath(QFile::decodeName(QByteArray(apunta, n))));
+    const QString siguiente = QFile::decodeName(QByteArray(apunta, n));
+    destino = QDir::cleanPath(QDir(QFileInfo(destino).absolutePath()).absoluteFilePath(siguiente));
   }
   return destino;
 }
