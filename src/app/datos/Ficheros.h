@@ -17,8 +17,8 @@ namespace vindaro {
 
 // A system's cause (an errno) in a user's words: the Spanish cause, the
 // system's own words after it in brackets ("disco lleno (No space left on
-// device)"). The one wording of a system's cause for every file written
-// or read.
+// device)"). The one wording of a system's cause: wherever one is told,
+// through this.
 [[nodiscard]] QString causaDelSistema(int numero);
 // The Spanish words alone of a system's cause ("disco lleno"); what the
 // data layer tells of an engine's failure of the same kind.
