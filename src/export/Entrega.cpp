@@ -215,9 +215,9 @@ std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codi
     // the package stays where it was made.
     if (salida.colocado())
       return Mensaje{TipoMensaje::Critico, kTituloMensajes,
-                     salida.error() +
-                         QStringLiteral(" No se da por entregado: el fichero de traspaso queda en %1; cópielo de nuevo.")
-                             .arg(QDir::toNativeSeparators(paquete))};
+                     salida.error() + QStringLiteral(" No se da por entregado: el fichero de traspaso queda en %1; "
+                                                     "cópielo de nuevo.")
+                                          .arg(QDir::toNativeSeparators(paquete))};
     return fallo(salida.error());
   }
   // The package read back: the delivery is done only when it is there,

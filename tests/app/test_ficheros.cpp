@@ -116,7 +116,13 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
     const char* error;  // %1 the file, %2 its folder
   } casos[] = {
       {"disco lleno",
-       [](const QString& carpeta, Guarda&) { return fixtures::montarAparte(carpeta, 0, "size=64k,mode=0700"); },
+       [](const QString& carpeta, Guarda& g) {
+         if (!fixtures::montarAparte(carpeta, 0, "size=64k,mode=0700")) return false;
+         g = std::shared_ptr<void>(nullptr, [carpeta](void*) {
+           ::umount2(QFile::encodeName(carpeta).constData(), MNT_DETACH);
+         });
+         return true;
+       },
        {}, false, false, "No se ha podido escribir el fichero %1: disco lleno (No space left on device)."},
       {"el fichero no llega al disco",
        [](const QString&, Guarda& g) {
@@ -152,31 +158,25 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
     const QString carpeta = dir.filePath(QStringLiteral("destino"));
     ASSERT_TRUE(QDir().mkpath(carpeta));
     const QString ruta = QDir(carpeta).filePath(QStringLiteral("Datos.txt"));
-    bool hecho = true, escrito = true;
-    {
-      Guarda guarda;
-      if (!caso.fallo(carpeta, guarda)) {
-        std::cerr << caso.caso << ": the fault cannot be set here (not root, no namespaces); left out\n";
-        continue;
-      }
-      {
-        QFile anterior(ruta);
-        ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
-        ASSERT_EQ(anterior.write("anterior"), 8);
-      }
-      FicheroEntero f(ruta, caso.colocar);
-      ASSERT_TRUE(f.abrir());
-      if (caso.origenIlegible) {
-        OrigenIlegibleFicheros origen;
-        escrito = f.escribir(origen);
-      } else {
-        escrito = f.escribir(nuevo);
-      }
-      hecho = escrito && f.confirmar();
-      EXPECT_FALSE(hecho);
-      EXPECT_EQ(f.colocado(), caso.colocado);
-      EXPECT_EQ(f.error(), QString::fromUtf8(caso.error).replace("%1", ruta).replace("%2", carpeta));
+    // The fault lives to the end of the case (a disk mounted for it is
+    // taken away before the folder goes).
+    Guarda guarda;
+    if (!caso.fallo(carpeta, guarda)) {
+      std::cerr << caso.caso << ": the fault cannot be set here (not root, no namespaces); left out\n";
+      continue;
     }
+    {
+      QFile anterior(ruta);
+      ASSERT_TRUE(anterior.open(QIODevice::WriteOnly));
+      ASSERT_EQ(anterior.write("anterior"), 8);
+    }
+    FicheroEntero f(ruta, caso.colocar);
+    ASSERT_TRUE(f.abrir());
+    OrigenIlegibleFicheros origen;
+    const bool escrito = caso.origenIlegible ? f.escribir(origen) : f.escribir(nuevo);
+    EXPECT_FALSE(escrito && f.confirmar());
+    EXPECT_EQ(f.colocado(), caso.colocado);
+    EXPECT_EQ(f.error(), QString::fromUtf8(caso.error).replace("%1", ruta).replace("%2", carpeta));
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden), QStringList{"Datos.txt"});
     EXPECT_EQ(leer(ruta), caso.colocado ? nuevo : QByteArray("anterior"));
   }
@@ -191,10 +191,11 @@ TEST(FicheroEntero, ElFicheroEnElDiscoAntesDelNombre) {
   const QString ruta = dir.filePath(QStringLiteral("Datos.txt"));
   QStringList pasos;
   {
-    fixtures::SincronizacionFicherosFijada ficheros([&](const QString& temporal, const std::function<int()>& sincronizar) {
-      pasos << "fichero " + QFileInfo(temporal).fileName();
-      return sincronizar();
-    });
+    fixtures::SincronizacionFicherosFijada ficheros(
+        [&](const QString& temporal, const std::function<int()>& sincronizar) {
+          pasos << "fichero " + QFileInfo(temporal).fileName();
+          return sincronizar();
+        });
     fixtures::SincronizacionFijada carpetas([&](const QString& carpeta, const std::function<int()>& sincronizar) {
       pasos << "carpeta " + carpeta;
       return sincronizar();
@@ -252,7 +253,8 @@ TEST(FicheroEntero, EnlaceEscribeSuDestino) {
     }
     for (const QString& par : QString::fromUtf8(caso.enlaces).split(';')) {
       const QStringList partes = par.split('=');
-      ASSERT_EQ(::symlink(QFile::encodeName(partes[1]).constData(), QFile::encodeName(dir.filePath(partes[0])).constData()), 0);
+      const QByteArray enlace = QFile::encodeName(dir.filePath(partes[0]));
+      ASSERT_EQ(::symlink(QFile::encodeName(partes[1]).constData(), enlace.constData()), 0);
     }
     const QString ruta = dir.filePath(QStringLiteral("Datos.txt"));
     ASSERT_EQ(escribirFicheroEntero(ruta, "nuevo"), QString());

@@ -164,7 +164,8 @@ void FrmLeerPuerto::finalizarLectura() {
   // on the disk.
   FicheroEntero f(ruta);
   if (!f.abrir() || !f.escribir(bytes) || !f.confirmar()) {
-    Mensajes::critico(f.colocado() ? f.error() + QStringLiteral(" La lectura sigue en esta ventana: puede guardarla de nuevo.")
+    const QString sigue = QStringLiteral(" La lectura sigue en esta ventana: puede guardarla de nuevo.");
+    Mensajes::critico(f.colocado() ? f.error() + sigue
                                    : QStringLiteral("No se ha podido escribir el fichero del reloj %1: %2.")
                                          .arg(QDir::toNativeSeparators(ruta), f.causa()),
                       QString(), this);
