@@ -3,6 +3,7 @@
 
 #include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Ficheros.h"
 #include "clocks/Terminales.h"
 #include "clocks/Unikon.h"
 
@@ -525,11 +526,26 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
     }
   }
 
-  if (QFileInfo(camino).exists() && QFileInfo(camino).canonicalFilePath() != QFileInfo(lectura).canonicalFilePath())
-    QFile::remove(camino);
-  if (!QFile::copy(lectura, camino) || !QFileInfo::exists(camino)) {
-    res.mensaje = atencion(QStringLiteral("Error de Copia del archivo de Bricon. Vuelva a intentarlo."));
-    return res;
+  // The read-out copied whole to its path (an older copy there replaced
+  // only once the new one is on the disk); the read-out stays in its
+  // folder until the capture is done.
+  {
+    const auto noCopiada = [&](const QString& causa) {
+      res.mensaje = atencion(QStringLiteral("No se ha podido copiar la lectura del reloj Bricon %1 en %2: %3. La "
+                                            "lectura queda en su carpeta; vuelva a intentarlo.")
+                                 .arg(QDir::toNativeSeparators(lectura), QDir::toNativeSeparators(camino), causa));
+      return res;
+    };
+    if (QFileInfo(camino).exists() && QFileInfo(camino).canonicalFilePath() == QFileInfo(lectura).canonicalFilePath())
+      return noCopiada(QStringLiteral("es la misma lectura"));
+    QFile original(lectura);
+    if (!original.open(QIODevice::ReadOnly)) return noCopiada(original.errorString());
+    FicheroEntero copia(camino);
+    if (!copia.abrir() || !copia.escribir(original) || !copia.confirmar()) {
+      if (!copia.colocado()) return noCopiada(copia.causa());
+      res.mensaje = atencion(copia.error() + QStringLiteral(" La lectura queda en su carpeta; vuelva a intentarlo."));
+      return res;
+    }
   }
 
   QFile copia(camino);
@@ -557,7 +573,8 @@ ResultadoBricon CapturarFicheroBricon(const QString& carpetaTrabajo, const QStri
           primeraLineaPaloma = escribirListadoBricon(db, comprobaciones, escribir);
         })) {
       vaciarBricon(db);
-      res.mensaje = atencion(*error);
+      res.mensaje = atencion(*error + QStringLiteral(" La lectura %1 queda en su carpeta para la próxima captura.")
+                                          .arg(QDir::toNativeSeparators(lectura)));
       return res;
     }
     res.primeraLineaPaloma = primeraLineaPaloma;

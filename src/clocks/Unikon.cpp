@@ -196,7 +196,10 @@ std::optional<QString> escribirFicheroReloj(const QString& ruta, const QStringLi
 std::optional<QString> escribirFicheroReloj(const QString& ruta, const std::function<void(const EscritorLineas&)>& escribir) {
   FicheroEntero f(ruta);
   const QString nombre = QDir::toNativeSeparators(ruta);
-  const auto fallo = [&] { return QStringLiteral("No se puede escribir el fichero %1: %2.").arg(nombre, f.causa()); };
+  // Written but its name not yet sure on the disk is said as that.
+  const auto fallo = [&] {
+    return f.colocado() ? f.error() : QStringLiteral("No se puede escribir el fichero %1: %2.").arg(nombre, f.causa());
+  };
   if (!f.abrir()) return fallo();
   bool escrito = true;
   // Past the size limit nothing more is written, only counted, so that the

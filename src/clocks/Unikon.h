@@ -58,7 +58,9 @@ inline constexpr int kPrimeraLineaEntradaUnikon = 21;
 // replacing a file of that path only once the whole file is written. The
 // reason, in Spanish, when it cannot be written, and when it would be
 // larger than kTamanoMaximoFichero (no reader would take it): then nothing
-// is written and a file of that path stays as it was.
+// is written and a file of that path stays as it was. A file put in place
+// whose folder sync failed is told as written but not yet sure on the
+// disk: the caller keeps what it keeps on a failure.
 std::optional<QString> escribirFicheroReloj(const QString& ruta, const QStringList& lineas);
 // The same with the lines handed one by one to the writer that `escribir`
 // is given, each written as it comes: the file never holds a half listing,

@@ -211,8 +211,16 @@ std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codi
   FicheroEntero salida(destino, colocar);
   if (!salida.abrir()) return fallo(salida.error());
   if (!salida.escribir(origen)) return fallo(salida.error());
-  if (origen.error() != QFileDevice::NoError) return fallo(origen.errorString());
-  if (!salida.confirmar()) return fallo(salida.error());
+  if (!salida.confirmar()) {
+    // In place, but its name not yet sure on the disk: not delivered, and
+    // the package stays where it was made.
+    if (salida.colocado())
+      return Mensaje{TipoMensaje::Critico, kTituloMensajes,
+                     salida.error() + QStringLiteral(" No se da por entregado: el fichero de traspaso queda en %1; "
+                                                     "cópielo de nuevo.")
+                                          .arg(QDir::toNativeSeparators(paquete))};
+    return fallo(salida.error());
+  }
   // The package read back: the delivery is done only when it is there,
   // whole, under its name.
   if (!mismoContenido(paquete, destino)) {

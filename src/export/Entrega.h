@@ -95,11 +95,6 @@ struct ResultadoEntrega {
   bool verInforme = false;   // Yes to the report question
 };
 
-// The copy puts its finished file in place through a ColocarFichero
-// (app/datos/Ficheros.h): the system's rename, or in a test one that acts
-// as the FAT of a USB stick, where a name held in another letter case
-// keeps that entry and its spelling.
-
 // Delivers the package as the destination and the settings (group
 // "Correo": "CorreoMAPI", "OrdenCorreo"; "Files" and "Subject" are written
 // into its file by guardarAjustes before the external command runs) say, then asks about the report
@@ -107,6 +102,10 @@ struct ResultadoEntrega {
 // name (in any letter case: the federation's for a club and the club's own
 // share it) is written over only after a Yes; No opens the chooser again.
 // A cancelled chooser or a failed copy ends the run without the question.
+// The copy puts its finished file in place through `colocar`
+// (app/datos/Ficheros.h): the system's rename, or in a test one that acts
+// as the FAT of a USB stick, where a name held in another letter case
+// keeps that entry and its spelling.
 ResultadoEntrega entregarPaquete(const SolicitudEntrega& s, const QSettings& ajustesCorreo, Interlocutor& interlocutor,
                                  const ColocarFichero& colocar = renombrarFichero);
 
@@ -120,8 +119,11 @@ std::optional<Mensaje> preguntaReemplazo(const QString& paquete, const QString& 
 // and would be taken for the package); then the copy, written beside and
 // synced, takes the place of a file of exactly that name, and is read back.
 // Nothing when the package is there whole; else the message: an old file
-// that cannot be removed (nothing copied), or a copy that failed (no copy
-// is left; an old file of exactly that name stays as it was).
+// that cannot be removed (nothing copied), a copy that failed (no copy is
+// left; an old file of exactly that name stays as it was), or a copy put
+// in place whose name the folder could not take to the disk (written, not
+// yet sure to survive a power cut: not delivered, the package stays where
+// it is).
 std::optional<Mensaje> copiarPaquete(const QString& paquete, const QString& codigoClub, const QString& carpeta,
                                      QString* copia = nullptr, const ColocarFichero& colocar = renombrarFichero);
 

@@ -1,6 +1,7 @@
 #include "export/GestorZip.h"
 
 #include "app/comun/Constantes.h"
+#include "app/datos/Ficheros.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,8 +47,6 @@ ResultadoZip falloTamano(const QString& descripcion, const QString& texto, qint6
   r.comprimidoMiembro = comprimido;
   return r;
 }
-
-QString textoSistema(int errnum) { return QString::fromLocal8Bit(std::strerror(errnum)); }
 
 QByteArray nativo(const QString& ruta) { return QFile::encodeName(ruta); }
 
@@ -145,7 +144,7 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
   if (fd < 0) {
     const int err = errno;
     zip_fclose(zf);
-    return QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(err));
+    return QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), causaDelSistema(err));
   }
   QString motivo;
   qint64 escritos = 0;
@@ -171,7 +170,7 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
       if (w < 0) {
         if (errno == EINTR) continue;
         sistema = errno;
-        motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
+        motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), causaDelSistema(errno));
         break;
       }
       hecho += w;
@@ -183,11 +182,11 @@ QString copiarMiembro(zip_t* za, zip_uint64_t indice, qint64 declarado, const QS
     motivo = QStringLiteral("El archivo está dañado: %1 ocupa %2 bytes y declara %3.").arg(kMiembro).arg(escritos).arg(declarado);
   if (motivo.isEmpty() && ::fsync(fd) != 0) {
     sistema = errno;
-    motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
+    motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), causaDelSistema(errno));
   }
   if (::close(fd) != 0 && motivo.isEmpty()) {
     sistema = errno;
-    motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), textoSistema(errno));
+    motivo = QStringLiteral("No se pudo escribir «%1»: %2.").arg(QDir::toNativeSeparators(destino), causaDelSistema(errno));
   }
   return motivo;
 }
@@ -202,7 +201,7 @@ QString borrarHomonimos(const QString& carpeta, const QString& nombre, bool salv
     if (salvoExacto && f.fileName() == nombre) continue;
     if (::unlink(zipaux::nativo(f.absoluteFilePath()).constData()) != 0)
       return QStringLiteral("No se pudo borrar el archivo anterior «%1»: %2.")
-          .arg(QDir::toNativeSeparators(f.absoluteFilePath()), zipaux::textoSistema(errno));
+          .arg(QDir::toNativeSeparators(f.absoluteFilePath()), causaDelSistema(errno));
   }
   return {};
 }
@@ -236,7 +235,7 @@ ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
   const QString temporal = crearTemporal(carpeta, destino.fileName(), errnum);
   if (temporal.isEmpty()) {
     const QString d = QStringLiteral("No se pudo crear un archivo en «%1»: %2.")
-                          .arg(QDir::toNativeSeparators(carpeta), textoSistema(errnum));
+                          .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(errnum));
     return fallo(d, discoLleno(errnum) ? kDispositivoLleno : kFalloCompresion);
   }
   const QByteArray temporalNativo = nativo(temporal);
@@ -285,16 +284,23 @@ ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
   // Complete: private, on the disk, then under its name.
   if (::chmod(temporalNativo.constData(), S_IRUSR | S_IWUSR) != 0) {
     const int err = errno;
-    return abandonar(QStringLiteral("No se pudo proteger el archivo: %1.").arg(textoSistema(err)), err);
+    return abandonar(QStringLiteral("No se pudo proteger el archivo: %1.").arg(causaDelSistema(err)), err);
   }
   if (const int err = sincronizar(temporal); err != 0)
-    return abandonar(QStringLiteral("No se pudo escribir el archivo: %1.").arg(textoSistema(err)), err);
+    return abandonar(QStringLiteral("No se pudo escribir el archivo: %1.").arg(causaDelSistema(err)), err);
   if (::rename(temporalNativo.constData(), nativo(destino.absoluteFilePath()).constData()) != 0) {
     const int err = errno;
     return abandonar(QStringLiteral("No se pudo dar nombre al archivo «%1»: %2.")
-                         .arg(QDir::toNativeSeparators(archivo), textoSistema(err)),
+                         .arg(QDir::toNativeSeparators(archivo), causaDelSistema(err)),
                      err);
   }
+  // Its name in the folder on the disk too: until then a power cut could
+  // take the package back, and it is not delivered.
+  if (const QString e = sincronizarCarpeta(carpeta); !e.isEmpty())
+    return fallo(QStringLiteral("El archivo de traspaso «%1» se ha escrito, pero no es seguro que resista un corte de "
+                                "luz. %2")
+                     .arg(QDir::toNativeSeparators(archivo), e),
+                 kFalloCompresion);
   return {true, {}};
 }
 
@@ -370,7 +376,7 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
   const QString temporal = crearTemporal(carpetaDestino, kMiembro, errnum);
   if (temporal.isEmpty())
     return falloEscritura(QStringLiteral("No se pudo crear un archivo en «%1»: %2.")
-                              .arg(QDir::toNativeSeparators(carpetaDestino), textoSistema(errnum)),
+                              .arg(QDir::toNativeSeparators(carpetaDestino), causaDelSistema(errnum)),
                           kFalloExtraccion, errnum);
   const QByteArray temporalNativo = nativo(temporal);
   int sistema = 0;
@@ -383,7 +389,7 @@ ResultadoZip DescomprimirFichero(const QString& archivo, const QString& carpetaD
   if (::rename(temporalNativo.constData(), nativo(final).constData()) != 0) {
     const int err = errno;
     ::unlink(temporalNativo.constData());
-    return fallo(QStringLiteral("No se pudo dar nombre a «%1»: %2.").arg(QDir::toNativeSeparators(final), textoSistema(err)),
+    return fallo(QStringLiteral("No se pudo dar nombre a «%1»: %2.").arg(QDir::toNativeSeparators(final), causaDelSistema(err)),
                  kFalloExtraccion);
   }
   return {true, {}};

@@ -25,7 +25,10 @@ struct ResultadoZip {
 };
 
 // Packs `fichero` as the one member at the root, named by its file name;
-// writes `archivo` under a temporary name, renamed over it when complete, mode 0600.
+// writes `archivo` under a temporary name, synced, renamed over it when
+// complete, mode 0600, and its folder synced after: a folder that cannot be
+// is no package made, told with the folder and the cause (the package,
+// whole, stays under its name).
 // A full disk sets `discoLleno`, the file size limit `limiteFichero` (and
 // the error says it).
 // Every file of the archive's folder whose name is the archive's name in any

@@ -156,7 +156,8 @@ TEST(LlaveAjustes, NaceEnteraYSoloDelDueno) {
 // Once the key has its name, its folder is written to the disk before
 // anything is sealed with it (a power cut would otherwise take the key
 // away and leave the sealed passwords that nothing opens); a folder that
-// cannot be is a key not made, said with the key and the cause.
+// cannot be is a key not made, said with the key and the cause, and the
+// key left under its name is synced again before a later sealing uses it.
 TEST(LlaveAjustes, SuNombreEnElDiscoAntesDeSellar) {
   QTemporaryDir dir;
   const QString ajustes = dir.filePath(QStringLiteral("Pembrilo.ini"));
@@ -172,15 +173,38 @@ TEST(LlaveAjustes, SuNombreEnElDiscoAntesDeSellar) {
   EXPECT_EQ(vistas, QStringList{dir.path() + " con la llave"});
 
   ASSERT_TRUE(QFile::remove(llave));
-  fixtures::SincronizacionFijada fallida([](const QString&, const std::function<int()>&) { return EIO; });
-  try {
-    sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
-    ADD_FAILURE() << "sealed with a key whose name may not be on the disk";
-  } catch (const ErrorBD& e) {
-    EXPECT_EQ(e.texto(), "No se ha podido crear la llave de las contraseñas " + llave +
-                             ".\nNo se ha podido guardar en el disco la carpeta " + dir.path() +
-                             ": Input/output error.");
+  {
+    fixtures::SincronizacionFijada fallida([](const QString&, const std::function<int()>&) { return EIO; });
+    try {
+      sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
+      ADD_FAILURE() << "sealed with a key whose name may not be on the disk";
+    } catch (const ErrorBD& e) {
+      EXPECT_EQ(e.texto(), "No se ha podido crear la llave de las contraseñas " + llave +
+                               ".\nNo se ha podido guardar en el disco la carpeta " + dir.path() +
+                               ": error de E/S (Input/output error).");
+    }
+    // The key stays under its name: found by the next sealing, it is not
+    // used while its folder cannot be synced...
+    ASSERT_TRUE(QFileInfo::exists(llave));
+    try {
+      sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
+      ADD_FAILURE() << "sealed with a key whose name may not be on the disk";
+    } catch (const ErrorBD& e) {
+      EXPECT_EQ(e.texto(), "La llave de las contraseñas " + llave +
+                               " no es segura en el disco: no se ha sellado la contraseña.\nNo se ha podido guardar en "
+                               "el disco la carpeta " + dir.path() + ": error de E/S (Input/output error).");
+    }
   }
+  // ...and once it can, its folder is synced before it seals.
+  vistas.clear();
+  {
+    fixtures::SincronizacionFijada anotada([&](const QString& carpeta, const std::function<int()>& sincronizar) {
+      vistas << carpeta + (QFileInfo::exists(llave) ? QStringLiteral(" con la llave") : QStringLiteral(" sin ella"));
+      return sincronizar();
+    });
+    EXPECT_FALSE(sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes).isEmpty());
+  }
+  EXPECT_EQ(vistas, QStringList{dir.path() + " con la llave"});
 }
 
 // Only a file of exactly 32 bytes is a key: one cut short or too long is

@@ -312,13 +312,18 @@ TEST(CapturaBricon, LecturasQueFaltanOSobran) {
   EXPECT_EQ(c.enCarpeta(), QStringList{QStringLiteral("notas.txt")});
 }
 
+// A copy that cannot be made names the read-out, the copy and the cause,
+// and the read-out stays.
 TEST(CapturaBricon, CopiaOListadoImposibles) {
   Captura c;
   c.dejar(xml(tresPalomas()));
-  const ResultadoBricon r =
-      CapturarFicheroBricon(c.trabajo(), c.lecturas(), c.dir.filePath(QStringLiteral("falta/B-0012E.rdo")), kAhora);
+  const QString copia = c.dir.filePath(QStringLiteral("falta/B-0012E.rdo"));
+  const ResultadoBricon r = CapturarFicheroBricon(c.trabajo(), c.lecturas(), copia, kAhora);
   EXPECT_FALSE(r.hecho);
-  EXPECT_EQ(r.mensaje->texto, QStringLiteral("Error de Copia del archivo de Bricon. Vuelva a intentarlo."));
+  EXPECT_EQ(r.mensaje->texto, "No se ha podido copiar la lectura del reloj Bricon " + c.lecturas() +
+                                  "/lectura1.rdo en " + copia +
+                                  ": no existe (No such file or directory). La lectura queda en su carpeta; vuelva a "
+                                  "intentarlo.");
   EXPECT_EQ(r.mensaje->titulo, QStringLiteral("ATENCION"));
   EXPECT_EQ(c.enCarpeta().size(), 1);
 
@@ -332,9 +337,9 @@ TEST(CapturaBricon, CopiaOListadoImposibles) {
   EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
 }
 
-// A listing whose name in its folder does not reach the disk is not a
-// listing written: the clock's read-out stays for the next capture, which
-// lists it once the disk takes it.
+// A listing whose name in its folder does not reach the disk is said
+// written but not yet sure, and is no capture: the clock's read-out stays
+// for the next capture, which lists it once the disk takes it.
 TEST(CapturaBricon, ListadoQueNoLlegaAlDiscoDejaLaLectura) {
   Captura c;
   c.dejar(xml(tresPalomas()));
@@ -342,16 +347,20 @@ TEST(CapturaBricon, ListadoQueNoLlegaAlDiscoDejaLaLectura) {
   const QString carpeta = QFileInfo(listado).absolutePath();
   ResultadoBricon r;
   {
+    // The folder's sync after the listing's rename fails (the copy of the
+    // read-out, in the same folder, went before it).
     fixtures::SincronizacionFijada fallida([&](const QString& f, const std::function<int()>& sincronizar) {
-      return f == carpeta ? EIO : sincronizar();
+      return f == carpeta && QFileInfo::exists(listado) ? EIO : sincronizar();
     });
     r = c.capturar('C');
   }
   EXPECT_FALSE(r.hecho);
   ASSERT_TRUE(r.mensaje);
-  EXPECT_EQ(r.mensaje->texto, "No se puede escribir el fichero " + listado +
-                                  ": no se ha podido guardar en el disco la carpeta " + carpeta +
-                                  " (Input/output error).");
+  EXPECT_EQ(r.mensaje->texto, "El fichero " + listado + " se ha escrito, pero no se ha podido guardar en el disco la "
+                                  "carpeta " + carpeta +
+                                  ": error de E/S (Input/output error). Un corte de luz aún podría perderlo. La "
+                                  "lectura " + c.lecturas() + "/lectura1.rdo queda en su carpeta para la próxima "
+                                  "captura.");
   EXPECT_EQ(c.enCarpeta(), QStringList{"lectura1.rdo"});
   EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
 

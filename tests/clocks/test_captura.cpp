@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -239,6 +240,32 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QVERIFY(w->isVisible());
     QVERIFY(w->estadoCaptura().isEmpty());
     hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
+  }
+
+  // A read-out written whose name its folder does not take to the disk:
+  // said written but not yet sure, no "OK", the dialog stays with the
+  // read-out in it; once the disk takes it, saved again.
+  void lecturaEscritaSinAsegurarNoEsOk() {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("T.txt"));
+    const auto w = abrirCaptura(QStringLiteral("00001"), ruta, dir.path());
+    const QByteArray lectura = "0001ES0000001   20M\r\n";
+    QVERIFY(pty->enviar(lectura));
+    auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
+    QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
+    {
+      fixtures::SincronizacionFijada fallida([](const QString&, const std::function<int()>&) { return EIO; });
+      hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    }
+    QCOMPARE(textos(), QStringList{"El fichero " + ruta + " se ha escrito, pero no se ha podido guardar en el disco la "
+                                   "carpeta " + dir.path() + ": error de E/S (Input/output error). Un corte de luz aún "
+                                   "podría perderlo. La lectura sigue en esta ventana: puede guardarla de nuevo."});
+    QVERIFY(w->isVisible());
+    QVERIFY(w->estadoCaptura().isEmpty());
+    QCOMPARE(leerFichero(ruta), lectura);
+
+    hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
+    QCOMPARE(w->estadoCaptura(), QStringLiteral("OK"));
   }
 
   // A read-out the system's file size limit cuts while it is written (all

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <optional>
+
 namespace vindaro {
 namespace {
 
@@ -184,36 +187,46 @@ TEST(FicheroReloj, CarpetaInexistenteDaMotivo) {
   EXPECT_TRUE(error->startsWith(QStringLiteral("No se puede escribir el fichero")));
 }
 
-// A listing the system's file size limit stops in its last lines (still in
-// memory when the file is closed): not written, the old file as it was,
-// the reason naming the file and the limit; at the limit itself, written.
-TEST(FicheroReloj, LimiteDelSistemaEnLasUltimasLineas) {
-  const QString linea(98, QLatin1Char('7'));
-  constexpr int kLineas = 400;  // 40,000 bytes with their CR LF
-  for (const qint64 limite : {qint64(kLineas) * 100, qint64(kLineas) * 100 - 1, qint64(kLineas - 5) * 100}) {
-    SCOPED_TRACE(limite);
+// A clock file goes through the whole-file writer (its limits and faults
+// are tested there): a failure before the rename leaves the old file and
+// names the file and the cause; a folder that does not take the new name
+// to the disk is said written but not yet sure.
+TEST(FicheroReloj, FalloDelEscritorDiceElFichero) {
+  const struct {
+    const char* caso;
+    bool carpetaFallida;  // else the system's file size limit cuts the file
+    const char* error;    // %1 the file, %2 its folder
+    QByteArray queda;
+  } casos[] = {
+      {"cortado por el límite", false,
+       "No se puede escribir el fichero %1: supera el tamaño máximo de fichero que el sistema permite a esta cuenta.",
+       "anterior\r\n"},
+      {"carpeta que no llega al disco", true,
+       "El fichero %1 se ha escrito, pero no se ha podido guardar en el disco la carpeta %2: error de E/S "
+       "(Input/output error). Un corte de luz aún podría perderlo.",
+       QByteArray(98, '7') + "\r\n"},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("U.txt"));
     ASSERT_FALSE(escribirFicheroReloj(ruta, {QStringLiteral("anterior")}));
     std::optional<QString> error;
     {
-      fixtures::LimiteFicheros limitado{rlim_t(limite)};
-      error = escribirFicheroReloj(ruta, [&](const EscritorLineas& escribir) {
-        for (int i = 0; i < kLineas; ++i) escribir(linea);
-      });
-    }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"U.txt"});
-    if (limite == kLineas * 100) {
-      EXPECT_FALSE(error) << error->toStdString();
-      EXPECT_EQ(QFileInfo(ruta).size(), limite);
-      continue;
+      std::optional<fixtures::LimiteFicheros> limitado;
+      std::optional<fixtures::SincronizacionFijada> fallida;
+      if (caso.carpetaFallida)
+        fallida.emplace([](const QString&, const std::function<int()>&) { return EIO; });
+      else
+        limitado.emplace(rlim_t(50));
+      error = escribirFicheroReloj(ruta, {QString(98, QLatin1Char('7'))});
     }
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error, "No se puede escribir el fichero " + ruta +
-                          ": supera el tamaño máximo de fichero que el sistema permite a esta cuenta.");
+    EXPECT_EQ(*error, QString::fromUtf8(caso.error).replace("%1", ruta).replace("%2", dir.path()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"U.txt"});
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("anterior\r\n"));
+    EXPECT_EQ(f.readAll(), caso.queda);
   }
 }
 

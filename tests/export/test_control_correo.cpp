@@ -402,6 +402,31 @@ class TestControlCorreo : public QObject, public GuionMensajes {
     QCOMPARE(k->c.PathFile(), destino.filePath("00202.ZIP"));
   }
 
+  // A private enciphered copy the system's file size limit cuts: no mail,
+  // the flag, and the reason names the file the user chose, not the
+  // program's own copy; that file stays as it was.
+  void copiaCifradaCortadaNombraElAnexo() {
+    ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
+    const QByteArray claro(3000, 'z');
+    const QString a = escribir(dir.filePath("00101.ZIP"), claro);
+    Control k(ajustesPrueba(smtp.puerto()));
+    k.c.setUsuarioCuenta(QStringLiteral("club@vindaro.test"));
+    k.c.setEmail(QStringLiteral("federacion@vindaro.test"));
+    k.c.setPassword(QStringLiteral("clave"));
+    k.c.setPathFile(a);
+    {
+      fixtures::LimiteFicheros limitado{rlim_t(claro.size() - 1)};
+      k.c.cmdBoton_Click();
+    }
+    QVERIFY(k.c.bolErrorEnviar);
+    QVERIFY2(k.c.ErroresCorreo().contains("No se ha podido preparar la copia cifrada del fichero anexo " + a +
+                                          ": supera el tamaño máximo de fichero que el sistema permite a esta cuenta."),
+             qPrintable(k.c.ErroresCorreo()));
+    QCOMPARE(k.terminadas.count(), 0);
+    QVERIFY(smtp.mensajes().isEmpty());
+    QCOMPARE(leer(a), claro);
+  }
+
   // With a pass phrase the attachments travel enciphered, under their own
   // names, while the files on disk stay as they were; the receive with the
   // same phrase gives the originals back.

@@ -391,8 +391,9 @@ TEST_F(EntregaTest, CopiaCortadaPorElLimiteDejaLaAnterior) {
 }
 
 // A copy put in place whose name the folder does not take to the disk (a
-// stick pulled out, a failing device): not delivered, said with the folder
-// and the cause, and no report asked; the package stays in temp.
+// stick pulled out, a failing device): said written but not yet sure, with
+// the folder and the cause; not delivered and no report asked; the package
+// stays in temp.
 TEST_F(EntregaTest, CarpetaQueNoLlegaAlDiscoNoEsEntrega) {
   QTemporaryDir carpeta;
   g.carpetas = {carpeta.path()};
@@ -407,11 +408,12 @@ TEST_F(EntregaTest, CarpetaQueNoLlegaAlDiscoNoEsEntrega) {
   EXPECT_FALSE(r.entregado);
   EXPECT_TRUE(r.copia.isEmpty());
   EXPECT_EQ(g.textos(), QStringList({kPreguntaDisquete,
-                                     "No se ha podido copiar el fichero de traspaso en " + carpeta.path() +
-                                         ". No se ha podido escribir el fichero " +
-                                         QDir(carpeta.path()).filePath("00101.ZIP") +
-                                         ": no se ha podido guardar en el disco la carpeta " + carpeta.path() +
-                                         " (Input/output error)."}));
+                                     "El fichero " + QDir(carpeta.path()).filePath("00101.ZIP") +
+                                         " se ha escrito, pero no se ha podido guardar en el disco la carpeta " +
+                                         carpeta.path() +
+                                         ": error de E/S (Input/output error). Un corte de luz aún podría perderlo. "
+                                         "No se da por entregado: el fichero de traspaso queda en " + paquete +
+                                         "; cópielo de nuevo."}));
   EXPECT_EQ(leerEntrega(paquete).size(), 25);
 }
 

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -176,6 +178,44 @@ TEST(Empaquetar, UnSoloMiembroExportarMdbDesinfladoSinCifrarYPrivado) {
   ASSERT_EQ(::stat(QFile::encodeName(archivo).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   // No temporary file is left beside it.
+  EXPECT_EQ(ficheros(c.temp), (QStringList{"00101.ZIP", "exportar.mdb"}));
+}
+
+// The package's name in its folder goes to the disk after the rename; a
+// folder that does not take it is no package made, said with the folder
+// and the cause (the package, whole, is left under its name).
+TEST(Empaquetar, NombreEnElDiscoTrasElRenombrado) {
+  Carpetas c;
+  const QString fichero = QDir(c.temp).filePath("exportar.mdb");
+  escribir(fichero, baseDePrueba());
+  const QString archivo = QDir(c.temp).filePath("00101.ZIP");
+  QStringList vistas;  // each folder synced, and whether the package had its name then
+  const auto anotar = [&](const QString& carpeta) {
+    vistas << carpeta + (QFileInfo::exists(archivo) ? " con el paquete" : " sin él");
+  };
+  {
+    vindaro::fixtures::SincronizacionFijada anotada([&](const QString& carpeta, const std::function<int()>& sincronizar) {
+      anotar(carpeta);
+      return sincronizar();
+    });
+    ASSERT_TRUE(ComprimirFichero(fichero, archivo).hecho);
+  }
+  EXPECT_EQ(vistas, QStringList{c.temp + " con el paquete"});
+
+  vistas.clear();
+  ResultadoZip r;
+  {
+    vindaro::fixtures::SincronizacionFijada fallida([&](const QString& carpeta, const std::function<int()>&) {
+      anotar(carpeta);
+      return EIO;
+    });
+    r = ComprimirFichero(fichero, archivo);
+  }
+  EXPECT_EQ(vistas, QStringList{c.temp + " con el paquete"});
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(r.error, "El archivo de traspaso «" + archivo +
+                         "» se ha escrito, pero no es seguro que resista un corte de luz. No se ha podido guardar en el "
+                         "disco la carpeta " + c.temp + ": error de E/S (Input/output error). " + kTextoEmpaquetar);
   EXPECT_EQ(ficheros(c.temp), (QStringList{"00101.ZIP", "exportar.mdb"}));
 }
 

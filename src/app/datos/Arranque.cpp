@@ -38,7 +38,7 @@ QString crearTemporalPrivado(const QString& ruta) {
     const int causa = errno;
     throw ErrorBD(QStringLiteral("No se ha podido crear un fichero temporal en la carpeta %1: %2")
                       .arg(QDir::toNativeSeparators(QFileInfo(ruta).absolutePath()),
-                           QString::fromLocal8Bit(strerror(causa))));
+                           causaDelSistema(causa)));
   }
   ::close(fd);
   return QFile::decodeName(plantilla);
@@ -127,7 +127,7 @@ void crearBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
     if (::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0) {
       const int causa = errno;
       throw ErrorBD(QStringLiteral("No se ha podido poner el fichero %1 en su sitio: %2")
-                        .arg(QDir::toNativeSeparators(temporal), QString::fromLocal8Bit(strerror(causa))));
+                        .arg(QDir::toNativeSeparators(temporal), causaDelSistema(causa)));
     }
   } catch (const ErrorBD& e) {
     if (!temporal.isEmpty()) borrarBaseSqlite(temporal);
@@ -240,7 +240,7 @@ BloqueoCarpeta::BloqueoCarpeta(const QString& carpeta) {
   const int fd = ::open(nativa.constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) {
     throw ErrorBD(QStringLiteral("No se ha podido abrir el fichero %1: %2")
-                      .arg(QDir::toNativeSeparators(fichero), QString::fromLocal8Bit(strerror(errno))));
+                      .arg(QDir::toNativeSeparators(fichero), causaDelSistema(errno)));
   }
   // The lock belongs to this open file, not to the process: a second
   // opening finds it taken even inside the same process.
@@ -249,7 +249,7 @@ BloqueoCarpeta::BloqueoCarpeta(const QString& carpeta) {
     ::close(fd);
     if (causa == EWOULDBLOCK) return;
     throw ErrorBD(QStringLiteral("No se ha podido bloquear el fichero %1: %2")
-                      .arg(QDir::toNativeSeparators(fichero), QString::fromLocal8Bit(strerror(causa))));
+                      .arg(QDir::toNativeSeparators(fichero), causaDelSistema(causa)));
   }
   fd_ = fd;
 }

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,7 +26,31 @@ SincronizadorCarpetas& sincronizador() {
   return s;
 }
 
-QString textoSistema(int numero) { return QString::fromLocal8Bit(std::strerror(numero)); }
+SincronizadorFicheros& sincronizadorFicheros() {
+  static SincronizadorFicheros s;
+  return s;
+}
+
+// A finished temporary's bytes to the disk: 0, or the errno of the failure.
+int sincronizarFichero(int fd, const QString& temporal) {
+  const auto sistema = [fd] { return ::fsync(fd) == 0 ? 0 : errno; };
+  if (const SincronizadorFicheros& s = sincronizadorFicheros()) return s(temporal, sistema);
+  return sistema();
+}
+
+// The file a path names: the path itself, or where the symbolic links at
+// it lead (a link that leads nowhere yet names the file it would make).
+QString destinoReal(const QString& ruta) {
+  QString destino = QFileInfo(ruta).absoluteFilePath();
+  for (int saltos = 0; saltos < 40; ++saltos) {
+    char apunta[PATH_MAX];
+    const ssize_t n = ::readlink(QFile::encodeName(destino).constData(), apunta, sizeof apunta);
+    if (n <= 0 || size_t(n) >= sizeof apunta) break;
+    const QString siguiente = QFile::decodeName(QByteArray(apunta, n));
+    destino = QDir::cleanPath(QDir(QFileInfo(destino).absolutePath()).absoluteFilePath(siguiente));
+  }
+  return destino;
+}
 
 // The folder's entries to the disk: 0, or the errno of what failed.
 int sincronizarSistema(const QString& carpeta) {
@@ -43,8 +69,10 @@ int sincronizarConCausa(const QString& carpeta) {
 }
 
 // The mode a new file gets from the process's mask (read where the
-// system shows it, so that the mask itself is never changed).
-mode_t modoNuevo() {
+// system shows it, so that the mask itself is never changed); nothing
+// where it cannot be read: the temporary keeps the owner-only mode its
+// making took, which the system made with the mask.
+std::optional<mode_t> modoNuevo() {
   QFile estado(QStringLiteral("/proc/self/status"));
   if (estado.open(QIODevice::ReadOnly))
     for (const QByteArray& linea : estado.readAll().split('\n'))
@@ -53,7 +81,7 @@ mode_t modoNuevo() {
         const uint mascara = linea.mid(6).trimmed().toUInt(&ok, 8);
         if (ok) return mode_t(0666 & ~mascara);
       }
-  return 0644;
+  return std::nullopt;
 }
 
 // Whether a file of `tamano` bytes has reached the largest size the
@@ -67,14 +95,48 @@ bool enLimiteDelSistema(qint64 tamano) {
 
 }  // namespace
 
+QString palabrasDelSistema(int numero) {
+  switch (numero) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("disco lleno");
+    case EIO: return QStringLiteral("error de E/S");
+    case EFBIG: return kSuperaLimiteFichero;
+    case ENOMEM: return QStringLiteral("memoria agotada");
+    case EACCES:
+    case EPERM: return QStringLiteral("permiso denegado");
+    case EROFS: return QStringLiteral("disco de solo lectura");
+    case ENOENT: return QStringLiteral("no existe");
+    case ENOTDIR: return QStringLiteral("una parte de la ruta no es una carpeta");
+    case EISDIR: return QStringLiteral("es una carpeta");
+    case ENAMETOOLONG: return QStringLiteral("nombre demasiado largo");
+    case EEXIST: return QStringLiteral("ya existe");
+    case ENOTEMPTY: return QStringLiteral("la carpeta no está vacía");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("en uso");
+    case EXDEV: return QStringLiteral("está en otro disco");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("demasiados ficheros abiertos");
+    case ENODEV:
+    case ENXIO: return QStringLiteral("dispositivo no disponible");
+    default: return QStringLiteral("error del sistema");
+  }
+}
+
+QString causaDelSistema(int numero) {
+  return palabrasDelSistema(numero) + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(numero)) +
+         QLatin1Char(')');
+}
+
 QString sincronizarCarpeta(const QString& carpeta) {
   const int causa = sincronizarConCausa(carpeta);
   if (causa == 0) return {};
   return QStringLiteral("No se ha podido guardar en el disco la carpeta %1: %2.")
-      .arg(QDir::toNativeSeparators(carpeta), textoSistema(causa));
+      .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(causa));
 }
 
 void fijarSincronizadorCarpetas(SincronizadorCarpetas s) { sincronizador() = std::move(s); }
+
+void fijarSincronizadorFicheros(SincronizadorFicheros s) { sincronizadorFicheros() = std::move(s); }
 
 bool renombrarFichero(const QString& temporal, const QString& destino) {
   return ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0;
@@ -89,8 +151,10 @@ bool FicheroEntero::abrir() {
   abandonar();
   causa_.clear();
   limite_ = false;
+  colocado_ = false;
   escritos_ = 0;
-  const QFileInfo destino(ruta_);
+  destino_ = destinoReal(ruta_);
+  const QFileInfo destino(destino_);
   QByteArray plantilla =
       QFile::encodeName(QDir(destino.absolutePath()).filePath(QLatin1Char('.') + destino.fileName())) + ".XXXXXX";
   fd_ = ::mkostemp(plantilla.data(), O_CLOEXEC);
@@ -99,11 +163,12 @@ bool FicheroEntero::abrir() {
   // mkostemp makes the file owner-only: a file replaced keeps its own
   // permissions, a new one gets what the mask gives, unless given.
   struct stat anterior {};
-  const mode_t modo = modo_ >= 0 ? mode_t(modo_)
-                      : ::stat(QFile::encodeName(ruta_).constData(), &anterior) == 0 && S_ISREG(anterior.st_mode)
-                          ? mode_t(anterior.st_mode & 07777)
-                          : modoNuevo();
-  if (::fchmod(fd_, modo) != 0) return fallar(errno);
+  const std::optional<mode_t> modo =
+      modo_ >= 0 ? mode_t(modo_)
+      : ::stat(QFile::encodeName(destino_).constData(), &anterior) == 0 && S_ISREG(anterior.st_mode)
+          ? mode_t(anterior.st_mode & 07777)
+          : modoNuevo();
+  if (modo && ::fchmod(fd_, *modo) != 0) return fallar(errno);
   bufer_.clear();
   bufer_.reserve(kBufer);
   return true;
@@ -129,9 +194,15 @@ bool FicheroEntero::escribir(const char* datos, qint64 n) {
 
 bool FicheroEntero::escribir(QIODevice& origen) {
   char bloque[1 << 16];
-  for (qint64 n; (n = origen.read(bloque, sizeof bloque)) > 0;)
+  qint64 n;
+  while ((n = origen.read(bloque, sizeof bloque)) > 0)
     if (!escribir(bloque, n)) return false;
-  return true;
+  if (n < 0) {
+    const auto* fichero = qobject_cast<QFileDevice*>(&origen);
+    const QString nombre = fichero ? QStringLiteral(" ") + QDir::toNativeSeparators(fichero->fileName()) : QString();
+    return fallar(QStringLiteral("no se ha podido leer el original%1 (%2)").arg(nombre, origen.errorString()));
+  }
+  return fd_ >= 0;
 }
 
 // Writes the buffer out. A write cut short is written on from where it
@@ -160,7 +231,7 @@ bool FicheroEntero::volcar() {
 bool FicheroEntero::confirmar() {
   if (fd_ < 0) return false;
   if (!volcar()) return false;
-  if (::fsync(fd_) != 0) return fallar(errno);
+  if (const int causa = sincronizarFichero(fd_, temporal_); causa != 0) return fallar(causa);
   // What is on the disk is checked against what was written before it
   // takes the file's name.
   struct stat escrito {};
@@ -175,7 +246,7 @@ bool FicheroEntero::confirmar() {
     temporal_.clear();
     return fallar(causa);
   }
-  if (!colocar_(temporal_, ruta_)) {
+  if (!colocar_(temporal_, destino_)) {
     const int causa = errno;
     ::unlink(QFile::encodeName(temporal_).constData());
     temporal_.clear();
@@ -183,10 +254,12 @@ bool FicheroEntero::confirmar() {
   }
   temporal_.clear();
   // The rename on the disk too: only then is the file there to stay.
-  const QString carpeta = QFileInfo(ruta_).absolutePath();
-  if (const int causa = sincronizarConCausa(carpeta); causa != 0)
-    return fallar(QStringLiteral("no se ha podido guardar en el disco la carpeta %1 (%2)")
-                      .arg(QDir::toNativeSeparators(carpeta), textoSistema(causa)));
+  const QString carpeta = QFileInfo(destino_).absolutePath();
+  if (const int causa = sincronizarConCausa(carpeta); causa != 0) {
+    colocado_ = true;
+    return fallar(QStringLiteral("no se ha podido guardar en el disco la carpeta %1: %2")
+                      .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(causa)));
+  }
   return true;
 }
 
@@ -204,7 +277,7 @@ void FicheroEntero::abandonar() {
 
 bool FicheroEntero::fallar(int numero) {
   limite_ = numero == EFBIG;
-  return fallar(limite_ ? kSuperaLimiteFichero : textoSistema(numero));
+  return fallar(limite_ ? kSuperaLimiteFichero : causaDelSistema(numero));
 }
 
 bool FicheroEntero::fallar(const QString& causa) {
@@ -214,6 +287,9 @@ bool FicheroEntero::fallar(const QString& causa) {
 }
 
 QString FicheroEntero::error() const {
+  if (colocado_)
+    return QStringLiteral("El fichero %1 se ha escrito, pero %2. Un corte de luz aún podría perderlo.")
+        .arg(QDir::toNativeSeparators(ruta_), causa_);
   return QStringLiteral("No se ha podido escribir el fichero %1: %2.").arg(QDir::toNativeSeparators(ruta_), causa_);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// A file written whole or not at all, and a folder's entries written to
-// the disk. Every writer of a file the user keeps (a clock's listing, a
-// serial read-out, a mail attachment, a package copied to a folder) goes
-// through FicheroEntero: the file is written beside under a temporary
-// name, flushed and synced, put in place by a rename and the folder
-// synced; only then is it written. Any failure on the way leaves a file
-// of that name as it was and removes the temporary.
+// A file written whole or not at all, a folder's entries written to the
+// disk, and the one wording of a system's cause. FicheroEntero writes a
+// file beside under a temporary name, flushes and syncs it, puts it in
+// place by a rename and syncs the folder; only then is it written. A
+// failure before the rename leaves a file of that name as it was and
+// removes the temporary; a folder sync that fails after it leaves the new
+// file in place, not yet sure to survive a power cut, and says so. The
+// writers that go through it are listed in docs/desarrollo.md.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -13,6 +14,15 @@
 #include <functional>
 
 namespace vindaro {
+
+// A system's cause (an errno) in a user's words: the Spanish cause, the
+// system's own words after it in brackets ("disco lleno (No space left on
+// device)"). The one wording of a system's cause: wherever one is told,
+// through this.
+[[nodiscard]] QString causaDelSistema(int numero);
+// The Spanish words alone of a system's cause ("disco lleno"); what the
+// data layer tells of an engine's failure of the same kind.
+[[nodiscard]] QString palabrasDelSistema(int numero);
 
 // Writes what the system holds of a folder's entries (a file just renamed
 // into it, or removed from it) to the disk, so that a power cut after it
@@ -27,6 +37,11 @@ namespace vindaro {
 using SincronizadorCarpetas = std::function<int(const QString& carpeta, const std::function<int()>& sincronizar)>;
 void fijarSincronizadorCarpetas(SincronizadorCarpetas s);
 
+// The same between FicheroEntero and the system's sync of its finished
+// temporary (gets the temporary's path), before the rename.
+using SincronizadorFicheros = std::function<int(const QString& temporal, const std::function<int()>& sincronizar)>;
+void fijarSincronizadorFicheros(SincronizadorFicheros s);
+
 // How a finished file is put in place under its name, replacing a file of
 // exactly that name: the system's rename (errno set when it fails). A test
 // gives one that acts as the FAT of a USB stick.
@@ -36,10 +51,13 @@ bool renombrarFichero(const QString& temporal, const QString& destino);
 // One file being written whole. abrir(), escribir() as many times as
 // needed, then confirmar(): true only once every byte is on the disk
 // under its name and the folder synced. Destroyed (or abandonar()) before
-// that, the temporary goes and a file of that name stays as it was. A
-// new file takes the permissions the process's mask gives; a file
+// the rename, the temporary goes and a file of that name stays as it was;
+// a folder sync that fails after it leaves the new file in place
+// (colocado()). A new file takes the permissions the process's mask gives
+// (where the mask cannot be read, owner-only as the mask allows); a file
 // replaced keeps its own; with `modo` (such as 0600) the file has those,
-// new or replaced, from the temporary's first byte.
+// new or replaced, from the temporary's first byte. A path that is a
+// symbolic link writes the file it points to, and the link stays.
 class FicheroEntero {
  public:
   explicit FicheroEntero(const QString& ruta, ColocarFichero colocar = renombrarFichero, int modo = -1);
@@ -55,19 +73,26 @@ class FicheroEntero {
   bool escribir(const char* datos, qint64 n);
   bool escribir(const QByteArray& datos) { return escribir(datos.constData(), datos.size()); }
   // Writes what `origen` holds from where it stands to its end; false
-  // once a write has failed. A failed read of `origen` stops it too: its
-  // error() tells, and the file is not to be confirmed then.
+  // once a write or a read of `origen` has failed (the cause says which;
+  // nothing is put in place then).
   bool escribir(QIODevice& origen);
   // The last writes, the sync, the rename and the folder's sync.
   bool confirmar();
+  // After a confirmar() that failed: whether the new file is already in
+  // place under its name and only its folder's sync failed, so that a
+  // power cut could still take it back. A caller says it written but not
+  // yet sure, and keeps what it would keep on a failure.
+  bool colocado() const { return colocado_; }
   // Drops the temporary; a file of that name stays as it was.
   void abandonar();
 
-  // Why it failed, without the file: the system's words, or for a write
-  // the system's file size limit stopped (EFBIG, or a write cut short with
-  // no error) kSuperaLimiteFichero. Empty while nothing failed.
+  // Why it failed, without the file: causaDelSistema, or for a write the
+  // system's file size limit stopped (EFBIG, or a write cut short with no
+  // error) kSuperaLimiteFichero; once colocado(), the folder and its sync's
+  // cause. Empty while nothing failed.
   const QString& causa() const { return causa_; }
-  // "No se ha podido escribir el fichero <ruta>: <causa>."
+  // "No se ha podido escribir el fichero <ruta>: <causa>."; once
+  // colocado(), that it is written but not yet sure on the disk.
   QString error() const;
   // Whether it was the system's file size limit that stopped it.
   bool enLimite() const { return limite_; }
@@ -79,6 +104,7 @@ class FicheroEntero {
   bool fallar(const QString& causa);
 
   QString ruta_;
+  QString destino_;  // ruta_, or the file a symbolic link there points to
   ColocarFichero colocar_;
   int modo_ = -1;  // -1: the replaced file's, or the mask's
   QString temporal_;
@@ -86,6 +112,7 @@ class FicheroEntero {
   QByteArray bufer_;
   QString causa_;
   bool limite_ = false;
+  bool colocado_ = false;
   qint64 escritos_ = 0;  // bytes the system took
 };
 

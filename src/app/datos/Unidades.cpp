@@ -1,6 +1,7 @@
 #include "app/datos/Unidades.h"
 
 #include "app/comun/Constantes.h"
+#include "app/datos/Ficheros.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -47,10 +48,10 @@ std::optional<int> codigoDe(const QSqlError& e) {
 // the transaction it happens in; empty for a statement's own refusal.
 QString causaSqlite(int codigo) {
   switch (codigo & 0xff) {
-    case SQLITE_FULL: return QStringLiteral("disco lleno");
+    case SQLITE_FULL: return palabrasDelSistema(ENOSPC);
     case SQLITE_IOERR:
-    case SQLITE_CANTOPEN: return QStringLiteral("error de E/S");
-    case SQLITE_NOMEM: return QStringLiteral("memoria agotada");
+    case SQLITE_CANTOPEN: return palabrasDelSistema(EIO);
+    case SQLITE_NOMEM: return palabrasDelSistema(ENOMEM);
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return QStringLiteral("base bloqueada");
     case SQLITE_CORRUPT:
@@ -76,7 +77,7 @@ QString causaMysql(int codigo) {
     case 1213: return QStringLiteral("bloqueo mutuo con otro puesto de trabajo");  // deadlock: InnoDB undid it
     case 1205: return QStringLiteral("base bloqueada");                            // lock wait time-out
     case 1021:                                                                     // disk full
-    case 1114: return QStringLiteral("disco lleno");                               // table full
+    case 1114: return palabrasDelSistema(ENOSPC);                                  // table full
     case 1053:                                                                     // server shutdown
     case 1152:                                                                     // aborted connection
     case 1927:                                                                     // connection killed

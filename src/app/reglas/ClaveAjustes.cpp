@@ -48,25 +48,34 @@ EstadoLlave leerLlave(const QString& ruta, QByteArray* llave = nullptr) {
 // key is removed only while it is the one in place.
 QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
   QByteArray llave;
+  const QString carpeta = QFileInfo(ruta).absolutePath();
   const auto fallo = [&] {
     return ErrorBD(QStringLiteral("No se ha podido crear la llave de las contraseñas %1.").arg(ruta));
   };
   const auto ilegible = [&] {
     return ErrorBD(QStringLiteral("No se puede leer la llave de las contraseñas %1.").arg(ruta));
   };
+  // A key found in place may be one whose making could not sync its
+  // folder: its name goes to the disk again before anything is sealed.
+  const auto enDisco = [&](const QByteArray& hallada) {
+    if (const QString e = sincronizarCarpeta(carpeta); !e.isEmpty())
+      throw ErrorBD(QStringLiteral("La llave de las contraseñas %1 no es segura en el disco: no se ha sellado la "
+                                   "contraseña.\n%2")
+                        .arg(ruta, e));
+    return hallada;
+  };
   switch (leerLlave(ruta, &llave)) {
-    case EstadoLlave::Buena: return llave;
+    case EstadoLlave::Buena: return enDisco(llave);
     case EstadoLlave::Ilegible: throw ilegible();
     case EstadoLlave::Danada:
       if (ganchos.trasLeerDanada) ganchos.trasLeerDanada();
       break;
     case EstadoLlave::Falta: break;
   }
-  const QString carpeta = QFileInfo(ruta).absolutePath();
   QDir().mkpath(carpeta);
   const TurnoCarpeta turno(carpeta);
   switch (leerLlave(ruta, &llave)) {
-    case EstadoLlave::Buena: return llave;
+    case EstadoLlave::Buena: return enDisco(llave);
     case EstadoLlave::Ilegible: throw ilegible();
     case EstadoLlave::Danada:
       // What it sealed cannot be opened any more: a new key takes its place.
@@ -90,7 +99,7 @@ QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
     return llave;
   }
   QByteArray otra;
-  if (leerLlave(ruta, &otra) == EstadoLlave::Buena) return otra;
+  if (leerLlave(ruta, &otra) == EstadoLlave::Buena) return enDisco(otra);
   throw fallo();
 }
 

@@ -25,8 +25,9 @@ struct GanchosLlave {
 // short, or too long) is replaced by a new key. Runs that make or replace
 // the key take turns (a lock on its folder), each reading it again in its
 // turn: a key another run put in place meanwhile is taken, never removed.
-// The new key and its name in the folder are on the disk before the
-// sealed text is returned. Throws ErrorBD when the key cannot be made or
+// The key and its name in the folder are on the disk before the sealed
+// text is returned: a key found in place has its folder synced again (its
+// making may have failed to). Throws ErrorBD when the key cannot be made or
 // read.
 QString sellarClaveAjustes(const QString& clave, const QString& rutaAjustes, const GanchosLlave& ganchos = {});
 

@@ -159,11 +159,15 @@ void FrmLeerPuerto::finalizarLectura() {
     bytes = aWindows1252(t);
   }
   // The file is replaced as a whole: an older file of the same name stays
-  // until the new one is on the disk whole. A failure keeps the dialog open.
+  // until the new one is on the disk whole. A failure keeps the dialog open,
+  // the read-out in it; so does a file written whose name is not yet sure
+  // on the disk.
   FicheroEntero f(ruta);
   if (!f.abrir() || !f.escribir(bytes) || !f.confirmar()) {
-    Mensajes::critico(QStringLiteral("No se ha podido escribir el fichero del reloj %1: %2.")
-                          .arg(QDir::toNativeSeparators(ruta), f.causa()),
+    const QString sigue = QStringLiteral(" La lectura sigue en esta ventana: puede guardarla de nuevo.");
+    Mensajes::critico(f.colocado() ? f.error() + sigue
+                                   : QStringLiteral("No se ha podido escribir el fichero del reloj %1: %2.")
+                                         .arg(QDir::toNativeSeparators(ruta), f.causa()),
                       QString(), this);
     return;
   }

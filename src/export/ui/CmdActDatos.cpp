@@ -306,7 +306,13 @@ bool cmdActDatos::EncriptarFicheroAnexo(const QString& ruta) {
     const QString carpeta = copias_->filePath(QString::number(cifrados_.size()));
     QDir().mkpath(carpeta);
     const QString copia = QDir(carpeta).filePath(nombreDeRuta(ruta));
-    escribirFichero(copia, arFichero.chopped(1));
+    // Said of the file the user chose: the copy is the program's own. It
+    // is read back in this run, so a name in place whose folder did not
+    // reach the disk serves.
+    FicheroEntero f(copia);
+    if (!(f.abrir() && f.escribir(arFichero.constData(), arFichero.size() - 1) && f.confirmar()) && !f.colocado())
+      throw ErrorCorreo{QStringLiteral("No se ha podido preparar la copia cifrada del fichero anexo %1: %2.")
+                            .arg(QDir::toNativeSeparators(ruta), f.causa())};
     cifrados_.emplace_back(ruta, copia);
   } catch (const ErrorCorreo& e) {
     anotar(e.texto);
