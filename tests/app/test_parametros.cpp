@@ -281,6 +281,42 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
   }
 }
 
+// A save whose file is in place but whose folder could not be synced
+// after the rename: the new file stays (it cannot be taken back), the
+// mail's Genera goes with it, and the message says it was saved but a
+// power cut could still lose it, never that it was not saved.
+TEST_F(ParametrosTest, GuardadoSinAsegurarLoDice) {
+  const QString ruta = ficheroAjustes();
+  const QByteArray antes = "[Correo]\nHostPOP3=pop.b.es\n\n[Web]\nServidor=viejo.es\n";
+  ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+  sellarClaveAjustes(QStringLiteral("la llave, ya hecha"), ruta);
+  for (const bool correo : {false, true}) {
+    SCOPED_TRACE(correo ? "correo" : "WEB");
+    const QByteArray previo = bytesFichero(ruta);
+    // Only a sync of the folder once the settings file has changed fails.
+    const fixtures::SincronizacionFijada sincronizacion(
+        [&](const QString&, const std::function<int()>& sistema) { return bytesFichero(ruta) != previo ? EIO : sistema(); });
+    QString mensaje;
+    try {
+      if (correo)
+        guardarConfiguracionCorreo(b.db, {"nuevo@b.es", "cuenta", "Secretario", false, "smtp.nuevo.es", "587", "", ""});
+      else
+        guardarAjustesWeb({"web.nuevo.es", "federacion", "", true, ""});
+    } catch (const ErrorBD& e) {
+      mensaje = e.texto();
+    }
+    const QString principio = QStringLiteral("La configuración %1 se ha guardado en %2, pero no se ha podido guardar en el disco la carpeta %3: ")
+                                  .arg(correo ? QStringLiteral("del correo") : QStringLiteral("de la WEB"), ruta, ajustes.path());
+    EXPECT_TRUE(mensaje.startsWith(principio) && mensaje.endsWith(QStringLiteral(". Un corte de luz aún podría perderla.")))
+        << mensaje.toStdString();
+    const QSettings leido(ruta, QSettings::IniFormat);
+    EXPECT_EQ(leido.value(correo ? "Correo/HostSMTP" : "Web/Servidor").toString(),
+              correo ? "smtp.nuevo.es" : "web.nuevo.es");
+    EXPECT_EQ(leido.value("Correo/HostPOP3").toString(), "pop.b.es");
+    if (correo) EXPECT_EQ(genera(b.db)["EMail"].toString(), "nuevo@b.es");
+  }
+}
+
 // A save read back at once in this process sees what it wrote, also when
 // the file keeps its size (a QSettings reads a file again only when its
 // size or its date changed): the new file is dated after the one it
@@ -306,6 +342,31 @@ TEST(AjustesGuardados, ReleidosAlMomentoConElMismoTamano) {
   ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("usuarioX"))), QString());
   EXPECT_GT(QFileInfo(ruta).lastModified(), adelantado);
   EXPECT_EQ(leido(), QStringLiteral("usuarioX"));
+}
+
+// A save killed on its way leaves its working folder or the writer's
+// hidden temporary beside the file, each with a copy of the sealed
+// passwords: the next save removes them, and touches nothing else.
+TEST(AjustesGuardados, RestosDeUnGuardadoCortadoSeQuitan) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QDir d(dir.path());
+  const QString ruta = d.filePath(QStringLiteral("Pembrilo.ini"));
+  ASSERT_TRUE(d.mkpath(QStringLiteral(".Pembrilo.ini-a1B2c3")));
+  const auto escribir = [](const QString& f) {
+    QFile q(f);
+    return q.open(QIODevice::WriteOnly) && q.write("[Web]\nContrase%C3%B1a=sellada\n") > 0;
+  };
+  ASSERT_TRUE(escribir(d.filePath(QStringLiteral(".Pembrilo.ini-a1B2c3/escrita.ini"))));
+  ASSERT_TRUE(escribir(d.filePath(QStringLiteral(".Pembrilo.ini.Xy9Zw8"))));
+  // Not leftovers of a save: another file's temporary, a name of another shape.
+  ASSERT_TRUE(escribir(d.filePath(QStringLiteral(".Pembrilo.llave.Xy9Zw8"))));
+  ASSERT_TRUE(escribir(d.filePath(QStringLiteral(".Pembrilo.ini-copia"))));
+  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("ana"))),
+            QString());
+  EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).value(QStringLiteral("Web/Usuario")).toString(), "ana");
+  EXPECT_EQ(d.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{".Pembrilo.ini-copia", ".Pembrilo.llave.Xy9Zw8", "Pembrilo.ini"}));
 }
 
 // Two runs saving at once take turns, each reading the file in its turn:

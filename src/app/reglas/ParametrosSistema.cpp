@@ -96,11 +96,34 @@ QMap<QString, QVariant> contenidoAjustes(const QSettings& s) {
   return r;
 }
 
+// Removes what a save killed on its way left beside the settings file
+// `nombre`: its working folder and the whole-file writer's hidden
+// temporary, either of which holds a copy of the sealed passwords. Called
+// in the folder's turn, which every save holds while they exist, so none
+// of them is in use.
+void quitarRestosDeGuardados(const QString& carpeta, const QString& nombre) {
+  const QDir dir(carpeta);
+  const QString base = QLatin1Char('.') + nombre;
+  const QStringList restos =
+      dir.entryList({base + QStringLiteral("-??????"), base + QStringLiteral(".??????")},
+                    QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& resto : restos) {
+    const QFileInfo i(dir.filePath(resto));
+    if (i.isDir() && !i.isSymLink())
+      QDir(i.filePath()).removeRecursively();
+    else
+      QFile::remove(i.filePath());
+  }
+}
+
 }  // namespace
 
-QString guardarAjustes(const CambiosAjustes& cambios) { return guardarAjustes(rutaAjustes(), cambios); }
+QString guardarAjustes(const CambiosAjustes& cambios, bool* sinAsegurar) {
+  return guardarAjustes(rutaAjustes(), cambios, sinAsegurar);
+}
 
-QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios) {
+QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios, bool* sinAsegurar) {
+  if (sinAsegurar) *sinAsegurar = false;
   // A file reached through a link is written where the link leads, as the
   // settings writer did.
   const QFileInfo info(ruta);
@@ -109,6 +132,7 @@ QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios) {
   if (!QDir().mkpath(carpeta))
     return QStringLiteral("no se ha podido crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta));
   const TurnoCarpeta turno(carpeta);
+  quitarRestosDeGuardados(carpeta, QFileInfo(destino).fileName());
 
   QByteArray actual;
   if (QFileInfo::exists(destino)) {
@@ -159,15 +183,27 @@ QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios) {
   if (!copia.open(QIODevice::ReadOnly))
     return QStringLiteral("no se puede leer su copia de trabajo (%1)").arg(copia.errorString());
   FicheroEntero f(destino, colocarAjustes, 0600);
-  if (!f.abrir() || !f.escribir(copia) || copia.error() != QFileDevice::NoError || !f.confirmar())
+  if (!f.abrir() || !f.escribir(copia) || copia.error() != QFileDevice::NoError || !f.confirmar()) {
+    if (sinAsegurar) *sinAsegurar = f.colocado();
     return f.causa().isEmpty() ? QStringLiteral("no se puede leer su copia de trabajo (%1)").arg(copia.errorString())
                                : f.causa();
+  }
   return {};
 }
 
 // ---- The web database's connection ----------------------------------------
 
 namespace {
+// A settings save that failed, `que` naming the settings ("de la WEB"):
+// not written, or written but its folder not yet sure on the disk.
+QString mensajeAjustesNoGuardados(const QString& que, const QString& ruta, const QString& causa, bool sinAsegurar) {
+  if (sinAsegurar)
+    return QStringLiteral("La configuración %1 se ha guardado en %2, pero %3. Un corte de luz aún podría perderla.")
+        .arg(que, QDir::toNativeSeparators(ruta), causa);
+  return QStringLiteral("No se ha podido guardar la configuración %1 en %2: %3.")
+      .arg(que, QDir::toNativeSeparators(ruta), causa);
+}
+
 // A server's text split into host and port; nothing for a port that is no
 // number from 1 to 65535. A local socket's path has no port.
 struct ServidorWeb {
@@ -231,8 +267,9 @@ void guardarAjustesWeb(const AjustesWeb& a) {
   const QString ruta = rutaAjustes();
   CambiosAjustes c;
   cambiosWeb(a, ruta, c);
-  if (const QString causa = guardarAjustes(ruta, c); !causa.isEmpty())
-    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración de la WEB en %1: %2.").arg(ruta, causa));
+  bool sinAsegurar = false;
+  if (const QString causa = guardarAjustes(ruta, c, &sinAsegurar); !causa.isEmpty())
+    throw ErrorBD(mensajeAjustesNoGuardados(QStringLiteral("de la WEB"), ruta, causa, sinAsegurar));
 }
 
 std::optional<DatosServidor> datosServidorWeb(const AjustesWeb& a, const QString& base) {
@@ -291,8 +328,13 @@ void guardarCorreoYAjustes(const QSqlDatabase& db, const ConfiguracionCorreo& c,
   GuardarGenera(db, {{QStringLiteral("EMail"), c.email.trimmed()},
                      {QStringLiteral("ControlEnvio"), c.cuenta},
                      {QStringLiteral("SecretarioComisionConcurso"), c.secretario}});
-  if (const QString causa = guardarAjustes(ruta, cambios); !causa.isEmpty())
-    throw ErrorBD(QStringLiteral("No se ha podido guardar la configuración %1 en %2: %3.").arg(que, ruta, causa));
+  bool sinAsegurar = false;
+  if (const QString causa = guardarAjustes(ruta, cambios, &sinAsegurar); !causa.isEmpty()) {
+    // The file in place, only not yet sure on the disk: Genera goes with
+    // it, and the message says so.
+    if (sinAsegurar) t.confirmar();
+    throw ErrorBD(mensajeAjustesNoGuardados(que, ruta, causa, sinAsegurar));
+  }
   t.confirmar();
 }
 }  // namespace

@@ -84,9 +84,11 @@ struct CambiosAjustes {
 // after the file it replaces (so that a QSettings of this process reads
 // it again). Empty when written; else the cause (the file not named) and
 // the file byte for byte as it was: one that cannot be read is never
-// written.
-[[nodiscard]] QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios);
-[[nodiscard]] QString guardarAjustes(const CambiosAjustes& cambios);
+// written. The one exception, told through `sinAsegurar`: the new file is
+// in place and only its folder's sync failed, so a power cut could still
+// take it back; the cause names the folder.
+[[nodiscard]] QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios, bool* sinAsegurar = nullptr);
+[[nodiscard]] QString guardarAjustes(const CambiosAjustes& cambios, bool* sinAsegurar = nullptr);
 
 // ---- The web database's connection ----------------------------------------
 
