@@ -656,6 +656,36 @@ TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
   }
 }
 
+// A unit the server undid because it waited too long for a lock (the
+// engine's 1205; a deadlock, 1213, is lost alike): neither a server away
+// nor a cut connection, yet waiting may mend it, so a command's text keeps
+// its advice to wait.
+TEST(ConsejoDeEsperar, UnidadPerdidaPorUnBloqueo) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  escribir(base.db, "LOCK TABLES vuv_actualizaciones WRITE");
+  struct Desbloqueo {
+    QSqlDatabase db;
+    ~Desbloqueo() { escribir(db, "UNLOCK TABLES"); }
+  } desbloqueo{base.db.db()};
+  ConexionWeb web(base.datos, pruebas::reintentosBreves());
+  try {
+    web.unidad([&](const QSqlDatabase& db) {
+      escribir(db, "SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1");
+      insertarMarca(db, "A");
+    });
+    FAIL() << "the unit was done";
+  } catch (const ErrorBD& e) {
+    ASSERT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+    ASSERT_FALSE(servidorAusente(e.codigoMotor())) << e.codigoMotor();
+    ASSERT_FALSE(esConexionCortada(e)) << e.texto().toStdString();
+    EXPECT_EQ(conCausa(kErrorActualizacionWeb, e),
+              QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a internet o "
+                             "contacte con el servicio técnico de VINDARO.\n\n") +
+                  e.texto());
+  }
+}
+
 // The server cuts the connection after the login, in the middle of a
 // command (killed from another connection of the account, which may kill
 // its own): the user reads in Spanish what happened, what was kept and that

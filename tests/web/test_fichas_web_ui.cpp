@@ -474,6 +474,25 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->isVisible(), lineaVisible);
     QCOMPARE(v->pista()->isVisible(), !lineaVisible);
   }
+  // A run that throws (here the web settings cannot be read) has had the
+  // job runner's box: the card shows no second, empty one after it.
+  void fichaSocioPalomasTareaFallida() {
+    paloma("ESP0001234", 2013, "00101", "0012");
+    respuestas = {true};
+    web::AccesoWeb rotos = acceso();
+    rotos.servidor = []() -> std::optional<DatosServidor> {
+      throw ErrorBD(QStringLiteral("No se pueden leer los ajustes de la WEB."));
+    };
+    auto v = abrirVentana<registros::MantSoci>(sesion, nullptr, rotos);
+    teclear(hijo(v.get(), "Text2"), "00101");
+    teclearIntro(hijo(v.get(), "Text3"), "0012");
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "0012");
+    mensajes.clear();
+    pulsarConTeclado(v->boton(15));
+    QCOMPARE(vistos(), QStringList({"P|VINDARO|¿Desea actualizar las Palomas Adultas en la WEB del socio: 0012?",
+                                    "C|VINDARO|No se pueden leer los ajustes de la WEB."}));
+    QCOMPARE(baseWeb->contar("vuv_contpalomas"), 0);
+  }
   // The program as a user sets it up: the server's socket and account saved
   // in the system parameters, and nothing else; the program's own database
   // on that server ("vindaro", as the server script makes it) is reached.
