@@ -10,6 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 namespace vindaro::pruebas {
 
 // A loopback port that listens and accepts nothing: a connection the
@@ -43,6 +46,50 @@ class EscuchaMuda {
   int s_ = -1;
   int puerto_ = 0;
   bool listo_ = false;
+};
+
+// A loopback port that takes each connection and closes it at once, before
+// any greeting: the client's connection is cut while it is being made (the
+// engine's code 2013 too, without the system's time-out), as with a port of
+// a service that drops what it does not understand.
+class EscuchaQueCorta {
+ public:
+  EscuchaQueCorta() {
+    s_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof a;
+    listo_ = s_ >= 0 && ::bind(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(s_, 4) == 0 &&
+             ::getsockname(s_, reinterpret_cast<sockaddr*>(&a), &largo) == 0;
+    puerto_ = ntohs(a.sin_port);
+    if (listo_) hilo_ = std::thread([this] { cortar(); });
+  }
+  ~EscuchaQueCorta() {
+    parar_ = true;
+    if (hilo_.joinable()) hilo_.join();
+    if (s_ >= 0) ::close(s_);
+  }
+  EscuchaQueCorta(const EscuchaQueCorta&) = delete;
+  EscuchaQueCorta& operator=(const EscuchaQueCorta&) = delete;
+  bool listo() const { return listo_; }
+  int puerto() const { return puerto_; }
+
+ private:
+  void cortar() {
+    while (!parar_) {
+      pollfd p{s_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const int c = ::accept(s_, nullptr, nullptr);
+      if (c >= 0) ::close(c);
+    }
+  }
+
+  int s_ = -1;
+  int puerto_ = 0;
+  bool listo_ = false;
+  std::atomic<bool> parar_{false};
+  std::thread hilo_;
 };
 
 }  // namespace vindaro::pruebas

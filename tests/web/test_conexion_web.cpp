@@ -615,8 +615,8 @@ TEST(UnidadWebServidorCaido, FallaEnTiempoSinDejarNada) {
 }
 
 // A command's text keeps its advice to wait (or to check the internet
-// connection) where waiting may mend the failure: a server that cuts the
-// connection while it is being made (the engine's 2013), and a unit lost
+// connection) where waiting may mend the failure: a server that does not
+// answer while the connection is being made (the engine's 2013), and a unit lost
 // for good whatever the code of its last failure (a connection killed in
 // each attempt: a code outside the server-away list).
 TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
