@@ -1,8 +1,9 @@
 #pragma once
 // A loopback port that listens and never greets: the client's connection
 // waits in its queue and the client gives up reading the greeting (the
-// engine's code 2013, lost while connecting), as with a port of another
-// service.
+// engine's code 2013, lost while connecting, with the system's time-out),
+// as with a port of a service that does not speak first. And one that
+// cuts each connection before any greeting.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -37,6 +38,7 @@ class EscuchaMuda {
   EscuchaMuda& operator=(const EscuchaMuda&) = delete;
   bool listo() const { return listo_; }
   int puerto() const { return puerto_; }
+  int descriptor() const { return s_; }
   bool llegoConexion() const {
     pollfd p{s_, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
@@ -55,39 +57,28 @@ class EscuchaMuda {
 class EscuchaQueCorta {
  public:
   EscuchaQueCorta() {
-    s_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t largo = sizeof a;
-    listo_ = s_ >= 0 && ::bind(s_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(s_, 4) == 0 &&
-             ::getsockname(s_, reinterpret_cast<sockaddr*>(&a), &largo) == 0;
-    puerto_ = ntohs(a.sin_port);
-    if (listo_) hilo_ = std::thread([this] { cortar(); });
+    if (escucha_.listo()) hilo_ = std::thread([this] { cortar(); });
   }
   ~EscuchaQueCorta() {
     parar_ = true;
     if (hilo_.joinable()) hilo_.join();
-    if (s_ >= 0) ::close(s_);
   }
   EscuchaQueCorta(const EscuchaQueCorta&) = delete;
   EscuchaQueCorta& operator=(const EscuchaQueCorta&) = delete;
-  bool listo() const { return listo_; }
-  int puerto() const { return puerto_; }
+  bool listo() const { return escucha_.listo(); }
+  int puerto() const { return escucha_.puerto(); }
 
  private:
   void cortar() {
     while (!parar_) {
-      pollfd p{s_, POLLIN, 0};
+      pollfd p{escucha_.descriptor(), POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0) continue;
-      const int c = ::accept(s_, nullptr, nullptr);
+      const int c = ::accept(escucha_.descriptor(), nullptr, nullptr);
       if (c >= 0) ::close(c);
     }
   }
 
-  int s_ = -1;
-  int puerto_ = 0;
-  bool listo_ = false;
+  EscuchaMuda escucha_;
   std::atomic<bool> parar_{false};
   std::thread hilo_;
 };
