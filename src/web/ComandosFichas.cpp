@@ -53,6 +53,31 @@ Mensaje falloFicha(const QString& texto, const ResultadoSubida& r) {
   return criticoFicha(conCausa(texto, r.error, r.servidorPerdido));
 }
 
+// The pigeons of the ring-range year an upload of adults left out: the
+// year and how many (none when either cannot be read: only that line of
+// the message is missing, the upload is done).
+struct DelAnioRangos {
+  std::int32_t anio = 0;
+  std::size_t palomas = 0;
+};
+DelAnioRangos delAnioRangos(const QSqlDatabase& local, const QString& rutaRangos, const QString& club,
+                            const QString& socio) {
+  DelAnioRangos r;
+  try {
+    r.anio = anillas::AnioRangoAnillas(rutaRangos);
+    r.palomas = palomasDelAnioRangos(local, club, r.anio, socio);
+  } catch (const ErrorBD&) {
+    r.palomas = 0;
+  }
+  return r;
+}
+
+// An upload of adults that ran to its end: information when every adult
+// went up, a warning when some were left out (their member, their ring).
+Mensaje palomasSubidas(const ResultadoMasivo& r, const QString& texto, const QString& titulo) {
+  return {r.sinSocioWeb + r.anillasIncorrectas > 0 ? TipoMensaje::Aviso : TipoMensaje::Informacion, titulo, texto};
+}
+
 // "n paloma(s)" with its words in the singular for one.
 QString palomas(std::size_t n, const char* una, const char* varias) {
   return QString::fromUtf8(n == 1 ? una : varias).arg(n);
@@ -144,12 +169,19 @@ Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const 
   }
   if (!conectada(web)) return sinConexionFicha(web);
   const ResultadoSubida subida = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso);
-  const bool hecho = subida.hecho;
-  if (!hecho && web->servidorPerdido()) return servidorPerdidoFicha(*web, kSociosServidorPerdido, subida.error);
-  return informacionFicha(hecho ? QStringLiteral("Proceso de actualización de socios del club: %1 en la WEB, realizado con éxito.")
-                                 .arg(codigo)
-                           : QStringLiteral("ERROR: En Proceso de actualización de socios del club: %1 en la WEB.").arg(codigo),
-                     kTituloVindaro);
+  if (!subida.hecho && web->servidorPerdido()) return servidorPerdidoFicha(*web, kSociosServidorPerdido, subida.error);
+  if (!subida.hecho)
+    return criticoFicha(
+        conCausa(QStringLiteral("ERROR: En Proceso de actualización de socios del club: %1 en la WEB.").arg(codigo),
+                 subida.error, subida.servidorPerdido),
+        kTituloVindaro);
+  if (subida.subidas == 0)
+    return informacionFicha(QStringLiteral("El club %1 no tiene socios activos: ").arg(codigo.trimmed()) +
+                                kNingunSocioActualizado,
+                            kTituloVindaro);
+  return informacionFicha(
+      QStringLiteral("Proceso de actualización de socios del club: %1 en la WEB, realizado con éxito.").arg(codigo),
+      kTituloVindaro);
 }
 
 std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
@@ -160,11 +192,13 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
   std::int32_t anio = 0;
   try {
     anio = anillas::AnioRangoAnillas(rutaRangos);
-  } catch (const ErrorBD&) {
-    return informacionFicha(kAnillasNoSubidas);
+  } catch (const ErrorBD& e) {
+    // The ranges' file is not of the club's data: named, with what is
+    // wrong with it.
+    return criticoFicha(conCausa(kAnillasNoInsertadas, e.texto(), false));
   }
   if (anio == 0) return sinRangos();
-  if (!web) return informacionFicha(sinServidorWeb(kAnillasNoSubidas));
+  if (!web) return criticoFicha(sinServidorWeb(kAnillasNoInsertadas));
   return subirRangosAnillasWeb(*web, local, rutaRangos, firma, club, anio, preguntar, progreso).mensaje;
 }
 
@@ -182,38 +216,40 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
       subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso);
   if (!r.hecho && web->servidorPerdido()) return servidorPerdidoFicha(*web, kPalomasServidorPerdido, r.error);
   if (!r.hecho)
-    return informacionFicha(
+    return criticoFicha(
         conCausa(QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club: %1 en la WEB.").arg(codigo),
                  r.error, false),
         kTituloVindaro);
-  std::size_t delAnio = 0;
-  std::int32_t anio = 0;
-  try {
-    anio = anillas::AnioRangoAnillas(rutaRangos);
-    delAnio = palomasDelAnioRangos(local, codigo.trimmed(), anio);
-  } catch (const ErrorBD&) {
-    // Only the count of those left out is missing: the upload is done.
-  }
-  return informacionFicha(
+  const DelAnioRangos delAnio = delAnioRangos(local, rutaRangos, codigo.trimmed(), QString());
+  return palomasSubidas(
+      r,
       QStringLiteral("Proceso de actualización de palomas adultas del club: %1 en la WEB, realizado con éxito.")
               .arg(codigo) +
-          QStringLiteral("\n\n") + textoPalomasSubidas(r, anio, delAnio),
+          QStringLiteral("\n\n") + textoPalomasSubidas(r, delAnio.anio, delAnio.palomas),
       kTituloVindaro);
 }
 
-ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
-                                       const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso) {
-  if (!web) {
-    ResultadoMasivo r;
-    r.hecho = false;
-    r.error = kSinServidorWeb;
-    return r;
+Mensaje subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                               const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso) {
+  const auto fallo = [](const QString& error) {
+    return criticoFicha(QStringLiteral("Ha habido algún error al actualizar las palomas.  ERROR:") + error);
+  };
+  try {
+    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
+  } catch (const ErrorBD& e) {
+    return fallo(e.texto());
   }
-  return subirPalomasAdultasWeb(*web, local, rutaRangos, firma, socio.Club.trimmed(), socio.Codigo.trimmed(), progreso);
-}
-
-QString textoPalomasSocioSubidas(const ResultadoMasivo& r) {
-  return r.subidas > 0 ? QStringLiteral("Proceso realizado correctamente.") : textoPalomasSubidas(r, 0, 0);
+  if (!web) return fallo(kSinServidorWeb);
+  const QString club = socio.Club.trimmed(), codigo = socio.Codigo.trimmed();
+  const ResultadoMasivo r = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, club, codigo, progreso);
+  if (!r.hecho) return fallo(r.error);
+  const DelAnioRangos delAnio = delAnioRangos(local, rutaRangos, club, codigo);
+  // Its own words only when every adult went up and none was left out.
+  const bool todas = r.subidas > 0 && r.sinSocioWeb + r.anillasIncorrectas == 0 && delAnio.palomas == 0;
+  return palomasSubidas(r,
+                        todas ? QStringLiteral("Proceso realizado correctamente.")
+                              : textoPalomasSubidas(r, delAnio.anio, delAnio.palomas),
+                        kTituloMensajes);
 }
 
 }  // namespace vindaro::web

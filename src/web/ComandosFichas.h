@@ -53,16 +53,21 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
 // The club card's upload of the club's active members (`codigo` as its
 // code box holds it): kSinRangosAnillas without a ring-range year, "No
 // existe el club <code> en la WEB: " kNingunSocioActualizado when the web
-// does not know the club; `progreso` after each member; the server lost
-// on the way ends it with kSociosServidorPerdido, why below it (a run that
-// never had a connection open: kSinConexionWebFicha, why below it).
+// does not know the club, "El club <code> no tiene socios activos: "
+// kNingunSocioActualizado when there is nobody to upload; `progreso` after
+// each member; a member the web refuses stops it (critical, the refusal
+// below its text); the server lost on the way ends it with
+// kSociosServidorPerdido, why below it (a run that never had a connection
+// open: kSinConexionWebFicha, why below it).
 Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                              const QString& codigo, const std::function<void(const QString&)>& progreso);
 
 // The club card's upload of the rings of the club's ring ranges of the
 // latest ring-range year (`codigo` as its code box holds it): a code empty
 // or the federation's is refused, no ring-range year is kSinRangosAnillas;
-// `preguntar` asks before anything goes up.
+// a ranges' file that cannot be read, or no server in the settings, is
+// kAnillasNoInsertadas (critical) with why below it; `preguntar` asks
+// before anything goes up (subirRangosAnillasWeb).
 std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                                             const FirmaWeb& firma, const QString& codigo, const Pregunta& preguntar,
                                             const Progreso& progreso);
@@ -70,25 +75,27 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
 // The club card's upload of the adult pigeons of all its members (none
 // without a ring-range year: kSinRangosAnillas; a club the web does not
 // know: "No existe el club <code> en la WEB: " kNingunaPalomaActualizada;
-// the server lost on the way: kPalomasServidorPerdido, why below it, as the
-// members' upload tells it); once done, how many
-// went up and those left out (textoPalomasSubidas).
+// the web's refusal: critical, why below its text; the server lost on the
+// way: kPalomasServidorPerdido, why below it, as the members' upload tells
+// it); once done, how many went up and those left out
+// (textoPalomasSubidas): information when every adult went up, a warning
+// when some were left out.
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso);
 
-// What the club card's upload of the adult pigeons tells once done: how
-// many went up, and those left out, why and what sends them: of a member
-// not on the web, of a ring not ten long, and `delAnioRangos` pigeons of the
-// ring-range year `anioRangos` (they go up with the club's ring ranges).
+// What an upload of adult pigeons tells once done: how many went up, and
+// those left out, why and what sends them: of a member not on the web, of
+// a ring not ten long, and `delAnioRangos` pigeons of the ring-range year
+// `anioRangos` (they go up with the club's ring ranges).
 QString textoPalomasSubidas(const ResultadoMasivo& r, std::int32_t anioRangos, std::size_t delAnioRangos);
 
-// The member card's upload of the member's adult pigeons: done, or why not.
-ResultadoMasivo subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
-                                       const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso);
-// What the member card tells of a done upload: "Proceso realizado
-// correctamente." when pigeons went up; when none did (the member has no
-// adult pigeon, or every one was left out), the club card's count of them
-// (textoPalomasSubidas).
-QString textoPalomasSocioSubidas(const ResultadoMasivo& r);
+// The member card's upload of the member's adult pigeons, told as the
+// club card's (kSinRangosAnillas without a ring-range year; once done,
+// textoPalomasSubidas, information or warning alike), except that an
+// upload where every adult went up and nothing of the member was left out
+// (the ring-range year's pigeons included) says "Proceso realizado
+// correctamente."; a failure: critical, why after its text.
+Mensaje subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
+                               const FirmaWeb& firma, const ClaveSocio& socio, const Progreso& progreso);
 
 }  // namespace vindaro::web

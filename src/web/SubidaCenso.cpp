@@ -8,12 +8,11 @@ namespace vindaro::web {
 
 QString ResultadoSubidaCenso::mensaje() const {
   const bool errores = error || rechazadas > 0 || noValidas > 0 || fallidas > 0;
-  // Nothing went up: said so, with the first cause the log holds.
-  const QString cabecera =
-      !errores       ? QStringLiteral("Traspaso realizado con éxito")
-      : subidas == 0 ? QStringLiteral("No se ha subido ninguna paloma a la WEB: ") +
-                           (error ? *error : lineas.empty() ? QString() : lineas.front())
-                     : QStringLiteral("Traspaso realizado con errores");
+  // Not all went up: said so, with the first cause the log holds.
+  const QString causa = error ? *error : lineas.empty() ? QString() : lineas.front();
+  const QString cabecera = !errores      ? QStringLiteral("Traspaso realizado con éxito")
+                           : subidas == 0 ? QStringLiteral("No se ha subido ninguna paloma a la WEB: ") + causa
+                                          : QStringLiteral("Traspaso realizado con errores: ") + causa;
   return cabecera +
          QStringLiteral("\nPalomas subidas: %1. Rechazadas: %2. No válidas: %3. Fallidas: %4. Omitidas: %5.")
              .arg(subidas)

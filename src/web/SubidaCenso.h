@@ -43,9 +43,10 @@ struct ResultadoSubidaCenso {
   // and the failure that stopped the run, in the file's order.
   std::vector<QString> lineas;
   int subidas = 0, rechazadas = 0, noValidas = 0, fallidas = 0, omitidas = 0;
-  // "Traspaso realizado con éxito" or "... con errores", with the counts;
-  // with errors and nothing up, "No se ha subido ninguna paloma a la WEB: "
-  // and the first cause (the first log line) in place of "... con errores".
+  // "Traspaso realizado con éxito", or "Traspaso realizado con errores: "
+  // and the first cause (the first log line), with the counts; with errors
+  // and nothing up, "No se ha subido ninguna paloma a la WEB: " and the
+  // first cause.
   QString mensaje() const;
 };
 

@@ -284,14 +284,17 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
   return r;
 }
 
-std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club, std::int32_t anio) {
-  return static_cast<std::size_t>(
-      valor(local,
-            QStringLiteral("SELECT COUNT(*) FROM Paloma p WHERE p.Club = ? AND p.Año = ? AND COALESCE(p.Baja, 0) = 0 "
-                           "AND EXISTS (SELECT 1 FROM Socio s WHERE s.Club = p.Club AND s.Codigo = p.Socio "
-                           "AND COALESCE(s.Baja, 0) = 0)"),
-            {club, anio})
-          .toLongLong());
+std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club, std::int32_t anio,
+                                 const QString& socio) {
+  QString sql = QStringLiteral("SELECT COUNT(*) FROM Paloma p WHERE p.Club = ? AND p.Año = ? AND COALESCE(p.Baja, 0) = 0 "
+                               "AND EXISTS (SELECT 1 FROM Socio s WHERE s.Club = p.Club AND s.Codigo = p.Socio "
+                               "AND COALESCE(s.Baja, 0) = 0)");
+  QVariantList valores{club, anio};
+  if (!socio.isEmpty()) {
+    sql += QStringLiteral(" AND p.Socio = ?");
+    valores << socio;
+  }
+  return static_cast<std::size_t>(valor(local, sql, valores).toLongLong());
 }
 
 ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,

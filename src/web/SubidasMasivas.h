@@ -68,10 +68,12 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
                                        const FirmaWeb& firma, const QString& club, const QString& socio,
                                        const Progreso& progreso = {}, std::size_t tamLote = 1000);
 
-// The club's pigeons of the ring-range year `anio` that the adults' upload
-// leaves out (active, of an active member): they go up as the rings of the
-// club's ranges. Throws ErrorBD.
-std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club, std::int32_t anio);
+// The club's pigeons (or its member `socio`'s, when not empty) of the
+// ring-range year `anio` that the adults' upload leaves out (active, of an
+// active member): they go up as the rings of the club's ranges. Throws
+// ErrorBD.
+std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club, std::int32_t anio,
+                                 const QString& socio = {});
 
 // The rings of the club's ranges of `anio` not yet marked as uploaded. The
 // user is asked first ("El club tiene N rangos. ¿Desea Actualizarlos

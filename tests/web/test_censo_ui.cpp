@@ -367,7 +367,8 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
   }
 
   // "Actualizar" uploads the file of Text5 with its club and member boxes,
-  // the census year and the flight-roster option; the log in Text6.
+  // the census year and the flight-roster option; the log in Text6, and
+  // the first cause in the closing box when not all went up.
   void actualizarSubeElFicheroConSuRegistro_data() {
     QTest::addColumn<bool>("listaViaje");
     QTest::addColumn<QString>("club");
@@ -379,10 +380,12 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QTest::newRow("with the flight roster")
         << true << "" << "" << QStringList{"ESP0000123|17|41"}
         << noClub + "\nLa paloma ESP0000125-2012 no esta en base de datos Federativa."
-        << "A|Traspaso realizado con errores\nPalomas subidas: 1. Rechazadas: 2. No válidas: 0. Fallidas: 0. Omitidas: 0.";
+        << "A|Traspaso realizado con errores: No se encuentra el club 00999 y el socio 12\nPalomas subidas: 1. "
+           "Rechazadas: 2. No válidas: 0. Fallidas: 0. Omitidas: 0.";
     QTest::newRow("without the flight roster")
         << false << "" << "" << QStringList{"ESP0000123|17|41", "ESP0000125|17|41"} << noClub
-        << "A|Traspaso realizado con errores\nPalomas subidas: 2. Rechazadas: 1. No válidas: 0. Fallidas: 0. Omitidas: 0.";
+        << "A|Traspaso realizado con errores: No se encuentra el club 00999 y el socio 12\nPalomas subidas: 2. "
+           "Rechazadas: 1. No válidas: 0. Fallidas: 0. Omitidas: 0.";
     QTest::newRow("another member's rows only")
         << false << "00101" << "13" << QStringList{} << ""
         << "S|Traspaso realizado con éxito\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 0. Omitidas: 3.";

@@ -615,8 +615,8 @@ TEST(UnidadWebServidorCaido, FallaEnTiempoSinDejarNada) {
 }
 
 // A command's text keeps its advice to wait (or to check the internet
-// connection) where waiting may mend the failure: a server that cuts the
-// connection while it is being made (the engine's 2013), and a unit lost
+// connection) where waiting may mend the failure: a server that does not
+// answer while the connection is being made (the engine's 2013), and a unit lost
 // for good whatever the code of its last failure (a connection killed in
 // each attempt: a code outside the server-away list).
 TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
@@ -649,6 +649,36 @@ TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
   } catch (const ErrorBD& e) {
     ASSERT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
     ASSERT_FALSE(servidorAusente(e.codigoMotor())) << e.codigoMotor();
+    EXPECT_EQ(conCausa(kErrorActualizacionWeb, e),
+              QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a internet o "
+                             "contacte con el servicio técnico de VINDARO.\n\n") +
+                  e.texto());
+  }
+}
+
+// A unit the server undid because it waited too long for a lock (the
+// engine's 1205; a deadlock, 1213, is lost alike): neither a server away
+// nor a cut connection, yet waiting may mend it, so a command's text keeps
+// its advice to wait.
+TEST(ConsejoDeEsperar, UnidadPerdidaPorUnBloqueo) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  escribir(base.db, "LOCK TABLES vuv_actualizaciones WRITE");
+  struct Desbloqueo {
+    QSqlDatabase db;
+    ~Desbloqueo() { escribir(db, "UNLOCK TABLES"); }
+  } desbloqueo{base.db.db()};
+  ConexionWeb web(base.datos, pruebas::reintentosBreves());
+  try {
+    web.unidad([&](const QSqlDatabase& db) {
+      escribir(db, "SET SESSION lock_wait_timeout = 1, innodb_lock_wait_timeout = 1");
+      insertarMarca(db, "A");
+    });
+    FAIL() << "the unit was done";
+  } catch (const ErrorBD& e) {
+    ASSERT_TRUE(e.unidadPerdida()) << e.texto().toStdString();
+    ASSERT_FALSE(servidorAusente(e.codigoMotor())) << e.codigoMotor();
+    ASSERT_FALSE(esConexionCortada(e)) << e.texto().toStdString();
     EXPECT_EQ(conCausa(kErrorActualizacionWeb, e),
               QStringLiteral("Ha habido un error en la actualización. Comprueba que tiene conexión a internet o "
                              "contacte con el servicio técnico de VINDARO.\n\n") +

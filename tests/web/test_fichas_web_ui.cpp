@@ -195,29 +195,37 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
 
   // The club card uploads the club's active members, its progress in the
   // card's line; a club the web does not know (that used to end without
-  // a word) and no ring-range year are each told.
+  // a word), no ring-range year and no active member (that used to be
+  // told as done) are each told; a member the web refuses, with why.
   void fichaClubSocios_data() {
     QTest::addColumn<bool>("ultimo");   // the card on 00202 (End) instead of 00101
     QTest::addColumn<bool>("rangos");
     QTest::addColumn<bool>("parado");
     QTest::addColumn<bool>("rechazo");  // the web refuses member 0002
+    QTest::addColumn<bool>("bajas");    // every member of 00101 withdrawn
     QTest::addColumn<QStringList>("esperados");
     QTest::addColumn<int>("socios");    // web members afterwards
     QTest::addColumn<QString>("linea");
-    QTest::newRow("sin año de rangos") << false << false << false << false << QStringList{kSinRangos} << 1 << "";
+    QTest::newRow("sin año de rangos") << false << false << false << false << false << QStringList{kSinRangos} << 1
+                                       << "";
     QTest::newRow("club fuera de la web")
-        << true << true << false << false
+        << true << true << false << false << false
         << QStringList{"C|Vindaro|No existe el club 00202 en la WEB: no se ha actualizado ningún socio."} << 1 << "";
     QTest::newRow("subidos")
-        << false << true << false << false
+        << false << true << false << false << false
         << QStringList{"I|Vindaro|Proceso de actualización de socios del club: 00101 en la WEB, realizado con éxito."}
         << 5 << "5/5 - Socio insertado: 0013";
+    QTest::newRow("sin socios activos")
+        << false << true << false << false << true
+        << QStringList{"I|Vindaro|El club 00101 no tiene socios activos: no se ha actualizado ningún socio."} << 1
+        << "";
     QTest::newRow("uno rechazado")
-        << false << true << false << true
-        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de socios del club: 00101 en la WEB."} << 2
-        << "1/5 - Socio insertado: 0001";
+        << false << true << false << true << false
+        << QStringList{"C|Vindaro|ERROR: En Proceso de actualización de socios del club: 00101 en la WEB.\n\n"
+                       "Error en la base de datos: rechazado"}
+        << 2 << "1/5 - Socio insertado: 0001";
     QTest::newRow("servidor parado")
-        << false << true << true << false
+        << false << true << true << false << false
         << QStringList{"C|Vindaro|ERROR: No se ha podido establecer conexión con la WEB."} << 1 << "";
   }
   void fichaClubSocios() {
@@ -225,10 +233,12 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QFETCH(bool, rangos);
     QFETCH(bool, parado);
     QFETCH(bool, rechazo);
+    QFETCH(bool, bajas);
     QFETCH(QStringList, esperados);
     QFETCH(int, socios);
     QFETCH(QString, linea);
     if (!rangos) sinRangos();
+    if (bajas) escribir(base->db, "UPDATE Socio SET Baja = 1 WHERE Club = '00101'");
     if (rechazo)
       escribir(admin, "CREATE TRIGGER rechazar_0002 BEFORE INSERT ON vuv_contsocios FOR EACH ROW "
                       "IF NEW.Codigo = '0002' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazado'; END IF");
@@ -277,6 +287,40 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QTRY_COMPARE(vistos(), esperados);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(indice)));
     QCOMPARE(baseWeb->contar("vuv_contsocios"), socios);
+    QCOMPARE(baseWeb->contar("vuv_contpalomas"), 0);
+  }
+
+  // Alt+R stopped by a cause that is not the club's data: no server in the
+  // settings (which used to be an information box asking to check the
+  // data), a ranges' file that is not a database (named, with what is wrong
+  // with it); a critical box, nothing asked, nothing up.
+  void fichaClubRangosSinSubir_data() {
+    QTest::addColumn<bool>("conServidor");
+    QTest::addColumn<QString>("esperado");  // %1: the ranges' file
+    QTest::newRow("sin servidor") << false
+                                  << "C|VINDARO|No se han insertado las anillas.\n\nNo hay ningún servidor WEB en los "
+                                     "parámetros del sistema.";
+    QTest::newRow("fichero de rangos dañado")
+        << true << "C|VINDARO|No se han insertado las anillas.\n\nEl fichero %1 no es una base de datos de Vindaro.";
+  }
+  void fichaClubRangosSinSubir() {
+    QFETCH(bool, conServidor);
+    QFETCH(QString, esperado);
+    const QString ruta = anillas::rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo);
+    web::AccesoWeb a = acceso();
+    if (!conServidor) {
+      a.servidor = [] { return std::optional<DatosServidor>(); };
+    } else {
+      QFile f(ruta);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write("esto no es una base de datos");
+    }
+    respuestas = {true};
+    auto v = abrirVentana<registros::MantClub>(sesion, nullptr, a);
+    QCOMPARE(hijo(v.get(), "Text1_0")->text(), "00101");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(vistos(), QStringList{esperado.arg(ruta)});
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(13)));
     QCOMPARE(baseWeb->contar("vuv_contpalomas"), 0);
   }
 
@@ -353,7 +397,8 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
   // latest ring-range year) on the web and says how many went up; those
   // left out are counted, with why and what sends them: of a member without
   // web id, of the ring-range year (they go up with the club's ring ranges).
-  // A failure says why below its own text.
+  // Information when every adult went up, a warning when some were left
+  // out; a failure, critical, says why below its own text.
   void fichaClubPalomas_data() {
     QTest::addColumn<bool>("adultas");  // the club has adult pigeons
     QTest::addColumn<bool>("ultimo");
@@ -370,7 +415,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
         << QStringList{};
     QTest::newRow("subidas")
         << true << false << false << false
-        << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado "
+        << QStringList{"A|Vindaro|Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado "
                        "con éxito.\n\nSe han actualizado 2 palomas adultas en la WEB.\n1 paloma no se ha actualizado "
                        "porque su socio no está en la WEB: actualice antes los socios del club (\"Actualizar Web "
                        "Socios\").\n2 " + delAnio}
@@ -382,7 +427,7 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
         << QStringList{};
     QTest::newRow("rechazadas")
         << true << false << false << true
-        << QStringList{"I|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB."
+        << QStringList{"C|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB."
                        "\n\nError en la base de datos: rechazada"}
         << QStringList{};
     QTest::newRow("servidor parado")
@@ -422,35 +467,50 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
   }
 
   // The member card puts the member's adult pigeons on the web after its
-  // question, its progress line shown meanwhile: hidden again when all went
-  // up, kept with the reason of a failure, which never shows the password.
+  // question, its progress line shown meanwhile: hidden again when the
+  // upload ran to its end, kept with the reason of a failure, which never
+  // shows the password. Done is said only when every adult went up and
+  // nothing was left out (a ring of nine characters used to be told as
+  // done); otherwise the club card's count of those up and those left out,
+  // why and what sends them, in a warning when adults were left out.
   void fichaSocioPalomas_data() {
     QTest::addColumn<bool>("si");
     QTest::addColumn<bool>("parado");
-    QTest::addColumn<QString>("mensaje");  // after the question; the start of its text for a failure
+    QTest::addColumn<QStringList>("suyas");  // the member's pigeons: ring|year
+    QTest::addColumn<QString>("mensaje");    // after the question; the start of its text for a failure
     QTest::addColumn<int>("palomas");
     QTest::addColumn<bool>("lineaVisible");
-    QTest::addColumn<bool>("adultas");  // the member has adult pigeons
-    QTest::newRow("respuesta no") << false << false << "" << 0 << false << true;
-    QTest::newRow("subidas") << true << false << "I|VINDARO|Proceso realizado correctamente." << 2 << false << true;
+    const QStringList dos{"ESP0001234|2013", "ESP0001235|2008"};
+    const QString fuera = QStringLiteral(
+        "1 paloma es de 2014, el año de los rangos de anillas: no es adulta y no sube con esta orden. Las palomas de "
+        "ese año suben a la WEB con las anillas de los rangos del club (\"Actualizar Rango Anillas Web\").");
+    QTest::newRow("respuesta no") << false << false << dos << "" << 0 << false;
+    QTest::newRow("subidas") << true << false << dos << "I|VINDARO|Proceso realizado correctamente." << 2 << false;
+    QTest::newRow("anilla de nueve caracteres")
+        << true << false << QStringList{"ESP0001234|2013", "ESP001235|2008"}
+        << "A|VINDARO|Se ha actualizado 1 paloma adulta en la WEB.\n1 paloma no se ha actualizado porque su anilla no "
+           "tiene 10 caracteres: corríjala en la ficha de la paloma."
+        << 1 << false;
+    QTest::newRow("con una del año de los rangos")
+        << true << false << QStringList{"ESP0001234|2013", "ESP0003000|2014"}
+        << "I|VINDARO|Se ha actualizado 1 paloma adulta en la WEB.\n" + fuera << 1 << false;
     QTest::newRow("servidor parado")
-        << true << true << "C|VINDARO|Ha habido algún error al actualizar las palomas.  ERROR:" << 0 << true << true;
+        << true << true << dos << "C|VINDARO|Ha habido algún error al actualizar las palomas.  ERROR:" << 0 << true;
     // Nothing to upload is not told as done.
     QTest::newRow("sin palomas adultas")
-        << true << false << "I|VINDARO|No se ha actualizado ninguna paloma adulta en la WEB." << 0 << false << false;
+        << true << false << QStringList{} << "I|VINDARO|No se ha actualizado ninguna paloma adulta en la WEB." << 0
+        << false;
   }
   void fichaSocioPalomas() {
     QFETCH(bool, si);
     QFETCH(bool, parado);
+    QFETCH(QStringList, suyas);
     QFETCH(QString, mensaje);
     QFETCH(int, palomas);
     QFETCH(bool, lineaVisible);
-    QFETCH(bool, adultas);
-    if (adultas) {
-      paloma("ESP0001234", 2013, "00101", "0012");
-      paloma("ESP0001235", 2008, "00101", "0012");
-    }
+    for (const QString& p : suyas) paloma(p.section('|', 0, 0), p.section('|', 1).toInt(), "00101", "0012");
     paloma("ESP0002222", 2012, "00101", "0013");  // another member's
+    paloma("ESP0003001", 2014, "00101", "0013");  // another member's, of the ranges' year
     respuestas = {si};
     auto v = abrirVentana<registros::MantSoci>(sesion, nullptr, acceso());
     teclear(hijo(v.get(), "Text2"), "00101");
@@ -465,14 +525,36 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
     QCOMPARE(vistas.value(0), "P|VINDARO|¿Desea actualizar las Palomas Adultas en la WEB del socio: 0012?");
     QCOMPARE(vistas.size(), mensaje.isEmpty() ? 1 : 2);
     if (!mensaje.isEmpty()) {
-      QVERIFY2(vistas[1].startsWith(mensaje), qPrintable(vistas[1]));
-      if (!adultas) QCOMPARE(vistas[1], mensaje);
-      QVERIFY(!vistas[1].contains(baseWeb->datos.clave));
+      if (parado) {
+        QVERIFY2(vistas[1].startsWith(mensaje), qPrintable(vistas[1]));
+        QVERIFY(!vistas[1].contains(baseWeb->datos.clave));
+      } else {
+        QCOMPARE(vistas[1], mensaje);
+      }
     }
     QCOMPARE(baseWeb->contar("vuv_contpalomas", "idSocio = 41"), palomas);
     QCOMPARE(baseWeb->contar("vuv_contpalomas"), palomas);
     QCOMPARE(hijo<QLabel>(v.get(), "lblProceso")->isVisible(), lineaVisible);
     QCOMPARE(v->pista()->isVisible(), !lineaVisible);
+  }
+  // A run that throws (here the web settings cannot be read) has had the
+  // job runner's box: the card shows no second, empty one after it.
+  void fichaSocioPalomasTareaFallida() {
+    paloma("ESP0001234", 2013, "00101", "0012");
+    respuestas = {true};
+    web::AccesoWeb rotos = acceso();
+    rotos.servidor = []() -> std::optional<DatosServidor> {
+      throw ErrorBD(QStringLiteral("No se pueden leer los ajustes de la WEB."));
+    };
+    auto v = abrirVentana<registros::MantSoci>(sesion, nullptr, rotos);
+    teclear(hijo(v.get(), "Text2"), "00101");
+    teclearIntro(hijo(v.get(), "Text3"), "0012");
+    QCOMPARE(hijo(v.get(), "Text1_1")->text(), "0012");
+    mensajes.clear();
+    pulsarConTeclado(v->boton(15));
+    QCOMPARE(vistos(), QStringList({"P|VINDARO|¿Desea actualizar las Palomas Adultas en la WEB del socio: 0012?",
+                                    "C|VINDARO|No se pueden leer los ajustes de la WEB."}));
+    QCOMPARE(baseWeb->contar("vuv_contpalomas"), 0);
   }
   // The program as a user sets it up: the server's socket and account saved
   // in the system parameters, and nothing else; the program's own database

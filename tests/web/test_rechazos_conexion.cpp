@@ -120,9 +120,10 @@ DatosServidor enLocal(int puerto) {
 }
 
 // No server where the settings point (a port nobody listens on, a socket
-// that is not there), and a port whose listener never greets (another
-// service): each named, with what to check, and the library's code. No
-// server is needed to tell.
+// that is not there), a port whose listener never greets (the wait runs
+// out: told as no answer in time, server and port named) and one that cuts
+// the connection before greeting (another service): each named, with what
+// to check, and the library's code. No server is needed to tell.
 TEST(RechazoSinServidor, ServidorQueNoResponde) {
   const int cerrado = pruebas::puertoCerrado();
   auto r = rechazoDeConexion(enLocal(cerrado));
@@ -141,9 +142,23 @@ TEST(RechazoSinServidor, ServidorQueNoResponde) {
                                         "/nonexistent/vindaro/mysqld.sock. Compruebe que el servidor está en marcha."));
   EXPECT_EQ(r->codigo, 2002);
 
+  // Taken and never answered: the wait ran out (the system's time-out),
+  // nothing was cut.
   EscuchaMuda muda;
   ASSERT_TRUE(muda.listo());
   r = rechazoDeConexion(enLocal(muda.puerto()));
+  ASSERT_TRUE(r) << "it connected";
+  esperarExplicacion(*r, QStringLiteral("El servidor 127.0.0.1 no ha contestado a tiempo en el puerto %1: ha aceptado "
+                                        "la conexión, pero no ha respondido. Compruebe en %2 que el servidor y el "
+                                        "puerto son los de la WEB; si lo son, el servidor o la red van lentos.")
+                             .arg(muda.puerto())
+                             .arg(kEnLaConfiguracion));
+  EXPECT_EQ(r->codigo, 2013);
+
+  // Taken and closed before any greeting: a cut.
+  pruebas::EscuchaQueCorta corta;
+  ASSERT_TRUE(corta.listo());
+  r = rechazoDeConexion(enLocal(corta.puerto()));
   ASSERT_TRUE(r) << "it connected";
   esperarExplicacion(*r, QStringLiteral("El servidor ha cortado la conexión antes de terminar de conectarse. Si vuelve "
                                         "a ocurrir, compruebe en %1 que el servidor y el puerto son los de la WEB: un "

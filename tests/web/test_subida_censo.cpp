@@ -127,8 +127,9 @@ TEST_F(SubidaCenso, CadaFilaBajoSuClubYSocioConSuLineaYLosRecuentos) {
                 "No se encuentra el club 00999 y el socio 12",
                 "La paloma ESP0000124-2012 no esta en base de datos Federativa.",
             }));
-  EXPECT_EQ(r.mensaje(), "Traspaso realizado con errores\nPalomas subidas: 7. Rechazadas: 4. No válidas: 1. "
-                         "Fallidas: 0. Omitidas: 0.");
+  // The first cause named in the box, as the log's first line.
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con errores: Fila 10: valor no válido en Anilla: 12a\nPalomas subidas: 7. "
+                         "Rechazadas: 4. No válidas: 1. Fallidas: 0. Omitidas: 0.");
   EXPECT_EQ(progreso.front(), "00101-12-ESP0000123");
   EXPECT_EQ(progreso.back(), "00101-12-ESP0000045");
 }
@@ -202,7 +203,7 @@ TEST_F(SubidaCenso, UnaParadaDelServidorSeCompletaAlRepetir) {
   EXPECT_EQ(r.omitidas, 1);
   ASSERT_EQ(r.lineas.size(), 1u);
   EXPECT_TRUE(r.lineas[0].startsWith("La paloma ESP0000005-2014 no se ha podido subir: "));
-  EXPECT_TRUE(r.mensaje().startsWith("Traspaso realizado con errores\n"));
+  EXPECT_TRUE(r.mensaje().startsWith("Traspaso realizado con errores: " + r.lineas[0] + "\n")) << r.mensaje().toStdString();
   web = nuevaConexion();
   progreso.clear();
   r = subir(true, "00101");
@@ -259,9 +260,9 @@ TEST(SubidaCensoServidorPropio, ParadaTrasLaFila200SeCompletaAlRepetir) {
     });
   }
   ASSERT_TRUE(detenido) << servidor.salida().toStdString();
-  EXPECT_EQ(r.mensaje(), "Traspaso realizado con errores\nPalomas subidas: 200. Rechazadas: 0. No válidas: 0. "
-                         "Fallidas: 200. Omitidas: 0.");
   ASSERT_EQ(r.lineas.size(), 1u);
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con errores: " + r.lineas[0] +
+                             "\nPalomas subidas: 200. Rechazadas: 0. No válidas: 0. Fallidas: 200. Omitidas: 0.");
   EXPECT_TRUE(r.lineas[0].startsWith("La paloma ESP0000201-2014 no se ha podido subir: ")) << r.lineas[0].toStdString();
   ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();
   {

@@ -228,6 +228,37 @@ TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
   for (const char* c : {"0001", "0002", "0003", "0004", "0005"}) EXPECT_EQ(enlace(c).toLongLong(), idWeb(c)) << c;
 }
 
+// The club card's upload of the members when there is nobody to upload
+// (that used to be told as done) and when the web refuses one (that used
+// to end without why): each told, in an information box and in a
+// critical one with the refusal below the command's own text.
+TEST_F(SubidaSociosClub, FichaDeClubSinSociosActivosYRechazo) {
+  const QString rutaRangos = anillas::rutaRangosAnillas(base->dir.path());
+  {
+    const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
+    anillas::tablaRangoAnillas().guardar(db, {"00101", 2014, "ESP", 1, 100, false});
+  }
+  socio("0001", "A", true);
+  Mensaje m = web::subirSociosClubFicha(web.get(), base->db, rutaRangos, "00101", {});
+  EXPECT_EQ(m.tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(m.titulo, "Vindaro");
+  EXPECT_EQ(m.texto, "El club 00101 no tiene socios activos: no se ha actualizado ningún socio.");
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contsocios").toInt(), 0);
+
+  socio("0002", "B");
+  socio("0003", "C");
+  escribir(admin,
+           "CREATE TRIGGER rechazo_0003 BEFORE INSERT ON vuv_contsocios FOR EACH ROW "
+           "IF NEW.Codigo = '0003' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'socio rechazado'; END IF");
+  web = nuevaConexion();
+  m = web::subirSociosClubFicha(web.get(), base->db, rutaRangos, "00101", {});
+  EXPECT_EQ(m.tipo, TipoMensaje::Critico);
+  EXPECT_EQ(m.titulo, "Vindaro");
+  EXPECT_EQ(m.texto, "ERROR: En Proceso de actualización de socios del club: 00101 en la WEB.\n\n"
+                     "Error en la base de datos: socio rechazado");
+  EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios"), QStringList({"0002"}));
+}
+
 }  // namespace
 
 // The club card's member and pigeon uploads for a club the web does not

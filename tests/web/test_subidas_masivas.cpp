@@ -11,9 +11,11 @@
 #include "web/SubidasMasivas.h"
 #include "fixtures/ServidoresCorreo.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
+#include <optional>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -282,6 +284,33 @@ TEST_F(SubidasMasivas, FallosQueNoSonDeLosDatos) {
 // The adults' fixture: ring year 2014 (a club range of 2014), members 0012
 // (web 41, cached), 0013 (web 42, on the web only), 0014 (not on the web),
 // 0015 (withdrawn, web 43).
+// The club card's ring upload stopped by a cause that is not the club's
+// data: no server in the settings (it used to be an information box asking
+// to check the data) and a ranges' file that is not a database (it used to
+// say nothing of why): each in a critical box, without "Compruebe los
+// datos", why below the command's own text, the file named.
+TEST_F(SubidasMasivas, FichaDeClubRangosSinServidorOFicheroDanado) {
+  rango("00101", "ESP", 1, 100);
+  const auto pregunta = [](const Mensaje&) { return true; };
+  std::optional<Mensaje> m =
+      web::subirRangosClubFicha(nullptr, base->db, rutaRangos, {"38000"}, "00101", pregunta, {});
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->tipo, TipoMensaje::Critico);
+  EXPECT_EQ(m->texto, "No se han insertado las anillas.\n\nNo hay ningún servidor WEB en los parámetros del sistema.");
+
+  {
+    QFile f(rutaRangos);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("esto no es una base de datos");
+  }
+  m = web::subirRangosClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", pregunta, {});
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->tipo, TipoMensaje::Critico);
+  EXPECT_EQ(m->texto, "No se han insertado las anillas.\n\nEl fichero " + rutaRangos +
+                          " no es una base de datos de Vindaro.");
+  EXPECT_EQ(palomasWeb(), 0);
+}
+
 class SubidaAdultas : public SubidasMasivas {
  protected:
   void SetUp() override {
@@ -398,6 +427,72 @@ TEST_F(SubidaAdultas, EnOrdenDeAnioYAnilla) {
                                    "3/5- Paloma Adulta : ESP0000002-2010 del Socio:0016",
                                    "4/5- Paloma Adulta : ESP_000003-2010 del Socio:0016",
                                    "5/5- Paloma Adulta : ESPA000003-2010 del Socio:0016"}));
+}
+
+// What the club card and the member card tell of an upload of adults that
+// ran to its end: how many went up and those left out, why and what sends
+// them (the member card's own "done" only when every adult of the member
+// went up and nothing was left out; it used to say done with a ring of the
+// wrong length left out); a warning when adults were left out, else
+// information.
+TEST_F(SubidaAdultas, LoQueDicenLasFichas) {
+  const QString delAnio = QStringLiteral(
+      "el año de los rangos de anillas: no %1 y no %2 con esta orden. Las palomas de ese año suben a la WEB con las "
+      "anillas de los rangos del club (\"Actualizar Rango Anillas Web\").");
+  const QString unaDelAnio = "1 paloma es de 2014, " + delAnio.arg("es adulta", "sube");
+  const QString anillaMala = "1 paloma no se ha actualizado porque su anilla no tiene 10 caracteres: corríjala en la "
+                             "ficha de la paloma.";
+  const QString sinSocio = "1 paloma no se ha actualizado porque su socio no está en la WEB: actualice antes los "
+                           "socios del club (\"Actualizar Web Socios\").";
+  struct Caso {
+    const char* que;
+    const char* socio;  // empty: the club card
+    TipoMensaje tipo;
+    QString titulo;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"el club", "", TipoMensaje::Aviso, "Vindaro",
+       "Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado con éxito.\n\nSe han "
+       "actualizado 4 palomas adultas en la WEB.\n" + sinSocio + "\n" + anillaMala + "\n2 palomas son de 2014, " +
+           delAnio.arg("son adultas", "suben")},
+      {"todas las del socio", "0013", TipoMensaje::Informacion, "VINDARO", "Proceso realizado correctamente."},
+      {"una anilla corta y una del año", "0012", TipoMensaje::Aviso, "VINDARO",
+       "Se han actualizado 2 palomas adultas en la WEB.\n" + anillaMala + "\n" + unaDelAnio},
+      {"socio fuera de la web", "0014", TipoMensaje::Aviso, "VINDARO",
+       "No se ha actualizado ninguna paloma adulta en la WEB.\n" + sinSocio},
+      {"solo una del año", "0016", TipoMensaje::Informacion, "VINDARO",
+       "No se ha actualizado ninguna paloma adulta en la WEB.\n" + unaDelAnio},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    escribir(admin, "DELETE FROM vuv_contpalomas");
+    web = nuevaConexion();
+    const Mensaje m = QString(c.socio).isEmpty()
+                          ? web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {})
+                          : web::subirPalomasSocioFicha(web.get(), base->db, rutaRangos, {"38000"}, {"00101", c.socio}, {});
+    EXPECT_EQ(m.tipo, c.tipo);
+    EXPECT_EQ(m.titulo, c.titulo);
+    EXPECT_EQ(m.texto, c.texto);
+  }
+}
+
+// The web refusing the pigeons: the club card's upload says so in a
+// critical box (it used to be an information box), why below its text; the
+// member card's too, why after its text; nothing goes up.
+TEST_F(SubidaAdultas, RechazoDeLaWeb) {
+  escribir(admin, "CREATE TRIGGER rechazar_palomas BEFORE INSERT ON vuv_contpalomas FOR EACH ROW "
+                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'");
+  const Mensaje club = web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {});
+  EXPECT_EQ(club.tipo, TipoMensaje::Critico);
+  EXPECT_EQ(club.texto, "ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB.\n\n"
+                        "Error en la base de datos: rechazada");
+  web = nuevaConexion();
+  const Mensaje socio =
+      web::subirPalomasSocioFicha(web.get(), base->db, rutaRangos, {"38000"}, {"00101", "0012"}, {});
+  EXPECT_EQ(socio.tipo, TipoMensaje::Critico);
+  EXPECT_EQ(socio.texto, "Ha habido algún error al actualizar las palomas.  ERROR:Error en la base de datos: rechazada");
+  EXPECT_EQ(subidas(), QStringList());
 }
 
 // One member's run, and the runs with nothing to upload.

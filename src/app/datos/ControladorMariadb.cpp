@@ -18,6 +18,7 @@
 #include <mysql.h>
 #include <mysqld_error.h>
 
+#include <cerrno>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -540,6 +541,21 @@ QString explicacion(unsigned codigo, const QString& texto, const DatosServidor& 
     case CR_SERVER_GONE_ERROR:
     case CR_SERVER_LOST:
     case CR_SERVER_LOST_EXTENDED:
+      // The system's time-out behind it: the server took the connection and
+      // never answered within the wait (a service that does not speak, or
+      // one too busy), which is not a cut.
+      if (texto.contains(QStringLiteral("system error: %1").arg(ETIMEDOUT))) {
+        if (!d.socket.isEmpty())
+          return QStringLiteral("El servidor no ha contestado a tiempo por el socket %1: ha aceptado la conexión, "
+                                "pero no ha respondido. Compruebe que el servidor está en marcha y funciona.")
+              .arg(d.socket);
+        return QStringLiteral("El servidor %1 no ha contestado a tiempo en el puerto %2: ha aceptado la conexión, "
+                              "pero no ha respondido. Compruebe en %3 que el servidor y el puerto son los de la WEB; "
+                              "si lo son, el servidor o la red van lentos.")
+            .arg(d.servidor)
+            .arg(d.puerto)
+            .arg(configuracion);
+      }
       return QStringLiteral("El servidor ha cortado la conexión antes de terminar de conectarse. Si vuelve a ocurrir, "
                             "compruebe en %1 que el servidor y el puerto son los de la WEB: un puerto de otro servicio "
                             "corta así la conexión.")

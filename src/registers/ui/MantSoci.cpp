@@ -574,23 +574,16 @@ void MantSoci::subirPalomasWeb() {
   pista()->hide();
   etiquetaProceso_->clear();
   etiquetaProceso_->show();
-  web::ResultadoMasivo r;
-  r.hecho = false;
-  // A run that threw has had its box: no second one.
+  // A run that threw, or an upload that failed, has had its one box; the
+  // line keeps its last text.
   if (!web::ui::ejecutarWeb(this, etiquetaProceso_, QStringLiteral("Actualizando las palomas adultas en la WEB..."),
                             sesion().gBaseDatos, web_, [&](web::ui::EntornoWeb& e) -> std::optional<Mensaje> {
-                              r = web::subirPalomasSocioFicha(e.web, e.local, rutaRangos, firma, socio, e.progreso);
-                              return std::nullopt;
+                              return web::subirPalomasSocioFicha(e.web, e.local, rutaRangos, firma, socio,
+                                                                 e.progreso);
                             }))
     return;
-  if (r.hecho) {
-    etiquetaProceso_->hide();
-    pista()->show();
-    Mensajes::informacion(web::textoPalomasSocioSubidas(r), kTituloMensajes, this);
-  } else {
-    Mensajes::critico(QStringLiteral("Ha habido algún error al actualizar las palomas.  ERROR:") + r.error,
-                      kTituloMensajes, this);
-  }
+  etiquetaProceso_->hide();
+  pista()->show();
 }
 
 }  // namespace vindaro::registros
