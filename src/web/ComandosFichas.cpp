@@ -156,8 +156,25 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
   return informacionFicha(kSocioActualizadoWeb);
 }
 
+namespace {
+// A ranges' file that cannot be read is not the club's data nor the
+// connection: a critical box with `nada` (what was not done) and the file
+// named with what is wrong with it below.
+std::optional<Mensaje> rangosIlegibles(const QString& rutaRangos, const QString& nada) {
+  try {
+    (void)anillas::AnioRangoAnillas(rutaRangos);
+  } catch (const ErrorBD& e) {
+    QString texto = nada;
+    texto[0] = texto[0].toUpper();
+    return criticoFicha(conCausa(texto, e.texto(), false));
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                              const QString& codigo, const std::function<void(const QString&)>& progreso) {
+  if (const auto m = rangosIlegibles(rutaRangos, kNingunSocioActualizado)) return *m;
   std::int64_t idClub = 0;
   try {
     if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
@@ -204,6 +221,7 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
 
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso) {
+  if (const auto m = rangosIlegibles(rutaRangos, kNingunaPalomaActualizada)) return *m;
   try {
     if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
     if (!web) return sinConexionFicha(nullptr);

@@ -245,7 +245,8 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
     QString esperado;
     if (c.fallo == LlaveRechazada)
       esperado = "No se ha podido crear la llave de las contraseñas " + llave +
-                 ".\nNo se ha podido guardar en el disco la carpeta " + ajustes.path() + ": Input/output error.";
+                 ".\nNo se ha podido guardar en el disco la carpeta " + ajustes.path() +
+                 ": error de E/S (Input/output error).";
     else if (c.fallo == Limite)
       esperado = texto.arg(c.correo ? QStringLiteral("del correo") : QStringLiteral("de la WEB"), ruta) +
                  "supera el tamaño máximo de fichero que el sistema permite a esta cuenta.";

@@ -303,11 +303,22 @@ TEST_F(SubidasMasivas, FichaDeClubRangosSinServidorOFicheroDanado) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("esto no es una base de datos");
   }
-  m = web::subirRangosClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", pregunta, {});
-  ASSERT_TRUE(m);
-  EXPECT_EQ(m->tipo, TipoMensaje::Critico);
-  EXPECT_EQ(m->texto, "No se han insertado las anillas.\n\nEl fichero " + rutaRangos +
-                          " no es una base de datos de Vindaro.");
+  // Each of the club card's three uploads names the file and what is wrong
+  // with it below what it did not do, never a connection not made.
+  const QString danado = "\n\nEl fichero " + rutaRangos + " no es una base de datos de Vindaro.";
+  const std::pair<std::optional<Mensaje>, QString> casos[] = {
+      {web::subirRangosClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", pregunta, {}),
+       "No se han insertado las anillas."},
+      {web::subirSociosClubFicha(web.get(), base->db, rutaRangos, "00101", {}), "No se ha actualizado ningún socio."},
+      {web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {}),
+       "No se ha actualizado ninguna paloma."},
+  };
+  for (const auto& [mensaje, nada] : casos) {
+    SCOPED_TRACE(nada.toStdString());
+    ASSERT_TRUE(mensaje);
+    EXPECT_EQ(mensaje->tipo, TipoMensaje::Critico);
+    EXPECT_EQ(mensaje->texto, nada + danado);
+  }
   EXPECT_EQ(palomasWeb(), 0);
 }
 
