@@ -5,6 +5,7 @@
 #include "app/reglas/Parametros.h"
 #include "app/datos/Actualizaciones.h"
 #include "app/impresion/Impresion.h"
+#include "fixtures/Fixtures.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -729,6 +731,50 @@ TEST(CreacionCortada, MatadaAntesDePonerseEnSuSitio) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"VindaroTerminal.mdb"});
 }
 
+// A database made and renamed into place whose folder does not reach the
+// disk is not made: a power cut could take its name away. Said with the
+// database, the folder and the system's cause, by every road that makes
+// one.
+TEST(CreacionCortada, CarpetaQueNoLlegaAlDiscoNoEsBaseCreada) {
+  struct Caso {
+    const char* que;
+    const char* fichero;
+    std::function<void(const QString& ruta)> abrir;
+  };
+  const Caso casos[] = {
+      {"la base principal", "Vindaro.mdb",
+       [](const QString& ruta) {
+         bool creada = false;
+         QSqlDatabase db = AbrirBaseDatos(ruta, &creada);
+         CerrarBaseDatos(db);
+         ADD_FAILURE() << "made, creada " << creada;
+       }},
+      {"una base auxiliar", "VindaroTerminal.mdb",
+       [](const QString& ruta) {
+         hacerBase(ruta, crearEsquemaTerminal);
+         ADD_FAILURE() << "made";
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(c.fichero);
+    QStringList vistas;
+    fixtures::SincronizacionFijada fallida([&](const QString& carpeta, const std::function<int()>&) {
+      vistas << carpeta;
+      return EIO;
+    });
+    try {
+      c.abrir(ruta);
+    } catch (const ErrorBD& e) {
+      EXPECT_EQ(e.texto(), "No se ha podido crear la base de datos " + ruta +
+                               ".\nNo se ha podido guardar en el disco la carpeta " + dir.path() +
+                               ": Input/output error.");
+    }
+    EXPECT_EQ(vistas, QStringList{dir.path()});
+  }
+}
+
 // ---- Starts at the same moment ---------------------------------------------
 
 namespace {
@@ -881,5 +927,129 @@ TEST(ArranquesALaVez, UnoHaceLaBaseYLosDemasLaEncuentran) {
       EXPECT_EQ(QFile::permissions(ruta) & 0x0077, 0);
       EXPECT_EQ(todoLoGuardado(ruta), referencia);
     }
+  }
+}
+
+namespace {
+
+// Starts of the run flag in `n` child processes, on an account whose flag
+// database is there, with the race between reading the flag and setting
+// it opened as wide as it goes, by the start's own stopping points: each
+// child opens the flag's database and waits until all have (then they go
+// on together); a child that has read the flag stops before setting it
+// until every child has either read it too or is waiting for the
+// database's write lock (told by a busy handler put on its connection, in
+// the place of the waiting it would do by itself). So a start that reads
+// the flag outside the unit that sets it is caught every round, with no
+// timing. The children's end statuses: 1 for a start that found the flag
+// clear, 0 for one that counted a repair, 2 when it threw.
+int avisosBandera = -1;  // the child's end of the pipe it reports on
+bool esperaAvisada = false;
+
+void avisarBandera(char c) {
+  while (::write(avisosBandera, &c, 1) < 0 && errno == EINTR) {
+  }
+}
+
+char leerByte(int fd) {
+  char c = 0;
+  ssize_t n;
+  while ((n = ::read(fd, &c, 1)) < 0 && errno == EINTR) {
+  }
+  return n == 1 ? c : 0;
+}
+
+int esperarEscrituraAvisando(void*, int veces) {
+  if (!esperaAvisada) {
+    esperaAvisada = true;
+    avisarBandera('e');
+  }
+  sqlite3_sleep(1);
+  return veces < 600000;  // gives up after some ten minutes: a start that hangs
+}
+
+std::vector<int> banderasConLaCarreraAbierta(int n, const QString& ruta) {
+  int avisos[2], salida[2], paso[2];
+  if (::pipe2(avisos, O_CLOEXEC) != 0 || ::pipe2(salida, O_CLOEXEC) != 0 || ::pipe2(paso, O_CLOEXEC) != 0) return {};
+  std::vector<pid_t> hijos;
+  for (int i = 0; i < n; ++i) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(avisos[0]);
+      ::close(salida[1]);
+      ::close(paso[1]);
+      avisosBandera = avisos[1];
+      BanderaEjecucion::Ganchos ganchos;
+      ganchos.abierta = [&](const QSqlDatabase& db) {
+        sqlite3_busy_handler(manejadorSqlite(db), esperarEscrituraAvisando, nullptr);
+        avisarBandera('a');
+        leerByte(salida[0]);  // the parent closes it: all go on together
+      };
+      ganchos.leida = [&] {
+        avisarBandera('l');
+        if (leerByte(paso[0]) == 0) ::_exit(3);
+      };
+      int fin = 2;
+      try {
+        fin = BanderaEjecucion::abrir(ruta, ganchos) ? 0 : 1;
+      } catch (const ErrorBD& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.texto()));
+      } catch (...) {
+      }
+      avisarBandera('f');  // ended: nothing more to wait for from it
+      ::_exit(fin);
+    }
+    if (pid > 0) hijos.push_back(pid);
+  }
+  ::close(avisos[1]);
+  ::close(salida[0]);
+  ::close(paso[0]);
+  // Every child has its database open; then every child has read the flag
+  // or waits for the write lock (or has ended).
+  for (const char esperado : {'a', 'x'}) {
+    size_t vistos = 0;
+    while (vistos < hijos.size()) {
+      const char c = leerByte(avisos[0]);
+      if (c == 0) break;  // a child ended early
+      if (c == 'f' || (esperado == 'a' ? c == 'a' : c == 'l' || c == 'e')) ++vistos;
+    }
+    if (esperado == 'a') ::close(salida[1]);
+  }
+  // One step on for each child, whenever it reads.
+  const std::string pasos(hijos.size(), 'p');
+  if (::write(paso[1], pasos.data(), pasos.size()) != ssize_t(pasos.size())) std::fprintf(stderr, "paso\n");
+  std::vector<int> estados;
+  for (const pid_t pid : hijos) estados.push_back(esperarHijo(pid));
+  ::close(avisos[0]);
+  ::close(paso[1]);
+  return estados;
+}
+
+}  // namespace
+
+// Starts at the same moment on an account whose run flag is clear (the
+// last run ended in order): exactly one finds it clear and sets it, each
+// of the others waits its turn, finds it raised and counts a repair.
+TEST(ArranquesALaVez, LaBanderaLimpiaLaHallaUnoSolo) {
+  constexpr int kArranques = 4;
+  for (int ronda = 0; ronda < 10 && !::testing::Test::HasFailure(); ++ronda) {
+    SCOPED_TRACE(ronda);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("winsetco.mdb");
+    // The account's flag, as an earlier run left it: a repair counted, an
+    // orderly end.
+    ASSERT_FALSE(BanderaEjecucion::abrir(ruta));
+    ASSERT_TRUE(BanderaEjecucion::abrir(ruta));
+    BanderaEjecucion::cerrar(ruta);
+    const std::vector<int> estados = banderasConLaCarreraAbierta(kArranques, ruta);
+    ASSERT_EQ(estados.size(), size_t(kArranques));
+    int limpias = 0;
+    for (const int e : estados) {
+      ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) <= 1) << "a start was refused: status " << e;
+      limpias += WEXITSTATUS(e);
+    }
+    EXPECT_EQ(limpias, 1);
+    EXPECT_EQ(integridad(ruta)["INTEGRIDAD"].toString(), "1");
+    EXPECT_EQ(integridad(ruta)["REPARACION"].toInt(), 1 + kArranques - 1);
   }
 }

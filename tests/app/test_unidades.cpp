@@ -211,6 +211,62 @@ TEST(BloqueoEnEspanol, CadaCaminoDaElMensajeDelSistema) {
   EXPECT_EQ(valor(db, "SELECT group_concat(Codigo || '=' || Nombre) FROM Prueba").toString(), "A=x,B=x");
 }
 
+// A unit opened for writing holds the write lock from its start, before
+// it reads anything: another connection can neither write nor open such a
+// unit until it ends (an ordinary unit takes the lock at its first write
+// only). A guard nested in a unit that has not written cannot take it
+// first and is refused, leaving the unit as it was.
+TEST(UnidadDeEscritura, TomaLaEscrituraAntesDeLeer) {
+  QTemporaryDir dir;
+  Conexion db(abrirSqlite(dir.filePath("prueba.db")));
+  ejecutar(db, "CREATE TABLE Prueba (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre VARCHAR(40))");
+  ejecutar(db, "INSERT INTO Prueba (Codigo, Nombre) VALUES ('A', 'x')");
+  Conexion otra(abrirSqlite(dir.filePath("prueba.db")));
+  ejecutar(otra, "PRAGMA busy_timeout = 0");  // told at once instead of waiting
+  // Whether the other connection takes the write lock (a unit opened for
+  // writing), and writes and confirms when `confirmar`; the write lock
+  // alone when not (its commit would wait for the reader in any case).
+  const auto otraEscribe = [&](bool confirmar) {
+    try {
+      Transaccion t(otra, Transaccion::Inicio::Escritura);
+      if (!confirmar) return true;
+      ejecutar(otra, "UPDATE Prueba SET Nombre = Nombre");
+      t.confirmar();
+      return true;
+    } catch (const ErrorBD& e) {
+      EXPECT_TRUE(esErrorDeBloqueo(e)) << e.texto().toStdString();
+      return false;
+    }
+  };
+  struct Caso {
+    const char* que;
+    Transaccion::Inicio inicio;
+    bool otraEscribe;  // takes the write lock while the unit has only read
+  };
+  const Caso casos[] = {{"unidad corriente", Transaccion::Inicio::AlEscribir, true},
+                        {"unidad de escritura", Transaccion::Inicio::Escritura, false}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Transaccion t(db, c.inicio);
+    EXPECT_EQ(valor(db, "SELECT Nombre FROM Prueba").toString(), "x");
+    EXPECT_EQ(otraEscribe(false), c.otraEscribe);
+    t.confirmar();
+    EXPECT_TRUE(otraEscribe(true)) << "the lock goes with the unit";
+  }
+
+  Transaccion exterior(db);
+  EXPECT_EQ(valor(db, "SELECT Nombre FROM Prueba").toString(), "x");
+  EXPECT_THROW(Transaccion anidada(db, Transaccion::Inicio::Escritura), ErrorBD);
+  ejecutar(db, "UPDATE Prueba SET Nombre = 'y'");
+  {
+    Transaccion anidada(db, Transaccion::Inicio::Escritura);
+    ejecutar(db, "UPDATE Prueba SET Nombre = 'z'");
+    anidada.confirmar();
+  }
+  exterior.confirmar();
+  EXPECT_EQ(valor(otra, "SELECT Nombre FROM Prueba").toString(), "z");
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, UnidadPerdida, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
                          [](const ::testing::TestParamInfo<Motor>& i) { return nombreMotor(i.param); });
 

@@ -58,6 +58,15 @@ struct Federacion {
     ASSERT_TRUE(QFile::copy(archivo, QDir(temp).filePath(club + ".ZIP")));
   }
 
+  // A package of club 00123 whose pigeon table lacks two fields, Color
+  // and idPasarelaPaloma.
+  void paqueteSinDosCampos(const QString& socios, const QString& palomas) {
+    paquete("00123", socios, palomas, [](const QSqlDatabase& db) {
+      ejecutar(db, "ALTER TABLE Paloma DROP COLUMN Color");
+      ejecutar(db, "ALTER TABLE Paloma DROP COLUMN idPasarelaPaloma");
+    });
+  }
+
   ResultadoImportacion importarPalomas(const QString& club, const QString& socio = {},
                                        EdadesElegidas edades = EdadesElegidas::Todas) {
     SolicitudImportacion s{base.dir.path(), "38000", club, socio, edades, QDate(2026, 5, 16), QDate(2026, 5, 16),
@@ -317,13 +326,9 @@ TEST(LectorPalomas, UnCampoQueFaltaEnElPaqueteDejaUnaFilaPorPalomaYCampo) {
   Federacion f;
   sql(f.base.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, Color, Baja, idPasarelaPaloma) "
                  "VALUES ('ESP0000050', 2025, '00123', '0045', 'ROJO', 0, 77)");
-  f.paquete("00123", "('00123', '0045', 0), ('00123', '0046', 0)",
-            "('ESP0000050', 2025, '00123', '0046', 'P', 0, 0, 0, 5), "
-            "('ESP0000051', 2025, '00123', '0045', 'P', 0, 0, 0, 5)",
-            [](const QSqlDatabase& db) {
-              ejecutar(db, "ALTER TABLE Paloma DROP COLUMN Color");
-              ejecutar(db, "ALTER TABLE Paloma DROP COLUMN idPasarelaPaloma");
-            });
+  f.paqueteSinDosCampos("('00123', '0045', 0), ('00123', '0046', 0)",
+                        "('ESP0000050', 2025, '00123', '0046', 'P', 0, 0, 0, 5), "
+                        "('ESP0000051', 2025, '00123', '0045', 'P', 0, 0, 0, 5)");
   ASSERT_TRUE(f.importarPalomas("00123").hecho);
   const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
   const std::map<QString, QStringList> esperado = {
@@ -346,13 +351,9 @@ TEST(LectorPalomas, UnaPalomaRechazadaConservaLasFilasDeSusCampos) {
   Federacion f;
   sql(f.base.db, "CREATE TRIGGER rechazo BEFORE INSERT ON Paloma WHEN NEW.NAnilla = 'ESP0000053' "
                  "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
-  f.paquete("00123", "('00123', '0045', 0)",
-            "('ESP0000053', 2025, '00123', '0045', 'P', 0, 0, 0, 5), "
-            "('ESP0000054', 2025, '00123', '0045', 'P', 0, 0, 0, 5)",
-            [](const QSqlDatabase& db) {
-              ejecutar(db, "ALTER TABLE Paloma DROP COLUMN Color");
-              ejecutar(db, "ALTER TABLE Paloma DROP COLUMN idPasarelaPaloma");
-            });
+  f.paqueteSinDosCampos("('00123', '0045', 0)",
+                        "('ESP0000053', 2025, '00123', '0045', 'P', 0, 0, 0, 5), "
+                        "('ESP0000054', 2025, '00123', '0045', 'P', 0, 0, 0, 5)");
   ASSERT_TRUE(f.importarPalomas("00123").hecho);
   const QString error = "Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA";
   const QString fila = incidencia("0045", "2025", error);

@@ -2,6 +2,7 @@
 
 #include "app/datos/Datos.h"
 #include "app/datos/Esquema.h"
+#include "app/datos/Ficheros.h"
 #include "app/reglas/Parametros.h"
 #include "app/reglas/ResumenClave.h"
 
@@ -214,9 +215,12 @@ QString ruta() {
   return QDir(carpeta).filePath(QStringLiteral("winsetco.mdb"));
 }
 
-bool abrir(const QString& ruta) {
+bool abrir(const QString& ruta, const Ganchos& ganchos) {
   const Conexion db = abrirFlag(ruta);
+  if (ganchos.abierta) ganchos.abierta(db);
+  Transaccion t(db, Transaccion::Inicio::Escritura);
   const QString bandera = valor(db, QStringLiteral("SELECT INTEGRIDAD FROM Integridad ORDER BY rowid LIMIT 1")).toString();
+  if (ganchos.leida) ganchos.leida();
   const bool sucia = bandera == QLatin1String("1");
   if (sucia) {
     ejecutar(db, QStringLiteral("UPDATE Integridad SET REPARACION = COALESCE(REPARACION, 0) + 1 "
@@ -224,6 +228,7 @@ bool abrir(const QString& ruta) {
   } else {
     ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '1' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
   }
+  t.confirmar();
   return sucia;
 }
 

@@ -6,10 +6,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
-#include "app/datos/Ficheros.h"
 #include "app/reglas/ParametrosSistema.h"
 #include "app/reglas/ResumenClave.h"
 
+#include <functional>
 #include <optional>
 
 namespace vindaro {
@@ -62,10 +62,21 @@ QString textoCarpetaEnUso(const QString& carpeta);
 namespace BanderaEjecucion {
 // $APPDATA/Vindaro when APPDATA is set, else the application data folder.
 QString ruta();
+// Points a test may stop a start at: with the flag's database open and
+// its row there, before the unit; and with the flag read, before it is
+// set or REPARACION raised.
+struct Ganchos {
+  std::function<void(const QSqlDatabase& db)> abierta;
+  std::function<void()> leida;
+};
 // Opening half: creates the database with its row when missing. When the
 // flag is still "1" (the last run did not end in order) raises REPARACION
-// and returns true; otherwise sets the flag to "1" and returns false.
-bool abrir(const QString& ruta);
+// and returns true; otherwise sets the flag to "1" and returns false. The
+// read and the write are one unit that holds the database's write lock
+// from before the read: of starts at the same moment exactly one finds
+// the flag clear, and the others wait their turn (they do not fail) and
+// count a repair each.
+bool abrir(const QString& ruta, const Ganchos& ganchos = {});
 // Closing half: sets the flag to "0".
 void cerrar(const QString& ruta);
 }  // namespace BanderaEjecucion

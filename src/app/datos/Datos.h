@@ -379,9 +379,21 @@ QString ident(const QSqlDatabase& db, const QString& nombre);
 // of kind UnidadPerdida with one message naming the cause, and no fresh
 // transaction is opened in its place, so nothing more is written. Guards
 // end in the reverse order of their opening. Throws ErrorBD.
+//
+// A unit that reads something and writes according to what it read, where
+// another connection could write the same in between (two starts at the
+// same moment), opens its outermost guard with Inicio::Escritura: on
+// SQLite the write lock is taken before anything is read (BEGIN
+// IMMEDIATE), waiting while another connection holds it (the connection's
+// busy timeout) rather than failing, so no other writer comes between the
+// read and the write. A guard nested in a unit that does not hold the
+// write lock cannot take it first and throws ErrorBD. On MariaDB the unit
+// begins as any other: a read there that must keep its rows takes them
+// with FOR UPDATE.
 class Transaccion {
  public:
-  explicit Transaccion(QSqlDatabase db);
+  enum class Inicio { AlEscribir, Escritura };
+  explicit Transaccion(QSqlDatabase db, Inicio inicio = Inicio::AlEscribir);
   ~Transaccion();
   Transaccion(const Transaccion&) = delete;
   Transaccion& operator=(const Transaccion&) = delete;

@@ -254,13 +254,23 @@ bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFiche
 
 bool esConexionCortada(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kCorte)); }
 
-Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
+Transaccion::Transaccion(QSqlDatabase db, Inicio inicio) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
   estado_ = estadoDe(db_.driver(), true);
   // Within a lost unit nothing opens: a savepoint there would start a
   // transaction of its own and commit what follows.
   if (estado_->perdida) throw estado_->error();
+  const bool escrituraSqlite = inicio == Inicio::Escritura && esSqlite(db_.driver());
   if (estado_->profundidad == 0) {
+    if (escrituraSqlite) {
+      // The write lock first; a lock held by another connection is waited
+      // for as long as the connection's busy timeout says.
+      if (const auto error = sentenciaGuardia(db_, QStringLiteral("BEGIN IMMEDIATE")))
+        throw ErrorBD(
+            QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(*error, db_.driver())));
+      estado_->profundidad = 1;
+      return;
+    }
     if (!db_.transaction()) {
       // A connection cut while it was idle is told as any other cut.
       const QSqlError error = db_.lastError();
@@ -275,6 +285,11 @@ Transaccion::Transaccion(QSqlDatabase db) : db_(std::move(db)) {
   // only this guard's work is undone when it is left unconfirmed.
   // On SQLite a savepoint outside a transaction would begin one of its own.
   if (esSqlite(db_.driver()) && !transaccionViva(db_.driver())) throw perder(estado_, deshecha(), QString());
+  // The unit it is part of read without the write lock: what it read may
+  // have changed already.
+  if (escrituraSqlite && sqlite3_txn_state(manejadorSqlite(db_), nullptr) != SQLITE_TXN_WRITE)
+    throw ErrorBD(QStringLiteral("No se ha podido iniciar la transacción: la unidad en curso no tiene reservada la "
+                                 "escritura."));
   const QString nombre = QStringLiteral("transaccion_%1").arg(contadorPuntosGuardado.fetchAndAddRelaxed(1));
   if (const auto error = sentenciaGuardia(db_, QStringLiteral("SAVEPOINT %1").arg(nombre))) {
     const ErrorBD e = errorDe(db_.driver(), *error);

@@ -2,6 +2,7 @@
 
 #include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Ficheros.h"
 
 #include <QDir>
 #include <QFile>
