@@ -769,7 +769,7 @@ TEST(CreacionCortada, CarpetaQueNoLlegaAlDiscoNoEsBaseCreada) {
     } catch (const ErrorBD& e) {
       EXPECT_EQ(e.texto(), "No se ha podido crear la base de datos " + ruta +
                                ".\nNo se ha podido guardar en el disco la carpeta " + dir.path() +
-                               ": Input/output error.");
+                               ": error de E/S (Input/output error).");
     }
     EXPECT_EQ(vistas, QStringList{dir.path()});
   }
