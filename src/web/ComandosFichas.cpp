@@ -53,23 +53,30 @@ Mensaje falloFicha(const QString& texto, const ResultadoSubida& r) {
   return criticoFicha(conCausa(texto, r.error, r.servidorPerdido));
 }
 
-// The pigeons of the ring-range year an upload of adults left out: the
-// year and how many (none when either cannot be read: only that line of
-// the message is missing, the upload is done).
-struct DelAnioRangos {
-  std::int32_t anio = 0;
-  std::size_t palomas = 0;
-};
-DelAnioRangos delAnioRangos(const QSqlDatabase& local, const QString& rutaRangos, const QString& club,
-                            const QString& socio) {
-  DelAnioRangos r;
+// How many pigeons of the ring-range year `anio` an upload of adults left
+// out (none when they cannot be counted: only that line of the message is
+// missing, the upload is done).
+std::size_t delAnioRangos(const QSqlDatabase& local, std::int32_t anio, const QString& club, const QString& socio) {
   try {
-    r.anio = anillas::AnioRangoAnillas(rutaRangos);
-    r.palomas = palomasDelAnioRangos(local, club, r.anio, socio);
+    return palomasDelAnioRangos(local, club, anio, socio);
   } catch (const ErrorBD&) {
-    r.palomas = 0;
+    return 0;
   }
-  return r;
+}
+
+// The latest ring-range year into `anio`. A ranges' file that cannot be
+// read is neither the club's data nor the connection: a critical box with
+// `nada` (what was not done) and the file named with what is wrong with
+// it below.
+std::optional<Mensaje> leerAnioRangos(const QString& rutaRangos, const QString& nada, std::int32_t& anio) {
+  try {
+    anio = anillas::AnioRangoAnillas(rutaRangos);
+  } catch (const ErrorBD& e) {
+    QString texto = nada;
+    texto[0] = texto[0].toUpper();
+    return criticoFicha(conCausa(texto, e.texto(), false));
+  }
+  return std::nullopt;
 }
 
 // An upload of adults that ran to its end: information when every adult
@@ -156,28 +163,13 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
   return informacionFicha(kSocioActualizadoWeb);
 }
 
-namespace {
-// A ranges' file that cannot be read is not the club's data nor the
-// connection: a critical box with `nada` (what was not done) and the file
-// named with what is wrong with it below.
-std::optional<Mensaje> rangosIlegibles(const QString& rutaRangos, const QString& nada) {
-  try {
-    (void)anillas::AnioRangoAnillas(rutaRangos);
-  } catch (const ErrorBD& e) {
-    QString texto = nada;
-    texto[0] = texto[0].toUpper();
-    return criticoFicha(conCausa(texto, e.texto(), false));
-  }
-  return std::nullopt;
-}
-}  // namespace
-
 Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                              const QString& codigo, const std::function<void(const QString&)>& progreso) {
-  if (const auto m = rangosIlegibles(rutaRangos, kNingunSocioActualizado)) return *m;
+  std::int32_t anio = 0;
+  if (const auto m = leerAnioRangos(rutaRangos, kNingunSocioActualizado, anio)) return *m;
+  if (anio == 0) return sinRangos();
   std::int64_t idClub = 0;
   try {
-    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
     if (!web) return sinConexionFicha(nullptr);
     idClub = idWebClub(local, *web, codigo.trimmed());
     if (idClub == 0) return clubNoEnLaWeb(codigo, kNingunSocioActualizado);
@@ -207,13 +199,7 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
   const QString club = codigo.trimmed();
   if (club.isEmpty() || esClubFederacion(club)) return criticoFicha(kClubNoEnWeb);
   std::int32_t anio = 0;
-  try {
-    anio = anillas::AnioRangoAnillas(rutaRangos);
-  } catch (const ErrorBD& e) {
-    // The ranges' file is not of the club's data: named, with what is
-    // wrong with it.
-    return criticoFicha(conCausa(kAnillasNoInsertadas, e.texto(), false));
-  }
+  if (const auto m = leerAnioRangos(rutaRangos, kAnillasNoInsertadas, anio)) return *m;
   if (anio == 0) return sinRangos();
   if (!web) return criticoFicha(sinServidorWeb(kAnillasNoInsertadas));
   return subirRangosAnillasWeb(*web, local, rutaRangos, firma, club, anio, preguntar, progreso).mensaje;
@@ -221,9 +207,10 @@ std::optional<Mensaje> subirRangosClubFicha(ConexionWeb* web, const QSqlDatabase
 
 Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const QString& rutaRangos,
                               const FirmaWeb& firma, const QString& codigo, const Progreso& progreso) {
-  if (const auto m = rangosIlegibles(rutaRangos, kNingunaPalomaActualizada)) return *m;
+  std::int32_t anio = 0;
+  if (const auto m = leerAnioRangos(rutaRangos, kNingunaPalomaActualizada, anio)) return *m;
+  if (anio == 0) return sinRangos();
   try {
-    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
     if (!web) return sinConexionFicha(nullptr);
     if (idWebClub(local, *web, codigo.trimmed()) == 0) return clubNoEnLaWeb(codigo, kNingunaPalomaActualizada);
   } catch (const ErrorBD& e) {
@@ -238,12 +225,11 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
         conCausa(QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club: %1 en la WEB.").arg(codigo),
                  r.error, false),
         kTituloVindaro);
-  const DelAnioRangos delAnio = delAnioRangos(local, rutaRangos, codigo.trimmed(), QString());
   return palomasSubidas(
       r,
       QStringLiteral("Proceso de actualización de palomas adultas del club: %1 en la WEB, realizado con éxito.")
               .arg(codigo) +
-          QStringLiteral("\n\n") + textoPalomasSubidas(r, delAnio.anio, delAnio.palomas),
+          QStringLiteral("\n\n") + textoPalomasSubidas(r, anio, delAnioRangos(local, anio, codigo.trimmed(), {})),
       kTituloVindaro);
 }
 
@@ -252,21 +238,22 @@ Mensaje subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, cons
   const auto fallo = [](const QString& error) {
     return criticoFicha(QStringLiteral("Ha habido algún error al actualizar las palomas.  ERROR:") + error);
   };
+  std::int32_t anio = 0;
   try {
-    if (anillas::AnioRangoAnillas(rutaRangos) == 0) return sinRangos();
+    anio = anillas::AnioRangoAnillas(rutaRangos);
   } catch (const ErrorBD& e) {
     return fallo(e.texto());
   }
+  if (anio == 0) return sinRangos();
   if (!web) return fallo(kSinServidorWeb);
   const QString club = socio.Club.trimmed(), codigo = socio.Codigo.trimmed();
   const ResultadoMasivo r = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, club, codigo, progreso);
   if (!r.hecho) return fallo(r.error);
-  const DelAnioRangos delAnio = delAnioRangos(local, rutaRangos, club, codigo);
+  const std::size_t delAnio = delAnioRangos(local, anio, club, codigo);
   // Its own words only when every adult went up and none was left out.
-  const bool todas = r.subidas > 0 && r.sinSocioWeb + r.anillasIncorrectas == 0 && delAnio.palomas == 0;
+  const bool todas = r.subidas > 0 && r.sinSocioWeb + r.anillasIncorrectas == 0 && delAnio == 0;
   return palomasSubidas(r,
-                        todas ? QStringLiteral("Proceso realizado correctamente.")
-                              : textoPalomasSubidas(r, delAnio.anio, delAnio.palomas),
+                        todas ? QStringLiteral("Proceso realizado correctamente.") : textoPalomasSubidas(r, anio, delAnio),
                         kTituloMensajes);
 }
 

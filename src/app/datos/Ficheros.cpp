@@ -38,20 +38,6 @@ int sincronizarFichero(int fd, const QString& temporal) {
   return sistema();
 }
 
-// The file a path names: the path itself, or where the symbolic links at
-// it lead (a link that leads nowhere yet names the file it would make).
-QString destinoReal(const QString& ruta) {
-  QString destino = QFileInfo(ruta).absoluteFilePath();
-  for (int saltos = 0; saltos < 40; ++saltos) {
-    char apunta[PATH_MAX];
-    const ssize_t n = ::readlink(QFile::encodeName(destino).constData(), apunta, sizeof apunta);
-    if (n <= 0 || size_t(n) >= sizeof apunta) break;
-    const QString siguiente = QFile::decodeName(QByteArray(apunta, n));
-    destino = QDir::cleanPath(QDir(QFileInfo(destino).absolutePath()).absoluteFilePath(siguiente));
-  }
-  return destino;
-}
-
 // The folder's entries to the disk: 0, or the errno of what failed.
 int sincronizarSistema(const QString& carpeta) {
   const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -94,6 +80,18 @@ bool enLimiteDelSistema(qint64 tamano) {
 }
 
 }  // namespace
+
+QString destinoReal(const QString& ruta) {
+  QString destino = QFileInfo(ruta).absoluteFilePath();
+  for (int saltos = 0; saltos < 40; ++saltos) {
+    char apunta[PATH_MAX];
+    const ssize_t n = ::readlink(QFile::encodeName(destino).constData(), apunta, sizeof apunta);
+    if (n <= 0 || size_t(n) >= sizeof apunta) break;
+    const QString siguiente = QFile::decodeName(QByteArray(apunta, n));
+    destino = QDir::cleanPath(QDir(QFileInfo(destino).absolutePath()).absoluteFilePath(siguiente));
+  }
+  return destino;
+}
 
 QString palabrasDelSistema(int numero) {
   switch (numero) {

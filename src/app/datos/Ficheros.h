@@ -24,6 +24,11 @@ namespace vindaro {
 // data layer tells of an engine's failure of the same kind.
 [[nodiscard]] QString palabrasDelSistema(int numero);
 
+// The file a path names: the path itself, or where the symbolic links at
+// it lead (a link that leads nowhere yet names the file it would make).
+// FicheroEntero writes there.
+QString destinoReal(const QString& ruta);
+
 // Writes what the system holds of a folder's entries (a file just renamed
 // into it, or removed from it) to the disk, so that a power cut after it
 // does not take the change back. Empty when done; else what failed, the

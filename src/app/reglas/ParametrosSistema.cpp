@@ -125,9 +125,8 @@ QString guardarAjustes(const CambiosAjustes& cambios, bool* sinAsegurar) {
 QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios, bool* sinAsegurar) {
   if (sinAsegurar) *sinAsegurar = false;
   // A file reached through a link is written where the link leads, as the
-  // settings writer did.
-  const QFileInfo info(ruta);
-  const QString destino = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : ruta;
+  // settings writer did: its folder is the one the turn and the copy are in.
+  const QString destino = destinoReal(ruta);
   const QString carpeta = QFileInfo(destino).absolutePath();
   if (!QDir().mkpath(carpeta))
     return QStringLiteral("no se ha podido crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta));
