@@ -296,10 +296,8 @@ ResultadoZip ComprimirFichero(const QString& fichero, const QString& archivo) {
   }
   // Its name in the folder on the disk too: until then a power cut could
   // take the package back, and it is not delivered.
-  if (const QString e = sincronizarCarpeta(carpeta); !e.isEmpty())
-    return fallo(QStringLiteral("El archivo de traspaso «%1» se ha escrito, pero no es seguro que resista un corte de "
-                                "luz. %2")
-                     .arg(QDir::toNativeSeparators(archivo), e),
+  if (int numero = 0; !sincronizarCarpeta(carpeta, &numero).isEmpty())
+    return fallo(escritoSinAsegurar(archivo, carpetaSinGuardar(carpeta, numero), QStringLiteral(" de traspaso")),
                  kFalloCompresion);
   return {true, {}};
 }

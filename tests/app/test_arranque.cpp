@@ -760,7 +760,7 @@ TEST(CreacionCortada, CarpetaQueNoLlegaAlDiscoNoEsBaseCreada) {
     QTemporaryDir dir;
     const QString ruta = dir.filePath(c.fichero);
     QStringList vistas;
-    fixtures::SincronizacionFijada fallida([&](const QString& carpeta, const std::function<int()>&) {
+    fixtures::SincronizacionFijada fallida(Sincronizado::Carpeta, [&](const QString& carpeta, const std::function<int()>&) {
       vistas << carpeta;
       return EIO;
     });

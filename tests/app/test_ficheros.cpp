@@ -11,12 +11,16 @@
 #include "fixtures/Fixtures.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dlfcn.h>
 #include <iostream>
 #include <memory>
 #include <sys/mount.h>
@@ -31,6 +35,71 @@ namespace {
 QByteArray leer(const QString& ruta) {
   QFile f(ruta);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se puede leer)");
+}
+
+// Each sync the system is asked for, with the path of what it syncs, into
+// `pasos` while one lives ("sistema <path>"). This file's fsync stands
+// before the C library's, so every call of the program reaches it.
+QStringList* sincronizadosEnElSistema = nullptr;
+
+class SincronizadosEnElSistema {
+ public:
+  explicit SincronizadosEnElSistema(QStringList& pasos) { sincronizadosEnElSistema = &pasos; }
+  ~SincronizadosEnElSistema() { sincronizadosEnElSistema = nullptr; }
+  SincronizadosEnElSistema(const SincronizadosEnElSistema&) = delete;
+  SincronizadosEnElSistema& operator=(const SincronizadosEnElSistema&) = delete;
+};
+
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  static const auto sistema = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  if (sincronizadosEnElSistema) {
+    char ruta[PATH_MAX];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), ruta, sizeof ruta);
+    *sincronizadosEnElSistema << "sistema " + (n > 0 ? QFile::decodeName(QByteArray(ruta, n)) : QStringLiteral("?"));
+  }
+  return sistema(fd);
+}
+
+namespace {
+
+// The one table of a system's causes: each in Spanish, the system's own
+// words after it in brackets, those a user meets on a disk among them; one
+// not in it is a system's error still with the system's words.
+TEST(CausaDelSistema, CadaCausaEnSusPalabras) {
+  const struct {
+    int numero;
+    const char* palabras;
+  } casos[] = {
+      {EROFS, "disco de solo lectura"},
+      {ENOSPC, "disco lleno"},
+      {EDQUOT, "disco lleno"},
+      {EACCES, "permiso denegado"},
+      {EPERM, "permiso denegado"},
+      {EFBIG, "supera el tamaño máximo de fichero que el sistema permite a esta cuenta"},
+      {EIO, "error de E/S"},
+      {ENOENT, "no existe"},
+      {ENOTDIR, "una parte de la ruta no es una carpeta"},
+      {EISDIR, "es una carpeta"},
+      {ENAMETOOLONG, "nombre demasiado largo"},
+      {EXDEV, "está en otro disco"},
+      {EBUSY, "en uso"},
+      {ENOMEM, "memoria agotada"},
+      {EMFILE, "demasiados ficheros abiertos"},
+      {ENXIO, "dispositivo no disponible"},
+      {ELOOP, "demasiados enlaces simbólicos en la ruta"},
+      {EINVAL, "el disco no admite ese nombre o esa operación"},
+      {EOPNOTSUPP, "el disco no admite esa operación"},
+      {ESTALE, "el fichero de red ya no está disponible"},
+      {EDOM, "error del sistema"},
+  };
+  for (const auto& caso : casos) {
+    const QString sistema = QString::fromLocal8Bit(std::strerror(caso.numero));
+    SCOPED_TRACE(sistema.toStdString());
+    EXPECT_EQ(palabrasDelSistema(caso.numero), QString::fromUtf8(caso.palabras));
+    EXPECT_EQ(causaDelSistema(caso.numero), QString::fromUtf8(caso.palabras) + " (" + sistema + ")");
+  }
 }
 
 // 40,000 bytes, written at once or as lines of 100 (as the clock listings
@@ -126,8 +195,8 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
        {}, false, false, "No se ha podido escribir el fichero %1: disco lleno (No space left on device)."},
       {"el fichero no llega al disco",
        [](const QString&, Guarda& g) {
-         g = std::make_shared<fixtures::SincronizacionFicherosFijada>(
-             [](const QString&, const std::function<int()>&) { return EIO; });
+         g = std::make_shared<fixtures::SincronizacionFijada>(
+             Sincronizado::Fichero, [](const QString&, const std::function<int()>&) { return EIO; });
          return true;
        },
        {}, false, false, "No se ha podido escribir el fichero %1: error de E/S (Input/output error)."},
@@ -143,7 +212,7 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
       {"la carpeta no llega al disco",
        [](const QString& carpeta, Guarda& g) {
          g = std::make_shared<fixtures::SincronizacionFijada>(
-             [carpeta](const QString& f, const std::function<int()>& sincronizar) {
+             Sincronizado::Carpeta, [carpeta](const QString& f, const std::function<int()>& sincronizar) {
                return f == carpeta ? EIO : sincronizar();
              });
          return true;
@@ -184,22 +253,23 @@ TEST(FicheroEntero, CadaFalloDiceSuCausaYDejaLoQueDebe) {
 
 // The finished temporary is synced before it takes the file's name, and
 // the folder after: a power cut in between finds either the old file or
-// the new one whole. sincronizarCarpeta says the folder and the cause, also
+// the new one whole. Each sync is seen where it reaches the system, so a
+// seam called without the system's sync behind it shows: through the seam
+// and without one. sincronizarCarpeta says the folder and the cause, also
 // of a folder that is not there.
 TEST(FicheroEntero, ElFicheroEnElDiscoAntesDelNombre) {
   QTemporaryDir dir;
   const QString ruta = dir.filePath(QStringLiteral("Datos.txt"));
+  const QString real = QFileInfo(dir.path()).canonicalFilePath();
   QStringList pasos;
   {
-    fixtures::SincronizacionFicherosFijada ficheros(
-        [&](const QString& temporal, const std::function<int()>& sincronizar) {
-          pasos << "fichero " + QFileInfo(temporal).fileName();
+    const SincronizadosEnElSistema sistema(pasos);
+    fixtures::SincronizacionFijada seam(
+        [&](Sincronizado que, const QString& sincronizado, const std::function<int()>& sincronizar) {
+          pasos << (que == Sincronizado::Fichero ? "fichero " + QFileInfo(sincronizado).fileName()
+                                                 : "carpeta " + sincronizado);
           return sincronizar();
         });
-    fixtures::SincronizacionFijada carpetas([&](const QString& carpeta, const std::function<int()>& sincronizar) {
-      pasos << "carpeta " + carpeta;
-      return sincronizar();
-    });
     FicheroEntero f(ruta, [&](const QString& temporal, const QString& destino) {
       pasos << "nombre " + QFileInfo(temporal).fileName() + " " + destino;
       return renombrarFichero(temporal, destino);
@@ -208,15 +278,27 @@ TEST(FicheroEntero, ElFicheroEnElDiscoAntesDelNombre) {
     ASSERT_TRUE(f.escribir("nuevo"));
     ASSERT_TRUE(f.confirmar()) << f.error().toStdString();
   }
-  ASSERT_EQ(pasos.size(), 3) << pasos.join(" | ").toStdString();
+  ASSERT_EQ(pasos.size(), 5) << pasos.join(" | ").toStdString();
   const QString temporal = pasos[0].mid(8);
   EXPECT_TRUE(temporal.startsWith(".Datos.txt.")) << pasos[0].toStdString();
-  EXPECT_EQ(pasos[1], "nombre " + temporal + " " + ruta);
-  EXPECT_EQ(pasos[2], "carpeta " + dir.path());
+  EXPECT_EQ(pasos[1], "sistema " + real + "/" + temporal);
+  EXPECT_EQ(pasos[2], "nombre " + temporal + " " + ruta);
+  EXPECT_EQ(pasos[3], "carpeta " + dir.path());
+  EXPECT_EQ(pasos[4], "sistema " + real);
   EXPECT_EQ(leer(ruta), "nuevo");
 
+  pasos.clear();
   {
-    fixtures::SincronizacionFijada fallida([](const QString&, const std::function<int()>&) { return EIO; });
+    const SincronizadosEnElSistema sistema(pasos);
+    ASSERT_EQ(escribirFicheroEntero(ruta, "otro"), QString());
+  }
+  ASSERT_EQ(pasos.size(), 2) << pasos.join(" | ").toStdString();
+  EXPECT_TRUE(pasos[0].startsWith("sistema " + real + "/.Datos.txt.")) << pasos[0].toStdString();
+  EXPECT_EQ(pasos[1], "sistema " + real);
+  EXPECT_EQ(leer(ruta), "otro");
+
+  {
+    fixtures::SincronizacionFijada fallida(Sincronizado::Carpeta, [](const QString&, const std::function<int()>&) { return EIO; });
     EXPECT_EQ(sincronizarCarpeta(dir.path()), "No se ha podido guardar en el disco la carpeta " + dir.path() +
                                                   ": error de E/S (Input/output error).");
   }
@@ -226,44 +308,63 @@ TEST(FicheroEntero, ElFicheroEnElDiscoAntesDelNombre) {
                                            ": no existe (No such file or directory).");
 }
 
-// A path that is a symbolic link writes the file it leads to, whole, and
-// the link stays a link: in the same folder, in another, through a chain,
-// and one that leads to no file yet makes it.
+// A path that is a symbolic link writes the file the system would open
+// through it, whole, and the links stay links; nothing is written
+// anywhere else. A relative target is taken from the folder the link
+// really is in: a link reached through a linked folder climbs out of the
+// real one.
 TEST(FicheroEntero, EnlaceEscribeSuDestino) {
   const struct {
     const char* caso;
-    const char* destino;  // the file written, under the test's folder
-    const char* enlaces;  // "link=target" pairs separated by ";", in the order made
+    const char* ruta;     // the path written, under the test's folder
+    const char* destino;  // where the bytes go, under the test's folder
+    const char* enlaces;  // "link=target" pairs separated by ";", in the order made; "@" the folder
     bool existe;          // the target holds "anterior" first
   } casos[] = {
-      {"en la misma carpeta", "real.txt", "Datos.txt=real.txt", true},
-      {"en otra carpeta", "otra/real.txt", "Datos.txt=otra/real.txt", true},
-      {"en cadena", "otra/real.txt", "paso.txt=otra/real.txt;Datos.txt=paso.txt", true},
-      {"sin destino aún", "otra/real.txt", "Datos.txt=otra/real.txt", false},
+      {"en la misma carpeta", "Datos.txt", "real.txt", "Datos.txt=real.txt", true},
+      {"en otra carpeta", "Datos.txt", "otra/real.txt", "Datos.txt=otra/real.txt", true},
+      {"en cadena", "Datos.txt", "otra/real.txt", "paso.txt=otra/real.txt;Datos.txt=paso.txt", true},
+      {"sin destino aún", "Datos.txt", "otra/real.txt", "Datos.txt=otra/real.txt", false},
+      {"en una carpeta enlazada, sube de la real", "enlazada/Datos.txt", "real/x.txt",
+       "enlazada=real/sub;real/sub/Datos.txt=../x.txt", true},
+      {"en una carpeta enlazada, sube de la real, sin destino aún", "enlazada/Datos.txt", "real/x.txt",
+       "enlazada=real/sub;real/sub/Datos.txt=../x.txt", false},
+      {"sube tras una carpeta enlazada del destino", "Datos.txt", "otra/x.txt",
+       "atajo=otra/hondo;Datos.txt=atajo/../x.txt", true},
+      {"absoluto, sube tras una carpeta enlazada", "Datos.txt", "otra/x.txt",
+       "atajo=otra/hondo;Datos.txt=@/atajo/../x.txt", false},
+      {"en cadena por carpetas enlazadas", "enlazada/Datos.txt", "otra/x.txt",
+       "enlazada=real/sub;atajo=otra/hondo;real/sub/Datos.txt=../paso.txt;real/paso.txt=../atajo/paso.txt;"
+       "otra/hondo/paso.txt=../x.txt",
+       false},
   };
   for (const auto& caso : casos) {
     SCOPED_TRACE(caso.caso);
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir(dir.path()).mkpath("otra"));
+    for (const char* carpeta : {"otra/hondo", "real/sub"}) ASSERT_TRUE(QDir(dir.path()).mkpath(carpeta));
     const QString destino = dir.filePath(QString::fromUtf8(caso.destino));
     if (caso.existe) {
       QFile f(destino);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write("anterior");
     }
+    QStringList enlaces;
     for (const QString& par : QString::fromUtf8(caso.enlaces).split(';')) {
       const QStringList partes = par.split('=');
-      const QByteArray enlace = QFile::encodeName(dir.filePath(partes[0]));
-      ASSERT_EQ(::symlink(QFile::encodeName(partes[1]).constData(), enlace.constData()), 0);
+      enlaces << dir.filePath(partes[0]);
+      const QString apunta = QString(partes[1]).replace('@', dir.path());
+      ASSERT_EQ(::symlink(QFile::encodeName(apunta).constData(), QFile::encodeName(enlaces.last()).constData()), 0);
     }
-    const QString ruta = dir.filePath(QStringLiteral("Datos.txt"));
+    const QString ruta = dir.filePath(QString::fromUtf8(caso.ruta));
     ASSERT_EQ(escribirFicheroEntero(ruta, "nuevo"), QString());
-    EXPECT_TRUE(QFileInfo(ruta).isSymLink());
     EXPECT_EQ(leer(destino), "nuevo");
-    EXPECT_FALSE(QFileInfo(destino).isSymLink());
-    for (const QString& carpeta : {dir.path(), dir.filePath("otra")})
-      for (const QString& f : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+    for (const QString& enlace : enlaces) EXPECT_TRUE(QFileInfo(enlace).isSymLink()) << enlace.toStdString();
+    // The one file in the whole tree, links aside, is the target.
+    QStringList ficheros;
+    QDirIterator todo(dir.path(), QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                      QDirIterator::Subdirectories);
+    while (todo.hasNext()) ficheros << todo.next();
+    EXPECT_EQ(ficheros, QStringList{destino});
   }
 }
 

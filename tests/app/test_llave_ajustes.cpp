@@ -164,7 +164,7 @@ TEST(LlaveAjustes, SuNombreEnElDiscoAntesDeSellar) {
   const QString llave = rutaLlaveAjustes(ajustes);
   QStringList vistas;  // each folder synced, and whether the key had its name then
   {
-    fixtures::SincronizacionFijada anotada([&](const QString& carpeta, const std::function<int()>& sincronizar) {
+    fixtures::SincronizacionFijada anotada(Sincronizado::Carpeta, [&](const QString& carpeta, const std::function<int()>& sincronizar) {
       vistas << carpeta + (QFileInfo::exists(llave) ? QStringLiteral(" con la llave") : QStringLiteral(" sin ella"));
       return sincronizar();
     });
@@ -174,7 +174,7 @@ TEST(LlaveAjustes, SuNombreEnElDiscoAntesDeSellar) {
 
   ASSERT_TRUE(QFile::remove(llave));
   {
-    fixtures::SincronizacionFijada fallida([](const QString&, const std::function<int()>&) { return EIO; });
+    fixtures::SincronizacionFijada fallida(Sincronizado::Carpeta, [](const QString&, const std::function<int()>&) { return EIO; });
     try {
       sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
       ADD_FAILURE() << "sealed with a key whose name may not be on the disk";
@@ -198,7 +198,7 @@ TEST(LlaveAjustes, SuNombreEnElDiscoAntesDeSellar) {
   // ...and once it can, its folder is synced before it seals.
   vistas.clear();
   {
-    fixtures::SincronizacionFijada anotada([&](const QString& carpeta, const std::function<int()>& sincronizar) {
+    fixtures::SincronizacionFijada anotada(Sincronizado::Carpeta, [&](const QString& carpeta, const std::function<int()>& sincronizar) {
       vistas << carpeta + (QFileInfo::exists(llave) ? QStringLiteral(" con la llave") : QStringLiteral(" sin ella"));
       return sincronizar();
     });

@@ -255,7 +255,7 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
       std::optional<fixtures::SincronizacionFijada> sincronizacion;
       if (c.fallo == Limite) limite.emplace(c.limite);
       if (c.fallo == LlaveRechazada)
-        sincronizacion.emplace([](const QString&, const std::function<int()>&) { return EIO; });
+        sincronizacion.emplace(Sincronizado::Carpeta, [](const QString&, const std::function<int()>&) { return EIO; });
       if (c.correo)
         guardarConfiguracionCorreo(b.db, {"nuevo@b.es", "cuenta", "Secretario", true, "smtp.nuevo.es", "587",
                                           "Peña-7731", "/usr/bin/enviar " + largo});
@@ -296,7 +296,7 @@ TEST_F(ParametrosTest, GuardadoSinAsegurarLoDice) {
     const QByteArray previo = bytesFichero(ruta);
     // Only a sync of the folder once the settings file has changed fails.
     const fixtures::SincronizacionFijada sincronizacion(
-        [&](const QString&, const std::function<int()>& sistema) { return bytesFichero(ruta) != previo ? EIO : sistema(); });
+        Sincronizado::Carpeta, [&](const QString&, const std::function<int()>& sistema) { return bytesFichero(ruta) != previo ? EIO : sistema(); });
     QString mensaje;
     try {
       if (correo)
@@ -306,9 +306,9 @@ TEST_F(ParametrosTest, GuardadoSinAsegurarLoDice) {
     } catch (const ErrorBD& e) {
       mensaje = e.texto();
     }
-    const QString principio = QStringLiteral("La configuración %1 se ha guardado en %2, pero no se ha podido guardar en el disco la carpeta %3: ")
+    const QString principio = QStringLiteral("El fichero de la configuración %1 %2 se ha escrito, pero no se ha podido guardar en el disco la carpeta %3: ")
                                   .arg(correo ? QStringLiteral("del correo") : QStringLiteral("de la WEB"), ruta, ajustes.path());
-    EXPECT_TRUE(mensaje.startsWith(principio) && mensaje.endsWith(QStringLiteral(". Un corte de luz aún podría perderla.")))
+    EXPECT_TRUE(mensaje.startsWith(principio) && mensaje.endsWith(QStringLiteral(". Un corte de luz aún podría perderlo.")))
         << mensaje.toStdString();
     const QSettings leido(ruta, QSettings::IniFormat);
     EXPECT_EQ(leido.value(correo ? "Correo/HostSMTP" : "Web/Servidor").toString(),

@@ -337,36 +337,52 @@ TEST(CapturaBricon, CopiaOListadoImposibles) {
   EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
 }
 
-// A listing whose name in its folder does not reach the disk is said
-// written but not yet sure, and is no capture: the clock's read-out stays
-// for the next capture, which lists it once the disk takes it.
-TEST(CapturaBricon, ListadoQueNoLlegaAlDiscoDejaLaLectura) {
-  Captura c;
-  c.dejar(xml(tresPalomas()));
-  const QString listado = rutaListadoBricon(c.camino('C'));
-  const QString carpeta = QFileInfo(listado).absolutePath();
-  ResultadoBricon r;
-  {
-    // The folder's sync after the listing's rename fails (the copy of the
-    // read-out, in the same folder, went before it).
-    fixtures::SincronizacionFijada fallida([&](const QString& f, const std::function<int()>& sincronizar) {
-      return f == carpeta && QFileInfo::exists(listado) ? EIO : sincronizar();
-    });
-    r = c.capturar('C');
-  }
-  EXPECT_FALSE(r.hecho);
-  ASSERT_TRUE(r.mensaje);
-  EXPECT_EQ(r.mensaje->texto, "El fichero " + listado + " se ha escrito, pero no se ha podido guardar en el disco la "
-                                  "carpeta " + carpeta +
-                                  ": error de E/S (Input/output error). Un corte de luz aún podría perderlo. La "
-                                  "lectura " + c.lecturas() + "/lectura1.rdo queda en su carpeta para la próxima "
-                                  "captura.");
-  EXPECT_EQ(c.enCarpeta(), QStringList{"lectura1.rdo"});
-  EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
+// A copy of the read-out or a listing whose name in its folder does not
+// reach the disk is said written but not yet sure, and is no capture: the
+// clock's read-out stays for the next capture, which lists it once the
+// disk takes it.
+TEST(CapturaBricon, CopiaOListadoQueNoLleganAlDiscoDejanLaLectura) {
+  const struct {
+    const char* caso;
+    bool copia;  // the copy's sync fails; else the listing's (after the copy's went)
+  } casos[] = {{"la copia de la lectura", true}, {"el listado", false}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    Captura c;
+    c.dejar(xml(tresPalomas()));
+    const QString copia = c.camino('C');
+    const QString listado = rutaListadoBricon(copia);
+    const QString carpeta = QFileInfo(listado).absolutePath();
+    ResultadoBricon r;
+    {
+      // The folder's sync after the rename of the file of the case fails.
+      fixtures::SincronizacionFijada fallida(Sincronizado::Carpeta, [&](const QString& f, const std::function<int()>& sincronizar) {
+        const bool enSuSitio = QFileInfo::exists(caso.copia ? copia : listado);
+        const bool despues = caso.copia && QFileInfo::exists(listado);
+        return f == carpeta && enSuSitio && !despues ? EIO : sincronizar();
+      });
+      r = c.capturar('C');
+    }
+    EXPECT_FALSE(r.hecho);
+    ASSERT_TRUE(r.mensaje);
+    const QString lectura = c.lecturas() + "/lectura1.rdo";
+    const QString escrito = "El fichero " + (caso.copia ? copia : listado) +
+                            " se ha escrito, pero no se ha podido guardar en el disco la carpeta " + carpeta +
+                            ": error de E/S (Input/output error). Un corte de luz aún podría perderlo.";
+    EXPECT_EQ(r.mensaje->texto, escrito + (caso.copia ? QStringLiteral(" La lectura queda en su carpeta; vuelva a intentarlo.")
+                                                      : " La lectura " + lectura +
+                                                            " queda en su carpeta para la próxima captura."));
+    EXPECT_EQ(r.mensaje->titulo, QStringLiteral("ATENCION"));
+    EXPECT_EQ(c.enCarpeta(), QStringList{"lectura1.rdo"});
+    EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
+    if (caso.copia) {
+      EXPECT_FALSE(QFileInfo::exists(listado));
+    }
 
-  const ResultadoBricon s = c.capturar('C');
-  EXPECT_TRUE(s.hecho) << (s.mensaje ? s.mensaje->texto.toStdString() : "");
-  EXPECT_EQ(c.enCarpeta(), QStringList());
+    const ResultadoBricon s = c.capturar('C');
+    EXPECT_TRUE(s.hecho) << (s.mensaje ? s.mensaje->texto.toStdString() : "");
+    EXPECT_EQ(c.enCarpeta(), QStringList());
+  }
 }
 
 TEST(CapturaBricon, LecturaRechazadaQuedaEnSuCarpeta) {

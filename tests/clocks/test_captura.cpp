@@ -254,7 +254,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     auto* texto = hijo<QPlainTextEdit>(w.get(), QStringLiteral("Text2"));
     QTRY_VERIFY(texto->toPlainText().contains(QStringLiteral("20M")));
     {
-      fixtures::SincronizacionFijada fallida([](const QString&, const std::function<int()>&) { return EIO; });
+      fixtures::SincronizacionFijada fallida(Sincronizado::Carpeta, [](const QString&, const std::function<int()>&) { return EIO; });
       hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
     }
     QCOMPARE(textos(), QStringList{"El fichero " + ruta + " se ha escrito, pero no se ha podido guardar en el disco la "

@@ -216,7 +216,7 @@ TEST(FicheroReloj, FalloDelEscritorDiceElFichero) {
       std::optional<fixtures::LimiteFicheros> limitado;
       std::optional<fixtures::SincronizacionFijada> fallida;
       if (caso.carpetaFallida)
-        fallida.emplace([](const QString&, const std::function<int()>&) { return EIO; });
+        fallida.emplace(Sincronizado::Carpeta, [](const QString&, const std::function<int()>&) { return EIO; });
       else
         limitado.emplace(rlim_t(50));
       error = escribirFicheroReloj(ruta, {QString(98, QLatin1Char('7'))});

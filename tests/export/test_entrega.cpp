@@ -400,7 +400,7 @@ TEST_F(EntregaTest, CarpetaQueNoLlegaAlDiscoNoEsEntrega) {
   g.respuestas = {true, false};
   ResultadoEntrega r;
   {
-    fixtures::SincronizacionFijada fallida([&](const QString& f, const std::function<int()>& sincronizar) {
+    fixtures::SincronizacionFijada fallida(Sincronizado::Carpeta, [&](const QString& f, const std::function<int()>& sincronizar) {
       return f == carpeta.path() ? EIO : sincronizar();
     });
     r = entregarPaquete(solicitud("A:"), *ajustes, g);

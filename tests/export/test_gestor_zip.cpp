@@ -194,7 +194,7 @@ TEST(Empaquetar, NombreEnElDiscoTrasElRenombrado) {
     vistas << carpeta + (QFileInfo::exists(archivo) ? " con el paquete" : " sin él");
   };
   {
-    vindaro::fixtures::SincronizacionFijada anotada([&](const QString& carpeta, const std::function<int()>& sincronizar) {
+    vindaro::fixtures::SincronizacionFijada anotada(vindaro::Sincronizado::Carpeta, [&](const QString& carpeta, const std::function<int()>& sincronizar) {
       anotar(carpeta);
       return sincronizar();
     });
@@ -205,7 +205,7 @@ TEST(Empaquetar, NombreEnElDiscoTrasElRenombrado) {
   vistas.clear();
   ResultadoZip r;
   {
-    vindaro::fixtures::SincronizacionFijada fallida([&](const QString& carpeta, const std::function<int()>&) {
+    vindaro::fixtures::SincronizacionFijada fallida(vindaro::Sincronizado::Carpeta, [&](const QString& carpeta, const std::function<int()>&) {
       anotar(carpeta);
       return EIO;
     });
@@ -213,9 +213,9 @@ TEST(Empaquetar, NombreEnElDiscoTrasElRenombrado) {
   }
   EXPECT_EQ(vistas, QStringList{c.temp + " con el paquete"});
   EXPECT_FALSE(r.hecho);
-  EXPECT_EQ(r.error, "El archivo de traspaso «" + archivo +
-                         "» se ha escrito, pero no es seguro que resista un corte de luz. No se ha podido guardar en el "
-                         "disco la carpeta " + c.temp + ": error de E/S (Input/output error). " + kTextoEmpaquetar);
+  EXPECT_EQ(r.error, "El fichero de traspaso " + archivo +
+                         " se ha escrito, pero no se ha podido guardar en el disco la carpeta " + c.temp +
+                         ": error de E/S (Input/output error). Un corte de luz aún podría perderlo. " + kTextoEmpaquetar);
   EXPECT_EQ(ficheros(c.temp), (QStringList{"00101.ZIP", "exportar.mdb"}));
 }
 

@@ -21,37 +21,48 @@ namespace {
 
 constexpr qint64 kBufer = 64 * 1024;
 
-SincronizadorCarpetas& sincronizador() {
-  static SincronizadorCarpetas s;
+Sincronizador& sincronizador() {
+  static Sincronizador s;
   return s;
 }
 
-SincronizadorFicheros& sincronizadorFicheros() {
-  static SincronizadorFicheros s;
-  return s;
+// A sync through the seam, when one is put in: 0, or the errno of the
+// failure.
+int sincronizar(Sincronizado que, const QString& ruta, const std::function<int()>& sistema) {
+  if (const Sincronizador& s = sincronizador()) return s(que, ruta, sistema);
+  return sistema();
 }
 
-// A finished temporary's bytes to the disk: 0, or the errno of the failure.
+// A finished temporary's bytes to the disk.
 int sincronizarFichero(int fd, const QString& temporal) {
-  const auto sistema = [fd] { return ::fsync(fd) == 0 ? 0 : errno; };
-  if (const SincronizadorFicheros& s = sincronizadorFicheros()) return s(temporal, sistema);
-  return sistema();
+  return sincronizar(Sincronizado::Fichero, temporal, [fd] { return ::fsync(fd) == 0 ? 0 : errno; });
 }
 
-// The folder's entries to the disk: 0, or the errno of what failed.
-int sincronizarSistema(const QString& carpeta) {
-  const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  int causa = 0;
-  if (::fsync(fd) != 0) causa = errno;
-  ::close(fd);
-  return causa;
+// The folder's entries to the disk.
+int sincronizarEntradas(const QString& carpeta) {
+  return sincronizar(Sincronizado::Carpeta, carpeta, [&carpeta] {
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int causa = 0;
+    if (::fsync(fd) != 0) causa = errno;
+    ::close(fd);
+    return causa;
+  });
 }
 
-int sincronizarConCausa(const QString& carpeta) {
-  const auto sistema = [&carpeta] { return sincronizarSistema(carpeta); };
-  if (const SincronizadorCarpetas& s = sincronizador()) return s(carpeta, sistema);
-  return sistema();
+// `ruta` with its folder as the system finds it: every link on the way to
+// the folder followed and every ".." taken from where that leads. Where
+// the folder is not there, the path as spelt, made clean.
+QString enCarpetaReal(const QString& ruta) {
+  const qsizetype barra = ruta.lastIndexOf(u'/');
+  const QString nombre = ruta.mid(barra + 1);
+  const bool sinNombre = nombre.isEmpty() || nombre == u"." || nombre == u"..";
+  const QString carpeta = sinNombre ? ruta : barra == 0 ? QStringLiteral("/") : ruta.left(barra);
+  char real[PATH_MAX];
+  if (!::realpath(QFile::encodeName(carpeta).constData(), real)) return QDir::cleanPath(ruta);
+  const QString hallada = QFile::decodeName(real);
+  if (sinNombre) return hallada;
+  return hallada.endsWith(u'/') ? hallada + nombre : hallada + u'/' + nombre;
 }
 
 // The mode a new file gets from the process's mask (read where the
@@ -88,7 +99,10 @@ QString destinoReal(const QString& ruta) {
     const ssize_t n = ::readlink(QFile::encodeName(destino).constData(), apunta, sizeof apunta);
     if (n <= 0 || size_t(n) >= sizeof apunta) break;
     const QString siguiente = QFile::decodeName(QByteArray(apunta, n));
-    destino = QDir::cleanPath(QDir(QFileInfo(destino).absolutePath()).absoluteFilePath(siguiente));
+    // A relative target starts where the link really is, as the system
+    // takes it.
+    destino = enCarpetaReal(siguiente.startsWith(u'/') ? siguiente
+                                                       : enCarpetaReal(destino).section(u'/', 0, -2) + u'/' + siguiente);
   }
   return destino;
 }
@@ -116,6 +130,10 @@ QString palabrasDelSistema(int numero) {
     case ENFILE: return QStringLiteral("demasiados ficheros abiertos");
     case ENODEV:
     case ENXIO: return QStringLiteral("dispositivo no disponible");
+    case ELOOP: return QStringLiteral("demasiados enlaces simbólicos en la ruta");
+    case EINVAL: return QStringLiteral("el disco no admite ese nombre o esa operación");
+    case EOPNOTSUPP: return QStringLiteral("el disco no admite esa operación");
+    case ESTALE: return QStringLiteral("el fichero de red ya no está disponible");
     default: return QStringLiteral("error del sistema");
   }
 }
@@ -125,22 +143,32 @@ QString causaDelSistema(int numero) {
          QLatin1Char(')');
 }
 
-QString sincronizarCarpeta(const QString& carpeta) {
-  const int causa = sincronizarConCausa(carpeta);
-  if (causa == 0) return {};
-  return QStringLiteral("No se ha podido guardar en el disco la carpeta %1: %2.")
-      .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(causa));
+QString carpetaSinGuardar(const QString& carpeta, int numero) {
+  return QStringLiteral("no se ha podido guardar en el disco la carpeta %1: %2")
+      .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(numero));
 }
 
-void fijarSincronizadorCarpetas(SincronizadorCarpetas s) { sincronizador() = std::move(s); }
+QString escritoSinAsegurar(const QString& ruta, const QString& causa, const QString& de) {
+  return QStringLiteral("El fichero%1 %2 se ha escrito, pero %3. Un corte de luz aún podría perderlo.")
+      .arg(de, QDir::toNativeSeparators(ruta), causa);
+}
 
-void fijarSincronizadorFicheros(SincronizadorFicheros s) { sincronizadorFicheros() = std::move(s); }
+QString sincronizarCarpeta(const QString& carpeta, int* numero) {
+  const int causa = sincronizarEntradas(carpeta);
+  if (numero) *numero = causa;
+  if (causa == 0) return {};
+  QString texto = carpetaSinGuardar(carpeta, causa);
+  texto[0] = texto[0].toUpper();
+  return texto + u'.';
+}
+
+void fijarSincronizador(Sincronizador s) { sincronizador() = std::move(s); }
 
 bool renombrarFichero(const QString& temporal, const QString& destino) {
   return ::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(destino).constData()) == 0;
 }
 
-FicheroEntero::FicheroEntero(const QString& ruta, ColocarFichero colocar, int modo)
+FicheroEntero::FicheroEntero(const QString& ruta, ColocarFichero colocar, std::optional<mode_t> modo)
     : ruta_(ruta), colocar_(colocar ? std::move(colocar) : ColocarFichero(renombrarFichero)), modo_(modo) {}
 
 FicheroEntero::~FicheroEntero() { abandonar(); }
@@ -162,7 +190,7 @@ bool FicheroEntero::abrir() {
   // permissions, a new one gets what the mask gives, unless given.
   struct stat anterior {};
   const std::optional<mode_t> modo =
-      modo_ >= 0 ? mode_t(modo_)
+      modo_ ? modo_
       : ::stat(QFile::encodeName(destino_).constData(), &anterior) == 0 && S_ISREG(anterior.st_mode)
           ? mode_t(anterior.st_mode & 07777)
           : modoNuevo();
@@ -253,10 +281,9 @@ bool FicheroEntero::confirmar() {
   temporal_.clear();
   // The rename on the disk too: only then is the file there to stay.
   const QString carpeta = QFileInfo(destino_).absolutePath();
-  if (const int causa = sincronizarConCausa(carpeta); causa != 0) {
+  if (const int causa = sincronizarEntradas(carpeta); causa != 0) {
     colocado_ = true;
-    return fallar(QStringLiteral("no se ha podido guardar en el disco la carpeta %1: %2")
-                      .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(causa)));
+    return fallar(carpetaSinGuardar(carpeta, causa));
   }
   return true;
 }
@@ -285,9 +312,7 @@ bool FicheroEntero::fallar(const QString& causa) {
 }
 
 QString FicheroEntero::error() const {
-  if (colocado_)
-    return QStringLiteral("El fichero %1 se ha escrito, pero %2. Un corte de luz aún podría perderlo.")
-        .arg(QDir::toNativeSeparators(ruta_), causa_);
+  if (colocado_) return escritoSinAsegurar(ruta_, causa_);
   return QStringLiteral("No se ha podido escribir el fichero %1: %2.").arg(QDir::toNativeSeparators(ruta_), causa_);
 }
 

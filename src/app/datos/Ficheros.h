@@ -12,6 +12,8 @@
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <sys/types.h>
 
 namespace vindaro {
 
@@ -25,27 +27,41 @@ namespace vindaro {
 [[nodiscard]] QString palabrasDelSistema(int numero);
 
 // The file a path names: the path itself, or where the symbolic links at
-// it lead (a link that leads nowhere yet names the file it would make).
-// FicheroEntero writes there.
+// it lead, as the system follows them: a link's relative target from the
+// folder the link really is in (so ".." climbs from there, not from the
+// folder a linked path spells), through chains; a link that leads nowhere
+// yet names the file it would make. FicheroEntero writes there.
 QString destinoReal(const QString& ruta);
 
 // Writes what the system holds of a folder's entries (a file just renamed
 // into it, or removed from it) to the disk, so that a power cut after it
 // does not take the change back. Empty when done; else what failed, the
-// folder and the system's cause named.
-[[nodiscard]] QString sincronizarCarpeta(const QString& carpeta);
+// folder and the system's cause named; `numero`, when given, gets the
+// errno of the failure (0 when done).
+[[nodiscard]] QString sincronizarCarpeta(const QString& carpeta, int* numero = nullptr);
 
-// Stands between sincronizarCarpeta and the system's sync of the folder
-// (`sincronizar`, which returns 0 or the errno of its failure): gets the
-// folder and returns what the system would. Tests put one in to record
-// the syncs or make one fail; empty: the system's.
-using SincronizadorCarpetas = std::function<int(const QString& carpeta, const std::function<int()>& sincronizar)>;
-void fijarSincronizadorCarpetas(SincronizadorCarpetas s);
+// What a folder's sync that failed is told as, within a sentence: "no se
+// ha podido guardar en el disco la carpeta <carpeta>: <causa del sistema>".
+[[nodiscard]] QString carpetaSinGuardar(const QString& carpeta, int numero);
 
-// The same between FicheroEntero and the system's sync of its finished
-// temporary (gets the temporary's path), before the rename.
-using SincronizadorFicheros = std::function<int(const QString& temporal, const std::function<int()>& sincronizar)>;
-void fijarSincronizadorFicheros(SincronizadorFicheros s);
+// The one wording of a file put in place under its name whose folder's
+// entry did not reach the disk: "El fichero<de> <ruta> se ha escrito,
+// pero <causa>. Un corte de luz aún podría perderlo." `de` says what the
+// file holds (" de traspaso"); `causa` what failed (carpetaSinGuardar).
+[[nodiscard]] QString escritoSinAsegurar(const QString& ruta, const QString& causa, const QString& de = {});
+
+// What a sync takes to the disk: a finished file's bytes (FicheroEntero's
+// temporary, before its rename) or a folder's entries (sincronizarCarpeta,
+// and FicheroEntero's after its rename).
+enum class Sincronizado { Fichero, Carpeta };
+
+// Stands between the writers and the system's syncs: gets what is synced,
+// its path and the system's sync (`sincronizar`, which returns 0 or the
+// errno of its failure), and returns what the system would. Tests put one
+// in to record the syncs or make one fail; empty: the system's.
+using Sincronizador =
+    std::function<int(Sincronizado que, const QString& ruta, const std::function<int()>& sincronizar)>;
+void fijarSincronizador(Sincronizador s);
 
 // How a finished file is put in place under its name, replacing a file of
 // exactly that name: the system's rename (errno set when it fails). A test
@@ -65,7 +81,8 @@ bool renombrarFichero(const QString& temporal, const QString& destino);
 // symbolic link writes the file it points to, and the link stays.
 class FicheroEntero {
  public:
-  explicit FicheroEntero(const QString& ruta, ColocarFichero colocar = renombrarFichero, int modo = -1);
+  explicit FicheroEntero(const QString& ruta, ColocarFichero colocar = renombrarFichero,
+                         std::optional<mode_t> modo = std::nullopt);
   ~FicheroEntero();
   FicheroEntero(const FicheroEntero&) = delete;
   FicheroEntero& operator=(const FicheroEntero&) = delete;
@@ -97,7 +114,7 @@ class FicheroEntero {
   // cause. Empty while nothing failed.
   const QString& causa() const { return causa_; }
   // "No se ha podido escribir el fichero <ruta>: <causa>."; once
-  // colocado(), that it is written but not yet sure on the disk.
+  // colocado(), escritoSinAsegurar.
   QString error() const;
   // Whether it was the system's file size limit that stopped it.
   bool enLimite() const { return limite_; }
@@ -111,7 +128,7 @@ class FicheroEntero {
   QString ruta_;
   QString destino_;  // ruta_, or the file a symbolic link there points to
   ColocarFichero colocar_;
-  int modo_ = -1;  // -1: the replaced file's, or the mask's
+  std::optional<mode_t> modo_;  // none: the replaced file's, or the mask's
   QString temporal_;
   int fd_ = -1;
   QByteArray bufer_;

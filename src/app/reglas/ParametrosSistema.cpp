@@ -196,9 +196,7 @@ namespace {
 // A settings save that failed, `que` naming the settings ("de la WEB"):
 // not written, or written but its folder not yet sure on the disk.
 QString mensajeAjustesNoGuardados(const QString& que, const QString& ruta, const QString& causa, bool sinAsegurar) {
-  if (sinAsegurar)
-    return QStringLiteral("La configuración %1 se ha guardado en %2, pero %3. Un corte de luz aún podría perderla.")
-        .arg(que, QDir::toNativeSeparators(ruta), causa);
+  if (sinAsegurar) return escritoSinAsegurar(ruta, causa, QStringLiteral(" de la configuración ") + que);
   return QStringLiteral("No se ha podido guardar la configuración %1 en %2: %3.")
       .arg(que, QDir::toNativeSeparators(ruta), causa);
 }
