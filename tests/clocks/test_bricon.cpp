@@ -364,6 +364,7 @@ TEST(CapturaBricon, CopiaOListadoQueNoLleganAlDiscoDejanLaLectura) {
       r = c.capturar('C');
     }
     EXPECT_FALSE(r.hecho);
+    EXPECT_EQ(c.enCarpeta(), QStringList{"lectura1.rdo"});
     ASSERT_TRUE(r.mensaje);
     const QString lectura = c.lecturas() + "/lectura1.rdo";
     const QString escrito = "El fichero " + (caso.copia ? copia : listado) +
@@ -373,7 +374,6 @@ TEST(CapturaBricon, CopiaOListadoQueNoLleganAlDiscoDejanLaLectura) {
                                                       : " La lectura " + lectura +
                                                             " queda en su carpeta para la próxima captura."));
     EXPECT_EQ(r.mensaje->titulo, QStringLiteral("ATENCION"));
-    EXPECT_EQ(c.enCarpeta(), QStringList{"lectura1.rdo"});
     EXPECT_EQ(c.filasStaging("PIGEONS"), 0);
     if (caso.copia) {
       EXPECT_FALSE(QFileInfo::exists(listado));
