@@ -316,9 +316,9 @@ TEST(HoraGuardada, CadaHoraDelConcursoSeLeeIgual) {
     SCOPED_TRACE(k.guardada);
     const QString texto = QString::fromUtf8(k.guardada);
     const bool medianoche = k.leida && QLatin1String(k.leida) == QLatin1String("00:00:00");
-    EXPECT_EQ(registros::horaConcursoParaCaja(texto), leida(k)) << "ficha del concurso";
-    EXPECT_EQ(registros::horaParaCaja(texto), medianoche ? QString() : leida(k)) << "ficha del concurso";
-    EXPECT_EQ(registros::horaParaRejilla(texto), medianoche ? QString() : leidaOGuardada(k).trimmed())
+    EXPECT_EQ(registros::horaConcursoEnCaja(texto), leida(k)) << "ficha del concurso";
+    EXPECT_EQ(registros::horaSolEnCaja(texto), medianoche ? QString() : leida(k)) << "ficha del concurso";
+    EXPECT_EQ(registros::horaSolEnRejilla(texto), medianoche ? QString() : leidaOGuardada(k).trimmed())
         << "ficha del concurso";
   }
 
