@@ -78,7 +78,7 @@ QString horaConcursoEnCaja(const QString& h) { return horaDelDia(h).value_or(QSt
 
 QString horaSolEnCaja(const QString& h) {
   const auto s = segundosDelDia(h);
-  return s && *s != 0 ? horaDesdeSegundos(*s) : QString();
+  return s && !esHoraVacia(h, s) ? horaDesdeSegundos(*s) : QString();
 }
 
 QString horaSolEnRejilla(const QString& h) { return segundosDelDia(h) ? horaSolEnCaja(h) : h.trimmed(); }

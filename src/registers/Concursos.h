@@ -41,7 +41,8 @@ QString horaDeCaja(const QString& texto);
 // holds none (the card then refuses to store the race until one is typed).
 QString horaConcursoEnCaja(const QString& hora);
 // A stored sun time of a further day as its box shows it: read so,
-// midnight (no time) and a text that holds none show empty.
+// no time (empty or midnight: esHoraVacia) and a text that holds none
+// show empty.
 QString horaSolEnCaja(const QString& hora);
 // ... and as the days grid shows it: a text that holds no time as it is
 // stored (the day keeps it until the user writes the day again).
