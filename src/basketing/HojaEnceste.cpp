@@ -223,9 +223,9 @@ void filaPaloma(Impresora& imp, const HojaEnceste& hoja, const PalomaHoja& p, do
     if (marca.isEmpty()) continue;
     if (const auto x = xMarca(hoja.concursos[i].campeonato)) imp.imprimirEn(*x, t, marca);
   }
-  // The check time; midnight is no check.
+  // The check time; one that is empty or midnight is no check.
   const auto s = segundosDelDia(p.hComprobacion);
-  if (s && *s != 0) {
+  if (s && !esHoraVacia(p.hComprobacion, s)) {
     const QString hora = horaDesdeSegundos(*s);
     imp.imprimirEn(171, t, u' ' + QString::number(hora.left(2).toInt()));
     imp.imprimirEn(179, t, hora.mid(3, 2));
@@ -474,9 +474,8 @@ CabeceraHoja CabeceraHojaSocio(const QSqlDatabase& db, const QString& fecha, con
                                              {columna("HCierre", &Cierre::HCierre)})) {
       // Empty or midnight, however it is stored, is no closing time; a
       // text that holds no time is taken, and printed as it is.
-      const QString h = f.HCierre.trimmed();
-      if (!h.isEmpty() && segundosDelDia(h) != std::optional<std::int64_t>(0)) {
-        c.hCierre = h;
+      if (!esHoraVacia(f.HCierre)) {
+        c.hCierre = f.HCierre.trimmed();
         break;
       }
     }

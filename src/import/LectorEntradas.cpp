@@ -329,9 +329,9 @@ class EntradasDia {
     ErrorTraspaso fila = base;
     fila.Descripcion = resumen(QStringLiteral("  PALOMAS A  CONCURSO:  "), enviadas_, importadas_);
     ctx_.incidencias.anotar(fila);
-    // Per race day, every entry of the club now held: a check time of
-    // exactly 00:00:00 is no check, and neither is none (or one that is no
-    // time of day); the time read as everywhere (segundosDelDia).
+    // Per race day, every entry of the club now held: a check time that is
+    // empty or midnight is no check (esHoraVacia), and neither is one that
+    // is no time of day; the time read as everywhere (segundosDelDia).
     SentenciaRepetida dias(c.principal, QStringLiteral("SELECT substr(Fecha, 1, 10) AS DiaCarrera, HComprobacion "
                                                        "FROM PaloConc WHERE Fecha >= ? AND Fecha < ? AND Club = ? "
                                                        "ORDER BY DiaCarrera"));
@@ -359,9 +359,9 @@ class EntradasDia {
         dia = fecha.toByteArray();
         comprobadas = noComprobadas = 0;
       }
-      const QByteArrayView hora = dias.utf8(1);
-      const bool comprobada =
-          hora != QByteArrayView("00:00:00") && segundosDelDia(QString::fromUtf8(hora)).value_or(0) != 0;
+      const QString hora = QString::fromUtf8(dias.utf8(1));
+      const auto segundos = segundosDelDia(hora);
+      const bool comprobada = segundos && !esHoraVacia(hora, segundos);
       ++(comprobada ? comprobadas : noComprobadas);
     }
     anotarDia();

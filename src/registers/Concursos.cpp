@@ -74,14 +74,14 @@ QString horaDeCaja(const QString& t) {
   return t;
 }
 
-QString horaConcursoParaCaja(const QString& h) { return horaDelDia(h).value_or(QString()); }
+QString horaConcursoEnCaja(const QString& h) { return horaDelDia(h).value_or(QString()); }
 
-QString horaParaCaja(const QString& h) {
+QString horaSolEnCaja(const QString& h) {
   const auto s = segundosDelDia(h);
-  return s && *s != 0 ? horaDesdeSegundos(*s) : QString();
+  return s && !esHoraVacia(h, s) ? horaDesdeSegundos(*s) : QString();
 }
 
-QString horaParaRejilla(const QString& h) { return segundosDelDia(h) ? horaParaCaja(h) : h.trimmed(); }
+QString horaSolEnRejilla(const QString& h) { return segundosDelDia(h) ? horaSolEnCaja(h) : h.trimmed(); }
 
 qint64 numeroDeCaja(const QString& t) {
   static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));

@@ -39,13 +39,14 @@ QString horaDeCaja(const QString& texto);
 // A race's stored release, opening or closing time as its box shows it:
 // read as every stored time of day (horaDelDia), "hh:mm:ss"; empty when it
 // holds none (the card then refuses to store the race until one is typed).
-QString horaConcursoParaCaja(const QString& hora);
+QString horaConcursoEnCaja(const QString& hora);
 // A stored sun time of a further day as its box shows it: read so,
-// midnight (no time) and a text that holds none show empty.
-QString horaParaCaja(const QString& hora);
+// no time (empty or midnight: esHoraVacia) and a text that holds none
+// show empty.
+QString horaSolEnCaja(const QString& hora);
 // ... and as the days grid shows it: a text that holds no time as it is
 // stored (the day keeps it until the user writes the day again).
-QString horaParaRejilla(const QString& hora);
+QString horaSolEnRejilla(const QString& hora);
 // What a number box's text stores: an optional sign and digits give their
 // number, anything else (nothing typed) 0.
 qint64 numeroDeCaja(const QString& texto);

@@ -64,9 +64,10 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
       const QString fecha = fechaIso(c.Fecha);
       const QString cierre = c.HCierre.trimmed();
       const auto segundos = segundosDelDia(cierre);
-      // Only the hours and minutes count; the bounds must fall inside the day.
+      // Only the hours and minutes count; the bounds must fall inside the
+      // day, so a race without a closing time (empty or midnight) has none.
       const int minutos = segundos ? static_cast<int>(*segundos / 60) : 0;
-      if (!segundos || *segundos == 0 || minutos < 30 || minutos >= 23 * 60 + 30) {
+      if (!segundos || minutos < 30 || minutos >= 23 * 60 + 30) {
         saltados << QStringLiteral("    %1  nº %2  (%3)")
                         .arg(isoATexto(fecha), c.Numero,
                              cierre.isEmpty() ? kHoraVacia : cierre);
@@ -74,8 +75,8 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
       }
       // Each entry's closing time is read as every reader reads it, whatever
       // form stored it ("9:05", a fraction, a date before it), and written
-      // back as "hh:mm:ss". An entry without a closing time ("00:00:00",
-      // empty) or with a text that holds none is left alone.
+      // back as "hh:mm:ss". An entry without a closing time (empty or
+      // midnight) or with a text that holds none is left alone.
       const std::int64_t desde = (minutos - 30) * 60;
       const std::int64_t hasta = (minutos + 30) * 60;
       for (const CierreEntrada& e :
@@ -84,7 +85,7 @@ std::optional<Mensaje> actualizarHorasCierreTipos(const QSqlDatabase& db, bool h
                                     {columnaTal("Fila", &CierreEntrada::Fila),
                                      columnaTal("HCierre", &CierreEntrada::HCierre)})) {
         const auto hora = segundosDelDia(e.HCierre);
-        if (!hora || *hora == 0 || (*hora >= desde && *hora <= hasta)) continue;
+        if (!hora || esHoraVacia(e.HCierre, hora) || (*hora >= desde && *hora <= hasta)) continue;
         const std::int64_t nueva = *hora < desde ? *hora + 3600 : *hora - 3600;
         ejecutar(db, QStringLiteral("UPDATE PaloConc SET HCierre = ? WHERE rowid = ?"),
                  {horaDesdeSegundos(nueva), e.Fila});

@@ -39,12 +39,6 @@ void reservarEnPaginasGrandes(std::vector<T>& v, size_t n) {
   if (hasta > desde) madvise(reinterpret_cast<void*>(desde), hasta - desde, MADV_HUGEPAGE);
 }
 
-// A reading that stands for no reading ("00:00:00" or nothing): the clock
-// gave none. `segundos` is the reading as a time of day.
-bool sinLectura(const QString& hora, const std::optional<std::int64_t>& segundos) {
-  return segundos == 0 || hora.trimmed().isEmpty();
-}
-
 QString textoMetodoInvalido() { return QStringLiteral("El método de cálculo elegido no es válido."); }
 
 Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QString(), texto}; }
@@ -687,19 +681,17 @@ void clasificar(const QSqlDatabase& db, const PeticionCalculo& p, const DatosCon
     // A pigeon never clocked, or whose clock was not read, is passed over
     // in silence; a reading that is not a time of day is named.
     const auto horaComprobacion = segundosDelDia(e.hComprobacion);
-    if (sinLectura(e.hComprobacion, horaComprobacion)) return;
+    if (esHoraVacia(e.hComprobacion, horaComprobacion)) return;
     if (!horaComprobacion) {
       avisar(&textoComprobacionNoValida, e.hComprobacion);
       return;
     }
     const auto horaCierreReloj = segundosDelDia(e.hCierre);
-    if (sinLectura(e.hCierre, horaCierreReloj)) return;
+    if (esHoraVacia(e.hCierre, horaCierreReloj)) return;
     if (!horaCierreReloj) {
       avisar(&textoCierreNoValido, e.hCierre);
       return;
     }
-    // Both readings are times of day here: the rule asks them not to be 0.
-    if (*horaCierreReloj == 0 || *horaComprobacion == 0) return;
     const std::int64_t cierreReloj = *horaCierreReloj;
     const std::int64_t comprobacion = *horaComprobacion;
     if (!nacional && !HoraCierreComprobacionCorrectaConDuracionConcurso(cierreReloj, comprobacion, c.duracion, e.dia)) {

@@ -10,7 +10,7 @@ namespace vindaro::resultados {
 bool HoraCierreComprobacionCorrecta(const QString& horaCierre, const QString& horaComprobacion) {
   const auto cierre = segundosDelDia(horaCierre);
   const auto comprobacion = segundosDelDia(horaComprobacion);
-  return cierre && comprobacion && *cierre != 0 && *comprobacion != 0;
+  return cierre && comprobacion && !esHoraVacia(horaCierre, cierre) && !esHoraVacia(horaComprobacion, comprobacion);
 }
 
 bool HoraCierreComprobacionCorrectaConDuracionConcurso(std::int64_t horaCierre, std::int64_t horaComprobacion,

@@ -13,9 +13,9 @@ namespace vindaro::resultados {
 
 inline constexpr std::int64_t kSegundosDia = 86400;
 
-// True when both readings are real ones: only the exact "00:00:00" (or a
-// text that is not a time of day, which the calculation names first) means
-// the clock gave none.
+// True when both readings are real ones: midnight, however it is written,
+// or nothing (esHoraVacia), or a text that is not a time of day (which the
+// calculation names first), means the clock gave none.
 bool HoraCierreComprobacionCorrecta(const QString& horaCierre, const QString& horaComprobacion);
 
 // False when a one-day race's pigeon, arriving on day 1, was clocked in a

@@ -135,3 +135,17 @@ TEST(Horas, HoraDelDia) {
   };
   for (const auto& [texto, segundos] : casos) EXPECT_EQ(segundosDelDia(texto), segundos) << texto;
 }
+
+// Empty or midnight, however written, is no time; a text that holds no
+// time of day is not "no time", nor is the day's first second.
+TEST(Horas, VaciaOMedianoche) {
+  const std::pair<const char*, bool> casos[] = {
+      {"", true},          {" ", true},          {"00:00:00", true},      {"0:00:00", true},
+      {"00:00", true},     {" 0:00 ", true},     {"1899-12-30 00:00:00", true}, {"00:00:00.500", true},
+      {"00:00:01", false}, {"23:59:59", false},  {"24:00:00", false},     {"pronto", false},
+  };
+  for (const auto& [texto, vacia] : casos) {
+    EXPECT_EQ(esHoraVacia(texto), vacia) << "'" << texto << "'";
+    EXPECT_EQ(esHoraVacia(texto, segundosDelDia(texto)), vacia) << "'" << texto << "'";
+  }
+}

@@ -16,6 +16,8 @@
 
 using namespace vindaro;
 using fixtures::Palabra;
+using fixtures::estaEn;
+using fixtures::palabrasQueDicen;
 
 namespace {
 
@@ -80,20 +82,6 @@ class HojaTest : public ::testing::Test {
   std::function<bool(int)> progreso;
 };
 
-// The words of a page that read `texto`.
-QList<Palabra> buscar(const QList<Palabra>& pagina, const QString& texto) {
-  QList<Palabra> r;
-  for (const Palabra& w : pagina)
-    if (w.texto == texto) r << w;
-  return r;
-}
-// True when a word `texto` stands at (x, y) mm, within a millimetre.
-bool en(const QList<Palabra>& pagina, const QString& texto, double x, double y) {
-  for (const Palabra& w : buscar(pagina, texto))
-    if (std::abs(w.x - x) < 1.0 && std::abs(w.y - y) < 1.2) return true;
-  return false;
-}
-
 }  // namespace
 
 TEST(CopiasHoja, LasOfreceLaUltimaCarrera) {
@@ -143,14 +131,14 @@ TEST_F(HojaTest, PaginasDeTreintaFilas) {
 TEST_F(HojaTest, LaFila31AbreLaSegundaPagina) {
   const auto w = palabras(hojaDe(31));
   ASSERT_EQ(w.size(), 2);
-  EXPECT_TRUE(en(w[0], "ESP0000030", 14, 65 + 29 * 6 + 2));
-  EXPECT_TRUE(buscar(w[0], "ESP0000031").isEmpty());
-  EXPECT_TRUE(en(w[1], "31", 6, 67));
-  EXPECT_TRUE(en(w[1], "ESP0000031", 14, 67));
-  EXPECT_TRUE(en(w[1], "Página:2/2", 180, 43));
+  EXPECT_TRUE(estaEn(w[0], "ESP0000030", 14, 65 + 29 * 6 + 2));
+  EXPECT_TRUE(palabrasQueDicen(w[0], "ESP0000031").isEmpty());
+  EXPECT_TRUE(estaEn(w[1], "31", 6, 67));
+  EXPECT_TRUE(estaEn(w[1], "ESP0000031", 14, 67));
+  EXPECT_TRUE(estaEn(w[1], "Página:2/2", 180, 43));
   // The footer follows the last row; the copy's name 31 mm below it.
-  EXPECT_TRUE(en(w[1], "VºBº", 50, 71 + 26));
-  EXPECT_TRUE(en(w[0], "Ejemplar", 5, 245 + 31));
+  EXPECT_TRUE(estaEn(w[1], "VºBº", 50, 71 + 26));
+  EXPECT_TRUE(estaEn(w[0], "Ejemplar", 5, 245 + 31));
 }
 
 TEST_F(HojaTest, CopiasElegidasEnSuOrden) {
@@ -185,24 +173,24 @@ TEST_F(HojaTest, CopiaNacional) {
   EXPECT_EQ(PaginasCopia(h, false), 2);
   const auto w = palabras(h);
   ASSERT_EQ(w.size(), 1);  // 30 rows left: one page, no page number
-  EXPECT_TRUE(buscar(w[0], "CAN0000002").isEmpty());
-  EXPECT_TRUE(en(w[0], "can0000003", 14, 65 + 1 * 6 + 2));
-  EXPECT_TRUE(en(w[0], "3", 6, 65 + 6 + 2));  // the grid numbers are kept
-  EXPECT_TRUE(en(w[0], "31", 6, 65 + 29 * 6 + 2));
-  EXPECT_TRUE(buscar(w[0], "Página:1/1").isEmpty());
-  EXPECT_TRUE(en(w[0], "Z.I.V.E.", 12, 10));
-  EXPECT_TRUE(buscar(w[0], "CANARIA").isEmpty());
-  ASSERT_EQ(buscar(w[0], "FEDERACIÓN").size(), 1);  // only the right-hand column's
-  EXPECT_TRUE(en(w[0], "FEDERACIÓN", 175, 10));
+  EXPECT_TRUE(palabrasQueDicen(w[0], "CAN0000002").isEmpty());
+  EXPECT_TRUE(estaEn(w[0], "can0000003", 14, 65 + 1 * 6 + 2));
+  EXPECT_TRUE(estaEn(w[0], "3", 6, 65 + 6 + 2));  // the grid numbers are kept
+  EXPECT_TRUE(estaEn(w[0], "31", 6, 65 + 29 * 6 + 2));
+  EXPECT_TRUE(palabrasQueDicen(w[0], "Página:1/1").isEmpty());
+  EXPECT_TRUE(estaEn(w[0], "Z.I.V.E.", 12, 10));
+  EXPECT_TRUE(palabrasQueDicen(w[0], "CANARIA").isEmpty());
+  ASSERT_EQ(palabrasQueDicen(w[0], "FEDERACIÓN").size(), 1);  // only the right-hand column's
+  EXPECT_TRUE(estaEn(w[0], "FEDERACIÓN", 175, 10));
 
   h.copias = CopiasHoja{};
   h.copias[1] = true;
   const auto o = palabras(h);
   ASSERT_EQ(o.size(), 2);
-  EXPECT_TRUE(en(o[0], "FEDERACIÓN", 10, 10));
-  EXPECT_TRUE(en(o[0], "CANARIA", 12, 15));  // after its two blanks
-  EXPECT_TRUE(buscar(o[0], "Z.I.V.E.").isEmpty());
-  EXPECT_TRUE(en(o[0], "CAN0000002", 14, 65 + 6 + 2));
+  EXPECT_TRUE(estaEn(o[0], "FEDERACIÓN", 10, 10));
+  EXPECT_TRUE(estaEn(o[0], "CANARIA", 12, 15));  // after its two blanks
+  EXPECT_TRUE(palabrasQueDicen(o[0], "Z.I.V.E.").isEmpty());
+  EXPECT_TRUE(estaEn(o[0], "CAN0000002", 14, 65 + 6 + 2));
 }
 
 TEST_F(HojaTest, MarcasPorCampeonato) {
@@ -214,12 +202,12 @@ TEST_F(HojaTest, MarcasPorCampeonato) {
   const auto w = palabras(h);
   ASSERT_EQ(w.size(), 1);
   const double y1 = 67, y2 = 73, y3 = 79;
-  EXPECT_TRUE(en(w[0], "CO", 121, y1));
-  EXPECT_TRUE(en(w[0], "DE", 121, y1));
-  EXPECT_TRUE(buscar(w[0], "SE").isEmpty());
-  EXPECT_TRUE(en(w[0], "SD", 151, y3));
-  EXPECT_TRUE(en(w[0], "CO", 131, y3));
-  EXPECT_TRUE(en(w[0], "FC", 141, y3));
+  EXPECT_TRUE(estaEn(w[0], "CO", 121, y1));
+  EXPECT_TRUE(estaEn(w[0], "DE", 121, y1));
+  EXPECT_TRUE(palabrasQueDicen(w[0], "SE").isEmpty());
+  EXPECT_TRUE(estaEn(w[0], "SD", 151, y3));
+  EXPECT_TRUE(estaEn(w[0], "CO", 131, y3));
+  EXPECT_TRUE(estaEn(w[0], "FC", 141, y3));
   for (const Palabra& p : w[0]) EXPECT_FALSE(std::abs(p.y - y2) < 1 && p.x > 105 && p.x < 170) << p.texto.toStdString();
 }
 
@@ -236,9 +224,9 @@ TEST_F(HojaTest, HoraDeComprobacion) {
     h.palomas[1].hComprobacion = "0:00:00";
     const auto w = palabras(h);
     ASSERT_EQ(w.size(), 1);
-    EXPECT_TRUE(en(w[0], c.h, 172.5, 67)) << c.hora;  // at 171, after the leading blank
-    EXPECT_TRUE(en(w[0], c.m, 179, 67)) << c.hora;
-    EXPECT_TRUE(en(w[0], c.s, 188, 67)) << c.hora;
+    EXPECT_TRUE(estaEn(w[0], c.h, 172.5, 67)) << c.hora;  // at 171, after the leading blank
+    EXPECT_TRUE(estaEn(w[0], c.m, 179, 67)) << c.hora;
+    EXPECT_TRUE(estaEn(w[0], c.s, 188, 67)) << c.hora;
     for (const Palabra& p : w[0]) EXPECT_FALSE(p.y > 72 && p.y < 78 && p.x > 170 && p.x < 194) << p.texto.toStdString();
   }
 }
@@ -247,14 +235,14 @@ TEST_F(HojaTest, Cabecera) {
   HojaEnceste h = hojaDe(0);
   auto w = palabras(h);
   ASSERT_EQ(w.size(), 1);
-  EXPECT_TRUE(en(w[0], "Federación", 37, 7));
-  EXPECT_FALSE(buscar(w[0], "de:VELOCIDAD").isEmpty());
-  EXPECT_TRUE(en(w[0], "Fecha:", 137, 12));
-  EXPECT_FALSE(buscar(w[0], "15/05/2014").isEmpty());
-  EXPECT_TRUE(en(w[0], "07", 83, 27));
-  EXPECT_TRUE(en(w[0], "30", 96, 27));
-  EXPECT_TRUE(en(w[0], "00", 109, 27));
-  EXPECT_TRUE(en(w[0], "20:00:00", 83, 32));  // a one-day race
+  EXPECT_TRUE(estaEn(w[0], "Federación", 37, 7));
+  EXPECT_FALSE(palabrasQueDicen(w[0], "de:VELOCIDAD").isEmpty());
+  EXPECT_TRUE(estaEn(w[0], "Fecha:", 137, 12));
+  EXPECT_FALSE(palabrasQueDicen(w[0], "15/05/2014").isEmpty());
+  EXPECT_TRUE(estaEn(w[0], "07", 83, 27));
+  EXPECT_TRUE(estaEn(w[0], "30", 96, 27));
+  EXPECT_TRUE(estaEn(w[0], "00", 109, 27));
+  EXPECT_TRUE(estaEn(w[0], "20:00:00", 83, 32));  // a one-day race
   const QString texto = fixtures::paginasPdf(imprimir({h})).join("");
   EXPECT_TRUE(texto.contains("Lugar de suelta: ORZOLA"));
   EXPECT_TRUE(texto.contains("Licencia núm: L-1234 Pertenece: C.C. ALTAMAR"));
@@ -268,10 +256,10 @@ TEST_F(HojaTest, Cabecera) {
     h.cabecera.duracion = c.duracion;
     w = palabras(h);
     ASSERT_EQ(w.size(), 1);
-    const auto cierre = buscar(w[0], "20:00:00");
+    const auto cierre = palabrasQueDicen(w[0], "20:00:00");
     if (c.x == 0) EXPECT_TRUE(cierre.isEmpty()) << c.duracion;
-    else EXPECT_TRUE(en(w[0], "20:00:00", c.x, c.y)) << c.duracion;
-    for (const char* dia : {"1", "2", "3", "4"}) EXPECT_EQ(buscar(w[0], dia).size(), 1u) << dia;
+    else EXPECT_TRUE(estaEn(w[0], "20:00:00", c.x, c.y)) << c.duracion;
+    for (const char* dia : {"1", "2", "3", "4"}) EXPECT_EQ(palabrasQueDicen(w[0], dia).size(), 1u) << dia;
   }
 
   // An opening that holds no time of day fills no cell; a header without
@@ -282,9 +270,9 @@ TEST_F(HojaTest, Cabecera) {
   h.cabecera.licencia.reset();
   h.cabecera.localidadClub.clear();
   w = palabras(h);
-  EXPECT_TRUE(buscar(w[0], "24").isEmpty());
-  EXPECT_FALSE(en(w[0], "00", 96, 27));
-  EXPECT_FALSE(en(w[0], "00", 109, 27));
+  EXPECT_TRUE(palabrasQueDicen(w[0], "24").isEmpty());
+  EXPECT_FALSE(estaEn(w[0], "00", 96, 27));
+  EXPECT_FALSE(estaEn(w[0], "00", 109, 27));
   const QString sin = fixtures::paginasPdf(imprimir({h})).join("");
   EXPECT_FALSE(sin.contains("Concurso de:"));
   EXPECT_FALSE(sin.contains("Lugar de suelta"));
@@ -305,14 +293,14 @@ TEST_F(HojaTest, TitulosDentroDeSusCeldas) {
                 {"CIERRE", 37, 68}, {"APERTURA", 37, 83}, {"DIA", 68, 83},  {"DIA", 119, 134}};
   for (const auto& c : celdas) {
     int vistas = 0;
-    for (const Palabra& p : buscar(w[0], c.texto))
+    for (const Palabra& p : palabrasQueDicen(w[0], c.texto))
       if (p.x >= c.desde - 1 && p.x < c.fin) {
         ++vistas;
         EXPECT_LE(p.xFin, c.fin + 0.2) << c.texto << " at " << p.x;
       }
     EXPECT_GT(vistas, 0) << c.texto;
   }
-  const auto orden = buscar(w[0], "Or-"), den = buscar(w[0], "den");
+  const auto orden = palabrasQueDicen(w[0], "Or-"), den = palabrasQueDicen(w[0], "den");
   ASSERT_EQ(orden.size(), 1);
   ASSERT_EQ(den.size(), 1);
   EXPECT_LE(orden[0].yFin, den[0].y + 0.3);

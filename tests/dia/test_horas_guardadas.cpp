@@ -28,13 +28,16 @@
 #include "results/Almacen.h"
 #include "results/Calculo.h"
 #include "results/ListadoResultados.h"
+#include "results/ReglasVuelo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
+#include <tuple>
 
 using namespace vindaro;
 
@@ -49,6 +52,7 @@ const CasoHora kCasos[] = {
     {"21:00:00", "21:00:00"},
     {"23:59:59", "23:59:59"},  // the day's last second
     {"00:00:00", "00:00:00"},  // a time, though no check
+    {"0:00:00", "00:00:00"},   // the same midnight, one digit of hour
     {"9:05", "09:05:00"},      // one digit of hour, no seconds
     {"09:05", "09:05:00"},
     {"9:05:07", "09:05:07"},
@@ -138,6 +142,24 @@ TEST(HoraGuardada, CadaLectorLaLeeIgual) {
   }
 }
 
+// The federation imports club 00101's package, changed by `cambio`, over
+// the race days `desde` to `hasta`, its entries only: the per-day counts
+// of checks the import writes, a line a day.
+QStringList cuentasDeLaImportacion(const fixtures::BaseTemporal& base, const QDate& desde, const QDate& hasta,
+                                   const std::function<void(const QSqlDatabase&)>& cambio) {
+  pruebas::ponerPaquete(base.dir.path(), "00101.ZIP", pruebas::paquetes().delClub, cambio);
+  importacion::SolicitudImportacion s{base.dir.path(), "38000", "00101", {}, importacion::EdadesElegidas::Todas,
+                                      desde, hasta, {}, QDate(2026, 6, 1)};
+  s.casillas.palomasConcurso = true;
+  const importacion::ResultadoImportacion r = importacion::importar(base.db, s, importacion::pasosImportacion());
+  EXPECT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
+  QStringList cuentas;
+  for (const Fila& f : filas(base.db, "SELECT Descripcion FROM errortraspaso WHERE Descripcion LIKE "
+                                      "'  PALOMAS CONCURSO DEL DÍA%' ORDER BY rowid"))
+    cuentas << f.value("Descripcion").toString();
+  return cuentas;
+}
+
 // The federation imports club 00101's package: the entries it already held
 // on 16/05/2026 and those the package brings for 17/05/2026, the same texts,
 // are counted alike, and those taken are stored as they are read.
@@ -152,11 +174,8 @@ TEST(HoraGuardada, LaImportacionLaGuardaYLaCuentaIgual) {
                  {anillaDe(i)});
   entradas(base.db, "2026-05-16");
 
-  QTemporaryDir paquetes;
-  const QString zip = QDir(paquetes.path()).filePath("p.ZIP");
-  pruebas::paqueteCambiado(
-      zip,
-      [](const QSqlDatabase& p) {
+  const QStringList cuentas =
+      cuentasDeLaImportacion(base, QDate(2026, 5, 16), QDate(2026, 5, 17), [](const QSqlDatabase& p) {
         pruebas::sql(p, "DELETE FROM PaloConc");
         pruebas::sql(p, "DELETE FROM PaloSeri");
         for (size_t i = 0; i < std::size(kCasos); ++i)
@@ -164,22 +183,8 @@ TEST(HoraGuardada, LaImportacionLaGuardaYLaCuentaIgual) {
                        "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, HComprobacion, Dia, "
                        "HCierre, NumeroCesta) VALUES ('2026-05-17', ?, 2025, '00101', '0001', 0, ?, 1, '21:00:00', 1)",
                        {anillaDe(i), QString::fromUtf8(kCasos[i].guardada)});
-      },
-      pruebas::paquetes().delClub);
-  const QString temp = QDir(base.dir.path()).filePath("temp");
-  ASSERT_TRUE(QDir().mkpath(temp));
-  ASSERT_TRUE(QFile::copy(zip, QDir(temp).filePath("00101.ZIP")));
-  importacion::SolicitudImportacion s{base.dir.path(), "38000", "00101", {}, importacion::EdadesElegidas::Todas,
-                                      QDate(2026, 5, 16), QDate(2026, 5, 17), {}, QDate(2026, 6, 1)};
-  s.casillas.palomasConcurso = true;
-  const importacion::ResultadoImportacion r = importacion::importar(base.db, s, importacion::pasosImportacion());
-  ASSERT_TRUE(r.hecho) << (r.mensaje ? r.mensaje->texto.toStdString() : std::string());
-
+      });
   const long long si = comprobadas(), no = qsizetype(std::size(kCasos)) - si;
-  QStringList cuentas;
-  for (const Fila& f : filas(base.db, "SELECT Descripcion FROM errortraspaso WHERE Descripcion LIKE "
-                                      "'  PALOMAS CONCURSO DEL DÍA%' ORDER BY rowid"))
-    cuentas << f.value("Descripcion").toString();
   const QString cuenta = QStringLiteral(" Comprobadas : %1 No Comprobadas : %2").arg(si).arg(no);
   EXPECT_EQ(cuentas, QStringList({"  PALOMAS CONCURSO DEL DÍA: 16/05/2026" + cuenta,
                                   "  PALOMAS CONCURSO DEL DÍA: 17/05/2026" + cuenta}));
@@ -316,9 +321,9 @@ TEST(HoraGuardada, CadaHoraDelConcursoSeLeeIgual) {
     SCOPED_TRACE(k.guardada);
     const QString texto = QString::fromUtf8(k.guardada);
     const bool medianoche = k.leida && QLatin1String(k.leida) == QLatin1String("00:00:00");
-    EXPECT_EQ(registros::horaConcursoParaCaja(texto), leida(k)) << "ficha del concurso";
-    EXPECT_EQ(registros::horaParaCaja(texto), medianoche ? QString() : leida(k)) << "ficha del concurso";
-    EXPECT_EQ(registros::horaParaRejilla(texto), medianoche ? QString() : leidaOGuardada(k).trimmed())
+    EXPECT_EQ(registros::horaConcursoEnCaja(texto), leida(k)) << "ficha del concurso";
+    EXPECT_EQ(registros::horaSolEnCaja(texto), medianoche ? QString() : leida(k)) << "ficha del concurso";
+    EXPECT_EQ(registros::horaSolEnRejilla(texto), medianoche ? QString() : leidaOGuardada(k).trimmed())
         << "ficha del concurso";
   }
 
@@ -345,27 +350,17 @@ TEST(HoraGuardada, CadaHoraDelConcursoSeLeeIgual) {
     EXPECT_EQ(paginas.size(), qsizetype(std::size(kCasos)));
     return paginas;
   };
-  // The words printed on the line at `y` mm from `x` mm on.
-  const auto desde = [](const QList<fixtures::Palabra>& pagina, double x, double y) {
-    QStringList r;
-    for (const fixtures::Palabra& w : pagina)
-      if (w.x > x - 1.0 && std::abs(w.y - y) < 1.2) r << w.texto;
-    return r.join(u' ');
-  };
-  const auto celda = [](const QList<fixtures::Palabra>& pagina, double x, double y) {
-    for (const fixtures::Palabra& w : pagina)
-      if (std::abs(w.x - x) < 1.0 && std::abs(w.y - y) < 1.2) return w.texto;
-    return QString();
-  };
   const auto conCarrera = hojas();
   for (size_t i = 0; i < std::size(kCasos) && i < size_t(conCarrera.size()); ++i) {
     const CasoHora& k = kCasos[i];
     SCOPED_TRACE(k.guardada);
     const auto& pagina = conCarrera[qsizetype(i)];
     const QString apertura = k.leida ? leida(k) : QStringLiteral("::");
-    EXPECT_EQ(celda(pagina, 83, 27) + u':' + celda(pagina, 96, 27) + u':' + celda(pagina, 109, 27), apertura)
+    EXPECT_EQ(fixtures::palabraEn(pagina, 83, 27) + u':' + fixtures::palabraEn(pagina, 96, 27) + u':' +
+                  fixtures::palabraEn(pagina, 109, 27),
+              apertura)
         << "hoja de enceste";
-    EXPECT_EQ(desde(pagina, 134, 32), leidaOGuardada(k).simplified()) << "hoja de enceste";
+    EXPECT_EQ(fixtures::lineaDesde(pagina, 134, 32), leidaOGuardada(k).simplified()) << "hoja de enceste";
   }
   pruebas::sql(base.db, "UPDATE Concurso SET HCierre = NULL");
   for (size_t i = 0; i < std::size(kCasos); ++i) {
@@ -381,7 +376,7 @@ TEST(HoraGuardada, CadaHoraDelConcursoSeLeeIgual) {
     const CasoHora& k = kCasos[i];
     SCOPED_TRACE(k.guardada);
     const bool medianoche = k.leida && QLatin1String(k.leida) == QLatin1String("00:00:00");
-    EXPECT_EQ(desde(delSocio[qsizetype(i)], 134, 32),
+    EXPECT_EQ(fixtures::lineaDesde(delSocio[qsizetype(i)], 134, 32),
               medianoche ? QStringLiteral("18:30:00") : leidaOGuardada(k).simplified())
         << "hoja de enceste: cierre del socio";
   }
@@ -411,6 +406,110 @@ TEST(HoraGuardada, CadaHoraDelConcursoSeLeeIgual) {
     EXPECT_EQ(c.maxARComprobador, leida(k)) << "ventana de parámetros";
     EXPECT_EQ(c.maxDifSol, leida(k)) << "ventana de parámetros";
   }
+}
+
+// Empty or midnight is no time, however it is stored: a check not made, a
+// clock not closed, a sun time not set. Each spelling a race day of its
+// own from 20/05/2026, where member 0001 entered two pigeons in race 51
+// (point 101, two days, no closing time of its own): ESP2000001 with the
+// spelling as its check and closing, then ESP2000002 checked at 07:05:09
+// by a clock closed at 18:30:00. Race 52 of the day closes at the spelling.
+const char* const kSinHora[] = {"0:00:00", "00:00:00", "", " ", "00:00", "1899-12-30 00:00:00"};
+
+QDate diaSinHora(size_t i) { return QDate(2026, 5, 20).addDays(qint64(i)); }
+
+TEST(HoraGuardada, VaciaOMedianocheNoEsHora) {
+  fixtures::BaseTemporal base;
+  pruebas::sql(base.db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('00101', 'C.C. ALTAMAR', 'NORTE')");
+  pruebas::sql(base.db, "INSERT INTO Socio (Club, Codigo, Baja) VALUES ('00101', '0001', 0)");
+  for (size_t i = 0; i < std::size(kSinHora); ++i) {
+    const QString fecha = diaSinHora(i).toString(Qt::ISODate), sinHora = QString::fromUtf8(kSinHora[i]);
+    pruebas::sql(base.db,
+                 "INSERT INTO Concurso (Fecha, Numero, Nombre, Duracion, PuntoSuelta) VALUES (?, '51', 'PRUEBA', 2, "
+                 "'101')",
+                 {fecha});
+    pruebas::sql(base.db, "INSERT INTO Concurso (Fecha, Numero, Nombre, Duracion, HCierre) VALUES (?, '52', 'OTRA', 1, ?)",
+                 {fecha, sinHora});
+    for (const auto& [anilla, hora, cierre] : {std::tuple{"ESP2000001", sinHora, sinHora},
+                                               {"ESP2000002", QStringLiteral("07:05:09"), QStringLiteral("18:30:00")}}) {
+      pruebas::sql(base.db,
+                   "INSERT INTO PaloConc (Fecha, Paloma, \"Año\", Club, Socio, Pichon, HComprobacion, Dia, HCierre, "
+                   "NumeroCesta) VALUES (?, ?, 2025, '00101', '0001', 0, ?, 1, ?, 1)",
+                   {fecha, QString::fromUtf8(anilla), hora, cierre});
+      pruebas::sql(base.db,
+                   "INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Modalidad) VALUES (?, '51', ?, 2025, 'CO')",
+                   {fecha, QString::fromUtf8(anilla)});
+    }
+  }
+
+  // The basketing sheet: the first pigeon's check cells stay empty, and
+  // the header's closing (under day 2) is the member's first entry's that
+  // holds one, the second's.
+  Impresora imp(base.dir.path());
+  imp.fijarSalidaPdf(QStringLiteral("hojas"));
+  std::vector<HojaEnceste> hojas;
+  for (size_t i = 0; i < std::size(kSinHora); ++i) {
+    const QString fecha = diaSinHora(i).toString(Qt::ISODate);
+    HojaEnceste h;
+    h.cabecera = CabeceraHojaSocio(base.db, fecha, "101", {"00101", "0001"}, "X", false);
+    h.concursos = {{"51", "50"}};
+    h.palomas = PalomasHojaSocio(base.db, fecha, {"00101", "0001"}, h.concursos);
+    h.copias[0] = true;
+    hojas.push_back(std::move(h));
+  }
+  const std::optional<Mensaje> error = ImprimirHojasEnceste(imp, hojas, {});
+  ASSERT_FALSE(error) << error->texto.toStdString();
+  const auto paginas = fixtures::palabrasPdf(imp.rutaPdf());
+  ASSERT_EQ(paginas.size(), qsizetype(std::size(kSinHora)));
+  for (size_t i = 0; i < std::size(kSinHora); ++i) {
+    SCOPED_TRACE(std::string("'") + kSinHora[i] + "'");
+    const auto& pagina = paginas[qsizetype(i)];
+    EXPECT_EQ(fixtures::lineaDesde(pagina, 134, 32), "18:30:00") << "hoja de enceste: cierre del socio";
+    EXPECT_TRUE(fixtures::estaEn(pagina, "ESP2000001", 14, 67)) << "hoja de enceste";
+    EXPECT_EQ(fixtures::lineaDesde(pagina, 170, 67), "") << "hoja de enceste: comprobación";
+    EXPECT_EQ(fixtures::lineaDesde(pagina, 170, 73), "7 05 09") << "hoja de enceste: comprobación";
+  }
+
+  // The closing-time bounds, race 51 now closing at 21:00:00: the second
+  // entry's 18:30:00 gets its hour, the first is left as stored; race 52
+  // is listed as one without a closing time.
+  pruebas::sql(base.db, "UPDATE Concurso SET HCierre = '21:00:00' WHERE Numero = '51'");
+  const std::optional<Mensaje> limites = actualizarHorasCierreTipos(base.db, true, false);
+  ASSERT_TRUE(limites);
+  for (size_t i = 0; i < std::size(kSinHora); ++i) {
+    SCOPED_TRACE(std::string("'") + kSinHora[i] + "'");
+    const QString fecha = diaSinHora(i).toString(Qt::ISODate);
+    EXPECT_EQ(valor(base.db, "SELECT HCierre FROM PaloConc WHERE Fecha = ? AND Paloma = 'ESP2000001'", {fecha}),
+              QVariant(QString::fromUtf8(kSinHora[i])))
+        << "límites de la hora de cierre";
+    EXPECT_EQ(valor(base.db, "SELECT HCierre FROM PaloConc WHERE Fecha = ? AND Paloma = 'ESP2000002'", {fecha}),
+              QVariant(QStringLiteral("19:30:00")))
+        << "límites de la hora de cierre";
+    EXPECT_TRUE(limites->texto.contains(QStringLiteral("    %1  nº 52  (00:00:00)").arg(fechaATexto(diaSinHora(i)))))
+        << "límites de la hora de cierre\n" << limites->texto.toStdString();
+  }
+
+  // The race card's sun box and days grid show none; the flight rules take
+  // no reading from a clock that gave none; the import counts no check.
+  for (const char* sinHora : kSinHora) {
+    SCOPED_TRACE(std::string("'") + sinHora + "'");
+    EXPECT_EQ(registros::horaSolEnCaja(sinHora), "") << "ficha del concurso";
+    EXPECT_EQ(registros::horaSolEnRejilla(sinHora), "") << "ficha del concurso";
+    EXPECT_FALSE(resultados::HoraCierreComprobacionCorrecta(sinHora, "07:05:09")) << "reglas del vuelo";
+    EXPECT_FALSE(resultados::HoraCierreComprobacionCorrecta("18:30:00", sinHora)) << "reglas del vuelo";
+  }
+  EXPECT_TRUE(resultados::HoraCierreComprobacionCorrecta("18:30:00", "07:05:09"));
+  QStringList cuentas;
+  for (size_t i = 0; i < std::size(kSinHora); ++i)
+    cuentas << QStringLiteral("  PALOMAS CONCURSO DEL DÍA: %1 Comprobadas : 1 No Comprobadas : 1")
+                   .arg(fechaATexto(diaSinHora(i)));
+  EXPECT_EQ(cuentasDeLaImportacion(base, diaSinHora(0), diaSinHora(std::size(kSinHora) - 1),
+                                   [](const QSqlDatabase& p) {
+                                     pruebas::sql(p, "DELETE FROM PaloConc");
+                                     pruebas::sql(p, "DELETE FROM PaloSeri");
+                                   }),
+            cuentas)
+      << "importación";
 }
 
 }  // namespace horas_guardadas

@@ -40,13 +40,6 @@ class ListadoEntradaRapida : public ::testing::Test {
     ruta = imp.rutaPdf();
     return m;
   }
-  // The words of a page whose text is `texto`.
-  static std::vector<fixtures::Palabra> donde(const QList<fixtures::Palabra>& pagina, const QString& texto) {
-    std::vector<fixtures::Palabra> r;
-    for (const auto& p : pagina)
-      if (p.texto == texto) r.push_back(p);
-    return r;
-  }
   static bool cerca(double mm, double twips) { return std::abs(mm - twips * kMmPorTwipListado) < 1.5; }
 
   QTemporaryDir dir;
@@ -77,7 +70,7 @@ TEST_F(ListadoEntradaRapida, SinNadaEntrado) {
                             {"Palomas", 1300, 0}, {"Socio", 2820, 1}};
   for (const Titulo& t : titulos) {
     SCOPED_TRACE(t.texto);
-    const auto w = donde(palabras[0], QString::fromUtf8(t.texto));
+    const auto w = fixtures::palabrasQueDicen(palabras[0], QString::fromUtf8(t.texto));
     ASSERT_GT(static_cast<int>(w.size()), t.cual);
     if (QString::fromUtf8(t.texto) == "Anilla")
       EXPECT_LT(std::abs(w[0].x - t.x * kMmPorTwipListado), 6);  // "Nº Anilla": the second word
@@ -99,7 +92,7 @@ TEST_F(ListadoEntradaRapida, SaltosDeHoja) {
   EXPECT_TRUE(paginas[1].contains("INCIDENCIAS (Total Incidencias: 1):"));
   EXPECT_TRUE(paginas[0].contains("NUEVAS/MODIFICADAS (Total Palomas: 54):"));
   const auto palabras = fixtures::palabrasPdf(ruta);
-  const auto w = donde(palabras[1], "ESP0000054");
+  const auto w = fixtures::palabrasQueDicen(palabras[1], "ESP0000054");
   ASSERT_EQ(w.size(), 1u);
   EXPECT_TRUE(cerca(w[0].y, 2440)) << w[0].y;
   EXPECT_TRUE(cerca(w[0].x, 3140));
@@ -113,10 +106,10 @@ TEST_F(ListadoEntradaRapida, TituloDeSeccionEnHojaNueva) {
   ASSERT_EQ(imprimir(palomas(52), {{"ESP0000060-2023", "0002"}}).texto, "La impresión ha finalizado.");
   const auto palabras = fixtures::palabrasPdf(ruta);
   ASSERT_EQ(palabras.size(), 2);
-  const auto t = donde(palabras[1], "INCIDENCIAS");
+  const auto t = fixtures::palabrasQueDicen(palabras[1], "INCIDENCIAS");
   ASSERT_EQ(t.size(), 1u);
   EXPECT_TRUE(cerca(t[0].y, 2200)) << t[0].y;
-  EXPECT_TRUE(donde(palabras[1], "Inciden.").empty());
+  EXPECT_TRUE(fixtures::palabrasQueDicen(palabras[1], "Inciden.").empty());
 }
 
 TEST_F(ListadoEntradaRapida, A4VerticalAunqueElTrabajoAnteriorFueraApaisado) {

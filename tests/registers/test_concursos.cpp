@@ -247,7 +247,7 @@ TEST_F(ConcursosTest, DiasDeLaDuracionSoloYHorasVaciasComoCeros) {
   EXPECT_EQ(f.value("Porcentaje7").toInt(), 70);
 
   const Concurso visto = mostrado("2014-04-12", "05");
-  EXPECT_EQ(horaParaCaja(visto.dias[0].salida), "");  // 00:00:00 shows empty
+  EXPECT_EQ(horaSolEnCaja(visto.dias[0].salida), "");  // 00:00:00 shows empty
   EXPECT_EQ(visto.dias[1].salida, "06:30:00");
   EXPECT_EQ(visto.dias[2], (DiaConcurso{"19:00:00", "06:00:00", 40}));
   EXPECT_EQ(visto.Duracion, 3);
@@ -541,8 +541,8 @@ TEST(CajasDelConcurso, HorasYNumeros) {
   EXPECT_EQ(horaDeCaja("  :  :  "), "");
   EXPECT_EQ(horaDeCaja("07:30:00"), "07:30:00");
   EXPECT_EQ(horaDeCaja("25:00:00"), "25:00:00");
-  EXPECT_EQ(horaParaCaja("00:00:00"), "");
-  EXPECT_EQ(horaParaCaja("20:10:00"), "20:10:00");
+  EXPECT_EQ(horaSolEnCaja("00:00:00"), "");
+  EXPECT_EQ(horaSolEnCaja("20:10:00"), "20:10:00");
   EXPECT_EQ(numeroDeCaja(""), 0);
   EXPECT_EQ(numeroDeCaja("+5"), 5);
   EXPECT_EQ(numeroDeCaja("-10"), -10);

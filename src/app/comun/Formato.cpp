@@ -302,6 +302,12 @@ std::optional<QString> horaDelDia(const QString& guardada) {
   return horaDesdeSegundos(*s);
 }
 
+bool esHoraVacia(const QString& guardada, const std::optional<std::int64_t>& segundos) {
+  return segundos ? *segundos == 0 : guardada.trimmed().isEmpty();
+}
+
+bool esHoraVacia(const QString& guardada) { return esHoraVacia(guardada, segundosDelDia(guardada)); }
+
 QString horaDesdeSegundos(std::int64_t segundos) {
   const bool negativa = segundos < 0;
   if (negativa) segundos = -segundos;

@@ -53,6 +53,15 @@ std::optional<std::int64_t> segundosDelDia(const QString& hora);
 // A stored time of day read so (segundosDelDia), as "hh:mm:ss"; nothing
 // when the text holds none.
 std::optional<QString> horaDelDia(const QString& guardada);
+// Empty or midnight is no time: a stored time of day that is blank, or
+// that reads as midnight however it is written ("00:00:00", "0:00:00",
+// "1899-12-30 00:00"), is a time never given (the column's default): a
+// pigeon not checked, a clock not closed, a sun time not set. A text that
+// holds no time of day is not this; each reader tells it as it does.
+// `segundos`: the text's reading (segundosDelDia), for a reader that has
+// it already.
+bool esHoraVacia(const QString& guardada);
+bool esHoraVacia(const QString& guardada, const std::optional<std::int64_t>& segundos);
 // Seconds to "hh:mm:ss" (hours may pass 23 for durations).
 QString horaDesdeSegundos(std::int64_t segundos);
 

@@ -44,9 +44,9 @@ ui::ModeloRejilla<MantConc::FilaDia>::Columnas columnasDias() {
   return {
       {.titulo = QStringLiteral("Día"), .texto = [](const F& f) { return QStringLiteral("Día %1").arg(f.dia); }},
       {.titulo = QStringLiteral("Puesta del Sol"), .alineacion = centro,
-       .texto = [](const F& f) { return horaParaRejilla(f.valores.puesta); }},
+       .texto = [](const F& f) { return horaSolEnRejilla(f.valores.puesta); }},
       {.titulo = QStringLiteral("Salida del Sol"), .alineacion = centro,
-       .texto = [](const F& f) { return horaParaRejilla(f.valores.salida); }},
+       .texto = [](const F& f) { return horaSolEnRejilla(f.valores.salida); }},
       {.titulo = QStringLiteral("Decremento %"), .alineacion = Qt::AlignRight | Qt::AlignVCenter,
        .texto = [](const F& f) { return QString::number(redondearPar(f.valores.decremento)); }},
   };
@@ -874,13 +874,13 @@ void MantConc::mostrarRegistro(const Concurso& c) {
   cajaDuracion_->setText(QString::number(c.Duracion));
   casillaDerby_->setChecked(c.Derby);
   listaTipoSerie_->setCurrentText(c.TSerie);
-  cajaSuelta_->setText(horaConcursoParaCaja(c.HSuelta));
-  cajaApertura_->setText(horaConcursoParaCaja(c.HApertura));
+  cajaSuelta_->setText(horaConcursoEnCaja(c.HSuelta));
+  cajaApertura_->setText(horaConcursoEnCaja(c.HApertura));
   const qint64 numeros[] = {c.Total,        c.Competicion, c.Puntuan, c.Puntos,  c.Incremento,
                             c.CompeticionD, c.PuntuanD,    c.PuntosD, c.IncrementoD};
   for (size_t i = 0; i < cajasPalomas_.size(); ++i) cajasPalomas_[i]->setText(QString::number(numeros[i]));
   casillaCierreComun_->setChecked(c.HCierreUnica);
-  cajaCierre_->setText(horaConcursoParaCaja(c.HCierre));
+  cajaCierre_->setText(horaConcursoEnCaja(c.HCierre));
   opcionesEdad_[c.PichonAdulta >= 0 && c.PichonAdulta <= 2 ? c.PichonAdulta : 2]->setChecked(true);
   cajaTiempo_->setPlainText(c.Metereologia);
 
@@ -977,8 +977,8 @@ void MantConc::cargarDia() {
   const int dia = t.toInt(&ok);
   if (!ok || dia < 2 || dia > dias_) return;
   const DiaConcurso& d = editado_.dias[static_cast<size_t>(dia - 2)];
-  cajaPuesta_->setText(horaParaCaja(d.puesta));
-  cajaSalida_->setText(horaParaCaja(d.salida));
+  cajaPuesta_->setText(horaSolEnCaja(d.puesta));
+  cajaSalida_->setText(horaSolEnCaja(d.salida));
   cajaDecremento_->setText(QString::number(redondearPar(d.decremento)));
   cajaPuesta_->setFocus(Qt::TabFocusReason);
 }
