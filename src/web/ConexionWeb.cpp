@@ -14,6 +14,12 @@ bool responde(const QSqlDatabase& db) {
   QSqlQuery q(db);
   return q.exec(QStringLiteral("SELECT 1")) && q.next();
 }
+
+// Every unit of the connection at REPEATABLE READ, where a FOR UPDATE on a
+// key that is not there locks the gap it would go into.
+void aislar(const QSqlDatabase& db) {
+  escribir(db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+}
 }  // namespace
 
 ConexionWeb::ConexionWeb(DatosServidor datos, Reintentos reintentos)
@@ -27,9 +33,18 @@ ConexionWeb::~ConexionWeb() = default;
 const QSqlDatabase& ConexionWeb::db() {
   if (prestada_.isValid() && prestada_.isOpen()) {
     huboConexion_ = true;
+    if (!prestadaAislada_) {
+      aislar(prestada_);
+      prestadaAislada_ = true;
+    }
     return prestada_;
   }
-  if (!propia_.db().isOpen()) propia_ = Conexion(abrirMysql(datos_));
+  if (!propia_.db().isOpen()) {
+    Conexion nueva(abrirMysql(datos_));
+    huboConexion_ = true;
+    aislar(nueva);
+    propia_ = std::move(nueva);
+  }
   huboConexion_ = true;
   return propia_.db();
 }

@@ -13,6 +13,19 @@
 // is refused at once with the same lost unit's error, so a loop over rows
 // ends at its next row instead of waiting out each row's attempts.
 //
+// A unit that looks a row up and adds it when it is not there (a member by
+// club and code, a pigeon by ring and year) reads it with FOR UPDATE on
+// the key's index, so that two installations uploading the same club at
+// once never both add it: the second waits for the first's unit and then
+// finds its row. Two such units that both found the key missing deadlock
+// when they add it (each holds the gap the other inserts into); the
+// engine undoes one, which is done again at once on the same connection
+// (kVecesBloqueoMutuo times in a row at most) and then finds the other's
+// row. A lock waited on past the server's time-out (1205) is not done
+// again: it reaches the caller as a lost unit. Every unit runs at
+// REPEATABLE READ, set on each connection, whatever the server's default:
+// under READ COMMITTED a FOR UPDATE on a missing key would lock nothing.
+//
 // The settings the connection comes from (section "Web" of the settings
 // file: "Servidor", "Usuario", "Contraseña", "Cifrado", "CertificadoCA")
 // are read at the edge with leerAjustesWeb() and turned into a server's
@@ -84,8 +97,10 @@ class ConexionWeb {
   // opened because the server is away) the unit is undone, and after the
   // wait it is run again whole on a new connection, at most
   // Reintentos::veces times; then the last ErrorBD (a lost unit) reaches
-  // the caller. Any other ErrorBD (a statement refused, a login refused)
-  // reaches the caller at once. Returns what `trabajo` returns.
+  // the caller. A unit the engine undid to end a deadlock is run again
+  // whole at once, on the same connection, at most kVecesBloqueoMutuo
+  // times in a row. Any other ErrorBD (a statement refused, a login
+  // refused) reaches the caller at once. Returns what `trabajo` returns.
   template <class F>
   auto unidad(F&& trabajo) -> std::invoke_result_t<F&, const QSqlDatabase&> {
     return repetir(trabajo, true);
@@ -100,6 +115,9 @@ class ConexionWeb {
   // Attempts the last unit or read took (1 when the first one did it; 0
   // when it was refused because the server was already lost).
   int intentos() const { return intentos_; }
+  // Times a unit is done again in a row after a deadlock before the
+  // deadlock reaches the caller.
+  static constexpr int kVecesBloqueoMutuo = 10;
   // Whether a unit or read of this run was lost for good: then every later
   // one throws that lost unit's error (ErrorBD::unidadPerdida()) at once.
   bool servidorPerdido() const { return perdida_.has_value(); }
@@ -120,7 +138,8 @@ class ConexionWeb {
       intentos_ = 0;
       throw *perdida_;
     }
-    for (intentos_ = 1;; ++intentos_) {
+    int bloqueosMutuos = 0;
+    for (intentos_ = 1;;) {
       try {
         if (!enTransaccion) return trabajo(db());
         const QSqlDatabase& c = db();
@@ -135,7 +154,9 @@ class ConexionWeb {
           return r;
         }
       } catch (const ErrorBD& e) {
+        if (enTransaccion && esBloqueoMutuo(e) && ++bloqueosMutuos <= kVecesBloqueoMutuo) continue;
         if (!otraVez(e)) throw;
+        ++intentos_;
       }
     }
   }
@@ -148,6 +169,7 @@ class ConexionWeb {
   Reintentos reintentos_;
   Conexion propia_;           // the one this object opened
   QSqlDatabase prestada_;     // the one it was given, until it is lost
+  bool prestadaAislada_ = false;  // its units' isolation set
   int intentos_ = 0;
   std::optional<ErrorBD> fallo_;
   std::optional<ErrorBD> perdida_;  // the unit lost for good, once one is

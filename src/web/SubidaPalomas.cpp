@@ -115,17 +115,30 @@ QString textoAlta(const SubidaPalomaWeb& p, const QString& notas, int columna) {
 // it is.
 bool seDeja(const SubidaPalomaWeb& p, std::int64_t idSocioWeb) { return p.idWebSocio == 0 && idSocioWeb != 0; }
 
+// One pigeon: found by ring and year and brought up to date, or added with
+// its registry rows. The look-up locks the key on its index (ring, year)
+// until the unit ends, found or not: another installation's unit for the
+// same ring waits and then finds this one's row (ConexionWeb: the deadlock
+// of two that both found none is done again).
 PalomaEscrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
                              const GanchosSubida& g) {
-  const auto halladas = tablaPalomasWeb().leerDonde(w, QStringLiteral("NumeroAnilla = ? AND anio = ?"),
-                                                    {numeroAnillaWeb(p), p.anio}, QStringLiteral("idPaloma"));
-  if (!halladas.empty()) {
-    const qint64 id = halladas.front().idPaloma;
-    if (!seDeja(p, halladas.front().idSocio))
+  qint64 id = 0, idSocio = 0;
+  {
+    Sentencia hallada(w,
+                      QStringLiteral("SELECT idPaloma, idSocio FROM vuv_contpalomas WHERE NumeroAnilla = ? AND anio = ? "
+                                     "ORDER BY idPaloma LIMIT 1 FOR UPDATE"),
+                      {numeroAnillaWeb(p), p.anio});
+    if (hallada.siguiente()) {
+      id = hallada.entero(0);
+      idSocio = hallada.entero(1);
+    }
+  }
+  if (id != 0) {
+    if (!seDeja(p, idSocio))
       actualizarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas, id), columnasCambio(p));
     return {id, false};
   }
-  const qint64 id = insertarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas));
+  id = insertarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas));
   if (g.trasPaloma) g.trasPaloma(w);
   registrarContenido(w, id, kContenidoPaloma, categoriaDe(p));
   return {id, true};
@@ -258,8 +271,12 @@ struct Hallada {
   qint64 idSocio = 0;
 };
 
-// The first web row of each ring and year of `palomas`, by their lookup
-// index (ring), the year sorted out here.
+// The first web row (the lowest id) of each ring and year of `palomas`,
+// by their lookup index (ring), the year sorted out here. The rings are
+// locked on that index until the unit ends, found or not (as one pigeon's
+// look-up does): another installation's batch of the same rings waits and
+// then finds this one's rows. No order asked of the server, which could
+// then read the whole table by its key and lock every row.
 std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const Lote& palomas) {
   std::map<ClaveAnilla, Hallada> r;
   if (palomas.empty()) return r;
@@ -271,14 +288,17 @@ std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const Lote& 
   QSet<ClaveAnilla> buscadas;
   Sentencia s(w,
               QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
-                  marcas(numeros.size()) + QStringLiteral(") ORDER BY idPaloma"),
+                  marcas(numeros.size()) + QStringLiteral(") FOR UPDATE"),
               numeros);
   while (s.siguiente()) {
     if (s.valor(2).isNull()) continue;
     if (buscadas.isEmpty())
       for (const PalomaLote* p : palomas) buscadas.insert(p->clave);
     const ClaveAnilla c = claveAnilla(s.texto(1), static_cast<std::int32_t>(s.entero(2)));
-    if (buscadas.contains(c)) r.emplace(c, Hallada{s.entero(0), s.entero(3)});  // the first keeps its place
+    if (!buscadas.contains(c)) continue;
+    const Hallada h{s.entero(0), s.entero(3)};
+    const auto [i, nueva] = r.emplace(c, h);
+    if (!nueva && h.id < i->second.id) i->second = h;
   }
   return r;
 }

@@ -14,16 +14,22 @@ namespace vindaro::web {
 namespace {
 
 // The member's unit: found by club and code and brought up to date, or
-// added with his registry rows. His web id.
+// added with his registry rows. His web id. The look-up locks the key on
+// its index (club, code) until the unit ends, found or not: another
+// installation's unit for the same member waits and then finds this one's
+// row (ConexionWeb: the deadlock of two that both found none is done
+// again).
 std::int64_t escribirSocio(const QSqlDatabase& w, const Socio& s, std::int64_t idWebClub) {
-  const auto hallados = tablaSociosWeb().leerDonde(w, QStringLiteral("idDireccion = ? AND Codigo = ?"),
-                                                   {QVariant::fromValue<qlonglong>(idWebClub), s.Codigo});
+  const QVariant hallado =
+      valor(w, QStringLiteral("SELECT idSocio FROM vuv_contsocios WHERE idDireccion = ? AND Codigo = ? "
+                              "ORDER BY idSocio LIMIT 1 FOR UPDATE"),
+            {QVariant::fromValue<qlonglong>(idWebClub), s.Codigo});
   SocioWeb web;
   web.Codigo = s.Codigo;
   web.idDireccion = idWebClub;
   web.NIF = s.DNI.trimmed();
-  if (!hallados.empty()) {
-    web.idSocio = hallados.front().idSocio;
+  if (hallado.isValid()) {
+    web.idSocio = hallado.toLongLong();
     web.Licencia = s.Licencia;  // as stored, blanks and all
     actualizarWeb(w, tablaSociosWeb(), web,
                   {QStringLiteral("idDireccion"), QStringLiteral("NIF"), QStringLiteral("Codigo"),

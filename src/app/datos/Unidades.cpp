@@ -26,6 +26,8 @@ QString baseOcupada() {
       "nuevo.");
 }
 QString deshecha() { return QStringLiteral("la base de datos ha deshecho la transacción"); }
+// A deadlock (MariaDB's 1213): the engine undid one of the units to end it.
+QString bloqueoMutuo() { return QStringLiteral("bloqueo mutuo con otro puesto de trabajo"); }
 
 bool esCodigoBloqueo(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
 
@@ -74,7 +76,7 @@ QString palabrasDelMotor(const QString& texto) {
 
 QString causaMysql(int codigo) {
   switch (codigo) {
-    case 1213: return QStringLiteral("bloqueo mutuo con otro puesto de trabajo");  // deadlock: InnoDB undid it
+    case 1213: return bloqueoMutuo();                                              // deadlock: InnoDB undid it
     case 1205: return QStringLiteral("base bloqueada");                            // lock wait time-out
     case 1021:                                                                     // disk full
     case 1114: return palabrasDelSistema(ENOSPC);                                  // table full
@@ -253,6 +255,8 @@ bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(baseOcupada(
 bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFichero()); }
 
 bool esConexionCortada(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kCorte)); }
+
+bool esBloqueoMutuo(const ErrorBD& e) { return e.texto().contains(bloqueoMutuo()); }
 
 Transaccion::Transaccion(QSqlDatabase db, Inicio inicio) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
