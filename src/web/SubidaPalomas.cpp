@@ -30,6 +30,13 @@ const QString kColumnasPaloma = QStringLiteral(
 
 int categoriaDe(const SubidaPalomaWeb& p) { return p.categoria ? kCategoriaPalomaAdulta : kCategoriaPaloma; }
 
+// The key a pigeon's look-up and insert lock (ConexionWeb::tomarLlaves):
+// ring and year as the web compares them, letters in any case and blanks
+// at the end ignored.
+QString llavePaloma(const QString& anilla, std::int32_t anio) {
+  return QStringLiteral("paloma\n%1\n%2").arg(anilla.trimmed().toUpper(), QString::number(anio));
+}
+
 // The web row the upload writes: for a new pigeon every column, for one
 // found (`id`) those `columnasCambio` names.
 PalomaWeb filaWeb(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas, qint64 id = 0) {
@@ -115,30 +122,20 @@ QString textoAlta(const SubidaPalomaWeb& p, const QString& notas, int columna) {
 // it is.
 bool seDeja(const SubidaPalomaWeb& p, std::int64_t idSocioWeb) { return p.idWebSocio == 0 && idSocioWeb != 0; }
 
-// One pigeon: found by ring and year and brought up to date, or added with
-// its registry rows. The look-up locks the key on its index (ring, year)
-// until the unit ends, found or not: another installation's unit for the
-// same ring waits and then finds this one's row (ConexionWeb: the deadlock
-// of two that both found none is done again).
-PalomaEscrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
-                             const GanchosSubida& g) {
-  qint64 id = 0, idSocio = 0;
-  {
-    Sentencia hallada(w,
-                      QStringLiteral("SELECT idPaloma, idSocio FROM vuv_contpalomas WHERE NumeroAnilla = ? AND anio = ? "
-                                     "ORDER BY idPaloma LIMIT 1 FOR UPDATE"),
-                      {numeroAnillaWeb(p), p.anio});
-    if (hallada.siguiente()) {
-      id = hallada.entero(0);
-      idSocio = hallada.entero(1);
-    }
-  }
-  if (id != 0) {
-    if (!seDeja(p, idSocio))
+// One pigeon, its key locked first: another installation's unit for the
+// same ring waits for this one's end and then finds its row.
+PalomaEscrita escribirPaloma(ConexionWeb& conexion, const QSqlDatabase& w, const FirmaWeb& f, const QString& notas,
+                             const SubidaPalomaWeb& p, const GanchosSubida& g) {
+  conexion.tomarLlaves(w, {llavePaloma(numeroAnillaWeb(p), p.anio)});
+  const auto halladas = tablaPalomasWeb().leerDonde(w, QStringLiteral("NumeroAnilla = ? AND anio = ?"),
+                                                    {numeroAnillaWeb(p), p.anio}, QStringLiteral("idPaloma"));
+  if (!halladas.empty()) {
+    const qint64 id = halladas.front().idPaloma;
+    if (!seDeja(p, halladas.front().idSocio))
       actualizarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas, id), columnasCambio(p));
     return {id, false};
   }
-  id = insertarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas));
+  const qint64 id = insertarWeb(w, tablaPalomasWeb(), filaWeb(p, f, notas));
   if (g.trasPaloma) g.trasPaloma(w);
   registrarContenido(w, id, kContenidoPaloma, categoriaDe(p));
   return {id, true};
@@ -146,8 +143,9 @@ PalomaEscrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QSt
 
 }  // namespace
 
-PalomaEscrita escribirPalomaWeb(const QSqlDatabase& web, const FirmaWeb& firma, const SubidaPalomaWeb& paloma) {
-  return escribirPaloma(web, firma, firma.notas(), paloma, {});
+PalomaEscrita escribirPalomaWeb(ConexionWeb& conexion, const QSqlDatabase& web, const FirmaWeb& firma,
+                                const SubidaPalomaWeb& paloma) {
+  return escribirPaloma(conexion, web, firma, firma.notas(), paloma, {});
 }
 
 namespace {
@@ -271,12 +269,8 @@ struct Hallada {
   qint64 idSocio = 0;
 };
 
-// The first web row (the lowest id) of each ring and year of `palomas`,
-// by their lookup index (ring), the year sorted out here. The rings are
-// locked on that index until the unit ends, found or not (as one pigeon's
-// look-up does): another installation's batch of the same rings waits and
-// then finds this one's rows. No order asked of the server, which could
-// then read the whole table by its key and lock every row.
+// The first web row of each ring and year of `palomas`, by their lookup
+// index (ring), the year sorted out here.
 std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const Lote& palomas) {
   std::map<ClaveAnilla, Hallada> r;
   if (palomas.empty()) return r;
@@ -288,17 +282,14 @@ std::map<ClaveAnilla, Hallada> buscarPalomas(const QSqlDatabase& w, const Lote& 
   QSet<ClaveAnilla> buscadas;
   Sentencia s(w,
               QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio FROM vuv_contpalomas WHERE NumeroAnilla IN (") +
-                  marcas(numeros.size()) + QStringLiteral(") FOR UPDATE"),
+                  marcas(numeros.size()) + QStringLiteral(") ORDER BY idPaloma"),
               numeros);
   while (s.siguiente()) {
     if (s.valor(2).isNull()) continue;
     if (buscadas.isEmpty())
       for (const PalomaLote* p : palomas) buscadas.insert(p->clave);
     const ClaveAnilla c = claveAnilla(s.texto(1), static_cast<std::int32_t>(s.entero(2)));
-    if (!buscadas.contains(c)) continue;
-    const Hallada h{s.entero(0), s.entero(3)};
-    const auto [i, nueva] = r.emplace(c, h);
-    if (!nueva && h.id < i->second.id) i->second = h;
+    if (buscadas.contains(c)) r.emplace(c, Hallada{s.entero(0), s.entero(3)});  // the first keeps its place
   }
   return r;
 }
@@ -446,12 +437,18 @@ void registrarContenidos(const QSqlDatabase& w, const EnlacesLote& creadas, IdsS
            v);
 }
 
-// One batch: the pigeons of `lote`, no ring and year twice. Fills `creadas`
-// with the new pigeons and their ids, `yaEstaban` with those found.
-void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const Lote& lote,
-                  const GanchosSubida& g, IdsSeguidos seguidos, EnlacesLote& creadas, EnlacesLote& yaEstaban) {
+// One batch: the pigeons of `lote`, no ring and year twice, their keys
+// locked first (as one pigeon's are). Fills `creadas` with the new pigeons
+// and their ids, `yaEstaban` with those found.
+void escribirLote(ConexionWeb& conexion, const QSqlDatabase& w, const FirmaWeb& f, const QString& notas,
+                  const Lote& lote, const GanchosSubida& g, IdsSeguidos seguidos, EnlacesLote& creadas,
+                  EnlacesLote& yaEstaban) {
   creadas.clear();
   yaEstaban.clear();
+  QStringList llaves;
+  llaves.reserve(static_cast<qsizetype>(lote.size()));
+  for (const PalomaLote* p : lote) llaves << llavePaloma(p->anilla, p->p->anio);
+  conexion.tomarLlaves(w, llaves);
   const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
   Lote nuevas;
   // Existing pigeons, grouped by what their update writes: one statement each.
@@ -554,7 +551,7 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
   const QString notas = firma.notas();
   for (const SubidaPalomaWeb& p : palomas) {
     try {
-      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
+      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(web, w, firma, notas, p, ganchos); });
       if (e.creada) enlazarPalomaWeb(local, p, e.id);
       else Enlace(local, kSqlEnlaceQueFalta).enlazar(p, e.id);
     } catch (const ErrorBD& e) {
@@ -644,7 +641,7 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
     try {
       web.unidad([&](const QSqlDatabase& w) {
         if (!seguidos) seguidos = idsSeguidos(w);
-        escribirLote(w, firma, notas, lote, ganchos, *seguidos, creadasLote, yaEstabanLote);
+        escribirLote(web, w, firma, notas, lote, ganchos, *seguidos, creadasLote, yaEstabanLote);
       });
       for (const auto& [p, id] : creadasLote) creadas.emplace_back(p->p, id);
       for (const auto& [p, id] : yaEstabanLote) yaEstaban.emplace_back(p->p, id);

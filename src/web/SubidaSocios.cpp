@@ -14,22 +14,19 @@ namespace vindaro::web {
 namespace {
 
 // The member's unit: found by club and code and brought up to date, or
-// added with his registry rows. His web id. The look-up locks the key on
-// its index (club, code) until the unit ends, found or not: another
-// installation's unit for the same member waits and then finds this one's
-// row (ConexionWeb: the deadlock of two that both found none is done
-// again).
-std::int64_t escribirSocio(const QSqlDatabase& w, const Socio& s, std::int64_t idWebClub) {
-  const QVariant hallado =
-      valor(w, QStringLiteral("SELECT idSocio FROM vuv_contsocios WHERE idDireccion = ? AND Codigo = ? "
-                              "ORDER BY idSocio LIMIT 1 FOR UPDATE"),
-            {QVariant::fromValue<qlonglong>(idWebClub), s.Codigo});
+// added with his registry rows. His web id. The key is locked first (as
+// the web compares codes): another installation's unit for the same member
+// waits for this one's end and then finds its row.
+std::int64_t escribirSocio(ConexionWeb& conexion, const QSqlDatabase& w, const Socio& s, std::int64_t idWebClub) {
+  conexion.tomarLlaves(w, {QStringLiteral("socio\n%1\n%2").arg(QString::number(idWebClub), s.Codigo.trimmed().toUpper())});
+  const auto hallados = tablaSociosWeb().leerDonde(w, QStringLiteral("idDireccion = ? AND Codigo = ?"),
+                                                   {QVariant::fromValue<qlonglong>(idWebClub), s.Codigo});
   SocioWeb web;
   web.Codigo = s.Codigo;
   web.idDireccion = idWebClub;
   web.NIF = s.DNI.trimmed();
-  if (hallado.isValid()) {
-    web.idSocio = hallado.toLongLong();
+  if (!hallados.empty()) {
+    web.idSocio = hallados.front().idSocio;
     web.Licencia = s.Licencia;  // as stored, blanks and all
     actualizarWeb(w, tablaSociosWeb(), web,
                   {QStringLiteral("idDireccion"), QStringLiteral("NIF"), QStringLiteral("Codigo"),
@@ -59,7 +56,7 @@ ResultadoSubida subirSocioWeb(ConexionWeb& web, const QSqlDatabase& local, const
       r.error = kClubNoExisteEnWeb;
       return r;
     }
-    const std::int64_t id = web.unidad([&](const QSqlDatabase& w) { return escribirSocio(w, *s, idClubWeb); });
+    const std::int64_t id = web.unidad([&](const QSqlDatabase& w) { return escribirSocio(web, w, *s, idClubWeb); });
     Socio enlazado = *s;
     enlazado.idPasarelaSocio = id;
     tablaSocios(local).actualizar(local, enlazado, {QStringLiteral("idPasarelaSocio")});

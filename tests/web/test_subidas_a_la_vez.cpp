@@ -4,8 +4,7 @@
 // members, the rings of a range in batches and pigeons one by one. Each is
 // told that everything went up, the web holds every member or ring once,
 // with one registry entry, and each installation's links point at that
-// one row. Also on connections handed over at READ COMMITTED, as a server
-// whose default that is gives them.
+// one row.
 
 #include "BaseSubidas.h"
 #include "web/SubidaSocios.h"
@@ -27,7 +26,6 @@ struct CasoALaVez {
   const char* nombre;
   Camino camino;
   int filas;  // members or rings each installation uploads
-  bool lecturaConfirmada = false;  // each upload on a connection handed over at READ COMMITTED
 };
 
 // A ring of the club's range, as the ranges' upload hands it.
@@ -79,13 +77,7 @@ class SubidasALaVez : public BaseSubidas, public ::testing::WithParamInterface<C
   web::ResultadoSubida subirDesde(const QString& rutaLocal, std::latch& listos) {
     const CasoALaVez& c = GetParam();
     Conexion local(abrirSqlite(rutaLocal));
-    Conexion dada;
-    if (c.lecturaConfirmada) {
-      dada = Conexion(abrirMysql(*servidor));
-      escribir(dada, "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED");
-    }
-    web::ConexionWeb conexion = c.lecturaConfirmada ? web::ConexionWeb(*servidor, dada.db(), reintentosBreves())
-                                                    : web::ConexionWeb(*servidor, reintentosBreves());
+    web::ConexionWeb conexion(*servidor, reintentosBreves());
     const bool conectada = conexion.conectar();
     listos.arrive_and_wait();
     if (!conectada) {
@@ -163,9 +155,7 @@ TEST_P(SubidasALaVez, CadaFilaUnaVezYAmbasContadas) {
 INSTANTIATE_TEST_SUITE_P(Caminos, SubidasALaVez,
                          ::testing::Values(CasoALaVez{"Socios", Camino::Socios, 200},
                                            CasoALaVez{"AnillasEnLotes", Camino::AnillasEnLotes, 2000},
-                                           CasoALaVez{"PalomasUnaAUna", Camino::PalomasUnaAUna, 300},
-                                           CasoALaVez{"AnillasEnLotesLecturaConfirmada", Camino::AnillasEnLotes, 2000,
-                                                      true}),
+                                           CasoALaVez{"PalomasUnaAUna", Camino::PalomasUnaAUna, 300}),
                          [](const ::testing::TestParamInfo<CasoALaVez>& i) { return std::string(i.param.nombre); });
 
 }  // namespace

@@ -66,10 +66,6 @@ bool esLimiteDeFichero(const ErrorBD& e);
 // the work (it went away, was stopped, or closed or killed the connection):
 // waiting may mend it, nothing of the data is wrong.
 bool esConexionCortada(const ErrorBD& e);
-// Whether the failure is a deadlock with another connection (MariaDB): the
-// engine undid the unit whole to end it, the connection still serves and
-// the unit may be done again at once.
-bool esBloqueoMutuo(const ErrorBD& e);
 
 using Fila = QVariantMap;
 

@@ -246,6 +246,8 @@ ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString
 
 ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) { return clasificar(d, codigoDe(e), textoError(e, d)); }
 
+bool esBloqueoMutuo(const ErrorBD& e) { return e.texto().contains(bloqueoMutuo()); }
+
 }  // namespace unidades
 
 using namespace unidades;
@@ -255,8 +257,6 @@ bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(baseOcupada(
 bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFichero()); }
 
 bool esConexionCortada(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kCorte)); }
-
-bool esBloqueoMutuo(const ErrorBD& e) { return e.texto().contains(bloqueoMutuo()); }
 
 Transaccion::Transaccion(QSqlDatabase db, Inicio inicio) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
