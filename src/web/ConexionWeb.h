@@ -128,9 +128,10 @@ class ConexionWeb {
   // key, as the web compares it), held until the unit has ended, committed
   // or undone; another unit taking one of them waits for this one's end.
   // The lock names are this database's own (the key and the database's
-  // name hashed) and taken in one order, so that two units taking several
-  // never wait on each other crosswise. Throws ErrorBD when one is not had
-  // within kSegundosLlave (another upload holds it that long).
+  // name hashed); one call's are taken in one order, so that two units
+  // taking several at once (batches) never wait on each other crosswise.
+  // Throws ErrorBD when one is not had within kSegundosLlave (another
+  // upload holds it that long).
   void tomarLlaves(const QSqlDatabase& db, const QStringList& claves);
   static constexpr int kSegundosLlave = 60;
   // Whether a unit or read of this run was lost for good: then every later

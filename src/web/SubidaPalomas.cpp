@@ -551,7 +551,8 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
   const QString notas = firma.notas();
   for (const SubidaPalomaWeb& p : palomas) {
     try {
-      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(web, w, firma, notas, p, ganchos); });
+      const PalomaEscrita e =
+          web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(web, w, firma, notas, p, ganchos); });
       if (e.creada) enlazarPalomaWeb(local, p, e.id);
       else Enlace(local, kSqlEnlaceQueFalta).enlazar(p, e.id);
     } catch (const ErrorBD& e) {

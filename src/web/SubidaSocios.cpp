@@ -18,7 +18,8 @@ namespace {
 // the web compares codes): another installation's unit for the same member
 // waits for this one's end and then finds its row.
 std::int64_t escribirSocio(ConexionWeb& conexion, const QSqlDatabase& w, const Socio& s, std::int64_t idWebClub) {
-  conexion.tomarLlaves(w, {QStringLiteral("socio\n%1\n%2").arg(QString::number(idWebClub), s.Codigo.trimmed().toUpper())});
+  conexion.tomarLlaves(w,
+                       {QStringLiteral("socio\n%1\n%2").arg(QString::number(idWebClub), s.Codigo.trimmed().toUpper())});
   const auto hallados = tablaSociosWeb().leerDonde(w, QStringLiteral("idDireccion = ? AND Codigo = ?"),
                                                    {QVariant::fromValue<qlonglong>(idWebClub), s.Codigo});
   SocioWeb web;
