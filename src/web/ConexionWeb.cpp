@@ -1,5 +1,8 @@
 #include "web/ConexionWeb.h"
 
+#include "app/datos/Unidades.h"
+
+#include <QCryptographicHash>
 #include <QSqlQuery>
 #include <thread>
 
@@ -14,6 +17,21 @@ bool responde(const QSqlDatabase& db) {
   QSqlQuery q(db);
   return q.exec(QStringLiteral("SELECT 1")) && q.next();
 }
+
+// Every unit of the connection at READ COMMITTED: each read sees what was
+// committed when it runs (ConexionWeb.h).
+void aislar(const QSqlDatabase& db) {
+  escribir(db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+}
+
+// The server's lock name of a key of the web database `base`: its own
+// among every database of the server, within the 64 characters a name
+// may have.
+QString nombreLlave(const QString& base, const QString& clave) {
+  return QStringLiteral("vindaro-") +
+         QString::fromLatin1(
+             QCryptographicHash::hash((base + QLatin1Char('\n') + clave).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
 }  // namespace
 
 ConexionWeb::ConexionWeb(DatosServidor datos, Reintentos reintentos)
@@ -27,9 +45,18 @@ ConexionWeb::~ConexionWeb() = default;
 const QSqlDatabase& ConexionWeb::db() {
   if (prestada_.isValid() && prestada_.isOpen()) {
     huboConexion_ = true;
+    if (!prestadaAislada_) {
+      aislar(prestada_);
+      prestadaAislada_ = true;
+    }
     return prestada_;
   }
-  if (!propia_.db().isOpen()) propia_ = Conexion(abrirMysql(datos_));
+  if (!propia_.db().isOpen()) {
+    Conexion nueva(abrirMysql(datos_));
+    huboConexion_ = true;
+    aislar(nueva);
+    propia_ = std::move(nueva);
+  }
   huboConexion_ = true;
   return propia_.db();
 }
@@ -53,6 +80,53 @@ void ConexionWeb::cerrar() {
   prestada_ = QSqlDatabase();  // its opener closes it
   propia_ = Conexion();
 }
+
+void ConexionWeb::tomarLlaves(const QSqlDatabase& db, const QStringList& claves) {
+  QStringList nombres;
+  for (const QString& c : claves) {
+    const QString n = nombreLlave(db.databaseName(), c);
+    // A name the session holds already would be held twice and released once.
+    if (!llaves_.contains(n)) nombres << n;
+  }
+  nombres.sort();
+  nombres.removeDuplicates();
+  if (nombres.isEmpty()) return;
+  conLlaves_ = db;
+  llaves_ << nombres;
+  // One statement, in order: the first not had in time ends it.
+  QStringList tomas;
+  QVariantList valores;
+  for (const QString& n : nombres) {
+    tomas << QStringLiteral("GET_LOCK(?, %1)").arg(kSegundosLlave);
+    valores << n;
+  }
+  const QVariant tomadas = valor(db, QStringLiteral("SELECT ") + tomas.join(QStringLiteral(" AND ")), valores);
+  if (tomadas.toInt() != 1)
+    throw ErrorBD(QStringLiteral("Otra subida a la WEB está escribiendo las mismas filas y no ha "
+                                 "terminado en %1 segundos: no se ha guardado nada de esta operación. Espere a que "
+                                 "termine y vuelva a intentarlo.")
+                      .arg(kSegundosLlave));
+}
+
+void ConexionWeb::soltarLlaves() noexcept {
+  if (llaves_.isEmpty()) return;
+  try {
+    if (conLlaves_.isOpen()) {
+      QStringList sueltas;
+      QVariantList valores;
+      for (const QString& n : llaves_) {
+        sueltas << QStringLiteral("RELEASE_LOCK(?)");
+        valores << n;
+      }
+      valor(conLlaves_, QStringLiteral("SELECT ") + sueltas.join(QStringLiteral(", ")), valores);
+    }
+  } catch (...) {
+  }
+  llaves_.clear();
+  conLlaves_ = QSqlDatabase();
+}
+
+bool ConexionWeb::bloqueoMutuo(const ErrorBD& e) { return unidades::esBloqueoMutuo(e); }
 
 bool ConexionWeb::otraVez(const ErrorBD& e) {
   const bool perdida = servidorAusente(e.codigoMotor()) || (abierta() && !responde(db()));

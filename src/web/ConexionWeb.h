@@ -13,6 +13,22 @@
 // is refused at once with the same lost unit's error, so a loop over rows
 // ends at its next row instead of waiting out each row's attempts.
 //
+// A unit that looks a row up and adds it when it is not there (a member by
+// club and code, a pigeon by ring and year) first takes the server's named
+// lock of that key (tomarLlaves), held until the unit has ended, so that
+// two installations uploading the same club at once never both add it:
+// the second waits for the first's unit and then finds its row. A named
+// lock, not FOR UPDATE on the key's index: for a key not there that locks
+// the gap around it, and two uploads adding rows at the same end of the
+// index (new members, a new range's rings, of one club or of two) then
+// deadlock unit after unit. Every unit runs at READ COMMITTED, set on each
+// connection whatever the server's default, so that a look-up sees what
+// was committed when it runs, also after a lock the unit took once it had
+// read other rows. A unit the engine undid to end a deadlock (1213) is
+// done again at once on the same connection (kVecesBloqueoMutuo times in
+// a row at most); a lock waited on past the server's time-out (1205) is
+// not: it reaches the caller as a lost unit.
+//
 // The settings the connection comes from (section "Web" of the settings
 // file: "Servidor", "Usuario", "Contraseña", "Cifrado", "CertificadoCA")
 // are read at the edge with leerAjustesWeb() and turned into a server's
@@ -27,6 +43,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -84,8 +101,10 @@ class ConexionWeb {
   // opened because the server is away) the unit is undone, and after the
   // wait it is run again whole on a new connection, at most
   // Reintentos::veces times; then the last ErrorBD (a lost unit) reaches
-  // the caller. Any other ErrorBD (a statement refused, a login refused)
-  // reaches the caller at once. Returns what `trabajo` returns.
+  // the caller. A unit the engine undid to end a deadlock is run again
+  // whole at once, on the same connection, at most kVecesBloqueoMutuo
+  // times in a row. Any other ErrorBD (a statement refused, a login
+  // refused) reaches the caller at once. Returns what `trabajo` returns.
   template <class F>
   auto unidad(F&& trabajo) -> std::invoke_result_t<F&, const QSqlDatabase&> {
     return repetir(trabajo, true);
@@ -100,6 +119,21 @@ class ConexionWeb {
   // Attempts the last unit or read took (1 when the first one did it; 0
   // when it was refused because the server was already lost).
   int intentos() const { return intentos_; }
+  // Times a unit is done again in a row after a deadlock before the
+  // deadlock reaches the caller.
+  static constexpr int kVecesBloqueoMutuo = 10;
+
+  // Inside unidad(), on its connection `db`: takes the server's named lock
+  // of each of `claves` (a text naming one row of the web by its table and
+  // key, as the web compares it), held until the unit has ended, committed
+  // or undone; another unit taking one of them waits for this one's end.
+  // The lock names are this database's own (the key and the database's
+  // name hashed); one call's are taken in one order, so that two units
+  // taking several at once (batches) never wait on each other crosswise.
+  // Throws ErrorBD when one is not had within kSegundosLlave (another
+  // upload holds it that long).
+  void tomarLlaves(const QSqlDatabase& db, const QStringList& claves);
+  static constexpr int kSegundosLlave = 60;
   // Whether a unit or read of this run was lost for good: then every later
   // one throws that lost unit's error (ErrorBD::unidadPerdida()) at once.
   bool servidorPerdido() const { return perdida_.has_value(); }
@@ -120,10 +154,12 @@ class ConexionWeb {
       intentos_ = 0;
       throw *perdida_;
     }
-    for (intentos_ = 1;; ++intentos_) {
+    int bloqueosMutuos = 0;
+    for (intentos_ = 1;;) {
       try {
         if (!enTransaccion) return trabajo(db());
         const QSqlDatabase& c = db();
+        const SoltarLlaves soltar{*this};  // after the unit's end: declared before it
         Transaccion t(c);
         if constexpr (std::is_void_v<std::invoke_result_t<F&, const QSqlDatabase&>>) {
           trabajo(c);
@@ -135,7 +171,9 @@ class ConexionWeb {
           return r;
         }
       } catch (const ErrorBD& e) {
+        if (enTransaccion && bloqueoMutuo(e) && ++bloqueosMutuos <= kVecesBloqueoMutuo) continue;
         if (!otraVez(e)) throw;
+        ++intentos_;
       }
     }
   }
@@ -143,11 +181,23 @@ class ConexionWeb {
   // and another attempt is due (then it has waited and closed the old one).
   // Throws the lost unit's ErrorBD when the attempts are spent.
   bool otraVez(const ErrorBD& e);
+  // Whether the unit was undone to end a deadlock.
+  static bool bloqueoMutuo(const ErrorBD& e);
+  // Releases the named locks the unit took; never throws (on a lost
+  // connection the server has released them).
+  void soltarLlaves() noexcept;
+  struct SoltarLlaves {
+    ConexionWeb& web;
+    ~SoltarLlaves() { web.soltarLlaves(); }
+  };
 
   DatosServidor datos_;
   Reintentos reintentos_;
   Conexion propia_;           // the one this object opened
   QSqlDatabase prestada_;     // the one it was given, until it is lost
+  bool prestadaAislada_ = false;  // its units' isolation set
+  QStringList llaves_;            // the named locks of the unit under way
+  QSqlDatabase conLlaves_;        // its connection
   int intentos_ = 0;
   std::optional<ErrorBD> fallo_;
   std::optional<ErrorBD> perdida_;  // the unit lost for good, once one is

@@ -58,7 +58,7 @@ void RangosAnillasWeb::enUnidad(F&& f) {
 
 bool RangosAnillasWeb::SubirPalomaWeb(const anillas::SubidaPalomaWeb& subida) {
   enUnidad([&](const QSqlDatabase& db) {
-    const PalomaEscrita e = escribirPalomaWeb(db, firma_, subida);
+    const PalomaEscrita e = escribirPalomaWeb(conexion(), db, firma_, subida);
     if (e.creada) creadas_.emplace_back(subida, e.id);
   });
   return true;

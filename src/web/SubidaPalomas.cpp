@@ -30,6 +30,13 @@ const QString kColumnasPaloma = QStringLiteral(
 
 int categoriaDe(const SubidaPalomaWeb& p) { return p.categoria ? kCategoriaPalomaAdulta : kCategoriaPaloma; }
 
+// The key a pigeon's look-up and insert lock (ConexionWeb::tomarLlaves):
+// ring and year as the web compares them, letters in any case and blanks
+// at the end ignored.
+QString llavePaloma(const QString& anilla, std::int32_t anio) {
+  return QStringLiteral("paloma\n%1\n%2").arg(anilla.trimmed().toUpper(), QString::number(anio));
+}
+
 // The web row the upload writes: for a new pigeon every column, for one
 // found (`id`) those `columnasCambio` names.
 PalomaWeb filaWeb(const SubidaPalomaWeb& p, const FirmaWeb& f, const QString& notas, qint64 id = 0) {
@@ -115,8 +122,11 @@ QString textoAlta(const SubidaPalomaWeb& p, const QString& notas, int columna) {
 // it is.
 bool seDeja(const SubidaPalomaWeb& p, std::int64_t idSocioWeb) { return p.idWebSocio == 0 && idSocioWeb != 0; }
 
-PalomaEscrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const SubidaPalomaWeb& p,
-                             const GanchosSubida& g) {
+// One pigeon, its key locked first: another installation's unit for the
+// same ring waits for this one's end and then finds its row.
+PalomaEscrita escribirPaloma(ConexionWeb& conexion, const QSqlDatabase& w, const FirmaWeb& f, const QString& notas,
+                             const SubidaPalomaWeb& p, const GanchosSubida& g) {
+  conexion.tomarLlaves(w, {llavePaloma(numeroAnillaWeb(p), p.anio)});
   const auto halladas = tablaPalomasWeb().leerDonde(w, QStringLiteral("NumeroAnilla = ? AND anio = ?"),
                                                     {numeroAnillaWeb(p), p.anio}, QStringLiteral("idPaloma"));
   if (!halladas.empty()) {
@@ -133,8 +143,9 @@ PalomaEscrita escribirPaloma(const QSqlDatabase& w, const FirmaWeb& f, const QSt
 
 }  // namespace
 
-PalomaEscrita escribirPalomaWeb(const QSqlDatabase& web, const FirmaWeb& firma, const SubidaPalomaWeb& paloma) {
-  return escribirPaloma(web, firma, firma.notas(), paloma, {});
+PalomaEscrita escribirPalomaWeb(ConexionWeb& conexion, const QSqlDatabase& web, const FirmaWeb& firma,
+                                const SubidaPalomaWeb& paloma) {
+  return escribirPaloma(conexion, web, firma, firma.notas(), paloma, {});
 }
 
 namespace {
@@ -426,12 +437,18 @@ void registrarContenidos(const QSqlDatabase& w, const EnlacesLote& creadas, IdsS
            v);
 }
 
-// One batch: the pigeons of `lote`, no ring and year twice. Fills `creadas`
-// with the new pigeons and their ids, `yaEstaban` with those found.
-void escribirLote(const QSqlDatabase& w, const FirmaWeb& f, const QString& notas, const Lote& lote,
-                  const GanchosSubida& g, IdsSeguidos seguidos, EnlacesLote& creadas, EnlacesLote& yaEstaban) {
+// One batch: the pigeons of `lote`, no ring and year twice, their keys
+// locked first (as one pigeon's are). Fills `creadas` with the new pigeons
+// and their ids, `yaEstaban` with those found.
+void escribirLote(ConexionWeb& conexion, const QSqlDatabase& w, const FirmaWeb& f, const QString& notas,
+                  const Lote& lote, const GanchosSubida& g, IdsSeguidos seguidos, EnlacesLote& creadas,
+                  EnlacesLote& yaEstaban) {
   creadas.clear();
   yaEstaban.clear();
+  QStringList llaves;
+  llaves.reserve(static_cast<qsizetype>(lote.size()));
+  for (const PalomaLote* p : lote) llaves << llavePaloma(p->anilla, p->p->anio);
+  conexion.tomarLlaves(w, llaves);
   const std::map<ClaveAnilla, Hallada> halladas = buscarPalomas(w, lote);
   Lote nuevas;
   // Existing pigeons, grouped by what their update writes: one statement each.
@@ -534,7 +551,8 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
   const QString notas = firma.notas();
   for (const SubidaPalomaWeb& p : palomas) {
     try {
-      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, firma, notas, p, ganchos); });
+      const PalomaEscrita e =
+          web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(web, w, firma, notas, p, ganchos); });
       if (e.creada) enlazarPalomaWeb(local, p, e.id);
       else Enlace(local, kSqlEnlaceQueFalta).enlazar(p, e.id);
     } catch (const ErrorBD& e) {
@@ -624,7 +642,7 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
     try {
       web.unidad([&](const QSqlDatabase& w) {
         if (!seguidos) seguidos = idsSeguidos(w);
-        escribirLote(w, firma, notas, lote, ganchos, *seguidos, creadasLote, yaEstabanLote);
+        escribirLote(web, w, firma, notas, lote, ganchos, *seguidos, creadasLote, yaEstabanLote);
       });
       for (const auto& [p, id] : creadasLote) creadas.emplace_back(p->p, id);
       for (const auto& [p, id] : yaEstabanLote) yaEstaban.emplace_back(p->p, id);

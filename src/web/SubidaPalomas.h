@@ -85,9 +85,11 @@ struct PalomaEscrita {
 // the caller's that holds several pigeons): looked up by ring and year,
 // updated, or inserted with its registry rows. An upload without an owner
 // (idWebSocio 0) leaves a pigeon a member holds on the web as it is. The
-// local link is the caller's, after its commit (enlazarPalomaWeb). Throws
-// ErrorBD.
-PalomaEscrita escribirPalomaWeb(const QSqlDatabase& web, const FirmaWeb& firma, const SubidaPalomaWeb& paloma);
+// local link is the caller's, after its commit (enlazarPalomaWeb). The
+// ring's key stays locked until the unit of `conexion` ends
+// (ConexionWeb::tomarLlaves). Throws ErrorBD.
+PalomaEscrita escribirPalomaWeb(ConexionWeb& conexion, const QSqlDatabase& web, const FirmaWeb& firma,
+                                const SubidaPalomaWeb& paloma);
 // The local pigeon of ring, year and club linked to its web row.
 void enlazarPalomaWeb(const QSqlDatabase& local, const SubidaPalomaWeb& paloma, qint64 idWeb);
 

@@ -14,8 +14,12 @@ namespace vindaro::web {
 namespace {
 
 // The member's unit: found by club and code and brought up to date, or
-// added with his registry rows. His web id.
-std::int64_t escribirSocio(const QSqlDatabase& w, const Socio& s, std::int64_t idWebClub) {
+// added with his registry rows. His web id. The key is locked first (as
+// the web compares codes): another installation's unit for the same member
+// waits for this one's end and then finds its row.
+std::int64_t escribirSocio(ConexionWeb& conexion, const QSqlDatabase& w, const Socio& s, std::int64_t idWebClub) {
+  conexion.tomarLlaves(w,
+                       {QStringLiteral("socio\n%1\n%2").arg(QString::number(idWebClub), s.Codigo.trimmed().toUpper())});
   const auto hallados = tablaSociosWeb().leerDonde(w, QStringLiteral("idDireccion = ? AND Codigo = ?"),
                                                    {QVariant::fromValue<qlonglong>(idWebClub), s.Codigo});
   SocioWeb web;
@@ -53,7 +57,7 @@ ResultadoSubida subirSocioWeb(ConexionWeb& web, const QSqlDatabase& local, const
       r.error = kClubNoExisteEnWeb;
       return r;
     }
-    const std::int64_t id = web.unidad([&](const QSqlDatabase& w) { return escribirSocio(w, *s, idClubWeb); });
+    const std::int64_t id = web.unidad([&](const QSqlDatabase& w) { return escribirSocio(web, w, *s, idClubWeb); });
     Socio enlazado = *s;
     enlazado.idPasarelaSocio = id;
     tablaSocios(local).actualizar(local, enlazado, {QStringLiteral("idPasarelaSocio")});

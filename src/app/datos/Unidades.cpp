@@ -26,6 +26,8 @@ QString baseOcupada() {
       "nuevo.");
 }
 QString deshecha() { return QStringLiteral("la base de datos ha deshecho la transacción"); }
+// A deadlock (MariaDB's 1213): the engine undid one of the units to end it.
+QString bloqueoMutuo() { return QStringLiteral("bloqueo mutuo con otro puesto de trabajo"); }
 
 bool esCodigoBloqueo(int codigo) { return (codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED; }
 
@@ -74,7 +76,7 @@ QString palabrasDelMotor(const QString& texto) {
 
 QString causaMysql(int codigo) {
   switch (codigo) {
-    case 1213: return QStringLiteral("bloqueo mutuo con otro puesto de trabajo");  // deadlock: InnoDB undid it
+    case 1213: return bloqueoMutuo();                                              // deadlock: InnoDB undid it
     case 1205: return QStringLiteral("base bloqueada");                            // lock wait time-out
     case 1021:                                                                     // disk full
     case 1114: return palabrasDelSistema(ENOSPC);                                  // table full
@@ -243,6 +245,8 @@ ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString
 }
 
 ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) { return clasificar(d, codigoDe(e), textoError(e, d)); }
+
+bool esBloqueoMutuo(const ErrorBD& e) { return e.texto().contains(bloqueoMutuo()); }
 
 }  // namespace unidades
 

@@ -53,6 +53,10 @@ inline void comprobarUnidad(const EstadoUnidades* estado) {
 ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString& texto);
 // A driver's error, classified.
 ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e);
+// Whether the failure is a deadlock with another connection (MariaDB's
+// 1213): the engine undid the unit whole to end it, the connection still
+// serves, and the unit may be done again at once.
+bool esBloqueoMutuo(const ErrorBD& e);
 // The text of a driver's error, with the lock's own words when it is one.
 QString textoError(const QSqlError& e, const QSqlDriver* d = nullptr);
 // The text of a SQLite error code: a lock's words before the engine's.

@@ -1,0 +1,161 @@
+// Two installations upload the same club to the web at the same moment,
+// each on a connection of its own opened before either begins, so that
+// both look up the same rows while neither has written them yet: the
+// members, the rings of a range in batches and pigeons one by one. Each is
+// told that everything went up, the web holds every member or ring once,
+// with one registry entry, and each installation's links point at that
+// one row.
+
+#include "BaseSubidas.h"
+#include "web/SubidaSocios.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <latch>
+#include <thread>
+
+using namespace vindaro;
+using namespace vindaro::pruebas;
+using web::SubidaPalomaWeb;
+
+namespace {
+
+enum class Camino { Socios, AnillasEnLotes, PalomasUnaAUna };
+
+struct CasoALaVez {
+  const char* nombre;
+  Camino camino;
+  int filas;  // members or rings each installation uploads
+};
+
+// A ring of the club's range, as the ranges' upload hands it.
+SubidaPalomaWeb anillaDelRango(int numero) {
+  SubidaPalomaWeb p;
+  p.club = "00101";
+  p.socio = "0";
+  p.tipo = "ESP";
+  p.serie = QStringLiteral("%1").arg(numero, 7, 10, QLatin1Char('0'));
+  p.anio = 2014;
+  p.idWebClub = 17;
+  p.idWebSocio = 0;
+  p.sexo = -1;
+  p.estado = 0;
+  p.categoria = false;
+  p.soloPropietario = false;
+  return p;
+}
+
+QString codigoSocio(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+
+class SubidasALaVez : public BaseSubidas, public ::testing::WithParamInterface<CasoALaVez> {
+ protected:
+  std::unique_ptr<fixtures::BaseTemporal> otra;  // the second installation's main database
+
+  void SetUp() override {
+    BaseSubidas::SetUp();
+    if (IsSkipped()) return;
+    otra = std::make_unique<fixtures::BaseTemporal>();
+    insertarFila(otra->db, "Club", {{"Codigo", "00101"}, {"Nombre", "C.C. ALTAMAR"}, {"idPasarelaClub", 17}});
+    if (GetParam().camino != Camino::Socios) return;
+    for (const QSqlDatabase& local : {base->db, otra->db}) {
+      Transaccion t(local);
+      for (int n = 1; n <= GetParam().filas; ++n)
+        insertarFila(local, "Socio",
+                     {{"Club", "00101"}, {"Codigo", codigoSocio(n)}, {"Nombre", "Socio"}, {"Apellidos", "Ruiz"},
+                      {"Baja", 0}, {"DNI", "1Z"}, {"Licencia", "7"}});
+      t.confirmar();
+    }
+  }
+  void TearDown() override {
+    otra.reset();
+    BaseSubidas::TearDown();
+  }
+
+  // One installation's upload, on its own main database's connection and
+  // web connection, both made in this thread; it begins once both
+  // installations hold their web connection.
+  web::ResultadoSubida subirDesde(const QString& rutaLocal, std::latch& listos) {
+    const CasoALaVez& c = GetParam();
+    Conexion local(abrirSqlite(rutaLocal));
+    web::ConexionWeb conexion(*servidor, reintentosBreves());
+    const bool conectada = conexion.conectar();
+    listos.arrive_and_wait();
+    if (!conectada) {
+      web::ResultadoSubida r;
+      r.hecho = false;
+      r.error = conexion.error();
+      return r;
+    }
+    if (c.camino == Camino::Socios) {
+      std::int64_t club = 17;
+      return web::subirSociosClubWeb(conexion, local, club, "00101");
+    }
+    std::vector<SubidaPalomaWeb> anillas;
+    for (int n = 1; n <= c.filas; ++n) anillas.push_back(anillaDelRango(n));
+    if (c.camino == Camino::AnillasEnLotes)
+      return web::subirPalomasWebEnLotes(conexion, local, {"00101"}, anillas, {}, 50);
+    return web::subirPalomasWeb(conexion, local, {"00101"}, anillas);
+  }
+
+  // The web's keys held more than once, with how many times.
+  QStringList repetidas() {
+    return volcar(admin, GetParam().camino == Camino::Socios
+                             ? "SELECT idDireccion, Codigo, COUNT(*) FROM vuv_contsocios GROUP BY idDireccion, Codigo "
+                               "HAVING COUNT(*) > 1 ORDER BY Codigo"
+                             : "SELECT NumeroAnilla, anio, COUNT(*) FROM vuv_contpalomas GROUP BY NumeroAnilla, anio "
+                               "HAVING COUNT(*) > 1 ORDER BY NumeroAnilla");
+  }
+};
+
+TEST_P(SubidasALaVez, CadaFilaUnaVezYAmbasContadas) {
+  const CasoALaVez& c = GetParam();
+  const bool socios = c.camino == Camino::Socios;
+  const int tipo = socios ? 18 : 19;
+  for (int ronda = 1; ronda <= 3; ++ronda) {
+    SCOPED_TRACE(QStringLiteral("ronda %1").arg(ronda).toStdString());
+    cargarEsquemaWeb(admin);
+    escribirClubWeb17(admin);
+    for (const QSqlDatabase& local : {base->db, otra->db}) escribir(local, "UPDATE Socio SET idPasarelaSocio = NULL");
+
+    std::latch listos(2);
+    web::ResultadoSubida una, otraSubida;
+    std::thread hilo([&] { otraSubida = subirDesde(otra->ruta(), listos); });
+    una = subirDesde(base->ruta(), listos);
+    hilo.join();
+
+    for (const web::ResultadoSubida* r : {&una, &otraSubida}) {
+      EXPECT_TRUE(subida(*r));
+      EXPECT_EQ(r->subidas, static_cast<std::size_t>(c.filas));
+    }
+    const QStringList dobles = repetidas();
+    EXPECT_TRUE(dobles.isEmpty()) << dobles.size() << " held more than once, the first: "
+                                  << dobles.mid(0, 5).join(", ").toStdString();
+    const QString tabla = socios ? "vuv_contsocios" : "vuv_contpalomas";
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM " + tabla).toInt(), c.filas);
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos WHERE idTipoContenido = ?", {tipo}).toInt(), c.filas);
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcatcontenidos").toInt(), c.filas);
+    if (HasFailure()) return;
+    if (!socios) continue;
+    // Each installation's members linked to the one web row of their code.
+    QHash<QString, qint64> enLaWeb;
+    QSqlQuery q = ejecutar(admin, "SELECT Codigo, idSocio FROM vuv_contsocios");
+    while (q.next()) enLaWeb.insert(q.value(0).toString(), q.value(1).toLongLong());
+    for (const QSqlDatabase& local : {base->db, otra->db}) {
+      QStringList malEnlazados;
+      QSqlQuery l = ejecutar(local, "SELECT Codigo, idPasarelaSocio FROM Socio ORDER BY Codigo");
+      while (l.next())
+        if (enLaWeb.value(l.value(0).toString(), -1) != l.value(1).toLongLong()) malEnlazados << l.value(0).toString();
+      EXPECT_TRUE(malEnlazados.isEmpty()) << malEnlazados.size() << " linked elsewhere, the first: "
+                                          << malEnlazados.mid(0, 5).join(", ").toStdString();
+    }
+    if (HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminos, SubidasALaVez,
+                         ::testing::Values(CasoALaVez{"Socios", Camino::Socios, 200},
+                                           CasoALaVez{"AnillasEnLotes", Camino::AnillasEnLotes, 2000},
+                                           CasoALaVez{"PalomasUnaAUna", Camino::PalomasUnaAUna, 300}),
+                         [](const ::testing::TestParamInfo<CasoALaVez>& i) { return std::string(i.param.nombre); });
+
+}  // namespace
