@@ -330,7 +330,7 @@ TEST(AjustesGuardados, ReleidosAlMomentoConElMismoTamano) {
   const auto leido = [&] { return QSettings(ruta, QSettings::IniFormat).value(clave).toString(); };
   for (int i = 0; i < 40; ++i) {
     const QString valor = QStringLiteral("usuario%1").arg(i % 10);
-    ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, valor)), QString());
+    ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, valor)).causa, QString());
     ASSERT_EQ(leido(), valor);
   }
   const QDateTime adelantado = QDateTime::currentDateTimeUtc().addDays(1);
@@ -340,7 +340,7 @@ TEST(AjustesGuardados, ReleidosAlMomentoConElMismoTamano) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), fechas, 0), 0);
   }
   ASSERT_EQ(leido(), QStringLiteral("usuario9"));
-  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("usuarioX"))), QString());
+  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("usuarioX"))).causa, QString());
   EXPECT_GT(QFileInfo(ruta).lastModified(), adelantado);
   EXPECT_EQ(leido(), QStringLiteral("usuarioX"));
 }
@@ -363,7 +363,7 @@ TEST(AjustesGuardados, RestosDeUnGuardadoCortadoSeQuitan) {
   // Not leftovers of a save: another file's temporary, a name of another shape.
   ASSERT_TRUE(escribir(d.filePath(QStringLiteral(".Pembrilo.llave.Xy9Zw8"))));
   ASSERT_TRUE(escribir(d.filePath(QStringLiteral(".Pembrilo.ini-copia"))));
-  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("ana"))),
+  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("ana"))).causa,
             QString());
   EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).value(QStringLiteral("Web/Usuario")).toString(), "ana");
   EXPECT_EQ(d.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
@@ -380,7 +380,7 @@ TEST(AjustesGuardados, DosALaVezNoPierdenNada) {
   const auto guardar = [&](int hilo, QStringList* errores) {
     for (int i = 0; i < kVeces; ++i) {
       const QString clave = QStringLiteral("Hilo%1/Clave%2").arg(hilo).arg(i);
-      if (const QString e = guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("v"))); !e.isEmpty())
+      if (const QString e = guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("v"))).causa; !e.isEmpty())
         *errores << e;
     }
   };

@@ -118,7 +118,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
   std::unique_ptr<FrmLeerPuerto> abrirCaptura(const QString& terminal, const QString& ruta, const QString& carpeta) {
     pty = std::make_unique<ParPty>();
     if (!pty->listo()) qFatal("no se ha podido crear el par de pseudoterminales");
-    if (!fijarDispositivoTerminal(terminal, pty->a)) qFatal("no se fija el dispositivo del terminal");
+    if (!fijarDispositivoTerminal(terminal, pty->a).guardado()) qFatal("no se fija el dispositivo del terminal");
     auto w = std::make_unique<FrmLeerPuerto>(terminal, carpeta);
     w->strNombreFichero = ruta;
     w->show();
@@ -141,7 +141,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QTemporaryDir dir;
     ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a).guardado());
     const QString ruta = dir.filePath(QStringLiteral("T.txt"));
     {
       QFile viejo(ruta);
@@ -303,7 +303,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
 
   void puertoQueNoExisteDaErrorAtencion() {
     QTemporaryDir dir;
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")).guardado());
     FrmLeerPuerto w(QStringLiteral("00003"), dir.path());
     w.show();
     QTRY_COMPARE(textos().size(), 1);
@@ -381,8 +381,8 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     const RutasTrabajo& rutas = sesion.rutas;
     ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a).guardado());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.a).guardado());
 
     // The member's pigeons entered on the day stand for its flyable pigeons.
     std::vector<std::pair<QString, int>> palomas;

@@ -216,7 +216,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QTemporaryDir trabajo;
     const QString lecturas = QDir(trabajo.path()).filePath(QStringLiteral("ReadOuts"));
     QVERIFY(QDir().mkpath(lecturas));
-    QVERIFY(fijarCarpetaLecturasBricon(lecturas));
+    QVERIFY(fijarCarpetaLecturasBricon(lecturas).guardado());
     const QString camino = QDir(trabajo.path()).filePath(QStringLiteral("B-12052014-001-38012-0012E.rdo"));
     ResultadoBricon r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
     QVERIFY(!r.hecho);
@@ -235,7 +235,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(r.primeraLineaPaloma, 10);
     QVERIFY(lineasDe(r.rutaListado)[9].startsWith(QStringLiteral("  1")));
     QVERIFY(!f.exists());
-    QVERIFY(fijarCarpetaLecturasBricon(QString()));
+    QVERIFY(fijarCarpetaLecturasBricon(QString()).guardado());
   }
 
   // A clock that stops mid-transfer: the read ends by time, keeps the whole
@@ -326,7 +326,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
                                           QStringLiteral("00009"), fichero, QString(), QString()));
     QVERIFY(mensajes.back().texto.startsWith(QStringLiteral("ERROR:")));
 
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QStringLiteral("/dev/pts-vindaro-prueba")));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QStringLiteral("/dev/pts-vindaro-prueba")).guardado());
     QTimer::singleShot(0, [] {
       auto* w = qobject_cast<FrmLeerUnikon*>(QApplication::activeModalWidget());
       QVERIFY(w);
@@ -337,7 +337,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QVERIFY(CapturarFicheroEncesteUnikon(nullptr, terminales, QStringLiteral("00009"), fichero, QStringLiteral("2014"),
                                          QStringLiteral("PEREZ LUIS")));
     QCOMPARE(lineasDe(fichero).size(), 4);
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QString()));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QString()).guardado());
   }
 };
 
