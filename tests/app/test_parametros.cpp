@@ -15,9 +15,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -318,6 +320,83 @@ TEST_F(ParametrosTest, GuardadoSinAsegurarLoDice) {
   }
 }
 
+// The mail's and the system's saves with another program reading the
+// database: Genera is written in the unit and the file put in place, then
+// the commit waits out the busy timeout and fails. Both stay as they were
+// (the file byte for byte, or still missing) and the message says nothing
+// was saved. When even putting the file back fails, the message says that
+// the file holds the new settings and the database the old.
+TEST_F(ParametrosTest, GuardadoConLaBaseOcupadaDejaAmbosComoEstaban) {
+  struct Caso {
+    const char* nombre;
+    bool sistema;       // the system window's save, else the mail window's
+    bool habiaFichero;  // a settings file before the save
+    bool vueltaFallida; // the file's sync fails when it is put back
+  };
+  const Caso casos[] = {
+      {"correo", false, true, false},
+      {"sistema", true, true, false},
+      {"sistema, sin fichero antes", true, false, false},
+      {"correo, la vuelta falla", false, true, true},
+  };
+  const QString ruta = ficheroAjustes();
+  const QByteArray antes = "[Correo]\nHostSMTP=viejo.b.es\nHostPOP3=pop.b.es\n\n[Propio]\nNota=mía\n\n[Web]\nServidor=viejo.es\n";
+  sellarClaveAjustes(QStringLiteral("la llave, ya hecha"), ruta);
+  ejecutar(b.db, "UPDATE Genera SET EMail = ?, ControlEnvio = ?, SecretarioComisionConcurso = ?",
+           {"viejo@b.es", "cuenta vieja", "Secretario viejo"});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QFile::remove(ruta);
+    if (c.habiaFichero) ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+    QSqlDatabase lector = abrirSqlite(b.ruta());
+    ejecutar(lector, "BEGIN");
+    ASSERT_EQ(valor(lector, "SELECT COUNT(*) FROM Genera").toInt(), 1);
+    std::optional<fixtures::SincronizacionFicherosFijada> sincronizacion;
+    if (c.vueltaFallida)
+      sincronizacion.emplace([&](const QString&, const std::function<int()>& sistema) {
+        return bytesFichero(ruta) != antes ? EIO : sistema();
+      });
+    const ConfiguracionCorreo correo{"nuevo@b.es", "cuenta", "Secretario", false, "smtp.nuevo.es", "587", "Peña-7731", ""};
+    QString mensaje;
+    try {
+      if (c.sistema)
+        guardarConfiguracionSistema(b.db, {correo, {"web.nuevo.es:3307", "federacion", "Peña-7731", true, ""}});
+      else
+        guardarConfiguracionCorreo(b.db, correo);
+      ADD_FAILURE() << "told done";
+    } catch (const ErrorBD& e) {
+      mensaje = e.texto();
+    }
+    sincronizacion.reset();
+    ejecutar(lector, "ROLLBACK");
+    cerrarConexion(lector);
+
+    const Fila g = genera(b.db);
+    EXPECT_EQ(g["EMail"].toString(), "viejo@b.es");
+    EXPECT_EQ(g["ControlEnvio"].toString(), "cuenta vieja");
+    EXPECT_EQ(g["SecretarioComisionConcurso"].toString(), "Secretario viejo");
+    if (c.vueltaFallida) {
+      const QString principio = "La configuración del correo se ha guardado en " + ruta +
+                                ", pero no en la base de datos, y no se ha podido devolver el fichero a como estaba: "
+                                "error de E/S (Input/output error). El fichero tiene la configuración nueva y la base de "
+                                "datos la anterior: guárdela de nuevo.\nEn la base de datos: Se ha perdido la transacción (base bloqueada)";
+      EXPECT_TRUE(mensaje.startsWith(principio)) << mensaje.toStdString();
+      EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).value("Correo/HostSMTP").toString(), "smtp.nuevo.es");
+    } else {
+      EXPECT_EQ(mensaje, "Se ha perdido la transacción (base bloqueada): no se ha guardado nada de esta operación.\n"
+                         "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine "
+                         "e inténtelo de nuevo.");
+      if (c.habiaFichero)
+        EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
+      else
+        EXPECT_FALSE(QFileInfo::exists(ruta));
+    }
+    QStringList quedan = QDir(ajustes.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    quedan.removeAll(QFileInfo(rutaLlaveAjustes(ruta)).fileName());
+    EXPECT_EQ(quedan, c.habiaFichero ? QStringList{QFileInfo(ruta).fileName()} : QStringList()) << quedan.join(' ').toStdString();
+  }
+}
+
 // A save read back at once in this process sees what it wrote, also when
 // the file keeps its size (a QSettings reads a file again only when its
 // size or its date changed): the new file is dated after the one it
@@ -368,6 +447,58 @@ TEST(AjustesGuardados, RestosDeUnGuardadoCortadoSeQuitan) {
   EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).value(QStringLiteral("Web/Usuario")).toString(), "ana");
   EXPECT_EQ(d.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
             (QStringList{".Pembrilo.ini-copia", ".Pembrilo.llave.Xy9Zw8", "Pembrilo.ini"}));
+}
+
+// A settings file its owner cannot read is not taken for a missing one
+// (and written anew with only the keys of the save): the save is refused
+// with the cause, and the file stays byte for byte. The tests run as root,
+// who reads any file: the save runs in a child that gives up root, on a
+// folder of its own.
+TEST(AjustesGuardados, FicheroIlegibleNoSeTomaPorQueFalta) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  constexpr uid_t kNadie = 65534;
+  const bool root = ::geteuid() == 0;
+  const QString carpeta = dir.filePath(QStringLiteral("usuario"));
+  const QString ruta = QDir(carpeta).filePath(QStringLiteral("Pembrilo.ini"));
+  const QByteArray antes = "[Web]\nServidor=web.es\nUsuario=federacion\n\n[Propio]\nNota=mía\n";
+  ASSERT_EQ(::mkdir(QFile::encodeName(carpeta).constData(), 0700), 0);
+  ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+  ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0200), 0);
+  if (root) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), kNadie, kNadie), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), kNadie, kNadie), 0);
+  }
+  int tubo[2];
+  ASSERT_EQ(::pipe(tubo), 0);
+  const pid_t hijo = ::fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    ::close(tubo[0]);
+    QByteArray dicho = "no ha podido dejar de ser root";
+    if (!root || (::setgroups(0, nullptr) == 0 && ::setgid(kNadie) == 0 && ::setuid(kNadie) == 0))
+      dicho = guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("nuevo")))
+                  .causa.toUtf8();
+    [[maybe_unused]] const ssize_t n = ::write(tubo[1], dicho.constData(), size_t(dicho.size()));
+    ::_exit(0);
+  }
+  ::close(tubo[1]);
+  QByteArray dicho;
+  char bloque[512];
+  for (ssize_t n; (n = ::read(tubo[0], bloque, sizeof bloque)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    dicho.append(bloque, n);
+  }
+  ::close(tubo[0]);
+  int estado = 0;
+  while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+  EXPECT_EQ(QString::fromUtf8(dicho), "no se puede leer: permiso denegado (Permission denied)");
+  ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0600), 0);
+  EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
 }
 
 // Two runs saving at once take turns, each reading the file in its turn:

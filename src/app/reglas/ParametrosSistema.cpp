@@ -186,7 +186,7 @@ void guardarCorreoYAjustes(const QSqlDatabase& db, const ConfiguracionCorreo& c,
                     e.tipo());
     throw ErrorBD(QStringLiteral("La configuración %1 se ha guardado en %2, pero no en la base de datos, y no se ha "
                                  "podido devolver el fichero a como estaba: %3. El fichero tiene la configuración "
-                                 "nueva y la base de datos la anterior: guárdela de nuevo.\n%4")
+                                 "nueva y la base de datos la anterior: guárdela de nuevo.\nEn la base de datos: %4")
                       .arg(que, fichero, vuelta.causa, e.texto()),
                   e.tipo());
   }
