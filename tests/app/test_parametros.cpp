@@ -252,6 +252,9 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
     else if (c.fallo == Limite)
       esperado = texto.arg(c.correo ? QStringLiteral("del correo") : QStringLiteral("de la WEB"), ruta) +
                  "supera el tamaño máximo de fichero que el sistema permite a esta cuenta.";
+    else
+      esperado = texto.arg(QStringLiteral("del correo"), ruta) +
+                 "la copia de trabajo no ha quedado entera en el disco: disco lleno (No space left on device).";
     try {
       std::optional<fixtures::LimiteFicheros> limite;
       std::optional<fixtures::SincronizacionFijada> sincronizacion;
@@ -265,14 +268,7 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
         guardarAjustesWeb({"web.nuevo.es:3307", "federacion", "Peña-7731", true, "/etc/" + largo});
       ADD_FAILURE() << "told done";
     } catch (const ErrorBD& e) {
-      if (esperado.isEmpty()) {
-        const QString principio = texto.arg(QStringLiteral("del correo"), ruta);
-        EXPECT_TRUE(e.texto().startsWith(principio) && e.texto().size() > principio.size() + 1 &&
-                    e.texto().endsWith(u'.'))
-            << e.texto().toStdString();
-      } else {
-        EXPECT_EQ(e.texto(), esperado);
-      }
+      EXPECT_EQ(e.texto(), esperado);
     }
     EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
     EXPECT_EQ(genera(b.db)["EMail"].toString(), emailAntes);
@@ -498,6 +494,27 @@ TEST(AjustesGuardados, FicheroIlegibleNoSeTomaPorQueFalta) {
   EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
   EXPECT_EQ(QString::fromUtf8(dicho), "no se puede leer: permiso denegado (Permission denied)");
   ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0600), 0);
+  EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
+}
+
+// The working copy is checked whole before it is read: a copy the system's
+// file size limit cut (the file as it was is over the limit, the new one
+// under it) would read as a file without its last keys, and be written so.
+TEST(AjustesGuardados, CopiaDeTrabajoCortadaNoSeToma) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  const QByteArray antes = "[Borrar]\nClave=" + QByteArray(1500, 'x') + "\n\n[Propio]\nNota=" + QByteArray(1500, 'y') +
+                           "\n\n[Web]\nServidor=web.es\n";
+  ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+  ResultadoAjustes r;
+  {
+    const fixtures::LimiteFicheros limite(2048);
+    r = guardarAjustes(ruta, CambiosAjustes().quitar(QStringLiteral("Borrar")));
+  }
+  EXPECT_EQ(r.causa, "no se ha podido escribir su copia de trabajo: supera el tamaño máximo de fichero que el sistema "
+                     "permite a esta cuenta");
+  EXPECT_FALSE(r.sinAsegurar);
   EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
 }
 

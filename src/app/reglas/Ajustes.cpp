@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vindaro {
@@ -100,11 +101,18 @@ QString escribirCopiaDeTrabajo(const QString& ruta, const QByteArray& datos) {
   return QStringLiteral("no ha quedado entera en el disco");
 }
 
-// Why the working copy did not come back whole from the settings writer
-// (which may not see a failed last write).
-QString causaCopiaCortada(const QString& copia) {
+// Why the working copy did not come back whole from the settings writer,
+// which neither sees a failed last write nor tells the system's cause:
+// the file size limit where the copy has reached it, a full disk where the
+// folder has less room than the copy of `necesario` bytes needs.
+QString causaCopiaCortada(const QString& copia, qint64 necesario) {
   if (enLimiteDeFichero(copia)) return kSuperaLimiteFichero;
-  return QStringLiteral("la copia de trabajo no ha quedado entera en el disco (puede que esté lleno)");
+  const QString cortada = QStringLiteral("la copia de trabajo no ha quedado entera en el disco");
+  struct statvfs disco {};
+  if (::statvfs(QFile::encodeName(QFileInfo(copia).absolutePath()).constData(), &disco) == 0 &&
+      qint64(disco.f_bavail) * qint64(disco.f_frsize) < necesario)
+    return cortada + QStringLiteral(": ") + causaDelSistema(ENOSPC);
+  return cortada;
 }
 
 // Every key of a settings file and its value.
@@ -203,6 +211,10 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
   // a file without its last keys, and written back so.
   if (const QString causa = escribirCopiaDeTrabajo(escrita, actual); !causa.isEmpty())
     return fallo(QStringLiteral("no se ha podido escribir su copia de trabajo: %1").arg(causa));
+  // The room the changed copy takes on the disk, at most: its bytes, each
+  // change's key and value written out (a character in up to six), a page.
+  qint64 necesario = actual.size() + 4096;
+  for (const auto& [clave, valor] : cambios.cambios) necesario += 6 * (clave.size() + (valor ? valor->size() : 0) + 2);
   QMap<QString, QVariant> esperado;
   {
     QSettings s(escrita, QSettings::IniFormat);
@@ -213,7 +225,7 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
         s.remove(clave);
     }
     s.sync();
-    if (s.status() == QSettings::AccessError) return fallo(causaCopiaCortada(escrita));
+    if (s.status() == QSettings::AccessError) return fallo(causaCopiaCortada(escrita, necesario));
     esperado = contenidoAjustes(s);
   }
   // Read back under a name no QSettings of this process has seen, so that
@@ -223,7 +235,7 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
     return fallo(QStringLiteral("no se ha podido comprobar su copia de trabajo: %1").arg(causaDelSistema(errno)));
   {
     const QSettings s(leida, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida));
+    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, necesario));
   }
   QByteArray nuevo;
   if (const int causa = leerAjustesEnteros(leida, nuevo); causa != 0)
