@@ -14,6 +14,9 @@
 #include "fixtures/RelojPty.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -28,6 +31,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -299,6 +303,49 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     hijo<QPushButton>(w.get(), QStringLiteral("Command2"))->click();
     QCOMPARE(w->estadoCaptura(), QStringLiteral("OK"));
     QCOMPARE(leerFichero(ruta), lectura);
+  }
+
+  // A port chosen that the settings file cannot keep is told with the file
+  // and the cause; one kept whose folder is not yet sure on the disk, as
+  // such. The read-out goes on on the port chosen either way.
+  void puertoElegidoQueNoSeGuardaLoDice() {
+    const QString ajustes = rutaAjustes();
+    const QString que = QStringLiteral("la configuración del puerto elegido para el terminal 00004");
+    struct Caso {
+      const char* nombre;
+      bool sinAsegurar;  // the folder's sync fails, else the file's own
+      QString texto;
+    };
+    const Caso casos[] = {
+        {"no guardado", false,
+         "No se ha podido guardar " + que + " en " + ajustes + ": error de E/S (Input/output error)."},
+        {"sin asegurar", true,
+         "L" + que.mid(1) + " se ha guardado en " + ajustes + ", pero no se ha podido guardar en el disco la carpeta " +
+             QFileInfo(ajustes).absolutePath() + ": error de E/S (Input/output error). Un corte de luz aún podría "
+             "perderla."},
+    };
+    const auto fallida = [](const QString&, const std::function<int()>&) { return EIO; };
+    for (const Caso& c : casos) {
+      QTemporaryDir dir;
+      const auto w = abrirCaptura(QStringLiteral("00004"), dir.filePath(QStringLiteral("T.txt")), dir.path());
+      auto* lista = hijo<QComboBox>(w.get(), QStringLiteral("cmbDispositivo"));
+      mensajes.clear();
+      {
+        std::optional<fixtures::SincronizacionFicherosFijada> fichero;
+        std::optional<fixtures::SincronizacionFijada> carpeta;
+        if (c.sinAsegurar)
+          carpeta.emplace(fallida);
+        else
+          fichero.emplace(fallida);
+        lista->setEditText(pty->a);
+        emit lista->activated(lista->currentIndex());
+      }
+      QCOMPARE(textos(), QStringList{c.texto});
+      QCOMPARE(mensajes[0].tipo, c.sinAsegurar ? TipoMensaje::Aviso : TipoMensaje::Critico);
+      QCOMPARE(mensajes[0].titulo, QStringLiteral("ATENCION"));
+      QTRY_VERIFY(w->leyendo());
+      hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
+    }
   }
 
   void puertoQueNoExisteDaErrorAtencion() {
