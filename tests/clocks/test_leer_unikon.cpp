@@ -311,6 +311,24 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     respuesta = true;
   }
 
+  // A device chosen for a terminal that the settings file cannot keep is
+  // told with the file and the cause before the read goes on with it.
+  void dispositivoQueNoSeGuardaLoDice() {
+    FrmLeerUnikon w({QStringLiteral("00011"), 1, QStringLiteral("9600,N,8,1"), dir_.filePath(QStringLiteral("nada.txt")),
+                     QString(), QString()});
+    usar(w, QStringLiteral("/dev/no-existe-vindaro"));
+    {
+      const fixtures::SincronizacionFicherosFijada fallida([](const QString&, const std::function<int()>&) { return EIO; });
+      w.leer();
+    }
+    QCOMPARE(mensajes.size(), size_t(2));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QCOMPARE(mensajes[0].texto, "No se ha podido guardar la configuración del puerto elegido para el terminal 00011 en " +
+                                    rutaAjustes() + ": error de E/S (Input/output error).");
+    QVERIFY(mensajes[1].texto.startsWith(QStringLiteral("ERROR: ")));
+    QVERIFY(dispositivoTerminal(QStringLiteral("00011"), 1) != QStringLiteral("/dev/no-existe-vindaro"));
+  }
+
   // The desk's capture: the terminal's port settings and device, the window
   // shown, and whether it wrote the listing.
   void capturaDesdeLaMesa() {
