@@ -19,7 +19,6 @@
 #include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -466,33 +465,14 @@ TEST(AjustesGuardados, FicheroIlegibleNoSeTomaPorQueFalta) {
     ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), kNadie, kNadie), 0);
     ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), kNadie, kNadie), 0);
   }
-  int tubo[2];
-  ASSERT_EQ(::pipe(tubo), 0);
-  const pid_t hijo = ::fork();
-  ASSERT_GE(hijo, 0);
-  if (hijo == 0) {
-    ::close(tubo[0]);
-    QByteArray dicho = "no ha podido dejar de ser root";
-    if (!root || (::setgroups(0, nullptr) == 0 && ::setgid(kNadie) == 0 && ::setuid(kNadie) == 0))
-      dicho = guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("nuevo")))
-                  .causa.toUtf8();
-    [[maybe_unused]] const ssize_t n = ::write(tubo[1], dicho.constData(), size_t(dicho.size()));
-    ::_exit(0);
-  }
-  ::close(tubo[1]);
-  QByteArray dicho;
-  char bloque[512];
-  for (ssize_t n; (n = ::read(tubo[0], bloque, sizeof bloque)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    dicho.append(bloque, n);
-  }
-  ::close(tubo[0]);
-  int estado = 0;
-  while (::waitpid(hijo, &estado, 0) < 0 && errno == EINTR) {
-  }
-  EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-  EXPECT_EQ(QString::fromUtf8(dicho), "no se puede leer: permiso denegado (Permission denied)");
+  const auto dicho = fixtures::resultadoEnHijo([&] {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNadie) != 0 || ::setuid(kNadie) != 0))
+      return QByteArray("no ha podido dejar de ser root");
+    return guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("nuevo")))
+        .causa.toUtf8();
+  });
+  ASSERT_TRUE(dicho);
+  EXPECT_EQ(QString::fromUtf8(*dicho), "no se puede leer: permiso denegado (Permission denied)");
   ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0600), 0);
   EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
 }
