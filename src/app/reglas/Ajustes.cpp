@@ -259,8 +259,9 @@ ResultadoAjustes GuardadoAjustes::deshacer() {
       return r;
     }
     colocado_ = false;
+    // sincronizarCarpeta says it as a sentence; the cause goes inside one.
     if (const QString causa = sincronizarCarpeta(carpeta_); !causa.isEmpty()) {
-      r.causa = causa;
+      r.causa = causa.left(1).toLower() + causa.mid(1).chopped(1);
       r.sinAsegurar = true;
     }
     return r;
