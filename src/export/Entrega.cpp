@@ -4,7 +4,7 @@
 #include "app/comun/Formato.h"
 #include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
-#include "app/reglas/ParametrosSistema.h"
+#include "app/reglas/Ajustes.h"
 #include "export/GestorZip.h"
 
 #include <QDateTime>
@@ -107,12 +107,25 @@ void porCorreo(const SolicitudEntrega& s, const QSettings& ajustes, Interlocutor
   const QString grupo = ajustes.group().isEmpty() ? QString() : ajustes.group() + QLatin1Char('/');
   const CambiosAjustes cambios =
       CambiosAjustes().fijar(grupo + ClaveCorreo::kFiles, anexo).fijar(grupo + ClaveCorreo::kSubject, asunto);
-  if (!guardarAjustes(ajustes.fileName(), cambios).isEmpty() ||
-      !lanzarOrdenCorreo(ajustes.value(ClaveCorreo::kOrdenCorreo).toString(), s.carpetaTrabajo)) {
+  // Not written: the command would mail what the file held before (the
+  // last package sent), so it is not run.
+  const QString que = QStringLiteral("del envío (el fichero de traspaso y el asunto)");
+  const ResultadoAjustes guardado = guardarAjustes(ajustes.fileName(), cambios);
+  if (!guardado.colocado()) {
+    i.mostrar({TipoMensaje::Critico, kTituloOrdenCorreo,
+               guardado.mensaje(que) +
+                   QStringLiteral(" No se ha ejecutado la orden de correo. El fichero de traspaso queda en %1: puede "
+                                  "enviarlo usted mismo.")
+                       .arg(QDir::toNativeSeparators(anexo))});
+    return;
+  }
+  if (!lanzarOrdenCorreo(ajustes.value(ClaveCorreo::kOrdenCorreo).toString(), s.carpetaTrabajo)) {
     i.mostrar({TipoMensaje::Critico, kTituloOrdenCorreo, kOrdenCorreoFallida});
     return;
   }
   r.entregado = true;
+  // In the file the command reads, only not yet sure on the disk: said.
+  if (guardado.sinAsegurar) i.mostrar({TipoMensaje::Aviso, kTituloOrdenCorreo, guardado.mensaje(que)});
   i.esperar(kEsperaOrdenCorreo);
 }
 

@@ -97,7 +97,9 @@ struct ResultadoEntrega {
 
 // Delivers the package as the destination and the settings (group
 // "Correo": "CorreoMAPI", "OrdenCorreo"; "Files" and "Subject" are written
-// into its file by guardarAjustes before the external command runs) say, then asks about the report
+// into its file by guardarAjustes before the external command runs, which
+// is not run when they could not be: the file named with the cause, and
+// the package left where it is) say, then asks about the report
 // on a club installation. A folder that already holds a package of that
 // name (in any letter case: the federation's for a club and the club's own
 // share it) is written over only after a Yes; No opens the chooser again.

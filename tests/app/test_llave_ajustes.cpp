@@ -347,14 +347,14 @@ TEST(AjustesSoloDelDueno, DesdeSuPrimerByte) {
               QStringList{nombre});
   };
 
-  EXPECT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("federacion"))),
+  EXPECT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("federacion"))).causa,
             QString());
   llegaEntero(sucesos.leer());
   EXPECT_EQ(contenido(ruta), "[Web]\nUsuario=federacion\n");
 
   ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
   sucesos.leer();
-  EXPECT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Contraseña"), QStringLiteral("aes:nueva"))),
+  EXPECT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Contraseña"), QStringLiteral("aes:nueva"))).causa,
             QString());
   llegaEntero(sucesos.leer());
   EXPECT_TRUE(contenido(ruta).contains("=aes:nueva\n")) << contenido(ruta).constData();

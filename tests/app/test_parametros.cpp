@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -250,6 +251,9 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
     else if (c.fallo == Limite)
       esperado = texto.arg(c.correo ? QStringLiteral("del correo") : QStringLiteral("de la WEB"), ruta) +
                  "supera el tamaño máximo de fichero que el sistema permite a esta cuenta.";
+    else
+      esperado = texto.arg(QStringLiteral("del correo"), ruta) +
+                 "la copia de trabajo no ha quedado entera en el disco: disco lleno (No space left on device).";
     try {
       std::optional<fixtures::LimiteFicheros> limite;
       std::optional<fixtures::SincronizacionFijada> sincronizacion;
@@ -263,14 +267,7 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
         guardarAjustesWeb({"web.nuevo.es:3307", "federacion", "Peña-7731", true, "/etc/" + largo});
       ADD_FAILURE() << "told done";
     } catch (const ErrorBD& e) {
-      if (esperado.isEmpty()) {
-        const QString principio = texto.arg(QStringLiteral("del correo"), ruta);
-        EXPECT_TRUE(e.texto().startsWith(principio) && e.texto().size() > principio.size() + 1 &&
-                    e.texto().endsWith(u'.'))
-            << e.texto().toStdString();
-      } else {
-        EXPECT_EQ(e.texto(), esperado);
-      }
+      EXPECT_EQ(e.texto(), esperado);
     }
     EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
     EXPECT_EQ(genera(b.db)["EMail"].toString(), emailAntes);
@@ -318,6 +315,83 @@ TEST_F(ParametrosTest, GuardadoSinAsegurarLoDice) {
   }
 }
 
+// The mail's and the system's saves with another program reading the
+// database: Genera is written in the unit and the file put in place, then
+// the commit waits out the busy timeout and fails. Both stay as they were
+// (the file byte for byte, or still missing) and the message says nothing
+// was saved. When even putting the file back fails, the message says that
+// the file holds the new settings and the database the old.
+TEST_F(ParametrosTest, GuardadoConLaBaseOcupadaDejaAmbosComoEstaban) {
+  struct Caso {
+    const char* nombre;
+    bool sistema;       // the system window's save, else the mail window's
+    bool habiaFichero;  // a settings file before the save
+    bool vueltaFallida; // the file's sync fails when it is put back
+  };
+  const Caso casos[] = {
+      {"correo", false, true, false},
+      {"sistema", true, true, false},
+      {"sistema, sin fichero antes", true, false, false},
+      {"correo, la vuelta falla", false, true, true},
+  };
+  const QString ruta = ficheroAjustes();
+  const QByteArray antes = "[Correo]\nHostSMTP=viejo.b.es\nHostPOP3=pop.b.es\n\n[Propio]\nNota=mía\n\n[Web]\nServidor=viejo.es\n";
+  sellarClaveAjustes(QStringLiteral("la llave, ya hecha"), ruta);
+  ejecutar(b.db, "UPDATE Genera SET EMail = ?, ControlEnvio = ?, SecretarioComisionConcurso = ?",
+           {"viejo@b.es", "cuenta vieja", "Secretario viejo"});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    QFile::remove(ruta);
+    if (c.habiaFichero) ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+    QSqlDatabase lector = abrirSqlite(b.ruta());
+    ejecutar(lector, "BEGIN");
+    ASSERT_EQ(valor(lector, "SELECT COUNT(*) FROM Genera").toInt(), 1);
+    std::optional<fixtures::SincronizacionFijada> sincronizacion;
+    if (c.vueltaFallida)
+      sincronizacion.emplace(Sincronizado::Fichero, [&](const QString&, const std::function<int()>& sistema) {
+        return bytesFichero(ruta) != antes ? EIO : sistema();
+      });
+    const ConfiguracionCorreo correo{"nuevo@b.es", "cuenta", "Secretario", false, "smtp.nuevo.es", "587", "Peña-7731", ""};
+    QString mensaje;
+    try {
+      if (c.sistema)
+        guardarConfiguracionSistema(b.db, {correo, {"web.nuevo.es:3307", "federacion", "Peña-7731", true, ""}});
+      else
+        guardarConfiguracionCorreo(b.db, correo);
+      ADD_FAILURE() << "told done";
+    } catch (const ErrorBD& e) {
+      mensaje = e.texto();
+    }
+    sincronizacion.reset();
+    ejecutar(lector, "ROLLBACK");
+    cerrarConexion(lector);
+
+    const Fila g = genera(b.db);
+    EXPECT_EQ(g["EMail"].toString(), "viejo@b.es");
+    EXPECT_EQ(g["ControlEnvio"].toString(), "cuenta vieja");
+    EXPECT_EQ(g["SecretarioComisionConcurso"].toString(), "Secretario viejo");
+    if (c.vueltaFallida) {
+      const QString principio = "La configuración del correo se ha guardado en " + ruta +
+                                ", pero no en la base de datos, y no se ha podido devolver el fichero a como estaba: "
+                                "error de E/S (Input/output error). El fichero tiene la configuración nueva y la base de "
+                                "datos la anterior: guárdela de nuevo.\nEn la base de datos: Se ha perdido la transacción (base bloqueada)";
+      EXPECT_TRUE(mensaje.startsWith(principio)) << mensaje.toStdString();
+      EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).value("Correo/HostSMTP").toString(), "smtp.nuevo.es");
+    } else {
+      EXPECT_EQ(mensaje, "Se ha perdido la transacción (base bloqueada): no se ha guardado nada de esta operación.\n"
+                         "La base de datos está bloqueada por otro programa o puesto de trabajo. Espere a que termine "
+                         "e inténtelo de nuevo.");
+      if (c.habiaFichero)
+        EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
+      else
+        EXPECT_FALSE(QFileInfo::exists(ruta));
+    }
+    QStringList quedan = QDir(ajustes.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    quedan.removeAll(QFileInfo(rutaLlaveAjustes(ruta)).fileName());
+    EXPECT_EQ(quedan, c.habiaFichero ? QStringList{QFileInfo(ruta).fileName()} : QStringList()) << quedan.join(' ').toStdString();
+  }
+}
+
 // A save read back at once in this process sees what it wrote, also when
 // the file keeps its size (a QSettings reads a file again only when its
 // size or its date changed): the new file is dated after the one it
@@ -330,7 +404,7 @@ TEST(AjustesGuardados, ReleidosAlMomentoConElMismoTamano) {
   const auto leido = [&] { return QSettings(ruta, QSettings::IniFormat).value(clave).toString(); };
   for (int i = 0; i < 40; ++i) {
     const QString valor = QStringLiteral("usuario%1").arg(i % 10);
-    ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, valor)), QString());
+    ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, valor)).causa, QString());
     ASSERT_EQ(leido(), valor);
   }
   const QDateTime adelantado = QDateTime::currentDateTimeUtc().addDays(1);
@@ -340,7 +414,7 @@ TEST(AjustesGuardados, ReleidosAlMomentoConElMismoTamano) {
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), fechas, 0), 0);
   }
   ASSERT_EQ(leido(), QStringLiteral("usuario9"));
-  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("usuarioX"))), QString());
+  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("usuarioX"))).causa, QString());
   EXPECT_GT(QFileInfo(ruta).lastModified(), adelantado);
   EXPECT_EQ(leido(), QStringLiteral("usuarioX"));
 }
@@ -363,11 +437,65 @@ TEST(AjustesGuardados, RestosDeUnGuardadoCortadoSeQuitan) {
   // Not leftovers of a save: another file's temporary, a name of another shape.
   ASSERT_TRUE(escribir(d.filePath(QStringLiteral(".Pembrilo.llave.Xy9Zw8"))));
   ASSERT_TRUE(escribir(d.filePath(QStringLiteral(".Pembrilo.ini-copia"))));
-  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("ana"))),
+  ASSERT_EQ(guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("ana"))).causa,
             QString());
   EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).value(QStringLiteral("Web/Usuario")).toString(), "ana");
   EXPECT_EQ(d.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
             (QStringList{".Pembrilo.ini-copia", ".Pembrilo.llave.Xy9Zw8", "Pembrilo.ini"}));
+}
+
+// A settings file its owner cannot read is not taken for a missing one
+// (and written anew with only the keys of the save): the save is refused
+// with the cause, and the file stays byte for byte. The tests run as root,
+// who reads any file: the save runs in a child that gives up root, on a
+// folder of its own.
+TEST(AjustesGuardados, FicheroIlegibleNoSeTomaPorQueFalta) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  constexpr uid_t kNadie = 65534;
+  const bool root = ::geteuid() == 0;
+  const QString carpeta = dir.filePath(QStringLiteral("usuario"));
+  const QString ruta = QDir(carpeta).filePath(QStringLiteral("Pembrilo.ini"));
+  const QByteArray antes = "[Web]\nServidor=web.es\nUsuario=federacion\n\n[Propio]\nNota=mía\n";
+  ASSERT_EQ(::mkdir(QFile::encodeName(carpeta).constData(), 0700), 0);
+  ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+  ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0200), 0);
+  if (root) {
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), kNadie, kNadie), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(ruta).constData(), kNadie, kNadie), 0);
+  }
+  const auto dicho = fixtures::resultadoEnHijo([&] {
+    if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNadie) != 0 || ::setuid(kNadie) != 0))
+      return QByteArray("no ha podido dejar de ser root");
+    return guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Usuario"), QStringLiteral("nuevo")))
+        .causa.toUtf8();
+  });
+  ASSERT_TRUE(dicho);
+  EXPECT_EQ(QString::fromUtf8(*dicho), "no se puede leer: permiso denegado (Permission denied)");
+  ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), 0600), 0);
+  EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
+}
+
+// The working copy is checked whole before it is read: a copy the system's
+// file size limit cut (the file as it was is over the limit, the new one
+// under it) would read as a file without its last keys, and be written so.
+TEST(AjustesGuardados, CopiaDeTrabajoCortadaNoSeToma) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  const QByteArray antes = "[Borrar]\nClave=" + QByteArray(1500, 'x') + "\n\n[Propio]\nNota=" + QByteArray(1500, 'y') +
+                           "\n\n[Web]\nServidor=web.es\n";
+  ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+  ResultadoAjustes r;
+  {
+    const fixtures::LimiteFicheros limite(2048);
+    r = guardarAjustes(ruta, CambiosAjustes().quitar(QStringLiteral("Borrar")));
+  }
+  EXPECT_EQ(r.causa, "no se ha podido escribir su copia de trabajo: supera el tamaño máximo de fichero que el sistema "
+                     "permite a esta cuenta");
+  EXPECT_FALSE(r.sinAsegurar);
+  EXPECT_EQ(bytesFichero(ruta).toStdString(), antes.toStdString());
 }
 
 // Two runs saving at once take turns, each reading the file in its turn:
@@ -380,7 +508,7 @@ TEST(AjustesGuardados, DosALaVezNoPierdenNada) {
   const auto guardar = [&](int hilo, QStringList* errores) {
     for (int i = 0; i < kVeces; ++i) {
       const QString clave = QStringLiteral("Hilo%1/Clave%2").arg(hilo).arg(i);
-      if (const QString e = guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("v"))); !e.isEmpty())
+      if (const QString e = guardarAjustes(ruta, CambiosAjustes().fijar(clave, QStringLiteral("v"))).causa; !e.isEmpty())
         *errores << e;
     }
   };

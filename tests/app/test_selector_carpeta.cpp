@@ -4,7 +4,8 @@
 // root nor another one), and the chooser opens next time where it was
 // left.
 
-#include "app/reglas/ParametrosSistema.h"
+#include "app/reglas/Ajustes.h"
+#include "app/ui/Mensajes.h"
 #include "app/ui/SelectorCarpeta.h"
 #include "fixtures/Fixtures.h"
 #include "fixtures/PruebaVentana.h"
@@ -20,6 +21,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <optional>
+#include <vector>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -120,6 +124,33 @@ class TestSelectorCarpeta : public QObject {
     });
     QVERIFY(!ui::elegirCarpeta(&ventana, {QStringLiteral("Carpeta"), QStringLiteral("dlgPrueba"), kClave, false}));
     QCOMPARE(canonica(abierta), canonica(QDir(raiz.path()).filePath(esperada)));
+  }
+
+  // A folder the settings file cannot remember is still the one chosen,
+  // after a warning that names the file and the cause.
+  void carpetaQueNoSeRecuerdaLoDice() {
+    std::vector<Mensaje> dichos;
+    Mensajes::fijarRespondedor([&](const Mensaje& m) {
+      dichos.push_back(m);
+      return false;
+    });
+    std::optional<QString> elegida;
+    bool listaVista = false;
+    QString aviso;
+    {
+      const fixtures::SincronizacionFijada fallida(Sincronizado::Fichero, [](const QString&, const std::function<int()>&) { return EIO; });
+      elegida = elegirTecleando(QDir(raiz.path()).filePath("vacia"), false, 0, &listaVista, &aviso);
+    }
+    Mensajes::fijarRespondedor({});
+    QVERIFY2(elegida, "the chooser was not accepted");
+    QCOMPARE(canonica(*elegida), canonica(QDir(raiz.path()).filePath("vacia")));
+    QCOMPARE(dichos.size(), size_t(1));
+    QCOMPARE(dichos[0].tipo, TipoMensaje::Aviso);
+    QCOMPARE(dichos[0].titulo, QStringLiteral("Carpeta"));
+    QCOMPARE(dichos[0].texto, "No se ha podido guardar la configuración de la última carpeta elegida en " + rutaAjustes() +
+                                  ": error de E/S (Input/output error). La carpeta " + *elegida +
+                                  " se usa igualmente; la próxima vez no se abrirá en ella.");
+    QVERIFY(!abrirAjustes()->contains(kClave));
   }
 };
 

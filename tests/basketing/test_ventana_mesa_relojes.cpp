@@ -152,8 +152,8 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     paloma(base->db, "ESP0000003", 2014, false);
     ParPty par;
     QVERIFY(par.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), par.a));
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), par.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), par.a).guardado());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), par.a).guardado());
     const auto mesa = abrir(QStringLiteral("TAURIS V8.1"));
 
     // The clock sends its basketing once the capture window listens; the
@@ -200,8 +200,8 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     paloma(base->db, "ESP0654321", 2014, false);
     ParPty par;
     QVERIFY(par.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), par.a));
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00010"), par.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), par.a).guardado());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00010"), par.a).guardado());
     const auto mesa = abrir(QStringLiteral("UNIKON"));
     const QByteArray cabecera = "001    0120001234510051407000010051407050010051407001003 07 06 TEJINA";
 
@@ -236,7 +236,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     paloma(base->db, "ESP0012345", 2014, true);
     paloma(base->db, "ESP0000003", 2014, false);
     QTemporaryDir lecturas;
-    QVERIFY(fijarCarpetaLecturasBricon(lecturas.path()));
+    QVERIFY(fijarCarpetaLecturasBricon(lecturas.path()).guardado());
     const auto dejar = [&](const QString& nombre, const QByteArray& contenido) {
       QFile f(QDir(lecturas.path()).filePath(nombre));
       QVERIFY(f.open(QIODevice::WriteOnly));
@@ -270,7 +270,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     const QString texto = imprimirEnceste(mesa.get());
     QVERIFY2(QFile::exists(pdfNombrado()), qPrintable(textos().join(u'|')));  // where it went
     QVERIFY(texto.contains(QStringLiteral("ES-14-0000012345")));
-    QVERIFY(fijarCarpetaLecturasBricon(QString()));
+    QVERIFY(fijarCarpetaLecturasBricon(QString()).guardado());
   }
 };
 

@@ -14,6 +14,9 @@
 #include "fixtures/RelojPty.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QFileInfo>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -28,6 +31,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace vindaro;
 using namespace vindaro::pruebas;
@@ -118,7 +122,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
   std::unique_ptr<FrmLeerPuerto> abrirCaptura(const QString& terminal, const QString& ruta, const QString& carpeta) {
     pty = std::make_unique<ParPty>();
     if (!pty->listo()) qFatal("no se ha podido crear el par de pseudoterminales");
-    if (!fijarDispositivoTerminal(terminal, pty->a)) qFatal("no se fija el dispositivo del terminal");
+    if (!fijarDispositivoTerminal(terminal, pty->a).guardado()) qFatal("no se fija el dispositivo del terminal");
     auto w = std::make_unique<FrmLeerPuerto>(terminal, carpeta);
     w->strNombreFichero = ruta;
     w->show();
@@ -141,7 +145,7 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QTemporaryDir dir;
     ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a).guardado());
     const QString ruta = dir.filePath(QStringLiteral("T.txt"));
     {
       QFile viejo(ruta);
@@ -301,9 +305,52 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(leerFichero(ruta), lectura);
   }
 
+  // A port chosen that the settings file cannot keep is told with the file
+  // and the cause; one kept whose folder is not yet sure on the disk, as
+  // such. The read-out goes on on the port chosen either way.
+  void puertoElegidoQueNoSeGuardaLoDice() {
+    const QString ajustes = rutaAjustes();
+    const QString que = QStringLiteral("la configuración del puerto elegido para el terminal 00004");
+    struct Caso {
+      const char* nombre;
+      bool sinAsegurar;  // the folder's sync fails, else the file's own
+      QString texto;
+    };
+    const Caso casos[] = {
+        {"no guardado", false,
+         "No se ha podido guardar " + que + " en " + ajustes + ": error de E/S (Input/output error)."},
+        {"sin asegurar", true,
+         "El fichero de " + que + " " + ajustes + " se ha escrito, pero no se ha podido guardar en el disco la carpeta " +
+             QFileInfo(ajustes).absolutePath() + ": error de E/S (Input/output error). Un corte de luz aún podría "
+             "perderlo."},
+    };
+    const auto fallida = [](const QString&, const std::function<int()>&) { return EIO; };
+    for (const Caso& c : casos) {
+      QTemporaryDir dir;
+      const auto w = abrirCaptura(QStringLiteral("00004"), dir.filePath(QStringLiteral("T.txt")), dir.path());
+      auto* lista = hijo<QComboBox>(w.get(), QStringLiteral("cmbDispositivo"));
+      mensajes.clear();
+      {
+        std::optional<fixtures::SincronizacionFijada> fichero;
+        std::optional<fixtures::SincronizacionFijada> carpeta;
+        if (c.sinAsegurar)
+          carpeta.emplace(Sincronizado::Carpeta, fallida);
+        else
+          fichero.emplace(Sincronizado::Fichero, fallida);
+        lista->setEditText(pty->a);
+        emit lista->activated(lista->currentIndex());
+      }
+      QCOMPARE(textos(), QStringList{c.texto});
+      QCOMPARE(mensajes[0].tipo, c.sinAsegurar ? TipoMensaje::Aviso : TipoMensaje::Critico);
+      QCOMPARE(mensajes[0].titulo, QStringLiteral("ATENCION"));
+      QTRY_VERIFY(w->leyendo());
+      hijo<QPushButton>(w.get(), QStringLiteral("Command1"))->click();
+    }
+  }
+
   void puertoQueNoExisteDaErrorAtencion() {
     QTemporaryDir dir;
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")).guardado());
     FrmLeerPuerto w(QStringLiteral("00003"), dir.path());
     w.show();
     QTRY_COMPARE(textos().size(), 1);
@@ -381,8 +428,8 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     const RutasTrabajo& rutas = sesion.rutas;
     ParPty pty;
     QVERIFY(pty.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a));
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00001"), pty.a).guardado());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00002"), pty.a).guardado());
 
     // The member's pigeons entered on the day stand for its flyable pigeons.
     std::vector<std::pair<QString, int>> palomas;

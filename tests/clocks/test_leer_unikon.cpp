@@ -216,7 +216,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QTemporaryDir trabajo;
     const QString lecturas = QDir(trabajo.path()).filePath(QStringLiteral("ReadOuts"));
     QVERIFY(QDir().mkpath(lecturas));
-    QVERIFY(fijarCarpetaLecturasBricon(lecturas));
+    QVERIFY(fijarCarpetaLecturasBricon(lecturas).guardado());
     const QString camino = QDir(trabajo.path()).filePath(QStringLiteral("B-12052014-001-38012-0012E.rdo"));
     ResultadoBricon r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
     QVERIFY(!r.hecho);
@@ -235,7 +235,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(r.primeraLineaPaloma, 10);
     QVERIFY(lineasDe(r.rutaListado)[9].startsWith(QStringLiteral("  1")));
     QVERIFY(!f.exists());
-    QVERIFY(fijarCarpetaLecturasBricon(QString()));
+    QVERIFY(fijarCarpetaLecturasBricon(QString()).guardado());
   }
 
   // A clock that stops mid-transfer: the read ends by time, keeps the whole
@@ -311,6 +311,24 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     respuesta = true;
   }
 
+  // A device chosen for a terminal that the settings file cannot keep is
+  // told with the file and the cause before the read goes on with it.
+  void dispositivoQueNoSeGuardaLoDice() {
+    FrmLeerUnikon w({QStringLiteral("00011"), 1, QStringLiteral("9600,N,8,1"), dir_.filePath(QStringLiteral("nada.txt")),
+                     QString(), QString()});
+    usar(w, QStringLiteral("/dev/no-existe-vindaro"));
+    {
+      const fixtures::SincronizacionFijada fallida(Sincronizado::Fichero, [](const QString&, const std::function<int()>&) { return EIO; });
+      w.leer();
+    }
+    QCOMPARE(mensajes.size(), size_t(2));
+    QCOMPARE(mensajes[0].tipo, TipoMensaje::Critico);
+    QCOMPARE(mensajes[0].texto, "No se ha podido guardar la configuración del puerto elegido para el terminal 00011 en " +
+                                    rutaAjustes() + ": error de E/S (Input/output error).");
+    QVERIFY(mensajes[1].texto.startsWith(QStringLiteral("ERROR: ")));
+    QVERIFY(dispositivoTerminal(QStringLiteral("00011"), 1) != QStringLiteral("/dev/no-existe-vindaro"));
+  }
+
   // The desk's capture: the terminal's port settings and device, the window
   // shown, and whether it wrote the listing.
   void capturaDesdeLaMesa() {
@@ -326,7 +344,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
                                           QStringLiteral("00009"), fichero, QString(), QString()));
     QVERIFY(mensajes.back().texto.startsWith(QStringLiteral("ERROR:")));
 
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QStringLiteral("/dev/pts-vindaro-prueba")));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QStringLiteral("/dev/pts-vindaro-prueba")).guardado());
     QTimer::singleShot(0, [] {
       auto* w = qobject_cast<FrmLeerUnikon*>(QApplication::activeModalWidget());
       QVERIFY(w);
@@ -337,7 +355,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QVERIFY(CapturarFicheroEncesteUnikon(nullptr, terminales, QStringLiteral("00009"), fichero, QStringLiteral("2014"),
                                          QStringLiteral("PEREZ LUIS")));
     QCOMPARE(lineasDe(fichero).size(), 4);
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QString()));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), QString()).guardado());
   }
 };
 

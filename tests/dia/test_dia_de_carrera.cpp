@@ -92,8 +92,8 @@ class DiaDeCarrera : public QObject, public PruebaVentana {
 
     ParPty par;
     QVERIFY(par.listo());
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), par.a));
-    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00010"), par.a));
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00009"), par.a).guardado());
+    QVERIFY(fijarDispositivoTerminal(QStringLiteral("00010"), par.a).guardado());
     const QByteArray cabecera = "001    0120001234510051407000010051407050010051407001051 13 06 TEJINA";
     const auto leerDelReloj = [&](const QByteArray& registros) {
       reloj_pty::leerUnikon<FrmLeerUnikon>(this, par.fdB, registros);

@@ -52,7 +52,7 @@ inline void escribirAjustesCorreo(int puerto, const QString& contrasena = QStrin
                          .fijar(g + ClaveCorreo::kPuerto, QString::number(puerto))
                          .fijar(g + ClaveCorreo::kContrasena,
                                 sellada ? sellarClaveAjustes(contrasena, rutaAjustes()) : contrasena)
-                         .fijar(g + QStringLiteral("CertificadoCA"), certificadoPruebas().certificado));
+                         .fijar(g + QStringLiteral("CertificadoCA"), certificadoPruebas().certificado)).causa;
   if (!causa.isEmpty()) throw ErrorBD(causa);
 }
 

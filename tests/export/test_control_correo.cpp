@@ -335,7 +335,7 @@ class TestControlCorreo : public QObject, public GuionMensajes {
       ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"), {ModoTls::Ninguno, {}, {}});
       escribirAjustesCorreo(smtp.puerto());
       if (caso.valor)
-        QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/SinCifrado", QString::fromLatin1(caso.valor))),
+        QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/SinCifrado", QString::fromLatin1(caso.valor))).causa,
                  QString());
       cmdActDatos c;
       c.setConectarInternet(2);

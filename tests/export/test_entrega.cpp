@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -566,6 +567,74 @@ TEST_F(EntregaTest, OrdenDeCorreoExterna) {
   EXPECT_EQ(QFileInfo(ajustes->fileName()).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                                              QFileDevice::ReadOther | QFileDevice::WriteOther | soloDueno),
             soloDueno);
+}
+
+// "Files" and "Subject" the command reads that could not be written: the
+// file still names the package sent before, so the command is not run,
+// the user reads which file and why, and the package is not told handed
+// over. Written but its folder not yet sure on the disk: the file holds
+// the new package, the command runs, and the user is told.
+TEST_F(EntregaTest, OrdenDeCorreoSinSusAjustesNoSeEjecuta) {
+  const QString ini = ajustes->fileName();
+  const QString guion = QDir(trabajo.path()).filePath("orden.sh");
+  const QString registro = QDir(trabajo.path()).filePath("registro");
+  escribirEntrega(guion, "#!/bin/sh\ncp \"$2\" \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n");
+  QFile::setPermissions(guion, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  // The last package sent, and a note of the user's that makes the file
+  // larger than the limit of the first case.
+  const QByteArray antes = "[Correo]\nCorreoMAPI=NO\nFiles=/anterior/00101.ZIP\nSubject=Anterior\nOrdenCorreo=" +
+                           QFile::encodeName(guion + " " + registro + " " + ini) + "\n\n[Propio]\nNota=" +
+                           QByteArray(1500, 'n') + "\n";
+  const QString anexo = QFileInfo(paquete).absoluteFilePath();
+  const QString que = "la configuración del envío (el fichero de traspaso y el asunto)";
+  for (const bool sinAsegurar : {false, true}) {
+    SCOPED_TRACE(sinAsegurar ? "sin asegurar" : "no escrito");
+    escribirEntrega(ini, antes);
+    ajustes->sync();
+    Grabador h;
+    ResultadoEntrega r;
+    {
+      std::optional<fixtures::LimiteFicheros> limite;
+      std::optional<fixtures::SincronizacionFijada> sincronizacion;
+      if (sinAsegurar)
+        sincronizacion.emplace(Sincronizado::Carpeta, [&](const QString&, const std::function<int()>& sistema) {
+          return leerEntrega(ini) != antes ? EIO : sistema();
+        });
+      else
+        limite.emplace(1024);
+      r = entregarPaquete(solicitud("federacion@vindaro.test"), *ajustes, h);
+    }
+    EXPECT_EQ(r.forma, FormaEntrega::OrdenExterna);
+    if (!sinAsegurar) {
+      EXPECT_FALSE(r.entregado);
+      EXPECT_TRUE(h.esperas.empty());
+      EXPECT_EQ(h.textos(), QStringList({"No se ha podido guardar " + que + " en " + ini +
+                                             ": no se ha podido escribir su copia de trabajo: supera el tamaño máximo "
+                                             "de fichero que el sistema permite a esta cuenta. No se ha ejecutado la "
+                                             "orden de correo. El fichero de traspaso queda en " +
+                                             anexo + ": puede enviarlo usted mismo.",
+                                         kPreguntaInforme}));
+      ASSERT_FALSE(h.mensajes.empty());
+      EXPECT_EQ(h.mensajes[0].tipo, TipoMensaje::Critico);
+      EXPECT_EQ(leerEntrega(ini).toStdString(), antes.toStdString());
+      continue;
+    }
+    EXPECT_TRUE(r.entregado);
+    EXPECT_EQ(h.esperas, std::vector<int>{15});
+    EXPECT_EQ(h.textos(), QStringList({"El fichero de " + que + " " + ini +
+                                           " se ha escrito, pero no se ha podido guardar en el disco la carpeta " +
+                                           trabajo.path() + ": error de E/S (Input/output error). Un corte de luz aún "
+                                           "podría perderlo.",
+                                       kPreguntaInforme}));
+    ASSERT_FALSE(h.mensajes.empty());
+    EXPECT_EQ(h.mensajes[0].tipo, TipoMensaje::Aviso);
+    // The command read the new package's name.
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(registro) && t.elapsed() < 20000) QThread::msleep(20);
+    QSettings leido(registro, QSettings::IniFormat);
+    EXPECT_EQ(leido.value("Correo/Files").toString(), anexo);
+  }
 }
 
 // A command that is missing, not executable or empty: the critical box

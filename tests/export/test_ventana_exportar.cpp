@@ -542,7 +542,7 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
       QCOMPARE(guardarAjustes(CambiosAjustes()
                                   .fijar("Correo/CorreoMAPI", "NO")
                                   .fijar("Correo/To", "federacion@vindaro.test")
-                                  .fijar("Correo/OrdenCorreo", guion + " " + registro + " " + rutaAjustes())),
+                                  .fijar("Correo/OrdenCorreo", guion + " " + registro + " " + rutaAjustes())).causa,
                QString());
     }
     auto v = abrir();
@@ -567,7 +567,7 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     QCOMPARE(leido.value("Subject").toString(), QStringLiteral("Exportación de datos: 00101. Socios/Palomas Concurso: 16/05/2026"));
 
     mensajes.clear();
-    QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/OrdenCorreo", QDir(carpeta.path()).filePath("no_existe"))),
+    QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/OrdenCorreo", QDir(carpeta.path()).filePath("no_existe"))).causa,
              QString());
     boton(v.get(), 0)->setFocus();
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
@@ -598,7 +598,7 @@ class TestVentanaExportar : public QObject, public PruebaVentana {
     ejecutar(base->db, "UPDATE Genera SET ControlEnvio = 'club@vindaro.test'");
     ServidorCorreoPrueba smtp(QStringLiteral("servidor_smtp.py"));
     escribirAjustesCorreo(smtp.puerto());
-    if (!modo.isEmpty()) QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/CorreoMAPI", modo)), QString());
+    if (!modo.isEmpty()) QCOMPARE(guardarAjustes(CambiosAjustes().fijar("Correo/CorreoMAPI", modo)).causa, QString());
     if (parado) smtp.parar();
     instalacion("00101", rechazo ? "federacion@vindaro.test; rechazo@vindaro.test" : "federacion@vindaro.test");
     qint64 reloj = 0;

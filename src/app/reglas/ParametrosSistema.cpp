@@ -4,24 +4,12 @@
 
 #include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
-#include "app/datos/Arranque.h"
-#include "app/datos/Ficheros.h"
 #include "app/reglas/Parametros.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMap>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTime>
-#include <cerrno>
-#include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vindaro {
 
@@ -49,158 +37,9 @@ void guardarParametrosInstalacion(const QSqlDatabase& db, const ParametrosInstal
 
 // ---- Mail settings and the committee's secretary ---------------------------
 
-std::unique_ptr<QSettings> abrirAjustesCorreo() {
-  auto s = abrirAjustes();
-  s->beginGroup(ClaveCorreo::kGrupo);
-  return s;
-}
-
-std::unique_ptr<QSettings> abrirAjustes() {
-  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pembrilo"));
-}
-
-QString rutaAjustes() { return abrirAjustes()->fileName(); }
-
-namespace {
-
-// Puts the settings file in place dated after the file it replaces: a
-// QSettings of this process reads a file again only when its size or its
-// date (to the millisecond) changed, and two saves of one size within one
-// millisecond would otherwise read as the first.
-bool colocarAjustes(const QString& temporal, const QString& destino) {
-  timespec fecha{};
-  ::clock_gettime(CLOCK_REALTIME, &fecha);
-  struct stat anterior {};
-  if (::stat(QFile::encodeName(destino).constData(), &anterior) == 0) {
-    const long long ms = anterior.st_mtim.tv_sec * 1000LL + anterior.st_mtim.tv_nsec / 1000000 + 1;
-    const timespec despues{time_t(ms / 1000), long(ms % 1000) * 1000000};
-    if (fecha.tv_sec < despues.tv_sec || (fecha.tv_sec == despues.tv_sec && fecha.tv_nsec < despues.tv_nsec))
-      fecha = despues;
-  }
-  const timespec fechas[2] = {{0, UTIME_OMIT}, fecha};
-  if (::utimensat(AT_FDCWD, QFile::encodeName(temporal).constData(), fechas, 0) != 0) return false;
-  return renombrarFichero(temporal, destino);
-}
-
-// Why the working copy did not come back whole from the settings writer
-// (which may not see a failed last write).
-QString causaCopiaCortada(const QString& copia) {
-  if (enLimiteDeFichero(copia)) return kSuperaLimiteFichero;
-  return QStringLiteral("la copia de trabajo no ha quedado entera en el disco (puede que esté lleno)");
-}
-
-// Every key of a settings file and its value.
-QMap<QString, QVariant> contenidoAjustes(const QSettings& s) {
-  QMap<QString, QVariant> r;
-  for (const QString& clave : s.allKeys()) r.insert(clave, s.value(clave));
-  return r;
-}
-
-// Removes what a save killed on its way left beside the settings file
-// `nombre`: its working folder and the whole-file writer's hidden
-// temporary, either of which holds a copy of the sealed passwords. Called
-// in the folder's turn, which every save holds while they exist, so none
-// of them is in use.
-void quitarRestosDeGuardados(const QString& carpeta, const QString& nombre) {
-  const QDir dir(carpeta);
-  const QString base = QLatin1Char('.') + nombre;
-  const QStringList restos =
-      dir.entryList({base + QStringLiteral("-??????"), base + QStringLiteral(".??????")},
-                    QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-  for (const QString& resto : restos) {
-    const QFileInfo i(dir.filePath(resto));
-    if (i.isDir() && !i.isSymLink())
-      QDir(i.filePath()).removeRecursively();
-    else
-      QFile::remove(i.filePath());
-  }
-}
-
-}  // namespace
-
-QString guardarAjustes(const CambiosAjustes& cambios, bool* sinAsegurar) {
-  return guardarAjustes(rutaAjustes(), cambios, sinAsegurar);
-}
-
-QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios, bool* sinAsegurar) {
-  if (sinAsegurar) *sinAsegurar = false;
-  // A file reached through a link is written where the link leads, as the
-  // settings writer did: its folder is the one the turn and the copy are in.
-  const QString destino = destinoReal(ruta);
-  const QString carpeta = QFileInfo(destino).absolutePath();
-  if (!QDir().mkpath(carpeta))
-    return QStringLiteral("no se ha podido crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta));
-  const TurnoCarpeta turno(carpeta);
-  quitarRestosDeGuardados(carpeta, QFileInfo(destino).fileName());
-
-  QByteArray actual;
-  if (QFileInfo::exists(destino)) {
-    QFile f(destino);
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("no se puede leer (%1)").arg(f.errorString());
-    actual = f.readAll();
-    if (f.error() != QFileDevice::NoError) return QStringLiteral("no se puede leer (%1)").arg(f.errorString());
-  }
-
-  // The working copy, in a folder only its owner can enter, removed with
-  // everything in it however this ends.
-  QTemporaryDir trabajo(QDir(carpeta).filePath(QLatin1Char('.') + QFileInfo(destino).fileName() +
-                                               QStringLiteral("-XXXXXX")));
-  if (!trabajo.isValid())
-    return QStringLiteral("no se ha podido crear su carpeta de trabajo (%1)").arg(trabajo.errorString());
-  const QString escrita = trabajo.filePath(QStringLiteral("escrita.ini"));
-  const QString leida = trabajo.filePath(QStringLiteral("leida.ini"));
-  {
-    QFile copia(escrita);
-    if (!copia.open(QIODevice::WriteOnly | QIODevice::NewOnly) || copia.write(actual) != actual.size() ||
-        !copia.flush())
-      return QStringLiteral("no se ha podido escribir su copia de trabajo (%1)").arg(copia.errorString());
-  }
-  QMap<QString, QVariant> esperado;
-  {
-    QSettings s(escrita, QSettings::IniFormat);
-    for (const auto& [clave, valor] : cambios.cambios) {
-      if (valor)
-        s.setValue(clave, *valor);
-      else
-        s.remove(clave);
-    }
-    s.sync();
-    if (s.status() == QSettings::AccessError) return causaCopiaCortada(escrita);
-    esperado = contenidoAjustes(s);
-  }
-  // Read back under a name no QSettings of this process has seen, so that
-  // it is read from the disk: every key with its value, or the copy was
-  // cut.
-  if (::rename(QFile::encodeName(escrita).constData(), QFile::encodeName(leida).constData()) != 0)
-    return QStringLiteral("no se ha podido comprobar su copia de trabajo (%1)")
-        .arg(QString::fromLocal8Bit(std::strerror(errno)));
-  {
-    const QSettings s(leida, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return causaCopiaCortada(leida);
-  }
-  QFile copia(leida);
-  if (!copia.open(QIODevice::ReadOnly))
-    return QStringLiteral("no se puede leer su copia de trabajo (%1)").arg(copia.errorString());
-  FicheroEntero f(destino, colocarAjustes, 0600);
-  if (!f.abrir() || !f.escribir(copia) || copia.error() != QFileDevice::NoError || !f.confirmar()) {
-    if (sinAsegurar) *sinAsegurar = f.colocado();
-    return f.causa().isEmpty() ? QStringLiteral("no se puede leer su copia de trabajo (%1)").arg(copia.errorString())
-                               : f.causa();
-  }
-  return {};
-}
-
 // ---- The web database's connection ----------------------------------------
 
 namespace {
-// A settings save that failed, `que` naming the settings ("de la WEB"):
-// not written, or written but its folder not yet sure on the disk.
-QString mensajeAjustesNoGuardados(const QString& que, const QString& ruta, const QString& causa, bool sinAsegurar) {
-  if (sinAsegurar) return escritoSinAsegurar(ruta, causa, QStringLiteral(" de la configuración ") + que);
-  return QStringLiteral("No se ha podido guardar la configuración %1 en %2: %3.")
-      .arg(que, QDir::toNativeSeparators(ruta), causa);
-}
-
 // A server's text split into host and port; nothing for a port that is no
 // number from 1 to 65535. A local socket's path has no port.
 struct ServidorWeb {
@@ -264,9 +103,7 @@ void guardarAjustesWeb(const AjustesWeb& a) {
   const QString ruta = rutaAjustes();
   CambiosAjustes c;
   cambiosWeb(a, ruta, c);
-  bool sinAsegurar = false;
-  if (const QString causa = guardarAjustes(ruta, c, &sinAsegurar); !causa.isEmpty())
-    throw ErrorBD(mensajeAjustesNoGuardados(QStringLiteral("de la WEB"), ruta, causa, sinAsegurar));
+  if (const ResultadoAjustes r = guardarAjustes(ruta, c); !r.guardado()) throw ErrorBD(r.mensaje(QStringLiteral("de la WEB")));
 }
 
 std::optional<DatosServidor> datosServidorWeb(const AjustesWeb& a, const QString& base) {
@@ -317,22 +154,45 @@ void cambiosCorreo(const ConfiguracionCorreo& c, const QString& ruta, CambiosAju
         .fijar(g + ClaveCorreo::kOrdenCorreo, c.ordenCorreo);
 }
 
-// Genera's mail fields and the settings' changes, one unit; `que` names
-// the settings in the message of a file not written.
+// Genera's mail fields and the settings' changes, one unit: both stored
+// or neither. Genera is written in the unit, the file put in place, then
+// the unit committed; the folder's turn is held until then, so that a
+// unit that cannot be committed (another program reading the database
+// past the busy timeout, its sync or the file size limit failing) puts
+// the file back as it was before any other save reads it. The message
+// says what each holds: only when even that fails does it say that the
+// file has the new settings and the database the old. `que` names the
+// settings in the messages.
 void guardarCorreoYAjustes(const QSqlDatabase& db, const ConfiguracionCorreo& c, const QString& ruta,
                            const CambiosAjustes& cambios, const QString& que) {
   Transaccion t(db);
   GuardarGenera(db, {{QStringLiteral("EMail"), c.email.trimmed()},
                      {QStringLiteral("ControlEnvio"), c.cuenta},
                      {QStringLiteral("SecretarioComisionConcurso"), c.secretario}});
-  bool sinAsegurar = false;
-  if (const QString causa = guardarAjustes(ruta, cambios, &sinAsegurar); !causa.isEmpty()) {
-    // The file in place, only not yet sure on the disk: Genera goes with
-    // it, and the message says so.
-    if (sinAsegurar) t.confirmar();
-    throw ErrorBD(mensajeAjustesNoGuardados(que, ruta, causa, sinAsegurar));
+  GuardadoAjustes guardado(ruta);
+  const ResultadoAjustes r = guardado.guardar(cambios);
+  // Not in place: the unit goes back with the file as it was.
+  if (!r.colocado()) throw ErrorBD(r.mensaje(que));
+  try {
+    t.confirmar();
+  } catch (const ErrorBD& e) {
+    const ResultadoAjustes vuelta = guardado.deshacer();
+    if (vuelta.guardado()) throw;
+    const QString fichero = QDir::toNativeSeparators(ruta);
+    if (vuelta.sinAsegurar)
+      throw ErrorBD(QStringLiteral("%1\nEl fichero %2 ha vuelto a quedar como estaba, pero %3. Un corte de luz aún "
+                                   "podría dejar en él la configuración %4 nueva.")
+                        .arg(e.texto(), fichero, vuelta.causa, que),
+                    e.tipo());
+    throw ErrorBD(QStringLiteral("La configuración %1 se ha guardado en %2, pero no en la base de datos, y no se ha "
+                                 "podido devolver el fichero a como estaba: %3. El fichero tiene la configuración "
+                                 "nueva y la base de datos la anterior: guárdela de nuevo.\nEn la base de datos: %4")
+                      .arg(que, fichero, vuelta.causa, e.texto()),
+                  e.tipo());
   }
-  t.confirmar();
+  // In place, only its folder not yet sure on the disk: Genera goes with
+  // it, and the message says so.
+  if (!r.guardado()) throw ErrorBD(r.mensaje(que));
 }
 }  // namespace
 

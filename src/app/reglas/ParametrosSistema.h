@@ -6,13 +6,11 @@
 // record (and, for the mail, in the per-user settings file).
 
 #include "app/datos/Datos.h"
+#include "app/reglas/Ajustes.h"
 
-#include <QSettings>
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace vindaro {
@@ -30,77 +28,7 @@ void guardarParametrosInstalacion(const QSqlDatabase& db, const ParametrosInstal
 
 // ---- Mail settings and the committee's secretary ---------------------------
 
-// Per-user settings of the mail delivery: an INI file of the organisation
-// "Pembrilo" in the user's config folder, keys in the group "Correo".
-namespace ClaveCorreo {
-inline const QString kGrupo = QStringLiteral("Correo");
-inline const QString kCorreoMAPI = QStringLiteral("CorreoMAPI");  // "SI": SMTP; "NO": external mail command
-inline const QString kFrom = QStringLiteral("From");
-inline const QString kTo = QStringLiteral("To");
-inline const QString kHostSMTP = QStringLiteral("HostSMTP");
-inline const QString kPuerto = QStringLiteral("Puerto");
-inline const QString kContrasena = QStringLiteral("Contraseña");
-inline const QString kFiles = QStringLiteral("Files");
-inline const QString kSubject = QStringLiteral("Subject");
-inline const QString kOrdenCorreo = QStringLiteral("OrdenCorreo");    // the external mail command line
-inline const QString kHostPOP3 = QStringLiteral("HostPOP3");          // receiving server
-inline const QString kPuertoPOP3 = QStringLiteral("PuertoPOP3");
-inline const QString kCertificadoCA = QStringLiteral("CertificadoCA");  // extra CA certificate file
-inline const QString kSinCifrado = QStringLiteral("SinCifrado");  // set by hand: 1 lets a mail without password leave in clear
-}  // namespace ClaveCorreo
-
-// The program's settings file (INI in the user's config folder), to read:
-// every write goes through guardarAjustes.
-std::unique_ptr<QSettings> abrirAjustes();
-// Its path.
-QString rutaAjustes();
-
-// The settings file, positioned inside the group "Correo".
-std::unique_ptr<QSettings> abrirAjustesCorreo();
-
-// Changes to a settings file, made in order: a key given a value
-// ("Grupo/Clave" is a key of a group), or a key removed (a group's name
-// removes the group with every key in it). Values are computed before
-// (a password sealed), so that nothing is written when one cannot be.
-struct CambiosAjustes {
-  std::vector<std::pair<QString, std::optional<QString>>> cambios;
-  CambiosAjustes& fijar(const QString& clave, const QString& valor) {
-    cambios.emplace_back(clave, valor);
-    return *this;
-  }
-  CambiosAjustes& quitar(const QString& clave) {
-    cambios.emplace_back(clave, std::nullopt);
-    return *this;
-  }
-};
-
-// Writes `cambios` into the settings file at `ruta` (default: the
-// program's), the one writer of every group: every other key and group of
-// the file, the user's own among them, stays as it is. Runs take turns
-// on the file's folder (TurnoCarpeta), each reading it in its turn; the
-// file as it is, with the changes, is written into a copy in a private
-// folder beside it, read back and checked key by key, and put in place
-// whole by FicheroEntero, owner-only (0600) from its first byte and dated
-// after the file it replaces (so that a QSettings of this process reads
-// it again). Empty when written; else the cause (the file not named) and
-// the file byte for byte as it was: one that cannot be read is never
-// written. The one exception, told through `sinAsegurar`: the new file is
-// in place and only its folder's sync failed, so a power cut could still
-// take it back; the cause names the folder.
-[[nodiscard]] QString guardarAjustes(const QString& ruta, const CambiosAjustes& cambios, bool* sinAsegurar = nullptr);
-[[nodiscard]] QString guardarAjustes(const CambiosAjustes& cambios, bool* sinAsegurar = nullptr);
-
 // ---- The web database's connection ----------------------------------------
-
-// Keys of the group "Web" of the settings file (abrirAjustes).
-namespace ClaveWeb {
-inline const QString kGrupo = QStringLiteral("Web");
-inline const QString kServidor = QStringLiteral("Servidor");  // host, host:port, or a local socket's path
-inline const QString kUsuario = QStringLiteral("Usuario");
-inline const QString kContrasena = QStringLiteral("Contraseña");
-inline const QString kCifrado = QStringLiteral("Cifrado");              // "SI" (the default) or "NO"
-inline const QString kCertificadoCA = QStringLiteral("CertificadoCA");  // the authority's certificate file
-}  // namespace ClaveWeb
 
 struct AjustesWeb {
   QString servidor, usuario, contrasena;

@@ -1,6 +1,7 @@
 #include "app/ui/SelectorCarpeta.h"
 
-#include "app/reglas/ParametrosSistema.h"
+#include "app/reglas/Ajustes.h"
+#include "app/ui/Mensajes.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -25,8 +26,16 @@ std::optional<QString> elegirCarpeta(QWidget* ventana, const SelectorCarpeta& s)
   if (!elegida) return std::nullopt;
   const QString carpeta = dialogo.selectedFiles().first();
   // Only remembered for the next time: a folder not remembered is still
-  // the one chosen.
-  (void)guardarAjustes(CambiosAjustes().fijar(s.clave, carpeta));
+  // the one chosen, and the user is told why it was not (or that it was,
+  // but not yet sure on the disk).
+  if (const ResultadoAjustes r = guardarAjustes(CambiosAjustes().fijar(s.clave, carpeta)); !r.guardado()) {
+    const QString texto = r.mensaje(QStringLiteral("de la última carpeta elegida"));
+    Mensajes::aviso(r.sinAsegurar ? texto
+                                  : texto + QStringLiteral(" La carpeta %1 se usa igualmente; la próxima vez no se "
+                                                           "abrirá en ella.")
+                                                .arg(QDir::toNativeSeparators(carpeta)),
+                    s.titulo, ventana);
+  }
   return carpeta;
 }
 

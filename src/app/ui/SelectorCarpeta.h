@@ -19,7 +19,8 @@ struct SelectorCarpeta {
 };
 
 // The folder chosen; nothing when the chooser was cancelled. A folder that
-// cannot be remembered (the settings file not writable) is still chosen.
+// cannot be remembered (the settings file not writable) is still chosen,
+// after a warning that names the file and the cause.
 std::optional<QString> elegirCarpeta(QWidget* ventana, const SelectorCarpeta& s);
 
 }  // namespace vindaro::ui

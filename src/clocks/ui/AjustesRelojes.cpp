@@ -1,6 +1,6 @@
 #include "AjustesRelojes.h"
 
-#include "app/reglas/ParametrosSistema.h"
+#include "app/reglas/Ajustes.h"
 #include "clocks/Bricon.h"
 #include "clocks/Puertos.h"
 
@@ -19,13 +19,21 @@ const QString kClaveCarpetaBricon = QStringLiteral("Bricon/CarpetaLecturas");
 
 }  // namespace
 
+QString mensajePuertoNoGuardado(const ResultadoAjustes& r, const QString& codigo) {
+  return r.mensaje(QStringLiteral("del puerto elegido para el terminal %1").arg(codigo.trimmed()));
+}
+
+QString mensajeCarpetaBriconNoGuardada(const ResultadoAjustes& r) {
+  return r.mensaje(QStringLiteral("de la carpeta de lecturas de Bricon"));
+}
+
 QString dispositivoTerminal(const QString& codigo, int puerto) {
   const QString elegido = abrirAjustes()->value(claveDispositivo(codigo)).toString();
   return dispositivoDePuerto(elegido, puerto, elegido.isEmpty() ? dispositivosSerie() : QStringList());
 }
 
-bool fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo) {
-  return guardarAjustes(CambiosAjustes().fijar(claveDispositivo(codigo), dispositivo)).isEmpty();
+ResultadoAjustes fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo) {
+  return guardarAjustes(CambiosAjustes().fijar(claveDispositivo(codigo), dispositivo));
 }
 
 QString carpetaLecturasBriconAjustes() {
@@ -35,8 +43,8 @@ QString carpetaLecturasBriconAjustes() {
                                                   : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
-bool fijarCarpetaLecturasBricon(const QString& carpeta) {
-  return guardarAjustes(CambiosAjustes().fijar(kClaveCarpetaBricon, carpeta)).isEmpty();
+ResultadoAjustes fijarCarpetaLecturasBricon(const QString& carpeta) {
+  return guardarAjustes(CambiosAjustes().fijar(kClaveCarpetaBricon, carpeta));
 }
 
 }  // namespace vindaro

@@ -3,6 +3,8 @@
 // edge and passed to the logic: the serial device of each terminal and the
 // folder where the Bricon maker's program leaves its read-outs.
 
+#include "app/reglas/Ajustes.h"
+
 #include <QString>
 
 namespace vindaro {
@@ -10,13 +12,19 @@ namespace vindaro {
 // The device terminal `codigo` opens: the one chosen in the settings, else
 // the n-th serial device the system lists for port n (empty: none).
 QString dispositivoTerminal(const QString& codigo, int puerto);
-// Keeps the device chosen for a terminal. False when the settings cannot
-// be written.
-bool fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo);
+// Keeps the device chosen for a terminal in the settings file: what the
+// save did (guardarAjustes), which mensajePuertoNoGuardado tells.
+[[nodiscard]] ResultadoAjustes fijarDispositivoTerminal(const QString& codigo, const QString& dispositivo);
+// What the user is told of a device not kept for terminal `codigo`: the
+// file and the cause, or kept but not yet sure on the disk; empty when kept.
+QString mensajePuertoNoGuardado(const ResultadoAjustes& r, const QString& codigo);
 
 // The Bricon read-out folder: the one chosen in the settings, else under
 // APPDATA when set, else under the user's data folder.
 QString carpetaLecturasBriconAjustes();
-bool fijarCarpetaLecturasBricon(const QString& carpeta);
+// Keeps the Bricon read-out folder in the settings file (as
+// fijarDispositivoTerminal), told by mensajeCarpetaBriconNoGuardada.
+[[nodiscard]] ResultadoAjustes fijarCarpetaLecturasBricon(const QString& carpeta);
+QString mensajeCarpetaBriconNoGuardada(const ResultadoAjustes& r);
 
 }  // namespace vindaro

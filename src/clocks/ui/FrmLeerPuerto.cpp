@@ -136,8 +136,10 @@ void FrmLeerPuerto::cerrarPuerto() {
 void FrmLeerPuerto::cambiarDispositivo(const QString& dispositivo) {
   const QString d = dispositivo.trimmed();
   if (d.isEmpty()) return;
-  if (!fijarDispositivoTerminal(terminal_, d))
-    Mensajes::critico(QStringLiteral("No se ha podido guardar el puerto elegido para el terminal."),
+  // Not kept, or kept but not yet sure on the disk: told, and the port
+  // opened all the same for this read-out.
+  if (const ResultadoAjustes r = fijarDispositivoTerminal(terminal_, d); !r.guardado())
+    Mensajes::mostrar(r.sinAsegurar ? TipoMensaje::Aviso : TipoMensaje::Critico, mensajePuertoNoGuardado(r, terminal_),
                       QStringLiteral("ATENCION"), this);
   abrir();
 }

@@ -159,8 +159,13 @@ void FrmLeerUnikon::leer() {
   }
   const QString dispositivo = dispositivo_->currentText().trimmed();
   if (!datos_.codigoTerminal.isEmpty() && !dispositivo.isEmpty() &&
-      dispositivo != dispositivoTerminal(datos_.codigoTerminal, datos_.puerto))
-    fijarDispositivoTerminal(datos_.codigoTerminal, dispositivo);
+      dispositivo != dispositivoTerminal(datos_.codigoTerminal, datos_.puerto)) {
+    // Not kept, or kept but not yet sure on the disk: told, and the clock
+    // read on the device chosen all the same.
+    if (const ResultadoAjustes r = fijarDispositivoTerminal(datos_.codigoTerminal, dispositivo); !r.guardado())
+      Mensajes::mostrar(r.sinAsegurar ? TipoMensaje::Aviso : TipoMensaje::Critico,
+                        mensajePuertoNoGuardado(r, datos_.codigoTerminal), QString(), this);
+  }
 
   QSerialPort puerto;
   puerto_ = &puerto;

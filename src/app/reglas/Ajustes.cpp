@@ -1,0 +1,286 @@
+#include "app/reglas/Ajustes.h"
+
+#include "app/comun/Constantes.h"
+#include "app/datos/Arranque.h"
+#include "app/datos/Ficheros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace vindaro {
+
+std::unique_ptr<QSettings> abrirAjustes() {
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Pembrilo"));
+}
+
+QString rutaAjustes() { return abrirAjustes()->fileName(); }
+
+std::unique_ptr<QSettings> abrirAjustesCorreo() {
+  auto s = abrirAjustes();
+  s->beginGroup(ClaveCorreo::kGrupo);
+  return s;
+}
+
+QString ResultadoAjustes::mensaje(const QString& que) const {
+  if (guardado()) return {};
+  if (sinAsegurar)
+    return escritoSinAsegurar(ruta, causa, QStringLiteral(" de la configuración ") + que);
+  return QStringLiteral("No se ha podido guardar la configuración %1 en %2: %3.")
+      .arg(que, QDir::toNativeSeparators(ruta), causa);
+}
+
+namespace {
+
+// Puts the settings file in place dated after the file it replaces: a
+// QSettings of this process reads a file again only when its size or its
+// date (to the millisecond) changed, and two saves of one size within one
+// millisecond would otherwise read as the first.
+bool colocarAjustes(const QString& temporal, const QString& destino) {
+  timespec fecha{};
+  ::clock_gettime(CLOCK_REALTIME, &fecha);
+  struct stat anterior {};
+  if (::stat(QFile::encodeName(destino).constData(), &anterior) == 0) {
+    const long long ms = anterior.st_mtim.tv_sec * 1000LL + anterior.st_mtim.tv_nsec / 1000000 + 1;
+    const timespec despues{time_t(ms / 1000), long(ms % 1000) * 1000000};
+    if (fecha.tv_sec < despues.tv_sec || (fecha.tv_sec == despues.tv_sec && fecha.tv_nsec < despues.tv_nsec))
+      fecha = despues;
+  }
+  const timespec fechas[2] = {{0, UTIME_OMIT}, fecha};
+  if (::utimensat(AT_FDCWD, QFile::encodeName(temporal).constData(), fechas, 0) != 0) return false;
+  return renombrarFichero(temporal, destino);
+}
+
+// Reads the whole file at `ruta` into `datos`: 0, or the system's cause
+// (ENOENT: there is none).
+int leerAjustesEnteros(const QString& ruta, QByteArray& datos) {
+  datos.clear();
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  char bloque[1 << 14];
+  int causa = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, bloque, sizeof bloque);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) causa = errno;
+    if (n <= 0) break;
+    datos.append(bloque, n);
+  }
+  ::close(fd);
+  return causa;
+}
+
+// Writes `datos` as the new owner-only file `ruta`, then checks it whole
+// on the disk: its size against what was given. Empty when whole; else
+// the cause.
+QString escribirCopiaDeTrabajo(const QString& ruta, const QByteArray& datos) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return causaDelSistema(errno);
+  int causa = 0;
+  for (qsizetype hecho = 0; hecho < datos.size();) {
+    const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) causa = errno;
+    if (n <= 0) break;
+    hecho += n;
+  }
+  struct stat escrita {};
+  const bool entera = ::fstat(fd, &escrita) == 0 && escrita.st_size == datos.size();
+  if (::close(fd) != 0 && causa == 0) causa = errno;
+  if (entera && causa == 0) return {};
+  if (causa == EFBIG || (causa == 0 && enLimiteDeFichero(ruta))) return kSuperaLimiteFichero;
+  if (causa != 0) return causaDelSistema(causa);
+  return QStringLiteral("no ha quedado entera en el disco");
+}
+
+// Why the working copy did not come back whole from the settings writer,
+// which neither sees a failed last write nor tells the system's cause:
+// the file size limit where the copy has reached it, a full disk where the
+// folder has less room than the copy of `necesario` bytes needs.
+QString causaCopiaCortada(const QString& copia, qint64 necesario) {
+  if (enLimiteDeFichero(copia)) return kSuperaLimiteFichero;
+  const QString cortada = QStringLiteral("la copia de trabajo no ha quedado entera en el disco");
+  struct statvfs disco {};
+  if (::statvfs(QFile::encodeName(QFileInfo(copia).absolutePath()).constData(), &disco) == 0 &&
+      qint64(disco.f_bavail) * qint64(disco.f_frsize) < necesario)
+    return cortada + QStringLiteral(": ") + causaDelSistema(ENOSPC);
+  return cortada;
+}
+
+// Every key of a settings file and its value.
+QMap<QString, QVariant> contenidoAjustes(const QSettings& s) {
+  QMap<QString, QVariant> r;
+  for (const QString& clave : s.allKeys()) r.insert(clave, s.value(clave));
+  return r;
+}
+
+// Removes what a save killed on its way left beside the settings file
+// `nombre`: its working folder and the whole-file writer's hidden
+// temporary, either of which holds a copy of the sealed passwords. Called
+// in the folder's turn, which every save holds while they exist, so none
+// of them is in use.
+void quitarRestosDeGuardados(const QString& carpeta, const QString& nombre) {
+  const QDir dir(carpeta);
+  const QString base = QLatin1Char('.') + nombre;
+  const QStringList restos =
+      dir.entryList({base + QStringLiteral("-??????"), base + QStringLiteral(".??????")},
+                    QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& resto : restos) {
+    const QFileInfo i(dir.filePath(resto));
+    if (i.isDir() && !i.isSymLink())
+      QDir(i.filePath()).removeRecursively();
+    else
+      QFile::remove(i.filePath());
+  }
+}
+
+// The save's working folder beside the file, only its owner can enter it;
+// removed with everything in it however the save ends.
+class CarpetaDeTrabajo {
+ public:
+  explicit CarpetaDeTrabajo(const QString& destino) {
+    QByteArray plantilla = QFile::encodeName(QDir(QFileInfo(destino).absolutePath())
+                                                 .filePath(QLatin1Char('.') + QFileInfo(destino).fileName())) +
+                           "-XXXXXX";
+    if (::mkdtemp(plantilla.data()))
+      ruta_ = QFile::decodeName(plantilla);
+    else
+      causa_ = causaDelSistema(errno);
+  }
+  ~CarpetaDeTrabajo() {
+    if (!ruta_.isEmpty()) QDir(ruta_).removeRecursively();
+  }
+  CarpetaDeTrabajo(const CarpetaDeTrabajo&) = delete;
+  CarpetaDeTrabajo& operator=(const CarpetaDeTrabajo&) = delete;
+  bool valida() const { return !ruta_.isEmpty(); }
+  const QString& causa() const { return causa_; }
+  QString fichero(const QString& nombre) const { return QDir(ruta_).filePath(nombre); }
+
+ private:
+  QString ruta_, causa_;
+};
+
+}  // namespace
+
+GuardadoAjustes::GuardadoAjustes(const QString& ruta) : ruta_(ruta) {
+  // A file reached through a link is written where the link leads: its
+  // folder is the one the turn and the copy are in.
+  destino_ = destinoReal(ruta);
+  carpeta_ = QFileInfo(destino_).absolutePath();
+  if (!QDir().mkpath(carpeta_)) {
+    error_ = QStringLiteral("no se ha podido crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta_));
+    return;
+  }
+  turno_ = std::make_unique<TurnoCarpeta>(carpeta_);
+}
+
+GuardadoAjustes::~GuardadoAjustes() = default;
+
+ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
+  ResultadoAjustes r{ruta_, error_};
+  const auto fallo = [&r](const QString& causa) {
+    r.causa = causa;
+    return r;
+  };
+  if (!turno_) return r;
+  quitarRestosDeGuardados(carpeta_, QFileInfo(destino_).fileName());
+
+  // The file as it is; only one that is not there counts as empty.
+  QByteArray actual;
+  if (const int causa = leerAjustesEnteros(destino_, actual); causa == ENOENT)
+    anterior_.reset();
+  else if (causa != 0)
+    return fallo(QStringLiteral("no se puede leer: %1").arg(causaDelSistema(causa)));
+  else
+    anterior_ = actual;
+
+  const CarpetaDeTrabajo trabajo(destino_);
+  if (!trabajo.valida())
+    return fallo(QStringLiteral("no se ha podido crear su carpeta de trabajo: %1").arg(trabajo.causa()));
+  const QString escrita = trabajo.fichero(QStringLiteral("escrita.ini"));
+  const QString leida = trabajo.fichero(QStringLiteral("leida.ini"));
+  // Checked whole before it is parsed: a copy cut short would be read as
+  // a file without its last keys, and written back so.
+  if (const QString causa = escribirCopiaDeTrabajo(escrita, actual); !causa.isEmpty())
+    return fallo(QStringLiteral("no se ha podido escribir su copia de trabajo: %1").arg(causa));
+  // The room the changed copy takes on the disk, at most: its bytes, each
+  // change's key and value written out (a character in up to six), a page.
+  qint64 necesario = actual.size() + 4096;
+  for (const auto& [clave, valor] : cambios.cambios) necesario += 6 * (clave.size() + (valor ? valor->size() : 0) + 2);
+  QMap<QString, QVariant> esperado;
+  {
+    QSettings s(escrita, QSettings::IniFormat);
+    for (const auto& [clave, valor] : cambios.cambios) {
+      if (valor)
+        s.setValue(clave, *valor);
+      else
+        s.remove(clave);
+    }
+    s.sync();
+    if (s.status() == QSettings::AccessError) return fallo(causaCopiaCortada(escrita, necesario));
+    esperado = contenidoAjustes(s);
+  }
+  // Read back under a name no QSettings of this process has seen, so that
+  // it is read from the disk: every key with its value, or the copy was
+  // cut.
+  if (::rename(QFile::encodeName(escrita).constData(), QFile::encodeName(leida).constData()) != 0)
+    return fallo(QStringLiteral("no se ha podido comprobar su copia de trabajo: %1").arg(causaDelSistema(errno)));
+  {
+    const QSettings s(leida, QSettings::IniFormat);
+    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, necesario));
+  }
+  QByteArray nuevo;
+  if (const int causa = leerAjustesEnteros(leida, nuevo); causa != 0)
+    return fallo(QStringLiteral("no se puede leer su copia de trabajo: %1").arg(causaDelSistema(causa)));
+  FicheroEntero f(destino_, colocarAjustes, 0600);
+  if (!f.abrir() || !f.escribir(nuevo) || !f.confirmar()) {
+    colocado_ = f.colocado();
+    r.sinAsegurar = f.colocado();
+    return fallo(f.causa());
+  }
+  colocado_ = true;
+  return r;
+}
+
+ResultadoAjustes GuardadoAjustes::deshacer() {
+  ResultadoAjustes r{ruta_, {}};
+  if (!colocado_) return r;
+  if (!anterior_) {
+    if (::unlink(QFile::encodeName(destino_).constData()) != 0 && errno != ENOENT) {
+      r.causa = causaDelSistema(errno);
+      return r;
+    }
+    colocado_ = false;
+    // sincronizarCarpeta says it as a sentence; the cause goes inside one.
+    if (const QString causa = sincronizarCarpeta(carpeta_); !causa.isEmpty()) {
+      r.causa = causa.left(1).toLower() + causa.mid(1).chopped(1);
+      r.sinAsegurar = true;
+    }
+    return r;
+  }
+  FicheroEntero f(destino_, colocarAjustes, 0600);
+  if (!f.abrir() || !f.escribir(*anterior_) || !f.confirmar()) {
+    r.causa = f.causa();
+    r.sinAsegurar = f.colocado();
+    if (f.colocado()) colocado_ = false;
+    return r;
+  }
+  colocado_ = false;
+  return r;
+}
+
+ResultadoAjustes guardarAjustes(const CambiosAjustes& cambios) { return guardarAjustes(rutaAjustes(), cambios); }
+
+ResultadoAjustes guardarAjustes(const QString& ruta, const CambiosAjustes& cambios) {
+  GuardadoAjustes guardado(ruta);
+  return guardado.guardar(cambios);
+}
+
+}  // namespace vindaro
