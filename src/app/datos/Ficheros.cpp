@@ -125,6 +125,30 @@ QString causaDelSistema(int numero) {
          QLatin1Char(')');
 }
 
+QString causaIlegible(int numero) {
+  if (numero == EACCES || numero == EPERM)
+    return QStringLiteral("no tiene permiso de lectura (") + QString::fromLocal8Bit(std::strerror(numero)) +
+           QLatin1Char(')');
+  return causaDelSistema(numero);
+}
+
+std::optional<QByteArray> leerPrincipio(const QString& ruta, int n, int& causa) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    causa = errno;
+    return std::nullopt;
+  }
+  QByteArray datos(n, Qt::Uninitialized);
+  ssize_t leidos;
+  while ((leidos = ::read(fd, datos.data(), size_t(n))) < 0 && errno == EINTR) {
+  }
+  causa = leidos < 0 ? errno : 0;
+  ::close(fd);
+  if (leidos < 0) return std::nullopt;
+  datos.truncate(leidos);
+  return datos;
+}
+
 QString sincronizarCarpeta(const QString& carpeta) {
   const int causa = sincronizarConCausa(carpeta);
   if (causa == 0) return {};

@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace vindaro {
 
@@ -23,6 +24,15 @@ namespace vindaro {
 // The Spanish words alone of a system's cause ("disco lleno"); what the
 // data layer tells of an engine's failure of the same kind.
 [[nodiscard]] QString palabrasDelSistema(int numero);
+
+// Why a file cannot be read, from the system's cause of its opening or
+// reading: "no tiene permiso de lectura" for a permission denied, else
+// causaDelSistema.
+[[nodiscard]] QString causaIlegible(int numero);
+// The first bytes of the file at `ruta`, up to `n` (fewer for a shorter
+// file); nothing, with the system's cause in `causa`, when it cannot be
+// opened or read.
+std::optional<QByteArray> leerPrincipio(const QString& ruta, int n, int& causa);
 
 // The file a path names: the path itself, or where the symbolic links at
 // it lead (a link that leads nowhere yet names the file it would make).
