@@ -656,6 +656,14 @@ TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
   }
 }
 
+// The web's update log held by a write lock of the connection `db` for
+// the object's life: another connection's statement on it waits.
+struct TablaBloqueada {
+  QSqlDatabase db;
+  explicit TablaBloqueada(QSqlDatabase d) : db(std::move(d)) { escribir(db, "LOCK TABLES vuv_actualizaciones WRITE"); }
+  ~TablaBloqueada() { escribir(db, "UNLOCK TABLES"); }
+};
+
 // A unit the server undid because it waited too long for a lock (the
 // engine's 1205; a deadlock, 1213, is lost alike): neither a server away
 // nor a cut connection, yet waiting may mend it, so a command's text keeps
@@ -663,11 +671,7 @@ TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
 TEST(ConsejoDeEsperar, UnidadPerdidaPorUnBloqueo) {
   pruebas::BaseWeb base;
   if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
-  escribir(base.db, "LOCK TABLES vuv_actualizaciones WRITE");
-  struct Desbloqueo {
-    QSqlDatabase db;
-    ~Desbloqueo() { escribir(db, "UNLOCK TABLES"); }
-  } desbloqueo{base.db.db()};
+  const TablaBloqueada bloqueo(base.db.db());
   ConexionWeb web(base.datos, pruebas::reintentosBreves());
   try {
     web.unidad([&](const QSqlDatabase& db) {
@@ -928,11 +932,7 @@ TEST(ConexionDeUnaEjecucion, PrestadaHastaPerderse) {
 TEST(ServidorQueNoContesta, EnMitadDeLaOperacion) {
   pruebas::BaseWeb base;
   if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
-  escribir(base.db, "LOCK TABLES vuv_actualizaciones WRITE");
-  struct Desbloqueo {
-    QSqlDatabase db;
-    ~Desbloqueo() { escribir(db, "UNLOCK TABLES"); }
-  } desbloqueo{base.db.db()};
+  const TablaBloqueada bloqueo(base.db.db());
   DatosServidor d = base.datos;
   d.segundosLectura = 1;
   const QString donde = d.socket.isEmpty() ? QStringLiteral("El servidor %1 no ha contestado a tiempo en el puerto %2")
