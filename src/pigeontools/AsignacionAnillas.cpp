@@ -83,6 +83,15 @@ struct RechazoWeb : std::exception {
   const char* what() const noexcept override { return "anilla rechazada por la WEB"; }
 };
 
+// "1 anilla asignada", "101 anillas asignadas".
+QString anillas(std::size_t n, const char* hecho) {
+  return QStringLiteral("%1 %2 %3%4")
+      .arg(n)
+      .arg(n == 1 ? QStringLiteral("anilla") : QStringLiteral("anillas"))
+      .arg(QString::fromUtf8(hecho))
+      .arg(n == 1 ? QString() : QStringLiteral("s"));
+}
+
 // Closes the web connection however the steps over it end.
 struct CierreWeb {
   WebRangosAnillas& web;
@@ -109,6 +118,7 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
   // What is stored is known before the web is touched, and the file must
   // open: a web updated for a store that cannot be made is avoided.
   const std::vector<TramoAnillas> tramos = agruparAnillas(lista);
+  std::size_t asignadas = 0, liberadas = 0;  // by the unit that went through
   try {
     const Conexion db(abrirRangosAnillas(ruta));
   } catch (const ErrorBD& e) {
@@ -126,6 +136,7 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
     if (!web.ConectarWeb()) return sinConexion(kSinConexionWeb, web);
     conexion.abierta = true;
     web.unidadWeb([&] {
+      asignadas = liberadas = 0;
       for (const AnillaLista& a : lista) {
         if (a.asignar) {
           SubidaPalomaWeb s;
@@ -137,9 +148,12 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
           s.idWebClub = idClub;
           s.idWebSocio = idSocio;
           if (!web.SubirPalomaWeb(s)) throw RechazoWeb();
+          ++asignadas;
           if (progreso) progreso(QStringLiteral("Actualizando Anilla : ") + QString::number(a.serie));
         } else if (!web.liberarAnilla(a.numero(), anio, idClub, idSocio)) {
           throw RechazoWeb();
+        } else {
+          ++liberadas;
         }
       }
     });
@@ -157,7 +171,11 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
                                  "rangos del socio. Vuelva a pulsar \"Actualizar WEB\".\n") +
                   e.texto());
   }
-  return {true, std::nullopt};
+  // The unit is all or nothing: every ring of the list went through.
+  QString texto = QStringLiteral("Se han actualizado en la WEB las anillas del socio %1 del club %2: %3")
+                      .arg(socio.Codigo, socio.Club, anillas(asignadas, "asignada"));
+  if (liberadas > 0) texto += QStringLiteral(" y ") + anillas(liberadas, "liberada");
+  return {true, Mensaje{TipoMensaje::Informacion, kTituloMensajes, texto + QLatin1Char('.')}};
 }
 
 ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,

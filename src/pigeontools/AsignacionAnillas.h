@@ -142,7 +142,8 @@ struct ResultadoRangos {
 // is one), in one unit. A ring the web refuses, or a connection lost for
 // good, undoes the web's changes and stores nothing. An empty list is
 // refused (kListaAnillasVacia) before the web is touched. `progreso` gets the
-// status text after each accepted ring.
+// status text after each accepted ring. Done, its message says how many
+// rings were assigned to the member and how many freed.
 ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                       const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,
                                       WebRangosAnillas& web, const std::function<void(const QString&)>& progreso = {});

@@ -28,11 +28,10 @@ class RangosSinServidorWeb final : public anillas::WebRangosAnillas {
 
 }  // namespace
 
-std::unique_ptr<anillas::WebRangosAnillas> rangosAnillasWeb(const AccesoWeb& acceso, const QSqlDatabase& local,
+std::unique_ptr<anillas::WebRangosAnillas> rangosAnillasWeb(ConexionWeb* web, const QSqlDatabase& local,
                                                             const FirmaWeb& firma) {
-  const auto datos = acceso.servidor ? acceso.servidor() : std::nullopt;
-  if (!datos) return std::make_unique<RangosSinServidorWeb>();
-  return std::make_unique<RangosAnillasWeb>(*datos, local, firma, acceso.reintentos);
+  if (!web) return std::make_unique<RangosSinServidorWeb>();
+  return std::make_unique<RangosAnillasWeb>(*web, local, firma);
 }
 
 }  // namespace vindaro::web

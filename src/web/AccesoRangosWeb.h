@@ -10,10 +10,11 @@
 
 namespace vindaro::web {
 
-// The ring-range window's web side on the server of `acceso` (read now),
-// over the main database `local`; without a server, a web that cannot be
-// reached, so that the window's commands tell their failure.
-std::unique_ptr<anillas::WebRangosAnillas> rangosAnillasWeb(const AccesoWeb& acceso, const QSqlDatabase& local,
+// The ring-range window's web side on a run's web connection `web`, over
+// the run's main database connection `local`; without a connection (the
+// settings name no server), a web that cannot be reached, so that the
+// window's commands tell their failure.
+std::unique_ptr<anillas::WebRangosAnillas> rangosAnillasWeb(ConexionWeb* web, const QSqlDatabase& local,
                                                             const FirmaWeb& firma);
 
 }  // namespace vindaro::web

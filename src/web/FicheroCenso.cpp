@@ -2,6 +2,7 @@
 
 #include "app/comun/Formato.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Ficheros.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -85,7 +86,7 @@ struct Rechazo {
 
 // Throws Rechazo with the cause when the file cannot be read whole.
 void leer(const QSqlDatabase& db, const QString& nombre, int anioCenso, FicheroCensoSubida& r) {
-  const QString danado = QStringLiteral("%1 no es una base de datos SQLite o está dañado.").arg(nombre);
+  const QString danado = QStringLiteral("%1 está dañado.").arg(nombre);
   QString tabla;
   try {
     // A table, never a view: a view could run without end.
@@ -154,6 +155,18 @@ FicheroCensoSubida leerFicheroCensoSubida(const QString& ruta, int anioCenso) {
                                                   QStringLiteral("#,0")));
     return r;
   }
+  // A file that cannot be read, or is not SQLite, told as such before the
+  // engine opens it.
+  int causa = 0;
+  const std::optional<QByteArray> cabecera = leerPrincipio(ruta, 16, causa);
+  if (!cabecera) {
+    r.error = kNoSePuedeLeer + QStringLiteral("%1: %2.").arg(nombre, causaIlegible(causa));
+    return r;
+  }
+  if (!cabecera->startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+    r.error = kNoSePuedeLeer + QStringLiteral("%1 no es una base de datos SQLite.").arg(nombre);
+    return r;
+  }
   try {
     Conexion db(abrirSqlite(ruta, true));
     leer(db.db(), nombre, anioCenso, r);
@@ -161,9 +174,9 @@ FicheroCensoSubida leerFicheroCensoSubida(const QString& ruta, int anioCenso) {
     r = {};
     r.error = kNoSePuedeLeer + e.causa;
   } catch (const ErrorBD&) {
-    // The file does not open as a database.
+    // A SQLite file that does not open.
     r = {};
-    r.error = kNoSePuedeLeer + QStringLiteral("%1 no es una base de datos SQLite o está dañado.").arg(nombre);
+    r.error = kNoSePuedeLeer + QStringLiteral("%1 está dañado.").arg(nombre);
   }
   return r;
 }

@@ -7,9 +7,13 @@ namespace vindaro::web {
 RangosAnillasWeb::RangosAnillasWeb(DatosServidor datos, QSqlDatabase local, FirmaWeb firma, Reintentos reintentos)
     : datos_(std::move(datos)), local_(std::move(local)), firma_(std::move(firma)), reintentos_(reintentos) {}
 
+RangosAnillasWeb::RangosAnillasWeb(ConexionWeb& web, QSqlDatabase local, FirmaWeb firma)
+    : datos_(web.datos()), local_(std::move(local)), firma_(std::move(firma)), prestada_(&web) {}
+
 RangosAnillasWeb::~RangosAnillasWeb() = default;
 
 ConexionWeb& RangosAnillasWeb::conexion() {
+  if (prestada_) return *prestada_;
   if (!web_) web_ = std::make_unique<ConexionWeb>(datos_, reintentos_);
   return *web_;
 }
@@ -23,7 +27,8 @@ qint64 RangosAnillasWeb::IdWebSocio(const QString& socio, qint64 idWebClub, cons
 bool RangosAnillasWeb::ConectarWeb() { return conexion().conectar(); }
 
 std::optional<ErrorBD> RangosAnillasWeb::falloConexion() const {
-  return web_ ? web_->fallo() : std::nullopt;
+  const ConexionWeb* c = prestada_ ? prestada_ : web_.get();
+  return c ? c->fallo() : std::nullopt;
 }
 
 void RangosAnillasWeb::unidadWeb(const std::function<void()>& trabajo) {
@@ -76,6 +81,11 @@ bool RangosAnillasWeb::liberarAnilla(const QString& numeroAnilla, std::int32_t a
   return true;
 }
 
-void RangosAnillasWeb::cerrar() { web_.reset(); }
+void RangosAnillasWeb::cerrar() {
+  if (prestada_)
+    prestada_->cerrar();
+  else
+    web_.reset();
+}
 
 }  // namespace vindaro::web

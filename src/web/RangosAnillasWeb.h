@@ -5,7 +5,7 @@
 //
 // The connection is the command's: opened when the command first needs the
 // web, in the thread it runs in, and closed by cerrar() when it ends (the
-// next command opens its own). The local link of a ring this object put on
+// next command opens its own); or the window run's, given. The local link of a ring this object put on
 // the web follows the unit's commit.
 
 #include "app/datos/Datos.h"
@@ -27,6 +27,9 @@ class RangosAnillasWeb : public anillas::WebRangosAnillas {
   // `local` is the main database (the web id cache, the pigeons' links);
   // `firma` signs what is written.
   RangosAnillasWeb(DatosServidor datos, QSqlDatabase local, FirmaWeb firma, Reintentos reintentos = {});
+  // On the connection of a window's run (web::ui::ejecutarWeb), which
+  // stays the run's: cerrar() closes it, the run ends it.
+  RangosAnillasWeb(ConexionWeb& web, QSqlDatabase local, FirmaWeb firma);
   ~RangosAnillasWeb() override;
 
   qint64 IdWebClub(const QString& club) override;
@@ -51,6 +54,7 @@ class RangosAnillasWeb : public anillas::WebRangosAnillas {
   FirmaWeb firma_;
   Reintentos reintentos_;
   std::unique_ptr<ConexionWeb> web_;
+  ConexionWeb* prestada_ = nullptr;  // the run's, when given
   const QSqlDatabase* unidad_ = nullptr;  // the open unit's connection
   std::vector<std::pair<anillas::SubidaPalomaWeb, qint64>> creadas_;  // by the open unit
 };

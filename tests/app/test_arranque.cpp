@@ -1028,28 +1028,42 @@ std::vector<int> banderasConLaCarreraAbierta(int n, const QString& ruta) {
 }  // namespace
 
 // Starts at the same moment on an account whose run flag is clear (the
-// last run ended in order): exactly one finds it clear and sets it, each
-// of the others waits its turn, finds it raised and counts a repair.
+// last run ended in order), or whose flag database's table has no row yet
+// (as an older version left it): exactly one finds it clear and sets it,
+// each of the others waits its turn, finds it raised and counts a repair;
+// the table holds one row.
 TEST(ArranquesALaVez, LaBanderaLimpiaLaHallaUnoSolo) {
   constexpr int kArranques = 4;
-  for (int ronda = 0; ronda < 10 && !::testing::Test::HasFailure(); ++ronda) {
-    SCOPED_TRACE(ronda);
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath("winsetco.mdb");
-    // The account's flag, as an earlier run left it: a repair counted, an
-    // orderly end.
-    ASSERT_FALSE(BanderaEjecucion::abrir(ruta));
-    ASSERT_TRUE(BanderaEjecucion::abrir(ruta));
-    BanderaEjecucion::cerrar(ruta);
-    const std::vector<int> estados = banderasConLaCarreraAbierta(kArranques, ruta);
-    ASSERT_EQ(estados.size(), size_t(kArranques));
-    int limpias = 0;
-    for (const int e : estados) {
-      ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) <= 1) << "a start was refused: status " << e;
-      limpias += WEXITSTATUS(e);
+  for (const bool sinFila : {false, true}) {
+    SCOPED_TRACE(sinFila ? "tabla sin fila" : "bandera limpia");
+    for (int ronda = 0; ronda < 10 && !::testing::Test::HasFailure(); ++ronda) {
+      SCOPED_TRACE(ronda);
+      QTemporaryDir dir;
+      const QString ruta = dir.filePath("winsetco.mdb");
+      // The account's flag, as an earlier run left it: a repair counted, an
+      // orderly end; or the table alone.
+      int reparaciones = 0;
+      if (sinFila) {
+        const Conexion db(abrirSqlite(ruta));
+        ejecutar(db, "CREATE TABLE Integridad (INTEGRIDAD TEXT, REPARACION INTEGER)");
+      } else {
+        ASSERT_FALSE(BanderaEjecucion::abrir(ruta));
+        ASSERT_TRUE(BanderaEjecucion::abrir(ruta));
+        BanderaEjecucion::cerrar(ruta);
+        reparaciones = 1;
+      }
+      const std::vector<int> estados = banderasConLaCarreraAbierta(kArranques, ruta);
+      ASSERT_EQ(estados.size(), size_t(kArranques));
+      int limpias = 0;
+      for (const int e : estados) {
+        ASSERT_TRUE(WIFEXITED(e) && WEXITSTATUS(e) <= 1) << "a start was refused: status " << e;
+        limpias += WEXITSTATUS(e);
+      }
+      EXPECT_EQ(limpias, 1);
+      const Conexion db(abrirSqlite(ruta, true));
+      EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM Integridad").toInt(), 1);
+      EXPECT_EQ(integridad(ruta)["INTEGRIDAD"].toString(), "1");
+      EXPECT_EQ(integridad(ruta)["REPARACION"].toInt(), reparaciones + kArranques - 1);
     }
-    EXPECT_EQ(limpias, 1);
-    EXPECT_EQ(integridad(ruta)["INTEGRIDAD"].toString(), "1");
-    EXPECT_EQ(integridad(ruta)["REPARACION"].toInt(), 1 + kArranques - 1);
   }
 }

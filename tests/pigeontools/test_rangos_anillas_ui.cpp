@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QtTest>
 #include <memory>
 
@@ -25,6 +26,31 @@ using namespace vindaro::pruebas;
 
 using Ventana = FrmMantSociosConfiguracionRangoAnillas;
 
+namespace {
+// The window's web commands on `web`, a test's own; no server.
+WebDeOrden prestada(WebRangosAnillas& web) {
+  return [&web](web::ConexionWeb*, const QSqlDatabase&) {
+    return std::shared_ptr<WebRangosAnillas>(std::shared_ptr<void>(), &web);
+  };
+}
+web::AccesoWeb sinServidor() {
+  web::AccesoWeb a;
+  a.servidor = [] { return std::optional<DatosServidor>(); };
+  return a;
+}
+// What a done update tells, written out.
+QString actualizadas(const QString& cuantas) {
+  return "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: " + cuantas + ".";
+}
+// Runs `f` in the window's thread, from a web command's own thread.
+void enLaVentana(const std::function<void()>& f) {
+  if (QThread::currentThread() == qApp->thread())
+    f();
+  else
+    QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+}
+}  // namespace
+
 class TestRangosAnillasUi : public QObject, PruebaVentana {
   Q_OBJECT
 
@@ -33,7 +59,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
 
   std::unique_ptr<Ventana> abrir(const QString& socio = QStringLiteral("0001")) {
     return abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, socio}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"},
-                                 web);
+                                 sinServidor(), prestada(web));
   }
   static QLabel* etiqueta(Ventana* v, const char* nombre) { return hijo<QLabel>(v, nombre); }
   static QPushButton* boton(Ventana* v, const char* nombre) { return hijo<QPushButton>(v, nombre); }
@@ -164,7 +190,8 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QCOMPARE(anillas(v.get()), QStringList({"ESP0001300|2014|X", "ESP0001301|2014|X", "ESP0001302|2014|X",
                                             "ESP0001303|2014|X", "ESP0001304|2014|X", "ESP0001305|2014|X"}));
     pulsar(v.get(), "Command1");
-    QVERIFY(mensajes.empty());
+    QCOMPARE(textos(), QStringList({actualizadas("6 anillas asignadas")}));
+    QCOMPARE(mensajes.front().tipo, TipoMensaje::Informacion);
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1305"}));
     QCOMPARE(filasMostradas(rejilla(v.get(), "grdRangoAnillas")), QStringList({"ESP|1000|1200", "ESP|1300|1305"}));
     QCOMPARE(anillas(v.get()), QStringList({"||"}));
@@ -186,15 +213,19 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QTest::addColumn<QList<int>>("desmarcar");  // rows of the ring list
     QTest::addColumn<QStringList>("guardados");
     QTest::addColumn<int>("liberadas");
-    QTest::newRow("la del medio") << QList<int>{100} << QStringList({"ESP 1000-1099", "ESP 1101-1200"}) << 1;
+    QTest::addColumn<QString>("dicho");
+    QTest::newRow("la del medio") << QList<int>{100} << QStringList({"ESP 1000-1099", "ESP 1101-1200"}) << 1
+                                  << actualizadas("200 anillas asignadas y 1 anilla liberada");
     QList<int> todas;
     for (int i = 0; i <= 200; ++i) todas << i;
-    QTest::newRow("todas") << todas << QStringList() << 201;
+    QTest::newRow("todas") << todas << QStringList() << 201
+                           << actualizadas("0 anillas asignadas y 201 anillas liberadas");
   }
   void editarRango() {
     QFETCH(QList<int>, desmarcar);
     QFETCH(QStringList, guardados);
     QFETCH(int, liberadas);
+    QFETCH(QString, dicho);
     auto v = abrir();
     pulsarFila(rejilla(v.get(), "grdRangoAnillas"), 0);
     QCOMPARE(modo(v.get()), "Rango Anillas:ESP - 1000-1200");
@@ -206,7 +237,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     for (int f : desmarcar) pulsarFila(lista, f);
     QCOMPARE(anillas(v.get())[desmarcar.front()], QString("ESP%1|2014|").arg(1000 + desmarcar.front(), 7, 10, QChar('0')));
     pulsar(v.get(), "Command1");
-    QVERIFY(mensajes.empty());
+    QCOMPARE(textos(), QStringList({dicho}));
     QCOMPARE(rangosGuardados(ruta), guardados);
     QCOMPARE(web.liberadas.size(), liberadas);
     QCOMPARE(web.liberadas.front(), QString("ESP%1-2014 7/70").arg(1000 + desmarcar.front(), 7, 10, QChar('0')));
@@ -248,7 +279,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QVERIFY(mensajes.empty());
     QCOMPARE(modo(v.get()), "NUEVO");
     pulsar(v.get(), "Command1");
-    QVERIFY(mensajes.empty());
+    QCOMPARE(textos(), QStringList({actualizadas("2 anillas asignadas")}));
     QCOMPARE(rangosGuardados(ruta), QStringList({"CAN 1306-1306", "ESP 1000-1200", "ESP 1305-1305"}));
   }
 
@@ -262,7 +293,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QCOMPARE(modo(v.get()), "Rango Anillas:ESP - 1000-1200");
     QCOMPARE(anillas(v.get()).size(), 206);
     pulsar(v.get(), "Command1");
-    QVERIFY(mensajes.empty());
+    QCOMPARE(textos(), QStringList({actualizadas("205 anillas asignadas y 1 anilla liberada")}));
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1001-1205"}));
     QCOMPARE(web.liberadas, QStringList({"ESP0001000-2014 7/70"}));
   }
@@ -283,7 +314,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     mensajes.clear();
     web.aceptadas.clear();
     pulsar(v.get(), "Command1");
-    QVERIFY(mensajes.empty());
+    QCOMPARE(textos(), QStringList({actualizadas("10 anillas asignadas")}));
     QCOMPARE(web.aceptadas.size(), size_t(10));
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1309"}));
 
@@ -291,6 +322,7 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     asignar(v.get(), "ESP", "1400", "1401");
     web.conecta = false;
     web.aceptadas.clear();
+    mensajes.clear();
     pulsar(v.get(), "Command1");
     QCOMPARE(textos(), QStringList({kSinConexionWeb}));
     QVERIFY(web.aceptadas.empty());
@@ -317,8 +349,9 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
         return WebGuion::liberarAnilla(n, a, c, s);
       }
     } mira;
-    mira.alLiberar = [&] { estados << lblEstado->text(); };
-    auto w = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, mira);
+    mira.alLiberar = [&] { enLaVentana([&] { estados << lblEstado->text(); }); };
+    auto w = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"},
+                                   sinServidor(), prestada(mira));
     lblEstado = etiqueta(w.get(), "lblEstado");
     pulsarFila(rejilla(w.get(), "grdRangoAnillas"), 0);
     pulsarFila(rejilla(w.get(), "grdListaAnillas"), 3);
@@ -359,7 +392,8 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
         return WebGuion::liberarAnilla(n, a, c, s);
       }
     } cae;
-    auto x = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"}, cae);
+    auto x = abrirVentana<Ventana>(sesion, SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ"},
+                                   sinServidor(), prestada(cae));
     mensajes.clear();
     pulsarFila(rejilla(x.get(), "grdRangoAnillas"), 0);
     pulsar(x.get(), "Command4");

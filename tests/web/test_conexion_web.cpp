@@ -656,6 +656,14 @@ TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
   }
 }
 
+// The web's update log held by a write lock of the connection `db` for
+// the object's life: another connection's statement on it waits.
+struct TablaBloqueada {
+  QSqlDatabase db;
+  explicit TablaBloqueada(QSqlDatabase d) : db(std::move(d)) { escribir(db, "LOCK TABLES vuv_actualizaciones WRITE"); }
+  ~TablaBloqueada() { escribir(db, "UNLOCK TABLES"); }
+};
+
 // A unit the server undid because it waited too long for a lock (the
 // engine's 1205; a deadlock, 1213, is lost alike): neither a server away
 // nor a cut connection, yet waiting may mend it, so a command's text keeps
@@ -663,11 +671,7 @@ TEST(ConsejoDeEsperar, CorteAlConectarYUnidadPerdida) {
 TEST(ConsejoDeEsperar, UnidadPerdidaPorUnBloqueo) {
   pruebas::BaseWeb base;
   if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
-  escribir(base.db, "LOCK TABLES vuv_actualizaciones WRITE");
-  struct Desbloqueo {
-    QSqlDatabase db;
-    ~Desbloqueo() { escribir(db, "UNLOCK TABLES"); }
-  } desbloqueo{base.db.db()};
+  const TablaBloqueada bloqueo(base.db.db());
   ConexionWeb web(base.datos, pruebas::reintentosBreves());
   try {
     web.unidad([&](const QSqlDatabase& db) {
@@ -919,3 +923,50 @@ TEST(ConexionDeUnaEjecucion, PrestadaHastaPerderse) {
 }
 
 }  // namespace
+
+// A server that stops answering after the login: a statement waits on a
+// lock another connection holds until the connection's read time-out runs
+// out, alone or in a unit. The user reads that the server did not answer
+// in time, with its port (or socket), what is kept, that waiting may mend
+// it, and the library's words in brackets below; never a cut.
+TEST(ServidorQueNoContesta, EnMitadDeLaOperacion) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const TablaBloqueada bloqueo(base.db.db());
+  DatosServidor d = base.datos;
+  d.segundosLectura = 1;
+  const QString donde = d.socket.isEmpty() ? QStringLiteral("El servidor %1 no ha contestado a tiempo en el puerto %2")
+                                                 .arg(d.servidor)
+                                                 .arg(d.puerto)
+                                           : QStringLiteral("El servidor no ha contestado a tiempo por el socket %1")
+                                                 .arg(d.socket);
+  QString enUnidad = donde;
+  enUnidad[0] = enUnidad[0].toLower();
+  for (const bool unidad : {false, true}) {
+    SCOPED_TRACE(unidad ? "en una unidad" : "una sentencia");
+    const QString comienzo =
+        unidad ? QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación. Espere "
+                                "un momento y vuelva a intentarlo.\n(")
+                     .arg(enUnidad)
+               : donde + QStringLiteral(", en mitad de la operación: lo que se había guardado hasta entonces se "
+                                        "conserva. Espere un momento y vuelva a intentarlo.\n(");
+    Conexion espera(abrirMysql(d));
+    try {
+      if (unidad) {
+        Transaccion t(espera);
+        valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
+        t.confirmar();
+      } else {
+        valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
+      }
+      ADD_FAILURE() << "the statement was answered";
+    } catch (const ErrorBD& e) {
+      const QString& texto = e.texto();
+      EXPECT_TRUE(texto.startsWith(comienzo)) << texto.toStdString();
+      EXPECT_TRUE(texto.endsWith(u')') && texto.size() > comienzo.size() + 1) << texto.toStdString();
+      EXPECT_FALSE(esConexionCortada(e)) << texto.toStdString();
+      EXPECT_TRUE(esperarPuedeArreglar(e));
+      EXPECT_EQ(e.unidadPerdida(), unidad);
+    }
+  }
+}

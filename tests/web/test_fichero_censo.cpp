@@ -139,7 +139,7 @@ TEST_F(FicheroCenso, UnFicheroQueNoEsUnCensoSeRechazaConSuCausa) {
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          f.write("Club;Codigosocio;Iniciales\n00101;12;ESP\n");
        },
-       ruta + " no es una base de datos SQLite o está dañado."},
+       ruta + " no es una base de datos SQLite."},
       {"sin Censo", [&] { hacer({}, QStringLiteral("CREATE TABLE Otra (Club)")); }, ruta + " no tiene la tabla Censo."},
       {"Censo es una vista",
        [&] {
@@ -187,7 +187,7 @@ TEST_F(FicheroCenso, UnFicheroQueNoEsUnCensoSeRechazaConSuCausa) {
          ASSERT_TRUE(f.open(QIODevice::ReadWrite));
          ASSERT_TRUE(f.resize(f.size() / 2));
        },
-       ruta + " no es una base de datos SQLite o está dañado."},
+       ruta + " está dañado."},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);

@@ -75,13 +75,14 @@ QString texto(const ResultadoRangos& r) { return r.mensaje ? r.mensaje->texto : 
 QString propio(const ResultadoRangos& r) { return texto(r).section(QStringLiteral("\n\n"), 0, 0); }
 QString causa(const ResultadoRangos& r) { return texto(r).section(QStringLiteral("\n\n"), 1); }
 
-// Assigned rings go up under the member and the range is stored, silently;
+// Assigned rings go up under the member and the range is stored, told how
+// many;
 // a ring unmarked in the edited range is freed for this club and member
 // only, another club's same ring kept.
 TEST_F(RangosWeb, AsignarYLiberar) {
   auto r = actualizar(anillasDeTramo({"ESP", 1300, 1305}, kAnioRangos), std::nullopt);
   ASSERT_TRUE(r.hecho) << texto(r).toStdString();
-  EXPECT_FALSE(r.mensaje);
+  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 6 anillas asignadas.");
   EXPECT_EQ(deSocio(51, "NumeroAnilla BETWEEN 'ESP0001300' AND 'ESP0001305' AND anio = 2014 AND idDireccion = 17"), 6);
   EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1305"}));
   EXPECT_EQ(progreso.last(), "Actualizando Anilla : 1305");
@@ -220,7 +221,8 @@ TEST_F(RangosWeb, SinConexionDiceElPorque) {
     acceso.reintentos = reintentosBreves();
     for (const bool borrado : {false, true}) {
       SCOPED_TRACE(borrado ? "borrar" : "actualizar");
-      const auto sinWeb = web::rangosAnillasWeb(acceso, base->db, web::FirmaWeb{"38000"});
+      const auto conexion = acceso.conexion();
+      const auto sinWeb = web::rangosAnillasWeb(conexion.get(), base->db, web::FirmaWeb{"38000"});
       const auto r = borrado ? borrarRangoSocio(ruta, socio, kAnioRangos, {"ESP", 1000, 1200}, *sinWeb)
                              : actualizarRangosSocio(ruta, socio, kAnioRangos,
                                                      anillasDeTramo({"ESP", 1300, 1301}, kAnioRangos), std::nullopt,

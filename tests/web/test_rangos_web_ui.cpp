@@ -4,6 +4,7 @@
 // An update or a delete is all or nothing on the web, and stores only
 // after it; a stopped server leaves both sides as they were.
 
+#include "EscuchaMuda.h"
 #include "PruebaVentanaWeb.h"
 #include "fixtures/PruebasVentanas.h"
 #include "pigeontools/ui/FrmMantSociosConfiguracionRangoAnillas.h"
@@ -14,7 +15,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QThread>
 #include <QtTest>
+#include <QTimer>
+#include <atomic>
 #include <functional>
 
 using namespace vindaro;
@@ -23,26 +27,50 @@ using anillas::FrmMantSociosConfiguracionRangoAnillas;
 
 namespace {
 
+// Runs `f` in the window's thread, from a web command's own thread.
+void enLaVentana(const std::function<void()>& f) {
+  if (QThread::currentThread() == qApp->thread())
+    f();
+  else
+    QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+}
+
 // The web side of the window with a hook after each ring it registers or
-// frees (counted from 1), where a test stops or drops the server.
+// frees (counted from 1), run in the window's thread, where a test stops or
+// drops the server; and whether a call to the web is under way.
 struct WebConGancho : anillas::WebRangosAnillas {
   std::unique_ptr<anillas::WebRangosAnillas> real;
   std::function<void(int)> trasAnilla;
   int anillas = 0;
+  std::atomic<bool> enLaWeb{false};
 
-  qint64 IdWebClub(const QString& c) override { return real->IdWebClub(c); }
-  qint64 IdWebSocio(const QString& s, qint64 c, const QString& cl) override { return real->IdWebSocio(s, c, cl); }
-  bool ConectarWeb() override { return real->ConectarWeb(); }
+  template <class F>
+  auto llamar(F&& f) {
+    enLaWeb = true;
+    struct Fin {
+      std::atomic<bool>& b;
+      ~Fin() { b = false; }
+    } fin{enLaWeb};
+    return f();
+  }
+  void trasUna() {
+    if (trasAnilla) enLaVentana([&] { trasAnilla(++anillas); });
+  }
+  qint64 IdWebClub(const QString& c) override { return llamar([&] { return real->IdWebClub(c); }); }
+  qint64 IdWebSocio(const QString& s, qint64 c, const QString& cl) override {
+    return llamar([&] { return real->IdWebSocio(s, c, cl); });
+  }
+  bool ConectarWeb() override { return llamar([&] { return real->ConectarWeb(); }); }
   std::optional<ErrorBD> falloConexion() const override { return real->falloConexion(); }
-  void unidadWeb(const std::function<void()>& t) override { real->unidadWeb(t); }
+  void unidadWeb(const std::function<void()>& t) override { llamar([&] { real->unidadWeb(t); }); }
   bool SubirPalomaWeb(const anillas::SubidaPalomaWeb& s) override {
     const bool r = real->SubirPalomaWeb(s);
-    if (trasAnilla) trasAnilla(++anillas);
+    trasUna();
     return r;
   }
   bool liberarAnilla(const QString& n, std::int32_t a, qint64 c, qint64 s) override {
     const bool r = real->liberarAnilla(n, a, c, s);
-    if (trasAnilla) trasAnilla(++anillas);
+    trasUna();
     return r;
   }
   void cerrar() override { real->cerrar(); }
@@ -57,10 +85,19 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
   WebConGancho web;
 
   // The window on the web that `a` reaches (by default the test server).
+  // Each command's web side is the program's, on the command's own
+  // connections, under the hooks of `web`.
   std::unique_ptr<FrmMantSociosConfiguracionRangoAnillas> abrir(std::optional<web::AccesoWeb> a = std::nullopt) {
-    web.real = web::rangosAnillasWeb(a ? *a : acceso(), base->db, web::FirmaWeb{kClubFederacion});
+    anillas::WebDeOrden hacer = [this](web::ConexionWeb* c, const QSqlDatabase& local) {
+      web.real = web::rangosAnillasWeb(c, local, web::FirmaWeb{kClubFederacion});
+      return std::shared_ptr<anillas::WebRangosAnillas>(std::shared_ptr<void>(), &web);
+    };
     return abrirVentana<FrmMantSociosConfiguracionRangoAnillas>(
-        sesion, anillas::SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"}, web);
+        sesion, anillas::SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"},
+        a ? *a : acceso(), hacer);
+  }
+  static QString actualizadas(const QString& cuantas) {
+    return "I|VINDARO|Se han actualizado en la WEB las anillas del socio 0001 del club 00101: " + cuantas + ".";
   }
   template <class T = QWidget>
   static T* de(QWidget* v, const char* nombre) {
@@ -105,7 +142,9 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     filas << "('ESP0001100', 2014, 99, 23, 'AZUL', 0)";
     escribir(admin, "INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo) VALUES " +
                         filas.join(','));
-    web = WebConGancho{};
+    web.real.reset();
+    web.trasAnilla = {};
+    web.anillas = 0;
   }
   void cleanup() {
     web.real.reset();
@@ -113,14 +152,14 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
   }
 
   // New rings assigned and updated: on the web under the member, the
-  // range stored, nothing said.
+  // range stored, how many said.
   void asignarYActualizar() {
     auto v = abrir();
     QVERIFY(de<QPushButton>(v.get(), "Command1")->isEnabled() && de<QPushButton>(v.get(), "Command4")->isEnabled());
     QVERIFY(de<QPushButton>(v.get(), "Command1")->toolTip().isEmpty());
     asignar(v.get(), "1300", "1305");
     pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
-    QCOMPARE(vistos(), QStringList());
+    QCOMPARE(vistos(), QStringList({actualizadas("6 anillas asignadas")}));
     QCOMPARE(anillasWeb(1300, 1305), filasDe(1300, 1305, "17|51"));
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1305"}));
   }
@@ -143,7 +182,7 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     pulsarFila(de<QTableView>(v.get(), "grdRangoAnillas"), 0);
     pulsarFila(de<QTableView>(v.get(), "grdListaAnillas"), 100, Qt::Key_Space);
     pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
-    QCOMPARE(vistos(), QStringList());
+    QCOMPARE(vistos(), QStringList({actualizadas("200 anillas asignadas y 1 anilla liberada")}));
     QCOMPARE(anillasWeb(1100, 1100), QStringList({"ESP0001100|17|0", "ESP0001100|23|99"}));
     QCOMPARE(anillasWeb(1099, 1099), QStringList({"ESP0001099|17|51"}));
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1099", "ESP 1101-1200"}));
@@ -185,7 +224,7 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
       mensajes.clear();
       pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
     }
-    QCOMPARE(vistos(), QStringList());
+    QCOMPARE(vistos(), QStringList({actualizadas("10 anillas asignadas")}));
     QCOMPARE(anillasWeb(1300, 1309), filasDe(1300, 1309, "17|51"));
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1309"}));
   }
@@ -279,6 +318,55 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     QCOMPARE(vistos().value(0), "P|VINDARO|¿Desea borrar el rango de anillas elegido?");
     comprobar(vistos().value(1), "ERROR: Al conectarse con la WEB.");
 
+    QCOMPARE(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE idSocio = 51").toInt(), 201);
+    QCOMPARE(anillasWeb(1300, 1301), QStringList());
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
+  }
+
+  // A server that takes the connection and never answers: each command
+  // waits for it in a thread of its own while the window's thread goes on
+  // (a timer of the window's thread ticks while the web is being called),
+  // then tells it did not answer; nothing changes on either side.
+  void servidorMudo_data() {
+    QTest::addColumn<bool>("borrado");
+    QTest::newRow("Actualizar WEB") << false;
+    QTest::newRow("Borrar Asignación Anillas") << true;
+  }
+  void servidorMudo() {
+    QFETCH(bool, borrado);
+    pruebas::EscuchaMuda muda;
+    QVERIFY(muda.listo());
+    DatosServidor d = baseWeb->datos;
+    d.socket.clear();
+    d.servidor = QStringLiteral("127.0.0.1");
+    d.puerto = muda.puerto();
+    d.cifrado = false;
+    d.segundosConexion = d.segundosLectura = d.segundosEscritura = 1;
+    web::AccesoWeb a = acceso();
+    a.servidor = [d] { return std::optional<DatosServidor>(d); };
+    auto v = abrir(a);
+    int latidos = 0;
+    QTimer reloj;
+    connect(&reloj, &QTimer::timeout, this, [&] {
+      if (web.enLaWeb) ++latidos;
+    });
+    reloj.start(5);
+    if (borrado) {
+      auto* rangos = de<QTableView>(v.get(), "grdRangoAnillas");
+      rangos->setFocus();
+      rangos->setCurrentIndex(rangos->model()->index(0, 0));
+      respuestas = {true};
+      pulsarConTeclado(de<QPushButton>(v.get(), "Command4"));
+    } else {
+      asignar(v.get(), "1300", "1301");
+      pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
+    }
+    reloj.stop();
+    QVERIFY(muda.llegoConexion());
+    QVERIFY2(latidos > 0, "the window's thread stood still while the web was called");
+    QVERIFY2(vistos().last().contains(QString("El servidor 127.0.0.1 no ha contestado a tiempo en el puerto %1")
+                                          .arg(muda.puerto())),
+             qPrintable(vistos().join('\n')));
     QCOMPARE(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE idSocio = 51").toInt(), 201);
     QCOMPARE(anillasWeb(1300, 1301), QStringList());
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));

@@ -32,7 +32,7 @@ bool servidorAusente(int codigoMotor) {
 }
 
 bool esperarPuedeArreglar(const ErrorBD& e) {
-  return servidorAusente(e.codigoMotor()) || e.unidadPerdida() || esConexionCortada(e);
+  return servidorAusente(e.codigoMotor()) || e.unidadPerdida() || esConexionCortada(e) || esSinRespuesta(e);
 }
 
 QString conCausa(const QString& texto, const QString& causa, bool esperar) {

@@ -57,7 +57,8 @@ QString clubInstalacionNoEnWeb(const QString& clubInstalacion);
 bool servidorAusente(int codigoMotor);
 // Whether waiting may mend a failure of the web: a server that could not
 // be reached, that cut the connection in the middle of the work
-// (esConexionCortada), or went away and stayed away (a lost unit).
+// (esConexionCortada), that did not answer in time (esSinRespuesta), or
+// went away and stayed away (a lost unit).
 bool esperarPuedeArreglar(const ErrorBD& e);
 
 // A command's own text with why below it (none: the text as it is); where

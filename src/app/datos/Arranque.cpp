@@ -61,22 +61,31 @@ void borrarTemporalesCortados(const QString& ruta) {
 }
 
 // What a file at a database's path is: missing, empty (a database cut
-// at its creation by an older version, never made), or what its first
-// bytes say.
-enum class TipoFichero { Ausente, Vacio, SQLite, Jet, Otro };
+// at its creation by an older version, never made), one that cannot be
+// read (the system's cause into `causa`), or what its first bytes say.
+enum class TipoFichero { Ausente, Vacio, Ilegible, SQLite, Jet, Otro };
 
-TipoFichero tipoFichero(const QString& ruta) {
+TipoFichero tipoFichero(const QString& ruta, int* causa = nullptr) {
   const QFileInfo fi(ruta);
   if (!fi.exists()) return TipoFichero::Ausente;
   if (fi.isFile() && fi.size() == 0) return TipoFichero::Vacio;
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly)) return TipoFichero::Otro;
-  const QByteArray cabecera = f.read(32);
-  if (cabecera.isEmpty()) return TipoFichero::Vacio;
-  if (cabecera.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return TipoFichero::SQLite;
-  if (cabecera.mid(4).startsWith("Standard Jet DB") || cabecera.mid(4).startsWith("Standard ACE DB"))
+  int error = 0;
+  const std::optional<QByteArray> cabecera = leerPrincipio(ruta, 32, error);
+  if (!cabecera) {
+    if (causa) *causa = error;
+    return TipoFichero::Ilegible;
+  }
+  if (cabecera->isEmpty()) return TipoFichero::Vacio;
+  if (cabecera->startsWith(QByteArrayLiteral("SQLite format 3\0"))) return TipoFichero::SQLite;
+  if (cabecera->mid(4).startsWith("Standard Jet DB") || cabecera->mid(4).startsWith("Standard ACE DB"))
     return TipoFichero::Jet;
   return TipoFichero::Otro;
+}
+
+// The refusal of a file that cannot be read, named as `que` ("el fichero
+// X", "la base de datos X").
+ErrorBD errorIlegible(const QString& que, int causa) {
+  return ErrorBD(QStringLiteral("No se puede leer %1: %2.").arg(que, causaIlegible(causa)));
 }
 
 // A writer killed in the middle of a unit (this program or any other)
@@ -96,10 +105,10 @@ void deshacerUnidadCortada(const QString& ruta) {
 
 // The file's kind once a unit a killed writer left in it is rolled back
 // (a cut creation rolls back to an empty file).
-TipoFichero tipoTrasDeshacer(const QString& ruta) {
-  if (tipoFichero(ruta) != TipoFichero::SQLite) return tipoFichero(ruta);
+TipoFichero tipoTrasDeshacer(const QString& ruta, int* causa = nullptr) {
+  if (tipoFichero(ruta) != TipoFichero::SQLite) return tipoFichero(ruta, causa);
   deshacerUnidadCortada(ruta);
-  return tipoFichero(ruta);
+  return tipoFichero(ruta, causa);
 }
 
 // Makes the database at `ruta` (missing, or an empty file) with `crear`:
@@ -143,12 +152,15 @@ void crearBase(const QString& ruta, void (*crear)(const QSqlDatabase&)) {
 QSqlDatabase abrirOHacer(const QString& ruta, void (*crear)(const QSqlDatabase&), bool* hecha = nullptr) {
   const QString nombre = QDir::toNativeSeparators(ruta);
   const auto porHacer = [&] {
-    switch (tipoTrasDeshacer(ruta)) {
+    int causa = 0;
+    switch (tipoTrasDeshacer(ruta, &causa)) {
       case TipoFichero::Ausente:
       case TipoFichero::Vacio:
         return true;
       case TipoFichero::SQLite:
         return false;
+      case TipoFichero::Ilegible:
+        throw errorIlegible(QStringLiteral("el fichero %1").arg(nombre), causa);
       case TipoFichero::Jet:
       case TipoFichero::Otro:
         break;
@@ -181,25 +193,40 @@ const QStringList& tablasNecesarias() {
   return t;
 }
 
-// The flag's table with its one row.
-void crearIntegridad(const QSqlDatabase& db) {
+// The flag's table.
+void crearTablaIntegridad(const QSqlDatabase& db) {
   ejecutar(db, QStringLiteral("CREATE TABLE IF NOT EXISTS Integridad (INTEGRIDAD TEXT, REPARACION INTEGER)"));
+}
+
+// The flag's one row, when the table lacks it; in the caller's unit when
+// others may open the same file, so that one of them makes it.
+void crearFilaIntegridad(const QSqlDatabase& db) {
   if (!valor(db, QStringLiteral("SELECT COUNT(*) FROM Integridad")).toInt())
     ejecutar(db, QStringLiteral("INSERT INTO Integridad (INTEGRIDAD, REPARACION) VALUES ('0', 0)"));
 }
 
+// The flag's table with its one row, as a new flag database is made.
+void crearIntegridad(const QSqlDatabase& db) {
+  crearTablaIntegridad(db);
+  crearFilaIntegridad(db);
+}
+
 Conexion abrirFlag(const QString& ruta) {
   const QFileInfo fi(ruta);
-  const TipoFichero tipo = tipoFichero(ruta);
+  int causa = 0;
+  const TipoFichero tipo = tipoFichero(ruta, &causa);
   if (tipo == TipoFichero::Ausente) {
     if (!QDir().mkpath(fi.absolutePath()))
       throw ErrorBD(QStringLiteral("No se ha podido crear la carpeta %1.").arg(fi.absolutePath()));
+  } else if (tipo == TipoFichero::Ilegible) {
+    throw errorIlegible(QStringLiteral("el fichero de control %1").arg(QDir::toNativeSeparators(ruta)), causa);
   } else if (tipo != TipoFichero::SQLite && tipo != TipoFichero::Vacio) {
     throw ErrorBD(QStringLiteral("El fichero de control %1 no es una base de datos de Vindaro.").arg(ruta));
   }
   Conexion db(abrirBaseAuxiliar(ruta, crearIntegridad));
-  // A file of an older version may lack the table or its row.
-  crearIntegridad(db);
+  // A file of an older version may lack the table (made here) or its row
+  // (made in the flag's unit).
+  crearTablaIntegridad(db);
   return db;
 }
 
@@ -219,6 +246,7 @@ bool abrir(const QString& ruta, const Ganchos& ganchos) {
   const Conexion db = abrirFlag(ruta);
   if (ganchos.abierta) ganchos.abierta(db);
   Transaccion t(db, Transaccion::Inicio::Escritura);
+  crearFilaIntegridad(db);
   const QString bandera = valor(db, QStringLiteral("SELECT INTEGRIDAD FROM Integridad ORDER BY rowid LIMIT 1")).toString();
   if (ganchos.leida) ganchos.leida();
   const bool sucia = bandera == QLatin1String("1");
@@ -234,7 +262,10 @@ bool abrir(const QString& ruta, const Ganchos& ganchos) {
 
 void cerrar(const QString& ruta) {
   const Conexion db = abrirFlag(ruta);
+  Transaccion t(db, Transaccion::Inicio::Escritura);
+  crearFilaIntegridad(db);
   ejecutar(db, QStringLiteral("UPDATE Integridad SET INTEGRIDAD = '0' WHERE rowid = (SELECT MIN(rowid) FROM Integridad)"));
+  t.confirmar();
 }
 
 }  // namespace BanderaEjecucion
@@ -297,11 +328,12 @@ QSqlDatabase AbrirBaseDatos(const QString& ruta, bool* creada) {
   const QFileInfo carpeta(fi.absolutePath());
   if (creada) *creada = false;
 
-  const TipoFichero tipo = tipoFichero(ruta);
+  int causa = 0;
+  const TipoFichero tipo = tipoFichero(ruta, &causa);
   if (tipo != TipoFichero::Ausente && tipo != TipoFichero::Vacio) {
-    if (!fi.isReadable())
-      throw ErrorBD(QStringLiteral("No se puede leer la base de datos %1: no tiene permiso de lectura.").arg(nombre));
     switch (tipo) {
+      case TipoFichero::Ilegible:
+        throw errorIlegible(QStringLiteral("la base de datos %1").arg(nombre), causa);
       case TipoFichero::Jet:
         throw ErrorBD(QStringLiteral("El fichero %1 es una base de datos de Access de la versión para Windows. "
                                      "Esta versión de Vindaro no puede abrirla.")
@@ -431,9 +463,12 @@ QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlData
 
 QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura) {
   const QString nombre = QDir::toNativeSeparators(ruta);
-  switch (tipoTrasDeshacer(ruta)) {
+  int causa = 0;
+  switch (tipoTrasDeshacer(ruta, &causa)) {
     case TipoFichero::Ausente:
       throw ErrorBD(QStringLiteral("No existe el fichero %1.").arg(nombre));
+    case TipoFichero::Ilegible:
+      throw errorIlegible(QStringLiteral("el fichero %1").arg(nombre), causa);
     case TipoFichero::Vacio:
       throw ErrorBD(QStringLiteral("El fichero %1 está vacío: la base de datos no se llegó a crear.").arg(nombre));
     case TipoFichero::Jet:

@@ -69,7 +69,9 @@ struct Ganchos {
   std::function<void(const QSqlDatabase& db)> abierta;
   std::function<void()> leida;
 };
-// Opening half: creates the database with its row when missing. When the
+// Opening half: creates the database with its row when missing (the row
+// of a file that lacks it is made in the unit below, so that of starts at
+// the same moment one makes it). When the
 // flag is still "1" (the last run did not end in order) raises REPARACION
 // and returns true; otherwise sets the flag to "1" and returns false. The
 // read and the write are one unit that holds the database's write lock

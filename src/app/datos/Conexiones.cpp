@@ -2,10 +2,12 @@
 #include "app/datos/Unidades.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 // Opening and closing the connections of both engines.
 
@@ -43,9 +45,16 @@ QSqlDatabase abrirSqlite(const QString& ruta, bool soloLectura) {
   for (const QString& pragma : {QStringLiteral("PRAGMA foreign_keys=OFF"), QStringLiteral("PRAGMA cache_size=-32768")}) {
     QSqlQuery q(db);
     if (!q.exec(pragma)) {
-      const QString err = textoError(q.lastError());
+      const QSqlError fallo = q.lastError();
+      const QString err = textoError(fallo);
       q = QSqlQuery();
       cerrarConexion(db);
+      // The file's schema is read here first: a file cut short or spoilt
+      // is told as such, the library's words after it.
+      const int codigo = fallo.nativeErrorCode().toInt() & 0xff;
+      if (codigo == SQLITE_CORRUPT || codigo == SQLITE_NOTADB)
+        throw ErrorBD(QStringLiteral("La base de datos %1 está dañada: no se puede leer entera (%2).")
+                          .arg(QDir::toNativeSeparators(ruta), fallo.databaseText()));
       throw ErrorBD(QStringLiteral("No se ha podido abrir la base de datos %1.\n%2").arg(ruta, err));
     }
   }

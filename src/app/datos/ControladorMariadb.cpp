@@ -125,6 +125,14 @@ QSqlError errorSentencia(unsigned codigo, const char* texto) {
   return QSqlError(QString(), QString::fromUtf8(texto), QSqlError::StatementError, QString::number(codigo));
 }
 
+// A server that stopped answering after the login: the cause, with
+// where it was reached.
+QString sinRespuesta(const DatosServidor& d) {
+  if (!d.socket.isEmpty())
+    return QStringLiteral("el servidor no ha contestado a tiempo por el socket %1").arg(d.socket);
+  return QStringLiteral("el servidor %1 no ha contestado a tiempo en el puerto %2").arg(d.servidor).arg(d.puerto);
+}
+
 // One statement on the connection.
 class Resultado : public QSqlResult {
  public:
@@ -193,6 +201,16 @@ class Resultado : public QSqlResult {
   void soltarFilas();
   void liberar();
   bool fallo(unsigned codigo, const char* texto) {
+    // The system's cause of the library's last read or write: a time-out
+    // the library tells only as a lost connection.
+    const int sistema = errno;
+    const auto* c = static_cast<const Controlador*>(driver());
+    if (c && (codigo == CR_SERVER_LOST || codigo == CR_SERVER_GONE_ERROR) && sistema == ETIMEDOUT) {
+      setLastError(QSqlError(sinRespuesta(c->datos()), QString::fromUtf8(texto), QSqlError::StatementError,
+                             QString::number(kCodigoSinRespuesta)));
+      setActive(false);
+      return false;
+    }
     setLastError(errorSentencia(codigo, texto));
     setActive(false);
     return false;
@@ -882,8 +900,15 @@ QVariant Controlador::handle() const { return QVariant::fromValue(static_cast<vo
 bool Controlador::orden(const char* sql, const QString& que) {
   if (!mysql_) return false;
   if (mysql_query(mysql_, sql) == 0) return true;
+  const int sistema = errno;
+  const unsigned codigo = mysql_errno(mysql_);
+  if ((codigo == CR_SERVER_LOST || codigo == CR_SERVER_GONE_ERROR) && sistema == ETIMEDOUT) {
+    setLastError(QSqlError(sinRespuesta(datos_), QString::fromUtf8(mysql_error(mysql_)), QSqlError::TransactionError,
+                           QString::number(kCodigoSinRespuesta)));
+    return false;
+  }
   setLastError(QSqlError(que, QString::fromUtf8(mysql_error(mysql_)), QSqlError::TransactionError,
-                         QString::number(mysql_errno(mysql_))));
+                         QString::number(codigo)));
   return false;
 }
 

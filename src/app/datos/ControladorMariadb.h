@@ -41,6 +41,7 @@ class Controlador : public QSqlDriver {
   QString escapeIdentifier(const QString& nombre, IdentifierType tipo) const override;
 
   st_mysql* mysql() const { return mysql_; }
+  const DatosServidor& datos() const { return datos_; }
 
   // Statements prepared on this connection that no query holds, kept by
   // their text so that a query preparing the same text again (a batch's
@@ -58,6 +59,13 @@ class Controlador : public QSqlDriver {
   st_mysql* mysql_ = nullptr;
   mutable std::vector<std::pair<QByteArray, st_mysql_stmt*>> preparadas_;
 };
+
+// The code of a statement's failure that is the server not answering
+// within the read (or write) time-out after the login: the client
+// library's 2013 with the system's time-out behind it. Its error's driver
+// text is the cause in Spanish with the server and port (or socket), its
+// database text the library's words; apart from a cut.
+inline constexpr int kCodigoSinRespuesta = 2013110;
 
 // Whether a connection's driver is this one (false for none).
 bool esControlador(const QSqlDriver* d);

@@ -66,6 +66,10 @@ bool esLimiteDeFichero(const ErrorBD& e);
 // the work (it went away, was stopped, or closed or killed the connection):
 // waiting may mend it, nothing of the data is wrong.
 bool esConexionCortada(const ErrorBD& e);
+// Whether the failure is a server that did not answer in time: one that
+// stopped answering after the login (a statement waiting out the read
+// time-out) or never answered while connecting. Waiting may mend it.
+bool esSinRespuesta(const ErrorBD& e);
 
 using Fila = QVariantMap;
 

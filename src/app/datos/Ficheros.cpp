@@ -148,6 +148,30 @@ QString carpetaSinGuardar(const QString& carpeta, int numero) {
       .arg(QDir::toNativeSeparators(carpeta), causaDelSistema(numero));
 }
 
+QString causaIlegible(int numero) {
+  if (numero == EACCES || numero == EPERM)
+    return QStringLiteral("no tiene permiso de lectura (") + QString::fromLocal8Bit(std::strerror(numero)) +
+           QLatin1Char(')');
+  return causaDelSistema(numero);
+}
+
+std::optional<QByteArray> leerPrincipio(const QString& ruta, int n, int& causa) {
+  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    causa = errno;
+    return std::nullopt;
+  }
+  QByteArray datos(n, Qt::Uninitialized);
+  ssize_t leidos;
+  while ((leidos = ::read(fd, datos.data(), size_t(n))) < 0 && errno == EINTR) {
+  }
+  causa = leidos < 0 ? errno : 0;
+  ::close(fd);
+  if (leidos < 0) return std::nullopt;
+  datos.truncate(leidos);
+  return datos;
+}
+
 QString escritoSinAsegurar(const QString& ruta, const QString& causa, const QString& de) {
   return QStringLiteral("El fichero%1 %2 se ha escrito, pero %3. Un corte de luz aún podría perderlo.")
       .arg(de, QDir::toNativeSeparators(ruta), causa);

@@ -26,6 +26,15 @@ namespace vindaro {
 // data layer tells of an engine's failure of the same kind.
 [[nodiscard]] QString palabrasDelSistema(int numero);
 
+// Why a file cannot be read, from the system's cause of its opening or
+// reading: "no tiene permiso de lectura" for a permission denied, else
+// causaDelSistema.
+[[nodiscard]] QString causaIlegible(int numero);
+// The first bytes of the file at `ruta`, up to `n` (fewer for a shorter
+// file); nothing, with the system's cause in `causa`, when it cannot be
+// opened or read.
+std::optional<QByteArray> leerPrincipio(const QString& ruta, int n, int& causa);
+
 // The file a path names: the path itself, or where the symbolic links at
 // it lead, as the system follows them: a link's relative target from the
 // folder the link really is in (so ".." climbs from there, not from the

@@ -1,6 +1,7 @@
 #include "app/datos/Unidades.h"
 
 #include "app/comun/Constantes.h"
+#include "app/datos/ControladorMariadb.h"
 #include "app/datos/Ficheros.h"
 
 #include <QAtomicInt>
@@ -169,6 +170,29 @@ ErrorBD errorCorte(const QString& texto) {
                  palabrasDelMotor(texto));
 }
 
+// A server that stopped answering after the login (the driver's
+// kCodigoSinRespuesta): told as such, with where it was reached, what is
+// kept (outside a unit, what went before; a unit, nothing), that waiting
+// may mend it, and the library's words below.
+ErrorBD errorSinRespuesta(const QSqlDriver* d, const QSqlError& e) {
+  const QString causa = e.driverText();
+  EstadoUnidades* estado = unidades::estadoDe(d, false);
+  if (estado && estado->profundidad > 0) {
+    if (!estado->perdida) {
+      estado->perdida = true;
+      estado->mensaje =
+          QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa) +
+          esperarCorte() + palabrasDelMotor(e.databaseText());
+    }
+    return estado->error();
+  }
+  QString texto = causa;
+  if (!texto.isEmpty()) texto[0] = texto[0].toUpper();
+  return ErrorBD(texto + QStringLiteral(", en mitad de la operación: lo que se había guardado hasta entonces se "
+                                        "conserva.") +
+                 esperarCorte() + palabrasDelMotor(e.databaseText()));
+}
+
 // Marks the connection's unit lost, once: the first cause is the one told.
 ErrorBD perder(EstadoUnidades* estado, const QString& causa, const QString& texto) {
   if (!estado->perdida) {
@@ -244,7 +268,10 @@ ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString
                                  : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
 }
 
-ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) { return clasificar(d, codigoDe(e), textoError(e, d)); }
+ErrorBD errorDe(const QSqlDriver* d, const QSqlError& e) {
+  if (esMysql(d) && codigoDe(e) == mariadb::kCodigoSinRespuesta) return errorSinRespuesta(d, e);
+  return clasificar(d, codigoDe(e), textoError(e, d));
+}
 
 bool esBloqueoMutuo(const ErrorBD& e) { return e.texto().contains(bloqueoMutuo()); }
 
@@ -257,6 +284,8 @@ bool esErrorDeBloqueo(const ErrorBD& e) { return e.texto().contains(baseOcupada(
 bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFichero()); }
 
 bool esConexionCortada(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kCorte)); }
+
+bool esSinRespuesta(const ErrorBD& e) { return e.texto().contains(QLatin1String(" no ha contestado a tiempo ")); }
 
 Transaccion::Transaccion(QSqlDatabase db, Inicio inicio) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));

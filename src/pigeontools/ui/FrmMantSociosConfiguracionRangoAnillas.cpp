@@ -6,8 +6,8 @@
 #include "app/ui/Guardia.h"
 #include "app/ui/Mensajes.h"
 #include "web/AccesoRangosWeb.h"
+#include "web/ui/TrabajoWeb.h"
 #include "app/ui/Teclas.h"
-#include "app/ui/Trabajo.h"
 #include "app/ui/Validar.h"
 #include "pigeontools/NumerosAnilla.h"
 
@@ -82,11 +82,20 @@ QString tituloCodigo(const QString& codigo, const QString& nombre) {
 
 FrmMantSociosConfiguracionRangoAnillas::FrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion,
                                                                                const SocioRangos& socio,
-                                                                               WebRangosAnillas& web, QWidget* padre)
+                                                                               web::AccesoWeb acceso,
+                                                                               WebDeOrden hacerWeb, QWidget* padre)
     : QDialog(padre),
       socio_{socio.clave.Club.trimmed(), socio.clave.Codigo.trimmed()},
       ruta_(rutaRangosAnillas(sesion.rutas.gCarpetaTrabajo)),
-      web_(web) {
+      principal_(sesion.gBaseDatos),
+      acceso_(std::move(acceso)),
+      hacerWeb_(std::move(hacerWeb)) {
+  if (!hacerWeb_) {
+    hacerWeb_ = [firma = web::FirmaWeb{sesion.parametros.gClubPorDefecto}](web::ConexionWeb* web,
+                                                                           const QSqlDatabase& local) {
+      return std::shared_ptr<WebRangosAnillas>(web::rangosAnillasWeb(web, local, firma));
+    };
+  }
   setObjectName(QStringLiteral("FrmMantSociosConfiguracionRangoAnillas"));
   setWindowTitle(QStringLiteral("Configurar Rango Anillas"));
   // Only "&Salir" closes the window.
@@ -363,22 +372,25 @@ void FrmMantSociosConfiguracionRangoAnillas::marcar(int fila) {
 }
 
 ResultadoRangos FrmMantSociosConfiguracionRangoAnillas::ordenWeb(
-    const QString& texto, const std::function<ResultadoRangos(const std::function<void(const QString&)>&)>& orden) {
+    const QString& texto,
+    const std::function<ResultadoRangos(WebRangosAnillas& web, const std::function<void(const QString&)>&)>& orden) {
   ResultadoRangos r;
-  ui::ejecutar(this, {texto}, [&](ui::Avance& avance) {
-    r = orden([&](const QString& t) {
-      estado(t);
-      avance.informar(t);
-    });
-  });
-  if (!r.hecho && r.mensaje) Mensajes::mostrar(*r.mensaje, this);
+  web::ui::ejecutarWeb(this, lblEstado_, texto, principal_, acceso_,
+                       [&](web::ui::EntornoWeb& entorno) -> std::optional<Mensaje> {
+                         const std::shared_ptr<WebRangosAnillas> web = hacerWeb_(entorno.web, entorno.local);
+                         r = orden(*web, entorno.progreso);
+                         // A stop is shown by the runner; what was done, after
+                         // the window shows it.
+                         return r.hecho ? std::nullopt : r.mensaje;
+                       });
   return r;
 }
 
 void FrmMantSociosConfiguracionRangoAnillas::actualizar() {
+  const std::vector<AnillaLista> lista = lista_->filas();
   const ResultadoRangos r =
-      ordenWeb(QStringLiteral("Actualizando las anillas en la WEB..."), [&](const auto& progreso) {
-        return actualizarRangosSocio(ruta_, socio_, anio_, lista_->filas(), editado_, web_, progreso);
+      ordenWeb(QStringLiteral("Actualizando las anillas en la WEB..."), [&](WebRangosAnillas& web, const auto& progreso) {
+        return actualizarRangosSocio(ruta_, socio_, anio_, lista, editado_, web, progreso);
       });
   if (!r.hecho) return;
   CargarRangoAnillasSocio();
@@ -386,6 +398,7 @@ void FrmMantSociosConfiguracionRangoAnillas::actualizar() {
   VaciarGridPendientes();
   ActivarSeleccion(true);
   ponerModo(Modo::Inactivo);
+  if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
 }
 
 void FrmMantSociosConfiguracionRangoAnillas::borrar() {
@@ -396,9 +409,10 @@ void FrmMantSociosConfiguracionRangoAnillas::borrar() {
                                      this))
     return;
   const TramoAnillas rango = rangos_->fila(fila).tramo();
-  const ResultadoRangos r = ordenWeb(QStringLiteral("Borrando las anillas en la WEB..."), [&](const auto& progreso) {
-    return borrarRangoSocio(ruta_, socio_, anio_, rango, web_, progreso);
-  });
+  const ResultadoRangos r =
+      ordenWeb(QStringLiteral("Borrando las anillas en la WEB..."), [&](WebRangosAnillas& web, const auto& progreso) {
+        return borrarRangoSocio(ruta_, socio_, anio_, rango, web, progreso);
+      });
   if (!r.hecho) return;
   CargarRangoAnillasSocio();
   estado(QString());
@@ -410,11 +424,9 @@ void FrmMantSociosConfiguracionRangoAnillas::borrar() {
 
 void abrirFrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, QWidget* padre,
                                                  const web::AccesoWeb& acceso) {
-  const std::unique_ptr<WebRangosAnillas> web =
-      web::rangosAnillasWeb(acceso, sesion.gBaseDatos, web::FirmaWeb{sesion.parametros.gClubPorDefecto});
   std::unique_ptr<FrmMantSociosConfiguracionRangoAnillas> ventana;
   try {
-    ventana = std::make_unique<FrmMantSociosConfiguracionRangoAnillas>(sesion, socio, *web, padre);
+    ventana = std::make_unique<FrmMantSociosConfiguracionRangoAnillas>(sesion, socio, acceso, WebDeOrden{}, padre);
   } catch (const ErrorBD& e) {
     Mensajes::critico(e.texto(), kTituloMensajes, padre);
     return;

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -31,14 +32,22 @@ struct SocioRangos {
   QString apellidos;
 };
 
+// The web side of one command of the window, made in the command's own
+// thread on its run's web connection (null when the settings name no
+// server) and its own connection to the main database.
+using WebDeOrden =
+    std::function<std::shared_ptr<WebRangosAnillas>(web::ConexionWeb* web, const QSqlDatabase& local)>;
+
 class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
   Q_OBJECT
  public:
-  // `web`: the web database the update and the delete go through. The
+  // The update and the delete run in a thread of their own through the one
+  // job runner (web::ui::ejecutarWeb) on the server `acceso` reaches, over
+  // the web side `hacerWeb` makes (by default the program's). The
   // ring-range database of the session's working folder that cannot be
   // opened is an ErrorBD.
-  FrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, WebRangosAnillas& web,
-                                         QWidget* padre = nullptr);
+  FrmMantSociosConfiguracionRangoAnillas(const Sesion& sesion, const SocioRangos& socio, web::AccesoWeb acceso,
+                                         WebDeOrden hacerWeb = {}, QWidget* padre = nullptr);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -64,15 +73,18 @@ class FrmMantSociosConfiguracionRangoAnillas : public QDialog {
   void editar(int fila);
   void marcar(int fila);
   // Runs a web command under the job runner, its progress in the status
-  // label; a stop is told here.
-  ResultadoRangos ordenWeb(const QString& texto,
-                           const std::function<ResultadoRangos(const std::function<void(const QString&)>&)>& orden);
+  // label; a stop is told here. `orden` runs in the job's thread.
+  ResultadoRangos ordenWeb(
+      const QString& texto,
+      const std::function<ResultadoRangos(WebRangosAnillas& web, const std::function<void(const QString&)>&)>& orden);
   void actualizar();
   void borrar();
 
   ClaveSocio socio_;
   QString ruta_;
-  WebRangosAnillas& web_;
+  QSqlDatabase principal_;
+  web::AccesoWeb acceso_;
+  WebDeOrden hacerWeb_;
   std::int32_t anio_ = 0;
   Modo modo_ = Modo::Inactivo;
   std::optional<TramoAnillas> editado_;
