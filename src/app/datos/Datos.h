@@ -47,7 +47,8 @@ class ErrorBD : public std::runtime_error {
   TipoErrorBD tipo() const { return tipo_; }
   bool unidadPerdida() const { return tipo_ == TipoErrorBD::UnidadPerdida; }
   // The engine's own error code where the failure kept it (a MariaDB
-  // server that refused or could not be reached: abrirMysql); 0 otherwise.
+  // server that refused or could not be reached: abrirMysql; its refusal
+  // of a row's data: esRechazoDeFila); 0 otherwise.
   int codigoMotor() const { return codigoMotor_; }
 
  private:
@@ -66,6 +67,12 @@ bool esLimiteDeFichero(const ErrorBD& e);
 // the work (it went away, was stopped, or closed or killed the connection):
 // waiting may mend it, nothing of the data is wrong.
 bool esConexionCortada(const ErrorBD& e);
+// Whether the failure is a server refusing the data of the row written (a
+// value longer than its column, none where one is required, a key already
+// there, a value of the wrong kind or out of range): that row cannot go as
+// it is, the connection and the other rows are sound. Its text says why in
+// Spanish, the server's words in brackets after it.
+bool esRechazoDeFila(const ErrorBD& e);
 
 using Fila = QVariantMap;
 
