@@ -25,7 +25,7 @@ auto leerWeb(ConexionWeb& web, F&& lectura) -> std::optional<decltype(lectura(st
   try {
     return web.lectura(lectura);
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
     return std::nullopt;
   }
 }
@@ -36,7 +36,7 @@ std::optional<std::int64_t> idClubEnWeb(const QSqlDatabase& principal, ConexionW
   try {
     return idWebClub(principal, web, club);
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
     return std::nullopt;
   }
 }
@@ -224,7 +224,7 @@ std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, 
       }
     });
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
     return {mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb)};
   }
   return {};
