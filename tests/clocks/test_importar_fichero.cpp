@@ -524,7 +524,8 @@ TEST_F(ImportarFichero, MuchasIncidenciasVuelvenEnOrdenYSeCuentan) {
     QString mensaje;
   };
   const Caso casos[] = {
-      {1, "El proceso ha finalizado: 1 línea no se ha importado; la rejilla de incidencias la muestra con su motivo."},
+      {10000, "El proceso ha finalizado: 10000 líneas no se han importado; la rejilla de incidencias las muestra con "
+              "su motivo."},
       {10001, "El proceso ha finalizado: 10001 líneas no se han importado; la rejilla de incidencias las muestra con "
               "su motivo."},
   };

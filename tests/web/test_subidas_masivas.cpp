@@ -527,6 +527,23 @@ TEST_F(SubidaAdultas, LoQueDicenLasFichas) {
                          "éxito.\n\nSe han actualizado 4 palomas adultas en la WEB.");
 }
 
+// The count of the ring-range year's pigeons failing after the upload
+// (used to be taken for none, and the member card said its success): the
+// upload's counts and the failed count with why, in a warning.
+TEST_F(SubidaAdultas, CuentaDelAnioQueFallaNoEsExito) {
+  const Mensaje m = web::subirPalomasSocioFicha(web.get(), base->db, rutaRangos, {"38000"}, {"00101", "0013"},
+                                                [&](const QString&) {
+                                                  escribir(base->db, "ALTER TABLE Socio RENAME COLUMN Baja TO BajaAntes");
+                                                });
+  EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+  EXPECT_TRUE(m.texto.startsWith("Se han actualizado 2 palomas adultas en la WEB.\nNo se han podido contar las "
+                                 "palomas de 2014, el año de los rangos de anillas, que no suben con esta orden.\n\n"))
+      << m.texto.toStdString();
+  EXPECT_TRUE(m.texto.contains("s.Baja")) << m.texto.toStdString();
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas ORDER BY NumeroAnilla"),
+            QStringList({"ESP0003010", "ESP0003011"}));
+}
+
 // A pigeon the web will not take as it is (a colour longer than the web's
 // column) is left out and named with why, in Spanish and in the server's
 // words; the others go up, in batches or one a batch alike.
