@@ -823,10 +823,16 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
     return r;
   }
   r.exito = true;
-  QString fin = QStringLiteral("El proceso ha finalizado con éxito.");
-  if (r.incidencias.size() > kIncidenciasAvisadas)
-    fin += QStringLiteral("\r\n\r\nSe han encontrado %1 incidencias; la rejilla las muestra por páginas.")
-               .arg(r.incidencias.size());
+  // The success said only when every line was taken; else how many were
+  // not, and where each is with its reason.
+  const QString fin =
+      r.incidencias.empty() ? QStringLiteral("El proceso ha finalizado con éxito.")
+      : r.incidencias.size() == 1
+          ? QStringLiteral("El proceso ha finalizado: 1 línea no se ha importado; la rejilla de incidencias la "
+                           "muestra con su motivo.")
+          : QStringLiteral("El proceso ha finalizado: %1 líneas no se han importado; la rejilla de incidencias las "
+                           "muestra con su motivo.")
+                .arg(r.incidencias.size());
   r.mensaje = {TipoMensaje::Informacion, kTituloVindaro,
                r.fueraDeConcurso ? QStringLiteral("Existen palomas sin designaciones por lo que se han marcado a "
                                                   "fuera de concurso.\r\n\r\n") +

@@ -149,9 +149,6 @@ class FilasImportacion {
   std::shared_ptr<Datos> d_;
 };
 
-// A run with more incidents than this says how many there are.
-inline constexpr size_t kIncidenciasAvisadas = 10000;
-
 // A member met by a run.
 struct SocioImportado {
   QString Club;

@@ -90,11 +90,31 @@ struct Ejecucion {
   QString clubNuevo;    // "38" and the old code in three digits
   ResultadoTraspaso r;
 
+  QStringList delPaso;  // the step's incidents, in order
+
   void anotar(const QString& descripcion) {
     ErrorTraspaso e;
     e.Descripcion = descripcion;
     tablaErroresTraspaso().alta(db).insertar(e);
     ++r.incidencias;
+    delPaso << descripcion;
+  }
+
+  // The step's own end message, and when any row of it was left out how
+  // many and which, as they are logged.
+  void terminarPaso(const QString& hecho, const char* una, const char* varias) {
+    QString texto = hecho;
+    if (!delPaso.isEmpty()) {
+      constexpr qsizetype kDichas = 20;
+      texto += QStringLiteral("\n\n") +
+               QString::fromUtf8(delPaso.size() == 1 ? una : varias).arg(delPaso.size()) +
+               QStringLiteral(" Quedan anotadas, con su motivo, en el registro de incidencias de traspasos "
+                              "(errortraspaso):");
+      for (qsizetype i = 0; i < delPaso.size() && i < kDichas; ++i) texto += QStringLiteral("\n- ") + delPaso[i];
+      if (delPaso.size() > kDichas) texto += QStringLiteral("\n- y %1 más.").arg(delPaso.size() - kDichas);
+    }
+    r.mensajes << texto;
+    delPaso.clear();
   }
 };
 
@@ -160,7 +180,8 @@ void traspasarSocios(Ejecucion& x, TablaDbf& t) {
     });
   }
   paso.confirmar();
-  x.r.mensajes << QStringLiteral("Traspaso de Socios realizado");
+  x.terminarPaso(QStringLiteral("Traspaso de Socios realizado"), "1 socio no se ha podido traspasar.",
+                 "%1 socios no se han podido traspasar.");
 }
 
 void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
@@ -201,7 +222,8 @@ void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
     });
   }
   paso.confirmar();
-  x.r.mensajes << QStringLiteral("Traspaso de Palomas realizado");
+  x.terminarPaso(QStringLiteral("Traspaso de Palomas realizado"), "1 paloma no se ha podido traspasar.",
+                 "%1 palomas no se han podido traspasar.");
 }
 
 struct CarreraDelDia {
@@ -420,6 +442,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   auto escribirBloque = [&] {
     if (bloque.empty()) return;
     const long long entradas = x.r.entradas, filasConcurso = x.r.filasConcurso, incidencias = x.r.incidencias;
+    const qsizetype delPaso = x.delPaso.size();
     QStringList avisos;
     try {
       Transaccion unidad(x.db);
@@ -435,6 +458,7 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       x.r.entradas = entradas;
       x.r.filasConcurso = filasConcurso;
       x.r.incidencias = incidencias;
+      x.delPaso.resize(delPaso);
       for (const FilaLista& f : bloque) {
         if (f.soloIncidencia) {
           x.anotar(f.texto);
@@ -490,7 +514,9 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   for (const QDate& fecha : conFilas)
     ActualizarNumeroPalomasConcursos(x.db, fecha.toString(Qt::ISODate), dias.at(fecha).numeros);
   paso.confirmar();
-  x.r.mensajes << QStringLiteral("Traspaso de Palomas a concurso realizado");
+  x.terminarPaso(QStringLiteral("Traspaso de Palomas a concurso realizado"),
+                 "1 fila del histórico no se ha podido traspasar, o no entera.",
+                 "%1 filas del histórico no se han podido traspasar, o no enteras.");
 }
 
 QString faltaTabla(const QString& nombre) {

@@ -32,7 +32,15 @@ ResultadoTraspasoInicial ejecutarTraspasoInicial(const QSqlDatabase& db, const S
     out.mensajes.push_back(
         Mensaje{causa ? TipoMensaje::Critico : TipoMensaje::Informacion, QString(), r.mensajes[i]});
   }
-  if (!r.detenido) out.mensajes.push_back(Mensaje{TipoMensaje::Informacion, QString(), QStringLiteral("Traspaso finalizado.")});
+  // The end, with how many rows were left out over every step.
+  if (!r.detenido)
+    out.mensajes.push_back(
+        r.incidencias == 0
+            ? Mensaje{TipoMensaje::Informacion, QString(), QStringLiteral("Traspaso finalizado.")}
+            : Mensaje{TipoMensaje::Aviso, QString(),
+                      QStringLiteral("Traspaso finalizado. Incidencias: %1, dichas en el mensaje de cada paso y "
+                                     "anotadas en el registro de incidencias de traspasos (errortraspaso).")
+                          .arg(r.incidencias)});
   return out;
 }
 

@@ -54,14 +54,45 @@ Mensaje falloFicha(const QString& texto, const ResultadoSubida& r) {
 }
 
 // How many pigeons of the ring-range year `anio` an upload of adults left
-// out (none when they cannot be counted: only that line of the message is
-// missing, the upload is done).
-std::size_t delAnioRangos(const QSqlDatabase& local, std::int32_t anio, const QString& club, const QString& socio) {
+// out; a count that failed says why in `error` (the upload is done, its
+// message is then no success).
+struct DelAnioRangos {
+  std::size_t palomas = 0;
+  QString error;
+};
+DelAnioRangos delAnioRangos(const QSqlDatabase& local, std::int32_t anio, const QString& club, const QString& socio) {
   try {
-    return palomasDelAnioRangos(local, club, anio, socio);
-  } catch (const ErrorBD&) {
-    return 0;
+    return {palomasDelAnioRangos(local, club, anio, socio), {}};
+  } catch (const ErrorBD& e) {
+    return {0, e.texto()};
   }
+}
+
+// Whether an upload of adults put every adult up and left nothing out:
+// none refused or skipped, none of the ring-range year, that count made.
+bool todasSubidas(const ResultadoMasivo& r, const DelAnioRangos& delAnio) {
+  return r.subidas > 0 && r.sinSocioWeb + r.anillasIncorrectas + r.rechazadas.size() == 0 && delAnio.palomas == 0 &&
+         delAnio.error.isEmpty();
+}
+
+// What an upload of adults that ran to its end tells: textoPalomasSubidas,
+// and a count of the ring-range year's pigeons that failed, with why.
+QString textoPalomasHechas(const ResultadoMasivo& r, std::int32_t anio, const DelAnioRangos& delAnio) {
+  QString texto = textoPalomasSubidas(r, anio, delAnio.palomas);
+  if (!delAnio.error.isEmpty())
+    texto += conCausa(QStringLiteral("\nNo se han podido contar las palomas de %1, el año de los rangos de anillas, "
+                                     "que no suben con esta orden.")
+                          .arg(anio),
+                      delAnio.error, false);
+  return texto;
+}
+
+// "<texto>\nLa actualización se ha detenido en <que>: …": where a run that
+// stopped stopped, when it named the row.
+QString detenidaEn(const QString& texto, const QString& que, const QString& detenida) {
+  if (detenida.isEmpty()) return texto;
+  return texto + QStringLiteral("\nLa actualización se ha detenido en %1 %2, que no se ha actualizado, ni lo que le sigue.")
+                     .arg(que, detenida);
 }
 
 // The latest ring-range year into `anio`. A ranges' file that cannot be
@@ -80,9 +111,12 @@ std::optional<Mensaje> leerAnioRangos(const QString& rutaRangos, const QString& 
 }
 
 // An upload of adults that ran to its end: information when every adult
-// went up, a warning when some were left out (their member, their ring).
-Mensaje palomasSubidas(const ResultadoMasivo& r, const QString& texto, const QString& titulo) {
-  return {r.sinSocioWeb + r.anillasIncorrectas > 0 ? TipoMensaje::Aviso : TipoMensaje::Informacion, titulo, texto};
+// went up, a warning when some were left out (their member, their ring,
+// the web's refusal) or the ring-range year's pigeons could not be counted.
+Mensaje palomasSubidas(const ResultadoMasivo& r, const DelAnioRangos& delAnio, const QString& texto,
+                       const QString& titulo) {
+  const bool fuera = r.sinSocioWeb + r.anillasIncorrectas + r.rechazadas.size() > 0 || !delAnio.error.isEmpty();
+  return {fuera ? TipoMensaje::Aviso : TipoMensaje::Informacion, titulo, texto};
 }
 
 // "n paloma(s)" with its words in the singular for one.
@@ -111,6 +145,14 @@ QString textoPalomasSubidas(const ResultadoMasivo& r, std::int32_t anioRangos, s
   };
   for (const auto& [n, una, varias] : fuera)
     if (n > 0) lineas << palomas(n, una, varias);
+  if (!r.rechazadas.empty())
+    lineas << lineasRechazadas(
+        palomas(r.rechazadas.size(),
+                "%1 paloma no se ha actualizado porque la WEB no la admite tal como está: corríjala en la ficha de "
+                "la paloma.",
+                "%1 palomas no se han actualizado porque la WEB no las admite tal como están: corríjalas en la ficha "
+                "de cada paloma."),
+        r.rechazadas);
   if (delAnioRangos > 0)
     lineas << palomas(delAnioRangos,
                       "%1 paloma es de %2, el año de los rangos de anillas: no es adulta y no sube con esta orden. "
@@ -158,8 +200,14 @@ Mensaje subirSocioFicha(ConexionWeb* web, const QSqlDatabase& local, const Clave
     return falloFicha(kErrorSocioActualizadoWeb, e);
   }
   if (idClub == 0) return criticoFicha(kClubNoExisteEnWeb);
-  if (const ResultadoSubida r = subirSocioWeb(*web, local, socio, idClub); !r)
+  if (const ResultadoSubida r = subirSocioWeb(*web, local, socio, idClub); !r) {
+    if (!r.rechazadas.empty())
+      return criticoFicha(conCausa(QStringLiteral("ERROR: La WEB no admite el socio %1 del club %2 tal como está: no "
+                                                  "se ha actualizado en la WEB.")
+                                       .arg(socio.Codigo.trimmed(), socio.Club.trimmed()),
+                                   r.error, false));
     return falloFicha(kErrorSocioActualizadoWeb, r);
+  }
   return informacionFicha(kSocioActualizadoWeb);
 }
 
@@ -178,16 +226,28 @@ Mensaje subirSociosClubFicha(ConexionWeb* web, const QSqlDatabase& local, const 
   }
   if (!conectada(web)) return sinConexionFicha(web);
   const ResultadoSubida subida = subirSociosClubWeb(*web, local, idClub, codigo.trimmed(), progreso);
-  if (!subida.hecho && web->servidorPerdido()) return servidorPerdidoFicha(*web, kSociosServidorPerdido, subida.error);
-  if (!subida.hecho)
-    return criticoFicha(
-        conCausa(QStringLiteral("ERROR: En Proceso de actualización de socios del club: %1 en la WEB.").arg(codigo),
-                 subida.error, subida.servidorPerdido),
-        kTituloVindaro);
-  if (subida.subidas == 0)
+  // How many went up of how many, and those the web would not take.
+  const QString cuenta =
+      cuentaSubidaWeb(QStringLiteral("Socios actualizados en la WEB"), subida.subidas, subida.total, subida.rechazadas,
+                      QStringLiteral("Socios que la WEB no admite tal como están, sin actualizar (corrija el dato en "
+                                     "la ficha de cada uno y vuelva a actualizar los socios del club):"));
+  if (!subida.hecho && web->servidorPerdido())
+    return servidorPerdidoFicha(*web, kSociosServidorPerdido + QStringLiteral("\n") + cuenta, subida.error);
+  if (!subida.hecho) {
+    QString texto = QStringLiteral("ERROR: En Proceso de actualización de socios del club: %1 en la WEB.").arg(codigo);
+    if (subida.total > 0) texto = detenidaEn(texto, QStringLiteral("el socio"), subida.detenidaEn) + u'\n' + cuenta;
+    return criticoFicha(conCausa(texto, subida.error, subida.servidorPerdido), kTituloVindaro);
+  }
+  if (subida.total == 0)
     return informacionFicha(QStringLiteral("El club %1 no tiene socios activos: ").arg(codigo.trimmed()) +
                                 kNingunSocioActualizado,
                             kTituloVindaro);
+  if (!subida.rechazadas.empty())
+    return {TipoMensaje::Aviso, kTituloVindaro,
+            QStringLiteral("Proceso de actualización de socios del club: %1 en la WEB: no se han actualizado todos "
+                           "los socios.\n")
+                    .arg(codigo) +
+                cuenta};
   return informacionFicha(
       QStringLiteral("Proceso de actualización de socios del club: %1 en la WEB, realizado con éxito.").arg(codigo),
       kTituloVindaro);
@@ -219,17 +279,30 @@ Mensaje subirPalomasClubFicha(ConexionWeb* web, const QSqlDatabase& local, const
   if (!conectada(web)) return sinConexionFicha(web);
   const ResultadoMasivo r =
       subirPalomasAdultasWeb(*web, local, rutaRangos, firma, codigo.trimmed(), QString(), progreso);
-  if (!r.hecho && web->servidorPerdido()) return servidorPerdidoFicha(*web, kPalomasServidorPerdido, r.error);
-  if (!r.hecho)
-    return criticoFicha(
-        conCausa(QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club: %1 en la WEB.").arg(codigo),
-                 r.error, false),
-        kTituloVindaro);
+  // How many went up of those the upload tried.
+  const QString cuenta = cuentaSubidaWeb(QStringLiteral("Palomas adultas actualizadas en la WEB"), r.subidas,
+                                         r.seleccionadas - r.sinSocioWeb - r.anillasIncorrectas, r.rechazadas,
+                                         QStringLiteral("Palomas que la WEB no admite tal como están, sin actualizar "
+                                                        "(corrija el dato en la ficha de cada una):"));
+  if (!r.hecho && web->servidorPerdido())
+    return servidorPerdidoFicha(*web, kPalomasServidorPerdido + QStringLiteral("\n") + cuenta, r.error);
+  if (!r.hecho) {
+    QString texto =
+        QStringLiteral("ERROR: En Proceso de actualización de palomas adultas del club: %1 en la WEB.").arg(codigo);
+    if (r.seleccionadas > 0) texto = detenidaEn(texto, QStringLiteral("la paloma"), r.detenidaEn) + u'\n' + cuenta;
+    return criticoFicha(conCausa(texto, r.error, false), kTituloVindaro);
+  }
+  const DelAnioRangos delAnio = delAnioRangos(local, anio, codigo.trimmed(), {});
+  // The success said only when every adult went up and none was left out,
+  // as the member card says it; else the counts alone.
+  const QString cuentas = textoPalomasHechas(r, anio, delAnio);
   return palomasSubidas(
-      r,
-      QStringLiteral("Proceso de actualización de palomas adultas del club: %1 en la WEB, realizado con éxito.")
-              .arg(codigo) +
-          QStringLiteral("\n\n") + textoPalomasSubidas(r, anio, delAnioRangos(local, anio, codigo.trimmed(), {})),
+      r, delAnio,
+      todasSubidas(r, delAnio)
+          ? QStringLiteral("Proceso de actualización de palomas adultas del club: %1 en la WEB, realizado con éxito.")
+                    .arg(codigo) +
+                QStringLiteral("\n\n") + cuentas
+          : cuentas,
       kTituloVindaro);
 }
 
@@ -249,11 +322,11 @@ Mensaje subirPalomasSocioFicha(ConexionWeb* web, const QSqlDatabase& local, cons
   const QString club = socio.Club.trimmed(), codigo = socio.Codigo.trimmed();
   const ResultadoMasivo r = subirPalomasAdultasWeb(*web, local, rutaRangos, firma, club, codigo, progreso);
   if (!r.hecho) return fallo(r.error);
-  const std::size_t delAnio = delAnioRangos(local, anio, club, codigo);
+  const DelAnioRangos delAnio = delAnioRangos(local, anio, club, codigo);
   // Its own words only when every adult went up and none was left out.
-  const bool todas = r.subidas > 0 && r.sinSocioWeb + r.anillasIncorrectas == 0 && delAnio == 0;
-  return palomasSubidas(r,
-                        todas ? QStringLiteral("Proceso realizado correctamente.") : textoPalomasSubidas(r, anio, delAnio),
+  return palomasSubidas(r, delAnio,
+                        todasSubidas(r, delAnio) ? QStringLiteral("Proceso realizado correctamente.")
+                                                 : textoPalomasHechas(r, anio, delAnio),
                         kTituloMensajes);
 }
 

@@ -25,7 +25,7 @@ auto leerWeb(ConexionWeb& web, F&& lectura) -> std::optional<decltype(lectura(st
   try {
     return web.lectura(lectura);
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
     return std::nullopt;
   }
 }
@@ -36,7 +36,7 @@ std::optional<std::int64_t> idClubEnWeb(const QSqlDatabase& principal, ConexionW
   try {
     return idWebClub(principal, web, club);
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
     return std::nullopt;
   }
 }
@@ -120,14 +120,21 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
   const Tabla<Paloma>& tabla = tablaPalomas(principal);
   const int n = static_cast<int>(leido->palomas.size());
   int k = 1;
+  // The web rows left out, by why.
+  int anillaMal = 0, sinSocio = 0, sinAnio = 0, otroTipo = 0;
   Transaccion t(principal);
   for (const PalomaWeb& w : leido->palomas) {
     const QString anilla = w.NumeroAnilla.trimmed();
     const QString socio = p.socio.isEmpty() ? leido->codigos.value(w.idSocio) : p.socio;
-    if (anilla.size() != kLargoAnillaWeb || socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio || !w.anio)
+    if (anilla.size() != kLargoAnillaWeb || socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio || !w.anio) {
+      ++(anilla.size() != kLargoAnillaWeb                                       ? anillaMal
+         : socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio ? sinSocio
+                                                                           : sinAnio);
       continue;
+    }
     ++r.tomadas;
     const QString tipo = anilla.left(3).toUpper();
+    if (tipo != QLatin1String("ESP") && tipo != QLatin1String("CAN")) ++otroTipo;
     if (tipo == QLatin1String("ESP") || tipo == QLatin1String("CAN")) {
       const std::optional<Paloma> guardada = tabla.leer(principal, {anilla, *w.anio});
       Paloma pal;
@@ -155,7 +162,22 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
       progreso(QStringLiteral("%1/%2-%3/%4/%5").arg(n).arg(k).arg(w.idDireccion).arg(w.idSocio).arg(w.idPaloma));
   }
   t.confirmar();
-  r.mensajes.push_back(mensajeDescarga(TipoMensaje::Informacion, kTraspasoRealizado));
+  // Done, and the pigeons of the web left out counted by why.
+  QString texto = kTraspasoRealizado;
+  const std::pair<int, const char*> fuera[] = {
+      {anillaMal, "su anilla no tiene 10 caracteres"},
+      {sinSocio, "su socio no está en la WEB o su código tiene más de 4 caracteres"},
+      {sinAnio, "no tienen año"},
+      {otroTipo, "su anilla no es ESP ni CAN"},
+  };
+  if (anillaMal + sinSocio + sinAnio + otroTipo > 0) {
+    texto += QStringLiteral("\nPalomas guardadas: %1. Palomas de la WEB que no se han traspasado:").arg(r.guardadas);
+    for (const auto& [cuantas, por] : fuera)
+      if (cuantas > 0) texto += QStringLiteral("\n- %1 porque %2.").arg(cuantas).arg(QString::fromUtf8(por));
+  }
+  r.mensajes.push_back(mensajeDescarga(anillaMal + sinSocio + sinAnio + otroTipo > 0 ? TipoMensaje::Aviso
+                                                                                      : TipoMensaje::Informacion,
+                                       texto));
   return r;
 }
 
@@ -224,7 +246,7 @@ std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, 
       }
     });
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && e.codigoMotor() == 0) throw;
+    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
     return {mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb)};
   }
   return {};

@@ -57,7 +57,9 @@ struct ResultadoDescarga {
 // A row is taken when its ring is ten characters once trimmed and its
 // member has a code of at most four characters; a taken row is stored
 // when its ring begins with ESP or CAN in any case, under the trimmed ring
-// in the web's case. A pigeon already there keeps its parents. Progress:
+// in the web's case. A pigeon already there keeps its parents. The web
+// rows left out are counted by why after kTraspasoRealizado, in a warning.
+// Progress:
 // "N/k-club/member/pigeon" for each taken row, k from 2. The web
 // unreachable, the club not on the web or the member not found: the
 // message and nothing written. A local failure throws ErrorBD.

@@ -601,12 +601,45 @@ void enlazarLocales(const QSqlDatabase& local, Enlaces& yaEstaban, Enlaces& crea
   t.confirmar();
 }
 
+// "ESP0001234-2014": a pigeon as a run names it.
+QString nombrePaloma(const SubidaPalomaWeb& p) { return numeroAnillaWeb(p) + QLatin1Char('-') + QString::number(p.anio); }
+
+// A batch that held a pigeon the web will not take, written again one
+// pigeon a unit: those it will not take are left out in `r.rechazadas`,
+// the rest go up, their links kept for the run's. Any other failure stops
+// the run at its pigeon. How many went up.
+std::size_t escribirUnaAUna(ConexionWeb& web, const FirmaWeb& f, const QString& notas, const Lote& lote,
+                            const GanchosSubida& g, Enlaces& creadas, Enlaces& yaEstaban, ResultadoSubida& r) {
+  std::size_t subidas = 0;
+  for (const PalomaLote* l : lote) {
+    try {
+      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, f, notas, *l->p, g); });
+      (e.creada ? creadas : yaEstaban).emplace_back(l->p, e.id);
+      ++subidas;
+      continue;
+    } catch (const ErrorBD& e) {
+      if (esRechazoDeFila(e)) {
+        r.rechazadas.push_back({nombrePaloma(*l->p), e.texto()});
+        continue;
+      }
+      fallo(r, e.texto());
+      r.servidorPerdido = e.unidadPerdida();
+    } catch (const std::exception& e) {
+      fallo(r, QString::fromUtf8(e.what()));
+    }
+    r.detenidaEn = nombrePaloma(*l->p);
+    break;
+  }
+  return subidas;
+}
+
 }  // namespace
 
 ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
                                        const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso,
                                        std::size_t tamLote, const GanchosSubida& ganchos) {
   ResultadoSubida r;
+  r.total = palomas.size();
   const QString notas = firma.notas();
   if (tamLote == 0) tamLote = 1;
   // How the server hands out new ids, asked in the first unit.
@@ -619,7 +652,7 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
   Enlaces creadas, yaEstaban;
   creadas.reserve(palomas.size());
   const auto enlazar = [&] { enlazarLocales(local, yaEstaban, creadas); };
-  std::size_t i = 0;
+  std::size_t i = 0, hechas = 0;
   // Each batch's pigeons with their web rings and keys, made once.
   std::vector<PalomaLote> enCurso;
   enCurso.reserve(std::min(tamLote, palomas.size()));
@@ -639,6 +672,7 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
     }
     lote.clear();
     for (const PalomaLote& l : enCurso) lote.push_back(&l);
+    std::size_t subidasLote = 0;
     try {
       web.unidad([&](const QSqlDatabase& w) {
         if (!seguidos) seguidos = idsSeguidos(w);
@@ -646,12 +680,18 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       });
       for (const auto& [p, id] : creadasLote) creadas.emplace_back(p->p, id);
       for (const auto& [p, id] : yaEstabanLote) yaEstaban.emplace_back(p->p, id);
+      subidasLote = lote.size();
     } catch (const ErrorBD& e) {
-      fallo(r, e.texto());
-      r.servidorPerdido = e.unidadPerdida();
+      if (esRechazoDeFila(e)) {
+        subidasLote = escribirUnaAUna(web, firma, notas, lote, ganchos, creadas, yaEstaban, r);
+      } else {
+        fallo(r, e.texto());
+        r.servidorPerdido = e.unidadPerdida();
+      }
     } catch (const std::exception& e) {
       fallo(r, QString::fromUtf8(e.what()));
     }
+    r.subidas += subidasLote;
     if (!r.hecho) {
       // What went up before the failure keeps its links; a local failure
       // here leaves them to the next run, the web's error is the one told.
@@ -661,8 +701,8 @@ ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& loc
       }
       return r;
     }
-    r.subidas += lote.size();
-    if (aviso) aviso(r.subidas, *lote.back()->p);
+    hechas += lote.size();
+    if (aviso) aviso(hechas, *lote.back()->p);
   }
   try {
     enlazar();

@@ -25,13 +25,17 @@ namespace vindaro::web {
 // one changes only owner, club and note), flight roster.
 using SubidaPalomaWeb = anillas::SubidaPalomaWeb;
 
-// How a run of uploads ended: everything up, or stopped at the first
-// failure with its reason (never a password).
+// How a run of uploads ended: everything up but the rows the web would not
+// take (`rechazadas`), or stopped at the first other failure with its
+// reason (never a password).
 struct ResultadoSubida {
   bool hecho = true;
   QString error;
-  std::size_t subidas = 0;  // items of the list that went up, in order
+  std::size_t total = 0;    // items the run had to upload
+  std::size_t subidas = 0;  // items of the list that went up
   bool servidorPerdido = false;  // stopped because the server was lost, not refused
+  std::vector<FilaRechazada> rechazadas;  // left out, in the list's order (TextosWeb.h)
+  QString detenidaEn;  // the item a stopped run stopped at, where one did
   explicit operator bool() const { return hecho; }
 };
 
@@ -46,7 +50,8 @@ struct FirmaWeb {
 };
 
 // Told after each pigeon (or batch) that went up: how many of the list are
-// up, and the last of them.
+// through (up, or left out as the web would not take them), and the last
+// of them.
 using AvisoSubida = std::function<void(std::size_t hechas, const SubidaPalomaWeb& ultima)>;
 
 // Points a test may stop a unit at: after the pigeon's row is written on
@@ -70,6 +75,9 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
 // transaction per batch; the links of a batch after its commit. `aviso`
 // is told after each batch, with the pigeons done so far. A ring that
 // comes twice in the list is written as the second upload would find it.
+// A batch holding a pigeon the web will not take (esRechazoDeFila) is
+// written again pigeon by pigeon: that one is left out in `rechazadas`
+// ("ESP0001234-2014"), the rest go up and the run goes on.
 ResultadoSubida subirPalomasWebEnLotes(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
                                        const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso = {},
                                        std::size_t tamLote = 1000, const GanchosSubida& ganchos = {});

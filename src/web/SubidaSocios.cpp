@@ -65,6 +65,8 @@ ResultadoSubida subirSocioWeb(ConexionWeb& web, const QSqlDatabase& local, const
   } catch (const ErrorBD& e) {
     r.hecho = false;
     r.error = e.texto();
+    r.servidorPerdido = e.unidadPerdida();
+    if (esRechazoDeFila(e)) r.rechazadas.push_back({socio.Codigo, e.texto()});
   } catch (const std::exception& e) {
     r.hecho = false;
     r.error = QString::fromUtf8(e.what());
@@ -85,11 +87,19 @@ ResultadoSubida subirSociosClubWeb(ConexionWeb& web, const QSqlDatabase& local, 
     r.error = e.texto();
     return r;
   }
+  r.total = static_cast<std::size_t>(codigos.size());
   for (qsizetype n = 0; n < codigos.size(); ++n) {
     const ResultadoSubida uno = subirSocioWeb(web, local, {club, codigos[n]}, idClubWeb);
+    if (!uno && !uno.rechazadas.empty()) {
+      // A member the web will not take as he is: left out, the rest go on.
+      r.rechazadas.insert(r.rechazadas.end(), uno.rechazadas.begin(), uno.rechazadas.end());
+      continue;
+    }
     if (!uno) {
       r.hecho = false;
       r.error = uno.error;
+      r.servidorPerdido = uno.servidorPerdido;
+      r.detenidaEn = codigos[n];
       return r;
     }
     ++r.subidas;

@@ -19,14 +19,17 @@ namespace vindaro::web {
 // Uploads one member in one web transaction; his link is written after the
 // commit. `idClubWeb` 0 is looked up (and handed back); a club the web does
 // not know is a failure, with nothing written. A member not in the main
-// database: done, nothing written.
+// database: done, nothing written. A member the web will not take as he is
+// (esRechazoDeFila) is a failure that names him in `rechazadas`.
 ResultadoSubida subirSocioWeb(ConexionWeb& web, const QSqlDatabase& local, const ClaveSocio& socio,
                               std::int64_t& idClubWeb);
 
 // Uploads every active member of the club, in code order, on the run's one
-// connection; stops at the first member that does not go up. `progreso`
-// gets "n/total - Socio insertado: code" after each member. Done also for
-// a club without active members.
+// connection. A member the web will not take as he is is left out in
+// `rechazadas` and the run goes on; any other failure stops it at that
+// member (`detenidaEn`). `progreso` gets "n/total - Socio insertado: code"
+// after each member that went up. Done also for a club without active
+// members.
 ResultadoSubida subirSociosClubWeb(ConexionWeb& web, const QSqlDatabase& local, std::int64_t& idClubWeb,
                                    const QString& club, const std::function<void(const QString&)>& progreso = {});
 

@@ -275,6 +275,8 @@ ResultadoMasivo subirPalomasAdultasWeb(ConexionWeb& web, const QSqlDatabase& loc
     };
     const ResultadoSubida su = subirPalomasWebEnLotes(web, local, firma, subidas, aviso, tamLote);
     r.subidas = su.subidas;
+    r.rechazadas = su.rechazadas;
+    r.detenidaEn = su.detenidaEn;
     if (!su) falloMasivo(r, su.error);
   } catch (const ErrorBD& e) {
     falloMasivo(r, e.texto());
@@ -327,6 +329,7 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
     r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, kClubNoEnWeb};
     return r;
   }
+  std::vector<anillas::RangoAnillas> alReves;  // ranges ending below their start
   try {
     const std::int64_t idClub = idWebClub(local, web, club);
     if (idClub == 0) return porDatos(clubNoEnWeb(club));
@@ -346,7 +349,10 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
     if (!preguntar || !preguntar(pregunta)) return r;
 
     for (const auto& g : pendientes) {
-      if (g.AnillaFinal < g.AnillaInicial) continue;  // no ring: left unmarked
+      if (g.AnillaFinal < g.AnillaInicial) {  // no ring: left unmarked, and told
+        alReves.push_back(g);
+        continue;
+      }
       std::vector<SubidaPalomaWeb> anillasRango;
       anillasRango.reserve(static_cast<std::size_t>(g.AnillaFinal - g.AnillaInicial) + 1);
       for (std::int64_t n = g.AnillaInicial; n <= g.AnillaFinal; ++n) {
@@ -377,8 +383,10 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       };
       const ResultadoSubida s = subirPalomasWebEnLotes(web, local, firma, anillasRango, aviso, tamLote);
       r.subidas += s.subidas;
+      r.rechazadas.insert(r.rechazadas.end(), s.rechazadas.begin(), s.rechazadas.end());
       if (!s && s.servidorPerdido) return sinServidor(ErrorBD(s.error, TipoErrorBD::UnidadPerdida));
       if (!s) return noSubidas(s.error);
+      if (!s.rechazadas.empty()) continue;  // not whole on the web: left unmarked
       // Marked once all its rings are up: a stopped run starts again here.
       anillas::RangoAnillas marcado = g;
       marcado.ActualizadoWEB = true;
@@ -391,12 +399,36 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
   } catch (const std::exception& e) {
     return noSubidas(QString::fromUtf8(e.what()));
   }
-  if (r.subidas > 0)
+  // The success said only when every range went up whole; else the count
+  // and what was left out, also when nothing went up.
+  if (alReves.empty() && r.rechazadas.empty()) {
     r.mensaje = Mensaje{TipoMensaje::Informacion, kTituloMensajes,
                         QStringLiteral("Proceso de actualización de los rangos de anillas del club: %1 en la WEB, "
                                        "realizado con éxito. Anillas actualizadas: %2.")
                             .arg(club)
                             .arg(r.subidas)};
+    return r;
+  }
+  QStringList lineas{QStringLiteral("Proceso de actualización de los rangos de anillas del club: %1 en la WEB: no se "
+                                    "han actualizado todos los rangos. Anillas actualizadas: %2.")
+                         .arg(club)
+                         .arg(r.subidas)};
+  if (!alReves.empty()) {
+    QStringList nombres;
+    for (const auto& g : alReves)
+      nombres << QStringLiteral("%1 del %2 al %3").arg(g.Tipo).arg(g.AnillaInicial).arg(g.AnillaFinal);
+    lineas << (alReves.size() == 1
+                   ? QStringLiteral("Este rango no se ha actualizado porque su anilla final es menor que la inicial: ")
+                   : QStringLiteral("Estos rangos no se han actualizado porque su anilla final es menor que la "
+                                    "inicial: ")) +
+                  nombres.join(QStringLiteral(", ")) +
+                  QStringLiteral(". Corrija el rango en el archivo de rangos de anillas y repita la orden.");
+  }
+  if (!r.rechazadas.empty())
+    lineas << lineasRechazadas(QStringLiteral("Anillas que la WEB no admite: su rango no queda actualizado y se "
+                                              "intentará de nuevo al repetir la orden:"),
+                               r.rechazadas);
+  r.mensaje = Mensaje{TipoMensaje::Aviso, kTituloMensajes, lineas.join(u'\n')};
   return r;
 }
 

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vindaro::web {
 
@@ -51,6 +52,8 @@ struct ResultadoMasivo {
   std::size_t subidas = 0;          // of them, those that went up
   std::size_t sinSocioWeb = 0;      // adults skipped: their member is not on the web
   std::size_t anillasIncorrectas = 0;  // adults skipped: a ring not ten characters long
+  std::vector<FilaRechazada> rechazadas;  // pigeons or rings the web would not take, left out
+  QString detenidaEn;                     // the pigeon a stopped run stopped at, where one did
   explicit operator bool() const { return hecho; }
 };
 
@@ -79,10 +82,12 @@ std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club,
 // user is asked first ("El club tiene N rangos. ¿Desea Actualizarlos
 // ahora?", N the ranges to upload, in the singular for one); No ends the
 // run, done. With every range marked the result carries "Ya está
-// actualizado el rango en la web."; a run that put rings up ends with a
-// message of success that counts them. A
-// ring a member already holds on the web is left as it is. A range ending
-// below its start uploads nothing and stays unmarked. A club without code
+// actualizado el rango en la web."; a run that put every ring up ends with
+// a message of success that counts them. A ring a member already holds on
+// the web is left as it is. A range ending below its start uploads nothing
+// and stays unmarked, as does a range with a ring the web would not take
+// (the other rings go up): the run then ends with a warning that counts
+// the rings that went up and names those ranges and rings, with why. A club without code
 // or the federation's is refused ("No existe el club en la WEB."); a club
 // not on the web or no range end with "No se han insertado las anillas.
 // Compruebe los datos" and why below it (the club named, the year); any

@@ -65,7 +65,18 @@ ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& loca
   const ResultadoSubida r = subirPalomasWeb(web, local, firma, subidas, [&](std::size_t, const SubidaPalomaWeb& s) {
     if (progreso) progreso(numeroAnillaWeb(s) + QLatin1Char('-') + QString::number(s.anio));
   });
-  if (!r) return critico(kErrorConectarWeb, r.error, r.servidorPerdido);
+  // A stop says how many went up before it, and where it stopped.
+  if (!r)
+    return critico(kErrorConectarWeb + QStringLiteral("\nPalomas actualizadas en la WEB: %1 de %2; la actualización se "
+                                                      "ha detenido en la paloma %3, que no se ha actualizado, ni las "
+                                                      "que le siguen.")
+                                           .arg(r.subidas)
+                                           .arg(subidas.size())
+                                           .arg(r.subidas < subidas.size()
+                                                    ? numeroAnillaWeb(subidas[r.subidas]) + QLatin1Char('-') +
+                                                          QString::number(subidas[r.subidas].anio)
+                                                    : QString()),
+                   r.error, r.servidorPerdido);
   return {true, {TipoMensaje::Informacion, QString(), kTraspasoWebHecho}};
 }
 

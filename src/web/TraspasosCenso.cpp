@@ -179,15 +179,23 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
 
     static const QRegularExpression formaRegistro(QStringLiteral("^[A-Z]{3}[0-9]{7}$"));
     const Tabla<Paloma>& tabla = tablaPalomas(principal);
+    // The census pigeons left out, by why.
+    int sinDueno = 0, anillaMal = 0;
     Transaccion t(principal);
     for (const PalomaCenso& c : palomas) {
       const QString club = c.idDireccion != 0 ? clubPorIdWeb(censo, c.idDireccion, true) : QString();
       const QString socio = c.idSocio != 0 ? socioPorIdWeb(censo, c.idSocio, true) : QString();
-      if (club.trimmed().isEmpty() || socio.trimmed().isEmpty() || !c.anio) continue;
+      if (club.trimmed().isEmpty() || socio.trimmed().isEmpty() || !c.anio) {
+        ++sinDueno;
+        continue;
+      }
       const QString anilla = c.NumeroAnillaFormateado && !c.NumeroAnillaFormateado->trimmed().isEmpty()
                                  ? c.NumeroAnillaFormateado->trimmed()
                                  : c.NumeroAnilla.trimmed();
-      if (!formaRegistro.match(anilla).hasMatch()) continue;
+      if (!formaRegistro.match(anilla).hasMatch()) {
+        ++anillaMal;
+        continue;
+      }
 
       const std::optional<Paloma> guardada = tabla.leer(principal, {anilla, *c.anio});
       if (guardada && guardada->Club == club && guardada->Socio == socio) continue;
@@ -212,7 +220,14 @@ std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const 
       avisar(progreso, anilla + u'-' + QString::number(*c.anio));
     }
     t.confirmar();
-    return informacionCenso(kTraspasoCensoRealizado);
+    if (sinDueno + anillaMal == 0) return informacionCenso(kTraspasoCensoRealizado);
+    // Done, but not whole: the success words left, what was left out said.
+    QString texto = QStringLiteral("Traspaso realizado. Palomas del censo que no se han traspasado:");
+    if (sinDueno > 0)
+      texto += QStringLiteral("\n- %1 porque el censo no tiene su club o su socio, o les falta el año.").arg(sinDueno);
+    if (anillaMal > 0)
+      texto += QStringLiteral("\n- %1 porque su anilla no tiene tres letras y siete cifras.").arg(anillaMal);
+    return Mensaje{TipoMensaje::Aviso, kTituloMensajes, texto};
   });
   if (!m.texto.isEmpty()) r.push_back(m);
   return r;

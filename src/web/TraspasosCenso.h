@@ -93,7 +93,8 @@ inline const QString kCensoSinAnalizar = QStringLiteral(
 //   - one held by its census owner is left as it is.
 // All rows in one Transaccion. Progress "<ring>-<year>" per pigeon
 // written. Ends with kTraspasoCensoRealizado (information) when rows were
-// read, with no message when none were; a year 0 is refused.
+// read and none skipped; with skipped rows a warning counts them by why;
+// no message when no rows were read; a year 0 is refused.
 std::vector<Mensaje> descargarPalomasCenso(const QSqlDatabase& principal, const QString& carpetaTrabajo,
                                            bool pichones, int anioCenso, bool incidencias,
                                            const ProgresoCenso& progreso = {});

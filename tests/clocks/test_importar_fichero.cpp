@@ -237,7 +237,9 @@ TEST_F(ImportarFichero, SinBanderasFueraDeConcursoEnLasCarrerasDeSuPunto) {
   const ResultadoImportacion sin = importar({linea("0012345", "1305", "000000000")});
   ASSERT_EQ(sin.incidencias.size(), 1u);
   EXPECT_EQ(sin.incidencias[0].Ultima, "Concurso");
-  EXPECT_EQ(sin.mensaje.texto, "El proceso ha finalizado con éxito.");
+  EXPECT_EQ(sin.mensaje.texto,
+            "El proceso ha finalizado: 1 línea no se ha importado; la rejilla de incidencias la muestra con su "
+            "motivo.");
 }
 
 TEST_F(ImportarFichero, FicheroDeDiciembreImportadoEnEnero) {
@@ -514,17 +516,18 @@ TEST(AnalizarFicheroTerminal, RechazosNombranLineaYCampo) {
 
 // A file of many lines, every one an incident (rings no pigeon has): the
 // rows come back all, in the file's order, also past what memory keeps;
-// past 10,000 incidents the closing message says how many, at 10,000 it
-// does not.
-TEST_F(ImportarFichero, MuchasIncidenciasVuelvenEnOrdenYPasadoElLimiteSeCuentan) {
-  const QString fin = QStringLiteral("El proceso ha finalizado con éxito.");
+// the closing message says how many lines were not imported, never
+// success.
+TEST_F(ImportarFichero, MuchasIncidenciasVuelvenEnOrdenYSeCuentan) {
   struct Caso {
     int lineas;
     QString mensaje;
   };
   const Caso casos[] = {
-      {10000, fin},
-      {10001, fin + "\r\n\r\nSe han encontrado 10001 incidencias; la rejilla las muestra por páginas."},
+      {10000, "El proceso ha finalizado: 10000 líneas no se han importado; la rejilla de incidencias las muestra con "
+              "su motivo."},
+      {10001, "El proceso ha finalizado: 10001 líneas no se han importado; la rejilla de incidencias las muestra con "
+              "su motivo."},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.lineas);

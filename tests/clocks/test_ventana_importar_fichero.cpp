@@ -35,7 +35,6 @@ namespace {
 
 const QString kTerminal = QStringLiteral("00020");
 const QString kClub = QStringLiteral("00202");
-const QString kExito = QStringLiteral("El proceso ha finalizado con éxito.");
 const QString kImpreso = QStringLiteral("La impresión ha finalizado.");
 const QString kSinInformacion = QStringLiteral("ERROR: No hay información para imprimir.");
 
@@ -145,7 +144,9 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(mensajes.size(), size_t{2});
     QCOMPARE(mensajes[0].tipo, TipoMensaje::Pregunta);
     QVERIFY(mensajes[0].texto.endsWith(QStringLiteral("¿Desea continuar?")));
-    QCOMPARE(mensajes[1].texto, kExito);
+    // Two lines of the day were not taken: counted, never told as success.
+    QCOMPARE(mensajes[1].texto, "El proceso ha finalizado: 2 líneas no se han importado; la rejilla de incidencias "
+                                "las muestra con su motivo.");
     QCOMPARE(mensajes[1].titulo, QStringLiteral("Vindaro"));
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(filasMostradas(v->palomasExistentes()), existentesDelDia);
@@ -250,8 +251,8 @@ class PruebaVentanaImportar : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(QApplication::focusWidget(), v->botonImportar());
     QTest::keyClick(v->botonImportar(), Qt::Key_Space);
     QCOMPARE(mensajes.size(), size_t{2});
-    QCOMPARE(mensajes[1].texto,
-             kExito + "\r\n\r\nSe han encontrado 10001 incidencias; la rejilla las muestra por páginas.");
+    QCOMPARE(mensajes[1].texto, "El proceso ha finalizado: 10001 líneas no se han importado; la rejilla de "
+                                "incidencias las muestra con su motivo.");
     QTableView* rejilla = v->incidencias();
     QCOMPARE(rejilla->model()->rowCount(), n);
     // Tab reaches the grid.

@@ -3,6 +3,7 @@
 // of races 01, 02 and 04.
 
 #include "export/TraspasoInicial.h"
+#include "export/TraspasoInicialApi.h"
 
 #include "app/datos/Datos.h"
 #include "fixtures/Fixtures.h"
@@ -160,7 +161,11 @@ TEST_F(Traspaso, SociosDelClubNuevosConSusCampos) {
                          "38012|0008|YA ESTABA||||||||||"}));
   EXPECT_EQ(lista("SELECT LicenciaNacional FROM Socio WHERE Codigo = '0007'"), QStringList{"0"});
   EXPECT_EQ(incidencias(), QStringList{"Error traspasando el socio 12345. Club: 12"});
-  EXPECT_EQ(r.mensajes, (QStringList{"Traspasa Socios", "Error", "Traspaso de Socios realizado"}));
+  EXPECT_EQ(r.mensajes,
+            (QStringList{"Traspasa Socios", "Error",
+                         "Traspaso de Socios realizado\n\n1 socio no se ha podido traspasar. Quedan anotadas, con su "
+                         "motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
+                         "- Error traspasando el socio 12345. Club: 12"}));
 }
 
 TEST_F(Traspaso, ClubAntiguoNumericoCasaConElCodigoTecleado) {
@@ -182,7 +187,11 @@ TEST_F(Traspaso, PalomasDelClubConAnillaDelRegistro) {
                          "ESP0000052|1998|38012|0007|1|||", "ESP0000123|1998|38012|0007|1|AZUL| | ",
                          "ESP0000200|2001|38012|0007|0|AZUL| | "}));
   EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma 12a-98. Club: 12 Socio: 7"});
-  EXPECT_EQ(r.mensajes, (QStringList{"Traspasa Paloma", "Error", "Traspaso de Palomas realizado"}));
+  EXPECT_EQ(r.mensajes,
+            (QStringList{"Traspasa Paloma", "Error",
+                         "Traspaso de Palomas realizado\n\n1 paloma no se ha podido traspasar. Quedan anotadas, con "
+                         "su motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
+                         "- Error traspasando la paloma 12a-98. Club: 12 Socio: 7"}));
 }
 
 struct CasoCarreras {
@@ -355,6 +364,12 @@ TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri WHERE Paloma IN ('ESP0000790', 'ESP0000801')"), QStringList{"0"});
   EXPECT_EQ(incidencias(), (QStringList{"Error traspasando la paloma a concurso 790-98",
                                         "Error traspasando la paloma a concurso 801-98"}));
+  // The step's end counts the two rows once each, though the block of the
+  // refused one was written twice.
+  EXPECT_EQ(r.mensajes.last(),
+            "Traspaso de Palomas a concurso realizado\n\n2 filas del histórico no se han podido traspasar, o no "
+            "enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
+            "- Error traspasando la paloma a concurso 790-98\n- Error traspasando la paloma a concurso 801-98");
 }
 
 // The transaction lost half-way through the race history (the file at
@@ -410,6 +425,39 @@ TEST_F(Traspaso, SocioRechazadoDejaLosDemas) {
   EXPECT_EQ(lista("SELECT Codigo FROM Socio ORDER BY Codigo"), (QStringList{"0001", "0002", "0004"}));
   EXPECT_EQ(incidencias(), QStringList{"Error traspasando el socio 3. Club: 12"});
   EXPECT_EQ(r.mensajes.count(QStringLiteral("Error")), 1);
+}
+
+// The run's last message: done, and when rows were left out how many over
+// every step, in a warning.
+TEST_F(Traspaso, FinalCuentaLasIncidencias) {
+  struct Caso {
+    const char* que;
+    std::vector<const char*> socios;
+    TipoMensaje tipo;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"sin incidencias", {"7"}, TipoMensaje::Informacion, "Traspaso finalizado."},
+      {"dos socios fuera", {"7", "123456", "1234567"}, TipoMensaje::Aviso,
+       "Traspaso finalizado. Incidencias: 2, dichas en el mensaje de cada paso y anotadas en el registro de "
+       "incidencias de traspasos (errortraspaso)."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    std::vector<FilaDbf> filas;
+    for (const char* codigo : c.socios) filas.push_back({QString::fromUtf8(codigo), QStringLiteral("12")});
+    escribirDbf(viejas.path(), "Socios.dbf", {{"COD_SOCIO", FTString, 7}, {"COD_CLUB", FTString, 3}}, filas);
+    exportacion::SolicitudTraspasoInicial s;
+    s.codigoClub = QStringLiteral("38012");
+    s.desde = QDate(2026, 5, 1);
+    s.hasta = QDate(2026, 5, 31);
+    s.socios = true;
+    s.concursos = false;
+    const auto r = exportacion::ejecutarTraspasoInicial(b.db, s, viejas.path(), ningunAvance());
+    ASSERT_FALSE(r.mensajes.empty());
+    EXPECT_EQ(r.mensajes.back().tipo, c.tipo);
+    EXPECT_EQ(r.mensajes.back().texto, c.texto);
+  }
 }
 
 TEST_F(Traspaso, DosVecesActualizaLoMismoYGuardaLasIncidencias) {

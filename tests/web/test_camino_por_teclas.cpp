@@ -582,12 +582,9 @@ class TestCaminoPorTeclas : public QObject, public GuionMensajes {
       mensajes.clear();
       vistos << "rangos";
       // The club's pigeons: none at the federation, so none goes up, and
-      // the message says so.
+      // the message says so, with no success over it.
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
-      QTRY_COMPARE_WITH_TIMEOUT(textos(),
-                                QStringList{"Proceso de actualización de palomas adultas del club: 00101 en la WEB, "
-                                            "realizado con éxito.\n\nNo se ha actualizado ninguna paloma adulta en la "
-                                            "WEB."},
+      QTRY_COMPARE_WITH_TIMEOUT(textos(), QStringList{"No se ha actualizado ninguna paloma adulta en la WEB."},
                                 kEspera);
       QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->boton(15)));
       QCOMPARE(volcar(suya->db(), "SELECT COUNT(*) FROM vuv_contpalomas"), QStringList{"1600"});

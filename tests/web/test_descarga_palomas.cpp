@@ -182,7 +182,12 @@ TEST(DescargaPalomas, AnillasTomadasContadasYGuardadas) {
   QSet<QString> enRegistro;
   for (const Fila& f : filas(base.db, "SELECT NAnilla FROM Paloma")) enRegistro.insert(f["NAnilla"].toString());
   EXPECT_EQ(enRegistro, guardadas);
-  EXPECT_EQ(textos(d.resultado.mensajes), QStringList{kHecho});
+  // Those left out counted by why (they used to go untold).
+  EXPECT_EQ(textos(d.resultado.mensajes),
+            QStringList{kHecho + "\nPalomas guardadas: 5. Palomas de la WEB que no se han traspasado:\n- 2 porque su "
+                                 "anilla no tiene 10 caracteres.\n- 2 porque su socio no está en la WEB o su código "
+                                 "tiene más de 4 caracteres.\n- 1 porque su anilla no es ESP ni CAN."});
+  EXPECT_EQ(d.resultado.mensajes.front().tipo, TipoMensaje::Aviso);
   // The stored ring is found as typed on the card, not only with its blanks.
   EXPECT_TRUE(tablaPalomas(base.db).leer(base.db, {QStringLiteral("ESP0000006"), 2014}).has_value());
 }

@@ -221,8 +221,9 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
         << "";
     QTest::newRow("uno rechazado")
         << false << true << false << true << false
-        << QStringList{"C|Vindaro|ERROR: En Proceso de actualización de socios del club: 00101 en la WEB.\n\n"
-                       "Error en la base de datos: rechazado"}
+        << QStringList{"C|Vindaro|ERROR: En Proceso de actualización de socios del club: 00101 en la WEB.\n"
+                       "La actualización se ha detenido en el socio 0002, que no se ha actualizado, ni lo que le "
+                       "sigue.\nSocios actualizados en la WEB: 1 de 5.\n\nError en la base de datos: rechazado"}
         << 2 << "1/5 - Socio insertado: 0001";
     QTest::newRow("servidor parado")
         << false << true << true << false << false
@@ -397,8 +398,10 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
   // latest ring-range year) on the web and says how many went up; those
   // left out are counted, with why and what sends them: of a member without
   // web id, of the ring-range year (they go up with the club's ring ranges).
-  // Information when every adult went up, a warning when some were left
-  // out; a failure, critical, says why below its own text.
+  // The success is said only when nothing was left out (it used to head
+  // every finished upload); information when every adult went up, a
+  // warning when some were left out; a failure, critical, says how many
+  // went up of how many and why below its own text.
   void fichaClubPalomas_data() {
     QTest::addColumn<bool>("adultas");  // the club has adult pigeons
     QTest::addColumn<bool>("ultimo");
@@ -415,20 +418,18 @@ class TestFichasWeb : public QObject, PruebaVentanaWeb {
         << QStringList{};
     QTest::newRow("subidas")
         << true << false << false << false
-        << QStringList{"A|Vindaro|Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado "
-                       "con éxito.\n\nSe han actualizado 2 palomas adultas en la WEB.\n1 paloma no se ha actualizado "
+        << QStringList{"A|Vindaro|Se han actualizado 2 palomas adultas en la WEB.\n1 paloma no se ha actualizado "
                        "porque su socio no está en la WEB: actualice antes los socios del club (\"Actualizar Web "
                        "Socios\").\n2 " + delAnio}
         << QStringList{"ESP0001235|2008|41", "ESP0001234|2013|41"};
     QTest::newRow("solo del año de los rangos")
         << false << false << false << false
-        << QStringList{"I|Vindaro|Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado "
-                       "con éxito.\n\nNo se ha actualizado ninguna paloma adulta en la WEB.\n2 " + delAnio}
+        << QStringList{"I|Vindaro|No se ha actualizado ninguna paloma adulta en la WEB.\n2 " + delAnio}
         << QStringList{};
     QTest::newRow("rechazadas")
         << true << false << false << true
         << QStringList{"C|Vindaro|ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB."
-                       "\n\nError en la base de datos: rechazada"}
+                       "\nPalomas adultas actualizadas en la WEB: 0 de 2.\n\nError en la base de datos: rechazada"}
         << QStringList{};
     QTest::newRow("servidor parado")
         << true << false << true << false

@@ -411,3 +411,61 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& i) { return std::string(i.param.nombre); });
 
 }  // namespace
+
+// The server refusing the data of the row written (not the connection):
+// each refusal told in Spanish, the column named where the server names
+// one, the server's words in brackets, its code kept so that an upload
+// leaves that row out and goes on; a unit it happens in is not lost. A
+// refusal of the server's own making (a trigger's) is no row's data.
+TEST(RechazoDeFila, CadaRechazoEnEspanolYSusPalabras) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const QSqlDatabase& db = web.db;
+  escribir(db, "CREATE TABLE prueba_rechazos (n TINYINT NOT NULL, s VARCHAR(3) NULL, u INT NULL, UNIQUE KEY u (u))");
+  escribir(db, "CREATE TRIGGER prueba_senal BEFORE INSERT ON prueba_rechazos FOR EACH ROW "
+               "IF NEW.s = 'zzz' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no se admite'; END IF");
+  escribir(db, "INSERT INTO prueba_rechazos VALUES (1, 'a', 1)");
+  struct Caso {
+    const char* que;
+    const char* sql;
+    int codigo;
+    bool deFila;
+    QString texto;  // up to the server's words
+    QString palabras;  // the server's words' end
+  };
+  const Caso casos[] = {
+      {"largo", "INSERT INTO prueba_rechazos VALUES (2, 'abcd', 2)", 1406, true,
+       "El valor de la columna s es más largo de lo que admite la base de datos",
+       "(Data too long for column 's' at row 1)."},
+      {"nulo", "INSERT INTO prueba_rechazos (n, s) VALUES (NULL, 'b')", 1048, true,
+       "Falta el valor de la columna n, que la base de datos exige", "(Column 'n' cannot be null)."},
+      {"repetido", "INSERT INTO prueba_rechazos VALUES (3, 'c', 1)", 1062, true,
+       "La base de datos ya tiene una fila con ese mismo valor, que no admite repetido",
+       "(Duplicate entry '1' for key 'u')."},
+      {"valor incorrecto", "INSERT INTO prueba_rechazos VALUES ('x', 'd', 4)", 1366, true,
+       "El valor de la columna n no es de los que admite la base de datos", "`prueba_rechazos`.`n` at row 1)."},
+      {"fuera de límites", "INSERT INTO prueba_rechazos VALUES (300, 'e', 5)", 1264, true,
+       "El valor de la columna n está fuera de los límites que admite la base de datos",
+       "(Out of range value for column 'n' at row 1)."},
+      {"del servidor", "INSERT INTO prueba_rechazos VALUES (6, 'zzz', 6)", 0, false, "Error en la base de datos: ",
+       "no se admite"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Transaccion t(db);
+    try {
+      escribir(db, QString::fromUtf8(c.sql));
+      ADD_FAILURE() << "admitida";
+    } catch (const ErrorBD& e) {
+      EXPECT_EQ(esRechazoDeFila(e), c.deFila) << e.texto().toStdString();
+      EXPECT_EQ(e.codigoMotor(), c.codigo);
+      EXPECT_FALSE(e.unidadPerdida());
+      EXPECT_TRUE(e.texto().startsWith(c.texto + (c.deFila ? " (" : ""))) << e.texto().toStdString();
+      EXPECT_TRUE(e.texto().endsWith(c.palabras)) << e.texto().toStdString();
+    }
+    // The unit goes on after the refusal.
+    escribir(db, "INSERT INTO prueba_rechazos VALUES (9, 'ok', NULL)");
+    t.confirmar();
+  }
+  EXPECT_EQ(valor(db, "SELECT COUNT(*) FROM prueba_rechazos WHERE n = 9").toInt(), 6);
+}

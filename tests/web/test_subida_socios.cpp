@@ -203,11 +203,12 @@ TEST_F(SubidaSociosClub, FichaDeClubServidorPerdido) {
   ASSERT_TRUE(m.has_value());
   EXPECT_EQ(m->tipo, TipoMensaje::Critico);
   EXPECT_EQ(m->titulo, QStringLiteral("Vindaro"));
-  // The connection's own cause below: the server's socket named.
+  // How many went up before the loss, then the connection's own cause
+  // below: the server's socket named.
   const QString perdida =
       "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todos los socios del club. Lo "
       "actualizado se conserva: cuando el servidor responda, vuelva a actualizar los socios del club y se "
-      "actualizarán los que faltan, ninguno dos veces.\n\n";
+      "actualizarán los que faltan, ninguno dos veces.\nSocios actualizados en la WEB: 2 de 5.\n\n";
   EXPECT_TRUE(m->texto.startsWith(perdida)) << m->texto.toStdString();
   EXPECT_TRUE(m->texto.contains("No se ha podido conectar con el servidor por el socket " + servidor->socket +
                                 ". Compruebe que el servidor está en marcha. ("))
@@ -254,9 +255,48 @@ TEST_F(SubidaSociosClub, FichaDeClubSinSociosActivosYRechazo) {
   m = web::subirSociosClubFicha(web.get(), base->db, rutaRangos, "00101", {});
   EXPECT_EQ(m.tipo, TipoMensaje::Critico);
   EXPECT_EQ(m.titulo, "Vindaro");
-  EXPECT_EQ(m.texto, "ERROR: En Proceso de actualización de socios del club: 00101 en la WEB.\n\n"
+  EXPECT_EQ(m.texto, "ERROR: En Proceso de actualización de socios del club: 00101 en la WEB.\n"
+                     "La actualización se ha detenido en el socio 0003, que no se ha actualizado, ni lo que le sigue.\n"
+                     "Socios actualizados en la WEB: 1 de 2.\n\n"
                      "Error en la base de datos: socio rechazado");
   EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios"), QStringList({"0002"}));
+}
+
+// A member the web will not take as he is (an identity number longer than
+// the web's column) is left out and named, with why in Spanish and the
+// server's words, by the club card's upload, which goes on with the next
+// and counts them; and by the member card's, which says so in a critical
+// box. The web holds the others, the refused one has no link.
+TEST_F(SubidaSociosClub, SocioQueLaWebNoAdmiteSeNombraYSigue) {
+  const QString rutaRangos = anillas::rutaRangosAnillas(base->dir.path());
+  {
+    const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
+    anillas::tablaRangoAnillas().guardar(db, {"00101", 2014, "ESP", 1, 100, false});
+  }
+  socio("0001", "A");
+  socio("0002", "B");
+  insertarFila(base->db, "Socio",
+               {{"Club", "00101"}, {"Codigo", "0003"}, {"Nombre", "C"}, {"Baja", 0}, {"DNI", QString(31, u'9')}});
+  socio("0004", "D");
+  const QString causa = "El valor de la columna NIF es más largo de lo que admite la base de datos (Data too long for "
+                        "column 'NIF' at row 1).";
+  const Mensaje club = web::subirSociosClubFicha(web.get(), base->db, rutaRangos, "00101", {});
+  EXPECT_EQ(club.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(club.titulo, "Vindaro");
+  EXPECT_EQ(club.texto, "Proceso de actualización de socios del club: 00101 en la WEB: no se han actualizado todos "
+                        "los socios.\nSocios actualizados en la WEB: 3 de 4.\nSocios que la WEB no admite tal como "
+                        "están, sin actualizar (corrija el dato en la ficha de cada uno y vuelva a actualizar los "
+                        "socios del club):\n- 0003: " + causa);
+  EXPECT_EQ(volcar(admin, "SELECT Codigo FROM vuv_contsocios ORDER BY Codigo"), QStringList({"0001", "0002", "0004"}));
+  EXPECT_TRUE(enlace("0003").isNull());
+  EXPECT_EQ(enlace("0004").toLongLong(), idWeb("0004"));
+
+  web = nuevaConexion();
+  const Mensaje ficha = web::subirSocioFicha(web.get(), base->db, {"00101", "0003"});
+  EXPECT_EQ(ficha.tipo, TipoMensaje::Critico);
+  EXPECT_EQ(ficha.texto, "ERROR: La WEB no admite el socio 0003 del club 00101 tal como está: no se ha actualizado en "
+                         "la WEB.\n\n" + causa);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contsocios WHERE Codigo = '0003'").toInt(), 0);
 }
 
 }  // namespace

@@ -127,8 +127,11 @@ TEST_F(SubidasMasivas, AntesDeSubir) {
        TipoMensaje::Critico, 0, "ESP 1-100"},
       {"federación", [&] { rango("00101", "ESP", 1, 100); }, "38000", true, false, "No existe el club en la WEB.",
        TipoMensaje::Critico, 0, "ESP 1-100"},
-      {"rango al revés", [&] { rango("00101", "ESP", 100, 1); }, "00101", true, true, "", TipoMensaje::Informacion, 1,
-       "ESP 100-1"},
+      {"rango al revés", [&] { rango("00101", "ESP", 100, 1); }, "00101", true, true,
+       "Proceso de actualización de los rangos de anillas del club: 00101 en la WEB: no se han actualizado todos los "
+       "rangos. Anillas actualizadas: 0.\nEste rango no se ha actualizado porque su anilla final es menor que la "
+       "inicial: ESP del 100 al 1. Corrija el rango en el archivo de rangos de anillas y repita la orden.",
+       TipoMensaje::Aviso, 1, "ESP 100-1"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.que);
@@ -143,6 +146,35 @@ TEST_F(SubidasMasivas, AntesDeSubir) {
     EXPECT_EQ(palomasWeb(), 0);
     EXPECT_EQ(rangos().join(','), QString::fromUtf8(c.rangos));
   }
+}
+
+// Success is said only when every range went up whole: a range ending
+// below its start, or one with a ring the web will not take, is named and
+// left unmarked, the rings that went up counted; the other rings of that
+// range go up.
+TEST_F(SubidasMasivas, RangosQueNoSubenEnterosSeNombran) {
+  rango("00101", "CAN", 1, 5);
+  rango("00101", "ESP", 100, 1);
+  rango("00101", "ESP", 200, 209);
+  escribir(admin,
+           "CREATE TRIGGER anilla_larga BEFORE INSERT ON vuv_contpalomas FOR EACH ROW "
+           "IF NEW.NumeroAnilla = 'ESP0000205' THEN SIGNAL SQLSTATE '22001' SET MYSQL_ERRNO = 1406, "
+           "MESSAGE_TEXT = 'Data too long for column ''NumeroAnilla'' at row 1'; END IF");
+  const auto r = anillas("00101");
+  EXPECT_TRUE(r.hecho) << r.error.toStdString();
+  EXPECT_EQ(r.subidas, 14u);
+  ASSERT_TRUE(r.mensaje);
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensaje->texto,
+            "Proceso de actualización de los rangos de anillas del club: 00101 en la WEB: no se han actualizado todos "
+            "los rangos. Anillas actualizadas: 14.\nEste rango no se ha actualizado porque su anilla final es menor "
+            "que la inicial: ESP del 100 al 1. Corrija el rango en el archivo de rangos de anillas y repita la "
+            "orden.\nAnillas que la WEB no admite: su rango no queda actualizado y se intentará de nuevo al repetir "
+            "la orden:\n- ESP0000205-2014: El valor de la columna NumeroAnilla es más largo de lo que admite la base "
+            "de datos (Data too long for column 'NumeroAnilla' at row 1).");
+  EXPECT_EQ(palomasWeb(), 14);
+  EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0000205'").toInt(), 0);
+  EXPECT_EQ(rangos(), QStringList({"CAN 1-5 X", "ESP 100-1", "ESP 200-209"}));
 }
 
 // Only the ranges not yet marked go up, and the question counts them.
@@ -413,7 +445,7 @@ TEST_F(SubidaAdultas, FichaDeClubServidorPerdido) {
   const QString perdida =
       "Se ha perdido la conexión con el servidor de la WEB y no se han actualizado todas las palomas adultas del "
       "club. Lo actualizado se conserva: cuando el servidor responda, vuelva a actualizar las palomas del club y se "
-      "actualizarán las que faltan, ninguna dos veces.\n\n";
+      "actualizarán las que faltan, ninguna dos veces.\nPalomas adultas actualizadas en la WEB: 0 de 4.\n\n";
   EXPECT_TRUE(m.texto.startsWith(perdida)) << m.texto.toStdString();
   const QString causa = m.texto.mid(perdida.size());
   EXPECT_TRUE(causa.contains("se ha cortado la conexión con el servidor en mitad de la operación")) << m.texto.toStdString();
@@ -464,8 +496,7 @@ TEST_F(SubidaAdultas, LoQueDicenLasFichas) {
   };
   const Caso casos[] = {
       {"el club", "", TipoMensaje::Aviso, "Vindaro",
-       "Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado con éxito.\n\nSe han "
-       "actualizado 4 palomas adultas en la WEB.\n" + sinSocio + "\n" + anillaMala + "\n2 palomas son de 2014, " +
+       "Se han actualizado 4 palomas adultas en la WEB.\n" + sinSocio + "\n" + anillaMala + "\n2 palomas son de 2014, " +
            delAnio.arg("son adultas", "suben")},
       {"todas las del socio", "0013", TipoMensaje::Informacion, "VINDARO", "Proceso realizado correctamente."},
       {"una anilla corta y una del año", "0012", TipoMensaje::Aviso, "VINDARO",
@@ -486,6 +517,62 @@ TEST_F(SubidaAdultas, LoQueDicenLasFichas) {
     EXPECT_EQ(m.titulo, c.titulo);
     EXPECT_EQ(m.texto, c.texto);
   }
+  // The club card says its success once nothing is left out.
+  escribir(base->db, "DELETE FROM Paloma WHERE NAnilla IN ('ESP12345', 'ESP0002014', 'ESP0006014', 'ESP0004010')");
+  escribir(admin, "DELETE FROM vuv_contpalomas");
+  web = nuevaConexion();
+  const Mensaje todas = web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {});
+  EXPECT_EQ(todas.tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(todas.texto, "Proceso de actualización de palomas adultas del club: 00101 en la WEB, realizado con "
+                         "éxito.\n\nSe han actualizado 4 palomas adultas en la WEB.");
+}
+
+// The count of the ring-range year's pigeons failing after the upload
+// (used to be taken for none, and the member card said its success): the
+// upload's counts and the failed count with why, in a warning.
+TEST_F(SubidaAdultas, CuentaDelAnioQueFallaNoEsExito) {
+  const Mensaje m = web::subirPalomasSocioFicha(web.get(), base->db, rutaRangos, {"38000"}, {"00101", "0013"},
+                                                [&](const QString&) {
+                                                  escribir(base->db, "ALTER TABLE Socio RENAME COLUMN Baja TO BajaAntes");
+                                                });
+  EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+  EXPECT_TRUE(m.texto.startsWith("Se han actualizado 2 palomas adultas en la WEB.\nNo se han podido contar las "
+                                 "palomas de 2014, el año de los rangos de anillas, que no suben con esta orden.\n\n"))
+      << m.texto.toStdString();
+  EXPECT_TRUE(m.texto.contains("s.Baja")) << m.texto.toStdString();
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas ORDER BY NumeroAnilla"),
+            QStringList({"ESP0003010", "ESP0003011"}));
+}
+
+// A pigeon the web will not take as it is (a colour longer than the web's
+// column) is left out and named with why, in Spanish and in the server's
+// words; the others go up, in batches or one a batch alike.
+TEST_F(SubidaAdultas, PalomaQueLaWebNoAdmiteSeNombraYLasDemasSuben) {
+  escribir(base->db, "UPDATE Paloma SET Color = ? WHERE NAnilla = 'ESP0003010'", {QString(61, u'A')});
+  const QString causa = "El valor de la columna Color es más largo de lo que admite la base de datos (Data too long "
+                        "for column 'Color' at row 1).";
+  for (const std::size_t lote : {std::size_t{1}, std::size_t{1000}}) {
+    SCOPED_TRACE(lote);
+    escribir(admin, "DELETE FROM vuv_contpalomas");
+    web = nuevaConexion();
+    const auto r = adultas("", lote);
+    ASSERT_TRUE(r.hecho) << r.error.toStdString();
+    EXPECT_EQ(r.subidas, 3u);
+    ASSERT_EQ(r.rechazadas.size(), 1u);
+    EXPECT_EQ(r.rechazadas[0].fila, "ESP0003010-2010");
+    EXPECT_EQ(r.rechazadas[0].causa, causa);
+    EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas ORDER BY NumeroAnilla"),
+              QStringList({"ESP0002008", "ESP0002013", "ESP0003011"}));
+    EXPECT_EQ(progreso.last(), "5/6- Paloma Adulta : ESP0003011-2011 del Socio:0013");
+  }
+  escribir(admin, "DELETE FROM vuv_contpalomas");
+  web = nuevaConexion();
+  const Mensaje m = web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {});
+  EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+  EXPECT_TRUE(m.texto.startsWith("Se han actualizado 3 palomas adultas en la WEB.\n")) << m.texto.toStdString();
+  EXPECT_TRUE(m.texto.contains("\n1 paloma no se ha actualizado porque la WEB no la admite tal como está: corríjala "
+                               "en la ficha de la paloma.\n- ESP0003010-2010: " + causa + "\n"))
+      << m.texto.toStdString();
 }
 
 // The web refusing the pigeons: the club card's upload says so in a
@@ -496,8 +583,8 @@ TEST_F(SubidaAdultas, RechazoDeLaWeb) {
                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'");
   const Mensaje club = web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {});
   EXPECT_EQ(club.tipo, TipoMensaje::Critico);
-  EXPECT_EQ(club.texto, "ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB.\n\n"
-                        "Error en la base de datos: rechazada");
+  EXPECT_EQ(club.texto, "ERROR: En Proceso de actualización de palomas adultas del club: 00101 en la WEB.\n"
+                        "Palomas adultas actualizadas en la WEB: 0 de 4.\n\nError en la base de datos: rechazada");
   web = nuevaConexion();
   const Mensaje socio =
       web::subirPalomasSocioFicha(web.get(), base->db, rutaRangos, {"38000"}, {"00101", "0012"}, {});

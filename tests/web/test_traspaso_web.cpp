@@ -112,4 +112,27 @@ TEST_F(TraspasoWeb, DestinoDesconocido) {
   }
 }
 
+// The web refusing the second of two moved pigeons stops the run there:
+// the message says how many went up of how many and names the pigeon it
+// stopped at (it used to tell only the refusal), why below it.
+TEST_F(TraspasoWeb, DetenidoDiceLoSubidoYDondeSeDetuvo) {
+  escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17)");
+  insertarFila(base->db, "Paloma",
+               {{"NAnilla", "ESP0001300"}, {"Año", 2013}, {"Club", "00101"}, {"Socio", "0001"}, {"Color", "Azul"},
+                {"Sexo", 1}, {"Baja", 0}});
+  escribir(admin, "CREATE TRIGGER rechazo_1300 BEFORE INSERT ON vuv_contpalomas FOR EACH ROW "
+                  "IF NEW.NumeroAnilla = 'ESP0001300' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'; "
+                  "END IF");
+  const auto m = traspaso::moverPalomas(base->db, {"00101", "0001"}, {"00101", "0012"},
+                                        {{"ESP0001234", 2012}, {"ESP0001300", 2013}});
+  ASSERT_TRUE(m.comprobacion.valido);
+  const web::ResultadoTraspasoWeb r = web::subirTraspasoWeb(*web, base->db, {"38000"}, m);
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);
+  EXPECT_EQ(r.mensaje.texto, "Error al conectar con la WEB.\nPalomas actualizadas en la WEB: 1 de 2; la "
+                             "actualización se ha detenido en la paloma ESP0001300-2013, que no se ha actualizado, ni "
+                             "las que le siguen.\n\nError en la base de datos: rechazada");
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas"), QStringList({"ESP0001234"}));
+}
+
 }  // namespace

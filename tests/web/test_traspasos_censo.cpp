@@ -459,9 +459,13 @@ TEST(PalomasCensoRegistro, PichonesSinIncidencias) {
   const std::vector<Mensaje> m =
       descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2014, false, [&](const QString& t) { progreso << t; });
   ASSERT_EQ(m.size(), 1u);
-  EXPECT_EQ(m[0].tipo, TipoMensaje::Informacion);
+  // The pigeons left out (a member without code, two rings not of the
+  // register's form) counted by why: no success said over them.
+  EXPECT_EQ(m[0].tipo, TipoMensaje::Aviso);
   EXPECT_EQ(m[0].titulo, QStringLiteral("VINDARO"));
-  EXPECT_EQ(m[0].texto, QStringLiteral("Traspaso realizado con éxito."));
+  EXPECT_EQ(m[0].texto, QStringLiteral("Traspaso realizado. Palomas del censo que no se han traspasado:\n- 1 porque el "
+                                       "censo no tiene su club o su socio, o les falta el año.\n- 2 porque su anilla "
+                                       "no tiene tres letras y siete cifras."));
   for (const CasoRegistro& c : kRegistro)
     EXPECT_EQ(palomaRegistro(base.db, c.anillaRegistro, c.censo.anio), c.despues) << c.que;
   EXPECT_EQ(progreso, (QStringList{"ESP0000101-2014", "ESP0000102-2014", "ESP0000112-2014"}));

@@ -1,5 +1,7 @@
 #include "app/comun/TextosWeb.h"
 
+#include <QStringList>
+
 namespace vindaro::web {
 
 QString clubNoEnWeb(const QString& club, const QString& consecuencia) {
@@ -47,6 +49,23 @@ QString conCausa(const QString& texto, const QString& causa, bool esperar) {
 
 QString conCausa(const QString& texto, const ErrorBD& causa) {
   return conCausa(texto, causa.texto(), esperarPuedeArreglar(causa));
+}
+
+QString lineasRechazadas(const QString& encabezado, const std::vector<FilaRechazada>& filas) {
+  if (filas.empty()) return {};
+  QStringList lineas{encabezado};
+  for (std::size_t i = 0; i < filas.size() && i < kFilasRechazadasDichas; ++i)
+    lineas << QStringLiteral("- %1: %2").arg(filas[i].fila, filas[i].causa);
+  if (filas.size() > kFilasRechazadasDichas)
+    lineas << QStringLiteral("- y %1 más.").arg(filas.size() - kFilasRechazadasDichas);
+  return lineas.join(u'\n');
+}
+
+QString cuentaSubidaWeb(const QString& rotulo, std::size_t subidas, std::size_t total,
+                        const std::vector<FilaRechazada>& rechazadas, const QString& encabezadoRechazadas) {
+  QString texto = QStringLiteral("%1: %2 de %3.").arg(rotulo).arg(subidas).arg(total);
+  if (!rechazadas.empty()) texto += u'\n' + lineasRechazadas(encabezadoRechazadas, rechazadas);
+  return texto;
 }
 
 QString sinServidorWeb(const QString& texto) { return conCausa(texto, kSinServidorWeb, false); }

@@ -12,6 +12,8 @@
 #include "app/datos/Datos.h"
 
 #include <QString>
+#include <cstddef>
+#include <vector>
 
 namespace vindaro::web {
 
@@ -69,6 +71,27 @@ QString conCausa(const QString& texto, const ErrorBD& causa);
 // A command's own text when the settings name no server: kSinServidorWeb
 // below it.
 QString sinServidorWeb(const QString& texto);
+
+// A row the web would not take (esRechazoDeFila: a value longer than its
+// column and the like), left out of a run that went on: what it is (a
+// member's code, a ring and year) and why, in Spanish with the server's
+// words in brackets.
+struct FilaRechazada {
+  QString fila;
+  QString causa;
+};
+// The rows the web would not take, one a line under `encabezado`
+// ("- 0003: El valor de la columna NIF es más largo …"), the first
+// kFilasRechazadasDichas of them and then how many more; empty for none.
+inline constexpr std::size_t kFilasRechazadasDichas = 20;
+QString lineasRechazadas(const QString& encabezado, const std::vector<FilaRechazada>& filas);
+// What a run that puts rows of one kind on the web tells of itself: how
+// many of how many went up ("Socios actualizados en la WEB: 3 de 4.",
+// `rotulo` "Socios actualizados en la WEB"; `total` counts those never
+// tried too), then the rows left out with why under
+// `encabezadoRechazadas`.
+QString cuentaSubidaWeb(const QString& rotulo, std::size_t subidas, std::size_t total,
+                        const std::vector<FilaRechazada>& rechazadas, const QString& encabezadoRechazadas);
 
 // The ring ranges' upload stopped by a cause that is not of the data (the
 // web refused or could not be reached): kAnillasNoSubidas without its

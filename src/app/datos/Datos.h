@@ -47,7 +47,8 @@ class ErrorBD : public std::runtime_error {
   TipoErrorBD tipo() const { return tipo_; }
   bool unidadPerdida() const { return tipo_ == TipoErrorBD::UnidadPerdida; }
   // The engine's own error code where the failure kept it (a MariaDB
-  // server that refused or could not be reached: abrirMysql); 0 otherwise.
+  // server that refused or could not be reached: abrirMysql; its refusal
+  // of a row's data: esRechazoDeFila); 0 otherwise.
   int codigoMotor() const { return codigoMotor_; }
 
  private:
@@ -70,6 +71,12 @@ bool esConexionCortada(const ErrorBD& e);
 // stopped answering after the login (a statement waiting out the read
 // time-out) or never answered while connecting. Waiting may mend it.
 bool esSinRespuesta(const ErrorBD& e);
+// Whether the failure is a server refusing the data of the row written (a
+// value longer than its column, none where one is required, a key already
+// there, a value of the wrong kind or out of range): that row cannot go as
+// it is, the connection and the other rows are sound. Its text says why in
+// Spanish, the server's words in brackets after it.
+bool esRechazoDeFila(const ErrorBD& e);
 
 using Fila = QVariantMap;
 

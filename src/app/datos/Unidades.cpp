@@ -5,6 +5,7 @@
 #include "app/datos/Ficheros.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -89,6 +90,31 @@ QString causaMysql(int codigo) {
     case 2026:  // the TLS stream broke: after the login, only a cut ("unexpected eof while reading")
     case 2055:                                                                     // lost, system error
     case 4031: return corte();                                                     // idle disconnect
+    default: return {};
+  }
+}
+
+// A MariaDB server's refusal of the data of the row written, in Spanish,
+// the column named as the server names it; empty for any other code.
+QString rechazoDeFilaMysql(int codigo, const QString& texto) {
+  // "for column 'Color' at row 1", "column `base`.`tabla`.`Color`",
+  // "Column 'Nombre' cannot be null": the column's own name.
+  static const QRegularExpression columnaEn(QStringLiteral("column [`']?(?:[^`' ]*[`']?\\.[`']?)*([^`' ]+)[`']?"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = columnaEn.match(texto);
+  const QString columna = m.hasMatch() ? QStringLiteral("de la columna ") + m.captured(1) : QStringLiteral("de una columna");
+  switch (codigo) {
+    case 1406:  // data too long
+      return QStringLiteral("El valor %1 es más largo de lo que admite la base de datos").arg(columna);
+    case 1048:  // cannot be null
+      return QStringLiteral("Falta el valor %1, que la base de datos exige").arg(columna);
+    case 1062:  // duplicate entry
+      return QStringLiteral("La base de datos ya tiene una fila con ese mismo valor, que no admite repetido");
+    case 1265:  // data truncated
+    case 1366:  // incorrect value
+      return QStringLiteral("El valor %1 no es de los que admite la base de datos").arg(columna);
+    case 1264:  // out of range
+      return QStringLiteral("El valor %1 está fuera de los límites que admite la base de datos").arg(columna);
     default: return {};
   }
 }
@@ -264,6 +290,9 @@ ErrorBD clasificar(const QSqlDriver* d, std::optional<int> codigo, const QString
   if (bloqueo) return ErrorBD(baseOcupada());
   if (limite) return ErrorBD(QStringLiteral("Error en la base de datos: %1.").arg(causa));
   if (causa == corte()) return errorCorte(texto);
+  if (codigo && esMysql(d))
+    if (const QString rechazo = rechazoDeFilaMysql(*codigo, texto); !rechazo.isEmpty())
+      return ErrorBD(rechazo + QStringLiteral(" (") + texto + QStringLiteral(")."), TipoErrorBD::Sentencia, *codigo);
   return ErrorBD(causa.isEmpty() ? QStringLiteral("Error en la base de datos: %1").arg(texto)
                                  : QStringLiteral("Error en la base de datos (%1): %2").arg(causa, texto));
 }
@@ -286,6 +315,9 @@ bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFiche
 bool esConexionCortada(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kCorte)); }
 
 bool esSinRespuesta(const ErrorBD& e) { return e.texto().contains(QLatin1String(" no ha contestado a tiempo ")); }
+bool esRechazoDeFila(const ErrorBD& e) {
+  return !e.unidadPerdida() && e.codigoMotor() != 0 && !rechazoDeFilaMysql(e.codigoMotor(), {}).isEmpty();
+}
 
 Transaccion::Transaccion(QSqlDatabase db, Inicio inicio) : db_(std::move(db)) {
   if (!db_.isOpen()) throw ErrorBD(QStringLiteral("La base de datos no está abierta."));
