@@ -613,7 +613,7 @@ std::size_t escribirUnaAUna(ConexionWeb& web, const FirmaWeb& f, const QString& 
   std::size_t subidas = 0;
   for (const PalomaLote* l : lote) {
     try {
-      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(w, f, notas, *l->p, g); });
+      const PalomaEscrita e = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(web, w, f, notas, *l->p, g); });
       (e.creada ? creadas : yaEstaban).emplace_back(l->p, e.id);
       ++subidas;
       continue;
