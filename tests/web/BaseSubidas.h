@@ -31,6 +31,24 @@ inline ::testing::AssertionResult subida(const web::ResultadoSubida& r) {
   return ::testing::AssertionFailure() << "no subida: " << r.error.toStdString();
 }
 
+// A ring of club 00101's range, as the ranges' upload hands it: no owner,
+// colour or sex.
+inline web::SubidaPalomaWeb anillaDelRango(int numero) {
+  web::SubidaPalomaWeb p;
+  p.club = "00101";
+  p.socio = "0";
+  p.tipo = "ESP";
+  p.serie = QStringLiteral("%1").arg(numero, 7, 10, QLatin1Char('0'));
+  p.anio = 2014;
+  p.idWebClub = 17;
+  p.idWebSocio = 0;
+  p.sexo = -1;
+  p.estado = 0;
+  p.categoria = false;
+  p.soloPropietario = false;
+  return p;
+}
+
 class BaseSubidas : public ::testing::Test {
  protected:
   std::unique_ptr<BaseWeb> baseWeb;

@@ -36,23 +36,6 @@ SubidaPalomaWeb deFicha() {
   return p;
 }
 
-// A ring of a club's range: no owner, colour or sex.
-SubidaPalomaWeb deRango(int numero) {
-  SubidaPalomaWeb p;
-  p.club = "00101";
-  p.socio = "0";
-  p.tipo = "ESP";
-  p.serie = QStringLiteral("%1").arg(numero, 7, 10, QLatin1Char('0'));
-  p.anio = 2014;
-  p.idWebClub = 17;
-  p.idWebSocio = 0;
-  p.sexo = -1;
-  p.estado = 0;
-  p.categoria = false;
-  p.soloPropietario = false;
-  return p;
-}
-
 class SubidaPaloma : public BaseSubidas {
  protected:
   void SetUp() override {
@@ -152,7 +135,7 @@ TEST_F(SubidaPaloma, ExistenteEnOtroClub) {
 TEST_F(SubidaPaloma, EnlacesPerdidosSeRecuperanAlRepetir) {
   insertarFila(base->db, "Paloma", {{"NAnilla", "ESP0000002"}, {"Año", 2014}, {"Club", "00101"}, {"Socio", "0012"}});
   insertarFila(base->db, "Paloma", {{"NAnilla", "ESP0000003"}, {"Año", 2014}, {"Club", "00101"}, {"Socio", "0012"}});
-  const std::vector<SubidaPalomaWeb> lista = {deFicha(), deRango(2), deRango(3)};
+  const std::vector<SubidaPalomaWeb> lista = {deFicha(), anillaDelRango(2), anillaDelRango(3)};
   for (const bool lotes : {false, true}) {
     SCOPED_TRACE(lotes ? "en lotes" : "una a una");
     cargarEsquemaWeb(admin);
@@ -181,7 +164,7 @@ TEST_F(SubidaPaloma, EnlacesPerdidosSeRecuperanAlRepetir) {
 // the main database, which has no such pigeon, is left as it was.
 TEST_F(SubidaPaloma, AnillaDeRango) {
   const QStringList antes = volcar(base->db, "SELECT * FROM Paloma ORDER BY NAnilla");
-  ASSERT_TRUE(subida(subir({deRango(57)}, "00101")));
+  ASSERT_TRUE(subida(subir({anillaDelRango(57)}, "00101")));
   EXPECT_EQ(fila("ESP0000057", 2014), QStringList({"0|17||-1|0|0|0|00101-07-03-2014|0"}));
   EXPECT_EQ(registro(idWeb("ESP0000057", 2014), 19), QStringList({"19|2014-03-07|NULL|NULL|60|0|0|1"}));
   EXPECT_EQ(volcar(base->db, "SELECT * FROM Paloma ORDER BY NAnilla"), antes);
@@ -251,17 +234,17 @@ TEST_F(SubidaPaloma, UnidadCortadaPorLaConexion) {
 TEST_F(SubidaPaloma, EnLotesComoUnaAUna) {
   insertarFila(base->db, "Paloma", {{"NAnilla", "ESP0000002"}, {"Año", 2014}, {"Club", "00101"}, {"Socio", "0012"}});
   std::vector<SubidaPalomaWeb> lista;
-  for (int n = 1; n <= 6; ++n) lista.push_back(deRango(n));
+  for (int n = 1; n <= 6; ++n) lista.push_back(anillaDelRango(n));
   SubidaPalomaWeb adulta = deFicha();
   lista.push_back(adulta);
-  SubidaPalomaWeb movida = deRango(3);  // given to member 41 after its ring went up
+  SubidaPalomaWeb movida = anillaDelRango(3);  // given to member 41 after its ring went up
   movida.idWebSocio = 41;
   movida.soloPropietario = true;
   lista.push_back(movida);
-  SubidaPalomaWeb existente = deRango(900);
+  SubidaPalomaWeb existente = anillaDelRango(900);
   existente.soloPropietario = true;
   lista.push_back(existente);
-  SubidaPalomaWeb otra = deRango(901);
+  SubidaPalomaWeb otra = anillaDelRango(901);
   otra.color = "Gris";
   lista.push_back(otra);
   // Local rows as a reader gives them: the adult's own, and for ring 2 of

@@ -28,23 +28,6 @@ struct CasoALaVez {
   int filas;  // members or rings each installation uploads
 };
 
-// A ring of the club's range, as the ranges' upload hands it.
-SubidaPalomaWeb anillaDelRango(int numero) {
-  SubidaPalomaWeb p;
-  p.club = "00101";
-  p.socio = "0";
-  p.tipo = "ESP";
-  p.serie = QStringLiteral("%1").arg(numero, 7, 10, QLatin1Char('0'));
-  p.anio = 2014;
-  p.idWebClub = 17;
-  p.idWebSocio = 0;
-  p.sexo = -1;
-  p.estado = 0;
-  p.categoria = false;
-  p.soloPropietario = false;
-  return p;
-}
-
 QString codigoSocio(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
 
 class SubidasALaVez : public BaseSubidas, public ::testing::WithParamInterface<CasoALaVez> {
