@@ -2,6 +2,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
+#include "app/datos/Ficheros.h"
 #include "app/reglas/Ficha.h"
 #include "export/GestorZip.h"
 
@@ -90,7 +91,7 @@ bool conRegistroPrevio(const QString& ruta) {
   QFile f(ruta);
   if (!f.open(QIODevice::ReadOnly)) return false;
   const QByteArray cabecera = f.read(20);
-  return cabecera.size() == 20 && cabecera.startsWith(QByteArrayLiteral("SQLite format 3\0")) &&
+  return cabecera.size() == 20 && esCabeceraSqlite(cabecera) &&
          (cabecera[18] != 1 || cabecera[19] != 1);
 }
 

@@ -163,7 +163,7 @@ FicheroCensoSubida leerFicheroCensoSubida(const QString& ruta, int anioCenso) {
     r.error = kNoSePuedeLeer + QStringLiteral("%1: %2.").arg(nombre, causaIlegible(causa));
     return r;
   }
-  if (!cabecera->startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+  if (!esCabeceraSqlite(*cabecera)) {
     r.error = kNoSePuedeLeer + QStringLiteral("%1 no es una base de datos SQLite.").arg(nombre);
     return r;
   }

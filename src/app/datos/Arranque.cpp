@@ -76,7 +76,7 @@ TipoFichero tipoFichero(const QString& ruta, int* causa = nullptr) {
     return TipoFichero::Ilegible;
   }
   if (cabecera->isEmpty()) return TipoFichero::Vacio;
-  if (cabecera->startsWith(QByteArrayLiteral("SQLite format 3\0"))) return TipoFichero::SQLite;
+  if (esCabeceraSqlite(*cabecera)) return TipoFichero::SQLite;
   if (cabecera->mid(4).startsWith("Standard Jet DB") || cabecera->mid(4).startsWith("Standard ACE DB"))
     return TipoFichero::Jet;
   return TipoFichero::Otro;

@@ -172,6 +172,10 @@ std::optional<QByteArray> leerPrincipio(const QString& ruta, int n, int& causa) 
   return datos;
 }
 
+bool esCabeceraSqlite(const QByteArray& principio) {
+  return principio.startsWith(QByteArrayLiteral("SQLite format 3\0"));
+}
+
 QString escritoSinAsegurar(const QString& ruta, const QString& causa, const QString& de) {
   return QStringLiteral("El fichero%1 %2 se ha escrito, pero %3. Un corte de luz aún podría perderlo.")
       .arg(de, QDir::toNativeSeparators(ruta), causa);

@@ -34,6 +34,8 @@ namespace vindaro {
 // file); nothing, with the system's cause in `causa`, when it cannot be
 // opened or read.
 std::optional<QByteArray> leerPrincipio(const QString& ruta, int n, int& causa);
+// Whether a file's first bytes begin as an SQLite database's do.
+[[nodiscard]] bool esCabeceraSqlite(const QByteArray& principio);
 
 // The file a path names: the path itself, or where the symbolic links at
 // it lead, as the system follows them: a link's relative target from the
