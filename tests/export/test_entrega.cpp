@@ -11,13 +11,12 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <optional>
 #include <cerrno>
 #include <fcntl.h>
@@ -539,7 +538,7 @@ TEST_F(EntregaTest, DestinoSinDireccionesNoSeDaPorEnviado) {
 // once, without a shell, in the working folder; then the 15-second wait.
 TEST_F(EntregaTest, OrdenDeCorreoExterna) {
   const QString guion = QDir(trabajo.path()).filePath("orden.sh");
-  escribirEntrega(guion, "#!/bin/sh\ncp \"$2\" \"$1.ini\"\necho \"$3\" >> \"$1.veces\"\npwd > \"$1\"\n");
+  escribirEntrega(guion, "#!/bin/sh\ncp \"$2\" \"$1.ini\"\necho \"$3\" >> \"$1.veces\"\npwd > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n");
   QFile::setPermissions(guion, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const QString registro = QDir(trabajo.path()).filePath("registro");
   ajustes->setValue(ClaveCorreo::kCorreoMAPI, "NO");
@@ -552,10 +551,8 @@ TEST_F(EntregaTest, OrdenDeCorreoExterna) {
   EXPECT_EQ(g.esperas, std::vector<int>{15});
   EXPECT_EQ(g.textos(), QStringList{kPreguntaInforme});
   EXPECT_TRUE(g.envios.empty());
-  QElapsedTimer t;
-  t.start();
-  while (!QFileInfo::exists(registro) && t.elapsed() < 10000) QThread::msleep(20);
-  QThread::msleep(50);
+  // The command runs on its own: its log, put in place last, says it is done.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(registro); }, 120000));
   EXPECT_EQ(QString::fromUtf8(leerEntrega(registro)).trimmed(), QDir(trabajo.path()).canonicalPath());
   EXPECT_EQ(leerEntrega(registro + ".veces"), "uno dos; touch pillado\n");
   EXPECT_FALSE(QFileInfo::exists(QDir(trabajo.path()).filePath("pillado")));
@@ -629,9 +626,7 @@ TEST_F(EntregaTest, OrdenDeCorreoSinSusAjustesNoSeEjecuta) {
     ASSERT_FALSE(h.mensajes.empty());
     EXPECT_EQ(h.mensajes[0].tipo, TipoMensaje::Aviso);
     // The command read the new package's name.
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(registro) && t.elapsed() < 20000) QThread::msleep(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(registro); }, 120000));
     QSettings leido(registro, QSettings::IniFormat);
     EXPECT_EQ(leido.value("Correo/Files").toString(), anexo);
   }
