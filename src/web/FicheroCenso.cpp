@@ -158,7 +158,7 @@ FicheroCensoSubida leerFicheroCensoSubida(const QString& ruta, int anioCenso) {
   // A file that cannot be read, or is not SQLite, told as such before the
   // engine opens it.
   int causa = 0;
-  const std::optional<QByteArray> cabecera = leerPrincipio(ruta, 16, causa);
+  const std::optional<QByteArray> cabecera = leerFichero(ruta, causa, 16);
   if (!cabecera) {
     r.error = kNoSePuedeLeer + QStringLiteral("%1: %2.").arg(nombre, causaIlegible(causa));
     return r;

@@ -70,7 +70,7 @@ TipoFichero tipoFichero(const QString& ruta, int* causa = nullptr) {
   if (!fi.exists()) return TipoFichero::Ausente;
   if (fi.isFile() && fi.size() == 0) return TipoFichero::Vacio;
   int error = 0;
-  const std::optional<QByteArray> cabecera = leerPrincipio(ruta, 32, error);
+  const std::optional<QByteArray> cabecera = leerFichero(ruta, error, 32);
   if (!cabecera) {
     if (causa) *causa = error;
     return TipoFichero::Ilegible;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -155,20 +156,24 @@ QString causaIlegible(int numero) {
   return causaDelSistema(numero);
 }
 
-std::optional<QByteArray> leerPrincipio(const QString& ruta, int n, int& causa) {
+std::optional<QByteArray> leerFichero(const QString& ruta, int& causa, qsizetype hasta) {
+  causa = 0;
   const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     causa = errno;
     return std::nullopt;
   }
-  QByteArray datos(n, Qt::Uninitialized);
-  ssize_t leidos;
-  while ((leidos = ::read(fd, datos.data(), size_t(n))) < 0 && errno == EINTR) {
+  QByteArray datos;
+  char bloque[1 << 14];
+  while (datos.size() < hasta) {
+    const ssize_t n = ::read(fd, bloque, size_t(std::min<qsizetype>(sizeof bloque, hasta - datos.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) causa = errno;
+    if (n <= 0) break;
+    datos.append(bloque, n);
   }
-  causa = leidos < 0 ? errno : 0;
   ::close(fd);
-  if (leidos < 0) return std::nullopt;
-  datos.truncate(leidos);
+  if (causa != 0) return std::nullopt;
   return datos;
 }
 

@@ -12,6 +12,7 @@
 #include <QIODevice>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sys/types.h>
 
@@ -30,10 +31,11 @@ namespace vindaro {
 // reading: "no tiene permiso de lectura" for a permission denied, else
 // causaDelSistema.
 [[nodiscard]] QString causaIlegible(int numero);
-// The first bytes of the file at `ruta`, up to `n` (fewer for a shorter
-// file); nothing, with the system's cause in `causa`, when it cannot be
-// opened or read.
-std::optional<QByteArray> leerPrincipio(const QString& ruta, int n, int& causa);
+// The bytes of the file at `ruta`: the whole file, or its first `hasta`
+// (fewer for a shorter file); nothing, with the system's cause in `causa`
+// (ENOENT: there is none), when it cannot be opened or read.
+std::optional<QByteArray> leerFichero(const QString& ruta, int& causa,
+                                      qsizetype hasta = std::numeric_limits<qsizetype>::max());
 // Whether a file's first bytes begin as an SQLite database's do.
 [[nodiscard]] bool esCabeceraSqlite(const QByteArray& principio);
 

@@ -58,25 +58,6 @@ bool colocarAjustes(const QString& temporal, const QString& destino) {
   return renombrarFichero(temporal, destino);
 }
 
-// Reads the whole file at `ruta` into `datos`: 0, or the system's cause
-// (ENOENT: there is none).
-int leerAjustesEnteros(const QString& ruta, QByteArray& datos) {
-  datos.clear();
-  const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char bloque[1 << 14];
-  int causa = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, bloque, sizeof bloque);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) causa = errno;
-    if (n <= 0) break;
-    datos.append(bloque, n);
-  }
-  ::close(fd);
-  return causa;
-}
-
 // Writes `datos` as the new owner-only file `ruta`, then checks it whole
 // on the disk: its size against what was given. Empty when whole; else
 // the cause.
@@ -193,13 +174,11 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
   quitarRestosDeGuardados(carpeta_, QFileInfo(destino_).fileName());
 
   // The file as it is; only one that is not there counts as empty.
-  QByteArray actual;
-  if (const int causa = leerAjustesEnteros(destino_, actual); causa == ENOENT)
-    anterior_.reset();
-  else if (causa != 0)
-    return fallo(QStringLiteral("no se puede leer: %1").arg(causaDelSistema(causa)));
-  else
-    anterior_ = actual;
+  int lectura = 0;
+  anterior_ = leerFichero(destino_, lectura);
+  if (!anterior_ && lectura != ENOENT)
+    return fallo(QStringLiteral("no se puede leer: %1").arg(causaDelSistema(lectura)));
+  const QByteArray actual = anterior_.value_or(QByteArray());
 
   const CarpetaDeTrabajo trabajo(destino_);
   if (!trabajo.valida())
@@ -236,11 +215,10 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
     const QSettings s(leida, QSettings::IniFormat);
     if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, necesario));
   }
-  QByteArray nuevo;
-  if (const int causa = leerAjustesEnteros(leida, nuevo); causa != 0)
-    return fallo(QStringLiteral("no se puede leer su copia de trabajo: %1").arg(causaDelSistema(causa)));
+  const std::optional<QByteArray> nuevo = leerFichero(leida, lectura);
+  if (!nuevo) return fallo(QStringLiteral("no se puede leer su copia de trabajo: %1").arg(causaDelSistema(lectura)));
   FicheroEntero f(destino_, colocarAjustes, 0600);
-  if (!f.abrir() || !f.escribir(nuevo) || !f.confirmar()) {
+  if (!f.abrir() || !f.escribir(*nuevo) || !f.confirmar()) {
     colocado_ = f.colocado();
     r.sinAsegurar = f.colocado();
     return fallo(f.causa());
@@ -258,9 +236,8 @@ ResultadoAjustes GuardadoAjustes::deshacer() {
       return r;
     }
     colocado_ = false;
-    // sincronizarCarpeta says it as a sentence; the cause goes inside one.
-    if (const QString causa = sincronizarCarpeta(carpeta_); !causa.isEmpty()) {
-      r.causa = causa.left(1).toLower() + causa.mid(1).chopped(1);
+    if (int numero = 0; !sincronizarCarpeta(carpeta_, &numero).isEmpty()) {
+      r.causa = carpetaSinGuardar(carpeta_, numero);
       r.sinAsegurar = true;
     }
     return r;
