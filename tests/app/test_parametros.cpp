@@ -311,7 +311,9 @@ TEST_F(ParametrosTest, GuardadoSinAsegurarLoDice) {
     EXPECT_EQ(leido.value(correo ? "Correo/HostSMTP" : "Web/Servidor").toString(),
               correo ? "smtp.nuevo.es" : "web.nuevo.es");
     EXPECT_EQ(leido.value("Correo/HostPOP3").toString(), "pop.b.es");
-    if (correo) EXPECT_EQ(genera(b.db)["EMail"].toString(), "nuevo@b.es");
+    if (correo) {
+      EXPECT_EQ(genera(b.db)["EMail"].toString(), "nuevo@b.es");
+    }
   }
 }
 
@@ -342,7 +344,9 @@ TEST_F(ParametrosTest, GuardadoConLaBaseOcupadaDejaAmbosComoEstaban) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     QFile::remove(ruta);
-    if (c.habiaFichero) ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+    if (c.habiaFichero) {
+      ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+    }
     QSqlDatabase lector = abrirSqlite(b.ruta());
     ejecutar(lector, "BEGIN");
     ASSERT_EQ(valor(lector, "SELECT COUNT(*) FROM Genera").toInt(), 1);
