@@ -125,12 +125,19 @@ QSqlError errorSentencia(unsigned codigo, const char* texto) {
   return QSqlError(QString(), QString::fromUtf8(texto), QSqlError::StatementError, QString::number(codigo));
 }
 
-// A server that stopped answering after the login: the cause, with
-// where it was reached.
-QString sinRespuesta(const DatosServidor& d) {
-  if (!d.socket.isEmpty())
-    return QStringLiteral("el servidor no ha contestado a tiempo por el socket %1").arg(d.socket);
-  return QStringLiteral("el servidor %1 no ha contestado a tiempo en el puerto %2").arg(d.servidor).arg(d.puerto);
+// A server that stopped answering after the login: the library's lost
+// connection (`codigo`) with the system's time-out behind it (`sistema`,
+// the errno of its last read or write), which the library tells only as a
+// lost connection. Its error (of `tipo`): the cause with where the server
+// was reached, the library's words (`texto`) and kCodigoSinRespuesta.
+std::optional<QSqlError> errorSinRespuesta(unsigned codigo, int sistema, const DatosServidor& d, const char* texto,
+                                           QSqlError::ErrorType tipo) {
+  if ((codigo != CR_SERVER_LOST && codigo != CR_SERVER_GONE_ERROR) || sistema != ETIMEDOUT) return std::nullopt;
+  const QString causa =
+      !d.socket.isEmpty()
+          ? QStringLiteral("el servidor no ha contestado a tiempo por el socket %1").arg(d.socket)
+          : QStringLiteral("el servidor %1 no ha contestado a tiempo en el puerto %2").arg(d.servidor).arg(d.puerto);
+  return QSqlError(causa, QString::fromUtf8(texto), tipo, QString::number(kCodigoSinRespuesta));
 }
 
 // One statement on the connection.
@@ -201,17 +208,11 @@ class Resultado : public QSqlResult {
   void soltarFilas();
   void liberar();
   bool fallo(unsigned codigo, const char* texto) {
-    // The system's cause of the library's last read or write: a time-out
-    // the library tells only as a lost connection.
     const int sistema = errno;
     const auto* c = static_cast<const Controlador*>(driver());
-    if (c && (codigo == CR_SERVER_LOST || codigo == CR_SERVER_GONE_ERROR) && sistema == ETIMEDOUT) {
-      setLastError(QSqlError(sinRespuesta(c->datos()), QString::fromUtf8(texto), QSqlError::StatementError,
-                             QString::number(kCodigoSinRespuesta)));
-      setActive(false);
-      return false;
-    }
-    setLastError(errorSentencia(codigo, texto));
+    const std::optional<QSqlError> sinRespuesta =
+        c ? errorSinRespuesta(codigo, sistema, c->datos(), texto, QSqlError::StatementError) : std::nullopt;
+    setLastError(sinRespuesta ? *sinRespuesta : errorSentencia(codigo, texto));
     setActive(false);
     return false;
   }
@@ -902,9 +903,9 @@ bool Controlador::orden(const char* sql, const QString& que) {
   if (mysql_query(mysql_, sql) == 0) return true;
   const int sistema = errno;
   const unsigned codigo = mysql_errno(mysql_);
-  if ((codigo == CR_SERVER_LOST || codigo == CR_SERVER_GONE_ERROR) && sistema == ETIMEDOUT) {
-    setLastError(QSqlError(sinRespuesta(datos_), QString::fromUtf8(mysql_error(mysql_)), QSqlError::TransactionError,
-                           QString::number(kCodigoSinRespuesta)));
+  if (const auto sinRespuesta =
+          errorSinRespuesta(codigo, sistema, datos_, mysql_error(mysql_), QSqlError::TransactionError)) {
+    setLastError(*sinRespuesta);
     return false;
   }
   setLastError(QSqlError(que, QString::fromUtf8(mysql_error(mysql_)), QSqlError::TransactionError,
