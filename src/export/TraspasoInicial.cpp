@@ -2,6 +2,7 @@
 
 #include "app/comun/Constantes.h"
 #include "app/comun/Formato.h"
+#include "app/comun/Mensaje.h"
 #include "app/datos/Datos.h"
 #include "app/datos/Registro.h"
 #include "app/datos/Sentencia.h"
@@ -104,15 +105,12 @@ struct Ejecucion {
   // many and which, as they are logged.
   void terminarPaso(const QString& hecho, const char* una, const char* varias) {
     QString texto = hecho;
-    if (!delPaso.isEmpty()) {
-      constexpr qsizetype kDichas = 20;
+    if (!delPaso.isEmpty())
       texto += QStringLiteral("\n\n") +
-               QString::fromUtf8(delPaso.size() == 1 ? una : varias).arg(delPaso.size()) +
-               QStringLiteral(" Quedan anotadas, con su motivo, en el registro de incidencias de traspasos "
-                              "(errortraspaso):");
-      for (qsizetype i = 0; i < delPaso.size() && i < kDichas; ++i) texto += QStringLiteral("\n- ") + delPaso[i];
-      if (delPaso.size() > kDichas) texto += QStringLiteral("\n- y %1 más.").arg(delPaso.size() - kDichas);
-    }
+               listaEnMensaje(QString::fromUtf8(delPaso.size() == 1 ? una : varias).arg(delPaso.size()) +
+                                  QStringLiteral(" Quedan anotadas, con su motivo, en el registro de incidencias de "
+                                                 "traspasos (errortraspaso):"),
+                              delPaso, 20);
     r.mensajes << texto;
     delPaso.clear();
   }

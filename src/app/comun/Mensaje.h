@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace vindaro {
@@ -20,6 +21,16 @@ enum class TipoMensaje {
 
 // Whether the kind asks the user something (its answer matters).
 inline bool esPregunta(TipoMensaje t) { return t == TipoMensaje::Pregunta || t == TipoMensaje::PreguntaAceptar; }
+
+// A list within a message's text: `encabezado`, then each of `elementos`
+// on a line of its own ("- …"), the first `tope` of them and then how many
+// more ("- y 3 más.").
+inline QString listaEnMensaje(const QString& encabezado, const QStringList& elementos, qsizetype tope) {
+  QStringList lineas{encabezado};
+  for (qsizetype i = 0; i < elementos.size() && i < tope; ++i) lineas << QStringLiteral("- ") + elementos[i];
+  if (elementos.size() > tope) lineas << QStringLiteral("- y %1 más.").arg(elementos.size() - tope);
+  return lineas.join(u'\n');
+}
 
 struct Mensaje {
   TipoMensaje tipo;

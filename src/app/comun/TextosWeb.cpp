@@ -1,5 +1,7 @@
 #include "app/comun/TextosWeb.h"
 
+#include "app/comun/Mensaje.h"
+
 #include <QStringList>
 
 namespace vindaro::web {
@@ -53,12 +55,9 @@ QString conCausa(const QString& texto, const ErrorBD& causa) {
 
 QString lineasRechazadas(const QString& encabezado, const std::vector<FilaRechazada>& filas) {
   if (filas.empty()) return {};
-  QStringList lineas{encabezado};
-  for (std::size_t i = 0; i < filas.size() && i < kFilasRechazadasDichas; ++i)
-    lineas << QStringLiteral("- %1: %2").arg(filas[i].fila, filas[i].causa);
-  if (filas.size() > kFilasRechazadasDichas)
-    lineas << QStringLiteral("- y %1 más.").arg(filas.size() - kFilasRechazadasDichas);
-  return lineas.join(u'\n');
+  QStringList elementos;
+  for (const FilaRechazada& f : filas) elementos << QStringLiteral("%1: %2").arg(f.fila, f.causa);
+  return listaEnMensaje(encabezado, elementos, qsizetype(kFilasRechazadasDichas));
 }
 
 QString cuentaSubidaWeb(const QString& rotulo, std::size_t subidas, std::size_t total,
