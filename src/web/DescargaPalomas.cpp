@@ -18,6 +18,11 @@ constexpr int kLargoAnillaWeb = 10;
 
 Mensaje mensajeDescarga(TipoMensaje tipo, const QString& texto) { return {tipo, kTituloMensajes, texto}; }
 
+// Whether a web failure is the server not reached or lost for good (a
+// connection's code, or a lost unit); a statement refused, a row's data
+// among them, is not.
+bool sinConexion(const ErrorBD& e) { return e.unidadPerdida() || (e.codigoMotor() != 0 && !esRechazoDeFila(e)); }
+
 // What a web read gives when the server cannot be reached, or is lost for
 // good: the one message; nothing else is caught.
 template <class F>
@@ -25,7 +30,7 @@ auto leerWeb(ConexionWeb& web, F&& lectura) -> std::optional<decltype(lectura(st
   try {
     return web.lectura(lectura);
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
+    if (!sinConexion(e)) throw;
     return std::nullopt;
   }
 }
@@ -36,7 +41,7 @@ std::optional<std::int64_t> idClubEnWeb(const QSqlDatabase& principal, ConexionW
   try {
     return idWebClub(principal, web, club);
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
+    if (!sinConexion(e)) throw;
     return std::nullopt;
   }
 }
@@ -126,16 +131,19 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
   for (const PalomaWeb& w : leido->palomas) {
     const QString anilla = w.NumeroAnilla.trimmed();
     const QString socio = p.socio.isEmpty() ? leido->codigos.value(w.idSocio) : p.socio;
-    if (anilla.size() != kLargoAnillaWeb || socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio || !w.anio) {
-      ++(anilla.size() != kLargoAnillaWeb                                       ? anillaMal
-         : socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio ? sinSocio
-                                                                           : sinAnio);
+    int* fuera = anilla.size() != kLargoAnillaWeb                                     ? &anillaMal
+                 : socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio ? &sinSocio
+                 : !w.anio                                                       ? &sinAnio
+                                                                                 : nullptr;
+    if (fuera) {
+      ++*fuera;
       continue;
     }
     ++r.tomadas;
     const QString tipo = anilla.left(3).toUpper();
-    if (tipo != QLatin1String("ESP") && tipo != QLatin1String("CAN")) ++otroTipo;
-    if (tipo == QLatin1String("ESP") || tipo == QLatin1String("CAN")) {
+    if (tipo != QLatin1String("ESP") && tipo != QLatin1String("CAN")) {
+      ++otroTipo;
+    } else {
       const std::optional<Paloma> guardada = tabla.leer(principal, {anilla, *w.anio});
       Paloma pal;
       if (guardada) {
@@ -246,7 +254,7 @@ std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, 
       }
     });
   } catch (const ErrorBD& e) {
-    if (!e.unidadPerdida() && (e.codigoMotor() == 0 || esRechazoDeFila(e))) throw;
+    if (!sinConexion(e)) throw;
     return {mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb)};
   }
   return {};
