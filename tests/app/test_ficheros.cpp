@@ -25,7 +25,6 @@
 #include <memory>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace vindaro;
@@ -395,14 +394,9 @@ TEST(FicheroEntero, ModoNuncaMasAbiertoQueLaMascara) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       ASSERT_EQ(::chmod(QFile::encodeName(ruta).constData(), mode_t(caso.anterior)), 0);
     }
-    int tubo[2];
-    ASSERT_EQ(::pipe(tubo), 0);
-    const pid_t hijo = ::fork();
-    ASSERT_GE(hijo, 0);
-    if (hijo == 0) {
-      // The child: 0 written, or -1 for a /proc that cannot be hidden here
-      // and -2 for a file not written; else the mode.
-      ::close(tubo[0]);
+    // In a child (its mask and its /proc its own): -1 for a /proc that
+    // cannot be hidden here and -2 for a file not written; else the mode.
+    const std::optional<QByteArray> dicho = fixtures::resultadoEnHijo([&] {
       int modo = -2;
       if (caso.sinProc && !(fixtures::montarAparte(QStringLiteral("/proc"), 0, "size=4k") &&
                             !QFile::exists(QStringLiteral("/proc/self/status"))))
@@ -413,15 +407,10 @@ TEST(FicheroEntero, ModoNuncaMasAbiertoQueLaMascara) {
         if (escribirFicheroEntero(ruta, "nuevo").isEmpty() && ::stat(QFile::encodeName(ruta).constData(), &st) == 0)
           modo = int(st.st_mode & 07777);
       }
-      [[maybe_unused]] const ssize_t n = ::write(tubo[1], &modo, sizeof modo);
-      ::_exit(0);
-    }
-    ::close(tubo[1]);
-    int modo = -3;
-    ASSERT_EQ(::read(tubo[0], &modo, sizeof modo), ssize_t(sizeof modo));
-    ::close(tubo[0]);
-    int estado = 0;
-    ::waitpid(hijo, &estado, 0);
+      return QByteArray::number(modo);
+    });
+    ASSERT_TRUE(dicho);
+    const int modo = dicho->toInt();
     if (modo == -1) {
       std::cerr << "/proc cannot be hidden here (not root, no namespaces); case left out\n";
       continue;
