@@ -303,12 +303,70 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
                                       const FirmaWeb& firma, const QString& club, std::int32_t anio,
                                       const Pregunta& preguntar, const Progreso& progreso, std::size_t tamLote) {
   ResultadoMasivo r;
+  std::vector<anillas::RangoAnillas> pendientes;  // the ranges this run was to upload
+  std::vector<anillas::RangoAnillas> alReves;     // ranges ending below their start
+  std::size_t marcados = 0;  // ranges marked by this run
+  std::size_t siguiente = 0;  // of `pendientes`, the first not worked whole
+  // What this run did and left out, one line each: the rings that went
+  // up, then the ranges ending below their start and the rings the web
+  // would not take (each with why).
+  const auto nombreRango = [](const anillas::RangoAnillas& g) {
+    return QStringLiteral("%1 del %2 al %3").arg(g.Tipo).arg(g.AnillaInicial).arg(g.AnillaFinal);
+  };
+  const auto loDejado = [&] {
+    QStringList lineas;
+    if (!alReves.empty()) {
+      QStringList nombres;
+      for (const auto& g : alReves) nombres << nombreRango(g);
+      lineas << (alReves.size() == 1
+                     ? QStringLiteral("Este rango no se ha actualizado porque su anilla final es menor que la inicial: ")
+                     : QStringLiteral("Estos rangos no se han actualizado porque su anilla final es menor que la "
+                                      "inicial: ")) +
+                    nombres.join(QStringLiteral(", ")) +
+                    QStringLiteral(". Corrija el rango en el archivo de rangos de anillas y repita la orden.");
+    }
+    if (!r.rechazadas.empty())
+      lineas << lineasRechazadas(QStringLiteral("Anillas que la WEB no admite: su rango no queda actualizado y se "
+                                                "intentará de nuevo al repetir la orden:"),
+                                 r.rechazadas);
+    return lineas;
+  };
+  // A run stopped after some of it was done: how many rings went up and
+  // ranges were marked (kept), the ranges not finished, and what was left
+  // out before the stop; nothing when nothing was done.
+  const auto loHechoAntes = [&]() -> QString {
+    if (r.subidas == 0 && marcados == 0 && alReves.empty() && r.rechazadas.empty()) return {};
+    QStringList lineas{QStringLiteral("Anillas actualizadas: %1. Rangos actualizados en la WEB: %2 de %3.")
+                           .arg(r.subidas)
+                           .arg(marcados)
+                           .arg(pendientes.size())};
+    QStringList sinTerminar;
+    for (std::size_t i = siguiente; i < pendientes.size(); ++i) {
+      if (pendientes[i].AnillaFinal < pendientes[i].AnillaInicial)
+        alReves.push_back(pendientes[i]);  // never finished by running again: told as such
+      else
+        sinTerminar << nombreRango(pendientes[i]);
+    }
+    if (!sinTerminar.isEmpty())
+      lineas << listaEnMensaje(QStringLiteral("Rangos sin terminar, que se completarán al repetir la orden:"),
+                               sinTerminar, qsizetype(kFilasRechazadasDichas));
+    lineas << loDejado();
+    return lineas.join(u'\n');
+  };
   // Why below the command's own text: a cause of the data (the club not
   // on the web, no range) after "Compruebe los datos"; any other in a
-  // critical box (`esperar`: whether waiting may mend it).
+  // critical box (`esperar`: whether waiting may mend it), after what was
+  // done before it when anything was.
   const auto noSubidas = [&](const QString& razon, bool esperar = false) {
     falloMasivo(r, razon);
-    r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, conCausa(kAnillasNoInsertadas, razon, esperar)};
+    const QString hecho = loHechoAntes();
+    const QString texto =
+        hecho.isEmpty() ? kAnillasNoInsertadas
+                        : QStringLiteral("No se han insertado todas las anillas: la actualización se ha detenido. Lo "
+                                         "insertado se conserva: al repetir la orden se insertarán las que faltan, "
+                                         "ninguna dos veces.\n") +
+                              hecho;
+    r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, conCausa(texto, razon, esperar)};
     return r;
   };
   const auto porDatos = [&](const QString& razon) {
@@ -317,11 +375,15 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
     return r;
   };
   // The web failed for good: lost after a connection was open (what went
-  // up is kept), or never reached; the connection's own cause below.
+  // up is kept and counted), or never reached; the connection's own cause
+  // below.
   const auto sinServidor = [&](const ErrorBD& e) {
     falloMasivo(r, e.texto());
-    r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes,
-                        web.perdidaConCausa(kAnillasServidorPerdido, kSinConexionWebFicha, e)};
+    const QString hecho = loHechoAntes();
+    r.mensaje = Mensaje{
+        TipoMensaje::Critico, kTituloMensajes,
+        web.perdidaConCausa(hecho.isEmpty() ? kAnillasServidorPerdido : kAnillasServidorPerdido + u'\n' + hecho,
+                            kSinConexionWebFicha, e)};
     return r;
   };
   if (club.trimmed().isEmpty() || esClubFederacion(club)) {
@@ -329,13 +391,11 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
     r.mensaje = Mensaje{TipoMensaje::Critico, kTituloMensajes, kClubNoEnWeb};
     return r;
   }
-  std::vector<anillas::RangoAnillas> alReves;  // ranges ending below their start
   try {
     const std::int64_t idClub = idWebClub(local, web, club);
     if (idClub == 0) return porDatos(clubNoEnWeb(club));
     const std::vector<anillas::RangoAnillas> rangos = anillas::rangosAnillasClub(rutaRangos, club, anio);
     if (rangos.empty()) return porDatos(QStringLiteral("El club no tiene rangos de anillas de %1.").arg(anio));
-    std::vector<anillas::RangoAnillas> pendientes;
     for (const auto& g : rangos)
       if (!g.ActualizadoWEB) pendientes.push_back(g);
     if (pendientes.empty()) {
@@ -348,7 +408,8 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
                                : QStringLiteral("El club tiene %1 rangos. ¿Desea Actualizarlos ahora?").arg(pendientes.size())};
     if (!preguntar || !preguntar(pregunta)) return r;
 
-    for (const auto& g : pendientes) {
+    for (; siguiente < pendientes.size(); ++siguiente) {
+      const anillas::RangoAnillas& g = pendientes[siguiente];
       if (g.AnillaFinal < g.AnillaInicial) {  // no ring: left unmarked, and told
         alReves.push_back(g);
         continue;
@@ -392,6 +453,7 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
       marcado.ActualizadoWEB = true;
       const Conexion rangosDb(anillas::abrirRangosAnillas(rutaRangos));
       anillas::tablaRangoAnillas().actualizar(rangosDb, marcado, {QStringLiteral("ActualizadoWEB")});
+      ++marcados;
     }
   } catch (const ErrorBD& e) {
     if (e.unidadPerdida() && web.servidorPerdido()) return sinServidor(e);
@@ -413,21 +475,7 @@ ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& loca
                                     "han actualizado todos los rangos. Anillas actualizadas: %2.")
                          .arg(club)
                          .arg(r.subidas)};
-  if (!alReves.empty()) {
-    QStringList nombres;
-    for (const auto& g : alReves)
-      nombres << QStringLiteral("%1 del %2 al %3").arg(g.Tipo).arg(g.AnillaInicial).arg(g.AnillaFinal);
-    lineas << (alReves.size() == 1
-                   ? QStringLiteral("Este rango no se ha actualizado porque su anilla final es menor que la inicial: ")
-                   : QStringLiteral("Estos rangos no se han actualizado porque su anilla final es menor que la "
-                                    "inicial: ")) +
-                  nombres.join(QStringLiteral(", ")) +
-                  QStringLiteral(". Corrija el rango en el archivo de rangos de anillas y repita la orden.");
-  }
-  if (!r.rechazadas.empty())
-    lineas << lineasRechazadas(QStringLiteral("Anillas que la WEB no admite: su rango no queda actualizado y se "
-                                              "intentará de nuevo al repetir la orden:"),
-                               r.rechazadas);
+  lineas << loDejado();
   r.mensaje = Mensaje{TipoMensaje::Aviso, kTituloMensajes, lineas.join(u'\n')};
   return r;
 }

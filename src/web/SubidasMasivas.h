@@ -92,11 +92,16 @@ std::size_t palomasDelAnioRangos(const QSqlDatabase& local, const QString& club,
 // not on the web or no range end with "No se han insertado las anillas.
 // Compruebe los datos" and why below it (the club named, the year); any
 // other failure (the web's refusal) in a critical box with
-// kAnillasNoInsertadas and why below it; the ranges completed before it
-// stay marked. A server lost on the way, after a connection was open, ends
-// with kAnillasServidorPerdido (critical), since running again finishes the
-// job; one never reached with kSinConexionWebFicha; the connection's own
-// cause below either.
+// kAnillasNoInsertadas and why below it when nothing had gone up; the
+// ranges completed before it stay marked. A server lost on the way, after a
+// connection was open, ends with kAnillasServidorPerdido (critical), since
+// running again finishes the job; one never reached with
+// kSinConexionWebFicha; the connection's own cause below either. A run
+// stopped after rings went up (or ranges were left out) says so instead of
+// kAnillasNoInsertadas ("No se han insertado todas las anillas: …"), and
+// either stop counts the rings that went up and the ranges marked of those
+// to upload, names the ranges not finished and what was left out before
+// it, each with why.
 // `progreso` gets "Rango: (type-first-last) - Anilla insertada:
 // digits-year" after each batch.
 ResultadoMasivo subirRangosAnillasWeb(ConexionWeb& web, const QSqlDatabase& local, const QString& rutaRangos,

@@ -235,9 +235,13 @@ TEST_F(SubidasMasivas, ServidorParadoEnElSegundoRango) {
   EXPECT_FALSE(r.hecho);
   ASSERT_TRUE(r.mensaje);
   // The connection's own cause below: the server's socket named.
+  // What went up before the loss counted: the first range (marked) and
+  // the second's first batch.
   const QString perdida = "Se ha perdido la conexión con el servidor de la WEB y no se han insertado todas las "
                           "anillas. Lo insertado se conserva: cuando el servidor responda, vuelva a actualizar los "
-                          "rangos de anillas del club y se insertarán las que faltan, ninguna dos veces.\n\n";
+                          "rangos de anillas del club y se insertarán las que faltan, ninguna dos veces.\nAnillas "
+                          "actualizadas: 70. Rangos actualizados en la WEB: 1 de 3.\nRangos sin terminar, que se "
+                          "completarán al repetir la orden:\n- ESP del 1 al 100\n- ESP del 200 al 299\n\n";
   EXPECT_TRUE(r.mensaje->texto.startsWith(perdida)) << r.mensaje->texto.toStdString();
   EXPECT_TRUE(r.mensaje->texto.contains("No se ha podido conectar con el servidor por el socket " + servidor->socket +
                                         ". Compruebe que el servidor está en marcha. ("))
@@ -259,6 +263,69 @@ TEST_F(SubidasMasivas, ServidorParadoEnElSegundoRango) {
   EXPECT_EQ(palomasWeb(), 250);
   EXPECT_EQ(valor(admin, "SELECT COUNT(DISTINCT NumeroAnilla, anio) FROM vuv_contpalomas").toLongLong(), 250);
   EXPECT_EQ(sinRegistro(), 0);
+}
+
+// A run stopped in its second range by a cause that is not a lost server,
+// after the first range went up and was marked: not told as if nothing had
+// gone up. The message counts the rings up and the ranges marked, names the
+// ranges left unfinished and the one left out before it (ending below its
+// start), the cause below; the first range stays marked, the others not.
+TEST_F(SubidasMasivas, DetenidoTrasRangosMarcadosLoCuenta) {
+  struct Caso {
+    const char* que;
+    std::function<void()> preparar;  // before the run
+    std::function<void()> enElSegundo;  // after the second range's first batch
+    int subidas;
+    QString causa;
+  };
+  const Caso casos[] = {
+      {"el archivo de rangos no deja marcar el segundo",
+       [&] {
+         const Conexion db(anillas::abrirRangosAnillas(rutaRangos));
+         escribir(db, "CREATE TRIGGER bloqueo BEFORE UPDATE ON RangoAnillas WHEN NEW.Tipo = 'ESP' AND "
+                      "NEW.AnillaInicial = 1 BEGIN SELECT RAISE(ABORT, 'archivo bloqueado'); END");
+       },
+       [] {}, 150, "archivo bloqueado"},
+      // Last: the web's table is gone for good.
+      {"la WEB rechaza el lote", [] {},
+       [&] { escribir(admin, "DROP TABLE vuv_ppalcatcontenidos"); }, 70, "vuv_ppalcatcontenidos"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QFile::remove(rutaRangos);
+    escribir(admin, "DELETE FROM vuv_contpalomas");
+    rango("00101", "CAN", 1, 50);
+    rango("00101", "ESP", 1, 100);
+    rango("00101", "ESP", 200, 299);
+    rango("00101", "ESP", 400, 300);
+    c.preparar();
+    bool hecho = false;
+    const auto r = web::subirRangosAnillasWeb(
+        *web, base->db, rutaRangos, {"38000"}, "00101", 2014, [](const Mensaje&) { return true; },
+        [&](const QString& t) {
+          if (!hecho && t.startsWith("Rango: (ESP-1-100)")) {
+            hecho = true;
+            c.enElSegundo();
+          }
+        },
+        20);
+    EXPECT_FALSE(r.hecho);
+    EXPECT_EQ(r.subidas, std::size_t(c.subidas));
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
+    const QString contado =
+        QStringLiteral("No se han insertado todas las anillas: la actualización se ha detenido. Lo insertado se "
+                       "conserva: al repetir la orden se insertarán las que faltan, ninguna dos veces.\nAnillas "
+                       "actualizadas: %1. Rangos actualizados en la WEB: 1 de 4.\nRangos sin terminar, que se "
+                       "completarán al repetir la orden:\n- ESP del 1 al 100\n- ESP del 200 al 299\nEste rango no se "
+                       "ha actualizado porque su anilla final es menor que la inicial: ESP del 400 al 300. Corrija el "
+                       "rango en el archivo de rangos de anillas y repita la orden.\n\n")
+            .arg(c.subidas);
+    EXPECT_TRUE(r.mensaje->texto.startsWith(contado)) << r.mensaje->texto.toStdString();
+    EXPECT_TRUE(r.mensaje->texto.mid(contado.size()).contains(c.causa)) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(palomasWeb(), c.subidas);
+    EXPECT_EQ(rangos(), QStringList({"CAN 1-50 X", "ESP 1-100", "ESP 200-299", "ESP 400-300"}));
+  }
 }
 
 // A server never reached (its socket gone, a loopback port nobody listens
