@@ -5,6 +5,8 @@
 #include "pigeontools/NumerosAnilla.h"
 
 #include <exception>
+#include <map>
+#include <utility>
 
 namespace vindaro::anillas {
 
@@ -25,15 +27,51 @@ std::optional<QString> comprobarEntrada(const QString& tipo, std::int32_t primer
   return std::nullopt;
 }
 
+namespace {
+
+bool mismoTipo(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// A ring of the range waiting in the ring list: refused naming `socio`,
+// whose list it is.
+std::optional<QString> rangoEnLaLista(const ClaveSocio& socio, const TramoAnillas& tramo,
+                                      const std::vector<AnillaLista>& lista) {
+  for (const AnillaLista& a : lista)
+    if (mismoTipo(a.tipo, tramo.tipo) && a.serie >= tramo.primera && a.serie <= tramo.ultima)
+      return kIntervaloAsignado + socio.Codigo;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<QString> comprobarRangoNuevo(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                            const TramoAnillas& tramo, const std::vector<AnillaLista>& lista) {
   if (const auto otro = rangoSocioSolapado(ruta, socio.Club, anio, tramo))
     return kIntervaloAsignado + otro->CodigoSocio;
-  for (const AnillaLista& a : lista)
-    if (a.tipo.compare(tramo.tipo, Qt::CaseInsensitive) == 0 && a.serie >= tramo.primera && a.serie <= tramo.ultima)
-      return kIntervaloAsignado + socio.Codigo;
+  if (auto enLista = rangoEnLaLista(socio, tramo, lista)) return enLista;
   if (!rangoClubContiene(ruta, socio.Club, anio, tramo)) return kIntervaloNoDelClub;
   return std::nullopt;
+}
+
+std::optional<QString> comprobarRangoFederacion(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                                const TramoAnillas& tramo, const std::vector<AnillaLista>& lista) {
+  // Two ranges share a ring when each starts no later than the other ends.
+  for (const RangoAnillasSocio& r : rangosAnillasSocio(ruta, socio, anio))
+    if (mismoTipo(r.Tipo, tramo.tipo) && r.AnillaInicial <= tramo.ultima && r.AnillaFinal >= tramo.primera)
+      return kIntervaloAsignado + socio.Codigo;
+  return rangoEnLaLista(socio, tramo, lista);
+}
+
+std::vector<AnillaLista> cadaAnillaUnaVez(const std::vector<AnillaLista>& lista) {
+  std::vector<AnillaLista> r;
+  std::map<std::pair<QString, std::int32_t>, std::size_t> donde;  // a ring's place in `r`
+  for (const AnillaLista& a : lista) {
+    const auto [i, nueva] = donde.try_emplace({a.tipo.trimmed().toUpper(), a.serie}, r.size());
+    if (nueva)
+      r.push_back(a);
+    else
+      r[i->second].asignar = a.asignar;
+  }
+  return r;
 }
 
 std::vector<AnillaLista> anillasDeTramo(const TramoAnillas& tramo, std::int32_t anio) {
@@ -112,9 +150,12 @@ struct CierreWeb {
 }  // namespace
 
 ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
-                                      const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,
-                                      WebRangosAnillas& web, const std::function<void(const QString&)>& progreso) {
-  if (lista.empty()) return {false, Mensaje{TipoMensaje::Informacion, kTituloMensajes, kListaAnillasVacia}};
+                                      const std::vector<AnillaLista>& listaDada,
+                                      const std::optional<TramoAnillas>& editado, WebRangosAnillas& web,
+                                      const std::function<void(const QString&)>& progreso) {
+  if (listaDada.empty()) return {false, Mensaje{TipoMensaje::Informacion, kTituloMensajes, kListaAnillasVacia}};
+  // A ring the list holds twice is written, counted and stored once.
+  const std::vector<AnillaLista> lista = cadaAnillaUnaVez(listaDada);
   // What is stored is known before the web is touched, and the file must
   // open: a web updated for a store that cannot be made is avoided.
   const std::vector<TramoAnillas> tramos = agruparAnillas(lista);

@@ -122,6 +122,19 @@ std::optional<QString> comprobarEntrada(const QString& tipo, std::int32_t primer
 std::optional<QString> comprobarRangoNuevo(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                            const TramoAnillas& tramo, const std::vector<AnillaLista>& lista);
 
+// The checks of the federation's assign after comprobarEntrada: its range
+// may lie outside the club's ranges and be another member's, but not hold
+// a ring stored for `socio` nor waiting in the ring list (the ranges file
+// would keep both): refused as the validated assign refuses it, naming
+// `socio`.
+std::optional<QString> comprobarRangoFederacion(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                                const TramoAnillas& tramo, const std::vector<AnillaLista>& lista);
+
+// Each ring of the list once (type and serial), where it first stands,
+// with the mark of its last row: what the web holds after sending the list
+// in order.
+std::vector<AnillaLista> cadaAnillaUnaVez(const std::vector<AnillaLista>& lista);
+
 // The rings of a range, in ascending order, marked, with the year.
 std::vector<AnillaLista> anillasDeTramo(const TramoAnillas& tramo, std::int32_t anio);
 
@@ -137,7 +150,8 @@ struct ResultadoRangos {
 };
 
 // The update: registers the marked rings of the list to the member on the
-// web and frees the member's unmarked ones there, all in one web unit, then
+// web and frees the member's unmarked ones there (a ring the list holds
+// twice once, as cadaAnillaUnaVez gives it), all in one web unit, then
 // stores the runs of marked rings in place of the edited range (when there
 // is one), in one unit. A ring the web refuses, or a connection lost for
 // good, undoes the web's changes and stores nothing. An empty list is

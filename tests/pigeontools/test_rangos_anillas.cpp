@@ -8,6 +8,7 @@
 #include "pigeontools/RangosAnillas.h"
 
 #include <QFile>
+#include <QSet>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -219,6 +220,80 @@ TEST_F(Rangos, RangoNuevoContraLosGuardadosYLaLista) {
   for (const Caso& c : casos)
     EXPECT_EQ(comprobarRangoNuevo(ruta, socio, kAnioRangos, c.tramo, lista).value_or(QString()), c.mensaje)
         << c.tramo.tipo.toStdString() << " " << c.tramo.primera << "-" << c.tramo.ultima;
+}
+
+// The federation's assign may take rings outside the club's ranges and
+// another member's, but not a ring stored for the member nor one waiting
+// in the list: each end of the range tried at the limit.
+TEST_F(Rangos, RangoFederacionContraLosDelSocioYLaLista) {
+  const std::vector<AnillaLista> lista = anillasDeTramo({"ESP", 1300, 1305}, kAnioRangos);
+  struct Caso {
+    const char* socio;
+    TramoAnillas tramo;
+    QString mensaje;  // empty: accepted
+  };
+  const Caso casos[] = {
+      {"0001", {"ESP", 1150, 1250}, kIntervaloAsignado + "0001"},
+      {"0001", {"ESP", 900, 1000}, kIntervaloAsignado + "0001"},
+      {"0001", {"ESP", 1200, 1201}, kIntervaloAsignado + "0001"},
+      {"0001", {"ESP", 1201, 1299}, ""},
+      {"0001", {"ESP", 1299, 1300}, kIntervaloAsignado + "0001"},
+      {"0001", {"ESP", 1305, 1310}, kIntervaloAsignado + "0001"},
+      {"0001", {"ESP", 1306, 1310}, ""},
+      {"0001", {"CAN", 1000, 1305}, ""},
+      {"0001", {"ESP", 2000, 2005}, ""},
+      {"0002", {"ESP", 1150, 1250}, ""},
+      {"0002", {"ESP", 1301, 1301}, kIntervaloAsignado + "0002"},
+  };
+  for (const Caso& c : casos)
+    EXPECT_EQ(comprobarRangoFederacion(ruta, {kClubRangos, c.socio}, kAnioRangos, c.tramo, lista).value_or(QString()),
+              c.mensaje)
+        << c.socio << " " << c.tramo.tipo.toStdString() << " " << c.tramo.primera << "-" << c.tramo.ultima;
+}
+
+// A list that holds a ring twice: each ring sent once, in the place of its
+// first row with the mark of its last, counted once and stored in one run.
+TEST_F(Rangos, ActualizacionConAnillasRepetidas) {
+  const auto tramo = [](std::int32_t primera, std::int32_t ultima) {
+    return anillasDeTramo({"ESP", primera, ultima}, kAnioRangos);
+  };
+  const auto unir = [](std::vector<AnillaLista> a, const std::vector<AnillaLista>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Caso {
+    const char* que;
+    std::vector<AnillaLista> lista;
+    int subidas;
+    QStringList liberadas;
+    QString cuenta;
+    QStringList guardados;
+  };
+  std::vector<AnillaLista> desmarcada = tramo(1301, 1301);
+  desmarcada.front().asignar = false;
+  const Caso casos[] = {
+      {"el mismo rango dos veces", unir(tramo(1300, 1400), tramo(1300, 1400)), 101, {}, "101 anillas asignadas",
+       {"ESP 1000-1200", "ESP 1300-1400"}},
+      {"dos rangos que se pisan", unir(tramo(1300, 1400), tramo(1351, 1450)), 151, {}, "151 anillas asignadas",
+       {"ESP 1000-1200", "ESP 1300-1450"}},
+      {"desmarcada en su segunda fila", unir(tramo(1300, 1302), desmarcada), 2, {"ESP0001301-2014 7/70"},
+       "2 anillas asignadas y 1 anilla liberada", {"ESP 1000-1200", "ESP 1300-1300", "ESP 1302-1302"}},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir otra;
+    const QString rutaOtra = escribirRangosAnillas(otra.path());
+    WebGuion web;
+    const auto r = actualizarRangosSocio(rutaOtra, {kClubRangos, "0001"}, kAnioRangos, c.lista, std::nullopt, web);
+    EXPECT_TRUE(r.hecho);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->texto, "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: " + c.cuenta + ".");
+    EXPECT_EQ(web.aceptadas.size(), std::size_t(c.subidas));
+    const QStringList aceptadas = web.numerosAceptados();
+    EXPECT_EQ(QSet<QString>(aceptadas.begin(), aceptadas.end()).size(), c.subidas);
+    EXPECT_EQ(web.liberadas, c.liberadas);
+    EXPECT_EQ(rangosGuardados(rutaOtra), c.guardados);
+  }
 }
 
 TEST(AsignacionAnillas, AgruparEnTramos) {

@@ -298,6 +298,35 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QCOMPARE(web.liberadas, QStringList({"ESP0001000-2014 7/70"}));
   }
 
+  // The federation's assign over rings waiting in the list or the
+  // member's own stored range is refused as the typed assign is, the list
+  // left as it was; the update counts and stores each ring once.
+  void asignacionFederacionSolapada() {
+    auto v = abrir();
+    asignar(v.get(), "ESP", "1300", "1305", "Command5");
+    asignar(v.get(), "ESP", "1305", "1310", "Command5");
+    asignar(v.get(), "ESP", "1290", "1300", "Command5");
+    asignar(v.get(), "ESP", "1100", "1150", "Command5");
+    QCOMPARE(textos(), QStringList({"Intervalo ya asignado al Socio:0001", "Intervalo ya asignado al Socio:0001",
+                                    "Intervalo ya asignado al Socio:0001"}));
+    QCOMPARE(mensajes.front().tipo, TipoMensaje::Informacion);
+    QCOMPARE(anillas(v.get()).size(), 6);
+    asignar(v.get(), "ESP", "1306", "1310", "Command5");
+    QCOMPARE(anillas(v.get()).size(), 11);
+    mensajes.clear();
+    pulsar(v.get(), "Command1");
+    QCOMPARE(textos(), QStringList({actualizadas("11 anillas asignadas")}));
+    QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1200", "ESP 1300-1310"}));
+
+    // During an edit, over the loaded range's rings: refused, the edit kept.
+    mensajes.clear();
+    pulsarFila(rejilla(v.get(), "grdRangoAnillas"), 0);
+    asignar(v.get(), "ESP", "1150", "1250", "Command5");
+    QCOMPARE(textos(), QStringList({"Intervalo ya asignado al Socio:0001"}));
+    QCOMPARE(modo(v.get()), "Rango Anillas:ESP - 1000-1200");
+    QCOMPARE(anillas(v.get()).size(), 201);
+  }
+
   void webQueRechaza() {
     auto v = abrir();
     asignar(v.get(), "ESP", "1300", "1309");

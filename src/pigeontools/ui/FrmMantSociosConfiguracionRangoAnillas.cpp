@@ -348,10 +348,15 @@ void FrmMantSociosConfiguracionRangoAnillas::asignar() {
 
 void FrmMantSociosConfiguracionRangoAnillas::asignarFederacion() {
   // The federation's own assignment: the range need not lie in the club's
-  // ranges nor be free. An edit under way stays, so its range is still
-  // replaced by the update.
+  // ranges nor be another member's free, but holds no ring of this member's
+  // nor one waiting in the list. An edit under way stays, so its range is
+  // still replaced by the update.
   const auto t = tramoDeLinea();
   if (!t) return;
+  if (const auto rechazo = comprobarRangoFederacion(ruta_, socio_, anio_, *t, lista_->filas())) {
+    Mensajes::informacion(*rechazo, kTituloMensajes, this);
+    return;
+  }
   if (modo_ != Modo::Edicion) ponerModo(Modo::Nuevo);
   for (AnillaLista& a : anillasDeTramo(*t, anio_)) lista_->anadir(std::move(a));
 }
