@@ -287,10 +287,10 @@ Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
   }
   if (yaEnDestino.isEmpty()) return {TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")};
   return {TipoMensaje::Aviso, kTituloAviso,
-          QStringLiteral("Traspaso realizado en parte: %1 palomas del club traspasadas al concurso destino.\n")
+          QStringLiteral("Traspaso realizado en parte.\nPalomas del club traspasadas al concurso destino: %1.\n")
                   .arg(traspasadas) +
-              listaEnMensaje(QStringLiteral("%1 palomas del club no se han traspasado porque ya estaban en el concurso "
-                                            "destino; siguen también en el concurso origen:")
+              listaEnMensaje(QStringLiteral("Palomas del club no traspasadas porque ya estaban en el concurso destino "
+                                            "(siguen también en el concurso origen): %1.")
                                  .arg(yaEnDestino.size()),
                              yaEnDestino, kPalomasNombradas)};
 }

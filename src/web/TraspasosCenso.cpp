@@ -155,8 +155,7 @@ Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, 
     } catch (const std::exception& e) {
       Mensaje m = falloTraspasoCenso(e, &web);
       if (marcadas > 0)
-        m.texto += QStringLiteral("\n\nAntes del fallo se han marcado %1 de las %2 palomas; las otras %3 siguen sin "
-                                  "marcar.")
+        m.texto += QStringLiteral("\n\nPalomas marcadas antes del fallo: %1 de %2; sin marcar: %3.")
                        .arg(marcadas)
                        .arg(enRegistro.size())
                        .arg(enRegistro.size() - marcadas);

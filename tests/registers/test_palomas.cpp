@@ -427,9 +427,9 @@ TEST_F(ComandosConcursoTest, TraspasoCuentaLasQueYaEstabanEnElDestino) {
   EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
   EXPECT_EQ(m.titulo, "AVISO");
   EXPECT_EQ(m.texto,
-            "Traspaso realizado en parte: 2 palomas del club traspasadas al concurso destino.\n"
-            "2 palomas del club no se han traspasado porque ya estaban en el concurso destino; siguen también en el "
-            "concurso origen:\n- ESP9900012-2024\n- ESP9900014-2024");
+            "Traspaso realizado en parte.\nPalomas del club traspasadas al concurso destino: 2.\n"
+            "Palomas del club no traspasadas porque ya estaban en el concurso destino (siguen también en el concurso "
+            "origen): 2.\n- ESP9900012-2024\n- ESP9900014-2024");
   for (const Caso& c : casos) {
     EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = '01' AND Paloma = ?",
                      {origen, c.anilla}),

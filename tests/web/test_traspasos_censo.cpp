@@ -342,8 +342,7 @@ TEST(BanderaFederacion, ServidorDetenidoAMitad) {
                                  servidor.local().socket))
         << m.texto.toStdString();
     // The first batch stays marked, and the message says so.
-    EXPECT_TRUE(m.texto.endsWith(QStringLiteral("\n\nAntes del fallo se han marcado 200 de las 400 palomas; las otras "
-                                                "200 siguen sin marcar.")))
+    EXPECT_TRUE(m.texto.endsWith(QStringLiteral("\n\nPalomas marcadas antes del fallo: 200 de 400; sin marcar: 200.")))
         << m.texto.toStdString();
   }
   ASSERT_TRUE(detenido) << servidor.salida().toStdString();
