@@ -125,8 +125,7 @@ ComandosMenu comandosMenu() {
        [](Sesion& sesion, QWidget* padre) { informarConservadas(BorrarRegistros(sesion.gBaseDatos), padre); }},
       {QStringLiteral("mnuVaciar"),
        [](Sesion& sesion, QWidget* padre) {
-         informarConservadas(VaciarBaseDatos(sesion.gBaseDatos), padre);
-         Mensajes::informacion(QStringLiteral("Vaciado Realizado con éxito."), QString(), padre);
+         Mensajes::mostrar(mensajeVaciado(VaciarBaseDatos(sesion.gBaseDatos)), padre);
        }},
   };
 }

@@ -43,6 +43,9 @@ std::vector<PalomaLeida> palomasLeidas(const QSqlDatabase& db, const QString& sq
                                 {columnaTal("Paloma", &PalomaLeida::Paloma), columnaTal("Año", &PalomaLeida::Anio)});
 }
 
+// Pigeons named in a message, the rest only counted.
+constexpr qsizetype kPalomasNombradas = 20;
+
 }  // namespace
 
 // ---- Closing-time update and race-type copy ---------------------------------
@@ -211,6 +214,11 @@ Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
   const QString origen = fechaTecleada(p.fechaOrigen), destino = fechaTecleada(p.fechaDestino);
   const QString nOrigen = p.numeroOrigen.trimmed(), nDestino = p.numeroDestino.trimmed();
   const QString club = p.club.trimmed();
+  const bool mismoConcurso = origen == destino && nOrigen == nDestino;
+  // The club's pigeons already in the destination race: not moved, they
+  // stay in the origin race as well ("ring-year").
+  QStringList yaEnDestino;
+  int traspasadas = 0;
   try {
     Transaccion t(db);
     // The destination race exists (checked above).
@@ -222,13 +230,18 @@ Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
         palomasLeidas(db,
                       QStringLiteral("SELECT s.Paloma, s.\"Año\" FROM PaloSeri s "
                                      "JOIN Paloma p ON p.NAnilla = s.Paloma AND p.\"Año\" = s.\"Año\" "
-                                     "WHERE p.Club = ? AND s.Fecha = ? AND s.NConcurso = ?"),
+                                     "WHERE p.Club = ? AND s.Fecha = ? AND s.NConcurso = ? "
+                                     "ORDER BY s.Paloma, s.\"Año\""),
                       {club, origen, nOrigen});
     for (const PalomaLeida& f : enOrigen) {
       const QVariant &paloma = f.Paloma, &anio = f.Anio;
       if (existe(db, QStringLiteral("SELECT 1 FROM PaloSeri WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
-                 {destino, nDestino, paloma, anio}))
+                 {destino, nDestino, paloma, anio})) {
+        // The same race as origin and destination leaves nothing behind.
+        if (!mismoConcurso) yaEnDestino << paloma.toString() + u'-' + anio.toString();
         continue;
+      }
+      ++traspasadas;
       ejecutar(db,
                QStringLiteral("UPDATE PaloSeri SET Fecha = ?, NConcurso = ?, TCampeonato = ?, TConcurso = ? "
                               "WHERE Fecha = ? AND NConcurso = ? AND Paloma = ? AND \"Año\" = ?"),
@@ -272,7 +285,14 @@ Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p) {
     return {TipoMensaje::Critico, kTituloAviso,
             QStringLiteral("No se ha podido realizar el traspaso; no se ha cambiado nada.\n") + e.texto()};
   }
-  return {TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")};
+  if (yaEnDestino.isEmpty()) return {TipoMensaje::Informacion, kTituloAviso, QStringLiteral("Traspaso realizado.")};
+  return {TipoMensaje::Aviso, kTituloAviso,
+          QStringLiteral("Traspaso realizado en parte.\nPalomas del club traspasadas al concurso destino: %1.\n")
+                  .arg(traspasadas) +
+              listaEnMensaje(QStringLiteral("Palomas del club no traspasadas porque ya estaban en el concurso destino "
+                                            "(siguen también en el concurso origen): %1.")
+                                 .arg(yaEnDestino.size()),
+                             yaEnDestino, kPalomasNombradas)};
 }
 
 }  // namespace vindaro

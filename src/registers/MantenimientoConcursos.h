@@ -74,7 +74,11 @@ std::optional<Mensaje> comprobarTraspaso(const QSqlDatabase& db, const PeticionT
 // pigeon is there already, then moves, copies or deletes each of the
 // club's entries of the origin date so that a pigeon racing on the
 // destination date has an entry there and one left without races on the
-// origin date has none. All or nothing; the closing message.
+// origin date has none. All or nothing; the closing message: "Traspaso
+// realizado." when every pigeon of the club in the origin race moved (or
+// origin and destination are one race), otherwise a warning that counts
+// the pigeons moved and those left in the origin race because the
+// destination race already held them, naming them.
 Mensaje traspasarConcurso(const QSqlDatabase& db, const PeticionTraspaso& p);
 
 }  // namespace vindaro

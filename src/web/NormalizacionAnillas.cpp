@@ -4,6 +4,7 @@
 #include "app/datos/Datos.h"
 #include "web/IdentificadoresWeb.h"
 
+#include <QStringList>
 #include <QVariant>
 #include <exception>
 #include <optional>
@@ -25,6 +26,9 @@ std::optional<QString> anillaNormalizada(const QString& anilla) {
     if (c < u'0' || c > u'9') return std::nullopt;
   return tipo + resto.rightJustified(7, u'0');
 }
+
+// Rings left named in the closing message, the rest only counted.
+constexpr qsizetype kAnillasNombradas = 20;
 
 }  // namespace
 
@@ -50,9 +54,15 @@ std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, Conexio
 
     // One unit: every ring rewritten or none. Each new ring is checked
     // against the rows already rewritten in it, so that two old forms of
-    // one ring and year never both become it.
-    const int existentes = web.unidad([&](const QSqlDatabase& db) {
-      int yaExisten = 0;
+    // one ring and year never both become it. What it rewrote and what it
+    // left are only known once it is confirmed (a unit done again starts
+    // them over).
+    struct Hecho {
+      int corregidas = 0;
+      QStringList dejadas;  // "<old> (<year>): ya existe <new>"
+    };
+    const Hecho hecho = web.unidad([&](const QSqlDatabase& db) {
+      Hecho h;
       for (const Fila& p : palomas) {
         const QString antes = p.value(QStringLiteral("NumeroAnilla")).toString();
         const std::optional<QString> ahora = anillaNormalizada(antes);
@@ -63,19 +73,25 @@ std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, Conexio
                                  "AND idPaloma <> ? LIMIT 1"),
                   {*ahora, anio, p.value(QStringLiteral("idPaloma"))})
                 .isValid()) {
-          ++yaExisten;
+          h.dejadas << QStringLiteral("%1 (%2): ya existe %3").arg(antes, anio.toString().trimmed(), *ahora);
           continue;
         }
         escribir(db, QStringLiteral("UPDATE vuv_contpalomas SET NumeroAnilla = ? WHERE idPaloma = ?"),
                  {*ahora, p.value(QStringLiteral("idPaloma"))});
-        if (progreso) progreso(QStringLiteral("Anilla corregida antes : ") + antes + QStringLiteral(" Ahora : ") + *ahora);
+        ++h.corregidas;
+        if (progreso)
+          progreso(QStringLiteral("Anilla corregida antes : ") + antes + QStringLiteral(" Ahora : ") + *ahora);
       }
-      return yaExisten;
+      return h;
     });
 
-    std::vector<Mensaje> r{informacionCenso(kTraspasoCensoRealizado)};
-    if (existentes > 0) r.push_back(informacionCenso(kAnillasNoCorregidas + QString::number(existentes)));
-    return r;
+    const QString corregidas = QStringLiteral("Anillas corregidas: %1.").arg(hecho.corregidas);
+    if (hecho.dejadas.isEmpty()) return {informacionCenso(kTraspasoCensoRealizado + u'\n' + corregidas)};
+    // Done in part: no success said, the rings left named.
+    return {Mensaje{TipoMensaje::Aviso, kTituloMensajes,
+                    QStringLiteral("Traspaso realizado en parte.\n") + corregidas + u'\n' +
+                        listaEnMensaje(kAnillasNoCorregidas + QString::number(hecho.dejadas.size()), hecho.dejadas,
+                                       kAnillasNombradas)}};
   } catch (const std::exception& e) {
     return {falloTraspasoCenso(e, &web)};
   }

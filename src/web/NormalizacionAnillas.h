@@ -22,9 +22,12 @@ inline const QString kAnillasNoCorregidas = QStringLiteral("Anillas no corregida
 // antes : <old> Ahora : <new>" per ring. A ring whose new form the web
 // already holds for that year is left and counted. Messages: "El club no
 // existe." (information, "VINDARO") when a code given is not on the web,
-// nothing changed; else "Traspaso realizado con éxito." (information,
-// "VINDARO"), followed by kAnillasNoCorregidas + n when n rings were left;
-// a web failure: one critical message with its cause, nothing changed.
+// nothing changed; else one message with the count of rings rewritten:
+// "Traspaso realizado con éxito." (information, "VINDARO") when no ring
+// was left, otherwise a warning "Traspaso realizado en parte." with
+// kAnillasNoCorregidas + n and the rings left named ("<old> (<year>): ya
+// existe <new>"); a web failure: one critical message with its cause,
+// nothing changed.
 std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
                                           const ProgresoCenso& progreso = {});
 

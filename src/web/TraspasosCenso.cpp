@@ -127,24 +127,39 @@ Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, 
               .isValid())
         enRegistro.push_back(&p);
 
-    for (size_t inicio = 0; inicio < enRegistro.size(); inicio += kLoteMarcado) {
-      const size_t fin = std::min(enRegistro.size(), inicio + kLoteMarcado);
-      QStringList marcas;
-      QVariantList ids;
-      for (size_t i = inicio; i < fin; ++i) {
-        marcas << QStringLiteral("?");
-        ids << enRegistro[i]->value(QStringLiteral("idPaloma"));
+    // A failure after some batches were confirmed leaves them marked: the
+    // message says how many of how many.
+    size_t marcadas = 0;
+    try {
+      for (size_t inicio = 0; inicio < enRegistro.size(); inicio += kLoteMarcado) {
+        const size_t fin = std::min(enRegistro.size(), inicio + kLoteMarcado);
+        QStringList marcas;
+        QVariantList ids;
+        for (size_t i = inicio; i < fin; ++i) {
+          marcas << QStringLiteral("?");
+          ids << enRegistro[i]->value(QStringLiteral("idPaloma"));
+        }
+        web.unidad([&](const QSqlDatabase& db) {
+          escribir(db,
+                   QStringLiteral("UPDATE vuv_contpalomas SET EnBaseDatosFederacion = 1 "
+                                  "WHERE EnBaseDatosFederacion = 0 AND idPaloma IN (%1)")
+                       .arg(marcas.join(u',')),
+                   ids);
+        });
+        marcadas = fin;
+        for (size_t i = inicio; i < fin; ++i)
+          avisar(progreso, QStringLiteral("Paloma ") +
+                               enRegistro[i]->value(QStringLiteral("NumeroAnilla")).toString() + u'/' +
+                               enRegistro[i]->value(QStringLiteral("anio")).toString());
       }
-      web.unidad([&](const QSqlDatabase& db) {
-        escribir(db,
-                 QStringLiteral("UPDATE vuv_contpalomas SET EnBaseDatosFederacion = 1 "
-                                "WHERE EnBaseDatosFederacion = 0 AND idPaloma IN (%1)")
-                     .arg(marcas.join(u',')),
-                 ids);
-      });
-      for (size_t i = inicio; i < fin; ++i)
-        avisar(progreso, QStringLiteral("Paloma ") + enRegistro[i]->value(QStringLiteral("NumeroAnilla")).toString() +
-                             u'/' + enRegistro[i]->value(QStringLiteral("anio")).toString());
+    } catch (const std::exception& e) {
+      Mensaje m = falloTraspasoCenso(e, &web);
+      if (marcadas > 0)
+        m.texto += QStringLiteral("\n\nPalomas marcadas antes del fallo: %1 de %2; sin marcar: %3.")
+                       .arg(marcadas)
+                       .arg(enRegistro.size())
+                       .arg(enRegistro.size() - marcadas);
+      return m;
     }
     return {TipoMensaje::Simple, QString(), kMarcadoFederacion};
   }, &web);

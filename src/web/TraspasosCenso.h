@@ -65,7 +65,9 @@ inline const QString kMarcadoFederacion = QStringLiteral("Proceso realizado con 
 // information); a year 0 is refused. The flags are set in batches, each
 // one web unit, and only on rows still unmarked: a run stopped half-way is
 // completed by running it again. Progress "Paloma <ring>/<year>"; ends
-// with kMarcadoFederacion (plain), also when nothing was marked.
+// with kMarcadoFederacion (plain), also when nothing was marked. A failure
+// after some batches were confirmed: the critical message, then how many
+// of the pigeons to mark were marked before it and how many were not.
 Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
                                const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso = {});
 

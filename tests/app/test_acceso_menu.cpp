@@ -423,25 +423,53 @@ class TestAccesoMenu : public QObject, public pruebas::GuionMensajes {
     QVERIFY(mensajes.empty());
   }
 
-  // The programmer's maintenance commands from the menu.
+  // The programmer's maintenance commands from the menu. "&Vaciar BD dejar
+  // datos minimos" ends with one message: its success only when every
+  // table was emptied, otherwise a warning naming the table that kept rows
+  // and no success after it.
   void vaciarDesdeElMenu() {
-    QTemporaryDir otra;
-    Sesion sesion = pruebas::sesionDeLogin(AbrirBaseDatos(RutasTrabajo::de(otra.path()).gRutaBD), otra.path());
-    const QSqlDatabase& db = sesion.gBaseDatos;
-    ejecutar(db, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0001')");
-    ejecutar(db, "INSERT INTO Club (Codigo) VALUES ('00101')");
-    sesion.gModoUsuario = 0;
-    MenuInic menu(sesion, comandosMenu());
-    QVERIFY(menu.accion("mnuVaciar")->isEnabled());
-    menu.accion("mnuVaciar")->trigger();
-    QCOMPARE(mensajes.size(), size_t(1));
-    QCOMPARE(mensajes[0].texto, QStringLiteral("Vaciado Realizado con éxito."));
-    QCOMPARE(valor(db, "SELECT COUNT(*) FROM Socio").toInt(), 0);
-    QCOMPARE(valor(db, "SELECT COUNT(*) FROM Club").toInt(), 1);
-    menu.accion("mborrar")->trigger();
-    QCOMPARE(mensajes.size(), size_t(1));  // "&Borrar" says nothing when all went
-    QCOMPARE(valor(db, "SELECT COUNT(*) FROM Club").toInt(), 0);
-    CerrarBaseDatos(sesion.gBaseDatos);
+    struct Caso {
+      const char* que;
+      bool socioProtegido;  // a dependency refuses deleting member 0001
+      TipoMensaje tipo;
+      QString texto;
+      int sociosDespues;
+    };
+    const Caso casos[] = {
+        {"all emptied", false, TipoMensaje::Informacion, "Vaciado Realizado con éxito.", 0},
+        {"a member kept", true, TipoMensaje::Aviso,
+         "El vaciado no se ha completado: las demás tablas se han vaciado, pero estas han conservado registros:\n"
+         "Socio: se han conservado 1 registros porque otros datos dependen de ellos.",
+         1},
+    };
+    for (const Caso& c : casos) {
+      mensajes.clear();
+      QTemporaryDir otra;
+      Sesion sesion = pruebas::sesionDeLogin(AbrirBaseDatos(RutasTrabajo::de(otra.path()).gRutaBD), otra.path());
+      const QSqlDatabase& db = sesion.gBaseDatos;
+      ejecutar(db, "INSERT INTO Socio (Club, Codigo) VALUES ('00101', '0001')");
+      ejecutar(db, "INSERT INTO Club (Codigo) VALUES ('00101')");
+      ejecutar(db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio) VALUES ('ESP0000001', 2024, '00101', '0001')");
+      if (c.socioProtegido)
+        ejecutar(db, "CREATE TRIGGER protegido BEFORE DELETE ON Socio BEGIN SELECT RAISE(ABORT, 'en uso'); END");
+      sesion.gModoUsuario = 0;
+      MenuInic menu(sesion, comandosMenu());
+      QVERIFY(menu.accion("mnuVaciar")->isEnabled());
+      menu.accion("mnuVaciar")->trigger();
+      QVERIFY2(mensajes.size() == 1, c.que);
+      QCOMPARE(mensajes[0].tipo, c.tipo);
+      QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
+      QCOMPARE(mensajes[0].texto, c.texto);
+      QCOMPARE(valor(db, "SELECT COUNT(*) FROM Socio").toInt(), c.sociosDespues);
+      QCOMPARE(valor(db, "SELECT COUNT(*) FROM Paloma").toInt(), 0);  // the other tables emptied
+      QCOMPARE(valor(db, "SELECT COUNT(*) FROM Club").toInt(), 1);
+      if (!c.socioProtegido) {
+        menu.accion("mborrar")->trigger();
+        QCOMPARE(mensajes.size(), size_t(1));  // "&Borrar" says nothing when all went
+        QCOMPARE(valor(db, "SELECT COUNT(*) FROM Club").toInt(), 0);
+      }
+      CerrarBaseDatos(sesion.gBaseDatos);
+    }
   }
 
   // The program's own commands: each one's item exists and is enabled,

@@ -395,6 +395,53 @@ TEST_F(ComandosConcursoTest, TraspasoDeLasPalomasDeUnClub) {
   EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ?", {destino}), 3);
 }
 
+// Pigeons of the club the destination race already holds are not moved:
+// they stay in the origin race too, and the closing message is a warning
+// that counts the moved ones and names the ones left, never "Traspaso
+// realizado." alone. Another club's pigeon in the destination race is no
+// concern of the move.
+TEST_F(ComandosConcursoTest, TraspasoCuentaLasQueYaEstabanEnElDestino) {
+  const QString origen = "2026-06-01", destino = "2026-06-08";
+  carrera(origen, "01", "20:00:00");
+  carrera(destino, "03", "20:00:00");
+  struct Caso {
+    const char* anilla;
+    QString club;
+    bool enOrigen, enDestino;
+    int origenDespues, destinoDespues;  // its rows in each race afterwards
+  };
+  const Caso casos[] = {
+      {"ESP9900011", kClubNorte, true, false, 0, 1},  // moved
+      {"ESP9900012", kClubNorte, true, true, 1, 1},   // left in both
+      {"ESP9900013", kClubNorte, true, false, 0, 1},  // moved
+      {"ESP9900014", kClubNorte, true, true, 1, 1},   // left in both
+      {"ESP9900015", kClubSur, false, true, 0, 1},    // another club's, only in the destination
+  };
+  for (const Caso& c : casos) {
+    GuardarRegistro(b.db, "Paloma", {{"NAnilla", c.anilla}, {"Año", 2024}, {"Club", c.club}, {"Socio", "0001"}},
+                    {"NAnilla", "Año"});
+    if (c.enOrigen) enCarrera(origen, "01", c.anilla);
+    if (c.enDestino) enCarrera(destino, "03", c.anilla);
+  }
+  const Mensaje m = traspasarConcurso(b.db, {"01/06/2026", "01", kClubNorte, "08/06/2026", "03"});
+  EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(m.titulo, "AVISO");
+  EXPECT_EQ(m.texto,
+            "Traspaso realizado en parte.\nPalomas del club traspasadas al concurso destino: 2.\n"
+            "Palomas del club no traspasadas porque ya estaban en el concurso destino (siguen también en el concurso "
+            "origen): 2.\n- ESP9900012-2024\n- ESP9900014-2024");
+  for (const Caso& c : casos) {
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = '01' AND Paloma = ?",
+                     {origen, c.anilla}),
+              c.origenDespues)
+        << c.anilla;
+    EXPECT_EQ(cuenta("SELECT COUNT(*) FROM PaloSeri WHERE Fecha = ? AND NConcurso = '03' AND Paloma = ?",
+                     {destino, c.anilla}),
+              c.destinoDespues)
+        << c.anilla;
+  }
+}
+
 TEST_F(ComandosConcursoTest, RespuestasDelTraspasoSeCompruebanEnOrden) {
   struct Caso {
     PeticionTraspaso p;

@@ -77,6 +77,9 @@ QStringList textos(const std::vector<Mensaje>& mensajes) {
 QString informacion(const QString& texto) {
   return QString::number(int(TipoMensaje::Informacion)) + QStringLiteral("|VINDARO|") + texto;
 }
+QString aviso(const QString& texto) {
+  return QString::number(int(TipoMensaje::Aviso)) + QStringLiteral("|VINDARO|") + texto;
+}
 
 TEST(NormalizacionAnillas, AnillasDelClubDosVeces) {
   BaseWeb web;
@@ -92,10 +95,15 @@ TEST(NormalizacionAnillas, AnillasDelClubDosVeces) {
     ASSERT_EQ(anillas.size(), qsizetype(kAnillas.size()));
     for (size_t i = 0; i < kAnillas.size(); ++i)
       EXPECT_EQ(anillas[i].toStdString(), kAnillas[i].despues) << kAnillas[i].que << ", run " << vez;
-    // Both left rings are counted each time; nothing is left to rewrite the
-    // second time, and the run still ends with its message.
-    EXPECT_EQ(textos(mensajes), QStringList({informacion("Traspaso realizado con éxito."),
-                                             informacion("Anillas no corregidas porque ya existen: 2")}))
+    // One box: the rings rewritten counted, and both left rings counted and
+    // named each time, with no success said over them; nothing is left to
+    // rewrite the second time, and the run still ends with its message.
+    EXPECT_EQ(textos(mensajes),
+              QStringList({aviso(QStringLiteral("Traspaso realizado en parte.\nAnillas corregidas: %1.\n"
+                                                "Anillas no corregidas porque ya existen: 2\n"
+                                                "- ESP12 (2014): ya existe ESP0000012\n"
+                                                "- esp12345 (2014): ya existe ESP0012345")
+                                     .arg(vez == 1 ? 4 : 0))}))
         << vez;
     if (vez == 1)
       EXPECT_EQ(progreso, QStringList({"Anilla corregida antes : CAN123 Ahora : CAN0000123",
@@ -122,7 +130,9 @@ TEST(NormalizacionAnillas, CodigosDelClub) {
       {"99999", {informacion("El club no existe.")}, {}},
       {"00101' OR '1'='1", {informacion("El club no existe.")}, {}},
       {"0101", {informacion("El club no existe.")}, {}},  // codes are not padded
-      {"  ", {informacion("Traspaso realizado con éxito.")}, {"Anilla corregida antes : can9 Ahora : CAN0000009"}},
+      {"  ",
+       {informacion("Traspaso realizado con éxito.\nAnillas corregidas: 1.")},
+       {"Anilla corregida antes : can9 Ahora : CAN0000009"}},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.club.toStdString());

@@ -302,9 +302,9 @@ TEST(BanderaFederacion, CodigosNoEncontrados) {
   EXPECT_EQ(web.contar("vuv_contpalomas", "EnBaseDatosFederacion = 1"), 1);
 }
 
-// The server paused after the first batch of 400: the run fails, and run
-// again after it resumes it marks the rest; another club's pigeon is never
-// touched.
+// The server paused after the first batch of 400: the run fails saying
+// how many were marked, and run again after it resumes it marks the rest;
+// another club's pigeon is never touched.
 TEST(BanderaFederacion, ServidorDetenidoAMitad) {
   if (!servidorDePruebas()) GTEST_SKIP() << kSinServidor;
   ServidorPropio servidor;
@@ -340,6 +340,9 @@ TEST(BanderaFederacion, ServidorDetenidoAMitad) {
         << m.texto.toStdString();
     EXPECT_TRUE(m.texto.contains(QStringLiteral("No se ha podido conectar con el servidor por el socket ") +
                                  servidor.local().socket))
+        << m.texto.toStdString();
+    // The first batch stays marked, and the message says so.
+    EXPECT_TRUE(m.texto.endsWith(QStringLiteral("\n\nPalomas marcadas antes del fallo: 200 de 400; sin marcar: 200.")))
         << m.texto.toStdString();
   }
   ASSERT_TRUE(detenido) << servidor.salida().toStdString();
@@ -469,6 +472,47 @@ TEST(PalomasCensoRegistro, PichonesSinIncidencias) {
   for (const CasoRegistro& c : kRegistro)
     EXPECT_EQ(palomaRegistro(base.db, c.anillaRegistro, c.censo.anio), c.despues) << c.que;
   EXPECT_EQ(progreso, (QStringList{"ESP0000101-2014", "ESP0000102-2014", "ESP0000112-2014"}));
+}
+
+// Each kind of census pigeon left out, alone beside one taken: the
+// capture ends with a warning counting it, never with the success alone.
+TEST(PalomasCensoRegistro, CadaPalomaDejadaFueraSinExito) {
+  const QString sinDueno = "\n- 1 porque el censo no tiene su club o su socio, o les falta el año.";
+  const QString anillaMal = "\n- 1 porque su anilla no tiene tres letras y siete cifras.";
+  struct Caso {
+    const char* que;
+    const char* anilla;  // the second pigeon's; none: only the one taken
+    int idSocio, idDireccion;
+    TipoMensaje tipo;
+    QString texto;
+  };
+  const QString parte = "Traspaso realizado. Palomas del censo que no se han traspasado:";
+  const Caso casos[] = {
+      {"nothing left out", nullptr, 1, 17, TipoMensaje::Informacion, "Traspaso realizado con éxito."},
+      {"only a member without code", "ESP0000302", 2, 17, TipoMensaje::Aviso, parte + sinDueno},
+      {"only a club not in the census", "ESP0000302", 1, 99, TipoMensaje::Aviso, parte + sinDueno},
+      {"only a ring not of the register's form", "FR0000302", 1, 17, TipoMensaje::Aviso, parte + anillaMal},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    Censo censo;
+    escribir(censo.db, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00101', 'Club 00101', 17)");
+    escribir(censo.db,
+             "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (1, '0012', 17), (2, '', 17)");
+    const QString insertar =
+        "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, "
+        "repetido, EnListaViaje) VALUES (?, ?, 2014, ?, ?, 'Azul', 0, 1, 0, 1)";
+    escribir(censo.db, insertar, {301, "ESP0000301", 1, 17});
+    if (c.anilla) escribir(censo.db, insertar, {302, c.anilla, c.idSocio, c.idDireccion});
+    fixtures::BaseTemporal base;
+    const std::vector<Mensaje> m = descargarPalomasCenso(base.db, censo.carpeta.path(), true, 2014, false);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].tipo, c.tipo);
+    EXPECT_EQ(m[0].titulo, QStringLiteral("VINDARO"));
+    EXPECT_EQ(m[0].texto, c.texto);
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM Paloma").toInt(), 1);
+    EXPECT_EQ(palomaRegistro(base.db, "ESP0000301", 2014).section(u'|', 0, 1), QStringLiteral("00101|0012"));
+  }
 }
 
 // A census no analysis has been run on: the capture says to analyse first

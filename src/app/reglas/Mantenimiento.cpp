@@ -63,4 +63,13 @@ Conservadas VaciarBaseDatos(const QSqlDatabase& db) {
                      "Prensa", "Socio"});
 }
 
+Mensaje mensajeVaciado(const Conservadas& conservadas) {
+  if (conservadas.isEmpty())
+    return {TipoMensaje::Informacion, QString(), QStringLiteral("Vaciado Realizado con éxito.")};
+  return {TipoMensaje::Aviso, QString(),
+          QStringLiteral("El vaciado no se ha completado: las demás tablas se han vaciado, pero estas han conservado "
+                         "registros:\n") +
+              conservadas.join(u'\n')};
+}
+
 }  // namespace vindaro

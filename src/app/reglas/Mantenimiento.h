@@ -2,6 +2,8 @@
 // Bulk emptying of the main database: the programmer's maintenance
 // commands.
 
+#include "app/comun/Mensaje.h"
+
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -19,5 +21,10 @@ Conservadas BorrarRegistros(const QSqlDatabase& db);
 // entries, pools and the accounting data; keeps championships, clubs,
 // colours, release points and series.
 Conservadas VaciarBaseDatos(const QSqlDatabase& db);
+
+// The one message that ends "&Vaciar BD dejar datos minimos": its success
+// (information) only when every table listed was emptied; otherwise a
+// warning that the emptying was partial, with the tables that kept rows.
+Mensaje mensajeVaciado(const Conservadas& conservadas);
 
 }  // namespace vindaro
