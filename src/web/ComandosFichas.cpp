@@ -186,8 +186,10 @@ std::optional<Mensaje> subirPalomaFicha(ConexionWeb* web, const QSqlDatabase& lo
   paloma.soloPropietario = false;
   paloma.estado = 1;
   paloma.listaVuelo = 0;
-  if (const ResultadoSubida r = subirPalomasWeb(*web, local, firma, {paloma}); !r)
-    return falloFicha(kErrorPalomaWeb, r);
+  const ResultadoSubida r = subirPalomasWeb(*web, local, firma, {paloma});
+  if (!r) return falloFicha(kErrorPalomaWeb, r);
+  // The web would not take it as it is: why below, no advice to wait.
+  if (!r.rechazadas.empty()) return criticoFicha(conCausa(kErrorPalomaWeb, r.rechazadas.front().causa, false));
   return informacionFicha(kPalomaActualizadaWeb);
 }
 

@@ -7,19 +7,27 @@
 namespace vindaro::web {
 
 QString ResultadoSubidaCenso::mensaje() const {
-  const bool errores = error || rechazadas > 0 || noValidas > 0 || fallidas > 0;
-  // Not all went up: said so, with the first cause the log holds.
-  const QString causa = error ? *error : lineas.empty() ? QString() : lineas.front();
+  const bool errores = error || rechazadas > 0 || noValidas > 0 || fallidas > 0 || !parada.isEmpty();
+  // Not all went up: said so, with the stop where the run stopped, else
+  // the first cause the log holds.
+  const QString causa = error ? *error : !parada.isEmpty() ? parada : lineas.empty() ? QString() : lineas.front();
   const QString cabecera = !errores      ? QStringLiteral("Traspaso realizado con éxito")
                            : subidas == 0 ? QStringLiteral("No se ha subido ninguna paloma a la WEB: ") + causa
-                                          : QStringLiteral("Traspaso realizado con errores: ") + causa;
-  return cabecera +
-         QStringLiteral("\nPalomas subidas: %1. Rechazadas: %2. No válidas: %3. Fallidas: %4. Omitidas: %5.")
-             .arg(subidas)
-             .arg(rechazadas)
-             .arg(noValidas)
-             .arg(fallidas)
-             .arg(omitidas);
+                           : !parada.isEmpty() ? QStringLiteral("Traspaso sin terminar: ") + causa
+                                               : QStringLiteral("Traspaso realizado con errores: ") + causa;
+  QString texto = cabecera + QStringLiteral("\nPalomas subidas: %1. Rechazadas: %2. No válidas: %3. Fallidas: %4. "
+                                            "Omitidas: %5.")
+                                 .arg(subidas)
+                                 .arg(rechazadas)
+                                 .arg(noValidas)
+                                 .arg(fallidas)
+                                 .arg(omitidas);
+  // What a stop left untried, and how it is completed.
+  if (!parada.isEmpty())
+    texto += QStringLiteral(" Sin intentar: %1.\nRepita la subida para completarla: las palomas ya subidas se "
+                            "actualizan de nuevo.")
+                 .arg(sinIntentar);
+  return texto;
 }
 
 namespace {
@@ -76,6 +84,18 @@ ResultadoSubidaCenso subirCensoWeb(const QSqlDatabase& principal, ConexionWeb& w
     return (!clubPedido.isEmpty() && f.club != clubPedido) ||
            (!socioPedido.isEmpty() && f.socio != socioPedido && f.codigoSocio != socioPedido);
   };
+  // A failure that is no row's own stops the run at row `i`: it failed
+  // (or, `subida`, it went up and its local link failed), the rows after
+  // it to be worked are not tried; the stop is said.
+  auto detener = [&](std::size_t i, const QString& anilla, const QString& causa, bool subida = false) {
+    ++(subida ? r.subidas : r.fallidas);
+    for (std::size_t j = i + 1; j < fichero.filas.size(); ++j) ++(omitida(fichero.filas[j]) ? r.omitidas : r.sinIntentar);
+    r.parada = (subida ? QStringLiteral("La subida se ha detenido tras la paloma %1, que se ha subido sin enlazarla en "
+                                        "la base de datos: %2")
+                       : QStringLiteral("La subida se ha detenido en la paloma %1, que no se ha subido: %2"))
+                   .arg(anilla, causa);
+    anotar(r.parada);
+  };
   for (std::size_t i = 0; i < fichero.filas.size(); ++i) {
     const FilaCensoSubida& f = fichero.filas[i];
     if (omitida(f)) {
@@ -119,13 +139,22 @@ ResultadoSubidaCenso subirCensoWeb(const QSqlDatabase& principal, ConexionWeb& w
       p.soloPropietario = false;
       p.listaVuelo = 1;
       const ResultadoSubida s = subirPalomasWeb(web, principal, firma, {p});
-      if (!s) throw ErrorBD(s.error);
+      if (!s) {
+        detener(i, anilla, s.error, s.subidas > 0);
+        break;
+      }
+      // The web would not take it as it is: named with why, the run goes on.
+      if (!s.rechazadas.empty()) {
+        ++r.rechazadas;
+        anotar(QStringLiteral("La paloma %1 no se ha subido porque la WEB no la admite tal como está: %2")
+                   .arg(anilla, s.rechazadas.front().causa));
+        continue;
+      }
       ++r.subidas;
     } catch (const ErrorBD& e) {
       // The web or the main database failed beyond the connection's own
-      // retries: this row and the rest are not worked.
-      for (std::size_t j = i; j < fichero.filas.size(); ++j) ++(omitida(fichero.filas[j]) ? r.omitidas : r.fallidas);
-      anotar(QStringLiteral("La paloma %1 no se ha podido subir: %2").arg(anilla, e.texto()));
+      // retries.
+      detener(i, anilla, e.texto());
       break;
     }
   }

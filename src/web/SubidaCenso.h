@@ -9,9 +9,12 @@
 // or member (the line names the first such holder), or, with the flight
 // roster option, when it is an adult the main database lacks. A pigeon
 // already up under the same club and member is updated in full, so a run
-// stopped half-way is completed by running it again. A failure of the
-// web (after the connection's own retries) stops the run: that row and
-// those after it count as failed, with one line.
+// stopped half-way is completed by running it again. A pigeon the web
+// will not take as it is (esRechazoDeFila: a colour longer than the web's
+// column, ...) is refused, its line saying why, and the run goes on. Any
+// other failure of the web (a lost server, after the connection's own
+// retries) or of the main database stops the run: that row counts as
+// failed, those after it as not tried, and the stop has its line.
 
 #include "web/BaseCenso.h"
 #include "web/ConexionWeb.h"
@@ -43,10 +46,16 @@ struct ResultadoSubidaCenso {
   // and the failure that stopped the run, in the file's order.
   std::vector<QString> lineas;
   int subidas = 0, rechazadas = 0, noValidas = 0, fallidas = 0, omitidas = 0;
+  // Rows to be worked that a stop left untried.
+  int sinIntentar = 0;
+  // The stop's log line ("La subida se ha detenido en la paloma …"); empty
+  // when the run went to the file's end.
+  QString parada;
   // "Traspaso realizado con éxito", or "Traspaso realizado con errores: "
-  // and the first cause (the first log line), with the counts; with errors
-  // and nothing up, "No se ha subido ninguna paloma a la WEB: " and the
-  // first cause.
+  // and the first cause (the first log line), with the counts; a run
+  // stopped, "Traspaso sin terminar: " and its stop, with the rows not
+  // tried and how to complete it; with errors and nothing up, "No se ha
+  // subido ninguna paloma a la WEB: " and the stop or the first cause.
   QString mensaje() const;
 };
 

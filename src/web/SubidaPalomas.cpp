@@ -236,6 +236,9 @@ void fallo(ResultadoSubida& r, const QString& texto) {
   r.error = texto;
 }
 
+// "ESP0001234-2014": a pigeon as a run names it.
+QString nombrePaloma(const SubidaPalomaWeb& p) { return numeroAnillaWeb(p) + QLatin1Char('-') + QString::number(p.anio); }
+
 // "?, ?, ..." n times.
 QString marcas(qsizetype n, QStringView una = u"?") {
   QString r;
@@ -548,23 +551,44 @@ ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, con
                                 const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso,
                                 const GanchosSubida& ganchos) {
   ResultadoSubida r;
+  r.total = palomas.size();
   const QString notas = firma.notas();
-  for (const SubidaPalomaWeb& p : palomas) {
+  std::size_t hechas = 0;
+  for (std::size_t i = 0; i < palomas.size(); ++i) {
+    const SubidaPalomaWeb& p = palomas[i];
+    PalomaEscrita escrita;
     try {
-      const PalomaEscrita e =
-          web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(web, w, firma, notas, p, ganchos); });
-      if (e.creada) enlazarPalomaWeb(local, p, e.id);
-      else Enlace(local, kSqlEnlaceQueFalta).enlazar(p, e.id);
+      escrita = web.unidad([&](const QSqlDatabase& w) { return escribirPaloma(web, w, firma, notas, p, ganchos); });
     } catch (const ErrorBD& e) {
+      // A pigeon the web will not take as it is is left out, named with
+      // why; the connection is sound and the run goes on.
+      if (esRechazoDeFila(e)) {
+        r.rechazadas.push_back({nombrePaloma(p), e.texto()});
+        if (aviso) aviso(++hechas, p);
+        continue;
+      }
       fallo(r, e.texto());
       r.servidorPerdido = e.unidadPerdida();
+      r.detenidaEn = nombrePaloma(p);
       return r;
     } catch (const std::exception& e) {
       fallo(r, QString::fromUtf8(e.what()));
+      r.detenidaEn = nombrePaloma(p);
       return r;
     }
     ++r.subidas;
-    if (aviso) aviso(r.subidas, p);
+    // The pigeon is on the web: a local link that fails (left to the next
+    // run, which finds it there) stops the run before the next pigeon, and
+    // is no lost server.
+    try {
+      if (escrita.creada) enlazarPalomaWeb(local, p, escrita.id);
+      else Enlace(local, kSqlEnlaceQueFalta).enlazar(p, escrita.id);
+    } catch (const std::exception& e) {
+      fallo(r, QString::fromUtf8(e.what()));
+      if (i + 1 < palomas.size()) r.detenidaEn = nombrePaloma(palomas[i + 1]);
+      return r;
+    }
+    if (aviso) aviso(++hechas, p);
   }
   return r;
 }
@@ -600,9 +624,6 @@ void enlazarLocales(const QSqlDatabase& local, Enlaces& yaEstaban, Enlaces& crea
   for (const auto& [p, id] : creadas) enlaceNueva.enlazar(*p, id);
   t.confirmar();
 }
-
-// "ESP0001234-2014": a pigeon as a run names it.
-QString nombrePaloma(const SubidaPalomaWeb& p) { return numeroAnillaWeb(p) + QLatin1Char('-') + QString::number(p.anio); }
 
 // A batch that held a pigeon the web will not take, written again one
 // pigeon a unit: those it will not take are left out in `r.rechazadas`,

@@ -64,8 +64,11 @@ struct GanchosSubida {
 // Uploads the pigeons in order, each one web transaction; a new pigeon's
 // local link (`Paloma.idPasarelaPaloma` of ring, year and club) is written
 // after its commit, and so is a found one's where the local pigeon has
-// none. Stops at the first pigeon that does not go up. The ring
-// of a pigeon is its type and digits as given; `aviso` is told after each.
+// none. A pigeon the web will not take as it is (esRechazoDeFila) is left
+// out in `rechazadas` ("ESP0001234-2014" and why) and the run goes on; any
+// other failure stops it at that pigeon (`detenidaEn`; a local link that
+// fails, after its pigeon went up: at the next). The ring of a pigeon is
+// its type and digits as given; `aviso` is told after each, up or left out.
 ResultadoSubida subirPalomasWeb(ConexionWeb& web, const QSqlDatabase& local, const FirmaWeb& firma,
                                 const std::vector<SubidaPalomaWeb>& palomas, const AvisoSubida& aviso = {},
                                 const GanchosSubida& ganchos = {});

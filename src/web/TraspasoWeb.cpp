@@ -11,6 +11,13 @@ namespace vindaro::web {
 namespace {
 // What a destination the web lacks leaves as it was.
 const QString kNingunaPalomaSubida = QStringLiteral("no se ha subido ninguna paloma.");
+// The run stopped by a failure that is not a lost server.
+const QString kErrorActualizarPalomas = QStringLiteral("Error al actualizar las palomas en la WEB.");
+// Some pigeons left out, the web would not take them as they are.
+const QString kNoTodasActualizadas = QStringLiteral("No se han actualizado en la WEB todas las palomas traspasadas.");
+const QString kPalomasNoAdmitidas =
+    QStringLiteral("Palomas que la WEB no admite tal como están, sin actualizar (corrija el dato en la ficha de cada "
+                   "una):");
 // The command's text, with why below it when known.
 ResultadoTraspasoWeb critico(const QString& texto, const QString& motivo = {}, bool esperar = false) {
   return {false, {TipoMensaje::Critico, QStringLiteral("Vindaro"), conCausa(texto, motivo, esperar)}};
@@ -65,18 +72,21 @@ ResultadoTraspasoWeb subirTraspasoWeb(ConexionWeb& web, const QSqlDatabase& loca
   const ResultadoSubida r = subirPalomasWeb(web, local, firma, subidas, [&](std::size_t, const SubidaPalomaWeb& s) {
     if (progreso) progreso(numeroAnillaWeb(s) + QLatin1Char('-') + QString::number(s.anio));
   });
-  // A stop says how many went up before it, and where it stopped.
+  // How many went up of how many; where a stop stopped; those the web
+  // would not take, named with why.
+  QString cuenta = QStringLiteral("Palomas actualizadas en la WEB: %1 de %2").arg(r.subidas).arg(subidas.size());
+  cuenta += r.detenidaEn.isEmpty() ? QStringLiteral(".")
+                                   : QStringLiteral("; la actualización se ha detenido en la paloma %1, que no se ha "
+                                                    "actualizado, ni las que le siguen.")
+                                         .arg(r.detenidaEn);
+  if (!r.rechazadas.empty()) cuenta += u'\n' + lineasRechazadas(kPalomasNoAdmitidas, r.rechazadas);
+  // "Error al conectar" only when the server was lost; any other stop is
+  // told as a failed update, why below either.
   if (!r)
-    return critico(kErrorConectarWeb + QStringLiteral("\nPalomas actualizadas en la WEB: %1 de %2; la actualización se "
-                                                      "ha detenido en la paloma %3, que no se ha actualizado, ni las "
-                                                      "que le siguen.")
-                                           .arg(r.subidas)
-                                           .arg(subidas.size())
-                                           .arg(r.subidas < subidas.size()
-                                                    ? numeroAnillaWeb(subidas[r.subidas]) + QLatin1Char('-') +
-                                                          QString::number(subidas[r.subidas].anio)
-                                                    : QString()),
-                   r.error, r.servidorPerdido);
+    return critico((r.servidorPerdido ? kErrorConectarWeb : kErrorActualizarPalomas) + u'\n' + cuenta, r.error,
+                   r.servidorPerdido);
+  if (!r.rechazadas.empty())
+    return {false, {TipoMensaje::Aviso, QStringLiteral("Vindaro"), kNoTodasActualizadas + u'\n' + cuenta}};
   return {true, {TipoMensaje::Informacion, QString(), kTraspasoWebHecho}};
 }
 

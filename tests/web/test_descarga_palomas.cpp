@@ -530,4 +530,35 @@ TEST(ListasViajeWeb, ClubFueraDeLaWebOWebAusenteNoCambianNada) {
   }
 }
 
+// The web refusing a row of the push (its data, not the connection): the
+// refusal reaches the caller with its own words, never told as a
+// connection that could not be made, and the push's one unit leaves every
+// flag as it was.
+TEST(ListasViajeWeb, FilaRechazadaNoEsFaltaDeConexion) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  PalomaEnWeb una{801, "ESP0000801", 2014, 41}, otra{802, "ESP0000802", 2014, 41};
+  una.enLista = otra.enLista = 1;
+  ponerPalomas(web, {una, otra});
+  escribir(web.db, "CREATE TRIGGER rechazo_802 BEFORE UPDATE ON vuv_contpalomas FOR EACH ROW "
+                   "IF NEW.NumeroAnilla = 'ESP0000802' THEN SIGNAL SQLSTATE '22001' SET MYSQL_ERRNO = 1406, "
+                   "MESSAGE_TEXT = 'Data too long for column ''Color'' at row 1'; END IF");
+  ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
+  std::optional<ErrorBD> error;
+  std::vector<Mensaje> m;
+  try {
+    m = actualizarWebConListasViaje(base.db, conexion, kClub);
+  } catch (const ErrorBD& e) {
+    error = e;
+  }
+  EXPECT_EQ(textos(m), QStringList{});
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(esRechazoDeFila(*error));
+  EXPECT_EQ(error->texto(), "El valor de la columna Color es más largo de lo que admite la base de datos (Data too "
+                            "long for column 'Color' at row 1).");
+  EXPECT_EQ(web.contar("vuv_contpalomas", "EnListaViaje = 1"), 2);
+}
+
 }  // namespace descargapalomas

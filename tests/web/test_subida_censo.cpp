@@ -178,17 +178,21 @@ TEST_F(SubidaCenso, NadaSubidoLoDiceConLaPrimeraCausa) {
   r = subir();
   restaurar();
   const QString texto = r.mensaje();
-  EXPECT_TRUE(texto.startsWith("No se ha subido ninguna paloma a la WEB: La paloma ESP0000001-2014 no se ha podido "
-                               "subir: "))
+  EXPECT_TRUE(texto.startsWith("No se ha subido ninguna paloma a la WEB: La subida se ha detenido en la paloma "
+                               "ESP0000001-2014, que no se ha subido: "))
       << texto.toStdString();
   EXPECT_TRUE(texto.contains("No se ha podido conectar con el servidor por el socket ")) << texto.toStdString();
-  EXPECT_TRUE(texto.endsWith("\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 2. Omitidas: 0."))
+  EXPECT_TRUE(texto.endsWith("\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 1. Omitidas: 0. Sin "
+                             "intentar: 1.\nRepita la subida para completarla: las palomas ya subidas se actualizan "
+                             "de nuevo."))
       << texto.toStdString();
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
 }
 
-// The server stops in the middle: the run ends with errors and its counts;
-// run again after the restart, every ring is up once.
+// The server stops in the middle: the run stops there and says so, the
+// row it stopped at failed, the rows after it counted as not tried (they
+// used to be counted failed, the stop unsaid); run again after the
+// restart, every ring is up once.
 TEST_F(SubidaCenso, UnaParadaDelServidorSeCompletaAlRepetir) {
   std::vector<QVariantList> filas;
   for (int n = 1; n <= 8; ++n) filas.push_back({"00101", "12", "ESP", n, 2014, "Azul", "M"});
@@ -199,11 +203,17 @@ TEST_F(SubidaCenso, UnaParadaDelServidorSeCompletaAlRepetir) {
   });
   restaurar();
   EXPECT_EQ(r.subidas, 4);
-  EXPECT_EQ(r.fallidas, 4);
+  EXPECT_EQ(r.fallidas, 1);
+  EXPECT_EQ(r.sinIntentar, 3);
   EXPECT_EQ(r.omitidas, 1);
   ASSERT_EQ(r.lineas.size(), 1u);
-  EXPECT_TRUE(r.lineas[0].startsWith("La paloma ESP0000005-2014 no se ha podido subir: "));
-  EXPECT_TRUE(r.mensaje().startsWith("Traspaso realizado con errores: " + r.lineas[0] + "\n")) << r.mensaje().toStdString();
+  EXPECT_TRUE(r.lineas[0].startsWith("La subida se ha detenido en la paloma ESP0000005-2014, que no se ha subido: "))
+      << r.lineas[0].toStdString();
+  EXPECT_EQ(r.mensaje(), "Traspaso sin terminar: " + r.lineas[0] +
+                             "\nPalomas subidas: 4. Rechazadas: 0. No válidas: 0. Fallidas: 1. Omitidas: 1. Sin "
+                             "intentar: 3.\nRepita la subida para completarla: las palomas ya subidas se actualizan "
+                             "de nuevo.");
+  EXPECT_EQ(progreso.back(), "00101-12-ESP0000005");
   web = nuevaConexion();
   progreso.clear();
   r = subir(true, "00101");
@@ -214,8 +224,28 @@ TEST_F(SubidaCenso, UnaParadaDelServidorSeCompletaAlRepetir) {
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_ppalcontenidos WHERE idTipoContenido = 19").toInt(), 8);
 }
 
+// A pigeon the web will not take as it is (its colour longer than the
+// web's column, here narrower than the file's limit) is refused, its line
+// saying why in Spanish and in the server's words, and the rows after it
+// go up (it used to stop the run, the rows never tried counted failed).
+TEST_F(SubidaCenso, PalomaQueLaWebNoAdmiteSeNombraYLasDemasSuben) {
+  escribir(admin, "ALTER TABLE vuv_contpalomas MODIFY Color VARCHAR(10) NULL");
+  fichero({{"00101", "12", "ESP", 1, 2014, "Azul", "M"},
+           {"00101", "12", "ESP", 2, 2014, "Azul celeste claro", "M"},
+           {"00101", "12", "ESP", 3, 2014, "Gris", "H"}});
+  const ResultadoSubidaCenso r = subir(false);
+  const QString linea = "La paloma ESP0000002-2014 no se ha subido porque la WEB no la admite tal como está: El valor "
+                        "de la columna Color es más largo de lo que admite la base de datos (Data too long for column "
+                        "'Color' at row 1).";
+  EXPECT_EQ(r.lineas, std::vector<QString>{linea});
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con errores: " + linea +
+                             "\nPalomas subidas: 2. Rechazadas: 1. No válidas: 0. Fallidas: 0. Omitidas: 0.");
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla, Color FROM vuv_contpalomas ORDER BY NumeroAnilla"),
+            QStringList({"ESP0000001|Azul", "ESP0000003|Gris"}));
+}
+
 // A file of 400 rows on a server of the test's own, stopped once the 200th
-// pigeon is up: the run ends with errors and its counts; after the restart
+// pigeon is up: the run says its stop, with its counts; after the restart
 // the same run again ends well, and each ring is on the web once, with one
 // content row and one young-bird category row, and linked locally.
 TEST(SubidaCensoServidorPropio, ParadaTrasLaFila200SeCompletaAlRepetir) {
@@ -261,9 +291,12 @@ TEST(SubidaCensoServidorPropio, ParadaTrasLaFila200SeCompletaAlRepetir) {
   }
   ASSERT_TRUE(detenido) << servidor.salida().toStdString();
   ASSERT_EQ(r.lineas.size(), 1u);
-  EXPECT_EQ(r.mensaje(), "Traspaso realizado con errores: " + r.lineas[0] +
-                             "\nPalomas subidas: 200. Rechazadas: 0. No válidas: 0. Fallidas: 200. Omitidas: 0.");
-  EXPECT_TRUE(r.lineas[0].startsWith("La paloma ESP0000201-2014 no se ha podido subir: ")) << r.lineas[0].toStdString();
+  EXPECT_EQ(r.mensaje(), "Traspaso sin terminar: " + r.lineas[0] +
+                             "\nPalomas subidas: 200. Rechazadas: 0. No válidas: 0. Fallidas: 1. Omitidas: 0. Sin "
+                             "intentar: 199.\nRepita la subida para completarla: las palomas ya subidas se "
+                             "actualizan de nuevo.");
+  EXPECT_TRUE(r.lineas[0].startsWith("La subida se ha detenido en la paloma ESP0000201-2014, que no se ha subido: "))
+      << r.lineas[0].toStdString();
   ASSERT_TRUE(servidor.reanudar()) << servidor.salida().toStdString();
   {
     Conexion w(abrirMysql(servidor.local()));

@@ -640,6 +640,50 @@ TEST_F(SubidaAdultas, PalomaQueLaWebNoAdmiteSeNombraYLasDemasSuben) {
   EXPECT_TRUE(m.texto.contains("\n1 paloma no se ha actualizado porque la WEB no la admite tal como está: corríjala "
                                "en la ficha de la paloma.\n- ESP0003010-2010: " + causa + "\n"))
       << m.texto.toStdString();
+
+  // With that pigeon the only one left out, the cards say no success all
+  // the same (Alt+P on the club card, the member card's upload); the
+  // pigeon card's upload of it says it did not go up, and why.
+  escribir(base->db, "DELETE FROM Paloma WHERE NAnilla IN ('ESP12345', 'ESP0002014', 'ESP0006014', 'ESP0004010')");
+  const QString fuera = "1 paloma no se ha actualizado porque la WEB no la admite tal como está: corríjala en la "
+                        "ficha de la paloma.\n- ESP0003010-2010: " + causa;
+  web::SubidaPalomaWeb ficha;
+  ficha.club = "00101";
+  ficha.socio = "0013";
+  ficha.tipo = "ESP";
+  ficha.serie = "0003010";
+  ficha.anio = 2010;
+  ficha.color = QString(61, u'A');
+  ficha.sexo = 1;
+  struct Caso {
+    const char* que;
+    std::function<std::optional<Mensaje>()> orden;
+    TipoMensaje tipo;
+    QString titulo;
+    QString texto;
+  };
+  const Caso casos[] = {
+      {"el club", [&] { return web::subirPalomasClubFicha(web.get(), base->db, rutaRangos, {"38000"}, "00101", {}); },
+       TipoMensaje::Aviso, "Vindaro", "Se han actualizado 3 palomas adultas en la WEB.\n" + fuera},
+      {"el socio",
+       [&] {
+         return web::subirPalomasSocioFicha(web.get(), base->db, rutaRangos, {"38000"}, {"00101", "0013"}, {});
+       },
+       TipoMensaje::Aviso, "VINDARO", "Se ha actualizado 1 paloma adulta en la WEB.\n" + fuera},
+      {"la paloma", [&] { return web::subirPalomaFicha(web.get(), base->db, rutaRangos, {"38000"}, ficha); },
+       TipoMensaje::Critico, "", "ERROR: Al actualizar la paloma en la WEB.\n\n" + causa},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    escribir(admin, "DELETE FROM vuv_contpalomas");
+    web = nuevaConexion();
+    const std::optional<Mensaje> dicho = c.orden();
+    ASSERT_TRUE(dicho);
+    EXPECT_EQ(dicho->tipo, c.tipo);
+    EXPECT_EQ(dicho->titulo, c.titulo);
+    EXPECT_EQ(dicho->texto, c.texto);
+    EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0003010'").toInt(), 0);
+  }
 }
 
 // The web refusing the pigeons: the club card's upload says so in a

@@ -112,27 +112,84 @@ TEST_F(TraspasoWeb, DestinoDesconocido) {
   }
 }
 
-// The web refusing the second of two moved pigeons stops the run there:
-// the message says how many went up of how many and names the pigeon it
-// stopped at (it used to tell only the refusal), why below it.
+// A run stopped at the second of two moved pigeons: the message says how
+// many went up of how many and names the pigeon it stopped at (it used to
+// tell only the cause), why below it. "Error al conectar" only when the
+// server was lost, not when the web failed in another way (a trigger's
+// refusal that is no row's data).
 TEST_F(TraspasoWeb, DetenidoDiceLoSubidoYDondeSeDetuvo) {
   escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17)");
   insertarFila(base->db, "Paloma",
                {{"NAnilla", "ESP0001300"}, {"Año", 2013}, {"Club", "00101"}, {"Socio", "0001"}, {"Color", "Azul"},
                 {"Sexo", 1}, {"Baja", 0}});
-  escribir(admin, "CREATE TRIGGER rechazo_1300 BEFORE INSERT ON vuv_contpalomas FOR EACH ROW "
-                  "IF NEW.NumeroAnilla = 'ESP0001300' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'; "
-                  "END IF");
   const auto m = traspaso::moverPalomas(base->db, {"00101", "0001"}, {"00101", "0012"},
                                         {{"ESP0001234", 2012}, {"ESP0001300", 2013}});
   ASSERT_TRUE(m.comprobacion.valido);
-  const web::ResultadoTraspasoWeb r = web::subirTraspasoWeb(*web, base->db, {"38000"}, m);
+  const QString detenido = "\nPalomas actualizadas en la WEB: 1 de 2; la actualización se ha detenido en la paloma "
+                           "ESP0001300-2013, que no se ha actualizado, ni las que le siguen.\n\n";
+  struct Caso {
+    const char* nombre;
+    bool caeElServidor;  // else a trigger refuses the second pigeon
+    QString inicio;      // the message up to its cause
+    QString causa;       // a part of the cause
+  };
+  const Caso casos[] = {
+      {"servidor perdido", true, "Error al conectar con la WEB." + detenido,
+       "No se ha podido conectar con el servidor por el socket "},
+      {"rechazo de un disparador", false, "Error al actualizar las palomas en la WEB." + detenido,
+       "Error en la base de datos: rechazada"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    escribir(admin, "DELETE FROM vuv_contpalomas");
+    escribir(admin, "DROP TRIGGER IF EXISTS rechazo_1300");
+    if (!c.caeElServidor)
+      escribir(admin, "CREATE TRIGGER rechazo_1300 BEFORE INSERT ON vuv_contpalomas FOR EACH ROW "
+                      "IF NEW.NumeroAnilla = 'ESP0001300' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rechazada'; "
+                      "END IF");
+    web = nuevaConexion();
+    // The server stops once the first pigeon is up.
+    const web::ResultadoTraspasoWeb r = web::subirTraspasoWeb(*web, base->db, {"38000"}, m, [&](const QString&) {
+      if (c.caeElServidor && !caido) parar();
+    });
+    restaurar();
+    EXPECT_FALSE(r.hecho);
+    EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);
+    EXPECT_TRUE(r.mensaje.texto.startsWith(c.inicio)) << r.mensaje.texto.toStdString();
+    EXPECT_TRUE(r.mensaje.texto.mid(c.inicio.size()).contains(c.causa)) << r.mensaje.texto.toStdString();
+    EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas"), QStringList({"ESP0001234"}));
+  }
+}
+
+// A pigeon the web will not take as it is (a colour longer than the web's
+// column) is named with why, in Spanish and in the server's words, and the
+// pigeons after it go up (it used to stop the move, told as no
+// connection): a warning with both counts, never the success.
+TEST_F(TraspasoWeb, PalomaQueLaWebNoAdmiteSeNombraYLasDemasSuben) {
+  escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (41, '0012', 17)");
+  insertarFila(base->db, "Paloma",
+               {{"NAnilla", "ESP0001300"}, {"Año", 2013}, {"Club", "00101"}, {"Socio", "0001"},
+                {"Color", QString(61, u'A')}, {"Sexo", 1}, {"Baja", 0}});
+  insertarFila(base->db, "Paloma",
+               {{"NAnilla", "ESP0001400"}, {"Año", 2014}, {"Club", "00101"}, {"Socio", "0001"}, {"Color", "Gris"},
+                {"Sexo", 0}, {"Baja", 0}});
+  const auto m = traspaso::moverPalomas(base->db, {"00101", "0001"}, {"00101", "0012"},
+                                        {{"ESP0001234", 2012}, {"ESP0001300", 2013}, {"ESP0001400", 2014}});
+  ASSERT_TRUE(m.comprobacion.valido);
+  QStringList avisos;
+  const web::ResultadoTraspasoWeb r =
+      web::subirTraspasoWeb(*web, base->db, {"38000"}, m, [&](const QString& t) { avisos << t; });
   EXPECT_FALSE(r.hecho);
-  EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Critico);
-  EXPECT_EQ(r.mensaje.texto, "Error al conectar con la WEB.\nPalomas actualizadas en la WEB: 1 de 2; la "
-                             "actualización se ha detenido en la paloma ESP0001300-2013, que no se ha actualizado, ni "
-                             "las que le siguen.\n\nError en la base de datos: rechazada");
-  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas"), QStringList({"ESP0001234"}));
+  EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensaje.texto,
+            "No se han actualizado en la WEB todas las palomas traspasadas.\nPalomas actualizadas en la WEB: 2 de 3.\n"
+            "Palomas que la WEB no admite tal como están, sin actualizar (corrija el dato en la ficha de cada una):\n"
+            "- ESP0001300-2013: El valor de la columna Color es más largo de lo que admite la base de datos (Data too "
+            "long for column 'Color' at row 1).");
+  EXPECT_EQ(avisos, QStringList({"ESP0001234-2012", "ESP0001300-2013", "ESP0001400-2014"}));
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla, idSocio FROM vuv_contpalomas ORDER BY NumeroAnilla"),
+            QStringList({"ESP0001234|41", "ESP0001400|41"}));
+  EXPECT_TRUE(valor(base->db, "SELECT idPasarelaPaloma FROM Paloma WHERE NAnilla = 'ESP0001300'").isNull());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class TestTraspasoWebUi : public QObject, PruebaVentanaWeb {
   // pigeon on the web under its new owner (owner only, state 0); No, a
   // destination club the web does not know, no server in the settings
   // (said below the command's own text), or a club's installation (never
-  // asked) leave the web as it was.
+  // asked) leave the web as it was; a pigeon the web refuses is named.
   void copiaWebDelTraspaso_data() {
     QTest::addColumn<QString>("instalacion");
     QTest::addColumn<QString>("clubDestino");
@@ -67,6 +67,17 @@ class TestTraspasoWebUi : public QObject, PruebaVentanaWeb {
                        "sistema.",
                        kRealizado}
         << nada;
+    // The web refuses the pigeon as it is (its colour longer than the web's
+    // column): named with why in a warning, never told as no connection.
+    QTest::newRow("paloma que la WEB no admite")
+        << kClubFederacion << "101" << "12" << true
+        << QStringList{kContinuar, kPreguntaWeb,
+                       "A|Vindaro|No se han actualizado en la WEB todas las palomas traspasadas.\nPalomas "
+                       "actualizadas en la WEB: 0 de 1.\nPalomas que la WEB no admite tal como están, sin actualizar "
+                       "(corrija el dato en la ficha de cada una):\n- ESP0001234-2012: El valor de la columna Color "
+                       "es más largo de lo que admite la base de datos (Data too long for column 'Color' at row 1).",
+                       kRealizado}
+        << nada;
     QTest::newRow("instalación de club") << "00101" << "101" << "12" << true << QStringList{kContinuar, kRealizado}
                                          << nada;
   }
@@ -81,6 +92,8 @@ class TestTraspasoWebUi : public QObject, PruebaVentanaWeb {
     web::AccesoWeb hacia = acceso();
     if (QByteArray(QTest::currentDataTag()) == "sin servidor en los parámetros")
       hacia.servidor = [] { return std::optional<DatosServidor>(); };
+    if (QByteArray(QTest::currentDataTag()) == "paloma que la WEB no admite")
+      escribir(base->db, "UPDATE Paloma SET Color = ? WHERE NAnilla = 'ESP0001234'", {QString(61, u'A')});
     auto v = abrirVentana<traspaso::TrasPalo>(sesion, nullptr, hacia);
     teclearIntro(v->caja(0), "101");
     teclearIntro(v->caja(1), "13");

@@ -464,7 +464,7 @@ void FrmCenso::actualizar() {
     Mensajes::critico(*r.error, kTituloMensajes, this);
     return;
   }
-  const bool conErrores = r.rechazadas + r.noValidas + r.fallidas > 0;
+  const bool conErrores = r.rechazadas + r.noValidas + r.fallidas > 0 || !r.parada.isEmpty();
   Mensajes::mostrar(Mensaje{conErrores ? TipoMensaje::Aviso : TipoMensaje::Simple, kTituloMensajes, r.mensaje()}, this);
 }
 
