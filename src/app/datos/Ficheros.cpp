@@ -71,12 +71,16 @@ QString enCarpetaReal(const QString& ruta, QString* sinCarpeta = nullptr) {
   QString hallada = carpeta.startsWith(u'/') ? QStringLiteral("/") : QDir::currentPath();
   const QStringList partes = carpeta.split(u'/', Qt::SkipEmptyParts);
   qsizetype i = 0;
+  int causa = 0;
   for (; i < partes.size(); ++i) {
-    if (!::realpath(QFile::encodeName(unir(hallada, partes[i])).constData(), real)) break;
+    if (!::realpath(QFile::encodeName(unir(hallada, partes[i])).constData(), real)) {
+      causa = errno;
+      break;
+    }
     hallada = QFile::decodeName(real);
   }
   const QStringList resto = partes.mid(i);
-  if (resto.contains(QStringLiteral(".."))) {
+  if (causa == ENOENT && resto.contains(QStringLiteral(".."))) {
     if (sinCarpeta) *sinCarpeta = unir(hallada, partes[i]);
     return ruta;
   }
