@@ -4,6 +4,7 @@
 #include "app/comun/Formato.h"
 #include "app/datos/Arranque.h"
 #include "app/datos/Datos.h"
+#include "app/datos/Ficheros.h"
 #include "app/reglas/Ajustes.h"
 #include "export/GestorZip.h"
 
@@ -14,6 +15,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vindaro::exportacion {
 
@@ -295,8 +297,10 @@ InformeExportacion::InformeExportacion(const QString& carpetaTrabajo) {
   const QString ruta = QDir(carpetaTrabajo).filePath(QStringLiteral("temp/") + kCopiaTrabajo);
   try {
     // A missing file is no database: SQLite would make an empty one.
-    if (!QFileInfo(ruta).isFile())
-      throw ErrorBD(QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta)));
+    if (const int alcance = llegarA(ruta); alcance != 0)
+      throw ErrorBD(alcance == ENOENT
+                        ? QStringLiteral("No existe el fichero %1.").arg(QDir::toNativeSeparators(ruta))
+                        : textoInalcanzable(QStringLiteral("el fichero %1").arg(QDir::toNativeSeparators(ruta)), alcance));
     db_ = abrirSqlite(ruta, true);
     for (const Listado& l : kListados) {
       const QString sql = QString::fromUtf8(l.sql);

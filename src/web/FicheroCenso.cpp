@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <array>
+#include <cerrno>
 #include <cmath>
 
 namespace vindaro::web {
@@ -143,11 +144,13 @@ void leer(const QSqlDatabase& db, const QString& nombre, int anioCenso, FicheroC
 FicheroCensoSubida leerFicheroCensoSubida(const QString& ruta, int anioCenso) {
   FicheroCensoSubida r;
   const QString nombre = QDir::toNativeSeparators(ruta);
-  const QFileInfo info(ruta);
-  if (!info.isFile()) {
-    r.error = kNoSePuedeLeer + QStringLiteral("%1 no existe.").arg(nombre);
+  // One behind a folder this account may not enter may well be there.
+  if (const int alcance = llegarA(ruta); alcance != 0) {
+    r.error = kNoSePuedeLeer + (alcance == ENOENT ? QStringLiteral("%1 no existe.").arg(nombre)
+                                                  : QStringLiteral("%1: %2.").arg(nombre, causaInalcanzable(alcance)));
     return r;
   }
+  const QFileInfo info(ruta);
   if (info.size() > kTamanoMaximoFicheroCenso) {
     r.error = kNoSePuedeLeer + QStringLiteral("%1 ocupa %2 MB, más de los %3 MB que puede ocupar un fichero de censo.")
                                    .arg(nombre, formatear(double(info.size()) / (1024 * 1024), QStringLiteral("#,0.0")),

@@ -8,6 +8,7 @@
 // file's mode is never looser than the process's mask.
 
 #include "app/datos/Ficheros.h"
+#include "app/reglas/Ajustes.h"
 #include "fixtures/Fixtures.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <climits>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sys/mount.h>
@@ -364,6 +366,50 @@ TEST(FicheroEntero, EnlaceEscribeSuDestino) {
                       QDirIterator::Subdirectories);
     while (todo.hasNext()) ficheros << todo.next();
     EXPECT_EQ(ficheros, QStringList{destino});
+  }
+}
+
+// A link whose target climbs with ".." out of a folder that is not there
+// leads nowhere: the system refuses to open it, and so does every writer
+// (the whole-file writer and the settings' save): the file the target
+// would reach if ".." were taken as spelt stays byte for byte, no folder
+// is made, the link stays, and the message says why.
+TEST(FicheroEntero, EnlacePorUnaCarpetaQueFaltaSeRechaza) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real")));
+  const QString real = dir.filePath(QStringLiteral("real/Pembrilo.ini"));
+  const QString ruta = dir.filePath(QStringLiteral("Pembrilo.ini"));
+  const QString destino = dir.path() + QStringLiteral("/falta/../real/Pembrilo.ini");
+  ASSERT_EQ(::symlink("falta/../real/Pembrilo.ini", QFile::encodeName(ruta).constData()), 0);
+  const QByteArray antes = "[Web]\nServidor=viejo.es\n";
+  const struct {
+    const char* escritor;
+    std::function<QString()> escribir;  // what it tells, empty: done
+    QString dicho;
+  } casos[] = {
+      {"fichero entero", [&] { return escribirFicheroEntero(ruta, "nuevo"); },
+       "No se ha podido escribir el fichero " + ruta + ": no existe (No such file or directory)."},
+      {"ajustes",
+       [&] {
+         return guardarAjustes(ruta, CambiosAjustes().fijar(QStringLiteral("Web/Servidor"), QStringLiteral("nuevo.es")))
+             .mensaje(QStringLiteral("de la WEB"));
+       },
+       "No se ha podido guardar la configuración de la WEB en " + ruta + ": su enlace lleva a " + destino +
+           ", y la carpeta " + dir.filePath(QStringLiteral("falta")) + " no existe."},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.escritor);
+    {
+      QFile f(real);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(antes);
+    }
+    EXPECT_EQ(caso.escribir(), caso.dicho);
+    EXPECT_EQ(leer(real), antes);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("falta"))));
+    EXPECT_TRUE(QFileInfo(ruta).isSymLink());
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("real"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Pembrilo.ini")});
   }
 }
 

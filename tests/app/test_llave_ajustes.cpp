@@ -18,12 +18,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <future>
+#include <iostream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -359,4 +362,75 @@ TEST(AjustesSoloDelDueno, DesdeSuPrimerByte) {
   llegaEntero(sucesos.leer());
   EXPECT_TRUE(contenido(ruta).contains("=aes:nueva\n")) << contenido(ruta).constData();
   EXPECT_TRUE(contenido(ruta).contains("Usuario=federacion\n")) << contenido(ruta).constData();
+}
+
+// A key that cannot be made or read is told with the system's cause: a
+// folder this account may not write in or enter, a disk mounted read-only
+// or full, a key this account may not read. Nothing is sealed.
+TEST(LlaveAjustes, SinHacerNiLeerDiceElPorque) {
+  enum Montaje { Ninguno, SoloLectura, Lleno };
+  const struct {
+    const char* caso;
+    Montaje montaje;
+    bool llaveSinPermiso;  // a key there, mode 000
+    QFileDevice::Permissions carpeta;  // the folder's permissions, empty: as made
+    const char* dicho;  // after the key's path
+  } casos[] = {
+      {"carpeta sin permiso de escritura", Ninguno, false, QFileDevice::ReadOwner | QFileDevice::ExeOwner,
+       "No se ha podido crear la llave de las contraseñas <k>: permiso denegado (Permission denied)."},
+      {"carpeta en la que no se puede entrar", Ninguno, false, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+       "No se puede leer la llave de las contraseñas <k>: no hay permiso para entrar en una de sus carpetas "
+       "(Permission denied)."},
+      {"llave sin permiso de lectura", Ninguno, true, {},
+       "No se puede leer la llave de las contraseñas <k>: no tiene permiso de lectura (Permission denied)."},
+      {"disco de solo lectura", SoloLectura, false, {},
+       "No se ha podido crear la llave de las contraseñas <k>: disco de solo lectura (Read-only file system)."},
+      {"disco lleno", Lleno, false, {},
+       "No se ha podido crear la llave de las contraseñas <k>: disco lleno (No space left on device)."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString carpeta = dir.filePath(QStringLiteral("ajustes"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    const QString ajustes = QDir(carpeta).filePath(QStringLiteral("Pembrilo.ini"));
+    const QString llave = rutaLlaveAjustes(ajustes);
+    // In a child of its own: its mount and its permissions are its own.
+    // What it was told, or "sellada" when it sealed.
+    const std::optional<QByteArray> dicho = fixtures::resultadoEnHijo([&]() -> QByteArray {
+      if (c.montaje != Ninguno &&
+          !fixtures::montarAparte(carpeta, c.montaje == SoloLectura ? MS_RDONLY : 0, "size=16k,mode=0700"))
+        return "sin montaje";
+      if (c.montaje == Lleno) {
+        QFile relleno(QDir(carpeta).filePath(QStringLiteral("relleno")));
+        if (!relleno.open(QIODevice::WriteOnly)) return "sin relleno";
+        const QByteArray bloque(4096, 'r');
+        while (::write(relleno.handle(), bloque.constData(), bloque.size()) > 0) {
+        }
+      }
+      if (c.llaveSinPermiso) {
+        QFile f(llave);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray(32, 'k')) != 32) return "sin llave";
+        f.close();
+        if (!QFile::setPermissions(llave, {})) return "sin llave";
+      }
+      if (c.carpeta && !QFile::setPermissions(carpeta, c.carpeta)) return "sin permisos";
+      fixtures::ConPermisosDeUsuario comoUsuario;
+      if (!comoUsuario.hecho()) return "sin permisos";
+      try {
+        sellarClaveAjustes(QStringLiteral("Peña-7731"), ajustes);
+        return "sellada";
+      } catch (const ErrorBD& e) {
+        return e.texto().toUtf8();
+      }
+    });
+    QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(dicho);
+    if (*dicho == "sin montaje" || *dicho == "sin permisos") {
+      std::cerr << c.caso << ": cannot be set up here (not root, no namespaces); case left out\n";
+      continue;
+    }
+    EXPECT_EQ(QString::fromUtf8(*dicho), QString::fromUtf8(c.dicho).replace("<k>", llave));
+  }
 }

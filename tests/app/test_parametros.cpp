@@ -205,7 +205,7 @@ bool llenarDisco(const QString& carpeta) {
 // fails) refused the save, but the server and account set before the
 // sealing were written when the settings object went.
 TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
-  enum Fallo { Limite, DiscoLleno, LlaveRechazada };
+  enum Fallo { Limite, DiscoLleno, SinFicheros, LlaveRechazada };
   struct Caso {
     const char* nombre;
     bool correo;  // the mail's save, else the web's
@@ -218,14 +218,22 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
       {"WEB, llave rechazada", false, LlaveRechazada, 0},
       {"correo, llave rechazada", true, LlaveRechazada, 0},
       {"correo, disco lleno", true, DiscoLleno, 0},
+      // Room for bytes but for no more files: the settings writer's lock
+      // file or its temporary cannot be made.
+      {"correo, disco sin sitio para más ficheros", true, SinFicheros, 0},
   };
   const QString ruta = ficheroAjustes();
   const QString llave = rutaLlaveAjustes(ruta);
   const QString texto = QStringLiteral("No se ha podido guardar la configuración %1 en %2: ");
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
-    const bool montado = c.fallo == DiscoLleno && fixtures::montarAparte(ajustes.path(), 0, "size=64k,mode=0700");
-    if (c.fallo == DiscoLleno && !montado) {
+    const bool aparte = c.fallo == DiscoLleno || c.fallo == SinFicheros;
+    // Five files at most: the settings file, its key, the save's working
+    // folder and its copy leave none for what the writer makes of its own.
+    const bool montado = aparte && fixtures::montarAparte(ajustes.path(), 0,
+                                                          c.fallo == SinFicheros ? "size=64k,mode=0700,nr_inodes=5"
+                                                                                 : "size=64k,mode=0700");
+    if (aparte && !montado) {
       std::printf("[ SALTADO  ] %s: no se puede montar un disco aparte\n", c.nombre);
       continue;
     }
@@ -237,8 +245,8 @@ TEST_F(ParametrosTest, GuardadoFallidoDejaElFicheroComoEstaba) {
     const QByteArray antes = "[Correo]\nHostPOP3=pop.b.es\nSinCifrado=1\nHostSMTP=viejo.b.es\n\n[Propio]\nNota=" +
                              relleno + "\n\n[Web]\nServidor=viejo.es\nUsuario=viejo\n";
     ASSERT_EQ(escribirFicheroEntero(ruta, antes), QString());
+    if (aparte) sellarClaveAjustes(QStringLiteral("la llave, ya hecha"), ruta);
     if (c.fallo == DiscoLleno) {
-      sellarClaveAjustes(QStringLiteral("la llave, ya hecha"), ruta);
       ASSERT_TRUE(llenarDisco(ajustes.path()));
     }
     const QString emailAntes = genera(b.db)["EMail"].toString();
@@ -375,11 +383,14 @@ TEST_F(ParametrosTest, GuardadoConLaBaseOcupadaDejaAmbosComoEstaban) {
     EXPECT_EQ(g["ControlEnvio"].toString(), "cuenta vieja");
     EXPECT_EQ(g["SecretarioComisionConcurso"].toString(), "Secretario viejo");
     if (c.vueltaFallida) {
-      const QString principio = "La configuración del correo se ha guardado en " + ruta +
-                                ", pero no en la base de datos, y no se ha podido devolver el fichero a como estaba: "
-                                "error de E/S (Input/output error). El fichero tiene la configuración nueva y la base de "
-                                "datos la anterior: guárdela de nuevo.\nEn la base de datos: Se ha perdido la transacción (base bloqueada)";
-      EXPECT_TRUE(mensaje.startsWith(principio)) << mensaje.toStdString();
+      // The database's own line says what the database lost, not that
+      // nothing of the save was kept: the file was.
+      EXPECT_EQ(mensaje, "La configuración del correo se ha guardado en " + ruta +
+                             ", pero no en la base de datos, y no se ha podido devolver el fichero a como estaba: "
+                             "error de E/S (Input/output error). El fichero tiene la configuración nueva y la base de "
+                             "datos la anterior: guárdela de nuevo.\nEn la base de datos: Se ha perdido la transacción "
+                             "(base bloqueada).\nLa base de datos está bloqueada por otro programa o puesto de trabajo. "
+                             "Espere a que termine e inténtelo de nuevo.");
       EXPECT_EQ(QSettings(ruta, QSettings::IniFormat).value("Correo/HostSMTP").toString(), "smtp.nuevo.es");
     } else {
       EXPECT_EQ(mensaje, "Se ha perdido la transacción (base bloqueada): no se ha guardado nada de esta operación.\n"

@@ -236,7 +236,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     paloma(base->db, "ESP0012345", 2014, true);
     paloma(base->db, "ESP0000003", 2014, false);
     QTemporaryDir lecturas;
-    QVERIFY(fijarCarpetaLecturasBricon(lecturas.path()).guardado());
+    QVERIFY(guardarAjustes(CambiosAjustes().fijar(QStringLiteral("Bricon/CarpetaLecturas"), lecturas.path())).guardado());
     const auto dejar = [&](const QString& nombre, const QByteArray& contenido) {
       QFile f(QDir(lecturas.path()).filePath(nombre));
       QVERIFY(f.open(QIODevice::WriteOnly));
@@ -270,7 +270,7 @@ class VentanaMesaRelojes : public QObject, public PruebaMesa {
     const QString texto = imprimirEnceste(mesa.get());
     QVERIFY2(QFile::exists(pdfNombrado()), qPrintable(textos().join(u'|')));  // where it went
     QVERIFY(texto.contains(QStringLiteral("ES-14-0000012345")));
-    QVERIFY(fijarCarpetaLecturasBricon(QString()).guardado());
+    QVERIFY(guardarAjustes(CambiosAjustes().fijar(QStringLiteral("Bricon/CarpetaLecturas"), QString())).guardado());
   }
 };
 

@@ -348,6 +348,30 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     }
   }
 
+  // A capture window destroyed while on screen, just after a port was
+  // typed and chosen (as a check that fails leaves it, or an owner that
+  // ends): its device box loses the focus as it goes, and nothing is chosen
+  // again nor told; the program goes on.
+  void ventanaDestruidaEnPantallaNoEligeNada() {
+    QTemporaryDir dir;
+    auto w = abrirCaptura(QStringLiteral("00004"), dir.filePath(QStringLiteral("T.txt")), dir.path());
+    auto* lista = hijo<QComboBox>(w.get(), QStringLiteral("cmbDispositivo"));
+    lista->setEditText(pty->a);
+    emit lista->activated(lista->currentIndex());
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
+    QTRY_VERIFY(w->leyendo());
+    // Another device the system lists typed into the box, which has the
+    // focus, and not chosen: the edit ends as the window goes.
+    lista->addItem(QStringLiteral("/dev/otro-vindaro"));
+    w->activateWindow();
+    lista->lineEdit()->setFocus();
+    QTRY_VERIFY(lista->lineEdit()->hasFocus());
+    lista->setEditText(QStringLiteral("/dev/otro-vindaro"));
+    w.reset();
+    QVERIFY2(mensajes.empty(), qPrintable(textos().join(u'|')));
+    QCOMPARE(dispositivoTerminal(QStringLiteral("00004"), 1), pty->a);
+  }
+
   void puertoQueNoExisteDaErrorAtencion() {
     QTemporaryDir dir;
     QVERIFY(fijarDispositivoTerminal(QStringLiteral("00003"), QStringLiteral("/dev/no-existe-vindaro")).guardado());

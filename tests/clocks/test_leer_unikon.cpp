@@ -216,7 +216,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QTemporaryDir trabajo;
     const QString lecturas = QDir(trabajo.path()).filePath(QStringLiteral("ReadOuts"));
     QVERIFY(QDir().mkpath(lecturas));
-    QVERIFY(fijarCarpetaLecturasBricon(lecturas).guardado());
+    QVERIFY(guardarAjustes(CambiosAjustes().fijar(QStringLiteral("Bricon/CarpetaLecturas"), lecturas)).guardado());
     const QString camino = QDir(trabajo.path()).filePath(QStringLiteral("B-12052014-001-38012-0012E.rdo"));
     ResultadoBricon r = capturarLecturaBricon(nullptr, trabajo.path(), camino);
     QVERIFY(!r.hecho);
@@ -235,7 +235,7 @@ class PruebaLeerUnikon : public QObject, public pruebas::GuionMensajes {
     QCOMPARE(r.primeraLineaPaloma, 10);
     QVERIFY(lineasDe(r.rutaListado)[9].startsWith(QStringLiteral("  1")));
     QVERIFY(!f.exists());
-    QVERIFY(fijarCarpetaLecturasBricon(QString()).guardado());
+    QVERIFY(guardarAjustes(CambiosAjustes().fijar(QStringLiteral("Bricon/CarpetaLecturas"), QString())).guardado());
   }
 
   // A clock that stops mid-transfer: the read ends by time, keeps the whole

@@ -678,6 +678,40 @@ class InformeExportacionTest : public ::testing::Test {
   QSqlDatabase sql;
 };
 
+// The copy missing, and the copy behind a folder this account may not
+// enter (it is there: never told as missing), each told with its cause.
+TEST_F(InformeExportacionTest, CopiaQueNoSeAlcanzaDiceSuCausa) {
+  fixtures::ConPermisosDeUsuario comoUsuario;
+  if (!comoUsuario.hecho()) GTEST_SKIP() << "the permissions cannot be held";
+  const QString temp = QDir(trabajo.path()).filePath("temp");
+  const struct {
+    const char* caso;
+    bool copia;
+    QString dicho;  // after kSinDatosExportados and a new line
+  } casos[] = {
+      {"sin copia", false, "No existe el fichero " + copia() + "."},
+      {"carpeta en la que no se puede entrar", true,
+       "No se puede acceder al fichero " + copia() +
+           ": no hay permiso para entrar en una de sus carpetas (Permission denied)."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QFile::remove(copia());
+    if (c.copia) {
+      crearCopia();
+      cerrar();
+      ASSERT_TRUE(QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    try {
+      InformeExportacion informe(trabajo.path());
+      ADD_FAILURE() << "opened";
+    } catch (const ErrorBD& e) {
+      EXPECT_EQ(e.texto(), kSinDatosExportados + "\n" + c.dicho);
+    }
+    ASSERT_TRUE(QFile::setPermissions(temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  }
+}
+
 // Members only: one listing with the ten member fields; the others, empty,
 // are left out.
 TEST_F(InformeExportacionTest, SoloSocios) {

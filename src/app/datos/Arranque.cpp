@@ -60,14 +60,20 @@ void borrarTemporalesCortados(const QString& ruta) {
   }
 }
 
-// What a file at a database's path is: missing, empty (a database cut
-// at its creation by an older version, never made), one that cannot be
-// read (the system's cause into `causa`), or what its first bytes say.
-enum class TipoFichero { Ausente, Vacio, Ilegible, SQLite, Jet, Otro };
+// What a file at a database's path is: missing, one the system cannot
+// reach (behind a folder this account may not enter: it may be there),
+// empty (a database cut at its creation by an older version, never made),
+// one that cannot be read (for these two the system's cause into
+// `causa`), or what its first bytes say.
+enum class TipoFichero { Ausente, Inalcanzable, Vacio, Ilegible, SQLite, Jet, Otro };
 
 TipoFichero tipoFichero(const QString& ruta, int* causa = nullptr) {
+  if (const int alcance = llegarA(ruta); alcance != 0) {
+    if (alcance == ENOENT) return TipoFichero::Ausente;
+    if (causa) *causa = alcance;
+    return TipoFichero::Inalcanzable;
+  }
   const QFileInfo fi(ruta);
-  if (!fi.exists()) return TipoFichero::Ausente;
   if (fi.isFile() && fi.size() == 0) return TipoFichero::Vacio;
   int error = 0;
   const std::optional<QByteArray> cabecera = leerFichero(ruta, error, 32);
@@ -87,6 +93,9 @@ TipoFichero tipoFichero(const QString& ruta, int* causa = nullptr) {
 ErrorBD errorIlegible(const QString& que, int causa) {
   return ErrorBD(QStringLiteral("No se puede leer %1: %2.").arg(que, causaIlegible(causa)));
 }
+
+// The refusal of a file the system cannot reach, named as errorIlegible.
+ErrorBD errorInalcanzable(const QString& que, int causa) { return ErrorBD(textoInalcanzable(que, causa)); }
 
 // A writer killed in the middle of a unit (this program or any other)
 // leaves its rollback journal beside the database, hot: the file may
@@ -159,6 +168,8 @@ QSqlDatabase abrirOHacer(const QString& ruta, void (*crear)(const QSqlDatabase&)
         return true;
       case TipoFichero::SQLite:
         return false;
+      case TipoFichero::Inalcanzable:
+        throw errorInalcanzable(QStringLiteral("el fichero %1").arg(nombre), causa);
       case TipoFichero::Ilegible:
         throw errorIlegible(QStringLiteral("el fichero %1").arg(nombre), causa);
       case TipoFichero::Jet:
@@ -218,6 +229,8 @@ Conexion abrirFlag(const QString& ruta) {
   if (tipo == TipoFichero::Ausente) {
     if (!QDir().mkpath(fi.absolutePath()))
       throw ErrorBD(QStringLiteral("No se ha podido crear la carpeta %1.").arg(fi.absolutePath()));
+  } else if (tipo == TipoFichero::Inalcanzable) {
+    throw errorInalcanzable(QStringLiteral("el fichero de control %1").arg(QDir::toNativeSeparators(ruta)), causa);
   } else if (tipo == TipoFichero::Ilegible) {
     throw errorIlegible(QStringLiteral("el fichero de control %1").arg(QDir::toNativeSeparators(ruta)), causa);
   } else if (tipo != TipoFichero::SQLite && tipo != TipoFichero::Vacio) {
@@ -332,6 +345,8 @@ QSqlDatabase AbrirBaseDatos(const QString& ruta, bool* creada) {
   const TipoFichero tipo = tipoFichero(ruta, &causa);
   if (tipo != TipoFichero::Ausente && tipo != TipoFichero::Vacio) {
     switch (tipo) {
+      case TipoFichero::Inalcanzable:
+        throw errorInalcanzable(QStringLiteral("la base de datos %1").arg(nombre), causa);
       case TipoFichero::Ilegible:
         throw errorIlegible(QStringLiteral("la base de datos %1").arg(nombre), causa);
       case TipoFichero::Jet:
@@ -467,6 +482,8 @@ QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura) {
   switch (tipoTrasDeshacer(ruta, &causa)) {
     case TipoFichero::Ausente:
       throw ErrorBD(QStringLiteral("No existe el fichero %1.").arg(nombre));
+    case TipoFichero::Inalcanzable:
+      throw errorInalcanzable(QStringLiteral("el fichero %1").arg(nombre), causa);
     case TipoFichero::Ilegible:
       throw errorIlegible(QStringLiteral("el fichero %1").arg(nombre), causa);
     case TipoFichero::Vacio:

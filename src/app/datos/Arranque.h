@@ -128,7 +128,8 @@ QSqlDatabase abrirBaseAuxiliar(const QString& ruta, void (*crear)(const QSqlData
 QSqlDatabase abrirBaseExistente(const QString& ruta, bool soloLectura = false);
 
 // Whether the database at `ruta` has been made: a file that is there and
-// not empty.
+// not empty. One the system cannot reach (behind a folder this account may
+// not enter) counts as made: its opening says why it cannot be reached.
 bool baseCreada(const QString& ruta);
 
 // Path of the exchange template in the working folder.

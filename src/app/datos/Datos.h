@@ -78,6 +78,13 @@ bool esSinRespuesta(const ErrorBD& e);
 // Spanish, the server's words in brackets after it.
 bool esRechazoDeFila(const ErrorBD& e);
 
+// What the error says of the database alone: a lost unit's text without
+// its saying that nothing of the operation was saved, for an operation
+// that saved part of itself elsewhere (a file) and says so itself ("Se ha
+// perdido la transacción (base bloqueada).", the engine's words after it);
+// any other error's text as it is.
+QString textoSoloDeLaBase(const ErrorBD& e);
+
 using Fila = QVariantMap;
 
 // Opens a SQLite file under a connection name of its own. `soloLectura`

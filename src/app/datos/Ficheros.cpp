@@ -53,17 +53,39 @@ int sincronizarEntradas(const QString& carpeta) {
 
 // `ruta` with its folder as the system finds it: every link on the way to
 // the folder followed and every ".." taken from where that leads. Where
-// the folder is not there, the path as spelt, made clean.
-QString enCarpetaReal(const QString& ruta) {
+// the folder is not all there, what is there is taken so and the rest as
+// spelt, made clean; but a ".." after a folder that is not there is one
+// the system cannot take: the path is given as spelt, and `sinCarpeta`
+// gets the missing folder.
+QString enCarpetaReal(const QString& ruta, QString* sinCarpeta = nullptr) {
   const qsizetype barra = ruta.lastIndexOf(u'/');
   const QString nombre = ruta.mid(barra + 1);
   const bool sinNombre = nombre.isEmpty() || nombre == u"." || nombre == u"..";
   const QString carpeta = sinNombre ? ruta : barra == 0 ? QStringLiteral("/") : ruta.left(barra);
+  const auto unir = [](const QString& a, const QString& b) { return a.endsWith(u'/') ? a + b : a + u'/' + b; };
   char real[PATH_MAX];
-  if (!::realpath(QFile::encodeName(carpeta).constData(), real)) return QDir::cleanPath(ruta);
-  const QString hallada = QFile::decodeName(real);
-  if (sinNombre) return hallada;
-  return hallada.endsWith(u'/') ? hallada + nombre : hallada + u'/' + nombre;
+  if (::realpath(QFile::encodeName(carpeta).constData(), real)) {
+    const QString hallada = QFile::decodeName(real);
+    return sinNombre ? hallada : unir(hallada, nombre);
+  }
+  QString hallada = carpeta.startsWith(u'/') ? QStringLiteral("/") : QDir::currentPath();
+  const QStringList partes = carpeta.split(u'/', Qt::SkipEmptyParts);
+  qsizetype i = 0;
+  int causa = 0;
+  for (; i < partes.size(); ++i) {
+    if (!::realpath(QFile::encodeName(unir(hallada, partes[i])).constData(), real)) {
+      causa = errno;
+      break;
+    }
+    hallada = QFile::decodeName(real);
+  }
+  const QStringList resto = partes.mid(i);
+  if (causa == ENOENT && resto.contains(QStringLiteral(".."))) {
+    if (sinCarpeta) *sinCarpeta = unir(hallada, partes[i]);
+    return ruta;
+  }
+  const QString limpia = QDir::cleanPath(unir(hallada, resto.join(u'/')));
+  return sinNombre ? limpia : unir(limpia, nombre);
 }
 
 // The mode a new file gets from the process's mask (read where the
@@ -93,7 +115,8 @@ bool enLimiteDelSistema(qint64 tamano) {
 
 }  // namespace
 
-QString destinoReal(const QString& ruta) {
+QString destinoReal(const QString& ruta, QString* sinCarpeta) {
+  if (sinCarpeta) sinCarpeta->clear();
   QString destino = QFileInfo(ruta).absoluteFilePath();
   for (int saltos = 0; saltos < 40; ++saltos) {
     char apunta[PATH_MAX];
@@ -103,7 +126,9 @@ QString destinoReal(const QString& ruta) {
     // A relative target starts where the link really is, as the system
     // takes it.
     destino = enCarpetaReal(siguiente.startsWith(u'/') ? siguiente
-                                                       : enCarpetaReal(destino).section(u'/', 0, -2) + u'/' + siguiente);
+                                                       : enCarpetaReal(destino).section(u'/', 0, -2) + u'/' + siguiente,
+                            sinCarpeta);
+    if (sinCarpeta && !sinCarpeta->isEmpty()) break;
   }
   return destino;
 }
@@ -154,6 +179,24 @@ QString causaIlegible(int numero) {
     return QStringLiteral("no tiene permiso de lectura (") + QString::fromLocal8Bit(std::strerror(numero)) +
            QLatin1Char(')');
   return causaDelSistema(numero);
+}
+
+int llegarA(const QString& ruta) {
+  struct stat estado {};
+  return ::stat(QFile::encodeName(ruta).constData(), &estado) == 0 ? 0 : errno;
+}
+
+QString causaInalcanzable(int numero) {
+  if (numero == EACCES || numero == EPERM)
+    return QStringLiteral("no hay permiso para entrar en una de sus carpetas (") +
+           QString::fromLocal8Bit(std::strerror(numero)) + QLatin1Char(')');
+  return causaDelSistema(numero);
+}
+
+QString textoInalcanzable(const QString& que, int numero) {
+  // "a el" is "al".
+  const QString a = que.startsWith(QStringLiteral("el ")) ? QStringLiteral("al") + que.mid(2) : QStringLiteral("a ") + que;
+  return QStringLiteral("No se puede acceder %1: %2.").arg(a, causaInalcanzable(numero));
 }
 
 std::optional<QByteArray> leerFichero(const QString& ruta, int& causa, qsizetype hasta) {

@@ -31,6 +31,19 @@ namespace vindaro {
 // reading: "no tiene permiso de lectura" for a permission denied, else
 // causaDelSistema.
 [[nodiscard]] QString causaIlegible(int numero);
+// Whether the system reaches what is at `ruta` (links followed): 0 when
+// something is there, ENOENT when nothing is, else why it cannot be looked
+// at (EACCES: a folder on the way this account may not enter; ENOTDIR,
+// ELOOP...). A file behind such a folder may well be there: never told as
+// missing.
+[[nodiscard]] int llegarA(const QString& ruta);
+// Why the path cannot be reached, from llegarA's cause: "no hay permiso
+// para entrar en una de sus carpetas" for a permission denied, else
+// causaDelSistema.
+[[nodiscard]] QString causaInalcanzable(int numero);
+// "No se puede acceder a <que>: <causaInalcanzable>.", `que` naming the
+// file with its article ("el fichero X", "la base de datos X").
+[[nodiscard]] QString textoInalcanzable(const QString& que, int numero);
 // The bytes of the file at `ruta`: the whole file, or its first `hasta`
 // (fewer for a shorter file); nothing, with the system's cause in `causa`
 // (ENOENT: there is none), when it cannot be opened or read.
@@ -43,8 +56,12 @@ std::optional<QByteArray> leerFichero(const QString& ruta, int& causa,
 // it lead, as the system follows them: a link's relative target from the
 // folder the link really is in (so ".." climbs from there, not from the
 // folder a linked path spells), through chains; a link that leads nowhere
-// yet names the file it would make. FicheroEntero writes there.
-QString destinoReal(const QString& ruta);
+// yet names the file it would make. FicheroEntero writes there. A link
+// whose target climbs with ".." out of a folder that is not there
+// ("falta/../real/x") leads nowhere the system would go: it is given as
+// spelt, so that a write there fails as the system's own would, and
+// `sinCarpeta`, when given, gets that missing folder (else it is emptied).
+QString destinoReal(const QString& ruta, QString* sinCarpeta = nullptr);
 
 // Writes what the system holds of a folder's entries (a file just renamed
 // into it, or removed from it) to the disk, so that a power cut after it

@@ -71,6 +71,9 @@ QString causaSqlite(int codigo) {
 // waiting may mend it; the client library's words in brackets below.
 const char* const kCorte = "ha cortado la conexión con el servidor en mitad de la operación";
 QString corte() { return QStringLiteral("se ") + QString::fromUtf8(kCorte); }
+// What a lost unit says of the operation: nothing of it was saved.
+const QString kNadaGuardado = QStringLiteral(": no se ha guardado nada de esta operación.");
+QString perdidaDe(const QString& causa) { return QStringLiteral("Se ha perdido la transacción (%1)").arg(causa) + kNadaGuardado; }
 QString esperarCorte() { return QStringLiteral(" Espere un momento y vuelva a intentarlo."); }
 QString palabrasDelMotor(const QString& texto) {
   return texto.isEmpty() ? QString() : QStringLiteral("\n(") + texto + QLatin1Char(')');
@@ -183,8 +186,7 @@ bool transaccionViva(const QSqlDriver* d) {
 
 // What a lost unit is told with: its cause, then the engine's words.
 QString mensajePerdida(const QString& causa, const QString& texto) {
-  const QString m =
-      QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa);
+  const QString m = perdidaDe(causa);
   if (causa == corte()) return m + esperarCorte() + palabrasDelMotor(texto);
   return texto.isEmpty() ? m : m + u'\n' + texto;
 }
@@ -207,7 +209,7 @@ ErrorBD errorSinRespuesta(const QSqlDriver* d, const QSqlError& e) {
     if (!estado->perdida) {
       estado->perdida = true;
       estado->mensaje =
-          QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación.").arg(causa) +
+          perdidaDe(causa) +
           esperarCorte() + palabrasDelMotor(e.databaseText());
     }
     return estado->error();
@@ -315,6 +317,13 @@ bool esLimiteDeFichero(const ErrorBD& e) { return e.texto().contains(limiteFiche
 bool esConexionCortada(const ErrorBD& e) { return e.texto().contains(QString::fromUtf8(kCorte)); }
 
 bool esSinRespuesta(const ErrorBD& e) { return e.texto().contains(QLatin1String(" no ha contestado a tiempo ")); }
+QString textoSoloDeLaBase(const ErrorBD& e) {
+  if (!e.unidadPerdida()) return e.texto();
+  QString texto = e.texto();
+  if (const qsizetype i = texto.indexOf(kNadaGuardado); i >= 0) texto.replace(i, kNadaGuardado.size(), QStringLiteral("."));
+  return texto;
+}
+
 bool esRechazoDeFila(const ErrorBD& e) {
   return !e.unidadPerdida() && e.codigoMotor() != 0 && !rechazoDeFilaMysql(e.codigoMotor(), {}).isEmpty();
 }

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace vindaro {
@@ -81,17 +80,14 @@ QString escribirCopiaDeTrabajo(const QString& ruta, const QByteArray& datos) {
   return QStringLiteral("no ha quedado entera en el disco");
 }
 
-// Why the working copy did not come back whole from the settings writer,
-// which neither sees a failed last write nor tells the system's cause:
-// the file size limit where the copy has reached it, a full disk where the
-// folder has less room than the copy of `necesario` bytes needs.
-QString causaCopiaCortada(const QString& copia, qint64 necesario) {
-  if (enLimiteDeFichero(copia)) return kSuperaLimiteFichero;
+// Why the working copy did not come back whole from the settings writer:
+// the file size limit where the copy has reached it (or its write was
+// stopped by it), else the system's cause of the write that failed
+// (`numero`, 0: none seen, the copy read back cut).
+QString causaCopiaCortada(const QString& copia, int numero) {
+  if (numero == EFBIG || enLimiteDeFichero(copia)) return kSuperaLimiteFichero;
   const QString cortada = QStringLiteral("la copia de trabajo no ha quedado entera en el disco");
-  struct statvfs disco {};
-  if (::statvfs(QFile::encodeName(QFileInfo(copia).absolutePath()).constData(), &disco) == 0 &&
-      qint64(disco.f_bavail) * qint64(disco.f_frsize) < necesario)
-    return cortada + QStringLiteral(": ") + causaDelSistema(ENOSPC);
+  if (numero != 0) return cortada + QStringLiteral(": ") + causaDelSistema(numero);
   return cortada;
 }
 
@@ -153,8 +149,16 @@ class CarpetaDeTrabajo {
 GuardadoAjustes::GuardadoAjustes(const QString& ruta) : ruta_(ruta) {
   // A file reached through a link is written where the link leads: its
   // folder is the one the turn and the copy are in.
-  destino_ = destinoReal(ruta);
+  QString sinCarpeta;
+  destino_ = destinoReal(ruta, &sinCarpeta);
   carpeta_ = QFileInfo(destino_).absolutePath();
+  // A link that climbs out of a folder that is not there leads nowhere the
+  // system would go; making that folder would make it lead somewhere else.
+  if (!sinCarpeta.isEmpty()) {
+    error_ = QStringLiteral("su enlace lleva a %1, y la carpeta %2 no existe")
+                 .arg(QDir::toNativeSeparators(destino_), QDir::toNativeSeparators(sinCarpeta));
+    return;
+  }
   if (!QDir().mkpath(carpeta_)) {
     error_ = QStringLiteral("no se ha podido crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta_));
     return;
@@ -189,10 +193,6 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
   // a file without its last keys, and written back so.
   if (const QString causa = escribirCopiaDeTrabajo(escrita, actual); !causa.isEmpty())
     return fallo(QStringLiteral("no se ha podido escribir su copia de trabajo: %1").arg(causa));
-  // The room the changed copy takes on the disk, at most: its bytes, each
-  // change's key and value written out (a character in up to six), a page.
-  qint64 necesario = actual.size() + 4096;
-  for (const auto& [clave, valor] : cambios.cambios) necesario += 6 * (clave.size() + (valor ? valor->size() : 0) + 2);
   QMap<QString, QVariant> esperado;
   {
     QSettings s(escrita, QSettings::IniFormat);
@@ -202,8 +202,14 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
       else
         s.remove(clave);
     }
+    // The writer tells no cause of its own: what the system said of the
+    // call that failed (its lock file's, its temporary's, a write, a sync
+    // or the rename) is the errno it leaves; every call it makes after a
+    // failure only cleans up, and succeeds.
+    errno = 0;
     s.sync();
-    if (s.status() == QSettings::AccessError) return fallo(causaCopiaCortada(escrita, necesario));
+    const int numero = errno;
+    if (s.status() == QSettings::AccessError) return fallo(causaCopiaCortada(escrita, numero));
     esperado = contenidoAjustes(s);
   }
   // Read back under a name no QSettings of this process has seen, so that
@@ -213,7 +219,7 @@ ResultadoAjustes GuardadoAjustes::guardar(const CambiosAjustes& cambios) {
     return fallo(QStringLiteral("no se ha podido comprobar su copia de trabajo: %1").arg(causaDelSistema(errno)));
   {
     const QSettings s(leida, QSettings::IniFormat);
-    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, necesario));
+    if (s.status() != QSettings::NoError || contenidoAjustes(s) != esperado) return fallo(causaCopiaCortada(leida, 0));
   }
   const std::optional<QByteArray> nuevo = leerFichero(leida, lectura);
   if (!nuevo) return fallo(QStringLiteral("no se puede leer su copia de trabajo: %1").arg(causaDelSistema(lectura)));

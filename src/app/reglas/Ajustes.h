@@ -2,8 +2,8 @@
 // The program's settings file (Pembrilo.ini, an INI file of the
 // organisation "Pembrilo" in the user's config folder): the keys of its
 // groups, its reading, and its one writer. The parameter forms, the
-// clocks' devices and Bricon folder, the folder chooser and the package's
-// delivery all write it through guardarAjustes.
+// clocks' devices, the folder chooser and the package's delivery all write
+// it through guardarAjustes.
 
 #include <QSettings>
 #include <QString>

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
+#include <optional>
 #include <unistd.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -28,16 +30,36 @@ enum class EstadoLlave { Buena, Falta, Danada, Ilegible };
 
 // The key in the file, and what the file is: a key, none, one cut short or
 // too long (a run ended while an older program wrote it), or one that
-// cannot be read.
-EstadoLlave leerLlave(const QString& ruta, QByteArray* llave = nullptr) {
-  QFile f(ruta);
-  if (!f.exists()) return EstadoLlave::Falta;
-  if (!f.open(QIODevice::ReadOnly)) return EstadoLlave::Ilegible;
-  const QByteArray leida = f.read(kBytesLlave + 1);
-  if (f.error() != QFileDevice::NoError) return EstadoLlave::Ilegible;
-  if (leida.size() != kBytesLlave) return EstadoLlave::Danada;
-  if (llave) *llave = leida;
+// cannot be read (why, in `causa`: the system's cause in a user's words).
+EstadoLlave leerLlave(const QString& ruta, QByteArray* llave = nullptr, QString* causa = nullptr) {
+  if (const int alcance = llegarA(ruta); alcance != 0) {
+    if (alcance == ENOENT) return EstadoLlave::Falta;
+    if (causa) *causa = causaInalcanzable(alcance);
+    return EstadoLlave::Ilegible;
+  }
+  int numero = 0;
+  const std::optional<QByteArray> leida = leerFichero(ruta, numero, kBytesLlave + 1);
+  if (!leida) {
+    if (numero == ENOENT) return EstadoLlave::Falta;
+    if (causa) *causa = causaIlegible(numero);
+    return EstadoLlave::Ilegible;
+  }
+  if (leida->size() != kBytesLlave) return EstadoLlave::Danada;
+  if (llave) *llave = *leida;
   return EstadoLlave::Buena;
+}
+
+// Writes the whole of `datos` to `fd`: 0, or the errno of the write that
+// failed (a write that takes nothing, ENOSPC).
+int escribirTodo(int fd, const QByteArray& datos) {
+  for (qsizetype hecho = 0; hecho < datos.size();) {
+    const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    hecho += n;
+  }
+  return 0;
 }
 
 // The installation's key. A new one is written whole under a temporary
@@ -46,15 +68,17 @@ EstadoLlave leerLlave(const QString& ruta, QByteArray* llave = nullptr) {
 // at any moment, no part of a key ever lies under its name, and a power
 // cut after the sealing does not take it away. Made or replaced in turns,
 // and read again in the turn: another run's key is taken, and a damaged
-// key is removed only while it is the one in place.
+// key is removed only while it is the one in place. A key that cannot be
+// made or read is told with the system's cause.
 QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
   QByteArray llave;
   const QString carpeta = QFileInfo(ruta).absolutePath();
-  const auto fallo = [&] {
-    return ErrorBD(QStringLiteral("No se ha podido crear la llave de las contraseñas %1.").arg(ruta));
+  const auto fallo = [&](const QString& causa) {
+    return ErrorBD(QStringLiteral("No se ha podido crear la llave de las contraseñas %1: %2.").arg(ruta, causa));
   };
+  QString porQue;
   const auto ilegible = [&] {
-    return ErrorBD(QStringLiteral("No se puede leer la llave de las contraseñas %1.").arg(ruta));
+    return ErrorBD(QStringLiteral("No se puede leer la llave de las contraseñas %1: %2.").arg(ruta, porQue));
   };
   // A key found in place may be one whose making could not sync its
   // folder: its name goes to the disk again before anything is sealed.
@@ -65,7 +89,7 @@ QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
                         .arg(ruta, e));
     return hallada;
   };
-  switch (leerLlave(ruta, &llave)) {
+  switch (leerLlave(ruta, &llave, &porQue)) {
     case EstadoLlave::Buena: return enDisco(llave);
     case EstadoLlave::Ilegible: throw ilegible();
     case EstadoLlave::Danada:
@@ -75,23 +99,29 @@ QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
   }
   QDir().mkpath(carpeta);
   const TurnoCarpeta turno(carpeta);
-  switch (leerLlave(ruta, &llave)) {
+  switch (leerLlave(ruta, &llave, &porQue)) {
     case EstadoLlave::Buena: return enDisco(llave);
     case EstadoLlave::Ilegible: throw ilegible();
     case EstadoLlave::Danada:
       // What it sealed cannot be opened any more: a new key takes its place.
       if (ganchos.enTurno) ganchos.enTurno();
-      if (!QFile::remove(ruta)) throw fallo();
+      if (::unlink(QFile::encodeName(ruta).constData()) != 0 && errno != ENOENT) throw fallo(causaDelSistema(errno));
       break;
     case EstadoLlave::Falta: break;
   }
   llave.resize(kBytesLlave);
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(llave.data()), kBytesLlave) != 1) throw fallo();
-  // QTemporaryFile makes its file with mode 0600.
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(llave.data()), kBytesLlave) != 1)
+    throw fallo(QStringLiteral("el sistema no ha dado los bytes al azar que la forman"));
+  // QTemporaryFile makes its file with mode 0600; the system's errno of
+  // its making is kept by it.
   QTemporaryFile f(ruta + QStringLiteral(".XXXXXX"));
-  if (!f.open() || f.write(llave) != kBytesLlave || !f.flush() || ::fsync(f.handle()) != 0) throw fallo();
+  errno = 0;
+  if (!f.open()) throw fallo(errno != 0 ? causaDelSistema(errno) : f.errorString());
+  if (const int causa = escribirTodo(f.handle(), llave); causa != 0) throw fallo(causaDelSistema(causa));
+  if (::fsync(f.handle()) != 0) throw fallo(causaDelSistema(errno));
   // Renamed only where no file of that name is (a program that takes no
   // turn may have put one there).
+  errno = 0;
   if (f.rename(ruta)) {
     f.setAutoRemove(false);
     // The key's name on the disk before anything is sealed with it.
@@ -99,9 +129,11 @@ QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
       throw ErrorBD(QStringLiteral("No se ha podido crear la llave de las contraseñas %1.\n%2").arg(ruta, e));
     return llave;
   }
+  const int causa = errno;
+  const QString porQueNo = causa != 0 ? causaDelSistema(causa) : f.errorString();
   QByteArray otra;
   if (leerLlave(ruta, &otra) == EstadoLlave::Buena) return enDisco(otra);
-  throw fallo();
+  throw fallo(porQueNo);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ void guardarCorreoYAjustes(const QSqlDatabase& db, const ConfiguracionCorreo& c,
     throw ErrorBD(QStringLiteral("La configuración %1 se ha guardado en %2, pero no en la base de datos, y no se ha "
                                  "podido devolver el fichero a como estaba: %3. El fichero tiene la configuración "
                                  "nueva y la base de datos la anterior: guárdela de nuevo.\nEn la base de datos: %4")
-                      .arg(que, fichero, vuelta.causa, e.texto()),
+                      .arg(que, fichero, vuelta.causa, textoSoloDeLaBase(e)),
                   e.tipo());
   }
   // In place, only its folder not yet sure on the disk: Genera goes with

@@ -23,10 +23,6 @@ QString mensajePuertoNoGuardado(const ResultadoAjustes& r, const QString& codigo
   return r.mensaje(QStringLiteral("del puerto elegido para el terminal %1").arg(codigo.trimmed()));
 }
 
-QString mensajeCarpetaBriconNoGuardada(const ResultadoAjustes& r) {
-  return r.mensaje(QStringLiteral("de la carpeta de lecturas de Bricon"));
-}
-
 QString dispositivoTerminal(const QString& codigo, int puerto) {
   const QString elegido = abrirAjustes()->value(claveDispositivo(codigo)).toString();
   return dispositivoDePuerto(elegido, puerto, elegido.isEmpty() ? dispositivosSerie() : QStringList());
@@ -41,10 +37,6 @@ QString carpetaLecturasBriconAjustes() {
   return carpetaLecturasBricon(abrirAjustes()->value(kClaveCarpetaBricon).toString(),
                                !appdata.isEmpty() ? appdata
                                                   : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-}
-
-ResultadoAjustes fijarCarpetaLecturasBricon(const QString& carpeta) {
-  return guardarAjustes(CambiosAjustes().fijar(kClaveCarpetaBricon, carpeta));
 }
 
 }  // namespace vindaro

@@ -1,7 +1,8 @@
 #pragma once
 // The user's settings of the clock roads, read and written at the windows'
-// edge and passed to the logic: the serial device of each terminal and the
-// folder where the Bricon maker's program leaves its read-outs.
+// edge and passed to the logic: the serial device of each terminal (chosen
+// in its capture window) and the folder where the Bricon maker's program
+// leaves its read-outs.
 
 #include "app/reglas/Ajustes.h"
 
@@ -19,12 +20,9 @@ QString dispositivoTerminal(const QString& codigo, int puerto);
 // file and the cause, or kept but not yet sure on the disk; empty when kept.
 QString mensajePuertoNoGuardado(const ResultadoAjustes& r, const QString& codigo);
 
-// The Bricon read-out folder: the one chosen in the settings, else under
-// APPDATA when set, else under the user's data folder.
+// The Bricon read-out folder: the one set by hand in the settings file
+// (key "Bricon/CarpetaLecturas"; no window chooses it), else under APPDATA
+// when set, else under the user's data folder.
 QString carpetaLecturasBriconAjustes();
-// Keeps the Bricon read-out folder in the settings file (as
-// fijarDispositivoTerminal), told by mensajeCarpetaBriconNoGuardada.
-[[nodiscard]] ResultadoAjustes fijarCarpetaLecturasBricon(const QString& carpeta);
-QString mensajeCarpetaBriconNoGuardada(const ResultadoAjustes& r);
 
 }  // namespace vindaro

@@ -79,7 +79,13 @@ FrmLeerPuerto::FrmLeerPuerto(const QString& terminal, const QString& carpetaTrab
           [this](int) { ui::protegido(this, [this] { cambiarDispositivo(dispositivo_->currentText()); }); });
 }
 
-FrmLeerPuerto::~FrmLeerPuerto() { cerrarPuerto(); }
+FrmLeerPuerto::~FrmLeerPuerto() {
+  // Destroyed while on screen, the window hides on its way and its device
+  // box loses the focus, which ends an edit there as a choice: nothing is
+  // chosen for a window that is going.
+  disconnect(dispositivo_, nullptr, this, nullptr);
+  cerrarPuerto();
+}
 
 QString FrmLeerPuerto::dispositivo() const { return dispositivo_->currentText().trimmed(); }
 
