@@ -83,6 +83,18 @@ std::optional<Anilla> anillaDeAntigua(const QString& antigua) {
   return Anilla{anilla, a + (a < kPivoteAnio ? 2000 : 1900)};
 }
 
+// How many lines of a step's incidents its message names.
+constexpr qsizetype kIncidenciasDichas = 20;
+
+// The incidents of the step under way: the club's old rows it left out
+// (or, in the race step, took in part), the lines they gave the log, and
+// the first of those lines for the step's message.
+struct IncidenciasDelPaso {
+  long long filas = 0;
+  long long lineas = 0;
+  QStringList primeras;
+};
+
 // The run's shared parts: the database, the old club, the incident writer
 // and the result being built.
 struct Ejecucion {
@@ -91,36 +103,61 @@ struct Ejecucion {
   QString clubNuevo;    // "38" and the old code in three digits
   ResultadoTraspaso r;
 
-  QStringList delPaso;  // the step's incidents, in order
+  IncidenciasDelPaso delPaso;
+  std::unique_ptr<Tabla<ErrorTraspaso>::Alta> registro;  // made at the first incident
 
+  void decir(const QString& texto, TipoMensaje tipo = TipoMensaje::Informacion) {
+    r.mensajes.push_back({tipo, QString(), texto});
+  }
+
+  // One line of the incident log about the step's current old row.
   void anotar(const QString& descripcion) {
     ErrorTraspaso e;
     e.Descripcion = descripcion;
-    tablaErroresTraspaso().alta(db).insertar(e);
+    if (!registro) registro = std::make_unique<Tabla<ErrorTraspaso>::Alta>(tablaErroresTraspaso().alta(db));
+    registro->insertar(e);
     ++r.incidencias;
-    delPaso << descripcion;
+    ++delPaso.lineas;
+    if (delPaso.primeras.size() < kIncidenciasDichas) delPaso.primeras << descripcion;
   }
 
-  // The step's own end message, and when any row of it was left out how
-  // many and which, as they are logged.
-  void terminarPaso(const QString& hecho, const char* una, const char* varias) {
-    QString texto = hecho;
-    if (!delPaso.isEmpty())
-      texto += QStringLiteral("\n\n") +
-               listaEnMensaje(QString::fromUtf8(delPaso.size() == 1 ? una : varias).arg(delPaso.size()) +
-                                  QStringLiteral(" Quedan anotadas, con su motivo, en el registro de incidencias de "
-                                                 "traspasos (errortraspaso):"),
-                              delPaso, 20);
-    r.mensajes << texto;
-    delPaso.clear();
+  // The step's current old row counted as left out (or taken in part),
+  // once whatever the lines it gave.
+  void contarFila() {
+    ++delPaso.filas;
+    ++r.filasFuera;
+  }
+
+  // A member or pigeon left out: its line, its count and its "Error".
+  void dejarFuera(const QString& descripcion) {
+    anotar(descripcion);
+    contarFila();
+    decir(QStringLiteral("Error"));
+  }
+
+  // The step's own end message: information when every row of the club
+  // was taken; else a warning saying how many rows were not, and which, as
+  // they are logged. The next step starts with none.
+  void terminarPaso(const QString& hecho, const QString& una, const QString& varias) {
+    if (delPaso.filas == 0) {
+      decir(hecho);
+    } else {
+      const QString cuantas = delPaso.filas == 1 ? una : varias.arg(delPaso.filas);
+      decir(hecho + QStringLiteral("\n\n") +
+                listaEnMensaje(cuantas + QStringLiteral(" Quedan anotadas, con su motivo, en el registro de "
+                                                        "incidencias de traspasos (errortraspaso):"),
+                               delPaso.primeras, kIncidenciasDichas, delPaso.lineas),
+            TipoMensaje::Aviso);
+    }
+    delPaso = {};
   }
 };
 
 // Runs one old row in its own nested unit: a refused store undoes the row
-// alone and is logged with the step's text; a lost unit stops the step.
-// True when the row's work went through.
+// alone (the caller logs it); a lost unit stops the step. The row's work's
+// own answer, or nothing when the row was refused.
 template <class F>
-bool enUnidadDeFila(Ejecucion& x, const QString& textoIncidencia, bool mostrarError, F&& trabajo) {
+std::optional<bool> enUnidadDeFila(Ejecucion& x, F&& trabajo) {
   try {
     Transaccion fila(x.db);
     const bool hecho = trabajo();
@@ -129,13 +166,11 @@ bool enUnidadDeFila(Ejecucion& x, const QString& textoIncidencia, bool mostrarEr
   } catch (const ErrorBD& e) {
     if (e.unidadPerdida()) throw;
   }
-  x.anotar(textoIncidencia);
-  if (mostrarError) x.r.mensajes << QStringLiteral("Error");
-  return false;
+  return std::nullopt;
 }
 
 void traspasarSocios(Ejecucion& x, TablaDbf& t) {
-  x.r.mensajes << QStringLiteral("Traspasa Socios");
+  x.decir(QStringLiteral("Traspasa Socios"));
   const int cSocio = t.campo(QStringLiteral("COD_SOCIO")), cClub = t.campo(QStringLiteral("COD_CLUB"));
   struct Copia { const char* destino; const char* origen; };
   static const Copia kCampos[] = {{"Nombre", "Nombre"},       {"Apellidos", "Apellidos"}, {"Calle", "Direccion"},
@@ -146,20 +181,30 @@ void traspasarSocios(Ejecucion& x, TablaDbf& t) {
   const int cX = t.campo(QStringLiteral("X_UTM")), cY = t.campo(QStringLiteral("Y_UTM"));
   const int cAlta = t.campo(QStringLiteral("FEC_ALTA"));
 
+  const int cNombre = t.campo(QStringLiteral("Nombre")), cApellidos = t.campo(QStringLiteral("Apellidos"));
+
   Transaccion paso(x.db);
   while (t.siguiente()) {
-    if (cSocio < 0 || cClub < 0 || t.vacio(cSocio) || t.vacio(cClub)) continue;
+    if (t.vacio(cClub)) continue;
     const QString club = codigoClub(t, cClub);
     if (!mismoClub(x.clubAntiguo, club)) continue;
+    // A member of the club without a code has no key to be taken by: told
+    // with the name it has, for it to be found in the old program.
+    if (t.vacio(cSocio)) {
+      QString texto = QStringLiteral("Error traspasando un socio sin código. Club: %1").arg(t.texto(cClub));
+      const QString nombre = QStringList{t.texto(cNombre), t.texto(cApellidos)}.join(u' ').trimmed();
+      if (!nombre.isEmpty()) texto += QStringLiteral(". Nombre: ") + nombre;
+      x.dejarFuera(texto);
+      continue;
+    }
     const QString socioAntiguo = codigo(t, cSocio);
     const QString texto = QStringLiteral("Error traspasando el socio %1. Club: %2").arg(t.texto(cSocio), t.texto(cClub));
     const auto socio = codigoRelleno(socioAntiguo, 4);
     if (!socio) {
-      x.anotar(texto);
-      x.r.mensajes << QStringLiteral("Error");
+      x.dejarFuera(texto);
       continue;
     }
-    enUnidadDeFila(x, texto, true, [&] {
+    const auto hecho = enUnidadDeFila(x, [&] {
       if (!RecordsetVacio(x.db, QStringLiteral("SELECT 1 FROM Socio WHERE Club = ? AND Codigo = ?"),
                           {x.clubNuevo, *socio}))
         return false;
@@ -176,34 +221,42 @@ void traspasarSocios(Ejecucion& x, TablaDbf& t) {
       ++x.r.socios;
       return true;
     });
+    if (!hecho) x.dejarFuera(texto);
   }
   paso.confirmar();
-  x.terminarPaso(QStringLiteral("Traspaso de Socios realizado"), "1 socio no se ha podido traspasar.",
-                 "%1 socios no se han podido traspasar.");
+  x.terminarPaso(QStringLiteral("Traspaso de Socios realizado"), QStringLiteral("1 socio no se ha podido traspasar."),
+                 QStringLiteral("%1 socios no se han podido traspasar."));
 }
 
 void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
-  x.r.mensajes << QStringLiteral("Traspasa Paloma");
+  x.decir(QStringLiteral("Traspasa Paloma"));
   const int cAnilla = t.campo(QStringLiteral("Anilla")), cSocio = t.campo(QStringLiteral("COD_SOCIO"));
   const int cClub = t.campo(QStringLiteral("COD_CLUB")), cColor = t.campo(QStringLiteral("Color"));
   const int cSexo = t.campo(QStringLiteral("Sexo"));
 
   Transaccion paso(x.db);
   while (t.siguiente()) {
-    if (cAnilla < 0 || cClub < 0 || t.vacio(cAnilla) || t.vacio(cClub)) continue;
+    if (t.vacio(cClub)) continue;
     if (!mismoClub(x.clubAntiguo, codigoClub(t, cClub))) continue;
     const QString antigua = t.texto(cAnilla);
-    if (!antigua.contains(QLatin1Char('-'))) continue;
-    const QString texto = QStringLiteral("Error traspasando la paloma %1. Club: %2 Socio: %3")
-                              .arg(antigua, t.texto(cClub), cSocio >= 0 ? t.texto(cSocio) : QString());
+    const QString deQuien = QStringLiteral("Club: %1 Socio: %2").arg(t.texto(cClub), cSocio >= 0 ? t.texto(cSocio) : QString());
+    // A ring is its number, "-" and its year: without them the pigeon has no key.
+    if (antigua.isEmpty()) {
+      x.dejarFuera(QStringLiteral("Error traspasando una paloma sin anilla. ") + deQuien);
+      continue;
+    }
+    const QString texto = QStringLiteral("Error traspasando la paloma %1. %2").arg(antigua, deQuien);
+    if (!antigua.contains(QLatin1Char('-'))) {
+      x.dejarFuera(texto + QStringLiteral(". La anilla no tiene \"-\" entre su número y su año."));
+      continue;
+    }
     const auto anilla = anillaDeAntigua(antigua);
     const auto socio = cSocio >= 0 && !t.vacio(cSocio) ? codigoRelleno(codigo(t, cSocio), 4) : std::optional<QString>();
     if (!anilla || !socio) {
-      x.anotar(texto);
-      x.r.mensajes << QStringLiteral("Error");
+      x.dejarFuera(texto);
       continue;
     }
-    enUnidadDeFila(x, texto, true, [&] {
+    const auto hecho = enUnidadDeFila(x, [&] {
       if (!RecordsetVacio(x.db, QStringLiteral("SELECT 1 FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
                           anilla->valores()))
         return false;
@@ -218,10 +271,11 @@ void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
       ++x.r.palomas;
       return true;
     });
+    if (!hecho) x.dejarFuera(texto);
   }
   paso.confirmar();
-  x.terminarPaso(QStringLiteral("Traspaso de Palomas realizado"), "1 paloma no se ha podido traspasar.",
-                 "%1 palomas no se han podido traspasar.");
+  x.terminarPaso(QStringLiteral("Traspaso de Palomas realizado"), QStringLiteral("1 paloma no se ha podido traspasar."),
+                 QStringLiteral("%1 palomas no se han podido traspasar."));
 }
 
 struct CarreraDelDia {
@@ -439,16 +493,22 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   bloque.reserve(kFilasPorBloque);
   auto escribirBloque = [&] {
     if (bloque.empty()) return;
-    const long long entradas = x.r.entradas, filasConcurso = x.r.filasConcurso, incidencias = x.r.incidencias;
-    const qsizetype delPaso = x.delPaso.size();
+    const long long entradas = x.r.entradas, filasConcurso = x.r.filasConcurso, incidencias = x.r.incidencias,
+                    filasFuera = x.r.filasFuera;
+    const IncidenciasDelPaso delPaso = x.delPaso;
     QStringList avisos;
+    // A row's lines in the log, and the row counted once when it gave any.
+    auto anotarFila = [&](const QString& texto, const QStringList& otros) {
+      if (!texto.isEmpty()) x.anotar(texto);
+      for (const QString& a : otros) x.anotar(a);
+      if (!texto.isEmpty() || !otros.isEmpty()) x.contarFila();
+    };
     try {
       Transaccion unidad(x.db);
       for (const FilaLista& f : bloque) {
-        if (f.soloIncidencia) x.anotar(f.texto);
-        else escribirFila(f, avisos);
-        for (const QString& a : avisos) x.anotar(a);
         avisos.clear();
+        if (!f.soloIncidencia) escribirFila(f, avisos);
+        anotarFila(f.soloIncidencia ? f.texto : QString(), avisos);
       }
       unidad.confirmar();
     } catch (const ErrorBD& e) {
@@ -456,18 +516,19 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       x.r.entradas = entradas;
       x.r.filasConcurso = filasConcurso;
       x.r.incidencias = incidencias;
-      x.delPaso.resize(delPaso);
+      x.r.filasFuera = filasFuera;
+      x.delPaso = delPaso;
       for (const FilaLista& f : bloque) {
+        avisos.clear();
         if (f.soloIncidencia) {
-          x.anotar(f.texto);
+          anotarFila(f.texto, avisos);
           continue;
         }
         // A row undone counts none of its race rows.
         const long long filasAntes = x.r.filasConcurso;
-        if (!enUnidadDeFila(x, f.texto, false, [&] { return escribirFila(f, avisos); }))
-          x.r.filasConcurso = filasAntes;
-        for (const QString& a : avisos) x.anotar(a);
-        avisos.clear();
+        const bool hecha = enUnidadDeFila(x, [&] { return escribirFila(f, avisos); }).has_value();
+        if (!hecha) x.r.filasConcurso = filasAntes;
+        anotarFila(hecha ? QString() : f.texto, avisos);
       }
     }
     bloque.clear();
@@ -475,33 +536,47 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
 
   // The history in one pass, each row written within a block of its
   // reading: memory holds one block of old rows whatever the history's size.
+  // Every row of the club's rings on a day of the period is taken, or
+  // logged with why: one whose date does not read (it may be of the
+  // period), one of a day without races, one whose ring is no ring.
   while (historico.siguiente()) {
-    const auto fecha = historico.fecha(cFecha);
-    if (!fecha) continue;
-    const auto dia = dias.find(*fecha);
-    if (dia == dias.end()) continue;
     const QString anillaVieja = historico.texto(cAnilla);
     if (!anillasDelClub.contains(anillaVieja)) continue;
-    conFilas.insert(*fecha);
-    if (!anillaVieja.contains(QLatin1Char('-'))) continue;
     FilaLista f;
     f.texto = QStringLiteral("Error traspasando la paloma a concurso ") + anillaVieja;
-    const bool diaVacio = cDia < 0 || historico.vacio(cDia);
-    const std::optional<double> diaNumero = diaVacio ? std::nullopt : historico.numero(cDia);
-    const auto anilla = anillaDeAntigua(anillaVieja);
-    const auto comprobacion = horaAntigua(historico.texto(cComp)), cierre = horaAntigua(historico.texto(cCierre));
-    if (!anilla || !comprobacion || !cierre || (!diaVacio && !diaNumero)) {
+    const auto fecha = historico.fecha(cFecha);
+    if (!fecha) {
+      const QString escrita = historico.texto(cFecha);
+      f.texto += escrita.isEmpty() ? QStringLiteral(". No tiene fecha.")
+                                   : QStringLiteral(". Su fecha, \"%1\", no es una fecha.").arg(escrita);
+      f.soloIncidencia = true;
+    } else if (*fecha < desde || *fecha > hasta) {
+      continue;  // not asked for
+    } else if (const auto dia = dias.find(*fecha); dia == dias.end()) {
+      f.texto += QStringLiteral(". No hay ningún concurso el %1.").arg(fecha->toString(QStringLiteral("dd/MM/yyyy")));
       f.soloIncidencia = true;
     } else {
-      f.dia = &dia->second;
-      f.fechaIso = dia->second.iso;
-      f.anilla = *anilla;
-      f.comprobacion = *comprobacion;
-      f.cierre = *cierre;
-      f.diaComprobacion = diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*diaNumero));
-      f.pichon = entradas::pichonOAdulta(fecha->year(), anilla->anio) == QStringLiteral("Pichón");
-      f.federada = historico.texto(cFede) == QLatin1String("S");
-      for (int c : cLetras) f.letras << historico.texto(c);
+      conFilas.insert(*fecha);
+      const bool diaVacio = cDia < 0 || historico.vacio(cDia);
+      const std::optional<double> diaNumero = diaVacio ? std::nullopt : historico.numero(cDia);
+      const auto anilla = anillaDeAntigua(anillaVieja);
+      const auto comprobacion = horaAntigua(historico.texto(cComp)), cierre = horaAntigua(historico.texto(cCierre));
+      if (!anillaVieja.contains(QLatin1Char('-'))) {
+        f.texto += QStringLiteral(". La anilla no tiene \"-\" entre su número y su año.");
+        f.soloIncidencia = true;
+      } else if (!anilla || !comprobacion || !cierre || (!diaVacio && !diaNumero)) {
+        f.soloIncidencia = true;
+      } else {
+        f.dia = &dia->second;
+        f.fechaIso = dia->second.iso;
+        f.anilla = *anilla;
+        f.comprobacion = *comprobacion;
+        f.cierre = *cierre;
+        f.diaComprobacion = diaVacio ? 0 : std::max<long long>(1, static_cast<long long>(*diaNumero));
+        f.pichon = entradas::pichonOAdulta(fecha->year(), anilla->anio) == QStringLiteral("Pichón");
+        f.federada = historico.texto(cFede) == QLatin1String("S");
+        for (int c : cLetras) f.letras << historico.texto(c);
+      }
     }
     bloque.push_back(std::move(f));
     if (static_cast<int>(bloque.size()) == kFilasPorBloque) escribirBloque();
@@ -513,8 +588,8 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
     ActualizarNumeroPalomasConcursos(x.db, fecha.toString(Qt::ISODate), dias.at(fecha).numeros);
   paso.confirmar();
   x.terminarPaso(QStringLiteral("Traspaso de Palomas a concurso realizado"),
-                 "1 fila del histórico no se ha podido traspasar, o no entera.",
-                 "%1 filas del histórico no se han podido traspasar, o no enteras.");
+                 QStringLiteral("1 fila del histórico no se ha podido traspasar, o no entera."),
+                 QStringLiteral("%1 filas del histórico no se han podido traspasar, o no enteras."));
 }
 
 QString faltaTabla(const QString& nombre) {
@@ -582,7 +657,7 @@ ResultadoTraspaso traspasarDatosIniciales(const QSqlDatabase& db, const Peticion
   x.db = db;
   x.clubAntiguo = p.club.trimmed().right(2);
   auto detener = [&](const QString& mensaje) {
-    x.r.mensajes << mensaje;
+    x.decir(mensaje, TipoMensaje::Critico);
     x.r.detenido = true;
     return x.r;
   };

@@ -3,15 +3,20 @@
 // (Socios, Palomas, HISTORIC, already unpacked into a folder): the members
 // and pigeons the registers lack, and for every race day of a period the
 // old history of the club's pigeons as race-day entries and race rows.
-// Each step is one unit with a nested unit per old row; a row that cannot
-// be taken is logged in errortraspaso (appended, never emptied) and the
-// step goes on.
+// Each step is one unit with a nested unit per old row; a row of the club
+// that cannot be taken is logged in errortraspaso with why (appended,
+// never emptied), counted in its step's message, and the step goes on:
+// every old row of the club (of the period, for the race history) is
+// either taken or told.
+
+#include "app/comun/Mensaje.h"
 
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace vindaro::exportacion {
 
@@ -24,12 +29,17 @@ struct PeticionTraspaso {
 
 struct ResultadoTraspaso {
   // Every message of the run, in order: the steps' texts and one "Error"
-  // per member or pigeon that could not be taken.
-  QStringList mensajes;
+  // per member or pigeon that could not be taken. A step's end is a
+  // warning when rows of it were left out (or, in the race step, taken in
+  // part), information otherwise.
+  std::vector<Mensaje> mensajes;
   // True when the run stopped (a missing table or club before any write, or
-  // a lost unit): the last message says why.
+  // a lost unit): the last message says why, as a failure.
   bool detenido = false;
-  long long socios = 0, palomas = 0, entradas = 0, filasConcurso = 0, incidencias = 0;
+  long long socios = 0, palomas = 0, entradas = 0, filasConcurso = 0;
+  // Lines written to errortraspaso (one old row may give several), and
+  // the club's old rows they are about: left out, or taken in part.
+  long long incidencias = 0, filasFuera = 0;
 };
 
 // Runs the ticked steps in order: members, pigeons, race days.

@@ -25,22 +25,16 @@ ResultadoTraspasoInicial ejecutarTraspasoInicial(const QSqlDatabase& db, const S
   p.palomas = s.palomas;
   p.concursos = s.concursos;
   const ResultadoTraspaso r = traspasarDatosIniciales(db, p);
-  ResultadoTraspasoInicial out;
-  for (qsizetype i = 0; i < r.mensajes.size(); ++i) {
-    // The reason a stopped run ends is its last message, shown as a failure.
-    const bool causa = r.detenido && i == r.mensajes.size() - 1;
-    out.mensajes.push_back(
-        Mensaje{causa ? TipoMensaje::Critico : TipoMensaje::Informacion, QString(), r.mensajes[i]});
-  }
-  // The end, with how many rows were left out over every step.
+  ResultadoTraspasoInicial out{r.mensajes};
+  // The end, with how many of the club's rows were left out over every step.
   if (!r.detenido)
     out.mensajes.push_back(
-        r.incidencias == 0
+        r.filasFuera == 0
             ? Mensaje{TipoMensaje::Informacion, QString(), QStringLiteral("Traspaso finalizado.")}
             : Mensaje{TipoMensaje::Aviso, QString(),
                       QStringLiteral("Traspaso finalizado. Incidencias: %1, dichas en el mensaje de cada paso y "
                                      "anotadas en el registro de incidencias de traspasos (errortraspaso).")
-                          .arg(r.incidencias)});
+                          .arg(r.filasFuera)});
   return out;
 }
 

@@ -21,6 +21,14 @@ Mensaje fallo(const QString& causa) { return {TipoMensaje::Critico, {}, textoFal
 
 }  // namespace
 
+QString textoFilasFuera(long long n) {
+  return n == 1 ? QStringLiteral("Traspaso finalizado, pero 1 fila del paquete no se ha importado: queda anotada, con "
+                                 "su motivo, en el informe de incidencias.")
+                : QStringLiteral("Traspaso finalizado, pero %1 filas del paquete no se han importado: quedan anotadas, "
+                                 "con su motivo, en el informe de incidencias.")
+                      .arg(n);
+}
+
 std::optional<Mensaje> comprobarSolicitud(const SolicitudImportacion& s) {
   const QString club = esClubFederacion(s.clubInstalacion) ? s.codigoClub : s.clubInstalacion;
   if (club.trimmed().isEmpty() || !s.desde.isValid() || !s.hasta.isValid())
@@ -105,6 +113,7 @@ ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const So
     for (const auto& paso : pasos)
       if (paso->marcado(s.casillas)) paso->ejecutar(ctx);
     unidad.confirmar();
+    r.filasFuera = incidencias.filasFuera();
   } catch (const ErrorBD& e) {
     r.mensaje = fallo(e.texto());
     return r;
@@ -113,7 +122,8 @@ ResultadoImportacion ejecutarImportacion(const QSqlDatabase& principal, const So
     return r;
   }
   r.hecho = true;
-  r.mensaje = Mensaje{TipoMensaje::Informacion, {}, kFinalizado};
+  r.mensaje = r.filasFuera == 0 ? Mensaje{TipoMensaje::Informacion, {}, kFinalizado}
+                                : Mensaje{TipoMensaje::Aviso, {}, textoFilasFuera(r.filasFuera)};
   return r;
 }
 

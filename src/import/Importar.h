@@ -95,8 +95,15 @@ using PasosImportacion = std::vector<std::unique_ptr<PasoImportacion>>;
 
 struct ResultadoImportacion {
   bool hecho = false;  // the unit was committed
-  std::optional<Mensaje> mensaje;  // "Traspaso finalizado." or what stopped the run
+  // "Traspaso finalizado." (information) when every row of the package the
+  // steps read was taken; a warning counting those left out and where they
+  // are listed when some were not; or what stopped the run.
+  std::optional<Mensaje> mensaje;
+  long long filasFuera = 0;  // rows of the package not imported, each logged with why
 };
+
+// The end of a run that left `n` rows of the package out (n > 0).
+QString textoFilasFuera(long long n);
 
 // The run's first half: the checks, then the package found, extracted,
 // opened and checked whole, and closed again. The checked exchange

@@ -274,6 +274,7 @@ class EntradasDia {
         // Every refused entry keeps its row, whatever blanks its ring has.
         fila.Descripcion = d.incidencia;
         ctx_.incidencias.anotar(fila);
+        ctx_.incidencias.filaFuera();
         return;
       }
       // Each value against its column, once the entry is to be stored: a
@@ -287,11 +288,13 @@ class EntradasDia {
       if (plana) conocidas_.anotar(clave_, std::nullopt);
       fila.Descripcion = kErrorPalomaAConcurso;
       ctx_.incidencias.anotar(fila);
+      ctx_.incidencias.filaFuera();
       return;
     } catch (const FalloRegistro& f) {
       if (plana) conocidas_.anotar(clave_, std::nullopt);
       fila.Descripcion = conMotivo(kErrorPalomaAConcurso, f.motivo);
       ctx_.incidencias.anotar(fila);
+      ctx_.incidencias.filaFuera();
       return;
     }
     // The entry now holds the package's club and member, when both were
@@ -475,6 +478,7 @@ class EntradasConcurso {
     };
     if (!fecha) {
       ctx_.incidencias.anotar(error());
+      ctx_.incidencias.filaFuera();
       return;
     }
     if (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta) return;
@@ -492,10 +496,12 @@ class EntradasConcurso {
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
       ctx_.incidencias.anotar(error());
+      ctx_.incidencias.filaFuera();
     } catch (const FalloRegistro& f) {
       ErrorTraspaso fila = error();
       fila.Descripcion = conMotivo(fila.Descripcion, f.motivo);
       ctx_.incidencias.anotar(fila);
+      ctx_.incidencias.filaFuera();
     }
   }
 
@@ -517,6 +523,7 @@ class EntradasConcurso {
     // Every refused entry keeps its row, whatever blanks its ring has.
     if (!d.aceptada) {
       ctx_.incidencias.anotar({fecha, d.club, d.socio, anilla, anio, d.incidencia});
+      ctx_.incidencias.filaFuera();
       return;
     }
     // Each value against its column, once the entry is to be stored: a key

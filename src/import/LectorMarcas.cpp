@@ -93,10 +93,12 @@ class MarcarPalomasFederativas : public PasoImportacion {
           },
           kPalomaNoExiste, kErrorPaloma);
       // The incident row is made only for a pigeon that leaves one.
-      if (!descripcion.isEmpty())
+      if (!descripcion.isEmpty()) {
         ctx.incidencias.anotar({ctx.solicitud.hoy, cClub >= 0 ? fuente.texto(cClub) : QString(),
                                 cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla),
                                 anioDe(fuente, cAnio), descripcion});
+        ctx.incidencias.filaFuera();
+      }
     }
   }
 };
@@ -139,7 +141,10 @@ class MarcarLicenciasNacionales : public PasoImportacion {
             st.ligar(1, s.codigo);
           },
           kSocioNoExiste, kErrorSocio);
-      if (!incidencia.Descripcion.isEmpty()) ctx.incidencias.anotar(incidencia);
+      if (!incidencia.Descripcion.isEmpty()) {
+        ctx.incidencias.anotar(incidencia);
+        ctx.incidencias.filaFuera();
+      }
     }
   }
 };

@@ -108,7 +108,10 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     // The age choice and the club first: a pigeon either leaves out is
     // passed over, whatever its values hold.
     if (const auto fuera = alcancePaloma(ctx.club, s.edades, anioHoy, p)) {
-      if (fuera->accion == AccionPaloma::Error) anotar(kErrorPaloma);
+      if (fuera->accion == AccionPaloma::Error) {
+        anotar(kErrorPaloma);
+        ctx.incidencias.filaFuera();
+      }
       continue;
     }
 
@@ -139,10 +142,12 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
       }
     } catch (const ValorIlegible&) {
       anotar(kErrorPaloma);
+      ctx.incidencias.filaFuera();
       continue;
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
       anotar(kErrorPaloma);
+      ctx.incidencias.filaFuera();
       continue;
     }
 
@@ -150,10 +155,12 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     if (d.accion == AccionPaloma::Omitir) continue;
     if (d.accion == AccionPaloma::Error) {
       anotar(kErrorPaloma);
+      ctx.incidencias.filaFuera();
       continue;
     }
     if (d.accion == AccionPaloma::Rechazar) {
       anotar(d.incidencia);
+      ctx.incidencias.filaFuera();
       continue;
     }
 
@@ -162,6 +169,7 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
       anotar(conMotivo(kErrorPaloma, revision.motivoClave()));
+      ctx.incidencias.filaFuera();
       continue;
     }
     // The federative flag follows the flight flag the row ends up with: the
@@ -196,6 +204,7 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
       if (e.unidadPerdida()) throw;
       for (const QString& f : filas) anotar(f);
       anotar(kErrorPaloma);
+      ctx.incidencias.filaFuera();
       continue;
     }
     // The rows in the order of the steps: the change of state found, then

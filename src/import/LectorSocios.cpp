@@ -116,10 +116,12 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
       }
     } catch (const ValorIlegible&) {
       anotar(kErrorSocio);
+      ctx.incidencias.filaFuera();
       continue;
     } catch (const ErrorBD& err) {
       if (err.unidadPerdida()) throw;
       anotar(kErrorSocio);
+      ctx.incidencias.filaFuera();
       continue;
     }
 
@@ -169,7 +171,12 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
       }
     }
     for (const QString& t : d.comprobaciones) anotar(t);
-    if (!d.guardar) continue;
+    if (!d.guardar) {
+      // Left out by a check; a member withdrawn on both sides is left as
+      // it is, as meant.
+      if (!d.comprobaciones.isEmpty()) ctx.incidencias.filaFuera();
+      continue;
+    }
 
     // The copy. Each value against its column: a key the table cannot take
     // (a code not in digit form, too long) refuses the member, who is not
@@ -177,6 +184,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
       anotar(conMotivo(kErrorSocio, revision.motivoClave()));
+      ctx.incidencias.filaFuera();
       continue;
     }
     const bool existe = bajaGuardada.has_value();
@@ -203,6 +211,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     } catch (const ErrorBD& err) {
       if (err.unidadPerdida()) throw;
       anotar(kErrorSocio);
+      ctx.incidencias.filaFuera();
     }
   }
 }

@@ -31,11 +31,16 @@ class RegistroIncidencias {
   void anotar(const ErrorTraspaso& incidencia);
   // Rows added by this writer.
   long long anotadas() const { return anotadas_; }
+  // A row of the package not imported (refused, or failed whole), once the
+  // rows saying why are added: counted once, whatever their number.
+  void filaFuera() { ++filasFuera_; }
+  long long filasFuera() const { return filasFuera_; }
 
  private:
   QSqlDatabase db_;
   std::unique_ptr<Tabla<ErrorTraspaso>::Alta> alta_;
   long long anotadas_ = 0;
+  long long filasFuera_ = 0;
 };
 
 }  // namespace vindaro::importacion

@@ -66,6 +66,13 @@ const std::vector<CampoDbf> kCamposHistoric = {
     {"DIA", FTInteger, 2}, {"FEDE", FTString, 1},    {"UNO", FTString, 1},        {"DOS", FTString, 1},
     {"TRES", FTString, 1}, {"CUATRO", FTString, 1},  {"CINCO", FTString, 1}};
 
+// The texts of the run's messages, in order.
+QStringList textos(const ResultadoTraspaso& r) {
+  QStringList l;
+  for (const Mensaje& m : r.mensajes) l << m.texto;
+  return l;
+}
+
 FilaDbf paloma(const char* anilla, const char* socio = "7", const char* club = "12",
                std::optional<QString> sexo = QStringLiteral("M")) {
   return {QString::fromUtf8(anilla), QString::fromUtf8(socio), QString::fromUtf8(club), QStringLiteral("AZUL"), sexo};
@@ -160,12 +167,18 @@ TEST_F(Traspaso, SociosDelClubNuevosConSusCampos) {
             (QStringList{"38012|0007|ANA|MUNOZ|C/ MAR 1|TEGUISE|35530|928000000|L-77|641000|3210000|1995-03-02|        - ",
                          "38012|0008|YA ESTABA||||||||||"}));
   EXPECT_EQ(lista("SELECT LicenciaNacional FROM Socio WHERE Codigo = '0007'"), QStringList{"0"});
-  EXPECT_EQ(incidencias(), QStringList{"Error traspasando el socio 12345. Club: 12"});
-  EXPECT_EQ(r.mensajes,
-            (QStringList{"Traspasa Socios", "Error",
-                         "Traspaso de Socios realizado\n\n1 socio no se ha podido traspasar. Quedan anotadas, con su "
-                         "motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
+  // The club's five rows: one new, one already there, two told (one
+  // without a code, named by its name), one deleted; the other club's not read.
+  EXPECT_EQ(incidencias(), (QStringList{"Error traspasando un socio sin código. Club: 12. Nombre: SIN CODIGO MUNOZ",
+                                        "Error traspasando el socio 12345. Club: 12"}));
+  EXPECT_EQ(textos(r),
+            (QStringList{"Traspasa Socios", "Error", "Error",
+                         "Traspaso de Socios realizado\n\n2 socios no se han podido traspasar. Quedan anotadas, con "
+                         "su motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
+                         "- Error traspasando un socio sin código. Club: 12. Nombre: SIN CODIGO MUNOZ\n"
                          "- Error traspasando el socio 12345. Club: 12"}));
+  EXPECT_EQ(r.mensajes.back().tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.filasFuera, 2);
 }
 
 TEST_F(Traspaso, ClubAntiguoNumericoCasaConElCodigoTecleado) {
@@ -186,12 +199,19 @@ TEST_F(Traspaso, PalomasDelClubConAnillaDelRegistro) {
             (QStringList{"CAN0000123|2005|38012|0007|0|AZUL| | ", "ESP0000045|2009|38012|0007|0|AZUL| | ",
                          "ESP0000052|1998|38012|0007|1|||", "ESP0000123|1998|38012|0007|1|AZUL| | ",
                          "ESP0000200|2001|38012|0007|0|AZUL| | "}));
-  EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma 12a-98. Club: 12 Socio: 7"});
-  EXPECT_EQ(r.mensajes,
-            (QStringList{"Traspasa Paloma", "Error",
-                         "Traspaso de Palomas realizado\n\n1 paloma no se ha podido traspasar. Quedan anotadas, con "
+  // A ring without "-" and one that is no ring are told; one of the
+  // register (52-98) is there already; another club's is not read.
+  EXPECT_EQ(incidencias(), (QStringList{"Error traspasando la paloma 999. Club: 12 Socio: 7. La anilla no tiene \"-\" "
+                                        "entre su número y su año.",
+                                        "Error traspasando la paloma 12a-98. Club: 12 Socio: 7"}));
+  EXPECT_EQ(textos(r),
+            (QStringList{"Traspasa Paloma", "Error", "Error",
+                         "Traspaso de Palomas realizado\n\n2 palomas no se han podido traspasar. Quedan anotadas, con "
                          "su motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
+                         "- Error traspasando la paloma 999. Club: 12 Socio: 7. La anilla no tiene \"-\" entre su "
+                         "número y su año.\n"
                          "- Error traspasando la paloma 12a-98. Club: 12 Socio: 7"}));
+  EXPECT_EQ(r.mensajes.back().tipo, TipoMensaje::Aviso);
 }
 
 struct CasoCarreras {
@@ -316,7 +336,7 @@ TEST_F(Traspaso, PrimeraFechaTrasLaSegundaNoEligeConcurso) {
   historiaVieja({historia("52-98")});
   PeticionTraspaso p{viejas.path(), QStringLiteral("38012"), QDate(2026, 5, 31), QDate(2026, 5, 1), false, false, true};
   const ResultadoTraspaso r = exportacion::traspasarDatosIniciales(b.db, p);
-  EXPECT_EQ(r.mensajes, QStringList{"Traspaso de Palomas a concurso realizado"});
+  EXPECT_EQ(textos(r), QStringList{"Traspaso de Palomas a concurso realizado"});
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloConc"), QStringList{"0"});
 }
 
@@ -366,7 +386,7 @@ TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
                                         "Error traspasando la paloma a concurso 801-98"}));
   // The step's end counts the two rows once each, though the block of the
   // refused one was written twice.
-  EXPECT_EQ(r.mensajes.last(),
+  EXPECT_EQ(textos(r).last(),
             "Traspaso de Palomas a concurso realizado\n\n2 filas del histórico no se han podido traspasar, o no "
             "enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
             "- Error traspasando la paloma a concurso 790-98\n- Error traspasando la paloma a concurso 801-98");
@@ -408,7 +428,7 @@ TEST_F(Traspaso, UnidadPerdidaEntreMuchasNoDejaNada) {
     ejecutar(b.db, QStringLiteral("DROP TRIGGER Rellenar"));
     ejecutar(b.db, QStringLiteral("DROP TABLE Relleno"));
     EXPECT_TRUE(r.detenido);
-    EXPECT_EQ(r.mensajes.size(), 1) << r.mensajes.join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(r.mensajes.size(), 1u) << textos(r).join(QLatin1Char('/')).toStdString();
     QStringList despues;
     for (const char* q : consultas) despues << lista(q);
     EXPECT_EQ(despues, antes);
@@ -424,7 +444,7 @@ TEST_F(Traspaso, SocioRechazadoDejaLosDemas) {
   const ResultadoTraspaso r = correr(true, false, false);
   EXPECT_EQ(lista("SELECT Codigo FROM Socio ORDER BY Codigo"), (QStringList{"0001", "0002", "0004"}));
   EXPECT_EQ(incidencias(), QStringList{"Error traspasando el socio 3. Club: 12"});
-  EXPECT_EQ(r.mensajes.count(QStringLiteral("Error")), 1);
+  EXPECT_EQ(textos(r).count(QStringLiteral("Error")), 1);
 }
 
 // The run's last message: done, and when rows were left out how many over
@@ -460,6 +480,128 @@ TEST_F(Traspaso, FinalCuentaLasIncidencias) {
   }
 }
 
+// Each step's end tells its own rows left out, and only those: a warning
+// with one row named when one was left out (in the singular, which asks
+// Qt for nothing), plain information when none; the next step starts
+// with none of the last one's.
+TEST_F(Traspaso, CadaPasoDiceSusFilasFueraYSoloLasSuyas) {
+  struct Caso {
+    const char* que;
+    bool socio, paloma, historia;  // the step has one row left out
+  };
+  const Caso casos[] = {
+      {"un socio", true, false, false},
+      {"una paloma", false, true, false},
+      {"una fila del histórico", false, false, true},
+      {"una de cada", true, true, true},
+  };
+  const QString kAnotadas =
+      " Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- ";
+  const QString kSocio = "Error traspasando el socio 12345. Club: 12";
+  const QString kPaloma = "Error traspasando la paloma 999. Club: 12 Socio: 7. La anilla no tiene \"-\" entre su "
+                          "número y su año.";
+  const QString kHistoria = "Error traspasando la paloma a concurso 52-98. Su fecha, \"20260532\", no es una fecha.";
+  auto info = [](const QString& t) { return "informacion|" + t; };
+  auto aviso = [](const QString& t) { return "aviso|" + t; };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    fixtures::BaseTemporal base;
+    ejecutar(base.db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('38012', 'C.C. DOCE', 'CENTRO')");
+    ejecutar(base.db, "INSERT INTO Concurso (Fecha, Numero, Nombre) VALUES ('2026-05-16', '01', 'N')");
+    for (const QString& f : QDir(viejas.path()).entryList(QDir::Files)) QFile::remove(viejas.filePath(f));
+    std::vector<FilaDbf> socios = {{QStringLiteral("7"), QStringLiteral("12")}};
+    if (c.socio) socios.push_back({QStringLiteral("12345"), QStringLiteral("12")});
+    escribirDbf(viejas.path(), "Socios.dbf", {{"COD_SOCIO", FTString, 6}, {"COD_CLUB", FTString, 3}}, socios);
+    std::vector<FilaDbf> palomas = {paloma("52-98")};
+    if (c.paloma) palomas.push_back(paloma("999"));
+    palomasViejas(palomas);
+    std::vector<FilaDbf> historias = {historia("52-98", "S", {"N"})};
+    if (c.historia) historias.push_back(historia("52-98", "S", {"N"}, QStringLiteral("1"), "20260532"));
+    historiaVieja(historias);
+
+    exportacion::SolicitudTraspasoInicial s;
+    s.codigoClub = QStringLiteral("38012");
+    s.desde = QDate(2026, 5, 1);
+    s.hasta = QDate(2026, 5, 31);
+    s.socios = s.palomas = s.concursos = true;
+    fixtures::RegistroQt registro;
+    const auto r = exportacion::ejecutarTraspasoInicial(base.db, s, viejas.path(), ningunAvance());
+    const QStringList log = fixtures::RegistroQt::lineas();
+
+    QStringList esperados = {info("Traspasa Socios")};
+    if (c.socio)
+      esperados << info("Error")
+                << aviso("Traspaso de Socios realizado\n\n1 socio no se ha podido traspasar." + kAnotadas + kSocio);
+    else
+      esperados << info("Traspaso de Socios realizado");
+    esperados << info("Traspasa Paloma");
+    if (c.paloma)
+      esperados << info("Error")
+                << aviso("Traspaso de Palomas realizado\n\n1 paloma no se ha podido traspasar." + kAnotadas + kPaloma);
+    else
+      esperados << info("Traspaso de Palomas realizado");
+    esperados << (c.historia ? aviso("Traspaso de Palomas a concurso realizado\n\n1 fila del histórico no se ha "
+                                     "podido traspasar, o no entera." + kAnotadas + kHistoria)
+                             : info("Traspaso de Palomas a concurso realizado"));
+    const int fuera = int(c.socio) + int(c.paloma) + int(c.historia);
+    esperados << aviso(QStringLiteral("Traspaso finalizado. Incidencias: %1, dichas en el mensaje de cada paso y "
+                                      "anotadas en el registro de incidencias de traspasos (errortraspaso).")
+                           .arg(fuera));
+    QStringList vistos;
+    for (const Mensaje& m : r.mensajes)
+      vistos << (m.tipo == TipoMensaje::Informacion ? "informacion|"
+                 : m.tipo == TipoMensaje::Aviso     ? "aviso|"
+                                                    : "otro|") +
+                    m.texto;
+    EXPECT_EQ(vistos, esperados);
+    for (const QString& l : log) EXPECT_FALSE(l.contains("QString::arg")) << l.toStdString();
+    EXPECT_EQ(valor(base.db, "SELECT COUNT(*) FROM errortraspaso").toInt(), fuera);
+  }
+}
+
+// Every old row of the club's rings on a day of the period is taken or
+// told with why, and counted once however many lines it gives: a date
+// that does not read (none, or no day of the calendar), a ring without
+// "-", a day of the period without races, and a row left out by a refused
+// race row after one of its letters led to no race (two lines, one row).
+// A row of another period or of another club's ring is not the run's.
+TEST_F(Traspaso, FilasDelHistoricoTomadasODichas) {
+  ejecutar(b.db, QStringLiteral("UPDATE Club SET Zona = 'SUR'"));
+  ejecutar(b.db, QStringLiteral("INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio, AVuelo) VALUES "
+                                "('ESP0000053', 1998, '38012', '0007', 0), ('ESP0000054', 1998, '38012', '0007', 0)"));
+  ejecutar(b.db, QStringLiteral("CREATE TRIGGER no_01 BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0000054' AND "
+                                "NEW.NConcurso = '01' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+  palomasViejas({paloma("52-98"), paloma("53-98"), paloma("54-98"), paloma("SIN")});
+  historiaVieja({historia("52-98"),
+                 historia("53-98", "S", {}, QStringLiteral("1"), "20260532"),
+                 historia("53-98", "S", {}, QStringLiteral("1"), ""),
+                 historia("SIN"),
+                 historia("53-98", "S", {}, QStringLiteral("1"), "20260509"),
+                 historia("53-98", "S", {}, QStringLiteral("1"), "20260616"),
+                 historia("77-98"),
+                 historia("54-98", "S", {"M"})});
+  const ResultadoTraspaso r = correr(false, false, true);
+  EXPECT_FALSE(r.detenido);
+  EXPECT_EQ(lista("SELECT Paloma FROM PaloConc"), QStringList{"ESP0000052"});
+  const QStringList lineas = {
+      "Error traspasando la paloma a concurso 53-98. Su fecha, \"20260532\", no es una fecha.",
+      "Error traspasando la paloma a concurso 53-98. No tiene fecha.",
+      "Error traspasando la paloma a concurso SIN. La anilla no tiene \"-\" entre su número y su año.",
+      "Error traspasando la paloma a concurso 53-98. No hay ningún concurso el 09/05/2026.",
+      "Error traspasando la paloma a concurso 54-98",
+      "Error traspasando la paloma a concurso 54-98. El concurso 05 no existe."};
+  EXPECT_EQ(incidencias(), lineas);
+  EXPECT_EQ(r.entradas, 1);
+  EXPECT_EQ(r.filasFuera, 5);
+  EXPECT_EQ(r.incidencias, 6);
+  ASSERT_FALSE(r.mensajes.empty());
+  EXPECT_EQ(r.mensajes.back().tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensajes.back().texto,
+            "Traspaso de Palomas a concurso realizado\n\n5 filas del histórico no se han podido traspasar, o no "
+            "enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- " +
+                lineas.join("\n- "));
+}
+
 TEST_F(Traspaso, DosVecesActualizaLoMismoYGuardaLasIncidencias) {
   escribirDbf(viejas.path(), "Socios.dbf", {{"COD_SOCIO", FTString, 6}, {"COD_CLUB", FTString, 3}},
               {{QStringLiteral("7"), QStringLiteral("12")}, {QStringLiteral("123456"), QStringLiteral("12")}});
@@ -483,12 +625,12 @@ TEST_F(Traspaso, TablaQueFaltaOClubQueFaltaNoEscribeNada) {
               {{QStringLiteral("1"), QStringLiteral("12")}});
   ResultadoTraspaso r = correr(true, true, false);
   EXPECT_TRUE(r.detenido);
-  EXPECT_EQ(r.mensajes, QStringList{"No se encuentra la tabla Palomas en el archivo de copia. No se han podido "
+  EXPECT_EQ(textos(r), QStringList{"No se encuentra la tabla Palomas en el archivo de copia. No se han podido "
                                     "traspasar los datos."});
   palomasViejas({paloma("123-98")});
   ejecutar(b.db, QStringLiteral("DELETE FROM Club"));
   r = correr(true, true, false);
-  EXPECT_EQ(r.mensajes, QStringList{"El código del club no existe. Si desea buscarlo pulse la tecla <F4>."});
+  EXPECT_EQ(textos(r), QStringList{"El código del club no existe. Si desea buscarlo pulse la tecla <F4>."});
   EXPECT_EQ(lista("SELECT COUNT(*) FROM Socio"), QStringList{"0"});
   EXPECT_EQ(lista("SELECT COUNT(*) FROM Paloma"), QStringList{"1"});
 }
@@ -632,8 +774,9 @@ TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
     }();
     if (c.danada) {
       EXPECT_TRUE(r.detenido);
-      ASSERT_EQ(r.mensajes.size(), 1);
-      const QString& m = r.mensajes.first();
+      ASSERT_EQ(r.mensajes.size(), 1u);
+      EXPECT_EQ(r.mensajes.front().tipo, TipoMensaje::Critico);
+      const QString& m = r.mensajes.front().texto;
       const QString inicio = "El archivo de copia está dañado: ", fin = ". No se han podido traspasar los datos.";
       EXPECT_TRUE(m.startsWith(inicio) && m.endsWith(fin)) << m.toStdString();
       if (!c.motivo.isEmpty())
@@ -642,7 +785,7 @@ TEST_F(Traspaso, TablaDanadaNoEscribeNada) {
         EXPECT_TRUE(m.contains("tabla " + hallada.first() + " ") && m.contains(" bytes")) << m.toStdString();
       EXPECT_EQ(cuentas, (QStringList{"0", "0", "0", "0", "0"}));
     } else {
-      EXPECT_FALSE(r.detenido) << r.mensajes.join(QLatin1Char('/')).toStdString();
+      EXPECT_FALSE(r.detenido) << textos(r).join(QLatin1Char('/')).toStdString();
       EXPECT_EQ(cuentas, (QStringList{"2", "3", "1", "1", "0"}));
     }
   }
@@ -663,10 +806,11 @@ struct PicoMemoria {
   }
 };
 
-// The race step holds one old row at a time: 200,000 old rows of the
-// club on a race day (none of them a ring the step can take, so nothing
-// is written) raise the process's peak memory by far less than holding
-// them would (some 100 MB).
+// The race step holds one old row at a time, and of the rows it leaves
+// out their count and the first few lines: 200,000 old rows of the club
+// on a race day (none of them a ring the step can take, so each is only
+// logged) raise the process's peak memory by far less than holding them
+// would (some 100 MB), and the step names the first 20 and counts the rest.
 TEST_F(Traspaso, HistoriaGrandeEnMemoriaPlana) {
   palomasViejas({paloma("52-98"), paloma("SIN GUION")});
   historiaVieja({historia("SIN GUION")});
@@ -691,6 +835,10 @@ TEST_F(Traspaso, HistoriaGrandeEnMemoriaPlana) {
   ponerEntero(ruta, 4, n, 4);
   tabla = QByteArray();
 
+  // The rows' 200,000 incident lines fill the database's page cache up to
+  // its bound (32 MB on the program's connections): a small one here, so
+  // that what is measured is the step's own memory.
+  ejecutar(b.db, QStringLiteral("PRAGMA cache_size = -2048"));
   if (!PicoMemoria::reiniciar()) GTEST_SKIP() << "no se puede reiniciar el pico de memoria";
   const long long antes = PicoMemoria::leer("VmRSS:");
   const ResultadoTraspaso r = correr(false, false, true);
@@ -698,6 +846,15 @@ TEST_F(Traspaso, HistoriaGrandeEnMemoriaPlana) {
   EXPECT_FALSE(r.detenido);
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloConc"), QStringList{"0"});
   EXPECT_LT(pico - antes, 20 * 1024) << "kB de más: " << pico - antes;
+  EXPECT_EQ(lista("SELECT COUNT(*) FROM errortraspaso"), QStringList{"200000"});
+  EXPECT_EQ(r.filasFuera, n);
+  const QString linea = "\n- Error traspasando la paloma a concurso SIN GUION. La anilla no tiene \"-\" entre su número y "
+                      "su año.";
+  ASSERT_FALSE(r.mensajes.empty());
+  EXPECT_EQ(r.mensajes.back().texto,
+            "Traspaso de Palomas a concurso realizado\n\n200000 filas del histórico no se han podido traspasar, o no "
+            "enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):" +
+                linea.repeated(20) + "\n- y 199980 más.");
 }
 
 }  // namespace

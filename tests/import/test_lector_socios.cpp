@@ -149,7 +149,12 @@ TEST(LectorSocios, CadaSocioEntranteTieneSuDesenlace) {
       "('00007', '0018', 'PAQUETE', 0, '7002', '%', 0, 0)");              // 0002's licence, same club
   const ResultadoImportacion r = f.importarSocios();
   ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
-  EXPECT_EQ(r.mensaje->texto, kFinalizado);
+  // The seven members the checks refuse (0001 and 0002 stay as stored, the
+  // five new ones are not added), counted in the end, a warning; 0005,
+  // withdrawn on both sides, is left as it is by rule and not counted.
+  EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensaje->texto, "Traspaso finalizado, pero 7 filas del paquete no se han importado: quedan anotadas, "
+                              "con su motivo, en el informe de incidencias.");
 
   const std::map<QString, QStringList> esperado = {
       {"0004", {filaSocio("0004", "El ESTADO DE BAJA del socio ha variado: Alta -> Baja")}},

@@ -108,7 +108,17 @@ struct CasoLista {
   const char* disparador;                          // on the club's database
   QStringList marcados;
   QStringList incidencias;
+  QString final = kFinalizado;  // the run's last message
 };
+
+// The end of a run that left rows of the package out.
+const QString kFueraUna = "Traspaso finalizado, pero 1 fila del paquete no se ha importado: queda anotada, con su "
+                          "motivo, en el informe de incidencias.";
+QString fuera(int n) {
+  return QString("Traspaso finalizado, pero %1 filas del paquete no se han importado: quedan anotadas, con su motivo, "
+                 "en el informe de incidencias.")
+      .arg(n);
+}
 
 TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
   const auto conOtras = [](const QSqlDatabase& db) {
@@ -121,14 +131,16 @@ TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
        // ESP0000002-2025, absent from the package, keeps its flag.
        {"ESP0000001-2024", "ESP0000001-2025", "ESP0000002-2025"},
        {"2026-06-01|00101|0001|ESP0000009|2025|" + kPalomaNoExiste,
-        "2026-06-01|00101|0001|ESP9'0001|2025|" + kPalomaNoExiste}},
+        "2026-06-01|00101|0001|ESP9'0001|2025|" + kPalomaNoExiste},
+       fuera(2)},
       {"rechazada", conOtras,
        "CREATE TRIGGER rechazo BEFORE UPDATE ON Paloma WHEN NEW.NAnilla = 'ESP0000001' AND NEW.\"Año\" = 2024 "
        "BEGIN SELECT RAISE(ABORT, 'rechazada'); END",
        {"ESP0000001-2025", "ESP0000002-2025"},
        {"2026-06-01|00202|0002|ESP0000001|2024|Error TRASPASANDO LA INFORMACIÓN DE LA PALOMA",
         "2026-06-01|00101|0001|ESP0000009|2025|" + kPalomaNoExiste,
-        "2026-06-01|00101|0001|ESP9'0001|2025|" + kPalomaNoExiste}},
+        "2026-06-01|00101|0001|ESP9'0001|2025|" + kPalomaNoExiste},
+       fuera(3)},
       {"vacia", [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Paloma"); }, nullptr, {"ESP0000002-2025"}, {}},
   };
   for (const CasoLista& caso : casos) {
@@ -142,7 +154,8 @@ TEST(MarcarPalomasFederativas, MarcaLasQueElClubTieneYAnotaLasQueNo) {
       SCOPED_TRACE(vez);
       const ResultadoImportacion r = c.importar(true, false);
       ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
-      EXPECT_EQ(r.mensaje->texto, kFinalizado);
+      EXPECT_EQ(r.mensaje->texto, caso.final);
+      EXPECT_EQ(r.mensaje->tipo, caso.incidencias.isEmpty() ? TipoMensaje::Informacion : TipoMensaje::Aviso);
       EXPECT_EQ(c.federativas(), caso.marcados);
       EXPECT_EQ(c.incidencias(), caso.incidencias);
       EXPECT_EQ(c.palomas(), 3);  // none added
@@ -155,13 +168,14 @@ TEST(MarcarLicenciasNacionales, SoloLosSociosDeLaListaQuedanConLicencia) {
   const QString noExiste = "2026-06-01|00101|0099| |0|NO EXISTE EL SOCIO";
   const std::vector<CasoLista> casos = {
       // Every other member of every club loses the flag.
-      {"lista", {}, nullptr, {"00101/0003", "00101/0005"}, {noExiste}},
+      {"lista", {}, nullptr, {"00101/0003", "00101/0005"}, {noExiste}, kFueraUna},
       {"vacia", [](const QSqlDatabase& db) { ejecutar(db, "DELETE FROM Socio"); }, nullptr, {}, {}},
       {"rechazado", {},
        "CREATE TRIGGER rechazo BEFORE UPDATE ON Socio WHEN NEW.Codigo = '0005' AND NEW.LicenciaNacional <> 0 "
        "BEGIN SELECT RAISE(ABORT, 'rechazado'); END",
        {"00101/0003"},
-       {"2026-06-01|00101|0005| |0|Error TRASPASANDO LA INFORMACIÓN DEL SOCIO", noExiste}},
+       {"2026-06-01|00101|0005| |0|Error TRASPASANDO LA INFORMACIÓN DEL SOCIO", noExiste},
+       fuera(2)},
   };
   for (const CasoLista& caso : casos) {
     SCOPED_TRACE(caso.nombre);
@@ -172,7 +186,7 @@ TEST(MarcarLicenciasNacionales, SoloLosSociosDeLaListaQuedanConLicencia) {
       SCOPED_TRACE(vez);
       const ResultadoImportacion r = c.importar(false, true);
       ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
-      EXPECT_EQ(r.mensaje->texto, kFinalizado);
+      EXPECT_EQ(r.mensaje->texto, caso.final);
       EXPECT_EQ(c.conLicencia(), caso.marcados);
       EXPECT_EQ(c.incidencias(), caso.incidencias);
       EXPECT_EQ(c.socios(), 13);  // none added

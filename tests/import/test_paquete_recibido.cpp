@@ -370,7 +370,7 @@ TEST(CodigoDeClub, CadaLectorLoLeeIgual) {
   pide.socios = true;
   pide.concursos = false;
   const exportacion::ResultadoTraspaso r = exportacion::traspasarDatosIniciales(base.db, pide);
-  ASSERT_FALSE(r.detenido) << r.mensajes.join('\n').toStdString();
+  ASSERT_FALSE(r.detenido) << (r.mensajes.empty() ? QString() : r.mensajes.back().texto).toStdString();
   QStringList traspasados;
   for (const Fila& f : filas(base.db, "SELECT Codigo FROM Socio WHERE Club = '38012' ORDER BY Codigo"))
     traspasados << f.value("Codigo").toString();

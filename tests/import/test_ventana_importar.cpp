@@ -43,6 +43,11 @@ const QString kClubNoExiste = QStringLiteral("El código del club no existe. Si 
 // The zone filter of a NORTE club: its own municipal championship kept.
 const QString kFiltroNorte = importacion::condicionZona(QStringLiteral("NORTE"));
 const QString kInicio = QStringLiteral("INICIO DEL TRASPASO DE INFORMACIÓN. 16/05/2026 - 16/05/2026");
+// The end of a run of the club's race-day package at the federation: two
+// of its rows refused (pigeons the federation does not hold), a warning.
+const QString kFinalizadoDosFuera =
+    QStringLiteral("Traspaso finalizado, pero 2 filas del paquete no se han importado: quedan anotadas, con su "
+                   "motivo, en el informe de incidencias.");
 const QString kSocioNoExiste =
     QStringLiteral("El código del socio no existe en este club. Si desea buscarlo pulse la tecla <F5>.");
 // The foot bar's hints, box by box.
@@ -333,7 +338,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QCOMPARE(caja(v.get(), "Text1")->text(), QStringLiteral("00101"));
     QCOMPARE(texto(v.get(), "Label2"), QStringLiteral("C.C. ALTAMAR"));
     QCOMPARE(texto(v.get(), "Label4"), kFiltroNorte);
-    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, kFinalizadoDosFuera,
                                     "¿Desea ver el informe de incidencias del Club 00101?"}));
     QCOMPARE(mensajes[0].titulo, QStringLiteral("VINDARO"));
     QCOMPARE(mensajes[2].tipo, TipoMensaje::Pregunta);
@@ -382,7 +387,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QTest::addColumn<QStringList>("esperados");
     QTest::addColumn<bool>("cortado");       // the package there holds its first half only
     QTest::newRow("copia") << "00101.zip" << false
-                           << QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
+                           << QStringList({importacion::kAvisoLargo, kFinalizadoDosFuera,
                                            "¿Desea ver el informe de incidencias del Club 00101?"})
                            << false;
     QTest::newRow("sin paquete") << "" << false << QStringList{importacion::kSinArchivo} << false;
@@ -437,7 +442,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
       mensajes.clear();
       elegir(carpeta);
       traspasarPorTeclas(v.get(), "101", true);
-      QCOMPARE(textos().value(1), importacion::kFinalizado);
+      QCOMPARE(textos().value(1), kFinalizadoDosFuera);
     }
     QCOMPARE(abiertas.size(), 2);
     QCOMPARE(abiertas[1], QFileInfo(primera.path()).canonicalFilePath());
@@ -459,7 +464,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QVERIFY(v->isVisible());
     boton(v.get(), 0)->setFocus();
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
-    QCOMPARE(textos().value(1), importacion::kFinalizado);
+    QCOMPARE(textos().value(1), kFinalizadoDosFuera);
     QCOMPARE(registro().value(0), "00101|" + kInicio);  // then the readers' rows
   }
 
@@ -508,7 +513,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     mensajes.clear();
     boton(v.get(), 0)->setFocus();
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
-    QCOMPARE(textos().value(1), importacion::kFinalizado);
+    QCOMPARE(textos().value(1), kFinalizadoDosFuera);
     QCOMPARE(registro().value(0), "00101|" + kInicio);  // then the readers' rows
   }
 
@@ -722,7 +727,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     tabularHasta(boton(v.get(), 0));
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
     QCOMPARE(texto(v.get(), "Label4"), kFiltroNorte);
-    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, kFinalizadoDosFuera,
                                     "¿Desea ver el informe de incidencias del Club 00101?"}));
     QCOMPARE(registro().value(0), "00101|" + kInicio);
   }
@@ -767,7 +772,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     QTest::keyClick(casilla(v.get(), 1), Qt::Key_Space);
     tabularHasta(boton(v.get(), 0));
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
-    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, importacion::kFinalizado,
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo, kFinalizadoDosFuera,
                                     "¿Desea ver el informe de incidencias del Club 00101?"}));
     QTRY_VERIFY(!lineas.isEmpty());
     QCOMPARE(titulos.last(), QStringLiteral("Error (Estado Fed, Estado Club)"));
@@ -792,6 +797,55 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
   // is refused and nothing is taken; that box alone, in place of the races,
   // flags the pigeons the federation holds as federative. Each run ends
   // "Traspaso finalizado.".
+  // The federation's package to club 00101, in temp: 00101/0001 with a
+  // national licence (when `licencias`), ESP0000001 of 2025 federative.
+  void paqueteDeLaFederacion(bool licencias) {
+    fixtures::BaseTemporal federacion;
+    cargarRegistros(federacion.db);
+    cargarFederacion(federacion.db);
+    exportacion::Casillas c;
+    c.concursosFederativos = true;
+    c.palomasFederativas = true;
+    c.licenciasNacionales = licencias;
+    const auto r = exportacion::exportar(
+        federacion.db, {federacion.dir.path(), "38000", "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), c});
+    QVERIFY(r.hecho);
+    enTemp(r.rutaPaquete);
+  }
+
+  // A club whose run leaves a row of the package out (a federative pigeon
+  // it does not hold) is warned with the count and offered the incident
+  // report, which its window has no button for; Yes opens it, titled with
+  // the club and its name.
+  void unClubConFilasFueraVeElAvisoYElInforme() {
+    ejecutar(base->db, "DELETE FROM Paloma WHERE NAnilla = 'ESP0000001' AND \"Año\" = 2025");
+    instalacion("00101");
+    paqueteDeLaFederacion(false);
+    auto v = abrir();
+    teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
+    QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);
+    teclearFecha(caja(v.get(), "MaskEdBox2"), "16/05/2026");
+    // "Palomas BD Federativa" in place of the races.
+    for (int i : {4, 6}) {
+      tabularHasta(casilla(v.get(), i));
+      QTest::keyClick(casilla(v.get(), i), Qt::Key_Space);
+    }
+    respuestas = {true};
+    QString titulo;
+    alAbrirse<informes::Imformprn>(this, [&](informes::Imformprn& p) {
+      titulo = hijo<QLabel>(&p, "Label2(4)")->text();
+      p.close();
+    });
+    tabularHasta(boton(v.get(), 0));
+    QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
+    QCOMPARE(textos(), QStringList({importacion::kAvisoLargo,
+                                    "Traspaso finalizado, pero 1 fila del paquete no se ha importado: queda "
+                                    "anotada, con su motivo, en el informe de incidencias.",
+                                    "¿Desea ver el informe de incidencias del Club 00101?"}));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Aviso);
+    QTRY_COMPARE(titulo, QStringLiteral("Errores en la importación: 00101, C.C. ALTAMAR"));
+  }
+
   void ejecucionesEnUnClub_data() {
     QTest::addColumn<QList<int>>("pulsadas");  // the boxes Space is pressed on (Check4 starts ticked)
     QTest::addColumn<bool>("licencias");       // whether the package carries the list
@@ -819,21 +873,7 @@ class TestVentanaImportar : public QObject, public PruebaVentana {
     ejecutar(base->db, "UPDATE Socio SET LicenciaNacional = 1 WHERE Club = '00202'");
     ejecutar(base->db, "UPDATE Paloma SET ConcursoFederativo = 0");
     instalacion("00101");
-    {
-      // The federation: 00101/0001 with a national licence, ESP0000001 of
-      // 2025 federative.
-      fixtures::BaseTemporal federacion;
-      cargarRegistros(federacion.db);
-      cargarFederacion(federacion.db);
-      exportacion::Casillas c;
-      c.concursosFederativos = true;
-      c.palomasFederativas = true;
-      c.licenciasNacionales = licencias;
-      const auto r = exportacion::exportar(
-          federacion.db, {federacion.dir.path(), "38000", "00101", QDate(2026, 5, 1), QDate(2026, 6, 30), c});
-      QVERIFY(r.hecho);
-      enTemp(r.rutaPaquete);
-    }
+    paqueteDeLaFederacion(licencias);
     auto v = abrir();
     teclearFecha(caja(v.get(), "MaskEdBox1"), "16/05/2026");
     QTest::keyClick(caja(v.get(), "MaskEdBox1"), Qt::Key_Return);

@@ -207,22 +207,7 @@ TEST(AjustesWebGuardados, ContrasenaSelladaEnElFichero) {
 
 // ---- Connecting ---------------------------------------------------------------
 
-// Every line Qt logs while it lives.
-class RegistroQt {
- public:
-  RegistroQt() {
-    lineas().clear();
-    anterior_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lineas() << m; });
-  }
-  ~RegistroQt() { qInstallMessageHandler(anterior_); }
-  static QStringList& lineas() {
-    static QStringList l;
-    return l;
-  }
-
- private:
-  QtMessageHandler anterior_ = nullptr;
-};
+using fixtures::RegistroQt;
 
 enum class Servidor { Compartido, SinCifrar, Tls, Parado };
 

@@ -24,11 +24,15 @@ inline bool esPregunta(TipoMensaje t) { return t == TipoMensaje::Pregunta || t =
 
 // A list within a message's text: `encabezado`, then each of `elementos`
 // on a line of its own ("- …"), the first `tope` of them and then how many
-// more ("- y 3 más.").
-inline QString listaEnMensaje(const QString& encabezado, const QStringList& elementos, qsizetype tope) {
+// more ("- y 3 más."). `total`, when given, is how many there are in all
+// where `elementos` holds only the first of them (a list kept short while
+// it is gathered).
+inline QString listaEnMensaje(const QString& encabezado, const QStringList& elementos, qsizetype tope,
+                              qsizetype total = -1) {
+  if (total < elementos.size()) total = elementos.size();
   QStringList lineas{encabezado};
   for (qsizetype i = 0; i < elementos.size() && i < tope; ++i) lineas << QStringLiteral("- ") + elementos[i];
-  if (elementos.size() > tope) lineas << QStringLiteral("- y %1 más.").arg(elementos.size() - tope);
+  if (total > tope) lineas << QStringLiteral("- y %1 más.").arg(total - tope);
   return lineas.join(u'\n');
 }
 

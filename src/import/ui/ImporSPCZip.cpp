@@ -449,7 +449,10 @@ bool ImporSPCZip::traspasar() {
     return false;
   }
   // A club's box now holds its own code, the package's name.
-  if (!federacion_) cajaClub_->setText(clubDelPaquete({s.clubInstalacion, s.codigoClub}));
+  if (!federacion_) {
+    cajaClub_->setText(clubDelPaquete({s.clubInstalacion, s.codigoClub}));
+    procesarClub(false);  // its name, for the incident report's title
+  }
   Mensajes::informacion(kAvisoLargo, kTituloMensajes, this);
   ResultadoImportacion r;
   const PasosImportacion pasos = pasosImportacion();
@@ -459,7 +462,9 @@ bool ImporSPCZip::traspasar() {
                           }))
     return false;
   if (r.mensaje) Mensajes::mostrar(*r.mensaje, this);
-  if (r.hecho && federacion_ &&
+  // The incident report is offered at the federation after every run; at a
+  // club, whose window has no button for it, when rows were left out.
+  if (r.hecho && (federacion_ || r.filasFuera > 0) &&
       Mensajes::pregunta(preguntaInformeIncidencias(cajaClub_->text()), kTituloMensajes, this))
     informe();
   return r.hecho;
