@@ -924,17 +924,44 @@ TEST(ConexionDeUnaEjecucion, PrestadaHastaPerderse) {
 
 }  // namespace
 
-// A server that stops answering after the login: a statement waits on a
-// lock another connection holds until the connection's read time-out runs
-// out, alone or in a unit. The user reads that the server did not answer
-// in time, with its port (or socket), what is kept, that waiting may mend
-// it, and the library's words in brackets below; never a cut.
-TEST(ServidorQueNoContesta, EnMitadDeLaOperacion) {
-  pruebas::BaseWeb base;
-  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
-  const TablaBloqueada bloqueo(base.db.db());
-  DatosServidor d = base.datos;
+// A server that stops answering after the login, on its socket or over TLS
+// (the library's words differ: "Lost connection to server during query",
+// "TLS/SSL error: Connection timed out (110)"): a statement waits on a lock
+// another connection holds until the connection's read time-out runs out,
+// alone or in a unit; or the server is silent when a unit begins (a relay
+// that stops passing anything). The user reads that the server did not
+// answer in time, with its port (or socket), what is kept, that waiting may
+// mend it, and the library's words in brackets below; never a cut.
+enum class Via { Socket, Tls };
+enum class Silencio { Sentencia, EnUnidad, AlAbrirUnidad };
+
+struct CasoSinRespuesta {
+  const char* nombre;
+  Via via;
+  Silencio silencio;
+};
+
+class ServidorQueNoContesta : public ::testing::TestWithParam<CasoSinRespuesta> {};
+
+TEST_P(ServidorQueNoContesta, NuncaComoUnCorte) {
+  const CasoSinRespuesta& c = GetParam();
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  std::optional<ServidorTlsDeLasPruebas> tls;
+  if (c.via == Via::Tls) {
+    tls.emplace("VINDARO_WEB_TLS", nullptr);
+    ASSERT_TRUE(tls->listo()) << tls->salida().toStdString();
+  }
+  pruebas::BaseWeb base(tls ? std::optional<DatosServidor>(tls->local()) : pruebas::servidorDePruebas());
+  ASSERT_TRUE(base.disponible);
+  DatosServidor d = tls ? tls->cifrada(base.datos.base) : base.datos;
   d.segundosLectura = 1;
+  // The silent server at a unit's beginning is a relay to the server.
+  std::optional<pruebas::RelevoQueCalla> relevo;
+  if (c.silencio == Silencio::AlAbrirUnidad) {
+    relevo.emplace(tls ? QString() : base.datos.socket, tls ? tls->porRed().puerto : 0);
+    ASSERT_TRUE(relevo->listo());
+    d = pruebas::enElPuerto(d, relevo->puerto());
+  }
   const QString donde = d.socket.isEmpty() ? QStringLiteral("El servidor %1 no ha contestado a tiempo en el puerto %2")
                                                  .arg(d.servidor)
                                                  .arg(d.puerto)
@@ -942,31 +969,46 @@ TEST(ServidorQueNoContesta, EnMitadDeLaOperacion) {
                                                  .arg(d.socket);
   QString enUnidad = donde;
   enUnidad[0] = enUnidad[0].toLower();
-  for (const bool unidad : {false, true}) {
-    SCOPED_TRACE(unidad ? "en una unidad" : "una sentencia");
-    const QString comienzo =
-        unidad ? QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación. Espere "
-                                "un momento y vuelva a intentarlo.\n(")
-                     .arg(enUnidad)
-               : donde + QStringLiteral(", en mitad de la operación: lo que se había guardado hasta entonces se "
-                                        "conserva. Espere un momento y vuelva a intentarlo.\n(");
-    Conexion espera(abrirMysql(d));
-    try {
-      if (unidad) {
-        Transaccion t(espera);
-        valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
-        t.confirmar();
-      } else {
-        valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
-      }
-      ADD_FAILURE() << "the statement was answered";
-    } catch (const ErrorBD& e) {
-      const QString& texto = e.texto();
-      EXPECT_TRUE(texto.startsWith(comienzo)) << texto.toStdString();
-      EXPECT_TRUE(texto.endsWith(u')') && texto.size() > comienzo.size() + 1) << texto.toStdString();
-      EXPECT_FALSE(esConexionCortada(e)) << texto.toStdString();
-      EXPECT_TRUE(esperarPuedeArreglar(e));
-      EXPECT_EQ(e.unidadPerdida(), unidad);
+  const QString comienzo =
+      c.silencio == Silencio::EnUnidad
+          ? QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación. Espere "
+                           "un momento y vuelva a intentarlo.\n(")
+                .arg(enUnidad)
+          : donde + QStringLiteral(", en mitad de la operación: lo que se había guardado hasta entonces se "
+                                   "conserva. Espere un momento y vuelva a intentarlo.\n(");
+  Conexion espera(abrirMysql(d));
+  if (tls) { ASSERT_FALSE(fila(espera, "SHOW SESSION STATUS LIKE 'Ssl_cipher'").value("Value").toString().isEmpty()); }
+  std::optional<TablaBloqueada> bloqueo;
+  if (relevo)
+    relevo->callar();
+  else
+    bloqueo.emplace(base.db.db());
+  try {
+    if (c.silencio == Silencio::Sentencia) {
+      valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
+    } else {
+      Transaccion t(espera);
+      valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
+      t.confirmar();
     }
+    ADD_FAILURE() << "the statement was answered";
+  } catch (const ErrorBD& e) {
+    const QString& texto = e.texto();
+    EXPECT_TRUE(texto.startsWith(comienzo)) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(u')') && texto.size() > comienzo.size() + 1) << texto.toStdString();
+    EXPECT_EQ(texto.count(u'\n'), 1) << texto.toStdString();
+    EXPECT_FALSE(esConexionCortada(e)) << texto.toStdString();
+    EXPECT_TRUE(esSinRespuesta(e)) << texto.toStdString();
+    EXPECT_TRUE(esperarPuedeArreglar(e));
+    EXPECT_EQ(e.unidadPerdida(), c.silencio == Silencio::EnUnidad);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, ServidorQueNoContesta,
+                         ::testing::Values(CasoSinRespuesta{"Sentencia", Via::Socket, Silencio::Sentencia},
+                                           CasoSinRespuesta{"EnUnidad", Via::Socket, Silencio::EnUnidad},
+                                           CasoSinRespuesta{"AlAbrirUnidad", Via::Socket, Silencio::AlAbrirUnidad},
+                                           CasoSinRespuesta{"SentenciaTls", Via::Tls, Silencio::Sentencia},
+                                           CasoSinRespuesta{"EnUnidadTls", Via::Tls, Silencio::EnUnidad},
+                                           CasoSinRespuesta{"AlAbrirUnidadTls", Via::Tls, Silencio::AlAbrirUnidad}),
+                         [](const auto& i) { return std::string(i.param.nombre); });
