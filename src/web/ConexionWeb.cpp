@@ -3,7 +3,10 @@
 #include "app/datos/Unidades.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QSqlQuery>
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace vindaro::web {
@@ -84,7 +87,7 @@ void ConexionWeb::cerrar() {
 void ConexionWeb::tomarLlaves(const QSqlDatabase& db, const QStringList& claves) {
   QStringList nombres;
   for (const QString& c : claves) {
-    const QString n = nombreLlave(db.databaseName(), c);
+    const QString n = nombreLlave(datos_.base, c);
     // A name the session holds already would be held twice and released once.
     if (!llaves_.contains(n)) nombres << n;
   }
@@ -93,19 +96,30 @@ void ConexionWeb::tomarLlaves(const QSqlDatabase& db, const QStringList& claves)
   if (nombres.isEmpty()) return;
   conLlaves_ = db;
   llaves_ << nombres;
-  // One statement, in order: the first not had in time ends it.
+  const int segundos = segundosLlave(datos_);
+  const QDeadlineTimer plazo{std::chrono::seconds(segundos)};
+  // First all in one statement without waiting, in order: the first held
+  // by another session ends it, those before it taken.
   QStringList tomas;
   QVariantList valores;
   for (const QString& n : nombres) {
-    tomas << QStringLiteral("GET_LOCK(?, %1)").arg(kSegundosLlave);
+    tomas << QStringLiteral("GET_LOCK(?, 0)");
     valores << n;
   }
-  const QVariant tomadas = valor(db, QStringLiteral("SELECT ") + tomas.join(QStringLiteral(" AND ")), valores);
-  if (tomadas.toInt() != 1)
-    throw ErrorBD(QStringLiteral("Otra subida a la WEB está escribiendo las mismas filas y no ha "
-                                 "terminado en %1 segundos: no se ha guardado nada de esta operación. Espere a que "
-                                 "termine y vuelva a intentarlo.")
-                      .arg(kSegundosLlave));
+  if (valor(db, QStringLiteral("SELECT ") + tomas.join(QStringLiteral(" AND ")), valores).toInt() == 1) return;
+  // Then one by one in the same order, those not taken yet waited for
+  // within what is left of the wait: no statement waits past it, so none
+  // reaches the read time-out.
+  for (const QString& n : nombres) {
+    const qint64 quedan = std::max<qint64>(0, plazo.remainingTime() / 1000);
+    const QVariant tomada =
+        valor(db, QStringLiteral("SELECT IF(IS_USED_LOCK(?) = CONNECTION_ID(), 1, GET_LOCK(?, ?))"), {n, n, quedan});
+    if (tomada.toInt() != 1)
+      throw ErrorBD(QStringLiteral("Otra subida a la WEB está escribiendo las mismas filas y no ha "
+                                   "terminado en %1 segundos: no se ha guardado nada de esta operación. Espere a "
+                                   "que termine y vuelva a intentarlo.")
+                        .arg(segundos));
+  }
 }
 
 void ConexionWeb::soltarLlaves() noexcept {

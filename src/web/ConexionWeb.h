@@ -44,6 +44,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -127,13 +128,21 @@ class ConexionWeb {
   // of each of `claves` (a text naming one row of the web by its table and
   // key, as the web compares it), held until the unit has ended, committed
   // or undone; another unit taking one of them waits for this one's end.
-  // The lock names are this database's own (the key and the database's
-  // name hashed); one call's are taken in one order, so that two units
-  // taking several at once (batches) never wait on each other crosswise.
-  // Throws ErrorBD when one is not had within kSegundosLlave (another
-  // upload holds it that long).
+  // The lock names are this web database's own (the key and the name of
+  // datos().base hashed): uploads to another database of the same server
+  // never wait on them. One call's are taken in one order, so that two
+  // units taking several at once (batches) never wait on each other
+  // crosswise. Throws ErrorBD ("Otra subida a la WEB está escribiendo las
+  // mismas filas …", a statement's failure, not a lost unit) when they are
+  // not all had within segundosLlave() (another upload holds one that
+  // long): the wait ends at the server, nothing of it left waiting there,
+  // and the connection stays sound.
   void tomarLlaves(const QSqlDatabase& db, const QStringList& claves);
-  static constexpr int kSegundosLlave = 60;
+  // The longest one call of tomarLlaves waits: two thirds of the
+  // connection's read time-out (DatosServidor::segundosLectura; 20 of 30
+  // seconds), the rest left for the server's answer, so that a wait for a
+  // lock is never cut as a server that stopped answering.
+  static int segundosLlave(const DatosServidor& d) { return std::max(0, d.segundosLectura * 2 / 3); }
   // Whether a unit or read of this run was lost for good: then every later
   // one throws that lost unit's error (ErrorBD::unidadPerdida()) at once.
   bool servidorPerdido() const { return perdida_.has_value(); }

@@ -180,8 +180,9 @@ TEST_P(Unidades, UnidadPerdidaNoSigueNiAbreOtra) {
 INSTANTIATE_TEST_SUITE_P(Motores, Unidades, ::testing::Values(Motor::Sqlite, Motor::Mariadb),
                          [](const ::testing::TestParamInfo<Motor>& i) { return nombreMotor(i.param); });
 
-// Two workstations take the same two rows in opposite order: InnoDB undoes
-// the lighter transaction, ours, which is then a lost unit.
+// Two workstations take the same two rows in opposite order, each holding
+// its first before the other asks for it: InnoDB undoes the lighter
+// transaction, ours, which is then a lost unit.
 TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
   const auto servidor = servidorDePruebas();
   if (!servidor) GTEST_SKIP() << kSinServidor;
@@ -191,39 +192,54 @@ TEST(UnidadesMariadb, BloqueoMutuoPierdeLaUnidad) {
   ejecutar(db, "INSERT INTO Mutuo (Codigo, Nombre) VALUES ('A', ''), ('B', '')");
   const QString cambiar = QStringLiteral("UPDATE Mutuo SET Nombre = ? WHERE Codigo = ?");
 
-  QSemaphore tieneB;
+  // Each side tells when it holds its first row and waits until the other
+  // holds its own: neither can take both rows before the other has one.
+  // A side that fails before telling still tells, so that no one waits in
+  // vain.
+  QSemaphore tieneA, tieneB;
   std::optional<ErrorBD> falloOtro;
   std::thread otro([&] {
+    bool avisado = false;
     try {
       Conexion o(abrirMysql(*servidor));
       Transaccion t(o);
       for (int i = 0; i < 20; ++i) ejecutar(o, "INSERT INTO Mutuo (Codigo, Nombre) VALUES (?, 'o')", {QString::number(i)});
       ejecutar(o, cambiar, {"otro", "B"});
+      avisado = true;
       tieneB.release();
+      tieneA.acquire();
       ejecutar(o, cambiar, {"otro", "A"});  // waits for ours, until InnoDB undoes one of the two
       t.confirmar();
     } catch (const ErrorBD& e) {
       falloOtro = e;
-      tieneB.release();
     }
+    if (!avisado) tieneB.release();
   });
   // InnoDB undoes one of the two units (the lighter one, ours, as a rule;
   // under load the other can be chosen): the one undone is a lost unit told
   // as a deadlock, the other commits whole.
   std::optional<ErrorBD> falloNuestro;
   {
-    Transaccion t(db);
-    ejecutar(db, cambiar, {"nuestro", "A"});
-    tieneB.acquire();
+    bool avisado = false;
     try {
-      ejecutar(db, cambiar, {"nuestro", "B"});
+      Transaccion t(db);
+      ejecutar(db, cambiar, {"nuestro", "A"});
+      avisado = true;
+      tieneA.release();
+      tieneB.acquire();
+      try {
+        ejecutar(db, cambiar, {"nuestro", "B"});
+      } catch (const ErrorBD& e) {
+        falloNuestro = e;
+      }
+      if (falloNuestro)
+        EXPECT_THROW(t.confirmar(), ErrorBD);
+      else
+        t.confirmar();
     } catch (const ErrorBD& e) {
-      falloNuestro = e;
+      ADD_FAILURE() << e.texto().toStdString();
     }
-    if (falloNuestro)
-      EXPECT_THROW(t.confirmar(), ErrorBD);
-    else
-      t.confirmar();
+    if (!avisado) tieneA.release();
   }
   otro.join();
   ASSERT_NE(bool(falloNuestro), bool(falloOtro)) << "exactly one unit is undone";

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include <QProcess>
+#include <QSemaphore>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <latch>
 #include <memory>
 #include <netinet/in.h>
 #include <optional>
@@ -907,19 +909,260 @@ TEST(ConexionDeUnaEjecucion, PrestadaHastaPerderse) {
   EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'B'"), 1);
 }
 
-}  // namespace
+// ---- Named locks of keys ---------------------------------------------------
 
-// A server that stops answering after the login: a statement waits on a
-// lock another connection holds until the connection's read time-out runs
-// out, alone or in a unit. The user reads that the server did not answer
-// in time, with its port (or socket), what is kept, that waiting may mend
-// it, and the library's words in brackets below; never a cut.
-TEST(ServidorQueNoContesta, EnMitadDeLaOperacion) {
+// A connection's data whose lock wait, two thirds of its read time-out, is
+// two seconds.
+DatosServidor conEsperaDeLlave(DatosServidor d) {
+  d.segundosLectura = 3;
+  return d;
+}
+
+// Another installation's unit, on a connection of its own in a thread of
+// its own, holding the keys `claves` of the database of `datos` from its
+// construction until soltar().
+class UnidadConLlaves {
+ public:
+  UnidadConLlaves(DatosServidor datos, QStringList claves) {
+    hilo_ = std::thread([this, datos = std::move(datos), claves = std::move(claves)] {
+      bool avisado = false;
+      try {
+        ConexionWeb web(datos, pruebas::reintentosBreves());
+        web.unidad([&](const QSqlDatabase& db) {
+          web.tomarLlaves(db, claves);
+          avisado = true;
+          tomadas_.count_down();
+          soltar_.wait();
+        });
+      } catch (const ErrorBD& e) {
+        error_ = e.texto();
+      }
+      if (!avisado) tomadas_.count_down();
+    });
+    tomadas_.wait();
+  }
+  ~UnidadConLlaves() { soltar(); }
+  UnidadConLlaves(const UnidadConLlaves&) = delete;
+  UnidadConLlaves& operator=(const UnidadConLlaves&) = delete;
+  // Ends the unit; what failed in it, if anything.
+  QString soltar() {
+    if (hilo_.joinable()) {
+      soltar_.count_down();
+      hilo_.join();
+    }
+    return error_;
+  }
+
+ private:
+  std::latch tomadas_{1};
+  std::latch soltar_{1};
+  QString error_;
+  std::thread hilo_;
+};
+
+const QString kLlaveOcupada = QStringLiteral(
+    "Otra subida a la WEB está escribiendo las mismas filas y no ha terminado en 2 segundos: no se ha guardado nada "
+    "de esta operación. Espere a que termine y vuelva a intentarlo.");
+
+// A unit's locks are released once it has ended, however it ended, on a
+// connection that stays open: another connection takes the same keys at
+// once after it (a key taken twice in one unit too).
+TEST(LlavesWeb, SueltasAlAcabarLaUnidad) {
   pruebas::BaseWeb base;
   if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
-  const TablaBloqueada bloqueo(base.db.db());
-  DatosServidor d = base.datos;
+  enum class Fin { Confirmada, SentenciaRechazada, LlaveDosVeces };
+  const struct {
+    const char* nombre;
+    Fin fin;
+  } casos[] = {{"confirmada", Fin::Confirmada},
+               {"una sentencia rechazada", Fin::SentenciaRechazada},
+               {"la misma llave dos veces", Fin::LlaveDosVeces}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const QString llave = QStringLiteral("prueba\n%1").arg(c.nombre);
+    ConexionWeb primera(conEsperaDeLlave(base.datos), pruebas::reintentosBreves());
+    try {
+      primera.unidad([&](const QSqlDatabase& db) {
+        primera.tomarLlaves(db, {llave});
+        if (c.fin == Fin::LlaveDosVeces) primera.tomarLlaves(db, {QStringLiteral("otra"), llave});
+        if (c.fin == Fin::SentenciaRechazada) escribir(db, "INSERT INTO vuv_actualizaciones (columna_que_no_hay) VALUES (1)");
+      });
+      EXPECT_NE(c.fin, Fin::SentenciaRechazada) << "the refused statement went through";
+    } catch (const ErrorBD& e) {
+      EXPECT_EQ(c.fin, Fin::SentenciaRechazada) << e.texto().toStdString();
+    }
+    ASSERT_TRUE(primera.abierta()) << "released by a closed connection, not by the unit";
+    ConexionWeb segunda(conEsperaDeLlave(base.datos), pruebas::reintentosBreves());
+    EXPECT_NO_THROW(segunda.unidad([&](const QSqlDatabase& db) {
+      segunda.tomarLlaves(db, {llave, QStringLiteral("otra")});
+    }));
+  }
+}
+
+// A key another installation's unit holds longer than the wait, asked for
+// alone or among others of a batch: the unit is refused in its own words
+// within the connection's read time-out, at once (no attempt again, no
+// server lost), and nothing of it is left at the server: once the other
+// unit has ended, every key is free (no wait of ours took one then, none
+// taken before the refusal is kept) and the same connection takes them.
+// (The keys of a batch are taken in an order of their own: with forty
+// beside the one held, some come before it.)
+TEST(LlavesWeb, RetenidaPorOtraConexion) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const QString llave = QStringLiteral("socio\n17\n0001");
+  QStringList lote{llave};
+  for (int n = 1; n <= 40; ++n) lote << QStringLiteral("paloma\nESP%1\n2014").arg(n, 7, 10, QLatin1Char('0'));
+  for (const QStringList& claves : {QStringList{llave}, lote}) {
+    SCOPED_TRACE(claves.size());
+    escribir(base.db, "DELETE FROM vuv_actualizaciones");
+    UnidadConLlaves otra(base.datos, {llave});
+    ConexionWeb web(conEsperaDeLlave(base.datos), pruebas::reintentosBreves());
+    int vueltas = 0;
+    try {
+      web.unidad([&](const QSqlDatabase& db) {
+        ++vueltas;
+        insertarMarca(db, "A");
+        web.tomarLlaves(db, claves);
+        insertarMarca(db, "B");
+      });
+      ADD_FAILURE() << "the key was had";
+    } catch (const ErrorBD& e) {
+      EXPECT_EQ(e.texto(), kLlaveOcupada);
+      EXPECT_FALSE(e.unidadPerdida());
+      EXPECT_FALSE(esConexionCortada(e)) << e.texto().toStdString();
+      EXPECT_FALSE(esSinRespuesta(e)) << e.texto().toStdString();
+    }
+    EXPECT_EQ(vueltas, 1);
+    EXPECT_EQ(web.intentos(), 1);
+    EXPECT_FALSE(web.servidorPerdido());
+    EXPECT_TRUE(web.abierta());
+    EXPECT_EQ(base.contar("vuv_actualizaciones"), 0) << "the refused unit was undone";
+
+    EXPECT_EQ(otra.soltar(), QString());
+    ConexionWeb tercera(conEsperaDeLlave(base.datos), pruebas::reintentosBreves());
+    EXPECT_NO_THROW(tercera.unidad([&](const QSqlDatabase& db) { tercera.tomarLlaves(db, claves); }));
+    EXPECT_NO_THROW(web.unidad([&](const QSqlDatabase& db) {
+      web.tomarLlaves(db, claves);
+      insertarMarca(db, "C");
+    }));
+    EXPECT_EQ(web.intentos(), 1);
+    EXPECT_EQ(base.contar("vuv_actualizaciones", "descripcion = 'C'"), 1);
+  }
+}
+
+// The keys are the web database's own: an upload to another database of
+// the same server takes a key an upload to this one holds, without
+// waiting for it; one to this database does wait (and is refused).
+TEST(LlavesWeb, DeCadaBaseDelServidor) {
+  pruebas::BaseWeb una, otra;
+  if (!una.disponible || !otra.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  const QString llave = QStringLiteral("paloma\nESP0001300\n2014");
+  UnidadConLlaves retenida(una.datos, {llave});
+  const struct {
+    const char* nombre;
+    const DatosServidor& datos;
+    bool tomada;
+  } casos[] = {{"otra base", otra.datos, true}, {"la misma base", una.datos, false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    ConexionWeb web(conEsperaDeLlave(c.datos), pruebas::reintentosBreves());
+    try {
+      web.unidad([&](const QSqlDatabase& db) { web.tomarLlaves(db, {llave}); });
+      EXPECT_TRUE(c.tomada) << "two uploads held one key";
+    } catch (const ErrorBD& e) {
+      EXPECT_FALSE(c.tomada) << e.texto().toStdString();
+      EXPECT_EQ(e.texto(), kLlaveOcupada);
+    }
+  }
+  EXPECT_EQ(retenida.soltar(), QString());
+}
+
+// Two installations' units change the same two rows in opposite orders,
+// each waiting for the other to hold its first: the engine undoes one to
+// end the deadlock, and that one is done again whole at once, so both are
+// done; the rows hold the one done last.
+TEST(UnidadWebBloqueoMutuo, RehechaEntera) {
+  pruebas::BaseWeb base;
+  if (!base.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  escribir(base.db, "INSERT INTO vuv_actualizaciones (idggc_actualizacion, descripcion) VALUES (1, ''), (2, '')");
+  struct Lado {
+    Lado(const char* m, int p, int s) : marca(m), primera(p), segunda(s) {}
+    const char* marca;
+    int primera, segunda;  // rows, in its order
+    QSemaphore tienePrimera;
+    std::atomic<int> vueltas{0};
+    std::optional<QString> error;
+  };
+  Lado lados[2] = {{"uno", 1, 2}, {"dos", 2, 1}};
+  const auto unidad = [&](Lado& yo, Lado& otro) {
+    try {
+      ConexionWeb web(base.datos, pruebas::reintentosBreves());
+      web.unidad([&](const QSqlDatabase& db) {
+        const QString cambiar = QStringLiteral("UPDATE vuv_actualizaciones SET descripcion = ? WHERE idggc_actualizacion = ?");
+        escribir(db, cambiar, {QString::fromLatin1(yo.marca), yo.primera});
+        if (++yo.vueltas == 1) {
+          yo.tienePrimera.release();
+          otro.tienePrimera.acquire();
+        }
+        escribir(db, cambiar, {QString::fromLatin1(yo.marca), yo.segunda});
+      });
+    } catch (const ErrorBD& e) {
+      yo.error = e.texto();
+    }
+    yo.tienePrimera.release();  // never waited for in vain
+  };
+  std::thread hilo([&] { unidad(lados[1], lados[0]); });
+  unidad(lados[0], lados[1]);
+  hilo.join();
+  for (const Lado& l : lados) EXPECT_FALSE(l.error) << l.marca << ": " << l.error->toStdString();
+  ASSERT_EQ(lados[0].vueltas + lados[1].vueltas, 3) << "exactly one unit done again";
+  const char* ultima = lados[0].vueltas == 2 ? lados[0].marca : lados[1].marca;
+  EXPECT_EQ(valor(base.db, "SELECT GROUP_CONCAT(descripcion ORDER BY idggc_actualizacion) FROM vuv_actualizaciones")
+                .toString(),
+            QStringLiteral("%1,%1").arg(QString::fromLatin1(ultima)));
+}
+
+}  // namespace
+
+// A server that stops answering after the login, on its socket or over TLS
+// (the library's words differ: "Lost connection to server during query",
+// "TLS/SSL error: Connection timed out (110)"): a statement waits on a lock
+// another connection holds until the connection's read time-out runs out,
+// alone or in a unit; or the server is silent when a unit begins (a relay
+// that stops passing anything). The user reads that the server did not
+// answer in time, with its port (or socket), what is kept, that waiting may
+// mend it, and the library's words in brackets below; never a cut.
+enum class Via { Socket, Tls };
+enum class Silencio { Sentencia, EnUnidad, AlAbrirUnidad };
+
+struct CasoSinRespuesta {
+  const char* nombre;
+  Via via;
+  Silencio silencio;
+};
+
+class ServidorQueNoContesta : public ::testing::TestWithParam<CasoSinRespuesta> {};
+
+TEST_P(ServidorQueNoContesta, NuncaComoUnCorte) {
+  const CasoSinRespuesta& c = GetParam();
+  if (!pruebas::servidorDePruebas()) GTEST_SKIP() << pruebas::kSinServidor;
+  std::optional<ServidorTlsDeLasPruebas> tls;
+  if (c.via == Via::Tls) {
+    tls.emplace("VINDARO_WEB_TLS", nullptr);
+    ASSERT_TRUE(tls->listo()) << tls->salida().toStdString();
+  }
+  pruebas::BaseWeb base(tls ? std::optional<DatosServidor>(tls->local()) : pruebas::servidorDePruebas());
+  ASSERT_TRUE(base.disponible);
+  DatosServidor d = tls ? tls->cifrada(base.datos.base) : base.datos;
   d.segundosLectura = 1;
+  // The silent server at a unit's beginning is a relay to the server.
+  std::optional<pruebas::RelevoQueCalla> relevo;
+  if (c.silencio == Silencio::AlAbrirUnidad) {
+    relevo.emplace(tls ? QString() : base.datos.socket, tls ? tls->porRed().puerto : 0);
+    ASSERT_TRUE(relevo->listo());
+    d = pruebas::enElPuerto(d, relevo->puerto());
+  }
   const QString donde = d.socket.isEmpty() ? QStringLiteral("El servidor %1 no ha contestado a tiempo en el puerto %2")
                                                  .arg(d.servidor)
                                                  .arg(d.puerto)
@@ -927,31 +1170,46 @@ TEST(ServidorQueNoContesta, EnMitadDeLaOperacion) {
                                                  .arg(d.socket);
   QString enUnidad = donde;
   enUnidad[0] = enUnidad[0].toLower();
-  for (const bool unidad : {false, true}) {
-    SCOPED_TRACE(unidad ? "en una unidad" : "una sentencia");
-    const QString comienzo =
-        unidad ? QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación. Espere "
-                                "un momento y vuelva a intentarlo.\n(")
-                     .arg(enUnidad)
-               : donde + QStringLiteral(", en mitad de la operación: lo que se había guardado hasta entonces se "
-                                        "conserva. Espere un momento y vuelva a intentarlo.\n(");
-    Conexion espera(abrirMysql(d));
-    try {
-      if (unidad) {
-        Transaccion t(espera);
-        valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
-        t.confirmar();
-      } else {
-        valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
-      }
-      ADD_FAILURE() << "the statement was answered";
-    } catch (const ErrorBD& e) {
-      const QString& texto = e.texto();
-      EXPECT_TRUE(texto.startsWith(comienzo)) << texto.toStdString();
-      EXPECT_TRUE(texto.endsWith(u')') && texto.size() > comienzo.size() + 1) << texto.toStdString();
-      EXPECT_FALSE(esConexionCortada(e)) << texto.toStdString();
-      EXPECT_TRUE(esperarPuedeArreglar(e));
-      EXPECT_EQ(e.unidadPerdida(), unidad);
+  const QString comienzo =
+      c.silencio == Silencio::EnUnidad
+          ? QStringLiteral("Se ha perdido la transacción (%1): no se ha guardado nada de esta operación. Espere "
+                           "un momento y vuelva a intentarlo.\n(")
+                .arg(enUnidad)
+          : donde + QStringLiteral(", en mitad de la operación: lo que se había guardado hasta entonces se "
+                                   "conserva. Espere un momento y vuelva a intentarlo.\n(");
+  Conexion espera(abrirMysql(d));
+  if (tls) { ASSERT_FALSE(fila(espera, "SHOW SESSION STATUS LIKE 'Ssl_cipher'").value("Value").toString().isEmpty()); }
+  std::optional<TablaBloqueada> bloqueo;
+  if (relevo)
+    relevo->callar();
+  else
+    bloqueo.emplace(base.db.db());
+  try {
+    if (c.silencio == Silencio::Sentencia) {
+      valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
+    } else {
+      Transaccion t(espera);
+      valor(espera, "SELECT COUNT(*) FROM vuv_actualizaciones");
+      t.confirmar();
     }
+    ADD_FAILURE() << "the statement was answered";
+  } catch (const ErrorBD& e) {
+    const QString& texto = e.texto();
+    EXPECT_TRUE(texto.startsWith(comienzo)) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(u')') && texto.size() > comienzo.size() + 1) << texto.toStdString();
+    EXPECT_EQ(texto.count(u'\n'), 1) << texto.toStdString();
+    EXPECT_FALSE(esConexionCortada(e)) << texto.toStdString();
+    EXPECT_TRUE(esSinRespuesta(e)) << texto.toStdString();
+    EXPECT_TRUE(esperarPuedeArreglar(e));
+    EXPECT_EQ(e.unidadPerdida(), c.silencio == Silencio::EnUnidad);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, ServidorQueNoContesta,
+                         ::testing::Values(CasoSinRespuesta{"Sentencia", Via::Socket, Silencio::Sentencia},
+                                           CasoSinRespuesta{"EnUnidad", Via::Socket, Silencio::EnUnidad},
+                                           CasoSinRespuesta{"AlAbrirUnidad", Via::Socket, Silencio::AlAbrirUnidad},
+                                           CasoSinRespuesta{"SentenciaTls", Via::Tls, Silencio::Sentencia},
+                                           CasoSinRespuesta{"EnUnidadTls", Via::Tls, Silencio::EnUnidad},
+                                           CasoSinRespuesta{"AlAbrirUnidadTls", Via::Tls, Silencio::AlAbrirUnidad}),
+                         [](const auto& i) { return std::string(i.param.nombre); });

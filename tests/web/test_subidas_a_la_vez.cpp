@@ -7,10 +7,15 @@
 // one row.
 
 #include "BaseSubidas.h"
+#include "pigeontools/AsignacionAnillas.h"
+#include "pigeontools/PruebaRangos.h"
+#include "web/RangosAnillasWeb.h"
 #include "web/SubidaSocios.h"
 
 #include <QHash>
+#include <QSemaphore>
 #include <QSqlQuery>
+#include <atomic>
 #include <latch>
 #include <thread>
 
@@ -140,5 +145,97 @@ INSTANTIATE_TEST_SUITE_P(Caminos, SubidasALaVez,
                                            CasoALaVez{"AnillasEnLotes", Camino::AnillasEnLotes, 2000},
                                            CasoALaVez{"PalomasUnaAUna", Camino::PalomasUnaAUna, 300}),
                          [](const ::testing::TestParamInfo<CasoALaVez>& i) { return std::string(i.param.nombre); });
+
+// The ring-range window's web side with a step of the test's after each
+// ring it registers.
+class WebConPaso : public anillas::WebRangosAnillas {
+ public:
+  WebConPaso(anillas::WebRangosAnillas& web, std::function<void(const anillas::SubidaPalomaWeb&)> paso)
+      : web_(web), paso_(std::move(paso)) {}
+  qint64 IdWebClub(const QString& club) override { return web_.IdWebClub(club); }
+  qint64 IdWebSocio(const QString& socio, qint64 idWebClub, const QString& club) override {
+    return web_.IdWebSocio(socio, idWebClub, club);
+  }
+  bool ConectarWeb() override { return web_.ConectarWeb(); }
+  std::optional<ErrorBD> falloConexion() const override { return web_.falloConexion(); }
+  void unidadWeb(const std::function<void()>& trabajo) override { web_.unidadWeb(trabajo); }
+  bool SubirPalomaWeb(const anillas::SubidaPalomaWeb& s) override {
+    const bool r = web_.SubirPalomaWeb(s);
+    if (paso_) paso_(s);
+    return r;
+  }
+  bool liberarAnilla(const QString& numero, std::int32_t anio, qint64 idWebClub, qint64 idWebSocio) override {
+    return web_.liberarAnilla(numero, anio, idWebClub, idWebSocio);
+  }
+  void cerrar() override { web_.cerrar(); }
+
+ private:
+  anillas::WebRangosAnillas& web_;
+  std::function<void(const anillas::SubidaPalomaWeb&)> paso_;
+};
+
+// Two installations assign rings of the same member at once in the
+// ring-range window, each its whole list in one web unit: one has written
+// ESP0001301 and not committed yet; the other looks up ESP0001300 (its
+// first ring), then waits for the first one's lock of ESP0001301, which
+// commits meanwhile. Once it has the lock, its look-up sees that ring and
+// brings it up to date: every ring once on the web.
+class RangosALaVez : public BaseSubidas {};
+
+TEST_F(RangosALaVez, CadaAnillaUnaVezEnLaWeb) {
+  escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES (51, '0001', 'Juan', 17)");
+  fixtures::BaseTemporal segunda;
+  insertarFila(segunda.db, "Club", {{"Codigo", "00101"}, {"Nombre", "C.C. ALTAMAR"}, {"idPasarelaClub", 17}});
+  struct Instalacion {
+    QString local, rangos;
+    std::vector<anillas::AnillaLista> lista;
+    anillas::ResultadoRangos resultado;
+  };
+  Instalacion escribe{base->ruta(), escribirRangosAnillas(base->dir.path()),
+                      anillas::anillasDeTramo({"ESP", 1301, 1301}, kAnioRangos), {}};
+  Instalacion espera{segunda.ruta(), escribirRangosAnillas(segunda.dir.path()),
+                     anillas::anillasDeTramo({"ESP", 1300, 1301}, kAnioRangos), {}};
+  for (const QSqlDatabase& local : {base->db, segunda.db})
+    insertarFila(local, "Socio", {{"Club", "00101"}, {"Codigo", "0001"}, {"idPasarelaSocio", 51}});
+
+  const auto asignar = [&](Instalacion& i, std::function<void(const anillas::SubidaPalomaWeb&)> paso) {
+    Conexion local(abrirSqlite(i.local));
+    web::RangosAnillasWeb rangos(*servidor, local, web::FirmaWeb{"00101"}, reintentosBreves());
+    WebConPaso web(rangos, std::move(paso));
+    i.resultado = anillas::actualizarRangosSocio(i.rangos, {"00101", "0001"}, kAnioRangos, i.lista, std::nullopt, web);
+  };
+  QSemaphore escrita, seguir;
+  std::atomic<bool> terminada{false};
+  std::thread primera([&] {
+    asignar(escribe, [&](const anillas::SubidaPalomaWeb&) {
+      escrita.release(2);  // for the other installation and for the test
+      seguir.acquire();
+    });
+  });
+  std::thread otra([&] {
+    escrita.acquire();
+    asignar(espera, {});
+    terminada = true;
+  });
+  // The first installation's unit ends once the other waits for its lock
+  // (or has ended without waiting).
+  escrita.acquire();
+  while (!terminada &&
+         valor(admin, "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND STATE = 'User lock'",
+               {servidor->base})
+                 .toInt() == 0) {
+  }
+  const bool sinEsperar = terminada;
+  seguir.release();
+  primera.join();
+  otra.join();
+
+  EXPECT_FALSE(sinEsperar) << "the other installation never waited for the lock";
+  for (const Instalacion* i : {&escribe, &espera})
+    EXPECT_TRUE(i->resultado.hecho) << (i->resultado.mensaje ? i->resultado.mensaje->texto.toStdString() : "");
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla, anio, idSocio, COUNT(*) FROM vuv_contpalomas "
+                          "GROUP BY NumeroAnilla, anio, idSocio ORDER BY NumeroAnilla"),
+            QStringList({"ESP0001300|2014|51|1", "ESP0001301|2014|51|1"}));
+}
 
 }  // namespace

@@ -125,14 +125,24 @@ QSqlError errorSentencia(unsigned codigo, const char* texto) {
   return QSqlError(QString(), QString::fromUtf8(texto), QSqlError::StatementError, QString::number(codigo));
 }
 
-// A server that stopped answering after the login: the library's lost
-// connection (`codigo`) with the system's time-out behind it (`sistema`,
-// the errno of its last read or write), which the library tells only as a
-// lost connection. Its error (of `tipo`): the cause with where the server
-// was reached, the library's words (`texto`) and kCodigoSinRespuesta.
+// Whether the library's failure (`codigo`, its words `texto`) is the
+// system's time-out of a read or write after the login (`sistema`, the
+// errno of its last one): on the server's socket or a connection in clear
+// a lost connection, which the library tells only as such; over TLS a
+// failure of the encrypted stream, the system's error in its words and
+// number ("TLS/SSL error: Connection timed out (110)").
+bool sinRespuesta(unsigned codigo, int sistema, const char* texto) {
+  if (codigo == CR_SERVER_LOST || codigo == CR_SERVER_GONE_ERROR) return sistema == ETIMEDOUT;
+  if (codigo != CR_SSL_CONNECTION_ERROR || !texto) return false;
+  return QByteArray(texto).endsWith(QByteArray(" (") + QByteArray::number(ETIMEDOUT) + ')');
+}
+
+// A server that stopped answering after the login (sinRespuesta). Its
+// error (of `tipo`): the cause with where the server was reached, the
+// library's words (`texto`) and kCodigoSinRespuesta.
 std::optional<QSqlError> errorSinRespuesta(unsigned codigo, int sistema, const DatosServidor& d, const char* texto,
                                            QSqlError::ErrorType tipo) {
-  if ((codigo != CR_SERVER_LOST && codigo != CR_SERVER_GONE_ERROR) || sistema != ETIMEDOUT) return std::nullopt;
+  if (!sinRespuesta(codigo, sistema, texto)) return std::nullopt;
   const QString causa =
       !d.socket.isEmpty()
           ? QStringLiteral("el servidor no ha contestado a tiempo por el socket %1").arg(d.socket)

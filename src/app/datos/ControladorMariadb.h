@@ -62,7 +62,8 @@ class Controlador : public QSqlDriver {
 
 // The code of a statement's failure that is the server not answering
 // within the read (or write) time-out after the login: the client
-// library's 2013 with the system's time-out behind it. Its error's driver
+// library's 2013 with the system's time-out behind it, or over TLS its
+// 2026 with the system's time-out in its words. Its error's driver
 // text is the cause in Spanish with the server and port (or socket), its
 // database text the library's words; apart from a cut.
 inline constexpr int kCodigoSinRespuesta = 2013110;

@@ -346,8 +346,11 @@ Transaccion::Transaccion(QSqlDatabase db, Inicio inicio) : db_(std::move(db)) {
       return;
     }
     if (!db_.transaction()) {
-      // A connection cut while it was idle is told as any other cut.
+      // A connection cut while it was idle is told as any other cut, a
+      // server that does not answer as any other statement it left unanswered.
       const QSqlError error = db_.lastError();
+      if (esMysql(db_.driver()) && codigoDe(error) == mariadb::kCodigoSinRespuesta)
+        throw errorSinRespuesta(db_.driver(), error);
       if (causaDe(db_.driver(), codigoDe(error)) == corte()) throw errorCorte(error.databaseText());
       throw ErrorBD(
           QStringLiteral("No se ha podido iniciar la transacción: %1").arg(textoError(db_.lastError(), db_.driver())));
