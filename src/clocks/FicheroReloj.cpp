@@ -1,5 +1,6 @@
 #include "FicheroReloj.h"
 #include "app/comun/Windows1252.h"
+#include "app/datos/Ficheros.h"
 
 #include "app/impresion/Impresora.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace vindaro {
@@ -90,6 +92,13 @@ std::optional<Terminal> conPrimeraLinea(std::optional<Terminal> terminal, std::o
   return terminal;
 }
 
+std::optional<Mensaje> ficheroRelojInalcanzable(const QString& ruta) {
+  const int alcance = ruta.isEmpty() ? ENOENT : llegarA(ruta);
+  if (alcance == 0) return std::nullopt;
+  if (alcance == ENOENT) return Mensaje{TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj};
+  return critico(textoInalcanzable(QStringLiteral("el fichero del reloj %1").arg(QDir::toNativeSeparators(ruta)), alcance));
+}
+
 double tamanoFuenteTerminal(const QString& terminal) {
   const QString c = terminal.trimmed();
   if (c == QLatin1String("00005") || c == QLatin1String("00006") || c == QLatin1String("00007") ||
@@ -101,8 +110,8 @@ double tamanoFuenteTerminal(const QString& terminal) {
 
 std::optional<Mensaje> ImprimirFicheroEnceste(Impresora& impresora, const QString& ruta, const QString& fuente,
                                               double tamano, bool finalizarDocumento) {
+  if (auto inalcanzable = ficheroRelojInalcanzable(ruta)) return inalcanzable;
   QFile f(ruta);
-  if (!f.exists()) return Mensaje{TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj};
   if (!f.open(QIODevice::ReadOnly))
     return critico(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString());
   const QByteArray contenido = f.readAll();

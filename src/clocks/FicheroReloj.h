@@ -28,6 +28,13 @@ inline const QString kFicheroIncorrecto = QStringLiteral("Fichero Incorrecto.");
 inline const QString kNoExisteFicheroReloj = QStringLiteral("No existe fichero del reloj.");
 inline const QString kMarcaFinComprobaciones = QStringLiteral("------");
 
+// What stops a reader from reaching the clock file at `ruta`: "No existe
+// fichero del reloj." (information) when the path is empty or nothing is
+// there; a critical message naming the file and the system's cause when it
+// cannot be looked at (a folder on its way this account may not enter...),
+// for the file may well be there. Nothing when something is there.
+std::optional<Mensaje> ficheroRelojInalcanzable(const QString& ruta);
+
 // The basketing on show at the desk, as the clock file's name needs it.
 struct EncesteMesa {
   QString temporada;    // the season, as shown ("2014")
@@ -83,7 +90,8 @@ inline const QString kFuenteFicheroReloj = QStringLiteral("Courier New");
 // Prints the file's lines unchanged, one printed line per file line, in
 // `fuente` at `tamano` points, a new page when the next line does not fit;
 // ends the job when `finalizarDocumento`, else starts a new page. The
-// message when the file is missing or the job cannot be ended.
+// message when the file cannot be reached (as ficheroRelojInalcanzable
+// tells) or read, or the job cannot be ended.
 std::optional<Mensaje> ImprimirFicheroEnceste(Impresora& impresora, const QString& ruta, const QString& fuente,
                                               double tamano, bool finalizarDocumento);
 

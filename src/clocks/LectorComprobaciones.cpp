@@ -245,11 +245,11 @@ bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& ter
                                  const QString& codigoTerminal, const QString& rutaFichero, const QDate& fecha,
                                  const QString& numeroConcurso, const Avisador& avisar,
                                  std::optional<qint64> primeraLinea) {
-  QFile f(rutaFichero);
-  if (rutaFichero.isEmpty() || !f.exists()) {
-    if (avisar) avisar({TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj});
+  if (const auto inalcanzable = ficheroRelojInalcanzable(rutaFichero)) {
+    if (avisar) avisar(*inalcanzable);
     return false;
   }
+  QFile f(rutaFichero);
   if (const auto error = abrirFicheroLectura(f)) {
     if (avisar) avisar(criticoComprobaciones(*error));
     return false;

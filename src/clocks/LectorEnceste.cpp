@@ -151,11 +151,11 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
 
 void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
                           OperacionesMesa& mesa, const Avisador& avisar, std::optional<qint64> primeraLinea) {
-  QFile f(rutaFichero);
-  if (rutaFichero.isEmpty() || !f.exists()) {
-    if (avisar) avisar({TipoMensaje::Informacion, QString(), kNoExisteFicheroReloj});
+  if (const auto inalcanzable = ficheroRelojInalcanzable(rutaFichero)) {
+    if (avisar) avisar(*inalcanzable);
     return;
   }
+  QFile f(rutaFichero);
   if (const auto error = abrirFicheroLectura(f)) {
     if (avisar) avisar(criticoEnceste(*error));
     return;

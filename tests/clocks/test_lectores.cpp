@@ -489,6 +489,83 @@ TEST(FicheroReloj, FicheroDemasiadoGrandeSeRechazaConSuTamano) {
   }
 }
 
+// A clock file missing is told as missing; one behind a folder this
+// account may not enter may well be there, and is told with its cause.
+TEST(FicheroReloj, FaltaOInalcanzableSeDiceConSuCausa) {
+  fixtures::BaseTemporal base;
+  fixtures::cargarDiaPequeno(base.db);
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString cerrada = QDir(base.dir.path()).filePath(QStringLiteral("cerrada"));
+  ASSERT_TRUE(QDir().mkpath(cerrada));
+  const QString detras = QDir(cerrada).filePath(QStringLiteral("reloj.txt"));
+  {
+    QFile f(detras);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fichero(cabecera() << lineaEnceste(1, QStringLiteral("ES"), QStringLiteral("0000001"), QStringLiteral("20"))));
+  }
+  ASSERT_TRUE(QFile::setPermissions(cerrada, QFileDevice::Permissions()));
+  // The folder opened again however the test ends, so that it can be removed.
+  const struct Reabrir {
+    QString carpeta;
+    ~Reabrir() { QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); }
+  } reabrir{cerrada};
+  fixtures::ConPermisosDeUsuario comoUsuario;
+  if (!comoUsuario.hecho()) GTEST_SKIP() << "the permissions cannot be held";
+
+  const struct {
+    const char* lector;
+    std::function<std::vector<Mensaje>(const QString& ruta)> leer;
+  } lectores[] = {
+      {"impresión",
+       [&](const QString& ruta) {
+         Impresora imp(base.dir.path());
+         imp.fijarSalidaPdf(QStringLiteral("reloj"));
+         std::vector<Mensaje> dichos;
+         if (auto m = ImprimirFicheroEnceste(imp, ruta, kFuenteFicheroReloj, 10, true)) dichos.push_back(*m);
+         return dichos;
+       }},
+      {"comprobaciones",
+       [&](const QString& ruta) {
+         std::vector<Mensaje> dichos;
+         EXPECT_FALSE(CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00002"), ruta,
+                                                  fechaDesdeIso(fixtures::kFechaDia), fixtures::kConcursoVelocidad,
+                                                  [&](const Mensaje& m) { dichos.push_back(m); }));
+         return dichos;
+       }},
+      {"enceste",
+       [&](const QString& ruta) {
+         MesaFalsa mesa;
+         std::vector<Mensaje> dichos;
+         CargarFicheroEnceste(terminales, QStringLiteral("00001"), ruta, mesa,
+                              [&](const Mensaje& m) { dichos.push_back(m); });
+         EXPECT_TRUE(mesa.llamadas.isEmpty());
+         return dichos;
+       }},
+  };
+  const struct {
+    const char* caso;
+    QString ruta;
+    TipoMensaje tipo;
+    QString texto;
+  } casos[] = {
+      {"ruta vacía", QString(), TipoMensaje::Informacion, QStringLiteral("No existe fichero del reloj.")},
+      {"no existe", QDir(base.dir.path()).filePath(QStringLiteral("no.txt")), TipoMensaje::Informacion,
+       QStringLiteral("No existe fichero del reloj.")},
+      {"tras una carpeta en la que no se puede entrar", detras, TipoMensaje::Critico,
+       QStringLiteral("No se puede acceder al fichero del reloj ") + detras +
+           QStringLiteral(": no hay permiso para entrar en una de sus carpetas (Permission denied).")},
+  };
+  for (const auto& l : lectores) {
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(l.lector) + ", " + c.caso);
+      const std::vector<Mensaje> dichos = l.leer(c.ruta);
+      ASSERT_EQ(dichos.size(), 1u);
+      EXPECT_EQ(dichos.front().tipo, c.tipo);
+      EXPECT_EQ(dichos.front().texto, c.texto);
+    }
+  }
+}
+
 // ----------------------------------------------------------- check reader
 
 TEST(LectorComprobaciones, DiaDeLaComprobacion) {

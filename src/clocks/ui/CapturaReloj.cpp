@@ -11,7 +11,6 @@
 #include "clocks/ui/FrmLeerPuerto.h"
 #include "clocks/ui/FrmLeerUnikon.h"
 
-#include <QFile>
 
 namespace vindaro {
 
@@ -206,8 +205,8 @@ QString imprimirFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const Me
     return {};
   }
   if (fichero.ruta.isEmpty()) return {};
-  if (!QFile::exists(fichero.ruta)) {
-    Mensajes::informacion(kNoExisteFicheroReloj, QString(), padre);
+  if (const auto inalcanzable = ficheroRelojInalcanzable(fichero.ruta)) {
+    Mensajes::mostrar(*inalcanzable, padre);
     return {};
   }
   bool fallo = false;
