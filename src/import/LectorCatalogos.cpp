@@ -84,10 +84,7 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
     // A key value the table cannot take refuses the row.
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
-      if (anota) {
-        ctx.incidencias.anotar(incidencia(revision.motivoClave()));
-        ctx.incidencias.filaFuera();
-      }
+      if (anota) ctx.incidencias.anotarFuera(incidencia(revision.motivoClave()));
       continue;
     }
     // A field the package lacks, or whose value the table cannot take: one
@@ -101,10 +98,7 @@ void fusionar(ContextoImportacion& ctx, const Catalogo& c) {
       if (!copia.actualizar()) copia.insertar();
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
-      if (anota) {
-        ctx.incidencias.anotar(incidencia());
-        ctx.incidencias.filaFuera();
-      }
+      if (anota) ctx.incidencias.anotarFuera(incidencia());
     }
   }
 }

@@ -273,8 +273,7 @@ class EntradasDia {
         if (plana) conocidas_.anotar(clave_, std::move(conocida));
         // Every refused entry keeps its row, whatever blanks its ring has.
         fila.Descripcion = d.incidencia;
-        ctx_.incidencias.anotar(fila);
-        ctx_.incidencias.filaFuera();
+        ctx_.incidencias.anotarFuera(fila);
         return;
       }
       // Each value against its column, once the entry is to be stored: a
@@ -287,14 +286,12 @@ class EntradasDia {
       relanzarSiPerdida(e);
       if (plana) conocidas_.anotar(clave_, std::nullopt);
       fila.Descripcion = kErrorPalomaAConcurso;
-      ctx_.incidencias.anotar(fila);
-      ctx_.incidencias.filaFuera();
+      ctx_.incidencias.anotarFuera(fila);
       return;
     } catch (const FalloRegistro& f) {
       if (plana) conocidas_.anotar(clave_, std::nullopt);
       fila.Descripcion = conMotivo(kErrorPalomaAConcurso, f.motivo);
-      ctx_.incidencias.anotar(fila);
-      ctx_.incidencias.filaFuera();
+      ctx_.incidencias.anotarFuera(fila);
       return;
     }
     // The entry now holds the package's club and member, when both were
@@ -477,8 +474,7 @@ class EntradasConcurso {
       return ErrorTraspaso{fecha.value_or(QDate()), c.club, {}, anilla, anio.value_or(0), kErrorCampeonato + numero};
     };
     if (!fecha) {
-      ctx_.incidencias.anotar(error());
-      ctx_.incidencias.filaFuera();
+      ctx_.incidencias.anotarFuera(error());
       return;
     }
     if (*fecha < c.solicitud.desde || *fecha > c.solicitud.hasta) return;
@@ -495,13 +491,11 @@ class EntradasConcurso {
       guardarSiAceptada(*fecha, numero, anilla, *anio);
     } catch (const ErrorBD& e) {
       relanzarSiPerdida(e);
-      ctx_.incidencias.anotar(error());
-      ctx_.incidencias.filaFuera();
+      ctx_.incidencias.anotarFuera(error());
     } catch (const FalloRegistro& f) {
       ErrorTraspaso fila = error();
       fila.Descripcion = conMotivo(fila.Descripcion, f.motivo);
-      ctx_.incidencias.anotar(fila);
-      ctx_.incidencias.filaFuera();
+      ctx_.incidencias.anotarFuera(fila);
     }
   }
 
@@ -522,8 +516,7 @@ class EntradasConcurso {
     const DecisionEntradaConcurso d = decidirEntradaConcurso(c.club, numero, fecha.year(), int(anio), h);
     // Every refused entry keeps its row, whatever blanks its ring has.
     if (!d.aceptada) {
-      ctx_.incidencias.anotar({fecha, d.club, d.socio, anilla, anio, d.incidencia});
-      ctx_.incidencias.filaFuera();
+      ctx_.incidencias.anotarFuera({fecha, d.club, d.socio, anilla, anio, d.incidencia});
       return;
     }
     // Each value against its column, once the entry is to be stored: a key

@@ -94,10 +94,9 @@ class MarcarPalomasFederativas : public PasoImportacion {
           kPalomaNoExiste, kErrorPaloma);
       // The incident row is made only for a pigeon that leaves one.
       if (!descripcion.isEmpty()) {
-        ctx.incidencias.anotar({ctx.solicitud.hoy, cClub >= 0 ? fuente.texto(cClub) : QString(),
-                                cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla),
-                                anioDe(fuente, cAnio), descripcion});
-        ctx.incidencias.filaFuera();
+        ctx.incidencias.anotarFuera({ctx.solicitud.hoy, cClub >= 0 ? fuente.texto(cClub) : QString(),
+                                     cSocio >= 0 ? fuente.texto(cSocio) : QString(), fuente.texto(cAnilla),
+                                     anioDe(fuente, cAnio), descripcion});
       }
     }
   }
@@ -141,10 +140,7 @@ class MarcarLicenciasNacionales : public PasoImportacion {
             st.ligar(1, s.codigo);
           },
           kSocioNoExiste, kErrorSocio);
-      if (!incidencia.Descripcion.isEmpty()) {
-        ctx.incidencias.anotar(incidencia);
-        ctx.incidencias.filaFuera();
-      }
+      if (!incidencia.Descripcion.isEmpty()) ctx.incidencias.anotarFuera(incidencia);
     }
   }
 };

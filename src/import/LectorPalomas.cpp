@@ -105,13 +105,15 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
       incidencia.Descripcion = texto;
       ctx.incidencias.anotar(incidencia);
     };
+    // A row of the package left out, with its last line of why.
+    const auto dejarFuera = [&](const QString& texto) {
+      incidencia.Descripcion = texto;
+      ctx.incidencias.anotarFuera(incidencia);
+    };
     // The age choice and the club first: a pigeon either leaves out is
     // passed over, whatever its values hold.
     if (const auto fuera = alcancePaloma(ctx.club, s.edades, anioHoy, p)) {
-      if (fuera->accion == AccionPaloma::Error) {
-        anotar(kErrorPaloma);
-        ctx.incidencias.filaFuera();
-      }
+      if (fuera->accion == AccionPaloma::Error) dejarFuera(kErrorPaloma);
       continue;
     }
 
@@ -141,26 +143,22 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
         }
       }
     } catch (const ValorIlegible&) {
-      anotar(kErrorPaloma);
-      ctx.incidencias.filaFuera();
+      dejarFuera(kErrorPaloma);
       continue;
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
-      anotar(kErrorPaloma);
-      ctx.incidencias.filaFuera();
+      dejarFuera(kErrorPaloma);
       continue;
     }
 
     const DecisionPaloma d = decidirPaloma(ctx.club, s.edades, anioHoy, p, guardada, socioBaja);
     if (d.accion == AccionPaloma::Omitir) continue;
     if (d.accion == AccionPaloma::Error) {
-      anotar(kErrorPaloma);
-      ctx.incidencias.filaFuera();
+      dejarFuera(kErrorPaloma);
       continue;
     }
     if (d.accion == AccionPaloma::Rechazar) {
-      anotar(d.incidencia);
-      ctx.incidencias.filaFuera();
+      dejarFuera(d.incidencia);
       continue;
     }
 
@@ -168,8 +166,7 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     // refuses the pigeon, which is not stored.
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
-      anotar(conMotivo(kErrorPaloma, revision.motivoClave()));
-      ctx.incidencias.filaFuera();
+      dejarFuera(conMotivo(kErrorPaloma, revision.motivoClave()));
       continue;
     }
     // The federative flag follows the flight flag the row ends up with: the
@@ -203,8 +200,7 @@ void LectorPalomas::ejecutar(ContextoImportacion& ctx) {
     } catch (const ErrorBD& e) {
       if (e.unidadPerdida()) throw;
       for (const QString& f : filas) anotar(f);
-      anotar(kErrorPaloma);
-      ctx.incidencias.filaFuera();
+      dejarFuera(kErrorPaloma);
       continue;
     }
     // The rows in the order of the steps: the change of state found, then

@@ -95,6 +95,11 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
       incidencia.Descripcion = texto;
       ctx.incidencias.anotar(incidencia);
     };
+    // A row of the package left out, with its last line of why.
+    const auto dejarFuera = [&](const QString& texto) {
+      incidencia.Descripcion = texto;
+      ctx.incidencias.anotarFuera(incidencia);
+    };
     // The incoming values and the stored member, read before anything is written.
     std::optional<bool> bajaGuardada;
     QVariant licenciaGuardada, dniGuardado;
@@ -115,13 +120,11 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
         agotar(buscarSocio);
       }
     } catch (const ValorIlegible&) {
-      anotar(kErrorSocio);
-      ctx.incidencias.filaFuera();
+      dejarFuera(kErrorSocio);
       continue;
     } catch (const ErrorBD& err) {
       if (err.unidadPerdida()) throw;
-      anotar(kErrorSocio);
-      ctx.incidencias.filaFuera();
+      dejarFuera(kErrorSocio);
       continue;
     }
 
@@ -183,8 +186,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
     // stored.
     const CopiaRegistros::Revision revision = copia.revisar();
     if (revision.clave) {
-      anotar(conMotivo(kErrorSocio, revision.motivoClave()));
-      ctx.incidencias.filaFuera();
+      dejarFuera(conMotivo(kErrorSocio, revision.motivoClave()));
       continue;
     }
     const bool existe = bajaGuardada.has_value();
@@ -210,8 +212,7 @@ void LectorSocios::ejecutar(ContextoImportacion& ctx) {
         copia.insertar();
     } catch (const ErrorBD& err) {
       if (err.unidadPerdida()) throw;
-      anotar(kErrorSocio);
-      ctx.incidencias.filaFuera();
+      dejarFuera(kErrorSocio);
     }
   }
 }

@@ -34,6 +34,12 @@ class RegistroIncidencias {
   // A row of the package not imported (refused, or failed whole), once the
   // rows saying why are added: counted once, whatever their number.
   void filaFuera() { ++filasFuera_; }
+  // The last (or only) row saying why a row of the package was not
+  // imported: added, and that row counted.
+  void anotarFuera(const ErrorTraspaso& incidencia) {
+    anotar(incidencia);
+    filaFuera();
+  }
   long long filasFuera() const { return filasFuera_; }
 
  private:

@@ -400,4 +400,17 @@ QString escribirFicheroEntero(const QString& ruta, const QByteArray& datos) {
   return f.error();
 }
 
+qsizetype escribirEnDescriptor(int fd, const QByteArray& datos, int& causa) {
+  causa = 0;
+  qsizetype hecho = 0;
+  while (hecho < datos.size()) {
+    const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) causa = errno;
+    if (n <= 0) break;
+    hecho += n;
+  }
+  return hecho;
+}
+
 }  // namespace vindaro

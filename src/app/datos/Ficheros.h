@@ -177,4 +177,10 @@ bool enLimiteDeFichero(const QString& ruta);
 // written; else FicheroEntero::error().
 QString escribirFicheroEntero(const QString& ruta, const QByteArray& datos);
 
+// Writes `datos` to the open file `fd`, on from where a short write
+// stopped: how many bytes the system took. `causa` gets the system's cause
+// of the write that failed (0 when all went, or when a write took nothing
+// without one).
+qsizetype escribirEnDescriptor(int fd, const QByteArray& datos, int& causa);
+
 }  // namespace vindaro

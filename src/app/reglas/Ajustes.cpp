@@ -64,13 +64,7 @@ QString escribirCopiaDeTrabajo(const QString& ruta, const QByteArray& datos) {
   const int fd = ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return causaDelSistema(errno);
   int causa = 0;
-  for (qsizetype hecho = 0; hecho < datos.size();) {
-    const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) causa = errno;
-    if (n <= 0) break;
-    hecho += n;
-  }
+  escribirEnDescriptor(fd, datos, causa);  // its size is checked below
   struct stat escrita {};
   const bool entera = ::fstat(fd, &escrita) == 0 && escrita.st_size == datos.size();
   if (::close(fd) != 0 && causa == 0) causa = errno;

@@ -49,19 +49,6 @@ EstadoLlave leerLlave(const QString& ruta, QByteArray* llave = nullptr, QString*
   return EstadoLlave::Buena;
 }
 
-// Writes the whole of `datos` to `fd`: 0, or the errno of the write that
-// failed (a write that takes nothing, ENOSPC).
-int escribirTodo(int fd, const QByteArray& datos) {
-  for (qsizetype hecho = 0; hecho < datos.size();) {
-    const ssize_t n = ::write(fd, datos.constData() + hecho, size_t(datos.size() - hecho));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    hecho += n;
-  }
-  return 0;
-}
-
 // The installation's key. A new one is written whole under a temporary
 // name in the same folder, owner-only from its creation, and then given
 // its name, the folder written to the disk after: nobody else can open it
@@ -117,7 +104,9 @@ QByteArray llaveOCrear(const QString& ruta, const GanchosLlave& ganchos) {
   QTemporaryFile f(ruta + QStringLiteral(".XXXXXX"));
   errno = 0;
   if (!f.open()) throw fallo(errno != 0 ? causaDelSistema(errno) : f.errorString());
-  if (const int causa = escribirTodo(f.handle(), llave); causa != 0) throw fallo(causaDelSistema(causa));
+  // A write that takes nothing without a cause: no room for it.
+  if (int causa = 0; escribirEnDescriptor(f.handle(), llave, causa) != llave.size())
+    throw fallo(causaDelSistema(causa != 0 ? causa : ENOSPC));
   if (::fsync(f.handle()) != 0) throw fallo(causaDelSistema(errno));
   // Renamed only where no file of that name is (a program that takes no
   // turn may have put one there).
