@@ -295,7 +295,10 @@ bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& ter
       db,
       [&](const CadaComprobacion& cada) {
         if (!f.seek(0)) throw ErrorBD(QStringLiteral("No se ha podido volver a leer el fichero del reloj: ") + f.errorString());
-        recorrerFicheroComprobaciones(f, codigoTerminal, terminal, formato, fecha, cada);
+        // A file changed since the first reading and refused now stops the
+        // run: nothing is stored.
+        if (const auto rechazo = recorrerFicheroComprobaciones(f, codigoTerminal, terminal, formato, fecha, cada))
+          throw ErrorBD(rechazo->texto);
       },
       fecha, numeroConcurso, avisar, cuenta);
 }

@@ -199,8 +199,12 @@ void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoT
   }
   aplicarFicheroEnceste(
       [&](const CadaLineaEnceste& cada) {
-        if (f.seek(0)) recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, cada);
-        else if (avisar) avisar(criticoEnceste(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
+        // A file changed since the first reading is refused where it no
+        // longer reads: the lines after it are not read, and that is told.
+        std::optional<Mensaje> rechazo =
+            f.seek(0) ? recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, cada)
+                      : criticoEnceste(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString());
+        if (rechazo && avisar) avisar(*rechazo);
       },
       mesa, avisar, cuenta);
 }

@@ -527,6 +527,40 @@ TEST(LectorEnceste, MensajesDeUnaLecturaUnaVezConSuCuenta) {
   }
 }
 
+// Appends a line that does not read (byte 81) to the file at `ruta`.
+void estropearFicheroReloj(const QString& ruta) {
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+  f.write("0009ES\x81" "000009   20M\r\n");
+}
+
+// A basketing file that changes between the reader's two readings (the
+// first message of the second one spoils it) stops where it no longer
+// reads, and says so; what came before stays entered.
+TEST(LectorEnceste, FicheroQueCambiaEntreLasDosLecturasSeDice) {
+  fixtures::BaseTemporal base;
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("reloj.txt"));
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fichero(cabecera() << lineaEnceste(1, QStringLiteral("ES"), QStringLiteral("9"), QStringLiteral("20"))
+                               << lineaEnceste(2, QStringLiteral("ES"), QStringLiteral("1"), QStringLiteral("20"))));
+  }
+  MesaFalsa mesa;
+  mesa.concursos = {{false, QStringLiteral("51"), 6}};
+  mesa.disponibles = {{QStringLiteral("ESP0000001"), 2020}};
+  QStringList mensajes;
+  CargarFicheroEnceste(terminales, QStringLiteral("00001"), ruta, mesa, [&](const Mensaje& m) {
+    if (mensajes.isEmpty()) estropearFicheroReloj(ruta);
+    mensajes << m.texto;
+  });
+  EXPECT_EQ(mensajes, (QStringList{QStringLiteral("La paloma no existe o no está marcada a vuelo: ESP0000009-2020"),
+                                   leerLinea(QByteArray("\x81"), 14).defecto.value_or(QString())}));
+  ASSERT_EQ(mesa.entradas.size(), 1u);
+  EXPECT_EQ(mesa.entradas[0].anilla, "ESP0000001");
+}
+
 // A file larger than any clock or terminal writes is refused before it is
 // read, with its size; nothing is read or stored.
 TEST(FicheroReloj, FicheroDemasiadoGrandeSeRechazaConSuTamano) {
@@ -984,6 +1018,37 @@ TEST_F(Comprobaciones, BaseBloqueadaParaLaLecturaEnSuPrimeraLineaSinGuardarNada)
   EXPECT_TRUE(cargar(mensajes));
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
   EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), QStringLiteral("11:00:19"));
+}
+
+// A check file that changes between the reader's two readings (the first
+// message of the second one spoils it) stops the run: nothing stored.
+TEST_F(Comprobaciones, FicheroQueCambiaEntreLasDosLecturasNoGuardaNada) {
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("comprobaciones.txt"));
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fichero(cabecera() << lineaComprobacion(QStringLiteral("E"), QStringLiteral("1234567"),
+                                                    QStringLiteral("14"), QStringLiteral("16"),
+                                                    QStringLiteral("11:00:00"))
+                               << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00"))));
+  }
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  ASSERT_NE(antes, QStringLiteral("11:00:00"));
+  QStringList mensajes;
+  try {
+    CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00002"), ruta,
+                                fechaDesdeIso(fixtures::kFechaDia), fixtures::kConcursoVelocidad,
+                                [&](const Mensaje& m) {
+                                  if (mensajes.isEmpty()) estropearFicheroReloj(ruta);
+                                  mensajes << m.texto;
+                                });
+    ADD_FAILURE() << "la lectura no se ha parado";
+  } catch (const ErrorBD& e) {
+    EXPECT_EQ(e.texto(), leerLinea(QByteArray("\x81"), 14).defecto.value_or(QString()));
+  }
+  EXPECT_EQ(mensajes, QStringList{QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014")});
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
 }
 
 TEST_F(Comprobaciones, ConcursoSinCierreNoGuardaNada) {
