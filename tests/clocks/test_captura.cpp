@@ -532,6 +532,28 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     const QString texto = textoPdf(pdf);
     QVERIFY(texto.contains(QStringLiteral("TAURIS V8.1 linea 11")));
     QVERIFY(texto.contains(palomas[2].first.mid(3)));
+
+    // A clock file with a ring that is none of the member's flyable
+    // pigeons, on a desk of its own: told with its ring, and counted at
+    // the end.
+    {
+      MesaSencilla otra = desk;
+      otra.entradas.clear();
+      mensajes.clear();
+      QByteArray conAjena = cabeceraReloj();
+      conAjena += lineaEnceste(1, palomas[0].first, palomas[0].second);
+      conAjena += lineaEnceste(2, QStringLiteral("ESP7654321"), 2014);
+      conAjena += "------\r\n";
+      reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, pty, conAjena);
+      MesaReloj otraMesa = mesa;
+      otraMesa.palomasEntradas = 0;
+      capturarEnceste(nullptr, rutas, otraMesa, otra, estado);
+      QCOMPARE(textos(), QStringList{QStringLiteral("La paloma no existe o no está marcada a vuelo: ESP7654321-2014\n\n"
+                                                    "Palomas del fichero del reloj: 2.\nEncestadas: 1.\n"
+                                                    "No encestadas: 1; cada una se dice arriba con su motivo.")});
+      QCOMPARE(otra.entradas.size(), size_t(1));
+      mensajes.clear();
+    }
   }
 };
 
