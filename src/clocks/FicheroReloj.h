@@ -28,6 +28,18 @@ inline const QString kFicheroIncorrecto = QStringLiteral("Fichero Incorrecto.");
 inline const QString kNoExisteFicheroReloj = QStringLiteral("No existe fichero del reloj.");
 inline const QString kMarcaFinComprobaciones = QStringLiteral("------");
 
+// What a reader did with the pigeon lines of a clock file it handed on:
+// each was taken (entered at the desk, its check stored) or left out, told
+// on the way with why. Lines that hold no pigeon (the header, blanks, rules,
+// signatures, summary lines) and a check file's pigeons without a check are
+// no such line.
+struct CuentaLectura {
+  qint64 tomadas = 0;
+  qint64 dejadas = 0;
+  bool parada = false;  // the reading stopped at the last line left out; the lines after it were not read
+  qint64 lineas() const { return tomadas + dejadas; }
+};
+
 // What stops a reader from reaching the clock file at `ruta`: "No existe
 // fichero del reloj." (information) when the path is empty or nothing is
 // there; a critical message naming the file and the system's cause when it

@@ -823,8 +823,8 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
     return r;
   }
   r.exito = true;
-  // The success said only when every line was taken; else how many were
-  // not, and where each is with its reason.
+  // The success said only when every line was taken; else, as a warning,
+  // how many were not, and where each is with its reason.
   const QString fin =
       r.incidencias.empty() ? QStringLiteral("El proceso ha finalizado con éxito.")
       : r.incidencias.size() == 1
@@ -833,7 +833,7 @@ ResultadoImportacion importarFicheroTerminal(const QSqlDatabase& principal, cons
           : QStringLiteral("El proceso ha finalizado: %1 líneas no se han importado; la rejilla de incidencias las "
                            "muestra con su motivo.")
                 .arg(r.incidencias.size());
-  r.mensaje = {TipoMensaje::Informacion, kTituloVindaro,
+  r.mensaje = {r.incidencias.empty() ? TipoMensaje::Informacion : TipoMensaje::Aviso, kTituloVindaro,
                r.fueraDeConcurso ? QStringLiteral("Existen palomas sin designaciones por lo que se han marcado a "
                                                   "fuera de concurso.\r\n\r\n") +
                                        fin

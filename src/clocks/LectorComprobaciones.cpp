@@ -72,7 +72,6 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
           l.defecto = lectura::lineaCortada(numero);
           return cadaLinea(l);
         }
-        if (a.anilla.isEmpty() || a.anio == 0) return true;
         l.anilla = a.anilla;
         l.anio = a.anio;
 
@@ -119,6 +118,13 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
         // gives either must give both, readable.
         const auto conCifras = [](QStringView t) { return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }); };
         if (!conDia || (!conCifras(textoDia) && !conCifras(hora))) return true;
+        if (l.anio == 0) {
+          l.defecto = criticoComprobaciones(
+              QStringLiteral("La línea %1 del fichero del reloj no tiene un año de anilla válido: no se ha leído su "
+                             "paloma.")
+                  .arg(numero));
+          return cadaLinea(l);
+        }
         const auto segundos = segundosDelDia(hora.trimmed());
         if (l.dia == 0 || !segundos) {
           const QString leido = (l.dia == 0 ? textoDia.trimmed().toString() + u' ' : QString()) +
@@ -153,7 +159,8 @@ LecturaComprobaciones leerFicheroComprobaciones(const QByteArray& contenido, con
 }
 
 bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& lectura, const QDate& fecha,
-                           const QString& numeroConcurso, const Avisador& avisar) {
+                           const QString& numeroConcurso, const Avisador& avisar, CuentaLectura* cuenta) {
+  if (cuenta) *cuenta = CuentaLectura();
   if (lectura.rechazo) {
     if (avisar) avisar(*lectura.rechazo);
     return false;
@@ -164,11 +171,12 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& 
         for (const LineaComprobacion& l : lectura.lineas)
           if (!cada(l)) return;
       },
-      fecha, numeroConcurso, avisar);
+      fecha, numeroConcurso, avisar, cuenta);
 }
 
 bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones& recorrer, const QDate& fecha,
-                           const QString& numeroConcurso, const Avisador& avisar) {
+                           const QString& numeroConcurso, const Avisador& avisar, CuentaLectura* cuenta) {
+  if (cuenta) *cuenta = CuentaLectura();
   auto decir = [&](const Mensaje& m) {
     if (avisar) avisar(m);
   };
@@ -190,27 +198,35 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
         .isValid();
   };
 
-  bool guardada = false;
+  CuentaLectura hecho;
+  // A line left out: told with why, and counted.
+  const auto dejar = [&](const Mensaje& m) {
+    decir(m);
+    ++hecho.dejadas;
+    return true;
+  };
+  const auto sinEntrada = [&](const QString& anilla, qint64 anio) {
+    return dejar(criticoComprobaciones(QStringLiteral("La paloma no se está incluida en el enceste: ") + anilla + u'-' +
+                                       QString::number(anio)));
+  };
   Transaccion t(db);
   recorrer([&](const LineaComprobacion& l) {
-    if (l.defecto) {
-      decir(*l.defecto);
-      return true;
-    }
+    if (l.defecto) return dejar(*l.defecto);
     QString anilla = l.anilla;
-    if (anilla.isEmpty() || l.anio == 0) return true;
+    if (anilla.isEmpty() || l.anio == 0)
+      return dejar(criticoComprobaciones(
+          QStringLiteral("La línea %1 del fichero del reloj no tiene anilla o año: no se ha leído su paloma.")
+              .arg(l.numero)));
     if (anilla.at(0).isDigit()) {
-      // Bare digits: the entry of either ring type, silently none.
+      // Bare digits: the entry of either ring type.
       if (existe(QStringLiteral("ESP") + anilla, l.anio))
         anilla = QStringLiteral("ESP") + anilla;
       else if (existe(QStringLiteral("CAN") + anilla, l.anio))
         anilla = QStringLiteral("CAN") + anilla;
       else
-        return true;
+        return sinEntrada(anilla, l.anio);
     } else if (!existe(anilla, l.anio)) {
-      decir(criticoComprobaciones(QStringLiteral("La paloma no se está incluida en el enceste: ") + anilla + u'-' +
-                    QString::number(l.anio)));
-      return true;
+      return sinEntrada(anilla, l.anio);
     }
     try {
       Transaccion fila(db);
@@ -220,15 +236,15 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
                                    {l.hora, *horaCierre, l.dia, iso, anilla, l.anio});
       if (q.numRowsAffected() < 1) throw ErrorBD(QStringLiteral("la entrada ya no existe."));
       fila.confirmar();
-      guardada = true;
+      ++hecho.tomadas;
     } catch (const ErrorBD& e) {
       // A lost unit or a locked database is no line's fault: the run stops,
       // nothing stored.
       if (e.unidadPerdida() || esErrorDeBloqueo(e)) throw;
-      decir(criticoComprobaciones(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2: %3")
-                        .arg(anilla)
-                        .arg(l.anio)
-                        .arg(e.texto())));
+      return dejar(criticoComprobaciones(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2: %3")
+                                             .arg(anilla)
+                                             .arg(l.anio)
+                                             .arg(e.texto())));
     }
     return true;
   });
@@ -238,13 +254,26 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
     decir(criticoComprobaciones(QStringLiteral("No se han podido guardar las comprobaciones: ") + e.texto()));
     return false;
   }
-  return guardada;
+  if (cuenta) *cuenta = hecho;
+  return hecho.tomadas > 0;
+}
+
+std::optional<Mensaje> finComprobaciones(const CuentaLectura& cuenta) {
+  if (cuenta.lineas() == 0) return std::nullopt;
+  if (cuenta.dejadas == 0) return Mensaje{TipoMensaje::Informacion, QString(), kComprobacionesCapturadas};
+  return Mensaje{TipoMensaje::Aviso, QString(),
+                 QStringLiteral("Palomas del fichero del reloj: %1.\nComprobaciones guardadas: %2.\nNo guardadas: %3; "
+                                "cada una se dice arriba con su motivo.")
+                     .arg(cuenta.lineas())
+                     .arg(cuenta.tomadas)
+                     .arg(cuenta.dejadas)};
 }
 
 bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& terminales,
                                  const QString& codigoTerminal, const QString& rutaFichero, const QDate& fecha,
                                  const QString& numeroConcurso, const Avisador& avisar,
-                                 std::optional<qint64> primeraLinea) {
+                                 std::optional<qint64> primeraLinea, CuentaLectura* cuenta) {
+  if (cuenta) *cuenta = CuentaLectura();
   if (const auto inalcanzable = ficheroRelojInalcanzable(rutaFichero)) {
     if (avisar) avisar(*inalcanzable);
     return false;
@@ -266,9 +295,12 @@ bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& ter
       db,
       [&](const CadaComprobacion& cada) {
         if (!f.seek(0)) throw ErrorBD(QStringLiteral("No se ha podido volver a leer el fichero del reloj: ") + f.errorString());
-        recorrerFicheroComprobaciones(f, codigoTerminal, terminal, formato, fecha, cada);
+        // A file changed since the first reading and refused now stops the
+        // run: nothing is stored.
+        if (const auto rechazo = recorrerFicheroComprobaciones(f, codigoTerminal, terminal, formato, fecha, cada))
+          throw ErrorBD(rechazo->texto);
       },
-      fecha, numeroConcurso, avisar);
+      fecha, numeroConcurso, avisar, cuenta);
 }
 
 }  // namespace vindaro

@@ -45,9 +45,10 @@ qint64 diaComprobacion(QStringView texto, const QString& formato, const QDate& f
 // (nothing when it has none: the first data line is 12); the reading ends
 // at the first line beginning with "------".
 // A line whose day or time is given but does not read (an impossible day
-// such as 31/02, a time such as 25:99, a day without its time) is told
-// with its line number instead of stored; a line that gives neither is no
-// check.
+// such as 31/02, a time such as 25:99, a day without its time), or whose
+// ring year does not read, is told with its line number instead of stored;
+// a line that gives neither day nor time is no check (a pigeon the clock
+// did not clock) and is passed over.
 LecturaComprobaciones leerFicheroComprobaciones(const QByteArray& contenido, const QString& codigoTerminal,
                                                 const std::optional<Terminal>& terminal,
                                                 const FormatoFicheroTerminal& formato, const QDate& fechaConcurso);
@@ -61,20 +62,21 @@ std::optional<Mensaje> recorrerFicheroComprobaciones(QIODevice& dispositivo, con
                                                      const QDate& fechaConcurso, const CadaComprobacion& cadaLinea);
 
 // Stores the checks in the entries of `fecha`, every one with the closing
-// time of race `numeroConcurso` of that date; one transaction. A ring with
-// a type that has no entry, or an entry that cannot be saved, is told with
-// its ring. True only when a check was stored. A race without a closing
-// time stores nothing and says so.
+// time of race `numeroConcurso` of that date; one transaction. A ring that
+// has no entry (bare digits: under neither prefix), or an entry that cannot
+// be saved, is told with its ring. True only when a check was stored; the
+// lines stored and left out go to `cuenta` when the run is stored (else it
+// holds none). A race without a closing time stores nothing and says so.
 // A failure of the database that is not the line's own (a locked
 // database, a lost unit) stops the run: nothing is stored and ErrorBD is
 // thrown.
 bool aplicarComprobaciones(const QSqlDatabase& db, const LecturaComprobaciones& lectura, const QDate& fecha,
-                           const QString& numeroConcurso, const Avisador& avisar);
+                           const QString& numeroConcurso, const Avisador& avisar, CuentaLectura* cuenta = nullptr);
 // The same over checks handed over one by one by `recorrer`, which calls
 // its argument for each (a file read line by line).
 using RecorridoComprobaciones = std::function<void(const CadaComprobacion&)>;
 bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones& recorrer, const QDate& fecha,
-                           const QString& numeroConcurso, const Avisador& avisar);
+                           const QString& numeroConcurso, const Avisador& avisar, CuentaLectura* cuenta = nullptr);
 
 // Reads the check file at `rutaFichero` with the layout of terminal
 // `codigoTerminal` and stores its checks, reading the file line by line
@@ -85,6 +87,13 @@ bool aplicarComprobaciones(const QSqlDatabase& db, const RecorridoComprobaciones
 bool CargarFicheroComprobaciones(const QSqlDatabase& db, const QSqlDatabase& terminales,
                                  const QString& codigoTerminal, const QString& rutaFichero, const QDate& fecha,
                                  const QString& numeroConcurso, const Avisador& avisar,
-                                 std::optional<qint64> primeraLinea = std::nullopt);
+                                 std::optional<qint64> primeraLinea = std::nullopt, CuentaLectura* cuenta = nullptr);
+
+inline const QString kComprobacionesCapturadas = QStringLiteral("Comprobaciones capturadas.");
+// The end of a check capture stored: "Comprobaciones capturadas." when
+// every pigeon line was stored, else a warning counting those stored and
+// those left out (each told before it with why); nothing when the file
+// held no check.
+std::optional<Mensaje> finComprobaciones(const CuentaLectura& cuenta);
 
 }  // namespace vindaro

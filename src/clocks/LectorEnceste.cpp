@@ -66,7 +66,9 @@ LecturaEnceste leerFicheroEnceste(const QByteArray& contenido, const QString& co
   return r;
 }
 
-void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar) {
+void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar,
+                           CuentaLectura* cuenta) {
+  if (cuenta) *cuenta = CuentaLectura();
   if (lectura.rechazo) {
     if (avisar) avisar(*lectura.rechazo);
     return;
@@ -76,12 +78,19 @@ void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa,
         for (const LineaEnceste& l : lectura.lineas)
           if (!cada(l)) return;
       },
-      mesa, avisar);
+      mesa, avisar, cuenta);
 }
 
-void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& mesa, const Avisador& avisar) {
+void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& mesa, const Avisador& avisar,
+                           CuentaLectura* cuenta) {
   auto decir = [&](const Mensaje& m) {
     if (avisar) avisar(m);
+  };
+  CuentaLectura hecho;
+  // A line left out: told with why, and counted.
+  const auto dejar = [&](const Mensaje& m) {
+    decir(m);
+    ++hecho.dejadas;
   };
   const std::vector<ConcursoMesa> concursos = mesa.concursosMesa();
   const QString serie = mesa.concursoSerieMesa().trimmed();
@@ -89,7 +98,7 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
 
   recorrer([&](const LineaEnceste& l) {
     if (l.defecto) {
-      decir(*l.defecto);
+      dejar(*l.defecto);
       return true;
     }
     const bool anioValido = l.anio > 0 && l.anio <= std::numeric_limits<int>::max();
@@ -103,18 +112,22 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
       }
     }
     if (!hallada) {
-      decir(criticoEnceste(QStringLiteral("La paloma no existe o no está marcada a vuelo: ") + anilla + u'-' +
-                    QString::number(l.anio)));
+      dejar(criticoEnceste(QStringLiteral("La paloma no existe o no está marcada a vuelo: ") + anilla + u'-' +
+                           QString::number(l.anio)));
       return true;
     }
     const int anio = int(l.anio);
+    // The desk's refusal, with its reason; one without a reason is told
+    // with the pigeon all the same.
+    const auto rechazada = [&](const ResultadoMesa& r) {
+      dejar(r.mensaje ? *r.mensaje
+                      : criticoEnceste(QStringLiteral("No se ha encestado la paloma %1-%2.").arg(anilla).arg(anio)));
+      hecho.parada = r.estado == ResultadoMesa::Estado::Fallido;
+      return !hecho.parada;
+    };
 
     const ResultadoMesa eleccion = mesa.elegirPaloma({anilla, anio});
-    if (!eleccion.hecho()) {
-      if (eleccion.mensaje) decir(*eleccion.mensaje);
-      if (eleccion.estado == ResultadoMesa::Estado::Fallido) return false;
-      return true;
-    }
+    if (!eleccion.hecho()) return rechazada(eleccion);
     ++orden;
 
     for (int fila = 0; fila < int(concursos.size()); ++fila) {
@@ -140,17 +153,33 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
 
     const ResultadoMesa aceptado = mesa.aceptar();
     if (!aceptado.hecho()) {
-      if (aceptado.mensaje) decir(*aceptado.mensaje);
       // The next line starts from a clear desk, as after "Cancelar".
       mesa.cancelar();
-      if (aceptado.estado == ResultadoMesa::Estado::Fallido) return false;
+      return rechazada(aceptado);
     }
+    ++hecho.tomadas;
     return true;
   });
+  if (cuenta) *cuenta = hecho;
+}
+
+std::optional<Mensaje> finEnceste(const CuentaLectura& cuenta) {
+  if (cuenta.dejadas == 0) return std::nullopt;
+  QString texto = QStringLiteral("Palomas del fichero del reloj: %1.\nEncestadas: %2.\nNo encestadas: %3; cada una se "
+                                 "dice arriba con su motivo.")
+                      .arg(cuenta.lineas())
+                      .arg(cuenta.tomadas)
+                      .arg(cuenta.dejadas);
+  if (cuenta.parada)
+    texto += QStringLiteral("\nLa lectura se ha parado en la última: las líneas que la seguían en el fichero no se han "
+                            "leído.");
+  return Mensaje{TipoMensaje::Aviso, QString(), texto};
 }
 
 void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
-                          OperacionesMesa& mesa, const Avisador& avisar, std::optional<qint64> primeraLinea) {
+                          OperacionesMesa& mesa, const Avisador& avisar, std::optional<qint64> primeraLinea,
+                          CuentaLectura* cuenta) {
+  if (cuenta) *cuenta = CuentaLectura();
   if (const auto inalcanzable = ficheroRelojInalcanzable(rutaFichero)) {
     if (avisar) avisar(*inalcanzable);
     return;
@@ -170,10 +199,14 @@ void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoT
   }
   aplicarFicheroEnceste(
       [&](const CadaLineaEnceste& cada) {
-        if (f.seek(0)) recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, cada);
-        else if (avisar) avisar(criticoEnceste(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString()));
+        // A file changed since the first reading is refused where it no
+        // longer reads: the lines after it are not read, and that is told.
+        std::optional<Mensaje> rechazo =
+            f.seek(0) ? recorrerFicheroEnceste(f, codigoTerminal, terminal, formato, cada)
+                      : criticoEnceste(QStringLiteral("No se ha podido leer el fichero del reloj: ") + f.errorString());
+        if (rechazo && avisar) avisar(*rechazo);
       },
-      mesa, avisar);
+      mesa, avisar, cuenta);
 }
 
 }  // namespace vindaro

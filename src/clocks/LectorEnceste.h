@@ -50,12 +50,20 @@ std::optional<Mensaje> recorrerFicheroEnceste(QIODevice& dispositivo, const QStr
 // without counting it in the clock order), mark its races by clock order
 // and quota, and accept it (a refused accept is told and the selection is
 // cleared). Messages go to `avisar` in order. A failure of the database
-// ends the reading.
-void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar);
+// ends the reading. The lines entered and left out go to `cuenta`.
+void aplicarFicheroEnceste(const LecturaEnceste& lectura, OperacionesMesa& mesa, const Avisador& avisar,
+                           CuentaLectura* cuenta = nullptr);
 // The same over lines handed over one by one by `recorrer` (a file read
 // line by line).
 using RecorridoEnceste = std::function<void(const CadaLineaEnceste&)>;
-void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& mesa, const Avisador& avisar);
+void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& mesa, const Avisador& avisar,
+                           CuentaLectura* cuenta = nullptr);
+
+// The end of a basketing capture: nothing when every pigeon line was
+// entered (the desk shows them), else a warning counting those entered and
+// those left out (each told before it with why), and a reading that
+// stopped.
+std::optional<Mensaje> finEnceste(const CuentaLectura& cuenta);
 
 // Reads the clock file at `rutaFichero` with the layout of terminal
 // `codigoTerminal` and enters its pigeons at the desk. A missing file:
@@ -65,6 +73,6 @@ void aplicarFicheroEnceste(const RecorridoEnceste& recorrer, OperacionesMesa& me
 // ErrorBD when the terminal database cannot be read.
 void CargarFicheroEnceste(const QSqlDatabase& terminales, const QString& codigoTerminal, const QString& rutaFichero,
                           OperacionesMesa& mesa, const Avisador& avisar,
-                          std::optional<qint64> primeraLinea = std::nullopt);
+                          std::optional<qint64> primeraLinea = std::nullopt, CuentaLectura* cuenta = nullptr);
 
 }  // namespace vindaro

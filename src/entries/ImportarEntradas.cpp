@@ -10,6 +10,7 @@
 #include "entries/Entrar.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace vindaro::entradas {
 
@@ -147,10 +148,18 @@ Mensaje informeCierre(bool fueraDeConcurso, const std::vector<PalomaNoEntrada>& 
     m.texto = kAvisoFueraConcurso + QStringLiteral("\r\n\r\n") + kImportacionFinalizada;
   }
   if (!noEntradas.empty()) {
-    m.texto += QStringLiteral("\r\n\r\nPalomas no introducidas:");
-    for (const PalomaNoEntrada& p : noEntradas)
+    // Done in part: a warning that counts the rows left out and names the
+    // first of them.
+    m.tipo = TipoMensaje::Aviso;
+    m.texto += QStringLiteral("\r\n\r\nPalomas no introducidas: %1.").arg(noEntradas.size());
+    const size_t nombradas = std::min(noEntradas.size(), size_t(kPalomasNoEntradasNombradas));
+    for (size_t i = 0; i < nombradas; ++i) {
+      const PalomaNoEntrada& p = noEntradas[i];
       m.texto += QStringLiteral("\r\n") + p.clave + QStringLiteral(" (concurso ") + p.concurso +
                  QStringLiteral("): ") + p.motivo;
+    }
+    if (noEntradas.size() > nombradas)
+      m.texto += QStringLiteral("\r\ny %1 más.").arg(noEntradas.size() - nombradas);
   }
   return m;
 }

@@ -85,8 +85,10 @@ inline const QString kAvisoFueraConcurso =
     QStringLiteral("Existen palomas marcadas a Fuera de Concurso. Revise sus datos.");
 
 // The closing message: the out-of-competition warning when the date has
-// such pigeons, the end of the import, then one line per pigeon not
-// entered.
+// such pigeons, the end of the import, then, as a warning, how many rows
+// were not entered and a line for each of the first
+// kPalomasNoEntradasNombradas of them.
+inline constexpr qsizetype kPalomasNoEntradasNombradas = 20;
 Mensaje informeCierre(bool fueraDeConcurso, const std::vector<PalomaNoEntrada>& noEntradas);
 
 // What an import of staged entries did.

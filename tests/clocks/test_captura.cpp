@@ -505,6 +505,25 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     QCOMPARE(f.value(QStringLiteral("HComprobacion")).toString(), QStringLiteral("08:09:10"));
     QCOMPARE(f.value(QStringLiteral("Dia")).toInt(), 2);
 
+    // Read again with a check of a pigeon that has no entry on the date:
+    // told with its ring, and the end counts it instead of saying the
+    // checks were captured.
+    mensajes.clear();
+    QByteArray otras = cabeceraReloj();
+    otras += lineaComprobacion(1, palomas[2].first, palomas[2].second, QStringLiteral("16"), QStringLiteral("10:20:30"));
+    otras += lineaComprobacion(2, QStringLiteral("ESP7654321"), 2014, QStringLiteral("16"), QStringLiteral("10:21:00"));
+    otras += "------\r\n";
+    reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, pty, otras);
+    capturarComprobaciones(nullptr, db, rutas, mesa, estado);
+    QCOMPARE(textos(), QStringList{QStringLiteral("La paloma no se está incluida en el enceste: ESP7654321-2014\n\n"
+                                                  "Palomas del fichero del reloj: 2.\nComprobaciones guardadas: 1.\n"
+                                                  "No guardadas: 1; cada una se dice arriba con su motivo.")});
+    QCOMPARE(valor(db,
+                   QStringLiteral("SELECT HComprobacion FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ?"),
+                   {fixtures::kFechaDia, palomas[2].first, palomas[2].second})
+                 .toString(),
+             QStringLiteral("10:20:30"));
+
     // "Imprimir Enceste": the basketing clock file on paper.
     mensajes.clear();
     const QString pdf = imprimirFicheroReloj(nullptr, rutas, mesa, false);
@@ -513,6 +532,28 @@ class CapturaReloj : public QObject, public pruebas::PruebaVentana {
     const QString texto = textoPdf(pdf);
     QVERIFY(texto.contains(QStringLiteral("TAURIS V8.1 linea 11")));
     QVERIFY(texto.contains(palomas[2].first.mid(3)));
+
+    // A clock file with a ring that is none of the member's flyable
+    // pigeons, on a desk of its own: told with its ring, and counted at
+    // the end.
+    {
+      MesaSencilla otra = desk;
+      otra.entradas.clear();
+      mensajes.clear();
+      QByteArray conAjena = cabeceraReloj();
+      conAjena += lineaEnceste(1, palomas[0].first, palomas[0].second);
+      conAjena += lineaEnceste(2, QStringLiteral("ESP7654321"), 2014);
+      conAjena += "------\r\n";
+      reloj_pty::capturarDelReloj<FrmLeerPuerto>(this, pty, conAjena);
+      MesaReloj otraMesa = mesa;
+      otraMesa.palomasEntradas = 0;
+      capturarEnceste(nullptr, rutas, otraMesa, otra, estado);
+      QCOMPARE(textos(), QStringList{QStringLiteral("La paloma no existe o no está marcada a vuelo: ESP7654321-2014\n\n"
+                                                    "Palomas del fichero del reloj: 2.\nEncestadas: 1.\n"
+                                                    "No encestadas: 1; cada una se dice arriba con su motivo.")});
+      QCOMPARE(otra.entradas.size(), size_t(1));
+      mensajes.clear();
+    }
   }
 };
 

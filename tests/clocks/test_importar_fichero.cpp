@@ -218,6 +218,46 @@ TEST_F(ImportarFichero, LineasQueFallanConSuMotivo) {
   }
 }
 
+// One line of every kind: each data line of the file ends staged or in the
+// incidences with its reason, and the end counts those not staged; the
+// header and blank lines are no data lines.
+TEST_F(ImportarFichero, CadaLineaImportadaOEnIncidenciasYContada) {
+  const QString buena = linea("0012345", "1205", "000001000");
+  const struct {
+    const char* nombre;
+    QStringList lineas;  // after the header line
+    QStringList existentes, motivos;
+    TipoMensaje tipo;
+    QString texto;
+  } casos[] = {
+      {"cada clase de línea",
+       {buena, "", linea("9999999", "1205", "000001000"), linea("0012348", "1205", "000001000"),
+        linea("0012346", "1205", "000001000", "0"), linea("0012346", "1205", "000001000", "1", "14", "02"), buena,
+        "   ", linea("0012346", "1205", "000001000")},
+       // 7 data lines: 2 staged, 5 not.
+       {"ESP0012345-2014", "ESP0012346-2014"},
+       {"Paloma", "Socio", "No Compro", "Concurso", "Base Datos"},
+       TipoMensaje::Aviso,
+       "El proceso ha finalizado: 5 líneas no se han importado; la rejilla de incidencias las muestra con su "
+       "motivo."},
+      {"todas importadas", {buena, "", linea("0012346", "1205", "000001000")}, {"ESP0012345-2014", "ESP0012346-2014"},
+       {}, TipoMensaje::Informacion, "El proceso ha finalizado con éxito."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    const ResultadoImportacion r = importar(c.lineas);
+    ASSERT_TRUE(r.exito) << r.mensaje.texto.toStdString();
+    QStringList existentes, motivos;
+    for (const FilaImportacion& f : r.existentes) existentes << f.NAnilla;
+    for (const FilaImportacion& f : r.incidencias) motivos << f.Ultima;
+    EXPECT_EQ(existentes, c.existentes);
+    EXPECT_EQ(motivos, c.motivos);
+    EXPECT_EQ(r.mensaje.tipo, c.tipo);
+    EXPECT_EQ(r.mensaje.texto, c.texto);
+    EXPECT_EQ(cuenta("PaloConc"), c.existentes.size());
+  }
+}
+
 TEST_F(ImportarFichero, SinBanderasFueraDeConcursoEnLasCarrerasDeSuPunto) {
   const ResultadoImportacion r = importar({linea("0012345", "1405", "000000000"), linea("0012346", "1205", "000001000")});
   ASSERT_TRUE(r.exito);

@@ -179,6 +179,7 @@ class MesaFalsa : public OperacionesMesa {
   std::set<int> nacionales;
   std::set<std::pair<QString, int>> disponibles;
   std::set<std::pair<QString, int>> rechazarAceptar;  // "Aceptar" refuses these
+  std::set<std::pair<QString, int>> fallarAceptar;    // "Aceptar" fails on these, as a lost database
 
   // What happened: each entered pigeon with its marks, and every call.
   struct Entrada {
@@ -215,6 +216,8 @@ class MesaFalsa : public OperacionesMesa {
     if (!elegida_) return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Sin paloma.")});
     if (rechazarAceptar.count({elegida_->anilla, elegida_->anio}))
       return ResultadoMesa::rechazo({TipoMensaje::Critico, {}, QStringLiteral("Cupo completo.")});
+    if (fallarAceptar.count({elegida_->anilla, elegida_->anio}))
+      return ResultadoMesa::fallo({TipoMensaje::Critico, {}, QStringLiteral("Base de datos perdida.")});
     entradas.push_back(*elegida_);
     elegida_.reset();
     return ResultadoMesa::ok();
@@ -340,6 +343,80 @@ TEST(LectorEnceste, ElegirOAceptarRechazadosNoDesplazanNiArrastran) {
   EXPECT_TRUE(mesa.llamadas.contains(QStringLiteral("cancelar")));
 }
 
+// One line of every kind: each pigeon line ends entered or told with why
+// and counted; lines without a pigeon are passed over; a failure stops the
+// reading where it is, and says so.
+TEST(LectorEnceste, CadaLineaEncestadaODichaYContada) {
+  const auto p = [](int n, const char* numero) {
+    return lineaEnceste(n, QStringLiteral("ES"), QString::fromLatin1(numero), QStringLiteral("20"));
+  };
+  const QString motivoSin = QStringLiteral("La paloma no existe o no está marcada a vuelo: ESP0000009-2020");
+  const QString fin = QStringLiteral("------");
+  const struct {
+    const char* nombre;
+    QStringList lineas;  // after the header: the first is line 12
+    qint64 tomadas, dejadas;
+    bool parada;
+    QStringList mensajes, entradas;
+  } casos[] = {
+      {"cada clase de línea",
+       {p(1, "1"), QString(), p(2, "9"), QStringLiteral("0002ES00000"), p(3, "1"), p(4, "2"), p(5, "3"),
+        QString(78, u'_'), QStringLiteral(" Encestar     : 5"), fin, p(6, "4")},
+       // Lines 12 and 14 to 18: 6 pigeon lines, pigeons 1 and 3 entered.
+       2, 4, false,
+       {motivoSin, lectura::lineaCortada(15).texto, QStringLiteral("Paloma ya seleccionada."),
+        QStringLiteral("Cupo completo.")},
+       {QStringLiteral("ESP0000001"), QStringLiteral("ESP0000003")}},
+      {"un fallo para la lectura", {p(1, "1"), p(2, "5"), p(3, "3"), fin}, 1, 1, true,
+       {QStringLiteral("Base de datos perdida.")}, {QStringLiteral("ESP0000001")}},
+      {"todas encestadas", {p(1, "1"), p(2, "3"), fin}, 2, 0, false, {},
+       {QStringLiteral("ESP0000001"), QStringLiteral("ESP0000003")}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    MesaFalsa mesa;
+    mesa.concursos = {{false, QStringLiteral("51"), 6}};
+    for (int i = 1; i <= 5; ++i) mesa.disponibles.insert({QStringLiteral("ESP000000%1").arg(i), 2020});
+    mesa.rechazarAceptar = {{QStringLiteral("ESP0000002"), 2020}};
+    mesa.fallarAceptar = {{QStringLiteral("ESP0000005"), 2020}};
+    const Terminal t = terminal(QStringLiteral("00001"));
+    QStringList mensajes;
+    CuentaLectura cuenta;
+    aplicarFicheroEnceste(leerFicheroEnceste(fichero(cabecera() + c.lineas), t.Codigo, t, formatoEnceste()), mesa,
+                          [&](const Mensaje& m) { mensajes << m.texto; }, &cuenta);
+    EXPECT_EQ(cuenta.tomadas, c.tomadas);
+    EXPECT_EQ(cuenta.dejadas, c.dejadas);
+    EXPECT_EQ(cuenta.parada, c.parada);
+    EXPECT_EQ(mensajes, c.mensajes);
+    QStringList entradas;
+    for (const auto& e : mesa.entradas) entradas << e.anilla;
+    EXPECT_EQ(entradas, c.entradas);
+    EXPECT_EQ(qint64(entradas.size()), cuenta.tomadas);
+  }
+
+  const struct {
+    CuentaLectura cuenta;
+    std::optional<QString> texto;
+  } finales[] = {
+      {{2, 4, false},
+       QStringLiteral("Palomas del fichero del reloj: 6.\nEncestadas: 2.\nNo encestadas: 4; cada una se dice arriba "
+                      "con su motivo.")},
+      {{1, 1, true},
+       QStringLiteral("Palomas del fichero del reloj: 2.\nEncestadas: 1.\nNo encestadas: 1; cada una se dice arriba "
+                      "con su motivo.\nLa lectura se ha parado en la última: las líneas que la seguían en el fichero "
+                      "no se han leído.")},
+      {{2, 0, false}, std::nullopt},
+      {{0, 0, false}, std::nullopt},
+  };
+  for (const auto& c : finales) {
+    const auto m = finEnceste(c.cuenta);
+    ASSERT_EQ(m.has_value(), c.texto.has_value()) << c.cuenta.tomadas << "/" << c.cuenta.dejadas;
+    if (!m) continue;
+    EXPECT_EQ(m->tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(m->texto, *c.texto);
+  }
+}
+
 TEST(LectorEnceste, FicherosQueNoSeLeen) {
   struct Caso {
     const char* nombre;
@@ -448,6 +525,40 @@ TEST(LectorEnceste, MensajesDeUnaLecturaUnaVezConSuCuenta) {
                                         .arg(c.lineas - qint64(RecopilacionMensajes::kMaximoDistintos)));
     }
   }
+}
+
+// Appends a line that does not read (byte 81) to the file at `ruta`.
+void estropearFicheroReloj(const QString& ruta) {
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append));
+  f.write("0009ES\x81" "000009   20M\r\n");
+}
+
+// A basketing file that changes between the reader's two readings (the
+// first message of the second one spoils it) stops where it no longer
+// reads, and says so; what came before stays entered.
+TEST(LectorEnceste, FicheroQueCambiaEntreLasDosLecturasSeDice) {
+  fixtures::BaseTemporal base;
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("reloj.txt"));
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fichero(cabecera() << lineaEnceste(1, QStringLiteral("ES"), QStringLiteral("9"), QStringLiteral("20"))
+                               << lineaEnceste(2, QStringLiteral("ES"), QStringLiteral("1"), QStringLiteral("20"))));
+  }
+  MesaFalsa mesa;
+  mesa.concursos = {{false, QStringLiteral("51"), 6}};
+  mesa.disponibles = {{QStringLiteral("ESP0000001"), 2020}};
+  QStringList mensajes;
+  CargarFicheroEnceste(terminales, QStringLiteral("00001"), ruta, mesa, [&](const Mensaje& m) {
+    if (mensajes.isEmpty()) estropearFicheroReloj(ruta);
+    mensajes << m.texto;
+  });
+  EXPECT_EQ(mensajes, (QStringList{QStringLiteral("La paloma no existe o no está marcada a vuelo: ESP0000009-2020"),
+                                   leerLinea(QByteArray("\x81"), 14).defecto.value_or(QString())}));
+  ASSERT_EQ(mesa.entradas.size(), 1u);
+  EXPECT_EQ(mesa.entradas[0].anilla, "ESP0000001");
 }
 
 // A file larger than any clock or terminal writes is refused before it is
@@ -715,11 +826,12 @@ TEST_F(Comprobaciones, CasosDeLinea) {
   const Caso casos[] = {
       {"formato hh-mm-ss", {linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("12-34-56"))},
        formatoComprobaciones(QStringLiteral("dd"), QStringLiteral("hh-mm-ss")), true, {}, "12:34:56"},
-      {"otro tipo: ESP y luego CAN, en silencio",
+      {"otro tipo: ESP y luego CAN; sin entrada con ninguno, dicha",
        {linea(QStringLiteral("X"), QStringLiteral("16"), QStringLiteral("11:00:00")),
         lineaComprobacion(QStringLiteral("X"), QStringLiteral("7654321"), QStringLiteral("14"), QStringLiteral("16"),
                           QStringLiteral("11:00:00"))},
-       formatoComprobaciones(), true, {}, "11:00:00"},
+       formatoComprobaciones(), true, {QStringLiteral("La paloma no se está incluida en el enceste: 7654321-2014")},
+       "11:00:00"},
       {"sin entrada", {lineaComprobacion(QStringLiteral("E"), QStringLiteral("1234567"), QStringLiteral("14"),
                                          QStringLiteral("16"), QStringLiteral("11:00:00"))},
        formatoComprobaciones(), false, {QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014")},
@@ -752,6 +864,91 @@ TEST_F(Comprobaciones, CasosDeLinea) {
     EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(),
               c.hora ? QString::fromLatin1(c.hora) : antes)
         << c.nombre;
+  }
+}
+
+// One line of every kind: each pigeon line of the file ends stored or
+// told with why and counted; the lines that hold no check are passed over.
+TEST_F(Comprobaciones, CadaLineaGuardadaODichaYContada) {
+  const Fila f = fila(base.db,
+                      QStringLiteral("SELECT Paloma, \"Año\" FROM PaloConc WHERE Fecha = ? AND Paloma LIKE 'ESP%' AND "
+                                     "Paloma <> ? ORDER BY Paloma LIMIT 1"),
+                      {fixtures::kFechaDia, anilla});
+  const QString otra = f.value(QStringLiteral("Paloma")).toString();
+  const int anioOtra = f.value(QStringLiteral("Año")).toInt();
+  ASSERT_FALSE(otra.isEmpty());
+  ejecutar(base.db, QStringLiteral("CREATE TRIGGER bloquear BEFORE UPDATE ON PaloConc WHEN OLD.Paloma = '%1' "
+                                   "BEGIN SELECT RAISE(ABORT, 'bloqueada'); END")
+                        .arg(otra));
+  const QString hora = QStringLiteral("11:00:00"), dia = QStringLiteral("16");
+  const QStringList lineas = cabecera() << QStringList{
+      linea(QStringLiteral("E"), dia, hora),  // 12: stored
+      QString(),                              // 13: blank, passed over
+      // 14: bare digits, the Canary entry: stored
+      lineaComprobacion(QStringLiteral("X"), QStringLiteral("0123456"), QStringLiteral("14"), dia, hora),
+      // 15: neither day nor time, a pigeon not clocked: passed over
+      lineaComprobacion(QStringLiteral("E"), QStringLiteral("7777777"), QStringLiteral("14"), QStringLiteral("  "), {}),
+      QStringLiteral("0002     E 12345"),  // 16: cut in its ring
+      linea(QStringLiteral("E"), dia, QStringLiteral("25:99:00")),  // 17: a time that is none
+      lineaComprobacion(QStringLiteral("E"), QStringLiteral("1111111"), QStringLiteral("xx"), dia, hora),  // 18
+      lineaComprobacion(QStringLiteral("E"), QStringLiteral("1234567"), QStringLiteral("14"), dia, hora),  // 19
+      lineaComprobacion(QStringLiteral("X"), QStringLiteral("7654321"), QStringLiteral("14"), dia, hora),  // 20
+      // 21: its entry refuses the save
+      lineaComprobacion(QStringLiteral("E"), otra.mid(3), QString::number(anioOtra % 100).rightJustified(2, u'0'),
+                        dia, hora),
+      QString(78, u'_'), QStringLiteral("Firma: "), QStringLiteral(" Encestar     : 12"),  // 22-24: passed over
+      QStringLiteral("------"),
+      lineaComprobacion(QStringLiteral("E"), QStringLiteral("1234568"), QStringLiteral("14"), dia, hora),  // not read
+  };
+  const QDate fecha = fechaDesdeIso(fixtures::kFechaDia);
+  QStringList mensajes;
+  CuentaLectura cuenta;
+  EXPECT_TRUE(aplicarComprobaciones(
+      base.db,
+      leerFicheroComprobaciones(fichero(lineas), QStringLiteral("00002"), terminal(QStringLiteral("00002")),
+                                formatoComprobaciones(), fecha),
+      fecha, fixtures::kConcursoVelocidad, [&](const Mensaje& m) { mensajes << m.texto; }, &cuenta));
+  // Lines 12 to 21 less the blank and the pigeon not clocked: 8, of them 2 stored.
+  EXPECT_EQ(cuenta.tomadas, 2);
+  EXPECT_EQ(cuenta.dejadas, 6);
+  EXPECT_EQ(cuenta.lineas(), 8);
+  EXPECT_FALSE(cuenta.parada);
+  ASSERT_EQ(mensajes.size(), 6) << mensajes.join(u'|').toStdString();
+  EXPECT_EQ(mensajes.mid(0, 5),
+            (QStringList{lectura::lineaCortada(16).texto,
+                         QStringLiteral("La hora de comprobación de la línea 17 no es válida: 25:99:00"),
+                         QStringLiteral("La línea 18 del fichero del reloj no tiene un año de anilla válido: no se ha "
+                                        "leído su paloma."),
+                         QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014"),
+                         QStringLiteral("La paloma no se está incluida en el enceste: 7654321-2014")}));
+  EXPECT_TRUE(mensajes[5].startsWith(QStringLiteral("No se ha podido guardar la comprobación de la paloma %1-%2")
+                                         .arg(otra)
+                                         .arg(anioOtra)))
+      << mensajes[5].toStdString();
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), hora);
+  EXPECT_EQ(entrada(QStringLiteral("CAN0123456"), 2014).value(QStringLiteral("HComprobacion")).toString(), hora);
+
+  // The end of the capture: done only when every pigeon line was stored.
+  const struct {
+    CuentaLectura cuenta;
+    std::optional<TipoMensaje> tipo;
+    QString texto;
+  } finales[] = {
+      {cuenta, TipoMensaje::Aviso,
+       QStringLiteral("Palomas del fichero del reloj: 8.\nComprobaciones guardadas: 2.\nNo guardadas: 6; cada una se "
+                      "dice arriba con su motivo.")},
+      {{3, 0}, TipoMensaje::Informacion, QStringLiteral("Comprobaciones capturadas.")},
+      {{0, 1}, TipoMensaje::Aviso,
+       QStringLiteral("Palomas del fichero del reloj: 1.\nComprobaciones guardadas: 0.\nNo guardadas: 1; cada una se "
+                      "dice arriba con su motivo.")},
+      {{0, 0}, std::nullopt, {}},
+  };
+  for (const auto& c : finales) {
+    const auto m = finComprobaciones(c.cuenta);
+    ASSERT_EQ(m.has_value(), c.tipo.has_value()) << c.cuenta.tomadas << "/" << c.cuenta.dejadas;
+    if (!m) continue;
+    EXPECT_EQ(m->tipo, *c.tipo);
+    EXPECT_EQ(m->texto, c.texto);
   }
 }
 
@@ -821,6 +1018,37 @@ TEST_F(Comprobaciones, BaseBloqueadaParaLaLecturaEnSuPrimeraLineaSinGuardarNada)
   EXPECT_TRUE(cargar(mensajes));
   EXPECT_TRUE(mensajes.isEmpty()) << mensajes.join(u'|').toStdString();
   EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), QStringLiteral("11:00:19"));
+}
+
+// A check file that changes between the reader's two readings (the first
+// message of the second one spoils it) stops the run: nothing stored.
+TEST_F(Comprobaciones, FicheroQueCambiaEntreLasDosLecturasNoGuardaNada) {
+  const Conexion terminales(abrirSqlite(QDir(base.dir.path()).filePath(QStringLiteral("VindaroTerminal.mdb"))));
+  const QString ruta = QDir(base.dir.path()).filePath(QStringLiteral("comprobaciones.txt"));
+  {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(fichero(cabecera() << lineaComprobacion(QStringLiteral("E"), QStringLiteral("1234567"),
+                                                    QStringLiteral("14"), QStringLiteral("16"),
+                                                    QStringLiteral("11:00:00"))
+                               << linea(QStringLiteral("E"), QStringLiteral("16"), QStringLiteral("11:00:00"))));
+  }
+  const QString antes = entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString();
+  ASSERT_NE(antes, QStringLiteral("11:00:00"));
+  QStringList mensajes;
+  try {
+    CargarFicheroComprobaciones(base.db, terminales, QStringLiteral("00002"), ruta,
+                                fechaDesdeIso(fixtures::kFechaDia), fixtures::kConcursoVelocidad,
+                                [&](const Mensaje& m) {
+                                  if (mensajes.isEmpty()) estropearFicheroReloj(ruta);
+                                  mensajes << m.texto;
+                                });
+    ADD_FAILURE() << "la lectura no se ha parado";
+  } catch (const ErrorBD& e) {
+    EXPECT_EQ(e.texto(), leerLinea(QByteArray("\x81"), 14).defecto.value_or(QString()));
+  }
+  EXPECT_EQ(mensajes, QStringList{QStringLiteral("La paloma no se está incluida en el enceste: ESP1234567-2014")});
+  EXPECT_EQ(entrada(anilla, anio).value(QStringLiteral("HComprobacion")).toString(), antes);
 }
 
 TEST_F(Comprobaciones, ConcursoSinCierreNoGuardaNada) {

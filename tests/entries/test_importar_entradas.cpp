@@ -194,10 +194,30 @@ TEST_F(EncesteImportacion, FueraDeConcursoYInformeDeCierre) {
   EXPECT_EQ(solo.tipo, TipoMensaje::Informacion);
   const Mensaje fc = informeCierre(true, {{"ESP0100003-2025", "51", "motivo uno"}, {"ESP0200001-2024", "03", "dos"}});
   EXPECT_EQ(fc.titulo, "VINDARO");
+  // Rows left out: a warning that counts them, never the end alone.
+  EXPECT_EQ(fc.tipo, TipoMensaje::Aviso);
   EXPECT_EQ(fc.texto,
             "Existen palomas marcadas a Fuera de Concurso. Revise sus datos.\r\n\r\n"
-            "El proceso de importación ha finalizado.\r\n\r\nPalomas no introducidas:\r\n"
+            "El proceso de importación ha finalizado.\r\n\r\nPalomas no introducidas: 2.\r\n"
             "ESP0100003-2025 (concurso 51): motivo uno\r\nESP0200001-2024 (concurso 03): dos");
+
+  // Twenty rows are all named; past them, only counted.
+  for (const int n : {20, 21}) {
+    SCOPED_TRACE(n);
+    std::vector<PalomaNoEntrada> muchas;
+    for (int i = 1; i <= n; ++i) muchas.push_back({QString("ESP01%1-2025").arg(i, 5, 10, QChar('0')), "51", "motivo"});
+    const Mensaje m = informeCierre(false, muchas);
+    EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+    const QStringList lineas = m.texto.split("\r\n");
+    // The end, a blank line, the count, twenty rows and, past them, how many more.
+    ASSERT_EQ(lineas.size(), 3 + 20 + (n > 20 ? 1 : 0));
+    EXPECT_EQ(lineas[2], QString("Palomas no introducidas: %1.").arg(n));
+    EXPECT_EQ(lineas[3], "ESP0100001-2025 (concurso 51): motivo");
+    EXPECT_EQ(lineas[22], "ESP0100020-2025 (concurso 51): motivo");
+    if (n > 20) {
+      EXPECT_EQ(lineas[23], "y 1 más.");
+    }
+  }
 }
 
 // The import on the small race day (races 51 and 52 of 16/05/2026).
@@ -333,8 +353,11 @@ TEST_F(ImportacionEntradas, CadaFilaPorLosPasosDeLasEntradas) {
                                         "ESP0100006-2025|51|la hora de comprobación no es una hora válida",
                                         "ESP0100007-2025|51|la fila no tiene hora de comprobación|inservible",
                                         "ESP01000071-2025|51|el nº de anilla tiene más de 10 caracteres|inservible"}));
+  // Every staged row entered or named with why: 3 + 6 = 9.
+  EXPECT_EQ(r.entradas + int(r.noEntradas.size()), r.leidas);
   EXPECT_EQ(r.cierre.texto, informeCierre(false, r.noEntradas).texto);
-  EXPECT_TRUE(r.cierre.texto.startsWith(kFin + "\r\n\r\nPalomas no introducidas:\r\nESP0100002-2025"));
+  EXPECT_EQ(r.cierre.tipo, TipoMensaje::Aviso);
+  EXPECT_TRUE(r.cierre.texto.startsWith(kFin + "\r\n\r\nPalomas no introducidas: 6.\r\nESP0100002-2025"));
   ASSERT_EQ(avances.size(), 10u);
   EXPECT_EQ(avances.front(), std::make_pair(0, 9));
   EXPECT_EQ(avances.back(), std::make_pair(9, 9));
@@ -485,6 +508,7 @@ TEST_F(ImportacionEntradas, FalloDelGuardadoOCancelacionNoDejanNada) {
   ASSERT_FALSE(r.error.has_value());
   EXPECT_EQ(r.entradas, 4);
   EXPECT_EQ(r.cierre.texto, kFin);
+  EXPECT_EQ(r.cierre.tipo, TipoMensaje::Informacion);
   EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM PaloConc").toInt(), 4);
 }
 

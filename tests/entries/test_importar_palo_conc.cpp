@@ -156,12 +156,14 @@ class TestImportarPaloConc : public QObject, public pruebas::PruebaVentana {
     auto v = abrir();
     importar(v.get(), "16052026");
     QCOMPARE(textos(), (QStringList{kPregunta, kDiaFuera, kDiaFuera, "El concurso no existe.",
-                                    kFin + "\r\n\r\nPalomas no introducidas:\r\n"
+                                    kFin + "\r\n\r\nPalomas no introducidas: 4.\r\n"
                                            "ESP0100002-2025 (concurso 51): día de llegada incorrecto\r\n"
                                            "ESP0100003-2025 (concurso 51): día de llegada incorrecto\r\n"
                                            "ESP0100004-2025 (concurso 53): no se ha podido abrir el concurso\r\n"
                                            "ESP0100006-2025 (concurso 51): la hora de comprobación no es una hora "
                                            "válida"}));
+    // Rows left out: the end is a warning that counts them.
+    QCOMPARE(mensajes.back().tipo, TipoMensaje::Aviso);
 
     const Fila uno = entrada("ESP0100001");
     QCOMPARE(uno["HCierre"].toString(), "21:00:00");
@@ -213,7 +215,7 @@ class TestImportarPaloConc : public QObject, public pruebas::PruebaVentana {
     importar(v.get(), "16052026");
     // In ring order: the small day's rings come after ESP01...
     QCOMPARE(textos(), (QStringList{kPregunta, kAvisoFC + "\r\n\r\n" + kFin +
-                                                   "\r\n\r\nPalomas no introducidas:\r\n"
+                                                   "\r\n\r\nPalomas no introducidas: 2.\r\n"
                                                    "ESP0100009-2025 (concurso 51): el socio tiene enceste en la fecha "
                                                    "y la paloma no está encestada\r\n" +
                                                    b.trimmed() + "-" + QString::number(anioB) +
@@ -253,7 +255,7 @@ class TestImportarPaloConc : public QObject, public pruebas::PruebaVentana {
     });
     auto v = abrir();
     importar(v.get(), "16052026");
-    QCOMPARE(textos(), (QStringList{kPregunta, kFin + "\r\n\r\nPalomas no introducidas:\r\n"
+    QCOMPARE(textos(), (QStringList{kPregunta, kFin + "\r\n\r\nPalomas no introducidas: 2.\r\n"
                                                       "ESP0300001-2025 (concurso 51): la fila no tiene hora de "
                                                       "comprobación\r\n"
                                                       "ESP03000021-2025 (concurso 51): el nº de anilla tiene más de 10 "

@@ -25,16 +25,21 @@ bool esUno(const QString& codigo, std::initializer_list<const char*> codigos) {
 }
 
 // Runs a reader, gathering its messages, and shows them once, in one list,
-// when it ends; a failure of the database stops it and joins the list.
+// when it ends, with the end the reader gives last (never among the
+// messages only counted); a failure of the database stops it and joins the
+// list.
 template <typename Lectura>
-void leerConMensajes(QWidget* padre, Lectura&& leer, std::optional<Mensaje> alTerminar = std::nullopt) {
+void leerConMensajes(QWidget* padre, Lectura&& leer) {
   RecopilacionMensajes mensajes;
+  std::optional<Mensaje> fin;
   try {
-    if (leer([&mensajes](const Mensaje& m) { mensajes.anadir(m); }) && alTerminar) mensajes.anadir(*alTerminar);
+    fin = leer([&mensajes](const Mensaje& m) { mensajes.anadir(m); });
   } catch (const ErrorBD& e) {
     mensajes.anadir({TipoMensaje::Critico, QString(), e.texto()});
   }
-  Mensajes::lista(mensajes.mensajes(), padre);
+  std::vector<Mensaje> lista = mensajes.mensajes();
+  if (fin) lista.push_back(*fin);
+  Mensajes::lista(lista, padre);
 }
 
 // The terminal of the member's clock type for the purpose; empty when
@@ -154,8 +159,9 @@ void capturarEnceste(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj&
 
   leerConMensajes(padre, [&](const Avisador& avisar) {
     const Conexion terminales(abrirBaseExistente(rutas.gRutaBDTerminal, true));
-    CargarFicheroEnceste(terminales, terminal, estado.nombreFichero, operaciones, avisar, primeraLinea);
-    return false;
+    CuentaLectura cuenta;
+    CargarFicheroEnceste(terminales, terminal, estado.nombreFichero, operaciones, avisar, primeraLinea, &cuenta);
+    return finEnceste(cuenta);
   });
 }
 
@@ -176,14 +182,13 @@ void capturarComprobaciones(QWidget* padre, const QSqlDatabase& db, const RutasT
   std::optional<qint64> primeraLinea;
   if (!capturarFicheroReloj(padre, rutas, mesa, terminal, true, estado, primeraLinea)) return;
 
-  leerConMensajes(
-      padre,
-      [&](const Avisador& avisar) {
-        const Conexion terminales(abrirBaseExistente(rutas.gRutaBDTerminal, true));
-        return CargarFicheroComprobaciones(db, terminales, terminal, estado.nombreFichero, mesa.enceste.fecha,
-                                           mesa.primerConcurso, avisar, primeraLinea);
-      },
-      Mensaje{TipoMensaje::Informacion, QString(), QStringLiteral("Comprobaciones capturadas.")});
+  leerConMensajes(padre, [&](const Avisador& avisar) {
+    const Conexion terminales(abrirBaseExistente(rutas.gRutaBDTerminal, true));
+    CuentaLectura cuenta;
+    CargarFicheroComprobaciones(db, terminales, terminal, estado.nombreFichero, mesa.enceste.fecha,
+                                mesa.primerConcurso, avisar, primeraLinea, &cuenta);
+    return finComprobaciones(cuenta);
+  });
 }
 
 QString imprimirFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa, bool comprobaciones) {

@@ -55,12 +55,14 @@ bool CapturarFicheroEncesteTAURIS(QWidget* padre, const RutasTrabajo& rutas, con
 bool capturarFicheroReloj(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa, const QString& terminal,
                           bool comprobaciones, EstadoCapturaReloj& estado, std::optional<qint64>& primeraLinea);
 
-// "Capturar Enceste": the clock's basketing file entered at the desk.
+// "Capturar Enceste": the clock's basketing file entered at the desk, a
+// warning counting the lines left out when any was.
 void capturarEnceste(QWidget* padre, const RutasTrabajo& rutas, const MesaReloj& mesa, OperacionesMesa& operaciones,
                      EstadoCapturaReloj& estado);
 
 // "Capturar Comprobaciones": the clock's check file stored in the entries
-// of the race date ("Comprobaciones capturadas." when a check was stored).
+// of the race date ("Comprobaciones capturadas." when every check was
+// stored, a warning counting those left out otherwise).
 void capturarComprobaciones(QWidget* padre, const QSqlDatabase& db, const RutasTrabajo& rutas, const MesaReloj& mesa,
                             EstadoCapturaReloj& estado);
 
