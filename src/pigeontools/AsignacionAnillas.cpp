@@ -4,6 +4,7 @@
 #include "app/datos/Datos.h"
 #include "pigeontools/NumerosAnilla.h"
 
+#include <QStringList>
 #include <exception>
 #include <map>
 #include <utility>
@@ -130,6 +131,43 @@ QString anillas(std::size_t n, const char* hecho) {
       .arg(n == 1 ? QString() : QStringLiteral("s"));
 }
 
+// Runs of rings as a message names them: "ESP0001100 a ESP0001105",
+// "ESP0001150"; several joined by commas and "y".
+QString textoAnillas(const std::vector<TramoAnillas>& tramos) {
+  QStringList partes;
+  for (const TramoAnillas& t : tramos) {
+    const QString primera = AnillaEspCan(t.tipo, t.primera);
+    partes << (t.primera == t.ultima ? primera
+                                     : QStringLiteral("%1 a %2").arg(primera, AnillaEspCan(t.tipo, t.ultima)));
+  }
+  if (partes.size() < 2) return partes.join(QString());
+  const QString ultima = partes.takeLast();
+  return partes.join(QStringLiteral(", ")) + QStringLiteral(" y ") + ultima;
+}
+
+// One line per member: `antes`, the member's code, `medio` and his rings.
+QString lineasPorSocio(const std::vector<AnillasDeSocio>& socios, const QString& antes, const QString& medio,
+                       const QString& despues = QStringLiteral(".")) {
+  QStringList lineas;
+  for (const AnillasDeSocio& a : socios) lineas << antes + a.socio + medio + textoAnillas(a.tramos) + despues;
+  return lineas.join(QLatin1Char('\n'));
+}
+
+// The runs of `tramos` inside `rango`, and those outside it.
+std::pair<std::vector<TramoAnillas>, std::vector<TramoAnillas>> partirPor(const std::vector<TramoAnillas>& tramos,
+                                                                          const std::optional<TramoAnillas>& rango) {
+  std::vector<TramoAnillas> dentro, fuera;
+  for (const TramoAnillas& t : tramos) {
+    if (!rango) {
+      fuera.push_back(t);
+      continue;
+    }
+    if (const auto c = anillasComunes(t, *rango)) dentro.push_back(*c);
+    for (const TramoAnillas& resto : tramoSin(t, {*rango})) fuera.push_back(resto);
+  }
+  return {dentro, fuera};
+}
+
 // Closes the web connection however the steps over it end.
 struct CierreWeb {
   WebRangosAnillas& web;
@@ -160,8 +198,21 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
   // open: a web updated for a store that cannot be made is avoided.
   const std::vector<TramoAnillas> tramos = agruparAnillas(lista);
   std::size_t asignadas = 0, liberadas = 0;  // by the unit that went through
+  // The rings the web will register to the member that another member's
+  // stored range holds: taken from him only when the federation gave them
+  // here, not when they come back with the edited range.
+  std::vector<AnillasDeSocio> deOtros;
   try {
-    const Conexion db(abrirRangosAnillas(ruta));
+    const auto [reenviadas, nuevas] = partirPor(tramos, editado);
+    const auto dudosas = anillasDeOtrosSocios(ruta, socio, anio, reenviadas);
+    if (!dudosas.empty())
+      return {false, Mensaje{TipoMensaje::Aviso, kTituloMensajes,
+                             web::conCausa(kNoActualizado, kAnillasDeOtroSocio + QLatin1Char('\n') +
+                                                               lineasPorSocio(dudosas, QStringLiteral("Socio "),
+                                                                              QStringLiteral(": ")) +
+                                                               QLatin1Char('\n') + kDejarOQuitarAnillas,
+                                           false)}};
+    deOtros = anillasDeOtrosSocios(ruta, socio, anio, nuevas);
   } catch (const ErrorBD& e) {
     return parado(kNoActualizado + QStringLiteral("\n") + e.texto());
   }
@@ -205,18 +256,28 @@ ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& soc
     return parado(kNoActualizado);
   }
 
+  std::vector<AnillasDeSocio> quitadas;
   try {
-    reemplazarRangosAnillasSocio(ruta, socio, anio, editado, tramos);
+    quitadas = reemplazarRangosAnillasSocio(ruta, socio, anio, editado, tramos);
   } catch (const ErrorBD& e) {
+    // The store is one unit: the other members' ranges kept their rings.
+    QString siguen = lineasPorSocio(deOtros, QStringLiteral("Los rangos del socio "),
+                                    QStringLiteral(" siguen con las anillas "),
+                                    QStringLiteral(", que en la WEB son ya del socio %1.").arg(socio.Codigo));
+    if (!siguen.isEmpty()) siguen += QLatin1Char('\n');
     return parado(QStringLiteral("Las anillas se han actualizado en la WEB, pero no se han podido guardar los "
                                  "rangos del socio. Vuelva a pulsar \"Actualizar WEB\".\n") +
-                  e.texto());
+                  siguen + e.texto());
   }
   // The unit is all or nothing: every ring of the list went through.
   QString texto = QStringLiteral("Se han actualizado en la WEB las anillas del socio %1 del club %2: %3")
                       .arg(socio.Codigo, socio.Club, anillas(asignadas, "asignada"));
   if (liberadas > 0) texto += QStringLiteral(" y ") + anillas(liberadas, "liberada");
-  return {true, Mensaje{TipoMensaje::Informacion, kTituloMensajes, texto + QLatin1Char('.')}};
+  texto += QLatin1Char('.');
+  if (!quitadas.empty())
+    texto += QLatin1Char('\n') +
+             lineasPorSocio(quitadas, QStringLiteral("Se han quitado de los rangos del socio "), QStringLiteral(": "));
+  return {true, Mensaje{TipoMensaje::Informacion, kTituloMensajes, texto}};
 }
 
 ResultadoRangos borrarRangoSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,

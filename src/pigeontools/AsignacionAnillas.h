@@ -40,6 +40,16 @@ inline const QString kListaAnillasVacia = QStringLiteral(
     "No hay ninguna anilla en la lista: no se ha actualizado nada en la WEB. Asigne antes un rango de anillas o "
     "elija uno de los asignados.");
 
+// "Actualizar WEB" of an edited range some of whose marked rings another
+// member's stored range also holds (ranges stored so by an earlier
+// version): the web would take them from him without a word. Refused, the
+// member and the rings on a line between these two texts.
+inline const QString kAnillasDeOtroSocio = QStringLiteral(
+    "Estas anillas del rango están también en los rangos de otro socio, y actualizarlas se las quitaría en la WEB:");
+inline const QString kDejarOQuitarAnillas = QStringLiteral(
+    "Desmárquelas en la lista para dejárselas a ese socio, o quíteselas antes en sus rangos para asignárselas a "
+    "este.");
+
 // What registering a ring to a member sends to the web database: the ring
 // of that year stands on the web with this owner afterwards (an existing
 // ring only changes owner and note when `soloPropietario`).
@@ -153,11 +163,17 @@ struct ResultadoRangos {
 // web and frees the member's unmarked ones there (a ring the list holds
 // twice once, as cadaAnillaUnaVez gives it), all in one web unit, then
 // stores the runs of marked rings in place of the edited range (when there
-// is one), in one unit. A ring the web refuses, or a connection lost for
-// good, undoes the web's changes and stores nothing. An empty list is
-// refused (kListaAnillasVacia) before the web is touched. `progreso` gets the
-// status text after each accepted ring. Done, its message says how many
-// rings were assigned to the member and how many freed.
+// is one) and cuts them out of the club's other members' stored ranges
+// (rings the federation gave over them), in one unit
+// (reemplazarRangosAnillasSocio). A ring the web refuses, or a connection
+// lost for good, undoes the web's changes and stores nothing. An empty
+// list is refused (kListaAnillasVacia) before the web is touched, and so
+// is a marked ring of the edited range that another member's stored range
+// also holds (kAnillasDeOtroSocio, naming member and rings). `progreso`
+// gets the status text after each accepted ring. Done, its message says
+// how many rings were assigned to the member and how many freed, and from
+// which members' ranges which rings were cut; a store that failed says
+// which other members' ranges still hold them.
 ResultadoRangos actualizarRangosSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
                                       const std::vector<AnillaLista>& lista, const std::optional<TramoAnillas>& editado,
                                       WebRangosAnillas& web, const std::function<void(const QString&)>& progreso = {});

@@ -5,6 +5,9 @@
 #include "app/datos/Esquema.h"
 
 #include <QDir>
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace vindaro::anillas {
 
@@ -91,6 +94,82 @@ bool rangoClubContiene(const QString& ruta, const QString& club, std::int32_t an
       .isValid();
 }
 
+std::optional<TramoAnillas> anillasComunes(const TramoAnillas& a, const TramoAnillas& b) {
+  if (a.tipo.trimmed().compare(b.tipo.trimmed(), Qt::CaseInsensitive) != 0) return std::nullopt;
+  const TramoAnillas r{a.tipo, std::max(a.primera, b.primera), std::min(a.ultima, b.ultima)};
+  if (r.ultima < r.primera) return std::nullopt;
+  return r;
+}
+
+std::vector<TramoAnillas> tramoSin(const TramoAnillas& rango, const std::vector<TramoAnillas>& quitar) {
+  std::vector<TramoAnillas> quedan{rango};
+  for (const TramoAnillas& q : quitar) {
+    std::vector<TramoAnillas> siguen;
+    for (const TramoAnillas& t : quedan) {
+      const auto c = anillasComunes(t, q);
+      if (!c) {
+        siguen.push_back(t);
+        continue;
+      }
+      if (c->primera > t.primera) siguen.push_back({t.tipo, t.primera, c->primera - 1});
+      if (c->ultima < t.ultima) siguen.push_back({t.tipo, c->ultima + 1, t.ultima});
+    }
+    quedan = std::move(siguen);
+  }
+  return quedan;
+}
+
+namespace {
+
+// The stored ranges of the year of the club's members other than `socio`
+// that share a ring with one of `tramos`.
+std::vector<RangoAnillasSocio> rangosDeOtrosSolapados(const QSqlDatabase& db, const ClaveSocio& socio,
+                                                      std::int32_t anio, const std::vector<TramoAnillas>& tramos) {
+  std::vector<RangoAnillasSocio> r;
+  if (tramos.empty()) return r;
+  for (RangoAnillasSocio& x : tablaRangoAnillasSocio().leerDonde(
+           db, QStringLiteral("CodigoClub = ? AND idAnio = ? AND CodigoSocio <> ?"), {socio.Club, anio, socio.Codigo},
+           QStringLiteral("CodigoSocio, Tipo, AnillaInicial, AnillaFinal"))) {
+    if (std::any_of(tramos.begin(), tramos.end(), [&](const TramoAnillas& t) { return anillasComunes(x.tramo(), t); }))
+      r.push_back(std::move(x));
+  }
+  return r;
+}
+
+// The rings of `tramos` those ranges hold, by member: runs of one type that
+// meet or follow each other joined.
+std::vector<AnillasDeSocio> anillasPorSocio(const std::vector<RangoAnillasSocio>& rangos,
+                                            const std::vector<TramoAnillas>& tramos) {
+  std::map<QString, std::vector<TramoAnillas>> porSocio;
+  for (const RangoAnillasSocio& x : rangos)
+    for (const TramoAnillas& t : tramos)
+      if (const auto c = anillasComunes(x.tramo(), t)) porSocio[x.CodigoSocio].push_back(*c);
+  std::vector<AnillasDeSocio> r;
+  for (auto& [codigo, runs] : porSocio) {
+    std::sort(runs.begin(), runs.end(), [](const TramoAnillas& a, const TramoAnillas& b) {
+      return std::tuple(a.tipo, a.primera, a.ultima) < std::tuple(b.tipo, b.primera, b.ultima);
+    });
+    AnillasDeSocio s{codigo, {}};
+    for (const TramoAnillas& t : runs) {
+      if (!s.tramos.empty() && s.tramos.back().tipo == t.tipo &&
+          static_cast<std::int64_t>(s.tramos.back().ultima) + 1 >= t.primera)
+        s.tramos.back().ultima = std::max(s.tramos.back().ultima, t.ultima);
+      else
+        s.tramos.push_back(t);
+    }
+    r.push_back(std::move(s));
+  }
+  return r;
+}
+
+}  // namespace
+
+std::vector<AnillasDeSocio> anillasDeOtrosSocios(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                                 const std::vector<TramoAnillas>& tramos) {
+  const Conexion db(abrirRangosAnillas(ruta));
+  return anillasPorSocio(rangosDeOtrosSolapados(db, socio, anio, tramos), tramos);
+}
+
 namespace {
 
 RangoAnillasSocio rangoDe(const ClaveSocio& socio, std::int32_t anio, const TramoAnillas& tramo) {
@@ -108,7 +187,10 @@ void borrarFila(const QSqlDatabase& db, const ClaveSocio& socio, std::int32_t an
 
 void GuardarRangoAnillasSocio(const QString& ruta, const ClaveSocio& socio, const TramoAnillas& tramo,
                               std::int32_t anio) {
-  reemplazarRangosAnillasSocio(ruta, socio, anio, std::nullopt, {tramo});
+  const Conexion db(abrirRangosAnillas(ruta));
+  Transaccion t(db);
+  tablaRangoAnillasSocio().guardar(db, rangoDe(socio, anio, tramo));
+  t.confirmar();
 }
 
 void BorrarRangoAnillasSocioFila(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
@@ -128,15 +210,26 @@ void BorrarRangoAnillasSocio(const QString& ruta, const ClaveSocio& socio, std::
   t.confirmar();
 }
 
-void reemplazarRangosAnillasSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
-                                  const std::optional<TramoAnillas>& editado, const std::vector<TramoAnillas>& tramos) {
+std::vector<AnillasDeSocio> reemplazarRangosAnillasSocio(const QString& ruta, const ClaveSocio& socio,
+                                                         std::int32_t anio, const std::optional<TramoAnillas>& editado,
+                                                         const std::vector<TramoAnillas>& tramos) {
   const Conexion db(abrirRangosAnillas(ruta));
   Transaccion t(db);
   if (editado) borrarFila(db, socio, anio, *editado);
   // The key holds the first serial: a run that starts a stored range
   // rewrites that range's last serial.
   for (const TramoAnillas& tramo : tramos) tablaRangoAnillasSocio().guardar(db, rangoDe(socio, anio, tramo));
+  // Each other member's range that shares rings with the runs is stored
+  // again as the pieces left of it.
+  const std::vector<RangoAnillasSocio> otros = rangosDeOtrosSolapados(db, socio, anio, tramos);
+  for (const RangoAnillasSocio& x : otros) {
+    const ClaveSocio suyo{x.CodigoClub, x.CodigoSocio};
+    borrarFila(db, suyo, anio, x.tramo());
+    for (const TramoAnillas& resto : tramoSin(x.tramo(), tramos))
+      tablaRangoAnillasSocio().guardar(db, rangoDe(suyo, anio, resto));
+  }
   t.confirmar();
+  return anillasPorSocio(otros, tramos);
 }
 
 }  // namespace vindaro::anillas

@@ -78,9 +78,28 @@ std::optional<RangoAnillasSocio> rangoSocioSolapado(const QString& ruta, const Q
 // Whether one club range of the club, year and type holds all of `tramo`.
 bool rangoClubContiene(const QString& ruta, const QString& club, std::int32_t anio, const TramoAnillas& tramo);
 
+// The rings `a` and `b` share: none when their types differ or they do not
+// meet.
+std::optional<TramoAnillas> anillasComunes(const TramoAnillas& a, const TramoAnillas& b);
+// What is left of `rango` once the rings of `quitar` (those of its type)
+// are taken out, in ascending order: nothing when they cover it, `rango`
+// shortened when they cut it at an end, two pieces when they cut it in the
+// middle.
+std::vector<TramoAnillas> tramoSin(const TramoAnillas& rango, const std::vector<TramoAnillas>& quitar);
+
+// Rings of one member's stored ranges: the member and the runs of rings.
+struct AnillasDeSocio {
+  QString socio;
+  std::vector<TramoAnillas> tramos;  // by type and first serial
+};
+// The rings of `tramos` that the stored ranges of the year of the club's
+// members other than `socio` hold, by member code.
+std::vector<AnillasDeSocio> anillasDeOtrosSocios(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
+                                                 const std::vector<TramoAnillas>& tramos);
+
 // Stores a member range: a range of the member, year and type that starts
 // on the same first serial takes the new last serial; otherwise the range
-// is added.
+// is added. Another member's range is left as it is.
 void GuardarRangoAnillasSocio(const QString& ruta, const ClaveSocio& socio, const TramoAnillas& tramo,
                               std::int32_t anio);
 // Deletes the member's range of the year with exactly these type, first
@@ -91,8 +110,13 @@ void BorrarRangoAnillasSocioFila(const QString& ruta, const ClaveSocio& socio, s
 void BorrarRangoAnillasSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio, const QString& tipo,
                              std::int32_t primera);
 // The store of an update, one unit: the edited range (when there is one)
-// deleted, then each run stored as GuardarRangoAnillasSocio does.
-void reemplazarRangosAnillasSocio(const QString& ruta, const ClaveSocio& socio, std::int32_t anio,
-                                  const std::optional<TramoAnillas>& editado, const std::vector<TramoAnillas>& tramos);
+// deleted, each run stored as GuardarRangoAnillasSocio does, and the runs'
+// rings cut out of the stored ranges of the year of the club's other
+// members (the web now registers them to `socio`): a range they cover
+// goes, one they cut at an end shrinks, one they cut in the middle becomes
+// two. Returns the rings cut, as anillasDeOtrosSocios gave them before.
+std::vector<AnillasDeSocio> reemplazarRangosAnillasSocio(const QString& ruta, const ClaveSocio& socio,
+                                                         std::int32_t anio, const std::optional<TramoAnillas>& editado,
+                                                         const std::vector<TramoAnillas>& tramos);
 
 }  // namespace vindaro::anillas

@@ -371,3 +371,245 @@ TEST_F(Rangos, BorradoConFalloLocal) {
   EXPECT_EQ(web.liberadas, QStringList({"ESP0001000-2014 7/70", "ESP0001001-2014 7/70", "ESP0001002-2014 7/70"}));
   EXPECT_EQ(rangosGuardados(ruta), QStringList({"ESP 1000-1200"}));
 }
+
+// What is left of ESP 1000-1200 once rings are taken out, each way a cut
+// can meet it, worked out ring by ring.
+TEST(AsignacionAnillas, RangoSinLasAnillasQuitadas) {
+  struct Caso {
+    const char* que;
+    std::vector<TramoAnillas> quitar;
+    std::vector<TramoAnillas> quedan;
+  };
+  const Caso casos[] = {
+      {"en medio", {{"ESP", 1100, 1105}}, {{"ESP", 1000, 1099}, {"ESP", 1106, 1200}}},
+      {"al principio, desde antes", {{"ESP", 990, 1005}}, {{"ESP", 1006, 1200}}},
+      {"su primera sola", {{"ESP", 1000, 1000}}, {{"ESP", 1001, 1200}}},
+      {"al final, hasta después", {{"ESP", 1195, 1210}}, {{"ESP", 1000, 1194}}},
+      {"su última sola", {{"ESP", 1200, 1200}}, {{"ESP", 1000, 1199}}},
+      {"entero, justo", {{"ESP", 1000, 1200}}, {}},
+      {"entero, de sobra", {{"ESP", 999, 1201}}, {}},
+      {"justo antes", {{"ESP", 900, 999}}, {{"ESP", 1000, 1200}}},
+      {"justo después", {{"ESP", 1201, 1300}}, {{"ESP", 1000, 1200}}},
+      {"de otro tipo", {{"CAN", 1100, 1105}}, {{"ESP", 1000, 1200}}},
+      {"dos cortes", {{"ESP", 1150, 1160}, {"ESP", 1010, 1019}},
+       {{"ESP", 1000, 1009}, {"ESP", 1020, 1149}, {"ESP", 1161, 1200}}},
+  };
+  for (const Caso& c : casos) EXPECT_EQ(tramoSin({"ESP", 1000, 1200}, c.quitar), c.quedan) << c.que;
+}
+
+namespace {
+
+// The file of the fixture with what the cases must not touch: the same
+// rings of member 0001 in 2013 and in club 00202, and CAN 100-150 of 0001.
+QString rangosConVecinos(const QString& carpeta) {
+  const QString ruta = escribirRangosAnillas(carpeta);
+  GuardarRangoAnillasSocio(ruta, {kClubRangos, "0001"}, {"ESP", 1000, 1200}, 2013);
+  GuardarRangoAnillasSocio(ruta, {"00202", "0009"}, {"ESP", 1000, 1200}, kAnioRangos);
+  GuardarRangoAnillasSocio(ruta, {kClubRangos, "0001"}, {"CAN", 100, 150}, kAnioRangos);
+  return ruta;
+}
+
+QStringList todosLosRangos(const QString& ruta) {
+  QStringList r;
+  const Conexion db(abrirRangosAnillas(ruta));
+  for (const auto& x : tablaRangoAnillasSocio().leerDonde(db, "1 = 1", {},
+                                                          "idAnio, CodigoClub, CodigoSocio, Tipo, AnillaInicial"))
+    r << QStringLiteral("%1 %2 %3 %4 %5-%6")
+             .arg(x.idAnio)
+             .arg(x.CodigoClub, x.CodigoSocio, x.Tipo)
+             .arg(x.AnillaInicial)
+             .arg(x.AnillaFinal);
+  return r;
+}
+
+const QString kHechoASocio2 = "Se han actualizado en la WEB las anillas del socio 0002 del club 00101: ";
+
+}  // namespace
+
+// The federation gives member 0002 rings over other members' stored
+// ranges: once the web took them they are cut out of those ranges in the
+// store of the update, and the message says from whom and which.
+TEST(AsignacionAnillas, FederacionQuitaLasAnillasDeOtrosSocios) {
+  struct Caso {
+    const char* que;
+    TramoAnillas dada;
+    QStringList de0001, de0003;  // stored after the update
+    QString dicho;
+  };
+  const QString quitado1 = "\nSe han quitado de los rangos del socio 0001: ";
+  const Caso casos[] = {
+      {"en medio", {"ESP", 1100, 1105}, {"ESP 1000-1099", "ESP 1106-1200"}, {"ESP 1300-1310"},
+       "6 anillas asignadas." + quitado1 + "ESP0001100 a ESP0001105."},
+      {"al principio", {"ESP", 990, 1005}, {"ESP 1006-1200"}, {"ESP 1300-1310"},
+       "16 anillas asignadas." + quitado1 + "ESP0001000 a ESP0001005."},
+      {"su última sola", {"ESP", 1200, 1200}, {"ESP 1000-1199"}, {"ESP 1300-1310"},
+       "1 anilla asignada." + quitado1 + "ESP0001200."},
+      {"al final", {"ESP", 1195, 1250}, {"ESP 1000-1194"}, {"ESP 1300-1310"},
+       "56 anillas asignadas." + quitado1 + "ESP0001195 a ESP0001200."},
+      {"entero", {"ESP", 1000, 1200}, {}, {"ESP 1300-1310"},
+       "201 anillas asignadas." + quitado1 + "ESP0001000 a ESP0001200."},
+      {"de dos socios", {"ESP", 1195, 1305}, {"ESP 1000-1194"}, {"ESP 1306-1310"},
+       "111 anillas asignadas." + quitado1 +
+           "ESP0001195 a ESP0001200.\nSe han quitado de los rangos del socio 0003: ESP0001300 a ESP0001305."},
+      {"justo tras el de 0001", {"ESP", 1201, 1299}, {"ESP 1000-1200"}, {"ESP 1300-1310"}, "99 anillas asignadas."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir dir;
+    const QString ruta = rangosConVecinos(dir.path());
+    GuardarRangoAnillasSocio(ruta, {kClubRangos, "0003"}, {"ESP", 1300, 1310}, kAnioRangos);
+    const ClaveSocio socio2{kClubRangos, "0002"};
+    ASSERT_FALSE(comprobarRangoFederacion(ruta, socio2, kAnioRangos, c.dada, {}));
+    WebGuion web;
+    const auto r =
+        actualizarRangosSocio(ruta, socio2, kAnioRangos, anillasDeTramo(c.dada, kAnioRangos), std::nullopt, web);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Informacion);
+    EXPECT_EQ(r.mensaje->texto, kHechoASocio2 + c.dicho);
+    EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"CAN 100-150"}) + c.de0001);
+    EXPECT_EQ(rangosGuardados(ruta, "0002"),
+              QStringList({QStringLiteral("ESP %1-%2").arg(c.dada.primera).arg(c.dada.ultima)}));
+    EXPECT_EQ(rangosGuardados(ruta, "0003"), c.de0003);
+    // Another year's and another club's ranges keep their rings.
+    const QStringList todos = todosLosRangos(ruta);
+    EXPECT_TRUE(todos.contains("2013 00101 0001 ESP 1000-1200")) << todos.join(", ").toStdString();
+    EXPECT_TRUE(todos.contains("2014 00202 0009 ESP 1000-1200")) << todos.join(", ").toStdString();
+  }
+}
+
+// After the federation gave ESP 1100-1105 to 0002, updating 0001's ranges
+// as they are sends none of the six back to him.
+TEST_F(Rangos, ActualizarElRangoRecortadoNoDevuelveLasAnillas) {
+  WebGuion web;
+  ASSERT_TRUE(actualizarRangosSocio(ruta, {kClubRangos, "0002"}, kAnioRangos,
+                                    anillasDeTramo({"ESP", 1100, 1105}, kAnioRangos), std::nullopt, web)
+                  .hecho);
+  // Each of 0001's stored ranges, as the window loads it.
+  const auto suyos = rangosAnillasSocio(ruta, {kClubRangos, "0001"}, kAnioRangos);
+  ASSERT_EQ(suyos.size(), std::size_t(2));
+  for (const RangoAnillasSocio& guardado : suyos) {
+    const TramoAnillas t = guardado.tramo();
+    WebGuion otra;
+    const auto r =
+        actualizarRangosSocio(ruta, {kClubRangos, "0001"}, kAnioRangos, anillasDeTramo(t, kAnioRangos), t, otra);
+    ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(r.mensaje->texto,
+              QStringLiteral("Se han actualizado en la WEB las anillas del socio 0001 del club 00101: %1 anillas "
+                             "asignadas.")
+                  .arg(t.ultima - t.primera + 1));
+    for (const SubidaPalomaWeb& s : otra.aceptadas)
+      EXPECT_FALSE(s.serie >= "0001100" && s.serie <= "0001105") << s.serie.toStdString();
+  }
+  EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+  EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105"}));
+}
+
+// The store of the update is one unit: the new member's range refused, or
+// the cut of the other's, leaves both ranges as they were, and the message
+// says the other member's range still holds the rings the web gave away.
+TEST(AsignacionAnillas, FederacionConGuardadoFallidoDejaAmbos) {
+  struct Caso {
+    const char* que;
+    const char* disparador;
+  };
+  const Caso casos[] = {
+      {"el rango nuevo", "CREATE TRIGGER rechazo BEFORE INSERT ON RangoAnillasSocio WHEN NEW.CodigoSocio = '0002' "
+                         "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"},
+      {"el recorte", "CREATE TRIGGER rechazo BEFORE INSERT ON RangoAnillasSocio WHEN NEW.AnillaInicial = 1106 "
+                     "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"},
+      {"el borrado del recortado", "CREATE TRIGGER rechazo BEFORE DELETE ON RangoAnillasSocio "
+                                   "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir dir;
+    const QString ruta = escribirRangosAnillas(dir.path());
+    {
+      const Conexion db(abrirRangosAnillas(ruta));
+      ejecutar(db, c.disparador);
+    }
+    WebGuion web;
+    const auto r = actualizarRangosSocio(ruta, {kClubRangos, "0002"}, kAnioRangos,
+                                         anillasDeTramo({"ESP", 1100, 1105}, kAnioRangos), std::nullopt, web);
+    EXPECT_FALSE(r.hecho);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Critico);
+    EXPECT_EQ(r.mensaje->texto.section('\n', 0, 1),
+              "Las anillas se han actualizado en la WEB, pero no se han podido guardar los rangos del socio. Vuelva "
+              "a pulsar \"Actualizar WEB\".\nLos rangos del socio 0001 siguen con las anillas ESP0001100 a "
+              "ESP0001105, que en la WEB son ya del socio 0002.");
+    EXPECT_TRUE(r.mensaje->texto.contains("disco lleno")) << r.mensaje->texto.toStdString();
+    EXPECT_EQ(web.aceptadas.size(), std::size_t(6));
+    EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1200"}));
+    EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList());
+  }
+}
+
+// The web does not take the rings (one refused, no connection): the
+// ranges file stays as it was, both members' ranges whole.
+TEST_F(Rangos, FederacionSinLaWebNoTocaLosRangos) {
+  for (const bool conecta : {true, false}) {
+    SCOPED_TRACE(conecta ? "anilla rechazada" : "sin conexión");
+    WebGuion web;
+    web.conecta = conecta;
+    web.rechazarSubida = 4;
+    const auto r = actualizarRangosSocio(ruta, {kClubRangos, "0002"}, kAnioRangos,
+                                         anillasDeTramo({"ESP", 1100, 1105}, kAnioRangos), std::nullopt, web);
+    EXPECT_FALSE(r.hecho);
+    EXPECT_TRUE(web.aceptadas.empty());
+    EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1200"}));
+    EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList());
+  }
+}
+
+// Ranges stored overlapping by an earlier version (0001 ESP 1000-1200,
+// 0002 ESP 1100-1105): updating either member's range as it is would take
+// the shared rings from the other on the web; refused before the web is
+// touched, naming member and rings, nothing changed. Unmarked, the shared
+// rings stay the other's and the update goes.
+TEST_F(Rangos, SolapeAntiguoNoMueveAnillasSinPedirlo) {
+  GuardarRangoAnillasSocio(ruta, {kClubRangos, "0002"}, {"ESP", 1100, 1105}, kAnioRangos);
+  GuardarRangoAnillasSocio(ruta, {kClubRangos, "0002"}, {"ESP", 1150, 1150}, kAnioRangos);
+  const QString cabeza = "No se han actualizado los datos.\n\nEstas anillas del rango están también en los rangos de "
+                         "otro socio, y actualizarlas se las quitaría en la WEB:\n";
+  const QString pie = "\nDesmárquelas en la lista para dejárselas a ese socio, o quíteselas antes en sus rangos para "
+                      "asignárselas a este.";
+  struct Caso {
+    const char* socio;
+    TramoAnillas rango;
+    QString linea;
+  };
+  const Caso casos[] = {
+      {"0001", {"ESP", 1000, 1200}, "Socio 0002: ESP0001100 a ESP0001105 y ESP0001150."},
+      {"0002", {"ESP", 1100, 1105}, "Socio 0001: ESP0001100 a ESP0001105."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.socio);
+    WebGuion web;
+    const auto r = actualizarRangosSocio(ruta, {kClubRangos, c.socio}, kAnioRangos,
+                                         anillasDeTramo(c.rango, kAnioRangos), c.rango, web);
+    EXPECT_FALSE(r.hecho);
+    ASSERT_TRUE(r.mensaje);
+    EXPECT_EQ(r.mensaje->tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(r.mensaje->texto, cabeza + c.linea + pie);
+    EXPECT_TRUE(web.llamadas.isEmpty());
+    EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1200"}));
+    EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105", "ESP 1150-1150"}));
+  }
+
+  // 0001's range with the shared rings unmarked: freed for him only, his
+  // range stored without them, 0002's kept.
+  auto lista = anillasDeTramo({"ESP", 1000, 1200}, kAnioRangos);
+  for (AnillaLista& a : lista)
+    if ((a.serie >= 1100 && a.serie <= 1105) || a.serie == 1150) a.asignar = false;
+  WebGuion web;
+  const auto r =
+      actualizarRangosSocio(ruta, {kClubRangos, "0001"}, kAnioRangos, lista, TramoAnillas{"ESP", 1000, 1200}, web);
+  ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
+  EXPECT_EQ(r.mensaje->texto, "Se han actualizado en la WEB las anillas del socio 0001 del club 00101: 194 anillas "
+                              "asignadas y 7 anillas liberadas.");
+  EXPECT_EQ(web.liberadas.size(), 7);
+  EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1149", "ESP 1151-1200"}));
+  EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105", "ESP 1150-1150"}));
+}

@@ -78,6 +78,25 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     teclear(hijo(v, "Text1(1)"), final_);
     pulsar(v, nombreBoton);
   }
+  // The entry line filled from the keyboard: the type chosen by typing it,
+  // Enter from box to box.
+  static void porTeclas(Ventana* v, const QString& tipo, const QString& inicial, const QString& final_) {
+    auto* lista = hijo<QComboBox>(v, "Combo1");
+    lista->setFocus();
+    QTest::keyClicks(lista, tipo);
+    QCOMPARE(lista->currentText(), tipo);
+    QTest::keyClick(lista, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), hijo(v, "Text1(0)"));
+    QTest::keyClicks(QApplication::focusWidget(), inicial);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), hijo(v, "Text1(1)"));
+    QTest::keyClicks(QApplication::focusWidget(), final_);
+  }
+  // A button reached by Tab and pressed with the space bar.
+  static void pulsarPorTeclado(QPushButton* b) {
+    b->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(b, Qt::Key_Space);
+  }
   static QStringList anillas(Ventana* v) { return filasMostradas(rejilla(v, "grdListaAnillas")); }
   static QString modo(Ventana* v) { return etiqueta(v, "Label10")->text(); }
 
@@ -325,6 +344,77 @@ class TestRangosAnillasUi : public QObject, PruebaVentana {
     QCOMPARE(textos(), QStringList({"Intervalo ya asignado al Socio:0001"}));
     QCOMPARE(modo(v.get()), "Rango Anillas:ESP - 1000-1200");
     QCOMPARE(anillas(v.get()).size(), 201);
+  }
+
+  // By keys alone: the federation gives member 0002 ESP 1100-1105, inside
+  // 0001's ESP 1000-1200. The message names 0001 and the six rings, 0001's
+  // range is cut around them, and updating either of his two ranges as it
+  // is sends none of the six back to him.
+  void federacionSobreElRangoDeOtroSocio() {
+    auto v = abrir("0002");
+    porTeclas(v.get(), "ESP", "1100", "1105");
+    pulsarPorTeclado(boton(v.get(), "Command5"));
+    QVERIFY(mensajes.empty());
+    QCOMPARE(anillas(v.get()).size(), 6);
+    pulsarPorTeclado(boton(v.get(), "Command1"));
+    QCOMPARE(textos(), QStringList({"Se han actualizado en la WEB las anillas del socio 0002 del club 00101: 6 anillas "
+                                    "asignadas.\nSe han quitado de los rangos del socio 0001: ESP0001100 a "
+                                    "ESP0001105."}));
+    QCOMPARE(mensajes.front().tipo, TipoMensaje::Informacion);
+    QCOMPARE(web.aceptadas.front().socio, "0002");
+    QCOMPARE(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105"}));
+    QCOMPARE(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+    v.reset();
+
+    auto uno = abrir("0001");
+    QCOMPARE(filasMostradas(rejilla(uno.get(), "grdRangoAnillas")), QStringList({"ESP|1000|1099", "ESP|1106|1200"}));
+    for (int fila : {0, 1}) {
+      mensajes.clear();
+      web.aceptadas.clear();
+      auto* rangos = rejilla(uno.get(), "grdRangoAnillas");
+      rangos->setFocus();
+      rangos->setCurrentIndex(rangos->model()->index(fila, 0));
+      QTest::keyClick(rangos, Qt::Key_Return);
+      pulsarPorTeclado(boton(uno.get(), "Command1"));
+      QCOMPARE(textos(), QStringList({actualizadas(fila == 0 ? "100 anillas asignadas" : "95 anillas asignadas")}));
+      for (const SubidaPalomaWeb& s : web.aceptadas)
+        QVERIFY2(s.serie < "0001100" || s.serie > "0001105", qPrintable(s.serie));
+    }
+    QCOMPARE(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+    QCOMPARE(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105"}));
+  }
+
+  // Ranges stored overlapping before: updating 0001's range as it is is
+  // refused, naming 0002 and the rings, the list and the edit kept; with
+  // the six unmarked by the space bar it goes, and 0002 keeps them.
+  void solapeAntiguoPorTeclas() {
+    GuardarRangoAnillasSocio(ruta, {kClubRangos, "0002"}, {"ESP", 1100, 1105}, kAnioRangos);
+    auto v = abrir();
+    auto* rangos = rejilla(v.get(), "grdRangoAnillas");
+    rangos->setFocus();
+    rangos->setCurrentIndex(rangos->model()->index(0, 0));
+    QTest::keyClick(rangos, Qt::Key_Return);
+    pulsarPorTeclado(boton(v.get(), "Command1"));
+    QCOMPARE(textos(), QStringList({"No se han actualizado los datos.\n\nEstas anillas del rango están también en los "
+                                    "rangos de otro socio, y actualizarlas se las quitaría en la WEB:\nSocio 0002: "
+                                    "ESP0001100 a ESP0001105.\nDesmárquelas en la lista para dejárselas a ese socio, o "
+                                    "quíteselas antes en sus rangos para asignárselas a este."}));
+    QCOMPARE(mensajes.front().tipo, TipoMensaje::Aviso);
+    QVERIFY(web.llamadas.isEmpty());
+    QCOMPARE(modo(v.get()), "Rango Anillas:ESP - 1000-1200");
+    QCOMPARE(anillas(v.get()).size(), 201);
+
+    mensajes.clear();
+    auto* lista = rejilla(v.get(), "grdListaAnillas");
+    lista->setFocus();
+    for (int fila = 100; fila <= 105; ++fila) {
+      lista->setCurrentIndex(lista->model()->index(fila, 0));
+      QTest::keyClick(lista, Qt::Key_Space);
+    }
+    pulsarPorTeclado(boton(v.get(), "Command1"));
+    QCOMPARE(textos(), QStringList({actualizadas("195 anillas asignadas y 6 anillas liberadas")}));
+    QCOMPARE(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+    QCOMPARE(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105"}));
   }
 
   void webQueRechaza() {

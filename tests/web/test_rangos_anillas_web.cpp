@@ -167,6 +167,57 @@ TEST_F(RangosWeb, BorradoDelRango) {
   EXPECT_EQ(rangosGuardados(ruta), QStringList());
 }
 
+// The federation gives member 0002 (web 52) ESP 1100-1105, inside 0001's
+// ESP 1000-1200: a server stopped on the way leaves the web and both
+// ranges as they were; done, the six are 0002's on the web (another club's
+// ESP0001100 untouched) and cut out of 0001's range, which is said; then
+// updating 0001's two ranges as they are leaves the six with 0002.
+TEST_F(RangosWeb, FederacionSobreElRangoDeOtroSocio) {
+  insertarFila(base->db, "Socio", {{"Club", "00101"}, {"Codigo", "0002"}, {"idPasarelaSocio", 52}});
+  const ClaveSocio socio2{kClubRangos, "0002"};
+  const auto seis = anillasDeTramo({"ESP", 1100, 1105}, kAnioRangos);
+  const auto duenos = [&] {
+    return volcar(admin, "SELECT NumeroAnilla, idDireccion, idSocio FROM vuv_contpalomas WHERE anio = 2014 AND "
+                         "NumeroAnilla BETWEEN 'ESP0001099' AND 'ESP0001106' ORDER BY NumeroAnilla, idDireccion");
+  };
+  const QStringList antes = duenos();
+  ASSERT_EQ(antes.size(), 9);
+  ASSERT_EQ(antes[1], "ESP0001100|17|51");
+
+  bool parado = false;
+  auto r = actualizarRangosSocio(ruta, socio2, kAnioRangos, seis, std::nullopt, *rangosWeb, [&](const QString& t) {
+    if (!parado && t == "Actualizando Anilla : 1102") {
+      parado = true;
+      parar();
+    }
+  });
+  restaurar();
+  EXPECT_FALSE(r.hecho);
+  EXPECT_EQ(duenos(), antes);
+  EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1200"}));
+  EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList());
+
+  rangosWeb = nuevaWeb();
+  r = actualizarRangosSocio(ruta, socio2, kAnioRangos, seis, std::nullopt, *rangosWeb);
+  ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  EXPECT_EQ(texto(r), "Se han actualizado en la WEB las anillas del socio 0002 del club 00101: 6 anillas asignadas.\n"
+                      "Se han quitado de los rangos del socio 0001: ESP0001100 a ESP0001105.");
+  const QStringList despues = {"ESP0001099|17|51", "ESP0001100|17|52", "ESP0001100|23|61", "ESP0001101|17|52",
+                               "ESP0001102|17|52", "ESP0001103|17|52", "ESP0001104|17|52", "ESP0001105|17|52",
+                               "ESP0001106|17|51"};
+  EXPECT_EQ(duenos(), despues);
+  EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+  EXPECT_EQ(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105"}));
+
+  // Each of 0001's stored ranges, as the window loads it.
+  for (const RangoAnillasSocio& guardado : rangosAnillasSocio(ruta, socio, kAnioRangos)) {
+    r = actualizar(anillasDeTramo(guardado.tramo(), kAnioRangos), guardado.tramo());
+    ASSERT_TRUE(r.hecho) << texto(r).toStdString();
+  }
+  EXPECT_EQ(duenos(), despues);
+  EXPECT_EQ(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+}
+
 // A club the web does not know is refused before anything is freed, and
 // the update says which (not to try later); for a member the web does not
 // know no ring is freed, and the update says so.

@@ -87,13 +87,14 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
   // The window on the web that `a` reaches (by default the test server).
   // Each command's web side is the program's, on the command's own
   // connections, under the hooks of `web`.
-  std::unique_ptr<FrmMantSociosConfiguracionRangoAnillas> abrir(std::optional<web::AccesoWeb> a = std::nullopt) {
+  std::unique_ptr<FrmMantSociosConfiguracionRangoAnillas> abrir(std::optional<web::AccesoWeb> a = std::nullopt,
+                                                                const QString& socio = QStringLiteral("0001")) {
     anillas::WebDeOrden hacer = [this](web::ConexionWeb* c, const QSqlDatabase& local) {
       web.real = web::rangosAnillasWeb(c, local, web::FirmaWeb{kClubFederacion});
       return std::shared_ptr<anillas::WebRangosAnillas>(std::shared_ptr<void>(), &web);
     };
     return abrirVentana<FrmMantSociosConfiguracionRangoAnillas>(
-        sesion, anillas::SocioRangos{{kClubRangos, "0001"}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"},
+        sesion, anillas::SocioRangos{{kClubRangos, socio}, "C.C. ALTAMAR", "JUAN", "PEREZ GARCIA"},
         a ? *a : acceso(), hacer);
   }
   static QString actualizadas(const QString& cuantas) {
@@ -110,12 +111,12 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     t->setCurrentIndex(t->model()->index(fila, 0));
     QTest::keyClick(t, tecla);
   }
-  static void asignar(QWidget* v, const QString& inicial, const QString& final_) {
+  static void asignar(QWidget* v, const QString& inicial, const QString& final_, const char* boton = "Command3") {
     auto* lista = de<QComboBox>(v, "Combo1");
     lista->setCurrentIndex(lista->findText("ESP"));
     teclear(de<QLineEdit>(v, "Text1(0)"), inicial);
     teclear(de<QLineEdit>(v, "Text1(1)"), final_);
-    pulsarConTeclado(de<QPushButton>(v, "Command3"));
+    pulsarConTeclado(de<QPushButton>(v, boton));
   }
   // The web rings of 2014 from `desde` to `hasta`, as "ring|club|member".
   QStringList anillasWeb(int desde, int hasta) {
@@ -186,6 +187,43 @@ class TestRangosWebUi : public QObject, PruebaVentanaWeb {
     QCOMPARE(anillasWeb(1100, 1100), QStringList({"ESP0001100|17|0", "ESP0001100|23|99"}));
     QCOMPARE(anillasWeb(1099, 1099), QStringList({"ESP0001099|17|51"}));
     QCOMPARE(rangosGuardados(ruta), QStringList({"ESP 1000-1099", "ESP 1101-1200"}));
+  }
+
+  // By keys on the test server: the federation gives member 0002 (web 52)
+  // ESP 1100-1105, inside 0001's range. The web registers the six to 0002
+  // (the other club's ESP0001100 untouched), the message names 0001 and
+  // the rings, 0001's range is cut around them; updating each of 0001's two
+  // ranges as it is then leaves the six with 0002.
+  void federacionSobreElRangoDeOtroSocio() {
+    escribir(admin, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, Apellidos, idDireccion) "
+                    "VALUES (52, '0002', 'MARIA', 'LOPEZ DIAZ', 17)");
+    escribir(base->db, "UPDATE Socio SET idPasarelaSocio = 52 WHERE Club = '00101' AND Codigo = '0002'");
+    auto v = abrir(std::nullopt, "0002");
+    asignar(v.get(), "1100", "1105", "Command5");
+    QCOMPARE(filasMostradas(de<QTableView>(v.get(), "grdListaAnillas")).size(), 6);
+    pulsarConTeclado(de<QPushButton>(v.get(), "Command1"));
+    QCOMPARE(vistos(), QStringList({"I|VINDARO|Se han actualizado en la WEB las anillas del socio 0002 del club 00101: "
+                                    "6 anillas asignadas.\nSe han quitado de los rangos del socio 0001: ESP0001100 a "
+                                    "ESP0001105."}));
+    const QStringList duenos = QStringList({"ESP0001099|17|51"}) + filasDe(1100, 1100, "17|52") +
+                               QStringList({"ESP0001100|23|99"}) + filasDe(1101, 1105, "17|52") +
+                               QStringList({"ESP0001106|17|51"});
+    QCOMPARE(anillasWeb(1099, 1106), duenos);
+    QCOMPARE(rangosGuardados(ruta, "0002"), QStringList({"ESP 1100-1105"}));
+    QCOMPARE(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
+    v.reset();
+
+    auto uno = abrir();
+    auto* rangos = de<QTableView>(uno.get(), "grdRangoAnillas");
+    QCOMPARE(filasMostradas(rangos), QStringList({"ESP|1000|1099", "ESP|1106|1200"}));
+    for (int fila : {0, 1}) {
+      mensajes.clear();
+      pulsarFila(rangos, fila);
+      pulsarConTeclado(de<QPushButton>(uno.get(), "Command1"));
+      QCOMPARE(vistos(), QStringList({actualizadas(fila == 0 ? "100 anillas asignadas" : "95 anillas asignadas")}));
+    }
+    QCOMPARE(anillasWeb(1099, 1106), duenos);
+    QCOMPARE(rangosGuardados(ruta, "0001"), QStringList({"ESP 1000-1099", "ESP 1106-1200"}));
   }
 
   // Ten new rings, the server stopped after the third, or the connection
