@@ -428,12 +428,13 @@ QStringList letrasDe(const QString& letrasDia) {
 // The race step's statements, prepared once for the step. A new entry or
 // race row is stored as the record routines store it: every column the
 // row's record has, an empty one as its kind's default (text one blank,
-// numbers 0, times "00:00:00"); one already there (a second run, or a
-// ring twice on a day) has only the columns the step writes rewritten, in
-// the same statement.
+// numbers 0, times "00:00:00"); one already there (an earlier run's)
+// has only the columns the step writes rewritten, in the same statement.
 struct SentenciasConcursos {
   explicit SentenciasConcursos(const QSqlDatabase& db)
       : paloma(db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
+        entradaDelPaso(db, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ? "
+                                          "AND rowid > ? LIMIT 1")),
         aVuelo(db, QStringLiteral("UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?")),
         carrera(db, QStringLiteral("INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
                                    "Series, TCampeonato, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, "
@@ -483,7 +484,20 @@ struct SentenciasConcursos {
     entrada.ejecutar();
   }
 
-  SentenciaRepetida paloma, aVuelo, carrera, entrada;
+  // Whether the ring's entry of the day was added by this step: a row
+  // added after `ultima`, the entries' last row before the step.
+  bool entradaEscrita(const QString& fecha, const Anilla& a, long long ultima) {
+    entradaDelPaso.ligar(0, fecha);
+    entradaDelPaso.ligar(1, guardado(a.numero));
+    entradaDelPaso.ligar(2, static_cast<long long>(a.anio));
+    entradaDelPaso.ligar(3, ultima);
+    const bool hallada = entradaDelPaso.siguiente();
+    while (entradaDelPaso.siguiente()) {
+    }
+    return hallada;
+  }
+
+  SentenciaRepetida paloma, entradaDelPaso, aVuelo, carrera, entrada;
 };
 
 // One day of the period: its races, their numbers and letters.
@@ -549,10 +563,13 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   std::set<QDate> conFilas;       // the days that got rows, counted again at the end
   Transaccion paso(x.db);
   SentenciasConcursos q(x.db);
+  // The entries' last row before the step: those after it are the step's.
+  const long long ultimaEntrada = valor(x.db, QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM PaloConc")).toLongLong();
 
   // One old row's work: its entry, race rows and flight-roster flag, with
   // the competing letters that lead to no race left in `avisos`. False
-  // when the register's pigeon is missing or another club's.
+  // when the register's pigeon is missing or another club's, or an earlier
+  // row of the history gave it its entry of the day.
   auto escribirFila = [&](const FilaLista& f, QStringList& avisos) {
     avisos.clear();
     q.paloma.ligar(0, f.anilla.numero);
@@ -568,6 +585,12 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
     // pigeon: nothing of it is touched.
     if (!mismoClub(club, x.clubNuevo)) {
       avisos << f.texto + QStringLiteral(". La paloma es del club ") + club + QStringLiteral(".");
+      return false;
+    }
+    // A ring twice on a day of the history: the first row stands.
+    if (q.entradaEscrita(f.fechaIso, f.anilla, ultimaEntrada)) {
+      avisos << f.texto + QStringLiteral(". Otra fila del histórico de la misma paloma y el mismo día ya se ha "
+                                         "traspasado.");
       return false;
     }
     auto carrera = [&](const QString& letra, bool compite) {

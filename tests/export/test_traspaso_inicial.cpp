@@ -530,17 +530,18 @@ TEST_F(Traspaso, CadaFilaDelClubTomadaYaEstabaOFuera) {
   palomasViejas({paloma("60-98"), paloma("52-98"), paloma("54-98"), paloma("60-98"), paloma("60-98", "8"),
                  paloma("123-98"), paloma(""), paloma("999"), paloma("12a-98"), paloma("61-98", ""),
                  paloma("62-98", "12345"), paloma("66-98"), paloma("70-98", "7", "13")});
-  // The club's rings' 10 rows of the period: taken whole 1 (52-98), in
-  // part 1 (60-98 competing in "M"), left out 8 (123-98 of club 38020,
+  // The club's rings' 11 rows of the period: taken whole 1 (52-98), in
+  // part 1 (60-98 competing in "M"), left out 9 (123-98 of club 38020,
   // 61-98 not in the register, 999, 12a-98, a date that is none, a day
-  // without races, check and closing times that are none, 54-98
-  // refused); a day after
+  // without races, check and closing times that are none, 52-98 again on
+  // the same day, 54-98 refused); a day after
   // the period and ring 77-98 (not the club's) are not read.
   historiaVieja({historia("52-98", "S", {"N"}), historia("60-98", "S", {"M"}), historia("123-98"),
                  historia("61-98"), historia("999"), historia("12a-98"),
                  historia("52-98", "S", {}, QStringLiteral("1"), "20260532"),
                  historia("52-98", "S", {}, QStringLiteral("1"), "20260509"),
-                 historia("52-98", "S", {}, QStringLiteral("1"), "20260516", "25:00", "99:99"), historia("54-98"),
+                 historia("52-98", "S", {}, QStringLiteral("1"), "20260516", "25:00", "99:99"),
+                 historia("52-98", "S", {"I"}), historia("54-98"),
                  historia("52-98", "S", {}, QStringLiteral("1"), "20260616"), historia("77-98")});
 
   const ResultadoTraspaso r = correr(true, true, true);
@@ -556,9 +557,9 @@ TEST_F(Traspaso, CadaFilaDelClubTomadaYaEstabaOFuera) {
        "Socios del club en la tabla antigua: 7. Traspasados: 1. Ya estaban: 2. No traspasados: 4."},
       {"palomas", r.pasoPalomas, 12, 1, 3, 8, 0,
        "Palomas del club en la tabla antigua: 12. Traspasadas: 1. Ya estaban: 3. No traspasadas: 8."},
-      {"histórico", r.pasoConcursos, 10, 2, 0, 8, 1,
-       "Filas del histórico de las palomas del club en el periodo: 10. Traspasadas enteras: 1. Traspasadas en "
-       "parte: 1. No traspasadas: 8."},
+      {"histórico", r.pasoConcursos, 11, 2, 0, 9, 1,
+       "Filas del histórico de las palomas del club en el periodo: 11. Traspasadas enteras: 1. Traspasadas en "
+       "parte: 1. No traspasadas: 9."},
   };
   for (const Esperado& e : pasos) {
     SCOPED_TRACE(e.paso);
@@ -573,12 +574,14 @@ TEST_F(Traspaso, CadaFilaDelClubTomadaYaEstabaOFuera) {
     ASSERT_NE(fin, r.mensajes.end()) << textos(r).join('|').toStdString();
     EXPECT_EQ(fin->tipo, TipoMensaje::Aviso);
   }
-  EXPECT_EQ(r.filasFuera, 4 + 8 + 8 + 1);
+  EXPECT_EQ(r.filasFuera, 4 + 8 + 9 + 1);
   EXPECT_EQ(lista("SELECT Codigo, Nombre FROM Socio ORDER BY Codigo"), (QStringList{"0007|ANA", "0008|YA ESTABA"}));
   EXPECT_EQ(lista("SELECT NAnilla, Club, Socio FROM Paloma ORDER BY NAnilla"),
             (QStringList{"ESP0000052|38012|0007", "ESP0000054|38012|0007", "ESP0000060|38012|0007",
                          "ESP0000123|38020|0003"}));
   EXPECT_EQ(lista("SELECT Paloma FROM PaloConc ORDER BY Paloma"), (QStringList{"ESP0000052", "ESP0000060"}));
+  // 52-98's first row of the day stands: competing in 01 alone.
+  EXPECT_EQ(carreras(), (QStringList{"01 CO C1 T1", "02 FC C2 T2"}));
   const QString socio12 = "Error traspasando el socio %1. Club: 12. ", paloma12 = "Error traspasando la paloma %1. Club: 12 Socio: %2. ";
   const QString concurso = "Error traspasando la paloma a concurso ";
   EXPECT_EQ(incidencias(),
@@ -604,6 +607,8 @@ TEST_F(Traspaso, CadaFilaDelClubTomadaYaEstabaOFuera) {
                          concurso + "52-98. No hay ningún concurso el 09/05/2026.",
                          concurso + "52-98. Su hora de comprobación, \"25:00\", no es una hora. Su hora de cierre, "
                                     "\"99:99\", no es una hora.",
+                         concurso + "52-98. Otra fila del histórico de la misma paloma y el mismo día ya se ha "
+                                    "traspasado.",
                          concurso + "54-98. Error en la base de datos: carrera vetada."}));
 }
 
