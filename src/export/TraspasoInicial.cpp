@@ -564,7 +564,8 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   Transaccion paso(x.db);
   SentenciasConcursos q(x.db);
   // The entries' last row before the step: those after it are the step's.
-  const long long ultimaEntrada = valor(x.db, QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM PaloConc")).toLongLong();
+  const long long ultimaEntrada =
+      valor(x.db, QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM PaloConc")).toLongLong();
 
   // One old row's work: its entry, race rows and flight-roster flag, with
   // the competing letters that lead to no race left in `avisos`. False
@@ -734,8 +735,10 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         if (!anilla) f.texto += QStringLiteral(". La anilla no se puede leer como número y año");
         if (!comprobacion)
           f.texto += QStringLiteral(". Su hora de comprobación, \"%1\", no es una hora").arg(historico.texto(cComp));
-        if (!cierre) f.texto += QStringLiteral(". Su hora de cierre, \"%1\", no es una hora").arg(historico.texto(cCierre));
-        if (!diaVacio && !diaNumero) f.texto += QStringLiteral(". Su día, \"%1\", no es un número").arg(historico.texto(cDia));
+        if (!cierre)
+          f.texto += QStringLiteral(". Su hora de cierre, \"%1\", no es una hora").arg(historico.texto(cCierre));
+        if (!diaVacio && !diaNumero)
+          f.texto += QStringLiteral(". Su día, \"%1\", no es un número").arg(historico.texto(cDia));
         f.texto += QLatin1Char('.');
         f.soloIncidencia = true;
       } else {
