@@ -86,14 +86,22 @@ std::optional<Anilla> anillaDeAntigua(const QString& antigua) {
 // How many lines of a step's incidents its message names.
 constexpr qsizetype kIncidenciasDichas = 20;
 
-// The incidents of the step under way: the club's old rows it left out
-// (or, in the race step, took in part), the lines they gave the log, and
-// the first of those lines for the step's message.
+// The step under way: what became of the club's old rows it read; the
+// rows it told (left out or, in the race step, taken in part), the lines
+// they gave the log, and the first of those lines for the step's message.
 struct IncidenciasDelPaso {
+  CuentaPaso cuenta;
   long long filas = 0;
   long long lineas = 0;
   QStringList primeras;
 };
+
+// The reason a refused store gives, as the row's log line ends.
+QString motivoDeRechazo(const ErrorBD& e) {
+  QString t = e.texto().trimmed();
+  if (!t.endsWith(QLatin1Char('.'))) t += QLatin1Char('.');
+  return t;
+}
 
 // The run's shared parts: the database, the old club, the incident writer
 // and the result being built.
@@ -121,8 +129,8 @@ struct Ejecucion {
     if (delPaso.primeras.size() < kIncidenciasDichas) delPaso.primeras << descripcion;
   }
 
-  // The step's current old row counted as left out (or taken in part),
-  // once whatever the lines it gave.
+  // The step's current old row counted as told (left out, or taken in
+  // part), once whatever the lines it gave.
   void contarFila() {
     ++delPaso.filas;
     ++r.filasFuera;
@@ -132,18 +140,49 @@ struct Ejecucion {
   void dejarFuera(const QString& descripcion) {
     anotar(descripcion);
     contarFila();
+    ++delPaso.cuenta.fuera;
     decir(QStringLiteral("Error"));
   }
 
-  // The step's own end message: information when every row of the club
-  // was taken; else a warning saying how many rows were not, and which, as
-  // they are logged. The next step starts with none.
-  void terminarPaso(const QString& hecho, const QString& una, const QString& varias) {
+  // A row whose key an earlier row of the same table took, or found in
+  // the register (`vistas`: key -> that row's data): already there when
+  // its data are the same, else left out with `repetida`. False when the
+  // key is new to the table.
+  bool claveVista(const QHash<QString, QString>& vistas, const QString& clave, const QString& datos,
+                  const QString& repetida) {
+    const auto vista = vistas.constFind(clave);
+    if (vista == vistas.cend()) return false;
+    if (*vista == datos)
+      ++delPaso.cuenta.yaEstaban;
+    else
+      dejarFuera(repetida);
+    return true;
+  }
+
+  // A row stored (`tomada`) or found in the register under the club.
+  void tomadaOYaEstaba(bool tomada, long long& tomadasDelPaso) {
+    if (tomada) {
+      ++tomadasDelPaso;
+      ++delPaso.cuenta.tomadas;
+    } else {
+      ++delPaso.cuenta.yaEstaban;
+    }
+  }
+
+  // The step's own end message: what became of the club's rows it read,
+  // each kind counted; information when none was told, else a warning
+  // saying how many rows were not taken (or not whole), and which, as they
+  // are logged. The step's count is kept in `cuenta`; the next step starts
+  // with none.
+  void terminarPaso(const QString& hecho, const QString& cuentas, const QString& una, const QString& varias,
+                    CuentaPaso& cuenta) {
+    cuenta = delPaso.cuenta;
+    const QString dicho = hecho + QStringLiteral("\n\n") + cuentas;
     if (delPaso.filas == 0) {
-      decir(hecho);
+      decir(dicho);
     } else {
       const QString cuantas = delPaso.filas == 1 ? una : varias.arg(delPaso.filas);
-      decir(hecho + QStringLiteral("\n\n") +
+      decir(dicho + QStringLiteral("\n\n") +
                 listaEnMensaje(cuantas + QStringLiteral(" Quedan anotadas, con su motivo, en el registro de "
                                                         "incidencias de traspasos (errortraspaso):"),
                                delPaso.primeras, kIncidenciasDichas, delPaso.lineas),
@@ -153,11 +192,23 @@ struct Ejecucion {
   }
 };
 
+// The counts of a member or pigeon step's end: "<leídas>. Traspasados: n.
+// Ya estaban: n. No traspasados: n." in the step's gender.
+QString cuentasDelPaso(const QString& leidas, const CuentaPaso& c, QChar genero) {
+  return QStringLiteral("%1: %2. Traspasad%6s: %3. Ya estaban: %4. No traspasad%6s: %5.")
+      .arg(leidas)
+      .arg(c.leidas)
+      .arg(c.tomadas)
+      .arg(c.yaEstaban)
+      .arg(c.fuera)
+      .arg(genero);
+}
+
 // Runs one old row in its own nested unit: a refused store undoes the row
-// alone (the caller logs it); a lost unit stops the step. The row's work's
-// own answer, or nothing when the row was refused.
+// alone (the caller logs it, with `motivo`); a lost unit stops the step.
+// The row's work's own answer, or nothing when the row was refused.
 template <class F>
-std::optional<bool> enUnidadDeFila(Ejecucion& x, F&& trabajo) {
+std::optional<bool> enUnidadDeFila(Ejecucion& x, F&& trabajo, QString& motivo) {
   try {
     Transaccion fila(x.db);
     const bool hecho = trabajo();
@@ -165,10 +216,25 @@ std::optional<bool> enUnidadDeFila(Ejecucion& x, F&& trabajo) {
     return hecho;
   } catch (const ErrorBD& e) {
     if (e.unidadPerdida()) throw;
+    motivo = motivoDeRechazo(e);
   }
   return std::nullopt;
 }
 
+// The data an old row gives its new record, as one text: two rows with
+// the same key are the same record when their texts are equal.
+QString datosDe(const Fila& f) {
+  QStringList l;
+  for (auto i = f.cbegin(); i != f.cend(); ++i) l << i.key() + QLatin1Char('=') + i.value().toString();
+  return l.join(QChar(0x1f));
+}
+
+// The members of the club the register lacks. A row of the club is taken;
+// already there when the register holds its code under the club, or an
+// earlier row of the table gave the same code the same data; left out and
+// told otherwise: no code, a code that is no number of up to 4 digits, a
+// code an earlier row gave other data (the first row stands), a refused
+// store.
 void traspasarSocios(Ejecucion& x, TablaDbf& t) {
   x.decir(QStringLiteral("Traspasa Socios"));
   const int cSocio = t.campo(QStringLiteral("COD_SOCIO")), cClub = t.campo(QStringLiteral("COD_CLUB"));
@@ -183,11 +249,13 @@ void traspasarSocios(Ejecucion& x, TablaDbf& t) {
 
   const int cNombre = t.campo(QStringLiteral("Nombre")), cApellidos = t.campo(QStringLiteral("Apellidos"));
 
+  QHash<QString, QString> vistos;  // code -> the data of the row taken or found with it
   Transaccion paso(x.db);
   while (t.siguiente()) {
     if (t.vacio(cClub)) continue;
     const QString club = codigoClub(t, cClub);
     if (!mismoClub(x.clubAntiguo, club)) continue;
+    ++x.delPaso.cuenta.leidas;
     // A member of the club without a code has no key to be taken by: told
     // with the name it has, for it to be found in the old program.
     if (t.vacio(cSocio)) {
@@ -201,43 +269,65 @@ void traspasarSocios(Ejecucion& x, TablaDbf& t) {
     const QString texto = QStringLiteral("Error traspasando el socio %1. Club: %2").arg(t.texto(cSocio), t.texto(cClub));
     const auto socio = codigoRelleno(socioAntiguo, 4);
     if (!socio) {
-      x.dejarFuera(texto);
+      x.dejarFuera(texto + QStringLiteral(". Su código no es un número de hasta 4 cifras."));
       continue;
     }
-    const auto hecho = enUnidadDeFila(x, [&] {
-      if (!RecordsetVacio(x.db, QStringLiteral("SELECT 1 FROM Socio WHERE Club = ? AND Codigo = ?"),
-                          {x.clubNuevo, *socio}))
-        return false;
-      Fila f;
-      f[QStringLiteral("Club")] = x.clubNuevo;
-      f[QStringLiteral("Codigo")] = *socio;
-      for (const auto& [destino, campo] : campos)
-        if (campo >= 0) f[destino] = t.texto(campo);
-      if (cX >= 0) if (const auto n = t.numero(cX)) f[QStringLiteral("CoordenadaX")] = static_cast<qlonglong>(*n);
-      if (cY >= 0) if (const auto n = t.numero(cY)) f[QStringLiteral("CoordenadaY")] = static_cast<qlonglong>(*n);
-      if (cAlta >= 0) if (const auto d = t.fecha(cAlta)) f[QStringLiteral("FAlta")] = d->toString(Qt::ISODate);
-      f[QStringLiteral("DNI")] = kDniVacio;
-      GuardarRegistro(x.db, QStringLiteral("Socio"), f, {QStringLiteral("Club"), QStringLiteral("Codigo")});
-      ++x.r.socios;
-      return true;
-    });
-    if (!hecho) x.dejarFuera(texto);
+    Fila f;
+    f[QStringLiteral("Club")] = x.clubNuevo;
+    f[QStringLiteral("Codigo")] = *socio;
+    for (const auto& [destino, campo] : campos)
+      if (campo >= 0) f[destino] = t.texto(campo);
+    if (cX >= 0) if (const auto n = t.numero(cX)) f[QStringLiteral("CoordenadaX")] = static_cast<qlonglong>(*n);
+    if (cY >= 0) if (const auto n = t.numero(cY)) f[QStringLiteral("CoordenadaY")] = static_cast<qlonglong>(*n);
+    if (cAlta >= 0) if (const auto d = t.fecha(cAlta)) f[QStringLiteral("FAlta")] = d->toString(Qt::ISODate);
+    f[QStringLiteral("DNI")] = kDniVacio;
+    const QString datos = datosDe(f);
+    if (x.claveVista(vistos, *socio, datos,
+                     texto + QStringLiteral(". Su código ya es el de otro socio de la tabla antigua, con otros datos.")))
+      continue;
+    QString motivo;
+    const auto hecho = enUnidadDeFila(
+        x,
+        [&] {
+          if (!RecordsetVacio(x.db, QStringLiteral("SELECT 1 FROM Socio WHERE Club = ? AND Codigo = ?"),
+                              {x.clubNuevo, *socio}))
+            return false;
+          GuardarRegistro(x.db, QStringLiteral("Socio"), f, {QStringLiteral("Club"), QStringLiteral("Codigo")});
+          return true;
+        },
+        motivo);
+    if (!hecho) {
+      x.dejarFuera(texto + QStringLiteral(". ") + motivo);
+      continue;
+    }
+    vistos.insert(*socio, datos);
+    x.tomadaOYaEstaba(*hecho, x.r.socios);
   }
   paso.confirmar();
-  x.terminarPaso(QStringLiteral("Traspaso de Socios realizado"), QStringLiteral("1 socio no se ha podido traspasar."),
-                 QStringLiteral("%1 socios no se han podido traspasar."));
+  x.terminarPaso(QStringLiteral("Traspaso de Socios realizado"),
+                 cuentasDelPaso(QStringLiteral("Socios del club en la tabla antigua"), x.delPaso.cuenta, u'o'),
+                 QStringLiteral("1 socio no se ha podido traspasar."),
+                 QStringLiteral("%1 socios no se han podido traspasar."), x.r.pasoSocios);
 }
 
+// The pigeons of the club the register lacks. A row of the club is taken;
+// already there when the register holds its ring under the club, or an
+// earlier row of the table gave the same ring the same data; left out and
+// told otherwise: no ring, a ring that does not read, no member or one
+// that is no code, a ring an earlier row gave other data (the first row
+// stands), a ring the register holds under another club, a refused store.
 void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
   x.decir(QStringLiteral("Traspasa Paloma"));
   const int cAnilla = t.campo(QStringLiteral("Anilla")), cSocio = t.campo(QStringLiteral("COD_SOCIO"));
   const int cClub = t.campo(QStringLiteral("COD_CLUB")), cColor = t.campo(QStringLiteral("Color"));
   const int cSexo = t.campo(QStringLiteral("Sexo"));
 
+  QHash<QString, QString> vistas;  // ring and year -> the data of the row taken or found with it
   Transaccion paso(x.db);
   while (t.siguiente()) {
     if (t.vacio(cClub)) continue;
     if (!mismoClub(x.clubAntiguo, codigoClub(t, cClub))) continue;
+    ++x.delPaso.cuenta.leidas;
     const QString antigua = t.texto(cAnilla);
     const QString deQuien = QStringLiteral("Club: %1 Socio: %2").arg(t.texto(cClub), cSocio >= 0 ? t.texto(cSocio) : QString());
     // A ring is its number, "-" and its year: without them the pigeon has no key.
@@ -251,31 +341,63 @@ void traspasarPalomas(Ejecucion& x, TablaDbf& t) {
       continue;
     }
     const auto anilla = anillaDeAntigua(antigua);
-    const auto socio = cSocio >= 0 && !t.vacio(cSocio) ? codigoRelleno(codigo(t, cSocio), 4) : std::optional<QString>();
-    if (!anilla || !socio) {
-      x.dejarFuera(texto);
+    if (!anilla) {
+      x.dejarFuera(texto + QStringLiteral(". La anilla no se puede leer como número y año."));
       continue;
     }
-    const auto hecho = enUnidadDeFila(x, [&] {
-      if (!RecordsetVacio(x.db, QStringLiteral("SELECT 1 FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                          anilla->valores()))
-        return false;
-      Fila f;
-      f[QStringLiteral("NAnilla")] = anilla->numero;
-      f[QStringLiteral("Año")] = anilla->anio;
-      f[QStringLiteral("Socio")] = *socio;
-      if (cColor >= 0) f[QStringLiteral("Color")] = t.texto(cColor);
-      f[QStringLiteral("Sexo")] = cSexo >= 0 && t.texto(cSexo) == QLatin1String("M") ? 1 : 0;
-      f[QStringLiteral("Club")] = x.clubNuevo;
-      GuardarRegistro(x.db, QStringLiteral("Paloma"), f, {QStringLiteral("NAnilla"), QStringLiteral("Año")});
-      ++x.r.palomas;
-      return true;
-    });
-    if (!hecho) x.dejarFuera(texto);
+    if (cSocio < 0 || t.vacio(cSocio)) {
+      x.dejarFuera(texto + QStringLiteral(". No tiene código de socio."));
+      continue;
+    }
+    const auto socio = codigoRelleno(codigo(t, cSocio), 4);
+    if (!socio) {
+      x.dejarFuera(texto + QStringLiteral(". Su código de socio no es un número de hasta 4 cifras."));
+      continue;
+    }
+    Fila f;
+    f[QStringLiteral("NAnilla")] = anilla->numero;
+    f[QStringLiteral("Año")] = anilla->anio;
+    f[QStringLiteral("Socio")] = *socio;
+    if (cColor >= 0) f[QStringLiteral("Color")] = t.texto(cColor);
+    f[QStringLiteral("Sexo")] = cSexo >= 0 && t.texto(cSexo) == QLatin1String("M") ? 1 : 0;
+    f[QStringLiteral("Club")] = x.clubNuevo;
+    const QString datos = datosDe(f);
+    const QString clave = anilla->numero + QLatin1Char('/') + QString::number(anilla->anio);
+    if (x.claveVista(vistas, clave, datos,
+                     texto + QStringLiteral(". La anilla ya es la de otra paloma de la tabla antigua, con otros datos.")))
+      continue;
+    QString motivo, clubRegistro;
+    const auto hecho = enUnidadDeFila(
+        x,
+        [&] {
+          const QVariant club = valor(x.db, QStringLiteral("SELECT Club FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+                                      anilla->valores());
+          if (club.isValid()) {
+            clubRegistro = club.toString().trimmed();
+            return false;
+          }
+          GuardarRegistro(x.db, QStringLiteral("Paloma"), f, {QStringLiteral("NAnilla"), QStringLiteral("Año")});
+          return true;
+        },
+        motivo);
+    if (!hecho) {
+      x.dejarFuera(texto + QStringLiteral(". ") + motivo);
+      continue;
+    }
+    // A ring the register holds under another club is that club's pigeon.
+    if (!*hecho && !mismoClub(clubRegistro, x.clubNuevo)) {
+      x.dejarFuera(texto + (clubRegistro.isEmpty() ? QStringLiteral(". La paloma ya está en el registro, sin club.")
+                                                   : QStringLiteral(". La paloma es del club %1.").arg(clubRegistro)));
+      continue;
+    }
+    vistas.insert(clave, datos);
+    x.tomadaOYaEstaba(*hecho, x.r.palomas);
   }
   paso.confirmar();
-  x.terminarPaso(QStringLiteral("Traspaso de Palomas realizado"), QStringLiteral("1 paloma no se ha podido traspasar."),
-                 QStringLiteral("%1 palomas no se han podido traspasar."));
+  x.terminarPaso(QStringLiteral("Traspaso de Palomas realizado"),
+                 cuentasDelPaso(QStringLiteral("Palomas del club en la tabla antigua"), x.delPaso.cuenta, u'a'),
+                 QStringLiteral("1 paloma no se ha podido traspasar."),
+                 QStringLiteral("%1 palomas no se han podido traspasar."), x.r.pasoPalomas);
 }
 
 struct CarreraDelDia {
@@ -306,12 +428,13 @@ QStringList letrasDe(const QString& letrasDia) {
 // The race step's statements, prepared once for the step. A new entry or
 // race row is stored as the record routines store it: every column the
 // row's record has, an empty one as its kind's default (text one blank,
-// numbers 0, times "00:00:00"); one already there (a second run, or a
-// ring twice on a day) has only the columns the step writes rewritten, in
-// the same statement.
+// numbers 0, times "00:00:00"); one already there (an earlier run's)
+// has only the columns the step writes rewritten, in the same statement.
 struct SentenciasConcursos {
   explicit SentenciasConcursos(const QSqlDatabase& db)
       : paloma(db, QStringLiteral("SELECT Club, Socio FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?")),
+        entradaDelPaso(db, QStringLiteral("SELECT 1 FROM PaloConc WHERE Fecha = ? AND Paloma = ? AND \"Año\" = ? "
+                                          "AND rowid > ? LIMIT 1")),
         aVuelo(db, QStringLiteral("UPDATE Paloma SET AVuelo = 1 WHERE NAnilla = ? AND \"Año\" = ?")),
         carrera(db, QStringLiteral("INSERT INTO PaloSeri (Fecha, NConcurso, Paloma, \"Año\", Pichon, Modalidad, "
                                    "Series, TCampeonato, TConcurso, Clas, NPal, HReal, Distancia, Velocidad, "
@@ -361,7 +484,20 @@ struct SentenciasConcursos {
     entrada.ejecutar();
   }
 
-  SentenciaRepetida paloma, aVuelo, carrera, entrada;
+  // Whether the ring's entry of the day was added by this step: a row
+  // added after `ultima`, the entries' last row before the step.
+  bool entradaEscrita(const QString& fecha, const Anilla& a, long long ultima) {
+    entradaDelPaso.ligar(0, fecha);
+    entradaDelPaso.ligar(1, guardado(a.numero));
+    entradaDelPaso.ligar(2, static_cast<long long>(a.anio));
+    entradaDelPaso.ligar(3, ultima);
+    const bool hallada = entradaDelPaso.siguiente();
+    while (entradaDelPaso.siguiente()) {
+    }
+    return hallada;
+  }
+
+  SentenciaRepetida paloma, entradaDelPaso, aVuelo, carrera, entrada;
 };
 
 // One day of the period: its races, their numbers and letters.
@@ -427,10 +563,14 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   std::set<QDate> conFilas;       // the days that got rows, counted again at the end
   Transaccion paso(x.db);
   SentenciasConcursos q(x.db);
+  // The entries' last row before the step: those after it are the step's.
+  const long long ultimaEntrada =
+      valor(x.db, QStringLiteral("SELECT IFNULL(MAX(rowid), 0) FROM PaloConc")).toLongLong();
 
   // One old row's work: its entry, race rows and flight-roster flag, with
   // the competing letters that lead to no race left in `avisos`. False
-  // when the register's pigeon is missing or another club's.
+  // when the register's pigeon is missing or another club's, or an earlier
+  // row of the history gave it its entry of the day.
   auto escribirFila = [&](const FilaLista& f, QStringList& avisos) {
     avisos.clear();
     q.paloma.ligar(0, f.anilla.numero);
@@ -446,6 +586,12 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
     // pigeon: nothing of it is touched.
     if (!mismoClub(club, x.clubNuevo)) {
       avisos << f.texto + QStringLiteral(". La paloma es del club ") + club + QStringLiteral(".");
+      return false;
+    }
+    // A ring twice on a day of the history: the first row stands.
+    if (q.entradaEscrita(f.fechaIso, f.anilla, ultimaEntrada)) {
+      avisos << f.texto + QStringLiteral(". Otra fila del histórico de la misma paloma y el mismo día ya se ha "
+                                         "traspasado.");
       return false;
     }
     auto carrera = [&](const QString& letra, bool compite) {
@@ -497,18 +643,31 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
                     filasFuera = x.r.filasFuera;
     const IncidenciasDelPaso delPaso = x.delPaso;
     QStringList avisos;
-    // A row's lines in the log, and the row counted once when it gave any.
-    auto anotarFila = [&](const QString& texto, const QStringList& otros) {
+    // A row's lines in the log, and the row counted once: taken whole,
+    // taken in part (told), or left out (told).
+    auto cerrarFila = [&](const QString& texto, const QStringList& otros, bool tomada) {
       if (!texto.isEmpty()) x.anotar(texto);
       for (const QString& a : otros) x.anotar(a);
-      if (!texto.isEmpty() || !otros.isEmpty()) x.contarFila();
+      CuentaPaso& c = x.delPaso.cuenta;
+      if (!tomada) {
+        ++c.fuera;
+        x.contarFila();
+      } else {
+        ++c.tomadas;
+        if (!otros.isEmpty()) {
+          ++c.enParte;
+          x.contarFila();
+        }
+      }
     };
     try {
       Transaccion unidad(x.db);
       for (const FilaLista& f : bloque) {
         avisos.clear();
-        if (!f.soloIncidencia) escribirFila(f, avisos);
-        anotarFila(f.soloIncidencia ? f.texto : QString(), avisos);
+        if (f.soloIncidencia)
+          cerrarFila(f.texto, avisos, false);
+        else
+          cerrarFila(QString(), avisos, escribirFila(f, avisos));
       }
       unidad.confirmar();
     } catch (const ErrorBD& e) {
@@ -521,14 +680,15 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       for (const FilaLista& f : bloque) {
         avisos.clear();
         if (f.soloIncidencia) {
-          anotarFila(f.texto, avisos);
+          cerrarFila(f.texto, avisos, false);
           continue;
         }
         // A row undone counts none of its race rows.
         const long long filasAntes = x.r.filasConcurso;
-        const bool hecha = enUnidadDeFila(x, [&] { return escribirFila(f, avisos); }).has_value();
+        QString motivo;
+        const auto hecha = enUnidadDeFila(x, [&] { return escribirFila(f, avisos); }, motivo);
         if (!hecha) x.r.filasConcurso = filasAntes;
-        anotarFila(hecha ? QString() : f.texto, avisos);
+        cerrarFila(hecha ? QString() : f.texto + QStringLiteral(". ") + motivo, avisos, hecha.value_or(false));
       }
     }
     bloque.clear();
@@ -539,6 +699,9 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   // Every row of the club's rings on a day of the period is taken, or
   // logged with why: one whose date does not read (it may be of the
   // period), one of a day without races, one whose ring is no ring.
+  // A row of the club's rings counted as read once it is known to be of
+  // the period, or may be (its date does not read).
+  auto leida = [&x] { ++x.delPaso.cuenta.leidas; };
   while (historico.siguiente()) {
     const QString anillaVieja = historico.texto(cAnilla);
     if (!anillasDelClub.contains(anillaVieja)) continue;
@@ -550,12 +713,15 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
       f.texto += escrita.isEmpty() ? QStringLiteral(". No tiene fecha.")
                                    : QStringLiteral(". Su fecha, \"%1\", no es una fecha.").arg(escrita);
       f.soloIncidencia = true;
+      leida();
     } else if (*fecha < desde || *fecha > hasta) {
       continue;  // not asked for
     } else if (const auto dia = dias.find(*fecha); dia == dias.end()) {
+      leida();
       f.texto += QStringLiteral(". No hay ningún concurso el %1.").arg(fecha->toString(QStringLiteral("dd/MM/yyyy")));
       f.soloIncidencia = true;
     } else {
+      leida();
       conFilas.insert(*fecha);
       const bool diaVacio = cDia < 0 || historico.vacio(cDia);
       const std::optional<double> diaNumero = diaVacio ? std::nullopt : historico.numero(cDia);
@@ -565,6 +731,15 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
         f.texto += QStringLiteral(". La anilla no tiene \"-\" entre su número y su año.");
         f.soloIncidencia = true;
       } else if (!anilla || !comprobacion || !cierre || (!diaVacio && !diaNumero)) {
+        // Every field of the row that does not read, each with its text.
+        if (!anilla) f.texto += QStringLiteral(". La anilla no se puede leer como número y año");
+        if (!comprobacion)
+          f.texto += QStringLiteral(". Su hora de comprobación, \"%1\", no es una hora").arg(historico.texto(cComp));
+        if (!cierre)
+          f.texto += QStringLiteral(". Su hora de cierre, \"%1\", no es una hora").arg(historico.texto(cCierre));
+        if (!diaVacio && !diaNumero)
+          f.texto += QStringLiteral(". Su día, \"%1\", no es un número").arg(historico.texto(cDia));
+        f.texto += QLatin1Char('.');
         f.soloIncidencia = true;
       } else {
         f.dia = &dia->second;
@@ -587,9 +762,17 @@ void traspasarConcursos(Ejecucion& x, TablaDbf& palomas, TablaDbf& historico, QD
   for (const QDate& fecha : conFilas)
     ActualizarNumeroPalomasConcursos(x.db, fecha.toString(Qt::ISODate), dias.at(fecha).numeros);
   paso.confirmar();
+  const CuentaPaso& c = x.delPaso.cuenta;
   x.terminarPaso(QStringLiteral("Traspaso de Palomas a concurso realizado"),
+                 QStringLiteral("Filas del histórico de las palomas del club en el periodo: %1. Traspasadas "
+                                "enteras: %2. Traspasadas en parte: %3. No traspasadas: %4.")
+                     .arg(c.leidas)
+                     .arg(c.tomadas - c.enParte)
+                     .arg(c.enParte)
+                     .arg(c.fuera),
                  QStringLiteral("1 fila del histórico no se ha podido traspasar, o no entera."),
-                 QStringLiteral("%1 filas del histórico no se han podido traspasar, o no enteras."));
+                 QStringLiteral("%1 filas del histórico no se han podido traspasar, o no enteras."),
+                 x.r.pasoConcursos);
 }
 
 QString faltaTabla(const QString& nombre) {

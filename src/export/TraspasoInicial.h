@@ -7,7 +7,8 @@
 // that cannot be taken is logged in errortraspaso with why (appended,
 // never emptied), counted in its step's message, and the step goes on:
 // every old row of the club (of the period, for the race history) is
-// either taken or told.
+// taken, already there, or left out and told, and the step's end counts
+// each kind.
 
 #include "app/comun/Mensaje.h"
 
@@ -27,6 +28,18 @@ struct PeticionTraspaso {
   bool socios = false, palomas = false, concursos = true;
 };
 
+// What a step did with the club's old rows it read (for the race history,
+// those of the club's rings on a day of the period, or whose date does not
+// read): each one is taken, already there or left out, so that
+// tomadas + yaEstaban + fuera == leidas.
+struct CuentaPaso {
+  long long leidas = 0;
+  long long tomadas = 0;    // written (race step: those taken in part too)
+  long long yaEstaban = 0;  // the register held it under the club, or an earlier row with the same data
+  long long fuera = 0;      // left out, each logged with why
+  long long enParte = 0;    // race step: taken, but some of its races not (logged)
+};
+
 struct ResultadoTraspaso {
   // Every message of the run, in order: the steps' texts and one "Error"
   // per member or pigeon that could not be taken. A step's end is a
@@ -40,6 +53,8 @@ struct ResultadoTraspaso {
   // Lines written to errortraspaso (one old row may give several), and
   // the club's old rows they are about: left out, or taken in part.
   long long incidencias = 0, filasFuera = 0;
+  // Each ticked step's rows.
+  CuentaPaso pasoSocios, pasoPalomas, pasoConcursos;
 };
 
 // Runs the ticked steps in order: members, pigeons, race days.

@@ -26,7 +26,9 @@ ResultadoTraspasoInicial ejecutarTraspasoInicial(const QSqlDatabase& db, const S
   p.concursos = s.concursos;
   const ResultadoTraspaso r = traspasarDatosIniciales(db, p);
   ResultadoTraspasoInicial out{r.mensajes};
-  // The end, with how many of the club's rows were left out over every step.
+  // The end, with how many of the club's rows were told over every step:
+  // rows (left out, or taken in part), not the log's lines, of which a row
+  // may give several.
   if (!r.detenido)
     out.mensajes.push_back(
         r.filasFuera == 0

@@ -287,10 +287,19 @@ class TestTraspasoComoUsuario : public QObject, public GuionMensajes {
       vistos << "ventana de traspaso";
       QTest::keyClick(traspasar, Qt::Key_Return);  // returns when the run has ended
 
-      // The run's messages, in order.
-      QVERIFY2(textos() == (QStringList{kAvisoLargo, "Traspasa Socios", "Traspaso de Socios realizado",
-                                      "Traspasa Paloma", "Traspaso de Palomas realizado",
-                                      "Traspaso de Palomas a concurso realizado", "Traspaso finalizado."}),
+      // The run's messages, in order: every row of old club 12 taken
+      // (2 members, 4 pigeons, 8 history rows of the period), old club 13's
+      // and the day after the period not read.
+      QVERIFY2(textos() == (QStringList{kAvisoLargo, "Traspasa Socios",
+                                        "Traspaso de Socios realizado\n\nSocios del club en la tabla antigua: 2. "
+                                        "Traspasados: 2. Ya estaban: 0. No traspasados: 0.",
+                                        "Traspasa Paloma",
+                                        "Traspaso de Palomas realizado\n\nPalomas del club en la tabla antigua: 4. "
+                                        "Traspasadas: 4. Ya estaban: 0. No traspasadas: 0.",
+                                        "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las "
+                                        "palomas del club en el periodo: 8. Traspasadas enteras: 8. Traspasadas en "
+                                        "parte: 0. No traspasadas: 0.",
+                                        "Traspaso finalizado."}),
                qPrintable(textos().join('|') + " / " + abrirAjustes()->value("Traspaso/CarpetaCopiaAntigua").toString() + " / " + disquete.path()));
       vistos << "mensajes del traspaso";
       // The screen as the user sees it after the run.

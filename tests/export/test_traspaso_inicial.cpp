@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <shapefil.h>
 #include <cstring>
 #include <functional>
@@ -170,13 +171,15 @@ TEST_F(Traspaso, SociosDelClubNuevosConSusCampos) {
   // The club's five rows: one new, one already there, two told (one
   // without a code, named by its name), one deleted; the other club's not read.
   EXPECT_EQ(incidencias(), (QStringList{"Error traspasando un socio sin código. Club: 12. Nombre: SIN CODIGO MUNOZ",
-                                        "Error traspasando el socio 12345. Club: 12"}));
+                                        "Error traspasando el socio 12345. Club: 12. Su código no es un número de "
+                                        "hasta 4 cifras."}));
   EXPECT_EQ(textos(r),
             (QStringList{"Traspasa Socios", "Error", "Error",
-                         "Traspaso de Socios realizado\n\n2 socios no se han podido traspasar. Quedan anotadas, con "
+                         "Traspaso de Socios realizado\n\nSocios del club en la tabla antigua: 4. Traspasados: 1. Ya "
+                         "estaban: 1. No traspasados: 2.\n\n2 socios no se han podido traspasar. Quedan anotadas, con "
                          "su motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
                          "- Error traspasando un socio sin código. Club: 12. Nombre: SIN CODIGO MUNOZ\n"
-                         "- Error traspasando el socio 12345. Club: 12"}));
+                         "- Error traspasando el socio 12345. Club: 12. Su código no es un número de hasta 4 cifras."}));
   EXPECT_EQ(r.mensajes.back().tipo, TipoMensaje::Aviso);
   EXPECT_EQ(r.filasFuera, 2);
 }
@@ -203,14 +206,17 @@ TEST_F(Traspaso, PalomasDelClubConAnillaDelRegistro) {
   // register (52-98) is there already; another club's is not read.
   EXPECT_EQ(incidencias(), (QStringList{"Error traspasando la paloma 999. Club: 12 Socio: 7. La anilla no tiene \"-\" "
                                         "entre su número y su año.",
-                                        "Error traspasando la paloma 12a-98. Club: 12 Socio: 7"}));
+                                        "Error traspasando la paloma 12a-98. Club: 12 Socio: 7. La anilla no se puede "
+                                        "leer como número y año."}));
   EXPECT_EQ(textos(r),
             (QStringList{"Traspasa Paloma", "Error", "Error",
-                         "Traspaso de Palomas realizado\n\n2 palomas no se han podido traspasar. Quedan anotadas, con "
+                         "Traspaso de Palomas realizado\n\nPalomas del club en la tabla antigua: 7. Traspasadas: 4. Ya "
+                         "estaban: 1. No traspasadas: 2.\n\n2 palomas no se han podido traspasar. Quedan anotadas, con "
                          "su motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
                          "- Error traspasando la paloma 999. Club: 12 Socio: 7. La anilla no tiene \"-\" entre su "
                          "número y su año.\n"
-                         "- Error traspasando la paloma 12a-98. Club: 12 Socio: 7"}));
+                         "- Error traspasando la paloma 12a-98. Club: 12 Socio: 7. La anilla no se puede leer como "
+                         "número y año."}));
   EXPECT_EQ(r.mensajes.back().tipo, TipoMensaje::Aviso);
 }
 
@@ -266,7 +272,8 @@ TEST_F(Traspaso, EntradaDelDiaConSusHorasYDia) {
                          "2026-05-16|ESP0000061|2026|38012|0009|1|00:00:00|00:00:00|0"}));
   EXPECT_EQ(lista("SELECT NAnilla, AVuelo FROM Paloma ORDER BY NAnilla"),
             (QStringList{"ESP0000052|1", "ESP0000060|1", "ESP0000061|1", "ESP0000062|0"}));
-  EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma a concurso 62-24"});
+  EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma a concurso 62-24. Su hora de comprobación, "
+                                       "\"25:00\", no es una hora."});
 }
 
 TEST_F(Traspaso, DiaSinCarrerasConocidasDaSoloEntradasYDiaSinHistoriaNada) {
@@ -336,7 +343,9 @@ TEST_F(Traspaso, PrimeraFechaTrasLaSegundaNoEligeConcurso) {
   historiaVieja({historia("52-98")});
   PeticionTraspaso p{viejas.path(), QStringLiteral("38012"), QDate(2026, 5, 31), QDate(2026, 5, 1), false, false, true};
   const ResultadoTraspaso r = exportacion::traspasarDatosIniciales(b.db, p);
-  EXPECT_EQ(textos(r), QStringList{"Traspaso de Palomas a concurso realizado"});
+  EXPECT_EQ(textos(r), QStringList{"Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas "
+                                    "del club en el periodo: 0. Traspasadas enteras: 0. Traspasadas en parte: 0. No "
+                                    "traspasadas: 0."});
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloConc"), QStringList{"0"});
 }
 
@@ -362,7 +371,7 @@ TEST_F(Traspaso, FilaDeCarreraRechazadaDeshaceSoloSuFilaAntigua) {
   EXPECT_EQ(lista("SELECT DISTINCT Paloma FROM PaloSeri"), QStringList{"ESP0000053"});
   EXPECT_EQ(lista("SELECT NAnilla, AVuelo FROM Paloma ORDER BY NAnilla"),
             (QStringList{"ESP0000052|0", "ESP0000053|1"}));
-  EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma a concurso 52-98"});
+  EXPECT_EQ(incidencias(), QStringList{"Error traspasando la paloma a concurso 52-98. Error en la base de datos: no."});
 }
 
 // Among 1,200 old rows, a refused race row and an unreadable time near it
@@ -382,14 +391,17 @@ TEST_F(Traspaso, FilaRechazadaEntreMuchasDejaLasDemas) {
   EXPECT_EQ(lista("SELECT NAnilla FROM Paloma WHERE AVuelo = 0 ORDER BY NAnilla"),
             (QStringList{"ESP0000052", "ESP0000790", "ESP0000801"}));
   EXPECT_EQ(lista("SELECT COUNT(*) FROM PaloSeri WHERE Paloma IN ('ESP0000790', 'ESP0000801')"), QStringList{"0"});
-  EXPECT_EQ(incidencias(), (QStringList{"Error traspasando la paloma a concurso 790-98",
-                                        "Error traspasando la paloma a concurso 801-98"}));
+  const QStringList lineas = {
+      "Error traspasando la paloma a concurso 790-98. Su hora de comprobación, \"25:00\", no es una hora.",
+      "Error traspasando la paloma a concurso 801-98. Error en la base de datos: no."};
+  EXPECT_EQ(incidencias(), lineas);
   // The step's end counts the two rows once each, though the block of the
   // refused one was written twice.
   EXPECT_EQ(textos(r).last(),
-            "Traspaso de Palomas a concurso realizado\n\n2 filas del histórico no se han podido traspasar, o no "
-            "enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n"
-            "- Error traspasando la paloma a concurso 790-98\n- Error traspasando la paloma a concurso 801-98");
+            "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: "
+            "1200. Traspasadas enteras: 1198. Traspasadas en parte: 0. No traspasadas: 2.\n\n2 filas del histórico no "
+            "se han podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de "
+            "traspasos (errortraspaso):\n- " + lineas.join("\n- "));
 }
 
 // The transaction lost half-way through the race history (the file at
@@ -443,7 +455,7 @@ TEST_F(Traspaso, SocioRechazadoDejaLosDemas) {
                {QStringLiteral("3"), QStringLiteral("12")}, {QStringLiteral("4"), QStringLiteral("12")}});
   const ResultadoTraspaso r = correr(true, false, false);
   EXPECT_EQ(lista("SELECT Codigo FROM Socio ORDER BY Codigo"), (QStringList{"0001", "0002", "0004"}));
-  EXPECT_EQ(incidencias(), QStringList{"Error traspasando el socio 3. Club: 12"});
+  EXPECT_EQ(incidencias(), QStringList{"Error traspasando el socio 3. Club: 12. Error en la base de datos: no."});
   EXPECT_EQ(textos(r).count(QStringLiteral("Error")), 1);
 }
 
@@ -480,6 +492,171 @@ TEST_F(Traspaso, FinalCuentaLasIncidencias) {
   }
 }
 
+// Every row of the club that a step reads ends in exactly one of taken,
+// already there, or left out and logged with why: one row of every kind
+// fed to each step, and rows of the kinds a rule passes over (another
+// club's, a row without club, a deleted one; for the race history a day
+// outside the period, a ring not of the club) which are not read. The
+// counts worked out by hand from the rows below; each step's end says
+// them, and taken + already there + left out = rows read.
+TEST_F(Traspaso, CadaFilaDelClubTomadaYaEstabaOFuera) {
+  ejecutar(b.db, "UPDATE Club SET Zona = 'SUR'");  // a competing "M" is race 05, which the day lacks
+  ejecutar(b.db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('38020', 'C.C. VEINTE', 'NORTE')");
+  ejecutar(b.db, "INSERT INTO Socio (Club, Codigo, Nombre) VALUES ('38012', '0008', 'YA ESTABA')");
+  ejecutar(b.db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio) VALUES ('ESP0000123', 1998, '38020', '0003'), "
+                 "('ESP0000054', 1998, '38012', '0007')");
+  ejecutar(b.db, "CREATE TRIGGER vetado_socio BEFORE INSERT ON Socio WHEN NEW.Codigo = '0009' BEGIN "
+                 "SELECT RAISE(ABORT, 'socio vetado'); END");
+  ejecutar(b.db, "CREATE TRIGGER vetada_paloma BEFORE INSERT ON Paloma WHEN NEW.NAnilla = 'ESP0000066' BEGIN "
+                 "SELECT RAISE(ABORT, 'paloma vetada'); END");
+  ejecutar(b.db, "CREATE TRIGGER vetada_carrera BEFORE INSERT ON PaloSeri WHEN NEW.Paloma = 'ESP0000054' BEGIN "
+                 "SELECT RAISE(ABORT, 'carrera vetada'); END");
+  auto socio = [](const char* codigo, const char* club, const char* nombre) {
+    return FilaDbf{codigo ? std::optional<QString>(QString::fromUtf8(codigo)) : std::nullopt,
+                   club ? std::optional<QString>(QString::fromUtf8(club)) : std::nullopt, QString::fromUtf8(nombre)};
+  };
+  // Club 12's 7 rows: taken 1 (7), already there 2 (8 in the register, 7
+  // again alike), left out 4 (07 with another name, no code, 12345, 9
+  // refused); 5 of club 13, one without club and 6 deleted are not read.
+  escribirDbf(viejas.path(), "Socios.dbf", {{"COD_SOCIO", FTString, 6}, {"COD_CLUB", FTString, 3}, {"NOMBRE", FTString, 20}},
+              {socio("7", "12", "ANA"), socio("8", "12", "BEA"), socio("7", "12", "ANA"), socio("07", "12", "OTRA"),
+               socio(nullptr, "12", "SIN"), socio("12345", "12", "LARGO"), socio("9", "12", "VETADO"),
+               socio("5", "13", "OTRO CLUB"), socio("4", nullptr, "SIN CLUB"), socio("6", "12", "BORRADO")},
+              {9});
+  // Club 12's 12 rows: taken 1 (60-98), already there 3 (52-98 and 54-98
+  // in the register, 60-98 again alike), left out 8 (60-98 of another
+  // member, 123-98 of club 38020, no ring, 999, 12a-98, no member, member
+  // 12345, 66-98 refused); 70-98 of club 13 is not read.
+  palomasViejas({paloma("60-98"), paloma("52-98"), paloma("54-98"), paloma("60-98"), paloma("60-98", "8"),
+                 paloma("123-98"), paloma(""), paloma("999"), paloma("12a-98"), paloma("61-98", ""),
+                 paloma("62-98", "12345"), paloma("66-98"), paloma("70-98", "7", "13")});
+  // The club's rings' 11 rows of the period: taken whole 1 (52-98), in
+  // part 1 (60-98 competing in "M"), left out 9 (123-98 of club 38020,
+  // 61-98 not in the register, 999, 12a-98, a date that is none, a day
+  // without races, check and closing times that are none, 52-98 again on
+  // the same day, 54-98 refused); a day after
+  // the period and ring 77-98 (not the club's) are not read.
+  historiaVieja({historia("52-98", "S", {"N"}), historia("60-98", "S", {"M"}), historia("123-98"),
+                 historia("61-98"), historia("999"), historia("12a-98"),
+                 historia("52-98", "S", {}, QStringLiteral("1"), "20260532"),
+                 historia("52-98", "S", {}, QStringLiteral("1"), "20260509"),
+                 historia("52-98", "S", {}, QStringLiteral("1"), "20260516", "25:00", "99:99"),
+                 historia("52-98", "S", {"I"}), historia("54-98"),
+                 historia("52-98", "S", {}, QStringLiteral("1"), "20260616"), historia("77-98")});
+
+  const ResultadoTraspaso r = correr(true, true, true);
+  ASSERT_FALSE(r.detenido);
+  struct Esperado {
+    const char* paso;
+    const exportacion::CuentaPaso& cuenta;
+    long long leidas, tomadas, yaEstaban, fuera, enParte;
+    QString dicho;
+  };
+  const Esperado pasos[] = {
+      {"socios", r.pasoSocios, 7, 1, 2, 4, 0,
+       "Socios del club en la tabla antigua: 7. Traspasados: 1. Ya estaban: 2. No traspasados: 4."},
+      {"palomas", r.pasoPalomas, 12, 1, 3, 8, 0,
+       "Palomas del club en la tabla antigua: 12. Traspasadas: 1. Ya estaban: 3. No traspasadas: 8."},
+      {"histórico", r.pasoConcursos, 11, 2, 0, 9, 1,
+       "Filas del histórico de las palomas del club en el periodo: 11. Traspasadas enteras: 1. Traspasadas en "
+       "parte: 1. No traspasadas: 9."},
+  };
+  for (const Esperado& e : pasos) {
+    SCOPED_TRACE(e.paso);
+    EXPECT_EQ(e.cuenta.leidas, e.leidas);
+    EXPECT_EQ(e.cuenta.tomadas, e.tomadas);
+    EXPECT_EQ(e.cuenta.yaEstaban, e.yaEstaban);
+    EXPECT_EQ(e.cuenta.fuera, e.fuera);
+    EXPECT_EQ(e.cuenta.enParte, e.enParte);
+    EXPECT_EQ(e.cuenta.tomadas + e.cuenta.yaEstaban + e.cuenta.fuera, e.leidas);
+    const auto fin = std::find_if(r.mensajes.begin(), r.mensajes.end(),
+                                  [&](const Mensaje& m) { return m.texto.contains(e.dicho); });
+    ASSERT_NE(fin, r.mensajes.end()) << textos(r).join('|').toStdString();
+    EXPECT_EQ(fin->tipo, TipoMensaje::Aviso);
+  }
+  EXPECT_EQ(r.filasFuera, 4 + 8 + 9 + 1);
+  EXPECT_EQ(lista("SELECT Codigo, Nombre FROM Socio ORDER BY Codigo"), (QStringList{"0007|ANA", "0008|YA ESTABA"}));
+  EXPECT_EQ(lista("SELECT NAnilla, Club, Socio FROM Paloma ORDER BY NAnilla"),
+            (QStringList{"ESP0000052|38012|0007", "ESP0000054|38012|0007", "ESP0000060|38012|0007",
+                         "ESP0000123|38020|0003"}));
+  EXPECT_EQ(lista("SELECT Paloma FROM PaloConc ORDER BY Paloma"), (QStringList{"ESP0000052", "ESP0000060"}));
+  // 52-98's first row of the day stands: competing in 01 alone.
+  EXPECT_EQ(carreras(), (QStringList{"01 CO C1 T1", "02 FC C2 T2"}));
+  const QString socio12 = "Error traspasando el socio %1. Club: 12. ", paloma12 = "Error traspasando la paloma %1. Club: 12 Socio: %2. ";
+  const QString concurso = "Error traspasando la paloma a concurso ";
+  EXPECT_EQ(incidencias(),
+            (QStringList{socio12.arg("07") + "Su código ya es el de otro socio de la tabla antigua, con otros datos.",
+                         "Error traspasando un socio sin código. Club: 12. Nombre: SIN",
+                         socio12.arg("12345") + "Su código no es un número de hasta 4 cifras.",
+                         socio12.arg("9") + "Error en la base de datos: socio vetado.",
+                         paloma12.arg("60-98", "8") + "La anilla ya es la de otra paloma de la tabla antigua, con otros "
+                                                      "datos.",
+                         paloma12.arg("123-98", "7") + "La paloma es del club 38020.",
+                         "Error traspasando una paloma sin anilla. Club: 12 Socio: 7",
+                         paloma12.arg("999", "7") + "La anilla no tiene \"-\" entre su número y su año.",
+                         paloma12.arg("12a-98", "7") + "La anilla no se puede leer como número y año.",
+                         paloma12.arg("61-98", "") + "No tiene código de socio.",
+                         paloma12.arg("62-98", "12345") + "Su código de socio no es un número de hasta 4 cifras.",
+                         paloma12.arg("66-98", "7") + "Error en la base de datos: paloma vetada.",
+                         concurso + "60-98. El concurso 05 no existe.",
+                         concurso + "123-98. La paloma es del club 38020.",
+                         concurso + "61-98. La paloma no existe.",
+                         concurso + "999. La anilla no tiene \"-\" entre su número y su año.",
+                         concurso + "12a-98. La anilla no se puede leer como número y año.",
+                         concurso + "52-98. Su fecha, \"20260532\", no es una fecha.",
+                         concurso + "52-98. No hay ningún concurso el 09/05/2026.",
+                         concurso + "52-98. Su hora de comprobación, \"25:00\", no es una hora. Su hora de cierre, "
+                                    "\"99:99\", no es una hora.",
+                         concurso + "52-98. Otra fila del histórico de la misma paloma y el mismo día ya se ha "
+                                    "traspasado.",
+                         concurso + "54-98. Error en la base de datos: carrera vetada."}));
+}
+
+// The run's end counts the history rows told, not the log's lines: one
+// row taken in part (its competing race 05 missing, one line) makes the
+// step's end and the run's end warnings; one row left out by a refused
+// race row after the same missing race (two lines) counts once.
+TEST_F(Traspaso, FinalCuentaFilasDelHistoricoNoLineas) {
+  struct Caso {
+    const char* que;
+    bool vetada;  // the row's race 01 refused
+    long long lineas;
+    const char* paso;
+  };
+  const Caso casos[] = {
+      {"tomada en parte", false, 1,
+       "Filas del histórico de las palomas del club en el periodo: 1. Traspasadas enteras: 0. Traspasadas en "
+       "parte: 1. No traspasadas: 0."},
+      {"fuera con dos líneas", true, 2,
+       "Filas del histórico de las palomas del club en el periodo: 1. Traspasadas enteras: 0. Traspasadas en "
+       "parte: 0. No traspasadas: 1."},
+  };
+  ejecutar(b.db, "UPDATE Club SET Zona = 'SUR'");
+  palomasViejas({paloma("52-98")});
+  historiaVieja({historia("52-98", "S", {"M"})});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    ejecutar(b.db, "DELETE FROM errortraspaso");
+    ejecutar(b.db, "DROP TRIGGER IF EXISTS vetada_01");
+    if (c.vetada)
+      ejecutar(b.db, "CREATE TRIGGER vetada_01 BEFORE INSERT ON PaloSeri WHEN NEW.NConcurso = '01' BEGIN "
+                     "SELECT RAISE(ABORT, 'vetada'); END");
+    exportacion::SolicitudTraspasoInicial s;
+    s.codigoClub = QStringLiteral("38012");
+    s.desde = QDate(2026, 5, 1);
+    s.hasta = QDate(2026, 5, 31);
+    s.concursos = true;
+    const auto r = exportacion::ejecutarTraspasoInicial(b.db, s, viejas.path(), ningunAvance());
+    ASSERT_EQ(r.mensajes.size(), 2u);
+    EXPECT_EQ(r.mensajes[0].tipo, TipoMensaje::Aviso);
+    EXPECT_TRUE(r.mensajes[0].texto.contains(c.paso)) << r.mensajes[0].texto.toStdString();
+    EXPECT_EQ(r.mensajes[1].tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(r.mensajes[1].texto, "Traspaso finalizado. Incidencias: 1, dichas en el mensaje de cada paso y "
+                                   "anotadas en el registro de incidencias de traspasos (errortraspaso).");
+    EXPECT_EQ(valor(b.db, "SELECT COUNT(*) FROM errortraspaso").toLongLong(), c.lineas);
+  }
+}
+
 // Each step's end tells its own rows left out, and only those: a warning
 // with one row named when one was left out (in the singular, which asks
 // Qt for nothing), plain information when none; the next step starts
@@ -497,7 +674,7 @@ TEST_F(Traspaso, CadaPasoDiceSusFilasFueraYSoloLasSuyas) {
   };
   const QString kAnotadas =
       " Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- ";
-  const QString kSocio = "Error traspasando el socio 12345. Club: 12";
+  const QString kSocio = "Error traspasando el socio 12345. Club: 12. Su código no es un número de hasta 4 cifras.";
   const QString kPaloma = "Error traspasando la paloma 999. Club: 12 Socio: 7. La anilla no tiene \"-\" entre su "
                           "número y su año.";
   const QString kHistoria = "Error traspasando la paloma a concurso 52-98. Su fecha, \"20260532\", no es una fecha.";
@@ -528,21 +705,33 @@ TEST_F(Traspaso, CadaPasoDiceSusFilasFueraYSoloLasSuyas) {
     const auto r = exportacion::ejecutarTraspasoInicial(base.db, s, viejas.path(), ningunAvance());
     const QStringList log = fixtures::RegistroQt::lineas();
 
+    // Each step: one row of the club taken, and the one left out when there is.
+    const QString finSocios = QStringLiteral("Traspaso de Socios realizado\n\nSocios del club en la tabla antigua: %1. "
+                                          "Traspasados: 1. Ya estaban: 0. No traspasados: %2.")
+                               .arg(1 + int(c.socio))
+                               .arg(int(c.socio));
+    const QString finPalomas = QStringLiteral("Traspaso de Palomas realizado\n\nPalomas del club en la tabla antigua: %1. "
+                                           "Traspasadas: 1. Ya estaban: 0. No traspasadas: %2.")
+                                .arg(1 + int(c.paloma))
+                                .arg(int(c.paloma));
+    const QString finHistoria = QStringLiteral("Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las "
+                                            "palomas del club en el periodo: %1. Traspasadas enteras: 1. Traspasadas "
+                                            "en parte: 0. No traspasadas: %2.")
+                                 .arg(1 + int(c.historia))
+                                 .arg(int(c.historia));
     QStringList esperados = {info("Traspasa Socios")};
     if (c.socio)
-      esperados << info("Error")
-                << aviso("Traspaso de Socios realizado\n\n1 socio no se ha podido traspasar." + kAnotadas + kSocio);
+      esperados << info("Error") << aviso(finSocios + "\n\n1 socio no se ha podido traspasar." + kAnotadas + kSocio);
     else
-      esperados << info("Traspaso de Socios realizado");
+      esperados << info(finSocios);
     esperados << info("Traspasa Paloma");
     if (c.paloma)
-      esperados << info("Error")
-                << aviso("Traspaso de Palomas realizado\n\n1 paloma no se ha podido traspasar." + kAnotadas + kPaloma);
+      esperados << info("Error") << aviso(finPalomas + "\n\n1 paloma no se ha podido traspasar." + kAnotadas + kPaloma);
     else
-      esperados << info("Traspaso de Palomas realizado");
-    esperados << (c.historia ? aviso("Traspaso de Palomas a concurso realizado\n\n1 fila del histórico no se ha "
-                                     "podido traspasar, o no entera." + kAnotadas + kHistoria)
-                             : info("Traspaso de Palomas a concurso realizado"));
+      esperados << info(finPalomas);
+    esperados << (c.historia ? aviso(finHistoria + "\n\n1 fila del histórico no se ha podido traspasar, o no entera." +
+                                     kAnotadas + kHistoria)
+                             : info(finHistoria));
     const int fuera = int(c.socio) + int(c.paloma) + int(c.historia);
     esperados << aviso(QStringLiteral("Traspaso finalizado. Incidencias: %1, dichas en el mensaje de cada paso y "
                                       "anotadas en el registro de incidencias de traspasos (errortraspaso).")
@@ -588,7 +777,7 @@ TEST_F(Traspaso, FilasDelHistoricoTomadasODichas) {
       "Error traspasando la paloma a concurso 53-98. No tiene fecha.",
       "Error traspasando la paloma a concurso SIN. La anilla no tiene \"-\" entre su número y su año.",
       "Error traspasando la paloma a concurso 53-98. No hay ningún concurso el 09/05/2026.",
-      "Error traspasando la paloma a concurso 54-98",
+      "Error traspasando la paloma a concurso 54-98. Error en la base de datos: no.",
       "Error traspasando la paloma a concurso 54-98. El concurso 05 no existe."};
   EXPECT_EQ(incidencias(), lineas);
   EXPECT_EQ(r.entradas, 1);
@@ -597,8 +786,9 @@ TEST_F(Traspaso, FilasDelHistoricoTomadasODichas) {
   ASSERT_FALSE(r.mensajes.empty());
   EXPECT_EQ(r.mensajes.back().tipo, TipoMensaje::Aviso);
   EXPECT_EQ(r.mensajes.back().texto,
-            "Traspaso de Palomas a concurso realizado\n\n5 filas del histórico no se han podido traspasar, o no "
-            "enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- " +
+            "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: 6. "
+            "Traspasadas enteras: 1. Traspasadas en parte: 0. No traspasadas: 5.\n\n5 filas del histórico no se han "
+            "podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- " +
                 lineas.join("\n- "));
 }
 
@@ -613,8 +803,10 @@ TEST_F(Traspaso, DosVecesActualizaLoMismoYGuardaLasIncidencias) {
   correr(true, true, true);
   EXPECT_EQ(lista("SELECT COUNT(*) FROM Socio"), QStringList{"1"});
   EXPECT_EQ(lista("SELECT COUNT(*) FROM Paloma"), QStringList{"2"});
-  EXPECT_EQ(incidencias(), (QStringList{"Error traspasando el socio 123456. Club: 12",
-                                        "Error traspasando el socio 123456. Club: 12"}));
+  EXPECT_EQ(incidencias(), (QStringList{"Error traspasando el socio 123456. Club: 12. Su código no es un número de "
+                                        "hasta 4 cifras.",
+                                        "Error traspasando el socio 123456. Club: 12. Su código no es un número de "
+                                        "hasta 4 cifras."}));
   EXPECT_EQ(lista("SELECT Paloma, NumeroCesta FROM PaloConc ORDER BY Paloma"),
             (QStringList{"ESP0000052|5", "ESP0000123|5"}));
   EXPECT_EQ(carreras(), (QStringList{"02 FC C2 T2", "01 CO C1 T1", "04 FC C4 T4"}));
@@ -852,8 +1044,9 @@ TEST_F(Traspaso, HistoriaGrandeEnMemoriaPlana) {
                       "su año.";
   ASSERT_FALSE(r.mensajes.empty());
   EXPECT_EQ(r.mensajes.back().texto,
-            "Traspaso de Palomas a concurso realizado\n\n200000 filas del histórico no se han podido traspasar, o no "
-            "enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):" +
+            "Traspaso de Palomas a concurso realizado\n\nFilas del histórico de las palomas del club en el periodo: "
+            "200000. Traspasadas enteras: 0. Traspasadas en parte: 0. No traspasadas: 200000.\n\n200000 filas del "
+            "histórico no se han podido traspasar, o no enteras. Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):" +
                 linea.repeated(20) + "\n- y 199980 más.");
 }
 

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "CopiasAntiguas.h"
@@ -289,6 +290,67 @@ class TestVentanaTrasDato : public QObject, public PruebaVentana {
     QTest::keyClick(boton(v.get(), 0), Qt::Key_Return);
     QCOMPARE(ofrecida, QDir(copia.path()).absolutePath());
     QCOMPARE(textos(), QStringList({kTdAvisoLargo, kTdFinalizado}));
+  }
+
+  // Old club 12's three members and three pigeons, a member code twice
+  // (another name), a ring twice (another member) and a ring the register
+  // holds under club 38020: each of the three left out is told in its
+  // step's end, a warning with the step's counts, and in the run's end,
+  // a warning counting them; errortraspaso holds one line each.
+  void filasDelClubNoTomadasDichas() {
+    sql(base->db, "INSERT INTO Club (Codigo, Nombre, Zona) VALUES ('38020', 'C.C. VEINTE', 'NORTE')");
+    sql(base->db, "INSERT INTO Paloma (NAnilla, \"Año\", Club, Socio) VALUES ('ESP0000300', 2025, '38020', '0003')");
+    QTemporaryDir copia, tablas;
+    const QDir t(tablas.path());
+    QVERIFY(antiguas::escribirDbf(t.filePath("SOCIOS.DBF"),
+                                  {{"COD_SOCIO", FTString, 6}, {"COD_CLUB", FTString, 3}, {"NOMBRE", FTString, 20}},
+                                  {{"1", "12", "ANA"}, {"2", "12", "LUIS"}, {"1", "12", "EVA"}}, 0x02));
+    QVERIFY(antiguas::escribirDbf(t.filePath("PALOMAS.DBF"),
+                                  {{"ANILLA", FTString, 12}, {"COD_SOCIO", FTString, 6}, {"COD_CLUB", FTString, 3}},
+                                  {{"123-25", "1", "12"}, {"123-25", "2", "12"}, {"300-25", "1", "12"}}, 0x02));
+    std::vector<antiguas::MiembroLha> miembros;
+    for (const char* n : {"SOCIOS.DBF", "PALOMAS.DBF"}) {
+      QFile f(t.filePath(QString::fromLatin1(n)));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      miembros.push_back({n, f.readAll()});
+    }
+    {
+      QFile f(QDir(copia.path()).filePath("copia.lzh"));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(antiguas::archivoLha(miembros));
+    }
+    auto v = abrir();
+    QTest::keyClick(casilla(v.get(), 1), Qt::Key_Space);
+    QTest::keyClick(casilla(v.get(), 2), Qt::Key_Space);
+    QTest::keyClick(casilla(v.get(), 3), Qt::Key_Space);
+    QVERIFY(casilla(v.get(), 1)->isChecked() && casilla(v.get(), 2)->isChecked() && !casilla(v.get(), 3)->isChecked());
+    responderCarpeta(copia.path());
+    traspasarPorTeclas(v.get(), "16/05/2026", "30/05/2026", "38012");
+    const QString anotadas =
+        " Quedan anotadas, con su motivo, en el registro de incidencias de traspasos (errortraspaso):\n- ";
+    const QString socio = "Error traspasando el socio 1. Club: 12. Su código ya es el de otro socio de la tabla "
+                          "antigua, con otros datos.";
+    const QString repetida = "Error traspasando la paloma 123-25. Club: 12 Socio: 2. La anilla ya es la de otra paloma "
+                             "de la tabla antigua, con otros datos.";
+    const QString ajena = "Error traspasando la paloma 300-25. Club: 12 Socio: 1. La paloma es del club 38020.";
+    QCOMPARE(textos(),
+             QStringList({kTdAvisoLargo, "Traspasa Socios", "Error",
+                          "Traspaso de Socios realizado\n\nSocios del club en la tabla antigua: 3. Traspasados: 2. Ya "
+                          "estaban: 0. No traspasados: 1.\n\n1 socio no se ha podido traspasar." + anotadas + socio,
+                          "Traspasa Paloma", "Error", "Error",
+                          "Traspaso de Palomas realizado\n\nPalomas del club en la tabla antigua: 3. Traspasadas: 1. Ya "
+                          "estaban: 0. No traspasadas: 2.\n\n2 palomas no se han podido traspasar." + anotadas +
+                              repetida + "\n- " + ajena,
+                          "Traspaso finalizado. Incidencias: 3, dichas en el mensaje de cada paso y anotadas en el "
+                          "registro de incidencias de traspasos (errortraspaso)."}));
+    QCOMPARE(mensajes[3].tipo, TipoMensaje::Aviso);
+    QCOMPARE(mensajes[7].tipo, TipoMensaje::Aviso);
+    QCOMPARE(mensajes.back().tipo, TipoMensaje::Aviso);
+    QStringList lineas;
+    QSqlQuery q(base->db);
+    QVERIFY(q.exec("SELECT Descripcion FROM errortraspaso ORDER BY rowid"));
+    while (q.next()) lineas << q.value(0).toString();
+    QCOMPARE(lineas, QStringList({socio, repetida, ajena}));
   }
 
   // A copy whose table is damaged stops the run with one message that
