@@ -47,6 +47,23 @@ std::optional<std::int64_t> idClubEnWeb(const QSqlDatabase& principal, ConexionW
   }
 }
 
+// The club's web identifier for a command; nothing when the command ends
+// there, its message added to `mensajes`: the web not reached, or the club
+// not on it.
+std::optional<std::int64_t> idClubDeLaOrden(const QSqlDatabase& principal, ConexionWeb& web, const QString& club,
+                                            std::vector<Mensaje>& mensajes) {
+  const auto id = idClubEnWeb(principal, web, club);
+  if (!id) {
+    mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, web.conCausa(kSinConexionWeb)));
+    return std::nullopt;
+  }
+  if (*id == 0) {
+    mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb));
+    return std::nullopt;
+  }
+  return id;
+}
+
 QVariant entero64(std::int64_t v) { return QVariant::fromValue<qlonglong>(v); }
 
 // Whether a stored pigeon already holds every value the download gives it.
@@ -74,15 +91,8 @@ bool pideConfirmarRedescarga(const QSqlDatabase& principal, const PeticionDescar
 ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& web, const PeticionDescarga& p,
                                    const ProgresoTexto& progreso) {
   ResultadoDescarga r;
-  const auto idClub = idClubEnWeb(principal, web, p.club);
-  if (!idClub) {
-    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, web.conCausa(kSinConexionWeb)));
-    return r;
-  }
-  if (*idClub == 0) {
-    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb));
-    return r;
-  }
+  const auto idClub = idClubDeLaOrden(principal, web, p.club, r.mensajes);
+  if (!idClub) return r;
 
   // Everything the download needs from the web, read on one connection:
   // the member asked for, the pigeons, and in whole-club mode the codes of
@@ -257,15 +267,8 @@ std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal) {
 ResultadoListasViaje actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,
                                                  const QString& club, const ProgresoTexto& progreso) {
   ResultadoListasViaje r;
-  const auto idClub = idClubEnWeb(principal, web, club);
-  if (!idClub) {
-    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, web.conCausa(kSinConexionWeb)));
-    return r;
-  }
-  if (*idClub == 0) {
-    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb));
-    return r;
-  }
+  const auto idClub = idClubDeLaOrden(principal, web, club, r.mensajes);
+  if (!idClub) return r;
 
   // The rings on a local flight roster, whoever owns them (rings compare
   // in any letter case, as the register's key does).

@@ -523,16 +523,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The web's flight-roster flags ------------------------------------
 
+// A web pigeon of the push, whether a local roster holds it, and its web
+// flag afterwards.
+struct CasoListaViaje {
+  PalomaEnWeb web;
+  std::optional<bool> enListaLocal;  // nothing: not in the register
+  int enListaDespues;
+};
+
+void esperarListasWeb(const pruebas::BaseWeb& web, const std::vector<CasoListaViaje>& casos) {
+  for (const CasoListaViaje& c : casos)
+    EXPECT_EQ(valor(web.db, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = ?", {c.web.id}).toInt(),
+              c.enListaDespues)
+        << c.web.anilla.toStdString();
+}
+
 TEST(ListasViajeWeb, SeBorraLaMarcaDeLasQueNoEstanEnUnaListaLocal) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
   cargarClubesYSocios(web);
-  struct Caso {
-    PalomaEnWeb web;
-    std::optional<bool> enListaLocal;  // nothing: not in the register
-    int enListaDespues;
-  };
+  using Caso = CasoListaViaje;
   auto en = [](PalomaEnWeb p) {
     p.enLista = 1;
     return p;
@@ -571,10 +582,7 @@ TEST(ListasViajeWeb, SeBorraLaMarcaDeLasQueNoEstanEnUnaListaLocal) {
     EXPECT_TRUE(actualizarWebConListasViaje(base.db, conexion, kClub, [&](const QString& t) { progreso << t; }).mensajes.empty());
   }
   EXPECT_EQ(web.conexionesDelServidor() - conexiones, 1) << "one connection for the whole push";
-  for (const Caso& c : casos)
-    EXPECT_EQ(valor(web.db, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = ?", {c.web.id}).toInt(),
-              c.enListaDespues)
-        << c.web.anilla.toStdString();
+  esperarListasWeb(web, casos);
   EXPECT_EQ(progreso, (QStringList{"Paloma : ESP0000702/2014", "Paloma : ESP0000703/2014", "Paloma : ESP0000705/2013"}));
 }
 
@@ -586,11 +594,7 @@ TEST(ListasViajeWeb, CadaPalomaQuitadaYaEstabaODejada) {
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
   cargarClubesYSocios(web);
-  struct Caso {
-    PalomaEnWeb web;
-    std::optional<bool> enListaLocal;  // nothing: not in the register
-    int enListaDespues;
-  };
+  using Caso = CasoListaViaje;
   auto con = [](PalomaEnWeb p, int enLista) {
     p.enLista = enLista;
     return p;
@@ -622,10 +626,7 @@ TEST(ListasViajeWeb, CadaPalomaQuitadaYaEstabaODejada) {
   EXPECT_EQ(r.quitadas, 3);
   EXPECT_EQ(r.yaEstaban, 2);
   EXPECT_EQ(r.dejadas, 1);
-  for (const Caso& c : casos)
-    EXPECT_EQ(valor(web.db, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = ?", {c.web.id}).toInt(),
-              c.enListaDespues)
-        << c.web.anilla.toStdString();
+  esperarListasWeb(web, casos);
   ASSERT_EQ(r.mensajes.size(), 1u);
   EXPECT_EQ(r.mensajes[0].tipo, TipoMensaje::Aviso);
   EXPECT_EQ(r.mensajes[0].texto,
