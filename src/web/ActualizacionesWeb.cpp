@@ -84,13 +84,14 @@ Mensaje actualizarFederadosWeb(const QSqlDatabase& principal, ConexionWeb& web, 
       if (!p.anio) {
         dejadas.anadir(anilla, QStringLiteral("no tienen año"));
       } else if (ultima.value(anilla.toUpper() + u'/' + anio) != i) {
-        dejadas.anadir(anillaYAnio(anilla, p.anio), QStringLiteral("la WEB tiene después otra paloma activa con la misma "
-                                                            "anilla y año, que es la que se ha tomado"));
+        dejadas.anadir(anillaYAnio(anilla, p.anio),
+                       QStringLiteral("la WEB tiene después otra paloma activa con la misma anilla y año, que es la "
+                                      "que se ha tomado"));
       } else {
         const int bandera = p.EnBaseDatosFederacion == 1 ? -1 : 0;
-        const std::vector<Fila> local =
-            filas(principal, QStringLiteral("SELECT ConcursoFederativo AS F FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
-                  {anilla, *p.anio});
+        const std::vector<Fila> local = filas(
+            principal, QStringLiteral("SELECT ConcursoFederativo AS F FROM Paloma WHERE NAnilla = ? AND \"Año\" = ?"),
+            {anilla, *p.anio});
         if (local.empty()) {
           dejadas.anadir(anillaYAnio(anilla, p.anio), QStringLiteral("no están en el registro de palomas"));
         } else if (!local.front().value(QStringLiteral("F")).isNull() &&
@@ -111,8 +112,9 @@ Mensaje actualizarFederadosWeb(const QSqlDatabase& principal, ConexionWeb& web, 
                                    kDescripcionFederados))
       return mensajeErrorActualizacion();
     if (dejadas.vacia()) return mensajeRealizada();
-    return realizadaEnParte(QStringLiteral("Palomas actualizadas: %1. Ya estaban al día: %2.").arg(cambiadas).arg(yaEstaban),
-                            dejadas.texto(QStringLiteral("Palomas de la WEB que no se han tomado")));
+    return realizadaEnParte(
+        QStringLiteral("Palomas actualizadas: %1. Ya estaban al día: %2.").arg(cambiadas).arg(yaEstaban),
+        dejadas.texto(QStringLiteral("Palomas de la WEB que no se han tomado")));
   });
 }
 
@@ -135,8 +137,9 @@ Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, Conexion
         return l;
       }
       l.socios = tablaSociosWeb().leerDonde(db, QStringLiteral("LicenciaNacional = 1"));
-      for (const DireccionWeb& d : tablaDireccionesWeb().leerDonde(
-               db, QStringLiteral("idDireccion IN (SELECT idDireccion FROM vuv_contsocios WHERE LicenciaNacional = 1)")))
+      const QString conLicencia =
+          QStringLiteral("idDireccion IN (SELECT idDireccion FROM vuv_contsocios WHERE LicenciaNacional = 1)");
+      for (const DireccionWeb& d : tablaDireccionesWeb().leerDonde(db, conLicencia))
         l.clubes.insert(d.idDireccion, d.codigoclub);
       return l;
     });
@@ -155,8 +158,9 @@ Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, Conexion
     QHash<QString, QString> teniaLicencia;
     for (const Fila& f : filas(principal, QStringLiteral("SELECT Club, Codigo, Licencia FROM Socio "
                                                          "WHERE LicenciaNacional <> 0")))
-      teniaLicencia.insert(clave(f.value(QStringLiteral("Club")).toString(), f.value(QStringLiteral("Codigo")).toString()),
-                           f.value(QStringLiteral("Licencia")).toString());
+      teniaLicencia.insert(
+          clave(f.value(QStringLiteral("Club")).toString(), f.value(QStringLiteral("Codigo")).toString()),
+          f.value(QStringLiteral("Licencia")).toString());
 
     int tomadas = 0, yaEstaban = 0;
     FilasDejadas dejadas;
