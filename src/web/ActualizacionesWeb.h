@@ -30,6 +30,8 @@ inline const QString kAvisoActualizacionWeb = QStringLiteral(
     "Esta operación tardará unos minutos y necesita conexión a internet. Empezará cuando pulse Aceptar; al "
     "terminar, un mensaje le dirá si la actualización se ha realizado.");
 inline const QString kActualizacionRealizada = QStringLiteral("Actualización realizada con éxito.");
+// The first line of a run's closing warning when it left web rows out.
+inline const QString kActualizacionEnParte = QStringLiteral("Actualización realizada en parte.");
 // The flags' run when the web knows no club of the installation's code
 // (the federation's own code is no club on the web): the web answered,
 // with clubInstalacionNoEnWeb (TextosWeb).
@@ -48,10 +50,15 @@ using ProgresoWeb = std::function<void(const QString&)>;
 // The federative flag of every local pigeon with the ring and year of an
 // active web pigeon of the installation club `clubInstalacion`: -1 when
 // the web flag is 1, 0 for any other value, whoever owns the local pigeon.
-// Local pigeons the web does not list keep their flag. A club that is not
-// on the web changes nothing and is told so (a warning, not the failure's
-// advice to check the connection). The closing message: information on
-// success (after the log row), the critical one on any failure.
+// Local pigeons the web does not list keep their flag. A web ring is
+// looked for without its blanks. Each web row read ends changed, already
+// so, or left out: without a year, not in the register, or followed by
+// another row of its ring and year (whose flag is taken). A club that is
+// not on the web changes nothing and is told so (a warning, not the
+// failure's advice to check the connection). The closing message, after
+// the log row: information when no row was left out, else a warning
+// (kActualizacionEnParte) with the counts and the rows left out named by
+// why; the critical one on any failure.
 Mensaje actualizarFederadosWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& clubInstalacion,
                                const ProgresoWeb& progreso = {});
 
@@ -59,8 +66,12 @@ Mensaje actualizarFederadosWeb(const QSqlDatabase& principal, ConexionWeb& web, 
 // the installation club (of every club when it is the federation, or when
 // the club is not on the web) takes it back with the web's licence number.
 // A holder is matched in the local club carrying the web club identifier
-// (Club.idPasarelaClub) when the whole federation is read; one of a club
-// that no local club carries is skipped. Closing message as above.
+// (Club.idPasarelaClub) when the whole federation is read; in a club's
+// installation, one of a club that no local club carries is another
+// club's and passed over; in the federation's it is left out. Each other
+// web row ends taken, already so (the flag held with the same licence),
+// or left out: its member not in the register, or followed by another row
+// of the same member (which is taken). Closing message as above.
 Mensaje actualizarLicenciasNacionalesWeb(const QSqlDatabase& principal, ConexionWeb& web,
                                          const QString& clubInstalacion, const ProgresoWeb& progreso = {});
 

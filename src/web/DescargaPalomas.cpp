@@ -3,6 +3,7 @@
 #include "app/comun/Constantes.h"
 #include "registers/Palomas.h"
 #include "registers/Socios.h"
+#include "web/FilasDejadas.h"
 #include "web/IdentificadoresWeb.h"
 #include "web/TablasWeb.h"
 
@@ -46,7 +47,31 @@ std::optional<std::int64_t> idClubEnWeb(const QSqlDatabase& principal, ConexionW
   }
 }
 
+// The club's web identifier for a command; nothing when the command ends
+// there, its message added to `mensajes`: the web not reached, or the club
+// not on it.
+std::optional<std::int64_t> idClubDeLaOrden(const QSqlDatabase& principal, ConexionWeb& web, const QString& club,
+                                            std::vector<Mensaje>& mensajes) {
+  const auto id = idClubEnWeb(principal, web, club);
+  if (!id) {
+    mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, web.conCausa(kSinConexionWeb)));
+    return std::nullopt;
+  }
+  if (*id == 0) {
+    mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb));
+    return std::nullopt;
+  }
+  return id;
+}
+
 QVariant entero64(std::int64_t v) { return QVariant::fromValue<qlonglong>(v); }
+
+// Whether a stored pigeon already holds every value the download gives it.
+bool mismosDatosDeLaWeb(const Paloma& a, const Paloma& b) {
+  return a.NAnilla == b.NAnilla && a.Anio == b.Anio && a.Club == b.Club && a.Socio == b.Socio &&
+         a.Color == b.Color && a.Sexo == b.Sexo && a.AVuelo == b.AVuelo && a.Baja == b.Baja &&
+         a.ConcursoFederativo == b.ConcursoFederativo && a.idPasarelaPaloma == b.idPasarelaPaloma;
+}
 
 }  // namespace
 
@@ -66,15 +91,8 @@ bool pideConfirmarRedescarga(const QSqlDatabase& principal, const PeticionDescar
 ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& web, const PeticionDescarga& p,
                                    const ProgresoTexto& progreso) {
   ResultadoDescarga r;
-  const auto idClub = idClubEnWeb(principal, web, p.club);
-  if (!idClub) {
-    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, web.conCausa(kSinConexionWeb)));
-    return r;
-  }
-  if (*idClub == 0) {
-    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb));
-    return r;
-  }
+  const auto idClub = idClubDeLaOrden(principal, web, p.club, r.mensajes);
+  if (!idClub) return r;
 
   // Everything the download needs from the web, read on one connection:
   // the member asked for, the pigeons, and in whole-club mode the codes of
@@ -124,25 +142,45 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
 
   const Tabla<Paloma>& tabla = tablaPalomas(principal);
   const int n = static_cast<int>(leido->palomas.size());
+  // Why a web row is not taken, checked in this order; nothing: taken.
+  auto porQueFuera = [&](const PalomaWeb& w, const QString& anilla, const QString& socio) -> const char* {
+    if (anilla.size() != kLargoAnillaWeb) return "su anilla no tiene 10 caracteres";
+    if (socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio)
+      return "su socio no está en la WEB o su código tiene más de 4 caracteres";
+    if (!w.anio) return "no tienen año";
+    return nullptr;
+  };
+  auto socioDe = [&](const PalomaWeb& w) { return p.socio.isEmpty() ? leido->codigos.value(w.idSocio) : p.socio; };
+  // A ring and year the web holds twice among the club's active pigeons
+  // is stored once, from the last of its rows, as a pigeon written over
+  // by each would be: the rows before it are told as left out.
+  QHash<QString, qsizetype> ultima;
+  for (qsizetype i = 0; i < leido->palomas.size(); ++i) {
+    const PalomaWeb& w = leido->palomas[i];
+    if (!porQueFuera(w, w.NumeroAnilla.trimmed(), socioDe(w)))
+      ultima.insert(w.NumeroAnilla.trimmed().toUpper() + u'/' + QString::number(*w.anio), i);
+  }
   int k = 1;
-  // The web rows left out, by why.
-  int anillaMal = 0, sinSocio = 0, sinAnio = 0, otroTipo = 0;
+  FilasDejadas dejadas;
   Transaccion t(principal);
-  for (const PalomaWeb& w : leido->palomas) {
+  for (qsizetype i = 0; i < leido->palomas.size(); ++i) {
+    const PalomaWeb& w = leido->palomas[i];
     const QString anilla = w.NumeroAnilla.trimmed();
-    const QString socio = p.socio.isEmpty() ? leido->codigos.value(w.idSocio) : p.socio;
-    int* fuera = anilla.size() != kLargoAnillaWeb                                     ? &anillaMal
-                 : socio.trimmed().isEmpty() || socio.size() > kAnchoCodigoSocio ? &sinSocio
-                 : !w.anio                                                       ? &sinAnio
-                                                                                 : nullptr;
-    if (fuera) {
-      ++*fuera;
+    const QString socio = socioDe(w);
+    const QString nombre = anillaYAnio(anilla, w.anio);
+    if (const char* por = porQueFuera(w, anilla, socio)) {
+      dejadas.anadir(nombre, QString::fromUtf8(por));
+      continue;
+    }
+    if (ultima.value(anilla.toUpper() + u'/' + QString::number(*w.anio)) != i) {
+      dejadas.anadir(nombre, QStringLiteral("la WEB tiene después otra paloma activa con la misma anilla y año, "
+                                            "que es la que se ha guardado"));
       continue;
     }
     ++r.tomadas;
     const QString tipo = anilla.left(3).toUpper();
     if (tipo != QLatin1String("ESP") && tipo != QLatin1String("CAN")) {
-      ++otroTipo;
+      dejadas.anadir(nombre, QStringLiteral("su anilla no es ESP ni CAN"));
     } else {
       const std::optional<Paloma> guardada = tabla.leer(principal, {anilla, *w.anio});
       Paloma pal;
@@ -162,30 +200,29 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
       pal.Baja = false;
       pal.ConcursoFederativo = (!p.adultas || w.EnBaseDatosFederacion == 1) ? 1 : 0;
       pal.idPasarelaPaloma = w.idPaloma;
-      tabla.guardar(principal, pal);
-      ++r.guardadas;
+      if (guardada && mismosDatosDeLaWeb(*guardada, pal)) {
+        ++r.yaEstaban;
+      } else {
+        tabla.guardar(principal, pal);
+        ++r.guardadas;
+      }
     }
     ++k;
     if (progreso)
       progreso(QStringLiteral("%1/%2-%3/%4/%5").arg(n).arg(k).arg(w.idDireccion).arg(w.idSocio).arg(w.idPaloma));
   }
   t.confirmar();
-  // Done, and the pigeons of the web left out counted by why.
-  QString texto = kTraspasoRealizado;
-  const std::pair<int, const char*> fuera[] = {
-      {anillaMal, "su anilla no tiene 10 caracteres"},
-      {sinSocio, "su socio no está en la WEB o su código tiene más de 4 caracteres"},
-      {sinAnio, "no tienen año"},
-      {otroTipo, "su anilla no es ESP ni CAN"},
-  };
-  if (anillaMal + sinSocio + sinAnio + otroTipo > 0) {
-    texto += QStringLiteral("\nPalomas guardadas: %1. Palomas de la WEB que no se han traspasado:").arg(r.guardadas);
-    for (const auto& [cuantas, por] : fuera)
-      if (cuantas > 0) texto += QStringLiteral("\n- %1 porque %2.").arg(cuantas).arg(QString::fromUtf8(por));
+  r.dejadas = dejadas.cuantas();
+  if (dejadas.vacia()) {
+    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Informacion, kTraspasoRealizado));
+    return r;
   }
-  r.mensajes.push_back(mensajeDescarga(anillaMal + sinSocio + sinAnio + otroTipo > 0 ? TipoMensaje::Aviso
-                                                                                      : TipoMensaje::Informacion,
-                                       texto));
+  // Done in part: how many were stored, and the pigeons of the web left
+  // out named by why.
+  QString texto = QStringLiteral("Traspaso realizado en parte.\nPalomas guardadas: %1.").arg(r.guardadas);
+  if (r.yaEstaban > 0) texto += QStringLiteral(" Ya estaban al día: %1.").arg(r.yaEstaban);
+  texto += u'\n' + dejadas.texto(QStringLiteral("Palomas de la WEB que no se han traspasado"));
+  r.mensajes.push_back(mensajeDescarga(TipoMensaje::Aviso, texto));
   return r;
 }
 
@@ -227,11 +264,11 @@ std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal) {
   return {mensajeDescarga(TipoMensaje::Informacion, texto)};
 }
 
-std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,
+ResultadoListasViaje actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,
                                                  const QString& club, const ProgresoTexto& progreso) {
-  const auto idClub = idClubEnWeb(principal, web, club);
-  if (!idClub) return {mensajeDescarga(TipoMensaje::Critico, web.conCausa(kSinConexionWeb))};
-  if (*idClub == 0) return {mensajeDescarga(TipoMensaje::Critico, kClubNoEnWeb)};
+  ResultadoListasViaje r;
+  const auto idClub = idClubDeLaOrden(principal, web, club, r.mensajes);
+  if (!idClub) return r;
 
   // The rings on a local flight roster, whoever owns them (rings compare
   // in any letter case, as the register's key does).
@@ -240,24 +277,48 @@ std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, 
     enLista.insert(f.value(QStringLiteral("NAnilla")).toString().trimmed().toUpper() + u'/' +
                    QString::number(f.value(QStringLiteral("Anio")).toLongLong()));
 
-  // Read and cleared in one web unit on the run's connection.
+  // Read and cleared in one web unit on the run's connection (done again
+  // whole when the unit is redone: the counts start afresh).
+  FilasDejadas dejadas;
   try {
     web.unidad([&](const QSqlDatabase& db) {
+      r.quitadas = r.yaEstaban = 0;
+      dejadas = {};
       const auto palomas = tablaPalomasWeb().leerDonde(db, QStringLiteral("Estado = 1 AND idDireccion = ?"),
                                                        {entero64(*idClub)});
       for (const PalomaWeb& w : palomas) {
-        if (w.anio && enLista.contains(w.NumeroAnilla.trimmed().toUpper() + u'/' + QString::number(*w.anio))) continue;
+        const QString anio = w.anio ? QString::number(*w.anio) : QString();
+        if (w.anio && enLista.contains(w.NumeroAnilla.trimmed().toUpper() + u'/' + anio)) {
+          if (w.EnListaViaje != 0)
+            ++r.yaEstaban;
+          else
+            dejadas.anadir(anillaYAnio(w.NumeroAnilla.trimmed(), w.anio),
+                           QStringLiteral("están en una lista de viaje de VINDARO y esta orden solo quita palomas "
+                                          "de las listas de viaje de la WEB"));
+          continue;
+        }
         escribir(db, QStringLiteral("UPDATE vuv_contpalomas SET EnListaViaje = 0 WHERE idPaloma = ?"),
                  {entero64(w.idPaloma)});
-        if (progreso)
-          progreso(QStringLiteral("Paloma : %1/%2").arg(w.NumeroAnilla, w.anio ? QString::number(*w.anio) : QString()));
+        ++(w.EnListaViaje != 0 ? r.quitadas : r.yaEstaban);
+        if (progreso) progreso(QStringLiteral("Paloma : %1/%2").arg(w.NumeroAnilla, anio));
       }
     });
   } catch (const ErrorBD& e) {
     if (!sinConexion(e)) throw;
-    return {mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb)};
+    r.quitadas = r.yaEstaban = 0;
+    r.mensajes.push_back(mensajeDescarga(TipoMensaje::Critico, kSinConexionWeb));
+    return r;
   }
-  return {};
+  r.dejadas = dejadas.cuantas();
+  if (!dejadas.vacia())
+    r.mensajes.push_back(mensajeDescarga(
+        TipoMensaje::Aviso,
+        QStringLiteral("Listas de viaje de la WEB actualizadas en parte.\nPalomas quitadas de las listas de viaje "
+                       "de la WEB: %1. Ya estaban al día: %2.\n")
+                .arg(r.quitadas)
+                .arg(r.yaEstaban) +
+            dejadas.texto(QStringLiteral("Palomas de la WEB que no se han cambiado"))));
+  return r;
 }
 
 }  // namespace vindaro::web

@@ -49,17 +49,22 @@ bool pideConfirmarRedescarga(const QSqlDatabase& principal, const PeticionDescar
 struct ResultadoDescarga {
   std::vector<Mensaje> mensajes;
   int tomadas = 0;    // web rows taken (counted on the progress line)
-  int guardadas = 0;  // pigeons written to the register
+  int guardadas = 0;  // pigeons written to the register, new or changed
+  int yaEstaban = 0;  // pigeons the register already held with every downloaded value
+  int dejadas = 0;    // web rows left out, told in the closing warning
 };
 
 // Downloads the club's active web pigeons of the year (or of the years
 // before it) for the whole club or the member, into Paloma, in one unit.
-// A row is taken when its ring is ten characters once trimmed and its
-// member has a code of at most four characters; a taken row is stored
-// when its ring begins with ESP or CAN in any case, under the trimmed ring
-// in the web's case. A pigeon already there keeps its parents. The web
-// rows left out are counted by why after kTraspasoRealizado, in a warning.
-// Progress:
+// A row is taken when its ring is ten characters once trimmed, its
+// member has a code of at most four characters and it has a year; a taken
+// row is stored when its ring begins with ESP or CAN in any case, under
+// the trimmed ring in the web's case. A ring and year on two web rows is
+// stored from the last of them. A pigeon already there keeps its parents.
+// Each web row read ends stored (guardadas), already there unchanged
+// (yaEstaban) or left out (dejadas): kTraspasoRealizado only when none is
+// left out, else a warning "Traspaso realizado en parte." that names them
+// by why (FilasDejadas). Progress:
 // "N/k-club/member/pigeon" for each taken row, k from 2. The web
 // unreachable, the club not on the web or the member not found: the
 // message and nothing written. A local failure throws ErrorBD.
@@ -73,12 +78,25 @@ ResultadoDescarga descargarPalomas(const QSqlDatabase& principal, ConexionWeb& w
 // member has such a code. Throws ErrorBD.
 std::vector<Mensaje> recodificarSocios(const QSqlDatabase& principal);
 
+// What the flight-roster push did with each active web pigeon of the
+// club: its flag cleared (quitadas), nothing to change (yaEstaban: off a
+// local roster and off the web's, or on both), or left out (dejadas: on a
+// local roster but not on the web's, which this push never sets).
+struct ResultadoListasViaje {
+  std::vector<Mensaje> mensajes;
+  int quitadas = 0;
+  int yaEstaban = 0;
+  int dejadas = 0;
+};
+
 // Clears the web flight-roster flag (EnListaViaje) of every active web
 // pigeon of the club that no local flight roster holds (ring and year, any
 // owner), in one web unit; progress "Paloma : ring/year" for each. The web
 // unreachable or the club not on the web: the message and nothing changed.
-// No message on success. A local failure throws ErrorBD.
-std::vector<Mensaje> actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,
+// No message when no pigeon is left out; else a warning that names them.
+// A local failure throws ErrorBD, and so does a row the web refuses (the
+// whole push undone).
+ResultadoListasViaje actualizarWebConListasViaje(const QSqlDatabase& principal, ConexionWeb& web,
                                                  const QString& club, const ProgresoTexto& progreso = {});
 
 }  // namespace vindaro::web

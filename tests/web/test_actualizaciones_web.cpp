@@ -107,8 +107,15 @@ TEST(FederadosWeb, BanderaDeLaWebPorAnillaYAnioDosVeces) {
     QStringList progreso;
     ConexionWeb conexion(web.datos, reintentosBreves());
     const Mensaje m = actualizarFederadosWeb(base.db, conexion, "00101", [&](const QString& t) { progreso << t; });
-    EXPECT_EQ(m.tipo, TipoMensaje::Informacion) << vez;
-    EXPECT_EQ(m.texto, QStringLiteral("Actualización realizada con éxito."));
+    // Of the 7 active web rows of club 17, 6 change their local pigeon in
+    // the first run and are already so in the second; the ring with a
+    // quote is in no register, told each time.
+    EXPECT_EQ(m.tipo, TipoMensaje::Aviso) << vez;
+    EXPECT_EQ(m.texto, QStringLiteral("Actualización realizada en parte.\nPalomas actualizadas: %1. Ya estaban al "
+                                      "día: %2.\nPalomas de la WEB que no se han tomado: 1.\n1 porque no están en el "
+                                      "registro de palomas:\n- ESP'000010/2014")
+                           .arg(vez == 1 ? 6 : 0)
+                           .arg(vez == 1 ? 0 : 6));
     for (const PalomaFederada& p : kPalomasFederadas)
       if (p.clubLocal) { EXPECT_EQ(federativo(base.db, p.anilla, p.anio), p.despues) << p.que << ", run " << vez; }
     // One line per active web pigeon of the club, in the web's order.
@@ -118,6 +125,45 @@ TEST(FederadosWeb, BanderaDeLaWebPorAnillaYAnioDosVeces) {
   }
   const QString fila = QStringLiteral("1|00101|1|0|OK|Actualizar Federados en VINDARO de Clubes.|2014-05-20");
   EXPECT_EQ(filasRegistro(web.db), (QStringList{fila, fila}));
+}
+
+// Every active web pigeon of the club ends with its local pigeon's flag
+// changed, already so, or left out and named by why: one of every kind.
+TEST(FederadosWeb, CadaFilaCambiadaYaEstabaODejada) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  HoyFijo hoy;
+  fixtures::BaseTemporal base;
+  clubesWeb(web.db);
+  clubLocal(base.db, "00101", std::nullopt);
+  palomaLocal(base.db, "ESP0000021", 2014, "00101", "0001", 0);
+  palomaLocal(base.db, "ESP0000022", 2014, "00101", "0001", -1);
+  palomaLocal(base.db, "ESP0000025", 2014, "00101", "0001", -1);
+  palomaLocal(base.db, "ESP0000026", 2014, "00101", "0001", 0);
+  palomaWeb(web.db, "ESP0000021", 2014, kWebClub00101, 1, 1);      // changed to -1
+  palomaWeb(web.db, "ESP0000022", 2014, kWebClub00101, 1, 1);      // already -1
+  palomaWeb(web.db, "ESP0000023", 2014, kWebClub00101, 1, 1);      // in no register: left out
+  palomaWeb(web.db, "ESP0000024", std::nullopt, kWebClub00101, 1, 1);  // without year: left out
+  palomaWeb(web.db, "ESP0000026", 2014, kWebClub00101, 1, 0);      // the same ring and year below: left out
+  palomaWeb(web.db, "ESP0000026", 2014, kWebClub00101, 1, 1);      // the last of them: changed to -1
+  palomaWeb(web.db, " ESP0000025 ", 2014, kWebClub00101, 1, 0);    // found without its blanks: changed to 0
+
+  ConexionWeb conexion(web.datos, reintentosBreves());
+  const Mensaje m = actualizarFederadosWeb(base.db, conexion, "00101");
+  // 7 rows: changed 21, the last 26, 25; already 22; left out 23, 24, the first 26.
+  EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(m.texto,
+            QStringLiteral("Actualización realizada en parte.\nPalomas actualizadas: 3. Ya estaban al día: 1.\nPalomas "
+                           "de la WEB que no se han tomado: 3.\n1 porque no están en el registro de palomas:\n"
+                           "- ESP0000023/2014\n1 porque no tienen año:\n- ESP0000024\n1 porque la WEB tiene después "
+                           "otra paloma activa con la misma anilla y año, que es la que se ha tomado:\n"
+                           "- ESP0000026/2014"));
+  EXPECT_EQ(federativo(base.db, "ESP0000021", 2014), -1);
+  EXPECT_EQ(federativo(base.db, "ESP0000022", 2014), -1);
+  EXPECT_EQ(federativo(base.db, "ESP0000025", 2014), 0);
+  EXPECT_EQ(federativo(base.db, "ESP0000026", 2014), -1);
+  EXPECT_EQ(filasRegistro(web.db),
+            QStringList{"1|00101|1|0|OK|Actualizar Federados en VINDARO de Clubes.|2014-05-20"});
 }
 
 // Nothing is read or written when the club is not on the web or the web
@@ -217,9 +263,15 @@ struct InstalacionLicencias {
   QString club;
   bool federacion;  // the whole federation's list is taken
   QStringList progreso;
+  QString dejadas;  // the closing warning below its first line
 };
 
 void PrintTo(const InstalacionLicencias& c, std::ostream* os) { *os << c.que << " (" << c.club.toStdString() << ")"; }
+
+// The holder "0'14" of club 00101, whom the register does not hold.
+const QString kSoloUnoDejado = QStringLiteral(
+    "Licencias nacionales tomadas: %1. Ya estaban al día: 0.\nSocios de la WEB con licencia nacional que no se han "
+    "tomado: 1.\n1 porque no están en el registro de socios:\n- 00101/0'14 Luis Paz");
 
 class LicenciasNacionalesWeb : public ::testing::TestWithParam<InstalacionLicencias> {};
 
@@ -235,8 +287,10 @@ TEST_P(LicenciasNacionalesWeb, DeLaWebAlRegistro) {
   ConexionWeb conexion(web.datos, reintentosBreves());
   const Mensaje m =
       actualizarLicenciasNacionalesWeb(base.db, conexion, c.club, [&](const QString& t) { progreso << t; });
-  EXPECT_EQ(m.tipo, TipoMensaje::Informacion);
-  EXPECT_EQ(m.texto, QStringLiteral("Actualización realizada con éxito."));
+  // The holder with a code found nowhere is told, and so, at the
+  // federation, is each holder of a club no local club carries.
+  EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(m.texto, QStringLiteral("Actualización realizada en parte.\n") + c.dejadas);
   for (const SocioLicencia& s : kSociosLicencia)
     EXPECT_EQ(licenciaLocal(base.db, s.club, s.codigo), c.federacion ? s.trasFederacion : s.tras00101)
         << (s.club + "/" + s.codigo).toStdString();
@@ -251,22 +305,94 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InstalacionLicencias{"Club",
                                            "00101",
                                            false,
-                                           {"Socio : 0012-Ana  Gil ", "Socio : 0'14-Luis Paz"}},
+                                           {"Socio : 0012-Ana  Gil ", "Socio : 0'14-Luis Paz"},
+                                           kSoloUnoDejado.arg(1)},
                       InstalacionLicencias{"Federacion",
                                            "38000",
                                            true,
                                            {"Socio : 0012-Ana  Gil ", "Socio : 0012-Ana  Gil ",
                                             "Socio : 0015-Ana  Gil ", "Socio : 0'14-Luis Paz",
-                                            "Socio : 0016-Ana  Gil "}},
+                                            "Socio : 0016-Ana  Gil "},
+                                           "Licencias nacionales tomadas: 2. Ya estaban al día: 0.\nSocios de la WEB "
+                                           "con licencia nacional que no se han tomado: 3.\n2 porque su club de la "
+                                           "WEB no está enlazado con ningún club de VINDARO:\n- 00303/0015 Ana Gil\n"
+                                           "- sin club/0016 Ana Gil\n1 porque no están en el registro de socios:\n"
+                                           "- 00101/0'14 Luis Paz"},
                       // A club that is not on the web takes the whole list,
-                      // matched through the local clubs' links.
+                      // matched through the local clubs' links; the holders
+                      // of clubs it does not hold are other clubs'.
                       InstalacionLicencias{"ClubFueraDeLaWeb",
                                            "00505",
                                            true,
                                            {"Socio : 0012-Ana  Gil ", "Socio : 0012-Ana  Gil ",
                                             "Socio : 0015-Ana  Gil ", "Socio : 0'14-Luis Paz",
-                                            "Socio : 0016-Ana  Gil "}}),
+                                            "Socio : 0016-Ana  Gil "},
+                                           kSoloUnoDejado.arg(2)}),
     [](const auto& i) { return std::string(i.param.que); });
+
+// Every web holder read ends taken, already so (the flag held with the
+// same licence) or left out and named by why; at a club on the web only
+// its own holders are read, and a club off the web passes over the
+// holders of clubs it does not hold. One of every kind.
+TEST(LicenciasNacionalesWebFilas, CadaFilaTomadaYaEstabaODejada) {
+  BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << kSinServidor;
+  HoyFijo hoy;
+  struct Caso {
+    const char* club;
+    int tomadas, yaEstaban;
+    QStringList dejadas;  // the warning's lines after the counts
+  };
+  const QString noRegistro = QStringLiteral("porque no están en el registro de socios:");
+  const QString repetido =
+      QStringLiteral("porque la WEB tiene después otra fila del mismo socio, que es la que se ha tomado:");
+  // Rows: 0001 taken, 0002 taken (another licence), 0003 already, 0004 in
+  // no register, 0005 of web club 19 (no local club), the first 0006
+  // (another below), the last 0006 taken, 0007 of no web club.
+  for (const Caso& c :
+       {Caso{"38000", 3, 1,
+             {"Socios de la WEB con licencia nacional que no se han tomado: 4.", "1 " + noRegistro,
+              "- 00101/0004 Ana Gil", "2 porque su club de la WEB no está enlazado con ningún club de VINDARO:",
+              "- 00303/0005 Ana Gil", "- sin club/0007 Ana Gil", "1 " + repetido, "- 00101/0006 Ana Gil"}},
+        Caso{"00101", 3, 1,
+             {"Socios de la WEB con licencia nacional que no se han tomado: 2.", "1 " + noRegistro,
+              "- 00101/0004 Ana Gil", "1 " + repetido, "- 00101/0006 Ana Gil"}},
+        Caso{"00505", 3, 1,
+             {"Socios de la WEB con licencia nacional que no se han tomado: 2.", "1 " + noRegistro,
+              "- 00101/0004 Ana Gil", "1 " + repetido, "- 00101/0006 Ana Gil"}}}) {
+    SCOPED_TRACE(c.club);
+    cargarEsquemaWeb(web.db);
+    fixtures::BaseTemporal base;
+    clubesWeb(web.db);
+    clubWeb(web.db, 19, "00303");
+    clubLocal(base.db, "00101", kWebClub00101);
+    socioLocal(base.db, "00101", "0001", 0, "");
+    socioLocal(base.db, "00101", "0002", -1, "OLD");
+    socioLocal(base.db, "00101", "0003", -1, "L3");
+    socioLocal(base.db, "00101", "0006", 0, "");
+    socioWeb(web.db, "0001", kWebClub00101, 1, "L1");
+    socioWeb(web.db, "0002", kWebClub00101, 1, "L2");
+    socioWeb(web.db, "0003", kWebClub00101, 1, "L3");
+    socioWeb(web.db, "0004", kWebClub00101, 1, "L4");
+    socioWeb(web.db, "0005", 19, 1, "L5");
+    socioWeb(web.db, "0006", kWebClub00101, 1, "X6");
+    socioWeb(web.db, "0006", kWebClub00101, 1, "L6");
+    socioWeb(web.db, "0007", 0, 1, "L7");
+
+    ConexionWeb conexion(web.datos, reintentosBreves());
+    const Mensaje m = actualizarLicenciasNacionalesWeb(base.db, conexion, c.club);
+    EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+    EXPECT_EQ(m.texto.split(u'\n'),
+              QStringList({"Actualización realizada en parte.",
+                           QStringLiteral("Licencias nacionales tomadas: %1. Ya estaban al día: %2.")
+                               .arg(c.tomadas)
+                               .arg(c.yaEstaban)}) +
+                  c.dejadas);
+    for (const auto& [codigo, tras] : {std::pair{"0001", "-1|L1"}, std::pair{"0002", "-1|L2"},
+                                       std::pair{"0003", "-1|L3"}, std::pair{"0006", "-1|L6"}})
+      EXPECT_EQ(licenciaLocal(base.db, "00101", codigo), QString::fromUtf8(tras)) << codigo;
+  }
+}
 
 // The web list is read whole before anything local changes, and the
 // clearing and the setting are one unit: a failure before the commit

@@ -182,14 +182,93 @@ TEST(DescargaPalomas, AnillasTomadasContadasYGuardadas) {
   QSet<QString> enRegistro;
   for (const Fila& f : filas(base.db, "SELECT NAnilla FROM Paloma")) enRegistro.insert(f["NAnilla"].toString());
   EXPECT_EQ(enRegistro, guardadas);
-  // Those left out counted by why (they used to go untold).
+  // Those left out counted by why and named, the run not told done.
   EXPECT_EQ(textos(d.resultado.mensajes),
-            QStringList{kHecho + "\nPalomas guardadas: 5. Palomas de la WEB que no se han traspasado:\n- 2 porque su "
-                                 "anilla no tiene 10 caracteres.\n- 2 porque su socio no está en la WEB o su código "
-                                 "tiene más de 4 caracteres.\n- 1 porque su anilla no es ESP ni CAN."});
+            QStringList{"Traspaso realizado en parte.\nPalomas guardadas: 5.\nPalomas de la WEB que no se han "
+                        "traspasado: 5.\n2 porque su anilla no tiene 10 caracteres:\n- ESP000001/2014\n"
+                        "- ESP00000001/2014\n2 porque su socio no está en la WEB o su código tiene más de 4 "
+                        "caracteres:\n- ESP0000303/2014\n- ESP0000304/2014\n1 porque su anilla no es ESP ni CAN:\n"
+                        "- FRA0000001/2014"});
   EXPECT_EQ(d.resultado.mensajes.front().tipo, TipoMensaje::Aviso);
   // The stored ring is found as typed on the card, not only with its blanks.
   EXPECT_TRUE(tablaPalomas(base.db).leer(base.db, {QStringLiteral("ESP0000006"), 2014}).has_value());
+}
+
+// Every web row read ends stored, already there or left out, and the
+// warning names each one left out: one row of every kind.
+TEST(DescargaPalomas, CadaFilaGuardadaYaEstabaODejada) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  escribir(web.db, "INSERT INTO vuv_contsocios (idSocio, Codigo, idDireccion) VALUES (43, '00123', 17)");
+  // Held already: 502 with other values (its member), 503 with every
+  // value the download gives it (a cock of member 0012, not on a roster,
+  // federative as every young pigeon, linked to web pigeon 503).
+  Paloma otra;
+  otra.NAnilla = QStringLiteral("ESP0000502");
+  otra.Anio = 2014;
+  otra.Club = kClub;
+  otra.Socio = QStringLiteral("0020");
+  otra.Color = QStringLiteral("Azul");
+  otra.Sexo = true;
+  otra.ConcursoFederativo = 1;
+  otra.idPasarelaPaloma = 502;
+  tablaPalomas(base.db).guardar(base.db, otra);
+  Paloma igual = otra;
+  igual.NAnilla = QStringLiteral("ESP0000503");
+  igual.Socio = QStringLiteral("0012");
+  igual.idPasarelaPaloma = 503;
+  tablaPalomas(base.db).guardar(base.db, igual);
+
+  ponerPalomas(web, {
+                        {501, "ESP0000501", 2014, 41},   // new: stored
+                        {502, "ESP0000502", 2014, 41},   // held under another member: stored
+                        {503, "ESP0000503", 2014, 41},   // held as the web has it: already there
+                        {504, "ESP000504", 2014, 41},    // nine characters
+                        {505, "ESP0000505", 2014, 43},   // member code of five characters
+                        {506, "POR0000506", 2014, 41},   // neither ESP nor CAN
+                        {507, "ESP0000507", 2014, 41},   // the same ring and year again below: left out
+                        {508, "esp0000507", 2014, 42},   // the last of them: stored
+                    });
+  const Descarga d = descargar(base.db, web.datos, {{}, 2014, false, {}});
+
+  // 8 rows: stored 501, 502, 508; already there 503; left out 504, 505, 506, 507.
+  EXPECT_EQ(d.resultado.guardadas, 3);
+  EXPECT_EQ(d.resultado.yaEstaban, 1);
+  EXPECT_EQ(d.resultado.dejadas, 4);
+  EXPECT_EQ(registro(base.db), (QStringList{"ESP0000501/2014/00101/0012", "ESP0000502/2014/00101/0012",
+                                            "ESP0000503/2014/00101/0012", "esp0000507/2014/00101/0020"}));
+  ASSERT_EQ(d.resultado.mensajes.size(), 1u);
+  EXPECT_EQ(d.resultado.mensajes[0].tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(d.resultado.mensajes[0].texto,
+            QStringLiteral("Traspaso realizado en parte.\nPalomas guardadas: 3. Ya estaban al día: 1.\nPalomas de la "
+                           "WEB que no se han traspasado: 4.\n1 porque su anilla no tiene 10 caracteres:\n"
+                           "- ESP000504/2014\n1 porque su socio no está en la WEB o su código tiene más de 4 "
+                           "caracteres:\n- ESP0000505/2014\n1 porque su anilla no es ESP ni CAN:\n- POR0000506/2014\n"
+                           "1 porque la WEB tiene después otra paloma activa con la misma anilla y año, que es la que "
+                           "se ha guardado:\n- ESP0000507/2014"));
+}
+
+// The names of the rows left out stop at 20 in all, across the whys, and
+// each why then says how many more it has.
+TEST(DescargaPalomas, VeinteDejadasNombradasYLasDemasContadas) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  std::vector<PalomaEnWeb> palomas;
+  for (int i = 1; i <= 19; ++i) palomas.push_back({600 + i, QStringLiteral("ESP%1").arg(i, 6, 10, QChar('0')), 2014, 41});
+  for (int i = 1; i <= 3; ++i) palomas.push_back({700 + i, QStringLiteral("POR000070%1").arg(i), 2014, 41});
+  ponerPalomas(web, palomas);
+  const Descarga d = descargar(base.db, web.datos, {{}, 2014, false, {}});
+  QStringList esperado{"Traspaso realizado en parte.", "Palomas guardadas: 0.",
+                       "Palomas de la WEB que no se han traspasado: 22.", "19 porque su anilla no tiene 10 caracteres:"};
+  for (int i = 1; i <= 19; ++i) esperado << QStringLiteral("- ESP%1/2014").arg(i, 6, 10, QChar('0'));
+  esperado << "3 porque su anilla no es ESP ni CAN:" << "- POR0000701/2014" << "- y 2 más.";
+  EXPECT_EQ(d.resultado.dejadas, 22);
+  ASSERT_EQ(d.resultado.mensajes.size(), 1u);
+  EXPECT_EQ(d.resultado.mensajes[0].texto.split(u'\n'), esperado);
 }
 
 TEST(DescargaPalomas, PrimeraFilaTomadaDeCincoMuestraDos) {
@@ -444,16 +523,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The web's flight-roster flags ------------------------------------
 
+// A web pigeon of the push, whether a local roster holds it, and its web
+// flag afterwards.
+struct CasoListaViaje {
+  PalomaEnWeb web;
+  std::optional<bool> enListaLocal;  // nothing: not in the register
+  int enListaDespues;
+};
+
+void esperarListasWeb(const pruebas::BaseWeb& web, const std::vector<CasoListaViaje>& casos) {
+  for (const CasoListaViaje& c : casos)
+    EXPECT_EQ(valor(web.db, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = ?", {c.web.id}).toInt(),
+              c.enListaDespues)
+        << c.web.anilla.toStdString();
+}
+
 TEST(ListasViajeWeb, SeBorraLaMarcaDeLasQueNoEstanEnUnaListaLocal) {
   pruebas::BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
   fixtures::BaseTemporal base;
   cargarClubesYSocios(web);
-  struct Caso {
-    PalomaEnWeb web;
-    std::optional<bool> enListaLocal;  // nothing: not in the register
-    int enListaDespues;
-  };
+  using Caso = CasoListaViaje;
   auto en = [](PalomaEnWeb p) {
     p.enLista = 1;
     return p;
@@ -489,14 +579,61 @@ TEST(ListasViajeWeb, SeBorraLaMarcaDeLasQueNoEstanEnUnaListaLocal) {
   QStringList progreso;
   {
     ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
-    EXPECT_TRUE(actualizarWebConListasViaje(base.db, conexion, kClub, [&](const QString& t) { progreso << t; }).empty());
+    EXPECT_TRUE(actualizarWebConListasViaje(base.db, conexion, kClub, [&](const QString& t) { progreso << t; }).mensajes.empty());
   }
   EXPECT_EQ(web.conexionesDelServidor() - conexiones, 1) << "one connection for the whole push";
-  for (const Caso& c : casos)
-    EXPECT_EQ(valor(web.db, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = ?", {c.web.id}).toInt(),
-              c.enListaDespues)
-        << c.web.anilla.toStdString();
+  esperarListasWeb(web, casos);
   EXPECT_EQ(progreso, (QStringList{"Paloma : ESP0000702/2014", "Paloma : ESP0000703/2014", "Paloma : ESP0000705/2013"}));
+}
+
+// Every active web pigeon of the club ends cleared, already as the local
+// rosters have it, or left out and named: on a local roster but not on
+// the web's, which this push never sets. One of every kind.
+TEST(ListasViajeWeb, CadaPalomaQuitadaYaEstabaODejada) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  fixtures::BaseTemporal base;
+  cargarClubesYSocios(web);
+  using Caso = CasoListaViaje;
+  auto con = [](PalomaEnWeb p, int enLista) {
+    p.enLista = enLista;
+    return p;
+  };
+  const std::vector<Caso> casos = {
+      {con({711, "ESP0000711", 2014, 41}, 1), true, 1},          // on both rosters: already there
+      {con({712, "ESP0000712", 2014, 41}, 0), true, 0},          // on the local roster only: left out
+      {con({713, "ESP0000713", 2014, 41}, 1), false, 0},         // off the local roster: cleared
+      {con({714, "ESP0000714", 2014, 41}, 1), std::nullopt, 0},  // not in the register: cleared
+      {con({715, "ESP0000715", 2014, 41}, 0), false, 0},         // on neither: already there
+      {con({716, "ESP0000716", std::nullopt, 41}, 1), std::nullopt, 0},  // no year: cleared
+  };
+  std::vector<PalomaEnWeb> palomas;
+  for (const Caso& c : casos) palomas.push_back(c.web);
+  ponerPalomas(web, palomas);
+  for (const Caso& c : casos)
+    if (c.enListaLocal) {
+      Paloma p;
+      p.NAnilla = c.web.anilla;
+      p.Anio = *c.web.anio;
+      p.Club = kClub;
+      p.AVuelo = *c.enListaLocal;
+      tablaPalomas(base.db).guardar(base.db, p);
+    }
+
+  ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
+  const ResultadoListasViaje r = actualizarWebConListasViaje(base.db, conexion, kClub);
+  // 6 rows: cleared 713, 714, 716; already there 711, 715; left out 712.
+  EXPECT_EQ(r.quitadas, 3);
+  EXPECT_EQ(r.yaEstaban, 2);
+  EXPECT_EQ(r.dejadas, 1);
+  esperarListasWeb(web, casos);
+  ASSERT_EQ(r.mensajes.size(), 1u);
+  EXPECT_EQ(r.mensajes[0].tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensajes[0].texto,
+            QStringLiteral("Listas de viaje de la WEB actualizadas en parte.\nPalomas quitadas de las listas de viaje "
+                           "de la WEB: 3. Ya estaban al día: 2.\nPalomas de la WEB que no se han cambiado: 1.\n1 porque "
+                           "están en una lista de viaje de VINDARO y esta orden solo quita palomas de las listas de "
+                           "viaje de la WEB:\n- ESP0000712/2014"));
 }
 
 TEST(ListasViajeWeb, ClubFueraDeLaWebOWebAusenteNoCambianNada) {
@@ -517,7 +654,7 @@ TEST(ListasViajeWeb, ClubFueraDeLaWebOWebAusenteNoCambianNada) {
            {"00999", true, "No existe el club en la WEB."},
            {kClub, false, "Error al establecer la conexión con la WEB. Inténtelo más tarde."}}) {
     ConexionWeb conexion(c.servidor ? web.datos : pruebas::servidorAusente(), pruebas::reintentosBreves());
-    const auto m = actualizarWebConListasViaje(base.db, conexion, c.club);
+    const auto m = actualizarWebConListasViaje(base.db, conexion, c.club).mensajes;
     ASSERT_EQ(m.size(), 1u);
     // Without the server, why follows the command's own text.
     if (c.servidor) {
@@ -549,7 +686,7 @@ TEST(ListasViajeWeb, FilaRechazadaNoEsFaltaDeConexion) {
   std::optional<ErrorBD> error;
   std::vector<Mensaje> m;
   try {
-    m = actualizarWebConListasViaje(base.db, conexion, kClub);
+    m = actualizarWebConListasViaje(base.db, conexion, kClub).mensajes;
   } catch (const ErrorBD& e) {
     error = e;
   }

@@ -112,6 +112,23 @@ class TestMenuWebUi : public QObject, public PruebaVentana {
     QCOMPARE(web->contar("vuv_actualizaciones"), 2LL);
   }
 
+  // A web pigeon the register does not hold: the flags' run, by keys, ends
+  // in a warning that names it, not in the success; the rest is done and
+  // logged, the line left showing.
+  void federadosConUnaPalomaQueNoEstaLoAvisa() {
+    palomaWeb(web->db, "ESP0000099", 2014, kWebClub00101, 1, 1);
+    MenuInic menu(sesion, comandosWeb(web->datos));
+    mostrarActiva(&menu);
+    ejecutarWeb(menu, {Qt::Key_Return});
+    QCOMPARE(textos(), textosAviso("Actualización realizada en parte.\nPalomas actualizadas: 1. Ya estaban al día: "
+                                   "0.\nPalomas de la WEB que no se han tomado: 1.\n1 porque no están en el registro "
+                                   "de palomas:\n- ESP0000099/2014"));
+    QCOMPARE(mensajes[1].tipo, TipoMensaje::Aviso);
+    QCOMPARE(federativo(base->db, "ESP0000003", 2014), -1);
+    QVERIFY(hijo<QLabel>(&menu, "lblProceso")->isVisible());
+    QCOMPARE(web->contar("vuv_actualizaciones"), 1LL);
+  }
+
   // The web not reached: each item ends with its critical message and why
   // below it, the line left showing, nothing changed. The advice to check
   // the internet connection stays only where waiting may mend the cause

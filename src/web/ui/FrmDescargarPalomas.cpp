@@ -171,7 +171,7 @@ void FrmDescargarPalomas::actualizarListasViaje() {
   ejecutar(QStringLiteral("Actualizando las listas de viaje de la WEB..."),
            [c](const QSqlDatabase& principal, ConexionWeb* web, const ProgresoTexto& progreso) {
              if (!web) return std::vector<Mensaje>{{TipoMensaje::Critico, kTituloMensajes, sinServidorWeb(kSinConexionWeb)}};
-             return actualizarWebConListasViaje(principal, *web, c, progreso);
+             return actualizarWebConListasViaje(principal, *web, c, progreso).mensajes;
            });
 }
 
