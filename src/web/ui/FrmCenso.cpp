@@ -464,8 +464,8 @@ void FrmCenso::actualizar() {
     Mensajes::critico(*r.error, kTituloMensajes, this);
     return;
   }
-  const bool conErrores = r.rechazadas + r.noValidas + r.fallidas > 0 || !r.parada.isEmpty();
-  Mensajes::mostrar(Mensaje{conErrores ? TipoMensaje::Aviso : TipoMensaje::Simple, kTituloMensajes, r.mensaje()}, this);
+  Mensajes::mostrar(Mensaje{r.conErrores() ? TipoMensaje::Aviso : TipoMensaje::Simple, kTituloMensajes, r.mensaje()},
+                    this);
 }
 
 }  // namespace vindaro::web
