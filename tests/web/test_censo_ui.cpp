@@ -499,6 +499,34 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     QCOMPARE(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas WHERE anio = 2012"), QStringList{"ESP0000123"});
   }
 
+  // "Actualizar" with the server down from the start: no row was tried, so
+  // the box is the connection's error with its cause, nothing failed and
+  // both rows not tried, never a stop "en la paloma".
+  void actualizarSinServidorAlcanzadoNoIntentaNada() {
+    const QString ruta = QDir(carpeta()).filePath("censo/VindaroCensoSubirWeb.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(ruta).path()));
+    {
+      Conexion db(abrirSqlite(ruta));
+      escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
+      escribir(db.db(), "INSERT INTO Censo VALUES ('00101', '12', 'ESP', 123, 2012, 'Azul', 'M'), "
+                        "('00101', '12', 'ESP', 126, 2012, 'Azul', 'M')");
+    }
+    parar();
+    auto v = abrir();
+    pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
+    restaurar();
+    const QStringList vistos = vistosConTipo();
+    QCOMPARE(vistos.size(), 1);
+    QVERIFY2(vistos[0].startsWith("A|Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\n"),
+             qPrintable(vistos[0]));
+    QVERIFY2(vistos[0].contains("No se ha podido conectar con el servidor por el socket "), qPrintable(vistos[0]));
+    QVERIFY2(!vistos[0].contains("en la paloma"), qPrintable(vistos[0]));
+    QVERIFY2(vistos[0].endsWith("\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 0. Omitidas: 0. Sin "
+                                "intentar: 2.\nRepita la subida para completarla: las palomas ya subidas se "
+                                "actualizan de nuevo."),
+             qPrintable(vistos[0]));
+  }
+
   // "Imprimir Censos" with the print boxes: the club and member of the
   // analysis row, the print date, the federation and the listing chosen
   // by the arrow keys inside their frames. Member 41 of club 17 is Ana Gil,
