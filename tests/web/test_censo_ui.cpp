@@ -129,6 +129,18 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
   }
   static void aceptar(FrmCenso* v) { pulsarConTeclado(hijo<QPushButton>(v, "Command1(0)")); }
 
+  // The console's census file to upload: rings 123 and 126 of 2012 of
+  // member 12 of club 00101.
+  bool ficheroDosPalomas() const {
+    const QString ruta = QDir(carpeta()).filePath("censo/VindaroCensoSubirWeb.mdb");
+    if (!QDir().mkpath(QFileInfo(ruta).path())) return false;
+    Conexion db(abrirSqlite(ruta));
+    escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
+    escribir(db.db(), "INSERT INTO Censo VALUES ('00101', '12', 'ESP', 123, 2012, 'Azul', 'M'), "
+                      "('00101', '12', 'ESP', 126, 2012, 'Azul', 'M')");
+    return true;
+  }
+
   QString consultar(Destino d, const char* sql) const {
     if (d == Destino::Principal) return volcar(base->db, sql).join(';');
     if (d == Destino::Web) return volcar(admin, sql).join(';');
@@ -475,14 +487,7 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     paloma("ESP0000126", 2012, "00101", "0012");
     ejecutar(base->db, "CREATE TRIGGER enlace_rechazado BEFORE UPDATE OF idPasarelaPaloma ON Paloma "
                        "WHEN NEW.NAnilla = 'ESP0000123' BEGIN SELECT RAISE(ABORT, 'enlace rechazado'); END");
-    const QString ruta = QDir(carpeta()).filePath("censo/VindaroCensoSubirWeb.mdb");
-    QVERIFY(QDir().mkpath(QFileInfo(ruta).path()));
-    {
-      Conexion db(abrirSqlite(ruta));
-      escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
-      escribir(db.db(), "INSERT INTO Censo VALUES ('00101', '12', 'ESP', 123, 2012, 'Azul', 'M'), "
-                        "('00101', '12', 'ESP', 126, 2012, 'Azul', 'M')");
-    }
+    QVERIFY(ficheroDosPalomas());
     auto v = abrir();
     pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
     const QStringList vistos = vistosConTipo();
@@ -503,14 +508,7 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
   // the box is the connection's error with its cause, nothing failed and
   // both rows not tried, never a stop "en la paloma".
   void actualizarSinServidorAlcanzadoNoIntentaNada() {
-    const QString ruta = QDir(carpeta()).filePath("censo/VindaroCensoSubirWeb.mdb");
-    QVERIFY(QDir().mkpath(QFileInfo(ruta).path()));
-    {
-      Conexion db(abrirSqlite(ruta));
-      escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
-      escribir(db.db(), "INSERT INTO Censo VALUES ('00101', '12', 'ESP', 123, 2012, 'Azul', 'M'), "
-                        "('00101', '12', 'ESP', 126, 2012, 'Azul', 'M')");
-    }
+    QVERIFY(ficheroDosPalomas());
     parar();
     auto v = abrir();
     pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
