@@ -505,8 +505,9 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
   }
 
   // "Actualizar" with the server down from the start: no row was tried, so
-  // the box is the connection's error with its cause, nothing failed and
-  // both rows not tried, never a stop "en la paloma".
+  // the box is the connection's error with its cause, critical as the
+  // console's other web commands say it, nothing failed and both rows not
+  // tried, never a stop "en la paloma".
   void actualizarSinServidorAlcanzadoNoIntentaNada() {
     QVERIFY(ficheroDosPalomas());
     parar();
@@ -515,7 +516,7 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     restaurar();
     const QStringList vistos = vistosConTipo();
     QCOMPARE(vistos.size(), 1);
-    QVERIFY2(vistos[0].startsWith("A|Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\n"),
+    QVERIFY2(vistos[0].startsWith("C|Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\n"),
              qPrintable(vistos[0]));
     QVERIFY2(vistos[0].contains("No se ha podido conectar con el servidor por el socket "), qPrintable(vistos[0]));
     QVERIFY2(!vistos[0].contains("en la paloma"), qPrintable(vistos[0]));
