@@ -5,7 +5,9 @@
 #include "web/IdentificadoresWeb.h"
 #include "web/TablasWeb.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <charconv>
 #include <initializer_list>
 #include <exception>
@@ -71,9 +73,12 @@ QString rutaIds(std::initializer_list<long long> ids) {
 // again after a lost connection finds the rows the lost one wrote, and
 // writes them again on their rows.
 void copiarPalomas(ConexionWeb& web, const QSqlDatabase& censo, const Ambito& a,
-                   const std::function<void(const QString&)>& avance) {
+                   const std::function<void(const QString&)>& avance, CuentaDescargaCenso& cuenta) {
   const QString presentesSql = QStringLiteral("SELECT idPaloma FROM vuv_contpalomas");
   QSet<qlonglong> presentes = identificadores(censo, presentesSql);
+  // What the file held before the run: a row a lost read wrote is still
+  // added, not already there.
+  const QSet<qlonglong> antes = presentes;
   SentenciaRepetida alta(censo, QStringLiteral("INSERT INTO vuv_contpalomas (NumeroAnilla, anio, idSocio, idDireccion, "
                                                "Color, Sexo, Estado, Baja, EnBaseDatosFederacion, EnListaViaje, Notas, "
                                                "idPaloma) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -85,6 +90,7 @@ void copiarPalomas(ConexionWeb& web, const QSqlDatabase& censo, const Ambito& a,
   web.lectura([&](const QSqlDatabase& db) {
     if (otraLectura) presentes = identificadores(censo, presentesSql);
     otraLectura = true;
+    cuenta = {};
     Sentencia q(db,
                 QStringLiteral("SELECT idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Color, Sexo, Estado, Baja, "
                                "EnBaseDatosFederacion, EnListaViaje, Notas FROM vuv_contpalomas WHERE ") +
@@ -103,17 +109,24 @@ void copiarPalomas(ConexionWeb& web, const QSqlDatabase& censo, const Ambito& a,
       ligarTexto(s, 10, q.texto(11));
       s.ligar(11, idPaloma);
       s.ejecutar();
+      ++cuenta.leidos;
+      ++(antes.contains(idPaloma) ? cuenta.yaEstaban : cuenta.anadidos);
       if (avance) avance(rutaIds({idDireccion, idSocio, idPaloma}));
     }
   });
 }
 
 void escribirSocios(const QSqlDatabase& censo, const std::vector<SocioWeb>& socios,
-                    const std::function<void(const QString&)>& avance) {
+                    const std::function<void(const QString&)>& avance, CuentaDescargaCenso& cuenta) {
   const QSet<qlonglong> presentes = identificadores(censo, QStringLiteral("SELECT idSocio FROM vuv_contsocios"));
   auto alta = tablaSociosCenso().alta(censo);
   for (const SocioWeb& w : socios) {
-    if (presentes.contains(w.idSocio)) continue;
+    ++cuenta.leidos;
+    // A member the file holds is never changed.
+    if (presentes.contains(w.idSocio)) {
+      ++cuenta.yaEstaban;
+      continue;
+    }
     SocioCenso s;
     s.idSocio = w.idSocio;
     s.Codigo = w.Codigo;
@@ -125,25 +138,54 @@ void escribirSocios(const QSqlDatabase& censo, const std::vector<SocioWeb>& soci
     s.Licencia = w.Licencia;
     s.LicenciaNacional = w.LicenciaNacional;
     alta.insertar(s);
+    ++cuenta.anadidos;
     if (avance) avance(rutaIds({w.idDireccion, w.idSocio}));
   }
 }
 
-void escribirClubes(const QSqlDatabase& censo, const std::vector<DireccionWeb>& clubes) {
-  QSet<QString> presentes;
+// The web's clubs by code: added, already there (the same code under the
+// same identifier), or left out, named in `dejados` with why (the code
+// held under another identifier, by the file or by a club added before).
+void escribirClubes(const QSqlDatabase& censo, const std::vector<DireccionWeb>& clubes, CuentaDescargaCenso& cuenta,
+                    QStringList& dejados) {
+  // Each code with the web identifier the file holds it under (the first
+  // row's, where the file holds it twice).
+  QHash<QString, qlonglong> presentes;
   {
-    SentenciaRepetida q(censo, QStringLiteral("SELECT Codigo FROM club"));
-    while (q.siguiente()) presentes.insert(q.texto(0));
+    SentenciaRepetida q(censo, QStringLiteral("SELECT Codigo, idPasarelaClub FROM club ORDER BY rowid"));
+    while (q.siguiente())
+      if (!presentes.contains(q.texto(0))) presentes.insert(q.texto(0), q.nulo(1) ? 0 : q.entero(1));
   }
   auto alta = tablaClubesCenso().alta(censo);
   for (const DireccionWeb& d : clubes) {
-    if (presentes.contains(d.codigoclub)) continue;
-    presentes.insert(d.codigoclub);
-    alta.insertar({d.codigoclub, d.nombre, d.idDireccion});
+    ++cuenta.leidos;
+    const auto hallado = presentes.constFind(d.codigoclub);
+    if (hallado == presentes.cend()) {
+      presentes.insert(d.codigoclub, d.idDireccion);
+      alta.insertar({d.codigoclub, d.nombre, d.idDireccion});
+      ++cuenta.anadidos;
+    } else if (*hallado == d.idDireccion) {
+      ++cuenta.yaEstaban;
+    } else {
+      ++cuenta.dejados;
+      dejados << (*hallado == 0 ? QStringLiteral("%1 (WEB %2): el censo ya tiene ese código sin identificador WEB.")
+                                      .arg(d.codigoclub)
+                                      .arg(d.idDireccion)
+                                : QStringLiteral("%1 (WEB %2): el censo ya tiene ese código con el identificador WEB %3.")
+                                      .arg(d.codigoclub)
+                                      .arg(d.idDireccion)
+                                      .arg(*hallado));
+    }
   }
 }
 
-Mensaje critico(const QString& texto) { return {TipoMensaje::Critico, QStringLiteral("VINDARO"), texto}; }
+// A download refused or failed: critical, nothing counted.
+ResultadoDescargaCenso critico(const QString& texto, bool lineaVisible = false) {
+  ResultadoDescargaCenso r;
+  r.mensaje = {TipoMensaje::Critico, QStringLiteral("VINDARO"), texto};
+  r.lineaVisible = lineaVisible;
+  return r;
+}
 
 }  // namespace
 
@@ -154,39 +196,49 @@ ResultadoDescargaCenso descargarCensoWeb(const QSqlDatabase& principal, Conexion
   try {
     // Every check before the census file is opened: a refused download
     // creates no file.
-    if (!web.conectar()) return {critico(kErrorDescargaCenso + web.error())};
+    if (!web.conectar()) return critico(kErrorDescargaCenso + web.error());
 
     // A code is given when it has any character; one of blanks only is
     // given and found nowhere.
     std::int64_t idClub = 0, idSocio = 0;
     if (!codigoClub.isEmpty()) {
       if (!codigoClub.trimmed().isEmpty()) idClub = idWebClub(principal, web, codigoClub);
-      if (idClub == 0) return {critico(kClubNoEnWeb)};
+      if (idClub == 0) return critico(kClubNoEnWeb);
     }
     if (!codigoSocio.isEmpty()) {
       if (idClub != 0 && !codigoSocio.trimmed().isEmpty())
         idSocio = idWebSocio(principal, web, ClaveSocio{codigoClub, codigoSocio}, idClub);
-      if (idSocio == 0) return {critico(kSocioNoEnLaWeb), true};
+      if (idSocio == 0) return critico(kSocioNoEnLaWeb, true);
     }
 
     const Ambito a = ambito(idClub, idSocio);
     const Conexion censo(abrirOCrearBDCenso(carpetaTrabajo));
+    CuentaDescargaCenso socios, palomas, clubes;
+    QStringList dejados;
     Transaccion t(censo);
     completarIndicesCenso(censo);
-    const auto socios = web.lectura([&](const QSqlDatabase& db) {
+    const auto sociosWeb = web.lectura([&](const QSqlDatabase& db) {
       return tablaSociosWeb().leerDonde(db, a.socios, a.valoresSocios);
     });
-    escribirSocios(censo, socios, avance);
-    copiarPalomas(web, censo, a, avance);
-    const auto clubes = web.lectura([&](const QSqlDatabase& db) { return tablaDireccionesWeb().leerDonde(db, {}); });
-    escribirClubes(censo, clubes);
+    escribirSocios(censo, sociosWeb, avance, socios);
+    copiarPalomas(web, censo, a, avance, palomas);
+    const auto clubesWeb = web.lectura([&](const QSqlDatabase& db) { return tablaDireccionesWeb().leerDonde(db, {}); });
+    escribirClubes(censo, clubesWeb, clubes, dejados);
     t.confirmar();
+    ResultadoDescargaCenso r{{TipoMensaje::Informacion, QStringLiteral("VINDARO"), kCensoDescargado}, false, true,
+                             socios, palomas, clubes};
+    // Done, but not whole: no success said, the clubs left out named.
+    if (!dejados.isEmpty())
+      r.mensaje = {TipoMensaje::Aviso, QStringLiteral("VINDARO"),
+                   QStringLiteral("Proceso realizado en parte: los socios y las palomas se han copiado en el censo.\n") +
+                       listaEnMensaje(kClubesNoCopiadosCenso + QString::number(dejados.size()), dejados,
+                                      qsizetype(kFilasRechazadasDichas))};
+    return r;
   } catch (const ErrorBD& e) {
-    return {critico(kErrorDescargaCenso + e.texto())};
+    return critico(kErrorDescargaCenso + e.texto());
   } catch (const std::exception& e) {
-    return {critico(kErrorDescargaCenso + QString::fromLocal8Bit(e.what()))};
+    return critico(kErrorDescargaCenso + QString::fromLocal8Bit(e.what()));
   }
-  return {{TipoMensaje::Informacion, QStringLiteral("VINDARO"), kCensoDescargado}, false, true};
 }
 
 }  // namespace vindaro::web

@@ -16,7 +16,14 @@
 //     club, colour, sex, state, withdrawal, federation flag, flight-roster
 //     flag and note as they come, keeping the analysis's
 //     NumeroAnillaFormateado and repetido (empty on a new one);
-//   - a web club whose code the file lacks is added.
+//   - a web club whose code the file lacks is added; one the file holds
+//     under the same web identifier is already there; one whose code the
+//     file (or an earlier web club of the run) holds under another
+//     identifier is left out, named with why: the file's is kept.
+// Every web row read ends in one of the counts of ResultadoDescargaCenso.
+// Nothing left out ends with kCensoDescargado (information); a club left
+// out, with a warning that the members and pigeons were copied, counting
+// the clubs left out and naming them (kFilasRechazadasDichas at most).
 // With a club, the members and pigeons of that club only; with a member
 // too, that member and his pigeons. A club that is not on the web stops
 // with "No existe el club en la WEB."; a member needs his club ("No existe
@@ -37,12 +44,25 @@ namespace vindaro::web {
 inline const QString kCensoDescargado = QStringLiteral("Proceso realizado con éxito");
 inline const QString kErrorDescargaCenso = QStringLiteral("Error en la descarga. ");
 
+// What the download did with the web's rows of one table it read:
+// leidos = anadidos + yaEstaban + dejados. A pigeon already there is
+// refreshed (yaEstaban); a member or club already there is left as it is.
+struct CuentaDescargaCenso {
+  int leidos = 0, anadidos = 0, yaEstaban = 0, dejados = 0;
+};
+
+// A web club left out of the census file: "00101 (WEB 19): el censo ya
+// tiene ese código con el identificador WEB 17."
+inline const QString kClubesNoCopiadosCenso = QStringLiteral("Clubes de la WEB que no se han copiado en el censo: ");
+
 struct ResultadoDescargaCenso {
   Mensaje mensaje;
   // The progress line stays shown (a member not on the web); otherwise
   // the caller hides it.
   bool lineaVisible = false;
   bool exito = false;
+  // Counted once the census file's unit is confirmed; all 0 otherwise.
+  CuentaDescargaCenso socios, palomas, clubes;
 };
 
 // Runs the download. `principal` is the main database, whose Club and

@@ -27,13 +27,20 @@ std::optional<QString> anillaNormalizada(const QString& anilla) {
   return tipo + resto.rightJustified(7, u'0');
 }
 
+// Whether the ring's type is "ESP" or "CAN", in any case: one this command
+// brings to its form, or, when it cannot, tells.
+bool tipoEspCan(const QString& anilla) {
+  const QString tipo = anilla.left(3).toUpper();
+  return tipo == QStringLiteral("ESP") || tipo == QStringLiteral("CAN");
+}
+
 // Rings left named in the closing message, the rest only counted.
 constexpr qsizetype kAnillasNombradas = 20;
 
 }  // namespace
 
 std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
-                                          const ProgresoCenso& progreso) {
+                                          const ProgresoCenso& progreso, CuentaCopiaCenso* cuenta) {
   try {
     const QString codigo = codigoClub.trimmed();
     // An empty box works on the pigeons without a club (web id 0).
@@ -58,16 +65,21 @@ std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, Conexio
     // left are only known once it is confirmed (a unit done again starts
     // them over).
     struct Hecho {
-      int corregidas = 0;
-      QStringList dejadas;  // "<old> (<year>): ya existe <new>"
+      int corregidas = 0, otroTipo = 0;
+      QStringList dejadas;    // "<old> (<year>): ya existe <new>"
+      QStringList sinCifras;  // "<old> (<year>)"
     };
     const Hecho hecho = web.unidad([&](const QSqlDatabase& db) {
       Hecho h;
       for (const Fila& p : palomas) {
         const QString antes = p.value(QStringLiteral("NumeroAnilla")).toString();
         const std::optional<QString> ahora = anillaNormalizada(antes);
-        if (!ahora) continue;
         const QVariant anio = p.value(QStringLiteral("anio"));
+        if (!ahora) {
+          if (tipoEspCan(antes)) h.sinCifras << QStringLiteral("%1 (%2)").arg(antes, anio.toString().trimmed());
+          else ++h.otroTipo;
+          continue;
+        }
         if (valor(db,
                   QStringLiteral("SELECT 1 FROM vuv_contpalomas WHERE NumeroAnilla = ? AND anio <=> ? "
                                  "AND idPaloma <> ? LIMIT 1"),
@@ -85,13 +97,21 @@ std::vector<Mensaje> normalizarAnillasWeb(const QSqlDatabase& principal, Conexio
       return h;
     });
 
+    if (cuenta)
+      *cuenta = {int(palomas.size()), hecho.corregidas, 0, hecho.otroTipo,
+                 int(hecho.dejadas.size() + hecho.sinCifras.size())};
     const QString corregidas = QStringLiteral("Anillas corregidas: %1.").arg(hecho.corregidas);
-    if (hecho.dejadas.isEmpty()) return {informacionCenso(kTraspasoCensoRealizado + u'\n' + corregidas)};
+    if (hecho.dejadas.isEmpty() && hecho.sinCifras.isEmpty())
+      return {informacionCenso(kTraspasoCensoRealizado + u'\n' + corregidas)};
     // Done in part: no success said, the rings left named.
-    return {Mensaje{TipoMensaje::Aviso, kTituloMensajes,
-                    QStringLiteral("Traspaso realizado en parte.\n") + corregidas + u'\n' +
-                        listaEnMensaje(kAnillasNoCorregidas + QString::number(hecho.dejadas.size()), hecho.dejadas,
-                                       kAnillasNombradas)}};
+    QString texto = QStringLiteral("Traspaso realizado en parte.\n") + corregidas;
+    if (!hecho.dejadas.isEmpty())
+      texto += u'\n' + listaEnMensaje(kAnillasNoCorregidas + QString::number(hecho.dejadas.size()), hecho.dejadas,
+                                      kAnillasNombradas);
+    if (!hecho.sinCifras.isEmpty())
+      texto += u'\n' + listaEnMensaje(kAnillasSinCifras + QString::number(hecho.sinCifras.size()), hecho.sinCifras,
+                                      kAnillasNombradas);
+    return {Mensaje{TipoMensaje::Aviso, kTituloMensajes, texto}};
   } catch (const std::exception& e) {
     return {falloTraspasoCenso(e, &web)};
   }

@@ -6,12 +6,17 @@
 
 namespace vindaro::web {
 
+bool ResultadoSubidaCenso::conErrores() const {
+  return error || rechazadas > 0 || noValidas > 0 || fallidas > 0 || !parada.isEmpty();
+}
+
 QString ResultadoSubidaCenso::mensaje() const {
-  const bool errores = error || rechazadas > 0 || noValidas > 0 || fallidas > 0 || !parada.isEmpty();
+  const bool errores = conErrores();
   // Not all went up: said so, with the stop where the run stopped, else
   // the first cause the log holds.
   const QString causa = error ? *error : !parada.isEmpty() ? parada : lineas.empty() ? QString() : lineas.front();
   const QString cabecera = !errores      ? QStringLiteral("Traspaso realizado con éxito")
+                           : sinConexion  ? parada
                            : subidas == 0 ? QStringLiteral("No se ha subido ninguna paloma a la WEB: ") + causa
                            : !parada.isEmpty() ? QStringLiteral("Traspaso sin terminar: ") + causa
                                                : QStringLiteral("Traspaso realizado con errores: ") + causa;
@@ -86,14 +91,20 @@ ResultadoSubidaCenso subirCensoWeb(const QSqlDatabase& principal, ConexionWeb& w
   };
   // A failure that is no row's own stops the run at row `i`: it failed
   // (or, `subida`, it went up and its local link failed), the rows after
-  // it to be worked are not tried; the stop is said.
-  auto detener = [&](std::size_t i, const QString& anilla, const QString& causa, bool subida = false) {
-    ++(subida ? r.subidas : r.fallidas);
+  // it to be worked are not tried; the stop is said. A server never
+  // reached tried nothing, row `i` included: the stop is the connection's
+  // error.
+  auto detener = [&](std::size_t i, const QString& anilla, const QString& causa, bool subida = false,
+                     const ErrorBD* error = nullptr) {
+    r.sinConexion = !subida && web.servidorPerdido() && !web.huboConexion();
+    ++(r.sinConexion ? r.sinIntentar : subida ? r.subidas : r.fallidas);
     for (std::size_t j = i + 1; j < fichero.filas.size(); ++j) ++(omitida(fichero.filas[j]) ? r.omitidas : r.sinIntentar);
-    r.parada = (subida ? QStringLiteral("La subida se ha detenido tras la paloma %1, que se ha subido sin enlazarla en "
-                                        "la base de datos: %2")
-                       : QStringLiteral("La subida se ha detenido en la paloma %1, que no se ha subido: %2"))
-                   .arg(anilla, causa);
+    r.parada = r.sinConexion ? (error ? conCausa(kSinConexionWeb, *error) : conCausa(kSinConexionWeb, causa, true))
+               : subida      ? QStringLiteral("La subida se ha detenido tras la paloma %1, que se ha subido sin enlazarla "
+                                              "en la base de datos: %2")
+                                   .arg(anilla, causa)
+                             : QStringLiteral("La subida se ha detenido en la paloma %1, que no se ha subido: %2")
+                                   .arg(anilla, causa);
     anotar(r.parada);
   };
   for (std::size_t i = 0; i < fichero.filas.size(); ++i) {
@@ -154,7 +165,7 @@ ResultadoSubidaCenso subirCensoWeb(const QSqlDatabase& principal, ConexionWeb& w
     } catch (const ErrorBD& e) {
       // The web or the main database failed beyond the connection's own
       // retries.
-      detener(i, anilla, e.texto());
+      detener(i, anilla, e.texto(), false, &e);
       break;
     }
   }

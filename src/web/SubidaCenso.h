@@ -14,7 +14,10 @@
 // column, ...) is refused, its line saying why, and the run goes on. Any
 // other failure of the web (a lost server, after the connection's own
 // retries) or of the main database stops the run: that row counts as
-// failed, those after it as not tried, and the stop has its line.
+// failed, those after it as not tried, and the stop has its line. A row
+// that went up and whose local link failed counts as up, the run stopping
+// after it. A server never reached tried no row: the stop is the
+// connection's error, and every row to be worked counts as not tried.
 
 #include "web/BaseCenso.h"
 #include "web/ConexionWeb.h"
@@ -48,14 +51,23 @@ struct ResultadoSubidaCenso {
   int subidas = 0, rechazadas = 0, noValidas = 0, fallidas = 0, omitidas = 0;
   // Rows to be worked that a stop left untried.
   int sinIntentar = 0;
-  // The stop's log line ("La subida se ha detenido en la paloma …"); empty
-  // when the run went to the file's end.
+  // The stop's log line ("La subida se ha detenido en la paloma …", or,
+  // the server never reached, kSinConexionWeb with its cause); empty when
+  // the run went to the file's end.
   QString parada;
+  // The server was never reached: no row was tried.
+  bool sinConexion = false;
+  // Whether anything was not done: a row refused, not valid or failed, or
+  // a stop (also one after a row that went up). The closing box is then a
+  // warning.
+  bool conErrores() const;
   // "Traspaso realizado con éxito", or "Traspaso realizado con errores: "
   // and the first cause (the first log line), with the counts; a run
   // stopped, "Traspaso sin terminar: " and its stop, with the rows not
   // tried and how to complete it; with errors and nothing up, "No se ha
-  // subido ninguna paloma a la WEB: " and the stop or the first cause.
+  // subido ninguna paloma a la WEB: " and the stop or the first cause; the
+  // server never reached, the connection's error, the counts and the rows
+  // not tried.
   QString mensaje() const;
 };
 

@@ -8,6 +8,7 @@
 #include "app/registros/Inscripciones.h"
 #include "entries/Entrar.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QVariant>
 #include <QStringList>
@@ -58,7 +59,30 @@ Mensaje falloTraspasoCenso(const std::exception& e, const ConexionWeb* web) {
   return {TipoMensaje::Critico, kTituloMensajes, kErrorTraspasoCenso + razon};
 }
 
-Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, const ProgresoCenso& progreso) {
+namespace {
+
+// The closing message of a copy from the web: done, or done in part with
+// what it copied and the rows it left out, counted and named, and what
+// to do to take them (none: nothing said).
+Mensaje cierreCopia(const QString& copiadas, const QString& encabezado, const QStringList& dejadas,
+                    const QString& consejo) {
+  if (dejadas.isEmpty()) return realizado();
+  return {TipoMensaje::Aviso, kTituloMensajes,
+          QStringLiteral("Proceso realizado en parte: %1\n").arg(copiadas) +
+              listaEnMensaje(encabezado + QString::number(dejadas.size()), dejadas, kFilasDejadasDichasCenso) +
+              (consejo.isEmpty() ? QString() : u'\n' + consejo)};
+}
+
+// Two values of a flag as the census compares them: a Null equals only a Null.
+bool mismoValor(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+  return a.toLongLong() == b.toLongLong();
+}
+
+}  // namespace
+
+Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, const ProgresoCenso& progreso,
+                              CuentaCopiaCenso* cuenta) {
   return conFallos([&]() -> Mensaje {
     // The file is checked before the web is read.
     Conexion censo(abrirBDCenso(carpetaTrabajo));
@@ -67,38 +91,99 @@ Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, c
                                       "WHERE Estado = 1 ORDER BY idPaloma"));
     });
     Transaccion t(censo);
+    // The census's pigeons with their flags, read in the unit.
+    QHash<qlonglong, QVariant> enCenso;
+    {
+      SentenciaRepetida q(censo, QStringLiteral("SELECT idPaloma, EnListaViaje FROM vuv_contpalomas"));
+      while (q.siguiente()) enCenso.insert(q.entero(0), q.nulo(1) ? QVariant() : QVariant(q.entero(1)));
+    }
+    CuentaCopiaCenso c;
+    QStringList dejadas;
     for (const Fila& p : palomas) {
-      // A Null flag stays Null: the bound value keeps it.
-      escribir(censo, QStringLiteral("UPDATE vuv_contpalomas SET EnListaViaje = ? WHERE idPaloma = ?"),
-               {p.value(QStringLiteral("EnListaViaje")), p.value(QStringLiteral("idPaloma"))});
-      avisar(progreso, QStringLiteral("Paloma ") + p.value(QStringLiteral("NumeroAnilla")).toString() + u'/' +
-                           p.value(QStringLiteral("anio")).toString().trimmed());
+      ++c.leidas;
+      const qlonglong id = p.value(QStringLiteral("idPaloma")).toLongLong();
+      const QString nombre = p.value(QStringLiteral("NumeroAnilla")).toString() + u'/' +
+                             p.value(QStringLiteral("anio")).toString().trimmed();
+      const auto hallada = enCenso.constFind(id);
+      if (hallada == enCenso.cend()) {
+        ++c.dejadas;
+        dejadas << QStringLiteral("%1 (WEB %2)").arg(nombre).arg(id);
+        continue;
+      }
+      const QVariant lista = p.value(QStringLiteral("EnListaViaje"));
+      if (mismoValor(*hallada, lista)) {
+        ++c.yaEstaban;
+      } else {
+        // A Null flag stays Null: the bound value keeps it.
+        escribir(censo, QStringLiteral("UPDATE vuv_contpalomas SET EnListaViaje = ? WHERE idPaloma = ?"), {lista, id});
+        ++c.copiadas;
+      }
+      avisar(progreso, QStringLiteral("Paloma ") + nombre);
     }
     t.confirmar();
-    return realizado();
+    if (cuenta) *cuenta = c;
+    return cierreCopia(QStringLiteral("listas de viaje copiadas en el censo: %1 (ya estaban: %2).")
+                           .arg(c.copiadas)
+                           .arg(c.yaEstaban),
+                       QStringLiteral("Palomas de la WEB que no están en el censo: "), dejadas,
+                       QStringLiteral("Descargue el censo de la WEB y repita el proceso para copiar las suyas."));
   }, &web);
 }
 
-Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso) {
+Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso,
+                                CuentaCopiaCenso* cuenta) {
   return conFallos([&]() -> Mensaje {
     const std::vector<Fila> socios = web.lectura([&](const QSqlDatabase& db) {
-      return filas(db, QStringLiteral("SELECT idSocio, Codigo, Licencia FROM vuv_contsocios "
-                                      "WHERE LicenciaNacional = 1 ORDER BY idSocio"));
+      return filas(db, QStringLiteral("SELECT s.idSocio, s.Codigo, s.Licencia, s.idDireccion, c.codigoclub "
+                                      "FROM vuv_contsocios s LEFT JOIN vuv_contdirecciones c "
+                                      "ON c.idDireccion = s.idDireccion "
+                                      "WHERE s.LicenciaNacional = 1 ORDER BY s.idSocio"));
     });
     Transaccion t(principal);
+    CuentaCopiaCenso c;
+    QStringList dejados;
     for (const Fila& s : socios) {
+      ++c.leidas;
+      const QVariant id = s.value(QStringLiteral("idSocio"));
       const QString licencia = s.value(QStringLiteral("Licencia")).toString();
-      escribir(principal, QStringLiteral("UPDATE Socio SET Licencia = ? WHERE idPasarelaSocio = ?"),
-               {licencia.isNull() ? QStringLiteral("") : licencia, s.value(QStringLiteral("idSocio"))});
+      const QString valorLicencia = licencia.isNull() ? QStringLiteral("") : licencia;
+      const long long cambiados =
+          escribir(principal, QStringLiteral("UPDATE Socio SET Licencia = ? WHERE idPasarelaSocio = ? AND Licencia IS NOT ?"),
+                   {valorLicencia, id, valorLicencia});
+      if (cambiados > 0) {
+        ++c.copiadas;
+      } else if (valor(principal, QStringLiteral("SELECT 1 FROM Socio WHERE idPasarelaSocio = ? LIMIT 1"), {id})
+                     .isValid()) {
+        ++c.yaEstaban;
+      } else if (!valor(principal,
+                        QStringLiteral("SELECT 1 FROM Socio JOIN Club ON Club.Codigo = Socio.Club "
+                                       "WHERE Club.idPasarelaClub = ? LIMIT 1"),
+                        {s.value(QStringLiteral("idDireccion"))})
+                      .isValid()) {
+        // A club this database keeps no member of.
+        ++c.porRegla;
+        continue;
+      } else {
+        ++c.dejadas;
+        dejados << QStringLiteral("%1/%2 (WEB %3)")
+                       .arg(s.value(QStringLiteral("codigoclub")).toString(), s.value(QStringLiteral("Codigo")).toString(),
+                            id.toString());
+        continue;
+      }
       avisar(progreso, QStringLiteral("Socio ") + s.value(QStringLiteral("Codigo")).toString());
     }
     t.confirmar();
-    return realizado();
+    if (cuenta) *cuenta = c;
+    return cierreCopia(QStringLiteral("licencias copiadas: %1 (ya estaban: %2).").arg(c.copiadas).arg(c.yaEstaban),
+                       QStringLiteral("Socios de la WEB con licencia nacional que no están enlazados con ningún socio "
+                                      "de su club: "),
+                       dejados, {});
   }, &web);
 }
 
 Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
-                               const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso) {
+                               const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso,
+                               CuentaCopiaCenso* cuenta) {
   return conFallos([&]() -> Mensaje {
     if (anioCenso <= 0) return informacionCenso(kFaltaAnioCenso);
     const std::int64_t idClub = idWebClub(principal, web, codigoClub);
@@ -130,6 +215,9 @@ Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, 
     // A failure after some batches were confirmed leaves them marked: the
     // message says how many of how many.
     size_t marcadas = 0;
+    CuentaCopiaCenso c;
+    c.leidas = int(palomas.size());
+    c.porRegla = int(palomas.size() - enRegistro.size());
     try {
       for (size_t inicio = 0; inicio < enRegistro.size(); inicio += kLoteMarcado) {
         const size_t fin = std::min(enRegistro.size(), inicio + kLoteMarcado);
@@ -139,14 +227,16 @@ Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, 
           marcas << QStringLiteral("?");
           ids << enRegistro[i]->value(QStringLiteral("idPaloma"));
         }
-        web.unidad([&](const QSqlDatabase& db) {
-          escribir(db,
-                   QStringLiteral("UPDATE vuv_contpalomas SET EnBaseDatosFederacion = 1 "
-                                  "WHERE EnBaseDatosFederacion = 0 AND idPaloma IN (%1)")
-                       .arg(marcas.join(u',')),
-                   ids);
+        const long long ahora = web.unidad([&](const QSqlDatabase& db) {
+          return escribir(db,
+                          QStringLiteral("UPDATE vuv_contpalomas SET EnBaseDatosFederacion = 1 "
+                                         "WHERE EnBaseDatosFederacion = 0 AND idPaloma IN (%1)")
+                              .arg(marcas.join(u',')),
+                          ids);
         });
         marcadas = fin;
+        c.copiadas += int(ahora);
+        c.yaEstaban += int(fin - inicio) - int(ahora);
         for (size_t i = inicio; i < fin; ++i)
           avisar(progreso, QStringLiteral("Paloma ") +
                                enRegistro[i]->value(QStringLiteral("NumeroAnilla")).toString() + u'/' +
@@ -161,6 +251,7 @@ Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, 
                        .arg(enRegistro.size() - marcadas);
       return m;
     }
+    if (cuenta) *cuenta = c;
     return {TipoMensaje::Simple, QString(), kMarcadoFederacion};
   }, &web);
 }

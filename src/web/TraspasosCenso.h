@@ -43,17 +43,42 @@ using ProgresoCenso = std::function<void(const QString&)>;
 Mensaje informacionCenso(const QString& texto);
 Mensaje falloTraspasoCenso(const std::exception& e, const ConexionWeb* web = nullptr);
 
+// What a copy from the web did with the web rows it read: each ends in
+// one count, leidas = copiadas + yaEstaban + porRegla + dejadas.
+struct CuentaCopiaCenso {
+  int leidas = 0;
+  int copiadas = 0;    // the value written
+  int yaEstaban = 0;   // the target held the web's value already
+  int porRegla = 0;    // passed over by a rule of the command (another club, another ring type): not told
+  int dejadas = 0;     // left out, named in the closing warning
+};
+
+// Rows left out named in a copy's closing warning, the rest only counted.
+inline constexpr qsizetype kFilasDejadasDichasCenso = 20;
+
 // The flight-roster flag of every census pigeon with an active web row
 // (Estado 1) takes the web's EnListaViaje, an empty one (Null) included;
-// census pigeons the web does not list keep theirs. Progress
-// "Paloma <ring>/<year>"; ends with kProcesoRealizadoCenso (plain).
-Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, const ProgresoCenso& progreso = {});
+// census pigeons the web does not list keep theirs. An active web pigeon
+// the census lacks is left out ("ESP0000123/2014 (WEB 501)"). Progress
+// "Paloma <ring>/<year>" per census pigeon; ends with
+// kProcesoRealizadoCenso (plain) when none was left out, else a warning
+// "Proceso realizado en parte: …" with the flags copied, those left out
+// counted and named (kFilasDejadasDichasCenso) and how to take them.
+// `cuenta`, when given, gets the counts once the unit is confirmed.
+Mensaje marcarListaViajeCenso(const QString& carpetaTrabajo, ConexionWeb& web, const ProgresoCenso& progreso = {},
+                              CuentaCopiaCenso* cuenta = nullptr);
 
 // Every main member linked to a web member holding a national licence
 // (Socio.idPasarelaSocio) takes the web's licence number (Socio.Licencia);
 // his LicenciaNacional flag and the unlinked members are left as they are.
-// Progress "Socio <code>"; ends with kProcesoRealizadoCenso (plain).
-Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso = {});
+// A web member no main member is linked to is of another club when the
+// main database holds no member of his club (by Club.idPasarelaClub): a
+// rule, counted, not told; otherwise he is left out ("00101/0012 (WEB
+// 41)"). Progress "Socio <code>" per web member linked; ends with
+// kProcesoRealizadoCenso (plain) when none was left out, else a warning
+// "Proceso realizado en parte: …" counting and naming them.
+Mensaje descargarLicenciasCenso(const QSqlDatabase& principal, ConexionWeb& web, const ProgresoCenso& progreso = {},
+                                CuentaCopiaCenso* cuenta = nullptr);
 
 inline const QString kMarcadoFederacion = QStringLiteral("Proceso realizado con éxito");
 
@@ -68,8 +93,13 @@ inline const QString kMarcadoFederacion = QStringLiteral("Proceso realizado con 
 // with kMarcadoFederacion (plain), also when nothing was marked. A failure
 // after some batches were confirmed: the critical message, then how many
 // of the pigeons to mark were marked before it and how many were not.
+// Each web row read ends in one count of `cuenta` (when given, once the
+// run ends well): marked (copiadas), marked meanwhile by another run
+// (yaEstaban), or, not in the register, passed over by the command's rule
+// (porRegla): a pigeon the federation's database lacks is not marked.
 Mensaje marcarEnBaseFederacion(const QSqlDatabase& principal, ConexionWeb& web, const QString& codigoClub,
-                               const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso = {});
+                               const QString& codigoSocio, int anioCenso, const ProgresoCenso& progreso = {},
+                               CuentaCopiaCenso* cuenta = nullptr);
 
 inline const QString kTraspasoCensoRealizado = QStringLiteral("Traspaso realizado con éxito.");
 

@@ -193,6 +193,62 @@ TEST(DescargaCensoFilas, NuevasComoVienenDeLaWeb) {
   EXPECT_EQ(club.value("idPasarelaClub").toLongLong(), 18);
 }
 
+// Each web row the download reads ends in one count, one row of every
+// kind: members 41 already in the file (kept as it is), 42 and 51 added;
+// pigeons 305 already there (refreshed), 306 and 308 added; clubs 17 added,
+// 18 already there under its identifier, 19 (code 00101 again, another
+// identifier) and 20 (a code the file holds without identifier) left out
+// and named, 21 added. The members and pigeons copied, the run is told
+// done in part, never "con éxito".
+TEST(DescargaCensoFilas, CadaFilaLeidaEnUnaCuenta) {
+  pruebas::BaseWeb web;
+  if (!web.disponible) GTEST_SKIP() << pruebas::kSinServidor;
+  cargarWebCenso(web.db);
+  escribir(web.db, "INSERT INTO vuv_contdirecciones (idDireccion, codigoclub, nombre) VALUES "
+                   "(19, '00101', 'C.D. NORTE BIS'), (20, '00303', 'C.D. ESTE'), (21, '00404', 'C.D. OESTE')");
+  fixtures::BaseTemporal base;
+  QTemporaryDir carpeta;
+  {
+    const Conexion c(abrirOCrearBDCenso(carpeta.path()));
+    escribir(c, "INSERT INTO vuv_contsocios (idSocio, Codigo, Nombre, idDireccion) VALUES (41, '0012', 'Antes', 17)");
+    escribir(c, "INSERT INTO vuv_contpalomas (idPaloma, NumeroAnilla, anio, idSocio, idDireccion, Estado) "
+                "VALUES (305, 'ESP0000305', 2013, 41, 17, 1)");
+    escribir(c, "INSERT INTO club (Codigo, Nombre, idPasarelaClub) VALUES ('00202', 'SUR', 18), ('00303', 'ESTE', NULL)");
+  }
+  ConexionWeb conexion(web.datos, pruebas::reintentosBreves());
+  const auto r = descargarCensoWeb(base.db, conexion, carpeta.path(), {}, {});
+  EXPECT_TRUE(r.exito);
+  EXPECT_EQ(r.mensaje.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(r.mensaje.texto, QStringLiteral("Proceso realizado en parte: los socios y las palomas se han copiado en el "
+                                            "censo.\nClubes de la WEB que no se han copiado en el censo: 2\n"
+                                            "- 00101 (WEB 19): el censo ya tiene ese código con el identificador WEB "
+                                            "17.\n- 00303 (WEB 20): el censo ya tiene ese código sin identificador "
+                                            "WEB."));
+  auto cuenta = [](const CuentaDescargaCenso& c) {
+    return std::vector<int>({c.leidos, c.anadidos, c.yaEstaban, c.dejados});
+  };
+  EXPECT_EQ(cuenta(r.socios), std::vector<int>({3, 2, 1, 0}));
+  EXPECT_EQ(cuenta(r.palomas), std::vector<int>({3, 2, 1, 0}));
+  EXPECT_EQ(cuenta(r.clubes), std::vector<int>({5, 2, 1, 2}));
+
+  const Conexion c(abrirBDCenso(carpeta.path()));
+  EXPECT_EQ(valor(c, "SELECT Nombre FROM vuv_contsocios WHERE idSocio = 41").toString(), "Antes");
+  EXPECT_EQ(valor(c, "SELECT anio FROM vuv_contpalomas WHERE idPaloma = 305").toInt(), 2014);
+  QStringList clubes;
+  for (const Fila& f : filas(c, "SELECT Codigo, idPasarelaClub FROM club ORDER BY Codigo, idPasarelaClub"))
+    clubes << f.value("Codigo").toString() + u'|' + f.value("idPasarelaClub").toString();
+  EXPECT_EQ(clubes, QStringList({"00101|17", "00202|18", "00303|", "00404|21"}));
+
+  // Nothing left out: done, as it was said.
+  escribir(web.db, "DELETE FROM vuv_contdirecciones WHERE idDireccion IN (19, 20)");
+  ConexionWeb otra(web.datos, pruebas::reintentosBreves());
+  const auto hecho = descargarCensoWeb(base.db, otra, carpeta.path(), {}, {});
+  EXPECT_EQ(hecho.mensaje.tipo, TipoMensaje::Informacion);
+  EXPECT_EQ(hecho.mensaje.texto, kExito);
+  EXPECT_EQ(cuenta(hecho.clubes), std::vector<int>({3, 0, 3, 0}));
+  EXPECT_EQ(cuenta(hecho.socios), std::vector<int>({3, 0, 3, 0}));
+}
+
 // A second download refreshes the census pigeons from the web and keeps
 // the analysis's columns; census members keep what they hold; a pigeon
 // gone from the census on the web stays; nothing is deleted; a club the

@@ -50,6 +50,13 @@ struct CasoAceptar {
 
 const QString kOculta;  // the line hidden
 
+// "Descargar Campo ListaViaje" on the console's census: the flag of 501
+// copied, the web's 503 and 505, which the census lacks, left out and named.
+const QString kListaViajeEnParte =
+    "A|Proceso realizado en parte: listas de viaje copiadas en el censo: 1 (ya estaban: 0).\n"
+    "Palomas de la WEB que no están en el censo: 2\n- ESP0000503/2013 (WEB 503)\n- esp12345/2014 (WEB 505)\n"
+    "Descargue el censo de la WEB y repita el proceso para copiar las suyas.";
+
 const std::vector<CasoAceptar> kAceptar = {
     {"0: the club's census from the web", 0, {{"Text2", "00101"}}, Destino::Censo,
      "SELECT COUNT(*) FROM vuv_contpalomas WHERE NumeroAnilla = 'ESP0000503'", "0", "1",
@@ -62,7 +69,7 @@ const std::vector<CasoAceptar> kAceptar = {
      {"I|El socio no existe."}, ""},
     {"11: the web's flight-roster flag into the census", 11, {}, Destino::Censo,
      "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501", "0", "1",
-     {"S|Proceso Realizado con éxito."}, "Paloma *"},
+     {kListaViajeEnParte}, "Paloma *"},
     {"12: the census year's young birds into the register", 12, {}, Destino::Principal,
      "SELECT Club || '/' || Socio FROM Paloma WHERE NAnilla = 'ESP0000501' AND \"Año\" = 2014", "", "00101/0012",
      {"I|Traspaso realizado con éxito."}, "ESP0000501-2014"},
@@ -121,6 +128,18 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     pulsarConTeclado(hijo<QRadioButton>(v, QStringLiteral("Option1(%1)").arg(opcion)));
   }
   static void aceptar(FrmCenso* v) { pulsarConTeclado(hijo<QPushButton>(v, "Command1(0)")); }
+
+  // The console's census file to upload: rings 123 and 126 of 2012 of
+  // member 12 of club 00101.
+  bool ficheroDosPalomas() const {
+    const QString ruta = QDir(carpeta()).filePath("censo/VindaroCensoSubirWeb.mdb");
+    if (!QDir().mkpath(QFileInfo(ruta).path())) return false;
+    Conexion db(abrirSqlite(ruta));
+    escribir(db.db(), "CREATE TABLE Censo (Club TEXT, Codigosocio TEXT, Iniciales TEXT, Anilla, Anio, Color, Sexo)");
+    escribir(db.db(), "INSERT INTO Censo VALUES ('00101', '12', 'ESP', 123, 2012, 'Azul', 'M'), "
+                      "('00101', '12', 'ESP', 126, 2012, 'Azul', 'M')");
+    return true;
+  }
 
   QString consultar(Destino d, const char* sql) const {
     if (d == Destino::Principal) return volcar(base->db, sql).join(';');
@@ -272,7 +291,7 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     restaurar();
     mensajes.clear();
     aceptar(v.get());
-    QCOMPARE(vistosConTipo(), QStringList{"S|Proceso Realizado con éxito."});
+    QCOMPARE(vistosConTipo(), QStringList{kListaViajeEnParte});
     QCOMPARE(consultar(Destino::Censo, "SELECT EnListaViaje FROM vuv_contpalomas WHERE idPaloma = 501"), QString("1"));
   }
 
@@ -457,6 +476,54 @@ class TestFrmCenso : public QObject, public PruebaVentanaWeb {
     pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
     QCOMPARE(vistosConTipo(), vistos);
     QCOMPARE(volcar(admin, "SELECT COUNT(*) FROM vuv_contpalomas WHERE anio = 2012"), QStringList{"0"});
+  }
+
+  // "Actualizar" stopped after a pigeon that went up and whose local link
+  // the main database refused: the closing box is a warning that the run
+  // stopped after it, the pigeon counted up and the next not tried, never
+  // "realizado con éxito" nor the pigeon failed.
+  void actualizarParadaTrasEnlaceRechazadoEsAviso() {
+    paloma("ESP0000123", 2012, "00101", "0012");
+    paloma("ESP0000126", 2012, "00101", "0012");
+    ejecutar(base->db, "CREATE TRIGGER enlace_rechazado BEFORE UPDATE OF idPasarelaPaloma ON Paloma "
+                       "WHEN NEW.NAnilla = 'ESP0000123' BEGIN SELECT RAISE(ABORT, 'enlace rechazado'); END");
+    QVERIFY(ficheroDosPalomas());
+    auto v = abrir();
+    pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
+    const QStringList vistos = vistosConTipo();
+    QCOMPARE(vistos.size(), 1);
+    const QString parada = "La subida se ha detenido tras la paloma ESP0000123-2012, que se ha subido sin enlazarla "
+                           "en la base de datos: ";
+    QVERIFY2(vistos[0].startsWith("A|Traspaso sin terminar: " + parada), qPrintable(vistos[0]));
+    QVERIFY2(vistos[0].endsWith("\nPalomas subidas: 1. Rechazadas: 0. No válidas: 0. Fallidas: 0. Omitidas: 0. Sin "
+                                "intentar: 1.\nRepita la subida para completarla: las palomas ya subidas se "
+                                "actualizan de nuevo."),
+             qPrintable(vistos[0]));
+    QVERIFY2(hijo<QPlainTextEdit>(v.get(), "Text6")->toPlainText().startsWith(u'\n' + parada),
+             qPrintable(hijo<QPlainTextEdit>(v.get(), "Text6")->toPlainText()));
+    QCOMPARE(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas WHERE anio = 2012"), QStringList{"ESP0000123"});
+  }
+
+  // "Actualizar" with the server down from the start: no row was tried, so
+  // the box is the connection's error with its cause, critical as the
+  // console's other web commands say it, nothing failed and both rows not
+  // tried, never a stop "en la paloma".
+  void actualizarSinServidorAlcanzadoNoIntentaNada() {
+    QVERIFY(ficheroDosPalomas());
+    parar();
+    auto v = abrir();
+    pulsarConTeclado(hijo<QPushButton>(v.get(), "Command2"));
+    restaurar();
+    const QStringList vistos = vistosConTipo();
+    QCOMPARE(vistos.size(), 1);
+    QVERIFY2(vistos[0].startsWith("C|Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\n"),
+             qPrintable(vistos[0]));
+    QVERIFY2(vistos[0].contains("No se ha podido conectar con el servidor por el socket "), qPrintable(vistos[0]));
+    QVERIFY2(!vistos[0].contains("en la paloma"), qPrintable(vistos[0]));
+    QVERIFY2(vistos[0].endsWith("\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 0. Omitidas: 0. Sin "
+                                "intentar: 2.\nRepita la subida para completarla: las palomas ya subidas se "
+                                "actualizan de nuevo."),
+             qPrintable(vistos[0]));
   }
 
   // "Imprimir Censos" with the print boxes: the club and member of the

@@ -90,20 +90,34 @@ TEST(NormalizacionAnillas, AnillasDelClubDosVeces) {
     QStringList progreso;
     ConexionWeb conexion(web.datos, reintentosBreves());
     // The box's text is trimmed.
-    const auto mensajes = normalizarAnillasWeb(base.db, conexion, " 00101 ", [&](const QString& t) { progreso << t; });
+    CuentaCopiaCenso cuenta;
+    const auto mensajes =
+        normalizarAnillasWeb(base.db, conexion, " 00101 ", [&](const QString& t) { progreso << t; }, &cuenta);
     const QStringList anillas = anillasWeb(web.db);
     ASSERT_EQ(anillas.size(), qsizetype(kAnillas.size()));
     for (size_t i = 0; i < kAnillas.size(); ++i)
       EXPECT_EQ(anillas[i].toStdString(), kAnillas[i].despues) << kAnillas[i].que << ", run " << vez;
-    // One box: the rings rewritten counted, and both left rings counted and
-    // named each time, with no success said over them; nothing is left to
-    // rewrite the second time, and the run still ends with its message.
+    // One box: the rings rewritten counted, the rings left counted and
+    // named each time (both whose new form exists, and both "ESP" rings
+    // without one to seven digits after it), with no success said over
+    // them; nothing is left to rewrite the second time, and the run still
+    // ends with its message. Every ring read ends in one count: the club's
+    // ten active rings shorter than ten characters the first time (4
+    // rewritten, 4 left, the two of another type passed over by rule), the
+    // six not rewritten the second.
     EXPECT_EQ(textos(mensajes),
               QStringList({aviso(QStringLiteral("Traspaso realizado en parte.\nAnillas corregidas: %1.\n"
                                                 "Anillas no corregidas porque ya existen: 2\n"
                                                 "- ESP12 (2014): ya existe ESP0000012\n"
-                                                "- esp12345 (2014): ya existe ESP0012345")
+                                                "- esp12345 (2014): ya existe ESP0012345\n"
+                                                "Anillas no corregidas porque no llevan de una a siete cifras tras "
+                                                "ESP o CAN: 2\n"
+                                                "- ESP (2014)\n"
+                                                "- esp12a45 (2014)")
                                      .arg(vez == 1 ? 4 : 0))}))
+        << vez;
+    EXPECT_EQ(std::vector<int>({cuenta.leidas, cuenta.copiadas, cuenta.yaEstaban, cuenta.porRegla, cuenta.dejadas}),
+              vez == 1 ? std::vector<int>({10, 4, 0, 2, 4}) : std::vector<int>({6, 0, 0, 2, 4}))
         << vez;
     if (vez == 1)
       EXPECT_EQ(progreso, QStringList({"Anilla corregida antes : CAN123 Ahora : CAN0000123",

@@ -163,30 +163,91 @@ TEST_F(SubidaCenso, SinFilasOConElFicheroRechazadoNoSeConecta) {
   EXPECT_EQ(r.error, web::kFaltaAnioCenso);
 }
 
-// Nothing went up: the closing text says so and names the first cause,
-// whether the web refused every row (their club not on the web) or could
-// not be reached at all (the server down from the start); never "realizado".
+// Nothing went up: the closing text says so and names the first cause
+// when the web refused every row (their club not on the web); never
+// "realizado".
 TEST_F(SubidaCenso, NadaSubidoLoDiceConLaPrimeraCausa) {
   fichero({{"00999", "12", "ESP", 1, 2014, "Azul", "M"}, {"00998", "3", "ESP", 2, 2014, "Azul", "M"}});
   ResultadoSubidaCenso r = subir();
   EXPECT_EQ(r.mensaje(), "No se ha subido ninguna paloma a la WEB: No se encuentra el club 00999 y el socio 12\n"
                          "Palomas subidas: 0. Rechazadas: 2. No válidas: 0. Fallidas: 0. Omitidas: 0.");
+}
 
-  fichero({{"00101", "12", "ESP", 1, 2014, "Azul", "M"}, {"00101", "12", "ESP", 2, 2014, "Azul", "M"}});
+// The server down from the start: no row was tried, so none failed and
+// the run stopped at none. The stop is the connection's error, with its
+// cause, and every row to be worked is not tried: of the five rows, the
+// not valid one and the other club's are counted as such, the three of
+// club 00101 "Sin intentar".
+TEST_F(SubidaCenso, ServidorNuncaAlcanzadoNoIntentaNingunaFila) {
+  fichero({{"00101", "12", "ESP", 1, 2014, "Azul", "M"},
+           {"00101", "12", "ESP", 2, 2014, "Azul", "M"},
+           {"00101", "12", "ESP", "x", 2014, "Azul", "M"},
+           {"00202", "1", "ESP", 4, 2014, "Azul", "M"},
+           {"00101", "12", "ESP", 5, 2014, "Azul", "M"}});
   parar();
   web = nuevaConexion();
-  r = subir();
+  const ResultadoSubidaCenso r = subir(true, "00101");
   restaurar();
-  const QString texto = r.mensaje();
-  EXPECT_TRUE(texto.startsWith("No se ha subido ninguna paloma a la WEB: La subida se ha detenido en la paloma "
-                               "ESP0000001-2014, que no se ha subido: "))
-      << texto.toStdString();
-  EXPECT_TRUE(texto.contains("No se ha podido conectar con el servidor por el socket ")) << texto.toStdString();
-  EXPECT_TRUE(texto.endsWith("\nPalomas subidas: 0. Rechazadas: 0. No válidas: 0. Fallidas: 1. Omitidas: 0. Sin "
-                             "intentar: 1.\nRepita la subida para completarla: las palomas ya subidas se actualizan "
-                             "de nuevo."))
-      << texto.toStdString();
+  EXPECT_TRUE(r.sinConexion);
+  EXPECT_EQ(r.subidas + r.rechazadas + r.fallidas, 0);
+  EXPECT_EQ(r.noValidas, 1);
+  EXPECT_EQ(r.omitidas, 1);
+  EXPECT_EQ(r.sinIntentar, 3);
+  ASSERT_EQ(r.lineas.size(), 2u);
+  EXPECT_EQ(r.lineas[0], "Fila 3: valor no válido en Anilla: x");
+  EXPECT_EQ(r.lineas[1], r.parada);
+  EXPECT_TRUE(r.parada.startsWith("Error al establecer la conexión con la WEB. Inténtelo más tarde.\n\n"))
+      << r.parada.toStdString();
+  EXPECT_TRUE(r.parada.contains("No se ha podido conectar con el servidor por el socket ")) << r.parada.toStdString();
+  EXPECT_TRUE(r.conErrores());
+  EXPECT_EQ(r.mensaje(), r.parada +
+                             "\nPalomas subidas: 0. Rechazadas: 0. No válidas: 1. Fallidas: 0. Omitidas: 1. Sin "
+                             "intentar: 3.\nRepita la subida para completarla: las palomas ya subidas se actualizan "
+                             "de nuevo.");
   EXPECT_EQ(valor(admin, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 0);
+}
+
+// A pigeon that went up and whose local link the main database refuses:
+// the run stops after it, the pigeon counted up (it is on the web), never
+// failed, the row after it not tried, and the closing text a stop, never
+// "realizado con éxito". Run again with the link allowed, both are up
+// once and linked.
+TEST_F(SubidaCenso, EnlaceLocalRechazadoTrasSubirDetieneSinFallarLaPaloma) {
+  palomaLocal("ESP0000001", 2014);
+  palomaLocal("ESP0000002", 2014);
+  ejecutar(base->db, "CREATE TRIGGER enlace_rechazado BEFORE UPDATE OF idPasarelaPaloma ON Paloma "
+                     "WHEN NEW.NAnilla = 'ESP0000001' BEGIN SELECT RAISE(ABORT, 'enlace rechazado'); END");
+  fichero({{"00101", "12", "ESP", 1, 2014, "Azul", "M"}, {"00101", "12", "ESP", 2, 2014, "Azul", "M"}});
+  ResultadoSubidaCenso r = subir();
+  EXPECT_EQ(r.subidas, 1);
+  EXPECT_EQ(r.fallidas, 0);
+  EXPECT_EQ(r.sinIntentar, 1);
+  EXPECT_FALSE(r.sinConexion);
+  ASSERT_EQ(r.lineas.size(), 1u);
+  EXPECT_TRUE(r.lineas[0].startsWith("La subida se ha detenido tras la paloma ESP0000001-2014, que se ha subido sin "
+                                     "enlazarla en la base de datos: "))
+      << r.lineas[0].toStdString();
+  EXPECT_TRUE(r.lineas[0].contains("enlace rechazado")) << r.lineas[0].toStdString();
+  EXPECT_TRUE(r.conErrores());
+  EXPECT_EQ(r.mensaje(), "Traspaso sin terminar: " + r.lineas[0] +
+                             "\nPalomas subidas: 1. Rechazadas: 0. No válidas: 0. Fallidas: 0. Omitidas: 0. Sin "
+                             "intentar: 1.\nRepita la subida para completarla: las palomas ya subidas se actualizan "
+                             "de nuevo.");
+  EXPECT_EQ(volcar(admin, "SELECT NumeroAnilla FROM vuv_contpalomas ORDER BY NumeroAnilla"),
+            QStringList{"ESP0000001"});
+
+  ejecutar(base->db, "DROP TRIGGER enlace_rechazado");
+  web = nuevaConexion();
+  r = subir();
+  EXPECT_EQ(r.mensaje(), "Traspaso realizado con éxito\nPalomas subidas: 2. Rechazadas: 0. No válidas: 0. "
+                         "Fallidas: 0. Omitidas: 0.");
+  QHash<QString, qlonglong> ids;
+  for (const Fila& p : filas(admin, "SELECT NumeroAnilla, idPaloma FROM vuv_contpalomas"))
+    ids.insert(p.value("NumeroAnilla").toString(), p.value("idPaloma").toLongLong());
+  EXPECT_EQ(ids.size(), 2);
+  for (const Fila& p : filas(base->db, "SELECT NAnilla, idPasarelaPaloma FROM Paloma"))
+    EXPECT_EQ(p.value("idPasarelaPaloma").toLongLong(), ids.value(p.value("NAnilla").toString(), -1))
+        << p.value("NAnilla").toString().toStdString();
 }
 
 // The server stops in the middle: the run stops there and says so, the

@@ -72,8 +72,13 @@ const std::vector<CasoListaViaje> kListaViaje = {
     {"an active web Null stays Null", 3, 1, std::optional<int>(), false, std::nullopt},
     {"a web row of state 0 is not read", 4, 0, std::optional<int>(1), true, 0},
     {"a census pigeon missing from the web keeps it", 5, 1, std::nullopt, false, 1},
+    {"the web's flag already there", 6, 1, std::optional<int>(1), false, 1},
 };
 
+// Each active web row read ends in one count: the three flags copied (1,
+// 2, 3), the one already there (6) and the one the census lacks (9), left
+// out and named: 5 = 3 + 1 + 0 + 1, and the run is done in part, never
+// "realizado con éxito".
 TEST(ListaViajeCenso, FlagDeLaWebPorIdentificador) {
   BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << kSinServidor;
@@ -88,14 +93,29 @@ TEST(ListaViajeCenso, FlagDeLaWebPorIdentificador) {
   palomaWebConId(web.db, 9, "ESP0000009", 2014, 1, 1);
 
   QStringList progreso;
+  CuentaCopiaCenso cuenta;
   ConexionWeb conexion(web.datos, reintentosBreves());
-  const Mensaje m = marcarListaViajeCenso(censo.carpeta.path(), conexion, [&](const QString& t) { progreso << t; });
-  EXPECT_EQ(m.tipo, TipoMensaje::Simple);
-  EXPECT_EQ(m.texto, QStringLiteral("Proceso Realizado con éxito."));
+  const Mensaje m =
+      marcarListaViajeCenso(censo.carpeta.path(), conexion, [&](const QString& t) { progreso << t; }, &cuenta);
+  EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(m.texto, QStringLiteral("Proceso realizado en parte: listas de viaje copiadas en el censo: 3 (ya estaban: "
+                                    "1).\nPalomas de la WEB que no están en el censo: 1\n- ESP0000009/2014 (WEB 9)\n"
+                                    "Descargue el censo de la WEB y repita el proceso para copiar las suyas."));
+  EXPECT_EQ(std::vector<int>({cuenta.leidas, cuenta.copiadas, cuenta.yaEstaban, cuenta.porRegla, cuenta.dejadas}),
+            std::vector<int>({5, 3, 1, 0, 1}));
   for (const CasoListaViaje& c : kListaViaje) EXPECT_EQ(censo.enListaViaje(c.idPaloma), c.censoDespues) << c.que;
-  EXPECT_EQ(valor(censo.db, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 5);
+  EXPECT_EQ(valor(censo.db, "SELECT COUNT(*) FROM vuv_contpalomas").toInt(), 6);
   EXPECT_EQ(progreso.front(), QStringLiteral("Paloma ESP0000001/2014"));
   EXPECT_EQ(progreso.size(), 4);
+
+  // Every web row in the census: done.
+  escribir(web.db, "DELETE FROM vuv_contpalomas WHERE idPaloma = 9");
+  ConexionWeb otra(web.datos, reintentosBreves());
+  const Mensaje hecho = marcarListaViajeCenso(censo.carpeta.path(), otra, {}, &cuenta);
+  EXPECT_EQ(hecho.tipo, TipoMensaje::Simple);
+  EXPECT_EQ(hecho.texto, QStringLiteral("Proceso Realizado con éxito."));
+  EXPECT_EQ(std::vector<int>({cuenta.leidas, cuenta.copiadas, cuenta.yaEstaban, cuenta.porRegla, cuenta.dejadas}),
+            std::vector<int>({4, 0, 4, 0, 0}));
 }
 
 // No census file, or no web: a clear message, the census untouched.
@@ -132,36 +152,64 @@ void socioLocalEnlazado(const QSqlDatabase& db, const QString& codigo, std::opti
            {codigo, licencia, licenciaNacional, opcional(idWeb)});
 }
 
+// Each web holder read ends in one count: two licences copied (0012, and
+// 0014 of another club but linked), one already there (0016), one holder
+// of club 00101 no member is linked to, left out and named (0017), and
+// one of club 00202, of which this database keeps no member, passed over
+// by rule (0001): 5 = 2 + 1 + 1 + 1. The member without national licence
+// (0013) is not read.
 TEST(LicenciasCenso, LicenciaDelTitularEnlazado) {
   BaseWeb web;
   if (!web.disponible) GTEST_SKIP() << kSinServidor;
   fixtures::BaseTemporal base;
-  // Web members 1..3 in this order.
+  clubesWeb(web.db);
+  clubLocal(base.db, "00101", kWebClub00101);
+  clubLocal(base.db, "00202", kWebClub00202);
+  // Web members 1..6 in this order.
   socioWeb(web.db, "0012", kWebClub00101, 1, "12'3");
   socioWeb(web.db, "0013", kWebClub00101, 0, "L-13");
   socioWeb(web.db, "0014", kWebClub00202, 1, "L-14");
+  socioWeb(web.db, "0016", kWebClub00101, 1, "L-16");
+  socioWeb(web.db, "0017", kWebClub00101, 1, "L-17");
+  socioWeb(web.db, "0001", kWebClub00202, 1, "L-1");
   struct Caso {
     const char* que;
     QString codigo;
     std::optional<int> idWeb;
     int licenciaNacional;
+    QString antes;
     QString despues;  // "flag|licence"
   };
   const Caso casos[] = {
-      {"a holder's licence with a quote", "0012", 1, 0, "0|12'3"},
-      {"a web member without national licence", "0013", 2, -1, "-1|vieja"},
-      {"a holder of another club, linked", "0014", 3, -1, "-1|L-14"},
-      {"an unlinked member", "0015", std::nullopt, 0, "0|vieja"},
+      {"a holder's licence with a quote", "0012", 1, 0, "vieja", "0|12'3"},
+      {"a web member without national licence", "0013", 2, -1, "vieja", "-1|vieja"},
+      {"a holder of another club, linked", "0014", 3, -1, "vieja", "-1|L-14"},
+      {"an unlinked member", "0015", std::nullopt, 0, "vieja", "0|vieja"},
+      {"the licence already there", "0016", 4, -1, "L-16", "-1|L-16"},
   };
-  for (const Caso& c : casos) socioLocalEnlazado(base.db, c.codigo, c.idWeb, c.licenciaNacional, "vieja");
+  for (const Caso& c : casos) socioLocalEnlazado(base.db, c.codigo, c.idWeb, c.licenciaNacional, c.antes);
 
   QStringList progreso;
+  CuentaCopiaCenso cuenta;
   ConexionWeb conexion(web.datos, reintentosBreves());
-  const Mensaje m = descargarLicenciasCenso(base.db, conexion, [&](const QString& t) { progreso << t; });
-  EXPECT_EQ(m.tipo, TipoMensaje::Simple);
-  EXPECT_EQ(m.texto, QStringLiteral("Proceso Realizado con éxito."));
+  const Mensaje m = descargarLicenciasCenso(base.db, conexion, [&](const QString& t) { progreso << t; }, &cuenta);
+  EXPECT_EQ(m.tipo, TipoMensaje::Aviso);
+  EXPECT_EQ(m.texto, QStringLiteral("Proceso realizado en parte: licencias copiadas: 2 (ya estaban: 1).\n"
+                                    "Socios de la WEB con licencia nacional que no están enlazados con ningún socio "
+                                    "de su club: 1\n- 00101/0017 (WEB 5)"));
+  EXPECT_EQ(std::vector<int>({cuenta.leidas, cuenta.copiadas, cuenta.yaEstaban, cuenta.porRegla, cuenta.dejadas}),
+            std::vector<int>({5, 2, 1, 1, 1}));
   for (const Caso& c : casos) EXPECT_EQ(licenciaLocal(base.db, "00101", c.codigo), c.despues) << c.que;
-  EXPECT_EQ(progreso, (QStringList{"Socio 0012", "Socio 0014"}));
+  EXPECT_EQ(progreso, (QStringList{"Socio 0012", "Socio 0014", "Socio 0016"}));
+
+  // The holder linked: done.
+  socioLocalEnlazado(base.db, "0017", 5, -1, "L-17");
+  ConexionWeb otra(web.datos, reintentosBreves());
+  const Mensaje hecho = descargarLicenciasCenso(base.db, otra, {}, &cuenta);
+  EXPECT_EQ(hecho.tipo, TipoMensaje::Simple);
+  EXPECT_EQ(hecho.texto, QStringLiteral("Proceso Realizado con éxito."));
+  EXPECT_EQ(std::vector<int>({cuenta.leidas, cuenta.copiadas, cuenta.yaEstaban, cuenta.porRegla, cuenta.dejadas}),
+            std::vector<int>({5, 0, 4, 1, 0}));
 }
 
 // A server never reached (no server at the socket) lost nothing: each
@@ -258,9 +306,19 @@ TEST(BanderaFederacion, ClubYSocioDosVeces) {
     for (int vez = 1; vez <= 2; ++vez) {
       QStringList progreso;
       ConexionWeb conexion(web.datos, reintentosBreves());
+      CuentaCopiaCenso cuenta;
       const Mensaje m = marcarEnBaseFederacion(base.db, conexion, "00101", porSocio ? "0012" : "", 2014,
-                                               [&](const QString& t) { progreso << t; });
+                                               [&](const QString& t) { progreso << t; }, &cuenta);
       EXPECT_EQ(m.tipo, TipoMensaje::Simple) << vez;
+      // Each row read in one count: the club's unmarked active rows before
+      // 2014 (1, 2, 3, 5, 6; the member's 1, 2, 5, 6) marked when the
+      // register holds them, the two it lacks (5, 6) passed over by rule.
+      const std::vector<int> esperada = vez == 2   ? std::vector<int>{2, 0, 0, 2, 0}
+                                        : porSocio ? std::vector<int>{4, 2, 0, 2, 0}
+                                                   : std::vector<int>{5, 3, 0, 2, 0};
+      EXPECT_EQ(std::vector<int>({cuenta.leidas, cuenta.copiadas, cuenta.yaEstaban, cuenta.porRegla, cuenta.dejadas}),
+                esperada)
+          << vez;
       EXPECT_EQ(m.texto, QStringLiteral("Proceso realizado con éxito")) << vez;
       for (const CasoBandera& c : kBanderas)
         EXPECT_EQ(banderaWeb(web, c.anilla, c.anio), porSocio ? c.despuesSocio : c.despuesClub)

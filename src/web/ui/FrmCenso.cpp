@@ -464,8 +464,12 @@ void FrmCenso::actualizar() {
     Mensajes::critico(*r.error, kTituloMensajes, this);
     return;
   }
-  const bool conErrores = r.rechazadas + r.noValidas + r.fallidas > 0 || !r.parada.isEmpty();
-  Mensajes::mostrar(Mensaje{conErrores ? TipoMensaje::Aviso : TipoMensaje::Simple, kTituloMensajes, r.mensaje()}, this);
+  // A server never reached is told as the console's other web commands
+  // tell it: critical, nothing done.
+  const TipoMensaje tipo = r.sinConexion   ? TipoMensaje::Critico
+                           : r.conErrores() ? TipoMensaje::Aviso
+                                            : TipoMensaje::Simple;
+  Mensajes::mostrar(Mensaje{tipo, kTituloMensajes, r.mensaje()}, this);
 }
 
 }  // namespace vindaro::web
