@@ -127,7 +127,9 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
             "('ESP0000012', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "     // store refused
             "('ESP0000013', 2025, '00456', '0045', 'PAQUETE', 0, 0, 0, 0), "     // another club's
             "('ESP0000014', 2025, '00123', '0098', 'PAQUETE', 0, 0, 0, 0), "     // member not in the package
-            "('ESP0000015', 2025, '00123', '0048', 'PAQUETE', 0, 0, 0, 0)");     // member withdrawn in the package
+            "('ESP0000015', 2025, '00123', '0048', 'PAQUETE', 0, 0, 0, 0), "     // member withdrawn in the package
+            "('ESP00000166', 2025, '00123', '0045', 'PAQUETE', 0, 0, 0, 0), "    // ring the table cannot take
+            "('ESP0000017', 2025, '00123', '0045', 'PAQUETE', 'no sé', 0, 0, 0)");  // withdrawal flag unreadable
   const ResultadoImportacion r = f.importarPalomas("00123");
   ASSERT_TRUE(r.hecho) << r.mensaje->texto.toStdString();
 
@@ -158,6 +160,10 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
       {"ESP0000013", {}, nullptr},
       {"ESP0000014", {incidencia("0098", "2025", error + ". El paquete no trae el socio de la paloma.")}, nullptr},
       {"ESP0000015", {}, nullptr},
+      {"ESP00000166",
+       {incidencia("0045", "2025", error + ". El campo NAnilla ocupa 11 caracteres, más de los 10 que puede ocupar.")},
+       nullptr},
+      {"ESP0000017", {incidencia("0045", "2025", error + ". El campo Baja no trae un sí o un no.")}, nullptr},
   };
   const auto log = f.incidencias();
   size_t conFilas = 0;
@@ -181,11 +187,11 @@ TEST(LectorPalomas, CadaPalomaEntranteTieneSuDesenlace) {
   }
   EXPECT_EQ(log.size(), conFilas);  // no row for any other ring
   // Every row read, worked out by hand: taken 3, 4, 7, 8, 9 and 11; left out
-  // 1, 2, 10, 12 and 14, each with its row; passed over by rule 5 and 6 (a
-  // member withdrawn in the register), 15 (in the package) and 13 (another
-  // club's).
-  EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas", 6, 0, 5, 4}}));
-  EXPECT_EQ(r.filasFuera, 5);
+  // 1, 2, 10, 12, 14, 16 and 17, each with its row; passed over by rule 5
+  // and 6 (a member withdrawn in the register), 15 (in the package) and 13
+  // (another club's).
+  EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas", 6, 0, 7, 4}}));
+  EXPECT_EQ(r.filasFuera, 7);
 }
 
 // The age choice and the member's checks come first, the copy and its
@@ -298,12 +304,16 @@ TEST(LectorPalomas, LaEdadElegidaCuentaAniosDesdeElAnioDeHoy) {
               "('ESP0000030', 2024, '00123', '0045', 'P', 0, 0, 0, 0), "
               "('ESP0000030', 2025, '00123', '0045', 'P', 0, 0, 0, 0), "
               "('ESP0000030', 2026, '00123', '0045', 'P', 0, 0, 0, 0)");
-    ASSERT_TRUE(f.importarPalomas("00123", {}, c.edades).hecho);
+    const ResultadoImportacion r = f.importarPalomas("00123", {}, c.edades);
+    ASSERT_TRUE(r.hecho);
     std::vector<int> leidos;
     for (const Fila& p : filas(f.base.db, "SELECT \"Año\" FROM Paloma ORDER BY \"Año\""))
       leidos.push_back(p.value("Año").toInt());
     EXPECT_EQ(leidos, c.leidos);
     EXPECT_TRUE(f.incidencias().empty());
+    // The other ages' pigeons passed over by the choice, not left out.
+    const auto tomadas = static_cast<long long>(c.leidos.size());
+    EXPECT_EQ(r.cuentas, (std::vector<CuentaFilas>{{"Palomas", tomadas, 0, 0, 4 - tomadas}}));
   }
 }
 
